@@ -1,0 +1,292 @@
+#include "env/env.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "barrier/barrier_param.h"
+#include "barrier/qp_param.h"
+#include "env/channel.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "env/param.h"
+#include "env/platform.h"
+#include "mip/mip_param.h"
+#include "network/net_param.h"
+
+namespace {
+
+const char kVersion[] = "7.5.0";
+const char kProductCode[] = "ZOLVAMIPQC 750";
+
+template <typename T>
+bool alloc_block(T **slot) {
+  *slot = static_cast<T *>(mem_calloc(1, sizeof(T)));
+  return *slot != nullptr;
+}
+
+// The default, minimum and maximum copies of every group.
+bool alloc_reference_copies(Environment *env) {
+  GeneralParamBlock **general[] = {&env->general_def, &env->general_min, &env->general_max};
+  MipParamBlock **mip[] = {&env->mip_def, &env->mip_min, &env->mip_max};
+  NetParamBlock **net[] = {&env->net_def, &env->net_min, &env->net_max};
+  BarrierParamBlock **barrier[] = {&env->barrier_def, &env->barrier_min, &env->barrier_max};
+  QpParamBlock **qp[] = {&env->qp_def, &env->qp_min, &env->qp_max};
+  for (int c = 0; c < 3; ++c) {
+    if (!alloc_block(general[c]) || !alloc_block(mip[c]) || !alloc_block(net[c]) ||
+        !alloc_block(barrier[c]) || !alloc_block(qp[c]))
+      return false;
+  }
+  return true;
+}
+
+void free_reference_copies(Environment *env) {
+  GeneralParamBlock **general[] = {&env->general_def, &env->general_min, &env->general_max};
+  MipParamBlock **mip[] = {&env->mip_def, &env->mip_min, &env->mip_max};
+  NetParamBlock **net[] = {&env->net_def, &env->net_min, &env->net_max};
+  BarrierParamBlock **barrier[] = {&env->barrier_def, &env->barrier_min, &env->barrier_max};
+  QpParamBlock **qp[] = {&env->qp_def, &env->qp_min, &env->qp_max};
+  for (int c = 0; c < 3; ++c) {
+    mem_free_null(general[c]);
+    mem_free_null(mip[c]);
+    mem_free_null(net[c]);
+    mem_free_null(barrier[c]);
+    mem_free_null(qp[c]);
+  }
+}
+
+}  // namespace
+
+int env_is_valid(const Environment *env) {
+  return env != nullptr && env->self == env && env->general != nullptr;
+}
+
+Environment *env_create(int *status, int set_defaults) {
+  if (!status) return nullptr;
+  auto *env = static_cast<Environment *>(mem_calloc(1, sizeof(Environment)));
+  if (!env) {
+    *status = ZLV_ERR_NO_MEMORY;
+    return nullptr;
+  }
+  env->self = env;
+  env->random_seed = 1;
+  env->version = kVersion;
+  env->product_code = kProductCode;
+  bool ok = alloc_block(&env->general) && alloc_block(&env->mip) && alloc_block(&env->net) &&
+            alloc_block(&env->barrier) && alloc_block(&env->qp);
+  if (ok) {
+    env->error_channel = ZLVaddchannel(env);
+    env->warning_channel = ZLVaddchannel(env);
+    env->results_channel = ZLVaddchannel(env);
+    env->log_channel = ZLVaddchannel(env);
+    ok = env->error_channel && env->warning_channel && env->results_channel && env->log_channel;
+  }
+  if (ok) ok = alloc_reference_copies(env);
+  if (!ok) {
+    env_destroy(&env);
+    *status = ZLV_ERR_NO_MEMORY;
+    return nullptr;
+  }
+  if (set_defaults) env_param_init(env);
+  env->registry_active = 1;
+  error_index_build(env->error_index);
+  *status = 0;
+  return env;
+}
+
+void env_param_init(Environment *env) {
+  param_general_defaults(env);
+  barrier_param_defaults(env);
+  mip_param_defaults(env);
+  net_param_defaults(env);
+  qp_param_defaults(env);
+  env->general->log_file = nullptr;
+  ZLVsetdefaults(env);
+}
+
+void env_destroy(Environment **handle) {
+  if (!handle || !*handle) return;
+  Environment *env = *handle;
+  if (env->clone_count > 0) free_child_envs(env);
+  env_free_registered(env);
+  free_reference_copies(env);
+  if (env->general) {
+    ZLVdelchannel(env, &env->error_channel);
+    ZLVdelchannel(env, &env->warning_channel);
+    ZLVdelchannel(env, &env->results_channel);
+    ZLVdelchannel(env, &env->log_channel);
+  }
+  mem_free_null(&env->general);
+  mem_free_null(&env->mip);
+  mem_free_null(&env->net);
+  mem_free_null(&env->barrier);
+  mem_free_null(&env->qp);
+  env->self = nullptr;
+  mem_free_null(handle);
+}
+
+int env_register_object(Environment *env, int kind, void *object) {
+  if (!env->registry_active) return 0;
+  auto *node = static_cast<OwnedObject *>(mem_alloc(sizeof(OwnedObject)));
+  if (!node) return ZLV_ERR_NO_MEMORY;
+  node->kind = kind;
+  node->object = object;
+  node->next = nullptr;
+  OwnedObject **tail = &env->registry_head;
+  while (*tail) tail = &(*tail)->next;
+  *tail = node;
+  return 0;
+}
+
+void env_unregister_object(Environment *env, int kind, void *object) {
+  if (!env->registry_active) return;
+  for (OwnedObject **p = &env->registry_head; *p; p = &(*p)->next) {
+    if ((*p)->kind == kind && (*p)->object == object) {
+      OwnedObject *node = *p;
+      *p = node->next;
+      mem_free_null(&node);
+      return;
+    }
+  }
+}
+
+void env_free_registered(Environment *env) {
+  while (OwnedObject *node = env->registry_head) {
+    void *object = node->object;
+    switch (node->kind) {
+      case OWNED_PROBLEM: {
+        auto *lp = static_cast<Problem *>(object);
+        ZLVfreeprob(env, &lp);
+        break;
+      }
+      case OWNED_CHANNEL: {
+        auto *channel = static_cast<Channel *>(object);
+        ZLVdelchannel(env, &channel);
+        break;
+      }
+      case OWNED_PARAM_ENV: {
+        auto *child = static_cast<Environment *>(object);
+        ZLVfreeparenv(env, &child);
+        break;
+      }
+      case OWNED_NET_PROBLEM: {
+        auto *net = static_cast<NetProblem *>(object);
+        ZLVNETfreeprob(env, &net);
+        break;
+      }
+      default:
+        break;
+    }
+    // A free function that failed to unregister its node must not loop forever.
+    if (env->registry_head == node) {
+      env->registry_head = node->next;
+      mem_free_null(&node);
+    }
+  }
+}
+
+extern "C" {
+
+ZLV_EXPORT ZLVenv ZLVopenZOLVA(int *status) { return env_create(status, 1); }
+
+ZLV_EXPORT ZLVenv ZLVparenv(ZLVenv env, int *status) {
+  int st = 0;
+  Environment *child = nullptr;
+  if (!env_is_valid(env)) {
+    st = ZLV_ERR_NO_ENVIRONMENT;
+  } else if (env->parent) {
+    st = ZLV_ERR_CLONE_OF_CLONE;
+  } else if (!status) {
+    st = ZLV_ERR_NULL_POINTER;
+  } else {
+    child = env_create(&st, 0);
+    if (child) {
+      env_param_init(child);
+      st = env_register_object(env, OWNED_PARAM_ENV, child);
+      if (st) {
+        env_destroy(&child);
+      } else {
+        env->child_count++;
+        child->parent = env;
+        std::memcpy(child->general, env->general, sizeof(GeneralParamBlock));
+        std::memcpy(child->mip, env->mip, sizeof(MipParamBlock));
+        std::memcpy(child->net, env->net, sizeof(NetParamBlock));
+        std::memcpy(child->barrier, env->barrier, sizeof(BarrierParamBlock));
+        std::memcpy(child->qp, env->qp, sizeof(QpParamBlock));
+      }
+    }
+  }
+  if (st) {
+    error_report(env, &st);
+    child = nullptr;
+  }
+  if (status) *status = st;
+  return child;
+}
+
+ZLV_EXPORT int ZLVfreeparenv(ZLVenv env, ZLVenv *child) {
+  int status = 0;
+  if (!env_is_valid(env)) {
+    status = ZLV_ERR_NO_ENVIRONMENT;
+  } else if (!child) {
+    status = ZLV_ERR_NULL_POINTER;
+  } else if (*child) {
+    if ((*child)->parent != env) {
+      status = ZLV_ERR_BAD_ARGUMENT;
+    } else {
+      env_unregister_object(env, OWNED_PARAM_ENV, *child);
+      env_destroy(child);
+      env->child_count--;
+    }
+  }
+  return error_return(env, status);
+}
+
+ZLV_EXPORT int ZLVcloseZOLVA(ZLVenv *env) {
+  if (!env || !env_is_valid(*env)) return ZLV_ERR_NO_ENVIRONMENT;
+  if ((*env)->parent) return ZLV_ERR_CLOSE_CHILD_ENV;
+  env_destroy(env);
+  return 0;
+}
+
+ZLV_EXPORT int ZLVgetchannels(ZLVenv env, ZLVchannel *results, ZLVchannel *warning,
+                              ZLVchannel *error, ZLVchannel *log) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  if (results) *results = env->results_channel;
+  if (warning) *warning = env->warning_channel;
+  if (error) *error = env->error_channel;
+  if (log) *log = env->log_channel;
+  return 0;
+}
+
+ZLV_EXPORT int ZLVflushstdchannels(ZLVenv env) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  ZLVflushchannel(env, env->results_channel);
+  ZLVflushchannel(env, env->log_channel);
+  ZLVflushchannel(env, env->error_channel);
+  ZLVflushchannel(env, env->warning_channel);
+  return 0;
+}
+
+ZLV_EXPORT const char *ZLVversion(ZLVenv env) { return env_is_valid(env) ? env->version : nullptr; }
+
+ZLV_EXPORT int ZLVputenv(const char *text) { return plat_putenv(text); }
+
+ZLV_EXPORT FILE *ZLVfopen(const char *name, const char *mode) { return std::fopen(name, mode); }
+
+ZLV_EXPORT int ZLVfclose(FILE *file) { return std::fclose(file); }
+
+ZLV_EXPORT int ZLVfputs(const char *text, FILE *file) { return std::fputs(text, file); }
+
+ZLV_EXPORT void *ZLVmemcpy(void *dest, const void *src, size_t count) {
+  auto *d = static_cast<unsigned char *>(dest);
+  const auto *s = static_cast<const unsigned char *>(src);
+  for (size_t k = 0; k < count; ++k) d[k] = s[k];
+  return dest;
+}
+
+ZLV_EXPORT size_t ZLVstrlen(const char *text) { return std::strlen(text); }
+
+ZLV_EXPORT char *ZLVstrcpy(char *dest, const char *src) { return std::strcpy(dest, src); }
+
+}  // extern "C"

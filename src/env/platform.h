@@ -1,0 +1,37 @@
+// Platform layer: the few operating-system services the library needs,
+// written on the C++ standard library and POSIX.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+// Millisecond tick counter, truncated to 32 bits (wraps after ~49.7 days).
+uint32_t plat_tick_ms();
+// Number of processors online (at least 1).
+int plat_processor_count();
+
+// Worker threads: start a thread running fn(arg); join waits for it.
+struct PlatThread;
+PlatThread *plat_thread_start(void (*fn)(void *), void *arg);
+void plat_thread_join(PlatThread **thread);
+
+// One lock per parallel run.
+struct PlatLock;
+PlatLock *plat_lock_create();
+void plat_lock_enter(PlatLock *lock);
+void plat_lock_leave(PlatLock *lock);
+void plat_lock_destroy(PlatLock **lock);
+
+// Makes a unique directory from a template ending in "XXXXXX" (rewritten in
+// place) with the given permission mask cleared; 0 on success, -1 otherwise.
+int plat_make_temp_dir(char *name_template);
+
+// A compressed stream through an external gzip process; the file name is
+// handed to gzip as one argument and never seen by a shell.
+FILE *plat_gzip_open_read(const char *name);
+FILE *plat_gzip_open_write(const char *name);
+// Closes a stream (a gzip pipe or any other file) and waits for its gzip
+// process; returns gzip's exit status, or -1 when it was not a gzip pipe.
+int plat_gzip_close(FILE *stream);
+
+// Sets a process environment variable from "name=value" (the text is copied).
+int plat_putenv(const char *text);

@@ -1,0 +1,42 @@
+// Clone environments for the worker threads of the threaded search.
+#include <cstdio>
+
+#include "env/env.h"
+#include "env/mem.h"
+#include "env/param.h"
+
+int create_child_envs(Environment *env, int count) {
+  env->clone_list = static_cast<Environment **>(mem_calloc(count > 0 ? count : 1, sizeof(Environment *)));
+  if (!env->clone_list) return ZLV_ERR_NO_MEMORY;
+  for (int k = 0; k < count; ++k) {
+    int status = 0;
+    Environment *clone = ZLVparenv(env, &status);
+    if (!clone) {
+      env->clone_count = k;
+      free_child_envs(env);
+      return status;
+    }
+    clone->general->log_file = nullptr;
+    clone->thread_number = k;
+    env->clone_list[k] = clone;
+  }
+  env->clone_count = count;
+  return 0;
+}
+
+void free_child_envs(Environment *env) {
+  for (int k = 0; k < env->clone_count; ++k) {
+    Environment *clone = env->clone_list[k];
+    if (!clone) continue;
+    FILE *log = nullptr;
+    ZLVgetlogfile(clone, &log);
+    if (log) {
+      ZLVsetlogfile(clone, nullptr);
+      std::fflush(log);
+      std::fclose(log);
+    }
+    ZLVfreeparenv(env, &clone);
+  }
+  mem_free_null(&env->clone_list);
+  env->clone_count = 0;
+}

@@ -1,0 +1,129 @@
+// Environment lifecycle, registry, runtime wrappers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(Environment, OpenWithoutStatusCreatesNothing) { EXPECT_EQ(ZLVopenZOLVA(nullptr), nullptr); }
+
+TEST(Environment, NewEnvironmentState) {
+  EnvFixture f;
+  ASSERT_NE(f.env, nullptr);
+  EXPECT_STREQ(ZLVversion(f.env), "7.5.0");
+  EXPECT_EQ(ZLVversion(nullptr), nullptr);
+  ZLVchannel r = nullptr, w = nullptr, e = nullptr, l = nullptr;
+  ASSERT_EQ(ZLVgetchannels(f.env, &r, &w, &e, &l), 0);
+  EXPECT_TRUE(r && w && e && l);
+  EXPECT_TRUE(r != w && r != e && r != l && w != e && w != l && e != l);
+  for (ZLVchannel c : {r, w, e, l}) EXPECT_EQ(c->head, nullptr);
+  FILE *log = reinterpret_cast<FILE *>(1);
+  ASSERT_EQ(ZLVgetlogfile(f.env, &log), 0);
+  EXPECT_EQ(log, nullptr);
+  // Some out pointers may be null.
+  ZLVchannel only_error = nullptr;
+  EXPECT_EQ(ZLVgetchannels(f.env, nullptr, nullptr, &only_error, nullptr), 0);
+  EXPECT_EQ(only_error, e);
+  EXPECT_EQ(ZLVgetchannels(nullptr, &r, nullptr, nullptr, nullptr), ZLV_ERR_NO_ENVIRONMENT);
+}
+
+TEST(Environment, ParameterEnvironmentRules) {
+  EnvFixture f;
+  int status = -1;
+  ZLVenv child = ZLVparenv(f.env, &status);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(f.env->child_count, 1);
+
+  // A child cannot make children; the error is printed on the child's channel.
+  MessageCollector messages;
+  ZLVchannel child_error = nullptr;
+  ZLVgetchannels(child, nullptr, nullptr, &child_error, nullptr);
+  ASSERT_EQ(ZLVaddfuncdest(child, child_error, &messages, MessageCollector::receive), 0);
+  EXPECT_EQ(ZLVparenv(child, &status), nullptr);
+  EXPECT_EQ(status, ZLV_ERR_CLONE_OF_CLONE);
+  EXPECT_NE(messages.text.find("1019"), std::string::npos);
+
+  // A child cannot be closed; nothing is freed.
+  ZLVenv keep = child;
+  EXPECT_EQ(ZLVcloseZOLVA(&keep), ZLV_ERR_CLOSE_CHILD_ENV);
+  EXPECT_EQ(keep, child);
+
+  // Only the parent frees it; a foreign child is refused, a null variable is fine.
+  EnvFixture other;
+  EXPECT_EQ(ZLVfreeparenv(other.env, &keep), ZLV_ERR_BAD_ARGUMENT);
+  ZLVenv none = nullptr;
+  EXPECT_EQ(ZLVfreeparenv(f.env, &none), 0);
+  EXPECT_EQ(ZLVfreeparenv(f.env, &keep), 0);
+  EXPECT_EQ(keep, nullptr);
+  EXPECT_EQ(f.env->child_count, 0);
+  EXPECT_EQ(f.env->registry_head, nullptr);
+}
+
+TEST(Environment, CloseFreesRegisteredObjectsOldestFirst) {
+  int status = 0;
+  ZLVenv env = ZLVopenZOLVA(&status);
+  ASSERT_NE(env, nullptr);
+  ZLVchannel added = ZLVaddchannel(env);
+  ZLVenv child = ZLVparenv(env, &status);
+  ASSERT_TRUE(added && child);
+  ASSERT_NE(env->registry_head, nullptr);
+  EXPECT_EQ(env->registry_head->kind, OWNED_CHANNEL);
+  EXPECT_EQ(env->registry_head->next->kind, OWNED_PARAM_ENV);
+  // Deleting a channel removes it from the registry.
+  ZLVchannel second = ZLVaddchannel(env);
+  ZLVdelchannel(env, &second);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(env->registry_head->next->next, nullptr);
+  EXPECT_EQ(ZLVcloseZOLVA(&env), 0);
+  EXPECT_EQ(env, nullptr);
+  EXPECT_EQ(ZLVcloseZOLVA(&env), ZLV_ERR_NO_ENVIRONMENT);
+  EXPECT_EQ(ZLVcloseZOLVA(nullptr), ZLV_ERR_NO_ENVIRONMENT);
+}
+
+TEST(Environment, RuntimeWrappers) {
+  void *zero = ZLVmalloc(0);
+  ASSERT_NE(zero, nullptr);
+  ZLVfree(zero);
+  EXPECT_EQ(ZLVrealloc(nullptr, 8), nullptr);
+  char dest[8] = {};
+  EXPECT_EQ(ZLVmemcpy(dest, "abc", 4), dest);
+  EXPECT_STREQ(dest, "abc");
+  EXPECT_EQ(ZLVstrlen("hello"), 5u);
+  EXPECT_STREQ(ZLVstrcpy(dest, "xy"), "xy");
+
+  // The variable text is copied: changing the caller's buffer later has no effect.
+  char text[] = "ZOLVA_TEST_VAR=one";
+  ASSERT_EQ(ZLVputenv(text), 0);
+  std::strcpy(text, "ZOLVA_TEST_VAR=two");
+  EXPECT_STREQ(std::getenv("ZOLVA_TEST_VAR"), "one");
+  EXPECT_NE(ZLVputenv("no equals sign"), 0);
+}
+
+TEST(Environment, NameFunctionsAndBigReal) {
+  EnvFixture f;
+  EXPECT_EQ(ZLVEgetbigreal(f.env), 1e75);
+  EXPECT_EQ(ZLVEgetThreadNumber(f.env), 0);
+  EXPECT_EQ(ZLVEsetnamefunctions(nullptr, nullptr, nullptr, nullptr), ZLV_ERR_NO_ENVIRONMENT);
+  EXPECT_STREQ(column_name(f.env, nullptr, 5, 0), "x1");
+  const char *row = row_name(f.env, nullptr, 5, 2);
+  EXPECT_STREQ(row, "c3");
+  EXPECT_EQ(row[3], '\0');
+  EXPECT_EQ(row[4], '\0');
+  EXPECT_STREQ(column_name(f.env, nullptr, 5, 5), "");
+  EXPECT_STREQ(row_name(f.env, nullptr, 5, -1), "");
+  char a[] = "alpha";
+  char *names[] = {a};
+  EXPECT_STREQ(column_name(f.env, names, 1, 0), "alpha");
+  auto fn = [](void *, int index) -> const char * { return index == 1 ? "second" : "other"; };
+  ASSERT_EQ(ZLVEsetnamefunctions(f.env, nullptr, fn, fn), 0);
+  EXPECT_STREQ(column_name(f.env, nullptr, 5, 1), "second");
+  EXPECT_STREQ(row_name(f.env, nullptr, 5, 0), "other");
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// Allocator, files, clock, random numbers, range messages, sorts and strings.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/files.h"
+#include "env/mem.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(Memory, BlocksAreAlignedAndResizeKeepsContents) {
+  void *zero = mem_alloc(0);
+  ASSERT_NE(zero, nullptr);
+  mem_free_null(&zero);
+  EXPECT_EQ(zero, nullptr);
+  mem_free_null(&zero);  // a null variable is left alone
+  EXPECT_EQ(mem_realloc(nullptr, 8), nullptr);
+
+  std::vector<unsigned char *> blocks;
+  for (size_t size : {1u, 7u, 16u, 33u, 100u}) {
+    auto *b = static_cast<unsigned char *>(mem_alloc(size));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 16, 0u);
+    int offset = b[-1];
+    EXPECT_GE(offset, 1);
+    EXPECT_LE(offset, 16);
+    for (size_t k = 0; k < size; ++k) b[k] = static_cast<unsigned char>(k * 7 + 1);
+    blocks.push_back(b);
+  }
+  // Grow through many sizes so the runtime moves blocks to other remainders.
+  auto *b = static_cast<unsigned char *>(mem_alloc(24));
+  for (int k = 0; k < 24; ++k) b[k] = static_cast<unsigned char>(k + 3);
+  for (size_t size = 40; size < 200000; size = size * 3 / 2 + 7) {
+    b = static_cast<unsigned char *>(mem_realloc(b, size));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(b) % 16, 0u);
+    for (int k = 0; k < 24; ++k) ASSERT_EQ(b[k], k + 3);
+  }
+  mem_free_null(&b);
+  for (auto *block : blocks) mem_free_null(&block);
+}
+
+TEST(Memory, CallocRefusesOverflowingProducts) {
+  EXPECT_EQ(mem_calloc(SIZE_MAX / 2, 4), nullptr);
+  auto *zeroed = static_cast<int *>(mem_calloc(10, sizeof(int)));
+  ASSERT_NE(zeroed, nullptr);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(zeroed[k], 0);
+  mem_free_null(&zeroed);
+}
+
+TEST(Files, CompressedNames) {
+  struct Case {
+    const char *name;
+    int compressed;
+  } cases[] = {{"model.GZ", 1}, {"model.gz", 1}, {".gz", 1}, {"a.Z", 1},
+               {"model.z", 0},  {"gz", 0},       {".Z", 0},  {"model.mps", 0}};
+  for (const Case &c : cases) EXPECT_EQ(is_compressed_name(c.name), c.compressed) << c.name;
+  EXPECT_EQ(is_compressed_name(nullptr), 0);
+  EXPECT_TRUE(suffix_equal_nocase(".MPS", ".mps"));
+  EXPECT_TRUE(suffix_equal_nocase(".MPS", ".MPS"));
+  EXPECT_FALSE(suffix_equal_nocase(".mps", ".MPS"));
+}
+
+struct FileFixture : EnvFixture {
+  MessageCollector errors;
+  std::string dir;
+  FileFixture() {
+    ZLVchannel e = nullptr;
+    ZLVgetchannels(env, nullptr, nullptr, &e, nullptr);
+    ZLVaddfuncdest(env, e, &errors, MessageCollector::receive);
+    dir = test_tmp_dir() + "/files_test_" + std::to_string(getpid());
+    mkdir(dir.c_str(), 0777);
+  }
+  ~FileFixture() { std::system(("rm -rf '" + dir + "'").c_str()); }
+  void write(const std::string &name, const std::string &text) {
+    FILE *f = std::fopen((dir + "/" + name).c_str(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+};
+
+TEST(Files, OpenReadRetriesWithTheExtension) {
+  FileFixture f;
+  f.write("model.mps", "NAME x\n");
+  int status = 0;
+  std::string base = f.dir + "/model";
+  FILE *in = file_open_read(f.env, base.c_str(), "r", ".mps", 0, 1, &status);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(status, 0);
+  std::fclose(in);
+
+  // No retry when the name already ends with the extension, in any case.
+  std::string missing = f.dir + "/other.MPS";
+  EXPECT_EQ(file_open_read(f.env, missing.c_str(), "r", ".mps", 0, 1, &status), nullptr);
+  EXPECT_EQ(status, -ZLV_ERR_FILE_READ_OPEN);
+  EXPECT_EQ(f.errors.text.find("Could not open file"), f.errors.text.rfind("Could not open file"));
+
+  // A failed retry prints the original and the retried name.
+  f.errors.text.clear();
+  std::string none = f.dir + "/none";
+  EXPECT_EQ(file_open_read(f.env, none.c_str(), "r", ".mps", 0, 1, &status), nullptr);
+  EXPECT_NE(f.errors.text.find(none + "'"), std::string::npos);
+  EXPECT_NE(f.errors.text.find(none + ".mps'"), std::string::npos);
+
+  status = 0;
+  EXPECT_EQ(file_open_read(f.env, "", "r", ".mps", 0, 1, &status), nullptr);
+  EXPECT_EQ(status, ZLV_ERR_NO_FILENAME);
+}
+
+TEST(Files, CompressedRoundTripWithAwkwardNames) {
+  FileFixture f;
+  // Blanks, quotes and shell metacharacters must reach gzip as one argument.
+  for (std::string name : {"plain.gz", "with blank.gz", "qu'ote;$(touch x).gz", "-dash.gz"}) {
+    std::string path = f.dir + "/" + name;
+    FILE *out = file_open_write(path.c_str(), "w", 1);
+    ASSERT_NE(out, nullptr) << name;
+    std::fputs("ROWS\n N obj\n", out);
+    file_close(path.c_str(), &out);
+    EXPECT_EQ(out, nullptr);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0) << name;
+
+    int status = 0;
+    FILE *in = file_open_read(f.env, path.c_str(), "r", nullptr, 1, 1, &status);
+    ASSERT_NE(in, nullptr) << name;
+    char line[64] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, in), nullptr);
+    EXPECT_STREQ(line, "ROWS\n");
+    file_close(path.c_str(), &in);
+  }
+  struct stat st;
+  EXPECT_NE(stat((f.dir + "/x").c_str(), &st), 0) << "a file name ran a command";
+}
+
+TEST(Files, MissingCompressedFileIsReportedWithoutGzip) {
+  FileFixture f;
+  int status = 0;
+  std::string path = f.dir + "/absent.gz";
+  EXPECT_EQ(file_open_read(f.env, path.c_str(), "r", nullptr, 0, 1, &status), nullptr);
+  EXPECT_EQ(status, -ZLV_ERR_FILE_READ_OPEN);
+  EXPECT_NE(f.errors.text.find(path), std::string::npos);
+}
+
+TEST(Files, TemporaryDirectory) {
+  FileFixture f;
+  char *name = nullptr;
+  ASSERT_EQ(temp_dir_create(f.env, f.dir.c_str(), "zlv", &name), 0);
+  ASSERT_NE(name, nullptr);
+  struct stat st;
+  ASSERT_EQ(stat(name, &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(std::string(name).rfind(f.dir + "/zlv", 0), 0u);
+  file_remove(name);
+  EXPECT_NE(stat(name, &st), 0);
+  mem_free_null(&name);
+
+  // A long parent directory (longer than any fixed buffer) still works.
+  std::string deep = f.dir + "/" + std::string(200, 'd');
+  mkdir(deep.c_str(), 0777);
+  deep += "/" + std::string(200, 'e');
+  mkdir(deep.c_str(), 0777);
+  ASSERT_EQ(temp_dir_create(f.env, deep.c_str(), "zlv", &name), 0);
+  file_remove(name);
+  mem_free_null(&name);
+
+  EXPECT_EQ(temp_dir_create(f.env, (f.dir + "/missing/parent").c_str(), "zlv", &name),
+            -ZLV_ERR_FILE_WRITE_OPEN);
+  EXPECT_NE(f.errors.text.find("Could not open file"), std::string::npos);
+  mem_free_null(&name);
+}
+
+TEST(Utilities, RandomSequenceIsPerEnvironmentAndReproducible) {
+  EnvFixture a, b;
+  EXPECT_EQ(random_int15(a.env), 16838);
+  EXPECT_EQ(random_int15(b.env), 16838);
+  for (int k = 0; k < 100; ++k) {
+    int x = random_int15(a.env);
+    EXPECT_EQ(x, random_int15(b.env));
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x, 32767);
+  }
+  env_set_random_seed(a.env, 1);
+  EXPECT_DOUBLE_EQ(random_uniform(a.env), 16838 * 3.0517578125e-05);
+  uint32_t seed = 0;
+  env_get_random_seed(a.env, &seed);
+  EXPECT_EQ(seed, 1u * 1103515245u + 12345u);
+}
+
+TEST(Utilities, ClockSurvivesTheTickWrap) {
+  EXPECT_DOUBLE_EQ(tick_difference_seconds(4294967000u, 704u), 1.0);
+  EXPECT_DOUBLE_EQ(tick_difference_seconds(1000u, 3500u), 2.5);
+  double t0 = tick_seconds();
+  EXPECT_GE(t0, 0.0);
+  EXPECT_GE(tick_seconds(), t0);
+  EXPECT_GE(thread_count(1000, 0), 1);
+  EXPECT_EQ(thread_count(1, 0), 1);
+  EXPECT_EQ(thread_count(0, 0), 1);
+}
+
+TEST(Utilities, CheckBeginEndPrintsBothLines) {
+  EnvFixture f;
+  MessageCollector errors;
+  ZLVchannel e = nullptr;
+  ZLVgetchannels(f.env, nullptr, nullptr, &e, nullptr);
+  ZLVaddfuncdest(f.env, e, &errors, MessageCollector::receive);
+  EXPECT_EQ(check_begin_end(f.env, "ZLVgetx", -1, 10, 0, 5), 0);
+  EXPECT_NE(errors.text.find("ZOLVA Error  1205: ZLVgetx: 'begin' value -1 is less than 0.\n"),
+            std::string::npos);
+  EXPECT_NE(errors.text.find("ZOLVA Error  1206: ZLVgetx: 'end' value 10 is greater than 4.\n"),
+            std::string::npos);
+  errors.text.clear();
+  EXPECT_EQ(check_begin_end(f.env, "ZLVgetx", 3, 1, 0, 5), 1);  // begin > end is not tested
+  EXPECT_EQ(errors.text, "");
+}
+
+TEST(Utilities, SortsAndStrings) {
+  int values[] = {5, 3, 9, 1, 3, 7, 0};
+  sort_ints(7, values);
+  EXPECT_EQ(std::vector<int>(values, values + 7), (std::vector<int>{0, 1, 3, 3, 5, 7, 9}));
+  double keys[] = {2.5, -1.0, 2.5, 0.0};
+  int index[] = {0, 1, 2, 3};
+  sort_by_dbl_key(4, keys, index);
+  EXPECT_EQ(std::vector<int>(index, index + 4), (std::vector<int>{1, 3, 0, 2}));
+  sort_ints(0, values);
+
+  char buffer[8];
+  str_fill_blanks(buffer, 3);
+  EXPECT_STREQ(buffer, "   ");
+  str_fill_blanks(buffer, -2);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(str_space_prefix_len(" \t\r\nab"), 4);
+  EXPECT_EQ(str_token_len("abc def"), 3);
+  EXPECT_EQ(str_token_len(""), 0);
+}
+
+}  // namespace

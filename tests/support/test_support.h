@@ -1,0 +1,25 @@
+// Shared helpers of the test programs.
+#pragma once
+#include <string>
+
+#include "zolva.h"
+
+// A folder for files a test writes (the build's test folder, else /tmp).
+std::string test_tmp_dir();
+// The folder of the public model sets, or "" when it is absent.
+std::string shared_data_dir();
+// Reads a whole file into a string ("" when it cannot be read).
+std::string read_file(const std::string &path);
+
+// An environment opened for one test and closed after it.
+struct EnvFixture {
+  ZLVenv env = nullptr;
+  EnvFixture();
+  ~EnvFixture();
+};
+
+// Collects the messages of one channel (installs a function destination).
+struct MessageCollector {
+  std::string text;
+  static void receive(void *handle, const char *message);
+};
