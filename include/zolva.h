@@ -417,35 +417,205 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 /* Parameters: mixed-integer (1042, 2001-2058)                            */
 /* ===================================================================== */
 /* @@PARAMS_MIP@@ */
+#define ZLV_PARAM_EFFECTIVE_SLACK            1042
+#define ZLV_PARAM_BRANCH_DIRECTION           2001
+#define ZLV_PARAM_BACKTRACK                  2002
+#define ZLV_PARAM_CLIQUE_CUTS                2003
+#define ZLV_PARAM_COEF_REDUCE                2004
+#define ZLV_PARAM_COVER_CUTS                 2005
+#define ZLV_PARAM_LOWER_CUTOFF               2006
+#define ZLV_PARAM_UPPER_CUTOFF               2007
+#define ZLV_PARAM_ABS_MIP_GAP                2008
+#define ZLV_PARAM_REL_MIP_GAP                2009
+#define ZLV_PARAM_INTEGRALITY_TOL            2010
+#define ZLV_PARAM_ROUNDING_HEURISTIC         2011
+#define ZLV_PARAM_MIP_DISPLAY                2012
+#define ZLV_PARAM_MIP_INTERVAL               2013
+#define ZLV_PARAM_MIP_THREADS                2014
+#define ZLV_PARAM_INT_SOL_LIMIT              2015
+#define ZLV_PARAM_NODE_FILE_IND              2016
+#define ZLV_PARAM_NODE_LIMIT                 2017
+#define ZLV_PARAM_NODE_SELECT                2018
+#define ZLV_PARAM_OBJ_DIFFERENCE             2019
+#define ZLV_PARAM_MIP_ORDER_IND              2020
+#define ZLV_PARAM_REDUCED_COST_FIX           2021
+#define ZLV_PARAM_REL_OBJ_DIFFERENCE         2022
+#define ZLV_PARAM_MIP_SPARE_2023             2023
+#define ZLV_PARAM_MIP_SPARE_2024             2024
+#define ZLV_PARAM_START_ALGORITHM            2025
+#define ZLV_PARAM_MIP_SUB_ALGORITHM          2026
+#define ZLV_PARAM_TREE_MEMORY                2027
+#define ZLV_PARAM_VARIABLE_SELECT            2028
+#define ZLV_PARAM_BOUND_STRENGTHEN           2029
+#define ZLV_PARAM_HEURISTIC_FREQ             2031
+#define ZLV_PARAM_MIP_ORDER_TYPE             2032
+#define ZLV_PARAM_CUTS_FACTOR                2033
+#define ZLV_PARAM_ROOT_LP_PRESOLVE           2034
+#define ZLV_PARAM_MIP_START_IND              2035
+#define ZLV_PARAM_NODE_BOUND_STRENGTHEN      2037
+#define ZLV_PARAM_CONFLICT_FIXING            2038
+#define ZLV_PARAM_BEST_BOUND_INTERVAL        2039
+#define ZLV_PARAM_FLOW_COVER_CUTS            2040
+#define ZLV_PARAM_IMPLIED_BOUND_CUTS         2041
+#define ZLV_PARAM_PROBE                      2042
+#define ZLV_PARAM_GUB_CUTS                   2044
+#define ZLV_PARAM_STRONG_CAND_LIST           2045
+#define ZLV_PARAM_STRONG_IT_LIMIT            2046
+#define ZLV_PARAM_STRONG_THREADS             2047
+#define ZLV_PARAM_GOMORY_CAND_LIST           2048
+#define ZLV_PARAM_GOMORY_CUTS                2049
+#define ZLV_PARAM_GOMORY_PASSES              2050
+#define ZLV_PARAM_FLOW_PATH_CUTS             2051
+#define ZLV_PARAM_MIR_CUTS                   2052
+#define ZLV_PARAM_DISJUNCTIVE_CUTS           2053
+#define ZLV_PARAM_AGG_CUT_LIMIT              2054
+#define ZLV_PARAM_MIP_CB_REDUCED_LP          2055
+#define ZLV_PARAM_CUT_PASSES                 2056
+#define ZLV_PARAM_LAZY_SLACK_ROWS            2057
+#define ZLV_PARAM_MIP_EMPHASIS               2058
+
+/* MIP callbacks, held with their handles in the MIP parameter group.  Every
+   one is called with (environment, callback data, where-from code, handle,
+   ...) and returns 0 to go on; the callback data is the search's context,
+   to be handed back to the query functions.  The int* action word is 0 (go
+   on), 1 (stop the search) or 2 (use what the callback supplied). */
+/* Generic MIP callback: where-from 101 and 107-110. */
+typedef int (*ZLVmipcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void *handle);
+/* Branch callback (102): branch type ('0' column, '1'/'2' SOS type), SOS set
+   (-1 for a column), branch count, bound-change count, node estimates,
+   branch begins, column indices, bound kinds 'L'/'U'/'B', bound values,
+   action. */
+typedef int (*ZLVbranchcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void *handle, int type,
+                               int sos, int nodecnt, int bdcnt, double *nodeest, int *nodebeg,
+                               int *indices, char *lu, int *bd, int *useraction);
+/* Cut callback (106): action. */
+typedef int (*ZLVcutcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void *handle,
+                            int *useraction);
+/* Node callback (103): index of the node to process next, action. */
+typedef int (*ZLVnodecbfunc)(ZLVenv env, void *cbdata, int wherefrom, void *handle, int *nodeindex,
+                             int *useraction);
+/* Heuristic callback (104): objective value, x, check-feasibility flag,
+   action. */
+typedef int (*ZLVheuristiccbfunc)(ZLVenv env, void *cbdata, int wherefrom, void *handle,
+                                  double *objval, double *x, int *checkfeas, int *useraction);
+/* Node-LP solve callback (105): action. */
+typedef int (*ZLVsolvecbfunc)(ZLVenv env, void *cbdata, int wherefrom, void *handle,
+                              int *useraction);
+/* Incumbent callback (111): objective value, x, accept flag (starts at 1),
+   action. */
+typedef int (*ZLVincumbentcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void *handle,
+                                  double objval, double *x, int *isfeas, int *useraction);
 
 /* ===================================================================== */
 /* Parameters: barrier (3001-3021)                                        */
 /* ===================================================================== */
 /* @@PARAMS_BARRIER@@ */
+#define ZLV_PARAM_BAR_DUAL_START             3001
+#define ZLV_PARAM_BAR_CONV_TOL               3002
+#define ZLV_PARAM_BAR_GROWTH                 3003
+#define ZLV_PARAM_BAR_OBJ_RANGE              3004
+#define ZLV_PARAM_BAR_PRIMAL_START           3005
+#define ZLV_PARAM_BAR_VAR_BOUND              3006
+#define ZLV_PARAM_BAR_ALGORITHM              3007
+#define ZLV_PARAM_BAR_DENSE_COL_NZ           3009
+#define ZLV_PARAM_BAR_DISPLAY                3010
+#define ZLV_PARAM_BAR_ITERATION_LIMIT        3012
+#define ZLV_PARAM_BAR_CORRECTIONS            3013
+#define ZLV_PARAM_BAR_ORDERING               3014
+#define ZLV_PARAM_BAR_DENSE_MIN_ROWS         3015
+#define ZLV_PARAM_BAR_THREADS                3016
+#define ZLV_PARAM_BAR_START_ALG              3017
+#define ZLV_PARAM_BAR_CROSSOVER_METHOD       3018
+#define ZLV_PARAM_BAR_OUT_OF_CORE            3019
+#define ZLV_PARAM_BAR_KERNEL                 3020
+#define ZLV_PARAM_BAR_MEMORY_LIMIT           3021
 
 /* ===================================================================== */
 /* Parameters: quadratic data (4001-4002)                                 */
 /* ===================================================================== */
 /* @@PARAMS_QP@@ */
+#define ZLV_PARAM_QP_NZ_SPACE                4001
+#define ZLV_PARAM_QP_NZ_GROWTH               4002
 
 /* ===================================================================== */
 /* Parameters: network (5001-5005)                                        */
 /* ===================================================================== */
 /* @@PARAMS_NETWORK@@ */
+#define ZLV_PARAM_NET_ITERATION_LIMIT        5001
+#define ZLV_PARAM_NET_OPTIMALITY_TOL         5002
+#define ZLV_PARAM_NET_FEASIBILITY_TOL        5003
+#define ZLV_PARAM_NET_PRICING                5004
+#define ZLV_PARAM_NET_DISPLAY                5005
+
+/* Network callback, held with its handle in the network parameter group:
+   called with (environment, network problem, where-from 3, handle); a
+   nonzero result stops the run. */
+typedef int (*ZLVnetcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void *handle);
 
 /* ===================================================================== */
 /* Solution statuses                                                      */
 /* ===================================================================== */
 /* @@STATUSES@@ */
+/* Solution statuses: simplex and barrier 1-20, 32-43; mixed-integer 101-117.
+   ZLVgetstatstring gives their texts. */
+#define ZLV_STAT_OPTIMAL                                        1
+#define ZLV_STAT_INFEASIBLE                                     2
+#define ZLV_STAT_UNBOUNDED                                      3
+#define ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED                       4
+#define ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE              5
+#define ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE            6
+#define ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE                   7
+#define ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE                 8
+#define ZLV_STAT_NON_OPTIMAL_FEASIBLE                           9
+#define ZLV_STAT_NON_OPTIMAL_INFEASIBLE                         10
+#define ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES          11
+#define ZLV_STAT_ABORTED_FEASIBLE                               12
+#define ZLV_STAT_ABORTED_INFEASIBLE                             13
+#define ZLV_STAT_ABORTED_DUAL_INFEASIBLE                        14
+#define ZLV_STAT_ABORTED_PRIMAL_INFEASIBLE                      15
+#define ZLV_STAT_ABORTED_PRIMAL_DUAL_INFEASIBLE                 16
+#define ZLV_STAT_ABORTED_PRIMAL_AND_DUAL_FEASIBLE               17
+#define ZLV_STAT_ABORTED_CROSSOVER                              18
+#define ZLV_STAT_UNBOUNDED_OR_INFEASIBLE                        19
+#define ZLV_STAT_USER_PIVOT_USED                                20
+#define ZLV_STAT_PRIMAL_INFEASIBLE                              32
+#define ZLV_STAT_DUAL_INFEASIBLE                                33
+#define ZLV_STAT_PRIMAL_DUAL_INFEASIBLE                         34
+#define ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED                35
+#define ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED                  36
+#define ZLV_STAT_OPTIMAL_FACE_UNBOUNDED                         37
+#define ZLV_STAT_NONOPTIMAL_FEASIBLE                            38
+#define ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE                   39
+#define ZLV_STAT_NONOPTIMAL_DUAL_INFEASIBLE                     40
+#define ZLV_STAT_NONOPTIMAL_PRIMAL_DUAL_INFEASIBLE              41
+#define ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED                   42
+#define ZLV_STAT_INCONSISTENT_CONSTRAINTS                       43
+#define ZLV_STAT_INTEGER_OPTIMAL_SOLUTION                       101
+#define ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE                      102
+#define ZLV_STAT_INTEGER_INFEASIBLE                             103
+#define ZLV_STAT_SOLUTION_LIMIT_EXCEEDED_INTEGER_FEASIBLE       104
+#define ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE           105
+#define ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION        106
+#define ZLV_STAT_TIME_LIMIT_EXCEEDED_INTEGER_FEASIBLE           107
+#define ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION        108
+#define ZLV_STAT_ERROR_TERMINATION_INTEGER_FEASIBLE             109
+#define ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION          110
+#define ZLV_STAT_MEMORY_LIMIT_EXCEEDED_INTEGER_FEASIBLE         111
+#define ZLV_STAT_MEMORY_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION      112
+#define ZLV_STAT_ABORTED_INTEGER_FEASIBLE                       113
+#define ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION                    114
+#define ZLV_STAT_INTEGER_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES  115
+#define ZLV_STAT_ERROR_TERMINATION_INTEGER_FEASIBLE_NO_TREE     116
+#define ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION_NO_TREE  117
 
 /* ===================================================================== */
 /* Problem types                                                          */
 /* ===================================================================== */
 #define ZLV_PROB_LP 0
 #define ZLV_PROB_MIP 1
-#define ZLV_PROB_RELAXED 2
-#define ZLV_PROB_FIXED 3
-#define ZLV_PROB_NODE 4
+#define ZLV_PROB_RELAXED_MIP 2
+#define ZLV_PROB_FIXED_MIP 3
+#define ZLV_PROB_NODE_LP 4
 #define ZLV_PROB_QP 5
 #define ZLV_PROB_ZEROED_QP 6
 
@@ -453,6 +623,104 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 /* Callback codes                                                         */
 /* ===================================================================== */
 /* @@CALLBACK_CODES@@ */
+/* LP callback, held with its handle in the general parameter group: called
+   with (environment, problem being optimized, where-from 1-7, handle); a
+   nonzero result stops the optimizer with its aborted status.  ZLVmipcbfunc
+   and ZLVnetcbfunc have the same signature and name the same type. */
+typedef int (*ZLVlpcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void *handle);
+
+/* Where-from codes: the algorithm that calls the callback. */
+#define ZLV_CB_PRIMAL            1   /* primal simplex (callback data: problem) */
+#define ZLV_CB_DUAL              2   /* dual simplex (problem) */
+#define ZLV_CB_NETWORK           3   /* network simplex (network problem) */
+#define ZLV_CB_PRIMAL_CROSSOVER  4   /* primal crossover push phase (problem) */
+#define ZLV_CB_DUAL_CROSSOVER    5   /* dual crossover push phase (problem) */
+#define ZLV_CB_BARRIER           6   /* barrier (problem) */
+#define ZLV_CB_PRESOLVE          7   /* presolve (problem) */
+#define ZLV_CB_MIP               101 /* MIP search (search context) */
+#define ZLV_CB_MIP_BRANCH        102 /* branch callback */
+#define ZLV_CB_MIP_NODE          103 /* node selection callback */
+#define ZLV_CB_MIP_HEURISTIC     104 /* heuristic callback */
+#define ZLV_CB_MIP_SOLVE         105 /* node solve callback */
+#define ZLV_CB_MIP_CUT           106 /* cut callback */
+#define ZLV_CB_MIP_PROBE         107 /* probing */
+#define ZLV_CB_MIP_FRACCUT       108 /* fractional cut generation */
+#define ZLV_CB_MIP_DISJCUT       109 /* disjunctive cut generation */
+#define ZLV_CB_MIP_FLOWMIR       110 /* flow and MIR cut generation */
+#define ZLV_CB_MIP_INCUMBENT     111 /* incumbent callback */
+
+/* Information codes of ZLVgetcallbackinfo, with the type the result points
+   to.  LP, network, barrier and presolve progress: */
+#define ZLV_CB_INFO_PRIMAL_OBJ           1   /* double */
+#define ZLV_CB_INFO_DUAL_OBJ             2   /* double */
+#define ZLV_CB_INFO_PRIMAL_INFMEAS       3   /* double */
+#define ZLV_CB_INFO_DUAL_INFMEAS         4   /* double */
+#define ZLV_CB_INFO_PRIMAL_FEAS          5   /* int */
+#define ZLV_CB_INFO_DUAL_FEAS            6   /* int */
+#define ZLV_CB_INFO_ITCOUNT              7   /* int */
+#define ZLV_CB_INFO_PRIMAL_PUSHES        8   /* int */
+#define ZLV_CB_INFO_PRIMAL_EXCHANGES     9   /* int */
+#define ZLV_CB_INFO_DUAL_PUSHES          10  /* int */
+#define ZLV_CB_INFO_DUAL_EXCHANGES       11  /* int */
+#define ZLV_CB_INFO_SUPERBASICS          12  /* int */
+#define ZLV_CB_INFO_PRESOLVE_ROWS_GONE   13  /* int */
+#define ZLV_CB_INFO_PRESOLVE_COLS_GONE   14  /* int */
+#define ZLV_CB_INFO_PRESOLVE_AGGSUBST    15  /* int */
+#define ZLV_CB_INFO_PRESOLVE_COEFFS      16  /* int */
+#define ZLV_CB_INFO_USER_PROBLEM         17  /* ZLVlp: the caller's problem */
+/* MIP search progress: */
+#define ZLV_CB_INFO_BEST_INTEGER         101 /* double */
+#define ZLV_CB_INFO_BEST_REMAINING       102 /* double */
+#define ZLV_CB_INFO_NODE_COUNT           103 /* int */
+#define ZLV_CB_INFO_NODES_LEFT           104 /* int */
+#define ZLV_CB_INFO_MIP_ITERATIONS       105 /* int */
+#define ZLV_CB_INFO_CUTOFF               106 /* double */
+#define ZLV_CB_INFO_CLIQUE_COUNT         107 /* int */
+#define ZLV_CB_INFO_COVER_COUNT          108 /* int */
+#define ZLV_CB_INFO_MIP_FEAS             109 /* int */
+#define ZLV_CB_INFO_FLOWCOVER_COUNT      110 /* int */
+#define ZLV_CB_INFO_GUBCOVER_COUNT       111 /* int */
+#define ZLV_CB_INFO_IMPLBD_COUNT         112 /* int */
+#define ZLV_CB_INFO_PROBE_PHASE          113 /* int */
+#define ZLV_CB_INFO_PROBE_PROGRESS       114 /* double */
+#define ZLV_CB_INFO_FRACCUT_COUNT        115 /* int */
+#define ZLV_CB_INFO_FRACCUT_PROGRESS     116 /* double */
+#define ZLV_CB_INFO_DISJCUT_COUNT        117 /* int */
+#define ZLV_CB_INFO_DISJCUT_PROGRESS     118 /* double */
+#define ZLV_CB_INFO_FLOWPATH_COUNT       119 /* int */
+#define ZLV_CB_INFO_MIRCUT_COUNT         120 /* int */
+#define ZLV_CB_INFO_FLOWMIR_PROGRESS     121 /* double */
+#define ZLV_CB_INFO_THREAD_INDEX         122 /* int */
+#define ZLV_CB_INFO_THREAD_COUNT         123 /* int */
+/* Node information of the node and branch callbacks: */
+#define ZLV_CB_INFO_NODE_SUM_INFEAS      201 /* double */
+#define ZLV_CB_INFO_NODE_NUM_INFEAS      202 /* int */
+#define ZLV_CB_INFO_NODE_ESTIMATE        203 /* double */
+#define ZLV_CB_INFO_NODE_DEPTH           204 /* int */
+#define ZLV_CB_INFO_NODE_OBJVAL          205 /* double */
+#define ZLV_CB_INFO_NODE_TYPE            206 /* int */
+#define ZLV_CB_INFO_NODE_VAR             207 /* int */
+#define ZLV_CB_INFO_NODE_SOS             208 /* int */
+#define ZLV_CB_INFO_NODE_SEQNUM          209 /* int */
+/* SOS information: */
+#define ZLV_CB_INFO_SOS_TYPE             240 /* char */
+#define ZLV_CB_INFO_SOS_SIZE             241 /* int */
+#define ZLV_CB_INFO_SOS_IS_FEASIBLE      242 /* int */
+#define ZLV_CB_INFO_SOS_PRIORITY         243 /* int */
+#define ZLV_CB_INFO_SOS_MEMBER_INDEX     244 /* int */
+#define ZLV_CB_INFO_SOS_MEMBER_REFSTAGE  245 /* int */
+#define ZLV_CB_INFO_SOS_MEMBER_WEIGHT    246 /* double */
+#define ZLV_CB_INFO_SOS_NUM              247 /* int */
+/* Column information: */
+#define ZLV_CB_VAR_TYPE                  251 /* char */
+#define ZLV_CB_VAR_DOWN_PSEUDOCOST       252 /* double */
+#define ZLV_CB_VAR_UP_PSEUDOCOST         253 /* double */
+#define ZLV_CB_VAR_PRIORITY              254 /* int */
+#define ZLV_CB_VAR_DIRECTION             255 /* char */
+#define ZLV_CB_VAR_INCUMBENT             256 /* double */
+#define ZLV_CB_VAR_INTINFEAS             257 /* int */
+#define ZLV_CB_VAR_GLOBAL_LB             258 /* double */
+#define ZLV_CB_VAR_GLOBAL_UB             259 /* double */
 
 /* ===================================================================== */
 /* Environment, runtime wrappers, errors                                  */
@@ -561,11 +829,275 @@ ZLV_EXPORT int ZLVgetlogfile(ZLVenv env, FILE **file);
 /* Callbacks                                                              */
 /* ===================================================================== */
 /* @@API_CALLBACKS@@ */
+/* The six functions below print nothing; 1002 for an invalid environment.
+   A parameter environment starts with its parent's callbacks; ZLVsetdefaults
+   removes them.  Installs the LP callback and its handle (NULL removes it). */
+ZLV_EXPORT int ZLVsetlpcallbackfunc(ZLVenv env, ZLVlpcbfunc callback, void *cbhandle);
+/* Returns the LP callback and its handle; either out pointer may be NULL. */
+ZLV_EXPORT int ZLVgetlpcallbackfunc(ZLVenv env, ZLVlpcbfunc *callback_p, void **cbhandle_p);
+/* Installs the generic MIP callback and its handle (NULL removes it). */
+ZLV_EXPORT int ZLVsetmipcallbackfunc(ZLVenv env, ZLVmipcbfunc callback, void *cbhandle);
+/* Returns the generic MIP callback and its handle; outs may be NULL. */
+ZLV_EXPORT int ZLVgetmipcallbackfunc(ZLVenv env, ZLVmipcbfunc *callback_p, void **cbhandle_p);
+/* Installs the network callback and its handle (NULL removes it). */
+ZLV_EXPORT int ZLVsetnetcallbackfunc(ZLVenv env, ZLVnetcbfunc callback, void *cbhandle);
+/* Returns the network callback and its handle; outs may be NULL. */
+ZLV_EXPORT int ZLVgetnetcallbackfunc(ZLVenv env, ZLVnetcbfunc *callback_p, void **cbhandle_p);
+/* Progress value whichinfo (ZLV_CB_INFO_...) of the algorithm wherefrom,
+   asked from inside a callback with the callback data it received.  result
+   points to an int or a double as the code's type says, and to a ZLVlp for
+   ZLV_CB_INFO_USER_PROBLEM.  0; 1003 for a where-from outside 1-7 and
+   101-111 or a code the algorithm does not answer (result untouched); 1004
+   for a NULL result; 1006 when the algorithm's records do not exist.
+   Prints nothing. */
+ZLV_EXPORT int ZLVgetcallbackinfo(ZLVenv env, void *cbdata, int wherefrom, int whichinfo,
+                                  void *result);
 
 /* ===================================================================== */
 /* Problem object                                                         */
 /* ===================================================================== */
 /* @@API_PROBLEM@@ */
+/* ---- Problem queries.  Counts return 0 after a reported failure; range
+   getters fill out[k - begin] for begin..end (begin > end returns nothing);
+   getters into caller space set *surplus to space minus the size of the whole
+   answer and return 1207 when it is negative (space 0 with a surplus pointer
+   is a silent size query).  Values come back unscaled. */
+/* Columns, including pending ones. */
+ZLV_EXPORT int ZLVgetnumcols(ZLVenv env, ZLVlp lp);
+/* Rows, including pending ones. */
+ZLV_EXPORT int ZLVgetnumrows(ZLVenv env, ZLVlp lp);
+/* Matrix nonzeros of the structural columns, including pending ones. */
+ZLV_EXPORT int ZLVgetnumnz(ZLVenv env, ZLVlp lp);
+/* Rim vectors, free rows included. */
+ZLV_EXPORT int ZLVgetnumrims(ZLVenv env, ZLVlp lp);
+/* Free rows. */
+ZLV_EXPORT int ZLVgetnumfreerows(ZLVenv env, ZLVlp lp);
+/* Entries of the free rows. */
+ZLV_EXPORT int ZLVgetnumfreerownz(ZLVenv env, ZLVlp lp);
+/* Entries of the rim vectors after the free rows. */
+ZLV_EXPORT int ZLVgetnumrimnz(ZLVenv env, ZLVlp lp);
+/* Objective sense: 1 minimize, -1 maximize. */
+ZLV_EXPORT int ZLVgetobjsen(ZLVenv env, ZLVlp lp);
+/* Allocated rows, columns, nonzeros, rims, rim nonzeros and name-store characters. */
+ZLV_EXPORT int ZLVgetrowspace(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetcolspace(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetnzspace(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetrimspace(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetrimnzspace(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetrownamespace(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetcolnamespace(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetrimnamespace(ZLVenv env, ZLVlp lp);
+/* Problem type ZLV_PROB_...; -1 after a reported failure. */
+ZLV_EXPORT int ZLVgetprobtype(ZLVenv env, ZLVlp lp);
+/* Objective coefficients of columns begin..end. */
+ZLV_EXPORT int ZLVgetobj(ZLVenv env, ZLVlp lp, double *obj, int begin, int end);
+/* Right-hand sides of rows begin..end. */
+ZLV_EXPORT int ZLVgetrhs(ZLVenv env, ZLVlp lp, double *rhs, int begin, int end);
+/* Senses of rows begin..end (no terminating zero). */
+ZLV_EXPORT int ZLVgetsense(ZLVenv env, ZLVlp lp, char *sense, int begin, int end);
+/* Lower and upper bounds of columns begin..end. */
+ZLV_EXPORT int ZLVgetlb(ZLVenv env, ZLVlp lp, double *lb, int begin, int end);
+ZLV_EXPORT int ZLVgetub(ZLVenv env, ZLVlp lp, double *ub, int begin, int end);
+/* Range values of rows begin..end; 1216 without range values. */
+ZLV_EXPORT int ZLVgetrngval(ZLVenv env, ZLVlp lp, double *rngval, int begin, int end);
+/* Positions among all rows of free rows begin..end; 1218 without free rows. */
+ZLV_EXPORT int ZLVgetfreerowind(ZLVenv env, ZLVlp lp, int *ind, int begin, int end);
+/* Types of rim vectors begin..end; 1218 without rims. */
+ZLV_EXPORT int ZLVgetrimtype(ZLVenv env, ZLVlp lp, int *type, int begin, int end);
+/* Columns begin..end: beg per column, row indices and values into space entries. */
+ZLV_EXPORT int ZLVgetcols(ZLVenv env, ZLVlp lp, int *nzcnt, int *cmatbeg, int *cmatind,
+                          double *cmatval, int cmatspace, int *surplus, int begin, int end);
+/* Rows begin..end gathered from the columns: column indices and values. */
+ZLV_EXPORT int ZLVgetrows(ZLVenv env, ZLVlp lp, int *nzcnt, int *rmatbeg, int *rmatind,
+                          double *rmatval, int rmatspace, int *surplus, int begin, int end);
+/* Free rows begin..end: column indices and values; 1218 without free rows. */
+ZLV_EXPORT int ZLVgetfreerows(ZLVenv env, ZLVlp lp, int *nzcnt, int *fmatbeg, int *fmatind,
+                              double *fmatval, int fmatspace, int *surplus, int begin, int end);
+/* Rim vectors begin..end (numbered after the free rows); 1218 without such rims. */
+ZLV_EXPORT int ZLVgetrims(ZLVenv env, ZLVlp lp, int *nzcnt, int *rimbeg, int *rimind,
+                          double *rimval, int rimspace, int *surplus, int begin, int end);
+/* Problem name and objective name into buf of bufspace characters (a cut name
+   has no terminating zero). */
+ZLV_EXPORT int ZLVgetprobname(ZLVenv env, ZLVlp lp, char *buf, int bufspace, int *surplus);
+ZLV_EXPORT int ZLVgetobjname(ZLVenv env, ZLVlp lp, char *buf, int bufspace, int *surplus);
+/* Data, right-hand-side, range and bound names: the whole name with its zero is
+   copied into buf, which has no space argument (fixed by the API): the caller's
+   buffer must hold the name; 1219 when the name is absent. */
+ZLV_EXPORT int ZLVgetdataname(ZLVenv env, ZLVlp lp, char *buf);
+ZLV_EXPORT int ZLVgetrhsname(ZLVenv env, ZLVlp lp, char *buf);
+ZLV_EXPORT int ZLVgetrngname(ZLVenv env, ZLVlp lp, char *buf);
+ZLV_EXPORT int ZLVgetbndname(ZLVenv env, ZLVlp lp, char *buf);
+/* Names of columns, rows or rims begin..end into store (storespace characters),
+   name[k - begin] pointing at each; the name crossing the end is cut. */
+ZLV_EXPORT int ZLVgetcolname(ZLVenv env, ZLVlp lp, char **name, char *store, int storespace,
+                             int *surplus, int begin, int end);
+ZLV_EXPORT int ZLVgetrowname(ZLVenv env, ZLVlp lp, char **name, char *store, int storespace,
+                             int *surplus, int begin, int end);
+ZLV_EXPORT int ZLVgetrimname(ZLVenv env, ZLVlp lp, char **name, char *store, int storespace,
+                             int *surplus, int begin, int end);
+/* Index of the column named lname; 1210 (not reported) when no column has it. */
+ZLV_EXPORT int ZLVgetcolindex(ZLVenv env, ZLVlp lp, const char *lname, int *index);
+/* Index of the row named lname, or -k-1 for free row k; 1210 (not reported). */
+ZLV_EXPORT int ZLVgetrowindex(ZLVenv env, ZLVlp lp, const char *lname, int *index);
+/* Coefficient of row i, column j; i = -1 objective, j = -1 rhs, j = -2 range value. */
+ZLV_EXPORT int ZLVgetcoef(ZLVenv env, ZLVlp lp, int i, int j, double *coef);
+/* ---- Names of rows and columns. */
+/* Renames cnt rows (indices, new names); unnamed rows get default names first. */
+ZLV_EXPORT int ZLVchgrowname(ZLVenv env, ZLVlp lp, int cnt, const int *indices, char **newname);
+/* Renames cnt columns (indices, new names); unnamed columns get default names first. */
+ZLV_EXPORT int ZLVchgcolname(ZLVenv env, ZLVlp lp, int cnt, const int *indices, char **newname);
+/* Renames one row (key 'r') or column (key 'c'); 1003 for any other key. */
+ZLV_EXPORT int ZLVchgname(ZLVenv env, ZLVlp lp, char key, int ij, const char *newname);
+/* Removes all row and column names. */
+ZLV_EXPORT int ZLVdelnames(ZLVenv env, ZLVlp lp);
+/* Solution queries.  Values come unscaled, in the caller's objective sense;
+   ranges are inclusive, element k of an array holds index begin + k; 1217
+   when the problem has no solution. */
+/* Status, objective value, column values, duals, slacks and reduced costs of the
+   whole model; every output may be NULL. */
+ZLV_EXPORT int ZLVsolution(ZLVenv env, ZLVlp lp, int *lpstat, double *objval, double *x,
+                           double *pi, double *slack, double *dj);
+/* The objective value as stored (objval may be NULL). */
+ZLV_EXPORT int ZLVgetobjval(ZLVenv env, ZLVlp lp, double *objval);
+/* Column values of columns begin..end; 1004 for a NULL array, 1200 for a bad range. */
+ZLV_EXPORT int ZLVgetx(ZLVenv env, ZLVlp lp, double *x, int begin, int end);
+/* Dual values of rows begin..end. */
+ZLV_EXPORT int ZLVgetpi(ZLVenv env, ZLVlp lp, double *pi, int begin, int end);
+/* Slacks (right-hand side minus activity; the range value for 'R' rows) of rows begin..end. */
+ZLV_EXPORT int ZLVgetslack(ZLVenv env, ZLVlp lp, double *slack, int begin, int end);
+/* Row activities of rows begin..end (the integer solution's for a MIP). */
+ZLV_EXPORT int ZLVgetax(ZLVenv env, ZLVlp lp, double *x, int begin, int end);
+/* Reduced costs of columns begin..end. */
+ZLV_EXPORT int ZLVgetdj(ZLVenv env, ZLVlp lp, double *dj, int begin, int end);
+/* The solution status (ZLV_STAT_...), 0 when there is none. */
+ZLV_EXPORT int ZLVgetstat(ZLVenv env, ZLVlp lp);
+/* The method that produced the solution; 0 after reporting a failure. */
+ZLV_EXPORT int ZLVgetmethod(ZLVenv env, ZLVlp lp);
+/* Counters of the solution; each returns 0 after reporting a failure. */
+ZLV_EXPORT int ZLVgetitcnt(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetphase1cnt(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetbaritcnt(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetcrossppushcnt(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetcrosspexchcnt(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetcrossdpushcnt(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetcrossdexchcnt(ZLVenv env, ZLVlp lp);
+/* Primal and dual superbasic counts; 0 after reporting 1255 when there are none. */
+ZLV_EXPORT int ZLVgetpsbcnt(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVgetdsbcnt(ZLVenv env, ZLVlp lp);
+/* The row (*iindex) or column (*jindex) on which an unbounded simplex run diverged;
+   the other is -1 (both -1 on failure; 1254 unless the status is unbounded). */
+ZLV_EXPORT int ZLVgetijdiv(ZLVenv env, ZLVlp lp, int *iindex, int *jindex);
+/* Column j of the basis inverse times the matrix (y, m values) and the basis head
+   (head, m ints); either may be NULL. */
+ZLV_EXPORT int ZLVgetgrad(ZLVenv env, ZLVlp lp, int j, int *head, double *y);
+/* Copies the text of status code into buffer (48 bytes suffice) and returns buffer;
+   for an unknown code copies "Unknown status value" and returns NULL. */
+ZLV_EXPORT char *ZLVgetstatstring(ZLVenv env, int code, char *buffer);
+/* Pending additions.  The cache record of lp (no test of lp; NULL for NULL). */
+ZLV_EXPORT struct PendingCache *ZLVEgetCache(ZLVlp lp);
+/* Caches count new columns (every array may be NULL: defaults 0, 0, +inf, 'C',
+   default names); returns the status without reporting it. */
+ZLV_EXPORT int ZLVEcacheNewCols(ZLVenv env, ZLVlp lp, int count, const double *obj,
+                                const double *lb, const double *ub, const char *ctype,
+                                char **colname);
+/* Caches count new rows (defaults: rhs 0, sense 'E', range 0, default names);
+   returns the status without reporting it. */
+ZLV_EXPORT int ZLVEcacheNewRows(ZLVenv env, ZLVlp lp, int count, const double *rhs,
+                                const char *sense, const double *rngval, char **rowname);
+/* Caches count (row, column, value) nonzeros; indices may name pending rows and
+   columns; returns the status without reporting it. */
+ZLV_EXPORT int ZLVEcacheNewNZsByNZ(ZLVenv env, ZLVlp lp, int count, const int *rowind,
+                                   const int *colind, const double *val);
+/* Merges all pending additions into the problem; 0 or an error status. */
+ZLV_EXPORT int ZLVcompletelp(ZLVenv env, ZLVlp lp);
+/* Installs a start (statuses, column values, slacks, reduced costs, duals; any may be NULL,
+   but both statuses, the column values or the duals are needed). */
+ZLV_EXPORT int ZLVcopystart(ZLVenv env, ZLVlp lp, const int *cstat, const int *rstat,
+                            const double *cprim, const double *rprim, const double *cdual,
+                            const double *rdual);
+/* Installs a basis: column statuses (n) and row statuses (m), both required. */
+ZLV_EXPORT int ZLVcopybase(ZLVenv env, ZLVlp lp, const int *cstat, const int *rstat);
+/* Installs a basis and the dual norms of its m basic variables (columns first, then rows). */
+ZLV_EXPORT int ZLVcopybasednorms(ZLVenv env, ZLVlp lp, const int *cstat, const int *rstat,
+                                 const double *dnorm);
+/* Replaces the dual norms: len norms with their basic variables (j, or -1-i for row i). */
+ZLV_EXPORT int ZLVcopydnorms(ZLVenv env, ZLVlp lp, const double *norm, const int *head, int len);
+/* Replaces the primal norms: len column norms and m row norms. */
+ZLV_EXPORT int ZLVcopypnorms(ZLVenv env, ZLVlp lp, const double *cnorm, const double *rnorm,
+                             int len);
+/* Copies the start's column and row statuses into the arrays given (either may be NULL). */
+ZLV_EXPORT int ZLVgetbase(ZLVenv env, ZLVlp lp, int *cstat, int *rstat);
+/* ZLVgetbase plus the dual norms of the basic variables in ZLVcopybasednorms order. */
+ZLV_EXPORT int ZLVgetbasednorms(ZLVenv env, ZLVlp lp, int *cstat, int *rstat, double *dnorm);
+/* The dual norms, their basic variables and their count (*len, 0 on failure). */
+ZLV_EXPORT int ZLVgetdnorms(ZLVenv env, ZLVlp lp, double *norm, int *head, int *len);
+/* The primal norms: *len column norms and m row norms (*len 0 on failure). */
+ZLV_EXPORT int ZLVgetpnorms(ZLVenv env, ZLVlp lp, double *cnorm, double *rnorm, int *len);
+/* Returns 1 when lp has a start basis, else 0. */
+ZLV_EXPORT int ZLVcangetbase(ZLVenv env, ZLVlp lp);
+/* Replaces the whole model of a library-owned problem by copies of the arrays
+   (n columns, m rows; rngval, colname and rowname may be NULL); MIP and QP data
+   are dropped; the problem name and objective name stay. */
+ZLV_EXPORT int ZLVcopylpwnames(ZLVenv env, ZLVlp lp, int ncols, int nrows, int objsen,
+                               const double *obj, const double *rhs, const char *sense,
+                               const int *matbeg, const int *matcnt, const int *matind,
+                               const double *matval, const double *lb, const double *ub,
+                               const double *rngval, char **colname, char **rowname);
+/* ZLVcopylpwnames without names: the copied problem has no row or column names. */
+ZLV_EXPORT int ZLVcopylp(ZLVenv env, ZLVlp lp, int ncols, int nrows, int objsen,
+                         const double *obj, const double *rhs, const char *sense,
+                         const int *matbeg, const int *matcnt, const int *matind,
+                         const double *matval, const double *lb, const double *ub,
+                         const double *rngval);
+/* Installs a copy of name as the objective name of a library-owned problem; NULL removes it. */
+ZLV_EXPORT int ZLVcopyobjname(ZLVenv env, ZLVlp lp, const char *name);
+/* Replaces the name of a library-owned problem by a copy of name. */
+ZLV_EXPORT int ZLVchgprobname(ZLVenv env, ZLVlp lp, const char *name);
+/* Room left: free columns, rows, nonzeros and column- and row-name characters
+   (each output may be NULL; name outputs are 0 without names). */
+ZLV_EXPORT int ZLVgetspace(ZLVenv env, ZLVlp lp, int *colfree, int *rowfree, int *nzfree,
+                           int *colnamefree, int *rownamefree);
+/* Creates an empty problem (0 rows, 0 columns) in library-owned storage; the
+   name is copied; the status goes through status_p when non-NULL; NULL on failure. */
+ZLV_EXPORT ZLVlp ZLVcreateprob(ZLVenv env, int *status_p, const char *name);
+/* Builds a problem over the caller's arrays, which the caller keeps (memory
+   model 1); the internal range columns need room in colspace and nzspace.
+   Returns NULL on failure (the status goes to the error channel only). */
+ZLV_EXPORT ZLVlp ZLVloadprob(ZLVenv env, const char *probname, int numcols, int numrows,
+                             int numrims, int objsen, double *obj, double *rhs, char *sense,
+                             int *matbeg, int *matcnt, int *matind, double *matval, double *lb,
+                             double *ub, double *rngval, int *rimind, int *rimtype, int *rimbeg,
+                             int *rimcnt, int *rimmatind, double *rimmatval,
+                             const char *dataname, const char *objname, const char *rhsname,
+                             const char *rngname, const char *bndname, char **colname,
+                             char *colnamestore, char **rowname, char *rownamestore,
+                             char **rimname, char *rimnamestore, int colspace, int rowspace,
+                             int nzspace, int rimspace, int rimnzspace, int colnamespace,
+                             int rownamespace, int rimnamespace);
+/* ZLVloadprob without rims and names. */
+ZLV_EXPORT ZLVlp ZLVloadlp(ZLVenv env, const char *probname, int numcols, int numrows,
+                           int objsen, double *obj, double *rhs, char *sense, int *matbeg,
+                           int *matcnt, int *matind, double *matval, double *lb, double *ub,
+                           double *rngval, int colspace, int rowspace, int nzspace);
+/* ZLVloadprob with row and column names, without rims. */
+ZLV_EXPORT ZLVlp ZLVloadlpwnames(ZLVenv env, const char *probname, int numcols, int numrows,
+                                 int objsen, double *obj, double *rhs, char *sense, int *matbeg,
+                                 int *matcnt, int *matind, double *matval, double *lb,
+                                 double *ub, double *rngval, char **colname, char *colnamestore,
+                                 char **rowname, char *rownamestore, int colspace, int rowspace,
+                                 int nzspace, int colnamespace, int rownamespace);
+/* Returns a new library-owned, unscaled copy of lp, or NULL (status through status_p). */
+ZLV_EXPORT ZLVlp ZLVcloneprob(ZLVenv env, ZLVlp lp, int *status_p);
+/* Grows the caller's arrays of a memory-model-1 problem to the given spaces;
+   each *_p is the address of the caller's pointer, updated when the array moves. */
+ZLV_EXPORT int ZLVreallocprob(ZLVenv env, ZLVlp lp, double **obj_p, double **rhs_p,
+                              char **sense_p, int **matbeg_p, int **matcnt_p, int **matind_p,
+                              double **matval_p, double **lb_p, double **ub_p, double **rngval_p,
+                              char ***colname_p, char **colnamestore_p, char ***rowname_p,
+                              char **rownamestore_p, char **ctype_p, int colspace, int rowspace,
+                              int nzspace, int colnamespace, int rownamespace);
+/* Removes a memory-model-1 problem, leaving the caller's arrays unscaled; *lp := NULL. */
+ZLV_EXPORT int ZLVunloadprob(ZLVenv env, ZLVlp *lp);
 /* Frees *lp with everything it holds; *lp := NULL. */
 ZLV_EXPORT int ZLVfreeprob(ZLVenv env, ZLVlp *lp);
 
@@ -573,6 +1105,23 @@ ZLV_EXPORT int ZLVfreeprob(ZLVenv env, ZLVlp *lp);
 /* Optimizers                                                             */
 /* ===================================================================== */
 /* @@API_OPTIMIZERS@@ */
+/* Solves lp by the algorithm of ZLV_PARAM_LP_METHOD (0, 2 dual, 1 primal, 3 network
+   hybrid with 'd', 4 barrier with crossover 0); the chosen optimizer's status. */
+ZLV_EXPORT int ZLVlpopt(ZLVenv env, ZLVlp lp);
+/* Solves lp by the dual simplex; its status (1002, 1009, ... as reported). */
+ZLV_EXPORT int ZLVdualopt(ZLVenv env, ZLVlp lp);
+/* Solves lp by the primal simplex; its status. */
+ZLV_EXPORT int ZLVprimopt(ZLVenv env, ZLVlp lp);
+/* Pivots the slacks of the rlen rows in rlist into the basis; status. */
+ZLV_EXPORT int ZLVpivotin(ZLVenv env, ZLVlp lp, const int *rlist, int rlen);
+/* Pivots the clen fixed columns in clist out of the basis; status. */
+ZLV_EXPORT int ZLVpivotout(ZLVenv env, ZLVlp lp, const int *clist, int clen);
+/* Strong branching on the goodlen columns of goodlist: objective estimates of the
+   down and up branches into downpen and uppen after at most itlim iterations each. */
+ZLV_EXPORT int ZLVstrongbranch(ZLVenv env, ZLVlp lp, const int *goodlist, int goodlen,
+                               double *downpen, double *uppen, int itlim);
+/* Removes the scaling of lp and drops its factors; 1002, 1023 or the merge status, never printed. */
+ZLV_EXPORT int ZLVunscaleprob(ZLVenv env, ZLVlp lp);
 
 /* ===================================================================== */
 /* Files                                                                  */
@@ -583,16 +1132,39 @@ ZLV_EXPORT int ZLVfreeprob(ZLVenv env, ZLVlp *lp);
 /* Mixed-integer model and search                                         */
 /* ===================================================================== */
 /* @@API_MIP@@ */
+/* Solves the mixed-integer problem lp; the MIP optimizer's status. */
+ZLV_EXPORT int ZLVmipopt(ZLVenv env, ZLVlp lp);
 
 /* ===================================================================== */
 /* Barrier and quadratic programs                                         */
 /* ===================================================================== */
 /* @@API_BARRIER_QP@@ */
+/* Barrier with crossover method (0 by the barrier parameters, -1/'n' none,
+   1/'p'/'P'/'o'/'O' primal, 2/'d'/'D'/'t'/'T' dual); the barrier's status. */
+ZLV_EXPORT int ZLVhybbaropt(ZLVenv env, ZLVlp lp, int method);
+/* Barrier without crossover: ZLVhybbaropt(env, lp, -1). */
+ZLV_EXPORT int ZLVbaropt(ZLVenv env, ZLVlp lp);
+/* A fill-reducing ordering supplied by the caller, used by barrier ordering
+   2: given the vertex count n, the degree of each vertex and, for each
+   vertex, the list of its neighbours, fills perm (n entries: the vertex at
+   each position) and returns 0 on success. */
+typedef int (*ZLVorderhookfunc)(ZLVenv env, int n, int *degree, int **lists, int *perm);
+/* Installs the ordering hook (NULL removes it); 1002 for an invalid env. */
+ZLV_EXPORT int ZLVsetorderhookfunc(ZLVenv env, ZLVorderhookfunc hook);
+/* Writes the installed hook (NULL when none or env invalid) through *hook
+   when hook is not NULL; always returns 0. */
+ZLV_EXPORT int ZLVgetorderhookfunc(ZLVenv env, ZLVorderhookfunc *hook);
 
 /* ===================================================================== */
 /* Network                                                                */
 /* ===================================================================== */
 /* @@API_NETWORK@@ */
+/* Network simplex on net; status. */
+ZLV_EXPORT int ZLVNETprimopt(ZLVenv env, ZLVnet net);
+/* Network optimizer on the network extracted from lp; *netstat its status; status. */
+ZLV_EXPORT int ZLVnetopt(ZLVenv env, ZLVlp lp, int *netstat);
+/* Network optimizer on lp's network, then the simplex of the method letter ('d', 'p'); status. */
+ZLV_EXPORT int ZLVhybnetopt(ZLVenv env, ZLVlp lp, int method);
 /* Frees the network problem *net; *net := NULL. */
 ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net);
 

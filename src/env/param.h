@@ -14,7 +14,7 @@ struct Environment;
 
 // LP callback as registered in the general block: (env, problem, where-from,
 // handle) -> nonzero to stop the optimizer.
-using LpCallbackFn = int (*)(ZLVenv, void *, int, void *);
+using LpCallbackFn = ZLVlpcbfunc;
 
 // Length of a text parameter slot, terminating zero included.
 constexpr int kParamStrLen = 512;

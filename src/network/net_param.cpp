@@ -1,13 +1,101 @@
-// Stand-in: the group answers 1013 for every number until its parameters exist.
+// The network parameter group.
 #include "network/net_param.h"
 
-#include "zolva.h"
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 
-void net_param_defaults(Environment *) {}
-void net_param_reset(Environment *) {}
-int net_set_int_param(Environment *, int, int) { return ZLV_ERR_BAD_PARAM_NUMBER; }
-int net_get_int_param(Environment *, int, int *) { return ZLV_ERR_BAD_PARAM_NUMBER; }
-int net_info_int_param(Environment *, int, int *, int *, int *) { return ZLV_ERR_BAD_PARAM_NUMBER; }
-int net_set_dbl_param(Environment *, int, double) { return ZLV_ERR_BAD_PARAM_NUMBER; }
-int net_get_dbl_param(Environment *, int, double *) { return ZLV_ERR_BAD_PARAM_NUMBER; }
-int net_info_dbl_param(Environment *, int, double *, double *, double *) { return ZLV_ERR_BAD_PARAM_NUMBER; }
+#include "barrier/param_slots.h"
+#include "env/env.h"
+
+namespace {
+
+constexpr ParamSlot<int32_t> kNetInt[] = {
+    {5001, offsetof(NetParamBlock, iteration_limit), ZLV_NO_LIMIT, 0, ZLV_NO_LIMIT},
+    {5004, offsetof(NetParamBlock, pricing), 0, 0, 3},
+    {5005, offsetof(NetParamBlock, display), 2, 0, 2},
+};
+
+constexpr ParamSlot<double> kNetDbl[] = {
+    {5002, offsetof(NetParamBlock, optimality_tol), 1e-6, 1e-11, 0.1},
+    {5003, offsetof(NetParamBlock, feasibility_tol), 1e-6, 1e-11, 0.1},
+};
+
+static_assert(std::size(kNetInt) == 3 && param_slots_consecutive(kNetInt, 0));
+static_assert(param_slots_consecutive(kNetDbl, offsetof(NetParamBlock, optimality_tol)));
+
+}  // namespace
+
+void net_param_defaults(Environment *env) {
+  std::memset(env->net_def, 0, sizeof(NetParamBlock));
+  std::memset(env->net_min, 0, sizeof(NetParamBlock));
+  std::memset(env->net_max, 0, sizeof(NetParamBlock));
+  param_slot_defaults(kNetInt, env->net_def, env->net_min, env->net_max, 1);
+  param_slot_defaults(kNetDbl, env->net_def, env->net_min, env->net_max, 1);
+}
+
+void net_param_reset(Environment *env) {
+  std::memcpy(env->net, env->net_def, sizeof(NetParamBlock));
+}
+
+int net_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def,
+                         int32_t **min, int32_t **max) {
+  NetParamBlock *const copies[4] = {env->net, env->net_def, env->net_min, env->net_max};
+  return param_slot_lookup(kNetInt, number, copies, cur, def, min, max);
+}
+
+int net_dbl_param_lookup(Environment *env, int number, double **cur, double **def, double **min,
+                         double **max) {
+  NetParamBlock *const copies[4] = {env->net, env->net_def, env->net_min, env->net_max};
+  return param_slot_lookup(kNetDbl, number, copies, cur, def, min, max);
+}
+
+int net_set_int_param(Environment *env, int number, int value) {
+  int32_t *cur, *min, *max;
+  int status = net_int_param_lookup(env, number, &cur, nullptr, &min, &max);
+  if (!status) status = param_range_check<int32_t>(value, *min, *max, false);
+  if (!status) *cur = value;
+  return status;
+}
+
+int net_set_dbl_param(Environment *env, int number, double value) {
+  double *cur, *min, *max;
+  int status = net_dbl_param_lookup(env, number, &cur, nullptr, &min, &max);
+  if (!status) status = param_range_check(value, *min, *max, false);
+  if (!status) *cur = value;
+  return status;
+}
+
+int net_get_int_param(Environment *env, int number, int *out) {
+  int32_t *cur;
+  int status = net_int_param_lookup(env, number, &cur, nullptr, nullptr, nullptr);
+  if (!status && out) *out = *cur;
+  return status;
+}
+
+int net_get_dbl_param(Environment *env, int number, double *out) {
+  double *cur;
+  int status = net_dbl_param_lookup(env, number, &cur, nullptr, nullptr, nullptr);
+  if (!status && out) *out = *cur;
+  return status;
+}
+
+int net_info_int_param(Environment *env, int number, int *def, int *min, int *max) {
+  int32_t *d, *lo, *hi;
+  int status = net_int_param_lookup(env, number, nullptr, &d, &lo, &hi);
+  if (status) return status;
+  if (def) *def = *d;
+  if (min) *min = *lo;
+  if (max) *max = *hi;
+  return 0;
+}
+
+int net_info_dbl_param(Environment *env, int number, double *def, double *min, double *max) {
+  double *d, *lo, *hi;
+  int status = net_dbl_param_lookup(env, number, nullptr, &d, &lo, &hi);
+  if (status) return status;
+  if (def) *def = *d;
+  if (min) *min = *lo;
+  if (max) *max = *hi;
+  return 0;
+}

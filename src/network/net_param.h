@@ -1,14 +1,41 @@
-// The network parameter group (no text parameters).
+// The network parameter group: numbers 5001-5005, and the network callback
+// with its handle.  The group has no text parameters and no text operations.
 #pragma once
+#include <cstdint>
+
+#include "zolva.h"
 
 struct Environment;
 
+// One record, kept four times in the environment (current, default, minimum,
+// maximum).  The callback slots are used only in the current copy; the
+// reference copies hold null there, so a reset removes the callback.
 struct NetParamBlock {
-  int placeholder;
+  int32_t iteration_limit;   // 5001
+  int32_t pricing;           // 5004
+  int32_t display;           // 5005
+  double optimality_tol;     // 5002
+  double feasibility_tol;    // 5003
+  ZLVnetcbfunc callback;     // ZLVsetnetcallbackfunc
+  void *callback_handle;
 };
 
+// Writes the default, minimum and maximum copies; the current copy is filled
+// by the reset.
 void net_param_defaults(Environment *env);
+// Copies the default record whole over the current one, callback included.
 void net_param_reset(Environment *env);
+
+// Slots of a parameter in the four copies (each out reference optional);
+// 1013 with null references for a number that is not a network parameter
+// of that type.
+int net_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def,
+                         int32_t **min, int32_t **max);
+int net_dbl_param_lookup(Environment *env, int number, double **cur, double **def, double **min,
+                         double **max);
+
+// The group's part of the parameter API: 0, 1013 (not ours), 1014 (too
+// small) or 1015 (too big).  Outs may be null.
 int net_set_int_param(Environment *env, int number, int value);
 int net_set_dbl_param(Environment *env, int number, double value);
 int net_get_int_param(Environment *env, int number, int *out);

@@ -1,5 +1,8 @@
 // Stand-ins for network routines that are not written yet.
 #include "env/env.h"
+#include "env/error.h"
+#include "problem/valid.h"
+#include "simplex/entry.h"
 #include "zolva.h"
 
 // Frees a network problem; for now no network problem can exist.
@@ -9,4 +12,32 @@ extern "C" ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net) {
   env_unregister_object(env, OWNED_NET_PROBLEM, *net);
   *net = nullptr;
   return 0;
+}
+
+namespace {
+
+// The opening checks of a network driver, then 1292 reported: not available.
+int unavailable_network(Environment *env, bool handle_ok) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  int status = handle_ok ? ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD : ZLV_ERR_NO_PROBLEM;
+  error_report(env, &status);
+  return status;
+}
+
+}  // namespace
+
+// Real: network optimizer on the network extracted from the LP; sets *netstat.
+// Weak, like the two below, so the real one takes over once built.
+__attribute__((weak)) int net_netopt(Environment *env, Problem *lp, int *) {
+  return unavailable_network(env, lp_is_valid(lp));
+}
+
+// Real: network optimizer, then the simplex of the method letter from its basis.
+__attribute__((weak)) int net_hybnetopt(Environment *env, Problem *lp, int) {
+  return unavailable_network(env, lp_is_valid(lp));
+}
+
+// Real: primal network simplex on a network problem.
+__attribute__((weak)) int net_primopt(Environment *env, NetProblem *net) {
+  return unavailable_network(env, net != nullptr);
 }

@@ -1,12 +1,70 @@
-// Stand-ins for problem routines that are not written yet.
-#include "env/env.h"
-#include "zolva.h"
+// Stand-ins for routines that later work provides.  Until then no record of
+// those subsystems can exist on a problem, so most of them have nothing to do.
+#include "problem/standins.h"
 
-// Frees a problem with all its data; for now no problem can exist.
-extern "C" ZLV_EXPORT int ZLVfreeprob(ZLVenv env, ZLVlp *lp) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp) return ZLV_ERR_NULL_POINTER;
-  env_unregister_object(env, OWNED_PROBLEM, *lp);
-  *lp = nullptr;
-  return 0;
+#include "env/mem.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+
+// ---- Problem object, later parts --------------------------------------------
+
+// ---- Simplex records ----------------------------------------------------------
+
+// Frees the primal simplex state and clears its slot.
+void primal_state_free(Problem *) {}
+// Frees the dual simplex state and clears its slot.
+void dual_state_free(Problem *) {}
+// The perturbation flags of the primal and dual states.
+int primal_state_perturbed(const PrimalSimplexState *) { return 0; }
+int dual_state_perturbed(const DualSimplexState *) { return 0; }
+// Whether the dual state's norm record exists and its norms are ready.
+int dual_state_norms_ready(const DualSimplexState *) { return 0; }
+// The working optimality and feasibility tolerances of a simplex state.
+void primal_state_tolerances(const PrimalSimplexState *, double *opt, double *feas) {
+  *opt = *feas = 0.0;
 }
+void dual_state_tolerances(const DualSimplexState *, double *opt, double *feas) {
+  *opt = *feas = 0.0;
+}
+
+// ---- Presolve -------------------------------------------------------------------
+
+// Frees the presolve record with the reduced problem (not one kept by the caller).
+void pre_free(Environment *, Problem *) {}
+// Whether the record's keep state is 2 (kept across changes).
+int pre_record_kept(const PresolveRecord *) { return 0; }
+// The reduced problem of the record.
+const Problem *pre_record_reduced(const PresolveRecord *) { return nullptr; }
+// The method word of the record.
+int pre_record_method(const PresolveRecord *) { return 0; }
+// The stored copies of the eight compared presolve parameters.
+void pre_record_params(const PresolveRecord *, int out[8]) {
+  for (int k = 0; k < 8; ++k) out[k] = 0;
+}
+
+// ---- Mixed-integer data and cut sets ------------------------------------------
+
+// Loads column types into a problem in the caller's memory model; fails with 1003 for now.
+int ZLVloadctype(ZLVenv, ZLVlp, char *) { return ZLV_ERR_BAD_ARGUMENT; }
+// Frees the MIP data (search state, SOS sets, orders, starts) and clears the slot.
+void mip_free_data(Environment *, Problem *) {}
+// Copies column types, SOS sets, user cuts and lazy constraints to a clone.
+int mip_clone_data(Environment *, Problem *, Problem *) { return 0; }
+// Whether the MIP data holds a search state (its first slot).
+int mip_has_search_state(const Problem *) { return 0; }
+// Frees a cut set with its arrays and clears the pointer; here only the record.
+void cutset_free(CutSet **set_p) { mem_free(*set_p); }
+
+// ---- Quadratic data and barrier -------------------------------------------------
+
+// Frees the quadratic data and clears the slot.
+void qp_free(Problem *) {}
+// Copies the quadratic objective to a clone.
+int qp_clone(Environment *, Problem *, Problem *) { return 0; }
+// Resizes the per-column (and entry) arrays of the quadratic data.
+int qp_grow_columns(Problem *, int, int) { return 0; }
+// Marks the range columns first..end-1 in the quadratic data (index -1, value 0.0).
+void qp_clear_range_columns(Problem *, int, int) {}
+// Frees the barrier's cached object and clears the slot.
+void barrier_free_cached(Problem *) {}
+

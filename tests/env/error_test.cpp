@@ -12,7 +12,7 @@
 namespace {
 
 // An environment whose error channel is collected.
-struct ErrorFixture : EnvFixture {
+struct ErrorFixture : ::testing::Test, EnvFixture {
   MessageCollector errors;
   ErrorFixture() {
     ZLVchannel results, warning, error, log;

@@ -1,0 +1,27 @@
+// Quadratic-objective services used by the problem object and the scaling:
+// keeping Q in step with the problem's columns, cloning and freeing it.
+#pragma once
+
+struct Environment;
+struct Problem;
+struct QpData;   // quadratic objective hung on a problem
+struct QMatrix;  // Q column-wise (both triangles), diagonal or separable
+
+// Resizes the per-column Q arrays (and the entry arrays to nzspace) of a
+// QP; 0 or 1001.
+int qp_grow_columns(Problem *lp, int colspace, int nzspace);
+// Extends Q to new_count columns: zero diagonals, index mark -1, empty columns.
+void qp_append_columns(Problem *lp, int new_count);
+// Removes columns first..last from Q and renumbers the later ones.
+void qp_delete_column_range(Problem *lp, int first, int last);
+// Removes the columns flagged -1, renumbering through new_index.
+void qp_delete_columns_marked(Problem *lp, const int *flags, const int *new_index);
+// Copies the source's Q into the clone; 0 or the negated status of the copy.
+int qp_clone(Environment *env, Problem *clone, Problem *source);
+// Frees the problem's QpData and clears the slot (problem type unchanged).
+void qp_free(Problem *lp);
+// Problem type 5 when QpData exists, else 0.
+void qp_set_probtype(Problem *lp);
+// Scales / unscales Q with the column scale factors.
+void qp_apply_scaling(Problem *lp, const double *colscale);
+void qp_remove_scaling(Problem *lp, const double *colscale);

@@ -1,0 +1,28 @@
+// Mixed-integer model services used by the problem object: the MipData
+// record's lifetime, column types, cloning and the derived problems.
+#pragma once
+
+struct Environment;
+struct Problem;
+struct MipData;  // MIP record of a problem: search state, SOS, order, MIP start, ...
+
+// Creates the column-type array (all 'C', range columns included) with
+// column-space capacity; 0 or 1001.
+int mip_alloc_ctype(Environment *env, Problem *lp);
+// Counts the non-continuous columns and sets the problem type to MIP (1)
+// when column types exist, else LP (0).
+void update_mip_column_count(Problem *lp);
+// Copies column types, SOS sets, user cuts and lazy constraints of source
+// into clone; 0 or an error status.
+int mip_clone_data(Environment *env, Problem *clone, Problem *source);
+// Frees the problem's MipData with everything it holds and clears the slot.
+void mip_free_data(Environment *env, Problem *lp);
+// Frees the search state of the MipData (tree, incumbent, cut pools, ...).
+void mip_free_search_state(Environment *env, Problem *lp);
+// Builds the node LP in the problem's node-LP slot, from the given bounds or
+// (null) the problem's own; 0 or an error status.
+int build_node_lp(Environment *env, Problem *lp, const double *lb, const double *ub);
+// Builds the relaxed MIP (type 2) in the derived-problem slot.
+int mip_build_relaxed_lp(Environment *env, Problem *lp);
+// Fixes the integer columns of the derived LP at the incumbent (type 3).
+int mip_build_fixed_lp(Environment *env, Problem *lp);

@@ -1,0 +1,61 @@
+// Entry-by-entry checks of array arguments, run by the loading and
+// modification entry points when the data-check parameter is on.
+//
+// Every check returns 0 when its argument passes; a null array passes.  A
+// check that printed the text of its code (with the offending position) on
+// the error channel returns the negated code; positive codes (1003, 1200,
+// 1222, 1001) are left for the caller's error report.  No check changes its
+// arguments.
+#pragma once
+
+#include "env/env.h"
+
+// 1 or -1; else 1003.
+int lp_check_objsen(Environment *env, int objsen);
+// No null pointer among names[0 .. count-1]; else -1224.
+int lp_check_name_array(Environment *env, int count, char **names);
+// No NaN among values[0 .. count-1]; else -1225.
+int lp_check_numbers(Environment *env, int count, const double *values);
+// 'E', 'G', 'L' or 'R'; else -1215.
+int lp_check_senses(Environment *env, int count, const char *senses);
+// 'B', 'C', 'I', 'N' or 'S'; else -3021.
+int lp_check_ctypes(Environment *env, int count, const char *ctypes);
+// 'B', 'L' or 'U'; else -1229.
+int lp_check_bound_types(Environment *env, int count, const char *types);
+// '1' or '2'; else -3009.
+int lp_check_sos_types(Environment *env, int count, const char *types);
+// Not negative; else -3006.
+int lp_check_priorities(Environment *env, int count, const int *priorities);
+// -1, 0 or 1; else -3007.
+int lp_check_directions(Environment *env, int count, const int *directions);
+// 0, 1, 2 or 3; else -1253.
+int lp_check_basis_status(Environment *env, int count, const int *status);
+
+// Indices in 0 .. limit-1 (out of range: the code of the letter, see below)
+// and no index twice (1222).  Letters: 'c' column (1201), 'r' row (1203),
+// 'n' node (1230), 'a' arc (1231), negated after the message; any other
+// letter gives 1200 without a message.
+int lp_check_indices(Environment *env, char letter, int limit, int count, const int *list);
+// Indices strictly between low and high; for 'c' a negative index names a
+// row and is reported with 1203.
+int lp_check_head_indices(Environment *env, char letter, int low, int high, int count,
+                          const int *list);
+// Begins that do not decrease (-1226 with the later entry), the first not
+// negative and the last not beyond end_limit (1200).
+int lp_check_begins(Environment *env, int count, int end_limit, const int *begins);
+// Counts in 0 .. limit (-1227), vectors that do not reach into the next and
+// end at or before end_limit (-1228).
+int lp_check_counts(Environment *env, int limit, int count, int end_limit, const int *begins,
+                    const int *counts);
+// No index twice (1222).  scratch holds one zero per possible index and is
+// zero again after a pass; the indices must already be in range.
+int lp_check_duplicates(Environment *env, int count, const int *list, int *scratch);
+// A sparse matrix of count vectors stored end to end up to position end:
+// begins, indices below limit, numbers, duplicates per vector.
+int lp_check_sparse(Environment *env, char letter, int limit, int count, int end,
+                    const int *begins, const int *indices, const double *values);
+// A sparse matrix of count vectors given by begins and counts over
+// dimension indices: begins, counts, and per vector its indices, duplicates
+// and numbers.
+int lp_check_quad(Environment *env, char letter, int dimension, int count, const int *begins,
+                  const int *counts, const int *indices, const double *values);

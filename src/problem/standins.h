@@ -1,0 +1,55 @@
+// Routines of other subsystems (and of later parts of the problem object)
+// that the problem object calls.  Those not declared in their owners'
+// headers (included here) are declared below.  Until their owners provide
+// them, all are defined as minimal stand-ins in standins.cpp.
+#pragma once
+
+#include "barrier/barrier.h"
+#include "barrier/qp.h"
+#include "env/env.h"
+#include "mip/mip.h"
+#include "presolve/presolve.h"
+#include "problem/problem.h"
+#include "simplex/simplex.h"
+
+// Whole-problem copy and pending additions.
+extern "C" int ZLVcopylpwnames(ZLVenv env, ZLVlp lp, int ncols, int nrows, int objsen,
+                               const double *obj, const double *rhs, const char *sense,
+                               const int *matbeg, const int *matcnt, const int *matind,
+                               const double *matval, const double *lb, const double *ub,
+                               const double *rngval, char **colname, char **rowname);
+extern "C" int ZLVcopyobjname(ZLVenv env, ZLVlp lp, const char *name);
+int lp_cache_create(PendingCache **cache_p, int base_cols, int base_rows);
+void lp_cache_free(PendingCache **cache_p);
+int lp_flush_cache(Environment *env, Problem *lp);
+void lp_invalidate(Environment *env, Problem *lp, int kind);
+int lp_copy_start(Environment *env, Problem *source, Problem *target);
+
+// Scaling.
+void scale_set_mode(Environment *env, Problem *lp, int mode);
+void unscale_problem(Environment *env, Problem *lp);
+void scale_matrix_unapply(Problem *lp);
+
+// Simplex records.
+void primal_state_free(Problem *lp);
+void dual_state_free(Problem *lp);
+int primal_state_perturbed(const PrimalSimplexState *state);
+int dual_state_perturbed(const DualSimplexState *state);
+int dual_state_norms_ready(const DualSimplexState *state);
+void primal_state_tolerances(const PrimalSimplexState *state, double *opt_tol, double *feas_tol);
+void dual_state_tolerances(const DualSimplexState *state, double *opt_tol, double *feas_tol);
+
+// Presolve.
+int pre_record_kept(const PresolveRecord *rec);
+const Problem *pre_record_reduced(const PresolveRecord *rec);
+int pre_record_method(const PresolveRecord *rec);
+// The stored copies of parameters 1030, 1052, 1003, 1008, 1002, 1044, 1057, 1058.
+void pre_record_params(const PresolveRecord *rec, int out[8]);
+
+// Mixed-integer data and cut sets.
+extern "C" int ZLVloadctype(ZLVenv env, ZLVlp lp, char *ctype);
+int mip_has_search_state(const Problem *lp);
+void cutset_free(CutSet **set_p);
+
+// Quadratic data and barrier.
+void qp_clear_range_columns(Problem *lp, int first, int end);

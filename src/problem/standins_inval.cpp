@@ -1,0 +1,86 @@
+// Stand-ins for the routines of later work that the invalidation table and
+// the merge of pending additions call.  Until their owners exist no record of
+// theirs can hang on a problem, so the effect routines have nothing to do;
+// each owner replaces its routine here by the real one.
+#include "env/env.h"
+#include "mip/mip.h"
+#include "problem/cache.h"
+#include "problem/invalidate.h"
+#include "problem/problem.h"
+#include "problem/standins.h"
+#include "problem/valid.h"
+#include "simplex/simplex.h"
+
+// ---- Row-wise copies and dual pricing (simplex optimizers) ------------------------
+
+// Marks the dual steepest-edge weights of the DualSimplexState absent.
+void kill_dnorms_state(Problem *) {}
+// Clears the costs-current flag of the DualSimplexState.
+void dual_state_reset_flag(Problem *) {}
+
+// ---- Mixed-integer model ---------------------------------------------------------------
+
+// Frees the MIP search state held in slot 0 of the MipData and clears the slot.
+void mip_free_search_state(Environment *, Problem *) {}
+
+// Frees the user-cut set of the problem data (the real one is exported by the
+// mixed-integer model and frees the set's five arrays as well).
+extern "C" int ZLVfreeusercuts(ZLVenv env, ZLVlp lp) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  if (lp_is_valid(lp)) cutset_free(&lp->data->usercuts);
+  return 0;
+}
+
+// Frees the lazy-constraint set of the problem data (as ZLVfreeusercuts).
+extern "C" int ZLVfreelazyconstraints(ZLVenv env, ZLVlp lp) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  if (lp_is_valid(lp)) cutset_free(&lp->data->lazycons);
+  return 0;
+}
+
+// ---- Presolve record ---------------------------------------------------------------------
+
+// The record's keep mark: 0 may be discarded, 1 updated with changes, 2 kept.
+int pre_record_keep_mark(const PresolveRecord *) { return 0; }
+// Sets the record's keep mark.
+void pre_record_set_keep_mark(PresolveRecord *, int) {}
+// The record's reduced problem, null when presolve settled the whole problem.
+Problem *pre_record_reduced_problem(PresolveRecord *) { return nullptr; }
+
+// ---- Append workers (adding rows and columns) ----------------------------------------------
+// Until they exist a merge of pending items cannot be done: each fails with
+// kMergeUnavailable, and the pending items stay in the cache.
+
+namespace {
+constexpr int kMergeUnavailable = ZLV_ERR_BAD_ARGUMENT;
+}
+
+// Appends columns without nonzeros (objective, bounds, types, names).
+int append_columns(Environment *, Problem *, int, const double *, const double *, const double *,
+                   const char *, char **) {
+  return kMergeUnavailable;
+}
+// Appends rows without nonzeros (right-hand sides, senses, range values, names).
+int append_rows(Environment *, Problem *, int, const double *, const char *, const double *,
+                char **, int) {
+  return kMergeUnavailable;
+}
+// Inserts row-wise given nonzeros of new rows into their columns.
+int lp_add_row_nonzeros(Environment *, Problem *, int, int, int, const int *, const int *,
+                        const double *, int) {
+  return kMergeUnavailable;
+}
+// Fills new columns with their nonzeros.
+int lp_add_column_nonzeros(Environment *, Problem *, int, int, int, const int *, const int *,
+                           const double *) {
+  return kMergeUnavailable;
+}
+// Merges (row, column, value) triplets into the matrix.
+int lp_add_triplet_nonzeros(Environment *, Problem *, int, const int *, const int *,
+                            const double *) {
+  return kMergeUnavailable;
+}
+// Lowers the start's reduced costs of the columns from `first` on by duals times entries.
+void lp_start_price_new_columns(Environment *, Problem *, int) {}
+// Updates the start's slacks of the rows from `first` on with the values times entries.
+void lp_start_slacks_new_rows(Environment *, Problem *, int) {}

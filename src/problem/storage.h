@@ -1,0 +1,64 @@
+// Storage of a problem: room for additions (growing the library's arrays or
+// reporting that the caller's are too small), packing of the matrix and of
+// the name stores, default names, the lookup of one matrix entry and the
+// space query.
+//
+// Layout the routines rely on: the columns (structural and range columns,
+// ncols_rng in all) lie in their own order in matind/matval, each run at or
+// after the end of the previous one; the free rows lie in their own order at
+// the top end of the nonzero space; names lie in array order in their store.
+#pragma once
+
+#include "env/env.h"
+#include "problem/problem.h"
+
+// Characters kept in a name store for every spare row or column slot.
+constexpr int kNameSlotReserve = 17;
+
+// Makes room for an addition of new_cols columns, new_rows rows (of which
+// new_ranged are 'R' rows, each bringing a range column with one entry) and
+// new_nz nonzeros; the name arrays and the column types of the new items may
+// be null.  Creates the name arrays, range values or column types that the
+// addition needs, packs the matrix or name stores when that is enough, and
+// reserves the rest.  0, 1401 (caller's arrays too small; a line was printed
+// on the results channel), 1001, 1209, 1216, 1219 or 3003.
+int lp_ensure_space(Environment *env, Problem *lp, int new_cols, int new_rows, int new_ranged,
+                    int new_nz, char **colnames, char **rownames, const char *ctype);
+
+// Checks (caller's arrays) or grows (library's arrays) the spaces so that
+// they hold the given totals.  0, 1401 (after printing the shortage), 1001.
+int lp_reserve_space(Environment *env, Problem *lp, int cols_needed, int rows_needed,
+                     int nz_needed, int colchars_needed, int rowchars_needed);
+
+// Packs the columns from position 0 and the free rows against the end of the
+// nonzero space.  0, or 1001 when a layout out of order needed scratch memory
+// that could not be had (nothing moved then).
+int lp_compact_columns(ProblemData *d);
+// True when the columns are not packed from 0 in order (false for none).
+int lp_columns_need_packing(int count, const int *beg, const int *end);
+// True when the free rows do not end at the nonzero space or leave gaps.
+int lp_free_rows_need_packing(int count, const int *beg, const int *cnt, int nzspace);
+// The highest end position of the ncols_rng columns (0 without columns).
+int lp_columns_end(const ProblemData *d);
+
+// Copies the names one after another from the start of the store (of size
+// characters) in array order and points every slot at its new place.
+// Returns the first free character, or null when the names do not fit the
+// store or scratch memory was missing (nothing moved then).
+char *lp_pack_names(char *store, int size, char **names, int count);
+
+// Replaces *names and *store by new arrays holding the default names
+// "<letter><number>" for the indices first .. end-1: a pointer array of
+// max(space, end - first) slots and a store of fixed-width slots.  The number
+// base comes from lp_default_name_base; *counter advances by the count.
+int lp_make_default_names(int first, int end, char ***names, int space, char **store,
+                          int *store_size, char letter, char **existing, int *counter);
+// The number after which default names continue, stored in *counter, and the
+// slot width.  0, 1209 (an existing default-style name with more than nine
+// digits) or 1001.
+int lp_default_name_base(int first, int end, char letter, char **existing, int *counter,
+                         int *width);
+
+// Looks for the row among the column's entries: *found 1 and its position,
+// else *found 0 and the column's end position.
+void lp_find_coef(const ProblemData *d, int row, int col, int *found, int *position);

@@ -1,0 +1,28 @@
+// Stand-ins for the search records that the MIP callback information reads.
+// No search exists yet, so every context reads as empty and the MIP getter
+// answers 1006.  Weak, so the real accessors take over once they are built.
+#include "env/callback.h"
+
+// Real: the searched problem, search state, environment, node LP and thread
+// index of the context.
+__attribute__((weak)) void cbctx_view(const CallbackContext *, CallbackContextView *out) {
+  *out = CallbackContextView{};
+}
+
+// Real: node counts, MIP iterations, best remaining bound, probing phase, the
+// four progress values, the own cut counters, incumbent store and cut pool.
+__attribute__((weak)) void search_cb_progress(const SearchState *, SearchProgress *out) {
+  *out = SearchProgress{};
+}
+
+// Real: the pool's block of nine cut counters.
+__attribute__((weak)) const int *cutpool_counters(const CutPool *) { return nullptr; }
+
+// Real: 1 when the store's node-number word is 0 or more.
+__attribute__((weak)) int incumbent_has_solution(const IncumbentStore *) { return 0; }
+
+// Real: the stored objective value of the incumbent.
+__attribute__((weak)) double incumbent_objective(const IncumbentStore *) { return ZLV_BIGREAL; }
+
+// Real: the stored cutoff (the objective limit given to node LPs).
+__attribute__((weak)) double incumbent_cutoff(const IncumbentStore *) { return ZLV_BIGREAL; }

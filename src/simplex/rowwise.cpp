@@ -1,0 +1,591 @@
+// Row-wise copies of the nonbasic part of the matrix: the plain copy, the
+// copy partitioned into column blocks, and the upkeep of the column cache.
+//
+// Working columns: structural and range columns 0 .. ncols_rng - 1, then the
+// slack columns up to ncols_next (one entry each: slackrow / slackcoef).  A
+// structural or range column takes part when the SimplexState does not mark
+// it fixed (2); it is in a copy while it is not basic.  Entries of a column at
+// its upper bound are stored negated; a slack stores its coefficient.
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "env/env.h"
+#include "env/mem.h"
+#include "env/param.h"
+#include "env/workvec.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+#include "simplex/dual_state.h"
+#include "simplex/rowwise.h"
+#include "simplex/simplex.h"
+#include "simplex/splx_const.h"
+
+namespace {
+
+// Full pricing norms: the dual pricing mode whose partitioned copy carries
+// one double per part and row.
+constexpr int kDualPricingFullNorms = 3;
+
+// The rows of one plain copy or of one part of the partitioned copy.  Row i
+// may grow up to the next row's begin; the last row up to `last_limit`.
+struct RowSet {
+  int *beg;
+  int *end;
+  int *ind;
+  double *val;
+  int nrows;
+  int last_limit;
+};
+
+inline int row_limit(const RowSet &rs, int i) {
+  return i + 1 < rs.nrows ? rs.beg[i + 1] : rs.last_limit;
+}
+
+RowSet plain_rows(RowwiseCopy *rc, int m) {
+  return RowSet{rc->row_beg, rc->row_end, rc->ind, rc->val, m, rc->capacity};
+}
+
+RowSet part_rows(PartitionedRowwiseCopy *pc, int h, int m) {
+  const int limit = h + 1 < pc->parts ? pc->row_beg[h + 1][0] : pc->capacity;
+  return RowSet{pc->row_beg[h], pc->row_end[h], pc->ind, pc->val, m, limit};
+}
+
+inline bool is_fixed(const Problem *lp, int j) {
+  return j < lp->data->ncols_rng && lp->splx->colmark[j] == kMarkFixed;
+}
+
+// A column the update routines act on: inside the column count, not fixed.
+inline bool updatable(const Problem *lp, int j) {
+  return lp && lp->data && lp->splx && lp->solution && lp->solution->cstat && j >= 0 &&
+         j < lp->data->ncols_next && !is_fixed(lp, j);
+}
+
+// Sign of column j's entries in a copy.
+inline double column_sign(const Problem *lp, int j) {
+  return j < lp->data->ncols_rng && lp->solution->cstat[j] == COL_AT_UPPER ? -1.0 : 1.0;
+}
+
+// Entries of a column as counted by the copies (a slack counts 1).
+inline int column_entries(const Problem *lp, int j) {
+  const ProblemData *d = lp->data;
+  return j < d->ncols_rng ? d->colend[j] - d->matbeg[j] : 1;
+}
+
+void rows_append_column(const RowSet &rs, const Problem *lp, int j) {
+  ColumnView cv;
+  colview_get(lp, j, &cv);
+  const double sign = column_sign(lp, j);
+  for (int k = 0; k < cv.count; ++k) {
+    const int i = cv.rows[k];
+    const int p = rs.end[i];
+    if (p >= row_limit(rs, i)) continue;  // no room: the column is already there
+    rs.ind[p] = j;
+    rs.val[p] = sign * cv.values[k];
+    rs.end[i] = p + 1;
+  }
+}
+
+void rows_remove_column(const RowSet &rs, const Problem *lp, int j) {
+  ColumnView cv;
+  colview_get(lp, j, &cv);
+  for (int k = 0; k < cv.count; ++k) {
+    const int i = cv.rows[k];
+    const int e = rs.end[i];
+    for (int p = rs.beg[i]; p < e; ++p) {
+      if (rs.ind[p] != j) continue;
+      rs.ind[p] = rs.ind[e - 1];
+      rs.val[p] = rs.val[e - 1];
+      rs.end[i] = e - 1;
+      break;
+    }
+  }
+}
+
+void rows_negate_column(const RowSet &rs, const Problem *lp, int j) {
+  ColumnView cv;
+  colview_get(lp, j, &cv);
+  for (int k = 0; k < cv.count; ++k) {
+    const int i = cv.rows[k];
+    const int e = rs.end[i];
+    for (int p = rs.beg[i]; p < e; ++p) {
+      if (rs.ind[p] == j) {
+        rs.val[p] = -rs.val[p];
+        break;
+      }
+    }
+  }
+}
+
+// Negates in every row the entries of marked columns, a row's scan ending
+// once `listed` entries were negated in it.
+void rows_negate_marked(const RowSet &rs, const int *marks, int listed) {
+  for (int i = 0; i < rs.nrows; ++i) {
+    int done = 0;
+    const int e = rs.end[i];
+    for (int p = rs.beg[i]; p < e; ++p) {
+      if (!marks[rs.ind[p]]) continue;
+      rs.val[p] = -rs.val[p];
+      if (++done == listed) break;
+    }
+  }
+}
+
+// Counts entries per row over the columns first .. last - 1 into `count`
+// (which the caller zeroed): every entry of a non-fixed structural or range
+// column and one for every slack, basic or not.
+void count_rows(const Problem *lp, int first, int last, int *count) {
+  for (int j = first; j < last; ++j) {
+    if (is_fixed(lp, j)) continue;
+    ColumnView cv;
+    colview_get(lp, j, &cv);
+    for (int k = 0; k < cv.count; ++k) ++count[cv.rows[k]];
+  }
+}
+
+// Turns the counts in `end` into begins laid from `start` on; every end
+// starts at its begin.  Returns the position after the last row.
+int lay_rows(int *beg, int *end, int m, int start) {
+  int pos = start;
+  for (int i = 0; i < m; ++i) {
+    beg[i] = pos;
+    pos += end[i];
+    end[i] = beg[i];
+  }
+  return pos;
+}
+
+// Appends every nonbasic column of first .. last - 1 that takes part.
+void fill_rows(const RowSet &rs, const Problem *lp, int first, int last) {
+  const int *cstat = lp->solution->cstat;
+  for (int j = first; j < last; ++j) {
+    if (is_fixed(lp, j) || cstat[j] == COL_BASIC) continue;
+    rows_append_column(rs, lp, j);
+  }
+}
+
+// What a build needs: a problem with its simplex state and column statuses.
+bool ready_for_build(const Problem *lp) {
+  return lp_is_valid(lp) && lp->splx && lp->splx->colmark && lp->solution &&
+         lp->solution->cstat && lp->data->ncols_next >= lp->data->ncols_rng;
+}
+
+// Entries a copy must hold: the SimplexState's nonzero count, or the counted
+// total when that is larger (slacks added after the count was taken).
+int64_t needed_entries(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  int64_t total = d->ncols_next - d->ncols_rng;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    if (!is_fixed(lp, j)) total += column_entries(lp, j);
+  }
+  const int64_t n = lp->splx->bound_count_a;
+  return n > total ? n : total;
+}
+
+// The part holding column j (boundaries scanned in order).
+inline int part_of(const PartitionedRowwiseCopy *pc, int j) {
+  int h = 0;
+  while (h + 1 < pc->parts && pc->bounds[h + 1] <= j) ++h;
+  return h;
+}
+
+inline bool plain_live(const Problem *lp) { return lp->rowwise && lp->rowwise->valid; }
+inline bool part_live(const Problem *lp) { return lp->rowwise_part && lp->rowwise_part->valid; }
+inline bool cache_live(const Problem *lp) {
+  return lp->pivrow_cache && lp->pivrow_cache->valid;
+}
+
+// ---- Column cache upkeep ---------------------------------------------------
+
+// Store position of slot s of bucket len.
+inline int64_t cache_slot_pos(const PivotRowCache *c, int len, int s) {
+  return c->bucket_first[len] + static_cast<int64_t>(s - c->bucket_slot_lo[len]) * len;
+}
+
+// The cache holds structural and range columns only.
+inline bool cache_column(const Problem *lp, int j) { return j < lp->data->ncols_rng; }
+
+void cache_add(Problem *lp, int j) {
+  PivotRowCache *c = lp->pivrow_cache;
+  const int len = column_entries(lp, j);
+  if (len >= c->max_len) {
+    c->overflow[c->overflow_count++] = j;
+    return;
+  }
+  if (c->bucket_first[len] < 0) return;
+  const int s = c->bucket_slot_hi[len]++;
+  const int64_t pos = c->bucket_next[len];
+  c->bucket_next[len] += len;
+  ColumnView cv;
+  colview_get(lp, j, &cv);
+  const double sign = column_sign(lp, j);
+  for (int k = 0; k < len; ++k) {
+    c->rows[pos + k] = cv.rows[k];
+    c->vals[pos + k] = sign * cv.values[k];
+  }
+  c->slot_of[j] = s;
+  c->column_of[s] = j;
+}
+
+void cache_remove(Problem *lp, int j) {
+  PivotRowCache *c = lp->pivrow_cache;
+  const int len = column_entries(lp, j);
+  if (len >= c->max_len) {
+    for (int k = 0; k < c->overflow_count; ++k) {
+      if (c->overflow[k] != j) continue;
+      c->overflow[k] = c->overflow[--c->overflow_count];
+      break;
+    }
+    return;
+  }
+  const int s = c->slot_of[j];
+  if (s < 0 || c->bucket_first[len] < 0) return;
+  const int last = --c->bucket_slot_hi[len];
+  c->bucket_next[len] -= len;
+  if (s != last) {
+    const int64_t to = cache_slot_pos(c, len, s);
+    const int64_t from = cache_slot_pos(c, len, last);
+    for (int k = 0; k < len; ++k) {
+      c->rows[to + k] = c->rows[from + k];
+      c->vals[to + k] = c->vals[from + k];
+    }
+    const int moved = c->column_of[last];
+    c->column_of[s] = moved;
+    c->slot_of[moved] = s;
+  }
+  c->slot_of[j] = -1;
+}
+
+void cache_negate(Problem *lp, int j) {
+  PivotRowCache *c = lp->pivrow_cache;
+  const int len = column_entries(lp, j);
+  if (len >= c->max_len || c->bucket_first[len] < 0) return;  // overflow columns are read from the matrix
+  const int s = c->slot_of[j];
+  if (s < 0) return;
+  const int64_t pos = cache_slot_pos(c, len, s);
+  for (int k = 0; k < len; ++k) c->vals[pos + k] = -c->vals[pos + k];
+}
+
+// Empties the dual state's pivot-row vector when either copy goes away.
+void clear_dual_pivot_row(Problem *lp) {
+  if (lp->dual) pvec_clear(&lp->dual->pivot_row);
+}
+
+}  // namespace
+
+// ---- Plain copy -------------------------------------------------------------
+
+int rowwise_copy_alloc(Problem *lp, int capacity) {
+  mem_free(lp->rowwise);
+  const int m = lp->data->nrows;
+  if (capacity < 0) return ZLV_ERR_NO_MEMORY;
+  // Header, values, row begins and ends, column indices.
+  const double bytes = kRowwiseHeaderBytes + 8.0 * capacity + 4.0 * capacity + 8.0 * m;
+  if (bytes > kRowwiseMaxBytes) return ZLV_ERR_NO_MEMORY;
+  unsigned char *block = static_cast<unsigned char *>(mem_alloc(static_cast<size_t>(bytes)));
+  if (!block) return ZLV_ERR_NO_MEMORY;
+  static_assert(sizeof(RowwiseCopy) <= kRowwiseHeaderBytes);
+  auto *rc = reinterpret_cast<RowwiseCopy *>(block);
+  size_t at = kRowwiseHeaderBytes;
+  rc->val = reinterpret_cast<double *>(block + at);
+  at += 8 * static_cast<size_t>(capacity);
+  rc->row_beg = reinterpret_cast<int *>(block + at);
+  at += 4 * static_cast<size_t>(m);
+  rc->row_end = reinterpret_cast<int *>(block + at);
+  at += 4 * static_cast<size_t>(m);
+  rc->ind = reinterpret_cast<int *>(block + at);
+  rc->valid = 0;
+  rc->capacity = capacity;
+  lp->rowwise = rc;
+  return 0;
+}
+
+int build_rowwise_copy(Problem *lp) {
+  if (!ready_for_build(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (lp->rowwise && lp->rowwise->valid) return 0;
+  const ProblemData *d = lp->data;
+  const int m = d->nrows;
+  const int64_t need = needed_entries(lp);
+  if (need > INT_MAX) {
+    free_rowwise_copy(lp);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  if (!lp->rowwise || lp->rowwise->capacity < need) {
+    const int status = rowwise_copy_alloc(lp, static_cast<int>(need));
+    if (status != 0) {
+      free_rowwise_copy(lp);
+      return status;
+    }
+  }
+  RowwiseCopy *rc = lp->rowwise;
+  std::memset(rc->row_end, 0, sizeof(int) * static_cast<size_t>(m));
+  count_rows(lp, 0, d->ncols_next, rc->row_end);
+  lay_rows(rc->row_beg, rc->row_end, m, 0);
+  fill_rows(plain_rows(rc, m), lp, 0, d->ncols_next);
+  rc->valid = 1;
+  return 0;
+}
+
+// ---- Partitioned copy ---------------------------------------------------------
+
+int partitioned_part_count(int columns, int rows, int64_t entries, int threads) {
+  int blocks = columns / (50 * rows + 50);
+  if (blocks > kPartitionedMaxBlocks) blocks = kPartitionedMaxBlocks;
+  const int64_t by_entries =
+      (entries + kPartitionedEntriesPerBlock - 1) / kPartitionedEntriesPerBlock;
+  if (by_entries > blocks) blocks = static_cast<int>(by_entries);
+  if (threads < 1) threads = 1;
+  const int parts = (blocks + threads - 1) / threads * threads;
+  return parts < threads ? threads : parts;
+}
+
+int partitioned_copy_alloc(Problem *lp, int capacity, int threads, int parts,
+                           int dual_pricing_mode) {
+  free_partitioned_rowwise_copy(lp);
+  if (capacity < 0 || parts < 1) return ZLV_ERR_NO_MEMORY;
+  const int m = lp->data->nrows;
+  const bool norms = dual_pricing_mode == kDualPricingFullNorms;
+  const size_t P = static_cast<size_t>(parts);
+  const size_t cap = static_cast<size_t>(capacity);
+  const size_t pm = P * static_cast<size_t>(m);
+  // Doubles first, then pointers, then ints, so that nothing needs padding.
+  const double bytes = 8.0 * capacity + (norms ? 8.0 * parts * m + 8.0 * parts : 0.0) +
+                       16.0 * parts + 4.0 * (parts + 1) + 8.0 * parts * m + 4.0 * parts +
+                       4.0 * capacity;
+  if (bytes > kPartitionedMaxBytes) return ZLV_ERR_NO_MEMORY;
+  auto *pc = mem_calloc_n<PartitionedRowwiseCopy>(1);
+  unsigned char *block = static_cast<unsigned char *>(mem_alloc(static_cast<size_t>(bytes)));
+  if (!pc || !block) {
+    mem_free(pc);
+    mem_free(block);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  size_t at = 0;
+  pc->val = reinterpret_cast<double *>(block + at);
+  at += 8 * cap;
+  double *row_values = nullptr;
+  if (norms) {
+    row_values = reinterpret_cast<double *>(block + at);
+    std::memset(row_values, 0, 8 * pm);
+    at += 8 * pm;
+  }
+  pc->row_beg = reinterpret_cast<int **>(block + at);
+  at += sizeof(int *) * P;
+  pc->row_end = reinterpret_cast<int **>(block + at);
+  at += sizeof(int *) * P;
+  if (norms) {
+    pc->part_row_values = reinterpret_cast<double **>(block + at);
+    at += sizeof(double *) * P;
+    for (int h = 0; h < parts; ++h) pc->part_row_values[h] = row_values + static_cast<size_t>(h) * m;
+  }
+  pc->bounds = reinterpret_cast<int *>(block + at);
+  at += 4 * (P + 1);
+  int *beg = reinterpret_cast<int *>(block + at);
+  at += 4 * pm;
+  int *end = reinterpret_cast<int *>(block + at);
+  at += 4 * pm;
+  for (int h = 0; h < parts; ++h) {
+    pc->row_beg[h] = beg + static_cast<size_t>(h) * m;
+    pc->row_end[h] = end + static_cast<size_t>(h) * m;
+  }
+  pc->part_scratch = reinterpret_cast<int *>(block + at);
+  at += 4 * P;
+  pc->ind = reinterpret_cast<int *>(block + at);
+  pc->block = block;
+  pc->valid = 0;
+  pc->capacity = capacity;
+  pc->threads = threads;
+  pc->parts = parts;
+  lp->rowwise_part = pc;
+  return 0;
+}
+
+int build_partitioned_rowwise_copy(Environment *env, Problem *lp) {
+  if (!ready_for_build(lp)) return ZLV_ERR_NO_PROBLEM;
+  const ProblemData *d = lp->data;
+  const int m = d->nrows;
+  const int ncols_rng = d->ncols_rng;
+  const int ncols = d->ncols_next;
+  const int64_t need = needed_entries(lp);
+  if (need > INT_MAX) {
+    free_partitioned_rowwise_copy(lp);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  const int threads = thread_count(env_is_valid(env) ? env->general->threads : 1, 0);
+  const int parts = partitioned_part_count(ncols_rng, m, need, threads);
+  const int mode = lp->dual ? lp->dual->pricing_mode : 0;
+  const bool norms = mode == kDualPricingFullNorms;
+
+  PartitionedRowwiseCopy *pc = lp->rowwise_part;
+  if (pc && pc->capacity >= need && pc->parts == parts &&
+      (pc->part_row_values != nullptr) == norms) {
+    if (pc->valid) return 0;
+    pc->threads = threads;
+  } else {
+    const int status = partitioned_copy_alloc(lp, static_cast<int>(need), threads, parts, mode);
+    if (status != 0) {
+      free_partitioned_rowwise_copy(lp);
+      return status;
+    }
+    pc = lp->rowwise_part;
+  }
+
+  // Target part size, at least the longest column.
+  int64_t target = need / parts + 1;
+  for (int j = 0; j < ncols_rng; ++j) {
+    if (!is_fixed(lp, j) && column_entries(lp, j) > target) target = column_entries(lp, j);
+  }
+  // Boundaries: close a part once its columns reach the target.
+  int h = 0;
+  int64_t sum = 0;
+  pc->bounds[0] = 0;
+  for (int j = 0; j < ncols; ++j) {
+    if (is_fixed(lp, j)) continue;
+    sum += column_entries(lp, j);
+    if (sum >= target && h + 1 < parts) {
+      pc->bounds[++h] = j + 1;
+      sum = 0;
+    }
+  }
+  for (int k = h + 1; k <= parts; ++k) pc->bounds[k] = ncols;
+
+  if (lp->dual && lp->dual->pivot_row.whole.index) {
+    const int status = pvec_partition(&lp->dual->pivot_row, parts, pc->bounds, env);
+    if (status != 0) {
+      free_partitioned_rowwise_copy(lp);
+      return status;
+    }
+  }
+
+  int pos = 0;
+  for (int k = 0; k < parts; ++k) {
+    std::memset(pc->row_end[k], 0, sizeof(int) * static_cast<size_t>(m));
+    count_rows(lp, pc->bounds[k], pc->bounds[k + 1], pc->row_end[k]);
+    pos = lay_rows(pc->row_beg[k], pc->row_end[k], m, pos);
+  }
+  for (int k = 0; k < parts; ++k) {
+    fill_rows(part_rows(pc, k, m), lp, pc->bounds[k], pc->bounds[k + 1]);
+  }
+  pc->valid = 1;
+  return 0;
+}
+
+// ---- Updates at a pivot ----------------------------------------------------------
+
+void rowwise_copy_add_column(Problem *lp, int j) {
+  if (!updatable(lp, j)) return;
+  const int m = lp->data->nrows;
+  if (plain_live(lp)) rows_append_column(plain_rows(lp->rowwise, m), lp, j);
+  if (part_live(lp)) {
+    PartitionedRowwiseCopy *pc = lp->rowwise_part;
+    rows_append_column(part_rows(pc, part_of(pc, j), m), lp, j);
+  }
+  if (cache_live(lp) && cache_column(lp, j)) cache_add(lp, j);
+}
+
+void rowwise_copy_remove_column(Problem *lp, int j) {
+  if (!updatable(lp, j)) return;
+  const int m = lp->data->nrows;
+  if (plain_live(lp)) rows_remove_column(plain_rows(lp->rowwise, m), lp, j);
+  if (part_live(lp)) {
+    PartitionedRowwiseCopy *pc = lp->rowwise_part;
+    rows_remove_column(part_rows(pc, part_of(pc, j), m), lp, j);
+  }
+  if (cache_live(lp) && cache_column(lp, j)) cache_remove(lp, j);
+}
+
+void rowwise_copy_negate_column(Problem *lp, int j) {
+  if (!updatable(lp, j)) return;
+  const int m = lp->data->nrows;
+  if (plain_live(lp)) rows_negate_column(plain_rows(lp->rowwise, m), lp, j);
+  if (part_live(lp)) {
+    PartitionedRowwiseCopy *pc = lp->rowwise_part;
+    rows_negate_column(part_rows(pc, part_of(pc, j), m), lp, j);
+  }
+  if (cache_live(lp) && cache_column(lp, j)) cache_negate(lp, j);
+}
+
+void rowwise_copy_negate_columns(Problem *lp, int count, const int *columns, int *marks) {
+  if (!lp || !lp->data || count <= 0) return;
+  const int m = lp->data->nrows;
+  int64_t entries = 0;
+  for (int k = 0; k < count; ++k) {
+    if (updatable(lp, columns[k])) entries += column_entries(lp, columns[k]);
+  }
+  if (entries <= 1.5 * m) {
+    for (int k = 0; k < count; ++k) rowwise_copy_negate_column(lp, columns[k]);
+    return;
+  }
+  // Sweep the rows once, negating the marked columns' entries.
+  int listed = 0;
+  for (int k = 0; k < count; ++k) {
+    const int j = columns[k];
+    if (!updatable(lp, j) || marks[j]) continue;
+    marks[j] = 1;
+    ++listed;
+  }
+  if (plain_live(lp)) rows_negate_marked(plain_rows(lp->rowwise, m), marks, listed);
+  if (part_live(lp)) {
+    PartitionedRowwiseCopy *pc = lp->rowwise_part;
+    for (int h = 0; h < pc->parts; ++h) pc->part_scratch[h] = 0;
+    for (int k = 0; k < count; ++k) {
+      const int j = columns[k];
+      if (updatable(lp, j) && marks[j] == 1) {
+        ++pc->part_scratch[part_of(pc, j)];
+        marks[j] = 2;  // counted once
+      }
+    }
+    for (int h = 0; h < pc->parts; ++h) {
+      if (pc->part_scratch[h] > 0) rows_negate_marked(part_rows(pc, h, m), marks, pc->part_scratch[h]);
+    }
+  }
+  // The cache keeps its own slots; negate them column by column.
+  for (int k = 0; k < count; ++k) {
+    const int j = columns[k];
+    if (!updatable(lp, j) || !marks[j]) continue;
+    if (cache_live(lp) && cache_column(lp, j)) cache_negate(lp, j);
+    marks[j] = 0;
+  }
+}
+
+// ---- Free and mark stale -------------------------------------------------------------
+
+void free_rowwise_copy(Problem *lp) {
+  if (!lp || !lp->rowwise) return;
+  mem_free(lp->rowwise);
+  clear_dual_pivot_row(lp);
+}
+
+void free_partitioned_rowwise_copy(Problem *lp) {
+  if (!lp || !lp->rowwise_part) return;
+  mem_free(lp->rowwise_part->block);
+  mem_free(lp->rowwise_part);
+  clear_dual_pivot_row(lp);
+}
+
+void free_pivot_row_cache(Problem *lp) {
+  if (!lp || !lp->pivrow_cache) return;
+  PivotRowCache *c = lp->pivrow_cache;
+  mem_free(c->bucket_first);
+  mem_free(c->bucket_next);
+  mem_free(c->bucket_slot_lo);
+  mem_free(c->bucket_slot_hi);
+  mem_free(c->rows);
+  mem_free(c->vals);
+  mem_free(c->overflow);
+  mem_free(c->slot_of);
+  mem_free(c->column_of);
+  mem_free(lp->pivrow_cache);
+}
+
+void mark_rowwise_copy_stale(Problem *lp) {
+  if (lp && lp->rowwise) lp->rowwise->valid = 0;
+}
+
+void mark_partitioned_copy_stale(Problem *lp) {
+  if (lp && lp->rowwise_part) lp->rowwise_part->valid = 0;
+}
+
+void mark_pivot_row_cache_stale(Problem *lp) {
+  if (lp && lp->pivrow_cache) lp->pivrow_cache->valid = 0;
+}

@@ -1,0 +1,423 @@
+// Scaling: computing row and column factors (equilibration or geometric
+// mean), applying them to the problem data in place and removing them again.
+#include "simplex/scaling.h"
+
+#include <cmath>
+
+#include "barrier/qp.h"
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "problem/cache.h"
+#include "problem/invalidate.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+
+namespace {
+
+constexpr double kTiny = 1e-13;      // entries at or below this take no part in the factors
+constexpr double kBigSpread = 1e75;  // "no value yet" for smallest magnitudes and spreads
+
+// v / f multiplies back to v exactly (NaN passes: it stays NaN either way).
+bool divides_exactly(double v, double f) {
+  if (v != v) return true;
+  const double q = v / f;
+  return q * f == v;
+}
+
+// v * f divides back to v exactly.
+bool multiplies_exactly(double v, double f) {
+  if (v != v) return true;
+  const double q = v * f;
+  return q / f == v;
+}
+
+// Frees the computed factors of a failed computation (state -1).
+int fail_no_memory(Problem *lp) {
+  lp_drop_scale_factors(lp);
+  return ZLV_ERR_NO_MEMORY;
+}
+
+// Allocates both factor arrays with every entry 1.0.
+bool alloc_factors(ProblemData *d) {
+  d->rowscale_fac = mem_alloc_n<double>(d->rowspace);
+  d->colscale_fac = mem_alloc_n<double>(d->colspace);
+  if (!d->rowscale_fac || !d->colscale_fac) return false;
+  for (int i = 0; i < d->rowspace; ++i) d->rowscale_fac[i] = 1.0;
+  for (int j = 0; j < d->colspace; ++j) d->colscale_fac[j] = 1.0;
+  return true;
+}
+
+// Range columns get the inverse of their row's factor, so that their single
+// entry -1.0 stays -1.0 when scaled.
+void range_column_factors(ProblemData *d) {
+  for (int k = d->ncols; k < d->ncols_rng; ++k) {
+    if (d->matcnt[k] > 0) d->colscale_fac[k] = 1.0 / d->rowscale_fac[d->matind[d->matbeg[k]]];
+  }
+}
+
+}  // namespace
+
+double scale_round_pow2(double f) {
+  if (!(f > 0.0) || !std::isfinite(f)) return 1.0;
+  int e = 0;
+  const double m = std::frexp(f, &e);  // f = m 2^e, m in [0.5, 1)
+  return std::ldexp(1.0, m < M_SQRT1_2 ? e - 1 : e);
+}
+
+int scale_needed(const ProblemData *d) {
+  double first = -1.0;
+  for (int j = 0; j < d->ncols && first < 0.0; ++j) {
+    const int beg = d->matbeg[j];
+    const int end = beg + d->matcnt[j];
+    for (int p = beg; p < end; ++p) {
+      if (std::fabs(d->matval[p]) > kTiny) {
+        first = std::fabs(d->matval[p]);
+        break;
+      }
+    }
+    if (first < 0.0 && end > beg && d->matval[end - 1] != 0.0) first = std::fabs(d->matval[end - 1]);
+  }
+  if (first < 0.0) return 0;
+  double largest = first;
+  double smallest = first;
+  for (int j = 0; j < d->ncols; ++j) {
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const double v = std::fabs(d->matval[p]);
+      if (v <= kTiny) continue;
+      if (v > largest) largest = v;
+      if (v < smallest) smallest = v;
+    }
+  }
+  return (largest > 10.0 || smallest < 0.1 || largest / smallest > 10.0) ? 1 : 0;
+}
+
+int scale_equilibrate(Problem *lp) {
+  lp_drop_scale_factors(lp);
+  ProblemData *d = lp->data;
+  if (!alloc_factors(d)) return fail_no_memory(lp);
+  double *r = d->rowscale_fac;
+  double *s = d->colscale_fac;
+  for (int i = 0; i < d->nrows; ++i) r[i] = 0.0;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const double v = std::fabs(d->matval[p]);
+      if (v > r[d->matind[p]]) r[d->matind[p]] = v;
+    }
+  }
+  for (int i = 0; i < d->nrows; ++i) r[i] = r[i] == 0.0 ? 1.0 : scale_round_pow2(r[i]);
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    double largest = 0.0;
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const double v = std::fabs(d->matval[p]) / r[d->matind[p]];
+      if (v > largest) largest = v;
+    }
+    s[j] = largest == 0.0 ? 1.0 : scale_round_pow2(largest);
+  }
+  d->scale_mode = 0;
+  return 0;
+}
+
+int scale_geometric(Problem *lp) {
+  return scale_geometric_limited(lp, kScaleGeometricPassLimit, nullptr);
+}
+
+int scale_geometric_limited(Problem *lp, int pass_limit, int *passes) {
+  lp_drop_scale_factors(lp);
+  ProblemData *d = lp->data;
+  const int m = d->nrows;
+  const int n = d->ncols;
+  long nnz = 0;
+  for (int j = 0; j < n; ++j) nnz += d->matcnt[j];
+  double *rmax = mem_alloc_n<double>(m);
+  double *rmin = mem_alloc_n<double>(m);
+  double *mag = mem_alloc_n<double>(static_cast<size_t>(nnz));
+  if (!rmax || !rmin || !mag || !alloc_factors(d)) {
+    mem_free(rmax);
+    mem_free(rmin);
+    mem_free(mag);
+    return fail_no_memory(lp);
+  }
+  double *r = d->rowscale_fac;
+  double *s = d->colscale_fac;
+  // Magnitudes in column order; q walks them alongside the matrix.
+  long q = 0;
+  for (int j = 0; j < n; ++j) {
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) mag[q++] = std::fabs(d->matval[p]);
+  }
+
+  double h = 1.0;
+  q = 0;
+  for (int j = 0; j < n; ++j) {
+    double largest = 0.0, smallest = kBigSpread;
+    for (int c = 0; c < d->matcnt[j]; ++c, ++q) {
+      if (mag[q] <= kTiny) continue;
+      if (mag[q] > largest) largest = mag[q];
+      if (mag[q] < smallest) smallest = mag[q];
+    }
+    if (largest > 0.0 && largest / smallest > h) h = largest / smallest;
+  }
+  double g = h <= 1.1111111111111112 ? h : kBigSpread;
+
+  int pass = 0;
+  while ((h < 0.9 * g || h > g + 1e-10) && pass < pass_limit) {
+    for (int i = 0; i < m; ++i) {
+      rmax[i] = 0.0;
+      rmin[i] = kBigSpread;
+    }
+    q = 0;
+    for (int j = 0; j < n; ++j) {
+      const int beg = d->matbeg[j];
+      for (int c = 0; c < d->matcnt[j]; ++c, ++q) {
+        if (mag[q] <= kTiny) continue;
+        const int i = d->matind[beg + c];
+        const double v = mag[q] / s[j];
+        if (v > rmax[i]) rmax[i] = v;
+        if (v < rmin[i]) rmin[i] = v;
+      }
+    }
+    for (int i = 0; i < m; ++i) {
+      if (rmax[i] != 0.0) r[i] = std::sqrt(rmax[i] * rmin[i]);
+    }
+    double newh = 1.0;
+    q = 0;
+    for (int j = 0; j < n; ++j) {
+      const int beg = d->matbeg[j];
+      double largest = 0.0, smallest = kBigSpread;
+      for (int c = 0; c < d->matcnt[j]; ++c, ++q) {
+        if (mag[q] <= kTiny) continue;
+        const double v = mag[q] / r[d->matind[beg + c]];
+        if (v > largest) largest = v;
+        if (v < smallest) smallest = v;
+      }
+      if (largest != 0.0) {
+        s[j] = std::sqrt(largest * smallest);
+        if (largest / smallest > newh) newh = largest / smallest;
+      }
+    }
+    g = h;
+    h = newh;
+    ++pass;
+  }
+  if (passes) *passes = pass;
+
+  // Final pass over every entry; the factors become powers of two here, each
+  // column factor taken against the rounded row factors.
+  for (int i = 0; i < m; ++i) rmax[i] = 0.0;
+  q = 0;
+  for (int j = 0; j < n; ++j) {
+    const int beg = d->matbeg[j];
+    for (int c = 0; c < d->matcnt[j]; ++c, ++q) {
+      const int i = d->matind[beg + c];
+      const double v = mag[q] / s[j];
+      if (v > rmax[i]) rmax[i] = v;
+    }
+  }
+  for (int i = 0; i < m; ++i) r[i] = scale_round_pow2(rmax[i] != 0.0 ? rmax[i] : r[i]);
+  q = 0;
+  for (int j = 0; j < n; ++j) {
+    const int beg = d->matbeg[j];
+    double largest = 0.0;
+    for (int c = 0; c < d->matcnt[j]; ++c, ++q) {
+      const double v = mag[q] / r[d->matind[beg + c]];
+      if (v > largest) largest = v;
+    }
+    s[j] = scale_round_pow2(largest != 0.0 ? largest : s[j]);
+  }
+  range_column_factors(d);
+  d->scale_mode = 1;
+  mem_free(rmax);
+  mem_free(rmin);
+  mem_free(mag);
+  return 0;
+}
+
+int scale_factors_present(const Problem *lp) {
+  return lp_is_valid(lp) && lp->data->rowscale_fac && lp->data->colscale_fac;
+}
+
+int scale_apply_is_exact(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  const double *r = d->rowscale_fac;
+  const double *s = d->colscale_fac;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      if (d->matval[p] == 0.0) continue;
+      const double f = r[d->matind[p]] * s[j];
+      if (!(f > 0.0) || !std::isfinite(f) || !divides_exactly(d->matval[p], f)) return 0;
+    }
+    if (d->obj[j] != 0.0 && !divides_exactly(d->obj[j], s[j])) return 0;
+    if (d->lbkind[j] != kBoundInfinite && d->lbkind[j] != kBoundZero &&
+        !multiplies_exactly(d->lb[j], s[j]))
+      return 0;
+    if (d->ubkind[j] != kBoundInfinite && d->ubkind[j] != kBoundZero &&
+        !multiplies_exactly(d->ub[j], s[j]))
+      return 0;
+    if (d->pre_lb && d->pre_ub) {
+      if (d->pre_lb[j] > -kInfBound && !multiplies_exactly(d->pre_lb[j], s[j])) return 0;
+      if (d->pre_ub[j] < kInfBound && !multiplies_exactly(d->pre_ub[j], s[j])) return 0;
+    }
+  }
+  for (int i = 0; i < d->nrows; ++i) {
+    if (d->rhs[i] != 0.0 && !divides_exactly(d->rhs[i], r[i])) return 0;
+  }
+  const StartRecord *st = lp->start;
+  if (start_has_x(lp)) {
+    for (int j = 0; j < d->ncols; ++j)
+      if (!multiplies_exactly(st->x[j], s[j])) return 0;
+    for (int i = 0; i < d->nrows; ++i)
+      if (!divides_exactly(st->slack[i], r[i])) return 0;
+  }
+  if (start_has_pi(lp)) {
+    for (int j = 0; j < d->ncols; ++j)
+      if (!divides_exactly(st->dj[j], s[j])) return 0;
+    for (int i = 0; i < d->nrows; ++i)
+      if (!multiplies_exactly(st->pi[i], r[i])) return 0;
+  }
+  return 1;
+}
+
+void scale_matrix_apply(Problem *lp) {
+  ProblemData *d = lp->data;
+  const double *r = d->rowscale_fac;
+  const double *s = d->colscale_fac;
+  // Tiny scaled entries are kept: zeroing them here would lose the caller's
+  // coefficients for good once the scaling is removed.
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) d->matval[p] /= r[d->matind[p]] * s[j];
+    if (d->obj[j] != 0.0) d->obj[j] /= s[j];
+    if (d->lbkind[j] != kBoundInfinite) d->lb[j] *= s[j];
+    if (d->ubkind[j] != kBoundInfinite) d->ub[j] *= s[j];
+    if (d->pre_lb && d->pre_ub) {
+      if (d->pre_lb[j] > -kInfBound) d->pre_lb[j] *= s[j];
+      if (d->pre_ub[j] < kInfBound) d->pre_ub[j] *= s[j];
+    }
+  }
+  for (int i = 0; i < d->nrows; ++i) {
+    if (d->rhs[i] != 0.0) d->rhs[i] /= r[i];
+  }
+  if (lp->qp) qp_apply_scaling(lp, s);
+}
+
+void scale_matrix_unapply(Problem *lp) {
+  ProblemData *d = lp->data;
+  const double *r = d->rowscale;
+  const double *s = d->colscale;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) d->matval[p] *= r[d->matind[p]] * s[j];
+    if (d->obj[j] != 0.0) d->obj[j] *= s[j];
+    if (d->lbkind[j] != kBoundInfinite) d->lb[j] /= s[j];
+    if (d->ubkind[j] != kBoundInfinite) d->ub[j] /= s[j];
+    if (d->pre_lb && d->pre_ub) {
+      if (d->pre_lb[j] > -kInfBound) d->pre_lb[j] /= s[j];
+      if (d->pre_ub[j] < kInfBound) d->pre_ub[j] /= s[j];
+    }
+  }
+  for (int i = 0; i < d->nrows; ++i) {
+    if (d->rhs[i] != 0.0) d->rhs[i] *= r[i];
+  }
+  if (lp->qp) qp_remove_scaling(lp, s);
+}
+
+void scale_vectors_apply(Problem *lp) {
+  const ProblemData *d = lp->data;
+  const double *r = d->rowscale_fac;
+  const double *s = d->colscale_fac;
+  StartRecord *st = lp->start;
+  if (start_has_x(lp)) {
+    for (int j = 0; j < d->ncols; ++j) st->x[j] *= s[j];
+    for (int i = 0; i < d->nrows; ++i) st->slack[i] /= r[i];
+  }
+  if (start_has_pi(lp)) {
+    for (int j = 0; j < d->ncols; ++j) st->dj[j] /= s[j];
+    for (int i = 0; i < d->nrows; ++i) st->pi[i] *= r[i];
+  }
+}
+
+void scale_vectors_unapply(Problem *lp) {
+  const ProblemData *d = lp->data;
+  const double *r = d->rowscale;
+  const double *s = d->colscale;
+  StartRecord *st = lp->start;
+  if (start_has_x(lp)) {
+    for (int j = 0; j < d->ncols; ++j) st->x[j] /= s[j];
+    for (int i = 0; i < d->nrows; ++i) st->slack[i] *= r[i];
+  }
+  if (start_has_pi(lp)) {
+    for (int j = 0; j < d->ncols; ++j) st->dj[j] *= s[j];
+    for (int i = 0; i < d->nrows; ++i) st->pi[i] /= r[i];
+  }
+}
+
+void scale_apply(Environment *env, Problem *lp) {
+  if (!lp_is_valid(lp) || lp_is_scaled(lp) || !scale_factors_present(lp)) return;
+  // Data that the factors cannot carry there and back unchanged stay unscaled.
+  if (!scale_apply_is_exact(lp)) return;
+  lp_invalidate(env, lp, CHG_UNSCALE);
+  scale_matrix_apply(lp);
+  scale_vectors_apply(lp);
+  lp->data->rowscale = lp->data->rowscale_fac;
+  lp->data->colscale = lp->data->colscale_fac;
+}
+
+void unscale_problem(Environment *env, Problem *lp) {
+  if (!lp_is_scaled(lp)) return;
+  lp_invalidate(env, lp, CHG_UNSCALE);
+  scale_matrix_unapply(lp);
+  scale_vectors_unapply(lp);
+  lp->data->rowscale = nullptr;
+  lp->data->colscale = nullptr;
+}
+
+void scale_by_mode(Environment *env, Problem *lp, int mode) {
+  if (mode != 0 && mode != 1) return;
+  if (!scale_needed(lp->data)) {
+    lp->data->scale_mode = -2;
+    return;
+  }
+  const int st = mode == 0 ? scale_equilibrate(lp) : scale_geometric(lp);
+  if (st == 0) {
+    scale_apply(env, lp);
+  } else if (st == ZLV_ERR_NO_MEMORY) {
+    ZLVmsg(env->warning_channel, "Not enough memory to scale.\n");
+  }
+}
+
+void scale_set_mode(Environment *env, Problem *lp, int mode) {
+  if (!lp_is_valid(lp)) return;
+  ProblemData *d = lp->data;
+  if (d->nrows == 0 || d->ncols == 0) {
+    unscale_problem(env, lp);
+    lp_drop_scale_factors(lp);
+    return;
+  }
+  if (mode != d->scale_mode) {
+    if (d->scale_mode == -2) return;
+    unscale_problem(env, lp);
+    lp_drop_scale_factors(lp);
+    scale_by_mode(env, lp, mode);
+  } else if (scale_factors_present(lp) && !lp_is_scaled(lp)) {
+    scale_apply(env, lp);
+  }
+}
+
+extern "C" ZLV_EXPORT int ZLVunscaleprob(ZLVenv env, ZLVlp lp) {
+  // The status is returned without a report: none of these codes is printed.
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
+  const int st = lp_flush_cache(env, lp);
+  if (st == 0) {
+    unscale_problem(env, lp);
+    lp_drop_scale_factors(lp);
+  }
+  return st;
+}

@@ -1,0 +1,56 @@
+// Scaling of the problem data for the simplex optimizers.
+//
+// Scaled data, with row factors R and column factors S:
+//   a'(i,j) = a(i,j) / (R(i) S(j)),  b'(i) = b(i) / R(i),  c'(j) = c(j) / S(j),
+//   finite bounds l'(j) = l(j) S(j), u'(j) = u(j) S(j);
+//   start values x' = x S, slacks s' = s / R, reduced costs d' = d / S,
+//   duals y' = y R.
+//
+// Every factor is a power of two, so scaling and unscaling are exact: the
+// caller's data come back bit for bit after a scaled run.  Scaling that
+// would still lose a value (an entry pushed out of the normal range of
+// doubles) is not applied at all.
+//
+// Scaling states (ProblemData::scale_mode): -1 no factors, 0 factors from
+// equilibration, 1 factors from geometric-mean scaling, -2 scaling judged
+// unnecessary for this problem.
+#pragma once
+
+struct Environment;
+struct Problem;
+struct ProblemData;
+
+// Most passes of the geometric-mean iteration before the final pass.
+constexpr int kScaleGeometricPassLimit = 20;
+
+// Brings the scaling in line with mode (-1 none, 0 equilibration, 1
+// geometric mean); called at the start of every simplex run.
+void scale_set_mode(Environment *env, Problem *lp, int mode);
+// Computes factors for mode and applies them (state -2 when not needed).
+void scale_by_mode(Environment *env, Problem *lp, int mode);
+// 1 when the structural entries spread enough to be worth scaling.
+int scale_needed(const ProblemData *data);
+// Compute the factors (state 0 / 1); 0 or 1001 (factors dropped).
+int scale_equilibrate(Problem *lp);
+int scale_geometric(Problem *lp);
+// As scale_geometric with a given pass limit; *passes (when non-null)
+// receives the number of passes run before the final pass.
+int scale_geometric_limited(Problem *lp, int pass_limit, int *passes);
+// True when a valid problem holds both computed factor arrays.
+int scale_factors_present(const Problem *lp);
+// Apply the computed factors to unscaled data / remove the applied ones.
+void scale_apply(Environment *env, Problem *lp);
+void unscale_problem(Environment *env, Problem *lp);
+// 1 when applying the computed factors loses no value (every scaled value
+// multiplies back to the original bit for bit).
+int scale_apply_is_exact(const Problem *lp);
+// Matrix, right-hand sides, objective, both bound pairs and quadratic data:
+// apply uses the computed factors, unapply the applied ones.
+void scale_matrix_apply(Problem *lp);
+void scale_matrix_unapply(Problem *lp);
+// The start's values (same factors as above).
+void scale_vectors_apply(Problem *lp);
+void scale_vectors_unapply(Problem *lp);
+// The nearest power of two to f in ratio (1.0 for zero, negative or
+// non-finite f).
+double scale_round_pow2(double f);

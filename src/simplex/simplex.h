@@ -1,0 +1,429 @@
+// Shared operations of the simplex optimizers: the entry-point workers, the
+// ratio tests with their workspace, the basis change, the pricing dispatch
+// and records, tolerance control, perturbation, shifting and stall control,
+// row-wise matrix copies, start saving and basis snapshots, the superbasic
+// push loops and their support, and the advanced set-up behind the pivoting
+// API.  The dual and primal loops, the crash and the scaling call these; this
+// header is the one place that names them.
+//
+// Conventions used below:
+// - Columns are internal columns: structural 0..n-1, range columns, the
+//   problem's slack columns, then slacks added for a run.
+// - Directions are 'I' (the variable increases) and 'D' (it decreases).
+// - 2003 is numerical trouble (raise the Markowitz threshold, refactor,
+//   retry); a ratio test's 3 means nothing blocks in that direction.
+// - Pricing arrays mark basic and fixed columns with 1e37.
+// - A basis-inverse row is a PackedVector, an entering column in basis
+//   coordinates a WorkVector, and a pivot row a PartitionedVector.
+#pragma once
+
+struct Environment;
+struct Problem;
+struct LuFactor;
+struct WorkVector;
+struct PackedVector;
+struct PartitionedVector;
+struct SimplexState;
+struct DualSimplexState;
+struct PrimalSimplexState;
+struct RatioTestWork;          // ratio-test workspace of a simplex state
+struct PerturbationRecord;     // perturbation and shifting state of a simplex state
+struct StallRecord;            // progress window of a simplex state
+struct PricingWeightEstimate;  // cheap per-candidate pricing weights
+struct AdaptiveSelector;       // scan-or-heap picker of the smallest key
+
+// ---- Optimizer workers ---------------------------------------------------
+
+// Dual simplex driver behind ZLVdualopt; returns its (reported) status.
+int dual_optimize(Environment *env, Problem *lp);
+// Primal simplex driver behind ZLVprimopt; returns its (reported) status.
+int primal_optimize(Environment *env, Problem *lp);
+// Pivots the slacks of the listed rows into the basis (body of ZLVpivotin).
+int pivotin_api(Environment *env, Problem *lp, const int *rows, int count);
+// Pivots the listed fixed columns out of the basis (body of ZLVpivotout).
+int pivotout_api(Environment *env, Problem *lp, const int *columns, int count);
+// Strong branching for the listed columns (body of ZLVstrongbranch).
+int strong_branch_api(Environment *env, Problem *lp, const int *columns, int count,
+                      double *down, double *up, int iteration_limit);
+
+// ---- Tolerance control ---------------------------------------------------
+// Each operation rewrites the double it is given in place.
+
+// One step down the coarse ladder (1e-6, 1e-7, 1e-8, 1e-9, then by 0.9).
+void tolerance_tighten(double *t);
+// One step down the fine ladder used by perturbation removal and crossover.
+void tolerance_tighten_fine(double *t);
+// Loosens a working tolerance: times 1.1 from 1e-4 on, else doubled up to 1e-4.
+void tolerance_loosen(double *t);
+// Cap used by the residual updates: 10 t from 9.999999e-7 on, else 1e-6.
+void tolerance_relax_cap(double *t);
+// Markowitz threshold: to 0.1 when below, else +0.1, never above 0.99999.
+void markowitz_raise(double *threshold);
+// Raises a reduced-cost tolerance to twice the largest dual residual (capped).
+void dual_tol_from_residual(Problem *lp, double *tol);
+// Raises a feasibility tolerance to twice the largest primal residual (capped).
+void primal_tol_from_residual(Problem *lp, double *tol);
+// Share of basic values within the feasibility tolerance of a bound.
+double share_basics_at_bound(Environment *env, Problem *lp);
+// Share of columns whose reduced cost is below the optimality tolerance.
+double share_small_reduced_costs(Environment *env, Problem *lp);
+
+// Tolerance memory kept in the problem data across runs: sync with
+// parameters 1049/1050 at the start (mark := -1), note the first end test,
+// and shrink the working tolerance after a run that went on long past it.
+void tol_sync_params(int *mark, Environment *env, Problem *lp);
+void tol_mark_iteration(int *mark, int iterations);
+void tol_adapt_after_run(int mark, Environment *env, Problem *lp);
+
+// ---- Run set-up and wind-down --------------------------------------------
+
+// Classifies column bounds (class 2 marks fixed columns); -1100 after
+// printing when bounds contradict, else 0.
+int splx_classify_bounds(Environment *env, Problem *lp, int *column_class);
+// Takes the fixed columns out of the run, folding them into rhs and offset;
+// 0 or 1001.
+int splx_remove_fixed(Problem *lp, int *lbkind, int *ubkind, double *lb, double *ub,
+                      double *rhs, double offset);
+// Puts the fixed columns back after a run (mode: ZLV_PARAM_FAST_FINISH).
+void splx_restore_fixed(Problem *lp, int mode);
+// Measures the final primal and dual infeasibilities; optimal (1) becomes 11
+// when one exceeds its tolerance.
+void splx_final_infeasibilities(Environment *env, Problem *lp);
+// Turns the start's primal and dual values into a basis-free Solution
+// (method 4); 0 or the creation status.
+int solution_from_start(Problem *lp);
+// Drops the slack columns added for a run.
+void slack_count_reset(Problem *lp);
+// Appends a slack column for row; returns its column index.
+int slack_column_add(Problem *lp, int row);
+// The range or slack column of row, -1 when there is none.
+int slack_column_find(Problem *lp, int row);
+// slack_column_find, or a new column from slack_column_add; -1 for a bad row.
+int slack_column_for_row(Problem *lp, int row);
+
+// ---- Start saving and basis snapshots ------------------------------------
+
+// Stores the end state as the problem's StartRecord (dual steepest-edge
+// weights by basis position, or null); 0 or 1001.
+int splx_save_start(Problem *lp, const double *dual_weights);
+// Base of the snapshot name: compression suffix and extension removed.
+void recovery_file_name(char *out, const char *problem_name);
+// Writes "<name>.xxx": kind 'X' the start-record form, otherwise the current
+// basis.  Callers ignore the result; a failed write prints nothing.
+int write_basis_snapshot(Environment *env, Problem *lp, int kind);
+
+// ---- Row-wise matrix copies ----------------------------------------------
+
+// (Re)allocates the plain row-wise copy; 1001 above 2100000000 bytes.
+int rowwise_copy_alloc(Problem *lp, int capacity);
+// Fills the plain row-wise copy of the nonbasic, non-fixed columns; 0, 1001, 1009.
+int build_rowwise_copy(Problem *lp);
+// Fills the block-partitioned copy and partitions the dual pivot-row vector.
+int build_partitioned_rowwise_copy(Environment *env, Problem *lp);
+// Allocates the partitioned copy; 1001 when too large or out of memory.
+int partitioned_copy_alloc(Problem *lp, int capacity, int threads, int parts,
+                           int dual_pricing_mode);
+// Column j became nonbasic / basic / moved between its bounds.
+void rowwise_copy_add_column(Problem *lp, int j);
+void rowwise_copy_remove_column(Problem *lp, int j);
+void rowwise_copy_negate_column(Problem *lp, int j);
+// Negates a list of columns; marks is caller scratch (one int per column).
+void rowwise_copy_negate_columns(Problem *lp, int count, const int *columns, int *marks);
+// Free one copy and clear its slot.
+void free_rowwise_copy(Problem *lp);
+void free_partitioned_rowwise_copy(Problem *lp);
+void free_pivot_row_cache(Problem *lp);
+// Clear the valid word only, so the next run rebuilds.
+void mark_rowwise_copy_stale(Problem *lp);
+void mark_partitioned_copy_stale(Problem *lp);
+void mark_pivot_row_cache_stale(Problem *lp);
+
+// ---- Ratio-test workspace and ratio tests --------------------------------
+
+// Allocates a workspace for capacity candidates; *status 0 or 1001.
+RatioTestWork *ratio_work_alloc(Environment *env, int capacity, int *status);
+// (Re)builds the per-part arrays; 0 or 1001.
+int ratio_work_set_parts(RatioTestWork *work, int parts, const int *starts);
+// One part per block of the partitioned copy, then the candidate limit; 0 or 1001.
+int ratio_work_init_dual(RatioTestWork *work, Environment *env, Problem *lp);
+// Candidate limit: -1 with ZLV_PARAM_RATIO_UNLIMITED, else the column count.
+int ratio_work_init_primal(RatioTestWork *work, Environment *env, Problem *lp);
+// Frees the workspace and clears the pointer.
+void ratio_work_free(RatioTestWork **work);
+// Resets the results before a test.
+void ratio_work_reset(RatioTestWork *work);
+// Columns flipped by the last phase-2 dual test (0 with the flip switch off).
+int ratio_work_flip_list(RatioTestWork *work, int *out);
+// Candidates passed by the last primal phase-1 walk.
+int ratio_work_passed_list(RatioTestWork *work, int *out);
+// Columns taken by the last walk, part by part.
+int ratio_work_taken_columns(RatioTestWork *work, int *out);
+
+// Dual ratio tests: choose the entering column for a leaving row moving in
+// direction with the given slope (its infeasibility) and step bound;
+// 0, 3 or 2003; results stay in the workspace.
+int dual_ratio_test_phase1(RatioTestWork *work, Problem *lp, char direction, double slope,
+                           double max_step, PackedVector *rho, PartitionedVector *pivot_row);
+int dual_ratio_test(RatioTestWork *work, Problem *lp, char direction, double slope,
+                    double max_step, PackedVector *rho, PartitionedVector *pivot_row);
+// Primal ratio tests: choose the leaving position for the entering column
+// (alpha: its forward-solved column); 0, 3 or 2003.
+int primal_ratio_test(Environment *env, Problem *lp, RatioTestWork *work, char direction,
+                      double slope, double max_step, WorkVector *alpha, int entering);
+int primal_ratio_test_phase1(Environment *env, Problem *lp, RatioTestWork *work,
+                             char direction, double slope, double max_step, WorkVector *alpha,
+                             int entering);
+
+// ---- Basis change ----------------------------------------------------------
+
+// One simplex step: leaving position (or -1), its destination (0 lower, 2
+// upper, 3 free), entering column (or -1), the flipped columns (the dual
+// state's list, or null), the phase objective's change along the step (or
+// null), the optional entering column, inverse row and pivot row, and the
+// no-dual-step switch.  0, 2002, 2003 or 1001 from the factor update.
+int simplex_basis_change(Environment *env, Problem *lp, int leaving_pos, int destination,
+                         int entering, const PackedVector *flips, double *objective_change,
+                         WorkVector *alpha, PackedVector *rho, PartitionedVector *pivot_row,
+                         int no_dual_step);
+// Forward solve of the SimplexState's rhs work array into the Solution's
+// basic values; for a dual Solution (method 2) also dual_price_rebuild and
+// the refactorization count stored in the dual state.  0 or a solve status.
+int splx_refresh_basic_solution(Problem *lp);
+
+// ---- Pricing dispatch ------------------------------------------------------
+
+// Leaving row (or, in dual phase 1, a primal superbasic column to push
+// first); returns nonzero when one was chosen.
+int dual_price_select(DualSimplexState *ds, Problem *lp, int *row_marks, int *row,
+                      int *superbasic);
+// Marks the active dual pricing family for a rebuild at its next selection.
+void dual_price_rebuild(DualSimplexState *ds, Problem *lp);
+// Hands the basis positions whose primal values changed to the family.
+void dual_price_update(DualSimplexState *ds, Problem *lp, int count, const int *positions);
+// Dual steepest-edge weight update after a pivot (nothing without the family).
+void dual_weights_update(DualSimplexState *ds, int entering, WorkVector *alpha, int leaving_pos,
+                         PackedVector *rho, PartitionedVector *pivot_row, Problem *lp);
+// Forward solve of the entering column (combined solve under steepest edge).
+void dual_entering_ftran(DualSimplexState *ds, WorkVector *out, Problem *lp, int column,
+                         PackedVector *rho, PartitionedVector *pivot_row);
+
+// Entering column, re-verified by an exact reduced cost, or negative.
+int primal_price_select(PrimalSimplexState *ps, Problem *lp, double threshold,
+                        int *column_class);
+// Hands columns whose reduced costs changed to the active rule.
+void primal_price_update(PrimalSimplexState *ps, Problem *lp, int count, const int *columns);
+// Marks the active rule for a rebuild (full pricing rebuilds at once).
+void primal_price_rebuild(PrimalSimplexState *ps, Problem *lp);
+// Steepest-edge and devex weight update after a pivot; *rho and *pivot_row
+// may be filled for the caller.
+void primal_weights_update(PrimalSimplexState *ps, Problem *lp, int leaving_pos, int leaving,
+                           int entering, WorkVector *alpha, PackedVector **rho,
+                           PartitionedVector **pivot_row);
+// Dual and reduced-cost update of the primal simplex after a pivot.
+void primal_dj_update(PrimalSimplexState *ps, Problem *lp, int leaving_pos, int destination,
+                      int entering, int leaving, double dual_step, double leaving_dj,
+                      double *pi, PackedVector *rho, double *dj, PartitionedVector *pivot_row);
+// Recomputes duals and reduced costs through the primal state's pricing data
+// (splx_compute_pi_dj without pricing data) and clears the dj-stale mark.
+// Returns 0 or a failure status of the recomputation.
+int recompute_duals_and_dj(Environment *env, Problem *lp);
+
+// ---- Dual pricing records and norms ----------------------------------------
+
+// Set up the record of modes 1/5 or 2-4 (each frees the other); 0 or 1001.
+int dual_setup_infeasibility_pricing(Environment *env, Problem *lp);
+int dual_setup_steepest_edge(Environment *env, Problem *lp);
+void dual_pricing_free(Problem *lp);
+void dual_norms_free(Problem *lp);
+// Clears the norms-valid word of the dual steepest-edge record.
+void kill_dnorms_state(Problem *lp);
+// Computes the dual weights when not valid (from the start's norms when
+// advanced start is on); *timed_out set when the time limit stopped it.
+void init_dual_norms(Environment *env, Problem *lp, int *timed_out);
+// Weights from the start's saved norms, computing the missing ones; 0 or 1001.
+int reinit_dual_norms(Environment *env, Problem *lp, double *weights, int mode, WorkVector *work,
+                      double *partitioned_values);
+
+// ---- Primal pricing records and signed pricing costs ----------------------
+//
+// Partial pricing sections (the one rule): with b the structural and range
+// columns, m the rows and k = ZLV_PARAM_PRICE_CANDIDATES:
+//   k > 0:          sections = min(k, all columns), at least 1;
+//   k = 0, b < 20m: sections = 5 below 100 columns, 10 below 500, 15 below
+//                   1000, 20 below 2000, 30 below 5000, else 60;
+//   k = 0, b >= 20m: 5 below 1000, 10 below 10000, 20 below 20000, 25 below
+//                   30000, 30 below 40000, 35 below 60000, 40 below 80000,
+//                   45 below 120000, 50 below 160000, 55 below 200000, else 60;
+//   section size = b / sections (integer division), at least 1.
+// The table value is the section count, not the candidate size.  The
+// rejected-candidate limit stays the SimplexState's candidate-list size.
+
+// Each set-up frees the other primal records first; 0 or 1001.
+int primal_setup_partial(Environment *env, Problem *lp);
+int primal_setup_devex(Problem *lp);
+int primal_setup_full(Problem *lp);
+int primal_setup_steepest_edge(Environment *env, Problem *lp);
+void primal_partial_free(Problem *lp);
+void primal_devex_free(Problem *lp);
+void primal_full_free(Problem *lp);
+void primal_norms_free(Problem *lp);
+// Resets the devex reference framework to the nonbasic variables.
+void primal_reference_weights(Problem *lp);
+// Computes the primal steepest-edge weights; *timed_out as for the dual.
+void init_primal_norms(Environment *env, Problem *lp, int *timed_out);
+// Reduced cost of column j for the duals y (negated at the upper bound).
+void primal_reduced_cost(Problem *lp, int j, double *out, const double *y);
+// Recomputes column j's entries of both signed pricing-cost arrays.
+void pricing_refresh_column(Problem *lp, int j);
+// Fill a whole signed pricing-cost array.
+void primal_load_signed_costs(Problem *lp);
+void dual_load_signed_costs(Problem *lp);
+// After a change of the basis data: clears the primal marks (33) and the
+// dual row candidate marks other than 32.
+void pricing_reset_stale(Problem *lp);
+
+// ---- Pricing weight estimate ---------------------------------------------
+
+// Bytes the estimate needs beside its record: 32 n + 80.
+int weight_estimate_bytes(int n);
+// Lays the arrays into block; mode 4 when off, else 0 for rows x columns
+// >= 3e7, else 3.
+void weight_estimate_init(PricingWeightEstimate *est, void *block, int n, int rows, int columns,
+                          int off);
+void weight_estimate_reset(PricingWeightEstimate *est);
+// Pushes per-row counts through the factorization.
+void weight_estimate_propagate(const LuFactor *factor, double *out, const double *in);
+// Dual recomputation after a refactorization.
+void weight_estimate_on_refactor(PricingWeightEstimate *est, Problem *lp);
+// Primal recomputation after a refactorization.
+void weight_estimate_reset_primal(PricingWeightEstimate *est, Problem *lp);
+// Dual update after a basis update (modes 1 and 6 only).
+void weight_estimate_on_update(PricingWeightEstimate *est, Problem *lp);
+// Mode change after numerical trouble: 1->6, 2->7, 4 stays, else 5.
+void weight_estimate_mark(PricingWeightEstimate *est);
+// Mode change asked for by a caller.
+void weight_estimate_request(PricingWeightEstimate *est, int wanted_mode);
+// Park and bring back the estimate around strong branching; save: 0 or 1001.
+int weight_estimate_save(PricingWeightEstimate *est, PricingWeightEstimate *saved);
+void weight_estimate_restore(PricingWeightEstimate *est, PricingWeightEstimate *saved);
+
+// ---- Adaptive candidate selector -------------------------------------------
+
+// Block bytes for n candidates: 16 (n / 2) + 8 n + 24.
+int selector_bytes_for_block(int n);
+// Lays the selector over block; its scale comes from scale_owner.
+void selector_init_in_block(AdaptiveSelector *sel, void *block, int n,
+                            PricingWeightEstimate *scale_owner);
+// Reports changed values of count ids (ratio form: value / weight).
+void selector_update(AdaptiveSelector *sel, const double *values, int count, const int *ids);
+void selector_update_ratio(AdaptiveSelector *sel, const double *values, const double *weights,
+                           int count, const int *ids);
+// The id with the smallest negative key, or -1.
+int selector_pick(AdaptiveSelector *sel, const double *values);
+int selector_pick_ratio(AdaptiveSelector *sel, const double *values, const double *weights);
+// Marks a rebuild pending and empties the heap.
+void selector_invalidate(AdaptiveSelector *sel);
+
+// ---- Perturbation and shifting ---------------------------------------------
+
+// Record at state allocation (magnitude from ZLV_PARAM_PERTURB_CONSTANT).
+void perturb_record_init(PerturbationRecord *rec, Environment *env);
+// Advanced set-up: shifting on or off, no shifts allowed until set.
+void perturb_record_reset(PerturbationRecord *rec, int enabled);
+// Start or repeat the dual (costs) or primal (bounds and rhs) perturbation.
+void dual_perturb(PerturbationRecord *rec, Environment *env, Problem *lp);
+void primal_perturb(PerturbationRecord *rec, Environment *env, Problem *lp);
+// Lazy perturbation of one column changing basis status.
+void dual_perturb_column(PerturbationRecord *rec, Environment *env, Problem *lp, int j);
+void primal_perturb_column(PerturbationRecord *rec, Environment *env, Problem *lp, int j);
+// Shift one dual-infeasible cost; 1 shifted, 0 refused.
+int dual_shift_column(PerturbationRecord *rec, Problem *lp, int j);
+// Shift every dual-infeasible nonbasic column.
+void dual_shift_sweep(PerturbationRecord *rec, Problem *lp);
+// Adds amount to column j's working cost and counts a shift (dual push).
+void dual_shift_cost(PerturbationRecord *rec, Problem *lp, int j, double amount);
+// Shift the bound of the basic variable of row i; 1 shifted, 0 refused.
+int primal_shift_basic(PerturbationRecord *rec, Problem *lp, int i);
+// Shift every infeasible basic variable.
+void primal_shift_sweep(PerturbationRecord *rec, Problem *lp);
+// Moves working bounds to out-of-bound primal superbasic values.
+void primal_shift_superbasics(PerturbationRecord *rec, Problem *lp);
+// Restore the working data from the problem.
+void dual_remove_perturbation(PerturbationRecord *rec, Environment *env, Problem *lp);
+void primal_remove_perturbation(PerturbationRecord *rec, Environment *env, Problem *lp);
+// Removal for the running method, objective limit and tolerance reset.
+void splx_end_perturbation(StallRecord *stall, Environment *env, Problem *lp);
+
+// ---- Stall control -----------------------------------------------------------
+
+void stall_record_init(StallRecord *rec, Environment *env, Problem *lp);
+// Once per iteration: 0 to go on, or the status of a refactorization it started.
+int stall_check(StallRecord *rec, Environment *env, Problem *lp, int flag);
+// Restarts the progress window.
+void stall_snapshot(StallRecord *rec, Problem *lp);
+double stall_objective(Problem *lp);
+int stall_rate_progress(StallRecord *rec, Problem *lp);
+int stall_measure(StallRecord *rec, Problem *lp);
+
+// ---- Superbasic pushes and crossover support -------------------------------
+
+// Move every primal (dual) superbasic to a bound or into (out of) the basis;
+// a move whose step is below min_step fails.  0 or the first status other
+// than 2003.
+int primal_push_superbasics(Environment *env, Problem *lp, double min_step);
+int dual_push_superbasics(Environment *env, Problem *lp, double min_step);
+// Reduced costs of all columns from the StartRecord.
+void push_start_reduced_costs(Problem *lp, double *out);
+// Candidates of a dual push ratio test over the pivot row; Harris bound out.
+void push_dual_candidates(Problem *lp, PartitionedVector *row, const double *d,
+                          const int *up_ok, const int *down_ok, char direction, int *count,
+                          double *bound, int *columns, double *ratios, double *magnitudes,
+                          double tol);
+// Entering column of a dual push: largest magnitude within the bound.
+void push_dual_choose(Problem *lp, int count, double bound, const double *ratios,
+                      const double *magnitudes, const int *columns, int *taken, double *step,
+                      double *magnitude, int *taken_count);
+// Leaving position of a primal push: largest magnitude within the bound.
+void push_primal_choose(Problem *lp, int count, double bound, double *step, const int *head,
+                        const int *positions, const double *ratios, const double *magnitudes,
+                        int *taken, int *taken_count);
+// Phase-1 box and cost of one basis position from its basic value.
+void push_primal_phase1_box(Problem *lp, int position, const double *lower,
+                            const double *upper);
+// Dual phase-1 costs refreshed after a dual push step.
+void push_dual_phase1_refresh(Problem *lp, int count, double step, int taken_count, double tol);
+// Per basis position the row only its basic column touches (-1 when none).
+void basis_singleton_rows(Problem *lp, int *row_of, double *coef_of, int *touch_count);
+// Write the current dual / primal values into the StartRecord.
+void push_store_dual_start(Problem *lp);
+void push_store_primal_start(Problem *lp);
+
+// ---- Advanced simplex set-up and pivoting workers --------------------------
+
+// Brings the problem into a state for single pivots; 0, 1001, -1100 or a
+// refactorization status.  The twin always removes the fixed columns.
+int advanced_simplex_setup(Environment *env, Problem *lp, int want_primal, int want_dual);
+int advanced_simplex_setup_fixed(Environment *env, Problem *lp, int want_primal, int want_dual);
+// Stores the result of step-by-step pivoting and saves the start.
+int advanced_simplex_finish(Environment *env, Problem *lp);
+// Makes the listed API indices superbasic at the given values.
+int adv_make_superbasic(Problem *lp, int count, const int *indices, const double *values);
+// API index (j, or -1-i for row i) to internal column; 2100000000 for none.
+int adv_external_index(Problem *lp, int index);
+// Internal column to API index.
+int adv_internal_to_external(Problem *lp, int column);
+// Primal ratio tests down and up for each listed column (outs may be null).
+void adv_primal_ratio_both(Environment *env, Problem *lp, const int *columns, int count,
+                           double *step_down, double *step_up, int *leave_down, int *leave_up,
+                           int *dest_down, int *dest_up, int *status_down, int *status_up);
+// Dual ratio tests down and up for each listed basis position.
+void adv_dual_ratio_both(Environment *env, Problem *lp, const int *positions, int count,
+                         double *obj_down, double *obj_up, int *enter_down, int *enter_up,
+                         int *status_down, int *status_up);
+// One pivot, choosing the missing index (2100000000) by a ratio test.
+int adv_pivot_worker(Environment *env, Problem *lp, int entering, int leaving, int destination);
+// API index of the worst primal / dual violation, or 2100000000.
+int adv_max_primal_infeas(Environment *env, Problem *lp);
+int adv_max_dual_infeas(Environment *env, Problem *lp);
+// Solution status 1 when both scans find nothing, else 0.
+int adv_check_optimal(Environment *env, Problem *lp);

@@ -1,0 +1,31 @@
+// Constants shared by the simplex records and routines.
+#pragma once
+
+// "No limit" / "none": shift limits, refresh requests, stale marks, and the
+// API index that means "none" or "let the routine choose".
+constexpr int kSplxNone = 2100000000;
+
+// A step or bound that nothing limits.
+constexpr double kSplxInfinity = 1e75;
+// Pricing arrays mark basic and fixed columns with this value; the phase-2
+// dual ratio walk marks used candidates with it too.
+constexpr double kSplxBasicMark = 1e37;
+// Entries of at most this magnitude are never ratio-test candidates.
+constexpr double kSplxZeroEntry = 1e-13;
+// Smallest acceptable pivot magnitude of the ratio tests.
+constexpr double kSplxPivotTol = 1e-8;
+
+// Per-column marks of the SimplexState and per-row marks of the dual state.
+constexpr int kMarkNormal = 0;
+constexpr int kMarkFixed = 2;        // fixed column taken out of the run
+constexpr int kMarkRepaired = 32;    // dropped (column) or filled (row) by singularity repair
+constexpr int kMarkCandidate = 33;   // rejected candidate held by a pricing list
+
+// Move directions of ratio tests and pushes.
+constexpr char kDirUp = 'I';    // the variable increases
+constexpr char kDirDown = 'D';  // the variable decreases
+
+// Where a leaving variable goes.
+constexpr int kDestLower = 0;
+constexpr int kDestUpper = 2;
+constexpr int kDestFree = 3;

@@ -1,0 +1,45 @@
+// Stand-ins for the simplex drivers behind the exported optimizer functions.
+// Until the drivers are built each behaves like a driver's opening checks
+// (1002 for an invalid environment, 1009 reported for an invalid problem) and
+// then reports 1292: the optimizer is not available.  They are weak, so the
+// real definitions take over once they are built.
+#include "env/error.h"
+#include "problem/valid.h"
+#include "simplex/simplex.h"
+
+namespace {
+
+int unavailable_driver(Environment *env, Problem *lp) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  int status = lp_is_valid(lp) ? ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD : ZLV_ERR_NO_PROBLEM;
+  error_report(env, &status);
+  return status;
+}
+
+}  // namespace
+
+// Real: the dual simplex driver (presolve, dual loop, postsolve).
+__attribute__((weak)) int dual_optimize(Environment *env, Problem *lp) {
+  return unavailable_driver(env, lp);
+}
+
+// Real: the primal simplex driver.
+__attribute__((weak)) int primal_optimize(Environment *env, Problem *lp) {
+  return unavailable_driver(env, lp);
+}
+
+// Real: pivots the slacks of the listed rows into the basis.
+__attribute__((weak)) int pivotin_api(Environment *env, Problem *lp, const int *, int) {
+  return unavailable_driver(env, lp);
+}
+
+// Real: pivots the listed fixed columns out of the basis.
+__attribute__((weak)) int pivotout_api(Environment *env, Problem *lp, const int *, int) {
+  return unavailable_driver(env, lp);
+}
+
+// Real: strong branching from the optimal basis for each listed column.
+__attribute__((weak)) int strong_branch_api(Environment *env, Problem *lp, const int *, int,
+                                            double *, double *, int) {
+  return unavailable_driver(env, lp);
+}
