@@ -11,7 +11,7 @@
 #include "problem/valid.h"
 #include "simplex/simplex.h"
 
-// ---- Row-wise copies and dual pricing (simplex optimizers) ------------------------
+// ---- Dual pricing (simplex optimizers) ---------------------------------------------------
 
 // Marks the dual steepest-edge weights of the DualSimplexState absent.
 void kill_dnorms_state(Problem *) {}

@@ -47,7 +47,7 @@ RowSet plain_rows(RowwiseCopy *rc, int m) {
 }
 
 RowSet part_rows(PartitionedRowwiseCopy *pc, int h, int m) {
-  const int limit = h + 1 < pc->parts ? pc->row_beg[h + 1][0] : pc->capacity;
+  const int limit = h + 1 < pc->parts && m > 0 ? pc->row_beg[h + 1][0] : pc->capacity;
   return RowSet{pc->row_beg[h], pc->row_end[h], pc->ind, pc->val, m, limit};
 }
 
@@ -329,8 +329,9 @@ int build_rowwise_copy(Problem *lp) {
 // ---- Partitioned copy ---------------------------------------------------------
 
 int partitioned_part_count(int columns, int rows, int64_t entries, int threads) {
-  int blocks = columns / (50 * rows + 50);
-  if (blocks > kPartitionedMaxBlocks) blocks = kPartitionedMaxBlocks;
+  int64_t by_ratio = columns / (50 * static_cast<int64_t>(rows) + 50);
+  if (by_ratio > kPartitionedMaxBlocks) by_ratio = kPartitionedMaxBlocks;
+  int blocks = static_cast<int>(by_ratio);
   const int64_t by_entries =
       (entries + kPartitionedEntriesPerBlock - 1) / kPartitionedEntriesPerBlock;
   if (by_entries > blocks) blocks = static_cast<int>(by_entries);

@@ -1,6 +1,8 @@
 // Int heaps, keyed heaps and the chained hash table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -204,7 +206,9 @@ TEST(HashTable, GrowthRehashesAndRefusesBeyondTheLimit) {
   std::vector<std::string> keys(12000);
   for (int i = 0; i < 12000; i++) {
     if (i == 3 || i == 7000) continue;
-    keys[i] = "k" + std::to_string(i);
+    char key[16];
+    std::snprintf(key, sizeof key, "k%d", i);
+    keys[i] = key;
     ASSERT_EQ(hash_insert(t, keys[i].c_str(), i), 0);
   }
   EXPECT_EQ(t->bucket_count, 7161);
