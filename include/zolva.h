@@ -1120,6 +1120,9 @@ ZLV_EXPORT int ZLVpivotout(ZLVenv env, ZLVlp lp, const int *clist, int clen);
    down and up branches into downpen and uppen after at most itlim iterations each. */
 ZLV_EXPORT int ZLVstrongbranch(ZLVenv env, ZLVlp lp, const int *goodlist, int goodlen,
                                double *downpen, double *uppen, int itlim);
+/* Drops the dual steepest-edge norms of lp (the dual state's and the start's saved ones);
+   nothing for an invalid or unmodifiable problem; no status. */
+ZLV_EXPORT void ZLVkilldnorms(ZLVlp lp);
 /* Removes the scaling of lp and drops its factors; 1002, 1023 or the merge status, never printed. */
 ZLV_EXPORT int ZLVunscaleprob(ZLVenv env, ZLVlp lp);
 
@@ -1127,6 +1130,75 @@ ZLV_EXPORT int ZLVunscaleprob(ZLVenv env, ZLVlp lp);
 /* Files                                                                  */
 /* ===================================================================== */
 /* @@API_FILES@@ */
+/* Reads filename into the library-owned lp (its whole model is replaced; the
+   problem's name becomes filename).  filetype "LP", "MPS", "PAR" or "SAV"
+   (prefix, any case) or NULL: chosen by the suffix, else by the first byte;
+   1424 for an unknown type. */
+ZLV_EXPORT int ZLVreadcopyprob(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype);
+/* Writes lp by filetype ("MPS", "RMP"/"REW", "LP", "RLP", "SAV") or NULL: the
+   extension (before ".gz"/".Z"); 1424 for another type. */
+ZLV_EXPORT int ZLVwriteprob(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype);
+/* Reads a basis file by lp's names and installs it as the start; 1219 without names. */
+ZLV_EXPORT int ZLVreadcopybase(ZLVenv env, ZLVlp lp, const char *filename);
+/* Reads a priority-order file by column names; 3003 unless lp is a MIP. */
+ZLV_EXPORT int ZLVreadcopyorder(ZLVenv env, ZLVlp lp, const char *filename);
+/* Reads a MIP-start file by column names; 3003 unless lp is a MIP. */
+ZLV_EXPORT int ZLVreadcopymipstart(ZLVenv env, ZLVlp lp, const char *filename);
+/* Reads an SOS file by column names and installs the sets. */
+ZLV_EXPORT int ZLVreadcopysos(ZLVenv env, ZLVlp lp, const char *filename);
+/* Reads a QP file by column names into the library-owned lp. */
+ZLV_EXPORT int ZLVreadcopyqp(ZLVenv env, ZLVlp lp, const char *filename);
+/* Reads a QP file for lp on caller arrays: the Q arrays (the caller owns them) with
+   *qmatspace room beyond the file's nonzeros (out: the size); loaded without copying. */
+ZLV_EXPORT int ZLVreadloadqp(ZLVenv env, ZLVlp lp, const char *filename, int **qmatbeg,
+                             int **qmatcnt, int **qmatind, double **qmatval, int *qmatspace);
+/* Reads an MPS file into new arrays (library allocator, owned by the caller).
+   The eight *space arguments: in the room wanted beyond the file's needs, out
+   the array sizes (a reserved column and nonzero per ranged row included).
+   numrims NULL: free rows and later RHS/RANGES/BOUNDS sets are dropped;
+   otherwise they come back as rim vectors.  ctype and the six SOS outputs are
+   optional (numsos NULL: no SOS section); qmatspace NULL: no QMATRIX.  On
+   failure every count is 0 and every array NULL. */
+ZLV_EXPORT int ZLVmpsqread(ZLVenv env, const char *filename, int *numcols, int *numrows,
+                           int *numrims, int *objsen, double **obj, double **rhs, char **sense,
+                           int **matbeg, int **matcnt, int **matind, double **matval,
+                           double **lb, double **ub, double **rngval, int **rimrow,
+                           int **rimtype, int **rimbeg, int **rimcnt, int **rimind,
+                           double **rimval, char **probname, char **objname, char **rhsname,
+                           char **rngname, char **bndname, char ***colname,
+                           char **colnamestore, char ***rowname, char **rownamestore,
+                           char ***rimname, char **rimnamestore, int *colspace, int *rowspace,
+                           int *nzspace, int *rimspace, int *rimnzspace, int *colnamespace,
+                           int *rownamespace, int *rimnamespace, char **ctype, int *numsos,
+                           int *numsosnz, char **sostype, int **sosbeg, int **sosind,
+                           double **soswt, int **qmatbeg, int **qmatcnt, int **qmatind,
+                           double **qmatval, int *qmatspace);
+/* ZLVmpsqread without the quadratic matrix. */
+ZLV_EXPORT int ZLVmpsmread(ZLVenv env, const char *filename, int *numcols, int *numrows,
+                           int *numrims, int *objsen, double **obj, double **rhs, char **sense,
+                           int **matbeg, int **matcnt, int **matind, double **matval,
+                           double **lb, double **ub, double **rngval, int **rimrow,
+                           int **rimtype, int **rimbeg, int **rimcnt, int **rimind,
+                           double **rimval, char **probname, char **objname, char **rhsname,
+                           char **rngname, char **bndname, char ***colname,
+                           char **colnamestore, char ***rowname, char **rownamestore,
+                           char ***rimname, char **rimnamestore, int *colspace, int *rowspace,
+                           int *nzspace, int *rimspace, int *rimnzspace, int *colnamespace,
+                           int *rownamespace, int *rimnamespace, char **ctype, int *numsos,
+                           int *numsosnz, char **sostype, int **sosbeg, int **sosind,
+                           double **soswt);
+/* ZLVmpsqread of the linear model only; integer declarations are ignored with a warning. */
+ZLV_EXPORT int ZLVmpsread(ZLVenv env, const char *filename, int *numcols, int *numrows,
+                          int *numrims, int *objsen, double **obj, double **rhs, char **sense,
+                          int **matbeg, int **matcnt, int **matind, double **matval, double **lb,
+                          double **ub, double **rngval, int **rimrow, int **rimtype,
+                          int **rimbeg, int **rimcnt, int **rimind, double **rimval,
+                          char **probname, char **objname, char **rhsname, char **rngname,
+                          char **bndname, char ***colname, char **colnamestore, char ***rowname,
+                          char **rownamestore, char ***rimname, char **rimnamestore,
+                          int *colspace, int *rowspace, int *nzspace, int *rimspace,
+                          int *rimnzspace, int *colnamespace, int *rownamespace,
+                          int *rimnamespace);
 
 /* ===================================================================== */
 /* Mixed-integer model and search                                         */

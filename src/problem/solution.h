@@ -101,6 +101,15 @@ struct SimplexState {
   int repair_lim;
   int repair_cnt;
   int size_level;
+  // --- added for run set-up and the ratio-test workspace ---
+  // (nfixed is the fixed count of the bound classification; fixed_done is the
+  // removed flag of the fixed-column store.)
+  double fixed_offset;  // objective offset of the fixed columns taken out of the run
+  int fixed_listed;     // columns held by the fixed-column store (fixed_ind ...)
+  int fixed_rhs_len;    // entries of fixed_x, the saved right-hand side
+  int plain_pivot;      // set: the ratio tests score every candidate like a slack
+  // --- added for perturbation and stall control ---
+  int tol_reset_request;  // set: the end of the run drops the adapted working tolerances
 };
 
 inline bool method_is_simplex(int method) {

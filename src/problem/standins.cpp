@@ -17,8 +17,6 @@ void dual_state_free(Problem *) {}
 // The perturbation flags of the primal and dual states.
 int primal_state_perturbed(const PrimalSimplexState *) { return 0; }
 int dual_state_perturbed(const DualSimplexState *) { return 0; }
-// Whether the dual state's norm record exists and its norms are ready.
-int dual_state_norms_ready(const DualSimplexState *) { return 0; }
 // The working optimality and feasibility tolerances of a simplex state.
 void primal_state_tolerances(const PrimalSimplexState *, double *opt, double *feas) {
   *opt = *feas = 0.0;

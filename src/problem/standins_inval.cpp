@@ -13,8 +13,6 @@
 
 // ---- Dual pricing (simplex optimizers) ---------------------------------------------------
 
-// Marks the dual steepest-edge weights of the DualSimplexState absent.
-void kill_dnorms_state(Problem *) {}
 // Clears the costs-current flag of the DualSimplexState.
 void dual_state_reset_flag(Problem *) {}
 

@@ -14,6 +14,8 @@ constexpr double kCrashUnitEntry = 0.99;
 constexpr double kCrashMinEntry = 1e-10;
 // The crash basis is rejected when its condition estimate exceeds this.
 constexpr double kCrashCondLimit = 1000.0;
+// Status of a builder that found no basis.
+constexpr int kCrashNoBasis = 2001;
 
 // One per row.
 struct CrashRow {
@@ -21,3 +23,48 @@ struct CrashRow {
   int cnt;       // chosen basic columns with an entry in the row
   int pivoted;   // the row has its basic column
 };
+
+// --- starting-basis builders ---
+//
+// Every builder writes column statuses `cstat` (ColumnStatus per internal
+// column) and the basis head `head` (m entries).  They must be the Solution's
+// own arrays: the primal crash refactors the Solution's head.
+
+struct Environment;
+struct Problem;
+struct ProblemData;
+
+// A complete starting basis: the held basis (advanced start), the caller's
+// start (advanced basis, primal or dual superbasis), the crash of the
+// Solution's method, else the slack basis.
+void initial_basis_dispatch(Environment *env, Problem *lp, int *cstat, int *head, int advanced);
+// The slack basis (added slacks for 'E' and 'R' rows); cannot fail.
+void crash_slack_basis(Problem *lp, int *cstat, int *head);
+// Crash bases for the primal and the dual simplex: 0, 1001 or 2001 (no
+// basis; the message is printed and cstat/head are left to the next builder).
+int primal_crash(Environment *env, Problem *lp, int *cstat, int *head);
+int dual_crash(Environment *env, Problem *lp, int *cstat, int *head);
+// Nonbasic status of structural or range column j from its bounds; the second
+// decides a column with two finite bounds by the sign of dj[j].
+void crash_default_status(const ProblemData *data, int j, int *cstat);
+void crash_status_by_sign(const ProblemData *data, int j, int *cstat, const double *dj);
+// Extends the partial basis head[0 .. *count - 1] by the candidates of
+// `order` in turn (rows: m records; excluded: marks per column, or null).
+void crash_triangular_pass(Problem *lp, int *cstat, int *head, int *count, const int *order,
+                           int order_len, CrashRow *rows, const int *excluded);
+// Candidate orders over all ncols_slk columns (free, half-bounded away from
+// zero, half-bounded at zero with the 'L'/'G' slacks, boxed); key_base: one
+// double per column, or null for zeros.  0 or 1001.
+int primal_crash_order(Environment *env, const ProblemData *data, int *order,
+                       const double *key_base);
+int dual_crash_order(const ProblemData *data, int *order);
+// Shell sorts of index[0 .. n-1] by key[index[k]]: ascending int keys,
+// descending double keys.
+void crash_sort_by_int_key(int n, const int *key, int *index);
+void crash_sort_by_dbl_key(int n, const double *key, int *index);
+
+// Builders from the caller's start: 0, 1001 or 2001, printing their own
+// message on failure.
+int advanced_basis_load(Environment *env, Problem *lp, int *cstat, int *head);
+int primal_superbasis(Environment *env, Problem *lp, int *cstat, int *head);
+int dual_superbasis(Environment *env, Problem *lp, int *cstat, int *head);

@@ -109,6 +109,8 @@ struct DualPricingNorms {
   double *weights;     // [m] by basis position; weights[0] = -1.0 at allocation
   double *values;      // [m] d(i) |d(i)| of each row (zeroed at allocation)
   AdaptiveSelector selector;  // over the m rows, keys values / weights (above 200 rows)
+  // --- added for dual norms ---
+  int cand_capacity;   // ints the candidate list holds (a reused record keeps its list)
 };
 
 // ---- Primal pricing rules ------------------------------------------------------
@@ -193,4 +195,7 @@ struct PrimalPricingNorms {
   AdaptiveSelector selector;  // over the columns
   int rebuild;         // 1 at set-up: every v_j is recomputed before the next pick
   int threads_raw;     // raw ZLV_PARAM_THREADS value
+  // --- added for primal steepest edge ---
+  int ncols;           // columns the per-column arrays hold (the run's columns at set-up
+                       // plus room for one added slack per row)
 };

@@ -517,7 +517,9 @@ void rowwise_copy_negate_columns(Problem *lp, int count, const int *columns, int
     for (int k = 0; k < count; ++k) rowwise_copy_negate_column(lp, columns[k]);
     return;
   }
-  // Sweep the rows once, negating the marked columns' entries.
+  // Sweep the rows once, negating the marked columns' entries.  Every valid
+  // copy is swept (normally only one exists) and the cache slots follow, so
+  // no structure keeps the old signs.
   int listed = 0;
   for (int k = 0; k < count; ++k) {
     const int j = columns[k];

@@ -16,6 +16,7 @@
 // - A basis-inverse row is a PackedVector, an entering column in basis
 //   coordinates a WorkVector, and a pivot row a PartitionedVector.
 #pragma once
+#include <cstddef>
 
 struct Environment;
 struct Problem;
@@ -31,6 +32,13 @@ struct PerturbationRecord;     // perturbation and shifting state of a simplex s
 struct StallRecord;            // progress window of a simplex state
 struct PricingWeightEstimate;  // cheap per-candidate pricing weights
 struct AdaptiveSelector;       // scan-or-heap picker of the smallest key
+struct PrimalPricingNorms;     // primal steepest-edge record
+struct DualInfeasibilityPricing;  // dual pricing family of modes 1 and 5
+struct DualPricingNorms;          // dual steepest-edge family (modes 2 to 4)
+struct PartialPricingRecord;      // primal partial pricing (modes -1 and 0)
+struct DevexPricingNorms;         // primal devex (mode 1)
+struct FullPricingRecord;         // primal full pricing (mode 4)
+struct IntHeap;
 
 // ---- Optimizer workers ---------------------------------------------------
 
@@ -107,7 +115,11 @@ int slack_column_for_row(Problem *lp, int row);
 // weights by basis position, or null); 0 or 1001.
 int splx_save_start(Problem *lp, const double *dual_weights);
 // Base of the snapshot name: compression suffix and extension removed.
-void recovery_file_name(char *out, const char *problem_name);
+// Writes at most size - 1 characters and a terminating zero into out (size
+// strlen(problem_name) + 1 always suffices); returns the base's length.
+size_t recovery_file_name(char *out, size_t size, const char *problem_name);
+// "<base>.xxx" for the problem name in a library allocation; null without memory.
+char *snapshot_file_name(const char *problem_name);
 // Writes "<name>.xxx": kind 'X' the start-record form, otherwise the current
 // basis.  Callers ignore the result; a failed write prints nothing.
 int write_basis_snapshot(Environment *env, Problem *lp, int kind);
@@ -152,12 +164,46 @@ int ratio_work_init_primal(RatioTestWork *work, Environment *env, Problem *lp);
 void ratio_work_free(RatioTestWork **work);
 // Resets the results before a test.
 void ratio_work_reset(RatioTestWork *work);
+// Run by every test before collecting: candidate limit := -1 (score all
+// candidates like slacks) when the SimplexState's Markowitz threshold is at
+// least 0.1 or its plain-pivot flag is set.
+void ratio_work_limit_check(RatioTestWork *work, const Problem *lp);
+// Taken lists: part h's list is taken[part_start[h] .. part_taken_end[h]-1].
+// The phase-2 (bound-flip) dual walk appends columns, the phase-1 dual walk
+// appends candidate slots; the primal phase-1 walk keeps its passed entries
+// (basis positions) in taken[0 .. taken_count-1].
 // Columns flipped by the last phase-2 dual test (0 with the flip switch off).
 int ratio_work_flip_list(RatioTestWork *work, int *out);
 // Candidates passed by the last primal phase-1 walk.
 int ratio_work_passed_list(RatioTestWork *work, int *out);
-// Columns taken by the last walk, part by part.
+// Columns taken by the last walk (the column of each taken slot), part by part.
 int ratio_work_taken_columns(RatioTestWork *work, int *out);
+
+// Shared passes.  A workspace without parts (the primal tests) is one
+// implicit part over slots 0 .. count-1.
+// Sparsity-weighted score of a dual (entering column) or primal (basic
+// column of the leaving position) candidate.
+double ratio_score_dual(const RatioTestWork *work, int column, double magnitude);
+double ratio_score_primal(const RatioTestWork *work, int basic_column, double magnitude);
+// Harris bound min(r + tol / a) over slots begin..end-1 whose cand_state is
+// at most max_state (1e75 without candidates).
+double ratio_harris_range(const RatioTestWork *work, int begin, int end, int max_state);
+// The same per part (stored in part_bound) and its minimum over the parts.
+// Callers clamp the result below at 0 where their test does.
+double ratio_work_harris_bound(RatioTestWork *work, int max_state);
+// Second Harris pass: the slot with the largest score among the candidates
+// with ratio <= bound (earliest slot, then earliest part on ties); per part
+// part_choice / part_value hold the part's best.  -1 when none.
+int ratio_work_choose_dual(RatioTestWork *work, double bound);
+int ratio_work_choose_primal(RatioTestWork *work, double bound, const int *head);
+// Nonzero when the largest candidate magnitude may stand for the whole row
+// or column: objective change >= -100 (dual) or <= 100 (primal), and pivot
+// and largest magnitude both at least 0.1.
+int ratio_keep_candidate_max(int dual, double obj_change, double pivot, double largest);
+// 0 when pivot and pivot / largest reach tol and (the plain-accept switch is
+// set or the test's own conditions hold), else 2003.
+int ratio_pivot_status(const RatioTestWork *work, double pivot, double largest, double tol,
+                       int conditions_hold);
 
 // Dual ratio tests: choose the entering column for a leaving row moving in
 // direction with the given slope (its infeasibility) and step bound;
@@ -167,7 +213,15 @@ int dual_ratio_test_phase1(RatioTestWork *work, Problem *lp, char direction, dou
 int dual_ratio_test(RatioTestWork *work, Problem *lp, char direction, double slope,
                     double max_step, PackedVector *rho, PartitionedVector *pivot_row);
 // Primal ratio tests: choose the leaving position for the entering column
-// (alpha: its forward-solved column); 0, 3 or 2003.
+// (alpha: its forward-solved column over the basis positions, slope: the
+// objective change per unit step, max_step: the entering column's bound range
+// or 1e75); 0, 3 or 2003.  Results stay in the workspace: result (leaving
+// position or -1 when the entering column only moves to its other bound),
+// step, bound, obj_change, max_mag, pivot_mag and leave_dest (0 lower, 2
+// upper, 3 free: the entering column without a leaving variable).  The
+// phase-1 walk leaves the positions it passed (each once) in the taken list
+// and names, as destination, the leaving column's own bound (its working
+// bound, 0 for a slack or added column), not the side of its phase-1 box.
 int primal_ratio_test(Environment *env, Problem *lp, RatioTestWork *work, char direction,
                       double slope, double max_step, WorkVector *alpha, int entering);
 int primal_ratio_test_phase1(Environment *env, Problem *lp, RatioTestWork *work,
@@ -185,6 +239,25 @@ int simplex_basis_change(Environment *env, Problem *lp, int leaving_pos, int des
                          int entering, const PackedVector *flips, double *objective_change,
                          WorkVector *alpha, PackedVector *rho, PartitionedVector *pivot_row,
                          int no_dual_step);
+// Basic-solution routines of the loops that the basis change calls.
+// Dual phase-1 right-hand side (m values): minus each column times its
+// phase-1 value.
+void dual_phase1_rhs(Problem *lp, double *out);
+// Dual phase-1 value and marks of column j from its signed reduced cost and
+// the tolerance.
+void dual_phase1_costs(Problem *lp, int j, double tol);
+// Right-hand sides less the nonbasic columns at their bounds and the primal
+// superbasics (m values).
+void compute_basic_rhs(Problem *lp, double *out);
+// Duals by a transposed solve of the basic costs, then the signed reduced
+// costs of all columns (1e37 for basic and fixed ones).
+void splx_compute_pi_dj(Problem *lp, double *dj, double *pi);
+// Phase-1 box, cost and bound kinds of basis position i from its value.
+void primal_classify_basic(Problem *lp, int position);
+// Primal / dual phase objective: the infeasibility sum in phase 1, the
+// objective value in phase 2.
+double sum_infeasibilities(Problem *lp, int run_terms, int phase);
+double dual_infeas_sum(Problem *lp, int scaled, int phase);
 // Forward solve of the SimplexState's rhs work array into the Solution's
 // basic values; for a dual Solution (method 2) also dual_price_rebuild and
 // the refactorization count stored in the dual state.  0 or a solve status.
@@ -219,7 +292,19 @@ void primal_price_rebuild(PrimalSimplexState *ps, Problem *lp);
 void primal_weights_update(PrimalSimplexState *ps, Problem *lp, int leaving_pos, int leaving,
                            int entering, WorkVector *alpha, PackedVector **rho,
                            PartitionedVector **pivot_row);
-// Dual and reduced-cost update of the primal simplex after a pivot.
+// Dual and reduced-cost update of the primal simplex after a pivot (nothing
+// under partial pricing, which keeps its own).  leaving_pos -1: the entering
+// column only flipped bounds; its reduced cost is negated.  With rho and the
+// pivot row (both computed before the pivot): pi += dual_step rho and dj +=
+// dual_step x pivot row.  Without them the change goes through one transposed
+// solve with the updated factor and one product with the row-wise copy, from
+// the basic-cost residual of the leaving position (its new basic cost minus
+// pi . entering column).  Basic-cost changes the caller recorded in the
+// primal state's packed vector (position, new - old; one entry per position)
+// are applied the same way in both cases and the vector is emptied.  Then the
+// leaving column's reduced cost is 1e37 when it is fixed, exact in phase 1,
+// else leaving_dj (the dual step, or its complement for a dual superbasic),
+// and the entering column's 1e37; the rule is told of every change.
 void primal_dj_update(PrimalSimplexState *ps, Problem *lp, int leaving_pos, int destination,
                       int entering, int leaving, double dual_step, double leaving_dj,
                       double *pi, PackedVector *rho, double *dj, PartitionedVector *pivot_row);
@@ -227,6 +312,46 @@ void primal_dj_update(PrimalSimplexState *ps, Problem *lp, int leaving_pos, int 
 // (splx_compute_pi_dj without pricing data) and clears the dj-stale mark.
 // Returns 0 or a failure status of the recomputation.
 int recompute_duals_and_dj(Environment *env, Problem *lp);
+// When the primal state's rejected-candidate list holds marks: every column
+// marked 33 loses the mark and has its signed costs refreshed; count 0.
+void pricing_clear_marks(PrimalSimplexState *ps, Problem *lp);
+
+// ---- Pricing rules behind the dispatch ---------------------------------------
+// Called only through the dispatch above.  Marks are the SimplexState's
+// per-column marks (nonzero: not to be chosen).
+
+// Dual families: leaving row, or a column move in *column with *row -1;
+// 1 when something was chosen, 0 when nothing is left.
+int dual_weights_select(DualInfeasibilityPricing *rec, Problem *lp, int *row_marks, int *row,
+                        int *column);
+int dual_se_select(DualPricingNorms *rec, Problem *lp, int *row_marks, int *row, int *column);
+// Values of the listed basis positions recomputed (the selector told above
+// 200 rows).  The weight family's routine is named apart from the dispatch's
+// dual_weights_update.
+void dual_weights_update_rows(DualInfeasibilityPricing *rec, Problem *lp, int count,
+                              const int *rows);
+void dual_se_update(DualPricingNorms *rec, Problem *lp, int count, const int *rows);
+// Steepest-edge weights after the pivot of entering (alpha) on leaving_pos.
+void dual_se_update_weights(DualPricingNorms *rec, Problem *lp, int entering, WorkVector *alpha,
+                            int leaving_pos, PackedVector *rho, PartitionedVector *pivot_row);
+// Forward solve of the entering column into out, with tau for the weight
+// update computed in the same pass.
+void dual_se_entering_tau(DualPricingNorms *rec, Problem *lp, WorkVector *out, int column,
+                          PackedVector *rho, PartitionedVector *pivot_row);
+
+// Primal rules: the entering column for tolerance tol, or -1.
+int partial_pick(PartialPricingRecord *rec, Problem *lp, double tol, const int *marks);
+int devex_pick(DevexPricingNorms *rec, Problem *lp, double tol, const int *marks);
+int candidate_pick(FullPricingRecord *rec, Problem *lp, double tol, const int *marks);
+// Reduced cost of partial pricing's last pick (its own recomputation).
+double partial_picked_dj(PartialPricingRecord *rec, Problem *lp);
+// Devex ratios of the listed columns (nothing while the record is stale).
+void devex_changed_columns(DevexPricingNorms *rec, Problem *lp, int count, const int *columns);
+// Devex reference weights after a pivot; *rho and *pivot_row as for
+// primal_weights_update.
+void devex_update_weights(DevexPricingNorms *rec, Problem *lp, int leaving_pos, int leaving,
+                          int entering, WorkVector *alpha, PackedVector **rho,
+                          PartitionedVector **pivot_row);
 
 // ---- Dual pricing records and norms ----------------------------------------
 
@@ -243,6 +368,19 @@ void init_dual_norms(Environment *env, Problem *lp, int *timed_out);
 // Weights from the start's saved norms, computing the missing ones; 0 or 1001.
 int reinit_dual_norms(Environment *env, Problem *lp, double *weights, int mode, WorkVector *work,
                       double *partitioned_values);
+// ||rho_p||^2 of basis position p by a transposed unit solve into rho (room
+// for m entries).  work, mark and heap are the caller's solve work arrays, or
+// all null for the factor's own.
+double dual_norm_exact(Problem *lp, int p, PackedVector *rho, double *work, int *mark,
+                       IntHeap *heap);
+// 1 + ||rho_p||^2 + ||alpha_p||^2, alpha_p the tableau row over the row-wise
+// copy (the partitioned one when it exists).  row: one double per column, all
+// zero on entry and on return; list: as many ints of scratch.
+double dual_full_norm_exact(Problem *lp, int p, PackedVector *rho, double *row, int *list,
+                            double *work, int *mark, IntHeap *heap);
+// Sum of squares of row i's entries in the row-wise copy (the partitioned one
+// when it exists, else the plain one; 0 without a copy).
+double rowwise_row_sumsq(const Problem *lp, int i);
 
 // ---- Primal pricing records and signed pricing costs ----------------------
 //
@@ -271,6 +409,38 @@ void primal_norms_free(Problem *lp);
 void primal_reference_weights(Problem *lp);
 // Computes the primal steepest-edge weights; *timed_out as for the dual.
 void init_primal_norms(Environment *env, Problem *lp, int *timed_out);
+
+// ---- Primal steepest edge ---------------------------------------------------
+// Weights gamma_j = 1 + ||B^-1 a_j||^2 per column, values v_j = d_j |d_j| /
+// gamma_j (d the signed reduced costs, 1e37 for basic and fixed columns) as
+// the keys of the record's selector.
+
+// 1 + ||B^-1 a_j||^2 by a sparse forward solve into work (m positions).
+double primal_norm_exact(Problem *lp, int j, WorkVector *work);
+// v for every column, then the selector's heap is invalidated.
+void primal_se_values_all(Problem *lp, const double *d, const double *gamma, double *v);
+// v of the listed columns and a selector update (all of them when the list
+// holds more than two thirds of the columns).
+void primal_se_values_update(Problem *lp, const double *d, const double *gamma, double *v,
+                             int count, const int *columns);
+// primal_se_values_update with the Solution's reduced costs, unless a
+// rebuild is pending.
+void primal_se_update_values(PrimalPricingNorms *rec, Problem *lp, int count, const int *columns);
+// Every v is recomputed before the next pick.
+void primal_se_mark_rebuild(PrimalPricingNorms *rec, Problem *lp);
+// Pivot row of basis position row from the inverse row rho (solved here when
+// null) into the record's pivot-row vector; sets the rebuild flag.
+void primal_se_pivot_row(PrimalPricingNorms *rec, PackedVector *rho, Problem *lp, int row);
+// Weight update for the pivot on basis position r (leaving: the column that
+// leaves, alpha: the forward-solved entering column).  *rho and *pivot_row
+// are the caller's inverse row and pivot row, or null; when computed here
+// they are the record's and are handed back through the same pointers.
+void primal_se_update_weights(PrimalPricingNorms *rec, Problem *lp, int r, int leaving,
+                              WorkVector *alpha, PackedVector **rho,
+                              PartitionedVector **pivot_row);
+// Entering column for the tolerance t; excluded (or null): nonzero marks
+// keep a free column from being chosen.  -1 when nothing qualifies.
+int primal_se_pick(PrimalPricingNorms *rec, Problem *lp, double t, const int *excluded);
 // Reduced cost of column j for the duals y (negated at the upper bound).
 void primal_reduced_cost(Problem *lp, int j, double *out, const double *y);
 // Recomputes column j's entries of both signed pricing-cost arrays.

@@ -7,12 +7,3 @@ struct Problem;
 // Real: the primal phase objective: in phase 1 the infeasibility sum of the
 // basic values, in phase 2 the objective value (run-terms flag as given).
 __attribute__((weak)) double sum_infeasibilities(Problem *, int, int) { return 0.0; }
-
-// Real: the dual phase objective: in phase 1 the dual infeasibility sum, in
-// phase 2 the dual objective value (scaled flag as given).
-__attribute__((weak)) double dual_infeas_sum(Problem *, int, int) { return 0.0; }
-
-// Real: reduced cost of column j for the duals y (negated at the upper bound).
-__attribute__((weak)) void primal_reduced_cost(Problem *, int, double *out, const double *) {
-  *out = 0.0;
-}

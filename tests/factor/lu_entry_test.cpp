@@ -12,6 +12,7 @@
 #include "env/error.h"
 #include "env/param.h"
 #include "factor/lu.h"
+#include "simplex/primal_state.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "simplex/simplex.h"
@@ -254,8 +255,8 @@ TEST(LuRepair, RemovedColumnStatusAndMessages) {
   };
   for (const Case &c : cases) {
     LpFixture f({{1, 1, 0}, {1, 1, 0}, {0, 0, 1}}, "ELG", {}, 10.0);
-    int dummy = 0;
-    if (c.primal) f.lp->primal = reinterpret_cast<PrimalSimplexState *>(&dummy);
+    PrimalSimplexState primal_state{};
+    if (c.primal) f.lp->primal = &primal_state;
     f.env()->general->lp_display = 1;
     f.lp->splx->repair_cnt = 1;
     f.set_head({0, 1, 2});

@@ -1,15 +1,28 @@
 #include "test_support.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
+// Tests run as separate processes in parallel: each process writes into a
+// folder of its own, removed when the process ends.
 std::string test_tmp_dir() {
-  const char *dir = std::getenv("ZOLVA_TEST_TMP");
-  return dir && *dir ? dir : "/tmp";
+  static const std::string dir = [] {
+    const char *base = std::getenv("ZOLVA_TEST_TMP");
+    std::string path = std::string(base && *base ? base : "/tmp") + "/zolva-" +
+                       std::to_string(getpid());
+    mkdir(path.c_str(), 0777);
+    static std::string cleanup_path;
+    cleanup_path = path;
+    std::atexit([] { std::system(("rm -rf '" + cleanup_path + "'").c_str()); });
+    return path;
+  }();
+  return dir;
 }
 
 std::string shared_data_dir() {

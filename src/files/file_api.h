@@ -1,0 +1,11 @@
+// The choice of a model file's format, by type word, suffix or first byte.
+#pragma once
+
+struct Environment;
+
+enum FileFormat { FORMAT_LP = 1, FORMAT_MPS = 2, FORMAT_PAR = 3, FORMAT_SAV = 4 };
+
+// Sets *format from the type word when given, else from the file name's
+// suffix, else from the first byte of the file (opened and closed here).
+// 0, 1424 for no format, or the file opening's status (-1423 when printed).
+int file_choose_format(Environment *env, const char *name, const char *type, int *format);

@@ -1,0 +1,375 @@
+#include "files/mps_field.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "problem/problem.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr int kExponentLimit = 37;
+constexpr int kBoundWarnLimit = 5;
+
+inline bool is_space(unsigned char c) { return mps_is_space(c); }
+
+inline const char *skip_space(const char *pos) {
+  while (*pos && is_space(static_cast<unsigned char>(*pos))) ++pos;
+  return pos;
+}
+
+// Copies up to limit name characters; a longer token is skipped whole and
+// counted, with a warning while fewer than 20 were counted.
+const char *get_field(Environment *env, const char *pos, char *out, const unsigned char *table,
+                      int line_number, int *truncations, int limit) {
+  pos = skip_space(pos);
+  int k = 0;
+  while (k < limit && (table[static_cast<unsigned char>(*pos)] & kMpsClassName)) out[k++] = *pos++;
+  out[k] = '\0';
+  if (table[static_cast<unsigned char>(*pos)] & kMpsClassName) {
+    while (table[static_cast<unsigned char>(*pos)] & kMpsClassName) ++pos;
+    if (*truncations < kMpsWarnLimit)
+      ZLVmsg(env->warning_channel, "Warning, line %d:  '%s' truncated.\n", line_number, out);
+    ++*truncations;
+  }
+  return pos;
+}
+
+// Shell sort with the gap sequence n/2, n/4, ..., 1, by an ordering predicate.
+template <typename Less, typename Swap>
+void shell_sort(int n, Less less, Swap swap) {
+  for (int gap = n / 2; gap > 0; gap /= 2)
+    for (int i = gap; i < n; ++i)
+      for (int j = i - gap; j >= 0 && less(j + gap, j); j -= gap) swap(j, j + gap);
+}
+
+int name_compare(const char *a, const char *b) {
+  return std::strcmp(a, b);  // strcmp compares as unsigned char
+}
+
+}  // namespace
+
+__attribute__((weak)) int text_starts_with_nocase(const char *keyword, const char *text) {
+  for (; *keyword; ++keyword, ++text) {
+    const unsigned char k = static_cast<unsigned char>(*keyword);
+    const unsigned char t = static_cast<unsigned char>(*text);
+    if (t != k && t != std::tolower(k)) return 0;
+  }
+  return 1;
+}
+
+void mps_char_classes_init(unsigned char *table) {
+  std::memset(table, 0, 256);
+  for (const char *p = "dDeE"; *p; ++p) table[static_cast<unsigned char>(*p)] |= kMpsClassExponent;
+  for (int c = '0'; c <= '9'; ++c) table[c] |= kMpsClassDigit;
+  table[static_cast<unsigned char>('*')] |= kMpsClassComment;
+  for (int c = 0; c < 256; ++c)
+    if (std::iscntrl(c) && !std::isspace(c)) table[c] |= kMpsClassComment;
+  for (int c = 33; c <= 126; ++c) table[c] |= kMpsClassName;
+  for (int c = 128; c <= 254; ++c) table[c] |= kMpsClassName;
+  for (const char *p = "NELGnelg"; *p; ++p) table[static_cast<unsigned char>(*p)] |= kMpsClassSense;
+}
+
+int mps_read_line(FILE *file, char *buffer, const unsigned char *table, int *line_number) {
+  for (;;) {
+    if (!std::fgets(buffer, kMpsLineSize, file)) {
+      buffer[0] = '\0';
+      return 0;
+    }
+    ++*line_number;
+    if (!(table[static_cast<unsigned char>(buffer[0])] & kMpsClassComment)) return 1;
+  }
+}
+
+int mps_next_data_line(MpsLineReader *rd) {
+  if (!mps_read_line(rd->file, rd->line, rd->classes, &rd->line_number)) return 0;
+  return is_space(static_cast<unsigned char>(rd->line[0])) ? 1 : 0;
+}
+
+int mps_is_blank(const char *text) { return *skip_space(text) == '\0'; }
+
+const char *mps_get_name_field(Environment *env, const char *pos, char *out,
+                               const unsigned char *table, int line_number, int *truncations) {
+  return get_field(env, pos, out, table, line_number, truncations, kMpsNameMax);
+}
+
+const char *mps_get_short_field(Environment *env, const char *pos, char *out,
+                                const unsigned char *table, int line_number, int *truncations) {
+  return get_field(env, pos, out, table, line_number, truncations, kMpsShortMax);
+}
+
+const char *mps_get_type_field(Environment *env, const char *pos, char *out,
+                               const unsigned char *table, int line_number, int *truncations) {
+  return get_field(env, pos, out, table, line_number, truncations, kMpsTypeMax);
+}
+
+int mps_get_sense(const char *pos, const unsigned char *table, char *letter, const char **after) {
+  pos = skip_space(pos);
+  const unsigned char c = static_cast<unsigned char>(*pos);
+  if (!(table[c] & kMpsClassSense)) return 0;
+  *letter = static_cast<char>(std::toupper(c));
+  *after = pos + 1;
+  return 1;
+}
+
+namespace {
+
+// First and last column (0-based) of the six fixed fields.
+constexpr int kFixedField[6][2] = {{1, 2}, {4, 11}, {14, 21}, {24, 35}, {39, 46}, {49, 60}};
+
+bool in_fixed_field(int p) {
+  for (const auto &f : kFixedField)
+    if (p >= f[0] && p <= f[1]) return true;
+  return false;
+}
+
+}  // namespace
+
+int mps_is_fixed_aligned(const char *line) {
+  for (int p = 0; line[p]; ++p) {
+    const unsigned char c = static_cast<unsigned char>(line[p]);
+    if (c == '\t') return 0;
+    if (!is_space(c) && !in_fixed_field(p)) return 0;
+  }
+  return 1;
+}
+
+void mps_fixed_field(const char *line, int k, char *out) {
+  const int first = kFixedField[k - 1][0];
+  const int last = kFixedField[k - 1][1];
+  int len = 0;
+  while (len < first && line[len]) ++len;
+  int n = 0;
+  if (len == first) {
+    for (int p = first; p <= last && line[p]; ++p) out[n++] = line[p];
+  }
+  while (n > 0 && is_space(static_cast<unsigned char>(out[n - 1]))) --n;
+  out[n] = '\0';
+  int lead = 0;
+  while (lead < n && is_space(static_cast<unsigned char>(out[lead]))) ++lead;
+  if (lead > 0) std::memmove(out, out + lead, static_cast<size_t>(n - lead + 1));
+}
+
+int mps_count_tokens(const char *line) {
+  int count = 0;
+  const char *p = skip_space(line);
+  while (*p) {
+    ++count;
+    while (*p && !is_space(static_cast<unsigned char>(*p))) ++p;
+    p = skip_space(p);
+  }
+  return count;
+}
+
+const char *mps_get_pairs(Environment *env, MpsLineReader *rd, const char *pos, int *count) {
+  pos = mps_get_name_field(env, pos, rd->name[0], rd->classes, rd->line_number, &rd->truncations);
+  pos = mps_get_short_field(env, pos, rd->field[0], rd->classes, rd->line_number,
+                            &rd->truncations);
+  rd->name[1][0] = '\0';
+  rd->field[1][0] = '\0';
+  *count = 1;
+  if (!mps_is_blank(pos)) {
+    pos = mps_get_name_field(env, pos, rd->name[1], rd->classes, rd->line_number,
+                             &rd->truncations);
+    pos = mps_get_short_field(env, pos, rd->field[1], rd->classes, rd->line_number,
+                              &rd->truncations);
+    *count = 2;
+  }
+  return pos;
+}
+
+int mps_parse_number(Environment *env, const char *field, const unsigned char *table,
+                     int line_number, double *value) {
+  *value = 0.0;
+  if (field[0] == '\0') return 0;
+  if ((field[0] == '+' || field[0] == '-') && field[1] == '\0') {
+    *value = field[0] == '+' ? 1.0 : -1.0;
+    return 0;
+  }
+  const char *p = field;
+  double sign = 1.0;
+  if (*p == '+' || *p == '-') sign = *p++ == '-' ? -1.0 : 1.0;
+  double whole = 0.0;
+  while (table[static_cast<unsigned char>(*p)] & kMpsClassDigit) whole = whole * 10.0 + (*p++ - '0');
+  double frac = 0.0;
+  double divisor = 1.0;
+  if (*p == '.') {
+    ++p;
+    while (table[static_cast<unsigned char>(*p)] & kMpsClassDigit) {
+      frac = frac * 10.0 + (*p++ - '0');
+      divisor *= 10.0;
+    }
+  }
+  double v = sign * whole + sign * (frac / divisor);
+  if (table[static_cast<unsigned char>(*p)] & kMpsClassExponent) {
+    ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    int e = 0;
+    while (table[static_cast<unsigned char>(*p)] & kMpsClassDigit) {
+      // Saturate: any exponent beyond the limit is treated alike.
+      if (e <= kExponentLimit) e = e * 10 + (*p - '0');
+      ++p;
+    }
+    if (e > kExponentLimit) {
+      if (!negative) {
+        ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_EXPONENT_RANGE), line_number, field);
+        return -ZLV_ERR_EXPONENT_RANGE;
+      }
+      v = 0.0;
+    } else {
+      double power = 1.0;
+      for (int k = 0; k < e; ++k) power *= 10.0;
+      v = negative ? v / power : v * power;
+    }
+  }
+  if (*p != '\0') {
+    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_BAD_NUMBER), line_number, field);
+    return -ZLV_ERR_BAD_NUMBER;
+  }
+  *value = v;
+  return 0;
+}
+
+void mps_sort_names(int n, char **names, int *index) {
+  shell_sort(
+      n, [&](int a, int b) { return name_compare(names[index[a]], names[index[b]]) < 0; },
+      [&](int a, int b) {
+        const int t = index[a];
+        index[a] = index[b];
+        index[b] = t;
+      });
+}
+
+int mps_find_name(Environment *env, char **names, const char *name, const int *index, int n) {
+  if (!name) return -1;
+  int lo = 0;
+  int hi = n - 1;
+  const int h = env->last_hit;
+  if (h >= 0 && h <= n - 1) {
+    const int c = name_compare(name, names[index[h]]);
+    if (c == 0) {
+      env->last_hit = h + 1;
+      return index[h];
+    }
+    if (c > 0) lo = h + 1;
+    else hi = h - 1;
+  }
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = name_compare(name, names[index[mid]]);
+    if (c == 0) {
+      env->last_hit = mid + 1;
+      return index[mid];
+    }
+    if (c > 0) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return -1;
+}
+
+void mps_sort_by_index(int n, int *keys, double *values) {
+  shell_sort(
+      n, [&](int a, int b) { return keys[a] < keys[b]; },
+      [&](int a, int b) {
+        const int k = keys[a];
+        keys[a] = keys[b];
+        keys[b] = k;
+        const double v = values[a];
+        values[a] = values[b];
+        values[b] = v;
+      });
+}
+
+int mps_report_error(Environment *env, int code, const char *name, int line_number) {
+  switch (code) {
+    case ZLV_ERR_NOT_ROW_NAME:
+    case ZLV_ERR_NOT_COLUMN_NAME:
+    case ZLV_ERR_NOT_RHS_NAME:
+    case ZLV_ERR_NOT_BOUND_NAME:
+    case ZLV_ERR_NOT_RANGE_NAME:
+    case ZLV_ERR_REPEATED_REVISION:
+      ZLVmsg(env->error_channel, error_format(env, code), line_number, name ? name : "");
+      break;
+    case ZLV_ERR_FX_BOUND_ILLEGAL:
+    case ZLV_ERR_FR_BOUND_ILLEGAL:
+    case ZLV_ERR_BV_BOUND_ILLEGAL:
+    case ZLV_ERR_REPEATED_UPPER_BOUND:
+    case ZLV_ERR_REPEATED_LOWER_BOUND:
+    case ZLV_ERR_REVISION_CONTROL_INDICATOR_MISSING:
+      ZLVmsg(env->error_channel, error_format(env, code), line_number);
+      break;
+    default:
+      break;
+  }
+  return -code;
+}
+
+void mps_check_bound_set(Environment *env, int n, double *lb, const double *ub,
+                         const unsigned char *flags, const char *set_name, char **colnames) {
+  const char *set = set_name ? set_name : " ";
+  int free_count = 0;
+  int minus_count = 0;
+  int fixed_count = 0;
+  for (int j = 0; j < n; ++j) {
+    const bool has_lower = flags[j] & 0x01;
+    const bool has_upper = flags[j] & 0x02;
+    if (lb[j] < -1e17 && !has_upper) {
+      if (free_count++ < kBoundWarnLimit)
+        ZLVmsg(env->warning_channel, "Warning:  Column '%.255s' in bound '%.255s' is Free.\n",
+               colnames[j], set);
+    } else if (!has_lower && ub[j] < 0.0) {
+      lb[j] = -ZLV_INFBOUND;
+      if (minus_count++ < kBoundWarnLimit) {
+        ZLVmsg(env->warning_channel, "Warning:  Lower bound on column '%.255s' in bound '%.255s'\n",
+               colnames[j], set);
+        ZLVmsg(env->warning_channel, "          changed to minus infinity.\n");
+      }
+    } else if (!has_lower && ub[j] == 0.0) {
+      if (fixed_count++ < kBoundWarnLimit)
+        ZLVmsg(env->warning_channel, "Warning:  Column '%.255s' in bound '%.255s' is Fixed.\n",
+               colnames[j], set);
+    }
+  }
+  if (free_count > kBoundWarnLimit)
+    ZLVmsg(env->warning_channel, "%d Column-free warnings not printed.\n",
+           free_count - kBoundWarnLimit);
+  if (minus_count > kBoundWarnLimit)
+    ZLVmsg(env->warning_channel, "%d Minus-infinity warnings not printed.\n",
+           minus_count - kBoundWarnLimit);
+  if (fixed_count > kBoundWarnLimit)
+    ZLVmsg(env->warning_channel, "%d Column-fixed warnings not printed.\n",
+           fixed_count - kBoundWarnLimit);
+}
+
+int mps_pad_name(const char *src, int width, char *dst) {
+  int k = 0;
+  for (; k < width && src[k]; ++k) dst[k] = src[k];
+  for (; k < width; ++k) dst[k] = ' ';
+  dst[width] = '\0';
+  return width;
+}
+
+int mps_max_width(int count, char **strings) {
+  int width = 0;
+  if (strings) {
+    for (int i = 0; i < count; ++i) {
+      const int len = strings[i] ? static_cast<int>(std::strlen(strings[i])) : 0;
+      if (len > width) width = len;
+    }
+  } else {
+    int digits = 1;
+    for (int c = count; c >= 10; c /= 10) ++digits;
+    width = digits + 1;
+  }
+  return width < 8 ? 8 : width;
+}
+
+void mps_max_name_widths(const Problem *lp, int *col_width, int *row_width) {
+  const ProblemData *d = lp->data;
+  *col_width = mps_max_width(d->ncols, d->colname);
+  *row_width = mps_max_width(d->nrows, d->rowname);
+}

@@ -1,0 +1,150 @@
+// The MPS reader: section rules (mps_read.cpp, mps_bounds.cpp) and the
+// assembly of the arrays handed back (mps_assemble.cpp).
+//
+// Rows are kept in file order with the objective row among them; free rows
+// and the objective are taken out when the result is assembled.  Matrix
+// entries carry file row numbers until then.
+#pragma once
+
+#include "files/file_model.h"
+#include "files/mps_field.h"
+
+struct Environment;
+struct NameTable;
+
+// What the caller of the reader asks for.
+struct MpsRequest {
+  int rim_mode;    // free rows and later RHS/RANGES/BOUNDS sets as rim vectors
+  int want_ctype;  // column types returned
+  int want_sos;    // SOS section read
+  int want_q;      // QMATRIX section read
+  // Room wanted beyond what the file needs.
+  int extra_cols;
+  int extra_rows;
+  int extra_nz;
+  int extra_rims;
+  int extra_rimnz;
+  int extra_colname;
+  int extra_rowname;
+  int extra_rimname;
+  int extra_q;
+};
+
+// Capacities and their growth.
+constexpr int kMpsCountCap = 233333332;
+constexpr int kMpsNzCap = 262499999;
+constexpr int kMpsRowStep = 4000;
+constexpr int kMpsColStep = 12000;
+constexpr int kMpsNzStep = 60000;
+constexpr int kMpsSosStep = 4000;
+constexpr int kMpsRimStep = 500;
+constexpr int kMpsRimNzStep = 1000;
+constexpr int kMpsItemLimit = 268435450;  // rows, columns, nonzeros, rim vectors
+
+// Section a set of the RHS/RANGES/BOUNDS family belongs to.
+enum MpsSetSection { MPS_SET_RHS = 0, MPS_SET_RANGES = 1, MPS_SET_BOUNDS = 2 };
+
+struct MpsState {
+  Environment *env;
+  const MpsRequest *req;
+  MpsLineReader *rd;
+  char probname[kMpsNameMax + 1];
+  char objname[kMpsNameMax + 1];
+  char rhsname[kMpsNameMax + 1];
+  char rngname[kMpsNameMax + 1];
+  char bndname[kMpsNameMax + 1];
+  char refrow[kMpsNameMax + 1];
+  int objsen;
+  int obj_row;  // file index of the objective row
+  // Rows in file order.
+  NameTable *rows;
+  int nrows;
+  int rowcap;
+  char *sense;  // 'N', 'E', 'L', 'G', 'R'
+  double *rhs;
+  double *rng;
+  int nfree;    // N rows other than the objective
+  // Columns; the entries of column j lie at cbeg[j] .. cbeg[j+1]-1.
+  NameTable *cols;
+  int ncols;
+  int colcap;
+  double *obj;
+  double *lb;
+  double *ub;
+  char *ctype;
+  int *cbeg;    // colcap + 1
+  int nnz;
+  int nzcap;
+  int *ind;
+  double *val;
+  // SOS sets begun by markers.
+  int nsos;
+  int soscap;
+  char *sostype;
+  int *sosbeg;  // soscap + 1
+  int nsosnz;
+  int sosnzcap;
+  int *sosind;
+  double *soswt;
+  int in_int_block;
+  int in_sos_block;
+  int member;   // SOS member position of the column read last, or -1
+  // Rim vectors of later sets (rim mode).
+  NameTable *rimnames;
+  int nrim;
+  int rimcap;
+  int *rimtype;
+  int *rimbeg;  // rimcap + 1, into rimind/rimval
+  int rimnnz;
+  int rimnzcap;
+  int *rimind;
+  double *rimval;
+  int section_rim0;  // first rim vector of the current section
+  // Bound-set scratch (one entry per column).
+  double *set_lb;
+  double *set_ub;
+  unsigned char *set_flags;
+  // Set once a line had to be read by fixed columns: from then on every
+  // fixed-aligned line is.
+  int fixed;
+  // Message counters.
+  int empty_numeric;
+  int sc_warnings;
+};
+
+// Next capacity for a full array: doubling plus one below the step, then
+// by the step, never beyond the cap.  0, or 1012 when already at the cap.
+int mps_grow_capacity(int current, int step, int cap, int *next);
+
+// Whether the current line is read by fixed columns: it must be
+// fixed-aligned, and either the file already needed fixed columns or the
+// free reading of the line lacks the shape its section expects.
+int mps_use_fixed(MpsState *st, int free_shape_ok);
+// Fixed fields 2 to 6 of the current line as a first name and one or two
+// (name, number) pairs in rd->name[0..1] / rd->field[0..1].
+void mps_fixed_pairs(MpsLineReader *rd, char *first, int *count);
+
+// Sections, in file order.  Each returns 0 or a status (negated when printed).
+int mps_read_header(MpsState *st);
+int mps_read_rows(MpsState *st);
+int mps_read_columns(MpsState *st);
+int mps_read_rhs_ranges(MpsState *st);
+int mps_read_bounds(MpsState *st);
+int mps_read_tail(MpsState *st);
+
+// Rim vectors of later sets.
+int mps_rim_begin(MpsState *st, int type, const char *name);
+int mps_rim_add(MpsState *st, int index, double value);
+// Sorts the entries of the last rim vector; 1444 for a repeated index.
+int mps_rim_end(MpsState *st, const char *section, const char *set_name);
+// 1479 when a rim vector of the current section already has the name.
+int mps_rim_check_repeat(MpsState *st, const char *section, const char *name);
+
+// Builds the caller's arrays from the state; 0 or a status.
+int mps_assemble(MpsState *st, FileModel *out);
+// Frees the working arrays of the state.
+void mps_state_free(MpsState *st);
+
+// Reads an MPS file; on failure the model is empty.  0 or a status
+// (negated when printed).
+int mps_read_file(Environment *env, const char *filename, const MpsRequest *req, FileModel *out);

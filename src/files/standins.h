@@ -1,0 +1,67 @@
+// Routines the file API calls that later work provides: the readers and
+// writers of the other file formats (files/standins.cpp), the mixed-integer
+// installers and auxiliary readers (mip/standins_mps.cpp) and the quadratic
+// readers and loaders (barrier/standins_files.cpp).  All stand-ins are weak
+// and fail with a clear status until the real routines replace them.
+#pragma once
+
+#include "files/file_model.h"
+#include "files/mps_read.h"
+#include "zolva.h"
+
+struct Environment;
+struct Problem;
+struct CutSet;
+
+// ---- Model readers of the other formats: fill the model, leaving the room
+// asked for in `room` (its extra_* fields); 0 or a status (negated when
+// printed).  On failure the model is empty.
+int lp_model_read(Environment *env, const char *filename, const MpsRequest *room, FileModel *out);
+int par_model_read(Environment *env, const char *filename, FileModel *out);
+int sav_model_read(Environment *env, const char *filename, const MpsRequest *room, FileModel *out);
+// Basis file with the problem's names and senses: statuses into cstat and
+// rstat; column and row values (library allocated, or null) into *x and *rx.
+// 0 or a status, negated when already reported.
+int bas_read_with_values(Environment *env, Problem *lp, const char *filename, int *cstat,
+                         int *rstat, double **x, double **rx);
+
+// ---- Writers (exported); each reports its own failure.
+extern "C" int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *filename);
+extern "C" int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *filename);
+extern "C" int ZLVlpwrite(ZLVenv env, ZLVlp lp, const char *filename);
+extern "C" int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
+extern "C" int ZLVsavwrite(ZLVenv env, ZLVlp lp, const char *filename);
+
+// ---- Mixed-integer model (exported ones report their own failure).
+extern "C" int ZLVcopyctype(ZLVenv env, ZLVlp lp, const char *xctype);
+extern "C" int ZLVcopysos(ZLVenv env, ZLVlp lp, int numsos, int numsosnz, const char *sostype,
+                          const int *priority, const int *sosbeg, const int *sosind,
+                          const double *soswt);
+extern "C" int ZLVcopyorder(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
+                            const int *priority, const int *direction);
+extern "C" int ZLVcopymipstart(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
+                               const double *value);
+extern "C" int ZLVsosread(ZLVenv env, const char *filename, int numcols, char **colname,
+                          int *numsos, int *numsosnz, char **sostype, int **priority,
+                          int **sosbeg, int **sosind, double **soswt);
+// Order file: count (out) and one index, priority and direction per column.
+int ord_read_copy(Environment *env, const char *filename, int numcols, char **colname, int *count,
+                  int *indices, int *priority, int *direction);
+// MIP-start file: count (out) and one index and value per column.
+int mst_read_copy(Environment *env, const char *filename, int numcols, char **colname, int *count,
+                  int *indices, double *values);
+// Adds the user cuts and then the lazy constraints of a SAV file (sets with
+// at least one row); 0 or a status, negated when reported.
+int mip_install_cutsets(Environment *env, Problem *lp, CutSet *usercuts, CutSet *lazycons);
+
+// ---- Quadratic objective.
+extern "C" int ZLVqpread(ZLVenv env, const char *filename, int numcols, int colspace,
+                         char **colname, int **qmatbeg, int **qmatcnt, int **qmatind,
+                         double **qmatval, int *qmatspace);
+extern "C" int ZLVloadquad(ZLVenv env, ZLVlp lp, int *qmatbeg, int *qmatcnt, int *qmatind,
+                           double *qmatval, int qmatspace);
+// Install Q taking over the arrays (pointers cleared on success); 0 or a
+// status, negated when reported.
+int qp_load_owned(Environment *env, Problem *lp, int **qmatbeg, int **qmatcnt, int **qmatind,
+                  double **qmatval, int qmatspace);
+int qp_load_sep_owned(Environment *env, Problem *lp, double **diagonal);

@@ -1,0 +1,66 @@
+// Stand-ins for the mixed-integer routines that the file readers call.  They
+// are weak, so the real definitions take over once they are built; until
+// then every one fails with 1017 (not available for mixed-integer programs).
+#include "env/env.h"
+#include "env/error.h"
+#include "files/standins.h"
+#include "zolva.h"
+
+namespace {
+
+int unavailable_mip(Environment *env) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  return error_return(env, ZLV_ERR_NOT_FOR_MIP);
+}
+
+}  // namespace
+
+// Real: installs one column type per column and makes the problem a MIP.
+extern "C" __attribute__((weak)) int ZLVcopyctype(ZLVenv env, ZLVlp, const char *) {
+  return unavailable_mip(env);
+}
+
+// Real: installs SOS sets, each sorted by weight (3010 for equal weights).
+extern "C" __attribute__((weak)) int ZLVcopysos(ZLVenv env, ZLVlp, int, int, const char *,
+                                                const int *, const int *, const int *,
+                                                const double *) {
+  return unavailable_mip(env);
+}
+
+// Real: installs a priority order (indices, priorities, directions -1/0/1).
+extern "C" __attribute__((weak)) int ZLVcopyorder(ZLVenv env, ZLVlp, int, const int *,
+                                                  const int *, const int *) {
+  return unavailable_mip(env);
+}
+
+// Real: installs a MIP start (indices, values).
+extern "C" __attribute__((weak)) int ZLVcopymipstart(ZLVenv env, ZLVlp, int, const int *,
+                                                     const double *) {
+  return unavailable_mip(env);
+}
+
+// Real: reads an SOS file by column names into newly allocated arrays.
+extern "C" __attribute__((weak)) int ZLVsosread(ZLVenv env, const char *, int, char **, int *,
+                                                int *, char **, int **, int **, int **,
+                                                double **) {
+  return unavailable_mip(env);
+}
+
+// Real: reads a priority-order file by column names.
+__attribute__((weak)) int ord_read_copy(Environment *env, const char *, int, char **, int *count,
+                                        int *, int *, int *) {
+  *count = 0;
+  return -unavailable_mip(env);
+}
+
+// Real: reads a MIP-start file by column names.
+__attribute__((weak)) int mst_read_copy(Environment *env, const char *, int, char **, int *count,
+                                        int *, double *) {
+  *count = 0;
+  return -unavailable_mip(env);
+}
+
+// Real: ZLVaddusercuts, then ZLVaddlazyconstraints, for sets with rows.
+__attribute__((weak)) int mip_install_cutsets(Environment *env, Problem *, CutSet *, CutSet *) {
+  return -unavailable_mip(env);
+}

@@ -1,0 +1,650 @@
+// The dual ratio tests: choose the entering column once the leaving row is
+// known.
+//
+// Both tests gather the candidates of the pivot row part by part into the
+// ratio-test workspace and then walk past break points while the dual
+// objective keeps improving:
+// - dual_ratio_test_phase1 (dual phase 1, the dual push loop) is a long-step
+//   walk over the phase-1 boxes: every passed break point lowers the slope
+//   by the entry's magnitude (twice that for a free column, whose phase-1 box
+//   is twice as wide).  The walked candidates stay in the taken lists (as
+//   slots) so that the basis change can recompute their phase-1 costs.
+// - dual_ratio_test (dual phase 2) is the bound-flipping walk: boxed columns
+//   passed by the step move to their other bound (their columns are left in
+//   the taken lists, the flip list of the basis change) and lower the slope
+//   by magnitude x box width.  The walk stops in the pass that makes the
+//   slope non-positive, or at the first column that cannot flip; the best
+//   scored candidate of that pass enters.
+// Both can shift the cost of a slightly dual infeasible candidate so that
+// the step stays non-negative, and both judge the chosen pivot by its size
+// relative to the row.
+//
+// Conventions: s = +1 for direction 'I' and -1 for 'D'; a candidate's ratio
+// is s d_j / a_j (its break point) and its magnitude |a_j|.  Reduced costs
+// are the signed ones of the dual simplex, so d_j >= 0 is dual feasible.
+// No allocation happens here.
+#include <cmath>
+
+#include "env/error.h"
+#include "env/workvec.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "simplex/dual_state.h"
+#include "simplex/ratio.h"
+#include "simplex/simplex.h"
+#include "simplex/splx_const.h"
+
+namespace {
+
+// Magnitude below which the whole pivot row counts as empty.
+constexpr double kNoCandidateMag = 1e-9;
+// Slope at which a walk stops gaining: phase 1 stops at or below it, phase 2
+// flips bounds only from it on.
+constexpr double kSlopeEps = 1e-6;
+// Shifting is considered for a phase-1 choice whose ratio is below this.
+constexpr double kNegativeRatio = -1e-10;
+// A phase-2 choice of at least this magnitude is a good choice.
+constexpr double kGoodMag = 1e-6;
+// Objective change the acceptance test tolerates (at or above it).
+constexpr double kObjSlack = -1e-6;
+// Row maximum relative to which the candidates count as nothing (status 3).
+constexpr double kRelativeZero = 1e-13;
+// Bounds of this magnitude or more are infinite.
+constexpr double kInfiniteBound = 1e20;
+
+constexpr int kStatusUnbounded = 3;
+
+// What the tests read from the problem, gathered once per call.
+struct DualRatioInput {
+  RatioTestWork *w;
+  Problem *lp;
+  DualSimplexState *ds;      // may be null (no marks, no shifting)
+  const int *above;          // phase-1 feasible marks, or null
+  const int *below;          // phase-1 infeasible marks, or null
+  const double *dj;          // signed reduced costs
+  const int *cstat;          // column statuses
+  const double *lb;          // column bounds (structural and range columns)
+  const double *ub;
+  int ncols_rng;             // columns below it can have a finite box
+  double sign;               // +1 for 'I', -1 for 'D'
+  double tol;                // Harris (working optimality) tolerance
+  bool free_present;         // free columns or primal superbasics in the run
+  bool superbasics;          // primal superbasics listed in the Solution
+};
+
+void input_init(DualRatioInput *in, RatioTestWork *w, Problem *lp, char direction) {
+  in->w = w;
+  in->lp = lp;
+  in->ds = lp->dual;
+  in->above = in->ds ? in->ds->above_mark : nullptr;
+  in->below = in->ds ? in->ds->below_mark : nullptr;
+  const Solution *sol = lp->solution;
+  in->dj = sol->dj;
+  in->cstat = sol->cstat;
+  in->lb = lp->data->lb;
+  in->ub = lp->data->ub;
+  in->ncols_rng = lp->data->ncols_rng;
+  in->sign = direction == kDirDown ? -1.0 : 1.0;
+  in->tol = w->harris_tol;
+  in->superbasics = sol->psb.length > 0;
+  in->free_present = in->superbasics || (lp->splx && lp->splx->bound_count_b > 0);
+}
+
+// Shifting allowed now: enabled and the shift count below the limit.
+bool shift_allowed(const DualRatioInput &in) {
+  if (!in.ds) return false;
+  const PerturbationRecord &p = in.ds->perturb;
+  return p.shift_enabled && p.shift_count < p.shift_limit;
+}
+
+// Phase-1 mark of column j: feasible (signed reduced cost at least -tol) or
+// infeasible; without a dual state the marks follow the reduced cost.
+inline bool marked_feasible(const DualRatioInput &in, int j) {
+  return in.above ? in.above[j] != 0 : in.dj[j] >= -in.tol;
+}
+inline bool marked_infeasible(const DualRatioInput &in, int j) {
+  return in.below ? in.below[j] != 0 : in.dj[j] < -in.tol;
+}
+
+// Folds candidate (r, a) into a Harris bound min(r + tol / a): the first
+// candidate seeds it, a later one replaces it when its relaxed ratio is
+// strictly smaller.
+inline void harris_fold(bool *seeded, double *bound, double r, double a, double tol) {
+  if (!*seeded) {
+    *bound = r + tol / a;
+    *seeded = true;
+  } else if (tol < a * (*bound - r)) {
+    *bound = r + tol / a;
+  }
+}
+
+// A column that can move to its other bound: a structural or range column
+// with both bounds finite.
+inline bool is_boxed(const DualRatioInput &in, int j) {
+  return j < in.ncols_rng && in.lb[j] > -kInfiniteBound && in.ub[j] < kInfiniteBound;
+}
+
+// Fills the pivot row from the basis-inverse row when it holds no entries
+// yet; makes sure every part's index list is built.
+int ensure_pivot_row(Problem *lp, const PackedVector *rho, PartitionedVector *row) {
+  if (row->whole.count < 0) pvec_count(row);
+  if (row->whole.count != 0 || !rho) return 0;
+  const int status = pvec_pivot_row(nullptr, lp, rho, row);
+  if (status != 0) return status;
+  if (row->whole.count < 0) pvec_count(row);
+  return 0;
+}
+
+inline const WorkVector *row_part(const PartitionedVector *row, int h) {
+  return row->part_count > 1 ? &row->parts[h] : &row->whole;
+}
+
+// Candidate collection.  Part h of the pivot row goes to part h of the
+// workspace when both are cut alike; otherwise every entry goes to the first
+// part.  Leaves per part the largest magnitude (part_value) and the Harris
+// bound (part_bound); returns the largest magnitude, *bound the smallest
+// Harris bound.  The collecting loop is the one pass over the pivot row.
+template <bool kPhase1>
+double collect(const DualRatioInput &in, const PartitionedVector *row, double *bound) {
+  RatioTestWork *w = in.w;
+  const int parts = w->part_count;
+  const int row_parts = row->part_count > 1 ? row->part_count : 1;
+  bool aligned = row_parts == parts;
+  for (int h = 0; aligned && h < parts; ++h) {
+    const int room = (h + 1 < parts ? w->part_start[h + 1] : w->capacity) - w->part_start[h];
+    if (row_part(row, h)->count > room) aligned = false;
+  }
+  for (int h = 0; h < parts; ++h) w->part_end[h] = w->part_start[h];
+
+  const double s = in.sign;
+  const double *vals = row->whole.values;
+  const bool free_side = !kPhase1 && in.free_present;
+  int *cand_index = w->cand_index;
+  double *cand_ratio = w->cand_ratio;
+  double *cand_mag = w->cand_mag;
+  int *cand_state = w->cand_state;
+  int total = 0;
+  for (int hr = 0; hr < row_parts; ++hr) {
+    const int hw = aligned ? hr : 0;
+    const int limit = aligned && hw + 1 < parts ? w->part_start[hw + 1] : w->capacity;
+    const WorkVector *pv = row_part(row, hr);
+    const int *idx = pv->index;
+    int slot = w->part_end[hw];
+    for (int k = 0; k < pv->count && slot < limit; ++k) {
+      const int j = idx[k];
+      const double a = vals[j];
+      const double sa = s * a;
+      bool take;
+      if (kPhase1) {
+        take = (sa > kSplxZeroEntry && marked_feasible(in, j)) ||
+               (sa < -kSplxZeroEntry && marked_infeasible(in, j));
+      } else {
+        take = sa > kSplxZeroEntry ||
+               (free_side && sa < -kSplxZeroEntry && in.cstat[j] == COL_FREE);
+      }
+      if (!take) continue;
+      cand_index[slot] = j;
+      cand_ratio[slot] = s * in.dj[j] / a;
+      cand_mag[slot] = std::fabs(a);
+      cand_state[slot] = kCandUntouched;
+      ++slot;
+    }
+    total += slot - w->part_end[hw];
+    w->part_end[hw] = slot;
+  }
+  w->count = total;
+
+  double m = 0.0, t = kSplxInfinity;
+  const double tol = in.tol;
+  for (int h = 0; h < parts; ++h) {
+    double pm = 0.0, pb = kSplxInfinity;
+    bool seeded = false;
+    for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
+      const double a = cand_mag[k];
+      if (a > pm) pm = a;
+      harris_fold(&seeded, &pb, cand_ratio[k], a, tol);
+    }
+    w->part_value[h] = pm;
+    w->part_bound[h] = pb;
+    if (pm > m) m = pm;
+    if (pb < t) t = pb;
+  }
+  *bound = t;
+  return m;
+}
+
+// Common start of both tests: reset, candidate limit, pivot row, candidates.
+// Returns a status (0 to go on); *m and *t the largest magnitude and bound.
+template <bool kPhase1>
+int start_test(DualRatioInput *in, RatioTestWork *w, Problem *lp, char direction,
+               PackedVector *rho, PartitionedVector *row, double *m, double *t) {
+  if (w->part_count == 0) {
+    // A workspace never partitioned for a dual run: one part over all slots.
+    const int status = ratio_work_set_parts(w, 1, nullptr);
+    if (status != 0) return status;
+  }
+  ratio_work_reset(w);
+  ratio_work_limit_check(w, lp);
+  const int status = ensure_pivot_row(lp, rho, row);
+  if (status != 0) return status;
+  input_init(in, w, lp, direction);
+  *m = collect<kPhase1>(*in, row, t);
+  return 0;
+}
+
+// No candidate at all: nothing enters, the step is the step bound.
+int finish_no_candidate(RatioTestWork *w, double slope, double max_step, double m) {
+  w->result = -1;
+  w->step = max_step;
+  w->obj_change = max_step * slope;
+  w->max_mag = m;
+  w->pivot_mag = 0.0;
+  return max_step >= kSplxInfinity ? kStatusUnbounded : 0;
+}
+
+// ---- Phase 1 ------------------------------------------------------------------
+
+// Clears the taken marks through the taken lists.
+void clear_taken_marks(RatioTestWork *w) {
+  for (int h = 0; h < w->part_count; ++h) {
+    for (int k = w->part_start[h]; k < w->part_taken_end[h]; ++k) {
+      w->cand_state[w->taken[k]] = kCandUntouched;
+    }
+  }
+}
+
+// Slot with the largest magnitude among the part choices (earlier part on
+// ties), or -1.
+int best_part_choice(const RatioTestWork *w) {
+  int best = -1;
+  for (int h = 0; h < w->part_count; ++h) {
+    const int c = w->part_choice[h];
+    if (c >= 0 && (best < 0 || w->cand_mag[c] > w->cand_mag[best])) best = c;
+  }
+  return best;
+}
+
+// One pass of the long-step walk: takes every untaken candidate with ratio
+// at most t, sums the slope decreases per part and keeps per part the
+// largest taken magnitude; on the way it computes the Harris bound of the
+// candidates left untaken (*next).  Returns the pass's choice (-1 when
+// nothing was taken) and the total decrease.
+int phase1_take(const DualRatioInput &in, double t, double *decrease, double *next) {
+  RatioTestWork *w = in.w;
+  const bool twice = in.free_present;
+  const double tol = in.tol;
+  double total = 0.0, bound = kSplxInfinity;
+  for (int h = 0; h < w->part_count; ++h) {
+    double dec = 0.0, pb = kSplxInfinity;
+    bool seeded = false;
+    int best = -1;
+    int te = w->part_taken_end[h];
+    for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
+      if (w->cand_state[k] != kCandUntouched) continue;
+      const double a = w->cand_mag[k];
+      if (w->cand_ratio[k] > t) {
+        harris_fold(&seeded, &pb, w->cand_ratio[k], a, tol);
+        continue;
+      }
+      w->cand_state[k] = kCandReachedOnce;
+      w->taken[te++] = k;
+      dec += twice && in.cstat[w->cand_index[k]] == COL_FREE ? 2.0 * a : a;
+      if (best < 0 || a > w->cand_mag[best]) best = k;
+    }
+    w->part_taken_end[h] = te;
+    w->part_value[h] = dec;
+    w->part_bound[h] = pb;
+    w->part_choice[h] = best;
+    total += dec;
+    if (pb < bound) bound = pb;
+  }
+  *decrease = total;
+  *next = bound;
+  return best_part_choice(w);
+}
+
+// Rebuilds the taken lists from scratch with every candidate of ratio at
+// most u; returns the largest-magnitude taken slot.
+int phase1_retake(RatioTestWork *w, double u) {
+  for (int h = 0; h < w->part_count; ++h) {
+    int best = -1;
+    int te = w->part_start[h];
+    for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
+      if (w->cand_ratio[k] > u) continue;
+      w->cand_state[k] = kCandReachedOnce;
+      w->taken[te++] = k;
+      if (best < 0 || w->cand_mag[k] > w->cand_mag[best]) best = k;
+    }
+    w->part_taken_end[h] = te;
+    w->part_choice[h] = best;
+  }
+  return best_part_choice(w);
+}
+
+// Shifts the chosen column's cost while its break point lies behind the
+// start.  Returns 1 when the shifts left nothing within the step bound (the
+// test then ends without an entering column), else 0 with *choice updated.
+int phase1_shift_loop(const DualRatioInput &in, PartitionedVector *row, double max_step,
+                      int *choice, double *t) {
+  RatioTestWork *w = in.w;
+  const double *vals = row->whole.values;
+  while (shift_allowed(in) && w->cand_ratio[*choice] < kNegativeRatio) {
+    const int j = w->cand_index[*choice];
+    const double d = in.dj[j];
+    if (d >= 0.0 || d <= -in.tol || !marked_feasible(in, j)) break;
+    if (!dual_shift_column(&in.ds->perturb, in.lp, j)) break;
+    if (!(in.dj[j] > d)) break;  // a shift that moved nothing cannot end the loop
+    w->cand_ratio[*choice] = in.sign * in.dj[j] / vals[j];
+    clear_taken_marks(w);
+    for (int h = 0; h < w->part_count; ++h) w->part_taken_end[h] = w->part_start[h];
+    const double u = ratio_work_harris_bound(w, kCandUntouched);
+    *t = u;
+    if (max_step < u) return 1;
+    *choice = phase1_retake(w, u);
+  }
+  return 0;
+}
+
+// ---- Phase 2 --------------------------------------------------------------------
+
+// A remembered choice of the phase-2 walk: its slot, its step and the
+// objective along the walk up to it.
+struct WalkChoice {
+  int slot;   // -1 for none
+  double o;
+  double h;
+};
+
+// Bound-flip pass: walks the candidates with ratio at most t, sums per part
+// the slope decrease of the boxed columns up to the first column that cannot
+// flip (from there the part's decrease is 1e75), and chooses the best score.
+// Returns the choice (-1 for none) and the total decrease.
+int flip_pass_choose(const DualRatioInput &in, double t, double *decrease) {
+  RatioTestWork *w = in.w;
+  int best = -1;
+  double best_score = 0.0;
+  double total = 0.0;
+  for (int h = 0; h < w->part_count; ++h) {
+    double dec = 0.0;
+    bool flipping = true;
+    int choice = -1;
+    double score = 0.0;
+    for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
+      if (w->cand_ratio[k] > t) continue;
+      const int j = w->cand_index[k];
+      if (flipping) {
+        if (is_boxed(in, j)) {
+          dec += w->cand_mag[k] * (in.ub[j] - in.lb[j]);
+        } else {
+          flipping = false;
+          dec = kSplxInfinity;
+        }
+      }
+      const double sc = ratio_score_dual(w, j, w->cand_mag[k]);
+      if (choice < 0 || sc > score) {
+        choice = k;
+        score = sc;
+      }
+    }
+    w->part_value[h] = dec;
+    w->part_bound[h] = score;
+    w->part_choice[h] = choice;
+    total += dec;
+    if (choice >= 0 && (best < 0 || score > best_score)) {
+      best = choice;
+      best_score = score;
+    }
+  }
+  *decrease = total;
+  return best;
+}
+
+// Appends the flips of the pass just chosen: per part, in slot order, the
+// boxed columns with ratio at most t up to the first column that cannot
+// flip.  The chosen slot c is left out when it enters now (pass_on false).
+// When the walk passes it (pass_on true) c is appended last in its part's
+// list, so that a copy of the lists without it is one entry shorter; every
+// candidate within t is marked used (ratio 1e37) and *next receives the
+// Harris bound of the others.  Returns the part whose list ends with c, or
+// -1 when c was not appended.
+int flip_pass_append(const DualRatioInput &in, double t, int c, bool pass_on, double *next) {
+  RatioTestWork *w = in.w;
+  const double tol = in.tol;
+  double bound = kSplxInfinity;
+  int c_part = -1;
+  for (int h = 0; h < w->part_count; ++h) {
+    bool flipping = true;
+    bool c_flips = false;
+    bool seeded = false;
+    double pb = kSplxInfinity;
+    int te = w->part_taken_end[h];
+    for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
+      if (w->cand_ratio[k] > t) {
+        if (pass_on) harris_fold(&seeded, &pb, w->cand_ratio[k], w->cand_mag[k], tol);
+        continue;
+      }
+      if (pass_on) w->cand_ratio[k] = kSplxBasicMark;
+      if (!flipping) continue;
+      const int j = w->cand_index[k];
+      if (!is_boxed(in, j)) {
+        flipping = false;
+      } else if (k == c) {
+        c_flips = true;
+      } else {
+        w->taken[te++] = j;
+      }
+    }
+    if (c_flips && pass_on) {
+      w->taken[te++] = w->cand_index[c];
+      c_part = h;
+    }
+    w->part_taken_end[h] = te;
+    if (pass_on) {
+      w->part_bound[h] = pb;
+      if (pb < bound) bound = pb;
+    }
+  }
+  if (next) *next = bound;
+  return c_part;
+}
+
+void save_ends(RatioTestWork *w, int *to, int c_part) {
+  for (int h = 0; h < w->part_count; ++h) to[h] = w->part_taken_end[h];
+  if (c_part >= 0) --to[c_part];
+}
+
+void restore_ends(RatioTestWork *w, const int *from) {
+  for (int h = 0; h < w->part_count; ++h) w->part_taken_end[h] = from[h];
+}
+
+}  // namespace
+
+// ---- Phase 1 test -----------------------------------------------------------------
+
+int dual_ratio_test_phase1(RatioTestWork *w, Problem *lp, char direction, double slope,
+                           double max_step, PackedVector *rho, PartitionedVector *pivot_row) {
+  DualRatioInput in;
+  double m = 0.0, t = kSplxInfinity;
+  int status = start_test<true>(&in, w, lp, direction, rho, pivot_row, &m, &t);
+  if (status != 0) return status;
+  if (m < kNoCandidateMag) return finish_no_candidate(w, slope, max_step, m);
+
+  // Long-step walk.
+  double b = 0.0, obj = 0.0;
+  int choice = -1;
+  while (t < kSplxInfinity && t <= max_step) {
+    double decrease = 0.0, next_t = kSplxInfinity;
+    const int pass_choice = phase1_take(in, t, &decrease, &next_t);
+    if (pass_choice < 0) break;
+    const double next_slope = slope - decrease;
+    if (next_slope <= kSlopeEps) {
+      choice = pass_choice;
+      break;
+    }
+    choice = pass_choice;
+    obj += slope * (t - b);
+    b = t;
+    slope = next_slope;
+    t = next_t;
+  }
+  w->bound = t;
+  w->max_mag = m;
+
+  if (choice >= 0 && phase1_shift_loop(in, pivot_row, max_step, &choice, &t) != 0) {
+    w->bound = t;
+    choice = -1;
+  }
+  if (choice < 0) {
+    clear_taken_marks(w);
+    w->result = -1;
+    w->step = max_step;
+    w->obj_change = (max_step - b) * slope + obj;
+    w->pivot_mag = 0.0;
+    return 0;
+  }
+
+  const double r = w->cand_ratio[choice];
+  const double change = (r - b) * slope + obj;
+  const double p = w->cand_mag[choice];
+  if (!ratio_keep_candidate_max(1, change, p, m)) m = pvec_max_abs(pivot_row);
+  const double tol = in.tol;
+  const bool holds = change >= kObjSlack && change >= -10.0 * tol && r >= -10.0 * tol;
+  status = ratio_pivot_status(w, p, m, w->pivot_tol, holds);
+  w->result = w->cand_index[choice];
+  w->step = r;
+  w->obj_change = change;
+  w->max_mag = m;
+  w->pivot_mag = p;
+  clear_taken_marks(w);
+  return status;
+}
+
+// ---- Phase 2 test -----------------------------------------------------------------
+
+int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
+                    double max_step, PackedVector *rho, PartitionedVector *pivot_row) {
+  DualRatioInput in;
+  double m = 0.0, t = kSplxInfinity;
+  int status = start_test<false>(&in, w, lp, direction, rho, pivot_row, &m, &t);
+  if (status != 0) return status;
+  if (m < kNoCandidateMag) return finish_no_candidate(w, slope, max_step, m);
+
+  const double tol = in.tol;
+  const double *vals = pivot_row->whole.values;
+  double o = 0.0, h = 0.0;
+  WalkChoice good{-1, 0.0, 0.0};
+  WalkChoice fallback{-1, 0.0, 0.0};
+  WalkChoice pick{-1, 0.0, 0.0};
+  const int *pick_ends = nullptr;  // saved lists of the pick, null: the current ones
+
+  for (;;) {
+    if (t < 0.0) t = 0.0;
+    if (max_step < t) {
+      w->bound = t;
+      w->result = -1;
+      w->step = max_step;
+      w->obj_change = h + slope * (max_step - o);
+      w->max_mag = m;
+      w->pivot_mag = 0.0;
+      return 0;
+    }
+    if (t >= kSplxBasicMark) break;  // every candidate used: good or fallback
+
+    // Choose within t.
+    const bool flip = slope >= kSlopeEps && w->flip_switch && !in.superbasics;
+    double decrease = 0.0;
+    const int c = flip ? flip_pass_choose(in, t, &decrease) : ratio_work_choose_dual(w, t);
+    if (c < 0) break;
+    const double o_before = o, h_before = h;
+    const double rc = w->cand_ratio[c];
+    h += slope * (rc - o);
+    o = rc;
+
+    const bool holds = o >= -10.0 * tol && h >= -10.0 * tol && h >= kObjSlack;
+    if (!shift_allowed(in) || holds) {
+      // The walk ends in a plain pass and in the flip pass that leaves no
+      // positive slope (or meets a column that cannot flip).
+      const double next_slope = slope - decrease;
+      const bool stop = !flip || !(next_slope > 0.0);
+      if (stop) {
+        if (flip) flip_pass_append(in, t, c, false, nullptr);
+        pick = WalkChoice{c, o, h};
+        break;
+      }
+      double next_t = kSplxInfinity;
+      const int c_part = flip_pass_append(in, t, c, true, &next_t);
+      if (w->cand_mag[c] >= kGoodMag) {
+        good = WalkChoice{c, o, h};
+        save_ends(w, w->part_saved, c_part);
+      } else if (good.slot < 0 &&
+                 (fallback.slot < 0 || w->cand_mag[c] > w->cand_mag[fallback.slot])) {
+        fallback = WalkChoice{c, o, h};
+        save_ends(w, w->part_saved_copy, c_part);
+      }
+      slope = next_slope;
+      t = next_t;
+      continue;
+    }
+
+    // Shift the chosen column's cost and walk this pass again.
+    const int j = w->cand_index[c];
+    if (dual_shift_column(&in.ds->perturb, lp, j)) {
+      const double r_new = in.sign * in.dj[j] / vals[j];
+      if (r_new > rc) {
+        w->cand_ratio[c] = r_new;
+        o = o_before;
+        h = h_before;
+        t = ratio_work_harris_bound(w, kCandUntouched);
+        continue;
+      }
+    }
+    if (flip) flip_pass_append(in, t, c, false, nullptr);
+    pick = WalkChoice{c, o, h};
+    break;
+  }
+  w->bound = t;
+
+  // Acceptance.  A tiny pivot gives way to the good choice, else to a larger
+  // fallback; a walk that ended without a pick takes them in that order.
+  if (pick.slot < 0 || w->cand_mag[pick.slot] < kGoodMag) {
+    if (good.slot >= 0) {
+      pick = good;
+      pick_ends = w->part_saved;
+    } else if (fallback.slot >= 0 &&
+               (pick.slot < 0 || w->cand_mag[fallback.slot] > w->cand_mag[pick.slot])) {
+      pick = fallback;
+      pick_ends = w->part_saved_copy;
+    }
+  }
+  if (pick.slot < 0) {
+    w->result = -1;
+    w->max_mag = m;
+    w->pivot_mag = 0.0;
+    if (t >= kSplxBasicMark) {  // every candidate passed: nothing blocks
+      w->step = kSplxInfinity;
+      return kStatusUnbounded;
+    }
+    return kStatusNumericalTrouble;
+  }
+  if (pick_ends) restore_ends(w, pick_ends);
+
+  const double p = w->cand_mag[pick.slot];
+  w->step = pick.o;
+  w->obj_change = pick.h;
+  w->pivot_mag = p;
+  w->result = w->cand_index[pick.slot];
+  if (!ratio_keep_candidate_max(1, pick.h, p, m)) {
+    const double whole = pvec_max_abs(pivot_row);
+    const double row_max = whole > m ? whole : m;
+    if (m / row_max < kRelativeZero) {
+      w->result = -1;
+      w->step = kSplxInfinity;
+      w->max_mag = row_max;
+      return kStatusUnbounded;
+    }
+    m = row_max;
+  }
+  w->max_mag = m;
+  const bool holds = pick.h >= kObjSlack && pick.h >= -10.0 * tol && pick.o >= -10.0 * tol;
+  return ratio_pivot_status(w, p, m, w->pivot_tol, holds);
+}

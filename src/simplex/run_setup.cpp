@@ -1,0 +1,404 @@
+// Set-up and wind-down of a simplex run: the bound classification, taking
+// the fixed columns out of the run and putting them back, the final
+// infeasibility measures, a basis-free solution from the stored start, and
+// the slack columns added for a run.
+#include <cmath>
+#include <cstddef>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "env/param.h"
+#include "env/workvec.h"
+#include "factor/lu.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+#include "simplex/dual_state.h"
+#include "simplex/primal_state.h"
+#include "simplex/simplex.h"
+#include "simplex/splx_const.h"
+#include "zolva.h"
+
+namespace {
+
+// Bounds closer than this make a fixed column; further apart the other way
+// they contradict.
+constexpr double kFixedGap = 1e-10;
+// Room the fixed-column store keeps beyond the count, and the shrink slack.
+constexpr int kFixedStoreExtra = 100;
+constexpr int kFixedStoreShrink = 200;
+
+inline int range_row(const ProblemData *d, int k) { return d->matind[d->matbeg[k]]; }
+
+// Row of a slack column (problem slack or one added for the run).
+inline int slack_row(const ProblemData *d, int k) { return d->slackrow[k - d->ncols_rng]; }
+
+// Name printed for a problem column: its own, or its row's for a range column.
+const char *problem_column_name(Environment *env, const ProblemData *d, int j) {
+  if (j < d->ncols) return column_name(env, d->colname, d->ncols, j);
+  return row_name(env, d->rowname, d->nrows, range_row(d, j));
+}
+
+void free_fixed_store(SimplexState *st) {
+  mem_free(st->fixed_ind);
+  mem_free(st->fixed_lb);
+  mem_free(st->fixed_ub);
+  mem_free(st->fixed_x);
+  st->fixed_cap = 0;
+  st->fixed_listed = 0;
+  st->fixed_rhs_len = 0;
+  st->fixed_done = 0;
+}
+
+// Resizes a block keeping its contents (a fresh block when there is none);
+// false when memory runs out, the old block then kept.
+template <typename T>
+bool resize_keep(T **block, size_t n) {
+  T *p = *block ? mem_realloc_n(*block, n) : mem_alloc_n<T>(n);
+  if (!p) return false;
+  *block = p;
+  return true;
+}
+
+// Makes room for `need` listed columns (count + 100, shrinking when more
+// than 200 would stay unused) and for m saved right-hand-side values; the
+// listed entries are kept.  0, or 1001 with the store emptied.
+int size_fixed_store(SimplexState *st, int need, int m) {
+  const bool resize = !st->fixed_ind || need > st->fixed_cap ||
+                      need < st->fixed_cap - kFixedStoreShrink;
+  if (resize) {
+    const size_t cap = static_cast<size_t>(need) + kFixedStoreExtra;
+    const bool ok = resize_keep(&st->fixed_ind, cap) && resize_keep(&st->fixed_lb, cap) &&
+                    resize_keep(&st->fixed_ub, cap);
+    if (!ok) {
+      free_fixed_store(st);
+      return ZLV_ERR_NO_MEMORY;
+    }
+    st->fixed_cap = static_cast<int>(cap);
+  }
+  if (!st->fixed_x || st->fixed_rhs_len < m) {
+    mem_free(st->fixed_x);
+    st->fixed_x = mem_alloc_n<double>(static_cast<size_t>(m));
+    if (!st->fixed_x) {
+      free_fixed_store(st);
+      return ZLV_ERR_NO_MEMORY;
+    }
+    st->fixed_rhs_len = m;
+  }
+  return 0;
+}
+
+// Position of column j in the ascending list of the store, or -1.
+int listed_position(const SimplexState *st, int j) {
+  int lo = 0;
+  int hi = st->fixed_listed - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int v = st->fixed_ind[mid];
+    if (v == j) return mid;
+    if (v < j) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+// ---- Bounds and fixed columns ----------------------------------------------------
+
+int splx_classify_bounds(Environment *env, Problem *lp, int *column_class) {
+  SimplexState *st = lp->splx;
+  if (st && st->bounds_done) return 0;
+  const ProblemData *d = lp->data;
+  for (int j = 0; j < d->ncols_slk; ++j) column_class[j] = kMarkNormal;
+  long long nonzeros = d->ncols_slk - d->ncols_rng;
+  int free_count = 0;
+  int fixed_count = 0;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    if (d->general) {
+      if (d->lbkind[j] == kBoundInfinite && d->ubkind[j] == kBoundInfinite) {
+        ++free_count;
+      } else if (d->ubkind[j] != kBoundInfinite) {
+        const double gap = d->ub[j] - d->lb[j];
+        if (gap < -kFixedGap) {
+          if (lp->probtype != ZLV_PROB_NODE_LP) {
+            ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_BOUNDS_CONTRADICTORY),
+                   problem_column_name(env, d, j));
+          }
+          if (st) {
+            st->bounds_done = 0;
+            st->nfixed = 0;
+          }
+          return -ZLV_ERR_BOUNDS_CONTRADICTORY;
+        }
+        if (gap < kFixedGap) {
+          column_class[j] = kMarkFixed;
+          ++fixed_count;
+          continue;
+        }
+      }
+    }
+    nonzeros += d->matcnt[j];
+  }
+  if (st) {
+    st->bound_count_a = static_cast<int>(nonzeros);
+    st->bound_count_b = free_count;
+    st->nfixed = fixed_count;
+    st->bounds_done = 1;
+  }
+  return 0;
+}
+
+int splx_remove_fixed(Problem *lp, int *lbkind, int *ubkind, double *lb, double *ub,
+                      double *rhs, double offset) {
+  SimplexState *st = lp->splx;
+  const ProblemData *d = lp->data;
+  const int m = d->nrows;
+  int need = st->nfixed;
+  if (st->fixed_done && st->fixed_listed > need) need = st->fixed_listed;
+  const int status = size_fixed_store(st, need, m);
+  if (status != 0) return status;
+
+  if (!st->fixed_done) {
+    int n = 0;
+    for (int j = 0; j < d->ncols_rng && n < st->fixed_cap; ++j) {
+      if (st->colmark[j] != kMarkFixed) continue;
+      st->fixed_ind[n] = j;
+      st->fixed_lb[n] = lb[j];
+      st->fixed_ub[n] = ub[j];
+      lb[j] = 0.0;
+      ub[j] = 0.0;
+      lbkind[j] = kBoundZero;
+      ubkind[j] = kBoundZero;
+      ++n;
+    }
+    st->fixed_listed = n;
+  }
+
+  for (int i = 0; i < m; ++i) st->fixed_x[i] = rhs[i];
+  double total = offset;
+  ColumnView col;
+  for (int k = 0; k < st->fixed_listed; ++k) {
+    const double v = st->fixed_lb[k];
+    if (v == 0.0) continue;
+    const int j = st->fixed_ind[k];
+    colview_get(lp, j, &col);
+    colview_axpy_into(rhs, -v, &col);
+    total += d->obj[j] * v;
+  }
+  st->fixed_offset = total;
+  st->fixed_done = 1;
+  if (lp->dual) lp->dual->perturb.saved_offset = total;
+  return 0;
+}
+
+void splx_restore_fixed(Problem *lp, int mode) {
+  SimplexState *st = lp->splx;
+  if (!st || !st->fixed_done || !st->fixed_ind || !st->fixed_x) return;
+  ProblemData *d = lp->data;
+  const int m = d->nrows;
+  for (int k = 0; k < st->fixed_listed; ++k) {
+    const int j = st->fixed_ind[k];
+    d->lb[j] = st->fixed_lb[k];
+    d->ub[j] = st->fixed_ub[k];
+    d->lbkind[j] = kBoundFinite;
+    d->ubkind[j] = kBoundFinite;
+  }
+  for (int i = 0; i < m && i < st->fixed_rhs_len; ++i) d->rhs[i] = st->fixed_x[i];
+
+  Solution *s = lp->solution;
+  const bool basic_data = s && s->head && s->x_b && s->cstat;
+  if (basic_data && (mode <= 0 || lp->solstat == ZLV_STAT_OPTIMAL ||
+                     lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)) {
+    bool any_basic = false;
+    for (int k = 0; k < st->fixed_listed && !any_basic; ++k) {
+      any_basic = s->cstat[st->fixed_ind[k]] == COL_BASIC;
+    }
+    const bool skip = 2 * st->fixed_listed < m && !any_basic;
+    if (!skip && (soln_is_dual(lp) || !lp_stat_is_primal_feasible(lp))) {
+      for (int i = 0; i < m; ++i) {
+        const int p = listed_position(st, s->head[i]);
+        if (p >= 0) s->x_b[i] += st->fixed_lb[p];
+      }
+    }
+  }
+  st->fixed_offset = 0.0;
+  lp_update_simple_flag(lp);
+}
+
+// ---- Final infeasibilities -----------------------------------------------------
+
+namespace {
+
+// Scale factors of a column for primal values (divide) and reduced costs
+// (multiply); 1 while unscaled.  Slack and added columns take their row's.
+struct Unscale {
+  const ProblemData *d;
+  bool scaled;
+  double primal(int j, double v) const {
+    if (!scaled) return v;
+    return j < d->ncols_rng ? v / d->colscale[j] : v * d->rowscale[slack_row(d, j)];
+  }
+  double dual(int j, double v) const {
+    if (!scaled) return v;
+    return j < d->ncols_rng ? v * d->colscale[j] : v / d->rowscale[slack_row(d, j)];
+  }
+};
+
+struct Largest {
+  double unscaled = 0.0;
+  double working = 0.0;
+  void take(const Unscale &u, int j, double v) {
+    if (v <= 0.0) return;
+    working = std::fmax(working, v);
+    unscaled = std::fmax(unscaled, u.primal(j, v));
+  }
+  void take_dual(const Unscale &u, int j, double v) {
+    if (v <= 0.0) return;
+    working = std::fmax(working, v);
+    unscaled = std::fmax(unscaled, u.dual(j, v));
+  }
+};
+
+}  // namespace
+
+void splx_final_infeasibilities(Environment *env, Problem *lp) {
+  if (!lp_has_simplex_solution(lp)) return;
+  Solution *s = lp->solution;
+  const ProblemData *d = lp->data;
+  const int m = d->nrows;
+  const Unscale u{d, lp_is_scaled(lp) != 0};
+
+  Largest primal;
+  for (int i = 0; i < m; ++i) {
+    const int j = s->head[i];
+    const double x = s->x_b[i];
+    double v;
+    if (j < d->ncols_rng) {
+      v = std::fmax(d->lb[j] - x, x - d->ub[j]);
+    } else if (j < d->ncols_slk) {
+      v = -x;
+    } else {
+      v = std::fabs(x);
+    }
+    primal.take(u, j, v);
+  }
+
+  Largest dual;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    const int stat = s->cstat[j];
+    if (stat == COL_BASIC || d->lb[j] == d->ub[j]) continue;  // any sign fits a fixed column
+    dual.take_dual(u, j, stat == COL_FREE ? std::fabs(s->dj[j]) : -s->dj[j]);
+  }
+  for (int j = d->ncols_rng; j < d->ncols_slk; ++j) {
+    if (s->cstat[j] == COL_BASIC) continue;
+    const int row = slack_row(d, j);
+    const double dj = -d->slackcoef[j - d->ncols_rng] * s->pi[row];
+    dual.take_dual(u, j, -dj);
+  }
+  const PrimalSimplexState *ps = lp->primal;
+  if (ps && ps->retry_list) {
+    for (int k = 0; k < ps->rejected_count; ++k) {
+      const int j = ps->retry_list[k];
+      dual.take_dual(u, j, std::fabs(s->dj[j]));
+    }
+  }
+  for (int k = 0; k < s->dsb.length; ++k) {
+    const int pos = s->dsb.indices[k];
+    dual.take_dual(u, s->head[pos], std::fabs(s->dsb.values[k]));
+  }
+
+  s->infeas[0] = primal.unscaled;
+  s->infeas[1] = primal.working;
+  s->infeas[2] = dual.unscaled;
+  s->infeas[3] = dual.working;
+  const double feas_tol = env->general->feasibility_tol;
+  const double opt_tol = env->general->optimality_tol;
+  const bool over = std::fmax(primal.unscaled, primal.working) > feas_tol ||
+                    std::fmax(dual.unscaled, dual.working) > opt_tol;
+  if (lp->solstat == ZLV_STAT_OPTIMAL && over) {
+    lp->solstat = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
+  }
+}
+
+// ---- Solution from the stored start ----------------------------------------------
+
+int solution_from_start(Problem *lp) {
+  if (!start_has_x(lp) || !start_has_pi(lp)) return 0;
+  if (lp->lu) lu_reset(lp->lu);
+  const int status = lp_solution_init(lp, kMethodBarrier);
+  if (status != 0) return status;
+  Solution *s = lp->solution;
+  const StartRecord *start = lp->start;
+  const ProblemData *d = lp->data;
+  const int m = d->nrows;
+  for (int j = 0; j < d->ncols; ++j) {
+    s->x[j] = start->x[j];
+    s->dj[j] = start->dj[j];
+  }
+  for (int i = 0; i < m; ++i) {
+    s->slack[i] = start->slack[i];
+    s->pi[i] = start->pi[i];
+  }
+  // The start keeps values of the structural columns only: a range column
+  // takes its row's slack and the reduced cost of its -1 entry.
+  for (int k = d->ncols; k < d->ncols_rng; ++k) {
+    const int row = range_row(d, k);
+    s->x[k] = s->slack[row];
+    s->dj[k] = s->pi[row];
+  }
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    if (std::fabs(d->ub[j] - d->lb[j]) < kFixedGap) s->x[j] = d->lb[j];
+  }
+  double obj = d->objoffset;
+  for (int j = 0; j < d->ncols; ++j) obj += d->obj[j] * s->x[j];
+  s->objval = obj;
+  s->has_basis = 0;
+  s->valid = 1;
+  return 0;
+}
+
+// ---- Slack columns ---------------------------------------------------------------
+
+void slack_count_reset(Problem *lp) {
+  if (lp && lp->data) lp->data->ncols_next = lp->data->ncols_slk;
+}
+
+int slack_column_add(Problem *lp, int row) {
+  ProblemData *d = lp->data;
+  const int k = d->ncols_next;
+  // The slack list holds rowspace entries and the statuses colspace + 3m.
+  if (k - d->ncols_rng >= d->rowspace || k >= d->colspace + 3 * d->nrows) return -1;
+  d->slackrow[k - d->ncols_rng] = row;
+  d->slackcoef[k - d->ncols_rng] = 1.0;
+  if (lp->solution && lp->solution->cstat) lp->solution->cstat[k] = COL_AT_LOWER;
+  d->ncols_next = k + 1;
+  return k;
+}
+
+int slack_column_find(Problem *lp, int row) {
+  const ProblemData *d = lp->data;
+  if (d->sense[row] == 'R') {
+    for (int k = d->ncols; k < d->ncols_rng; ++k) {
+      if (range_row(d, k) == row) return k;
+    }
+  }
+  for (int k = d->ncols_rng; k < d->ncols_next; ++k) {
+    if (slack_row(d, k) == row) return k;
+  }
+  for (int k = d->ncols; k < d->ncols_rng; ++k) {
+    if (range_row(d, k) == row) return k;
+  }
+  return -1;
+}
+
+int slack_column_for_row(Problem *lp, int row) {
+  if (row < 0 || row >= lp->data->nrows) return -1;
+  const int k = slack_column_find(lp, row);
+  return k >= 0 ? k : slack_column_add(lp, row);
+}

@@ -1,0 +1,418 @@
+// The MPS reader through ZLVmpsmread / ZLVmpsread: sections, bounds, messages,
+// errors, array sizes and rim vectors.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mps_fixture.h"
+
+namespace {
+
+constexpr double kInf = 1e20;
+
+bool has(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+struct MpsReadTest : FileTest {
+  MpsArrays a;
+  int read_text(const std::string &text, bool rim = false) {
+    return a.read(env(), write_file("model.mps", text), rim);
+  }
+};
+
+TEST_F(MpsReadTest, FreeFormatModel) {
+  ASSERT_EQ(a.read(env(), data("mps_free.mps")), 0) << errors.text;
+  EXPECT_TRUE(errors.text.empty());
+  EXPECT_EQ(a.objsen, -1);
+  EXPECT_STREQ(a.probname, "freemodel");
+  EXPECT_STREQ(a.objname, "profit");
+  EXPECT_STREQ(a.rhsname, "rhs");
+  EXPECT_STREQ(a.rngname, "rng");
+  EXPECT_STREQ(a.bndname, "bnd");
+  for (const char *line :
+       {"Specified objective sense: MAXIMIZE\n", "Selected objective  name:  profit\n",
+        "Selected RHS        name:  rhs\n", "Selected range      name:  rng\n",
+        "Selected bound      name:  bnd\n"})
+    EXPECT_TRUE(has(results.text, line)) << line;
+
+  ASSERT_EQ(a.nrows, 5);
+  const char *rows[] = {"cap", "demand", "balance", "mix", "plain"};
+  const char senses[] = "RRRRL";
+  const double rhs[] = {10, -5, 7, 10, 0};
+  // Ranges: L keeps -|R|, G |R|, E the value as written.
+  const double rng[] = {-4, 3, 2, -3, 0};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_STREQ(a.rowname[i], rows[i]);
+    EXPECT_EQ(a.sense[i], senses[i]);
+    EXPECT_EQ(a.rhs[i], rhs[i]);
+    EXPECT_EQ(a.rngval[i], rng[i]);
+  }
+  ASSERT_EQ(a.ncols, 3);
+  const int x = a.col("x"), y = a.col("y"), z = a.col("z");
+  EXPECT_EQ(a.obj[x], 3);
+  EXPECT_EQ(a.obj[y], -1);
+  EXPECT_EQ(a.obj[z], 0);
+  EXPECT_EQ(a.coef(a.row("cap"), x), 1.5);
+  EXPECT_EQ(a.coef(a.row("demand"), x), -25);
+  EXPECT_EQ(a.coef(a.row("balance"), y), 4);
+  EXPECT_EQ(a.coef(a.row("mix"), y), 1e-3);
+  EXPECT_EQ(a.coef(a.row("demand"), z), -25);
+  EXPECT_EQ(a.matcnt[y], 3);
+  for (int j = 0; j < 3; ++j)  // entries in row order
+    for (int p = a.matbeg[j] + 1; p < a.matbeg[j] + a.matcnt[j]; ++p)
+      EXPECT_LT(a.matind[p - 1], a.matind[p]);
+  EXPECT_EQ(a.ub[x], 4);
+  EXPECT_EQ(a.lb[y], -kInf);
+  EXPECT_EQ(a.ub[y], kInf);
+  EXPECT_TRUE(has(warnings.text, "Warning:  Column 'y' in bound 'bnd' is Free.\n"));
+  EXPECT_EQ(a.ctype[x], 'C');
+  EXPECT_EQ(a.nsos, 0);
+  // A reserved column and nonzero per ranged row; no extra room asked for.
+  EXPECT_EQ(a.colspace, 3 + 4);
+  EXPECT_EQ(a.nzspace, 7 + 4);
+  EXPECT_EQ(a.rowspace, 5);
+}
+
+TEST_F(MpsReadTest, FixedColumnsWithBlanksInNamesAndBlankSetNames) {
+  ASSERT_EQ(a.read(env(), data("mps_fixed.mps")), 0) << errors.text;
+  EXPECT_STREQ(a.probname, "FIXED");
+  ASSERT_EQ(a.nrows, 2);
+  ASSERT_EQ(a.ncols, 2);
+  EXPECT_STREQ(a.rowname[0], "ROW 1");
+  EXPECT_STREQ(a.colname[1], "COL 2");
+  EXPECT_EQ(a.obj[0], 1);
+  EXPECT_EQ(a.coef(0, 0), 2);
+  EXPECT_EQ(a.coef(1, 0), -1);
+  EXPECT_EQ(a.coef(1, 1), 15);
+  EXPECT_EQ(a.rhs[0], 8);
+  EXPECT_EQ(a.rhs[1], 2);
+  EXPECT_STREQ(a.rhsname, "rhs");
+  EXPECT_TRUE(has(warnings.text, "Warning:  Blank RHS name changed to 'rhs'.\n"));
+  EXPECT_EQ(a.ub[0], 5);
+  EXPECT_EQ(a.lb[1], -kInf);
+}
+
+TEST_F(MpsReadTest, EveryBoundTypeAndTheIntegerRules) {
+  ASSERT_EQ(a.read(env(), data("mps_bounds.mps")), 0) << errors.text;
+  const struct {
+    const char *col;
+    char type;
+    double lb, ub;
+  } cases[] = {{"cUP", 'C', 0, 5},      {"cUPn", 'C', -kInf, -5}, {"cUP0", 'C', 0, 0},
+               {"cLO", 'C', 2, kInf},   {"cFX", 'C', 3, 3},       {"cFR", 'C', -kInf, kInf},
+               {"cMI", 'C', -kInf, kInf}, {"cPL", 'C', 0, kInf},  {"cBV", 'B', 0, 1},
+               {"cUI", 'I', 0, 4},      {"cLI", 'I', 2, kInf},    {"cSC", 'S', 1, 10},
+               {"cSC0", 'S', 0, 10},    {"iNone", 'B', 0, 1},     {"iUP5", 'I', 0, 5},
+               {"iLO0", 'I', 0, kInf},  {"iBV", 'B', 0, 1},       {"iUP25", 'I', 0, 2.5},
+               {"iUP1", 'B', 0, 1},     {"iSC", 'N', 0, 3}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.col);
+    const int j = a.col(c.col);
+    ASSERT_GE(j, 0);
+    EXPECT_EQ(a.ctype[j], c.type);
+    EXPECT_EQ(a.lb[j], c.lb);
+    EXPECT_EQ(a.ub[j], c.ub);
+  }
+  const std::string &w = warnings.text;
+  EXPECT_TRUE(has(w, "Warning:  Lower bound on column 'cUPn' in bound 'b'\n"
+                     "          changed to minus infinity.\n"));
+  EXPECT_TRUE(has(w, "Warning:  Column 'cUP0' in bound 'b' is Fixed.\n"));
+  EXPECT_TRUE(has(w, "Warning:  Non-integral bound value 2.5 for integer column 'iUP25'.\n"));
+  EXPECT_TRUE(has(w, "Warning:  Lower bound of 1.0 assumed for semi-continuous column \n"
+                     "          'cSC' in bound 'b'\n"));
+  EXPECT_FALSE(has(w, "'cSC0'"));
+}
+
+TEST_F(MpsReadTest, IntegerBlockWithoutBoundsIsBinary) {
+  ASSERT_EQ(read_text("NAME t\nROWS\n N obj\n L r\nCOLUMNS\n"
+                      " m 'MARKER' 'INTORG'\n x r 1\n m 'MARKER' 'INTEND'\n y r 1\n"
+                      "RHS\n rhs r 1\nENDATA\n"),
+            0);
+  EXPECT_EQ(a.ctype[0], 'B');
+  EXPECT_EQ(a.ub[0], 1);
+  EXPECT_EQ(a.ctype[1], 'C');
+  EXPECT_EQ(a.ub[1], kInf);
+}
+
+// Each file fails with its code and message, and every output is empty.
+TEST_F(MpsReadTest, ErrorsEndTheReadWithEmptyOutputs) {
+  const std::string head = "NAME t\nROWS\n N obj\n L r1\nCOLUMNS\n";
+  const std::string cols = head + " x obj 1 r1 2\n y r1 1\n";
+  const std::string rhs = cols + "RHS\n rhs r1 4\n";
+  const struct {
+    std::string text;
+    int status;
+    const char *message;
+  } cases[] = {
+      {"ROWS\n N obj\n", 1441, "Line 1: No NAME section"},
+      {"NAME t\nOBJSENSE\n  FOO\nROWS\n", 1487, "Line 3: Unrecognized objective sense 'FOO'"},
+      {"NAME t\nCOLUMNS\n", 1471, "No ROWS section"},
+      {"NAME t\nROWS\n L r1\nCOLUMNS\n", 1476, "Line 4: No objective row found"},
+      {"NAME t\nROWS\n N obj\n L r1\n G r1\nCOLUMNS\n", 1445, "Row 'r1' repeats"},
+      {"NAME t\nROWS\n N obj\n L obj\nCOLUMNS\n", 1445, "Row 'obj' repeats"},
+      {"NAME t\nROWS\n N obj\n X r1\n", 1453, "Line 4: No row sense"},
+      {"NAME t\nROWS\n N\n", 1486, "Line 3: No row name"},
+      {"NAME t\nROWS\n N obj\nRHS\n", 1472, "Line 4: No COLUMNS section"},
+      {head + " x r9 1\n", 1448, "Line 6: 'r9' is not a row name"},
+      {head + " x r1 1,5\n", 1434, "Line 6: Couldn't convert '1,5' to a number"},
+      {head + " x r1 2E38\n", 1435, "Exponent '2E38' out of range"},
+      {cols + " x obj 2\nENDATA\n", 1446, "Column 'x' repeats"},
+      {head + " x r1 1 r1 2\nENDATA\n", 1443, "Column 'x' has repeated row 'r1'"},
+      {head + " m 'MARKER' 'INTORG'\n m 'MARKER' 'INTORG'\n", 1480, "'INTORG' found while"},
+      {head + " m 'MARKER' 'INTEND'\n", 1481, "Line 6: 'INTEND' found while not"},
+      {head + " S1 s 'MARKER' 'SOSORG'\n S2 t 'MARKER' 'SOSORG'\n", 1482, "'SOSORG' found"},
+      {head + " m 'MARKER' 'SOSEND'\n", 1483, "'SOSEND' found while not"},
+      {head + " S3 s 'MARKER' 'SOSORG'\n", 1442, "Line 6: Unrecognized SOS type: S3"},
+      {cols + "RHS\n a r1 1\n b r1 2\n a r1 3\n", 1447, "Line 11: RHS 'a' repeats"},
+      {rhs + "SOS\n", 1473, "Expecting RANGES, BOUNDS, QMATRIX, or ENDATA"},
+      {rhs + "RANGES\n rng r1 1 r1 2\n", 1444, "RANGES 'rng' has repeated row 'r1'"},
+      {rhs + "RANGES\n rng r1 1\nSOS\n", 1475, "Expecting QMATRIX or ENDATA"},
+      {rhs + "BOUNDS\n UP b zz 1\n", 1449, "Line 11: 'zz' is not a column name"},
+      {rhs + "BOUNDS\n XX b x 1\n", 1457, "Line 11: Unrecognized bound type 'XX'"},
+      {rhs + "BOUNDS\n UP b x 1\n UP b x 2\n", 1458, "Line 12: Repeated upper bound"},
+      {rhs + "BOUNDS\n LO b x 1\n MI b x\n", 1459, "Repeated lower bound"},
+      {rhs + "BOUNDS\n UP b x 1\n FX b x 2\n", 1454, "'FX' bound type illegal"},
+      {rhs + "BOUNDS\n LO b x 1\n FR b x\n", 1455, "'FR' bound type illegal"},
+      {rhs + "BOUNDS\n UP b x 1\n BV b x\n", 1456, "'BV' bound type illegal"},
+      {rhs + "BOUNDS\n UP b x 1\n UP c x 1\n UP c x 2\n", 1458, "Repeated upper bound"},
+      {rhs + "BOUNDS\n UP b x 1\nRANGES\n", 1474, "'RANGES' section out of order"},
+      // The SOS section is refused for now, as an unrecognized section.
+      {rhs + "BOUNDS\n UP b x 1\nSOS\n", 1475, "Expecting QMATRIX or ENDATA"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    clear_messages();
+    a.colspace = 5;
+    EXPECT_EQ(read_text(c.text), c.status);
+    EXPECT_TRUE(has(errors.text, c.message)) << errors.text;
+    EXPECT_EQ(a.ncols, 0);
+    EXPECT_EQ(a.nrows, 0);
+    EXPECT_EQ(a.colspace, 0);
+    EXPECT_EQ(a.obj, nullptr);
+    EXPECT_EQ(a.colname, nullptr);
+    EXPECT_EQ(a.probname, nullptr);
+  }
+  clear_messages();
+  EXPECT_EQ(a.read(env(), test_tmp_dir() + "/no_such_model.mps"), 1423);
+  EXPECT_TRUE(has(errors.text, "Could not open file"));
+}
+
+TEST_F(MpsReadTest, ObjectiveChoiceAndFreeRows) {
+  ASSERT_EQ(read_text("NAME t\nOBJNAME\n r1\nROWS\n N obj\n L r1\n N f\n G r2\nCOLUMNS\n"
+                      " x obj 1 f 7\n x r1 2 r2 3\nRHS\n rhs f 9 r2 5\n rhs obj 4\n"
+                      "RANGES\n rng f 1 r1 2\n rng obj 3\nENDATA\n"),
+            0)
+      << errors.text;
+  EXPECT_TRUE(has(warnings.text, "Warning:  Specified objective 'r1' not found.\n"));
+  EXPECT_TRUE(has(results.text, "Selected objective  name:  obj  [1 free row deleted]\n"));
+  EXPECT_TRUE(has(warnings.text, "Warning, line 14:  OBJ coefficient in RHS section ignored.\n"));
+  EXPECT_TRUE(has(warnings.text, "Warning:  RANGES 'rng' value for free row 'f' ignored.\n"));
+  EXPECT_TRUE(has(warnings.text, "Warning, objective coefficient in RANGES section ignored.\n"));
+  ASSERT_EQ(a.nrows, 2);
+  EXPECT_STREQ(a.rowname[0], "r1");
+  EXPECT_STREQ(a.rowname[1], "r2");
+  EXPECT_EQ(a.rhs[1], 5);
+  EXPECT_EQ(a.rngval, nullptr);  // the range on f was skipped with the rest of its line
+  EXPECT_EQ(a.sense[0], 'L');
+  EXPECT_EQ(a.matcnt[0], 2);  // the free row's entry is gone
+  EXPECT_EQ(a.coef(1, 0), 3);
+}
+
+TEST_F(MpsReadTest, HeaderAndSectionWarnings) {
+  const std::string body = "ROWS\n N obj\n L r\nCOLUMNS\n x obj 1 r\n";
+  // REFROW before OBJSENSE makes OBJSENSE out of order; a sense word must
+  // stand on the next line; no RHS; no ENDATA after BOUNDS.
+  ASSERT_EQ(read_text("NAME t\nFOO\n junk\nREFROW\n r\nOBJSENSE\n MAX\n" + body +
+                      "BOUNDS\n UP b x 1\n"),
+            0)
+      << errors.text;
+  const std::string &w = warnings.text;
+  EXPECT_TRUE(has(w, "Warning, line 2:  FOO section illegal or out of order.\n"));
+  EXPECT_TRUE(has(w, "Warning, line 6:  OBJSENSE section illegal or out of order.\n"));
+  EXPECT_TRUE(has(results.text, "Selected objective sense:  MINIMIZE\n"));
+  EXPECT_EQ(a.objsen, 1);
+  EXPECT_TRUE(has(w, "Warning, line 13:  RHS section missing or out of order.\n"));
+  EXPECT_TRUE(has(w, "Warning, line 14:  'ENDATA' missing.\n"));
+  EXPECT_TRUE(has(w, "Warning:  Empty numeric fields read as zeros.\n"));
+  EXPECT_TRUE(has(w, "Warning:  Blank RHS name changed to 'rhs'.\n"));
+  EXPECT_EQ(a.coef(0, 0), 0.0);
+
+  clear_messages();
+  ASSERT_EQ(read_text("NAME t\nOBJSENSE\nROWS\n N obj\n L r\nCOLUMNS\n rhs r 1\nENDATA\n"), 0);
+  EXPECT_TRUE(has(results.text, "Selected objective sense:  MINIMIZE\n"));
+  EXPECT_TRUE(has(warnings.text, "Warning:  Blank RHS name unchanged.  Column with name 'rhs' "
+                                 "already exists.\n"));
+  EXPECT_STREQ(a.rhsname, "");
+}
+
+TEST_F(MpsReadTest, RepeatedWarningsAreCounted) {
+  std::string text = "NAME t\nROWS\n N obj\n L r\nCOLUMNS\n";
+  for (int k = 0; k < 22; ++k) text += " c" + std::to_string(k) + std::string(260, 'x') + " r 1\n";
+  text += "RHS\n";
+  for (int k = 0; k < 7; ++k) text += " rhs obj 1\n";
+  text += "BOUNDS\n UP b1 c0" + std::string(260, 'x') + " 1\n UP b2 c1" + std::string(260, 'x') +
+          " 1\nENDATA\n";
+  ASSERT_EQ(read_text(text), 0) << errors.text;
+  const std::string &w = warnings.text;
+  EXPECT_TRUE(has(w, "2 OBJ warnings not printed.\n"));
+  EXPECT_TRUE(has(w, "Warning:  More than one bound set specified. Only the first set is used.\n"));
+  EXPECT_TRUE(has(w, "4 truncation warning messages not printed.\n"));  // 24 names cut
+  EXPECT_EQ(a.ub[0], 1);
+  EXPECT_EQ(a.ub[1], kInf);  // the second set is not used
+
+  // The truncation summary comes also after a failure.
+  clear_messages();
+  text.replace(text.find("ENDATA"), 6, "RANGES");
+  EXPECT_EQ(read_text(text), 1474);
+  EXPECT_TRUE(has(warnings.text, "4 truncation warning messages not printed.\n"));
+}
+
+TEST_F(MpsReadTest, SpacesCountRangedRowsAndTheRoomAskedFor) {
+  std::string text = "NAME t\nROWS\n N obj\n L a\n G b\n E c\nCOLUMNS\n";
+  for (int j = 0; j < 10; ++j) text += " x" + std::to_string(j) + " a 1 c 1\n";
+  text += "RHS\n rhs a 1\n";
+  const std::string ranged = text + "RANGES\n rng a 1 b 2\nENDATA\n";
+  ASSERT_EQ(read_text(ranged), 0);
+  EXPECT_EQ(a.colspace, 12);
+  EXPECT_EQ(a.nzspace, 20 + 2);
+  EXPECT_EQ(a.rowspace, 3);
+  ASSERT_NE(a.rngval, nullptr);
+
+  a.colspace = 5, a.rowspace = 2, a.nzspace = 7, a.colnamespace = 3, a.rownamespace = 0;
+  ASSERT_EQ(read_text(text + "ENDATA\n"), 0);
+  EXPECT_EQ(a.colspace, 15);
+  EXPECT_EQ(a.rowspace, 5);
+  EXPECT_EQ(a.nzspace, 27);
+  EXPECT_EQ(a.colnamespace, 10 * 3 + 3);  // "x0".."x9" with their zeros
+  EXPECT_EQ(a.rownamespace, 6);
+  EXPECT_EQ(a.rngval, nullptr);
+  EXPECT_EQ(a.colname[10], nullptr);  // room beyond the names
+}
+
+TEST_F(MpsReadTest, RimModeReturnsFreeRowsAndLaterSets) {
+  const std::string text =
+      "NAME t\nROWS\n N obj\n L r1\n N f\n G r2\nCOLUMNS\n x obj 1 r1 2\n x f 5 r2 3\n"
+      " y f 6 r2 1\nRHS\n rhs r1 4\n alt r2 7 f 8\n alt r1 9\nBOUNDS\n UP b x 1\n"
+      " UP c y 2\n MI c x\nENDATA\n";
+  ASSERT_EQ(read_text(text, true), 0) << errors.text;
+  EXPECT_TRUE(has(results.text, "Selected objective  name:  obj\n"));
+  ASSERT_EQ(a.nrows, 2);
+  ASSERT_EQ(a.nrims, 4);
+  // The free row: its position among the rows without the objective, its
+  // entries (column, value) behind the matrix entries.
+  EXPECT_EQ(a.rimtype[0], 1);
+  EXPECT_EQ(a.rimrow[0], 1);
+  EXPECT_STREQ(a.rimname[0], "f");
+  ASSERT_EQ(a.rimcnt[0], 2);
+  EXPECT_EQ(a.rimbeg[0], 3);  // 3 matrix entries, no ranged row
+  EXPECT_EQ(a.matind[3], 0);
+  EXPECT_EQ(a.matval[3], 5);
+  EXPECT_EQ(a.matind[4], 1);
+  EXPECT_EQ(a.matval[4], 6);
+  EXPECT_EQ(a.nzspace, 5);
+  // The second RHS set: rows renumbered, the free row's entry dropped.
+  EXPECT_EQ(a.rimtype[1], 2);
+  EXPECT_EQ(a.rimrow[1], -1);
+  EXPECT_STREQ(a.rimname[1], "alt");
+  ASSERT_EQ(a.rimcnt[1], 2);
+  EXPECT_EQ(a.rimind[a.rimbeg[1]], 0);
+  EXPECT_EQ(a.rimval[a.rimbeg[1]], 9);
+  EXPECT_EQ(a.rimval[a.rimbeg[1] + 1], 7);
+  // The second bound set: lower bounds other than 0, then finite upper bounds.
+  EXPECT_EQ(a.rimtype[2], 4);
+  ASSERT_EQ(a.rimcnt[2], 1);
+  EXPECT_EQ(a.rimval[a.rimbeg[2]], -kInf);
+  EXPECT_EQ(a.rimtype[3], 5);
+  ASSERT_EQ(a.rimcnt[3], 1);
+  EXPECT_EQ(a.rimind[a.rimbeg[3]], 1);
+  EXPECT_EQ(a.rimval[a.rimbeg[3]], 2);
+
+  // A later set repeating the name of an earlier later set of the section.
+  const std::string repeat = "NAME t\nROWS\n N obj\n L r1\nCOLUMNS\n x r1 1\nRHS\n rhs r1 1\n"
+                             "BOUNDS\n UP a x 1\n UP b x 2\n UP c x 3\n UP b x 4\nENDATA\n";
+  clear_messages();
+  EXPECT_EQ(read_text(repeat, true), 1479);
+  EXPECT_TRUE(has(errors.text, "Line 13: BOUNDS b repeats"));
+  EXPECT_EQ(read_text(repeat, false), 0);
+}
+
+TEST_F(MpsReadTest, SosMarkersAndWeights) {
+  const std::string cols =
+      " S1 s 'MARKER' 'SOSORG'\n a r 1\n b r 2\n m 'MARKER' 'SOSEND'\n"
+      " S2 t 'MARKER' 'SOSORG'\n c r 3 w 4\n d r 5\n m 'MARKER' 'SOSEND'\n";
+  ASSERT_EQ(read_text("NAME t\nROWS\n N obj\n L r\n L w\nCOLUMNS\n" + cols + "ENDATA\n"), 0)
+      << errors.text;
+  ASSERT_EQ(a.nsos, 2);
+  EXPECT_EQ(a.sostype[0], '1');
+  EXPECT_EQ(a.sostype[1], '2');
+  EXPECT_EQ(a.sosbeg[1], 2);
+  EXPECT_EQ(a.sosbeg[2], 4);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(a.sosind[k], k);
+  const double numbered[] = {1, 2, 1, 2};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(a.soswt[k], numbered[k]);
+
+  // The reference row gives the weights; a member without a coefficient keeps 0.
+  ASSERT_EQ(read_text("NAME t\nREFROW\n w\nROWS\n N obj\n L r\n L w\nCOLUMNS\n" + cols +
+                      "ENDATA\n"),
+            0);
+  const double referenced[] = {0, 0, 4, 0};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(a.soswt[k], referenced[k]);
+}
+
+TEST_F(MpsReadTest, LinearReaderIgnoresIntegerDeclarations) {
+  const std::string path = write_file(
+      "intmodel.mps", "NAME t\nROWS\n N obj\n L r\nCOLUMNS\n m 'MARKER' 'INTORG'\n x r 1\n"
+                      " m 'MARKER' 'INTEND'\nRHS\n rhs r 1\nENDATA\n");
+  int n = 0, m = 0, objsen = 0, cs = 0, rs = 0, ns = 0, cns = 0, rns = 0;
+  double *obj = nullptr, *rhs = nullptr, *val = nullptr, *lb = nullptr, *ub = nullptr,
+         *rng = nullptr;
+  char *sense = nullptr, *pn = nullptr, *on = nullptr, *hn = nullptr, *gn = nullptr,
+       *bn = nullptr, **cn = nullptr, *cst = nullptr, **rn = nullptr, *rst = nullptr;
+  int *beg = nullptr, *cnt = nullptr, *ind = nullptr;
+  ASSERT_EQ(ZLVmpsread(env(), path.c_str(), &n, &m, nullptr, &objsen, &obj, &rhs, &sense, &beg,
+                       &cnt, &ind, &val, &lb, &ub, &rng, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, &pn, &on, &hn, &gn, &bn, &cn, &cst, &rn, &rst, nullptr, nullptr, &cs, &rs,
+                       &ns, nullptr, nullptr, &cns, &rns, nullptr),
+            0);
+  EXPECT_EQ(warnings.text,
+            "Problem " + path + " contains integer variable declarations, ignored.\n");
+  EXPECT_EQ(ub[0], 1.0);
+  for (void *p : {static_cast<void *>(obj), static_cast<void *>(rhs), static_cast<void *>(val),
+                  static_cast<void *>(lb), static_cast<void *>(ub), static_cast<void *>(sense),
+                  static_cast<void *>(pn), static_cast<void *>(on), static_cast<void *>(hn),
+                  static_cast<void *>(gn), static_cast<void *>(bn), static_cast<void *>(cn),
+                  static_cast<void *>(cst), static_cast<void *>(rn), static_cast<void *>(rst),
+                  static_cast<void *>(beg), static_cast<void *>(cnt), static_cast<void *>(ind)})
+    mem_free_null(&p);
+  EXPECT_EQ(rng, nullptr);
+
+  // Argument checks: a missing output, a negative room, no environment.
+  EXPECT_EQ(ZLVmpsread(env(), path.c_str(), &n, &m, nullptr, &objsen, &obj, &rhs, &sense, &beg,
+                       &cnt, &ind, &val, &lb, &ub, &rng, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, &pn, &on, &hn, &gn, &bn, &cn, &cst, &rn, &rst, nullptr, nullptr, nullptr,
+                       &rs, &ns, nullptr, nullptr, &cns, &rns, nullptr),
+            1004);
+  ns = -1;
+  EXPECT_EQ(ZLVmpsread(env(), path.c_str(), &n, &m, nullptr, &objsen, &obj, &rhs, &sense, &beg,
+                       &cnt, &ind, &val, &lb, &ub, &rng, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, &pn, &on, &hn, &gn, &bn, &cn, &cst, &rn, &rst, nullptr, nullptr, &cs, &rs,
+                       &ns, nullptr, nullptr, &cns, &rns, nullptr),
+            1003);
+  EXPECT_EQ(obj, nullptr);
+  EXPECT_EQ(a.read(nullptr, path), 1002);
+}
+
+TEST_F(MpsReadTest, BlankLinesAndCarriageReturnsAreHarmless) {
+  ASSERT_EQ(read_text("NAME t\r\nROWS\r\n N obj\r\n\r\n L r\r\nCOLUMNS\r\n\r\n x obj -1 r 1\r\n"
+                      "RHS\r\n   \r\n rhs r 2\r\nBOUNDS\r\n\r\n UP b x 3\r\nENDATA\r\n"),
+            0)
+      << errors.text;
+  EXPECT_EQ(a.ncols, 1);
+  EXPECT_EQ(a.nrows, 1);
+  EXPECT_EQ(a.obj[0], -1);
+  EXPECT_EQ(a.rhs[0], 2);
+  EXPECT_EQ(a.ub[0], 3);
+}
+
+}  // namespace
