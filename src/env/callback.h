@@ -61,7 +61,9 @@ struct BarrierProgress {
 struct NetProgress {
   int status;        // network status; 6 to 10 once phase 2 is reached
   int objsen;        // 1 minimize, -1 maximize
-  double objval[2];  // the two stored objective values
+  // The two stored objective values: [0] the phase objective, [1] the plain
+  // objective (the one reported while the network display parameter is 2).
+  double objval[2];
   double infeas;     // stored infeasibility value
   int iterations;
 };

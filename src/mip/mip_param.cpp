@@ -7,6 +7,7 @@
 
 #include "barrier/param_slots.h"
 #include "env/env.h"
+#include "problem/problem.h"
 
 namespace {
 
@@ -174,4 +175,12 @@ int mip_get_str_param(Environment *env, int number, char *) {
 
 int mip_info_str_param(Environment *env, int number, char *) {
   return param_str_lookup_none(env, number, nullptr, nullptr);
+}
+
+int mip_objective_is_zero(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  for (int j = 0; j < d->ncols; ++j) {
+    if (d->obj[j] != 0.0) return 0;
+  }
+  return 1;
 }

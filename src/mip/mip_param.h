@@ -6,6 +6,7 @@
 #include "zolva.h"
 
 struct Environment;
+struct Problem;
 
 // One record, kept four times in the environment (current, default, minimum,
 // maximum).  The callback slots are used only in the current copy; the
@@ -113,3 +114,8 @@ int mip_get_str_param(Environment *env, int number, char *out);
 int mip_info_int_param(Environment *env, int number, int *def, int *min, int *max);
 int mip_info_dbl_param(Environment *env, int number, double *def, double *min, double *max);
 int mip_info_str_param(Environment *env, int number, char *def);
+
+// True when every objective coefficient of the problem's structural columns
+// is exactly 0 (also without columns); the search settings resolve the
+// automatic branching variable rule by it.
+int mip_objective_is_zero(const Problem *lp);

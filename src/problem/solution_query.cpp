@@ -152,10 +152,15 @@ int fill_dj(const Source &src, double f, double *out, Span cols) {
     out[j - cols.begin] = c ? f * c[j] * s->dj[j] : f * s->dj[j];
   }
   // In the general form a column at its upper bound reports the reduced
-  // cost of the bound it sits on.
-  if (src.d->general && s->cstat) {
+  // cost of the bound it sits on.  A basic column's stored entry is the
+  // simplex's basic mark, not a reduced cost: it reports 0.
+  if (s->cstat) {
     for (int j = cols.begin; j < cols.end; ++j) {
-      if (s->cstat[j] == COL_AT_UPPER) out[j - cols.begin] = -out[j - cols.begin];
+      if (s->cstat[j] == COL_BASIC) {
+        out[j - cols.begin] = 0.0;
+      } else if (src.d->general && s->cstat[j] == COL_AT_UPPER) {
+        out[j - cols.begin] = -out[j - cols.begin];
+      }
     }
   }
   return 0;

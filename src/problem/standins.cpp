@@ -12,16 +12,10 @@
 
 // Frees the primal simplex state and clears its slot.
 void primal_state_free(Problem *) {}
-// Frees the dual simplex state and clears its slot.
-void dual_state_free(Problem *) {}
-// The perturbation flags of the primal and dual states.
+// The perturbation flag of the primal state.
 int primal_state_perturbed(const PrimalSimplexState *) { return 0; }
-int dual_state_perturbed(const DualSimplexState *) { return 0; }
-// The working optimality and feasibility tolerances of a simplex state.
+// The working optimality and feasibility tolerances of the primal state.
 void primal_state_tolerances(const PrimalSimplexState *, double *opt, double *feas) {
-  *opt = *feas = 0.0;
-}
-void dual_state_tolerances(const DualSimplexState *, double *opt, double *feas) {
   *opt = *feas = 0.0;
 }
 

@@ -11,11 +11,6 @@
 #include "problem/valid.h"
 #include "simplex/simplex.h"
 
-// ---- Dual pricing (simplex optimizers) ---------------------------------------------------
-
-// Clears the costs-current flag of the DualSimplexState.
-void dual_state_reset_flag(Problem *) {}
-
 // ---- Mixed-integer model ---------------------------------------------------------------
 
 // Frees the MIP search state held in slot 0 of the MipData and clears the slot.

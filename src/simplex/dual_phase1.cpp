@@ -12,7 +12,6 @@
 
 #include "env/env.h"
 #include "env/error.h"
-#include "env/param.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"

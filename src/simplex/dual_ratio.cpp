@@ -448,6 +448,32 @@ int flip_pass_append(const DualRatioInput &in, double t, int c, bool pass_on, do
   return c_part;
 }
 
+// Slope decrease of the flips flip_pass_append would add for the pass that
+// the chosen slot c ends: the boxed columns within t up to the first column
+// that cannot flip, c itself left out.
+double flip_pass_others(const DualRatioInput &in, double t, int c) {
+  const RatioTestWork *w = in.w;
+  double total = 0.0;
+  for (int h = 0; h < w->part_count; ++h) {
+    for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
+      if (w->cand_ratio[k] > t) continue;
+      const int j = w->cand_index[k];
+      if (!is_boxed(in, j)) break;
+      if (k != c) total += w->cand_mag[k] * (in.ub[j] - in.lb[j]);
+    }
+  }
+  return total;
+}
+
+// The flips of the pass in which the walk stops.  When they alone would use
+// up more than the remaining slope, the leaving variable would be pushed past
+// its bound and the entering column would come in at a value on the wrong
+// side of its own bound; the pass then flips nothing and the entering column
+// takes the whole remaining infeasibility.
+void flip_pass_final(const DualRatioInput &in, double t, int c, double slope) {
+  if (slope - flip_pass_others(in, t, c) >= 0.0) flip_pass_append(in, t, c, false, nullptr);
+}
+
 void save_ends(RatioTestWork *w, int *to, int c_part) {
   for (int h = 0; h < w->part_count; ++h) to[h] = w->part_taken_end[h];
   if (c_part >= 0) --to[c_part];
@@ -567,7 +593,7 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
       const double next_slope = slope - decrease;
       const bool stop = !flip || !(next_slope > 0.0);
       if (stop) {
-        if (flip) flip_pass_append(in, t, c, false, nullptr);
+        if (flip) flip_pass_final(in, t, c, slope);
         pick = WalkChoice{c, o, h};
         break;
       }
@@ -598,7 +624,7 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
         continue;
       }
     }
-    if (flip) flip_pass_append(in, t, c, false, nullptr);
+    if (flip) flip_pass_final(in, t, c, slope);
     pick = WalkChoice{c, o, h};
     break;
   }

@@ -76,4 +76,8 @@ struct DualSimplexState {
   DualInfeasibilityPricing *infeas_pricing;  // modes 1 and 5
   DualPricingNorms *norms;                   // modes 2, 3 and 4
   PricingWeightEstimate estimate;            // n = m; arrays after the record
+  // --- added for the dual loop ---
+  int rows_alloc;         // m the arrays were allocated for
+  int cols_alloc;         // column slots of the column arrays: N plus one per row for the
+                          // slacks a starting basis may add (the pivot row reaches them)
 };

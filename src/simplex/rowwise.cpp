@@ -56,9 +56,11 @@ inline bool is_fixed(const Problem *lp, int j) {
 }
 
 // A column the update routines act on: inside the column count, not fixed.
+// Columns a starting basis added for a run (from ncols_slk on) never take
+// part: once out of the basis they stay out.
 inline bool updatable(const Problem *lp, int j) {
   return lp && lp->data && lp->splx && lp->solution && lp->solution->cstat && j >= 0 &&
-         j < lp->data->ncols_next && !is_fixed(lp, j);
+         j < lp->data->ncols_slk && !is_fixed(lp, j);
 }
 
 // Sign of column j's entries in a copy.
@@ -155,9 +157,11 @@ int lay_rows(int *beg, int *end, int m, int start) {
   return pos;
 }
 
-// Appends every nonbasic column of first .. last - 1 that takes part.
+// Appends every nonbasic column of first .. last - 1 that takes part (not
+// fixed, not a column added for the run).
 void fill_rows(const RowSet &rs, const Problem *lp, int first, int last) {
   const int *cstat = lp->solution->cstat;
+  if (last > lp->data->ncols_slk) last = lp->data->ncols_slk;
   for (int j = first; j < last; ++j) {
     if (is_fixed(lp, j) || cstat[j] == COL_BASIC) continue;
     rows_append_column(rs, lp, j);

@@ -228,6 +228,10 @@ void splx_restore_fixed(Problem *lp, int mode) {
     }
   }
   st->fixed_offset = 0.0;
+  // The columns are back in the data: the next run takes them out afresh
+  // (a run that found the flag still set would leave their bounds in place
+  // and move their values into the right-hand side a second time).
+  st->fixed_done = 0;
   lp_update_simple_flag(lp);
 }
 

@@ -18,11 +18,6 @@ int unavailable_driver(Environment *env, Problem *lp) {
 
 }  // namespace
 
-// Real: the dual simplex driver (presolve, dual loop, postsolve).
-__attribute__((weak)) int dual_optimize(Environment *env, Problem *lp) {
-  return unavailable_driver(env, lp);
-}
-
 // Real: the primal simplex driver.
 __attribute__((weak)) int primal_optimize(Environment *env, Problem *lp) {
   return unavailable_driver(env, lp);

@@ -7,6 +7,7 @@
 #include "env/env.h"
 #include "mip/mip_param.h"
 #include "param_rows.h"
+#include "problem/problem.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -160,6 +161,25 @@ TEST(MipParam, ParameterEnvironmentCopiesValuesAndCallbacks) {
   expect_param_defaults(child, rows);
   expect_all_other_values(f.env, rows);
   ASSERT_EQ(ZLVfreeparenv(f.env, &child), 0);
+}
+
+TEST(MipParam, ObjectiveIsZeroLooksAtEveryStructuralColumn) {
+  EnvFixture f;
+  int status = -1;
+  ZLVlp lp = ZLVcreateprob(f.env, &status, "obj");
+  ASSERT_NE(lp, nullptr);
+  EXPECT_TRUE(mip_objective_is_zero(lp));  // no columns
+  double obj[3] = {0.0, -0.0, 0.0};
+  double rhs[1] = {1.0};
+  char sense[1] = {'L'};
+  int beg[3] = {0, 1, 2}, cnt[3] = {1, 1, 1}, ind[3] = {0, 0, 0};
+  double val[3] = {1.0, 1.0, 1.0}, lb[3] = {0, 0, 0}, ub[3] = {1, 1, 1};
+  ASSERT_EQ(ZLVcopylp(f.env, lp, 3, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr),
+            0);
+  EXPECT_TRUE(mip_objective_is_zero(lp));
+  lp->data->obj[2] = 1e-300;  // the last column counts, however small
+  EXPECT_FALSE(mip_objective_is_zero(lp));
+  ZLVfreeprob(f.env, &lp);
 }
 
 }  // namespace

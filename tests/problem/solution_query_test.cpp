@@ -70,7 +70,8 @@ struct SolutionQueryTest : ::testing::Test {
     return lp->solution;
   }
   // A simplex basis: column 0 at its upper bound, column 1, the range column
-  // and both slack columns basic; stored duals 1..4, reduced costs 2, 3.
+  // and both slack columns basic; stored duals 1..4, reduced costs 2 and, for
+  // the basic column 1, the simplex's basic mark (reported as 0).
   Solution *simplex_solution(int stat) {
     Solution *s = new_solution(kMethodDual, stat);
     const int cstat[5] = {COL_AT_UPPER, COL_BASIC, COL_BASIC, COL_BASIC, COL_BASIC};
@@ -81,7 +82,7 @@ struct SolutionQueryTest : ::testing::Test {
     std::memcpy(s->x_b, x_b, sizeof x_b);
     for (int i = 0; i < 4; ++i) s->pi[i] = i + 1.0;
     s->dj[0] = 2;
-    s->dj[1] = 3;
+    s->dj[1] = 1e37;
     s->objval = 42.5;
     return s;
   }
@@ -129,15 +130,15 @@ TEST_F(SolutionQueryTest, ValuesAreUnscaledAndSigned) {
     Expected e;
   } cases[] = {
       {"simplex, minimize, optimal", false, false, 1, ZLV_STAT_OPTIMAL,
-       {{5, 2.5}, {1, 2, 3, 4}, {7, -3, 1.5, 0}, {-2, 3}, {3, 7, 7.5, 2}}},
+       {{5, 2.5}, {1, 2, 3, 4}, {7, -3, 1.5, 0}, {-2, 0}, {3, 7, 7.5, 2}}},
       {"simplex, maximize, optimal: duals negated", false, false, -1, ZLV_STAT_OPTIMAL,
-       {{5, 2.5}, {-1, -2, -3, -4}, {7, -3, 1.5, 0}, {2, -3}, {3, 7, 7.5, 2}}},
+       {{5, 2.5}, {-1, -2, -3, -4}, {7, -3, 1.5, 0}, {2, 0}, {3, 7, 7.5, 2}}},
       {"simplex, maximize, infeasible: stored sign", false, false, -1, ZLV_STAT_INFEASIBLE,
-       {{5, 2.5}, {1, 2, 3, 4}, {7, -3, 1.5, 0}, {-2, 3}, {3, 7, 7.5, 2}}},
+       {{5, 2.5}, {1, 2, 3, 4}, {7, -3, 1.5, 0}, {-2, 0}, {3, 7, 7.5, 2}}},
       {"simplex, scaled", false, true, 1, ZLV_STAT_OPTIMAL,
-       {{1.25, 10}, {0.5, 0.5, 6, 4}, {14, -12, 0.75, 0}, {-8, 0.75}, {6, 28, 3.75, 2}}},
+       {{1.25, 10}, {0.5, 0.5, 6, 4}, {14, -12, 0.75, 0}, {-8, 0}, {6, 28, 3.75, 2}}},
       {"simplex, scaled, maximize", false, true, -1, ZLV_STAT_ABORTED_FEASIBLE,
-       {{1.25, 10}, {-0.5, -0.5, -6, -4}, {14, -12, 0.75, 0}, {8, -0.75}, {6, 28, 3.75, 2}}},
+       {{1.25, 10}, {-0.5, -0.5, -6, -4}, {14, -12, 0.75, 0}, {8, 0}, {6, 28, 3.75, 2}}},
       {"barrier, maximize, infeasible: duals negated, no flip", true, false, -1,
        ZLV_STAT_INFEASIBLE,
        {{5, 2.5}, {-1, -2, -3, -4}, {7, -3, 1.5, 0}, {-2, -3}, {3, 7, 7.5, 2}}},
@@ -204,8 +205,9 @@ TEST_F(SolutionQueryTest, SubrangesFillFromElementZero) {
   ASSERT_EQ(ZLVgetax(env(), lp, out, 2, 3), 0);
   EXPECT_EQ(out[0], 7.5);
   EXPECT_EQ(out[1], 2);
+  // A basic column reports 0, not the basic mark the simplex keeps.
   ASSERT_EQ(ZLVgetdj(env(), lp, out, 1, 1), 0);
-  EXPECT_EQ(out[0], 3);
+  EXPECT_EQ(out[0], 0);
   // Outside the general form a column at its upper bound keeps its sign.
   lp->data->general = 0;
   ASSERT_EQ(ZLVgetdj(env(), lp, out, 0, 0), 0);

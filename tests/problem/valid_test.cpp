@@ -1,8 +1,11 @@
 // Handle validity and state tests of problems.
 #include <gtest/gtest.h>
 
+#include "env/param.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "simplex/dual_state.h"
+#include "test_support.h"
 
 namespace {
 
@@ -175,6 +178,36 @@ TEST(Validity, ErrorCodesAndSparseClear) {
   sparse_clear(&record);
   EXPECT_EQ(record.count, 0);  // only the first word
   EXPECT_EQ(record.other, 3);
+}
+
+TEST(Validity, SimplexWithinLimitsAllowsOnlyRoundingAboveTheParameters) {
+  EnvFixture f;
+  const GeneralParamBlock *g = f.env->general;
+  Handle h;
+  SimplexState splx{};
+  DualSimplexState dual{};
+  EXPECT_FALSE(simplex_within_limits(f.env, &h.lp));  // no simplex state
+  h.lp.splx = &splx;
+  EXPECT_FALSE(simplex_within_limits(f.env, &h.lp));  // neither primal nor dual state
+  h.lp.dual = &dual;
+  struct {
+    double markowitz, opt, feas;
+    bool within;
+  } cases[] = {
+      {g->markowitz_threshold, g->optimality_tol, g->feasibility_tol, true},
+      {g->markowitz_threshold + 5e-11, g->optimality_tol, g->feasibility_tol, true},
+      {g->markowitz_threshold + 1e-9, g->optimality_tol, g->feasibility_tol, false},
+      {g->markowitz_threshold, g->optimality_tol + 1e-9, g->feasibility_tol, false},
+      {g->markowitz_threshold, g->optimality_tol, g->feasibility_tol + 1e-9, false},
+      {0.0, 1e-12, 1e-12, true},  // tightened values are within
+  };
+  for (const auto &c : cases) {
+    splx.markowitz = c.markowitz;
+    dual.opt_tol = c.opt;
+    dual.feas_tol = c.feas;
+    EXPECT_EQ(simplex_within_limits(f.env, &h.lp) != 0, c.within)
+        << c.markowitz << " " << c.opt << " " << c.feas;
+  }
 }
 
 }  // namespace

@@ -347,11 +347,28 @@ TEST_F(DualRatioTest, Phase2ScoresTheHarrisGroup) {
     cand(0, 4.0, 1.0);
     cand(6, 1.0, 1.0 + 1e-9);
     cand(2, 1.0, 5.0);
-    ASSERT_EQ(phase2(1.0), 0);
+    ASSERT_EQ(phase2(5.0), 0);
     EXPECT_EQ(w->result, markowitz < 0.1 ? 6 : 0);
     // The slack ends flipping; the boxed member of the group flips unless
     // it enters.
     EXPECT_EQ(flips(), markowitz < 0.1 ? Cols{0} : Cols{});
+  }
+}
+
+// The pass that ends the walk flips its other members only when the slope
+// left pays for them: flipping a box wider than that would push the leaving
+// variable past its bound, and the entering column would come in on the
+// wrong side of its own bound.
+TEST_F(DualRatioTest, Phase2FinalPassNeverOvershootsTheLeavingBound) {
+  for (double width : {10.0, 0.25}) {
+    SCOPED_TRACE(width);
+    pvec_clear(&row);
+    ub[1] = width;
+    cand(0, 4.0, 1.0);
+    cand(1, 1.0, 1.0 + 1e-9);
+    ASSERT_EQ(phase2(2.0), 0);
+    EXPECT_EQ(w->result, 0);
+    EXPECT_EQ(flips(), width > 2.0 ? Cols{} : Cols{1});
   }
 }
 

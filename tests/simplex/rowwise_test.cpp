@@ -85,10 +85,11 @@ struct CopyFixture : ::testing::Test {
   bool fixed(int j) { return j < d()->ncols_rng && lp->splx->colmark[j] == 2; }
 
   // What a copy of the columns first .. last - 1 must hold, row by row.
+  // Columns added for a run (from ncols_slk on) never take part.
   Rows expected(int first, int last) {
     Rows rows(d()->nrows);
     for (int j = first; j < last; ++j) {
-      if (fixed(j) || cstat()[j] == COL_BASIC) continue;
+      if (fixed(j) || cstat()[j] == COL_BASIC || j >= d()->ncols_slk) continue;
       ColumnView cv;
       colview_get(lp, j, &cv);
       const double sign = j < d()->ncols_rng && cstat()[j] == COL_AT_UPPER ? -1.0 : 1.0;
@@ -302,7 +303,8 @@ TEST_F(CopyFixture, RandomPivotsKeepEveryCopyEqualToItsDefinition) {
   load(m, cols, "LGER");
   for (int j = 0; j < d()->ncols_rng; j += 7) lp->splx->colmark[j] = 2;
   update_nonzero_count();
-  // A slack added for the 'E' row after the count was taken needs room too.
+  // A slack added for the 'E' row after the count was taken: room is kept for it,
+  // but it stays out of every copy when the pivots below make it nonbasic.
   slack_column_add(lp, 2);
   ASSERT_EQ(d()->ncols_next, d()->ncols_slk + 1);
   const int ncols = d()->ncols_next;

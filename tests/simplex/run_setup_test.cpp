@@ -209,6 +209,17 @@ TEST_F(FixedFixture, RemoveAndRestore) {
   EXPECT_EQ(d()->ubkind[1], kBoundFinite);
   EXPECT_EQ(st->fixed_offset, 0.0);
   EXPECT_EQ(d()->general, 1);
+
+  // The next run takes the columns out again the same way.
+  EXPECT_EQ(st->fixed_done, 0);
+  remove();
+  EXPECT_EQ(d()->rhs[0], 8.0);
+  EXPECT_EQ(d()->rhs[1], 16.0);
+  EXPECT_EQ(d()->ub[0], 0.0);
+  EXPECT_EQ(st->fixed_offset, 7.5);
+  splx_restore_fixed(lp, 0);
+  EXPECT_EQ(d()->rhs[0], 10.0);
+  EXPECT_EQ(d()->ub[0], 2.0);
 }
 
 TEST_F(FixedFixture, RestoreShiftsBasicFixedValues) {

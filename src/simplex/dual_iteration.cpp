@@ -1,0 +1,633 @@
+// One iteration of the dual simplex with its recovery from numerical trouble.
+//
+// The price step picks the leaving row; when none is left it settles the
+// tolerances, the phase and finally the solution status (1 optimal, 2 the
+// basis stays dual infeasible at the end of phase 1).  The pivot step runs
+// the dual ratio test and the basis change.  A pivot that is too small makes
+// the row rejected (mark 33) and the next priced row is tried, up to the
+// candidate count of the dual state; when all of them fail, the Markowitz
+// threshold goes up and either the basis is refactored (when the factor has
+// updates) or the best candidate is forced through.  Numerical trouble
+// (2003) makes dual_iteration price again; it never leaves this file.
+#include "simplex/dual_iteration.h"
+
+#include <cmath>
+
+#include "env/env.h"
+#include "env/error.h"
+#include "env/param.h"
+#include "env/sparsebuf.h"
+#include "env/workvec.h"
+#include "factor/lu.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+#include "simplex/dual_phase1.h"
+#include "simplex/dual_pricing.h"
+#include "simplex/dual_state.h"
+#include "simplex/perturb.h"
+#include "simplex/ratio.h"
+#include "simplex/simplex.h"
+#include "simplex/splx_const.h"
+#include "zolva.h"
+
+namespace {
+
+// A tolerance update that did not raise the tolerance by more than this
+// counts as no raise.
+constexpr double kTolRaiseMin = 1e-10;
+// From this many residual-based updates on, a non-raising one loosens the
+// tolerance instead.
+constexpr int kTolUpdatesBeforeLoosen = 3;
+// Markowitz threshold below which numerical trouble raises it, and the
+// change that is announced.
+constexpr double kMarkowitzRaiseBelow = 0.1;
+constexpr double kMarkowitzNoticeChange = 0.01;
+// A rejected candidate is good when its pivot and its pivot relative to the
+// largest pivot-row entry both reach this.
+constexpr double kGoodPivot = 1e-8;
+// An exact zero pivot that is forced through is used as this value.
+constexpr double kForcedZeroPivot = 1e-13;
+// With fast finish, an unbounded dual stands without re-examination when the
+// leaving infeasibility is at least this.
+constexpr double kUnboundedTrustInfeas = 0.0005;
+// A re-examined unbounded dual whose leaving row is no longer infeasible by
+// more than this share of the feasibility tolerance prices again.
+constexpr double kStillInfeasibleShare = 0.9999999999;
+// With exactly one update since the factorization, a draw above this
+// refactors instead of forcing a pivot.
+constexpr double kRefactorDraw = 0.5;
+
+constexpr int kStatusOptimal = ZLV_STAT_OPTIMAL;
+constexpr int kStatusDualInfeasible = ZLV_STAT_INFEASIBLE;
+constexpr int kStatusDualUnbounded = ZLV_STAT_UNBOUNDED;
+
+inline int factor_updates(const Problem *lp) { return lp->lu ? lp->lu->updates : 0; }
+
+// Position of basis position row in the dual-superbasic buffer, or -1.
+int dual_superbasic_entry(const Solution *sol, int row) {
+  const SparseBuffer &dsb = sol->dsb;
+  if (dsb.length <= 0 || !dsb.map) return -1;
+  return sbuf_find(&dsb, row);
+}
+
+// The factor's cached row eta and spike belong to one (leaving, entering)
+// pair; a pivot that is given up must not leave them for the next one.
+void drop_spikes(LuFactor *lu) {
+  if (!lu) return;
+  lu->spike_row.length = 0;
+  lu->spike_col.length = 0;
+}
+
+// The basic right-hand side of the phase into the SimplexState's work array
+// (phase 1: the phase-1 values; phase 2: only on the general bound path, the
+// simple path keeps the right-hand sides there).
+void recompute_rhs(Problem *lp) {
+  if (lp->dual->phase == 1)
+    dual_phase1_rhs(lp, lp->splx->work);
+  else if (lp->data->general)
+    compute_basic_rhs(lp, lp->splx->work);
+}
+
+int recompute_basic_values(Problem *lp) {
+  recompute_rhs(lp);
+  return splx_refresh_basic_solution(lp);
+}
+
+// Refactorization with fresh duals, reduced costs and basic values.
+int refactor_and_recompute(Environment *env, Problem *lp) {
+  const int status = dual_refactor_recompute(env, lp);
+  if (status != 0) return status;
+  return recompute_basic_values(lp);
+}
+
+// Counts a residual-based update of *tol (kept: its value before); from the
+// third update on, one that did not raise it is replaced by a loosening of
+// the kept value.
+void settle_tolerance(int *count, double kept, double *tol) {
+  ++*count;
+  if (*count >= kTolUpdatesBeforeLoosen && *tol <= kept + kTolRaiseMin) {
+    *tol = kept;
+    tolerance_loosen(tol);
+  }
+}
+
+bool select_row(DualSimplexState *ds, Problem *lp, int *row, int *other) {
+  *row = -1;
+  *other = -1;
+  return dual_price_select(ds, lp, ds->row_marks, row, other) != 0;
+}
+
+// ---- Price step: no candidate left -------------------------------------------------
+
+// Phase 2, dual feasible, nothing perturbed or repaired: the optimality and
+// feasibility tolerances follow the residuals before the last selection.
+bool settle_phase2_tolerances(DualSimplexState *ds, Problem *lp, int *row, int *other,
+                              int *status) {
+  SimplexState *st = lp->splx;
+  const double kept = ds->opt_tol;
+  dual_tol_from_residual(lp, &ds->opt_tol);
+  settle_tolerance(&st->phase_count_a, kept, &ds->opt_tol);
+  if (lp->data->general) compute_basic_rhs(lp, st->work);
+  primal_tol_from_residual(lp, &ds->feas_tol);
+  dual_choose_phase(lp, ds->opt_tol, 0);
+  *status = splx_refresh_basic_solution(lp);
+  if (*status != 0) return true;
+  return select_row(ds, lp, row, other);
+}
+
+// Phase 2 after a refactorization or with rejected rows released: fresh basic
+// values and one more selection; a row found now settles the feasibility
+// tolerance.
+bool retry_phase2(DualSimplexState *ds, Problem *lp, int *row, int *other, int *status) {
+  *status = recompute_basic_values(lp);
+  if (*status != 0) return true;
+  if (!select_row(ds, lp, row, other)) return false;
+  const double kept = ds->feas_tol;
+  primal_tol_from_residual(lp, &ds->feas_tol);
+  settle_tolerance(&lp->splx->phase_count_a, kept, &ds->feas_tol);
+  return true;
+}
+
+// Phase 1 not yet dual feasible within the optimality tolerance: after a
+// residual-based raise that does not help, a tighter phase-1 tolerance gives
+// new phase-1 costs and values and one more selection.  Returns true when
+// the step ends (a row found or an error).
+bool retry_phase1(DualSimplexState *ds, Problem *lp, int *row, int *other, int *status) {
+  if (dual_is_dual_feasible(lp, ds->opt_tol)) return false;
+  dual_tol_from_residual(lp, &ds->opt_tol);
+  if (dual_is_dual_feasible(lp, ds->opt_tol)) return false;
+  tolerance_tighten(&ds->phase1_tol);
+  const int N = lp->data->ncols_slk;
+  for (int j = 0; j < N; ++j) dual_phase1_costs(lp, j, ds->phase1_tol);
+  dual_phase1_rhs(lp, lp->splx->work);
+  *status = splx_refresh_basic_solution(lp);
+  if (*status != 0) return true;
+  primal_tol_from_residual(lp, &ds->phase1_feas_tol);
+  return select_row(ds, lp, row, other);
+}
+
+// The final decision when pricing finds nothing: optimal in phase 2; in
+// phase 1 the phase is chosen again, dual infeasible when it stays.
+int final_decision(Environment *env, DualSimplexState *ds, Problem *lp, int *row, int *other) {
+  if (ds->phase != 1) {
+    lp->solstat = kStatusOptimal;
+    return 0;
+  }
+  dual_choose_phase(lp, ds->opt_tol, 0);
+  if (ds->phase == 1) {
+    lp->solstat = kStatusDualInfeasible;
+    return 0;
+  }
+  dual_switch_steepest_edge(env, lp);
+  const int status = recompute_basic_values(lp);
+  if (status != 0) return status;
+  if (!select_row(ds, lp, row, other)) lp->solstat = kStatusOptimal;
+  return 0;
+}
+
+// ---- Pivot step ------------------------------------------------------------------
+
+// The leaving row that was pivoted on last, for the re-examination of an
+// unbounded dual.
+struct LastLeaving {
+  int row = -1;
+  double infeasibility = 0.0;
+};
+
+// Rows rejected for numerical trouble in this pivot step and the best of
+// them: the largest step among the good ones, until one is good the largest
+// pivot relative to the row.
+struct Rejected {
+  int tried = 0;
+  int best = -1;
+  bool good = false;
+  double best_step = 0.0;
+  double best_ratio = 0.0;
+};
+
+void reject_row(DualSimplexState *ds, Rejected *rej, int row, double step) {
+  ++ds->rejected_rows;
+  ds->row_marks[row] = kMarkCandidate;
+  if (ds->tried_rows && rej->tried < ds->cand_count) ds->tried_rows[rej->tried++] = row;
+
+  const RatioTestWork *w = ds->ratio;
+  const double p = w->pivot_mag;
+  const double q = w->max_mag > 0.0 ? p / w->max_mag : 0.0;
+  const bool good = p >= kGoodPivot && q >= kGoodPivot;
+  if (good) {
+    if (!rej->good || step > rej->best_step) {
+      rej->good = true;
+      rej->best = row;
+      rej->best_step = step;
+      rej->best_ratio = q;
+    }
+  } else if (!rej->good && (rej->best < 0 || q > rej->best_ratio)) {
+    rej->best = row;
+    rej->best_step = step;
+    rej->best_ratio = q;
+  }
+}
+
+// A column chosen by pricing instead of a row moves to a bound; the step is
+// the change of the phase objective.
+int column_move(Environment *env, Problem *lp, int c) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  const int s = sol->cstat[c];
+  const double dj = sol->dj[c];
+  int target;
+  double step;
+  if (s != COL_FREE) {
+    target = 2 - s;
+    step = -dj;
+  } else if (c >= d->ncols_rng || d->ub[c] >= kInfBound) {
+    target = kDestLower;
+    step = dj;
+  } else if (dj < 0.0) {
+    target = kDestUpper;
+    step = -dj;
+  } else if (d->lb[c] > -kInfBound) {
+    target = kDestLower;
+    step = dj;
+  } else {
+    target = kDestUpper;
+    step = -dj;
+  }
+  return simplex_basis_change(env, lp, -1, target, c, nullptr, &step, nullptr, nullptr, nullptr,
+                              0);
+}
+
+// Tries candidate rows until one gives a result other than numerical
+// trouble.  list null: the first candidate is (row, other) from pricing and
+// further ones come from pricing; otherwise the count rows of list (the
+// tried rows, rewritten in place as they are rejected again).  Returns true
+// with *result when a candidate settled the step.
+bool try_candidates(Environment *env, Problem *lp, int row, int other, const int *list, int count,
+                    Rejected *rej, int *result, LastLeaving *last) {
+  DualSimplexState *ds = lp->dual;
+  Solution *sol = lp->solution;
+  for (int k = 0; k < count; ++k) {
+    if (list) {
+      row = list[k];
+      other = -1;
+    } else if (k > 0 && !select_row(ds, lp, &row, &other)) {
+      return false;
+    }
+    if (row < 0) {
+      if (other < 0) return false;
+      *result = column_move(env, lp, other);
+      return true;
+    }
+    sol->rayvar = sol->head[row];
+    char direction;
+    double infeasibility;
+    dual_leaving_info(lp, row, &direction, &infeasibility, nullptr);
+    double step = 0.0;
+    const int status = dual_ratio_and_pivot(env, lp, row, 0, infeasibility, direction, &step);
+    last->row = row;
+    last->infeasibility = infeasibility;
+    if (status != kStatusNumericalTrouble) {
+      *result = status;
+      return true;
+    }
+    reject_row(ds, rej, row, step);
+  }
+  return false;
+}
+
+void raise_markowitz(Environment *env, Problem *lp) {
+  SimplexState *st = lp->splx;
+  if (!(st->markowitz < kMarkowitzRaiseBelow)) return;
+  const double before = st->markowitz;
+  markowitz_raise(&st->markowitz);
+  if (st->markowitz - before > kMarkowitzNoticeChange) {
+    if (env->general->lp_display)
+      ZLVmsg(env->warning_channel, "Markowitz threshold set to %g.\n", st->markowitz);
+    weight_estimate_mark(&lp->dual->estimate);
+  }
+}
+
+// Every candidate failed: refactor (more than one update since the
+// factorization, or one and a coin toss), fall back to phase 1 after
+// shifting the dual infeasible costs, or force the best candidate through.
+// Returns true with *result when the step ends without a pivot.
+bool recover(Environment *env, Problem *lp, const Rejected &rej, int *result, LastLeaving *last) {
+  DualSimplexState *ds = lp->dual;
+  SimplexState *st = lp->splx;
+  Solution *sol = lp->solution;
+  const int updates = factor_updates(lp);
+  bool refactor = updates > 1;
+  if (updates == 1 && random_uniform(env) > kRefactorDraw) refactor = true;
+  if (refactor) {
+    const int status = refactor_and_recompute(env, lp);
+    *result = status != 0 ? status : kStatusNumericalTrouble;
+    return true;
+  }
+  if (ds->phase == 2 && sol->itcnt > st->last_ph1_it && !dual_is_dual_feasible(lp, ds->opt_tol)) {
+    dual_shift_sweep(&ds->perturb, lp);
+    dual_choose_phase(lp, ds->opt_tol, 0);
+    if (ds->phase == 1) {
+      st->last_ph1_it = sol->itcnt;
+      *result = kStatusNumericalTrouble;
+      return true;
+    }
+  }
+  if (rej.best < 0) {
+    *result = kStatusNumericalTrouble;
+    return true;
+  }
+  char direction;
+  double infeasibility;
+  dual_leaving_info(lp, rej.best, &direction, &infeasibility, nullptr);
+  last->row = rej.best;
+  last->infeasibility = infeasibility;
+  double step = 0.0;
+  *result = dual_ratio_and_pivot(env, lp, rej.best, 1, infeasibility, direction, &step);
+  return false;
+}
+
+// An unbounded dual is examined once more unless fast finish trusts it:
+// fresh factor and values, the phase chosen again, and the leaving row
+// pivoted on again when it is still infeasible.
+int confirm_unbounded(Environment *env, Problem *lp, int result, const LastLeaving &last) {
+  if (lp->solstat != kStatusDualUnbounded) return result;
+  DualSimplexState *ds = lp->dual;
+  SimplexState *st = lp->splx;
+  if (ds->phase == 2 && env->general->fast_finish != 0 &&
+      last.infeasibility >= kUnboundedTrustInfeas)
+    return result;
+
+  lp->solstat = 0;
+  if (factor_updates(lp) > 0) {
+    const int status = refactor_and_recompute(env, lp);
+    if (status != 0) return status;
+  }
+  const int phase_before = ds->phase;
+  if (phase_before == 1) {
+    const double kept = ds->phase1_feas_tol;
+    primal_tol_from_residual(lp, &ds->phase1_feas_tol);
+    ++st->phase_count_b;
+    if (st->phase_count_b >= kTolUpdatesBeforeLoosen && ds->phase1_feas_tol <= kept + kTolRaiseMin)
+      ds->phase1_feas_tol = 2.0 * kept;
+  }
+  dual_choose_phase(lp, ds->opt_tol, 0);
+  if (ds->phase == 1) return kStatusNumericalTrouble;
+  if (phase_before == 1) {
+    // The basic values are still those of the phase-1 problem.
+    const int status = splx_refresh_basic_solution(lp);
+    if (status != 0) return status;
+  }
+  primal_tol_from_residual(lp, &ds->feas_tol);
+  char direction;
+  double infeasibility;
+  dual_leaving_info(lp, last.row, &direction, &infeasibility, nullptr);
+  if (infeasibility <= kStillInfeasibleShare * ds->feas_tol) return kStatusNumericalTrouble;
+  double step = 0.0;
+  return dual_ratio_and_pivot(env, lp, last.row, 0, infeasibility, direction, &step);
+}
+
+}  // namespace
+
+// ---- Entry points ------------------------------------------------------------------
+
+int dual_iteration(DualSimplexState *, Environment *env, Problem *lp) {
+  for (;;) {
+    int row = -1, other = -1;
+    int status = dual_price_step(env, lp, &row, &other);
+    if (status != 0 || lp->solstat != 0) return status;
+    status = dual_pivot_step(env, lp, row, other);
+    if (status != kStatusNumericalTrouble) return status;
+  }
+}
+
+int dual_price_step(Environment *env, Problem *lp, int *row, int *other) {
+  *row = -1;
+  *other = -1;
+  DualSimplexState *ds = lp->dual;
+  SimplexState *st = lp->splx;
+  Solution *sol = lp->solution;
+  int status = 0;
+
+  const bool phase1_done = ds->phase == 1 && sol->objval < ds->phase1_stop &&
+                           dual_is_dual_feasible(lp, ds->phase1_tol);
+  if (!phase1_done) {
+    if (ds->refresh_request != 0 && ds->refresh_hold == 0) {
+      ds->refresh_request = 0;
+      ds->refresh_hold = 0;
+      if (ds->phase == 1)
+        dual_phase1_rhs(lp, st->work);
+      else if (lp->data->general && sol->itcnt > 0)
+        compute_basic_rhs(lp, st->work);
+      status = splx_refresh_basic_solution(lp);
+      if (status != 0) return status;
+    }
+    if (select_row(ds, lp, row, other)) return 0;
+  }
+
+  // No candidate.
+  bool refactored = false;
+  const bool rows_rejected = ds->rejected_rows > 0;
+  const bool keep_factor = env->general->fast_finish != 0 && simplex_within_limits(env, lp) &&
+                           !rows_rejected && ds->phase == 2;
+  if (!keep_factor && factor_updates(lp) > 0) {
+    status = dual_refactor_recompute(env, lp);
+    if (status != 0) return status;
+    refactored = true;
+  }
+  if (rows_rejected) pricing_reset_stale(lp);
+
+  if (ds->phase == 2) {
+    const bool plain = !ds->perturb.active && st->repair_cnt == 0 &&
+                       dual_is_dual_feasible(lp, ds->opt_tol);
+    if (plain) {
+      if (settle_phase2_tolerances(ds, lp, row, other, &status)) return status;
+    } else if (refactored || rows_rejected) {
+      if (retry_phase2(ds, lp, row, other, &status)) return status;
+    }
+  } else if (retry_phase1(ds, lp, row, other, &status)) {
+    return status;
+  }
+  return final_decision(env, ds, lp, row, other);
+}
+
+void dual_leaving_info(Problem *lp, int row, char *direction, double *infeasibility,
+                       double *bound_value) {
+  const Solution *sol = lp->solution;
+  const bool phase1 = lp->dual->phase == 1;
+  const double x = sol->x_b[row];
+  const double lb = sol->lb_b[row];
+  const double ub = sol->ub_b[row];
+  *infeasibility = 0.0;
+  if (bound_value) *bound_value = kSplxInfinity;
+
+  const int entry = dual_superbasic_entry(sol, row);
+  if (entry >= 0) {
+    const double b = sol->dsb.values[entry];
+    if (bound_value) *bound_value = b < 0.0 ? -b : b;
+    if (!phase1) {
+      if (b < 0.0) {
+        const double diff = x - ub;
+        *direction = diff > 0.0 ? kDirDown : kDirUp;
+        *infeasibility = std::fabs(diff);
+      } else {
+        const double diff = lb - x;
+        *direction = diff > 0.0 ? kDirUp : kDirDown;
+        *infeasibility = std::fabs(diff);
+      }
+      return;
+    }
+  } else if (!phase1) {
+    if (x >= lb) {
+      *direction = kDirDown;
+      *infeasibility = x - ub;
+    } else {
+      *direction = kDirUp;
+      *infeasibility = lb - x;
+    }
+    return;
+  }
+  *direction = x >= 0.0 ? kDirDown : kDirUp;
+  *infeasibility = std::fabs(x);
+}
+
+int dual_ratio_and_pivot(Environment *env, Problem *lp, int row, int forced, double infeasibility,
+                         char direction, double *step) {
+  DualSimplexState *ds = lp->dual;
+  SimplexState *st = lp->splx;
+  Solution *sol = lp->solution;
+  const ProblemData *d = lp->data;
+  LuFactor *lu = lp->lu;
+
+  // 1. Where the leaving variable goes, and how far the dual may move.
+  int target = direction == kDirUp ? kDestLower : kDestUpper;
+  double max_step = kSplxInfinity;
+  const int entry = dual_superbasic_entry(sol, row);
+  if (entry >= 0) {
+    const double b = sol->dsb.values[entry];
+    if (b < 0.0) {
+      target = kDestUpper;
+      if (direction == kDirUp) max_step = -b;
+    } else {
+      target = kDestLower;
+      if (direction == kDirDown) max_step = b;
+    }
+    if (sol->head[row] >= d->ncols_slk) target = kDestLower;
+  }
+
+  // 2-4. Inverse row, pivot row and the ratio test of the phase.
+  drop_spikes(lu);
+  lu_solve_entering(lu, row, &ds->rho);
+  pvec_clear(&ds->pivot_row);
+  RatioTestWork *w = ds->ratio;
+  w->harris_tol = ds->phase1_tol;
+  w->pivot_tol = kSplxPivotTol;
+  int status;
+  if (ds->phase == 1) {
+    status = dual_ratio_test_phase1(w, lp, direction, infeasibility, max_step, &ds->rho,
+                                    &ds->pivot_row);
+  } else {
+    w->flip_switch = d->general && ds->flip_switch ? 1 : 0;
+    status = dual_ratio_test(w, lp, direction, infeasibility, max_step, &ds->rho, &ds->pivot_row);
+  }
+
+  // 5. The test's verdict.
+  if (status == kStatusNumericalTrouble) {
+    if (!forced) {
+      *step = w->step;
+      drop_spikes(lu);
+      return status;
+    }
+  } else if (status == kStatusDualUnbounded) {
+    lp->solstat = kStatusDualUnbounded;
+    drop_spikes(lu);
+    return 0;
+  } else if (status != 0) {
+    drop_spikes(lu);
+    return status;
+  }
+
+  // 6. Entering column and step; with fast finish a step that takes the
+  // objective past its limit is recorded without pivoting.
+  const int q = w->result;
+  *step = w->step;
+  double change = w->obj_change;
+  if (!forced && env->general->fast_finish > 0 && simplex_within_limits(env, lp) &&
+      ds->phase == 2 && ds->perturb.shift_count == 0 && !ds->perturb.active) {
+    const double sense = d->objsen;
+    const double after = sol->objval + change * sense;
+    if (after * sense > st->objlim) {
+      sol->objval = after;
+      drop_spikes(lu);
+      return 0;
+    }
+  }
+
+  // 7. The entering column in basis coordinates and the pivot test.
+  WorkVector *alpha = nullptr;
+  if (q >= 0) {
+    alpha = &st->rowvec;
+    dual_entering_ftran(ds, alpha, lp, q, &ds->rho, &ds->pivot_row);
+    const double p = alpha->values[row];
+    if (!forced) {
+      st->after_rowvec_b = row;
+      st->after_rowvec_a = q;
+      int cond = 0;
+      lu_check_condition(lp, std::fabs(p), 0, &cond);
+      if (cond != 0) {
+        drop_spikes(lu);
+        return cond;
+      }
+      if (std::fabs(p) < kSplxPivotTol) {
+        drop_spikes(lu);
+        return kStatusNumericalTrouble;
+      }
+    } else if (p == 0.0) {
+      alpha->values[row] = kForcedZeroPivot;
+      if (alpha->count >= 0) {
+        bool listed = false;
+        for (int k = 0; k < alpha->count && !listed; ++k) listed = alpha->index[k] == row;
+        if (!listed) alpha->index[alpha->count++] = row;
+      }
+    }
+  }
+
+  // 8. The basis change, with the bound flips of the phase-2 test.
+  PackedVector *flips = nullptr;
+  if (ds->phase == 2 && ds->flips.index) {
+    ds->flips.length = ratio_work_flip_list(w, ds->flips.index);
+    flips = &ds->flips;
+  }
+  return simplex_basis_change(env, lp, row, target, q, flips, &change, alpha, &ds->rho,
+                              &ds->pivot_row, 0);
+}
+
+int dual_pivot_step(Environment *env, Problem *lp, int row, int other) {
+  DualSimplexState *ds = lp->dual;
+  PerturbationRecord &perturb = ds->perturb;
+  const int saved_limit = perturb.shift_limit;
+  const int count = ds->cand_count > 0 ? ds->cand_count : 1;
+
+  Rejected rej;
+  LastLeaving last;
+  int result = 0;
+  bool settled = try_candidates(env, lp, row, other, nullptr, count, &rej, &result, &last);
+  if (!settled) {
+    raise_markowitz(env, lp);
+    // Shifting may have run out: release the tried rows and try them again
+    // with shifting unlimited.
+    if (rej.good && perturb.shift_enabled && perturb.shift_count >= perturb.shift_limit &&
+        ds->tried_rows && rej.tried > 0) {
+      perturb.shift_limit = kSplxNone;
+      const int tried = rej.tried;
+      for (int k = 0; k < tried; ++k) ds->row_marks[ds->tried_rows[k]] = kMarkNormal;
+      ds->rejected_rows = ds->rejected_rows > tried ? ds->rejected_rows - tried : 0;
+      rej = Rejected{};
+      settled = try_candidates(env, lp, -1, -1, ds->tried_rows, tried, &rej, &result, &last);
+      if (!settled) raise_markowitz(env, lp);
+      perturb.shift_limit = saved_limit;
+    }
+    if (!settled && recover(env, lp, rej, &result, &last)) return result;
+  }
+  return confirm_unbounded(env, lp, result, last);
+}

@@ -1,0 +1,995 @@
+// The dual simplex loop: set-up of every simplex record, the iterations,
+// the exit check (superbasic pushes, perturbation removal, tolerance
+// re-tightening, rows fixed by singularity repairs, the hand-over to the
+// primal simplex), the end of run with its restarts, and the DualSimplexState.
+#include "simplex/dual_loop.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "env/env.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "env/param.h"
+#include "env/sparsebuf.h"
+#include "env/workvec.h"
+#include "factor/lu.h"
+#include "problem/invalidate.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+#include "simplex/crash.h"
+#include "simplex/dual_iteration.h"
+#include "simplex/dual_phase1.h"
+#include "simplex/dual_pricing.h"
+#include "simplex/dual_state.h"
+#include "simplex/pricing.h"
+#include "simplex/ratio.h"
+#include "simplex/rowwise.h"
+#include "simplex/scaling.h"
+#include "simplex/simplex.h"
+#include "simplex/splx_const.h"
+#include "zolva.h"
+
+namespace {
+
+// Dual pricing modes.
+constexpr int kPriceWeights = 1;
+constexpr int kPriceSteep = 2;
+constexpr int kPriceFull = 3;
+constexpr int kPriceUnit = 4;
+constexpr int kPriceSwitch = 5;
+// Mode 5 switches to steepest edge from this iteration count on.
+constexpr int kSwitchIterations = 100;
+// The time limit is looked at on multiples of this many iterations.
+constexpr int kTimeCheckPeriod = 25;
+// Elapsed-time lines: at multiples of this many iterations, at least this
+// many seconds apart.
+constexpr int kProgressPeriod = 1000;
+constexpr double kProgressSeconds = 10.0;
+// Snapshot kinds: the periodic basis snapshot and the recovery file.
+constexpr int kSnapshotPeriodic = 120;
+constexpr int kSnapshotRecovery = 88;
+// Superbasic push tolerance at the start of a call.
+constexpr double kPushTolStart = 1e-10;
+// The retightening acts at most this many times per call.
+constexpr int kRetightenUses = 2;
+// Unscaled re-solve: iteration allowance over the count so far.
+constexpr double kResolveAllowance = 1.05;
+// The partitioned row-wise copy is used from these sizes on.
+constexpr int kPartitionedColumnsPerRow = 100;
+constexpr int kPartitionedNonzeros = 1000000;
+
+// Where the loop goes next.
+enum class Next { kMain, kExit, kEnd, kReturn };
+
+// Everything one call of the loop keeps.
+struct Loop {
+  Environment *env = nullptr;
+  Problem *lp = nullptr;
+  int finisher = 0;
+  double start_time = 0.0;
+  double *markowitz = nullptr;
+  int skip = 0;
+  int *allow = nullptr;
+  int pricing = 0;         // pricing mode of the pass (the argument, then the kept one)
+  int start[6] = {};       // Solution counters a pass starts from: iterations, phase-1
+                           // iterations, the four push and exchange counters
+  int first_stop = -1;     // tolerance memory: iterations at the first end test
+  int retighten_uses = 0;
+  int fixed_row_uses = 0;
+  int passes = 0;
+  bool resolving = false;  // this pass is an unscaled re-solve
+  int scaling = 0;         // scaling mode of the pass
+  int itlim = 0;           // iteration limit of the pass
+  int resolve_start[6] = {};    // counters and threshold before the unscaled re-solve
+  double resolve_markowitz = 0.0;
+  double phase1_tols[3] = {0.0, 0.0, 0.0};  // feasibility, entry and current phase-1 tolerances
+  bool setup_done = false;
+  int progress_mark = 0;
+  double last_time_line = 0.0;
+  double push_tol = kPushTolStart;
+  int status = 0;          // internal status
+  int last_refactor = -1;  // refactorization count at the last summary line
+  int last_phase = 0;
+  int restart_kind = 0;
+  int saved_advanced = 0;  // parameters a re-solve overrides, put back at return
+  int saved_perturb = 0;
+};
+
+bool display(const Environment *env) { return env->general->lp_display != 0; }
+
+void flush_results(Environment *env) { ZLVflushchannel(env, env->results_channel); }
+
+void raise_refresh(DualSimplexState *ds) {
+  ds->refresh_request = kSplxNone;
+  ds->refresh_hold = 0;
+}
+
+// Basic right-hand side of the current phase into the work array, then the
+// basic values by a forward solve.
+int recompute_basic_values(Problem *lp) {
+  const DualSimplexState *ds = lp->dual;
+  if (ds->phase == 1) {
+    dual_phase1_rhs(lp, lp->splx->work);
+  } else if (lp->data->general) {
+    compute_basic_rhs(lp, lp->splx->work);
+  }
+  return splx_refresh_basic_solution(lp);
+}
+
+// Refactor a factor that has updates, then recompute the basic values.
+int refresh_after_updates(Environment *env, Problem *lp) {
+  if (lp->lu && lp->lu->updates > 0) {
+    const int status = dual_refactor_recompute(env, lp);
+    if (status != 0) return status;
+  }
+  return recompute_basic_values(lp);
+}
+
+void copy_counters_from(const Solution *s, int *out) {
+  out[0] = s->itcnt;
+  out[1] = s->phase1cnt;
+  out[2] = s->crossppush;
+  out[3] = s->crosspexch;
+  out[4] = s->crossdpush;
+  out[5] = s->crossdexch;
+}
+
+void copy_counters_to(const int *in, Solution *s) {
+  s->itcnt = in[0];
+  s->phase1cnt = in[1];
+  s->crossppush = in[2];
+  s->crosspexch = in[3];
+  s->crossdpush = in[4];
+  s->crossdexch = in[5];
+}
+
+// ---- The dual state's arrays ----------------------------------------------------------
+
+void reload_phase2_costs(DualSimplexState *ds, const ProblemData *d) {
+  const int nR = d->ncols_rng;
+  for (int j = 0; j < ds->cols_alloc; ++j) ds->cost[j] = j < nR ? d->obj[j] : 0.0;
+}
+
+void free_arrays(DualSimplexState *ds) {
+  mem_free(ds->row_marks);
+  mem_free(ds->cost);
+  mem_free(ds->signed_cost);
+  mem_free(ds->phase1_value);
+  mem_free(ds->above_mark);
+  mem_free(ds->below_mark);
+  mem_free(ds->work_marks);
+  ratio_work_free(&ds->ratio);
+  pvec_free(&ds->pivot_row);
+  spvec_free(&ds->rho);
+  spvec_free(&ds->flips);
+  spvec_free(&ds->work_packed);
+  vec_free(&ds->work_vec);
+}
+
+// A fresh state for m rows and cols column slots; 0 or 1001 (nothing left).
+int create_state(Environment *env, Problem *lp, int m, int cols) {
+  const size_t bytes = sizeof(DualSimplexState) + static_cast<size_t>(weight_estimate_bytes(m));
+  auto *block = static_cast<unsigned char *>(mem_calloc(1, bytes));
+  if (!block) return ZLV_ERR_NO_MEMORY;
+  auto *ds = reinterpret_cast<DualSimplexState *>(block);
+  pvec_init(&ds->pivot_row);
+  ds->rows_alloc = m;
+  ds->cols_alloc = cols;
+  weight_estimate_init(&ds->estimate, block + sizeof(DualSimplexState), m, m, lp->data->ncols,
+                       env->general->weight_estimate_switch);
+  const size_t n = static_cast<size_t>(cols);
+  const size_t rows = static_cast<size_t>(m);
+  ds->row_marks = mem_calloc_n<int>(rows);
+  ds->cost = mem_calloc_n<double>(n);
+  ds->signed_cost = mem_calloc_n<double>(n);
+  ds->phase1_value = mem_calloc_n<double>(n);
+  ds->above_mark = mem_calloc_n<int>(n);
+  ds->below_mark = mem_calloc_n<int>(n);
+  ds->work_marks = mem_calloc_n<int>(std::max(n, rows));
+  int status = 0;
+  ds->ratio = ratio_work_alloc(env, cols, &status);
+  bool ok = status == 0 && ds->row_marks && ds->cost && ds->signed_cost && ds->phase1_value &&
+            ds->above_mark && ds->below_mark && ds->work_marks;
+  ok = ok && pvec_create(&ds->pivot_row, cols) == 0;
+  ok = ok && spvec_create(&ds->rho, m) == 0 && spvec_create(&ds->flips, cols) == 0;
+  ok = ok && spvec_create(&ds->work_packed, m) == 0 && vec_create(&ds->work_vec, m) == 0;
+  if (!ok) {
+    free_arrays(ds);
+    void *raw = block;
+    mem_free_null(&raw);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  lp->dual = ds;
+  return 0;
+}
+
+// Back to the state of a fresh allocation, keeping the arrays.
+void reset_state(Environment *env, Problem *lp, DualSimplexState *ds) {
+  const ProblemData *d = lp->data;
+  // Costs left perturbed or shifted by a run that stopped early are stale.
+  if (ds->perturb.active || ds->perturb.shift_count > 0) ds->costs_current = 0;
+  ds->phase = 0;
+  ds->pricing_mode = 0;
+  if (ds->rejected_rows) {
+    std::memset(ds->row_marks, 0, sizeof(int) * static_cast<size_t>(ds->rows_alloc));
+    ds->rejected_rows = 0;
+  }
+  ds->refresh_hold = 0;
+  ds->refresh_request = kSplxNone;
+  ds->spare_word = 0;
+  ds->spare_a = 0.0;
+  ds->spare_b = 0.0;
+  ds->phase1_stop = 0.0;
+  ds->feas_tol = 0.0;
+  ds->phase1_feas_tol = kDualPhase1FeasTol;
+  ds->tol_loosened = 0;
+  ds->opt_tol = 0.0;
+  ds->phase1_entry_tol = 0.0;
+  ds->phase1_tol = 0.0;
+  ds->pricing_reset_mark = -1;
+  ds->flip_switch = env->general->bound_flips;
+  perturb_record_init(&ds->perturb, env);
+  stall_record_init(&ds->stall, env, lp);
+  ds->rho.length = 0;
+  ds->flips.length = 0;
+  ds->work_packed.length = 0;
+  vec_clear(&ds->work_vec);
+  if (!ds->costs_current) reload_phase2_costs(ds, d);
+}
+
+// ---- Set-up ------------------------------------------------------------------------
+
+// Step 3: the records of the run, in this order.
+int allocate_records(Loop &L) {
+  Problem *lp = L.lp;
+  int status = lp_simplex_state_init(lp, lp->data->ncols_slk, *L.markowitz);
+  if (status == 0) status = lu_init(L.env, lp);
+  if (status == 0) status = lp_solution_init(lp, kMethodDual);
+  if (status == 0) status = dual_state_alloc(L.env, lp);
+  return status;
+}
+
+// Step 4: parameters, the pass's iteration limit and the start counters.
+void load_pass(Loop &L) {
+  Problem *lp = L.lp;
+  DualSimplexState *ds = lp->dual;
+  dual_state_load_params(L.env, lp, L.pricing);
+  lp->splx->itlim = L.itlim;
+  copy_counters_to(L.start, lp->solution);
+  if (L.passes > 0) {
+    if (L.phase1_tols[0] > 0.0) ds->phase1_feas_tol = L.phase1_tols[0];
+    if (L.phase1_tols[1] > 0.0) ds->phase1_entry_tol = L.phase1_tols[1];
+    if (L.phase1_tols[2] > 0.0) ds->phase1_tol = L.phase1_tols[2];
+  }
+}
+
+bool start_holds_values(const Loop &L) {
+  return start_has_x(L.lp) && start_has_pi(L.lp) && L.env->general->advanced_start;
+}
+
+// Step 10: the pricing object of the mode.
+int setup_pricing(Loop &L) {
+  switch (L.lp->dual->pricing_mode) {
+    case kPriceWeights:
+    case kPriceSwitch:
+      return dual_setup_infeasibility_pricing(L.env, L.lp);
+    case kPriceSteep:
+    case kPriceFull:
+    case kPriceUnit:
+      return dual_setup_steepest_edge(L.env, L.lp);
+    default:
+      return ZLV_ERR_INCORRECT_USAGE_PRICING_INDICATOR;
+  }
+}
+
+// Step 11: the ratio-test workspace and the pivot-row parts.
+int setup_ratio_and_pivot_row(Loop &L) {
+  Problem *lp = L.lp;
+  DualSimplexState *ds = lp->dual;
+  int status = ratio_work_init_dual(ds->ratio, L.env, lp);
+  if (status != 0) return status;
+  const PartitionedRowwiseCopy *pc = lp->rowwise_part;
+  if (pc && pc->parts > 1 && pc->bounds) {
+    return pvec_set_parts(&ds->pivot_row, pc->parts, pc->bounds, L.env);
+  }
+  return pvec_set_parts(&ds->pivot_row, 1, nullptr, L.env);
+}
+
+// Set-up from step 2 on; kMain, or kExit with the status set.
+Next setup(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  GeneralParamBlock *g = env->general;
+  scale_set_mode(env, lp, L.scaling);
+  L.status = allocate_records(L);
+  if (L.status != 0) return Next::kExit;
+  load_pass(L);
+  ProblemData *d = lp->data;
+  L.status = splx_classify_bounds(env, lp, lp->splx->colmark);
+  if (L.status == 0) {
+    L.status =
+        splx_remove_fixed(lp, d->lbkind, d->ubkind, d->lb, d->ub, d->rhs, d->objoffset);
+  }
+  if (L.status != 0) return Next::kExit;
+  const bool values = start_holds_values(L);
+  const double push_time = values ? elapsed_seconds(env) : 0.0;
+  Solution *sol = lp->solution;
+  initial_basis_dispatch(env, lp, sol->cstat, sol->head, g->advanced_start);
+  L.setup_done = true;
+  if (!L.finisher && values) {
+    if (L.skip) {
+      lu_reset(lp->lu);
+      lp->solstat = ZLV_STAT_ABORTED_CROSSOVER;
+    } else {
+      L.status = dual_push(env, lp, push_time);
+      lp->dual->costs_current = 0;
+      lp_solution_invalidate(lp);
+      mark_rowwise_copy_stale(lp);
+      mark_partitioned_copy_stale(lp);
+      mark_pivot_row_cache_stale(lp);
+      if (L.status != 0) return Next::kExit;
+    }
+  }
+  if (lp->solstat != 0) return Next::kExit;
+  L.status = splx_choose_pivot_row_copy(env, lp);
+  if (L.status == 0) L.status = setup_pricing(L);
+  if (L.status == 0) L.status = setup_ratio_and_pivot_row(L);
+  if (L.status == 0 && g->perturb_at_start) {
+    L.status = dual_refactor_if_needed(env, lp);
+    if (L.status == 0) dual_perturb(&lp->dual->perturb, env, lp);
+  }
+  return L.status != 0 ? Next::kExit : Next::kMain;
+}
+
+// ---- Main loop -----------------------------------------------------------------------
+
+// Objective limit test after a phase-2 iteration; true when the run stops
+// (status 4 set, or an error in L.status).
+bool objective_limit_reached(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  Solution *sol = lp->solution;
+  const double sense = lp->data->objsen;
+  const double limit = lp->splx->objlim;
+  if (!(sol->objval * sense > limit)) return false;
+  if (env->general->fast_finish > 0 && simplex_within_limits(env, lp)) {
+    lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
+    return true;
+  }
+  L.status = refresh_after_updates(env, lp);
+  if (L.status != 0) return true;
+  if (lp->dual->phase == 2) sol->objval = dual_infeas_sum(lp, 1, 2);
+  if (!(sol->objval * sense > limit)) return false;
+  lu_btran(lp->lu, sol->cost_b, sol->pi);
+  lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
+  return true;
+}
+
+void progress_line(Loop &L, int iterations) {
+  Environment *env = L.env;
+  if (!display(env) || iterations == 0 || iterations % kProgressPeriod != 0 ||
+      iterations < L.progress_mark + kProgressPeriod) {
+    return;
+  }
+  L.progress_mark = iterations;
+  const double now = elapsed_seconds(env);
+  if (now - L.last_time_line < kProgressSeconds) return;
+  L.last_time_line = now;
+  ZLVmsg(env->results_channel, "Elapsed time = %7.2f sec. (%d iterations)\n",
+         now - L.start_time, iterations);
+  flush_results(env);
+}
+
+void log_iteration(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  const int level = env->general->lp_display;
+  const int phase = lp->dual->phase;
+  if (level >= 2) {
+    dual_log_detail(env, lp);
+  } else if (level == 1) {
+    const int refactors = lp->splx->refactor_cnt;
+    if (refactors != L.last_refactor || phase != L.last_phase) {
+      dual_log_summary(env, lp);
+      L.last_refactor = refactors;
+    }
+  }
+  L.last_phase = phase;
+}
+
+// Leaving by the iteration or time limit, the callback or the skip flag:
+// bring the basic solution up to date and set the limit or aborted status.
+void stop_by_limit(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  const GeneralParamBlock *g = env->general;
+  if (!L.finisher && !(g->fast_finish && simplex_within_limits(env, lp))) {
+    L.status = refresh_after_updates(env, lp);
+    if (L.status != 0) return;
+  }
+  const bool feasible = lp->dual->phase == 2;
+  if (lp->solution->itcnt >= lp->splx->itlim) {
+    lp->solstat = feasible ? ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE
+                           : ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE;
+  } else if (elapsed_seconds(env) - L.start_time > lp->splx->timelim) {
+    lp->solstat = feasible ? ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE
+                           : ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE;
+  } else {
+    lp->solstat = feasible ? ZLV_STAT_ABORTED_FEASIBLE : ZLV_STAT_ABORTED_INFEASIBLE;
+  }
+}
+
+// One pass over the main loop until a status or an error is set.
+Next main_loop(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  const GeneralParamBlock *g = env->general;
+  L.status = dual_refactor_if_needed(env, lp);
+  if (L.status != 0) return Next::kExit;
+  Solution *sol = lp->solution;
+  if (sol->itcnt == L.start[0]) init_dual_norms(env, lp, &L.skip);
+  stall_snapshot(&lp->dual->stall, lp);
+  L.last_phase = lp->dual->phase;
+  for (;;) {
+    const int it = sol->itcnt;
+    if (it >= lp->splx->itlim || L.skip) break;
+    if (L.finisher && (lp->dual->phase == 1 || lp_has_simplex_data(lp))) break;
+    if (g->lp_callback && g->lp_callback(env, lp, ZLV_CB_DUAL, g->lp_callback_handle) != 0) {
+      break;
+    }
+    if (it != 0 && it % kTimeCheckPeriod == 0 &&
+        elapsed_seconds(env) - L.start_time > lp->splx->timelim) {
+      break;
+    }
+    L.status = dual_iteration(lp->dual, env, lp);
+    if (L.status != 0 || lp->solstat != 0) return Next::kExit;
+    if (it >= kSwitchIterations && lp->dual->pricing_mode == kPriceSwitch) {
+      dual_switch_steepest_edge(env, lp);
+    }
+    if (lp->dual->phase == 2 && sol->psb.length == 0 && sol->dsb.length == 0 &&
+        objective_limit_reached(L)) {
+      return Next::kExit;
+    }
+    if (it != 0 && g->basis_save_interval > 0 && it % g->basis_save_interval == 0) {
+      write_basis_snapshot(env, lp, kSnapshotPeriodic);
+    }
+    progress_line(L, it);
+    L.status = stall_check(&lp->dual->stall, env, lp, g->perturb_at_start);
+    if (L.status != 0) return Next::kExit;
+    sol->itcnt = it + 1;
+    if (lp->dual->phase == 1) ++sol->phase1cnt;
+    log_iteration(L);
+  }
+  stop_by_limit(L);
+  return Next::kExit;
+}
+
+// ---- Exit check and hand-over ----------------------------------------------------------
+
+// Superbasic pushes after an optimal end; true when a push ran and the loop
+// iterates again.
+bool push_superbasics(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  Solution *sol = lp->solution;
+  const double cap = lp->dual->opt_tol;
+  bool ran = false;
+  int status = 0;
+  if (sol->dsb.length > 0) {
+    status = dual_push_superbasics(env, lp, -L.push_tol);
+    ran = true;
+    if (sol->dsb.length > 0) L.push_tol = std::min(10.0 * L.push_tol, cap);
+  }
+  if (status == 0 && sol->psb.length > 0) {
+    status = primal_push_superbasics(env, lp, -L.push_tol);
+    ran = true;
+    if (sol->psb.length > 0) L.push_tol = std::min(10.0 * L.push_tol, cap);
+  }
+  if (status != 0) {
+    L.status = status;
+    return false;
+  }
+  return ran;
+}
+
+// The primal simplex finishes a run whose perturbation removal left the
+// basis dual infeasible; the dual loop then goes on from its result.
+Next hand_over(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  GeneralParamBlock *g = env->general;
+  const int saved_advanced = g->advanced_start;
+  const double saved_feas = g->feasibility_tol;
+  g->advanced_start = 1;
+  g->feasibility_tol = lp->dual->feas_tol;
+  lp->solution->has_basis = 1;
+  SimplexState *detached = lp->splx;
+  lp->splx = nullptr;
+  DualSimplexState *dual = nullptr;
+  if (L.pricing != kPriceSteep && L.pricing != kPriceFull) {
+    dual = lp->dual;
+    lp->dual = nullptr;
+  }
+  const Solution *sol = lp->solution;
+  const int status = primal_simplex(env, lp, sol->itcnt, sol->phase1cnt, L.start_time,
+                                    g->primal_pricing, &detached->markowitz, L.skip, 1, L.allow);
+  primal_state_free(lp);
+  lp_simplex_state_free(lp);
+  g->advanced_start = saved_advanced;
+  g->feasibility_tol = saved_feas;
+  lp->splx = detached;
+  lp->solstat = 0;
+  if (lp->solution) {
+    lp->solution->method = kMethodDual;
+    lp->solution->valid = 0;
+  }
+  if (dual) {
+    dual_state_free(lp);
+    lp->dual = dual;
+  }
+  lp->dual->costs_current = 0;
+  dual_price_rebuild(lp->dual, lp);
+  L.status = status;
+  if (L.status == 0) L.status = splx_choose_pivot_row_copy(env, lp);
+  return L.status != 0 ? Next::kExit : Next::kMain;
+}
+
+Next exit_check(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  const GeneralParamBlock *g = env->general;
+  if (lp->solstat == ZLV_STAT_OPTIMAL && lp->solution && lp->dual && push_superbasics(L)) {
+    return Next::kMain;
+  }
+  if (L.finisher) return Next::kReturn;
+  if (!lp->dual) return Next::kEnd;
+  if (g->method_switch > 0) {
+    const int before = lp->solstat;
+    const int perturbations = lp->dual->perturb.count;
+    if (dual_end_perturbation_check(env, lp, L.status)) {
+      if (before == ZLV_STAT_OPTIMAL && perturbations <= 1) {
+        L.status = dual_refactor_if_needed(env, lp);
+        if (L.status != 0) return Next::kExit;
+        if (lp->dual->phase == 1) return hand_over(L);
+      }
+      return Next::kMain;
+    }
+  } else {
+    if (lp->solution) tol_mark_iteration(&L.first_stop, lp->solution->itcnt);
+    if (dual_end_perturbation_check(env, lp, L.status)) return Next::kMain;
+  }
+  if (dual_retighten_tolerances(env, lp, &L.retighten_uses, L.status)) return Next::kMain;
+  // An error ends the run; freeing fixed rows would let the loop overwrite it.
+  if (L.status == 0 && free_fixed_rows(env, lp, &L.fixed_row_uses)) return Next::kMain;
+  return Next::kEnd;
+}
+
+// ---- End of run ------------------------------------------------------------------------
+
+const double *saved_weights(const Problem *lp) {
+  const DualSimplexState *ds = lp->dual;
+  return ds && ds->norms && ds->norms->norms_valid ? ds->norms->weights : nullptr;
+}
+
+bool factor_valid(const Problem *lp) { return lp->lu && lp->lu->valid; }
+
+// Steps 1 to 5: basis word, duals, fixed columns, threshold, final checks.
+void finish_solution(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  const GeneralParamBlock *g = env->general;
+  Solution *sol = lp->solution;
+  if (sol && factor_valid(lp)) sol->has_basis = 1;
+  const bool basic = lp_has_simplex_solution_stat(lp) != 0;
+  if (g->fast_finish < 2 && basic && factor_valid(lp) &&
+      (lp->lu->updates > 0 || sol->dsb.changes != 0)) {
+    sol->dsb.changes = 0;
+    lu_btran(lp->lu, sol->cost_b, sol->pi);
+  }
+  if (basic && lp->splx) {
+    if (!(g->fast_finish >= 2 && simplex_within_limits(env, lp))) {
+      splx_fixed_column_status(lp, sol->dj, 0);
+      const int phase = lp->dual ? lp->dual->phase : 0;
+      if (phase == 1 || phase == 2) sol->objval = dual_infeas_sum(lp, 1, phase);
+    } else {
+      splx_fixed_column_status(lp, sol->dj, 1);
+    }
+  }
+  if (lp->splx) *L.markowitz = lp->splx->markowitz;
+  if (!(g->fast_finish && simplex_within_limits(env, lp))) splx_final_infeasibilities(env, lp);
+  splx_restore_fixed(lp, g->fast_finish);
+}
+
+// Steps 6 and 7: an unscaled re-solve or its fallback; true to start again.
+bool plan_restart(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  GeneralParamBlock *g = env->general;
+  Solution *sol = lp->solution;
+  if (L.status != 0 || !sol) return false;
+  if (g->fast_finish == 0 && *L.allow && !L.resolving &&
+      lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES && lp_is_scaled(lp)) {
+    if (splx_save_start(lp, saved_weights(lp)) != 0) return false;
+    copy_counters_from(sol, L.resolve_start);
+    L.resolve_markowitz = *L.markowitz;
+    L.resolving = true;
+    L.scaling = -1;
+    g->perturb_at_start = 0;
+    g->advanced_start = 1;
+    L.retighten_uses = 0;
+    L.fixed_row_uses = 0;
+    const double allowance = kResolveAllowance * static_cast<double>(sol->itcnt);
+    L.itlim = allowance < g->iteration_limit ? static_cast<int>(allowance) : g->iteration_limit;
+    copy_counters_from(sol, L.start);
+    L.restart_kind = CHG_DUAL_WORK;
+    return true;
+  }
+  if (L.resolving && (lp->solstat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
+                      lp->solstat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE)) {
+    *L.allow = 0;
+    L.resolving = false;
+    L.scaling = g->scaling;
+    L.itlim = g->iteration_limit;
+    std::memcpy(L.start, L.resolve_start, sizeof(L.start));
+    *L.markowitz = L.resolve_markowitz;
+    L.restart_kind = CHG_PRIMAL_WORK;
+    return true;
+  }
+  L.resolving = false;
+  return false;
+}
+
+// Step 8: the final basis (and dual norms) become the problem's start.
+void save_start(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  if (L.status == 0 && lp_has_simplex_solution(lp)) {
+    const int status = splx_save_start(lp, saved_weights(lp));
+    if (status != 0) {
+      L.status = status;
+      lp->solstat = 0;
+    }
+    return;
+  }
+  if (L.status == ZLV_ERR_NO_MEMORY && L.setup_done && lp->solution &&
+      lp->solution->itcnt > L.progress_mark) {
+    lp_simplex_state_free(lp);
+    dual_state_free(lp);
+    lu_free(lp);
+    if (splx_save_start(lp, nullptr) == 0) write_basis_snapshot(env, lp, kSnapshotRecovery);
+  }
+}
+
+// Steps 9 to 11.
+void wind_down(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  flush_results(env);
+  if (lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) {
+    const int status = solution_from_start(lp);
+    if (status != 0) {
+      lp->solstat = 0;
+      L.status = status;
+    }
+  }
+  const Solution *sol = lp->solution;
+  if (lp_has_simplex_solution(lp) && sol->dsb.length > 0 && display(env)) {
+    ZLVmsg(env->results_channel, "Dual superbasis exists (%d).\n", sol->dsb.length);
+  }
+  if (lp->lu) {
+    lp->lu->spike_row.length = 0;
+    lp->lu->spike_col.length = 0;
+  }
+  tol_adapt_after_run(L.first_stop, env, lp);
+}
+
+// Set-up step 1, once per call.
+void once_per_call(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  tol_sync_params(&L.first_stop, env, lp);
+  const Solution *sol = lp->solution;
+  if (sol && sol->psb.length > 0 && env->general->advanced_start) {
+    ZLVmsg(env->results_channel, "%d primal superbasics exist\n", sol->psb.length);
+  }
+  env_set_random_seed(env, 1);
+}
+
+void restart(Loop &L) {
+  Problem *lp = L.lp;
+  if (lp->dual) {
+    L.pricing = lp->dual->pricing_mode;
+    L.phase1_tols[0] = lp->dual->phase1_feas_tol;
+    L.phase1_tols[1] = lp->dual->phase1_entry_tol;
+    L.phase1_tols[2] = lp->dual->phase1_tol;
+  }
+  lp_invalidate(L.env, lp, L.restart_kind);
+  ++L.passes;
+  L.setup_done = false;
+}
+
+}  // namespace
+
+// ---- The loop ------------------------------------------------------------------------------
+
+int dual_simplex_loop(Environment *env, Problem *lp, int start_iterations, int start_phase1,
+                      double start_time, int pricing, double *markowitz, int skip, int finisher,
+                      int *allow) {
+  GeneralParamBlock *g = env->general;
+  Loop L{};
+  L.env = env;
+  L.lp = lp;
+  L.finisher = finisher;
+  L.start_time = start_time;
+  L.markowitz = markowitz;
+  L.skip = skip;
+  L.allow = allow;
+  L.pricing = pricing;
+  L.start[0] = start_iterations;
+  L.start[1] = start_phase1;
+  L.scaling = g->scaling;
+  L.itlim = g->iteration_limit;
+  L.progress_mark = start_iterations;
+  L.last_time_line = start_time;
+  L.saved_advanced = g->advanced_start;
+  L.saved_perturb = g->perturb_at_start;
+  once_per_call(L);
+  for (;;) {
+    Next next = setup(L);
+    while (next == Next::kMain || next == Next::kExit) {
+      next = next == Next::kMain ? main_loop(L) : exit_check(L);
+    }
+    if (next == Next::kReturn) break;
+    finish_solution(L);
+    if (plan_restart(L)) {
+      restart(L);
+      continue;
+    }
+    save_start(L);
+    wind_down(L);
+    break;
+  }
+  g->advanced_start = L.saved_advanced;
+  g->perturb_at_start = L.saved_perturb;
+  return L.status;
+}
+
+// ---- The dual state ------------------------------------------------------------------------
+
+int dual_state_alloc(Environment *env, Problem *lp) {
+  const ProblemData *d = lp->data;
+  const int m = d->nrows;
+  const int cols = d->ncols_slk + m;
+  DualSimplexState *ds = lp->dual;
+  if (ds && (ds->rows_alloc != m || ds->cols_alloc != cols)) {
+    dual_state_free(lp);
+    ds = nullptr;
+  }
+  if (!ds) {
+    const int status = create_state(env, lp, m, cols);
+    if (status != 0) return status;
+    ds = lp->dual;
+  }
+  reset_state(env, lp, ds);
+  return 0;
+}
+
+void dual_state_load_params(Environment *env, Problem *lp, int pricing) {
+  const GeneralParamBlock *g = env->general;
+  const ProblemData *d = lp->data;
+  SimplexState *st = lp->splx;
+  DualSimplexState *ds = lp->dual;
+  const int m = d->nrows;
+  const int n = d->ncols_rng;
+  st->itlim = g->iteration_limit;
+  ds->phase1_stop = m * g->optimality_tol;
+  ds->feas_tol = g->feasibility_tol;
+  ds->opt_tol = g->optimality_tol;
+  ds->phase1_entry_tol = std::min(d->tol_dual, g->optimality_tol);
+  ds->phase1_tol = ds->phase1_entry_tol;
+  int sections = 35;
+  if (n < 100) {
+    sections = 5;
+  } else if (n < 500) {
+    sections = 10;
+  } else if (n < 1000) {
+    sections = 15;
+  } else if (n < 5000) {
+    sections = 20;
+  } else if (n < 10000) {
+    sections = 25;
+  } else if (n < 100000) {
+    sections = 30;
+  }
+  st->run_word = sections;
+  st->timelim = g->time_limit;
+  st->pivot_tol = g->pivot_tol;
+  st->repair_lim = g->size_level_cap;
+  int level = 4;
+  if (m < 10) {
+    level = 0;
+  } else if (m < 100) {
+    level = 1;
+  } else if (m < 1000) {
+    level = 2;
+  } else if (m < 10000) {
+    level = 3;
+  }
+  const int cap = g->size_level_cap;
+  if (cap != 0 && cap <= level) level = cap - 1;
+  st->size_level = level;
+  st->objlim = d->objsen == -1 ? -g->obj_lower_limit : g->obj_upper_limit;
+  if (pricing == 0) pricing = lp->start && g->advanced_start ? kPriceUnit : kPriceSteep;
+  ds->pricing_mode = pricing;
+}
+
+void dual_state_free(Problem *lp) {
+  if (!lp || !lp->dual) return;
+  dual_pricing_free(lp);
+  dual_norms_free(lp);
+  DualSimplexState *ds = lp->dual;
+  free_arrays(ds);
+  void *block = ds;
+  mem_free_null(&block);
+  lp->dual = nullptr;
+}
+
+void dual_state_reset_flag(Problem *lp) {
+  if (lp && lp->dual) lp->dual->costs_current = 0;
+}
+
+int dual_state_perturbed(const DualSimplexState *ds) { return ds && ds->perturb.active; }
+
+void dual_state_tolerances(const DualSimplexState *ds, double *opt_tol, double *feas_tol) {
+  *opt_tol = ds ? ds->opt_tol : 0.0;
+  *feas_tol = ds ? ds->feas_tol : 0.0;
+}
+
+// ---- Pieces of the exit check --------------------------------------------------------------
+
+int dual_end_perturbation_check(Environment *env, Problem *lp, int status) {
+  DualSimplexState *ds = lp->dual;
+  if (!lp->splx || !lp->solution || !ds) return 0;
+  if (!ds->perturb.active && ds->perturb.shift_count <= 0) return 0;
+  splx_end_perturbation(&ds->stall, env, lp);
+  if (status != 0 || lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) return 0;
+  lp->solstat = 0;
+  return 1;
+}
+
+int dual_retighten_tolerances(Environment *env, Problem *lp, int *uses, int status) {
+  DualSimplexState *ds = lp->dual;
+  if (status != 0 || !ds || *uses >= kRetightenUses) return 0;
+  const GeneralParamBlock *g = env->general;
+  bool act = false;
+  if (lp->solstat == ZLV_STAT_INFEASIBLE) {
+    act = ds->phase1_feas_tol > kDualPhase1FeasTol;
+  } else if (lp->solstat == ZLV_STAT_OPTIMAL) {
+    act = ds->feas_tol > g->feasibility_tol || ds->opt_tol > g->optimality_tol;
+  }
+  if (!act) return 0;
+  ds->feas_tol = g->feasibility_tol;
+  ds->opt_tol = g->optimality_tol;
+  ds->phase1_feas_tol = std::min(ds->phase1_feas_tol, kDualPhase1FeasTol);
+  ds->phase1_entry_tol = std::min(ds->phase1_entry_tol, ds->opt_tol);
+  ds->phase1_tol = std::min(ds->phase1_tol, ds->phase1_entry_tol);
+  raise_refresh(ds);
+  lp->solstat = 0;
+  ++*uses;
+  return 1;
+}
+
+namespace {
+
+// Row of a slack, range or added column.
+int row_of_logical(const ProblemData *d, int j) {
+  return j < d->ncols_rng ? d->matind[d->matbeg[j]] : d->slackrow[j - d->ncols_rng];
+}
+
+}  // namespace
+
+int free_fixed_rows(Environment *env, Problem *lp, int *uses) {
+  SimplexState *st = lp->splx;
+  DualSimplexState *ds = lp->dual;
+  Solution *sol = lp->solution;
+  if (!st || !ds || !sol || st->repair_cnt <= st->size_level) return 0;
+  if (lp->solstat != ZLV_STAT_OPTIMAL && lp->solstat != ZLV_STAT_INFEASIBLE) return 0;
+  const ProblemData *d = lp->data;
+  const int m = d->nrows;
+  const double t = ds->phase == 1 ? ds->phase1_feas_tol : ds->feas_tol;
+  const char *format = lp_is_scaled(lp) ? "Scaled reduced cost of fixed row '%s' %g\n"
+                                        : "Reduced cost of fixed row '%s' %g\n";
+  int walked = 0;
+  int violations = 0;
+  for (int i = 0; i < m; ++i) {
+    if (ds->row_marks[i] != kMarkRepaired) continue;
+    ds->row_marks[i] = kMarkNormal;
+    ++walked;
+    const double v = sol->x_b[i];
+    double reported = 0.0;
+    bool violates = false;
+    if (sol->lbkind_b[i] != kBoundInfinite && v < -t) {
+      violates = true;
+      reported = v;
+    } else if (sol->ubkind_b[i] != kBoundInfinite && v > t) {
+      violates = true;
+      reported = -v;
+    }
+    if (!violates) continue;
+    ++violations;
+    const int row = row_of_logical(d, sol->head[i]);
+    ZLVmsg(env->warning_channel, format, row_name(env, d->rowname, m, row), reported);
+  }
+  if (walked == 0) return 0;
+  if (violations == 0) {
+    ZLVmsgstr(env->warning_channel, "Fixed rows satisfy optimality criteria.\n");
+    return 0;
+  }
+  if (*uses == 0) {
+    ++*uses;
+    ZLVmsgstr(env->warning_channel, "Attempting to free fixed rows.\n");
+    lp->solstat = 0;
+    raise_refresh(ds);
+    return 1;
+  }
+  ZLVmsg(env->warning_channel, "There are %d violations to optimality.\n", violations);
+  lp->solstat = ds->phase == 1 ? ZLV_STAT_NON_OPTIMAL_INFEASIBLE : ZLV_STAT_NON_OPTIMAL_FEASIBLE;
+  return 0;
+}
+
+void splx_fixed_column_status(Problem *lp, double *dj, int clear_only) {
+  const SimplexState *st = lp->splx;
+  Solution *sol = lp->solution;
+  if (!st || !st->colmark || !sol || !sol->cstat) return;
+  const ProblemData *d = lp->data;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    // A fixed column the starting basis made basic keeps its place.
+    if (st->colmark[j] != kMarkFixed || sol->cstat[j] == COL_BASIC) continue;
+    if (clear_only) {
+      dj[j] = 0.0;
+      continue;
+    }
+    ColumnView col;
+    colview_get(lp, j, &col);
+    double reduced = d->objsen * d->obj[j];
+    for (int k = 0; k < col.count; ++k) reduced -= sol->pi[col.rows[k]] * col.values[k];
+    if (reduced >= 0.0) {
+      sol->cstat[j] = COL_AT_LOWER;
+      dj[j] = reduced;
+    } else {
+      sol->cstat[j] = COL_AT_UPPER;
+      dj[j] = -reduced;
+    }
+  }
+}
+
+int splx_choose_pivot_row_copy(Environment *env, Problem *lp) {
+  const ProblemData *d = lp->data;
+  const double n = d->ncols_rng;
+  const double m = d->nrows;
+  const bool partitioned = n >= kPartitionedColumnsPerRow * m + kPartitionedColumnsPerRow ||
+                           lp->splx->bound_count_a >= kPartitionedNonzeros ||
+                           env->general->threads > 1;
+  free_pivot_row_cache(lp);
+  if (partitioned) {
+    free_rowwise_copy(lp);
+    return build_partitioned_rowwise_copy(env, lp);
+  }
+  free_partitioned_rowwise_copy(lp);
+  return build_rowwise_copy(lp);
+}
+
+// ---- Basic solution refresh -------------------------------------------------------------------
+
+int splx_refresh_basic_solution(Problem *lp) {
+  if (!lp || !lp->lu || !lp->splx || !lp->solution || !lp->splx->work) return 0;
+  Solution *sol = lp->solution;
+  lu_ftran(lp->lu, lp->splx->work, sol->x_b);
+  if (sol->method == kMethodDual && lp->dual) {
+    dual_price_rebuild(lp->dual, lp);
+    lp->dual->pricing_reset_mark = lp->splx->refactor_cnt;
+  }
+  return 0;
+}

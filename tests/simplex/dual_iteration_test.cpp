@@ -1,0 +1,349 @@
+// One dual simplex iteration on small factored problems: iterations driven
+// by hand reach the optimum or a final status, a row with a tiny pivot is
+// rejected and the next one tried, the recovery when every candidate fails
+// (force the pivot on a fresh factor, refactor after updates), the check of
+// an unbounded dual, and the objective-limit shortcut.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "env/env.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "env/param.h"
+#include "env/workvec.h"
+#include "factor/lu.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "simplex/dual_iteration.h"
+#include "simplex/dual_phase1.h"
+#include "simplex/dual_state.h"
+#include "simplex/pricing.h"
+#include "simplex/ratio.h"
+#include "simplex/simplex.h"
+#include "simplex/splx_const.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr double kInf = 1e20;
+
+struct Col {
+  std::vector<std::pair<int, double>> entries;  // (row, value)
+  double obj;
+  double lb = 0.0;
+  double ub = kInf;
+};
+
+// A problem with the dual simplex records built by hand around a slack
+// basis: SimplexState, Solution, row-wise copy, factor, and a dual state in
+// pricing mode 1 with the tolerances of the environment's parameters.
+struct DualIterationTest : ::testing::Test {
+  EnvFixture fx;
+  ZLVlp lp = nullptr;
+  DualSimplexState *ds = nullptr;
+  MessageCollector warnings;
+
+  ZLVenv env() { return fx.env; }
+  ProblemData *d() { return lp->data; }
+  Solution *sol() { return lp->solution; }
+  SimplexState *st() { return lp->splx; }
+  int m() { return lp->data->nrows; }
+  int slack(int row) {
+    for (int k = d()->ncols_rng; k < d()->ncols_slk; ++k)
+      if (d()->slackrow[k - d()->ncols_rng] == row) return k;
+    return -1;
+  }
+
+  void TearDown() override {
+    if (!lp) return;
+    if (ds) {
+      dual_pricing_free(lp);
+      dual_norms_free(lp);
+      ratio_work_free(&ds->ratio);
+      spvec_free(&ds->rho);
+      spvec_free(&ds->flips);
+      spvec_free(&ds->work_packed);
+      vec_free(&ds->work_vec);
+      pvec_free(&ds->pivot_row);
+      mem_free(ds->row_marks);
+      mem_free(ds->cost);
+      mem_free(ds->signed_cost);
+      mem_free(ds->phase1_value);
+      mem_free(ds->above_mark);
+      mem_free(ds->below_mark);
+      mem_free(ds->work_marks);
+      mem_free(ds);
+      lp->dual = nullptr;
+    }
+    free_rowwise_copy(lp);
+    ZLVfreeprob(env(), &lp);
+  }
+
+  // Rows 'L' or 'G' only (each gets a slack); minimization.
+  void load(const std::string &sense, const std::vector<double> &rhs,
+            const std::vector<Col> &cols) {
+    const int n = static_cast<int>(cols.size());
+    const int rows = static_cast<int>(sense.size());
+    std::vector<int> beg, cnt, ind;
+    std::vector<double> val, obj, lb, ub;
+    for (const Col &c : cols) {
+      beg.push_back(static_cast<int>(ind.size()));
+      cnt.push_back(static_cast<int>(c.entries.size()));
+      for (auto [r, v] : c.entries) {
+        ind.push_back(r);
+        val.push_back(v);
+      }
+      obj.push_back(c.obj);
+      lb.push_back(c.lb);
+      ub.push_back(c.ub);
+    }
+    int status = 0;
+    lp = ZLVcreateprob(env(), &status, "diter");
+    ASSERT_NE(lp, nullptr);
+    ASSERT_EQ(ZLVcopylp(env(), lp, n, rows, 1, obj.data(), rhs.data(), sense.data(), beg.data(),
+                        cnt.data(), ind.data(), val.data(), lb.data(), ub.data(), nullptr),
+              0);
+    build_records();
+  }
+
+  void build_records() {
+    ASSERT_EQ(lp_simplex_state_init(lp, 10, 0.01), 0);
+    ASSERT_EQ(lp_solution_init(lp, kMethodDual), 0);
+    ASSERT_EQ(splx_classify_bounds(env(), lp, st()->colmark), 0);
+    st()->objlim = 1e75;
+    st()->run_word = 5;  // candidate count of the pricing record
+    st()->pivot_tol = env()->general->pivot_tol;
+    int *cstat = sol()->cstat;
+    std::fill(cstat, cstat + d()->ncols_next, static_cast<int>(COL_AT_LOWER));
+    for (int i = 0; i < m(); ++i) {
+      sol()->head[i] = slack(i);
+      cstat[slack(i)] = COL_BASIC;
+    }
+    ASSERT_EQ(build_rowwise_copy(lp), 0);
+    attach_dual_state();
+    ASSERT_EQ(dual_refactor_if_needed(env(), lp), 0);
+    ASSERT_EQ(splx_refresh_basic_solution(lp), 0);
+  }
+
+  void attach_dual_state() {
+    const int rows = m(), N = d()->ncols_slk;
+    auto *block = static_cast<unsigned char *>(
+        mem_calloc(sizeof(DualSimplexState) + weight_estimate_bytes(rows), 1));
+    ASSERT_NE(block, nullptr);
+    ds = reinterpret_cast<DualSimplexState *>(block);
+    weight_estimate_init(&ds->estimate, block + sizeof(DualSimplexState), rows, rows, d()->ncols,
+                         0);
+    lp->dual = ds;
+    ds->row_marks = mem_calloc_n<int>(rows);
+    ds->cost = mem_calloc_n<double>(N);
+    for (int j = 0; j < d()->ncols; ++j) ds->cost[j] = d()->obj[j];
+    ds->signed_cost = mem_calloc_n<double>(N);
+    ds->phase1_value = mem_calloc_n<double>(N);
+    ds->above_mark = mem_calloc_n<int>(N);
+    ds->below_mark = mem_calloc_n<int>(N);
+    ds->work_marks = mem_calloc_n<int>(std::max(N, rows));
+    ASSERT_EQ(spvec_create(&ds->rho, rows), 0);
+    ASSERT_EQ(spvec_create(&ds->flips, N), 0);
+    ASSERT_EQ(spvec_create(&ds->work_packed, rows), 0);
+    ASSERT_EQ(vec_create(&ds->work_vec, rows), 0);
+    pvec_init(&ds->pivot_row);
+    ASSERT_EQ(pvec_create(&ds->pivot_row, N), 0);
+    int status = -1;
+    ds->ratio = ratio_work_alloc(env(), N, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(ratio_work_init_dual(ds->ratio, env(), lp), 0);
+    perturb_record_init(&ds->perturb, env());
+    const GeneralParamBlock *g = env()->general;
+    ds->feas_tol = g->feasibility_tol;
+    ds->opt_tol = g->optimality_tol;
+    ds->phase1_entry_tol = g->optimality_tol;
+    ds->phase1_tol = g->optimality_tol;
+    ds->phase1_feas_tol = kDualPhase1FeasTol;
+    ds->phase1_stop = rows * g->optimality_tol;
+    ds->flip_switch = 1;
+    ds->pricing_mode = 1;
+    ds->refresh_request = kSplxNone;
+    ds->pricing_reset_mark = -1;
+    ASSERT_EQ(dual_setup_infeasibility_pricing(env(), lp), 0);
+  }
+
+  // Iterations as the dual loop drives them; the status of the last call.
+  int iterate(int limit) {
+    int status = 0;
+    for (int it = 0; it < limit && status == 0 && lp->solstat == 0; ++it) {
+      status = dual_iteration(ds, env(), lp);
+      if (status == 0 && lp->solstat == 0) ++sol()->itcnt;
+    }
+    return status;
+  }
+
+  // Primal value of structural column j.
+  double x(int j) {
+    for (int i = 0; i < m(); ++i)
+      if (sol()->head[i] == j) return sol()->x_b[i];
+    return sol()->cstat[j] == COL_AT_UPPER ? d()->ub[j] : d()->lb[j];
+  }
+
+  void watch_warnings() {
+    ZLVaddfuncdest(env(), env()->warning_channel, &warnings, MessageCollector::receive);
+  }
+};
+
+// min x0 + 2 x1 + 3 x2 with x0 + x1 + x2 >= 2, x1 + x2 >= 1: optimum 3 at
+// x = (1, 1, 0) with duals (1, 1).
+TEST_F(DualIterationTest, TinyLpReachesOptimum) {
+  load("GG", {2.0, 1.0},
+       {{{{0, 1.0}}, 1.0, 0.0, 10.0},
+        {{{0, 1.0}, {1, 1.0}}, 2.0, 0.0, 10.0},
+        {{{0, 1.0}, {1, 1.0}}, 3.0, 0.0, 10.0}});
+  EXPECT_EQ(ds->phase, 2);
+  ASSERT_EQ(iterate(10), 0);
+  EXPECT_EQ(lp->solstat, ZLV_STAT_OPTIMAL);
+  EXPECT_LE(sol()->itcnt, 4);
+  EXPECT_NEAR(sol()->objval, 3.0, 1e-9);
+  EXPECT_NEAR(x(0), 1.0, 1e-9);
+  EXPECT_NEAR(x(1), 1.0, 1e-9);
+  EXPECT_NEAR(x(2), 0.0, 1e-9);
+  EXPECT_EQ(ds->rejected_rows, 0);
+  // The leaving variable of the last pivot is recorded.
+  EXPECT_NE(sol()->rayvar, -1);
+}
+
+// min -x0 - x1 with x0 - x1 >= 0 is unbounded: phase 1 cannot reach a dual
+// feasible basis.
+TEST_F(DualIterationTest, PhaseOneEndingDualInfeasibleGivesStatus2) {
+  load("G", {0.0}, {{{{0, 1.0}}, -1.0}, {{{0, -1.0}}, -1.0}});
+  ASSERT_EQ(ds->phase, 1);
+  ASSERT_EQ(iterate(10), 0);
+  EXPECT_EQ(lp->solstat, ZLV_STAT_INFEASIBLE);
+  EXPECT_EQ(ds->phase, 1);
+}
+
+// Row 0 offers only a pivot of 5e-9 (x0), rows 1 and 2 (each with a
+// column of its own) are infeasible by b1 and b2 with sound pivots.
+struct TroubleLp : DualIterationTest {
+  void load_trouble(double b1, double b2, double tiny = 5e-9) {
+    load("LLL", {-1e-3, -b1, -b2},
+         {{{{0, -tiny}}, 1.0}, {{{1, -1.0}}, 1.0}, {{{2, -1.0}}, 1.0}});
+  }
+  // One pivot with row as the priced row.
+  int pivot(int row) { return dual_pivot_step(env(), lp, row, -1); }
+};
+
+TEST_F(TroubleLp, TinyPivotRowIsRejectedAndTheNextCandidatePivots) {
+  load_trouble(2.0, 3.0);
+  ASSERT_EQ(pivot(0), 0);
+  EXPECT_EQ(sol()->head[2], 2);  // the most infeasible of the other rows
+  EXPECT_EQ(sol()->head[0], slack(0));
+  EXPECT_EQ(ds->row_marks[0], kMarkCandidate);
+  EXPECT_EQ(ds->rejected_rows, 1);
+  EXPECT_DOUBLE_EQ(st()->markowitz, 0.01);
+
+  // The rejected row stays out of pricing until nothing else is left.
+  int row = -1, other = -1;
+  ASSERT_EQ(dual_price_step(env(), lp, &row, &other), 0);
+  EXPECT_EQ(row, 1);
+  ASSERT_EQ(pivot(row), 0);
+  ASSERT_EQ(dual_price_step(env(), lp, &row, &other), 0);
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(ds->rejected_rows, 0);
+  EXPECT_EQ(ds->row_marks[0], 0);
+}
+
+TEST_F(TroubleLp, FreshFactorForcesTheBestCandidateThrough) {
+  load_trouble(-1.0, -1.0);  // rows 1 and 2 feasible
+  watch_warnings();
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 1), 0);
+  const int refactors = st()->refactor_cnt;
+  ASSERT_EQ(lp->lu->updates, 0);
+  ASSERT_EQ(pivot(0), 0);
+  EXPECT_EQ(st()->refactor_cnt, refactors);
+  EXPECT_EQ(sol()->head[0], 0);
+  EXPECT_DOUBLE_EQ(st()->markowitz, 0.1);
+  EXPECT_NE(warnings.text.find("Markowitz threshold set to 0.1.\n"), std::string::npos);
+}
+
+TEST_F(TroubleLp, FactorWithUpdatesRefactorsAndPricesAgain) {
+  load_trouble(2.0, 3.0);
+  ASSERT_EQ(pivot(2), 0);
+  ASSERT_EQ(pivot(1), 0);
+  ASSERT_EQ(lp->lu->updates, 2);
+  const int refactors = st()->refactor_cnt;
+  EXPECT_EQ(pivot(0), kStatusNumericalTrouble);
+  EXPECT_EQ(st()->refactor_cnt, refactors + 1);
+  EXPECT_EQ(lp->lu->updates, 0);
+  EXPECT_EQ(sol()->head[0], slack(0));
+  EXPECT_DOUBLE_EQ(st()->markowitz, 0.1);
+
+  // Priced again, the row meets a fresh factor: the pivot is forced, and
+  // then nothing infeasible is left.
+  ASSERT_EQ(iterate(5), 0);
+  EXPECT_EQ(sol()->head[0], 0);
+  EXPECT_EQ(lp->solstat, ZLV_STAT_OPTIMAL);
+}
+
+// The ratio test saw an entry the entering column no longer has: the forced
+// pivot element 0.0 is used as 1e-13 and its row is listed once.
+TEST_F(TroubleLp, ForcedZeroPivotBecomesTiny) {
+  load_trouble(-1.0, -1.0);
+  d()->matval[d()->matbeg[0]] = 0.0;  // column 0 only; the row-wise copy keeps -5e-9
+  double step = 0.0;
+  EXPECT_EQ(dual_ratio_and_pivot(env(), lp, 0, 0, 1e-3, 'I', &step),
+            kStatusNumericalTrouble);
+  dual_ratio_and_pivot(env(), lp, 0, 1, 1e-3, 'I', &step);
+  const WorkVector &alpha = st()->rowvec;
+  EXPECT_EQ(alpha.values[0], 1e-13);
+  EXPECT_EQ(std::count(alpha.index, alpha.index + alpha.count, 0), 1);
+  EXPECT_EQ(sol()->head[0], 0);
+}
+
+// Row 0 (x0 <= -b) has no entering column: the dual is unbounded.  The
+// status stands without a check only with fast finish in phase 2 and a
+// leaving infeasibility of at least 5e-4; the check prices again when the
+// row is within the feasibility tolerance.
+TEST_F(DualIterationTest, UnboundedDualIsCheckedUnlessFastFinishTrustsIt) {
+  struct Case {
+    int fast_finish;
+    double b;
+    double feas_tol;
+    int result;
+    int solstat;
+  };
+  const Case cases[] = {
+      {1, 1e-3, 0.01, 0, ZLV_STAT_UNBOUNDED},
+      {0, 1e-3, 0.01, kStatusNumericalTrouble, 0},
+      {1, 1e-4, 0.01, kStatusNumericalTrouble, 0},
+      {0, 1.0, 1e-6, 0, ZLV_STAT_UNBOUNDED},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.b);
+    TearDown();
+    ds = nullptr;
+    load("L", {-c.b}, {{{{0, 1.0}}, 1.0}});
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_FAST_FINISH, c.fast_finish), 0);
+    ds->feas_tol = c.feas_tol;
+    EXPECT_EQ(dual_pivot_step(env(), lp, 0, -1), c.result);
+    EXPECT_EQ(lp->solstat, c.solstat);
+    EXPECT_EQ(sol()->rayvar, slack(0));
+    EXPECT_EQ(sol()->head[0], slack(0));
+  }
+}
+
+// With fast finish, a step that takes the dual objective past the limit is
+// recorded without pivoting.
+TEST_F(DualIterationTest, ObjectiveLimitIsRecordedWithoutPivot) {
+  load("G", {2.0}, {{{{0, 1.0}}, 1.0}});
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_FAST_FINISH, 1), 0);
+  st()->objlim = 0.5;
+  ASSERT_EQ(iterate(1), 0);
+  EXPECT_EQ(lp->solstat, 0);
+  EXPECT_NEAR(sol()->objval, 2.0, 1e-12);
+  EXPECT_EQ(sol()->head[0], slack(0));
+}
+
+}  // namespace

@@ -1,0 +1,421 @@
+// End-to-end runs of the dual simplex through the public API: small LPs with
+// known optimal values, the dual-view statuses of infeasible and unbounded
+// problems, limits, the callback, and the parameters the driver restores.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr double kInf = ZLV_INFBOUND;
+constexpr double kSkip = std::numeric_limits<double>::quiet_NaN();
+constexpr double kTol = 1e-7;
+
+// A small LP given with a dense constraint matrix (row by row).
+struct DenseLp {
+  int objsen;
+  std::vector<double> obj;
+  std::vector<std::vector<double>> rows;
+  std::vector<double> rhs;
+  std::string sense;
+  std::vector<double> lb, ub;
+  std::vector<double> rngval;  // empty: no ranged rows
+};
+
+struct Solved {
+  int status = -1;
+  int stat = -1;
+  double objval = 0.0;
+  std::vector<double> x, pi, slack, dj;
+};
+
+class DualSimplexTest : public ::testing::Test {
+ protected:
+  EnvFixture fx;
+  ZLVlp lp = nullptr;
+  ZLVenv env() { return fx.env; }
+
+  void SetUp() override {
+    ASSERT_NE(fx.env, nullptr);
+    ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
+  }
+  void TearDown() override {
+    if (lp) ZLVfreeprob(env(), &lp);
+    ZLVsetlpcallbackfunc(env(), nullptr, nullptr);
+  }
+
+  void load(const DenseLp &p) {
+    int status = 0;
+    if (lp) ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &status, "dual");
+    ASSERT_NE(lp, nullptr);
+    const int m = static_cast<int>(p.rows.size());
+    const int n = static_cast<int>(p.obj.size());
+    std::vector<int> beg(n), cnt(n), ind;
+    std::vector<double> val;
+    for (int j = 0; j < n; ++j) {
+      beg[j] = static_cast<int>(ind.size());
+      for (int i = 0; i < m; ++i) {
+        if (p.rows[i][j] == 0.0) continue;
+        ind.push_back(i);
+        val.push_back(p.rows[i][j]);
+      }
+      cnt[j] = static_cast<int>(ind.size()) - beg[j];
+    }
+    ind.push_back(0);  // room past the counts, so that an empty matrix has arrays
+    val.push_back(0.0);
+    std::vector<double> obj = p.obj, rhs = p.rhs, lb = p.lb, ub = p.ub, rng = p.rngval;
+    std::string sense = p.sense;
+    ASSERT_EQ(ZLVcopylpwnames(env(), lp, n, m, p.objsen, obj.data(), rhs.data(), sense.data(),
+                              beg.data(), cnt.data(), ind.data(), val.data(), lb.data(),
+                              ub.data(), rng.empty() ? nullptr : rng.data(), nullptr, nullptr),
+              0);
+  }
+
+  Solved solve(const DenseLp &p) {
+    load(p);
+    return run(p);
+  }
+  // ZLVdualopt on the loaded problem and its solution.
+  Solved run(const DenseLp &p) {
+    Solved s;
+    s.status = ZLVdualopt(env(), lp);
+    const size_t n = p.obj.size(), m = p.rows.size();
+    s.x.assign(n, 0.0);
+    s.dj.assign(n, 0.0);
+    s.pi.assign(m, 0.0);
+    s.slack.assign(m, 0.0);
+    ZLVsolution(env(), lp, &s.stat, &s.objval, s.x.data(), s.pi.data(), s.slack.data(),
+                s.dj.data());
+    return s;
+  }
+};
+
+// The checks every optimal solution passes: bounds and rows hold, the
+// reduced costs are c - A^T pi, complementary slackness and dual signs.
+void expect_consistent(const DenseLp &p, const Solved &s) {
+  const size_t n = p.obj.size(), m = p.rows.size();
+  double objective = 0.0;
+  for (size_t j = 0; j < n; ++j) {
+    EXPECT_GE(s.x[j], p.lb[j] - kTol) << "x " << j;
+    EXPECT_LE(s.x[j], p.ub[j] + kTol) << "x " << j;
+    objective += p.obj[j] * s.x[j];
+    double d = p.obj[j];
+    for (size_t i = 0; i < m; ++i) d -= p.rows[i][j] * s.pi[i];
+    EXPECT_NEAR(s.dj[j], d, kTol) << "dj " << j;
+    // Min sense: d >= 0 at a lower bound, <= 0 at an upper bound, 0 between.
+    const double dm = p.objsen * d;
+    if (s.x[j] > p.lb[j] + kTol) EXPECT_LE(dm, kTol) << "dj sign " << j;
+    if (s.x[j] < p.ub[j] - kTol) EXPECT_GE(dm, -kTol) << "dj sign " << j;
+  }
+  EXPECT_NEAR(s.objval, objective, kTol);
+  for (size_t i = 0; i < m; ++i) {
+    double ax = 0.0;
+    for (size_t j = 0; j < n; ++j) ax += p.rows[i][j] * s.x[j];
+    // A ranged row reports the value of its range column: ax = rhs + slack.
+    const double slack_sign = p.sense[i] == 'R' ? -1.0 : 1.0;
+    EXPECT_NEAR(ax, p.rhs[i] - slack_sign * s.slack[i], kTol) << "row " << i;
+    const double pm = p.objsen * s.pi[i];
+    switch (p.sense[i]) {
+      case 'L':
+        EXPECT_LE(ax, p.rhs[i] + kTol) << "row " << i;
+        EXPECT_LE(pm, kTol) << "pi sign " << i;
+        break;
+      case 'G':
+        EXPECT_GE(ax, p.rhs[i] - kTol) << "row " << i;
+        EXPECT_GE(pm, -kTol) << "pi sign " << i;
+        break;
+      case 'E':
+        EXPECT_NEAR(ax, p.rhs[i], kTol) << "row " << i;
+        break;
+      default:  // 'R' with a nonnegative range: rhs <= ax <= rhs + range
+        EXPECT_GE(ax, p.rhs[i] - kTol) << "row " << i;
+        EXPECT_LE(ax, p.rhs[i] + p.rngval[i] + kTol) << "row " << i;
+        if (ax > p.rhs[i] + kTol) EXPECT_LE(pm, kTol) << "pi sign " << i;
+        if (ax < p.rhs[i] + p.rngval[i] - kTol) EXPECT_GE(pm, -kTol) << "pi sign " << i;
+        break;
+    }
+    if (std::fabs(s.slack[i]) > kTol && p.sense[i] != 'R') {
+      EXPECT_NEAR(s.pi[i], 0.0, kTol) << "complementary slackness " << i;
+    }
+  }
+}
+
+struct OptimalCase {
+  const char *what;
+  DenseLp lp;
+  double objval;
+  std::vector<double> x;
+  std::vector<double> pi;  // kSkip entries are not checked (degenerate duals)
+};
+
+TEST_F(DualSimplexTest, SolvesSmallLpsToKnownOptima) {
+  const OptimalCase cases[] = {
+      {"minimize with >= rows",
+       {1, {2, 3}, {{1, 1}, {1, 3}}, {4, 6}, "GG", {0, 0}, {kInf, kInf}, {}},
+       9.0, {3, 1}, {1.5, 0.5}},
+      {"maximize with an upper bound",
+       {-1, {3, 2}, {{1, 1}, {1, 3}}, {4, 6}, "LL", {0, 0}, {3.5, kInf}, {}},
+       11.5, {3.5, 0.5}, {2, 0}},
+      {"maximize with an equality row",
+       {-1, {1, 1}, {{1, 2}, {3, 1}}, {4, 7}, "EL", {0, 0}, {kInf, kInf}, {}},
+       3.0, {2, 1}, {0.4, 0.2}},
+      {"ranged row",
+       {1, {1, 1}, {{1, 2}}, {2}, "R", {0, 0}, {kInf, kInf}, {3}},
+       1.0, {0, 1}, {0.5}},
+      {"free column",
+       {1, {1, 2}, {{1, 1}, {1, -1}}, {2, 0}, "GL", {-kInf, 0}, {kInf, kInf}, {}},
+       3.0, {1, 1}, {1.5, -0.5}},
+      {"fixed column",
+       {1, {3, 2, 1}, {{1, 1, 1}, {1, -1, 0}}, {5, 1}, "GL", {0, 0, 2}, {kInf, kInf, 2}, {}},
+       8.0, {0, 3, 2}, {2, 0}},
+      {"negative lower bound",
+       {1, {2, 1}, {{1, 1}}, {-1}, "G", {-2, 0}, {3, 5}, {}},
+       -3.0, {-2, 1}, {1}},
+      {"fixed column in the starting basis",
+       {-1, {-2, 3}, {{-3, 0}, {0, 1}, {1, 0}}, {-8, -1, 5}, "GEL", {0, -1}, {kInf, -1}, {}},
+       -3.0, {0, -1}, {0, 3, 0}},
+      {"degenerate vertex",
+       {1, {-1, -2}, {{1, 1}, {0, 1}, {1, 2}}, {2, 1, 3}, "LLL", {0, 0}, {kInf, kInf}, {}},
+       -3.0, {1, 1}, {kSkip, kSkip, kSkip}},
+  };
+  for (const OptimalCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    const Solved s = solve(c.lp);
+    ASSERT_EQ(s.status, 0);
+    ASSERT_EQ(s.stat, ZLV_STAT_OPTIMAL);
+    EXPECT_NEAR(s.objval, c.objval, kTol);
+    for (size_t j = 0; j < c.x.size(); ++j) EXPECT_NEAR(s.x[j], c.x[j], kTol) << "x " << j;
+    for (size_t i = 0; i < c.pi.size(); ++i) {
+      if (!std::isnan(c.pi[i])) EXPECT_NEAR(s.pi[i], c.pi[i], kTol) << "pi " << i;
+    }
+    expect_consistent(c.lp, s);
+    // A second call starts from the basis the first one left: no iteration,
+    // the same point (fixed columns are taken out of the run afresh).
+    const Solved again = run(c.lp);
+    ASSERT_EQ(again.stat, ZLV_STAT_OPTIMAL);
+    EXPECT_EQ(ZLVgetitcnt(env(), lp), 0);
+    EXPECT_NEAR(again.objval, c.objval, kTol);
+    for (size_t j = 0; j < c.x.size(); ++j) EXPECT_NEAR(again.x[j], c.x[j], kTol) << "x " << j;
+  }
+}
+
+// Small LPs with integer data (many ties and degenerate vertices), feasible
+// and bounded by construction: a point x0 inside the bounds fixes the right-
+// hand sides, duals y0 of the right signs fix the costs.  Every run must end
+// optimal with a valid certificate, and a second call must stand still.
+TEST_F(DualSimplexTest, RandomSmallLpsEndWithAValidCertificate) {
+  for (unsigned seed = 1; seed <= 1000; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    auto pick = [&](int a, int b) { return a + static_cast<int>(rng() % (b - a + 1)); };
+    const int m = pick(1, 10), n = pick(1, 12);
+    DenseLp p;
+    p.objsen = rng() % 2 ? 1 : -1;
+    p.rows.assign(m, std::vector<double>(n, 0.0));
+    for (auto &row : p.rows) {
+      for (double &a : row) a = rng() % 3 == 0 ? pick(-4, 4) : 0.0;
+    }
+    std::vector<double> x0(n), y0(m);
+    std::vector<int> kind(n);
+    for (int j = 0; j < n; ++j) {
+      kind[j] = pick(0, 3);  // at lower, boxed (or fixed), free, upper only
+      const double lo = pick(-3, 1);
+      p.lb.push_back(kind[j] == 2 || kind[j] == 3 ? -kInf : lo);
+      p.ub.push_back(kind[j] == 1 ? lo + pick(0, 4) : kind[j] == 3 ? lo + 2 : kInf);
+      x0[j] = kind[j] == 1 ? pick(static_cast<int>(lo), static_cast<int>(p.ub[j])) : lo + 1;
+    }
+    for (int i = 0; i < m; ++i) {
+      double ax = 0.0;
+      for (int j = 0; j < n; ++j) ax += p.rows[i][j] * x0[j];
+      const int r = pick(0, 3);
+      p.sense.push_back("LGER"[r]);
+      p.rngval.push_back(r == 3 ? pick(0, 3) : 0.0);
+      p.rhs.push_back(r == 0 ? ax + pick(0, 2) : r == 1 ? ax - pick(0, 2) : ax - p.rngval[i]);
+      y0[i] = r == 0 ? -pick(0, 2) : r == 1 ? pick(0, 2) : pick(-2, 2);
+      if (r == 3) y0[i] = 0.0;
+    }
+    for (int j = 0; j < n; ++j) {
+      double c = 0.0;
+      for (int i = 0; i < m; ++i) c += p.rows[i][j] * y0[i];
+      c += kind[j] == 0 ? pick(0, 3) : kind[j] == 1 ? pick(-3, 3) : kind[j] == 3 ? -pick(0, 3) : 0;
+      p.obj.push_back(p.objsen * c);
+    }
+    const Solved s = solve(p);
+    ASSERT_EQ(s.status, 0);
+    ASSERT_EQ(s.stat, ZLV_STAT_OPTIMAL);
+    expect_consistent(p, s);
+    const Solved again = run(p);
+    EXPECT_EQ(ZLVgetitcnt(env(), lp), 0);
+    EXPECT_NEAR(again.objval, s.objval, kTol);
+    if (HasFailure()) break;
+  }
+}
+
+// The dual simplex sees the problems from the dual side: a primal
+// infeasible LP has an unbounded dual (3), an unbounded LP an infeasible
+// dual (2).
+TEST_F(DualSimplexTest, InfeasibleAndUnboundedInTheDualView) {
+  const struct {
+    const char *what;
+    DenseLp lp;
+    int stat;
+  } cases[] = {
+      {"rows contradict",
+       {1, {1, 1}, {{1, 1}, {1, 1}}, {1, 3}, "LG", {0, 0}, {kInf, kInf}, {}},
+       ZLV_STAT_UNBOUNDED},
+      {"equality out of the box",
+       {1, {1, 0}, {{1, 1}}, {5}, "E", {0, 0}, {1, 2}, {}},
+       ZLV_STAT_UNBOUNDED},
+      {"objective unbounded below",
+       {1, {-1, 0}, {{1, -1}}, {1}, "L", {0, 0}, {kInf, kInf}, {}},
+       ZLV_STAT_INFEASIBLE},
+      {"maximize a free ray",
+       {-1, {1, 1}, {{1, -1}}, {0}, "E", {0, 0}, {kInf, kInf}, {}},
+       ZLV_STAT_INFEASIBLE},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const Solved s = solve(c.lp);
+    EXPECT_EQ(s.status, 0);
+    EXPECT_EQ(s.stat, c.stat);
+  }
+}
+
+const DenseLp kSmall = {1, {2, 3}, {{1, 1}, {1, 3}}, {4, 6}, "GG", {0, 0}, {kInf, kInf}, {}};
+
+// The slack basis of kSmall is dual feasible but primal infeasible, so a run
+// stopped before its first iteration ends in phase 2.
+TEST_F(DualSimplexTest, IterationLimitZeroMakesNoIteration) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ITERATION_LIMIT, 0), 0);
+  const Solved s = solve(kSmall);
+  EXPECT_EQ(s.status, 0);
+  EXPECT_TRUE(s.stat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
+              s.stat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE)
+      << s.stat;
+  EXPECT_EQ(ZLVgetitcnt(env(), lp), 0);
+}
+
+int stop_at_once(ZLVenv, void *, int where, void *handle) {
+  auto *calls = static_cast<std::vector<int> *>(handle);
+  calls->push_back(where);
+  return 1;
+}
+
+TEST_F(DualSimplexTest, CallbackStopsTheRunBeforeAnIteration) {
+  std::vector<int> calls;
+  ASSERT_EQ(ZLVsetlpcallbackfunc(env(), stop_at_once, &calls), 0);
+  const Solved s = solve(kSmall);
+  EXPECT_EQ(s.status, 0);
+  EXPECT_TRUE(s.stat == ZLV_STAT_ABORTED_FEASIBLE || s.stat == ZLV_STAT_ABORTED_INFEASIBLE)
+      << s.stat;
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], ZLV_CB_DUAL);
+  EXPECT_EQ(ZLVgetitcnt(env(), lp), 0);
+}
+
+TEST_F(DualSimplexTest, MipAndQpAreRefused) {
+  load(kSmall);
+  lp->probtype = ZLV_PROB_MIP;
+  EXPECT_EQ(ZLVdualopt(env(), lp), ZLV_ERR_NOT_FOR_MIP);
+  lp->probtype = ZLV_PROB_QP;
+  EXPECT_EQ(ZLVdualopt(env(), lp), ZLV_ERR_NOT_FOR_QP);
+  lp->probtype = ZLV_PROB_LP;
+  EXPECT_EQ(ZLVdualopt(nullptr, lp), ZLV_ERR_NO_ENVIRONMENT);
+  EXPECT_EQ(ZLVdualopt(env(), nullptr), ZLV_ERR_NO_PROBLEM);
+}
+
+// Advanced start and perturb-at-start read the same after the call, also
+// when the run itself turned them around (an unscaled re-solve) or failed.
+TEST_F(DualSimplexTest, ParametersAreRestored) {
+  const DenseLp contradictory = {1, {1}, {{1}}, {1}, "G", {3}, {2}, {}};
+  for (int advanced : {0, 1}) {
+    for (int perturb : {0, 1}) {
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ADVANCED_START, advanced), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PERTURB_AT_START, perturb), 0);
+      for (const DenseLp *p : {&kSmall, &contradictory}) {
+        solve(*p);
+        int value = -1;
+        ZLVgetintparam(env(), ZLV_PARAM_ADVANCED_START, &value);
+        EXPECT_EQ(value, advanced);
+        ZLVgetintparam(env(), ZLV_PARAM_PERTURB_AT_START, &value);
+        EXPECT_EQ(value, perturb);
+      }
+    }
+  }
+}
+
+TEST_F(DualSimplexTest, ContradictoryBoundsStopTheRun) {
+  const DenseLp p = {1, {1}, {{1}}, {1}, "G", {3}, {2}, {}};
+  load(p);
+  EXPECT_EQ(ZLVdualopt(env(), lp), ZLV_ERR_BOUNDS_CONTRADICTORY);
+}
+
+// Every pricing mode reaches the same optimum.
+TEST_F(DualSimplexTest, PricingModesReachTheSameOptimum) {
+  const DenseLp p = {1,
+                     {1, 2, 3, 1},
+                     {{1, 1, 0, 1}, {0, 1, 1, 2}, {1, 0, 1, -1}},
+                     {2, 3, 1},
+                     "GGE",
+                     {0, 0, 0, 0},
+                     {kInf, 4, kInf, 2},
+                     {}};
+  double reference = 0.0;
+  for (int mode = 0; mode <= 5; ++mode) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DUAL_PRICING, mode), 0);
+    const Solved s = solve(p);
+    ASSERT_EQ(s.stat, ZLV_STAT_OPTIMAL);
+    if (mode == 0) reference = s.objval;
+    EXPECT_NEAR(s.objval, reference, kTol);
+    expect_consistent(p, s);
+  }
+}
+
+// Small public models, where the data set is available: a bounded model
+// whose long-step ratio test meets wide boxes, and an unscaled run on a model
+// whose starting basis holds added slack columns for equality rows.
+TEST_F(DualSimplexTest, NetlibModelsReachTheirOptima) {
+  const std::string dir = shared_data_dir();
+  if (dir.empty()) GTEST_SKIP() << "no model data";
+  // A run that stalls fails instead of running on.
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ITERATION_LIMIT, 100000), 0);
+  const struct {
+    const char *name;
+    int scaling;
+    double objval;
+  } cases[] = {
+      {"afiro", 0, -4.6475314286e+02},
+      {"grow7", 0, -4.7787811815e+07},
+      {"grow22", 0, -1.6083433648e+08},
+      {"bore3d", -1, 1.3730803942e+03},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/netlib/" + c.name + ".mps.gz";
+    if (read_file(path).empty()) continue;
+    int status = 0;
+    if (lp) ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &status, c.name);
+    ASSERT_NE(lp, nullptr);
+    ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_SCALING, c.scaling), 0);
+    ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    double objval = 0.0;
+    ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
+    EXPECT_NEAR(objval, c.objval, 1e-6 * std::fabs(c.objval));
+  }
+}
+
+}  // namespace
