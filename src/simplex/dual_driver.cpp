@@ -83,7 +83,7 @@ bool decide_presolve(DriverCall &c) {
   return !(g->advanced_start && start_has_basis_or_pi(lp));
 }
 
-// Presolve proper (step 11).  0 to go on, or a status that ends the call.
+// Presolve proper.  0 to go on, or a status that ends the call.
 int run_presolve(DriverCall &c) {
   Environment *env = c.env;
   Problem *lp = c.lp;
@@ -142,7 +142,7 @@ int solve_reduced(DriverCall &c, Problem *reduced, bool *has_basic_solution) {
   return 0;
 }
 
-// Steps 12 and 13: the reduced run and the mapping back.  0 or an ending status.
+// The reduced run and the mapping back.  0 or a status that ends the call.
 int presolved_path(DriverCall &c) {
   Environment *env = c.env;
   Problem *lp = c.lp;
@@ -175,7 +175,8 @@ int presolved_path(DriverCall &c) {
   return 0;
 }
 
-// Steps 4 to 15 on a resolved, valid problem; returns the status.
+// Everything after the handle checks, up to the final run; returns the
+// status.
 int optimize(DriverCall &c) {
   Environment *env = c.env;
   Problem *lp = c.lp;

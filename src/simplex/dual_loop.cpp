@@ -241,7 +241,7 @@ void reset_state(Environment *env, Problem *lp, DualSimplexState *ds) {
 
 // ---- Set-up ------------------------------------------------------------------------
 
-// Step 3: the records of the run, in this order.
+// The records of the run, in this order.
 int allocate_records(Loop &L) {
   Problem *lp = L.lp;
   int status = lp_simplex_state_init(lp, lp->data->ncols_slk, *L.markowitz);
@@ -251,7 +251,7 @@ int allocate_records(Loop &L) {
   return status;
 }
 
-// Step 4: parameters, the pass's iteration limit and the start counters.
+// Parameters, the pass's iteration limit and the start counters.
 void load_pass(Loop &L) {
   Problem *lp = L.lp;
   DualSimplexState *ds = lp->dual;
@@ -269,7 +269,7 @@ bool start_holds_values(const Loop &L) {
   return start_has_x(L.lp) && start_has_pi(L.lp) && L.env->general->advanced_start;
 }
 
-// Step 10: the pricing object of the mode.
+// The pricing object of the mode.
 int setup_pricing(Loop &L) {
   switch (L.lp->dual->pricing_mode) {
     case kPriceWeights:
@@ -284,7 +284,7 @@ int setup_pricing(Loop &L) {
   }
 }
 
-// Step 11: the ratio-test workspace and the pivot-row parts.
+// The ratio-test workspace and the pivot-row parts.
 int setup_ratio_and_pivot_row(Loop &L) {
   Problem *lp = L.lp;
   DualSimplexState *ds = lp->dual;
@@ -297,7 +297,8 @@ int setup_ratio_and_pivot_row(Loop &L) {
   return pvec_set_parts(&ds->pivot_row, 1, nullptr, L.env);
 }
 
-// Set-up from step 2 on; kMain, or kExit with the status set.
+// Set-up of a pass (repeated at every restart); kMain, or kExit with the
+// status set.
 Next setup(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
@@ -575,7 +576,8 @@ const double *saved_weights(const Problem *lp) {
 
 bool factor_valid(const Problem *lp) { return lp->lu && lp->lu->valid; }
 
-// Steps 1 to 5: basis word, duals, fixed columns, threshold, final checks.
+// End of run, first part: basis word, duals, fixed columns, threshold,
+// final infeasibility check, fixed columns back in the data.
 void finish_solution(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
@@ -602,7 +604,9 @@ void finish_solution(Loop &L) {
   splx_restore_fixed(lp, g->fast_finish);
 }
 
-// Steps 6 and 7: an unscaled re-solve or its fallback; true to start again.
+// An unscaled re-solve after optimal-with-unscaled-infeasibilities on a
+// scaled problem, or its fallback when it ran out of iterations; true to
+// start again.
 bool plan_restart(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
@@ -641,7 +645,7 @@ bool plan_restart(Loop &L) {
   return false;
 }
 
-// Step 8: the final basis (and dual norms) become the problem's start.
+// The final basis (and dual norms) become the problem's start.
 void save_start(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
@@ -662,7 +666,8 @@ void save_start(Loop &L) {
   }
 }
 
-// Steps 9 to 11.
+// Last part of the end of run: flush, a crossover abort's solution from the
+// start, the dual superbasis line, tolerance memory.
 void wind_down(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
@@ -685,7 +690,7 @@ void wind_down(Loop &L) {
   tol_adapt_after_run(L.first_stop, env, lp);
 }
 
-// Set-up step 1, once per call.
+// What the set-up does once per call.
 void once_per_call(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;

@@ -100,13 +100,16 @@ constexpr int kLineEnd = 75;
 // next one begins; nothing is ever written past the buffer.
 struct LogLine {
   char buf[kLineBytes];
-  int end = 0;
+  size_t end = 0;
 
   void put(int at, int limit, const char *text) {
-    if (limit > kLineBytes - 1) limit = kLineBytes - 1;
-    while (end < at) buf[end++] = ' ';
-    end = at;
-    for (const char *p = text; *p && end < limit; ++p) buf[end++] = *p;
+    size_t stop = limit < 0 ? 0 : static_cast<size_t>(limit);
+    if (stop > kLineBytes - 1) stop = kLineBytes - 1;
+    size_t start = at < 0 ? 0 : static_cast<size_t>(at);
+    if (start > stop) start = stop;
+    while (end < start) buf[end++] = ' ';
+    end = start;
+    for (const char *p = text; *p && end < stop; ++p) buf[end++] = *p;
     buf[end] = '\0';
   }
 };

@@ -114,8 +114,12 @@ void expect_consistent(const DenseLp &p, const Solved &s) {
     EXPECT_NEAR(s.dj[j], d, kTol) << "dj " << j;
     // Min sense: d >= 0 at a lower bound, <= 0 at an upper bound, 0 between.
     const double dm = p.objsen * d;
-    if (s.x[j] > p.lb[j] + kTol) EXPECT_LE(dm, kTol) << "dj sign " << j;
-    if (s.x[j] < p.ub[j] - kTol) EXPECT_GE(dm, -kTol) << "dj sign " << j;
+    if (s.x[j] > p.lb[j] + kTol) {
+      EXPECT_LE(dm, kTol) << "dj sign " << j;
+    }
+    if (s.x[j] < p.ub[j] - kTol) {
+      EXPECT_GE(dm, -kTol) << "dj sign " << j;
+    }
   }
   EXPECT_NEAR(s.objval, objective, kTol);
   for (size_t i = 0; i < m; ++i) {
@@ -140,8 +144,12 @@ void expect_consistent(const DenseLp &p, const Solved &s) {
       default:  // 'R' with a nonnegative range: rhs <= ax <= rhs + range
         EXPECT_GE(ax, p.rhs[i] - kTol) << "row " << i;
         EXPECT_LE(ax, p.rhs[i] + p.rngval[i] + kTol) << "row " << i;
-        if (ax > p.rhs[i] + kTol) EXPECT_LE(pm, kTol) << "pi sign " << i;
-        if (ax < p.rhs[i] + p.rngval[i] - kTol) EXPECT_GE(pm, -kTol) << "pi sign " << i;
+        if (ax > p.rhs[i] + kTol) {
+          EXPECT_LE(pm, kTol) << "pi sign " << i;
+        }
+        if (ax < p.rhs[i] + p.rngval[i] - kTol) {
+          EXPECT_GE(pm, -kTol) << "pi sign " << i;
+        }
         break;
     }
     if (std::fabs(s.slack[i]) > kTol && p.sense[i] != 'R') {
@@ -196,7 +204,9 @@ TEST_F(DualSimplexTest, SolvesSmallLpsToKnownOptima) {
     EXPECT_NEAR(s.objval, c.objval, kTol);
     for (size_t j = 0; j < c.x.size(); ++j) EXPECT_NEAR(s.x[j], c.x[j], kTol) << "x " << j;
     for (size_t i = 0; i < c.pi.size(); ++i) {
-      if (!std::isnan(c.pi[i])) EXPECT_NEAR(s.pi[i], c.pi[i], kTol) << "pi " << i;
+      if (!std::isnan(c.pi[i])) {
+        EXPECT_NEAR(s.pi[i], c.pi[i], kTol) << "pi " << i;
+      }
     }
     expect_consistent(c.lp, s);
     // A second call starts from the basis the first one left: no iteration,
@@ -388,8 +398,10 @@ TEST_F(DualSimplexTest, PricingModesReachTheSameOptimum) {
 TEST_F(DualSimplexTest, NetlibModelsReachTheirOptima) {
   const std::string dir = shared_data_dir();
   if (dir.empty()) GTEST_SKIP() << "no model data";
-  // A run that stalls fails instead of running on.
+  // A run that stalls fails instead of running on, and writes no periodic
+  // basis snapshot beside the model file.
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ITERATION_LIMIT, 100000), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BASIS_SAVE_INTERVAL, ZLV_NO_LIMIT), 0);
   const struct {
     const char *name;
     int scaling;

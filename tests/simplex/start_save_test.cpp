@@ -111,7 +111,9 @@ struct StartSaveTest : ::testing::Test {
       sol()->head[i] = head[i];
       sol()->x_b[i] = 1.5 + i;
     }
-    if (superbasic) ASSERT_EQ(sbuf_set(&sol()->psb, 1, 0.25), 0);
+    if (superbasic) {
+      ASSERT_EQ(sbuf_set(&sol()->psb, 1, 0.25), 0);
+    }
   }
 };
 
