@@ -6,12 +6,6 @@
 #include "problem/solution.h"
 #include "simplex/simplex.h"
 
-// Real: inserts a column that became nonbasic into the row-wise copy.
-__attribute__((weak)) void rowwise_copy_add_column(Problem *, int) {}
-
-// Real: takes a column that became basic out of the row-wise copy.
-__attribute__((weak)) void rowwise_copy_remove_column(Problem *, int) {}
-
 // Real: the working bounds of the primal state; here the problem's bounds.
 __attribute__((weak)) void primal_state_bounds(Problem *lp, const double **lb, const double **ub) {
   *lb = lp && lp->data ? lp->data->lb : nullptr;

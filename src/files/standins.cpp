@@ -53,26 +53,26 @@ __attribute__((weak)) int bas_read_with_values(Environment *env, Problem *, cons
 }
 
 // Real: writes the problem as an MPS file with its own names.
-extern "C" __attribute__((weak)) ZLV_EXPORT int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *) {
+extern "C" __attribute__((weak)) int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *) {
   return unavailable_writer(env, lp, "MPS file writers");
 }
 
 // Real: writes the problem as an MPS file with generated names.
-extern "C" __attribute__((weak)) ZLV_EXPORT int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *) {
+extern "C" __attribute__((weak)) int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *) {
   return unavailable_writer(env, lp, "MPS file writers");
 }
 
 // Real: writes the problem as an LP file with its own names.
-extern "C" __attribute__((weak)) ZLV_EXPORT int ZLVlpwrite(ZLVenv env, ZLVlp lp, const char *) {
+extern "C" __attribute__((weak)) int ZLVlpwrite(ZLVenv env, ZLVlp lp, const char *) {
   return unavailable_writer(env, lp, "LP file writers");
 }
 
 // Real: writes the problem as an LP file with generated names.
-extern "C" __attribute__((weak)) ZLV_EXPORT int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *) {
+extern "C" __attribute__((weak)) int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *) {
   return unavailable_writer(env, lp, "LP file writers");
 }
 
 // Real: writes the problem as a SAV file.
-extern "C" __attribute__((weak)) ZLV_EXPORT int ZLVsavwrite(ZLVenv env, ZLVlp lp, const char *) {
+extern "C" __attribute__((weak)) int ZLVsavwrite(ZLVenv env, ZLVlp lp, const char *) {
   return unavailable_writer(env, lp, "SAV file writers");
 }
