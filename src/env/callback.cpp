@@ -38,6 +38,47 @@ int put_problem(void *result, Problem *lp) {
   return 0;
 }
 
+// Where an environment keeps one kind of callback and its handle.
+template <typename Fn>
+struct CallbackSlot {
+  Fn *callback;
+  void **handle;
+};
+
+CallbackSlot<ZLVlpcbfunc> lp_callback_slot(Environment *env) {
+  return {&env->general->lp_callback, &env->general->lp_callback_handle};
+}
+
+CallbackSlot<ZLVmipcbfunc> mip_callback_slot(Environment *env) {
+  return {&env->mip->mip_callback, &env->mip->mip_callback_handle};
+}
+
+CallbackSlot<ZLVnetcbfunc> net_callback_slot(Environment *env) {
+  return {&env->net->callback, &env->net->callback_handle};
+}
+
+// Stores a callback and its handle in the slot of a valid environment.
+template <typename Fn>
+int callback_store(Environment *env, Fn callback, void *handle,
+                   CallbackSlot<Fn> (*slot_of)(Environment *)) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  const CallbackSlot<Fn> slot = slot_of(env);
+  *slot.callback = callback;
+  *slot.handle = handle;
+  return 0;
+}
+
+// Reads a callback and its handle (either pointer may be null).
+template <typename Fn>
+int callback_fetch(Environment *env, Fn *callback_p, void **handle_p,
+                   CallbackSlot<Fn> (*slot_of)(Environment *)) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  const CallbackSlot<Fn> slot = slot_of(env);
+  if (callback_p) *callback_p = *slot.callback;
+  if (handle_p) *handle_p = *slot.handle;
+  return 0;
+}
+
 // Where-from codes with a getter: 1-7 and 101-111.
 bool where_from_known(int where_from) {
   return (where_from >= ZLV_CB_PRIMAL && where_from <= ZLV_CB_PRESOLVE) ||
@@ -353,45 +394,27 @@ int cbinfo_mip(CallbackContext *ctx, int code, void *result) {
 extern "C" {
 
 ZLV_EXPORT int ZLVsetlpcallbackfunc(ZLVenv env, ZLVlpcbfunc callback, void *cbhandle) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  env->general->lp_callback = callback;
-  env->general->lp_callback_handle = cbhandle;
-  return 0;
+  return callback_store(env, callback, cbhandle, lp_callback_slot);
 }
 
 ZLV_EXPORT int ZLVgetlpcallbackfunc(ZLVenv env, ZLVlpcbfunc *callback_p, void **cbhandle_p) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (callback_p) *callback_p = env->general->lp_callback;
-  if (cbhandle_p) *cbhandle_p = env->general->lp_callback_handle;
-  return 0;
+  return callback_fetch(env, callback_p, cbhandle_p, lp_callback_slot);
 }
 
 ZLV_EXPORT int ZLVsetmipcallbackfunc(ZLVenv env, ZLVmipcbfunc callback, void *cbhandle) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  env->mip->mip_callback = callback;
-  env->mip->mip_callback_handle = cbhandle;
-  return 0;
+  return callback_store(env, callback, cbhandle, mip_callback_slot);
 }
 
 ZLV_EXPORT int ZLVgetmipcallbackfunc(ZLVenv env, ZLVmipcbfunc *callback_p, void **cbhandle_p) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (callback_p) *callback_p = env->mip->mip_callback;
-  if (cbhandle_p) *cbhandle_p = env->mip->mip_callback_handle;
-  return 0;
+  return callback_fetch(env, callback_p, cbhandle_p, mip_callback_slot);
 }
 
 ZLV_EXPORT int ZLVsetnetcallbackfunc(ZLVenv env, ZLVnetcbfunc callback, void *cbhandle) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  env->net->callback = callback;
-  env->net->callback_handle = cbhandle;
-  return 0;
+  return callback_store(env, callback, cbhandle, net_callback_slot);
 }
 
 ZLV_EXPORT int ZLVgetnetcallbackfunc(ZLVenv env, ZLVnetcbfunc *callback_p, void **cbhandle_p) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (callback_p) *callback_p = env->net->callback;
-  if (cbhandle_p) *cbhandle_p = env->net->callback_handle;
-  return 0;
+  return callback_fetch(env, callback_p, cbhandle_p, net_callback_slot);
 }
 
 ZLV_EXPORT int ZLVgetcallbackinfo(ZLVenv env, void *cbdata, int wherefrom, int whichinfo,

@@ -25,34 +25,32 @@ bool alloc_block(T **slot) {
   return *slot != nullptr;
 }
 
-// The default, minimum and maximum copies of every group.
-bool alloc_reference_copies(Environment *env) {
+// Calls visit(slot) on the slot of the default, minimum and maximum copy of
+// every group, stopping at the first false.
+template <typename Visit>
+bool each_reference_copy(Environment *env, Visit visit) {
   GeneralParamBlock **general[] = {&env->general_def, &env->general_min, &env->general_max};
   MipParamBlock **mip[] = {&env->mip_def, &env->mip_min, &env->mip_max};
   NetParamBlock **net[] = {&env->net_def, &env->net_min, &env->net_max};
   BarrierParamBlock **barrier[] = {&env->barrier_def, &env->barrier_min, &env->barrier_max};
   QpParamBlock **qp[] = {&env->qp_def, &env->qp_min, &env->qp_max};
   for (int c = 0; c < 3; ++c) {
-    if (!alloc_block(general[c]) || !alloc_block(mip[c]) || !alloc_block(net[c]) ||
-        !alloc_block(barrier[c]) || !alloc_block(qp[c]))
+    if (!visit(general[c]) || !visit(mip[c]) || !visit(net[c]) || !visit(barrier[c]) ||
+        !visit(qp[c]))
       return false;
   }
   return true;
 }
 
+bool alloc_reference_copies(Environment *env) {
+  return each_reference_copy(env, [](auto **slot) { return alloc_block(slot); });
+}
+
 void free_reference_copies(Environment *env) {
-  GeneralParamBlock **general[] = {&env->general_def, &env->general_min, &env->general_max};
-  MipParamBlock **mip[] = {&env->mip_def, &env->mip_min, &env->mip_max};
-  NetParamBlock **net[] = {&env->net_def, &env->net_min, &env->net_max};
-  BarrierParamBlock **barrier[] = {&env->barrier_def, &env->barrier_min, &env->barrier_max};
-  QpParamBlock **qp[] = {&env->qp_def, &env->qp_min, &env->qp_max};
-  for (int c = 0; c < 3; ++c) {
-    mem_free_null(general[c]);
-    mem_free_null(mip[c]);
-    mem_free_null(net[c]);
-    mem_free_null(barrier[c]);
-    mem_free_null(qp[c]);
-  }
+  each_reference_copy(env, [](auto **slot) {
+    mem_free_null(slot);
+    return true;
+  });
 }
 
 }  // namespace
@@ -150,30 +148,33 @@ void env_unregister_object(Environment *env, int kind, void *object) {
   }
 }
 
+namespace {
+
+// Frees a registered object of type T with its kind's free function.
+template <typename T, typename Result>
+void free_owned(Environment *env, void *object, Result (*free_fn)(Environment *, T **)) {
+  auto *typed = static_cast<T *>(object);
+  free_fn(env, &typed);
+}
+
+}  // namespace
+
 void env_free_registered(Environment *env) {
   while (OwnedObject *node = env->registry_head) {
     void *object = node->object;
     switch (node->kind) {
-      case OWNED_PROBLEM: {
-        auto *lp = static_cast<Problem *>(object);
-        ZLVfreeprob(env, &lp);
+      case OWNED_PROBLEM:
+        free_owned(env, object, ZLVfreeprob);
         break;
-      }
-      case OWNED_CHANNEL: {
-        auto *channel = static_cast<Channel *>(object);
-        ZLVdelchannel(env, &channel);
+      case OWNED_CHANNEL:
+        free_owned(env, object, ZLVdelchannel);
         break;
-      }
-      case OWNED_PARAM_ENV: {
-        auto *child = static_cast<Environment *>(object);
-        ZLVfreeparenv(env, &child);
+      case OWNED_PARAM_ENV:
+        free_owned(env, object, ZLVfreeparenv);
         break;
-      }
-      case OWNED_NET_PROBLEM: {
-        auto *net = static_cast<NetProblem *>(object);
-        ZLVNETfreeprob(env, &net);
+      case OWNED_NET_PROBLEM:
+        free_owned(env, object, ZLVNETfreeprob);
         break;
-      }
       default:
         break;
     }

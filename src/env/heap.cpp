@@ -22,77 +22,19 @@ void heap_int_free(IntHeap *h) {
   mem_free(h->array);
 }
 
-void heap_int_push_min(IntHeap *h, int value) {
-  int32_t *a = h->array;
-  int p = h->length++;
-  while (p > 0) {
-    const int parent = (p + 1) / 2 - 1;
-    if (!(value < a[parent])) break;
-    a[p] = a[parent];
-    p = parent;
-  }
-  a[p] = value;
-}
+void heap_int_push_min(IntHeap *h, int value) { heap_int_push<std::less<int>>(h, value); }
 
 int heap_int_pop_min(IntHeap *h) {
-  int32_t *a = h->array;
-  const int top = a[0];
-  const int n = --h->length;
-  const int last = a[n];
-  int p = 0;
-  for (;;) {
-    const int c = 2 * p + 1;
-    if (c + 1 < n) {
-      const int child = a[c] < a[c + 1] ? c : c + 1;
-      if (!(a[child] < last)) break;
-      a[p] = a[child];
-      p = child;
-    } else {
-      if (c < n && a[c] < last) {
-        a[p] = a[c];
-        p = c;
-      }
-      break;
-    }
-  }
-  a[p] = last;
+  const int top = h->array[0];
+  heap_int_pop<std::less<int>>(h);
   return top;
 }
 
-void heap_int_push_max(IntHeap *h, int value) {
-  int32_t *a = h->array;
-  int p = h->length++;
-  while (p > 0) {
-    const int parent = (p + 1) / 2 - 1;
-    if (a[parent] >= value) break;
-    a[p] = a[parent];
-    p = parent;
-  }
-  a[p] = value;
-}
+void heap_int_push_max(IntHeap *h, int value) { heap_int_push<std::greater<int>>(h, value); }
 
 int heap_int_pop_max(IntHeap *h) {
-  int32_t *a = h->array;
-  const int top = a[0];
-  const int n = --h->length;
-  const int last = a[n];
-  int p = 0;
-  for (;;) {
-    const int c = 2 * p + 1;
-    if (c + 1 < n) {
-      const int child = a[c + 1] < a[c] ? c : c + 1;
-      if (!(a[child] > last)) break;
-      a[p] = a[child];
-      p = child;
-    } else {
-      if (c < n && a[c] > last) {
-        a[p] = a[c];
-        p = c;
-      }
-      break;
-    }
-  }
-  a[p] = last;
+  const int top = h->array[0];
+  heap_int_pop<std::greater<int>>(h);
   return top;
 }
 

@@ -8,6 +8,7 @@
 // are the callers' obligations.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 struct IntHeap {
   int32_t capacity;
@@ -31,6 +32,42 @@ void heap_int_push_min(IntHeap *h, int value);
 int heap_int_pop_min(IntHeap *h);
 void heap_int_push_max(IntHeap *h, int value);
 int heap_int_pop_max(IntHeap *h);
+
+// The sift steps behind them, inlined where inner loops use a heap:
+// Before(a, b) tells whether a belongs nearer the top than b (std::less
+// for a min heap, std::greater for a max heap).
+template <typename Before>
+inline void heap_int_push(IntHeap *h, int value) {
+  const Before before;
+  int32_t *a = h->array;
+  int p = h->length++;
+  while (p > 0) {
+    const int parent = (p - 1) >> 1;
+    if (!before(value, a[parent])) break;
+    a[p] = a[parent];
+    p = parent;
+  }
+  a[p] = value;
+}
+
+// Removes the top (array[0]).
+template <typename Before>
+inline void heap_int_pop(IntHeap *h) {
+  const Before before;
+  int32_t *a = h->array;
+  const int n = --h->length;
+  const int last = a[n];
+  int p = 0;
+  for (;;) {
+    int c = 2 * p + 1;
+    if (c >= n) break;
+    if (c + 1 < n && before(a[c + 1], a[c])) c++;
+    if (!before(a[c], last)) break;
+    a[p] = a[c];
+    p = c;
+  }
+  a[p] = last;
+}
 
 // ---- KeyedHeap ---------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/sort.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -281,45 +282,9 @@ void spvec_neg_combination(const Problem *lp, PackedVector *result, const Packed
   for (int k = 0; k < len; k++) marker[rix[k]] = 0;
 }
 
-void sort_by_int_key(PackedVector *v) {
-  const int n = v->length;
-  int32_t *key = v->index;
-  double *val = v->values;
-  for (int g = n / 2; g > 0; g /= 2) {
-    for (int i = 0; i < n - g; i++) {
-      int j = i + g;
-      const int32_t k = key[j];
-      const double x = val[j];
-      while (j >= g && k < key[j - g]) {
-        key[j] = key[j - g];
-        val[j] = val[j - g];
-        j -= g;
-      }
-      key[j] = k;
-      val[j] = x;
-    }
-  }
-}
+void sort_by_int_key(PackedVector *v) { shell_sort_pairs(v->length, v->index, v->values); }
 
-void sort_by_dbl_key_pairs(PackedVector *v) {
-  const int n = v->length;
-  int32_t *ix = v->index;
-  double *key = v->values;
-  for (int g = n / 2; g > 0; g /= 2) {
-    for (int i = 0; i < n - g; i++) {
-      int j = i + g;
-      const double k = key[j];
-      const int32_t t = ix[j];
-      while (j >= g && k < key[j - g]) {
-        key[j] = key[j - g];
-        ix[j] = ix[j - g];
-        j -= g;
-      }
-      key[j] = k;
-      ix[j] = t;
-    }
-  }
-}
+void sort_by_dbl_key_pairs(PackedVector *v) { shell_sort_pairs(v->length, v->values, v->index); }
 
 // ---- ColumnView --------------------------------------------------------
 

@@ -84,12 +84,9 @@ void carve_block(LuFactor *lu, int m) {
   lu->mark2 = ints(mm + 2);
 }
 
-// The fields every (re)initialisation sets.
-void init_fields(LuFactor *lu, int m) {
+// The counts of a factor that holds no factorization.
+void clear_counts(LuFactor *lu) {
   lu->valid = 0;
-  lu->dim = m;
-  lu->dense_density = kLuDenseDensity;
-  lu->compressed = 0;
   lu->no_row_l = 0;
   lu->col_singleton_steps = 0;
   lu->row_singleton_steps = 0;
@@ -99,12 +96,20 @@ void init_fields(LuFactor *lu, int m) {
   lu->factor_nnz = 0;
   lu->spike_row.length = 0;
   lu->spike_col.length = 0;
-  lu->heap.length = 0;
-  lu->updates = 0;
-  lu->u_update_slack = 0;
   lu->ucol_used = 0;
   lu->l_top = 0;
   lu->urow_used = 0;
+}
+
+// The fields every (re)initialisation sets.
+void init_fields(LuFactor *lu, int m) {
+  clear_counts(lu);
+  lu->dim = m;
+  lu->dense_density = kLuDenseDensity;
+  lu->compressed = 0;
+  lu->heap.length = 0;
+  lu->updates = 0;
+  lu->u_update_slack = 0;
   lu->avg_cost = 0.0;
   lu->cur_nnz = 0;
   lu->cum_nnz = 0;
@@ -227,20 +232,8 @@ int lu_init(Environment *env, Problem *lp) {
 
 void lu_reset(LuFactor *lu) {
   if (!lu) return;
-  lu->valid = 0;
-  lu->no_row_l = 0;
+  clear_counts(lu);
   lu_upd_clear(&lu->update_file);
-  lu->col_singleton_steps = 0;
-  lu->row_singleton_steps = 0;
-  lu->u_empty_lead = 0;
-  lu->first_changed_pos = 0;
-  lu->basis_nnz = 0;
-  lu->factor_nnz = 0;
-  lu->spike_row.length = 0;
-  lu->spike_col.length = 0;
-  lu->ucol_used = 0;
-  lu->l_top = 0;
-  lu->urow_used = 0;
   mem_free(lu->l_moved_index);
   mem_free(lu->l_moved_value);
   // L lives in the row file again.

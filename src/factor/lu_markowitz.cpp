@@ -645,6 +645,21 @@ void restore_row_max(LuElim *e, int i, bool full, bool first_touched, double old
   if (pick >= 0 && pick != b) row_swap(lu, pick, b);
 }
 
+// Appends the fill-in entry v of row i in column j at the row's end (the
+// row has room) and records row i in column j.
+inline int add_fill(LuElim *e, int32_t *idx, double *val, int i, int j, double v) {
+  LuFactor *lu = e->lu;
+  const int q = lu->urow_begin[i] + lu->urow_count[i];
+  idx[q] = j;
+  val[q] = v;
+  lu->urow_count[i]++;
+  const int rc = col_add(e, j, i);
+  if (rc) return rc;
+  e->fill++;
+  e->active_nnz++;
+  return 0;
+}
+
 // Eliminates the pivot column from row i (the lpos-th L entry of step k).
 int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv) {
   LuFactor *lu = e->lu;
@@ -699,14 +714,8 @@ int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv
       if (e->col_mark[j] != 1) continue;
       double v = l * e->cwork[j];
       if (std::fabs(v) >= kLuDropTol) {
-        int q = lu->urow_begin[i] + lu->urow_count[i];
-        idx[q] = j;
-        val[q] = v;
-        lu->urow_count[i]++;
-        int rc = col_add(e, j, i);
+        const int rc = add_fill(e, idx, val, i, j, v);
         if (rc) return rc;
-        e->fill++;
-        e->active_nnz++;
       }
       break;
     }
@@ -730,14 +739,8 @@ int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv
       if (e->col_mark[j] != 1) continue;
       double v = l * e->cwork[j];
       if (std::fabs(v) >= kLuDropTol) {
-        int q = lu->urow_begin[i] + lu->urow_count[i];
-        idx[q] = j;
-        val[q] = v;
-        lu->urow_count[i]++;
-        rc = col_add(e, j, i);
+        rc = add_fill(e, idx, val, i, j, v);
         if (rc) return rc;
-        e->fill++;
-        e->active_nnz++;
       } else {
         e->row_fill--;
       }
@@ -954,6 +957,27 @@ int elim_grow_rows(LuElim *e, int64_t needed) {
 
 // ---- Pivot search ----------------------------------------------------------------
 
+namespace {
+
+// The best pivot offered so far: the least Markowitz count, ties going to
+// the larger magnitude.
+struct PivotCandidate {
+  double count = 1e75;
+  double mag = 0.0;
+  int row = -1, col = -1, slot = -1;
+  void offer(double mc, double v, int i, int c, int s) {
+    if (mc < count || (mc == count && v > mag)) {
+      count = mc;
+      mag = v;
+      row = i;
+      col = c;
+      slot = s;
+    }
+  }
+};
+
+}  // namespace
+
 int lu_pivot_search(LuElim *e, int32_t *prow, int32_t *pcol, int32_t *pslot) {
   LuFactor *lu = e->lu;
   const double *val = lu->rowfile_value;
@@ -972,8 +996,7 @@ int lu_pivot_search(LuElim *e, int32_t *prow, int32_t *pcol, int32_t *pslot) {
       *pslot = s;
       return 0;
     }
-    list_unlink(e->chead, e->cnext, e->cprev, e->clist, c);
-    list_link(e->chead, e->cnext, e->cprev, e->clist, cpark, c);
+    col_relink(e, c, cpark);
     c = next;
   }
   // Row singletons.
@@ -986,13 +1009,11 @@ int lu_pivot_search(LuElim *e, int32_t *prow, int32_t *pcol, int32_t *pslot) {
       *pslot = s;
       return 0;
     }
-    list_unlink(e->rhead, e->rnext, e->rprev, e->rlist, i);
-    list_link(e->rhead, e->rnext, e->rprev, e->rlist, rpark, i);
+    row_relink(e, i, rpark);
     i = next;
   }
 
-  double best = 1e75, best_mag = 0.0;
-  int br = -1, bc = -1, bs = -1;
+  PivotCandidate best;
   int examined = 0;
   int jmax = e->nmax < kSearchCountLimit ? e->nmax : kSearchCountLimit;
   for (int j = 2; j <= jmax; ++j) {
@@ -1008,21 +1029,13 @@ int lu_pivot_search(LuElim *e, int32_t *prow, int32_t *pcol, int32_t *pslot) {
           double v = std::fabs(val[s]);
           if (v < u * std::fabs(val[lu->urow_begin[i]])) continue;
           acceptable = true;
-          double mc = jm1 * (lu->urow_count[i] - 1);
-          if (v >= tol && (mc < best || (mc == best && v > best_mag))) {
-            best = mc;
-            best_mag = v;
-            br = i;
-            bc = c;
-            bs = s;
-          }
+          if (v >= tol) best.offer(jm1 * (lu->urow_count[i] - 1), v, i, c, s);
         }
         if (!acceptable) {
-          list_unlink(e->chead, e->cnext, e->cprev, e->clist, c);
-          list_link(e->chead, e->cnext, e->cprev, e->clist, cpark, c);
+          col_relink(e, c, cpark);
         }
         ++examined;
-        if (best <= jm1 * jm1 || (examined >= 2 && br >= 0)) goto found;
+        if (best.count <= jm1 * jm1 || (examined >= 2 && best.row >= 0)) goto found;
         c = next;
       }
     }
@@ -1035,29 +1048,21 @@ int lu_pivot_search(LuElim *e, int32_t *prow, int32_t *pcol, int32_t *pslot) {
         double v = std::fabs(val[s]);
         if (v < u * rmax) continue;
         acceptable = true;
-        double mc = jm1 * (e->col_cnt[idx[s]] - 1);
-        if (v >= tol && (mc < best || (mc == best && v > best_mag))) {
-          best = mc;
-          best_mag = v;
-          br = i;
-          bc = idx[s];
-          bs = s;
-        }
+        if (v >= tol) best.offer(jm1 * (e->col_cnt[idx[s]] - 1), v, i, idx[s], s);
       }
       if (!acceptable) {
-        list_unlink(e->rhead, e->rnext, e->rprev, e->rlist, i);
-        list_link(e->rhead, e->rnext, e->rprev, e->rlist, rpark, i);
+        row_relink(e, i, rpark);
       }
       ++examined;
-      if (best <= j * jm1 || (examined >= 2 && br >= 0)) goto found;
+      if (best.count <= j * jm1 || (examined >= 2 && best.row >= 0)) goto found;
       i = next;
     }
   }
 found:
-  if (br < 0) return ZLV_ERR_BASIS_SINGULAR;
-  *prow = br;
-  *pcol = bc;
-  *pslot = bs;
+  if (best.row < 0) return ZLV_ERR_BASIS_SINGULAR;
+  *prow = best.row;
+  *pcol = best.col;
+  *pslot = best.slot;
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "env/heap.h"
 #include "factor/lu.h"
 
 namespace {
@@ -21,63 +22,12 @@ constexpr double kPairKeep = 1e-6;   // second value that keeps an index of a pa
 
 // ---- heaps ---------------------------------------------------------------
 // The factor's IntHeap used as a min heap or a max heap, inlined for the
-// inner loops (same discipline as heap_int_push_min and kin).
+// inner loops.
 
-inline void push_min(IntHeap *h, int v) {
-  int32_t *a = h->array;
-  int p = h->length++;
-  while (p > 0) {
-    const int q = (p - 1) >> 1;
-    if (!(v < a[q])) break;
-    a[p] = a[q];
-    p = q;
-  }
-  a[p] = v;
-}
-
-inline void pop_min(IntHeap *h) {
-  int32_t *a = h->array;
-  const int n = --h->length;
-  const int last = a[n];
-  int p = 0;
-  for (;;) {
-    int c = 2 * p + 1;
-    if (c >= n) break;
-    if (c + 1 < n && a[c + 1] < a[c]) c++;
-    if (!(a[c] < last)) break;
-    a[p] = a[c];
-    p = c;
-  }
-  a[p] = last;
-}
-
-inline void push_max(IntHeap *h, int v) {
-  int32_t *a = h->array;
-  int p = h->length++;
-  while (p > 0) {
-    const int q = (p - 1) >> 1;
-    if (a[q] >= v) break;
-    a[p] = a[q];
-    p = q;
-  }
-  a[p] = v;
-}
-
-inline void pop_max(IntHeap *h) {
-  int32_t *a = h->array;
-  const int n = --h->length;
-  const int last = a[n];
-  int p = 0;
-  for (;;) {
-    int c = 2 * p + 1;
-    if (c >= n) break;
-    if (c + 1 < n && a[c + 1] > a[c]) c++;
-    if (!(a[c] > last)) break;
-    a[p] = a[c];
-    p = c;
-  }
-  a[p] = last;
-}
+inline void push_min(IntHeap *h, int v) { heap_int_push<std::less<int>>(h, v); }
+inline void pop_min(IntHeap *h) { heap_int_pop<std::less<int>>(h); }
+inline void push_max(IntHeap *h, int v) { heap_int_push<std::greater<int>>(h, v); }
+inline void pop_max(IntHeap *h) { heap_int_pop<std::greater<int>>(h); }
 
 // A switch test: factor * lhs < rhs (or <=).
 struct Test {

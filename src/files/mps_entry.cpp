@@ -79,44 +79,23 @@ int check_arguments(const MpsOutputs &o, const char *filename) {
   return 0;
 }
 
+template <typename T>
+void put_null(std::initializer_list<T **> outs) {
+  for (T **out : outs) put(out, static_cast<T *>(nullptr));
+}
+
 // Every output empty: counts and spaces 0, pointers null.
 void clear_outputs(const MpsOutputs &o) {
-  put(o.ncols, 0);
-  put(o.nrows, 0);
-  put(o.nrims, 0);
-  put(o.objsen, 0);
-  put(o.obj, static_cast<double *>(nullptr));
-  put(o.rhs, static_cast<double *>(nullptr));
-  put(o.sense, static_cast<char *>(nullptr));
-  put(o.matbeg, static_cast<int *>(nullptr));
-  put(o.matcnt, static_cast<int *>(nullptr));
-  put(o.matind, static_cast<int *>(nullptr));
-  put(o.matval, static_cast<double *>(nullptr));
-  put(o.lb, static_cast<double *>(nullptr));
-  put(o.ub, static_cast<double *>(nullptr));
-  put(o.rngval, static_cast<double *>(nullptr));
-  put(o.rimrow, static_cast<int *>(nullptr));
-  put(o.rimtype, static_cast<int *>(nullptr));
-  put(o.rimbeg, static_cast<int *>(nullptr));
-  put(o.rimcnt, static_cast<int *>(nullptr));
-  put(o.rimind, static_cast<int *>(nullptr));
-  put(o.rimval, static_cast<double *>(nullptr));
-  for (char **name : {o.probname, o.objname, o.rhsname, o.rngname, o.bndname, o.colstore,
-                      o.rowstore, o.rimstore, o.ctype, o.sostype})
-    put(name, static_cast<char *>(nullptr));
-  put(o.colname, static_cast<char **>(nullptr));
-  put(o.rowname, static_cast<char **>(nullptr));
-  put(o.rimname, static_cast<char **>(nullptr));
-  for (int *space : {o.colspace, o.rowspace, o.nzspace, o.rimspace, o.rimnzspace, o.colnamespace,
-                     o.rownamespace, o.rimnamespace, o.nsos, o.nsosnz, o.qsize})
-    put(space, 0);
-  put(o.sosbeg, static_cast<int *>(nullptr));
-  put(o.sosind, static_cast<int *>(nullptr));
-  put(o.soswt, static_cast<double *>(nullptr));
-  put(o.qbeg, static_cast<int *>(nullptr));
-  put(o.qcnt, static_cast<int *>(nullptr));
-  put(o.qind, static_cast<int *>(nullptr));
-  put(o.qval, static_cast<double *>(nullptr));
+  for (int *count : {o.ncols, o.nrows, o.nrims, o.objsen, o.colspace, o.rowspace, o.nzspace,
+                     o.rimspace, o.rimnzspace, o.colnamespace, o.rownamespace, o.rimnamespace,
+                     o.nsos, o.nsosnz, o.qsize})
+    put(count, 0);
+  put_null<double>({o.obj, o.rhs, o.matval, o.lb, o.ub, o.rngval, o.rimval, o.soswt, o.qval});
+  put_null<int>({o.matbeg, o.matcnt, o.matind, o.rimrow, o.rimtype, o.rimbeg, o.rimcnt, o.rimind,
+                 o.sosbeg, o.sosind, o.qbeg, o.qcnt, o.qind});
+  put_null<char>({o.sense, o.probname, o.objname, o.rhsname, o.rngname, o.bndname, o.colstore,
+                  o.rowstore, o.rimstore, o.ctype, o.sostype});
+  put_null<char *>({o.colname, o.rowname, o.rimname});
 }
 
 void hand_out(const MpsOutputs &o, FileModel &m) {

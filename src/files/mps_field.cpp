@@ -6,6 +6,7 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
+#include "env/sort.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -36,14 +37,6 @@ const char *get_field(Environment *env, const char *pos, char *out, const unsign
     ++*truncations;
   }
   return pos;
-}
-
-// Shell sort with the gap sequence n/2, n/4, ..., 1, by an ordering predicate.
-template <typename Less, typename Swap>
-void shell_sort(int n, Less less, Swap swap) {
-  for (int gap = n / 2; gap > 0; gap /= 2)
-    for (int i = gap; i < n; ++i)
-      for (int j = i - gap; j >= 0 && less(j + gap, j); j -= gap) swap(j, j + gap);
 }
 
 int name_compare(const char *a, const char *b) {
@@ -271,18 +264,7 @@ int mps_find_name(Environment *env, char **names, const char *name, const int *i
   return -1;
 }
 
-void mps_sort_by_index(int n, int *keys, double *values) {
-  shell_sort(
-      n, [&](int a, int b) { return keys[a] < keys[b]; },
-      [&](int a, int b) {
-        const int k = keys[a];
-        keys[a] = keys[b];
-        keys[b] = k;
-        const double v = values[a];
-        values[a] = values[b];
-        values[b] = v;
-      });
-}
+void mps_sort_by_index(int n, int *keys, double *values) { shell_sort_pairs(n, keys, values); }
 
 int mps_report_error(Environment *env, int code, const char *name, int line_number) {
   switch (code) {

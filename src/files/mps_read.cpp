@@ -18,15 +18,6 @@ namespace {
 
 constexpr int kRepeatPrintLimit = 20;
 
-template <typename T>
-bool resize(T *&array, int count) {
-  T *p = array ? mem_realloc_n(array, static_cast<size_t>(count))
-               : mem_alloc_n<T>(static_cast<size_t>(count));
-  if (!p) return false;
-  array = p;
-  return true;
-}
-
 inline bool is_space(char c) { return mps_is_space(static_cast<unsigned char>(c)); }
 
 int print_line_error(Environment *env, int code, int line_number) {
@@ -48,15 +39,11 @@ void line_text(const char *line, char *out) {
 }
 
 int add_row(MpsState *st, const char *name, char sense) {
-  if (st->nrows == st->rowcap) {
-    int next = 0;
-    int s = mps_grow_capacity(st->rowcap, kMpsRowStep, kMpsCountCap, &next);
-    if (s) return s;
-    if (!resize(st->sense, next) || !resize(st->rhs, next) || !resize(st->rng, next))
-      return ZLV_ERR_NO_MEMORY;
-    st->rowcap = next;
-  }
-  int s = nametab_add(st->rows, 1, &name);
+  int s = mps_make_room(st->nrows, &st->rowcap, kMpsRowStep, kMpsCountCap, [st](int next) {
+    return mps_resize(st->sense, next) && mps_resize(st->rhs, next) && mps_resize(st->rng, next);
+  });
+  if (s) return s;
+  s = nametab_add(st->rows, 1, &name);
   if (s) return s;
   const int i = st->nrows++;
   st->sense[i] = sense;
@@ -66,16 +53,12 @@ int add_row(MpsState *st, const char *name, char sense) {
 }
 
 int add_column(MpsState *st, const char *name) {
-  if (st->ncols == st->colcap) {
-    int next = 0;
-    int s = mps_grow_capacity(st->colcap, kMpsColStep, kMpsCountCap, &next);
-    if (s) return s;
-    if (!resize(st->obj, next) || !resize(st->lb, next) || !resize(st->ub, next) ||
-        !resize(st->ctype, next) || !resize(st->cbeg, next + 1))
-      return ZLV_ERR_NO_MEMORY;
-    st->colcap = next;
-  }
-  int s = nametab_add(st->cols, 1, &name);
+  int s = mps_make_room(st->ncols, &st->colcap, kMpsColStep, kMpsCountCap, [st](int next) {
+    return mps_resize(st->obj, next) && mps_resize(st->lb, next) && mps_resize(st->ub, next) &&
+           mps_resize(st->ctype, next) && mps_resize(st->cbeg, next + 1);
+  });
+  if (s) return s;
+  s = nametab_add(st->cols, 1, &name);
   if (s) return s;
   const int j = st->ncols++;
   st->obj[j] = 0.0;
@@ -85,13 +68,10 @@ int add_column(MpsState *st, const char *name) {
   st->cbeg[j] = st->nnz;
   st->member = -1;
   if (st->in_sos_block) {
-    if (st->nsosnz == st->sosnzcap) {
-      int next = 0;
-      s = mps_grow_capacity(st->sosnzcap, kMpsNzStep, kMpsNzCap, &next);
-      if (s) return s;
-      if (!resize(st->sosind, next) || !resize(st->soswt, next)) return ZLV_ERR_NO_MEMORY;
-      st->sosnzcap = next;
-    }
+    s = mps_make_room(st->nsosnz, &st->sosnzcap, kMpsNzStep, kMpsNzCap, [st](int next) {
+      return mps_resize(st->sosind, next) && mps_resize(st->soswt, next);
+    });
+    if (s) return s;
     st->member = st->nsosnz++;
     st->sosind[st->member] = j;
     st->soswt[st->member] = 0.0;
@@ -100,13 +80,10 @@ int add_column(MpsState *st, const char *name) {
 }
 
 int add_entry(MpsState *st, int row, double value) {
-  if (st->nnz == st->nzcap) {
-    int next = 0;
-    int s = mps_grow_capacity(st->nzcap, kMpsNzStep, kMpsNzCap, &next);
-    if (s) return s;
-    if (!resize(st->ind, next) || !resize(st->val, next)) return ZLV_ERR_NO_MEMORY;
-    st->nzcap = next;
-  }
+  const int s = mps_make_room(st->nnz, &st->nzcap, kMpsNzStep, kMpsNzCap, [st](int next) {
+    return mps_resize(st->ind, next) && mps_resize(st->val, next);
+  });
+  if (s) return s;
   st->ind[st->nnz] = row;
   st->val[st->nnz] = value;
   ++st->nnz;
@@ -114,13 +91,10 @@ int add_entry(MpsState *st, int row, double value) {
 }
 
 int begin_sos_set(MpsState *st, char type) {
-  if (st->nsos == st->soscap) {
-    int next = 0;
-    int s = mps_grow_capacity(st->soscap, kMpsSosStep, kMpsCountCap, &next);
-    if (s) return s;
-    if (!resize(st->sostype, next) || !resize(st->sosbeg, next + 1)) return ZLV_ERR_NO_MEMORY;
-    st->soscap = next;
-  }
+  const int s = mps_make_room(st->nsos, &st->soscap, kMpsSosStep, kMpsCountCap, [st](int next) {
+    return mps_resize(st->sostype, next) && mps_resize(st->sosbeg, next + 1);
+  });
+  if (s) return s;
   st->sostype[st->nsos] = type;
   st->sosbeg[st->nsos] = st->nsosnz;
   ++st->nsos;

@@ -6,8 +6,12 @@
 // entries carry file row numbers until then.
 #pragma once
 
+#include <cstddef>
+
+#include "env/mem.h"
 #include "files/file_model.h"
 #include "files/mps_field.h"
+#include "zolva.h"
 
 struct Environment;
 struct NameTable;
@@ -115,6 +119,30 @@ struct MpsState {
 // Next capacity for a full array: doubling plus one below the step, then
 // by the step, never beyond the cap.  0, or 1012 when already at the cap.
 int mps_grow_capacity(int current, int step, int cap, int *next);
+
+// Resizes (or first allocates) a growing array of the reader to count entries.
+template <typename T>
+bool mps_resize(T *&array, int count) {
+  T *p = array ? mem_realloc_n(array, static_cast<size_t>(count))
+               : mem_alloc_n<T>(static_cast<size_t>(count));
+  if (!p) return false;
+  array = p;
+  return true;
+}
+
+// Room for one more entry in arrays holding count of *cap entries: when they
+// are full, grow(next) resizes them all to the next capacity (false when
+// memory ran out).  0, 1001 or 1012.
+template <typename Grow>
+int mps_make_room(int count, int *cap, int step, int limit, Grow grow) {
+  if (count != *cap) return 0;
+  int next = 0;
+  const int s = mps_grow_capacity(*cap, step, limit, &next);
+  if (s) return s;
+  if (!grow(next)) return ZLV_ERR_NO_MEMORY;
+  *cap = next;
+  return 0;
+}
 
 // Whether the current line is read by fixed columns: it must be
 // fixed-aligned, and either the file already needed fixed columns or the

@@ -23,15 +23,6 @@ constexpr unsigned char kGotLower = 0x01;
 constexpr unsigned char kGotUpper = 0x02;
 constexpr double kIntTol = 1e-10;
 
-template <typename T>
-bool resize(T *&array, int count) {
-  T *p = array ? mem_realloc_n(array, static_cast<size_t>(count))
-               : mem_alloc_n<T>(static_cast<size_t>(count));
-  if (!p) return false;
-  array = p;
-  return true;
-}
-
 int print_line_error(Environment *env, int code, int line_number) {
   ZLVmsg(env->error_channel, error_format(env, code), line_number);
   return -code;
@@ -470,13 +461,10 @@ int mps_rim_begin(MpsState *st, int type, const char *name) {
     nametab_set_name_growth(st->rimnames, kMpsRimStep);
     nametab_set_pool_growth(st->rimnames, 17 * kMpsRimStep);
   }
-  if (st->nrim == st->rimcap) {
-    int next = 0;
-    s = mps_grow_capacity(st->rimcap, kMpsRimStep, kMpsCountCap, &next);
-    if (s) return s;
-    if (!resize(st->rimtype, next) || !resize(st->rimbeg, next + 1)) return ZLV_ERR_NO_MEMORY;
-    st->rimcap = next;
-  }
+  s = mps_make_room(st->nrim, &st->rimcap, kMpsRimStep, kMpsCountCap, [st](int next) {
+    return mps_resize(st->rimtype, next) && mps_resize(st->rimbeg, next + 1);
+  });
+  if (s) return s;
   s = nametab_add(st->rimnames, 1, &name);
   if (s) return s;
   st->rimtype[st->nrim] = type;
@@ -487,13 +475,10 @@ int mps_rim_begin(MpsState *st, int type, const char *name) {
 }
 
 int mps_rim_add(MpsState *st, int index, double value) {
-  if (st->rimnnz == st->rimnzcap) {
-    int next = 0;
-    int s = mps_grow_capacity(st->rimnzcap, kMpsRimNzStep, kMpsNzCap, &next);
-    if (s) return s;
-    if (!resize(st->rimind, next) || !resize(st->rimval, next)) return ZLV_ERR_NO_MEMORY;
-    st->rimnzcap = next;
-  }
+  const int s = mps_make_room(st->rimnnz, &st->rimnzcap, kMpsRimNzStep, kMpsNzCap, [st](int next) {
+    return mps_resize(st->rimind, next) && mps_resize(st->rimval, next);
+  });
+  if (s) return s;
   st->rimind[st->rimnnz] = index;
   st->rimval[st->rimnnz] = value;
   ++st->rimnnz;

@@ -8,11 +8,13 @@
 #include "simplex/crash.h"
 
 #include <cmath>
+#include <utility>
 
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/sort.h"
 #include "factor/lu.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
@@ -205,27 +207,15 @@ void crash_status_by_sign(const ProblemData *d, int j, int *cstat, const double 
 }
 
 void crash_sort_by_int_key(int n, const int *key, int *index) {
-  for (int gap = n / 2; gap > 0; gap /= 2) {
-    for (int i = 0; i < n - gap; ++i) {
-      for (int k = i; k >= 0 && key[index[k]] > key[index[k + gap]]; k -= gap) {
-        const int t = index[k];
-        index[k] = index[k + gap];
-        index[k + gap] = t;
-      }
-    }
-  }
+  shell_sort(
+      n, [&](int a, int b) { return key[index[a]] < key[index[b]]; },
+      [&](int a, int b) { std::swap(index[a], index[b]); });
 }
 
 void crash_sort_by_dbl_key(int n, const double *key, int *index) {
-  for (int gap = n / 2; gap > 0; gap /= 2) {
-    for (int i = 0; i < n - gap; ++i) {
-      for (int k = i; k >= 0 && key[index[k]] < key[index[k + gap]]; k -= gap) {
-        const int t = index[k];
-        index[k] = index[k + gap];
-        index[k + gap] = t;
-      }
-    }
-  }
+  shell_sort(
+      n, [&](int a, int b) { return key[index[a]] > key[index[b]]; },
+      [&](int a, int b) { std::swap(index[a], index[b]); });
 }
 
 // ---- Candidate orders --------------------------------------------------------------

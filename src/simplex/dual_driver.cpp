@@ -16,6 +16,7 @@
 #include "simplex/dual_loop.h"
 #include "simplex/scaling.h"
 #include "simplex/simplex.h"
+#include "simplex/splx_const.h"
 #include "zolva.h"
 
 namespace {
@@ -27,8 +28,6 @@ constexpr int kPresolveDualMethod = 2;
 constexpr int kDualCaller = 2;
 // Pricing mode of the final run after a basis was mapped back.
 constexpr int kMappedBackPricing = 4;
-// Time limits from this value on mean "no limit".
-constexpr double kNoTimeLimit = 1e74;
 
 // What the run on the reduced problem leaves for the final run.
 struct ReducedRun {
@@ -193,7 +192,7 @@ int optimize(DriverCall &c) {
 
   check_kept_record(c);
   const bool presolve = decide_presolve(c);
-  if (presolve || g->lp_display || g->time_limit < kNoTimeLimit) {
+  if (presolve || g->lp_display || g->time_limit < kSplxNoTimeLimit) {
     c.start_time = elapsed_seconds(env);
   }
   if (presolve) {

@@ -24,6 +24,7 @@
 #include "problem/standins.h"
 #include "problem/valid.h"
 #include "simplex/dual_state.h"
+#include "simplex/norms_common.h"
 #include "simplex/pricing.h"
 #include "simplex/rowwise.h"
 #include "simplex/simplex.h"
@@ -37,23 +38,6 @@ constexpr int kModeFull = 3;   // 1 + ||rho_p||^2 + ||alpha_p||^2
 constexpr int kModeUnit = 4;   // 1.0 at the start
 // A saved norm below this counts as missing.
 constexpr double kSavedNormMin = 1e-10;
-// Time limits from this value on mean "no limit".
-constexpr double kNoTimeLimit = 1e74;
-
-// Offsets of the arrays laid into one block, each rounded up to 8 bytes.
-struct BlockLayout {
-  size_t size = 0;
-  size_t take(size_t bytes) {
-    const size_t at = size;
-    size += (bytes + 7) & ~static_cast<size_t>(7);
-    return at;
-  }
-};
-
-template <typename T>
-T *at(void *block, size_t offset) {
-  return reinterpret_cast<T *>(static_cast<unsigned char *>(block) + offset);
-}
 
 // The SimplexState's candidate-list size (rows tried on numerical trouble).
 int candidate_size(const Problem *lp) {
@@ -70,34 +54,6 @@ void unhook_candidates(DualSimplexState *ds, const int *list) {
   if (ds->tried_rows != list) return;
   ds->tried_rows = nullptr;
   ds->cand_count = 0;
-}
-
-bool display_on(const Environment *env) { return env->general->lp_display != 0; }
-
-void say(Environment *env, const char *text) {
-  ZLVmsg(env->results_channel, "%s", text);
-  ZLVflushchannel(env, env->results_channel);
-}
-
-// The deadline of a norm computation: only when the caller watches a
-// time-out flag and a time limit is set.
-struct Deadline {
-  bool on = false;
-  double at = 0.0;
-};
-
-Deadline deadline_start(Environment *env, const int *timed_out) {
-  Deadline dl;
-  const double limit = env->general->time_limit;
-  if (timed_out && limit < kNoTimeLimit) {
-    dl.on = true;
-    dl.at = elapsed_seconds(env) + limit;
-  }
-  return dl;
-}
-
-bool deadline_passed(Environment *env, const Deadline &dl) {
-  return dl.on && elapsed_seconds(env) > dl.at;
 }
 
 // The row of a basic slack or of the single entry of a range column.
@@ -287,9 +243,9 @@ double exact_weight(Problem *lp, int p, int mode, PackedVector *rho, double *wor
 // one exact norm per remaining position, watching the deadline.
 void dual_norms_init_single(Environment *env, Problem *lp, double *w, int mode, int *timed_out) {
   DualSimplexState *ds = lp->dual;
-  const Deadline dl = deadline_start(env, timed_out);
-  if (display_on(env))
-    say(env, mode == kModeFull ? "Initializing dual full norms . . .\n"
+  const NormsDeadline dl = norms_deadline_start(env, timed_out);
+  if (norms_display_on(env))
+    norms_say(env, mode == kModeFull ? "Initializing dual full norms . . .\n"
                                : "Initializing dual steep norms . . .\n");
   if (mode == kModeFull) clear_pivot_row(ds);
   singleton_weights(lp, w, mode);
@@ -298,7 +254,7 @@ void dual_norms_init_single(Environment *env, Problem *lp, double *w, int mode, 
   for (int p = 0; p < m; ++p) {
     if (!needs_exact(w[p], mode)) continue;
     w[p] = exact_weight(lp, p, mode, &rho, nullptr, nullptr, nullptr);
-    if (deadline_passed(env, dl)) {
+    if (norms_deadline_passed(env, dl)) {
       *timed_out = 1;
       break;
     }
@@ -312,8 +268,8 @@ void dual_norms_init_single(Environment *env, Problem *lp, double *w, int mode, 
 int dual_norms_init_prepared(Environment *env, Problem *lp, double *w, int mode) {
   DualSimplexState *ds = lp->dual;
   const int m = lp->data->nrows;
-  if (display_on(env))
-    say(env, mode == kModeFull ? "Initializing dual full norms . . .\n"
+  if (norms_display_on(env))
+    norms_say(env, mode == kModeFull ? "Initializing dual full norms . . .\n"
                                : "Initializing dual steep norms . . .\n");
   double *work = mem_calloc_n<double>(static_cast<size_t>(m) + 1);
   int *mark = mem_calloc_n<int>(static_cast<size_t>(m) + 2);
@@ -351,14 +307,6 @@ void dual_full_norms_slack_basis(const Problem *lp, double *w) {
   for (int p = 0; p < d->nrows; ++p) w[p] = 2.0 + rowwise_row_sumsq(lp, logical_row(d, head[p]));
 }
 
-bool basis_has_matrix_column(const Problem *lp) {
-  const ProblemData *d = lp->data;
-  const int *head = lp->solution->head;
-  for (int p = 0; p < d->nrows; ++p)
-    if (head[p] < d->ncols_rng) return true;
-  return false;
-}
-
 // Lays out and fills a fresh infeasibility-pricing record.
 int dual_pricing_alloc(Problem *lp) {
   DualSimplexState *ds = lp->dual;
@@ -379,10 +327,10 @@ int dual_pricing_alloc(Problem *lp) {
   rec->count = 0;
   rec->index_a = -1;
   rec->index_b = -1;
-  rec->values = at<double>(block, values_at);
+  rec->values = block_at<double>(block, values_at);
   std::memset(rec->values, 0, sizeof(double) * static_cast<size_t>(m));
-  rec->cand_list = at<int>(block, cand_at);
-  selector_init_in_block(&rec->selector, at<void>(block, sel_at), m, &ds->estimate);
+  rec->cand_list = block_at<int>(block, cand_at);
+  selector_init_in_block(&rec->selector, block_at<void>(block, sel_at), m, &ds->estimate);
   rec->selector.part_count = selector_parts(lp);
   ds->infeas_pricing = rec;
   ds->cand_count = size;
@@ -417,16 +365,16 @@ int dual_norms_alloc(Problem *lp) {
     std::memset(rec, 0, sizeof *rec);
     rec->norms_valid = 0;
     rec->tau_pending = 1;
-    rec->tau = at<double>(block, tau_at);
-    rec->cand_list = at<int>(block, cand_at);
-    rec->weights = at<double>(block, weights_at);
-    rec->values = at<double>(block, values_at);
+    rec->tau = block_at<double>(block, tau_at);
+    rec->cand_list = block_at<int>(block, cand_at);
+    rec->weights = block_at<double>(block, weights_at);
+    rec->values = block_at<double>(block, values_at);
     rec->cand_capacity = size + 1;
     std::memset(rec->tau, 0, dm);
     std::memset(rec->weights, 0, dm);
     std::memset(rec->values, 0, dm);
     if (m > 0) rec->weights[0] = -1.0;
-    selector_init_in_block(&rec->selector, at<void>(block, sel_at), m, &ds->estimate);
+    selector_init_in_block(&rec->selector, block_at<void>(block, sel_at), m, &ds->estimate);
     ds->norms = rec;
   }
   rec->mode = ds->pricing_mode;
@@ -539,7 +487,7 @@ void init_dual_norms(Environment *env, Problem *lp, int *timed_out) {
 
   if (mode == kModeUnit) {
     for (int p = 0; p < m; ++p) w[p] = 1.0;
-  } else if (!basis_has_matrix_column(lp)) {
+  } else if (!norms_basis_has_matrix_column(lp)) {
     if (mode == kModeFull)
       dual_full_norms_slack_basis(lp, w);
     else
@@ -556,7 +504,9 @@ int reinit_dual_norms(Environment *env, Problem *lp, double *weights, int mode, 
   const StartRecord *s = lp->start;
   const int m = d->nrows;
   const int n = d->ncols;
-  if (display_on(env) && lp->solution->itcnt == 0) say(env, "Reinitializing dual norms . . .\n");
+  if (norms_display_on(env) && lp->solution->itcnt == 0) {
+    norms_say(env, "Reinitializing dual norms . . .\n");
+  }
 
   // Saved norms by code: columns j >= 0 and rows -1 - i.  The dual state's
   // own vectors serve as the two arrays when the caller passed them.
@@ -607,7 +557,7 @@ int reinit_dual_norms(Environment *env, Problem *lp, double *weights, int mode, 
     ++computed;
   }
   release_work(work);
-  if (computed > 0 && display_on(env)) {
+  if (computed > 0 && norms_display_on(env)) {
     ZLVmsg(env->results_channel, "Computed %d new norms.\n", computed);
   }
   return 0;

@@ -338,6 +338,15 @@ void advance_states(const PrimalRatioInput &in, double t) {
   }
 }
 
+// Nothing blocks the step: it ends at max_step, or the ray is unbounded.
+int no_candidate(const PrimalRatioInput &in, WorkVector *alpha, int entering, bool phase1,
+                 double slope, double max_step) {
+  const int status = max_step < kSplxInfinity ? nothing_leaves(in, max_step, max_step * slope)
+                                              : kStatusUnbounded;
+  set_destination(in, alpha, entering, phase1);
+  return status;
+}
+
 // Largest-magnitude candidate in state 0 or 1 within t (earliest on ties),
 // -1 when none.
 int largest_within(const RatioTestWork *w, double t) {
@@ -362,13 +371,7 @@ int primal_ratio_test(Environment *, Problem *lp, RatioTestWork *work, char dire
   PrimalRatioInput in;
   input_init(&in, work, lp, direction);
   const double cand_max = start_test(in, lp, alpha);
-  if (cand_max < kNoCandidateMag) {
-    const int status =
-        max_step < kSplxInfinity ? nothing_leaves(in, max_step, max_step * slope)
-                                 : kStatusUnbounded;
-    set_destination(in, alpha, entering, false);
-    return status;
-  }
+  if (cand_max < kNoCandidateMag) return no_candidate(in, alpha, entering, false, slope, max_step);
 
   int c;
   double r, h;
@@ -403,13 +406,7 @@ int primal_ratio_test_phase1(Environment *, Problem *lp, RatioTestWork *work, ch
   PrimalRatioInput in;
   input_init(&in, work, lp, direction);
   const double cand_max = start_test(in, lp, alpha);
-  if (cand_max < kNoCandidateMag) {
-    const int status =
-        max_step < kSplxInfinity ? nothing_leaves(in, max_step, max_step * slope)
-                                 : kStatusUnbounded;
-    set_destination(in, alpha, entering, true);
-    return status;
-  }
+  if (cand_max < kNoCandidateMag) return no_candidate(in, alpha, entering, true, slope, max_step);
 
   Walk walk{slope, 0.0, 0.0};
   int choice = -1;  // the choice of the last completed pass

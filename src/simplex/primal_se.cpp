@@ -20,6 +20,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "simplex/norms_common.h"
 #include "simplex/pricing.h"
 #include "simplex/primal_state.h"
 #include "simplex/rowwise.h"
@@ -29,21 +30,6 @@
 namespace {
 
 constexpr int kPricingFromSlackBasis = 3;  // pricing word that starts from slack-basis weights
-constexpr double kNoTimeLimit = 1e74;
-
-struct BlockLayout {
-  size_t size = 0;
-  size_t take(size_t bytes) {
-    const size_t at = size;
-    size += (bytes + 7) & ~static_cast<size_t>(7);
-    return at;
-  }
-};
-
-template <typename T>
-T *at(void *block, size_t offset) {
-  return reinterpret_cast<T *>(static_cast<unsigned char *>(block) + offset);
-}
 
 PrimalPricingNorms *steep_of(const Problem *lp) {
   return lp && lp->primal ? lp->primal->steep : nullptr;
@@ -62,32 +48,6 @@ inline bool is_fixed(const Problem *lp, int j) {
 
 inline bool basic_or_fixed(const Problem *lp, int j) {
   return lp->solution->cstat[j] == COL_BASIC || is_fixed(lp, j);
-}
-
-bool display_on(const Environment *env) { return env->general->lp_display != 0; }
-
-void say(Environment *env, const char *text) {
-  ZLVmsg(env->results_channel, "%s", text);
-  ZLVflushchannel(env, env->results_channel);
-}
-
-struct Deadline {
-  bool on = false;
-  double at = 0.0;
-};
-
-Deadline deadline_start(Environment *env, const int *timed_out) {
-  Deadline dl;
-  const double limit = env->general->time_limit;
-  if (timed_out && limit < kNoTimeLimit) {
-    dl.on = true;
-    dl.at = elapsed_seconds(env) + limit;
-  }
-  return dl;
-}
-
-bool deadline_passed(Environment *env, const Deadline &dl) {
-  return dl.on && elapsed_seconds(env) > dl.at;
 }
 
 // r = -rho^T A over the plain row-wise copy into out (values by column,
@@ -166,31 +126,31 @@ int primal_norms_alloc(Environment *env, Problem *lp) {
   rec->status = 0;
   rec->index = -1;
   rec->ncols = ncols;
-  rec->free_list = at<int>(block, free_at);
+  rec->free_list = block_at<int>(block, free_at);
   const int *cstat = lp->solution->cstat;
   for (int j = 0; j < d->ncols_next; ++j)
     if (cstat[j] == COL_FREE) rec->free_list[rec->free_count++] = j;
-  rec->cand_list = at<int>(block, cand_at);
-  rec->signed_cost = at<double>(block, cost_at);
-  rec->weight = at<double>(block, weight_at);
-  rec->value = at<double>(block, value_at);
+  rec->cand_list = block_at<int>(block, cand_at);
+  rec->signed_cost = block_at<double>(block, cost_at);
+  rec->weight = block_at<double>(block, weight_at);
+  rec->value = block_at<double>(block, value_at);
   std::memset(rec->signed_cost, 0, dn);
   std::memset(rec->value, 0, dn);
   for (int j = 0; j < ncols; ++j) rec->weight[j] = 1.0;
 
-  vec_init_in_block(&rec->row_work, at<void>(block, row_at), m);
+  vec_init_in_block(&rec->row_work, block_at<void>(block, row_at), m);
   std::memset(rec->row_work.values, 0, 8 * static_cast<size_t>(m));
   rec->row_work.count = 0;
-  spvec_init_in_block(&rec->pivot_packed, at<void>(block, pivot_at), ncols);
+  spvec_init_in_block(&rec->pivot_packed, block_at<void>(block, pivot_at), ncols);
   std::memset(rec->pivot_packed.values, 0, dn);
   const WorkVector pivot_whole{ncols, 0, rec->pivot_packed.index, rec->pivot_packed.values};
   pvec_wrap(&rec->pivot_row, &pivot_whole);
-  rec->col_mark = at<int>(block, mark_at);
+  rec->col_mark = block_at<int>(block, mark_at);
   std::memset(rec->col_mark, 0, in);
-  spvec_init_in_block(&rec->tau_packed, at<void>(block, taup_at), big);
-  rec->tau = at<double>(block, tau_at);
+  spvec_init_in_block(&rec->tau_packed, block_at<void>(block, taup_at), big);
+  rec->tau = block_at<double>(block, tau_at);
   std::memset(rec->tau, 0, 8 * static_cast<size_t>(big));
-  selector_init_in_block(&rec->selector, at<void>(block, sel_at), sel_n, &ps->estimate);
+  selector_init_in_block(&rec->selector, block_at<void>(block, sel_at), sel_n, &ps->estimate);
   rec->selector.part_count = 1;
   rec->rebuild = 1;
   rec->threads_raw = env->general->threads;
@@ -211,7 +171,7 @@ void reinit_primal_norms(Environment *env, Problem *lp, PrimalPricingNorms *rec)
   double *w = rec->weight;
   const int N = run_columns(lp, rec);
   const int n = d->ncols;
-  if (display_on(env)) say(env, "Reinitializing primal norms . . .\n");
+  if (norms_display_on(env)) norms_say(env, "Reinitializing primal norms . . .\n");
   const int k = s->npnorm < n ? s->npnorm : n;
   for (int j = 0; j < k; ++j) w[j] = s->pnorm_col[j];
   for (int j = n; j < d->ncols_rng && j < N; ++j) w[j] = s->pnorm_row[d->matind[d->matbeg[j]]];
@@ -225,7 +185,7 @@ void reinit_primal_norms(Environment *env, Problem *lp, PrimalPricingNorms *rec)
       ++computed;
     }
   }
-  if (computed > 0 && display_on(env))
+  if (computed > 0 && norms_display_on(env))
     ZLVmsg(env->results_channel, "Computed %d new norms.\n", computed);
 }
 
@@ -254,15 +214,15 @@ void primal_norms_slack_basis(Problem *lp, PrimalPricingNorms *rec) {
 // One forward solve per nonbasic, non-fixed column.
 void primal_norms_colwise(Environment *env, Problem *lp, PrimalPricingNorms *rec,
                           int *timed_out) {
-  if (display_on(env)) say(env, "Initializing primal norms . . .\n");
-  const Deadline dl = deadline_start(env, timed_out);
+  if (norms_display_on(env)) norms_say(env, "Initializing primal norms . . .\n");
+  const NormsDeadline dl = norms_deadline_start(env, timed_out);
   double *w = rec->weight;
   const int N = run_columns(lp, rec);
   for (int j = 0; j < N; ++j) w[j] = 1.0;
   for (int j = 0; j < N; ++j) {
     if (basic_or_fixed(lp, j)) continue;
     w[j] = primal_norm_exact(lp, j, &rec->row_work);
-    if (deadline_passed(env, dl)) {
+    if (norms_deadline_passed(env, dl)) {
       *timed_out = 1;
       break;
     }
@@ -274,8 +234,8 @@ void primal_norms_colwise(Environment *env, Problem *lp, PrimalPricingNorms *rec
 // solve.  0, or 1001 without memory for the bookkeeping.
 int primal_norms_rowwise(Environment *env, Problem *lp, PrimalPricingNorms *rec,
                          int *timed_out) {
-  if (display_on(env)) say(env, "Initializing primal norms rowwise . . .\n");
-  const Deadline dl = deadline_start(env, timed_out);
+  if (norms_display_on(env)) norms_say(env, "Initializing primal norms rowwise . . .\n");
+  const NormsDeadline dl = norms_deadline_start(env, timed_out);
   const ProblemData *d = lp->data;
   const RowwiseCopy *rc = lp->rowwise;
   const int m = d->nrows;
@@ -329,7 +289,7 @@ int primal_norms_rowwise(Environment *env, Problem *lp, PrimalPricingNorms *rec,
       w[j] += row->values[j] * row->values[j];
     }
     vec_clear(row);
-    if (deadline_passed(env, dl)) {
+    if (norms_deadline_passed(env, dl)) {
       *timed_out = 1;
       break;
     }
@@ -339,14 +299,6 @@ int primal_norms_rowwise(Environment *env, Problem *lp, PrimalPricingNorms *rec,
   mem_free(row_of);
   mem_free(scale);
   return 0;
-}
-
-bool basis_has_matrix_column(const Problem *lp) {
-  const ProblemData *d = lp->data;
-  const int *head = lp->solution->head;
-  for (int p = 0; p < d->nrows; ++p)
-    if (head[p] < d->ncols_rng) return true;
-  return false;
 }
 
 }  // namespace
@@ -399,7 +351,8 @@ void init_primal_norms(Environment *env, Problem *lp, int *timed_out) {
   const int m = lp->data->nrows;
   if (start_has_pnorms(lp) && env->general->advanced_start) {
     reinit_primal_norms(env, lp, rec);
-  } else if (lp->primal->pricing_mode == kPricingFromSlackBasis || !basis_has_matrix_column(lp)) {
+  } else if (lp->primal->pricing_mode == kPricingFromSlackBasis ||
+             !norms_basis_has_matrix_column(lp)) {
     primal_norms_slack_basis(lp, rec);
   } else if (lp->data->ncols_next <= 2 * m) {
     primal_norms_colwise(env, lp, rec, timed_out);

@@ -88,19 +88,25 @@ void rows_append_column(const RowSet &rs, const Problem *lp, int j) {
   }
 }
 
+// The slot of column j in row i, or -1.
+inline int row_slot(const RowSet &rs, int i, int j) {
+  const int e = rs.end[i];
+  for (int p = rs.beg[i]; p < e; ++p)
+    if (rs.ind[p] == j) return p;
+  return -1;
+}
+
 void rows_remove_column(const RowSet &rs, const Problem *lp, int j) {
   ColumnView cv;
   colview_get(lp, j, &cv);
   for (int k = 0; k < cv.count; ++k) {
     const int i = cv.rows[k];
-    const int e = rs.end[i];
-    for (int p = rs.beg[i]; p < e; ++p) {
-      if (rs.ind[p] != j) continue;
-      rs.ind[p] = rs.ind[e - 1];
-      rs.val[p] = rs.val[e - 1];
-      rs.end[i] = e - 1;
-      break;
-    }
+    const int p = row_slot(rs, i, j);
+    if (p < 0) continue;
+    const int last = rs.end[i] - 1;
+    rs.ind[p] = rs.ind[last];
+    rs.val[p] = rs.val[last];
+    rs.end[i] = last;
   }
 }
 
@@ -108,14 +114,8 @@ void rows_negate_column(const RowSet &rs, const Problem *lp, int j) {
   ColumnView cv;
   colview_get(lp, j, &cv);
   for (int k = 0; k < cv.count; ++k) {
-    const int i = cv.rows[k];
-    const int e = rs.end[i];
-    for (int p = rs.beg[i]; p < e; ++p) {
-      if (rs.ind[p] == j) {
-        rs.val[p] = -rs.val[p];
-        break;
-      }
-    }
+    const int p = row_slot(rs, cv.rows[k], j);
+    if (p >= 0) rs.val[p] = -rs.val[p];
   }
 }
 
@@ -477,37 +477,34 @@ int build_partitioned_rowwise_copy(Environment *env, Problem *lp) {
 
 // ---- Updates at a pivot ----------------------------------------------------------
 
-void rowwise_copy_add_column(Problem *lp, int j) {
+namespace {
+
+// One column's change made in every live copy: the plain copy, the column's
+// part of the partitioned copy and the column cache.
+template <auto RowsChange, auto CacheChange>
+void change_column(Problem *lp, int j) {
   if (!updatable(lp, j)) return;
   const int m = lp->data->nrows;
-  if (plain_live(lp)) rows_append_column(plain_rows(lp->rowwise, m), lp, j);
+  if (plain_live(lp)) RowsChange(plain_rows(lp->rowwise, m), lp, j);
   if (part_live(lp)) {
     PartitionedRowwiseCopy *pc = lp->rowwise_part;
-    rows_append_column(part_rows(pc, part_of(pc, j), m), lp, j);
+    RowsChange(part_rows(pc, part_of(pc, j), m), lp, j);
   }
-  if (cache_live(lp) && cache_column(lp, j)) cache_add(lp, j);
+  if (cache_live(lp) && cache_column(lp, j)) CacheChange(lp, j);
+}
+
+}  // namespace
+
+void rowwise_copy_add_column(Problem *lp, int j) {
+  change_column<rows_append_column, cache_add>(lp, j);
 }
 
 void rowwise_copy_remove_column(Problem *lp, int j) {
-  if (!updatable(lp, j)) return;
-  const int m = lp->data->nrows;
-  if (plain_live(lp)) rows_remove_column(plain_rows(lp->rowwise, m), lp, j);
-  if (part_live(lp)) {
-    PartitionedRowwiseCopy *pc = lp->rowwise_part;
-    rows_remove_column(part_rows(pc, part_of(pc, j), m), lp, j);
-  }
-  if (cache_live(lp) && cache_column(lp, j)) cache_remove(lp, j);
+  change_column<rows_remove_column, cache_remove>(lp, j);
 }
 
 void rowwise_copy_negate_column(Problem *lp, int j) {
-  if (!updatable(lp, j)) return;
-  const int m = lp->data->nrows;
-  if (plain_live(lp)) rows_negate_column(plain_rows(lp->rowwise, m), lp, j);
-  if (part_live(lp)) {
-    PartitionedRowwiseCopy *pc = lp->rowwise_part;
-    rows_negate_column(part_rows(pc, part_of(pc, j), m), lp, j);
-  }
-  if (cache_live(lp) && cache_column(lp, j)) cache_negate(lp, j);
+  change_column<rows_negate_column, cache_negate>(lp, j);
 }
 
 void rowwise_copy_negate_columns(Problem *lp, int count, const int *columns, int *marks) {

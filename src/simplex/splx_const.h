@@ -7,6 +7,8 @@ constexpr int kSplxNone = 2100000000;
 
 // A step or bound that nothing limits.
 constexpr double kSplxInfinity = 1e75;
+// Time limits from this value on mean "no limit".
+constexpr double kSplxNoTimeLimit = 1e74;
 // Pricing arrays mark basic and fixed columns with this value; the phase-2
 // dual ratio walk marks used candidates with it too.
 constexpr double kSplxBasicMark = 1e37;

@@ -75,9 +75,7 @@ struct FileFixture : EnvFixture {
   MessageCollector errors;
   std::string dir;
   FileFixture() {
-    ZLVchannel e = nullptr;
-    ZLVgetchannels(env, nullptr, nullptr, &e, nullptr);
-    ZLVaddfuncdest(env, e, &errors, MessageCollector::receive);
+    errors.listen(env, MessageCollector::kError);
     dir = test_tmp_dir() + "/files_test_" + std::to_string(getpid());
     mkdir(dir.c_str(), 0777);
   }
@@ -210,9 +208,7 @@ TEST(Utilities, ClockSurvivesTheTickWrap) {
 TEST(Utilities, CheckBeginEndPrintsBothLines) {
   EnvFixture f;
   MessageCollector errors;
-  ZLVchannel e = nullptr;
-  ZLVgetchannels(f.env, nullptr, nullptr, &e, nullptr);
-  ZLVaddfuncdest(f.env, e, &errors, MessageCollector::receive);
+  errors.listen(f.env, MessageCollector::kError);
   EXPECT_EQ(check_begin_end(f.env, "ZLVgetx", -1, 10, 0, 5), 0);
   EXPECT_NE(errors.text.find("ZOLVA Error  1205: ZLVgetx: 'begin' value -1 is less than 0.\n"),
             std::string::npos);

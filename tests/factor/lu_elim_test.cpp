@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "column_arrays.h"
 #include "env/error.h"
 #include "factor/lu.h"
 #include "factor/lu_elim.h"
@@ -16,21 +17,11 @@
 namespace {
 
 // A column-wise matrix; columns at or above first_slack are slacks.
-struct Cols {
+struct Cols : ColumnArrays {
   int m = 0;
-  std::vector<int32_t> beg, cnt, ind;
-  std::vector<double> val;
   std::vector<int32_t> slack_row;
   std::vector<double> slack_coef;
   int first_slack() const { return static_cast<int>(beg.size()); }
-  void add(const std::vector<std::pair<int, double>> &entries) {
-    beg.push_back(static_cast<int32_t>(ind.size()));
-    cnt.push_back(static_cast<int32_t>(entries.size()));
-    for (auto &e : entries) {
-      ind.push_back(e.first);
-      val.push_back(e.second);
-    }
-  }
   LuMatrix view() const {
     LuMatrix a;
     a.nrows = m;

@@ -20,12 +20,6 @@
 
 namespace {
 
-int occurrences(const std::string &text, const std::string &what) {
-  int n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
-
 // A small LP over dense rows; its arrays live as long as the fixture.
 struct LpFixture {
   EnvFixture ef;

@@ -13,13 +13,8 @@ namespace {
 // FTRAN of every kind on one right-hand side; returns the dense result.
 std::vector<double> ftran_all_kinds(LuFactor *lu, const Entries &a) {
   const int m = lu->dim;
-  std::vector<int32_t> rows;
-  std::vector<double> vals;
-  for (auto &e : a) {
-    rows.push_back(e.first);
-    vals.push_back(e.second);
-  }
-  const ColumnView col{int(rows.size()), rows.data(), vals.data()};
+  const PackedEntries packed(a);
+  const ColumnView col = packed.view();
   OwnedWork out(m);
   lu_ftran_sparse(lu, &col, &out.v);
   std::vector<double> sparse = dense_of(out.v);
@@ -149,13 +144,8 @@ TEST(LuSolve, SlackBasisDropRuleAndZeroInput) {
 
   const Entries a{{1, 2.0}, {3, 1e-13}, {4, 1.1e-13}, {6, -5.0}};
   OwnedWork out(m);
-  std::vector<int32_t> rows;
-  std::vector<double> vals;
-  for (auto &e : a) {
-    rows.push_back(e.first);
-    vals.push_back(e.second);
-  }
-  const ColumnView col{4, rows.data(), vals.data()};
+  const PackedEntries packed(a);
+  const ColumnView col = packed.view();
   lu_ftran_sparse(lu, &col, &out.v);
   EXPECT_EQ(out.v.count, 3);
   std::vector<double> x = dense_of(out.v);

@@ -24,13 +24,8 @@ void expect_same_solves(LuFactor *lu, const Basis &b, const std::vector<int32_t>
     lu_ftran(fresh.lu, x0.data(), nullptr);
     ASSERT_LE(rel_diff(x, x0), 1e-9);
     ASSERT_LE(rel_diff(times_b(b.space, head, x), dense_of(a, m)), 1e-9);
-    std::vector<int32_t> rows;
-    std::vector<double> vals;
-    for (auto &e : a) {
-      rows.push_back(e.first);
-      vals.push_back(e.second);
-    }
-    const ColumnView col{int(rows.size()), rows.data(), vals.data()};
+    const PackedEntries packed(a);
+    const ColumnView col = packed.view();
     OwnedWork out(m);
     lu_ftran_sparse(lu, &col, &out.v);
     ASSERT_LE(rel_diff(dense_of(out.v), x0), 1e-9);
@@ -73,6 +68,17 @@ int random_replacement(Factor &f, Basis &b, std::vector<int32_t> &head, std::mt1
   const int rc = lu_update_step(nullptr, lu, leave, &col, alpha[leave], 0.0, 20.0, &lim);
   if (rc == kLuUpdated) head[leave] = q;
   return rc;
+}
+
+// B^-1 a_q into *alpha and the position of its largest magnitude (the
+// leaving position of the replacement).
+int largest_ftran_entry(LuFactor *lu, const Space &s, int q, std::vector<double> *alpha) {
+  *alpha = dense_of(s.column(q), s.m);
+  lu_ftran(lu, alpha->data(), nullptr);
+  int leave = 0;
+  for (int j = 0; j < s.m; j++)
+    if (std::fabs((*alpha)[j]) > std::fabs((*alpha)[leave])) leave = j;
+  return leave;
 }
 
 struct UpdateCase {
@@ -242,11 +248,8 @@ TEST(LuUpdate, LimitsAskForRefactorization) {
     f.lu->updates = c.updates;
     f.lu->update_file.trouble = c.trouble;
     const int q = b.space.nstruct() - 1;
-    std::vector<double> alpha = dense_of(b.space.column(q), 20);
-    lu_ftran(f.lu, alpha.data(), nullptr);
-    int leave = 0;
-    for (int j = 0; j < 20; j++)
-      if (std::fabs(alpha[j]) > std::fabs(alpha[leave])) leave = j;
+    std::vector<double> alpha;
+    const int leave = largest_ftran_entry(f.lu, b.space, q, &alpha);
     const ColumnView col = b.space.view(q);
     LuUpdateLimits lim = f.limits();
     EXPECT_EQ(lu_update_step(nullptr, f.lu, leave, &col, alpha[leave], 0.0, 20.0, &lim), c.want)
@@ -277,11 +280,8 @@ TEST(LuUpdate, AutomaticRefactorizationTest) {
     lu->avg_cost = c.prev_cost;
     const int cum = lu->cum_nnz;
     const int q = b.space.nstruct() - 1;
-    std::vector<double> alpha = dense_of(b.space.column(q), 20);
-    lu_ftran(lu, alpha.data(), nullptr);
-    int leave = 0;
-    for (int j = 0; j < 20; j++)
-      if (std::fabs(alpha[j]) > std::fabs(alpha[leave])) leave = j;
+    std::vector<double> alpha;
+    const int leave = largest_ftran_entry(lu, b.space, q, &alpha);
     const ColumnView col = b.space.view(q);
     LuUpdateLimits lim = f.limits();
     const double matrix_nnz = 100.0, weight = 10.0;
@@ -308,11 +308,8 @@ TEST(LuUpdate, CostSumSaturates) {
   ASSERT_EQ(factor(f, b.space, b.head, 10000, 1), 0);
   f.lu->cum_nnz = INT32_MAX - 1;
   const int q = b.space.nstruct() - 1;
-  std::vector<double> alpha = dense_of(b.space.column(q), 20);
-  lu_ftran(f.lu, alpha.data(), nullptr);
-  int leave = 0;
-  for (int j = 0; j < 20; j++)
-    if (std::fabs(alpha[j]) > std::fabs(alpha[leave])) leave = j;
+  std::vector<double> alpha;
+  const int leave = largest_ftran_entry(f.lu, b.space, q, &alpha);
   const ColumnView col = b.space.view(q);
   LuUpdateLimits lim = f.limits();
   ASSERT_EQ(lu_update_step(nullptr, f.lu, leave, &col, alpha[leave], 0.0, 20.0, &lim),

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "column_arrays.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
 
@@ -19,30 +20,19 @@ namespace solve_fixture {
 
 using Entries = std::vector<std::pair<int, double>>;
 
-struct Space {
+// The column arrays (beg, cnt, ind, val) are flattened from `cols` by finish().
+struct Space : ColumnArrays {
   int m = 0;
   std::vector<Entries> cols;  // structural columns
   std::vector<double> slack_coef;
-  // Flattened arrays for the factorization (rebuilt by finish()).
-  std::vector<int32_t> beg, cnt, ind, slack_row;
-  std::vector<double> val;
+  std::vector<int32_t> slack_row;
   LuMatrix mat{};
 
   int nstruct() const { return int(cols.size()); }
   int slack(int row) const { return nstruct() + row; }
   void finish() {
-    beg.clear();
-    cnt.clear();
-    ind.clear();
-    val.clear();
-    for (const Entries &c : cols) {
-      beg.push_back(int32_t(ind.size()));
-      cnt.push_back(int32_t(c.size()));
-      for (auto &e : c) {
-        ind.push_back(e.first);
-        val.push_back(e.second);
-      }
-    }
+    clear();
+    for (const Entries &c : cols) add(c);
     slack_row.resize(m);
     for (int i = 0; i < m; i++) slack_row[i] = i;
     mat.nrows = m;
@@ -264,6 +254,19 @@ inline std::vector<double> dense_of(const Entries &e, int m) {
   return r;
 }
 
+// An entry list as the row and value arrays of a ColumnView.
+struct PackedEntries {
+  std::vector<int32_t> rows;
+  std::vector<double> vals;
+  explicit PackedEntries(const Entries &e) {
+    for (auto &p : e) {
+      rows.push_back(p.first);
+      vals.push_back(p.second);
+    }
+  }
+  ColumnView view() const { return ColumnView{int(rows.size()), rows.data(), vals.data()}; }
+};
+
 // Owned WorkVector / PackedVector of dimension m.
 struct OwnedWork {
   WorkVector v{};
@@ -284,18 +287,8 @@ inline void expect_pair_solves(LuFactor *lu, std::mt19937 &rng) {
   const int m = lu->dim;
   for (int trial = 0; trial < 3; trial++) {
     const Entries a = random_sparse(m, 3, rng), c = random_sparse(m, 3, rng);
-    std::vector<int32_t> arows, crows;
-    std::vector<double> avals, cvals;
-    for (auto &e : a) {
-      arows.push_back(e.first);
-      avals.push_back(e.second);
-    }
-    for (auto &e : c) {
-      crows.push_back(e.first);
-      cvals.push_back(e.second);
-    }
-    const ColumnView acol{int(arows.size()), arows.data(), avals.data()};
-    const ColumnView ccol{int(crows.size()), crows.data(), cvals.data()};
+    const PackedEntries apacked(a), cpacked(c);
+    const ColumnView acol = apacked.view(), ccol = cpacked.view();
     OwnedPacked cb(m), oa(m);
     for (auto &e : c) spvec_push(&cb.v, e.first, e.second);
     std::vector<double> xa = dense_of(a, m), xc = dense_of(c, m);

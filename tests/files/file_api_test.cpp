@@ -14,12 +14,6 @@ bool has(const std::string &text, const std::string &part) {
   return text.find(part) != std::string::npos;
 }
 
-int count_of(const std::string &text, const std::string &part) {
-  int n = 0;
-  for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-  return n;
-}
-
 struct FileApiTest : FileTest {
   ZLVlp lp = nullptr;
   void SetUp() override {
@@ -100,7 +94,7 @@ TEST_F(FileApiTest, ReadsAnMpsFileIntoTheProblem) {
   // A reader's failure leaves the problem as it was.
   const std::string bad = write_file("bad.mps", "NAME x\nROWS\n N obj\n L r\nCOLUMNS\n x q 1\n");
   EXPECT_EQ(ZLVreadcopyprob(env(), lp, bad.c_str(), nullptr), ZLV_ERR_NOT_ROW_NAME);
-  EXPECT_EQ(count_of(errors.text, "1448"), 1);
+  EXPECT_EQ(occurrences(errors.text, "1448"), 1);
   EXPECT_EQ(ZLVgetnumrows(env(), lp), 27);
 }
 
@@ -164,7 +158,7 @@ TEST_F(FileApiTest, WriterTypeMustNameAFormat) {
     SCOPED_TRACE(c.name ? c.name : "null");
     clear_messages();
     EXPECT_EQ(ZLVwriteprob(env(), lp, c.name, c.type), c.status);
-    EXPECT_EQ(count_of(errors.text, "ZOLVA Error"), 1);
+    EXPECT_EQ(occurrences(errors.text, "ZOLVA Error"), 1);
   }
   EXPECT_EQ(ZLVwriteprob(env(), nullptr, "m.mps", nullptr), ZLV_ERR_NO_PROBLEM);
   EXPECT_EQ(ZLVwriteprob(nullptr, lp, "m.mps", nullptr), ZLV_ERR_NO_ENVIRONMENT);

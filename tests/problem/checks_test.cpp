@@ -19,9 +19,29 @@ struct ChecksTest : ::testing::Test {
   MessageCollector errors;
   ZLVenv env() { return fx.env; }
   void SetUp() override {
-    ZLVchannel err = nullptr;
-    ZLVgetchannels(env(), nullptr, nullptr, &err, nullptr);
-    ZLVaddfuncdest(env(), err, &errors, MessageCollector::receive);
+    errors.listen(env(), MessageCollector::kError);
+  }
+
+  struct Case {
+    const char *what;
+    std::function<int(Environment *)> run;
+    int status;
+    const char *message;  // "" when the check prints nothing
+  };
+
+  // Each check's status and the message it prints (or that it prints nothing).
+  template <size_t N>
+  void expect_cases(const Case (&cases)[N]) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      errors.text.clear();
+      EXPECT_EQ(c.run(env()), c.status);
+      if (*c.message) {
+        EXPECT_NE(errors.text.find(c.message), std::string::npos) << errors.text;
+      } else {
+        EXPECT_EQ(errors.text, "");
+      }
+    }
   }
 };
 
@@ -38,12 +58,6 @@ TEST_F(ChecksTest, FirstBadEntryIsNamedOrReported) {
   static const int head[] = {-2, 3, -5, 4};
   static const double numbers[] = {1.0, kInf, -kInf, kNaN};
   static char *names[] = {const_cast<char *>("a"), const_cast<char *>("b"), nullptr};
-  struct Case {
-    const char *what;
-    std::function<int(Environment *)> run;
-    int status;
-    const char *message;  // "" when the check prints nothing
-  };
   const Case cases[] = {
       {"senses", [](Environment *e) { return lp_check_senses(e, 5, "LGERX"); },
        -ZLV_ERR_ILLEGAL_SENSE, "Illegal sense entry 4"},
@@ -88,16 +102,7 @@ TEST_F(ChecksTest, FirstBadEntryIsNamedOrReported) {
       {"head column", [](Environment *e) { return lp_check_head_indices(e, 'c', -6, 4, 4, head); },
        -ZLV_ERR_COL_INDEX_RANGE, "Column index 3 out of range"},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    errors.text.clear();
-    EXPECT_EQ(c.run(env()), c.status);
-    if (*c.message) {
-      EXPECT_NE(errors.text.find(c.message), std::string::npos) << errors.text;
-    } else {
-      EXPECT_EQ(errors.text, "");
-    }
-  }
+  expect_cases(cases);
 }
 
 TEST_F(ChecksTest, NullArraysPass) {
@@ -112,12 +117,6 @@ TEST_F(ChecksTest, NullArraysPass) {
 TEST_F(ChecksTest, MatrixStructure) {
   const int ind[] = {99, 99, 99, 99, 99, 0, 2, 1, 2, 0};
   const double val[] = {kNaN, kNaN, kNaN, kNaN, kNaN, 1, 2, 3, 4, 5};
-  struct Case {
-    const char *what;
-    std::function<int(Environment *)> run;
-    int status;
-    const char *message;
-  };
   const Case cases[] = {
       {"begins not ascending",
        [](Environment *e) {
@@ -190,16 +189,7 @@ TEST_F(ChecksTest, MatrixStructure) {
        },
        ZLV_ERR_INDEX_RANGE, ""},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    errors.text.clear();
-    EXPECT_EQ(c.run(env()), c.status);
-    if (*c.message) {
-      EXPECT_NE(errors.text.find(c.message), std::string::npos) << errors.text;
-    } else {
-      EXPECT_EQ(errors.text, "");
-    }
-  }
+  expect_cases(cases);
 }
 
 TEST_F(ChecksTest, DuplicatesLeaveScratchZeroAfterAPass) {

@@ -142,9 +142,7 @@ TEST_F(ProblemTest, RangeColumnNeedsColumnSpace) {
   CallerModel m;
   m.colspace = 2;
   MessageCollector errors;
-  ZLVchannel err = nullptr;
-  ZLVgetchannels(env(), nullptr, nullptr, &err, nullptr);
-  ZLVaddfuncdest(env(), err, &errors, MessageCollector::receive);
+  errors.listen(env(), MessageCollector::kError);
   EXPECT_EQ(m.load(env()), nullptr);
   EXPECT_NE(errors.text.find("1401"), std::string::npos) << errors.text;
   EXPECT_EQ(registered_problems(env()), 0);
@@ -201,9 +199,7 @@ TEST_F(ProblemTest, LoadRefusals) {
       {"more columns than space", "p", &obj, 2, 1, 1, 1, 1, ZLV_ERR_NO_SPACE},
   };
   MessageCollector errors;
-  ZLVchannel err = nullptr;
-  ZLVgetchannels(env(), nullptr, nullptr, &err, nullptr);
-  ZLVaddfuncdest(env(), err, &errors, MessageCollector::receive);
+  errors.listen(env(), MessageCollector::kError);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     errors.text.clear();
@@ -251,9 +247,7 @@ TEST_F(ProblemTest, SizeLimitReportedAsNoMemory) {
   double obj = 0, matval = 1, lb = 0, ub = 1;
   int matbeg = 0, matcnt = 0, matind = 0;
   MessageCollector errors;
-  ZLVchannel err = nullptr;
-  ZLVgetchannels(env(), nullptr, nullptr, &err, nullptr);
-  ZLVaddfuncdest(env(), err, &errors, MessageCollector::receive);
+  errors.listen(env(), MessageCollector::kError);
   ZLVlp lp = ZLVloadlp(env(), "s", 1, m, 1, &obj, rhs.data(), sense.data(), &matbeg, &matcnt,
                        &matind, &matval, &lb, &ub, nullptr, 131100000, m, 1);
   EXPECT_NE(lp, nullptr);

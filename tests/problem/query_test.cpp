@@ -23,9 +23,7 @@ struct QueryTest : ::testing::Test {
   ZLVenv env() { return fx.env; }
 
   void SetUp() override {
-    ZLVchannel err = nullptr;
-    ZLVgetchannels(env(), nullptr, nullptr, &err, nullptr);
-    ZLVaddfuncdest(env(), err, &errors, MessageCollector::receive);
+    errors.listen(env(), MessageCollector::kError);
     lp = ZLVcreateprob(env(), nullptr, "prob");
     ASSERT_NE(lp, nullptr);
     double obj[] = {1, 2, 3}, rhs[] = {10, 20, 30}, rng[] = {0, 0, 5};

@@ -39,9 +39,7 @@ struct SolutionQueryTest : ::testing::Test {
   ZLVlp lp = nullptr;
 
   void SetUp() override {
-    ZLVchannel err = nullptr;
-    ZLVgetchannels(env(), nullptr, nullptr, &err, nullptr);
-    ZLVaddfuncdest(env(), err, &errors, MessageCollector::receive);
+    errors.listen(env(), MessageCollector::kError);
     lp = ZLVloadlp(env(), "q", 2, 4, 1, obj, rhs, sense, matbeg, matcnt, matind, matval, lb, ub,
                    rngval, 3, 4, 7);
     ASSERT_NE(lp, nullptr);

@@ -43,9 +43,7 @@ class StartTest : public ::testing::Test {
   ZLVlp lp = nullptr, lp2 = nullptr;
   ZLVenv env() { return fx.env; }
   void SetUp() override {
-    ZLVchannel err = nullptr;
-    ZLVgetchannels(env(), nullptr, nullptr, &err, nullptr);
-    ZLVaddfuncdest(env(), err, &errors, MessageCollector::receive);
+    errors.listen(env(), MessageCollector::kError);
   }
   void TearDown() override {
     if (lp) ZLVfreeprob(env(), &lp);

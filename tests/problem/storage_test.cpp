@@ -18,9 +18,7 @@ struct StorageTest : ::testing::Test {
   ZLVenv env() { return fx.env; }
 
   void SetUp() override {
-    ZLVchannel res = nullptr;
-    ZLVgetchannels(env(), &res, nullptr, nullptr, nullptr);
-    ZLVaddfuncdest(env(), res, &results, MessageCollector::receive);
+    results.listen(env(), MessageCollector::kResults);
   }
 
   // A library-owned problem with n unnamed columns over one 'L' row.

@@ -21,31 +21,25 @@
 #include "simplex/rowwise.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
+#include "simplex_fixture.h"
 #include "test_support.h"
 
 namespace {
 
-using Column = std::vector<std::pair<int, double>>;
-using Dense = std::vector<std::vector<double>>;
+using splx_test::Column;
+using splx_test::Dense;
 
 constexpr double kTol = 1e-9;
 
 // Rows: 'G' 6, 'G' 4, 'L' 9 (slacks 7, 8, 9).  Seven boxed columns, all
 // costs positive, so the slack basis with every column at its lower bound
 // is dual feasible and rows 0 and 1 are primal infeasible.
-struct BasisChangeTest : ::testing::Test {
-  EnvFixture fx;
-  ZLVlp lp = nullptr;
+struct BasisChangeTest : ::testing::Test, splx_test::LpHolder {
   DualSimplexState *ds = nullptr;
   PrimalSimplexState *ps = nullptr;
   std::vector<double> plb, pub, prhs;
   WorkVector scratch{};
 
-  Environment *env() { return fx.env; }
-  ProblemData *d() { return lp->data; }
-  Solution *sol() { return lp->solution; }
-  SimplexState *st() { return lp->splx; }
-  int m() { return d()->nrows; }
   int ncols() { return d()->ncols_slk; }
 
   void SetUp() override {
@@ -57,38 +51,12 @@ struct BasisChangeTest : ::testing::Test {
     std::vector<double> lb = {0.0, 0.0, -1.0, 0.0, 1.0, 0.0, -2.0};
     std::vector<double> ub = {4.0, 5.0, 3.0, 6.0, 7.0, 2.0, 2.0};
     std::vector<double> rhs = {6.0, 4.0, 9.0};
-    char sense[] = {'G', 'G', 'L'};
-    std::vector<int> beg, cnt, ind;
-    std::vector<double> val;
-    for (const Column &c : cols) {
-      beg.push_back(static_cast<int>(ind.size()));
-      cnt.push_back(static_cast<int>(c.size()));
-      for (auto [r, v] : c) {
-        ind.push_back(r);
-        val.push_back(v);
-      }
-    }
-    int status = 0;
-    lp = ZLVcreateprob(env(), &status, "bchange");
-    ASSERT_NE(lp, nullptr);
-    ASSERT_EQ(ZLVcopylp(env(), lp, 7, 3, 1, obj.data(), rhs.data(), sense, beg.data(), cnt.data(),
-                        ind.data(), val.data(), lb.data(), ub.data(), nullptr),
-              0);
+    ASSERT_NO_FATAL_FAILURE(create("bchange", 3, cols, "GGL", obj, lb, ub, rhs));
     ASSERT_EQ(ncols(), 10);
-    ASSERT_EQ(lp_simplex_state_init(lp, 10, 0.01), 0);
-    ASSERT_EQ(lp_solution_init(lp, kMethodDual), 0);
-    std::fill(st()->colmark, st()->colmark + ncols(), 0);
-    std::fill(sol()->cstat, sol()->cstat + d()->ncols_next, static_cast<int>(COL_AT_LOWER));
-    for (int j = d()->ncols_rng; j < d()->ncols_slk; ++j) {
-      const int row = d()->slackrow[j - d()->ncols_rng];
-      sol()->head[row] = j;
-      sol()->cstat[j] = COL_BASIC;
-    }
-    int count = ncols() - d()->ncols_rng;
-    for (int j = 0; j < d()->ncols_rng; ++j) count += d()->colend[j] - d()->matbeg[j];
-    st()->bound_count_a = count;
-    double threshold = 0.01;
-    ASSERT_EQ(lu_refactor_repair(env(), lp, &threshold, 1e-11, 0, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(init_records(kMethodDual));
+    set_slack_basis();
+    set_bound_count();
+    ASSERT_NO_FATAL_FAILURE(factor());
     ASSERT_EQ(build_rowwise_copy(lp), 0);
     ASSERT_EQ(vec_create(&scratch, m()), 0);
   }
@@ -96,19 +64,7 @@ struct BasisChangeTest : ::testing::Test {
   void TearDown() override {
     vec_free(&scratch);
     if (!lp) return;
-    if (ds) {
-      spvec_free(&ds->rho);
-      spvec_free(&ds->flips);
-      pvec_free(&ds->pivot_row);
-      mem_free(ds->cost);
-      mem_free(ds->signed_cost);
-      mem_free(ds->phase1_value);
-      mem_free(ds->above_mark);
-      mem_free(ds->below_mark);
-      mem_free(ds->work_marks);
-      mem_free(ds->row_marks);
-      mem_free(ds);
-    }
+    free_dual_state(ds);
     if (ps) {
       spvec_free(&ps->packed);
       mem_free(ps);
@@ -121,23 +77,12 @@ struct BasisChangeTest : ::testing::Test {
 
   void attach_dual(int phase) {
     const int n = ncols();
-    auto *block = static_cast<unsigned char *>(
-        mem_calloc(sizeof(DualSimplexState) + weight_estimate_bytes(m()), 1));
-    ds = reinterpret_cast<DualSimplexState *>(block);
-    weight_estimate_init(&ds->estimate, block + sizeof(DualSimplexState), m(), m(), d()->ncols, 1);
+    ds = new_dual_state(1);
     ds->phase = phase;
     ds->pricing_mode = 1;
-    ds->cost = mem_calloc_n<double>(n);
-    for (int j = 0; j < d()->ncols_rng; ++j) ds->cost[j] = d()->obj[j];
-    ds->signed_cost = mem_calloc_n<double>(n);
-    ds->phase1_value = mem_calloc_n<double>(n);
-    ds->above_mark = mem_calloc_n<int>(n);
-    ds->below_mark = mem_calloc_n<int>(n);
-    ds->work_marks = mem_calloc_n<int>(std::max(n, m()));
-    ds->row_marks = mem_calloc_n<int>(m());
+    alloc_dual_columns(ds, std::max(n, m()));
     ASSERT_EQ(spvec_create(&ds->rho, m()), 0);
     ASSERT_EQ(spvec_create(&ds->flips, n), 0);
-    pvec_init(&ds->pivot_row);
     ASSERT_EQ(pvec_create(&ds->pivot_row, n), 0);
     perturb_record_init(&ds->perturb, env());
     ds->phase1_entry_tol = ds->phase1_tol = 1e-9;
@@ -148,11 +93,7 @@ struct BasisChangeTest : ::testing::Test {
   }
 
   void attach_primal(int phase) {
-    const int n = ncols();
-    auto *block = static_cast<unsigned char *>(
-        mem_calloc(sizeof(PrimalSimplexState) + weight_estimate_bytes(n), 1));
-    ps = reinterpret_cast<PrimalSimplexState *>(block);
-    weight_estimate_init(&ps->estimate, block + sizeof(PrimalSimplexState), n, m(), d()->ncols, 1);
+    ps = new_primal_state(1);
     ps->phase = phase;
     ps->pricing_mode = 1;  // devex without a record: no rule to tell
     plb.assign(d()->lb, d()->lb + d()->ncols_rng);
@@ -169,48 +110,6 @@ struct BasisChangeTest : ::testing::Test {
   }
 
   // ---- Dense references ----------------------------------------------------------
-
-  std::vector<double> column(int j) {
-    std::vector<double> a(m(), 0.0);
-    ColumnView cv;
-    colview_get(lp, j, &cv);
-    for (int k = 0; k < cv.count; ++k) a[cv.rows[k]] = cv.values[k];
-    return a;
-  }
-
-  Dense inverse() {
-    const int n = m();
-    Dense a(n, std::vector<double>(2 * n, 0.0));
-    for (int p = 0; p < n; ++p) {
-      const std::vector<double> col = column(sol()->head[p]);
-      for (int i = 0; i < n; ++i) a[i][p] = col[i];
-      a[p][n + p] = 1.0;
-    }
-    for (int c = 0; c < n; ++c) {
-      int piv = c;
-      for (int i = c + 1; i < n; ++i)
-        if (std::fabs(a[i][c]) > std::fabs(a[piv][c])) piv = i;
-      std::swap(a[c], a[piv]);
-      const double x = a[c][c];
-      for (double &v : a[c]) v /= x;
-      for (int i = 0; i < n; ++i) {
-        if (i == c || a[i][c] == 0.0) continue;
-        const double f = a[i][c];
-        for (int k = 0; k < 2 * n; ++k) a[i][k] -= f * a[c][k];
-      }
-    }
-    Dense inv(n, std::vector<double>(n));
-    for (int p = 0; p < n; ++p)
-      for (int i = 0; i < n; ++i) inv[p][i] = a[p][n + i];
-    return inv;
-  }
-
-  std::vector<double> times(const Dense &inv, const std::vector<double> &b) {
-    std::vector<double> x(m(), 0.0);
-    for (int p = 0; p < m(); ++p)
-      for (int i = 0; i < m(); ++i) x[p] += inv[p][i] * b[i];
-    return x;
-  }
 
   void bounds(int j, double *lo, double *up) {
     if (j < d()->ncols_rng) {
@@ -252,7 +151,7 @@ struct BasisChangeTest : ::testing::Test {
       const std::vector<double> a = column(j);
       for (int i = 0; i < m(); ++i) b[i] -= a[i] * v;
     }
-    ref.x = times(inv, b);
+    ref.x = solve(inv, b);
     std::vector<double> cb(m());
     for (int p = 0; p < m(); ++p) cb[p] = basic_costs ? (*basic_costs)[p] : cost(sol()->head[p]);
     ref.pi.assign(m(), 0.0);
@@ -326,7 +225,7 @@ struct BasisChangeTest : ::testing::Test {
     }
     const Dense inv = inverse();
     for (int j = 0; j < ncols(); ++j) {
-      const std::vector<double> got = ftran(j), want = times(inv, column(j));
+      const std::vector<double> got = ftran(j), want = solve(inv, column(j));
       for (int p = 0; p < m(); ++p) EXPECT_NEAR(got[p], want[p], kTol) << "ftran " << j;
     }
   }
@@ -587,7 +486,7 @@ TEST_F(BasisChangeTest, DualPhase1KeepsPhase1ValuesAndRhs) {
   };
   const std::vector<double> r1 = phase1_rhs();
   std::copy(r1.begin(), r1.end(), st()->work);
-  const std::vector<double> x = times(inverse(), r1);
+  const std::vector<double> x = solve(inverse(), r1);
   std::copy(x.begin(), x.end(), sol()->x_b);
   ASSERT_LT(sol()->x_b[2], 0.0);
 
@@ -597,7 +496,7 @@ TEST_F(BasisChangeTest, DualPhase1KeepsPhase1ValuesAndRhs) {
   const int v = lp->splx->after_rowvec_c;
   EXPECT_EQ(ds->phase1_value[v], sol()->dj[v] < -ds->phase1_tol ? 1.0 : 0.0);
   const std::vector<double> r1_after = phase1_rhs();
-  const std::vector<double> x_after = times(inverse(), r1_after);
+  const std::vector<double> x_after = solve(inverse(), r1_after);
   for (int i = 0; i < m(); ++i) {
     EXPECT_NEAR(st()->work[i], r1_after[i], kTol);
     EXPECT_NEAR(sol()->x_b[i], x_after[i], kTol);

@@ -26,6 +26,7 @@
 #include "simplex/ratio.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
+#include "simplex_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -42,44 +43,13 @@ struct Col {
 // A problem with the dual simplex records built by hand around a slack
 // basis: SimplexState, Solution, row-wise copy, factor, and a dual state in
 // pricing mode 1 with the tolerances of the environment's parameters.
-struct DualIterationTest : ::testing::Test {
-  EnvFixture fx;
-  ZLVlp lp = nullptr;
+struct DualIterationTest : ::testing::Test, splx_test::LpHolder {
   DualSimplexState *ds = nullptr;
   MessageCollector warnings;
 
-  ZLVenv env() { return fx.env; }
-  ProblemData *d() { return lp->data; }
-  Solution *sol() { return lp->solution; }
-  SimplexState *st() { return lp->splx; }
-  int m() { return lp->data->nrows; }
-  int slack(int row) {
-    for (int k = d()->ncols_rng; k < d()->ncols_slk; ++k)
-      if (d()->slackrow[k - d()->ncols_rng] == row) return k;
-    return -1;
-  }
-
   void TearDown() override {
     if (!lp) return;
-    if (ds) {
-      dual_pricing_free(lp);
-      dual_norms_free(lp);
-      ratio_work_free(&ds->ratio);
-      spvec_free(&ds->rho);
-      spvec_free(&ds->flips);
-      spvec_free(&ds->work_packed);
-      vec_free(&ds->work_vec);
-      pvec_free(&ds->pivot_row);
-      mem_free(ds->row_marks);
-      mem_free(ds->cost);
-      mem_free(ds->signed_cost);
-      mem_free(ds->phase1_value);
-      mem_free(ds->above_mark);
-      mem_free(ds->below_mark);
-      mem_free(ds->work_marks);
-      mem_free(ds);
-      lp->dual = nullptr;
-    }
+    free_dual_state(ds);
     free_rowwise_copy(lp);
     ZLVfreeprob(env(), &lp);
   }
@@ -87,27 +57,16 @@ struct DualIterationTest : ::testing::Test {
   // Rows 'L' or 'G' only (each gets a slack); minimization.
   void load(const std::string &sense, const std::vector<double> &rhs,
             const std::vector<Col> &cols) {
-    const int n = static_cast<int>(cols.size());
-    const int rows = static_cast<int>(sense.size());
-    std::vector<int> beg, cnt, ind;
-    std::vector<double> val, obj, lb, ub;
+    std::vector<splx_test::Column> entries;
+    std::vector<double> obj, lb, ub;
     for (const Col &c : cols) {
-      beg.push_back(static_cast<int>(ind.size()));
-      cnt.push_back(static_cast<int>(c.entries.size()));
-      for (auto [r, v] : c.entries) {
-        ind.push_back(r);
-        val.push_back(v);
-      }
+      entries.push_back(c.entries);
       obj.push_back(c.obj);
       lb.push_back(c.lb);
       ub.push_back(c.ub);
     }
-    int status = 0;
-    lp = ZLVcreateprob(env(), &status, "diter");
-    ASSERT_NE(lp, nullptr);
-    ASSERT_EQ(ZLVcopylp(env(), lp, n, rows, 1, obj.data(), rhs.data(), sense.data(), beg.data(),
-                        cnt.data(), ind.data(), val.data(), lb.data(), ub.data(), nullptr),
-              0);
+    ASSERT_NO_FATAL_FAILURE(
+        create("diter", static_cast<int>(sense.size()), entries, sense, obj, lb, ub, rhs));
     build_records();
   }
 
@@ -118,12 +77,7 @@ struct DualIterationTest : ::testing::Test {
     st()->objlim = 1e75;
     st()->run_word = 5;  // candidate count of the pricing record
     st()->pivot_tol = env()->general->pivot_tol;
-    int *cstat = sol()->cstat;
-    std::fill(cstat, cstat + d()->ncols_next, static_cast<int>(COL_AT_LOWER));
-    for (int i = 0; i < m(); ++i) {
-      sol()->head[i] = slack(i);
-      cstat[slack(i)] = COL_BASIC;
-    }
+    set_slack_basis();
     ASSERT_EQ(build_rowwise_copy(lp), 0);
     attach_dual_state();
     ASSERT_EQ(dual_refactor_if_needed(env(), lp), 0);
@@ -132,26 +86,14 @@ struct DualIterationTest : ::testing::Test {
 
   void attach_dual_state() {
     const int rows = m(), N = d()->ncols_slk;
-    auto *block = static_cast<unsigned char *>(
-        mem_calloc(sizeof(DualSimplexState) + weight_estimate_bytes(rows), 1));
-    ASSERT_NE(block, nullptr);
-    ds = reinterpret_cast<DualSimplexState *>(block);
-    weight_estimate_init(&ds->estimate, block + sizeof(DualSimplexState), rows, rows, d()->ncols,
-                         0);
+    ds = new_dual_state(0);
+    ASSERT_NE(ds, nullptr);
     lp->dual = ds;
-    ds->row_marks = mem_calloc_n<int>(rows);
-    ds->cost = mem_calloc_n<double>(N);
-    for (int j = 0; j < d()->ncols; ++j) ds->cost[j] = d()->obj[j];
-    ds->signed_cost = mem_calloc_n<double>(N);
-    ds->phase1_value = mem_calloc_n<double>(N);
-    ds->above_mark = mem_calloc_n<int>(N);
-    ds->below_mark = mem_calloc_n<int>(N);
-    ds->work_marks = mem_calloc_n<int>(std::max(N, rows));
+    alloc_dual_columns(ds, std::max(N, rows));
     ASSERT_EQ(spvec_create(&ds->rho, rows), 0);
     ASSERT_EQ(spvec_create(&ds->flips, N), 0);
     ASSERT_EQ(spvec_create(&ds->work_packed, rows), 0);
     ASSERT_EQ(vec_create(&ds->work_vec, rows), 0);
-    pvec_init(&ds->pivot_row);
     ASSERT_EQ(pvec_create(&ds->pivot_row, N), 0);
     int status = -1;
     ds->ratio = ratio_work_alloc(env(), N, &status);

@@ -19,7 +19,6 @@
 namespace {
 
 using norms_fixture::Column;
-using norms_fixture::occurrences;
 using norms_fixture::rel;
 
 // Five rows, eight structural columns.  In the basis {0, 1, 2, s3, s4} row 0

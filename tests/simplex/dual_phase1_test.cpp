@@ -384,13 +384,23 @@ struct LogTest : Phase1Test {
     results.text.clear();
     return s;
   }
+  // The run at iteration `it` of `phase` with objective objval, scaled
+  // (unit factors) or not.
+  void at_iteration(int it, int phase, bool scaled, double objval) {
+    sol()->itcnt = it;
+    ds->phase = phase;
+    sol()->objval = objval;
+    d()->rowscale = scaled ? rowscale : nullptr;
+    d()->colscale = scaled ? colscale : nullptr;
+  }
+  double rowscale[3] = {1.0, 1.0, 1.0};
+  double colscale[5] = {1.0, 1.0, 1.0, 1.0, 1.0};
 };
 
 // The summary line: the header at iteration 1, the phase-1 infeasibility
 // (recomputed when the stored one is negative, never shown negative) or the
 // dual objective.
 TEST_F(LogTest, SummaryLines) {
-  double rowscale[] = {1.0, 1.0, 1.0}, colscale[] = {1.0, 1.0, 1.0, 1.0, 1.0};
   struct Case {
     int it, phase;
     bool scaled;
@@ -405,11 +415,7 @@ TEST_F(LogTest, SummaryLines) {
       {10, 1, true, 3.0, "Iteration:    10   Scaled dual infeas =             3.000000\n"},
   };
   for (const Case &c : cases) {
-    sol()->itcnt = c.it;
-    ds->phase = c.phase;
-    sol()->objval = c.objval;
-    d()->rowscale = c.scaled ? rowscale : nullptr;
-    d()->colscale = c.scaled ? colscale : nullptr;
+    at_iteration(c.it, c.phase, c.scaled, c.objval);
     dual_log_summary(env(), lp);
     EXPECT_EQ(take(), c.text) << c.it;
   }
@@ -439,13 +445,8 @@ TEST_F(LogTest, DetailLineFields) {
       {6, 2, false, 1.0, 3, -1, -1, COL_BASIC,
        "     6               1.000000                     x4      leaves superbasis\n"},
   };
-  double rowscale[] = {1.0, 1.0, 1.0}, colscale[] = {1.0, 1.0, 1.0, 1.0, 1.0};
   for (const Case &c : cases) {
-    sol()->itcnt = c.it;
-    ds->phase = c.phase;
-    sol()->objval = c.objval;
-    d()->rowscale = c.scaled ? rowscale : nullptr;
-    d()->colscale = c.scaled ? colscale : nullptr;
+    at_iteration(c.it, c.phase, c.scaled, c.objval);
     st()->after_rowvec_a = c.entering;
     st()->after_rowvec_b = c.position;
     st()->after_rowvec_c = c.leaving;

@@ -42,9 +42,7 @@ struct EntryFixture : ::testing::Test {
 
   ZLVenv env() { return fx.env; }
   void SetUp() override {
-    ZLVchannel err = nullptr;
-    ZLVgetchannels(env(), nullptr, nullptr, &err, nullptr);
-    ZLVaddfuncdest(env(), err, &errors, MessageCollector::receive);
+    errors.listen(env(), MessageCollector::kError);
   }
   void TearDown() override {
     for (ZLVlp &lp : problems) ZLVfreeprob(env(), &lp);
@@ -62,12 +60,6 @@ struct EntryFixture : ::testing::Test {
               0);
     problems.push_back(lp);
     return lp;
-  }
-
-  static size_t occurrences(const std::string &text, const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
   }
 };
 
@@ -99,12 +91,12 @@ TEST_F(EntryFixture, DriverStatusComesBackUnchangedAndPrintedOnce) {
   for (const auto &[name, call] : problem_entries()) {
     errors.text.clear();
     EXPECT_EQ(call(env(), nullptr), ZLV_ERR_NO_PROBLEM) << name;
-    EXPECT_LE(occurrences(errors.text, "1009"), 1u) << name << ": " << errors.text;
+    EXPECT_LE(occurrences(errors.text, "1009"), 1) << name << ": " << errors.text;
     EXPECT_EQ(call(nullptr, nullptr), ZLV_ERR_NO_ENVIRONMENT) << name;
   }
   errors.text.clear();
   EXPECT_EQ(ZLVNETprimopt(env(), nullptr), ZLV_ERR_NO_PROBLEM);
-  EXPECT_LE(occurrences(errors.text, "1009"), 1u) << errors.text;
+  EXPECT_LE(occurrences(errors.text, "1009"), 1) << errors.text;
   EXPECT_EQ(ZLVNETprimopt(nullptr, nullptr), ZLV_ERR_NO_ENVIRONMENT);
 }
 

@@ -4,69 +4,41 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "env/env.h"
-#include "env/mem.h"
-#include "env/workvec.h"
-#include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/rowwise.h"
 #include "simplex/simplex.h"
+#include "simplex_fixture.h"
 #include "test_support.h"
 
 namespace norms_fixture {
 
-using Column = std::vector<std::pair<int, double>>;  // (row, value)
-using Dense = std::vector<std::vector<double>>;
+using splx_test::Column;
+using splx_test::Dense;
+using splx_test::rel;
 
-struct NormsLp {
-  EnvFixture fx;
-  ZLVlp lp = nullptr;
+struct NormsLp : splx_test::LpHolder {
   MessageCollector results;
 
-  ZLVenv env() { return fx.env; }
-  ProblemData *d() { return lp->data; }
-  int m() { return lp->data->nrows; }
   int ncols() { return lp->data->ncols_next; }
-  int slack(int row) {
-    for (int k = d()->ncols_rng; k < d()->ncols_slk; ++k)
-      if (d()->slackrow[k - d()->ncols_rng] == row) return k;
-    return -1;
-  }
 
   NormsLp() { ZLVaddfuncdest(env(), env()->results_channel, &results, MessageCollector::receive); }
   ~NormsLp() {
     if (lp) {
       lp->dual = nullptr;    // hand-made states are freed by their tests
       lp->primal = nullptr;
-      ZLVfreeprob(env(), &lp);
     }
   }
 
   // Structural columns with bounds [0, 10]; rows 'L' or 'G' (one slack each).
   void load(int nrows, const std::vector<Column> &cols, const std::string &sense) {
     const int n = static_cast<int>(cols.size());
-    std::vector<int> beg, cnt, ind;
-    std::vector<double> val, obj(n, 1.0), lb(n, 0.0), ub(n, 10.0), rhs(nrows, 1.0);
-    for (const Column &c : cols) {
-      beg.push_back(static_cast<int>(ind.size()));
-      cnt.push_back(static_cast<int>(c.size()));
-      for (auto [r, v] : c) {
-        ind.push_back(r);
-        val.push_back(v);
-      }
-    }
-    int status = 0;
-    lp = ZLVcreateprob(env(), &status, "norms");
-    ASSERT_NE(lp, nullptr);
-    ASSERT_EQ(ZLVcopylp(env(), lp, n, nrows, 1, obj.data(), rhs.data(), sense.data(), beg.data(),
-                        cnt.data(), ind.data(), val.data(), lb.data(), ub.data(), nullptr),
-              0);
+    create("norms", nrows, cols, sense, std::vector<double>(n, 1.0), std::vector<double>(n, 0.0),
+           std::vector<double>(n, 10.0), std::vector<double>(nrows, 1.0));
   }
 
   // Simplex state and Solution with the given basis head; the other
@@ -77,64 +49,9 @@ struct NormsLp {
       ASSERT_EQ(lp_solution_init(lp, kMethodDual), 0);
     }
     std::fill(lp->splx->colmark, lp->splx->colmark + ncols(), 0);
-    int *cstat = lp->solution->cstat;
-    std::fill(cstat, cstat + ncols(), static_cast<int>(COL_AT_LOWER));
-    for (int j : at_upper) cstat[j] = COL_AT_UPPER;
-    for (int p = 0; p < m(); ++p) {
-      lp->solution->head[p] = head[p];
-      cstat[head[p]] = COL_BASIC;
-    }
-    int count = ncols() - d()->ncols_rng;
-    for (int j = 0; j < d()->ncols_rng; ++j) count += d()->colend[j] - d()->matbeg[j];
-    lp->splx->bound_count_a = count;
+    set_statuses(head, at_upper);
+    set_bound_count();
     lp->splx->run_word = 5;
-  }
-
-  void factor() {
-    double threshold = 0.01;
-    ASSERT_EQ(lu_refactor_repair(env(), lp, &threshold, 1e-11, 0, nullptr), 0);
-  }
-
-  void plain_copy() {
-    mark_rowwise_copy_stale(lp);
-    ASSERT_EQ(build_rowwise_copy(lp), 0);
-  }
-
-  // Column j of the problem as a dense vector of m rows.
-  std::vector<double> column(int j) {
-    std::vector<double> a(m(), 0.0);
-    ColumnView cv;
-    colview_get(lp, j, &cv);
-    for (int k = 0; k < cv.count; ++k) a[cv.rows[k]] = cv.values[k];
-    return a;
-  }
-
-  // B^-1 by Gauss-Jordan elimination with partial pivoting: inv[p][i].
-  Dense inverse() {
-    const int n = m();
-    Dense a(n, std::vector<double>(2 * n, 0.0));
-    for (int p = 0; p < n; ++p) {
-      const std::vector<double> col = column(lp->solution->head[p]);
-      for (int i = 0; i < n; ++i) a[i][p] = col[i];
-      a[p][n + p] = 1.0;
-    }
-    for (int c = 0; c < n; ++c) {
-      int piv = c;
-      for (int i = c + 1; i < n; ++i)
-        if (std::fabs(a[i][c]) > std::fabs(a[piv][c])) piv = i;
-      std::swap(a[c], a[piv]);
-      const double x = a[c][c];
-      for (double &v : a[c]) v /= x;
-      for (int i = 0; i < n; ++i) {
-        if (i == c || a[i][c] == 0.0) continue;
-        const double f = a[i][c];
-        for (int k = 0; k < 2 * n; ++k) a[i][k] -= f * a[c][k];
-      }
-    }
-    Dense inv(n, std::vector<double>(n));
-    for (int p = 0; p < n; ++p)
-      for (int i = 0; i < n; ++i) inv[p][i] = a[p][n + i];
-    return inv;
   }
 
   bool in_copy(int j) {
@@ -168,13 +85,5 @@ struct NormsLp {
     return s;
   }
 };
-
-inline int occurrences(const std::string &text, const std::string &what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
-inline double rel(double a, double ref) { return std::fabs(a - ref) / std::max(1.0, std::fabs(ref)); }
 
 }  // namespace norms_fixture

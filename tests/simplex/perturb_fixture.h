@@ -40,9 +40,7 @@ struct SimplexFixture : ::testing::Test {
   SimplexState *st() { return lp->splx; }
 
   void SetUp() override {
-    ZLVchannel res = nullptr;
-    ZLVgetchannels(env(), &res, nullptr, nullptr, nullptr);
-    ZLVaddfuncdest(env(), res, &results, MessageCollector::receive);
+    results.listen(env(), MessageCollector::kResults);
 
     double obj[] = {1.0, -2.0, 3.0, 0.5, 4.0};
     double lb[] = {0.0, -1.0, -1e20, 1.0, 2.0};
@@ -119,5 +117,15 @@ struct SimplexFixture : ::testing::Test {
   void run_primal() {
     lp->primal = &ps;
     sol()->method = kMethodPrimal;
+  }
+  // Hangs only the dual state (dual) or only the primal one.
+  void run_only(bool dual) {
+    lp->dual = nullptr;
+    lp->primal = nullptr;
+    if (dual) {
+      run_dual();
+    } else {
+      run_primal();
+    }
   }
 };

@@ -451,13 +451,7 @@ TEST_F(PerturbTest, EndOfPerturbationSetsLimitAndRestoresTolerances) {
   ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_OBJ_UPPER_LIMIT, 123.0), 0);
   ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_OBJ_LOWER_LIMIT, -50.0), 0);
   for (const Case &c : cases) {
-    lp->dual = nullptr;
-    lp->primal = nullptr;
-    if (c.dual) {
-      run_dual();
-    } else {
-      run_primal();
-    }
+    run_only(c.dual);
     d()->objsen = c.sense;
     StallRecord stall{};
     stall.tightened = c.tightened;

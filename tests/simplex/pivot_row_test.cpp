@@ -19,6 +19,7 @@
 #include "simplex/pivot_row.h"
 #include "simplex/rowwise.h"
 #include "simplex/simplex.h"
+#include "simplex_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -203,13 +204,10 @@ TEST(PivotRowSparse, PartKeepsToItsOwnPositions) {
 
 // A problem with a factored mixed basis, some columns at their upper bound and
 // some fixed, and the records the copies need.
-struct FactoredProblem : ::testing::Test {
-  EnvFixture fx;
-  ZLVlp lp = nullptr;
+struct FactoredProblem : ::testing::Test, splx_test::LpHolder {
   DualSimplexState *dual = nullptr;
   std::mt19937 rng{7};
 
-  ProblemData *d() { return lp->data; }
   int *cstat() { return lp->solution->cstat; }
   int ncols() { return lp->data->ncols_next; }
 
@@ -229,31 +227,24 @@ struct FactoredProblem : ::testing::Test {
   void load(const std::string &sense, int n, int basic, int max_entries = 4) {
     const int m = static_cast<int>(sense.size());
     std::uniform_real_distribution<double> u(-2.0, 2.0);
-    std::vector<int> beg, cnt, ind;
-    std::vector<double> val, obj(n), lb(n, 0.0), ub(n, 4.0), rhs(m, 1.0), rng_val(m, 3.0);
+    std::vector<splx_test::Column> cols(n);
+    std::vector<double> obj(n);
     for (int j = 0; j < n; ++j) {
-      beg.push_back(static_cast<int>(ind.size()));
       std::vector<int> rows(m);
       for (int i = 0; i < m; ++i) rows[i] = i;
       std::shuffle(rows.begin(), rows.end(), rng);
       const int k = std::min(m, 1 + static_cast<int>(rng() % max_entries));
       std::sort(rows.begin(), rows.begin() + k);
       for (int q = 0; q < k; ++q) {
-        ind.push_back(rows[q]);
-        val.push_back(u(rng) + (u(rng) > 0 ? 0.5 : -0.5));
+        const double v = u(rng) + (u(rng) > 0 ? 0.5 : -0.5);
+        cols[j].push_back({rows[q], v});
       }
-      cnt.push_back(k);
       obj[j] = u(rng);
     }
-    int status = 0;
-    lp = ZLVcreateprob(fx.env, &status, "pivrow");
-    ASSERT_NE(lp, nullptr);
-    ASSERT_EQ(ZLVcopylp(fx.env, lp, n, m, 1, obj.data(), rhs.data(), sense.data(), beg.data(),
-                        cnt.data(), ind.data(), val.data(), lb.data(), ub.data(), rng_val.data()),
-              0);
-    ASSERT_EQ(lp_simplex_state_init(lp, 10, 0.01), 0);
-    ASSERT_EQ(lp_solution_init(lp, kMethodDual), 0);
-    std::fill(lp->splx->colmark, lp->splx->colmark + d()->ncols_slk, 0);
+    ASSERT_NO_FATAL_FAILURE(create("pivrow", m, cols, sense, obj, std::vector<double>(n, 0.0),
+                                   std::vector<double>(n, 4.0), std::vector<double>(m, 1.0),
+                                   std::vector<double>(m, 3.0)));
+    ASSERT_NO_FATAL_FAILURE(init_records(kMethodDual));
     // Slack basis (range columns for 'R' rows), then structural columns in.
     std::fill(cstat(), cstat() + ncols(), static_cast<int>(COL_AT_LOWER));
     int *head = lp->solution->head;
@@ -270,10 +261,7 @@ struct FactoredProblem : ::testing::Test {
       if (j % 3 == 1) cstat()[j] = COL_AT_UPPER;
       if (j % 7 == 5) lp->splx->colmark[j] = 2;
     }
-    int nnz = ncols() - d()->ncols_rng;
-    for (int j = 0; j < d()->ncols_rng; ++j)
-      if (lp->splx->colmark[j] != 2) nnz += d()->colend[j] - d()->matbeg[j];
-    lp->splx->bound_count_a = nnz;
+    set_bound_count(true);
   }
 
   void attach_dual() {
@@ -453,24 +441,7 @@ void build_cache(Problem *lp) {
   c->bucket_first[2] = n;
   c->bucket_slot_lo[2] = c->bucket_slot_hi[2] = n;
   c->bucket_next[2] = n;
-  for (int j = 0; j < n; ++j) {
-    if (lp->splx->colmark[j] == 2 || lp->solution->cstat[j] == COL_BASIC) continue;
-    const int len = d->colend[j] - d->matbeg[j];
-    if (len >= kMaxLen) {
-      c->overflow[c->overflow_count++] = j;
-      continue;
-    }
-    const double sign = lp->solution->cstat[j] == COL_AT_UPPER ? -1.0 : 1.0;
-    const int s = c->bucket_slot_hi[len]++;
-    const int at = c->bucket_next[len];
-    c->bucket_next[len] += len;
-    for (int k = 0; k < len; ++k) {
-      c->rows[at + k] = d->matind[d->matbeg[j] + k];
-      c->vals[at + k] = sign * d->matval[d->matbeg[j] + k];
-    }
-    c->slot_of[j] = s;
-    c->column_of[s] = j;
-  }
+  splx_test::lay_cache_columns(lp, c);
   c->valid = 1;
   lp->pivrow_cache = c;
 }

@@ -19,7 +19,6 @@
 namespace {
 
 using norms_fixture::Column;
-using norms_fixture::occurrences;
 using norms_fixture::rel;
 
 // Four rows, twelve structural columns.  In the basis {0, 1, s2, s3} rows 0

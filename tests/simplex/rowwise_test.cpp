@@ -15,6 +15,7 @@
 #include "simplex/dual_state.h"
 #include "simplex/rowwise.h"
 #include "simplex/simplex.h"
+#include "simplex_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -23,13 +24,9 @@ using Entry = std::pair<int, double>;  // column, stored value
 using Rows = std::vector<std::vector<Entry>>;
 
 // A problem with a simplex state and column statuses, ready for the copies.
-struct CopyFixture : ::testing::Test {
-  EnvFixture fx;
-  ZLVlp lp = nullptr;
+struct CopyFixture : ::testing::Test, splx_test::LpHolder {
   DualSimplexState *dual = nullptr;
 
-  ZLVenv env() { return fx.env; }
-  ProblemData *d() { return lp->data; }
   int *cstat() { return lp->solution->cstat; }
 
   void TearDown() override {
@@ -42,44 +39,15 @@ struct CopyFixture : ::testing::Test {
   }
 
   // Columns given as lists of (row, value); senses per row.
-  void load(int m, const std::vector<std::vector<std::pair<int, double>>> &cols,
-            const std::string &sense) {
+  void load(int m, const std::vector<splx_test::Column> &cols, const std::string &sense) {
     ZLVsetintparam(env(), ZLV_PARAM_THREADS, 1);
     const int n = static_cast<int>(cols.size());
-    std::vector<int> beg, cnt, ind;
-    std::vector<double> val, obj(n, 1.0), lb(n, 0.0), ub(n, 10.0), rhs(m, 1.0), rng(m, 2.0);
-    for (const auto &c : cols) {
-      beg.push_back(static_cast<int>(ind.size()));
-      cnt.push_back(static_cast<int>(c.size()));
-      for (auto [r, v] : c) {
-        ind.push_back(r);
-        val.push_back(v);
-      }
-    }
-    if (ind.empty()) {
-      ind.push_back(0);
-      val.push_back(0.0);
-    }
-    int status = 0;
-    lp = ZLVcreateprob(env(), &status, "rowwise");
-    ASSERT_NE(lp, nullptr);
-    ASSERT_EQ(ZLVcopylp(env(), lp, n, m, 1, obj.data(), rhs.data(), sense.data(), beg.data(),
-                        cnt.data(), ind.data(), val.data(), lb.data(), ub.data(), rng.data()),
-              0);
-    ASSERT_EQ(lp_simplex_state_init(lp, 10, 0.01), 0);
-    ASSERT_EQ(lp_solution_init(lp, kMethodDual), 0);
-    std::fill(lp->splx->colmark, lp->splx->colmark + d()->ncols_slk, 0);
+    ASSERT_NO_FATAL_FAILURE(create("rowwise", m, cols, sense, std::vector<double>(n, 1.0),
+                                   std::vector<double>(n, 0.0), std::vector<double>(n, 10.0),
+                                   std::vector<double>(m, 1.0), std::vector<double>(m, 2.0)));
+    ASSERT_NO_FATAL_FAILURE(init_records(kMethodDual));
     std::fill(cstat(), cstat() + d()->ncols_next, static_cast<int>(COL_AT_LOWER));
-    update_nonzero_count();
-  }
-
-  // The SimplexState's count: non-fixed entries plus one per slack.
-  void update_nonzero_count() {
-    int count = d()->ncols_next - d()->ncols_rng;
-    for (int j = 0; j < d()->ncols_rng; ++j) {
-      if (lp->splx->colmark[j] != 2) count += d()->colend[j] - d()->matbeg[j];
-    }
-    lp->splx->bound_count_a = count;
+    set_bound_count(true);
   }
 
   bool fixed(int j) { return j < d()->ncols_rng && lp->splx->colmark[j] == 2; }
@@ -173,25 +141,7 @@ void build_cache(Problem *lp) {
   c->valid = 1;
   // Fill through the update routine's own rules would prove nothing; lay the
   // nonbasic columns by hand.
-  for (int j = 0; j < n; ++j) {
-    if (lp->splx->colmark[j] == 2 || lp->solution->cstat[j] == COL_BASIC) continue;
-    const int len = d->colend[j] - d->matbeg[j];
-    const double sign = lp->solution->cstat[j] == COL_AT_UPPER ? -1.0 : 1.0;
-    if (len >= kCacheMaxLen) {
-      c->overflow[c->overflow_count++] = j;
-      continue;
-    }
-    if (c->bucket_first[len] < 0) continue;
-    const int s = c->bucket_slot_hi[len]++;
-    const int at = c->bucket_next[len];
-    c->bucket_next[len] += len;
-    for (int k = 0; k < len; ++k) {
-      c->rows[at + k] = d->matind[d->matbeg[j] + k];
-      c->vals[at + k] = sign * d->matval[d->matbeg[j] + k];
-    }
-    c->slot_of[j] = s;
-    c->column_of[s] = j;
-  }
+  splx_test::lay_cache_columns(lp, c);
 }
 
 void expect_cache_current(CopyFixture &f) {
@@ -257,7 +207,7 @@ TEST_F(CopyFixture, SmallModelStoresSignsRoomAndEmptyRows) {
   ASSERT_EQ(d()->ncols_rng, 5);   // one range column
   ASSERT_EQ(d()->ncols_next, 7);  // two slacks
   lp->splx->colmark[2] = 2;       // fixed
-  update_nonzero_count();
+  set_bound_count(true);
   cstat()[0] = COL_AT_UPPER;
   cstat()[1] = COL_BASIC;
   cstat()[2] = COL_AT_UPPER;  // fixed: never stored whatever its status
@@ -302,7 +252,7 @@ TEST_F(CopyFixture, RandomPivotsKeepEveryCopyEqualToItsDefinition) {
   }
   load(m, cols, "LGER");
   for (int j = 0; j < d()->ncols_rng; j += 7) lp->splx->colmark[j] = 2;
-  update_nonzero_count();
+  set_bound_count(true);
   // A slack added for the 'E' row after the count was taken: room is kept for it,
   // but it stays out of every copy when the pivots below make it nonbasic.
   slack_column_add(lp, 2);
@@ -375,7 +325,7 @@ TEST_F(CopyFixture, PartitionBoundariesCloseAtTheTargetSize) {
   for (int j = 0; j < 600; ++j) cols[j] = {{j % 2, 1.0}};
   load(2, cols, "LL");
   lp->splx->colmark[10] = 2;  // a fixed column adds nothing to its part
-  update_nonzero_count();
+  set_bound_count(true);
   dual = mem_calloc_n<DualSimplexState>(1);
   pvec_init(&dual->pivot_row);
   ASSERT_EQ(pvec_create(&dual->pivot_row, d()->ncols_next), 0);

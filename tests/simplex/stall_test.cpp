@@ -150,13 +150,7 @@ TEST_F(StallTest, RateTestCountsImprovementBeyondTenTimesRate) {
       {true, 1, 1, 5.0, 5.5, 0, 0},
   };
   for (const Case &c : cases) {
-    lp->dual = nullptr;
-    lp->primal = nullptr;
-    if (c.dual) {
-      run_dual();
-    } else {
-      run_primal();
-    }
+    run_only(c.dual);
     ds.phase = ps.phase = c.phase;
     d()->objsen = c.sense;
     rec.rate = 1e-3;
@@ -256,13 +250,7 @@ TEST_F(StallTest, ToleranceMemoryShrinksAfterLongRuns) {
       {false, 100, 200, 1e-6, 1e-6},   // ratio below 2
   };
   for (const Case &c : cases) {
-    lp->dual = nullptr;
-    lp->primal = nullptr;
-    if (c.primal) {
-      run_primal();
-    } else {
-      run_dual();
-    }
+    run_only(!c.primal);
     d()->tol_adapt = 1;
     d()->tol_dual = d()->tol_primal = c.before;
     sol()->itcnt = c.iterations;

@@ -51,3 +51,16 @@ EnvFixture::~EnvFixture() {
 void MessageCollector::receive(void *handle, const char *message) {
   static_cast<MessageCollector *>(handle)->text += message;
 }
+
+void MessageCollector::listen(ZLVenv env, Role role) {
+  ZLVchannel channels[4] = {nullptr, nullptr, nullptr, nullptr};
+  ZLVgetchannels(env, &channels[kResults], &channels[kWarning], &channels[kError],
+                 &channels[kLog]);
+  ZLVaddfuncdest(env, channels[role], this, receive);
+}
+
+int occurrences(const std::string &text, const std::string &what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}

@@ -10,6 +10,8 @@ std::string test_tmp_dir();
 std::string shared_data_dir();
 // Reads a whole file into a string ("" when it cannot be read).
 std::string read_file(const std::string &path);
+// How often `what` stands in `text` (overlapping places counted).
+int occurrences(const std::string &text, const std::string &what);
 
 // An environment opened for one test and closed after it.
 struct EnvFixture {
@@ -22,4 +24,8 @@ struct EnvFixture {
 struct MessageCollector {
   std::string text;
   static void receive(void *handle, const char *message);
+  // The channels in the order ZLVgetchannels hands them out.
+  enum Role { kResults, kWarning, kError, kLog };
+  // Installs this collector on env's channel of the given role.
+  void listen(ZLVenv env, Role role);
 };
