@@ -113,6 +113,9 @@ void sort_ints(int n, int *array);
 void str_fill_blanks(char *buffer, int n);
 int str_space_prefix_len(const char *text);
 int str_token_len(const char *text);
+// 1 when text begins with keyword (upper case), each keyword letter matching
+// the same letter in upper or lower case; the text may go on after it.
+int text_starts_with_nocase(const char *keyword, const char *text);
 
 // Services of the threaded MIP search on clone environments.
 int create_child_envs(Environment *env, int count);

@@ -128,6 +128,15 @@ int str_token_len(const char *text) {
   return n;
 }
 
+int text_starts_with_nocase(const char *keyword, const char *text) {
+  for (; *keyword; ++keyword, ++text) {
+    const unsigned char k = static_cast<unsigned char>(*keyword);
+    const unsigned char t = static_cast<unsigned char>(*text);
+    if (t != k && t != std::tolower(k)) return 0;
+  }
+  return 1;
+}
+
 extern "C" {
 
 ZLV_EXPORT int ZLVEsetnamefunctions(ZLVenv env, void *handle, ZLVnamefunc colname,

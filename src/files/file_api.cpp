@@ -224,15 +224,17 @@ int qp_aux_checks(Environment *env, Problem *lp, bool caller_memory) {
   return st;
 }
 
-// Values of the nonbasic columns of a basis file that gave values.
+}  // namespace
+
 void complete_basis_values(const Problem *lp, int *cstat, double *x) {
   const ProblemData *d = lp->data;
   for (int j = 0; j < d->ncols; ++j) {
+    // An infinite bound is stored unscaled: test its kind before unscaling.
+    const bool lo_finite = d->lbkind ? d->lbkind[j] != kBoundInfinite : d->lb[j] > -ZLV_INFBOUND;
+    const bool up_finite = d->ubkind ? d->ubkind[j] != kBoundInfinite : d->ub[j] < ZLV_INFBOUND;
     const double scale = d->colscale ? d->colscale[j] : 1.0;
-    const double lo = d->lb[j] / scale;
-    const double up = d->ub[j] / scale;
-    const bool lo_finite = lo > -ZLV_INFBOUND;
-    const bool up_finite = up < ZLV_INFBOUND;
+    const double lo = lo_finite ? d->lb[j] / scale : -ZLV_INFBOUND;
+    const double up = up_finite ? d->ub[j] / scale : ZLV_INFBOUND;
     if (cstat[j] == COL_AT_UPPER && up_finite) {
       x[j] = up;
     } else if (cstat[j] == COL_AT_LOWER && lo_finite) {
@@ -251,8 +253,6 @@ void complete_basis_values(const Problem *lp, int *cstat, double *x) {
     }
   }
 }
-
-}  // namespace
 
 int file_choose_format(Environment *env, const char *name, const char *type, int *format) {
   if (type) {

@@ -45,15 +45,6 @@ int name_compare(const char *a, const char *b) {
 
 }  // namespace
 
-__attribute__((weak)) int text_starts_with_nocase(const char *keyword, const char *text) {
-  for (; *keyword; ++keyword, ++text) {
-    const unsigned char k = static_cast<unsigned char>(*keyword);
-    const unsigned char t = static_cast<unsigned char>(*text);
-    if (t != k && t != std::tolower(k)) return 0;
-  }
-  return 1;
-}
-
 void mps_char_classes_init(unsigned char *table) {
   std::memset(table, 0, 256);
   for (const char *p = "dDeE"; *p; ++p) table[static_cast<unsigned char>(*p)] |= kMpsClassExponent;
@@ -174,8 +165,10 @@ const char *mps_get_pairs(Environment *env, MpsLineReader *rd, const char *pos, 
   return pos;
 }
 
-int mps_parse_number(Environment *env, const char *field, const unsigned char *table,
-                     int line_number, double *value) {
+namespace {
+
+// Converts a whole field: 0, ZLV_ERR_BAD_NUMBER or ZLV_ERR_EXPONENT_RANGE.
+int convert_number(const char *field, const unsigned char *table, double *value) {
   *value = 0.0;
   if (field[0] == '\0') return 0;
   if ((field[0] == '+' || field[0] == '-') && field[1] == '\0') {
@@ -208,10 +201,7 @@ int mps_parse_number(Environment *env, const char *field, const unsigned char *t
       ++p;
     }
     if (e > kExponentLimit) {
-      if (!negative) {
-        ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_EXPONENT_RANGE), line_number, field);
-        return -ZLV_ERR_EXPONENT_RANGE;
-      }
+      if (!negative) return ZLV_ERR_EXPONENT_RANGE;
       v = 0.0;
     } else {
       double power = 1.0;
@@ -219,12 +209,26 @@ int mps_parse_number(Environment *env, const char *field, const unsigned char *t
       v = negative ? v / power : v * power;
     }
   }
-  if (*p != '\0') {
-    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_BAD_NUMBER), line_number, field);
-    return -ZLV_ERR_BAD_NUMBER;
-  }
+  if (*p != '\0') return ZLV_ERR_BAD_NUMBER;
   *value = v;
   return 0;
+}
+
+}  // namespace
+
+int mps_parse_number(Environment *env, const char *field, const unsigned char *table,
+                     int line_number, double *value) {
+  const int s = convert_number(field, table, value);
+  if (s) {
+    ZLVmsg(env->error_channel, error_format(env, s), line_number, field);
+    return -s;
+  }
+  return 0;
+}
+
+int mps_number_ok(const char *field, const unsigned char *table) {
+  double value = 0.0;
+  return convert_number(field, table, &value) == 0;
 }
 
 void mps_sort_names(int n, char **names, int *index) {

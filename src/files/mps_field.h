@@ -39,9 +39,6 @@ struct MpsLineReader {
 // White space: blank, tab, newline, vertical tab, form feed, carriage return.
 inline bool mps_is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// True when text begins with keyword (upper case), each letter in either case.
-int text_starts_with_nocase(const char *keyword, const char *text);
-
 void mps_char_classes_init(unsigned char *table);
 // Reads the next line that is not a comment line into buffer (kMpsLineSize
 // bytes), counting every line read.  1 for a line, 0 at end of file (the
@@ -80,6 +77,8 @@ const char *mps_get_pairs(Environment *env, MpsLineReader *rd, const char *pos, 
 // Converts a whole field; 0, or -1434 / -1435 after printing the error.
 int mps_parse_number(Environment *env, const char *field, const unsigned char *table,
                      int line_number, double *value);
+// 1 when the field converts without error (nothing is printed).
+int mps_number_ok(const char *field, const unsigned char *table);
 
 // Sorts index[0..n-1] (filled with 0..n-1 by the caller) by the names.
 void mps_sort_names(int n, char **names, int *index);

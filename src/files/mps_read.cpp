@@ -158,6 +158,25 @@ int column_pairs(MpsState *st, int count) {
   return 0;
 }
 
+// The fixed-column reading of a ROWS line: a single sense letter in field 1,
+// the name (rd->name[1]) in field 2 and nothing after it.
+bool fixed_row(MpsLineReader *rd, char *sense) {
+  if (!mps_is_fixed_aligned(rd->line)) return false;
+  char *letter = rd->name[2];
+  char *rest = rd->name[3];
+  mps_fixed_field(rd->line, 1, letter);
+  mps_fixed_field(rd->line, 2, rd->name[1]);
+  if (!(rd->classes[static_cast<unsigned char>(letter[0])] & kMpsClassSense) || letter[1] ||
+      rd->name[1][0] == '\0')
+    return false;
+  for (int k = 3; k <= 6; ++k) {
+    mps_fixed_field(rd->line, k, rest);
+    if (rest[0]) return false;
+  }
+  *sense = static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+  return true;
+}
+
 // Chooses the objective row, announces it and tests the row names for repeats.
 int select_objective(MpsState *st) {
   Environment *env = st->env;
@@ -288,13 +307,6 @@ int mps_grow_capacity(int current, int step, int cap, int *next) {
   return 0;
 }
 
-int mps_use_fixed(MpsState *st, int free_shape_ok) {
-  if (!st->fixed && free_shape_ok) return 0;
-  if (!mps_is_fixed_aligned(st->rd->line)) return 0;
-  st->fixed = 1;
-  return 1;
-}
-
 void mps_fixed_pairs(MpsLineReader *rd, char *first, int *count) {
   mps_fixed_field(rd->line, 2, first);
   mps_fixed_field(rd->line, 3, rd->name[0]);
@@ -302,6 +314,47 @@ void mps_fixed_pairs(MpsLineReader *rd, char *first, int *count) {
   mps_fixed_field(rd->line, 5, rd->name[1]);
   mps_fixed_field(rd->line, 6, rd->field[1]);
   *count = rd->name[1][0] || rd->field[1][0] ? 2 : 1;
+}
+
+int mps_pairs_valid(const MpsState *st, int count, int *dollar) {
+  const MpsLineReader *rd = st->rd;
+  *dollar = 0;
+  for (int p = 0; p < count; ++p) {
+    const char *row = rd->name[p];
+    if (row[0] == '$') {
+      *dollar = 1;
+      return 1;
+    }
+    if (!mps_number_ok(rd->field[p], rd->classes)) return 0;
+    if (std::strcmp(row, st->objname) != 0 && nametab_find(st->rows, row) < 0) return 0;
+  }
+  return 1;
+}
+
+void mps_cut_pairs_line(MpsState *st, char *first, int *count, int blank_first_ok) {
+  Environment *env = st->env;
+  MpsLineReader *rd = st->rd;
+  const char *pos = mps_get_name_field(env, rd->line, first, rd->classes, rd->line_number,
+                                       &rd->truncations);
+  pos = mps_get_pairs(env, rd, pos, count);
+  if (!mps_is_fixed_aligned(rd->line)) return;
+  // The line also fits the fixed columns (so no token of it is long enough
+  // to be cut, and reading it twice prints nothing twice).
+  int dollar = 0;
+  const bool free_ok =
+      first[0] && mps_pairs_valid(st, *count, &dollar) && (dollar || mps_is_blank(pos));
+  if (free_ok && !st->fixed) return;
+  char type[kMpsNameMax + 1];
+  mps_fixed_field(rd->line, 1, type);
+  mps_fixed_pairs(rd, first, count);
+  const bool fixed_ok =
+      type[0] == '\0' && (first[0] || blank_first_ok) && mps_pairs_valid(st, *count, &dollar);
+  if (fixed_ok && (st->fixed || !free_ok)) {
+    st->fixed = 1;
+    return;
+  }
+  pos = mps_get_name_field(env, rd->line, first, rd->classes, rd->line_number, &rd->truncations);
+  mps_get_pairs(env, rd, pos, count);
 }
 
 int mps_read_header(MpsState *st) {
@@ -368,12 +421,9 @@ int mps_read_rows(MpsState *st) {
     if (has_sense)
       rest = mps_get_name_field(env, after, rd->name[0], rd->classes, rd->line_number,
                                 &rd->truncations);
-    if (has_sense && mps_use_fixed(st, mps_is_blank(rest))) {
-      // A name with blanks in it: sense and name by their columns.
-      mps_fixed_field(rd->line, 1, rd->field[0]);
-      mps_fixed_field(rd->line, 2, rd->name[0]);
-      if (!mps_get_sense(rd->field[0], rd->classes, &sense, &after))
-        return print_line_error(env, ZLV_ERR_NO_ROW_SENSE, rd->line_number);
+    if (has_sense && !mps_is_blank(rest) && fixed_row(rd, &sense)) {
+      // A name with blanks in it, read by the columns.
+      std::strcpy(rd->name[0], rd->name[1]);
     }
     if (!has_sense) return print_line_error(env, ZLV_ERR_NO_ROW_SENSE, rd->line_number);
     if (rd->name[0][0] == '\0') return print_line_error(env, ZLV_ERR_NO_ROW_NAME, rd->line_number);
@@ -389,18 +439,17 @@ int mps_read_columns(MpsState *st) {
   if (!text_starts_with_nocase("COLUMNS", rd->line))
     return print_line_error(env, ZLV_ERR_NO_COLUMNS_SECTION, rd->line_number);
   char *first = rd->name[2];
+  st->fixed = 0;
   while (mps_next_data_line(rd)) {
     if (mps_is_blank(rd->line)) continue;
     int count = 0;
     // Marker lines are always read by their fields.
-    const bool marker = std::strstr(rd->line, "'MARKER'") != nullptr;
-    const int tokens = mps_count_tokens(rd->line);
-    if (!marker && mps_use_fixed(st, tokens == 3 || tokens == 5)) {
-      mps_fixed_pairs(rd, first, &count);
-    } else {
+    if (std::strstr(rd->line, "'MARKER'") != nullptr) {
       const char *pos = mps_get_name_field(env, rd->line, first, rd->classes, rd->line_number,
                                            &rd->truncations);
       mps_get_pairs(env, rd, pos, &count);
+    } else {
+      mps_cut_pairs_line(st, first, &count, 0);
     }
     int s = 0;
     if (first[0] == 'S' && first[1] && !first[2] &&

@@ -108,8 +108,8 @@ struct MpsState {
   double *set_lb;
   double *set_ub;
   unsigned char *set_flags;
-  // Set once a line had to be read by fixed columns: from then on every
-  // fixed-aligned line is.
+  // Set once a line of the current section was read by its columns: later
+  // lines of the section are then read so whenever that reading can be meant.
   int fixed;
   // Message counters.
   int empty_numeric;
@@ -144,13 +144,26 @@ int mps_make_room(int count, int *cap, int step, int limit, Grow grow) {
   return 0;
 }
 
-// Whether the current line is read by fixed columns: it must be
-// fixed-aligned, and either the file already needed fixed columns or the
-// free reading of the line lacks the shape its section expects.
-int mps_use_fixed(MpsState *st, int free_shape_ok);
+// Lines are read by their white-space separated fields.  A line that also
+// fits the fixed columns (mps_is_fixed_aligned) is read by its columns
+// instead when its reading by fields cannot be meant (a row or column name
+// it gives does not exist, a number does not convert, or something is left
+// over) and its reading by columns can (every name it needs exists): old
+// fixed-column files put blanks inside names and leave set names blank.
+// Once a line of a section was read by columns, the later lines of that
+// section are read by columns whenever that reading can be meant.
+
 // Fixed fields 2 to 6 of the current line as a first name and one or two
 // (name, number) pairs in rd->name[0..1] / rd->field[0..1].
 void mps_fixed_pairs(MpsLineReader *rd, char *first, int *count);
+// 1 when the count pairs in rd->name / rd->field can be meant: each row name
+// (up to one beginning with '$', which ends the pairs and sets *dollar) is a
+// row or the objective and each value converts.  Prints nothing.
+int mps_pairs_valid(const MpsState *st, int count, int *dollar);
+// Cuts a data line of COLUMNS, RHS or RANGES into the first name and one or
+// two pairs, by fields or by columns as said above; blank_first_ok allows an
+// empty first name in the reading by columns (blank set names).
+void mps_cut_pairs_line(MpsState *st, char *first, int *count, int blank_first_ok);
 
 // Sections, in file order.  Each returns 0 or a status (negated when printed).
 int mps_read_header(MpsState *st);

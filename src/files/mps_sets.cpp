@@ -112,17 +112,11 @@ int read_set_section(MpsState *st, int section) {
   int obj_warnings = 0;
   bool rim_open = false;
   st->section_rim0 = st->nrim;
+  st->fixed = 0;
   while (mps_next_data_line(rd)) {
     if (mps_is_blank(rd->line)) continue;
     int count = 0;
-    const int tokens = mps_count_tokens(rd->line);
-    if (mps_use_fixed(st, tokens == 3 || tokens == 5)) {
-      mps_fixed_pairs(rd, rd->name[2], &count);  // the set name may be blank
-    } else {
-      const char *pos = mps_get_name_field(env, rd->line, rd->name[2], rd->classes,
-                                           rd->line_number, &rd->truncations);
-      mps_get_pairs(env, rd, pos, &count);
-    }
+    mps_cut_pairs_line(st, rd->name[2], &count, 1);  // by columns the set name may be blank
     int s = 0;
     if (nsets == 0) {
       std::strcpy(first_name, rd->name[2]);
@@ -295,17 +289,61 @@ int start_bound_set(MpsState *st, bool first_set) {
   return 0;
 }
 
-// A bound line read by fields has type, set, column and value, or only the
-// first three for the types without a value.
-bool bound_shape_ok(const char *line) {
-  const int tokens = mps_count_tokens(line);
-  if (tokens == 4) return true;
-  if (tokens != 3) return false;
-  while (mps_is_space(static_cast<unsigned char>(*line))) ++line;
-  if (line[2] && !mps_is_space(static_cast<unsigned char>(line[2]))) return false;
-  for (const char *t : {"FR", "MI", "PL", "BV"})
-    if (text_starts_with_nocase(t, line)) return true;
+bool known_bound_type(const char *type) {
+  if (!type[0] || !type[1] || type[2]) return false;
+  for (const char *t : {"UP", "UI", "LO", "LI", "FX", "FR", "MI", "PL", "BV", "SC"})
+    if (text_starts_with_nocase(t, type)) return true;
   return false;
+}
+
+// Whether the bound line cut into rd->field[0] (type), rd->name[3] (column)
+// and rd->field[1] (value) can be meant.  Prints nothing.
+bool bound_fields_valid(const MpsState *st) {
+  const MpsLineReader *rd = st->rd;
+  if (rd->name[3][0] == '$') return true;  // the line is skipped
+  return known_bound_type(rd->field[0]) && nametab_find(st->cols, rd->name[3]) >= 0 &&
+         mps_number_ok(rd->field[1], rd->classes);
+}
+
+// The bound line by fields: type, set, column, value; the position after them.
+const char *bound_fields_free(MpsState *st, int *truncations) {
+  Environment *env = st->env;
+  MpsLineReader *rd = st->rd;
+  const int line = rd->line_number;
+  const char *pos = mps_get_type_field(env, rd->line, rd->field[0], rd->classes, line, truncations);
+  pos = mps_get_name_field(env, pos, rd->name[2], rd->classes, line, truncations);
+  pos = mps_get_name_field(env, pos, rd->name[3], rd->classes, line, truncations);
+  return mps_get_short_field(env, pos, rd->field[1], rd->classes, line, truncations);
+}
+
+// Cuts a bound line into type, set, column and value, by fields or, when
+// that reading cannot be meant and the fixed columns' can, by columns (see
+// mps_read.h).
+void cut_bound_line(MpsState *st) {
+  MpsLineReader *rd = st->rd;
+  if (!mps_is_fixed_aligned(rd->line)) {
+    bound_fields_free(st, &rd->truncations);
+    return;
+  }
+  int quiet = kMpsWarnLimit;  // a trial reading warns about nothing
+  const char *end = bound_fields_free(st, &quiet);
+  const bool free_ok = bound_fields_valid(st) && (rd->name[3][0] == '$' || mps_is_blank(end));
+  if (!free_ok || st->fixed) {
+    char *rest = rd->name[0];
+    mps_fixed_field(rd->line, 5, rest);
+    bool fixed_ok = rest[0] == '\0';
+    mps_fixed_field(rd->line, 6, rest);
+    fixed_ok = fixed_ok && rest[0] == '\0';
+    mps_fixed_field(rd->line, 1, rd->field[0]);
+    mps_fixed_field(rd->line, 2, rd->name[2]);
+    mps_fixed_field(rd->line, 3, rd->name[3]);
+    mps_fixed_field(rd->line, 4, rd->field[1]);
+    if (fixed_ok && bound_fields_valid(st) && (st->fixed || !free_ok)) {
+      st->fixed = 1;
+      return;
+    }
+  }
+  bound_fields_free(st, &rd->truncations);
 }
 
 int read_bound_lines(MpsState *st, int *nsets_out) {
@@ -317,21 +355,11 @@ int read_bound_lines(MpsState *st, int *nsets_out) {
   char current[kMpsNameMax + 1] = "";
   int nsets = 0;
   int s = 0;
+  st->fixed = 0;
   while (!s && mps_next_data_line(rd)) {
     if (mps_is_blank(rd->line)) continue;
     const int line = rd->line_number;
-    if (mps_use_fixed(st, bound_shape_ok(rd->line))) {
-      mps_fixed_field(rd->line, 1, type);
-      mps_fixed_field(rd->line, 2, set);
-      mps_fixed_field(rd->line, 3, column);
-      mps_fixed_field(rd->line, 4, rd->field[1]);
-    } else {
-      const char *pos = mps_get_type_field(env, rd->line, type, rd->classes, line,
-                                           &rd->truncations);
-      pos = mps_get_name_field(env, pos, set, rd->classes, line, &rd->truncations);
-      pos = mps_get_name_field(env, pos, column, rd->classes, line, &rd->truncations);
-      mps_get_short_field(env, pos, rd->field[1], rd->classes, line, &rd->truncations);
-    }
+    cut_bound_line(st);
     if (column[0] == '$') continue;
     double value = 0.0;
     s = read_number(st, rd->field[1], &value);

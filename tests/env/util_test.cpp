@@ -237,6 +237,16 @@ TEST(Utilities, SortsAndStrings) {
   EXPECT_EQ(str_space_prefix_len(" \t\r\nab"), 4);
   EXPECT_EQ(str_token_len("abc def"), 3);
   EXPECT_EQ(str_token_len(""), 0);
+
+  // Keyword prefix in either letter case; the text may go on after it.
+  EXPECT_TRUE(text_starts_with_nocase("ROWS", "ROWS"));
+  EXPECT_TRUE(text_starts_with_nocase("ROWS", "rOwS and more"));
+  EXPECT_TRUE(text_starts_with_nocase("MPS", "mps.gz"));
+  EXPECT_TRUE(text_starts_with_nocase("", "anything"));
+  EXPECT_FALSE(text_starts_with_nocase("ROWS", "ROW"));
+  EXPECT_FALSE(text_starts_with_nocase("ROWS", " ROWS"));
+  EXPECT_FALSE(text_starts_with_nocase("RHS", "RANGES"));
+  EXPECT_FALSE(text_starts_with_nocase("LP", "L-P"));
 }
 
 }  // namespace

@@ -197,6 +197,18 @@ TEST(LuRefactorEntry, SingularBasisIsRepairedUnlessTheLimitIsUsedUp) {
   EXPECT_DOUBLE_EQ(-1.0, a[2]);
 }
 
+TEST(LuRefactorEntry, RepairIsAnnouncedOnlyWithTheDisplayOn) {
+  for (int display : {0, 1}) {
+    LpFixture f({{1, 1, 0}, {1, 1, 0}, {0, 0, 1}}, "ELG");
+    ASSERT_EQ(0, ZLVsetintparam(f.env(), ZLV_PARAM_LP_DISPLAY, display));
+    ASSERT_EQ(0, lu_init(f.env(), f.lp));
+    double u = 0.01;
+    f.set_head({0, 1, 2});
+    EXPECT_EQ(kStatusSingularRepaired, lu_refactor_repair(f.env(), f.lp, &u, 1e-11, 0, nullptr));
+    EXPECT_EQ(display, occurrences(f.warnings.text, "Repairing basis singularity.\n"));
+  }
+}
+
 TEST(LuRefactorEntry, PivotGrowthRaisesTheThresholdAndAnnouncesIt) {
   for (int iterations : {0, 5}) {
     LpFixture f({{1e-5, 0}, {0, 1e5}}, "LL");
@@ -239,17 +251,27 @@ TEST(LuRepair, RemovedColumnStatusAndMessages) {
     double x;
     int status;
     bool fixed_msg, superbasic;
+    double working_ub;  // > 0: the primal state's working bounds are [0, this]
   } cases[] = {
-      {false, 0, 3.0, COL_AT_LOWER, false, false},  // |ub| >= |lb|
-      {true, 0, 3.0, COL_AT_LOWER, true, false},
-      {true, 1, 3.0, COL_FREE, true, true},         // interior value kept
-      {true, 1, 9.0, COL_FREE, true, true},
-      {true, 1, 10.0, COL_AT_UPPER, true, false},   // at its bound: nearer the upper
-      {false, 1, 3.0, COL_AT_LOWER, false, false},  // no primal state: no superbasic
+      {false, 0, 3.0, COL_AT_LOWER, false, false, 0},  // |ub| >= |lb|
+      {true, 0, 3.0, COL_AT_LOWER, true, false, 0},
+      {true, 1, 3.0, COL_FREE, true, true, 0},         // interior value kept
+      {true, 1, 9.0, COL_FREE, true, true, 0},
+      {true, 1, 10.0, COL_AT_UPPER, true, false, 0},   // at its bound: nearer the upper
+      {false, 1, 3.0, COL_AT_LOWER, false, false, 0},  // no primal state: no superbasic
+      // Interior for the problem's bounds but at the working upper bound:
+      // not superbasic; the status still follows the problem's bounds.
+      {true, 1, 3.0, COL_AT_LOWER, true, false, 3.0},
+      {true, 1, 2.0, COL_FREE, true, true, 3.0},
   };
   for (const Case &c : cases) {
     LpFixture f({{1, 1, 0}, {1, 1, 0}, {0, 0, 1}}, "ELG", {}, 10.0);
     PrimalSimplexState primal_state{};
+    std::vector<double> working_lb(3, 0.0), working_ub(3, c.working_ub);
+    if (c.working_ub > 0) {
+      primal_state.lb = working_lb.data();
+      primal_state.ub = working_ub.data();
+    }
     if (c.primal) f.lp->primal = &primal_state;
     f.env()->general->lp_display = 1;
     f.lp->splx->repair_cnt = 1;

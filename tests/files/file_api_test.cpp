@@ -7,6 +7,8 @@
 
 #include "files/file_api.h"
 #include "mps_fixture.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
 
 namespace {
 
@@ -180,6 +182,38 @@ TEST_F(FileApiTest, AuxiliaryReadersCheckTheProblemFirst) {
   for (auto f : {ZLVreadcopybase, ZLVreadcopyorder, ZLVreadcopymipstart, ZLVreadcopysos,
                  ZLVreadcopyqp})
     EXPECT_EQ(f(nullptr, lp, "m"), ZLV_ERR_NO_ENVIRONMENT);
+}
+
+// The values a basis file leaves to be filled on a problem scaled by hand
+// (factor 4 on every column): finite bounds come back unscaled, and an
+// infinite bound stays infinite, so a status naming it moves to the other
+// bound or to free.
+TEST_F(FileApiTest, BasisValuesOfAScaledProblem) {
+  constexpr double kInf = ZLV_INFBOUND;
+  double obj[] = {1, 1, 1, 1, 1}, rhs[] = {1}, val[] = {1, 1, 1, 1, 1};
+  double lb[] = {1, -kInf, -kInf, 1, 0}, ub[] = {kInf, 2, kInf, 3, kInf};
+  char sense[] = "L";
+  int beg[] = {0, 1, 2, 3, 4}, cnt[] = {1, 1, 1, 1, 1}, ind[] = {0, 0, 0, 0, 0};
+  ASSERT_EQ(ZLVcopylp(env(), lp, 5, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr),
+            0);
+  ProblemData *d = lp->data;
+  double scale[] = {4, 4, 4, 4, 4};
+  double *const saved = d->colscale;
+  d->colscale = scale;
+  for (int j = 0; j < 5; ++j) {  // the stored bounds are scaled, infinite ones are not
+    if (d->lbkind[j] != kBoundInfinite) d->lb[j] *= scale[j];
+    if (d->ubkind[j] != kBoundInfinite) d->ub[j] *= scale[j];
+  }
+  int cstat[] = {COL_AT_UPPER, COL_AT_LOWER, COL_AT_LOWER, COL_AT_UPPER, COL_BASIC};
+  double x[] = {-7, -7, -7, -7, 0.5};
+  complete_basis_values(lp, cstat, x);
+  d->colscale = saved;
+  const int want_stat[] = {COL_AT_LOWER, COL_AT_UPPER, COL_FREE, COL_AT_UPPER, COL_BASIC};
+  const double want_x[] = {1, 2, 0, 3, 0.5};
+  for (int j = 0; j < 5; ++j) {
+    EXPECT_EQ(cstat[j], want_stat[j]) << j;
+    EXPECT_EQ(x[j], want_x[j]) << j;
+  }
 }
 
 }  // namespace

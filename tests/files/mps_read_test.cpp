@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "files/mps_field.h"
 #include "mps_fixture.h"
 
 namespace {
@@ -91,6 +93,80 @@ TEST_F(MpsReadTest, FixedColumnsWithBlanksInNamesAndBlankSetNames) {
   EXPECT_TRUE(has(warnings.text, "Warning:  Blank RHS name changed to 'rhs'.\n"));
   EXPECT_EQ(a.ub[0], 5);
   EXPECT_EQ(a.lb[1], -kInf);
+}
+
+// Short lines of a free-format file whose fields happen to lie inside the
+// fixed columns are still read by their fields: a missing value is 0.0 with
+// the summary warning, and a name that does not exist is reported as itself.
+TEST_F(MpsReadTest, ShortFreeLinesInsideTheFixedColumnsAreReadByFields) {
+  const struct {
+    std::vector<std::string> columns, rhs, bounds;
+    int status;
+    double obj, a_r1, rhs_r1, ub;
+    const char *error;
+  } cases[] = {
+      {{" X1 OBJ", " X1 R1 1"}, {" B  R1 5"}, {}, 0, 0, 1, 5, kInf, ""},
+      {{" X1 OBJ 1 R1"}, {" B  R1"}, {}, 0, 1, 0, 0, kInf, ""},
+      {{" X1 R1 1"}, {" B  R1 5 R2"}, {" UP BND X1"}, 0, 0, 1, 5, 0, ""},
+      {{" X1 R9 1"}, {}, {}, 1448, 0, 0, 0, 0, "'R9' is not a row name"},
+      {{" X1 R1 1"}, {}, {" UP BND X9"}, 1449, 0, 0, 0, 0, "'X9' is not a column name"},
+  };
+  for (const auto &c : cases) {
+    std::string text = "NAME t\nROWS\n N OBJ\n L R1\n L R2\nCOLUMNS\n";
+    for (const auto &[word, lines] : {std::pair{"", &c.columns}, std::pair{"RHS\n", &c.rhs},
+                                      std::pair{"BOUNDS\n", &c.bounds}}) {
+      if (!lines->empty()) text += word;
+      for (const std::string &line : *lines) {
+        ASSERT_TRUE(mps_is_fixed_aligned(line.c_str())) << line;
+        text += line + "\n";
+      }
+    }
+    text += "ENDATA\n";
+    SCOPED_TRACE(text);
+    clear_messages();
+    ASSERT_EQ(read_text(text), c.status) << errors.text;
+    if (c.status) {
+      EXPECT_TRUE(has(errors.text, c.error)) << errors.text;
+      continue;
+    }
+    ASSERT_EQ(a.ncols, 1);
+    EXPECT_EQ(a.obj[0], c.obj);
+    EXPECT_EQ(a.matcnt[0], 1);
+    EXPECT_EQ(a.coef(a.row("R1"), 0), c.a_r1);
+    EXPECT_EQ(a.rhs[a.row("R1")], c.rhs_r1);
+    EXPECT_EQ(a.rhs[a.row("R2")], 0);
+    EXPECT_EQ(a.ub[0], c.ub);
+    if (!c.rhs.empty()) {
+      EXPECT_STREQ(a.rhsname, "B");
+    }
+    EXPECT_TRUE(has(warnings.text, "Warning:  Empty numeric fields read as zeros.\n"));
+  }
+}
+
+// Once a line of a section needed the fixed columns (blank set name), a
+// later line that reads both ways is read by the columns too: here row 2's
+// name is also the value written for R1.
+TEST_F(MpsReadTest, ASectionThatNeededTheFixedColumnsKeepsThem) {
+  const auto fixed = [](std::vector<std::string> fields) {
+    const size_t start[] = {1, 4, 14, 24, 39, 49};
+    std::string line;
+    for (size_t k = 0; k < fields.size(); ++k) {
+      if (fields[k].empty()) continue;
+      line.resize(start[k], ' ');
+      line += fields[k];
+    }
+    return line + "\n";
+  };
+  const std::string text = "NAME          NUMBERED\nROWS\n N  COST\n L  R1\n L  2\nCOLUMNS\n" +
+                           fixed({"", "X", "COST", "1.", "R1", "1."}) +
+                           fixed({"", "X", "2", "1."}) + "RHS\n" + fixed({"", "", "2", "6."}) +
+                           fixed({"", "", "R1", "2"}) + "ENDATA\n";
+  ASSERT_EQ(read_text(text), 0) << errors.text;
+  EXPECT_EQ(a.rhs[a.row("R1")], 2);
+  EXPECT_EQ(a.rhs[a.row("2")], 6);
+  EXPECT_EQ(a.coef(a.row("2"), 0), 1);
+  EXPECT_STREQ(a.rhsname, "rhs");
+  EXPECT_FALSE(has(warnings.text, "Empty numeric"));
 }
 
 TEST_F(MpsReadTest, EveryBoundTypeAndTheIntegerRules) {
