@@ -135,6 +135,11 @@ int main(int argc, char **argv) {
       if (solved != 0) solstat = 0;
       if (!ZLVgetstatstring(env, solstat, text)) snprintf(text, sizeof text, "status %d", solstat);
       printf("Status      : %s (%d)\n", text, solstat);
+      /* The dual simplex names its end by the dual problem. */
+      if (ZLVgetmethod(env, lp) == 2 && solstat == ZLV_STAT_UNBOUNDED)
+        printf("Meaning     : the dual is unbounded: the model is infeasible\n");
+      else if (ZLVgetmethod(env, lp) == 2 && solstat == ZLV_STAT_INFEASIBLE)
+        printf("Meaning     : the dual is infeasible: the model is unbounded or infeasible\n");
       if (solved == 0) printf("Objective   : %.12g\n", objval);
       else printf("Objective   : none\n");
       printf("Iterations  : %d\n", ZLVgetitcnt(env, lp));

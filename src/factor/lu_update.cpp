@@ -201,7 +201,10 @@ bool move_l_out(LuFactor *lu) {
 // one.  newlen is the length of the new column.  0, or 1 when memory ran out.
 int make_room(LuFactor *lu, int newlen) {
   if (!lu->l_moved_index && lu->l_top + 1 < lu->rowfile_capacity) {
-    if (!move_l_out(lu)) return 1;
+    if (!move_l_out(lu)) {
+      lu->valid = 0;  // the update is half applied: the factor must be rebuilt
+      return 1;
+    }
   }
   // Entries of all U rows: a rebuild packs at least these below l_top.
   int64_t total = 0;
