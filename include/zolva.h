@@ -988,7 +988,8 @@ ZLV_EXPORT int ZLVgetdsbcnt(ZLVenv env, ZLVlp lp);
    the other is -1 (both -1 on failure; 1254 unless the status is unbounded). */
 ZLV_EXPORT int ZLVgetijdiv(ZLVenv env, ZLVlp lp, int *iindex, int *jindex);
 /* Column j of the basis inverse times the matrix (y, m values) and the basis head
-   (head, m ints); either may be NULL. */
+   (head, m ints); either may be NULL.  Not available yet: with an output it
+   answers 1258 (no factorization to use). */
 ZLV_EXPORT int ZLVgetgrad(ZLVenv env, ZLVlp lp, int j, int *head, double *y);
 /* Copies the text of status code into buffer (48 bytes suffice) and returns buffer;
    for an unknown code copies "Unknown status value" and returns NULL. */

@@ -2,6 +2,7 @@
 // and the rebuild of the internal range and slack columns.
 #include "problem/problem.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -40,7 +41,11 @@ int lp_add_range_columns(Problem *lp) {
   int k = n;
   int status = 0;
   if (d->rngval) {
-    int p = n > 0 ? d->matbeg[n - 1] + d->matcnt[n - 1] : 0;
+    // The range entries go after the last position any column uses (for the
+    // usual ascending columns: after the last column), never over a
+    // structural entry nor before the arrays.
+    int p = 0;
+    for (int j = 0; j < n; ++j) p = std::max(p, d->matbeg[j] + std::max(d->matcnt[j], 0));
     const bool scaled = lp_is_scaled(lp);
     for (int i = 0; i < d->nrows; ++i) {
       if (d->sense[i] != 'R') continue;
@@ -205,6 +210,8 @@ Problem *lp_install(Environment *env, int *status, const char *probname, int num
   Problem *lp = nullptr;
   if (!probname) {
     st = ZLV_ERR_NULL_POINTER;
+  } else if (numcols < 0 || numrows < 0 || numrims < 0) {
+    st = ZLV_ERR_BAD_ARGUMENT;
   } else if (rowspace < 1 || colspace < 1 || nzspace < 1) {
     st = ZLV_ERR_SPACE_NOT_POSITIVE;
   } else if (numcols > colspace || numrows > rowspace) {

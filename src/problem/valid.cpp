@@ -248,6 +248,6 @@ int simplex_within_limits(const Environment *env, const Problem *lp) {
          opt_tol - 1e-10 <= g->optimality_tol && feas_tol - 1e-10 <= g->feasibility_tol;
 }
 
-int is_error_code(int code) { return std::abs(code) >= 1000; }
+int is_error_code(int code) { return code >= 1000 || code <= -1000; }
 
 void sparse_clear(void *record) { *static_cast<int32_t *>(record) = 0; }

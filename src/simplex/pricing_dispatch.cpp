@@ -6,9 +6,9 @@
 // family.  Primal modes: -1 and 0 partial pricing, 1 devex, 2 and 3 steepest
 // edge, 4 full pricing.  A mode outside these selects nothing.
 //
-// Two rules belong to the dispatch itself: in dual phase 1 a primal
-// superbasic column is pushed before anything else when the family finds
-// no row, and a primal candidate is accepted only after its reduced cost
+// Two rules belong to the dispatch itself: in dual phase 1, while primal
+// superbasic columns remain, one of them is pushed instead of the row the
+// family chose, and a primal candidate is accepted only after its reduced cost
 // was recomputed exactly.
 #include <cmath>
 

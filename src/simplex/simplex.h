@@ -308,10 +308,6 @@ void primal_weights_update(PrimalSimplexState *ps, Problem *lp, int leaving_pos,
 void primal_dj_update(PrimalSimplexState *ps, Problem *lp, int leaving_pos, int destination,
                       int entering, int leaving, double dual_step, double leaving_dj,
                       double *pi, PackedVector *rho, double *dj, PartitionedVector *pivot_row);
-// Recomputes duals and reduced costs through the primal state's pricing data
-// (splx_compute_pi_dj without pricing data) and clears the dj-stale mark.
-// Returns 0 or a failure status of the recomputation.
-int recompute_duals_and_dj(Environment *env, Problem *lp);
 // When the primal state's rejected-candidate list holds marks: every column
 // marked 33 loses the mark and has its signed costs refreshed; count 0.
 void pricing_clear_marks(PrimalSimplexState *ps, Problem *lp);

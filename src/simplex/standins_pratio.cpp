@@ -1,6 +1,6 @@
 // Stand-ins for the pricing rules that the pricing dispatch forwards to and
-// that later work builds (the dual pricing families and the primal partial,
-// devex and full-pricing rules).  Each is weak, so the real routine takes
+// that later work builds (the primal partial, devex and full-pricing
+// rules).  Each is weak, so the real routine takes
 // over; its owner deletes the stand-in here.
 #include "env/workvec.h"
 #include "factor/lu.h"

@@ -1,6 +1,7 @@
 // Creating, loading, reallocating, unloading and freeing problems.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -138,6 +139,27 @@ TEST_F(ProblemTest, LoadBuildsRangeAndSlackColumns) {
   }
 }
 
+// Columns stored out of order (the last column first in the arrays): the
+// range entry goes after every used position, not after the last column.
+TEST_F(ProblemTest, RangeEntryNeverOverwritesAStructuralEntry) {
+  CallerModel m;
+  m.matbeg[0] = 2;
+  m.matbeg[1] = 0;
+  const int ind[] = {1, 2, 0, 1};  // column 1 then column 0
+  const double val[] = {3.0, 4.0, 1.0, 2.0};
+  std::copy(ind, ind + 4, m.matind);
+  std::copy(val, val + 4, m.matval);
+  ZLVlp lp = m.load(env());
+  ASSERT_NE(lp, nullptr);
+  EXPECT_EQ(m.matbeg[2], 4);
+  EXPECT_EQ(m.matind[4], 2);
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(m.matind[p], ind[p]) << p;
+    EXPECT_EQ(m.matval[p], val[p]) << p;
+  }
+  ZLVfreeprob(env(), &lp);
+}
+
 TEST_F(ProblemTest, RangeColumnNeedsColumnSpace) {
   CallerModel m;
   m.colspace = 2;
@@ -197,6 +219,8 @@ TEST_F(ProblemTest, LoadRefusals) {
       // Counts beyond the spaces would overrun the internal arrays.
       {"more rows than space", "p", &obj, 1, 2, 1, 1, 1, ZLV_ERR_NO_SPACE},
       {"more columns than space", "p", &obj, 2, 1, 1, 1, 1, ZLV_ERR_NO_SPACE},
+      {"negative column count", "p", &obj, -1, 1, 1, 1, 1, ZLV_ERR_BAD_ARGUMENT},
+      {"negative row count", "p", &obj, 1, -2, 1, 1, 1, ZLV_ERR_BAD_ARGUMENT},
   };
   MessageCollector errors;
   errors.listen(env(), MessageCollector::kError);
