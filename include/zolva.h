@@ -46,7 +46,6 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 /* ===================================================================== */
 /* Error codes                                                            */
 /* ===================================================================== */
-/* @@ERROR_CODES@@ */
 /* Environment, arguments and problem state (1001-1053) */
 #define ZLV_ERR_NO_MEMORY                                      1001
 #define ZLV_ERR_NO_ENVIRONMENT                                 1002
@@ -345,7 +344,6 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 /* ===================================================================== */
 /* Parameters: general (1001-1069)                                        */
 /* ===================================================================== */
-/* @@PARAMS_GENERAL@@ */
 #define ZLV_PARAM_ADVANCED_START             1001
 #define ZLV_PARAM_AGGREGATOR_FILL            1002
 #define ZLV_PARAM_AGGREGATOR_LIMIT           1003
@@ -416,7 +414,6 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 /* ===================================================================== */
 /* Parameters: mixed-integer (1042, 2001-2058)                            */
 /* ===================================================================== */
-/* @@PARAMS_MIP@@ */
 #define ZLV_PARAM_EFFECTIVE_SLACK            1042
 #define ZLV_PARAM_BRANCH_DIRECTION           2001
 #define ZLV_PARAM_BACKTRACK                  2002
@@ -509,7 +506,6 @@ typedef int (*ZLVincumbentcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void 
 /* ===================================================================== */
 /* Parameters: barrier (3001-3021)                                        */
 /* ===================================================================== */
-/* @@PARAMS_BARRIER@@ */
 #define ZLV_PARAM_BAR_DUAL_START             3001
 #define ZLV_PARAM_BAR_CONV_TOL               3002
 #define ZLV_PARAM_BAR_GROWTH                 3003
@@ -533,14 +529,12 @@ typedef int (*ZLVincumbentcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void 
 /* ===================================================================== */
 /* Parameters: quadratic data (4001-4002)                                 */
 /* ===================================================================== */
-/* @@PARAMS_QP@@ */
 #define ZLV_PARAM_QP_NZ_SPACE                4001
 #define ZLV_PARAM_QP_NZ_GROWTH               4002
 
 /* ===================================================================== */
 /* Parameters: network (5001-5005)                                        */
 /* ===================================================================== */
-/* @@PARAMS_NETWORK@@ */
 #define ZLV_PARAM_NET_ITERATION_LIMIT        5001
 #define ZLV_PARAM_NET_OPTIMALITY_TOL         5002
 #define ZLV_PARAM_NET_FEASIBILITY_TOL        5003
@@ -555,7 +549,6 @@ typedef int (*ZLVnetcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void *handl
 /* ===================================================================== */
 /* Solution statuses                                                      */
 /* ===================================================================== */
-/* @@STATUSES@@ */
 /* Solution statuses: simplex and barrier 1-20, 32-43; mixed-integer 101-117.
    ZLVgetstatstring gives their texts. */
 #define ZLV_STAT_OPTIMAL                                        1
@@ -622,7 +615,6 @@ typedef int (*ZLVnetcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void *handl
 /* ===================================================================== */
 /* Callback codes                                                         */
 /* ===================================================================== */
-/* @@CALLBACK_CODES@@ */
 /* LP callback, held with its handle in the general parameter group: called
    with (environment, problem being optimized, where-from 1-7, handle); a
    nonzero result stops the optimizer with its aborted status.  ZLVmipcbfunc
@@ -776,7 +768,6 @@ ZLV_EXPORT int ZLVEgetThreadNumber(ZLVenv env);
 /* ===================================================================== */
 /* Channels, messages, parameters                                         */
 /* ===================================================================== */
-/* @@API_CHANNELS_PARAMS@@ */
 /* Resets every parameter of every group to its default. */
 ZLV_EXPORT int ZLVsetdefaults(ZLVenv env);
 /* Sets int parameter number to value (1013 unknown, 1014/1015 out of range). */
@@ -828,7 +819,6 @@ ZLV_EXPORT int ZLVgetlogfile(ZLVenv env, FILE **file);
 /* ===================================================================== */
 /* Callbacks                                                              */
 /* ===================================================================== */
-/* @@API_CALLBACKS@@ */
 /* The six functions below print nothing; 1002 for an invalid environment.
    A parameter environment starts with its parent's callbacks; ZLVsetdefaults
    removes them.  Installs the LP callback and its handle (NULL removes it). */
@@ -856,7 +846,6 @@ ZLV_EXPORT int ZLVgetcallbackinfo(ZLVenv env, void *cbdata, int wherefrom, int w
 /* ===================================================================== */
 /* Problem object                                                         */
 /* ===================================================================== */
-/* @@API_PROBLEM@@ */
 /* ---- Problem queries.  Counts return 0 after a reported failure; range
    getters fill out[k - begin] for begin..end (begin > end returns nothing);
    getters into caller space set *surplus to space minus the size of the whole
@@ -1105,7 +1094,6 @@ ZLV_EXPORT int ZLVfreeprob(ZLVenv env, ZLVlp *lp);
 /* ===================================================================== */
 /* Optimizers                                                             */
 /* ===================================================================== */
-/* @@API_OPTIMIZERS@@ */
 /* Solves lp by the algorithm of ZLV_PARAM_LP_METHOD (0, 2 dual, 1 primal, 3 network
    hybrid with 'd', 4 barrier with crossover 0); the chosen optimizer's status. */
 ZLV_EXPORT int ZLVlpopt(ZLVenv env, ZLVlp lp);
@@ -1130,7 +1118,6 @@ ZLV_EXPORT int ZLVunscaleprob(ZLVenv env, ZLVlp lp);
 /* ===================================================================== */
 /* Files                                                                  */
 /* ===================================================================== */
-/* @@API_FILES@@ */
 /* Reads filename into the library-owned lp (its whole model is replaced; the
    problem's name becomes filename).  filetype "LP", "MPS", "PAR" or "SAV"
    (prefix, any case) or NULL: chosen by the suffix, else by the first byte;
@@ -1204,14 +1191,12 @@ ZLV_EXPORT int ZLVmpsread(ZLVenv env, const char *filename, int *numcols, int *n
 /* ===================================================================== */
 /* Mixed-integer model and search                                         */
 /* ===================================================================== */
-/* @@API_MIP@@ */
 /* Solves the mixed-integer problem lp; the MIP optimizer's status. */
 ZLV_EXPORT int ZLVmipopt(ZLVenv env, ZLVlp lp);
 
 /* ===================================================================== */
 /* Barrier and quadratic programs                                         */
 /* ===================================================================== */
-/* @@API_BARRIER_QP@@ */
 /* Barrier with crossover method (0 by the barrier parameters, -1/'n' none,
    1/'p'/'P'/'o'/'O' primal, 2/'d'/'D'/'t'/'T' dual); the barrier's status. */
 ZLV_EXPORT int ZLVhybbaropt(ZLVenv env, ZLVlp lp, int method);
@@ -1231,7 +1216,6 @@ ZLV_EXPORT int ZLVgetorderhookfunc(ZLVenv env, ZLVorderhookfunc *hook);
 /* ===================================================================== */
 /* Network                                                                */
 /* ===================================================================== */
-/* @@API_NETWORK@@ */
 /* Network simplex on net; status. */
 ZLV_EXPORT int ZLVNETprimopt(ZLVenv env, ZLVnet net);
 /* Network optimizer on the network extracted from lp; *netstat its status; status. */
@@ -1244,7 +1228,6 @@ ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net);
 /* ===================================================================== */
 /* LP analysis                                                            */
 /* ===================================================================== */
-/* @@API_ANALYSIS@@ */
 
 #ifdef __cplusplus
 }
