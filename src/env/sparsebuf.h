@@ -32,6 +32,12 @@ inline void sbuf_init(SparseBuffer *b) {
   b->values = nullptr;
   b->map = nullptr;
 }
+// Empties the buffer (a stale map entry is never matched by sbuf_find); the
+// change counter counts every entry dropped.
+inline void sbuf_clear(SparseBuffer *b) {
+  b->changes += b->length;
+  b->length = 0;
+}
 // Attaches the caller's map and sets its n entries to -1.
 void sbuf_attach_map(SparseBuffer *b, int n, int32_t *map);
 void sbuf_free(SparseBuffer *b);

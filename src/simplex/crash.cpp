@@ -104,15 +104,7 @@ void take_all_slacks(const ProblemData *d, int *cstat, int *head, int *count, Cr
 // column as its basic column while the basis is short.
 void fill_with_slacks(Problem *lp, int *cstat, int *head, int *count, CrashRow *rows) {
   slack_count_reset(lp);
-  const int m = lp->data->nrows;
-  for (int i = 0; i < m && *count < m; ++i) {
-    if (rows[i].pivoted) continue;
-    const int j = slack_column_add(lp, i);
-    if (j < 0) return;
-    cstat[j] = COL_BASIC;
-    head[(*count)++] = j;
-    rows[i].pivoted = 1;
-  }
+  crash_fill_slacks(lp, cstat, head, count, rows);
 }
 
 // ---- Primal crash --------------------------------------------------------------
@@ -147,11 +139,36 @@ struct PrimalWork {
 // Returns true when the basis was rebuilt from the kept columns.
 bool keep_independent_columns(Environment *env, Problem *lp, int *cstat, int *head, int *count,
                               PrimalWork &w, double threshold, double tol, double slack_limit) {
+  const CrashFactorWork fw{w.keep, w.row_flag, w.rows, w.excluded};
+  const int rc = crash_keep_factored(env, lp, cstat, head, count, fw, threshold, tol,
+                                     slack_limit, slack_limit, nullptr);
+  return rc == 0 || rc == kStatusSingularRepaired;
+}
+
+}  // namespace
+
+// ---- Partial bases -----------------------------------------------------------------
+
+void crash_fill_slacks(Problem *lp, int *cstat, int *head, int *count, CrashRow *rows) {
+  const int m = lp->data->nrows;
+  for (int i = 0; i < m && *count < m; ++i) {
+    if (rows[i].pivoted) continue;
+    const int j = slack_column_add(lp, i);
+    if (j < 0) return;
+    cstat[j] = COL_BASIC;
+    head[(*count)++] = j;
+    rows[i].pivoted = 1;
+  }
+}
+
+int crash_keep_factored(Environment *env, Problem *lp, int *cstat, int *head, int *count,
+                        const CrashFactorWork &w, double threshold, double tol, double row_limit,
+                        double slack_limit, int *dropped) {
   const ProblemData *d = lp->data;
   const int m = d->nrows;
   const int rc = lu_factor(env, lp, *count, head, w.keep, w.row_flag, nullptr, threshold, tol);
-  if (rc != 0 && rc != kStatusSingularRepaired) return false;
-  for (int i = 0; i < m; ++i) w.rows[i] = CrashRow{slack_limit, 0, w.row_flag[i]};
+  if (rc != 0 && rc != kStatusSingularRepaired) return rc;
+  for (int i = 0; i < m; ++i) w.rows[i] = CrashRow{row_limit, 0, w.row_flag[i]};
   int kept = 0;
   for (int k = 0; k < *count; ++k) {
     const int j = head[k];
@@ -172,11 +189,10 @@ bool keep_independent_columns(Environment *env, Problem *lp, int *cstat, int *he
       r.limit = slack_limit;
     }
   }
+  if (dropped) *dropped = *count - kept;
   *count = kept;
-  return true;
+  return rc;
 }
-
-}  // namespace
 
 // ---- Statuses and sorts ----------------------------------------------------------
 
@@ -614,10 +630,8 @@ void initial_basis_dispatch(Environment *env, Problem *lp, int *cstat, int *head
     if (advanced) return;  // the run starts from the basis it holds
   }
   if (sol) {
-    sol->psb.changes += sol->psb.length;
-    sol->psb.length = 0;
-    sol->dsb.changes += sol->dsb.length;
-    sol->dsb.length = 0;
+    sbuf_clear(&sol->psb);
+    sbuf_clear(&sol->dsb);
   }
   lp_invalidate(env, lp, CHG_CRASH);
   const int method = sol ? sol->method : 0;

@@ -1,6 +1,7 @@
 // Working records of the starting-basis builders (crash, advanced basis and
 // superbases).  They live only while a builder runs.
 #pragma once
+#include <cstdint>
 
 // Row limits: a later column's entry in a pivoted row may not exceed the row's
 // limit in magnitude.
@@ -52,11 +53,36 @@ void crash_status_by_sign(const ProblemData *data, int j, int *cstat, const doub
 // `order` in turn (rows: m records; excluded: marks per column, or null).
 void crash_triangular_pass(Problem *lp, int *cstat, int *head, int *count, const int *order,
                            int order_len, CrashRow *rows, const int *excluded);
+// Arrays of a partial-basis factorization: keep flags and row flags (m each),
+// row records (m) and exclusion marks (one per internal column in use).
+struct CrashFactorWork {
+  int32_t *keep;
+  int32_t *row_flag;
+  CrashRow *rows;
+  int *excluded;
+};
+// Factors the partial basis head[0 .. *count - 1] and keeps, in order, the
+// columns that received a pivot; the dropped ones return to their default
+// status (slacks to 0) and are excluded.  The row records are rebuilt:
+// pivoted as the factorization found, limit row_limit, slack_limit in the row
+// of a kept slack.  Returns lu_factor's status; only 0 and 2002 change the
+// basis, and then *dropped (when non-null) tells how many columns left it.
+int crash_keep_factored(Environment *env, Problem *lp, int *cstat, int *head, int *count,
+                        const CrashFactorWork &w, double threshold, double tol, double row_limit,
+                        double slack_limit, int *dropped);
+// Gives every unpivoted row a new added slack column as its basic column
+// while fewer than m columns are basic; the added slacks already there stay.
+void crash_fill_slacks(Problem *lp, int *cstat, int *head, int *count, CrashRow *rows);
 // Candidate orders over all ncols_slk columns (free, half-bounded away from
 // zero, half-bounded at zero with the 'L'/'G' slacks, boxed); key_base: one
 // double per column, or null for zeros.  0 or 1001.
 int primal_crash_order(Environment *env, const ProblemData *data, int *order,
                        const double *key_base);
+// The primal order restricted to the given candidates (count of them): the
+// candidates below ncols_slk in primal order, then any others as given.
+// 0 or 1001.
+int advanced_crash_order(Environment *env, const ProblemData *data, int *order,
+                         const int *candidates, int count);
 int dual_crash_order(const ProblemData *data, int *order);
 // Shell sorts of index[0 .. n-1] by key[index[k]]: ascending int keys,
 // descending double keys.
@@ -65,6 +91,21 @@ void crash_sort_by_dbl_key(int n, const double *key, int *index);
 
 // Builders from the caller's start: 0, 1001 or 2001, printing their own
 // message on failure.
+//
+// advanced_basis_load takes the StartRecord's column and row statuses as the
+// basis, completing and factoring it; it works with the SimplexState's
+// Markowitz threshold and pivot tolerance.  advanced_basis_load_tol does the
+// same with the given values and leaves in them the values it ended with
+// (raised for a start that does not name exactly m basic columns, or whose
+// basis needed repair).
 int advanced_basis_load(Environment *env, Problem *lp, int *cstat, int *head);
+int advanced_basis_load_tol(Environment *env, Problem *lp, int *cstat, int *head,
+                            double *threshold, double *tol);
 int primal_superbasis(Environment *env, Problem *lp, int *cstat, int *head);
 int dual_superbasis(Environment *env, Problem *lp, int *cstat, int *head);
+// Rebuilds the Solution's primal superbasic list from the columns of status
+// 3, with their start values clipped to +-1e17: a structural column when it
+// has a finite bound or a start value above the feasibility tolerance in
+// magnitude, every range and slack column with its row's start slack.  0, or
+// the list's failure status (the list is then empty).
+int sb_list_from_status(Environment *env, Problem *lp);

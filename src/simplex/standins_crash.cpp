@@ -1,5 +1,5 @@
-// Stand-ins for the builders of a starting basis from the caller's start,
-// which later work provides.  Each fails the way the real one reports a
+// Stand-ins for the superbasis builders of a starting basis from the caller's
+// values, which later work provides.  Each fails the way the real one reports a
 // failure, so that the dispatcher falls back to the crash.
 #include "env/env.h"
 #include "simplex/crash.h"
@@ -11,12 +11,6 @@ int not_built(Environment *env, const char *text) {
   return kCrashNoBasis;
 }
 }  // namespace
-
-// Real: loads the StartRecord's column and row statuses as a basis,
-// completing and factoring it.
-__attribute__((weak)) int advanced_basis_load(Environment *env, Problem *, int *, int *) {
-  return not_built(env, "Advanced basis not built.\n");
-}
 
 // Real: builds a basis with primal superbasics from the start's primal values.
 __attribute__((weak)) int primal_superbasis(Environment *env, Problem *, int *, int *) {
