@@ -13,13 +13,13 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "simplex/crash.h"
+#include "column_arrays.h"
 #include "test_support.h"
 #include "zolva.h"
 
 namespace {
 
 constexpr double kInf = ZLV_INFBOUND;
-using Column = std::vector<std::pair<int, double>>;  // (row, value)
 
 struct AdvancedBasisTest : ::testing::Test {
   EnvFixture fx;
@@ -36,26 +36,19 @@ struct AdvancedBasisTest : ::testing::Test {
   }
 
   // Rows of the given senses (rhs 1), columns with bounds, zero costs.
-  void load(const std::string &sense, const std::vector<Column> &cols, std::vector<double> lb,
+  void load(const std::string &sense, const std::vector<ColumnEntries> &cols, std::vector<double> lb,
             std::vector<double> ub, int method) {
     if (lp) ZLVfreeprob(env(), &lp);
     const int n = static_cast<int>(cols.size());
     const int rows = static_cast<int>(sense.size());
-    std::vector<int> beg, cnt, ind;
-    std::vector<double> val, rhs(rows, 1.0), obj(n, 0.0);
-    for (const Column &c : cols) {
-      beg.push_back(static_cast<int>(ind.size()));
-      cnt.push_back(static_cast<int>(c.size()));
-      for (auto [i, a] : c) {
-        ind.push_back(i);
-        val.push_back(a);
-      }
-    }
+    std::vector<double> rhs(rows, 1.0), obj(n, 0.0);
+    ColumnArrays a(cols);
     int status = 0;
     lp = ZLVcreateprob(env(), &status, "advanced");
     ASSERT_NE(lp, nullptr);
-    ASSERT_EQ(ZLVcopylp(env(), lp, n, rows, 1, obj.data(), rhs.data(), sense.data(), beg.data(),
-                        cnt.data(), ind.data(), val.data(), lb.data(), ub.data(), nullptr),
+    ASSERT_EQ(ZLVcopylp(env(), lp, n, rows, 1, obj.data(), rhs.data(), sense.data(),
+                        a.beg.data(), a.cnt.data(), a.ind.data(), a.val.data(), lb.data(),
+                        ub.data(), nullptr),
               0);
     ASSERT_EQ(lp_simplex_state_init(lp, 10, 0.01), 0);
     ASSERT_EQ(lp_solution_init(lp, method), 0);
@@ -132,7 +125,7 @@ TEST_F(AdvancedBasisTest, StartStatusNeedsFiniteBound) {
       {-kInf, kInf, COL_AT_LOWER, COL_FREE},
       {0, kInf, COL_FREE, COL_AT_LOWER},  // bounded columns are not free
   };
-  std::vector<Column> columns;
+  std::vector<ColumnEntries> columns;
   std::vector<double> lb, ub;
   std::vector<int> colstat;
   for (const auto &c : cols) {

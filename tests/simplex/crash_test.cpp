@@ -16,12 +16,12 @@
 #include "problem/solution.h"
 #include "simplex/crash.h"
 #include "simplex/simplex.h"
+#include "column_arrays.h"
 #include "test_support.h"
 
 namespace {
 
 constexpr double kInf = 1e20;
-using Column = std::vector<std::pair<int, double>>;  // (row, value)
 
 struct CrashFixture : ::testing::Test {
   EnvFixture fx;
@@ -36,30 +36,22 @@ struct CrashFixture : ::testing::Test {
     if (lp) ZLVfreeprob(fx.env, &lp);
   }
 
-  void load(const std::string &sense, const std::vector<Column> &cols, std::vector<double> lb,
+  void load(const std::string &sense, const std::vector<ColumnEntries> &cols, std::vector<double> lb,
             std::vector<double> ub, std::vector<double> obj, int method) {
     const int n = static_cast<int>(cols.size());
     const int rows = static_cast<int>(sense.size());
-    std::vector<int> beg, cnt, ind;
-    std::vector<double> val, rhs(rows, 1.0), rng(rows, 2.0);
-    for (const Column &c : cols) {
-      beg.push_back(static_cast<int>(ind.size()));
-      cnt.push_back(static_cast<int>(c.size()));
-      for (auto [i, a] : c) {
-        ind.push_back(i);
-        val.push_back(a);
-      }
-    }
-    if (ind.empty()) {
-      ind.push_back(0);
-      val.push_back(0.0);
+    std::vector<double> rhs(rows, 1.0), rng(rows, 2.0);
+    ColumnArrays a(cols);
+    if (a.ind.empty()) {
+      a.ind.push_back(0);
+      a.val.push_back(0.0);
     }
     int status = 0;
     lp = ZLVcreateprob(fx.env, &status, "crash");
     ASSERT_NE(lp, nullptr);
     ASSERT_EQ(ZLVcopylp(fx.env, lp, n, rows, 1, obj.data(), rhs.data(), sense.data(),
-                        beg.data(), cnt.data(), ind.data(), val.data(), lb.data(), ub.data(),
-                        rng.data()),
+                        a.beg.data(), a.cnt.data(), a.ind.data(), a.val.data(), lb.data(),
+                        ub.data(), rng.data()),
               0);
     ASSERT_EQ(lp_simplex_state_init(lp, 10, 0.01), 0);
     ASSERT_EQ(lp_solution_init(lp, method), 0);
@@ -298,7 +290,7 @@ TEST_F(CrashFixture, PrimalCrashBasesAreTriangularAndNonsingular) {
     const int rows = 24, n = 40;
     std::string sense;
     for (int i = 0; i < rows; ++i) sense += "EELGRE"[rng() % 6];
-    std::vector<Column> cols(n);
+    std::vector<ColumnEntries> cols(n);
     std::vector<double> lb(n), ub(n), obj(n);
     for (int j = 0; j < n; ++j) {
       std::set<int> used;

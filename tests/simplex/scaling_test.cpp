@@ -10,23 +10,23 @@
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "simplex/scaling.h"
+#include "column_arrays.h"
 #include "test_support.h"
 #include "zolva.h"
 
 namespace {
 
-using Column = std::vector<std::pair<int, double>>;
 
 // A model in the caller's arrays (memory model 1), with room for the range
 // columns of its 'R' rows.
 struct Model {
   std::string name;
-  std::vector<Column> cols;
+  std::vector<ColumnEntries> cols;
   std::string sense;
   std::vector<double> rhs, obj, lb, ub, rngval;
   int objsen = 1;
 
-  Model(std::string name_, std::vector<Column> cols_, std::string sense_,
+  Model(std::string name_, std::vector<ColumnEntries> cols_, std::string sense_,
         std::vector<double> rhs_, std::vector<double> obj_, std::vector<double> lb_,
         std::vector<double> ub_, std::vector<double> rngval_ = {})
       : name(std::move(name_)), cols(std::move(cols_)), sense(std::move(sense_)),
@@ -42,7 +42,7 @@ struct Model {
     const int m = static_cast<int>(sense.size());
     int nrange = 0, nnz = 0;
     for (char c : sense) nrange += c == 'R';
-    for (const Column &c : cols) nnz += static_cast<int>(c.size());
+    for (const ColumnEntries &c : cols) nnz += static_cast<int>(c.size());
     const int colspace = n + nrange, nzspace = nnz + nrange;
     a_obj.assign(colspace, 0.0);
     a_lb.assign(colspace, 0.0);
@@ -215,7 +215,7 @@ TEST_F(ScalingTest, StartValuesFollowTheScalingExactly) {
 TEST_F(ScalingTest, ScalingNeededRule) {
   struct Case {
     const char *what;
-    std::vector<Column> cols;
+    std::vector<ColumnEntries> cols;
     int needed;
   };
   const std::vector<Case> cases = {
