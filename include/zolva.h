@@ -1043,6 +1043,23 @@ ZLV_EXPORT int ZLVcopylp(ZLVenv env, ZLVlp lp, int ncols, int nrows, int objsen,
 ZLV_EXPORT int ZLVcopyobjname(ZLVenv env, ZLVlp lp, const char *name);
 /* Replaces the name of a library-owned problem by a copy of name. */
 ZLV_EXPORT int ZLVchgprobname(ZLVenv env, ZLVlp lp, const char *name);
+/* Adds rcnt rows (rhs 0, sense 'E' when NULL) with nzcnt nonzeros given row-wise
+   (row i from rmatbeg[i]; column indices may name ccnt new empty columns after
+   the existing ones); the names may be NULL. */
+ZLV_EXPORT int ZLVaddrows(ZLVenv env, ZLVlp lp, int ccnt, int rcnt, int nzcnt, const double *rhs,
+                          const char *sense, const int *rmatbeg, const int *rmatind,
+                          const double *rmatval, char **colname, char **rowname);
+/* Adds ccnt columns with nzcnt nonzeros given column-wise (defaults: obj 0,
+   bounds 0 and +inf, default names when the problem has names). */
+ZLV_EXPORT int ZLVaddcols(ZLVenv env, ZLVlp lp, int ccnt, int nzcnt, const double *obj,
+                          const int *cmatbeg, const int *cmatind, const double *cmatval,
+                          const double *lb, const double *ub, char **colname);
+/* Adds rcnt empty rows (every array may be NULL: rhs 0, sense 'E', range 0). */
+ZLV_EXPORT int ZLVnewrows(ZLVenv env, ZLVlp lp, int rcnt, const double *rhs, const char *sense,
+                          const double *rngval, char **rowname);
+/* Adds ccnt empty columns (every array may be NULL); column types make the problem a MIP. */
+ZLV_EXPORT int ZLVnewcols(ZLVenv env, ZLVlp lp, int ccnt, const double *obj, const double *lb,
+                          const double *ub, const char *ctype, char **colname);
 /* Room left: free columns, rows, nonzeros and column- and row-name characters
    (each output may be NULL; name outputs are 0 without names). */
 ZLV_EXPORT int ZLVgetspace(ZLVenv env, ZLVlp lp, int *colfree, int *rowfree, int *nzfree,

@@ -168,10 +168,13 @@ int lp_cache_count_bin(const PendingCache *cache);
 int lp_cache_count_semicont(const PendingCache *cache);
 int lp_cache_count_semiint(const PendingCache *cache);
 
-// ---- Routines of later work that the merge calls -------------------------------------
-// (stand-ins in standins_inval.cpp until they are built)
+// ---- Routines the merge calls -------------------------------------------------------------
 
-// Append workers of the problem object (adding rows and columns).
+// Append workers of the problem object (append.cpp).  The nonzero workers
+// take `count` vectors whose entries run from beg[k] to beg[k+1]-1, the last
+// one up to nnz; they check every index (1201 column, 1203 row, 1200 bad
+// begins) before anything moves.  With in_place set the caller has made sure
+// that the new entries fit the columns' spare positions.
 int append_columns(Environment *env, Problem *lp, int count, const double *obj, const double *lb,
                    const double *ub, const char *ctype, char **names);
 int append_rows(Environment *env, Problem *lp, int count, const double *rhs, const char *sense,
@@ -186,7 +189,8 @@ void lp_start_price_new_columns(Environment *env, Problem *lp, int first);
 void lp_start_slacks_new_rows(Environment *env, Problem *lp, int first);
 
 // The presolve record's keep mark (0 may be discarded, 1 updated with
-// changes, 2 kept) and its reduced problem (null when none).
+// changes, 2 kept) and its reduced problem (null when none); stand-ins in
+// standins_inval.cpp until presolve exists.
 int pre_record_keep_mark(const PresolveRecord *rec);
 void pre_record_set_keep_mark(PresolveRecord *rec, int mark);
 Problem *pre_record_reduced_problem(PresolveRecord *rec);

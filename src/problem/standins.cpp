@@ -55,6 +55,8 @@ void qp_free(Problem *) {}
 int qp_clone(Environment *, Problem *, Problem *) { return 0; }
 // Resizes the per-column (and entry) arrays of the quadratic data.
 int qp_grow_columns(Problem *, int, int) { return 0; }
+// Extends the quadratic data to new_count columns (zero diagonals, empty columns).
+void qp_append_columns(Problem *, int) {}
 // Marks the range columns first..end-1 in the quadratic data (index -1, value 0.0).
 void qp_clear_range_columns(Problem *, int, int) {}
 // Frees the barrier's cached object and clears the slot.

@@ -231,7 +231,9 @@ void statuses_from_values(Environment *env, Problem *lp, int *cstat) {
     const int to = status_from_value(d, j, st, x);
     if (to >= 0) cstat[j] = to;
   }
-  for (int j = d->ncols_rng; j < d->ncols_next; ++j) {
+  // The slacks of 'L'/'G' rows only: an added slack that the completion
+  // dropped stays at 0 (its equality row has another slack by now).
+  for (int j = d->ncols_rng; j < d->ncols_slk; ++j) {
     if (cstat[j] == COL_BASIC) continue;
     const int i = slack_row(d, j);
     if (cstat[j] == s->rowstat[i]) continue;
@@ -265,7 +267,8 @@ void restore_start_bounds(const Problem *lp, int *cstat) {
 
 int load(Environment *env, Problem *lp, int *cstat, int *head, double *threshold, double *tol) {
   const int m = lp->data->nrows;
-  if (!lp->start || !lp->start->colstat || !lp->start->rowstat) return kCrashNoBasis;
+  if (!lp->solution || !lp->start || !lp->start->colstat || !lp->start->rowstat)
+    return kCrashNoBasis;
   bool exact = false;
   int count = load_statuses(lp, cstat, head, &exact);
   if (!exact) raise_settings(threshold, tol);

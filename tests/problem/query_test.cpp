@@ -101,15 +101,13 @@ TEST_F(QueryTest, PendingItemsCountedAndSpaceQueriesMerge) {
   EXPECT_EQ(ZLVgetnumrows(env(), lp), 5);
   EXPECT_EQ(ZLVgetnumnz(env(), lp), 8);
   EXPECT_FALSE(ZLVEgetCache(lp)->empty);  // the counts do not merge
-  // The space queries merge first: either the cache is empty afterwards or
-  // the failed merge was reported and the count is 0.
-  const int space = ZLVgetcolspace(env(), lp);
-  if (ZLVEgetCache(lp)->empty) {
-    EXPECT_GE(space, 4);
-  } else {
-    EXPECT_EQ(space, 0);
-    EXPECT_NE(errors.text, "");
-  }
+  // The space queries merge first.
+  EXPECT_GE(ZLVgetcolspace(env(), lp), 4);
+  EXPECT_TRUE(ZLVEgetCache(lp)->empty);
+  EXPECT_EQ(lp->data->ncols, 4);
+  EXPECT_EQ(lp->data->nrows, 5);
+  EXPECT_EQ(lp->data->obj[3], 9.0);
+  EXPECT_EQ(ZLVgetnumnz(env(), lp), 8);
 }
 
 TEST_F(QueryTest, DenseRanges) {

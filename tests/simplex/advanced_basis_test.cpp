@@ -177,6 +177,22 @@ TEST_F(AdvancedBasisTest, DisplacedBasicColumnsBecomeSuperbasic) {
   }
 }
 
+// An equality row's added slack that the completion drops (column 0 covers
+// the row) stays nonbasic at 0: the row gets no second, superbasic slack
+// carrying its start residual.
+TEST_F(AdvancedBasisTest, DroppedAddedSlackIsNotSuperbasic) {
+  load("ELL", {{{0, 1.0}}, {{1, 1.0}, {2, 1.0}}}, {0, 0}, {10, 10}, kMethodPrimal);
+  const int colstat[] = {1, 0}, rowstat[] = {1, 0, 0};
+  const double x[] = {0.5, 0.0};
+  ASSERT_EQ(ZLVcopystart(env(), lp, colstat, rowstat, x, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(advanced_basis_load(env(), lp, cstat(), head()), 0);
+  expect_complete_basis();
+  const ProblemData *d = lp->data;
+  for (int j = d->ncols_slk; j < d->ncols_next; ++j) EXPECT_NE(cstat()[j], COL_FREE) << j;
+  const SparseBuffer &psb = lp->solution->psb;
+  for (int k = 0; k < psb.length; ++k) EXPECT_LT(psb.indices[k], d->ncols_slk);
+}
+
 // The optimal basis of one solve, installed on a fresh copy of the problem,
 // is optimal at once: the second solve needs no iteration.
 TEST_F(AdvancedBasisTest, WarmStartNeedsNoIteration) {
