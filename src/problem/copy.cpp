@@ -297,10 +297,14 @@ int copy_model(Environment *env, Problem *lp, const Model &a, const Shape &s) {
   if (lp->data->scale_mode != -2) start_unscaled(env, lp);
   lp_set_update_limits(env, lp);
 
-  // The old cache stays until the new one exists.
+  // The old cache stays until the new one exists; what it holds belongs to
+  // the old model and must never merge into the new one.
   PendingCache *fresh = nullptr;
   st = lp_copy_cache_maker(&fresh, a.n, a.m);
-  if (st != 0) return st;
+  if (st != 0) {
+    lp_cache_clear(lp->data->cache);
+    return st;
+  }
   lp_cache_free(&lp->data->cache);
   lp->data->cache = fresh;
 

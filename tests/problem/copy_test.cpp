@@ -310,15 +310,19 @@ TEST_F(CopyTest, MipDataSurvivesAFailedCopy) {
 
 int failing_cache(PendingCache **, int, int) { return ZLV_ERR_NO_MEMORY; }
 
+// A copy whose new cache cannot be made keeps the old cache record, emptied:
+// the items pending for the old model never merge into the new one.
 TEST_F(CopyTest, FailedCacheKeepsTheOldOne) {
   PendingCache *old = data().cache;
   ASSERT_NE(old, nullptr);
+  ASSERT_EQ(ZLVEcacheNewRows(env(), lp, 2, nullptr, nullptr, nullptr, nullptr), 0);
   auto *saved = lp_copy_cache_maker;
   lp_copy_cache_maker = failing_cache;
   Model mod;
   EXPECT_EQ(mod.copy(env(), lp), ZLV_ERR_NO_MEMORY);
   lp_copy_cache_maker = saved;
   EXPECT_EQ(data().cache, old);
+  EXPECT_EQ(ZLVgetnumrows(env(), lp), static_cast<int>(mod.rhs.size()));
   EXPECT_EQ(mod.copy(env(), lp), 0);
   EXPECT_NE(data().cache, nullptr);
 }
