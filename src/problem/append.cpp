@@ -350,18 +350,6 @@ bool columns_have_room(const ProblemData *d, const int *add) {
 
 // ---- Name helpers ----------------------------------------------------------------------------
 
-int64_t lp_names_end(int count, char **names, const char *store, int store_size) {
-  if (count <= 0) return 0;
-  // The name placed highest in the store ends the used part.
-  const char *top = nullptr;
-  for (int i = 0; i < count; ++i) {
-    const char *p = names[i];
-    if (!p || p < store || p >= store + store_size) return -1;
-    if (!top || p > top) top = p;
-  }
-  return (top - store) + static_cast<int64_t>(std::strlen(top)) + 1;
-}
-
 int lp_names_fit(int count, char **names, const char *store, int store_size, int new_count,
                  char **new_names) {
   if (!names || !store) return !new_names;
@@ -417,7 +405,9 @@ int lp_cols_fit(Environment *, const Problem *lp, int count, int nz, char **name
 
 void lp_solution_insert_columns(Problem *lp, int first, int old_next, int count, const double *lb,
                                 const double *ub) {
-  if (count <= 0 || !lp_has_factor(lp) || !lp->solution) return;
+  // Any kept basis names internal columns, with or without a factorization
+  // (a freed factor may leave the solution's basis in place).
+  if (count <= 0 || !lp->solution) return;
   Solution *s = lp->solution;
   const ProblemData *d = lp->data;
   if (!s->cstat || !s->dj || !s->head) return;

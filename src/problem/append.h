@@ -39,10 +39,7 @@ int lp_names_fit(int count, char **names, const char *store, int store_size, int
 // every basis-head entry (and superbasic index) at or above `first` is
 // renumbered, and the new columns get reduced cost 1e37 and a status from
 // their bounds (null arrays: lower bound 0, upper bound infinite).  Nothing
-// without a factorization.
+// without a solution holding statuses, reduced costs and a head.
 void lp_solution_insert_columns(Problem *lp, int first, int old_next, int count, const double *lb,
                                 const double *ub);
 
-// The first character after the stored names of one side, -1 when a name
-// lies outside the store (0 for none).
-int64_t lp_names_end(int count, char **names, const char *store, int store_size);

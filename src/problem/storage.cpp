@@ -146,13 +146,21 @@ int pack_through_scratch(ProblemData *d) {
 
 // ---- Names -----------------------------------------------------------------------
 
-// End of the used part of a name store whose count names lie in array order;
-// -1 when the last name does not lie in the store.
-int64_t names_used_end(char **names, const char *store, int size, int count) {
-  const char *last = names[count - 1];
-  if (!last || last < store || last >= store + size) return -1;
-  return (last - store) + name_bytes(last);
+}  // namespace
+
+int64_t lp_names_end(int count, char **names, const char *store, int store_size) {
+  if (count <= 0) return 0;
+  // The name placed highest in the store ends the used part.
+  const char *top = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const char *p = names[i];
+    if (!p || p < store || p >= store + store_size) return -1;
+    if (!top || p > top) top = p;
+  }
+  return (top - store) + static_cast<int64_t>(std::strlen(top)) + 1;
 }
+
+namespace {
 
 // Room for new names on one side (columns or rows): creates the names of a
 // problem without them and works out the characters the store must hold.
@@ -195,7 +203,7 @@ int room_for_names(bool caller, const NameSide &s, int add, char **newnames, int
     *needed = added;
     return 0;
   }
-  int64_t end = names_used_end(*s.names, *s.store, *s.storesize, s.count);
+  int64_t end = lp_names_end(s.count, *s.names, *s.store, *s.storesize);
   if (end < 0 || end + added > *s.storesize) {
     // A failed pack leaves the store as it was; the reservation then decides.
     if (char *p = lp_pack_names(*s.store, *s.storesize, *s.names, s.count)) end = p - *s.store;

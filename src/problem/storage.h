@@ -9,6 +9,8 @@
 // the top end of the nonzero space; names lie in array order in their store.
 #pragma once
 
+#include <cstdint>
+
 #include "env/env.h"
 #include "problem/problem.h"
 
@@ -46,6 +48,10 @@ int lp_columns_end(const ProblemData *d);
 // Returns the first free character, or null when the names do not fit the
 // store or scratch memory was missing (nothing moved then).
 char *lp_pack_names(char *store, int size, char **names, int count);
+// The first character after the stored names of one side (the name placed
+// highest in the store ends the used part; names need not lie in array
+// order), -1 when a name lies outside the store, 0 for none.
+int64_t lp_names_end(int count, char **names, const char *store, int store_size);
 
 // Replaces *names and *store by new arrays holding the default names
 // "<letter><number>" for the indices first .. end-1: a pointer array of

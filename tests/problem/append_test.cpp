@@ -248,6 +248,26 @@ TEST_F(AppendTest, CallerArraysTakeAdditionsWithinTheirSpacesOnly) {
   EXPECT_EQ(ZLVEgetCache(lp)->empty, 1);
 }
 
+// Names stored out of array order (a rename can leave them so): the room
+// test measures the store as the writer does, so a name that cannot fit is
+// refused before the new column of the call is added.
+TEST_F(AppendTest, CallerNameRoomIsMeasuredBeforeAnythingChanges) {
+  CallerLp p(env(), true);
+  std::snprintf(p.rowstore.data() + 30, 10, "r0");
+  std::snprintf(p.rowstore.data(), 10, "r1");
+  p.rowname[0] = p.rowstore.data() + 30;
+  p.rowname[1] = p.rowstore.data();
+  double rhs[] = {1};
+  char *names[] = {cs("a-row-name-of-thirty-four-letters!")};
+  EXPECT_EQ(ZLVaddrows(env(), p.lp, 1, 1, 0, rhs, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       names),
+            ZLV_ERR_NO_SPACE);
+  EXPECT_EQ(ZLVgetnumcols(env(), p.lp), 2);
+  EXPECT_EQ(ZLVgetnumrows(env(), p.lp), 2);
+  EXPECT_EQ(row_name(env(), p.lp, 0), "r0");
+  EXPECT_EQ(row_name(env(), p.lp, 1), "r1");
+}
+
 TEST_F(AppendTest, CachedAdditionsMergeOnQueriesAndCompletion) {
   ZLVlp lp = owned_lp(env(), false);
   double rhs[] = {2.5}, val[] = {1, 1, 4};
