@@ -1060,6 +1060,17 @@ ZLV_EXPORT int ZLVnewrows(ZLVenv env, ZLVlp lp, int rcnt, const double *rhs, con
 /* Adds ccnt empty columns (every array may be NULL); column types make the problem a MIP. */
 ZLV_EXPORT int ZLVnewcols(ZLVenv env, ZLVlp lp, int ccnt, const double *obj, const double *lb,
                           const double *ub, const char *ctype, char **colname);
+/* Deletes rows first..last (both included); later rows move down. */
+ZLV_EXPORT int ZLVdelrows(ZLVenv env, ZLVlp lp, int first, int last);
+/* Deletes columns first..last (both included); later columns move down; frees
+   user cuts and lazy constraints with a warning. */
+ZLV_EXPORT int ZLVdelcols(ZLVenv env, ZLVlp lp, int first, int last);
+/* Deletes the rows whose delstat entry is 1; on return delstat holds each
+   row's new index, -1 for a deleted row. */
+ZLV_EXPORT int ZLVdelsetrows(ZLVenv env, ZLVlp lp, int *delstat);
+/* Deletes the columns whose delstat entry is 1 (new index or -1 on return);
+   frees user cuts and lazy constraints with a warning. */
+ZLV_EXPORT int ZLVdelsetcols(ZLVenv env, ZLVlp lp, int *delstat);
 /* Room left: free columns, rows, nonzeros and column- and row-name characters
    (each output may be NULL; name outputs are 0 without names). */
 ZLV_EXPORT int ZLVgetspace(ZLVenv env, ZLVlp lp, int *colfree, int *rowfree, int *nzfree,

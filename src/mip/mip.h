@@ -12,6 +12,12 @@ int mip_alloc_ctype(Environment *env, Problem *lp);
 // Counts the non-continuous columns and sets the problem type to MIP (1)
 // when column types exist, else LP (0).
 void update_mip_column_count(Problem *lp);
+// Keeps the priority order, the MIP start and the SOS sets in step with the
+// deletion of columns first..last (or of the columns whose new_index is -1,
+// renumbering through it): deleted members go, later ones move down, a set
+// left with fewer than 2 members is removed.  0 or 1001.
+int mip_delete_col_range(Environment *env, Problem *lp, int first, int last);
+int mip_delete_cols_marked(Environment *env, Problem *lp, const int *new_index);
 // Copies column types, SOS sets, user cuts and lazy constraints of source
 // into clone; 0 or an error status.
 int mip_clone_data(Environment *env, Problem *clone, Problem *source);

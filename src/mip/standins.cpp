@@ -27,6 +27,13 @@ __attribute__((weak)) void update_mip_column_count(Problem *lp) {
   lp->probtype = d->ctype ? ZLV_PROB_MIP : ZLV_PROB_LP;
 }
 
+// The order, MIP start and SOS sets live in the MipData, which the search
+// builds; until it exists there is nothing to keep in step.
+__attribute__((weak)) int mip_delete_col_range(Environment *, Problem *, int, int) { return 0; }
+__attribute__((weak)) int mip_delete_cols_marked(Environment *, Problem *, const int *) {
+  return 0;
+}
+
 // Row slacks (right-hand side minus activity) of the integer solution for
 // rows begin..end; the real query checks its arguments and reads the
 // incumbent.  No integer solution can exist before the search is built, so

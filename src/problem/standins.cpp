@@ -46,6 +46,9 @@ int mip_clone_data(Environment *, Problem *, Problem *) { return 0; }
 int mip_has_search_state(const Problem *) { return 0; }
 // Frees a cut set with its arrays and clears the pointer; here only the record.
 void cutset_free(CutSet **set_p) { mem_free(*set_p); }
+// Rows held by a cut set; until the record is built a present set counts as
+// holding one.
+int cutset_row_count(const CutSet *set) { return set ? 1 : 0; }
 
 // ---- Quadratic data and barrier -------------------------------------------------
 
@@ -57,6 +60,12 @@ int qp_clone(Environment *, Problem *, Problem *) { return 0; }
 int qp_grow_columns(Problem *, int, int) { return 0; }
 // Extends the quadratic data to new_count columns (zero diagonals, empty columns).
 void qp_append_columns(Problem *, int) {}
+// Removes columns first..last from the quadratic data, renumbering later ones.
+void qp_delete_column_range(Problem *, int, int) {}
+// Removes the columns flagged -1 from the quadratic data.
+void qp_delete_columns_marked(Problem *, const int *, const int *) {}
+// Problem type 5 while quadratic data exist, else 0.
+void qp_set_probtype(Problem *lp) { lp->probtype = lp->qp ? ZLV_PROB_QP : ZLV_PROB_LP; }
 // Marks the range columns first..end-1 in the quadratic data (index -1, value 0.0).
 void qp_clear_range_columns(Problem *, int, int) {}
 // Frees the barrier's cached object and clears the slot.

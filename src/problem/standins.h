@@ -50,6 +50,7 @@ void pre_record_params(const PresolveRecord *rec, int out[8]);
 extern "C" int ZLVloadctype(ZLVenv env, ZLVlp lp, char *ctype);
 int mip_has_search_state(const Problem *lp);
 void cutset_free(CutSet **set_p);
+int cutset_row_count(const CutSet *set);
 
 // Quadratic data and barrier.
 void qp_clear_range_columns(Problem *lp, int first, int end);
