@@ -1071,6 +1071,31 @@ ZLV_EXPORT int ZLVdelsetrows(ZLVenv env, ZLVlp lp, int *delstat);
 /* Deletes the columns whose delstat entry is 1 (new index or -1 on return);
    frees user cuts and lazy constraints with a warning. */
 ZLV_EXPORT int ZLVdelsetcols(ZLVenv env, ZLVlp lp, int *delstat);
+/* Changes one value: matrix entry (i, j); i = -1 the objective of column j,
+   j = -1 the rhs and j = -2 the range value of row i. */
+ZLV_EXPORT int ZLVchgcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue);
+/* Changes numcoefs matrix entries given as (row, column, value) triplets; 0.0 removes an entry. */
+ZLV_EXPORT int ZLVchgcoeflist(ZLVenv env, ZLVlp lp, int numcoefs, const int *rowlist,
+                              const int *collist, const double *vallist);
+/* Sets the objective coefficients of the cnt listed columns. */
+ZLV_EXPORT int ZLVchgobj(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const double *values);
+/* Sets the right-hand sides of the cnt listed rows. */
+ZLV_EXPORT int ZLVchgrhs(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const double *values);
+/* Sets the range values of the cnt listed rows (used by their 'R' senses). */
+ZLV_EXPORT int ZLVchgrngval(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
+                            const double *values);
+/* Sets the senses ('L', 'G', 'E', 'R') of the cnt listed rows. */
+ZLV_EXPORT int ZLVchgsense(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const char *sense);
+/* Sets the objective sense: 1 minimize, -1 maximize. */
+ZLV_EXPORT int ZLVchgobjsen(ZLVenv env, ZLVlp lp, int maxormin);
+/* Drops the primal pricing norms kept with the start. */
+ZLV_EXPORT void ZLVkillpnorms(ZLVlp lp);
+/* Changes bounds of the cnt listed columns: lu 'L' lower, 'U' upper, 'B' both to bd. */
+ZLV_EXPORT int ZLVchgbds(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const char *lu,
+                         const double *bd);
+/* ZLVchgbds that keeps the simplex's row-wise copy when only basic, unfixed columns change. */
+ZLV_EXPORT int ZLVtightenbds(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const char *lu,
+                             const double *bd);
 /* Room left: free columns, rows, nonzeros and column- and row-name characters
    (each output may be NULL; name outputs are 0 without names). */
 ZLV_EXPORT int ZLVgetspace(ZLVenv env, ZLVlp lp, int *colfree, int *rowfree, int *nzfree,

@@ -1,0 +1,243 @@
+// Changing column bounds in place.
+//
+// A bound change keeps the factorization, the solution's basis, the start
+// and the simplex state's bound classification: instead of discarding them
+// it brings the classification counts up to date and moves nonbasic columns
+// whose bound became infinite (or whose fixing was lifted) to a bound they
+// can sit at.  Bounds of pending columns are changed in the cache.
+#include <cmath>
+
+#include "env/channel.h"
+#include "env/error.h"
+#include "env/param.h"
+#include "problem/cache.h"
+#include "problem/change.h"
+#include "problem/checks.h"
+#include "problem/invalidate.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+#include "simplex/rowwise.h"
+#include "simplex/splx_const.h"
+#include "zolva.h"
+
+namespace {
+
+bool is_fixed(const ProblemData *d, int j) { return d->ub[j] - d->lb[j] < kFixedBoundGap; }
+
+bool is_free(const ProblemData *d, int j) {
+  return d->lbkind[j] == kBoundInfinite && d->ubkind[j] == kBoundInfinite;
+}
+
+double scale_of(const Problem *lp, int j) {
+  return lp_is_scaled(lp) ? lp->data->colscale[j] : 1.0;
+}
+
+// ---- Bound classification of the simplex state ----------------------------------------
+
+// Takes column j out of the classification counts before its bounds change.
+void classification_remove(Problem *lp, int j) {
+  if (!lp_has_simplex_state(lp)) return;
+  SimplexState *s = lp->splx;
+  const ProblemData *d = lp->data;
+  if (s->colmark[j] == kMarkFixed) {
+    s->bound_count_a += d->matcnt[j];
+    --s->nfixed;
+  } else if (is_free(d, j)) {
+    --s->bound_count_b;
+  }
+  s->colmark[j] = kMarkNormal;
+}
+
+// Puts column j back with its new bounds; crossed bounds make the next run
+// classify all bounds again.
+void classification_add(Problem *lp, int j) {
+  if (!lp_has_simplex_state(lp)) return;
+  SimplexState *s = lp->splx;
+  const ProblemData *d = lp->data;
+  const double gap = d->ub[j] - d->lb[j];
+  if (is_free(d, j)) {
+    ++s->bound_count_b;
+  } else if (gap >= -kFixedBoundGap && gap < kFixedBoundGap) {
+    s->colmark[j] = kMarkFixed;
+    ++s->nfixed;
+    s->bound_count_a -= d->matcnt[j];
+  }
+  if (-gap > kFixedBoundGap) lp_simplex_state_clear1(lp);
+}
+
+// ---- Setting one bound -------------------------------------------------------------------
+
+// Returns true when the new lower bound is not the simple form's 0.0.
+bool set_lower(Environment *env, Problem *lp, int j, double v) {
+  ProblemData *d = lp->data;
+  if (v >= kBoundThreshold) {
+    ZLVmsg(env->warning_channel, "Warning:  Infinity lower bound ignored.\n");
+    return false;
+  }
+  if (v <= -kBoundThreshold) {
+    d->lb[j] = -kInfBound;
+    d->lbkind[j] = kBoundInfinite;
+    return true;
+  }
+  if (std::fabs(v) < kFixedBoundGap) {
+    d->lb[j] = 0.0;
+    d->lbkind[j] = kBoundZero;
+    return false;
+  }
+  d->lb[j] = v * scale_of(lp, j);
+  d->lbkind[j] = kBoundFinite;
+  return true;
+}
+
+// Returns true when the new upper bound is finite.
+bool set_upper(Environment *env, Problem *lp, int j, double v) {
+  ProblemData *d = lp->data;
+  if (v <= -kBoundThreshold) {
+    ZLVmsg(env->warning_channel, "Warning:  -Infinity upper bound ignored.\n");
+    return false;
+  }
+  if (v >= kBoundThreshold) {
+    d->ub[j] = kInfBound;
+    d->ubkind[j] = kBoundInfinite;
+    return false;
+  }
+  if (std::fabs(v) < kFixedBoundGap) {
+    d->ub[j] = 0.0;
+    d->ubkind[j] = kBoundZero;
+  } else {
+    d->ub[j] = v * scale_of(lp, j);
+    d->ubkind[j] = kBoundFinite;
+  }
+  return true;
+}
+
+// ---- Status repair ------------------------------------------------------------------------
+
+// A nonbasic status after the bounds of column j changed: a column whose
+// fixing was lifted with a reduced cost near zero goes to the bound that
+// stayed, then the status leaves any infinite bound.
+int repaired_status(const ProblemData *d, int j, int status, char letter, bool unfixed) {
+  if (unfixed) status = letter == 'L' ? COL_AT_UPPER : COL_AT_LOWER;
+  return lp_status_after_bounds(status, d->lbkind[j], d->ubkind[j], true);
+}
+
+void repair_statuses(Environment *env, Problem *lp, int j, char letter, bool was_fixed) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  const double tol = env->general->optimality_tol;
+  const bool unfixed = was_fixed && !is_fixed(d, j);
+  const double dj = sol && sol->dj ? std::fabs(sol->dj[j]) : HUGE_VAL;
+  if (lp_has_factor(lp) && sol && sol->cstat && sol->cstat[j] != COL_BASIC) {
+    const bool settle = unfixed && soln_is_simplex(lp) && dj <= tol;
+    sol->cstat[j] = repaired_status(d, j, sol->cstat[j], letter, settle);
+  }
+  if (start_has_basis(lp) && lp->start->colstat[j] != COL_BASIC) {
+    int &st = lp->start->colstat[j];
+    st = repaired_status(d, j, st, letter, unfixed && dj < tol);
+  }
+}
+
+// ---- The change -----------------------------------------------------------------------------
+
+int check_bounds_args(Environment *env, Problem *lp, int cnt, const int *indices, const char *lu,
+                      const double *bd) {
+  if (env->general->data_check) {
+    int st = lp_check_bound_types(env, cnt, lu);
+    if (st == 0) st = lp_check_numbers(env, cnt, bd);
+    if (st != 0) return st;
+  }
+  // Always: an index outside the columns would write outside the arrays.
+  const int n = lp_total_cols(lp->data);
+  for (int k = 0; k < cnt; ++k) {
+    if (indices[k] < 0 || indices[k] >= n) {
+      return lp_report_index(env, ZLV_ERR_COL_INDEX_RANGE, indices[k]);
+    }
+  }
+  return 0;
+}
+
+void change_bounds(Environment *env, Problem *lp, int cnt, const int *indices, const char *lu,
+                   const double *bd) {
+  ProblemData *d = lp->data;
+  bool raised = false;
+  bool general = false;
+  for (int k = 0; k < cnt; ++k) {
+    const int j = indices[k];
+    const char c = lu[k];
+    if (j >= d->ncols) {
+      lp_cache_set_bound(d->cache, j, c, bd[k]);
+      continue;
+    }
+    if (!raised) lp_invalidate(env, lp, CHG_BOUNDS);
+    raised = true;
+    classification_remove(lp, j);
+    const bool was_fixed = is_fixed(d, j);
+    if (c == 'L' || c == 'B') general = set_lower(env, lp, j, bd[k]) || general;
+    if (c == 'U' || c == 'B') general = set_upper(env, lp, j, bd[k]) || general;
+    classification_add(lp, j);
+    repair_statuses(env, lp, j, c, was_fixed);
+  }
+  if (!raised) return;
+  if (general) {
+    d->general = 1;
+  } else {
+    lp_update_simple_flag(lp);
+  }
+}
+
+// The valid word of the row-wise copy the simplex reads: the plain copy,
+// else the partitioned one; null when neither exists.
+int *rowwise_valid_word(Problem *lp) {
+  if (lp->rowwise) return &lp->rowwise->valid;
+  if (lp->rowwise_part) return &lp->rowwise_part->valid;
+  return nullptr;
+}
+
+// True when every listed column is a stored basic column whose bounds are
+// apart: changing such bounds leaves the row-wise copy of the nonbasic
+// columns as it is.
+bool only_basic_unfixed(const Problem *lp, int cnt, const int *indices) {
+  const ProblemData *d = lp->data;
+  for (int k = 0; k < cnt; ++k) {
+    const int j = indices[k];
+    if (j < 0 || j >= d->ncols) return false;
+    if (lp->solution->cstat[j] != COL_BASIC || is_fixed(d, j)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZLV_EXPORT int ZLVchgbds(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const char *lu,
+                         const double *bd) {
+  int st = lp_change_enter(env, lp);
+  if (st == 0 && cnt < 0) st = ZLV_ERR_BAD_ARGUMENT;
+  if (st == 0 && cnt == 0) return 0;
+  if (st == 0 && (!indices || !lu || !bd)) st = ZLV_ERR_NULL_POINTER;
+  if (st == 0) st = check_bounds_args(env, lp, cnt, indices, lu, bd);
+  if (st == 0) change_bounds(env, lp, cnt, indices, lu, bd);
+  return error_return(env, st);
+}
+
+ZLV_EXPORT int ZLVtightenbds(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const char *lu,
+                             const double *bd) {
+  int st = lp_change_enter(env, lp);
+  if (st == 0) st = lp_flush_cache(env, lp);
+  if (st == 0 && cnt < 0) st = ZLV_ERR_BAD_ARGUMENT;
+  if (st == 0 && cnt == 0) return 0;
+  if (st == 0 && (!indices || !lu || !bd)) st = ZLV_ERR_NULL_POINTER;
+  if (st != 0) return error_return(env, st);
+  int *valid = nullptr;
+  int noted = 0;
+  if (lp->solution && lp->solution->has_basis && lp->solution->cstat) {
+    valid = rowwise_valid_word(lp);
+    if (valid) noted = only_basic_unfixed(lp, cnt, indices) ? *valid : 0;
+  }
+  st = -ZLVchgbds(env, lp, cnt, indices, lu, bd);
+  if (st == 0 && valid) *valid = noted;
+  return error_return(env, st);
+}
+
+}  // extern "C"

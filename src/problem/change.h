@@ -1,0 +1,25 @@
+// Helpers shared by the in-place changes of a loaded model (values of
+// coefficients, right-hand sides, ranges and senses, and column bounds).
+#pragma once
+
+#include "env/env.h"
+#include "problem/problem.h"
+
+// Two bounds closer than this make a fixed column.
+constexpr double kFixedBoundGap = 1e-10;
+
+// The common entry tests: 1002, 1009, 1023 for a derived problem, else 0.
+int lp_change_enter(Environment *env, Problem *lp);
+
+// Columns and rows including the pending ones.
+int lp_total_cols(const ProblemData *d);
+int lp_total_rows(const ProblemData *d);
+
+// Prints the text of code with the offending index on the error channel and
+// returns the negated code (the final report then stays silent).
+int lp_report_index(Environment *env, int code, int index);
+
+// Status of a nonbasic column whose bounds changed: free (3) when both bound
+// kinds are infinite, moved off an infinite bound otherwise.  With
+// settle_free a column between its bounds (3) goes to a finite bound.
+int lp_status_after_bounds(int status, int lbkind, int ubkind, bool settle_free);
