@@ -89,14 +89,6 @@ std::string row_name(ZLVenv env, ZLVlp lp, int i) {
   return name;
 }
 
-double solve(ZLVenv env, ZLVlp lp) {
-  EXPECT_EQ(ZLVdualopt(env, lp), 0);
-  EXPECT_EQ(ZLVgetstat(env, lp), ZLV_STAT_OPTIMAL);
-  double z = 0.0;
-  ZLVgetobjval(env, lp, &z);
-  return z;
-}
-
 struct AppendTest : ::testing::Test {
   EnvFixture fx;
   MessageCollector errors, results;
@@ -365,7 +357,7 @@ TEST_F(AppendTest, NewColumnsArePricedWithTheStartDuals) {
 TEST_F(AppendTest, ColumnsAppendedToAFactoredProblemKeepTheBasis) {
   CallerLp p(env(), false);
   ZLVlp lp = p.lp;
-  ASSERT_DOUBLE_EQ(solve(env(), lp), -2.8);
+  ASSERT_DOUBLE_EQ(solve_to_optimum(env(), lp), -2.8);
   ASSERT_TRUE(lp->lu && lp->lu->valid);
   const std::vector<int> head(lp->solution->head, lp->solution->head + 2);
   const std::vector<int> slack_stat(lp->solution->cstat + 2, lp->solution->cstat + 4);
@@ -379,10 +371,10 @@ TEST_F(AppendTest, ColumnsAppendedToAFactoredProblemKeepTheBasis) {
   EXPECT_EQ(lp->solution->cstat[2], COL_AT_LOWER);
   EXPECT_EQ(lp->solution->dj[2], 1e37);
   // Re-solving matches a solve of the same model from scratch.
-  const double warm = solve(env(), lp);
+  const double warm = solve_to_optimum(env(), lp);
   CallerLp scratch(env(), false);
   ASSERT_EQ(ZLVaddcols(env(), scratch.lp, 1, 1, obj, beg, ind, val, nullptr, nullptr, nullptr), 0);
-  EXPECT_NEAR(warm, solve(env(), scratch.lp), 1e-9);
+  EXPECT_NEAR(warm, solve_to_optimum(env(), scratch.lp), 1e-9);
   EXPECT_NEAR(warm, -18.0, 1e-9);
 }
 
@@ -396,10 +388,10 @@ TEST_F(AppendTest, ResolveAfterAddingARowMatchesAFreshSolve) {
     SCOPED_TRACE(caller ? "caller's arrays, in place" : "owned, cached");
     CallerLp p(env(), false);
     ZLVlp lp = caller ? p.lp : owned_lp(env(), false);
-    ASSERT_NEAR(solve(env(), lp), -2.8, 1e-12);
+    ASSERT_NEAR(solve_to_optimum(env(), lp), -2.8, 1e-12);
     ASSERT_EQ(ZLVaddrows(env(), lp, 0, 1, 2, rhs, L, beg, ind, val, nullptr, nullptr), 0);
     ASSERT_NE(lp->start, nullptr);  // the saved basis survives the addition
-    const double warm = solve(env(), lp);
+    const double warm = solve_to_optimum(env(), lp);
     EXPECT_NEAR(warm, -2.5, 1e-9);
     // From scratch: all three rows at once.
     int st = 0;
@@ -409,7 +401,7 @@ TEST_F(AppendTest, ResolveAfterAddingARowMatchesAFreshSolve) {
     int b3[] = {0, 3}, c3[] = {3, 3}, i3[] = {0, 1, 2, 0, 1, 2};
     char s3[] = "LLL";
     ASSERT_EQ(ZLVcopylp(env(), whole, 2, 3, 1, obj, rhs3, s3, b3, c3, i3, v3, lb, ub, nullptr), 0);
-    EXPECT_NEAR(warm, solve(env(), whole), 1e-9);
+    EXPECT_NEAR(warm, solve_to_optimum(env(), whole), 1e-9);
     ZLVfreeprob(env(), &whole);
     if (!caller) ZLVfreeprob(env(), &lp);
   }

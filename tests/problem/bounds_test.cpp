@@ -35,14 +35,6 @@ ZLVlp load(ZLVenv env, double big = 1.0) {
   return lp;
 }
 
-double solve(ZLVenv env, ZLVlp lp) {
-  EXPECT_EQ(ZLVdualopt(env, lp), 0);
-  EXPECT_EQ(ZLVgetstat(env, lp), ZLV_STAT_OPTIMAL);
-  double z = 0.0;
-  ZLVgetobjval(env, lp, &z);
-  return z;
-}
-
 int chg(ZLVenv env, ZLVlp lp, int j, char c, double v) { return ZLVchgbds(env, lp, 1, &j, &c, &v); }
 
 double lower(ZLVenv env, ZLVlp lp, int j) {
@@ -160,7 +152,7 @@ TEST_F(BoundsTest, ScaledBoundsAreStoredScaledAndReadBack) {
 
 TEST_F(BoundsTest, FixingAndUnfixingKeepTheClassificationAndRepairTheStatus) {
   lp = load(env());
-  solve(env(), lp);
+  solve_to_optimum(env(), lp);
   ASSERT_TRUE(lp_has_simplex_state(lp));
   ASSERT_TRUE(lp_has_factor(lp));
   SimplexState *s = lp->splx;
@@ -214,7 +206,7 @@ TEST_F(BoundsTest, NonbasicStatusesLeaveInfiniteBounds) {
   lp = load(env());
   int cstat[] = {COL_BASIC, COL_BASIC, COL_AT_UPPER}, rstat[] = {COL_AT_LOWER, COL_AT_LOWER};
   ASSERT_EQ(ZLVcopybase(env(), lp, cstat, rstat), 0);
-  solve(env(), lp);
+  solve_to_optimum(env(), lp);
   ASSERT_EQ(lp->solution->cstat[2], COL_AT_UPPER);
   ASSERT_EQ(chg(env(), lp, 2, 'U', 1e20), 0);
   EXPECT_EQ(lp->solution->cstat[2], COL_AT_LOWER);
@@ -232,7 +224,7 @@ TEST_F(BoundsTest, PendingColumnsChangeInTheCacheOnly) {
     ZLVsetintparam(env(), p, 0);
   }
   lp = load(env());
-  solve(env(), lp);
+  solve_to_optimum(env(), lp);
   ASSERT_EQ(ZLVnewcols(env(), lp, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
   ASSERT_EQ(lp->data->cache->ncols, 1);
   ASSERT_EQ(chg(env(), lp, 3, 'B', 2.0), 0);
@@ -243,7 +235,7 @@ TEST_F(BoundsTest, PendingColumnsChangeInTheCacheOnly) {
 
 TEST_F(BoundsTest, TightenKeepsTheRowwiseCopyOnlyForBasicUnfixedColumns) {
   lp = load(env());
-  solve(env(), lp);
+  solve_to_optimum(env(), lp);
   // The copy the simplex would read; made here when the run left none.
   RowwiseCopy copy{};
   const bool own = !lp->rowwise && !lp->rowwise_part;
@@ -279,13 +271,13 @@ TEST_F(BoundsTest, ResolveAfterABoundChangeMatchesAFreshSolve) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     lp = load(env());
-    EXPECT_NEAR(solve(env(), lp), -3.6, 1e-9);
+    EXPECT_NEAR(solve_to_optimum(env(), lp), -3.6, 1e-9);
     ASSERT_EQ(chg(env(), lp, c.j, c.letter, c.value), 0);
     EXPECT_TRUE(lp_has_factor(lp));
-    const double warm = solve(env(), lp);
+    const double warm = solve_to_optimum(env(), lp);
     ZLVlp fresh = load(env());
     ASSERT_EQ(chg(env(), fresh, c.j, c.letter, c.value), 0);
-    EXPECT_NEAR(warm, solve(env(), fresh), 1e-9);
+    EXPECT_NEAR(warm, solve_to_optimum(env(), fresh), 1e-9);
     ZLVfreeprob(env(), &fresh);
     ZLVfreeprob(env(), &lp);
   }

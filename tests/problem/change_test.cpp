@@ -38,14 +38,6 @@ struct Model {
   }
 };
 
-double solve(ZLVenv env, ZLVlp lp) {
-  EXPECT_EQ(ZLVdualopt(env, lp), 0);
-  EXPECT_EQ(ZLVgetstat(env, lp), ZLV_STAT_OPTIMAL);
-  double z = 0.0;
-  ZLVgetobjval(env, lp, &z);
-  return z;
-}
-
 double coef(ZLVenv env, ZLVlp lp, int i, int j) {
   double v = -99.0;
   EXPECT_EQ(ZLVgetcoef(env, lp, i, j, &v), 0);
@@ -215,7 +207,7 @@ TEST_F(ChangeTest, ZeroRemovesAnEntryAndMissingZerosStoreNothing) {
 
 TEST_F(ChangeTest, CoefficientListsChangeStoredEntriesAndCacheNewOnes) {
   lp = mdl.load(env());
-  solve(env(), lp);
+  solve_to_optimum(env(), lp);
   // Mixed list: stored entries change (a zero drops one), new ones are added.
   int rows[] = {0, 1, 0, 1}, cols[] = {0, 0, 2, 1};
   double vals[] = {5.0, 1e-14, 6.0, 0.0};
@@ -230,7 +222,7 @@ TEST_F(ChangeTest, CoefficientListsChangeStoredEntriesAndCacheNewOnes) {
 
 TEST_F(ChangeTest, AListOfOnlyNewEntriesRaisesNoChangeKind) {
   lp = mdl.load(env());
-  solve(env(), lp);
+  solve_to_optimum(env(), lp);
   int rows[] = {0, 0, 0}, cols[] = {2, 2, 2};
   double vals[] = {1.0, 2.0, 3.0};
   // (A column naming one row three times is a duplicate.)
@@ -239,7 +231,7 @@ TEST_F(ChangeTest, AListOfOnlyNewEntriesRaisesNoChangeKind) {
   double o[] = {0.0};
   ASSERT_EQ(ZLVnewcols(env(), lp, 1, o, nullptr, nullptr, nullptr, nullptr), 0);
   ASSERT_EQ(ZLVgetnumcols(env(), lp), 4);
-  solve(env(), lp);
+  solve_to_optimum(env(), lp);
   int r3[] = {0, 1, 0}, c3[] = {2, 3, 3};
   ASSERT_EQ(ZLVchgcoeflist(env(), lp, 3, r3, c3, vals), 0);
   EXPECT_TRUE(factor_kept(lp));
@@ -282,7 +274,7 @@ TEST_F(ChangeTest, EachChangeKeepsOrDropsTheFactorByItsKind) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     lp = mdl.load(env());
-    solve(env(), lp);
+    solve_to_optimum(env(), lp);
     ASSERT_TRUE(factor_kept(lp));
     ASSERT_EQ(lp->solution->cstat[2], COL_AT_UPPER);  // z sits at its upper bound
     ASSERT_EQ(c.change(env(), lp), 0);
@@ -297,7 +289,7 @@ TEST_F(ChangeTest, ARangeValueSetsTheRangeColumnBoundsAndRepairsItsStatus) {
   int i1[] = {1};
   char R[] = "R";
   ASSERT_EQ(ZLVchgsense(env(), lp, 1, i1, R), 0);
-  solve(env(), lp);
+  solve_to_optimum(env(), lp);
   const ProblemData *d = lp->data;
   const int k = d->ncols_rng - 1;
   ASSERT_EQ(k, 3);
@@ -398,7 +390,7 @@ TEST_F(ChangeTest, PendingItemsAreChangedInTheCache) {
     ZLVsetintparam(env(), p, 0);
   }
   lp = mdl.load(env());
-  solve(env(), lp);
+  solve_to_optimum(env(), lp);
   ASSERT_EQ(ZLVnewcols(env(), lp, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
   ASSERT_EQ(ZLVnewrows(env(), lp, 1, nullptr, nullptr, nullptr, nullptr), 0);
   ASSERT_EQ(lp->data->cache->ncols, 1);
@@ -455,12 +447,12 @@ TEST_F(ChangeTest, ResolveAfterAChangeMatchesAFreshSolve) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     lp = mdl.load(env());
-    EXPECT_NEAR(solve(env(), lp), -3.6, 1e-9);
+    EXPECT_NEAR(solve_to_optimum(env(), lp), -3.6, 1e-9);
     c.change(env(), lp);
-    const double warm = solve(env(), lp);
+    const double warm = solve_to_optimum(env(), lp);
     ZLVlp fresh = mdl.load(env());
     c.change(env(), fresh);
-    EXPECT_NEAR(warm, solve(env(), fresh), 1e-9);
+    EXPECT_NEAR(warm, solve_to_optimum(env(), fresh), 1e-9);
     ZLVfreeprob(env(), &fresh);
     ZLVfreeprob(env(), &lp);
   }

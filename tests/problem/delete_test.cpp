@@ -181,14 +181,6 @@ void expect_internal_columns(ZLVlp lp) {
   EXPECT_EQ(d->ncols_next, d->ncols_slk);
 }
 
-double solve(ZLVenv env, ZLVlp lp) {
-  EXPECT_EQ(ZLVdualopt(env, lp), 0);
-  EXPECT_EQ(ZLVgetstat(env, lp), ZLV_STAT_OPTIMAL);
-  double z = 0.0;
-  ZLVgetobjval(env, lp, &z);
-  return z;
-}
-
 struct DeleteTest : ::testing::Test {
   EnvFixture fx;
   MessageCollector errors, warnings;
@@ -297,13 +289,13 @@ TEST_F(DeleteTest, ARowOrAColumnDeletedFromASolvedModelReSolvesLikeAFreshOne) {
     if (c.set && !c.rows && c.flags[0] == 1) continue;
     SCOPED_TRACE(c.what);
     lp = md.load(env());
-    solve(env(), lp);
+    solve_to_optimum(env(), lp);
     std::vector<int> flags;
     ASSERT_EQ(run(env(), lp, c, &flags), 0);
     EXPECT_EQ(ZLVgetstat(env(), lp), 0);
-    const double z = solve(env(), lp);
+    const double z = solve_to_optimum(env(), lp);
     ZLVlp fresh = expected_after(md, c).load(env());
-    EXPECT_NEAR(z, solve(env(), fresh), 1e-9);
+    EXPECT_NEAR(z, solve_to_optimum(env(), fresh), 1e-9);
     ZLVfreeprob(env(), &fresh);
     ZLVfreeprob(env(), &lp);
   }

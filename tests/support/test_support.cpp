@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,4 +65,12 @@ int occurrences(const std::string &text, const std::string &what) {
   int n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
+}
+
+double solve_to_optimum(ZLVenv env, ZLVlp lp) {
+  EXPECT_EQ(ZLVdualopt(env, lp), 0);
+  EXPECT_EQ(ZLVgetstat(env, lp), ZLV_STAT_OPTIMAL);
+  double z = 0.0;
+  ZLVgetobjval(env, lp, &z);
+  return z;
 }

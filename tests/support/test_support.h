@@ -13,6 +13,10 @@ std::string read_file(const std::string &path);
 // How often `what` stands in `text` (overlapping places counted).
 int occurrences(const std::string &text, const std::string &what);
 
+// Solves lp with the dual simplex, expects an optimal end and returns the
+// objective value.
+double solve_to_optimum(ZLVenv env, ZLVlp lp);
+
 // An environment opened for one test and closed after it.
 struct EnvFixture {
   ZLVenv env = nullptr;
