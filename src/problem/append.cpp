@@ -21,6 +21,7 @@
 #include "env/mem.h"
 #include "problem/cache.h"
 #include "problem/solution.h"
+#include "problem/start.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
 #include "simplex/simplex.h"
@@ -210,7 +211,7 @@ void start_new_rows(Problem *lp, int first, int count) {
   const ProblemData *d = lp->data;
   for (int i = first; i < first + count; ++i) {
     if (s->rowstat) s->rowstat[i] = COL_BASIC;
-    if (s->slack) s->slack[i] = d->sense[i] == 'G' ? -d->rhs[i] : d->rhs[i];
+    if (s->slack) s->slack[i] = start_slack_sign(d->sense[i]) * d->rhs[i];
     if (s->pnorm_row) s->pnorm_row[i] = kNewRowNorm;
     if (s->pi) s->pi[i] = 0.0;
   }
@@ -648,7 +649,7 @@ void lp_start_slacks_new_rows(Environment *, Problem *lp, int first) {
       const int i = d->matind[p];
       if (i < first) continue;
       const double delta = x * d->matval[p];
-      s->slack[i] += d->sense[i] == 'G' ? delta : -delta;
+      s->slack[i] -= start_slack_sign(d->sense[i]) * delta;
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "problem/change.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 
 #include "env/channel.h"
@@ -22,6 +23,7 @@
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/solution.h"
+#include "problem/start.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
 #include "simplex/scaling.h"
@@ -34,8 +36,6 @@ constexpr double kTinyCoef = 1e-13;  // list values at or below this are zeros
 
 bool data_check_on(const Environment *env) { return env->general->data_check != 0; }
 
-// The start keeps 'G' slacks negated: stored slack = sign * (rhs - activity).
-double slack_sign(char sense) { return sense == 'G' ? -1.0 : 1.0; }
 
 bool in_group_ge(char sense) { return sense == 'G' || sense == 'R'; }
 
@@ -74,7 +74,7 @@ void set_stored_obj(Problem *lp, int j, double v) {
 void set_stored_rhs(Problem *lp, int i, double v) {
   ProblemData *d = lp->data;
   const double nv = stored_rhs(lp, i, v);
-  if (start_has_x(lp)) lp->start->slack[i] += slack_sign(d->sense[i]) * (nv - d->rhs[i]);
+  if (start_has_x(lp)) lp->start->slack[i] += start_slack_sign(d->sense[i]) * (nv - d->rhs[i]);
   d->rhs[i] = nv;
 }
 
@@ -86,7 +86,7 @@ void start_follow_coef(Problem *lp, int i, int j, double delta) {
   StartRecord *s = lp->start;
   if (start_has_x(lp)) {
     const double ds = delta * s->x[j];
-    if (ds != 0.0) s->slack[i] -= slack_sign(d->sense[i]) * ds;
+    if (ds != 0.0) s->slack[i] -= start_slack_sign(d->sense[i]) * ds;
   }
   // The stored duals already carry the objective sense.
   if (start_has_pi(lp)) {
@@ -322,7 +322,8 @@ void apply_list(Problem *lp, const ListGroups &g, const int *rows, const double 
         start_follow_coef(lp, i, j, nv - d->matval[p]);
         d->matval[p] = nv;
         zeroed = zeroed || nv == 0.0;
-      } else if (std::fabs(v) > kTinyCoef || (j < d->ncols && pending_nz)) {
+      } else if (std::fabs(v) > kTinyCoef || pending_nz) {
+        // A zero still goes to the cache when it may cancel a pending entry.
         t->push(i, j, v);
       }
     }
@@ -392,8 +393,28 @@ void start_follow_sense(Problem *lp, int i, char old_sense, char new_sense) {
   StartRecord *s = lp->start;
   if (!s) return;
   if (s->rowstat && s->rowstat[i] != COL_BASIC && old_sense != 'R') s->rowstat[i] = COL_AT_LOWER;
-  if (start_has_x(lp) && slack_sign(old_sense) != slack_sign(new_sense)) s->slack[i] = -s->slack[i];
+  if (start_has_x(lp) && start_slack_sign(old_sense) != start_slack_sign(new_sense)) s->slack[i] = -s->slack[i];
   if (start_has_pi(lp) && in_group_ge(old_sense) != in_group_ge(new_sense)) s->pi[i] = -s->pi[i];
+}
+
+// Counts the stored rows listed and the rows whose final sense turns 'R' or
+// stops being 'R'.  False when the work array cannot be had.
+bool count_range_changes(const ProblemData *d, int count, const int *indices, const char *sense,
+                         int *stored, int *to_ranged, int *from_ranged) {
+  char *final_sense = mem_alloc_n<char>(d->nrows > 0 ? d->nrows : 1);
+  if (!final_sense) return false;
+  if (d->nrows > 0) std::memcpy(final_sense, d->sense, d->nrows);
+  for (int k = 0; k < count; ++k) {
+    if (indices[k] >= d->nrows) continue;
+    final_sense[indices[k]] = sense[k];
+    ++*stored;
+  }
+  for (int i = 0; i < d->nrows; ++i) {
+    *to_ranged += final_sense[i] == 'R' && d->sense[i] != 'R';
+    *from_ranged += final_sense[i] != 'R' && d->sense[i] == 'R';
+  }
+  mem_free(final_sense);
+  return true;
 }
 
 int change_senses(Environment *env, Problem *lp, int count, const int *indices, const char *sense) {
@@ -403,14 +424,11 @@ int change_senses(Environment *env, Problem *lp, int count, const int *indices, 
     if (sense[k] == 'R') st = ensure_range_array(lp);
   }
   if (st != 0) return st;
+  // Range columns needed afterwards, by each row's final sense (a row may
+  // be listed more than once; the last entry wins).
   int stored = 0, to_ranged = 0, from_ranged = 0;
-  for (int k = 0; k < count; ++k) {
-    const int i = indices[k];
-    if (i >= d->nrows) continue;
-    ++stored;
-    to_ranged += sense[k] == 'R' && d->sense[i] != 'R';
-    from_ranged += sense[k] != 'R' && d->sense[i] == 'R';
-  }
+  if (!count_range_changes(d, count, indices, sense, &stored, &to_ranged, &from_ranged))
+    return ZLV_ERR_NO_MEMORY;
   if (stored > 0) lp_invalidate(env, lp, CHG_SENSE);
   if (to_ranged > from_ranged) {
     st = lp_ensure_space(env, lp, 0, 0, to_ranged - from_ranged, 0, nullptr, nullptr, nullptr);

@@ -23,6 +23,7 @@
 #include "problem/cache.h"
 #include "problem/invalidate.h"
 #include "problem/solution.h"
+#include "problem/start.h"
 #include "problem/standins.h"
 #include "problem/valid.h"
 #include "simplex/simplex.h"
@@ -154,7 +155,7 @@ void start_drop_cols(Problem *lp, const Removal &rm) {
         const int i = d->matind[p];
         if (i < 0 || i >= d->nrows) continue;
         const double delta = s->x[j] * d->matval[p];
-        s->slack[i] += d->sense[i] == 'G' ? -delta : delta;
+        s->slack[i] += start_slack_sign(d->sense[i]) * delta;
       }
     }
   }

@@ -24,6 +24,10 @@ int lp_install_start(Environment *env, Problem *lp, const int *cstat, const int 
 // Copies the start (and its norms) of source to a target of the same size;
 // 1009, 2007, 2008, a merge status or the install status.
 int lp_copy_start(Environment *env, Problem *source, Problem *target);
+// The start keeps row slacks as sign * (rhs - activity): -1 for 'G' rows and
+// for 'R' rows (whose slack is the value of their range column), +1 for 'L'
+// and 'E' rows.
+inline double start_slack_sign(char sense) { return sense == 'G' || sense == 'R' ? -1.0 : 1.0; }
 
 // Carries caller-form column values and row duals over to the reduced
 // problem of the problem's presolve record.

@@ -220,6 +220,24 @@ TEST_F(ChangeTest, CoefficientListsChangeStoredEntriesAndCacheNewOnes) {
   EXPECT_EQ(ZLVgetnumnz(env(), lp), 4);  // (0,0) (0,1) (0,2) (1,2)
 }
 
+// A zero in a list cancels an entry of a pending column, as ZLVchgcoef
+// does (a ranged row keeps the added column in the cache).
+TEST_F(ChangeTest, AListZeroCancelsAPendingEntry) {
+  double rng[] = {2.0, 0.0};
+  mdl.rng = rng;
+  mdl.sense[0] = 'R';
+  lp = mdl.load(env());
+  int cbeg[] = {0}, cind[] = {0};
+  double cval[] = {7.0};
+  ASSERT_EQ(ZLVaddcols(env(), lp, 1, 1, nullptr, cbeg, cind, cval, nullptr, nullptr, nullptr), 0);
+  ASSERT_FALSE(ZLVEgetCache(lp)->empty);
+  int rows[] = {0, 1, 0}, cols[] = {0, 1, 3};
+  double vals[] = {2.0, 3.0, 0.0};
+  ASSERT_EQ(ZLVchgcoeflist(env(), lp, 3, rows, cols, vals), 0);
+  EXPECT_EQ(coef(env(), lp, 0, 3), 0.0);
+  EXPECT_EQ(coef(env(), lp, 0, 0), 2.0);
+}
+
 TEST_F(ChangeTest, AListOfOnlyNewEntriesRaisesNoChangeKind) {
   lp = mdl.load(env());
   solve_to_optimum(env(), lp);
@@ -367,6 +385,79 @@ TEST_F(ChangeTest, TheStartFollowsEachChange) {
   ASSERT_EQ(ZLVchgsense(env(), lp, 1, i0, G), 0);
   EXPECT_EQ(s->slack[0], -slack0);
   EXPECT_EQ(s->pi[0], -pi0);
+}
+
+// The start keeps the slack of 'G' and 'R' rows negated (an 'R' row's slack
+// is its range column's value).  After each change the kept slacks equal
+// those a fresh start with the same x computes on the changed model.
+TEST_F(ChangeTest, KeptSlacksMatchAFreshStartOnEveryRowSense) {
+  // r0 'R': x + 2y in [1, 4];  r1 'L': 3x + y + z <= 6;  r2 'G': x + z >= 1.
+  double obj[] = {-1, -1, -1}, rhs[] = {1, 6, 1}, rng[] = {3, 0, 0}, lb[] = {0, 0, 0};
+  double ub[] = {ZLV_INFBOUND, ZLV_INFBOUND, 1}, val[] = {1, 3, 1, 2, 1, 1, 1};
+  int beg[] = {0, 3, 5}, cnt[] = {3, 2, 2}, ind[] = {0, 1, 2, 0, 1, 1, 2};
+  char sense[] = {'R', 'L', 'G'};
+  int st = 0;
+  lp = ZLVcreateprob(env(), &st, "ranged");
+  ASSERT_EQ(ZLVcopylp(env(), lp, 3, 3, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, rng), 0);
+  const double x[] = {1.0, 0.5, 0.25};
+  ASSERT_EQ(ZLVcopystart(env(), lp, nullptr, nullptr, x, nullptr, nullptr, nullptr), 0);
+  auto check = [&](const char *what) {
+    SCOPED_TRACE(what);
+    ZLVlp fresh = ZLVcloneprob(env(), lp, &st);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(ZLVcopystart(env(), fresh, nullptr, nullptr, x, nullptr, nullptr, nullptr), 0);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(lp->start->slack[i], fresh->start->slack[i], 1e-12) << "row " << i;
+    }
+    ZLVfreeprob(env(), &fresh);
+  };
+  int r0[] = {0}, r1[] = {1}, r2[] = {2};
+  double two[] = {2.0}, five[] = {5.0};
+  char L[] = "L", R[] = "R";
+  ASSERT_EQ(ZLVchgrhs(env(), lp, 1, r0, two), 0);
+  check("rhs of the ranged row");
+  ASSERT_EQ(ZLVchgcoef(env(), lp, 0, 1, 5.0), 0);
+  check("coefficient in the ranged row");
+  ASSERT_EQ(ZLVchgrngval(env(), lp, 1, r1, five), 0);
+  ASSERT_EQ(ZLVchgsense(env(), lp, 1, r1, R), 0);
+  check("'L' to 'R'");
+  ASSERT_EQ(ZLVchgrngval(env(), lp, 1, r2, five), 0);
+  ASSERT_EQ(ZLVchgsense(env(), lp, 1, r2, R), 0);
+  check("'G' to 'R'");
+  ASSERT_EQ(ZLVchgsense(env(), lp, 1, r0, L), 0);
+  check("'R' to 'L'");
+}
+
+// A row listed twice ends with the sense of its last entry, and the room for
+// range columns is judged by the final senses: over caller arrays with room
+// for one range column only, turning both rows 'R' is refused before any
+// sense changes, and the problem stays usable.
+TEST_F(ChangeTest, RepeatedRowsInASenseListTakeTheLastSense) {
+  // The model's columns plus one range column fill the column space.
+  std::vector<double> obj{-1, -1, -1, 0}, rhs{4, 6}, lb{0, 0, 0, 0}, rng{2, 0};
+  std::vector<double> ub{ZLV_INFBOUND, ZLV_INFBOUND, 1, 0}, val{1, 3, 2, 1, 1, 0};
+  std::vector<int> beg{0, 2, 4, 0}, cnt{2, 2, 1, 0}, ind{0, 1, 0, 1, 1, 0};
+  std::vector<char> sense{'R', 'L'};
+  lp = ZLVloadlp(env(), "caller", 3, 2, 1, obj.data(), rhs.data(), sense.data(), beg.data(),
+                 cnt.data(), ind.data(), val.data(), lb.data(), ub.data(), rng.data(), 4, 2, 6);
+  ASSERT_NE(lp, nullptr);
+  int rows[] = {0, 0, 1};
+  char senses[] = {'L', 'R', 'R'};
+  EXPECT_EQ(ZLVchgsense(env(), lp, 3, rows, senses), ZLV_ERR_NO_SPACE);
+  char got[2];
+  ASSERT_EQ(ZLVgetsense(env(), lp, got, 0, 1), 0);
+  EXPECT_EQ(std::string(got, 2), "RL");
+  int j[] = {0};
+  char U[] = "U";
+  double v[] = {3.0};
+  EXPECT_EQ(ZLVchgbds(env(), lp, 1, j, U, v), 0);
+  solve_to_optimum(env(), lp);
+  // One entry per row: 'L' then 'R' for row 0 leaves it 'R'.
+  int one[] = {0, 0};
+  char lr[] = {'L', 'R'};
+  EXPECT_EQ(ZLVchgsense(env(), lp, 2, one, lr), 0);
+  ASSERT_EQ(ZLVgetsense(env(), lp, got, 0, 1), 0);
+  EXPECT_EQ(std::string(got, 2), "RL");
 }
 
 TEST_F(ChangeTest, PrimalNormsAreDropped) {

@@ -374,10 +374,11 @@ TEST_F(DeleteTest, TheStartFollowsAColumnSetDeletion) {
   const StartRecord *s = lp->start;
   EXPECT_EQ(std::vector<int>(s->colstat, s->colstat + 3), (std::vector<int>{1, 1, 2}));
   EXPECT_EQ(std::vector<double>(s->x, s->x + 3), (std::vector<double>{1, 2, 0.5}));
-  // Column 1 (x = 3) leaves rows 0, 1 ('G', stored negated) and 2.
+  // Column 1 (x = 3) leaves rows 0, 1 ('G') and 2 ('R'); the slacks of 'G'
+  // and 'R' rows are kept negated (an 'R' row's is its range column's value).
   EXPECT_DOUBLE_EQ(s->slack[0], 1 + 3);
   EXPECT_DOUBLE_EQ(s->slack[1], -(2 + 3 * -1));
-  EXPECT_DOUBLE_EQ(s->slack[2], 3 + 3);
+  EXPECT_DOUBLE_EQ(s->slack[2], 3 - 3);
   EXPECT_DOUBLE_EQ(s->slack[3], 4);
   // Primal column norms: 3 of the first 3 columns, one of them deleted.
   EXPECT_EQ(s->npnorm, 2);
