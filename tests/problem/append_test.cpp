@@ -108,13 +108,7 @@ TEST_F(AppendTest, ArgumentErrorsChangeNothing) {
   double val[] = {1.0}, two[] = {1.0, 1.0};
   char L[] = "L", Q[] = "Q";
   char *nullname[] = {nullptr};
-  struct Case {
-    const char *what;
-    int data_check;
-    std::function<int()> call;
-    int expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<ApiCall> cases = {
       {"addrows env", 0, [&] { return ZLVaddrows(nullptr, lp, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0); }, 1002},
       {"addrows lp", 0, [&] { return ZLVaddrows(env(), nullptr, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0); }, 1009},
       {"addrows count", 0, [&] { return ZLVaddrows(env(), lp, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0); }, 1003},
@@ -138,7 +132,7 @@ TEST_F(AppendTest, ArgumentErrorsChangeNothing) {
       {"newcols count", 0, [&] { return ZLVnewcols(env(), lp, -1, 0, 0, 0, 0, 0); }, 1003},
       {"newcols ctype", 1, [&] { return ZLVnewcols(env(), lp, 1, 0, 0, 0, Q, 0); }, 3021},
   };
-  for (const Case &c : cases) {
+  for (const ApiCall &c : cases) {
     SCOPED_TRACE(c.what);
     ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, c.data_check);
     EXPECT_EQ(c.call(), c.expected);

@@ -65,13 +65,7 @@ TEST_F(BoundsTest, ArgumentErrorsChangeNothing) {
   int j0[] = {0}, bad[] = {3}, neg[] = {-1};
   char L[] = "L", Q[] = "Q";
   double v[] = {2.0};
-  struct Case {
-    const char *what;
-    int data_check;
-    std::function<int()> call;
-    int expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<ApiCall> cases = {
       {"env", 0, [&] { return ZLVchgbds(nullptr, lp, 1, j0, L, v); }, 1002},
       {"lp", 0, [&] { return ZLVchgbds(env(), nullptr, 1, j0, L, v); }, 1009},
       {"count", 0, [&] { return ZLVchgbds(env(), lp, -1, j0, L, v); }, 1003},
@@ -83,7 +77,7 @@ TEST_F(BoundsTest, ArgumentErrorsChangeNothing) {
       {"tighten count", 0, [&] { return ZLVtightenbds(env(), lp, -1, j0, L, v); }, 1003},
       {"tighten index", 0, [&] { return ZLVtightenbds(env(), lp, 1, bad, L, v); }, 1201},
   };
-  for (const Case &c : cases) {
+  for (const ApiCall &c : cases) {
     SCOPED_TRACE(c.what);
     ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, c.data_check);
     EXPECT_EQ(c.call(), c.expected);

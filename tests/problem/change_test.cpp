@@ -64,13 +64,7 @@ TEST_F(ChangeTest, ArgumentErrorsChangeNothing) {
   int rows3[] = {0, -1, 1}, cols3[] = {0, 0, 1}, dup_rows[] = {0, 1, 0}, dup_cols[] = {2, 2, 2};
   double v1[] = {9.0}, v3[] = {9.0, 9.0, 9.0};
   char X[] = "X";
-  struct Case {
-    const char *what;
-    int data_check;
-    std::function<int()> call;
-    int expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<ApiCall> cases = {
       {"coef env", 0, [&] { return ZLVchgcoef(nullptr, lp, 0, 0, 9); }, 1002},
       {"coef lp", 0, [&] { return ZLVchgcoef(env(), nullptr, 0, 0, 9); }, 1009},
       {"coef row below -1", 0, [&] { return ZLVchgcoef(env(), lp, -2, 0, 9); }, 1200},
@@ -94,7 +88,7 @@ TEST_F(ChangeTest, ArgumentErrorsChangeNothing) {
       {"sense letter, checked", 1, [&] { return ZLVchgsense(env(), lp, 1, one, X); }, 1215},
       {"objsen, checked", 1, [&] { return ZLVchgobjsen(env(), lp, 0); }, 1003},
   };
-  for (const Case &c : cases) {
+  for (const ApiCall &c : cases) {
     SCOPED_TRACE(c.what);
     ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, c.data_check);
     EXPECT_EQ(c.call(), c.expected);

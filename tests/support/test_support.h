@@ -1,5 +1,6 @@
 // Shared helpers of the test programs.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "zolva.h"
@@ -12,6 +13,15 @@ std::string shared_data_dir();
 std::string read_file(const std::string &path);
 // How often `what` stands in `text` (overlapping places counted).
 int occurrences(const std::string &text, const std::string &what);
+
+// One row of an argument-error table: the data-check setting the call runs
+// with, the call, and the status it must return.
+struct ApiCall {
+  const char *what;
+  int data_check;
+  std::function<int()> call;
+  int expected;
+};
 
 // Solves lp with the dual simplex, expects an optimal end and returns the
 // objective value.
