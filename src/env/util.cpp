@@ -7,6 +7,7 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
+#include "env/files.h"
 #include "env/platform.h"
 
 namespace {
@@ -129,12 +130,7 @@ int str_token_len(const char *text) {
 }
 
 int text_starts_with_nocase(const char *keyword, const char *text) {
-  for (; *keyword; ++keyword, ++text) {
-    const unsigned char k = static_cast<unsigned char>(*keyword);
-    const unsigned char t = static_cast<unsigned char>(*text);
-    if (t != k && t != std::tolower(k)) return 0;
-  }
-  return 1;
+  return suffix_equal_nocase(keyword, text);
 }
 
 extern "C" {

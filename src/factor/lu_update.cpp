@@ -198,13 +198,11 @@ bool move_l_out(LuFactor *lu) {
 
 // The U rows no longer fit between the used part and the L store: give U
 // the whole row file (moving L out), rebuilt from the U columns, or a larger
-// one.  newlen is the length of the new column.  0, or 1 when memory ran out.
+// one.  newlen is the length of the new column.  0, or 1 when memory ran out
+// (the caller then marks the factor invalid).
 int make_room(LuFactor *lu, int newlen) {
   if (!lu->l_moved_index && lu->l_top + 1 < lu->rowfile_capacity) {
-    if (!move_l_out(lu)) {
-      lu->valid = 0;  // the update is half applied: the factor must be rebuilt
-      return 1;
-    }
+    if (!move_l_out(lu)) return 1;
   }
   // Entries of all U rows: a rebuild packs at least these below l_top.
   int64_t total = 0;
@@ -218,10 +216,7 @@ int make_room(LuFactor *lu, int newlen) {
   if (want >= 262500000.0) want = kRowFileLimit;
   // Never smaller than the packed rows need (a rebuild must not overrun).
   if (want < double(total) + 1) want = double(total) + 1;
-  if (want > kRowFileLimit) {
-    lu->valid = 0;
-    return 1;
-  }
+  if (want > kRowFileLimit) return 1;
   if (!lu->compressed) lu->row_file_factor *= 1.1;
   const int cap = int(want);
   int32_t *idx = mem_alloc_n<int32_t>(size_t(cap) + 1);
@@ -229,7 +224,6 @@ int make_room(LuFactor *lu, int newlen) {
   if (!idx || !val) {
     mem_free(idx);
     mem_free(val);
-    lu->valid = 0;
     return 1;
   }
   const bool l_in_file = lu->l_index == lu->rowfile_index;
@@ -355,7 +349,10 @@ int lu_update(Environment *, LuFactor *lu, int leaving, const ColumnView *enteri
   for (int e = cb; e < ce; e++) {
     if (urow_insert(lu, lu->ucol_index[e], j, lu->ucol_value[e])) continue;
     // The rows that did not get their entry yet are rebuilt with all others.
-    if (make_room(lu, ce - cb)) return 1;
+    if (make_room(lu, ce - cb)) {
+      lu->valid = 0;  // the update is half applied: the factor must be rebuilt
+      return 1;
+    }
     break;
   }
   lu->first_changed_pos = std::min(lu->first_changed_pos, P);

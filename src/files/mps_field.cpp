@@ -137,17 +137,6 @@ void mps_fixed_field(const char *line, int k, char *out) {
   if (lead > 0) std::memmove(out, out + lead, static_cast<size_t>(n - lead + 1));
 }
 
-int mps_count_tokens(const char *line) {
-  int count = 0;
-  const char *p = skip_space(line);
-  while (*p) {
-    ++count;
-    while (*p && !is_space(static_cast<unsigned char>(*p))) ++p;
-    p = skip_space(p);
-  }
-  return count;
-}
-
 const char *mps_get_pairs(Environment *env, MpsLineReader *rd, const char *pos, int *count) {
   pos = mps_get_name_field(env, pos, rd->name[0], rd->classes, rd->line_number, &rd->truncations);
   pos = mps_get_short_field(env, pos, rd->field[0], rd->classes, rd->line_number,

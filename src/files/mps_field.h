@@ -68,8 +68,6 @@ int mps_is_fixed_aligned(const char *line);
 // Field k of a fixed-aligned line without its surrounding blanks (names may
 // hold inner blanks); out holds at least kMpsNameMax + 1 bytes.
 void mps_fixed_field(const char *line, int k, char *out);
-// Number of white-space separated tokens on the line.
-int mps_count_tokens(const char *line);
 // Reads name[0] and field[0]; when more than white space remains, name[1] and
 // field[1].  *count is 1 or 2; returns the position after the last field.
 const char *mps_get_pairs(Environment *env, MpsLineReader *rd, const char *pos, int *count);

@@ -328,6 +328,8 @@ void cut_bound_line(MpsState *st) {
   int quiet = kMpsWarnLimit;  // a trial reading warns about nothing
   const char *end = bound_fields_free(st, &quiet);
   const bool free_ok = bound_fields_valid(st) && (rd->name[3][0] == '$' || mps_is_blank(end));
+  // Nothing was cut: the trial's fields are the reading by fields itself.
+  if (free_ok && !st->fixed && quiet == kMpsWarnLimit) return;
   if (!free_ok || st->fixed) {
     char *rest = rd->name[0];
     mps_fixed_field(rd->line, 5, rest);

@@ -18,6 +18,7 @@
 #include "env/param.h"
 #include "problem/append.h"
 #include "problem/cache.h"
+#include "problem/change.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
@@ -26,18 +27,6 @@
 #include "zolva.h"
 
 namespace {
-
-int enter(Environment *env, Problem *lp) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
-  if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
-  return 0;
-}
-
-bool data_check_on(const Environment *env) { return env->general->data_check != 0; }
-
-int pending_cols(const ProblemData *d) { return d->cache ? d->cache->ncols : 0; }
-int pending_rows(const ProblemData *d) { return d->cache ? d->cache->nrows : 0; }
 
 // Tests that run whatever the data-check parameter says, because the
 // addition would otherwise read or write outside the arrays: begins in
@@ -63,11 +52,6 @@ int safety_checks(int count, int nnz, const int *beg, const int *ind, int64_t li
   return 0;
 }
 
-int count_ranged(int count, const char *sense) {
-  int ranged = 0;
-  for (int k = 0; sense && k < count; ++k) ranged += sense[k] == 'R';
-  return ranged;
-}
 
 // Entries of a block whose vectors start at beg[0] and end at nnz.
 int block_entries(int nnz, const int *beg) { return nnz > 0 && beg ? nnz - beg[0] : 0; }
@@ -105,18 +89,6 @@ int caller_room(Environment *env, Problem *lp, int new_cols, int new_rows, int r
   return st;
 }
 
-// Merges the cache at once when it has grown past its threshold.
-int flush_if_full(Environment *env, Problem *lp, int st) {
-  if (st == 0 && cache_needs_flush(lp->data->cache)) st = lp_flush_cache(env, lp);
-  return st;
-}
-
-// A problem whose cache was lost (a failed copy) gets a new one.
-int ensure_cache(Problem *lp) {
-  ProblemData *d = lp->data;
-  return d->cache ? 0 : lp_cache_create(&d->cache, d->ncols, d->nrows);
-}
-
 // ---- Rows ----------------------------------------------------------------------------
 
 struct RowAddition {
@@ -130,8 +102,8 @@ struct RowAddition {
 
 int check_addrows(Environment *env, Problem *lp, const RowAddition &a) {
   const ProblemData *d = lp->data;
-  const int64_t limit = static_cast<int64_t>(d->ncols) + pending_cols(d) + a.ccnt;
-  if (data_check_on(env)) {
+  const int64_t limit = static_cast<int64_t>(lp_total_cols(d)) + a.ccnt;
+  if (lp_data_check_on(env)) {
     int st = lp_check_senses(env, a.rcnt, a.sense);
     if (st == 0) st = lp_check_numbers(env, a.rcnt, a.rhs);
     if (st == 0 && limit <= INT32_MAX) {
@@ -156,7 +128,7 @@ int addrows_in_place(Environment *env, Problem *lp, const RowAddition &a) {
 }
 
 int addrows_caller(Environment *env, Problem *lp, const RowAddition &a) {
-  int st = caller_room(env, lp, a.ccnt, a.rcnt, count_ranged(a.rcnt, a.sense),
+  int st = caller_room(env, lp, a.ccnt, a.rcnt, lp_count_ranged(a.rcnt, a.sense),
                        block_entries(a.nzcnt, a.beg), a.colname, a.rowname, nullptr);
   if (st != 0) return st;
   const int m0 = lp->data->nrows;
@@ -169,8 +141,8 @@ int addrows_caller(Environment *env, Problem *lp, const RowAddition &a) {
 }
 
 int addrows_cached(Environment *env, Problem *lp, const RowAddition &a) {
-  int st = ensure_cache(lp);
-  const int m0 = lp->data->nrows + pending_rows(lp->data);
+  int st = lp_cache_ensure(lp);
+  const int m0 = lp_total_rows(lp->data);
   if (st == 0) {
     st = lp_cache_add_cols(env, lp, a.ccnt, nullptr, nullptr, nullptr, nullptr, a.colname);
   }
@@ -178,7 +150,7 @@ int addrows_cached(Environment *env, Problem *lp, const RowAddition &a) {
   if (st == 0 && a.nzcnt > 0) {
     st = lp_cache_add_row_nzs(env, lp, m0, a.rcnt, a.nzcnt, a.beg, a.ind, a.val);
   }
-  return flush_if_full(env, lp, st);
+  return lp_cache_flush_if_full(env, lp, st);
 }
 
 // ---- Columns ----------------------------------------------------------------------------
@@ -195,8 +167,8 @@ struct ColAddition {
 
 int check_addcols(Environment *env, Problem *lp, const ColAddition &a) {
   const ProblemData *d = lp->data;
-  const int64_t limit = static_cast<int64_t>(d->nrows) + pending_rows(d);
-  if (data_check_on(env)) {
+  const int64_t limit = static_cast<int64_t>(lp_total_rows(d));
+  if (lp_data_check_on(env)) {
     int st = lp_check_numbers(env, a.ccnt, a.obj);
     if (st == 0 && limit <= INT32_MAX) {
       st = lp_check_sparse(env, 'r', static_cast<int>(limit), a.ccnt, a.nzcnt, a.beg, a.ind,
@@ -246,13 +218,13 @@ int addcols_caller(Environment *env, Problem *lp, const ColAddition &a) {
 }
 
 int addcols_cached(Environment *env, Problem *lp, const ColAddition &a) {
-  int st = ensure_cache(lp);
-  const int c0 = lp->data->ncols + pending_cols(lp->data);
+  int st = lp_cache_ensure(lp);
+  const int c0 = lp_total_cols(lp->data);
   if (st == 0) st = lp_cache_add_cols(env, lp, a.ccnt, a.obj, a.lb, a.ub, a.ctype, a.colname);
   if (st == 0 && a.nzcnt > 0) {
     st = lp_cache_add_col_nzs(env, lp, c0, a.ccnt, a.nzcnt, a.beg, a.ind, a.val);
   }
-  return flush_if_full(env, lp, st);
+  return lp_cache_flush_if_full(env, lp, st);
 }
 
 int add_columns(Environment *env, Problem *lp, const ColAddition &a) {
@@ -271,7 +243,7 @@ ZLV_EXPORT int ZLVaddrows(ZLVenv env, ZLVlp lp, int ccnt, int rcnt, int nzcnt, c
                           const char *sense, const int *rmatbeg, const int *rmatind,
                           const double *rmatval, char **colname, char **rowname) {
   const RowAddition a{ccnt, rcnt, nzcnt, rhs, sense, rmatbeg, rmatind, rmatval, colname, rowname};
-  int st = enter(env, lp);
+  int st = lp_change_enter(env, lp);
   if (st == 0 && (ccnt < 0 || rcnt < 0 || nzcnt < 0)) st = ZLV_ERR_BAD_ARGUMENT;
   if (st == 0 && rcnt == 0) return 0;
   if (st == 0 && nzcnt > 0 && (!rmatbeg || !rmatind || !rmatval)) st = ZLV_ERR_NULL_POINTER;
@@ -292,7 +264,7 @@ ZLV_EXPORT int ZLVaddcols(ZLVenv env, ZLVlp lp, int ccnt, int nzcnt, const doubl
                           const int *cmatbeg, const int *cmatind, const double *cmatval,
                           const double *lb, const double *ub, char **colname) {
   const ColAddition a{ccnt, nzcnt, obj, cmatbeg, cmatind, cmatval, lb, ub, nullptr, colname};
-  int st = enter(env, lp);
+  int st = lp_change_enter(env, lp);
   if (st == 0 && (ccnt < 0 || nzcnt < 0)) st = ZLV_ERR_BAD_ARGUMENT;
   if (st == 0 && ccnt == 0) return 0;
   if (st == 0 && nzcnt > 0 && (!cmatbeg || !cmatind || !cmatval)) st = ZLV_ERR_NULL_POINTER;
@@ -302,10 +274,10 @@ ZLV_EXPORT int ZLVaddcols(ZLVenv env, ZLVlp lp, int ccnt, int nzcnt, const doubl
 
 ZLV_EXPORT int ZLVnewrows(ZLVenv env, ZLVlp lp, int rcnt, const double *rhs, const char *sense,
                           const double *rngval, char **rowname) {
-  int st = enter(env, lp);
+  int st = lp_change_enter(env, lp);
   if (st == 0 && rcnt < 0) st = ZLV_ERR_BAD_ARGUMENT;
   if (st == 0 && rcnt == 0) return 0;
-  if (st == 0 && data_check_on(env)) {
+  if (st == 0 && lp_data_check_on(env)) {
     st = lp_check_senses(env, rcnt, sense);
     if (st == 0) st = lp_check_numbers(env, rcnt, rhs);
     if (st == 0) st = lp_check_numbers(env, rcnt, rngval);
@@ -317,15 +289,15 @@ ZLV_EXPORT int ZLVnewrows(ZLVenv env, ZLVlp lp, int rcnt, const double *rhs, con
       lp_invalidate(env, lp, CHG_ROWS_ADDED);
       st = append_rows(env, lp, rcnt, rhs, sense, rngval, rowname, 1);
     } else if (lp_is_caller_memory(lp)) {
-      st = caller_room(env, lp, 0, rcnt, count_ranged(rcnt, sense), 0, nullptr, rowname, nullptr);
+      st = caller_room(env, lp, 0, rcnt, lp_count_ranged(rcnt, sense), 0, nullptr, rowname, nullptr);
       if (st == 0) {
         lp_invalidate(env, lp, CHG_ROWS_ADDED);
         st = append_rows(env, lp, rcnt, rhs, sense, rngval, rowname, 0);
       }
     } else {
-      st = ensure_cache(lp);
+      st = lp_cache_ensure(lp);
       if (st == 0) st = lp_cache_add_rows(env, lp, rcnt, rhs, sense, rngval, rowname);
-      st = flush_if_full(env, lp, st);
+      st = lp_cache_flush_if_full(env, lp, st);
     }
   }
   return error_return(env, st);
@@ -334,7 +306,7 @@ ZLV_EXPORT int ZLVnewrows(ZLVenv env, ZLVlp lp, int rcnt, const double *rhs, con
 ZLV_EXPORT int ZLVnewcols(ZLVenv env, ZLVlp lp, int ccnt, const double *obj, const double *lb,
                           const double *ub, const char *ctype, char **colname) {
   const ColAddition a{ccnt, 0, obj, nullptr, nullptr, nullptr, lb, ub, ctype, colname};
-  int st = enter(env, lp);
+  int st = lp_change_enter(env, lp);
   if (st == 0 && ctype && lp_is_qp(lp)) st = ZLV_ERR_NOT_FOR_QP;
   if (st == 0 && ccnt < 0) st = ZLV_ERR_BAD_ARGUMENT;
   if (st == 0 && ccnt == 0) return 0;

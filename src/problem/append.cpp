@@ -366,8 +366,7 @@ int lp_rows_fit(const Problem *lp, int count, int nz_end, const char *sense, con
   const ProblemData *d = lp->data;
   if (d->cache && !d->cache->empty) return 0;
   const bool has_nz = count > 0 && beg && ind && nz_end > beg[0];
-  int ranged = 0;
-  for (int k = 0; sense && k < count; ++k) ranged += sense[k] == 'R';
+  const int ranged = lp_count_ranged(count, sense);
   if (ranged > 0 && (has_nz || (!d->rngval && lp_is_caller_memory(lp)))) return 0;
   if (static_cast<int64_t>(d->nrows) + count > d->rowspace) return 0;
   if (d->nfreerows > 0) return 0;
@@ -445,8 +444,7 @@ int append_rows(Environment *env, Problem *lp, int count, const double *rhs, con
   DefaultNames defaults;
   int st = names_for_new(row_names(d), count, &names, &defaults, false);
   if (st != 0) return st;
-  int ranged = 0;
-  for (int k = 0; sense && k < count; ++k) ranged += sense[k] == 'R';
+  const int ranged = lp_count_ranged(count, sense);
   st = lp_ensure_space(env, lp, 0, count, ranged, 0, nullptr, names, nullptr);
   if (st != 0) return st;
   if (names) {
@@ -652,4 +650,10 @@ void lp_start_slacks_new_rows(Environment *, Problem *lp, int first) {
       s->slack[i] -= start_slack_sign(d->sense[i]) * delta;
     }
   }
+}
+
+int lp_count_ranged(int count, const char *sense) {
+  int ranged = 0;
+  for (int k = 0; sense && k < count; ++k) ranged += sense[k] == 'R';
+  return ranged;
 }

@@ -40,6 +40,8 @@ int lp_names_fit(int count, char **names, const char *store, int store_size, int
 // renumbered, and the new columns get reduced cost 1e37 and a status from
 // their bounds (null arrays: lower bound 0, upper bound infinite).  Nothing
 // without a solution holding statuses, reduced costs and a head.
+// The 'R' senses among sense[0 .. count-1] (0 for a null array).
+int lp_count_ranged(int count, const char *sense);
 void lp_solution_insert_columns(Problem *lp, int first, int old_next, int count, const double *lb,
                                 const double *ub);
 

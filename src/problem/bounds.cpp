@@ -141,7 +141,7 @@ void repair_statuses(Environment *env, Problem *lp, int j, char letter, bool was
 
 int check_bounds_args(Environment *env, Problem *lp, int cnt, const int *indices, const char *lu,
                       const double *bd) {
-  if (env->general->data_check) {
+  if (lp_data_check_on(env)) {
     int st = lp_check_bound_types(env, cnt, lu);
     if (st == 0) st = lp_check_numbers(env, cnt, bd);
     if (st != 0) return st;

@@ -670,3 +670,13 @@ extern "C" ZLV_EXPORT int ZLVcompletelp(ZLVenv env, ZLVlp lp) {
   }
   return error_return(env, status);
 }
+
+int lp_cache_ensure(Problem *lp) {
+  ProblemData *d = lp->data;
+  return d->cache ? 0 : lp_cache_create(&d->cache, d->ncols, d->nrows);
+}
+
+int lp_cache_flush_if_full(Environment *env, Problem *lp, int st) {
+  if (st == 0 && cache_needs_flush(lp->data->cache)) st = lp_flush_cache(env, lp);
+  return st;
+}

@@ -113,6 +113,11 @@ int cache_needs_flush(const PendingCache *cache);
 // a presolve record kept for incremental changes).  0 or the status of the
 // failing merge step; the items of that step and the later ones stay pending.
 int lp_flush_cache(Environment *env, Problem *lp);
+// Gives a problem whose cache was lost (a failed copy) a new one; 0 or 1001.
+int lp_cache_ensure(Problem *lp);
+// With st 0, merges the cache at once when it has grown past its threshold;
+// returns st or the merge's status.
+int lp_cache_flush_if_full(Environment *env, Problem *lp, int st);
 // Merges the problem's own pending additions; with `raise` set the change
 // kinds of the merged items are raised.
 int lp_apply_cache(Environment *env, Problem *lp, int raise);

@@ -34,18 +34,11 @@ namespace {
 
 constexpr double kTinyCoef = 1e-13;  // list values at or below this are zeros
 
-bool data_check_on(const Environment *env) { return env->general->data_check != 0; }
 
 
 bool in_group_ge(char sense) { return sense == 'G' || sense == 'R'; }
 
 bool has_pending_nonzeros(const ProblemData *d) { return d->cache && d->cache->nnz > 0; }
-
-// A problem whose cache was lost (a failed copy) gets a new one.
-int ensure_cache(Problem *lp) {
-  ProblemData *d = lp->data;
-  return d->cache ? 0 : lp_cache_create(&d->cache, d->ncols, d->nrows);
-}
 
 // ---- Stored form ------------------------------------------------------------------
 
@@ -185,10 +178,9 @@ int change_stored_range(Environment *env, Problem *lp, int i, double v) {
 
 int cache_triplets(Environment *env, Problem *lp, int count, const int *rows, const int *cols,
                    const double *vals) {
-  int st = ensure_cache(lp);
+  int st = lp_cache_ensure(lp);
   if (st == 0) st = lp_cache_add_nzs_triplets(env, lp, count, rows, cols, vals);
-  if (st == 0 && cache_needs_flush(lp->data->cache)) st = lp_flush_cache(env, lp);
-  return st;
+  return lp_cache_flush_if_full(env, lp, st);
 }
 
 int change_coef(Environment *env, Problem *lp, int i, int j, double v) {
@@ -361,7 +353,7 @@ int change_coef_list(Environment *env, Problem *lp, int count, const int *rows, 
 // runs because a bad index would write outside the arrays.
 int check_list(Environment *env, char letter, int limit, int count, const int *indices,
                const double *values) {
-  if (data_check_on(env)) {
+  if (lp_data_check_on(env)) {
     int st = lp_check_indices(env, letter, limit, count, indices);
     if (st == 0) st = lp_check_numbers(env, count, values);
     if (st != 0) return st;
@@ -517,11 +509,6 @@ int lp_change_enter(Environment *env, Problem *lp) {
 int lp_total_cols(const ProblemData *d) { return d->ncols + (d->cache ? d->cache->ncols : 0); }
 int lp_total_rows(const ProblemData *d) { return d->nrows + (d->cache ? d->cache->nrows : 0); }
 
-int lp_report_index(Environment *env, int code, int index) {
-  ZLVmsg(env->error_channel, error_format(env, code), index);
-  return -code;
-}
-
 int lp_status_after_bounds(int status, int lbkind, int ubkind, bool settle_free) {
   if (lbkind == kBoundInfinite && ubkind == kBoundInfinite) return COL_FREE;
   if (status == COL_AT_LOWER && lbkind == kBoundInfinite) return COL_AT_UPPER;
@@ -538,7 +525,7 @@ extern "C" {
 
 ZLV_EXPORT int ZLVchgcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue) {
   int st = lp_change_enter(env, lp);
-  if (st == 0 && data_check_on(env)) st = lp_check_numbers(env, 1, &newvalue);
+  if (st == 0 && lp_data_check_on(env)) st = lp_check_numbers(env, 1, &newvalue);
   if (st == 0) {
     const ProblemData *d = lp->data;
     if (i < -1 || i >= lp_total_rows(d) || j < -2 || j >= lp_total_cols(d)) {
@@ -557,7 +544,7 @@ ZLV_EXPORT int ZLVchgcoeflist(ZLVenv env, ZLVlp lp, int numcoefs, const int *row
   if (st == 0) st = check_list_args(numcoefs, rowlist, collist, &done);
   if (st == 0 && !done && !vallist) st = ZLV_ERR_NULL_POINTER;
   if (st != 0 || done) return error_return(env, st);
-  if (data_check_on(env)) st = lp_check_numbers(env, numcoefs, vallist);
+  if (lp_data_check_on(env)) st = lp_check_numbers(env, numcoefs, vallist);
   if (st == 0 && numcoefs <= 2) {
     // Each entry goes through the single change (which reports its own
     // failure), the special indices included.
@@ -628,7 +615,7 @@ ZLV_EXPORT int ZLVchgsense(ZLVenv env, ZLVlp lp, int cnt, const int *indices, co
   int st = lp_change_enter(env, lp);
   bool done = false;
   if (st == 0) st = check_list_args(cnt, indices, sense, &done);
-  if (st == 0 && !done && data_check_on(env)) st = lp_check_senses(env, cnt, sense);
+  if (st == 0 && !done && lp_data_check_on(env)) st = lp_check_senses(env, cnt, sense);
   if (st == 0 && !done) st = check_list(env, 'r', lp_total_rows(lp->data), cnt, indices, nullptr);
   if (st == 0 && !done) st = change_senses(env, lp, cnt, indices, sense);
   return error_return(env, st);
@@ -636,7 +623,7 @@ ZLV_EXPORT int ZLVchgsense(ZLVenv env, ZLVlp lp, int cnt, const int *indices, co
 
 ZLV_EXPORT int ZLVchgobjsen(ZLVenv env, ZLVlp lp, int maxormin) {
   int st = lp_change_enter(env, lp);
-  if (st == 0 && data_check_on(env)) st = lp_check_objsen(env, maxormin);
+  if (st == 0 && lp_data_check_on(env)) st = lp_check_objsen(env, maxormin);
   if (st == 0) {
     const int sense = maxormin < 0 ? -1 : 1;
     if (sense != lp->data->objsen) {

@@ -15,10 +15,6 @@ int lp_change_enter(Environment *env, Problem *lp);
 int lp_total_cols(const ProblemData *d);
 int lp_total_rows(const ProblemData *d);
 
-// Prints the text of code with the offending index on the error channel and
-// returns the negated code (the final report then stays silent).
-int lp_report_index(Environment *env, int code, int index);
-
 // Status of a nonbasic column whose bounds changed: free (3) when both bound
 // kinds are infinite, moved off an infinite bound otherwise.  With
 // settle_free a column between its bounds (3) goes to a finite bound.

@@ -14,10 +14,7 @@ namespace {
 constexpr int kAnyEnd = 2100000000;
 
 // Prints the text of code with the entry's position and returns -code.
-int fail_at(Environment *env, int code, int position) {
-  ZLVmsg(env->error_channel, error_format(env, code), position);
-  return -code;
-}
+int fail_at(Environment *env, int code, int position) { return lp_report_index(env, code, position); }
 
 // An index out of range, reported by what the indices refer to.
 int bad_index(Environment *env, char letter, int position) {
@@ -199,4 +196,9 @@ int lp_check_quad(Environment *env, char letter, int dimension, int count, const
   }
   mem_free(scratch);
   return st;
+}
+
+int lp_report_index(Environment *env, int code, int index) {
+  ZLVmsg(env->error_channel, error_format(env, code), index);
+  return -code;
 }

@@ -9,7 +9,15 @@
 #pragma once
 
 #include "env/env.h"
+#include "env/param.h"
 
+// Whether the data-check parameter asks for the entry-by-entry checks.
+inline bool lp_data_check_on(const Environment *env) { return env->general->data_check != 0; }
+
+// Prints the text of code with the offending index (or position) on the
+// error channel and returns the negated code (the final report then stays
+// silent).
+int lp_report_index(Environment *env, int code, int index);
 // 1 or -1; else 1003.
 int lp_check_objsen(Environment *env, int objsen);
 // No null pointer among names[0 .. count-1]; else -1224.

@@ -21,6 +21,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "problem/cache.h"
+#include "problem/change.h"
 #include "problem/invalidate.h"
 #include "problem/solution.h"
 #include "problem/start.h"
@@ -307,13 +308,6 @@ int check_range(int first, int last, int count) {
 
 // ---- Entry-point helpers ------------------------------------------------------------------
 
-int enter(Environment *env, Problem *lp) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
-  if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
-  return 0;
-}
-
 // Column deletion removes the user cuts and lazy constraints as a whole.
 void free_cuts(Environment *env, Problem *lp) {
   if (cutset_row_count(lp->data->usercuts) > 0) {
@@ -331,7 +325,7 @@ void free_cuts(Environment *env, Problem *lp) {
 // number of deleted rows before each row in a work array, for the free-row
 // positions.
 int delete_set(Environment *env, Problem *lp, int *flags, bool rows) {
-  int st = enter(env, lp);
+  int st = lp_change_enter(env, lp);
   if (st == 0 && !flags) st = ZLV_ERR_NULL_POINTER;
   if (st == 0) st = lp_flush_cache(env, lp);
   if (st != 0) return st;
@@ -419,7 +413,7 @@ int lp_delete_col_set(Environment *env, Problem *lp, const int *new_index) {
 extern "C" {
 
 ZLV_EXPORT int ZLVdelrows(ZLVenv env, ZLVlp lp, int first, int last) {
-  int st = enter(env, lp);
+  int st = lp_change_enter(env, lp);
   if (st == 0) st = lp_flush_cache(env, lp);
   if (st == 0) st = check_range(first, last, lp->data->nrows);
   if (st == 0) {
@@ -430,7 +424,7 @@ ZLV_EXPORT int ZLVdelrows(ZLVenv env, ZLVlp lp, int first, int last) {
 }
 
 ZLV_EXPORT int ZLVdelcols(ZLVenv env, ZLVlp lp, int first, int last) {
-  int st = enter(env, lp);
+  int st = lp_change_enter(env, lp);
   if (st == 0) st = lp_flush_cache(env, lp);
   if (st == 0) st = check_range(first, last, lp->data->ncols);
   if (st == 0) {

@@ -16,6 +16,7 @@
 #include "env/nametab.h"
 #include "env/param.h"
 #include "problem/cache.h"
+#include "problem/change.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
@@ -42,26 +43,18 @@ struct NameSide {
 
 NameSide row_side(Environment *env, Problem *lp) {
   ProblemData *d = lp->data;
-  const int pending = d->cache ? d->cache->nrows : 0;
-  return {'c', 'r', d->nrows, d->nrows + pending, d->rowspace, env->general->row_growth,
+  return {'c', 'r', d->nrows, lp_total_rows(d), d->rowspace, env->general->row_growth,
           &d->rowname, &d->rownamestore, &d->rownamespace, &d->rowname_next, true};
 }
 
 NameSide col_side(Environment *env, Problem *lp) {
   ProblemData *d = lp->data;
-  const int pending = d->cache ? d->cache->ncols : 0;
-  return {'x', 'c', d->ncols, d->ncols + pending, d->colspace, env->general->col_growth,
+  return {'x', 'c', d->ncols, lp_total_cols(d), d->colspace, env->general->col_growth,
           &d->colname, &d->colnamestore, &d->colnamespace, &d->colname_next, false};
 }
 
 bool side_has_names(const NameSide &s) { return *s.names && *s.store; }
 
-int enter(Environment *env, Problem *lp) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
-  if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
-  return 0;
-}
 
 // The checks of the data-check parameter, then the tests that always run
 // because the rename would otherwise leave its arrays: every index names a
@@ -201,7 +194,7 @@ void drop_names(Problem *lp, const NameSide &s) {
 extern "C" {
 
 ZLV_EXPORT int ZLVchgrowname(ZLVenv env, ZLVlp lp, int cnt, const int *indices, char **newname) {
-  int st = enter(env, lp);
+  int st = lp_change_enter(env, lp);
   if (st == 0 && cnt < 0) st = ZLV_ERR_BAD_ARGUMENT;
   if (st == 0 && cnt == 0) return 0;
   if (st == 0 && (!indices || !newname)) st = ZLV_ERR_NULL_POINTER;
@@ -210,7 +203,7 @@ ZLV_EXPORT int ZLVchgrowname(ZLVenv env, ZLVlp lp, int cnt, const int *indices, 
 }
 
 ZLV_EXPORT int ZLVchgcolname(ZLVenv env, ZLVlp lp, int cnt, const int *indices, char **newname) {
-  int st = enter(env, lp);
+  int st = lp_change_enter(env, lp);
   if (st == 0 && (!indices || !newname)) st = ZLV_ERR_NULL_POINTER;
   if (st == 0 && cnt < 0) st = ZLV_ERR_BAD_ARGUMENT;
   if (st == 0) st = rename_items(env, lp, col_side(env, lp), cnt, indices, newname);
@@ -218,7 +211,7 @@ ZLV_EXPORT int ZLVchgcolname(ZLVenv env, ZLVlp lp, int cnt, const int *indices, 
 }
 
 ZLV_EXPORT int ZLVchgname(ZLVenv env, ZLVlp lp, char key, int ij, const char *newname) {
-  int st = enter(env, lp);
+  int st = lp_change_enter(env, lp);
   if (st == 0 && !newname) st = ZLV_ERR_NULL_POINTER;
   // Any key but 'r' or 'c' is refused before anything changes.
   if (st == 0 && key != 'r' && key != 'c') st = ZLV_ERR_BAD_ARGUMENT;
@@ -233,7 +226,7 @@ ZLV_EXPORT int ZLVchgname(ZLVenv env, ZLVlp lp, char key, int ij, const char *ne
 }
 
 ZLV_EXPORT int ZLVdelnames(ZLVenv env, ZLVlp lp) {
-  int st = enter(env, lp);
+  int st = lp_change_enter(env, lp);
   if (st == 0) st = lp_flush_cache(env, lp);
   if (st == 0) {
     lp_invalidate(env, lp, CHG_NAMES);

@@ -33,12 +33,11 @@ void free_record(StartRecord *&rec) {
   mem_free(rec);
 }
 
-bool data_check_on(const Environment *env) { return env->general->data_check != 0; }
 
 // Statuses into rec (checked first when data checking is on).
 int build_basis(Environment *env, const ProblemData *d, StartRecord *rec, const int *cstat,
                 const int *rstat) {
-  if (data_check_on(env)) {
+  if (lp_data_check_on(env)) {
     int st = lp_check_basis_status(env, d->nrows, rstat);
     if (st == 0) st = lp_check_basis_status(env, d->ncols, cstat);
     if (st != 0) return st;
@@ -64,7 +63,7 @@ int build_primal(Environment *env, Problem *lp, StartRecord *rec, const double *
     slack_from_x(lp, x, *tmp, 0);
     slack = *tmp;
   }
-  if (data_check_on(env)) {
+  if (lp_data_check_on(env)) {
     int st = lp_check_numbers(env, n, x);
     if (st == 0) st = lp_check_numbers(env, m, slack);
     if (st != 0) return st;
@@ -98,7 +97,7 @@ int build_dual(Environment *env, Problem *lp, StartRecord *rec, const double *dj
     dj_from_pi(lp, pi, *tmp);
     dj = *tmp;
   }
-  if (data_check_on(env)) {
+  if (lp_data_check_on(env)) {
     int st = lp_check_numbers(env, n, dj);
     if (st == 0) st = lp_check_numbers(env, m, pi);
     if (st != 0) return st;
@@ -270,7 +269,7 @@ int start_copy_dnorms(Environment *env, Problem *lp, const double *norms, const 
   if (len > d->nrows) return ZLV_ERR_ARRAY_LENGTH_TOO_LONG;
   if (!norms || !head) return ZLV_ERR_NULL_POINTER;
   if (len < 0) return ZLV_ERR_BAD_ARGUMENT;
-  if (data_check_on(env)) {
+  if (lp_data_check_on(env)) {
     st = lp_check_numbers(env, len, norms);
     if (st == 0) st = lp_check_head_indices(env, 'c', -d->nrows - 1, d->ncols, len, head);
     if (st != 0) return st;
@@ -305,7 +304,7 @@ int start_copy_pnorms(Environment *env, Problem *lp, const double *cnorm, const 
   if (len > d->ncols) return ZLV_ERR_ARRAY_LENGTH_TOO_LONG;
   if (!cnorm || !rnorm) return ZLV_ERR_NULL_POINTER;
   if (len < 0) return ZLV_ERR_BAD_ARGUMENT;
-  if (data_check_on(env)) {
+  if (lp_data_check_on(env)) {
     st = lp_check_numbers(env, len, cnorm);
     if (st == 0) st = lp_check_numbers(env, d->nrows, rnorm);
     if (st != 0) return st;

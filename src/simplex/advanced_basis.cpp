@@ -34,19 +34,12 @@ constexpr double kSafePivotTol = 1e-3;
 constexpr double kStructuralRowLimit = 1.0;
 // Superbasic values are kept within +-kValueCap.
 constexpr double kValueCap = 1e17;
-// Defaults when the problem has no SimplexState.
-constexpr double kDefaultMarkowitz = 0.01;
-constexpr double kDefaultPivotTol = 1e-8;
 
 inline bool has_lower(const ProblemData *d, int j) { return d->lbkind[j] != kBoundInfinite; }
 inline bool has_upper(const ProblemData *d, int j) { return d->ubkind[j] != kBoundInfinite; }
 inline int range_row(const ProblemData *d, int j) { return d->matind[d->matbeg[j]]; }
 inline int slack_row(const ProblemData *d, int j) { return d->slackrow[j - d->ncols_rng]; }
 inline double clip(double v) { return std::fmax(-kValueCap, std::fmin(kValueCap, v)); }
-
-void message(Environment *env, const char *text) {
-  if (env && env->results_channel) ZLVmsgstr(env->results_channel, text);
-}
 
 void raise_settings(double *threshold, double *tol) {
   *threshold = std::fmax(*threshold, kSafeMarkowitz);
@@ -347,13 +340,12 @@ int sb_list_from_status(Environment *env, Problem *lp) {
 int advanced_basis_load_tol(Environment *env, Problem *lp, int *cstat, int *head,
                             double *threshold, double *tol) {
   const int status = load(env, lp, cstat, head, threshold, tol);
-  if (status != 0) message(env, "Advanced basis not built.\n");
+  if (status != 0) crash_message(env, "Advanced basis not built.\n");
   return status;
 }
 
 int advanced_basis_load(Environment *env, Problem *lp, int *cstat, int *head) {
-  const SimplexState *splx = lp->splx;
-  double threshold = splx ? splx->markowitz : kDefaultMarkowitz;
-  double tol = splx ? splx->pivot_tol : kDefaultPivotTol;
+  double threshold = 0.0, tol = 0.0;
+  crash_factor_settings(lp, &threshold, &tol);
   return advanced_basis_load_tol(env, lp, cstat, head, &threshold, &tol);
 }

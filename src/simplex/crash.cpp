@@ -34,18 +34,12 @@ constexpr double kDjZeroTol = 1e-10;
 // objective magnitude, applied when E exceeds kObjectiveMin.
 constexpr double kObjectiveScale = 100.0;
 constexpr double kObjectiveMin = 1e-10;
-// Defaults when the problem has no SimplexState.
-constexpr double kDefaultMarkowitz = 0.01;
-constexpr double kDefaultPivotTol = 1e-8;
 
 inline int max_int(int a, int b) { return a > b ? a : b; }
 
 inline bool has_lower(const ProblemData *d, int j) { return d->lbkind[j] != kBoundInfinite; }
 inline bool has_upper(const ProblemData *d, int j) { return d->ubkind[j] != kBoundInfinite; }
 
-void message(Environment *env, const char *text) {
-  if (env && env->results_channel) ZLVmsgstr(env->results_channel, text);
-}
 
 // Order class of a structural or range column: 1 free, 2 half-bounded away
 // from zero, 3 half-bounded at or across zero, 4 boxed.
@@ -411,9 +405,8 @@ int primal_crash(Environment *env, Problem *lp, int *cstat, int *head) {
   const int nslk = d->ncols_slk;
   PrimalWork w;
   int status = w.alloc(m, nslk) ? 0 : ZLV_ERR_NO_MEMORY;
-  const SimplexState *splx = lp->splx;
-  const double threshold = splx ? splx->markowitz : kDefaultMarkowitz;
-  const double tol = splx ? splx->pivot_tol : kDefaultPivotTol;
+  double threshold = 0.0, tol = 0.0;
+  crash_factor_settings(lp, &threshold, &tol);
   const int crash_param = env->general->crash;
   double slack_limit = kCrashNoLimit;
   bool check = true;
@@ -454,14 +447,14 @@ int primal_crash(Environment *env, Problem *lp, int *cstat, int *head) {
     lu_reset(lp->lu);
     check = false;
     if (attempt == 0) {
-      message(env, "Using conservative initial basis.\n");
+      crash_message(env, "Using conservative initial basis.\n");
       slack_limit = kCrashConservative;
       continue;
     }
-    message(env, "Using unit initial basis.\n");
+    crash_message(env, "Using unit initial basis.\n");
     status = kCrashNoBasis;
   }
-  if (status != 0) message(env, "Primal crash basis not built.\n");
+  if (status != 0) crash_message(env, "Primal crash basis not built.\n");
   return status;
 }
 
@@ -617,7 +610,7 @@ int dual_crash(Environment *env, Problem *lp, int *cstat, int *head) {
     fill_with_slacks(lp, cstat, head, &count, w.rows);
     if (count < m) status = kCrashNoBasis;
   }
-  if (status != 0) message(env, "Dual crash basis not built.\n");
+  if (status != 0) crash_message(env, "Dual crash basis not built.\n");
   return status;
 }
 
@@ -646,4 +639,14 @@ void initial_basis_dispatch(Environment *env, Problem *lp, int *cstat, int *head
   if (method == kMethodPrimal && primal_crash(env, lp, cstat, head) == 0) return;
   if (method == kMethodDual && dual_crash(env, lp, cstat, head) == 0) return;
   crash_slack_basis(lp, cstat, head);
+}
+
+void crash_factor_settings(const Problem *lp, double *threshold, double *tol) {
+  const SimplexState *splx = lp->splx;
+  *threshold = splx ? splx->markowitz : 0.01;
+  *tol = splx ? splx->pivot_tol : 1e-8;
+}
+
+void crash_message(Environment *env, const char *text) {
+  if (env && env->results_channel) ZLVmsgstr(env->results_channel, text);
 }

@@ -92,6 +92,12 @@ void crash_sort_by_dbl_key(int n, const double *key, int *index);
 // Builders from the caller's start: 0, 1001 or 2001, printing their own
 // message on failure.
 //
+// The Markowitz threshold and pivot tolerance a builder factors with: the
+// SimplexState's, or 0.01 and 1e-8 without one.
+void crash_factor_settings(const Problem *lp, double *threshold, double *tol);
+// Prints a builder's message on the results channel.
+void crash_message(Environment *env, const char *text);
+//
 // advanced_basis_load takes the StartRecord's column and row statuses as the
 // basis, completing and factoring it; it works with the SimplexState's
 // Markowitz threshold and pivot tolerance.  advanced_basis_load_tol does the

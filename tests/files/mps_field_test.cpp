@@ -135,7 +135,6 @@ TEST_F(FieldTest, FixedColumnsKeepBlanksInsideNames) {
   }
   EXPECT_FALSE(mps_is_fixed_aligned("    averyverylongname  r  1\n"));
   EXPECT_FALSE(mps_is_fixed_aligned("    x\tr 1\n"));
-  EXPECT_EQ(mps_count_tokens("  a bb\tc \r\n"), 3);
 }
 
 TEST_F(FieldTest, SortedNamesAreFoundWithTheRememberedPosition) {

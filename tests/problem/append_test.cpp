@@ -55,9 +55,7 @@ struct CallerLp {
 // The same model in library-owned storage without spare room (growth 0), so
 // that additions go to the pending cache.
 ZLVlp owned_lp(ZLVenv env, bool names) {
-  for (int p : {ZLV_PARAM_ROW_GROWTH, ZLV_PARAM_COL_GROWTH, ZLV_PARAM_NZ_GROWTH}) {
-    ZLVsetintparam(env, p, 0);
-  }
+  no_growth(env);
   int st = 0;
   ZLVlp lp = ZLVcreateprob(env, &st, "owned");
   double obj[] = {-1, -1}, rhs[] = {4, 6}, lb[] = {0, 0}, ub[] = {ZLV_INFBOUND, ZLV_INFBOUND};

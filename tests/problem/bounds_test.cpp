@@ -17,6 +17,7 @@
 #include "simplex/rowwise.h"
 #include "simplex/scaling.h"
 #include "simplex/splx_const.h"
+#include "problem_fixture.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -48,17 +49,7 @@ double upper(ZLVenv env, ZLVlp lp, int j) {
   return v;
 }
 
-struct BoundsTest : ::testing::Test {
-  EnvFixture fx;
-  MessageCollector errors, warnings;
-  ZLVlp lp = nullptr;
-  ZLVenv env() { return fx.env; }
-  void SetUp() override {
-    errors.listen(env(), MessageCollector::kError);
-    warnings.listen(env(), MessageCollector::kWarning);
-  }
-  void TearDown() override { ZLVfreeprob(env(), &lp); }
-};
+using BoundsTest = ProblemFixture;
 
 TEST_F(BoundsTest, ArgumentErrorsChangeNothing) {
   lp = load(env());
@@ -214,9 +205,7 @@ TEST_F(BoundsTest, NonbasicStatusesLeaveInfiniteBounds) {
 }
 
 TEST_F(BoundsTest, PendingColumnsChangeInTheCacheOnly) {
-  for (int p : {ZLV_PARAM_ROW_GROWTH, ZLV_PARAM_COL_GROWTH, ZLV_PARAM_NZ_GROWTH}) {
-    ZLVsetintparam(env(), p, 0);
-  }
+  no_growth(env());
   lp = load(env());
   solve_to_optimum(env(), lp);
   ASSERT_EQ(ZLVnewcols(env(), lp, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 0);

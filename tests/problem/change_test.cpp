@@ -471,9 +471,7 @@ TEST_F(ChangeTest, PrimalNormsAreDropped) {
 // ---- Pending items -------------------------------------------------------------------------------
 
 TEST_F(ChangeTest, PendingItemsAreChangedInTheCache) {
-  for (int p : {ZLV_PARAM_ROW_GROWTH, ZLV_PARAM_COL_GROWTH, ZLV_PARAM_NZ_GROWTH}) {
-    ZLVsetintparam(env(), p, 0);
-  }
+  no_growth(env());
   lp = mdl.load(env());
   solve_to_optimum(env(), lp);
   ASSERT_EQ(ZLVnewcols(env(), lp, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 0);

@@ -57,9 +57,7 @@ struct CopyTest : ::testing::Test {
     ZLVaddfuncdest(env(), err, &errors, MessageCollector::receive);
     ZLVaddfuncdest(env(), warn, &warnings, MessageCollector::receive);
     // Without growth the spaces show exactly what a copy asks for.
-    for (int p : {ZLV_PARAM_ROW_GROWTH, ZLV_PARAM_COL_GROWTH, ZLV_PARAM_NZ_GROWTH}) {
-      ZLVsetintparam(env(), p, 0);
-    }
+    no_growth(env());
     lp = ZLVcreateprob(env(), nullptr, "copy");
   }
   void TearDown() override { ZLVfreeprob(env(), &lp); }

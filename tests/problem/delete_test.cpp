@@ -13,6 +13,7 @@
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "simplex/scaling.h"
+#include "problem_fixture.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -181,17 +182,7 @@ void expect_internal_columns(ZLVlp lp) {
   EXPECT_EQ(d->ncols_next, d->ncols_slk);
 }
 
-struct DeleteTest : ::testing::Test {
-  EnvFixture fx;
-  MessageCollector errors, warnings;
-  ZLVlp lp = nullptr;
-  ZLVenv env() { return fx.env; }
-  void SetUp() override {
-    errors.listen(env(), MessageCollector::kError);
-    warnings.listen(env(), MessageCollector::kWarning);
-  }
-  void TearDown() override { ZLVfreeprob(env(), &lp); }
-};
+using DeleteTest = ProblemFixture;
 
 // ---- Argument errors ------------------------------------------------------------------
 
@@ -509,9 +500,7 @@ TEST_F(DeleteTest, ColumnTypesFollowAndCutsAreFreedWithAWarning) {
 
 // Deletion merges pending additions first: the indices count them.
 TEST_F(DeleteTest, PendingRowsAreMergedBeforeTheDeletion) {
-  for (int p : {ZLV_PARAM_ROW_GROWTH, ZLV_PARAM_COL_GROWTH, ZLV_PARAM_NZ_GROWTH}) {
-    ZLVsetintparam(env(), p, 0);
-  }
+  no_growth(env());
   lp = base_model().load(env());
   double rhs[2] = {7, 9};
   char *names[2] = {const_cast<char *>("p0"), const_cast<char *>("p1")};

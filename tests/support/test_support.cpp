@@ -74,3 +74,9 @@ double solve_to_optimum(ZLVenv env, ZLVlp lp) {
   ZLVgetobjval(env, lp, &z);
   return z;
 }
+
+void no_growth(ZLVenv env) {
+  for (int p : {ZLV_PARAM_ROW_GROWTH, ZLV_PARAM_COL_GROWTH, ZLV_PARAM_NZ_GROWTH}) {
+    ZLVsetintparam(env, p, 0);
+  }
+}

@@ -23,6 +23,10 @@ struct ApiCall {
   int expected;
 };
 
+// Sets the row, column and nonzero growth parameters to 0, so that library
+// storage holds exactly what a model needs (additions then go to the cache).
+void no_growth(ZLVenv env);
+
 // Solves lp with the dual simplex, expects an optimal end and returns the
 // objective value.
 double solve_to_optimum(ZLVenv env, ZLVlp lp);
