@@ -159,24 +159,19 @@ int check_bounds_args(Environment *env, Problem *lp, int cnt, const int *indices
 void change_bounds(Environment *env, Problem *lp, int cnt, const int *indices, const char *lu,
                    const double *bd) {
   ProblemData *d = lp->data;
-  bool raised = false;
   bool general = false;
-  for (int k = 0; k < cnt; ++k) {
-    const int j = indices[k];
-    const char c = lu[k];
-    if (j >= d->ncols) {
-      lp_cache_set_bound(d->cache, j, c, bd[k]);
-      continue;
-    }
-    if (!raised) lp_invalidate(env, lp, CHG_BOUNDS);
-    raised = true;
-    classification_remove(lp, j);
-    const bool was_fixed = is_fixed(d, j);
-    if (c == 'L' || c == 'B') general = set_lower(env, lp, j, bd[k]) || general;
-    if (c == 'U' || c == 'B') general = set_upper(env, lp, j, bd[k]) || general;
-    classification_add(lp, j);
-    repair_statuses(env, lp, j, c, was_fixed);
-  }
+  const bool raised = lp_apply_listed(
+      env, lp, cnt, indices, d->ncols, CHG_BOUNDS,
+      [&](int j, int k) { lp_cache_set_bound(d->cache, j, lu[k], bd[k]); },
+      [&](int j, int k) {
+        const char c = lu[k];
+        classification_remove(lp, j);
+        const bool was_fixed = is_fixed(d, j);
+        if (c == 'L' || c == 'B') general = set_lower(env, lp, j, bd[k]) || general;
+        if (c == 'U' || c == 'B') general = set_upper(env, lp, j, bd[k]) || general;
+        classification_add(lp, j);
+        repair_statuses(env, lp, j, c, was_fixed);
+      });
   if (!raised) return;
   if (general) {
     d->general = 1;

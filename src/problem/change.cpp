@@ -447,17 +447,10 @@ int change_ranges(Environment *env, Problem *lp, int count, const int *indices,
   int st = ensure_range_array(lp);
   if (st != 0) return st;
   ProblemData *d = lp->data;
-  bool changed = false;
-  for (int k = 0; k < count; ++k) {
-    const int i = indices[k];
-    if (i >= d->nrows) {
-      lp_cache_set_rngval(d->cache, i, values[k]);
-      continue;
-    }
-    if (!changed) lp_invalidate(env, lp, CHG_RNGVAL);
-    changed = true;
-    d->rngval[i] = values[k];
-  }
+  const bool changed = lp_apply_listed(
+      env, lp, count, indices, d->nrows, CHG_RNGVAL,
+      [&](int i, int k) { lp_cache_set_rngval(d->cache, i, values[k]); },
+      [&](int i, int k) { d->rngval[i] = values[k]; });
   if (!changed) return 0;
   st = lp_add_range_columns(lp);
   if (st != 0) return st;
@@ -564,17 +557,10 @@ ZLV_EXPORT int ZLVchgobj(ZLVenv env, ZLVlp lp, int cnt, const int *indices, cons
   if (st == 0 && !done) st = check_list(env, 'c', lp_total_cols(lp->data), cnt, indices, values);
   if (st == 0 && !done) {
     ProblemData *d = lp->data;
-    bool raised = false;
-    for (int k = 0; k < cnt; ++k) {
-      const int j = indices[k];
-      if (j >= d->ncols) {
-        lp_cache_set_obj(d->cache, j, values[k]);
-        continue;
-      }
-      if (!raised) lp_invalidate(env, lp, CHG_OBJ);
-      raised = true;
-      set_stored_obj(lp, j, values[k]);
-    }
+    lp_apply_listed(
+        env, lp, cnt, indices, d->ncols, CHG_OBJ,
+        [&](int j, int k) { lp_cache_set_obj(d->cache, j, values[k]); },
+        [&](int j, int k) { set_stored_obj(lp, j, values[k]); });
   }
   return error_return(env, st);
 }
@@ -586,17 +572,10 @@ ZLV_EXPORT int ZLVchgrhs(ZLVenv env, ZLVlp lp, int cnt, const int *indices, cons
   if (st == 0 && !done) st = check_list(env, 'r', lp_total_rows(lp->data), cnt, indices, values);
   if (st == 0 && !done) {
     ProblemData *d = lp->data;
-    bool raised = false;
-    for (int k = 0; k < cnt; ++k) {
-      const int i = indices[k];
-      if (i >= d->nrows) {
-        lp_cache_set_rhs(d->cache, i, values[k]);
-        continue;
-      }
-      if (!raised) lp_invalidate(env, lp, CHG_RHS);
-      raised = true;
-      set_stored_rhs(lp, i, values[k]);
-    }
+    lp_apply_listed(
+        env, lp, cnt, indices, d->nrows, CHG_RHS,
+        [&](int i, int k) { lp_cache_set_rhs(d->cache, i, values[k]); },
+        [&](int i, int k) { set_stored_rhs(lp, i, values[k]); });
   }
   return error_return(env, st);
 }

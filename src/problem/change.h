@@ -3,6 +3,7 @@
 #pragma once
 
 #include "env/env.h"
+#include "problem/invalidate.h"
 #include "problem/problem.h"
 
 // Two bounds closer than this make a fixed column.
@@ -14,6 +15,27 @@ int lp_change_enter(Environment *env, Problem *lp);
 // Columns and rows including the pending ones.
 int lp_total_cols(const ProblemData *d);
 int lp_total_rows(const ProblemData *d);
+
+// Walks a list of changes: an index at or beyond stored (a pending item)
+// goes to on_pending(index, k); the first stored one raises change kind
+// `kind`, and each stored one goes to on_stored(index, k).  True when
+// anything stored changed.
+template <class Pending, class Stored>
+bool lp_apply_listed(Environment *env, Problem *lp, int count, const int *indices, int stored,
+                     int kind, Pending on_pending, Stored on_stored) {
+  bool raised = false;
+  for (int k = 0; k < count; ++k) {
+    const int index = indices[k];
+    if (index >= stored) {
+      on_pending(index, k);
+      continue;
+    }
+    if (!raised) lp_invalidate(env, lp, kind);
+    raised = true;
+    on_stored(index, k);
+  }
+  return raised;
+}
 
 // Status of a nonbasic column whose bounds changed: free (3) when both bound
 // kinds are infinite, moved off an infinite bound otherwise.  With
