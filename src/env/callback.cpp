@@ -10,8 +10,8 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-#include "simplex/dual_state.h"
-#include "simplex/primal_state.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/primal/primal_state.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 

@@ -1,7 +1,7 @@
 // Stand-in for the recovery-basis loader of the file services, until the
 // basis-file reader is built.  Weak, so the real routine takes over.
 #include "env/env.h"
-#include "simplex/dual_loop.h"
+#include "simplex/dual/dual_loop.h"
 #include "zolva.h"
 
 // Real: makes default names, reads "<problem name>.xxx" with the basis-file

@@ -16,7 +16,7 @@
 #include "problem/invalidate.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-#include "simplex/rowwise.h"
+#include "simplex/common/rowwise.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"
 

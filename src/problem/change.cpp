@@ -26,7 +26,7 @@
 #include "problem/start.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
-#include "simplex/scaling.h"
+#include "simplex/common/scaling.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"
 

@@ -4,7 +4,7 @@
 // change can be exercised before the primal loop exists.
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/primal_state.h"
+#include "simplex/primal/primal_state.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 

@@ -2,7 +2,7 @@
 // values, which later work provides.  Each fails the way the real one reports a
 // failure, so that the dispatcher falls back to the crash.
 #include "env/env.h"
-#include "simplex/crash.h"
+#include "simplex/common/crash.h"
 #include "zolva.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "env/workvec.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/compress.h"
-#include "simplex/dual_loop.h"
+#include "simplex/common/compress.h"
+#include "simplex/dual/dual_loop.h"
 #include "simplex/simplex.h"
 #include "zolva.h"
 

@@ -5,7 +5,7 @@
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
-#include "simplex/pricing.h"
+#include "simplex/common/pricing.h"
 #include "simplex/simplex.h"
 
 // Real: partial pricing's pick from its candidate list and sections; here none.

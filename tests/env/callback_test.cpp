@@ -9,8 +9,8 @@
 
 #include "env/env.h"
 #include "problem/solution.h"
-#include "simplex/dual_state.h"
-#include "simplex/primal_state.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/primal/primal_state.h"
 #include "test_support.h"
 #include "tiny_problem.h"
 #include "zolva.h"

@@ -12,7 +12,7 @@
 #include "env/error.h"
 #include "env/param.h"
 #include "factor/lu.h"
-#include "simplex/primal_state.h"
+#include "simplex/primal/primal_state.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "simplex/simplex.h"

@@ -14,7 +14,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-#include "simplex/scaling.h"
+#include "simplex/common/scaling.h"
 #include "test_support.h"
 #include "zolva.h"
 

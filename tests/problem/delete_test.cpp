@@ -12,7 +12,7 @@
 #include "problem/delete.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
-#include "simplex/scaling.h"
+#include "simplex/common/scaling.h"
 #include "problem_fixture.h"
 #include "test_support.h"
 #include "zolva.h"

@@ -8,7 +8,7 @@
 #include "problem/problem.h"
 #include "problem/start.h"
 #include "problem/valid.h"
-#include "simplex/scaling.h"
+#include "simplex/common/scaling.h"
 #include "test_support.h"
 #include "zolva.h"
 

@@ -4,7 +4,7 @@
 #include "env/param.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-#include "simplex/dual_state.h"
+#include "simplex/dual/dual_state.h"
 #include "test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/crash.h"
+#include "simplex/common/crash.h"
 #include "column_arrays.h"
 #include "test_support.h"
 #include "zolva.h"

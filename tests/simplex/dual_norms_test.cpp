@@ -14,7 +14,7 @@
 #include "factor/lu.h"
 #include "norms_fixture.h"
 #include "problem/valid.h"
-#include "simplex/dual_state.h"
+#include "simplex/dual/dual_state.h"
 
 namespace {
 

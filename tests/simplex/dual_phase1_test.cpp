@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dual_fixture.h"
-#include "simplex/dual_phase1.h"
-#include "simplex/primal_state.h"
+#include "simplex/dual/dual_phase1.h"
+#include "simplex/primal/primal_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dual_fixture.h"
-#include "simplex/dual_pricing.h"
+#include "simplex/dual/dual_pricing.h"
 
 namespace {
 

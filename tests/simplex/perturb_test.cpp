@@ -8,7 +8,7 @@
 
 #include "env/sparsebuf.h"
 #include "perturb_fixture.h"
-#include "simplex/pricing.h"
+#include "simplex/common/pricing.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "env/mem.h"
 #include "pricing_fixture.h"
-#include "simplex/pricing.h"
-#include "simplex/rowwise.h"
+#include "simplex/common/pricing.h"
+#include "simplex/common/rowwise.h"
 #include "simplex/splx_const.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "env/workvec.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/primal_state.h"
-#include "simplex/ratio.h"
+#include "simplex/primal/primal_state.h"
+#include "simplex/common/ratio.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 

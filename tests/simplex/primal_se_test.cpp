@@ -12,8 +12,8 @@
 #include "env/param.h"
 #include "factor/lu.h"
 #include "norms_fixture.h"
-#include "simplex/pricing.h"
-#include "simplex/primal_state.h"
+#include "simplex/common/pricing.h"
+#include "simplex/primal/primal_state.h"
 #include "simplex/splx_const.h"
 
 namespace {

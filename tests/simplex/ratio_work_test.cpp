@@ -9,7 +9,7 @@
 #include "env/mem.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/ratio.h"
+#include "simplex/common/ratio.h"
 #include "simplex/simplex.h"
 #include "test_support.h"
 

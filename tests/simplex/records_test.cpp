@@ -4,17 +4,17 @@
 
 #include <cstddef>
 
-#include "simplex/compress.h"
-#include "simplex/crash.h"
-#include "simplex/dual_state.h"
-#include "simplex/perturb.h"
-#include "simplex/pricing.h"
-#include "simplex/primal_state.h"
-#include "simplex/ratio.h"
-#include "simplex/rowwise.h"
+#include "simplex/common/compress.h"
+#include "simplex/common/crash.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/common/perturb.h"
+#include "simplex/common/pricing.h"
+#include "simplex/primal/primal_state.h"
+#include "simplex/common/ratio.h"
+#include "simplex/common/rowwise.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
-#include "simplex/strong.h"
+#include "simplex/common/strong.h"
 
 namespace {
 

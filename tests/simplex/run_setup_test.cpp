@@ -11,7 +11,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/start.h"
-#include "simplex/dual_state.h"
+#include "simplex/dual/dual_state.h"
 #include "simplex/simplex.h"
 #include "test_support.h"
 

@@ -9,7 +9,7 @@
 
 #include "problem/problem.h"
 #include "problem/valid.h"
-#include "simplex/scaling.h"
+#include "simplex/common/scaling.h"
 #include "column_arrays.h"
 #include "test_support.h"
 #include "zolva.h"

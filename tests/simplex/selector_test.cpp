@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "simplex/pricing.h"
+#include "simplex/common/pricing.h"
 #include "simplex/simplex.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "env/sparsebuf.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/pricing.h"
-#include "simplex/primal_state.h"
+#include "simplex/common/pricing.h"
+#include "simplex/primal/primal_state.h"
 #include "simplex/simplex.h"
 #include "test_support.h"
 

@@ -7,8 +7,8 @@
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/dual_state.h"
-#include "simplex/primal_state.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/primal/primal_state.h"
 #include "simplex/simplex.h"
 #include "test_support.h"
 

@@ -2,7 +2,7 @@
 // the exit check (superbasic pushes, perturbation removal, tolerance
 // re-tightening, rows fixed by singularity repairs, the hand-over to the
 // primal simplex), the end of run with its restarts, and the DualSimplexState.
-#include "simplex/dual_loop.h"
+#include "simplex/dual/dual_loop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,15 +18,15 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-#include "simplex/crash.h"
-#include "simplex/dual_iteration.h"
-#include "simplex/dual_phase1.h"
-#include "simplex/dual_pricing.h"
-#include "simplex/dual_state.h"
-#include "simplex/pricing.h"
-#include "simplex/ratio.h"
-#include "simplex/rowwise.h"
-#include "simplex/scaling.h"
+#include "simplex/common/crash.h"
+#include "simplex/dual/dual_iteration.h"
+#include "simplex/dual/dual_phase1.h"
+#include "simplex/dual/dual_pricing.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/common/pricing.h"
+#include "simplex/common/ratio.h"
+#include "simplex/common/rowwise.h"
+#include "simplex/common/scaling.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"

@@ -15,9 +15,9 @@
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/dual_state.h"
-#include "simplex/perturb.h"
-#include "simplex/primal_state.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/common/perturb.h"
+#include "simplex/primal/primal_state.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 

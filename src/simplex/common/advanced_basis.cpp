@@ -5,7 +5,7 @@
 // columns and by added slacks, and factored.  A column that the start had
 // basic but the loaded basis has not keeps its start value as a primal
 // superbasic, so that a primal run starts where the caller left off.
-#include "simplex/crash.h"
+#include "simplex/common/crash.h"
 
 #include <cmath>
 

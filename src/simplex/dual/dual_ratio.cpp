@@ -29,8 +29,8 @@
 #include "env/workvec.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/dual_state.h"
-#include "simplex/ratio.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/common/ratio.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 

@@ -5,7 +5,7 @@
 // Internal columns: structural and range columns below ncols_rng (matrix
 // columns), the slacks of 'L'/'G' rows up to ncols_slk (one per row, in row
 // order), and slacks added for a run from ncols_slk on.
-#include "simplex/crash.h"
+#include "simplex/common/crash.h"
 
 #include <cmath>
 #include <utility>

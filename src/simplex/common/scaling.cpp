@@ -1,6 +1,6 @@
 // Scaling: computing row and column factors (equilibration or geometric
 // mean), applying them to the problem data in place and removing them again.
-#include "simplex/scaling.h"
+#include "simplex/common/scaling.h"
 
 #include <cmath>
 

@@ -16,8 +16,8 @@
 #include "env/workvec.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-#include "simplex/dual_state.h"
-#include "simplex/rowwise.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/common/rowwise.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 

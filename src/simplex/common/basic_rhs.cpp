@@ -5,8 +5,8 @@
 #include "env/workvec.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/dual_phase1.h"
-#include "simplex/primal_state.h"
+#include "simplex/dual/dual_phase1.h"
+#include "simplex/primal/primal_state.h"
 
 void compute_basic_rhs(Problem *lp, double *out) {
   const ProblemData *d = lp->data;

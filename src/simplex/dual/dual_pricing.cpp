@@ -12,7 +12,7 @@
 // row marks are never chosen); in phase 1 on the general path a column move
 // when no row is badly infeasible; else the row with the smallest value
 // below the threshold.
-#include "simplex/dual_pricing.h"
+#include "simplex/dual/dual_pricing.h"
 
 #include <cmath>
 #include <cstring>
@@ -24,9 +24,9 @@
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/dual_state.h"
-#include "simplex/pricing.h"
-#include "simplex/rowwise.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/common/pricing.h"
+#include "simplex/common/rowwise.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"

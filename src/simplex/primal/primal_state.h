@@ -23,8 +23,8 @@
 #pragma once
 
 #include "env/workvec.h"
-#include "simplex/perturb.h"
-#include "simplex/pricing.h"
+#include "simplex/common/perturb.h"
+#include "simplex/common/pricing.h"
 
 struct RatioTestWork;
 

@@ -7,7 +7,7 @@
 // scale being the owner's pricing weight estimate (1.0 without one).
 #include <cstdint>
 
-#include "simplex/pricing.h"
+#include "simplex/common/pricing.h"
 #include "simplex/simplex.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // rows (sparse or dense, whole or block by block), reduced costs through the
 // column cache, and the pivot row of the dual simplex into a partitioned
 // vector.
-#include "simplex/pivot_row.h"
+#include "simplex/common/pivot_row.h"
 
 #include <cstdint>
 #include <cstring>
@@ -12,8 +12,8 @@
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/dual_state.h"
-#include "simplex/rowwise.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/common/rowwise.h"
 #include "simplex/simplex.h"
 
 namespace {

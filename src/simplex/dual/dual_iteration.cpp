@@ -9,7 +9,7 @@
 // threshold goes up and either the basis is refactored (when the factor has
 // updates) or the best candidate is forced through.  Numerical trouble
 // (2003) makes dual_iteration price again; it never leaves this file.
-#include "simplex/dual_iteration.h"
+#include "simplex/dual/dual_iteration.h"
 
 #include <cmath>
 
@@ -22,11 +22,11 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-#include "simplex/dual_phase1.h"
-#include "simplex/dual_pricing.h"
-#include "simplex/dual_state.h"
-#include "simplex/perturb.h"
-#include "simplex/ratio.h"
+#include "simplex/dual/dual_phase1.h"
+#include "simplex/dual/dual_pricing.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/common/perturb.h"
+#include "simplex/common/ratio.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"

@@ -1,5 +1,5 @@
 // Products of a row vector y with the constraint matrix, through the
-// row-wise copies of the nonbasic columns (simplex/rowwise.h): the pivot row
+// row-wise copies of the nonbasic columns (simplex/common/rowwise.h): the pivot row
 // (a row of the basis inverse times the matrix) and the reduced costs.
 //
 // Every routine computes r(j) = start(j) - sum over rows i of y(i) a(i, j),

@@ -13,8 +13,8 @@
 #include "env/sparsebuf.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/pricing.h"
-#include "simplex/primal_state.h"
+#include "simplex/common/pricing.h"
+#include "simplex/primal/primal_state.h"
 #include "simplex/simplex.h"
 #include "zolva.h"
 
