@@ -152,6 +152,9 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 #define ZLV_ERR_FILE_WRITE_OPEN                                1422
 #define ZLV_ERR_FILE_READ_OPEN                                 1423
 #define ZLV_ERR_BAD_FILETYPE                                   1424
+/* A file opened but could not be read to its end: a read error, compressed
+   data that are corrupt or cut short, or a directory given as a file. */
+#define ZLV_ERR_FILE_READ                                      1425
 #define ZLV_ERR_TOO_MANY_ROWS                                  1431
 #define ZLV_ERR_TOO_MANY_COLUMNS                               1432
 #define ZLV_ERR_TOO_MANY_COEFFICIENTS                          1433

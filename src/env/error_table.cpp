@@ -115,6 +115,7 @@ const ErrorEntry kErrorTable[] = {
     {ZLV_ERR_FILE_WRITE_OPEN, "Could not open file '%s' for writing"},
     {ZLV_ERR_FILE_READ_OPEN, "Could not open file '%s' for reading"},
     {ZLV_ERR_BAD_FILETYPE, "Invalid filetype"},
+    {ZLV_ERR_FILE_READ, "Could not read file '%s': %s"},
     {ZLV_ERR_TOO_MANY_ROWS, "Too many rows"},
     {ZLV_ERR_TOO_MANY_COLUMNS, "Too many columns"},
     {ZLV_ERR_TOO_MANY_COEFFICIENTS, "Too many coefficients"},

@@ -1,10 +1,20 @@
+// Opening and closing of the files that readers and writers use: plain
+// files, and compressed files (".gz", ".Z") through the in-process streams of
+// compressed.cpp, so that callers see the same stdio stream either way.
+// Readers close with file_close_read, which turns a stream that failed (a
+// read error, compressed data that are corrupt or cut short) into a read
+// error naming the file instead of a silent early end of the file.
 #include "env/files.h"
 
-#include <cctype>
-#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
 #include "env/channel.h"
+#include "env/compressed.h"
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
@@ -20,6 +30,21 @@ void print_open_failure(Environment *env, const char *name) {
 
 void set_status(int *status, int value) {
   if (status) *status = value;
+}
+
+int print_read_failure(Environment *env, const char *name, const char *why) {
+  ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_READ), name, why);
+  return -ZLV_ERR_FILE_READ;
+}
+
+// A directory opens as a stream on this platform but cannot be read: it is
+// refused when opened, with the reason.  Null (after printing) for one.
+FILE *refuse_directory(Environment *env, const char *name, FILE *f, int *status) {
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISDIR(st.st_mode)) return f;
+  std::fclose(f);
+  set_status(status, print_read_failure(env, name, "it is a directory, not a file"));
+  return nullptr;
 }
 
 }  // namespace
@@ -54,10 +79,14 @@ FILE *file_open_read(Environment *env, const char *name, const char *mode,
       print_open_failure(env, name);
       return nullptr;
     }
+    if (!refuse_directory(env, name, probe, status)) return nullptr;
     std::fclose(probe);
-    return plat_gzip_open_read(name);
+    FILE *f = compressed_open_read(name);
+    if (!f) set_status(status, errno == ENOMEM ? ZLV_ERR_NO_MEMORY : -ZLV_ERR_FILE_READ_OPEN);
+    if (!f && errno != ENOMEM) print_open_failure(env, name);
+    return f;
   }
-  if (FILE *f = std::fopen(name, mode)) return f;
+  if (FILE *f = std::fopen(name, mode)) return refuse_directory(env, name, f, status);
   size_t name_len = std::strlen(name);
   size_t ext_len = extension ? std::strlen(extension) : 0;
   char upper[kRetryNameSize];
@@ -77,7 +106,7 @@ FILE *file_open_read(Environment *env, const char *name, const char *mode,
   if (keep > kRetryNameSize - 1 - ext_len) keep = kRetryNameSize - 1 - ext_len;
   std::memcpy(retry_name, name, keep);
   std::memcpy(retry_name + keep, extension, ext_len + 1);
-  if (FILE *f = std::fopen(retry_name, mode)) return f;
+  if (FILE *f = std::fopen(retry_name, mode)) return refuse_directory(env, retry_name, f, status);
   set_status(status, -ZLV_ERR_FILE_READ_OPEN);
   print_open_failure(env, name);
   print_open_failure(env, retry_name);
@@ -86,15 +115,27 @@ FILE *file_open_read(Environment *env, const char *name, const char *mode,
 
 FILE *file_open_write(const char *name, const char *mode, int allow_compressed) {
   if (!name) return nullptr;
-  if (allow_compressed && is_compressed_name(name)) return plat_gzip_open_write(name);
+  if (allow_compressed && is_compressed_name(name)) return compressed_open_write(name);
   return std::fopen(name, mode);
 }
 
-void file_close(const char *name, FILE **stream) {
-  if (!stream || !*stream) return;
-  if (is_compressed_name(name)) plat_gzip_close(*stream);
-  else std::fclose(*stream);
+int file_close(const char *, FILE **stream) {
+  if (!stream || !*stream) return 0;
+  // A compressed stream finishes its file when closed: fclose reports that too.
+  const int closed = std::fclose(*stream);
   *stream = nullptr;
+  return closed == 0 ? 0 : -1;
+}
+
+int file_close_read(Environment *env, const char *name, FILE **stream) {
+  if (!stream || !*stream) return 0;
+  int status = 0;
+  if (std::ferror(*stream)) {
+    const char *why = compressed_stream_error(*stream);
+    status = print_read_failure(env, name, why ? why : "a read error occurred");
+  }
+  file_close(name, stream);
+  return status;
 }
 
 void file_flush_close(FILE **stream) {

@@ -1,20 +1,30 @@
-// Opening and closing files, plain or compressed through a gzip process.
+// Opening and closing files, plain or compressed (in process, through zlib).
 #pragma once
 #include <cstdio>
 #include <ctime>
 
 struct Environment;
 
-// Opens a file for reading.  Compressed names (".gz", ".Z") pass through gzip.
-// Without no_retry, a missing name is tried again with the default extension.
-// On failure returns null and writes 1421 (no name), -1423 (message printed) or
-// 1001 through status (when non-null); status is untouched on success.
+// Opens a file for reading.  A compressed name (".gz", ".Z") gives a stream of
+// the decompressed bytes.  Without no_retry, a missing name is tried again with
+// the default extension.  On failure returns null and writes 1421 (no name),
+// -1423 (cannot be opened; printed), -1425 (a directory; printed) or 1001
+// through status (when non-null); status is untouched on success.
 FILE *file_open_read(Environment *env, const char *name, const char *mode,
                      const char *extension, int no_retry, int allow_compressed, int *status);
-// Opens a file for writing (through gzip for compressed names); null on failure.
+// Opens a file for writing; for a compressed name the bytes written are
+// compressed into the file.  Null on failure.
 FILE *file_open_write(const char *name, const char *mode, int allow_compressed);
-// Closes a stream of file_open_read/file_open_write; the name tells how.
-void file_close(const char *name, FILE **stream);
+// Closes a stream of file_open_read/file_open_write and clears the variable;
+// null is left alone.  0, or -1 when the close failed (a compressed file
+// could not be finished, buffered output could not be written).
+int file_close(const char *name, FILE **stream);
+// Closes a stream of file_open_read like file_close and reports whether it
+// was read well: 0, or -1425 after printing "Could not read file" with the
+// name and the reason when a read failed (an I/O error, compressed data that
+// are corrupt or end early).  Readers call it so that a damaged file never
+// reads as a shorter one.
+int file_close_read(Environment *env, const char *name, FILE **stream);
 void file_flush_close(FILE **stream);
 
 int is_compressed_name(const char *name);

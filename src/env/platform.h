@@ -25,13 +25,5 @@ void plat_lock_destroy(PlatLock **lock);
 // place) with the given permission mask cleared; 0 on success, -1 otherwise.
 int plat_make_temp_dir(char *name_template);
 
-// A compressed stream through an external gzip process; the file name is
-// handed to gzip as one argument and never seen by a shell.
-FILE *plat_gzip_open_read(const char *name);
-FILE *plat_gzip_open_write(const char *name);
-// Closes a stream (a gzip pipe or any other file) and waits for its gzip
-// process; returns gzip's exit status, or -1 when it was not a gzip pipe.
-int plat_gzip_close(FILE *stream);
-
 // Sets a process environment variable from "name=value" (the text is copied).
 int plat_putenv(const char *text);

@@ -64,6 +64,11 @@ struct BasisCase {
   unsigned seed;
 };
 
+// Shown by gtest (and in the CTest names) instead of the record's bytes.
+void PrintTo(const BasisCase &c, std::ostream *os) {
+  *os << "m=" << c.m << " seed=" << c.seed << " slacks=" << c.slack_share;
+}
+
 class RandomBasisSolves : public ::testing::TestWithParam<BasisCase> {};
 
 TEST_P(RandomBasisSolves, SolvesMatchTheBasis) {

@@ -90,6 +90,12 @@ struct UpdateCase {
   double file_factor;  // row-file and column-file size factors
 };
 
+// Shown by gtest (and in the CTest names) instead of the record's bytes.
+void PrintTo(const UpdateCase &c, std::ostream *os) {
+  *os << "m=" << c.m << " seed=" << c.seed << " updates=" << c.capacity
+      << " file=" << c.file_factor;
+}
+
 class RandomUpdates : public ::testing::TestWithParam<UpdateCase> {};
 
 // Up to the update limit, every update leaves a factor that solves like a

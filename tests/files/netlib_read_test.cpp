@@ -1,5 +1,6 @@
-// Every model of the public netlib set reads through ZLVreadcopyprob (gzip
-// pipe included) with the row, column and nonzero counts of the set's README.
+// Every model of the public netlib set reads through ZLVreadcopyprob (the
+// compressed files included) with the row, column and nonzero counts of the
+// set's README.
 #include <gtest/gtest.h>
 
 #include <fstream>

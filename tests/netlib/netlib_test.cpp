@@ -1,9 +1,11 @@
 // Solves every model of the public netlib set with default parameters and
 // compares the objective with the known optimum (targets.tsv of the set).
 //
-// One test per model, so a failure names the model.  Models with many
-// rows and nonzeros form the suite "Slow"; with ZOLVA_SKIP_SLOW=1 set
-// they skip (the sanitizer build runs them an order of magnitude slower).
+// One test per model, so a failure names the model.  The list comes from the
+// set found when the program runs (ctest lists the tests anew each time it
+// starts); without the set each suite holds one test that skips.  Models
+// with many rows and nonzeros form the suite "Slow"; with ZOLVA_SKIP_SLOW=1
+// set they skip (the sanitizer build runs them an order of magnitude slower).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -412,10 +412,12 @@ TEST_F(DualSimplexTest, NetlibModelsReachTheirOptima) {
       {"grow22", 0, -1.6083433648e+08},
       {"bore3d", -1, 1.3730803942e+03},
   };
+  int solved = 0;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir + "/netlib/" + c.name + ".mps.gz";
     if (read_file(path).empty()) continue;
+    ++solved;
     int status = 0;
     if (lp) ZLVfreeprob(env(), &lp);
     lp = ZLVcreateprob(env(), &status, c.name);
@@ -428,6 +430,7 @@ TEST_F(DualSimplexTest, NetlibModelsReachTheirOptima) {
     ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
     EXPECT_NEAR(objval, c.objval, 1e-6 * std::fabs(c.objval));
   }
+  if (solved == 0) GTEST_SKIP() << "the netlib models are not in " << dir;
 }
 
 }  // namespace

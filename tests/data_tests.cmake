@@ -1,0 +1,39 @@
+# Read by ctest each time it starts (a TEST_INCLUDE_FILES script).  Lists the
+# tests of a GoogleTest program whose tests follow the model sets present now,
+# and registers one CTest test per GoogleTest test.  Input: ZOLVA_TEST_PROGRAM
+# (the program) and ZOLVA_TEST_TMP (the folder for the files tests write).
+#
+# A test that skips (GTEST_SKIP, e.g. its model set is absent) shows as
+# skipped.  Suites whose name begins with "Slow/" get the label "slow".
+get_filename_component(program_name "${ZOLVA_TEST_PROGRAM}" NAME)
+if(NOT EXISTS "${ZOLVA_TEST_PROGRAM}")
+  # Not built: one test that fails and says so.
+  add_test("${program_name}_NOT_BUILT" "${program_name}_NOT_BUILT")
+  return()
+endif()
+
+execute_process(COMMAND "${ZOLVA_TEST_PROGRAM}" --gtest_list_tests
+  OUTPUT_VARIABLE listing ERROR_VARIABLE listing_errors RESULT_VARIABLE listed
+  TIMEOUT 60)
+if(NOT listed EQUAL 0)
+  # The program itself then fails visibly when run as a test.
+  add_test("${program_name}_LIST_FAILED" "${ZOLVA_TEST_PROGRAM}" --gtest_list_tests)
+  return()
+endif()
+
+string(REPLACE "\n" ";" lines "${listing}")
+set(suite "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #]+)\\.$")
+    set(suite "${CMAKE_MATCH_1}")
+  elseif(suite AND line MATCHES "^  ([^ #]+)")
+    set(name "${suite}.${CMAKE_MATCH_1}")
+    add_test("${name}" "${ZOLVA_TEST_PROGRAM}" "--gtest_filter=${name}")
+    set_tests_properties("${name}" PROPERTIES
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+      ENVIRONMENT "ZOLVA_TEST_TMP=${ZOLVA_TEST_TMP}")
+    if(suite MATCHES "^Slow/")
+      set_tests_properties("${name}" PROPERTIES LABELS slow)
+    endif()
+  endif()
+endforeach()
