@@ -235,6 +235,19 @@ FILE *compressed_open_write(const char *name) {
   return make_stream(std::fopen(name, "wb"), true);
 }
 
+void compressed_read_to_end(FILE *stream) {
+  bool reading = false;
+  {
+    std::lock_guard<std::mutex> guard(g_mutex);
+    for (const CompressedStream *cs = g_streams; cs; cs = cs->next)
+      if (cs->stream == stream) reading = !cs->writing;
+  }
+  if (!reading) return;
+  char sink[4096];
+  while (std::fread(sink, 1, sizeof sink, stream) == sizeof sink) {
+  }
+}
+
 const char *compressed_stream_error(FILE *stream) {
   std::lock_guard<std::mutex> guard(g_mutex);
   for (const CompressedStream *cs = g_streams; cs; cs = cs->next)

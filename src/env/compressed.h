@@ -16,6 +16,10 @@ FILE *compressed_open_read(const char *name);
 // to it compressed; null on failure.  Closing the stream finishes the file,
 // and fclose reports a failure to finish it.
 FILE *compressed_open_write(const char *name);
+// Reads what is left of a compressed stream being read, so that the end of
+// its data and their check are verified even when the reader stopped early
+// (at an end keyword).  Does nothing for another stream.
+void compressed_read_to_end(FILE *stream);
 // Why a compressed stream failed: a text such as "compressed data end early"
 // for the last failed read or write, or null when the stream has not failed
 // or is not a compressed stream.  Valid until the stream is closed.

@@ -130,6 +130,7 @@ int file_close(const char *, FILE **stream) {
 int file_close_read(Environment *env, const char *name, FILE **stream) {
   if (!stream || !*stream) return 0;
   int status = 0;
+  compressed_read_to_end(*stream);
   if (std::ferror(*stream)) {
     const char *why = compressed_stream_error(*stream);
     status = print_read_failure(env, name, why ? why : "a read error occurred");

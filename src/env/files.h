@@ -22,8 +22,9 @@ int file_close(const char *name, FILE **stream);
 // Closes a stream of file_open_read like file_close and reports whether it
 // was read well: 0, or -1425 after printing "Could not read file" with the
 // name and the reason when a read failed (an I/O error, compressed data that
-// are corrupt or end early).  Readers call it so that a damaged file never
-// reads as a shorter one.
+// are corrupt or end early).  The rest of a compressed stream is read first,
+// so that its end is checked even when the reader stopped at an end keyword.
+// Readers call it so that a damaged file never reads as a shorter one.
 int file_close_read(Environment *env, const char *name, FILE **stream);
 void file_flush_close(FILE **stream);
 

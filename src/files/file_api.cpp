@@ -82,7 +82,8 @@ int format_of_content(Environment *env, const char *name, int *format) {
       *format = FORMAT_LP;
     }
   }
-  file_close(name, &f);
+  const int read_status = file_close_read(env, name, &f);
+  if (read_status) return read_status;
   return *format ? 0 : ZLV_ERR_BAD_FILETYPE;
 }
 

@@ -518,7 +518,13 @@ int mps_read_file(Environment *env, const char *filename, const MpsRequest *req,
   if (!s) s = mps_read_rhs_ranges(&st);
   if (!s) s = mps_read_bounds(&st);
   if (!s) s = mps_read_tail(&st);
-  if (st.rd && st.rd->file) file_close(filename, &st.rd->file);
+  // A file that could not be read to its end (a read error, compressed data
+  // that are corrupt or cut short) looked like a shorter file to the sections:
+  // its read error is the outcome, whatever they made of the early end.
+  if (st.rd && st.rd->file) {
+    const int read_status = file_close_read(env, filename, &st.rd->file);
+    if (read_status) s = read_status;
+  }
   if (!s) s = mps_assemble(&st, out);
   if (!s && st.empty_numeric)
     ZLVmsg(env->warning_channel, "Warning:  Empty numeric fields read as zeros.\n");

@@ -37,6 +37,12 @@ int starts(const MpsState *st, const char *keyword) {
   return text_starts_with_nocase(keyword, st->rd->line);
 }
 
+// The end of the model: an ENDATA line, or the end of the file (the line
+// buffer is empty there).  A file that simply ends is a model without its
+// ENDATA line, wherever after COLUMNS it ends: the tail warns that ENDATA is
+// missing, instead of an unrecognized section being reported for the end.
+int at_model_end(const MpsState *st) { return starts(st, "ENDATA") || st->rd->line[0] == '\0'; }
+
 // A range value of the first RANGES set on row i.  1 when the rest of the
 // line is to be skipped (free row), else 0 or an error status.
 int apply_range(MpsState *st, int i, double r, const char *row) {
@@ -416,7 +422,7 @@ int mps_read_rhs_ranges(MpsState *st) {
     ZLVmsg(env->warning_channel, "out of order.\n");
   }
   if (!starts(st, "RANGES") && !starts(st, "BOUNDS") && !starts(st, "QMATRIX") &&
-      !starts(st, "ENDATA"))
+      !at_model_end(st))
     return print_line_error(env, ZLV_ERR_EXPECT_RANGES_BOUNDS, st->rd->line_number);
   if (starts(st, "RANGES")) s = read_set_section(st, MPS_SET_RANGES);
   return s;
@@ -425,7 +431,7 @@ int mps_read_rhs_ranges(MpsState *st) {
 int mps_read_bounds(MpsState *st) {
   Environment *env = st->env;
   if (!starts(st, "BOUNDS")) {
-    if (!starts(st, "QMATRIX") && !starts(st, "ENDATA"))
+    if (!starts(st, "QMATRIX") && !at_model_end(st))
       return print_line_error(env, ZLV_ERR_EXPECT_QMATRIX, st->rd->line_number);
     settle_binary(st);
     return 0;

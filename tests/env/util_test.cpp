@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -117,7 +118,7 @@ TEST(Files, OpenReadRetriesWithTheExtension) {
 
 TEST(Files, CompressedRoundTripWithAwkwardNames) {
   FileFixture f;
-  // Blanks, quotes and shell metacharacters must reach gzip as one argument.
+  // Blanks, quotes and shell metacharacters are part of the name, nothing else.
   for (std::string name : {"plain.gz", "with blank.gz", "qu'ote;$(touch x).gz", "-dash.gz"}) {
     std::string path = f.dir + "/" + name;
     FILE *out = file_open_write(path.c_str(), "w", 1);
@@ -138,6 +139,108 @@ TEST(Files, CompressedRoundTripWithAwkwardNames) {
   }
   struct stat st;
   EXPECT_NE(stat((f.dir + "/x").c_str(), &st), 0) << "a file name ran a command";
+}
+
+// Reads a whole stream of file_open_read and closes it with file_close_read.
+struct ReadResult {
+  std::string text;
+  int close_status;
+};
+ReadResult read_through(FileFixture &f, const std::string &path) {
+  int status = 0;
+  FILE *in = file_open_read(f.env, path.c_str(), "r", nullptr, 1, 1, &status);
+  EXPECT_NE(in, nullptr) << path;
+  if (!in) return {"", status};
+  ReadResult r;
+  char line[256];
+  while (std::fgets(line, sizeof line, in)) r.text += line;
+  r.close_status = file_close_read(f.env, path.c_str(), &in);
+  EXPECT_EQ(in, nullptr);
+  return r;
+}
+
+// A text long enough to span several buffers of compressed bytes.
+std::string long_text() {
+  std::string text;
+  for (int k = 0; k < 20000; ++k) text += " x" + std::to_string(k) + "  obj  " + std::to_string(k * 7 % 1013) + "\n";
+  return text;
+}
+
+TEST(Files, CompressedFilesWrittenInProcessAreGzip) {
+  FileFixture f;
+  const std::string path = f.dir + "/long.mps.gz";
+  const std::string text = long_text();
+  FILE *out = file_open_write(path.c_str(), "w", 1);
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(std::fputs(text.c_str(), out), 1);
+  EXPECT_EQ(file_close(path.c_str(), &out), 0);
+  // zlib itself reads the file back.
+  gzFile gz = gzopen(path.c_str(), "rb");
+  ASSERT_NE(gz, nullptr);
+  std::string back(text.size() + 1, '\0');
+  EXPECT_EQ(gzread(gz, back.data(), static_cast<unsigned>(back.size())), static_cast<int>(text.size()));
+  EXPECT_EQ(gzdirect(gz), 0);
+  gzclose(gz);
+  back.resize(text.size());
+  EXPECT_EQ(back, text);
+  EXPECT_LT(read_file(path).size(), text.size() / 3);
+}
+
+TEST(Files, CompressedFilesReadWholeOrFailNamingTheFile) {
+  FileFixture f;
+  const std::string text = long_text();
+  const std::string packed = write_gzip(f.dir + "/whole.gz", text);
+  ASSERT_GT(packed.size(), 100u);
+  std::string flipped = packed;
+  flipped[packed.size() / 2] = static_cast<char>(flipped[packed.size() / 2] ^ 0x55);
+  std::string bad_check = packed;
+  bad_check[packed.size() - 6] = static_cast<char>(bad_check[packed.size() - 6] ^ 1);  // the CRC
+  const struct {
+    const char *name;
+    std::string bytes;
+    const char *reason;  // null: reads whole
+  } cases[] = {
+      {"two_members.gz", packed + packed, nullptr},
+      {"cut_in_data.gz", packed.substr(0, packed.size() / 2), "end early"},
+      {"cut_in_trailer.gz", packed.substr(0, packed.size() - 3), "end early"},
+      {"flipped.gz", flipped, "corrupt"},
+      {"bad_check.gz", bad_check, "corrupt"},
+      {"empty.gz", "", "empty"},
+      {"plain.gz", text, "not in gzip format"},
+      {"lzw.Z", std::string("\x1f\x9d\x90", 3) + "NAME", "compress (.Z)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = f.dir + "/" + c.name;
+    write_bytes(path, c.bytes);
+    f.errors.text.clear();
+    const ReadResult r = read_through(f, path);
+    if (!c.reason) {
+      EXPECT_EQ(r.close_status, 0);
+      EXPECT_EQ(r.text, text + text);
+      EXPECT_EQ(f.errors.text, "");
+      continue;
+    }
+    EXPECT_EQ(r.close_status, -ZLV_ERR_FILE_READ);
+    EXPECT_NE(f.errors.text.find("1425: Could not read file '" + path + "': "), std::string::npos)
+        << f.errors.text;
+    EXPECT_NE(f.errors.text.find(c.reason), std::string::npos) << f.errors.text;
+    EXPECT_LE(r.text.size(), text.size());
+  }
+}
+
+TEST(Files, ADirectoryIsRefusedWhenOpened) {
+  FileFixture f;
+  for (const char *name : {"dir.mps", "dir.mps.gz"}) {
+    const std::string path = f.dir + "/" + name;
+    mkdir(path.c_str(), 0777);
+    f.errors.text.clear();
+    int status = 0;
+    EXPECT_EQ(file_open_read(f.env, path.c_str(), "r", ".mps", 0, 1, &status), nullptr);
+    EXPECT_EQ(status, -ZLV_ERR_FILE_READ);
+    EXPECT_NE(f.errors.text.find("'" + path + "': it is a directory"), std::string::npos)
+        << f.errors.text;
+  }
 }
 
 TEST(Files, MissingCompressedFileIsReportedWithoutGzip) {

@@ -73,7 +73,7 @@ TEST_F(FileApiTest, FormatByTypeWordSuffixAndFirstByte) {
     EXPECT_EQ(format, c.format);
   }
   const std::string path = write_file("plain.txt", "NAME x\n");
-  ASSERT_EQ(std::system(("gzip -c " + path + " > " + path + ".gz").c_str()), 0);
+  write_gzip(path + ".gz", "NAME x\n");
   EXPECT_EQ(file_choose_format(fx.env, (path + ".gz").c_str(), nullptr, &format), 0);
   EXPECT_EQ(format, FORMAT_MPS);
   EXPECT_EQ(file_choose_format(fx.env, "no_such_file.dat", nullptr, &format),
@@ -102,7 +102,7 @@ TEST_F(FileApiTest, ReadsAnMpsFileIntoTheProblem) {
 
 TEST_F(FileApiTest, CompressedAndTypedNames) {
   const std::string gz = test_tmp_dir() + "/free.mps.gz";
-  ASSERT_EQ(std::system(("gzip -c " + data("mps_free.mps") + " > " + gz).c_str()), 0);
+  write_gzip(gz, read_file(data("mps_free.mps")));
   ASSERT_EQ(ZLVreadcopyprob(env(), lp, gz.c_str(), nullptr), 0) << errors.text;
   EXPECT_EQ(ZLVgetnumrows(env(), lp), 5);
   EXPECT_EQ(ZLVgetnumcols(env(), lp), 3);

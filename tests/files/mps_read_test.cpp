@@ -322,6 +322,43 @@ TEST_F(MpsReadTest, HeaderAndSectionWarnings) {
   EXPECT_STREQ(a.rhsname, "");
 }
 
+// A plain file may simply end after COLUMNS: its model is read with the
+// warning that ENDATA is missing, wherever the end comes.
+TEST_F(MpsReadTest, AFileThatEndsLacksOnlyItsEndata) {
+  const std::string cols = "NAME t\nROWS\n N obj\n L r1\nCOLUMNS\n x obj 1 r1 2\n";
+  for (const std::string &text : {cols, cols + "RHS\n rhs r1 4\n",
+                                  cols + "RHS\n rhs r1 4\nRANGES\n rng r1 2\n",
+                                  cols + "RHS\n rhs r1 4\nBOUNDS\n UP b x 3\n"}) {
+    SCOPED_TRACE(text);
+    clear_messages();
+    ASSERT_EQ(read_text(text), 0) << errors.text;
+    EXPECT_TRUE(has(warnings.text, "'ENDATA' missing.\n")) << warnings.text;
+    EXPECT_EQ(errors.text, "");
+    EXPECT_EQ(a.ncols, 1);
+  }
+}
+
+// A compressed model cut anywhere never reads as a smaller model: every cut
+// is a read error naming the file (the same text read plain only warns).
+TEST_F(MpsReadTest, ACutCompressedModelIsAReadError) {
+  const std::string path = test_tmp_dir() + "/cut.mps.gz";
+  const std::string whole = write_gzip(path, read_file(data("afiro.mps")));
+  ASSERT_EQ(a.read(env(), path), 0) << errors.text;
+  EXPECT_EQ(a.ncols, 32);
+  // Every seventh cut, and the last bytes one by one (the gzip trailer).
+  std::vector<size_t> cuts;
+  for (size_t n = 0; n < whole.size(); n += 7) cuts.push_back(n);
+  for (size_t n = whole.size() - 9; n < whole.size(); ++n) cuts.push_back(n);
+  for (size_t n : cuts) {
+    SCOPED_TRACE(n);
+    write_bytes(path, whole.substr(0, n));
+    clear_messages();
+    EXPECT_EQ(a.read(env(), path), ZLV_ERR_FILE_READ);
+    EXPECT_TRUE(has(errors.text, "Could not read file '" + path + "'")) << errors.text;
+    EXPECT_EQ(a.ncols, 0);
+  }
+}
+
 TEST_F(MpsReadTest, RepeatedWarningsAreCounted) {
   std::string text = "NAME t\nROWS\n N obj\n L r\nCOLUMNS\n";
   for (int k = 0; k < 22; ++k) text += " c" + std::to_string(k) + std::string(260, 'x') + " r 1\n";

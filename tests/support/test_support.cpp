@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -59,6 +60,21 @@ void MessageCollector::listen(ZLVenv env, Role role) {
   ZLVgetchannels(env, &channels[kResults], &channels[kWarning], &channels[kError],
                  &channels[kLog]);
   ZLVaddfuncdest(env, channels[role], this, receive);
+}
+
+std::string write_gzip(const std::string &path, const std::string &text) {
+  gzFile gz = gzopen(path.c_str(), "wb");
+  EXPECT_NE(gz, nullptr) << path;
+  if (!gz) return "";
+  EXPECT_EQ(gzwrite(gz, text.data(), static_cast<unsigned>(text.size())),
+            static_cast<int>(text.size()));
+  EXPECT_EQ(gzclose(gz), Z_OK);
+  return read_file(path);
+}
+
+void write_bytes(const std::string &path, const std::string &bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
 }
 
 int occurrences(const std::string &text, const std::string &what) {

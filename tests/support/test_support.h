@@ -11,6 +11,11 @@ std::string test_tmp_dir();
 std::string shared_data_dir();
 // Reads a whole file into a string ("" when it cannot be read).
 std::string read_file(const std::string &path);
+// Writes text as a gzip file (through zlib itself, not the library); the
+// compressed bytes are returned.
+std::string write_gzip(const std::string &path, const std::string &text);
+// Writes bytes to a file as they are.
+void write_bytes(const std::string &path, const std::string &bytes);
 // How often `what` stands in `text` (overlapping places counted).
 int occurrences(const std::string &text, const std::string &what);
 
