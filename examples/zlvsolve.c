@@ -1,32 +1,64 @@
 /*
- * zlvsolve - reads a model file, solves it and prints a summary.
+ * zlvsolve - reads a model file, solves it and says what the model is.
  *
  *   zlvsolve [options] MODEL
  *
- *   -m METHOD   LP method: 0 automatic, 1 primal, 2 dual, 3 network, 4 barrier
- *   -t SECONDS  time limit
- *   -d LEVEL    simplex display level (0, 1 or 2; default 1)
- *   -q          quiet: print only the summary
+ * The file type follows from the name (.mps, .lp, .sav, each optionally
+ * .gz), else from the file's first bytes.  The log and the summary go to
+ * standard output, errors to standard error.  The exit code tells the result
+ * (see usage_text below and the README).
  *
- * The file type follows from the name (.mps, .lp, ... optionally .gz).
- * Exit code 0 when the optimizer reached a solution status.
+ * The library reports the end of a run by its solution status, in the terms
+ * of the method that ran: the dual simplex names its end by the dual problem
+ * (status 3 "unbounded" there means that the model is infeasible, status 2
+ * that the model has no finite optimum, and a stop by a limit in its second
+ * phase holds a bound, not a feasible point).  This program turns that into
+ * what the user's model is, and shows an objective value only when it is the
+ * value of a feasible solution.
  */
+#include <errno.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include "zolva.h"
 
-static void usage(const char *prog) {
-  fprintf(stderr,
-          "usage: %s [-m method] [-t seconds] [-d level] [-q] MODEL\n"
-          "  -m METHOD   LP method: 0 automatic, 1 primal, 2 dual, 3 network, 4 barrier\n"
-          "  -t SECONDS  time limit\n"
-          "  -d LEVEL    simplex display level (0, 1, 2)\n"
-          "  -q          quiet: print only the summary\n",
-          prog);
-}
+/* Exit codes. */
+enum {
+  EXIT_OPTIMAL = 0,
+  EXIT_FAILED = 1,       /* the library failed, or the method is not built yet */
+  EXIT_USAGE = 2,        /* bad command line */
+  EXIT_READ = 3,         /* the model file could not be read */
+  EXIT_INFEASIBLE = 4,
+  EXIT_UNBOUNDED = 5,    /* no finite optimum */
+  EXIT_STOPPED = 6       /* stopped by a limit or aborted before the end */
+};
+
+static const char usage_text[] =
+    "usage: zlvsolve [options] MODEL\n"
+    "Reads MODEL (.mps, .lp or .sav, optionally .gz), solves it and says what it is.\n"
+    "\n"
+    "  -m METHOD   LP method: 0 automatic (default), 1 primal simplex, 2 dual simplex,\n"
+    "              3 network, 4 barrier\n"
+    "  -t SECONDS  time limit (0 or more)\n"
+    "  -i COUNT    simplex iteration limit (0 or more)\n"
+    "  -d LEVEL    simplex log level: 0, 1 (default) or 2\n"
+    "  -q          quiet: print only the summary (and errors)\n"
+    "  -h, --help  print this help and exit\n"
+    "  --version   print the library version and exit\n"
+    "\n"
+    "Exit codes: 0 optimal, 1 the optimizer failed (or the method is not built yet),\n"
+    "2 bad command line, 3 the model file could not be read, 4 infeasible,\n"
+    "5 unbounded (no finite optimum), 6 stopped by a limit before the end.\n";
+
+/* Methods by their -m number, for messages. */
+static const char *const method_names[] = {"automatic", "primal simplex", "dual simplex",
+                                           "network", "barrier"};
+enum { METHOD_COUNT = 5 };
+enum { DISPLAY_MAX = 2 };
 
 static double now_seconds(void) {
   struct timespec ts;
@@ -34,120 +66,366 @@ static double now_seconds(void) {
   return (double)ts.tv_sec + 1e-9 * (double)ts.tv_nsec;
 }
 
-/* With screen output on, the library has printed the error already; in quiet
-   mode it is printed here.  Returns the exit code 1. */
-static int quiet_mode = 0;
-static int fail(ZLVenv env, const char *what, int status) {
-  char text[1024];
-  if (!quiet_mode) return 1;
-  if (!ZLVgeterrorstring(env, status, text)) snprintf(text, sizeof text, "error %d\n", status);
-  fprintf(stderr, "zlvsolve: %s failed: %s", what, text);
-  return 1;
+/* ---- Errors ------------------------------------------------------------ */
+
+/* The library's error messages, as it formats them, are collected here during
+   a call and printed after it: so they read the same with and without -q, and
+   a message that this program words more plainly can be replaced. */
+static char error_text[4096];
+
+static void collect_error(void *handle, const char *message) {
+  (void)handle;
+  size_t used = strlen(error_text);
+  snprintf(error_text + used, sizeof error_text - used, "%s", message);
+}
+
+static void print_errors(void) {
+  fputs(error_text, stderr);
+  error_text[0] = '\0';
+}
+
+/* ---- Command line ------------------------------------------------------ */
+
+typedef struct {
+  int method; /* -1: not given */
+  int display;
+  int quiet;
+  double time_limit; /* negative: not given */
+  int iteration_limit; /* negative: not given */
+  const char *model;
+} Options;
+
+static int bad_usage(const char *what, const char *arg) {
+  fprintf(stderr, "zlvsolve: %s%s%s\n", what, arg ? " " : "", arg ? arg : "");
+  fprintf(stderr, "Try 'zlvsolve --help'.\n");
+  return EXIT_USAGE;
+}
+
+/* An integer option value in [low, high]; 0, or an exit code after a message. */
+static int int_value(const char *option, const char *text, int low, int high, int *out) {
+  char *end = NULL;
+  errno = 0;
+  long v = strtol(text, &end, 10);
+  if (end == text || *end || errno || v < low || v > high) {
+    fprintf(stderr, "zlvsolve: %s takes a whole number from %d to %d, not '%s'\n", option, low,
+            high, text);
+    return EXIT_USAGE;
+  }
+  *out = (int)v;
+  return 0;
+}
+
+/* Parses the command line; returns -1 to go on, else the exit code (help and
+   version exit with 0). */
+static int parse_options(int argc, char **argv, Options *o) {
+  int options_end = 0;
+  for (int k = 1; k < argc; ++k) {
+    const char *a = argv[k];
+    if (options_end || a[0] != '-' || a[1] == '\0') {
+      if (o->model) return bad_usage("more than one model file given:", a);
+      o->model = a;
+    } else if (strcmp(a, "--") == 0) {
+      options_end = 1;
+    } else if (strcmp(a, "-h") == 0 || strcmp(a, "--help") == 0) {
+      fputs(usage_text, stdout);
+      return EXIT_OPTIMAL;
+    } else if (strcmp(a, "--version") == 0) {
+      int status = 0;
+      ZLVenv env = ZLVopenZOLVA(&status);
+      printf("zlvsolve (Zolva library %s)\n", env ? ZLVversion(env) : "unknown");
+      if (env) ZLVcloseZOLVA(&env);
+      return EXIT_OPTIMAL;
+    } else if (strcmp(a, "-q") == 0) {
+      o->quiet = 1;
+    } else if (strcmp(a, "-m") == 0 || strcmp(a, "-t") == 0 || strcmp(a, "-d") == 0 ||
+               strcmp(a, "-i") == 0) {
+      if (k + 1 >= argc) return bad_usage("option needs a value:", a);
+      const char *v = argv[++k];
+      int rc = 0;
+      if (a[1] == 'm') {
+        rc = int_value("-m", v, 0, METHOD_COUNT - 1, &o->method);
+      } else if (a[1] == 'd') {
+        rc = int_value("-d", v, 0, DISPLAY_MAX, &o->display);
+      } else if (a[1] == 'i') {
+        rc = int_value("-i", v, 0, ZLV_NO_LIMIT, &o->iteration_limit);
+      } else {
+        char *end = NULL;
+        o->time_limit = strtod(v, &end);
+        if (end == v || *end || !(o->time_limit >= 0.0) || !isfinite(o->time_limit)) {
+          fprintf(stderr, "zlvsolve: -t takes a number of seconds, 0 or more, not '%s'\n", v);
+          rc = EXIT_USAGE;
+        }
+      }
+      if (rc) return rc;
+    } else {
+      return bad_usage("unknown option", a);
+    }
+  }
+  if (!o->model) return bad_usage("no model file given", NULL);
+  return -1;
+}
+
+/* ---- The model file ---------------------------------------------------- */
+
+/* Says what keeps a model file from being read before the library tries:
+   missing, a directory, empty.  0 when it may be read, else EXIT_READ. */
+static int check_model_file(const char *model) {
+  struct stat st;
+  if (stat(model, &st) != 0) {
+    fprintf(stderr, "zlvsolve: cannot open model file '%s': %s\n", model, strerror(errno));
+    return EXIT_READ;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    fprintf(stderr, "zlvsolve: '%s' is a directory, not a model file\n", model);
+    return EXIT_READ;
+  }
+  if (S_ISREG(st.st_mode) && st.st_size == 0) {
+    fprintf(stderr, "zlvsolve: model file '%s' is empty\n", model);
+    return EXIT_READ;
+  }
+  return 0;
+}
+
+/* After the library's own message: what went wrong with the file. */
+static void explain_read_failure(const char *model, int status) {
+  if (status == ZLV_ERR_NO_NAME_SECTION)
+    fprintf(stderr, "zlvsolve: '%s' is not an MPS file: it does not begin with a NAME line\n",
+            model);
+  else if (status == ZLV_ERR_BAD_FILETYPE)
+    fprintf(stderr,
+            "zlvsolve: cannot tell the type of '%s': name it .mps, .lp or .sav "
+            "(optionally .gz)\n",
+            model);
+  else
+    fprintf(stderr, "zlvsolve: cannot read model file '%s'\n", model);
+}
+
+/* ---- What the model is ------------------------------------------------- */
+
+/* What a solution status says about the user's model. */
+typedef struct {
+  const char *result;      /* in plain words */
+  int exit_code;
+  int feasible_point;      /* the objective is that of a feasible solution */
+  int dual_bound;          /* the objective is a bound from the dual method */
+} Verdict;
+
+/* Statuses of a run stopped before its end: the first of each pair was set
+   in the method's second phase (its own problem feasible), the second in its
+   first phase. */
+static int stopped_in_phase2(int stat) {
+  return stat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
+         stat == ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE || stat == ZLV_STAT_NON_OPTIMAL_FEASIBLE ||
+         stat == ZLV_STAT_ABORTED_FEASIBLE;
+}
+
+static const char *stop_reason(int stat) {
+  switch (stat) {
+    case ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE:
+    case ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE:
+      return "stopped by the iteration limit";
+    case ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE:
+    case ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE:
+      return "stopped by the time limit";
+    case ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED:
+      return "stopped at the objective limit";
+    case ZLV_STAT_ABORTED_FEASIBLE:
+    case ZLV_STAT_ABORTED_INFEASIBLE:
+      return "aborted";
+    default:
+      return "stopped before the end";
+  }
+}
+
+static Verdict verdict_of(int method, int stat) {
+  Verdict v = {NULL, EXIT_STOPPED, 0, 0};
+  /* The dual simplex (method 2) names its statuses by the dual problem. */
+  const int dual_view = method == 2;
+  static char text[160];
+  switch (stat) {
+    case ZLV_STAT_OPTIMAL:
+    case ZLV_STAT_INTEGER_OPTIMAL_SOLUTION:
+      v.result = "optimal";
+      v.exit_code = EXIT_OPTIMAL;
+      v.feasible_point = 1;
+      return v;
+    case ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES:
+    case ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE:
+      v.result = stat == ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE
+                     ? "optimal within the optimality gap tolerance"
+                     : "optimal, with small infeasibilities after unscaling";
+      v.exit_code = EXIT_OPTIMAL;
+      v.feasible_point = 1;
+      return v;
+    case ZLV_STAT_INFEASIBLE:
+      v.result = dual_view ? "no finite optimum: the model is unbounded (or infeasible)"
+                           : "infeasible: no point satisfies every constraint and bound";
+      v.exit_code = dual_view ? EXIT_UNBOUNDED : EXIT_INFEASIBLE;
+      return v;
+    case ZLV_STAT_UNBOUNDED:
+      v.result = dual_view ? "infeasible: no point satisfies every constraint and bound"
+                           : "unbounded: the objective improves without limit";
+      v.exit_code = dual_view ? EXIT_INFEASIBLE : EXIT_UNBOUNDED;
+      return v;
+    case ZLV_STAT_UNBOUNDED_OR_INFEASIBLE:
+      v.result = "no finite optimum: the model is unbounded or infeasible";
+      v.exit_code = EXIT_UNBOUNDED;
+      return v;
+    case ZLV_STAT_INTEGER_INFEASIBLE:
+      v.result = "infeasible: no integer point satisfies every constraint and bound";
+      v.exit_code = EXIT_INFEASIBLE;
+      return v;
+    default:
+      break;
+  }
+  if (stat >= ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE && stat <= ZLV_STAT_ABORTED_INFEASIBLE &&
+      stat != ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES) {
+    const int phase2 = stopped_in_phase2(stat);
+    /* In its second phase the dual simplex holds a dual feasible basis: its
+       objective bounds the optimum; the primal simplex holds a feasible point. */
+    v.feasible_point = phase2 && !dual_view;
+    v.dual_bound = phase2 && dual_view;
+    snprintf(text, sizeof text, "%s, %s", stop_reason(stat),
+             v.feasible_point ? "with a feasible solution that may not be optimal"
+                              : "before a feasible solution was found");
+    v.result = text;
+    return v;
+  }
+  if (stat == ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED) {
+    v.dual_bound = dual_view;
+    v.feasible_point = !dual_view;
+    v.result = dual_view ? "stopped at the objective limit: the optimum lies beyond it"
+                         : "stopped at the objective limit with a feasible solution";
+    return v;
+  }
+  if (stat == ZLV_STAT_SOLUTION_LIMIT_EXCEEDED_INTEGER_FEASIBLE ||
+      stat == ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE ||
+      stat == ZLV_STAT_TIME_LIMIT_EXCEEDED_INTEGER_FEASIBLE ||
+      stat == ZLV_STAT_MEMORY_LIMIT_EXCEEDED_INTEGER_FEASIBLE ||
+      stat == ZLV_STAT_ABORTED_INTEGER_FEASIBLE) {
+    v.result = "stopped by a limit, with an integer solution that may not be optimal";
+    v.feasible_point = 1;
+    return v;
+  }
+  v.result = "stopped before the end, without a solution known to be feasible";
+  return v;
+}
+
+/* Prints the summary of a finished run; returns the exit code. */
+static int print_result(ZLVenv env, ZLVlp lp, double solve_time) {
+  int stat = 0;
+  double objval = 0.0;
+  char text[64]; /* status texts need 48 bytes */
+  int solved = ZLVsolution(env, lp, &stat, &objval, NULL, NULL, NULL, NULL) == 0;
+  print_errors(); /* a run without a solution makes ZLVsolution report 1217 */
+  if (!solved) stat = ZLVgetstat(env, lp);
+  const int method = ZLVgetmethod(env, lp);
+  if (stat == 0) {
+    printf("Result      : no solution status was set\n");
+    return EXIT_FAILED;
+  }
+  const Verdict v = verdict_of(method, stat);
+  if (!ZLVgetstatstring(env, stat, text)) snprintf(text, sizeof text, "status %d", stat);
+  printf("Result      : %s\n", v.result);
+  if (v.feasible_point && solved)
+    printf("Objective   : %.12g\n", objval);
+  else if (v.dual_bound && solved)
+    printf("Dual bound  : %.12g (a bound on the optimum, not the value of a solution)\n", objval);
+  else
+    printf("Objective   : none\n");
+  printf("Status      : %s (%d)%s\n", text, stat,
+         method == 2 && v.exit_code != EXIT_OPTIMAL ? ", in the terms of the dual simplex" : "");
+  printf("Iterations  : %d\n", ZLVgetitcnt(env, lp));
+  printf("Solve time  : %.3f s\n", solve_time);
+  return v.exit_code;
+}
+
+/* ---- The run ----------------------------------------------------------- */
+
+/* Sets up the channels: the log and warnings go to standard output unless
+   quiet, errors are collected and go to standard error either way. */
+static void set_up_channels(ZLVenv env, const Options *o) {
+  ZLVchannel error_channel = NULL;
+  ZLVgetchannels(env, NULL, NULL, &error_channel, NULL);
+  if (!o->quiet) {
+    ZLVsetintparam(env, ZLV_PARAM_SCREEN_OUTPUT, 1);
+    ZLVdelfpdest(env, error_channel, stdout);
+  }
+  ZLVaddfuncdest(env, error_channel, NULL, collect_error);
+  ZLVsetintparam(env, ZLV_PARAM_LP_DISPLAY, o->quiet ? 0 : o->display);
+}
+
+static int optimize(ZLVenv env, ZLVlp lp) {
+  const int type = ZLVgetprobtype(env, lp);
+  if (type == ZLV_PROB_MIP) return ZLVmipopt(env, lp);
+  if (type == ZLV_PROB_QP) return ZLVbaropt(env, lp);
+  return ZLVlpopt(env, lp);
+}
+
+static int run(ZLVenv env, const Options *o) {
+  int status = 0;
+  if (o->method >= 0) ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, o->method);
+  if (o->time_limit >= 0.0) ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, o->time_limit);
+  if (o->iteration_limit >= 0) ZLVsetintparam(env, ZLV_PARAM_ITERATION_LIMIT, o->iteration_limit);
+  print_errors();
+
+  ZLVlp lp = ZLVcreateprob(env, &status, "zlvsolve");
+  if (!lp) {
+    print_errors();
+    return EXIT_FAILED;
+  }
+  double start = now_seconds();
+  status = ZLVreadcopyprob(env, lp, o->model, NULL);
+  const double read_time = now_seconds() - start;
+  int rc = 0;
+  if (status != 0) {
+    print_errors();
+    explain_read_failure(o->model, status);
+    rc = EXIT_READ;
+  } else {
+    if (!o->quiet)
+      printf("Model %s: %d rows, %d columns, %d nonzeros (read in %.2f s)\n", o->model,
+             ZLVgetnumrows(env, lp), ZLVgetnumcols(env, lp), ZLVgetnumnz(env, lp), read_time);
+    start = now_seconds();
+    status = optimize(env, lp);
+    const double solve_time = now_seconds() - start;
+    if (status == ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD) {
+      error_text[0] = '\0'; /* said more plainly here */
+      const int m = o->method >= 0 ? o->method : 0;
+      fprintf(stderr,
+              "zlvsolve: the %s method (-m %d) is not built yet in this version of the "
+              "library; use -m 2 (dual simplex)\n",
+              method_names[m], m);
+      rc = EXIT_FAILED;
+    } else if (status != 0) {
+      print_errors();
+      fprintf(stderr, "zlvsolve: the optimizer failed on '%s'\n", o->model);
+      rc = EXIT_FAILED;
+    } else {
+      rc = print_result(env, lp, solve_time);
+    }
+  }
+  ZLVfreeprob(env, &lp);
+  print_errors();
+  return rc;
 }
 
 int main(int argc, char **argv) {
-  int method = -1, display = 1, quiet = 0;
-  double time_limit = -1.0;
-  const char *model = NULL;
-  for (int k = 1; k < argc; ++k) {
-    const char *a = argv[k];
-    if (strcmp(a, "-q") == 0) {
-      quiet = quiet_mode = 1;
-    } else if ((strcmp(a, "-m") == 0 || strcmp(a, "-t") == 0 || strcmp(a, "-d") == 0) &&
-               k + 1 < argc) {
-      const char *v = argv[++k];
-      char *end = NULL;
-      if (a[1] == 't') time_limit = strtod(v, &end);
-      else if (a[1] == 'm') method = (int)strtol(v, &end, 10);
-      else display = (int)strtol(v, &end, 10);
-      if (!end || *end) {
-        fprintf(stderr, "zlvsolve: bad value '%s' for %s\n", v, a);
-        return 2;
-      }
-    } else if (a[0] == '-' && a[1] != '\0') {
-      usage(argv[0]);
-      return 2;
-    } else if (!model) {
-      model = a;
-    } else {
-      usage(argv[0]);
-      return 2;
-    }
-  }
-  if (!model) {
-    usage(argv[0]);
-    return 2;
-  }
-  FILE *probe = fopen(model, "rb");
-  if (!probe) {
-    fprintf(stderr, "zlvsolve: cannot open model file '%s'\n", model);
-    return 1;
-  }
-  fclose(probe);
+  Options o = {-1, 1, 0, -1.0, -1, NULL};
+  int rc = parse_options(argc, argv, &o);
+  if (rc >= 0) return rc;
+  rc = check_model_file(o.model);
+  if (rc) return rc;
 
   int status = 0;
   ZLVenv env = ZLVopenZOLVA(&status);
   if (!env) {
     fprintf(stderr, "zlvsolve: cannot open the library environment (status %d)\n", status);
-    return 1;
+    return EXIT_FAILED;
   }
-  int rc = 0;
-  /* Errors are printed by the caller below; the log goes to standard output. */
-  if (!quiet) {
-    ZLVsetintparam(env, ZLV_PARAM_SCREEN_OUTPUT, 1);
-    ZLVsetintparam(env, ZLV_PARAM_LP_DISPLAY, display);
-  } else {
-    ZLVsetintparam(env, ZLV_PARAM_LP_DISPLAY, 0);
-  }
-  if (method >= 0 && (status = ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, method)) != 0)
-    rc = fail(env, "setting the LP method", status);
-  if (!rc && time_limit >= 0.0 &&
-      (status = ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, time_limit)) != 0)
-    rc = fail(env, "setting the time limit", status);
-
-  ZLVlp lp = NULL;
-  if (!rc) {
-    lp = ZLVcreateprob(env, &status, "zlvsolve");
-    if (!lp) rc = fail(env, "creating the problem", status);
-  }
-  double start = now_seconds();
-  if (!rc && (status = ZLVreadcopyprob(env, lp, model, NULL)) != 0)
-    rc = fail(env, "reading the model", status);
-  double read_time = now_seconds() - start;
-
-  if (!rc) {
-    int type = ZLVgetprobtype(env, lp);
-    if (!quiet)
-      printf("Model %s: %d rows, %d columns, %d nonzeros (read in %.2f s)\n", model,
-             ZLVgetnumrows(env, lp), ZLVgetnumcols(env, lp), ZLVgetnumnz(env, lp), read_time);
-    start = now_seconds();
-    if (type == ZLV_PROB_MIP) status = ZLVmipopt(env, lp);
-    else if (type == ZLV_PROB_QP) status = ZLVbaropt(env, lp);
-    else status = ZLVlpopt(env, lp);
-    double solve_time = now_seconds() - start;
-    if (status != 0) {
-      rc = fail(env, "optimizing", status);
-    } else {
-      int solstat = 0;
-      double objval = 0.0;
-      char text[64];
-      int solved = ZLVsolution(env, lp, &solstat, &objval, NULL, NULL, NULL, NULL);
-      if (solved != 0) solstat = 0;
-      if (!ZLVgetstatstring(env, solstat, text)) snprintf(text, sizeof text, "status %d", solstat);
-      printf("Status      : %s (%d)\n", text, solstat);
-      /* The dual simplex names its end by the dual problem. */
-      if (ZLVgetmethod(env, lp) == 2 && solstat == ZLV_STAT_UNBOUNDED)
-        printf("Meaning     : the dual is unbounded: the model is infeasible\n");
-      else if (ZLVgetmethod(env, lp) == 2 && solstat == ZLV_STAT_INFEASIBLE)
-        printf("Meaning     : the dual is infeasible: the model is unbounded or infeasible\n");
-      if (solved == 0) printf("Objective   : %.12g\n", objval);
-      else printf("Objective   : none\n");
-      printf("Iterations  : %d\n", ZLVgetitcnt(env, lp));
-      printf("Solve time  : %.3f s\n", solve_time);
-      rc = solstat > 0 ? 0 : 1;
-    }
-  }
-  if (lp) ZLVfreeprob(env, &lp);
+  set_up_channels(env, &o);
+  rc = run(env, &o);
+  fflush(stdout);
   ZLVcloseZOLVA(&env);
   return rc;
 }

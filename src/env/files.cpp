@@ -82,8 +82,18 @@ FILE *file_open_read(Environment *env, const char *name, const char *mode,
     if (!refuse_directory(env, name, probe, status)) return nullptr;
     std::fclose(probe);
     FILE *f = compressed_open_read(name);
-    if (!f) set_status(status, errno == ENOMEM ? ZLV_ERR_NO_MEMORY : -ZLV_ERR_FILE_READ_OPEN);
-    if (!f && errno != ENOMEM) print_open_failure(env, name);
+    if (!f) {
+      const bool memory = errno == ENOMEM;
+      set_status(status, memory ? ZLV_ERR_NO_MEMORY : -ZLV_ERR_FILE_READ_OPEN);
+      if (!memory) print_open_failure(env, name);
+      return nullptr;
+    }
+    // Not gzip at all, or empty: refused here, before a reader sees no data.
+    if (const char *why = compressed_stream_error(f)) {
+      set_status(status, print_read_failure(env, name, why));
+      std::fclose(f);
+      return nullptr;
+    }
     return f;
   }
   if (FILE *f = std::fopen(name, mode)) return refuse_directory(env, name, f, status);

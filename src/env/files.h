@@ -8,7 +8,8 @@ struct Environment;
 // Opens a file for reading.  A compressed name (".gz", ".Z") gives a stream of
 // the decompressed bytes.  Without no_retry, a missing name is tried again with
 // the default extension.  On failure returns null and writes 1421 (no name),
-// -1423 (cannot be opened; printed), -1425 (a directory; printed) or 1001
+// -1423 (cannot be opened; printed), -1425 (a directory, or a compressed name
+// whose file is empty or not compressed; printed) or 1001
 // through status (when non-null); status is untouched on success.
 FILE *file_open_read(Environment *env, const char *name, const char *mode,
                      const char *extension, int no_retry, int allow_compressed, int *status);

@@ -141,20 +141,20 @@ TEST(Files, CompressedRoundTripWithAwkwardNames) {
   EXPECT_NE(stat((f.dir + "/x").c_str(), &st), 0) << "a file name ran a command";
 }
 
-// Reads a whole stream of file_open_read and closes it with file_close_read.
+// Reads a whole stream of file_open_read and closes it with file_close_read;
+// the status is that of the close, or of the open when that failed.
 struct ReadResult {
   std::string text;
-  int close_status;
+  int status;
 };
 ReadResult read_through(FileFixture &f, const std::string &path) {
   int status = 0;
   FILE *in = file_open_read(f.env, path.c_str(), "r", nullptr, 1, 1, &status);
-  EXPECT_NE(in, nullptr) << path;
   if (!in) return {"", status};
   ReadResult r;
   char line[256];
   while (std::fgets(line, sizeof line, in)) r.text += line;
-  r.close_status = file_close_read(f.env, path.c_str(), &in);
+  r.status = file_close_read(f.env, path.c_str(), &in);
   EXPECT_EQ(in, nullptr);
   return r;
 }
@@ -200,14 +200,16 @@ TEST(Files, CompressedFilesReadWholeOrFailNamingTheFile) {
     std::string bytes;
     const char *reason;  // null: reads whole
   } cases[] = {
+      // Refused when opened.
+      {"empty.gz", "", "empty"},
+      {"plain.gz", text, "not in gzip format"},
+      {"lzw.Z", std::string("\x1f\x9d\x90", 3) + "NAME", "compress (.Z)"},
+      // Found while reading.
       {"two_members.gz", packed + packed, nullptr},
       {"cut_in_data.gz", packed.substr(0, packed.size() / 2), "end early"},
       {"cut_in_trailer.gz", packed.substr(0, packed.size() - 3), "end early"},
       {"flipped.gz", flipped, "corrupt"},
       {"bad_check.gz", bad_check, "corrupt"},
-      {"empty.gz", "", "empty"},
-      {"plain.gz", text, "not in gzip format"},
-      {"lzw.Z", std::string("\x1f\x9d\x90", 3) + "NAME", "compress (.Z)"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,12 +218,12 @@ TEST(Files, CompressedFilesReadWholeOrFailNamingTheFile) {
     f.errors.text.clear();
     const ReadResult r = read_through(f, path);
     if (!c.reason) {
-      EXPECT_EQ(r.close_status, 0);
+      EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.text, text + text);
       EXPECT_EQ(f.errors.text, "");
       continue;
     }
-    EXPECT_EQ(r.close_status, -ZLV_ERR_FILE_READ);
+    EXPECT_EQ(r.status, -ZLV_ERR_FILE_READ);
     EXPECT_NE(f.errors.text.find("1425: Could not read file '" + path + "': "), std::string::npos)
         << f.errors.text;
     EXPECT_NE(f.errors.text.find(c.reason), std::string::npos) << f.errors.text;

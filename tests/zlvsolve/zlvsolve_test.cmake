@@ -1,0 +1,103 @@
+# The example solver as a user meets it: each case runs zlvsolve with its
+# arguments and checks the exit code, standard output and standard error.
+# Every case that fails also runs with -q: its errors must read the same.
+# Input: ZLVSOLVE (the program), DATA (tests/data), HERE (this folder), WORK
+# (a scratch folder).
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/dir.mps")
+file(WRITE "${WORK}/empty.mps" "")
+file(WRITE "${WORK}/junk.mps" "hello world\n")
+file(WRITE "${WORK}/plain.mps.gz" "NAME plain text under a compressed name\n")
+file(WRITE "${WORK}/cut.mps" "NAME cut\nROWS\n N obj\n L r\nCOLUMNS\n x obj 1 r 1\nRHS\n rhs r 4\n")
+# A covering model that takes the dual simplex some 60 iterations: 60 rows
+# sum x_j >= 1 over the columns j that cover row i, 120 columns of cost 1 + j % 7.
+set(cover "NAME cover\nROWS\n N obj\n")
+foreach(i RANGE 59)
+  string(APPEND cover " G r${i}\n")
+endforeach()
+string(APPEND cover "COLUMNS\n")
+foreach(j RANGE 119)
+  math(EXPR cost "1 + ${j} % 7")
+  math(EXPR a "${j} % 60")
+  math(EXPR b "(${j} * 7 + 3) % 60")
+  math(EXPR c "(${j} * 13 + 5) % 60")
+  string(APPEND cover " x${j} obj ${cost} r${a} 1\n x${j} r${b} 1\n")
+  if(NOT c EQUAL a AND NOT c EQUAL b)
+    string(APPEND cover " x${j} r${c} 1\n")
+  endif()
+endforeach()
+string(APPEND cover "RHS\n")
+foreach(i RANGE 59)
+  string(APPEND cover " rhs r${i} 1\n")
+endforeach()
+string(APPEND cover "ENDATA\n")
+file(WRITE "${WORK}/cover.mps" "${cover}")
+
+# zlvsolve ARGS... ; checks CODE, OUT (regex on stdout), ERR (regex on stderr;
+# "" means stderr must be empty).
+function(check name)
+  cmake_parse_arguments(C "" "CODE;OUT;ERR" "ARGS" ${ARGN})
+  execute_process(COMMAND "${ZLVSOLVE}" ${C_ARGS} WORKING_DIRECTORY "${WORK}"
+    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(bad "")
+  if(NOT code EQUAL C_CODE)
+    string(APPEND bad " exit code ${code}, expected ${C_CODE};")
+  endif()
+  if(DEFINED C_OUT AND NOT out MATCHES "${C_OUT}")
+    string(APPEND bad " stdout does not match '${C_OUT}';")
+  endif()
+  if(C_ERR STREQUAL "" AND NOT err STREQUAL "")
+    string(APPEND bad " stderr not empty;")
+  elseif(NOT C_ERR STREQUAL "" AND NOT err MATCHES "${C_ERR}")
+    string(APPEND bad " stderr does not match '${C_ERR}';")
+  endif()
+  if(NOT C_CODE EQUAL 0 AND NOT C_ARGS MATCHES "^-q;")
+    execute_process(COMMAND "${ZLVSOLVE}" -q ${C_ARGS} WORKING_DIRECTORY "${WORK}"
+      RESULT_VARIABLE quiet_code OUTPUT_VARIABLE quiet_out ERROR_VARIABLE quiet_err)
+    if(NOT quiet_err STREQUAL err OR NOT quiet_code EQUAL code)
+      string(APPEND bad " with -q: exit ${quiet_code}, stderr '${quiet_err}';")
+    endif()
+  endif()
+  if(bad)
+    message(SEND_ERROR "${name}:${bad}\n--- stdout:\n${out}\n--- stderr:\n${err}")
+  endif()
+endfunction()
+
+# Results: what the model is, the objective only for a feasible solution.
+check(optimal ARGS ${DATA}/afiro.mps CODE 0
+  OUT "Result      : optimal\nObjective   : -464\\.75314" ERR "")
+check(infeasible ARGS ${HERE}/infeasible.mps CODE 4
+  OUT "Result      : infeasible[^\n]*\nObjective   : none" ERR "")
+check(unbounded ARGS ${HERE}/unbounded.mps CODE 5
+  OUT "Result      : no finite optimum: the model is unbounded[^\n]*\nObjective   : none" ERR "")
+check(solved_cover ARGS -q cover.mps CODE 0 OUT "Result      : optimal\nObjective   : " ERR "")
+check(iteration_limit ARGS -q -i 30 cover.mps CODE 6
+  OUT "Result      : stopped by the iteration limit, before a feasible solution was found\nDual bound  : [^\n]*not the value of a solution\\)\nStatus      : iteration limit exceeded, feasible \\(5\\), in the terms of the dual simplex"
+  ERR "")
+check(bad_iterations ARGS -i x cover.mps CODE 2 OUT "^$" ERR "-i takes a whole number")
+file(ARCHIVE_CREATE OUTPUT "${WORK}/afiro.mps.gz" PATHS "${DATA}/afiro.mps"
+  FORMAT raw COMPRESSION GZip)
+check(compressed ARGS -q afiro.mps.gz CODE 0 OUT "Objective   : -464\\.75314" ERR "")
+
+# Options.
+check(help ARGS --help CODE 0 OUT "usage: zlvsolve.*Exit codes: 0 optimal" ERR "")
+check(short_help ARGS -h CODE 0 OUT "usage: zlvsolve" ERR "")
+check(version ARGS --version CODE 0 OUT "^zlvsolve \\(Zolva library [0-9]+\\.[0-9]+\\.[0-9]+\\)\n$" ERR "")
+check(unknown_option ARGS -x ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "unknown option -x")
+check(negative_time ARGS -t -5 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-t takes a number of seconds")
+check(bad_method ARGS -m -1 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-m takes a whole number from 0 to 4")
+check(bad_display ARGS -d 3 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-d takes a whole number from 0 to 2")
+check(missing_value ARGS -t CODE 2 ERR "option needs a value: -t")
+check(no_model ARGS CODE 2 ERR "no model file given")
+check(method_not_built ARGS -q -m 1 ${DATA}/afiro.mps CODE 1
+  ERR "^zlvsolve: the primal simplex method \\(-m 1\\) is not built yet[^\n]*\n$")
+
+# Model files that cannot be read: the file is named and the fault said.
+check(missing_file ARGS absent.mps CODE 3 OUT "^$" ERR "cannot open model file 'absent.mps'")
+check(directory ARGS dir.mps CODE 3 OUT "^$" ERR "'dir.mps' is a directory")
+check(empty_file ARGS empty.mps CODE 3 OUT "^$" ERR "'empty.mps' is empty")
+check(not_mps ARGS junk.mps CODE 3
+  ERR "Line 1: No NAME section\\.\nzlvsolve: 'junk.mps' is not an MPS file")
+check(not_gzip ARGS plain.mps.gz CODE 3
+  ERR "^ZOLVA Error  1425: Could not read file 'plain.mps.gz': the file is not in gzip format\\.\nzlvsolve: cannot read model file 'plain.mps.gz'\n$")
+check(no_endata ARGS -q cut.mps CODE 0 OUT "Result      : optimal" ERR "")
