@@ -12,6 +12,9 @@
 // error on the stream, not an end of file) and keeps its reason, which
 // compressed_stream_error gives until the stream is closed.  Bytes after the
 // last member that do not begin another member are ignored, as gzip does.
+//
+// A file in the older ".Z" format (LZW, lzw.cpp) is read too: it is decoded
+// whole when opened and served from memory.  Files are always written gzip.
 #include "env/compressed.h"
 
 #include <zlib.h>
@@ -23,6 +26,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "env/lzw.h"
 #include "env/mem.h"
 
 namespace {
@@ -40,7 +44,6 @@ constexpr size_t kReasonSize = 160;
 
 constexpr unsigned char kGzipMagic0 = 0x1f;
 constexpr unsigned char kGzipMagic1 = 0x8b;
-constexpr unsigned char kCompressMagic1 = 0x9d;  // the older ".Z" (LZW) format
 
 struct CompressedStream {
   FILE *file;        // the compressed bytes
@@ -50,6 +53,11 @@ struct CompressedStream {
   bool finished;      // everything was read
   bool failed;
   char reason[kReasonSize];
+  // A ".Z" file, decoded when opened: the bytes and the read position.
+  bool lzw;
+  unsigned char *decoded;
+  size_t decoded_size;
+  size_t decoded_pos;
   z_stream z;
   unsigned char buffer[kChunk];
   CompressedStream *next;
@@ -84,20 +92,64 @@ bool gzip_member_next(CompressedStream *cs) {
   return fill(cs, 2) >= 2 && cs->z.next_in[0] == kGzipMagic0 && cs->z.next_in[1] == kGzipMagic1;
 }
 
-// Checks that the file begins with a gzip member; false with the reason when not.
+// Reads a whole ".Z" file (what is buffered and the rest of the file) and
+// decodes it into cs->decoded.
+void decode_lzw(CompressedStream *cs) {
+  size_t size = cs->z.avail_in;
+  size_t capacity = kChunk > size ? kChunk : size;
+  auto *whole = static_cast<unsigned char *>(mem_alloc(capacity));
+  if (!whole) return fail(cs, "out of memory");
+  std::memcpy(whole, cs->z.next_in, size);
+  cs->z.avail_in = 0;
+  bool grown_ok = true;
+  for (;;) {
+    if (size == capacity) {
+      auto *grown = static_cast<unsigned char *>(mem_realloc(whole, 2 * capacity));
+      if (!grown) {
+        grown_ok = false;
+        break;
+      }
+      whole = grown;
+      capacity *= 2;
+    }
+    const size_t got = std::fread(whole + size, 1, capacity - size, cs->file);
+    size += got;
+    if (got == 0) break;
+  }
+  const char *why = nullptr;
+  if (std::ferror(cs->file)) fail(cs, "the file could not be read", std::strerror(errno));
+  else if (!grown_ok) fail(cs, "out of memory");
+  else if (lzw_decode(whole, size, &cs->decoded, &cs->decoded_size, &why) != 0) fail(cs, why);
+  else cs->lzw = true;
+  mem_free_null(&whole);
+}
+
+// Checks that the file begins with a gzip member (or is a ".Z" file, then
+// decoded); false with the reason when not.
 bool check_start(CompressedStream *cs) {
   if (gzip_member_next(cs)) return true;
   const z_stream &z = cs->z;
   if (cs->failed) return false;
+  if (lzw_is_compressed(z.next_in, z.avail_in)) {
+    decode_lzw(cs);
+    return !cs->failed;
+  }
   if (z.avail_in == 0) fail(cs, "the compressed file is empty");
-  else if (z.avail_in >= 2 && z.next_in[0] == kGzipMagic0 && z.next_in[1] == kCompressMagic1)
-    fail(cs, "data in the old compress (.Z) format cannot be read; decompress the file first");
-  else fail(cs, "the file is not in gzip format");
+  else fail(cs, "the file is not in gzip or compress (.Z) format");
   return false;
+}
+
+ssize_t read_decoded(CompressedStream *cs, char *out, size_t size) {
+  const size_t left = cs->decoded_size - cs->decoded_pos;
+  const size_t n = size < left ? size : left;
+  if (n > 0) std::memcpy(out, cs->decoded + cs->decoded_pos, n);
+  cs->decoded_pos += n;
+  return static_cast<ssize_t>(n);
 }
 
 ssize_t read_stream(void *cookie, char *out, size_t size) {
   auto *cs = static_cast<CompressedStream *>(cookie);
+  if (cs->lzw) return read_decoded(cs, out, size);
   z_stream &z = cs->z;
   if (size > kMaxPart) size = kMaxPart;
   z.next_out = reinterpret_cast<Bytef *>(out);
@@ -184,6 +236,7 @@ int close_stream(void *cookie) {
     inflateEnd(&cs->z);
   }
   if (std::fclose(cs->file) != 0) ok = false;
+  mem_free_null(&cs->decoded);
   mem_free_null(&cs);
   return ok ? 0 : EOF;
 }

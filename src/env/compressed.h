@@ -3,8 +3,9 @@
 // A compressed file is handed out as an ordinary stdio stream (a stream with
 // its own read, write and close functions), so readers and writers use the
 // same line and formatted I/O on compressed and plain files: reading gives
-// the decompressed bytes, writing compresses.  Files are in gzip format;
-// several gzip members one after another read as one text.
+// the decompressed bytes, writing compresses.  Files are written in gzip
+// format; reading takes gzip (several members one after another read as one
+// text) and the older ".Z" format.
 #pragma once
 #include <cstdio>
 

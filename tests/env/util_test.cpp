@@ -202,8 +202,9 @@ TEST(Files, CompressedFilesReadWholeOrFailNamingTheFile) {
   } cases[] = {
       // Refused when opened.
       {"empty.gz", "", "empty"},
-      {"plain.gz", text, "not in gzip format"},
-      {"lzw.Z", std::string("\x1f\x9d\x90", 3) + "NAME", "compress (.Z)"},
+      {"plain.gz", text, "not in gzip or compress (.Z) format"},
+      {"lzw_wide.Z", std::string("\x1f\x9d\x91", 3) + "NAME", "unsupported code size"},
+      {"lzw_bad_first.Z", std::string("\x1f\x9d\x90\xff\xff", 5), "bad first code"},
       // Found while reading.
       {"two_members.gz", packed + packed, nullptr},
       {"cut_in_data.gz", packed.substr(0, packed.size() / 2), "end early"},
@@ -228,6 +229,24 @@ TEST(Files, CompressedFilesReadWholeOrFailNamingTheFile) {
         << f.errors.text;
     EXPECT_NE(f.errors.text.find(c.reason), std::string::npos) << f.errors.text;
     EXPECT_LE(r.text.size(), text.size());
+  }
+}
+
+// Files of the older ".Z" format (made by a compress tool) read too: one
+// whose codes grow from 9 to 10 bits, one whose table is cleared and rebuilt.
+TEST(Files, OldCompressFormatReads) {
+  FileFixture f;
+  const std::string afiro = read_file(std::string(ZOLVA_TEST_DATA) + "/afiro.mps");
+  ASSERT_FALSE(afiro.empty());
+  const struct {
+    const char *file;
+    std::string text;
+  } cases[] = {{"afiro.mps.Z", afiro}, {"afiro_x3_clear.Z", afiro + afiro + afiro}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    const ReadResult r = read_through(f, std::string(ZOLVA_TEST_DATA) + "/" + c.file);
+    EXPECT_EQ(r.status, 0) << f.errors.text;
+    EXPECT_EQ(r.text, c.text);
   }
 }
 

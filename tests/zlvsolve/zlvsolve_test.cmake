@@ -99,5 +99,5 @@ check(empty_file ARGS empty.mps CODE 3 OUT "^$" ERR "'empty.mps' is empty")
 check(not_mps ARGS junk.mps CODE 3
   ERR "Line 1: No NAME section\\.\nzlvsolve: 'junk.mps' is not an MPS file")
 check(not_gzip ARGS plain.mps.gz CODE 3
-  ERR "^ZOLVA Error  1425: Could not read file 'plain.mps.gz': the file is not in gzip format\\.\nzlvsolve: cannot read model file 'plain.mps.gz'\n$")
+  ERR "^ZOLVA Error  1425: Could not read file 'plain.mps.gz': the file is not in gzip or compress \\(\\.Z\\) format\\.\nzlvsolve: cannot read model file 'plain.mps.gz'\n$")
 check(no_endata ARGS -q cut.mps CODE 0 OUT "Result      : optimal" ERR "")
