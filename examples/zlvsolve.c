@@ -191,6 +191,11 @@ static void explain_read_failure(const char *model, int status) {
   if (status == ZLV_ERR_NO_NAME_SECTION)
     fprintf(stderr, "zlvsolve: '%s' is not an MPS file: it does not begin with a NAME line\n",
             model);
+  else if (status == ZLV_ERR_NOT_FOR_MIP)
+    fprintf(stderr,
+            "zlvsolve: '%s' declares integer columns: mixed-integer models cannot be solved "
+            "by this version of the library yet\n",
+            model);
   else if (status == ZLV_ERR_BAD_FILETYPE)
     fprintf(stderr,
             "zlvsolve: cannot tell the type of '%s': name it .mps, .lp or .sav "
@@ -392,10 +397,15 @@ static int run(ZLVenv env, const Options *o) {
     if (status == ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD) {
       error_text[0] = '\0'; /* said more plainly here */
       const int m = o->method >= 0 ? o->method : 0;
-      fprintf(stderr,
-              "zlvsolve: the %s method (-m %d) is not built yet in this version of the "
-              "library; use -m 2 (dual simplex)\n",
-              method_names[m], m);
+      if (ZLVgetprobtype(env, lp) != ZLV_PROB_LP)
+        fprintf(stderr,
+                "zlvsolve: the optimizer for this kind of model (mixed-integer or quadratic) "
+                "is not built yet in this version of the library\n");
+      else
+        fprintf(stderr,
+                "zlvsolve: the %s method (-m %d) is not built yet in this version of the "
+                "library; use -m 2 (dual simplex)\n",
+                method_names[m], m);
       rc = EXIT_FAILED;
     } else if (status != 0) {
       print_errors();

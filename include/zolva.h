@@ -1177,7 +1177,10 @@ ZLV_EXPORT int ZLVunscaleprob(ZLVenv env, ZLVlp lp);
 /* Reads filename into the library-owned lp (its whole model is replaced; the
    problem's name becomes filename).  filetype "LP", "MPS", "PAR" or "SAV"
    (prefix, any case) or NULL: chosen by the suffix, else by the first byte;
-   1424 for an unknown type. */
+   1424 for an unknown type.  A name ending in ".gz" or ".Z" is read
+   decompressed; 1423 when the file cannot be opened, 1425 when it cannot be
+   read to its end (a directory, a read error, compressed data that are
+   corrupt or cut short). */
 ZLV_EXPORT int ZLVreadcopyprob(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype);
 /* Writes lp by filetype ("MPS", "RMP"/"REW", "LP", "RLP", "SAV") or NULL: the
    extension (before ".gz"/".Z"); 1424 for another type. */
@@ -1202,7 +1205,8 @@ ZLV_EXPORT int ZLVreadloadqp(ZLVenv env, ZLVlp lp, const char *filename, int **q
    numrims NULL: free rows and later RHS/RANGES/BOUNDS sets are dropped;
    otherwise they come back as rim vectors.  ctype and the six SOS outputs are
    optional (numsos NULL: no SOS section); qmatspace NULL: no QMATRIX.  On
-   failure every count is 0 and every array NULL. */
+   failure every count is 0 and every array NULL; 1425 when the file cannot
+   be read to its end (a compressed file is checked to the end of its data). */
 ZLV_EXPORT int ZLVmpsqread(ZLVenv env, const char *filename, int *numcols, int *numrows,
                            int *numrims, int *objsen, double **obj, double **rhs, char **sense,
                            int **matbeg, int **matcnt, int **matind, double **matval,
