@@ -4,6 +4,8 @@
 // their format has.
 #pragma once
 
+#include <initializer_list>
+
 struct CutSet;
 
 struct FileModel {
@@ -76,3 +78,22 @@ struct FileModel {
 
 // Frees every array of the model and clears it.
 void file_model_free(FileModel *m);
+
+// Helpers of the exported readers, which hand a model's arrays to the
+// caller's output addresses (a null address is an output not wanted).
+template <typename T>
+void put_output(T *out, T value) {
+  if (out) *out = value;
+}
+// Moves an array to the caller when asked for (else it stays in the model
+// and is freed with it).
+template <typename T>
+void give_output(T **out, T *&array) {
+  if (!out) return;
+  *out = array;
+  array = nullptr;
+}
+template <typename T>
+void put_null_outputs(std::initializer_list<T **> outs) {
+  for (T **out : outs) put_output(out, static_cast<T *>(nullptr));
+}

@@ -1,8 +1,6 @@
 // The exported MPS readers: ZLVmpsqread (everything), ZLVmpsmread (no
 // quadratic matrix) and ZLVmpsread (the linear model only).  They check their
 // arguments, read the file into a FileModel and hand its arrays over.
-#include <initializer_list>
-
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
@@ -40,20 +38,6 @@ struct MpsOutputs {
   int *qsize;
 };
 
-template <typename T>
-void put(T *out, T value) {
-  if (out) *out = value;
-}
-
-// Moves an array to the caller when asked for (else it stays in the model
-// and is freed with it).
-template <typename T>
-void give(T **out, T *&array) {
-  if (!out) return;
-  *out = array;
-  array = nullptr;
-}
-
 int check_arguments(const MpsOutputs &o, const char *filename) {
   if (!filename || !o.ncols || !o.nrows || !o.objsen || !o.obj || !o.rhs || !o.sense ||
       !o.matbeg || !o.matcnt || !o.matind || !o.matval || !o.lb || !o.ub || !o.rngval ||
@@ -79,79 +63,75 @@ int check_arguments(const MpsOutputs &o, const char *filename) {
   return 0;
 }
 
-template <typename T>
-void put_null(std::initializer_list<T **> outs) {
-  for (T **out : outs) put(out, static_cast<T *>(nullptr));
-}
-
 // Every output empty: counts and spaces 0, pointers null.
 void clear_outputs(const MpsOutputs &o) {
   for (int *count : {o.ncols, o.nrows, o.nrims, o.objsen, o.colspace, o.rowspace, o.nzspace,
                      o.rimspace, o.rimnzspace, o.colnamespace, o.rownamespace, o.rimnamespace,
                      o.nsos, o.nsosnz, o.qsize})
-    put(count, 0);
-  put_null<double>({o.obj, o.rhs, o.matval, o.lb, o.ub, o.rngval, o.rimval, o.soswt, o.qval});
-  put_null<int>({o.matbeg, o.matcnt, o.matind, o.rimrow, o.rimtype, o.rimbeg, o.rimcnt, o.rimind,
-                 o.sosbeg, o.sosind, o.qbeg, o.qcnt, o.qind});
-  put_null<char>({o.sense, o.probname, o.objname, o.rhsname, o.rngname, o.bndname, o.colstore,
-                  o.rowstore, o.rimstore, o.ctype, o.sostype});
-  put_null<char *>({o.colname, o.rowname, o.rimname});
+    put_output(count, 0);
+  put_null_outputs<double>(
+      {o.obj, o.rhs, o.matval, o.lb, o.ub, o.rngval, o.rimval, o.soswt, o.qval});
+  put_null_outputs<int>({o.matbeg, o.matcnt, o.matind, o.rimrow, o.rimtype, o.rimbeg, o.rimcnt,
+                         o.rimind, o.sosbeg, o.sosind, o.qbeg, o.qcnt, o.qind});
+  put_null_outputs<char>({o.sense, o.probname, o.objname, o.rhsname, o.rngname, o.bndname,
+                          o.colstore, o.rowstore, o.rimstore, o.ctype, o.sostype});
+  put_null_outputs<char *>({o.colname, o.rowname, o.rimname});
 }
 
 void hand_out(const MpsOutputs &o, FileModel &m) {
-  put(o.ncols, m.ncols);
-  put(o.nrows, m.nrows);
-  put(o.objsen, m.objsen);
-  give(o.obj, m.obj);
-  give(o.rhs, m.rhs);
-  give(o.sense, m.sense);
-  give(o.matbeg, m.matbeg);
-  give(o.matcnt, m.matcnt);
-  give(o.matind, m.matind);
-  give(o.matval, m.matval);
-  give(o.lb, m.lb);
-  give(o.ub, m.ub);
-  give(o.rngval, m.rngval);
-  give(o.probname, m.probname);
-  give(o.objname, m.objname);
-  give(o.rhsname, m.rhsname);
-  give(o.rngname, m.rngname);
-  give(o.bndname, m.bndname);
-  give(o.colname, m.colname);
-  give(o.colstore, m.colstore);
-  give(o.rowname, m.rowname);
-  give(o.rowstore, m.rowstore);
-  put(o.colspace, m.colspace);
-  put(o.rowspace, m.rowspace);
-  put(o.nzspace, m.nzspace);
-  put(o.colnamespace, m.colnamespace);
-  put(o.rownamespace, m.rownamespace);
+  put_output(o.ncols, m.ncols);
+  put_output(o.nrows, m.nrows);
+  put_output(o.objsen, m.objsen);
+  give_output(o.obj, m.obj);
+  give_output(o.rhs, m.rhs);
+  give_output(o.sense, m.sense);
+  give_output(o.matbeg, m.matbeg);
+  give_output(o.matcnt, m.matcnt);
+  give_output(o.matind, m.matind);
+  give_output(o.matval, m.matval);
+  give_output(o.lb, m.lb);
+  give_output(o.ub, m.ub);
+  give_output(o.rngval, m.rngval);
+  give_output(o.probname, m.probname);
+  give_output(o.objname, m.objname);
+  give_output(o.rhsname, m.rhsname);
+  give_output(o.rngname, m.rngname);
+  give_output(o.bndname, m.bndname);
+  give_output(o.colname, m.colname);
+  give_output(o.colstore, m.colstore);
+  give_output(o.rowname, m.rowname);
+  give_output(o.rowstore, m.rowstore);
+  put_output(o.colspace, m.colspace);
+  put_output(o.rowspace, m.rowspace);
+  put_output(o.nzspace, m.nzspace);
+  put_output(o.colnamespace, m.colnamespace);
+  put_output(o.rownamespace, m.rownamespace);
   if (o.nrims) {
-    put(o.nrims, m.nrims);
-    give(o.rimrow, m.rimrow);
-    give(o.rimtype, m.rimtype);
-    give(o.rimbeg, m.rimbeg);
-    give(o.rimcnt, m.rimcnt);
-    give(o.rimind, m.rimind);
-    give(o.rimval, m.rimval);
-    give(o.rimname, m.rimname);
-    give(o.rimstore, m.rimstore);
-    put(o.rimspace, m.rimspace);
-    put(o.rimnzspace, m.rimnzspace);
-    put(o.rimnamespace, m.rimnamespace);
+    put_output(o.nrims, m.nrims);
+    give_output(o.rimrow, m.rimrow);
+    give_output(o.rimtype, m.rimtype);
+    give_output(o.rimbeg, m.rimbeg);
+    give_output(o.rimcnt, m.rimcnt);
+    give_output(o.rimind, m.rimind);
+    give_output(o.rimval, m.rimval);
+    give_output(o.rimname, m.rimname);
+    give_output(o.rimstore, m.rimstore);
+    put_output(o.rimspace, m.rimspace);
+    put_output(o.rimnzspace, m.rimnzspace);
+    put_output(o.rimnamespace, m.rimnamespace);
   }
-  give(o.ctype, m.ctype);
-  put(o.nsos, m.nsos);
-  put(o.nsosnz, m.nsosnz);
-  give(o.sostype, m.sostype);
-  give(o.sosbeg, m.sosbeg);
-  give(o.sosind, m.sosind);
-  give(o.soswt, m.soswt);
-  put(o.qsize, m.qspace);
-  give(o.qbeg, m.qbeg);
-  give(o.qcnt, m.qcnt);
-  give(o.qind, m.qind);
-  give(o.qval, m.qval);
+  give_output(o.ctype, m.ctype);
+  put_output(o.nsos, m.nsos);
+  put_output(o.nsosnz, m.nsosnz);
+  give_output(o.sostype, m.sostype);
+  give_output(o.sosbeg, m.sosbeg);
+  give_output(o.sosind, m.sosind);
+  give_output(o.soswt, m.soswt);
+  put_output(o.qsize, m.qspace);
+  give_output(o.qbeg, m.qbeg);
+  give_output(o.qcnt, m.qcnt);
+  give_output(o.qind, m.qind);
+  give_output(o.qval, m.qval);
 }
 
 int mps_entry(Environment *env, const char *filename, const MpsOutputs &o) {
