@@ -4,8 +4,6 @@
 // their format has.
 #pragma once
 
-#include <initializer_list>
-
 struct CutSet;
 
 struct FileModel {
@@ -79,21 +77,38 @@ struct FileModel {
 // Frees every array of the model and clears it.
 void file_model_free(FileModel *m);
 
-// Helpers of the exported readers, which hand a model's arrays to the
-// caller's output addresses (a null address is an output not wanted).
-template <typename T>
-void put_output(T *out, T value) {
-  if (out) *out = value;
-}
-// Moves an array to the caller when asked for (else it stays in the model
-// and is freed with it).
-template <typename T>
-void give_output(T **out, T *&array) {
-  if (!out) return;
-  *out = array;
-  array = nullptr;
-}
-template <typename T>
-void put_null_outputs(std::initializer_list<T **> outs) {
-  for (T **out : outs) put_output(out, static_cast<T *>(nullptr));
-}
+
+// The output addresses of an exported model reader; a null address is an
+// output not wanted (each reader checks which ones it requires).
+struct ReaderOutputs {
+  int *ncols, *nrows, *nrims, *objsen;
+  double **obj, **rhs;
+  char **sense;
+  int **matbeg, **matcnt, **matind;
+  double **matval, **lb, **ub, **rngval;
+  int **rimrow, **rimtype, **rimbeg, **rimcnt, **rimind;
+  double **rimval;
+  char **probname, **objname, **rhsname, **rngname, **bndname;
+  char ***colname;
+  char **colstore;
+  char ***rowname;
+  char **rowstore;
+  char ***rimname;
+  char **rimstore;
+  int *colspace, *rowspace, *nzspace, *rimspace, *rimnzspace, *colnamespace, *rownamespace,
+      *rimnamespace;
+  char **ctype;
+  int *nsos, *nsosnz;
+  char **sostype;
+  int **sosbeg, **sosind;
+  double **soswt;
+  int **qbeg, **qcnt, **qind;
+  double **qval;
+  int *qsize;
+};
+
+// Every wanted output empty: counts and sizes 0, pointers null.
+void reader_outputs_clear(const ReaderOutputs &o);
+// Moves the model's arrays and counts to the wanted outputs (rim vectors
+// only when nrims is wanted); what is not wanted stays in the model.
+void reader_outputs_hand_out(const ReaderOutputs &o, FileModel &m);

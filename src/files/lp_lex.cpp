@@ -199,6 +199,10 @@ struct Scan {
 
   int cls() const { return lp_class(rd, s[p]); }
   void warn() { lpfile_warn_bad_char(rd->env, static_cast<unsigned char>(s[p]), rd->line_number); }
+  // A control character that ended a word is skipped with the warning too.
+  void warn_if_invalid() {
+    if (!(cls() & (kLpValid | kLpLineEnd))) warn();
+  }
   // Skips blanks and invalid bytes (with the warning) before a word.
   void skip_blanks() {
     for (;;) {
@@ -251,6 +255,7 @@ int scan_line(LpReader *rd, int mode, int keep_blanks) {
   sc.skip_blanks();
   if (sc.cls() & kLpLineEnd) return -1;
   int w = sc.copy_word(0, kLpLineEnd | kLpBlank, false);
+  sc.warn_if_invalid();
   char ender = sc.s[sc.p];
   const int group = first_group(mode);
   int code = LP_DATA;
@@ -261,6 +266,7 @@ int scan_line(LpReader *rd, int mode, int keep_blanks) {
       ++sc.p;
       sc.skip_blanks();
       w = sc.copy_word(w, kLpLineEnd | kLpBlank, true);
+      sc.warn_if_invalid();
       ender = sc.s[sc.p];
       for (const Keyword &k : kJoinedWords)
         if (equal_nocase(sc.s, w, k.word)) code = k.code;

@@ -12,12 +12,13 @@
 #include "env/mem.h"
 #include "env/nametab.h"
 #include "files/lp_read.h"
+#include "files/mps_field.h"
 #include "mip/cutset.h"
 #include "zolva.h"
 
 namespace {
 
-constexpr int kExponentLimit = 37;   // larger exponents fail, smaller ones make 0
+constexpr const char *kLpExponentLetters = "Ee";
 constexpr int kRowStep = 4000;       // row capacity grows by doubling below, by this above
 constexpr int kRowCap = 8203124;
 constexpr int kNzStep = 60000;
@@ -32,51 +33,20 @@ constexpr int kQuadCap = 262499999;
 // ---- Numbers, senses, names, terms ------------------------------------------
 
 int lpfile_parse_number(LpReader *rd, const char *text, double *value) {
-  *value = 0.0;
-  if (text[0] == '\0') return 0;
-  if ((text[0] == '+' || text[0] == '-') && text[1] == '\0') {
-    *value = text[0] == '+' ? 1.0 : -1.0;
-    return 0;
-  }
-  const char *p = text;
-  double sign = 1.0;
-  if (*p == '+' || *p == '-') sign = *p++ == '-' ? -1.0 : 1.0;
+  // An exponent needs a mantissa digit before it and a number character after it.
+  const char *p = text + ((lp_class(rd, text[0]) & kLpSign) ? 1 : 0);
   bool digits = false;
-  double v = 0.0;
-  for (; lp_class(rd, *p) & kLpDigit; ++p, digits = true) v = v * 10.0 + (*p - '0');
-  v *= sign;
-  if (*p == '.') {
-    double numerator = 0.0;
-    double denominator = 1.0;
-    for (++p; lp_class(rd, *p) & kLpDigit; ++p, digits = true) {
-      numerator = numerator * 10.0 + (*p - '0');
-      denominator *= 10.0;
-    }
-    v += sign * numerator / denominator;
-  }
+  for (; lp_class(rd, *p) & kLpDigit; ++p) digits = true;
+  if (*p == '.')
+    for (++p; lp_class(rd, *p) & kLpDigit; ++p) digits = true;
   if (lp_class(rd, *p) & kLpExponent) {
     if (!digits)
       return lpfile_error(rd, ZLV_ERR_EXPONENT_FORM, rd->line_number, text, "started");
     if (!(lp_class(rd, p[1]) & kLpNumber))
       return lpfile_error(rd, ZLV_ERR_EXPONENT_FORM, rd->line_number, text, "ended");
-    ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    int e = 0;
-    for (; lp_class(rd, *p) & kLpDigit; ++p)
-      if (e <= kExponentLimit) e = e * 10 + (*p - '0');  // any larger one acts alike
-    if (e > kExponentLimit) {
-      if (!negative) return lpfile_error(rd, ZLV_ERR_EXPONENT_RANGE, rd->line_number, text);
-      v = 0.0;
-    } else {
-      double power = 1.0;
-      for (int k = 0; k < e; ++k) power *= 10.0;
-      v = negative ? v / power : v * power;
-    }
   }
-  if (*p != '\0') return lpfile_error(rd, ZLV_ERR_BAD_NUMBER, rd->line_number, text);
-  *value = v;
-  return 0;
+  const int st = decimal_convert(text, kLpExponentLetters, value);
+  return st ? lpfile_error(rd, st, rd->line_number, text) : 0;
 }
 
 int lpfile_parse_number_run(LpReader *rd, const char *s, int n, double *value) {

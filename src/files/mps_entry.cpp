@@ -10,35 +10,7 @@
 
 namespace {
 
-// The caller's output addresses; a null address is an output not wanted.
-struct MpsOutputs {
-  int *ncols, *nrows, *nrims, *objsen;
-  double **obj, **rhs;
-  char **sense;
-  int **matbeg, **matcnt, **matind;
-  double **matval, **lb, **ub, **rngval;
-  int **rimrow, **rimtype, **rimbeg, **rimcnt, **rimind;
-  double **rimval;
-  char **probname, **objname, **rhsname, **rngname, **bndname;
-  char ***colname;
-  char **colstore;
-  char ***rowname;
-  char **rowstore;
-  char ***rimname;
-  char **rimstore;
-  int *colspace, *rowspace, *nzspace, *rimspace, *rimnzspace, *colnamespace, *rownamespace,
-      *rimnamespace;
-  char **ctype;
-  int *nsos, *nsosnz;
-  char **sostype;
-  int **sosbeg, **sosind;
-  double **soswt;
-  int **qbeg, **qcnt, **qind;
-  double **qval;
-  int *qsize;
-};
-
-int check_arguments(const MpsOutputs &o, const char *filename) {
+int check_arguments(const ReaderOutputs &o, const char *filename) {
   if (!filename || !o.ncols || !o.nrows || !o.objsen || !o.obj || !o.rhs || !o.sense ||
       !o.matbeg || !o.matcnt || !o.matind || !o.matval || !o.lb || !o.ub || !o.rngval ||
       !o.probname || !o.objname || !o.rhsname || !o.rngname || !o.bndname || !o.colname ||
@@ -63,104 +35,10 @@ int check_arguments(const MpsOutputs &o, const char *filename) {
   return 0;
 }
 
-// Every output empty: counts and spaces 0, pointers null.
-void clear_outputs(const MpsOutputs &o) {
-  for (int *count : {o.ncols, o.nrows, o.nrims, o.objsen, o.colspace, o.rowspace, o.nzspace,
-                     o.rimspace, o.rimnzspace, o.colnamespace, o.rownamespace, o.rimnamespace,
-                     o.nsos, o.nsosnz, o.qsize})
-    put_output(count, 0);
-  put_null_outputs<double>(
-      {o.obj, o.rhs, o.matval, o.lb, o.ub, o.rngval, o.rimval, o.soswt, o.qval});
-  put_null_outputs<int>({o.matbeg, o.matcnt, o.matind, o.rimrow, o.rimtype, o.rimbeg, o.rimcnt,
-                         o.rimind, o.sosbeg, o.sosind, o.qbeg, o.qcnt, o.qind});
-  put_null_outputs<char>({o.sense, o.probname, o.objname, o.rhsname, o.rngname, o.bndname,
-                          o.colstore, o.rowstore, o.rimstore, o.ctype, o.sostype});
-  put_null_outputs<char *>({o.colname, o.rowname, o.rimname});
-}
-
-void hand_out(const MpsOutputs &o, FileModel &m) {
-  put_output(o.ncols, m.ncols);
-  put_output(o.nrows, m.nrows);
-  put_output(o.objsen, m.objsen);
-  give_output(o.obj, m.obj);
-  give_output(o.rhs, m.rhs);
-  give_output(o.sense, m.sense);
-  give_output(o.matbeg, m.matbeg);
-  give_output(o.matcnt, m.matcnt);
-  give_output(o.matind, m.matind);
-  give_output(o.matval, m.matval);
-  give_output(o.lb, m.lb);
-  give_output(o.ub, m.ub);
-  give_output(o.rngval, m.rngval);
-  give_output(o.probname, m.probname);
-  give_output(o.objname, m.objname);
-  give_output(o.rhsname, m.rhsname);
-  give_output(o.rngname, m.rngname);
-  give_output(o.bndname, m.bndname);
-  give_output(o.colname, m.colname);
-  give_output(o.colstore, m.colstore);
-  give_output(o.rowname, m.rowname);
-  give_output(o.rowstore, m.rowstore);
-  put_output(o.colspace, m.colspace);
-  put_output(o.rowspace, m.rowspace);
-  put_output(o.nzspace, m.nzspace);
-  put_output(o.colnamespace, m.colnamespace);
-  put_output(o.rownamespace, m.rownamespace);
-  if (o.nrims) {
-    put_output(o.nrims, m.nrims);
-    give_output(o.rimrow, m.rimrow);
-    give_output(o.rimtype, m.rimtype);
-    give_output(o.rimbeg, m.rimbeg);
-    give_output(o.rimcnt, m.rimcnt);
-    give_output(o.rimind, m.rimind);
-    give_output(o.rimval, m.rimval);
-    give_output(o.rimname, m.rimname);
-    give_output(o.rimstore, m.rimstore);
-    put_output(o.rimspace, m.rimspace);
-    put_output(o.rimnzspace, m.rimnzspace);
-    put_output(o.rimnamespace, m.rimnamespace);
-  }
-  give_output(o.ctype, m.ctype);
-  put_output(o.nsos, m.nsos);
-  put_output(o.nsosnz, m.nsosnz);
-  give_output(o.sostype, m.sostype);
-  give_output(o.sosbeg, m.sosbeg);
-  give_output(o.sosind, m.sosind);
-  give_output(o.soswt, m.soswt);
-  put_output(o.qsize, m.qspace);
-  give_output(o.qbeg, m.qbeg);
-  give_output(o.qcnt, m.qcnt);
-  give_output(o.qind, m.qind);
-  give_output(o.qval, m.qval);
-}
-
-int mps_entry(Environment *env, const char *filename, const MpsOutputs &o) {
+int mps_entry(Environment *env, const char *filename, const ReaderOutputs &o) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int status = check_arguments(o, filename);
-  if (!status) {
-    MpsRequest req{};
-    req.rim_mode = o.nrims != nullptr;
-    req.want_ctype = o.ctype != nullptr;
-    req.want_sos = o.nsos != nullptr;
-    req.want_q = o.qsize != nullptr;
-    req.extra_cols = *o.colspace;
-    req.extra_rows = *o.rowspace;
-    req.extra_nz = *o.nzspace;
-    req.extra_colname = *o.colnamespace;
-    req.extra_rowname = *o.rownamespace;
-    if (req.rim_mode) {
-      req.extra_rims = *o.rimspace;
-      req.extra_rimnz = *o.rimnzspace;
-      req.extra_rimname = *o.rimnamespace;
-    }
-    if (o.qsize) req.extra_q = *o.qsize;
-    FileModel model{};
-    status = mps_read_file(env, filename, &req, &model);
-    if (!status) hand_out(o, model);
-    file_model_free(&model);
-  }
-  if (status) clear_outputs(o);
-  return status;
+  const int status = check_arguments(o, filename);
+  return reader_outputs_read(env, filename, o, status, mps_read_file);
 }
 
 }  // namespace
@@ -180,7 +58,7 @@ ZLV_EXPORT int ZLVmpsqread(ZLVenv env, const char *filename, int *ncols, int *nr
                            int *rimnamespace, char **ctype, int *nsos, int *nsosnz,
                            char **sostype, int **sosbeg, int **sosind, double **soswt,
                            int **qbeg, int **qcnt, int **qind, double **qval, int *qsize) {
-  const MpsOutputs o{ncols,     nrows,        nrims,        objsen,       obj,
+  const ReaderOutputs o{ncols,     nrows,        nrims,        objsen,       obj,
                      rhs,       sense,        matbeg,       matcnt,       matind,
                      matval,    lb,           ub,           rngval,       rimrow,
                      rimtype,   rimbeg,       rimcnt,       rimind,       rimval,
