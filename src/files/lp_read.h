@@ -18,6 +18,9 @@
 
 #include <cstdio>
 
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
 #include "files/file_model.h"
 #include "files/mps_read.h"
 
@@ -201,7 +204,11 @@ int lpfile_recover(LpReader *rd);
 // on the error channel; the reader's status becomes the negated code, which
 // is returned.
 template <typename... Args>
-int lpfile_error(LpReader *rd, int code, Args... args);
+int lpfile_error(LpReader *rd, int code, Args... args) {
+  ZLVmsg(rd->env->error_channel, error_format(rd->env, code), args...);
+  rd->status = -code;
+  return -code;
+}
 // Names a column that does not exist in a bounds, type or SOS line.
 void lpfile_warn_missing_name(LpReader *rd, const char *name, int any_number_start);
 
@@ -249,15 +256,3 @@ int lp_read_stream(Environment *env, Channel *prompt, FILE *file, const char *di
                    int interactive, const MpsRequest *req, int want_cuts, FileModel *out);
 // ZLVreadcopyprob's reader: every part of the model, with the room asked for.
 int lp_model_read(Environment *env, const char *filename, const MpsRequest *room, FileModel *out);
-
-// ---- Template definitions.
-#include "env/channel.h"
-#include "env/env.h"
-#include "env/error.h"
-
-template <typename... Args>
-int lpfile_error(LpReader *rd, int code, Args... args) {
-  ZLVmsg(rd->env->error_channel, error_format(rd->env, code), args...);
-  rd->status = -code;
-  return -code;
-}
