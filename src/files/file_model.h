@@ -67,7 +67,7 @@ struct FileModel {
   double *qval;
   double *qdiag;
   int qspace;
-  // SAV files only.
+  // User cuts and lazy constraints (SAV and LP files); basis (SAV files).
   CutSet *usercuts;
   CutSet *lazycons;
   int *cstat;

@@ -28,7 +28,9 @@ struct LexTest : FileTest {
   ~LexTest() override {
     if (rd->file) std::fclose(rd->file);
   }
-  int next(int mode, int keep_blanks = 0) { return lp_format_next_token(rd.get(), mode, keep_blanks); }
+  int next(int mode, int keep_blanks = 0) {
+    return lp_format_next_token(rd.get(), mode, keep_blanks);
+  }
   std::string buffer() const { return rd->line; }
 };
 

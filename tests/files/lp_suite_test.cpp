@@ -98,7 +98,8 @@ TEST_P(LpFiles, ReadsAndSolvesToTarget) {
   ZLVfreeprob(fx.env, &lp);
 }
 
-INSTANTIATE_TEST_SUITE_P(Set, LpFiles, testing::ValuesIn(read_targets()),
-                         [](const testing::TestParamInfo<LpFile> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Set, LpFiles, testing::ValuesIn(read_targets()),
+    [](const testing::TestParamInfo<LpFile> &info) { return info.param.name; });
 
 }  // namespace
