@@ -261,6 +261,7 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 #define ZLV_ERR_EXPECTED_IDENTIFIER_FOUND                      1616
 #define ZLV_ERR_NOT_VALID_IDENTIFIER                           1617
 #define ZLV_ERR_EXPONENT_FORM                                  1618
+#define ZLV_ERR_ROW_UNFINISHED                                 1619
 #define ZLV_ERR_NO_BOUND_SENSE                                 1621
 #define ZLV_ERR_INVALID_BOUND_SENSE                            1622
 #define ZLV_ERR_MISSING_BOUND_NUMBER                           1623
@@ -1247,6 +1248,52 @@ ZLV_EXPORT int ZLVmpsread(ZLVenv env, const char *filename, int *numcols, int *n
                           int *colspace, int *rowspace, int *nzspace, int *rimspace,
                           int *rimnzspace, int *colnamespace, int *rownamespace,
                           int *rimnamespace);
+
+/* Reads an LP file (filename NULL or "": interactive input from standard input,
+   ended by a line "end") into new arrays (library allocator, owned by the
+   caller): the column and row counts, the objective sense (1 minimize, -1
+   maximize) and objective, right-hand sides and senses ('L', 'G', 'E'), the
+   column-wise matrix (matbeg, matcnt per column; matind, matval), bounds, the
+   objective name ("obj" unless the file labels the objective) and right-hand-
+   side name ("rhs"), each a 256-byte buffer, and the column and row names
+   with their stores (rows without a label are named c1, c2, ... by their
+   position).  The five *space arguments: in the room wanted beyond the file's
+   needs (0 or more), out the array sizes (column, row and nonzero spaces at
+   least 1; a name space of 0 leaves its names and store NULL).  Integer
+   declarations and quadratic terms of the file are dropped with a warning.
+   Returns 0; 1004 for a missing output, 1003 for a negative space, 1012 when
+   a read-space parameter (1021, 1023, 1024, 4001) or a size is too large,
+   1423 when the file cannot be opened, 1436 when the file has no objective
+   keyword, or the syntax error of the file (1434, 1435, 1442, 1464,
+   1602-1623).  On failure every count is 0 and every array NULL. */
+ZLV_EXPORT int ZLVlpread(ZLVenv env, const char *filename, int *numcols, int *numrows,
+                         int *objsen, double **obj, double **rhs, char **sense, int **matbeg,
+                         int **matcnt, int **matind, double **matval, double **lb, double **ub,
+                         char **objname, char **rhsname, char ***colname, char **colnamestore,
+                         char ***rowname, char **rownamestore, int *colspace, int *rowspace,
+                         int *nzspace, int *colnamespace, int *rownamespace);
+/* ZLVlpread with the column types: ctype (optional; colspace entries 'C', 'I',
+   'B', 'S', 'N') from the integers, binaries, generals and semi-continuous
+   sections applied after the bounds. */
+ZLV_EXPORT int ZLVlpmread(ZLVenv env, const char *filename, int *numcols, int *numrows,
+                          int *objsen, double **obj, double **rhs, char **sense, int **matbeg,
+                          int **matcnt, int **matind, double **matval, double **lb, double **ub,
+                          char **objname, char **rhsname, char ***colname, char **colnamestore,
+                          char ***rowname, char **rownamestore, int *colspace, int *rowspace,
+                          int *nzspace, int *colnamespace, int *rownamespace, char **ctype);
+/* ZLVlpmread with the quadratic objective terms: qmatspace (optional; in the
+   room wanted beyond the terms, out the size of qmatind and qmatval, 0 when
+   the file has none and the four arrays stay NULL); qmatbeg and qmatcnt have
+   colspace entries, each column's row indices ascending.  A term c x ^ 2 adds
+   c to (x, x), a term c x * y adds c/2 to (x, y) and to (y, x). */
+ZLV_EXPORT int ZLVlpqread(ZLVenv env, const char *filename, int *numcols, int *numrows,
+                          int *objsen, double **obj, double **rhs, char **sense, int **matbeg,
+                          int **matcnt, int **matind, double **matval, double **lb, double **ub,
+                          char **objname, char **rhsname, char ***colname, char **colnamestore,
+                          char ***rowname, char **rownamestore, int *colspace, int *rowspace,
+                          int *nzspace, int *colnamespace, int *rownamespace, char **ctype,
+                          int **qmatbeg, int **qmatcnt, int **qmatind, double **qmatval,
+                          int *qmatspace);
 
 /* ===================================================================== */
 /* Mixed-integer model and search                                         */

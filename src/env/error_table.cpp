@@ -236,6 +236,7 @@ const ErrorEntry kErrorTable[] = {
     {ZLV_ERR_EXPECTED_IDENTIFIER_FOUND, "Line %d: Expected identifier, found '%c'"},
     {ZLV_ERR_NOT_VALID_IDENTIFIER, "Line %d: '%.255s' not valid identifier"},
     {ZLV_ERR_EXPONENT_FORM, "Line %d: Exponent '%s' not %s with number"},
+    {ZLV_ERR_ROW_UNFINISHED, "Line %d: Constraint not finished"},
     {ZLV_ERR_NO_BOUND_SENSE, "Line %d: No bound sense"},
     {ZLV_ERR_INVALID_BOUND_SENSE, "Line %d: Invalid bound sense"},
     {ZLV_ERR_MISSING_BOUND_NUMBER, "Line %d: Missing bound number"},

@@ -14,6 +14,7 @@
 #include "env/param.h"
 #include "files/file_api.h"
 #include "files/file_model.h"
+#include "files/lp_read.h"
 #include "files/mps_read.h"
 #include "files/standins.h"
 #include "problem/cache.h"

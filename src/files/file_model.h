@@ -67,7 +67,7 @@ struct FileModel {
   double *qval;
   double *qdiag;
   int qspace;
-  // SAV files only.
+  // User cuts and lazy constraints (SAV and LP files); basis (SAV files).
   CutSet *usercuts;
   CutSet *lazycons;
   int *cstat;
@@ -76,3 +76,39 @@ struct FileModel {
 
 // Frees every array of the model and clears it.
 void file_model_free(FileModel *m);
+
+
+// The output addresses of an exported model reader; a null address is an
+// output not wanted (each reader checks which ones it requires).
+struct ReaderOutputs {
+  int *ncols, *nrows, *nrims, *objsen;
+  double **obj, **rhs;
+  char **sense;
+  int **matbeg, **matcnt, **matind;
+  double **matval, **lb, **ub, **rngval;
+  int **rimrow, **rimtype, **rimbeg, **rimcnt, **rimind;
+  double **rimval;
+  char **probname, **objname, **rhsname, **rngname, **bndname;
+  char ***colname;
+  char **colstore;
+  char ***rowname;
+  char **rowstore;
+  char ***rimname;
+  char **rimstore;
+  int *colspace, *rowspace, *nzspace, *rimspace, *rimnzspace, *colnamespace, *rownamespace,
+      *rimnamespace;
+  char **ctype;
+  int *nsos, *nsosnz;
+  char **sostype;
+  int **sosbeg, **sosind;
+  double **soswt;
+  int **qbeg, **qcnt, **qind;
+  double **qval;
+  int *qsize;
+};
+
+// Every wanted output empty: counts and sizes 0, pointers null.
+void reader_outputs_clear(const ReaderOutputs &o);
+// Moves the model's arrays and counts to the wanted outputs (rim vectors
+// only when nrims is wanted); what is not wanted stays in the model.
+void reader_outputs_hand_out(const ReaderOutputs &o, FileModel &m);

@@ -156,35 +156,45 @@ const char *mps_get_pairs(Environment *env, MpsLineReader *rd, const char *pos, 
 
 namespace {
 
-// Converts a whole field: 0, ZLV_ERR_BAD_NUMBER or ZLV_ERR_EXPONENT_RANGE.
-int convert_number(const char *field, const unsigned char *table, double *value) {
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The MPS-style readers take D and d for exponents too.
+constexpr const char *kMpsExponentLetters = "dDeE";
+
+int convert_number(const char *field, const unsigned char *, double *value) {
+  return decimal_convert(field, kMpsExponentLetters, value);
+}
+
+}  // namespace
+
+int decimal_convert(const char *text, const char *exponent_letters, double *value) {
   *value = 0.0;
-  if (field[0] == '\0') return 0;
-  if ((field[0] == '+' || field[0] == '-') && field[1] == '\0') {
-    *value = field[0] == '+' ? 1.0 : -1.0;
+  if (text[0] == '\0') return 0;
+  if ((text[0] == '+' || text[0] == '-') && text[1] == '\0') {
+    *value = text[0] == '+' ? 1.0 : -1.0;
     return 0;
   }
-  const char *p = field;
+  const char *p = text;
   double sign = 1.0;
   if (*p == '+' || *p == '-') sign = *p++ == '-' ? -1.0 : 1.0;
   double whole = 0.0;
-  while (table[static_cast<unsigned char>(*p)] & kMpsClassDigit) whole = whole * 10.0 + (*p++ - '0');
+  while (is_digit(*p)) whole = whole * 10.0 + (*p++ - '0');
   double frac = 0.0;
   double divisor = 1.0;
   if (*p == '.') {
     ++p;
-    while (table[static_cast<unsigned char>(*p)] & kMpsClassDigit) {
+    while (is_digit(*p)) {
       frac = frac * 10.0 + (*p++ - '0');
       divisor *= 10.0;
     }
   }
   double v = sign * whole + sign * (frac / divisor);
-  if (table[static_cast<unsigned char>(*p)] & kMpsClassExponent) {
+  if (*p && std::strchr(exponent_letters, *p)) {
     ++p;
     bool negative = false;
     if (*p == '-' || *p == '+') negative = *p++ == '-';
     int e = 0;
-    while (table[static_cast<unsigned char>(*p)] & kMpsClassDigit) {
+    while (is_digit(*p)) {
       // Saturate: any exponent beyond the limit is treated alike.
       if (e <= kExponentLimit) e = e * 10 + (*p - '0');
       ++p;
@@ -202,8 +212,6 @@ int convert_number(const char *field, const unsigned char *table, double *value)
   *value = v;
   return 0;
 }
-
-}  // namespace
 
 int mps_parse_number(Environment *env, const char *field, const unsigned char *table,
                      int line_number, double *value) {

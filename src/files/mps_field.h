@@ -72,6 +72,12 @@ void mps_fixed_field(const char *line, int k, char *out);
 // field[1].  *count is 1 or 2; returns the position after the last field.
 const char *mps_get_pairs(Environment *env, MpsLineReader *rd, const char *pos, int *count);
 
+// Converts a whole text as a decimal number: an optional sign, digits, an
+// optional point and digits, an optional exponent (one of exponent_letters,
+// an optional sign, digits).  An empty text is 0, a lone sign 1 with that
+// sign; an exponent above 37 fails (1435), one below -37 makes 0; anything
+// left over fails (1434).  0 or the code; nothing is printed.
+int decimal_convert(const char *text, const char *exponent_letters, double *value);
 // Converts a whole field; 0, or -1434 / -1435 after printing the error.
 int mps_parse_number(Environment *env, const char *field, const unsigned char *table,
                      int line_number, double *value);

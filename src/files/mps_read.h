@@ -34,6 +34,15 @@ struct MpsRequest {
   int extra_q;
 };
 
+// The body of an exported model reader once its arguments are checked
+// (status 0; else only the outputs are emptied): reads the file with the
+// request the wanted outputs make (the room from the caller's space
+// arguments) and hands the model out; on failure every output is empty.
+using ModelReader = int (*)(Environment *env, const char *filename, const MpsRequest *req,
+                            FileModel *out);
+int reader_outputs_read(Environment *env, const char *filename, const ReaderOutputs &o,
+                        int status, ModelReader read);
+
 // Capacities and their growth.
 constexpr int kMpsCountCap = 233333332;
 constexpr int kMpsNzCap = 262499999;

@@ -27,12 +27,6 @@ int unavailable_writer(Environment *env, Problem *lp, const char *what) {
 
 }  // namespace
 
-// Real: the LP reader (lp_format_read) with the room asked for, its arrays moved into out.
-__attribute__((weak)) int lp_model_read(Environment *env, const char *, const MpsRequest *,
-                                        FileModel *) {
-  return unavailable(env, "LP file readers");
-}
-
 // Real: ZLVparread, its arrays moved into out.
 __attribute__((weak)) int par_model_read(Environment *env, const char *, FileModel *) {
   return unavailable(env, "PAR file readers");

@@ -15,8 +15,8 @@ struct CutSet;
 
 // ---- Model readers of the other formats: fill the model, leaving the room
 // asked for in `room` (its extra_* fields); 0 or a status (negated when
-// printed).  On failure the model is empty.
-int lp_model_read(Environment *env, const char *filename, const MpsRequest *room, FileModel *out);
+// printed).  On failure the model is empty.  (The LP reader is
+// files/lp_read.h.)
 int par_model_read(Environment *env, const char *filename, FileModel *out);
 int sav_model_read(Environment *env, const char *filename, const MpsRequest *room, FileModel *out);
 // Basis file with the problem's names and senses: statuses into cstat and
@@ -50,6 +50,9 @@ int ord_read_copy(Environment *env, const char *filename, int numcols, char **co
 // MIP-start file: count (out) and one index and value per column.
 int mst_read_copy(Environment *env, const char *filename, int numcols, char **colname, int *count,
                   int *indices, double *values);
+// Gives the members of every set whose weights are all zero the weights
+// 1, 2, ... (sosbeg has nsos + 1 entries), with warnings.
+void sos_default_weights(Environment *env, int nsos, const int *sosbeg, double *soswt);
 // Adds the user cuts and then the lazy constraints of a SAV file (sets with
 // at least one row); 0 or a status, negated when reported.
 int mip_install_cutsets(Environment *env, Problem *lp, CutSet *usercuts, CutSet *lazycons);

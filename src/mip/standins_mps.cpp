@@ -1,9 +1,14 @@
 // Stand-ins for the mixed-integer routines that the file readers call.  They
 // are weak, so the real definitions take over once they are built; until
-// then every one fails with 1017 (not available for mixed-integer programs).
+// then the installers and readers fail with 1017 (not available for
+// mixed-integer programs), while the record helpers the LP reader needs do
+// their work.
+#include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
+#include "env/mem.h"
 #include "files/standins.h"
+#include "mip/cutset.h"
 #include "zolva.h"
 
 namespace {
@@ -63,4 +68,32 @@ __attribute__((weak)) int mst_read_copy(Environment *env, const char *, int, cha
 // Real: ZLVaddusercuts, then ZLVaddlazyconstraints, for sets with rows.
 __attribute__((weak)) int mip_install_cutsets(Environment *env, Problem *, CutSet *, CutSet *) {
   return -unavailable_mip(env);
+}
+
+// Real: allocates an empty cut set (its API adds rows to it).
+__attribute__((weak)) int cutset_create(CutSet **set_p) {
+  *set_p = mem_calloc_n<CutSet>(1);
+  return *set_p ? 0 : ZLV_ERR_NO_MEMORY;
+}
+
+// Real: the SOS model's default weights.  Members of a set whose weights are
+// all zero get the weights 1, 2, ... in their order, with a warning for the
+// first five such sets.
+__attribute__((weak)) void sos_default_weights(Environment *env, int nsos, const int *sosbeg,
+                                               double *soswt) {
+  constexpr double kZeroWeight = 1e-13;  // weights this small count as none
+  constexpr int kWarnLimit = 5;
+  int defaulted = 0;
+  for (int s = 0; s < nsos; ++s) {
+    bool weighted = false;
+    for (int k = sosbeg[s]; k < sosbeg[s + 1]; ++k)
+      if (soswt[k] > kZeroWeight || soswt[k] < -kZeroWeight) weighted = true;
+    if (weighted) continue;
+    for (int k = sosbeg[s]; k < sosbeg[s + 1]; ++k) soswt[k] = k - sosbeg[s] + 1;
+    if (++defaulted <= kWarnLimit)
+      ZLVmsg(env->warning_channel, "Default weights 1, 2,... generated for set number %d.\n",
+             s + 1);
+  }
+  if (defaulted > kWarnLimit)
+    ZLVmsg(env->warning_channel, "Default weight warnings in excess of 5 not printed.\n");
 }

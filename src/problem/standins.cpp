@@ -44,11 +44,19 @@ void mip_free_data(Environment *, Problem *) {}
 int mip_clone_data(Environment *, Problem *, Problem *) { return 0; }
 // Whether the MIP data holds a search state (its first slot).
 int mip_has_search_state(const Problem *) { return 0; }
-// Frees a cut set with its arrays and clears the pointer; here only the record.
-void cutset_free(CutSet **set_p) { mem_free(*set_p); }
-// Rows held by a cut set; until the record is built a present set counts as
-// holding one.
-int cutset_row_count(const CutSet *set) { return set ? 1 : 0; }
+// Frees a cut set with its arrays and clears the pointer.
+void cutset_free(CutSet **set_p) {
+  CutSet *set = *set_p;
+  if (!set) return;
+  mem_free(set->rhs);
+  mem_free(set->sense);
+  mem_free(set->beg);
+  mem_free(set->ind);
+  mem_free(set->val);
+  mem_free(*set_p);
+}
+// Rows held by a cut set.
+int cutset_row_count(const CutSet *set) { return set ? set->rows : 0; }
 
 // ---- Quadratic data and barrier -------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "barrier/barrier.h"
 #include "barrier/qp.h"
 #include "env/env.h"
+#include "mip/cutset.h"
 #include "mip/mip.h"
 #include "presolve/presolve.h"
 #include "problem/problem.h"
@@ -49,8 +50,6 @@ void pre_record_params(const PresolveRecord *rec, int out[8]);
 // Mixed-integer data and cut sets.
 extern "C" int ZLVloadctype(ZLVenv env, ZLVlp lp, char *ctype);
 int mip_has_search_state(const Problem *lp);
-void cutset_free(CutSet **set_p);
-int cutset_row_count(const CutSet *set);
 
 // Quadratic data and barrier.
 void qp_clear_range_columns(Problem *lp, int first, int end);

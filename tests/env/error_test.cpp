@@ -35,7 +35,7 @@ TEST(ErrorTable, HoldsEveryCodeOnceAndTheIndexFindsEach) {
     ASSERT_NE(kErrorTable[count].text, nullptr);
     EXPECT_EQ(error_index_find(code, index), count) << code;
   }
-  EXPECT_EQ(count, 280);
+  EXPECT_EQ(count, 281);
   EXPECT_EQ(kErrorTable[count].text, nullptr);
   for (int missing : {0, -5, 1010, 2000, 2002, 2003, 2009, 2052, 99999, 100000}) {
     EXPECT_EQ(error_index_find(missing, index), -1) << missing;

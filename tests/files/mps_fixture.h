@@ -10,6 +10,21 @@
 #include "test_support.h"
 #include "zolva.h"
 
+// The index of a name among n names, or -1.
+inline int name_index(char *const *names, int n, const std::string &name) {
+  for (int k = 0; k < n; ++k)
+    if (name == names[k]) return k;
+  return -1;
+}
+
+// The entry (row i, column j) of a column-wise matrix, 0 when absent.
+inline double matrix_entry(const int *beg, const int *cnt, const int *ind, const double *val,
+                           int i, int j) {
+  for (int p = beg[j]; p < beg[j] + cnt[j]; ++p)
+    if (ind[p] == i) return val[p];
+  return 0.0;
+}
+
 // Everything ZLVmpsqread hands back; freed with the library allocator.
 struct MpsArrays {
   int ncols = 0, nrows = 0, nrims = 0, objsen = 0;
@@ -48,22 +63,10 @@ struct MpsArrays {
                        &soswt);
   }
 
-  int col(const std::string &name) const {
-    for (int j = 0; j < ncols; ++j)
-      if (name == colname[j]) return j;
-    return -1;
-  }
-  int row(const std::string &name) const {
-    for (int i = 0; i < nrows; ++i)
-      if (name == rowname[i]) return i;
-    return -1;
-  }
+  int col(const std::string &name) const { return name_index(colname, ncols, name); }
+  int row(const std::string &name) const { return name_index(rowname, nrows, name); }
   // The matrix entry (row i, column j), 0 when absent.
-  double coef(int i, int j) const {
-    for (int p = matbeg[j]; p < matbeg[j] + matcnt[j]; ++p)
-      if (matind[p] == i) return matval[p];
-    return 0.0;
-  }
+  double coef(int i, int j) const { return matrix_entry(matbeg, matcnt, matind, matval, i, j); }
 
   // Frees every array; counts and room requests stay.
   void release() {

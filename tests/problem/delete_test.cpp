@@ -9,6 +9,7 @@
 
 #include "column_arrays.h"
 #include "env/mem.h"
+#include "mip/cutset.h"
 #include "problem/delete.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -477,7 +478,8 @@ TEST_F(DeleteTest, ColumnTypesFollowAndCutsAreFreedWithAWarning) {
   const char ctype[1] = {'I'};
   ASSERT_EQ(ZLVnewcols(env(), lp, 1, nullptr, nullptr, nullptr, ctype, nullptr), 0);
   ProblemData *d = lp->data;
-  d->usercuts = reinterpret_cast<CutSet *>(mem_alloc(16));
+  d->usercuts = mem_calloc_n<CutSet>(1);
+  d->usercuts->rows = 1;
   ASSERT_EQ(ZLVdelcols(env(), lp, 0, 1), 0);
   EXPECT_EQ(d->usercuts, nullptr);
   EXPECT_NE(warnings.text.find("Warning:  User cuts freed during column deletion."),
@@ -488,7 +490,8 @@ TEST_F(DeleteTest, ColumnTypesFollowAndCutsAreFreedWithAWarning) {
   EXPECT_EQ(d->nint, 1);
   EXPECT_EQ(ZLVgetprobtype(env(), lp), ZLV_PROB_MIP);
 
-  d->lazycons = reinterpret_cast<CutSet *>(mem_alloc(16));
+  d->lazycons = mem_calloc_n<CutSet>(1);
+  d->lazycons->rows = 1;
   int flags[3] = {0, 0, 1};
   ASSERT_EQ(ZLVdelsetcols(env(), lp, flags), 0);
   EXPECT_EQ(d->lazycons, nullptr);

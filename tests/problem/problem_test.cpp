@@ -8,6 +8,7 @@
 
 #include "env/env.h"
 #include "env/mem.h"
+#include "mip/cutset.h"
 #include "problem/problem.h"
 #include "test_support.h"
 #include "zolva.h"
@@ -403,8 +404,8 @@ TEST_F(ProblemTest, FreeingModelOneReleasesLibraryCutSets) {
   CallerModel m;
   ZLVlp lp = m.load(env());
   ASSERT_NE(lp, nullptr);
-  lp->data->usercuts = static_cast<CutSet *>(mem_calloc(1, 64));
-  lp->data->lazycons = static_cast<CutSet *>(mem_calloc(1, 64));
+  lp->data->usercuts = mem_calloc_n<CutSet>(1);
+  lp->data->lazycons = mem_calloc_n<CutSet>(1);
   EXPECT_EQ(ZLVfreeprob(env(), &lp), 0);
 }
 
