@@ -7,6 +7,8 @@
  *   -t SECONDS  time limit
  *   -d LEVEL    simplex display level (0, 1 or 2; default 1)
  *   -q          quiet: print only the summary
+ *   -b FILE     start from the basis in FILE (a basis file)
+ *   -w FILE     write the final basis to FILE
  *
  * The file type follows from the name (.mps, .lp, ... optionally .gz).
  * Exit code 0 when the optimizer reached a solution status.
@@ -20,11 +22,13 @@
 
 static void usage(const char *prog) {
   fprintf(stderr,
-          "usage: %s [-m method] [-t seconds] [-d level] [-q] MODEL\n"
+          "usage: %s [-m method] [-t seconds] [-d level] [-q] [-b basis] [-w basis] MODEL\n"
           "  -m METHOD   LP method: 0 automatic, 1 primal, 2 dual, 3 network, 4 barrier\n"
           "  -t SECONDS  time limit\n"
           "  -d LEVEL    simplex display level (0, 1, 2)\n"
-          "  -q          quiet: print only the summary\n",
+          "  -q          quiet: print only the summary\n"
+          "  -b FILE     start from the basis in FILE (a basis file)\n"
+          "  -w FILE     write the final basis to FILE\n",
           prog);
 }
 
@@ -45,14 +49,31 @@ static int fail(ZLVenv env, const char *what, int status) {
   return 1;
 }
 
+/* Installs the basis of a basis file as the starting point of the solve. */
+static int read_start_basis(ZLVenv env, ZLVlp lp, const char *file) {
+  int status = ZLVsetintparam(env, ZLV_PARAM_ADVANCED_START, 1);
+  if (status == 0) status = ZLVreadcopybase(env, lp, file);
+  return status == 0 ? 0 : fail(env, "reading the starting basis", status);
+}
+
+/* Writes the final basis; a solve that left none is reported. */
+static int write_final_basis(ZLVenv env, ZLVlp lp, const char *file) {
+  int status = ZLVmbasewrite(env, lp, file);
+  return status == 0 ? 0 : fail(env, "writing the final basis", status);
+}
+
 int main(int argc, char **argv) {
   int method = -1, display = 1, quiet = 0;
   double time_limit = -1.0;
   const char *model = NULL;
+  const char *basis_in = NULL, *basis_out = NULL;
   for (int k = 1; k < argc; ++k) {
     const char *a = argv[k];
     if (strcmp(a, "-q") == 0) {
       quiet = quiet_mode = 1;
+    } else if ((strcmp(a, "-b") == 0 || strcmp(a, "-w") == 0) && k + 1 < argc) {
+      if (a[1] == 'b') basis_in = argv[++k];
+      else basis_out = argv[++k];
     } else if ((strcmp(a, "-m") == 0 || strcmp(a, "-t") == 0 || strcmp(a, "-d") == 0) &&
                k + 1 < argc) {
       const char *v = argv[++k];
@@ -114,6 +135,7 @@ int main(int argc, char **argv) {
   if (!rc && (status = ZLVreadcopyprob(env, lp, model, NULL)) != 0)
     rc = fail(env, "reading the model", status);
   double read_time = now_seconds() - start;
+  if (!rc && basis_in) rc = read_start_basis(env, lp, basis_in);
 
   if (!rc) {
     int type = ZLVgetprobtype(env, lp);
@@ -145,6 +167,7 @@ int main(int argc, char **argv) {
       printf("Iterations  : %d\n", ZLVgetitcnt(env, lp));
       printf("Solve time  : %.3f s\n", solve_time);
       rc = solstat > 0 ? 0 : 1;
+      if (basis_out && write_final_basis(env, lp, basis_out) != 0) rc = 1;
     }
   }
   if (lp) ZLVfreeprob(env, &lp);

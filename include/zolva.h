@@ -1181,6 +1181,22 @@ ZLV_EXPORT int ZLVreadcopyprob(ZLVenv env, ZLVlp lp, const char *filename, const
 ZLV_EXPORT int ZLVwriteprob(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype);
 /* Reads a basis file by lp's names and installs it as the start; 1219 without names. */
 ZLV_EXPORT int ZLVreadcopybase(ZLVenv env, ZLVlp lp, const char *filename);
+/* Reads a basis file (".bas" appended when the name cannot be opened) by the
+   given names: colname ncols names, rowname nrows names; cstat (ncols) and
+   rstat (nrows) receive 0 at lower bound, 1 basic, 2 at upper bound.  Codes:
+   1004 null arrays or file name, 1219 no names, 1003 negative counts, 1423
+   cannot open, 1441 no NAME line, 1551 unknown indicator, 1553 a record
+   without indicator or name, 1554 superbasic records (SC, BR, SR), 1434 and
+   1435 bad numbers.  Unknown names and a missing ENDATA only warn. */
+ZLV_EXPORT int ZLVmbaseread(ZLVenv env, const char *filename, int ncols, int nrows,
+                            char **colname, char **rowname, int *cstat, int *rstat);
+/* Writes the basis of lp's simplex solution (with the values of a superbasis),
+   else the basis (and values) of its start, as a basis file; default names
+   x1, c1, ... stand in for missing names.  Codes: 1009, 1262 no basis, 1421
+   no file name, 1422 cannot open or write, 1555 a start whose basic count
+   differs from the row count.  An existing regular file is replaced only by
+   a complete new one. */
+ZLV_EXPORT int ZLVmbasewrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a priority-order file by column names; 3003 unless lp is a MIP. */
 ZLV_EXPORT int ZLVreadcopyorder(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a MIP-start file by column names; 3003 unless lp is a MIP. */

@@ -12,6 +12,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "files/bas.h"
 #include "files/file_api.h"
 #include "files/file_model.h"
 #include "files/mps_read.h"

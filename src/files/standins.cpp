@@ -44,14 +44,6 @@ __attribute__((weak)) int sav_model_read(Environment *env, const char *, const M
   return unavailable(env, "SAV file readers");
 }
 
-// Real: the ordinary basis-file read with the problem's names and senses.
-__attribute__((weak)) int bas_read_with_values(Environment *env, Problem *, const char *, int *,
-                                               int *, double **x, double **rx) {
-  *x = nullptr;
-  *rx = nullptr;
-  return unavailable(env, "Basis file readers");
-}
-
 // Real: writes the problem as an MPS file with its own names.
 extern "C" __attribute__((weak)) int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *) {
   return unavailable_writer(env, lp, "MPS file writers");
