@@ -16,6 +16,8 @@
 #include "files/file_api.h"
 #include "files/file_model.h"
 #include "files/mps_read.h"
+#include "files/par.h"
+#include "files/sav.h"
 #include "files/standins.h"
 #include "problem/cache.h"
 #include "problem/problem.h"

@@ -17,8 +17,6 @@ struct CutSet;
 // asked for in `room` (its extra_* fields); 0 or a status (negated when
 // printed).  On failure the model is empty.
 int lp_model_read(Environment *env, const char *filename, const MpsRequest *room, FileModel *out);
-int par_model_read(Environment *env, const char *filename, FileModel *out);
-int sav_model_read(Environment *env, const char *filename, const MpsRequest *room, FileModel *out);
 
 // ---- Writers (exported); each reports its own failure.
 extern "C" int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *filename);
