@@ -1,58 +1,17 @@
 // The exported MPS readers: ZLVmpsqread (everything), ZLVmpsmread (no
 // quadratic matrix) and ZLVmpsread (the linear model only).  They check their
 // arguments, read the file into a FileModel and hand its arrays over.
-#include <initializer_list>
-
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "files/model_outputs.h"
 #include "files/mps_read.h"
 #include "zolva.h"
 
 namespace {
 
-// The caller's output addresses; a null address is an output not wanted.
-struct MpsOutputs {
-  int *ncols, *nrows, *nrims, *objsen;
-  double **obj, **rhs;
-  char **sense;
-  int **matbeg, **matcnt, **matind;
-  double **matval, **lb, **ub, **rngval;
-  int **rimrow, **rimtype, **rimbeg, **rimcnt, **rimind;
-  double **rimval;
-  char **probname, **objname, **rhsname, **rngname, **bndname;
-  char ***colname;
-  char **colstore;
-  char ***rowname;
-  char **rowstore;
-  char ***rimname;
-  char **rimstore;
-  int *colspace, *rowspace, *nzspace, *rimspace, *rimnzspace, *colnamespace, *rownamespace,
-      *rimnamespace;
-  char **ctype;
-  int *nsos, *nsosnz;
-  char **sostype;
-  int **sosbeg, **sosind;
-  double **soswt;
-  int **qbeg, **qcnt, **qind;
-  double **qval;
-  int *qsize;
-};
-
-template <typename T>
-void put(T *out, T value) {
-  if (out) *out = value;
-}
-
-// Moves an array to the caller when asked for (else it stays in the model
-// and is freed with it).
-template <typename T>
-void give(T **out, T *&array) {
-  if (!out) return;
-  *out = array;
-  array = nullptr;
-}
+using MpsOutputs = ModelOutputs;
 
 int check_arguments(const MpsOutputs &o, const char *filename) {
   if (!filename || !o.ncols || !o.nrows || !o.objsen || !o.obj || !o.rhs || !o.sense ||
@@ -79,81 +38,6 @@ int check_arguments(const MpsOutputs &o, const char *filename) {
   return 0;
 }
 
-template <typename T>
-void put_null(std::initializer_list<T **> outs) {
-  for (T **out : outs) put(out, static_cast<T *>(nullptr));
-}
-
-// Every output empty: counts and spaces 0, pointers null.
-void clear_outputs(const MpsOutputs &o) {
-  for (int *count : {o.ncols, o.nrows, o.nrims, o.objsen, o.colspace, o.rowspace, o.nzspace,
-                     o.rimspace, o.rimnzspace, o.colnamespace, o.rownamespace, o.rimnamespace,
-                     o.nsos, o.nsosnz, o.qsize})
-    put(count, 0);
-  put_null<double>({o.obj, o.rhs, o.matval, o.lb, o.ub, o.rngval, o.rimval, o.soswt, o.qval});
-  put_null<int>({o.matbeg, o.matcnt, o.matind, o.rimrow, o.rimtype, o.rimbeg, o.rimcnt, o.rimind,
-                 o.sosbeg, o.sosind, o.qbeg, o.qcnt, o.qind});
-  put_null<char>({o.sense, o.probname, o.objname, o.rhsname, o.rngname, o.bndname, o.colstore,
-                  o.rowstore, o.rimstore, o.ctype, o.sostype});
-  put_null<char *>({o.colname, o.rowname, o.rimname});
-}
-
-void hand_out(const MpsOutputs &o, FileModel &m) {
-  put(o.ncols, m.ncols);
-  put(o.nrows, m.nrows);
-  put(o.objsen, m.objsen);
-  give(o.obj, m.obj);
-  give(o.rhs, m.rhs);
-  give(o.sense, m.sense);
-  give(o.matbeg, m.matbeg);
-  give(o.matcnt, m.matcnt);
-  give(o.matind, m.matind);
-  give(o.matval, m.matval);
-  give(o.lb, m.lb);
-  give(o.ub, m.ub);
-  give(o.rngval, m.rngval);
-  give(o.probname, m.probname);
-  give(o.objname, m.objname);
-  give(o.rhsname, m.rhsname);
-  give(o.rngname, m.rngname);
-  give(o.bndname, m.bndname);
-  give(o.colname, m.colname);
-  give(o.colstore, m.colstore);
-  give(o.rowname, m.rowname);
-  give(o.rowstore, m.rowstore);
-  put(o.colspace, m.colspace);
-  put(o.rowspace, m.rowspace);
-  put(o.nzspace, m.nzspace);
-  put(o.colnamespace, m.colnamespace);
-  put(o.rownamespace, m.rownamespace);
-  if (o.nrims) {
-    put(o.nrims, m.nrims);
-    give(o.rimrow, m.rimrow);
-    give(o.rimtype, m.rimtype);
-    give(o.rimbeg, m.rimbeg);
-    give(o.rimcnt, m.rimcnt);
-    give(o.rimind, m.rimind);
-    give(o.rimval, m.rimval);
-    give(o.rimname, m.rimname);
-    give(o.rimstore, m.rimstore);
-    put(o.rimspace, m.rimspace);
-    put(o.rimnzspace, m.rimnzspace);
-    put(o.rimnamespace, m.rimnamespace);
-  }
-  give(o.ctype, m.ctype);
-  put(o.nsos, m.nsos);
-  put(o.nsosnz, m.nsosnz);
-  give(o.sostype, m.sostype);
-  give(o.sosbeg, m.sosbeg);
-  give(o.sosind, m.sosind);
-  give(o.soswt, m.soswt);
-  put(o.qsize, m.qspace);
-  give(o.qbeg, m.qbeg);
-  give(o.qcnt, m.qcnt);
-  give(o.qind, m.qind);
-  give(o.qval, m.qval);
-}
-
 int mps_entry(Environment *env, const char *filename, const MpsOutputs &o) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int status = check_arguments(o, filename);
@@ -176,10 +60,10 @@ int mps_entry(Environment *env, const char *filename, const MpsOutputs &o) {
     if (o.qsize) req.extra_q = *o.qsize;
     FileModel model{};
     status = mps_read_file(env, filename, &req, &model);
-    if (!status) hand_out(o, model);
+    if (!status) model_hand_out(o, model);
     file_model_free(&model);
   }
-  if (status) clear_outputs(o);
+  if (status) model_clear_outputs(o);
   return status;
 }
 
@@ -210,7 +94,7 @@ ZLV_EXPORT int ZLVmpsqread(ZLVenv env, const char *filename, int *ncols, int *nr
                      rimnzspace, colnamespace, rownamespace, rimnamespace, ctype,
                      nsos,      nsosnz,       sostype,      sosbeg,       sosind,
                      soswt,     qbeg,         qcnt,         qind,         qval,
-                     qsize};
+                     qsize,     nullptr,      nullptr,      nullptr};
   int status = mps_entry(env, filename, o);
   return error_return(env, status);
 }
