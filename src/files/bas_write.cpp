@@ -60,12 +60,12 @@ std::string temp_name_for(const char *name) {
          (slash ? slash + 1 : name);
 }
 
-// Only a regular file (or none yet) is replaced by renaming; devices, pipes
-// and links are written in place.
+// Only a regular file we may write (or none yet) is replaced by renaming;
+// devices, pipes, links and read-only files are opened in place.
 bool replace_by_rename(const char *name) {
   struct stat sb;
   if (lstat(name, &sb) != 0) return errno == ENOENT;
-  return S_ISREG(sb.st_mode);
+  return S_ISREG(sb.st_mode) && access(name, W_OK) == 0;
 }
 
 int open_failure(Environment *env, const char *name) {

@@ -1,6 +1,7 @@
 // Basis files: the reader in both modes, the two writers, ZLVmbasewrite and
 // ZLVreadcopybase, and the restart file of the simplex.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -209,6 +210,9 @@ TEST_F(BasWriteTest, OptimalBasisOfTheSolution) {
 
   EXPECT_EQ(ZLVmbasewrite(env(), lp, nullptr), ZLV_ERR_NO_FILENAME);
   EXPECT_EQ(ZLVmbasewrite(env(), lp, path("no/such/dir.bas").c_str()), ZLV_ERR_FILE_WRITE_OPEN);
+  if (access("/dev/full", W_OK) == 0) {  // a full disk is not success
+    EXPECT_EQ(ZLVmbasewrite(env(), lp, "/dev/full"), ZLV_ERR_FILE_WRITE_OPEN);
+  }
   ZLVlp none = tiny.load(env(), "none");
   EXPECT_EQ(ZLVmbasewrite(env(), none, file.c_str()), ZLV_ERR_NO_BASIS);
   ZLVfreeprob(env(), &none);

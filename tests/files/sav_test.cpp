@@ -2,6 +2,7 @@
 // files laid out by hand (either byte order, the old MIP layout, damaged and
 // hostile files), and the PAR reader and the perturbed writers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -328,6 +329,9 @@ TEST_F(SavRoundTrip, NamesStringsAndEmptyProblems) {
 
   EXPECT_EQ(ZLVsavwrite(env(), lp, ""), ZLV_ERR_NO_FILENAME);
   EXPECT_EQ(ZLVsavwrite(env(), lp, path("no/such/dir.sav").c_str()), ZLV_ERR_FILE_WRITE_OPEN);
+  if (access("/dev/full", W_OK) == 0) {
+    EXPECT_EQ(ZLVsavwrite(env(), lp, "/dev/full"), ZLV_ERR_UNABLE_WRITE_SAV_FILE_DISK);
+  }
   EXPECT_EQ(ZLVsavwrite(env(), nullptr, file.c_str()), ZLV_ERR_NO_PROBLEM);
 }
 
