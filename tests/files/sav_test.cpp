@@ -293,7 +293,7 @@ TEST_F(SavRoundTrip, ScaledOrNotTheDataComeBackBitForBit) {
 
   const double z = solve_to_optimum(env(), lp);
   ASSERT_TRUE(lp_is_scaled(lp));
-  ASSERT_EQ(ZLVsavwrite(env(), lp, file.c_str()), 0);
+  ASSERT_EQ(ZLVwriteprob(env(), lp, file.c_str(), nullptr), 0);  // by the suffix
   back = read_back(file);
   EXPECT_EQ(model_image(env(), back), before);
   EXPECT_DOUBLE_EQ(solve_to_optimum(env(), back), z);
