@@ -47,11 +47,13 @@ static const char usage_text[] =
     "  -i COUNT    simplex iteration limit (0 or more)\n"
     "  -d LEVEL    simplex log level: 0, 1 (default) or 2\n"
     "  -q          quiet: print only the summary (and errors)\n"
+    "  -b FILE     start from the basis in FILE (a basis file)\n"
+    "  -w FILE     write the final basis to FILE\n"
     "  -h, --help  print this help and exit\n"
     "  --version   print the library version and exit\n"
     "\n"
     "Exit codes: 0 optimal, 1 the optimizer failed (or the method is not built yet),\n"
-    "2 bad command line, 3 the model file could not be read, 4 infeasible,\n"
+    "2 bad command line, 3 the model (or basis) file could not be read, 4 infeasible,\n"
     "5 unbounded (no finite optimum), 6 stopped by a limit before the end.\n";
 
 /* Methods by their -m number, for messages. */
@@ -92,6 +94,8 @@ typedef struct {
   int quiet;
   double time_limit; /* negative: not given */
   int iteration_limit; /* negative: not given */
+  const char *basis_in;  /* -b, or NULL */
+  const char *basis_out; /* -w, or NULL */
   const char *model;
 } Options;
 
@@ -137,6 +141,10 @@ static int parse_options(int argc, char **argv, Options *o) {
       return EXIT_OPTIMAL;
     } else if (strcmp(a, "-q") == 0) {
       o->quiet = 1;
+    } else if (strcmp(a, "-b") == 0 || strcmp(a, "-w") == 0) {
+      if (k + 1 >= argc) return bad_usage("option needs a value:", a);
+      if (a[1] == 'b') o->basis_in = argv[++k];
+      else o->basis_out = argv[++k];
     } else if (strcmp(a, "-m") == 0 || strcmp(a, "-t") == 0 || strcmp(a, "-d") == 0 ||
                strcmp(a, "-i") == 0) {
       if (k + 1 >= argc) return bad_usage("option needs a value:", a);
@@ -367,6 +375,26 @@ static int optimize(ZLVenv env, ZLVlp lp) {
   return ZLVlpopt(env, lp);
 }
 
+/* Installs the basis of a basis file as the starting point of the solve;
+   0, or the exit code after the library's message. */
+static int read_start_basis(ZLVenv env, ZLVlp lp, const char *file) {
+  int status = ZLVsetintparam(env, ZLV_PARAM_ADVANCED_START, 1);
+  if (status == 0) status = ZLVreadcopybase(env, lp, file);
+  print_errors();
+  if (status == 0) return 0;
+  fprintf(stderr, "zlvsolve: could not start from the basis file '%s'\n", file);
+  return EXIT_READ;
+}
+
+/* Writes the final basis; 0, or the exit code after the library's message. */
+static int write_final_basis(ZLVenv env, ZLVlp lp, const char *file) {
+  int status = ZLVmbasewrite(env, lp, file);
+  print_errors();
+  if (status == 0) return 0;
+  fprintf(stderr, "zlvsolve: could not write the final basis to '%s'\n", file);
+  return EXIT_FAILED;
+}
+
 static int run(ZLVenv env, const Options *o) {
   int status = 0;
   if (o->method >= 0) ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, o->method);
@@ -387,6 +415,8 @@ static int run(ZLVenv env, const Options *o) {
     print_errors();
     explain_read_failure(o->model, status);
     rc = EXIT_READ;
+  } else if (o->basis_in && (rc = read_start_basis(env, lp, o->basis_in)) != 0) {
+    /* reported */
   } else {
     if (!o->quiet)
       printf("Model %s: %d rows, %d columns, %d nonzeros (read in %.2f s)\n", o->model,
@@ -413,6 +443,8 @@ static int run(ZLVenv env, const Options *o) {
       rc = EXIT_FAILED;
     } else {
       rc = print_result(env, lp, solve_time);
+      if (o->basis_out && write_final_basis(env, lp, o->basis_out) != 0 && rc == EXIT_OPTIMAL)
+        rc = EXIT_FAILED;
     }
   }
   ZLVfreeprob(env, &lp);
@@ -421,7 +453,7 @@ static int run(ZLVenv env, const Options *o) {
 }
 
 int main(int argc, char **argv) {
-  Options o = {-1, 1, 0, -1.0, -1, NULL};
+  Options o = {-1, 1, 0, -1.0, -1, NULL, NULL, NULL};
   int rc = parse_options(argc, argv, &o);
   if (rc >= 0) return rc;
   rc = check_model_file(o.model);

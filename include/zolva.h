@@ -1188,6 +1188,22 @@ ZLV_EXPORT int ZLVreadcopyprob(ZLVenv env, ZLVlp lp, const char *filename, const
 ZLV_EXPORT int ZLVwriteprob(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype);
 /* Reads a basis file by lp's names and installs it as the start; 1219 without names. */
 ZLV_EXPORT int ZLVreadcopybase(ZLVenv env, ZLVlp lp, const char *filename);
+/* Reads a basis file (".bas" appended when the name cannot be opened) by the
+   given names: colname ncols names, rowname nrows names; cstat (ncols) and
+   rstat (nrows) receive 0 at lower bound, 1 basic, 2 at upper bound.  Codes:
+   1004 null arrays or file name, 1219 no names, 1003 negative counts, 1423
+   cannot open, 1441 no NAME line, 1551 unknown indicator, 1553 a record
+   without indicator or name, 1554 superbasic records (SC, BR, SR), 1434 and
+   1435 bad numbers.  Unknown names and a missing ENDATA only warn. */
+ZLV_EXPORT int ZLVmbaseread(ZLVenv env, const char *filename, int ncols, int nrows,
+                            char **colname, char **rowname, int *cstat, int *rstat);
+/* Writes the basis of lp's simplex solution (with the values of a superbasis),
+   else the basis (and values) of its start, as a basis file; default names
+   x1, c1, ... stand in for missing names.  Codes: 1009, 1262 no basis, 1421
+   no file name, 1422 cannot open or write, 1555 a start whose basic count
+   differs from the row count.  An existing regular file is replaced only by
+   a complete new one. */
+ZLV_EXPORT int ZLVmbasewrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a priority-order file by column names; 3003 unless lp is a MIP. */
 ZLV_EXPORT int ZLVreadcopyorder(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a MIP-start file by column names; 3003 unless lp is a MIP. */
@@ -1248,6 +1264,80 @@ ZLV_EXPORT int ZLVmpsread(ZLVenv env, const char *filename, int *numcols, int *n
                           int *colspace, int *rowspace, int *nzspace, int *rimspace,
                           int *rimnzspace, int *colnamespace, int *rownamespace,
                           int *rimnamespace);
+/* Writes lp as a SAV file, the library's binary problem image (values
+   unscaled; the start's statuses too while ZLV_PARAM_ADVANCED_START is on).
+   Codes: 1009, 1421 no file name, 1422 cannot open, 1562 short write. */
+ZLV_EXPORT int ZLVsavwrite(ZLVenv env, ZLVlp lp, const char *filename);
+/* Reads a SAV file (".sav" appended when the name cannot be opened; either
+   byte order) into new arrays (library allocator, owned by the caller): the
+   outputs of ZLVmpsqread, then the column types, SOS sets (count, members,
+   types, priorities or NULL, count + 1 begins, members, weights), Q (begins,
+   counts, indices, values; a separable Q as its values alone, begins NULL;
+   *qnz its nonzeros) and the basis statuses (n and m entries, or NULL).
+   Every output address must be given (1004).  Column, row and nonzero
+   spaces are at least 1.  Codes: 1423 cannot open, 1560 not a SAV file,
+   1561 file too short, 1563 counts, offsets, indices or types that do not
+   fit.  On failure every count is 0 and every array NULL. */
+ZLV_EXPORT int ZLVsavqread(ZLVenv env, const char *filename, int *numcols, int *numrows,
+                           int *numrims, int *objsen, double **obj, double **rhs, char **sense,
+                           int **matbeg, int **matcnt, int **matind, double **matval,
+                           double **lb, double **ub, double **rngval, int **rimrow,
+                           int **rimtype, int **rimbeg, int **rimcnt, int **rimind,
+                           double **rimval, char **probname, char **objname, char **rhsname,
+                           char **rngname, char **bndname, char ***colname,
+                           char **colnamestore, char ***rowname, char **rownamestore,
+                           char ***rimname, char **rimnamestore, int *colspace, int *rowspace,
+                           int *nzspace, int *rimspace, int *rimnzspace, int *colnamespace,
+                           int *rownamespace, int *rimnamespace, char **ctype, int *numsos,
+                           int *numsosnz, char **sostype, int **sospri, int **sosbeg,
+                           int **sosind, double **soswt, int **qmatbeg, int **qmatcnt,
+                           int **qmatind, double **qmatval, int *qnz, int **cstat,
+                           int **rstat);
+/* ZLVsavqread without Q. */
+ZLV_EXPORT int ZLVsavmread(ZLVenv env, const char *filename, int *numcols, int *numrows,
+                           int *numrims, int *objsen, double **obj, double **rhs, char **sense,
+                           int **matbeg, int **matcnt, int **matind, double **matval,
+                           double **lb, double **ub, double **rngval, int **rimrow,
+                           int **rimtype, int **rimbeg, int **rimcnt, int **rimind,
+                           double **rimval, char **probname, char **objname, char **rhsname,
+                           char **rngname, char **bndname, char ***colname,
+                           char **colnamestore, char ***rowname, char **rownamestore,
+                           char ***rimname, char **rimnamestore, int *colspace, int *rowspace,
+                           int *nzspace, int *rimspace, int *rimnzspace, int *colnamespace,
+                           int *rownamespace, int *rimnamespace, char **ctype, int *numsos,
+                           int *numsosnz, char **sostype, int **sospri, int **sosbeg,
+                           int **sosind, double **soswt, int **cstat, int **rstat);
+/* ZLVsavqread of the linear model and the basis statuses only. */
+ZLV_EXPORT int ZLVsavread(ZLVenv env, const char *filename, int *numcols, int *numrows,
+                          int *numrims, int *objsen, double **obj, double **rhs, char **sense,
+                          int **matbeg, int **matcnt, int **matind, double **matval, double **lb,
+                          double **ub, double **rngval, int **rimrow, int **rimtype,
+                          int **rimbeg, int **rimcnt, int **rimind, double **rimval,
+                          char **probname, char **objname, char **rhsname, char **rngname,
+                          char **bndname, char ***colname, char **colnamestore, char ***rowname,
+                          char **rownamestore, char ***rimname, char **rimnamestore,
+                          int *colspace, int *rowspace, int *nzspace, int *rimspace,
+                          int *rimnzspace, int *colnamespace, int *rownamespace,
+                          int *rimnamespace, int **cstat, int **rstat);
+/* Reads a PAR file (a set-partitioning problem: rows 'E' with right-hand side
+   1, binary columns with entries 1) into new arrays owned by the caller:
+   numcols objective values, numrows right-hand sides and senses, numcols
+   begins and counts, *nzspace indices and values, numcols bounds and types
+   ('B').  The spaces are the header's counts.  Every address must be given
+   (1004).  Codes: 1423 cannot open, 1525 no header, 1526 short header or
+   negative counts, 1431-1433 counts too large, 1527 file ends early, 1528
+   a line too short, 1433 more entries than the header's nonzeros, 1203 a row
+   number outside 1..numrows.  On failure every array is NULL. */
+ZLV_EXPORT int ZLVparread(ZLVenv env, const char *filename, int *numcols, int *numrows,
+                          int *objsen, double **obj, double **rhs, char **sense, int **matbeg,
+                          int **matcnt, int **matind, double **matval, double **lb, double **ub,
+                          int *colspace, int *rowspace, int *nzspace, char **ctype);
+/* Writes lp as a SAV file with its right-hand sides and upper bounds moved
+   by random multiples of e (seed 1: equal calls write equal files); lp is
+   left unchanged.  Codes as ZLVsavwrite. */
+ZLV_EXPORT int ZLVpperwrite(ZLVenv env, ZLVlp lp, const char *filename, double e);
+/* As ZLVpperwrite with the objective moved instead. */
+ZLV_EXPORT int ZLVdperwrite(ZLVenv env, ZLVlp lp, const char *filename, double e);
 
 /* Reads an LP file (filename NULL or "": interactive input from standard input,
    ended by a line "end") into new arrays (library allocator, owned by the

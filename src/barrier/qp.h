@@ -25,3 +25,15 @@ void qp_set_probtype(Problem *lp);
 // Scales / unscales Q with the column scale factors.
 void qp_apply_scaling(Problem *lp, const double *colscale);
 void qp_remove_scaling(Problem *lp, const double *colscale);
+
+// The problem's Q as stored (scaled while the problem is scaled).
+struct QView {
+  int nonzeros;         // 0: the problem has no Q
+  int general;          // 1: column-wise over the structural columns; 0: separable,
+                        // value[j] is column j's diagonal entry for j < nonzeros
+  const int *begin;     // general: per column, into index and value
+  const int *count;
+  const int *index;     // row (column) of each entry
+  const double *value;
+};
+void qp_view(const Problem *lp, QView *view);

@@ -1,6 +1,8 @@
 // Stand-ins for the quadratic-objective routines that the file readers call.
 // They are weak, so the real definitions take over once they are built;
-// until then every one fails with 1018 (not available for quadratic programs).
+// until then the readers and loaders fail with 1018 (not available for
+// quadratic programs) and the view of Q shows none.
+#include "barrier/qp.h"
 #include "env/env.h"
 #include "env/error.h"
 #include "files/standins.h"
@@ -37,3 +39,6 @@ __attribute__((weak)) int qp_load_owned(Environment *env, Problem *, int **, int
 __attribute__((weak)) int qp_load_sep_owned(Environment *env, Problem *, double **) {
   return -unavailable_qp(env);
 }
+
+// Real: views of the QpData's Q.  No Q can be installed yet, so there is none.
+__attribute__((weak)) void qp_view(const Problem *, QView *view) { *view = QView{}; }

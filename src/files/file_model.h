@@ -103,8 +103,11 @@ struct ReaderOutputs {
   int **sosbeg, **sosind;
   double **soswt;
   int **qbeg, **qcnt, **qind;
-  double **qval;
+  double **qval;  // a separable Q comes back as its values alone
   int *qsize;
+  // SAV files only.
+  int **sospri;
+  int **cstat, **rstat;
 };
 
 // Every wanted output empty: counts and sizes 0, pointers null.

@@ -1,5 +1,5 @@
 // Handing a model read from a file to the output addresses of an exported
-// reader (the MPS and LP readers), and emptying them after a failure.
+// reader (the MPS, LP and SAV readers), and emptying them after a failure.
 #include <initializer_list>
 
 #include "files/file_model.h"
@@ -36,7 +36,8 @@ void reader_outputs_clear(const ReaderOutputs &o) {
   put_null_outputs<double>(
       {o.obj, o.rhs, o.matval, o.lb, o.ub, o.rngval, o.rimval, o.soswt, o.qval});
   put_null_outputs<int>({o.matbeg, o.matcnt, o.matind, o.rimrow, o.rimtype, o.rimbeg, o.rimcnt,
-                         o.rimind, o.sosbeg, o.sosind, o.qbeg, o.qcnt, o.qind});
+                         o.rimind, o.sosbeg, o.sosind, o.qbeg, o.qcnt, o.qind, o.sospri,
+                         o.cstat, o.rstat});
   put_null_outputs<char>({o.sense, o.probname, o.objname, o.rhsname, o.rngname, o.bndname,
                           o.colstore, o.rowstore, o.rimstore, o.ctype, o.sostype});
   put_null_outputs<char *>({o.colname, o.rowname, o.rimname});
@@ -95,7 +96,10 @@ void reader_outputs_hand_out(const ReaderOutputs &o, FileModel &m) {
   give_output(o.qbeg, m.qbeg);
   give_output(o.qcnt, m.qcnt);
   give_output(o.qind, m.qind);
-  give_output(o.qval, m.qval);
+  give_output(o.qval, m.qval ? m.qval : m.qdiag);
+  give_output(o.sospri, m.sospri);
+  give_output(o.cstat, m.cstat);
+  give_output(o.rstat, m.rstat);
 }
 
 namespace {

@@ -68,7 +68,7 @@ ZLV_EXPORT int ZLVmpsqread(ZLVenv env, const char *filename, int *ncols, int *nr
                      rimnzspace, colnamespace, rownamespace, rimnamespace, ctype,
                      nsos,      nsosnz,       sostype,      sosbeg,       sosind,
                      soswt,     qbeg,         qcnt,         qind,         qval,
-                     qsize};
+                     qsize,     nullptr,      nullptr,      nullptr};
   int status = mps_entry(env, filename, o);
   return error_return(env, status);
 }

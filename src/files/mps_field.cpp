@@ -22,10 +22,11 @@ inline const char *skip_space(const char *pos) {
   return pos;
 }
 
-// Copies up to limit name characters; a longer token is skipped whole and
-// counted, with a warning while fewer than 20 were counted.
-const char *get_field(Environment *env, const char *pos, char *out, const unsigned char *table,
-                      int line_number, int *truncations, int limit) {
+}  // namespace
+
+const char *mps_get_field(Environment *env, const char *pos, char *out,
+                          const unsigned char *table, int line_number, int *truncations,
+                          int limit) {
   pos = skip_space(pos);
   int k = 0;
   while (k < limit && (table[static_cast<unsigned char>(*pos)] & kMpsClassName)) out[k++] = *pos++;
@@ -33,11 +34,13 @@ const char *get_field(Environment *env, const char *pos, char *out, const unsign
   if (table[static_cast<unsigned char>(*pos)] & kMpsClassName) {
     while (table[static_cast<unsigned char>(*pos)] & kMpsClassName) ++pos;
     if (*truncations < kMpsWarnLimit)
-      ZLVmsg(env->warning_channel, "Warning, line %d:  '%s' truncated.\n", line_number, out);
+      ZLVmsg(env->warning_channel, "Warning, line %d:  '%.255s' truncated.\n", line_number, out);
     ++*truncations;
   }
   return pos;
 }
+
+namespace {
 
 int name_compare(const char *a, const char *b) {
   return std::strcmp(a, b);  // strcmp compares as unsigned char
@@ -77,17 +80,17 @@ int mps_is_blank(const char *text) { return *skip_space(text) == '\0'; }
 
 const char *mps_get_name_field(Environment *env, const char *pos, char *out,
                                const unsigned char *table, int line_number, int *truncations) {
-  return get_field(env, pos, out, table, line_number, truncations, kMpsNameMax);
+  return mps_get_field(env, pos, out, table, line_number, truncations, kMpsNameMax);
 }
 
 const char *mps_get_short_field(Environment *env, const char *pos, char *out,
                                 const unsigned char *table, int line_number, int *truncations) {
-  return get_field(env, pos, out, table, line_number, truncations, kMpsShortMax);
+  return mps_get_field(env, pos, out, table, line_number, truncations, kMpsShortMax);
 }
 
 const char *mps_get_type_field(Environment *env, const char *pos, char *out,
                                const unsigned char *table, int line_number, int *truncations) {
-  return get_field(env, pos, out, table, line_number, truncations, kMpsTypeMax);
+  return mps_get_field(env, pos, out, table, line_number, truncations, kMpsTypeMax);
 }
 
 int mps_get_sense(const char *pos, const unsigned char *table, char *letter, const char **after) {

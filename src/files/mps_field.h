@@ -52,6 +52,11 @@ int mps_is_blank(const char *text);
 
 // Cut the next field (skipping white space) into out; return the position
 // after it.  A longer token is skipped whole and counted in *truncations.
+// mps_get_field keeps at most limit characters (out holds limit + 1 bytes);
+// the others keep a name, a short field and a bound type.
+const char *mps_get_field(Environment *env, const char *pos, char *out,
+                          const unsigned char *table, int line_number, int *truncations,
+                          int limit);
 const char *mps_get_name_field(Environment *env, const char *pos, char *out,
                                const unsigned char *table, int line_number, int *truncations);
 const char *mps_get_short_field(Environment *env, const char *pos, char *out,

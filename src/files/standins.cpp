@@ -1,5 +1,5 @@
-// Stand-ins for the readers and writers of the file formats that are not
-// built yet (LP, PAR, SAV, basis; the MPS, LP and SAV writers).  Each is weak
+// Stand-ins for the writers of the file formats that are not built yet
+// (the MPS and LP writers).  Each is weak
 // so that the real routine replaces it, and each fails with 1424 after a line
 // saying which format is missing.
 #include "env/channel.h"
@@ -27,25 +27,6 @@ int unavailable_writer(Environment *env, Problem *lp, const char *what) {
 
 }  // namespace
 
-// Real: ZLVparread, its arrays moved into out.
-__attribute__((weak)) int par_model_read(Environment *env, const char *, FileModel *) {
-  return unavailable(env, "PAR file readers");
-}
-
-// Real: sav_read with the room asked for, including cut sets and basis statuses.
-__attribute__((weak)) int sav_model_read(Environment *env, const char *, const MpsRequest *,
-                                         FileModel *) {
-  return unavailable(env, "SAV file readers");
-}
-
-// Real: the ordinary basis-file read with the problem's names and senses.
-__attribute__((weak)) int bas_read_with_values(Environment *env, Problem *, const char *, int *,
-                                               int *, double **x, double **rx) {
-  *x = nullptr;
-  *rx = nullptr;
-  return unavailable(env, "Basis file readers");
-}
-
 // Real: writes the problem as an MPS file with its own names.
 extern "C" __attribute__((weak)) int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *) {
   return unavailable_writer(env, lp, "MPS file writers");
@@ -64,9 +45,4 @@ extern "C" __attribute__((weak)) int ZLVlpwrite(ZLVenv env, ZLVlp lp, const char
 // Real: writes the problem as an LP file with generated names.
 extern "C" __attribute__((weak)) int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *) {
   return unavailable_writer(env, lp, "LP file writers");
-}
-
-// Real: writes the problem as a SAV file.
-extern "C" __attribute__((weak)) int ZLVsavwrite(ZLVenv env, ZLVlp lp, const char *) {
-  return unavailable_writer(env, lp, "SAV file writers");
 }

@@ -13,18 +13,6 @@ struct Environment;
 struct Problem;
 struct CutSet;
 
-// ---- Model readers of the other formats: fill the model, leaving the room
-// asked for in `room` (its extra_* fields); 0 or a status (negated when
-// printed).  On failure the model is empty.  (The LP reader is
-// files/lp_read.h.)
-int par_model_read(Environment *env, const char *filename, FileModel *out);
-int sav_model_read(Environment *env, const char *filename, const MpsRequest *room, FileModel *out);
-// Basis file with the problem's names and senses: statuses into cstat and
-// rstat; column and row values (library allocated, or null) into *x and *rx.
-// 0 or a status, negated when already reported.
-int bas_read_with_values(Environment *env, Problem *lp, const char *filename, int *cstat,
-                         int *rstat, double **x, double **rx);
-
 // ---- Writers (exported); each reports its own failure.
 extern "C" int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *filename);
 extern "C" int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *filename);

@@ -5,6 +5,7 @@
 struct Environment;
 struct Problem;
 struct MipData;  // MIP record of a problem: search state, SOS, order, MIP start, ...
+struct CutSet;   // user cuts or lazy constraints of a problem
 
 // Creates the column-type array (all 'C', range columns included) with
 // column-space capacity; 0 or 1001.
@@ -32,3 +33,31 @@ int build_node_lp(Environment *env, Problem *lp, const double *lb, const double 
 int mip_build_relaxed_lp(Environment *env, Problem *lp);
 // Fixes the integer columns of the derived LP at the incumbent (type 3).
 int mip_build_fixed_lp(Environment *env, Problem *lp);
+
+// The SOS sets of a problem as flat arrays (views into its MipData).
+struct SosView {
+  int count;             // sets
+  int members;           // members of all sets
+  const char *type;      // '1' or '2' per set
+  const int *priority;   // one per set, or null
+  const int *begin;      // count + 1 entries, the last equal to members
+  const int *index;      // member columns
+  const double *weight;  // member weights
+};
+// The problem's SOS sets (count 0 when it has none).
+void mip_sos_view(const Problem *lp, SosView *view);
+
+// The rows of a cut set as flat arrays.
+struct CutRows {
+  int rows;
+  int nonzeros;
+  const double *rhs;
+  const char *sense;    // 'L', 'G' or 'E'
+  const int *begin;     // rows + 1 entries, the last equal to nonzeros
+  const int *index;     // columns
+  const double *value;
+};
+// The rows of a cut set (none for a null set).
+void cutset_rows(const CutSet *set, CutRows *rows);
+// A new cut set holding copies of the rows; 0 or a status.
+int cutset_from_rows(Environment *env, const CutRows *rows, CutSet **set);
