@@ -1266,6 +1266,19 @@ ZLV_EXPORT int ZLVmpsread(ZLVenv env, const char *filename, int *numcols, int *n
                           int *rimnzspace, int *colnamespace, int *rownamespace,
                           int *rimnamespace);
 
+/* Applies the revise file filename (default extension ".rev", compressed
+   names through gzip) to lp, which must have row, column and objective names:
+   its ROWS, COLUMNS, RHS, RANGES and BOUNDS sections delete, add and modify
+   rows, columns, right-hand sides, ranges and bounds (and the extra vectors
+   kept as rim vectors) by name, with a summary line per section on the
+   results channel.  The solution and factorization are discarded once the
+   file is open.  Sections are applied as they are read: when a line fails
+   (its error is printed with the line number), the changes of the earlier
+   sections, and of earlier steps of the failing one, stay applied.
+   Returns 1219 (no names), 1220 (no objective name), 1018 (QP), 1023,
+   file-open errors, or a file error (1434-1460, 1501-1519). */
+ZLV_EXPORT int ZLVmpsrevise(ZLVenv env, ZLVlp lp, const char *filename);
+
 /* ===================================================================== */
 /* Mixed-integer model and search                                         */
 /* ===================================================================== */

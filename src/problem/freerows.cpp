@@ -34,6 +34,7 @@
 #include "problem/change.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
+#include "problem/permute.h"
 #include "problem/solution.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
@@ -125,24 +126,39 @@ int64_t rim_names_end(const ProblemData *d) {
   return (last - d->rimnamestore) + static_cast<int64_t>(std::strlen(last)) + 1;
 }
 
-// Room for one more rim name of len characters, packing the store when the
-// names are out of order or the room is short; 0 or 1404.
+// Room for one more rim name of len characters; 0 or 1404.
 int rim_name_room(ProblemData *d, size_t len) {
   if (!has_rim_names(d)) return 0;
   const int64_t need = static_cast<int64_t>(len) + 1;
-  int64_t end = rim_names_end(d);
-  if (end < 0 || end + need > d->rimnamespace) {
-    char *p = lp_pack_names(d->rimnamestore, d->rimnamespace, d->rimname, d->nrims);
-    if (!p) return ZLV_ERR_NO_SPACE_FREE_ROW_NAMES;
-    end = p - d->rimnamestore;
-  }
-  return end + need > d->rimnamespace ? ZLV_ERR_NO_SPACE_FREE_ROW_NAMES : 0;
+  return lp_rim_names_room(d, need) >= need ? 0 : ZLV_ERR_NO_SPACE_FREE_ROW_NAMES;
 }
 
-// Opens rim slot s (slots s .. nrims-1 move up one) and fills its name; the
-// names above it move up in the store.  The room was made by rim_name_room.
-void insert_rim_slot(ProblemData *d, int s, const char *name) {
+}  // namespace
+
+int64_t lp_rim_names_room(ProblemData *d, int64_t want) {
+  if (!has_rim_names(d)) return 0;
+  int64_t end = rim_names_end(d);
+  if (end < 0 || end + want > d->rimnamespace) {
+    char *p = lp_pack_names(d->rimnamestore, d->rimnamespace, d->rimname, d->nrims);
+    if (!p) return -1;
+    end = p - d->rimnamestore;
+  }
+  return d->rimnamespace - end;
+}
+
+void lp_insert_free_row(ProblemData *d, int s, int pos, const char *name) {
   const int n = d->nrims;
+  if (has_rim_names(d)) {
+    // Names from slot s on move up in the store to make the gap.
+    if (!name) name = "";
+    const size_t len = std::strlen(name) + 1;
+    const int64_t end = rim_names_end(d);
+    char *at = s < n ? d->rimname[s] : d->rimnamestore + end;
+    std::memmove(at + len, at, static_cast<size_t>(d->rimnamestore + end - at));
+    for (int k = n; k > s; --k) d->rimname[k] = d->rimname[k - 1] + len;
+    std::memcpy(at, name, len);
+    d->rimname[s] = at;
+  }
   for (int k = n; k > s; --k) {
     d->rimtype[k] = d->rimtype[k - 1];
     d->rimbeg[k] = d->rimbeg[k - 1];
@@ -151,15 +167,15 @@ void insert_rim_slot(ProblemData *d, int s, const char *name) {
   }
   d->rimtype[s] = kFreeRowType;
   d->rimcnt[s] = 0;
-  if (!has_rim_names(d)) return;
-  const size_t len = std::strlen(name) + 1;
-  const int64_t end = rim_names_end(d);
-  char *at = s < n ? d->rimname[s] : d->rimnamestore + end;
-  std::memmove(at + len, at, static_cast<size_t>(d->rimnamestore + end - at));
-  for (int k = n; k > s; --k) d->rimname[k] = d->rimname[k - 1] + len;
-  std::memcpy(at, name, len);
-  d->rimname[s] = at;
+  // An empty row starts where the next free row does (or at the end of the
+  // space), so that it never lowers the free-row block.
+  d->rimbeg[s] = s < d->nfreerows ? d->rimbeg[s + 1] : d->nzspace;
+  d->rimind[s] = pos;
+  ++d->nrims;
+  ++d->nfreerows;
 }
+
+namespace {
 
 // ---- To free rows ---------------------------------------------------------------
 
@@ -222,12 +238,9 @@ int free_slot_of(const ProblemData *d, int pos) {
 // counts before the call (for the map).
 int file_free_row(ProblemData *d, const RowCopy &row, int s, int pos, int *map, int m_before,
                   int f_before) {
-  insert_rim_slot(d, s, row.name);
+  lp_insert_free_row(d, s, pos, row.name);
   // The positions of the free rows above went down with the row deletion.
-  for (int k = s + 1; k <= d->nfreerows; ++k) ++d->rimind[k];
-  d->rimind[s] = pos;
-  ++d->nrims;
-  ++d->nfreerows;
+  for (int k = s + 1; k < d->nfreerows; ++k) ++d->rimind[k];
   for (int k = 0; k < f_before; ++k) {
     if (map[m_before + k] >= s) ++map[m_before + k];
   }
@@ -383,53 +396,6 @@ void fill_from_map(const ProblemData *d, int m, int f, int *map) {
   place_free_rows(true);
 }
 
-template <class T>
-void permute(T *a, const std::vector<int> &to, std::vector<T> &tmp) {
-  if (!a) return;
-  tmp.assign(a, a + to.size());
-  for (size_t i = 0; i < to.size(); ++i) a[to[i]] = tmp[i];
-}
-
-// Moves every row r to index to[r]: matrix entries of the structural
-// columns, row-holding rim vectors, per-row arrays, the start's row values
-// and norms, and the row names (packed again in their new order).
-void permute_rows(Problem *lp, const std::vector<int> &to) {
-  ProblemData *d = lp->data;
-  for (int j = 0; j < d->ncols; ++j) {
-    for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p) d->matind[p] = to[d->matind[p]];
-  }
-  for (int k = d->nfreerows; d->rimmatind && k < d->nrims; ++k) {
-    if (d->rimtype[k] != kRimRhsType && d->rimtype[k] != kRimRangeType) continue;
-    for (int p = d->rimbeg[k]; p < d->rimbeg[k] + d->rimcnt[k]; ++p) {
-      d->rimmatind[p] = to[d->rimmatind[p]];
-    }
-  }
-  std::vector<double> dtmp;
-  std::vector<char> ctmp;
-  std::vector<int> itmp;
-  std::vector<char *> ntmp;
-  permute(d->sense, to, ctmp);
-  permute(d->rhs, to, dtmp);
-  permute(d->rngval, to, dtmp);
-  permute(d->rowscale_fac, to, dtmp);
-  if (d->rowscale != d->rowscale_fac) permute(d->rowscale, to, dtmp);
-  if (lp_has_rownames(lp)) {
-    permute(d->rowname, to, ntmp);
-    lp_pack_names(d->rownamestore, d->rownamespace, d->rowname, d->nrows);
-  }
-  if (StartRecord *s = lp->start) {
-    permute(s->rowstat, to, itmp);
-    permute(s->slack, to, dtmp);
-    permute(s->pi, to, dtmp);
-    if (start_has_pnorms(lp)) permute(s->pnorm_row, to, dtmp);
-    if (start_has_dnorms(lp)) {
-      for (int q = 0; q < s->ndnorm; ++q) {
-        if (s->dnorm_head[q] < 0) s->dnorm_head[q] = -1 - to[-1 - s->dnorm_head[q]];
-      }
-    }
-  }
-}
-
 // Closes the rim slots up over the chosen (negative-typed) ones.
 void drop_chosen_slots(ProblemData *d, int cnt) {
   int w = 0;
@@ -468,7 +434,7 @@ int from_free_rows(Environment *env, Problem *lp, int cnt, const int *list, cons
   std::vector<int> to(static_cast<size_t>(m + cnt));
   for (int i = 0; i < m; ++i) to[static_cast<size_t>(i)] = map[i];
   for (int q = 0; q < cnt; ++q) to[static_cast<size_t>(m + q)] = map[m + c.slot[static_cast<size_t>(q)]];
-  permute_rows(lp, to);
+  lp_permute_rows(lp, to.data());
   if (lp->start && lp->start->rowstat) {
     for (int q = 0; q < cnt; ++q) lp->start->rowstat[to[static_cast<size_t>(m + q)]] = COL_BASIC;
   }
