@@ -1092,6 +1092,31 @@ ZLV_EXPORT int ZLVchgrngval(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
 ZLV_EXPORT int ZLVchgsense(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const char *sense);
 /* Sets the objective sense: 1 minimize, -1 maximize. */
 ZLV_EXPORT int ZLVchgobjsen(ZLVenv env, ZLVlp lp, int maxormin);
+/* Free rows: rows without sense and right-hand side that the optimizers never
+   see, each remembered at its place among all rows.  The row map (rowmap,
+   m + f ints for m rows and f free rows before the call; must be given)
+   receives for entry i < m (row i) and entry m + k (free row k) the index the
+   row has within its kind after the call.
+   ZLVchgtofreerow turns the cnt rows rowind[] into free rows (their entries of
+   the structural columns, and their names cut to 255 characters when the
+   problem keeps rim names); only for problems over the caller's arrays.
+   cnt 0 prints a warning and changes nothing.  Returns 1008 (library-owned
+   arrays), 1003 (negative cnt, a row listed twice), 1004, 1200, 1402 (rim
+   space), 1403 (nonzero space), 1404 (rim-name space), or the status of the
+   row deletion.  A failure after the first row leaves the rows handled so
+   far free and rowmap undefined. */
+ZLV_EXPORT int ZLVchgtofreerow(ZLVenv env, ZLVlp lp, int cnt, const int *rowind, int *rowmap);
+/* Turns the cnt free rows freerowind[] back into constraint rows with the
+   senses sense[] ('L', 'G', 'E', 'R') and right-hand sides rhs[] (NULL: 0.0),
+   each at the place it held among the rows; cnt 0 writes the identity map.
+   Returns 1003 (negative cnt, a free row listed twice), 1004, 1200, 1215 (bad
+   sense, printed with its position), 1216 ('R' without range values), or the
+   status of the row addition (the free rows then stay as they were). */
+ZLV_EXPORT int ZLVchgfromfreerow(ZLVenv env, ZLVlp lp, int cnt, const int *freerowind,
+                                 const char *sense, const double *rhs, int *rowmap);
+/* Sets the coefficient of column j in free row k; 0.0 removes the entry.
+   Returns 1200 (k or j out of range) or 1401 when a new entry finds no room. */
+ZLV_EXPORT int ZLVchgfreecoef(ZLVenv env, ZLVlp lp, int k, int j, double newvalue);
 /* Drops the primal pricing norms kept with the start. */
 ZLV_EXPORT void ZLVkillpnorms(ZLVlp lp);
 /* Changes bounds of the cnt listed columns: lu 'L' lower, 'U' upper, 'B' both to bd. */
@@ -1384,6 +1409,19 @@ ZLV_EXPORT int ZLVlpqread(ZLVenv env, const char *filename, int *numcols, int *n
                           int *nzspace, int *colnamespace, int *rownamespace, char **ctype,
                           int **qmatbeg, int **qmatcnt, int **qmatind, double **qmatval,
                           int *qmatspace);
+
+/* Applies the revise file filename (default extension ".rev", compressed
+   names through gzip) to lp, which must have row, column and objective names:
+   its ROWS, COLUMNS, RHS, RANGES and BOUNDS sections delete, add and modify
+   rows, columns, right-hand sides, ranges and bounds (and the extra vectors
+   kept as rim vectors) by name, with a summary line per section on the
+   results channel.  The solution and factorization are discarded once the
+   file is open.  Sections are applied as they are read: when a line fails
+   (its error is printed with the line number), the changes of the earlier
+   sections, and of earlier steps of the failing one, stay applied.
+   Returns 1219 (no names), 1220 (no objective name), 1018 (QP), 1023,
+   file-open errors, or a file error (1434-1460, 1501-1519). */
+ZLV_EXPORT int ZLVmpsrevise(ZLVenv env, ZLVlp lp, const char *filename);
 
 /* ===================================================================== */
 /* Mixed-integer model and search                                         */

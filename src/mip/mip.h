@@ -19,6 +19,10 @@ void update_mip_column_count(Problem *lp);
 // left with fewer than 2 members is removed.  0 or 1001.
 int mip_delete_col_range(Environment *env, Problem *lp, int first, int last);
 int mip_delete_cols_marked(Environment *env, Problem *lp, const int *new_index);
+// Keeps the priority order, the MIP start, the SOS members and the columns of
+// the user cuts and lazy constraints in step with a renumbering of the
+// structural columns (column j becomes to[j]).  0 or 1001.
+int mip_permute_cols(Environment *env, Problem *lp, const int *to);
 // Copies column types, SOS sets, user cuts and lazy constraints of source
 // into clone; 0 or an error status.
 int mip_clone_data(Environment *env, Problem *clone, Problem *source);

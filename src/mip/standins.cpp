@@ -34,6 +34,10 @@ __attribute__((weak)) int mip_delete_cols_marked(Environment *, Problem *, const
   return 0;
 }
 
+// Real: renumbers the order, MIP start, SOS members and cut columns of a
+// column permutation; until the MipData exists there is nothing to renumber.
+__attribute__((weak)) int mip_permute_cols(Environment *, Problem *, const int *) { return 0; }
+
 // Row slacks (right-hand side minus activity) of the integer solution for
 // rows begin..end; the real query checks its arguments and reads the
 // incumbent.  No integer solution can exist before the search is built, so

@@ -332,9 +332,10 @@ int bucket_triplets(const ProblemData *d, int count, const int *rowind, const in
 }
 
 // True when every column lies after the one before and has room for its
-// added entries before the next column (the last one before the free rows).
+// added entries before the next column (the last one before the first free
+// row: the free rows need not be packed against the end of the space).
 bool columns_have_room(const ProblemData *d, const int *add) {
-  const int64_t top = static_cast<int64_t>(d->nzspace) - free_row_entries(d);
+  const int64_t top = lp_free_rows_start(d);
   int64_t prev_end = 0;
   for (int j = 0; j < d->ncols_rng; ++j) {
     const int64_t b = d->matbeg[j];

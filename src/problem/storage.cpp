@@ -1,6 +1,7 @@
 // Storage growth, packing, default names and the space query.
 #include "problem/storage.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -36,8 +37,7 @@ int64_t names_bytes(char **names, int count) {
 }
 
 int64_t free_rows_size(const ProblemData *d) {
-  if (d->nfreerows <= 0 || !d->rimbeg) return 0;
-  return static_cast<int64_t>(d->nzspace) - d->rimbeg[0];
+  return static_cast<int64_t>(d->nzspace) - lp_free_rows_start(d);
 }
 
 // ---- Matrix packing ------------------------------------------------------------
@@ -244,6 +244,12 @@ int lp_free_rows_need_packing(int count, const int *beg, const int *cnt, int nzs
     if (static_cast<int64_t>(beg[k]) + cnt[k] != beg[k + 1]) return 1;
   }
   return 0;
+}
+
+int lp_free_rows_start(const ProblemData *d) {
+  int low = d->nzspace;
+  for (int k = 0; d->rimbeg && k < d->nfreerows; ++k) low = std::min(low, d->rimbeg[k]);
+  return low;
 }
 
 int lp_columns_end(const ProblemData *d) {

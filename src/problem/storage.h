@@ -40,6 +40,9 @@ int lp_compact_columns(ProblemData *d);
 int lp_columns_need_packing(int count, const int *beg, const int *end);
 // True when the free rows do not end at the nonzero space or leave gaps.
 int lp_free_rows_need_packing(int count, const int *beg, const int *cnt, int nzspace);
+// The lowest start of a free row (nzspace without free rows): the columns
+// may grow up to it.
+int lp_free_rows_start(const ProblemData *d);
 // The highest end position of the ncols_rng columns (0 without columns).
 int lp_columns_end(const ProblemData *d);
 

@@ -1,12 +1,11 @@
 // Stand-ins for work of other parts that the dual simplex loop and driver
-// call: the primal simplex as finisher, the dual crossover push, matrix
-// compression, the superbasic push loops and the crossover push support.
+// call: the primal simplex as finisher, the dual crossover push, the
+// superbasic push loops and the crossover push support.
 // Each is weak, so the real routine takes over once it is built; each does
 // nothing, or fails with 1292 where doing nothing would let the caller loop.
 #include "env/workvec.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/common/compress.h"
 #include "simplex/dual/dual_loop.h"
 #include "simplex/simplex.h"
 #include "zolva.h"
@@ -22,19 +21,6 @@ __attribute__((weak)) int primal_simplex(Environment *, Problem *, int, int, dou
 // Real: the dual crossover that pushes a start's primal values and duals to
 // a basis; here nothing is pushed and the loop iterates from the basis it built.
 __attribute__((weak)) int dual_push(Environment *, Problem *, double) { return 0; }
-
-// Real: packs the full problem's matrix and companion arrays into the record
-// while a reduced problem is solved; here the matrix stays as it is.
-__attribute__((weak)) void compress_matrix(Environment *, Problem *, CompressionRecord *rec) {
-  if (rec) rec->count = 0;
-}
-
-// Real: unpacks what compress_matrix packed; 0 or 1027.  Nothing was packed here.
-__attribute__((weak)) int restore_compressed_matrix(Environment *, Problem *,
-                                                    CompressionRecord *rec) {
-  if (rec) rec->count = 0;
-  return 0;
-}
 
 // Real: moves every primal superbasic column to a bound or into the basis.
 // Here it fails, so that a loop holding superbasics stops instead of repeating.

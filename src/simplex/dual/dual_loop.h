@@ -12,7 +12,6 @@
 struct Environment;
 struct Problem;
 struct DualSimplexState;
-struct CompressionRecord;
 
 // ---- Runs ------------------------------------------------------------------
 
@@ -73,10 +72,6 @@ int primal_simplex(Environment *env, Problem *lp, int start_iterations, int star
 void primal_state_free(Problem *lp);
 // Dual crossover from a start holding primal values and duals; 0 or an error.
 int dual_push(Environment *env, Problem *lp, double start_time);
-// Holds the full problem's matrix packed while a reduced problem is solved,
-// and restores it (0 or 1027).
-void compress_matrix(Environment *env, Problem *lp, CompressionRecord *rec);
-int restore_compressed_matrix(Environment *env, Problem *lp, CompressionRecord *rec);
 // Reads the recovery basis file of the problem and installs it as its
 // start; 0 when the basis was installed.
 int bas_load_recovery(Environment *env, Problem *lp, int method);
