@@ -29,9 +29,10 @@
 namespace {
 
 // Tests that run whatever the data-check parameter says, because the
-// addition would otherwise read or write outside the arrays: begins in
-// [0, nnz] and not decreasing (1200), indices below limit (code), no null
-// name (1004).  Nothing is printed.
+// addition would otherwise read or write outside the arrays or misread the
+// model: begins in [0, nnz] and not decreasing (1200), indices below limit
+// (code), no index twice in a vector (1222), no null name (1004).  Nothing
+// is printed.
 int safety_checks(int count, int nnz, const int *beg, const int *ind, int64_t limit, int code,
                   int ncols, char **colname, int nrows, char **rowname) {
   if (nnz > 0) {
@@ -42,6 +43,8 @@ int safety_checks(int count, int nnz, const int *beg, const int *ind, int64_t li
     for (int p = beg[0]; p < nnz; ++p) {
       if (ind[p] < 0 || ind[p] >= limit) return code;
     }
+    const int st = lp_matrix_repeats(count, beg, nullptr, nnz, ind);
+    if (st != 0) return st;
   }
   for (int j = 0; colname && j < ncols; ++j) {
     if (!colname[j]) return ZLV_ERR_NULL_POINTER;
@@ -112,6 +115,9 @@ int check_addrows(Environment *env, Problem *lp, const RowAddition &a) {
     }
     if (st == 0) st = lp_check_name_array(env, a.rcnt, a.rowname);
     if (st == 0) st = lp_check_name_array(env, a.ccnt, a.colname);
+    if (st != 0) return st;
+  } else {
+    const int st = lp_check_senses(env, a.rcnt, a.sense);
     if (st != 0) return st;
   }
   return safety_checks(a.rcnt, a.nzcnt, a.beg, a.ind, limit, ZLV_ERR_COL_INDEX_RANGE, a.ccnt,
@@ -282,6 +288,8 @@ ZLV_EXPORT int ZLVnewrows(ZLVenv env, ZLVlp lp, int rcnt, const double *rhs, con
     if (st == 0) st = lp_check_numbers(env, rcnt, rhs);
     if (st == 0) st = lp_check_numbers(env, rcnt, rngval);
     if (st == 0) st = lp_check_name_array(env, rcnt, rowname);
+  } else if (st == 0) {
+    st = lp_check_senses(env, rcnt, sense);
   }
   if (st == 0) st = safety_checks(rcnt, 0, nullptr, nullptr, 0, 0, 0, nullptr, rcnt, rowname);
   if (st == 0) {

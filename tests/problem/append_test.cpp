@@ -288,14 +288,15 @@ TEST_F(AppendTest, CacheEntryPointsMergeThroughTheWorkers) {
   double obj[] = {5.0};
   ASSERT_EQ(ZLVEcacheNewCols(env(), lp, 1, obj, nullptr, nullptr, nullptr, nullptr), 0);
   ASSERT_EQ(ZLVEcacheNewRows(env(), lp, 1, nullptr, nullptr, nullptr, nullptr), 0);
-  // (2,2) twice: the later value stays; 1e-14 is not stored.
+  // (2,2) twice: the later value stays; 1e-14 is not stored; (1,0) is
+  // stored already and takes the new value in place.
   int r[] = {2, 2, 0, 1}, c[] = {2, 2, 2, 0};
   double v[] = {3.0, 4.0, 1e-14, 6.0};
   ASSERT_EQ(ZLVEcacheNewNZsByNZ(env(), lp, 4, r, c, v), 0);
   ASSERT_EQ(ZLVcompletelp(env(), lp), 0);
   EXPECT_TRUE(ZLVEgetCache(lp)->empty);
   EXPECT_EQ(column(env(), lp, 2), (std::vector<std::pair<int, double>>{{2, 4}}));
-  EXPECT_EQ(column(env(), lp, 0), (std::vector<std::pair<int, double>>{{0, 1}, {1, 3}, {1, 6}}));
+  EXPECT_EQ(column(env(), lp, 0), (std::vector<std::pair<int, double>>{{0, 1}, {1, 6}}));
   EXPECT_EQ(lp->data->obj[2], 5.0);
   // Triplets naming rows or columns that do not exist stay pending.
   int far[] = {9};
