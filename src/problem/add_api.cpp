@@ -4,9 +4,11 @@
 //   in place     nothing is pending and the items, their entries and names
 //                fit the storage as it is: appended at once, keeping the
 //                start (rows) or the factorization and solution (columns);
-//   caller's     a problem over the caller's arrays cannot defer: appended
-//   arrays       at once within the caller's spaces (checked first, so that
-//                a shortage changes nothing);
+//   caller's     a problem over the caller's arrays cannot defer: what the
+//   arrays       cache adders left pending is merged first (the new items
+//                may refer to it), then the items are appended at once
+//                within the caller's spaces (checked first, so that a
+//                shortage changes nothing);
 //   cached       otherwise the items wait in the pending-additions cache,
 //                merged when it passes its threshold or before the next
 //                entry point that needs the model.
@@ -134,8 +136,11 @@ int addrows_in_place(Environment *env, Problem *lp, const RowAddition &a) {
 }
 
 int addrows_caller(Environment *env, Problem *lp, const RowAddition &a) {
-  int st = caller_room(env, lp, a.ccnt, a.rcnt, lp_count_ranged(a.rcnt, a.sense),
-                       block_entries(a.nzcnt, a.beg), a.colname, a.rowname, nullptr);
+  int st = lp_flush_cache(env, lp);
+  if (st == 0) {
+    st = caller_room(env, lp, a.ccnt, a.rcnt, lp_count_ranged(a.rcnt, a.sense),
+                     block_entries(a.nzcnt, a.beg), a.colname, a.rowname, nullptr);
+  }
   if (st != 0) return st;
   const int m0 = lp->data->nrows;
   lp_invalidate(env, lp, CHG_ROWS_ADDED);
@@ -212,8 +217,11 @@ int addcols_in_place(Environment *env, Problem *lp, const ColAddition &a) {
 }
 
 int addcols_caller(Environment *env, Problem *lp, const ColAddition &a) {
-  int st = caller_room(env, lp, a.ccnt, 0, 0, block_entries(a.nzcnt, a.beg), a.colname, nullptr,
-                       a.ctype);
+  int st = lp_flush_cache(env, lp);
+  if (st == 0) {
+    st = caller_room(env, lp, a.ccnt, 0, 0, block_entries(a.nzcnt, a.beg), a.colname, nullptr,
+                     a.ctype);
+  }
   if (st != 0) return st;
   const int c0 = lp->data->ncols;
   lp_invalidate(env, lp, CHG_COLS_ADDED);
@@ -297,7 +305,11 @@ ZLV_EXPORT int ZLVnewrows(ZLVenv env, ZLVlp lp, int rcnt, const double *rhs, con
       lp_invalidate(env, lp, CHG_ROWS_ADDED);
       st = append_rows(env, lp, rcnt, rhs, sense, rngval, rowname, 1);
     } else if (lp_is_caller_memory(lp)) {
-      st = caller_room(env, lp, 0, rcnt, lp_count_ranged(rcnt, sense), 0, nullptr, rowname, nullptr);
+      st = lp_flush_cache(env, lp);
+      if (st == 0) {
+        st = caller_room(env, lp, 0, rcnt, lp_count_ranged(rcnt, sense), 0, nullptr, rowname,
+                         nullptr);
+      }
       if (st == 0) {
         lp_invalidate(env, lp, CHG_ROWS_ADDED);
         st = append_rows(env, lp, rcnt, rhs, sense, rngval, rowname, 0);

@@ -487,7 +487,10 @@ int append_rows(Environment *env, Problem *lp, int count, const double *rhs, con
     const int i = m0 + k;
     d->rhs[i] = rhs ? rhs[k] : 0.0;
     d->sense[i] = sense ? sense[k] : 'E';
-    if (d->rngval) d->rngval[i] = ranged > 0 && rngval ? rngval[k] : 0.0;
+    // A given range value is kept for every row, as ZLVchgrngval keeps it
+    // for a stored one: a later change to 'R' finds it whatever the other
+    // rows of the batch are.
+    if (d->rngval) d->rngval[i] = rngval ? rngval[k] : 0.0;
     if (d->rowscale_fac) d->rowscale_fac[i] = 1.0;
   }
   start_new_rows(lp, m0, count);

@@ -229,6 +229,9 @@ int change_coef(Environment *env, Problem *lp, int i, int j, double v) {
   if (i >= d->nrows || j >= d->ncols) return cache_triplets(env, lp, 1, &i, &j, &v);
   int found = 0, p = 0;
   lp_find_coef(d, i, j, &found, &p);
+  // While nonzeros are pending, a change of a stored entry waits behind
+  // them, so that the later value wins at the merge.
+  if (found && has_pending_nonzeros(d)) return cache_triplets(env, lp, 1, &i, &j, &v);
   double delta = 0.0;
   if (found && v != 0.0) {
     const double nv = stored_coef(lp, i, j, v);
@@ -355,14 +358,15 @@ void apply_list(Problem *lp, const ListGroups &g, const int *rows, const double 
       const double v = vals[k];
       int found = 0, p = 0;
       if (j < d->ncols && i < d->nrows) lp_find_coef(d, i, j, &found, &p);
-      if (found) {
+      if (found && !pending_nz) {
         double nv = stored_coef(lp, i, j, v);
         if (std::fabs(nv) < kTinyCoef) nv = 0.0;
         start_follow_coef(lp, i, j, nv - d->matval[p]);
         d->matval[p] = nv;
         zeroed = zeroed || nv == 0.0;
       } else if (std::fabs(v) > kTinyCoef || pending_nz) {
-        // A zero still goes to the cache when it may cancel a pending entry.
+        // A zero still goes to the cache when it may cancel a pending entry;
+        // with nonzeros pending, stored entries wait behind them too.
         t->push(i, j, v);
       }
     }

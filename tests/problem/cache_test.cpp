@@ -239,15 +239,17 @@ TEST_F(CacheTest, AnUnknownSenseIsRefusedByEveryRowAdder) {
 
 // A triplet on a stored entry replaces its value (a zero removes it), as a
 // change of that coefficient would: the column never names a row twice,
-// which would stall the factorization.
+// which would stall the factorization.  A later change of the entry, while
+// the triplet is pending, wins over it.
 TEST_F(CacheTest, TripletsOnStoredEntriesReplaceThem) {
   int st = 0;
   ZLVlp lp = ZLVcreateprob(env(), &st, "t");
-  // min -x,  r0: x <= 4,  r1: x <= 6.
-  double obj[] = {-1}, rhs[] = {4, 6}, lb[] = {0}, ub[] = {ZLV_INFBOUND}, val[] = {1, 1};
-  int beg[] = {0}, cnt[] = {2}, ind[] = {0, 1};
+  // min -x - y,  r0: x <= 4,  r1: x <= 6,  y <= 3 (y has no entry).
+  double obj[] = {-1, -1}, rhs[] = {4, 6}, lb[] = {0, 0}, ub[] = {ZLV_INFBOUND, 3};
+  double val[] = {1, 1};
+  int beg[] = {0, 2}, cnt[] = {2, 0}, ind[] = {0, 1};
   char sense[] = "LL";
-  ASSERT_EQ(ZLVcopylp(env(), lp, 1, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr), 0);
+  ASSERT_EQ(ZLVcopylp(env(), lp, 2, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr), 0);
   const int r[] = {0, 1}, c[] = {0, 0};
   const double v[] = {2, 0};
   ASSERT_EQ(ZLVEcacheNewNZsByNZ(env(), lp, 2, r, c, v), 0);
@@ -256,7 +258,18 @@ TEST_F(CacheTest, TripletsOnStoredEntriesReplaceThem) {
   double a = 0.0;
   ASSERT_EQ(ZLVgetcoef(env(), lp, 0, 0, &a), 0);
   EXPECT_EQ(a, 2.0);
-  EXPECT_EQ(solve_to_optimum(env(), lp), -2.0);
+  EXPECT_EQ(solve_to_optimum(env(), lp), -5.0);
+  // Back to x <= 4 after a pending 3.0: by ZLVchgcoef, then by a list.
+  const int rows[] = {0, 0, 1}, cols[] = {0, 1, 1};
+  const double vals[] = {1.0, 0.0, 0.0}, three[] = {3.0};
+  for (int count : {1, 3}) {
+    SCOPED_TRACE(count);
+    ASSERT_EQ(ZLVEcacheNewNZsByNZ(env(), lp, 1, r, c, three), 0);
+    ASSERT_EQ(ZLVchgcoeflist(env(), lp, count, rows, cols, vals), 0);
+    ASSERT_EQ(ZLVgetcoef(env(), lp, 0, 0, &a), 0);
+    EXPECT_EQ(a, 1.0);
+    EXPECT_EQ(solve_to_optimum(env(), lp), -7.0);
+  }
   ZLVfreeprob(env(), &lp);
 }
 
