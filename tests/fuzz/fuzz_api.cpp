@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "zolva.h"
 
 namespace {
@@ -72,15 +73,6 @@ struct Input {
 bool near(double a, double b, double tol) {
   if (std::fabs(a) >= kInf && std::fabs(b) >= kInf) return (a > 0) == (b > 0);
   return std::fabs(a - b) <= tol * (1.0 + std::fabs(a) + std::fabs(b));
-}
-
-[[noreturn]] void finding(const char *what) {
-  std::fprintf(stderr, "fuzz_api finding: %s\n", what);
-  std::abort();
-}
-
-void check(bool ok, const char *what) {
-  if (!ok) finding(what);
 }
 
 // The same for a value read back, naming both values.
@@ -171,17 +163,6 @@ struct Arrays {
 };
 
 // ---- Problems -------------------------------------------------------------------
-
-ZLVenv the_env() {
-  static ZLVenv env = [] {
-    int st = 0;
-    ZLVenv e = ZLVopenZOLVA(&st);
-    if (!e) finding("no environment");
-    ZLVsetintparam(e, ZLV_PARAM_SCREEN_OUTPUT, 0);
-    return e;
-  }();
-  return env;
-}
 
 // A library-owned copy of the shadow.
 ZLVlp fresh_copy(ZLVenv env, const Shadow &s) {
@@ -288,28 +269,29 @@ void check_solution(ZLVenv env, ZLVlp lp, const Shadow &s) {
   }
 }
 
-// Solves lp and a fresh copy of the shadow and compares their ends.
-void solve_and_compare(ZLVenv env, ZLVlp lp, const Shadow &s) {
-  if (std::getenv("ZOLVA_FUZZ_TRACE")) {
-    // The model and the basis the solve starts from, for a replay.
-    std::fprintf(stderr, "  model (sense %d):\n  obj", s.objsen);
-    for (int j = 0; j < s.n(); ++j) std::fprintf(stderr, " %g", s.obj[j]);
-    for (int i = 0; i < s.m(); ++i) {
-      std::fprintf(stderr, "\n  row %d:", i);
-      for (int j = 0; j < s.n(); ++j) std::fprintf(stderr, " %g", s.a[i][j]);
-      std::fprintf(stderr, "  %c %g range %g", s.sense[i], s.rhs[i], s.rng[i]);
-    }
-    std::fprintf(stderr, "\n  bounds:");
-    for (int j = 0; j < s.n(); ++j) std::fprintf(stderr, " [%g, %g]", s.lb[j], s.ub[j]);
-    std::fprintf(stderr, "\n");
-    std::vector<int> cs(s.n() + 1), rs(s.m() + 1);
-    if (ZLVgetbase(env, lp, cs.data(), rs.data()) == 0) {
-      std::fprintf(stderr, "  start:");
-      for (int j = 0; j < s.n(); ++j) std::fprintf(stderr, " c%d", cs[j]);
-      for (int i = 0; i < s.m(); ++i) std::fprintf(stderr, " r%d", rs[i]);
-      std::fprintf(stderr, "\n");
-    }
+// Prints the model and the basis a solve starts from (to replay a finding).
+void trace_solve_start(ZLVenv env, ZLVlp lp, const Shadow &s) {
+  std::fprintf(stderr, "  model (sense %d):\n  obj", s.objsen);
+  for (int j = 0; j < s.n(); ++j) std::fprintf(stderr, " %g", s.obj[j]);
+  for (int i = 0; i < s.m(); ++i) {
+    std::fprintf(stderr, "\n  row %d:", i);
+    for (int j = 0; j < s.n(); ++j) std::fprintf(stderr, " %g", s.a[i][j]);
+    std::fprintf(stderr, "  %c %g range %g", s.sense[i], s.rhs[i], s.rng[i]);
   }
+  std::fprintf(stderr, "\n  bounds:");
+  for (int j = 0; j < s.n(); ++j) std::fprintf(stderr, " [%g, %g]", s.lb[j], s.ub[j]);
+  std::fprintf(stderr, "\n");
+  std::vector<int> cs(s.n() + 1), rs(s.m() + 1);
+  if (ZLVgetbase(env, lp, cs.data(), rs.data()) != 0) return;
+  std::fprintf(stderr, "  start:");
+  for (int j = 0; j < s.n(); ++j) std::fprintf(stderr, " c%d", cs[j]);
+  for (int i = 0; i < s.m(); ++i) std::fprintf(stderr, " r%d", rs[i]);
+  std::fprintf(stderr, "\n");
+}
+
+// Solves lp and a fresh copy of the shadow and compares their ends.
+void solve_and_compare(ZLVenv env, ZLVlp lp, const Shadow &s, bool trace) {
+  if (trace) trace_solve_start(env, lp, s);
   // A refusal (contradictory bounds, say) must be the fresh copy's too.
   const int rc = ZLVlpopt(env, lp);
   ZLVlp fresh = fresh_copy(env, s);
@@ -397,23 +379,38 @@ struct Run {
     if (st == 0) coef_done(i, j, v);
   }
 
+  // (row, column, value) lists: count entries, inside the model or (with
+  // special) through ZLVchgcoef's special indices.
+  struct Triplets {
+    std::vector<int> rows, cols;
+    std::vector<double> vals;
+    int count() const { return static_cast<int>(rows.size()); }
+  };
+  Triplets triplets(int count, bool special) {
+    Triplets t;
+    for (int q = 0; q < count; ++q) {
+      t.rows.push_back(special ? row_index() : in.below(s.m()));
+      t.cols.push_back(special ? col_index() : in.below(s.n()));
+      t.vals.push_back(value());
+    }
+    return t;
+  }
+  void trace_triplets(const Triplets &t, const char *call, int st) const {
+    if (!trace) return;
+    for (int q = 0; q < t.count(); ++q) {
+      std::fprintf(stderr, "  (%d, %d, %g)\n", t.rows[q], t.cols[q], t.vals[q]);
+    }
+    std::fprintf(stderr, "  %s: %d\n", call, st);
+  }
+
   // Lists of up to 2 entries take the special indices; longer ones do not.
   void chgcoeflist() {
     const int k = 1 + in.below(4);
-    std::vector<int> rows(k), cols(k);
-    std::vector<double> vals(k);
-    for (int q = 0; q < k; ++q) {
-      rows[q] = k <= 2 ? row_index() : in.below(s.m());
-      cols[q] = k <= 2 ? col_index() : in.below(s.n());
-      vals[q] = value();
-    }
-    const int st = ZLVchgcoeflist(env, lp, k, rows.data(), cols.data(), vals.data());
-    if (trace) {
-      for (int q = 0; q < k; ++q) std::fprintf(stderr, "  (%d, %d, %g)\n", rows[q], cols[q], vals[q]);
-      std::fprintf(stderr, "  ZLVchgcoeflist: %d\n", st);
-    }
+    const Triplets t = triplets(k, k <= 2);
+    const int st = ZLVchgcoeflist(env, lp, k, t.rows.data(), t.cols.data(), t.vals.data());
+    trace_triplets(t, "ZLVchgcoeflist", st);
     if (st != 0) return;
-    for (int q = 0; q < k; ++q) coef_done(rows[q], cols[q], vals[q]);
+    for (int q = 0; q < k; ++q) coef_done(t.rows[q], t.cols[q], t.vals[q]);
   }
 
   // ZLVchgobj (0), ZLVchgrhs (1), ZLVchgrngval (2) and ZLVchgbds (3) over
@@ -446,7 +443,7 @@ struct Run {
       if (which == 0) s.obj[t] = vals[q];
       if (which == 1) s.rhs[t] = vals[q];
       if (which == 2) s.rng[t] = vals[q];
-      // An infinite lower bound of +inf, or upper bound of -inf, is ignored.
+      // A lower bound of +infinity, or an upper bound of -infinity, is ignored.
       if (which == 3 && lu[q] != 'U' && vals[q] < kInf) s.lb[t] = vals[q];
       if (which == 3 && lu[q] != 'L' && vals[q] > -kInf) s.ub[t] = vals[q];
     }
@@ -598,20 +595,11 @@ struct Run {
   void cache_triplets() {
     if (s.m() == 0 || s.n() == 0) return;
     const int k = 1 + in.below(4);
-    std::vector<int> rows(k), cols(k);
-    std::vector<double> vals(k);
-    for (int q = 0; q < k; ++q) {
-      rows[q] = in.below(s.m());
-      cols[q] = in.below(s.n());
-      vals[q] = value();
-    }
-    const int st = ZLVEcacheNewNZsByNZ(env, lp, k, rows.data(), cols.data(), vals.data());
-    if (trace) {
-      for (int q = 0; q < k; ++q) std::fprintf(stderr, "  (%d, %d, %g)\n", rows[q], cols[q], vals[q]);
-      std::fprintf(stderr, "  ZLVEcacheNewNZsByNZ: %d\n", st);
-    }
+    const Triplets t = triplets(k, false);
+    const int st = ZLVEcacheNewNZsByNZ(env, lp, k, t.rows.data(), t.cols.data(), t.vals.data());
+    trace_triplets(t, "ZLVEcacheNewNZsByNZ", st);
     if (st != 0) return;
-    for (int q = 0; q < k; ++q) s.a[rows[q]][cols[q]] = vals[q];
+    for (int q = 0; q < k; ++q) s.a[t.rows[q]][t.cols[q]] = t.vals[q];
   }
 
   void delete_some(bool rows) {
@@ -666,7 +654,7 @@ struct Run {
       case 18:
         if (ZLVchgobjsen(env, lp, in.below(2) == 0 ? -1 : 1) == 0) s.objsen = ZLVgetobjsen(env, lp);
         break;
-      default: solve_and_compare(env, lp, s); break;
+      default: solve_and_compare(env, lp, s, trace); break;
     }
     if (check_each) check_model(env, lp, s);
   }
@@ -675,7 +663,7 @@ struct Run {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  ZLVenv env = the_env();
+  ZLVenv env = fuzz_env();
   ZLVsetintparam(env, ZLV_PARAM_DATA_CHECK, 0);
   ZLVsetintparam(env, ZLV_PARAM_ITERATION_LIMIT, kIterationLimit);
   Run run{env, Input{data, size}, {}, {}};
@@ -683,7 +671,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   while (run.in.more()) run.step();
   check(ZLVcompletelp(env, run.lp) == 0, "final merge failed");
   check_model(env, run.lp, run.s);
-  solve_and_compare(env, run.lp, run.s);
+  solve_and_compare(env, run.lp, run.s, run.trace);
   ZLVfreeprob(env, &run.lp);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "zolva.h"
 
 namespace {
@@ -24,27 +25,6 @@ constexpr int kIterationLimit = 2000;  // keeps a large mutated model short
 constexpr double kTimeLimit = 2.0;     // seconds per solve, likewise
 constexpr int kMaxCheckedNonzeros = 1 << 20;
 
-[[noreturn]] void finding(const char *what) {
-  std::fprintf(stderr, "fuzz_mps finding: %s\n", what);
-  std::abort();
-}
-
-void check(bool ok, const char *what) {
-  if (!ok) finding(what);
-}
-
-ZLVenv the_env() {
-  static ZLVenv env = [] {
-    int st = 0;
-    ZLVenv e = ZLVopenZOLVA(&st);
-    if (!e) finding("no environment");
-    ZLVsetintparam(e, ZLV_PARAM_SCREEN_OUTPUT, 0);
-    ZLVsetintparam(e, ZLV_PARAM_ITERATION_LIMIT, kIterationLimit);
-    ZLVsetdblparam(e, ZLV_PARAM_TIME_LIMIT, kTimeLimit);
-    return e;
-  }();
-  return env;
-}
 
 std::string file_of_this_process(const char *what) {
   const char *dir = std::getenv("TMPDIR");
@@ -121,7 +101,9 @@ void check_round_trip(ZLVenv env, ZLVlp lp, double objval) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  ZLVenv env = the_env();
+  ZLVenv env = fuzz_env();
+  ZLVsetintparam(env, ZLV_PARAM_ITERATION_LIMIT, kIterationLimit);
+  ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, kTimeLimit);
   const std::string name = file_of_this_process(".mps");
   if (!write_file(name, data, size)) return 0;
   int st = 0;
