@@ -260,7 +260,7 @@ TEST_F(AppendTest, RangeValuesOfRowsOfOtherSensesAreKept) {
   int row[] = {2};
   for (int route = 0; route < 3; ++route) {
     SCOPED_TRACE(route);
-    double obj[] = {1}, lb[] = {0}, ub[] = {1}, val[] = {1}, rng0[] = {0, 0};
+    double obj[] = {1}, lb[] = {0}, ub[] = {1}, val[] = {1}, rhs0[] = {1, 1}, rng0[] = {0, 0};
     int beg[] = {0}, cnt[] = {1}, ind[] = {0};
     char sense[] = "LL";
     // Route 0 appends in place (room to spare); 1 and 2 go through the cache.
@@ -268,7 +268,7 @@ TEST_F(AppendTest, RangeValuesOfRowsOfOtherSensesAreKept) {
     ZLVsetintparam(env(), ZLV_PARAM_COL_GROWTH, route == 0 ? 10 : 0);
     int st = 0;
     ZLVlp lp = ZLVcreateprob(env(), &st, "rng");
-    ASSERT_EQ(ZLVcopylp(env(), lp, 1, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, rng0), 0);
+    ASSERT_EQ(ZLVcopylp(env(), lp, 1, 2, 1, obj, rhs0, sense, beg, cnt, ind, val, lb, ub, rng0), 0);
     ASSERT_EQ(route == 2 ? ZLVEcacheNewRows(env(), lp, 1, rhs, G, rng, nullptr)
                          : ZLVnewrows(env(), lp, 1, rhs, G, rng, nullptr),
               0);
