@@ -187,7 +187,8 @@ int lu_refactor_repair(Environment *env, Problem *lp, double *threshold_ptr, dou
 
 // Elimination core over a matrix.  In refactorization mode cols is the basis
 // head and ncols is m.  flags may be null; its arrays hold m and ncols ints.
-// 0, 1256, 1001, 2000 (dense kernel out of memory), 2009 (pivot growth).
+// 0, 1256, 1001, 1222 (a column names one row twice), 2000 (dense kernel
+// out of memory), 2009 (pivot growth).
 int lu_markowitz_run(LuFactor *lu, const LuMatrix *a, const int32_t *cols, int ncols, int mode,
                      const int32_t *row_mask, double threshold, double abs_tol, double *cond_out,
                      LuSizing *sizing, LuFlags *flags);

@@ -307,7 +307,13 @@ int setup_row_file(LuElim *e) {
   const LuMatrix *a = e->a;
   int m = e->m;
   int64_t nnz = 0;
-  for (int i = 0; i < m; ++i) lu->urow_count[i] = 0;
+  // row_act[i] holds the last column that named row i until the rows are
+  // laid out: a column naming a row twice would break the count lists
+  // (counts beyond their range), so it is refused.
+  for (int i = 0; i < m; ++i) {
+    lu->urow_count[i] = 0;
+    e->row_act[i] = -1;
+  }
   for (int k = 0; k < e->ncols; ++k) {
     const int32_t *rows;
     const double *vals;
@@ -316,6 +322,8 @@ int setup_row_file(LuElim *e) {
     for (int t = 0; t < n; ++t) {
       int i = rows[t];
       if (!row_takes_part(e, i)) continue;
+      if (e->row_act[i] == k) return ZLV_ERR_DUPLICATE_ENTRY;
+      e->row_act[i] = k;
       lu->urow_count[i]++;
       ++cnt;
     }
@@ -824,15 +832,27 @@ int markowitz_step(LuElim *e, int r, int c, int pslot) {
   return 0;
 }
 
+// Puts every parked row and column back on the list of its count.  Each
+// park list is detached first and walked once, so that the walk ends after
+// the nodes it held whatever their counts are (a node whose count equals the
+// park index would otherwise be relinked at the head for ever).
 void unpark_all(LuElim *e) {
   int rp = row_park_list(e), cp = col_park_list(e);
-  while (e->rhead[rp] >= 0) {
-    int i = e->rhead[rp];
-    row_relink(e, i, e->lu->urow_count[i]);
+  int i = e->rhead[rp];
+  e->rhead[rp] = -1;
+  while (i >= 0) {
+    int next = e->rnext[i];
+    e->rlist[i] = -1;
+    list_link(e->rhead, e->rnext, e->rprev, e->rlist, e->lu->urow_count[i], i);
+    i = next;
   }
-  while (e->chead[cp] >= 0) {
-    int c = e->chead[cp];
-    col_relink(e, c, e->col_cnt[c]);
+  int c = e->chead[cp];
+  e->chead[cp] = -1;
+  while (c >= 0) {
+    int next = e->cnext[c];
+    e->clist[c] = -1;
+    list_link(e->chead, e->cnext, e->cprev, e->clist, e->col_cnt[c], c);
+    c = next;
   }
 }
 

@@ -125,10 +125,14 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
   }
 
   if (!rc) {
-    // The own slack column of each unpivoted 'L' or 'G' row.
+    // The own column of each unpivoted row: the slack of an 'L' or 'G' row,
+    // the range column of an 'R' row (never basic here: a basic range column
+    // pivots its row).  Only an 'E' row gets an added slack: one added to an
+    // 'R' row would hold the row while its range column stays at a bound,
+    // and the row's slack would then be read from the added column alone.
     for (int i = 0; i < m; ++i) rec[i] = -1;
-    for (int s = d->ncols_rng; s < d->ncols_slk; ++s) {
-      int row = d->slackrow[s - d->ncols_rng];
+    for (int s = d->ncols; s < d->ncols_slk; ++s) {
+      int row = s < d->ncols_rng ? d->matind[d->matbeg[s]] : d->slackrow[s - d->ncols_rng];
       if (!row_flags[row]) rec[row] = s;
     }
     bool dual_announce = announce && dual_pricing_exists(lp);

@@ -4,9 +4,11 @@
 //   in place     nothing is pending and the items, their entries and names
 //                fit the storage as it is: appended at once, keeping the
 //                start (rows) or the factorization and solution (columns);
-//   caller's     a problem over the caller's arrays cannot defer: appended
-//   arrays       at once within the caller's spaces (checked first, so that
-//                a shortage changes nothing);
+//   caller's     a problem over the caller's arrays cannot defer: what the
+//   arrays       cache adders left pending is merged first (the new items
+//                may refer to it), then the items are appended at once
+//                within the caller's spaces (checked first, so that a
+//                shortage changes nothing);
 //   cached       otherwise the items wait in the pending-additions cache,
 //                merged when it passes its threshold or before the next
 //                entry point that needs the model.
@@ -29,9 +31,10 @@
 namespace {
 
 // Tests that run whatever the data-check parameter says, because the
-// addition would otherwise read or write outside the arrays: begins in
-// [0, nnz] and not decreasing (1200), indices below limit (code), no null
-// name (1004).  Nothing is printed.
+// addition would otherwise read or write outside the arrays or misread the
+// model: begins in [0, nnz] and not decreasing (1200), indices below limit
+// (code), no index twice in a vector (1222), no null name (1004).  Nothing
+// is printed.
 int safety_checks(int count, int nnz, const int *beg, const int *ind, int64_t limit, int code,
                   int ncols, char **colname, int nrows, char **rowname) {
   if (nnz > 0) {
@@ -42,6 +45,8 @@ int safety_checks(int count, int nnz, const int *beg, const int *ind, int64_t li
     for (int p = beg[0]; p < nnz; ++p) {
       if (ind[p] < 0 || ind[p] >= limit) return code;
     }
+    const int st = lp_matrix_repeats(count, beg, nullptr, nnz, ind);
+    if (st != 0) return st;
   }
   for (int j = 0; colname && j < ncols; ++j) {
     if (!colname[j]) return ZLV_ERR_NULL_POINTER;
@@ -113,6 +118,9 @@ int check_addrows(Environment *env, Problem *lp, const RowAddition &a) {
     if (st == 0) st = lp_check_name_array(env, a.rcnt, a.rowname);
     if (st == 0) st = lp_check_name_array(env, a.ccnt, a.colname);
     if (st != 0) return st;
+  } else {
+    const int st = lp_check_senses(env, a.rcnt, a.sense);
+    if (st != 0) return st;
   }
   return safety_checks(a.rcnt, a.nzcnt, a.beg, a.ind, limit, ZLV_ERR_COL_INDEX_RANGE, a.ccnt,
                        a.colname, a.rcnt, a.rowname);
@@ -128,8 +136,11 @@ int addrows_in_place(Environment *env, Problem *lp, const RowAddition &a) {
 }
 
 int addrows_caller(Environment *env, Problem *lp, const RowAddition &a) {
-  int st = caller_room(env, lp, a.ccnt, a.rcnt, lp_count_ranged(a.rcnt, a.sense),
-                       block_entries(a.nzcnt, a.beg), a.colname, a.rowname, nullptr);
+  int st = lp_flush_cache(env, lp);
+  if (st == 0) {
+    st = caller_room(env, lp, a.ccnt, a.rcnt, lp_count_ranged(a.rcnt, a.sense),
+                     block_entries(a.nzcnt, a.beg), a.colname, a.rowname, nullptr);
+  }
   if (st != 0) return st;
   const int m0 = lp->data->nrows;
   lp_invalidate(env, lp, CHG_ROWS_ADDED);
@@ -206,8 +217,11 @@ int addcols_in_place(Environment *env, Problem *lp, const ColAddition &a) {
 }
 
 int addcols_caller(Environment *env, Problem *lp, const ColAddition &a) {
-  int st = caller_room(env, lp, a.ccnt, 0, 0, block_entries(a.nzcnt, a.beg), a.colname, nullptr,
-                       a.ctype);
+  int st = lp_flush_cache(env, lp);
+  if (st == 0) {
+    st = caller_room(env, lp, a.ccnt, 0, 0, block_entries(a.nzcnt, a.beg), a.colname, nullptr,
+                     a.ctype);
+  }
   if (st != 0) return st;
   const int c0 = lp->data->ncols;
   lp_invalidate(env, lp, CHG_COLS_ADDED);
@@ -282,6 +296,8 @@ ZLV_EXPORT int ZLVnewrows(ZLVenv env, ZLVlp lp, int rcnt, const double *rhs, con
     if (st == 0) st = lp_check_numbers(env, rcnt, rhs);
     if (st == 0) st = lp_check_numbers(env, rcnt, rngval);
     if (st == 0) st = lp_check_name_array(env, rcnt, rowname);
+  } else if (st == 0) {
+    st = lp_check_senses(env, rcnt, sense);
   }
   if (st == 0) st = safety_checks(rcnt, 0, nullptr, nullptr, 0, 0, 0, nullptr, rcnt, rowname);
   if (st == 0) {
@@ -289,7 +305,11 @@ ZLV_EXPORT int ZLVnewrows(ZLVenv env, ZLVlp lp, int rcnt, const double *rhs, con
       lp_invalidate(env, lp, CHG_ROWS_ADDED);
       st = append_rows(env, lp, rcnt, rhs, sense, rngval, rowname, 1);
     } else if (lp_is_caller_memory(lp)) {
-      st = caller_room(env, lp, 0, rcnt, lp_count_ranged(rcnt, sense), 0, nullptr, rowname, nullptr);
+      st = lp_flush_cache(env, lp);
+      if (st == 0) {
+        st = caller_room(env, lp, 0, rcnt, lp_count_ranged(rcnt, sense), 0, nullptr, rowname,
+                         nullptr);
+      }
       if (st == 0) {
         lp_invalidate(env, lp, CHG_ROWS_ADDED);
         st = append_rows(env, lp, rcnt, rhs, sense, rngval, rowname, 0);

@@ -288,8 +288,8 @@ int triplet_of(int entry) { return entry < 0 ? -1 - entry : entry; }
 struct TripletBuckets {
   int *start = nullptr;  // [ncols + 1] first position of each column's bucket
   int *order = nullptr;  // [count] triplet numbers by column
-  int *kept = nullptr;   // [ncols] triplets kept per column
-  int *mark = nullptr;   // [nrows] position of the row in the current bucket, -1
+  int *kept = nullptr;   // [ncols] triplets kept per column (new entries, once counted)
+  int *mark = nullptr;   // [nrows] position of the row in the current bucket or column, -1
   int64_t *new_beg = nullptr;
   ~TripletBuckets() {
     mem_free(start);
@@ -329,6 +329,38 @@ int bucket_triplets(const ProblemData *d, int count, const int *rowind, const in
     b->kept[j] = kept;
   }
   return 0;
+}
+
+// Marks the rows of column j's stored entries with their positions (with
+// on: else back to -1).
+void mark_column(const ProblemData *d, int j, int *mark, bool on) {
+  for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p) mark[d->matind[p]] = on ? p : -1;
+}
+
+// Leaves in each column's kept count only the triplets that make a new
+// entry: a triplet on a stored entry changes it in place.
+void count_new_entries(const ProblemData *d, const int *rowind, TripletBuckets *b) {
+  for (int j = 0; j < d->ncols; ++j) {
+    if (b->start[j] == b->start[j + 1]) continue;
+    mark_column(d, j, b->mark, true);
+    for (int q = b->start[j]; q < b->start[j + 1]; ++q) {
+      if (b->order[q] >= 0 && b->mark[rowind[b->order[q]]] >= 0) --b->kept[j];
+    }
+    mark_column(d, j, b->mark, false);
+  }
+}
+
+// Drops the entries of column j whose row index was cleared to -1.
+void drop_cleared_entries(ProblemData *d, int j) {
+  const int b = d->matbeg[j];
+  int out = b;
+  for (int p = b; p < b + d->matcnt[j]; ++p) {
+    if (d->matind[p] < 0) continue;
+    d->matind[out] = d->matind[p];
+    d->matval[out++] = d->matval[p];
+  }
+  d->matcnt[j] = out - b;
+  d->colend[j] = out;
 }
 
 // True when every column lies after the one before and has room for its
@@ -456,7 +488,10 @@ int append_rows(Environment *env, Problem *lp, int count, const double *rhs, con
     const int i = m0 + k;
     d->rhs[i] = rhs ? rhs[k] : 0.0;
     d->sense[i] = sense ? sense[k] : 'E';
-    if (d->rngval) d->rngval[i] = ranged > 0 && rngval ? rngval[k] : 0.0;
+    // A given range value is kept for every row, as ZLVchgrngval keeps it
+    // for a stored one: a later change to 'R' finds it whatever the other
+    // rows of the batch are.
+    if (d->rngval) d->rngval[i] = rngval ? rngval[k] : 0.0;
     if (d->rowscale_fac) d->rowscale_fac[i] = 1.0;
   }
   start_new_rows(lp, m0, count);
@@ -601,6 +636,7 @@ int lp_add_triplet_nonzeros(Environment *env, Problem *lp, int count, const int 
   TripletBuckets b;
   int st = bucket_triplets(d, count, rowind, colind, &b);
   if (st != 0) return st;
+  count_new_entries(d, rowind, &b);
   if (!columns_have_room(d, b.kept)) {
     int64_t added = 0;
     for (int j = 0; j < d->ncols; ++j) added += b.kept[j];
@@ -608,16 +644,34 @@ int lp_add_triplet_nonzeros(Environment *env, Problem *lp, int count, const int 
     if (st == 0) st = respread_columns(d, b.kept, 0, b.new_beg);
     if (st != 0) return st;
   }
+  // A triplet on a stored entry replaces its value, as a change of that
+  // coefficient would (a tiny value removes the entry); any other triplet
+  // makes a new entry unless it is tiny.
   const bool scaled = lp_is_scaled(lp);
   for (int j = 0; j < d->ncols; ++j) {
+    if (b.start[j] == b.start[j + 1]) continue;
+    mark_column(d, j, b.mark, true);
+    bool cleared = false;
     for (int q = b.start[j]; q < b.start[j + 1]; ++q) {
       const int t = b.order[q];
       if (t < 0) continue;
       const int row = rowind[t];
       const double v = scaled ? val[t] / (d->rowscale[row] * d->colscale[j]) : val[t];
-      if (std::fabs(v) <= kTinyEntry) continue;
-      push_entry(d, j, row, v);
+      const int p = b.mark[row];
+      if (p >= 0 && std::fabs(v) <= kTinyEntry) {
+        d->matind[p] = -1;
+        b.mark[row] = -1;
+        cleared = true;
+      } else if (p >= 0) {
+        d->matval[p] = v;
+      } else if (std::fabs(v) > kTinyEntry) {
+        push_entry(d, j, row, v);
+      }
     }
+    for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p) {
+      if (d->matind[p] >= 0) b.mark[d->matind[p]] = -1;
+    }
+    if (cleared) drop_cleared_entries(d, j);
   }
   return 0;
 }

@@ -67,13 +67,24 @@ void classification_add(Problem *lp, int j) {
 
 // ---- Setting one bound -------------------------------------------------------------------
 
+// An infinite lower bound of +infinity, or upper bound of -infinity, is
+// ignored with a warning (for pending columns too).
+bool lower_ignored(Environment *env, double v) {
+  if (v < kBoundThreshold) return false;
+  ZLVmsg(env->warning_channel, "Warning:  Infinity lower bound ignored.\n");
+  return true;
+}
+
+bool upper_ignored(Environment *env, double v) {
+  if (v > -kBoundThreshold) return false;
+  ZLVmsg(env->warning_channel, "Warning:  -Infinity upper bound ignored.\n");
+  return true;
+}
+
 // Returns true when the new lower bound is not the simple form's 0.0.
 bool set_lower(Environment *env, Problem *lp, int j, double v) {
   ProblemData *d = lp->data;
-  if (v >= kBoundThreshold) {
-    ZLVmsg(env->warning_channel, "Warning:  Infinity lower bound ignored.\n");
-    return false;
-  }
+  if (lower_ignored(env, v)) return false;
   if (v <= -kBoundThreshold) {
     d->lb[j] = -kInfBound;
     d->lbkind[j] = kBoundInfinite;
@@ -92,10 +103,7 @@ bool set_lower(Environment *env, Problem *lp, int j, double v) {
 // Returns true when the new upper bound is finite.
 bool set_upper(Environment *env, Problem *lp, int j, double v) {
   ProblemData *d = lp->data;
-  if (v <= -kBoundThreshold) {
-    ZLVmsg(env->warning_channel, "Warning:  -Infinity upper bound ignored.\n");
-    return false;
-  }
+  if (upper_ignored(env, v)) return false;
   if (v >= kBoundThreshold) {
     d->ub[j] = kInfBound;
     d->ubkind[j] = kBoundInfinite;
@@ -162,7 +170,11 @@ void change_bounds(Environment *env, Problem *lp, int cnt, const int *indices, c
   bool general = false;
   const bool raised = lp_apply_listed(
       env, lp, cnt, indices, d->ncols, CHG_BOUNDS,
-      [&](int j, int k) { lp_cache_set_bound(d->cache, j, lu[k], bd[k]); },
+      [&](int j, int k) {
+        const char c = lu[k];
+        if ((c == 'L' || c == 'B') && !lower_ignored(env, bd[k])) lp_cache_set_bound(d->cache, j, 'L', bd[k]);
+        if ((c == 'U' || c == 'B') && !upper_ignored(env, bd[k])) lp_cache_set_bound(d->cache, j, 'U', bd[k]);
+      },
       [&](int j, int k) {
         const char c = lu[k];
         classification_remove(lp, j);

@@ -12,6 +12,7 @@
 #include "env/mem.h"
 #include "env/nametab.h"
 #include "env/param.h"
+#include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/storage.h"
@@ -375,6 +376,8 @@ int lp_cache_add_rows(Environment *env, Problem *lp, int count, const double *rh
                       const char *sense, const double *rngval, const char *const *names) {
   if (count == 0) return 0;
   if (count < 0) return ZLV_ERR_BAD_ARGUMENT;
+  // A sense the solver does not know would reach the model at the merge.
+  if (!lp_senses_valid(count, sense)) return ZLV_ERR_ILLEGAL_SENSE;
   PendingCache *c = lp->data->cache;
   refresh_base(c, lp);
   int status = grow_rows(env, c, count);

@@ -160,12 +160,14 @@ void repair_internal_status(Problem *lp, int k) {
 }
 
 int change_stored_range(Environment *env, Problem *lp, int i, double v) {
-  int st = ensure_range_array(lp);
-  if (st != 0) return st;
   ProblemData *d = lp->data;
-  d->rngval[i] = v;
+  // A row without a range column refuses the value before anything is
+  // stored (a later change to 'R' must not find it).
   const int k = range_column_of(d, i);
   if (k < 0) return ZLV_ERR_NO_RANGE_VALUES;
+  int st = ensure_range_array(lp);
+  if (st != 0) return st;
+  d->rngval[i] = v;
   if (d->colscale_fac && d->rowscale_fac) d->colscale_fac[k] = 1.0 / d->rowscale_fac[i];
   set_range_bounds(lp, k, v);
   lp_invalidate(env, lp, CHG_RANGE_COEF);
@@ -183,11 +185,53 @@ int cache_triplets(Environment *env, Problem *lp, int count, const int *rows, co
   return lp_cache_flush_if_full(env, lp, st);
 }
 
+// Room in a problem over the caller's arrays for the entries of a list that
+// are not stored yet (distinct (row, column) pairs of stored rows and
+// columns with a nonzero value), checked before anything changes: such a
+// problem cannot defer an entry to the cache (1401 when it lacks room).
+int caller_room_for_entries(Environment *env, Problem *lp, int count, const int *rows,
+                            const int *cols, const double *vals, bool distinct) {
+  if (!lp_is_caller_memory(lp)) return 0;
+  const ProblemData *d = lp->data;
+  int missing = 0;
+  for (int k = 0; k < count; ++k) {
+    const int i = rows[k], j = cols[k];
+    if (i < 0 || j < 0 || i >= d->nrows || j >= d->ncols || vals[k] == 0.0) continue;
+    bool again = false;
+    for (int q = 0; q < k && !distinct; ++q) again = again || (rows[q] == i && cols[q] == j);
+    int found = 0, p = 0;
+    lp_find_coef(d, i, j, &found, &p);
+    if (!found && !again) ++missing;
+  }
+  return missing > 0 ? lp_ensure_space(env, lp, 0, 0, 0, missing, nullptr, nullptr, nullptr) : 0;
+}
+
+// Entries that are not stored: they wait in the cache, except in a problem
+// over the caller's arrays, which takes them at once (its pending items
+// were merged on entry) or fails with the model as it was.
+int place_new_entries(Environment *env, Problem *lp, int count, const int *rows, const int *cols,
+                      const double *vals) {
+  if (!lp_is_caller_memory(lp)) return cache_triplets(env, lp, count, rows, cols, vals);
+  const int st = lp_add_triplet_nonzeros(env, lp, count, rows, cols, vals);
+  if (st != 0) return st;
+  ProblemData *d = lp->data;
+  for (int k = 0; k < count; ++k) {
+    int found = 0, p = 0;
+    lp_find_coef(d, rows[k], cols[k], &found, &p);
+    if (found) start_follow_coef(lp, rows[k], cols[k], d->matval[p]);
+  }
+  lp_invalidate(env, lp, CHG_COEF_BASIC);
+  return 0;
+}
+
 int change_coef(Environment *env, Problem *lp, int i, int j, double v) {
   ProblemData *d = lp->data;
   if (i >= d->nrows || j >= d->ncols) return cache_triplets(env, lp, 1, &i, &j, &v);
   int found = 0, p = 0;
   lp_find_coef(d, i, j, &found, &p);
+  // While nonzeros are pending, a change of a stored entry waits behind
+  // them, so that the later value wins at the merge.
+  if (found && has_pending_nonzeros(d)) return cache_triplets(env, lp, 1, &i, &j, &v);
   double delta = 0.0;
   if (found && v != 0.0) {
     const double nv = stored_coef(lp, i, j, v);
@@ -197,9 +241,15 @@ int change_coef(Environment *env, Problem *lp, int i, int j, double v) {
     delta = -d->matval[p];
     remove_entry(d, j, p);
     if (lp_has_simplex_state(lp) && lp->splx->colmark[j] != kMarkFixed) --lp->splx->bound_count_a;
-  } else if (v != 0.0 || has_pending_nonzeros(d)) {
+  } else if (!lp_is_caller_memory(lp) && (v != 0.0 || has_pending_nonzeros(d))) {
     // A pending entry at the same place is replaced (or cancelled) at the merge.
     return cache_triplets(env, lp, 1, &i, &j, &v);
+  } else if (v != 0.0) {
+    // Over the caller's arrays (nothing pending) the entry goes in now.
+    const int st = lp_add_triplet_nonzeros(env, lp, 1, &i, &j, &v);
+    if (st != 0) return st;
+    lp_find_coef(d, i, j, &found, &p);
+    delta = found ? d->matval[p] : 0.0;
   }
   start_follow_coef(lp, i, j, delta);
   const bool keep_factor = lp_has_factor(lp) && !column_is_basic(lp, j);
@@ -308,14 +358,15 @@ void apply_list(Problem *lp, const ListGroups &g, const int *rows, const double 
       const double v = vals[k];
       int found = 0, p = 0;
       if (j < d->ncols && i < d->nrows) lp_find_coef(d, i, j, &found, &p);
-      if (found) {
+      if (found && !pending_nz) {
         double nv = stored_coef(lp, i, j, v);
         if (std::fabs(nv) < kTinyCoef) nv = 0.0;
         start_follow_coef(lp, i, j, nv - d->matval[p]);
         d->matval[p] = nv;
         zeroed = zeroed || nv == 0.0;
       } else if (std::fabs(v) > kTinyCoef || pending_nz) {
-        // A zero still goes to the cache when it may cancel a pending entry.
+        // A zero still goes to the cache when it may cancel a pending entry;
+        // with nonzeros pending, stored entries wait behind them too.
         t->push(i, j, v);
       }
     }
@@ -336,15 +387,16 @@ int change_coef_list(Environment *env, Problem *lp, int count, const int *rows, 
   }
   ListGroups g;
   int st = group_by_column(n, m, count, rows, cols, &g);
+  if (st == 0) st = caller_room_for_entries(env, lp, count, rows, cols, vals, true);
   if (st != 0) return st;
-  if (!any_entry_stored(d, count, rows, cols)) return cache_triplets(env, lp, count, rows, cols, vals);
+  if (!any_entry_stored(d, count, rows, cols)) return place_new_entries(env, lp, count, rows, cols, vals);
   TripletList t;
   st = t.reserve(count);
   if (st != 0) return st;
   lp_invalidate(env, lp, CHG_COEF_BASIC);
   apply_list(lp, g, rows, vals, n, &t);
   unscale_if_empty(env, lp);
-  return t.count > 0 ? cache_triplets(env, lp, t.count, t.rows, t.cols, t.vals) : 0;
+  return t.count > 0 ? place_new_entries(env, lp, t.count, t.rows, t.cols, t.vals) : 0;
 }
 
 // ---- List checks ---------------------------------------------------------------------------
@@ -461,11 +513,27 @@ int change_ranges(Environment *env, Problem *lp, int count, const int *indices,
 
 // ---- Single values ----------------------------------------------------------------------------
 
-// ZLVchgcoef once its indices are known to be in range.
+// The failures of ZLVchgcoef that its indices decide, tested before
+// anything changes: out of range (1200), the objective's right-hand side
+// (1211), a range value for a stored row without a range column (1216).
+int check_one(const Problem *lp, int i, int j) {
+  const ProblemData *d = lp->data;
+  if (i < -1 || i >= lp_total_rows(d) || j < -2 || j >= lp_total_cols(d)) return ZLV_ERR_INDEX_RANGE;
+  if (i == -1 && j < 0) return ZLV_ERR_RHS_NO_COEFFICIENT_OBJ;
+  if (j == -2 && i < d->nrows && range_column_of(d, i) < 0) return ZLV_ERR_NO_RANGE_VALUES;
+  return 0;
+}
+
+// A problem over the caller's arrays merges its pending items before a
+// coefficient change, so that new entries go straight into its arrays.
+int merge_if_caller_memory(Environment *env, Problem *lp) {
+  return lp_is_caller_memory(lp) ? lp_flush_cache(env, lp) : 0;
+}
+
+// ZLVchgcoef once check_one has passed.
 int change_one(Environment *env, Problem *lp, int i, int j, double v) {
   ProblemData *d = lp->data;
   if (i == -1) {
-    if (j < 0) return ZLV_ERR_RHS_NO_COEFFICIENT_OBJ;
     if (j >= d->ncols) {
       lp_cache_set_obj(d->cache, j, v);
       return 0;
@@ -519,14 +587,9 @@ extern "C" {
 ZLV_EXPORT int ZLVchgcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue) {
   int st = lp_change_enter(env, lp);
   if (st == 0 && lp_data_check_on(env)) st = lp_check_numbers(env, 1, &newvalue);
-  if (st == 0) {
-    const ProblemData *d = lp->data;
-    if (i < -1 || i >= lp_total_rows(d) || j < -2 || j >= lp_total_cols(d)) {
-      st = ZLV_ERR_INDEX_RANGE;
-    } else {
-      st = change_one(env, lp, i, j, newvalue);
-    }
-  }
+  if (st == 0) st = merge_if_caller_memory(env, lp);
+  if (st == 0) st = check_one(lp, i, j);
+  if (st == 0) st = change_one(env, lp, i, j, newvalue);
   return error_return(env, st);
 }
 
@@ -538,9 +601,15 @@ ZLV_EXPORT int ZLVchgcoeflist(ZLVenv env, ZLVlp lp, int numcoefs, const int *row
   if (st == 0 && !done && !vallist) st = ZLV_ERR_NULL_POINTER;
   if (st != 0 || done) return error_return(env, st);
   if (lp_data_check_on(env)) st = lp_check_numbers(env, numcoefs, vallist);
+  if (st == 0) st = merge_if_caller_memory(env, lp);
   if (st == 0 && numcoefs <= 2) {
     // Each entry goes through the single change (which reports its own
-    // failure), the special indices included.
+    // failure), the special indices included; what would make the second
+    // fail is tested first, so that a failing list changes nothing.
+    for (int k = 0; k < numcoefs && st == 0; ++k) st = check_one(lp, rowlist[k], collist[k]);
+    if (st == 0) {
+      st = caller_room_for_entries(env, lp, numcoefs, rowlist, collist, vallist, false);
+    }
     for (int k = 0; k < numcoefs && st == 0; ++k) {
       st = -ZLVchgcoef(env, lp, rowlist[k], collist[k], vallist[k]);
     }
@@ -594,7 +663,8 @@ ZLV_EXPORT int ZLVchgsense(ZLVenv env, ZLVlp lp, int cnt, const int *indices, co
   int st = lp_change_enter(env, lp);
   bool done = false;
   if (st == 0) st = check_list_args(cnt, indices, sense, &done);
-  if (st == 0 && !done && lp_data_check_on(env)) st = lp_check_senses(env, cnt, sense);
+  // A sense the solver does not know is refused whatever the data check says.
+  if (st == 0 && !done) st = lp_check_senses(env, cnt, sense);
   if (st == 0 && !done) st = check_list(env, 'r', lp_total_rows(lp->data), cnt, indices, nullptr);
   if (st == 0 && !done) st = change_senses(env, lp, cnt, indices, sense);
   return error_return(env, st);

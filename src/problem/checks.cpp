@@ -1,6 +1,7 @@
 // Argument checks of the loading and modification entry points.
 #include "problem/checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -55,6 +56,8 @@ int scan_range(Environment *env, char letter, int limit, int first, int end, con
   return 0;
 }
 
+bool sense_ok(char c) { return c == 'E' || c == 'G' || c == 'L' || c == 'R'; }
+
 }  // namespace
 
 int lp_check_objsen(Environment *, int objsen) {
@@ -71,8 +74,14 @@ int lp_check_numbers(Environment *env, int count, const double *values) {
 }
 
 int lp_check_senses(Environment *env, int count, const char *senses) {
-  return scan(env, count, senses, ZLV_ERR_ILLEGAL_SENSE,
-              [](char c) { return c == 'E' || c == 'G' || c == 'L' || c == 'R'; });
+  return scan(env, count, senses, ZLV_ERR_ILLEGAL_SENSE, sense_ok);
+}
+
+bool lp_senses_valid(int count, const char *senses) {
+  for (int i = 0; senses && i < count; ++i) {
+    if (!sense_ok(senses[i])) return false;
+  }
+  return true;
 }
 
 int lp_check_ctypes(Environment *env, int count, const char *ctypes) {
@@ -112,6 +121,29 @@ int lp_check_duplicates(Environment *, int count, const int *list, int *scratch)
     scratch[list[i]] = 0;
   }
   return 0;
+}
+
+bool lp_list_repeats(int count, const int *list, int *work) {
+  if (count < 2) return false;
+  std::copy(list, list + count, work);
+  std::sort(work, work + count);
+  return std::adjacent_find(work, work + count) != work + count;
+}
+
+int lp_matrix_repeats(int count, const int *beg, const int *cnt, int end, const int *ind) {
+  if (count <= 0 || !beg || !ind) return 0;
+  auto length = [&](int k) { return cnt ? cnt[k] : (k + 1 < count ? beg[k + 1] : end) - beg[k]; };
+  int longest = 0;
+  for (int k = 0; k < count; ++k) longest = std::max(longest, length(k));
+  if (longest < 2) return 0;
+  int *work = mem_alloc_n<int>(static_cast<size_t>(longest));
+  if (!work) return ZLV_ERR_NO_MEMORY;
+  int st = 0;
+  for (int k = 0; k < count && st == 0; ++k) {
+    if (lp_list_repeats(length(k), ind + beg[k], work)) st = ZLV_ERR_DUPLICATE_ENTRY;
+  }
+  mem_free(work);
+  return st;
 }
 
 int lp_check_indices(Environment *env, char letter, int limit, int count, const int *list) {

@@ -58,6 +58,19 @@ int lp_check_counts(Environment *env, int limit, int count, int end_limit, const
 // No index twice (1222).  scratch holds one zero per possible index and is
 // zero again after a pass; the indices must already be in range.
 int lp_check_duplicates(Environment *env, int count, const int *list, int *scratch);
+// Whether list[0 .. count-1] names one index twice, whatever the data-check
+// parameter says (a matrix vector holding an index twice is refused by every
+// loading call: the factorization and the coefficient lookups take each
+// (row, column) once).  work holds count ints; nothing is printed.
+bool lp_list_repeats(int count, const int *list, int *work);
+// 1222 when a vector of a sparse matrix names one index twice, else 0 (1001
+// without work memory).  Vector k holds the positions beg[k] .. beg[k] +
+// cnt[k] - 1; without counts the vectors lie end to end, the last one up to
+// position end.  The indices must already be in range.
+int lp_matrix_repeats(int count, const int *beg, const int *cnt, int end, const int *ind);
+// Whether every sense is 'E', 'G', 'L' or 'R' (a null array passes); the
+// silent form of lp_check_senses.
+bool lp_senses_valid(int count, const char *senses);
 // A sparse matrix of count vectors stored end to end up to position end:
 // begins, indices below limit, numbers, duplicates per vector.
 int lp_check_sparse(Environment *env, char letter, int limit, int count, int end,

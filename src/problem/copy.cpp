@@ -72,8 +72,9 @@ int data_checks(Environment *env, const Model &a) {
 
 // The tests that run whatever the data-check parameter says, because the
 // copy itself (or later work on the problem) would otherwise leave the
-// arrays: begins and counts not negative, row indices in range, no null
-// name.  Nothing is printed.
+// arrays or misread the model: begins and counts not negative, row indices
+// in range, no row twice in a column (1222), no null name.  Nothing is
+// printed.
 int safety_checks(const Model &a, Shape *s) {
   *s = Shape{true, 0, 0, 0, 0, 0};
   int64_t prev_end = 0;
@@ -90,6 +91,8 @@ int safety_checks(const Model &a, Shape *s) {
     if (e > s->end) s->end = e;
     s->total += c;
   }
+  const int st = lp_matrix_repeats(a.n, a.beg, a.cnt, 0, a.ind);
+  if (st != 0) return st;
   for (int i = 0; i < a.m; ++i) {
     if (a.sense[i] == 'R') ++s->ranged;
   }
@@ -116,6 +119,10 @@ int argument_checks(Environment *env, Problem *lp, const Model &a, Shape *s) {
   }
   if (env->general->data_check) {
     const int st = data_checks(env, a);
+    if (st != 0) return st;
+  } else {
+    // A sense the solver does not know would be read as none of the four.
+    const int st = lp_check_senses(env, a.m, a.sense);
     if (st != 0) return st;
   }
   return safety_checks(a, s);

@@ -12,6 +12,7 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "factor/lu.h"
+#include "problem/checks.h"
 #include "problem/standins.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
@@ -192,6 +193,28 @@ void start_unscaled(Environment *env, Problem *lp) {
     unscale_problem(env, lp);
     lp_drop_scale_factors(lp);
   }
+}
+
+// The caller's model that a load installs as it stands: senses the solver
+// knows, columns inside the nonzero space, row indices in range and no row
+// twice in a column.  Counts and spaces that lp_install refuses itself are
+// left to it.  Senses are reported with their position (negated code).
+int load_checks(Environment *env, int numcols, int numrows, const char *sense,
+                const int *matbeg, const int *matcnt, const int *matind, int colspace,
+                int rowspace, int nzspace) {
+  if (numcols < 0 || numrows < 0 || numcols > colspace || numrows > rowspace || nzspace < 1) {
+    return 0;
+  }
+  int st = lp_check_senses(env, numrows, sense);
+  if (st != 0 || !matbeg || !matcnt || !matind) return st;
+  for (int j = 0; j < numcols; ++j) {
+    const int b = matbeg[j], c = matcnt[j];
+    if (b < 0 || c < 0 || static_cast<int64_t>(b) + c > nzspace) return ZLV_ERR_BAD_ARGUMENT;
+    for (int p = b; p < b + c; ++p) {
+      if (matind[p] < 0 || matind[p] >= numrows) return ZLV_ERR_INDEX_RANGE;
+    }
+  }
+  return lp_matrix_repeats(numcols, matbeg, matcnt, 0, matind);
 }
 
 }  // namespace
@@ -700,6 +723,10 @@ ZLV_EXPORT ZLVlp ZLVloadprob(ZLVenv env, const char *probname, int numcols, int 
   if (!env_is_valid(env)) {
     st = ZLV_ERR_NO_ENVIRONMENT;
   } else {
+    st = load_checks(env, numcols, numrows, sense, matbeg, matcnt, matind, colspace, rowspace,
+                     nzspace);
+  }
+  if (st == 0) {
     lp = lp_install(env, &st, probname, numcols, numrows, numrims, objsen, obj, rhs, sense,
                     matbeg, matcnt, matind, matval, lb, ub, rngval, rimind, rimtype, rimbeg,
                     rimcnt, rimmatind, rimmatval, dataname, objname, rhsname, rngname, bndname,

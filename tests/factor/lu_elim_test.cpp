@@ -396,6 +396,34 @@ TEST(LuElim, SingularBasesReportTheUnpivotedRowsAndColumns) {
   }
 }
 
+// A column that names one row twice is refused before any count list is
+// built: its counts could reach the park lists' index (the elimination then
+// never ended) or beyond the lists.
+TEST(LuElim, ColumnNamingARowTwiceIsRefused) {
+  struct Case {
+    const char *name;
+    int m;
+    std::vector<std::vector<std::pair<int, double>>> cols;
+    double dense;
+  } cases[] = {
+      {"one row", 1, {{{0, 1.0}, {0, 2.0}}}, kLuDenseNever},
+      {"one row, dense", 1, {{{0, 1.0}, {0, 2.0}}}, kLuDenseDensity},
+      {"nucleus", 3, {{{0, 1}, {1, 2}, {1, 3}}, {{0, 4}, {1, 5}, {2, 6}}, {{1, 7}, {2, 8}, {0, 9}}},
+       kLuDenseNever},
+      {"row named three times", 2, {{{1, 1}, {1, 1}, {1, 1}}, {{0, 1}, {1, 1}}}, kLuDenseNever},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Cols b;
+    b.m = c.m;
+    for (const auto &col : c.cols) b.add(col);
+    Fac r(c.m);
+    r.lu->dense_density = c.dense;
+    EXPECT_EQ(ZLV_ERR_DUPLICATE_ENTRY, r.factor(b, iota(c.m)));
+    EXPECT_EQ(0, r.lu->valid);
+  }
+}
+
 // ---- Pivot growth ---------------------------------------------------------------------------
 
 TEST(LuElim, PivotGrowthTestFollowsItsTable) {

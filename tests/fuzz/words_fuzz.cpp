@@ -9,11 +9,8 @@
 //   mode odd:  the payload is data; it is compressed, and a stream that
 //              saves room must decode back to the same bytes.
 //
-// Build and run by hand (from the source root):
-//   clang++-14 -g -O1 -std=c++20 -fsanitize=fuzzer,address,undefined \
-//     -Isrc -Iinclude tests/fuzz/words_fuzz.cpp src/env/compress.cpp \
-//     src/env/mem.cpp -o words_fuzz
-//   ./words_fuzz -max_total_time=300 -max_len=70000
+// Built with the other fuzz targets (ZOLVA_FUZZ=ON, clang); run as
+//   words_fuzz -max_total_time=300 -max_len=70000
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

@@ -232,6 +232,54 @@ TEST_F(AppendTest, CallerArraysTakeAdditionsWithinTheirSpacesOnly) {
   EXPECT_EQ(ZLVEgetCache(lp)->empty, 1);
 }
 
+// Over the caller's arrays an addition goes in at once, so what the cache
+// adders left pending is merged first: the new items may refer to it.
+TEST_F(AppendTest, CallerArraysMergePendingItemsBeforeAnAddition) {
+  CallerLp p(env(), false);
+  ASSERT_EQ(ZLVEcacheNewRows(env(), p.lp, 1, nullptr, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(ZLVEcacheNewCols(env(), p.lp, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  int beg[] = {0}, col_rows[] = {2}, row_cols[] = {2};
+  double one[] = {1.0}, rhs[] = {1.0};
+  // A column with an entry in the pending row 2, a row with an entry in
+  // the pending column 2.
+  ASSERT_EQ(ZLVaddcols(env(), p.lp, 1, 1, nullptr, beg, col_rows, one, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(ZLVaddrows(env(), p.lp, 0, 1, 1, rhs, nullptr, beg, row_cols, one, nullptr, nullptr), 0);
+  EXPECT_EQ(ZLVgetnumcols(env(), p.lp), 4);
+  EXPECT_EQ(ZLVgetnumrows(env(), p.lp), 4);
+  EXPECT_EQ(column(env(), p.lp, 3), (std::vector<std::pair<int, double>>{{2, 1}}));
+  EXPECT_EQ(column(env(), p.lp, 2), (std::vector<std::pair<int, double>>{{3, 1}}));
+  EXPECT_TRUE(ZLVEgetCache(p.lp)->empty);
+}
+
+// A range value given with a row of another sense is kept (as ZLVchgrngval
+// keeps it for a stored row), whatever the other rows of its batch are, so
+// that a later change to 'R' finds it.
+TEST_F(AppendTest, RangeValuesOfRowsOfOtherSensesAreKept) {
+  double rhs[] = {1.0}, rng[] = {3.0};
+  char G[] = "G", R[] = "R";
+  int row[] = {2};
+  for (int route = 0; route < 3; ++route) {
+    SCOPED_TRACE(route);
+    double obj[] = {1}, lb[] = {0}, ub[] = {1}, val[] = {1}, rhs0[] = {1, 1}, rng0[] = {0, 0};
+    int beg[] = {0}, cnt[] = {1}, ind[] = {0};
+    char sense[] = "LL";
+    // Route 0 appends in place (room to spare); 1 and 2 go through the cache.
+    ZLVsetintparam(env(), ZLV_PARAM_ROW_GROWTH, route == 0 ? 10 : 0);
+    ZLVsetintparam(env(), ZLV_PARAM_COL_GROWTH, route == 0 ? 10 : 0);
+    int st = 0;
+    ZLVlp lp = ZLVcreateprob(env(), &st, "rng");
+    ASSERT_EQ(ZLVcopylp(env(), lp, 1, 2, 1, obj, rhs0, sense, beg, cnt, ind, val, lb, ub, rng0), 0);
+    ASSERT_EQ(route == 2 ? ZLVEcacheNewRows(env(), lp, 1, rhs, G, rng, nullptr)
+                         : ZLVnewrows(env(), lp, 1, rhs, G, rng, nullptr),
+              0);
+    ASSERT_EQ(ZLVchgsense(env(), lp, 1, row, R), 0);
+    double got = -1.0;
+    ASSERT_EQ(ZLVgetrngval(env(), lp, &got, 2, 2), 0);
+    EXPECT_EQ(got, 3.0);
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
 // Names stored out of array order (a rename can leave them so): the room
 // test measures the store as the writer does, so a name that cannot fit is
 // refused before the new column of the call is added.
@@ -288,14 +336,15 @@ TEST_F(AppendTest, CacheEntryPointsMergeThroughTheWorkers) {
   double obj[] = {5.0};
   ASSERT_EQ(ZLVEcacheNewCols(env(), lp, 1, obj, nullptr, nullptr, nullptr, nullptr), 0);
   ASSERT_EQ(ZLVEcacheNewRows(env(), lp, 1, nullptr, nullptr, nullptr, nullptr), 0);
-  // (2,2) twice: the later value stays; 1e-14 is not stored.
+  // (2,2) twice: the later value stays; 1e-14 is not stored; (1,0) is
+  // stored already and takes the new value in place.
   int r[] = {2, 2, 0, 1}, c[] = {2, 2, 2, 0};
   double v[] = {3.0, 4.0, 1e-14, 6.0};
   ASSERT_EQ(ZLVEcacheNewNZsByNZ(env(), lp, 4, r, c, v), 0);
   ASSERT_EQ(ZLVcompletelp(env(), lp), 0);
   EXPECT_TRUE(ZLVEgetCache(lp)->empty);
   EXPECT_EQ(column(env(), lp, 2), (std::vector<std::pair<int, double>>{{2, 4}}));
-  EXPECT_EQ(column(env(), lp, 0), (std::vector<std::pair<int, double>>{{0, 1}, {1, 3}, {1, 6}}));
+  EXPECT_EQ(column(env(), lp, 0), (std::vector<std::pair<int, double>>{{0, 1}, {1, 6}}));
   EXPECT_EQ(lp->data->obj[2], 5.0);
   // Triplets naming rows or columns that do not exist stay pending.
   int far[] = {9};

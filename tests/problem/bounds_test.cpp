@@ -214,6 +214,14 @@ TEST_F(BoundsTest, PendingColumnsChangeInTheCacheOnly) {
   EXPECT_TRUE(lp->solution->valid);  // no change kind
   EXPECT_EQ(lower(env(), lp, 3), 2.0);
   EXPECT_EQ(upper(env(), lp, 3), 2.0);
+  // The infinite bounds a stored column ignores, a pending one ignores too.
+  ASSERT_EQ(ZLVnewcols(env(), lp, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  warnings.text.clear();
+  ASSERT_EQ(chg(env(), lp, 4, 'B', 1e20), 0);
+  EXPECT_EQ(warnings.text, "Warning:  Infinity lower bound ignored.\n");
+  ASSERT_EQ(chg(env(), lp, 4, 'B', -1e20), 0);
+  EXPECT_EQ(lower(env(), lp, 4), -1e20);
+  EXPECT_EQ(upper(env(), lp, 4), 1e20);
 }
 
 TEST_F(BoundsTest, TightenKeepsTheRowwiseCopyOnlyForBasicUnfixedColumns) {

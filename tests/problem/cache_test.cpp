@@ -213,6 +213,66 @@ TEST_F(CacheTest, TripletAdderGrowthAndRefusals) {
   EXPECT_EQ(ZLVEgetCache(nullptr), nullptr);
 }
 
+// A sense the solver does not know is refused where it is given, whatever
+// the data check says, so that it never reaches the model.
+TEST_F(CacheTest, AnUnknownSenseIsRefusedByEveryRowAdder) {
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(env(), &st, "s");
+  double obj[] = {-1}, rhs[] = {4}, lb[] = {0}, ub[] = {ZLV_INFBOUND}, val[] = {1};
+  int beg[] = {0}, cnt[] = {1}, ind[] = {0}, rbeg[] = {0};
+  char L[] = "L", X[] = "X";
+  ASSERT_EQ(ZLVcopylp(env(), lp, 1, 1, 1, obj, rhs, L, beg, cnt, ind, val, lb, ub, nullptr), 0);
+  for (int check : {0, 1}) {
+    SCOPED_TRACE(check);
+    ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, check);
+    EXPECT_EQ(ZLVEcacheNewRows(env(), lp, 1, rhs, X, nullptr, nullptr), ZLV_ERR_ILLEGAL_SENSE);
+    EXPECT_EQ(ZLVnewrows(env(), lp, 1, rhs, X, nullptr, nullptr), ZLV_ERR_ILLEGAL_SENSE);
+    EXPECT_EQ(ZLVaddrows(env(), lp, 0, 1, 1, rhs, X, rbeg, ind, val, nullptr, nullptr),
+              ZLV_ERR_ILLEGAL_SENSE);
+    EXPECT_TRUE(ZLVEgetCache(lp)->empty);
+  }
+  ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0);
+  EXPECT_EQ(ZLVgetnumrows(env(), lp), 1);
+  EXPECT_EQ(solve_to_optimum(env(), lp), -4.0);
+  ZLVfreeprob(env(), &lp);
+}
+
+// A triplet on a stored entry replaces its value (a zero removes it), as a
+// change of that coefficient would: the column never names a row twice,
+// which would stall the factorization.  A later change of the entry, while
+// the triplet is pending, wins over it.
+TEST_F(CacheTest, TripletsOnStoredEntriesReplaceThem) {
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(env(), &st, "t");
+  // min -x - y,  r0: x <= 4,  r1: x <= 6,  y <= 3 (y has no entry).
+  double obj[] = {-1, -1}, rhs[] = {4, 6}, lb[] = {0, 0}, ub[] = {ZLV_INFBOUND, 3};
+  double val[] = {1, 1};
+  int beg[] = {0, 2}, cnt[] = {2, 0}, ind[] = {0, 1};
+  char sense[] = "LL";
+  ASSERT_EQ(ZLVcopylp(env(), lp, 2, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr), 0);
+  const int r[] = {0, 1}, c[] = {0, 0};
+  const double v[] = {2, 0};
+  ASSERT_EQ(ZLVEcacheNewNZsByNZ(env(), lp, 2, r, c, v), 0);
+  ASSERT_EQ(ZLVcompletelp(env(), lp), 0);
+  EXPECT_EQ(ZLVgetnumnz(env(), lp), 1);
+  double a = 0.0;
+  ASSERT_EQ(ZLVgetcoef(env(), lp, 0, 0, &a), 0);
+  EXPECT_EQ(a, 2.0);
+  EXPECT_EQ(solve_to_optimum(env(), lp), -5.0);
+  // Back to x <= 4 after a pending 3.0: by ZLVchgcoef, then by a list.
+  const int rows[] = {0, 0, 1}, cols[] = {0, 1, 1};
+  const double vals[] = {1.0, 0.0, 0.0}, three[] = {3.0};
+  for (int count : {1, 3}) {
+    SCOPED_TRACE(count);
+    ASSERT_EQ(ZLVEcacheNewNZsByNZ(env(), lp, 1, r, c, three), 0);
+    ASSERT_EQ(ZLVchgcoeflist(env(), lp, count, rows, cols, vals), 0);
+    ASSERT_EQ(ZLVgetcoef(env(), lp, 0, 0, &a), 0);
+    EXPECT_EQ(a, 1.0);
+    EXPECT_EQ(solve_to_optimum(env(), lp), -7.0);
+  }
+  ZLVfreeprob(env(), &lp);
+}
+
 TEST(CacheThreshold, PastMaxOfTenAndTheBase) {
   struct Case {
     int base_cols, ncols, base_rows, nrows, base_nz, nnz, expected;

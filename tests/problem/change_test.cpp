@@ -63,7 +63,7 @@ TEST_F(ChangeTest, ArgumentErrorsChangeNothing) {
   int one[] = {0}, bad_col[] = {3}, bad_row[] = {2}, neg[] = {-1};
   int rows3[] = {0, -1, 1}, cols3[] = {0, 0, 1}, dup_rows[] = {0, 1, 0}, dup_cols[] = {2, 2, 2};
   double v1[] = {9.0}, v3[] = {9.0, 9.0, 9.0};
-  char X[] = "X";
+  char X[] = "X", L[] = "L";
   const std::vector<ApiCall> cases = {
       {"coef env", 0, [&] { return ZLVchgcoef(nullptr, lp, 0, 0, 9); }, 1002},
       {"coef lp", 0, [&] { return ZLVchgcoef(env(), nullptr, 0, 0, 9); }, 1009},
@@ -84,8 +84,9 @@ TEST_F(ChangeTest, ArgumentErrorsChangeNothing) {
       {"obj index, checked", 1, [&] { return ZLVchgobj(env(), lp, 1, neg, v1); }, 1201},
       {"rhs index", 0, [&] { return ZLVchgrhs(env(), lp, 1, bad_row, v1); }, 1203},
       {"rngval index", 0, [&] { return ZLVchgrngval(env(), lp, 1, neg, v1); }, 1203},
-      {"sense index", 0, [&] { return ZLVchgsense(env(), lp, 1, bad_row, X); }, 1203},
+      {"sense index", 0, [&] { return ZLVchgsense(env(), lp, 1, bad_row, L); }, 1203},
       {"sense letter, checked", 1, [&] { return ZLVchgsense(env(), lp, 1, one, X); }, 1215},
+      {"sense letter, always", 0, [&] { return ZLVchgsense(env(), lp, 1, one, X); }, 1215},
       {"objsen, checked", 1, [&] { return ZLVchgobjsen(env(), lp, 0); }, 1003},
   };
   for (const ApiCall &c : cases) {
@@ -325,11 +326,60 @@ TEST_F(ChangeTest, ARangeValueSetsTheRangeColumnBoundsAndRepairsItsStatus) {
     EXPECT_EQ(lp->solution->cstat[k], c.lbkind == kBoundInfinite ? COL_AT_UPPER : COL_AT_LOWER);
     EXPECT_TRUE(factor_kept(lp));
   }
-  // A row without a range column stores the value and reports 1216.
-  EXPECT_EQ(ZLVchgcoef(env(), lp, 0, -2, 4.0), ZLV_ERR_NO_RANGE_VALUES);
-  double rng = 0.0;
+}
+
+// A failing change leaves the model as it was: a range value for a row
+// without a range column is not kept for a later change to 'R', and a list
+// of two whose second entry fails does not apply its first.
+TEST_F(ChangeTest, AFailedRangeChangeStoresNothing) {
+  double rng0[] = {0.0, 0.0};
+  mdl.rng = rng0;
+  lp = mdl.load(env());
+  int row0[] = {0}, rows[] = {0, 0}, cols[] = {0, -2};
+  double vals[] = {5.0, 3.0};
+  EXPECT_EQ(ZLVchgcoef(env(), lp, 0, -2, 3.0), ZLV_ERR_NO_RANGE_VALUES);
+  EXPECT_EQ(ZLVchgcoeflist(env(), lp, 2, rows, cols, vals), ZLV_ERR_NO_RANGE_VALUES);
+  EXPECT_EQ(coef(env(), lp, 0, 0), 1.0);
+  double rng = -1.0;
   ZLVgetrngval(env(), lp, &rng, 0, 0);
-  EXPECT_EQ(rng, 4.0);
+  EXPECT_EQ(rng, 0.0);
+  // As 'R' with range 0 the row reads x + 2y = 4: still -3.6 (a kept 3.0
+  // would widen it to [4, 7] and give -4.8).
+  char R[] = "R";
+  ASSERT_EQ(ZLVchgsense(env(), lp, 1, row0, R), 0);
+  EXPECT_NEAR(solve_to_optimum(env(), lp), -3.6, 1e-9);
+}
+
+// Over the caller's arrays a new entry goes in at once, or fails with 1401
+// when the arrays are full; the problem stays usable either way.
+TEST_F(ChangeTest, CallerArraysTakeANewEntryAtOnceOrRefuseIt) {
+  for (int nzspace : {5, 6}) {
+    SCOPED_TRACE(nzspace);
+    Model m;
+    double val[6] = {1, 3, 2, 1, 1, 0};
+    int ind[6] = {0, 1, 0, 1, 1, 0};
+    lp = ZLVloadlp(env(), "c", 3, 2, 1, m.obj, m.rhs, m.sense, m.beg, m.cnt, ind, val, m.lb,
+                   m.ub, nullptr, 3, 2, nzspace);
+    ASSERT_NE(lp, nullptr);
+    const int st = ZLVchgcoef(env(), lp, 0, 2, 1.0);
+    EXPECT_TRUE(ZLVEgetCache(lp)->empty);
+    if (nzspace == 5) {
+      EXPECT_EQ(st, ZLV_ERR_NO_SPACE);
+      EXPECT_EQ(ZLVgetnumnz(env(), lp), 5);
+      // A list with a new entry fails before its stored entry changes.
+      int rows[] = {0, 1, 0}, cols[] = {0, 0, 2};
+      double v3[] = {7.0, 7.0, 1.0};
+      EXPECT_EQ(ZLVchgcoeflist(env(), lp, 3, rows, cols, v3), ZLV_ERR_NO_SPACE);
+      EXPECT_EQ(coef(env(), lp, 0, 0), 1.0);
+      EXPECT_NEAR(solve_to_optimum(env(), lp), -3.6, 1e-9);
+    } else {
+      // r0 becomes x + 2y + z <= 4: optimum x = 1.4, y = 0.8, z = 1, value -3.2.
+      EXPECT_EQ(st, 0);
+      EXPECT_EQ(coef(env(), lp, 0, 2), 1.0);
+      EXPECT_NEAR(solve_to_optimum(env(), lp), -3.2, 1e-9);
+    }
+    ZLVfreeprob(env(), &lp);
+  }
 }
 
 // ---- The start --------------------------------------------------------------------------------

@@ -207,8 +207,9 @@ TEST_F(CopyTest, DataCheckAddsEntryTests) {
   };
   const Case cases[] = {
       {"objective sense", [](Model &) {}, 0, ZLV_ERR_BAD_ARGUMENT, "", 0},
+      // A sense the solver does not know is refused in any case.
       {"senses", [](Model &m) { m.sense[1] = 'X'; }, 1, ZLV_ERR_ILLEGAL_SENSE,
-       "Illegal sense entry 1", 0},
+       "Illegal sense entry 1", ZLV_ERR_ILLEGAL_SENSE},
       {"NaN objective", [&](Model &m) { m.obj[2] = nan; }, 1, ZLV_ERR_NAN_ENTRY,
        "Numeric entry 2 is not", 0},
       {"NaN coefficient", [&](Model &m) { m.val[3] = nan; }, 1, ZLV_ERR_NAN_ENTRY,
@@ -248,6 +249,55 @@ TEST_F(CopyTest, DataCheckAddsEntryTests) {
       }
     }
   }
+}
+
+// A column naming one row twice (or a row one column twice) is refused
+// whatever the data check says: every loading call stores each (row,
+// column) once, as the factorization and the coefficient lookups expect.
+TEST_F(CopyTest, ARepeatedEntryIsRefusedByEveryLoad) {
+  Model good;
+  ASSERT_EQ(good.copy(env(), lp), 0);
+  Model dup;
+  dup.ind[1] = 0;  // column x: row 0 twice
+  int cbeg[] = {0}, cind[] = {1, 1}, rbeg[] = {0}, rind[] = {2, 2};
+  double cval[] = {1, 2};
+  ZLVlp loaded = nullptr;
+  const std::vector<ApiCall> cases = {
+      {"copy", 0, [&] { return dup.copy(env(), lp); }, ZLV_ERR_DUPLICATE_ENTRY},
+      {"copy, checked", 1, [&] { return dup.copy(env(), lp); }, ZLV_ERR_DUPLICATE_ENTRY},
+      {"load",
+       0,
+       [&] {
+         int st = 0;
+         loaded = ZLVloadlp(env(), "l", dup.n, dup.m, 1, dup.obj.data(), dup.rhs.data(),
+                            dup.sense.data(), dup.beg.data(), dup.cnt.data(), dup.ind.data(),
+                            dup.val.data(), dup.lb.data(), dup.ub.data(), dup.rng.data(), 4, 2, 8);
+         if (!loaded) st = errors.text.find("1222") != std::string::npos ? 1222 : -1;
+         return st;
+       },
+       ZLV_ERR_DUPLICATE_ENTRY},
+      {"add column", 0,
+       [&] { return ZLVaddcols(env(), lp, 1, 2, nullptr, cbeg, cind, cval, nullptr, nullptr, nullptr); },
+       ZLV_ERR_DUPLICATE_ENTRY},
+      {"add row", 0,
+       [&] {
+         return ZLVaddrows(env(), lp, 0, 1, 2, good.rhs.data(), good.sense.data(), rbeg, rind,
+                           cval, nullptr, nullptr);
+       },
+       ZLV_ERR_DUPLICATE_ENTRY},
+  };
+  for (const ApiCall &c : cases) {
+    SCOPED_TRACE(c.what);
+    ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, c.data_check);
+    EXPECT_EQ(c.call(), c.expected);
+  }
+  ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0);
+  EXPECT_EQ(loaded, nullptr);
+  // The copied model is as it was.
+  ZLVcompletelp(env(), lp);
+  EXPECT_EQ(ZLVgetnumcols(env(), lp), 3);
+  EXPECT_EQ(ZLVgetnumrows(env(), lp), 2);
+  EXPECT_EQ(ZLVgetnumnz(env(), lp), 5);
 }
 
 TEST_F(CopyTest, ColumnsOutOfOrderGetTheirOwnRuns) {

@@ -199,6 +199,8 @@ TEST_F(StartTest, CopyStartCarriesTheCallerValuesAcrossForms) {
 
 TEST_F(StartTest, CopyStartRefusals) {
   lp = mdl.load(env());
+  // Two rows: the entries of row 2 go.
+  mdl2.matcnt[1] = mdl2.matcnt[2] = 1;
   lp2 = mdl2.load(env(), 1, 2);
   ASSERT_NE(lp2, nullptr);
   EXPECT_EQ(lp_copy_start(env(), lp, lp2), kStatusNoStart);

@@ -235,4 +235,33 @@ TEST_F(AdvancedBasisTest, WarmStartNeedsNoIteration) {
   ZLVfreeprob(env(), &warm);
 }
 
+// A singular start repaired on a ranged row: the row's range column enters
+// for the unpivoted row, so its value (the row's slack) survives the solve
+// whatever status the start gave the row.
+TEST_F(AdvancedBasisTest, RepairedRangedRowKeepsItsSlack) {
+  // min x  s.t.  -1 <= 0 (an empty 'R' row, rhs -1, range 1);  0 <= x <= 1,
+  // x empty.  The start names the empty column basic: singular.
+  double obj[] = {1}, rhs[] = {-1}, rng[] = {1}, lb[] = {0}, ub[] = {1}, val[] = {0};
+  int beg[] = {0}, cnt[] = {0}, ind[] = {0};
+  char sense[] = "R";
+  for (int rowstat : {COL_AT_LOWER, COL_AT_UPPER}) {
+    SCOPED_TRACE(rowstat);
+    int status = 0;
+    lp = ZLVcreateprob(env(), &status, "range");
+    ASSERT_EQ(ZLVcopylp(env(), lp, 1, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, rng), 0);
+    const int cs[] = {COL_BASIC}, rs[] = {rowstat};
+    ASSERT_EQ(ZLVcopybase(env(), lp, cs, rs), 0);
+    ASSERT_EQ(ZLVlpopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    double objval = -1, slack = -1, ax = -1;
+    EXPECT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
+    EXPECT_EQ(ZLVgetslack(env(), lp, &slack, 0, 0), 0);
+    EXPECT_EQ(ZLVgetax(env(), lp, &ax, 0, 0), 0);
+    EXPECT_EQ(objval, 0.0);
+    EXPECT_NEAR(slack, 1.0, 1e-12);
+    EXPECT_NEAR(ax, 0.0, 1e-12);
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
 }  // namespace

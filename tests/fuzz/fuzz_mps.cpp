@@ -1,0 +1,124 @@
+// libFuzzer target: the MPS reader on mutated files.
+//
+// Each input is written to a file of this process and read with
+// ZLVreadcopyprob (the reader works on files).  A refused file must leave a
+// problem that still answers; a read model must be consistent through the
+// queries (counts, one entry per row and column, indices in range) and must
+// solve without failure; the solve's end must be a verdict or a limit.
+// A model that reads and solves optimally is also written back as MPS and
+// read again: the copy must have the same shape and the same optimum.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr int kIterationLimit = 2000;  // keeps a large mutated model short
+constexpr double kTimeLimit = 2.0;     // seconds per solve, likewise
+constexpr int kMaxCheckedNonzeros = 1 << 20;
+
+
+std::string file_of_this_process(const char *what) {
+  const char *dir = std::getenv("TMPDIR");
+  return std::string(dir && *dir ? dir : "/tmp") + "/zolva_fuzz_" + std::to_string(getpid()) +
+         what;
+}
+
+bool write_file(const std::string &name, const uint8_t *data, size_t size) {
+  FILE *f = std::fopen(name.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+// The counts and the matrix of a read model agree.
+void check_shape(ZLVenv env, ZLVlp lp) {
+  const int n = ZLVgetnumcols(env, lp), m = ZLVgetnumrows(env, lp), nz = ZLVgetnumnz(env, lp);
+  check(n >= 0 && m >= 0 && nz >= 0, "negative count");
+  if (n == 0 || nz > kMaxCheckedNonzeros) return;
+  std::vector<int> beg(n), ind(nz + 1), seen(m + 1, -1);
+  std::vector<double> val(nz + 1);
+  int got = 0, surplus = 0;
+  check(ZLVgetcols(env, lp, &got, beg.data(), ind.data(), val.data(), nz + 1, &surplus, 0,
+                   n - 1) == 0,
+        "ZLVgetcols failed");
+  check(got == nz, "ZLVgetcols count differs from ZLVgetnumnz");
+  for (int j = 0; j < n; ++j) {
+    const int end = j + 1 < n ? beg[j + 1] : got;
+    check(beg[j] <= end, "column begins not ascending");
+    for (int p = beg[j]; p < end; ++p) {
+      check(ind[p] >= 0 && ind[p] < m, "row index out of range");
+      check(seen[ind[p]] != j, "a column names a row twice");
+      check(std::isfinite(val[p]), "coefficient not finite");
+      seen[ind[p]] = j;
+    }
+  }
+}
+
+bool is_end_of_solve(int stat) {
+  return (stat >= ZLV_STAT_OPTIMAL && stat <= ZLV_STAT_ABORTED_PRIMAL_AND_DUAL_FEASIBLE) ||
+         stat == ZLV_STAT_UNBOUNDED_OR_INFEASIBLE;
+}
+
+// Solves lp; true with its objective value when optimal.
+bool solve(ZLVenv env, ZLVlp lp, double *objval) {
+  check(ZLVlpopt(env, lp) == 0, "ZLVlpopt failed on a read model");
+  const int stat = ZLVgetstat(env, lp);
+  check(is_end_of_solve(stat), "solve ended without a status");
+  if (stat != ZLV_STAT_OPTIMAL) return false;
+  check(ZLVgetobjval(env, lp, objval) == 0, "no objective value at an optimum");
+  return true;
+}
+
+// Writes lp as MPS and reads it back into a new problem: same shape, same
+// optimum.
+void check_round_trip(ZLVenv env, ZLVlp lp, double objval) {
+  const std::string copy = file_of_this_process("_copy.mps");
+  if (ZLVwriteprob(env, lp, copy.c_str(), "MPS") != 0) return;
+  int st = 0;
+  ZLVlp back = ZLVcreateprob(env, &st, "back");
+  check(back != nullptr, "no problem for the copy");
+  check(ZLVreadcopyprob(env, back, copy.c_str(), "MPS") == 0, "written model does not read back");
+  check(ZLVgetnumcols(env, back) == ZLVgetnumcols(env, lp), "copy: column count");
+  check(ZLVgetnumrows(env, back) == ZLVgetnumrows(env, lp), "copy: row count");
+  check(ZLVgetnumnz(env, back) == ZLVgetnumnz(env, lp), "copy: nonzero count");
+  double again = 0.0;
+  if (solve(env, back, &again)) {
+    check(std::fabs(again - objval) <= 1e-6 * (1.0 + std::fabs(objval)), "copy: optimum differs");
+  }
+  ZLVfreeprob(env, &back);
+  std::remove(copy.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  ZLVenv env = fuzz_env();
+  ZLVsetintparam(env, ZLV_PARAM_ITERATION_LIMIT, kIterationLimit);
+  ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, kTimeLimit);
+  const std::string name = file_of_this_process(".mps");
+  if (!write_file(name, data, size)) return 0;
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(env, &st, "mps");
+  check(lp != nullptr, "no problem");
+  const int read = ZLVreadcopyprob(env, lp, name.c_str(), "MPS");
+  if (read == 0) {
+    check_shape(env, lp);
+    double objval = 0.0;
+    if (solve(env, lp, &objval)) check_round_trip(env, lp, objval);
+  } else {
+    // A refused file leaves a problem that still answers.
+    check(ZLVgetnumcols(env, lp) >= 0 && ZLVgetnumrows(env, lp) >= 0, "refused read broke the problem");
+  }
+  ZLVfreeprob(env, &lp);
+  std::remove(name.c_str());
+  return 0;
+}
