@@ -83,7 +83,7 @@ int sort_group(RevReader *r, const VectorEdits &e, VecGroup *g) {
 // The active ranges: the listed rows become ranged rows with the values.
 int modify_active_ranges(RevReader *r, const VecGroup &g) {
   if (!r->lp->data->rngval) {
-    ZLVmsg(r->env->error_channel, error_format(r->env, ZLV_ERR_NO_ACTIVE_RANGES_LOADED_RANGE));
+    ZLVmsgstr(r->env->error_channel, error_format(r->env, ZLV_ERR_NO_ACTIVE_RANGES_LOADED_RANGE));
     return -ZLV_ERR_NO_ACTIVE_RANGES_LOADED_RANGE;
   }
   const int cnt = static_cast<int>(g.rows.size());

@@ -13,7 +13,7 @@ namespace {
 // Prints why the file cannot be handled and the 1424 text; -1424.
 int unavailable(Environment *env, const char *what) {
   ZLVmsg(env->error_channel, "%s are not available in this build.\n", what);
-  ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_BAD_FILETYPE));
+  ZLVmsgstr(env->error_channel, error_format(env, ZLV_ERR_BAD_FILETYPE));
   return -ZLV_ERR_BAD_FILETYPE;
 }
 
