@@ -1169,6 +1169,19 @@ ZLV_EXPORT void ZLVkilldnorms(ZLVlp lp);
 ZLV_EXPORT int ZLVunscaleprob(ZLVenv env, ZLVlp lp);
 
 /* ===================================================================== */
+/* Presolve                                                               */
+/* ===================================================================== */
+/* Bounds that the rows imply for the columns, without changing lp.  redlb and
+   redub (ncols values each) receive the implied lower and upper bounds (the
+   column's own where no row implies a tighter one; integer columns rounded);
+   rstat (nrows values) 0 for a row that can bind, -1 for a row that its
+   activity bounds make redundant (rows are classified only while
+   ZLV_PARAM_REDUCE allows primal reductions).  Each output may be NULL.
+   0; 1002, 1009, 1018 for a QP, 1001, or 1101 when a row cannot be met
+   (the bounds and statuses are still written). */
+ZLV_EXPORT int ZLVbasicpresolve(ZLVenv env, ZLVlp lp, double *redlb, double *redub, int *rstat);
+
+/* ===================================================================== */
 /* Files                                                                  */
 /* ===================================================================== */
 /* Reads filename into the library-owned lp (its whole model is replaced; the

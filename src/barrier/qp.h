@@ -25,3 +25,7 @@ void qp_set_probtype(Problem *lp);
 // Scales / unscales Q with the column scale factors.
 void qp_apply_scaling(Problem *lp, const double *colscale);
 void qp_remove_scaling(Problem *lp, const double *colscale);
+// Nonzero when Q has entries on its diagonal only (or no Q exists).
+int qp_is_diagonal(const Problem *lp);
+// The diagonal of Q, one entry per column (0 where Q has none).
+void qp_get_diagonal(const Problem *lp, double *diag);

@@ -32,3 +32,7 @@ int build_node_lp(Environment *env, Problem *lp, const double *lb, const double 
 int mip_build_relaxed_lp(Environment *env, Problem *lp);
 // Fixes the integer columns of the derived LP at the incumbent (type 3).
 int mip_build_fixed_lp(Environment *env, Problem *lp);
+// Lets the MIP model adjust the working bounds and column types that presolve
+// starts from (semi-continuous columns, SOS members, ...); the arrays have one
+// entry per column, range columns included.
+void mip_presolve_adjust_columns(const Problem *lp, double *lb, double *ub, char *ctype);

@@ -12,6 +12,7 @@
 #include "env/mem.h"
 #include "env/nametab.h"
 #include "env/param.h"
+#include "presolve/presolve.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/storage.h"
