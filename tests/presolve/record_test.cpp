@@ -171,6 +171,35 @@ TEST_F(RecordTest, ColumnCodesOfFixings) {
   EXPECT_EQ(r->mip_list->column, 2);
 }
 
+// The follow state decides whether a change of the original problem discards
+// the record with its reduced problem.
+TEST_F(RecordTest, KeptRecordSurvivesBoundChanges) {
+  // x0 + x1 + x2 <= 4 and x0 + x2 >= 1 with x2 fixed: presolve removes x2.
+  const DenseLp p = {1, {-1, -1, -1}, {{1, 1, 1}, {1, 0, 1}}, {4, 1}, "LG",
+                     {0, 0, 1}, {kInf, kInf, 1}, {}};
+  load(p);
+  ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1);
+  ASSERT_EQ(presolve(), 0);
+  ASSERT_NE(rec(), nullptr);
+  ASSERT_NE(rec()->reduced, nullptr);
+  EXPECT_EQ(rec()->follow, 1);
+  rec()->follow = 2;
+  const int col = 1;
+  const char which = 'U';
+  const double bound = 3.0;
+  ASSERT_EQ(ZLVchgbds(env(), lp, 1, &col, &which, &bound), 0);
+  ASSERT_NE(rec(), nullptr);
+  EXPECT_NE(rec()->reduced, nullptr);
+  rec()->follow = 0;
+  ASSERT_EQ(ZLVchgbds(env(), lp, 1, &col, &which, &bound), 0);
+  EXPECT_EQ(rec(), nullptr);
+  // Freeing the problem frees a kept record too (the sanitizer build checks
+  // for leaks).
+  ASSERT_EQ(presolve(), 0);
+  rec()->follow = 2;
+  ZLVfreeprob(env(), &lp);
+}
+
 TEST_F(RecordTest, PoolTakesBlocksAsRequestsNeedThem) {
   load(kRanged);
   ASSERT_EQ(setup(), 0);

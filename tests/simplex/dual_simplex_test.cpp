@@ -37,6 +37,9 @@ class DualSimplexTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(fx.env, nullptr);
     ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
+    // These runs test the simplex itself: without presolve it sees the
+    // problems as given (presolve would settle several of them first).
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
   }
   void TearDown() override {
     if (lp) ZLVfreeprob(env(), &lp);
