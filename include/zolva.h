@@ -1180,6 +1180,14 @@ ZLV_EXPORT int ZLVunscaleprob(ZLVenv env, ZLVlp lp);
    0; 1002, 1009, 1018 for a QP, 1001, or 1101 when a row cannot be met
    (the bounds and statuses are still written). */
 ZLV_EXPORT int ZLVbasicpresolve(ZLVenv env, ZLVlp lp, double *redlb, double *redub, int *rstat);
+/* Row slacks b - Ax of the column values x (ncols values) into slack (nrows
+   values); ranged rows give Ax - b, the value of their range.  0; 1002, 1023,
+   1004 for a NULL array. */
+ZLV_EXPORT int ZLVslackfromx(ZLVenv env, ZLVlp lp, const double *x, double *slack);
+/* Reduced costs c - A'pi of the duals pi (nrows values) into dj (ncols
+   values), with c as stored (not multiplied by the objective sense).  0;
+   1002, 1023, 1004 for a NULL array, 1001. */
+ZLV_EXPORT int ZLVdjfrompi(ZLVenv env, ZLVlp lp, const double *pi, double *dj);
 
 /* ===================================================================== */
 /* Files                                                                  */

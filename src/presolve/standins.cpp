@@ -76,36 +76,9 @@ __attribute__((weak)) int postsolve_solution(Environment *, Problem *, int, int,
   return ZLV_ERR_CANNOT_UNCRUSH_SOLUTION;
 }
 
-// Real: turns singleton rows into bounds of their columns (kinds 7 to 9).
-__attribute__((weak)) int presolve_singleton_rows(Environment *, PresolveRecord *) { return 0; }
-
-// Real: drops zero-cost slack singletons, making their rows inequalities.
-__attribute__((weak)) int presolve_slack_singletons(Environment *, PresolveRecord *) { return 0; }
-
-// Real: substitutes free and implied-free column singletons out (kind 14).
-__attribute__((weak)) int presolve_column_singletons(Environment *, PresolveRecord *, int,
-                                                     const double *, const double *) {
-  return 0;
-}
-
 // Real: maps the reduced problem's basis and solution back to the full
 // problem.  Until then nothing is mapped: the driver discards the record and
 // solves the full problem from its own start.
 __attribute__((weak)) int pre_uncrush_solution(Environment *, Problem *, int) {
   return ZLV_ERR_CANNOT_UNCRUSH_SOLUTION;
-}
-
-// Real: the bounds the rows imply and the rows they make redundant.  Here
-// every column keeps its own bounds and every row may bind.
-extern "C" __attribute__((weak)) int ZLVbasicpresolve(ZLVenv env, ZLVlp lp, double *redlb,
-                                                      double *redub, int *rstat) {
-  if (!env) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp || !lp->data) return error_return(env, ZLV_ERR_NO_PROBLEM);
-  const ProblemData *d = lp->data;
-  for (int j = 0; j < d->ncols; ++j) {
-    if (redlb) redlb[j] = d->lb[j];
-    if (redub) redub[j] = d->ub[j];
-  }
-  for (int i = 0; rstat && i < d->nrows; ++i) rstat[i] = 0;
-  return 0;
 }
