@@ -75,10 +75,3 @@ __attribute__((weak)) int postsolve_solution(Environment *, Problem *, int, int,
                                              const int *) {
   return ZLV_ERR_CANNOT_UNCRUSH_SOLUTION;
 }
-
-// Real: maps the reduced problem's basis and solution back to the full
-// problem.  Until then nothing is mapped: the driver discards the record and
-// solves the full problem from its own start.
-__attribute__((weak)) int pre_uncrush_solution(Environment *, Problem *, int) {
-  return ZLV_ERR_CANNOT_UNCRUSH_SOLUTION;
-}
