@@ -13,17 +13,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "barrier/qp.h"
 #include "env/callback.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
-#include "barrier/qp.h"
 #include "mip/mip.h"
 #include "mip/mip_param.h"
 #include "presolve/record.h"
-#include "presolve/standins.h"
-#include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/standins.h"
 #include "problem/valid.h"

@@ -208,8 +208,14 @@ TEST_F(PresolveTest, ReportLines) {
   EXPECT_EQ(results.text, "");
 }
 
-int stop_in_presolve(ZLVenv, void *, int wherefrom, void *handle) {
-  static_cast<std::vector<int> *>(handle)->push_back(wherefrom);
+// Records the where-from code and the columns presolve has removed so far,
+// and stops presolve.
+int stop_in_presolve(ZLVenv env, void *cbdata, int wherefrom, void *handle) {
+  auto *calls = static_cast<std::vector<int> *>(handle);
+  calls->push_back(wherefrom);
+  int gone = -1;
+  ZLVgetcallbackinfo(env, cbdata, wherefrom, ZLV_CB_INFO_PRESOLVE_COLS_GONE, &gone);
+  calls->push_back(gone);
   return wherefrom == ZLV_CB_PRESOLVE;
 }
 
@@ -219,8 +225,8 @@ TEST_F(PresolveTest, CallbackStopsPresolve) {
   load(with_column(1.0, 1.0, 1.0, false));
   EXPECT_EQ(ZLVdualopt(env(), lp), ZLV_ERR_ABORTED_PRESOLVE);
   EXPECT_EQ(rec(), nullptr);
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0], ZLV_CB_PRESOLVE);
+  // One call, after the column checks removed the fixed column.
+  EXPECT_EQ(calls, (std::vector<int>{ZLV_CB_PRESOLVE, 1}));
 }
 
 }  // namespace
