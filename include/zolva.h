@@ -1198,6 +1198,27 @@ ZLV_EXPORT void ZLVkilldnorms(ZLVlp lp);
 ZLV_EXPORT int ZLVunscaleprob(ZLVenv env, ZLVlp lp);
 
 /* ===================================================================== */
+/* Presolve                                                               */
+/* ===================================================================== */
+/* Bounds that the rows imply for the columns, without changing lp.  redlb and
+   redub (ncols values each) receive the implied lower and upper bounds (the
+   column's own where no row implies a tighter one; integer columns rounded);
+   rstat (nrows values) 0 for a row that can bind, -1 for a row that its
+   activity bounds make redundant (rows are classified only while
+   ZLV_PARAM_REDUCE allows primal reductions).  Each output may be NULL.
+   0; 1002, 1009, 1018 for a QP, 1001, or 1101 when a row cannot be met
+   (the bounds and statuses are still written). */
+ZLV_EXPORT int ZLVbasicpresolve(ZLVenv env, ZLVlp lp, double *redlb, double *redub, int *rstat);
+/* Row slacks b - Ax of the column values x (ncols values) into slack (nrows
+   values); ranged rows give Ax - b, the value of their range.  0; 1002, 1023,
+   1004 for a NULL array. */
+ZLV_EXPORT int ZLVslackfromx(ZLVenv env, ZLVlp lp, const double *x, double *slack);
+/* Reduced costs c - A'pi of the duals pi (nrows values) into dj (ncols
+   values), with c as stored (not multiplied by the objective sense).  0;
+   1002, 1023, 1004 for a NULL array, 1001. */
+ZLV_EXPORT int ZLVdjfrompi(ZLVenv env, ZLVlp lp, const double *pi, double *dj);
+
+/* ===================================================================== */
 /* Files                                                                  */
 /* ===================================================================== */
 /* Reads filename into the library-owned lp (its whole model is replaced; the

@@ -1,7 +1,9 @@
 # Read by ctest each time it starts (a TEST_INCLUDE_FILES script).  Lists the
 # tests of a GoogleTest program whose tests follow the model sets present now,
 # and registers one CTest test per GoogleTest test.  Input: ZOLVA_TEST_PROGRAM
-# (the program) and ZOLVA_TEST_TMP (the folder for the files tests write).
+# (the program), ZOLVA_TEST_TMP (the folder for the files tests write) and
+# ZOLVA_TEST_VARIANTS (pairs of a name prefix and an environment setting: each
+# test is registered once more per pair, run with that setting).
 #
 # A test that skips (GTEST_SKIP, e.g. its model set is absent) shows as
 # skipped.  Suites whose name begins with "Slow/" get the label "slow".
@@ -28,12 +30,17 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
   elseif(suite AND line MATCHES "^  ([^ #]+)")
     set(name "${suite}.${CMAKE_MATCH_1}")
-    add_test("${name}" "${ZOLVA_TEST_PROGRAM}" "--gtest_filter=${name}")
-    set_tests_properties("${name}" PROPERTIES
-      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
-      ENVIRONMENT "ZOLVA_TEST_TMP=${ZOLVA_TEST_TMP}")
-    if(suite MATCHES "^Slow/")
-      set_tests_properties("${name}" PROPERTIES LABELS slow)
-    endif()
+    set(variants "" "" ${ZOLVA_TEST_VARIANTS})
+    while(variants)
+      list(POP_FRONT variants prefix setting)
+      set(test "${prefix}${name}")
+      add_test("${test}" "${ZOLVA_TEST_PROGRAM}" "--gtest_filter=${name}")
+      set_tests_properties("${test}" PROPERTIES
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+        ENVIRONMENT "ZOLVA_TEST_TMP=${ZOLVA_TEST_TMP};${setting}")
+      if(suite MATCHES "^Slow/")
+        set_tests_properties("${test}" PROPERTIES LABELS slow)
+      endif()
+    endwhile()
   endif()
 endforeach()

@@ -37,3 +37,7 @@ struct QView {
   const double *value;
 };
 void qp_view(const Problem *lp, QView *view);
+// Nonzero when Q has entries on its diagonal only (or no Q exists).
+int qp_is_diagonal(const Problem *lp);
+// The diagonal of Q, one entry per column (0 where Q has none).
+void qp_get_diagonal(const Problem *lp, double *diag);

@@ -20,3 +20,9 @@ __attribute__((weak)) int baropt_driver(Environment *env, Problem *lp, int) {
   error_report(env, &status);
   return status;
 }
+
+// Real: tests the quadratic data for off-diagonal entries.  No Q exists yet.
+__attribute__((weak)) int qp_is_diagonal(const Problem *) { return 1; }
+
+// Real: copies the diagonal of Q.  No Q exists yet: nothing to copy.
+__attribute__((weak)) void qp_get_diagonal(const Problem *, double *) {}

@@ -65,3 +65,7 @@ struct CutRows {
 void cutset_rows(const CutSet *set, CutRows *rows);
 // A new cut set holding copies of the rows; 0 or a status.
 int cutset_from_rows(Environment *env, const CutRows *rows, CutSet **set);
+// Lets the MIP model adjust the working bounds and column types that presolve
+// starts from (semi-continuous columns, SOS members, ...); the arrays have one
+// entry per column, range columns included.
+void mip_presolve_adjust_columns(const Problem *lp, double *lb, double *ub, char *ctype);

@@ -47,3 +47,8 @@ extern "C" __attribute__((weak)) int ZLVgetmipslack(ZLVenv env, ZLVlp, double *,
   error_report(env, &status);
   return status;
 }
+
+// Real: the MIP model adjusts the working bounds and types of presolve.
+// Column types as stored need no adjustment here.
+__attribute__((weak)) void mip_presolve_adjust_columns(const Problem *, double *, double *,
+                                                       char *) {}

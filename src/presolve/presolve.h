@@ -17,6 +17,18 @@ int pre_uncrush_solution(Environment *env, Problem *lp, int mode);
 // Frees the PresolveRecord and the reduced problem unless the record is kept
 // (keep state 2); nothing without a record.
 void pre_free(Environment *env, Problem *lp);
+// What the problem object and the drivers read of a record: its follow state
+// (0 may be discarded, 1 follows changes, 2 kept across changes), whether it
+// is kept, its reduced problem (null when presolve settled the whole
+// problem), its caller mode, and the stored copies of parameters 1030, 1052,
+// 1003, 1008, 1002, 1044, 1057 and 1058 in that order.
+int pre_record_keep_mark(const PresolveRecord *rec);
+void pre_record_set_keep_mark(PresolveRecord *rec, int mark);
+int pre_record_kept(const PresolveRecord *rec);
+Problem *pre_record_reduced_problem(PresolveRecord *rec);
+const Problem *pre_record_reduced(const PresolveRecord *rec);
+int pre_record_method(const PresolveRecord *rec);
+void pre_record_params(const PresolveRecord *rec, int out[8]);
 // Builds on demand the map original column -> presolved column (or a
 // negative code) and presolved column -> original column; nonzero on failure.
 int pre_build_index_maps(Problem *lp, int **col_status, int **reduced_origin);
@@ -30,3 +42,5 @@ void dj_from_pi(Problem *lp, const double *pi, double *dj);
 // Row slacks b_i - sum a_ij x_j over the structural columns (and the range
 // columns when include_range is set); unscaled in and out.
 void slack_from_x(Problem *lp, const double *x, double *slack, int include_range);
+// Whether ZLV_PARAM_REDUCE allows dual reductions (2 or 3).
+int pre_dual_reductions_allowed(const Environment *env, const Problem *lp);

@@ -1,15 +1,77 @@
-// Stand-ins for presolve routines that later work provides.  No presolve
-// record can exist on a problem yet.
+// Stand-ins for presolve routines that later work provides.  Each is weak, so
+// the real routine takes over once it is built.  A reduction stand-in
+// reduces nothing, which leaves the presolve correct, only weaker.
+#include "presolve/reduce.h"
 #include "presolve/standins.h"
 
 #include "env/error.h"
+#include "problem/problem.h"
 
-// Crushes column values onto the reduced problem; without a record: 1103, reported.
-int ZLVcrushx(ZLVenv env, ZLVlp, const double *, double *) {
+// Real: crushes column values onto the reduced problem.  1103, reported.
+__attribute__((weak)) int ZLVcrushx(ZLVenv env, ZLVlp, const double *, double *) {
   return error_return(env, ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
 }
 
-// Crushes row duals onto the reduced problem; without a record: 1103, reported.
-int ZLVcrushpi(ZLVenv env, ZLVlp, const double *, double *) {
+// Real: crushes row duals onto the reduced problem.  1103, reported.
+__attribute__((weak)) int ZLVcrushpi(ZLVenv env, ZLVlp, const double *, double *) {
   return error_return(env, ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
+}
+
+// Real: merges parallel columns (kinds 24 and 32, or fixes one at a bound).
+__attribute__((weak)) int presolve_duplicate_columns(Environment *, PresolveRecord *) { return 0; }
+
+// Real: removes or merges parallel rows (kind 33).
+__attribute__((weak)) int presolve_duplicate_rows(Environment *, PresolveRecord *) { return 0; }
+
+// Real: fixes columns by the sign of their cost and removes slack columns
+// (kinds 2, 3, 5, 6).
+__attribute__((weak)) int presolve_dual_fixing(Environment *, PresolveRecord *) { return 0; }
+
+// Real: removes forcing and redundant rows (kinds 10, 11).
+__attribute__((weak)) int presolve_forcing_rows(Environment *, PresolveRecord *) { return 0; }
+
+// Real: the implied-bound row checks of the passes.
+__attribute__((weak)) int presolve_implied_bounds(Environment *, PresolveRecord *) { return 0; }
+
+// Real: the bound tightening at the end of the LP presolve.
+__attribute__((weak)) int presolve_bound_tightening(Environment *, PresolveRecord *) { return 0; }
+
+// Real: marks the implied-free columns of the reduced problem.
+__attribute__((weak)) int presolve_mark_implied_free(Environment *, Problem *) { return 0; }
+
+// Real: bounds on the row duals and the columns they fix (kind 25).
+__attribute__((weak)) int presolve_dual_bounds(Environment *, PresolveRecord *) { return 0; }
+
+// Real: the singleton pass on the dual before it is formed.
+__attribute__((weak)) int presolve_dual_singletons(Environment *, PresolveRecord *) { return 0; }
+
+// Real: decides from the shape of the problem whether its dual is solved.
+// Here the primal is always solved.
+__attribute__((weak)) void presolve_dual_decision(Environment *, PresolveRecord *rec) {
+  rec->dual_form = -1;
+}
+
+// Real: forms the dual of the working copy as the reduced problem.  Here the
+// reduced problem stays the primal, and the record says so.
+__attribute__((weak)) int presolve_form_dual(Environment *, Problem *lp) {
+  lp->presolve->dual_form = -1;
+  return 0;
+}
+
+// Real: substitutes columns out through equality rows (kinds 18 to 21).
+__attribute__((weak)) int presolve_aggregator(Environment *, Problem *) { return 0; }
+
+// Real: carries the MIP data (through the column map) and the quadratic data
+// over to the reduced problem.  An LP has neither.
+__attribute__((weak)) void pre_carry_model_data(Environment *, Problem *, Problem *) {}
+
+// Real: maps an incumbent of the reduced MIP back to the original problem.
+__attribute__((weak)) int mip_postsolve(Environment *, Problem *, int, const int *) {
+  return ZLV_ERR_CANNOT_UNCRUSH_SOLUTION;
+}
+
+// Real: the solution recovery of the QP presolve.
+__attribute__((weak)) int postsolve_solution(Environment *, Problem *, int, int, const int *,
+                                             const int *) {
+  return ZLV_ERR_CANNOT_UNCRUSH_SOLUTION;
 }

@@ -13,6 +13,7 @@
 #include "env/nametab.h"
 #include "env/param.h"
 #include "problem/checks.h"
+#include "presolve/presolve.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/storage.h"

@@ -193,9 +193,3 @@ int lp_add_triplet_nonzeros(Environment *env, Problem *lp, int count, const int 
 void lp_start_price_new_columns(Environment *env, Problem *lp, int first);
 void lp_start_slacks_new_rows(Environment *env, Problem *lp, int first);
 
-// The presolve record's keep mark (0 may be discarded, 1 updated with
-// changes, 2 kept) and its reduced problem (null when none); stand-ins in
-// standins_inval.cpp until presolve exists.
-int pre_record_keep_mark(const PresolveRecord *rec);
-void pre_record_set_keep_mark(PresolveRecord *rec, int mark);
-Problem *pre_record_reduced_problem(PresolveRecord *rec);

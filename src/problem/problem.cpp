@@ -467,6 +467,8 @@ void lp_free_contents(Environment *env, Problem **lp_p, int free_self) {
   lp_free_presolved(env, lp);
   lp_free_child(env, lp);
   mip_free_data(env, lp);
+  // A presolve record kept across changes goes with the problem itself.
+  if (free_self && lp->presolve) pre_record_set_keep_mark(lp->presolve, 0);
   pre_free(env, lp);
   free_pivot_row_cache(lp);
   free_partitioned_rowwise_copy(lp);

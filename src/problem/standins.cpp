@@ -19,21 +19,6 @@ void primal_state_tolerances(const PrimalSimplexState *, double *opt, double *fe
   *opt = *feas = 0.0;
 }
 
-// ---- Presolve -------------------------------------------------------------------
-
-// Frees the presolve record with the reduced problem (not one kept by the caller).
-void pre_free(Environment *, Problem *) {}
-// Whether the record's keep state is 2 (kept across changes).
-int pre_record_kept(const PresolveRecord *) { return 0; }
-// The reduced problem of the record.
-const Problem *pre_record_reduced(const PresolveRecord *) { return nullptr; }
-// The method word of the record.
-int pre_record_method(const PresolveRecord *) { return 0; }
-// The stored copies of the eight compared presolve parameters.
-void pre_record_params(const PresolveRecord *, int out[8]) {
-  for (int k = 0; k < 8; ++k) out[k] = 0;
-}
-
 // ---- Mixed-integer data and cut sets ------------------------------------------
 
 // Loads column types into a problem in the caller's memory model; fails with 1003 for now.

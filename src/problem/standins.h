@@ -40,13 +40,6 @@ int dual_state_norms_ready(const DualSimplexState *state);
 void primal_state_tolerances(const PrimalSimplexState *state, double *opt_tol, double *feas_tol);
 void dual_state_tolerances(const DualSimplexState *state, double *opt_tol, double *feas_tol);
 
-// Presolve.
-int pre_record_kept(const PresolveRecord *rec);
-const Problem *pre_record_reduced(const PresolveRecord *rec);
-int pre_record_method(const PresolveRecord *rec);
-// The stored copies of parameters 1030, 1052, 1003, 1008, 1002, 1044, 1057, 1058.
-void pre_record_params(const PresolveRecord *rec, int out[8]);
-
 // Mixed-integer data and cut sets.
 extern "C" int ZLVloadctype(ZLVenv env, ZLVlp lp, char *ctype);
 int mip_has_search_state(const Problem *lp);

@@ -30,12 +30,3 @@ extern "C" int ZLVfreelazyconstraints(ZLVenv env, ZLVlp lp) {
   if (lp_is_valid(lp)) cutset_free(&lp->data->lazycons);
   return 0;
 }
-
-// ---- Presolve record ---------------------------------------------------------------------
-
-// The record's keep mark: 0 may be discarded, 1 updated with changes, 2 kept.
-int pre_record_keep_mark(const PresolveRecord *) { return 0; }
-// Sets the record's keep mark.
-void pre_record_set_keep_mark(PresolveRecord *, int) {}
-// The record's reduced problem, null when presolve settled the whole problem.
-Problem *pre_record_reduced_problem(PresolveRecord *) { return nullptr; }

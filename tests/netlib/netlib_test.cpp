@@ -93,6 +93,10 @@ TEST_P(Netlib, SolvesToTarget) {
 
   EnvFixture fx;
   ASSERT_NE(fx.env, nullptr);
+  // ZOLVA_PRESOLVE=0 solves without presolve (CTest runs the suite both ways).
+  if (const char *v = std::getenv("ZOLVA_PRESOLVE")) {
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, std::atoi(v)), 0);
+  }
   int status = 0;
   ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());
   ASSERT_NE(lp, nullptr) << "status " << status;

@@ -44,6 +44,8 @@ ZLVlp small_lp(ZLVenv env) {
 
 TEST(DualCallback, ReportsProgressEveryIterationAndStopsOnRequest) {
   EnvFixture f;
+  // Presolve calls the callback too (where-from 7); here only the simplex does.
+  ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_PRESOLVE, 0), 0);
   Progress seen;
   ASSERT_EQ(ZLVsetlpcallbackfunc(f.env, record, &seen), 0);
   ZLVlp lp = small_lp(f.env);

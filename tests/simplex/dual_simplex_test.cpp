@@ -11,6 +11,7 @@
 
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "dense_lp.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -19,17 +20,6 @@ namespace {
 constexpr double kInf = ZLV_INFBOUND;
 constexpr double kSkip = std::numeric_limits<double>::quiet_NaN();
 constexpr double kTol = 1e-7;
-
-// A small LP given with a dense constraint matrix (row by row).
-struct DenseLp {
-  int objsen;
-  std::vector<double> obj;
-  std::vector<std::vector<double>> rows;
-  std::vector<double> rhs;
-  std::string sense;
-  std::vector<double> lb, ub;
-  std::vector<double> rngval;  // empty: no ranged rows
-};
 
 struct Solved {
   int status = -1;
@@ -47,6 +37,9 @@ class DualSimplexTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(fx.env, nullptr);
     ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
+    // These runs test the simplex itself: without presolve it sees the
+    // problems as given (presolve would settle several of them first).
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
   }
   void TearDown() override {
     if (lp) ZLVfreeprob(env(), &lp);
@@ -58,27 +51,7 @@ class DualSimplexTest : public ::testing::Test {
     if (lp) ZLVfreeprob(env(), &lp);
     lp = ZLVcreateprob(env(), &status, "dual");
     ASSERT_NE(lp, nullptr);
-    const int m = static_cast<int>(p.rows.size());
-    const int n = static_cast<int>(p.obj.size());
-    std::vector<int> beg(n), cnt(n), ind;
-    std::vector<double> val;
-    for (int j = 0; j < n; ++j) {
-      beg[j] = static_cast<int>(ind.size());
-      for (int i = 0; i < m; ++i) {
-        if (p.rows[i][j] == 0.0) continue;
-        ind.push_back(i);
-        val.push_back(p.rows[i][j]);
-      }
-      cnt[j] = static_cast<int>(ind.size()) - beg[j];
-    }
-    ind.push_back(0);  // room past the counts, so that an empty matrix has arrays
-    val.push_back(0.0);
-    std::vector<double> obj = p.obj, rhs = p.rhs, lb = p.lb, ub = p.ub, rng = p.rngval;
-    std::string sense = p.sense;
-    ASSERT_EQ(ZLVcopylpwnames(env(), lp, n, m, p.objsen, obj.data(), rhs.data(), sense.data(),
-                              beg.data(), cnt.data(), ind.data(), val.data(), lb.data(),
-                              ub.data(), rng.empty() ? nullptr : rng.data(), nullptr, nullptr),
-              0);
+    load_dense(env(), lp, p);
   }
 
   Solved solve(const DenseLp &p) {

@@ -1,0 +1,278 @@
+// Implied bounds without presolving (ZLVbasicpresolve), and the slack and
+// reduced-cost routines shared by the recovery, the crush functions and the
+// start installer.
+//
+// ZLVbasicpresolve reads every row once through its activity bounds: with
+// the minimum activity m_r of an 'L' or 'E' row, a column with coefficient
+// a > 0 cannot exceed l + (b - m_r) / a, and so on for the other signs and
+// for the maximum activity of 'G' and 'E' rows.  A row whose activity bounds
+// lie inside its right-hand side is redundant (status -1); one whose bounds
+// exclude it proves the problem infeasible (1101, after all rows are
+// classified).  The problem itself is not changed.
+#include <cmath>
+#include <cstring>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "env/param.h"
+#include "mip/mip_param.h"
+#include "presolve/presolve.h"
+#include "presolve/record.h"
+#include "problem/problem.h"
+#include "problem/standins.h"
+#include "problem/valid.h"
+#include "simplex/common/scaling.h"
+#include "zolva.h"
+
+namespace {
+
+// Coefficients of at most this magnitude imply no bound.
+constexpr double kImplyCoef = 1e-10;
+// A bound implied by a row replaces the column's own only when it is tighter
+// by more than this.
+constexpr double kImplyMargin = 1e-10;
+
+bool diagnostics(const Environment *env) { return env->general->presolve_diagnostics != 0; }
+
+// Activity bounds of every row.
+struct Activity {
+  double *maxact = nullptr;
+  double *minact = nullptr;
+  int *maxinf = nullptr;
+  int *mininf = nullptr;
+  bool alloc(int m) {
+    maxact = mem_alloc_n<double>(m);
+    minact = mem_alloc_n<double>(m);
+    maxinf = mem_alloc_n<int>(m);
+    mininf = mem_alloc_n<int>(m);
+    return maxact && minact && maxinf && mininf;
+  }
+  void release() {
+    mem_free(maxact);
+    mem_free(minact);
+    mem_free(maxinf);
+    mem_free(mininf);
+  }
+};
+
+// Tightens the reduced bounds of column j with coefficient a in row r.
+// l and u are the column's own bounds.
+void imply_from_row(const ProblemData *d, const Activity &act, int r, double a, double l,
+                    double u, double *rlb, double *rub) {
+  const char s = d->sense[r];
+  const double b = d->rhs[r];
+  if ((s == 'L' || s == 'E') && act.mininf[r] <= 1) {
+    const double p = (b - act.minact[r]) / a;
+    const int inf = act.mininf[r];
+    if (a > kImplyCoef) {
+      if (inf == 0 && u - kImplyMargin > l + p) *rub = l + p;
+      if (inf == 1 && pre_inf_lower(l) && u - kImplyMargin > p) *rub = p;
+    } else if (a < -kImplyCoef) {
+      if (inf == 0 && l + kImplyMargin < u + p) *rlb = u + p;
+      if (inf == 1 && pre_inf_upper(u) && l + kImplyMargin < p) *rlb = p;
+    }
+  }
+  if ((s == 'G' || s == 'E') && act.maxinf[r] <= 1) {
+    const double p = (b - act.maxact[r]) / a;
+    const int inf = act.maxinf[r];
+    if (a > kImplyCoef) {
+      if (inf == 0 && l + kImplyMargin < u + p) *rlb = u + p;
+      if (inf == 1 && pre_inf_upper(u) && l + kImplyMargin < p) *rlb = p;
+    } else if (a < -kImplyCoef) {
+      if (inf == 0 && u - kImplyMargin > l + p) *rub = l + p;
+      if (inf == 1 && pre_inf_lower(l) && u - kImplyMargin > p) *rub = p;
+    }
+  }
+}
+
+// Statuses of the rows under the reduced bounds; 1101 when a row cannot be met.
+int classify_rows(Environment *env, const Problem *lp, const Activity &act, int *rstat) {
+  const ProblemData *d = lp->data;
+  const double tf = env->general->feasibility_tol;
+  int st = 0;
+  for (int i = 0; i < d->nrows; ++i) {
+    const char s = d->sense[i];
+    const double b = d->rhs[i];
+    const bool max_finite = act.maxinf[i] == 0;
+    const bool min_finite = act.mininf[i] == 0;
+    if ((s == 'L' && max_finite && act.maxact[i] < b - tf) ||
+        (s == 'G' && min_finite && act.minact[i] > b + tf)) {
+      rstat[i] = -1;
+    }
+    if (((s == 'L' || s == 'E') && min_finite && act.minact[i] > b + tf) ||
+        ((s == 'G' || s == 'E') && max_finite && act.maxact[i] < b - tf)) {
+      if (diagnostics(env)) {
+        ZLVmsg(env->results_channel, "Implied bounds make row '%.255s' infeasible.\n",
+               row_name(env, d->rowname, d->nrows, i));
+      }
+      st = ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+    }
+  }
+  return st;
+}
+
+bool is_integer_type(char t) { return t == 'B' || t == 'I' || t == 'N'; }
+
+// The worker of ZLVbasicpresolve on unscaled data; rlb and rub have one
+// entry per column, range columns included.
+int basic_presolve(Environment *env, Problem *lp, double *rlb, double *rub, int *rstat) {
+  const ProblemData *d = lp->data;
+  const int m = d->nrows;
+  const int n = d->ncols_rng;
+  const char *ctype = lp_is_mip(lp) ? d->ctype : nullptr;
+  const double t = env->mip->integrality_tol;
+  double *lb = mem_alloc_n<double>(n);
+  Activity act;
+  int st = lb && act.alloc(m) ? 0 : ZLV_ERR_NO_MEMORY;
+  if (st != 0) {
+    mem_free(lb);
+    act.release();
+    return st;
+  }
+  for (int j = 0; j < n; ++j) {
+    const bool semi = ctype && j < d->ncols && (ctype[j] == 'S' || ctype[j] == 'N');
+    lb[j] = semi ? 0.0 : d->lb[j];
+    rlb[j] = lb[j];
+    rub[j] = d->ub[j];
+  }
+  presolve_row_activity(lp, lb, d->ub, act.maxact, act.minact, act.maxinf, act.mininf);
+  for (int j = 0; j < n; ++j) {
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      imply_from_row(d, act, d->matind[p], d->matval[p], lb[j], d->ub[j], &rlb[j], &rub[j]);
+    }
+  }
+  for (int j = 0; ctype && j < d->ncols; ++j) {
+    if (!is_integer_type(ctype[j])) continue;
+    rlb[j] = std::ceil(rlb[j] - t);
+    rub[j] = std::floor(rub[j] + t);
+  }
+  if (rstat) {
+    for (int i = 0; i < m; ++i) rstat[i] = 0;
+    if (env->general->reduce & 1) {
+      presolve_row_activity(lp, rlb, rub, act.maxact, act.minact, act.maxinf, act.mininf);
+      st = classify_rows(env, lp, act, rstat);
+    }
+  }
+  for (int j = 0; ctype && j < d->ncols; ++j) {
+    if (ctype[j] == 'N') rlb[j] = std::ceil(d->lb[j] - t);
+    if (ctype[j] == 'S' && d->lb[j] > rlb[j]) {
+      if (d->lb[j] > rub[j]) rub[j] = d->ub[j];
+      rlb[j] = d->lb[j];
+    }
+  }
+  mem_free(lb);
+  act.release();
+  return st;
+}
+
+}  // namespace
+
+// ---- Slacks and reduced costs ----------------------------------------------------
+
+void slack_from_x(Problem *lp, const double *x, double *slack, int include_range) {
+  const ProblemData *d = lp->data;
+  const int m = d->nrows;
+  const int ncols = include_range ? d->ncols_rng : d->ncols;
+  const bool scaled = lp_is_scaled(lp);
+  for (int i = 0; i < m; ++i) slack[i] = d->rhs[i];
+  for (int j = 0; j < ncols; ++j) {
+    const double xj = scaled ? x[j] * d->colscale[j] : x[j];
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) slack[d->matind[p]] -= d->matval[p] * xj;
+  }
+  if (scaled) {
+    for (int i = 0; i < m; ++i) slack[i] *= d->rowscale[i];
+  }
+  if (!include_range && d->ncols_rng > d->ncols) {
+    for (int i = 0; i < m; ++i) {
+      if (d->sense[i] == 'R') slack[i] = -slack[i];
+    }
+  }
+}
+
+void dj_from_pi(Problem *lp, const double *pi, double *dj) {
+  const ProblemData *d = lp->data;
+  const bool scaled = lp_is_scaled(lp);
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    double sum = 0.0;
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const int i = d->matind[p];
+      sum += d->matval[p] * (scaled ? pi[i] * d->rowscale[i] : pi[i]);
+    }
+    dj[j] = d->obj[j] - sum;
+    if (scaled) dj[j] *= d->colscale[j];
+  }
+}
+
+int pre_dual_reductions_allowed(const Environment *env, const Problem *) {
+  return env->general->reduce >= 2;
+}
+
+// ---- Exported ------------------------------------------------------------------------
+
+extern "C" {
+
+ZLV_EXPORT int ZLVbasicpresolve(ZLVenv env, ZLVlp lp, double *redlb, double *redub,
+                                int *rstat) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  int st = lp_resolve_parent(&lp) ? 0 : ZLV_ERR_NO_PROBLEM;
+  if (st == 0 && lp_is_qp(lp)) st = ZLV_ERR_NOT_FOR_QP;
+  if (st == 0) st = lp_flush_cache(env, lp);
+  if (st != 0) return error_return(env, st);
+  const ProblemData *d = lp->data;
+  const bool scaled = lp_is_scaled(lp);
+  if (scaled) scale_matrix_unapply(lp);
+  // The caller's arrays hold the structural columns only.
+  const bool direct = redlb && redub && d->ncols_rng == d->ncols;
+  double *rlb = direct ? redlb : mem_alloc_n<double>(d->ncols_rng);
+  double *rub = direct ? redub : mem_alloc_n<double>(d->ncols_rng);
+  if (!rlb || !rub) {
+    st = ZLV_ERR_NO_MEMORY;
+  } else {
+    st = basic_presolve(env, lp, rlb, rub, rstat);
+    if (!direct) {
+      if (redlb) std::memcpy(redlb, rlb, sizeof(double) * d->ncols);
+      if (redub) std::memcpy(redub, rub, sizeof(double) * d->ncols);
+    }
+  }
+  if (!direct) {
+    mem_free(rlb);
+    mem_free(rub);
+  }
+  if (scaled) scale_matrix_apply(lp);
+  return error_return(env, st);
+}
+
+ZLV_EXPORT int ZLVslackfromx(ZLVenv env, ZLVlp lp, const double *x, double *slack) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  int st = lp_type_is_modifiable(lp) ? 0 : ZLV_ERR_NOT_SINGLE_PROBLEM;
+  if (st == 0 && (!x || !slack)) st = ZLV_ERR_NULL_POINTER;
+  if (st == 0) slack_from_x(lp, x, slack, 0);
+  return error_return(env, st);
+}
+
+ZLV_EXPORT int ZLVdjfrompi(ZLVenv env, ZLVlp lp, const double *pi, double *dj) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  int st = lp_type_is_modifiable(lp) ? 0 : ZLV_ERR_NOT_SINGLE_PROBLEM;
+  if (st == 0 && (!pi || !dj)) st = ZLV_ERR_NULL_POINTER;
+  if (st != 0) return error_return(env, st);
+  // dj_from_pi also writes the internal range columns, which the caller's
+  // array (one entry per column) has no room for.
+  const ProblemData *d = lp->data;
+  if (d->ncols_rng == d->ncols) {
+    dj_from_pi(lp, pi, dj);
+    return 0;
+  }
+  double *all = mem_alloc_n<double>(d->ncols_rng);
+  if (!all) return error_return(env, ZLV_ERR_NO_MEMORY);
+  dj_from_pi(lp, pi, all);
+  std::memcpy(dj, all, sizeof(double) * d->ncols);
+  mem_free(all);
+  return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,237 @@
+// The elementary operations of presolve on the working copy: removing a row,
+// removing a column at a value, checking one column (crossed bounds, fixed,
+// empty), removing empty rows, and removing linearly dependent equality rows.
+//
+// Every other reduction removes rows and columns through the two removal
+// routines, and every removal that empties a column checks that column here
+// at once.  A removed row needs no postsolve record (its dual is 0 and its
+// slack basic); a removed column is recorded by the caller before the
+// removal (postsolve_push_fix or mark_column_fixed), because the removal
+// folds its value into the right-hand sides, the activity bounds and the
+// objective offset.
+#include <cmath>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/mem.h"
+#include "env/param.h"
+#include "factor/lu.h"
+#include "presolve/reduce.h"
+#include "problem/problem.h"
+#include "zolva.h"
+
+namespace {
+
+// Pivot tolerance of the factorization that finds dependent equality rows.
+constexpr double kDependencyPivotTol = 1e-8;
+
+bool diagnostics(const Environment *env) { return env->general->presolve_diagnostics != 0; }
+
+// Whether column j of a MIP carries the lower-case marking of the MIP presolve.
+bool mip_marked(const PresolveRecord *rec, int j) {
+  return rec->is_mip && rec->ctype[j] >= 'a' && rec->ctype[j] <= 'z';
+}
+
+bool mip_integer(const PresolveRecord *rec, int j) {
+  if (!rec->is_mip) return false;
+  const char t = rec->ctype[j];
+  return t != 'C' && t != 'c';
+}
+
+// Takes one entry's contribution out of its row's activity bounds.
+void drop_activity(PresolveRecord *rec, int i, double a, double l, double u) {
+  const double hi = a > 0.0 ? u : l;
+  const double lo = a > 0.0 ? l : u;
+  if (a > 0.0 ? pre_inf_upper(hi) : pre_inf_lower(hi)) {
+    --rec->maxinf[i];
+  } else {
+    rec->maxact[i] -= a * hi;
+  }
+  if (a > 0.0 ? pre_inf_lower(lo) : pre_inf_upper(lo)) {
+    --rec->mininf[i];
+  } else {
+    rec->minact[i] -= a * lo;
+  }
+}
+
+// Fixes column j at the value of the selector: the record first, then the
+// removal.
+int fix_column(Environment *env, PresolveRecord *rec, int j, int kind, int count, double cost,
+               int selector) {
+  const double l = rec->lb[j];
+  const double u = rec->ub[j];
+  int st = 0;
+  if (rec->is_mip) {
+    st = mark_column_fixed(rec, j, selector == PRE_AT_LOWER ? l : selector == PRE_AT_UPPER ? u : 0.0);
+  } else {
+    st = postsolve_push_fix(rec, j, kind, count, rec->rowcnt, rec->colbeg, rec->colend,
+                            rec->colind, rec->colval, cost, l, u, selector);
+  }
+  return st != 0 ? st : presolve_remove_column(env, rec, j, selector);
+}
+
+// The empty-column step of the column check (dual reductions).
+int check_empty_column(Environment *env, PresolveRecord *rec, double lower, double upper,
+                       double cost, int j) {
+  const double c = rec->objsen * cost;
+  const double to = rec->opt_tol;
+  const bool marked = mip_marked(rec, j);
+  if (!marked && ((pre_inf_upper(upper) && c < -to) || (pre_inf_lower(lower) && c > to))) {
+    if (diagnostics(env)) {
+      ZLVmsg(env->results_channel, "Dual infeasible due to empty column '%.255s'.\n",
+             pre_column_name(env, rec, j));
+    }
+    return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+  }
+  int kind = 0;
+  int selector = 0;
+  if (c >= -to && !pre_inf_lower(lower)) {
+    kind = PS_COLUMN_AT_LOWER;
+    selector = PRE_AT_LOWER;
+  } else if (!pre_inf_upper(upper)) {
+    kind = PS_COLUMN_AT_UPPER;
+    selector = PRE_AT_UPPER;
+  } else {
+    kind = PS_EMPTY_FREE_COLUMN;
+    selector = PRE_AT_ZERO;
+  }
+  if (marked) {
+    // A marked MIP column leaves only at a bound that is 0.
+    if (selector == PRE_AT_ZERO) return 0;
+    if ((selector == PRE_AT_LOWER ? lower : upper) != 0.0) return 0;
+  }
+  return fix_column(env, rec, j, kind, 0, cost, selector);
+}
+
+bool empty_row_infeasible(char sense, double rhs, double tf) {
+  if (sense == 'L') return rhs < -tf;
+  if (sense == 'G') return rhs > tf;
+  return std::fabs(rhs) > tf;
+}
+
+char relation_char(char sense) {
+  if (sense == 'L') return '<';
+  if (sense == 'G') return '>';
+  if (sense == 'E') return ' ';
+  return 'R';
+}
+
+}  // namespace
+
+int presolve_remove_row(Environment *env, PresolveRecord *rec, int i, int check) {
+  if (rec->rowcnt[i] < 1) return 0;
+  ++rec->rows_gone;
+  for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
+    const int j = rec->rowind[p];
+    if (rec->colcnt[j] <= 0) continue;
+    if (--rec->colcnt[j] == 0 && check) {
+      const int st = presolve_column_check(env, rec, rec->lb[j], rec->ub[j], rec->obj[j], 0, j);
+      if (st != 0) return st;
+    }
+  }
+  rec->rowcnt[i] = -1;
+  return 0;
+}
+
+int presolve_remove_column(Environment *env, PresolveRecord *rec, int j, int selector) {
+  const double v = selector == PRE_AT_LOWER ? rec->lb[j]
+                   : selector == PRE_AT_UPPER ? rec->ub[j]
+                                              : 0.0;
+  if (mip_marked(rec, j)) {
+    const double kept = std::fabs(v) > rec->int_tol ? v : 0.0;
+    rec->lb[j] = rec->ub[j] = kept;
+  }
+  if (std::fabs(v) >= kPreInf) {
+    if (diagnostics(env)) {
+      ZLVmsg(env->results_channel, "Column '%.255s' set to infinite %s bound.\n",
+             pre_column_name(env, rec, j), selector == PRE_AT_UPPER ? "upper" : "lower");
+    }
+    return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+  }
+  const bool integer = mip_integer(rec, j);
+  for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
+    const int i = rec->colind[p];
+    if (rec->rowcnt[i] <= 0) continue;
+    const double a = rec->colval[p];
+    --rec->rowcnt[i];
+    rec->rhs[i] -= a * v;
+    drop_activity(rec, i, a, rec->lb[j], rec->ub[j]);
+    if (integer && rec->mip_row_int) --rec->mip_row_int[i];
+  }
+  ++rec->cols_gone;
+  rec->colcnt[j] = -1;
+  rec->objoffset += v * rec->obj[j];
+  if (rec->qdiag) rec->objoffset += 0.5 * v * v * rec->qdiag[j];
+  rec->obj[j] = 0.0;
+  return 0;
+}
+
+int presolve_column_check(Environment *env, PresolveRecord *rec, double lower, double upper,
+                          double cost, int live, int j) {
+  if (pre_primal_allowed(rec) && lower - upper > rec->feas_tol) {
+    if (diagnostics(env)) {
+      ZLVmsg(env->results_channel, "Bound infeasibility column '%.255s'.\n",
+             pre_column_name(env, rec, j));
+    }
+    return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+  }
+  if (pre_primal_allowed(rec) && upper - lower < kPreBoundEq) {
+    if (live < 0) return 0;
+    return fix_column(env, rec, j, PS_FIXED_COLUMN, live, cost, PRE_AT_LOWER);
+  }
+  if (pre_dual_allowed(rec) && live == 0 && !(rec->qdiag && rec->qdiag[j] != 0.0)) {
+    return check_empty_column(env, rec, lower, upper, cost, j);
+  }
+  return 0;
+}
+
+int presolve_column_bounds(Environment *env, PresolveRecord *rec) {
+  const int n = rec->ncols - rec->naux;
+  for (int j = 0; j < n; ++j) {
+    const int st = presolve_column_check(env, rec, rec->lb[j], rec->ub[j], rec->obj[j],
+                                         rec->colcnt[j], j);
+    if (st != 0) return st;
+  }
+  return 0;
+}
+
+int presolve_empty_rows(Environment *env, PresolveRecord *rec) {
+  const int m = rec->nrows - rec->naux;
+  for (int i = 0; i < m; ++i) {
+    if (rec->rowcnt[i] != 0) continue;
+    rec->rowcnt[i] = -1;
+    ++rec->rows_gone;
+    if (!empty_row_infeasible(rec->sense[i], rec->rhs[i], rec->feas_tol)) continue;
+    if (diagnostics(env)) {
+      ZLVmsg(env->results_channel, "Infeasibility row '%.255s':  0 %c= %g.\n",
+             pre_row_name(env, rec, i), relation_char(rec->sense[i]), rec->rhs[i]);
+    }
+    return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+  }
+  return 0;
+}
+
+int presolve_dependent_rows(Environment *env, Problem *lp) {
+  PresolveRecord *rec = lp->presolve;
+  const int m = rec->nrows;
+  int32_t *marks = mem_alloc_n<int32_t>(m);
+  double *residual = mem_alloc_n<double>(m);
+  int st = marks && residual ? 0 : ZLV_ERR_NO_MEMORY;
+  int count = 0;
+  if (st == 0) st = lu_find_dependent_rows(env, lp, &count, marks, residual, kDependencyPivotTol);
+  for (int i = 0; st == 0 && count > 0 && i < m; ++i) {
+    if (!marks[i]) continue;
+    if (std::fabs(residual[i]) > rec->feas_tol) {
+      if (diagnostics(env)) {
+        ZLVmsg(env->results_channel, "Row '%.255s' is dependent and infeasible.\n",
+               pre_row_name(env, rec, i));
+      }
+      st = ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+      break;
+    }
+    st = presolve_remove_row(env, rec, i, 1);
+  }
+  mem_free(marks);
+  mem_free(residual);
+  return st;
+}

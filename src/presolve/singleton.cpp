@@ -1,0 +1,442 @@
+// Reductions of rows and columns with a single live entry.
+//
+// Singleton rows: a row a x_m {<=,>=,=} b bounds its column, x_m <= b / a and
+// so on; when that tightens the column's bounds the row goes and a record of
+// kind 7, 8 or 9 remembers it (the replay gives the row its dual back when the
+// new bound is active).
+//
+// Slack singletons: a zero-cost column that appears in one row only and has
+// one effective bound acts as the row's slack.  It leaves at that bound and
+// the row becomes (or stays) an inequality; kinds 16 and 17.
+//
+// Column singletons: a free or implied-free column x_j that appears in row r
+// only is substituted out through the row,
+//     x_j = (b_r - sum_k a_rk x_k) / a_rj,
+// its cost moving onto the other columns of the row (c_k -= c_j a_rk / a_rj)
+// and c_j b_r / a_rj into the objective offset; the row goes with it.  The
+// replay computes x_j from the row and the row's dual from the cost; kind 14.
+#include <algorithm>
+#include <cmath>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/mem.h"
+#include "env/param.h"
+#include "presolve/reduce.h"
+#include "problem/problem.h"
+#include "zolva.h"
+
+namespace {
+
+// Margin of the implied-bound and redundancy tests of singletons.
+constexpr double kImpliedMargin = 1e-13;
+// A ratio this close to an integer counts as integral.
+constexpr double kIntegralTol = 1e-10;
+
+bool diagnostics(const Environment *env) { return env->general->presolve_diagnostics != 0; }
+
+bool is_integer(const PresolveRecord *rec, int j) {
+  if (!rec->is_mip) return false;
+  const char t = rec->ctype[j];
+  return t != 'C' && t != 'c';
+}
+
+bool is_protected(const PresolveRecord *rec, int j) { return rec->protect && rec->protect[j]; }
+
+bool aux_row(const PresolveRecord *rec, int r) { return r >= rec->nrows - rec->naux; }
+
+// The live entry of a singleton row.
+bool row_single_entry(const PresolveRecord *rec, int i, int *col, double *a) {
+  for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
+    if (rec->colcnt[rec->rowind[p]] > 0) {
+      *col = rec->rowind[p];
+      *a = rec->rowval[p];
+      return true;
+    }
+  }
+  return false;
+}
+
+// The live entry of a singleton column.
+bool column_single_entry(const PresolveRecord *rec, int j, int *row, double *a) {
+  for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
+    if (rec->rowcnt[rec->colind[p]] > 0) {
+      *row = rec->colind[p];
+      *a = rec->colval[p];
+      return true;
+    }
+  }
+  return false;
+}
+
+// One bound's move from old to new inside the activity sum of one row side.
+inline void move_side(double a, double old_v, double new_v, bool old_inf, bool new_inf,
+                      double &act, int &inf) {
+  if (old_inf) {
+    --inf;
+  } else {
+    act -= a * old_v;
+  }
+  if (new_inf) {
+    ++inf;
+  } else {
+    act += a * new_v;
+  }
+}
+
+// ---- Singleton rows --------------------------------------------------------------
+
+int singleton_row(Environment *env, PresolveRecord *rec, int i) {
+  int m = 0;
+  double a = 0.0;
+  if (!row_single_entry(rec, i, &m, &a) || std::fabs(a) < kPreTinyCoef) return 0;
+  const double g = rec->rhs[i] / a;
+  const double l = rec->lb[m];
+  const double u = rec->ub[m];
+  double nl = l;
+  double nu = u;
+  const char s = rec->sense[i];
+  if (s == 'L') {
+    if (a > 0.0) nu = std::min(u, g); else nl = std::max(l, g);
+  } else if (s == 'G') {
+    if (a > 0.0) nl = std::max(l, g); else nu = std::min(u, g);
+  } else {
+    if (is_integer(rec, m) && std::fabs(g - std::round(g)) > rec->int_tol) {
+      if (diagnostics(env)) {
+        ZLVmsg(env->results_channel, "Integer infeasible column '%.255s'.\n",
+               pre_column_name(env, rec, m));
+      }
+      return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+    }
+    if (g <= l - rec->feas_tol || g >= u + rec->feas_tol) {
+      if (diagnostics(env)) {
+        ZLVmsg(env->results_channel, "Infeasible column '%.255s'.\n",
+               pre_column_name(env, rec, m));
+      }
+      return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+    }
+    nl = nu = g;
+  }
+  if (is_integer(rec, m)) {
+    nl = std::ceil(nl - rec->int_tol);
+    nu = std::floor(nu + rec->int_tol);
+  }
+  const bool lower_changed = (pre_inf_lower(l) && !pre_inf_lower(nl)) || nl > l + kPreBoundEq;
+  const bool upper_changed = (pre_inf_upper(u) && !pre_inf_upper(nu)) || nu < u - kPreBoundEq;
+  if (lower_changed || upper_changed) {
+    if (!rec->is_mip) {
+      const int kind = lower_changed && upper_changed ? PS_ROW_SINGLETON_BOTH
+                       : lower_changed                ? PS_ROW_SINGLETON_LOWER
+                                                      : PS_ROW_SINGLETON_UPPER;
+      const int st = postsolve_push_fix(rec, i, kind, 1, rec->colcnt, rec->rowbeg, rec->rowend,
+                                        rec->rowind, rec->rowval, rec->rhs[i], nl, nu,
+                                        PRE_NO_CODE);
+      if (st != 0) return st;
+    }
+    rec->rowcnt[i] = -1;
+    --rec->colcnt[m];
+    ++rec->rows_gone;
+    presolve_apply_bound_change(rec, m, nl, nu);
+  }
+  return presolve_column_check(env, rec, rec->lb[m], rec->ub[m], rec->obj[m], rec->colcnt[m], m);
+}
+
+// ---- Slack singletons ------------------------------------------------------------
+
+// The bounds of a slack singleton that the row does not make redundant.
+void effective_bounds(const PresolveRecord *rec, int r, double a, double *el, double *eu) {
+  const double l = *el;
+  const double u = *eu;
+  if (pre_inf_lower(l) || pre_inf_upper(u) || rec->sense[r] != 'E') return;
+  const double b = rec->rhs[r];
+  const double low_margin = -(std::fabs(l) + 1.0) * kImpliedMargin;
+  const double up_margin = -(std::fabs(u) + 1.0) * kImpliedMargin;
+  bool dropped = false;
+  if (rec->mininf[r] == 0) {
+    const double p = (b - rec->minact[r]) / a;
+    if (a <= 0.0 && (p + u) - l >= low_margin) {
+      *el = -kPreInf;
+      dropped = true;
+    } else if (a > 0.0 && u - (p + l) >= up_margin) {
+      *eu = kPreInf;
+      dropped = true;
+    }
+  }
+  if (!dropped && rec->maxinf[r] == 0) {
+    const double p = (b - rec->maxact[r]) / a;
+    if (a <= 0.0 && u - (p + l) >= up_margin) {
+      *eu = kPreInf;
+    } else if (a > 0.0 && (p + u) - l >= low_margin) {
+      *el = -kPreInf;
+    }
+  }
+}
+
+int slack_singleton(Environment *env, PresolveRecord *rec, int j) {
+  int r = 0;
+  double a = 0.0;
+  if (!column_single_entry(rec, j, &r, &a) || aux_row(rec, r)) return 0;
+  const bool integer = is_integer(rec, j);
+  if (integer && !(rec->effective_slack && presolve_integral_row_check(rec, r, j, a))) return 0;
+  double el = rec->lb[j];
+  double eu = rec->ub[j];
+  if (!integer || rec->effective_slack) effective_bounds(rec, r, a, &el, &eu);
+  const char s = rec->sense[r];
+  int kind = 0;
+  if (!pre_inf_lower(el) && pre_inf_upper(eu) &&
+      (s == 'E' || (s == 'L' && a > 0.0) || (s == 'G' && a < 0.0))) {
+    kind = PS_SLACK_SINGLETON_LOWER;
+  } else if (!pre_inf_upper(eu) && pre_inf_lower(el) &&
+             (s == 'E' || (s == 'G' && a > 0.0) || (s == 'L' && a < 0.0))) {
+    kind = PS_SLACK_SINGLETON_UPPER;
+  } else {
+    return 0;
+  }
+  int st = presolve_push_substitution(rec, j, kind, r, a, rec->rhs[r], rec->obj[j], rec->lb[j],
+                                      rec->ub[j]);
+  if (st != 0) return st;
+  const bool lower = kind == PS_SLACK_SINGLETON_LOWER;
+  st = presolve_remove_column(env, rec, j, lower ? PRE_AT_LOWER : PRE_AT_UPPER);
+  if (st != 0) return st;
+  rec->sense[r] = (a > 0.0) == lower ? 'L' : 'G';
+  return 0;
+}
+
+// ---- Column singletons -----------------------------------------------------------
+
+// Whether the cost of a column singleton of an inequality row pushes it
+// against the row, so that the row is tight at every optimum.
+bool cost_fits_row(const PresolveRecord *rec, char s, double a, double c) {
+  const double ap = s == 'L' ? a : -a;
+  const double sc = rec->objsen * c;
+  return ap > 0.0 ? sc < rec->feas_tol : sc > -rec->feas_tol;
+}
+
+// The upper bound that row r implies for x_j; false when it implies none.
+bool implied_upper(const PresolveRecord *rec, int r, double a, double l, double *iu) {
+  const double b = rec->rhs[r];
+  const char s = rec->sense[r];
+  if (a > 0.0 && s != 'G') {
+    if (rec->mininf[r] == 0) {
+      *iu = (b - rec->minact[r] + a * l) / a;
+      return true;
+    }
+    if (rec->mininf[r] == 1 && pre_inf_lower(l)) {
+      *iu = (b - rec->minact[r]) / a;
+      return true;
+    }
+  } else if (a < 0.0 && s != 'L') {
+    if (rec->maxinf[r] == 0) {
+      *iu = (b - rec->maxact[r] + a * l) / a;
+      return true;
+    }
+    if (rec->maxinf[r] == 1 && pre_inf_lower(l)) {
+      *iu = (b - rec->maxact[r]) / a;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool implied_lower(const PresolveRecord *rec, int r, double a, double u, double *il) {
+  const double b = rec->rhs[r];
+  const char s = rec->sense[r];
+  if (a > 0.0 && s != 'L') {
+    if (rec->maxinf[r] == 0) {
+      *il = (b - rec->maxact[r] + a * u) / a;
+      return true;
+    }
+    if (rec->maxinf[r] == 1 && pre_inf_upper(u)) {
+      *il = (b - rec->maxact[r]) / a;
+      return true;
+    }
+  } else if (a < 0.0 && s != 'G') {
+    if (rec->mininf[r] == 0) {
+      *il = (b - rec->minact[r] + a * u) / a;
+      return true;
+    }
+    if (rec->mininf[r] == 1 && pre_inf_upper(u)) {
+      *il = (b - rec->minact[r]) / a;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool implied_free(const PresolveRecord *rec, int r, double a, double l, double u) {
+  const bool free_col = pre_inf_lower(l) && pre_inf_upper(u);
+  if (free_col || rec->rowcnt[r] < 2) return free_col;
+  double bound = 0.0;
+  const bool upper_free = pre_inf_upper(u) ||
+                          (implied_upper(rec, r, a, l, &bound) && bound <= u + kImpliedMargin);
+  const bool lower_free = pre_inf_lower(l) ||
+                          (implied_lower(rec, r, a, u, &bound) && bound >= l - kImpliedMargin);
+  return upper_free && lower_free;
+}
+
+// Columns to examine in the next sweep, each listed once.
+struct Candidates {
+  int *list;
+  int count;
+  char *seen;
+  void add(int k) {
+    if (seen[k]) return;
+    seen[k] = 1;
+    list[count++] = k;
+  }
+};
+
+// Substitutes column j out through row r; the row's columns that it leaves
+// with a single entry become candidates.
+int substitute_column(Environment *env, PresolveRecord *rec, int j, int r, double a,
+                      Candidates &next) {
+  const double c = rec->obj[j];
+  const double h = c / a;
+  for (int p = rec->rowbeg[r]; p < rec->rowend[r]; ++p) {
+    const int k = rec->rowind[p];
+    if (k != j && rec->colcnt[k] > 0) rec->obj[k] -= h * rec->rowval[p];
+  }
+  int st = presolve_push_substitution(rec, j, PS_FREE_COLUMN_SINGLETON, r, a, rec->rhs[r],
+                                      rec->objsen * c, rec->lb[j], rec->ub[j]);
+  if (st != 0) return st;
+  rec->objoffset += h * rec->rhs[r];
+  rec->colcnt[j] = -1;
+  ++rec->cols_gone;
+  rec->obj[j] = 0.0;
+  // The row goes with the column.  Its count still includes the column, so
+  // that a row the column was alone in is removed as well rather than left
+  // empty with its right-hand side.
+  st = presolve_remove_row(env, rec, r, 1);
+  if (st != 0) return st;
+  for (int p = rec->rowbeg[r]; p < rec->rowend[r]; ++p) {
+    const int k = rec->rowind[p];
+    if (k != j && rec->colcnt[k] == 1) next.add(k);
+  }
+  return 0;
+}
+
+// Examines column j; *done tells whether it was substituted.
+int column_singleton(Environment *env, PresolveRecord *rec, int j, int use_explicit,
+                     const double *lb, const double *ub, Candidates &next, bool *done) {
+  *done = false;
+  int r = 0;
+  double a = 0.0;
+  if (rec->colcnt[j] != 1 || is_protected(rec, j)) return 0;
+  if (!column_single_entry(rec, j, &r, &a) || aux_row(rec, r)) return 0;
+  const char s = rec->sense[r];
+  if (s != 'E' && !(pre_dual_allowed(rec) && cost_fits_row(rec, s, a, rec->obj[j]))) return 0;
+  const double l = lb[j];
+  const double u = ub[j];
+  const bool free_col = use_explicit ? pre_inf_lower(l) && pre_inf_upper(u)
+                                     : implied_free(rec, r, a, l, u);
+  if (!free_col) return 0;
+  if (is_integer(rec, j) && !(rec->effective_slack && presolve_integral_row_check(rec, r, j, a))) {
+    return 0;
+  }
+  *done = true;
+  return substitute_column(env, rec, j, r, a, next);
+}
+
+}  // namespace
+
+// ---- Entry points ------------------------------------------------------------------
+
+int presolve_singleton_rows(Environment *env, PresolveRecord *rec) {
+  const int m = rec->nrows - rec->naux;
+  for (int i = 0; i < m; ++i) {
+    if (rec->rowcnt[i] != 1) continue;
+    const int st = singleton_row(env, rec, i);
+    if (st != 0) return st;
+  }
+  return 0;
+}
+
+int presolve_slack_singletons(Environment *env, PresolveRecord *rec) {
+  for (int j = 0; j < rec->ncols; ++j) {
+    if (rec->colcnt[j] != 1 || std::fabs(rec->obj[j]) >= kPreTinyCoef || is_protected(rec, j)) {
+      continue;
+    }
+    const int st = slack_singleton(env, rec, j);
+    if (st != 0) return st;
+  }
+  return 0;
+}
+
+int presolve_column_singletons(Environment *env, PresolveRecord *rec, int use_explicit,
+                               const double *lb, const double *ub) {
+  // The first sweep visits every column; a later sweep only the columns that
+  // a substitution of the sweep before left with a single entry (nothing
+  // else can have changed for the others), in index order.
+  const int n = rec->ncols;
+  int *list = mem_alloc_n<int>(n);
+  Candidates next{mem_alloc_n<int>(n), 0, mem_calloc_n<char>(n)};
+  int st = list && next.list && next.seen ? 0 : ZLV_ERR_NO_MEMORY;
+  int nlist = n;
+  for (int j = 0; st == 0 && j < n; ++j) list[j] = j;
+  while (st == 0 && nlist > 0) {
+    bool any = false;
+    next.count = 0;
+    for (int k = 0; st == 0 && k < nlist; ++k) {
+      bool done = false;
+      st = column_singleton(env, rec, list[k], use_explicit, lb, ub, next, &done);
+      any = any || done;
+    }
+    if (!any) break;
+    nlist = next.count;
+    for (int k = 0; k < nlist; ++k) {
+      list[k] = next.list[k];
+      next.seen[list[k]] = 0;
+    }
+    std::sort(list, list + nlist);
+  }
+  mem_free(list);
+  mem_free(next.list);
+  mem_free(next.seen);
+  return st;
+}
+
+void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, double new_upper) {
+  const double l = rec->lb[j];
+  const double u = rec->ub[j];
+  const bool lower_moved = new_lower != l;
+  const bool upper_moved = new_upper != u;
+  for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
+    const int i = rec->colind[p];
+    if (rec->rowcnt[i] <= 0) continue;
+    const double a = rec->colval[p];
+    // The lower bound enters the minimum for a > 0 and the maximum for a < 0.
+    if (lower_moved) {
+      if (a > 0.0) {
+        move_side(a, l, new_lower, pre_inf_lower(l), pre_inf_lower(new_lower), rec->minact[i],
+                  rec->mininf[i]);
+      } else {
+        move_side(a, l, new_lower, pre_inf_lower(l), pre_inf_lower(new_lower), rec->maxact[i],
+                  rec->maxinf[i]);
+      }
+    }
+    if (upper_moved) {
+      if (a > 0.0) {
+        move_side(a, u, new_upper, pre_inf_upper(u), pre_inf_upper(new_upper), rec->maxact[i],
+                  rec->maxinf[i]);
+      } else {
+        move_side(a, u, new_upper, pre_inf_upper(u), pre_inf_upper(new_upper), rec->minact[i],
+                  rec->mininf[i]);
+      }
+    }
+  }
+  rec->lb[j] = new_lower;
+  rec->ub[j] = new_upper;
+}
+
+bool presolve_integral_row_check(const PresolveRecord *rec, int r, int j, double a) {
+  const double q = rec->rhs[r] / a;
+  if (std::fabs(q - std::round(q)) > kIntegralTol) return false;
+  for (int p = rec->rowbeg[r]; p < rec->rowend[r]; ++p) {
+    const int k = rec->rowind[p];
+    if (k == j || rec->colcnt[k] <= 0) continue;
+    if (!is_integer(rec, k)) return false;
+    const double ratio = rec->rowval[p] / a;
+    if (std::fabs(ratio - std::round(ratio)) > kIntegralTol) return false;
+  }
+  return true;
+}

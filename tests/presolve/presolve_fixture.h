@@ -1,0 +1,36 @@
+// A fixture for presolve tests: small models given densely, the messages of
+// the results and error channels, and access to the presolve record that a
+// presolve leaves on the problem.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dense_lp.h"
+#include "presolve/record.h"
+#include "problem/problem.h"
+#include "test_support.h"
+#include "zolva.h"
+
+constexpr double kInf = ZLV_INFBOUND;
+
+class PresolveTest : public ::testing::Test {
+ protected:
+  EnvFixture fx;
+  MessageCollector results, errors;
+  ZLVlp lp = nullptr;
+
+  ZLVenv env() { return fx.env; }
+  void SetUp() override;
+  void TearDown() override;
+
+  void load(const DenseLp &p, bool names = false) { load_dense(env(), lp, p, names); }
+  // Runs the LP presolve as the dual simplex driver does; its status.
+  int presolve(int mode = 2);
+  PresolveRecord *rec() { return lp->presolve; }
+  // The newest postsolve record of this kind and index, or null.
+  const PostsolveRecord *find(int kind, int index);
+  // Postsolve records on the stack.
+  int records();
+};

@@ -1,0 +1,305 @@
+// Recovery of a solution and basis of the original problem, end to end:
+// random LPs solved with and without presolve, the recovered values checked
+// for optimality on the original problem, and the recovery's own cases.
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "env/mem.h"
+#include "presolve/presolve.h"
+#include "problem/solution.h"
+#include "problem/start.h"
+#include "problem/valid.h"
+#include "random_lp.h"
+#include "simplex/common/scaling.h"
+
+namespace {
+
+// Feasibility and optimality slack of the checks.
+constexpr double kTol = 1e-6;
+
+struct Values {
+  int status = -1;
+  int stat = -1;
+  double obj = 0.0;
+  std::vector<double> x, pi, slack, dj;
+};
+
+void read_values(ZLVenv env, ZLVlp lp, const DenseLp &p, Values &v) {
+  v.x.assign(p.n(), 0.0);
+  v.dj.assign(p.n(), 0.0);
+  v.pi.assign(p.m(), 0.0);
+  v.slack.assign(p.m(), 0.0);
+  ZLVsolution(env, lp, &v.stat, &v.obj, v.x.data(), v.pi.data(), v.slack.data(), v.dj.data());
+}
+
+// What makes v a primal and dual feasible, complementary pair of p (caller's
+// form: duals and reduced costs in p's objective sense); "" when it is one.
+std::string optimality_faults(const DenseLp &p, const Values &v) {
+  std::ostringstream out;
+  const double sense = p.objsen;
+  double objective = 0.0;
+  for (int j = 0; j < p.n(); ++j) {
+    const double x = v.x[j];
+    if (x < p.lb[j] - kTol || x > p.ub[j] + kTol) out << "x" << j << " out of bounds; ";
+    objective += p.obj[j] * x;
+    double d = p.obj[j];
+    for (int i = 0; i < p.m(); ++i) d -= p.rows[i][j] * v.pi[i];
+    if (std::fabs(d - v.dj[j]) > kTol) out << "dj" << j << " " << v.dj[j] << " != " << d << "; ";
+    if (x > p.lb[j] + kTol && sense * d > kTol) out << "dj" << j << " sign (above lb); ";
+    if (x < p.ub[j] - kTol && sense * d < -kTol) out << "dj" << j << " sign (below ub); ";
+  }
+  if (std::fabs(objective - v.obj) > kTol) out << "objective " << v.obj << " != " << objective;
+  for (int i = 0; i < p.m(); ++i) {
+    double ax = 0.0;
+    for (int j = 0; j < p.n(); ++j) ax += p.rows[i][j] * v.x[j];
+    const double b = p.rhs[i];
+    const double pm = sense * v.pi[i];
+    const char s = p.sense[i];
+    const double reported = s == 'R' ? ax - b : b - ax;
+    if (std::fabs(reported - v.slack[i]) > kTol) out << "slack" << i << "; ";
+    double lo = s == 'L' ? -kInf : b;
+    double hi = s == 'G' ? kInf : b;
+    if (s == 'R') {
+      lo = std::min(b, b + p.rngval[i]);
+      hi = std::max(b, b + p.rngval[i]);
+    }
+    if (ax < lo - kTol || ax > hi + kTol) out << "row" << i << " violated; ";
+    if (ax > lo + kTol && pm > kTol) out << "pi" << i << " sign (above lo); ";
+    if (ax < hi - kTol && pm < -kTol) out << "pi" << i << " sign (below hi); ";
+  }
+  return out.str();
+}
+
+std::string describe(const DenseLp &p) {
+  std::ostringstream out;
+  out << (p.objsen < 0 ? "max" : "min");
+  for (double c : p.obj) out << " " << c;
+  for (int i = 0; i < p.m(); ++i) {
+    out << "\n ";
+    for (double a : p.rows[i]) out << " " << a;
+    out << " " << p.sense[i] << " " << p.rhs[i];
+    if (p.sense[i] == 'R') out << " range " << p.rngval[i];
+  }
+  out << "\n bounds";
+  for (int j = 0; j < p.n(); ++j) out << " [" << p.lb[j] << ", " << p.ub[j] << "]";
+  return out.str();
+}
+
+class RecoveryTest : public PresolveTest {
+ protected:
+  void SetUp() override {
+    PresolveTest::SetUp();
+    ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
+  }
+
+  Values solve(const DenseLp &p, int presolve_on) {
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve_on);
+    load(p);
+    Values v;
+    v.status = ZLVdualopt(env(), lp);
+    read_values(env(), lp, p, v);
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1);
+    return v;
+  }
+
+  // Presolves p and solves the reduced problem; false when presolve settled
+  // nothing or the reduced problem has no optimal solution.
+  bool presolve_and_solve_reduced(const DenseLp &p) {
+    load(p);
+    if (pre_lp_driver(env(), lp, 2) != 0 || !rec()) return false;
+    Problem *red = rec()->reduced;
+    if (!red) return true;
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
+    const int st = ZLVdualopt(env(), red);
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1);
+    return st == 0 && red->solstat == ZLV_STAT_OPTIMAL;
+  }
+
+  // The values that the recovery without a basis leaves in the Solution,
+  // read as the caller reads a barrier solution.
+  Values recover_values(const DenseLp &p) {
+    Values v;
+    EXPECT_EQ(lp_solution_init(lp, kMethodBarrier), 0);
+    v.status = pre_uncrush_solution(env(), lp, 1);
+    lp->solution->has_basis = 1;
+    lp->solstat = ZLV_STAT_OPTIMAL;
+    read_values(env(), lp, p, v);
+    return v;
+  }
+};
+
+TEST_F(RecoveryTest, RandomLpsAgreeWithAndWithoutPresolve) {
+  std::map<int, int> kinds_seen;
+  int recovered = 0;
+  for (unsigned seed = 1; seed <= 400; ++seed) {
+    RandomLp gen(seed);
+    const DenseLp p = gen.make();
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (" << gen.names() << ")\n"
+                                    << describe(p));
+    const Values off = solve(p, 0);
+    const Values on = solve(p, 1);
+    ASSERT_EQ(off.status, 0);
+    if (on.status != 0) {
+      // Presolve proved the problem infeasible or unbounded.
+      EXPECT_EQ(on.status, ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+      EXPECT_TRUE(off.stat == ZLV_STAT_INFEASIBLE || off.stat == ZLV_STAT_UNBOUNDED) << off.stat;
+      continue;
+    }
+    ASSERT_EQ(on.stat, off.stat);
+    if (on.stat != ZLV_STAT_OPTIMAL) continue;
+    EXPECT_NEAR(on.obj, off.obj, kTol * (1 + std::fabs(off.obj)));
+    EXPECT_EQ(optimality_faults(p, on), "");
+
+    // The recovered values themselves, before any simplex run on p.
+    if (!presolve_and_solve_reduced(p)) continue;
+    for (const PostsolveRecord *r = rec()->stack; r; r = r->next) ++kinds_seen[r->kind];
+    const Values rv = recover_values(p);
+    ASSERT_EQ(rv.status, 0);
+    EXPECT_EQ(optimality_faults(p, rv), "");
+    EXPECT_NEAR(rv.obj, off.obj, kTol * (1 + std::fabs(off.obj)));
+    ++recovered;
+  }
+  // The models exercise every reduction built so far.
+  for (const int kind : {PS_FIXED_COLUMN, PS_COLUMN_AT_LOWER, PS_COLUMN_AT_UPPER,
+                         PS_ROW_SINGLETON_LOWER, PS_ROW_SINGLETON_UPPER, PS_ROW_SINGLETON_BOTH,
+                         PS_FREE_COLUMN_SINGLETON, PS_SLACK_SINGLETON_LOWER,
+                         PS_SLACK_SINGLETON_UPPER}) {
+    EXPECT_GT(kinds_seen[kind], 0) << "kind " << kind;
+  }
+  EXPECT_GT(recovered, 100);
+}
+
+TEST_F(RecoveryTest, EverythingEliminated) {
+  // Both columns fixed, both rows singletons: presolve leaves no problem.
+  const DenseLp p = {1, {1, -1}, {{1, 0}, {0, 1}}, {1, 2}, "LG", {1, 2}, {1, 2}, {}};
+  load(p);
+  ASSERT_EQ(pre_lp_driver(env(), lp, 2), 0);
+  ASSERT_NE(rec(), nullptr);
+  ASSERT_EQ(rec()->reduced, nullptr);
+  ASSERT_EQ(pre_uncrush_solution(env(), lp, 0), 0);
+  int cstat[2], rstat[2];
+  ASSERT_EQ(ZLVgetbase(env(), lp, cstat, rstat), 0);
+  EXPECT_EQ(rstat[0], 1);
+  EXPECT_EQ(rstat[1], 1);
+  EXPECT_EQ(cstat[0], 0);  // reduced cost 1: at the lower bound
+  EXPECT_EQ(cstat[1], 2);  // reduced cost -1: at the upper bound
+  // The driver's whole road: the final run starts optimal.
+  const Values v = solve(p, 1);
+  ASSERT_EQ(v.status, 0);
+  EXPECT_EQ(v.stat, ZLV_STAT_OPTIMAL);
+  EXPECT_DOUBLE_EQ(v.obj, -1.0);
+  EXPECT_EQ(ZLVgetitcnt(env(), lp), 0);
+}
+
+TEST_F(RecoveryTest, WithoutBasisTheValuesGoToTheSolution) {
+  // max x0 + x1 with x0 <= 3 by a singleton row; x0 + x1 >= 1 stays.
+  const DenseLp p = {-1, {1, 1}, {{1, 0}, {1, 1}, {0, 1}}, {3, 1, 2}, "LGL", {0, 0}, {10, 10}, {}};
+  ASSERT_TRUE(presolve_and_solve_reduced(p));
+  const Values v = recover_values(p);
+  ASSERT_EQ(v.status, 0);
+  EXPECT_EQ(lp->start, nullptr);
+  EXPECT_EQ(optimality_faults(p, v), "");
+  // The Solution keeps minimization form and the stored 'G' slack.
+  const Solution *s = lp->solution;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s->pi[i], -v.pi[i]) << i;
+  EXPECT_EQ(s->dj[0], -v.dj[0]);
+  EXPECT_DOUBLE_EQ(s->slack[1], -(1 - 5.0));
+  EXPECT_DOUBLE_EQ(s->objval, 5.0);
+}
+
+TEST_F(RecoveryTest, ObjectiveOfAScaledProblemUsesItsCosts) {
+  const DenseLp p = {1, {1000, 0.001}, {{1000, 1}, {1, 0.001}, {1, 0}}, {4000, 1, 0.5}, "GGG",
+                     {0, 0}, {10, 1e6}, {}};
+  const Values plain = solve(p, 0);
+  ASSERT_EQ(plain.stat, ZLV_STAT_OPTIMAL);
+  ASSERT_TRUE(presolve_and_solve_reduced(p));
+  scale_by_mode(env(), lp, 1);
+  ASSERT_NE(lp->data->colscale, nullptr);
+  const Values v = recover_values(p);
+  ASSERT_EQ(v.status, 0);
+  EXPECT_NEAR(lp->solution->objval, plain.obj, 1e-6 * std::fabs(plain.obj));
+  EXPECT_EQ(optimality_faults(p, v), "");
+}
+
+TEST_F(RecoveryTest, SuperbasicStartKeepsTheCallersSlacks) {
+  // min -x0 over x0 + x1 >= 1 ('G') with x0 <= 3 from a singleton row.  The
+  // reduced problem gets x1 >= 1 as if presolve had tightened it, so the
+  // recovery marks x1 superbasic and hands x and the slacks to the start.
+  const DenseLp p = {1, {-1, 0}, {{1, 1}, {1, 0}}, {1, 3}, "GL", {0, 0}, {10, 10}, {}};
+  load(p);
+  ASSERT_EQ(pre_lp_driver(env(), lp, 2), 0);
+  Problem *red = rec()->reduced;
+  ASSERT_NE(red, nullptr);
+  const int col = 1;
+  const char lower = 'L';
+  const double one = 1.0;
+  ASSERT_EQ(ZLVchgbds(env(), red, 1, &col, &lower, &one), 0);
+  ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
+  ASSERT_EQ(ZLVdualopt(env(), red), 0);
+  rec()->bound_strengthen = 1;
+  rec()->bound_flags = static_cast<char *>(mem_calloc(2, 1));
+  rec()->bound_flags[1] = 2;
+  ASSERT_EQ(pre_uncrush_solution(env(), lp, 0), 0);
+  ASSERT_TRUE(start_has_x(lp));
+  double x[2], slack[2];
+  start_values_to_caller(lp, x, slack, nullptr, nullptr);
+  EXPECT_DOUBLE_EQ(x[0], 3.0);
+  EXPECT_DOUBLE_EQ(x[1], 1.0);
+  EXPECT_DOUBLE_EQ(slack[0], 1 - 4.0);  // b - Ax of the 'G' row, as the caller gives it
+  EXPECT_EQ(lp->start->colstat[1], 3);
+}
+
+TEST_F(RecoveryTest, UndecidedStatusesAreSettled) {
+  // A removed column whose record is gone keeps the undecided status -1; the
+  // start installer must still get statuses it accepts.
+  const DenseLp p = {1, {1, 1, 2}, {{1, 1, 1}, {1, -1, 0}}, {6, 0}, "LG",
+                     {0, 0, 2}, {10, 10, 2}, {}};
+  for (const int check : {0, 1}) {
+    SCOPED_TRACE(check);
+    ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, check);
+    ASSERT_TRUE(presolve_and_solve_reduced(p));
+    ASSERT_NE(find(PS_FIXED_COLUMN, 2), nullptr);
+    rec()->stack = rec()->stack->next;
+    ASSERT_EQ(pre_uncrush_solution(env(), lp, 0), 0);
+    EXPECT_EQ(lp->start->colstat[2], 0);
+  }
+}
+
+TEST_F(RecoveryTest, UndecidedDualSettingKeepsThePrimalLayout) {
+  // The dual-formation setting may stay 0 when there was nothing to decide
+  // on; the reduced problem is then the primal, and so is its basis.
+  const DenseLp p = {1, {1, 1, 2}, {{1, 1, 0}, {1, -1, 0}, {0, 0, 1}}, {6, 0, 1}, "LGG",
+                     {0, 0, 0}, {10, 10, 10}, {}};
+  int base[2][3];
+  for (const int setting : {-1, 0}) {
+    ASSERT_TRUE(presolve_and_solve_reduced(p));
+    ASSERT_NE(rec()->reduced, nullptr);
+    rec()->dual_form = setting;
+    ASSERT_EQ(pre_uncrush_solution(env(), lp, 0), 0);
+    int rstat[3];
+    ASSERT_EQ(ZLVgetbase(env(), lp, base[setting + 1], rstat), 0);
+  }
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(base[1][j], base[0][j]) << j;
+}
+
+TEST_F(RecoveryTest, ModelFileSolvesAlikeWithAndWithoutPresolve) {
+  const std::string file = std::string(ZOLVA_TEST_DATA) + "/afiro.mps";
+  Values v[2];
+  for (const int on : {0, 1}) {
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, on);
+    ASSERT_EQ(ZLVreadcopyprob(env(), lp, file.c_str(), nullptr), 0);
+    ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+    const int n = ZLVgetnumcols(env(), lp);
+    v[on].x.assign(n, 0.0);
+    ASSERT_EQ(ZLVsolution(env(), lp, &v[on].stat, &v[on].obj, v[on].x.data(), nullptr, nullptr,
+                          nullptr),
+              0);
+  }
+  EXPECT_EQ(v[1].stat, ZLV_STAT_OPTIMAL);
+  EXPECT_NEAR(v[1].obj, -464.7531428571, 1e-8);
+  EXPECT_NEAR(v[0].obj, v[1].obj, 1e-9);
+  for (size_t j = 0; j < v[0].x.size(); ++j) EXPECT_NEAR(v[0].x[j], v[1].x[j], 1e-9) << j;
+}
+
+}  // namespace
