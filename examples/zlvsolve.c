@@ -423,6 +423,16 @@ static int run(ZLVenv env, const Options *o) {
              ZLVgetnumrows(env, lp), ZLVgetnumcols(env, lp), ZLVgetnumnz(env, lp), read_time);
     start = now_seconds();
     status = optimize(env, lp);
+    if (status == ZLV_ERR_PRESOLVE_INF_OR_UNBD || status == ZLV_ERR_PRESOLVE_INFEASIBLE) {
+      /* Presolve proves infeasibility or unboundedness without a solution to
+         show: solve once more without it, which tells which and says so. */
+      error_text[0] = '\0';
+      if (!o->quiet)
+        printf("Presolve found the model %s; solving it again without presolve.\n",
+               status == ZLV_ERR_PRESOLVE_INFEASIBLE ? "infeasible" : "infeasible or unbounded");
+      ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, 0);
+      status = optimize(env, lp);
+    }
     const double solve_time = now_seconds() - start;
     if (status == ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD) {
       error_text[0] = '\0'; /* said more plainly here */

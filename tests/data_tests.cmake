@@ -23,6 +23,19 @@ if(NOT listed EQUAL 0)
   return()
 endif()
 
+# One CTest test: the GoogleTest test `name` under the name prefix, run with
+# the environment setting (empty: none).
+function(zolva_register_test prefix name setting)
+  set(test "${prefix}${name}")
+  add_test("${test}" "${ZOLVA_TEST_PROGRAM}" "--gtest_filter=${name}")
+  set_tests_properties("${test}" PROPERTIES
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+    ENVIRONMENT "ZOLVA_TEST_TMP=${ZOLVA_TEST_TMP};${setting}")
+  if(name MATCHES "^Slow/")
+    set_tests_properties("${test}" PROPERTIES LABELS slow)
+  endif()
+endfunction()
+
 string(REPLACE "\n" ";" lines "${listing}")
 set(suite "")
 foreach(line IN LISTS lines)
@@ -30,17 +43,11 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
   elseif(suite AND line MATCHES "^  ([^ #]+)")
     set(name "${suite}.${CMAKE_MATCH_1}")
-    set(variants "" "" ${ZOLVA_TEST_VARIANTS})
+    zolva_register_test("" "${name}" "")
+    set(variants ${ZOLVA_TEST_VARIANTS})
     while(variants)
       list(POP_FRONT variants prefix setting)
-      set(test "${prefix}${name}")
-      add_test("${test}" "${ZOLVA_TEST_PROGRAM}" "--gtest_filter=${name}")
-      set_tests_properties("${test}" PROPERTIES
-        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
-        ENVIRONMENT "ZOLVA_TEST_TMP=${ZOLVA_TEST_TMP};${setting}")
-      if(suite MATCHES "^Slow/")
-        set_tests_properties("${test}" PROPERTIES LABELS slow)
-      endif()
+      zolva_register_test("${prefix}" "${name}" "${setting}")
     endwhile()
   endif()
 endforeach()

@@ -4,6 +4,7 @@
 
 #include "env/mem.h"
 #include "mip/mip.h"
+#include "mip/cutset.h"
 #include "presolve/presolve.h"
 #include "presolve_fixture.h"
 
@@ -23,7 +24,13 @@ class RecordTest : public PresolveTest {
     lp->probtype = ZLV_PROB_MIP;
   }
   // A stand-in cut set holding rows, enough for the set-up's checks.
-  static CutSet *some_cuts() { return static_cast<CutSet *>(mem_calloc(1, 64)); }
+  // A set holding one empty row: presolve's set-up looks only at the count.
+  static CutSet *some_cuts() {
+    CutSet *set = nullptr;
+    EXPECT_EQ(cutset_create(&set), 0);
+    if (set) set->rows = 1;
+    return set;
+  }
 };
 
 TEST_F(RecordTest, LazyConstraintsAndUserCutsNeedTheirReductionsOff) {
