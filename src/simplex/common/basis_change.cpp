@@ -659,8 +659,10 @@ int simplex_basis_change(Environment *env, Problem *lp, int leaving_pos, int des
     if (c.ps) {
       c.ps->packed.length = 0;
       primal_price_rebuild(c.ps, lp);
+      recompute_duals_and_dj(lp);
+    } else {
+      splx_compute_pi_dj(lp, c.sol->dj, c.sol->pi);
     }
-    splx_compute_pi_dj(lp, c.sol->dj, c.sol->pi);
   }
   if (c.dual)
     dual_updates(c, flips);
