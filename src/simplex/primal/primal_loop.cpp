@@ -564,7 +564,9 @@ void final_step(Loop &L) {
   Problem *lp = L.lp;
   const GeneralParamBlock *g = env->general;
   Solution *sol = lp->solution;
-  if (sol && lp->lu) sol->has_basis = 1;
+  // A factor that never factored this basis (set-up stopped early) does
+  // not make the statuses a basis.
+  if (sol && factor_valid(lp)) sol->has_basis = 1;
   const bool within = simplex_within_limits(env, lp) != 0;
   if (lp_has_simplex_solution_stat(lp) && lp->splx && lp->primal) {
     if (g->fast_finish < 2 || !within) {
