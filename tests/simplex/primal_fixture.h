@@ -53,8 +53,9 @@ struct PrimalFixture : ::testing::Test, splx_test::LpHolder {
   // The problem and the records of a run before its starting basis.
   void load(int nrows, const std::vector<Column> &cols, const std::string &sense,
             const std::vector<double> &obj, const std::vector<double> &lb,
-            const std::vector<double> &ub, const std::vector<double> &rhs, int objsen = 1) {
-    ASSERT_NO_FATAL_FAILURE(create("primal", nrows, cols, sense, obj, lb, ub, rhs, {}, objsen));
+            const std::vector<double> &ub, const std::vector<double> &rhs, int objsen = 1,
+            const std::vector<double> &rng = {}) {
+    ASSERT_NO_FATAL_FAILURE(create("primal", nrows, cols, sense, obj, lb, ub, rhs, rng, objsen));
     ASSERT_EQ(lp_simplex_state_init(lp, d()->ncols_slk, 0.01), 0);
     ASSERT_EQ(lu_init(env(), lp), 0);
     ASSERT_EQ(lp_solution_init(lp, kMethodPrimal), 0);

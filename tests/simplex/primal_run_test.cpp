@@ -1,0 +1,186 @@
+// Whole runs of the primal simplex through the public API: the presolve
+// decision by the kind of start (the driver both methods share), the time
+// limit, the hand-over between the two methods in both directions, and the
+// unscaled re-solve, the last three on public models when they are present.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "problem/problem.h"
+#include "problem/valid.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr double kInf = ZLV_INFBOUND;
+
+struct PrimalRun : ::testing::Test {
+  EnvFixture fx;
+  ZLVlp lp = nullptr;
+  MessageCollector results;
+  std::vector<int> where_from;  // callback calls by where-from code
+
+  ZLVenv env() { return fx.env; }
+
+  void SetUp() override {
+    ASSERT_NE(fx.env, nullptr);
+    results.listen(env(), MessageCollector::kResults);
+    defaults();
+  }
+  // Default parameters, except: no screen output, and a run that stalls
+  // fails instead of running on and writes no periodic basis snapshot beside
+  // the model file.
+  void defaults() {
+    ZLVsetdefaults(env());
+    ZLVsetintparam(env(), ZLV_PARAM_SCREEN_OUTPUT, 0);
+    ZLVsetintparam(env(), ZLV_PARAM_ITERATION_LIMIT, 200000);
+    ZLVsetintparam(env(), ZLV_PARAM_BASIS_SAVE_INTERVAL, ZLV_NO_LIMIT);
+  }
+  void TearDown() override {
+    if (lp) ZLVfreeprob(env(), &lp);
+    ZLVsetlpcallbackfunc(env(), nullptr, nullptr);
+  }
+
+  // min 2x + 3y  s.t.  x + y >= 4,  x + 3y >= 6 (optimum 9 at x = 3, y = 1).
+  void load_small() {
+    int status = 0;
+    lp = ZLVcreateprob(env(), &status, "small");
+    ASSERT_NE(lp, nullptr);
+    double obj[] = {2, 3}, rhs[] = {4, 6}, lb[] = {0, 0}, ub[] = {kInf, kInf}, val[] = {1, 1, 1, 3};
+    char sense[] = "GG";
+    int beg[] = {0, 2}, cnt[] = {2, 2}, ind[] = {0, 1, 0, 1};
+    ASSERT_EQ(ZLVcopylp(env(), lp, 2, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr),
+              0);
+  }
+
+  // A public netlib model; false (the test skips) when the set is absent.
+  bool load_netlib(const char *name) {
+    const std::string dir = shared_data_dir();
+    const std::string path = dir + "/netlib/" + name + ".mps.gz";
+    if (dir.empty() || read_file(path).empty()) return false;
+    int status = 0;
+    lp = ZLVcreateprob(env(), &status, name);
+    EXPECT_NE(lp, nullptr);
+    return lp && ZLVreadcopyprob(env(), lp, path.c_str(), nullptr) == 0;
+  }
+
+  void count_callbacks() {
+    where_from.assign(8, 0);
+    ZLVsetlpcallbackfunc(
+        env(),
+        [](ZLVenv, void *, int where, void *handle) {
+          auto *calls = static_cast<std::vector<int> *>(handle);
+          if (where >= 0 && where < 8) ++(*calls)[where];
+          return 0;
+        },
+        &where_from);
+  }
+
+  void expect_optimum(double target) {
+    int stat = 0;
+    double objval = 0.0;
+    ASSERT_EQ(ZLVsolution(env(), lp, &stat, &objval, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(stat, ZLV_STAT_OPTIMAL);
+    EXPECT_LE(std::fabs(objval - target), 1e-6 * std::max(1.0, std::fabs(target))) << objval;
+  }
+};
+
+// With advanced start on, a start of the method's own kind (primal values
+// for the primal simplex, duals for the dual simplex) is used as it is:
+// presolve does not run.  A start of the other kind does not keep presolve
+// from running.
+TEST_F(PrimalRun, PresolveFollowsTheKindOfStart) {
+  const double x[] = {3, 1}, pi[] = {1.5, 0.5};
+  const struct {
+    const char *what;
+    int (*optimize)(ZLVenv, ZLVlp);
+    const double *x;
+    const double *pi;
+    bool presolve;
+  } cases[] = {
+      {"primal, no start", ZLVprimopt, nullptr, nullptr, true},
+      {"primal, primal values", ZLVprimopt, x, nullptr, false},
+      {"primal, duals", ZLVprimopt, nullptr, pi, true},
+      {"dual, primal values", ZLVdualopt, x, nullptr, true},
+      {"dual, duals", ZLVdualopt, nullptr, pi, false},
+  };
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 1), 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (lp) ZLVfreeprob(env(), &lp);
+    ASSERT_NO_FATAL_FAILURE(load_small());
+    if (c.x || c.pi) {
+      ASSERT_EQ(ZLVcopystart(env(), lp, nullptr, nullptr, c.x, nullptr, nullptr, c.pi), 0);
+    }
+    results.text.clear();
+    ASSERT_EQ(c.optimize(env(), lp), 0);
+    EXPECT_EQ(results.text.find("Presolve time") != std::string::npos, c.presolve);
+    expect_optimum(9.0);
+  }
+}
+
+// With a time limit of 0 the run stops at the first multiple of 25
+// iterations that the clock has moved past; phase 1 or 2 gives 8 or 7.
+TEST_F(PrimalRun, TimeLimitIsLookedAtEvery25Iterations) {
+  if (!load_netlib("25fv47")) GTEST_SKIP() << "no model data";
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_TIME_LIMIT, 0.0), 0);
+  ASSERT_EQ(ZLVprimopt(env(), lp), 0);
+  const int stat = ZLVgetstat(env(), lp);
+  EXPECT_TRUE(stat == ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE ||
+              stat == ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE)
+      << stat;
+  const int iterations = ZLVgetitcnt(env(), lp);
+  EXPECT_GT(iterations, 0);
+  EXPECT_EQ(iterations % 25, 0) << iterations;
+}
+
+// With ZLV_PARAM_METHOD_SWITCH on, a dual run whose perturbation removal
+// leaves the basis dual infeasible is finished by the primal simplex, and a
+// primal run whose perturbation removal leaves it primal infeasible by the
+// dual simplex; either way the end is optimal.  (The primal run is made to
+// perturb early and strongly so that its removal matters.)
+TEST_F(PrimalRun, MethodSwitchHandsOverBothWays) {
+  const struct {
+    const char *model;
+    int lp_method;
+    int perturb_window;
+    double perturb_constant;
+    double target;
+  } cases[] = {
+      {"etamacro", 2, 0, 0.0, -7.5571521774e+02},
+      {"fit1d", 1, 20, 1e-2, -9.1463780924e+03},
+      {"scrs8", 1, 20, 1e-2, 9.0429695380e+02},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.model);
+    if (lp) ZLVfreeprob(env(), &lp);
+    if (!load_netlib(c.model)) GTEST_SKIP() << "no model data";
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_METHOD_SWITCH, 1), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_METHOD, c.lp_method), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PERTURB_LIMIT, c.perturb_window), 0);
+    if (c.perturb_constant > 0.0) {
+      ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_PERTURB_CONSTANT, c.perturb_constant), 0);
+    }
+    count_callbacks();
+    ASSERT_EQ(ZLVlpopt(env(), lp), 0);
+    expect_optimum(c.target);
+    EXPECT_GT(where_from[ZLV_CB_PRIMAL], 0);
+    EXPECT_GT(where_from[ZLV_CB_DUAL], 0);
+    defaults();
+  }
+}
+
+// The scaled optimum of pilotnov violates the tolerances unscaled (status
+// 11 inside the run): the run solves the unscaled problem once more from
+// its final basis and ends optimal, the problem left unscaled.
+TEST_F(PrimalRun, UnscaledResolveAfterUnscaledInfeasibilities) {
+  if (!load_netlib("pilotnov")) GTEST_SKIP() << "no model data";
+  ASSERT_EQ(ZLVprimopt(env(), lp), 0);
+  expect_optimum(-4.4972761882e+03);
+  EXPECT_FALSE(lp_is_scaled(lp));
+}
+
+}  // namespace
