@@ -29,6 +29,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "simplex/common/loop_support.h"
 #include "simplex/common/ratio.h"
 #include "simplex/primal/primal_loop.h"
 #include "simplex/primal/primal_state.h"
@@ -38,16 +39,6 @@
 
 namespace {
 
-// A tolerance update that did not raise the tolerance by more than this
-// counts as no raise.
-constexpr double kTolRaiseMin = 1e-10;
-// From this many residual-based updates on, a non-raising one loosens the
-// tolerance instead.
-constexpr int kTolUpdatesBeforeLoosen = 3;
-// Markowitz threshold below which numerical trouble raises it, and the
-// change that is announced.
-constexpr double kMarkowitzRaiseBelow = 0.1;
-constexpr double kMarkowitzNoticeChange = 0.01;
 // A rejected candidate is good when its pivot and its pivot relative to the
 // largest candidate entry both reach this.
 constexpr double kGoodPivot = 1e-8;
@@ -61,25 +52,6 @@ constexpr double kUnboundedTrustDj = 0.0005;
 constexpr double kRatioPivotTol = 1e-8;
 
 inline int factor_updates(const Problem *lp) { return lp->lu ? lp->lu->updates : 0; }
-
-// The factor's cached row eta and spike belong to one (leaving, entering)
-// pair; a pivot that is given up must not leave them for the next one.
-void drop_spikes(LuFactor *lu) {
-  if (!lu) return;
-  lu->spike_row.length = 0;
-  lu->spike_col.length = 0;
-}
-
-// Counts a residual-based update of *tol (kept: its value before); from the
-// third update on, one that did not raise it is replaced by a loosening of
-// the kept value.
-void settle_tolerance(int *count, double kept, double *tol) {
-  ++*count;
-  if (*count >= kTolUpdatesBeforeLoosen && kept + kTolRaiseMin >= *tol) {
-    *tol = kept;
-    tolerance_loosen(tol);
-  }
-}
 
 // The basic right-hand side of the general bound path into the
 // SimplexState's work array (the simple path keeps the working right-hand
@@ -134,7 +106,7 @@ bool retry_phase2(PrimalSimplexState *ps, Problem *lp, bool refactored, bool rea
     const double kept = ps->feas_tol;
     if (!refactored) rebuild_rhs(lp);
     primal_tol_from_residual(lp, &ps->feas_tol);
-    settle_tolerance(&st->phase_count_a, kept, &ps->feas_tol);
+    splx_settle_tolerance(&st->phase_count_a, kept, &ps->feas_tol);
     dual_tol_from_residual(lp, &ps->opt_tol);
     primal_set_phase(lp, ps->feas_tol, 0);
     recompute_duals_and_dj(lp);
@@ -147,7 +119,7 @@ bool retry_phase2(PrimalSimplexState *ps, Problem *lp, bool refactored, bool rea
   if (*column < 0) return false;
   const double kept = ps->opt_tol;
   dual_tol_from_residual(lp, &ps->opt_tol);
-  settle_tolerance(&st->phase_count_a, kept, &ps->opt_tol);
+  splx_settle_tolerance(&st->phase_count_a, kept, &ps->opt_tol);
   return true;
 }
 
@@ -246,18 +218,6 @@ bool try_candidates(Environment *env, Problem *lp, int c, const int *list, int c
   return false;
 }
 
-void raise_markowitz(Environment *env, Problem *lp) {
-  SimplexState *st = lp->splx;
-  if (!(st->markowitz < kMarkowitzRaiseBelow)) return;
-  const double before = st->markowitz;
-  markowitz_raise(&st->markowitz);
-  if (st->markowitz - before > kMarkowitzNoticeChange) {
-    if (env->general->lp_display)
-      ZLVmsg(env->warning_channel, "Markowitz threshold set to %g.\n", st->markowitz);
-    weight_estimate_mark(&lp->primal->estimate);
-  }
-}
-
 // Releases the rejected candidates of this step for a second pass with
 // shifting unlimited: marks cleared, reduced costs recomputed.
 void release_rejected(PrimalSimplexState *ps, Problem *lp, int tried) {
@@ -339,9 +299,7 @@ int confirm_unbounded(Environment *env, Problem *lp, int result) {
   if (ps->phase == 1) {
     const double kept = ps->phase1_opt_tol;
     dual_tol_from_residual(lp, &ps->phase1_opt_tol);
-    ++st->phase_count_b;
-    if (st->phase_count_b >= kTolUpdatesBeforeLoosen && kept + kTolRaiseMin >= ps->phase1_opt_tol)
-      ps->phase1_opt_tol = 2.0 * kept;
+    splx_settle_phase1_tolerance(&st->phase_count_b, kept, &ps->phase1_opt_tol);
   }
   primal_set_phase(lp, ps->feas_tol, 0);
   if (ps->phase == 1 || c < 0) return kStatusNumericalTrouble;
@@ -446,7 +404,7 @@ int primal_ratio_and_pivot(Environment *env, Problem *lp, int forced, double *re
 
   // 1. The entering column in basis coordinates.
   *objective_step = 0.0;
-  drop_spikes(lu);
+  splx_drop_spikes(lu);
   ColumnView view;
   colview_get(lp, e, &view);
   lu_ftran_work(lu, &view, &st->rowvec);
@@ -470,15 +428,15 @@ int primal_ratio_and_pivot(Environment *env, Problem *lp, int forced, double *re
   st->after_rowvec_b = row;
   if (status == kStatusNumericalTrouble) {
     if (!forced) {
-      drop_spikes(lu);
+      splx_drop_spikes(lu);
       return status;
     }
   } else if (status == ZLV_STAT_UNBOUNDED) {
     lp->solstat = ZLV_STAT_UNBOUNDED;
-    drop_spikes(lu);
+    splx_drop_spikes(lu);
     return 0;
   } else if (status != 0) {
-    drop_spikes(lu);
+    splx_drop_spikes(lu);
     return status;
   }
 
@@ -489,7 +447,7 @@ int primal_ratio_and_pivot(Environment *env, Problem *lp, int forced, double *re
     int cond = 0;
     lu_check_condition(lp, std::fabs(st->rowvec.values[row]), 0, &cond);
     if (cond != 0) {
-      drop_spikes(lu);
+      splx_drop_spikes(lu);
       return cond;
     }
     if (env->general->fast_finish > 0 && simplex_within_limits(env, lp) && ps->phase == 2 &&
@@ -498,7 +456,7 @@ int primal_ratio_and_pivot(Environment *env, Problem *lp, int forced, double *re
       const double after = sol->objval + sense * *objective_step;
       if (sense * after < st->objlim) {
         sol->objval = after;
-        drop_spikes(lu);
+        splx_drop_spikes(lu);
         return 0;
       }
     }
@@ -507,7 +465,7 @@ int primal_ratio_and_pivot(Environment *env, Problem *lp, int forced, double *re
   // 8, 9. The basis change.
   status = simplex_basis_change(env, lp, row, w->leave_dest, e, nullptr, objective_step,
                                 &st->rowvec, nullptr, nullptr, 0);
-  if (status != 0) drop_spikes(lu);
+  if (status != 0) splx_drop_spikes(lu);
   return status;
 }
 
@@ -521,7 +479,7 @@ int primal_pivot_step(Environment *env, Problem *lp, int c) {
   int result = 0;
   bool settled = try_candidates(env, lp, c, nullptr, count, &rej, &result);
   if (!settled) {
-    raise_markowitz(env, lp);
+    splx_raise_markowitz(env, lp, &lp->primal->estimate);
     // Shifting may have run out: release the rejected candidates and try
     // them again with shifting unlimited.
     const int tried = rej.tried < ps->retry_limit ? rej.tried : ps->retry_limit;
@@ -531,7 +489,7 @@ int primal_pivot_step(Environment *env, Problem *lp, int c) {
       perturb.shift_limit = kSplxNone;
       rej = Rejected{};
       settled = try_candidates(env, lp, -1, ps->retry_list, tried, &rej, &result);
-      if (!settled) raise_markowitz(env, lp);
+      if (!settled) splx_raise_markowitz(env, lp, &lp->primal->estimate);
     }
     perturb.shift_limit = saved_limit;
     if (!settled && recover(env, lp, rej, &result)) return result;

@@ -33,6 +33,7 @@
 #include "problem/solution.h"
 #include "problem/valid.h"
 #include "simplex/common/crash.h"
+#include "simplex/common/loop_support.h"
 #include "simplex/common/pricing.h"
 #include "simplex/common/ratio.h"
 #include "simplex/common/scaling.h"
@@ -54,13 +55,8 @@ constexpr int kPriceSteepSlack = 3;
 constexpr int kPriceFull = 4;
 // The time limit is looked at on multiples of this many iterations.
 constexpr int kTimeCheckPeriod = 25;
-// Elapsed-time lines: at multiples of this many iterations, at least this
-// many seconds apart.
-constexpr int kProgressPeriod = 1000;
-constexpr double kProgressSeconds = 10.0;
-// Snapshot kinds: the periodic basis snapshot and the recovery file.
+// Snapshot kind of the periodic basis snapshot.
 constexpr int kSnapshotPeriodic = 'x';
-constexpr int kSnapshotRecovery = 'X';
 // Superbasic push tolerance at the start of a call.
 constexpr double kPushTolStart = 1e-10;
 // The tolerances are put back at most this many times per call.
@@ -115,28 +111,6 @@ struct Loop {
   int last_refactor = -1;  // refactorization count at the last summary line
   int last_phase = 0;
 };
-
-bool display(const Environment *env) { return env->general->lp_display != 0; }
-
-void flush_results(Environment *env) { ZLVflushchannel(env, env->results_channel); }
-
-void copy_counters_from(const Solution *s, int *out) {
-  out[0] = s->itcnt;
-  out[1] = s->phase1cnt;
-  out[2] = s->crossppush;
-  out[3] = s->crosspexch;
-  out[4] = s->crossdpush;
-  out[5] = s->crossdexch;
-}
-
-void copy_counters_to(const int *in, Solution *s) {
-  s->itcnt = in[0];
-  s->phase1cnt = in[1];
-  s->crossppush = in[2];
-  s->crosspexch = in[3];
-  s->crossdpush = in[4];
-  s->crossdexch = in[5];
-}
 
 bool factor_valid(const Problem *lp) { return lp->lu && lp->lu->valid; }
 
@@ -220,7 +194,7 @@ void load_pass(Loop &L) {
   PrimalSimplexState *ps = lp->primal;
   primal_state_load_params(L.env, lp, L.pricing);
   lp->splx->itlim = L.itlim;
-  copy_counters_to(L.start, lp->solution);
+  splx_counters_put(L.start, lp->solution);
   if (L.carried_class_tol > 0.0) ps->class_tol = L.carried_class_tol;
   if (L.carried_base_class_tol > 0.0) ps->base_class_tol = L.carried_base_class_tol;
 }
@@ -342,36 +316,9 @@ bool objective_limit_reached(Loop &L) {
   return true;
 }
 
-void progress_line(Loop &L, int iterations) {
-  Environment *env = L.env;
-  if (!display(env) || iterations == 0 || iterations % kProgressPeriod != 0 ||
-      iterations < L.progress_mark + kProgressPeriod) {
-    return;
-  }
-  L.progress_mark = iterations;
-  const double now = elapsed_seconds(env);
-  if (now - L.last_time_line < kProgressSeconds) return;
-  L.last_time_line = now;
-  ZLVmsg(env->results_channel, "Elapsed time = %7.2f sec. (%d iterations)\n",
-         now - L.start_time, iterations);
-  flush_results(env);
-}
-
 void log_iteration(Loop &L) {
-  Environment *env = L.env;
-  Problem *lp = L.lp;
-  const int level = env->general->lp_display;
-  const int phase = lp->primal->phase;
-  if (level >= 2) {
-    primal_log_detail(env, lp);
-  } else if (level == 1) {
-    const int refactors = lp->splx->refactor_cnt;
-    if (refactors != L.last_refactor || phase != L.last_phase) {
-      print_iteration_log(env, lp);
-      L.last_refactor = refactors;
-    }
-  }
-  L.last_phase = phase;
+  splx_log_iteration(L.env, L.lp, L.lp->primal->phase, &L.last_refactor, &L.last_phase,
+                     primal_log_detail, print_iteration_log);
 }
 
 // The limit, time or abort status of the phase, after the duals were
@@ -381,16 +328,7 @@ void limit_status(Loop &L) {
   Problem *lp = L.lp;
   Solution *sol = lp->solution;
   if (factor_valid(lp)) lu_btran(lp->lu, sol->cost_b, sol->pi);
-  const bool feasible = lp->primal->phase == 2;
-  if (sol->itcnt >= lp->splx->itlim) {
-    lp->solstat = feasible ? ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE
-                           : ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE;
-  } else if (elapsed_seconds(env) - L.start_time > lp->splx->timelim) {
-    lp->solstat = feasible ? ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE
-                           : ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE;
-  } else {
-    lp->solstat = feasible ? ZLV_STAT_ABORTED_FEASIBLE : ZLV_STAT_ABORTED_INFEASIBLE;
-  }
+  splx_set_limit_status(env, lp, lp->primal->phase == 2, L.start_time);
 }
 
 // Leaving by the iteration or time limit, the callback or the skip flag:
@@ -440,7 +378,7 @@ Step main_loop(Loop &L) {
     if (it != 0 && g->basis_save_interval > 0 && it % g->basis_save_interval == 0) {
       write_basis_snapshot(env, lp, kSnapshotPeriodic);
     }
-    progress_line(L, it);
+    splx_progress_line(env, it, L.start_time, &L.progress_mark, &L.last_time_line);
     L.status = stall_check(&ps->stall, env, lp, L.perturb_at_start);
     if (L.status != 0) return Step::kDispatch;
     sol->itcnt = it + 1;
@@ -601,7 +539,7 @@ bool plan_restart(Loop &L) {
     L.scaling = -1;
     L.perturb_at_start = 0;
     L.advanced = 1;
-    copy_counters_from(sol, L.start);
+    splx_counters_take(sol, L.start);
     const double allowance = kResolveAllowance * static_cast<double>(sol->itcnt);
     L.itlim = allowance < g->iteration_limit ? static_cast<int>(allowance) : g->iteration_limit;
     if (lp->primal) {
@@ -620,7 +558,7 @@ bool plan_restart(Loop &L) {
     L.restore_count = L.kept_restore_count;
     L.reinclude_attempts = L.kept_reinclude_attempts;
     *L.markowitz = L.kept_markowitz;
-    copy_counters_from(sol, L.start);
+    splx_counters_take(sol, L.start);
     return true;
   }
   return false;
@@ -632,64 +570,20 @@ void restart(Loop &L) {
   L.basis_built = false;
 }
 
-// The final basis becomes the problem's start; out of memory after progress
-// the records are freed first and the recovery file is written.
-void save_start(Loop &L) {
-  Environment *env = L.env;
-  Problem *lp = L.lp;
-  if (L.status == 0 && lp_has_simplex_solution(lp)) {
-    const int status = splx_save_start(lp, nullptr);
-    if (status != 0) {
-      L.status = status;
-      lp->solstat = 0;
-    }
-    return;
-  }
-  Solution *sol = lp->solution;
-  if (L.status == ZLV_ERR_NO_MEMORY && L.basis_built && sol && sol->itcnt > L.progress_mark) {
-    lp_simplex_state_free(lp);
-    primal_state_free(lp);
-    lu_free(lp);
-    if (splx_save_start(lp, nullptr) == 0) write_basis_snapshot(env, lp, kSnapshotRecovery);
-  }
-}
-
+// The final basis becomes the problem's start; then the last steps of the
+// call, with the primal superbasis line.
 void ending(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  save_start(L);
+  splx_save_run_start(env, lp, &L.status, nullptr, L.basis_built, L.progress_mark,
+                      primal_state_free);
   if (lp->primal && lp->primal->partial) {
     lp_simplex_state_clear1(lp);
     lp_simplex_state_clear2(lp);
   }
-  flush_results(env);
-  if (lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) {
-    const int status = solution_from_start(lp);
-    if (status != 0) {
-      lp->solstat = 0;
-      L.status = status;
-    }
-  }
-  const Solution *sol = lp->solution;
-  if (lp_has_simplex_solution_stat(lp) && sol->psb.length > 0 && display(env)) {
-    ZLVmsg(env->results_channel, "Primal superbasis exists (%d).\n", sol->psb.length);
-  }
-  if (lp->lu) {
-    lp->lu->spike_row.length = 0;
-    lp->lu->spike_col.length = 0;
-  }
-  tol_adapt_after_run(L.first_stop, env, lp);
-}
-
-// What the set-up does once per call.
-void once_per_call(Loop &L) {
-  Environment *env = L.env;
-  Problem *lp = L.lp;
-  tol_sync_params(&L.first_stop, env, lp);
-  if (soln_has_dual_superbasics(lp) && env->general->advanced_start) {
-    ZLVmsg(env->results_channel, "%d dual superbasics exist\n", lp->solution->dsb.length);
-  }
-  env_set_random_seed(env, 1);
+  const int superbasics = lp_has_simplex_solution_stat(lp) ? lp->solution->psb.length : 0;
+  splx_wind_down(env, lp, &L.status, L.first_stop, "Primal superbasis exists (%d).\n",
+                 superbasics);
 }
 
 // Reduced cost of structural or range column j for the Solution's duals
@@ -728,7 +622,8 @@ int primal_simplex(Environment *env, Problem *lp, int start_iterations, int star
   L.advanced = g->advanced_start;
   L.progress_mark = start_iterations;
   L.last_time_line = start_time;
-  once_per_call(L);
+  splx_run_entry(env, lp, &L.first_stop, "%d dual superbasics exist\n",
+                 soln_has_dual_superbasics(lp) ? lp->solution->dsb.length : 0);
   Step step = Step::kSetup;
   for (;;) {
     switch (step) {
