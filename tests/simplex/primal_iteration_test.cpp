@@ -121,4 +121,91 @@ TEST_F(PrimalFixture, PhaseFollowsTheBasicValues) {
   EXPECT_NEAR(sol()->objval, 2.0, kTol);  // x0 = 2, x1 at 0
 }
 
+// ---- End-of-run checks -----------------------------------------------------------------
+
+// min -a + b subject to a + b <= 4 from the slack basis: a improves
+// (reduced cost -1), b does not (+1).
+struct EndChecks : PrimalFixture {
+  char a[2] = "a", b[2] = "b";
+  std::vector<char *> names{a, b};
+
+  void SetUp() override {
+    PrimalFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(
+        load(1, {{{0, 1.0}}, {{0, 1.0}}}, "L", {-1, 1}, {0, 0}, {kInf, kInf}, {4}));
+    d()->colname = names.data();
+    ASSERT_NO_FATAL_FAILURE(start({slack(0)}, 1));
+    recompute_duals_and_dj(lp);
+    st()->repair_cnt = 1;  // above the size level: columns were dropped
+    st()->size_level = 0;
+  }
+};
+
+// A dropped column that still improves costs one more solve; improving
+// again after it, the run ends not optimal (9 in phase 2).  Columns that do
+// not improve leave the status alone.
+TEST_F(EndChecks, DroppedColumnsArePricedOnceMore) {
+  const struct {
+    int column;
+    int attempts_before;
+    int returns;
+    int stat_after;
+    const char *message;
+  } cases[] = {
+      {0, 0, 1, 0,
+       "Reduced cost of dropped variable 'a' = -1\nAttempting to reinclude dropped variables.\n"},
+      {0, 1, 0, ZLV_STAT_NON_OPTIMAL_FEASIBLE,
+       "Reduced cost of dropped variable 'a' = -1\nThere are 1 violations to optimality.\n"},
+      {1, 1, 0, ZLV_STAT_OPTIMAL, "Dropped variables satisfy optimality criteria.\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.message);
+    st()->colmark[c.column] = kMarkRepaired;
+    lp->solstat = ZLV_STAT_OPTIMAL;
+    int attempts = c.attempts_before;
+    warnings.text.clear();
+    EXPECT_EQ(reinclude_dropped_variables(env(), lp, &attempts), c.returns);
+    EXPECT_EQ(lp->solstat, c.stat_after);
+    EXPECT_EQ(warnings.text, c.message);
+    EXPECT_EQ(st()->colmark[c.column], kMarkNormal);
+  }
+}
+
+// Tolerances loosened during the run are put back at most twice per call.
+TEST_F(EndChecks, LoosenedTolerancesAreRestoredTwice) {
+  int count = 0;
+  for (int round = 0; round < 3; ++round) {
+    lp->solstat = ZLV_STAT_OPTIMAL;
+    ps()->feas_tol = 1e-5;
+    EXPECT_EQ(primal_restore_tolerances(env(), lp, &count, 0), round < 2 ? 1 : 0) << round;
+  }
+  EXPECT_EQ(ps()->feas_tol, 1e-5);
+  EXPECT_EQ(count, 2);
+  count = 0;
+  lp->solstat = ZLV_STAT_INFEASIBLE;
+  ps()->phase1_opt_tol = 1e-6;
+  EXPECT_EQ(primal_restore_tolerances(env(), lp, &count, 0), 1);
+  EXPECT_EQ(ps()->phase1_opt_tol, 1e-7);
+  EXPECT_EQ(lp->solstat, 0);
+}
+
+// A basis optimal within the tolerance is priced once more with a tenth of
+// it: a column improving by less than the tolerance but more than a tenth
+// of it sends the run on with the tighter tolerance.
+TEST_F(PrimalFixture, OptimalBasisIsPricedOnceMoreWithATighterTolerance) {
+  ASSERT_NO_FATAL_FAILURE(
+      load(1, {{{0, 1.0}}}, "L", {-5e-7}, {0}, {kInf}, {4}));
+  ASSERT_NO_FATAL_FAILURE(start({slack(0)}, 1));
+  recompute_duals_and_dj(lp);
+  EXPECT_LT(primal_price(ps(), lp), 0);  // optimal within 1e-6
+  lp->solstat = ZLV_STAT_OPTIMAL;
+  int done = 0;
+  EXPECT_EQ(primal_polish_optimality(lp, &done), 1);
+  EXPECT_EQ(lp->solstat, 0);
+  EXPECT_NEAR(ps()->opt_tol, 1e-7, 1e-20);
+  EXPECT_EQ(primal_price(ps(), lp), 0);
+  lp->solstat = ZLV_STAT_OPTIMAL;
+  EXPECT_EQ(primal_polish_optimality(lp, &done), 0);  // once per call
+}
+
 }  // namespace

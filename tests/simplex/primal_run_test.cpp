@@ -122,6 +122,52 @@ TEST_F(PrimalRun, PresolveFollowsTheKindOfStart) {
   }
 }
 
+// The primal simplex improves a feasible objective: a minimization stops
+// below its lower limit, a maximization above its upper limit; the other
+// limit does not apply.  The slack basis of max / min (x + y) subject to
+// x + y <= 4, x <= 3 is feasible, so the run is in phase 2 from the start.
+TEST_F(PrimalRun, ObjectiveLimitOfEachSense) {
+  const struct {
+    int objsen;
+    int param;
+    double limit;
+    int stat;
+  } cases[] = {
+      {1, ZLV_PARAM_OBJ_LOWER_LIMIT, -2, ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED},
+      {1, ZLV_PARAM_OBJ_LOWER_LIMIT, -10, ZLV_STAT_OPTIMAL},
+      {1, ZLV_PARAM_OBJ_UPPER_LIMIT, -2, ZLV_STAT_OPTIMAL},
+      {-1, ZLV_PARAM_OBJ_UPPER_LIMIT, 2, ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED},
+      {-1, ZLV_PARAM_OBJ_UPPER_LIMIT, 10, ZLV_STAT_OPTIMAL},
+      {-1, ZLV_PARAM_OBJ_LOWER_LIMIT, 2, ZLV_STAT_OPTIMAL},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.limit);
+    if (lp) ZLVfreeprob(env(), &lp);
+    int status = 0;
+    lp = ZLVcreateprob(env(), &status, "limit");
+    ASSERT_NE(lp, nullptr);
+    double obj[] = {-1.0 * c.objsen, -1.0 * c.objsen}, rhs[] = {4, 3}, lb[] = {0, 0},
+           ub[] = {kInf, kInf}, val[] = {1, 1, 1};
+    char sense[] = "LL";
+    int beg[] = {0, 2}, cnt[] = {2, 1}, ind[] = {0, 1, 0};
+    ASSERT_EQ(ZLVcopylp(env(), lp, 2, 2, c.objsen, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                        nullptr),
+              0);
+    defaults();
+    ASSERT_EQ(ZLVsetdblparam(env(), c.param, c.limit), 0);
+    ASSERT_EQ(ZLVprimopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), c.stat);
+    double objval = 0.0;
+    ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
+    if (c.stat == ZLV_STAT_OPTIMAL) {
+      EXPECT_NEAR(objval, -4.0 * c.objsen, 1e-9);
+    } else {
+      EXPECT_LT(c.objsen * objval, c.objsen * c.limit);
+    }
+  }
+  defaults();
+}
+
 // With a time limit of 0 the run stops at the first multiple of 25
 // iterations that the clock has moved past; phase 1 or 2 gives 8 or 7.
 TEST_F(PrimalRun, TimeLimitIsLookedAtEvery25Iterations) {
