@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "primal_fixture.h"
@@ -119,6 +121,55 @@ TEST_F(PrimalFixture, PhaseFollowsTheBasicValues) {
   EXPECT_EQ(ps()->phase, 2);
   EXPECT_EQ(sol()->cost_b[0], 1.0);
   EXPECT_NEAR(sol()->objval, 2.0, kTol);  // x0 = 2, x1 at 0
+}
+
+// The duals kept up to date through the iterations (through the pivot row,
+// the collected basic-cost changes of phase 1, or partial pricing's own
+// update) always solve B^T pi = c_B, and under devex the kept reduced costs
+// are those of the duals.  Random boxed LPs starting infeasible make phase-1
+// walks, bound flips and pivots follow each other.
+TEST_F(PrimalFixture, KeptDualsMatchTheBasicCosts) {
+  for (const int pricing : {-1, 1}) {
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+      SCOPED_TRACE(testing::Message() << "pricing " << pricing << " seed " << seed);
+      std::mt19937 rng(seed);
+      auto pick = [&](int a, int b) { return a + static_cast<int>(rng() % (b - a + 1)); };
+      const int m = pick(2, 6), n = pick(2, 8);
+      std::vector<splx_test::Column> cols(n);
+      std::vector<double> obj, lb, ub, rhs;
+      for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < m; ++i)
+          if (rng() % 2) cols[j].push_back({i, static_cast<double>(pick(-3, 3))});
+        obj.push_back(pick(-4, 4));
+        lb.push_back(0.0);
+        ub.push_back(pick(1, 3));
+      }
+      std::string sense;
+      for (int i = 0; i < m; ++i) {
+        sense.push_back("LG"[pick(0, 1)]);
+        rhs.push_back(pick(-3, 6));
+      }
+      if (lp) ZLVfreeprob(env(), &lp);
+      ASSERT_NO_FATAL_FAILURE(load(m, cols, sense, obj, lb, ub, rhs));
+      std::vector<int> head;
+      for (int i = 0; i < m; ++i) head.push_back(slack(i));
+      ASSERT_NO_FATAL_FAILURE(start(head, pricing));
+      std::vector<double> pi(m);
+      for (int it = 0; it < 30 && lp->solstat == 0; ++it) {
+        ASSERT_EQ(primal_iteration(ps(), env(), lp, 0), 0);
+        if (ps()->dj_stale) continue;  // recomputed before the next pricing
+        lu_btran(lp->lu, sol()->cost_b, pi.data());
+        for (int i = 0; i < m; ++i) ASSERT_NEAR(sol()->pi[i], pi[i], 1e-9) << "iteration " << it;
+        if (pricing != 1) continue;
+        for (int j = 0; j < d()->ncols_slk; ++j) {
+          if (sol()->cstat[j] == COL_BASIC || st()->colmark[j] != 0) continue;
+          double dj = 0.0;
+          primal_reduced_cost(lp, j, &dj, sol()->pi);
+          ASSERT_NEAR(sol()->dj[j], dj, 1e-9) << "column " << j << " iteration " << it;
+        }
+      }
+    }
+  }
 }
 
 // ---- End-of-run checks -----------------------------------------------------------------

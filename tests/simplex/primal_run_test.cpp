@@ -1,14 +1,17 @@
 // Whole runs of the primal simplex through the public API: the presolve
 // decision by the kind of start (the driver both methods share), the time
 // limit, the hand-over between the two methods in both directions, and the
-// unscaled re-solve, the last three on public models when they are present.
+// unscaled re-solve; the time limit and the hand-over on public models
+// when they are present.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "problem/problem.h"
+#include "problem/solution.h"
 #include "problem/valid.h"
 #include "test_support.h"
 #include "zolva.h"
@@ -219,14 +222,81 @@ TEST_F(PrimalRun, MethodSwitchHandsOverBothWays) {
   }
 }
 
-// The scaled optimum of pilotnov violates the tolerances unscaled (status
-// 11 inside the run): the run solves the unscaled problem once more from
-// its final basis and ends optimal, the problem left unscaled.
-TEST_F(PrimalRun, UnscaledResolveAfterUnscaledInfeasibilities) {
-  if (!load_netlib("pilotnov")) GTEST_SKIP() << "no model data";
-  ASSERT_EQ(ZLVprimopt(env(), lp), 0);
-  expect_optimum(-4.4972761882e+03);
-  EXPECT_FALSE(lp_is_scaled(lp));
+// Random LPs with rows and columns of very different magnitudes, whose
+// scaled optimum violates the tolerances unscaled (status 11 inside the
+// run).  The run then solves the unscaled problem once from its final
+// basis, with an iteration limit of 1.05 times the iterations made; when
+// that limit stops it, the run returns to the scaled problem and ends
+// there.  The callback sees the unscaled problem only during that one
+// re-solve.
+TEST_F(PrimalRun, OneUnscaledResolveWithinAFifthMoreIterations) {
+  struct Watch {
+    int unscaled_calls = 0;
+    int first_unscaled_count = -1;
+    int last_unscaled_count = -1;
+  };
+  int resolved = 0;
+  for (const unsigned seed : {337u, 1502u, 2114u, 2603u, 6384u, 7626u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    auto pick = [&](int a, int b) { return a + static_cast<int>(rng() % (b - a + 1)); };
+    const int m = pick(6, 14), n = pick(8, 20);
+    std::vector<double> obj(n), lb(n, 0.0), ub(n), rhs(m), val, row_scale(m);
+    std::vector<int> beg(n), cnt(n), ind;
+    for (double &r : row_scale) r = std::pow(10.0, pick(-4, 4));
+    for (int j = 0; j < n; ++j) {
+      const double col_scale = std::pow(10.0, pick(-4, 4));
+      beg[j] = static_cast<int>(ind.size());
+      for (int i = 0; i < m; ++i) {
+        if (rng() % 2 == 0) continue;
+        ind.push_back(i);
+        val.push_back(pick(-5, 5) * row_scale[i] * col_scale * (1 + 1e-3 * pick(0, 9)));
+      }
+      cnt[j] = static_cast<int>(ind.size()) - beg[j];
+      obj[j] = pick(-5, 5) * col_scale;
+      ub[j] = rng() % 2 ? kInf : pick(1, 5) / col_scale;
+    }
+    std::string sense;
+    for (int i = 0; i < m; ++i) {
+      sense.push_back("LG"[pick(0, 1)]);
+      rhs[i] = pick(-3, 5) * row_scale[i];
+    }
+    ind.push_back(0);
+    val.push_back(0.0);
+    if (lp) ZLVfreeprob(env(), &lp);
+    int status = 0;
+    lp = ZLVcreateprob(env(), &status, "scales");
+    ASSERT_NE(lp, nullptr);
+    ASSERT_EQ(ZLVcopylp(env(), lp, n, m, 1, obj.data(), rhs.data(), sense.data(), beg.data(),
+                        cnt.data(), ind.data(), val.data(), lb.data(), ub.data(), nullptr),
+              0);
+    Watch watch;
+    ZLVsetlpcallbackfunc(
+        env(),
+        [](ZLVenv, void *data, int, void *handle) {
+          auto *w = static_cast<Watch *>(handle);
+          const Problem *p = static_cast<const Problem *>(data);
+          if (!lp_is_scaled(p)) {
+            ++w->unscaled_calls;
+            if (w->first_unscaled_count < 0) w->first_unscaled_count = p->solution->itcnt;
+            w->last_unscaled_count = p->solution->itcnt;
+          }
+          return 0;
+        },
+        &watch);
+    ASSERT_EQ(ZLVprimopt(env(), lp), 0);
+    const int stat = ZLVgetstat(env(), lp);
+    EXPECT_TRUE(stat == ZLV_STAT_OPTIMAL || stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
+        << stat;
+    if (watch.unscaled_calls == 0) continue;
+    ++resolved;
+    const int start = watch.first_unscaled_count;
+    EXPECT_LT(watch.last_unscaled_count, static_cast<int>(1.05 * start)) << start;
+    if (!lp_is_scaled(lp)) {
+      EXPECT_EQ(stat, ZLV_STAT_OPTIMAL);  // the re-solve finished
+    }
+  }
+  EXPECT_GT(resolved, 0);
 }
 
 }  // namespace

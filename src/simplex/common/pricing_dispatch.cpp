@@ -301,6 +301,8 @@ void primal_dj_update(PrimalSimplexState *ps, Problem *lp, int leaving_pos, int,
       dj[entering] = -dj[entering];
       primal_price_update(ps, lp, 1, &entering);
     }
+    // Phase-1 cost changes of the positions the move passed.
+    apply_collected_changes(ps, lp, pi, dj);
     return;
   }
 
