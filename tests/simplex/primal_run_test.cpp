@@ -229,7 +229,7 @@ TEST_F(PrimalRun, MethodSwitchHandsOverBothWays) {
 // that limit stops it, the run returns to the scaled problem and ends
 // there.  The callback sees the unscaled problem only during that one
 // re-solve.
-TEST_F(PrimalRun, OneUnscaledResolveWithinAFifthMoreIterations) {
+TEST_F(PrimalRun, OneUnscaledResolveWithFivePercentMoreIterations) {
   struct Watch {
     int unscaled_calls = 0;
     int first_unscaled_count = -1;
