@@ -1181,7 +1181,13 @@ ZLV_EXPORT int ZLVfreeprob(ZLVenv env, ZLVlp *lp);
 ZLV_EXPORT int ZLVlpopt(ZLVenv env, ZLVlp lp);
 /* Solves lp by the dual simplex; its status (1002, 1009, ... as reported). */
 ZLV_EXPORT int ZLVdualopt(ZLVenv env, ZLVlp lp);
-/* Solves lp by the primal simplex; its status. */
+/* Solves lp by the primal simplex; its status (1002 no environment, 1009 no problem,
+   1017 a MIP, 1018 a QP, 1001 out of memory, 1100 contradictory bounds, ... as
+   reported).  The solution status tells
+   what the run found: 1 optimal, 2 infeasible, 3 unbounded, 4 objective limit, 5-8
+   iteration or time limit (feasible, infeasible), 9 and 10 not optimal after columns
+   dropped by a singular basis, 11 optimal with unscaled infeasibilities, 12 and 13
+   aborted by the callback. */
 ZLV_EXPORT int ZLVprimopt(ZLVenv env, ZLVlp lp);
 /* Pivots the slacks of the rlen rows in rlist into the basis; status. */
 ZLV_EXPORT int ZLVpivotin(ZLVenv env, ZLVlp lp, const int *rlist, int rlen);

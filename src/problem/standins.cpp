@@ -10,14 +10,6 @@
 
 // ---- Simplex records ----------------------------------------------------------
 
-// Frees the primal simplex state and clears its slot.
-void primal_state_free(Problem *) {}
-// The perturbation flag of the primal state.
-int primal_state_perturbed(const PrimalSimplexState *) { return 0; }
-// The working optimality and feasibility tolerances of the primal state.
-void primal_state_tolerances(const PrimalSimplexState *, double *opt, double *feas) {
-  *opt = *feas = 0.0;
-}
 
 // ---- Mixed-integer data and cut sets ------------------------------------------
 

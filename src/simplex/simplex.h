@@ -308,6 +308,9 @@ void primal_weights_update(PrimalSimplexState *ps, Problem *lp, int leaving_pos,
 void primal_dj_update(PrimalSimplexState *ps, Problem *lp, int leaving_pos, int destination,
                       int entering, int leaving, double dual_step, double leaving_dj,
                       double *pi, PackedVector *rho, double *dj, PartitionedVector *pivot_row);
+// Duals and reduced costs from the basic costs through the active rule
+// (partial pricing: the duals only); clears the primal state's stale mark.
+void recompute_duals_and_dj(Problem *lp);
 // When the primal state's rejected-candidate list holds marks: every column
 // marked 33 loses the mark and has its signed costs refreshed; count 0.
 void pricing_clear_marks(PrimalSimplexState *ps, Problem *lp);

@@ -1,5 +1,5 @@
-// Stand-ins for work of other parts that the dual simplex loop and driver
-// call: the primal simplex as finisher, the dual crossover push, the
+// Stand-ins for work of other parts that the simplex loops and the driver
+// call: the primal and dual crossover pushes, the
 // superbasic push loops and the crossover push support.
 // Each is weak, so the real routine takes over once it is built; each does
 // nothing, or fails with 1292 where doing nothing would let the caller loop.
@@ -7,16 +7,13 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "simplex/dual/dual_loop.h"
+#include "simplex/primal/primal_loop.h"
 #include "simplex/simplex.h"
 #include "zolva.h"
 
-// Real: the primal simplex loop finishing a dual run whose perturbation
-// removal left the basis dual infeasible; here it leaves the basis as it is,
-// and the dual loop iterates on from it.
-__attribute__((weak)) int primal_simplex(Environment *, Problem *, int, int, double, int, double *,
-                                         int, int, int *) {
-  return 0;
-}
+// Real: the primal crossover that pushes a start's primal values and duals to
+// a basis; here nothing is pushed and the loop iterates from the basis it built.
+__attribute__((weak)) int primal_push(Environment *, Problem *, double) { return 0; }
 
 // Real: the dual crossover that pushes a start's primal values and duals to
 // a basis; here nothing is pushed and the loop iterates from the basis it built.

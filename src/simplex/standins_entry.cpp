@@ -18,11 +18,6 @@ int unavailable_driver(Environment *env, Problem *lp) {
 
 }  // namespace
 
-// Real: the primal simplex driver.
-__attribute__((weak)) int primal_optimize(Environment *env, Problem *lp) {
-  return unavailable_driver(env, lp);
-}
-
 // Real: pivots the slacks of the listed rows into the basis.
 __attribute__((weak)) int pivotin_api(Environment *env, Problem *lp, const int *, int) {
   return unavailable_driver(env, lp);

@@ -1,11 +1,13 @@
-// Solves every model of the public netlib set with default parameters and
-// compares the objective with the known optimum (targets.tsv of the set).
+// Solves every model of the public netlib set with default parameters, by the
+// dual and by the primal simplex, and compares the objective with the known
+// optimum (targets.tsv of the set).
 //
-// One test per model, so a failure names the model.  The list comes from the
-// set found when the program runs (ctest lists the tests anew each time it
-// starts); without the set each suite holds one test that skips.  Models
-// with many rows and nonzeros form the suite "Slow"; with ZOLVA_SKIP_SLOW=1
-// set they skip (the sanitizer build runs them an order of magnitude slower).
+// One test per model and method, so a failure names both.  The list comes
+// from the set found when the program runs (ctest lists the tests anew each
+// time it starts); without the set each suite holds one test that skips.
+// Models with many rows and nonzeros form the suite "Slow"; with
+// ZOLVA_SKIP_SLOW=1 set they skip (the sanitizer build runs them an order of
+// magnitude slower).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "test_support.h"
@@ -37,6 +40,17 @@ bool is_slow(const NetlibModel &m) { return double(m.rows) * m.nnz > kSlowSize; 
 
 // Shown by gtest next to the test name instead of the record's bytes.
 void PrintTo(const NetlibModel &m, std::ostream *os) { *os << m.name; }
+
+// The LP methods the suite runs (values of ZLV_PARAM_LP_METHOD).
+struct Method {
+  const char *name;
+  int lp_method;
+};
+const Method kMethods[] = {{"dual", 2}, {"primal", 1}};
+
+void PrintTo(const Method &m, std::ostream *os) { *os << m.name; }
+
+using Case = std::tuple<NetlibModel, Method>;
 
 std::string netlib_dir() {
   const std::string root = shared_data_dir();
@@ -69,11 +83,11 @@ std::vector<NetlibModel> suite_models(bool slow) {
   return models;
 }
 
-std::string test_name(const testing::TestParamInfo<NetlibModel> &info) {
-  std::string name = info.param.name;
+std::string test_name(const testing::TestParamInfo<Case> &info) {
+  std::string name = std::get<0>(info.param).name;
   for (char &c : name)
     if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
+  return name + "_" + std::get<1>(info.param).name;
 }
 
 bool skip_slow() {
@@ -81,10 +95,11 @@ bool skip_slow() {
   return v && *v && std::string(v) != "0";
 }
 
-class Netlib : public testing::TestWithParam<NetlibModel> {};
+class Netlib : public testing::TestWithParam<Case> {};
 
 TEST_P(Netlib, SolvesToTarget) {
-  const NetlibModel &m = GetParam();
+  const NetlibModel &m = std::get<0>(GetParam());
+  const Method &method = std::get<1>(GetParam());
   if (m.name == "data_missing" || netlib_dir().empty())
     GTEST_SKIP() << "netlib models not found (set ZOLVA_DATA to the data folder)";
   if (is_slow(m) && skip_slow())
@@ -104,18 +119,26 @@ TEST_P(Netlib, SolvesToTarget) {
   ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0) << file;
   EXPECT_EQ(ZLVgetnumrows(fx.env, lp), m.rows);
 
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_LP_METHOD, method.lp_method), 0);
   EXPECT_EQ(ZLVlpopt(fx.env, lp), 0);
   int lpstat = 0;
   double objval = 0.0;
   EXPECT_EQ(ZLVsolution(fx.env, lp, &lpstat, &objval, nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(lpstat, ZLV_STAT_OPTIMAL);
   const double error = std::fabs(objval - m.target) / std::max(1.0, std::fabs(m.target));
-  EXPECT_LE(error, 1e-6) << m.name << ": objective " << objval << ", target " << m.target
+  EXPECT_LE(error, 1e-6) << m.name << " (" << method.name << "): objective " << objval
+                         << ", target " << m.target
                          << ", " << ZLVgetitcnt(fx.env, lp) << " iterations";
   ZLVfreeprob(fx.env, &lp);
 }
 
-INSTANTIATE_TEST_SUITE_P(Small, Netlib, testing::ValuesIn(suite_models(false)), test_name);
-INSTANTIATE_TEST_SUITE_P(Slow, Netlib, testing::ValuesIn(suite_models(true)), test_name);
+INSTANTIATE_TEST_SUITE_P(Small, Netlib,
+                         testing::Combine(testing::ValuesIn(suite_models(false)),
+                                          testing::ValuesIn(kMethods)),
+                         test_name);
+INSTANTIATE_TEST_SUITE_P(Slow, Netlib,
+                         testing::Combine(testing::ValuesIn(suite_models(true)),
+                                          testing::ValuesIn(kMethods)),
+                         test_name);
 
 }  // namespace

@@ -562,13 +562,18 @@ void primal_updates(BasisChange &c) {
     return;
   }
   if (c.r < 0) {
-    // Only a change of sign turns the stored reduced cost around.
+    // Only a change of sign turns the stored reduced cost around; phase-1
+    // cost changes of the passed positions reach the duals either way.
     if (c.q < 0) return;
-    if (c.sign_flipped)
+    if (c.sign_flipped) {
       primal_dj_update(ps, c.lp, -1, c.dest, c.q, -1, 0.0, 0.0, sol->pi, nullptr, sol->dj,
                        nullptr);
-    else
+    } else {
       primal_price_update(ps, c.lp, 1, &c.q);
+      if (ps->packed.length > 0)
+        primal_dj_update(ps, c.lp, -1, c.dest, -1, -1, 0.0, 0.0, sol->pi, nullptr, sol->dj,
+                         nullptr);
+    }
     return;
   }
   primal_dj_update(ps, c.lp, c.r, c.dest, c.q, c.v, c.dual_step, c.leave_dj, sol->pi, c.rho,
@@ -659,8 +664,10 @@ int simplex_basis_change(Environment *env, Problem *lp, int leaving_pos, int des
     if (c.ps) {
       c.ps->packed.length = 0;
       primal_price_rebuild(c.ps, lp);
+      recompute_duals_and_dj(lp);
+    } else {
+      splx_compute_pi_dj(lp, c.sol->dj, c.sol->pi);
     }
-    splx_compute_pi_dj(lp, c.sol->dj, c.sol->pi);
   }
   if (c.dual)
     dual_updates(c, flips);

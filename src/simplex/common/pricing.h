@@ -137,6 +137,8 @@ struct PartialPricingRecord {
   double *cand_key;    // candidate keys
   PricingWeightEstimate *estimate;  // the primal state's estimate; scales the keys
   int *cand_list;      // candidate list; the primal state's rejected-candidate list
+  // --- added for the partial-pricing rule ---
+  int sorted;          // candidates of the last sort (the list lies in key order)
 };
 
 // Devex: reference-framework weights.
@@ -157,6 +159,10 @@ struct DevexPricingNorms {
   AdaptiveSelector selector;  // over all columns, keys the ratios
   int stale;           // 1: the ratios are rebuilt before the next pick
   PartitionedVector pivot_row;  // one part, over row_packed's storage
+  // --- added for the devex rule ---
+  PackedVector row_solve;  // the inverse row of the last pivot, over row_work's storage
+  int ncols;           // entries of the per-column arrays: the run's columns plus
+                       // room for one added slack per row
 };
 
 // Full pricing (candidate list): every column priced by its reduced cost.
@@ -171,6 +177,8 @@ struct FullPricingRecord {
   int *col_work;       // [N] zeroed at set-up
   PackedVector col_packed;  // over the columns
   AdaptiveSelector selector;  // over all columns, keys the reduced costs
+  // --- added for the candidate-list rule ---
+  int ncols;           // entries of the per-column arrays (as for devex)
 };
 
 // Primal steepest edge: gamma_j = 1 + ||B^-1 a_j||^2, values v_j = d_j |d_j| / gamma_j.

@@ -18,6 +18,8 @@
 #include "problem/solution.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/common/pricing.h"
+#include "simplex/common/pivot_row.h"
+#include "simplex/primal/primal_rules.h"
 #include "simplex/primal/primal_state.h"
 #include "simplex/common/rowwise.h"
 #include "simplex/simplex.h"
@@ -252,7 +254,7 @@ void primal_price_update(PrimalSimplexState *ps, Problem *lp, int count, const i
   } else if (primal_steep_mode(mode)) {
     if (ps->steep) primal_se_update_values(ps->steep, lp, count, columns);
   } else if (mode == kPrimalFullMode) {
-    if (ps->full) selector_update(&ps->full->selector, lp->solution->dj, count, columns);
+    if (ps->full) candidate_changed_columns(ps->full, lp, count, columns);
   }
 }
 
@@ -281,12 +283,26 @@ void primal_weights_update(PrimalSimplexState *ps, Problem *lp, int leaving_pos,
 void primal_dj_update(PrimalSimplexState *ps, Problem *lp, int leaving_pos, int, int entering,
                       int leaving, double dual_step, double leaving_dj, double *pi,
                       PackedVector *rho, double *dj, PartitionedVector *pivot_row) {
-  if (!ps || primal_partial_mode(ps->pricing_mode)) return;
+  if (!ps) return;
+  if (primal_partial_mode(ps->pricing_mode)) {
+    // Partial pricing keeps only the duals; its list is priced again.
+    if (!ps->partial || !lp->lu) {
+      ps->packed.length = 0;
+      return;
+    }
+    double residual = 0.0;
+    if (leaving_pos >= 0 && entering >= 0)
+      residual = lp->solution->cost_b[leaving_pos] - dual_dot_column(lp, entering, pi);
+    partial_dual_update(ps->partial, lp, entering, leaving_pos, &ps->packed, residual, pi);
+    return;
+  }
   if (leaving_pos < 0) {
     if (entering >= 0) {
       dj[entering] = -dj[entering];
       primal_price_update(ps, lp, 1, &entering);
     }
+    // Phase-1 cost changes of the positions the move passed.
+    apply_collected_changes(ps, lp, pi, dj);
     return;
   }
 
@@ -331,6 +347,25 @@ void primal_dj_update(PrimalSimplexState *ps, Problem *lp, int leaving_pos, int,
     dj[entering] = kSplxBasicMark;
     primal_price_update(ps, lp, 1, &entering);
   }
+}
+
+void recompute_duals_and_dj(Problem *lp) {
+  PrimalSimplexState *ps = lp ? lp->primal : nullptr;
+  if (!ps || !lp->lu || !lp->solution) return;
+  Solution *sol = lp->solution;
+  if (ps->partial) {
+    partial_recompute(ps->partial, lp);
+  } else if (ps->devex) {
+    devex_recompute(ps->devex, lp);
+  } else if (ps->full) {
+    candidate_recompute(ps->full, lp);
+  } else if (ps->steep) {
+    compute_pivot_row(lp, sol->pi, sol->dj, ps->steep->signed_cost);
+    primal_se_mark_rebuild(ps->steep, lp);
+  } else {
+    lu_btran(lp->lu, sol->cost_b, sol->pi);
+  }
+  ps->dj_stale = 0;
 }
 
 void pricing_clear_marks(PrimalSimplexState *ps, Problem *lp) {

@@ -56,6 +56,7 @@ void update_keys(AdaptiveSelector *sel, const double *values, const double *weig
   if (heap->count == 0) return;
   for (int k = 0; k < count; ++k) {
     const int id = ids[k];
+    if (id < 0 || id >= sel->n) continue;  // a column the selector does not price
     const double key = key_of(sel, values, weights, id);
     const bool listed = sel->position[id] >= 0;
     if (values[id] >= 0.0) {

@@ -25,6 +25,7 @@
 #include "simplex/dual/dual_phase1.h"
 #include "simplex/dual/dual_pricing.h"
 #include "simplex/dual/dual_state.h"
+#include "simplex/common/loop_support.h"
 #include "simplex/common/perturb.h"
 #include "simplex/common/ratio.h"
 #include "simplex/simplex.h"
@@ -33,16 +34,6 @@
 
 namespace {
 
-// A tolerance update that did not raise the tolerance by more than this
-// counts as no raise.
-constexpr double kTolRaiseMin = 1e-10;
-// From this many residual-based updates on, a non-raising one loosens the
-// tolerance instead.
-constexpr int kTolUpdatesBeforeLoosen = 3;
-// Markowitz threshold below which numerical trouble raises it, and the
-// change that is announced.
-constexpr double kMarkowitzRaiseBelow = 0.1;
-constexpr double kMarkowitzNoticeChange = 0.01;
 // A rejected candidate is good when its pivot and its pivot relative to the
 // largest pivot-row entry both reach this.
 constexpr double kGoodPivot = 1e-8;
@@ -71,14 +62,6 @@ int dual_superbasic_entry(const Solution *sol, int row) {
   return sbuf_find(&dsb, row);
 }
 
-// The factor's cached row eta and spike belong to one (leaving, entering)
-// pair; a pivot that is given up must not leave them for the next one.
-void drop_spikes(LuFactor *lu) {
-  if (!lu) return;
-  lu->spike_row.length = 0;
-  lu->spike_col.length = 0;
-}
-
 // The basic right-hand side of the phase into the SimplexState's work array
 // (phase 1: the phase-1 values; phase 2: only on the general bound path, the
 // simple path keeps the right-hand sides there).
@@ -101,17 +84,6 @@ int refactor_and_recompute(Environment *env, Problem *lp) {
   return recompute_basic_values(lp);
 }
 
-// Counts a residual-based update of *tol (kept: its value before); from the
-// third update on, one that did not raise it is replaced by a loosening of
-// the kept value.
-void settle_tolerance(int *count, double kept, double *tol) {
-  ++*count;
-  if (*count >= kTolUpdatesBeforeLoosen && *tol <= kept + kTolRaiseMin) {
-    *tol = kept;
-    tolerance_loosen(tol);
-  }
-}
-
 bool select_row(DualSimplexState *ds, Problem *lp, int *row, int *other) {
   *row = -1;
   *other = -1;
@@ -127,7 +99,7 @@ bool settle_phase2_tolerances(DualSimplexState *ds, Problem *lp, int *row, int *
   SimplexState *st = lp->splx;
   const double kept = ds->opt_tol;
   dual_tol_from_residual(lp, &ds->opt_tol);
-  settle_tolerance(&st->phase_count_a, kept, &ds->opt_tol);
+  splx_settle_tolerance(&st->phase_count_a, kept, &ds->opt_tol);
   if (lp->data->general) compute_basic_rhs(lp, st->work);
   primal_tol_from_residual(lp, &ds->feas_tol);
   dual_choose_phase(lp, ds->opt_tol, 0);
@@ -145,7 +117,7 @@ bool retry_phase2(DualSimplexState *ds, Problem *lp, int *row, int *other, int *
   if (!select_row(ds, lp, row, other)) return false;
   const double kept = ds->feas_tol;
   primal_tol_from_residual(lp, &ds->feas_tol);
-  settle_tolerance(&lp->splx->phase_count_a, kept, &ds->feas_tol);
+  splx_settle_tolerance(&lp->splx->phase_count_a, kept, &ds->feas_tol);
   return true;
 }
 
@@ -296,18 +268,6 @@ bool try_candidates(Environment *env, Problem *lp, int row, int other, const int
   return false;
 }
 
-void raise_markowitz(Environment *env, Problem *lp) {
-  SimplexState *st = lp->splx;
-  if (!(st->markowitz < kMarkowitzRaiseBelow)) return;
-  const double before = st->markowitz;
-  markowitz_raise(&st->markowitz);
-  if (st->markowitz - before > kMarkowitzNoticeChange) {
-    if (env->general->lp_display)
-      ZLVmsg(env->warning_channel, "Markowitz threshold set to %g.\n", st->markowitz);
-    weight_estimate_mark(&lp->dual->estimate);
-  }
-}
-
 // Every candidate failed: refactor (more than one update since the
 // factorization, or one and a coin toss), fall back to phase 1 after
 // shifting the dual infeasible costs, or force the best candidate through.
@@ -367,9 +327,7 @@ int confirm_unbounded(Environment *env, Problem *lp, int result, const LastLeavi
   if (phase_before == 1) {
     const double kept = ds->phase1_feas_tol;
     primal_tol_from_residual(lp, &ds->phase1_feas_tol);
-    ++st->phase_count_b;
-    if (st->phase_count_b >= kTolUpdatesBeforeLoosen && ds->phase1_feas_tol <= kept + kTolRaiseMin)
-      ds->phase1_feas_tol = 2.0 * kept;
+    splx_settle_phase1_tolerance(&st->phase_count_b, kept, &ds->phase1_feas_tol);
   }
   dual_choose_phase(lp, ds->opt_tol, 0);
   if (ds->phase == 1) return kStatusNumericalTrouble;
@@ -516,7 +474,7 @@ int dual_ratio_and_pivot(Environment *env, Problem *lp, int row, int forced, dou
   }
 
   // 2-4. Inverse row, pivot row and the ratio test of the phase.
-  drop_spikes(lu);
+  splx_drop_spikes(lu);
   lu_solve_entering(lu, row, &ds->rho);
   pvec_clear(&ds->pivot_row);
   RatioTestWork *w = ds->ratio;
@@ -535,15 +493,15 @@ int dual_ratio_and_pivot(Environment *env, Problem *lp, int row, int forced, dou
   if (status == kStatusNumericalTrouble) {
     if (!forced) {
       *step = w->step;
-      drop_spikes(lu);
+      splx_drop_spikes(lu);
       return status;
     }
   } else if (status == kStatusDualUnbounded) {
     lp->solstat = kStatusDualUnbounded;
-    drop_spikes(lu);
+    splx_drop_spikes(lu);
     return 0;
   } else if (status != 0) {
-    drop_spikes(lu);
+    splx_drop_spikes(lu);
     return status;
   }
 
@@ -558,7 +516,7 @@ int dual_ratio_and_pivot(Environment *env, Problem *lp, int row, int forced, dou
     const double after = sol->objval + change * sense;
     if (after * sense > st->objlim) {
       sol->objval = after;
-      drop_spikes(lu);
+      splx_drop_spikes(lu);
       return 0;
     }
   }
@@ -575,11 +533,11 @@ int dual_ratio_and_pivot(Environment *env, Problem *lp, int row, int forced, dou
       int cond = 0;
       lu_check_condition(lp, std::fabs(p), 0, &cond);
       if (cond != 0) {
-        drop_spikes(lu);
+        splx_drop_spikes(lu);
         return cond;
       }
       if (std::fabs(p) < kSplxPivotTol) {
-        drop_spikes(lu);
+        splx_drop_spikes(lu);
         return kStatusNumericalTrouble;
       }
     } else if (p == 0.0) {
@@ -613,7 +571,7 @@ int dual_pivot_step(Environment *env, Problem *lp, int row, int other) {
   int result = 0;
   bool settled = try_candidates(env, lp, row, other, nullptr, count, &rej, &result, &last);
   if (!settled) {
-    raise_markowitz(env, lp);
+    splx_raise_markowitz(env, lp, &lp->dual->estimate);
     // Shifting may have run out: release the tried rows and try them again
     // with shifting unlimited.
     if (rej.good && perturb.shift_enabled && perturb.shift_count >= perturb.shift_limit &&
@@ -624,7 +582,7 @@ int dual_pivot_step(Environment *env, Problem *lp, int row, int other) {
       ds->rejected_rows = ds->rejected_rows > tried ? ds->rejected_rows - tried : 0;
       rej = Rejected{};
       settled = try_candidates(env, lp, -1, -1, ds->tried_rows, tried, &rej, &result, &last);
-      if (!settled) raise_markowitz(env, lp);
+      if (!settled) splx_raise_markowitz(env, lp, &lp->dual->estimate);
       perturb.shift_limit = saved_limit;
     }
     if (!settled && recover(env, lp, rej, &result, &last)) return result;

@@ -19,6 +19,7 @@
 #include "problem/solution.h"
 #include "problem/valid.h"
 #include "simplex/common/crash.h"
+#include "simplex/common/loop_support.h"
 #include "simplex/dual/dual_iteration.h"
 #include "simplex/dual/dual_phase1.h"
 #include "simplex/dual/dual_pricing.h"
@@ -43,13 +44,8 @@ constexpr int kPriceSwitch = 5;
 constexpr int kSwitchIterations = 100;
 // The time limit is looked at on multiples of this many iterations.
 constexpr int kTimeCheckPeriod = 25;
-// Elapsed-time lines: at multiples of this many iterations, at least this
-// many seconds apart.
-constexpr int kProgressPeriod = 1000;
-constexpr double kProgressSeconds = 10.0;
-// Snapshot kinds: the periodic basis snapshot and the recovery file.
+// Snapshot kind of the periodic basis snapshot.
 constexpr int kSnapshotPeriodic = 120;
-constexpr int kSnapshotRecovery = 88;
 // Superbasic push tolerance at the start of a call.
 constexpr double kPushTolStart = 1e-10;
 // The retightening acts at most this many times per call.
@@ -97,10 +93,6 @@ struct Loop {
   int saved_perturb = 0;
 };
 
-bool display(const Environment *env) { return env->general->lp_display != 0; }
-
-void flush_results(Environment *env) { ZLVflushchannel(env, env->results_channel); }
-
 void raise_refresh(DualSimplexState *ds) {
   ds->refresh_request = kSplxNone;
   ds->refresh_hold = 0;
@@ -125,24 +117,6 @@ int refresh_after_updates(Environment *env, Problem *lp) {
     if (status != 0) return status;
   }
   return recompute_basic_values(lp);
-}
-
-void copy_counters_from(const Solution *s, int *out) {
-  out[0] = s->itcnt;
-  out[1] = s->phase1cnt;
-  out[2] = s->crossppush;
-  out[3] = s->crosspexch;
-  out[4] = s->crossdpush;
-  out[5] = s->crossdexch;
-}
-
-void copy_counters_to(const int *in, Solution *s) {
-  s->itcnt = in[0];
-  s->phase1cnt = in[1];
-  s->crossppush = in[2];
-  s->crosspexch = in[3];
-  s->crossdpush = in[4];
-  s->crossdexch = in[5];
 }
 
 // ---- The dual state's arrays ----------------------------------------------------------
@@ -257,7 +231,7 @@ void load_pass(Loop &L) {
   DualSimplexState *ds = lp->dual;
   dual_state_load_params(L.env, lp, L.pricing);
   lp->splx->itlim = L.itlim;
-  copy_counters_to(L.start, lp->solution);
+  splx_counters_put(L.start, lp->solution);
   if (L.passes > 0) {
     if (L.phase1_tols[0] > 0.0) ds->phase1_feas_tol = L.phase1_tols[0];
     if (L.phase1_tols[1] > 0.0) ds->phase1_entry_tol = L.phase1_tols[1];
@@ -368,36 +342,9 @@ bool objective_limit_reached(Loop &L) {
   return true;
 }
 
-void progress_line(Loop &L, int iterations) {
-  Environment *env = L.env;
-  if (!display(env) || iterations == 0 || iterations % kProgressPeriod != 0 ||
-      iterations < L.progress_mark + kProgressPeriod) {
-    return;
-  }
-  L.progress_mark = iterations;
-  const double now = elapsed_seconds(env);
-  if (now - L.last_time_line < kProgressSeconds) return;
-  L.last_time_line = now;
-  ZLVmsg(env->results_channel, "Elapsed time = %7.2f sec. (%d iterations)\n",
-         now - L.start_time, iterations);
-  flush_results(env);
-}
-
 void log_iteration(Loop &L) {
-  Environment *env = L.env;
-  Problem *lp = L.lp;
-  const int level = env->general->lp_display;
-  const int phase = lp->dual->phase;
-  if (level >= 2) {
-    dual_log_detail(env, lp);
-  } else if (level == 1) {
-    const int refactors = lp->splx->refactor_cnt;
-    if (refactors != L.last_refactor || phase != L.last_phase) {
-      dual_log_summary(env, lp);
-      L.last_refactor = refactors;
-    }
-  }
-  L.last_phase = phase;
+  splx_log_iteration(L.env, L.lp, L.lp->dual->phase, &L.last_refactor, &L.last_phase,
+                     dual_log_detail, dual_log_summary);
 }
 
 // Leaving by the iteration or time limit, the callback or the skip flag:
@@ -410,16 +357,7 @@ void stop_by_limit(Loop &L) {
     L.status = refresh_after_updates(env, lp);
     if (L.status != 0) return;
   }
-  const bool feasible = lp->dual->phase == 2;
-  if (lp->solution->itcnt >= lp->splx->itlim) {
-    lp->solstat = feasible ? ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE
-                           : ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE;
-  } else if (elapsed_seconds(env) - L.start_time > lp->splx->timelim) {
-    lp->solstat = feasible ? ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE
-                           : ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE;
-  } else {
-    lp->solstat = feasible ? ZLV_STAT_ABORTED_FEASIBLE : ZLV_STAT_ABORTED_INFEASIBLE;
-  }
+  splx_set_limit_status(env, lp, lp->dual->phase == 2, L.start_time);
 }
 
 // One pass over the main loop until a status or an error is set.
@@ -456,7 +394,7 @@ Next main_loop(Loop &L) {
     if (it != 0 && g->basis_save_interval > 0 && it % g->basis_save_interval == 0) {
       write_basis_snapshot(env, lp, kSnapshotPeriodic);
     }
-    progress_line(L, it);
+    splx_progress_line(env, it, L.start_time, &L.progress_mark, &L.last_time_line);
     L.status = stall_check(&lp->dual->stall, env, lp, g->perturb_at_start);
     if (L.status != 0) return Next::kExit;
     sol->itcnt = it + 1;
@@ -616,7 +554,7 @@ bool plan_restart(Loop &L) {
   if (g->fast_finish == 0 && *L.allow && !L.resolving &&
       lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES && lp_is_scaled(lp)) {
     if (splx_save_start(lp, saved_weights(lp)) != 0) return false;
-    copy_counters_from(sol, L.resolve_start);
+    splx_counters_take(sol, L.resolve_start);
     L.resolve_markowitz = *L.markowitz;
     L.resolving = true;
     L.scaling = -1;
@@ -626,7 +564,7 @@ bool plan_restart(Loop &L) {
     L.fixed_row_uses = 0;
     const double allowance = kResolveAllowance * static_cast<double>(sol->itcnt);
     L.itlim = allowance < g->iteration_limit ? static_cast<int>(allowance) : g->iteration_limit;
-    copy_counters_from(sol, L.start);
+    splx_counters_take(sol, L.start);
     L.restart_kind = CHG_DUAL_WORK;
     return true;
   }
@@ -645,61 +583,16 @@ bool plan_restart(Loop &L) {
   return false;
 }
 
-// The final basis (and dual norms) become the problem's start.
-void save_start(Loop &L) {
+// The final basis (and dual norms) become the problem's start; then the
+// last steps of the call, with the dual superbasis line.
+void end_call(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  if (L.status == 0 && lp_has_simplex_solution(lp)) {
-    const int status = splx_save_start(lp, saved_weights(lp));
-    if (status != 0) {
-      L.status = status;
-      lp->solstat = 0;
-    }
-    return;
-  }
-  if (L.status == ZLV_ERR_NO_MEMORY && L.setup_done && lp->solution &&
-      lp->solution->itcnt > L.progress_mark) {
-    lp_simplex_state_free(lp);
-    dual_state_free(lp);
-    lu_free(lp);
-    if (splx_save_start(lp, nullptr) == 0) write_basis_snapshot(env, lp, kSnapshotRecovery);
-  }
-}
-
-// Last part of the end of run: flush, a crossover abort's solution from the
-// start, the dual superbasis line, tolerance memory.
-void wind_down(Loop &L) {
-  Environment *env = L.env;
-  Problem *lp = L.lp;
-  flush_results(env);
-  if (lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) {
-    const int status = solution_from_start(lp);
-    if (status != 0) {
-      lp->solstat = 0;
-      L.status = status;
-    }
-  }
-  const Solution *sol = lp->solution;
-  if (lp_has_simplex_solution(lp) && sol->dsb.length > 0 && display(env)) {
-    ZLVmsg(env->results_channel, "Dual superbasis exists (%d).\n", sol->dsb.length);
-  }
-  if (lp->lu) {
-    lp->lu->spike_row.length = 0;
-    lp->lu->spike_col.length = 0;
-  }
-  tol_adapt_after_run(L.first_stop, env, lp);
-}
-
-// What the set-up does once per call.
-void once_per_call(Loop &L) {
-  Environment *env = L.env;
-  Problem *lp = L.lp;
-  tol_sync_params(&L.first_stop, env, lp);
-  const Solution *sol = lp->solution;
-  if (sol && sol->psb.length > 0 && env->general->advanced_start) {
-    ZLVmsg(env->results_channel, "%d primal superbasics exist\n", sol->psb.length);
-  }
-  env_set_random_seed(env, 1);
+  splx_save_run_start(env, lp, &L.status, saved_weights(lp), L.setup_done, L.progress_mark,
+                      dual_state_free);
+  const int superbasics = lp_has_simplex_solution(lp) ? lp->solution->dsb.length : 0;
+  splx_wind_down(env, lp, &L.status, L.first_stop, "Dual superbasis exists (%d).\n",
+                 superbasics);
 }
 
 void restart(Loop &L) {
@@ -740,7 +633,8 @@ int dual_simplex_loop(Environment *env, Problem *lp, int start_iterations, int s
   L.last_time_line = start_time;
   L.saved_advanced = g->advanced_start;
   L.saved_perturb = g->perturb_at_start;
-  once_per_call(L);
+  splx_run_entry(env, lp, &L.first_stop, "%d primal superbasics exist\n",
+                 lp->solution ? lp->solution->psb.length : 0);
   for (;;) {
     Next next = setup(L);
     while (next == Next::kMain || next == Next::kExit) {
@@ -752,8 +646,7 @@ int dual_simplex_loop(Environment *env, Problem *lp, int start_iterations, int s
       restart(L);
       continue;
     }
-    save_start(L);
-    wind_down(L);
+    end_call(L);
     break;
   }
   g->advanced_start = L.saved_advanced;

@@ -9,6 +9,8 @@
 // norms as the problem's start.
 #pragma once
 
+#include "simplex/primal/primal_loop.h"
+
 struct Environment;
 struct Problem;
 struct DualSimplexState;
@@ -64,12 +66,6 @@ int splx_choose_pivot_row_copy(Environment *env, Problem *lp);
 
 // ---- Work of other parts that the loop and the driver call ---------------------
 
-// The primal simplex loop (here the finisher of a dual run).
-int primal_simplex(Environment *env, Problem *lp, int start_iterations, int start_phase1,
-                   double start_time, int pricing, double *markowitz, int skip, int finisher,
-                   int *allow);
-// Frees the primal simplex state.
-void primal_state_free(Problem *lp);
 // Dual crossover from a start holding primal values and duals; 0 or an error.
 int dual_push(Environment *env, Problem *lp, double start_time);
 // Reads the recovery basis file of the problem and installs it as its

@@ -7,7 +7,6 @@
 // basic values of the auxiliary problem are minus the matrix times these
 // values.  The dual simplex runs on it until the basis is dual feasible.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "env/env.h"
@@ -20,6 +19,7 @@
 #include "problem/valid.h"
 #include "simplex/dual/dual_phase1.h"
 #include "simplex/dual/dual_state.h"
+#include "simplex/common/iteration_log.h"
 #include "simplex/common/pivot_row.h"
 #include "simplex/common/rowwise.h"
 #include "simplex/simplex.h"
@@ -30,8 +30,6 @@ namespace {
 
 // Markowitz threshold used when no SimplexState holds one.
 constexpr double kDefaultMarkowitz = 0.01;
-// Objectives from this magnitude on are logged in exponent form.
-constexpr double kLogExponentFrom = 1e11;
 
 inline bool excluded(const Problem *lp, int j) {
   const SimplexState *st = lp->splx;
@@ -86,55 +84,6 @@ void reduced_costs_by_column(const Problem *lp, double *dj, const double *costs,
 }
 
 // ---- Iteration log ------------------------------------------------------------------
-
-// The detail line: fixed fields, 1-based positions 1-9 iteration, 10-29
-// objective, 30-52 entering variable, 53-75 leaving variable, 76 newline.
-constexpr int kLineBytes = 256;
-constexpr int kObjField = 9;
-constexpr int kInField = 29;
-constexpr int kOutField = 52;
-constexpr int kLineEnd = 75;
-
-// A line of fixed-position fields.  Each field starts at its position (blanks
-// fill up to it, a longer previous field is cut there) and is cut where the
-// next one begins; nothing is ever written past the buffer.
-struct LogLine {
-  char buf[kLineBytes];
-  size_t end = 0;
-
-  void put(int at, int limit, const char *text) {
-    size_t stop = limit < 0 ? 0 : static_cast<size_t>(limit);
-    if (stop > kLineBytes - 1) stop = kLineBytes - 1;
-    size_t start = at < 0 ? 0 : static_cast<size_t>(at);
-    if (start > stop) start = stop;
-    while (end < start) buf[end++] = ' ';
-    end = start;
-    for (const char *p = text; *p && end < stop; ++p) buf[end++] = *p;
-    buf[end] = '\0';
-  }
-};
-
-inline const char *safe(const char *s) { return s ? s : ""; }
-
-// Log text of variable j: a structural column's name right-aligned in 23
-// characters, any other as its row's name right-aligned in 17 characters with
-// " range", " slack" or " artif".
-void variable_text(Environment *env, const ProblemData *d, int j, char *out, size_t size) {
-  if (j < d->ncols) {
-    std::snprintf(out, size, "%23s", safe(column_name(env, d->colname, d->ncols, j)));
-    return;
-  }
-  int row;
-  const char *suffix;
-  if (j < d->ncols_rng) {
-    row = d->matind[d->matbeg[j]];
-    suffix = " range";
-  } else {
-    row = d->slackrow[j - d->ncols_rng];
-    suffix = j < d->ncols_slk ? " slack" : " artif";
-  }
-  std::snprintf(out, size, "%17s%s", safe(row_name(env, d->rowname, d->nrows, row)), suffix);
-}
 
 // The phase objective as logged: the infeasibility sum in phase 1,
 // recomputed when the stored one is negative.
@@ -435,57 +384,29 @@ void dual_log_summary(Environment *env, Problem *lp) {
 }
 
 void dual_log_detail(Environment *env, Problem *lp) {
-  Channel *ch = env->results_channel;
-  const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
   const SimplexState *st = lp->splx;
   const int phase = lp->dual->phase;
-  const int it = sol->itcnt;
-  if (it == 1)
-    ZLVmsg(ch, "%s%s", "\nIteration      Dual Objective     ",
-           "       In Variable           Out Variable\n");
-
-  LogLine line;
-  char field[kLineBytes];
-  const char *form = phase != 1 ? "%6d   " : (lp_is_scaled(lp) ? "%6d sI" : "%6d  I");
-  std::snprintf(field, sizeof field, form, it);
-  line.put(0, kObjField, field);
-
-  const double obj = logged_objective(lp, phase);
-  std::snprintf(field, sizeof field, std::fabs(obj) >= kLogExponentFrom ? "%20.6e" : "%20.6f",
-                obj);
-  line.put(kObjField, kInField, field);
-
   const int entering = st ? st->after_rowvec_a : -1;
   const int leaving_pos = st ? st->after_rowvec_b : -1;
   const int leaving = st ? st->after_rowvec_c : -1;
-  if (entering < 0) {
-    line.put(kInField, kLineBytes, "\n");
-  } else {
-    variable_text(env, d, entering, field, sizeof field);
-    line.put(kInField, kOutField, field);
-    if (leaving_pos >= 0 && leaving >= 0) {
-      variable_text(env, d, leaving, field, sizeof field);
-      line.put(kOutField, kLineEnd, field);
-      line.put(kLineEnd, kLineBytes, "\n");
-    } else {
-      const char *move = "\n";
-      switch (sol->cstat[entering]) {
-        case COL_AT_UPPER:
-          move = "    goes to upper bound\n";
-          break;
-        case COL_AT_LOWER:
-          move = "    goes to lower bound\n";
-          break;
-        case COL_BASIC:
-          move = "      leaves superbasis\n";
-          break;
-        default:
-          break;
-      }
-      line.put(kOutField, kLineBytes, move);
+  const char *move = nullptr;
+  if (entering >= 0 && !(leaving_pos >= 0 && leaving >= 0)) {
+    switch (sol->cstat[entering]) {
+      case COL_AT_UPPER:
+        move = "    goes to upper bound\n";
+        break;
+      case COL_AT_LOWER:
+        move = "    goes to lower bound\n";
+        break;
+      case COL_BASIC:
+        move = "      leaves superbasis\n";
+        break;
+      default:
+        move = "\n";
+        break;
     }
   }
-  ZLVmsg(ch, "%s", line.buf);
-  ZLVflushchannel(env, ch);
+  splx_log_detail_line(env, lp, "\nIteration      Dual Objective     ", phase == 1,
+                       logged_objective(lp, phase), move);
 }

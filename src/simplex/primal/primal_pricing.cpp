@@ -14,6 +14,8 @@
 #include <cstring>
 
 #include "env/mem.h"
+#include "env/workvec.h"
+#include "factor/lu.h"
 #include "env/param.h"
 #include "env/env.h"
 #include "problem/problem.h"
@@ -46,17 +48,22 @@ struct BlockPlan {
 };
 
 // Sizes shared by the records: all columns with slacks, rows, the capacity
-// of the candidate list, and the free columns when the set-up runs.
+// of the candidate list, and the free columns when the set-up runs.  The
+// per-column arrays that reduced-cost products fill (over every column of
+// the run, slacks added for it included) hold `extended` entries: room for
+// one added slack per row.
 struct RecordSizes {
   int columns;
   int rows;
   int cand_capacity;
   int free_count;
+  int extended;
 };
 
 RecordSizes record_sizes(const Problem *lp) {
   const ProblemData *d = lp->data;
-  RecordSizes s{d->ncols_slk, d->nrows, 1, 0};
+  const int run = d->ncols_next > d->ncols_slk ? d->ncols_next : d->ncols_slk;
+  RecordSizes s{d->ncols_slk, d->nrows, 1, 0, run + d->nrows};
   if (lp->splx && lp->splx->run_word > 0) s.cand_capacity = lp->splx->run_word + 1;
   const int *cstat = lp->solution ? lp->solution->cstat : nullptr;
   if (cstat) {
@@ -126,18 +133,18 @@ int primal_devex_alloc(Problem *lp) {
   primal_devex_free(lp);
   PrimalSimplexState *ps = lp->primal;
   const RecordSizes s = record_sizes(lp);
-  const int n = s.columns, m = s.rows;
+  const int n = s.columns, m = s.rows, x = s.extended;
   auto lay = [&](BlockPlan &plan, DevexPricingNorms *t, bool placed) {
-    t->free_list = plan.take_n<int>(s.free_count);
+    t->free_list = plan.take_n<int>(s.columns);
     t->cand_list = plan.take_n<int>(s.cand_capacity);
-    t->signed_cost = plan.take_n<double>(n);
-    t->ref_weight = plan.take_n<double>(n);
-    t->ratio = plan.take_n<double>(n);
+    t->signed_cost = plan.take_n<double>(x);
+    t->ref_weight = plan.take_n<double>(x);
+    t->ratio = plan.take_n<double>(x);
     take_workvec(plan, &t->row_work, m);
-    t->ref_flag = plan.take_n<int>(n + m);
+    t->ref_flag = plan.take_n<int>(x);
     t->row_ref_flag = plan.take_n<int>(m);
-    take_packed(plan, &t->row_packed, n);
-    t->col_filter = plan.take_n<int>(n);
+    take_packed(plan, &t->row_packed, x);
+    t->col_filter = plan.take_n<int>(x);
     void *sel = plan.take(static_cast<size_t>(selector_bytes_for_block(n)));
     if (placed) selector_init_in_block(&t->selector, sel, n, &ps->estimate);
   };
@@ -145,9 +152,11 @@ int primal_devex_alloc(Problem *lp) {
   if (!rec) return ZLV_ERR_NO_MEMORY;
   rec->status = 0;
   rec->index = -1;
+  rec->ncols = x;
   rec->free_count = fill_free_list(lp, n, rec->free_list);
   rec->stale = 1;
-  WorkVector row{n, 0, rec->row_packed.index, rec->row_packed.values};
+  for (int j = 0; j < x; ++j) rec->ref_weight[j] = 1.0;
+  WorkVector row{x, 0, rec->row_packed.index, rec->row_packed.values};
   pvec_wrap(&rec->pivot_row, &row);
   ps->devex = rec;
   hook_candidate_list(lp, rec->cand_list);
@@ -161,14 +170,14 @@ int primal_full_alloc(Problem *lp) {
   primal_full_free(lp);
   PrimalSimplexState *ps = lp->primal;
   const RecordSizes s = record_sizes(lp);
-  const int n = s.columns, m = s.rows;
+  const int n = s.columns, m = s.rows, x = s.extended;
   auto lay = [&](BlockPlan &plan, FullPricingRecord *t, bool placed) {
-    t->free_list = plan.take_n<int>(s.free_count);
+    t->free_list = plan.take_n<int>(s.columns);
     t->cand_list = plan.take_n<int>(s.cand_capacity);
-    t->signed_cost = plan.take_n<double>(n);
+    t->signed_cost = plan.take_n<double>(x);
     take_workvec(plan, &t->row_work, m);
-    t->col_work = plan.take_n<int>(n);
-    take_packed(plan, &t->col_packed, n);
+    t->col_work = plan.take_n<int>(x);
+    take_packed(plan, &t->col_packed, x);
     void *sel = plan.take(static_cast<size_t>(selector_bytes_for_block(n)));
     if (placed) selector_init_in_block(&t->selector, sel, n, &ps->estimate);
   };
@@ -176,6 +185,7 @@ int primal_full_alloc(Problem *lp) {
   if (!rec) return ZLV_ERR_NO_MEMORY;
   rec->status = 0;
   rec->index = -1;
+  rec->ncols = x;
   rec->free_count = fill_free_list(lp, n, rec->free_list);
   ps->full = rec;
   hook_candidate_list(lp, rec->cand_list);
@@ -276,6 +286,14 @@ double *primal_signed_costs(const PrimalSimplexState *ps) {
   return nullptr;
 }
 
+// Entries of that array.
+int primal_signed_cost_length(const PrimalSimplexState *ps) {
+  if (ps->devex) return ps->devex->ncols;
+  if (ps->full) return ps->full->ncols;
+  if (ps->steep) return ps->steep->ncols;
+  return 0;
+}
+
 inline bool has_columns(const Problem *lp) {
   return lp && lp->data && lp->solution && lp->solution->cstat;
 }
@@ -361,6 +379,39 @@ void primal_reference_weights(Problem *lp) {
   std::memset(dx->row_ref_flag, 0, sizeof(int) * static_cast<size_t>(m));
 }
 
+// ---- A column a singularity repair took out of the basis ----------------------------------
+
+void primal_pricing_column_removed(Problem *lp, int j, int status) {
+  PrimalSimplexState *ps = lp && lp->primal ? lp->primal : nullptr;
+  if (!ps || !lp->data || j < 0 || j >= lp->data->ncols_slk) return;
+  PrimalPricingNorms *se = ps->steep;
+  if (se && se->weight && j < se->ncols) {
+    ColumnView col;
+    colview_get(lp, j, &col);
+    double sum = 1.0;
+    for (int k = 0; k < col.count; ++k) sum += col.values[k] * col.values[k];
+    se->weight[j] = sum;
+  }
+  if (status != COL_FREE) return;
+  // Every free list has room for all columns with slacks.
+  int *list = nullptr;
+  int *count = nullptr;
+  if (ps->devex) {
+    list = ps->devex->free_list;
+    count = &ps->devex->free_count;
+  } else if (ps->full) {
+    list = ps->full->free_list;
+    count = &ps->full->free_count;
+  } else if (se) {
+    list = se->free_list;
+    count = &se->free_count;
+  }
+  if (!list || *count >= lp->data->ncols_slk) return;
+  for (int k = 0; k < *count; ++k)
+    if (list[k] == j) return;
+  list[(*count)++] = j;
+}
+
 // ---- Reduced cost of one column ---------------------------------------------------------
 
 void primal_reduced_cost(Problem *lp, int j, double *out, const double *y) {
@@ -404,6 +455,9 @@ void primal_load_signed_costs(Problem *lp) {
   if (!costs) return;
   const int n = lp->data->ncols_slk;
   for (int j = 0; j < n; ++j) costs[j] = primal_signed_cost(lp, j);
+  // Slacks added for the run never enter again once they left the basis.
+  const int capacity = primal_signed_cost_length(lp->primal);
+  for (int j = n; j < capacity; ++j) costs[j] = kSplxBasicMark;
 }
 
 void dual_load_signed_costs(Problem *lp) {

@@ -62,4 +62,7 @@ struct PrimalSimplexState {
   int *retry_list;        // rejected candidates (the record's candidate list)
   RatioTestWork *ratio;   // ratio-test workspace for m candidates
   PricingWeightEstimate estimate;  // n = nT; arrays after the record
+  // --- added for the primal loop ---
+  int rows_alloc;         // m the arrays were allocated for
+  int cols_alloc;         // nR the working bounds were allocated for
 };

@@ -1,6 +1,8 @@
-// End-to-end runs of the dual simplex through the public API: small LPs with
-// known optimal values, the dual-view statuses of infeasible and unbounded
-// problems, limits, the callback, and the parameters the driver restores.
+// End-to-end runs of the dual and the primal simplex through the public API:
+// small LPs with known optimal values, the statuses of infeasible and
+// unbounded problems (each method sees them from its own side), limits, the
+// callback, and the parameters the driver restores.  Every test runs once per
+// method.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,7 +30,39 @@ struct Solved {
   std::vector<double> x, pi, slack, dj;
 };
 
-class DualSimplexTest : public ::testing::Test {
+// One simplex method as the tests see it.
+struct Method {
+  const char *name;
+  int (*optimize)(ZLVenv, ZLVlp);
+  int where_from;             // the callback's where-from code
+  int pricing_param;          // its pricing parameter and the modes it takes
+  int first_mode, last_mode;
+  int infeasible_lp_stat;     // status of a primal infeasible LP
+  int unbounded_lp_stat;      // status of an LP with an unbounded objective
+  int stopped_before_start;   // status of a run stopped before its first
+                              // iteration on kSmall (limit); +7 when aborted
+};
+
+const Method kDual = {"dual",
+                      ZLVdualopt,
+                      ZLV_CB_DUAL,
+                      ZLV_PARAM_DUAL_PRICING,
+                      0,
+                      5,
+                      ZLV_STAT_UNBOUNDED,
+                      ZLV_STAT_INFEASIBLE,
+                      ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE};
+const Method kPrimal = {"primal",
+                        ZLVprimopt,
+                        ZLV_CB_PRIMAL,
+                        ZLV_PARAM_PRIMAL_PRICING,
+                        -1,
+                        4,
+                        ZLV_STAT_INFEASIBLE,
+                        ZLV_STAT_UNBOUNDED,
+                        ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE};
+
+class SimplexRunTest : public ::testing::TestWithParam<Method> {
  protected:
   EnvFixture fx;
   ZLVlp lp = nullptr;
@@ -49,7 +83,7 @@ class DualSimplexTest : public ::testing::Test {
   void load(const DenseLp &p) {
     int status = 0;
     if (lp) ZLVfreeprob(env(), &lp);
-    lp = ZLVcreateprob(env(), &status, "dual");
+    lp = ZLVcreateprob(env(), &status, "run");
     ASSERT_NE(lp, nullptr);
     load_dense(env(), lp, p);
   }
@@ -58,10 +92,10 @@ class DualSimplexTest : public ::testing::Test {
     load(p);
     return run(p);
   }
-  // ZLVdualopt on the loaded problem and its solution.
+  // The method's optimizer on the loaded problem and its solution.
   Solved run(const DenseLp &p) {
     Solved s;
-    s.status = ZLVdualopt(env(), lp);
+    s.status = GetParam().optimize(env(), lp);
     const size_t n = p.obj.size(), m = p.rows.size();
     s.x.assign(n, 0.0);
     s.dj.assign(n, 0.0);
@@ -139,7 +173,7 @@ struct OptimalCase {
   std::vector<double> pi;  // kSkip entries are not checked (degenerate duals)
 };
 
-TEST_F(DualSimplexTest, SolvesSmallLpsToKnownOptima) {
+TEST_P(SimplexRunTest, SolvesSmallLpsToKnownOptima) {
   const OptimalCase cases[] = {
       {"minimize with >= rows",
        {1, {2, 3}, {{1, 1}, {1, 3}}, {4, 6}, "GG", {0, 0}, {kInf, kInf}, {}},
@@ -162,9 +196,10 @@ TEST_F(DualSimplexTest, SolvesSmallLpsToKnownOptima) {
       {"negative lower bound",
        {1, {2, 1}, {{1, 1}}, {-1}, "G", {-2, 0}, {3, 5}, {}},
        -3.0, {-2, 1}, {1}},
+      // The equality row holds only the fixed column: any dual of it is optimal.
       {"fixed column in the starting basis",
        {-1, {-2, 3}, {{-3, 0}, {0, 1}, {1, 0}}, {-8, -1, 5}, "GEL", {0, -1}, {kInf, -1}, {}},
-       -3.0, {0, -1}, {0, 3, 0}},
+       -3.0, {0, -1}, {0, kSkip, 0}},
       {"degenerate vertex",
        {1, {-1, -2}, {{1, 1}, {0, 1}, {1, 2}}, {2, 1, 3}, "LLL", {0, 0}, {kInf, kInf}, {}},
        -3.0, {1, 1}, {kSkip, kSkip, kSkip}},
@@ -196,7 +231,7 @@ TEST_F(DualSimplexTest, SolvesSmallLpsToKnownOptima) {
 // and bounded by construction: a point x0 inside the bounds fixes the right-
 // hand sides, duals y0 of the right signs fix the costs.  Every run must end
 // optimal with a valid certificate, and a second call must stand still.
-TEST_F(DualSimplexTest, RandomSmallLpsEndWithAValidCertificate) {
+TEST_P(SimplexRunTest, RandomSmallLpsEndWithAValidCertificate) {
   for (unsigned seed = 1; seed <= 1000; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
@@ -244,10 +279,10 @@ TEST_F(DualSimplexTest, RandomSmallLpsEndWithAValidCertificate) {
   }
 }
 
-// The dual simplex sees the problems from the dual side: a primal
-// infeasible LP has an unbounded dual (3), an unbounded LP an infeasible
-// dual (2).
-TEST_F(DualSimplexTest, InfeasibleAndUnboundedInTheDualView) {
+// The primal simplex reports a primal infeasible LP as infeasible (2) and an
+// unbounded one as unbounded (3); the dual simplex sees them from the dual
+// side: an unbounded dual (3) and an infeasible dual (2).
+TEST_P(SimplexRunTest, InfeasibleAndUnboundedEachFromItsSide) {
   const struct {
     const char *what;
     DenseLp lp;
@@ -255,16 +290,16 @@ TEST_F(DualSimplexTest, InfeasibleAndUnboundedInTheDualView) {
   } cases[] = {
       {"rows contradict",
        {1, {1, 1}, {{1, 1}, {1, 1}}, {1, 3}, "LG", {0, 0}, {kInf, kInf}, {}},
-       ZLV_STAT_UNBOUNDED},
+       GetParam().infeasible_lp_stat},
       {"equality out of the box",
        {1, {1, 0}, {{1, 1}}, {5}, "E", {0, 0}, {1, 2}, {}},
-       ZLV_STAT_UNBOUNDED},
+       GetParam().infeasible_lp_stat},
       {"objective unbounded below",
        {1, {-1, 0}, {{1, -1}}, {1}, "L", {0, 0}, {kInf, kInf}, {}},
-       ZLV_STAT_INFEASIBLE},
+       GetParam().unbounded_lp_stat},
       {"maximize a free ray",
        {-1, {1, 1}, {{1, -1}}, {0}, "E", {0, 0}, {kInf, kInf}, {}},
-       ZLV_STAT_INFEASIBLE},
+       GetParam().unbounded_lp_stat},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -277,14 +312,13 @@ TEST_F(DualSimplexTest, InfeasibleAndUnboundedInTheDualView) {
 const DenseLp kSmall = {1, {2, 3}, {{1, 1}, {1, 3}}, {4, 6}, "GG", {0, 0}, {kInf, kInf}, {}};
 
 // The slack basis of kSmall is dual feasible but primal infeasible, so a run
-// stopped before its first iteration ends in phase 2.
-TEST_F(DualSimplexTest, IterationLimitZeroMakesNoIteration) {
+// stopped before its first iteration ends in phase 2 of the dual simplex and
+// in phase 1 of the primal simplex.
+TEST_P(SimplexRunTest, IterationLimitZeroMakesNoIteration) {
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ITERATION_LIMIT, 0), 0);
   const Solved s = solve(kSmall);
   EXPECT_EQ(s.status, 0);
-  EXPECT_TRUE(s.stat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
-              s.stat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE)
-      << s.stat;
+  EXPECT_EQ(s.stat, GetParam().stopped_before_start);
   EXPECT_EQ(ZLVgetitcnt(env(), lp), 0);
 }
 
@@ -294,32 +328,36 @@ int stop_at_once(ZLVenv, void *, int where, void *handle) {
   return 1;
 }
 
-TEST_F(DualSimplexTest, CallbackStopsTheRunBeforeAnIteration) {
+TEST_P(SimplexRunTest, CallbackStopsTheRunBeforeAnIteration) {
   std::vector<int> calls;
   ASSERT_EQ(ZLVsetlpcallbackfunc(env(), stop_at_once, &calls), 0);
   const Solved s = solve(kSmall);
   EXPECT_EQ(s.status, 0);
-  EXPECT_TRUE(s.stat == ZLV_STAT_ABORTED_FEASIBLE || s.stat == ZLV_STAT_ABORTED_INFEASIBLE)
-      << s.stat;
+  // Aborted (12, 13) in the phase a limit would give (5, 6).
+  EXPECT_EQ(s.stat, GetParam().stopped_before_start + 7);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0], ZLV_CB_DUAL);
+  EXPECT_EQ(calls[0], GetParam().where_from);
   EXPECT_EQ(ZLVgetitcnt(env(), lp), 0);
 }
 
-TEST_F(DualSimplexTest, MipAndQpAreRefused) {
+TEST_P(SimplexRunTest, MipAndQpAreRefused) {
   load(kSmall);
-  lp->probtype = ZLV_PROB_MIP;
-  EXPECT_EQ(ZLVdualopt(env(), lp), ZLV_ERR_NOT_FOR_MIP);
-  lp->probtype = ZLV_PROB_QP;
-  EXPECT_EQ(ZLVdualopt(env(), lp), ZLV_ERR_NOT_FOR_QP);
+  const auto optimize = GetParam().optimize;
+  for (int presolve : {0, 1}) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    lp->probtype = ZLV_PROB_MIP;
+    EXPECT_EQ(optimize(env(), lp), ZLV_ERR_NOT_FOR_MIP);
+    lp->probtype = ZLV_PROB_QP;
+    EXPECT_EQ(optimize(env(), lp), ZLV_ERR_NOT_FOR_QP);
+  }
   lp->probtype = ZLV_PROB_LP;
-  EXPECT_EQ(ZLVdualopt(nullptr, lp), ZLV_ERR_NO_ENVIRONMENT);
-  EXPECT_EQ(ZLVdualopt(env(), nullptr), ZLV_ERR_NO_PROBLEM);
+  EXPECT_EQ(optimize(nullptr, lp), ZLV_ERR_NO_ENVIRONMENT);
+  EXPECT_EQ(optimize(env(), nullptr), ZLV_ERR_NO_PROBLEM);
 }
 
 // Advanced start and perturb-at-start read the same after the call, also
 // when the run itself turned them around (an unscaled re-solve) or failed.
-TEST_F(DualSimplexTest, ParametersAreRestored) {
+TEST_P(SimplexRunTest, ParametersAreRestored) {
   const DenseLp contradictory = {1, {1}, {{1}}, {1}, "G", {3}, {2}, {}};
   for (int advanced : {0, 1}) {
     for (int perturb : {0, 1}) {
@@ -337,14 +375,14 @@ TEST_F(DualSimplexTest, ParametersAreRestored) {
   }
 }
 
-TEST_F(DualSimplexTest, ContradictoryBoundsStopTheRun) {
+TEST_P(SimplexRunTest, ContradictoryBoundsStopTheRun) {
   const DenseLp p = {1, {1}, {{1}}, {1}, "G", {3}, {2}, {}};
   load(p);
-  EXPECT_EQ(ZLVdualopt(env(), lp), ZLV_ERR_BOUNDS_CONTRADICTORY);
+  EXPECT_EQ(GetParam().optimize(env(), lp), ZLV_ERR_BOUNDS_CONTRADICTORY);
 }
 
 // Every pricing mode reaches the same optimum.
-TEST_F(DualSimplexTest, PricingModesReachTheSameOptimum) {
+TEST_P(SimplexRunTest, PricingModesReachTheSameOptimum) {
   const DenseLp p = {1,
                      {1, 2, 3, 1},
                      {{1, 1, 0, 1}, {0, 1, 1, 2}, {1, 0, 1, -1}},
@@ -353,13 +391,14 @@ TEST_F(DualSimplexTest, PricingModesReachTheSameOptimum) {
                      {0, 0, 0, 0},
                      {kInf, 4, kInf, 2},
                      {}};
+  const Method &method = GetParam();
   double reference = 0.0;
-  for (int mode = 0; mode <= 5; ++mode) {
+  for (int mode = method.first_mode; mode <= method.last_mode; ++mode) {
     SCOPED_TRACE(mode);
-    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DUAL_PRICING, mode), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), method.pricing_param, mode), 0);
     const Solved s = solve(p);
     ASSERT_EQ(s.stat, ZLV_STAT_OPTIMAL);
-    if (mode == 0) reference = s.objval;
+    if (mode == method.first_mode) reference = s.objval;
     EXPECT_NEAR(s.objval, reference, kTol);
     expect_consistent(p, s);
   }
@@ -368,7 +407,7 @@ TEST_F(DualSimplexTest, PricingModesReachTheSameOptimum) {
 // Small public models, where the data set is available: a bounded model
 // whose long-step ratio test meets wide boxes, and an unscaled run on a model
 // whose starting basis holds added slack columns for equality rows.
-TEST_F(DualSimplexTest, NetlibModelsReachTheirOptima) {
+TEST_P(SimplexRunTest, NetlibModelsReachTheirOptima) {
   const std::string dir = shared_data_dir();
   if (dir.empty()) GTEST_SKIP() << "no model data";
   // A run that stalls fails instead of running on, and writes no periodic
@@ -397,7 +436,7 @@ TEST_F(DualSimplexTest, NetlibModelsReachTheirOptima) {
     ASSERT_NE(lp, nullptr);
     ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_SCALING, c.scaling), 0);
-    ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+    ASSERT_EQ(GetParam().optimize(env(), lp), 0);
     EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
     double objval = 0.0;
     ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
@@ -405,5 +444,10 @@ TEST_F(DualSimplexTest, NetlibModelsReachTheirOptima) {
   }
   if (solved == 0) GTEST_SKIP() << "the netlib models are not in " << dir;
 }
+
+INSTANTIATE_TEST_SUITE_P(Methods, SimplexRunTest, ::testing::Values(kDual, kPrimal),
+                         [](const ::testing::TestParamInfo<Method> &info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -1,0 +1,263 @@
+// The simplex driver behind ZLVdualopt and ZLVprimopt: handle checks, the
+// presolve decision, the run on the reduced problem (with the full problem's
+// matrix possibly held packed), the mapping back, the final run on the full
+// problem from the mapped-back basis and, for the primal simplex, one retry
+// with the pricing that needs least memory.
+#include "simplex/common/simplex_driver.h"
+
+#include "env/env.h"
+#include "env/error.h"
+#include "env/param.h"
+#include "problem/cache.h"
+#include "problem/invalidate.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "problem/standins.h"
+#include "problem/valid.h"
+#include "presolve/presolve.h"
+#include "simplex/common/compress.h"
+#include "simplex/common/scaling.h"
+#include "simplex/dual/dual_loop.h"
+#include "simplex/simplex.h"
+#include "simplex/splx_const.h"
+#include "zolva.h"
+
+namespace {
+
+// A kept presolve record is checked against any method when the problem
+// holds a start.
+constexpr int kPresolveAnyMethod = ZLV_NO_LIMIT;
+
+// Iteration counts of the runs so far and the crossover counters summed
+// over them.
+struct RunCounts {
+  int aborted = 0;
+  int itcnt = 0;
+  int phase1cnt = 0;
+  int cross[4] = {};  // primal pushes, primal exchanges, dual pushes, dual exchanges
+};
+
+// Values kept for the length of one call.
+struct DriverCall {
+  Environment *env = nullptr;
+  Problem *lp = nullptr;
+  const SimplexMethod *method = nullptr;
+  int pricing = 0;
+  double markowitz = 0.0;
+  int allow = 1;
+  bool compress = false;
+  CompressionRecord compression{};
+  double start_time = 0.0;
+  RunCounts counts;
+  bool mapped_back = false;
+};
+
+// The start counts for the presolve decision: a basis, or values of the
+// method's kind.
+bool start_counts(const DriverCall &c, const Problem *lp) {
+  if (start_has_basis(lp)) return true;
+  return c.method->start_values_are_duals ? start_has_pi(lp) : start_has_x(lp);
+}
+
+void add_crossover_counters(RunCounts *counts, const Solution *s) {
+  counts->cross[0] += s->crossppush;
+  counts->cross[1] += s->crosspexch;
+  counts->cross[2] += s->crossdpush;
+  counts->cross[3] += s->crossdexch;
+}
+
+// The presolve record survives only when it matches the current settings.
+void check_kept_record(DriverCall &c) {
+  Problem *lp = c.lp;
+  if (!lp->presolve) return;
+  const int method = lp->start ? kPresolveAnyMethod : c.method->caller;
+  if (!presolve_record_matches(c.env, lp, method) || !c.env->general->presolve) {
+    pre_free(c.env, lp);
+  }
+}
+
+bool decide_presolve(DriverCall &c) {
+  Problem *lp = c.lp;
+  const GeneralParamBlock *g = c.env->general;
+  if (lp->presolve) {
+    const Problem *reduced = pre_record_reduced(lp->presolve);
+    const bool reduced_bare = !reduced || !start_counts(c, reduced);
+    if (g->advanced_start && reduced_bare && start_counts(c, lp)) {
+      pre_free(c.env, lp);
+      return false;
+    }
+    return true;
+  }
+  if (!g->presolve) return false;
+  return !(g->advanced_start && start_counts(c, lp));
+}
+
+// Presolve proper.  0 to go on, or a status that ends the call.
+int run_presolve(DriverCall &c) {
+  Environment *env = c.env;
+  Problem *lp = c.lp;
+  lp_invalidate(env, lp, c.method->entry_kind);
+  unscale_problem(env, lp);
+  if (lp->presolve) return 0;
+  int status = pre_lp_driver(env, lp, c.method->caller);
+  if (env->general->lp_display) {
+    ZLVmsg(env->results_channel, "Presolve time = %7.2f sec.\n",
+           elapsed_seconds(env) - c.start_time);
+  }
+  if (status == ZLV_ERR_NO_MEMORY) {
+    ZLVmsgstr(env->warning_channel, "Insufficient memory for presolve.\n");
+    status = 0;
+  }
+  return status;
+}
+
+void take_reduced_results(DriverCall &c, Problem *reduced) {
+  c.counts.aborted = lp_stat_is_aborted(reduced);
+  const Solution *s = reduced->solution;
+  if (!s) return;
+  c.counts.itcnt = s->itcnt;
+  c.counts.phase1cnt = s->phase1cnt;
+  add_crossover_counters(&c.counts, s);
+}
+
+// The run on the reduced problem; 0 to go on (also after running out of
+// memory there), or a status that ends the call.
+int solve_reduced(DriverCall &c, Problem *reduced, bool *has_basic_solution) {
+  Environment *env = c.env;
+  GeneralParamBlock *g = env->general;
+  if (g->load_recovery_file && bas_load_recovery(env, reduced, c.method->caller) == 0) {
+    g->advanced_start = 1;
+  }
+  if (c.compress) compress_matrix(env, c.lp, &c.compression);
+  int status = c.method->run(env, reduced, 0, 0, c.start_time, c.pricing, &c.markowitz, 0,
+                             &c.allow);
+  if (c.compress) {
+    const int restored = restore_compressed_matrix(env, c.lp, &c.compression);
+    if (restored != 0) return restored;
+  }
+  if (status == ZLV_ERR_NO_MEMORY) status = 0;
+  if (status != 0) return status;
+  take_reduced_results(c, reduced);
+  *has_basic_solution = lp_has_simplex_solution_stat(reduced) != 0;
+  if (!lp_stat_not_final(reduced)) lp_invalidate(env, reduced, CHG_REDUCED_DONE);
+  return 0;
+}
+
+// The reduced run and the mapping back.  0 or a status that ends the call.
+int presolved_path(DriverCall &c) {
+  Environment *env = c.env;
+  Problem *lp = c.lp;
+  if (!lp->presolve) return 0;
+  Problem *reduced = pre_record_reduced_problem(lp->presolve);
+  bool basic_solution = false;
+  if (reduced) {
+    const int status = solve_reduced(c, reduced, &basic_solution);
+    if (status != 0) return status;
+  }
+  if (!reduced || basic_solution) {
+    if (pre_uncrush_solution(env, lp, 0) == 0) {
+      c.mapped_back = true;
+    } else {
+      pre_free(env, lp);
+    }
+  } else {
+    pre_free(env, lp);
+    lp_free_solution(lp);
+  }
+  if (lp->presolve && pre_record_keep_mark(lp->presolve) == 0 &&
+      !lp_presolve_worth_keeping(reduced)) {
+    pre_free(env, lp);
+  }
+  if (c.mapped_back) {
+    c.pricing = c.method->mapped_back_pricing;
+    env->general->advanced_start = 1;
+    env->general->perturb_at_start = 0;
+  }
+  return 0;
+}
+
+// The final run on the full problem; after running out of memory from a
+// mapped-back basis the method may retry once with its leanest pricing.
+int final_runs(DriverCall &c) {
+  Environment *env = c.env;
+  Problem *lp = c.lp;
+  int status = c.method->run(env, lp, c.counts.itcnt, c.counts.phase1cnt, c.start_time,
+                             c.pricing, &c.markowitz, c.counts.aborted, &c.allow);
+  if (const Solution *s = lp->solution) {
+    c.counts.itcnt = s->itcnt;
+    c.counts.phase1cnt = s->phase1cnt;
+    add_crossover_counters(&c.counts, s);
+  }
+  const int retry = c.method->memory_retry_pricing;
+  if (retry != 0 && status == ZLV_ERR_NO_MEMORY && c.pricing == c.method->mapped_back_pricing &&
+      c.mapped_back) {
+    status = c.method->run(env, lp, c.counts.itcnt, c.counts.phase1cnt, c.start_time, retry,
+                           &c.markowitz, c.counts.aborted, &c.allow);
+    if (const Solution *s = lp->solution) add_crossover_counters(&c.counts, s);
+  }
+  if (Solution *s = lp->solution) {
+    s->crossppush = c.counts.cross[0];
+    s->crosspexch = c.counts.cross[1];
+    s->crossdpush = c.counts.cross[2];
+    s->crossdexch = c.counts.cross[3];
+  }
+  return status;
+}
+
+// Everything after the handle checks; returns the status.
+int optimize(DriverCall &c) {
+  Environment *env = c.env;
+  Problem *lp = c.lp;
+  GeneralParamBlock *g = env->general;
+  int status = lp_flush_cache(env, lp);
+  if (status != 0) return status;
+  if (lp_is_mip(lp)) return ZLV_ERR_NOT_FOR_MIP;
+  if (lp_is_qp(lp)) return ZLV_ERR_NOT_FOR_QP;
+
+  c.pricing = c.method->pricing_param(env);
+  c.markowitz = g->markowitz_threshold;
+  c.compress = g->compress_matrix == 1 && !lp_is_caller_memory(lp);
+  sparse_clear(&c.compression);
+
+  check_kept_record(c);
+  const bool presolve = decide_presolve(c);
+  if (presolve || g->lp_display || g->time_limit < kSplxNoTimeLimit) {
+    c.start_time = elapsed_seconds(env);
+  }
+  if (presolve) {
+    status = run_presolve(c);
+    if (status != 0) return status;
+    status = presolved_path(c);
+    if (status != 0) return status;
+  }
+  if (!c.mapped_back && g->load_recovery_file &&
+      (!g->advanced_start || !start_counts(c, lp)) &&
+      bas_load_recovery(env, lp, c.method->caller) == 0) {
+    g->advanced_start = 1;
+  }
+  return final_runs(c);
+}
+
+}  // namespace
+
+int simplex_optimize(Environment *env, Problem *lp, const SimplexMethod &method) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  GeneralParamBlock *g = env->general;
+  const int saved_advanced = g->advanced_start;
+  const int saved_perturb = g->perturb_at_start;
+  int status = 0;
+  if (!lp_resolve_parent(&lp)) {
+    status = ZLV_ERR_NO_PROBLEM;
+  } else {
+    DriverCall call;
+    call.env = env;
+    call.lp = lp;
+    call.method = &method;
+    status = optimize(call);
+    if (lp->presolve && !lp_presolve_worth_keeping(lp)) pre_free(env, lp);
+  }
+  g->advanced_start = saved_advanced;
+  g->perturb_at_start = saved_perturb;
+  if (status != 0) error_report(env, &status);
+  return status;
+}

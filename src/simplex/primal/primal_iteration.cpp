@@ -1,0 +1,499 @@
+// One iteration of the primal simplex with its recovery from numerical
+// trouble.
+//
+// The price step asks the pricing dispatch for an entering column.  When
+// none is left it does not conclude at once: it refactors when the factor
+// has updates, re-admits rejected candidates, follows the residuals with
+// the working tolerances, chooses the phase again and prices once more;
+// only then is the basis optimal (phase 2) or the problem infeasible (the
+// basis stays in phase 1).
+//
+// The pivot step hands the column to the ratio test and the basis change.
+// A pivot that is too small rejects the column (mark 33, reduced cost 1e37)
+// and the next priced column is tried, up to the candidate-retry limit of
+// the pricing data; with all of them rejected the Markowitz threshold goes
+// up, and either the basis is refactored (more than one update since the
+// factorization, or one and a coin toss), the run falls back to phase 1, or
+// the best rejected candidate is forced through.  An unbounded ray is
+// believed only after the reduced cost was confirmed on fresh data.
+#include "simplex/primal/primal_iteration.h"
+
+#include <cmath>
+
+#include "env/env.h"
+#include "env/error.h"
+#include "env/param.h"
+#include "env/sparsebuf.h"
+#include "env/workvec.h"
+#include "factor/lu.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+#include "simplex/common/loop_support.h"
+#include "simplex/common/ratio.h"
+#include "simplex/primal/primal_loop.h"
+#include "simplex/primal/primal_state.h"
+#include "simplex/simplex.h"
+#include "simplex/splx_const.h"
+#include "zolva.h"
+
+namespace {
+
+// A rejected candidate is good when its pivot and its pivot relative to the
+// largest candidate entry both reach this.
+constexpr double kGoodPivot = 1e-8;
+// With exactly one update since the factorization, a draw above this
+// refactors instead of forcing a pivot.
+constexpr double kRefactorDraw = 0.5;
+// With fast finish, an unbounded ray stands without re-examination when
+// the entering reduced cost is at least this large.
+constexpr double kUnboundedTrustDj = 0.0005;
+// The ratio test's own pivot tolerance.
+constexpr double kRatioPivotTol = 1e-8;
+
+inline int factor_updates(const Problem *lp) { return lp->lu ? lp->lu->updates : 0; }
+
+// The basic right-hand side of the general bound path into the
+// SimplexState's work array (the simple path keeps the working right-hand
+// sides there).
+void rebuild_rhs(Problem *lp) {
+  if (lp->data->general) compute_basic_rhs(lp, lp->splx->work);
+}
+
+// Direction and direction-signed reduced cost of column j from its status.
+char entering_direction(const Problem *lp, int j, double *dj) {
+  const int s = lp->solution->cstat[j];
+  if (s == COL_AT_LOWER) return kDirUp;
+  if (s == COL_AT_UPPER) return kDirDown;
+  if (*dj > 0.0) {
+    *dj = -*dj;
+    return kDirDown;
+  }
+  return kDirUp;
+}
+
+// ---- Price step: no candidate left -------------------------------------------------
+
+// Phase 1 without a candidate: the feasibility tolerance follows the
+// residuals, then a tighter classification gives new phase-1 costs and one
+// more selection.  True with *column set (or an error) when the step ends
+// here; false: go to the final decision.
+bool retry_phase1(PrimalSimplexState *ps, Problem *lp, bool refactored, int *column) {
+  if (primal_basis_feasible(lp, ps->feas_tol)) return false;
+  if (!refactored) rebuild_rhs(lp);
+  primal_tol_from_residual(lp, &ps->feas_tol);
+  if (primal_basis_feasible(lp, ps->feas_tol)) return false;
+  tolerance_tighten(&ps->class_tol);
+  for (int i = 0; i < lp->data->nrows; ++i) primal_classify_basic(lp, i);
+  lp->solution->objval = sum_infeasibilities(lp, 1, 1);
+  recompute_duals_and_dj(lp);
+  dual_tol_from_residual(lp, &ps->phase1_opt_tol);
+  *column = primal_price(ps, lp);
+  return *column >= 0;
+}
+
+// Phase 2 without a candidate.  Infeasible beyond the working tolerance
+// (and nothing perturbed or repaired): the tolerances follow the residuals,
+// the phase is chosen again and the columns priced once more.  Otherwise,
+// after a refactorization or with rejected candidates re-admitted, one more
+// selection; a column found then settles the optimality tolerance.
+bool retry_phase2(PrimalSimplexState *ps, Problem *lp, bool refactored, bool readmitted,
+                  int *column) {
+  SimplexState *st = lp->splx;
+  const bool plain = lp_has_simplex_data(lp) || st->repair_cnt != 0 ||
+                     primal_basis_feasible(lp, ps->feas_tol);
+  if (!plain) {
+    const double kept = ps->feas_tol;
+    if (!refactored) rebuild_rhs(lp);
+    primal_tol_from_residual(lp, &ps->feas_tol);
+    splx_settle_tolerance(&st->phase_count_a, kept, &ps->feas_tol);
+    dual_tol_from_residual(lp, &ps->opt_tol);
+    primal_set_phase(lp, ps->feas_tol, 0);
+    recompute_duals_and_dj(lp);
+    *column = primal_price(ps, lp);
+    return *column >= 0;
+  }
+  if (!refactored && !readmitted) return false;
+  recompute_duals_and_dj(lp);
+  *column = primal_price(ps, lp);
+  if (*column < 0) return false;
+  const double kept = ps->opt_tol;
+  dual_tol_from_residual(lp, &ps->opt_tol);
+  splx_settle_tolerance(&st->phase_count_a, kept, &ps->opt_tol);
+  return true;
+}
+
+// The final decision: optimal in phase 2; in phase 1 the phase is chosen
+// again, infeasible when it stays.
+void final_decision(PrimalSimplexState *ps, Environment *env, Problem *lp, int *column,
+                    int perturb_at_start) {
+  if (ps->phase == 2) {
+    lp->solstat = ZLV_STAT_OPTIMAL;
+    return;
+  }
+  primal_set_phase(lp, ps->feas_tol, 0);
+  if (ps->phase == 1) {
+    lp->solstat = ZLV_STAT_INFEASIBLE;
+    return;
+  }
+  switch_to_devex(env, lp, perturb_at_start);
+  recompute_duals_and_dj(lp);
+  *column = primal_price(ps, lp);
+  if (*column < 0) lp->solstat = ZLV_STAT_OPTIMAL;
+}
+
+// ---- Pivot step --------------------------------------------------------------------
+
+// Candidates rejected for numerical trouble in this pivot step and the best
+// of them: until one is good (pivot and relative pivot at least 1e-8) the
+// largest relative pivot, then the good one with the smallest objective
+// step.
+struct Rejected {
+  int tried = 0;
+  int best = -1;
+  bool found = false;
+  double best_value = -1.0;
+};
+
+void reject_column(PrimalSimplexState *ps, Problem *lp, Rejected *rej, int c, double reference,
+                   double objective_step) {
+  SimplexState *st = lp->splx;
+  Solution *sol = lp->solution;
+  ++ps->rejected_count;
+  st->colmark[c] = kMarkCandidate;
+  pricing_refresh_column(lp, c);
+  sol->dj[c] = kSplxBasicMark;
+  if (ps->retry_list && rej->tried < ps->retry_limit) ps->retry_list[rej->tried] = c;
+  ++rej->tried;
+  primal_price_update(ps, lp, 1, &c);
+
+  const int row = st->after_rowvec_b;
+  const double a = row >= 0 ? std::fabs(st->rowvec.values[row]) : 0.0;
+  const double q = reference > 0.0 ? a / reference : 0.0;
+  const bool good = a >= kGoodPivot && q >= kGoodPivot;
+  if (rej->found) {
+    if (good && objective_step < rej->best_value) {
+      rej->best_value = objective_step;
+      rej->best = c;
+    }
+  } else if (good) {
+    rej->found = true;
+    rej->best_value = objective_step;
+    rej->best = c;
+  } else if (q > rej->best_value) {
+    rej->best_value = q;
+    rej->best = c;
+  }
+}
+
+// Tries candidate columns until one gives a result other than numerical
+// trouble.  list null: the first candidate is c and further ones come from
+// pricing; otherwise the count columns of list (the rejected candidates,
+// rewritten in place as they are rejected again).  True with *result when a
+// candidate settled the step.
+bool try_candidates(Environment *env, Problem *lp, int c, const int *list, int count,
+                    Rejected *rej, int *result) {
+  PrimalSimplexState *ps = lp->primal;
+  Solution *sol = lp->solution;
+  for (int k = 0; k < count; ++k) {
+    if (list) {
+      c = list[k];
+    } else if (k > 0) {
+      c = primal_price(ps, lp);
+      if (c < 0) return false;
+    }
+    sol->rayvar = c;
+    lp->splx->after_rowvec_a = c;
+    double dj = sol->dj[c];
+    const char direction = entering_direction(lp, c, &dj);
+    double reference = 0.0, objective_step = 0.0;
+    const int status = primal_ratio_and_pivot(env, lp, 0, &reference, dj, direction,
+                                              &objective_step);
+    if (status != kStatusNumericalTrouble) {
+      *result = status;
+      return true;
+    }
+    reject_column(ps, lp, rej, c, reference, objective_step);
+  }
+  return false;
+}
+
+// Releases the rejected candidates of this step for a second pass with
+// shifting unlimited: marks cleared, reduced costs recomputed.
+void release_rejected(PrimalSimplexState *ps, Problem *lp, int tried) {
+  Solution *sol = lp->solution;
+  int *marks = lp->splx->colmark;
+  ps->rejected_count = ps->rejected_count > tried ? ps->rejected_count - tried : 0;
+  for (int k = 0; k < tried; ++k) {
+    const int j = ps->retry_list[k];
+    marks[j] = kMarkNormal;
+    pricing_refresh_column(lp, j);
+    primal_reduced_cost(lp, j, &sol->dj[j], sol->pi);
+  }
+  primal_price_update(ps, lp, tried, ps->retry_list);
+}
+
+// Every candidate failed: refactor (more than one update since the
+// factorization, or one and a coin toss), fall back to phase 1 once per
+// iteration count when the basis lost feasibility, or force the best
+// candidate through.  Returns true with *result when the step ends without
+// a pivot.
+bool recover(Environment *env, Problem *lp, const Rejected &rej, int *result) {
+  PrimalSimplexState *ps = lp->primal;
+  SimplexState *st = lp->splx;
+  Solution *sol = lp->solution;
+  const int updates = factor_updates(lp);
+  bool refactor = updates > 1;
+  if (updates == 1 && random_uniform(env) > kRefactorDraw) refactor = true;
+  if (refactor) {
+    int status = primal_refactor_recompute(env, lp);
+    if (status == 0) recompute_duals_and_dj(lp);
+    *result = status != 0 ? status : kStatusNumericalTrouble;
+    return true;
+  }
+  if (ps->phase == 2 && sol->itcnt > st->last_ph1_it &&
+      !primal_basis_feasible(lp, ps->feas_tol)) {
+    primal_shift_sweep(&ps->perturb, lp);
+    primal_set_phase(lp, ps->feas_tol, 0);
+    if (ps->phase == 1) {
+      st->last_ph1_it = sol->itcnt;
+      *result = kStatusNumericalTrouble;
+      return true;
+    }
+  }
+  if (rej.best < 0) {
+    *result = kStatusNumericalTrouble;
+    return true;
+  }
+  const int c = rej.best;
+  sol->rayvar = c;
+  st->after_rowvec_a = c;
+  primal_reduced_cost(lp, c, &sol->dj[c], sol->pi);
+  primal_price_update(ps, lp, 1, &c);
+  double dj = sol->dj[c];
+  const char direction = entering_direction(lp, c, &dj);
+  double reference = 0.0, objective_step = 0.0;
+  *result = primal_ratio_and_pivot(env, lp, 1, &reference, dj, direction, &objective_step);
+  return false;
+}
+
+// An unbounded ray is examined once more unless fast finish trusts it: fresh
+// factor, duals and phase, and the entering column pivoted again when it
+// still improves.
+int confirm_unbounded(Environment *env, Problem *lp, int result) {
+  if (lp->solstat != ZLV_STAT_UNBOUNDED) return result;
+  PrimalSimplexState *ps = lp->primal;
+  SimplexState *st = lp->splx;
+  Solution *sol = lp->solution;
+  const int c = st->after_rowvec_a;
+  if (ps->phase == 2 && env->general->fast_finish != 0 && c >= 0 &&
+      std::fabs(sol->dj[c]) >= kUnboundedTrustDj)
+    return result;
+
+  lp->solstat = 0;
+  if (factor_updates(lp) > 0) {
+    const int status = primal_refactor_recompute(env, lp);
+    if (status != 0) return status;
+    recompute_duals_and_dj(lp);
+  }
+  if (ps->phase == 1) {
+    const double kept = ps->phase1_opt_tol;
+    dual_tol_from_residual(lp, &ps->phase1_opt_tol);
+    splx_settle_phase1_tolerance(&st->phase_count_b, kept, &ps->phase1_opt_tol);
+  }
+  primal_set_phase(lp, ps->feas_tol, 0);
+  if (ps->phase == 1 || c < 0) return kStatusNumericalTrouble;
+  lu_btran(lp->lu, sol->cost_b, sol->pi);
+  dual_tol_from_residual(lp, &ps->opt_tol);
+  primal_reduced_cost(lp, c, &sol->dj[c], sol->pi);
+  double dj = sol->dj[c];
+  const char direction = entering_direction(lp, c, &dj);
+  if (!(dj < -ps->opt_tol)) return kStatusNumericalTrouble;
+  double reference = 0.0, objective_step = 0.0;
+  return primal_ratio_and_pivot(env, lp, 0, &reference, dj, direction, &objective_step);
+}
+
+// Range of the entering column e in its direction: the distance of a free
+// or superbasic column's value to the bound it moves to, else the width of
+// a box; 1e75 when nothing limits the move.
+double entering_range(const Problem *lp, int e, char direction) {
+  const ProblemData *d = lp->data;
+  const PrimalSimplexState *ps = lp->primal;
+  double lo = 0.0, up = kInfBound;
+  int lk = kBoundZero, uk = kBoundInfinite;
+  if (e < d->ncols_rng) {
+    lo = ps->lb[e];
+    up = ps->ub[e];
+    lk = d->lbkind[e];
+    uk = d->ubkind[e];
+  }
+  const Solution *sol = lp->solution;
+  if (sol->cstat[e] == COL_FREE) {
+    double t = 0.0;
+    if (sol->psb.map) {
+      const int at = sbuf_find(&sol->psb, e);
+      if (at >= 0) t = sol->psb.values[at];
+    }
+    if (direction == kDirUp && uk != kBoundInfinite) return up - t;
+    if (direction == kDirDown && lk != kBoundInfinite) return t - lo;
+    return kSplxInfinity;
+  }
+  if (lk != kBoundInfinite && uk != kBoundInfinite) return up - lo;
+  return kSplxInfinity;
+}
+
+}  // namespace
+
+// ---- Entry points ------------------------------------------------------------------
+
+int primal_iteration(PrimalSimplexState *ps, Environment *env, Problem *lp,
+                     int perturb_at_start) {
+  for (;;) {
+    int column = -1;
+    int status = primal_price_step(ps, env, lp, &column, perturb_at_start);
+    if (status != 0 || lp->solstat != 0 || column < 0) return status;
+    status = primal_pivot_step(env, lp, column);
+    if (status != kStatusNumericalTrouble) return status;
+  }
+}
+
+int primal_price(PrimalSimplexState *ps, Problem *lp) {
+  const double tol = ps->phase == 1 ? ps->phase1_opt_tol : ps->opt_tol;
+  return primal_price_select(ps, lp, tol, lp->splx->colmark);
+}
+
+int primal_price_step(PrimalSimplexState *ps, Environment *env, Problem *lp, int *column,
+                      int perturb_at_start) {
+  *column = -1;
+  Solution *sol = lp->solution;
+  if (ps->dj_stale) recompute_duals_and_dj(lp);
+
+  const bool phase1_done = ps->phase == 1 && sol->objval < ps->phase1_target &&
+                           primal_basis_feasible(lp, ps->class_tol);
+  if (!phase1_done) {
+    *column = primal_price(ps, lp);
+    if (*column >= 0) return 0;
+  }
+
+  // No candidate.
+  bool refactored = false;
+  const bool keep_factor = env->general->fast_finish != 0 && simplex_within_limits(env, lp) &&
+                           ps->rejected_count == 0 && ps->phase == 2;
+  if (!keep_factor && factor_updates(lp) > 0) {
+    const int status = primal_refactor_recompute(env, lp);
+    if (status != 0) return status;
+    refactored = true;
+  }
+  const bool readmitted = ps->rejected_count != 0;
+  if (readmitted) pricing_reset_stale(lp);
+
+  const bool found = ps->phase == 1 ? retry_phase1(ps, lp, refactored, column)
+                                     : retry_phase2(ps, lp, refactored, readmitted, column);
+  if (found) return 0;
+  final_decision(ps, env, lp, column, perturb_at_start);
+  return 0;
+}
+
+int primal_ratio_and_pivot(Environment *env, Problem *lp, int forced, double *reference,
+                           double dj, char direction, double *objective_step) {
+  PrimalSimplexState *ps = lp->primal;
+  SimplexState *st = lp->splx;
+  Solution *sol = lp->solution;
+  LuFactor *lu = lp->lu;
+  const int e = st->after_rowvec_a;
+
+  // 1. The entering column in basis coordinates.
+  *objective_step = 0.0;
+  splx_drop_spikes(lu);
+  ColumnView view;
+  colview_get(lp, e, &view);
+  lu_ftran_work(lu, &view, &st->rowvec);
+
+  // 2-4. The range of the move and the ratio test of the phase.
+  const double range = entering_range(lp, e, direction);
+  RatioTestWork *w = ps->ratio;
+  w->harris_tol = ps->class_tol;
+  w->pivot_tol = kRatioPivotTol;
+  int status;
+  if (ps->phase == 1) {
+    status = primal_ratio_test_phase1(env, lp, w, direction, dj, range, &st->rowvec, e);
+  } else {
+    status = primal_ratio_test(env, lp, w, direction, dj, range, &st->rowvec, e);
+  }
+
+  // 5, 6. The test's verdict.
+  *reference = w->max_mag;
+  *objective_step = w->obj_change;
+  const int row = w->result;
+  st->after_rowvec_b = row;
+  if (status == kStatusNumericalTrouble) {
+    if (!forced) {
+      splx_drop_spikes(lu);
+      return status;
+    }
+  } else if (status == ZLV_STAT_UNBOUNDED) {
+    lp->solstat = ZLV_STAT_UNBOUNDED;
+    splx_drop_spikes(lu);
+    return 0;
+  } else if (status != 0) {
+    splx_drop_spikes(lu);
+    return status;
+  }
+
+  // 7. The pivot test; with fast finish a step that takes the objective past
+  // its limit is recorded without pivoting (the loop then stops).
+  if (row >= 0 && !forced) {
+    st->after_rowvec_a = e;
+    int cond = 0;
+    lu_check_condition(lp, std::fabs(st->rowvec.values[row]), 0, &cond);
+    if (cond != 0) {
+      splx_drop_spikes(lu);
+      return cond;
+    }
+    if (env->general->fast_finish > 0 && simplex_within_limits(env, lp) && ps->phase == 2 &&
+        ps->perturb.shift_count <= 0 && !ps->perturb.active) {
+      const double sense = lp->data->objsen;
+      const double after = sol->objval + sense * *objective_step;
+      if (sense * after < st->objlim) {
+        sol->objval = after;
+        splx_drop_spikes(lu);
+        return 0;
+      }
+    }
+  }
+
+  // 8, 9. The basis change.
+  status = simplex_basis_change(env, lp, row, w->leave_dest, e, nullptr, objective_step,
+                                &st->rowvec, nullptr, nullptr, 0);
+  if (status != 0) splx_drop_spikes(lu);
+  return status;
+}
+
+int primal_pivot_step(Environment *env, Problem *lp, int c) {
+  PrimalSimplexState *ps = lp->primal;
+  PerturbationRecord &perturb = ps->perturb;
+  const int saved_limit = perturb.shift_limit;
+  const int count = ps->retry_limit > 0 ? ps->retry_limit : 1;
+
+  Rejected rej;
+  int result = 0;
+  bool settled = try_candidates(env, lp, c, nullptr, count, &rej, &result);
+  if (!settled) {
+    splx_raise_markowitz(env, lp, &lp->primal->estimate);
+    // Shifting may have run out: release the rejected candidates and try
+    // them again with shifting unlimited.
+    const int tried = rej.tried < ps->retry_limit ? rej.tried : ps->retry_limit;
+    if (rej.found && perturb.shift_enabled && perturb.shift_count >= perturb.shift_limit &&
+        ps->retry_list && tried > 0) {
+      release_rejected(ps, lp, tried);
+      perturb.shift_limit = kSplxNone;
+      rej = Rejected{};
+      settled = try_candidates(env, lp, -1, ps->retry_list, tried, &rej, &result);
+      if (!settled) splx_raise_markowitz(env, lp, &lp->primal->estimate);
+    }
+    perturb.shift_limit = saved_limit;
+    if (!settled && recover(env, lp, rej, &result)) return result;
+  }
+  perturb.shift_limit = saved_limit;
+  return confirm_unbounded(env, lp, result);
+}

@@ -1,0 +1,890 @@
+// The primal simplex loop: set-up of every simplex record, the iterations,
+// the end-of-run dispatch (superbasic pushes, perturbation removal, the
+// hand-over to the dual simplex, tolerance re-tightening, columns dropped by
+// singularity repairs), the final reduced costs, the restarts (one unscaled
+// re-solve and its fallback) and the ending with the saved start.
+//
+// A call moves through these steps:
+//
+//   Set-up -> Resume -> Loop -> Dispatch -> Pushes / Hand-over / Checks
+//                ^                              |          |          |
+//                +------------------------------+----------+   Final, Restarts
+//                                                               (Set-up again)
+//                                                               Ending
+//
+// Dispatch decides from the solution status what comes next; every check
+// that clears the solution status sends the loop back to Resume, which
+// refactors when needed and recomputes the basic values and the phase.
+#include "simplex/primal/primal_loop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "env/env.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "env/param.h"
+#include "env/sparsebuf.h"
+#include "env/workvec.h"
+#include "factor/lu.h"
+#include "problem/invalidate.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+#include "simplex/common/crash.h"
+#include "simplex/common/loop_support.h"
+#include "simplex/common/pricing.h"
+#include "simplex/common/ratio.h"
+#include "simplex/common/scaling.h"
+#include "simplex/dual/dual_loop.h"
+#include "simplex/primal/primal_iteration.h"
+#include "simplex/primal/primal_state.h"
+#include "simplex/simplex.h"
+#include "simplex/splx_const.h"
+#include "zolva.h"
+
+namespace {
+
+// Primal pricing modes.
+constexpr int kPricePartialOnly = -1;
+constexpr int kPriceAuto = 0;
+constexpr int kPriceDevex = 1;
+constexpr int kPriceSteep = 2;
+constexpr int kPriceSteepSlack = 3;
+constexpr int kPriceFull = 4;
+// The time limit is looked at on multiples of this many iterations.
+constexpr int kTimeCheckPeriod = 25;
+// Snapshot kind of the periodic basis snapshot.
+constexpr int kSnapshotPeriodic = 'x';
+// Superbasic push tolerance at the start of a call.
+constexpr double kPushTolStart = 1e-10;
+// The tolerances are put back at most this many times per call.
+constexpr int kRestoreUses = 2;
+// Unscaled re-solve: iteration allowance over the count so far.
+constexpr double kResolveAllowance = 1.05;
+// Restarts per call: the unscaled re-solve, then the return to scaling.
+constexpr int kResolveRestart = 1;
+// A basis found optimal is priced once more with this share of the
+// optimality tolerance; when a column still improves by that much, the run
+// goes on with the tighter tolerance.  Reduced costs just inside the
+// tolerance, times large primal values, can otherwise leave the objective
+// visibly short of the optimum on badly scaled models.
+constexpr double kPolishShare = 0.1;
+
+// Where the loop goes next.
+enum class Step { kSetup, kResume, kLoop, kDispatch, kDispatchNoPush, kHandOver, kChecks, kEnd,
+                  kReturn };
+
+// Everything one call of the loop keeps.
+struct Loop {
+  Environment *env = nullptr;
+  Problem *lp = nullptr;
+  int finisher = 0;
+  double start_time = 0.0;
+  double *markowitz = nullptr;
+  int skip = 0;
+  int *allow = nullptr;
+  int pricing_arg = 0;     // pricing mode the call was given
+  int pricing = 0;         // pricing mode of the pass
+  int start[6] = {};       // Solution counters a pass starts from: iterations, phase-1
+                           // iterations, the four push and exchange counters
+  int first_stop = -1;     // tolerance memory: iterations at the first end test
+  int restore_count = 0;
+  int polished = 0;
+  int reinclude_attempts = 0;
+  int restarts = 0;
+  int scaling = 0;         // scaling mode of the pass
+  int itlim = 0;           // iteration limit of the pass
+  int perturb_at_start = 0;
+  int advanced = 0;        // advanced-start switch handed to the starting basis
+  double carried_class_tol = -1.0;       // classification tolerances carried into a
+  double carried_base_class_tol = -1.0;  // restart (-1: none)
+  int kept_restore_count = 0;            // values put back by the return to scaling
+  int kept_reinclude_attempts = 0;
+  double kept_markowitz = 0.0;
+  double push_tol = kPushTolStart;
+  bool basis_built = false;
+  int progress_mark = 0;
+  double last_time_line = 0.0;
+  int status = 0;          // internal status
+  int last_refactor = -1;  // refactorization count at the last summary line
+  int last_phase = 0;
+};
+
+bool factor_valid(const Problem *lp) { return lp->lu && lp->lu->valid; }
+
+// ---- The primal state's arrays -------------------------------------------------------
+
+void free_arrays(PrimalSimplexState *ps) {
+  mem_free(ps->lb);
+  mem_free(ps->ub);
+  mem_free(ps->rhs);
+  ps->lb = ps->ub = ps->rhs = nullptr;
+  spvec_free(&ps->packed);
+  ratio_work_free(&ps->ratio);
+}
+
+// Back to the state of a fresh allocation, keeping the arrays.
+void reset_state(Environment *env, Problem *lp, PrimalSimplexState *ps) {
+  ps->phase = 0;
+  ps->pricing_mode = 0;
+  ps->phase1_returns = 0;
+  ps->rejected_count = 0;
+  ps->resume = 0;
+  ps->dj_stale = kSplxNone;
+  ps->word_a = 0;
+  ps->word_b = 0;
+  perturb_record_init(&ps->perturb, env);
+  ps->phase1_target = 0.0;
+  ps->feas_tol = 0.0;
+  ps->base_class_tol = 0.0;
+  ps->class_tol = 0.0;
+  ps->opt_tol = 0.0;
+  ps->phase1_opt_tol = kPrimalPhase1OptTol;
+  ps->tol_raised = 0;
+  stall_record_init(&ps->stall, env, lp);
+  ps->packed.length = 0;
+}
+
+// A fresh state for m rows, nR structural and range columns and nT columns
+// with slacks; 0 or 1001 (nothing left).
+int create_state(Environment *env, Problem *lp, int m, int nR, int nT) {
+  const size_t bytes = sizeof(PrimalSimplexState) + static_cast<size_t>(weight_estimate_bytes(nT));
+  auto *block = static_cast<unsigned char *>(mem_calloc(1, bytes));
+  if (!block) return ZLV_ERR_NO_MEMORY;
+  auto *ps = reinterpret_cast<PrimalSimplexState *>(block);
+  weight_estimate_init(&ps->estimate, block + sizeof(PrimalSimplexState), nT, m, lp->data->ncols,
+                       env->general->weight_estimate_switch);
+  ps->rows_alloc = m;
+  ps->cols_alloc = nR;
+  lp->primal = ps;
+  reset_state(env, lp, ps);
+  // Each allocation asks for at least one entry.
+  ps->lb = mem_alloc_n<double>(static_cast<size_t>(std::max(nR, 1)));
+  ps->ub = mem_alloc_n<double>(static_cast<size_t>(std::max(nR, 1)));
+  ps->rhs = mem_alloc_n<double>(static_cast<size_t>(std::max(m, 1)));
+  int status = 0;
+  ps->ratio = ratio_work_alloc(env, std::max(m, 1), &status);
+  const bool ok = status == 0 && ps->lb && ps->ub && ps->rhs &&
+                  spvec_create(&ps->packed, std::max(m, 1)) == 0;
+  if (!ok) {
+    primal_state_free(lp);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  return 0;
+}
+
+// ---- Set-up ------------------------------------------------------------------------
+
+// The records of the run, in this order.
+int allocate_records(Loop &L) {
+  Problem *lp = L.lp;
+  int status = lp_simplex_state_init(lp, lp->data->ncols_slk, *L.markowitz);
+  if (status == 0) status = lu_init(L.env, lp);
+  if (status == 0) status = lp_solution_init(lp, kMethodPrimal);
+  if (status == 0) status = primal_state_alloc(L.env, lp);
+  return status;
+}
+
+// Parameters, the pass's iteration limit, the start counters and the
+// carried tolerances.
+void load_pass(Loop &L) {
+  Problem *lp = L.lp;
+  PrimalSimplexState *ps = lp->primal;
+  primal_state_load_params(L.env, lp, L.pricing);
+  lp->splx->itlim = L.itlim;
+  splx_counters_put(L.start, lp->solution);
+  if (L.carried_class_tol > 0.0) ps->class_tol = L.carried_class_tol;
+  if (L.carried_base_class_tol > 0.0) ps->base_class_tol = L.carried_base_class_tol;
+}
+
+// The working bounds and right-hand sides start as the problem's.
+void load_working_data(Problem *lp) {
+  const ProblemData *d = lp->data;
+  PrimalSimplexState *ps = lp->primal;
+  std::memcpy(ps->lb, d->lb, sizeof(double) * static_cast<size_t>(d->ncols_rng));
+  std::memcpy(ps->ub, d->ub, sizeof(double) * static_cast<size_t>(d->ncols_rng));
+  std::memcpy(ps->rhs, d->rhs, sizeof(double) * static_cast<size_t>(d->nrows));
+}
+
+bool start_holds_values(const Loop &L) {
+  return start_has_x(L.lp) && start_has_pi(L.lp) && L.env->general->advanced_start;
+}
+
+// The pricing record of the mode.
+int setup_pricing(Loop &L) {
+  Problem *lp = L.lp;
+  switch (lp->primal->pricing_mode) {
+    case kPricePartialOnly:
+    case kPriceAuto:
+      return primal_setup_partial(L.env, lp);
+    case kPriceDevex:
+      return primal_setup_devex(lp);
+    case kPriceSteep:
+    case kPriceSteepSlack:
+      return primal_setup_steepest_edge(L.env, lp);
+    case kPriceFull:
+      return primal_setup_full(lp);
+    default:
+      return ZLV_ERR_INCORRECT_USAGE_PRICING_INDICATOR;
+  }
+}
+
+// Set-up of a pass (repeated at every restart); kResume, or kDispatch with
+// the status set.
+Step setup(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  scale_set_mode(env, lp, L.scaling);
+  L.status = allocate_records(L);
+  if (L.status != 0) return Step::kDispatch;
+  load_pass(L);
+  ProblemData *d = lp->data;
+  L.status = splx_classify_bounds(env, lp, lp->splx->colmark);
+  if (L.status == 0) {
+    L.status =
+        splx_remove_fixed(lp, d->lbkind, d->ubkind, d->lb, d->ub, d->rhs, d->objoffset);
+  }
+  if (L.status != 0) return Step::kDispatch;
+  load_working_data(lp);
+  const bool values = start_holds_values(L);
+  const double push_time = values ? elapsed_seconds(env) : 0.0;
+  Solution *sol = lp->solution;
+  initial_basis_dispatch(env, lp, sol->cstat, sol->head, L.advanced);
+  L.basis_built = true;
+  if (!L.finisher && values) {
+    if (L.skip) {
+      lu_reset(lp->lu);
+      lp->solstat = ZLV_STAT_ABORTED_CROSSOVER;
+    } else {
+      L.status = primal_push(env, lp, push_time);
+      sol->valid = 0;
+      if (L.status != 0) return Step::kDispatch;
+    }
+  }
+  if (lp->solstat != 0) return Step::kDispatch;
+  L.status = setup_pricing(L);
+  if (L.status == 0) L.status = ratio_work_init_primal(lp->primal->ratio, env, lp);
+  if (L.status != 0) return Step::kDispatch;
+  L.last_phase = lp->primal->phase;
+  if (L.perturb_at_start) {
+    L.status = primal_refactor_if_needed(env, lp, L.perturb_at_start);
+    if (L.status != 0) return Step::kDispatch;
+    primal_perturb(&lp->primal->perturb, env, lp);
+  }
+  return Step::kResume;
+}
+
+Step resume(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  L.status = primal_refactor_if_needed(env, lp, L.perturb_at_start);
+  if (L.status != 0) return Step::kDispatch;
+  if (lp->solution->itcnt == L.start[0]) {
+    primal_reference_weights(lp);
+    init_primal_norms(env, lp, &L.skip);
+  }
+  stall_snapshot(&lp->primal->stall, lp);
+  return Step::kLoop;
+}
+
+// ---- Main loop -----------------------------------------------------------------------
+
+// Objective limit test after a phase-2 iteration; true when the run stops
+// (status 4 set, or an error in L.status).
+bool objective_limit_reached(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  Solution *sol = lp->solution;
+  const double sense = lp->data->objsen;
+  const double limit = lp->splx->objlim;
+  if (!(sol->objval * sense < limit)) return false;
+  if (env->general->fast_finish > 0 && simplex_within_limits(env, lp)) {
+    lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
+    return true;
+  }
+  if (lp->lu && lp->lu->updates > 0) {
+    L.status = primal_refactor_recompute(env, lp);
+    if (L.status != 0) return true;
+  }
+  const int phase = lp->primal->phase;
+  sol->objval = sum_infeasibilities(lp, 1, phase);
+  if (phase != 2 || !(sol->objval * sense < limit)) return false;
+  lu_btran(lp->lu, sol->cost_b, sol->pi);
+  lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
+  return true;
+}
+
+void log_iteration(Loop &L) {
+  splx_log_iteration(L.env, L.lp, L.lp->primal->phase, &L.last_refactor, &L.last_phase,
+                     primal_log_detail, print_iteration_log);
+}
+
+// The limit, time or abort status of the phase, after the duals were
+// brought in line with the basic costs.
+void limit_status(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  Solution *sol = lp->solution;
+  if (factor_valid(lp)) lu_btran(lp->lu, sol->cost_b, sol->pi);
+  splx_set_limit_status(env, lp, lp->primal->phase == 2, L.start_time);
+}
+
+// Leaving by the iteration or time limit, the callback or the skip flag:
+// bring the basic solution up to date, then the limit status.
+void limit_exit(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  const GeneralParamBlock *g = env->general;
+  if (!L.finisher && !(g->fast_finish != 0 && simplex_within_limits(env, lp)) && lp->lu &&
+      lp->lu->updates > 0) {
+    L.status = primal_refactor_recompute(env, lp);
+    if (L.status != 0) return;
+    recompute_duals_and_dj(lp);
+  }
+  limit_status(L);
+}
+
+Step main_loop(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  const GeneralParamBlock *g = env->general;
+  Solution *sol = lp->solution;
+  for (;;) {
+    PrimalSimplexState *ps = lp->primal;
+    const int it = sol->itcnt;
+    if (it >= lp->splx->itlim || L.skip) break;
+    if (L.finisher) {
+      if (ps->phase == 1) break;
+      if (lp_has_simplex_data(lp)) {
+        limit_status(L);
+        return Step::kDispatch;
+      }
+    }
+    if (g->lp_callback && g->lp_callback(env, lp, ZLV_CB_PRIMAL, g->lp_callback_handle) != 0) {
+      break;
+    }
+    if (it != 0 && it % kTimeCheckPeriod == 0 &&
+        elapsed_seconds(env) - L.start_time > lp->splx->timelim) {
+      break;
+    }
+    L.status = primal_iteration(ps, env, lp, L.perturb_at_start);
+    if (L.status != 0 || lp->solstat != 0) return Step::kDispatch;
+    if (lp->lu && lp->lu->updates == 0 && ps->pricing_mode == kPriceAuto) {
+      switch_to_devex(env, lp, L.perturb_at_start);
+    }
+    if (ps->phase == 2 && objective_limit_reached(L)) return Step::kDispatch;
+    if (it != 0 && g->basis_save_interval > 0 && it % g->basis_save_interval == 0) {
+      write_basis_snapshot(env, lp, kSnapshotPeriodic);
+    }
+    splx_progress_line(env, it, L.start_time, &L.progress_mark, &L.last_time_line);
+    L.status = stall_check(&ps->stall, env, lp, L.perturb_at_start);
+    if (L.status != 0) return Step::kDispatch;
+    sol->itcnt = it + 1;
+    if (ps->phase == 1) ++sol->phase1cnt;
+    log_iteration(L);
+  }
+  limit_exit(L);
+  return Step::kDispatch;
+}
+
+// ---- Dispatch, pushes and hand-over ------------------------------------------------------
+
+// Superbasic pushes after an optimal or unbounded end: kResume when
+// something was pushed, kDispatchNoPush when nothing was, kDispatch after
+// an error.
+Step pushes(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  Solution *sol = lp->solution;
+  bool pushed = false;
+  if (lp->solstat == ZLV_STAT_OPTIMAL && sol->psb.length > 0) {
+    L.status = primal_push_superbasics(env, lp, -L.push_tol);
+    if (L.status != 0) return Step::kDispatch;
+    pushed = true;
+  }
+  if (sol->dsb.length > 0) {
+    L.status = dual_push_superbasics(env, lp, -L.push_tol);
+    if (L.status != 0) return Step::kDispatch;
+    pushed = true;
+  }
+  if (!pushed) return Step::kDispatchNoPush;
+  if (sol->psb.length > 0 || sol->dsb.length > 0)
+    L.push_tol = std::min(10.0 * L.push_tol, lp->primal->opt_tol);
+  return Step::kResume;
+}
+
+// The dual simplex finishes a run that ended optimal while perturbed and
+// whose perturbation removal left the basis primal infeasible.
+Step hand_over(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  GeneralParamBlock *g = env->general;
+  SimplexState *kept = lp->splx;
+  lp->splx = nullptr;
+  const int saved_advanced = g->advanced_start;
+  g->advanced_start = 1;
+  lp->solution->has_basis = 1;
+  PrimalSimplexState *primal = nullptr;
+  if (L.pricing_arg != kPriceSteep) {
+    primal = lp->primal;
+    lp->primal = nullptr;
+  }
+  const Solution *sol = lp->solution;
+  const int status = dual_simplex_loop(env, lp, sol->itcnt, sol->phase1cnt, L.start_time,
+                                       g->dual_pricing, &kept->markowitz, L.skip, 1, L.allow);
+  if (primal) {
+    primal_state_free(lp);
+    lp->primal = primal;
+  }
+  primal_price_rebuild(lp->primal, lp);
+  dual_state_free(lp);
+  lp_simplex_state_free(lp);
+  g->advanced_start = saved_advanced;
+  lp->splx = kept;
+  lp->solstat = 0;
+  if (lp->solution) {
+    lp->solution->method = kMethodPrimal;
+    lp->solution->valid = 0;
+  }
+  if (!lp->primal->partial) {
+    free_rowwise_copy(lp);
+    free_partitioned_rowwise_copy(lp);
+    if (status == 0) L.status = build_rowwise_copy(lp);
+  }
+  if (status != 0) L.status = status;
+  return L.status != 0 ? Step::kDispatch : Step::kResume;
+}
+
+Step dispatch(Loop &L, bool push_allowed) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  const GeneralParamBlock *g = env->general;
+  const int solstat = lp->solstat;
+  if (push_allowed && L.status == 0 && lp->primal && lp->solution &&
+      (solstat == ZLV_STAT_OPTIMAL || solstat == ZLV_STAT_UNBOUNDED)) {
+    return pushes(L);
+  }
+  if (L.finisher) return Step::kReturn;
+  if (g->method_switch == 1) {
+    const int perturbations = lp->primal ? lp->primal->perturb.count : 0;
+    if (!primal_end_perturbation_check(env, lp, L.status, L.perturb_at_start))
+      return Step::kChecks;
+    if (solstat == ZLV_STAT_OPTIMAL && perturbations <= 1) {
+      L.status = primal_refactor_if_needed(env, lp, L.perturb_at_start);
+      if (L.status != 0) return Step::kDispatch;
+      if (lp->primal->phase == 1) return Step::kHandOver;
+    }
+    return Step::kResume;
+  }
+  if (lp->solution) tol_mark_iteration(&L.first_stop, lp->solution->itcnt);
+  if (primal_end_perturbation_check(env, lp, L.status, L.perturb_at_start))
+    return Step::kResume;
+  return Step::kChecks;
+}
+
+Step checks(Loop &L) {
+  if (primal_restore_tolerances(L.env, L.lp, &L.restore_count, L.status)) return Step::kResume;
+  if (L.status == 0 && primal_polish_optimality(L.lp, &L.polished)) return Step::kResume;
+  // An error ends the run; a reinclusion would let the loop overwrite it.
+  if (L.status == 0 && reinclude_dropped_variables(L.env, L.lp, &L.reinclude_attempts))
+    return Step::kResume;
+  return Step::kEnd;
+}
+
+// ---- End of run ------------------------------------------------------------------------
+
+// Basis word, final reduced costs and objective, threshold, final
+// infeasibility check, fixed columns back in the data.
+void final_step(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  const GeneralParamBlock *g = env->general;
+  Solution *sol = lp->solution;
+  // A factor that never factored this basis (set-up stopped early) does
+  // not make the statuses a basis.
+  if (sol && factor_valid(lp)) sol->has_basis = 1;
+  const bool within = simplex_within_limits(env, lp) != 0;
+  if (lp_has_simplex_solution_stat(lp) && lp->splx && lp->primal) {
+    if (g->fast_finish < 2 || !within) {
+      primal_final_reduced_costs(lp, sol->dj, 0);
+      sol->objval = sum_infeasibilities(lp, 1, lp->primal->phase);
+    } else {
+      primal_final_reduced_costs(lp, sol->dj, 1);
+    }
+  }
+  if (lp->splx) *L.markowitz = lp->splx->markowitz;
+  if (g->fast_finish == 0 || !within) splx_final_infeasibilities(env, lp);
+  splx_restore_fixed(lp, g->fast_finish);
+}
+
+// The unscaled re-solve after optimal-with-unscaled-infeasibilities on a
+// scaled problem, or its fallback when it ran out of iterations; true to
+// start again from Set-up.
+bool plan_restart(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  GeneralParamBlock *g = env->general;
+  Solution *sol = lp->solution;
+  if (L.status != 0 || !sol) return false;
+  if (g->fast_finish == 0 && *L.allow && L.restarts == 0 &&
+      lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES && lp_is_scaled(lp) &&
+      splx_save_start(lp, nullptr) == 0) {
+    L.kept_restore_count = L.restore_count;
+    L.kept_reinclude_attempts = L.reinclude_attempts;
+    L.restore_count = 0;
+    L.reinclude_attempts = 0;
+    L.kept_markowitz = *L.markowitz;
+    L.scaling = -1;
+    L.perturb_at_start = 0;
+    L.advanced = 1;
+    splx_counters_take(sol, L.start);
+    const double allowance = kResolveAllowance * static_cast<double>(sol->itcnt);
+    L.itlim = allowance < g->iteration_limit ? static_cast<int>(allowance) : g->iteration_limit;
+    if (lp->primal) {
+      L.pricing = lp->primal->pricing_mode;
+      L.carried_class_tol = lp->primal->class_tol;
+      L.carried_base_class_tol = lp->primal->base_class_tol;
+    }
+    return true;
+  }
+  if (L.restarts == kResolveRestart &&
+      (lp->solstat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
+       lp->solstat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE)) {
+    *L.allow = 0;
+    L.scaling = g->scaling;
+    L.itlim = g->iteration_limit;
+    L.restore_count = L.kept_restore_count;
+    L.reinclude_attempts = L.kept_reinclude_attempts;
+    *L.markowitz = L.kept_markowitz;
+    splx_counters_take(sol, L.start);
+    return true;
+  }
+  return false;
+}
+
+void restart(Loop &L) {
+  lp_invalidate(L.env, L.lp, CHG_PRIMAL_WORK);
+  ++L.restarts;
+  L.basis_built = false;
+}
+
+// The final basis becomes the problem's start; then the last steps of the
+// call, with the primal superbasis line.
+void ending(Loop &L) {
+  Environment *env = L.env;
+  Problem *lp = L.lp;
+  splx_save_run_start(env, lp, &L.status, nullptr, L.basis_built, L.progress_mark,
+                      primal_state_free);
+  if (lp->primal && lp->primal->partial) {
+    lp_simplex_state_clear1(lp);
+    lp_simplex_state_clear2(lp);
+  }
+  const int superbasics = lp_has_simplex_solution_stat(lp) ? lp->solution->psb.length : 0;
+  splx_wind_down(env, lp, &L.status, L.first_stop, "Primal superbasis exists (%d).\n",
+                 superbasics);
+}
+
+// Reduced cost of structural or range column j for the Solution's duals
+// in the given phase (0.0 cost in phase 1).
+double column_reduced_cost(const Problem *lp, int j, int phase) {
+  const ProblemData *d = lp->data;
+  const double *pi = lp->solution->pi;
+  double dj = phase == 1 ? 0.0 : d->objsen * d->obj[j];
+  for (int e = d->matbeg[j]; e < d->colend[j]; ++e) dj -= pi[d->matind[e]] * d->matval[e];
+  return dj;
+}
+
+}  // namespace
+
+// ---- The loop ------------------------------------------------------------------------------
+
+int primal_simplex(Environment *env, Problem *lp, int start_iterations, int start_phase1,
+                   double start_time, int pricing, double *markowitz, int skip, int finisher,
+                   int *allow) {
+  GeneralParamBlock *g = env->general;
+  Loop L{};
+  L.env = env;
+  L.lp = lp;
+  L.finisher = finisher;
+  L.start_time = start_time;
+  L.markowitz = markowitz;
+  L.skip = skip;
+  L.allow = allow;
+  L.pricing_arg = pricing;
+  L.pricing = pricing;
+  L.start[0] = start_iterations;
+  L.start[1] = start_phase1;
+  L.scaling = g->scaling;
+  L.itlim = g->iteration_limit;
+  L.perturb_at_start = g->perturb_at_start;
+  L.advanced = g->advanced_start;
+  L.progress_mark = start_iterations;
+  L.last_time_line = start_time;
+  splx_run_entry(env, lp, &L.first_stop, "%d dual superbasics exist\n",
+                 soln_has_dual_superbasics(lp) ? lp->solution->dsb.length : 0);
+  Step step = Step::kSetup;
+  for (;;) {
+    switch (step) {
+      case Step::kSetup:
+        step = setup(L);
+        continue;
+      case Step::kResume:
+        step = resume(L);
+        continue;
+      case Step::kLoop:
+        step = main_loop(L);
+        continue;
+      case Step::kDispatch:
+        step = dispatch(L, true);
+        continue;
+      case Step::kDispatchNoPush:
+        step = dispatch(L, false);
+        continue;
+      case Step::kHandOver:
+        step = hand_over(L);
+        continue;
+      case Step::kChecks:
+        step = checks(L);
+        continue;
+      case Step::kReturn:
+        return L.status;
+      case Step::kEnd:
+        break;
+    }
+    final_step(L);
+    if (plan_restart(L)) {
+      restart(L);
+      step = Step::kSetup;
+      continue;
+    }
+    ending(L);
+    return L.status;
+  }
+}
+
+// ---- The primal state ------------------------------------------------------------------------
+
+int primal_state_alloc(Environment *env, Problem *lp) {
+  const ProblemData *d = lp->data;
+  const int m = d->nrows, nR = d->ncols_rng, nT = d->ncols_slk;
+  PrimalSimplexState *ps = lp->primal;
+  if (ps && (ps->rows_alloc != m || ps->cols_alloc != nR || ps->estimate.n != nT)) {
+    primal_state_free(lp);
+    ps = nullptr;
+  }
+  if (!ps) return create_state(env, lp, m, nR, nT);
+  reset_state(env, lp, ps);
+  primal_partial_free(lp);
+  primal_devex_free(lp);
+  primal_full_free(lp);
+  primal_norms_free(lp);
+  return 0;
+}
+
+void primal_state_load_params(Environment *env, Problem *lp, int pricing) {
+  const GeneralParamBlock *g = env->general;
+  const ProblemData *d = lp->data;
+  SimplexState *st = lp->splx;
+  PrimalSimplexState *ps = lp->primal;
+  const int m = d->nrows;
+  st->itlim = g->iteration_limit;
+  ps->phase1_target = m * g->feasibility_tol;
+  ps->opt_tol = g->optimality_tol;
+  ps->feas_tol = g->feasibility_tol;
+  ps->base_class_tol = std::min(d->tol_primal, g->feasibility_tol);
+  ps->class_tol = ps->base_class_tol;
+  int candidates = 35;
+  if (m < 100) {
+    candidates = 5;
+  } else if (m < 500) {
+    candidates = 10;
+  } else if (m < 1000) {
+    candidates = 15;
+  } else if (m <= 4999) {
+    candidates = 20;
+  } else if (m <= 9999) {
+    candidates = 25;
+  } else if (m <= 99999) {
+    candidates = 30;
+  }
+  st->run_word = candidates;
+  st->timelim = g->time_limit;
+  st->pivot_tol = g->pivot_tol;
+  st->repair_lim = g->size_level_cap;
+  int level = 4;
+  if (m <= 9) {
+    level = 0;
+  } else if (m <= 99) {
+    level = 1;
+  } else if (m <= 999) {
+    level = 2;
+  } else if (m <= 9999) {
+    level = 3;
+  }
+  const int cap = g->size_level_cap;
+  if (cap != 0 && level >= cap) level = cap - 1;
+  st->size_level = level;
+  st->objlim = d->objsen < 0 ? -g->obj_upper_limit : g->obj_lower_limit;
+  ps->pricing_mode = pricing;
+}
+
+void primal_state_free(Problem *lp) {
+  if (!lp || !lp->primal) return;
+  primal_partial_free(lp);
+  primal_devex_free(lp);
+  primal_full_free(lp);
+  primal_norms_free(lp);
+  PrimalSimplexState *ps = lp->primal;
+  free_arrays(ps);
+  void *block = ps;
+  mem_free_null(&block);
+  lp->primal = nullptr;
+}
+
+int primal_state_perturbed(const PrimalSimplexState *ps) { return ps && ps->perturb.active; }
+
+void primal_state_tolerances(const PrimalSimplexState *ps, double *opt_tol, double *feas_tol) {
+  *opt_tol = ps ? ps->opt_tol : 0.0;
+  *feas_tol = ps ? ps->feas_tol : 0.0;
+}
+
+// ---- Pieces of the end of a run --------------------------------------------------------------
+
+int primal_end_perturbation_check(Environment *env, Problem *lp, int status, int) {
+  PrimalSimplexState *ps = lp->primal;
+  if (!lp->splx || !lp->solution || !ps) return 0;
+  if (!ps->perturb.active && ps->perturb.shift_count <= 0) return 0;
+  splx_end_perturbation(&ps->stall, env, lp);
+  if (status != 0 || lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) return 0;
+  lp->solstat = 0;
+  return 1;
+}
+
+int primal_restore_tolerances(Environment *env, Problem *lp, int *count, int status) {
+  PrimalSimplexState *ps = lp->primal;
+  if (status != 0 || !ps || *count >= kRestoreUses) return 0;
+  const GeneralParamBlock *g = env->general;
+  bool act = false;
+  if (lp->solstat == ZLV_STAT_OPTIMAL) {
+    act = ps->feas_tol > g->feasibility_tol || ps->opt_tol > g->optimality_tol;
+  } else if (lp->solstat == ZLV_STAT_INFEASIBLE) {
+    act = ps->phase1_opt_tol > kPrimalPhase1OptTol;
+  }
+  if (!act) return 0;
+  ps->feas_tol = g->feasibility_tol;
+  ps->opt_tol = g->optimality_tol;
+  ps->phase1_opt_tol = std::min(ps->phase1_opt_tol, kPrimalPhase1OptTol);
+  ps->base_class_tol = std::min(ps->base_class_tol, ps->feas_tol);
+  ps->class_tol = std::min(ps->class_tol, ps->base_class_tol);
+  ps->dj_stale = kSplxNone;
+  ps->resume = 0;
+  lp->solstat = 0;
+  ++*count;
+  return 1;
+}
+
+int primal_polish_optimality(Problem *lp, int *done) {
+  PrimalSimplexState *ps = lp->primal;
+  if (*done || !ps || !lp->splx || !lp->solution || lp->solstat != ZLV_STAT_OPTIMAL ||
+      ps->phase != 2 || ps->perturb.active)
+    return 0;
+  *done = 1;
+  recompute_duals_and_dj(lp);
+  const double tol = kPolishShare * ps->opt_tol;
+  if (primal_price_select(ps, lp, tol, lp->splx->colmark) < 0) return 0;
+  ps->opt_tol = tol;
+  ps->dj_stale = kSplxNone;
+  lp->solstat = 0;
+  return 1;
+}
+
+int reinclude_dropped_variables(Environment *env, Problem *lp, int *attempts) {
+  SimplexState *st = lp->splx;
+  PrimalSimplexState *ps = lp->primal;
+  Solution *sol = lp->solution;
+  if (!st || !ps || !sol || st->repair_cnt <= st->size_level) return 0;
+  if (lp->solstat != ZLV_STAT_OPTIMAL && lp->solstat != ZLV_STAT_INFEASIBLE) {
+    lp_simplex_state_clear1(lp);
+    lp_simplex_state_clear2(lp);
+    return 0;
+  }
+  const ProblemData *d = lp->data;
+  const double t = ps->phase == 1 ? ps->phase1_opt_tol : ps->opt_tol;
+  const bool store = ps->devex || ps->steep || ps->full;
+  const char *format = lp_is_scaled(lp) ? "Scaled reduced cost of dropped variable '%.255s' = %g\n"
+                                        : "Reduced cost of dropped variable '%.255s' = %g\n";
+  int counted = 0;
+  int violations = 0;
+  for (int j = 0; j < d->ncols; ++j) {
+    if (st->colmark[j] != kMarkRepaired) continue;
+    st->colmark[j] = kMarkNormal;
+    pricing_refresh_column(lp, j);
+    double dj = column_reduced_cost(lp, j, ps->phase);
+    if (sol->cstat[j] == COL_AT_UPPER) {
+      dj = -dj;
+    } else if (sol->cstat[j] == COL_FREE) {
+      dj = -std::fabs(dj);
+    }
+    if (store) sol->dj[j] = dj;
+    ++counted;
+    if (dj < -t) {
+      ZLVmsg(env->warning_channel, format, column_name(env, d->colname, d->ncols, j), dj);
+      ++violations;
+    }
+  }
+  if (counted > 0) {
+    if (violations == 0) {
+      ZLVmsgstr(env->warning_channel, "Dropped variables satisfy optimality criteria.\n");
+    } else if (*attempts <= 0) {
+      ++*attempts;
+      ZLVmsgstr(env->warning_channel, "Attempting to reinclude dropped variables.\n");
+      lp->solstat = 0;
+    } else {
+      ZLVmsg(env->warning_channel, "There are %d violations to optimality.\n", violations);
+      lp->solstat =
+          ps->phase == 1 ? ZLV_STAT_NON_OPTIMAL_INFEASIBLE : ZLV_STAT_NON_OPTIMAL_FEASIBLE;
+    }
+  }
+  if (lp->solstat != 0) return 0;
+  ps->dj_stale = kSplxNone;
+  ps->resume = 0;
+  return 1;
+}
+
+void primal_final_reduced_costs(Problem *lp, double *dj, int fixed_only) {
+  const SimplexState *st = lp->splx;
+  const PrimalSimplexState *ps = lp->primal;
+  Solution *sol = lp->solution;
+  if (!st || !ps || !sol || !sol->cstat) return;
+  const ProblemData *d = lp->data;
+  const int m = d->nrows;
+  const int nR = d->ncols_rng;
+  int *cstat = sol->cstat;
+  if (ps->partial || (lp->solstat != ZLV_STAT_OPTIMAL && !fixed_only)) {
+    for (int i = 0; i < m; ++i) dj[sol->head[i]] = ps->phase == 1 ? -sol->cost_b[i] : 0.0;
+    for (int j = 0; j < nR; ++j) {
+      if (cstat[j] == COL_BASIC) continue;
+      double v = column_reduced_cost(lp, j, ps->phase);
+      if (cstat[j] == COL_AT_UPPER) v = -v;
+      // A free or superbasic column keeps the sign of its reduced cost.
+      dj[j] = v;
+      if (st->colmark[j] == kMarkFixed && v < 0.0 &&
+          (cstat[j] == COL_AT_LOWER || cstat[j] == COL_AT_UPPER)) {
+        cstat[j] = 2 - cstat[j];
+        dj[j] = -v;
+      }
+    }
+    // Slacks are priced from the duals of their rows.
+    for (int j = nR; j < d->ncols_slk; ++j) {
+      if (cstat[j] == COL_BASIC) continue;
+      const int k = j - nR;
+      double v = -d->slackcoef[k] * sol->pi[d->slackrow[k]];
+      dj[j] = cstat[j] == COL_AT_UPPER ? -v : v;
+    }
+    return;
+  }
+  for (int i = 0; i < m; ++i) dj[sol->head[i]] = 0.0;
+  splx_fixed_column_status(lp, dj, fixed_only);
+}
