@@ -89,8 +89,9 @@ check(bad_method ARGS -m -1 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-m takes a wh
 check(bad_display ARGS -d 3 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-d takes a whole number from 0 to 2")
 check(missing_value ARGS -t CODE 2 ERR "option needs a value: -t")
 check(no_model ARGS CODE 2 ERR "no model file given")
-check(method_not_built ARGS -q -m 1 ${DATA}/afiro.mps CODE 1
-  ERR "^zlvsolve: the primal simplex method \\(-m 1\\) is not built yet[^\n]*\n$")
+check(primal ARGS -q -m 1 ${DATA}/afiro.mps CODE 0 OUT "Objective   : -464\\.75314" ERR "")
+check(method_not_built ARGS -q -m 4 ${DATA}/afiro.mps CODE 1
+  ERR "^zlvsolve: the barrier method \\(-m 4\\) is not built yet[^\n]*\n$")
 
 # Model files that cannot be read: the file is named and the fault said.
 check(missing_file ARGS absent.mps CODE 3 OUT "^$" ERR "cannot open model file 'absent.mps'")
