@@ -270,13 +270,15 @@ TEST_F(PrimalRun, OneUnscaledResolveWithFivePercentMoreIterations) {
     ASSERT_EQ(ZLVcopylp(env(), lp, n, m, 1, obj.data(), rhs.data(), sense.data(), beg.data(),
                         cnt.data(), ind.data(), val.data(), lb.data(), ub.data(), nullptr),
               0);
+    // The re-solve is the loop's own; presolve would hand it a reduced problem.
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
     Watch watch;
     ZLVsetlpcallbackfunc(
         env(),
         [](ZLVenv, void *data, int, void *handle) {
           auto *w = static_cast<Watch *>(handle);
           const Problem *p = static_cast<const Problem *>(data);
-          if (!lp_is_scaled(p)) {
+          if (p->solution && !lp_is_scaled(p)) {
             ++w->unscaled_calls;
             if (w->first_unscaled_count < 0) w->first_unscaled_count = p->solution->itcnt;
             w->last_unscaled_count = p->solution->itcnt;
