@@ -23,7 +23,7 @@ TEST_P(BasisRestart, OptimalBasisRestartsInZeroIterations) {
   const std::string dir = shared_data_dir().empty() ? "" : shared_data_dir() + "/netlib";
   if (dir.empty() || read_file(dir + "/afiro.mps.gz").empty())
     GTEST_SKIP() << "netlib models not found (set ZOLVA_DATA)";
-  EnvFixture fx;
+  DataEnvFixture fx;
   ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
   ZLVsetintparam(fx.env, ZLV_PARAM_LP_METHOD, GetParam());
   for (const char *model : kModels) {

@@ -75,7 +75,7 @@ class LpFiles : public testing::TestWithParam<LpFile> {};
 TEST_P(LpFiles, ReadsAndSolvesToTarget) {
   const LpFile &f = GetParam();
   if (f.path.empty()) GTEST_SKIP() << "LP file set not found (set ZOLVA_DATA to the data folder)";
-  EnvFixture fx;
+  DataEnvFixture fx;
   ASSERT_NE(fx.env, nullptr);
   ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
   int status = 0;

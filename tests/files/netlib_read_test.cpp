@@ -53,7 +53,7 @@ TEST(NetlibRead, EveryModelReadsWithTheListedCounts) {
   if (dir.empty() || !probe) GTEST_SKIP() << "netlib models not found (set ZOLVA_DATA)";
   const std::vector<NetlibModel> models = readme_models(dir);
   ASSERT_GT(models.size(), 80u);
-  EnvFixture fx;
+  DataEnvFixture fx;
   ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
   for (const NetlibModel &m : models) {
     SCOPED_TRACE(m.name);

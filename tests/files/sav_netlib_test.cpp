@@ -56,7 +56,7 @@ TEST_P(SavNetlib, WrittenAndReadBackUnchanged) {
   const char *skip = std::getenv("ZOLVA_SKIP_SLOW");
   if (m.rows * m.nnz > kSlowSize && skip && *skip && std::string(skip) != "0")
     GTEST_SKIP() << m.name << " is slow: skipped with ZOLVA_SKIP_SLOW set";
-  EnvFixture fx;
+  DataEnvFixture fx;
   ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
   int status = 0;
   ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());

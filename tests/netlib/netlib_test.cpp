@@ -106,7 +106,7 @@ TEST_P(Netlib, SolvesToTarget) {
     GTEST_SKIP() << m.name << " (" << m.rows << " rows, " << m.nnz
                  << " nonzeros) is slow: skipped with ZOLVA_SKIP_SLOW set";
 
-  EnvFixture fx;
+  DataEnvFixture fx;
   ASSERT_NE(fx.env, nullptr);
   // ZOLVA_PRESOLVE=0 solves without presolve (CTest runs the suite both ways).
   if (const char *v = std::getenv("ZOLVA_PRESOLVE")) {

@@ -47,6 +47,10 @@ EnvFixture::EnvFixture() {
   env = ZLVopenZOLVA(&status);
 }
 
+DataEnvFixture::DataEnvFixture() {
+  if (env) ZLVsetintparam(env, ZLV_PARAM_BASIS_SAVE_INTERVAL, ZLV_NO_LIMIT);
+}
+
 EnvFixture::~EnvFixture() {
   if (env) ZLVcloseZOLVA(&env);
 }

@@ -43,6 +43,13 @@ struct EnvFixture {
   ~EnvFixture();
 };
 
+// For suites over the shared model sets: problems read from those files are
+// named after them, and periodic basis snapshots go beside the problem's
+// name, so this environment takes none and no run writes into the data.
+struct DataEnvFixture : EnvFixture {
+  DataEnvFixture();
+};
+
 // Collects the messages of one channel (installs a function destination).
 struct MessageCollector {
   std::string text;
