@@ -1179,6 +1179,27 @@ ZLV_EXPORT int ZLVreadcopyprob(ZLVenv env, ZLVlp lp, const char *filename, const
 /* Writes lp by filetype ("MPS", "RMP"/"REW", "LP", "RLP", "SAV") or NULL: the
    extension (before ".gz"/".Z"); 1424 for another type. */
 ZLV_EXPORT int ZLVwriteprob(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype);
+/* Writes lp as an LP file with its own names (ZLVlprewrite: generated names
+   x1.., c1..; a name ending ".gz" or ".Z" is written compressed).  A ranged
+   row is written as an equality with its range column "Rg<row name>".
+   1421 no file name, 1422 the file cannot be opened, 1650 a number without
+   exponential form (the file is still completed), 3003 column types on a
+   problem that is no MIP, 1001 memory. */
+ZLV_EXPORT int ZLVlpwrite(ZLVenv env, ZLVlp lp, const char *filename);
+ZLV_EXPORT int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
+/* Writes lp as an MPS file with its own names (ZLVmpsrewrite: generated
+   names x1.., c1.., m1.. and the set names "obj", "rhs", "rng", "bnd"), as
+   the equivalent minimization in unscaled values with numbers in 12
+   characters (11 significant digits).  1421, 1422, 1001. */
+ZLV_EXPORT int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *filename);
+ZLV_EXPORT int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *filename);
+/* Writes the linear-programming dual of lp as an MPS file (a minimization);
+   fixed columns are left out and *objshift (when non-NULL) receives the
+   constant they contribute: the dual's optimum plus *objshift is minus the
+   primal optimum of a minimization and the primal optimum of a
+   maximization.  1017 for a MIP, 1018 for a QP (no file is written), 1421,
+   1422, 1012 for a dual beyond the size limits, 1001. */
+ZLV_EXPORT int ZLVdualwrite(ZLVenv env, ZLVlp lp, const char *filename, double *objshift);
 /* Reads a basis file by lp's names and installs it as the start; 1219 without names. */
 ZLV_EXPORT int ZLVreadcopybase(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a priority-order file by column names; 3003 unless lp is a MIP. */

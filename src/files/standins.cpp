@@ -1,5 +1,5 @@
 // Stand-ins for the readers and writers of the file formats that are not
-// built yet (LP, PAR, SAV, basis; the MPS, LP and SAV writers).  Each is weak
+// built yet (LP, PAR, SAV, basis; the SAV writer).  Each is weak
 // so that the real routine replaces it, and each fails with 1424 after a line
 // saying which format is missing.
 #include "env/channel.h"
@@ -50,26 +50,6 @@ __attribute__((weak)) int bas_read_with_values(Environment *env, Problem *, cons
   *x = nullptr;
   *rx = nullptr;
   return unavailable(env, "Basis file readers");
-}
-
-// Real: writes the problem as an MPS file with its own names.
-extern "C" __attribute__((weak)) int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *) {
-  return unavailable_writer(env, lp, "MPS file writers");
-}
-
-// Real: writes the problem as an MPS file with generated names.
-extern "C" __attribute__((weak)) int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *) {
-  return unavailable_writer(env, lp, "MPS file writers");
-}
-
-// Real: writes the problem as an LP file with its own names.
-extern "C" __attribute__((weak)) int ZLVlpwrite(ZLVenv env, ZLVlp lp, const char *) {
-  return unavailable_writer(env, lp, "LP file writers");
-}
-
-// Real: writes the problem as an LP file with generated names.
-extern "C" __attribute__((weak)) int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *) {
-  return unavailable_writer(env, lp, "LP file writers");
 }
 
 // Real: writes the problem as a SAV file.

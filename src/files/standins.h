@@ -25,11 +25,7 @@ int sav_model_read(Environment *env, const char *filename, const MpsRequest *roo
 int bas_read_with_values(Environment *env, Problem *lp, const char *filename, int *cstat,
                          int *rstat, double **x, double **rx);
 
-// ---- Writers (exported); each reports its own failure.
-extern "C" int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *filename);
-extern "C" int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *filename);
-extern "C" int ZLVlpwrite(ZLVenv env, ZLVlp lp, const char *filename);
-extern "C" int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
+// ---- SAV writer (exported); it reports its own failure.
 extern "C" int ZLVsavwrite(ZLVenv env, ZLVlp lp, const char *filename);
 
 // ---- Mixed-integer model (exported ones report their own failure).
