@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "env/files.h"
 #include "files/file_api.h"
 #include "mps_fixture.h"
 #include "problem/problem.h"
@@ -164,6 +165,35 @@ TEST_F(FileApiTest, WriterTypeMustNameAFormat) {
   }
   EXPECT_EQ(ZLVwriteprob(env(), nullptr, "m.mps", nullptr), ZLV_ERR_NO_PROBLEM);
   EXPECT_EQ(ZLVwriteprob(nullptr, lp, "m.mps", nullptr), ZLV_ERR_NO_ENVIRONMENT);
+}
+
+TEST_F(FileApiTest, WriterChosenByTypeWordOrName) {
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, data("afiro.mps").c_str(), nullptr), 0);
+  const std::string dir = test_tmp_dir() + "/";
+  const struct {
+    std::string name;
+    const char *type;
+    const char *head;  // a line the written file holds
+  } cases[] = {{"w.mps", nullptr, " N  COST"},     {"w.REW", nullptr, " N  obj "},
+               {"w.rmp.gz", nullptr, " N  obj "},   {"w.lp", nullptr, " COST: - 0.4 X02"},
+               {"w.Lp.Z", nullptr, " COST: - 0.4 X02"}, {"w.rlp", nullptr, " obj: - 0.4 x2"},
+               {"w.dat", "mps", " N  COST"},        {"w.mps", "RLP", " obj: - 0.4 x2"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + c.name;
+    ASSERT_EQ(ZLVwriteprob(env(), lp, path.c_str(), c.type), 0) << errors.text;
+    std::string text = read_file(path);
+    if (is_compressed_name(path.c_str())) {
+      ASSERT_EQ(std::system(("gzip -dc " + path + " > " + dir + "unzipped").c_str()), 0);
+      text = read_file(dir + "unzipped");
+    }
+    EXPECT_TRUE(has(text, c.head + std::string("\n")) || has(text, c.head + std::string(" ")))
+        << text.substr(0, 200);
+  }
+  // SAV files have their own writer, not built here yet.
+  clear_messages();
+  EXPECT_EQ(ZLVwriteprob(env(), lp, (dir + "w.sav").c_str(), nullptr), ZLV_ERR_BAD_FILETYPE);
+  EXPECT_EQ(occurrences(errors.text, "ZOLVA Error  1424"), 1);
 }
 
 TEST_F(FileApiTest, AuxiliaryReadersCheckTheProblemFirst) {

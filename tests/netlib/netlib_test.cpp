@@ -1,93 +1,23 @@
 // Solves every model of the public netlib set with default parameters and
 // compares the objective with the known optimum (targets.tsv of the set).
-//
-// One test per model, so a failure names the model.  Models with many
-// rows and nonzeros form the suite "Slow"; with ZOLVA_SKIP_SLOW=1 set
-// they skip (the sanitizer build runs them an order of magnitude slower).
+// One test per model, so a failure names the model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <ostream>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "netlib_models.h"
 #include "test_support.h"
 #include "zolva.h"
 
 namespace {
 
-// Models whose rows times nonzeros exceed this take 3 to 40 seconds each
-// under the sanitizers; each smaller one stays below one second.
-constexpr double kSlowSize = 5e7;
-
-struct NetlibModel {
-  std::string name;
-  int rows = 0, cols = 0, nnz = 0;
-  double target = 0.0;
-};
-
-bool is_slow(const NetlibModel &m) { return double(m.rows) * m.nnz > kSlowSize; }
-
-// Shown by gtest next to the test name instead of the record's bytes.
-void PrintTo(const NetlibModel &m, std::ostream *os) { *os << m.name; }
-
-std::string netlib_dir() {
-  const std::string root = shared_data_dir();
-  return root.empty() ? "" : root + "/netlib";
-}
-
-// The rows of targets.tsv: model, rows, cols, nnz, target (header skipped).
-std::vector<NetlibModel> read_targets() {
-  std::vector<NetlibModel> models;
-  const std::string dir = netlib_dir();
-  if (dir.empty()) return models;
-  std::ifstream in(dir + "/targets.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    NetlibModel m;
-    if (fields >> m.name >> m.rows >> m.cols >> m.nnz >> m.target) models.push_back(m);
-  }
-  return models;
-}
-
-// The models of one suite; a suite that would be empty (set absent) holds one
-// placeholder that skips with a message instead of vanishing silently.
-std::vector<NetlibModel> suite_models(bool slow) {
-  static const std::vector<NetlibModel> all = read_targets();
-  std::vector<NetlibModel> models;
-  for (const NetlibModel &m : all)
-    if (is_slow(m) == slow) models.push_back(m);
-  if (models.empty()) models.push_back({"data_missing"});
-  return models;
-}
-
-std::string test_name(const testing::TestParamInfo<NetlibModel> &info) {
-  std::string name = info.param.name;
-  for (char &c : name)
-    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
-
-bool skip_slow() {
-  const char *v = std::getenv("ZOLVA_SKIP_SLOW");
-  return v && *v && std::string(v) != "0";
-}
-
 class Netlib : public testing::TestWithParam<NetlibModel> {};
 
 TEST_P(Netlib, SolvesToTarget) {
   const NetlibModel &m = GetParam();
-  if (m.name == "data_missing" || netlib_dir().empty())
-    GTEST_SKIP() << "netlib models not found (set ZOLVA_DATA to the data folder)";
-  if (is_slow(m) && skip_slow())
-    GTEST_SKIP() << m.name << " (" << m.rows << " rows, " << m.nnz
-                 << " nonzeros) is slow: skipped with ZOLVA_SKIP_SLOW set";
+  NETLIB_SKIP_UNLESS_RUNNABLE(m);
 
   EnvFixture fx;
   ASSERT_NE(fx.env, nullptr);
