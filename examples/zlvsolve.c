@@ -7,6 +7,8 @@
  *   -t SECONDS  time limit
  *   -d LEVEL    simplex display level (0, 1 or 2; default 1)
  *   -q          quiet: print only the summary
+ *   -o FILE     write the solution: a vector file for FILE.vec (it reads back
+ *               as a start), else a report by the extension (.txt, .bin)
  *
  * The file type follows from the name (.mps, .lp, ... optionally .gz).
  * Exit code 0 when the optimizer reached a solution status.
@@ -20,11 +22,12 @@
 
 static void usage(const char *prog) {
   fprintf(stderr,
-          "usage: %s [-m method] [-t seconds] [-d level] [-q] MODEL\n"
+          "usage: %s [-m method] [-t seconds] [-d level] [-q] [-o FILE] MODEL\n"
           "  -m METHOD   LP method: 0 automatic, 1 primal, 2 dual, 3 network, 4 barrier\n"
           "  -t SECONDS  time limit\n"
           "  -d LEVEL    simplex display level (0, 1, 2)\n"
-          "  -q          quiet: print only the summary\n",
+          "  -q          quiet: print only the summary\n"
+          "  -o FILE     write the solution (FILE.vec: values by name; FILE.txt, FILE.bin)\n",
           prog);
 }
 
@@ -45,14 +48,38 @@ static int fail(ZLVenv env, const char *what, int status) {
   return 1;
 }
 
+/* Writes the solution of the solve to file: a vector file (".vec", also
+   ".vec.gz") by way of the problem's start, which then holds the solution,
+   else the solution report that the extension names (".txt" text, ".bin"
+   binary).  Returns the library's status. */
+static int write_solution(ZLVenv env, ZLVlp lp, const char *file) {
+  size_t len = strlen(file);
+  int vec = (len >= 4 && strcmp(file + len - 4, ".vec") == 0) ||
+            (len >= 7 && strcmp(file + len - 7, ".vec.gz") == 0);
+  if (!vec) return ZLVwritesol(env, lp, file, NULL);
+  size_t n = (size_t)ZLVgetnumcols(env, lp) + 1, m = (size_t)ZLVgetnumrows(env, lp) + 1;
+  double *x = malloc(n * sizeof *x), *dj = malloc(n * sizeof *dj);
+  double *pi = malloc(m * sizeof *pi), *slack = malloc(m * sizeof *slack);
+  int *cstat = malloc(n * sizeof *cstat), *rstat = malloc(m * sizeof *rstat);
+  int status = (x && dj && pi && slack && cstat && rstat) ? 0 : ZLV_ERR_NO_MEMORY;
+  if (!status) status = ZLVsolution(env, lp, NULL, NULL, x, pi, slack, dj);
+  if (!status) status = ZLVgetbase(env, lp, cstat, rstat);
+  if (!status) status = ZLVcopystart(env, lp, cstat, rstat, x, slack, dj, pi);
+  if (!status) status = ZLVvecwrite(env, lp, file);
+  free(x), free(dj), free(pi), free(slack), free(cstat), free(rstat);
+  return status;
+}
+
 int main(int argc, char **argv) {
   int method = -1, display = 1, quiet = 0;
   double time_limit = -1.0;
-  const char *model = NULL;
+  const char *model = NULL, *solution_file = NULL;
   for (int k = 1; k < argc; ++k) {
     const char *a = argv[k];
     if (strcmp(a, "-q") == 0) {
       quiet = quiet_mode = 1;
+    } else if (strcmp(a, "-o") == 0 && k + 1 < argc) {
+      solution_file = argv[++k];
     } else if ((strcmp(a, "-m") == 0 || strcmp(a, "-t") == 0 || strcmp(a, "-d") == 0) &&
                k + 1 < argc) {
       const char *v = argv[++k];
@@ -145,6 +172,8 @@ int main(int argc, char **argv) {
       printf("Iterations  : %d\n", ZLVgetitcnt(env, lp));
       printf("Solve time  : %.3f s\n", solve_time);
       rc = solstat > 0 ? 0 : 1;
+      if (solution_file && solved == 0 && (status = write_solution(env, lp, solution_file)) != 0)
+        rc = fail(env, "writing the solution", status);
     }
   }
   if (lp) ZLVfreeprob(env, &lp);
