@@ -9,13 +9,14 @@
 // starts a new line.  A ranged row r is written as the equality
 //   r: <terms> - Rgr  = rhs
 // with its range column "Rg" + the row name, whose bounds (from the range
-// value) stand in the Bounds section.
+// value) stand in the Bounds section.  Names are written as they are: a
+// problem whose names are no valid LP names (beginning with a digit or a
+// point, holding a blank, a sign or a colon) reads back only when written
+// with generated names (ZLVlprewrite).
 //
 // Numbers are written as the shortest text that "%22.14e" (15 significant
 // digits) gives, in plain decimal for exponents -6 to 14, else as mantissa,
-// "e" and exponent.  An exponent above 37 is written only for magnitudes of
-// 1e38 and above (which the readers refuse); a value below 1e38 that would
-// round up to 1e+38 keeps the digits 9.99999999999999e+37.
+// "e" and exponent (see lpfile_format_number for the exponent's limit).
 #pragma once
 
 #include "files/write_common.h"
@@ -46,6 +47,9 @@ void lpline_flush(LpLine *line, int indent);
 
 // Formats the magnitude of value; returns its length.  *status becomes 1650
 // ("?" written) when the number has no exponential form (infinite or NaN).
+// An exponent above 37 is written only for magnitudes of 1e38 and above
+// (which the readers refuse); a value below 1e38 whose 15-digit rounding
+// reaches 1e+38 is written 9.99999999999999e+37.
 int lpfile_format_number(char *buffer, double value, int *status);
 // Formats one term " + 3 x" (" -" for a negative coefficient, nothing for
 // the first term of a line, no number for a magnitude within 1e-13 of 1);

@@ -2,6 +2,7 @@
 // names, objective, status and iteration count, then the rows and columns
 // sections in fixed-width columns, names cut to 16 characters and infinite
 // limits shown as "NONE".
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -25,14 +26,14 @@ struct TextReport {
   char line[kTextLineSize];
 };
 
-void put_line(TextReport *t) {
+// Formats one line into the buffer and writes it with its newline.
+__attribute__((format(printf, 2, 3))) int put(TextReport *t, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(t->line, sizeof t->line, format, args);
+  va_end(args);
   std::fputs(t->line, t->file);
   std::fputc('\n', t->file);
-}
-
-int put(TextReport *t, const char *text) {
-  std::snprintf(t->line, sizeof t->line, "%s", text);
-  put_line(t);
   return 0;
 }
 
@@ -41,38 +42,27 @@ int text_header(ZLVenv env, ZLVlp lp, void *handle) {
   SolHeader h{};
   sol_header_values(env, lp, &h);
   static const char *const kStatus[] = {"OPTIMAL SOLN", "NON-OPTIMAL SOLN", "INFEASIBLE SOLN"};
-  std::snprintf(t->line, sizeof t->line, " PROBLEM NAME     %-30.255s", h.probname);
-  put_line(t);
-  std::snprintf(t->line, sizeof t->line, " DATA    NAME     %-20.255s", h.dataname);
-  put_line(t);
-  std::snprintf(t->line, sizeof t->line, " OBJECTIVE VALUE  %-14.7G", h.objval);
-  put_line(t);
-  std::snprintf(t->line, sizeof t->line, " STATUS           %-16s ", kStatus[h.kind]);
-  put_line(t);
-  std::snprintf(t->line, sizeof t->line, " ITERATION        %-5d", h.itcnt);
-  put_line(t);
-  put(t, "");
-  std::snprintf(t->line, sizeof t->line, " OBJECTIVE        %-20.255s (%3s)", h.objname,
-                h.objsen == 1 ? "MIN" : "MAX");
-  put_line(t);
-  std::snprintf(t->line, sizeof t->line, " RHS              %-20.255s", h.rhsname);
-  put_line(t);
-  std::snprintf(t->line, sizeof t->line, " RANGES           %-20.255s", h.rngname);
-  put_line(t);
-  std::snprintf(t->line, sizeof t->line, " BOUNDS           %-20.255s", h.bndname);
-  put_line(t);
-  return put(t, "");
+  put(t, " PROBLEM NAME     %-30.255s", h.probname);
+  put(t, " DATA    NAME     %-20.255s", h.dataname);
+  put(t, " OBJECTIVE VALUE  %-14.7G", h.objval);
+  put(t, " STATUS           %-16s ", kStatus[h.kind]);
+  put(t, " ITERATION        %-5d", h.itcnt);
+  put(t, "%s", "");
+  put(t, " OBJECTIVE        %-20.255s (%3s)", h.objname, h.objsen == 1 ? "MIN" : "MAX");
+  put(t, " RHS              %-20.255s", h.rhsname);
+  put(t, " RANGES           %-20.255s", h.rngname);
+  put(t, " BOUNDS           %-20.255s", h.bndname);
+  return put(t, "%s", "");
 }
 
 // A section's title and its column heading.
 int section_start(TextReport *t, const char *title, const char *name, const char *value2,
                   const char *value5) {
-  put(t, title);
-  put(t, "");
-  std::snprintf(t->line, sizeof t->line, "  %s  %s %s  %s  %s  %s  %s  %s", "NUMBER", name, "AT",
-                "...ACTIVITY...", value2, "..LOWER LIMIT.", "..UPPER LIMIT.", value5);
-  put_line(t);
-  return put(t, "");
+  put(t, "%s", title);
+  put(t, "%s", "");
+  put(t, "  %s  %s %s  %s  %s  %s  %s  %s", "NUMBER", name, "AT", "...ACTIVITY...", value2,
+      "..LOWER LIMIT.", "..UPPER LIMIT.", value5);
+  return put(t, "%s", "");
 }
 
 int text_rows_start(void *handle) {
@@ -97,13 +87,11 @@ int text_line(void *handle, char flag, int number, const char *name, const char 
   char lo[32], up[32];
   limit_text(lo, lower, -kSolInfiniteLimit);
   limit_text(up, upper, kSolInfiniteLimit);
-  std::snprintf(t->line, sizeof t->line, " %c%6d  %-16.16s %2s%16.7G%16.7G%16s%16s%16.7G", flag,
-                number, name, status, v1, v2, lo, up, v5);
-  put_line(t);
-  return 0;
+  return put(t, " %c%6d  %-16.16s %2s%16.7G%16.7G%16s%16s%16.7G", flag, number, name, status,
+             v1, v2, lo, up, v5);
 }
 
-int text_end_section(void *handle) { return put(static_cast<TextReport *>(handle), ""); }
+int text_end_section(void *handle) { return put(static_cast<TextReport *>(handle), "%s", ""); }
 
 }  // namespace
 

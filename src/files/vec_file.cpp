@@ -102,27 +102,23 @@ int read_record(VecRead &r, char *key, const char *name, const char *value, cons
   if (!st) st = mps_parse_number(r.env, dual, r.classes, r.line_number, &y);
   if (st) return st;
   if (key[0] >= 'A' && key[0] <= 'Z') key[0] = static_cast<char>(key[0] - 'A' + 'a');
-  const ProblemData *d = r.d;
-  if (key[0] == 'r') {
-    const int i = mps_find_name(r.env, d->rowname, name, r.rowidx, d->nrows);
-    if (i < 0) {
-      warn(r, "Warning, line %d: '%.255s' is not a row.\n", name);
-    } else {
-      r.slack[i] = v;
-      r.pi[i] = y;
-    }
-  } else if (key[0] == 'c') {
-    const int j = mps_find_name(r.env, d->colname, name, r.colidx, d->ncols);
-    if (j < 0) {
-      warn(r, "Warning, line %d: '%.255s' is not a variable.\n", name);
-    } else {
-      r.x[j] = v;
-      r.dj[j] = y;
-    }
-  } else {
+  if (key[0] != 'r' && key[0] != 'c') {
     const char first[2] = {key[0], '\0'};
     warn(r, "Warning, line %d: Unrecognized key '%s'.\n", first);
+    return 0;
   }
+  const ProblemData *d = r.d;
+  const bool row = key[0] == 'r';
+  const int k = row ? mps_find_name(r.env, d->rowname, name, r.rowidx, d->nrows)
+                    : mps_find_name(r.env, d->colname, name, r.colidx, d->ncols);
+  if (k < 0) {
+    warn(r, row ? "Warning, line %d: '%.255s' is not a row.\n"
+                : "Warning, line %d: '%.255s' is not a variable.\n",
+         name);
+    return 0;
+  }
+  (row ? r.slack : r.x)[k] = v;
+  (row ? r.pi : r.dj)[k] = y;
   return 0;
 }
 
