@@ -12,6 +12,7 @@
 #include <string>
 
 #include "files/lp_write.h"
+#include "files/write_services.h"
 #include "write_fixture.h"
 
 namespace {
@@ -275,6 +276,55 @@ TEST_F(LpWriteTest, RowsWriterOnItsOwn) {
   out.text.clear();
   EXPECT_EQ(lpfile_write_rows(env(), lp, channel, 0, -1), 0);
   EXPECT_EQ(out.text, "There are no constraints.\n");
+  ZLVdelchannel(env(), &channel);
+}
+
+}  // namespace
+
+namespace {
+
+// The quadratic part and the SOS section, from views as their owners will
+// hand them over (nothing builds Q or SOS sets yet).
+TEST_F(LpWriteTest, QuadraticPartAndSosSection) {
+  lp = two_columns().load(env());
+  ASSERT_NE(lp, nullptr);
+  ZLVchannel channel = ZLVaddchannel(env());
+  MessageCollector out;
+  ZLVaddfuncdest(env(), channel, &out, MessageCollector::receive);
+  char *names[2] = {const_cast<char *>("x"), const_cast<char *>("y")};
+
+  // Both triangles of [[2, 0.5], [0.5, 3]]: the cross term counts twice.
+  const int beg[2] = {0, 2}, cnt[2] = {2, 2}, ind[4] = {0, 1, 0, 1};
+  const double val[4] = {2, 0.5, 0.5, 3};
+  QpView q{4, nullptr, beg, cnt, ind, val};
+  LpLine line{channel, {}, 0};
+  lpline_append(&line, " obj: x", 7);
+  EXPECT_EQ(lpfile_write_quad(lp, &line, &q, names, 1), 0);
+  lpline_flush(&line, 0);
+  EXPECT_EQ(out.text, " obj: x + [ 2 x ^2 + x * y + 3 y ^2 ]\n");
+  const double diag[2] = {4, 0};
+  q = QpView{1, diag, nullptr, nullptr, nullptr, nullptr};
+  out.text.clear();
+  lpfile_write_quad(lp, &line, &q, names, 0);
+  lpline_flush(&line, 0);
+  EXPECT_EQ(out.text, " [ 4 x ^2 ]\n");
+
+  // A set line wraps before column 79, continuing under its first member.
+  std::vector<std::string> long_names;
+  std::vector<char *> members;
+  for (int k = 0; k < 6; ++k) long_names.push_back("member_number_" + std::to_string(k));
+  for (std::string &s : long_names) members.push_back(s.data());
+  const char types[2] = {'1', '2'};
+  const int sosbeg[3] = {0, 2, 6}, sosind[6] = {0, 1, 2, 3, 4, 5};
+  const double weights[6] = {1, -2.5, 1, 2, 3, 4};
+  const SosView sos{2, 6, types, nullptr, sosbeg, sosind, weights};
+  out.text.clear();
+  EXPECT_EQ(lpfile_write_sos(channel, &sos, members.data()), 0);
+  EXPECT_EQ(out.text,
+            "SOS\n"
+            " S1 ::   member_number_0 : 1   member_number_1 : -2.5 \n"
+            " S2 ::   member_number_2 : 1   member_number_3 : 2   member_number_4 : 3 \n"
+            "         member_number_5 : 4 \n");
   ZLVdelchannel(env(), &channel);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "files/mps_write.h"
+#include "files/write_services.h"
 #include "simplex/common/scaling.h"
 #include "write_fixture.h"
 
@@ -125,7 +126,7 @@ TEST_F(MpsWriteTest, BoundsAndTypesReadBack) {
               {3, 3, 'C'},      {-1, 4, 'C'},       {0, 4, 'C'},      {0, -2, 'C'},
               {0, kInf, 'I'},   {2, 7, 'I'},        {0, 1, 'B'},      {1, 10, 'S'},
               {0, 10, 'S'},     {0, kInf, 'S'},     {-kInf, 3, 'S'},  {0, 6, 'N'},
-              {2, 9, 'N'}};
+              {2, 9, 'N'},      {3, 3, 'S'}};
   SmallModel m;
   std::string types;
   for (const auto &c : cols) {
@@ -271,6 +272,29 @@ TEST_F(MpsWriteTest, ScaledProblemsWriteTheCallersValues) {
   unscale_problem(env(), lp);
   ASSERT_EQ(ZLVlpwrite(env(), lp, lpfile.c_str()), 0);
   EXPECT_EQ(read_file(lpfile), before);
+}
+
+// The QMATRIX section from a view as the QP data will hand it over:
+// entries times the objective sense, unscaled by both columns' factors.
+TEST_F(MpsWriteTest, QmatrixSection) {
+  const std::string file = path("q.txt");
+  FILE *f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  const int beg[2] = {0, 2}, cnt[2] = {2, 1}, ind[3] = {0, 1, 0};
+  const double val[3] = {2, 0.5, 0.5}, scale[2] = {1, 4};
+  QpView q{3, nullptr, beg, cnt, ind, val};
+  EXPECT_EQ(mps_write_qmatrix(f, 2, nullptr, scale, -1, 8, &q), 0);
+  const double diag[2] = {0, 3};
+  q = QpView{1, diag, nullptr, nullptr, nullptr, nullptr};
+  EXPECT_EQ(mps_write_qmatrix(f, 2, nullptr, nullptr, 1, 8, &q), 0);
+  std::fclose(f);
+  EXPECT_EQ(read_file(file),
+            "QMATRIX\n"
+            "    x1        x1                  -2\n"
+            "    x1        x2                  -2\n"
+            "    x2        x1                  -2\n"
+            "QMATRIX\n"
+            "    x2        x2                   3\n");
 }
 
 TEST_F(MpsWriteTest, CompressedNamesAndFailures) {
