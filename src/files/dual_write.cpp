@@ -44,21 +44,21 @@ constexpr char kBoundSetName[] = "BOUND";
 
 // The dual problem, column-wise.
 struct Dual {
-  int nrows;        // non-fixed primal columns
-  int ncols;        // primal rows + lower-bound columns + upper-bound columns
-  int *rowof;       // [ncols_rng] dual row of a primal column, -1 when fixed
-  int *beg;         // [ncols + 1]
+  int nrows;   // non-fixed primal columns
+  int ncols;   // primal rows + lower-bound columns + upper-bound columns
+  int *rowof;  // [ncols_rng] dual row of a primal column, -1 when fixed
+  int *beg;    // [ncols + 1]
   int *ind;
   double *val;
-  double *obj;      // [ncols]
+  double *obj;              // [ncols]
   unsigned char *free_col;  // [ncols]
-  double *rhs;      // [nrows]
-  char *sense;      // [nrows]
+  double *rhs;              // [nrows]
+  char *sense;              // [nrows]
   double shift;
   WriteNames rownames;  // dual rows
   char **colnames;      // [ncols]: primal row names, then the l and u names
   WriteNames prim_rows;
-  char *bound_names;    // store of the l and u names
+  char *bound_names;  // store of the l and u names
 };
 
 bool is_fixed(const ProblemData *d, int j) {
@@ -257,7 +257,8 @@ void write_dual(FILE *f, const ProblemData *d, const Dual *x) {
   std::fputs("COLUMNS\n", f);
   bool any_free = false;
   for (int c = 0; c < x->ncols; ++c) {
-    if (x->obj[c] != 0.0 || x->beg[c] == x->beg[c + 1]) mps_pair(&pairs, x->colnames[c], objrow, x->obj[c]);
+    if (x->obj[c] != 0.0 || x->beg[c] == x->beg[c + 1])
+      mps_pair(&pairs, x->colnames[c], objrow, x->obj[c]);
     for (int q = x->beg[c]; q < x->beg[c + 1]; ++q)
       mps_pair(&pairs, x->colnames[c], x->rownames.name[x->ind[q]], x->val[q]);
     mps_pairs_end(&pairs);

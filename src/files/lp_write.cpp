@@ -32,7 +32,8 @@ int named_columns(const ProblemData *d, char **rownames, WriteNames *cols) {
   cols->made = mem_alloc_n<char *>(static_cast<size_t>(total));
   size_t bytes = 1;
   for (int k = d->ncols; k < total; ++k)
-    bytes += std::strlen(kRangePrefix) + strnlen(rownames[d->matind[d->matbeg[k]]], kRangeNameMax) + 1;
+    bytes +=
+        std::strlen(kRangePrefix) + strnlen(rownames[d->matind[d->matbeg[k]]], kRangeNameMax) + 1;
   cols->store = mem_alloc_n<char>(bytes);
   if (!cols->made || !cols->store) {
     write_names_free(cols);
@@ -42,7 +43,9 @@ int named_columns(const ProblemData *d, char **rownames, WriteNames *cols) {
   char *at = cols->store;
   for (int k = d->ncols; k < total; ++k) {
     cols->made[k] = at;
-    at += std::sprintf(at, "%s%.*s", kRangePrefix, kRangeNameMax, rownames[d->matind[d->matbeg[k]]]) + 1;
+    at +=
+        std::sprintf(at, "%s%.*s", kRangePrefix, kRangeNameMax, rownames[d->matind[d->matbeg[k]]]) +
+        1;
   }
   cols->name = cols->made;
   return 0;
@@ -62,7 +65,7 @@ int write_sections(Problem *lp, ZLVchannel channel, const char *filename, int us
     mip_sos_view(lp, &sos);
     if (sos.count > 0)
       st = lp_is_mip(lp) && lp->data->ctype ? lpfile_write_sos(channel, &sos, names.cols.name)
-                                           : ZLV_ERR_NOT_MIP;
+                                            : ZLV_ERR_NOT_MIP;
   }
   ZLVmsgstr(channel, "End\n");
   lp_names_free(&names);
@@ -80,8 +83,10 @@ int lp_names_init(const Problem *lp, int use_names, LpNames *names) {
     st = use_names && d->colname ? named_columns(d, names->rows.name, &names->cols)
                                  : write_names_init(&names->cols, d->ncols_rng, nullptr, 'x');
   }
-  if (st) lp_names_free(names);
-  else if (use_names && d->objname && d->objname[0]) names->objname = d->objname;
+  if (st)
+    lp_names_free(names);
+  else if (use_names && d->objname && d->objname[0])
+    names->objname = d->objname;
   return st;
 }
 

@@ -61,8 +61,10 @@ int label_width(const LpRowBlock &b) {
 
 // The sense and right-hand side piece: " <= 4", "  = -2", ...
 int sense_piece(char *buffer, char sense, double rhs, int *status) {
-  const char *word = sense == 'L' ? " <= " : sense == 'G' ? " >= "
-                     : (sense == 'E' || sense == 'R') ? "  = " : "  ? ";
+  const char *word = sense == 'L'                     ? " <= "
+                     : sense == 'G'                   ? " >= "
+                     : (sense == 'E' || sense == 'R') ? "  = "
+                                                      : "  ? ";
   int len = static_cast<int>(std::strlen(word));
   std::memcpy(buffer, word, static_cast<size_t>(len));
   if (rhs == 0.0) {

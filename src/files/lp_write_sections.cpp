@@ -211,7 +211,8 @@ int lpfile_write_sos(ZLVchannel channel, const SosView *sos, char **colnames) {
     line.length = std::sprintf(line.text, " S%c :: ", sos->type[k]);
     for (int p = sos->beg[k]; p < sos->beg[k + 1]; ++p) {
       signed_number(weight, sos->weight[p], &status);
-      const int len = std::snprintf(piece, sizeof piece, "  %.255s : %s ", colnames[sos->ind[p]], weight);
+      const int len =
+          std::snprintf(piece, sizeof piece, "  %.255s : %s ", colnames[sos->ind[p]], weight);
       if (line.length + len > kLpLineWidth) lpline_flush(&line, kSetIndent);
       lpline_append(&line, piece, len);
     }

@@ -88,7 +88,8 @@ int choose_names(Environment *env, MpsOut *o, int hide) {
   o->rngname = set_name(d->rngname, hide, "rng ");
   o->bndname = set_name(d->bndname, hide, "bnd ");
   int w = kMinWidth;
-  for (const char *s : {o->objname, o->rhsname, o->rngname, o->bndname}) w = max_int(w, text_width(s));
+  for (const char *s : {o->objname, o->rhsname, o->rngname, o->bndname})
+    w = max_int(w, text_width(s));
   for (const WriteNames *n : {&o->cols, &o->rows, &o->rims}) w = max_int(w, write_names_longest(n));
   mps_pairs_init(&o->pairs, o->file, w);
   return st;
@@ -242,8 +243,10 @@ void bound_lines(const MpsOut *o, const char *set, const char *col, double lo, d
   const bool up_inf = up >= kInfBound;
   if (type == 'S' || type == 'N') {
     mps_bound_line(p, "SC", set, col, &up);
-    if (lo_inf) mps_bound_line(p, "MI", set, col, nullptr);
-    else mps_bound_line(p, "LO", set, col, &lo);
+    if (lo_inf)
+      mps_bound_line(p, "MI", set, col, nullptr);
+    else
+      mps_bound_line(p, "LO", set, col, &lo);
     return;
   }
   if (!lo_inf && lo == 0.0 && up_inf) {
@@ -340,8 +343,8 @@ int write_sos_and_q(Environment *env, const Problem *lp, MpsOut *o) {
   QpView q{};
   if (!st && lp_is_qp(lp)) qp_view(lp, &q);
   if (!st && q.nnz > 0)
-    st = mps_write_qmatrix(o->file, d->ncols, o->cols.name, d->colscale, d->objsen,
-                           o->pairs.width, &q);
+    st = mps_write_qmatrix(o->file, d->ncols, o->cols.name, d->colscale, d->objsen, o->pairs.width,
+                           &q);
   return st;
 }
 

@@ -32,8 +32,8 @@ int format_mps_number(double value, char *out);
 // width allows.
 struct MpsPairs {
   FILE *file;
-  int width;    // W, names padded to it (at most 255 characters written)
-  int open;     // 1 while a line holds one pair and waits for its second
+  int width;  // W, names padded to it (at most 255 characters written)
+  int open;   // 1 while a line holds one pair and waits for its second
 };
 
 void mps_pairs_init(MpsPairs *pairs, FILE *file, int width);
@@ -43,14 +43,14 @@ void mps_pair(MpsPairs *pairs, const char *first, const char *row, double value)
 // vector or section.
 void mps_pairs_end(MpsPairs *pairs);
 // " <type> <set>  <column>  <value>\n" bound line (value null: no value field).
-void mps_bound_line(const MpsPairs *pairs, const char *type, const char *set,
-                    const char *column, const double *value);
+void mps_bound_line(const MpsPairs *pairs, const char *type, const char *set, const char *column,
+                    const double *value);
 
 // The QMATRIX section ("QMATRIX" and one line per entry), values times the
 // objective sense and unscaled by the two columns' factors (colscale may be
 // null); colnames null means x1, x2, ...  0 or 1001.
-int mps_write_qmatrix(FILE *file, int ncols, char **colnames, const double *colscale,
-                      int objsen, int width, const QpView *q);
+int mps_write_qmatrix(FILE *file, int ncols, char **colnames, const double *colscale, int objsen,
+                      int width, const QpView *q);
 
 // Writes the problem as an MPS file; hide_names writes generated names.
 // 0 or a status (negated when printed).

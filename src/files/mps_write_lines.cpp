@@ -126,8 +126,10 @@ void mps_pair(MpsPairs *pairs, const char *first, const char *row, double value)
   std::fputs("  ", f);
   put_name(f, row, pairs->width);
   std::fprintf(f, "  %12s", number);
-  if (pairs->width <= kMpsTwoPairWidth) pairs->open = 1;
-  else std::fputc('\n', f);
+  if (pairs->width <= kMpsTwoPairWidth)
+    pairs->open = 1;
+  else
+    std::fputc('\n', f);
 }
 
 void mps_pairs_end(MpsPairs *pairs) {
@@ -135,8 +137,8 @@ void mps_pairs_end(MpsPairs *pairs) {
   pairs->open = 0;
 }
 
-void mps_bound_line(const MpsPairs *pairs, const char *type, const char *set,
-                    const char *column, const double *value) {
+void mps_bound_line(const MpsPairs *pairs, const char *type, const char *set, const char *column,
+                    const double *value) {
   FILE *f = pairs->file;
   std::fprintf(f, " %s ", type);
   put_name(f, set, pairs->width);
@@ -151,8 +153,8 @@ void mps_bound_line(const MpsPairs *pairs, const char *type, const char *set,
   std::fprintf(f, "  %12s\n", number);
 }
 
-int mps_write_qmatrix(FILE *file, int ncols, char **colnames, const double *colscale,
-                      int objsen, int width, const QpView *q) {
+int mps_write_qmatrix(FILE *file, int ncols, char **colnames, const double *colscale, int objsen,
+                      int width, const QpView *q) {
   WriteNames names{};
   const int st = write_names_init(&names, ncols, colnames, 'x');
   if (st) return st;

@@ -92,9 +92,9 @@ int section_records(BinSolRecordWriter *w, const char *word, const char *const *
 int bin_header(ZLVenv env, ZLVlp lp, void *handle) {
   auto *w = static_cast<BinSolRecordWriter *>(handle);
   static const char *const kNames[kSolutionFields] = {
-      "DATANAME", "PROBNAME", "OBJ",    "RHS",     "PARAMROW", "CHROW",   "PARAMCOL",
+      "DATANAME", "PROBNAME", "OBJ",    "RHS",      "PARAMROW", "CHROW",    "PARAMCOL",
       "CHCOL",    "BOUNDS",   "RANGES", "FUNCTION", "PARAMVAL", "PERTURBN", "ITERNO",
-      "ROWS",     "COLUMNS",  "METHOD", "TARGET",  "STATUS",   "FLAGS",   "TITLE"};
+      "ROWS",     "COLUMNS",  "METHOD", "TARGET",   "STATUS",   "FLAGS",    "TITLE"};
   static const int kTypes[kSolutionFields] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3,
                                               3, 3, 1, 1, 1, 2, 2, 2, 2, 2};
   static const int kLengths[kSolutionFields] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 4,
@@ -105,8 +105,8 @@ int bin_header(ZLVenv env, ZLVlp lp, void *handle) {
   sol_header_values(env, lp, &h);
   const ProblemData *d = lp->data;
   record_begin(w);
-  for (const char *text : {h.dataname, h.probname, h.objname, h.rhsname, "", "", "", "",
-                           h.bndname, h.rngname})
+  for (const char *text :
+       {h.dataname, h.probname, h.objname, h.rhsname, "", "", "", "", h.bndname, h.rngname})
     put_text(w, text, kBinNameWidth);
   put_float(w, static_cast<float>(h.objval));
   put_float(w, 0.0f);
@@ -123,19 +123,17 @@ int bin_header(ZLVenv env, ZLVlp lp, void *handle) {
 }
 
 int line_section(void *handle, const char *word, const char *value2, const char *value5) {
-  const char *const names[kLineFields] = {"ACTIVITY", value2, "LLIMIT", "ULIMIT",
+  const char *const names[kLineFields] = {"ACTIVITY", value2,   "LLIMIT", "ULIMIT",
                                           value5,     "NUMBER", "STATUS", "NAME"};
   static const int kTypes[kLineFields] = {3, 3, 3, 3, 3, 3, 2, 2};
   static const int kLengths[kLineFields] = {8, 8, 8, 8, 8, 8, 8, 8};
-  return section_records(static_cast<BinSolRecordWriter *>(handle), word, names, kTypes,
-                         kLengths, kLineFields);
+  return section_records(static_cast<BinSolRecordWriter *>(handle), word, names, kTypes, kLengths,
+                         kLineFields);
 }
 
 int bin_rows_start(void *handle) { return line_section(handle, "RSECTION", "SLACK", "DUALACT"); }
 
-int bin_columns_start(void *handle) {
-  return line_section(handle, "CSECTION", "ICOST", "RCOST");
-}
+int bin_columns_start(void *handle) { return line_section(handle, "CSECTION", "ICOST", "RCOST"); }
 
 int bin_line(void *handle, char, int number, const char *name, const char *status, double v1,
              double v2, double lower, double upper, double v5) {
@@ -169,8 +167,8 @@ ZLV_EXPORT int ZLVbinsolwrite(ZLVenv env, ZLVlp lp, const char *filename) {
     sol_warn_truncated_names(env, lp, kBinNameWidth);
     const char *name[2] = {"NAME", lp->data->name ? lp->data->name : ""};
     text_record(&w, name, 2, kBinNameWidth);
-    const SolutionWriterCallbacks cb{bin_header, bin_rows_start, bin_columns_start, bin_line,
-                                     bin_end_section, &w};
+    const SolutionWriterCallbacks cb{bin_header, bin_rows_start,  bin_columns_start,
+                                     bin_line,   bin_end_section, &w};
     st = sol_write(env, lp, &cb);
     const char *end = "ENDATA";
     if (!st) text_record(&w, &end, 1, 16);

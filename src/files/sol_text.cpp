@@ -66,8 +66,8 @@ int section_start(TextReport *t, const char *title, const char *name, const char
 }
 
 int text_rows_start(void *handle) {
-  return section_start(static_cast<TextReport *>(handle), " SECTION 1 - ROWS",
-                       "......ROW.......", "SLACK ACTIVITY", ".DUAL ACTIVITY");
+  return section_start(static_cast<TextReport *>(handle), " SECTION 1 - ROWS", "......ROW.......",
+                       "SLACK ACTIVITY", ".DUAL ACTIVITY");
 }
 
 int text_columns_start(void *handle) {
@@ -77,18 +77,20 @@ int text_columns_start(void *handle) {
 
 // A limit in 16 characters, "NONE" for an infinite one.
 void limit_text(char *out, double value, double infinite) {
-  if (value == infinite) std::strcpy(out, "            NONE");
-  else std::snprintf(out, 32, "%16.7G", value);
+  if (value == infinite)
+    std::strcpy(out, "            NONE");
+  else
+    std::snprintf(out, 32, "%16.7G", value);
 }
 
-int text_line(void *handle, char flag, int number, const char *name, const char *status,
-              double v1, double v2, double lower, double upper, double v5) {
+int text_line(void *handle, char flag, int number, const char *name, const char *status, double v1,
+              double v2, double lower, double upper, double v5) {
   auto *t = static_cast<TextReport *>(handle);
   char lo[32], up[32];
   limit_text(lo, lower, -kSolInfiniteLimit);
   limit_text(up, upper, kSolInfiniteLimit);
-  return put(t, " %c%6d  %-16.16s %2s%16.7G%16.7G%16s%16s%16.7G", flag, number, name, status,
-             v1, v2, lo, up, v5);
+  return put(t, " %c%6d  %-16.16s %2s%16.7G%16.7G%16s%16s%16.7G", flag, number, name, status, v1,
+             v2, lo, up, v5);
 }
 
 int text_end_section(void *handle) { return put(static_cast<TextReport *>(handle), "%s", ""); }
@@ -104,8 +106,8 @@ ZLV_EXPORT int ZLVtxtsolwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!st) st = write_open(env, filename, &t.file);
   if (!st) {
     sol_warn_truncated_names(env, lp, kTextNameWidth);
-    const SolutionWriterCallbacks cb{text_header, text_rows_start, text_columns_start,
-                                     text_line, text_end_section, &t};
+    const SolutionWriterCallbacks cb{text_header, text_rows_start,  text_columns_start,
+                                     text_line,   text_end_section, &t};
     st = sol_write(env, lp, &cb);
   }
   file_close(filename, &t.file);

@@ -139,8 +139,10 @@ int write_columns(Report &r) {
     const double upper = write_upper_infinite(d, j) ? kSolInfiniteLimit : write_upper(d, j);
     const int stat = r.lp->start->colstat[j];
     const bool basic = stat == COL_BASIC;
-    const char *status = stat == COL_BASIC ? "BS" : stat == COL_AT_UPPER ? "UL"
-                         : stat == COL_FREE ? "FR" : "LL";
+    const char *status = stat == COL_BASIC      ? "BS"
+                         : stat == COL_AT_UPPER ? "UL"
+                         : stat == COL_FREE     ? "FR"
+                                                : "LL";
     if (!basic && upper - lower <= kFixedGap) status = "EQ";
     if (!r.feasible && basic && (r.x[j] < lower - r.feas_tol || r.x[j] > upper + r.feas_tol))
       status = "**";
@@ -241,8 +243,8 @@ void sol_header_values(Environment *env, Problem *lp, SolHeader *h) {
   h->itcnt = ZLVgetitcnt(env, lp) + ZLVgetbaritcnt(env, lp);
   h->objsen = d->objsen;
   const bool feasible = lp_stat_is_primal_feasible(lp);
-  const bool optimal = lpstat == ZLV_STAT_OPTIMAL ||
-                       lpstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
+  const bool optimal =
+      lpstat == ZLV_STAT_OPTIMAL || lpstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
   h->kind = !feasible ? 2 : optimal ? 0 : 1;
 }
 
@@ -279,9 +281,12 @@ ZLV_EXPORT int ZLVwritesol(ZLVenv env, ZLVlp lp, const char *filename, const cha
   const char *type = nullptr;
   if (!st) st = solution_type(filename, filetype, &type);
   if (!st) {
-    if (text_starts_with_nocase("BIN", type)) st = -ZLVbinsolwrite(env, lp, filename);
-    else if (text_starts_with_nocase("TXT", type)) st = -ZLVtxtsolwrite(env, lp, filename);
-    else st = ZLV_ERR_BAD_FILETYPE;
+    if (text_starts_with_nocase("BIN", type))
+      st = -ZLVbinsolwrite(env, lp, filename);
+    else if (text_starts_with_nocase("TXT", type))
+      st = -ZLVtxtsolwrite(env, lp, filename);
+    else
+      st = ZLV_ERR_BAD_FILETYPE;
   }
   return error_return(env, st);
 }

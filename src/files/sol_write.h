@@ -31,9 +31,9 @@ int sol_write(Environment *env, Problem *lp, const SolutionWriterCallbacks *cb);
 struct SolHeader {
   const char *probname, *dataname, *objname, *rhsname, *rngname, *bndname;
   double objval;
-  int itcnt;        // simplex and barrier iterations
+  int itcnt;  // simplex and barrier iterations
   int objsen;
-  int kind;         // 0 optimal, 1 feasible but not optimal, 2 infeasible
+  int kind;  // 0 optimal, 1 feasible but not optimal, 2 infeasible
 };
 void sol_header_values(Environment *env, Problem *lp, SolHeader *h);
 

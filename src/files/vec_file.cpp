@@ -112,8 +112,9 @@ int read_record(VecRead &r, char *key, const char *name, const char *value, cons
   const int k = row ? mps_find_name(r.env, d->rowname, name, r.rowidx, d->nrows)
                     : mps_find_name(r.env, d->colname, name, r.colidx, d->ncols);
   if (k < 0) {
-    warn(r, row ? "Warning, line %d: '%.255s' is not a row.\n"
-                : "Warning, line %d: '%.255s' is not a variable.\n",
+    warn(r,
+         row ? "Warning, line %d: '%.255s' is not a row.\n"
+             : "Warning, line %d: '%.255s' is not a variable.\n",
          name);
     return 0;
   }
@@ -127,7 +128,8 @@ int read_records(VecRead &r) {
   char key[kMpsShortMax + 1], name[kMpsNameMax + 1], value[kMpsShortMax + 1],
       dual[kMpsShortMax + 1];
   while (mps_read_line(r.file, r.line, r.classes, &r.line_number)) {
-    const char *p = mps_get_short_field(r.env, r.line, key, r.classes, r.line_number, &r.truncations);
+    const char *p =
+        mps_get_short_field(r.env, r.line, key, r.classes, r.line_number, &r.truncations);
     p = mps_get_name_field(r.env, p, name, r.classes, r.line_number, &r.truncations);
     p = mps_get_short_field(r.env, p, value, r.classes, r.line_number, &r.truncations);
     mps_get_short_field(r.env, p, dual, r.classes, r.line_number, &r.truncations);

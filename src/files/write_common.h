@@ -42,9 +42,9 @@ bool write_has_general_bounds(const ProblemData *d);
 // The names of one family of items as written: the problem's own, or names
 // made of a letter and the 1-based number ("x1", "x2", ...).
 struct WriteNames {
-  char **name;    // count entries
-  char **made;    // pointer array of made names (owned), null for given names
-  char *store;    // their characters (owned)
+  char **name;  // count entries
+  char **made;  // pointer array of made names (owned), null for given names
+  char *store;  // their characters (owned)
   int count;
 };
 

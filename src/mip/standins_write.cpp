@@ -18,7 +18,7 @@ __attribute__((weak)) void cutset_rows_view(const CutSet *, CutRowsView *view) {
 // No problem has SOS sets before they are built, so this is never reached
 // with sets; it refuses loudly rather than drop them.
 __attribute__((weak)) int sos_write_section(Environment *, FILE *, int, char **, int numsos,
-                                            const char *, const int *, const int *,
-                                            const double *, const int *, int, char *) {
+                                            const char *, const int *, const int *, const double *,
+                                            const int *, int, char *) {
   return numsos > 0 ? ZLV_ERR_NOT_FOR_MIP : 0;
 }

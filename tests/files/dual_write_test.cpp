@@ -142,7 +142,8 @@ TEST_F(DualWriteTest, DualOptimumMatchesThePrimal) {
     ASSERT_EQ(ZLVreadcopyprob(env(), dual, path("d.mps").c_str(), nullptr), 0) << errors.text;
     const double w = solve_to_optimum(env(), dual);
     const double expected = ZLVgetobjsen(env(), lp) == 1 ? -z : z;
-    EXPECT_NEAR(w + shift, expected, 1e-9 * std::max(1.0, std::fabs(z))) << read_file(path("d.mps"));
+    EXPECT_NEAR(w + shift, expected, 1e-9 * std::max(1.0, std::fabs(z)))
+        << read_file(path("d.mps"));
     ZLVfreeprob(env(), &dual);
     ZLVfreeprob(env(), &lp);
   }

@@ -4,6 +4,8 @@
 // The LP reader is built separately; once it is there, the round trip of
 // the netlib models through LP files runs in tests/netlib (it skips while
 // ZLVreadcopyprob refuses LP files).
+#include "files/lp_write.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include <limits>
 #include <string>
 
-#include "files/lp_write.h"
 #include "files/write_services.h"
 #include "write_fixture.h"
 
@@ -24,8 +25,8 @@ struct LpWriteTest : FileTest {
   // Writes lp (with its own names, or generated ones) and returns the text.
   std::string write(bool rewrite = false, const std::string &name = "m.lp") {
     const std::string path = test_tmp_dir() + "/" + name;
-    const int st = rewrite ? ZLVlprewrite(env(), lp, path.c_str())
-                           : ZLVlpwrite(env(), lp, path.c_str());
+    const int st =
+        rewrite ? ZLVlprewrite(env(), lp, path.c_str()) : ZLVlpwrite(env(), lp, path.c_str());
     EXPECT_EQ(st, 0) << errors.text;
     return read_file(path);
   }
@@ -101,10 +102,13 @@ TEST_F(LpWriteTest, TermsLeaveOutUnitCoefficients) {
     double coef;
     int first;
     const char *text;
-  } cases[] = {{1.0, 0, " x"},         {1.0, 1, " + x"},
-               {-1.0, 0, " - x"},      {-3.0, 1, " - 3 x"},
+  } cases[] = {{1.0, 0, " x"},
+               {1.0, 1, " + x"},
+               {-1.0, 0, " - x"},
+               {-3.0, 1, " - 3 x"},
                {1.0000000000001, 1, " + 1.0000000000001 x"},
-               {1.0 + 1e-14, 1, " + x"}, {0.0, 1, " + 0 x"}};
+               {1.0 + 1e-14, 1, " + x"},
+               {0.0, 1, " + 0 x"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
     char buffer[400];
@@ -155,8 +159,8 @@ TEST_F(LpWriteTest, BoundLines) {
   lp = m.load(env());
   ASSERT_NE(lp, nullptr);
   const std::string text = write();
-  for (const char *line : {"      fr Free", " -Inf <= mi <= 5", "      lo >= 2",
-                           "-1 <= two <= 1.5", "      fx = 3", "      zero = 0"})
+  for (const char *line : {"      fr Free", " -Inf <= mi <= 5", "      lo >= 2", "-1 <= two <= 1.5",
+                           "      fx = 3", "      zero = 0"})
     EXPECT_TRUE(has_line(text, line)) << line << "\n" << text;
   EXPECT_EQ(text.substr(text.find("Bounds\n")).find("last"), std::string::npos);
 }

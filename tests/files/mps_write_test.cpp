@@ -1,6 +1,8 @@
 // The MPS-file writer: number text, exact output of a small mixed model,
 // bounds and types read back, markers, wide names, generated names, rim
 // vectors, scaled problems and failures.
+#include "files/mps_write.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "files/mps_write.h"
 #include "files/write_services.h"
 #include "simplex/common/scaling.h"
 #include "write_fixture.h"
@@ -24,8 +25,8 @@ struct MpsWriteTest : FileTest {
   // Writes lp and returns the text.
   std::string write(bool rewrite = false, const std::string &name = "w.mps") {
     const std::string file = path(name);
-    const int st = rewrite ? ZLVmpsrewrite(env(), lp, file.c_str())
-                           : ZLVmpswrite(env(), lp, file.c_str());
+    const int st =
+        rewrite ? ZLVmpsrewrite(env(), lp, file.c_str()) : ZLVmpswrite(env(), lp, file.c_str());
     EXPECT_EQ(st, 0) << errors.text;
     return read_file(file);
   }
@@ -122,11 +123,10 @@ TEST_F(MpsWriteTest, BoundsAndTypesReadBack) {
   const struct {
     double lb, ub;
     char type;
-  } cols[] = {{0, kInf, 'C'},   {-kInf, kInf, 'C'}, {-kInf, 5, 'C'},  {2, kInf, 'C'},
-              {3, 3, 'C'},      {-1, 4, 'C'},       {0, 4, 'C'},      {0, -2, 'C'},
-              {0, kInf, 'I'},   {2, 7, 'I'},        {0, 1, 'B'},      {1, 10, 'S'},
-              {0, 10, 'S'},     {0, kInf, 'S'},     {-kInf, 3, 'S'},  {0, 6, 'N'},
-              {2, 9, 'N'},      {3, 3, 'S'}};
+  } cols[] = {{0, kInf, 'C'}, {-kInf, kInf, 'C'}, {-kInf, 5, 'C'}, {2, kInf, 'C'}, {3, 3, 'C'},
+              {-1, 4, 'C'},   {0, 4, 'C'},        {0, -2, 'C'},    {0, kInf, 'I'}, {2, 7, 'I'},
+              {0, 1, 'B'},    {1, 10, 'S'},       {0, 10, 'S'},    {0, kInf, 'S'}, {-kInf, 3, 'S'},
+              {0, 6, 'N'},    {2, 9, 'N'},        {3, 3, 'S'}};
   SmallModel m;
   std::string types;
   for (const auto &c : cols) {
@@ -229,10 +229,10 @@ TEST_F(MpsWriteTest, RimVectorsWrittenBackAsSets) {
   int status = 0;
   lp = ZLVloadprob(env(), "rims", a.ncols, a.nrows, a.nrims, a.objsen, a.obj, a.rhs, a.sense,
                    a.matbeg, a.matcnt, a.matind, a.matval, a.lb, a.ub, a.rngval, a.rimrow,
-                   a.rimtype, a.rimbeg, a.rimcnt, a.rimind, a.rimval, nullptr, a.objname,
-                   a.rhsname, a.rngname, a.bndname, a.colname, a.colstore, a.rowname,
-                   a.rowstore, a.rimname, a.rimstore, a.colspace, a.rowspace, a.nzspace,
-                   a.rimspace, a.rimnzspace, a.colnamespace, a.rownamespace, a.rimnamespace);
+                   a.rimtype, a.rimbeg, a.rimcnt, a.rimind, a.rimval, nullptr, a.objname, a.rhsname,
+                   a.rngname, a.bndname, a.colname, a.colstore, a.rowname, a.rowstore, a.rimname,
+                   a.rimstore, a.colspace, a.rowspace, a.nzspace, a.rimspace, a.rimnzspace,
+                   a.colnamespace, a.rownamespace, a.rimnamespace);
   ASSERT_NE(lp, nullptr) << status << errors.text;
   const std::string text = write();
   const std::string rows = text.substr(text.find("ROWS"), text.find("COLUMNS") - text.find("ROWS"));
@@ -248,8 +248,10 @@ TEST_F(MpsWriteTest, RimVectorsWrittenBackAsSets) {
     const bool free_row = a.rimtype[k] == 1;
     for (int p = 0; p < a.rimcnt[k]; ++p) {
       const int pa = a.rimbeg[k] + p, pb = back.rimbeg[k] + p;
-      EXPECT_EQ(free_row ? back.matind[pb] : back.rimind[pb], free_row ? a.matind[pa] : a.rimind[pa]);
-      EXPECT_EQ(free_row ? back.matval[pb] : back.rimval[pb], free_row ? a.matval[pa] : a.rimval[pa]);
+      EXPECT_EQ(free_row ? back.matind[pb] : back.rimind[pb],
+                free_row ? a.matind[pa] : a.rimind[pa]);
+      EXPECT_EQ(free_row ? back.matval[pb] : back.rimval[pb],
+                free_row ? a.matval[pa] : a.rimval[pa]);
     }
   }
   ZLVfreeprob(env(), &lp);  // before the arrays it works on

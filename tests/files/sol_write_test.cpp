@@ -130,8 +130,8 @@ TEST_F(SolWriteTest, BinaryRecords) {
   ASSERT_EQ(row1.size(), 64u);
   double values[6];
   std::memcpy(values, row1.data(), sizeof values);
-  EXPECT_EQ(values[0], 3.0);   // activity
-  EXPECT_EQ(values[5], 2.0);   // the line number
+  EXPECT_EQ(values[0], 3.0);  // activity
+  EXPECT_EQ(values[5], 2.0);  // the line number
   EXPECT_EQ(row1.substr(48), "LL      constrai");
   EXPECT_EQ(rec[12].substr(0, 8), "$ENDSEC$");
   EXPECT_EQ(rec[13].substr(0, 8), "CSECTION");
@@ -153,8 +153,10 @@ TEST_F(SolWriteTest, FormatByTypeWordOrName) {
     const char *type;
     int status;
     bool binary;
-  } cases[] = {{"a.sol", "txt", 0, false}, {"b.sol", "BIN", 0, true},
-               {"c.bin", nullptr, 0, true}, {"d.TXT", nullptr, 0, false},
+  } cases[] = {{"a.sol", "txt", 0, false},
+               {"b.sol", "BIN", 0, true},
+               {"c.bin", nullptr, 0, true},
+               {"d.TXT", nullptr, 0, false},
                {"e.text", nullptr, ZLV_ERR_BAD_FILETYPE, false},
                {"f", nullptr, ZLV_ERR_BAD_FILETYPE, false},
                {"g.txt", "text", ZLV_ERR_BAD_FILETYPE, false},
@@ -184,8 +186,7 @@ TEST_F(SolWriteTest, InfeasibleBasisMarksViolations) {
   ASSERT_EQ(ZLVtxtsolwrite(env(), lp, path("inf.txt").c_str()), 0) << errors.text;
   const std::string text = read_file(path("inf.txt"));
   EXPECT_NE(text.find(" STATUS           INFEASIBLE SOLN"), std::string::npos);
-  EXPECT_NE(text.find("  c1               **               0               3"),
-            std::string::npos)
+  EXPECT_NE(text.find("  c1               **               0               3"), std::string::npos)
       << text;
   EXPECT_NE(text.find("  c2               BS"), std::string::npos);
   // The objective row shows the objective of the basic solution.
@@ -200,8 +201,8 @@ TEST_F(SolWriteTest, GeneratedNamesAndRefusals) {
   std::vector<std::string> names;
   auto header = [](ZLVenv, ZLVlp, void *) { return 0; };
   auto section = [](void *) { return 0; };
-  auto line = [](void *h, char, int, const char *name, const char *, double, double, double,
-                 double, double) {
+  auto line = [](void *h, char, int, const char *name, const char *, double, double, double, double,
+                 double) {
     static_cast<std::vector<std::string> *>(h)->push_back(name);
     return 0;
   };

@@ -77,11 +77,11 @@ inline bool skip_slow() {
 
 // Skips the running test when the set is absent or the model is slow and
 // slow models are to be skipped.
-#define NETLIB_SKIP_UNLESS_RUNNABLE(m)                                                    \
-  do {                                                                                    \
-    if ((m).name == "data_missing" || netlib_dir().empty())                               \
-      GTEST_SKIP() << "netlib models not found (set ZOLVA_DATA to the data folder)";      \
-    if (is_slow(m) && skip_slow())                                                        \
-      GTEST_SKIP() << (m).name << " (" << (m).rows << " rows, " << (m).nnz                \
-                   << " nonzeros) is slow: skipped with ZOLVA_SKIP_SLOW set";             \
+#define NETLIB_SKIP_UNLESS_RUNNABLE(m)                                               \
+  do {                                                                               \
+    if ((m).name == "data_missing" || netlib_dir().empty())                          \
+      GTEST_SKIP() << "netlib models not found (set ZOLVA_DATA to the data folder)"; \
+    if (is_slow(m) && skip_slow())                                                   \
+      GTEST_SKIP() << (m).name << " (" << (m).rows << " rows, " << (m).nnz           \
+                   << " nonzeros) is slow: skipped with ZOLVA_SKIP_SLOW set";        \
   } while (0)

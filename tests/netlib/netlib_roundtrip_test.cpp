@@ -81,8 +81,7 @@ TEST_P(NetlibRoundTrip, LpFileKeepsTheOptimum) {
   round_trip("lp");
 }
 
-INSTANTIATE_TEST_SUITE_P(Small, NetlibRoundTrip, testing::ValuesIn(suite_models(false)),
-                         test_name);
+INSTANTIATE_TEST_SUITE_P(Small, NetlibRoundTrip, testing::ValuesIn(suite_models(false)), test_name);
 INSTANTIATE_TEST_SUITE_P(Slow, NetlibRoundTrip, testing::ValuesIn(suite_models(true)), test_name);
 
 }  // namespace
