@@ -2,7 +2,9 @@
 // optimum: read the model, solve it, write it (MPS, and LP once the LP
 // reader reads LP files), read the file into a fresh problem and solve that
 // with the dual simplex.  The writers round numbers (MPS to 11 significant
-// digits), so the optima agree to a relative 1e-9, not bit for bit.
+// digits), so the optima agree to a relative 1e-9, not bit for bit.  LP
+// files are written with generated names, since some netlib names are no
+// valid LP names, and bring one more column per ranged row back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,9 +44,9 @@ bool lp_reader_available() {
 
 class NetlibRoundTrip : public testing::TestWithParam<NetlibModel> {
  protected:
-  // Reads the model, solves it, writes it as type ("mps" or "lp"), reads the
-  // file back and solves again; the two optima must agree.
-  void round_trip(const char *type) {
+  // Reads the model, solves it, writes it to a file of the extension as
+  // type, reads the file back and solves again; the two optima must agree.
+  void round_trip(const char *extension, const char *type) {
     const NetlibModel &m = GetParam();
     EnvFixture fx;
     ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
@@ -54,13 +56,22 @@ class NetlibRoundTrip : public testing::TestWithParam<NetlibModel> {
     const std::string file = netlib_dir() + "/" + m.name + ".mps.gz";
     ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0) << file;
     const double z0 = solve_to_optimum(fx.env, lp);
-    const std::string written = test_tmp_dir() + "/roundtrip_" + m.name + "." + type;
-    ASSERT_EQ(ZLVwriteprob(fx.env, lp, written.c_str(), nullptr), 0);
+    const std::string written = test_tmp_dir() + "/roundtrip_" + m.name + "." + extension;
+    ASSERT_EQ(ZLVwriteprob(fx.env, lp, written.c_str(), type), 0);
     ZLVlp back = ZLVcreateprob(fx.env, &status, "back");
     ASSERT_EQ(ZLVreadcopyprob(fx.env, back, written.c_str(), nullptr), 0) << written;
-    EXPECT_EQ(ZLVgetnumcols(fx.env, back), ZLVgetnumcols(fx.env, lp));
-    EXPECT_EQ(ZLVgetnumrows(fx.env, back), ZLVgetnumrows(fx.env, lp));
-    EXPECT_EQ(ZLVgetnumnz(fx.env, back), ZLVgetnumnz(fx.env, lp));
+    const int m_rows = ZLVgetnumrows(fx.env, lp);
+    std::string senses(static_cast<size_t>(m_rows), ' ');
+    if (m_rows > 0) ZLVgetsense(fx.env, lp, senses.data(), 0, m_rows - 1);
+    const bool lp_file = std::string(type) == "RLP";
+    const int ranged = lp_file
+                           ? static_cast<int>(std::count(senses.begin(), senses.end(), 'R'))
+                           : 0;
+    EXPECT_EQ(ZLVgetnumrows(fx.env, back), m_rows);
+    EXPECT_EQ(ZLVgetnumcols(fx.env, back), ZLVgetnumcols(fx.env, lp) + ranged);
+    if (!lp_file) {
+      EXPECT_EQ(ZLVgetnumnz(fx.env, back), ZLVgetnumnz(fx.env, lp));
+    }
     const double z1 = solve_to_optimum(fx.env, back);
     EXPECT_LE(std::fabs(z1 - z0) / std::max(1.0, std::fabs(z0)), kRoundTripTol)
         << m.name << ": optimum " << z0 << ", after the round trip " << z1;
@@ -72,13 +83,13 @@ class NetlibRoundTrip : public testing::TestWithParam<NetlibModel> {
 
 TEST_P(NetlibRoundTrip, MpsFileKeepsTheOptimum) {
   NETLIB_SKIP_UNLESS_RUNNABLE(GetParam());
-  round_trip("mps");
+  round_trip("mps", "MPS");
 }
 
 TEST_P(NetlibRoundTrip, LpFileKeepsTheOptimum) {
   NETLIB_SKIP_UNLESS_RUNNABLE(GetParam());
   if (!lp_reader_available()) GTEST_SKIP() << "LP files cannot be read in this build yet";
-  round_trip("lp");
+  round_trip("lp", "RLP");
 }
 
 INSTANTIATE_TEST_SUITE_P(Small, NetlibRoundTrip, testing::ValuesIn(suite_models(false)), test_name);
