@@ -15,7 +15,7 @@
 #
 # Environment: ZOLVA_DATA (folder holding netlib/, default ../shared/data),
 # BENCH_BUILD (build folder, default build-bench), PEER_TIMEOUT (seconds per
-# peer run, default 600).
+# peer run, default 600), BENCH_JOBS (build jobs, default all processors).
 #
 # Columns per file kind (ours = zlvsolve): the optimum's relative error to
 # the target, "same" when it agrees with the same solver on the original
@@ -24,26 +24,8 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-data="${ZOLVA_DATA:-../shared/data}/netlib"
-build="${BENCH_BUILD:-build-bench}"
-peer_timeout="${PEER_TIMEOUT:-600}"
-targets="$data/targets.tsv"
-if [ ! -f "$targets" ]; then
-  echo "interop.sh: $targets not found (set ZOLVA_DATA)" >&2
-  exit 1
-fi
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 4 ] && jobs=4
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOLVA_TESTS=OFF &&
-       cmake --build "$build" -j"$jobs" --target zlvsolve zlvconvert; } >"$tmp/build.log" 2>&1; then
-  cat "$tmp/build.log" >&2
-  echo "interop.sh: the Release build failed" >&2
-  exit 1
-fi
+. bench/setup.sh
+bench_setup interop.sh zlvsolve zlvconvert
 solver="$build/examples/zlvsolve"
 convert="$build/examples/zlvconvert"
 
@@ -90,9 +72,7 @@ judge() {
     printf "%.1e\n", e }'
 }
 
-if [ $# -gt 0 ]; then models=("$@"); else
-  mapfile -t models < <(awk 'NR > 1 { print $1 }' "$targets")
-fi
+bench_models "$@"
 
 fmt="%-9s | %-8s %-8s %-8s | %-8s %-8s %-8s | %-8s %-8s %-8s"
 printf "$fmt\n" model "ours mps" "ours lp" "ours rlp" "clp mps" "clp lp" "clp rlp" "glp mps" \
@@ -101,12 +81,7 @@ printf "$fmt\n" "" "" "" "" "" "" "" "" "" "" | tr ' |' '-+'
 summary="$tmp/summary"
 : >"$summary"
 for m in "${models[@]}"; do
-  target=$(awk -v m="$m" '$1 == m { print $5 }' "$targets")
-  file="$data/$m.mps.gz"
-  if [ -z "$target" ] || [ ! -f "$file" ]; then
-    echo "$m: not in $targets or $file missing" >&2
-    continue
-  fi
+  bench_model "$m" || continue
   orig="$tmp/$m.orig.mps"
   gzip -dc "$file" >"$orig"
   "$convert" "$file" "$tmp/$m.mps" >/dev/null 2>&1 || echo "$m: writing MPS failed" >&2

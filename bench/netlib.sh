@@ -10,7 +10,8 @@
 #
 # Environment: ZOLVA_DATA (folder holding netlib/, default ../shared/data),
 # BENCH_BUILD (build folder, default build-bench), PEER_TIMEOUT (seconds per
-# peer run, default 600), NO_PEERS=1 (skip the peers).
+# peer run, default 600), NO_PEERS=1 (skip the peers), BENCH_JOBS (build jobs,
+# default all processors).
 #
 # Times: "sec" is zlvsolve's own solve time (reading excluded); "clp s" is the
 # time clp reports for its solve (presolve included, reading excluded; clp
@@ -21,25 +22,8 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-data="${ZOLVA_DATA:-../shared/data}/netlib"
-build="${BENCH_BUILD:-build-bench}"
-peer_timeout="${PEER_TIMEOUT:-600}"
-targets="$data/targets.tsv"
-if [ ! -f "$targets" ]; then
-  echo "netlib.sh: $targets not found (set ZOLVA_DATA)" >&2
-  exit 1
-fi
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-
-jobs=$(nproc 2>/dev/null || echo 2)
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOLVA_TESTS=OFF &&
-       cmake --build "$build" -j"$jobs" --target zlvsolve; } >"$tmp/build.log" 2>&1; then
-  cat "$tmp/build.log" >&2
-  echo "netlib.sh: the Release build failed" >&2
-  exit 1
-fi
+. bench/setup.sh
+bench_setup netlib.sh zlvsolve
 solver="$build/examples/zlvsolve"
 
 have_clp=0
@@ -55,9 +39,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {
   if (a == "-" || b == "-") { print "-"; exit }
   a = a < 0.01 ? 0.01 : a; b = b < 0.01 ? 0.01 : b; printf "%.2f", a / b }'; }
 
-if [ $# -gt 0 ]; then models=("$@"); else
-  mapfile -t models < <(awk 'NR > 1 { print $1 }' "$targets")
-fi
+bench_models "$@"
 
 fmt="%-9s %6s %6s  %-10s %17s %9s %7s %8s"
 head=$(printf "$fmt" model rows cols status objective relerr iters sec)
@@ -69,12 +51,7 @@ printf '%*s\n' ${#head} '' | tr ' ' '-'
 rows_file="$tmp/rows"
 : >"$rows_file"
 for m in "${models[@]}"; do
-  target=$(awk -v m="$m" '$1 == m { print $5 }' "$targets")
-  file="$data/$m.mps.gz"
-  if [ -z "$target" ] || [ ! -f "$file" ]; then
-    echo "$m: not in $targets or $file missing" >&2
-    continue
-  fi
+  bench_model "$m" || continue
   t0=$(now)
   out=$("$solver" -d 0 "$file" 2>&1)
   t1=$(now)
