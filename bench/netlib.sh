@@ -24,25 +24,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-data="${ZOLVA_DATA:-../shared/data}/netlib"
-build="${BENCH_BUILD:-build-bench}"
-peer_timeout="${PEER_TIMEOUT:-600}"
-targets="$data/targets.tsv"
-if [ ! -f "$targets" ]; then
-  echo "netlib.sh: $targets not found (set ZOLVA_DATA)" >&2
-  exit 1
-fi
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-
-jobs=$(nproc 2>/dev/null || echo 2)
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOLVA_TESTS=OFF &&
-       cmake --build "$build" -j"$jobs" --target zlvsolve; } >"$tmp/build.log" 2>&1; then
-  cat "$tmp/build.log" >&2
-  echo "netlib.sh: the Release build failed" >&2
-  exit 1
-fi
+# shellcheck source=bench/setup.sh
+. bench/setup.sh
+bench_setup netlib.sh zlvsolve
 solver="$build/examples/zlvsolve"
 
 have_clp=0
@@ -58,9 +42,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {
   if (a == "-" || b == "-") { print "-"; exit }
   a = a < 0.01 ? 0.01 : a; b = b < 0.01 ? 0.01 : b; printf "%.2f", a / b }'; }
 
-if [ $# -gt 0 ]; then models=("$@"); else
-  mapfile -t models < <(awk 'NR > 1 { print $1 }' "$targets")
-fi
+bench_models "$@"
 
 fmt="%-9s %6s %6s  %-10s %17s %9s %7s %8s | %-10s %9s %7s %8s %6s"
 head=$(printf "$fmt" model rows cols status objective relerr iters sec \
@@ -91,12 +73,7 @@ solve() {
 rows_file="$tmp/rows"
 : >"$rows_file"
 for m in "${models[@]}"; do
-  target=$(awk -v m="$m" '$1 == m { print $5 }' "$targets")
-  file="$data/$m.mps.gz"
-  if [ -z "$target" ] || [ ! -f "$file" ]; then
-    echo "$m: not in $targets or $file missing" >&2
-    continue
-  fi
+  bench_model "$m" || continue
   solve 1
   p_status=${status:-error}; p_relerr=$relerr; p_iters=${iters:--}; p_sec=${sec:--}
   solve 2

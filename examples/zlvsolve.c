@@ -49,6 +49,8 @@ static const char usage_text[] =
     "  -q          quiet: print only the summary (and errors)\n"
     "  -b FILE     start from the basis in FILE (a basis file)\n"
     "  -w FILE     write the final basis to FILE\n"
+    "  -o FILE     write the solution to FILE: a vector file for FILE.vec (it reads\n"
+    "              back as a start), else a report by the extension (.txt, .bin)\n"
     "  -h, --help  print this help and exit\n"
     "  --version   print the library version and exit\n"
     "\n"
@@ -96,6 +98,7 @@ typedef struct {
   int iteration_limit; /* negative: not given */
   const char *basis_in;  /* -b, or NULL */
   const char *basis_out; /* -w, or NULL */
+  const char *solution_out; /* -o, or NULL */
   const char *model;
 } Options;
 
@@ -141,10 +144,11 @@ static int parse_options(int argc, char **argv, Options *o) {
       return EXIT_OPTIMAL;
     } else if (strcmp(a, "-q") == 0) {
       o->quiet = 1;
-    } else if (strcmp(a, "-b") == 0 || strcmp(a, "-w") == 0) {
+    } else if (strcmp(a, "-b") == 0 || strcmp(a, "-w") == 0 || strcmp(a, "-o") == 0) {
       if (k + 1 >= argc) return bad_usage("option needs a value:", a);
       if (a[1] == 'b') o->basis_in = argv[++k];
-      else o->basis_out = argv[++k];
+      else if (a[1] == 'w') o->basis_out = argv[++k];
+      else o->solution_out = argv[++k];
     } else if (strcmp(a, "-m") == 0 || strcmp(a, "-t") == 0 || strcmp(a, "-d") == 0 ||
                strcmp(a, "-i") == 0) {
       if (k + 1 >= argc) return bad_usage("option needs a value:", a);
@@ -395,6 +399,35 @@ static int write_final_basis(ZLVenv env, ZLVlp lp, const char *file) {
   return EXIT_FAILED;
 }
 
+/* Writes the solution: a name ending in .vec (or .vec.gz) gets a vector file
+   of the solution installed as the problem's start, so that it reads back as
+   a start; any other name the report its extension chooses.  0, or the exit
+   code after the library's message. */
+static int write_solution(ZLVenv env, ZLVlp lp, const char *file) {
+  size_t len = strlen(file);
+  int vec = (len >= 4 && strcmp(file + len - 4, ".vec") == 0) ||
+            (len >= 7 && strcmp(file + len - 7, ".vec.gz") == 0);
+  int status = 0;
+  if (!vec) {
+    status = ZLVwritesol(env, lp, file, NULL);
+  } else {
+    size_t n = (size_t)ZLVgetnumcols(env, lp) + 1, m = (size_t)ZLVgetnumrows(env, lp) + 1;
+    double *x = malloc(n * sizeof *x), *dj = malloc(n * sizeof *dj);
+    double *pi = malloc(m * sizeof *pi), *slack = malloc(m * sizeof *slack);
+    int *cstat = malloc(n * sizeof *cstat), *rstat = malloc(m * sizeof *rstat);
+    status = (x && dj && pi && slack && cstat && rstat) ? 0 : ZLV_ERR_NO_MEMORY;
+    if (!status) status = ZLVsolution(env, lp, NULL, NULL, x, pi, slack, dj);
+    if (!status) status = ZLVgetbase(env, lp, cstat, rstat);
+    if (!status) status = ZLVcopystart(env, lp, cstat, rstat, x, slack, dj, pi);
+    if (!status) status = ZLVvecwrite(env, lp, file);
+    free(x), free(dj), free(pi), free(slack), free(cstat), free(rstat);
+  }
+  print_errors();
+  if (status == 0) return 0;
+  fprintf(stderr, "zlvsolve: could not write the solution to '%s'\n", file);
+  return EXIT_FAILED;
+}
+
 static int run(ZLVenv env, const Options *o) {
   int status = 0;
   if (o->method >= 0) ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, o->method);
@@ -455,6 +488,8 @@ static int run(ZLVenv env, const Options *o) {
       rc = print_result(env, lp, solve_time);
       if (o->basis_out && write_final_basis(env, lp, o->basis_out) != 0 && rc == EXIT_OPTIMAL)
         rc = EXIT_FAILED;
+      if (o->solution_out && write_solution(env, lp, o->solution_out) != 0 && rc == EXIT_OPTIMAL)
+        rc = EXIT_FAILED;
     }
   }
   ZLVfreeprob(env, &lp);
@@ -463,7 +498,7 @@ static int run(ZLVenv env, const Options *o) {
 }
 
 int main(int argc, char **argv) {
-  Options o = {-1, 1, 0, -1.0, -1, NULL, NULL, NULL};
+  Options o = {-1, 1, 0, -1.0, -1, NULL, NULL, NULL, NULL};
   int rc = parse_options(argc, argv, &o);
   if (rc >= 0) return rc;
   rc = check_model_file(o.model);

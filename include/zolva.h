@@ -1238,6 +1238,70 @@ ZLV_EXPORT int ZLVreadcopyprob(ZLVenv env, ZLVlp lp, const char *filename, const
 /* Writes lp by filetype ("MPS", "RMP"/"REW", "LP", "RLP", "SAV") or NULL: the
    extension (before ".gz"/".Z"); 1424 for another type. */
 ZLV_EXPORT int ZLVwriteprob(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype);
+/* Writes lp as an LP file with its own names (ZLVlprewrite: generated names
+   x1.., c1..; a name ending ".gz" or ".Z" is written compressed).  A ranged
+   row is written as an equality with its range column "Rg<row name>".
+   1421 no file name, 1422 the file cannot be opened, 1650 a number without
+   exponential form (the file is still completed), 3003 column types on a
+   problem that is no MIP, 1001 memory. */
+ZLV_EXPORT int ZLVlpwrite(ZLVenv env, ZLVlp lp, const char *filename);
+ZLV_EXPORT int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
+/* Writes lp as an MPS file with its own names (ZLVmpsrewrite: generated
+   names x1.., c1.., m1.. and the set names "obj", "rhs", "rng", "bnd"), as
+   the equivalent minimization in unscaled values with numbers in 12
+   characters (11 significant digits).  1421, 1422, 1001. */
+ZLV_EXPORT int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *filename);
+ZLV_EXPORT int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *filename);
+/* Writes the linear-programming dual of lp as an MPS file (a minimization);
+   fixed columns are left out and *objshift (when non-NULL) receives the
+   constant they contribute: the dual's optimum plus *objshift is minus the
+   primal optimum of a minimization and the primal optimum of a
+   maximization.  1017 for a MIP, 1018 for a QP (no file is written), 1421,
+   1422, 1012 for a dual beyond the size limits, 1001. */
+ZLV_EXPORT int ZLVdualwrite(ZLVenv env, ZLVlp lp, const char *filename, double *objshift);
+
+/* ---- Solution reports.  ZLVsolwrite computes the report of a simplex
+   solution and hands it to five callbacks (each returns 0, or a status that
+   stops the report and is returned): the header, the start of the rows and
+   of the columns sections, one call per line, and a section end after the
+   header, the rows and the columns.  A line gives a flag (' ', or 'A' for a
+   nonbasic item whose dual value or reduced cost is within the optimality
+   tolerance of 0), its number (1 the objective row, then the rows with the
+   free rows at their places, then the columns), name, status ("BS", "LL",
+   "UL", "EQ", "FR", "**" for a violated item of an infeasible solution) and
+   five values: for a row activity, slack, lower and upper limit and minus
+   the dual value; for a column activity, cost, lower and upper bound and
+   the reduced cost.  Infinite limits are -1.01e75 and 1.01e75. */
+typedef int (*ZLVsolheaderfunc)(ZLVenv env, ZLVlp lp, void *handle);
+typedef int (*ZLVsolsectionfunc)(void *handle);
+typedef int (*ZLVsollinefunc)(void *handle, char flag, int number, const char *name,
+                              const char *status, double value1, double value2, double lower,
+                              double upper, double value5);
+/* 1261 without a simplex solution with a status; errors of the solution
+   queries are passed on. */
+ZLV_EXPORT int ZLVsolwrite(ZLVenv env, ZLVlp lp, ZLVsolheaderfunc header,
+                           ZLVsolsectionfunc rows_start, ZLVsolsectionfunc columns_start,
+                           ZLVsollinefunc line, ZLVsolsectionfunc section_end, void *handle);
+/* The text report (names cut to 16 characters; compressed for names ending
+   ".gz"/".Z") and the binary record file (names cut to 8 characters; never
+   compressed).  1261, 1421, 1422, 1001. */
+ZLV_EXPORT int ZLVtxtsolwrite(ZLVenv env, ZLVlp lp, const char *filename);
+ZLV_EXPORT int ZLVbinsolwrite(ZLVenv env, ZLVlp lp, const char *filename);
+/* ZLVbinsolwrite for a type (or, with filetype NULL, a file name extension)
+   beginning "BIN", ZLVtxtsolwrite for "TXT", in either case; 1424 for any
+   other type, a type of 4 or more characters and a name without such an
+   extension. */
+ZLV_EXPORT int ZLVwritesol(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype);
+
+/* ---- Vector files: one line "key name value dual" per column ('c') and row
+   ('r') between a NAME line and ENDATA, in the caller's units and signs.
+   ZLVvecwrite writes the values of lp's start (1556 unless it holds primal
+   and dual values); ZLVreadcopyvec reads a file by lp's names (1219 without
+   names, 1004 for a NULL name) and installs the values as the start, without
+   basis statuses and without duals when a record lacks its dual value.  1441
+   no NAME line, 1553 a record without a value, 1421/1422/1423 opening. */
+ZLV_EXPORT int ZLVvecwrite(ZLVenv env, ZLVlp lp, const char *filename);
+ZLV_EXPORT int ZLVreadcopyvec(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a basis file by lp's names and installs it as the start; 1219 without names. */
 ZLV_EXPORT int ZLVreadcopybase(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a basis file (".bas" appended when the name cannot be opened) by the

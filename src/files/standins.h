@@ -1,5 +1,4 @@
-// Routines the file API calls that later work provides: the readers and
-// writers of the other file formats (files/standins.cpp), the mixed-integer
+// Routines the file API calls that later work provides: the mixed-integer
 // installers and auxiliary readers (mip/standins_mps.cpp) and the quadratic
 // readers and loaders (barrier/standins_files.cpp).  All stand-ins are weak
 // and fail with a clear status until the real routines replace them.
@@ -12,13 +11,6 @@
 struct Environment;
 struct Problem;
 struct CutSet;
-
-// ---- Writers (exported); each reports its own failure.
-extern "C" int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *filename);
-extern "C" int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *filename);
-extern "C" int ZLVlpwrite(ZLVenv env, ZLVlp lp, const char *filename);
-extern "C" int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
-extern "C" int ZLVsavwrite(ZLVenv env, ZLVlp lp, const char *filename);
 
 // ---- Mixed-integer model (exported ones report their own failure).
 extern "C" int ZLVcopyctype(ZLVenv env, ZLVlp lp, const char *xctype);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "env/files.h"
 #include "files/file_api.h"
 #include "mps_fixture.h"
 #include "problem/problem.h"
@@ -164,6 +165,40 @@ TEST_F(FileApiTest, WriterTypeMustNameAFormat) {
   }
   EXPECT_EQ(ZLVwriteprob(env(), nullptr, "m.mps", nullptr), ZLV_ERR_NO_PROBLEM);
   EXPECT_EQ(ZLVwriteprob(nullptr, lp, "m.mps", nullptr), ZLV_ERR_NO_ENVIRONMENT);
+}
+
+TEST_F(FileApiTest, WriterChosenByTypeWordOrName) {
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, data("afiro.mps").c_str(), nullptr), 0);
+  const std::string dir = test_tmp_dir() + "/";
+  const struct {
+    std::string name;
+    const char *type;
+    const char *head;  // a line the written file holds
+  } cases[] = {{"w.mps", nullptr, " N  COST"},     {"w.REW", nullptr, " N  obj "},
+               {"w.rmp.gz", nullptr, " N  obj "},   {"w.lp", nullptr, " COST: - 0.4 X02"},
+               {"w.Lp.Z", nullptr, " COST: - 0.4 X02"}, {"w.rlp", nullptr, " obj: - 0.4 x2"},
+               {"w.dat", "mps", " N  COST"},        {"w.mps", "RLP", " obj: - 0.4 x2"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + c.name;
+    ASSERT_EQ(ZLVwriteprob(env(), lp, path.c_str(), c.type), 0) << errors.text;
+    std::string text = read_file(path);
+    if (is_compressed_name(path.c_str())) {
+      ASSERT_EQ(std::system(("gzip -dc " + path + " > " + dir + "unzipped").c_str()), 0);
+      text = read_file(dir + "unzipped");
+    }
+    EXPECT_TRUE(has(text, c.head + std::string("\n")) || has(text, c.head + std::string(" ")))
+        << text.substr(0, 200);
+  }
+  // A SAV file by its name; it reads back as the same model.
+  clear_messages();
+  ASSERT_EQ(ZLVwriteprob(env(), lp, (dir + "w.sav").c_str(), nullptr), 0) << errors.text;
+  int status = 0;
+  ZLVlp back = ZLVcreateprob(env(), &status, "back");
+  ASSERT_EQ(ZLVreadcopyprob(env(), back, (dir + "w.sav").c_str(), nullptr), 0) << errors.text;
+  EXPECT_EQ(ZLVgetnumrows(env(), back), ZLVgetnumrows(env(), lp));
+  EXPECT_EQ(ZLVgetnumnz(env(), back), ZLVgetnumnz(env(), lp));
+  ZLVfreeprob(env(), &back);
 }
 
 TEST_F(FileApiTest, AuxiliaryReadersCheckTheProblemFirst) {

@@ -1,0 +1,48 @@
+# Set-up shared by the netlib scripts of bench/, sourced from the top of the
+# tree: the model set, a scratch folder removed at exit and a Release build.
+#
+#   bench_setup NAME TARGET...
+#
+# Sets data (the netlib folder), build, peer_timeout, targets (targets.tsv),
+# tmp and jobs from ZOLVA_DATA, BENCH_BUILD, PEER_TIMEOUT and BENCH_JOBS
+# (parallel build jobs, default the processor count), and builds the
+# targets; prints why and exits when the set is missing or the build fails.
+bench_setup() {
+  local name=$1
+  shift
+  data="${ZOLVA_DATA:-../shared/data}/netlib"
+  build="${BENCH_BUILD:-build-bench}"
+  peer_timeout="${PEER_TIMEOUT:-600}"
+  targets="$data/targets.tsv"
+  if [ ! -f "$targets" ]; then
+    echo "$name: $targets not found (set ZOLVA_DATA)" >&2
+    exit 1
+  fi
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  jobs="${BENCH_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+  if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOLVA_TESTS=OFF &&
+         cmake --build "$build" -j"$jobs" --target "$@"; } >"$tmp/build.log" 2>&1; then
+    cat "$tmp/build.log" >&2
+    echo "$name: the Release build failed" >&2
+    exit 1
+  fi
+}
+
+# The models to run: the arguments, else every model of targets.tsv.
+bench_models() {
+  if [ $# -gt 0 ]; then models=("$@"); else
+    mapfile -t models < <(awk 'NR > 1 { print $1 }' "$targets")
+  fi
+}
+
+# Sets target (the known optimum) and file (the .mps.gz) of model $1; false,
+# after saying why, when either is missing.
+bench_model() {
+  target=$(awk -v m="$1" '$1 == m { print $5 }' "$targets")
+  file="$data/$1.mps.gz"
+  if [ -z "$target" ] || [ ! -f "$file" ]; then
+    echo "$1: not in $targets or $file missing" >&2
+    return 1
+  fi
+}

@@ -1,0 +1,92 @@
+// The LP-file writer: a problem in the LP format, in a fixed layout that the
+// LP reader reads back into the same problem (a ranged row comes back as an
+// equality row with one more column, below).
+//
+// Layout: "\Problem name: <file>", then the sections Minimize/Maximize,
+// Subject To, User Cuts, Lazy Constraints, Bounds, Binaries, Generals,
+// Semi-Continuous and SOS, then "End".  Every line stays within 79
+// characters where its pieces allow: a piece that would pass column 79
+// starts a new line.  A ranged row r is written as the equality
+//   r: <terms> - Rgr  = rhs
+// with its range column "Rg" + the row name, whose bounds (from the range
+// value) stand in the Bounds section.  Names are written as they are: a
+// problem whose names are no valid LP names (beginning with a digit or a
+// point, holding a blank, a sign or a colon) reads back only when written
+// with generated names (ZLVlprewrite).
+//
+// Numbers are written as the shortest text that "%22.14e" (15 significant
+// digits) gives, in plain decimal for exponents -6 to 14, else as mantissa,
+// "e" and exponent (see lpfile_format_number for the exponent's limit).
+#pragma once
+
+#include "files/write_common.h"
+#include "zolva.h"
+
+struct Environment;
+struct Problem;
+struct SosView;
+struct QView;
+
+// Longest line a piece is appended to, and the buffer a line is built in.
+constexpr int kLpLineWidth = 79;
+constexpr int kLpLineSize = 2048;
+// Widest row label (name, colon and blanks up to the terms).
+constexpr int kLpLabelMax = 32;
+
+// One output line under construction, written to a channel when full.
+struct LpLine {
+  ZLVchannel channel;
+  char text[kLpLineSize];
+  int length;
+};
+
+// Appends text to the line.
+void lpline_append(LpLine *line, const char *text, int length);
+// Writes the line (and a newline) and starts the next one with indent blanks.
+void lpline_flush(LpLine *line, int indent);
+
+// Formats the magnitude of value; returns its length.  *status becomes 1650
+// ("?" written) when the number has no exponential form (infinite or NaN).
+// An exponent above 37 is written only for magnitudes of 1e38 and above
+// (which the readers refuse); a value below 1e38 whose 15-digit rounding
+// reaches 1e+38 is written 9.99999999999999e+37.
+int lpfile_format_number(char *buffer, double value, int *status);
+// Formats one term " + 3 x" (" -" for a negative coefficient, nothing for
+// the first term of a line, no number for a magnitude within 1e-13 of 1);
+// sets *first.  Returns its length.
+int lpfile_format_term(char *buffer, double coef, const char *name, int *first, int *status);
+// Writes rows first..last of the problem in LP form on the channel; with no
+// rows it prints "There are no constraints.\n".  0, 1200 for a range outside
+// the rows, 1001 or 1650.
+int lpfile_write_rows(Environment *env, Problem *lp, ZLVchannel channel, int first, int last);
+
+// Writes the problem as an LP file (default_names: generated names whatever
+// the problem has).  0 or a status (negated when printed).
+int lp_format_write(Environment *env, Problem *lp, const char *filename, int default_names);
+
+// The names an LP file is written with: the problem's rows, or c1, c2, ...;
+// the problem's columns followed by "Rg" and the row name for each range
+// column, or x1, x2, ... for all of them (range columns continue the
+// numbering); the objective name, or null for the label " obj:".
+struct LpNames {
+  WriteNames rows;
+  WriteNames cols;  // ncols_rng entries
+  const char *objname;
+};
+// use_names 0 gives the generated names whatever the problem has.  0 or 1001.
+int lp_names_init(const Problem *lp, int use_names, LpNames *names);
+void lp_names_free(LpNames *names);
+
+// The sections of an LP file, each returning 0 or a status.
+// Objective sense and line (label, linear terms, quadratic part).
+int lp_write_objective(const Problem *lp, ZLVchannel channel, const LpNames *names);
+// Constraint rows, and the user cuts and lazy constraints under their titles.
+int lp_write_constraints(Problem *lp, ZLVchannel channel, const LpNames *names);
+// Bounds and type sections, as the problem needs them; 3003 for types on a
+// problem that is no mixed-integer problem.
+int lp_write_bounds_and_types(const Problem *lp, ZLVchannel channel, const LpNames *names);
+// The quadratic part " + [ ... ]" of the objective line.
+int lpfile_write_quad(const Problem *lp, LpLine *line, const QView *q, char **colnames,
+                      int linear_written);
+// The SOS section.
+int lpfile_write_sos(ZLVchannel channel, const SosView *sos, char **colnames);

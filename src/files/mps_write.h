@@ -1,0 +1,57 @@
+// The MPS-file writer and the line and number routines that the dual
+// problem writer shares with it.
+//
+// A file written here is the equivalent minimization problem in unscaled
+// values: a maximization is written with its objective negated.  Lines hold
+// (name, value) pairs in the fixed-column layout
+//   "    <column>  <row>  <value>   <row>  <value>"
+// with names padded to the common width W (at least 8) and values in 12
+// characters; when W passes 32 every line holds a single pair.
+#pragma once
+#include <cstdio>
+
+struct Environment;
+struct Problem;
+struct QView;
+
+// Widest name that still allows two pairs per line.
+constexpr int kMpsTwoPairWidth = 32;
+// Characters of a number field, and a buffer that holds one.
+constexpr int kMpsNumberWidth = 12;
+constexpr int kMpsNumberSize = 32;
+
+// Formats value in at most 12 characters: 11 significant digits (10 after a
+// minus sign), in fixed notation for decimal exponents -3 to 10 (-3 to 9
+// for negative values), else as mantissa, "E" and exponent; returns the
+// length.  An exponent above 37 is written only for magnitudes of 1e38 and
+// above (which the readers refuse); a value below 1e38 that would round up
+// to 1E+38 keeps its truncated digits 9.9999999999E+37.
+int format_mps_number(double value, char *out);
+
+// Writes (name, value) pairs under one first name, two to a line when the
+// width allows.
+struct MpsPairs {
+  FILE *file;
+  int width;  // W, names padded to it (at most 255 characters written)
+  int open;   // 1 while a line holds one pair and waits for its second
+};
+
+void mps_pairs_init(MpsPairs *pairs, FILE *file, int width);
+// One pair: first is the column or set name, row the row (or column) name.
+void mps_pair(MpsPairs *pairs, const char *first, const char *row, double value);
+// Ends a line that holds a single pair; call at the end of every column,
+// vector or section.
+void mps_pairs_end(MpsPairs *pairs);
+// " <type> <set>  <column>  <value>\n" bound line (value null: no value field).
+void mps_bound_line(const MpsPairs *pairs, const char *type, const char *set, const char *column,
+                    const double *value);
+
+// The QMATRIX section ("QMATRIX" and one line per entry), values times the
+// objective sense and unscaled by the two columns' factors (colscale may be
+// null); colnames null means x1, x2, ...  0 or 1001.
+int mps_write_qmatrix(FILE *file, int ncols, char **colnames, const double *colscale, int objsen,
+                      int width, const QView *q);
+
+// Writes the problem as an MPS file; hide_names writes generated names.
+// 0 or a status (negated when printed).
+int mps_write(Environment *env, Problem *lp, const char *filename, int hide_names);

@@ -1,0 +1,226 @@
+// Vector files: the primal and dual values of every column and row by name.
+//
+//   NAME          <problem>
+//    c  <column>  <value>  <reduced cost>
+//    r  <row>     <value of the row's logical>  <dual value>
+//   ENDATA
+//
+// Values are in the caller's units and signs (unscaled, the slack of a 'G'
+// row as rhs - activity, duals and reduced costs in the problem's objective
+// sense), so ZLVvecwrite writes the start as the getters would give it and
+// ZLVreadcopyvec hands what it reads to ZLVcopystart unchanged.
+#include <cstdio>
+#include <cstring>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/files.h"
+#include "env/mem.h"
+#include "files/mps_field.h"
+#include "files/write_common.h"
+#include "problem/problem.h"
+#include "problem/standins.h"
+#include "problem/start.h"
+#include "problem/valid.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr int kVecWarnLimit = 20;  // warnings printed per file; the rest are counted
+constexpr int kNameMax = 255;
+constexpr char kDefaultExtension[] = ".vec";
+
+void put_records(FILE *f, char key, const WriteNames &names, int width, const double *value,
+                 const double *dual) {
+  const int w = width < kNameMax ? width : kNameMax;
+  for (int k = 0; k < names.count; ++k)
+    std::fprintf(f, " %c  %-*.*s  %23.15e  %23.15e\n", key, w, w, names.name[k], value[k], dual[k]);
+}
+
+int vec_write(Environment *env, Problem *lp, const char *filename) {
+  int st = write_enter(env, &lp);
+  if (!st && !(start_has_x(lp) && start_has_pi(lp))) st = ZLV_ERR_VECTOR_SOLUTION_NOT_EXIST;
+  FILE *f = nullptr;
+  if (!st) st = write_open(env, filename, &f);
+  if (st) return st;
+  const ProblemData *d = lp->data;
+  const size_t n = static_cast<size_t>(d->ncols);
+  const size_t m = static_cast<size_t>(d->nrows);
+  double *x = mem_alloc_n<double>(n);
+  double *dj = mem_alloc_n<double>(n);
+  double *slack = mem_alloc_n<double>(m);
+  double *pi = mem_alloc_n<double>(m);
+  WriteNames cols{}, rows{};
+  st = x && dj && slack && pi ? 0 : ZLV_ERR_NO_MEMORY;
+  if (!st) st = write_names_init(&cols, d->ncols, d->colname, 'x');
+  if (!st) st = write_names_init(&rows, d->nrows, d->rowname, 'c');
+  if (!st) {
+    start_values_to_caller(lp, x, slack, dj, pi);
+    int col_width = 0, row_width = 0;
+    mps_max_name_widths(lp, &col_width, &row_width);
+    const int width = col_width > row_width ? col_width : row_width;
+    std::fprintf(f, "NAME          %.255s\n", d->name ? d->name : "");
+    put_records(f, 'c', cols, width, x, dj);
+    put_records(f, 'r', rows, width, slack, pi);
+    std::fputs("ENDATA\n", f);
+  }
+  file_close(filename, &f);
+  write_names_free(&cols);
+  write_names_free(&rows);
+  mem_free(x);
+  mem_free(dj);
+  mem_free(slack);
+  mem_free(pi);
+  return st;
+}
+
+// What one read collects.
+struct VecRead {
+  Environment *env;
+  const ProblemData *d;
+  FILE *file;
+  unsigned char classes[256];
+  char line[kMpsLineSize];
+  int line_number;
+  int truncations;
+  int warnings;
+  bool duals_missing;
+  char last_key[kMpsShortMax + 1];
+  int *colidx, *rowidx;  // the names in sorted order
+  double *x, *dj, *slack, *pi;
+};
+
+void warn(VecRead &r, const char *format, const char *what) {
+  if (r.warnings++ < kVecWarnLimit) ZLVmsg(r.env->warning_channel, format, r.line_number, what);
+}
+
+// Stores the values of one record; 0 or a status (negated when printed).
+int read_record(VecRead &r, char *key, const char *name, const char *value, const char *dual) {
+  double v = 0.0, y = 0.0;
+  int st = mps_parse_number(r.env, value, r.classes, r.line_number, &v);
+  if (!st) st = mps_parse_number(r.env, dual, r.classes, r.line_number, &y);
+  if (st) return st;
+  if (key[0] >= 'A' && key[0] <= 'Z') key[0] = static_cast<char>(key[0] - 'A' + 'a');
+  if (key[0] != 'r' && key[0] != 'c') {
+    const char first[2] = {key[0], '\0'};
+    warn(r, "Warning, line %d: Unrecognized key '%s'.\n", first);
+    return 0;
+  }
+  const ProblemData *d = r.d;
+  const bool row = key[0] == 'r';
+  const int k = row ? mps_find_name(r.env, d->rowname, name, r.rowidx, d->nrows)
+                    : mps_find_name(r.env, d->colname, name, r.colidx, d->ncols);
+  if (k < 0) {
+    warn(r,
+         row ? "Warning, line %d: '%.255s' is not a row.\n"
+             : "Warning, line %d: '%.255s' is not a variable.\n",
+         name);
+    return 0;
+  }
+  (row ? r.slack : r.x)[k] = v;
+  (row ? r.pi : r.dj)[k] = y;
+  return 0;
+}
+
+// The records after the NAME line, up to ENDATA or the end of the file.
+int read_records(VecRead &r) {
+  char key[kMpsShortMax + 1], name[kMpsNameMax + 1], value[kMpsShortMax + 1],
+      dual[kMpsShortMax + 1];
+  while (mps_read_line(r.file, r.line, r.classes, &r.line_number)) {
+    const char *p =
+        mps_get_short_field(r.env, r.line, key, r.classes, r.line_number, &r.truncations);
+    p = mps_get_name_field(r.env, p, name, r.classes, r.line_number, &r.truncations);
+    p = mps_get_short_field(r.env, p, value, r.classes, r.line_number, &r.truncations);
+    mps_get_short_field(r.env, p, dual, r.classes, r.line_number, &r.truncations);
+    std::strcpy(r.last_key, key);
+    if (!value[0]) {
+      if (key[0] == 'E') return 0;
+      ZLVmsg(r.env->error_channel, error_format(r.env, ZLV_ERR_WRONG_NUMBER_ENTRIES),
+             r.line_number);
+      return -ZLV_ERR_WRONG_NUMBER_ENTRIES;
+    }
+    if (!dual[0]) r.duals_missing = true;
+    const int st = read_record(r, key, name, value, dual);
+    if (st) return st;
+  }
+  return 0;
+}
+
+int sorted_index(int n, char **names, int **index) {
+  *index = mem_alloc_n<int>(static_cast<size_t>(n));
+  if (!*index) return ZLV_ERR_NO_MEMORY;
+  for (int k = 0; k < n; ++k) (*index)[k] = k;
+  mps_sort_names(n, names, *index);
+  return 0;
+}
+
+int read_file(VecRead &r) {
+  const ProblemData *d = r.d;
+  const size_t n = static_cast<size_t>(d->ncols);
+  const size_t m = static_cast<size_t>(d->nrows);
+  r.x = mem_calloc_n<double>(n);
+  r.dj = mem_calloc_n<double>(n);
+  r.slack = mem_calloc_n<double>(m);
+  r.pi = mem_calloc_n<double>(m);
+  if (!r.x || !r.dj || !r.slack || !r.pi) return ZLV_ERR_NO_MEMORY;
+  int st = sorted_index(d->ncols, d->colname, &r.colidx);
+  if (!st) st = sorted_index(d->nrows, d->rowname, &r.rowidx);
+  if (st) return st;
+  mps_char_classes_init(r.classes);
+  if (!mps_read_line(r.file, r.line, r.classes, &r.line_number) ||
+      !text_starts_with_nocase("NAME", r.line)) {
+    ZLVmsg(r.env->error_channel, error_format(r.env, ZLV_ERR_NO_NAME_SECTION), r.line_number);
+    return -ZLV_ERR_NO_NAME_SECTION;
+  }
+  st = read_records(r);
+  if (r.warnings > kVecWarnLimit)
+    ZLVmsg(r.env->warning_channel, "%d warnings not printed.\n", r.warnings - kVecWarnLimit);
+  if (!st && std::strcmp(r.last_key, "ENDATA") != 0)
+    ZLVmsgstr(r.env->warning_channel, "Warning: 'ENDATA' missing.\n");
+  if (!st && r.duals_missing) ZLVmsgstr(r.env->warning_channel, "Warning: No dual values.\n");
+  return st;
+}
+
+int vec_read(Environment *env, Problem *lp, const char *filename) {
+  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  int st = lp_flush_cache(env, lp);
+  if (!st && (!lp_has_colnames(lp) || !lp_has_rownames(lp))) st = ZLV_ERR_NO_NAMES_EXIST;
+  if (!st && !filename) st = ZLV_ERR_NULL_POINTER;
+  if (st) return st;
+  VecRead r{};
+  r.env = env;
+  r.d = lp->data;
+  r.file = file_open_read(env, filename, "r", kDefaultExtension, 0, 1, &st);
+  if (!r.file) return st;
+  st = read_file(r);
+  file_close(filename, &r.file);
+  if (!st) {
+    const bool duals = !r.duals_missing;
+    st = -ZLVcopystart(env, lp, nullptr, nullptr, r.x, r.slack, duals ? r.dj : nullptr,
+                       duals ? r.pi : nullptr);
+  }
+  mem_free(r.colidx);
+  mem_free(r.rowidx);
+  mem_free(r.x);
+  mem_free(r.dj);
+  mem_free(r.slack);
+  mem_free(r.pi);
+  return st;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZLV_EXPORT int ZLVvecwrite(ZLVenv env, ZLVlp lp, const char *filename) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  return error_return(env, vec_write(env, lp, filename));
+}
+
+ZLV_EXPORT int ZLVreadcopyvec(ZLVenv env, ZLVlp lp, const char *filename) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  return error_return(env, vec_read(env, lp, filename));
+}
+
+}  // extern "C"

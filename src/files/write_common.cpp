@@ -1,0 +1,98 @@
+// Entry checks, output opening, unscaled model values and name lists shared
+// by the model writers (LP, MPS, dual) and the solution and vector writers.
+#include "files/write_common.h"
+
+#include <cstring>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/files.h"
+#include "env/mem.h"
+#include "problem/problem.h"
+#include "problem/standins.h"
+#include "problem/storage.h"
+#include "problem/valid.h"
+#include "zolva.h"
+
+int write_enter(Environment *env, Problem **lp_p) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
+  return lp_flush_cache(env, *lp_p);
+}
+
+int write_open(Environment *env, const char *filename, FILE **file) {
+  *file = nullptr;
+  if (!filename || !*filename) return ZLV_ERR_NO_FILENAME;
+  *file = file_open_write(filename, "w", 1);
+  if (*file) return 0;
+  ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);
+  return -ZLV_ERR_FILE_WRITE_OPEN;
+}
+
+double write_obj(const ProblemData *d, int j) {
+  return d->colscale ? d->obj[j] * d->colscale[j] : d->obj[j];
+}
+
+double write_rhs(const ProblemData *d, int i) {
+  return d->rowscale ? d->rhs[i] * d->rowscale[i] : d->rhs[i];
+}
+
+double write_coef(const ProblemData *d, int p, int j) {
+  const double v = d->matval[p];
+  return d->colscale && d->rowscale ? v * d->rowscale[d->matind[p]] * d->colscale[j] : v;
+}
+
+bool write_lower_infinite(const ProblemData *d, int j) {
+  return d->lbkind ? d->lbkind[j] == kBoundInfinite : d->lb[j] <= -kInfBound;
+}
+
+bool write_upper_infinite(const ProblemData *d, int j) {
+  return d->ubkind ? d->ubkind[j] == kBoundInfinite : d->ub[j] >= kInfBound;
+}
+
+double write_lower(const ProblemData *d, int j) {
+  if (write_lower_infinite(d, j)) return -kInfBound;
+  return d->colscale ? d->lb[j] / d->colscale[j] : d->lb[j];
+}
+
+double write_upper(const ProblemData *d, int j) {
+  if (write_upper_infinite(d, j)) return kInfBound;
+  return d->colscale ? d->ub[j] / d->colscale[j] : d->ub[j];
+}
+
+bool write_has_general_bounds(const ProblemData *d) {
+  for (int j = 0; j < d->ncols; ++j)
+    if (write_lower(d, j) != 0.0 || !write_upper_infinite(d, j)) return true;
+  return false;
+}
+
+int write_names_init(WriteNames *names, int count, char **given, char letter) {
+  *names = WriteNames{};
+  names->count = count;
+  if (given) {
+    names->name = given;
+    return 0;
+  }
+  int counter = 0;
+  const int st = lp_make_default_names(0, count, &names->made, 0, &names->store, nullptr, letter,
+                                       nullptr, &counter);
+  if (st) return st;
+  names->name = names->made;
+  return 0;
+}
+
+void write_names_free(WriteNames *names) {
+  mem_free(names->made);
+  mem_free(names->store);
+  *names = WriteNames{};
+}
+
+int write_names_longest(const WriteNames *names) {
+  size_t longest = 0;
+  for (int k = 0; k < names->count; ++k) {
+    const size_t len = names->name[k] ? std::strlen(names->name[k]) : 0;
+    if (len > longest) longest = len;
+  }
+  return static_cast<int>(longest);
+}

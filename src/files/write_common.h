@@ -1,0 +1,56 @@
+// Steps that every model and solution writer shares: the entry checks, the
+// opening of the output file, the model's values as the caller gave them
+// (unscaled) and the lists of names a file is written with.
+//
+// Stored values of a scaled problem (row factors R, column factors S):
+//   a'(i,j) = a(i,j) / (R(i) S(j)),  b'(i) = b(i) / R(i),  c'(j) = c(j) / S(j),
+//   finite bounds l'(j) = l(j) S(j), u'(j) = u(j) S(j).
+// The write_* value routines undo this, so that every file holds the
+// caller's numbers whatever the scaling in force.
+#pragma once
+#include <cstdio>
+
+struct Environment;
+struct Problem;
+struct ProblemData;
+
+// Environment (1002), problem followed to its parent (1009; *lp_p replaced),
+// pending additions merged.  0 or a status.
+int write_enter(Environment *env, Problem **lp_p);
+// Opens filename for writing in text mode, compressed names (".gz", ".Z")
+// through gzip.  0, 1421 for a null or empty name, or -1422 after printing
+// "Could not open file '%s' for writing" with the name.
+int write_open(Environment *env, const char *filename, FILE **file);
+
+// ---- The model's values as the caller gave them -----------------------------------
+
+// Objective coefficient, right-hand side and matrix entry at position p of
+// column j (j may be a range column).
+double write_obj(const ProblemData *d, int j);
+double write_rhs(const ProblemData *d, int i);
+double write_coef(const ProblemData *d, int p, int j);
+// Bounds; an infinite bound comes back as -1e20 or 1e20.
+bool write_lower_infinite(const ProblemData *d, int j);
+bool write_upper_infinite(const ProblemData *d, int j);
+double write_lower(const ProblemData *d, int j);
+double write_upper(const ProblemData *d, int j);
+// True when some structural column has bounds other than 0 and infinity.
+bool write_has_general_bounds(const ProblemData *d);
+
+// ---- Name lists ----------------------------------------------------------------------
+
+// The names of one family of items as written: the problem's own, or names
+// made of a letter and the 1-based number ("x1", "x2", ...).
+struct WriteNames {
+  char **name;  // count entries
+  char **made;  // pointer array of made names (owned), null for given names
+  char *store;  // their characters (owned)
+  int count;
+};
+
+// Points the list at the given names, or (given null) makes the names
+// letter1 .. letter<count>.  0 or 1001.
+int write_names_init(WriteNames *names, int count, char **given, char letter);
+void write_names_free(WriteNames *names);
+// Length of the longest name of the list (0 for none).
+int write_names_longest(const WriteNames *names);

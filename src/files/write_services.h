@@ -1,0 +1,24 @@
+// What the model writers read of the mixed-integer model (SOS sets, user
+// cuts and lazy constraints) and of the quadratic objective, as plain views
+// over their owners' records.  The owners provide these routines; until
+// they are built, weak stand-ins (mip/standins_sav.cpp,
+// barrier/standins_files.cpp) report that the problem has none of them.
+#pragma once
+#include <cstdio>
+
+#include "barrier/qp.h"
+#include "mip/mip.h"
+
+struct Environment;
+struct Problem;
+struct CutSet;
+
+// The views of SOS sets, cut-set rows and Q come from their owners
+// (SosView, CutRows in mip/mip.h; QView in barrier/qp.h).
+
+// Writes the member lines of the SOS section of an MPS file ("SOS" itself is
+// written by the caller) with the column names and the name width; 0 or a
+// status.
+int sos_write_section(Environment *env, FILE *file, int numcols, char **colnames, int numsos,
+                      const char *types, const int *begin, const int *members,
+                      const double *weights, const int *priorities, int width, char *namebuf);

@@ -1,0 +1,85 @@
+// Every netlib model written by this library and read back keeps its
+// optimum: read the model, solve it, write it as MPS and as LP, read the file
+// into a fresh problem and solve that with the dual simplex.  LP files are
+// written with generated names, since some netlib names are no valid LP
+// names, and bring one more column per ranged row back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "netlib_models.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+// Agreement of the two optima through an MPS file (its numbers keep 11
+// significant digits), and of an LP file's optimum with the known one.
+constexpr double kRoundTripTol = 1e-9;
+constexpr double kTargetTol = 1e-6;
+
+class NetlibRoundTrip : public testing::TestWithParam<NetlibModel> {
+ protected:
+  // Reads the model, solves it, writes it to a file of the extension as
+  // type, reads the file back and solves again.  An MPS file keeps the order
+  // of rows and columns, so without presolve both solves take the same road
+  // and their optima differ only by the rounding of the data: they must agree
+  // to kRoundTripTol.  An LP file orders the columns as they first appear,
+  // which sends the simplex down another road: its optimum must reach the
+  // known one as closely as the netlib suite asks.
+  void round_trip(const char *extension, const char *type) {
+    const NetlibModel &m = GetParam();
+    DataEnvFixture fx;
+    ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
+    const bool lp_file = std::string(type) == "RLP";
+    if (!lp_file) ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0);
+    int status = 0;
+    ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());
+    ASSERT_NE(lp, nullptr);
+    const std::string file = netlib_dir() + "/" + m.name + ".mps.gz";
+    ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0) << file;
+    const double z0 = solve_to_optimum(fx.env, lp);
+    const std::string written = test_tmp_dir() + "/roundtrip_" + m.name + "." + extension;
+    ASSERT_EQ(ZLVwriteprob(fx.env, lp, written.c_str(), type), 0);
+    ZLVlp back = ZLVcreateprob(fx.env, &status, "back");
+    ASSERT_EQ(ZLVreadcopyprob(fx.env, back, written.c_str(), nullptr), 0) << written;
+    const int m_rows = ZLVgetnumrows(fx.env, lp);
+    std::string senses(static_cast<size_t>(m_rows), ' ');
+    if (m_rows > 0) ZLVgetsense(fx.env, lp, senses.data(), 0, m_rows - 1);
+    const int ranged = lp_file
+                           ? static_cast<int>(std::count(senses.begin(), senses.end(), 'R'))
+                           : 0;
+    EXPECT_EQ(ZLVgetnumrows(fx.env, back), m_rows);
+    EXPECT_EQ(ZLVgetnumcols(fx.env, back), ZLVgetnumcols(fx.env, lp) + ranged);
+    if (!lp_file) {
+      EXPECT_EQ(ZLVgetnumnz(fx.env, back), ZLVgetnumnz(fx.env, lp));
+    }
+    const double z1 = solve_to_optimum(fx.env, back);
+    const double reference = lp_file ? m.target : z0;
+    EXPECT_LE(std::fabs(z1 - reference) / std::max(1.0, std::fabs(reference)),
+              lp_file ? kTargetTol : kRoundTripTol)
+        << m.name << ": optimum " << z0 << ", after the round trip " << z1 << ", known optimum "
+        << m.target;
+    ZLVfreeprob(fx.env, &back);
+    ZLVfreeprob(fx.env, &lp);
+    if (!HasFailure()) std::remove(written.c_str());
+  }
+};
+
+TEST_P(NetlibRoundTrip, MpsFileKeepsTheOptimum) {
+  NETLIB_SKIP_UNLESS_RUNNABLE(GetParam());
+  round_trip("mps", "MPS");
+}
+
+TEST_P(NetlibRoundTrip, LpFileKeepsTheOptimum) {
+  NETLIB_SKIP_UNLESS_RUNNABLE(GetParam());
+  round_trip("lp", "RLP");
+}
+
+INSTANTIATE_TEST_SUITE_P(Small, NetlibRoundTrip, testing::ValuesIn(suite_models(false)), test_name);
+INSTANTIATE_TEST_SUITE_P(Slow, NetlibRoundTrip, testing::ValuesIn(suite_models(true)), test_name);
+
+}  // namespace
