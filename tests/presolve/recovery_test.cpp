@@ -223,10 +223,12 @@ TEST_F(RecoveryTest, ObjectiveOfAScaledProblemUsesItsCosts) {
 }
 
 TEST_F(RecoveryTest, SuperbasicStartKeepsTheCallersSlacks) {
-  // min -x0 over x0 + x1 >= 1 ('G') with x0 <= 3 from a singleton row.  The
-  // reduced problem gets x1 >= 1 as if presolve had tightened it, so the
-  // recovery marks x1 superbasic and hands x and the slacks to the start.
-  const DenseLp p = {1, {-1, 0}, {{1, 1}, {1, 0}}, {1, 3}, "GL", {0, 0}, {10, 10}, {}};
+  // min -x0 + x1 over x0 + x1 >= 1 ('G') and x0 - x1 <= 2, with x0 <= 3 from
+  // a singleton row.  The reduced problem gets x1 >= 1 as if presolve had
+  // tightened it, so the recovery marks x1 superbasic and hands x and the
+  // slacks to the start.
+  const DenseLp p = {1, {-1, 1}, {{1, 1}, {1, 0}, {1, -1}}, {1, 3, 2}, "GLL",
+                     {0, 0}, {10, 10}, {}};
   load(p);
   ASSERT_EQ(pre_lp_driver(env(), lp, 2), 0);
   Problem *red = rec()->reduced;
@@ -269,7 +271,7 @@ TEST_F(RecoveryTest, UndecidedStatusesAreSettled) {
 TEST_F(RecoveryTest, UndecidedDualSettingKeepsThePrimalLayout) {
   // The dual-formation setting may stay 0 when there was nothing to decide
   // on; the reduced problem is then the primal, and so is its basis.
-  const DenseLp p = {1, {1, 1, 2}, {{1, 1, 0}, {1, -1, 0}, {0, 0, 1}}, {6, 0, 1}, "LGG",
+  const DenseLp p = {1, {1, 1, 2}, {{1, 1, 0}, {1, -1, 0}, {0, 0, 1}}, {2, 1, 1}, "GLG",
                      {0, 0, 0}, {10, 10, 10}, {}};
   int base[2][3];
   for (const int setting : {-1, 0}) {
