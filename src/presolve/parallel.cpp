@@ -3,17 +3,16 @@
 // (the rule for columns is in parallel_cols.cpp).
 //
 // Search.  Comparing every pair of vectors would cost the square of their
-// number, so candidates are grouped first and compared only within groups:
-//   1. by live entry count (a counting sort);
-//   2. by a pattern key, a sum over the live entries of a hash of the entry's
-//      index: vectors with the same live index set get the same key whatever
-//      the order of their entries, so runs of equal keys hold (almost always)
-//      identical patterns;
-//   3. short runs (2 to 6 members) compare every pair; a longer run is split
-//      by a value key, invariant under scaling, the sum of (a / e)^2 over the
-//      live entries with e the entry at the smallest index, and, for columns
-//      that this leaves together, by the magnitude of the cost; within each
-//      refined run one representative is compared with every other member.
+// number, so candidates are grouped first and compared only within groups.
+// The vectors are sorted by live entry count and then by a pattern key, a
+// sum over the live entries of a hash of the entry's index: vectors with the
+// same live index set get the same key whatever the order of their entries,
+// so runs of equal count and key hold (almost always) identical patterns.
+// Short runs (2 to 6 members) compare every pair; a longer run is split
+// by a value key, invariant under scaling, the sum of (a / e)^2 over the
+// live entries with e the entry at the smallest index, and, for columns that
+// this leaves together, by the magnitude of the cost; within each refined run
+// one representative is compared with every other member.
 // All keys cost one pass over the nonzeros and the sorts n log n, so the
 // search costs about as much as reading the matrix plus the pair tests,
 // which the grouping keeps near one per vector.
@@ -106,6 +105,7 @@ struct Search {
         e = v.val[p];
       }
     }
+    if (first < 0) return 0.0;
     double s = 0.0;
     for (int p = v.beg[k]; p < v.end[k]; ++p) {
       if (v.ocnt[v.ind[p]] > 0) s += (v.val[p] / e) * (v.val[p] / e);

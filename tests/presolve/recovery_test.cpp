@@ -283,7 +283,7 @@ TEST_F(RecoveryTest, SuperbasicStartKeepsTheCallersSlacks) {
   rec()->bound_flags[1] = 2;
   ASSERT_EQ(pre_uncrush_solution(env(), lp, 0), 0);
   ASSERT_TRUE(start_has_x(lp));
-  double x[2], slack[2];
+  double x[2], slack[3];
   start_values_to_caller(lp, x, slack, nullptr, nullptr);
   EXPECT_DOUBLE_EQ(x[0], 3.0);
   EXPECT_DOUBLE_EQ(x[1], 1.0);
