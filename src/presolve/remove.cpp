@@ -100,7 +100,8 @@ int presolve_fix_column(Environment *env, PresolveRecord *rec, int j, int kind, 
   const double u = rec->ub[j];
   int st = 0;
   if (rec->is_mip) {
-    st = mark_column_fixed(rec, j, selector == PRE_AT_LOWER ? l : selector == PRE_AT_UPPER ? u : 0.0);
+    const double v = selector == PRE_AT_LOWER ? l : selector == PRE_AT_UPPER ? u : 0.0;
+    st = mark_column_fixed(rec, j, v);
   } else {
     st = postsolve_push_fix(rec, j, kind, count, rec->rowcnt, rec->colbeg, rec->colend,
                             rec->colind, rec->colval, cost, l, u, selector);

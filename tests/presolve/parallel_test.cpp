@@ -20,12 +20,14 @@ TEST_F(PresolveTest, ParallelRows) {
   };
   const Case cases[] = {
       {"opposite bounds meet", 'L', 4, 2, 'G', 8, 0, 'E', true, true},
-      {"opposite bounds exclude each other", 'L', 4, 2, 'G', 9, ZLV_ERR_PRESOLVE_INF_OR_UNBD, 0, false, false},
+      {"opposite bounds exclude each other", 'L', 4, 2, 'G', 9, ZLV_ERR_PRESOLVE_INF_OR_UNBD, 0,
+       false, false},
       {"second looser", 'L', 4, 1, 'L', 5, 0, 'L', true, false},
       {"first looser", 'L', 5, 1, 'L', 4, 0, 0, false, false},
       {"negative ratio reverses the sense", 'G', 4, -1, 'G', -4, 0, 'E', true, true},
       {"equality and a looser bound", 'E', 4, -1, 'G', -5, 0, 'E', true, false},
-      {"two different equalities", 'E', 4, 2, 'E', 9, ZLV_ERR_PRESOLVE_INF_OR_UNBD, 0, false, false},
+      {"two different equalities", 'E', 4, 2, 'E', 9, ZLV_ERR_PRESOLVE_INF_OR_UNBD, 0, false,
+       false},
       {"opposite bounds apart", 'G', 4, 0.5, 'L', 10, 0, 'G', false, false},
       {"exclusion within the tolerance", 'L', 4, 2, 'G', 8 + 1e-7, 0, 'L', false, false},
   };

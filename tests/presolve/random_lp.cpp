@@ -97,7 +97,8 @@ void dual_fixable_column(RandomLp &g) {
   const double cost = (down ? 1 : -1) * g.uniform(1, 3) * p.objsen;
   // The bound it goes to is finite; the other one may be infinite.
   const double near = g.uniform(-2, 1);
-  const double far = g.chance(0.3) ? (down ? kInf : -kInf) : near + (down ? 1 : -1) * g.uniform(1, 4);
+  const double step = (down ? 1 : -1) * g.uniform(1, 4);
+  const double far = g.chance(0.3) ? (down ? kInf : -kInf) : near + step;
   const int j = g.add_column(down ? near : far, down ? far : near, cost, near);
   for (int i = 0; i < p.m(); ++i) {
     if (p.sense[i] == 'E' || !g.chance(0.5)) continue;
