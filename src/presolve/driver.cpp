@@ -214,14 +214,14 @@ int pre_lp_driver(Environment *env, Problem *lp, int mode) {
   if (st == 0 && rec->dual_form == -1 && r.primal &&
       (rec->bound_strengthen == 1 ||
        (mode == kModeDual && rec->bound_strengthen == -1 && rec->nstruct > kAutoTightenColumns))) {
-    st = presolve_bound_tightening(env, rec);
+    st = presolve_tighten_bounds(env, rec);
   }
   if (st == 0) {
     presolve_activity_bounds(rec);
     st = presolve_report(env, lp, rec, 0);
   }
   if (st == 0 && r.primal && lp->presolve && lp->presolve->reduced) {
-    st = presolve_mark_implied_free(env, lp);
+    st = presolve_mark_implied_free(env, lp->presolve->reduced);
   }
   if (st == 0) return 0;
   pre_free(env, lp);

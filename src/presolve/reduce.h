@@ -8,13 +8,35 @@
 
 #include "presolve/record.h"
 
+// ---- Column properties shared by the reductions ------------------------------------
+
+// A MIP column carrying the lower-case marking of the MIP presolve.
+inline bool pre_column_marked(const PresolveRecord *rec, int j) {
+  return rec->is_mip && rec->ctype[j] >= 'a' && rec->ctype[j] <= 'z';
+}
+// A MIP column of an integer type ('B', 'I', ... in either case).
+inline bool pre_column_integer(const PresolveRecord *rec, int j) {
+  return rec->is_mip && rec->ctype[j] != 'C' && rec->ctype[j] != 'c';
+}
+inline bool pre_column_protected(const PresolveRecord *rec, int j) {
+  return rec->protect && rec->protect[j];
+}
+
 // ---- Elementary removals and checks (remove.cpp) ----------------------------------
+
+// Whether the lines naming an offending row or column are printed.
+bool presolve_diagnostics_on(const Environment *env);
 
 // Removes row i; with check set, a column that the removal empties is checked.
 int presolve_remove_row(Environment *env, PresolveRecord *rec, int i, int check);
 // Removes column j at its lower bound, upper bound or 0 (PRE_AT_...), folding
 // its value into right-hand sides, activity bounds and the objective offset.
 int presolve_remove_column(Environment *env, PresolveRecord *rec, int j, int selector);
+// Fixes column j at its lower bound, upper bound or 0 (selector): pushes the
+// record of the kind with the column's live entries (count of them) and its
+// cost, or the MIP fixing, then removes the column.
+int presolve_fix_column(Environment *env, PresolveRecord *rec, int j, int kind, int count,
+                        double cost, int selector);
 // Checks column j with the given bounds, cost and live entry count: crossed
 // bounds, fixed column, empty column.
 int presolve_column_check(Environment *env, PresolveRecord *rec, double lower, double upper,
@@ -40,23 +62,51 @@ void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, d
 // every other live column integer with an integral ratio.
 bool presolve_integral_row_check(const PresolveRecord *rec, int r, int j, double a);
 
+// ---- Parallel rows and columns (parallel.cpp, parallel_cols.cpp) ---------------------
+
+// Removes or merges parallel rows; run when primal reductions are allowed.
+int presolve_duplicate_rows(Environment *env, PresolveRecord *rec);
+// Merges parallel columns or fixes one of a pair; run when dual reductions
+// are allowed.
+int presolve_duplicate_columns(Environment *env, PresolveRecord *rec);
+
+// ---- Dual fixing and forcing rows (dual_fix.cpp, forcing.cpp) -----------------------
+
+// Fixes columns at the bound their cost and row signs favour; removes
+// zero-cost columns that make all their rows slack (kinds 2, 3, 5, 6).
+int presolve_dual_fixing(Environment *env, PresolveRecord *rec);
+// Removes redundant rows, proves infeasible ones, and fixes the columns of
+// rows whose activity bound meets the right-hand side (kinds 10, 11).
+int presolve_forcing_rows(Environment *env, PresolveRecord *rec);
+
+// ---- Implied bounds (implied.cpp) -----------------------------------------------------
+
+// The bounds the rows imply for every column (ncols entries each), starting
+// from the working bounds.
+void presolve_implied_column_bounds(const PresolveRecord *rec, double *iu, double *il);
+// The bounds the rows imply for column j alone, starting from infinity;
+// rounded inward for a column of type 'B' or 'I'.
+void presolve_column_implied_bounds(const PresolveRecord *rec, int j, char type, double *lower,
+                                    double *upper);
+// Row tests with the implied column bounds: redundant rows go, an infeasible
+// row gives 1101.
+int presolve_implied_bounds(Environment *env, PresolveRecord *rec);
+// Moves the working bounds towards the implied ones (with the record's bound
+// slack) and flags the moved bounds.
+int presolve_tighten_bounds(Environment *env, PresolveRecord *rec);
+// Gives the reduced problem alternative bound arrays without the bounds its
+// rows imply; 0 or 1001.
+int presolve_mark_implied_free(Environment *env, Problem *reduced);
+
 // ---- Reductions of later work (stand-ins in standins.cpp) ---------------------------
 
-int presolve_duplicate_columns(Environment *env, PresolveRecord *rec);
-int presolve_duplicate_rows(Environment *env, PresolveRecord *rec);
-int presolve_dual_fixing(Environment *env, PresolveRecord *rec);
-int presolve_forcing_rows(Environment *env, PresolveRecord *rec);
-int presolve_implied_bounds(Environment *env, PresolveRecord *rec);
 int presolve_dual_bounds(Environment *env, PresolveRecord *rec);
 int presolve_dual_singletons(Environment *env, PresolveRecord *rec);
-int presolve_bound_tightening(Environment *env, PresolveRecord *rec);
 int presolve_aggregator(Environment *env, Problem *lp);
 // Decides whether the dual is formed: sets the record's dual-formation setting.
 void presolve_dual_decision(Environment *env, PresolveRecord *rec);
 // Forms the dual of the working copy.
 int presolve_form_dual(Environment *env, Problem *lp);
-// Marks implied-free columns of the reduced problem.
-int presolve_mark_implied_free(Environment *env, Problem *lp);
 
 // ---- Driver (driver.cpp, reduced.cpp) ---------------------------------------------
 

@@ -25,19 +25,6 @@ namespace {
 // Pivot tolerance of the factorization that finds dependent equality rows.
 constexpr double kDependencyPivotTol = 1e-8;
 
-bool diagnostics(const Environment *env) { return env->general->presolve_diagnostics != 0; }
-
-// Whether column j of a MIP carries the lower-case marking of the MIP presolve.
-bool mip_marked(const PresolveRecord *rec, int j) {
-  return rec->is_mip && rec->ctype[j] >= 'a' && rec->ctype[j] <= 'z';
-}
-
-bool mip_integer(const PresolveRecord *rec, int j) {
-  if (!rec->is_mip) return false;
-  const char t = rec->ctype[j];
-  return t != 'C' && t != 'c';
-}
-
 // Takes one entry's contribution out of its row's activity bounds.
 void drop_activity(PresolveRecord *rec, int i, double a, double l, double u) {
   const double hi = a > 0.0 ? u : l;
@@ -54,30 +41,14 @@ void drop_activity(PresolveRecord *rec, int i, double a, double l, double u) {
   }
 }
 
-// Fixes column j at the value of the selector: the record first, then the
-// removal.
-int fix_column(Environment *env, PresolveRecord *rec, int j, int kind, int count, double cost,
-               int selector) {
-  const double l = rec->lb[j];
-  const double u = rec->ub[j];
-  int st = 0;
-  if (rec->is_mip) {
-    st = mark_column_fixed(rec, j, selector == PRE_AT_LOWER ? l : selector == PRE_AT_UPPER ? u : 0.0);
-  } else {
-    st = postsolve_push_fix(rec, j, kind, count, rec->rowcnt, rec->colbeg, rec->colend,
-                            rec->colind, rec->colval, cost, l, u, selector);
-  }
-  return st != 0 ? st : presolve_remove_column(env, rec, j, selector);
-}
-
 // The empty-column step of the column check (dual reductions).
 int check_empty_column(Environment *env, PresolveRecord *rec, double lower, double upper,
                        double cost, int j) {
   const double c = rec->objsen * cost;
   const double to = rec->opt_tol;
-  const bool marked = mip_marked(rec, j);
+  const bool marked = pre_column_marked(rec, j);
   if (!marked && ((pre_inf_upper(upper) && c < -to) || (pre_inf_lower(lower) && c > to))) {
-    if (diagnostics(env)) {
+    if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Dual infeasible due to empty column '%.255s'.\n",
              pre_column_name(env, rec, j));
     }
@@ -100,7 +71,7 @@ int check_empty_column(Environment *env, PresolveRecord *rec, double lower, doub
     if (selector == PRE_AT_ZERO) return 0;
     if ((selector == PRE_AT_LOWER ? lower : upper) != 0.0) return 0;
   }
-  return fix_column(env, rec, j, kind, 0, cost, selector);
+  return presolve_fix_column(env, rec, j, kind, 0, cost, selector);
 }
 
 bool empty_row_infeasible(char sense, double rhs, double tf) {
@@ -117,6 +88,26 @@ char relation_char(char sense) {
 }
 
 }  // namespace
+
+bool presolve_diagnostics_on(const Environment *env) {
+  return env->general->presolve_diagnostics != 0;
+}
+
+// The record first, then the removal.
+int presolve_fix_column(Environment *env, PresolveRecord *rec, int j, int kind, int count,
+                        double cost, int selector) {
+  const double l = rec->lb[j];
+  const double u = rec->ub[j];
+  int st = 0;
+  if (rec->is_mip) {
+    const double v = selector == PRE_AT_LOWER ? l : selector == PRE_AT_UPPER ? u : 0.0;
+    st = mark_column_fixed(rec, j, v);
+  } else {
+    st = postsolve_push_fix(rec, j, kind, count, rec->rowcnt, rec->colbeg, rec->colend,
+                            rec->colind, rec->colval, cost, l, u, selector);
+  }
+  return st != 0 ? st : presolve_remove_column(env, rec, j, selector);
+}
 
 int presolve_remove_row(Environment *env, PresolveRecord *rec, int i, int check) {
   if (rec->rowcnt[i] < 1) return 0;
@@ -137,18 +128,18 @@ int presolve_remove_column(Environment *env, PresolveRecord *rec, int j, int sel
   const double v = selector == PRE_AT_LOWER ? rec->lb[j]
                    : selector == PRE_AT_UPPER ? rec->ub[j]
                                               : 0.0;
-  if (mip_marked(rec, j)) {
+  if (pre_column_marked(rec, j)) {
     const double kept = std::fabs(v) > rec->int_tol ? v : 0.0;
     rec->lb[j] = rec->ub[j] = kept;
   }
   if (std::fabs(v) >= kPreInf) {
-    if (diagnostics(env)) {
+    if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Column '%.255s' set to infinite %s bound.\n",
              pre_column_name(env, rec, j), selector == PRE_AT_UPPER ? "upper" : "lower");
     }
     return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
   }
-  const bool integer = mip_integer(rec, j);
+  const bool integer = pre_column_integer(rec, j);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
     if (rec->rowcnt[i] <= 0) continue;
@@ -169,7 +160,7 @@ int presolve_remove_column(Environment *env, PresolveRecord *rec, int j, int sel
 int presolve_column_check(Environment *env, PresolveRecord *rec, double lower, double upper,
                           double cost, int live, int j) {
   if (pre_primal_allowed(rec) && lower - upper > rec->feas_tol) {
-    if (diagnostics(env)) {
+    if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Bound infeasibility column '%.255s'.\n",
              pre_column_name(env, rec, j));
     }
@@ -177,7 +168,7 @@ int presolve_column_check(Environment *env, PresolveRecord *rec, double lower, d
   }
   if (pre_primal_allowed(rec) && upper - lower < kPreBoundEq) {
     if (live < 0) return 0;
-    return fix_column(env, rec, j, PS_FIXED_COLUMN, live, cost, PRE_AT_LOWER);
+    return presolve_fix_column(env, rec, j, PS_FIXED_COLUMN, live, cost, PRE_AT_LOWER);
   }
   if (pre_dual_allowed(rec) && live == 0 && !(rec->qdiag && rec->qdiag[j] != 0.0)) {
     return check_empty_column(env, rec, lower, upper, cost, j);
@@ -202,7 +193,7 @@ int presolve_empty_rows(Environment *env, PresolveRecord *rec) {
     rec->rowcnt[i] = -1;
     ++rec->rows_gone;
     if (!empty_row_infeasible(rec->sense[i], rec->rhs[i], rec->feas_tol)) continue;
-    if (diagnostics(env)) {
+    if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Infeasibility row '%.255s':  0 %c= %g.\n",
              pre_row_name(env, rec, i), relation_char(rec->sense[i]), rec->rhs[i]);
     }
@@ -222,7 +213,7 @@ int presolve_dependent_rows(Environment *env, Problem *lp) {
   for (int i = 0; st == 0 && count > 0 && i < m; ++i) {
     if (!marks[i]) continue;
     if (std::fabs(residual[i]) > rec->feas_tol) {
-      if (diagnostics(env)) {
+      if (presolve_diagnostics_on(env)) {
         ZLVmsg(env->results_channel, "Row '%.255s' is dependent and infeasible.\n",
                pre_row_name(env, rec, i));
       }

@@ -17,28 +17,6 @@ __attribute__((weak)) int ZLVcrushpi(ZLVenv env, ZLVlp, const double *, double *
   return error_return(env, ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
 }
 
-// Real: merges parallel columns (kinds 24 and 32, or fixes one at a bound).
-__attribute__((weak)) int presolve_duplicate_columns(Environment *, PresolveRecord *) { return 0; }
-
-// Real: removes or merges parallel rows (kind 33).
-__attribute__((weak)) int presolve_duplicate_rows(Environment *, PresolveRecord *) { return 0; }
-
-// Real: fixes columns by the sign of their cost and removes slack columns
-// (kinds 2, 3, 5, 6).
-__attribute__((weak)) int presolve_dual_fixing(Environment *, PresolveRecord *) { return 0; }
-
-// Real: removes forcing and redundant rows (kinds 10, 11).
-__attribute__((weak)) int presolve_forcing_rows(Environment *, PresolveRecord *) { return 0; }
-
-// Real: the implied-bound row checks of the passes.
-__attribute__((weak)) int presolve_implied_bounds(Environment *, PresolveRecord *) { return 0; }
-
-// Real: the bound tightening at the end of the LP presolve.
-__attribute__((weak)) int presolve_bound_tightening(Environment *, PresolveRecord *) { return 0; }
-
-// Real: marks the implied-free columns of the reduced problem.
-__attribute__((weak)) int presolve_mark_implied_free(Environment *, Problem *) { return 0; }
-
 // Real: bounds on the row duals and the columns they fix (kind 25).
 __attribute__((weak)) int presolve_dual_bounds(Environment *, PresolveRecord *) { return 0; }
 

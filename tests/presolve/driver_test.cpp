@@ -64,7 +64,10 @@ TEST_F(PresolveTest, EmptyRows) {
 }
 
 TEST_F(PresolveTest, FixedColumnsLeaveWithTheirEntries) {
-  load(with_column(3.0, 3.0 + 1e-11, 2.0, false));
+  // Row 0 makes room for the fixed value, so that the rest stays as it was.
+  DenseLp p = with_column(3.0, 3.0 + 1e-11, 2.0, false);
+  p.rhs[0] += 3.0;
+  load(p);
   ASSERT_EQ(presolve(), 0);
   const PostsolveRecord *r = find(PS_FIXED_COLUMN, 2);
   ASSERT_NE(r, nullptr);
@@ -75,7 +78,7 @@ TEST_F(PresolveTest, FixedColumnsLeaveWithTheirEntries) {
   EXPECT_EQ(r->d1, 3.0);
   EXPECT_EQ(rec()->colmap[2], PRE_COL_AT_LOWER_DUAL);
   // The value moved into the right-hand side and the objective offset.
-  EXPECT_DOUBLE_EQ(rec()->reduced->data->rhs[0], 4.0 - 3.0);
+  EXPECT_DOUBLE_EQ(rec()->reduced->data->rhs[0], 7.0 - 3.0);
   EXPECT_DOUBLE_EQ(rec()->reduced->data->objoffset, 6.0);
 
   load(with_column(3.0, 3.0 + 1e-9, 2.0, false));

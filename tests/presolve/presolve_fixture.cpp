@@ -21,6 +21,13 @@ int PresolveTest::presolve(int mode) {
   return pre_lp_driver(env(), lp, mode);
 }
 
+void PresolveTest::working_copy(const DenseLp &p, bool names) {
+  load(p, names);
+  ASSERT_EQ(presolve_setup(env(), lp, 2, 0, 0, 0), 0);
+  presolve_activity_bounds(rec());
+  results.text.clear();
+}
+
 const PostsolveRecord *PresolveTest::find(int kind, int index) {
   if (!rec()) return nullptr;
   for (const PostsolveRecord *r = rec()->stack; r; r = r->next) {

@@ -28,6 +28,9 @@ class PresolveTest : public ::testing::Test {
   void load(const DenseLp &p, bool names = false) { load_dense(env(), lp, p, names); }
   // Runs the LP presolve as the dual simplex driver does; its status.
   int presolve(int mode = 2);
+  // Loads p and sets up its presolve record with the activity bounds, so that
+  // one reduction can run on the working copy.
+  void working_copy(const DenseLp &p, bool names = false);
   PresolveRecord *rec() { return lp->presolve; }
   // The newest postsolve record of this kind and index, or null.
   const PostsolveRecord *find(int kind, int index);

@@ -1,5 +1,7 @@
 #include "random_lp.h"
 
+#include <cmath>
+
 namespace {
 
 int pick_column(RandomLp &g) { return g.uniform(0, g.lp().n() - 1); }
@@ -54,6 +56,110 @@ void empty_column(RandomLp &g) {
   g.add_column(lb, ub, g.uniform(-2, 2), lb > -kInf ? lb : ub < kInf ? ub : 0);
 }
 
+// Up to three boxed columns, x* moved to the bounds that give the row's
+// minimum (or maximum), and the row tight at x*: the row forces them.
+void forcing_row(RandomLp &g) {
+  DenseLp &p = g.lp();
+  const bool at_min = g.chance(0.5);
+  std::vector<std::pair<int, double>> entries;
+  for (int t = 0; t < 3; ++t) {
+    const int j = pick_column(g);
+    if (p.lb[j] <= -kInf || p.ub[j] >= kInf) continue;
+    const double a = g.coefficient();
+    entries.push_back({j, a});
+    g.point()[j] = (a > 0) == at_min ? p.lb[j] : p.ub[j];
+  }
+  if (entries.empty()) return;
+  g.add_row(entries, g.chance(0.3) ? 'E' : at_min ? 'L' : 'G', 0.0);
+}
+
+// A row over boxed columns that their bounds can never violate.
+void redundant_row(RandomLp &g) {
+  DenseLp &p = g.lp();
+  std::vector<std::pair<int, double>> entries;
+  double spread = 0.0;
+  for (int t = 0; t < 3; ++t) {
+    const int j = pick_column(g);
+    if (p.lb[j] <= -kInf || p.ub[j] >= kInf) continue;
+    const double a = g.coefficient();
+    entries.push_back({j, a});
+    spread += std::fabs(a) * (p.ub[j] - p.lb[j]);
+  }
+  if (entries.size() < 2) return;
+  g.add_row(entries, g.chance(0.5) ? 'L' : 'G', spread + g.uniform(0, 2));
+}
+
+// A column whose cost and row signs send it to a bound: entries only where
+// moving it that way relaxes the row.
+void dual_fixable_column(RandomLp &g) {
+  DenseLp &p = g.lp();
+  const bool down = g.chance(0.5);  // the cost pushes it down (min form)
+  const double cost = (down ? 1 : -1) * g.uniform(1, 3) * p.objsen;
+  // The bound it goes to is finite; the other one may be infinite.
+  const double near = g.uniform(-2, 1);
+  const double step = (down ? 1 : -1) * g.uniform(1, 4);
+  const double far = g.chance(0.3) ? (down ? kInf : -kInf) : near + step;
+  const int j = g.add_column(down ? near : far, down ? far : near, cost, near);
+  for (int i = 0; i < p.m(); ++i) {
+    if (p.sense[i] == 'E' || !g.chance(0.5)) continue;
+    // Decreasing relaxes 'L' rows with a > 0 and 'G' rows with a < 0.
+    p.rows[i][j] = std::fabs(g.coefficient()) * ((p.sense[i] == 'L') == down ? 1 : -1);
+  }
+}
+
+// A zero-cost column without an upper (or lower) bound in two or more
+// inequality rows, each of which it relaxes when it grows (falls).
+void slack_column(RandomLp &g) {
+  DenseLp &p = g.lp();
+  std::vector<int> rows;
+  for (int i = 0; i < p.m(); ++i) {
+    int others = 0;
+    for (int j = 0; j < p.n(); ++j) others += p.rows[i][j] != 0.0;
+    if (p.sense[i] != 'E' && p.sense[i] != 'R' && others > 0) rows.push_back(i);
+  }
+  if (rows.size() < 2) return;
+  const bool up = g.chance(0.5);
+  const double v = g.uniform(0, 3);
+  const int j = up ? g.add_column(g.chance(0.5) ? 0 : -kInf, kInf, 0, v)
+                   : g.add_column(-kInf, g.chance(0.5) ? 5 : kInf, 0, v);
+  for (int i : rows) {
+    // Growing relaxes 'L' rows with a < 0 and 'G' rows with a > 0.
+    const double a = std::fabs(g.coefficient()) * ((p.sense[i] == 'G') == up ? 1 : -1);
+    p.rows[i][j] = a;
+  }
+}
+
+// A multiple of an existing row, on the same or the other side, tight at x*
+// or not: redundant pairs, pairs that become one equality, and pairs where
+// the second row is the tighter.
+void parallel_row(RandomLp &g) {
+  DenseLp &p = g.lp();
+  const int i = g.uniform(0, p.m() - 1);
+  if (p.sense[i] == 'R') return;
+  std::vector<std::pair<int, double>> entries;
+  const double f = g.coefficient();
+  for (int j = 0; j < p.n(); ++j) {
+    if (p.rows[i][j] != 0.0) entries.push_back({j, f * p.rows[i][j]});
+  }
+  if (entries.empty()) return;
+  g.add_row(entries, "LGE"[g.uniform(0, 2)], g.chance(0.5) ? 0.0 : g.uniform(1, 2));
+}
+
+// A multiple of an existing column with a proportional cost or not, and
+// bounds from free to boxed.
+void parallel_column(RandomLp &g) {
+  DenseLp &p = g.lp();
+  const int k = pick_column(g);
+  const double r = g.coefficient();
+  const double cost = g.chance(0.6) ? r * p.obj[k] : g.uniform(-3, 3);
+  const int shape = g.uniform(0, 3);
+  const double lb = shape == 0 || shape == 2 ? -kInf : g.uniform(-2, 1);
+  const double ub = shape == 0 || shape == 1 ? kInf : (lb > -kInf ? lb : -2) + g.uniform(1, 4);
+  const double v = lb > -kInf ? lb : ub < kInf ? ub : 0;
+  const int j = g.add_column(lb, ub, cost, v);
+  for (int i = 0; i < p.m(); ++i) p.rows[i][j] = r * p.rows[i][k];
+}
+
 }  // namespace
 
 const std::vector<RandomLp::Shape> &RandomLp::shapes() {
@@ -62,6 +168,10 @@ const std::vector<RandomLp::Shape> &RandomLp::shapes() {
       {"fixed column", 0.4, fixed_column},       {"free column", 0.3, free_column},
       {"column singleton", 0.5, column_singleton}, {"zero-cost slack", 0.3, zero_cost_slack},
       {"ranged row", 0.3, ranged_row},           {"empty column", 0.2, empty_column},
+      {"forcing row", 0.3, forcing_row},         {"redundant row", 0.2, redundant_row},
+      {"dual-fixable column", 0.3, dual_fixable_column},
+      {"slack column", 0.3, slack_column},       {"parallel row", 0.3, parallel_row},
+      {"parallel column", 0.4, parallel_column},
   };
   return all;
 }
@@ -71,14 +181,15 @@ double RandomLp::coefficient() {
   return values[uniform(0, 7)];
 }
 
-void RandomLp::add_row(const std::vector<std::pair<int, double>> &entries, char sense) {
+void RandomLp::add_row(const std::vector<std::pair<int, double>> &entries, char sense,
+                       double gap) {
   std::vector<double> row(lp_.n(), 0.0);
   for (auto [j, v] : entries) row[j] = v;
   lp_.rows.push_back(row);
   lp_.sense.push_back(sense);
   lp_.rhs.push_back(0.0);
   lp_.rngval.push_back(0.0);
-  row_gap_.push_back(chance(0.5) ? 0 : uniform(1, 2));
+  row_gap_.push_back(gap >= 0.0 ? gap : chance(0.5) ? 0 : uniform(1, 2));
 }
 
 int RandomLp::add_column(double lb, double ub, double cost, double value) {

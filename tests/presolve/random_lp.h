@@ -34,8 +34,10 @@ class RandomLp {
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
   double coefficient();
   // Appends a row over the given entries (column, value) with a sense; its
-  // right-hand side follows from x* when the model is finished.
-  void add_row(const std::vector<std::pair<int, double>> &entries, char sense);
+  // right-hand side follows from x* when the model is finished, at the given
+  // distance from x*'s activity (a random one when negative).
+  void add_row(const std::vector<std::pair<int, double>> &entries, char sense,
+               double gap = -1.0);
   // Appends a column with bounds, cost and value in x*; no entries.
   int add_column(double lb, double ub, double cost, double value);
   DenseLp &lp() { return lp_; }

@@ -116,6 +116,8 @@ class RecoveryTest : public PresolveTest {
     return st == 0 && red->solstat == ZLV_STAT_OPTIMAL;
   }
 
+  void check_random_lps(unsigned seeds, std::map<int, int> &kinds_seen, int &recovered);
+
   // The values that the recovery without a basis leaves in the Solution,
   // read as the caller reads a barrier solution.
   Values recover_values(const DenseLp &p) {
@@ -129,10 +131,11 @@ class RecoveryTest : public PresolveTest {
   }
 };
 
-TEST_F(RecoveryTest, RandomLpsAgreeWithAndWithoutPresolve) {
-  std::map<int, int> kinds_seen;
-  int recovered = 0;
-  for (unsigned seed = 1; seed <= 400; ++seed) {
+// Solves seeds 1 .. seeds of the random LPs with and without presolve and
+// checks that they agree; counts the postsolve kinds of the recovered ones.
+void RecoveryTest::check_random_lps(unsigned seeds, std::map<int, int> &kinds_seen,
+                                    int &recovered) {
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
     RandomLp gen(seed);
     const DenseLp p = gen.make();
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (" << gen.names() << ")\n"
@@ -140,6 +143,10 @@ TEST_F(RecoveryTest, RandomLpsAgreeWithAndWithoutPresolve) {
     const Values off = solve(p, 0);
     const Values on = solve(p, 1);
     ASSERT_EQ(off.status, 0);
+    if (on.status == ZLV_ERR_PRESOLVE_INFEASIBLE) {
+      EXPECT_EQ(off.stat, ZLV_STAT_INFEASIBLE);
+      continue;
+    }
     if (on.status != 0) {
       // Presolve proved the problem infeasible or unbounded.
       EXPECT_EQ(on.status, ZLV_ERR_PRESOLVE_INF_OR_UNBD);
@@ -160,14 +167,46 @@ TEST_F(RecoveryTest, RandomLpsAgreeWithAndWithoutPresolve) {
     EXPECT_NEAR(rv.obj, off.obj, kTol * (1 + std::fabs(off.obj)));
     ++recovered;
   }
+}
+
+TEST_F(RecoveryTest, RandomLpsAgreeWithAndWithoutPresolve) {
+  std::map<int, int> kinds_seen;
+  int recovered = 0;
+  check_random_lps(1000, kinds_seen, recovered);
   // The models exercise every reduction built so far.
-  for (const int kind : {PS_FIXED_COLUMN, PS_COLUMN_AT_LOWER, PS_COLUMN_AT_UPPER,
-                         PS_ROW_SINGLETON_LOWER, PS_ROW_SINGLETON_UPPER, PS_ROW_SINGLETON_BOTH,
-                         PS_FREE_COLUMN_SINGLETON, PS_SLACK_SINGLETON_LOWER,
-                         PS_SLACK_SINGLETON_UPPER}) {
+  for (const int kind : {PS_SLACK_COLUMN_DOWN, PS_SLACK_COLUMN_UP, PS_FIXED_COLUMN,
+                         PS_COLUMN_AT_LOWER, PS_COLUMN_AT_UPPER, PS_ROW_SINGLETON_LOWER,
+                         PS_ROW_SINGLETON_UPPER, PS_ROW_SINGLETON_BOTH, PS_FORCING_ROW_AT_MIN,
+                         PS_FORCING_ROW_AT_MAX, PS_FREE_COLUMN_SINGLETON, PS_EMPTY_FREE_COLUMN,
+                         PS_SLACK_SINGLETON_LOWER, PS_SLACK_SINGLETON_UPPER,
+                         PS_DUPLICATE_COLUMN_OPEN, PS_DUPLICATE_COLUMN_MERGED,
+                         PS_ROWS_TO_EQUALITY}) {
     EXPECT_GT(kinds_seen[kind], 0) << "kind " << kind;
   }
-  EXPECT_GT(recovered, 100);
+  EXPECT_GT(recovered, 250);
+}
+
+TEST_F(RecoveryTest, RandomLpsAgreeUnderOtherPresolveSettings) {
+  // Primal or dual reductions alone, no non-linear postsolve, and bound
+  // tightening at the end.
+  struct Setting {
+    int param, value;
+  };
+  const Setting settings[] = {{ZLV_PARAM_REDUCE, 1},
+                              {ZLV_PARAM_REDUCE, 2},
+                              {ZLV_PARAM_PRELINEAR, 0},
+                              {ZLV_PARAM_BOUND_STRENGTHEN, 1}};
+  for (const Setting &s : settings) {
+    SCOPED_TRACE(testing::Message() << "parameter " << s.param << " = " << s.value);
+    int before = 0;
+    ASSERT_EQ(ZLVgetintparam(env(), s.param, &before), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), s.param, s.value), 0);
+    std::map<int, int> kinds_seen;
+    int recovered = 0;
+    check_random_lps(300, kinds_seen, recovered);
+    EXPECT_GT(recovered, 50);
+    ZLVsetintparam(env(), s.param, before);
+  }
 }
 
 TEST_F(RecoveryTest, EverythingEliminated) {
@@ -223,10 +262,12 @@ TEST_F(RecoveryTest, ObjectiveOfAScaledProblemUsesItsCosts) {
 }
 
 TEST_F(RecoveryTest, SuperbasicStartKeepsTheCallersSlacks) {
-  // min -x0 over x0 + x1 >= 1 ('G') with x0 <= 3 from a singleton row.  The
-  // reduced problem gets x1 >= 1 as if presolve had tightened it, so the
-  // recovery marks x1 superbasic and hands x and the slacks to the start.
-  const DenseLp p = {1, {-1, 0}, {{1, 1}, {1, 0}}, {1, 3}, "GL", {0, 0}, {10, 10}, {}};
+  // min -x0 + x1 over x0 + x1 >= 1 ('G') and x0 - x1 <= 2, with x0 <= 3 from
+  // a singleton row.  The reduced problem gets x1 >= 1 as if presolve had
+  // tightened it, so the recovery marks x1 superbasic and hands x and the
+  // slacks to the start.
+  const DenseLp p = {1, {-1, 1}, {{1, 1}, {1, 0}, {1, -1}}, {1, 3, 2}, "GLL",
+                     {0, 0}, {10, 10}, {}};
   load(p);
   ASSERT_EQ(pre_lp_driver(env(), lp, 2), 0);
   Problem *red = rec()->reduced;
@@ -242,7 +283,7 @@ TEST_F(RecoveryTest, SuperbasicStartKeepsTheCallersSlacks) {
   rec()->bound_flags[1] = 2;
   ASSERT_EQ(pre_uncrush_solution(env(), lp, 0), 0);
   ASSERT_TRUE(start_has_x(lp));
-  double x[2], slack[2];
+  double x[2], slack[3];
   start_values_to_caller(lp, x, slack, nullptr, nullptr);
   EXPECT_DOUBLE_EQ(x[0], 3.0);
   EXPECT_DOUBLE_EQ(x[1], 1.0);
@@ -269,7 +310,7 @@ TEST_F(RecoveryTest, UndecidedStatusesAreSettled) {
 TEST_F(RecoveryTest, UndecidedDualSettingKeepsThePrimalLayout) {
   // The dual-formation setting may stay 0 when there was nothing to decide
   // on; the reduced problem is then the primal, and so is its basis.
-  const DenseLp p = {1, {1, 1, 2}, {{1, 1, 0}, {1, -1, 0}, {0, 0, 1}}, {6, 0, 1}, "LGG",
+  const DenseLp p = {1, {1, 1, 2}, {{1, 1, 0}, {1, -1, 0}, {0, 0, 1}}, {2, 1, 1}, "GLG",
                      {0, 0, 0}, {10, 10, 10}, {}};
   int base[2][3];
   for (const int setting : {-1, 0}) {

@@ -9,9 +9,10 @@
 
 namespace {
 
-// 2 x0 {sense} rhs, and x0 + x1 >= 1 so that x0 stays otherwise.
+// 2 x0 {sense} rhs, and x0 + x1 >= 1 so that x0 stays otherwise (x1 costs
+// more, so the two columns are not merged).
 DenseLp singleton_row(char sense, double rhs, double ub) {
-  return {1, {1, 1}, {{2, 0}, {1, 1}}, {rhs, 1}, std::string(1, sense) + "G",
+  return {1, {1, 2}, {{2, 0}, {1, 1}}, {rhs, 1}, std::string(1, sense) + "G",
           {0, 0}, {ub, 10}, {}};
 }
 
@@ -29,11 +30,14 @@ TEST_F(PresolveTest, SingletonRowBecomesABound) {
   EXPECT_EQ(rec()->reduced->data->ub[0], 3.0);
   EXPECT_EQ(rec()->reduced->data->nrows, 1);
 
-  // A bound that tightens nothing leaves the row in place without a record.
+  // A bound that tightens nothing pushes no record; the row is redundant and
+  // the forcing-row check of the same round removes it.
   load(singleton_row('L', 6, 2));
   ASSERT_EQ(presolve(), 0);
   EXPECT_EQ(records(), 0);
-  EXPECT_EQ(rec(), nullptr);
+  ASSERT_NE(rec(), nullptr);
+  EXPECT_EQ(rec()->rowmap[0], PRE_ROW_REMOVED);
+  EXPECT_EQ(rec()->reduced->data->ub[0], 2.0);
 
   // 'G' with a negative coefficient bounds from above; 'E' fixes the column.
   DenseLp g = singleton_row('G', -6, 10);
@@ -69,7 +73,7 @@ TEST_F(PresolveTest, SingletonRowsThatNoValueMeets) {
 
 TEST_F(PresolveTest, ZeroCostSlackTurnsAnEqualityIntoAnInequality) {
   // x1 costs nothing, lies in [0, inf) and appears in row 0 only.
-  const DenseLp p = {1, {1, 0, 2}, {{1, 1, 1}, {1, 0, 1}}, {5, 1}, "EG",
+  const DenseLp p = {1, {1, 0, 2}, {{1, 1, 1}, {1, 0, 2}}, {5, 1}, "EG",
                      {0, 0, 0}, {kInf, kInf, kInf}, {}};
   load(p);
   ASSERT_EQ(presolve(), 0);
@@ -90,23 +94,23 @@ TEST_F(PresolveTest, ZeroCostSlackTurnsAnEqualityIntoAnInequality) {
 }
 
 TEST_F(PresolveTest, FreeColumnSingletonIsSubstitutedOut) {
-  // x + y + z = 5 with x free of cost 3; y + z >= 1 keeps y and z.
-  const DenseLp p = {1, {3, 0, 0}, {{1, 1, 1}, {0, 1, 1}}, {5, 1}, "EG",
+  // x + y + z = 5 with x free of cost -3; y + 2z >= 1 keeps y and z.
+  const DenseLp p = {1, {-3, 0, 0}, {{1, 1, 1}, {0, 1, 2}}, {5, 1}, "EG",
                      {-kInf, 0, 0}, {kInf, 10, 10}, {}};
   load(p);
   ASSERT_EQ(presolve(), 0);
   const ProblemData *d = rec()->reduced->data;
   EXPECT_EQ(d->nrows, 1);
   EXPECT_EQ(d->ncols, 2);
-  EXPECT_EQ(d->obj[0], -3.0);
-  EXPECT_EQ(d->obj[1], -3.0);
-  EXPECT_EQ(d->objoffset, 15.0);
+  EXPECT_EQ(d->obj[0], 3.0);
+  EXPECT_EQ(d->obj[1], 3.0);
+  EXPECT_EQ(d->objoffset, -15.0);
   EXPECT_EQ(rec()->rowmap[0], PRE_ROW_SUBSTITUTED);
   EXPECT_EQ(rec()->colmap[0], PRE_COL_SUBSTITUTED);
   const PostsolveRecord *r = find(PS_FREE_COLUMN_SINGLETON, 0);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->count, 5);
-  EXPECT_EQ(r->val[1], 3.0);
+  EXPECT_EQ(r->val[1], -3.0);
   EXPECT_EQ(r->val[2], 5.0);
 
   // The same column when it is protected stays.
@@ -138,7 +142,9 @@ TEST_F(PresolveTest, FreeColumnAloneInItsRowTakesTheRowAlong) {
 TEST_F(PresolveTest, RemovingARowChecksTheColumnsItEmpties) {
   // Row 0 holds the free singleton x0 and x1, which appears nowhere else:
   // substituting x0 removes row 0 and leaves x1 empty, fixed at its bound.
-  const DenseLp p = {1, {1, 2, -1}, {{1, 1, 0}, {0, 0, 1}}, {2, 3}, "EL",
+  // Row 2 (a loose bound on x0, gone in the first round) keeps x0 and x1
+  // apart in the parallel-column search.
+  const DenseLp p = {1, {1, 2, -1}, {{1, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {2, 3, -100}, "ELG",
                      {-kInf, 0, 0}, {kInf, 4, kInf}, {}};
   load(p);
   ASSERT_EQ(presolve(), 0);

@@ -1,0 +1,91 @@
+// Forcing and redundant rows: what a row's activity bounds say about it.
+//
+// With the minimum activity m and the maximum activity M of row i over the
+// working bounds of its live columns (each finite, or infinite when a bound
+// it needs is), and b its right-hand side:
+//   - a row that its activity can never violate ('L' with M <= b, 'G' with
+//     m >= b, 'E' with both) is redundant and goes without a record;
+//   - a row that its activity can never meet ('L' with m > b, 'G' with
+//     M < b, beyond a margin of a hundred feasibility tolerances) makes the
+//     problem infeasible;
+//   - a row whose bound the activity can only just meet ('L' or 'E' with
+//     m >= b: forcing at the minimum; 'G' or 'E' with M <= b: forcing at the
+//     maximum) holds only with every column at the bound that gives that
+//     activity.  The columns are fixed there (kinds 5 and 6) and the row goes
+//     under a record of kind 10 or 11, from which the replay gives the row the
+//     dual that makes the fixed columns' reduced costs dual feasible.
+#include "env/channel.h"
+#include "env/env.h"
+#include "presolve/reduce.h"
+#include "zolva.h"
+
+namespace {
+
+// An activity within this of the right-hand side meets it.
+constexpr double kMeetTol = 1e-10;
+// A row is infeasible only when its activity misses the right-hand side by
+// more than this many feasibility tolerances; closer misses are forced.
+constexpr double kInfeasibleFactor = 100.0;
+
+// The live columns of row i go to the bounds that give its minimum
+// (at_min) or maximum activity; the row is then removed.
+int force_row(Environment *env, PresolveRecord *rec, int i, bool at_min) {
+  if (!rec->is_mip) {
+    const int st = postsolve_push_fix(
+        rec, i, at_min ? PS_FORCING_ROW_AT_MIN : PS_FORCING_ROW_AT_MAX, rec->rowcnt[i],
+        rec->colcnt, rec->rowbeg, rec->rowend, rec->rowind, rec->rowval, rec->rhs[i], 0.0, 0.0,
+        PRE_NO_CODE);
+    if (st != 0) return st;
+  }
+  for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
+    const int j = rec->rowind[p];
+    if (rec->colcnt[j] <= 0) continue;
+    const bool upper = (rec->rowval[p] > 0.0) != at_min;
+    const int st = presolve_fix_column(env, rec, j, upper ? PS_COLUMN_AT_UPPER : PS_COLUMN_AT_LOWER,
+                                       rec->colcnt[j], rec->obj[j],
+                                       upper ? PRE_AT_UPPER : PRE_AT_LOWER);
+    if (st != 0) return st;
+  }
+  rec->rowcnt[i] = -1;
+  ++rec->rows_gone;
+  return 0;
+}
+
+int check_row(Environment *env, PresolveRecord *rec, int i) {
+  const char s = rec->sense[i];
+  const bool max_finite = rec->maxinf[i] == 0;
+  const bool min_finite = rec->mininf[i] == 0;
+  const double v = rec->rhs[i] - rec->maxact[i];  // > 0: the maximum stays below b
+  const double w = rec->minact[i] - rec->rhs[i];  // > 0: the minimum stays above b
+  const bool le = s == 'L' || s == 'E';
+  const bool ge = s == 'G' || s == 'E';
+  const bool redundant_le = max_finite && v > -kMeetTol;
+  const bool redundant_ge = min_finite && w > -kMeetTol;
+  if ((s == 'L' && redundant_le) || (s == 'G' && redundant_ge) ||
+      (s == 'E' && redundant_le && redundant_ge)) {
+    return presolve_remove_row(env, rec, i, 1);
+  }
+  const double miss = kInfeasibleFactor * rec->feas_tol;
+  if ((le && min_finite && w > miss) || (ge && max_finite && v > miss)) {
+    if (presolve_diagnostics_on(env)) {
+      ZLVmsg(env->results_channel, "Row '%.255s' infeasible, all entries at implied bounds.\n",
+             pre_row_name(env, rec, i));
+    }
+    return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+  }
+  if (le && min_finite && w > -kMeetTol) return force_row(env, rec, i, true);
+  if (ge && max_finite && v > -kMeetTol) return force_row(env, rec, i, false);
+  return 0;
+}
+
+}  // namespace
+
+int presolve_forcing_rows(Environment *env, PresolveRecord *rec) {
+  const int m = rec->nrows - rec->naux;
+  for (int i = 0; i < m; ++i) {
+    if (rec->rowcnt[i] <= 0) continue;
+    const int st = check_row(env, rec, i);
+    if (st != 0) return st;
+  }
+  return 0;
+}

@@ -1,0 +1,388 @@
+// Column bounds that the rows imply, and their three uses: row tests after
+// the inner rounds, bound tightening at the end of presolve, and the marking
+// of implied-free columns on the reduced problem.
+//
+// A row sum_k a_k x_k <= b with minimum activity m (finite) bounds every one
+// of its columns: a_j x_j <= b - (m - a_j l_j) for a_j > 0, so
+//     x_j <= l_j + (b - m) / a_j,
+// and x_j >= u_j + (b - m) / a_j for a_j < 0.  When exactly one column makes
+// m infinite, only that column gets a bound, (b - m) / a_j, m being the
+// finite sum of the others.  'G' rows give the mirror bounds from the maximum
+// activity, and equality rows both.
+//
+// Row tests: a row whose activity over the implied bounds of its columns can
+// never violate it is redundant, one that can never meet it is infeasible.
+// Bounds that a row implies never prove that same row redundant (its
+// maximum over its own implied bounds is at least b), so the tests may use
+// all rows' bounds at once.
+//
+// Bound tightening moves each explicit bound towards the implied one, but
+// stops a generous slack short of it (1e6 feasibility tolerances) so that the
+// tightened bounds stay inactive at the optimum and the simplex keeps its
+// room; bit flags remember which bounds moved.
+//
+// Implied-free marking gives the reduced problem a second pair of bound
+// arrays in which the bounds that its rows imply are dropped: the dual
+// simplex then treats such a column as free while it is basic.  A dropped
+// bound may not serve as evidence for another: each drop adds an infinite
+// contribution to the activities of the column's rows, so that of two
+// columns whose bounds imply each other only the first visited is freed.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/mem.h"
+#include "presolve/reduce.h"
+#include "problem/problem.h"
+#include "zolva.h"
+
+namespace {
+
+// Coefficients of at most this magnitude imply no bound.
+constexpr double kImplyCoef = 1e-10;
+// Bound tightening stops this many feasibility tolerances short of the
+// implied bound.
+constexpr double kTightenSlackFactor = 1e6;
+// Implied bounds of an integer column are rounded inward once they are
+// within this of an integer.
+constexpr double kIntegerRoundTol = 1e-5;
+// A bound implied to within this margin counts as implied by the marking.
+constexpr double kFreeMargin = 1e-10;
+// Bits of the bound flags.
+constexpr char kUpperTightened = 1;
+constexpr char kLowerTightened = 2;
+
+// Tightens the implied bounds iu, il of a column with bounds l, u and
+// coefficient a from one side of its row: d = b - the side's activity
+// (finite part), inf = the side's infinite count, from_min for the minimum
+// (an 'L' or 'E' row) and not for the maximum (a 'G' or 'E' row).
+inline void imply_entry(double a, double d, int inf, bool from_min, double l, double u,
+                        double &iu, double &il) {
+  // From the minimum, a > 0 bounds from above; from the maximum, from below.
+  const bool bounds_upper = (a > 0.0) == from_min;
+  if (inf == 0) {
+    if (bounds_upper) {
+      iu = std::min(iu, d / a + l);
+    } else {
+      il = std::max(il, d / a + u);
+    }
+    return;
+  }
+  // inf == 1: only the column that makes the side infinite gets a bound.
+  if (bounds_upper && pre_inf_lower(l)) iu = std::min(iu, d / a);
+  if (!bounds_upper && pre_inf_upper(u)) il = std::max(il, d / a);
+}
+
+// Activity of row i over the implied bounds; a side is not finite when an
+// implied bound it needs is infinite.
+void implied_activity(const PresolveRecord *rec, int i, const double *iu, const double *il,
+                      double *maxv, bool *max_finite, double *minv, bool *min_finite) {
+  *maxv = *minv = 0.0;
+  *max_finite = *min_finite = true;
+  for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
+    const int k = rec->rowind[p];
+    if (rec->colcnt[k] <= 0) continue;
+    const double a = rec->rowval[p];
+    const double hi = a > 0.0 ? iu[k] : il[k];
+    const double lo = a > 0.0 ? il[k] : iu[k];
+    if (pre_inf_upper(std::fabs(hi))) {
+      *max_finite = false;
+    } else {
+      *maxv += a * hi;
+    }
+    if (pre_inf_upper(std::fabs(lo))) {
+      *min_finite = false;
+    } else {
+      *minv += a * lo;
+    }
+  }
+}
+
+// The implied bounds of every column in two new arrays; false without memory.
+bool implied_bounds_alloc(const PresolveRecord *rec, double **iu, double **il) {
+  *iu = mem_alloc_n<double>(std::max(rec->ncols, 1));
+  *il = mem_alloc_n<double>(std::max(rec->ncols, 1));
+  if (!*iu || !*il) {
+    mem_free(*iu);
+    mem_free(*il);
+    return false;
+  }
+  presolve_implied_column_bounds(rec, *iu, *il);
+  return true;
+}
+
+}  // namespace
+
+void presolve_implied_column_bounds(const PresolveRecord *rec, double *iu, double *il) {
+  for (int j = 0; j < rec->ncols; ++j) {
+    iu[j] = rec->ub[j];
+    il[j] = rec->lb[j];
+  }
+  const int naux_first = rec->ncols - rec->naux;
+  for (int i = 0; i < rec->nrows; ++i) {
+    if (rec->rowcnt[i] <= 0) continue;
+    const char s = rec->sense[i];
+    const double b = rec->rhs[i];
+    const bool use_min = (s == 'L' || s == 'E') && rec->mininf[i] <= 1;
+    const bool use_max = (s == 'G' || s == 'E') && rec->maxinf[i] <= 1;
+    if (!use_min && !use_max) continue;
+    for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
+      const int k = rec->rowind[p];
+      const double a = rec->rowval[p];
+      if (rec->colcnt[k] <= 0 || k >= naux_first || std::fabs(a) <= kImplyCoef) continue;
+      if (use_min) {
+        imply_entry(a, b - rec->minact[i], rec->mininf[i], true, rec->lb[k], rec->ub[k], iu[k],
+                    il[k]);
+      }
+      if (use_max) {
+        imply_entry(a, b - rec->maxact[i], rec->maxinf[i], false, rec->lb[k], rec->ub[k], iu[k],
+                    il[k]);
+      }
+    }
+  }
+}
+
+void presolve_column_implied_bounds(const PresolveRecord *rec, int j, char type, double *lower,
+                                    double *upper) {
+  double iu = kPreInf;
+  double il = -kPreInf;
+  const double l = rec->lb[j];
+  const double u = rec->ub[j];
+  for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
+    const int i = rec->colind[p];
+    const double a = rec->colval[p];
+    if (rec->rowcnt[i] <= 0 || std::fabs(a) <= kImplyCoef) continue;
+    const char s = rec->sense[i];
+    const double b = rec->rhs[i];
+    if ((s == 'L' || s == 'E') && rec->mininf[i] <= 1) {
+      imply_entry(a, b - rec->minact[i], rec->mininf[i], true, l, u, iu, il);
+    }
+    if ((s == 'G' || s == 'E') && rec->maxinf[i] <= 1) {
+      imply_entry(a, b - rec->maxact[i], rec->maxinf[i], false, l, u, iu, il);
+    }
+  }
+  if (type == 'B' || type == 'I') {
+    if (!pre_inf_lower(il)) il = std::ceil(il - kIntegerRoundTol);
+    if (!pre_inf_upper(iu)) iu = std::floor(iu + kIntegerRoundTol);
+  }
+  *lower = il;
+  *upper = iu;
+}
+
+int presolve_implied_bounds(Environment *env, PresolveRecord *rec) {
+  double *iu = nullptr;
+  double *il = nullptr;
+  if (!implied_bounds_alloc(rec, &iu, &il)) return ZLV_ERR_NO_MEMORY;
+  const double tf = rec->feas_tol;
+  const int m = rec->nrows - rec->naux;
+  int st = 0;
+  for (int i = 0; st == 0 && i < m; ++i) {
+    const char s = rec->sense[i];
+    if (rec->rowcnt[i] <= 1 || (s != 'L' && s != 'G')) continue;
+    double maxv = 0.0;
+    double minv = 0.0;
+    bool max_finite = false;
+    bool min_finite = false;
+    implied_activity(rec, i, iu, il, &maxv, &max_finite, &minv, &min_finite);
+    const double b = rec->rhs[i];
+    if ((s == 'L' && max_finite && maxv < b - tf) || (s == 'G' && min_finite && minv > b + tf)) {
+      st = presolve_remove_row(env, rec, i, 1);
+    } else if ((s == 'L' && min_finite && minv > b + tf) ||
+               (s == 'G' && max_finite && maxv < b - tf)) {
+      if (presolve_diagnostics_on(env)) {
+        ZLVmsg(env->results_channel, "Implied bounds make row '%.255s' infeasible.\n",
+               pre_row_name(env, rec, i));
+      }
+      st = ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+    }
+  }
+  mem_free(iu);
+  mem_free(il);
+  return st;
+}
+
+int presolve_tighten_bounds(Environment *env, PresolveRecord *rec) {
+  const double tf = rec->feas_tol;
+  rec->bound_slack = kTightenSlackFactor * tf;
+  mem_free(rec->bound_flags);
+  rec->bound_flags = mem_calloc_n<char>(std::max(rec->ncols, 1));
+  double *iu = nullptr;
+  double *il = nullptr;
+  if (!rec->bound_flags || !implied_bounds_alloc(rec, &iu, &il)) return ZLV_ERR_NO_MEMORY;
+  const double slack = rec->bound_slack;
+  const int n = rec->ncols - rec->naux;
+  bool changed = false;
+  int st = 0;
+  for (int j = 0; j < n; ++j) {
+    if (rec->colcnt[j] <= 0) continue;
+    if (il[j] - iu[j] > tf) {
+      if (presolve_diagnostics_on(env)) {
+        ZLVmsg(env->results_channel, "Bound infeasibility column '%.255s'.\n",
+               pre_column_name(env, rec, j));
+      }
+      st = ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+      break;
+    }
+    if (rec->lb[j] < il[j] - slack) {
+      rec->lb[j] = il[j] - slack;
+      rec->bound_flags[j] |= kLowerTightened;
+      changed = true;
+    }
+    if (iu[j] + slack < rec->ub[j]) {
+      rec->ub[j] = iu[j] + slack;
+      rec->bound_flags[j] |= kUpperTightened;
+      changed = true;
+    }
+  }
+  mem_free(iu);
+  mem_free(il);
+  if (!changed) mem_free(rec->bound_flags);
+  return st;
+}
+
+// ---- Implied-free marking on the reduced problem ------------------------------------
+
+namespace {
+
+// Activity bounds of the reduced problem's rows.
+struct RowActivity {
+  double *maxact = nullptr;
+  double *minact = nullptr;
+  int *maxinf = nullptr;
+  int *mininf = nullptr;
+  int *order = nullptr;  // columns by increasing entry count
+  bool alloc(int m, int n) {
+    maxact = mem_alloc_n<double>(std::max(m, 1));
+    minact = mem_alloc_n<double>(std::max(m, 1));
+    maxinf = mem_alloc_n<int>(std::max(m, 1));
+    mininf = mem_alloc_n<int>(std::max(m, 1));
+    order = mem_alloc_n<int>(std::max(n + 1, 1));
+    return maxact && minact && maxinf && mininf && order;
+  }
+  void release() {
+    mem_free(maxact);
+    mem_free(minact);
+    mem_free(maxinf);
+    mem_free(mininf);
+    mem_free(order);
+  }
+};
+
+// Columns ordered by entry count, equal counts by index (a counting sort).
+bool sort_by_count(const ProblemData *d, int *order) {
+  const int n = d->ncols_rng;
+  int top = 0;
+  for (int j = 0; j < n; ++j) top = std::max(top, d->matcnt[j]);
+  int *start = mem_calloc_n<int>(top + 2);
+  if (!start) return false;
+  for (int j = 0; j < n; ++j) ++start[d->matcnt[j] + 1];
+  for (int c = 0; c <= top; ++c) start[c + 1] += start[c];
+  for (int j = 0; j < n; ++j) order[start[d->matcnt[j]]++] = j;
+  mem_free(start);
+  return true;
+}
+
+// Whether the row of entry (b, sense, a) implies the upper bound u of a
+// column with lower bound l.
+bool row_implies_upper(const RowActivity &act, int i, char s, double b, double a, double l,
+                       double u) {
+  double p = 0.0;
+  int k = 0;
+  if (a > 0.0 && s != 'G' && act.mininf[i] <= 1) {
+    k = act.mininf[i];
+    p = (b - act.minact[i]) / a;
+  } else if (a < 0.0 && s != 'L' && act.maxinf[i] <= 1) {
+    k = act.maxinf[i];
+    p = (b - act.maxact[i]) / a;
+  } else {
+    return false;
+  }
+  if (k == 0) return l + p < u + kFreeMargin;
+  return pre_inf_lower(l) && p < u + kFreeMargin;
+}
+
+bool row_implies_lower(const RowActivity &act, int i, char s, double b, double a, double l,
+                       double u) {
+  double p = 0.0;
+  int k = 0;
+  if (a < 0.0 && s != 'G' && act.mininf[i] <= 1) {
+    k = act.mininf[i];
+    p = (b - act.minact[i]) / a;
+  } else if (a > 0.0 && s != 'L' && act.maxinf[i] <= 1) {
+    k = act.maxinf[i];
+    p = (b - act.maxact[i]) / a;
+  } else {
+    return false;
+  }
+  if (k == 0) return l < u + p + kFreeMargin;
+  return pre_inf_upper(u) && l < p + kFreeMargin;
+}
+
+// Drops one bound of column j: its rows count the column's contribution on
+// that side as infinite from now on.
+void drop_bound(const ProblemData *d, RowActivity &act, int j, bool upper) {
+  const int end = d->matbeg[j] + d->matcnt[j];
+  for (int p = d->matbeg[j]; p < end; ++p) {
+    const int i = d->matind[p];
+    // The upper bound enters the maximum for a > 0, the lower the minimum.
+    const bool to_max = (d->matval[p] > 0.0) == upper;
+    ++(to_max ? act.maxinf[i] : act.mininf[i]);
+  }
+}
+
+// Examines column j's bounds, dropping each the first implying row shows.
+void mark_column(const ProblemData *d, RowActivity &act, int j, double *alt_lb, double *alt_ub) {
+  const double l = d->lb[j];
+  const double u = d->ub[j];
+  const int end = d->matbeg[j] + d->matcnt[j];
+  if (!pre_inf_upper(u)) {
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const int i = d->matind[p];
+      if (row_implies_upper(act, i, d->sense[i], d->rhs[i], d->matval[p], l, u)) {
+        alt_ub[j] = kPreInf;
+        drop_bound(d, act, j, true);
+        break;
+      }
+    }
+  }
+  if (!pre_inf_lower(l)) {
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const int i = d->matind[p];
+      if (row_implies_lower(act, i, d->sense[i], d->rhs[i], d->matval[p], l, u)) {
+        alt_lb[j] = -kPreInf;
+        drop_bound(d, act, j, false);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int presolve_mark_implied_free(Environment *env, Problem *reduced) {
+  (void)env;
+  ProblemData *d = reduced->data;
+  const int n = d->ncols_rng;
+  RowActivity act;
+  double *alt_lb = mem_alloc_n<double>(std::max(n, 1));
+  double *alt_ub = mem_alloc_n<double>(std::max(n, 1));
+  if (!act.alloc(d->nrows, n) || !alt_lb || !alt_ub || !sort_by_count(d, act.order)) {
+    act.release();
+    mem_free(alt_lb);
+    mem_free(alt_ub);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  presolve_row_activity(reduced, d->lb, d->ub, act.maxact, act.minact, act.maxinf, act.mininf);
+  std::memcpy(alt_lb, d->lb, sizeof(double) * n);
+  std::memcpy(alt_ub, d->ub, sizeof(double) * n);
+  for (int k = 0; k < n; ++k) mark_column(d, act, act.order[k], alt_lb, alt_ub);
+  act.release();
+  mem_free(d->pre_lb);
+  mem_free(d->pre_ub);
+  d->pre_lb = alt_lb;
+  d->pre_ub = alt_ub;
+  d->general = 1;
+  return 0;
+}
