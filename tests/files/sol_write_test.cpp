@@ -181,6 +181,7 @@ TEST_F(SolWriteTest, InfeasibleBasisMarksViolations) {
   lp = corner().load(env());
   ASSERT_NE(lp, nullptr);
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ITERATION_LIMIT, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);  // keep the slack basis
   ZLVdualopt(env(), lp);
   lp->solstat = ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE;
   ASSERT_EQ(ZLVtxtsolwrite(env(), lp, path("inf.txt").c_str()), 0) << errors.text;

@@ -157,6 +157,8 @@ TEST_F(PrimalRun, ObjectiveLimitOfEachSense) {
                         nullptr),
               0);
     defaults();
+    // The limit is the loop's; presolve alone would solve this model.
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
     ASSERT_EQ(ZLVsetdblparam(env(), c.param, c.limit), 0);
     ASSERT_EQ(ZLVprimopt(env(), lp), 0);
     EXPECT_EQ(ZLVgetstat(env(), lp), c.stat);
@@ -207,6 +209,8 @@ TEST_F(PrimalRun, MethodSwitchHandsOverBothWays) {
     SCOPED_TRACE(c.model);
     if (lp) ZLVfreeprob(env(), &lp);
     if (!load_netlib(c.model)) GTEST_SKIP() << "no model data";
+    // The hand-over happens in the run on the model as given.
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_METHOD_SWITCH, 1), 0);
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_METHOD, c.lp_method), 0);
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PERTURB_LIMIT, c.perturb_window), 0);
