@@ -564,8 +564,24 @@ void basis_singleton_rows(Problem *lp, int *row_of, double *coef_of, int *touch_
 void push_store_dual_start(Problem *lp);
 void push_store_primal_start(Problem *lp);
 
+// ---- Primal records the advanced set-up and pivot-in use -------------------
+
+// Creates the problem's PrimalSimplexState, or resets an existing one in
+// place; 0 or 1001.
+int primal_state_alloc(Environment *env, Problem *lp);
+// Limits, tolerances, candidate count, size level, objective limit and the
+// pricing mode.
+void primal_state_load_params(Environment *env, Problem *lp, int pricing);
+// Phase-2 costs, bounds and bound kinds of every basis position.
+void primal_load_basic_data(Problem *lp);
+// 1 when every basic value lies within tol of its working bounds.
+int primal_basis_feasible(const Problem *lp, double tol);
+
 // ---- Advanced simplex set-up and pivoting workers --------------------------
 
+// The dual state's ratio workspace cut like the row-wise copy in use, and
+// its pivot-row vector partitioned alike; 0 or 1001.
+int dual_ratio_setup(Environment *env, Problem *lp);
 // Brings the problem into a state for single pivots; 0, 1001, -1100 or a
 // refactorization status.  The twin always removes the fixed columns.
 int advanced_simplex_setup(Environment *env, Problem *lp, int want_primal, int want_dual);
