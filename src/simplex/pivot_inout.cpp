@@ -51,8 +51,6 @@ namespace {
 constexpr double kMinMarkowitz = 0.1;
 // Bounds closer than this make a fixed column.
 constexpr double kFixedGap = 1e-10;
-// Method kind of the Solution of a pivot-out.
-constexpr int kMethodPivotOut = 7;
 // Dual pricing modes: the infeasibility family and the steepest-edge family.
 constexpr int kPriceWeights = 1;
 constexpr int kPriceSwitch = 5;

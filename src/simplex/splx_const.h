@@ -23,6 +23,11 @@ constexpr int kMarkFixed = 2;        // fixed column taken out of the run
 constexpr int kMarkRepaired = 32;    // dropped (column) or filled (row) by singularity repair
 constexpr int kMarkCandidate = 33;   // rejected candidate held by a pricing list
 
+// Solution kinds of the pivoting work outside the simplex loops (beside
+// kMethodPrimal and kMethodDual): pivot-out and the advanced set-up.
+constexpr int kMethodPivotOut = 7;
+constexpr int kMethodAdvanced = 8;
+
 // Move directions of ratio tests and pushes.
 constexpr char kDirUp = 'I';    // the variable increases
 constexpr char kDirDown = 'D';  // the variable decreases

@@ -23,16 +23,6 @@ __attribute__((weak)) int primal_optimize(Environment *env, Problem *lp) {
   return unavailable_driver(env, lp);
 }
 
-// Real: pivots the slacks of the listed rows into the basis.
-__attribute__((weak)) int pivotin_api(Environment *env, Problem *lp, const int *, int) {
-  return unavailable_driver(env, lp);
-}
-
-// Real: pivots the listed fixed columns out of the basis.
-__attribute__((weak)) int pivotout_api(Environment *env, Problem *lp, const int *, int) {
-  return unavailable_driver(env, lp);
-}
-
 // Real: strong branching from the optimal basis for each listed column.
 __attribute__((weak)) int strong_branch_api(Environment *env, Problem *lp, const int *, int,
                                             double *, double *, int) {

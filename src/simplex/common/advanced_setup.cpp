@@ -40,8 +40,6 @@
 
 namespace {
 
-// Method kind of a Solution the advanced set-up creates.
-constexpr int kMethodAdvanced = 8;
 // Dual pricing modes of the steepest-edge family, primal steepest-edge modes.
 constexpr int kDualSteepFirst = 2;
 constexpr int kDualSteepLast = 4;
