@@ -564,6 +564,18 @@ void basis_singleton_rows(Problem *lp, int *row_of, double *coef_of, int *touch_
 void push_store_dual_start(Problem *lp);
 void push_store_primal_start(Problem *lp);
 
+// ---- Basis-inverse computations --------------------------------------------
+
+// B^-1 a_j for a structural column j, or B^-1 e_i for j = -1 - i, unscaled
+// into y (m values); the index range is checked and printed under name.
+// Reports its failure (1258 without a factor, 1004, 1200, 1001) and returns it.
+int adv_binv_times_column(Environment *env, Problem *lp, int j, double *y, const char *name);
+// An unbounded direction over the structural columns into z (n values) after
+// a primal run that ended unbounded or a dual run that ended dual
+// infeasible; 1254 otherwise, 1217 without the dual state.  Statuses of the
+// exported queries it calls come back negated (already reported).
+int basis_ray_compute(Environment *env, Problem *lp, double *z);
+
 // ---- Primal records the advanced set-up and pivot-in use -------------------
 
 // Creates the problem's PrimalSimplexState, or resets an existing one in
