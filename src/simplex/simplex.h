@@ -39,6 +39,7 @@ struct PartialPricingRecord;      // primal partial pricing (modes -1 and 0)
 struct DevexPricingNorms;         // primal devex (mode 1)
 struct FullPricingRecord;         // primal full pricing (mode 4)
 struct IntHeap;
+struct StrongBranchArgs;       // what a strong-branching run is asked for
 
 // ---- Optimizer workers ---------------------------------------------------
 
@@ -53,6 +54,11 @@ int pivotout_api(Environment *env, Problem *lp, const int *columns, int count);
 // Strong branching for the listed columns (body of ZLVstrongbranch).
 int strong_branch_api(Environment *env, Problem *lp, const int *columns, int count,
                       double *down, double *up, int iteration_limit);
+// Strong branching as the MIP search runs it: solves lp to optimality, then
+// the down and up branch of every listed column (on args->threads threads);
+// 0, 1252, 1263, 1266, 1001 or a negated status already reported (-1201
+// for a column out of range).
+int strong_branch_loop(Environment *env, Problem *lp, const StrongBranchArgs *args);
 
 // ---- Tolerance control ---------------------------------------------------
 // Each operation rewrites the double it is given in place.

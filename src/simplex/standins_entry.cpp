@@ -22,9 +22,3 @@ int unavailable_driver(Environment *env, Problem *lp) {
 __attribute__((weak)) int primal_optimize(Environment *env, Problem *lp) {
   return unavailable_driver(env, lp);
 }
-
-// Real: strong branching from the optimal basis for each listed column.
-__attribute__((weak)) int strong_branch_api(Environment *env, Problem *lp, const int *, int,
-                                            double *, double *, int) {
-  return unavailable_driver(env, lp);
-}
