@@ -39,6 +39,8 @@ struct AdvancedTest : ::testing::Test {
     ASSERT_NE(lp, nullptr);
   }
   void install(std::vector<int> cstat, std::vector<int> rstat) {
+    ASSERT_EQ(static_cast<int>(cstat.size()), p.n());
+    ASSERT_EQ(static_cast<int>(rstat.size()), p.m());
     ASSERT_EQ(ZLVcopybase(env(), lp, cstat.data(), rstat.data()), 0);
   }
   Solution *sol() { return lp->solution; }
@@ -279,7 +281,7 @@ TEST_F(AdvancedTest, ScansFindTheWorstViolation) {
 
 TEST_F(AdvancedTest, SuperbasicColumnsMoveTheBasicValues) {
   load(three_rows());
-  install({0, 0, 0}, {1, 1, 1});
+  install({0, 0, 0, 0}, {1, 1, 1});
   ASSERT_EQ(advanced_simplex_setup(env(), lp, 1, 1), 0);
   const int indices[] = {1};
   const double values[] = {2.5};
