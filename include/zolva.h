@@ -1158,12 +1158,29 @@ ZLV_EXPORT int ZLVlpopt(ZLVenv env, ZLVlp lp);
 ZLV_EXPORT int ZLVdualopt(ZLVenv env, ZLVlp lp);
 /* Solves lp by the primal simplex; its status. */
 ZLV_EXPORT int ZLVprimopt(ZLVenv env, ZLVlp lp);
-/* Pivots the slacks of the rlen rows in rlist into the basis; status. */
+/* Pivots the logical variables (slacks, range columns; an 'E' row gets a slack) of
+   the rlen rows in rlist into lp's start basis and keeps them basic; the new
+   basis becomes the start, with solution status 9 (feasible) or 10.  1262
+   without a start basis, 1003 for rlen outside 0..m, 1004 for a NULL list,
+   1203 naming a row outside 0..m-1, 1017/1018 for MIP/QP, 1256 when the basis
+   turned singular.  With ZLV_PARAM_LP_DISPLAY on, an empty list or rows all
+   basic in the start only warn. */
 ZLV_EXPORT int ZLVpivotin(ZLVenv env, ZLVlp lp, const int *rlist, int rlen);
-/* Pivots the clen fixed columns in clist out of the basis; status. */
+/* Pivots the clen fixed structural columns in clist out of lp's start basis; the
+   new basis becomes the start, with status 9 (dual feasible) or 10.  1262
+   without a start basis, 1003 for clen outside 0..n, 1201 naming a column
+   outside 0..n-1, 1221 for a column that is not fixed, 1255 when the
+   solution holds superbasics or the start holds values. */
 ZLV_EXPORT int ZLVpivotout(ZLVenv env, ZLVlp lp, const int *clist, int clen);
-/* Strong branching on the goodlen columns of goodlist: objective estimates of the
-   down and up branches into downpen and uppen after at most itlim iterations each. */
+/* Strong branching on the goodlen columns of goodlist (lp is solved first): for
+   each, the objective after at most itlim dual simplex iterations with the
+   column's upper bound at the floor of its value (downpen) and its lower bound
+   at the floor plus one (uppen); goodlen doubles each.  A nonbasic column gets
+   -sense x 1e20 in both, an infeasible branch sense x 1e75; once both branches
+   of a column reach the cutoff the rest keep the optimal objective.  lp is left
+   as found.  1252 unless lp solves to optimality, 1201 for a column out of
+   range, 1263 when a solve was aborted, 1266 at the time limit, 1017/1018 for
+   MIP/QP; an empty list warns and returns 0. */
 ZLV_EXPORT int ZLVstrongbranch(ZLVenv env, ZLVlp lp, const int *goodlist, int goodlen,
                                double *downpen, double *uppen, int itlim);
 

@@ -33,6 +33,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "simplex/common/advanced.h"
 #include "simplex/common/crash.h"
 #include "simplex/common/ratio.h"
 #include "simplex/common/scaling.h"
@@ -51,11 +52,6 @@ namespace {
 constexpr double kMinMarkowitz = 0.1;
 // Bounds closer than this make a fixed column.
 constexpr double kFixedGap = 1e-10;
-// Dual pricing modes: the infeasibility family and the steepest-edge family.
-constexpr int kPriceWeights = 1;
-constexpr int kPriceSwitch = 5;
-constexpr int kPriceSteepFirst = 2;
-constexpr int kPriceSteepLast = 4;
 
 bool display(const Environment *env) { return env->general->lp_display != 0; }
 
@@ -76,60 +72,6 @@ int row_of_logical(const ProblemData *d, int j) {
 }
 
 // ---- Pivot in ---------------------------------------------------------------------
-
-// The primal ratio workspace of the call with its settings: the primal
-// state's when there is one (its settings put back at the end), else one
-// owned by the call.
-struct PivotInWork {
-  Problem *lp = nullptr;
-  RatioTestWork *w = nullptr;
-  bool owned = false;
-  double saved_pivot = 0.0, saved_harris = 0.0;
-  int saved_plain = 0, saved_flip = 0, saved_shift_limit = 0;
-
-  int prepare(Environment *env, Problem *p) {
-    lp = p;
-    PrimalSimplexState *ps = lp->primal;
-    int status = 0;
-    if (ps && ps->ratio) {
-      w = ps->ratio;
-    } else {
-      w = ratio_work_alloc(env, lp->data->nrows, &status);
-      if (status != 0) return status;
-      owned = true;
-      status = ratio_work_init_primal(w, env, lp);
-      if (status != 0) return status;
-    }
-    saved_pivot = w->pivot_tol;
-    saved_harris = w->harris_tol;
-    saved_plain = w->plain_accept;
-    saved_flip = w->flip_switch;
-    if (ps) {
-      saved_shift_limit = ps->perturb.shift_limit;
-      ps->perturb.shift_limit = 0;
-    }
-    // Pivots that only move slacks in take any acceptable pivot element.
-    w->plain_accept = 1;
-    w->flip_switch = 0;
-    w->pivot_tol = kSplxPivotTol;
-    w->harris_tol = env->general->feasibility_tol;
-    return 0;
-  }
-
-  void restore() {
-    if (!w) return;
-    if (owned) {
-      ratio_work_free(&w);
-      return;
-    }
-    w->pivot_tol = saved_pivot;
-    w->harris_tol = saved_harris;
-    w->plain_accept = saved_plain;
-    w->flip_switch = saved_flip;
-    if (lp->primal) lp->primal->perturb.shift_limit = saved_shift_limit;
-    w = nullptr;
-  }
-};
 
 // Infinite basic bounds at position i.
 void free_basic_bounds(Solution *sol, int i) {
@@ -268,10 +210,11 @@ int pivot_rows_in(Environment *env, Problem *lp, const int *rows, int count) {
   lp->solstat = 0;
   int status = advanced_simplex_setup(env, lp, 1, 0);
   g->advanced_start = saved_advanced;
-  PivotInWork work;
+  // Pivots that only move slacks in take any acceptable pivot element.
+  PrimalRatioScope work;
   int *marks = nullptr;
   int moved = 0;
-  if (status == 0) status = work.prepare(env, lp);
+  if (status == 0) status = work.prepare(env, lp, true);
   if (status == 0) {
     const int m = lp->data->nrows;
     marks = mem_calloc_n<int>(static_cast<size_t>(m > 0 ? m : 1));
@@ -331,9 +274,9 @@ int pivot_out_setup(Environment *env, Problem *lp) {
   Solution *sol = lp->solution;
   initial_basis_dispatch(env, lp, sol->cstat, sol->head, g->advanced_start);
   const int mode = ds->pricing_mode;
-  if (mode == kPriceWeights || mode == kPriceSwitch) {
+  if (mode == kDualPriceWeights || mode == kDualPriceSwitch) {
     status = dual_setup_infeasibility_pricing(env, lp);
-  } else if (mode >= kPriceSteepFirst && mode <= kPriceSteepLast) {
+  } else if (mode >= kDualPriceSteepFirst && mode <= kDualPriceSteepLast) {
     status = dual_setup_steepest_edge(env, lp);
   } else {
     status = ZLV_ERR_INCORRECT_USAGE_PRICING_INDICATOR;

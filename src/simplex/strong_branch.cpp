@@ -45,12 +45,6 @@ constexpr double kInfeasibleBranch = 1e75;
 constexpr double kNonbasicBranch = 1e20;
 // Objective limits beyond the cutoff are moved this share of their size past it.
 constexpr double kLimitMargin = 1e-10;
-// Dual pricing of the candidate solves: unit initial weights with saved
-// norms, the infeasibility weights without.
-constexpr int kPricingWithNorms = 4;
-constexpr int kPricingWithoutNorms = 1;
-constexpr int kSteepFirst = 2;
-constexpr int kSteepLast = 4;
 // The fast-finish setting of the candidate solves: stop at the objective limit.
 constexpr int kFastFinishAtLimit = 2;
 
@@ -62,14 +56,8 @@ bool aborted(int stat) {
   return stat >= ZLV_STAT_ABORTED_FEASIBLE && stat <= ZLV_STAT_ABORTED_CROSSOVER;
 }
 
-bool primal_infeasible(int stat) {
-  switch (stat) {
-    case 2: case 6: case 8: case 10: case 13: case 14: case 15: case 16: case 18: case 43:
-      return true;
-    default:
-      return false;
-  }
-}
+// A branch whose solve did not end primal feasible.
+bool primal_infeasible(const Problem *lp) { return !lp_stat_is_primal_feasible(lp); }
 
 // ---- The kept start -----------------------------------------------------------------
 
@@ -230,7 +218,7 @@ int solve_branch(Run &r, int j, double lo, double hi, double lb, double ub, doub
     status = run_dual(r);
   }
   bool crossed = false;
-  if (status == 0 && primal_infeasible(lp->solstat)) {
+  if (status == 0 && primal_infeasible(lp)) {
     // Once more with crossed limits: the run stops at its first limit test.
     g->obj_lower_limit = kSplxInfinity;
     g->obj_upper_limit = -kSplxInfinity;
@@ -250,7 +238,7 @@ int solve_branch(Run &r, int j, double lo, double hi, double lb, double ub, doub
       *value = kInfeasibleBranch * r.sense;
     } else if (stat == ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED) {
       *value = crossed ? objective : r.cutoff;
-    } else if (primal_infeasible(stat)) {
+    } else if (primal_infeasible(lp)) {
       *value = r.parent;
     } else {
       *value = objective;
@@ -269,10 +257,13 @@ struct Candidate {
   double value, lb, ub;
 };
 
-// The dual pricing of the candidate solves.
+// The dual pricing of the candidate solves: a steepest-edge mode (unit
+// weights unless one is set) with saved norms, the infeasibility weights
+// without.
 int branch_pricing(const Problem *lp, int current) {
-  if (!start_has_dnorms(lp)) return kPricingWithoutNorms;
-  return current >= kSteepFirst && current <= kSteepLast ? current : kPricingWithNorms;
+  if (!start_has_dnorms(lp)) return kDualPriceWeights;
+  const bool steep = current >= kDualPriceSteepFirst && current <= kDualPriceSteepLast;
+  return steep ? current : kDualPriceUnit;
 }
 
 // Candidates first .. last - 1 of the run on r.lp.

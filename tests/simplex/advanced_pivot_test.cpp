@@ -26,18 +26,8 @@ using dense_lp::DenseLp;
 
 constexpr double kInf = ZLV_INFBOUND;
 
-struct AdvancedTest : ::testing::Test {
-  EnvFixture fx;
-  ZLVlp lp = nullptr;
-  DenseLp p;
-  ZLVenv env() { return fx.env; }
-  void TearDown() override { ZLVfreeprob(env(), &lp); }
-
-  void load(const DenseLp &model) {
-    p = model;
-    lp = dense_lp::load(env(), p);
-    ASSERT_NE(lp, nullptr);
-  }
+struct AdvancedTest : dense_lp::DenseLpTest {
+  void load(const DenseLp &model) { load_model(model); }
   void install(std::vector<int> cstat, std::vector<int> rstat) {
     ASSERT_EQ(static_cast<int>(cstat.size()), p.n());
     ASSERT_EQ(static_cast<int>(rstat.size()), p.m());

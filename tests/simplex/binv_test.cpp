@@ -82,28 +82,10 @@ void expect_close(const std::vector<double> &got, const std::vector<double> &wan
   }
 }
 
-struct BinvTest : ::testing::Test {
-  EnvFixture fx;
-  MessageCollector errors, warnings, results;
-  ZLVlp lp = nullptr;
-  DenseLp p;
-  ZLVenv env() { return fx.env; }
+struct BinvTest : dense_lp::DenseLpTest {
   int m() { return p.m(); }
   int n() { return p.n(); }
-
-  void SetUp() override {
-    errors.listen(env(), MessageCollector::kError);
-    warnings.listen(env(), MessageCollector::kWarning);
-    results.listen(env(), MessageCollector::kResults);
-    ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
-  }
-  void TearDown() override { ZLVfreeprob(env(), &lp); }
-
-  void load(const DenseLp &model) {
-    p = model;
-    lp = dense_lp::load(env(), p);
-    ASSERT_NE(lp, nullptr);
-  }
+  void load(const DenseLp &model) { load_model(model); }
 
   std::vector<int> head() {
     std::vector<int> h(m());
@@ -177,7 +159,6 @@ TEST_P(ScaledBinvTest, IdentitiesOfTheOptimalBasis) {
   // 'G' and the 'R' row; with the narrow one two structural columns.
   for (double range : {8.0, 5000.0}) {
     SCOPED_TRACE(range);
-    ZLVfreeprob(env(), &lp);
     DenseLp model = mixed();
     model.rngval[3] = range;
     load(model);
@@ -296,7 +277,6 @@ DenseLp infeasible(double scale) {
 
 TEST_F(BinvTest, FarkasProofCertifiesInfeasibility) {
   for (double scale : {1.0, 1000.0}) {
-    ZLVfreeprob(env(), &lp);
     load(infeasible(scale));
     ASSERT_EQ(ZLVdualopt(env(), lp), 0);
     ASSERT_EQ(ZLVgetmethod(env(), lp), 2);
@@ -349,7 +329,6 @@ struct RayTest : BinvTest, ::testing::WithParamInterface<int> {};
 TEST_P(RayTest, RayLowersTheObjectiveWithoutEnd) {
   const int method = GetParam();
   for (double scale : {1.0, 1000.0}) {
-    ZLVfreeprob(env(), &lp);
     load(unbounded(scale));
     if (!solve_by(env(), lp, method)) {
       GTEST_SKIP() << "the primal simplex is not available (ZLVprimopt reports 1292)";

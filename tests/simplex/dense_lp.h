@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "test_support.h"
 #include "zolva.h"
 
 namespace dense_lp {
@@ -136,5 +137,29 @@ inline double max_diff(const std::vector<double> &a, const std::vector<double> &
   for (size_t i = 0; i < a.size(); ++i) d = std::fmax(d, std::fabs(a[i] - b[i]));
   return d;
 }
+
+// A test with one environment (its error, warning and results messages
+// collected, the display off) and one dense model loaded into a problem,
+// which is freed after the test.
+struct DenseLpTest : ::testing::Test {
+  EnvFixture fx;
+  MessageCollector errors, warnings, results;
+  ZLVlp lp = nullptr;
+  DenseLp p;
+  ZLVenv env() { return fx.env; }
+  void SetUp() override {
+    errors.listen(env(), MessageCollector::kError);
+    warnings.listen(env(), MessageCollector::kWarning);
+    results.listen(env(), MessageCollector::kResults);
+    ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
+  }
+  void TearDown() override { ZLVfreeprob(env(), &lp); }
+  void load_model(const DenseLp &model) {
+    ZLVfreeprob(env(), &lp);
+    p = model;
+    lp = load(env(), p);
+    ASSERT_NE(lp, nullptr);
+  }
+};
 
 }  // namespace dense_lp

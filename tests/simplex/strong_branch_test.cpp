@@ -35,23 +35,8 @@ DenseLp knapsack() {
   return p;
 }
 
-struct StrongTest : ::testing::Test {
-  EnvFixture fx;
-  MessageCollector errors, warnings;
-  ZLVlp lp = nullptr;
-  DenseLp p;
-  ZLVenv env() { return fx.env; }
-  void SetUp() override {
-    errors.listen(env(), MessageCollector::kError);
-    warnings.listen(env(), MessageCollector::kWarning);
-    ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
-  }
-  void TearDown() override { ZLVfreeprob(env(), &lp); }
-  void load(const DenseLp &model) {
-    p = model;
-    lp = dense_lp::load(env(), p);
-    ASSERT_NE(lp, nullptr);
-  }
+struct StrongTest : dense_lp::DenseLpTest {
+  void load(const DenseLp &model) { load_model(model); }
 
   // The objective of the model with column j's bounds replaced, solved on
   // its own (1e75 times the sense when infeasible).
@@ -236,7 +221,6 @@ TEST_F(StrongTest, Errors) {
   EXPECT_EQ(ZLVstrongbranch(env(), lp, good, 0, down, up, 10), 0);
   EXPECT_NE(warnings.text.find("Warning:  Variable list empty.\n"), std::string::npos);
 
-  ZLVfreeprob(env(), &lp);
   DenseLp q = forced();
   q.ub[0] = 1.0;  // x0 + x1 = 3.5 cannot hold
   load(q);

@@ -26,6 +26,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "simplex/common/advanced.h"
 #include "simplex/common/ratio.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/primal/primal_state.h"
@@ -53,49 +54,6 @@ inline void put(T *out, int k, T value) {
 }
 
 // ---- Primal side ------------------------------------------------------------------
-
-// The primal workspace of the problem's primal state, or one owned for the
-// duration of a worker call; the settings of the call and their restore.
-struct PrimalTest {
-  Environment *env;
-  Problem *lp;
-  RatioTestWork *w = nullptr;
-  bool owned = false;
-  int status = 0;
-  double saved_pivot = 0.0, saved_harris = 0.0;
-  int saved_shift_limit = 0;
-
-  PrimalTest(Environment *e, Problem *p) : env(e), lp(p) {
-    PrimalSimplexState *ps = lp->primal;
-    if (ps && ps->ratio) {
-      w = ps->ratio;
-    } else {
-      w = ratio_work_alloc(env, lp->data->nrows, &status);
-      owned = w != nullptr;
-      if (status == 0 && w) status = ratio_work_init_primal(w, env, lp);
-    }
-    if (!w) return;
-    saved_pivot = w->pivot_tol;
-    saved_harris = w->harris_tol;
-    w->pivot_tol = kSplxPivotTol;
-    w->harris_tol = env->general->feasibility_tol;
-    if (ps) {
-      saved_shift_limit = ps->perturb.shift_limit;
-      ps->perturb.shift_limit = 0;
-    }
-  }
-  ~PrimalTest() {
-    if (!w) return;
-    if (owned) {
-      ratio_work_free(&w);
-      return;
-    }
-    w->pivot_tol = saved_pivot;
-    w->harris_tol = saved_harris;
-    if (lp->primal) lp->primal->perturb.shift_limit = saved_shift_limit;
-  }
-  bool ready() const { return w && status == 0; }
-};
 
 // Bounds of column j: working bounds of the primal state when it has them,
 // else the problem's; [0, inf) for a slack, [0, 0] for a column added for a run.
@@ -160,11 +118,11 @@ struct Outcome {
 
 // Primal ratio test of nonbasic column j in one direction; alpha holds its
 // forward-solved column, dj its reduced cost.
-Outcome primal_outcome(PrimalTest &t, int j, char direction, double dj, WorkVector *alpha) {
-  RatioTestWork *w = t.w;
+Outcome primal_outcome(Environment *env, Problem *lp, RatioTestWork *w, int j, char direction,
+                       double dj, WorkVector *alpha) {
   Outcome o;
-  const double bound = max_primal_step(t.lp, j, direction);
-  const int status = primal_ratio_test(t.env, t.lp, w, direction, dj, bound, alpha, j);
+  const double bound = max_primal_step(lp, j, direction);
+  const int status = primal_ratio_test(env, lp, w, direction, dj, bound, alpha, j);
   o.status = reported(status);
   o.index = w->result;
   o.dest = w->leave_dest;
@@ -321,8 +279,9 @@ int pivot_choosing_entering(Environment *env, Problem *lp, int leaving, int dest
 int pivot_choosing_leaving(Environment *env, Problem *lp, int entering) {
   const int s = lp->solution->cstat[entering];
   if (s == COL_BASIC) return kStatusNumericalTrouble;
-  PrimalTest t(env, lp);
-  if (!t.ready()) return t.status != 0 ? t.status : ZLV_ERR_NO_MEMORY;
+  PrimalRatioScope t;
+  const int status = t.prepare(env, lp, false);
+  if (status != 0) return status;
   Solution *sol = lp->solution;
   primal_reduced_cost(lp, entering, &sol->dj[entering], sol->pi);
   const double dj = sol->dj[entering];
@@ -331,8 +290,8 @@ int pivot_choosing_leaving(Environment *env, Problem *lp, int entering) {
   WorkVector *alpha = &lp->splx->rowvec;
   lu_ftran_sparse(lp->lu, &cv, alpha);
   Outcome down, up;
-  if (s != COL_AT_LOWER) down = primal_outcome(t, entering, kDirDown, dj, alpha);
-  if (s != COL_AT_UPPER) up = primal_outcome(t, entering, kDirUp, dj, alpha);
+  if (s != COL_AT_LOWER) down = primal_outcome(env, lp, t.w, entering, kDirDown, dj, alpha);
+  if (s != COL_AT_UPPER) up = primal_outcome(env, lp, t.w, entering, kDirUp, dj, alpha);
   const Outcome *pick = better(down, up);
   if (!pick) return kStatusNumericalTrouble;
   double change = pick->change;
@@ -356,15 +315,64 @@ double primal_violation(const ProblemData *d, int k, double x) {
 
 }  // namespace
 
+int PrimalRatioScope::prepare(Environment *env, Problem *p, bool plain) {
+  lp = p;
+  PrimalSimplexState *ps = lp->primal;
+  if (ps && ps->ratio) {
+    w = ps->ratio;
+  } else {
+    int status = 0;
+    w = ratio_work_alloc(env, lp->data->nrows, &status);
+    if (status != 0 || !w) return status != 0 ? status : ZLV_ERR_NO_MEMORY;
+    owned = true;
+    status = ratio_work_init_primal(w, env, lp);
+    if (status != 0) {
+      restore();
+      return status;
+    }
+  }
+  saved_pivot = w->pivot_tol;
+  saved_harris = w->harris_tol;
+  saved_plain = w->plain_accept;
+  saved_flip = w->flip_switch;
+  if (ps) {
+    saved_shift_limit = ps->perturb.shift_limit;
+    ps->perturb.shift_limit = 0;
+  }
+  if (plain) {
+    w->plain_accept = 1;
+    w->flip_switch = 0;
+  }
+  w->pivot_tol = kSplxPivotTol;
+  w->harris_tol = env->general->feasibility_tol;
+  return 0;
+}
+
+void PrimalRatioScope::restore() {
+  if (!w) return;
+  if (owned) {
+    ratio_work_free(&w);
+    owned = false;
+    return;
+  }
+  w->pivot_tol = saved_pivot;
+  w->harris_tol = saved_harris;
+  w->plain_accept = saved_plain;
+  w->flip_switch = saved_flip;
+  if (lp->primal) lp->primal->perturb.shift_limit = saved_shift_limit;
+  w = nullptr;
+}
+
 void adv_primal_ratio_both(Environment *env, Problem *lp, const int *columns, int count,
                            double *step_down, double *step_up, int *leave_down, int *leave_up,
                            int *dest_down, int *dest_up, int *status_down, int *status_up) {
-  PrimalTest t(env, lp);
+  PrimalRatioScope t;
+  const bool ready = t.prepare(env, lp, false) == 0;
   Solution *sol = lp->solution;
   ColumnView cv;
   for (int k = 0; k < count; ++k) {
     const int j = columns[k];
-    const bool legal = t.ready() && valid_column(lp, j) && sol->cstat[j] != COL_BASIC;
+    const bool legal = ready && valid_column(lp, j) && sol->cstat[j] != COL_BASIC;
     if (!legal) {
       put(status_down, k, static_cast<int>(ZLV_ERR_ILLEGAL_PIVOT));
       put(status_up, k, static_cast<int>(ZLV_ERR_ILLEGAL_PIVOT));
@@ -377,8 +385,8 @@ void adv_primal_ratio_both(Environment *env, Problem *lp, const int *columns, in
     colview_get(lp, j, &cv);
     WorkVector *alpha = &lp->splx->rowvec;
     lu_ftran_sparse(lp->lu, &cv, alpha);
-    const Outcome down = primal_outcome(t, j, kDirDown, dj, alpha);
-    const Outcome up = primal_outcome(t, j, kDirUp, dj, alpha);
+    const Outcome down = primal_outcome(env, lp, t.w, j, kDirDown, dj, alpha);
+    const Outcome up = primal_outcome(env, lp, t.w, j, kDirUp, dj, alpha);
     put(step_down, k, down.step);
     put(step_up, k, up.step);
     put(leave_down, k, down.index >= 0 ? down.index : kSplxNone);

@@ -40,11 +40,6 @@
 
 namespace {
 
-// Dual pricing modes of the steepest-edge family, primal steepest-edge modes.
-constexpr int kDualSteepFirst = 2;
-constexpr int kDualSteepLast = 4;
-constexpr int kPrimalSteepFirst = 2;
-constexpr int kPrimalSteepLast = 3;
 
 // What one set-up was asked for and what it found.
 struct Setup {
@@ -69,10 +64,10 @@ bool usable_solution(const Problem *lp) {
 void decide(Setup &s) {
   const GeneralParamBlock *g = s.env->general;
   s.new_start = !usable_solution(s.lp);
-  s.dual_steep = start_has_dnorms(s.lp) && g->dual_pricing >= kDualSteepFirst &&
-                 g->dual_pricing <= kDualSteepLast;
-  s.primal_steep = start_has_pnorms(s.lp) && g->primal_pricing >= kPrimalSteepFirst &&
-                   g->primal_pricing <= kPrimalSteepLast;
+  s.dual_steep = start_has_dnorms(s.lp) && g->dual_pricing >= kDualPriceSteepFirst &&
+                 g->dual_pricing <= kDualPriceSteepLast;
+  s.primal_steep = start_has_pnorms(s.lp) && g->primal_pricing >= kPrimalPriceSteepFirst &&
+                   g->primal_pricing <= kPrimalPriceSteepLast;
 }
 
 // Step 2: the records that are missing.
@@ -266,8 +261,8 @@ int prepare_norms(Setup &s) {
   Problem *lp = s.lp;
   int timed_out = 0;
   DualSimplexState *ds = lp->dual;
-  if (s.dual_steep && ds && ds->pricing_mode >= kDualSteepFirst &&
-      ds->pricing_mode <= kDualSteepLast) {
+  if (s.dual_steep && ds && ds->pricing_mode >= kDualPriceSteepFirst &&
+      ds->pricing_mode <= kDualPriceSteepLast) {
     if (!ds->norms) {
       const int status = dual_setup_steepest_edge(env, lp);
       if (status != 0) return status;
@@ -275,8 +270,8 @@ int prepare_norms(Setup &s) {
     init_dual_norms(env, lp, &timed_out);
   }
   PrimalSimplexState *ps = lp->primal;
-  if (s.primal_steep && ps && ps->pricing_mode >= kPrimalSteepFirst &&
-      ps->pricing_mode <= kPrimalSteepLast) {
+  if (s.primal_steep && ps && ps->pricing_mode >= kPrimalPriceSteepFirst &&
+      ps->pricing_mode <= kPrimalPriceSteepLast) {
     if (!ps->steep) {
       const int status = primal_setup_steepest_edge(env, lp);
       if (status != 0) return status;
