@@ -980,9 +980,10 @@ ZLV_EXPORT int ZLVgetdsbcnt(ZLVenv env, ZLVlp lp);
 /* The row (*iindex) or column (*jindex) on which an unbounded simplex run diverged;
    the other is -1 (both -1 on failure; 1254 unless the status is unbounded). */
 ZLV_EXPORT int ZLVgetijdiv(ZLVenv env, ZLVlp lp, int *iindex, int *jindex);
-/* Column j of the basis inverse times the matrix (y, m values) and the basis head
-   (head, m ints); either may be NULL.  Not available yet: with an output it
-   answers 1258 (no factorization to use). */
+/* Column j of the basis inverse times the matrix (y, m values; j = -1 - i gives
+   the column of row i's logical variable, as ZLVbinvacol) and the basis head
+   (head, m ints, as ZLVgetbhead); either may be NULL.  1258 without a
+   factorization, 1200 for j outside -m..n-1, 1217 for head without a basis. */
 ZLV_EXPORT int ZLVgetgrad(ZLVenv env, ZLVlp lp, int j, int *head, double *y);
 /* Copies the text of status code into buffer (48 bytes suffice) and returns buffer;
    for an unknown code copies "Unknown status value" and returns NULL. */
@@ -1189,14 +1190,86 @@ ZLV_EXPORT int ZLVdualopt(ZLVenv env, ZLVlp lp);
    dropped by a singular basis, 11 optimal with unscaled infeasibilities, 12 and 13
    aborted by the callback. */
 ZLV_EXPORT int ZLVprimopt(ZLVenv env, ZLVlp lp);
-/* Pivots the slacks of the rlen rows in rlist into the basis; status. */
+/* Pivots the logical variables (slacks, range columns; an 'E' row gets a slack) of
+   the rlen rows in rlist into lp's start basis and keeps them basic; the new
+   basis becomes the start, with solution status 9 (feasible) or 10.  1262
+   without a start basis, 1003 for rlen outside 0..m, 1004 for a NULL list,
+   1203 naming a row outside 0..m-1, 1017/1018 for MIP/QP, 1256 when the basis
+   turned singular.  With ZLV_PARAM_LP_DISPLAY on, an empty list or rows all
+   basic in the start only warn. */
 ZLV_EXPORT int ZLVpivotin(ZLVenv env, ZLVlp lp, const int *rlist, int rlen);
-/* Pivots the clen fixed columns in clist out of the basis; status. */
+/* Pivots the clen fixed structural columns in clist out of lp's start basis; the
+   new basis becomes the start, with status 9 (dual feasible) or 10.  1262
+   without a start basis, 1003 for clen outside 0..n, 1201 naming a column
+   outside 0..n-1, 1221 for a column that is not fixed, 1255 when the
+   solution holds superbasics or the start holds values. */
 ZLV_EXPORT int ZLVpivotout(ZLVenv env, ZLVlp lp, const int *clist, int clen);
-/* Strong branching on the goodlen columns of goodlist: objective estimates of the
-   down and up branches into downpen and uppen after at most itlim iterations each. */
+/* Strong branching on the goodlen columns of goodlist (lp is solved first): for
+   each, the objective after at most itlim dual simplex iterations with the
+   column's upper bound at the floor of its value (downpen) and its lower bound
+   at the floor plus one (uppen); goodlen doubles each.  A nonbasic column gets
+   -sense x 1e20 in both, an infeasible branch sense x 1e75; once both branches
+   of a column reach the cutoff the rest keep the optimal objective.  lp is left
+   as found.  1252 unless lp solves to optimality, 1201 for a column out of
+   range, 1263 when a solve was aborted, 1266 at the time limit, 1017/1018 for
+   MIP/QP; an empty list warns and returns 0. */
 ZLV_EXPORT int ZLVstrongbranch(ZLVenv env, ZLVlp lp, const int *goodlist, int goodlen,
                                double *downpen, double *uppen, int itlim);
+
+/* ---- Basis inverse.  After a simplex run the factored basis B of lp can be used.
+   Basic variables in API form: j for structural column j, -1 - i for the
+   logical variable of row i (its slack, or the range column of an 'R' row).
+   B's column of row i's logical variable is +1 in row i for 'L' and 'E' rows,
+   -1 for 'G' and 'R' rows.  Values come unscaled.  Functions that need the
+   factorization answer 1258 without one. */
+/* The basic variable of each of the m basis positions (head, API form) and its
+   value (x); either may be NULL.  1217 without a simplex basis. */
+ZLV_EXPORT int ZLVgetbhead(ZLVenv env, ZLVlp lp, int *head, double *x);
+/* Column i of B^-1 into x (m values); 1200 (after 1205/1206) for i outside 0..m-1. */
+ZLV_EXPORT int ZLVbinvcol(ZLVenv env, ZLVlp lp, int i, double *x);
+/* Row i of B^-1 into y (m values); 1200 (after 1205/1206) for i outside 0..m-1. */
+ZLV_EXPORT int ZLVbinvrow(ZLVenv env, ZLVlp lp, int i, double *y);
+/* B^-1 a_j into x (m values) for structural column j, or B^-1 e_i for j = -1 - i;
+   1200 for j outside -m..n-1. */
+ZLV_EXPORT int ZLVbinvacol(ZLVenv env, ZLVlp lp, int j, double *x);
+/* Row i of B^-1 A over the n structural columns into z (1.0 at the column basic at
+   position i, 0.0 at every other basic column); 1200 for i outside 0..m-1. */
+ZLV_EXPORT int ZLVbinvarow(ZLVenv env, ZLVlp lp, int i, double *z);
+/* x := B^-1 x and y := B^-T y in place (m values each). */
+ZLV_EXPORT int ZLVftran(ZLVenv env, ZLVlp lp, double *x);
+ZLV_EXPORT int ZLVbtran(ZLVenv env, ZLVlp lp, double *y);
+/* The basis position of column j (i < 0) or of row i's logical variable (j < 0)
+   into *row (-1 first); 1200 when both are 0 or more, j >= n or i >= m; 1251 when
+   the variable is not basic; 1217 without a basis. */
+ZLV_EXPORT int ZLVgetijrow(ZLVenv env, ZLVlp lp, int i, int j, int *row);
+/* Pricing weights of count row vectors: vector t holds the entries begin[t] ..
+   begin[t+1]-1 (begin: count + 1 ints) of indices (internal columns: structural,
+   then range columns, then slacks) and values; weight receives count doubles.
+   Mode 2: 1 + |B^-T v_B|^2; mode 3: that plus the vector's nonbasic part
+   reduced by the basis, squared.  Count 0 warns and returns 0; 1003 for a
+   negative count, 1257 for another mode. */
+ZLV_EXPORT int ZLVgetweight(ZLVenv env, ZLVlp lp, int count, const int *begin, const int *indices,
+                            const double *values, double *weight, int mode);
+/* After a dual simplex run that proved lp infeasible (method 2, status 3): a row
+   multiplier y (m values, may be NULL) with y_i <= 0 on 'L' rows and >= 0 on 'G'
+   rows, and *proof (may be NULL) = y'b minus the largest y'Ax over the column
+   bounds, positive for a proof (printed as "proof %g").  1265 otherwise. */
+ZLV_EXPORT int ZLVdualfarkas(ZLVenv env, ZLVlp lp, double *y, double *proof);
+/* The objective's constant term into *offset. */
+ZLV_EXPORT int ZLVgetobjoffset(ZLVenv env, ZLVlp lp, double *offset);
+/* Installs a start basis from ccnt column statuses (cindices, cstatus) and rcnt row
+   statuses (rindices, rstatus): other columns at their lower bound (free ones 3,
+   those with only an upper bound 2), other rows basic.  1003 for a negative
+   count, 1004 for a missing array, 1201/1203 for an index out of range. */
+ZLV_EXPORT int ZLVcopypartialbase(ZLVenv env, ZLVlp lp, int ccnt, const int *cindices,
+                                  const int *cstatus, int rcnt, const int *rindices,
+                                  const int *rstatus);
+/* An unbounded direction z (n values) after a primal run that ended unbounded
+   or a dual run that ended dual infeasible (1254 otherwise): A z keeps the
+   rows' senses and the objective decreases along it (increases when
+   maximizing).  1004 for a NULL z. */
+ZLV_EXPORT int ZLVgetray(ZLVenv env, ZLVlp lp, double *z);
+
 /* Drops the dual steepest-edge norms of lp (the dual state's and the start's saved ones);
    nothing for an invalid or unmodifiable problem; no status. */
 ZLV_EXPORT void ZLVkilldnorms(ZLVlp lp);

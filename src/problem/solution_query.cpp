@@ -389,11 +389,3 @@ ZLV_EXPORT int ZLVgetijdiv(ZLVenv env, ZLVlp lp, int *iindex, int *jindex) {
   return error_return(env, st);
 }
 
-// Column j of the basis inverse times the matrix, and the basis head.  The
-// basis-inverse computations are not available yet: asking for either
-// output reports that no factorization exists.
-ZLV_EXPORT int ZLVgetgrad(ZLVenv env, ZLVlp lp, int, int *head, double *y) {
-  int st = enter(env, &lp, true);
-  if (st == 0 && (y || head)) st = ZLV_ERR_NO_LU_FACTORIZATION_EXISTS;
-  return error_return(env, st);
-}

@@ -39,6 +39,7 @@ struct PartialPricingRecord;      // primal partial pricing (modes -1 and 0)
 struct DevexPricingNorms;         // primal devex (mode 1)
 struct FullPricingRecord;         // primal full pricing (mode 4)
 struct IntHeap;
+struct StrongBranchArgs;       // what a strong-branching run is asked for
 
 // ---- Optimizer workers ---------------------------------------------------
 
@@ -53,6 +54,11 @@ int pivotout_api(Environment *env, Problem *lp, const int *columns, int count);
 // Strong branching for the listed columns (body of ZLVstrongbranch).
 int strong_branch_api(Environment *env, Problem *lp, const int *columns, int count,
                       double *down, double *up, int iteration_limit);
+// Strong branching as the MIP search runs it: solves lp to optimality, then
+// the down and up branch of every listed column (on args->threads threads);
+// 0, 1252, 1263, 1266, 1001 or a negated status already reported (-1201
+// for a column out of range).
+int strong_branch_loop(Environment *env, Problem *lp, const StrongBranchArgs *args);
 
 // ---- Tolerance control ---------------------------------------------------
 // Each operation rewrites the double it is given in place.
@@ -567,8 +573,36 @@ void basis_singleton_rows(Problem *lp, int *row_of, double *coef_of, int *touch_
 void push_store_dual_start(Problem *lp);
 void push_store_primal_start(Problem *lp);
 
+// ---- Basis-inverse computations --------------------------------------------
+
+// B^-1 a_j for a structural column j, or B^-1 e_i for j = -1 - i, unscaled
+// into y (m values); the index range is checked and printed under name.
+// Reports its failure (1258 without a factor, 1004, 1200, 1001) and returns it.
+int adv_binv_times_column(Environment *env, Problem *lp, int j, double *y, const char *name);
+// An unbounded direction over the structural columns into z (n values) after
+// a primal run that ended unbounded or a dual run that ended dual
+// infeasible; 1254 otherwise, 1217 without the dual state.  Statuses of the
+// exported queries it calls come back negated (already reported).
+int basis_ray_compute(Environment *env, Problem *lp, double *z);
+
+// ---- Primal records the advanced set-up and pivot-in use -------------------
+
+// Creates the problem's PrimalSimplexState, or resets an existing one in
+// place; 0 or 1001.
+int primal_state_alloc(Environment *env, Problem *lp);
+// Limits, tolerances, candidate count, size level, objective limit and the
+// pricing mode.
+void primal_state_load_params(Environment *env, Problem *lp, int pricing);
+// Phase-2 costs, bounds and bound kinds of every basis position.
+void primal_load_basic_data(Problem *lp);
+// 1 when every basic value lies within tol of its working bounds.
+int primal_basis_feasible(const Problem *lp, double tol);
+
 // ---- Advanced simplex set-up and pivoting workers --------------------------
 
+// The dual state's ratio workspace cut like the row-wise copy in use, and
+// its pivot-row vector partitioned alike; 0 or 1001.
+int dual_ratio_setup(Environment *env, Problem *lp);
 // Brings the problem into a state for single pivots; 0, 1001, -1100 or a
 // refactorization status.  The twin always removes the fixed columns.
 int advanced_simplex_setup(Environment *env, Problem *lp, int want_primal, int want_dual);

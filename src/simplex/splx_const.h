@@ -23,6 +23,23 @@ constexpr int kMarkFixed = 2;        // fixed column taken out of the run
 constexpr int kMarkRepaired = 32;    // dropped (column) or filled (row) by singularity repair
 constexpr int kMarkCandidate = 33;   // rejected candidate held by a pricing list
 
+// Solution kinds of the pivoting work outside the simplex loops (beside
+// kMethodPrimal and kMethodDual): pivot-out and the advanced set-up.
+constexpr int kMethodPivotOut = 7;
+constexpr int kMethodAdvanced = 8;
+
+// Dual pricing modes (ZLV_PARAM_DUAL_PRICING): the infeasibility family
+// (1 and 5, which switches to steepest edge later) and the steepest-edge
+// family (2 to 4: the norm of the inverse row, the full norm, unit weights
+// at the start).  Primal steepest edge is modes 2 and 3 of the primal pricing.
+constexpr int kDualPriceWeights = 1;
+constexpr int kDualPriceSteepFirst = 2;
+constexpr int kDualPriceUnit = 4;
+constexpr int kDualPriceSteepLast = 4;
+constexpr int kDualPriceSwitch = 5;
+constexpr int kPrimalPriceSteepFirst = 2;
+constexpr int kPrimalPriceSteepLast = 3;
+
 // Move directions of ratio tests and pushes.
 constexpr char kDirUp = 'I';    // the variable increases
 constexpr char kDirDown = 'D';  // the variable decreases

@@ -384,16 +384,6 @@ TEST_F(SolutionQueryTest, DivergingVariable) {
   }
 }
 
-TEST_F(SolutionQueryTest, GradientIsNotAvailableYet) {
-  simplex_solution(ZLV_STAT_OPTIMAL);
-  int head[4];
-  double y[4];
-  EXPECT_EQ(ZLVgetgrad(env(), lp, 0, nullptr, nullptr), 0);
-  EXPECT_EQ(ZLVgetgrad(env(), lp, 0, head, y), ZLV_ERR_NO_LU_FACTORIZATION_EXISTS);
-  EXPECT_EQ(ZLVgetgrad(env(), lp, 0, head, nullptr), ZLV_ERR_NO_LU_FACTORIZATION_EXISTS);
-  EXPECT_EQ(ZLVgetgrad(env(), nullptr, 0, nullptr, nullptr), ZLV_ERR_NO_PROBLEM);
-}
-
 // Texts of every status, in code order: 1-20, 32-43, 101-117.
 const char *const kTexts[] = {
     "optimal", "infeasible", "unbounded", "objective limit exceeded",

@@ -107,6 +107,15 @@ int listed_position(const SimplexState *st, int j) {
   return -1;
 }
 
+// Basic values of the dual simplex and of the pivoting work outside the
+// loops (pivot-out, the advanced set-up) stand for the right-hand side with
+// the fixed columns folded in: a basic fixed column's value is its distance
+// from its bound.
+bool folded_basic_values(const Problem *lp) {
+  const int method = lp->solution->method;
+  return method == kMethodDual || method == kMethodPivotOut || method == kMethodAdvanced;
+}
+
 }  // namespace
 
 // ---- Bounds and fixed columns ----------------------------------------------------
@@ -220,7 +229,7 @@ void splx_restore_fixed(Problem *lp, int mode) {
       any_basic = s->cstat[st->fixed_ind[k]] == COL_BASIC;
     }
     const bool skip = 2 * st->fixed_listed < m && !any_basic;
-    if (!skip && (soln_is_dual(lp) || !lp_stat_is_primal_feasible(lp))) {
+    if (!skip && (folded_basic_values(lp) || !lp_stat_is_primal_feasible(lp))) {
       for (int i = 0; i < m; ++i) {
         const int p = listed_position(st, s->head[i]);
         if (p >= 0) s->x_b[i] += st->fixed_lb[p];

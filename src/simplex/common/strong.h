@@ -1,13 +1,10 @@
-// Records of strong branching: the snapshot of the optimal basis that every
-// candidate solve starts from, and the worker record of the threaded run.
+// Records of strong branching: the arguments of a run, the start of the
+// optimal basis that every candidate solve starts from, and the worker
+// record of the threaded run.
 #pragma once
 
 struct Environment;
 struct Problem;
-struct LuFactor;
-struct Solution;
-struct RowwiseCopy;
-struct PartitionedRowwiseCopy;
 struct PlatLock;
 struct PlatThread;
 
@@ -19,56 +16,52 @@ constexpr int kStrongShortLimit = 200;
 // Rows from which a worker takes at least one candidate per turn (else two).
 constexpr int kStrongManyRows = 999;
 
-// One block per run (its arrays carved from `block`), freed at the end.
-struct StrongBranchSnapshot {
-  void *block;
-  int *basis_pos;          // [all columns] basis position, -1 for nonbasic
-  double *signed_cost;     // [all columns] copy of the dual state's signed pricing costs
-  double *dual_weights;    // [m] dual steepest-edge weights; null without saved dual norms
-  double *rhs_found;       // [m] right-hand sides as found
-  double *rhs_folded;      // [m] right-hand sides with the fixed columns folded in
-  int nfixed;              // columns the simplex set-up had fixed out of the run
-  int *fixed_col;          // [nfixed]
-  double *fixed_lb;        // [nfixed] their bounds
-  double *fixed_ub;        // [nfixed]
-  double *fixed_x;         // [nfixed] their values
-  double offset_before;    // objective offset before folding them
-  double offset_after;     // objective offset after folding them
-  double *pnorm_col;       // the start's primal norms (null when absent)
-  double *pnorm_row;
-  int npnorm;
-  LuFactor *lu;            // detached factorization of the optimal basis
-  Solution *solution;      // detached Solution
-  RowwiseCopy *rowwise;    // detached row-wise copies
-  PartitionedRowwiseCopy *rowwise_part;
-  double lu_growth_a;      // the problem data's factor growth values
-  double lu_growth_b;
-  int upd_limit_a;         // the problem data's update limits
-  int upd_limit_b;
+// What a run is asked for.  The result arrays hold one entry per listed
+// column; the count arrays may be null (-1: not computed).
+struct StrongBranchArgs {
+  const char *ctype = nullptr;   // column types for the fractional counts (null: none)
+  int ctype_count = 0;           // their count
+  const int *columns = nullptr;  // the candidate columns
+  int count = 0;
+  double *down = nullptr;        // objective of the down branch of each candidate
+  double *up = nullptr;          // objective of the up branch
+  int *down_count = nullptr;     // fractional integer columns of each optimal branch LP
+  int *up_count = nullptr;
+  int itlim = 0;                 // iteration limit of each branch solve
+  int limit_flag = 0;            // nonzero: branch solves run without objective limits
+  int threads = 1;
+};
+
+// The start of the optimal basis, kept while the candidates are solved:
+// statuses and the norms the start holds (each array null when absent).
+struct StrongBranchStart {
+  int *colstat = nullptr;   // [n]
+  int *rowstat = nullptr;   // [m]
+  double *dnorm = nullptr;  // [ndnorm] dual norms with their basic variables
+  int *dnorm_head = nullptr;
+  int ndnorm = 0;
+  double *pnorm_col = nullptr;  // [n] primal norms of the columns and rows
+  double *pnorm_row = nullptr;  // [m]
+  int npnorm = 0;
 };
 
 // One per thread; record 0 runs on the calling thread and holds the shared
 // next-candidate position.
 struct StrongBranchWorker {
-  Environment *env;
-  Problem *lp;
-  const char *ctype;       // column types (null from ZLVstrongbranch)
-  int ctype_count;         // their count
-  const int *columns;      // column list
-  const int *candidates;   // candidate list
-  int cand_count;          // candidate count
-  double *down;            // [cand_count] down objective values
-  double *up;              // [cand_count] up objective values
-  int *down_count;         // [cand_count] or null; -1 when not computed
-  int *up_count;           // [cand_count] or null
-  int itlim;               // iteration limit of each candidate solve
-  int limit_flag;          // nonzero removes the objective limits of the solves
-  int threads;             // thread count T
-  int index;               // thread index
-  int status;              // this worker's status
-  int done;                // set after status; read and written through std::atomic_ref
-  int next_position;       // the shared next-candidate position (record 0 only)
-  int *next;               // points at record 0's next_position
-  PlatLock *lock;          // the one lock of the run, guards *next
-  PlatThread *thread;      // the started thread (null for record 0); joined after done
+  Environment *env;              // the worker's child environment
+  Problem *lp;                   // the worker's clone of the problem
+  const StrongBranchArgs *args;  // the run's arguments (shared, results by candidate)
+  int threads;                   // thread count T
+  int index;                     // thread index
+  int status;                    // this worker's status
+  int done;                      // set after status
+  int next_position;             // the shared next-candidate position (record 0 only)
+  int *next;                     // points at record 0's next_position
+  PlatLock *lock;                // the one lock of the run, guards *next
+  PlatThread *thread;            // the started thread (null for record 0)
 };
+
+// The end (exclusive) of the next share of candidates a worker takes from
+// position e of c: (c - e) / threads of them, at least one with more than
+// kStrongManyRows rows (else two), at most the rest.
+int strong_branch_share(int e, int c, int threads, int rows);

@@ -1,0 +1,607 @@
+// The basis-inverse API: the basis head, rows and columns of the basis
+// inverse B^-1 and of the tableau B^-1 A, forward and transposed solves with
+// B, the basis position of a variable, pricing weights of given row vectors,
+// a Farkas certificate of infeasibility, an unbounded direction, the
+// objective offset, and a start basis given for some columns and rows only.
+//
+// B is the basis matrix of the problem's internal form: column j of A for a
+// structural column, for row i's logical variable its slack column (+1 for
+// 'L' rows and added slacks, -1 for 'G' rows) or its range column (-1).  In
+// API form a basic variable is j (structural) or -1 - i (row i's slack or
+// range column).
+//
+// Scaling does not show here.  While scaled the problem stores
+// A' = R^-1 A S^-1 and factors B' = R^-1 B D^-1, where D holds the column
+// factor c_k of a structural or range column and 1 / r_i for row i's slack.
+// So B^-1 = D^-1 B'^-1 R^-1: an input indexed by row i is divided by r_i, a
+// value of basic variable k is divided by c_k (multiplied by r_i for a slack)
+// on the way out, and the transposed solves take the inverse roads.
+#include <cmath>
+#include <cstring>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "env/param.h"
+#include "env/workvec.h"
+#include "factor/lu.h"
+#include "problem/cache.h"
+#include "problem/checks.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "problem/start.h"
+#include "problem/valid.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/simplex.h"
+#include "simplex/splx_const.h"
+#include "zolva.h"
+
+namespace {
+
+// Bounds closer than this make a fixed column, which no pricing weight sees.
+constexpr double kFixedGap = 1e-10;
+// Entries of a row of B^-1 A of at most this magnitude count as zero in the
+// Farkas bound.
+constexpr double kProofZero = 1e-13;
+// ZLVgetweight: mode 2 weighs the basic part of a vector, mode 3 the whole.
+constexpr int kWeightBasic = 2;
+constexpr int kWeightFull = 3;
+// The full weight's sum starts here (the new row's own logical variable).
+constexpr double kFullWeightStart = 2.0;
+// Bounds from this magnitude on are infinite in a start given in part.
+constexpr double kPartialInfinite = 1e17;
+
+// Handle checks of every function, then the merge when asked for.
+int enter(Environment *env, Problem **lp_p, bool merge) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
+  return merge ? lp_flush_cache(env, *lp_p) : 0;
+}
+
+// The handles, the merge and a factorization.
+int enter_factored(Environment *env, Problem **lp_p) {
+  const int status = enter(env, lp_p, true);
+  if (status != 0) return status;
+  return lp_has_factor(*lp_p) ? 0 : ZLV_ERR_NO_LU_FACTORIZATION_EXISTS;
+}
+
+// An index from 0 to count - 1, checked with the function's name printed.
+int index_check(Environment *env, const char *name, int index, int count) {
+  return check_begin_end(env, name, index, index, 0, count) ? 0 : ZLV_ERR_INDEX_RANGE;
+}
+
+// Row of a range or slack column.
+int row_of_logical(const ProblemData *d, int k) {
+  return k < d->ncols_rng ? d->matind[d->matbeg[k]] : d->slackrow[k - d->ncols_rng];
+}
+
+// The factor D_k of the basic column k: c_k for a structural or range
+// column, 1 / r_i for the slack of row i.
+struct Scaling {
+  const ProblemData *d;
+  bool on;
+  explicit Scaling(const Problem *lp) : d(lp->data), on(lp_is_scaled(lp) != 0) {}
+  double basic_factor(int k) const {
+    if (!on) return 1.0;
+    return k < d->ncols_rng ? d->colscale[k] : 1.0 / d->rowscale[row_of_logical(d, k)];
+  }
+  double row(int i) const { return on ? d->rowscale[i] : 1.0; }
+  double col(int j) const { return on ? d->colscale[j] : 1.0; }
+};
+
+// A work vector of dimension m for one call; 1001 without memory.
+struct Scratch {
+  WorkVector v{};
+  PackedVector p{};
+  ~Scratch() {
+    vec_free(&v);
+    spvec_free(&p);
+  }
+};
+
+// x (m positions, zeroed) = D^-1 of the nonzeros of a forward solve result,
+// each times `factor`.
+void scatter_basic(const Problem *lp, const WorkVector &w, double factor, double *x) {
+  const Scaling s(lp);
+  const int m = lp->data->nrows;
+  const int *head = lp->solution->head;
+  std::memset(x, 0, sizeof(double) * static_cast<size_t>(m));
+  for (int k = 0; k < w.count; ++k) {
+    const int p = w.index[k];
+    x[p] = w.values[p] * factor / s.basic_factor(head[p]);
+  }
+}
+
+// Row i of B'^-1 for the unit value of position i (1 / D_k) into out.
+void inverse_row(Problem *lp, int i, PackedVector *out) {
+  const Scaling s(lp);
+  out->length = 1;
+  out->index[0] = i;
+  out->values[0] = 1.0 / s.basic_factor(lp->solution->head[i]);
+  lu_btran_sparse(lp->lu, out, out);
+}
+
+// Column j (or, for j < 0, the unit column of row -1 - j) times B^-1 into
+// x; its range checked and printed under name.
+int binv_times_column(Environment *env, Problem *lp, int j, double *x, const char *name) {
+  const ProblemData *d = lp->data;
+  const int m = d->nrows;
+  const int status = j >= 0 ? index_check(env, name, j, d->ncols)
+                            : index_check(env, name, -1 - j, m);
+  if (status != 0) return status;
+  Scratch w;
+  if (vec_create(&w.v, m) != 0) return ZLV_ERR_NO_MEMORY;
+  const Scaling s(lp);
+  ColumnView cv;
+  int row = 0;
+  double one = 1.0;
+  double factor;
+  if (j >= 0) {
+    colview_get(lp, j, &cv);
+    factor = s.col(j);
+  } else {
+    row = -1 - j;
+    cv = ColumnView{1, &row, &one};
+    factor = 1.0 / s.row(row);
+  }
+  lu_ftran_sparse(lp->lu, &cv, &w.v);
+  scatter_basic(lp, w.v, factor, x);
+  return 0;
+}
+
+// ---- Pricing weights ------------------------------------------------------------
+
+struct WeightWork {
+  int *position = nullptr;  // basis position of each structural or range column, or -1
+  double *basic = nullptr;  // m: the basic part of a vector
+  double *dense = nullptr;  // structural and range columns: the nonbasic part
+  ~WeightWork() {
+    mem_free(position);
+    mem_free(basic);
+    mem_free(dense);
+  }
+};
+
+// Nonbasic columns that take part in the full weight: slacks, and structural
+// or range columns that are not fixed.
+bool weighed(const Problem *lp, int j) {
+  const ProblemData *d = lp->data;
+  if (lp->solution->cstat[j] == COL_BASIC) return false;
+  return j >= d->ncols_rng || d->ub[j] - d->lb[j] >= kFixedGap;
+}
+
+// The weight of one vector (entries first .. last - 1).
+double vector_weight(Problem *lp, WeightWork &w, const int *indices, const double *values,
+                     int first, int last, int mode) {
+  const ProblemData *d = lp->data;
+  const Scaling s(lp);
+  const int m = d->nrows;
+  const int nR = d->ncols_rng;
+  double sum = mode == kWeightFull ? kFullWeightStart : 1.0;
+  for (int k = first; k < last; ++k) {
+    const int j = indices[k];
+    if (j < 0 || j >= d->ncols_next) continue;
+    if (j >= nR) {
+      if (mode == kWeightFull) sum += values[k] * values[k];
+      continue;
+    }
+    const double v = values[k] / s.col(j);
+    if (w.position[j] >= 0) {
+      w.basic[w.position[j]] += v;
+    } else if (mode == kWeightFull) {
+      w.dense[j] += v;
+    }
+  }
+  lu_btran(lp->lu, w.basic, w.basic);
+  for (int i = 0; i < m; ++i) sum += w.basic[i] * w.basic[i];
+  if (mode == kWeightFull) {
+    ColumnView cv;
+    for (int j = 0; j < d->ncols_slk; ++j) {
+      if (!weighed(lp, j)) continue;
+      colview_get(lp, j, &cv);
+      double u = j < nR ? w.dense[j] : 0.0;
+      for (int e = 0; e < cv.count; ++e) u -= w.basic[cv.rows[e]] * cv.values[e];
+      sum += u * u;
+    }
+    for (int k = first; k < last; ++k) {
+      const int j = indices[k];
+      if (j >= 0 && j < nR) w.dense[j] = 0.0;
+    }
+  }
+  std::memset(w.basic, 0, sizeof(double) * static_cast<size_t>(m));
+  return sum;
+}
+
+int weights(Problem *lp, int count, const int *begin, const int *indices, const double *values,
+            double *out, int mode) {
+  const ProblemData *d = lp->data;
+  const int m = d->nrows;
+  const int nR = d->ncols_rng;
+  WeightWork w;
+  w.position = mem_alloc_n<int>(static_cast<size_t>(nR > 0 ? nR : 1));
+  w.basic = mem_calloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
+  w.dense = mem_calloc_n<double>(static_cast<size_t>(nR > 0 ? nR : 1));
+  if (!w.position || !w.basic || !w.dense) return ZLV_ERR_NO_MEMORY;
+  for (int j = 0; j < nR; ++j) w.position[j] = -1;
+  const int *head = lp->solution->head;
+  for (int i = 0; i < m; ++i) {
+    if (head[i] < nR) w.position[head[i]] = i;
+  }
+  for (int t = 0; t < count; ++t) {
+    out[t] = vector_weight(lp, w, indices, values, begin[t], begin[t + 1], mode);
+  }
+  return 0;
+}
+
+// ---- Farkas certificate -----------------------------------------------------------
+
+// The bound the certificate y proves: y'b minus the largest y'A x over the
+// column bounds (positive when the rows cannot all hold).
+double farkas_bound(const Problem *lp, const double *y) {
+  const ProblemData *d = lp->data;
+  const Scaling s(lp);
+  double proof = 0.0;
+  for (int i = 0; i < d->nrows; ++i) proof += y[i] * d->rhs[i] * s.row(i);
+  ColumnView cv;
+  for (int j = 0; j < d->ncols; ++j) {
+    colview_get(lp, j, &cv);
+    double t = 0.0;
+    for (int e = 0; e < cv.count; ++e) t += y[cv.rows[e]] * cv.values[e] * s.row(cv.rows[e]);
+    t *= s.col(j);
+    if (std::fabs(t) <= kProofZero) continue;
+    proof -= t > 0.0 ? t * d->ub[j] / s.col(j) : t * d->lb[j] / s.col(j);
+  }
+  return proof;
+}
+
+int dual_farkas(Environment *env, Problem *lp, double *y, double *proof) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  const int m = d->nrows;
+  const int k = sol->rayvar;
+  int p = -1;
+  for (int i = 0; i < m && p < 0; ++i) {
+    if (sol->head[i] == k) p = i;
+  }
+  if (p < 0) return ZLV_ERR_DUAL_UNBOUNDED_SOLUTION_REQUIRED;
+  double *own = nullptr;
+  if (!y) {
+    own = mem_alloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
+    if (!own) return ZLV_ERR_NO_MEMORY;
+    y = own;
+  }
+  const int status = ZLVbinvrow(env, lp, p, y);
+  if (status != 0) {
+    mem_free(own);
+    return -status;
+  }
+  const double lower = k < d->ncols_rng ? d->lb[k] : 0.0;
+  if (sol->x_b[p] < lower) {
+    for (int i = 0; i < m; ++i) y[i] = -y[i];
+  }
+  for (int i = 0; i < m; ++i) {
+    if ((d->sense[i] == 'L' && y[i] > 0.0) || (d->sense[i] == 'G' && y[i] < 0.0)) y[i] = 0.0;
+  }
+  if (proof) {
+    *proof = farkas_bound(lp, y);
+    ZLVmsg(env->results_channel, "proof %g\n", *proof);
+  }
+  mem_free(own);
+  return 0;
+}
+
+// ---- Unbounded direction ------------------------------------------------------------
+
+// Dual simplex ended dual infeasible: the phase-1 direction, whose basic part
+// solves B z_B = -N z_N.
+int dual_ray(const Problem *lp, double *z) {
+  const DualSimplexState *ds = lp->dual;
+  if (!ds || !ds->phase1_value) return ZLV_ERR_NO_SOLUTION;
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  const Scaling s(lp);
+  const int n = d->ncols;
+  for (int j = 0; j < n; ++j) z[j] = ds->phase1_value[j];
+  for (int i = 0; i < d->nrows; ++i) {
+    if (sol->head[i] < n) z[sol->head[i]] = sol->x_b[i];
+  }
+  for (int j = 0; j < n; ++j) z[j] /= s.col(j);
+  return 0;
+}
+
+// Primal simplex ended unbounded: the entering column's direction.
+int primal_ray(Environment *env, Problem *lp, double *z) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  const int m = d->nrows;
+  const int n = d->ncols;
+  int row = -1, col = -1;
+  int status = ZLVgetijdiv(env, lp, &row, &col);
+  if (status != 0) return -status;
+  const int q = sol->rayvar;
+  double *work = mem_alloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
+  if (!work) return ZLV_ERR_NO_MEMORY;
+  status = q < n ? ZLVbinvacol(env, lp, q, work) : ZLVbinvcol(env, lp, row, work);
+  double sigma = -1.0;
+  if (status == 0) {
+    const double sense = d->objsen;
+    if (q < n) {
+      double dj = 0.0;
+      status = ZLVgetdj(env, lp, &dj, q, q);
+      if (dj * sense >= 0.0) sigma = 1.0;
+    } else if (q < d->ncols_rng) {
+      double pi = 0.0;
+      status = ZLVgetpi(env, lp, &pi, row, row);
+      if (pi * sense > 0.0) sigma = 1.0;
+    } else if (!(d->slackcoef[q - d->ncols_rng] > 0.0)) {
+      sigma = 1.0;
+    }
+  }
+  if (status == 0) {
+    for (int i = 0; i < m; ++i) {
+      if (sol->head[i] < n) z[sol->head[i]] = sigma * work[i];
+    }
+    if (q < n) z[q] = -sigma;
+  }
+  mem_free(work);
+  return status > 0 ? -status : status;
+}
+
+}  // namespace
+
+int adv_binv_times_column(Environment *env, Problem *lp, int j, double *y, const char *name) {
+  int status = lp_has_factor(lp) ? 0 : ZLV_ERR_NO_LU_FACTORIZATION_EXISTS;
+  if (status == 0 && !y) status = ZLV_ERR_NULL_POINTER;
+  if (status == 0) status = binv_times_column(env, lp, j, y, name);
+  return error_return(env, status);
+}
+
+int basis_ray_compute(Environment *env, Problem *lp, double *z) {
+  const int method = lp->solution ? lp->solution->method : 0;
+  const bool primal = method == kMethodPrimal && lp->solstat == ZLV_STAT_UNBOUNDED;
+  const bool dual = method == kMethodDual && lp->solstat == ZLV_STAT_INFEASIBLE;
+  if (!primal && !dual) return ZLV_ERR_UNBOUNDED_SOLUTION_REQUIRED;
+  std::memset(z, 0, sizeof(double) * static_cast<size_t>(lp->data->ncols));
+  return dual ? dual_ray(lp, z) : primal_ray(env, lp, z);
+}
+
+extern "C" {
+
+ZLV_EXPORT int ZLVgetbhead(ZLVenv env, ZLVlp lp, int *head, double *x) {
+  int status = enter(env, &lp, true);
+  if (status == 0 && !lp_has_simplex_solution(lp)) status = ZLV_ERR_NO_SOLUTION;
+  if (status != 0) return error_return(env, status);
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  const Scaling s(lp);
+  for (int i = 0; i < d->nrows; ++i) {
+    const int k = sol->head[i];
+    if (head) head[i] = k < d->ncols ? k : -1 - row_of_logical(d, k);
+    if (x) x[i] = sol->x_b[i] / s.basic_factor(k);
+  }
+  return 0;
+}
+
+ZLV_EXPORT int ZLVbinvcol(ZLVenv env, ZLVlp lp, int i, double *x) {
+  int status = enter_factored(env, &lp);
+  if (status == 0) status = index_check(env, "ZLVbinvcol", i, lp->data->nrows);
+  if (status == 0 && !x) status = ZLV_ERR_NULL_POINTER;
+  if (status == 0) status = binv_times_column(env, lp, -1 - i, x, "ZLVbinvcol");
+  return error_return(env, status);
+}
+
+ZLV_EXPORT int ZLVbinvrow(ZLVenv env, ZLVlp lp, int i, double *y) {
+  int status = enter_factored(env, &lp);
+  if (status == 0) status = index_check(env, "ZLVbinvrow", i, lp->data->nrows);
+  if (status == 0 && !y) status = ZLV_ERR_NULL_POINTER;
+  Scratch w;
+  const int m = status == 0 ? lp->data->nrows : 0;
+  if (status == 0 && spvec_create(&w.p, m) != 0) status = ZLV_ERR_NO_MEMORY;
+  if (status != 0) return error_return(env, status);
+  inverse_row(lp, i, &w.p);
+  const Scaling s(lp);
+  std::memset(y, 0, sizeof(double) * static_cast<size_t>(m));
+  for (int k = 0; k < w.p.length; ++k) {
+    const int r = w.p.index[k];
+    y[r] = w.p.values[k] / s.row(r);
+  }
+  return 0;
+}
+
+ZLV_EXPORT int ZLVbinvacol(ZLVenv env, ZLVlp lp, int j, double *x) {
+  const int status = enter(env, &lp, true);
+  if (status != 0) return error_return(env, status);
+  return adv_binv_times_column(env, lp, j, x, "ZLVbinvacol");
+}
+
+ZLV_EXPORT int ZLVbinvarow(ZLVenv env, ZLVlp lp, int i, double *z) {
+  int status = enter_factored(env, &lp);
+  if (status == 0) status = index_check(env, "ZLVbinvarow", i, lp->data->nrows);
+  if (status == 0 && !z) status = ZLV_ERR_NULL_POINTER;
+  Scratch w;
+  double *dense = nullptr;
+  const int m = status == 0 ? lp->data->nrows : 0;
+  if (status == 0) {
+    dense = mem_calloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
+    if (!dense || spvec_create(&w.p, m) != 0) status = ZLV_ERR_NO_MEMORY;
+  }
+  if (status != 0) {
+    mem_free(dense);
+    return error_return(env, status);
+  }
+  inverse_row(lp, i, &w.p);
+  spvec_scatter(dense, &w.p);
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  const Scaling s(lp);
+  ColumnView cv;
+  for (int j = 0; j < d->ncols; ++j) {
+    if (sol->cstat[j] == COL_BASIC) {
+      z[j] = 0.0;
+      continue;
+    }
+    colview_get(lp, j, &cv);
+    double sum = 0.0;
+    for (int e = 0; e < cv.count; ++e) sum += dense[cv.rows[e]] * cv.values[e];
+    z[j] = sum * s.col(j);
+  }
+  if (sol->head[i] < d->ncols) z[sol->head[i]] = 1.0;
+  mem_free(dense);
+  return 0;
+}
+
+ZLV_EXPORT int ZLVftran(ZLVenv env, ZLVlp lp, double *x) {
+  int status = enter_factored(env, &lp);
+  if (status == 0 && !x) status = ZLV_ERR_NULL_POINTER;
+  if (status != 0) return error_return(env, status);
+  const int m = lp->data->nrows;
+  const Scaling s(lp);
+  const int *head = lp->solution->head;
+  for (int r = 0; r < m; ++r) x[r] /= s.row(r);
+  lu_ftran(lp->lu, x, x);
+  for (int p = 0; p < m; ++p) x[p] /= s.basic_factor(head[p]);
+  return 0;
+}
+
+ZLV_EXPORT int ZLVbtran(ZLVenv env, ZLVlp lp, double *y) {
+  int status = enter_factored(env, &lp);
+  if (status == 0 && !y) status = ZLV_ERR_NULL_POINTER;
+  if (status != 0) return error_return(env, status);
+  const int m = lp->data->nrows;
+  const Scaling s(lp);
+  const int *head = lp->solution->head;
+  for (int p = 0; p < m; ++p) y[p] /= s.basic_factor(head[p]);
+  lu_btran(lp->lu, y, y);
+  for (int r = 0; r < m; ++r) y[r] /= s.row(r);
+  return 0;
+}
+
+ZLV_EXPORT int ZLVgetijrow(ZLVenv env, ZLVlp lp, int i, int j, int *row) {
+  if (row) *row = -1;
+  int status = enter(env, &lp, true);
+  if (status == 0 && !lp_has_simplex_solution_stat(lp)) status = ZLV_ERR_NO_SOLUTION;
+  if (status == 0 && !row) status = ZLV_ERR_NULL_POINTER;
+  if (status == 0 && ((i >= 0 && j >= 0) || j >= lp->data->ncols || i >= lp->data->nrows)) {
+    status = ZLV_ERR_INDEX_RANGE;
+  }
+  if (status != 0) return error_return(env, status);
+  const ProblemData *d = lp->data;
+  const int *head = lp->solution->head;
+  for (int p = 0; p < d->nrows; ++p) {
+    const int k = head[p];
+    const bool found = j >= 0 ? k == j : (k >= d->ncols && row_of_logical(d, k) == i);
+    if (found) {
+      *row = p;
+      return 0;
+    }
+  }
+  return error_return(env, ZLV_ERR_INDEX_CORRESPOND_BASIC_VARIABLE);
+}
+
+ZLV_EXPORT int ZLVgetweight(ZLVenv env, ZLVlp lp, int count, const int *begin, const int *indices,
+                            const double *values, double *weight, int mode) {
+  int status = enter(env, &lp, true);
+  if (status == 0 && count < 0) status = ZLV_ERR_BAD_ARGUMENT;
+  if (status != 0) return error_return(env, status);
+  if (count == 0) {
+    ZLVmsgstr(env->warning_channel, "Warning:  No weights computed.\n");
+    return 0;
+  }
+  if (mode != kWeightBasic && mode != kWeightFull) status = ZLV_ERR_INCORRECT_USAGE_PRICING_INDICATOR;
+  if (status == 0 && (!begin || !indices || !values || !weight)) status = ZLV_ERR_NULL_POINTER;
+  if (status == 0 && !lp_has_factor(lp)) status = ZLV_ERR_NO_LU_FACTORIZATION_EXISTS;
+  if (status == 0 && !lp_has_simplex_solution(lp)) status = ZLV_ERR_NO_SOLUTION;
+  if (status == 0) status = weights(lp, count, begin, indices, values, weight, mode);
+  return error_return(env, status);
+}
+
+ZLV_EXPORT int ZLVdualfarkas(ZLVenv env, ZLVlp lp, double *y, double *proof) {
+  const int method = ZLVgetmethod(env, lp);
+  const int stat = ZLVgetstat(env, lp);
+  if (method != kMethodDual || stat != ZLV_STAT_UNBOUNDED) {
+    return error_return(env, ZLV_ERR_DUAL_UNBOUNDED_SOLUTION_REQUIRED);
+  }
+  lp_resolve_parent(&lp);
+  if (!lp_has_factor(lp) || !lp->solution->head) {
+    return error_return(env, ZLV_ERR_DUAL_UNBOUNDED_SOLUTION_REQUIRED);
+  }
+  return error_return(env, dual_farkas(env, lp, y, proof));
+}
+
+ZLV_EXPORT int ZLVgetobjoffset(ZLVenv env, ZLVlp lp, double *offset) {
+  int status = enter(env, &lp, true);
+  if (status == 0 && !offset) status = ZLV_ERR_NULL_POINTER;
+  if (status == 0) *offset = lp->data->objoffset;
+  return error_return(env, status);
+}
+
+ZLV_EXPORT int ZLVcopypartialbase(ZLVenv env, ZLVlp lp, int ccnt, const int *cindices,
+                                  const int *cstatus, int rcnt, const int *rindices,
+                                  const int *rstatus) {
+  int status = enter(env, &lp, true);
+  if (status == 0 && (ccnt < 0 || rcnt < 0)) status = ZLV_ERR_BAD_ARGUMENT;
+  if (status == 0 && ccnt > 0 && (!cindices || !cstatus)) status = ZLV_ERR_NULL_POINTER;
+  if (status == 0 && rcnt > 0 && (!rindices || !rstatus)) status = ZLV_ERR_NULL_POINTER;
+  if (status != 0) return error_return(env, status);
+  const ProblemData *d = lp->data;
+  const int n = d->ncols, m = d->nrows;
+  if (lp_data_check_on(env)) {
+    status = lp_check_indices(env, 'c', n, ccnt, cindices);
+    if (status == 0) status = lp_check_basis_status(env, ccnt, cstatus);
+    if (status == 0) status = lp_check_indices(env, 'r', m, rcnt, rindices);
+    if (status == 0) status = lp_check_basis_status(env, rcnt, rstatus);
+  } else {
+    // Out-of-range indices would write outside the status arrays.
+    for (int k = 0; k < ccnt && status == 0; ++k) {
+      if (cindices[k] < 0 || cindices[k] >= n) {
+        status = lp_report_index(env, ZLV_ERR_COL_INDEX_RANGE, cindices[k]);
+      }
+    }
+    for (int k = 0; k < rcnt && status == 0; ++k) {
+      if (rindices[k] < 0 || rindices[k] >= m) {
+        status = lp_report_index(env, ZLV_ERR_ROW_INDEX_RANGE, rindices[k]);
+      }
+    }
+  }
+  if (status != 0) return error_return(env, status);
+  int *cs = mem_alloc_n<int>(static_cast<size_t>(n > 0 ? n : 1));
+  int *rs = mem_alloc_n<int>(static_cast<size_t>(m > 0 ? m : 1));
+  if (!cs || !rs) status = ZLV_ERR_NO_MEMORY;
+  if (status == 0) {
+    for (int j = 0; j < n; ++j) cs[j] = -1;
+    for (int k = 0; k < ccnt; ++k) cs[cindices[k]] = cstatus[k];
+    for (int j = 0; j < n; ++j) {
+      if (cs[j] != -1) continue;
+      if (d->lb[j] > -kPartialInfinite) {
+        cs[j] = COL_AT_LOWER;
+      } else {
+        cs[j] = d->ub[j] >= kPartialInfinite ? COL_FREE : COL_AT_UPPER;
+      }
+    }
+    for (int i = 0; i < m; ++i) rs[i] = COL_BASIC;
+    for (int k = 0; k < rcnt; ++k) rs[rindices[k]] = rstatus[k];
+    status = lp_install_start(env, lp, cs, rs, nullptr, nullptr, nullptr, nullptr, 0);
+  }
+  mem_free(cs);
+  mem_free(rs);
+  return error_return(env, status);
+}
+
+ZLV_EXPORT int ZLVgetray(ZLVenv env, ZLVlp lp, double *z) {
+  int status = enter(env, &lp, false);
+  if (status == 0 && !z) status = ZLV_ERR_NULL_POINTER;
+  if (status == 0) status = basis_ray_compute(env, lp, z);
+  return error_return(env, status);
+}
+
+ZLV_EXPORT int ZLVgetgrad(ZLVenv env, ZLVlp lp, int j, int *head, double *y) {
+  int status = enter(env, &lp, true);
+  if (status != 0) return error_return(env, status);
+  // Both computations report their own failures.
+  if (y) status = adv_binv_times_column(env, lp, j, y, "ZLVgetgrad");
+  if (status == 0 && head) status = ZLVgetbhead(env, lp, head, nullptr);
+  return status;
+}
+
+}  // extern "C"
