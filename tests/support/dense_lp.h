@@ -1,11 +1,21 @@
-// Small LPs given with a dense constraint matrix, and their loading through
-// the public API.
+// Small LPs given with a dense constraint matrix, their loading through the
+// public API, and the dense linear algebra the basis tests check the library
+// with.
+//
+// The basis matrix of a head in API form (j a structural column, -1 - i the
+// logical variable of row i) takes column j of A for a structural column and
+// for row i the logical column of the library's internal form: +1 in row i
+// for an 'L' or 'E' row, -1 for a 'G' row and for the range column of an 'R'
+// row.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "test_support.h"
 #include "zolva.h"
 
 struct DenseLp {
@@ -53,3 +63,122 @@ inline void load_dense(ZLVenv env, ZLVlp lp, const DenseLp &p, bool names = fals
                             names ? rp.data() : nullptr),
             0);
 }
+
+namespace dense_lp {
+
+using Matrix = std::vector<std::vector<double>>;
+
+using ::DenseLp;
+
+// Loads p into a new problem (null after a failed assertion).
+inline ZLVlp load(ZLVenv env, const DenseLp &p, const char *name = "dense") {
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(env, &status, name);
+  EXPECT_NE(lp, nullptr);
+  if (lp) load_dense(env, lp, p);
+  return lp;
+}
+
+// The column of variable k (API form) in the internal form of p.
+inline std::vector<double> column(const DenseLp &p, int k) {
+  std::vector<double> a(p.m(), 0.0);
+  if (k >= 0) {
+    for (int i = 0; i < p.m(); ++i) a[i] = p.rows[i][k];
+  } else {
+    const int i = -1 - k;
+    a[i] = p.sense[i] == 'G' || p.sense[i] == 'R' ? -1.0 : 1.0;
+  }
+  return a;
+}
+
+// B with the columns of the head (m entries, API form), row by row.
+inline Matrix basis(const DenseLp &p, const std::vector<int> &head) {
+  const int m = p.m();
+  Matrix b(m, std::vector<double>(m, 0.0));
+  for (int c = 0; c < m; ++c) {
+    const std::vector<double> a = column(p, head[c]);
+    for (int i = 0; i < m; ++i) b[i][c] = a[i];
+  }
+  return b;
+}
+
+inline Matrix transpose(const Matrix &a) {
+  Matrix t(a.empty() ? 0 : a[0].size(), std::vector<double>(a.size(), 0.0));
+  for (size_t i = 0; i < a.size(); ++i)
+    for (size_t j = 0; j < a[i].size(); ++j) t[j][i] = a[i][j];
+  return t;
+}
+
+inline std::vector<double> times(const Matrix &a, const std::vector<double> &x) {
+  std::vector<double> y(a.size(), 0.0);
+  for (size_t i = 0; i < a.size(); ++i)
+    for (size_t j = 0; j < x.size(); ++j) y[i] += a[i][j] * x[j];
+  return y;
+}
+
+// x with a x = b by Gaussian elimination with partial pivoting (a square and
+// regular).
+inline std::vector<double> solve(Matrix a, std::vector<double> b) {
+  const size_t n = b.size();
+  for (size_t k = 0; k < n; ++k) {
+    size_t p = k;
+    for (size_t i = k + 1; i < n; ++i)
+      if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
+    std::swap(a[k], a[p]);
+    std::swap(b[k], b[p]);
+    for (size_t i = k + 1; i < n; ++i) {
+      const double f = a[i][k] / a[k][k];
+      if (f == 0.0) continue;
+      for (size_t j = k; j < n; ++j) a[i][j] -= f * a[k][j];
+      b[i] -= f * b[k];
+    }
+  }
+  std::vector<double> x(n, 0.0);
+  for (size_t k = n; k-- > 0;) {
+    double s = b[k];
+    for (size_t j = k + 1; j < n; ++j) s -= a[k][j] * x[j];
+    x[k] = s / a[k][k];
+  }
+  return x;
+}
+
+inline std::vector<double> unit(int n, int i) {
+  std::vector<double> e(n, 0.0);
+  e[i] = 1.0;
+  return e;
+}
+
+// Largest absolute difference of two vectors of one length.
+inline double max_diff(const std::vector<double> &a, const std::vector<double> &b) {
+  double d = 0.0;
+  for (size_t i = 0; i < a.size(); ++i) d = std::fmax(d, std::fabs(a[i] - b[i]));
+  return d;
+}
+
+// A test with one environment (its error, warning and results messages
+// collected, the display off, presolve off: the tests look at the basis and
+// the certificates of the model as given) and one dense model loaded into a
+// problem, which is freed after the test.
+struct DenseLpTest : ::testing::Test {
+  EnvFixture fx;
+  MessageCollector errors, warnings, results;
+  ZLVlp lp = nullptr;
+  DenseLp p;
+  ZLVenv env() { return fx.env; }
+  void SetUp() override {
+    errors.listen(env(), MessageCollector::kError);
+    warnings.listen(env(), MessageCollector::kWarning);
+    results.listen(env(), MessageCollector::kResults);
+    ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
+  }
+  void TearDown() override { ZLVfreeprob(env(), &lp); }
+  void load_model(const DenseLp &model) {
+    ZLVfreeprob(env(), &lp);
+    p = model;
+    lp = load(env(), p);
+    ASSERT_NE(lp, nullptr);
+  }
+};
+
+}  // namespace dense_lp
