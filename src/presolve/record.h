@@ -308,7 +308,10 @@ int presolve_push_slack_column(PresolveRecord *rec, int j, int kind);
 
 // Undoes the postsolve stack on statuses and values of the original problem
 // (pi and dj in minimization form); without_basis 1 skips the statuses and
-// recomputes fixed columns and slacks at the end.
+// recomputes fixed columns and slacks at the end; PRE_REPLAY_VECTORS replays
+// x, pi and dj only, as the crush and uncrush of vectors need (statuses are
+// scratch, slack is not read).
+constexpr int PRE_REPLAY_VECTORS = 2;
 void pre_replay_basis(Environment *env, Problem *lp, int *rstat, int *cstat, double *x,
                       double *slack, double *pi, double *dj, int without_basis);
 
