@@ -9,11 +9,11 @@
 // read as -1 and -2.  A column whose value follows from a merged column is
 // reported merged too (-5), because no single reduced column gives it: the
 // kept column of a merged pair, and a column substituted through a row that
-// holds a merged column, found by visiting the substitutions oldest first
-// so that chains of them pass the mark on.
+// holds a merged column.  The records are visited newest first: a record
+// names only columns that were still there when it was made, so whatever
+// marks those columns (a later merge or substitution) comes before it.
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "env/env.h"
 #include "env/error.h"
@@ -55,47 +55,35 @@ bool merged_among(const int *status, const int *ind, int from, int to) {
 }
 
 void mark_merged_lp(const PresolveRecord *rec, int *status) {
-  std::vector<const PostsolveRecord *> list;
   for (const PostsolveRecord *r = rec->stack; r; r = r->next) {
     switch (r->kind) {
+      case PS_DUPLICATE_COLUMN_OPEN:
+      case PS_DUPLICATE_COLUMN_MERGED:
+        status[r->index] = PRE_COL_MERGED;
+        break;
+      case PS_AGGREGATED_COLUMN:
+        // The substituted row's other columns: positions c + 3 up to ind[c + 2].
+        if (merged_among(status, r->ind, r->count + 3, r->ind[r->count + 2])) {
+          status[r->index] = PRE_COL_MERGED;
+        }
+        break;
       case PS_FREE_COLUMN_SINGLETON:
       case PS_SLACK_SINGLETON_LOWER:
       case PS_SLACK_SINGLETON_UPPER:
-      case PS_AGGREGATED_COLUMN:
-      case PS_DUPLICATE_COLUMN_OPEN:
-      case PS_DUPLICATE_COLUMN_MERGED:
-        list.push_back(r);
+        if (merged_among(status, r->ind, 3, r->count)) status[r->ind[0]] = PRE_COL_MERGED;
         break;
       default:
         break;
     }
   }
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    const PostsolveRecord *r = *it;
-    if (r->kind == PS_DUPLICATE_COLUMN_OPEN || r->kind == PS_DUPLICATE_COLUMN_MERGED) {
-      status[r->index] = PRE_COL_MERGED;
-    } else if (r->kind == PS_AGGREGATED_COLUMN) {
-      // The substituted row's other columns: positions c + 3 up to ind[c + 2].
-      if (merged_among(status, r->ind, r->count + 3, r->ind[r->count + 2])) {
-        status[r->index] = PRE_COL_MERGED;
-      }
-    } else if (merged_among(status, r->ind, 3, r->count)) {
-      status[r->ind[0]] = PRE_COL_MERGED;
-    }
-  }
 }
 
 void mark_merged_mip(const PresolveRecord *rec, int *status) {
-  std::vector<const MipPostsolveRecord *> list;
   for (const MipPostsolveRecord *r = rec->mip_list; r; r = r->next) {
-    if (r->count >= 1 && (r->ind[0] >= 0 || r->ind[0] == kMipMerged ||
-                          r->ind[0] == kMipMergedOpen)) {
-      list.push_back(r);
-    }
-  }
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    const MipPostsolveRecord *r = *it;
-    if (r->ind[0] < 0 || merged_among(status, r->ind, 0, r->count)) {
+    if (r->count < 1) continue;
+    const int form = r->ind[0];
+    if (form == kMipMerged || form == kMipMergedOpen ||
+        (form >= 0 && merged_among(status, r->ind, 0, r->count))) {
       status[r->column] = PRE_COL_MERGED;
     }
   }
