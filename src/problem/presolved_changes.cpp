@@ -137,9 +137,9 @@ struct Rows {
   bool reserve(int more) {
     if (nz + more <= cap) return true;
     const int want = std::max(2 * cap, nz + more);
-    int *i = mem_realloc_n(ind, want);
+    int *i = ind ? mem_realloc_n(ind, want) : mem_alloc_n<int>(want);
     if (i) ind = i;
-    double *v = mem_realloc_n(val, want);
+    double *v = val ? mem_realloc_n(val, want) : mem_alloc_n<double>(want);
     if (v) val = v;
     if (!i || !v) return false;
     cap = want;
