@@ -306,25 +306,37 @@ int pass_objective(Environment *env, Problem *lp, int cnt, const int *ind, const
   return applied(lp, ZLVchgobj(env, red, cnt, w.ind, w.val));
 }
 
+// Room in the record for rcnt more rows (ccnt more columns), taken before
+// the reduced problem changes so that a failure leaves both as they were;
+// 0 or 1001.
+int reserve_rows(PresolveRecord *rec, int rcnt) {
+  return grow_map(&rec->rowmap, &rec->rowspace, rec->nrows + rcnt);
+}
+int reserve_columns(PresolveRecord *rec, int ccnt) {
+  int st = grow_map(&rec->colmap, &rec->colspace, rec->ncols + ccnt);
+  if (st == 0 && rec->bound_flags) {
+    char *flags = mem_realloc_n(rec->bound_flags, static_cast<size_t>(rec->ncols) + ccnt);
+    if (!flags) return ZLV_ERR_NO_MEMORY;
+    // New columns had no bound tightened.
+    std::memset(flags + rec->ncols, 0, static_cast<size_t>(ccnt));
+    rec->bound_flags = flags;
+  }
+  return st;
+}
+
 // Maps the rcnt new rows of the problem to the rows just added to the
 // reduced problem after its first `first` rows.
-int extend_row_map(PresolveRecord *rec, int rcnt, int first) {
-  const int st = grow_map(&rec->rowmap, &rec->rowspace, rec->nrows + rcnt);
-  if (st != 0) return st;
+void extend_row_map(PresolveRecord *rec, int rcnt, int first) {
   for (int k = 0; k < rcnt; ++k) rec->rowmap[rec->nrows + k] = first + k;
   rec->nrows += rcnt;
-  return 0;
 }
 
 // The same for columns; the problem had no range columns.
-int extend_col_map(PresolveRecord *rec, int ccnt, int first) {
-  const int st = grow_map(&rec->colmap, &rec->colspace, rec->ncols + ccnt);
-  if (st != 0) return st;
+void extend_col_map(PresolveRecord *rec, int ccnt, int first) {
   for (int k = 0; k < ccnt; ++k) rec->colmap[rec->ncols + k] = first + k;
   rec->ncols += ccnt;
   rec->nstruct = rec->ncols;
   drop_map_caches(rec);
-  return 0;
 }
 
 // Where a change of the objective sense meets the stack: the free column
@@ -360,12 +372,12 @@ int lp_presolved_addrows(Environment *env, Problem *lp, int ccnt, int rcnt, int 
   const int first = lp_total_rows(red->data);
   Rows rows;
   int st = crush_rows(env, lp, rcnt, nzcnt, rhs, beg, ind, val, rows);
-  if (st == 0) st = grow_map(&rec->rowmap, &rec->rowspace, rec->nrows + rcnt);
+  if (st == 0) st = reserve_rows(rec, rcnt);
   if (st == 0) {
     st = applied(lp, ZLVaddrows(env, red, 0, rcnt, rows.nz, rows.rhs, sense, rows.beg, rows.ind,
                                 rows.val, nullptr, rowname));
   }
-  if (st == 0) st = extend_row_map(rec, rcnt, first);
+  if (st == 0) extend_row_map(rec, rcnt, first);
   if (st != 0) set_state(lp, kDiscardable);
   return st;
 }
@@ -382,11 +394,11 @@ int lp_presolved_addcols(Environment *env, Problem *lp, int ccnt, int nzcnt, con
   if (!fits) return refuse(env, lp, kColsWarning, false);
   set_state(lp, kKept);
   const int first = lp_total_cols(red->data);
-  int st = grow_map(&rec->colmap, &rec->colspace, rec->ncols + ccnt);
+  int st = reserve_columns(rec, ccnt);
   if (st == 0) {
     st = applied(lp, ZLVaddcols(env, red, ccnt, nzcnt, obj, beg, ind, val, lb, ub, colname));
   }
-  if (st == 0) st = extend_col_map(rec, ccnt, first);
+  if (st == 0) extend_col_map(rec, ccnt, first);
   if (st != 0) set_state(lp, kDiscardable);
   return st;
 }
