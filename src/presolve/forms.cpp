@@ -81,8 +81,8 @@ FormCache *form_cache(PresolveRecord *rec) {
 
 // One rewriting in progress.
 struct Form {
-  double *coef;
-  int *list;
+  double *coef = nullptr;
+  int *list = nullptr;
   int listed = 0;
   double offset = 0.0;
   // Adds a to column j's coefficient (listing it the first time); a result
@@ -234,6 +234,44 @@ int check_form(Environment *env, Problem *lp, bool uncrush, const FormArgs &f, b
   return 0;
 }
 
+// The scratch and maps of one call, after the checks; *done for a form of
+// length 0 (warned, nothing written).
+int prepare(Environment *env, Problem *lp, bool uncrush, const FormArgs &f, Form *form,
+            int **status, int **origin, bool *done) {
+  const int st = check_form(env, lp, uncrush, f, done);
+  if (st != 0 || *done) return st;
+  FormCache *fc = form_cache(lp->presolve);
+  if (!fc || pre_build_index_maps(lp, status, origin) != 0 || (origin && !*origin)) {
+    return ZLV_ERR_NO_MEMORY;
+  }
+  form->coef = fc->coef;
+  form->list = fc->list;
+  return 0;
+}
+
+// Writes every listed column whose coefficient is above the threshold at
+// the index that place(j, a) gives (a negative index when place took the
+// term into the offset itself), clears the scratch, and stores the count
+// and the offset.
+template <typename Place>
+void emit(Form &form, const FormArgs &f, Place place) {
+  int n = 0;
+  for (int p = 0; p < form.listed; ++p) {
+    const int j = form.list[p];
+    const double a = form.coef[j];
+    form.coef[j] = 0.0;
+    if (!above(a)) continue;
+    const int k = place(j, a);
+    if (k < 0) continue;
+    f.oind[n] = k;
+    f.oval[n] = a;
+    ++n;
+  }
+  form.listed = 0;
+  *f.plen = n;
+  *f.poffset = form.offset;
+}
+
 // ---- Crush ------------------------------------------------------------------------------
 
 // An original bound of column j in the caller's units.
@@ -270,14 +308,11 @@ int replay_crush(PresolveRecord *rec, Form &form, const int *status, int pending
 }
 
 int crush_form(Environment *env, Problem *lp, const FormArgs &f, bool original_indices) {
-  bool empty = false;
-  int st = check_form(env, lp, false, f, &empty);
-  if (st != 0 || empty) return st;
-  PresolveRecord *rec = lp->presolve;
-  FormCache *fc = form_cache(rec);
+  Form form{};
   int *status = nullptr;
-  if (!fc || pre_build_index_maps(lp, &status, nullptr) != 0) return ZLV_ERR_NO_MEMORY;
-  Form form{fc->coef, fc->list};
+  bool done = false;
+  int st = prepare(env, lp, false, f, &form, &status, nullptr, &done);
+  if (st != 0 || done) return st;
   int pending = 0;
   for (int k = 0; k < f.len; ++k) {
     const int j = f.ind[k];
@@ -292,7 +327,7 @@ int crush_form(Environment *env, Problem *lp, const FormArgs &f, bool original_i
     }
     form.coef[j] = f.val[k];  // a later entry for the same column replaces it
   }
-  if (pending > 0) st = replay_crush(rec, form, status, pending);
+  if (pending > 0) st = replay_crush(lp->presolve, form, status, pending);
   // A column left that no reduced column or bound stands for cannot be crushed.
   for (int p = 0; st == 0 && p < form.listed; ++p) {
     const int j = form.list[p];
@@ -302,22 +337,13 @@ int crush_form(Environment *env, Problem *lp, const FormArgs &f, bool original_i
     form.clear();
     return st;
   }
-  int n = 0;
-  for (int p = 0; p < form.listed; ++p) {
-    const int j = form.list[p];
-    const double a = form.coef[j];
-    form.coef[j] = 0.0;
-    if (!above(a)) continue;
+  emit(form, f, [&](int j, double a) {
     if (status[j] == PRE_COL_AT_LOWER || status[j] == PRE_COL_AT_UPPER) {
       form.offset += a * original_bound(lp, j, status[j] == PRE_COL_AT_UPPER);
-      continue;
+      return -1;
     }
-    f.oind[n] = original_indices ? j : status[j];
-    f.oval[n] = a;
-    ++n;
-  }
-  *f.plen = n;
-  *f.poffset = form.offset;
+    return original_indices ? j : status[j];
+  });
   return 0;
 }
 
@@ -344,15 +370,13 @@ Merge merge_of(const PresolveRecord *rec, const void *p) {
 }
 
 int uncrush_form(Environment *env, Problem *lp, const FormArgs &f) {
-  bool empty = false;
-  int st = check_form(env, lp, true, f, &empty);
-  if (st != 0 || empty) return st;
-  PresolveRecord *rec = lp->presolve;
-  FormCache *fc = form_cache(rec);
+  Form form{};
   int *status = nullptr;
   int *origin = nullptr;
-  if (!fc || pre_build_index_maps(lp, &status, &origin) != 0 || !origin) return ZLV_ERR_NO_MEMORY;
-  Form form{fc->coef, fc->list};
+  bool done = false;
+  int st = prepare(env, lp, true, f, &form, &status, &origin, &done);
+  if (st != 0 || done) return st;
+  PresolveRecord *rec = lp->presolve;
   bool merged = false;
   for (int k = 0; k < f.len; ++k) {
     if (!above(f.val[k])) continue;
@@ -386,18 +410,7 @@ int uncrush_form(Environment *env, Problem *lp, const FormArgs &f) {
       if (m.opened) form.offset -= a * m.kept_bound;
     }
   }
-  int n = 0;
-  for (int p = 0; p < form.listed; ++p) {
-    const int j = form.list[p];
-    const double a = form.coef[j];
-    form.coef[j] = 0.0;
-    if (!above(a)) continue;
-    f.oind[n] = j;
-    f.oval[n] = a;
-    ++n;
-  }
-  *f.plen = n;
-  *f.poffset = form.offset;
+  emit(form, f, [](int j, double) { return j; });
   return 0;
 }
 
