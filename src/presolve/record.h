@@ -123,7 +123,9 @@ struct PostsolveRecord {
 // The shorter primal-only record that a MIP presolve keeps on its own list.
 // count -1 is a plain fixing at `value`; otherwise the first entry of ind
 // tells the form: >= 0 substitution, -1/-2 slack-column envelope, -3/-4
-// merged parallel columns.
+// merged parallel columns with entries (form, kept column's bound value),
+// (kept column's bound code, removed column's bound value), (removed
+// column, ratio).
 struct MipPostsolveRecord {
   int column;
   int count;
