@@ -110,16 +110,22 @@ int reduced_cols(const PresolveRecord *rec) {
   return rec->reduced ? lp_total_cols(rec->reduced->data) : 0;
 }
 
+// The original column of every reduced column (-1 for none), behind a
+// first entry that holds the reduced column count the map was built for:
+// the reduced problem may have grown since (columns added to it directly),
+// and the map is then built again.
 int *build_reduced_origin(const PresolveRecord *rec) {
   const int n = reduced_cols(rec);
-  int *origin = mem_alloc_n<int>(n);
-  if (!origin) return nullptr;
+  int *block = mem_alloc_n<int>(static_cast<size_t>(n) + 1);
+  if (!block) return nullptr;
+  block[0] = n;
+  int *origin = block + 1;
   for (int k = 0; k < n; ++k) origin[k] = -1;
   for (int j = 0; j < rec->ncols; ++j) {
     const int c = rec->colmap[j];
     if (c >= 0 && c < n && origin[c] < 0) origin[c] = j;
   }
-  return origin;
+  return block;
 }
 
 // ---- Exported worker helpers -------------------------------------------------------
@@ -321,10 +327,11 @@ int pre_build_index_maps(Problem *lp, int **col_status, int **reduced_origin) {
   if (reduced_origin) {
     *reduced_origin = nullptr;
     if (!rec->reduced) return 0;
+    if (rec->inv_origin && rec->inv_origin[0] != reduced_cols(rec)) mem_free(rec->inv_origin);
     if (!rec->inv_origin && !(rec->inv_origin = build_reduced_origin(rec))) {
       return ZLV_ERR_NO_MEMORY;
     }
-    *reduced_origin = rec->inv_origin;
+    *reduced_origin = rec->inv_origin + 1;
   }
   return 0;
 }

@@ -214,7 +214,7 @@ struct PresolveRecord {
   int form_index_count[2];  // -1 until built
   void *form_index[2];
   int *inv_colstat;         // caller-visible status per original column
-  int *inv_origin;          // original index per reduced column
+  int *inv_origin;          // reduced column count, then the original index of each
   double *fixed_values;
   void *form_cache;
   int naux;                 // rows and columns appended by the QP presolve

@@ -46,6 +46,11 @@ TEST_F(ApiTest, PresolveStatusesAndOrigins) {
   EXPECT_EQ(ZLVEgetorigcolind(env(), lp, 2), -1);
   EXPECT_EQ(ZLVEgetorigrowind(env(), lp, 0), 1);
   EXPECT_EQ(ZLVEgetorigrowind(env(), lp, 1), -1);
+  // A column added to the reduced problem itself has no original.
+  ASSERT_EQ(ZLVnewcols(env(), red, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(ZLVEgetorigcolind(env(), lp, 2), -1);
+  EXPECT_EQ(ZLVEgetorigcolind(env(), lp, 1), 3);
+  ASSERT_EQ(ZLVdelcols(env(), red, 2, 2), 0);
   // The dual simplex takes the record made for it and ends optimal.
   ASSERT_EQ(ZLVdualopt(env(), lp), 0);
   EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
