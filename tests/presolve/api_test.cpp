@@ -5,6 +5,7 @@
 
 #include "presolve/presolve.h"
 #include "presolve_fixture.h"
+#include "problem/valid.h"
 
 namespace {
 
@@ -216,6 +217,26 @@ TEST_F(ApiTest, WritingThePresolvedProblem) {
   double again = -1;
   ASSERT_EQ(ZLVpreslvwrite(env(), lp, file.c_str(), &again), 0);
   EXPECT_EQ(again, offset);
+  // A scaled problem is presolved unscaled and keeps its scaling, data and
+  // solution.
+  load({1, {1000, 0.001, 1}, {{1000, 1, 0}, {1, 0.001, 1}, {1, 0, 0}}, {4000, 1, 0.5}, "GGG",
+        {0, 0, 2}, {10, 1e6, 2}, {}});
+  const double scaled_optimum = solve_to_optimum(env(), lp);
+  ASSERT_TRUE(lp_is_scaled(lp));
+  const std::vector<double> stored(lp->data->matval, lp->data->matval + 4);
+  ASSERT_EQ(ZLVpreslvwrite(env(), lp, file.c_str(), &offset), 0);
+  EXPECT_TRUE(lp_is_scaled(lp));
+  EXPECT_EQ(std::vector<double>(lp->data->matval, lp->data->matval + 4), stored);
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &after), 0);
+  EXPECT_EQ(after, scaled_optimum);
+  back = ZLVcreateprob(env(), &status, "back");
+  ASSERT_EQ(ZLVreadcopyprob(env(), back, file.c_str(), "SAV"), 0);
+  double costs[2] = {0, 0};
+  ASSERT_EQ(ZLVgetobj(env(), back, costs, 0, 1), 0);
+  EXPECT_EQ(costs[0], 1000.0);  // the caller's values, not the scaled ones
+  EXPECT_EQ(costs[1], 0.001);
+  EXPECT_NEAR(solve_to_optimum(env(), back) + offset, scaled_optimum, 1e-9);
+  ZLVfreeprob(env(), &back);
   // Nothing left to write; the failures.
   load({1, {1, -1}, {{1, 0}, {0, 1}}, {1, 2}, "LG", {1, 2}, {1, 2}, {}});
   EXPECT_EQ(ZLVpreslvwrite(env(), lp, file.c_str(), &offset), ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
