@@ -141,7 +141,7 @@ void start_values(const Problem *lp, const double *prex, double *x) {
   for (int j = 0; j < rec->ncols; ++j) {
     const int c = rec->colmap[j];
     const double s = scaled ? d->colscale[j] : 1.0;
-    if (c >= 0) {
+    if (c >= 0 && prex) {
       x[j] = prex[c];
     } else if (c == PRE_COL_AT_LOWER) {
       x[j] = d->lb[j] / s;
