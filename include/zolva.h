@@ -1297,6 +1297,119 @@ ZLV_EXPORT int ZLVslackfromx(ZLVenv env, ZLVlp lp, const double *x, double *slac
    1002, 1023, 1004 for a NULL array, 1001. */
 ZLV_EXPORT int ZLVdjfrompi(ZLVenv env, ZLVlp lp, const double *pi, double *dj);
 
+/* ---- Presolving without optimizing.  The presolved (reduced) problem is
+   owned by lp's presolve record: never free it; any change to lp that the
+   record cannot follow discards it. */
+/* Presolves lp and keeps the record with the reduced problem; method is the
+   optimizer the record is meant for (1 primal, 2 dual, 4 barrier; any value
+   is kept as given).  A MIP goes through the MIP presolve.  0 (also when
+   nothing could be reduced: no record is kept then); 1002, 1023 (invalid or
+   derived problem), 1101/1117 when presolve proves the problem infeasible or
+   unbounded, 1001, 1106 when the callback stopped it. */
+ZLV_EXPORT int ZLVpresolve(ZLVenv env, ZLVlp lp, int method);
+/* Discards lp's presolve record (also one kept across changes).  0; 1002, 1023. */
+ZLV_EXPORT int ZLVfreepresolve(ZLVenv env, ZLVlp lp);
+/* *redlp_p receives the reduced problem, or NULL without a presolve record or
+   when presolve eliminated every row and column.  0; 1002, 1023, 1004. */
+ZLV_EXPORT int ZLVgetredlp(ZLVenv env, ZLVlp lp, ZLVlp *redlp_p);
+/* What presolve made of lp; each output may be NULL, not all five.
+   *prestat_p: 0 no presolve record, 1 a reduced problem exists, 2 every row
+   and column was eliminated.  pcstat (ncols): per column its reduced index,
+   or -1 fixed at its lower bound, -2 at its upper bound, -3 fixed at another
+   value, -4 substituted out, -5 merged with a parallel column (also a column
+   substituted through a row holding a merged one).  ocstat (reduced
+   columns): the original column of each reduced column, -1 for a merged or
+   internal one.  prstat (nrows): per row its reduced index, or -1 removed,
+   -2 used to substitute a column, -3 merged with a parallel row or removed
+   with a slack column (also an inequality that became an equality).
+   orstat (reduced rows): the original row of each reduced row.  The row
+   outputs are written only when a reduced problem exists; without a record
+   only *prestat_p is written.  0; 1002, 1023, 1004, 1018 (QP), 1119 (the
+   reduced problem is the dual that presolve formed), 1001. */
+ZLV_EXPORT int ZLVgetprestat(ZLVenv env, ZLVlp lp, int *prestat_p, int *pcstat, int *prstat,
+                             int *ocstat, int *orstat);
+/* Columns that presolve must keep (cnt indices; cnt 0 clears the list).
+   0; 1002, 1009, 1003 (cnt < 0), 1004, 1201 (data check on, index out of
+   range), 1001; on failure no list remains. */
+ZLV_EXPORT int ZLVcopyprotected(ZLVenv env, ZLVlp lp, int cnt, const int *indices);
+/* The protected columns into indices (space entries); *cnt_p their number,
+   *surplus_p space minus the list's length.  1207 when space is too small
+   (nothing copied; not printed for space 0, the size query); 0; 1002, 1009,
+   1004. */
+ZLV_EXPORT int ZLVgetprotected(ZLVenv env, ZLVlp lp, int *cnt_p, int *indices, int space,
+                               int *surplus_p);
+/* The original index of reduced column j: a structural column's index, or
+   -1 - k for internal range column k (counted from 0 after the structural
+   columns); -1 for j outside the reduced problem; j itself without a reduced
+   problem.  No status. */
+ZLV_EXPORT int ZLVEgetorigcolind(ZLVenv env, ZLVlp lp, int j);
+/* The first original row mapped to reduced row i, or -1; i itself without a
+   reduced problem.  No status. */
+ZLV_EXPORT int ZLVEgetorigrowind(ZLVenv env, ZLVlp lp, int i);
+/* Presolves lp (for writing; a record made for writing with the current
+   settings is reused) and writes the reduced problem as a SAV file;
+   *objoffset_p receives its objective constant.  lp itself is not changed
+   and keeps no record.  0; 1002, 1009, 1004, 1103 when presolve leaves no
+   reduced problem, the presolve failures of ZLVpresolve and the codes of
+   ZLVsavwrite. */
+ZLV_EXPORT int ZLVpreslvwrite(ZLVenv env, ZLVlp lp, const char *filename, double *objoffset_p);
+
+/* ---- Crush and uncrush: values and linear forms moved between lp and its
+   reduced problem.  Codes shared by all: 1002, 1023, 1103 (no presolve
+   record, or no reduced problem where one is needed), 1004 (NULL vector),
+   1001, 1018 (QP), 1119 (the reduced problem is a formed dual). */
+/* Column values x (ncols) of lp onto the reduced problem's columns (prex). */
+ZLV_EXPORT int ZLVcrushx(ZLVenv env, ZLVlp lp, const double *x, double *prex);
+/* Values prex of the reduced problem back onto every column of lp (x,
+   ncols); prex may be NULL when presolve eliminated every column. */
+ZLV_EXPORT int ZLVuncrushx(ZLVenv env, ZLVlp lp, double *x, const double *prex);
+/* Row duals pi (nrows) of lp onto the reduced problem's rows (prepi).
+   Also 1017 for a MIP. */
+ZLV_EXPORT int ZLVcrushpi(ZLVenv env, ZLVlp lp, const double *pi, double *prepi);
+/* Duals prepi of the reduced problem back onto every row of lp (pi, nrows),
+   in lp's objective sense.  Also 1017 for a MIP; 1103 without a reduced
+   problem. */
+ZLV_EXPORT int ZLVuncrushpi(ZLVenv env, ZLVlp lp, double *pi, const double *prepi);
+/* Rewrites the form sum val[k] x[ind[k]] (len entries over lp's columns) as
+   an equal form over the reduced problem's columns plus a constant: *plen
+   entries into oind/oval (room for the reduced column count), the constant
+   in *poffset.  Removed columns are replaced by their values or by the
+   columns they were substituted through; a column given twice takes its
+   last coefficient; coefficients of magnitude 1e-13 or less are dropped.
+   len 0 prints a warning and returns 0 without writing.  Also 1003 (len < 0
+   or a NULL argument), 1201 (index out of range), 1121 (a column merged
+   with a parallel column cannot be expressed). */
+ZLV_EXPORT int ZLVcrushform(ZLVenv env, ZLVlp lp, int len, const int *ind, const double *val,
+                            int *plen, double *poffset, int *oind, double *oval);
+/* The reverse: a form over the reduced problem's columns as a form over
+   lp's columns (room for lp's column count and its range columns) plus a
+   constant; a merged column is split over both of its columns. */
+ZLV_EXPORT int ZLVuncrushform(ZLVenv env, ZLVlp lp, int len, const int *ind, const double *val,
+                              int *plen, double *poffset, int *oind, double *oval);
+
+/* ---- Changes to a presolved model.  After ZLVpresolve with
+   ZLV_PARAM_REDUCE 1 or 2 (an LP without ranged rows), lp's record follows
+   later changes where the reductions allow: ZLVaddrows, ZLVchgbds and
+   ZLVchgobj (reduce 1, tightening bounds), ZLVaddcols, ZLVchgrhs and bound
+   loosenings (reduce 2) and ZLVchgobjsen are repeated on the reduced
+   problem; any other change prints a warning and discards the record. */
+/* Adds rows given over lp's columns after rewriting them through presolve
+   (removed columns replaced as ZLVcrushform does), so that they also enter
+   the reduced problem.  Arguments as ZLVaddrows without new columns.  Without
+   a record that follows changes it prints a warning and adds the rows as
+   given.  0; 1002, 1009, 1023, 1003, 1004, the data-check codes, 1001 and the
+   codes of ZLVaddrows. */
+ZLV_EXPORT int ZLVpreaddrows(ZLVenv env, ZLVlp lp, int rcnt, int nzcnt, const double *rhs,
+                             const char *sense, const int *rmatbeg, const int *rmatind,
+                             const double *rmatval, char **rowname);
+/* Changes objective coefficients given for lp's columns after rewriting the
+   change through presolve; the constant it yields goes to the objective
+   offsets.  Without a record that follows changes it prints a warning and
+   changes them as given.  0; 1002, 1009, 1023, 1003, 1004, 1201, 1001 and
+   the codes of ZLVchgobj. */
+ZLV_EXPORT int ZLVprechgobj(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
+                            const double *values);
+
 /* ===================================================================== */
 /* Files                                                                  */
 /* ===================================================================== */

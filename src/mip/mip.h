@@ -69,3 +69,7 @@ int cutset_from_rows(Environment *env, const CutRows *rows, CutSet **set);
 // starts from (semi-continuous columns, SOS members, ...); the arrays have one
 // entry per column, range columns included.
 void mip_presolve_adjust_columns(const Problem *lp, double *lb, double *ub, char *ctype);
+// Reformulates the semi-continuous and semi-integer columns before the MIP
+// presolve (0 or a status) and undoes it afterwards.
+int semicont_transform(Environment *env, Problem *lp);
+void semicont_untransform(Environment *env, Problem *lp);

@@ -52,3 +52,9 @@ extern "C" __attribute__((weak)) int ZLVgetmipslack(ZLVenv env, ZLVlp, double *,
 // Column types as stored need no adjustment here.
 __attribute__((weak)) void mip_presolve_adjust_columns(const Problem *, double *, double *,
                                                        char *) {}
+
+// Real: rewrites the semi-continuous and semi-integer columns for the MIP
+// presolve.  The stand-in MIP presolve reduces nothing, so nothing needs it.
+__attribute__((weak)) int semicont_transform(Environment *, Problem *) { return 0; }
+// Real: undoes semicont_transform.
+__attribute__((weak)) void semicont_untransform(Environment *, Problem *) {}

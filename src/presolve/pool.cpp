@@ -233,16 +233,17 @@ int presolve_push_pair(PresolveRecord *rec, double ratio, int kind, int index, i
   const bool columns = kind != PS_ROWS_TO_EQUALITY;
   if (rec->is_mip) {
     if (!columns) return 0;  // merged rows have no primal form
-    MipPostsolveRecord *m = push_mip_record(rec, index, 4, 0.0);
+    // The primal form needs no status of the removed column: (form, kept
+    // column's bound), (kept column's bound code, removed column's bound),
+    // (removed column, ratio).
+    MipPostsolveRecord *m = push_mip_record(rec, index, 3, 0.0);
     if (!m) return ZLV_ERR_NO_MEMORY;
     m->ind[0] = kind == PS_DUPLICATE_COLUMN_OPEN ? -4 : -3;
-    m->val[0] = 0.0;
+    m->val[0] = first_value;
     m->ind[1] = first_code;
-    m->val[1] = first_value;
-    m->ind[2] = second_code;
-    m->val[2] = second_value;
-    m->ind[3] = other;
-    m->val[3] = ratio;
+    m->val[1] = second_value;
+    m->ind[2] = other;
+    m->val[2] = ratio;
   } else {
     PostsolveRecord *r = push_record(rec, kind, index, 3, 0.0, 0.0, 0.0);
     if (!r) return ZLV_ERR_NO_MEMORY;

@@ -29,9 +29,25 @@ Problem *pre_record_reduced_problem(PresolveRecord *rec);
 const Problem *pre_record_reduced(const PresolveRecord *rec);
 int pre_record_method(const PresolveRecord *rec);
 void pre_record_params(const PresolveRecord *rec, int out[8]);
-// Builds on demand the map original column -> presolved column (or a
-// negative code) and presolved column -> original column; nonzero on failure.
+// The presolve of a MIP (mode 0 or 1 the full presolve, 2 the set-up of
+// range rows only) and of a problem with a quadratic objective; 0 or a
+// status, as pre_lp_driver.
+int pre_mip_driver(Environment *env, Problem *lp, int mode);
+int pre_qp_driver(Environment *env, Problem *lp);
+// Builds on demand, and keeps in the record, the caller-visible status of
+// every original column (range columns included: its reduced index, or -1
+// at its lower bound, -2 at its upper bound, -3 fixed, -4 substituted, -5
+// merged) and the original column of every reduced column; either pointer
+// may be null.  0 or 1001.
 int pre_build_index_maps(Problem *lp, int **col_status, int **reduced_origin);
+// Builds the record's array of the values at which presolve removed columns
+// (1e75 where it did not fix one); 0, 1103 without a record, or 1001.
+int pre_fixed_values(Problem *lp);
+// SOS set numbering between a MIP and its reduced problem: the position of
+// original set `set` among the sets that survive presolve (-1 when it does
+// not), and the original set at a position (-1 when there is none).
+int pre_sos_index_to_reduced(const Problem *lp, int set);
+int pre_sos_index_to_original(const Problem *lp, int position);
 // Rewrites a form over original columns through the reductions, keeping
 // original indices; returns the status without reporting it.
 int pre_crush_form_orig(Environment *env, Problem *lp, int len, const int *ind,

@@ -123,7 +123,9 @@ struct PostsolveRecord {
 // The shorter primal-only record that a MIP presolve keeps on its own list.
 // count -1 is a plain fixing at `value`; otherwise the first entry of ind
 // tells the form: >= 0 substitution, -1/-2 slack-column envelope, -3/-4
-// merged parallel columns.
+// merged parallel columns with entries (form, kept column's bound value),
+// (kept column's bound code, removed column's bound value), (removed
+// column, ratio).
 struct MipPostsolveRecord {
   int column;
   int count;
@@ -212,7 +214,7 @@ struct PresolveRecord {
   int form_index_count[2];  // -1 until built
   void *form_index[2];
   int *inv_colstat;         // caller-visible status per original column
-  int *inv_origin;          // original index per reduced column
+  int *inv_origin;          // reduced column count, then the original index of each
   double *fixed_values;
   void *form_cache;
   int naux;                 // rows and columns appended by the QP presolve
@@ -308,7 +310,10 @@ int presolve_push_slack_column(PresolveRecord *rec, int j, int kind);
 
 // Undoes the postsolve stack on statuses and values of the original problem
 // (pi and dj in minimization form); without_basis 1 skips the statuses and
-// recomputes fixed columns and slacks at the end.
+// recomputes fixed columns and slacks at the end; PRE_REPLAY_VECTORS replays
+// x, pi and dj only, as the crush and uncrush of vectors need (statuses are
+// scratch, slack is not read).
+constexpr int PRE_REPLAY_VECTORS = 2;
 void pre_replay_basis(Environment *env, Problem *lp, int *rstat, int *cstat, double *x,
                       double *slack, double *pi, double *dj, int without_basis);
 

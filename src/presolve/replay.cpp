@@ -15,6 +15,11 @@
 // rule does not say otherwise, and at the end the columns fixed at a bound
 // get their values and reduced costs and every slack is recomputed.
 //
+// Vectors only (W = 2, the crush and uncrush of vectors): the statuses are
+// scratch, kind 25 is not undone (its column keeps its start value), kinds 19
+// to 21 leave x alone (the kind-18 record of the same substitution sets it)
+// and nothing is recomputed at the end.
+//
 // Keep guard: while the record follows changes of the original problem
 // (follow state not 0), a bound record of a column that still exists in the
 // reduced problem is skipped when the original bound is now tighter than the
@@ -42,6 +47,7 @@ struct Replay {
   const PresolveRecord *rec;
   bool scaled;
   bool with_basis;
+  bool vectors;
   double sigma;
   double tau;
   int *rstat;
@@ -270,7 +276,7 @@ void undo_doubleton(Replay &rp, const PostsolveRecord *r) {
   const double ak = r->val[0];
   const int j = r->ind[1];
   const double aj = r->val[1];
-  rp.x[j] = (r->val[2] - ak * rp.x[k]) / aj;
+  if (!rp.vectors) rp.x[j] = (r->val[2] - ak * rp.x[k]) / aj;
   const int ks = rp.cstat[k];
   bool applies = false;
   if (r->kind == PS_DOUBLETON_LOWER) {
@@ -430,7 +436,7 @@ void undo_record(Replay &rp, const PostsolveRecord *r) {
       undo_duplicate_column(rp, r);
       break;
     case PS_DUAL_BOUND_COLUMN:
-      undo_dual_bound_column(rp, r);
+      if (!rp.vectors) undo_dual_bound_column(rp, r);
       break;
     case PS_ROWS_TO_EQUALITY:
       undo_rows_to_equality(rp, r);
@@ -466,8 +472,9 @@ void finish_without_basis(Replay &rp, Problem *lp) {
 void pre_replay_basis(Environment *env, Problem *lp, int *rstat, int *cstat, double *x,
                       double *slack, double *pi, double *dj, int without_basis) {
   const PresolveRecord *rec = lp->presolve;
-  Replay rp{lp->data, rec,   lp_is_scaled(lp) != 0, without_basis == 0, rec->objsen,
+  const bool vectors = without_basis == PRE_REPLAY_VECTORS;
+  Replay rp{lp->data, rec, lp_is_scaled(lp) != 0, without_basis == 0, vectors, rec->objsen,
             env->general->optimality_tol, rstat, cstat, x, slack, pi, dj};
   for (const PostsolveRecord *r = rec->stack; r; r = r->next) undo_record(rp, r);
-  if (without_basis) finish_without_basis(rp, lp);
+  if (without_basis && !vectors) finish_without_basis(rp, lp);
 }

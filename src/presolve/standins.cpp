@@ -2,20 +2,9 @@
 // the real routine takes over once it is built.  A reduction stand-in
 // reduces nothing, which leaves the presolve correct, only weaker.
 #include "presolve/reduce.h"
-#include "presolve/standins.h"
 
 #include "env/error.h"
 #include "problem/problem.h"
-
-// Real: crushes column values onto the reduced problem.  1103, reported.
-__attribute__((weak)) int ZLVcrushx(ZLVenv env, ZLVlp, const double *, double *) {
-  return error_return(env, ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
-}
-
-// Real: crushes row duals onto the reduced problem.  1103, reported.
-__attribute__((weak)) int ZLVcrushpi(ZLVenv env, ZLVlp, const double *, double *) {
-  return error_return(env, ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
-}
 
 // Real: bounds on the row duals and the columns they fix (kind 25).
 __attribute__((weak)) int presolve_dual_bounds(Environment *, PresolveRecord *) { return 0; }
@@ -53,3 +42,10 @@ __attribute__((weak)) int postsolve_solution(Environment *, Problem *, int, int,
                                              const int *) {
   return ZLV_ERR_CANNOT_UNCRUSH_SOLUTION;
 }
+
+// Real: the MIP presolve.  Here a MIP is never reduced: no record is left.
+__attribute__((weak)) int pre_mip_driver(Environment *, Problem *, int) { return 0; }
+
+// Real: the presolve of a problem with a quadratic objective.  Here such a
+// problem is never reduced: no record is left.
+__attribute__((weak)) int pre_qp_driver(Environment *, Problem *) { return 0; }

@@ -23,6 +23,7 @@
 #include "problem/change.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
+#include "problem/presolved.h"
 #include "problem/problem.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
@@ -241,12 +242,16 @@ int addcols_cached(Environment *env, Problem *lp, const ColAddition &a) {
   return lp_cache_flush_if_full(env, lp, st);
 }
 
-int add_columns(Environment *env, Problem *lp, const ColAddition &a) {
-  int st = check_addcols(env, lp, a);
-  if (st != 0) return st;
+// The route of a checked column addition.
+int route_columns(Environment *env, Problem *lp, const ColAddition &a) {
   if (cols_fit(env, lp, a)) return addcols_in_place(env, lp, a);
   if (lp_is_caller_memory(lp)) return addcols_caller(env, lp, a);
   return addcols_cached(env, lp, a);
+}
+
+int add_columns(Environment *env, Problem *lp, const ColAddition &a) {
+  const int st = check_addcols(env, lp, a);
+  return st != 0 ? st : route_columns(env, lp, a);
 }
 
 }  // namespace
@@ -263,13 +268,18 @@ ZLV_EXPORT int ZLVaddrows(ZLVenv env, ZLVlp lp, int ccnt, int rcnt, int nzcnt, c
   if (st == 0 && nzcnt > 0 && (!rmatbeg || !rmatind || !rmatval)) st = ZLV_ERR_NULL_POINTER;
   if (st == 0) st = check_addrows(env, lp, a);
   if (st == 0) {
-    if (ccnt == 0 && lp_rows_fit(lp, rcnt, nzcnt, sense, rmatbeg, rmatind, rowname)) {
+    st = lp_presolved_addrows(env, lp, ccnt, rcnt, nzcnt, rhs, sense, rmatbeg, rmatind, rmatval,
+                              rowname);
+    if (st != 0) {
+      // The problem is unchanged.
+    } else if (ccnt == 0 && lp_rows_fit(lp, rcnt, nzcnt, sense, rmatbeg, rmatind, rowname)) {
       st = addrows_in_place(env, lp, a);
     } else if (lp_is_caller_memory(lp)) {
       st = addrows_caller(env, lp, a);
     } else {
       st = addrows_cached(env, lp, a);
     }
+    st = lp_presolved_close(env, lp, st);
   }
   return error_return(env, st);
 }
@@ -282,7 +292,13 @@ ZLV_EXPORT int ZLVaddcols(ZLVenv env, ZLVlp lp, int ccnt, int nzcnt, const doubl
   if (st == 0 && (ccnt < 0 || nzcnt < 0)) st = ZLV_ERR_BAD_ARGUMENT;
   if (st == 0 && ccnt == 0) return 0;
   if (st == 0 && nzcnt > 0 && (!cmatbeg || !cmatind || !cmatval)) st = ZLV_ERR_NULL_POINTER;
-  if (st == 0) st = add_columns(env, lp, a);
+  if (st == 0) st = check_addcols(env, lp, a);
+  if (st == 0) {
+    st = lp_presolved_addcols(env, lp, ccnt, nzcnt, obj, cmatbeg, cmatind, cmatval, lb, ub,
+                              colname);
+    if (st == 0) st = route_columns(env, lp, a);
+    st = lp_presolved_close(env, lp, st);
+  }
   return error_return(env, st);
 }
 

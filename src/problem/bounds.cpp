@@ -14,6 +14,7 @@
 #include "problem/change.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
+#include "problem/presolved.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
 #include "simplex/common/rowwise.h"
@@ -224,7 +225,11 @@ ZLV_EXPORT int ZLVchgbds(ZLVenv env, ZLVlp lp, int cnt, const int *indices, cons
   if (st == 0 && cnt == 0) return 0;
   if (st == 0 && (!indices || !lu || !bd)) st = ZLV_ERR_NULL_POINTER;
   if (st == 0) st = check_bounds_args(env, lp, cnt, indices, lu, bd);
-  if (st == 0) change_bounds(env, lp, cnt, indices, lu, bd);
+  if (st == 0) {
+    st = lp_presolved_chgbds(env, lp, cnt, indices, lu, bd);
+    if (st == 0) change_bounds(env, lp, cnt, indices, lu, bd);
+    st = lp_presolved_close(env, lp, st);
+  }
   return error_return(env, st);
 }
 

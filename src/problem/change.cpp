@@ -22,6 +22,7 @@
 #include "problem/cache.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
+#include "problem/presolved.h"
 #include "problem/solution.h"
 #include "problem/start.h"
 #include "problem/storage.h"
@@ -625,11 +626,15 @@ ZLV_EXPORT int ZLVchgobj(ZLVenv env, ZLVlp lp, int cnt, const int *indices, cons
   if (st == 0) st = check_list_args(cnt, indices, values, &done);
   if (st == 0 && !done) st = check_list(env, 'c', lp_total_cols(lp->data), cnt, indices, values);
   if (st == 0 && !done) {
+    st = lp_presolved_chgobj(env, lp, cnt, indices, values);
     ProblemData *d = lp->data;
-    lp_apply_listed(
-        env, lp, cnt, indices, d->ncols, CHG_OBJ,
-        [&](int j, int k) { lp_cache_set_obj(d->cache, j, values[k]); },
-        [&](int j, int k) { set_stored_obj(lp, j, values[k]); });
+    if (st == 0) {
+      lp_apply_listed(
+          env, lp, cnt, indices, d->ncols, CHG_OBJ,
+          [&](int j, int k) { lp_cache_set_obj(d->cache, j, values[k]); },
+          [&](int j, int k) { set_stored_obj(lp, j, values[k]); });
+    }
+    st = lp_presolved_close(env, lp, st);
   }
   return error_return(env, st);
 }
@@ -640,11 +645,15 @@ ZLV_EXPORT int ZLVchgrhs(ZLVenv env, ZLVlp lp, int cnt, const int *indices, cons
   if (st == 0) st = check_list_args(cnt, indices, values, &done);
   if (st == 0 && !done) st = check_list(env, 'r', lp_total_rows(lp->data), cnt, indices, values);
   if (st == 0 && !done) {
+    st = lp_presolved_chgrhs(env, lp, cnt, indices, values);
     ProblemData *d = lp->data;
-    lp_apply_listed(
-        env, lp, cnt, indices, d->nrows, CHG_RHS,
-        [&](int i, int k) { lp_cache_set_rhs(d->cache, i, values[k]); },
-        [&](int i, int k) { set_stored_rhs(lp, i, values[k]); });
+    if (st == 0) {
+      lp_apply_listed(
+          env, lp, cnt, indices, d->nrows, CHG_RHS,
+          [&](int i, int k) { lp_cache_set_rhs(d->cache, i, values[k]); },
+          [&](int i, int k) { set_stored_rhs(lp, i, values[k]); });
+    }
+    st = lp_presolved_close(env, lp, st);
   }
   return error_return(env, st);
 }
@@ -674,11 +683,13 @@ ZLV_EXPORT int ZLVchgobjsen(ZLVenv env, ZLVlp lp, int maxormin) {
   int st = lp_change_enter(env, lp);
   if (st == 0 && lp_data_check_on(env)) st = lp_check_objsen(env, maxormin);
   if (st == 0) {
+    st = lp_presolved_chgobjsen(env, lp, maxormin);
     const int sense = maxormin < 0 ? -1 : 1;
-    if (sense != lp->data->objsen) {
+    if (st == 0 && sense != lp->data->objsen) {
       lp->data->objsen = sense;
       lp_invalidate(env, lp, CHG_OBJSEN);
     }
+    st = lp_presolved_close(env, lp, st, false);
   }
   return error_return(env, st);
 }

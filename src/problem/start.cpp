@@ -8,7 +8,6 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "presolve/presolve.h"
-#include "presolve/standins.h"
 #include "problem/cache.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"

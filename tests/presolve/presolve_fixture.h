@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dense_lp.h"
@@ -14,6 +15,9 @@
 #include "zolva.h"
 
 constexpr double kInf = ZLV_INFBOUND;
+
+// Entries (index, value) of a hand-built postsolve record.
+using Entries = std::vector<std::pair<int, double>>;
 
 class PresolveTest : public ::testing::Test {
  protected:
@@ -36,4 +40,15 @@ class PresolveTest : public ::testing::Test {
   const PostsolveRecord *find(int kind, int index);
   // Postsolve records on the stack.
   int records();
+  // Pushes a record with entries e on the record's stack; count is the
+  // record's count word where the kind gives it another meaning than the
+  // number of entries.
+  void push(int kind, int index, const Entries &e, double d0 = 0, double d1 = 0, double d2 = 0,
+            int count = -1);
+  // Pushes a record on the MIP list (count -1: a plain fixing).
+  void push_mip(int column, double value, const Entries &e, int count = -1);
+  // Hangs a record on the loaded problem as presolve would leave it: the
+  // given maps and, unless reduced is null, a reduced problem with that model.
+  void hand_record(const std::vector<int> &colmap, const std::vector<int> &rowmap,
+                   const DenseLp *reduced);
 };

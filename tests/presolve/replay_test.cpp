@@ -7,8 +7,6 @@
 
 namespace {
 
-using Entries = std::vector<std::pair<int, double>>;
-
 // Statuses and values that the replay reads and writes.
 struct State {
   std::vector<int> rstat, cstat;
@@ -24,21 +22,6 @@ class ReplayTest : public PresolveTest {
     load({1, {1, 2, 3, 4}, {{1, 1, 0, 0}, {0, 1, 1, 0}, {0, 0, 1, 1}}, {4, 5, 6}, "LGE",
           {0, 0, 0, 0}, {10, 10, 10, 10}, {}});
     ASSERT_EQ(presolve_setup(env(), lp, 2, 0, 0, 0), 0);
-  }
-  // Pushes a record with entries e; count is the record's count word where
-  // the kind gives it another meaning than the number of entries.
-  void push(int kind, int index, const Entries &e, double d0 = 0, double d1 = 0,
-            double d2 = 0, int count = -1) {
-    const int n = static_cast<int>(e.size());
-    auto *r = static_cast<PostsolveRecord *>(postsolve_record_alloc(rec(), n));
-    ASSERT_NE(r, nullptr);
-    *r = PostsolveRecord{kind, index, count < 0 ? n : count, d0, d1, d2, rec()->stack, r->ind,
-                         r->val};
-    for (size_t k = 0; k < e.size(); ++k) {
-      r->ind[k] = e[k].first;
-      r->val[k] = e[k].second;
-    }
-    rec()->stack = r;
   }
   void replay(State &s, int without_basis = 0) {
     pre_replay_basis(env(), lp, s.rstat.data(), s.cstat.data(), s.x.data(), s.slack.data(),
