@@ -402,16 +402,23 @@ int move(PushRun &R, int index, double value, double threshold, double min_step,
                 : primal_move(R, index, value, threshold, min_step, force, step);
 }
 
-// A basis that the factor update had to repair: the basic values, duals
-// and reduced costs are rebuilt for the repaired basis.
+// A basis that the factor update had to repair: the basic values and duals
+// are rebuilt for the repaired basis, the reduced costs too in a dual run
+// (the primal simplex recomputes its own once they are marked stale).
 void refresh_after_repair(PushRun &R) {
   Problem *lp = R.lp;
+  Solution *sol = lp->solution;
   if (R.dual) {
     dual_load_signed_costs(lp);
     dual_load_basic_data(lp, lp->data->lb, lp->data->ub);
   }
   basic_values(lp);
-  splx_compute_pi_dj(lp, lp->solution->dj, lp->solution->pi);
+  if (lp->dual) {
+    splx_compute_pi_dj(lp, sol->dj, sol->pi);
+  } else {
+    lu_btran(lp->lu, sol->cost_b, sol->pi);
+    lp->primal->dj_stale = kSplxNone;
+  }
 }
 
 // The two passes and the last try.  0, or the first status other than 2003.
