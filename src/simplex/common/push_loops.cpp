@@ -310,14 +310,21 @@ struct PrimalMove {
   int destination;
 };
 
+// Working bounds of a structural or range column (the problem's without a
+// primal state).
+void working_bounds(const Problem *lp, int j, double *l, double *u) {
+  const PrimalSimplexState *ps = lp->primal;
+  *l = ps && ps->lb ? ps->lb[j] : lp->data->lb[j];
+  *u = ps && ps->ub ? ps->ub[j] : lp->data->ub[j];
+}
+
 // Towards the nearer bound (the upper one on a tie), towards the only
 // bound, or towards zero for a free column; a slack goes down to zero.
 PrimalMove primal_direction(const Problem *lp, int j, double v) {
   const ProblemData *d = lp->data;
   if (j >= d->ncols_rng) return {kDirDown, v, kDestLower};
-  const PrimalSimplexState *ps = lp->primal;
-  const double l = ps && ps->lb ? ps->lb[j] : d->lb[j];
-  const double u = ps && ps->ub ? ps->ub[j] : d->ub[j];
+  double l, u;
+  working_bounds(lp, j, &l, &u);
   const bool lo = has_lower(d, j), up = has_upper(d, j);
   if (lo && up) {
     if (u - v <= v - l) return {kDirUp, u - v, kDestUpper};
@@ -328,11 +335,10 @@ PrimalMove primal_direction(const Problem *lp, int j, double v) {
   return {v > 0.0 ? kDirDown : kDirUp, std::fabs(v), kDestFree};
 }
 
+// The move of a boxed column towards its other bound.
 PrimalMove other_direction(const Problem *lp, int j, double v, const PrimalMove &m) {
-  const ProblemData *d = lp->data;
-  const PrimalSimplexState *ps = lp->primal;
-  const double l = ps && ps->lb ? ps->lb[j] : d->lb[j];
-  const double u = ps && ps->ub ? ps->ub[j] : d->ub[j];
+  double l, u;
+  working_bounds(lp, j, &l, &u);
   if (m.direction == kDirUp) return {kDirDown, v - l, kDestLower};
   return {kDirUp, u - v, kDestUpper};
 }
