@@ -51,12 +51,17 @@ struct PushLoopsTest : ::testing::Test, splx_test::LpHolder {
     ZLVfreeprob(env(), &lp);
   }
 
-  // A primal run in phase 2 on the slack basis of a one-row problem: the
-  // listed columns superbasic at their values, the others at lower bound.
-  void primal_run(const std::vector<std::pair<int, double>> &superbasics) {
+  // A primal run in phase 2 on the given basis (the slack basis when none
+  // is given): the listed columns superbasic at their values, the others at
+  // lower bound.
+  void primal_run(const std::vector<std::pair<int, double>> &superbasics,
+                  const std::vector<int> &head = {}) {
     ASSERT_NO_FATAL_FAILURE(init_records(kMethodPrimal));
     ASSERT_EQ(lu_init(env(), lp), 0);
-    set_slack_basis();
+    if (head.empty())
+      set_slack_basis();
+    else
+      set_statuses(head);
     for (auto [j, v] : superbasics) {
       sol()->cstat[j] = COL_FREE;
       ASSERT_EQ(sbuf_set(&sol()->psb, j, v), 0);
@@ -144,6 +149,27 @@ TEST_F(PushLoopsTest, FailingMovesAreForcedAsTheMinimumStepAllows) {
     for (int j = 0; j < 2; ++j) EXPECT_EQ(sol()->cstat[j], COL_FREE);
     next_case();
   }
+}
+
+// A move whose only blocking entry is negligible beside the rest of its
+// column (the ratio test finds nothing that blocks) fails like a tiny pivot
+// and is forced at the end; the loop reports no status of its own.
+TEST_F(PushLoopsTest, NegligibleBlockingEntryIsAFailedMoveNotAnError) {
+  // 1e5 x0 + x1 = 0 (x1 free, basic), -2e-9 x0 <= -2e-6 (its slack basic at
+  // 0); x0 free, superbasic at 1000.
+  ASSERT_NO_FATAL_FAILURE(create("negligible", 2, {{{0, 1e5}, {1, -2e-9}}, {{0, 1.0}}}, "EL",
+                                 {1, 0}, {-kInf, -kInf}, {kInf, kInf}, {0, -2e-6}));
+  const int s = slack(1);
+  ASSERT_NO_FATAL_FAILURE(primal_run({{0, 1000.0}}, {1, s}));
+  sol()->lb_b[0] = -kInf;  // x1 is free
+  sol()->lbkind_b[0] = kBoundInfinite;
+  ASSERT_NEAR(sol()->x_b[1], 0.0, 1e-12);
+
+  EXPECT_EQ(primal_push_superbasics(env(), lp, kPushTol), 0);
+  EXPECT_EQ(sol()->psb.length, 0);
+  EXPECT_EQ(sol()->itcnt, 1);
+  EXPECT_EQ(sol()->head[0], 1);
+  EXPECT_NEAR(sol()->x_b[0], 0.0, 1e-6);  // x0 forced to zero
 }
 
 // Without superbasics neither loop makes a state, a move or a line.
