@@ -109,6 +109,13 @@ int advanced_basis_load_tol(Environment *env, Problem *lp, int *cstat, int *head
                             double *threshold, double *tol);
 int primal_superbasis(Environment *env, Problem *lp, int *cstat, int *head);
 int dual_superbasis(Environment *env, Problem *lp, int *cstat, int *head);
+// Completes the partial basis head[0 .. *count - 1] of a superbasis and
+// factors it: up to ten factorizations keep the independent columns, the
+// first pass extends them by a triangular pass over `order`, later passes by
+// the slacks of uncovered 'L'/'G' rows, and every row still uncovered gets
+// an added slack.  0 or 2001.
+int superbasis_complete(Environment *env, Problem *lp, const int *order, int order_len,
+                        int *count, int *head, int *cstat);
 // Rebuilds the Solution's primal superbasic list from the columns of status
 // 3, with their start values clipped to +-1e17: a structural column when it
 // has a finite bound or a start value above the feasibility tolerance in
