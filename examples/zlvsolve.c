@@ -46,6 +46,7 @@ static const char usage_text[] =
     "  -t SECONDS  time limit (0 or more)\n"
     "  -i COUNT    simplex iteration limit (0 or more)\n"
     "  -d LEVEL    simplex log level: 0, 1 (default) or 2\n"
+    "  -p 0|1      presolve off (0) or on (1, default)\n"
     "  -q          quiet: print only the summary (and errors)\n"
     "  -b FILE     start from the basis in FILE (a basis file)\n"
     "  -w FILE     write the final basis to FILE\n"
@@ -94,6 +95,7 @@ typedef struct {
   int method; /* -1: not given */
   int display;
   int quiet;
+  int presolve; /* -1: not given */
   double time_limit; /* negative: not given */
   int iteration_limit; /* negative: not given */
   const char *basis_in;  /* -b, or NULL */
@@ -150,7 +152,7 @@ static int parse_options(int argc, char **argv, Options *o) {
       else if (a[1] == 'w') o->basis_out = argv[++k];
       else o->solution_out = argv[++k];
     } else if (strcmp(a, "-m") == 0 || strcmp(a, "-t") == 0 || strcmp(a, "-d") == 0 ||
-               strcmp(a, "-i") == 0) {
+               strcmp(a, "-i") == 0 || strcmp(a, "-p") == 0) {
       if (k + 1 >= argc) return bad_usage("option needs a value:", a);
       const char *v = argv[++k];
       int rc = 0;
@@ -160,6 +162,8 @@ static int parse_options(int argc, char **argv, Options *o) {
         rc = int_value("-d", v, 0, DISPLAY_MAX, &o->display);
       } else if (a[1] == 'i') {
         rc = int_value("-i", v, 0, ZLV_NO_LIMIT, &o->iteration_limit);
+      } else if (a[1] == 'p') {
+        rc = int_value("-p", v, 0, 1, &o->presolve);
       } else {
         char *end = NULL;
         o->time_limit = strtod(v, &end);
@@ -433,6 +437,7 @@ static int run(ZLVenv env, const Options *o) {
   if (o->method >= 0) ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, o->method);
   if (o->time_limit >= 0.0) ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, o->time_limit);
   if (o->iteration_limit >= 0) ZLVsetintparam(env, ZLV_PARAM_ITERATION_LIMIT, o->iteration_limit);
+  if (o->presolve >= 0) ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, o->presolve);
   print_errors();
 
   ZLVlp lp = ZLVcreateprob(env, &status, "zlvsolve");
@@ -498,7 +503,7 @@ static int run(ZLVenv env, const Options *o) {
 }
 
 int main(int argc, char **argv) {
-  Options o = {-1, 1, 0, -1.0, -1, NULL, NULL, NULL, NULL};
+  Options o = {-1, 1, 0, -1, -1.0, -1, NULL, NULL, NULL, NULL};
   int rc = parse_options(argc, argv, &o);
   if (rc >= 0) return rc;
   rc = check_model_file(o.model);

@@ -87,6 +87,8 @@ check(unknown_option ARGS -x ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "unknown opti
 check(negative_time ARGS -t -5 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-t takes a number of seconds")
 check(bad_method ARGS -m -1 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-m takes a whole number from 0 to 4")
 check(bad_display ARGS -d 3 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-d takes a whole number from 0 to 2")
+check(bad_presolve ARGS -p 2 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-p takes a whole number from 0 to 1")
+check(no_presolve ARGS -q -p 0 ${DATA}/afiro.mps CODE 0 OUT "Objective   : -464\\.75314" ERR "")
 check(missing_value ARGS -t CODE 2 ERR "option needs a value: -t")
 check(no_model ARGS CODE 2 ERR "no model file given")
 check(primal ARGS -q -m 1 ${DATA}/afiro.mps CODE 0 OUT "Objective   : -464\\.75314" ERR "")
