@@ -18,8 +18,7 @@ void complete(const DenseLp &p, Values &v) {
   v.slack.assign(p.m(), 0.0);
   v.dj = p.obj;
   v.obj = 0.0;
-  for (int j = 0; j < p.n(); ++j)
-    v.obj += p.obj[j] * v.x[j];
+  for (int j = 0; j < p.n(); ++j) v.obj += p.obj[j] * v.x[j];
   for (int i = 0; i < p.m(); ++i) {
     double ax = 0.0;
     for (int j = 0; j < p.n(); ++j) {
@@ -31,7 +30,7 @@ void complete(const DenseLp &p, Values &v) {
 }
 
 class CrushTest : public PresolveTest {
-protected:
+ protected:
   void SetUp() override {
     PresolveTest::SetUp();
     ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
@@ -52,16 +51,13 @@ TEST_F(CrushTest, UncrushedOptimaAreOptimalAndCrushBack) {
   for (unsigned seed = 1; seed <= 400; ++seed) {
     RandomLp gen(seed);
     const DenseLp p = gen.make();
-    SCOPED_TRACE(testing::Message()
-                 << "seed " << seed << " (" << gen.names() << ")\n"
-                 << describe(p));
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (" << gen.names() << ")\n"
+                                    << describe(p));
     load(p);
-    if (ZLVpresolve(env(), lp, 2) != 0 || !rec() || !rec()->reduced ||
-        !solve_reduced())
-      continue;
+    if (ZLVpresolve(env(), lp, 2) != 0 || !rec() || !rec()->reduced || !solve_reduced()) continue;
     std::vector<double> prex(reduced_cols()), prepi(reduced_rows());
-    ASSERT_EQ(ZLVsolution(env(), rec()->reduced, nullptr, nullptr, prex.data(),
-                          prepi.data(), nullptr, nullptr),
+    ASSERT_EQ(ZLVsolution(env(), rec()->reduced, nullptr, nullptr, prex.data(), prepi.data(),
+                          nullptr, nullptr),
               0);
     Values v;
     v.x.assign(p.n(), 0.0);
@@ -74,10 +70,8 @@ TEST_F(CrushTest, UncrushedOptimaAreOptimalAndCrushBack) {
     std::vector<double> backx(prex.size()), backpi(prepi.size());
     ASSERT_EQ(ZLVcrushx(env(), lp, v.x.data(), backx.data()), 0);
     ASSERT_EQ(ZLVcrushpi(env(), lp, v.pi.data(), backpi.data()), 0);
-    for (size_t c = 0; c < prex.size(); ++c)
-      EXPECT_NEAR(backx[c], prex[c], 1e-9) << c;
-    for (size_t r = 0; r < prepi.size(); ++r)
-      EXPECT_NEAR(backpi[r], prepi[r], 1e-9) << r;
+    for (size_t c = 0; c < prex.size(); ++c) EXPECT_NEAR(backx[c], prex[c], 1e-9) << c;
+    for (size_t r = 0; r < prepi.size(); ++r) EXPECT_NEAR(backpi[r], prepi[r], 1e-9) << r;
     ++checked;
   }
   EXPECT_GT(checked, 50);
@@ -85,30 +79,19 @@ TEST_F(CrushTest, UncrushedOptimaAreOptimalAndCrushBack) {
 
 TEST_F(CrushTest, ChecksComeInOrder) {
   // x2 fixed, so presolve keeps a record with x0, x1 and both rows.
-  load({1,
-        {-1, -1, 1},
-        {{1, 2, 1}, {2, 1, 0}},
-        {6, 4},
-        "LL",
-        {0, 0, 2},
-        {10, 10, 2},
-        {}});
+  load({1, {-1, -1, 1}, {{1, 2, 1}, {2, 1, 0}}, {6, 4}, "LL", {0, 0, 2}, {10, 10, 2}, {}});
   ASSERT_EQ(ZLVpresolve(env(), lp, 2), 0);
   ASSERT_NE(rec()->reduced, nullptr);
   double x[3] = {1, 1, 2}, pi[2] = {0, 0}, rx[2] = {0, 0}, rpi[2] = {0, 0};
-  auto all = [&](ZLVenv e, ZLVlp l, double *a, double *b, double *c,
-                 double *d) {
+  auto all = [&](ZLVenv e, ZLVlp l, double *a, double *b, double *c, double *d) {
     return std::vector<int>{ZLVcrushx(e, l, a, b), ZLVuncrushx(e, l, a, b),
                             ZLVcrushpi(e, l, c, d), ZLVuncrushpi(e, l, c, d)};
   };
   using Codes = std::vector<int>;
   EXPECT_EQ(all(nullptr, lp, x, rx, pi, rpi), Codes(4, ZLV_ERR_NO_ENVIRONMENT));
-  EXPECT_EQ(all(env(), nullptr, x, rx, pi, rpi),
-            Codes(4, ZLV_ERR_NOT_SINGLE_PROBLEM));
-  EXPECT_EQ(all(env(), lp, nullptr, rx, nullptr, rpi),
-            Codes(4, ZLV_ERR_NULL_POINTER));
-  EXPECT_EQ(all(env(), lp, x, nullptr, pi, nullptr),
-            Codes(4, ZLV_ERR_NULL_POINTER));
+  EXPECT_EQ(all(env(), nullptr, x, rx, pi, rpi), Codes(4, ZLV_ERR_NOT_SINGLE_PROBLEM));
+  EXPECT_EQ(all(env(), lp, nullptr, rx, nullptr, rpi), Codes(4, ZLV_ERR_NULL_POINTER));
+  EXPECT_EQ(all(env(), lp, x, nullptr, pi, nullptr), Codes(4, ZLV_ERR_NULL_POINTER));
   EXPECT_EQ(all(env(), lp, x, rx, pi, rpi), Codes(4, 0));
   lp->probtype = ZLV_PROB_MIP;
   EXPECT_EQ(all(env(), lp, x, rx, pi, rpi),
@@ -117,11 +100,9 @@ TEST_F(CrushTest, ChecksComeInOrder) {
   EXPECT_EQ(all(env(), lp, x, rx, pi, rpi), Codes(4, ZLV_ERR_NOT_FOR_QP));
   lp->probtype = ZLV_PROB_LP;
   rec()->dual_form = 1;
-  EXPECT_EQ(all(env(), lp, x, rx, pi, rpi),
-            Codes(4, ZLV_ERR_FEATURE_NOT_AVAILABLE_SOLVING_DUAL));
+  EXPECT_EQ(all(env(), lp, x, rx, pi, rpi), Codes(4, ZLV_ERR_FEATURE_NOT_AVAILABLE_SOLVING_DUAL));
   ASSERT_EQ(ZLVfreepresolve(env(), lp), 0);
-  EXPECT_EQ(all(env(), lp, x, rx, pi, rpi),
-            Codes(4, ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED));
+  EXPECT_EQ(all(env(), lp, x, rx, pi, rpi), Codes(4, ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED));
 }
 
 TEST_F(CrushTest, EverythingEliminated) {
@@ -135,28 +116,17 @@ TEST_F(CrushTest, EverythingEliminated) {
   EXPECT_EQ(ZLVuncrushx(env(), lp, x.data(), nullptr), 0);
   EXPECT_EQ(x, (std::vector<double>{1, 2}));
   double dummy[1] = {0};
-  EXPECT_EQ(ZLVcrushx(env(), lp, x.data(), dummy),
-            ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
-  EXPECT_EQ(ZLVcrushpi(env(), lp, pi.data(), dummy),
-            ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
+  EXPECT_EQ(ZLVcrushx(env(), lp, x.data(), dummy), ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
+  EXPECT_EQ(ZLVcrushpi(env(), lp, pi.data(), dummy), ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
   // No reduced problem, no duals to start from (and nothing dereferenced).
-  EXPECT_EQ(ZLVuncrushpi(env(), lp, pi.data(), dummy),
-            ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
-  EXPECT_EQ(ZLVuncrushpi(env(), lp, pi.data(), nullptr),
-            ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
+  EXPECT_EQ(ZLVuncrushpi(env(), lp, pi.data(), dummy), ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
+  EXPECT_EQ(ZLVuncrushpi(env(), lp, pi.data(), nullptr), ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED);
 }
 
 TEST_F(CrushTest, RangeColumnsCarryTheirRowsActivity) {
   // x2 is fixed and goes; the ranged row 2 <= x0 + x1 <= 5 keeps its range
   // column, a column of the reduced problem.
-  load({1,
-        {1, 2, 0},
-        {{1, 1, 0}, {1, -1, 1}},
-        {2, 4},
-        "RL",
-        {0, 0, 3},
-        {10, 10, 3},
-        {3, 0}});
+  load({1, {1, 2, 0}, {{1, 1, 0}, {1, -1, 1}}, {2, 4}, "RL", {0, 0, 3}, {10, 10, 3}, {3, 0}});
   ASSERT_EQ(ZLVpresolve(env(), lp, 2), 0);
   ASSERT_NE(rec()->reduced, nullptr);
   const int range = rec()->colmap[3];
@@ -194,8 +164,7 @@ TEST_F(CrushTest, MergedColumnsFoldOldestFirstAndSplitBack) {
   EXPECT_EQ(again, z);
 
   // A merge that opened a bound: z = x0 - 1 + (x1 - 2) / 2, with x2 kept.
-  const DenseLp two = {1,   {1, 1},     {{1, 1}},   {10},
-                       "L", {-kInf, 0}, {kInf, 10}, {}};
+  const DenseLp two = {1, {1, 1}, {{1, 1}}, {10}, "L", {-kInf, 0}, {kInf, 10}, {}};
   hand_record({0, PRE_COL_MERGED, 1}, {0}, &two);
   push(PS_DUPLICATE_COLUMN_OPEN, 0, {{0, 1}, {0, 2}, {1, 2}});
   struct Case {
@@ -203,8 +172,7 @@ TEST_F(CrushTest, MergedColumnsFoldOldestFirstAndSplitBack) {
     double z;
     std::vector<double> split;
   };
-  for (const Case &c :
-       {Case{{3, 6, 7}, 4, {5, 2, 7}}, Case{{1, -2, 7}, -2, {1, -2, 7}}}) {
+  for (const Case &c : {Case{{3, 6, 7}, 4, {5, 2, 7}}, Case{{1, -2, 7}, -2, {1, -2, 7}}}) {
     std::vector<double> pz(2), back(3);
     ASSERT_EQ(ZLVcrushx(env(), lp, c.x.data(), pz.data()), 0);
     EXPECT_EQ(pz[0], c.z);
@@ -238,14 +206,8 @@ TEST_F(CrushTest, MaximizationDualsComeBackInTheCallersForm) {
   // max 3 x0 + 2 x1 + x2 with x0 free in 2 x0 + x1 = 4: x0 is substituted
   // out, its row's dual is 3 / 2 in either sense; x1 and x2 stay with the
   // other two rows.
-  load({-1,
-        {3, 2, 1},
-        {{2, 1, 0}, {0, 1, 2}, {0, 2, 1}},
-        {4, 5, 5},
-        "ELL",
-        {-kInf, 0, 0},
-        {kInf, 10, 10},
-        {}});
+  load({-1, {3, 2, 1}, {{2, 1, 0}, {0, 1, 2}, {0, 2, 1}}, {4, 5, 5}, "ELL", {-kInf, 0, 0},
+        {kInf, 10, 10}, {}});
   ASSERT_EQ(ZLVpresolve(env(), lp, 2), 0);
   ASSERT_NE(find(PS_FREE_COLUMN_SINGLETON, 0), nullptr);
   ASSERT_EQ(reduced_rows(), 2);
@@ -255,7 +217,7 @@ TEST_F(CrushTest, MaximizationDualsComeBackInTheCallersForm) {
   EXPECT_EQ(pi[1], 0.7);
   EXPECT_EQ(pi[2], 0.2);
   EXPECT_EQ(pi[0], 1.5);
-  const std::vector<double> prex = {1, 2}; // x1, x2
+  const std::vector<double> prex = {1, 2};  // x1, x2
   std::vector<double> x(3);
   ASSERT_EQ(ZLVuncrushx(env(), lp, x.data(), prex.data()), 0);
   EXPECT_EQ(x, (std::vector<double>{(4 - 1) / 2.0, 1, 2}));
@@ -265,30 +227,22 @@ TEST_F(CrushTest, MipListReplays) {
   // Six columns; x1 and x4 are left.  Oldest first: x0 fixed at 5, x3
   // substituted (1 + 2 x1 + x4), x2 between envelopes over x1, and x5 merged
   // into x4 (ratio 2, bounds 0).
-  load({1,
-        {1, 1, 1, 1, 1, 1},
-        {{1, 1, 1, 1, 1, 1}},
-        {10},
-        "L",
-        {0, 0, 0, 0, 0, 0},
-        {10, 10, 10, 10, 10, 10},
-        {}});
-  const DenseLp reduced = {1,   {1, 1}, {{1, 1}}, {10},
-                           "L", {0, 0}, {10, 10}, {}};
-  hand_record(
-      {PRE_COL_FIXED, 0, PRE_COL_FIXED, PRE_COL_SUBSTITUTED, 1, PRE_COL_MERGED},
-      {0}, &reduced);
+  load({1, {1, 1, 1, 1, 1, 1}, {{1, 1, 1, 1, 1, 1}}, {10}, "L", {0, 0, 0, 0, 0, 0},
+        {10, 10, 10, 10, 10, 10}, {}});
+  const DenseLp reduced = {1, {1, 1}, {{1, 1}}, {10}, "L", {0, 0}, {10, 10}, {}};
+  hand_record({PRE_COL_FIXED, 0, PRE_COL_FIXED, PRE_COL_SUBSTITUTED, 1, PRE_COL_MERGED}, {0},
+              &reduced);
   rec()->is_mip = 1;
   lp->probtype = ZLV_PROB_MIP;
   const double x1 = 0.5;
   struct Case {
-    int form;     // -1 least integer above every value, -2 greatest below
-    double own;   // the record's own value
-    double group; // constant of the one group, which adds x1
+    int form;      // -1 least integer above every value, -2 greatest below
+    double own;    // the record's own value
+    double group;  // constant of the one group, which adds x1
     double expected;
   };
-  for (const Case &c : {Case{-1, 1, 1.8, 3}, Case{-2, 10, 2.2, 2},
-                        Case{-1, 1, 1.5, 2}, Case{-2, 1, 2.0, 1}}) {
+  for (const Case &c : {Case{-1, 1, 1.8, 3}, Case{-2, 10, 2.2, 2}, Case{-1, 1, 1.5, 2},
+                        Case{-2, 1, 2.0, 1}}) {
     SCOPED_TRACE(testing::Message() << c.form << " " << c.group);
     rec()->mip_list = nullptr;
     push_mip(0, 5, {});
@@ -298,8 +252,7 @@ TEST_F(CrushTest, MipListReplays) {
     const double prex[2] = {x1, 3};
     std::vector<double> x(6);
     ASSERT_EQ(ZLVuncrushx(env(), lp, x.data(), prex), 0);
-    EXPECT_EQ(x,
-              (std::vector<double>{5, x1, c.expected, 1 + 2 * x1, 0, 2 * 3.0}));
+    EXPECT_EQ(x, (std::vector<double>{5, x1, c.expected, 1 + 2 * x1, 0, 2 * 3.0}));
     // The merge folds back.
     double back[2];
     ASSERT_EQ(ZLVcrushx(env(), lp, x.data(), back), 0);
@@ -313,8 +266,8 @@ TEST_F(CrushTest, MipListReplays) {
     double z;
     double kept, removed;
   };
-  for (const Open &o : {Open{0, 4, 1 + 4, 2}, Open{0, -2, 1, 2 + 2 * -2},
-                        Open{2, -2, -2 + 1, 2}, Open{2, 4, 1, 2 + 2 * 4}}) {
+  for (const Open &o : {Open{0, 4, 1 + 4, 2}, Open{0, -2, 1, 2 + 2 * -2}, Open{2, -2, -2 + 1, 2},
+                        Open{2, 4, 1, 2 + 2 * 4}}) {
     rec()->mip_list = nullptr;
     push_mip(4, 0, {{-4, 1}, {o.code, 2}, {5, 2}});
     const double prex[2] = {x1, o.z};
@@ -328,20 +281,12 @@ TEST_F(CrushTest, MipListReplays) {
 
 TEST_F(CrushTest, CopyStartHandsTheStartToTheReducedProblem) {
   ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1);
-  load({1,
-        {1, 1, 1},
-        {{1, 1, 1}, {1, -1, 0}},
-        {8, -3},
-        "LG",
-        {0, 0, 2},
-        {10, 10, 2},
-        {}});
+  load({1, {1, 1, 1}, {{1, 1, 1}, {1, -1, 0}}, {8, -3}, "LG", {0, 0, 2}, {10, 10, 2}, {}});
   ASSERT_EQ(ZLVpresolve(env(), lp, 2), 0);
   ASSERT_EQ(rec()->follow, 1);
   const double x[3] = {1, 2, 2};
   const double pi[2] = {-0.5, 0.25};
-  ASSERT_EQ(ZLVcopystart(env(), lp, nullptr, nullptr, x, nullptr, nullptr, pi),
-            0);
+  ASSERT_EQ(ZLVcopystart(env(), lp, nullptr, nullptr, x, nullptr, nullptr, pi), 0);
   ASSERT_NE(rec(), nullptr);
   EXPECT_EQ(rec()->follow, 1);
   Problem *red = rec()->reduced;
@@ -354,4 +299,4 @@ TEST_F(CrushTest, CopyStartHandsTheStartToTheReducedProblem) {
   EXPECT_EQ(rpi[1], 0.25);
 }
 
-} // namespace
+}  // namespace

@@ -17,14 +17,13 @@ struct Form {
   double offset = 0.0;
   double at(const std::vector<double> &x) const {
     double s = offset;
-    for (size_t k = 0; k < ind.size(); ++k)
-      s += val[k] * x[ind[k]];
+    for (size_t k = 0; k < ind.size(); ++k) s += val[k] * x[ind[k]];
     return s;
   }
 };
 
 class FormTest : public PresolveTest {
-protected:
+ protected:
   void SetUp() override {
     PresolveTest::SetUp();
     warnings.listen(env(), MessageCollector::kWarning);
@@ -36,12 +35,10 @@ protected:
   // columns stands for: merged with a parallel column, or a slack column.
   bool not_linear() {
     for (const PostsolveRecord *r = rec()->stack; r; r = r->next) {
-      if (r->kind == PS_SLACK_COLUMN_DOWN || r->kind == PS_SLACK_COLUMN_UP)
-        return true;
+      if (r->kind == PS_SLACK_COLUMN_DOWN || r->kind == PS_SLACK_COLUMN_UP) return true;
     }
     for (int j = 0; j < rec()->ncols; ++j) {
-      if (rec()->colmap[j] == PRE_COL_MERGED)
-        return true;
+      if (rec()->colmap[j] == PRE_COL_MERGED) return true;
     }
     return false;
   }
@@ -52,9 +49,8 @@ protected:
     out.val.assign(room, 0.0);
     int len = -1;
     const int n = static_cast<int>(f.ind.size());
-    *st = (up ? ZLVuncrushform : ZLVcrushform)(env(), lp, n, f.ind.data(),
-                                               f.val.data(), &len, &out.offset,
-                                               out.ind.data(), out.val.data());
+    *st = (up ? ZLVuncrushform : ZLVcrushform)(env(), lp, n, f.ind.data(), f.val.data(), &len,
+                                              &out.offset, out.ind.data(), out.val.data());
     out.ind.resize(std::max(len, 0));
     out.val.resize(std::max(len, 0));
     return out;
@@ -68,17 +64,14 @@ TEST_F(FormTest, CrushedFormsKeepTheirValue) {
   for (unsigned seed = 1; seed <= 500; ++seed) {
     RandomLp gen(seed);
     const DenseLp p = gen.make();
-    SCOPED_TRACE(testing::Message()
-                 << "seed " << seed << " (" << gen.names() << ")\n"
-                 << describe(p));
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (" << gen.names() << ")\n"
+                                    << describe(p));
     load(p);
-    if (ZLVpresolve(env(), lp, 2) != 0 || !rec() || !rec()->reduced)
-      continue;
+    if (ZLVpresolve(env(), lp, 2) != 0 || !rec() || !rec()->reduced) continue;
     const int rn = ZLVgetnumcols(env(), rec()->reduced);
     // Any point of the reduced problem and the original point it stands for.
     std::vector<double> prex(rn);
-    for (double &v : prex)
-      v = value(rng);
+    for (double &v : prex) v = value(rng);
     std::vector<double> x(p.n());
     ASSERT_EQ(ZLVuncrushx(env(), lp, x.data(), prex.data()), 0);
     Form f;
@@ -119,14 +112,8 @@ TEST_F(FormTest, CrushedFormsKeepTheirValue) {
 TEST_F(FormTest, RemovedColumnsAreReplaced) {
   // x0 free in 2 x0 + x1 = 4 (substituted out), x2 fixed at 4, x1 and x3
   // kept by the last two rows, which no reduction removes.
-  load({1,
-        {1, -1, 1, -1},
-        {{2, 1, 0, 0}, {0, 2, 1, 1}, {0, 1, 0, 2}},
-        {4, 9, 8},
-        "ELL",
-        {-kInf, 0, 4, 0},
-        {kInf, 10, 4, 10},
-        {}});
+  load({1, {1, -1, 1, -1}, {{2, 1, 0, 0}, {0, 2, 1, 1}, {0, 1, 0, 2}}, {4, 9, 8}, "ELL",
+        {-kInf, 0, 4, 0}, {kInf, 10, 4, 10}, {}});
   ASSERT_EQ(ZLVpresolve(env(), lp, 2), 0);
   ASSERT_NE(find(PS_FREE_COLUMN_SINGLETON, 0), nullptr);
   const int x1 = rec()->colmap[1];
@@ -136,13 +123,11 @@ TEST_F(FormTest, RemovedColumnsAreReplaced) {
   struct Case {
     const char *what;
     Form in;
-    Form out; // reduced indices of x1 and x3 as 1 and 3
+    Form out;  // reduced indices of x1 and x3 as 1 and 3
   };
   const Case cases[] = {
       {"2 x3 + 3 x2 with x2 at 4", {{3, 2}, {2, 3}}, {{3}, {2}, 12}},
-      {"the last coefficient of a column wins",
-       {{3, 2, 3}, {1, 3, 2}},
-       {{3}, {2}, 12}},
+      {"the last coefficient of a column wins", {{3, 2, 3}, {1, 3, 2}}, {{3}, {2}, 12}},
       {"x0 through its row", {{0}, {1}}, {{1}, {-0.5}, 2}},
       {"x0 and x1 cancel out", {{0, 1}, {2, 1}}, {{}, {}, 4}},
       {"tiny coefficients drop", {{1, 3}, {1e-14, 1}}, {{3}, {1}, 0}},
@@ -152,8 +137,7 @@ TEST_F(FormTest, RemovedColumnsAreReplaced) {
     const Form got = crush(c.in, &st);
     ASSERT_EQ(st, 0) << c.what;
     std::vector<int> want;
-    for (int j : c.out.ind)
-      want.push_back(j == 1 ? x1 : x3);
+    for (int j : c.out.ind) want.push_back(j == 1 ? x1 : x3);
     EXPECT_EQ(got.ind, want) << c.what;
     EXPECT_EQ(got.val, c.out.val) << c.what;
     EXPECT_EQ(got.offset, c.out.offset) << c.what;
@@ -164,9 +148,7 @@ TEST_F(FormTest, RemovedColumnsAreReplaced) {
   int oind[4];
   const int ind[] = {0, 3};
   const double val[] = {2, 1};
-  ASSERT_EQ(
-      pre_crush_form_orig(env(), lp, 2, ind, val, &len, &offset, oind, oval),
-      0);
+  ASSERT_EQ(pre_crush_form_orig(env(), lp, 2, ind, val, &len, &offset, oind, oval), 0);
   ASSERT_EQ(len, 2);
   EXPECT_EQ(oind[0], 3);
   EXPECT_EQ(oind[1], 1);
@@ -178,10 +160,8 @@ TEST_F(FormTest, MergedColumns) {
   // x1 merged into x0 with ratio 2, x0 at bound 1 and x1 at 2 when the
   // bound was opened; x2 kept.
   load({1, {1, 1, 1}, {{1, 2, 1}}, {10}, "L", {1, 2, 0}, {10, 10, 10}, {}});
-  const DenseLp reduced = {1,   {1, 1},     {{1, 1}},   {10},
-                           "L", {-kInf, 0}, {kInf, 10}, {}};
-  for (const int kind :
-       {PS_DUPLICATE_COLUMN_MERGED, PS_DUPLICATE_COLUMN_OPEN}) {
+  const DenseLp reduced = {1, {1, 1}, {{1, 1}}, {10}, "L", {-kInf, 0}, {kInf, 10}, {}};
+  for (const int kind : {PS_DUPLICATE_COLUMN_MERGED, PS_DUPLICATE_COLUMN_OPEN}) {
     SCOPED_TRACE(kind);
     hand_record({0, PRE_COL_MERGED, 1}, {0}, &reduced);
     push(kind, 0, {{0, 1}, {0, 2}, {1, 2}});
@@ -209,29 +189,19 @@ TEST_F(FormTest, MergedColumns) {
 
 TEST_F(FormTest, Failures) {
   // x1 fixed; x0 and x2 kept by both rows.
-  load({1,
-        {-1, 1, -1},
-        {{1, 1, 2}, {2, 0, 1}},
-        {6, 4},
-        "LL",
-        {0, 2, 0},
-        {10, 2, 10},
-        {}});
+  load({1, {-1, 1, -1}, {{1, 1, 2}, {2, 0, 1}}, {6, 4}, "LL", {0, 2, 0}, {10, 2, 10}, {}});
   const int ind[] = {0, 7};
   const double val[] = {1, 1};
   int len = 11, oind[2] = {9, 9};
   double offset = 11, oval[2] = {9, 9};
   auto both = [&](ZLVenv e, ZLVlp l, int n, const int *i, int *plen) {
-    return std::vector<int>{
-        ZLVcrushform(e, l, n, i, val, plen, &offset, oind, oval),
-        ZLVuncrushform(e, l, n, i, val, plen, &offset, oind, oval)};
+    return std::vector<int>{ZLVcrushform(e, l, n, i, val, plen, &offset, oind, oval),
+                            ZLVuncrushform(e, l, n, i, val, plen, &offset, oind, oval)};
   };
   using Codes = std::vector<int>;
-  EXPECT_EQ(both(env(), lp, 1, ind, &len),
-            Codes(2, ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED));
+  EXPECT_EQ(both(env(), lp, 1, ind, &len), Codes(2, ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED));
   EXPECT_EQ(both(nullptr, lp, 1, ind, &len), Codes(2, ZLV_ERR_NO_ENVIRONMENT));
-  EXPECT_EQ(both(env(), nullptr, 1, ind, &len),
-            Codes(2, ZLV_ERR_NOT_SINGLE_PROBLEM));
+  EXPECT_EQ(both(env(), nullptr, 1, ind, &len), Codes(2, ZLV_ERR_NOT_SINGLE_PROBLEM));
   ASSERT_EQ(ZLVpresolve(env(), lp, 2), 0);
   ASSERT_NE(rec()->reduced, nullptr);
   EXPECT_EQ(both(env(), lp, -1, ind, &len), Codes(2, ZLV_ERR_BAD_ARGUMENT));
@@ -249,17 +219,14 @@ TEST_F(FormTest, Failures) {
   EXPECT_EQ(both(env(), lp, 1, ind, &len), Codes(2, ZLV_ERR_NOT_FOR_QP));
   lp->probtype = ZLV_PROB_LP;
   rec()->dual_form = 1;
-  EXPECT_EQ(both(env(), lp, 1, ind, &len),
-            Codes(2, ZLV_ERR_FEATURE_NOT_AVAILABLE_SOLVING_DUAL));
-  // Everything eliminated: crushing still works, uncrushing has nothing to go
-  // from.
+  EXPECT_EQ(both(env(), lp, 1, ind, &len), Codes(2, ZLV_ERR_FEATURE_NOT_AVAILABLE_SOLVING_DUAL));
+  // Everything eliminated: crushing still works, uncrushing has nothing to go from.
   load({1, {1, 1}, {{1, 1}}, {4}, "L", {1, 2}, {1, 2}, {}});
   ASSERT_EQ(ZLVpresolve(env(), lp, 2), 0);
   ASSERT_EQ(rec()->reduced, nullptr);
-  EXPECT_EQ(both(env(), lp, 1, ind, &len),
-            (Codes{0, ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED}));
+  EXPECT_EQ(both(env(), lp, 1, ind, &len), (Codes{0, ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED}));
   EXPECT_EQ(len, 0);
   EXPECT_EQ(offset, 1.0);
 }
 
-} // namespace
+}  // namespace
