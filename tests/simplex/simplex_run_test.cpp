@@ -43,6 +43,9 @@ struct Method {
                               // iteration on kSmall (limit); +7 when aborted
 };
 
+// The method's name, so that test names stay the same from build to build.
+void PrintTo(const Method &m, std::ostream *os) { *os << m.name; }
+
 const Method kDual = {"dual",
                       ZLVdualopt,
                       ZLV_CB_DUAL,
