@@ -192,7 +192,23 @@ int crossover_refactor_if_needed(Crossover &x, int repair);
 // Phase-1 box and cost of every basis position from its value against
 // x.lb / x.ub with zero tolerance.
 void crossover_classify_all(Crossover &x);
-// The dual crossover's twin of primal_push's set-ups (dual_crossover.cpp):
-// after a singularity repair in the primal push, the statuses, the list and
-// the basic values are chosen again.
+// The threshold after u in the primal crossover's search for its dual
+// superbasic list (-1, -3.17, -10.0489, then by factors of 10), or 0.0
+// once u has passed -999999.9999999999.
+double crossover_next_dual_threshold(double u);
+
+// ---- Dual crossover set-ups (dual_crossover.cpp) -------------------------------------
+
+// The superbasic columns of the primal phase: fallback statuses, a
+// threshold search over the scores -distance / |start reduced cost| (then
+// thinned by distance when more than 100 are chosen), the basic values and
+// phase-1 boxes; unless refreshing after a singularity repair, also the
+// start reduced costs the primal push prices with (a reduced cost of the
+// wrong sign for its fallback status becomes 0.0, its cost shifted by zero
+// and counted as a shift).  0, 1001 or a factorization error.
 int dual_crossover_primal_setup(Crossover &x, int refresh);
+// The final dual superbasic list: every basis position whose basic column
+// has a start reduced cost above tol in magnitude and of a sign its bounds
+// allow (a slack or artificial: nonnegative), clipped to +-1e17.  0 or the
+// list's failure status (the list is then empty).
+int crossover_final_dual_list(Crossover &x, double tol);

@@ -333,34 +333,6 @@ void push_reduced_costs(Crossover &x) {
   sbuf_scatter_mapped(&sol->dsb, x.start_dj, sol->head);
 }
 
-// The final dual superbasic list: basic variables whose start reduced cost
-// is above tol and of a sign their bounds allow.
-int final_dual_list(Crossover &x, double tol) {
-  Problem *lp = x.lp;
-  const ProblemData *d = lp->data;
-  Solution *sol = lp->solution;
-  SparseBuffer *dsb = &sol->dsb;
-  sbuf_clear(dsb);
-  for (int p = 0; p < d->nrows; ++p) {
-    const int c = sol->head[p];
-    double b = x.start_dj[c];
-    if (c < d->ncols_rng) {
-      if ((b > 0.0 && d->lbkind[c] == kBoundInfinite) ||
-          (b < 0.0 && d->ubkind[c] == kBoundInfinite))
-        b = 0.0;
-    } else if (b < 0.0) {
-      b = 0.0;
-    }
-    if (!(std::fabs(b) > tol)) continue;
-    const int status = sbuf_set(dsb, p, clip(b));
-    if (status != 0) {
-      sbuf_clear(dsb);
-      return status;
-    }
-  }
-  return 0;
-}
-
 // The superbasic columns still listed after the walk take their fallback
 // statuses.
 void settle_superbasics(Crossover &x) {
@@ -411,7 +383,7 @@ int run_primal_phase(Crossover &x, DualSimplexState **detached, int repairs) {
   }
   if (status != 0 || lp->solstat != 0) return status;
   if (lp->splx->repair_cnt > repairs) push_start_reduced_costs(lp, x.start_dj);
-  status = final_dual_list(x, kFinalListTol);
+  status = crossover_final_dual_list(x, kFinalListTol);
   if (status == 0) {
     std::memcpy(lp->solution->pi, lp->start->pi, static_cast<size_t>(d->nrows) * sizeof(double));
   }
@@ -451,6 +423,32 @@ int run_dual_crossover(Crossover &x, DualSimplexState **detached) {
 }
 
 }  // namespace
+
+int crossover_final_dual_list(Crossover &x, double tol) {
+  Problem *lp = x.lp;
+  const ProblemData *d = lp->data;
+  Solution *sol = lp->solution;
+  SparseBuffer *dsb = &sol->dsb;
+  sbuf_clear(dsb);
+  for (int p = 0; p < d->nrows; ++p) {
+    const int c = sol->head[p];
+    double b = x.start_dj[c];
+    if (c < d->ncols_rng) {
+      if ((b > 0.0 && d->lbkind[c] == kBoundInfinite) ||
+          (b < 0.0 && d->ubkind[c] == kBoundInfinite))
+        b = 0.0;
+    } else if (b < 0.0) {
+      b = 0.0;
+    }
+    if (!(std::fabs(b) > tol)) continue;
+    const int status = sbuf_set(dsb, p, clip(b));
+    if (status != 0) {
+      sbuf_clear(dsb);
+      return status;
+    }
+  }
+  return 0;
+}
 
 int dual_crossover_primal_setup(Crossover &x, int refresh) {
   Problem *lp = x.lp;

@@ -299,9 +299,8 @@ int threshold_search(Crossover &x, const double *score, Search &s) {
       s.best = infeasibility;
       s.best_threshold = u;
     }
-    if (u <= kLastThreshold) return 0;
-    u *= u > kSearchSwitch ? kSmallFactor : kLargeFactor;
-    if (dual_is_dual_feasible(lp, tol)) return 0;
+    u = crossover_next_dual_threshold(u);
+    if (u == 0.0 || dual_is_dual_feasible(lp, tol)) return 0;
   }
 }
 
@@ -423,6 +422,11 @@ int run_primal_crossover(Crossover &x, PrimalSimplexState **hidden) {
 }  // namespace
 
 // ---- Shared pieces --------------------------------------------------------------------
+
+double crossover_next_dual_threshold(double u) {
+  if (u <= kLastThreshold) return 0.0;
+  return u * (u > kSearchSwitch ? kSmallFactor : kLargeFactor);
+}
 
 int crossover_refactor_if_needed(Crossover &x, int repair) {
   Problem *lp = x.lp;
