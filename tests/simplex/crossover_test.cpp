@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "problem/problem.h"
+#include "start_points.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -29,9 +30,7 @@ constexpr double kDeepInterior = 1e-2;
 // Relative objective error accepted against the known optimum.
 constexpr double kObjectiveTol = 1e-6;
 
-struct Point {
-  std::vector<double> x, pi, dj;
-};
+using Point = StartPoint;
 
 // Which parts of the point go into the start.
 enum class Start { kPrimal, kDual, kBoth };
@@ -65,36 +64,22 @@ struct CrossoverNetlibTest : ::testing::Test {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
   }
 
-  ZLVlp read(const std::string &name) {
-    int status = 0;
-    ZLVlp lp = ZLVcreateprob(env(), &status, name.c_str());
-    EXPECT_NE(lp, nullptr);
-    const std::string path = shared_data_dir() + "/netlib/" + name + ".mps.gz";
-    if (lp && ZLVreadcopyprob(env(), lp, path.c_str(), nullptr) != 0) ZLVfreeprob(env(), &lp);
-    return lp;
-  }
+  ZLVlp read(const std::string &name) { return read_model(env(), netlib_path(name), name.c_str()); }
 
   // The optimal point of a cold solve, moved into the interior: a value at
   // a bound moves away from it, a value between its bounds towards their
   // middle; duals and reduced costs change by a few parts in a million and
   // basic columns get small reduced costs of both signs.
   Point interior_optimum(const std::string &name, double amount = kInterior) {
-    Point p;
+    Point p = cold_optimum(env(), netlib_path(name));
+    const int n = static_cast<int>(p.x.size()), m = static_cast<int>(p.pi.size());
+    if (n == 0) return p;
     ZLVlp lp = read(name);
     if (!lp) return p;
-    EXPECT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ADVANCED_START, 0), 0);
-    EXPECT_EQ(ZLVdualopt(env(), lp), 0);
-    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
-    const int n = ZLVgetnumcols(env(), lp), m = ZLVgetnumrows(env(), lp);
-    p.x.resize(n);
-    p.dj.resize(n);
-    p.pi.resize(m);
     std::vector<double> lb(n), ub(n);
-    EXPECT_EQ(ZLVgetx(env(), lp, p.x.data(), 0, n - 1), 0);
-    EXPECT_EQ(ZLVgetpi(env(), lp, p.pi.data(), 0, m - 1), 0);
-    EXPECT_EQ(ZLVgetdj(env(), lp, p.dj.data(), 0, n - 1), 0);
     EXPECT_EQ(ZLVgetlb(env(), lp, lb.data(), 0, n - 1), 0);
     EXPECT_EQ(ZLVgetub(env(), lp, ub.data(), 0, n - 1), 0);
+    ZLVfreeprob(env(), &lp);
     for (int j = 0; j < n; ++j) {
       const bool lower = lb[j] > -ZLV_INFBOUND, upper = ub[j] < ZLV_INFBOUND;
       const double step = amount * (1.0 + std::fabs(p.x[j]));
@@ -108,7 +93,6 @@ struct CrossoverNetlibTest : ::testing::Test {
       p.dj[j] = p.dj[j] * (1.0 + amount * (j % 7 - 3)) + amount * (j % 3 - 1);
     }
     for (int i = 0; i < m; ++i) p.pi[i] *= 1.0 + amount * (i % 5 - 2);
-    ZLVfreeprob(env(), &lp);
     return p;
   }
 

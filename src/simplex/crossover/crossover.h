@@ -71,7 +71,23 @@ struct Crossover {
   bool unit_row = false;
   // Elapsed-time lines: the time of the last one.
   double last_time_line = 0.0;
+  // The Solution's method at the opening of the call.
+  int method = 0;
 };
+
+// ---- Opening and closing a call (crossover_call.cpp) -------------------------------
+
+// Prints the title line ("Primal crossover." or "Dual crossover.", display
+// on), raises the Markowitz threshold to 0.1, fills the record and
+// allocates its arrays (the phase-2 basic costs of the primal crossover or
+// the basic right-hand side of the dual crossover); without the memory it
+// prints "Not enough memory for standard crossover." on the warning channel
+// and returns false: the simplex goes on without the pushes.
+bool crossover_open(Crossover &x, Environment *env, Problem *lp, double start_time,
+                    bool dual_driver);
+// Frees the arrays, flushes the results channel, resets the factor after a
+// stopped crossover (status 18) and puts the Solution's method back.
+void crossover_close(Crossover &x);
 
 // ---- Walks (crossover_walk.cpp) ----------------------------------------------
 
@@ -183,7 +199,7 @@ int crossover_dual_step(Crossover &x, int r, double v);
 // 0, 1001 or the walk's status.
 int crossover_dual_walk(Crossover &x, const CrossoverWalk &walk);
 
-// ---- Shared set-up pieces (primal_crossover.cpp) ---------------------------------
+// ---- Shared set-up pieces -----------------------------------------------------------
 
 // Refactors when there is no valid factor, or when iterations were made and
 // the factor has updates (repair: the singularity-repair switch); a
@@ -192,6 +208,9 @@ int crossover_refactor_if_needed(Crossover &x, int repair);
 // Phase-1 box and cost of every basis position from its value against
 // x.lb / x.ub with zero tolerance.
 void crossover_classify_all(Crossover &x);
+
+// ---- Primal crossover set-ups (primal_crossover.cpp) -----------------------------------
+
 // The threshold after u in the primal crossover's search for its dual
 // superbasic list (-1, -3.17, -10.0489, then by factors of 10), or 0.0
 // once u has passed -999999.9999999999.

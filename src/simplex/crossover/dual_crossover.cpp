@@ -40,8 +40,6 @@
 
 namespace {
 
-// The crossover refactors with at least this Markowitz threshold.
-constexpr double kCrossoverMarkowitz = 0.1;
 // Threshold search of the superbasic columns: the first threshold, its
 // factor, and the value the next threshold must stay below.
 constexpr double kFirstThreshold = -100.0;
@@ -67,7 +65,6 @@ constexpr double kFinalListTol = 2e-10;
 // Dual superbasic values are kept within +-kValueCap.
 constexpr double kValueCap = 1e17;
 
-bool display_on(const Environment *env) { return env->general->lp_display != 0; }
 inline double clip(double v) { return std::fmax(-kValueCap, std::fmin(kValueCap, v)); }
 
 // Row of a range, slack or added column.
@@ -481,53 +478,26 @@ int dual_push(Environment *env, Problem *lp, double start_time) {
   if (!lp || !lp->solution || !lp->splx || !lp->dual || !lp->lu) return 0;
   if (!start_has_x(lp) || !start_has_pi(lp)) return 0;
   ProblemData *d = lp->data;
-  Solution *sol = lp->solution;
-  SimplexState *st = lp->splx;
   DualSimplexState *ds = lp->dual;
-  if (display_on(env)) ZLVmsg(env->results_channel, "\nDual crossover.\n");
   tolerance_tighten_fine(&ds->phase1_entry_tol);
   ds->phase1_tol = ds->phase1_entry_tol;
-  st->markowitz = std::max(st->markowitz, kCrossoverMarkowitz);
   // A primal state left by an earlier run would steer the refactorizations
   // of the dual phase; the primal phase makes its own.
   primal_state_free(lp);
-
-  const size_t m = static_cast<size_t>(d->nrows);
-  const size_t columns = static_cast<size_t>(d->ncols_slk);
   Crossover x;
-  x.env = env;
-  x.lp = lp;
-  x.start_time = start_time;
-  x.last_time_line = start_time;
-  x.dual_driver = true;
-  x.start_dj = mem_alloc_n<double>(columns + m);
-  x.basic_rhs = mem_alloc_n<double>(m);
-  x.status = mem_alloc_n<int>(columns);
-  if (!x.start_dj || !x.basic_rhs || !x.status) {
-    mem_free(x.start_dj);
-    mem_free(x.basic_rhs);
-    mem_free(x.status);
-    ZLVmsg(env->warning_channel, "Not enough memory for standard crossover.\n");
-    return 0;
-  }
+  if (!crossover_open(x, env, lp, start_time, true)) return 0;
   x.lb = d->lb;
   x.ub = d->ub;
   x.rhs = d->rhs;
   x.phase2_cost = ds->cost;
   const int general = d->general;
-  const int method = sol->method;
   DualSimplexState *detached = nullptr;
   const int status = run_dual_crossover(x, &detached);
   d->general = general;
   if (detached) lp->dual = detached;
   free_rowwise_copy(lp);
   primal_state_free(lp);
-  mem_free(x.start_dj);
-  mem_free(x.basic_rhs);
-  mem_free(x.status);
-  sbuf_clear(&sol->psb);
-  ZLVflushchannel(env, env->results_channel);
-  if (lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) lu_reset(lp->lu);
-  sol->method = method;
+  sbuf_clear(&lp->solution->psb);
+  crossover_close(x);
   return status;
 }

@@ -11,8 +11,6 @@
 // dual state made for it, with the plain row-wise copy for its pivot rows.
 // A basis position's phase-1 box follows its value with zero tolerance.
 //
-// Also here: the refactorization and classification that the dual
-// crossover shares.
 #include <algorithm>
 #include <cmath>
 
@@ -39,8 +37,6 @@
 
 namespace {
 
-// The crossover refactors with at least this Markowitz threshold.
-constexpr double kCrossoverMarkowitz = 0.1;
 // Basic values beyond their bounds by more than this get shifted bounds.
 constexpr double kShiftTol = 1e-10;
 // Share of the feasibility tolerance under which a basic value counts as
@@ -60,7 +56,6 @@ constexpr int kThinAbove = 100;
 // Distances and reduced costs of a score are at least this.
 constexpr double kScoreFloor = 1e-13;
 
-bool display_on(const Environment *env) { return env->general->lp_display != 0; }
 inline double clip(double v) { return std::fmax(-kValueCap, std::fmin(kValueCap, v)); }
 inline int finite_kind(double v) { return v == 0.0 ? kBoundZero : kBoundFinite; }
 
@@ -421,24 +416,11 @@ int run_primal_crossover(Crossover &x, PrimalSimplexState **hidden) {
 
 }  // namespace
 
-// ---- Shared pieces --------------------------------------------------------------------
+// ---- Threshold ladder ---------------------------------------------------------------------
 
 double crossover_next_dual_threshold(double u) {
   if (u <= kLastThreshold) return 0.0;
   return u * (u > kSearchSwitch ? kSmallFactor : kLargeFactor);
-}
-
-int crossover_refactor_if_needed(Crossover &x, int repair) {
-  Problem *lp = x.lp;
-  const LuFactor *lu = lp->lu;
-  SimplexState *st = lp->splx;
-  if (lu && lu->valid && !(lp->solution->itcnt != 0 && lu->updates > 0)) return 0;
-  const int status = lu_refactor_repair(x.env, lp, &st->markowitz, st->pivot_tol, repair, nullptr);
-  return status == kStatusSingularRepaired ? 0 : status;
-}
-
-void crossover_classify_all(Crossover &x) {
-  for (int i = 0; i < x.lp->data->nrows; ++i) push_primal_phase1_box(x.lp, i, x.lb, x.ub);
 }
 
 // ---- The primal crossover ---------------------------------------------------------------
@@ -448,49 +430,22 @@ int primal_push(Environment *env, Problem *lp, double start_time) {
   // failed discards the start).
   if (!lp || !lp->solution || !lp->splx || !lp->primal || !lp->lu) return 0;
   if (!start_has_x(lp) || !start_has_pi(lp)) return 0;
-  ProblemData *d = lp->data;
-  Solution *sol = lp->solution;
-  SimplexState *st = lp->splx;
-  if (display_on(env)) ZLVmsg(env->results_channel, "\nPrimal crossover.\n");
-  d->general = 1;
-  st->markowitz = std::max(st->markowitz, kCrossoverMarkowitz);
+  lp->data->general = 1;
   // A dual state left by an earlier run would steer the refactorizations of
   // the primal phase; the dual phase makes its own.
   dual_state_free(lp);
-
-  const size_t m = static_cast<size_t>(d->nrows);
-  const size_t columns = static_cast<size_t>(d->ncols_slk);
   Crossover x;
-  x.env = env;
-  x.lp = lp;
-  x.start_time = start_time;
-  x.last_time_line = start_time;
-  x.start_dj = mem_alloc_n<double>(columns + m);
-  x.basic_cost = mem_alloc_n<double>(m);
-  x.status = mem_alloc_n<int>(columns);
-  if (!x.start_dj || !x.basic_cost || !x.status) {
-    mem_free(x.start_dj);
-    mem_free(x.basic_cost);
-    mem_free(x.status);
-    ZLVmsg(env->warning_channel, "Not enough memory for standard crossover.\n");
-    return 0;
-  }
+  if (!crossover_open(x, env, lp, start_time, false)) return 0;
   PrimalSimplexState *ps = lp->primal;
   x.lb = ps->lb;
   x.ub = ps->ub;
   x.rhs = ps->rhs;
-  const int method = sol->method;
   PrimalSimplexState *hidden = nullptr;
   const int status = run_primal_crossover(x, &hidden);
   if (hidden) lp->primal = hidden;
   free_rowwise_copy(lp);
   dual_state_free(lp);
-  mem_free(x.start_dj);
-  mem_free(x.basic_cost);
-  mem_free(x.status);
-  sbuf_clear(&sol->dsb);
-  ZLVflushchannel(env, env->results_channel);
-  if (lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) lu_reset(lp->lu);
-  sol->method = method;
+  sbuf_clear(&lp->solution->dsb);
+  crossover_close(x);
   return status;
 }
