@@ -27,12 +27,27 @@
 #pragma once
 #include <cmath>
 
+#include "env/sparsebuf.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+
 struct Environment;
 struct Problem;
 
 // Move directions.
 constexpr char kCrossUp = 'I';
 constexpr char kCrossDown = 'D';
+
+// Superbasic values of both lists are kept within +-kCrossValueCap.
+constexpr double kCrossValueCap = 1e17;
+// Superbasic lists longer than this are thinned after a threshold search.
+constexpr int kCrossThinAbove = 100;
+// Distances and reduced costs of a score are at least this.
+constexpr double kCrossScoreFloor = 1e-13;
+
+inline double crossover_clip(double v) {
+  return std::fmax(-kCrossValueCap, std::fmin(kCrossValueCap, v));
+}
 
 // One crossover call: what both drivers hand to the walks and the moves.
 struct Crossover {
@@ -74,6 +89,29 @@ struct Crossover {
   // The Solution's method at the opening of the call.
   int method = 0;
 };
+
+// Rebuilds the dual superbasic list: each basis position p, in order, with
+// the value value(p, its basic column) when that is not 0.0, clipped to
+// +-1e17.  0 or the list's failure status (the list is then empty).
+template <typename Value>
+int crossover_dual_list(Problem *lp, Value value) {
+  Solution *sol = lp->solution;
+  SparseBuffer *dsb = &sol->dsb;
+  sbuf_clear(dsb);
+  for (int p = 0; p < lp->data->nrows; ++p) {
+    const double v = value(p, sol->head[p]);
+    if (v == 0.0) continue;
+    const int status = sbuf_set(dsb, p, crossover_clip(v));
+    if (status != 0) {
+      sbuf_clear(dsb);
+      return status;
+    }
+  }
+  return 0;
+}
+
+// The row of a range, slack or added column (internal column j >= n).
+int crossover_unit_row(const Problem *lp, int j);
 
 // ---- Opening and closing a call (crossover_call.cpp) -------------------------------
 
@@ -117,6 +155,10 @@ struct CrossoverWalk {
 // return sets solution status 18), prints the "Fixing", progress and
 // closing lines.  0 or the first error.
 int crossover_walk(Crossover &x, const CrossoverWalk &walk);
+// A push phase: the walk (a dual one through crossover_dual_walk); when it
+// ends without an error or a solution status and the factor has updates,
+// a refactorization that recomputes the method's data.  0 or an error.
+int crossover_phase(Crossover &x, const CrossoverWalk &walk);
 // Repair hook of the dual walks: prints "Dual singularity." (whatever the
 // display setting) and ends the walk.
 int crossover_dual_singularity(Crossover &x);

@@ -2,7 +2,7 @@
 // call (its title line, the Markowitz threshold, the arrays), the closing
 // (the arrays freed, the results channel flushed, the factor reset after a
 // stopped crossover, the Solution's method put back), and the
-// refactorization and phase-1 classification their set-ups share.
+// refactorization, phase-1 classification and row lookup they share.
 #include <algorithm>
 
 #include "env/env.h"
@@ -71,6 +71,11 @@ int crossover_refactor_if_needed(Crossover &x, int repair) {
   if (lu && lu->valid && !(lp->solution->itcnt != 0 && lu->updates > 0)) return 0;
   const int status = lu_refactor_repair(x.env, lp, &st->markowitz, st->pivot_tol, repair, nullptr);
   return status == kStatusSingularRepaired ? 0 : status;
+}
+
+int crossover_unit_row(const Problem *lp, int j) {
+  const ProblemData *d = lp->data;
+  return j < d->ncols_rng ? d->matind[d->matbeg[j]] : d->slackrow[j - d->ncols_rng];
 }
 
 void crossover_classify_all(Crossover &x) {

@@ -73,8 +73,7 @@ double start_value(const Problem *lp, int j) {
   const ProblemData *d = lp->data;
   const StartRecord *s = lp->start;
   if (j < d->ncols) return s->x[j];
-  const int row = j < d->ncols_rng ? d->matind[d->matbeg[j]] : d->slackrow[j - d->ncols_rng];
-  return s->slack[row];
+  return s->slack[crossover_unit_row(lp, j)];
 }
 
 // Status of column c leaving the basis with value v: the dual crossover

@@ -185,6 +185,14 @@ int crossover_walk(Crossover &x, const CrossoverWalk &walk) {
   return 0;
 }
 
+int crossover_phase(Crossover &x, const CrossoverWalk &walk) {
+  Environment *env = x.env;
+  Problem *lp = x.lp;
+  const int status = walk.primal ? crossover_walk(x, walk) : crossover_dual_walk(x, walk);
+  if (status != 0 || lp->solstat != 0 || lp->lu->updates == 0) return status;
+  return walk.primal ? primal_refactor_recompute(env, lp) : dual_refactor_recompute(env, lp);
+}
+
 int crossover_dual_singularity(Crossover &x) {
   Environment *env = x.env;
   ZLVmsg(env->results_channel, "Dual singularity.\n");

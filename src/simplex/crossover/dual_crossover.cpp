@@ -49,12 +49,8 @@ constexpr double kThresholdEnd = -1e-6;
 // ends the search.
 constexpr double kFeasibleTol = 1e-6;
 constexpr double kGoodEnough = 1e-5;
-// Lists longer than this are thinned.
-constexpr int kThinAbove = 100;
 // The thinning's low end lies this much below the smallest distance.
 constexpr double kThinMargin = 1e-10;
-// Distances and reduced costs of a score are at least this.
-constexpr double kScoreFloor = 1e-13;
 // Bounds at or beyond this are infinite.
 constexpr double kInfinite = 1e17;
 // Reduced costs within this of zero (or of the right sign) are kept for
@@ -62,15 +58,6 @@ constexpr double kInfinite = 1e17;
 constexpr double kSignZero = 1e-10;
 // Start reduced costs above this enter the final dual superbasic list.
 constexpr double kFinalListTol = 2e-10;
-// Dual superbasic values are kept within +-kValueCap.
-constexpr double kValueCap = 1e17;
-
-inline double clip(double v) { return std::fmax(-kValueCap, std::fmin(kValueCap, v)); }
-
-// Row of a range, slack or added column.
-inline int unit_row(const ProblemData *d, int j) {
-  return j < d->ncols_rng ? d->matind[d->matbeg[j]] : d->slackrow[j - d->ncols_rng];
-}
 
 // ---- Dual phase -------------------------------------------------------------------
 
@@ -183,9 +170,9 @@ void distances_and_scores(Crossover &x, PrimalChoice &c) {
     const int s = sol->cstat[j];
     double dist;
     if (j >= d->ncols_rng) {
-      dist = std::fabs(start->slack[unit_row(d, j)]);
+      dist = std::fabs(start->slack[crossover_unit_row(lp, j)]);
     } else {
-      const double v = j < d->ncols ? start->x[j] : start->slack[unit_row(d, j)];
+      const double v = j < d->ncols ? start->x[j] : start->slack[crossover_unit_row(lp, j)];
       dist = s == COL_AT_LOWER ? v - x.lb[j] : (s == COL_AT_UPPER ? x.ub[j] - v : v);
       dist = std::fabs(dist);
     }
@@ -199,11 +186,11 @@ void distances_and_scores(Crossover &x, PrimalChoice &c) {
       dist /= d->colscale[j];
       e *= d->colscale[j];
     } else if (scaled) {
-      const double r = d->rowscale[unit_row(d, j)];
+      const double r = d->rowscale[crossover_unit_row(lp, j)];
       dist *= r;
       e /= r;
     }
-    c.score[j] = -std::fmax(dist, kScoreFloor) / std::fmax(e, kScoreFloor);
+    c.score[j] = -std::fmax(dist, kCrossScoreFloor) / std::fmax(e, kCrossScoreFloor);
   }
 }
 
@@ -331,14 +318,15 @@ void push_reduced_costs(Crossover &x) {
 }
 
 // The superbasic columns still listed after the walk take their fallback
-// statuses.
+// statuses and leave the list.
 void settle_superbasics(Crossover &x) {
-  const Solution *sol = x.lp->solution;
-  const SparseBuffer &psb = sol->psb;
-  for (int k = 0; k < psb.length; ++k) {
-    const int j = psb.indices[k];
+  Solution *sol = x.lp->solution;
+  SparseBuffer *psb = &sol->psb;
+  for (int k = 0; k < psb->length; ++k) {
+    const int j = psb->indices[k];
     if (j < x.lp->data->ncols_slk) sol->cstat[j] = x.status[j];
   }
+  sbuf_clear(psb);
 }
 
 // The primal phase: the primal state with the problem's data as working
@@ -373,11 +361,8 @@ int run_primal_phase(Crossover &x, DualSimplexState **detached, int repairs) {
                            nullptr,
                            push_store_primal_start,
                            false};
-  status = crossover_walk(x, walk);
+  status = crossover_phase(x, walk);
   settle_superbasics(x);
-  if (status == 0 && lp->solstat == 0 && lp->lu->updates > 0) {
-    status = primal_refactor_recompute(env, lp);
-  }
   if (status != 0 || lp->solstat != 0) return status;
   if (lp->splx->repair_cnt > repairs) push_start_reduced_costs(lp, x.start_dj);
   status = crossover_final_dual_list(x, kFinalListTol);
@@ -410,11 +395,8 @@ int run_dual_crossover(Crossover &x, DualSimplexState **detached) {
                              dual_after_refactor,
                              nullptr,
                              false};
-    const int pushed_from = st->repair_cnt;
-    status = crossover_dual_walk(x, walk);
-    if (status != 0 || lp->solstat != 0 || st->repair_cnt > pushed_from) return status;
-    if (lp->lu->updates > 0) status = dual_refactor_recompute(env, lp);
-    if (status != 0) return status;
+    status = crossover_phase(x, walk);
+    if (status != 0 || lp->solstat != 0 || st->repair_cnt > repairs) return status;
   }
   return run_primal_phase(x, detached, repairs);
 }
@@ -422,29 +404,14 @@ int run_dual_crossover(Crossover &x, DualSimplexState **detached) {
 }  // namespace
 
 int crossover_final_dual_list(Crossover &x, double tol) {
-  Problem *lp = x.lp;
-  const ProblemData *d = lp->data;
-  Solution *sol = lp->solution;
-  SparseBuffer *dsb = &sol->dsb;
-  sbuf_clear(dsb);
-  for (int p = 0; p < d->nrows; ++p) {
-    const int c = sol->head[p];
-    double b = x.start_dj[c];
-    if (c < d->ncols_rng) {
-      if ((b > 0.0 && d->lbkind[c] == kBoundInfinite) ||
-          (b < 0.0 && d->ubkind[c] == kBoundInfinite))
-        b = 0.0;
-    } else if (b < 0.0) {
-      b = 0.0;
-    }
-    if (!(std::fabs(b) > tol)) continue;
-    const int status = sbuf_set(dsb, p, clip(b));
-    if (status != 0) {
-      sbuf_clear(dsb);
-      return status;
-    }
-  }
-  return 0;
+  const ProblemData *d = x.lp->data;
+  return crossover_dual_list(x.lp, [&](int, int c) {
+    const double b = x.start_dj[c];
+    // The sign must suit the bound the column would leave the basis at.
+    const bool counts =
+        c < d->ncols_rng ? (b > 0.0 ? d->lbkind[c] : d->ubkind[c]) != kBoundInfinite : b >= 0.0;
+    return counts && std::fabs(b) > tol ? b : 0.0;
+  });
 }
 
 int dual_crossover_primal_setup(Crossover &x, int refresh) {
@@ -460,7 +427,7 @@ int dual_crossover_primal_setup(Crossover &x, int refresh) {
     fallback_statuses(x);
     distances_and_scores(x, c);
     status = threshold_search(x, c);
-    if (status == 0 && lp->solution->psb.length > kThinAbove) status = thin_list(x, c);
+    if (status == 0 && lp->solution->psb.length > kCrossThinAbove) status = thin_list(x, c);
   } else {
     status = ZLV_ERR_NO_MEMORY;
   }

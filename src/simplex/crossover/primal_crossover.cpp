@@ -42,8 +42,6 @@ constexpr double kShiftTol = 1e-10;
 // Share of the feasibility tolerance under which a basic value counts as
 // sitting at its bound.
 constexpr double kAtBoundShare = 0.1;
-// Dual superbasic values are kept within +-kValueCap.
-constexpr double kValueCap = 1e17;
 // Threshold search of the dual superbasic list: the first threshold, the
 // factor while above kSearchSwitch and after it, and the last threshold.
 constexpr double kFirstThreshold = -1.0;
@@ -51,18 +49,8 @@ constexpr double kSmallFactor = 3.17;
 constexpr double kLargeFactor = 10.0;
 constexpr double kSearchSwitch = -10.0;
 constexpr double kLastThreshold = -999999.9999999999;
-// Lists longer than this are thinned.
-constexpr int kThinAbove = 100;
-// Distances and reduced costs of a score are at least this.
-constexpr double kScoreFloor = 1e-13;
 
-inline double clip(double v) { return std::fmax(-kValueCap, std::fmin(kValueCap, v)); }
 inline int finite_kind(double v) { return v == 0.0 ? kBoundZero : kBoundFinite; }
-
-// Row of a range, slack or added column.
-inline int unit_row(const ProblemData *d, int j) {
-  return j < d->ncols_rng ? d->matind[d->matbeg[j]] : d->slackrow[j - d->ncols_rng];
-}
 
 // ---- Primal phase -------------------------------------------------------------------
 
@@ -119,13 +107,14 @@ void shift_and_statuses(Crossover &x) {
   for (int j = 0; j < d->ncols_slk; ++j) x.status[j] = j < d->ncols_rng ? cstat[j] : COL_AT_LOWER;
   for (int j = 0; j < d->ncols; ++j) start->x[j] = nonbasic_value(j);
   for (int i = 0; i < d->nrows; ++i) start->slack[i] = 0.0;
-  for (int j = d->ncols; j < d->ncols_rng; ++j) start->slack[unit_row(d, j)] = nonbasic_value(j);
+  for (int j = d->ncols; j < d->ncols_rng; ++j)
+    start->slack[crossover_unit_row(lp, j)] = nonbasic_value(j);
 
   for (int p = 0; p < d->nrows; ++p) {
     const int t = sol->head[p];
     const double v = sol->x_b[p];
     if (t >= d->ncols_rng) {
-      const int row = unit_row(d, t);
+      const int row = crossover_unit_row(lp, t);
       const bool artificial = t >= d->ncols_slk;
       if (!artificial) {
         start->slack[row] = v;
@@ -143,7 +132,7 @@ void shift_and_statuses(Crossover &x) {
     if (t < d->ncols)
       start->x[t] = v;
     else
-      start->slack[unit_row(d, t)] = v;
+      start->slack[crossover_unit_row(lp, t)] = v;
     const bool lower = d->lbkind[t] != kBoundInfinite;
     const bool upper = d->ubkind[t] != kBoundInfinite;
     if (lower && v < ps->lb[t] - kShiftTol) {
@@ -185,21 +174,11 @@ void shift_and_statuses(Crossover &x) {
 // The dual superbasic list: every basis position whose score exceeds the
 // threshold and whose start reduced cost is significant, with that value.
 int dual_list(Crossover &x, const double *score, double threshold) {
-  Problem *lp = x.lp;
-  Solution *sol = lp->solution;
-  SparseBuffer *dsb = &sol->dsb;
   const double tol = x.env->general->optimality_tol;
-  sbuf_clear(dsb);
-  for (int p = 0; p < lp->data->nrows; ++p) {
-    const double s = x.start_dj[sol->head[p]];
-    if (!(score[p] > threshold) || !(std::fabs(s) > tol)) continue;
-    const int status = sbuf_set(dsb, p, clip(s));
-    if (status != 0) {
-      sbuf_clear(dsb);
-      return status;
-    }
-  }
-  return 0;
+  return crossover_dual_list(x.lp, [&](int p, int c) {
+    const double s = x.start_dj[c];
+    return score[p] > threshold && std::fabs(s) > tol ? s : 0.0;
+  });
 }
 
 // Dual infeasibility (mode 1) or dual objective (mode 2) of the current
@@ -269,8 +248,8 @@ void position_scores(Crossover &x, double *score) {
       if (d->lbkind[c] != kBoundInfinite) distance = v - x.lb[c];
       if (d->ubkind[c] != kBoundInfinite) distance = std::fmin(distance, x.ub[c] - v);
     }
-    const double e = std::fmax(std::fabs(x.start_dj[c]), kScoreFloor);
-    score[p] = -std::fmax(distance, kScoreFloor) / e;
+    const double e = std::fmax(std::fabs(x.start_dj[c]), kCrossScoreFloor);
+    score[p] = -std::fmax(distance, kCrossScoreFloor) / e;
   }
 }
 
@@ -348,7 +327,7 @@ int dual_setup(Crossover &x, int repair) {
     position_scores(x, score);
     Search search;
     status = threshold_search(x, score, search);
-    if (status == 0 && lp->solution->dsb.length > kThinAbove) {
+    if (status == 0 && lp->solution->dsb.length > kCrossThinAbove) {
       status = thin_list(x, score, search, magnitude);
     } else if (status == 0 && !search.last_best) {
       status = dual_list(x, score, search.best_threshold);
@@ -383,10 +362,7 @@ int run_primal_crossover(Crossover &x, PrimalSimplexState **hidden) {
                                   nullptr,
                                   push_store_primal_start,
                                   false};
-  status = crossover_walk(x, primal_walk);
-  if (status == 0 && lp->solstat == 0 && lp->lu->updates > 0) {
-    status = primal_refactor_recompute(env, lp);
-  }
+  status = crossover_phase(x, primal_walk);
   if (status != 0 || lp->solstat != 0) return status;
   if (st->repair_cnt > repairs) {
     status = primal_after_repair(x);
@@ -407,11 +383,7 @@ int run_primal_crossover(Crossover &x, PrimalSimplexState **hidden) {
   const CrossoverWalk dual_walk{
       false,   crossover_dual_step,   dual_progress, crossover_dual_singularity,
       nullptr, push_store_dual_start, true};
-  status = crossover_dual_walk(x, dual_walk);
-  if (status == 0 && lp->solstat == 0 && lp->lu->updates > 0) {
-    status = dual_refactor_recompute(env, lp);
-  }
-  return status;
+  return crossover_phase(x, dual_walk);
 }
 
 }  // namespace
