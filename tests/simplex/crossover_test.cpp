@@ -29,6 +29,9 @@ constexpr double kInterior = 1e-6;
 constexpr double kDeepInterior = 1e-2;
 // Relative objective error accepted against the known optimum.
 constexpr double kObjectiveTol = 1e-6;
+// After the crossover the simplex takes at most this share of the
+// iterations of a cold solve.
+constexpr int kColdShare = 4;
 
 using Point = StartPoint;
 
@@ -132,14 +135,17 @@ struct CrossoverNetlibTest : ::testing::Test {
     return worst;
   }
 
-  // Solves the model from the start by the method; returns the objective.
-  double warm_solve(const std::string &name, const Point &p, Start start, bool primal) {
+  // Solves the model from the start by the method; returns the objective
+  // and the iterations.
+  double warm_solve(const std::string &name, const Point &p, Start start, bool primal,
+                    int *iterations) {
     ZLVlp lp = warm_problem(name, p, start);
     if (!lp) return NAN;
     EXPECT_EQ(primal ? ZLVprimopt(env(), lp) : ZLVdualopt(env(), lp), 0);
     EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
     double objval = NAN;
     EXPECT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
+    *iterations = ZLVgetitcnt(env(), lp);
     ZLVfreeprob(env(), &lp);
     return objval;
   }
@@ -159,9 +165,14 @@ TEST_F(CrossoverNetlibTest, InteriorOptimaSolveToTheirTargets) {
     for (Start start : {Start::kPrimal, Start::kDual, Start::kBoth}) {
       for (bool primal : {true, false}) {
         SCOPED_TRACE(std::string(start_name(start)) + (primal ? " primal" : " dual"));
-        const double objval = warm_solve(name, p, start, primal);
+        int iterations = 0;
+        const double objval = warm_solve(name, p, start, primal, &iterations);
         EXPECT_LE(std::fabs(objval - t->second),
                   kObjectiveTol * std::max(1.0, std::fabs(t->second)));
+        // After the crossover the simplex has little left to do.
+        if (start == Start::kBoth) {
+          EXPECT_LE(iterations * kColdShare, p.iterations);
+        }
       }
     }
   }
