@@ -342,7 +342,7 @@ TEST_F(LpFixture, SolutionFromStart) {
   const Solution *s = lp->solution;
   EXPECT_EQ(s->method, kMethodBarrier);
   EXPECT_EQ(s->valid, 1);
-  EXPECT_EQ(s->has_basis, 0);
+  EXPECT_EQ(s->has_basis, 1);  // the queries answer from the values
   EXPECT_EQ(lp->lu->valid, 0);
   EXPECT_EQ(s->x[0], 1.0);
   EXPECT_EQ(s->x[1], 3.0);  // fixed column at its lower bound

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "start_points.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -19,11 +20,7 @@ constexpr double kInf = ZLV_INFBOUND;
 // A warm start may take at most this share of a cold solve's iterations.
 constexpr int kColdShare = 4;
 
-struct Point {
-  std::vector<double> x, pi, dj;
-  double objval = 0.0;
-  int iterations = 0;
-};
+using Point = StartPoint;
 
 struct StartValuesTest : ::testing::Test {
   EnvFixture fx;
@@ -36,34 +33,10 @@ struct StartValuesTest : ::testing::Test {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BASIS_SAVE_INTERVAL, ZLV_NO_LIMIT), 0);
   }
 
-  ZLVlp read(const std::string &path) {
-    int status = 0;
-    ZLVlp lp = ZLVcreateprob(env(), &status, "model");
-    EXPECT_NE(lp, nullptr);
-    if (lp && ZLVreadcopyprob(env(), lp, path.c_str(), nullptr) != 0) ZLVfreeprob(env(), &lp);
-    return lp;
-  }
+  ZLVlp read(const std::string &path) { return read_model(env(), path); }
 
   // Optimal point of a cold dual solve.
-  Point cold_solve(const std::string &path) {
-    Point p;
-    ZLVlp lp = read(path);
-    if (!lp) return p;
-    EXPECT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ADVANCED_START, 0), 0);
-    EXPECT_EQ(ZLVdualopt(env(), lp), 0);
-    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
-    const int n = ZLVgetnumcols(env(), lp), m = ZLVgetnumrows(env(), lp);
-    p.x.resize(n);
-    p.dj.resize(n);
-    p.pi.resize(m);
-    int stat = 0;
-    EXPECT_EQ(ZLVsolution(env(), lp, &stat, &p.objval, p.x.data(), p.pi.data(), nullptr,
-                          p.dj.data()),
-              0);
-    p.iterations = ZLVgetitcnt(env(), lp);
-    ZLVfreeprob(env(), &lp);
-    return p;
-  }
+  Point cold_solve(const std::string &path) { return cold_optimum(env(), path); }
 
   // The model with the point as its start, x moved by a few parts in a
   // million, and advanced start on.
@@ -72,9 +45,8 @@ struct StartValuesTest : ::testing::Test {
     if (!lp) return nullptr;
     std::vector<double> x = p.x;
     for (size_t j = 0; j < x.size(); ++j) x[j] *= 1.0 + 1e-6 * (static_cast<int>(j % 7) - 3);
-    EXPECT_EQ(ZLVcopystart(env(), lp, nullptr, nullptr, x.data(), nullptr, p.dj.data(),
-                           p.pi.data()),
-              0);
+    EXPECT_EQ(
+        ZLVcopystart(env(), lp, nullptr, nullptr, x.data(), nullptr, p.dj.data(), p.pi.data()), 0);
     EXPECT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ADVANCED_START, 1), 0);
     return lp;
   }
@@ -91,10 +63,7 @@ struct StartValuesTest : ::testing::Test {
     static const std::vector<std::string> names = {"adlittle", "brandy", "e226"};
     return names;
   }
-  static std::string model_path(const std::string &name) {
-    const std::string dir = shared_data_dir();
-    return dir.empty() ? "" : dir + "/netlib/" + name + ".mps.gz";
-  }
+  static std::string model_path(const std::string &name) { return netlib_path(name); }
 };
 
 // The dual simplex builds a dual superbasis from the duals and values.

@@ -371,7 +371,9 @@ int solution_from_start(Problem *lp) {
   double obj = d->objoffset;
   for (int j = 0; j < d->ncols; ++j) obj += d->obj[j] * s->x[j];
   s->objval = obj;
-  s->has_basis = 0;
+  // The values are the solution: the queries answer from them (a barrier
+  // kind carries no statuses or head, only the presence flag).
+  s->has_basis = 1;
   s->valid = 1;
   return 0;
 }
