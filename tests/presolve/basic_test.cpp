@@ -3,6 +3,7 @@
 
 #include "mip/mip.h"
 #include "presolve_fixture.h"
+#include "problem/valid.h"
 #include "simplex/common/scaling.h"
 
 namespace {
@@ -119,6 +120,30 @@ TEST_F(BasicPresolveTest, SlacksAndReducedCosts) {
   EXPECT_EQ(dj[0], 1 - (1 - 0.5));  // c - A'pi with the caller's c
   EXPECT_EQ(dj[1], 2 - (1 + 1));
   EXPECT_EQ(dj[2], -7.0);
+}
+
+// On a scaled problem both routines still answer in the caller's terms.
+TEST_F(BasicPresolveTest, SlacksAndReducedCostsOfAScaledProblem) {
+  const DenseLp p = {1, {3, 0.002}, {{1000, 1}, {1, 0.001}}, {4000, 1}, "LG", {0, 0}, {kInf, kInf},
+                     {}};
+  load(p);
+  const double x[] = {2, 500};
+  const double pi[] = {0.004, 1.5};
+  double slack[2][2], dj[2][2];
+  for (int scaled = 0; scaled < 2; ++scaled) {
+    if (scaled) {
+      scale_by_mode(env(), lp, 1);
+      ASSERT_TRUE(lp_is_scaled(lp));
+    }
+    ASSERT_EQ(ZLVslackfromx(env(), lp, x, slack[scaled]), 0);
+    ASSERT_EQ(ZLVdjfrompi(env(), lp, pi, dj[scaled]), 0);
+  }
+  EXPECT_DOUBLE_EQ(slack[0][0], 4000 - 2000 - 500);
+  EXPECT_DOUBLE_EQ(dj[0][1], 0.002 - 0.004 - 0.0015);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_DOUBLE_EQ(slack[1][k], slack[0][k]) << k;
+    EXPECT_DOUBLE_EQ(dj[1][k], dj[0][k]) << k;
+  }
 }
 
 TEST_F(BasicPresolveTest, ArgumentErrors) {

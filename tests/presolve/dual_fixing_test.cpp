@@ -1,4 +1,5 @@
 // Dual fixing, slack columns and forcing rows.
+#include "mip/mip.h"
 #include "presolve/presolve.h"
 #include "presolve/reduce.h"
 #include "presolve_fixture.h"
@@ -159,6 +160,29 @@ TEST_F(PresolveTest, ForcingAndRedundantRows) {
   ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1);
   load({1, {1, 1}, {{1, 1}}, {1}, "L", {1, 1}, {5, 5}, {}});
   EXPECT_EQ(presolve(), ZLV_ERR_PRESOLVE_INFEASIBLE);
+}
+
+// A MIP keeps no row records: a forcing row leaves only the fixings its
+// columns imply, and nothing for a column fixed at an original bound.
+TEST_F(PresolveTest, MipForcingRowLeavesOnlyFixings) {
+  load({1, {1, 1}, {{1, 1}}, {3}, "L", {1, 1}, {5, 5}, {}});
+  ASSERT_EQ(mip_alloc_ctype(env(), lp), 0);
+  lp->probtype = ZLV_PROB_MIP;
+  ASSERT_EQ(presolve_setup(env(), lp, 2, 0, 0, 0), 0);
+  // y's working lower bound 2 lies inside its original bounds [1, 5].
+  rec()->lb[1] = 2;
+  presolve_activity_bounds(rec());
+  ASSERT_EQ(presolve_forcing_rows(env(), rec()), 0);
+  EXPECT_EQ(rec()->rowcnt[0], -1);
+  EXPECT_EQ(records(), 0);
+  EXPECT_EQ(rec()->colmap[0], PRE_COL_AT_LOWER);
+  EXPECT_EQ(rec()->colmap[1], PRE_COL_FIXED);
+  const MipPostsolveRecord *r = rec()->mip_list;
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->column, 1);
+  EXPECT_EQ(r->count, -1);
+  EXPECT_EQ(r->value, 2.0);
+  EXPECT_EQ(r->next, nullptr);
 }
 
 }  // namespace

@@ -207,6 +207,34 @@ TEST_F(RecordTest, KeptRecordSurvivesBoundChanges) {
   ZLVfreeprob(env(), &lp);
 }
 
+// With the implied-bound pre-pass the set-up leaves out the rows that the
+// column bounds make redundant; a row they make infeasible ends the set-up
+// with the negated status (already reported).
+TEST_F(RecordTest, ImpliedBoundPrePassDropsRedundantRows) {
+  ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE_SWITCH_B, 1);
+  // x0 + x1 <= 10 cannot bind with both in [0, 3]; x0 - x1 >= -1 can.
+  DenseLp p = {1, {-1, -1}, {{1, 1}, {1, -1}}, {10, -1}, "LG", {0, 0}, {3, 3}, {}};
+  load(p);
+  ASSERT_EQ(setup(), 0);
+  EXPECT_EQ(rec()->rowmap[0], PRE_ROW_REMOVED);
+  EXPECT_EQ(rec()->rowcnt[0], -1);
+  EXPECT_EQ(rec()->rowcnt[1], 2);
+  EXPECT_EQ(rec()->rows_gone, 1);
+  EXPECT_EQ(rec()->nnz, 2);
+  EXPECT_EQ(rec()->colcnt[0], 1);
+  // Without primal reductions there is no pre-pass.
+  ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 2);
+  ASSERT_EQ(setup(), 0);
+  EXPECT_EQ(rec()->rowcnt[0], 2);
+  ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 3);
+  // x0 + x1 >= 10 cannot be met.
+  p.sense = "GG";
+  load(p);
+  EXPECT_EQ(setup(), -ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+  EXPECT_EQ(presolve(), -ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+  EXPECT_EQ(rec(), nullptr);
+}
+
 TEST_F(RecordTest, PoolTakesBlocksAsRequestsNeedThem) {
   load(kRanged);
   ASSERT_EQ(setup(), 0);

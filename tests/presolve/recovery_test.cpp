@@ -125,7 +125,8 @@ TEST_F(RecoveryTest, RandomLpsAgreeUnderOtherPresolveSettings) {
   const Setting settings[] = {{ZLV_PARAM_REDUCE, 1},
                               {ZLV_PARAM_REDUCE, 2},
                               {ZLV_PARAM_PRELINEAR, 0},
-                              {ZLV_PARAM_BOUND_STRENGTHEN, 1}};
+                              {ZLV_PARAM_BOUND_STRENGTHEN, 1},
+                              {ZLV_PARAM_PRESOLVE_SWITCH_B, 1}};
   for (const Setting &s : settings) {
     SCOPED_TRACE(testing::Message() << "parameter " << s.param << " = " << s.value);
     int before = 0;

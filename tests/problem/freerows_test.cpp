@@ -285,6 +285,23 @@ TEST_F(FreeRowFixture, RefusalsChangeNothing) {
   EXPECT_EQ(ZLVchgtofreerow(fx.env, lp, 1, &r_new, map), ZLV_ERR_NO_SPACE_FREE_ROWS);
 }
 
+// A refused conversion changes nothing, not even the solution of the last
+// solve: the arguments are checked before anything is discarded.
+TEST_F(FreeRowFixture, RefusedConversionsKeepTheSolution) {
+  EXPECT_DOUBLE_EQ(solve_to_optimum(fx.env, lp), 2.0);
+  int map[6];
+  const int twice[2] = {2, 2};
+  const int range[1] = {4};
+  EXPECT_EQ(ZLVchgtofreerow(fx.env, lp, 2, twice, map), ZLV_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(ZLVchgtofreerow(fx.env, lp, 1, range, map), ZLV_ERR_INDEX_RANGE);
+  EXPECT_EQ(ZLVchgtofreerow(fx.env, lp, 1, twice, nullptr), ZLV_ERR_NULL_POINTER);
+  EXPECT_EQ(ZLVchgfromfreerow(fx.env, lp, 1, range, "L", nullptr, map), ZLV_ERR_INDEX_RANGE);
+  EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_OPTIMAL);
+  double z = 0.0;
+  EXPECT_EQ(ZLVgetobjval(fx.env, lp, &z), 0);
+  EXPECT_DOUBLE_EQ(z, 2.0);
+}
+
 // A conversion whose row addition fails leaves the free rows as they were,
 // and they convert later.
 TEST_F(FreeRowFixture, FailedConversionLeavesTheFreeRows) {

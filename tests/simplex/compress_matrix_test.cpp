@@ -145,4 +145,42 @@ TEST_F(CompressFixture, BlockThatDoesNotDecodeFreesTheProblem) {
   EXPECT_EQ(problem()->data, nullptr);
 }
 
+
+// The optimizer drivers hold the full problem packed while presolve's reduced
+// problem is solved: the solve reaches the model's optimum, the compression
+// is reported, and the restored problem solves alike from scratch.
+TEST(CompressMatrixDriver, SolvesWithTheFullProblemPacked) {
+  const std::string file = std::string(ZOLVA_TEST_DATA) + "/afiro.mps";
+  constexpr double kOptimum = -464.7531428571;
+  struct Method {
+    const char *name;
+    int (*run)(ZLVenv, ZLVlp);
+  };
+  const Method methods[] = {{"dual", ZLVdualopt}, {"primal", ZLVprimopt}};
+  for (const Method &m : methods) {
+    SCOPED_TRACE(m.name);
+    EnvFixture fx;
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_COMPRESS_MATRIX, 1), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_LP_DISPLAY, 1), 0);
+    MessageCollector results;
+    results.listen(fx.env, MessageCollector::kResults);
+    int st = 0;
+    ZLVlp lp = ZLVcreateprob(fx.env, &st, "afiro");
+    ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
+    ASSERT_EQ(m.run(fx.env, lp), 0);
+    EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_OPTIMAL);
+    double z = 0.0;
+    ASSERT_EQ(ZLVgetobjval(fx.env, lp, &z), 0);
+    EXPECT_NEAR(z, kOptimum, 1e-7);
+    EXPECT_NE(results.text.find("Compression reduced "), std::string::npos) << results.text;
+    // The restored problem alone, from no start and without presolve.
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_ADVANCED_START, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0), 0);
+    ASSERT_EQ(m.run(fx.env, lp), 0);
+    ASSERT_EQ(ZLVgetobjval(fx.env, lp, &z), 0);
+    EXPECT_NEAR(z, kOptimum, 1e-7);
+    ZLVfreeprob(fx.env, &lp);
+  }
+}
+
 }  // namespace
