@@ -207,9 +207,10 @@ int pre_lp_driver(Environment *env, Problem *lp, int mode) {
     }
   }
   if (st == 0 && rec->dual_form == 0 && rec->nrows >= 1 && rec->nstruct >= 1) {
-    presolve_dual_decision(env, rec);
-    if (rec->dual_form != -1) st = presolve_dual_singletons(env, rec);
+    st = presolve_form_dual(env, rec);
   }
+  // The dual bounds are those of the dual's columns: set whenever it may be formed.
+  if (st == 0 && rec->dual_form != -1) st = presolve_dual_singletons(env, rec);
   if (st == 0) st = presolve_progress(env, lp, &r.last_report);
   if (st == 0 && rec->dual_form == -1 && r.primal &&
       (rec->bound_strengthen == 1 ||

@@ -53,13 +53,6 @@ ColumnRows scan_rows(const PresolveRecord *rec, int j) {
   return s;
 }
 
-// Fixing of column j at a bound; a marked MIP column only at a bound of 0.
-int fix_at(Environment *env, PresolveRecord *rec, int j, bool upper) {
-  if (pre_column_marked(rec, j) && (upper ? rec->ub[j] : rec->lb[j]) != 0.0) return 0;
-  return presolve_fix_column(env, rec, j, upper ? PS_COLUMN_AT_UPPER : PS_COLUMN_AT_LOWER,
-                             rec->colcnt[j], rec->obj[j], upper ? PRE_AT_UPPER : PRE_AT_LOWER);
-}
-
 // Removes zero-cost column j with all its live rows.
 int remove_slack_column(Environment *env, PresolveRecord *rec, int j, int kind) {
   int st = presolve_push_slack_column(rec, j, kind);
@@ -80,8 +73,8 @@ int zero_cost_column(Environment *env, PresolveRecord *rec, int j, const ColumnR
     if (rec->prelinear == 0 || rec->reduce != 3 || pre_column_marked(rec, j)) return 0;
     return remove_slack_column(env, rec, j, up_open ? PS_SLACK_COLUMN_UP : PS_SLACK_COLUMN_DOWN);
   }
-  if (down_free) return fix_at(env, rec, j, false);
-  if (up_free) return fix_at(env, rec, j, true);
+  if (down_free) return presolve_fix_at_bound(env, rec, j, false);
+  if (up_free) return presolve_fix_at_bound(env, rec, j, true);
   return 0;
 }
 
@@ -97,9 +90,9 @@ int presolve_dual_fixing(Environment *env, PresolveRecord *rec) {
     const ColumnRows s = scan_rows(rec, j);
     int st = 0;
     if (c > kZeroCost) {
-      if (!s.blocks_down) st = fix_at(env, rec, j, false);
+      if (!s.blocks_down) st = presolve_fix_at_bound(env, rec, j, false);
     } else if (c < -kZeroCost) {
-      if (!s.blocks_up) st = fix_at(env, rec, j, true);
+      if (!s.blocks_up) st = presolve_fix_at_bound(env, rec, j, true);
     } else {
       st = zero_cost_column(env, rec, j, s);
     }

@@ -21,6 +21,18 @@ inline bool pre_column_integer(const PresolveRecord *rec, int j) {
 inline bool pre_column_protected(const PresolveRecord *rec, int j) {
   return rec->protect && rec->protect[j];
 }
+// The live entry (row and coefficient) of a column with one live entry;
+// false when the column has none.
+inline bool presolve_column_entry(const PresolveRecord *rec, int j, int *row, double *a) {
+  for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
+    if (rec->rowcnt[rec->colind[p]] > 0) {
+      *row = rec->colind[p];
+      *a = rec->colval[p];
+      return true;
+    }
+  }
+  return false;
+}
 
 // ---- Elementary removals and checks (remove.cpp) ----------------------------------
 
@@ -37,6 +49,9 @@ int presolve_remove_column(Environment *env, PresolveRecord *rec, int j, int sel
 // cost, or the MIP fixing, then removes the column.
 int presolve_fix_column(Environment *env, PresolveRecord *rec, int j, int kind, int count,
                         double cost, int selector);
+// Fixes column j at its lower or upper bound with all its live entries
+// (kind 5 or 6); a marked MIP column only at a bound of 0.
+int presolve_fix_at_bound(Environment *env, PresolveRecord *rec, int j, bool upper);
 // Checks column j with the given bounds, cost and live entry count: crossed
 // bounds, fixed column, empty column.
 int presolve_column_check(Environment *env, PresolveRecord *rec, double lower, double upper,
@@ -98,15 +113,27 @@ int presolve_tighten_bounds(Environment *env, PresolveRecord *rec);
 // rows imply; 0 or 1001.
 int presolve_mark_implied_free(Environment *env, Problem *reduced);
 
+// ---- Row dual bounds and the dual problem (dual_bounds.cpp, dual_form.cpp) ----------
+
+// Bounds the row duals from the senses and the columns, and fixes the columns
+// whose reduced cost has a sign over those bounds (kinds 5, 6); 1101 when a
+// column's reduced cost shows the problem has no optimal solution.
+int presolve_dual_bounds(Environment *env, PresolveRecord *rec);
+// Sets the record's row dual bounds before the dual is formed and moves
+// sign-restricted column singletons into them (kinds 25, 5, 6); 0 or 1001.
+int presolve_dual_singletons(Environment *env, PresolveRecord *rec);
+// Decides whether the dual is formed: sets the dual-formation setting to 1
+// or -1 from the fill of the two normal matrices; 0 or 1001.
+int presolve_form_dual(Environment *env, PresolveRecord *rec);
+// Rewrites the compacted working arrays (ncols columns, nrows rows, nonzeros
+// entries) into the dual problem; the counts and the objective sense come
+// back as the dual's.  0 or 1001.
+int presolve_form_dual_problem(Environment *env, Problem *lp, int *ncols, int *nrows, int *nonzeros,
+                               double *objsen);
+
 // ---- Reductions of later work (stand-ins in standins.cpp) ---------------------------
 
-int presolve_dual_bounds(Environment *env, PresolveRecord *rec);
-int presolve_dual_singletons(Environment *env, PresolveRecord *rec);
 int presolve_aggregator(Environment *env, Problem *lp);
-// Decides whether the dual is formed: sets the record's dual-formation setting.
-void presolve_dual_decision(Environment *env, PresolveRecord *rec);
-// Forms the dual of the working copy.
-int presolve_form_dual(Environment *env, Problem *lp);
 
 // ---- Driver (driver.cpp, reduced.cpp) ---------------------------------------------
 

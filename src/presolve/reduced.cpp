@@ -118,12 +118,13 @@ bool shrink(T *&array, int size) {
 
 int presolve_build_reduced_problem(Environment *env, Problem *lp) {
   PresolveRecord *rec = lp->presolve;
-  const int m = compact_rows(rec);
+  int m = compact_rows(rec);
   int nz = 0;
-  const int n = compact_columns(rec, &nz);
+  int n = compact_columns(rec, &nz);
+  double objsen = rec->objsen;
   if (rec->is_mip) settle_mip_types(rec, lp, n);
   if (rec->dual_form == 1) {
-    const int st = presolve_form_dual(env, lp);
+    const int st = presolve_form_dual_problem(env, lp, &n, &m, &nz, &objsen);
     if (st != 0) return st;
     presolve_free_pass_arrays(rec, 0);
   }
@@ -141,7 +142,7 @@ int presolve_build_reduced_problem(Environment *env, Problem *lp) {
   int st = 0;
   char *ctype = rec->ctype;
   Problem *red = lp_create_owned(
-      env, &st, &name, n, m, rec->objsen >= 0.0 ? 1 : -1, &rec->obj, &rec->rhs, &rec->sense,
+      env, &st, &name, n, m, objsen >= 0.0 ? 1 : -1, &rec->obj, &rec->rhs, &rec->sense,
       &rec->colbeg, &rec->collen, &rec->colind, &rec->colval, &rec->lb, &rec->ub, nullptr,
       rec->colname ? &rec->colname : nullptr, rec->colname ? &rec->colnamestore : nullptr,
       rec->rowname ? &rec->rowname : nullptr, rec->rowname ? &rec->rownamestore : nullptr,

@@ -109,6 +109,12 @@ int presolve_fix_column(Environment *env, PresolveRecord *rec, int j, int kind, 
   return st != 0 ? st : presolve_remove_column(env, rec, j, selector);
 }
 
+int presolve_fix_at_bound(Environment *env, PresolveRecord *rec, int j, bool upper) {
+  if (pre_column_marked(rec, j) && (upper ? rec->ub[j] : rec->lb[j]) != 0.0) return 0;
+  return presolve_fix_column(env, rec, j, upper ? PS_COLUMN_AT_UPPER : PS_COLUMN_AT_LOWER,
+                             rec->colcnt[j], rec->obj[j], upper ? PRE_AT_UPPER : PRE_AT_LOWER);
+}
+
 int presolve_remove_row(Environment *env, PresolveRecord *rec, int i, int check) {
   if (rec->rowcnt[i] < 1) return 0;
   ++rec->rows_gone;

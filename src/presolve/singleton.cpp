@@ -57,18 +57,6 @@ bool row_single_entry(const PresolveRecord *rec, int i, int *col, double *a) {
   return false;
 }
 
-// The live entry of a singleton column.
-bool column_single_entry(const PresolveRecord *rec, int j, int *row, double *a) {
-  for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
-    if (rec->rowcnt[rec->colind[p]] > 0) {
-      *row = rec->colind[p];
-      *a = rec->colval[p];
-      return true;
-    }
-  }
-  return false;
-}
-
 // One bound's move from old to new inside the activity sum of one row side.
 inline void move_side(double a, double old_v, double new_v, bool old_inf, bool new_inf,
                       double &act, int &inf) {
@@ -175,7 +163,7 @@ void effective_bounds(const PresolveRecord *rec, int r, double a, double *el, do
 int slack_singleton(Environment *env, PresolveRecord *rec, int j) {
   int r = 0;
   double a = 0.0;
-  if (!column_single_entry(rec, j, &r, &a) || aux_row(rec, r)) return 0;
+  if (!presolve_column_entry(rec, j, &r, &a) || aux_row(rec, r)) return 0;
   const bool integer = is_integer(rec, j);
   if (integer && !(rec->effective_slack && presolve_integral_row_check(rec, r, j, a))) return 0;
   double el = rec->lb[j];
@@ -322,7 +310,7 @@ int column_singleton(Environment *env, PresolveRecord *rec, int j, int use_expli
   int r = 0;
   double a = 0.0;
   if (rec->colcnt[j] != 1 || is_protected(rec, j)) return 0;
-  if (!column_single_entry(rec, j, &r, &a) || aux_row(rec, r)) return 0;
+  if (!presolve_column_entry(rec, j, &r, &a) || aux_row(rec, r)) return 0;
   const char s = rec->sense[r];
   if (s != 'E' && !(pre_dual_allowed(rec) && cost_fits_row(rec, s, a, rec->obj[j]))) return 0;
   const double l = lb[j];

@@ -6,25 +6,6 @@
 #include "env/error.h"
 #include "problem/problem.h"
 
-// Real: bounds on the row duals and the columns they fix (kind 25).
-__attribute__((weak)) int presolve_dual_bounds(Environment *, PresolveRecord *) { return 0; }
-
-// Real: the singleton pass on the dual before it is formed.
-__attribute__((weak)) int presolve_dual_singletons(Environment *, PresolveRecord *) { return 0; }
-
-// Real: decides from the shape of the problem whether its dual is solved.
-// Here the primal is always solved.
-__attribute__((weak)) void presolve_dual_decision(Environment *, PresolveRecord *rec) {
-  rec->dual_form = -1;
-}
-
-// Real: forms the dual of the working copy as the reduced problem.  Here the
-// reduced problem stays the primal, and the record says so.
-__attribute__((weak)) int presolve_form_dual(Environment *, Problem *lp) {
-  lp->presolve->dual_form = -1;
-  return 0;
-}
-
 // Real: substitutes columns out through equality rows (kinds 18 to 21).
 __attribute__((weak)) int presolve_aggregator(Environment *, Problem *) { return 0; }
 

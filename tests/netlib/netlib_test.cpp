@@ -48,6 +48,10 @@ TEST_P(Netlib, SolvesToTarget) {
   if (const char *v = std::getenv("ZOLVA_PRESOLVE")) {
     ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, std::atoi(v)), 0);
   }
+  // ZOLVA_PRESOLVE_DUAL=1 solves the dual that presolve forms instead.
+  if (const char *v = std::getenv("ZOLVA_PRESOLVE_DUAL")) {
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE_DUAL, std::atoi(v)), 0);
+  }
   int status = 0;
   ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());
   ASSERT_NE(lp, nullptr) << "status " << status;

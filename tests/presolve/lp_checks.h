@@ -24,3 +24,10 @@ void read_values(ZLVenv env, ZLVlp lp, const DenseLp &p, Values &v);
 std::string optimality_faults(const DenseLp &p, const Values &v);
 // The model as text.
 std::string describe(const DenseLp &p);
+
+// The same checks for a problem of any size, read through the API, with
+// relative tolerances: x, pi, slack and dj of v (the caller's form, one per
+// column and row of lp) against lp's data; "" when they pass.  *objective
+// receives c'x plus the objective offset.
+std::string sparse_optimality_faults(ZLVenv env, ZLVlp lp, const Values &v, double tol,
+                                     double *objective);

@@ -160,6 +160,32 @@ void parallel_column(RandomLp &g) {
   for (int i = 0; i < p.m(); ++i) p.rows[i][j] = r * p.rows[i][k];
 }
 
+// A column singleton x >= 0 in a row bounds the row's dual: a y <= c in
+// minimization form.  A second column in the same row, with a coefficient of
+// the same sign and a cost above what that bound allows, has a positive
+// reduced cost over every dual that bound admits.  Its other entry, if any,
+// can only raise that reduced cost: an 'L' row (dual <= 0) with a > 0 or a
+// 'G' row (dual >= 0) with a < 0.
+void dual_bound_pair(RandomLp &g) {
+  DenseLp &p = g.lp();
+  const int i = g.uniform(0, p.m() - 1);
+  if (p.sense[i] == 'R') return;
+  const double as = g.coefficient();
+  const double cs = g.uniform(-3, 3);  // minimization form
+  const int s = g.add_column(0, kInf, cs * p.objsen, g.uniform(0, 3));
+  p.rows[i][s] = as;
+  const double at = as * g.uniform(1, 2);
+  const double ct = at / as * cs + g.uniform(1, 3);
+  const double lt = g.uniform(-2, 1);
+  const int t = g.add_column(lt, g.chance(0.5) ? kInf : lt + g.uniform(1, 4), ct * p.objsen,
+                             lt + g.uniform(0, 1));
+  p.rows[i][t] = at;
+  const int k = g.uniform(0, p.m() - 1);
+  if (k != i && (p.sense[k] == 'L' || p.sense[k] == 'G') && g.chance(0.5)) {
+    p.rows[k][t] = std::fabs(g.coefficient()) * (p.sense[k] == 'L' ? 1 : -1);
+  }
+}
+
 }  // namespace
 
 const std::vector<RandomLp::Shape> &RandomLp::shapes() {
@@ -172,6 +198,7 @@ const std::vector<RandomLp::Shape> &RandomLp::shapes() {
       {"dual-fixable column", 0.3, dual_fixable_column},
       {"slack column", 0.3, slack_column},       {"parallel row", 0.3, parallel_row},
       {"parallel column", 0.4, parallel_column},
+      {"dual-bound pair", 0.3, dual_bound_pair},
   };
   return all;
 }

@@ -7,6 +7,7 @@
 
 #include "env/mem.h"
 #include "presolve/presolve.h"
+#include "presolve/reduce.h"
 #include "problem/solution.h"
 #include "problem/start.h"
 #include "problem/valid.h"
@@ -23,11 +24,17 @@ class RecoveryTest : public PresolveTest {
     ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
   }
 
+  // The simplex method of the solves: the dual, else the primal.
+  bool primal_ = false;
+  int optimize(ZLVlp problem) {
+    return primal_ ? ZLVprimopt(env(), problem) : ZLVdualopt(env(), problem);
+  }
+
   Values solve(const DenseLp &p, int presolve_on) {
     ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve_on);
     load(p);
     Values v;
-    v.status = ZLVdualopt(env(), lp);
+    v.status = optimize(lp);
     read_values(env(), lp, p, v);
     ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1);
     return v;
@@ -41,12 +48,19 @@ class RecoveryTest : public PresolveTest {
     Problem *red = rec()->reduced;
     if (!red) return true;
     ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
-    const int st = ZLVdualopt(env(), red);
+    const int st = optimize(red);
     ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1);
     return st == 0 && red->solstat == ZLV_STAT_OPTIMAL;
   }
 
-  void check_random_lps(unsigned seeds, std::map<int, int> &kinds_seen, int &recovered);
+  // What the random LPs exercised: the postsolve kinds of the recovered
+  // ones, how many were recovered, and how many of those through a formed dual.
+  struct Coverage {
+    std::map<int, int> kinds_seen;
+    int recovered = 0;
+    int dual_formed = 0;
+  };
+  void check_random_lps(unsigned seeds, Coverage &seen);
 
   // The values that the recovery without a basis leaves in the Solution,
   // read as the caller reads a barrier solution.
@@ -63,8 +77,7 @@ class RecoveryTest : public PresolveTest {
 
 // Solves seeds 1 .. seeds of the random LPs with and without presolve and
 // checks that they agree; counts the postsolve kinds of the recovered ones.
-void RecoveryTest::check_random_lps(unsigned seeds, std::map<int, int> &kinds_seen,
-                                    int &recovered) {
+void RecoveryTest::check_random_lps(unsigned seeds, Coverage &seen) {
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     RandomLp gen(seed);
     const DenseLp p = gen.make();
@@ -90,19 +103,19 @@ void RecoveryTest::check_random_lps(unsigned seeds, std::map<int, int> &kinds_se
 
     // The recovered values themselves, before any simplex run on p.
     if (!presolve_and_solve_reduced(p)) continue;
-    for (const PostsolveRecord *r = rec()->stack; r; r = r->next) ++kinds_seen[r->kind];
+    for (const PostsolveRecord *r = rec()->stack; r; r = r->next) ++seen.kinds_seen[r->kind];
+    seen.dual_formed += rec()->reduced && rec()->dual_form == 1;
     const Values rv = recover_values(p);
     ASSERT_EQ(rv.status, 0);
     EXPECT_EQ(optimality_faults(p, rv), "");
     EXPECT_NEAR(rv.obj, off.obj, kTol * (1 + std::fabs(off.obj)));
-    ++recovered;
+    ++seen.recovered;
   }
 }
 
 TEST_F(RecoveryTest, RandomLpsAgreeWithAndWithoutPresolve) {
-  std::map<int, int> kinds_seen;
-  int recovered = 0;
-  check_random_lps(1000, kinds_seen, recovered);
+  Coverage seen;
+  check_random_lps(1000, seen);
   // The models exercise every reduction built so far.
   for (const int kind : {PS_SLACK_COLUMN_DOWN, PS_SLACK_COLUMN_UP, PS_FIXED_COLUMN,
                          PS_COLUMN_AT_LOWER, PS_COLUMN_AT_UPPER, PS_ROW_SINGLETON_LOWER,
@@ -111,9 +124,10 @@ TEST_F(RecoveryTest, RandomLpsAgreeWithAndWithoutPresolve) {
                          PS_SLACK_SINGLETON_LOWER, PS_SLACK_SINGLETON_UPPER,
                          PS_DUPLICATE_COLUMN_OPEN, PS_DUPLICATE_COLUMN_MERGED,
                          PS_ROWS_TO_EQUALITY}) {
-    EXPECT_GT(kinds_seen[kind], 0) << "kind " << kind;
+    EXPECT_GT(seen.kinds_seen[kind], 0) << "kind " << kind;
   }
-  EXPECT_GT(recovered, 250);
+  EXPECT_GT(seen.recovered, 250);
+  EXPECT_EQ(seen.dual_formed, 0);
 }
 
 TEST_F(RecoveryTest, RandomLpsAgreeUnderOtherPresolveSettings) {
@@ -132,12 +146,42 @@ TEST_F(RecoveryTest, RandomLpsAgreeUnderOtherPresolveSettings) {
     int before = 0;
     ASSERT_EQ(ZLVgetintparam(env(), s.param, &before), 0);
     ASSERT_EQ(ZLVsetintparam(env(), s.param, s.value), 0);
-    std::map<int, int> kinds_seen;
-    int recovered = 0;
-    check_random_lps(300, kinds_seen, recovered);
-    EXPECT_GT(recovered, 50);
+    Coverage seen;
+    check_random_lps(300, seen);
+    EXPECT_GT(seen.recovered, 50);
     ZLVsetintparam(env(), s.param, before);
   }
+}
+
+TEST_F(RecoveryTest, FormedDualsGiveTheProblemsSolutionBack) {
+  // The reduced problem is the dual, solved by either method; the recovered
+  // values must be optimal for the problem itself.  The singleton columns
+  // that become dual bounds are recovered from the dual's reduced costs.
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE_DUAL, 1), 0);
+  for (const bool primal : {false, true}) {
+    SCOPED_TRACE(primal ? "primal simplex" : "dual simplex");
+    primal_ = primal;
+    Coverage seen;
+    check_random_lps(600, seen);
+    // The others are settled by presolve alone.
+    EXPECT_GT(seen.dual_formed, 80);
+    EXPECT_GT(seen.kinds_seen[PS_DUAL_BOUND_COLUMN], 10);
+  }
+}
+
+TEST_F(RecoveryTest, DualBoundsFixColumnsOfTheRandomLps) {
+  // On the models as generated (before any other reduction) the dual bounds
+  // alone fix columns in a good share of them.
+  int fired = 0;
+  for (unsigned seed = 1; seed <= 1000; ++seed) {
+    RandomLp gen(seed);
+    working_copy(gen.make());
+    const int before = rec()->cols_gone;
+    const int st = presolve_dual_bounds(env(), rec());
+    ASSERT_TRUE(st == 0 || st == ZLV_ERR_PRESOLVE_INF_OR_UNBD) << st;
+    fired += st == 0 && rec()->cols_gone > before;
+  }
+  EXPECT_GT(fired, 100);
 }
 
 TEST_F(RecoveryTest, EverythingEliminated) {

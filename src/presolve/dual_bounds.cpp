@@ -1,0 +1,249 @@
+// Bounds on the row duals, and the columns they fix.
+//
+// In minimization form (cost c = sigma * cost, sigma the objective sense) the
+// dual y_i of a 'G' row is >= 0, of an 'L' row <= 0, of an 'E' row free.  An
+// optimal dual solution also makes the reduced cost d_j = c_j - a_j' y of
+// every column agree with its bounds: d_j = 0 for a free column, d_j <= 0
+// when only the upper bound is finite, d_j >= 0 when only the lower bound is.
+//
+// presolve_dual_bounds turns these conditions into a box [lo_i, hi_i] for
+// every row dual: first from the senses and the column singletons (one
+// column, one dual), then in sweeps over all columns.  A column whose reduced
+// cost is positive (negative) over the whole box sits at its lower (upper)
+// bound in every optimal solution and is fixed there (kinds 5 and 6); when
+// that bound is infinite the problem has no optimal solution (1101).  A
+// column with an infinite bound also narrows the box: its reduced cost must
+// keep its sign, which bounds each of its rows' duals by the others'.
+//
+// presolve_dual_singletons runs once before the dual is formed.  It sets the
+// record's row dual bounds (in the caller's sense: those of the dual problem's
+// columns) and moves sign-restricted column singletons into them: a column
+// x >= 0 or x <= 0 alone in its row only says a y_i <= c or >= c, a bound of
+// the dual column.  The column is removed at 0; its record is kind 25 when it
+// set the bound (the recovery then reads x from the dual's reduced cost),
+// else kind 5 or 6 (another bound is tighter, so x = 0 is optimal).
+#include <cmath>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/mem.h"
+#include "presolve/reduce.h"
+#include "zolva.h"
+
+namespace {
+
+// Sweeps over the columns at most; each runs while the last one narrowed a
+// dual bound.
+constexpr int kMaxSweeps = 10;
+// A dual bound is narrowed only when it moves by more than this share of its
+// size plus one, so that the sweeps do not chase rounding.
+constexpr double kNarrowShare = 1e-6;
+
+// The box of the row duals in minimization form.
+struct DualBox {
+  double *lo;
+  double *hi;
+};
+
+// Whether column j takes part: live, not an auxiliary column, and without a
+// quadratic term (its reduced cost then depends on its value).
+bool dual_column(const PresolveRecord *rec, int j) {
+  if (rec->colcnt[j] <= 0 || j >= rec->ncols - rec->naux) return false;
+  return !(rec->qdiag && rec->qdiag[j] != 0.0);
+}
+
+void raise(double &bound, double v) {
+  if (v > bound) bound = v;
+}
+void lower(double &bound, double v) {
+  if (v < bound) bound = v;
+}
+
+// The first box: the signs of the senses, then what each column singleton
+// says of its row's dual.
+void initial_box(const PresolveRecord *rec, DualBox box) {
+  for (int i = 0; i < rec->nrows; ++i) {
+    const char s = rec->sense[i];
+    box.lo[i] = s == 'G' ? 0.0 : -kPreInf;
+    box.hi[i] = s == 'L' ? 0.0 : kPreInf;
+  }
+  for (int j = 0; j < rec->ncols; ++j) {
+    if (rec->colcnt[j] != 1 || !dual_column(rec, j)) continue;
+    int i = 0;
+    double a = 0.0;
+    if (!presolve_column_entry(rec, j, &i, &a)) continue;
+    const double y = rec->objsen * rec->obj[j] / a;
+    const bool lower_inf = pre_inf_lower(rec->lb[j]);
+    const bool upper_inf = pre_inf_upper(rec->ub[j]);
+    if (lower_inf && upper_inf) {
+      // d = 0: the dual is y.  Two such columns that disagree cross the box,
+      // which the sweeps report.
+      raise(box.lo[i], y);
+      lower(box.hi[i], y);
+    } else if (lower_inf) {  // d <= 0: a y >= c
+      a > 0.0 ? raise(box.lo[i], y) : lower(box.hi[i], y);
+    } else if (upper_inf) {  // d >= 0: a y <= c
+      a > 0.0 ? lower(box.hi[i], y) : raise(box.lo[i], y);
+    }
+  }
+}
+
+// The range [dmin, dmax] of a column's reduced cost over the box (+-1e20
+// when unbounded on that side).
+struct CostRange {
+  double dmin;
+  double dmax;
+};
+
+CostRange reduced_cost_range(const PresolveRecord *rec, DualBox box, int j) {
+  double smallest = 0.0;
+  double largest = 0.0;
+  bool smallest_inf = false;
+  bool largest_inf = false;
+  for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
+    const int i = rec->colind[p];
+    if (rec->rowcnt[i] <= 0) continue;
+    const double a = rec->colval[p];
+    const double low = a > 0.0 ? box.lo[i] : box.hi[i];
+    const double high = a > 0.0 ? box.hi[i] : box.lo[i];
+    if (std::fabs(low) >= kPreInf) {
+      smallest_inf = true;
+    } else {
+      smallest += a * low;
+    }
+    if (std::fabs(high) >= kPreInf) {
+      largest_inf = true;
+    } else {
+      largest += a * high;
+    }
+  }
+  const double c = rec->objsen * rec->obj[j];
+  return {largest_inf ? -kPreInf : c - largest, smallest_inf ? kPreInf : c - smallest};
+}
+
+// Moves a dual bound to v when that narrows it by more than the threshold;
+// returns whether it did.
+bool narrow(double &bound, double v, bool upper) {
+  const double margin = kNarrowShare * (std::fabs(bound) + 1.0);
+  if (upper ? v < bound - margin : v > bound + margin) {
+    bound = v;
+    return true;
+  }
+  return false;
+}
+
+// A column whose reduced cost must keep its sign bounds the duals
+// of its rows.  Returns the number of bounds narrowed.
+int narrow_rows(const PresolveRecord *rec, DualBox box, int j, CostRange d) {
+  int changes = 0;
+  const bool lower_inf = pre_inf_lower(rec->lb[j]);
+  const bool upper_inf = pre_inf_upper(rec->ub[j]);
+  // d >= 0 (no upper bound): a_i y_i <= dmax + a_i (the bound of y_i in the smallest).
+  if (upper_inf && d.dmax > kPreTinyCoef && d.dmax < kPreInf) {
+    for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
+      const int i = rec->colind[p];
+      const double a = rec->colval[p];
+      if (rec->rowcnt[i] <= 0 || std::fabs(a) <= kPreTinyCoef) continue;
+      double &bound = a > 0.0 ? box.hi[i] : box.lo[i];
+      const double old = bound;
+      const double v = d.dmax / a + (a > 0.0 ? box.lo[i] : box.hi[i]);
+      if (!narrow(bound, v, a > 0.0)) continue;
+      ++changes;
+      if (d.dmin > -kPreInf) d.dmin += (old - bound) * a;
+    }
+  }
+  // d <= 0 (no lower bound): a_i y_i >= dmin + a_i (the bound of y_i in the largest).
+  if (lower_inf && d.dmin > -kPreInf && d.dmin < -kPreTinyCoef) {
+    for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
+      const int i = rec->colind[p];
+      const double a = rec->colval[p];
+      if (rec->rowcnt[i] <= 0 || std::fabs(a) <= kPreTinyCoef) continue;
+      double &bound = a > 0.0 ? box.lo[i] : box.hi[i];
+      const double v = d.dmin / a + (a > 0.0 ? box.hi[i] : box.lo[i]);
+      if (narrow(bound, v, a < 0.0)) ++changes;
+    }
+  }
+  return changes;
+}
+
+// One sweep over the columns; *changes counts the dual bounds narrowed.
+int sweep(Environment *env, PresolveRecord *rec, DualBox box, int *changes) {
+  const double to = rec->opt_tol;
+  for (int j = 0; j < rec->ncols; ++j) {
+    if (!dual_column(rec, j)) continue;
+    const CostRange d = reduced_cost_range(rec, box, j);
+    const bool lower_inf = pre_inf_lower(rec->lb[j]);
+    const bool upper_inf = pre_inf_upper(rec->ub[j]);
+    int st = 0;
+    if ((d.dmin > to && lower_inf) || (d.dmax < -to && upper_inf)) {
+      if (presolve_diagnostics_on(env)) {
+        ZLVmsg(env->results_channel, "Primal unbounded due to dual bounds, variable '%.255s'.\n",
+               pre_column_name(env, rec, j));
+      }
+      return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+    }
+    if (d.dmin > to) {
+      st = presolve_fix_at_bound(env, rec, j, false);
+    } else if (d.dmax < -to) {
+      st = presolve_fix_at_bound(env, rec, j, true);
+    } else if (rec->colcnt[j] > 1) {
+      *changes += narrow_rows(rec, box, j, d);
+    }
+    if (st != 0) return st;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int presolve_dual_bounds(Environment *env, PresolveRecord *rec) {
+  const int m = rec->nrows > 0 ? rec->nrows : 1;
+  DualBox box{mem_alloc_n<double>(m), mem_alloc_n<double>(m)};
+  int st = box.lo && box.hi ? 0 : ZLV_ERR_NO_MEMORY;
+  if (st == 0) initial_box(rec, box);
+  for (int s = 0; st == 0 && s < kMaxSweeps; ++s) {
+    int changes = 0;
+    st = sweep(env, rec, box, &changes);
+    if (changes == 0) break;
+  }
+  mem_free(box.lo);
+  mem_free(box.hi);
+  return st;
+}
+
+int presolve_dual_singletons(Environment *env, PresolveRecord *rec) {
+  const bool minimize = rec->objsen > 0.0;
+  for (int i = 0; i < rec->nrows; ++i) {
+    const char s = rec->sense[i];
+    // The signs of the caller's duals: those of a minimization, reversed for
+    // a maximization.
+    const bool nonneg = (s == 'G') == minimize;
+    rec->dual_lb[i] = s == 'E' || !nonneg ? -kPreInf : 0.0;
+    rec->dual_ub[i] = s == 'E' || nonneg ? kPreInf : 0.0;
+  }
+  if (!pre_dual_allowed(rec)) return 0;
+  for (int j = 0; j < rec->ncols - rec->naux; ++j) {
+    const double c = rec->obj[j];
+    if (rec->colcnt[j] != 1 || c == 0.0) continue;
+    const bool at_lower = rec->lb[j] == 0.0 && pre_inf_upper(rec->ub[j]);
+    const bool at_upper = rec->ub[j] == 0.0 && pre_inf_lower(rec->lb[j]);
+    if (!at_lower && !at_upper) continue;
+    int i = 0;
+    double a = 0.0;
+    if (!presolve_column_entry(rec, j, &i, &a) || rec->rowcnt[i] <= 1) continue;
+    // x >= 0, minimizing, a > 0: a y <= c, an upper bound; each change of
+    // these three turns the side.
+    const double y = c / a;
+    const bool upper = ((at_lower ? 1 : 0) + (minimize ? 1 : 0) + (a > 0.0 ? 1 : 0)) % 2 == 1;
+    int kind = at_lower ? PS_COLUMN_AT_LOWER : PS_COLUMN_AT_UPPER;
+    double &bound = upper ? rec->dual_ub[i] : rec->dual_lb[i];
+    if (upper ? y < bound : y > bound) {
+      bound = y;
+      kind = PS_DUAL_BOUND_COLUMN;
+    }
+    const int st =
+        presolve_fix_column(env, rec, j, kind, 1, c, at_lower ? PRE_AT_LOWER : PRE_AT_UPPER);
+    if (st != 0) return st;
+  }
+  return 0;
+}
