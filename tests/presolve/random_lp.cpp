@@ -160,18 +160,23 @@ void parallel_column(RandomLp &g) {
   for (int i = 0; i < p.m(); ++i) p.rows[i][j] = r * p.rows[i][k];
 }
 
-// A column singleton x >= 0 in a row bounds the row's dual: a y <= c in
-// minimization form.  A second column in the same row, with a coefficient of
-// the same sign and a cost above what that bound allows, has a positive
-// reduced cost over every dual that bound admits.  Its other entry, if any,
+// A column singleton s >= 0 in row i bounds the row's dual: a_s y <= c_s in
+// minimization form.  A second column t in the same row, with a coefficient
+// of the same sign and a cost above what that bound allows, has a positive
+// reduced cost over every dual that bound admits.  Its entry in another row
 // can only raise that reduced cost: an 'L' row (dual <= 0) with a > 0 or a
-// 'G' row (dual >= 0) with a < 0.
+// 'G' row (dual >= 0) with a < 0.  In an inequality row the signs are chosen
+// so that growing s tightens the row (else s could grow without end, or make
+// the row slack) and so that lowering t tightens it (else dual fixing would
+// take t first).
 void dual_bound_pair(RandomLp &g) {
   DenseLp &p = g.lp();
   const int i = g.uniform(0, p.m() - 1);
-  if (p.sense[i] == 'R') return;
-  const double as = g.coefficient();
-  const double cs = g.uniform(-3, 3);  // minimization form
+  const char sense = p.sense[i];
+  if (sense == 'R') return;
+  double as = g.coefficient();
+  if (sense != 'E') as = std::fabs(as) * (sense == 'G' ? 1 : -1);
+  const double cs = sense == 'E' ? g.uniform(-3, 3) : g.uniform(1, 3);  // minimization form
   const int s = g.add_column(0, kInf, cs * p.objsen, g.uniform(0, 3));
   p.rows[i][s] = as;
   const double at = as * g.uniform(1, 2);
@@ -180,9 +185,12 @@ void dual_bound_pair(RandomLp &g) {
   const int t = g.add_column(lt, g.chance(0.5) ? kInf : lt + g.uniform(1, 4), ct * p.objsen,
                              lt + g.uniform(0, 1));
   p.rows[i][t] = at;
-  const int k = g.uniform(0, p.m() - 1);
-  if (k != i && (p.sense[k] == 'L' || p.sense[k] == 'G') && g.chance(0.5)) {
+  // The other entry also keeps t from being parallel to s.
+  for (int tries = 0; tries < 3; ++tries) {
+    const int k = g.uniform(0, p.m() - 1);
+    if (k == i || (p.sense[k] != 'L' && p.sense[k] != 'G')) continue;
     p.rows[k][t] = std::fabs(g.coefficient()) * (p.sense[k] == 'L' ? 1 : -1);
+    break;
   }
 }
 

@@ -165,7 +165,7 @@ TEST_F(RecoveryTest, FormedDualsGiveTheProblemsSolutionBack) {
     check_random_lps(600, seen);
     // The others are settled by presolve alone.
     EXPECT_GT(seen.dual_formed, 80);
-    EXPECT_GT(seen.kinds_seen[PS_DUAL_BOUND_COLUMN], 10);
+    EXPECT_GT(seen.kinds_seen[PS_DUAL_BOUND_COLUMN], 20);
   }
 }
 
@@ -181,7 +181,7 @@ TEST_F(RecoveryTest, DualBoundsFixColumnsOfTheRandomLps) {
     ASSERT_TRUE(st == 0 || st == ZLV_ERR_PRESOLVE_INF_OR_UNBD) << st;
     fired += st == 0 && rec()->cols_gone > before;
   }
-  EXPECT_GT(fired, 100);
+  EXPECT_GT(fired, 300);
 }
 
 TEST_F(RecoveryTest, EverythingEliminated) {
