@@ -61,6 +61,9 @@ void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, d
 // Whether row r lets an integer column j be substituted: rhs / a integral and
 // every other live column integer with an integral ratio.
 bool presolve_integral_row_check(const PresolveRecord *rec, int r, int j, double a);
+// The same test on a row given as entries (ind, val) with right-hand side rhs.
+bool presolve_integral_entries(const PresolveRecord *rec, double rhs, const int *ind,
+                               const double *val, int count, int j, double a);
 
 // ---- Parallel rows and columns (parallel.cpp, parallel_cols.cpp) ---------------------
 
@@ -102,7 +105,6 @@ int presolve_mark_implied_free(Environment *env, Problem *reduced);
 
 int presolve_dual_bounds(Environment *env, PresolveRecord *rec);
 int presolve_dual_singletons(Environment *env, PresolveRecord *rec);
-int presolve_aggregator(Environment *env, Problem *lp);
 // Decides whether the dual is formed: sets the record's dual-formation setting.
 void presolve_dual_decision(Environment *env, PresolveRecord *rec);
 // Forms the dual of the working copy.
