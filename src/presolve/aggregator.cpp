@@ -21,11 +21,12 @@
 // Activity data.  Rows changed by a general substitution are only marked;
 // their activity bounds and counts are recomputed when next needed and at
 // the end of the run.  A two-column substitution updates the rows in place.
+#include "presolve/aggregator.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "env/mem.h"
-#include "presolve/aggregator.h"
 #include "presolve/reduce.h"
 #include "problem/problem.h"
 #include "zolva.h"
@@ -99,8 +100,8 @@ bool mip_allows(const Run &run, int j, int r, double a) {
   if (!rec->is_mip) return true;
   if (pre_column_marked(rec, j)) return false;
   if (!pre_column_integer(rec, j)) return true;
-  return presolve_integral_entries(rec, rec->rhs[r], run.agg->rows.ind[r],
-                                   run.agg->rows.val[r], rec->rowcnt[r], j, a);
+  return presolve_integral_entries(rec, rec->rhs[r], run.agg->rows.ind[r], run.agg->rows.val[r],
+                                   rec->rowcnt[r], j, a);
 }
 
 // Columns no substitution may take out.

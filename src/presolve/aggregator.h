@@ -54,7 +54,7 @@ struct AggregatorLists {
   int **ind;
   double **val;
   int *cap;
-  int *len;  // the record's row or column counts
+  int *len;   // the record's row or column counts
   int *prev;  // chain of the lists in the working arrays; -1 ends it
   int *next;
 };
@@ -96,8 +96,8 @@ int aggregator_setup(PresolveRecord *rec);
 // place; end[i] becomes the end of the list and side.len[i] its length.
 void aggregator_build_lists(AggregatorLists &side, const int *live, const int *begin, int *end);
 // Activity data of one row list under the given bounds.
-RowActivity aggregator_row_activity(const int *ind, const double *val, int count,
-                                    const double *lb, const double *ub);
+RowActivity aggregator_row_activity(const int *ind, const double *val, int count, const double *lb,
+                                    const double *ub);
 // Recomputes row i's activity data into the records and clears its mark.
 void aggregator_refresh_row(PresolveRecord *rec, Aggregator *agg, int i);
 // Updates row i's activity data for a removed entry (column j, value aj) and
@@ -166,8 +166,7 @@ int aggregator_choose_free_column(const PresolveRecord *rec, const Aggregator *a
                                   double *a);
 // Gives the kept column of a two-column row its new bounds, moving them into
 // the activity data of its rows, and (LP) pushes the record of kind 19 to 21.
-int aggregator_tighten_kept(PresolveRecord *rec, Aggregator *agg, int r,
-                            const DoubletonChoice &c);
+int aggregator_tighten_kept(PresolveRecord *rec, Aggregator *agg, int r, const DoubletonChoice &c);
 // Substitutes column j out through row r (pivot a): the record, the offset,
 // the elimination, the costs, the release of both lists.  0 or 1001.
 int aggregator_substitute(PresolveRecord *rec, Aggregator *agg, int j, int r, double a);

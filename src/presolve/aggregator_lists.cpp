@@ -192,8 +192,8 @@ int aggregator_setup(PresolveRecord *rec) {
 
 // ---- Activity ------------------------------------------------------------------------
 
-RowActivity aggregator_row_activity(const int *ind, const double *val, int count,
-                                    const double *lb, const double *ub) {
+RowActivity aggregator_row_activity(const int *ind, const double *val, int count, const double *lb,
+                                    const double *ub) {
   RowActivity r;
   for (int p = 0; p < count; ++p) {
     const int k = ind[p];

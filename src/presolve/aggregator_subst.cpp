@@ -56,8 +56,8 @@ int live_slots(const Aggregator *agg, int j, int slots) {
   return live;
 }
 
-PostsolveRecord *push_lp_record(PresolveRecord *rec, int kind, int index, int entries,
-                                int count, double d0, double d1, double d2) {
+PostsolveRecord *push_lp_record(PresolveRecord *rec, int kind, int index, int entries, int count,
+                                double d0, double d1, double d2) {
   auto *r = static_cast<PostsolveRecord *>(postsolve_record_alloc(rec, entries));
   if (!r) return nullptr;
   r->kind = kind;
@@ -75,8 +75,8 @@ PostsolveRecord *push_lp_record(PresolveRecord *rec, int kind, int index, int en
 // scratch arrays; column lists follow.  For a two-column row r the changed
 // entry of the other column is reported through *k, *old_k and *new_k (0
 // standing for no entry) and row i's entry of j through *aj.
-int merge_row(PresolveRecord *rec, Aggregator *agg, int i, int j, int r, double f, int *out,
-              int *k, double *old_k, double *new_k, double *aj) {
+int merge_row(PresolveRecord *rec, Aggregator *agg, int i, int j, int r, double f, int *out, int *k,
+              double *old_k, double *new_k, double *aj) {
   const AggregatorLists &rows = agg->rows;
   const int *iind = rows.ind[i];
   const double *ival = rows.val[i];
@@ -195,8 +195,7 @@ int aggregator_choose_free_column(const PresolveRecord *rec, const Aggregator *a
     const double v = agg->rows.val[r][p];
     if (!pre_inf_lower(rec->lb[k]) || !pre_inf_upper(rec->ub[k])) continue;
     if (best >= 0 && (rec->colcnt[k] > rec->colcnt[best] ||
-                      (rec->colcnt[k] == rec->colcnt[best] &&
-                       std::fabs(v) <= std::fabs(best_a)))) {
+                      (rec->colcnt[k] == rec->colcnt[best] && std::fabs(v) <= std::fabs(best_a)))) {
       continue;
     }
     best = k;
@@ -208,8 +207,7 @@ int aggregator_choose_free_column(const PresolveRecord *rec, const Aggregator *a
 
 // ---- Bounds handed over ------------------------------------------------------------------
 
-int aggregator_tighten_kept(PresolveRecord *rec, Aggregator *agg, int r,
-                            const DoubletonChoice &c) {
+int aggregator_tighten_kept(PresolveRecord *rec, Aggregator *agg, int r, const DoubletonChoice &c) {
   const int k = c.k;
   const bool lower = c.lower > rec->lb[k];
   const bool upper = c.upper < rec->ub[k];
@@ -272,8 +270,7 @@ int aggregator_push_substitution(PresolveRecord *rec, Aggregator *agg, int j, in
     int others = 0;
     for (int s = 0; s < slots; ++s) others += cols.ind[j][s] >= 0 && cols.ind[j][s] != r;
     const int entries = others + nr + 2;
-    PostsolveRecord *s = push_lp_record(rec, PS_AGGREGATED_COLUMN, j, entries, others, b, 0.0,
-                                        0.0);
+    PostsolveRecord *s = push_lp_record(rec, PS_AGGREGATED_COLUMN, j, entries, others, b, 0.0, 0.0);
     if (!s) return ZLV_ERR_NO_MEMORY;
     s->ind[0] = -1;
     s->val[0] = rec->obj[j];

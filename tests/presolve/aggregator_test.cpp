@@ -1,12 +1,13 @@
 // The aggregator: its entry lists (room, moves, holes, release, rebuild) and
 // its substitutions (which column goes, the fill and pivot limits, the
 // records, the bounds a two-column row hands over, protected columns).
+#include "presolve/aggregator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "env/mem.h"
-#include "presolve/aggregator.h"
 #include "presolve/reduce.h"
 #include "presolve_fixture.h"
 
@@ -48,9 +49,8 @@ struct HandLists {
     cap.resize(n);
     prev.resize(n);
     next.resize(n);
-    side = AggregatorLists{n,         space,      home_ind.data(), home_val.data(),
-                           ind.data(), val.data(), cap.data(),      len.data(),
-                           prev.data(), next.data()};
+    side = AggregatorLists{n,          space,      home_ind.data(), home_val.data(), ind.data(),
+                           val.data(), cap.data(), len.data(),      prev.data(),     next.data()};
     aggregator_build_lists(side, live.data(), begin.data(), end.data());
   }
   ~HandLists() {
@@ -247,9 +247,9 @@ TEST_F(AggregatorTest, RunWithoutSubstitutionRebuildsTheSameMatrix) {
                      {}};
   start(p);
   ASSERT_EQ(presolve_remove_row(env(), rec(), 1, 0), 0);
-  ASSERT_EQ(presolve_fix_column(env(), rec(), 3, PS_FIXED_COLUMN, rec()->colcnt[3], 4.0,
-                                PRE_AT_LOWER),
-            0);
+  ASSERT_EQ(
+      presolve_fix_column(env(), rec(), 3, PS_FIXED_COLUMN, rec()->colcnt[3], 4.0, PRE_AT_LOWER),
+      0);
   const Vectors columns = live_columns();
   const Vectors rows = live_rows();
   const std::vector<int> rowcnt(rec()->rowcnt, rec()->rowcnt + 4);
@@ -278,8 +278,8 @@ TEST_F(AggregatorTest, FillLimit) {
   struct Case {
     int n, c, fill, substitutions;
   };
-  const Case cases[] = {{3, 2, 0, 1}, {4, 3, 0, 1}, {4, 4, 0, 0}, {4, 4, 2, 1}, {5, 6, 10, 1},
-                        {6, 6, 10, 0}};
+  const Case cases[] = {{3, 2, 0, 1}, {4, 3, 0, 1},  {4, 4, 0, 0},
+                        {4, 4, 2, 1}, {5, 6, 10, 1}, {6, 6, 10, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "n " << c.n << " c " << c.c << " fill " << c.fill);
     ZLVsetintparam(env(), ZLV_PARAM_AGGREGATOR_FILL, c.fill);
@@ -346,8 +346,10 @@ TEST_F(AggregatorTest, DoubletonHandsItsBoundsToTheKeptColumn) {
   EXPECT_EQ(s->index, 1);
   EXPECT_EQ(s->count, 0);
   EXPECT_EQ(s->d0, 4.0);
-  const Entries got18 = {{s->ind[0], s->val[0]}, {s->ind[1], s->val[1]},
-                         {s->ind[2], s->val[2]}, {s->ind[3], s->val[3]}};
+  const Entries got18 = {{s->ind[0], s->val[0]},
+                         {s->ind[1], s->val[1]},
+                         {s->ind[2], s->val[2]},
+                         {s->ind[3], s->val[3]}};
   EXPECT_EQ(got18, (Entries{{-1, 3}, {0, 2}, {4, 4}, {0, 1}}));
   const PostsolveRecord *d = s->next;
   ASSERT_NE(d, nullptr);
@@ -408,9 +410,14 @@ TEST_F(AggregatorTest, SingleSignColumnImpliedFreeByItsRow) {
   const Case cases[] = {{0, 5, 1}, {0, 1.5, 0}, {-kInf, 5, 1}, {0, kInf, 1}, {1, kInf, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "[" << c.l << ", " << c.u << "]");
-    const DenseLp p = {1,         {1, 1, 1, 1}, {{1, -1, -1, 0}, {1, 0, 0, 1}},
-                       {0, 20},   "EL",         {c.l, 0, 0, 0},
-                       {c.u, 1, 1, 10}, {}};
+    const DenseLp p = {1,
+                       {1, 1, 1, 1},
+                       {{1, -1, -1, 0}, {1, 0, 0, 1}},
+                       {0, 20},
+                       "EL",
+                       {c.l, 0, 0, 0},
+                       {c.u, 1, 1, 10},
+                       {}};
     ASSERT_EQ(aggregate(p), 0);
     EXPECT_EQ(rec()->substitutions, c.substitutions);
     EXPECT_EQ(rec()->colmap[0], c.substitutions ? PRE_COL_SUBSTITUTED : 0);
@@ -420,8 +427,7 @@ TEST_F(AggregatorTest, SingleSignColumnImpliedFreeByItsRow) {
 // x0 in [0, 3]: x0 - x2 - x3 = 0 (x2, x3 in [0, 2]) keeps it at least 0 but
 // only x0 + x1 <= 3 keeps it at most 3: implied free by both rows together.
 const DenseLp kImpliedByTwoRows = {
-    1, {1, 1, 1, 1}, {{1, 0, -1, -1}, {1, 1, 0, 0}}, {0, 3}, "EL", {0, 0, 0, 0}, {3, 1, 2, 2},
-    {}};
+    1, {1, 1, 1, 1}, {{1, 0, -1, -1}, {1, 1, 0, 0}}, {0, 3}, "EL", {0, 0, 0, 0}, {3, 1, 2, 2}, {}};
 
 TEST_F(AggregatorTest, ColumnPhaseTakesColumnsImpliedFreeByAllTheirRows) {
   ASSERT_EQ(aggregate(kImpliedByTwoRows), 0);
@@ -447,6 +453,63 @@ TEST_F(AggregatorTest, ProtectedColumnsStay) {
     ASSERT_EQ(aggregate(model), 0);
     EXPECT_EQ(rec()->substitutions, 1);
   }
+}
+
+TEST_F(AggregatorTest, MipColumnsLeaveOnlyWithIntegralRows) {
+  // x0 free in 2 x0 + a1 x1 + a2 x2 = b, and in a row of its own.
+  struct Case {
+    const char *types;
+    double a1, b;
+    bool substituted;
+  };
+  const Case cases[] = {{"III", 4, 6, true},    // x0 = 3 - 2 x1 + x2
+                        {"III", 4, 5, false},   // b / 2 is not integral
+                        {"III", 3, 6, false},   // nor is a1 / 2
+                        {"ICI", 4, 6, false},   // x1 is continuous
+                        {"CCI", 3, 5, true},    // a continuous column may go
+                        {"iII", 4, 6, false}};  // nor ever an SOS member
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.types << " " << c.a1 << " " << c.b);
+    start({1,
+           {1, 1, 1, 1},
+           {{2, c.a1, -2, 0}, {1, 0, 0, 1}},
+           {c.b, 20},
+           "EL",
+           {-kInf, 0, 0, 0},
+           {kInf, 10, 10, 10},
+           {}});
+    rec()->is_mip = 1;
+    rec()->ctype = mem_alloc_n<char>(4);
+    for (int j = 0; j < 4; ++j) rec()->ctype[j] = j < 3 ? c.types[j] : 'C';
+    double last = 0.0;
+    ASSERT_EQ(aggregator_run(env(), lp, &last), 0);
+    EXPECT_EQ(rec()->substitutions, c.substituted ? 1 : 0);
+    EXPECT_EQ(records(), 0);
+    const MipPostsolveRecord *m = rec()->mip_list;
+    ASSERT_EQ(m != nullptr, c.substituted);
+    if (!m) continue;
+    EXPECT_EQ(m->column, 0);
+    EXPECT_EQ(m->value, c.b / 2);
+    ASSERT_EQ(m->count, 2);
+    EXPECT_EQ(m->ind[0], 1);
+    EXPECT_EQ(m->val[0], -c.a1 / 2);
+    EXPECT_EQ(m->ind[1], 2);
+    EXPECT_EQ(m->val[1], 1.0);
+  }
+  // Two columns: the continuous one goes although it has more entries, and
+  // the integer one keeps its new bounds rounded inward, with no record.
+  start({1, {1, 1, 1}, {{1, 2, 0}, {1, 0, 1}}, {7, 20}, "EL", {0, 0, 0}, {10, 10, 10}, {}});
+  rec()->is_mip = 1;
+  rec()->ctype = mem_alloc_n<char>(3);
+  std::copy_n("CIC", 3, rec()->ctype);
+  double last = 0.0;
+  ASSERT_EQ(aggregator_run(env(), lp, &last), 0);
+  ASSERT_EQ(rec()->substitutions, 1);
+  EXPECT_EQ(rec()->colmap[0], PRE_COL_SUBSTITUTED);
+  EXPECT_EQ(rec()->lb[1], 0.0);  // -1.5 rounds to -1, below the old bound
+  EXPECT_EQ(rec()->ub[1], 3.0);  // 3.5 rounds to 3
+  ASSERT_NE(rec()->mip_list, nullptr);
+  EXPECT_EQ(rec()->mip_list->value, 7.0);
 }
 
 TEST_F(AggregatorTest, CancelledEntriesLeaveHolesThatNewEntriesTake) {
@@ -483,8 +546,7 @@ TEST_F(AggregatorTest, CancelledEntriesLeaveHolesThatNewEntriesTake) {
   aggregator_free_lists(rec());
   ASSERT_EQ(aggregator_rebuild_matrix(rec()), 0);
   aggregator_free(rec(), 0);
-  EXPECT_EQ(live_rows()[2],
-            (std::vector<std::pair<int, double>>{{1, -0.4}, {2, -4.0}, {4, 1.0}}));
+  EXPECT_EQ(live_rows()[2], (std::vector<std::pair<int, double>>{{1, -0.4}, {2, -4.0}, {4, 1.0}}));
 }
 
 TEST_F(AggregatorTest, FillBeyondTheNonzeroSpaceGrowsTheArrays) {
@@ -496,8 +558,8 @@ TEST_F(AggregatorTest, FillBeyondTheNonzeroSpaceGrowsTheArrays) {
   EXPECT_EQ(rec()->nzspace, 12);
   const Vectors rows = live_rows();
   for (int i = 1; i <= 3; ++i) {
-    EXPECT_EQ(rows.at(i), (std::vector<std::pair<int, double>>{
-                              {1, -1.0}, {2, -1.0}, {3, -1.0}, {3 + i, 1.0}}));
+    EXPECT_EQ(rows.at(i),
+              (std::vector<std::pair<int, double>>{{1, -1.0}, {2, -1.0}, {3, -1.0}, {3 + i, 1.0}}));
     EXPECT_EQ(rec()->rhs[i], 95.0);
   }
   const Vectors columns = live_columns();
