@@ -100,25 +100,9 @@ int own_block(AggregatorLists &side, int l, int need) {
 void apply_entry(PresolveRecord *rec, Aggregator *agg, int i, int k, double a, int sign) {
   const double l = rec->lb[k];
   const double u = rec->ub[k];
-  const bool inf_l = pre_inf_lower(l);
-  const bool inf_u = pre_inf_upper(u);
-  if (inf_l && inf_u) agg->nfree[i] += sign;
-  // The bound that makes the largest and the smallest activity.
-  const double hi = a > 0.0 ? u : l;
-  const double lo = a > 0.0 ? l : u;
-  const bool inf_hi = a > 0.0 ? inf_u : inf_l;
-  const bool inf_lo = a > 0.0 ? inf_l : inf_u;
+  if (pre_inf_lower(l) && pre_inf_upper(u)) agg->nfree[i] += sign;
   (a > 0.0 ? agg->positive[i] : agg->nonpositive[i]) += sign;
-  if (inf_hi) {
-    rec->maxinf[i] += sign;
-  } else {
-    rec->maxact[i] += sign * a * hi;
-  }
-  if (inf_lo) {
-    rec->mininf[i] += sign;
-  } else {
-    rec->minact[i] += sign * a * lo;
-  }
+  pre_activity_term(a, l, u, sign, rec->maxact[i], rec->maxinf[i], rec->minact[i], rec->mininf[i]);
 }
 
 }  // namespace
@@ -198,26 +182,9 @@ RowActivity aggregator_row_activity(const int *ind, const double *val, int count
   for (int p = 0; p < count; ++p) {
     const int k = ind[p];
     const double a = val[p];
-    const double l = lb[k];
-    const double u = ub[k];
-    if (pre_inf_lower(l) && pre_inf_upper(u)) ++r.free;
-    const double hi = a > 0.0 ? u : l;
-    const double lo = a > 0.0 ? l : u;
-    if (a > 0.0) {
-      ++r.positive;
-    } else {
-      ++r.nonpositive;
-    }
-    if (a > 0.0 ? pre_inf_upper(hi) : pre_inf_lower(hi)) {
-      ++r.maxinf;
-    } else {
-      r.maxact += a * hi;
-    }
-    if (a > 0.0 ? pre_inf_lower(lo) : pre_inf_upper(lo)) {
-      ++r.mininf;
-    } else {
-      r.minact += a * lo;
-    }
+    if (pre_inf_lower(lb[k]) && pre_inf_upper(ub[k])) ++r.free;
+    ++(a > 0.0 ? r.positive : r.nonpositive);
+    pre_activity_term(a, lb[k], ub[k], 1, r.maxact, r.maxinf, r.minact, r.mininf);
   }
   return r;
 }

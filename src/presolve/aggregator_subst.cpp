@@ -56,21 +56,6 @@ int live_slots(const Aggregator *agg, int j, int slots) {
   return live;
 }
 
-PostsolveRecord *push_lp_record(PresolveRecord *rec, int kind, int index, int entries, int count,
-                                double d0, double d1, double d2) {
-  auto *r = static_cast<PostsolveRecord *>(postsolve_record_alloc(rec, entries));
-  if (!r) return nullptr;
-  r->kind = kind;
-  r->index = index;
-  r->count = count;
-  r->d0 = d0;
-  r->d1 = d1;
-  r->d2 = d2;
-  r->next = rec->stack;
-  rec->stack = r;
-  return r;
-}
-
 // Row i after the elimination through row r with factor f, merged into the
 // scratch arrays; column lists follow.  For a two-column row r the changed
 // entry of the other column is reported through *k, *old_k and *new_k (0
@@ -220,8 +205,9 @@ int aggregator_tighten_kept(PresolveRecord *rec, Aggregator *agg, int r, const D
                                     : PS_DOUBLETON_UPPER;
     const int slots = rec->colcnt[k];
     const int rows = live_slots(agg, k, slots);
-    PostsolveRecord *s = push_lp_record(rec, kind, r, rows + 4, rows, rec->rhs[r], nl, nu);
+    PostsolveRecord *s = postsolve_push_record(rec, kind, r, rows + 4, rec->rhs[r], nl, nu);
     if (!s) return ZLV_ERR_NO_MEMORY;
+    s->count = rows;  // the count word is the number of k's rows
     s->ind[0] = k;
     s->val[0] = c.ak;
     s->ind[1] = c.j;
@@ -255,23 +241,22 @@ int aggregator_push_substitution(PresolveRecord *rec, Aggregator *agg, int j, in
     merged_mate = merged_mate || (k != j && rec->colmap[k] == PRE_COL_MERGED);
   }
   if (rec->is_mip) {
-    auto *m = static_cast<MipPostsolveRecord *>(postsolve_record_alloc(rec, nr - 1));
+    MipPostsolveRecord *m = postsolve_push_mip_record(rec, j, nr - 1, b / a);
     if (!m) return ZLV_ERR_NO_MEMORY;
-    *m = MipPostsolveRecord{j, nr - 1, b / a, rec->mip_list, m->ind, m->val};
     int e = 0;
     for (int p = 0; p < nr; ++p) {
       if (rows.ind[r][p] == j) continue;
       m->ind[e] = rows.ind[r][p];
       m->val[e++] = -rows.val[r][p] / a;
     }
-    rec->mip_list = m;
   } else {
     const int slots = rec->colcnt[j];
     int others = 0;
     for (int s = 0; s < slots; ++s) others += cols.ind[j][s] >= 0 && cols.ind[j][s] != r;
     const int entries = others + nr + 2;
-    PostsolveRecord *s = push_lp_record(rec, PS_AGGREGATED_COLUMN, j, entries, others, b, 0.0, 0.0);
+    PostsolveRecord *s = postsolve_push_record(rec, PS_AGGREGATED_COLUMN, j, entries, b, 0.0, 0.0);
     if (!s) return ZLV_ERR_NO_MEMORY;
+    s->count = others;  // the count word is the number of j's other rows
     s->ind[0] = -1;
     s->val[0] = rec->obj[j];
     s->ind[1] = r;
