@@ -566,6 +566,25 @@ TEST_F(AggregatorTest, FillBeyondTheNonzeroSpaceGrowsTheArrays) {
   EXPECT_EQ(columns.at(2), (std::vector<std::pair<int, double>>{{1, -1}, {2, -1}, {3, -1}}));
 }
 
+// Stops presolve at the first progress call made while the aggregator runs.
+int stop_in_aggregator(ZLVenv, void *, int, void *handle) {
+  const Problem *lp = static_cast<const Problem *>(handle);
+  return lp->presolve && lp->presolve->aggregator ? 1 : 0;
+}
+
+TEST_F(AggregatorTest, CallbackStopsTheRun) {
+  ZLVsetlpcallbackfunc(env(), stop_in_aggregator, lp);
+  load(free_column_rows(4, 3));
+  ASSERT_EQ(presolve_setup(env(), lp, 2, 0, 0, 0), 0);
+  presolve_activity_bounds(rec());
+  double last = 0.0;
+  EXPECT_EQ(aggregator_run(env(), lp, &last), ZLV_ERR_ABORTED_PRESOLVE);
+  EXPECT_EQ(rec()->aggregator, nullptr);
+  // Through the driver: no record is left.
+  EXPECT_EQ(presolve(), ZLV_ERR_ABORTED_PRESOLVE);
+  EXPECT_EQ(rec(), nullptr);
+}
+
 TEST_F(AggregatorTest, DriverReportsTheSubstitutions) {
   // x0 = x1 and three inequalities that no other reduction takes.
   const DenseLp p = {1,
