@@ -15,6 +15,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "presolve/aggregator.h"
 #include "presolve/reduce.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -129,7 +130,7 @@ int run_outer_iterations(DriverRun &r) {
     const bool changed = rec->rows_gone != r0 || rec->cols_gone != c0;
     if (r.primal && r.aggregator_runs < r.aggregator_limit &&
         (r.aggregator_runs == 0 || changed)) {
-      st = presolve_aggregator(r.env, r.lp);
+      st = aggregator_run(r.env, r.lp, &r.last_report);
       ++r.aggregator_runs;
       if (st == 0 && rec->substitutions > s0) {
         st = presolve_column_bounds(r.env, rec);

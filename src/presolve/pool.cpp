@@ -72,33 +72,6 @@ void *take_record(PresolveRecord *rec) {
   return fresh;
 }
 
-// A postsolve record with n slots, linked at the head of the stack.
-PostsolveRecord *push_record(PresolveRecord *rec, int kind, int index, int n, double d0,
-                             double d1, double d2) {
-  auto *r = static_cast<PostsolveRecord *>(postsolve_record_alloc(rec, n));
-  if (!r) return nullptr;
-  r->kind = kind;
-  r->index = index;
-  r->count = n;
-  r->d0 = d0;
-  r->d1 = d1;
-  r->d2 = d2;
-  r->next = rec->stack;
-  rec->stack = r;
-  return r;
-}
-
-MipPostsolveRecord *push_mip_record(PresolveRecord *rec, int column, int n, double value) {
-  auto *r = static_cast<MipPostsolveRecord *>(postsolve_record_alloc(rec, n));
-  if (!r) return nullptr;
-  r->column = column;
-  r->count = n;
-  r->value = value;
-  r->next = rec->mip_list;
-  rec->mip_list = r;
-  return r;
-}
-
 // The code of a column that leaves at value v with a record of its own.
 int code_with_record(const PresolveRecord *rec, int j, double v) {
   if (j >= rec->ncols - rec->naux) return PRE_COL_FIXED;
@@ -165,10 +138,37 @@ void *postsolve_record_alloc(PresolveRecord *rec, int entries) {
 
 // ---- Pushes -------------------------------------------------------------------------
 
+PostsolveRecord *postsolve_push_record(PresolveRecord *rec, int kind, int index, int n, double d0,
+                                       double d1, double d2) {
+  auto *r = static_cast<PostsolveRecord *>(postsolve_record_alloc(rec, n));
+  if (!r) return nullptr;
+  r->kind = kind;
+  r->index = index;
+  r->count = n;
+  r->d0 = d0;
+  r->d1 = d1;
+  r->d2 = d2;
+  r->next = rec->stack;
+  rec->stack = r;
+  return r;
+}
+
+MipPostsolveRecord *postsolve_push_mip_record(PresolveRecord *rec, int column, int n,
+                                              double value) {
+  auto *r = static_cast<MipPostsolveRecord *>(postsolve_record_alloc(rec, n));
+  if (!r) return nullptr;
+  r->column = column;
+  r->count = n;
+  r->value = value;
+  r->next = rec->mip_list;
+  rec->mip_list = r;
+  return r;
+}
+
 int postsolve_push_fix(PresolveRecord *rec, int index, int kind, int count, const int *live,
                        const int *begin, const int *end, const int *ind, const double *val,
                        double d0, double d1, double d2, int selector) {
-  PostsolveRecord *r = push_record(rec, kind, index, count, d0, d1, d2);
+  PostsolveRecord *r = postsolve_push_record(rec, kind, index, count, d0, d1, d2);
   if (!r) return ZLV_ERR_NO_MEMORY;
   if (selector >= PRE_AT_LOWER && selector <= PRE_AT_ZERO &&
       rec->colmap[index] != PRE_COL_MERGED) {
@@ -191,7 +191,7 @@ int presolve_push_substitution(PresolveRecord *rec, int j, int kind, int r, doub
   const int others = rec->rowcnt[r] - 1;
   bool merged_mate = false;
   if (rec->is_mip) {
-    MipPostsolveRecord *m = push_mip_record(rec, j, others, rhs / a);
+    MipPostsolveRecord *m = postsolve_push_mip_record(rec, j, others, rhs / a);
     if (!m) return ZLV_ERR_NO_MEMORY;
     int k = 0;
     for (int p = rec->rowbeg[r]; p < rec->rowend[r]; ++p) {
@@ -203,7 +203,7 @@ int presolve_push_substitution(PresolveRecord *rec, int j, int kind, int r, doub
     }
     m->count = k;
   } else {
-    PostsolveRecord *s = push_record(rec, kind, r, others + 3, cost, lower, upper);
+    PostsolveRecord *s = postsolve_push_record(rec, kind, r, others + 3, cost, lower, upper);
     if (!s) return ZLV_ERR_NO_MEMORY;
     s->ind[0] = j;
     s->val[0] = a;
@@ -236,7 +236,7 @@ int presolve_push_pair(PresolveRecord *rec, double ratio, int kind, int index, i
     // The primal form needs no status of the removed column: (form, kept
     // column's bound), (kept column's bound code, removed column's bound),
     // (removed column, ratio).
-    MipPostsolveRecord *m = push_mip_record(rec, index, 3, 0.0);
+    MipPostsolveRecord *m = postsolve_push_mip_record(rec, index, 3, 0.0);
     if (!m) return ZLV_ERR_NO_MEMORY;
     m->ind[0] = kind == PS_DUPLICATE_COLUMN_OPEN ? -4 : -3;
     m->val[0] = first_value;
@@ -245,7 +245,7 @@ int presolve_push_pair(PresolveRecord *rec, double ratio, int kind, int index, i
     m->ind[2] = other;
     m->val[2] = ratio;
   } else {
-    PostsolveRecord *r = push_record(rec, kind, index, 3, 0.0, 0.0, 0.0);
+    PostsolveRecord *r = postsolve_push_record(rec, kind, index, 3, 0.0, 0.0, 0.0);
     if (!r) return ZLV_ERR_NO_MEMORY;
     r->ind[0] = first_code;
     r->val[0] = first_value;
@@ -278,15 +278,15 @@ int presolve_push_slack_column(PresolveRecord *rec, int j, int kind) {
     // The MIP envelope leaves the pivot pairs out.
     int groups = 0;
     for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) groups += rec->rowcnt[rec->colind[p]] > 0;
-    MipPostsolveRecord *m = push_mip_record(rec, j, count - groups,
-                                            kind == PS_SLACK_COLUMN_DOWN ? upper : lower);
+    MipPostsolveRecord *m = postsolve_push_mip_record(rec, j, count - groups,
+                                                      kind == PS_SLACK_COLUMN_DOWN ? upper : lower);
     if (!m) return ZLV_ERR_NO_MEMORY;
     ind = m->ind;
     val = m->val;
     ind[k] = kind == PS_SLACK_COLUMN_DOWN ? -2 : -1;
     val[k++] = 0.0;
   } else {
-    PostsolveRecord *s = push_record(rec, kind, j, count, 0.0, lower, upper);
+    PostsolveRecord *s = postsolve_push_record(rec, kind, j, count, 0.0, lower, upper);
     if (!s) return ZLV_ERR_NO_MEMORY;
     ind = s->ind;
     val = s->val;

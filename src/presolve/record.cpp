@@ -423,27 +423,6 @@ void pre_sparse_transpose(int out_count, int in_count, int *out_len, const int *
 
 // ---- Activity bounds -------------------------------------------------------------
 
-namespace {
-
-// Adds one entry's contribution to a row's activity bounds.
-inline void add_activity(double a, double l, double u, double &maxact, int &maxinf,
-                         double &minact, int &mininf) {
-  const double hi = a > 0.0 ? u : l;
-  const double lo = a > 0.0 ? l : u;
-  if (a > 0.0 ? pre_inf_upper(hi) : pre_inf_lower(hi)) {
-    ++maxinf;
-  } else {
-    maxact += a * hi;
-  }
-  if (a > 0.0 ? pre_inf_lower(lo) : pre_inf_upper(lo)) {
-    ++mininf;
-  } else {
-    minact += a * lo;
-  }
-}
-
-}  // namespace
-
 void presolve_activity_bounds(PresolveRecord *rec) {
   for (int i = 0; i < rec->nrows; ++i) {
     rec->maxact[i] = rec->minact[i] = 0.0;
@@ -454,8 +433,8 @@ void presolve_activity_bounds(PresolveRecord *rec) {
     for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
       const int i = rec->colind[p];
       if (rec->rowcnt[i] <= 0) continue;
-      add_activity(rec->colval[p], rec->lb[j], rec->ub[j], rec->maxact[i], rec->maxinf[i],
-                   rec->minact[i], rec->mininf[i]);
+      pre_activity_term(rec->colval[p], rec->lb[j], rec->ub[j], 1, rec->maxact[i], rec->maxinf[i],
+                        rec->minact[i], rec->mininf[i]);
     }
   }
 }
@@ -471,7 +450,7 @@ void presolve_row_activity(const Problem *lp, const double *lb, const double *ub
     const int end = d->matbeg[j] + d->matcnt[j];
     for (int p = d->matbeg[j]; p < end; ++p) {
       const int i = d->matind[p];
-      add_activity(d->matval[p], lb[j], ub[j], maxact[i], maxinf[i], minact[i], mininf[i]);
+      pre_activity_term(d->matval[p], lb[j], ub[j], 1, maxact[i], maxinf[i], minact[i], mininf[i]);
     }
   }
 }

@@ -104,6 +104,25 @@ constexpr double kPreTinyCoef = 1e-10;
 inline bool pre_inf_lower(double l) { return l <= -kPreInf; }
 inline bool pre_inf_upper(double u) { return u >= kPreInf; }
 
+// Adds (sign 1) or takes out (sign -1) the share of an entry a of a column
+// with bounds [l, u] in its row's activity bounds: the finite parts maxact,
+// minact and the infinite counts maxinf, mininf.
+inline void pre_activity_term(double a, double l, double u, int sign, double &maxact, int &maxinf,
+                              double &minact, int &mininf) {
+  const double hi = a > 0.0 ? u : l;
+  const double lo = a > 0.0 ? l : u;
+  if (a > 0.0 ? pre_inf_upper(hi) : pre_inf_lower(hi)) {
+    maxinf += sign;
+  } else {
+    maxact += sign * a * hi;
+  }
+  if (a > 0.0 ? pre_inf_lower(lo) : pre_inf_upper(lo)) {
+    mininf += sign;
+  } else {
+    minact += sign * a * lo;
+  }
+}
+
 // ---- Records -------------------------------------------------------------------
 
 // One reduction of the postsolve stack; the meaning of index, d0..d2 and the
@@ -291,6 +310,13 @@ inline bool pre_dual_allowed(const PresolveRecord *rec) { return rec->reduce >= 
 int postsolve_pool_init(PresolveRecord *rec, double factor);
 // A record (MIP or LP layout by the record's flag) with entries slots, or null.
 void *postsolve_record_alloc(PresolveRecord *rec, int entries);
+// A record of the kind with n entry slots (count n) linked at the head of
+// the postsolve stack; null when memory ran out.
+PostsolveRecord *postsolve_push_record(PresolveRecord *rec, int kind, int index, int n, double d0,
+                                       double d1, double d2);
+// A MIP record for the column with n entry slots (count n) and the value,
+// linked at the head of the MIP list; null when memory ran out.
+MipPostsolveRecord *postsolve_push_mip_record(PresolveRecord *rec, int column, int n, double value);
 // Pushes a record holding the live entries of begin[index]..end[index] of a
 // sparse vector; sets the column code from the selector.  0 or 1001.
 int postsolve_push_fix(PresolveRecord *rec, int index, int kind, int count, const int *live,

@@ -76,6 +76,9 @@ void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, d
 // Whether row r lets an integer column j be substituted: rhs / a integral and
 // every other live column integer with an integral ratio.
 bool presolve_integral_row_check(const PresolveRecord *rec, int r, int j, double a);
+// The same test on a row given as entries (ind, val) with right-hand side rhs.
+bool presolve_integral_entries(const PresolveRecord *rec, double rhs, const int *ind,
+                               const double *val, int count, int j, double a);
 
 // ---- Parallel rows and columns (parallel.cpp, parallel_cols.cpp) ---------------------
 
@@ -130,10 +133,6 @@ int presolve_form_dual(Environment *env, PresolveRecord *rec);
 // back as the dual's.  0 or 1001.
 int presolve_form_dual_problem(Environment *env, Problem *lp, int *ncols, int *nrows, int *nonzeros,
                                double *objsen);
-
-// ---- Reductions of later work (stand-ins in standins.cpp) ---------------------------
-
-int presolve_aggregator(Environment *env, Problem *lp);
 
 // ---- Driver (driver.cpp, reduced.cpp) ---------------------------------------------
 

@@ -25,22 +25,6 @@ namespace {
 // Pivot tolerance of the factorization that finds dependent equality rows.
 constexpr double kDependencyPivotTol = 1e-8;
 
-// Takes one entry's contribution out of its row's activity bounds.
-void drop_activity(PresolveRecord *rec, int i, double a, double l, double u) {
-  const double hi = a > 0.0 ? u : l;
-  const double lo = a > 0.0 ? l : u;
-  if (a > 0.0 ? pre_inf_upper(hi) : pre_inf_lower(hi)) {
-    --rec->maxinf[i];
-  } else {
-    rec->maxact[i] -= a * hi;
-  }
-  if (a > 0.0 ? pre_inf_lower(lo) : pre_inf_upper(lo)) {
-    --rec->mininf[i];
-  } else {
-    rec->minact[i] -= a * lo;
-  }
-}
-
 // The empty-column step of the column check (dual reductions).
 int check_empty_column(Environment *env, PresolveRecord *rec, double lower, double upper,
                        double cost, int j) {
@@ -152,7 +136,8 @@ int presolve_remove_column(Environment *env, PresolveRecord *rec, int j, int sel
     const double a = rec->colval[p];
     --rec->rowcnt[i];
     rec->rhs[i] -= a * v;
-    drop_activity(rec, i, a, rec->lb[j], rec->ub[j]);
+    pre_activity_term(a, rec->lb[j], rec->ub[j], -1, rec->maxact[i], rec->maxinf[i], rec->minact[i],
+                      rec->mininf[i]);
     if (integer && rec->mip_row_int) --rec->mip_row_int[i];
   }
   ++rec->cols_gone;

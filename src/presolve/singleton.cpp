@@ -417,13 +417,20 @@ void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, d
 }
 
 bool presolve_integral_row_check(const PresolveRecord *rec, int r, int j, double a) {
-  const double q = rec->rhs[r] / a;
+  return presolve_integral_entries(rec, rec->rhs[r], rec->rowind + rec->rowbeg[r],
+                                   rec->rowval + rec->rowbeg[r],
+                                   rec->rowend[r] - rec->rowbeg[r], j, a);
+}
+
+bool presolve_integral_entries(const PresolveRecord *rec, double rhs, const int *ind,
+                               const double *val, int count, int j, double a) {
+  const double q = rhs / a;
   if (std::fabs(q - std::round(q)) > kIntegralTol) return false;
-  for (int p = rec->rowbeg[r]; p < rec->rowend[r]; ++p) {
-    const int k = rec->rowind[p];
+  for (int p = 0; p < count; ++p) {
+    const int k = ind[p];
     if (k == j || rec->colcnt[k] <= 0) continue;
     if (!is_integer(rec, k)) return false;
-    const double ratio = rec->rowval[p] / a;
+    const double ratio = val[p] / a;
     if (std::fabs(ratio - std::round(ratio)) > kIntegralTol) return false;
   }
   return true;

@@ -6,9 +6,6 @@
 #include "env/error.h"
 #include "problem/problem.h"
 
-// Real: substitutes columns out through equality rows (kinds 18 to 21).
-__attribute__((weak)) int presolve_aggregator(Environment *, Problem *) { return 0; }
-
 // Real: carries the MIP data (through the column map) and the quadratic data
 // over to the reduced problem.  An LP has neither.
 __attribute__((weak)) void pre_carry_model_data(Environment *, Problem *, Problem *) {}

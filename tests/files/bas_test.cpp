@@ -278,6 +278,9 @@ TEST_F(BasWriteTest, WrongBasicCountLeavesTheOldFile) {
 // ---- Restart file ------------------------------------------------------------------
 
 TEST_F(BasWriteTest, RestartFromTheSnapshot) {
+  // The model as given: presolve would take it apart (r3 substitutes y or z
+  // out) before the run that reads the restart file.
+  ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
   const std::string name = path("restart.lp");
   lp = tiny.load(env(), name);
   solve_to_optimum(env(), lp);

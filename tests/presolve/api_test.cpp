@@ -80,6 +80,31 @@ TEST_F(ApiTest, MergedColumnsAndWhatDependsOnThem) {
   EXPECT_EQ(ocstat, (std::vector<int>{-1, 4}));
 }
 
+TEST_F(ApiTest, AggregatedColumnsReadTheirRowsOtherColumnsOnly) {
+  // x1 merged into x0.  x2 substituted through row 0 with x4 (its other row
+  // is row 1, a number that is also the merged column's): it stays -4.  x3
+  // substituted through a row holding x0: -5.
+  load({1,
+        {1, 1, 1, 1, 1},
+        {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}},
+        {10, 10},
+        "LL",
+        {0, 0, 0, 0, 0},
+        {10, 10, 10, 10, 10},
+        {}});
+  const DenseLp reduced = {1, {1, 1}, {{1, 1}}, {10}, "L", {0, 0}, {10, 10}, {}};
+  hand_record({0, PRE_COL_MERGED, PRE_COL_SUBSTITUTED, PRE_COL_SUBSTITUTED, 1},
+              {PRE_ROW_SUBSTITUTED, 0}, &reduced);
+  // Kind 18: (-1, c_j), (r, a_rj), the other rows of j, (entries, b_r), the
+  // other columns of r; the count word is the number of other rows.
+  push(PS_AGGREGATED_COLUMN, 2, {{-1, 1}, {0, 1}, {1, 1}, {5, 10}, {4, 1}}, 10, 0, 0, 1);
+  push(PS_AGGREGATED_COLUMN, 3, {{-1, 1}, {0, 1}, {4, 10}, {0, 1}}, 10, 0, 0, 0);
+  push(PS_DUPLICATE_COLUMN_MERGED, 0, {{0, 0}, {0, 0}, {1, 1}});
+  std::vector<int> cstat(5);
+  ASSERT_EQ(ZLVgetprestat(env(), lp, nullptr, cstat.data(), nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(cstat, (std::vector<int>{-5, -5, -4, -5, 1}));
+}
+
 TEST_F(ApiTest, StatusQueriesOnEdges) {
   // Everything eliminated: status 2, no reduced problem, rows untouched.
   load({1, {1, -1}, {{1, 0}, {0, 1}}, {1, 2}, "LG", {1, 2}, {1, 2}, {}});

@@ -137,6 +137,8 @@ TEST_F(PresolveTest, ColumnAtAnInfiniteBoundProvesNothingFeasible) {
 
 TEST_F(PresolveTest, DependentEqualityRows) {
   ZLVsetintparam(env(), ZLV_PARAM_DEPENDENCY_CHECK, 1);
+  // The aggregator would take the two rows left as well.
+  ZLVsetintparam(env(), ZLV_PARAM_AGGREGATOR_LIMIT, 0);
   DenseLp p = {1, {1, 1, 1}, {{1, 1, 1}, {2, 2, 2}, {1, -1, 0}}, {3, 6, 0}, "EEE",
                {0, 0, 0}, {kInf, kInf, kInf}, {}};
   load(p, true);

@@ -194,6 +194,64 @@ void dual_bound_pair(RandomLp &g) {
   }
 }
 
+// Two columns tied by an equality row: the aggregator substitutes one and
+// hands its bounds over to the other.
+void equality_doubleton(RandomLp &g) {
+  const int j = pick_column(g);
+  const int k = pick_column(g);
+  if (j == k) return;
+  g.add_row({{j, g.coefficient()}, {k, g.coefficient()}}, 'E');
+}
+
+// A free column in an equality row of two or three other columns and in one
+// or two more rows: the aggregator substitutes it with fill-in.
+void free_in_equalities(RandomLp &g) {
+  DenseLp &p = g.lp();
+  const int rows = p.m();
+  const int j = g.add_column(-kInf, kInf, g.uniform(-3, 3), g.uniform(-2, 3));
+  std::vector<std::pair<int, double>> entries = {{j, g.coefficient()}};
+  const int others = g.uniform(2, 3);
+  for (int t = 0; t < others; ++t) {
+    const int k = g.uniform(0, j - 1);
+    bool seen = false;
+    for (auto [c, v] : entries) seen = seen || c == k;
+    if (!seen) entries.push_back({k, g.coefficient()});
+  }
+  const int more = g.uniform(1, 2);
+  for (int t = 0; t < more && rows > 0; ++t) p.rows[g.uniform(0, rows - 1)][j] = g.coefficient();
+  g.add_row(entries, 'E');
+}
+
+// A column that an equality row keeps inside its bounds: x_j = sum of
+// bounded columns of one sign, with bounds around that interval (wider, so
+// that the row implies them, or not), and an entry in another row.
+void implied_free_column(RandomLp &g) {
+  DenseLp &p = g.lp();
+  const int rows = p.m();
+  std::vector<std::pair<int, double>> entries;
+  double low = 0.0, high = 0.0, value = 0.0;
+  for (int t = 0; t < 3; ++t) {
+    const int k = pick_column(g);
+    if (p.lb[k] <= -kInf || p.ub[k] >= kInf) continue;
+    bool seen = false;
+    for (auto [c, v] : entries) seen = seen || c == k;
+    if (seen) continue;
+    const double a = std::fabs(g.coefficient());
+    entries.push_back({k, -a});
+    low += a * p.lb[k];
+    high += a * p.ub[k];
+    value += a * g.point()[k];
+  }
+  if (entries.size() < 2) return;
+  const double margin = g.chance(0.7) ? g.uniform(0, 2) : -0.5;
+  const double lb = std::min(low - margin, value);
+  const double ub = std::max(high + margin, value);
+  const int j = g.add_column(g.chance(0.2) ? -kInf : lb, ub, g.uniform(-3, 3), value);
+  entries.push_back({j, 1.0});
+  if (rows > 0) p.rows[g.uniform(0, rows - 1)][j] = g.coefficient();
+  g.add_row(entries, 'E');
+}
+
 }  // namespace
 
 const std::vector<RandomLp::Shape> &RandomLp::shapes() {
@@ -207,6 +265,9 @@ const std::vector<RandomLp::Shape> &RandomLp::shapes() {
       {"slack column", 0.3, slack_column},       {"parallel row", 0.3, parallel_row},
       {"parallel column", 0.4, parallel_column},
       {"dual-bound pair", 0.3, dual_bound_pair},
+      {"equality doubleton", 0.4, equality_doubleton},
+      {"free column in equalities", 0.3, free_in_equalities},
+      {"implied-free column", 0.3, implied_free_column},
   };
   return all;
 }

@@ -122,7 +122,8 @@ TEST_F(RecoveryTest, RandomLpsAgreeWithAndWithoutPresolve) {
                          PS_ROW_SINGLETON_UPPER, PS_ROW_SINGLETON_BOTH, PS_FORCING_ROW_AT_MIN,
                          PS_FORCING_ROW_AT_MAX, PS_FREE_COLUMN_SINGLETON, PS_EMPTY_FREE_COLUMN,
                          PS_SLACK_SINGLETON_LOWER, PS_SLACK_SINGLETON_UPPER,
-                         PS_DUPLICATE_COLUMN_OPEN, PS_DUPLICATE_COLUMN_MERGED,
+                         PS_AGGREGATED_COLUMN, PS_DOUBLETON_LOWER, PS_DOUBLETON_UPPER,
+                         PS_DOUBLETON_BOTH, PS_DUPLICATE_COLUMN_OPEN, PS_DUPLICATE_COLUMN_MERGED,
                          PS_ROWS_TO_EQUALITY}) {
     EXPECT_GT(seen.kinds_seen[kind], 0) << "kind " << kind;
   }
@@ -131,8 +132,9 @@ TEST_F(RecoveryTest, RandomLpsAgreeWithAndWithoutPresolve) {
 }
 
 TEST_F(RecoveryTest, RandomLpsAgreeUnderOtherPresolveSettings) {
-  // Primal or dual reductions alone, no non-linear postsolve, and bound
-  // tightening at the end.
+  // Primal or dual reductions alone, no non-linear postsolve, bound
+  // tightening at the end, and the aggregator without fill, with any fill
+  // and run again and again.
   struct Setting {
     int param, value;
   };
@@ -140,7 +142,10 @@ TEST_F(RecoveryTest, RandomLpsAgreeUnderOtherPresolveSettings) {
                               {ZLV_PARAM_REDUCE, 2},
                               {ZLV_PARAM_PRELINEAR, 0},
                               {ZLV_PARAM_BOUND_STRENGTHEN, 1},
-                              {ZLV_PARAM_PRESOLVE_SWITCH_B, 1}};
+                              {ZLV_PARAM_PRESOLVE_SWITCH_B, 1},
+                              {ZLV_PARAM_AGGREGATOR_FILL, 0},
+                              {ZLV_PARAM_AGGREGATOR_FILL, 1000000},
+                              {ZLV_PARAM_AGGREGATOR_LIMIT, 5}};
   for (const Setting &s : settings) {
     SCOPED_TRACE(testing::Message() << "parameter " << s.param << " = " << s.value);
     int before = 0;
@@ -182,6 +187,44 @@ TEST_F(RecoveryTest, DualBoundsFixColumnsOfTheRandomLps) {
     fired += st == 0 && rec()->cols_gone > before;
   }
   EXPECT_GT(fired, 300);
+}
+
+TEST_F(RecoveryTest, RecoveredBasisIsOptimalAtOnce) {
+  // The replay of every record keeps one basic entry per row, and the
+  // statuses it gives the removed rows and columns (those of the aggregator
+  // included) make an optimal basis of the original problem: the final run
+  // needs no iteration.  Ranged rows are left out, since their range
+  // columns fold into the rows' statuses.
+  int checked = 0;
+  int substituted = 0;
+  for (unsigned seed = 1; seed <= 1000; ++seed) {
+    RandomLp gen(seed);
+    const DenseLp p = gen.make();
+    if (!p.rngval.empty()) continue;
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (" << gen.names() << ")\n"
+                                    << describe(p));
+    if (!presolve_and_solve_reduced(p) || !rec()->reduced) continue;
+    bool aggregated = false;
+    for (const PostsolveRecord *r = rec()->stack; r; r = r->next) {
+      aggregated = aggregated || (r->kind >= PS_AGGREGATED_COLUMN && r->kind <= PS_DOUBLETON_BOTH);
+    }
+    ASSERT_EQ(pre_uncrush_solution(env(), lp, 0), 0);
+    int basic = 0;
+    for (int j = 0; j < p.n(); ++j) basic += lp->start->colstat[j] == 1;
+    for (int i = 0; i < p.m(); ++i) basic += lp->start->rowstat[i] == 1;
+    EXPECT_EQ(basic, p.m());
+    pre_free(env(), lp);
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
+    ZLVsetintparam(env(), ZLV_PARAM_ADVANCED_START, 1);
+    EXPECT_EQ(ZLVdualopt(env(), lp), 0);
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    EXPECT_EQ(ZLVgetitcnt(env(), lp), 0);
+    ++checked;
+    substituted += aggregated;
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_GT(substituted, 50);
 }
 
 TEST_F(RecoveryTest, EverythingEliminated) {

@@ -209,6 +209,8 @@ TEST_F(AdvancedBasisTest, WarmStartNeedsNoIteration) {
     ASSERT_EQ(ZLVcopylp(env(), *p, 4, 4, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, rng),
               0);
   };
+  // The model as given: presolve would leave the last run nothing to do.
+  ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
   make(&lp);
   ASSERT_EQ(ZLVdualopt(env(), lp), 0);
   ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);

@@ -1,0 +1,350 @@
+// The aggregator's choices and substitutions: which column of an equality row
+// may go, the bounds a two-column row hands over, the records of both, and
+// the elimination of the column from its other rows.
+//
+// Records.  A substitution of column j through row r (pivot a = a_rj) pushes
+// kind 18 with index j and count c, the number of j's other rows:
+//   (-1, c_j), (r, a), c entries (i, a_ij), (e, b_r), then (k, a_rk) for the
+//   other columns of r, e being the number of entries in all; d0 = b_r.
+// A two-column row whose column j hands its bounds to the other column k
+// first pushes kind 19 (lower bound of k tightened), 20 (upper) or 21 (both)
+// with index r and count c, the number of k's rows (r among them):
+//   (k, a_rk), (j, a_rj), (-1, b_r), (-1, c_k), then c entries (i, a_ik);
+//   d0 = b_r, d1 and d2 the bounds k was given.
+// The replays undo kind 18 first (x_j from row r, the dual of r from c_j),
+// then kinds 19 to 21 (k becomes basic and j nonbasic when k sits on a bound
+// that came from j).  A MIP keeps one substitution record on its own list
+// instead: x_j = b_r / a + sum of (-a_rk / a) x_k.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "env/mem.h"
+#include "presolve/aggregator.h"
+#include "presolve/reduce.h"
+#include "zolva.h"
+
+namespace {
+
+// Margin of the rounding of an integer column's handed-over bounds.
+constexpr double kIntegerRound = 1e-10;
+// Relative slack of the single-sign test with both bounds finite.
+constexpr double kSingleSignSlack = 1e-13;
+
+// The end of an implied interval computed from another column's bound.
+double implied_end(double b, double a_other, double bound, double a_self, bool lower_end) {
+  if (std::fabs(bound) >= kPreInf) return lower_end ? -kPreInf : kPreInf;
+  return (b - a_other * bound) / a_self;
+}
+
+// Whether column x0 goes before x1 in a MIP by type alone; 0 when the types
+// do not decide, 1 when x0 goes, -1 when x1 goes.
+int mip_type_order(const PresolveRecord *rec, int x0, int x1) {
+  if (!rec->is_mip) return 0;
+  const bool cont0 = !pre_column_integer(rec, x0);
+  const bool cont1 = !pre_column_integer(rec, x1);
+  if (cont0 != cont1) return cont0 ? 1 : -1;
+  const bool upper0 = !pre_column_marked(rec, x0);
+  const bool upper1 = !pre_column_marked(rec, x1);
+  if (upper0 != upper1) return upper0 ? 1 : -1;
+  return 0;
+}
+
+int live_slots(const Aggregator *agg, int j, int slots) {
+  int live = 0;
+  for (int s = 0; s < slots; ++s) live += agg->cols.ind[j][s] >= 0;
+  return live;
+}
+
+// Row i after the elimination through row r with factor f, merged into the
+// scratch arrays; column lists follow.  For a two-column row r the changed
+// entry of the other column is reported through *k, *old_k and *new_k (0
+// standing for no entry) and row i's entry of j through *aj.
+int merge_row(PresolveRecord *rec, Aggregator *agg, int i, int j, int r, double f, int *out, int *k,
+              double *old_k, double *new_k, double *aj) {
+  const AggregatorLists &rows = agg->rows;
+  const int *iind = rows.ind[i];
+  const double *ival = rows.val[i];
+  const int *rind = rows.ind[r];
+  const double *rval = rows.val[r];
+  const int ni = rec->rowcnt[i];
+  const int nr = rec->rowcnt[r];
+  int n = 0;
+  int p = 0;
+  int q = 0;
+  while (p < ni || q < nr) {
+    const int ci = p < ni ? iind[p] : INT_MAX;
+    const int cr = q < nr ? rind[q] : INT_MAX;
+    if (ci == j || cr == j) {
+      // Column j leaves row i; row r's entry of j has no counterpart.
+      if (ci == j) *aj = ival[p++];
+      if (cr == j) ++q;
+      continue;
+    }
+    if (ci < cr) {
+      agg->merge_ind[n] = ci;
+      agg->merge_val[n++] = ival[p++];
+      continue;
+    }
+    const bool is_new = cr < ci;
+    const double before = is_new ? 0.0 : ival[p];
+    const double v = before - f * rval[q];
+    const int col = cr;
+    const int st = aggregator_column_entry(agg->cols, col, i, v, is_new, r);
+    if (st != 0) return st;
+    const bool kept = std::fabs(v) > kAggregatorDropTol;
+    if (kept) {
+      agg->merge_ind[n] = col;
+      agg->merge_val[n++] = v;
+    }
+    *k = col;
+    *old_k = before;
+    *new_k = kept ? v : 0.0;
+    ++q;
+    if (!is_new) ++p;
+  }
+  *out = n;
+  return 0;
+}
+
+}  // namespace
+
+// ---- Choices --------------------------------------------------------------------------
+
+bool aggregator_single_sign_free(const PresolveRecord *rec, int r, int j, double a,
+                                 bool single_positive) {
+  const double b = rec->rhs[r];
+  const double l = rec->lb[j];
+  const double u = rec->ub[j];
+  const double big = rec->maxact[r];
+  const double small = rec->minact[r];
+  if (pre_inf_lower(l)) {
+    return single_positive ? rec->mininf[r] == 1 && b - a * u <= small
+                           : rec->maxinf[r] == 1 && b - a * u >= big;
+  }
+  if (pre_inf_upper(u)) {
+    const double w = b - a * l;
+    return single_positive ? w >= big : w <= small;
+  }
+  if (rec->maxinf[r] != 0 || rec->mininf[r] != 0) return false;
+  const double w = b - a * l + a * u;
+  const double o = b + a * (l - u);
+  const double delta = -kSingleSignSlack * (std::fabs(w) + 1.0);
+  return single_positive ? w - big >= delta && small >= o : small - w >= delta && big <= o;
+}
+
+bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *agg, int r,
+                                 DoubletonChoice *choice) {
+  const int x0 = agg->rows.ind[r][0];
+  const int x1 = agg->rows.ind[r][1];
+  const double a0 = agg->rows.val[r][0];
+  const double a1 = agg->rows.val[r][1];
+  const double b = rec->rhs[r];
+  const double l0 = rec->lb[x0], u0 = rec->ub[x0];
+  const double l1 = rec->lb[x1], u1 = rec->ub[x1];
+  // Each column's interval from the other's bounds.
+  const bool same = a0 * a1 >= 0.0;
+  const double lo0 = implied_end(b, a1, same ? u1 : l1, a0, true);
+  const double hi0 = implied_end(b, a1, same ? l1 : u1, a0, false);
+  const double lo1 = implied_end(b, a0, same ? u0 : l0, a1, true);
+  const double hi1 = implied_end(b, a0, same ? l0 : u0, a1, false);
+  int order = mip_type_order(rec, x0, x1);
+  if (order == 0) {
+    const int s0 = rec->colcnt[x0];
+    const int s1 = rec->colcnt[x1];
+    if (s0 != s1) {
+      order = s0 < s1 ? 1 : -1;
+    } else if (std::fabs(a0) != std::fabs(a1)) {
+      order = std::fabs(a0) > std::fabs(a1) ? 1 : -1;
+    } else {
+      order = a0 > 0.0 ? 1 : -1;
+    }
+  }
+  DoubletonChoice c = order > 0 ? DoubletonChoice{x0, a0, x1, a1, lo1, hi1}
+                                : DoubletonChoice{x1, a1, x0, a0, lo0, hi0};
+  if (pre_column_integer(rec, c.k)) {
+    c.lower = std::ceil(c.lower - kIntegerRound);
+    c.upper = std::floor(c.upper + kIntegerRound);
+  }
+  if (!(c.upper > rec->lb[c.k] && c.lower < rec->ub[c.k] && c.lower < c.upper)) return false;
+  *choice = c;
+  return true;
+}
+
+int aggregator_choose_free_column(const PresolveRecord *rec, const Aggregator *agg, int r,
+                                  double *a) {
+  int best = -1;
+  double best_a = 0.0;
+  for (int p = 0; p < rec->rowcnt[r]; ++p) {
+    const int k = agg->rows.ind[r][p];
+    const double v = agg->rows.val[r][p];
+    if (!pre_inf_lower(rec->lb[k]) || !pre_inf_upper(rec->ub[k])) continue;
+    if (best >= 0 && (rec->colcnt[k] > rec->colcnt[best] ||
+                      (rec->colcnt[k] == rec->colcnt[best] && std::fabs(v) <= std::fabs(best_a)))) {
+      continue;
+    }
+    best = k;
+    best_a = v;
+  }
+  *a = best_a;
+  return best;
+}
+
+// ---- Bounds handed over ------------------------------------------------------------------
+
+int aggregator_tighten_kept(PresolveRecord *rec, Aggregator *agg, int r, const DoubletonChoice &c) {
+  const int k = c.k;
+  const bool lower = c.lower > rec->lb[k];
+  const bool upper = c.upper < rec->ub[k];
+  if (!lower && !upper) return 0;
+  const double nl = lower ? c.lower : rec->lb[k];
+  const double nu = upper ? c.upper : rec->ub[k];
+  if (!rec->is_mip) {
+    const int kind = lower && upper ? PS_DOUBLETON_BOTH
+                     : lower        ? PS_DOUBLETON_LOWER
+                                    : PS_DOUBLETON_UPPER;
+    const int slots = rec->colcnt[k];
+    const int rows = live_slots(agg, k, slots);
+    PostsolveRecord *s = postsolve_push_record(rec, kind, r, rows + 4, rec->rhs[r], nl, nu);
+    if (!s) return ZLV_ERR_NO_MEMORY;
+    s->count = rows;  // the count word is the number of k's rows
+    s->ind[0] = k;
+    s->val[0] = c.ak;
+    s->ind[1] = c.j;
+    s->val[1] = c.aj;
+    s->ind[2] = -1;
+    s->val[2] = rec->rhs[r];
+    s->ind[3] = -1;
+    s->val[3] = rec->obj[k];
+    int e = 4;
+    for (int q = 0; q < slots; ++q) {
+      if (agg->cols.ind[k][q] < 0) continue;
+      s->ind[e] = agg->cols.ind[k][q];
+      s->val[e++] = agg->cols.val[k][q];
+    }
+  }
+  // The move also ends k's count as a free column of its rows.
+  aggregator_move_bounds(rec, agg, k, nl, nu);
+  return 0;
+}
+
+// ---- Substitution -------------------------------------------------------------------------
+
+int aggregator_push_substitution(PresolveRecord *rec, Aggregator *agg, int j, int r, double a) {
+  const AggregatorLists &rows = agg->rows;
+  const AggregatorLists &cols = agg->cols;
+  const int nr = rec->rowcnt[r];
+  const double b = rec->rhs[r];
+  bool merged_mate = false;
+  for (int p = 0; p < nr; ++p) {
+    const int k = rows.ind[r][p];
+    merged_mate = merged_mate || (k != j && rec->colmap[k] == PRE_COL_MERGED);
+  }
+  if (rec->is_mip) {
+    MipPostsolveRecord *m = postsolve_push_mip_record(rec, j, nr - 1, b / a);
+    if (!m) return ZLV_ERR_NO_MEMORY;
+    int e = 0;
+    for (int p = 0; p < nr; ++p) {
+      if (rows.ind[r][p] == j) continue;
+      m->ind[e] = rows.ind[r][p];
+      m->val[e++] = -rows.val[r][p] / a;
+    }
+  } else {
+    const int slots = rec->colcnt[j];
+    int others = 0;
+    for (int s = 0; s < slots; ++s) others += cols.ind[j][s] >= 0 && cols.ind[j][s] != r;
+    const int entries = others + nr + 2;
+    PostsolveRecord *s = postsolve_push_record(rec, PS_AGGREGATED_COLUMN, j, entries, b, 0.0, 0.0);
+    if (!s) return ZLV_ERR_NO_MEMORY;
+    s->count = others;  // the count word is the number of j's other rows
+    s->ind[0] = -1;
+    s->val[0] = rec->obj[j];
+    s->ind[1] = r;
+    s->val[1] = a;
+    int e = 2;
+    for (int q = 0; q < slots; ++q) {
+      const int i = cols.ind[j][q];
+      if (i < 0 || i == r) continue;
+      s->ind[e] = i;
+      s->val[e++] = cols.val[j][q];
+    }
+    s->ind[e] = entries;
+    s->val[e++] = b;
+    for (int p = 0; p < nr; ++p) {
+      if (rows.ind[r][p] == j) continue;
+      s->ind[e] = rows.ind[r][p];
+      s->val[e++] = rows.val[r][p];
+    }
+  }
+  rec->rowmap[r] = PRE_ROW_SUBSTITUTED;
+  if (rec->colmap[j] != PRE_COL_MERGED) {
+    rec->colmap[j] = merged_mate ? PRE_COL_MERGED : PRE_COL_SUBSTITUTED;
+  }
+  return 0;
+}
+
+int aggregator_eliminate(PresolveRecord *rec, Aggregator *agg, int j, int r, double a) {
+  AggregatorLists &rows = agg->rows;
+  AggregatorLists &cols = agg->cols;
+  const bool doubleton = rec->rowcnt[r] == 2;
+  const double br = rec->rhs[r];
+  int others = 0;
+  for (int s = 0; s < rec->colcnt[j]; ++s) {
+    const int i = cols.ind[j][s];
+    if (i < 0 || i == r || rec->rowcnt[i] <= 0) continue;
+    ++others;
+    const double f = cols.val[j][s] / a;
+    int n = 0;
+    int k = -1;
+    double old_k = 0.0;
+    double new_k = 0.0;
+    double aj = 0.0;
+    int st = merge_row(rec, agg, i, j, r, f, &n, &k, &old_k, &new_k, &aj);
+    if (st == 0) st = aggregator_list_room(rows, i, n);
+    if (st != 0) return st;
+    std::copy(agg->merge_ind, agg->merge_ind + n, rows.ind[i]);
+    std::copy(agg->merge_val, agg->merge_val + n, rows.val[i]);
+    rec->rowcnt[i] = n;
+    if (doubleton) {
+      aggregator_activity_update(rec, agg, i, j, aj, k, old_k, new_k);
+    } else {
+      agg->stale[i] = 1;
+    }
+    const double bi = rec->rhs[i] - f * br;
+    rec->rhs[i] = std::fabs(bi) <= kAggregatorDropTol ? 0.0 : bi;
+  }
+  if (others > 0) return 0;
+  // Without other rows no column entry followed the merge: row r's entries
+  // leave its columns here.
+  for (int p = 0; p < rec->rowcnt[r]; ++p) {
+    const int k = rows.ind[r][p];
+    if (k == j) continue;
+    for (int s = 0; s < rec->colcnt[k]; ++s) {
+      if (cols.ind[k][s] != r) continue;
+      cols.ind[k][s] = -1;
+      cols.val[k][s] = 0.0;
+    }
+  }
+  return 0;
+}
+
+int aggregator_substitute(PresolveRecord *rec, Aggregator *agg, int j, int r, double a) {
+  int st = aggregator_push_substitution(rec, agg, j, r, a);
+  if (st != 0) return st;
+  const double cj = rec->obj[j];
+  rec->objoffset += cj * rec->rhs[r] / a;
+  st = aggregator_eliminate(rec, agg, j, r, a);
+  if (st != 0) return st;
+  if (std::fabs(cj) > kAggregatorDropTol) {
+    const double h = cj / a;
+    for (int p = 0; p < rec->rowcnt[r]; ++p) {
+      const int k = agg->rows.ind[r][p];
+      if (k != j) rec->obj[k] -= h * agg->rows.val[r][p];
+    }
+    rec->obj[j] = 0.0;
+  }
+  aggregator_release_list(agg->rows, r);
+  aggregator_release_list(agg->cols, j);
+  ++rec->substitutions;
+  return 0;
+}
