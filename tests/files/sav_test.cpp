@@ -211,6 +211,12 @@ TEST_F(SavTest, DamagedFilesAreRefused) {
       {"row index too large", [](SavImage &s) { s.ind[1] = 2; }, 1563},
       {"negative row index", [](SavImage &s) { s.ind[2] = -1; }, 1563},
       {"unknown sense", [](SavImage &s) { s.sense = "LX"; }, 1563},
+      {"unknown basis status",
+       [](SavImage &s) {
+         s.head[0] = 1;
+         s.basis = {1, 0, 4, 1};
+       },
+       1563},
       {"name offset past the store", [](SavImage &s) { s.colpos[1] = 4; }, 1563},
       {"negative name offset", [](SavImage &s) { s.rowpos[0] = -1; }, 1563},
       {"name without its zero", [](SavImage &s) { s.colstore = std::string("x\0yy", 4); }, 1563},
