@@ -8,8 +8,8 @@
 # model's known optimum (relative 1e-6, the netlib criterion) and with the
 # peer's optimum on the original file (relative 1e-9: the writers round
 # numbers to 11 significant digits in MPS and 15 in LP files).  Our own
-# reader takes the MPS files back too (zlvsolve) and, once it reads LP files,
-# the LP files.  A check, not a benchmark: no times are compared.
+# readers take all three files back too (zlvsolve).  A check, not a
+# benchmark: no times are compared.
 #
 #   bench/interop.sh [MODEL ...]        (default: every model of targets.tsv)
 #

@@ -1429,13 +1429,16 @@ ZLV_EXPORT int ZLVwriteprob(ZLVenv env, ZLVlp lp, const char *filename, const ch
    row is written as an equality with its range column "Rg<row name>".
    1421 no file name, 1422 the file cannot be opened, 1650 a number without
    exponential form (the file is still completed), 3003 column types on a
-   problem that is no MIP, 1001 memory. */
+   problem that is no MIP, 1001 memory.  A value of magnitude 1e38 or more is
+   written with its exponent above 37, which the LP reader refuses. */
 ZLV_EXPORT int ZLVlpwrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Writes lp as an MPS file with its own names (ZLVmpsrewrite: generated
    names x1.., c1.., m1.. and the set names "obj", "rhs", "rng", "bnd"), as
    the equivalent minimization in unscaled values with numbers in 12
-   characters (11 significant digits).  1421, 1422, 1001. */
+   characters (11 significant digits).  A value of magnitude 1e38 or more is
+   written with its exponent above 37, which the MPS reader refuses.  1421,
+   1422, 1001. */
 ZLV_EXPORT int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Writes the linear-programming dual of lp as an MPS file (a minimization);

@@ -5,8 +5,9 @@
 // is trusted: every count is bounded before anything is allocated for it,
 // arrays grow as their data actually arrives (a file that claims more than
 // it holds fails with 1561 without first allocating what it claims), and
-// every begin, count, index, offset, name and type is checked against the
-// sizes it refers to before the model is handed on (1563 otherwise).
+// every begin, count, index, offset, name, type and basis status is checked
+// against the sizes or codes it refers to before the model is handed on
+// (1563 otherwise).
 //
 // The byte order: the file is read in one order (the machine's own unless
 // ZLV_PARAM_SAV_BYTE_SWAP says otherwise); when the counts at the head of
@@ -25,6 +26,7 @@
 #include "files/sav.h"
 #include "mip/mip.h"
 #include "problem/problem.h"
+#include "problem/solution.h"
 #include "zolva.h"
 
 namespace {
@@ -208,6 +210,13 @@ bool lists_ok(int lists, const int *begin, int total, const int *index, int limi
   return true;
 }
 
+// Basis statuses: at lower bound, basic, at upper bound, free or superbasic.
+bool statuses_ok(int count, const int *status) {
+  for (int k = 0; k < count; ++k)
+    if (status[k] < COL_AT_LOWER || status[k] > COL_FREE) return false;
+  return true;
+}
+
 bool chars_ok(int count, const char *text, const char *allowed) {
   for (int k = 0; k < count; ++k)
     if (!sense_ok(text[k], allowed)) return false;
@@ -293,6 +302,7 @@ int read_body(SavReader &r, const SavHeader &h, FileModel *m) {
   if (h.basis) {
     ints(h.n, h.n, &m->cstat);
     ints(h.m, h.m, &m->rstat);
+    if (!st && !(statuses_ok(h.n, m->cstat) && statuses_ok(h.m, m->rstat))) st = incompatible(r);
   }
   m->ncols = h.n;
   m->nrows = h.m;

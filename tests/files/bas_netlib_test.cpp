@@ -14,8 +14,9 @@ namespace {
 // Small models of different shapes (ranges, bounds, free rows, 'G' rows).
 const char *const kModels[] = {"afiro", "adlittle", "blend", "sc105", "share1b", "kb2", "boeing2"};
 
-// The simplex methods of ZLV_PARAM_LP_METHOD that restart from a basis.
-const int kMethods[] = {2};  // dual; the primal (1) joins once it is built
+// The simplex methods of ZLV_PARAM_LP_METHOD that restart from a basis:
+// primal and dual.
+const int kMethods[] = {1, 2};
 
 class BasisRestart : public testing::TestWithParam<int> {};
 

@@ -52,6 +52,9 @@ TEST_F(DualWriteTest, SmallDualExactly) {
             "ENDATA\n");
   EXPECT_EQ(shift, 0.0);
   EXPECT_TRUE(warnings.text.empty());
+  // A long problem name (a file path, say) is cut to 255 characters.
+  ASSERT_EQ(ZLVchgprobname(env(), lp, std::string(300, 'p').c_str()), 0);
+  EXPECT_EQ(lines_of(write_dual())[0], "NAME          " + std::string(255, 'p') + ".dual");
 }
 
 TEST_F(DualWriteTest, FixedBoundedAndFreeColumns) {

@@ -165,6 +165,24 @@ TEST_F(LpReadTest, AnUnfinishedRowIsAnError) {
   EXPECT_EQ(read_text("Minimize\n x\nst\n c1: x >=\n"), ZLV_ERR_ROW_UNFINISHED);
 }
 
+// An objective may not end with a pending number or sign: it is dropped
+// with a warning naming the objective's last line.
+TEST_F(LpReadTest, AnObjectiveEndingUnfinishedWarns) {
+  const struct {
+    const char *objective;
+    int last_line;
+  } cases[] = {{" x + 3\n", 2}, {" x\n +\n", 3}, {" x + [ y ^ 2\n", 2}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.objective);
+    clear_messages();
+    ASSERT_EQ(read_text(std::string("Minimize\n") + c.objective + "st\n c: x >= 1\nend\n"), 0)
+        << errors.text;
+    EXPECT_EQ(warnings.text,
+              "Warning, line " + std::to_string(c.last_line) + ": Objective ended unexpectedly.\n");
+    EXPECT_EQ(a.obj[a.col("x")], 1);
+  }
+}
+
 // Rows broken between their pieces, coefficients written against their
 // names, and the exponent letters that begin a name rather than an exponent.
 TEST_F(LpReadTest, RowsAcrossLinesAndCoefficientsAgainstNames) {

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -208,6 +211,12 @@ TEST_F(SavTest, DamagedFilesAreRefused) {
       {"row index too large", [](SavImage &s) { s.ind[1] = 2; }, 1563},
       {"negative row index", [](SavImage &s) { s.ind[2] = -1; }, 1563},
       {"unknown sense", [](SavImage &s) { s.sense = "LX"; }, 1563},
+      {"unknown basis status",
+       [](SavImage &s) {
+         s.head[0] = 1;
+         s.basis = {1, 0, 4, 1};
+       },
+       1563},
       {"name offset past the store", [](SavImage &s) { s.colpos[1] = 4; }, 1563},
       {"negative name offset", [](SavImage &s) { s.rowpos[0] = -1; }, 1563},
       {"name without its zero", [](SavImage &s) { s.colstore = std::string("x\0yy", 4); }, 1563},
@@ -246,6 +255,62 @@ TEST_F(SavTest, DamagedFilesAreRefused) {
   EXPECT_EQ(read_image(""), 1560);
   const std::string file = path("image.sav");
   EXPECT_EQ(errors.text, "ZOLVA Error  1560: File '" + file + "' is not a SAV file.\n");
+}
+
+// Randomly damaged files: bytes changed, counts overwritten with values at
+// the edges of what the reader accepts, files cut short.  Every read either
+// fails with a SAV status and hands nothing over, or gives data that load
+// into a problem, or are refused by the loader, without a fault (the
+// sanitizer build checks the memory); a problem that loads writes a file
+// that reads again.
+TEST_F(SavTest, RandomlyDamagedFilesNeverBreakTheReader) {
+  SavImage ranged;
+  ranged.linear();
+  ranged.head[0] = ranged.head[1] = 1;  // basis and ranges
+  ranged.sense = "LR";
+  ranged.rng = {0, 3};
+  ranged.basis = {1, 0, 0, 1};
+  const std::string seeds[] = {SavImage().bytes(), ranged.bytes(), ranged.bytes(true)};
+  const int32_t edges[] = {0, 1, -1, 2, 255, 65536, 262499999, 262500000, INT32_MAX, INT32_MIN};
+  std::mt19937 rng(20240601);
+  auto below = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  const std::string again = path("again.sav");
+  int read_ok = 0;
+  for (int round = 0; round < 1000; ++round) {
+    std::string bytes = seeds[below(3)];
+    for (size_t edits = 1 + below(3); edits > 0 && !bytes.empty(); --edits) {
+      switch (below(3)) {
+        case 0:
+          bytes[below(bytes.size())] = static_cast<char>(below(256));
+          break;
+        case 1:
+          if (bytes.size() >= 4) {
+            const int32_t v = edges[below(std::size(edges))];
+            std::memcpy(&bytes[below(bytes.size() - 3)], &v, 4);
+          }
+          break;
+        default:
+          bytes.resize(below(bytes.size()));
+      }
+    }
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    clear_messages();
+    const int st = read_image(bytes);
+    if (st != 0) {
+      EXPECT_TRUE(st == 1560 || st == 1561 || st == 1563) << st;
+      EXPECT_TRUE(a.all_null());
+      continue;
+    }
+    ++read_ok;
+    int status = 0;
+    ZLVlp lp = ZLVcreateprob(env(), &status, "damaged");
+    if (ZLVreadcopyprob(env(), lp, path("image.sav").c_str(), "SAV") == 0) {
+      EXPECT_EQ(ZLVsavwrite(env(), lp, again.c_str()), 0);
+      EXPECT_EQ(a.read(env(), again), 0) << errors.text;
+    }
+    ZLVfreeprob(env(), &lp);
+  }
+  EXPECT_GT(read_ok, 50);  // damage that the reader cannot tell from data
 }
 
 // ---- Writer and reader together ---------------------------------------------------

@@ -104,3 +104,20 @@ check(not_mps ARGS junk.mps CODE 3
 check(not_gzip ARGS plain.mps.gz CODE 3
   ERR "^ZOLVA Error  1425: Could not read file 'plain.mps.gz': the file is not in gzip or compress \\(\\.Z\\) format\\.\nzlvsolve: cannot read model file 'plain.mps.gz'\n$")
 check(no_endata ARGS -q cut.mps CODE 0 OUT "Result      : optimal" ERR "")
+
+# LP files, plain and compressed.
+file(WRITE "${WORK}/small.lp" "Maximize\n profit: 3 x + 2 y\nSubject To\n cap: x + y <= 4\n mix: x + 3 y <= 6\n x <= 3\nEnd\n")
+file(ARCHIVE_CREATE OUTPUT "${WORK}/small.lp.gz" PATHS "${WORK}/small.lp" FORMAT raw COMPRESSION GZip)
+check(lp_file ARGS -q small.lp CODE 0 OUT "Result      : optimal\nObjective   : 11\n" ERR "")
+check(lp_file_compressed ARGS -q small.lp.gz CODE 0 OUT "Objective   : 11\n" ERR "")
+
+# The final basis written with -w starts the next solve (-b) at the optimum,
+# with either method.
+foreach(method 1 2)
+  check(write_basis_m${method} ARGS -q -m ${method} -w afiro${method}.bas ${DATA}/afiro.mps CODE 0
+    OUT "Objective   : -464\\.75314" ERR "")
+  check(start_from_basis_m${method} ARGS -q -m ${method} -b afiro${method}.bas ${DATA}/afiro.mps
+    CODE 0 OUT "Objective   : -464\\.75314[^\n]*\n.*Iterations  : 0\n" ERR "")
+endforeach()
+check(missing_basis ARGS -b absent.bas ${DATA}/afiro.mps CODE 3
+  ERR "Could not open file 'absent.bas' for reading\\.\nzlvsolve: could not start from the basis file 'absent.bas'\n$")
