@@ -25,11 +25,9 @@ constexpr int kIterationLimit = 2000;  // keeps a large mutated model short
 constexpr double kTimeLimit = 2.0;     // seconds per solve, likewise
 constexpr int kMaxCheckedNonzeros = 1 << 20;
 
-
 std::string file_of_this_process(const char *what) {
   const char *dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/zolva_fuzz_" + std::to_string(getpid()) +
-         what;
+  return std::string(dir && *dir ? dir : "/tmp") + "/zolva_fuzz_" + std::to_string(getpid()) + what;
 }
 
 bool write_file(const std::string &name, const uint8_t *data, size_t size) {
@@ -47,8 +45,8 @@ void check_shape(ZLVenv env, ZLVlp lp) {
   std::vector<int> beg(n), ind(nz + 1), seen(m + 1, -1);
   std::vector<double> val(nz + 1);
   int got = 0, surplus = 0;
-  check(ZLVgetcols(env, lp, &got, beg.data(), ind.data(), val.data(), nz + 1, &surplus, 0,
-                   n - 1) == 0,
+  check(ZLVgetcols(env, lp, &got, beg.data(), ind.data(), val.data(), nz + 1, &surplus, 0, n - 1) ==
+            0,
         "ZLVgetcols failed");
   check(got == nz, "ZLVgetcols count differs from ZLVgetnumnz");
   for (int j = 0; j < n; ++j) {
@@ -70,17 +68,42 @@ bool is_end_of_solve(int stat) {
 
 // Solves lp; true with its objective value when optimal.
 bool solve(ZLVenv env, ZLVlp lp, double *objval) {
-  check(ZLVlpopt(env, lp) == 0, "ZLVlpopt failed on a read model");
-  const int stat = ZLVgetstat(env, lp);
+  int stat = 0;
+  check(lpopt_with_verdict(env, lp, &stat) == 0, "ZLVlpopt failed on a read model");
   check(is_end_of_solve(stat), "solve ended without a status");
   if (stat != ZLV_STAT_OPTIMAL) return false;
   check(ZLVgetobjval(env, lp, objval) == 0, "no objective value at an optimum");
   return true;
 }
 
+// True when every row and column name is free of blanks and control
+// characters.  Fixed-field lines give names with blanks ("X08 *"); the
+// writer puts names as they are into fields as wide as the longest one, and
+// such a name then reads back as two fields.
+bool names_read_back(ZLVenv env, ZLVlp lp) {
+  const int counts[] = {ZLVgetnumcols(env, lp), ZLVgetnumrows(env, lp)};
+  for (int kind = 0; kind < 2; ++kind) {
+    const int count = counts[kind];
+    if (count == 0) continue;
+    int surplus = 0;
+    auto get = kind == 0 ? ZLVgetcolname : ZLVgetrowname;
+    get(env, lp, nullptr, nullptr, 0, &surplus, 0, count - 1);
+    const int space = -surplus;
+    if (space <= 0) continue;  // no names: generated ones are written
+    std::vector<char *> name(count);
+    std::vector<char> store(space);
+    if (get(env, lp, name.data(), store.data(), space, &surplus, 0, count - 1) != 0) return false;
+    for (char c : store) {
+      if (c != '\0' && static_cast<unsigned char>(c) <= ' ') return false;
+    }
+  }
+  return true;
+}
+
 // Writes lp as MPS and reads it back into a new problem: same shape, same
 // optimum.
 void check_round_trip(ZLVenv env, ZLVlp lp, double objval) {
+  if (!names_read_back(env, lp)) return;
   const std::string copy = file_of_this_process("_copy.mps");
   if (ZLVwriteprob(env, lp, copy.c_str(), "MPS") != 0) return;
   int st = 0;
@@ -116,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (solve(env, lp, &objval)) check_round_trip(env, lp, objval);
   } else {
     // A refused file leaves a problem that still answers.
-    check(ZLVgetnumcols(env, lp) >= 0 && ZLVgetnumrows(env, lp) >= 0, "refused read broke the problem");
+    check(ZLVgetnumcols(env, lp) >= 0 && ZLVgetnumrows(env, lp) >= 0,
+          "refused read broke the problem");
   }
   ZLVfreeprob(env, &lp);
   std::remove(name.c_str());
