@@ -6,7 +6,8 @@
 // queries (counts, one entry per row and column, indices in range) and must
 // solve without failure; the solve's end must be a verdict or a limit.
 // A model that reads and solves optimally is also written back as MPS and
-// read again: the copy must have the same shape and the same optimum.
+// read again: the copy must have the same shape and the same optimum (as
+// a minimization: the file holds the equivalent minimization).
 #include <unistd.h>
 
 #include <cmath>
@@ -115,7 +116,10 @@ void check_round_trip(ZLVenv env, ZLVlp lp, double objval) {
   check(ZLVgetnumnz(env, back) == ZLVgetnumnz(env, lp), "copy: nonzero count");
   double again = 0.0;
   if (solve(env, back, &again)) {
-    check(std::fabs(again - objval) <= 1e-6 * (1.0 + std::fabs(objval)), "copy: optimum differs");
+    // The file holds the equivalent minimization: compare both optima as
+    // minimizations.
+    const double want = objval * ZLVgetobjsen(env, lp), got = again * ZLVgetobjsen(env, back);
+    check(std::fabs(got - want) <= 1e-6 * (1.0 + std::fabs(want)), "copy: optimum differs");
   }
   ZLVfreeprob(env, &back);
   std::remove(copy.c_str());
