@@ -33,10 +33,10 @@
 
 namespace {
 
-constexpr int kMaxDim = 5;              // rows and columns of the first model
-constexpr int kMaxGrowth = 12;          // rows or columns calls may add
-constexpr int kSpareSpace = 8;          // room of caller arrays beyond the model
-constexpr int kIterationLimit = 5000;   // a small model never needs more
+constexpr int kMaxDim = 5;             // rows and columns of the first model
+constexpr int kMaxGrowth = 12;         // rows or columns calls may add
+constexpr int kSpareSpace = 8;         // room of caller arrays beyond the model
+constexpr int kIterationLimit = 5000;  // a small model never needs more
 constexpr double kInf = ZLV_INFBOUND;
 constexpr double kValueTol = 1e-6;      // relative tolerance of compared values
 constexpr double kReadBackTol = 1e-12;  // stored data read back (power-of-two scaling is exact)
@@ -212,7 +212,8 @@ void check_model(ZLVenv env, ZLVlp lp, const Shadow &s) {
       }
     }
     for (int i = 0; i < m; ++i) {
-      for (int j = 0; j < n; ++j) check_value(a[i][j], s.a[i][j], kReadBackTol, "coefficient", i * n + j);
+      for (int j = 0; j < n; ++j)
+        check_value(a[i][j], s.a[i][j], kReadBackTol, "coefficient", i * n + j);
     }
     check(stored == nz, "nonzero count");
     check(ZLVgetobj(env, lp, obj.data(), 0, n - 1) == 0, "ZLVgetobj failed");
@@ -293,13 +294,12 @@ void trace_solve_start(ZLVenv env, ZLVlp lp, const Shadow &s) {
 void solve_and_compare(ZLVenv env, ZLVlp lp, const Shadow &s, bool trace) {
   if (trace) trace_solve_start(env, lp, s);
   // A refusal (contradictory bounds, say) must be the fresh copy's too.
-  const int rc = ZLVlpopt(env, lp);
+  int stat = 0, fresh_stat = 0;
+  const int rc = lpopt_with_verdict(env, lp, &stat);
   ZLVlp fresh = fresh_copy(env, s);
-  const int fresh_rc = ZLVlpopt(env, fresh);
+  const int fresh_rc = lpopt_with_verdict(env, fresh, &fresh_stat);
   if (rc != fresh_rc) std::fprintf(stderr, "ZLVlpopt: %d, fresh copy: %d\n", rc, fresh_rc);
   check(rc == fresh_rc, "ZLVlpopt status differs from a fresh solve");
-  const int stat = rc == 0 ? ZLVgetstat(env, lp) : 0;
-  const int fresh_stat = rc == 0 ? ZLVgetstat(env, fresh) : 0;
   if (is_verdict(stat) && is_verdict(fresh_stat)) {
     const bool opt = stat == ZLV_STAT_OPTIMAL, fresh_opt = fresh_stat == ZLV_STAT_OPTIMAL;
     check(opt == fresh_opt, "verdict differs from a fresh solve");
@@ -365,10 +365,14 @@ struct Run {
 
   // The shadow side of a successful ZLVchgcoef.
   void coef_done(int i, int j, double v) {
-    if (i == -1) s.obj[j] = v;
-    else if (j == -1) s.rhs[i] = v;
-    else if (j == -2) s.rng[i] = v;
-    else s.a[i][j] = v;
+    if (i == -1)
+      s.obj[j] = v;
+    else if (j == -1)
+      s.rhs[i] = v;
+    else if (j == -2)
+      s.rng[i] = v;
+    else
+      s.a[i][j] = v;
   }
 
   void chgcoef() {
@@ -428,10 +432,18 @@ struct Run {
     }
     int st = 0;
     switch (which) {
-      case 0: st = ZLVchgobj(env, lp, k, idx.data(), vals.data()); break;
-      case 1: st = ZLVchgrhs(env, lp, k, idx.data(), vals.data()); break;
-      case 2: st = ZLVchgrngval(env, lp, k, idx.data(), vals.data()); break;
-      default: st = ZLVchgbds(env, lp, k, idx.data(), lu.data(), vals.data()); break;
+      case 0:
+        st = ZLVchgobj(env, lp, k, idx.data(), vals.data());
+        break;
+      case 1:
+        st = ZLVchgrhs(env, lp, k, idx.data(), vals.data());
+        break;
+      case 2:
+        st = ZLVchgrngval(env, lp, k, idx.data(), vals.data());
+        break;
+      default:
+        st = ZLVchgbds(env, lp, k, idx.data(), lu.data(), vals.data());
+        break;
     }
     if (trace) {
       for (int q = 0; q < k; ++q) std::fprintf(stderr, "  [%d] %c %g\n", idx[q], lu[q], vals[q]);
@@ -507,7 +519,9 @@ struct Run {
     const int nz = vectors(rcnt, s.n() + ccnt, beg, ind, val);
     const int st = ZLVaddrows(env, lp, ccnt, rcnt, nz, rhs.data(), sense.data(), beg.data(),
                               ind.data(), val.data(), nullptr, nullptr);
-    if (trace) std::fprintf(stderr, "  ZLVaddrows %d columns, %d rows (%c...), %d nonzeros: %d\n", ccnt, rcnt, sense[0], nz, st);
+    if (trace)
+      std::fprintf(stderr, "  ZLVaddrows %d columns, %d rows (%c...), %d nonzeros: %d\n", ccnt,
+                   rcnt, sense[0], nz, st);
     if (st != 0) return;
     for (int k = 0; k < ccnt; ++k) s.add_col(0.0, 0.0, kInf);
     const int m0 = s.m();
@@ -565,7 +579,8 @@ struct Run {
             ? ZLVEcacheNewRows(env, lp, rcnt, rhs.data(), sense.data(), rng.data(), nullptr)
             : ZLVnewrows(env, lp, rcnt, rhs.data(), sense.data(), rng.data(), nullptr);
     if (trace) {
-      for (int k = 0; k < rcnt; ++k) std::fprintf(stderr, "  new row %g %c %g\n", rhs[k], sense[k], rng[k]);
+      for (int k = 0; k < rcnt; ++k)
+        std::fprintf(stderr, "  new row %g %c %g\n", rhs[k], sense[k], rng[k]);
       std::fprintf(stderr, "  %s: %d\n", through_cache ? "ZLVEcacheNewRows" : "ZLVnewrows", st);
     }
     if (st != 0) return;
@@ -583,7 +598,8 @@ struct Run {
             ? ZLVEcacheNewCols(env, lp, ccnt, obj.data(), lb.data(), ub.data(), nullptr, nullptr)
             : ZLVnewcols(env, lp, ccnt, obj.data(), lb.data(), ub.data(), nullptr, nullptr);
     if (trace) {
-      for (int k = 0; k < ccnt; ++k) std::fprintf(stderr, "  new column %g [%g, %g]\n", obj[k], lb[k], ub[k]);
+      for (int k = 0; k < ccnt; ++k)
+        std::fprintf(stderr, "  new column %g [%g, %g]\n", obj[k], lb[k], ub[k]);
       std::fprintf(stderr, "  %s: %d\n", through_cache ? "ZLVEcacheNewCols" : "ZLVnewcols", st);
     }
     if (st != 0) return;
@@ -609,10 +625,13 @@ struct Run {
     int last = first + in.below(2);
     if (in.below(8) == 0) last = count;  // one past the end: refused
     const int st = rows ? ZLVdelrows(env, lp, first, last) : ZLVdelcols(env, lp, first, last);
-    if (trace) std::fprintf(stderr, "  delete %s %d..%d: %d\n", rows ? "rows" : "columns", first, last, st);
+    if (trace)
+      std::fprintf(stderr, "  delete %s %d..%d: %d\n", rows ? "rows" : "columns", first, last, st);
     if (st != 0) return;
-    if (rows) s.del_rows(first, last);
-    else s.del_cols(first, last);
+    if (rows)
+      s.del_rows(first, last);
+    else
+      s.del_cols(first, last);
   }
 
   void copybase() {
@@ -633,28 +652,61 @@ struct Run {
     if (!owned() && op >= 12 && op <= 14) op -= 3;
     if (trace) std::fprintf(stderr, "op %d: %d columns, %d rows\n", op, s.n(), s.m());
     switch (op) {
-      case 0: chgcoef(); break;
-      case 1: chgcoeflist(); break;
-      case 2: case 3: case 4: case 5: value_list(op - 2); break;
-      case 6: chgsense(); break;
-      case 7: addrows(); break;
-      case 8: addcols(); break;
-      case 9: newrows(false); break;
-      case 10: newcols(false); break;
-      case 11: delete_some(in.below(2) == 0); break;
-      case 12: newrows(true); break;
-      case 13: newcols(true); break;
-      case 14: cache_triplets(); break;
+      case 0:
+        chgcoef();
+        break;
+      case 1:
+        chgcoeflist();
+        break;
+      case 2:
+      case 3:
+      case 4:
+      case 5:
+        value_list(op - 2);
+        break;
+      case 6:
+        chgsense();
+        break;
+      case 7:
+        addrows();
+        break;
+      case 8:
+        addcols();
+        break;
+      case 9:
+        newrows(false);
+        break;
+      case 10:
+        newcols(false);
+        break;
+      case 11:
+        delete_some(in.below(2) == 0);
+        break;
+      case 12:
+        newrows(true);
+        break;
+      case 13:
+        newcols(true);
+        break;
+      case 14:
+        cache_triplets();
+        break;
       case 15:
         check(ZLVcompletelp(env, lp) == 0, "ZLVcompletelp failed");
         check_model(env, lp, s);
         break;
-      case 16: copybase(); break;
-      case 17: ZLVsetintparam(env, ZLV_PARAM_DATA_CHECK, in.below(2)); break;
+      case 16:
+        copybase();
+        break;
+      case 17:
+        ZLVsetintparam(env, ZLV_PARAM_DATA_CHECK, in.below(2));
+        break;
       case 18:
         if (ZLVchgobjsen(env, lp, in.below(2) == 0 ? -1 : 1) == 0) s.objsen = ZLVgetobjsen(env, lp);
         break;
-      default: solve_and_compare(env, lp, s, trace); break;
+      default:
+        solve_and_compare(env, lp, s, trace);
+        break;
     }
     if (check_each) check_model(env, lp, s);
   }

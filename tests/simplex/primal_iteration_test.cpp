@@ -24,9 +24,9 @@ struct StepCase {
   std::vector<splx_test::Column> cols;
   const char *sense;
   std::vector<double> obj, lb, ub, rhs;
-  std::vector<int> free;   // columns that start free (status 3, value 0)
+  std::vector<int> free;  // columns that start free (status 3, value 0)
   int entering;
-  int leaving_pos;         // -1: the entering column moves to its other bound
+  int leaving_pos;  // -1: the entering column moves to its other bound
   double entering_value;
   int entering_status;
   double objective;
@@ -36,20 +36,68 @@ struct StepCase {
 const StepCase kSteps[] = {
     // min -x0 - 2 x1:  x0 + x1 <= 4,  x0 + 3 x1 <= 6.  x1 prices best; the
     // second row blocks first (ratio 2 against 4).
-    {"regular pivot", 2, {{{0, 1.0}, {1, 1.0}}, {{0, 1.0}, {1, 3.0}}}, "LL", {-1, -2},
-     {0, 0}, {kInf, kInf}, {4, 6}, {}, 1, 1, 2.0, COL_BASIC, -4.0},
+    {"regular pivot",
+     2,
+     {{{0, 1.0}, {1, 1.0}}, {{0, 1.0}, {1, 3.0}}},
+     "LL",
+     {-1, -2},
+     {0, 0},
+     {kInf, kInf},
+     {4, 6},
+     {},
+     1,
+     1,
+     2.0,
+     COL_BASIC,
+     -4.0},
     // min -3 x0 - x1:  x0 + x1 <= 4,  x0 <= 1.  The box of x0 is shorter
     // than its ratio: it flips to its upper bound, nothing leaves.
-    {"bound flip", 1, {{{0, 1.0}}, {{0, 1.0}}}, "L", {-3, -1}, {0, 0}, {1, kInf}, {4}, {},
-     0, -1, 1.0, COL_AT_UPPER, -3.0},
+    {"bound flip",
+     1,
+     {{{0, 1.0}}, {{0, 1.0}}},
+     "L",
+     {-3, -1},
+     {0, 0},
+     {1, kInf},
+     {4},
+     {},
+     0,
+     -1,
+     1.0,
+     COL_AT_UPPER,
+     -3.0},
     // min -x0:  x0 + x1 <= 0,  x0 - x1 <= 2.  The first row's slack is 0: a
     // step of length 0, the objective stays.
-    {"degenerate step", 2, {{{0, 1.0}, {1, 1.0}}, {{0, 1.0}, {1, -1.0}}}, "LL", {-1, 0},
-     {0, 0}, {kInf, kInf}, {0, 2}, {}, 0, 0, 0.0, COL_BASIC, 0.0},
+    {"degenerate step",
+     2,
+     {{{0, 1.0}, {1, 1.0}}, {{0, 1.0}, {1, -1.0}}},
+     "LL",
+     {-1, 0},
+     {0, 0},
+     {kInf, kInf},
+     {0, 2},
+     {},
+     0,
+     0,
+     0.0,
+     COL_BASIC,
+     0.0},
     // min x0 + x1:  x0 + x1 >= -2 with x0 free.  x0 improves downwards
     // (reduced cost +1): it decreases until the slack of the row reaches 0.
-    {"free column moves down", 1, {{{0, 1.0}}, {{0, 1.0}}}, "G", {1, 1}, {-kInf, 0},
-     {kInf, kInf}, {-2}, {0}, 0, 0, -2.0, COL_BASIC, -2.0},
+    {"free column moves down",
+     1,
+     {{{0, 1.0}}, {{0, 1.0}}},
+     "G",
+     {1, 1},
+     {-kInf, 0},
+     {kInf, kInf},
+     {-2},
+     {0},
+     0,
+     0,
+     -2.0,
+     COL_BASIC,
+     -2.0},
 };
 
 class PrimalStep : public PrimalFixture, public ::testing::WithParamInterface<int> {};
@@ -98,6 +146,37 @@ TEST_F(PrimalFixture, EveryCandidateFailingForcesTheBestThrough) {
   EXPECT_EQ(st()->colmark[0], kMarkNormal);
   EXPECT_EQ(st()->colmark[1], kMarkCandidate);
   EXPECT_EQ(ps()->rejected_count, 1);
+}
+
+// Every candidate failing on a phase-2 basis that has lost feasibility
+// (drift, simulated by moving the basic value; shifting off): the first time
+// at an iteration count the step falls back to phase 1 without a pivot and
+// prices again there (here nothing reduces the violation: infeasible); when
+// the last fall-back was at this count already, the best candidate is
+// forced through in phase 2.
+TEST_F(PrimalFixture, FallBackToPhaseOneOncePerIterationCount) {
+  for (const bool fell_back_here : {false, true}) {
+    SCOPED_TRACE(fell_back_here);
+    if (lp) ZLVfreeprob(env(), &lp);
+    ASSERT_NO_FATAL_FAILURE(
+        load(1, {{{0, 5e-9}}, {{0, 5e-9}}}, "L", {-1, -1}, {0, 0}, {kInf, kInf}, {1}));
+    ASSERT_NO_FATAL_FAILURE(start({slack(0)}, 1));
+    ASSERT_EQ(ps()->phase, 2);
+    ps()->perturb.shift_enabled = 0;
+    sol()->itcnt = 3;
+    st()->last_ph1_it = fell_back_here ? 3 : 2;
+    sol()->x_b[0] = -1.0;  // the basic slack below its lower bound 0
+    ASSERT_EQ(primal_iteration(ps(), env(), lp, 0), 0);
+    EXPECT_EQ(st()->last_ph1_it, 3);
+    if (fell_back_here) {
+      EXPECT_EQ(ps()->phase, 2);
+      EXPECT_EQ(sol()->cstat[0], COL_BASIC);
+    } else {
+      EXPECT_EQ(ps()->phase, 1);
+      EXPECT_EQ(sol()->head[0], slack(0));
+      EXPECT_EQ(lp->solstat, ZLV_STAT_INFEASIBLE);
+    }
+  }
 }
 
 // A basis that violates a bound by more than the tolerance is in phase 1:
@@ -244,8 +323,7 @@ TEST_F(EndChecks, LoosenedTolerancesAreRestoredTwice) {
 // it: a column improving by less than the tolerance but more than a tenth
 // of it sends the run on with the tighter tolerance.
 TEST_F(PrimalFixture, OptimalBasisIsPricedOnceMoreWithATighterTolerance) {
-  ASSERT_NO_FATAL_FAILURE(
-      load(1, {{{0, 1.0}}}, "L", {-5e-7}, {0}, {kInf}, {4}));
+  ASSERT_NO_FATAL_FAILURE(load(1, {{{0, 1.0}}}, "L", {-5e-7}, {0}, {kInf}, {4}));
   ASSERT_NO_FATAL_FAILURE(start({slack(0)}, 1));
   recompute_duals_and_dj(lp);
   EXPECT_LT(primal_price(ps(), lp), 0);  // optimal within 1e-6

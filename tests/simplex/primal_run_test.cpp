@@ -13,6 +13,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "simplex/primal/primal_state.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -125,6 +126,37 @@ TEST_F(PrimalRun, PresolveFollowsTheKindOfStart) {
   }
 }
 
+// When presolve removes everything, the run on the full problem starts from
+// the mapped-back basis and prices by devex, whatever the pricing parameter
+// says; without presolve the parameter's pricing is used.
+TEST_F(PrimalRun, RunAfterPresolveRemovedEverythingPricesByDevex) {
+  for (const int presolve : {1, 0}) {
+    SCOPED_TRACE(presolve);
+    if (lp) ZLVfreeprob(env(), &lp);
+    // min -x - y  s.t.  x <= 3,  y <= 2: singleton rows, then columns fixed at
+    // their new upper bounds.
+    int status = 0;
+    lp = ZLVcreateprob(env(), &status, "gone");
+    ASSERT_NE(lp, nullptr);
+    double obj[] = {-1, -1}, rhs[] = {3, 2}, lb[] = {0, 0}, ub[] = {kInf, kInf}, val[] = {1, 1};
+    char sense[] = "LL";
+    int beg[] = {0, 1}, cnt[] = {1, 1}, ind[] = {0, 1};
+    ASSERT_EQ(ZLVcopylp(env(), lp, 2, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr),
+              0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRIMAL_PRICING, 2), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 1), 0);
+    results.text.clear();
+    ASSERT_EQ(ZLVprimopt(env(), lp), 0);
+    EXPECT_EQ(results.text.find("All rows and columns eliminated.") != std::string::npos,
+              presolve == 1);
+    expect_optimum(-5.0);
+    ASSERT_NE(lp->primal, nullptr);
+    EXPECT_EQ(lp->primal->pricing_mode, presolve == 1 ? 1 : 2);
+    defaults();
+  }
+}
+
 // The primal simplex improves a feasible objective: a minimization stops
 // below its lower limit, a maximization above its upper limit; the other
 // limit does not apply.  The slack basis of max / min (x + y) subject to
@@ -153,9 +185,9 @@ TEST_F(PrimalRun, ObjectiveLimitOfEachSense) {
            ub[] = {kInf, kInf}, val[] = {1, 1, 1};
     char sense[] = "LL";
     int beg[] = {0, 2}, cnt[] = {2, 1}, ind[] = {0, 1, 0};
-    ASSERT_EQ(ZLVcopylp(env(), lp, 2, 2, c.objsen, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
-                        nullptr),
-              0);
+    ASSERT_EQ(
+        ZLVcopylp(env(), lp, 2, 2, c.objsen, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr),
+        0);
     defaults();
     // The limit is the loop's; presolve alone would solve this model.
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);

@@ -139,4 +139,47 @@ TEST_F(StartValuesTest, DualStartInsideTheBoundsEndsWithoutSuperbasics) {
   ZLVfreeprob(env(), &lp);
 }
 
+// A primal start whose values lie inside their bounds: the primal
+// superbasis keeps them as superbasics, and the push loop moves them to
+// bounds before the run ends optimal.  Stopped before its first iteration,
+// the run ends with the superbasics it still holds and says so.
+TEST_F(StartValuesTest, PrimalStartInsideTheBoundsEndsWithoutSuperbasics) {
+  // min -x0 - x1  s.t.  x0 + x1 <= 4,  x0 - x1 >= -3;  x0, x1 in [0, 5].
+  double obj[] = {-1, -1}, rhs[] = {4, -3}, lb[] = {0, 0}, ub[] = {5, 5}, val[] = {1, 1, 1, -1};
+  int beg[] = {0, 2}, cnt[] = {2, 2}, ind[] = {0, 1, 0, 1};
+  char sense[] = "LG";
+  MessageCollector results;
+  results.listen(env(), MessageCollector::kResults);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ADVANCED_START, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 1), 0);
+  for (const int limit : {ZLV_NO_LIMIT, 0}) {
+    SCOPED_TRACE(limit);
+    int status = 0;
+    ZLVlp lp = ZLVcreateprob(env(), &status, "inside");
+    ASSERT_NE(lp, nullptr);
+    ASSERT_EQ(ZLVcopylp(env(), lp, 2, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr),
+              0);
+    const double x[] = {1.0, 1.5};
+    ASSERT_EQ(ZLVcopystart(env(), lp, nullptr, nullptr, x, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ITERATION_LIMIT, limit), 0);
+    results.text.clear();
+    EXPECT_EQ(ZLVprimopt(env(), lp), 0);
+    int stat = 0;
+    double objval = 0.0;
+    ASSERT_EQ(ZLVsolution(env(), lp, &stat, &objval, nullptr, nullptr, nullptr, nullptr), 0);
+    if (limit == 0) {
+      EXPECT_EQ(stat, ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE);
+      EXPECT_NE(results.text.find("Primal superbasis exists (2).\n"), std::string::npos)
+          << results.text;
+    } else {
+      EXPECT_EQ(stat, ZLV_STAT_OPTIMAL);
+      EXPECT_NEAR(objval, -4.0, 1e-9);
+      EXPECT_GE(ZLVgetcrossppushcnt(env(), lp) + ZLVgetcrosspexchcnt(env(), lp), 1);
+      EXPECT_EQ(results.text.find("superbasis exists"), std::string::npos) << results.text;
+    }
+    ZLVfreeprob(env(), &lp);
+  }
+  ZLVsetintparam(env(), ZLV_PARAM_ITERATION_LIMIT, ZLV_NO_LIMIT);
+}
+
 }  // namespace
