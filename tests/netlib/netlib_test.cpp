@@ -61,14 +61,8 @@ TEST_P(Netlib, SolvesToTarget) {
 
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_LP_METHOD, method.lp_method), 0);
   EXPECT_EQ(ZLVlpopt(fx.env, lp), 0);
-  int lpstat = 0;
-  double objval = 0.0;
-  EXPECT_EQ(ZLVsolution(fx.env, lp, &lpstat, &objval, nullptr, nullptr, nullptr, nullptr), 0);
-  EXPECT_EQ(lpstat, ZLV_STAT_OPTIMAL);
-  const double error = std::fabs(objval - m.target) / std::max(1.0, std::fabs(m.target));
-  EXPECT_LE(error, 1e-6) << m.name << " (" << method.name << "): objective " << objval
-                         << ", target " << m.target << ", " << ZLVgetitcnt(fx.env, lp)
-                         << " iterations";
+  EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_OPTIMAL);
+  expect_at_target(fx.env, lp, m.target, m.name + " (" + method.name + ")");
   ZLVfreeprob(fx.env, &lp);
 }
 
