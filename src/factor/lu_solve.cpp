@@ -19,6 +19,9 @@ namespace {
 
 constexpr double kDrop = 1e-13;     // magnitudes up to this are dropped
 constexpr double kPairKeep = 1e-6;  // second value that keeps an index of a pair solve
+// Column length from which a pair with a zero value updates one vector only:
+// below it the extra test costs more than it saves.
+constexpr int kLoneMin = 4;
 
 // ---- heaps ---------------------------------------------------------------
 // The factor's IntHeap used as a min heap or a max heap, inlined for the
@@ -85,7 +88,7 @@ inline int lone_value(const double *x) {
 template <int N, class Map>
 inline void add_column(const Work<N> &ws, const double *x, const int32_t *ind, const double *val,
                        int b, int end, Map map) {
-  const int lone = lone_value<N>(x);
+  const int lone = end - b >= kLoneMin ? lone_value<N>(x) : -1;
   if (lone >= 0) {
     double *w = ws.w[lone];
     const double a = x[lone];
