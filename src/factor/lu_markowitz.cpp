@@ -617,31 +617,39 @@ int build_column_file(LuElim *e) {
 struct RowMax {
   double mag = -1.0;
   int off = -1;
+  // Without a jump: whether an entry beats the maximum is hard to predict.
   void offer(double v, int o) {
-    if (v > mag) {
-      mag = v;
-      off = o;
-    }
+    const bool better = v > mag;
+    off = better ? o : off;
+    mag = better ? v : mag;
   }
 };
 
+// The first largest of two sets of entries whose offsets share one order.
+inline int first_largest(const RowMax &a, const RowMax &b) {
+  if (a.off < 0) return b.off;
+  if (b.off < 0) return a.off;
+  if (a.mag != b.mag) return a.mag > b.mag ? a.off : b.off;
+  return a.off < b.off ? a.off : b.off;
+}
+
 // Keeps a largest entry in the first slot of row i after its update, from
 // the maxima the update gathered while it walked the row: over the updated
-// and new entries (touched), over the others (untouched) and over all of
-// them.  After a drop or a move (full) the row's maximum goes first.
+// and new entries (touched) and over the others (untouched).  After a drop or
+// a move (full) the row's first largest entry goes first.
 void restore_row_max(LuElim *e, int i, bool full, bool first_touched, double old_first_abs,
-                     const RowMax &touched, const RowMax &untouched, const RowMax &all) {
+                     const RowMax &touched, const RowMax &untouched) {
   LuFactor *lu = e->lu;
   int b = lu->urow_begin[i], n = lu->urow_count[i];
   if (n < 2) return;
   int pick = -1;
   if (full) {
-    pick = all.off;
+    pick = first_largest(touched, untouched);
   } else if (first_touched) {
     if (touched.off >= 0 && touched.mag > old_first_abs - kMaxTolerance)
       pick = touched.off;
     else if (touched.off < 0)
-      pick = all.off;
+      pick = untouched.off;
     else
       pick = untouched.mag > touched.mag ? untouched.off : touched.off;
   } else if (touched.off >= 0 && touched.mag > std::fabs(lu->rowfile_value[b]) + kMaxTolerance) {
@@ -691,7 +699,7 @@ int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv
   // entry into the slot, so the walk meets the entries in their final order).
   bool dropped = false;
   int visited = 0;
-  RowMax touched, untouched, all;
+  RowMax touched, untouched;
   int s = b;
   while (s < b + lu->urow_count[i]) {
     int j = idx[s];
@@ -711,11 +719,9 @@ int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv
       }
       val[s] = v;
       touched.offer(a, s - b);
-      all.offer(a, s - b);
     } else {
       double a = std::fabs(val[s]);
       untouched.offer(a, s - b);
-      all.offer(a, s - b);
     }
     ++s;
   }
@@ -733,7 +739,6 @@ int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv
         const int rc = add_fill(e, idx, val, i, j, v);
         if (rc) return rc;
         touched.offer(std::fabs(v), off);
-        all.offer(std::fabs(v), off);
       }
       break;
     }
@@ -761,7 +766,6 @@ int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv
         rc = add_fill(e, idx, val, i, j, v);
         if (rc) return rc;
         touched.offer(std::fabs(v), off);
-        all.offer(std::fabs(v), off);
       } else {
         e->row_fill--;
       }
@@ -769,7 +773,7 @@ int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv
   }
 
   // d. row maximum
-  restore_row_max(e, i, dropped || moved, first_touched, old_first_abs, touched, untouched, all);
+  restore_row_max(e, i, dropped || moved, first_touched, old_first_abs, touched, untouched);
   for (int t = 0; t < npiv; ++t) e->col_mark[e->pivrow[t]] = 1;
   row_drop_header_if_empty(lu, i);
 
