@@ -17,9 +17,10 @@
 # Environment: ZOLVA_DATA (folder holding netlib/, default ../shared/data),
 # BENCH_BUILD (build folder, default build-bench), PEER_TIMEOUT (seconds per
 # run, default 600), NO_PEERS=1 (skip the peers), BENCH_INSTALL=0 (do not
-# install missing peers), BENCH_REPEAT (runs of each solver on each model,
-# the least time counts; default 1), BENCH_CLOCK (wall or cpu: the clock of
-# the table's seconds; default wall).
+# install missing peers), BENCH_REPEAT (runs of each solver on each model
+# while a run takes less than 1 s, the least time counts; default 3: short
+# runs are the noisy ones), BENCH_CLOCK (wall or cpu: the clock of the
+# table's seconds; default wall).
 #
 # Times are those of the whole process, one process per model as a user runs
 # it: reading the model included, every solver reading the same uncompressed
@@ -39,7 +40,7 @@ bench_peers netlib.sh
 solver="$build/examples/zlvsolve"
 have_highs=0
 [ "${NO_PEERS:-0}" != 1 ] && command -v highs >/dev/null && have_highs=1
-repeat="${BENCH_REPEAT:-1}"
+repeat="${BENCH_REPEAT:-3}"
 clock="${BENCH_CLOCK:-wall}"
 case "$clock" in wall | cpu) ;; *) echo "netlib.sh: BENCH_CLOCK is wall or cpu" >&2; exit 1 ;; esac
 
@@ -47,9 +48,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {
   if (a == "-" || b == "-") { print "-"; exit }
   a = a < 0.001 ? 0.001 : a; b = b < 0.001 ? 0.001 : b; printf "%.2f", a / b }'; }
 
-# Runs the command BENCH_REPEAT times under the time limit with its output
-# in $tmp/out (of the last run); sets wall and cpu (least over the runs, "-"
-# after a time-out).
+# Runs the command under the time limit, again while a run takes less than
+# 1 s and up to BENCH_REPEAT runs, with its output in $tmp/out (of the last
+# run); sets wall and cpu (least over the runs, "-" after a time-out).
 timed() {
   local TIMEFORMAT='%3R %3U %3S' r w u s rc
   wall=-
@@ -62,6 +63,7 @@ timed() {
     if [ "$rc" = 124 ]; then wall=-; cpu=-; return; fi
     wall=$(awk -v a="$wall" -v b="$w" 'BEGIN { print (a == "-" || b < a) ? b : a }')
     cpu=$(awk -v a="$cpu" -v b="$u" -v c="$s" 'BEGIN { t = b + c; printf "%.3f", (a == "-" || t < a) ? t : a }')
+    awk -v w="$w" 'BEGIN { exit !(w >= 1) }' && break
   done
 }
 pick() { if [ "$clock" = wall ]; then echo "$wall"; else echo "$cpu"; fi; }
@@ -91,7 +93,7 @@ head=$(printf "$fmt" model rows cols dual relerr iters sec primal relerr iters s
 [ $have_clp = 1 ] && head+=$(printf " | %7s %6s %5s" "clp s" "it" "d/clp")
 [ $have_glp = 1 ] && head+=$(printf " | %7s %6s %5s" "glp s" "it" "d/glp")
 [ $have_highs = 1 ] && head+=$(printf " | %7s %6s %5s" "highs s" "it" "d/hi")
-echo "times: whole process, $clock clock, least of $repeat run(s)"
+echo "times: whole process, $clock clock, least of up to $repeat runs (runs below 1 s)"
 echo "$head"
 printf '%*s\n' ${#head} '' | tr ' ' '-'
 
