@@ -86,6 +86,17 @@ solve() {
   [ "$wall" = - ] && status=timeout
 }
 
+# Appends a peer's columns to the table line and its fields to the record:
+# ok (1 when it found the optimum, else its iterations get a "!"), its
+# iterations, and the times timed() left.
+peer_columns() {
+  local ok=$1 it=${2:--} sec
+  [ "$ok" = 1 ] || it="$it!"
+  sec=$(pick)
+  line+=$(printf " | %7s %6s %5s" "$sec" "$it" "$(ratio "$d_sec" "$sec")")
+  rec+=" $ok $wall $cpu"
+}
+
 bench_models "$@"
 
 fmt="%-9s %6s %6s | %-8s %7s %6s %7s | %-8s %7s %6s %7s %5s"
@@ -124,12 +135,9 @@ for m in "${models[@]}"; do
     # Last line: "<Status> objective <z> - <n> iterations time <t>, Presolve ..."
     timed clp "$mps" -dualsimplex
     last=$(grep ' iterations time ' "$tmp/out" | tail -1)
-    it=$(sed -n 's/.* - \([0-9]*\) iterations time .*/\1/p' <<<"$last")
     ok=0
-    case "$last" in Optimal*) ok=1 ;; *) it="${it:--}!" ;; esac
-    sec=$(pick)
-    line+=$(printf " | %7s %6s %5s" "$sec" "${it:--}" "$(ratio "$d_sec" "$sec")")
-    rec+=" $ok $wall $cpu"
+    case "$last" in Optimal*) ok=1 ;; esac
+    peer_columns $ok "$(sed -n 's/.* - \([0-9]*\) iterations time .*/\1/p' <<<"$last")"
   else
     rec+=" 0 - -"
   fi
@@ -141,11 +149,8 @@ for m in "${models[@]}"; do
     done
     ok=0
     grep -q 'OPTIMAL LP SOLUTION FOUND' "$tmp/out" && ok=1
-    it=$(grep -E '^[ *#] *[0-9]+:' "$tmp/out" | tail -1 | sed 's/^[ *#] *\([0-9]*\):.*/\1/')
-    [ $ok = 1 ] || it="${it:--}!"
-    sec=$(pick)
-    line+=$(printf " | %7s %6s %5s" "$sec" "${it:--}" "$(ratio "$d_sec" "$sec")")
-    rec+=" $ok $wall $cpu"
+    peer_columns $ok "$(grep -E '^[ *#] *[0-9]+:' "$tmp/out" | tail -1 |
+      sed 's/^[ *#] *\([0-9]*\):.*/\1/')"
   else
     rec+=" 0 - -"
   fi
@@ -153,11 +158,7 @@ for m in "${models[@]}"; do
     timed highs --model_file "$mps"
     ok=0
     grep -qiE '^Model +status *: *Optimal' "$tmp/out" && ok=1
-    it=$(sed -n 's/^Simplex *iterations *: *\([0-9]*\).*/\1/p' "$tmp/out" | tail -1)
-    [ $ok = 1 ] || it="${it:--}!"
-    sec=$(pick)
-    line+=$(printf " | %7s %6s %5s" "$sec" "${it:--}" "$(ratio "$d_sec" "$sec")")
-    rec+=" $ok $wall $cpu"
+    peer_columns $ok "$(sed -n 's/^Simplex *iterations *: *\([0-9]*\).*/\1/p' "$tmp/out" | tail -1)"
   else
     rec+=" 0 - -"
   fi
