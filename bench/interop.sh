@@ -15,7 +15,8 @@
 #
 # Environment: ZOLVA_DATA (folder holding netlib/, default ../shared/data),
 # BENCH_BUILD (build folder, default build-bench), PEER_TIMEOUT (seconds per
-# peer run, default 600), BENCH_JOBS (build jobs, default all processors).
+# peer run, default 600), BENCH_JOBS (build jobs, default all processors),
+# BENCH_INSTALL=0 (do not install missing peers), NO_PEERS=1 (skip them).
 #
 # Columns per file kind (ours = zlvsolve): the optimum's relative error to
 # the target, "same" when it agrees with the same solver on the original
@@ -29,10 +30,7 @@ bench_setup interop.sh zlvsolve zlvconvert
 solver="$build/examples/zlvsolve"
 convert="$build/examples/zlvconvert"
 
-have_clp=0
-have_glp=0
-command -v clp >/dev/null && have_clp=1
-command -v glpsol >/dev/null && have_glp=1
+bench_peers interop.sh
 
 # Optimum of one solver on one file ("" when refused or not optimal).
 ours() {

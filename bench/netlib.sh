@@ -1,157 +1,211 @@
 #!/usr/bin/env bash
-# Solves the netlib LP set with zlvsolve (Release build) and prints one table
-# row per model: size, then for the dual simplex (-m 2) the status, objective,
-# relative error to the known optimum, iterations and solve seconds, and for
-# the primal simplex (-m 1) its status, relative error, iterations, seconds
-# and its time ratio to the dual.  Where the open LP solvers `clp` or `glpsol`
-# are installed, each model is also solved by their dual simplex in the same
-# run, with their seconds, iterations and the time ratio (ours / theirs), and
-# geometric means at the end.  A benchmark, not a test: nothing asserts on time.
+# Solves the netlib LP set with zlvsolve (Release build, presolve on as by
+# default) and the installed open LP solvers, and prints one table row per
+# model: size; for our dual simplex (-m 2) the status, relative error of the
+# objective to the known optimum, iterations and seconds; the same for our
+# primal simplex (-m 1) with its time ratio to the dual; then for each peer
+# its seconds, iterations and the ratio of our dual's time to its time.
+# Peers: `clp` (its dual simplex, `clp FILE -dualsimplex`, presolve on),
+# `glpsol` (`--dual`) and, when a `highs` binary is on the path, `highs`
+# (its default choice, the dual simplex for an LP, presolve on).  Missing
+# clp and glpsol are installed with apt-get (bench/setup.sh); the script
+# says when it runs without them.  A benchmark, not a test: nothing asserts
+# on time.
 #
 #   bench/netlib.sh [MODEL ...]        (default: every model of targets.tsv)
 #
 # Environment: ZOLVA_DATA (folder holding netlib/, default ../shared/data),
 # BENCH_BUILD (build folder, default build-bench), PEER_TIMEOUT (seconds per
-# peer run, default 600), NO_PEERS=1 (skip the peers).
+# run, default 600), NO_PEERS=1 (skip the peers), BENCH_INSTALL=0 (do not
+# install missing peers), BENCH_REPEAT (runs of each solver on each model
+# while a run takes less than 1 s, the least time counts; default 3: short
+# runs are the noisy ones), BENCH_CLOCK (wall or cpu: the clock of the
+# table's seconds; default wall).
 #
-# Times: "sec" is zlvsolve's own solve time (reading excluded); "clp s" is the
-# time clp reports for its solve (presolve included, reading excluded; clp
-# reports it in steps of about 10 ms); glpsol prints its time only to 0.1 s,
-# so its column is the wall time of the whole command (reading included) and
-# is compared with the wall time of the whole zlvsolve command ("wall").
-# Ratios and geometric means count times below 10 ms as 10 ms; the peer
-# columns compare the dual simplex with the peers' dual simplex.
+# Times are those of the whole process, one process per model as a user runs
+# it: reading the model included, every solver reading the same uncompressed
+# MPS file.  "wall" is the elapsed time, "cpu" user plus system time of the
+# process and its children (steadier on a busy machine).  Ratios and
+# geometric means count times below 1 ms as 1 ms.  The summary gives the
+# geometric means over every model both solvers solved to optimality, and
+# over those where the peer needs at least 0.1 s (times that are not mostly
+# process start-up), in both clocks.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 # shellcheck source=bench/setup.sh
 . bench/setup.sh
 bench_setup netlib.sh zlvsolve
+bench_peers netlib.sh
 solver="$build/examples/zlvsolve"
+have_highs=0
+[ "${NO_PEERS:-0}" != 1 ] && command -v highs >/dev/null && have_highs=1
+repeat="${BENCH_REPEAT:-3}"
+clock="${BENCH_CLOCK:-wall}"
+case "$clock" in wall | cpu) ;; *) echo "netlib.sh: BENCH_CLOCK is wall or cpu" >&2; exit 1 ;; esac
 
-have_clp=0
-have_glp=0
-if [ "${NO_PEERS:-0}" != 1 ]; then
-  command -v clp >/dev/null && have_clp=1
-  command -v glpsol >/dev/null && have_glp=1
-fi
-
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {
   if (a == "-" || b == "-") { print "-"; exit }
-  a = a < 0.01 ? 0.01 : a; b = b < 0.01 ? 0.01 : b; printf "%.2f", a / b }'; }
+  a = a < 0.001 ? 0.001 : a; b = b < 0.001 ? 0.001 : b; printf "%.2f", a / b }'; }
 
-bench_models "$@"
+# Runs the command under the time limit, again while a run takes less than
+# 1 s and up to BENCH_REPEAT runs, with its output in $tmp/out (of the last
+# run); sets wall and cpu (least over the runs, "-" after a time-out).
+timed() {
+  local TIMEFORMAT='%3R %3U %3S' r w u s rc
+  wall=-
+  cpu=-
+  for ((r = 0; r < repeat; r++)); do
+    { time timeout "$peer_timeout" "$@" >"$tmp/out" 2>&1; } 2>"$tmp/time"
+    rc=$?
+    # The time report is the last line (the command's own output went to out).
+    read -r w u s < <(tail -1 "$tmp/time")
+    if [ "$rc" = 124 ]; then wall=-; cpu=-; return; fi
+    wall=$(awk -v a="$wall" -v b="$w" 'BEGIN { print (a == "-" || b < a) ? b : a }')
+    cpu=$(awk -v a="$cpu" -v b="$u" -v c="$s" 'BEGIN { t = b + c; printf "%.3f", (a == "-" || t < a) ? t : a }')
+    awk -v w="$w" 'BEGIN { exit !(w >= 1) }' && break
+  done
+}
+pick() { if [ "$clock" = wall ]; then echo "$wall"; else echo "$cpu"; fi; }
 
-fmt="%-9s %6s %6s  %-10s %17s %9s %7s %8s | %-10s %9s %7s %8s %6s"
-head=$(printf "$fmt" model rows cols status objective relerr iters sec \
-  "primal" relerr iters sec "p/d")
-[ $have_clp = 1 ] && head+=$(printf " | %8s %7s %6s" "clp s" "clp it" ratio)
-[ $have_glp = 1 ] && head+=$(printf " | %8s %8s %7s %6s" wall "glp wall" "glp it" ratio)
-echo "$head"
-printf '%*s\n' ${#head} '' | tr ' ' '-'
+# Relative error of objective $1 to the target (1 as the least scale).
+relerr() { awk -v z="${1:-none}" -v t="$target" 'BEGIN {
+  if (z == "none" || z == "") { print "-"; exit }
+  d = z - t; if (d < 0) d = -d; s = t < 0 ? -t : t; if (s < 1) s = 1
+  printf "%.1e", d / s }'; }
 
-# One zlvsolve run of the method (2 dual, 1 primal); sets out, wall, status,
-# obj, iters, sec and relerr.
+# One zlvsolve run of the method (2 dual, 1 primal); sets out, status, obj,
+# iters, relerr, wall and cpu.
 solve() {
-  local t0 t1
-  t0=$(now)
-  out=$("$solver" -m "$1" -d 0 "$file" 2>&1)
-  t1=$(now)
-  wall=$(elapsed "$t0" "$t1")
+  timed "$solver" -m "$1" -d 0 "$mps"
+  out=$(cat "$tmp/out")
   status=$(sed -n 's/^Status *: \(.*\) ([0-9-]*)$/\1/p' <<<"$out")
   obj=$(sed -n 's/^Objective *: \(.*\)$/\1/p' <<<"$out")
   iters=$(sed -n 's/^Iterations *: \([0-9]*\).*/\1/p' <<<"$out")
-  sec=$(sed -n 's/^Solve time *: \([0-9.]*\).*/\1/p' <<<"$out")
-  relerr=$(awk -v z="${obj:-none}" -v t="$target" 'BEGIN {
-    if (z == "none" || z == "") { print "-"; exit }
-    d = z - t; if (d < 0) d = -d; s = t < 0 ? -t : t; if (s < 1) s = 1
-    printf "%.1e", d / s }')
+  relerr=$(relerr "$obj")
+  [ "$wall" = - ] && status=timeout
 }
 
+# Appends a peer's columns to the table line and its fields to the record:
+# ok (1 when it found the optimum, else its iterations get a "!"), its
+# iterations, and the times timed() left.
+peer_columns() {
+  local ok=$1 it=${2:--} sec
+  [ "$ok" = 1 ] || it="$it!"
+  sec=$(pick)
+  line+=$(printf " | %7s %6s %5s" "$sec" "$it" "$(ratio "$d_sec" "$sec")")
+  rec+=" $ok $wall $cpu"
+}
+
+bench_models "$@"
+
+fmt="%-9s %6s %6s | %-8s %7s %6s %7s | %-8s %7s %6s %7s %5s"
+head=$(printf "$fmt" model rows cols dual relerr iters sec primal relerr iters sec "p/d")
+[ $have_clp = 1 ] && head+=$(printf " | %7s %6s %5s" "clp s" "it" "d/clp")
+[ $have_glp = 1 ] && head+=$(printf " | %7s %6s %5s" "glp s" "it" "d/glp")
+[ $have_highs = 1 ] && head+=$(printf " | %7s %6s %5s" "highs s" "it" "d/hi")
+echo "times: whole process, $clock clock, least of up to $repeat runs (runs below 1 s)"
+echo "$head"
+printf '%*s\n' ${#head} '' | tr ' ' '-'
+
+# Rows file: model, then per solver (dual, primal, clp, glpsol, highs) ok
+# (1 when optimal), wall, cpu.
 rows_file="$tmp/rows"
 : >"$rows_file"
 for m in "${models[@]}"; do
   bench_model "$m" || continue
+  mps="$tmp/$m.mps"
+  gzip -dc "$file" >"$mps"
+
   solve 1
-  p_status=${status:-error}; p_relerr=$relerr; p_iters=${iters:--}; p_sec=${sec:--}
+  p_status=${status:-error}; p_relerr=$relerr; p_iters=${iters:--}; p_wall=$wall; p_cpu=$cpu
+  p_sec=$(pick)
   solve 2
+  d_sec=$(pick)
   rows=$(sed -n 's/^Model .*: \([0-9]*\) rows, \([0-9]*\) columns.*/\1/p' <<<"$out")
   cols=$(sed -n 's/^Model .*: \([0-9]*\) rows, \([0-9]*\) columns.*/\2/p' <<<"$out")
-  line=$(printf "$fmt" "$m" "${rows:--}" "${cols:--}" "${status:-error}" "${obj:--}" \
-    "$relerr" "${iters:--}" "${sec:--}" "$p_status" "$p_relerr" "$p_iters" "$p_sec" \
-    "$(ratio "$p_sec" "${sec:--}")")
-  clp_s=-; clp_it=-; glp_wall=-; glp_it=-
-  if [ $have_clp = 1 ] || [ $have_glp = 1 ]; then
-    mps="$tmp/$m.mps"
-    gzip -dc "$file" >"$mps"
-  fi
+  p_ok=0; d_ok=0
+  [ "$p_status" = optimal ] && p_ok=1
+  [ "${status:-}" = optimal ] && d_ok=1
+  line=$(printf "$fmt" "$m" "${rows:--}" "${cols:--}" "${status:-error}" "$relerr" \
+    "${iters:--}" "$d_sec" "$p_status" "$p_relerr" "$p_iters" "$p_sec" "$(ratio "$p_sec" "$d_sec")")
+  rec="$m $d_ok $wall $cpu $p_ok $p_wall $p_cpu"
+
   if [ $have_clp = 1 ]; then
     # Last line: "<Status> objective <z> - <n> iterations time <t>, Presolve ..."
-    last=$(timeout "$peer_timeout" clp "$mps" -dualsimplex 2>&1 | grep ' iterations time ' | tail -1)
-    if [ -n "$last" ]; then
-      clp_it=$(sed -n 's/.* - \([0-9]*\) iterations time .*/\1/p' <<<"$last")
-      clp_s=$(sed -n 's/.* iterations time \([0-9.]*\).*/\1/p' <<<"$last")
-      case "$last" in Optimal*) ;; *) clp_it="$clp_it!" ;; esac
-    fi
-    line+=$(printf " | %8s %7s %6s" "$clp_s" "$clp_it" "$(ratio "${sec:--}" "$clp_s")")
+    timed clp "$mps" -dualsimplex
+    last=$(grep ' iterations time ' "$tmp/out" | tail -1)
+    ok=0
+    case "$last" in Optimal*) ok=1 ;; esac
+    peer_columns $ok "$(sed -n 's/.* - \([0-9]*\) iterations time .*/\1/p' <<<"$last")"
+  else
+    rec+=" 0 - -"
   fi
   if [ $have_glp = 1 ]; then
     # Free MPS first; files with blanks inside names need the fixed reader.
     for format in --freemps --mps; do
-      t0=$(now)
-      gout=$(timeout "$peer_timeout" glpsol "$format" "$mps" --dual 2>&1)
-      t1=$(now)
-      grep -q 'MPS file processing error' <<<"$gout" || break
+      timed glpsol "$format" "$mps" --dual
+      grep -q 'MPS file processing error' "$tmp/out" || break
     done
-    if grep -q 'OPTIMAL LP SOLUTION FOUND' <<<"$gout"; then
-      glp_wall=$(elapsed "$t0" "$t1")
-      glp_it=$(grep -E '^[ *#] *[0-9]+:' <<<"$gout" | tail -1 | sed 's/^[ *#] *\([0-9]*\):.*/\1/')
-    fi
-    line+=$(printf " | %8s %8s %7s %6s" "$wall" "$glp_wall" "$glp_it" \
-      "$(ratio "$wall" "$glp_wall")")
+    ok=0
+    grep -q 'OPTIMAL LP SOLUTION FOUND' "$tmp/out" && ok=1
+    peer_columns $ok "$(grep -E '^[ *#] *[0-9]+:' "$tmp/out" | tail -1 |
+      sed 's/^[ *#] *\([0-9]*\):.*/\1/')"
+  else
+    rec+=" 0 - -"
+  fi
+  if [ $have_highs = 1 ]; then
+    timed highs --model_file "$mps"
+    ok=0
+    grep -qiE '^Model +status *: *Optimal' "$tmp/out" && ok=1
+    peer_columns $ok "$(sed -n 's/^Simplex *iterations *: *\([0-9]*\).*/\1/p' "$tmp/out" | tail -1)"
+  else
+    rec+=" 0 - -"
   fi
   echo "$line"
-  [ -n "${mps:-}" ] && rm -f "$mps"
-  echo "$m ${status:-error} ${relerr} ${sec:--} $clp_s $wall $glp_wall ${iters:--} $clp_it $glp_it" \
-    "$p_status $p_relerr $p_sec $p_iters" >>"$rows_file"
+  echo "$rec ${relerr} ${p_relerr} ${iters:--}" >>"$rows_file"
+  rm -f "$mps"
 done
 
-# Geometric means over the models both solvers finished (all of them, and
-# those where one of the two took at least 0.1 s, whose times are not mostly
-# start-up and clock resolution), then the models more than 3 times slower
-# than a peer, with the iteration counts of both.
-awk -v clp=$have_clp -v glp=$have_glp '
-  function lg(x) { return log(x < 0.01 ? 0.01 : x) }
+# Geometric means (both clocks) of our dual against each peer and of our
+# primal against our dual, over the models both solved to optimality, and
+# over those where the second one needs at least 0.1 s; then the models where
+# our dual is more than 3 times slower than a peer.
+awk -v clp=$have_clp -v glp=$have_glp -v highs=$have_highs '
+  function lg(x) { return log(x < 0.001 ? 0.001 : x) }
+  # Pair k of solver columns a (ours) and b (peer), clock c (0 wall, 1 cpu).
   function add(k, a, b) { n[k]++; sa[k] += lg(a); sb[k] += lg(b)
-    if (a >= 0.1 || b >= 0.1) { n[k "big"]++; ba[k] += lg(a); bb[k] += lg(b) } }
+    if (b >= 0.1) { nb[k]++; ba[k] += lg(a); bb[k] += lg(b) } }
   function mean(k, label, ours, peer) {
     if (!n[k]) return
-    printf "geometric mean, %s, %d models: %s %.4f s, %s %.4f s, ratio %.2f\n", label,
-           n[k], ours, exp(sa[k] / n[k]), peer, exp(sb[k] / n[k]), exp((sa[k] - sb[k]) / n[k])
-    if (n[k "big"])
-      printf "geometric mean, %s, %d models taking >= 0.1 s: %s %.4f s, %s %.4f s, ratio %.2f\n",
-             label, n[k "big"], ours, exp(ba[k] / n[k "big"]), peer, exp(bb[k] / n[k "big"]),
-             exp((ba[k] - bb[k]) / n[k "big"]) }
+    printf "%-26s all %2d models: %-7s %7.4f s, %-7s %7.4f s, ratio %5.2f", label, n[k], ours,
+           exp(sa[k] / n[k]), peer, exp(sb[k] / n[k]), exp((sa[k] - sb[k]) / n[k])
+    if (nb[k])
+      printf " | %2d with %s >= 0.1 s: ratio %5.2f", nb[k], peer, exp((ba[k] - bb[k]) / nb[k])
+    printf "\n" }
+  # Columns: 1 model; 2-4 dual ok wall cpu; 5-7 primal; 8-10 clp; 11-13
+  # glpsol; 14-16 highs; 17 dual relerr; 18 primal relerr; 19 dual iterations.
   { total++
-    if ($2 == "optimal" && $3 != "-" && $3 + 0 <= 1e-6) good++
-    if ($11 == "optimal" && $12 != "-" && $12 + 0 <= 1e-6) pgood++
-    if ($2 == "optimal" && $11 == "optimal" && $4 != "-" && $13 != "-") add("p", $13, $4)
-    if ($2 != "optimal" || $4 == "-") next
-    if (clp && $5 != "-" && $9 !~ /!/) {
-      add("c", $4, $5)
-      if (lg($4) - lg($5) > log(3))
-        slow = slow sprintf("  %-9s clp:    %8.3f s vs %8.3f s, %6d vs %6d iterations\n", $1, $4, $5, $8, $9) }
-    if (glp && $7 != "-") {
-      add("g", $6, $7)
-      if (lg($6) - lg($7) > log(3))
-        slow = slow sprintf("  %-9s glpsol: %8.3f s vs %8.3f s, %6d vs %6d iterations (wall)\n", $1, $6, $7, $8, $10) } }
+    if ($2 && $17 != "-" && $17 + 0 <= 1e-6) good++
+    if ($5 && $18 != "-" && $18 + 0 <= 1e-6) pgood++
+    for (c = 0; c < 2; c++) {
+      if ($2 && $5) add("p" c, $(6 + c), $(3 + c))
+      if (!$2) continue
+      if (clp && $8) add("c" c, $(3 + c), $(9 + c))
+      if (glp && $11) add("g" c, $(3 + c), $(12 + c))
+      if (highs && $14) add("h" c, $(3 + c), $(15 + c))
+    }
+    if ($2 && clp && $8 && lg($3) - lg($9) > log(3))
+      slow = slow sprintf("  %-9s %8.3f s vs clp %8.3f s (wall)\n", $1, $3, $9) }
   END {
     printf "\n%d models; optimal within 1e-6 of the target: %d by the dual, %d by the primal\n",
            total, good, pgood
-    mean("p", "solve time", "primal", "dual")
-    mean("c", "solve time", "zolva dual", "clp")
-    mean("g", "wall time", "zolva dual", "glpsol")
-    if (slow != "") printf "more than 3 times slower than a peer (zolva vs peer):\n%s", slow
+    split("wall cpu", clk, " ")
+    for (c = 0; c < 2; c++) {
+      mean("p" c, "primal/dual, " clk[c + 1] ":", "primal", "dual")
+      mean("c" c, "dual/clp, " clk[c + 1] ":", "dual", "clp")
+      mean("g" c, "dual/glpsol, " clk[c + 1] ":", "dual", "glpsol")
+      mean("h" c, "dual/highs, " clk[c + 1] ":", "dual", "highs")
+    }
+    if (slow != "") printf "our dual more than 3 times slower than clp:\n%s", slow
   }' "$rows_file"

@@ -1,5 +1,6 @@
 # Set-up shared by the netlib scripts of bench/, sourced from the top of the
-# tree: the model set, a scratch folder removed at exit and a Release build.
+# tree: the model set, a scratch folder removed at exit, a Release build and
+# the peer solvers.
 #
 #   bench_setup NAME TARGET...
 #
@@ -44,5 +45,35 @@ bench_model() {
   if [ -z "$target" ] || [ ! -f "$file" ]; then
     echo "$1: not in $targets or $file missing" >&2
     return 1
+  fi
+}
+
+# The open LP solvers the scripts compare with: `clp` (Debian coinor-clp) and
+# `glpsol` (glpk-utils), installed with apt-get when missing, unless
+# NO_PEERS=1 or BENCH_INSTALL=0, and when the shell may install packages.
+# Sets have_clp and have_glp (1 when the solver can run) and says plainly
+# which ones the script runs without.
+bench_peers() {
+  local name=$1 missing=()
+  have_clp=0
+  have_glp=0
+  if [ "${NO_PEERS:-0}" = 1 ]; then
+    echo "$name: NO_PEERS=1, running without the peer solvers" >&2
+    return 0
+  fi
+  command -v clp >/dev/null || missing+=(coinor-clp)
+  command -v glpsol >/dev/null || missing+=(glpk-utils)
+  if [ ${#missing[@]} -gt 0 ] && [ "${BENCH_INSTALL:-1}" != 0 ] &&
+     [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    echo "$name: installing ${missing[*]}" >&2
+    { DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" ||
+      { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"; }
+    } >"$tmp/apt.log" 2>&1 || echo "$name: apt-get install ${missing[*]} failed" >&2
+  fi
+  if command -v clp >/dev/null; then have_clp=1; else
+    echo "$name: clp not installed (apt-get install coinor-clp): running without it" >&2
+  fi
+  if command -v glpsol >/dev/null; then have_glp=1; else
+    echo "$name: glpsol not installed (apt-get install glpk-utils): running without it" >&2
   fi
 }

@@ -103,8 +103,13 @@ void vec_index_nonzeros_scan(WorkVector *v, int start) {
   const double *x = v->values;
   int32_t *ix = v->index;
   int n = 0;
-  for (int p = start; p < end; p++)
-    if (x[p] != 0.0) ix[n++] = p;
+  // Branch-free: every position is written to the next slot of the list and
+  // kept by advancing the count (the list has room for dim positions); a
+  // mixed pattern costs no mispredicted jumps.
+  for (int p = start; p < end; p++) {
+    ix[n] = p;
+    n += x[p] != 0.0;
+  }
   v->count = n;
 }
 
@@ -374,8 +379,8 @@ int pvec_partition(PartitionedVector *v, int count, const int *offsets, Environm
       return ZLV_ERR_NO_MEMORY;
     }
     v->part_results = static_cast<double *>(block);
-    v->parts = reinterpret_cast<WorkVector *>(static_cast<unsigned char *>(block) +
-                                              n * sizeof(double));
+    v->parts =
+        reinterpret_cast<WorkVector *>(static_cast<unsigned char *>(block) + n * sizeof(double));
   }
   for (int i = 0; i < count; i++) {
     WorkVector *p = &v->parts[i];

@@ -612,45 +612,50 @@ int build_column_file(LuElim *e) {
 
 // ---- Markowitz step ------------------------------------------------------------
 
-// Keeps a largest entry in the first slot of row i after its update.
-void restore_row_max(LuElim *e, int i, bool full, bool first_touched, double old_first_abs) {
+// Largest magnitude among the entries of a row offered in slot order, with
+// its offset from the row's first slot; the first of equal maxima stays.
+struct RowMax {
+  double mag = -1.0;
+  int off = -1;
+  // Without a jump: whether an entry beats the maximum is hard to predict.
+  void offer(double v, int o) {
+    const bool better = v > mag;
+    off = better ? o : off;
+    mag = better ? v : mag;
+  }
+};
+
+// The first largest of two sets of entries whose offsets share one order.
+inline int first_largest(const RowMax &a, const RowMax &b) {
+  if (a.off < 0) return b.off;
+  if (b.off < 0) return a.off;
+  if (a.mag != b.mag) return a.mag > b.mag ? a.off : b.off;
+  return a.off < b.off ? a.off : b.off;
+}
+
+// Keeps a largest entry in the first slot of row i after its update, from
+// the maxima the update gathered while it walked the row: over the updated
+// and new entries (touched) and over the others (untouched).  After a drop or
+// a move (full) the row's first largest entry goes first.
+void restore_row_max(LuElim *e, int i, bool full, bool first_touched, double old_first_abs,
+                     const RowMax &touched, const RowMax &untouched) {
   LuFactor *lu = e->lu;
   int b = lu->urow_begin[i], n = lu->urow_count[i];
   if (n < 2) return;
-  const int32_t *idx = lu->rowfile_index;
-  const double *val = lu->rowfile_value;
-  if (full) {
-    int s = row_max_slot(lu, i);
-    if (s != b) row_swap(lu, s, b);
-    return;
-  }
-  // Largest updated or new entry, and largest untouched one.
-  int ts = -1, us = -1;
-  double tm = -1.0, um = -1.0;
-  for (int s = b; s < b + n; ++s) {
-    double v = std::fabs(val[s]);
-    if (e->col_mark[idx[s]]) {
-      if (v > tm) {
-        tm = v;
-        ts = s;
-      }
-    } else if (v > um) {
-      um = v;
-      us = s;
-    }
-  }
   int pick = -1;
-  if (first_touched) {
-    if (ts >= 0 && tm > old_first_abs - kMaxTolerance)
-      pick = ts;
-    else if (ts < 0)
-      pick = row_max_slot(lu, i);
+  if (full) {
+    pick = first_largest(touched, untouched);
+  } else if (first_touched) {
+    if (touched.off >= 0 && touched.mag > old_first_abs - kMaxTolerance)
+      pick = touched.off;
+    else if (touched.off < 0)
+      pick = untouched.off;
     else
-      pick = um > tm ? us : ts;
-  } else if (ts >= 0 && tm > std::fabs(val[b]) + kMaxTolerance) {
-    pick = ts;
+      pick = untouched.mag > touched.mag ? untouched.off : touched.off;
+  } else if (touched.off >= 0 && touched.mag > std::fabs(lu->rowfile_value[b]) + kMaxTolerance) {
+    pick = touched.off;
   }
-  if (pick >= 0 && pick != b) row_swap(lu, pick, b);
+  if (pick > 0) row_swap(lu, b + pick, b);
 }
 
 // Appends the fill-in entry v of row i in column j at the row's end (the
@@ -689,9 +694,12 @@ int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv
   double old_first_abs = was_first ? std::fabs(aic) : first_abs;
   bool first_touched = was_first;
 
-  // b. entries in columns of the pivot row
+  // b. entries in columns of the pivot row; the maxima for step d are
+  // gathered on the way (a removal moves the row's last, not yet visited,
+  // entry into the slot, so the walk meets the entries in their final order).
   bool dropped = false;
   int visited = 0;
+  RowMax touched, untouched;
   int s = b;
   while (s < b + lu->urow_count[i]) {
     int j = idx[s];
@@ -700,7 +708,8 @@ int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv
       ++visited;
       if (s == b) first_touched = true;
       double v = val[s] + l * e->cwork[j];
-      if (std::fabs(v) < kLuDropTol) {
+      double a = std::fabs(v);
+      if (a < kLuDropTol) {
         row_remove_at(lu, i, s);
         col_remove(e, j, i);
         e->fill--;
@@ -709,6 +718,10 @@ int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv
         continue;
       }
       val[s] = v;
+      touched.offer(a, s - b);
+    } else {
+      double a = std::fabs(val[s]);
+      untouched.offer(a, s - b);
     }
     ++s;
   }
@@ -722,8 +735,10 @@ int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv
       if (e->col_mark[j] != 1) continue;
       double v = l * e->cwork[j];
       if (std::fabs(v) >= kLuDropTol) {
+        const int off = lu->urow_count[i];
         const int rc = add_fill(e, idx, val, i, j, v);
         if (rc) return rc;
+        touched.offer(std::fabs(v), off);
       }
       break;
     }
@@ -747,8 +762,10 @@ int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv
       if (e->col_mark[j] != 1) continue;
       double v = l * e->cwork[j];
       if (std::fabs(v) >= kLuDropTol) {
+        const int off = lu->urow_count[i];
         rc = add_fill(e, idx, val, i, j, v);
         if (rc) return rc;
+        touched.offer(std::fabs(v), off);
       } else {
         e->row_fill--;
       }
@@ -756,7 +773,7 @@ int eliminate_row(LuElim *e, int i, int c, int k, double inv, int lpos, int npiv
   }
 
   // d. row maximum
-  restore_row_max(e, i, dropped || moved, first_touched, old_first_abs);
+  restore_row_max(e, i, dropped || moved, first_touched, old_first_abs, touched, untouched);
   for (int t = 0; t < npiv; ++t) e->col_mark[e->pivrow[t]] = 1;
   row_drop_header_if_empty(lu, i);
 
@@ -1183,6 +1200,6 @@ int lu_markowitz(Problem *lp, const int32_t *cols, int ncols, int mode, const in
   LuSizing s;
   lu_matrix_of(lp, &a);
   lu_sizing_of(lp, &s);
-  return lu_markowitz_run(lp->lu, &a, cols, ncols, mode, row_mask, threshold, abs_tol, cond_out,
-                          &s, flags);
+  return lu_markowitz_run(lp->lu, &a, cols, ncols, mode, row_mask, threshold, abs_tol, cond_out, &s,
+                          flags);
 }

@@ -17,8 +17,11 @@
 
 namespace {
 
-constexpr double kDrop = 1e-13;      // magnitudes up to this are dropped
-constexpr double kPairKeep = 1e-6;   // second value that keeps an index of a pair solve
+constexpr double kDrop = 1e-13;     // magnitudes up to this are dropped
+constexpr double kPairKeep = 1e-6;  // second value that keeps an index of a pair solve
+// Column length from which a pair with a zero value updates one vector only:
+// below it the extra test costs more than it saves.
+constexpr int kLoneMin = 4;
 
 // ---- heaps ---------------------------------------------------------------
 // The factor's IntHeap used as a min heap or a max heap, inlined for the
@@ -66,6 +69,36 @@ inline bool trim(double *y) {
     nz |= y[i] != 0.0;
   }
   return nz;
+}
+
+// Index of the one nonzero of x when a pair has a zero value, else -1: the
+// kernels then update that vector alone (most entering columns are far
+// sparser than the second vector solved with them).
+template <int N>
+inline int lone_value(const double *x) {
+  if constexpr (N == 2) {
+    if (x[0] == 0.0) return 1;
+    if (x[1] == 0.0) return 0;
+  }
+  return -1;
+}
+
+// w[i][map(ind[e])] += x[i] * val[e] over e in [b, end) for every vector, or
+// for the lone one (lone_value).
+template <int N, class Map>
+inline void add_column(const Work<N> &ws, const double *x, const int32_t *ind, const double *val,
+                       int b, int end, Map map) {
+  const int lone = end - b >= kLoneMin ? lone_value<N>(x) : -1;
+  if (lone >= 0) {
+    double *w = ws.w[lone];
+    const double a = x[lone];
+    for (int e = b; e < end; e++) w[map(ind[e])] += a * val[e];
+    return;
+  }
+  for (int e = b; e < end; e++) {
+    const int s = map(ind[e]);
+    for (int i = 0; i < N; i++) ws.w[i][s] += x[i] * val[e];
+  }
 }
 
 // The row-wise L copy exists (a factor without L entries has none).
@@ -145,10 +178,7 @@ int ftran_l(const LuFactor *lu, const Work<N> &ws, int32_t *list, int n, bool sp
       list[n++] = k;
     }
     for (int i = 0; i < N; i++) ws.w[i][k] = x[i] * ip[k];
-    for (int e = lb[k]; e < le[k]; e++) {
-      const int s = r2s[li[e]];
-      for (int i = 0; i < N; i++) ws.w[i][s] += x[i] * lv[e];
-    }
+    add_column(ws, x, li, lv, lb[k], le[k], [r2s](int r) { return r2s[r]; });
   }
   return n;
 }
@@ -191,10 +221,9 @@ void ftran_u_sweep(const LuFactor *lu, const Work<N> &ws, int start, Sink &sink)
     if (!trim<N>(y)) continue;
     const int j = sc[P];
     sink.put(j, y);
-    for (int e = cb[j]; e < ce[j]; e++) {
-      const int t = ci[e];
-      for (int i = 0; i < N; i++) ws.w[i][t] -= y[i] * cv[e];
-    }
+    double minus_y[N];
+    for (int i = 0; i < N; i++) minus_y[i] = -y[i];
+    add_column(ws, minus_y, ci, cv, cb[j], ce[j], [](int t) { return t; });
   }
   // Positions of the empty lead only copy.
   for (; P >= 0; P--) {
@@ -336,8 +365,8 @@ void ftran_sparse(LuFactor *lu, const ColumnView *col, WorkVector *out, const Wo
 }
 
 // Pair FTRAN of the two vectors already scattered into work2 and work3.
-void ftran_pair(LuFactor *lu, const Work<2> &ws, int32_t *list, int n, bool l_sparse,
-                bool u_sparse, PackedVector *out_a, double *out_b) {
+void ftran_pair(LuFactor *lu, const Work<2> &ws, int32_t *list, int n, bool l_sparse, bool u_sparse,
+                PackedVector *out_a, double *out_b) {
   n = ftran_l(lu, ws, list, n, l_sparse, kLContPair);
   n = ftran_r(lu, ws, list, n);
   keep_spike(lu, ws.w[0], list, n);
@@ -355,8 +384,8 @@ void ftran_pair(LuFactor *lu, const Work<2> &ws, int32_t *list, int n, bool l_sp
 // positions come from a min heap while `cont`(heap size, smallest pending
 // position) holds; the rest is swept upward.
 template <int N>
-int btran_u(const LuFactor *lu, const Work<N> &ws, int32_t *list, int nin, int min_pos,
-            bool sparse, Test cont) {
+int btran_u(const LuFactor *lu, const Work<N> &ws, int32_t *list, int nin, int min_pos, bool sparse,
+            Test cont) {
   const int m = lu->dim;
   const int32_t *s2p = lu->step_to_pos, *p2s = lu->pos_to_step, *c2s = lu->col_to_step,
                 *rb = lu->urow_begin, *rc = lu->urow_count, *ri = lu->rowfile_index;
@@ -421,8 +450,7 @@ int btran_u(const LuFactor *lu, const Work<N> &ws, int32_t *list, int nin, int m
 // already scaled by the pivots.
 template <int N, class Sink>
 void btran_l_sweep(const LuFactor *lu, const Work<N> &ws, int start, Sink &sink) {
-  const int32_t *sr = lu->step_row, *lb = lu->lrow_begin, *le = lu->lrow_end,
-                *li = lu->lrow_index;
+  const int32_t *sr = lu->step_row, *lb = lu->lrow_begin, *le = lu->lrow_end, *li = lu->lrow_index;
   const double *lv = lu->lrow_value;
   const bool row_l = has_row_l(lu);
   double y[N];
@@ -512,8 +540,7 @@ void btran_rl(const LuFactor *lu, const Work<N> &ws, int32_t *list, int n, Test 
   IntHeap *h = ws.heap;
   h->length = 0;
   for (int q = 0; q < n; q++) push_max(h, list[q]);
-  const int32_t *sr = lu->step_row, *lb = lu->lrow_begin, *le = lu->lrow_end,
-                *li = lu->lrow_index;
+  const int32_t *sr = lu->step_row, *lb = lu->lrow_begin, *le = lu->lrow_end, *li = lu->lrow_index;
   const double *lv = lu->lrow_value;
   const bool row_l = has_row_l(lu);
   double y[N];
