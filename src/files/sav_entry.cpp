@@ -6,6 +6,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "files/file_model.h"
+#include "files/mps_read.h"
 #include "files/sav.h"
 #include "zolva.h"
 
@@ -25,6 +26,12 @@ bool outputs_given(const ReaderOutputs &o) {
   for (const void *p : outputs)
     if (!p) return false;
   return true;
+}
+
+// The SAV reader in the form every model reader is handed over by; a SAV
+// file carries its own sizes, so the request's extra room is not read.
+int sav_read_model(Environment *env, const char *filename, const MpsRequest *, FileModel *model) {
+  return sav_read(env, filename, false, model);
 }
 
 }  // namespace
@@ -57,13 +64,8 @@ ZLV_EXPORT int ZLVsavqread(ZLVenv env, const char *filename, int *ncols, int *nr
                        nsos,      nsosnz,       sostype,      sosbeg,       sosind,
                        soswt,     qmatbeg,      qmatcnt,      qmatind,      qmatval,
                        qnz,       sospri,       cstat,        rstat};
-  FileModel model{};
-  int st = outputs_given(o) ? 0 : ZLV_ERR_NULL_POINTER;
-  if (!st) st = sav_read(env, filename, false, &model);
-  if (st) file_model_free(&model);  // every output cleared
-  reader_outputs_hand_out(o, model);
-  file_model_free(&model);
-  return error_return(env, st);
+  const int st = outputs_given(o) ? 0 : ZLV_ERR_NULL_POINTER;
+  return error_return(env, reader_outputs_read(env, filename, o, st, sav_read_model));
 }
 
 ZLV_EXPORT int ZLVsavmread(ZLVenv env, const char *filename, int *ncols, int *nrows, int *nrims,

@@ -8,10 +8,7 @@
 // they are read, by the size rule of the netlib suite.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -19,15 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "netlib_models.h"
 #include "test_support.h"
 #include "zolva.h"
 
 namespace {
-
-// Models whose rows times nonzeros exceed this take seconds each under the
-// sanitizers (the netlib suite's rule).
-constexpr double kSlowSize = 5e7;
-constexpr double kTolerance = 1e-6;  // relative error allowed against the target
 
 struct LpFile {
   std::string path;  // relative to the set's folder
@@ -65,11 +58,6 @@ std::vector<LpFile> read_targets() {
   return files;
 }
 
-bool skip_slow() {
-  const char *v = std::getenv("ZOLVA_SKIP_SLOW");
-  return v && *v && std::string(v) != "0";
-}
-
 class LpFiles : public testing::TestWithParam<LpFile> {};
 
 TEST_P(LpFiles, ReadsAndSolvesToTarget) {
@@ -89,12 +77,8 @@ TEST_P(LpFiles, ReadsAndSolvesToTarget) {
     GTEST_SKIP() << f.path << " is slow: skipped with ZOLVA_SKIP_SLOW set";
   }
   EXPECT_EQ(ZLVdualopt(fx.env, lp), 0);
-  int lpstat = 0;
-  double objval = 0.0;
-  EXPECT_EQ(ZLVsolution(fx.env, lp, &lpstat, &objval, nullptr, nullptr, nullptr, nullptr), 0);
-  EXPECT_EQ(lpstat, ZLV_STAT_OPTIMAL);
-  const double error = std::fabs(objval - f.target) / std::max(1.0, std::fabs(f.target));
-  EXPECT_LE(error, kTolerance) << f.path << ": objective " << objval << ", target " << f.target;
+  EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_OPTIMAL);
+  expect_at_target(fx.env, lp, f.target, f.path);
   ZLVfreeprob(fx.env, &lp);
 }
 

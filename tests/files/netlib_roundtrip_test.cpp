@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -17,9 +16,9 @@
 namespace {
 
 // Agreement of the two optima through an MPS file (its numbers keep 11
-// significant digits), and of an LP file's optimum with the known one.
+// significant digits).  An LP file's optimum is held to the known one as the
+// netlib suite holds it (expect_at_target).
 constexpr double kRoundTripTol = 1e-9;
-constexpr double kTargetTol = 1e-6;
 
 class NetlibRoundTrip : public testing::TestWithParam<NetlibModel> {
  protected:
@@ -29,7 +28,7 @@ class NetlibRoundTrip : public testing::TestWithParam<NetlibModel> {
   // and their optima differ only by the rounding of the data: they must agree
   // to kRoundTripTol.  An LP file orders the columns as they first appear,
   // which sends the simplex down another road: its optimum must reach the
-  // known one as closely as the netlib suite asks.
+  // known one as the netlib suite asks.
   void round_trip(const char *extension, const char *type) {
     const NetlibModel &m = GetParam();
     DataEnvFixture fx;
@@ -58,11 +57,12 @@ class NetlibRoundTrip : public testing::TestWithParam<NetlibModel> {
       EXPECT_EQ(ZLVgetnumnz(fx.env, back), ZLVgetnumnz(fx.env, lp));
     }
     const double z1 = solve_to_optimum(fx.env, back);
-    const double reference = lp_file ? m.target : z0;
-    EXPECT_LE(std::fabs(z1 - reference) / std::max(1.0, std::fabs(reference)),
-              lp_file ? kTargetTol : kRoundTripTol)
-        << m.name << ": optimum " << z0 << ", after the round trip " << z1 << ", known optimum "
-        << m.target;
+    if (lp_file) {
+      expect_at_target(fx.env, back, m.target, m.name + " through an LP file");
+    } else {
+      EXPECT_LE(target_error(z1, z0), kRoundTripTol)
+          << m.name << ": optimum " << z0 << ", after the round trip " << z1;
+    }
     ZLVfreeprob(fx.env, &back);
     ZLVfreeprob(fx.env, &lp);
     if (!HasFailure()) std::remove(written.c_str());

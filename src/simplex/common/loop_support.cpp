@@ -48,6 +48,25 @@ void splx_counters_put(const int *in, Solution *s) {
   s->crossdexch = in[5];
 }
 
+void splx_load_run_params(Environment *env, Problem *lp, int run_size) {
+  const GeneralParamBlock *g = env->general;
+  SimplexState *st = lp->splx;
+  static const int kSizeSteps[] = {100, 500, 1000, 5000, 10000, 100000};
+  int count = 5;
+  for (const int step : kSizeSteps) count += run_size >= step ? 5 : 0;
+  st->run_word = count;
+  const int m = lp->data->nrows;
+  int level = 0;
+  for (int bound = 10; level < 4 && m >= bound; bound *= 10) ++level;
+  const int cap = g->size_level_cap;
+  if (cap != 0 && level >= cap) level = cap - 1;
+  st->size_level = level;
+  st->itlim = g->iteration_limit;
+  st->timelim = g->time_limit;
+  st->pivot_tol = g->pivot_tol;
+  st->repair_lim = g->size_level_cap;
+}
+
 void splx_progress_line(Environment *env, int iterations, double start_time, int *mark,
                         double *last_line) {
   if (!env->general->lp_display || iterations == 0 || iterations % kProgressPeriod != 0 ||

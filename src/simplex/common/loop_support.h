@@ -18,6 +18,16 @@ constexpr int kRunCounters = 6;
 void splx_counters_take(const Solution *s, int *out);
 void splx_counters_put(const int *in, Solution *s);
 
+// What both methods read of the parameters at set-up, into the simplex
+// state: the iteration and time limits, the pivot tolerance, the repair
+// limit, the run word (the primal's candidate count, the dual's section
+// count: 5 for a size below 100, then 10, 15, 20, 25, 30 and 35 from 100,
+// 500, 1000, 5000, 10000 and 100000 on; the size is the primal's row count
+// and the dual's structural column count) and the size level of the row
+// count (0 below 10 rows, one more per power of ten up to 4, kept below a
+// nonzero size-level cap).
+void splx_load_run_params(Environment *env, Problem *lp, int run_size);
+
 // "Elapsed time" line on the results channel: with the display on, at a
 // nonzero multiple of 1000 iterations at least 1000 past *mark (which takes
 // the count) and at least 10 seconds after the last line (*last_line).

@@ -680,44 +680,12 @@ void dual_state_load_params(Environment *env, Problem *lp, int pricing) {
   SimplexState *st = lp->splx;
   DualSimplexState *ds = lp->dual;
   const int m = d->nrows;
-  const int n = d->ncols_rng;
-  st->itlim = g->iteration_limit;
+  splx_load_run_params(env, lp, d->ncols_rng);  // section count by the column count
   ds->phase1_stop = m * g->optimality_tol;
   ds->feas_tol = g->feasibility_tol;
   ds->opt_tol = g->optimality_tol;
   ds->phase1_entry_tol = std::min(d->tol_dual, g->optimality_tol);
   ds->phase1_tol = ds->phase1_entry_tol;
-  int sections = 35;
-  if (n < 100) {
-    sections = 5;
-  } else if (n < 500) {
-    sections = 10;
-  } else if (n < 1000) {
-    sections = 15;
-  } else if (n < 5000) {
-    sections = 20;
-  } else if (n < 10000) {
-    sections = 25;
-  } else if (n < 100000) {
-    sections = 30;
-  }
-  st->run_word = sections;
-  st->timelim = g->time_limit;
-  st->pivot_tol = g->pivot_tol;
-  st->repair_lim = g->size_level_cap;
-  int level = 4;
-  if (m < 10) {
-    level = 0;
-  } else if (m < 100) {
-    level = 1;
-  } else if (m < 1000) {
-    level = 2;
-  } else if (m < 10000) {
-    level = 3;
-  }
-  const int cap = g->size_level_cap;
-  if (cap != 0 && cap <= level) level = cap - 1;
-  st->size_level = level;
   st->objlim = d->objsen == -1 ? -g->obj_lower_limit : g->obj_upper_limit;
   if (pricing == 0) pricing = lp->start && g->advanced_start ? kPriceUnit : kPriceSteep;
   ds->pricing_mode = pricing;

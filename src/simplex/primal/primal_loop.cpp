@@ -689,43 +689,12 @@ void primal_state_load_params(Environment *env, Problem *lp, int pricing) {
   SimplexState *st = lp->splx;
   PrimalSimplexState *ps = lp->primal;
   const int m = d->nrows;
-  st->itlim = g->iteration_limit;
+  splx_load_run_params(env, lp, m);  // candidate count by the row count
   ps->phase1_target = m * g->feasibility_tol;
   ps->opt_tol = g->optimality_tol;
   ps->feas_tol = g->feasibility_tol;
   ps->base_class_tol = std::min(d->tol_primal, g->feasibility_tol);
   ps->class_tol = ps->base_class_tol;
-  int candidates = 35;
-  if (m < 100) {
-    candidates = 5;
-  } else if (m < 500) {
-    candidates = 10;
-  } else if (m < 1000) {
-    candidates = 15;
-  } else if (m <= 4999) {
-    candidates = 20;
-  } else if (m <= 9999) {
-    candidates = 25;
-  } else if (m <= 99999) {
-    candidates = 30;
-  }
-  st->run_word = candidates;
-  st->timelim = g->time_limit;
-  st->pivot_tol = g->pivot_tol;
-  st->repair_lim = g->size_level_cap;
-  int level = 4;
-  if (m <= 9) {
-    level = 0;
-  } else if (m <= 99) {
-    level = 1;
-  } else if (m <= 999) {
-    level = 2;
-  } else if (m <= 9999) {
-    level = 3;
-  }
-  const int cap = g->size_level_cap;
-  if (cap != 0 && level >= cap) level = cap - 1;
-  st->size_level = level;
   st->objlim = d->objsen < 0 ? -g->obj_upper_limit : g->obj_lower_limit;
   ps->pricing_mode = pricing;
 }
