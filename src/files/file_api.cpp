@@ -16,6 +16,7 @@
 #include "files/file_api.h"
 #include "files/file_model.h"
 #include "files/lp_read.h"
+#include "files/model_install.h"
 #include "files/mps_read.h"
 #include "files/par.h"
 #include "files/sav.h"
@@ -30,7 +31,6 @@
 extern "C" int ZLVcopystart(ZLVenv env, ZLVlp lp, const int *cstat, const int *rstat,
                             const double *cprim, const double *rprim, const double *cdual,
                             const double *rdual);
-extern "C" int ZLVcopybase(ZLVenv env, ZLVlp lp, const int *cstat, const int *rstat);
 
 namespace {
 
@@ -91,13 +91,6 @@ int format_of_content(Environment *env, const char *name, int *format) {
   return *format ? 0 : ZLV_ERR_BAD_FILETYPE;
 }
 
-char *copy_text(const char *text) {
-  const size_t len = std::strlen(text);
-  char *copy = mem_alloc_n<char>(len + 1);
-  if (copy) std::memcpy(copy, text, len + 1);
-  return copy;
-}
-
 int read_model(Environment *env, const char *name, int format, FileModel *model) {
   const GeneralParamBlock *g = env->general;
   MpsRequest room{};
@@ -120,66 +113,6 @@ int read_model(Environment *env, const char *name, int format, FileModel *model)
     default:
       return sav_model_read(env, name, &room, model);
   }
-}
-
-// Drops the parts of the model that are not installed.
-void trim_model(Environment *env, int format, FileModel *m) {
-  bool integer = m->nsos > 0;
-  for (int j = 0; !integer && m->ctype && j < m->ncols; ++j) integer = m->ctype[j] != 'C';
-  if (!integer) {
-    if (!(format == FORMAT_SAV && m->qnz == 0)) mem_free(m->ctype);
-    mem_free(m->sostype);
-    mem_free(m->sospri);
-    mem_free(m->sosbeg);
-    mem_free(m->sosind);
-    mem_free(m->soswt);
-    m->nsos = 0;
-    m->nsosnz = 0;
-  }
-  if (m->qnz > 0 && m->ctype) {
-    ZLVmsg(env->warning_channel, "Problem contains quadratic objective coefficients, ignored.\n");
-    mem_free(m->qbeg);
-    mem_free(m->qcnt);
-    mem_free(m->qind);
-    mem_free(m->qval);
-    mem_free(m->qdiag);
-    m->qnz = 0;
-  }
-}
-
-int install_basis(Environment *env, Problem *lp, const FileModel *m) {
-  if (ZLVcopybase(env, lp, m->cstat, m->rstat) == 0) {
-    ZLVmsg(env->warning_channel, "Warning:  File contains basis.  Basis is loaded.\n");
-    if (env->general->advanced_start == 0)
-      ZLVmsg(env->warning_channel, "Warning:  Advanced indicator is not set.\n");
-  } else {
-    ZLVmsg(env->warning_channel, "Warning:  File contains basis.  Basis not loaded.\n");
-  }
-  return 0;
-}
-
-// Installs the model into the problem, stopping at the first failure.
-int install_model(Environment *env, Problem *lp, FileModel *m, char **name_copy) {
-  int st = -ZLVcopylpwnames(env, lp, m->ncols, m->nrows, m->objsen, m->obj, m->rhs, m->sense,
-                            m->matbeg, m->matcnt, m->matind, m->matval, m->lb, m->ub, m->rngval,
-                            m->colname, m->rowname);
-  if (st) return st;
-  mem_free(lp->data->name);
-  lp->data->name = *name_copy;
-  *name_copy = nullptr;
-  st = -ZLVcopyobjname(env, lp, m->objname);
-  if (!st && m->ctype) st = -ZLVcopyctype(env, lp, m->ctype);
-  if (!st && m->nsos > 0)
-    st = -ZLVcopysos(env, lp, m->nsos, m->nsosnz, m->sostype, m->sospri, m->sosbeg, m->sosind,
-                     m->soswt);
-  if (!st && (m->usercuts || m->lazycons))
-    st = mip_install_cutsets(env, lp, m->usercuts, m->lazycons);
-  if (!st && m->qnz > 0) {
-    if (m->qbeg) st = qp_load_owned(env, lp, &m->qbeg, &m->qcnt, &m->qind, &m->qval, m->qspace);
-    else if (m->qdiag) st = qp_load_sep_owned(env, lp, &m->qdiag);
-  }
-  if (!st && m->cstat && m->rstat) st = install_basis(env, lp, m);
-  return st;
 }
 
 int writer_type(const char *name, const char *type, char *out) {
@@ -325,16 +258,13 @@ ZLV_EXPORT int ZLVreadcopyprob(ZLVenv env, ZLVlp lp, const char *filename, const
   else if (!filename) st = ZLV_ERR_NULL_POINTER;
   int format = 0;
   if (!st) st = file_choose_format(env, filename, filetype, &format);
-  char *name_copy = nullptr;
-  if (!st && !(name_copy = copy_text(filename))) st = ZLV_ERR_NO_MEMORY;
   FileModel model{};
   if (!st) st = read_model(env, filename, format, &model);
   if (!st) {
-    trim_model(env, format, &model);
-    st = install_model(env, lp, &model, &name_copy);
+    file_model_trim(env, format, &model);
+    st = file_model_install(env, lp, format, &model, filename);
   }
   file_model_free(&model);
-  mem_free(name_copy);
   return error_return(env, st);
 }
 

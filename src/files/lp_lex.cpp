@@ -8,6 +8,12 @@
 // carry the line number of their physical line.  A line ended by the end of
 // the file is complete like any other.
 //
+// Before the first line the head of a file is read ahead: a head that holds
+// kLpBinaryLimit bytes that no text file has (NUL and skipped control codes)
+// is binary data, refused with one message rather than a warning for each
+// byte.  Skipped bytes of a text file are warned of up to
+// kLpBadCharWarnings times; the rest are counted and reported once.
+//
 // Which keywords a line may start with depends on what the caller expects
 // next: each mode recognises its own keywords and those of every later
 // section, so that a keyword of a section already passed reads as data.
@@ -103,15 +109,50 @@ bool stands_alone(int code) {
          (code >= LP_INTEGERS && code <= LP_SEMICONT);
 }
 
+// The next byte of the input, from the head read ahead first.
+int next_byte(LpReader *rd) {
+  rd->last_from_head = rd->head_pos < rd->head_len;
+  if (rd->last_from_head) return static_cast<unsigned char>(rd->head[rd->head_pos++]);
+  return std::getc(rd->file);
+}
+
+// Puts back the byte next_byte gave last.
+void unget_byte(LpReader *rd, int c) {
+  if (rd->last_from_head) --rd->head_pos;
+  else std::ungetc(c, rd->file);
+}
+
+// Reads the head of a file and refuses it when it holds binary data, with
+// one message (the line of the first binary byte) and no warnings for the
+// bytes: 0, or -1 with the status set.
+int probe_head(LpReader *rd) {
+  rd->probed = true;
+  if (rd->interactive) return 0;
+  rd->head_len = static_cast<int>(std::fread(rd->head, 1, sizeof rd->head, rd->file));
+  int binary = 0;
+  int line = 1;
+  int first_line = 0;
+  for (int k = 0; k < rd->head_len; ++k) {
+    const char c = rd->head[k];
+    if (c == '\n') ++line;
+    if (c == '\0' || !(lp_class(rd, c) & (kLpValid | kLpLineEnd))) {
+      if (!binary++) first_line = line;
+    }
+  }
+  if (binary < kLpBinaryLimit) return 0;
+  lpfile_error(rd, ZLV_ERR_BAD_CHARACTER, first_line);
+  return -1;
+}
+
 // Reads the bytes of the current physical line into dst (room for max bytes
 // and a terminator), up to and including its newline.  *complete: the line's
 // newline was met or the file ended; *at_end: the file ended before any byte.
-int read_bytes(FILE *f, char *dst, int max, bool *complete, bool *at_end) {
+int read_bytes(LpReader *rd, char *dst, int max, bool *complete, bool *at_end) {
   int n = 0;
   *complete = false;
   *at_end = false;
   while (n < max) {
-    const int c = std::getc(f);
+    const int c = next_byte(rd);
     if (c == EOF) {
       *complete = true;
       *at_end = n == 0;
@@ -126,17 +167,17 @@ int read_bytes(FILE *f, char *dst, int max, bool *complete, bool *at_end) {
   if (n == max && !*complete) {
     // A line that fills the buffer exactly is complete when its newline or
     // the end of the file comes next.
-    const int c = std::getc(f);
+    const int c = next_byte(rd);
     if (c == EOF || c == '\n') *complete = true;
-    else std::ungetc(c, f);
+    else unget_byte(rd, c);
   }
   dst[n] = '\0';
   return n;
 }
 
-void skip_rest_of_line(FILE *f) {
+void skip_rest_of_line(LpReader *rd) {
   int c;
-  do c = std::getc(f);
+  do c = next_byte(rd);
   while (c != EOF && c != '\n');
 }
 
@@ -156,6 +197,7 @@ int cut_position(const LpReader *rd, const char *s, int len) {
 // Puts the next line (or piece of a line) into the buffer: 1, 0 at the end
 // of the file, -1 after the error of a line that cannot be cut.
 int fill_line(LpReader *rd) {
+  if (!rd->probed && probe_head(rd)) return -1;
   char *carry = rd->line + kLpLineSize;
   int n = 0;
   if (carry[0]) {
@@ -167,7 +209,7 @@ int fill_line(LpReader *rd) {
   }
   bool complete = false;
   bool at_end = false;
-  const int got = read_bytes(rd->file, rd->line + n, kLpLineSize - 1 - n, &complete, &at_end);
+  const int got = read_bytes(rd, rd->line + n, kLpLineSize - 1 - n, &complete, &at_end);
   if (n == 0 && at_end) return 0;
   const int len = n + got;
   if (complete) return 1;
@@ -175,13 +217,13 @@ int fill_line(LpReader *rd) {
   // a carriage return, a form feed or a NUL byte), the rest is dropped.
   for (int k = 0; k < len; ++k) {
     if (lp_class(rd, rd->line[k]) & kLpLineEnd) {
-      skip_rest_of_line(rd->file);
+      skip_rest_of_line(rd);
       return 1;
     }
   }
   const int cut = cut_position(rd, rd->line, len);
   if (cut == 0) {
-    skip_rest_of_line(rd->file);  // interactive input goes on with the next line
+    skip_rest_of_line(rd);  // interactive input goes on with the next line
     lpfile_error(rd, ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS, rd->line_number);
     return -1;
   }
@@ -198,7 +240,7 @@ struct Scan {
   int p;
 
   int cls() const { return lp_class(rd, s[p]); }
-  void warn() { lpfile_warn_bad_char(rd->env, static_cast<unsigned char>(s[p]), rd->line_number); }
+  void warn() { lpfile_warn_bad_char(rd, static_cast<unsigned char>(s[p])); }
   // A control character that ended a word is skipped with the warning too.
   void warn_if_invalid() {
     if (!(cls() & (kLpValid | kLpLineEnd))) warn();
@@ -342,9 +384,16 @@ void lpfile_build_classes(LpCharClassTable *table) {
   mark("*[]^", kLpQuadOp);
 }
 
-void lpfile_warn_bad_char(Environment *env, int c, int line_number) {
-  ZLVmsg(env->warning_channel, "Warning, line %d: Unexpected character code %d skipped.\n",
-         line_number, static_cast<int>(static_cast<signed char>(c)));
+void lpfile_warn_bad_char(LpReader *rd, int c) {
+  if (++rd->bad_chars > kLpBadCharWarnings) return;
+  ZLVmsg(rd->env->warning_channel, "Warning, line %d: Unexpected character code %d skipped.\n",
+         rd->line_number, static_cast<int>(static_cast<signed char>(c)));
+}
+
+void lpfile_report_bad_chars(LpReader *rd) {
+  if (rd->bad_chars > kLpBadCharWarnings)
+    ZLVmsg(rd->env->warning_channel, "%d more unexpected character warnings not printed.\n",
+           rd->bad_chars - kLpBadCharWarnings);
 }
 
 int lp_format_next_token(LpReader *rd, int mode, int keep_blanks) {

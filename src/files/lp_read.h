@@ -47,6 +47,9 @@ struct LpCharClassTable {
 };
 
 void lpfile_build_classes(LpCharClassTable *table);
+// A name of len characters that reads as the exponent of a number: an
+// exponent letter alone or followed by a digit ('e', 'E12').
+bool lpfile_reads_as_exponent(const LpCharClassTable *classes, const char *name, int len);
 
 // ---- Section codes returned by the line reader; the same numbers serve as
 // the modes that say which keywords a caller expects (see lp_lex.cpp).
@@ -158,6 +161,14 @@ struct LpSosArrays {
 };
 
 // ---- Everything one read works with.
+// Bytes of a file looked at before its first line is read, and how many
+// bytes that never stand in a text file (NUL and the control codes that the
+// reader skips) among them make it a binary file, refused without reading.
+constexpr int kLpProbeBytes = 1024;
+constexpr int kLpBinaryLimit = 8;
+// Warnings for skipped bytes printed per file; the rest are counted.
+constexpr int kLpBadCharWarnings = 10;
+
 struct LpReader {
   Environment *env;
   Channel *prompt;   // interactive input only
@@ -165,6 +176,14 @@ struct LpReader {
   int interactive;
   int line_number;   // the physical line in the buffer; pieces of a long line share it
   int status;
+  // The head of a file, read ahead to tell text from binary data; lines
+  // take their bytes from it first.
+  char head[kLpProbeBytes];
+  int head_len;
+  int head_pos;
+  bool probed;
+  bool last_from_head;
+  int bad_chars;     // bytes skipped with a warning (printed or counted)
   char line[2 * kLpLineSize];  // current line, then the carried piece of an over-long line
   char name[kLpNameMax + 1];
   LpCharClassTable classes;
@@ -191,7 +210,10 @@ int lp_format_next_token(LpReader *rd, int mode, int keep_blanks);
 // Reads lines until one starts with a keyword of the mode (data lines are
 // dropped); that keyword's code, LP_EOF or LP_ERROR.
 int lpfile_next_keyword(LpReader *rd, int mode);
-void lpfile_warn_bad_char(Environment *env, int c, int line_number);
+// Warns of a skipped byte; past kLpBadCharWarnings per file only counts it.
+void lpfile_warn_bad_char(LpReader *rd, int c);
+// After a read: how many skipped-byte warnings were not printed.
+void lpfile_report_bad_chars(LpReader *rd);
 // lp_format_next_token, asking interactive input again for a line that
 // cannot be read.
 int lpfile_next_line(LpReader *rd, int mode, int keep_blanks);

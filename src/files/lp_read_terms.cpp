@@ -76,8 +76,7 @@ int lpfile_parse_name(LpReader *rd, const char *s, int *col) {
   const int kept = n < kLpNameMax ? n : kLpNameMax;
   rd->name[kept] = '\0';
   // 'e', 'E12' and the like read as exponents.
-  if ((lp_class(rd, rd->name[0]) & kLpExponent) &&
-      (kept == 1 || (lp_class(rd, rd->name[1]) & kLpDigit))) {
+  if (lpfile_reads_as_exponent(&rd->classes, rd->name, kept)) {
     lpfile_error(rd, ZLV_ERR_NOT_VALID_IDENTIFIER, rd->line_number, rd->name);
     return -1;
   }
@@ -148,7 +147,7 @@ int lpfile_parse_term(LpReader *rd, const char *s, int *used, double *coef, int 
 void lpfile_warn_missing_name(LpReader *rd, const char *name, int any_number_start) {
   const int first = lp_class(rd, name[0]);
   const bool exponent_like =
-      (first & kLpExponent) && (name[1] == '\0' || (lp_class(rd, name[1]) & kLpDigit));
+      lpfile_reads_as_exponent(&rd->classes, name, name[0] && name[1] ? 2 : 1);
   if (exponent_like || (any_number_start && (first & kLpNumber)))
     ZLVmsg(rd->env->warning_channel, "Line %d: '%.255s' not valid identifier.\n",
            rd->line_number, name);

@@ -12,6 +12,7 @@
 #include "env/error.h"
 #include "env/files.h"
 #include "env/mem.h"
+#include "files/lp_names.h"
 #include "files/write_common.h"
 #include "files/write_services.h"
 #include "problem/problem.h"
@@ -52,12 +53,9 @@ int named_columns(const ProblemData *d, char **rownames, WriteNames *cols) {
 }
 
 // Writes the file; the channel's only destination is the open file.
-int write_sections(Problem *lp, ZLVchannel channel, const char *filename, int use_names) {
-  LpNames names{};
-  int st = lp_names_init(lp, use_names, &names);
-  if (st) return st;
+int write_sections(Problem *lp, ZLVchannel channel, const char *filename, const LpNames &names) {
   ZLVmsg(channel, "\\Problem name: %.255s\n\n", filename);
-  st = lp_write_objective(lp, channel, &names);
+  int st = lp_write_objective(lp, channel, &names);
   if (!st) st = lp_write_constraints(lp, channel, &names);
   if (!st) st = lp_write_bounds_and_types(lp, channel, &names);
   if (!st) {
@@ -68,8 +66,39 @@ int write_sections(Problem *lp, ZLVchannel channel, const char *filename, int us
                                             : ZLV_ERR_NOT_MIP;
   }
   ZLVmsgstr(channel, "End\n");
-  lp_names_free(&names);
   return st;
+}
+
+// Refuses names that the LP reader would not read back as they are (there
+// is no quoting in the format), naming the first one: the file would
+// otherwise fail to read or bring back another problem.  0, or -1617 after
+// the message.
+int check_names(Environment *env, const LpNames &names) {
+  const struct {
+    const char *what;
+    const WriteNames *list;
+  } kinds[] = {{"Column", &names.cols}, {"Row", &names.rows}};
+  const char *bad = nullptr;
+  const char *what = nullptr;
+  const char *flaw = nullptr;
+  for (const auto &k : kinds) {
+    for (int i = 0; !bad && i < k.list->count; ++i) {
+      if ((flaw = lp_name_flaw(k.list->name[i]))) bad = k.list->name[i], what = k.what;
+    }
+  }
+  // The objective's name is checked as its label writes it.
+  if (!bad && names.objname) {
+    char label[kLpLabelBuffer];
+    const int len = lp_objective_label(label, names.objname);
+    label[len - 1] = '\0';  // the colon
+    if ((flaw = lp_name_flaw(label + 1))) bad = names.objname, what = "Objective";
+  }
+  if (!bad) return 0;
+  ZLVmsg(env->error_channel,
+         "%s name '%.255s' cannot be written to an LP file (%s); an MPS or SAV file can hold "
+         "it, or write the LP file with generated names (file type RLP).\n",
+         what, bad, flaw);
+  return -ZLV_ERR_NOT_VALID_IDENTIFIER;
 }
 
 }  // namespace
@@ -98,6 +127,15 @@ void lp_names_free(LpNames *names) {
 
 int lp_format_write(Environment *env, Problem *lp, const char *filename, int default_names) {
   int st = write_enter(env, &lp);
+  const int use_names = !default_names;
+  LpNames names{};
+  bool have_names = false;
+  if (!st && !(filename && filename[0])) st = ZLV_ERR_NO_FILENAME;
+  if (!st) st = lp_names_init(lp, use_names, &names);
+  if (!st) {
+    have_names = true;
+    st = check_names(env, names);
+  }
   FILE *file = nullptr;
   if (!st) st = write_open(env, filename, &file);
   ZLVchannel channel = nullptr;
@@ -106,16 +144,16 @@ int lp_format_write(Environment *env, Problem *lp, const char *filename, int def
     if (!channel || ZLVaddfpdest(env, channel, file) != 0) st = ZLV_ERR_NO_MEMORY;
   }
   if (!st) {
-    const int use_names = !default_names;
     if (!use_names || !lp->data->colname)
       ZLVmsgstr(env->warning_channel, "Default variable names x1, x2 ... being created.\n");
     if (!use_names || !lp->data->rowname)
       ZLVmsgstr(env->warning_channel, "Default row names c1, c2 ... being created.\n");
-    st = write_sections(lp, channel, filename, use_names);
+    st = write_sections(lp, channel, filename, names);
     ZLVdelfpdest(env, channel, file);
   }
   file_close(filename, &file);
   ZLVdelchannel(env, &channel);
+  if (have_names) lp_names_free(&names);
   return st;
 }
 

@@ -9,10 +9,12 @@
 // starts a new line.  A ranged row r is written as the equality
 //   r: <terms> - Rgr  = rhs
 // with its range column "Rg" + the row name, whose bounds (from the range
-// value) stand in the Bounds section.  Names are written as they are: a
-// problem whose names are no valid LP names (beginning with a digit or a
-// point, holding a blank, a sign or a colon) reads back only when written
-// with generated names (ZLVlprewrite).
+// value) stand in the Bounds section.  Names are written as they are; the
+// format has no quoting, so a problem with a name that the reader would not
+// read back (beginning with a digit or a point, holding a blank, a sign or
+// a colon, reading as an exponent like 'E12') is refused with a message
+// naming it, before the file is opened: such a problem goes to an MPS or
+// SAV file, or to an LP file with generated names (ZLVlprewrite).
 //
 // Numbers are written as the shortest text that "%22.14e" (15 significant
 // digits) gives, in plain decimal for exponents -6 to 14, else as mantissa,
@@ -32,6 +34,8 @@ constexpr int kLpLineWidth = 79;
 constexpr int kLpLineSize = 2048;
 // Widest row label (name, colon and blanks up to the terms).
 constexpr int kLpLabelMax = 32;
+// Room for the objective label: blank, "c", 255 name characters, colon, NUL.
+constexpr int kLpLabelBuffer = 259;
 
 // One output line under construction, written to a channel when full.
 struct LpLine {
@@ -76,6 +80,12 @@ struct LpNames {
 // use_names 0 gives the generated names whatever the problem has.  0 or 1001.
 int lp_names_init(const Problem *lp, int use_names, LpNames *names);
 void lp_names_free(LpNames *names);
+
+// The objective label into buffer (kLpLabelBuffer bytes): " obj:" without a
+// name, " c<name>:" for a name beginning with a digit or a point (which the
+// reader would take for a number), else " <name>:"; names cut at 255
+// characters.  Returns its length.
+int lp_objective_label(char *buffer, const char *objname);
 
 // The sections of an LP file, each returning 0 or a status.
 // Objective sense and line (label, linear terms, quadratic part).

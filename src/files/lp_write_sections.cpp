@@ -28,15 +28,6 @@ constexpr int kPieceSize = 400;
 // A quadratic term must leave room for the closing " ]" on its line.
 constexpr int kQuadLineWidth = 77;
 
-// The objective label: " obj:", " c<name>:" for a name beginning with a
-// digit or a point (which the reader would take for a number), " <name>:".
-int objective_label(char *buffer, const char *objname) {
-  if (!objname) return std::sprintf(buffer, " obj:");
-  const char c = objname[0];
-  const bool numeric = (c >= '0' && c <= '9') || c == '.';
-  return std::sprintf(buffer, numeric ? " c%.255s:" : " %.255s:", objname);
-}
-
 // A signed number: "-" and the magnitude, or the magnitude.
 int signed_number(char *buffer, double value, int *status) {
   int len = 0;
@@ -119,11 +110,18 @@ void append_objective_piece(LpLine *line, const char *piece, int len, int width)
 
 }  // namespace
 
+int lp_objective_label(char *buffer, const char *objname) {
+  if (!objname) return std::sprintf(buffer, " obj:");
+  const char c = objname[0];
+  const bool numeric = (c >= '0' && c <= '9') || c == '.';
+  return std::sprintf(buffer, numeric ? " c%.255s:" : " %.255s:", objname);
+}
+
 int lp_write_objective(const Problem *lp, ZLVchannel channel, const LpNames *names) {
   const ProblemData *d = lp->data;
   ZLVmsgstr(channel, d->objsen == 1 ? "Minimize\n" : "Maximize\n");
   LpLine line{channel, {}, 0};
-  line.length = objective_label(line.text, names->objname);
+  line.length = lp_objective_label(line.text, names->objname);
   char piece[kPieceSize];
   int first = 0;
   int status = 0;

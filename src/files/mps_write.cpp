@@ -352,7 +352,10 @@ int write_file(Environment *env, const Problem *lp, MpsOut *o, int hide) {
   const ProblemData *d = o->d;
   int st = choose_names(env, o, hide);
   if (st) return st;
-  std::fprintf(o->file, "NAME          %.255s\n", d->name && d->name[0] ? d->name : " ");
+  // The data name is the model's own name from the file it was read from;
+  // the problem name of a model read from a file is that file's path.
+  const char *name = d->dataname && d->dataname[0] ? d->dataname : d->name;
+  std::fprintf(o->file, "NAME          %.255s\n", name && name[0] ? name : " ");
   write_rows(o);
   st = write_columns(o);
   if (!st) write_rhs_ranges(o);

@@ -124,7 +124,9 @@ int splx_save_start(Problem *lp, const double *dual_weights);
 // Writes at most size - 1 characters and a terminating zero into out (size
 // strlen(problem_name) + 1 always suffices); returns the base's length.
 size_t recovery_file_name(char *out, size_t size, const char *problem_name);
-// "<base>.xxx" for the problem name in a library allocation; null without memory.
+// "<base>.xxx" for the problem name in a library allocation, the base without
+// its directory (so the file lands in the working directory); null without
+// memory.
 char *snapshot_file_name(const char *problem_name);
 // Writes "<name>.xxx": kind 'X' the start-record form, otherwise the current
 // basis.  Callers ignore the result; a failed write prints nothing.

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "model_image.h"
 #include "netlib_models.h"
 #include "test_support.h"
 #include "zolva.h"
@@ -77,6 +79,55 @@ TEST_P(NetlibRoundTrip, MpsFileKeepsTheOptimum) {
 TEST_P(NetlibRoundTrip, LpFileKeepsTheOptimum) {
   NETLIB_SKIP_UNLESS_RUNNABLE(GetParam());
   round_trip("lp", "RLP");
+}
+
+// Written as LP with its own names, a model either reads back with the same
+// names and matrix (each ranged row bringing one more column), or is refused
+// with a message naming a name the LP reader does not take.  No solve: the
+// numbers are those of the generated-names file above.
+TEST_P(NetlibRoundTrip, LpFileWithItsNamesReadsBackOrIsRefused) {
+  const NetlibModel &m = GetParam();
+  NETLIB_SKIP_UNLESS_RUNNABLE(m);
+  DataEnvFixture fx;
+  ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
+  MessageCollector errors;
+  ZLVchannel res = nullptr, warn = nullptr, err = nullptr;
+  ZLVgetchannels(fx.env, &res, &warn, &err, nullptr);
+  ZLVaddfuncdest(fx.env, err, &errors, MessageCollector::receive);
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());
+  ASSERT_NE(lp, nullptr);
+  const std::string file = netlib_dir() + "/" + m.name + ".mps.gz";
+  ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0) << file;
+  const std::string written = test_tmp_dir() + "/names_" + m.name + ".lp";
+  const int st = ZLVwriteprob(fx.env, lp, written.c_str(), nullptr);
+  if (st != 0) {
+    EXPECT_EQ(st, ZLV_ERR_NOT_VALID_IDENTIFIER);
+    EXPECT_NE(errors.text.find("MPS or SAV"), std::string::npos) << errors.text;
+  } else {
+    ZLVlp back = ZLVcreateprob(fx.env, &status, "back");
+    ASSERT_EQ(ZLVreadcopyprob(fx.env, back, written.c_str(), nullptr), 0) << errors.text;
+    // Rows keep their order; columns come in the order they first appear,
+    // the range columns "Rg" + row name among them.
+    const int rows = ZLVgetnumrows(fx.env, lp);
+    const std::vector<std::string> rownames = names_of(fx.env, lp, ZLVgetrowname, rows);
+    EXPECT_EQ(names_of(fx.env, back, ZLVgetrowname, rows), rownames);
+    std::string senses(static_cast<size_t>(rows), ' ');
+    if (rows > 0) ZLVgetsense(fx.env, lp, senses.data(), 0, rows - 1);
+    std::vector<std::string> cols = names_of(fx.env, lp, ZLVgetcolname, ZLVgetnumcols(fx.env, lp));
+    for (int i = 0; i < rows; ++i)
+      if (senses[static_cast<size_t>(i)] == 'R') cols.push_back("Rg" + rownames[static_cast<size_t>(i)]);
+    std::vector<std::string> cols_back =
+        names_of(fx.env, back, ZLVgetcolname, ZLVgetnumcols(fx.env, back));
+    std::sort(cols.begin(), cols.end());
+    std::sort(cols_back.begin(), cols_back.end());
+    EXPECT_EQ(cols_back, cols);
+    const int ranged = static_cast<int>(std::count(senses.begin(), senses.end(), 'R'));
+    EXPECT_EQ(ZLVgetnumnz(fx.env, back), ZLVgetnumnz(fx.env, lp) + ranged);
+    ZLVfreeprob(fx.env, &back);
+    std::remove(written.c_str());
+  }
+  ZLVfreeprob(fx.env, &lp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Small, NetlibRoundTrip, testing::ValuesIn(suite_models(false)), test_name);

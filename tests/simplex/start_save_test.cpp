@@ -25,22 +25,27 @@ std::string base_of(const std::string &name) {
   return out.data();
 }
 
+// The snapshot file goes to the working directory: its name is the base
+// without the directories of a path.
 TEST(RecoveryFileName, DropsCompressionSuffixAndExtension) {
   const struct {
     const char *name;
     const char *base;
+    const char *snapshot;
   } cases[] = {
-      {"base.ext.GZ", "base"},     {"base.ext.gz", "base"},   {"base.ext.gZ", "base"},
-      {"base.GZ", "base"},         {"base.ext.Z", "base"},    {"base.z", "base"},
-      {"dir.d/name", "dir.d/name"}, {"dir.d\\name", "dir.d\\name"},
-      {"/a/b.c/d.mps", "/a/b.c/d"}, {"name", "name"},          {"name.", "name"},
-      {".GZ", ""},                 {"", ""},
+      {"base.ext.GZ", "base", "base.xxx"},         {"base.ext.gz", "base", "base.xxx"},
+      {"base.ext.gZ", "base", "base.xxx"},         {"base.GZ", "base", "base.xxx"},
+      {"base.ext.Z", "base", "base.xxx"},          {"base.z", "base", "base.xxx"},
+      {"dir.d/name", "dir.d/name", "name.xxx"},    {"dir.d\\name", "dir.d\\name", "name.xxx"},
+      {"/a/b.c/d.mps", "/a/b.c/d", "d.xxx"},       {"../data/dfl001.mps.gz", "../data/dfl001", "dfl001.xxx"},
+      {"name", "name", "name.xxx"},                {"name.", "name", "name.xxx"},
+      {".GZ", "", ".xxx"},                         {"", "", ".xxx"},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(base_of(c.name), c.base) << c.name;
     char *file = snapshot_file_name(c.name);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(std::string(file), std::string(c.base) + ".xxx") << c.name;
+    EXPECT_EQ(std::string(file), c.snapshot) << c.name;
     mem_free(file);
   }
 }
@@ -54,7 +59,7 @@ TEST(RecoveryFileName, LongPathsAndSmallBuffers) {
   EXPECT_EQ(base_of(name), dir + "/model");
   char *file = snapshot_file_name(name.c_str());
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(std::string(file), dir + "/model.xxx");
+  EXPECT_EQ(std::string(file), "model.xxx");
   mem_free(file);
 
   char small[5] = {'x', 'x', 'x', 'x', 'x'};

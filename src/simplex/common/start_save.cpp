@@ -227,10 +227,17 @@ size_t recovery_file_name(char *out, size_t size, const char *problem_name) {
 
 char *snapshot_file_name(const char *problem_name) {
   static const char kExtension[] = ".xxx";
-  const size_t base = recovery_file_name(nullptr, 0, problem_name);
+  const size_t len = recovery_file_name(nullptr, 0, problem_name);
+  // The problem name of a model read from a file is its path: the snapshot
+  // goes to the working directory (the model's folder may be read-only or
+  // shared), under the base of the last path component.
+  const char *name = problem_name ? problem_name : "";
+  size_t dir = len;
+  while (dir > 0 && name[dir - 1] != '/' && name[dir - 1] != '\\') --dir;
+  const size_t base = len - dir;
   char *out = mem_alloc_n<char>(base + sizeof(kExtension));
   if (!out) return nullptr;
-  recovery_file_name(out, base + 1, problem_name);
+  std::memcpy(out, name + dir, base);
   std::memcpy(out + base, kExtension, sizeof(kExtension));
   return out;
 }
