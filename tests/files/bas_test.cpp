@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "env/mem.h"
 #include "files/bas.h"
 #include "mps_fixture.h"
@@ -278,21 +276,10 @@ TEST_F(BasWriteTest, WrongBasicCountLeavesTheOldFile) {
 
 // ---- Restart file ------------------------------------------------------------------
 
-// Runs a test in the process's temporary folder as working directory.
-struct InTmpDir {
-  std::string old;
-  InTmpDir() {
-    char buf[4096];
-    old = getcwd(buf, sizeof buf) ? buf : ".";
-    EXPECT_EQ(chdir(test_tmp_dir().c_str()), 0);
-  }
-  ~InTmpDir() { EXPECT_EQ(chdir(old.c_str()), 0); }
-};
-
 // The snapshot of a model named by a path lands in the working directory
 // under the model's base name, and the restart reads it from there.
 TEST_F(BasWriteTest, RestartFromTheSnapshot) {
-  InTmpDir here;
+  InTestDir here;
   // The model as given: presolve would take it apart (r3 substitutes y or z
   // out) before the run that reads the restart file.
   ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);

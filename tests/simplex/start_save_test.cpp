@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/sparsebuf.h"
@@ -187,16 +189,18 @@ TEST_F(StartSaveTest, BarrierStartCopiesValues) {
   EXPECT_EQ(std::vector<double>(s->dj, s->dj + 3), (std::vector<double>{20, 21, 22}));
 }
 
+// The snapshot goes to the working directory, whatever folder the problem
+// name gives.
 TEST_F(StartSaveTest, SnapshotIsNamedAfterTheProblemAndAnnounced) {
-  const std::string dir = test_tmp_dir();
-  load(dir + "/snap.lp.gz", kMethodDual);
+  InTestDir here;
+  load("/read-only/models/snap.lp.gz", kMethodDual);
   set_basis(false);
-  const std::string file = dir + "/snap.xxx";
+  const std::string file = "snap.xxx";
   std::remove(file.c_str());
 
   EXPECT_EQ(write_basis_snapshot(env(), lp, 'x'), 0);
   EXPECT_EQ(results.text, "Basis written to file '" + file + "'.\n");
-  EXPECT_FALSE(read_file(file).empty());
+  EXPECT_FALSE(read_file(test_tmp_dir() + "/" + file).empty());
 
   results.text.clear();
   sol()->cstat[1] = COL_FREE;
@@ -214,7 +218,9 @@ TEST_F(StartSaveTest, SnapshotIsNamedAfterTheProblemAndAnnounced) {
 }
 
 TEST_F(StartSaveTest, FailedSnapshotPrintsNothing) {
-  load(test_tmp_dir() + "/no-such-dir/snap.lp", kMethodDual);
+  InTestDir here;
+  mkdir("blocked.xxx", 0777);  // a folder where the file would go
+  load("blocked.lp", kMethodDual);
   set_basis(false);
   EXPECT_NE(write_basis_snapshot(env(), lp, 'x'), 0);
   EXPECT_NE(write_basis_snapshot(env(), lp, 'X'), 0);

@@ -100,3 +100,11 @@ void no_growth(ZLVenv env) {
     ZLVsetintparam(env, p, 0);
   }
 }
+
+InTestDir::InTestDir() {
+  char buf[4096];
+  old = getcwd(buf, sizeof buf) ? buf : ".";
+  EXPECT_EQ(chdir(test_tmp_dir().c_str()), 0);
+}
+
+InTestDir::~InTestDir() { EXPECT_EQ(chdir(old.c_str()), 0); }

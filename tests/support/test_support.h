@@ -19,6 +19,14 @@ void write_bytes(const std::string &path, const std::string &bytes);
 // How often `what` stands in `text` (overlapping places counted).
 int occurrences(const std::string &text, const std::string &what);
 
+// Makes the test folder the working directory for its lifetime (files the
+// library writes into the working directory land there).
+struct InTestDir {
+  std::string old;
+  InTestDir();
+  ~InTestDir();
+};
+
 // One row of an argument-error table: the data-check setting the call runs
 // with, the call, and the status it must return.
 struct ApiCall {
