@@ -21,6 +21,7 @@
 #include "files/par.h"
 #include "files/sav.h"
 #include "files/standins.h"
+#include "files/write_common.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -283,6 +284,9 @@ ZLV_EXPORT int ZLVwriteprob(ZLVenv env, ZLVlp lp, const char *filename, const ch
     else if (same_word_nocase("SAV", type)) st = -ZLVsavwrite(env, lp, filename);
     else st = ZLV_ERR_BAD_FILETYPE;
   }
+  if (st == ZLV_ERR_BAD_FILETYPE)
+    st = write_bad_type(env, "a problem are MPS, REW or RMP (MPS with generated names), LP, "
+                             "RLP (LP with generated names) and SAV, each optionally .gz");
   return error_return(env, st);
 }
 

@@ -288,6 +288,8 @@ ZLV_EXPORT int ZLVwritesol(ZLVenv env, ZLVlp lp, const char *filename, const cha
     else
       st = ZLV_ERR_BAD_FILETYPE;
   }
+  if (st == ZLV_ERR_BAD_FILETYPE)
+    st = write_bad_type(env, "a solution are TXT (a text report) and BIN (binary)");
   return error_return(env, st);
 }
 

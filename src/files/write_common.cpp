@@ -21,6 +21,12 @@ int write_enter(Environment *env, Problem **lp_p) {
   return lp_flush_cache(env, *lp_p);
 }
 
+int write_bad_type(Environment *env, const char *types) {
+  ZLVmsg(env->error_channel, "%s", error_format(env, ZLV_ERR_BAD_FILETYPE));
+  ZLVmsg(env->error_channel, "The file types for writing %s.\n", types);
+  return -ZLV_ERR_BAD_FILETYPE;
+}
+
 int write_open(Environment *env, const char *filename, FILE **file) {
   *file = nullptr;
   if (!filename || !*filename) return ZLV_ERR_NO_FILENAME;

@@ -17,6 +17,9 @@ struct ProblemData;
 // Environment (1002), problem followed to its parent (1009; *lp_p replaced),
 // pending additions merged.  0 or a status.
 int write_enter(Environment *env, Problem **lp_p);
+// Reports a file type that no writer takes (1424 "Invalid filetype"),
+// followed by the types there are; returns -1424 (printed).
+int write_bad_type(Environment *env, const char *types);
 // Opens filename for writing in text mode, compressed names (".gz", ".Z")
 // through gzip.  0, 1421 for a null or empty name, or -1422 after printing
 // "Could not open file '%s' for writing" with the name.

@@ -122,8 +122,11 @@ TEST_P(NetlibRoundTrip, LpFileWithItsNamesReadsBackOrIsRefused) {
     std::sort(cols.begin(), cols.end());
     std::sort(cols_back.begin(), cols_back.end());
     EXPECT_EQ(cols_back, cols);
+    // Coefficients stored as zeros (standgub has one) are not written.
+    const ModelImage image = model_image(fx.env, lp);
+    const int zeros = static_cast<int>(std::count(image.val.begin(), image.val.end(), 0u));
     const int ranged = static_cast<int>(std::count(senses.begin(), senses.end(), 'R'));
-    EXPECT_EQ(ZLVgetnumnz(fx.env, back), ZLVgetnumnz(fx.env, lp) + ranged);
+    EXPECT_EQ(ZLVgetnumnz(fx.env, back), ZLVgetnumnz(fx.env, lp) - zeros + ranged);
     ZLVfreeprob(fx.env, &back);
     std::remove(written.c_str());
   }

@@ -109,6 +109,20 @@ TEST_F(ReadFailureTest, AFileThatFailsLateKeepsTheOldModel) {
   }
 }
 
+// A basis file that fails at its end leaves the start and the solution of
+// the problem alone.
+TEST_F(ReadFailureTest, AStartFileThatFailsLateKeepsTheOldStart) {
+  int cstat[2], rstat[2];
+  ASSERT_EQ(ZLVgetbase(env(), lp, cstat, rstat), 0);
+  const std::string bas = write_file("late.bas", "NAME\n XU y c1\n LL x\n XX x c2\nENDATA\n");
+  EXPECT_EQ(ZLVreadcopybase(env(), lp, bas.c_str()), ZLV_ERR_UNRECOGNIZED_BASIS_INDICATOR);
+  int cafter[2], rafter[2];
+  ASSERT_EQ(ZLVgetbase(env(), lp, cafter, rafter), 0);
+  EXPECT_EQ(std::vector<int>(cafter, cafter + 2), std::vector<int>(cstat, cstat + 2));
+  EXPECT_EQ(std::vector<int>(rafter, rafter + 2), std::vector<int>(rstat, rstat + 2));
+  expect_old_model();
+}
+
 // Integer columns are installed in steps after the linear model: whether or
 // not this build installs them, the problem is never left in between.
 TEST_F(ReadFailureTest, IntegerColumnsInstallWholeOrNotAtAll) {

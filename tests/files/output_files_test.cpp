@@ -1,6 +1,7 @@
-// The LP writer writes only names that its reader reads back: a problem
-// with any other name is refused before a file is made, with a message that
-// names the first such name and the file types that hold it.
+// Output files: the LP writer writes only names that its reader reads back
+// (a problem with any other name is refused before a file is made, with a
+// message that names the first such name and the file types that hold it),
+// and a file type that no writer takes is refused with the list of types.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,12 +27,12 @@ SmallModel named(const std::string &col, const std::string &row, const std::stri
   return m;
 }
 
-struct LpWriteNamesTest : FileTest {
+struct OutputFilesTest : FileTest {
   ZLVlp lp = nullptr;
   void TearDown() override { ZLVfreeprob(env(), &lp); }
 };
 
-TEST_F(LpWriteNamesTest, NamesTheReaderRefusesAreNotWritten) {
+TEST_F(OutputFilesTest, NamesTheReaderRefusesAreNotWritten) {
   const struct {
     const char *col, *row, *objname;
     const char *reported;  // the name the message gives
@@ -69,7 +70,7 @@ TEST_F(LpWriteNamesTest, NamesTheReaderRefusesAreNotWritten) {
 // Unusual names that the reader takes are written, and the file reads back
 // into the same problem; an objective name beginning with a digit comes
 // back with its "c".
-TEST_F(LpWriteNamesTest, ReadableNamesComeBackUnchanged) {
+TEST_F(OutputFilesTest, ReadableNamesComeBackUnchanged) {
   const struct {
     const char *col, *row, *objname, *objname_back;
   } cases[] = {
@@ -94,6 +95,31 @@ TEST_F(LpWriteNamesTest, ReadableNamesComeBackUnchanged) {
     EXPECT_STREQ(objname, c.objname_back);
     ZLVfreeprob(env(), &back);
     ZLVfreeprob(env(), &lp);
+  }
+}
+
+TEST_F(OutputFilesTest, UnknownFileTypesAreListed) {
+  lp = named("x", "r2", "").load(env());
+  ASSERT_NE(lp, nullptr);
+  ASSERT_EQ(ZLVlpopt(env(), lp), 0);
+  const std::string dir = test_tmp_dir() + "/";
+  const struct {
+    int status;
+    const char *listed;
+  } cases[] = {
+      {ZLVwriteprob(env(), lp, (dir + "model.csv").c_str(), nullptr), "MPS, REW or RMP"},
+      {ZLVwriteprob(env(), lp, (dir + "model").c_str(), nullptr), "RLP"},
+      {ZLVwritesol(env(), lp, (dir + "sol.csv").c_str(), nullptr), "TXT (a text report) and BIN"},
+  };
+  // Each call printed the error and the list.
+  size_t at = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.listed);
+    EXPECT_EQ(c.status, ZLV_ERR_BAD_FILETYPE);
+    at = errors.text.find("ZOLVA Error  1424: Invalid filetype.\nThe file types for writing", at);
+    ASSERT_NE(at, std::string::npos) << errors.text;
+    EXPECT_NE(errors.text.find(c.listed, at), std::string::npos) << errors.text;
+    ++at;
   }
 }
 
