@@ -129,13 +129,9 @@ int lp_format_write(Environment *env, Problem *lp, const char *filename, int def
   int st = write_enter(env, &lp);
   const int use_names = !default_names;
   LpNames names{};
-  bool have_names = false;
   if (!st && !(filename && filename[0])) st = ZLV_ERR_NO_FILENAME;
   if (!st) st = lp_names_init(lp, use_names, &names);
-  if (!st) {
-    have_names = true;
-    st = check_names(env, names);
-  }
+  if (!st) st = check_names(env, names);
   FILE *file = nullptr;
   if (!st) st = write_open(env, filename, &file);
   ZLVchannel channel = nullptr;
@@ -153,7 +149,7 @@ int lp_format_write(Environment *env, Problem *lp, const char *filename, int def
   }
   file_close(filename, &file);
   ZLVdelchannel(env, &channel);
-  if (have_names) lp_names_free(&names);
+  lp_names_free(&names);
   return st;
 }
 

@@ -17,23 +17,7 @@ bool has(const std::string &text, const std::string &part) {
   return text.find(part) != std::string::npos;
 }
 
-struct FileApiTest : FileTest {
-  ZLVlp lp = nullptr;
-  void SetUp() override {
-    FileTest::SetUp();
-    int status = 0;
-    lp = ZLVcreateprob(env(), &status, "start");
-    ASSERT_NE(lp, nullptr);
-  }
-  void TearDown() override { ZLVfreeprob(env(), &lp); }
-
-  std::string probname() {
-    char buf[512] = "";
-    int surplus = 0;
-    ZLVgetprobname(env(), lp, buf, sizeof buf, &surplus);
-    return buf;
-  }
-};
+using FileApiTest = ProblemFileTest;
 
 TEST_F(FileApiTest, FormatByTypeWordSuffixAndFirstByte) {
   const struct {

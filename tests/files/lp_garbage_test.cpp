@@ -10,16 +10,7 @@
 
 namespace {
 
-struct LpGarbageTest : FileTest {
-  ZLVlp lp = nullptr;
-  void SetUp() override {
-    FileTest::SetUp();
-    int status = 0;
-    lp = ZLVcreateprob(env(), &status, "garbage");
-    ASSERT_NE(lp, nullptr);
-  }
-  void TearDown() override { ZLVfreeprob(env(), &lp); }
-
+struct LpGarbageTest : ProblemFileTest {
   int read(const std::string &name, const std::string &bytes) {
     clear_messages();
     return ZLVreadcopyprob(env(), lp, write_file(name, bytes).c_str(), nullptr);

@@ -118,3 +118,22 @@ struct FileTest : ::testing::Test {
     return std::string(ZOLVA_TEST_DATA) + "/" + name;
   }
 };
+
+// A file test with one library-owned problem to read into.
+struct ProblemFileTest : FileTest {
+  ZLVlp lp = nullptr;
+  void SetUp() override {
+    FileTest::SetUp();
+    int status = 0;
+    lp = ZLVcreateprob(env(), &status, "start");
+    ASSERT_NE(lp, nullptr);
+  }
+  void TearDown() override { ZLVfreeprob(env(), &lp); }
+
+  std::string probname() {
+    char buf[512] = "";
+    int surplus = 0;
+    ZLVgetprobname(env(), lp, buf, sizeof buf, &surplus);
+    return buf;
+  }
+};

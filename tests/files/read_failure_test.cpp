@@ -30,32 +30,19 @@ const char kNewMpsHead[] =
     "COLUMNS\n    a  cost  3  r1  1\n    b  cost  1  r2  1\n    b  r3  1\n"
     "RHS\n    rhs  r1  7  r2  8\n    rhs  r3  2\n";
 
-struct ReadFailureTest : FileTest {
-  ZLVlp lp = nullptr;
+struct ReadFailureTest : ProblemFileTest {
   std::string old_file;
   ModelImage old_image;
   double old_objective = 0.0;
 
   void SetUp() override {
-    FileTest::SetUp();
-    int status = 0;
-    lp = ZLVcreateprob(env(), &status, "problem");
-    ASSERT_NE(lp, nullptr);
+    ProblemFileTest::SetUp();
     old_file = write_file("old.mps", kOldModel);
     ASSERT_EQ(ZLVreadcopyprob(env(), lp, old_file.c_str(), nullptr), 0);
     ASSERT_EQ(ZLVlpopt(env(), lp), 0);
     ASSERT_EQ(ZLVgetobjval(env(), lp, &old_objective), 0);
     old_image = model_image(env(), lp);
   }
-  void TearDown() override { ZLVfreeprob(env(), &lp); }
-
-  std::string probname() {
-    char buf[512] = "";
-    int surplus = 0;
-    ZLVgetprobname(env(), lp, buf, sizeof buf, &surplus);
-    return buf;
-  }
-
   // The problem holds the old model, under its old name, still solved.
   void expect_old_model() {
     EXPECT_EQ(model_image(env(), lp), old_image);
