@@ -12,7 +12,7 @@
 // kLpBinaryLimit bytes that no text file has (NUL and skipped control codes)
 // is binary data, refused with one message rather than a warning for each
 // byte.  Skipped bytes of a text file are warned of up to
-// kLpBadCharWarnings times; the rest are counted and reported once.
+// kLpWarningsPerKind times; the rest are counted and reported once.
 //
 // Which keywords a line may start with depends on what the caller expects
 // next: each mode recognises its own keywords and those of every later
@@ -385,15 +385,23 @@ void lpfile_build_classes(LpCharClassTable *table) {
 }
 
 void lpfile_warn_bad_char(LpReader *rd, int c) {
-  if (++rd->bad_chars > kLpBadCharWarnings) return;
+  if (!lpfile_warning_due(rd, LPW_BAD_CHAR)) return;
   ZLVmsg(rd->env->warning_channel, "Warning, line %d: Unexpected character code %d skipped.\n",
          rd->line_number, static_cast<int>(static_cast<signed char>(c)));
 }
 
-void lpfile_report_bad_chars(LpReader *rd) {
-  if (rd->bad_chars > kLpBadCharWarnings)
-    ZLVmsg(rd->env->warning_channel, "%d more unexpected character warnings not printed.\n",
-           rd->bad_chars - kLpBadCharWarnings);
+bool lpfile_warning_due(LpReader *rd, int kind) {
+  return ++rd->warnings[kind] <= kLpWarningsPerKind;
+}
+
+void lpfile_report_dropped_warnings(LpReader *rd) {
+  static const char *const kWhat[LPW_KINDS] = {"unexpected character", "truncated name",
+                                               "possible sense conflict", "name"};
+  for (int k = 0; k < LPW_KINDS; ++k) {
+    if (rd->warnings[k] > kLpWarningsPerKind)
+      ZLVmsg(rd->env->warning_channel, "%d more %s warnings not printed.\n",
+             rd->warnings[k] - kLpWarningsPerKind, kWhat[k]);
+  }
 }
 
 int lp_format_next_token(LpReader *rd, int mode, int keep_blanks) {

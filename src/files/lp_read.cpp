@@ -455,7 +455,7 @@ int lp_read_stream(Environment *env, Channel *prompt, FILE *file, const char *di
     rd->file = file;
     rd->interactive = interactive;
     st = read_and_assemble(rd, req, want_cuts, display_name, out);
-    lpfile_report_bad_chars(rd);
+    lpfile_report_dropped_warnings(rd);
   }
   if (rd) reader_free(rd);
   mem_free(rd);

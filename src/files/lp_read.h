@@ -166,8 +166,10 @@ struct LpSosArrays {
 // reader skips) among them make it a binary file, refused without reading.
 constexpr int kLpProbeBytes = 1024;
 constexpr int kLpBinaryLimit = 8;
-// Warnings for skipped bytes printed per file; the rest are counted.
-constexpr int kLpBadCharWarnings = 10;
+// Kinds of the line warnings: each kind is printed kLpWarningsPerKind times
+// per file, the rest are counted and reported once at the end of the read.
+enum LpWarningKind { LPW_BAD_CHAR, LPW_TRUNCATED, LPW_SENSE_CONFLICT, LPW_NAME, LPW_KINDS };
+constexpr int kLpWarningsPerKind = 10;
 
 struct LpReader {
   Environment *env;
@@ -183,7 +185,7 @@ struct LpReader {
   int head_pos;
   bool probed;
   bool last_from_head;
-  int bad_chars;     // bytes skipped with a warning (printed or counted)
+  int warnings[LPW_KINDS];  // line warnings of each kind, printed or counted
   char line[2 * kLpLineSize];  // current line, then the carried piece of an over-long line
   char name[kLpNameMax + 1];
   LpCharClassTable classes;
@@ -210,10 +212,11 @@ int lp_format_next_token(LpReader *rd, int mode, int keep_blanks);
 // Reads lines until one starts with a keyword of the mode (data lines are
 // dropped); that keyword's code, LP_EOF or LP_ERROR.
 int lpfile_next_keyword(LpReader *rd, int mode);
-// Warns of a skipped byte; past kLpBadCharWarnings per file only counts it.
 void lpfile_warn_bad_char(LpReader *rd, int c);
-// After a read: how many skipped-byte warnings were not printed.
-void lpfile_report_bad_chars(LpReader *rd);
+// Counts a line warning of the kind; true while it is still to be printed.
+bool lpfile_warning_due(LpReader *rd, int kind);
+// After a read: how many warnings of each kind were not printed.
+void lpfile_report_dropped_warnings(LpReader *rd);
 // lp_format_next_token, asking interactive input again for a line that
 // cannot be read.
 int lpfile_next_line(LpReader *rd, int mode, int keep_blanks);

@@ -252,7 +252,7 @@ int RowLine::start(int p) {
   const int kept = len < kLpNameMax ? len : kLpNameMax;
   std::memcpy(rd->name, s + p, static_cast<size_t>(kept));
   rd->name[kept] = '\0';
-  if (len > kLpNameMax)
+  if (len > kLpNameMax && lpfile_warning_due(rd, LPW_TRUNCATED))
     ZLVmsg(rd->env->warning_channel, "Warning, line %d: '%s' truncated.\n", rd->line_number,
            rd->name);
   const char *label = rd->name;

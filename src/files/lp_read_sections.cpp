@@ -136,7 +136,7 @@ int bound_value_first(LpReader *rd, const char *s) {
   }
   char sense2 = 'E';
   const int p = r2 + lpfile_parse_sense(name + r2, &sense2);
-  if (sense2 != sense1)
+  if (sense2 != sense1 && lpfile_warning_due(rd, LPW_SENSE_CONFLICT))
     ZLVmsg(rd->env->warning_channel, "Warning, line %d: Possible sense conflict.\n",
            rd->line_number);
   if (name[p] == '\0') return lpfile_error(rd, ZLV_ERR_MISSING_BOUND_NUMBER, rd->line_number);

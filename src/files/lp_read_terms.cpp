@@ -80,7 +80,7 @@ int lpfile_parse_name(LpReader *rd, const char *s, int *col) {
     lpfile_error(rd, ZLV_ERR_NOT_VALID_IDENTIFIER, rd->line_number, rd->name);
     return -1;
   }
-  if (n > kLpNameMax)
+  if (n > kLpNameMax && lpfile_warning_due(rd, LPW_TRUNCATED))
     ZLVmsg(rd->env->warning_channel, "Warning, line %d: '%s' truncated.\n", rd->line_number,
            rd->name);
   int st = 0;
@@ -145,6 +145,7 @@ int lpfile_parse_term(LpReader *rd, const char *s, int *used, double *coef, int 
 }
 
 void lpfile_warn_missing_name(LpReader *rd, const char *name, int any_number_start) {
+  if (!lpfile_warning_due(rd, LPW_NAME)) return;
   const int first = lp_class(rd, name[0]);
   const bool exponent_like =
       lpfile_reads_as_exponent(&rd->classes, name, name[0] && name[1] ? 2 : 1);

@@ -1,6 +1,6 @@
 // Bytes that no LP file holds: a binary file is refused before it is read,
 // with one message; stray bytes in a text file are warned of a few times,
-// and the rest are counted in one line.
+// and the rest are counted in one line, as are other repeated warnings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +66,23 @@ TEST_F(LpGarbageTest, StrayBytesAreWarnedOfUpToALimit) {
 
   ASSERT_EQ(read("few.lp", "Minimize\n obj: x\x02 + y\x03\nSubject To\n c1: x\x7f + y >= 1\nEnd\n"), 0);
   EXPECT_EQ(lines(warnings.text), 3u) << warnings.text;
+}
+
+// Every kind of line warning has its own limit.
+TEST_F(LpGarbageTest, EachKindOfWarningIsCapped) {
+  std::string bounds;
+  for (int k = 0; k < 30; ++k) bounds += " z" + std::to_string(k) + " <= 1\n";  // no such columns
+  for (int k = 0; k < 12; ++k) bounds += " 1 <= x >= 0\n";                      // sense conflicts
+  ASSERT_EQ(read("bounds.lp", "Minimize\n obj: x\nSubject To\n c1: x >= 1\nBounds\n" + bounds +
+                                  "End\n"),
+            0);
+  EXPECT_EQ(occurrences(warnings.text, "does not exist"), 10) << warnings.text;
+  EXPECT_EQ(occurrences(warnings.text, "Possible sense conflict"), 10) << warnings.text;
+  EXPECT_NE(warnings.text.find("20 more name warnings not printed.\n"), std::string::npos)
+      << warnings.text;
+  EXPECT_NE(warnings.text.find("2 more possible sense conflict warnings not printed.\n"),
+            std::string::npos)
+      << warnings.text;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A model read into a problem either replaces it whole or leaves it exactly
 // as it was: for every format, a file that fails late (after much of it was
 // read) keeps the old model, its name and its solution; a file with integer
-// columns either installs completely or not at all.
+// columns or a quadratic objective either installs completely or not at all.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -110,22 +110,27 @@ TEST_F(ReadFailureTest, AStartFileThatFailsLateKeepsTheOldStart) {
   expect_old_model();
 }
 
-// Integer columns are installed in steps after the linear model: whether or
-// not this build installs them, the problem is never left in between.
-TEST_F(ReadFailureTest, IntegerColumnsInstallWholeOrNotAtAll) {
+// Integer columns and a quadratic objective are installed in steps after
+// the linear model: whether or not this build takes them, the problem is
+// never left in between.
+TEST_F(ReadFailureTest, LaterPartsInstallWholeOrNotAtAll) {
   const struct {
     const char *file;
     std::string text;
-    int rows;
+    int rows, type;
   } cases[] = {
       {"int.mps",
        "NAME          INT\nROWS\n N  obj\n L  r1\n"
        "COLUMNS\n    M1  'MARKER'  'INTORG'\n    a  obj  -1  r1  1\n    M2  'MARKER'  'INTEND'\n"
        "    b  obj  -1  r1  1\nRHS\n    rhs  r1  5\nBOUNDS\n UP BND  a  3\nENDATA\n",
-       1},
+       1, ZLV_PROB_MIP},
       {"int.lp",
-       "Maximize\n obj: a + b\nSubject To\n r1: a + b <= 5\nBounds\n a <= 3\nGeneral\n a\nEnd\n", 1},
-      {"int.par", "        3        2        4\n      5  2\n   1   3\n     -7  2\n   2   3\n", 3},
+       "Maximize\n obj: a + b\nSubject To\n r1: a + b <= 5\nBounds\n a <= 3\nGeneral\n a\nEnd\n", 1,
+       ZLV_PROB_MIP},
+      {"int.par", "        3        2        4\n      5  2\n   1   3\n     -7  2\n   2   3\n", 3,
+       ZLV_PROB_MIP},
+      {"quad.lp", "Minimize\n obj: a + [ a ^ 2 + 2 a * b ]\nSubject To\n r1: a + b >= 1\nEnd\n", 1,
+       ZLV_PROB_QP},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.file);
@@ -134,7 +139,7 @@ TEST_F(ReadFailureTest, IntegerColumnsInstallWholeOrNotAtAll) {
       expect_old_model();
       continue;
     }
-    EXPECT_EQ(ZLVgetprobtype(env(), lp), ZLV_PROB_MIP);
+    EXPECT_EQ(ZLVgetprobtype(env(), lp), c.type);
     EXPECT_EQ(ZLVgetnumrows(env(), lp), c.rows);
     EXPECT_EQ(probname(), file);
     // Put the old model back for the next case.
