@@ -32,6 +32,7 @@
 extern "C" int ZLVcopystart(ZLVenv env, ZLVlp lp, const int *cstat, const int *rstat,
                             const double *cprim, const double *rprim, const double *cdual,
                             const double *rdual);
+extern "C" int ZLVcopybase(ZLVenv env, ZLVlp lp, const int *cstat, const int *rstat);
 
 namespace {
 
@@ -114,6 +115,77 @@ int read_model(Environment *env, const char *name, int format, FileModel *model)
     default:
       return sav_model_read(env, name, &room, model);
   }
+}
+
+// Drops the parts of the model that are not installed.
+void trim_model(Environment *env, int format, FileModel *m) {
+  bool integer = m->nsos > 0;
+  for (int j = 0; !integer && m->ctype && j < m->ncols; ++j) integer = m->ctype[j] != 'C';
+  if (!integer) {
+    if (!(format == FORMAT_SAV && m->qnz == 0)) mem_free(m->ctype);
+    mem_free(m->sostype);
+    mem_free(m->sospri);
+    mem_free(m->sosbeg);
+    mem_free(m->sosind);
+    mem_free(m->soswt);
+    m->nsos = 0;
+    m->nsosnz = 0;
+  }
+  if (m->qnz > 0 && m->ctype) {
+    ZLVmsg(env->warning_channel, "Problem contains quadratic objective coefficients, ignored.\n");
+    mem_free(m->qbeg);
+    mem_free(m->qcnt);
+    mem_free(m->qind);
+    mem_free(m->qval);
+    mem_free(m->qdiag);
+    m->qnz = 0;
+  }
+}
+
+int install_basis(Environment *env, Problem *lp, const FileModel *m) {
+  if (ZLVcopybase(env, lp, m->cstat, m->rstat) == 0) {
+    ZLVmsg(env->warning_channel, "Warning:  File contains basis.  Basis is loaded.\n");
+    if (env->general->advanced_start == 0)
+      ZLVmsg(env->warning_channel, "Warning:  Advanced indicator is not set.\n");
+  } else {
+    ZLVmsg(env->warning_channel, "Warning:  File contains basis.  Basis not loaded.\n");
+  }
+  return 0;
+}
+
+// The file's own name for the model (the NAME of an MPS file) is kept as
+// the problem's data name, since the problem name becomes the file name.
+int install_data_name(Problem *lp, int format, const FileModel *m) {
+  if (format != FORMAT_MPS || !m->probname || !m->probname[0]) return 0;
+  const size_t len = std::strlen(m->probname);
+  char *copy = mem_alloc_n<char>(len + 1);
+  if (!copy) return ZLV_ERR_NO_MEMORY;
+  std::memcpy(copy, m->probname, len + 1);
+  mem_free(lp->data->dataname);
+  lp->data->dataname = copy;
+  return 0;
+}
+
+// Installs the model into a (scratch) problem already named after the file,
+// stopping at the first failure.
+int install_model(Environment *env, Problem *lp, int format, FileModel *m) {
+  int st = -ZLVcopylpwnames(env, lp, m->ncols, m->nrows, m->objsen, m->obj, m->rhs, m->sense,
+                            m->matbeg, m->matcnt, m->matind, m->matval, m->lb, m->ub, m->rngval,
+                            m->colname, m->rowname);
+  if (!st) st = install_data_name(lp, format, m);
+  if (!st) st = -ZLVcopyobjname(env, lp, m->objname);
+  if (!st && m->ctype) st = -ZLVcopyctype(env, lp, m->ctype);
+  if (!st && m->nsos > 0)
+    st = -ZLVcopysos(env, lp, m->nsos, m->nsosnz, m->sostype, m->sospri, m->sosbeg, m->sosind,
+                     m->soswt);
+  if (!st && (m->usercuts || m->lazycons))
+    st = mip_install_cutsets(env, lp, m->usercuts, m->lazycons);
+  if (!st && m->qnz > 0) {
+    if (m->qbeg) st = qp_load_owned(env, lp, &m->qbeg, &m->qcnt, &m->qind, &m->qval, m->qspace);
+    else if (m->qdiag) st = qp_load_sep_owned(env, lp, &m->qdiag);
+  }
+  if (!st && m->cstat && m->rstat) st = install_basis(env, lp, m);
+  return st;
 }
 
 int writer_type(const char *name, const char *type, char *out) {
@@ -261,10 +333,15 @@ ZLV_EXPORT int ZLVreadcopyprob(ZLVenv env, ZLVlp lp, const char *filename, const
   if (!st) st = file_choose_format(env, filename, filetype, &format);
   FileModel model{};
   if (!st) st = read_model(env, filename, format, &model);
+  // Everything goes into a scratch problem first, which replaces the
+  // problem's content only when all of it went in.
+  Problem *scratch = nullptr;
   if (!st) {
-    file_model_trim(env, format, &model);
-    st = file_model_install(env, lp, format, &model, filename);
+    trim_model(env, format, &model);
+    st = scratch_open(env, lp, filename, &scratch);
   }
+  if (!st) st = install_model(env, scratch, format, &model);
+  if (scratch) st = scratch_close(env, lp, &scratch, st);
   file_model_free(&model);
   return error_return(env, st);
 }

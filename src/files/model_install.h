@@ -1,20 +1,18 @@
-// Installing a model read from a file into a problem, all or nothing.
+// Installing a model read from a file all or nothing, through a scratch
+// problem.
 #pragma once
 
 struct Environment;
 struct Problem;
-struct FileModel;
 
-// Drops the parts of a model read in the given format that are not
-// installed: the column types and SOS sets of a model without integer data
-// (a SAV file without Q keeps its all-'C' types), and the quadratic part of
-// a model with column types (with a warning).
-void file_model_trim(Environment *env, int format, FileModel *m);
-
-// Installs the model as the problem's whole content, named name: every part
-// goes into a scratch problem first, and only when all of them went in does
-// that content replace the problem's (whose old content is then freed).  On
-// failure the problem is exactly as it was.  The model's arrays that the
-// install takes over are cleared in it.  0 or the status of the failing
-// step (negated when it was printed).
-int file_model_install(Environment *env, Problem *lp, int format, FileModel *m, const char *name);
+// A new, empty scratch problem named name in the environment of the target
+// problem, into which a model is installed step by step.  0, 1023 when the
+// target is a derived problem (whose content belongs to its parent), or the
+// creation's status (negated: printed).
+int scratch_open(Environment *env, Problem *target, const char *name, Problem **scratch);
+// Ends the install: with status 0 the scratch problem's whole content
+// replaces the target's (whose old content is freed as freeing the problem
+// would; the target keeps its handle); otherwise the scratch problem is
+// freed and the target is exactly as it was.  *scratch is cleared; returns
+// status.
+int scratch_close(Environment *env, Problem *target, Problem **scratch, int status);
