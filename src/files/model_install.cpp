@@ -49,8 +49,10 @@ int scratch_open(Environment *env, Problem *target, const char *name, Problem **
 }
 
 int scratch_close(Environment *env, Problem *target, Problem **scratch, int status) {
-  if (status == 0) take_over(env, target, *scratch);
-  else ZLVfreeprob(env, scratch);
+  if (status == 0)
+    take_over(env, target, *scratch);
+  else
+    ZLVfreeprob(env, scratch);
   *scratch = nullptr;
   return status;
 }

@@ -53,7 +53,8 @@ TEST_F(LpGarbageTest, BinaryDataIsRefusedWithOneMessage) {
 TEST_F(LpGarbageTest, StrayBytesAreWarnedOfUpToALimit) {
   std::string head = "\\" + std::string(1100, '-') + "\n";  // past the bytes looked at first
   std::string rows;
-  for (int k = 0; k < 25; ++k) rows += " c" + std::to_string(k) + ": x\x01 + y >= " + std::to_string(k) + "\n";
+  for (int k = 0; k < 25; ++k)
+    rows += " c" + std::to_string(k) + ": x\x01 + y >= " + std::to_string(k) + "\n";
   ASSERT_EQ(read("stray.lp", head + "Minimize\n obj: x + y\nSubject To\n" + rows + "End\n"), 0);
   EXPECT_EQ(ZLVgetnumrows(env(), lp), 25);
   EXPECT_EQ(lines(warnings.text), 11u) << warnings.text;
@@ -64,7 +65,8 @@ TEST_F(LpGarbageTest, StrayBytesAreWarnedOfUpToALimit) {
             std::string::npos)
       << warnings.text;
 
-  ASSERT_EQ(read("few.lp", "Minimize\n obj: x\x02 + y\x03\nSubject To\n c1: x\x7f + y >= 1\nEnd\n"), 0);
+  ASSERT_EQ(read("few.lp", "Minimize\n obj: x\x02 + y\x03\nSubject To\n c1: x\x7f + y >= 1\nEnd\n"),
+            0);
   EXPECT_EQ(lines(warnings.text), 3u) << warnings.text;
 }
 
@@ -73,9 +75,9 @@ TEST_F(LpGarbageTest, EachKindOfWarningIsCapped) {
   std::string bounds;
   for (int k = 0; k < 30; ++k) bounds += " z" + std::to_string(k) + " <= 1\n";  // no such columns
   for (int k = 0; k < 12; ++k) bounds += " 1 <= x >= 0\n";                      // sense conflicts
-  ASSERT_EQ(read("bounds.lp", "Minimize\n obj: x\nSubject To\n c1: x >= 1\nBounds\n" + bounds +
-                                  "End\n"),
-            0);
+  ASSERT_EQ(
+      read("bounds.lp", "Minimize\n obj: x\nSubject To\n c1: x >= 1\nBounds\n" + bounds + "End\n"),
+      0);
   EXPECT_EQ(occurrences(warnings.text, "does not exist"), 10) << warnings.text;
   EXPECT_EQ(occurrences(warnings.text, "Possible sense conflict"), 10) << warnings.text;
   EXPECT_NE(warnings.text.find("20 more name warnings not printed.\n"), std::string::npos)

@@ -115,8 +115,8 @@ TEST_P(NetlibRoundTrip, LpFileWithItsNamesReadsBackOrIsRefused) {
     std::string senses(static_cast<size_t>(rows), ' ');
     if (rows > 0) ZLVgetsense(fx.env, lp, senses.data(), 0, rows - 1);
     std::vector<std::string> cols = names_of(fx.env, lp, ZLVgetcolname, ZLVgetnumcols(fx.env, lp));
-    for (int i = 0; i < rows; ++i)
-      if (senses[static_cast<size_t>(i)] == 'R') cols.push_back("Rg" + rownames[static_cast<size_t>(i)]);
+    for (size_t i = 0; i < senses.size(); ++i)
+      if (senses[i] == 'R') cols.push_back("Rg" + rownames[i]);
     std::vector<std::string> cols_back =
         names_of(fx.env, back, ZLVgetcolname, ZLVgetnumcols(fx.env, back));
     std::sort(cols.begin(), cols.end());

@@ -44,11 +44,11 @@ TEST_F(OutputFilesTest, NamesTheReaderRefusesAreNotWritten) {
       {"x:1", "r2", "", "Column name 'x:1'"},
       {"x[1]", "r2", "", "Column name 'x[1]'"},
       {"x\x01", "r2", "", "Column name 'x\x01'"},
-      {"x", "2nd", "", "Row name '2nd'"},             // starts with a digit
+      {"x", "2nd", "", "Row name '2nd'"},  // starts with a digit
       {"x", ".r", "", "Row name '.r'"},
       {"x", "r<2", "", "Row name 'r<2'"},
       {"x", "r2", "cost=", "Objective name 'cost='"},
-      {"3x", "E5", "", "Column name '3x'"},            // the first one is named
+      {"3x", "E5", "", "Column name '3x'"},  // the first one is named
   };
   const std::string file = test_tmp_dir() + "/names.lp";
   for (const auto &c : cases) {

@@ -39,7 +39,8 @@ TEST(RecoveryFileName, DropsCompressionSuffixAndExtension) {
       {"base.ext.gZ", "base", "base.xxx"},         {"base.GZ", "base", "base.xxx"},
       {"base.ext.Z", "base", "base.xxx"},          {"base.z", "base", "base.xxx"},
       {"dir.d/name", "dir.d/name", "name.xxx"},    {"dir.d\\name", "dir.d\\name", "name.xxx"},
-      {"/a/b.c/d.mps", "/a/b.c/d", "d.xxx"},       {"../data/dfl001.mps.gz", "../data/dfl001", "dfl001.xxx"},
+      {"/a/b.c/d.mps", "/a/b.c/d", "d.xxx"},
+      {"../data/dfl001.mps.gz", "../data/dfl001", "dfl001.xxx"},
       {"name", "name", "name.xxx"},                {"name.", "name", "name.xxx"},
       {".GZ", "", ".xxx"},                         {"", "", ".xxx"},
   };
