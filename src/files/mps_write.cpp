@@ -337,7 +337,7 @@ int write_sos_and_q(Environment *env, const Problem *lp, MpsOut *o) {
     if (!buffer) return ZLV_ERR_NO_MEMORY;
     std::fputs("SOS\n", o->file);
     st = sos_write_section(env, o->file, d->ncols, o->cols.name, sos.count, sos.type, sos.begin,
-                           sos.index, sos.weight, nullptr, o->pairs.width, buffer);
+                           sos.index, sos.weight, sos.priority, o->pairs.width, buffer);
     mem_free(buffer);
   }
   QView q{};
