@@ -71,24 +71,26 @@ int sort_and_test(SosSets *sos, int first) {
   return 0;
 }
 
+// Resizes (or first allocates) one array; false when memory ran out, the
+// old array then staying in place.
+template <typename T>
+bool grow_array(T *&array, size_t n) {
+  T *p = array ? mem_realloc_n(array, n) : mem_alloc_n<T>(n);
+  if (p) array = p;
+  return p != nullptr;
+}
+
 // Grows the arrays of sos to count sets and nz members (priorities when
 // with_priority); the new entries are uninitialised, new priorities 0.
 int sos_grow(SosSets *sos, int count, int nz, bool with_priority) {
   const size_t c = static_cast<size_t>(count), z = static_cast<size_t>(nz);
-  char *type = mem_realloc_n(sos->type, c);
-  if (type) sos->type = type;
-  int *begin = mem_realloc_n(sos->begin, c + 1);
-  if (begin) sos->begin = begin;
-  int *index = mem_realloc_n(sos->index, z);
-  if (index) sos->index = index;
-  double *weight = mem_realloc_n(sos->weight, z);
-  if (weight) sos->weight = weight;
-  if (!type || !begin || !index || !weight) return ZLV_ERR_NO_MEMORY;
+  if (!grow_array(sos->type, c) || !grow_array(sos->begin, c + 1) ||
+      !grow_array(sos->index, z) || !grow_array(sos->weight, z))
+    return ZLV_ERR_NO_MEMORY;
   if (!with_priority) return 0;
   const bool fresh = !sos->priority;
-  int *priority = mem_realloc_n(sos->priority, c);
-  if (!priority) return ZLV_ERR_NO_MEMORY;
-  sos->priority = priority;
+  if (!grow_array(sos->priority, c)) return ZLV_ERR_NO_MEMORY;
+  int *priority = sos->priority;
   for (int s = fresh ? 0 : sos->count; s < count; ++s) priority[s] = 0;
   return 0;
 }
