@@ -92,15 +92,14 @@ int to_fixed(Environment *env, Problem *lp) {
 }
 
 int to_qp(Environment *env, Problem *lp) {
-  if (!lp_is_qp_family(lp)) {
-    if (lp_is_caller_memory(lp)) return ZLV_ERR_NOT_QP_TYPE;
-    pre_free(env, lp);
-  }
-  if (lp_is_mip_family(lp)) drop_mip(env, lp, false);
+  if (!lp_is_qp_family(lp) && lp_is_caller_memory(lp)) return ZLV_ERR_NOT_QP_TYPE;
+  // Q comes first, so that a problem that cannot get one keeps its MIP data.
   if (!lp_has_qp_record(lp)) {
     const int st = qp_create_empty(env, lp);
     if (st) return st;
   }
+  if (!lp_is_qp_family(lp)) pre_free(env, lp);
+  if (lp_is_mip_family(lp)) drop_mip(env, lp, false);
   qp_set_probtype(lp);
   if (lp->probtype == ZLV_PROB_QP) lp_invalidate(env, lp, CHG_DATA_COPIED);
   return 0;
