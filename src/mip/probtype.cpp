@@ -24,6 +24,13 @@ void say_freeing(Environment *env, const char *what) {
   if (lp_data_check_on(env)) ZLVmsg(env->warning_channel, "Freeing %s data.\n", what);
 }
 
+bool has_semicont(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  for (int j = 0; d->ctype && j < d->ncols; ++j)
+    if (d->ctype[j] == 'S' || d->ctype[j] == 'N') return true;
+  return false;
+}
+
 // Drops the MIP data of a MIP-family problem; semi-continuous columns keep
 // lower bound 0 when relax_semicont is set (the LP they become).
 void drop_mip(Environment *env, Problem *lp, bool relax_semicont) {
@@ -33,7 +40,10 @@ void drop_mip(Environment *env, Problem *lp, bool relax_semicont) {
   mip_free_data(env, lp);
   ZLVfreeusercuts(env, lp);
   ZLVfreelazyconstraints(env, lp);
-  if (relax_semicont) semicont_relax_bounds(lp, lp);
+  if (relax_semicont && has_semicont(lp)) {
+    semicont_relax_bounds(lp, lp);
+    lp_invalidate(env, lp, CHG_BOUNDS);  // a solution may rest on the old lower bounds
+  }
   lp_free_child(env, lp);
   ProblemData *d = lp->data;
   if (!lp_is_caller_memory(lp)) mem_free(d->ctype);

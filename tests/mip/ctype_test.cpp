@@ -117,7 +117,8 @@ TEST_F(CtypeTest, PendingColumnsTakeTheirTypeWhenMerged) {
 TEST(LoadMipProbTest, InstallsTheCallersArrayUnchecked) {
   EnvFixture fx;
   ZLVsetintparam(fx.env, ZLV_PARAM_DATA_CHECK, 1);
-  double obj[] = {1, 2}, rhs[] = {1}, lb[] = {0, 0}, ub[] = {1, 1}, rng[] = {2};
+  // Three entries per column array: the ranged row's range column is third.
+  double obj[] = {1, 2, 0}, rhs[] = {1}, lb[] = {0, 0, 0}, ub[] = {1, 1, 0}, rng[] = {2};
   char sense[] = {'R'};
   int beg[] = {0, 1, 2}, cnt[] = {1, 1, 0}, ind[] = {0, 0, 0};
   double val[] = {1, 1, 0};
