@@ -18,7 +18,7 @@ constexpr double kPriorityLimit = 2100000000.0;  // larger priorities do not fit
 constexpr int kMemberColumn = 4;                 // names and priorities start in column 5
 
 struct SosSection {
-  int first_set;    // sets of this section start here
+  int first_set;  // sets of this section start here
   int first_member;
   int warnings;
 };
@@ -70,10 +70,12 @@ int read_set(MpsState *st, SosSection *sec) {
   if (s) return s;
   p = std::trunc(p);
   if (p < 0) {
-    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_NEGATIVE_PRIORITY), st->nsos - sec->first_set);
+    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_NEGATIVE_PRIORITY),
+           st->nsos - sec->first_set);
     return -ZLV_ERR_NEGATIVE_PRIORITY;
   }
-  if (p > kPriorityLimit) return line_error(env, ZLV_ERR_MAGNITUDE_EXCEEDS_INTEGER_LIMIT, rd->line_number);
+  if (p > kPriorityLimit)
+    return line_error(env, ZLV_ERR_MAGNITUDE_EXCEEDS_INTEGER_LIMIT, rd->line_number);
   if (p != 0) st->has_sospri = 1;
   return mps_begin_sos_set(st, type, static_cast<int>(p));
 }
@@ -85,11 +87,13 @@ int mps_read_sos(MpsState *st) {
   SosSection sec{st->nsos, st->nsosnz, 0};
   int s = 0;
   while (!s && mps_next_data_line(rd)) {
-    if (std::strlen(rd->line) < 3) s = line_error(st->env, ZLV_ERR_MISSING_SOS_TYPE, rd->line_number);
+    if (std::strlen(rd->line) < 3)
+      s = line_error(st->env, ZLV_ERR_MISSING_SOS_TYPE, rd->line_number);
     else if (mps_is_space(static_cast<unsigned char>(rd->line[1])) &&
              mps_is_space(static_cast<unsigned char>(rd->line[2])))
       s = read_member(st, &sec);
-    else s = read_set(st, &sec);
+    else
+      s = read_set(st, &sec);
   }
   if (s) return s;
   if (sec.warnings > kMpsWarnLimit)

@@ -30,7 +30,8 @@ int ctype_install_checks(Environment *env, Problem *lp) {
 // written for them.
 int check_type_indices(Environment *env, int limit, int cnt, const int *indices) {
   for (int k = 0; k < cnt; ++k)
-    if (indices[k] < 0 || indices[k] >= limit) return lp_report_index(env, ZLV_ERR_COL_INDEX_RANGE, k);
+    if (indices[k] < 0 || indices[k] >= limit)
+      return lp_report_index(env, ZLV_ERR_COL_INDEX_RANGE, k);
   return 0;
 }
 
@@ -56,10 +57,14 @@ ZLV_EXPORT int ZLVloadctype(ZLVenv env, ZLVlp lp, char *ctype) {
 ZLV_EXPORT int ZLVcopyctype(ZLVenv env, ZLVlp lp, const char *ctype) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = 0;
-  if (!lp_is_valid(lp)) st = ZLV_ERR_NO_PROBLEM;
-  else if (!lp_type_is_modifiable(lp)) st = ZLV_ERR_NOT_SINGLE_PROBLEM;
-  else if (lp_is_caller_memory(lp)) st = ZLV_ERR_NOT_FOR_MEMORY_MODEL;
-  else if (!ctype) st = ZLV_ERR_NULL_POINTER;
+  if (!lp_is_valid(lp))
+    st = ZLV_ERR_NO_PROBLEM;
+  else if (!lp_type_is_modifiable(lp))
+    st = ZLV_ERR_NOT_SINGLE_PROBLEM;
+  else if (lp_is_caller_memory(lp))
+    st = ZLV_ERR_NOT_FOR_MEMORY_MODEL;
+  else if (!ctype)
+    st = ZLV_ERR_NULL_POINTER;
   if (!st) st = lp_flush_cache(env, lp);
   if (!st && lp_is_qp_family(lp)) st = ZLV_ERR_NOT_FOR_QP;
   // Letters are checked before the type array exists, so that a refused
@@ -78,8 +83,10 @@ ZLV_EXPORT int ZLVcopyctype(ZLVenv env, ZLVlp lp, const char *ctype) {
 ZLV_EXPORT int ZLVchgctype(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const char *ctype) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = 0;
-  if (!lp_is_mip(lp)) st = ZLV_ERR_NOT_MIP;
-  else if (cnt < 0) st = ZLV_ERR_BAD_ARGUMENT;
+  if (!lp_is_mip(lp))
+    st = ZLV_ERR_NOT_MIP;
+  else if (cnt < 0)
+    st = ZLV_ERR_BAD_ARGUMENT;
   if (st || cnt == 0) return error_return(env, st);
   if (!indices || !ctype) return error_return(env, ZLV_ERR_NULL_POINTER);
   ProblemData *d = lp->data;
@@ -89,8 +96,10 @@ ZLV_EXPORT int ZLVchgctype(ZLVenv env, ZLVlp lp, int cnt, const int *indices, co
     lp_invalidate(env, lp, CHG_CTYPE);
     for (int k = 0; k < cnt && !st; ++k) {
       const int j = indices[k];
-      if (j < d->ncols) d->ctype[j] = ctype[k];
-      else st = lp_cache_set_ctype(d->cache, j, ctype[k]);
+      if (j < d->ncols)
+        d->ctype[j] = ctype[k];
+      else
+        st = lp_cache_set_ctype(d->cache, j, ctype[k]);
     }
     if (!st) update_mip_column_count(lp);
   }
@@ -99,22 +108,21 @@ ZLV_EXPORT int ZLVchgctype(ZLVenv env, ZLVlp lp, int cnt, const int *indices, co
 
 ZLV_EXPORT ZLVlp ZLVloadmipprob(ZLVenv env, const char *probname, int numcols, int numrows,
                                 int numrims, int objsen, double *obj, double *rhs, char *sense,
-                                int *matbeg, int *matcnt, int *matind, double *matval,
-                                double *lb, double *ub, double *rngval, int *rimind,
-                                int *rimtype, int *rimbeg, int *rimcnt, int *rimmatind,
-                                double *rimmatval, const char *dataname, const char *objname,
-                                const char *rhsname, const char *rngname, const char *bndname,
-                                char **colname, char *colnamestore, char **rowname,
-                                char *rownamestore, char **rimname, char *rimnamestore,
-                                int colspace, int rowspace, int nzspace, int rimspace,
-                                int rimnzspace, int colnamespace, int rownamespace,
-                                int rimnamespace, char *ctype) {
-  ZLVlp lp = ZLVloadprob(env, probname, numcols, numrows, numrims, objsen, obj, rhs, sense,
-                         matbeg, matcnt, matind, matval, lb, ub, rngval, rimind, rimtype, rimbeg,
-                         rimcnt, rimmatind, rimmatval, dataname, objname, rhsname, rngname,
-                         bndname, colname, colnamestore, rowname, rownamestore, rimname,
-                         rimnamestore, colspace, rowspace, nzspace, rimspace, rimnzspace,
-                         colnamespace, rownamespace, rimnamespace);
+                                int *matbeg, int *matcnt, int *matind, double *matval, double *lb,
+                                double *ub, double *rngval, int *rimind, int *rimtype, int *rimbeg,
+                                int *rimcnt, int *rimmatind, double *rimmatval,
+                                const char *dataname, const char *objname, const char *rhsname,
+                                const char *rngname, const char *bndname, char **colname,
+                                char *colnamestore, char **rowname, char *rownamestore,
+                                char **rimname, char *rimnamestore, int colspace, int rowspace,
+                                int nzspace, int rimspace, int rimnzspace, int colnamespace,
+                                int rownamespace, int rimnamespace, char *ctype) {
+  ZLVlp lp =
+      ZLVloadprob(env, probname, numcols, numrows, numrims, objsen, obj, rhs, sense, matbeg, matcnt,
+                  matind, matval, lb, ub, rngval, rimind, rimtype, rimbeg, rimcnt, rimmatind,
+                  rimmatval, dataname, objname, rhsname, rngname, bndname, colname, colnamestore,
+                  rowname, rownamestore, rimname, rimnamestore, colspace, rowspace, nzspace,
+                  rimspace, rimnzspace, colnamespace, rownamespace, rimnamespace);
   // A failure to install the types has been reported; the problem stays.
   if (lp && ctype) ZLVloadctype(env, lp, ctype);
   return lp;

@@ -32,8 +32,8 @@ struct SosSets {
 struct PriorityOrder {
   int count;
   int *index;
-  int *priority;   // per entry, or null
-  char *direction; // per entry, or null
+  int *priority;    // per entry, or null
+  char *direction;  // per entry, or null
 };
 
 struct MipData {

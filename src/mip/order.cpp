@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr double kCostZero = 1e-10;          // costs this small give no cost key
-constexpr double kRangeLimit = 2100000000.0; // the largest range a priority can express
-constexpr double kRangeInfinite = 1e20;      // range of an integer column with an infinite bound
-constexpr double kRangeHuge = 1e17;          // ranges from here on get priority 1
-constexpr double kWidthShare = 0.25;         // cost classes: a quarter of the spread per column
+constexpr double kCostZero = 1e-10;           // costs this small give no cost key
+constexpr double kRangeLimit = 2100000000.0;  // the largest range a priority can express
+constexpr double kRangeInfinite = 1e20;       // range of an integer column with an infinite bound
+constexpr double kRangeHuge = 1e17;           // ranges from here on get priority 1
+constexpr double kWidthShare = 0.25;          // cost classes: a quarter of the spread per column
 
 char direction_letter(int d) { return d == 1 ? 'U' : d == -1 ? 'D' : 'N'; }
 
@@ -196,8 +196,8 @@ void mip_free_order(PriorityOrder **order_p) {
   mem_free(*order_p);
 }
 
-ZLV_EXPORT int ZLVcopyorder(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
-                            const int *priority, const int *direction) {
+ZLV_EXPORT int ZLVcopyorder(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const int *priority,
+                            const int *direction) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   if (!lp_is_mip(lp)) return error_return(env, ZLV_ERR_NOT_MIP);
   int st = lp_flush_cache(env, lp);
@@ -223,7 +223,8 @@ int generate_priority_order(Environment *env, Problem *lp, int rule, int *count,
   int *prio = mem_calloc_n<int>(static_cast<size_t>(n));
   int st = t && prio ? 0 : ZLV_ERR_NO_MEMORY;
   if (!st)
-    st = rule == 2 ? priorities_by_range(env, lp, t, prio) : priorities_by_cost(env, lp, rule, t, prio);
+    st = rule == 2 ? priorities_by_range(env, lp, t, prio)
+                   : priorities_by_cost(env, lp, rule, t, prio);
   if (!st) st = order_result(prio, n, count, index, priority, direction);
   mem_free(t);
   mem_free(prio);

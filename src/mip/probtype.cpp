@@ -129,13 +129,27 @@ ZLV_EXPORT int ZLVchgprobtype(ZLVenv env, ZLVlp lp, int type) {
   int st = lp_is_valid(lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
   if (st || type == lp->probtype) return error_return(env, st);
   switch (type) {
-    case ZLV_PROB_LP: st = to_lp(env, lp); break;
-    case ZLV_PROB_MIP: st = to_mip(env, lp); break;
-    case ZLV_PROB_RELAXED_MIP: st = to_relaxed(env, lp); break;
-    case ZLV_PROB_FIXED_MIP: st = to_fixed(env, lp); break;
-    case ZLV_PROB_QP: st = to_qp(env, lp); break;
-    case ZLV_PROB_ZEROED_QP: st = to_zeroed_qp(env, lp); break;
-    default: st = ZLV_ERR_UNKNOWN_PROBTYPE; break;
+    case ZLV_PROB_LP:
+      st = to_lp(env, lp);
+      break;
+    case ZLV_PROB_MIP:
+      st = to_mip(env, lp);
+      break;
+    case ZLV_PROB_RELAXED_MIP:
+      st = to_relaxed(env, lp);
+      break;
+    case ZLV_PROB_FIXED_MIP:
+      st = to_fixed(env, lp);
+      break;
+    case ZLV_PROB_QP:
+      st = to_qp(env, lp);
+      break;
+    case ZLV_PROB_ZEROED_QP:
+      st = to_zeroed_qp(env, lp);
+      break;
+    default:
+      st = ZLV_ERR_UNKNOWN_PROBTYPE;
+      break;
   }
   return error_return(env, st);
 }

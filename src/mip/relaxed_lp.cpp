@@ -68,7 +68,9 @@ __attribute__((weak)) int mip_build_relaxed_lp(Environment *env, Problem *lp) {
   }
   mem_free(lb);
   mem_free(ub);
-  if (st) ZLVfreeprob(env, &derived);
-  else lp->derived = derived;
+  if (st)
+    ZLVfreeprob(env, &derived);
+  else
+    lp->derived = derived;
   return st;
 }

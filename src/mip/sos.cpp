@@ -52,8 +52,8 @@ int sos_check(Environment *env, const Problem *lp, const SosInput &in) {
   if (in.begin[0] < 0 || in.begin[0] > in.nz) return ZLV_ERR_BAD_ARGUMENT;
   if (lp->data->ncols == 0 && in.nz > in.begin[0])
     return lp_report_index(env, ZLV_ERR_COL_INDEX_RANGE, in.begin[0]);
-  int st = lp_check_sparse(env, 'c', lp->data->ncols, in.count, in.nz, in.begin, in.index,
-                           in.weight);
+  int st =
+      lp_check_sparse(env, 'c', lp->data->ncols, in.count, in.nz, in.begin, in.index, in.weight);
   if (!st && lp_data_check_on(env)) st = lp_check_sos_types(env, in.count, in.type);
   if (!st && lp_data_check_on(env)) st = lp_check_priorities(env, in.count, in.priority);
   return st;
@@ -84,8 +84,8 @@ bool grow_array(T *&array, size_t n) {
 // with_priority); the new entries are uninitialised, new priorities 0.
 int sos_grow(SosSets *sos, int count, int nz, bool with_priority) {
   const size_t c = static_cast<size_t>(count), z = static_cast<size_t>(nz);
-  if (!grow_array(sos->type, c) || !grow_array(sos->begin, c + 1) ||
-      !grow_array(sos->index, z) || !grow_array(sos->weight, z))
+  if (!grow_array(sos->type, c) || !grow_array(sos->begin, c + 1) || !grow_array(sos->index, z) ||
+      !grow_array(sos->weight, z))
     return ZLV_ERR_NO_MEMORY;
   if (!with_priority) return 0;
   const bool fresh = !sos->priority;
@@ -172,8 +172,9 @@ void mip_sos_view(const Problem *lp, SosView *view) {
   *view = SosView{};
   const SosSets *sos = lp && lp->mip ? lp->mip->sos : nullptr;
   if (!sos || sos->count == 0) return;
-  *view = SosView{sos->count, sos->begin[sos->count], sos->type, sos->priority,
-                  sos->begin, sos->index, sos->weight};
+  *view =
+      SosView{sos->count, sos->begin[sos->count], sos->type, sos->priority, sos->begin, sos->index,
+              sos->weight};
 }
 
 ZLV_EXPORT int ZLVcopysos(ZLVenv env, ZLVlp lp, int numsos, int numsosnz, const char *sostype,

@@ -34,8 +34,10 @@ int sos_write_section(Environment *, FILE *file, int numcols, char **colnames, i
   char generated[16];
   for (int s = 0; s < numsos; ++s) {
     const int p = priorities ? priorities[s] : 0;
-    if (p != 0) std::fprintf(file, " S%c%33d\n", types[s], p);
-    else std::fprintf(file, " S%c\n", types[s]);
+    if (p != 0)
+      std::fprintf(file, " S%c%33d\n", types[s], p);
+    else
+      std::fprintf(file, " S%c\n", types[s]);
     for (int k = begin[s]; k < begin[s + 1]; ++k) {
       const int j = members[k];
       const char *name = colnames && j < numcols ? colnames[j] : generated;

@@ -48,9 +48,10 @@ TEST_F(MipFileTest, MarkerWordsAreWholeFields) {
        "NAME t\nROWS\n N obj\n L 'MARKER'x\nCOLUMNS\n a obj 1 'MARKER'x 1\n b 'MARKER'x 1\n"
        "RHS\n rhs 'MARKER'x 4\nENDATA\n",
        2, "", false},
-      {"keyword with a tail",
-       std::string(kRows) + "COLUMNS\n m 'MARKER' 'INTORG'x\n a r 1\n" + end, 1, "", true},
-      {"integer block", std::string(kRows) +
+      {"keyword with a tail", std::string(kRows) + "COLUMNS\n m 'MARKER' 'INTORG'x\n a r 1\n" + end,
+       1, "", true},
+      {"integer block",
+       std::string(kRows) +
            "COLUMNS\n m 'MARKER' 'INTORG'\n a r 1\n m 'MARKER' 'INTEND'\n b r 1\n" + end,
        2, "BC", false},
   };
@@ -103,8 +104,9 @@ TEST_F(MipFileTest, SosSectionGivesSetsWithPriorities) {
 // Sets over columns with default bounds: the writer puts an (empty) BOUNDS
 // section before SOS, which may not follow RHS directly.
 TEST_F(MipFileTest, SetsWithoutBoundsAreWrittenReadably) {
-  ASSERT_EQ(read("sos_nobounds.lp", "Minimize\n o: x + y\nSubject To\n c: x + y >= 1\n"
-                                    "SOS\n S1 :: x : 1 y : 2\nEnd\n"),
+  ASSERT_EQ(read("sos_nobounds.lp",
+                 "Minimize\n o: x + y\nSubject To\n c: x + y >= 1\n"
+                 "SOS\n S1 :: x : 1 y : 2\nEnd\n"),
             0)
       << errors.text;
   const std::string path = test_tmp_dir() + "/sos_nobounds.mps";
@@ -117,7 +119,8 @@ TEST_F(MipFileTest, SetsWithoutBoundsAreWrittenReadably) {
 }
 
 TEST_F(MipFileTest, SosSectionErrors) {
-  const std::string head = std::string(kRows) + "COLUMNS\n a r 1\n b r 1\nRHS\n rhs r 4\nBOUNDS\nSOS\n";
+  const std::string head =
+      std::string(kRows) + "COLUMNS\n a r 1\n b r 1\nRHS\n rhs r 4\nBOUNDS\nSOS\n";
   struct Case {
     const char *body;
     int code;

@@ -78,18 +78,14 @@ TEST_F(CtypeTest, RefusedCallsLeaveTheTypesAlone) {
 
   ASSERT_EQ(ZLVcopyctype(e, lp, "CBIS"), 0);
   const std::vector<ApiCall> on_mip = {
-      {"negative count", 0, [&] { return ZLVchgctype(e, lp, -1, ok, "II"); },
-       ZLV_ERR_BAD_ARGUMENT},
-      {"null arrays", 0, [&] { return ZLVchgctype(e, lp, 2, ok, nullptr); },
-       ZLV_ERR_NULL_POINTER},
+      {"negative count", 0, [&] { return ZLVchgctype(e, lp, -1, ok, "II"); }, ZLV_ERR_BAD_ARGUMENT},
+      {"null arrays", 0, [&] { return ZLVchgctype(e, lp, 2, ok, nullptr); }, ZLV_ERR_NULL_POINTER},
       {"negative index, no checks", 0, [&] { return ZLVchgctype(e, lp, 1, bad_low, "I"); },
        ZLV_ERR_COL_INDEX_RANGE},
-      {"index past the columns, no checks", 0,
-       [&] { return ZLVchgctype(e, lp, 1, bad_high, "I"); }, ZLV_ERR_COL_INDEX_RANGE},
-      {"unknown letter", 1, [&] { return ZLVchgctype(e, lp, 2, ok, "IQ"); },
-       ZLV_ERR_ILLEGAL_CTYPE},
-      {"count 0 with null arrays", 0, [&] { return ZLVchgctype(e, lp, 0, nullptr, nullptr); },
-       0},
+      {"index past the columns, no checks", 0, [&] { return ZLVchgctype(e, lp, 1, bad_high, "I"); },
+       ZLV_ERR_COL_INDEX_RANGE},
+      {"unknown letter", 1, [&] { return ZLVchgctype(e, lp, 2, ok, "IQ"); }, ZLV_ERR_ILLEGAL_CTYPE},
+      {"count 0 with null arrays", 0, [&] { return ZLVchgctype(e, lp, 0, nullptr, nullptr); }, 0},
   };
   for (const ApiCall &c : on_mip) {
     ZLVsetintparam(e, ZLV_PARAM_DATA_CHECK, c.data_check);
@@ -125,8 +121,8 @@ TEST(LoadMipProbTest, InstallsTheCallersArrayUnchecked) {
   char ctype[] = {'I', 'Z', 'x'};
   ZLVlp lp = ZLVloadmipprob(fx.env, "m", 2, 1, 0, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
                             rng, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, 3, 1, 3, 0, 0, 0, 0, 0, ctype);
+                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, 3, 1, 3, 0, 0, 0, 0, 0, ctype);
   ASSERT_NE(lp, nullptr);
   EXPECT_EQ(ZLVgetprobtype(fx.env, lp), ZLV_PROB_MIP);
   const ProblemData *d = reinterpret_cast<Problem *>(lp)->data;

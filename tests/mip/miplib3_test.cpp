@@ -132,8 +132,9 @@ TEST_P(Miplib3, ReadsItsTypesAndKeepsThemInEveryFormat) {
   ZLVfreeprob(fx.env, &lp);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Set, Miplib3, testing::ValuesIn(read_models()),
-    [](const testing::TestParamInfo<MipModel> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Set, Miplib3, testing::ValuesIn(read_models()),
+                         [](const testing::TestParamInfo<MipModel> &info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

@@ -95,14 +95,16 @@ TEST_F(SosTest, RefusedSetsLeaveNoSets) {
     int expected;
   };
   const Case cases[] = {
-      {"weights within 1e-10", 0, {"1", {}, {0}, {0, 1}, {1.0, 1.0 + 1e-11}}, 2,
+      {"weights within 1e-10",
+       0,
+       {"1", {}, {0}, {0, 1}, {1.0, 1.0 + 1e-11}},
+       2,
        ZLV_ERR_SET_NOT_UNIQUE_WEIGHTS},
       {"negative member count", 0, good, -2, ZLV_ERR_BAD_ARGUMENT},
       {"member past the columns", 0, {"1", {}, {0}, {0, 5}, {1, 2}}, 2, ZLV_ERR_COL_INDEX_RANGE},
       {"negative member", 0, {"1", {}, {0}, {-1, 2}, {1, 2}}, 2, ZLV_ERR_COL_INDEX_RANGE},
       {"begin past the members", 0, {"11", {}, {0, 3}, {0, 1}, {1, 2}}, 2, ZLV_ERR_INDEX_RANGE},
-      {"first begin past the members", 0, {"1", {}, {3}, {0, 1}, {1, 2}}, 2,
-       ZLV_ERR_BAD_ARGUMENT},
+      {"first begin past the members", 0, {"1", {}, {3}, {0, 1}, {1, 2}}, 2, ZLV_ERR_BAD_ARGUMENT},
       {"unknown type", 1, {"3", {}, {0}, {0, 1}, {1, 2}}, 2, ZLV_ERR_ILLEGAL_SOSTYPE},
       {"negative priority", 1, {"1", {-1}, {0}, {0, 1}, {1, 2}}, 2, ZLV_ERR_NEGATIVE_PRIORITY},
   };
@@ -215,8 +217,8 @@ struct Generated {
 };
 
 void generate(Environment *env, Problem *lp, int rule, Generated *g) {
-  g->status = generate_priority_order(env, lp, rule, &g->count, &g->index, &g->priority,
-                                      &g->direction);
+  g->status =
+      generate_priority_order(env, lp, rule, &g->count, &g->index, &g->priority, &g->direction);
 }
 
 using Entries = std::vector<std::pair<int, int>>;
