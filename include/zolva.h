@@ -1709,6 +1709,75 @@ ZLV_EXPORT int ZLVmpsrevise(ZLVenv env, ZLVlp lp, const char *filename);
 /* Solves the mixed-integer problem lp; the MIP optimizer's status. */
 ZLV_EXPORT int ZLVmipopt(ZLVenv env, ZLVlp lp);
 
+/* ---- Column types and problem types ---- */
+/* Column-type letters: 'C' continuous, 'I' integer, 'B' binary,
+   'S' semi-continuous, 'N' semi-integer.  A problem with a column-type array
+   is a MIP (ZLV_PROB_MIP), even when every column is continuous. */
+/* ZLVloadprob followed by ZLVloadctype(ctype): the caller's type array (one
+   letter per column of colspace, not checked) is installed as it is.  When
+   loading the types fails the problem is returned all the same, without
+   types (the failure is reported). */
+ZLV_EXPORT ZLVlp ZLVloadmipprob(ZLVenv env, const char *probname, int numcols, int numrows,
+                                int numrims, int objsen, double *obj, double *rhs, char *sense,
+                                int *matbeg, int *matcnt, int *matind, double *matval,
+                                double *lb, double *ub, double *rngval, int *rimind,
+                                int *rimtype, int *rimbeg, int *rimcnt, int *rimmatind,
+                                double *rimmatval, const char *dataname, const char *objname,
+                                const char *rhsname, const char *rngname, const char *bndname,
+                                char **colname, char *colnamestore, char **rowname,
+                                char *rownamestore, char **rimname, char *rimnamestore,
+                                int colspace, int rowspace, int nzspace, int rimspace,
+                                int rimnzspace, int colnamespace, int rownamespace,
+                                int rimnamespace, char *ctype);
+/* Installs the caller's array ctype (colspace entries, any letters) as the
+   column types of a problem in the caller's memory model; the entries of
+   the internal range columns are set to 'C'.  1004 null ctype, 1008 library
+   memory, 1018 QP, 1023, 3001 when types are loaded already. */
+ZLV_EXPORT int ZLVloadctype(ZLVenv env, ZLVlp lp, char *ctype);
+/* Copies one type per structural column into a library-owned problem, which
+   becomes a MIP.  1004 null ctype, 1008 caller memory, 1018 QP, 1023;
+   with data checking 3021 for a letter other than C, I, B, S, N. */
+ZLV_EXPORT int ZLVcopyctype(ZLVenv env, ZLVlp lp, const char *ctype);
+/* Changes the types of cnt columns (indices may name pending columns).
+   3003 not a MIP, 1003 cnt < 0, 1004 null arrays, 1201 an index outside the
+   columns, 3021 (data checking) an unknown letter; nothing changes then. */
+ZLV_EXPORT int ZLVchgctype(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
+                           const char *ctype);
+/* Changes the problem type: ZLV_PROB_LP drops every MIP (and QP) datum,
+   semi-continuous columns keeping lower bound 0; ZLV_PROB_MIP adds an
+   all-continuous type array when there is none; ZLV_PROB_RELAXED_MIP and
+   ZLV_PROB_FIXED_MIP (after a search with an integer solution, else 3017)
+   view a MIP as an LP; ZLV_PROB_QP and ZLV_PROB_ZEROED_QP likewise for
+   quadratic data.  1022 unknown type (ZLV_PROB_NODE_LP included), 1024 not
+   a MIP-family problem, 1025 not a QP-family problem. */
+ZLV_EXPORT int ZLVchgprobtype(ZLVenv env, ZLVlp lp, int type);
+
+/* ---- SOS sets and priority order ---- */
+/* Replaces the SOS sets: numsos sets, set i of type sostype[i] ('1' or '2')
+   with the members sosind/soswt[sosbeg[i] .. sosbeg[i+1]-1] (the last up to
+   numsosnz - 1) and priority sospri[i] (sospri may be NULL).  Members are
+   stored sorted by weight.  numsos 0 removes every set.  1003, 1004, 1018,
+   1023, 3003 (caller memory without types), 3010 "Set does not have unique
+   weights" (two weights within 1e-10); with data checking 1201, 3006, 3009.
+   After a failure the problem has no sets. */
+ZLV_EXPORT int ZLVcopysos(ZLVenv env, ZLVlp lp, int numsos, int numsosnz, const char *sostype,
+                          const int *sospri, const int *sosbeg, const int *sosind,
+                          const double *soswt);
+/* Appends sets, arguments as ZLVcopysos.  When only one of the old and the
+   new sets have priorities, the others get priority 0. */
+ZLV_EXPORT int ZLVaddsos(ZLVenv env, ZLVlp lp, int numsos, int numsosnz, const char *sostype,
+                         const int *sospri, const int *sosbeg, const int *sosind,
+                         const double *soswt);
+/* Deletes the sets whose delstat entry (one per set) is nonzero and writes
+   each set's new index into delstat, -1 for a deleted set. */
+ZLV_EXPORT int ZLVEdelsetsos(ZLVenv env, ZLVlp lp, int *delstat);
+/* Replaces the branching priority order of a MIP: cnt columns with
+   priorities (or NULL) and directions 1 up, -1 down, other no preference
+   (or NULL); cnt 0 removes the order.  3003 not a MIP, 1003, 1004; with
+   data checking 1201, 3006, 3007. */
+ZLV_EXPORT int ZLVcopyorder(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
+                            const int *priority, const int *direction);
+
 /* ===================================================================== */
 /* Barrier and quadratic programs                                         */
 /* ===================================================================== */

@@ -20,6 +20,8 @@ void qp_delete_columns_marked(Problem *lp, const int *flags, const int *new_inde
 int qp_clone(Environment *env, Problem *clone, Problem *source);
 // Frees the problem's QpData and clears the slot (problem type unchanged).
 void qp_free(Problem *lp);
+// Gives the problem an all-zero Q; 0 or a status.
+int qp_create_empty(Environment *env, Problem *lp);
 // Problem type 5 when QpData exists, else 0.
 void qp_set_probtype(Problem *lp);
 // Scales / unscales Q with the column scale factors.

@@ -42,3 +42,7 @@ __attribute__((weak)) int qp_load_sep_owned(Environment *env, Problem *, double 
 
 // Real: views of the QpData's Q.  No Q can be installed yet, so there is none.
 __attribute__((weak)) void qp_view(const Problem *, QView *view) { *view = QView{}; }
+
+// Real: gives a problem an all-zero Q (the switch to a QP).  Until quadratic
+// data exist a problem cannot become a QP: 1018.
+__attribute__((weak)) int qp_create_empty(Environment *, Problem *) { return ZLV_ERR_NOT_FOR_QP; }

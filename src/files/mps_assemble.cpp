@@ -343,6 +343,8 @@ int build_sos(MpsState *st, FileModel *out) {
       !hand_over(st->sosind, out->sosind, st->nsosnz, st->nsosnz, 0) ||
       !hand_over(st->soswt, out->soswt, st->nsosnz, st->nsosnz, 0.0))
     return ZLV_ERR_NO_MEMORY;
+  if (st->has_sospri && !hand_over(st->sospri, out->sospri, st->nsos, st->nsos, 0))
+    return ZLV_ERR_NO_MEMORY;
   return 0;
 }
 

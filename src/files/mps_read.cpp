@@ -68,13 +68,9 @@ int add_column(MpsState *st, const char *name) {
   st->cbeg[j] = st->nnz;
   st->member = -1;
   if (st->in_sos_block) {
-    s = mps_make_room(st->nsosnz, &st->sosnzcap, kMpsNzStep, kMpsNzCap, [st](int next) {
-      return mps_resize(st->sosind, next) && mps_resize(st->soswt, next);
-    });
+    s = mps_add_sos_member(st, j, 0.0);
     if (s) return s;
-    st->member = st->nsosnz++;
-    st->sosind[st->member] = j;
-    st->soswt[st->member] = 0.0;
+    st->member = st->nsosnz - 1;
   }
   return 0;
 }
@@ -91,28 +87,38 @@ int add_entry(MpsState *st, int row, double value) {
 }
 
 int begin_sos_set(MpsState *st, char type) {
-  const int s = mps_make_room(st->nsos, &st->soscap, kMpsSosStep, kMpsCountCap, [st](int next) {
-    return mps_resize(st->sostype, next) && mps_resize(st->sosbeg, next + 1);
-  });
-  if (s) return s;
-  st->sostype[st->nsos] = type;
-  st->sosbeg[st->nsos] = st->nsosnz;
-  ++st->nsos;
-  st->in_sos_block = 1;
-  return 0;
+  const int s = mps_begin_sos_set(st, type, 0);
+  if (!s) st->in_sos_block = 1;
+  return s;
+}
+
+// Marker words are whole fields: a name that merely begins with one (a row
+// called 'MARKER'x) is a name.
+bool is_word(const char *field, const char *word) { return std::strcmp(field, word) == 0; }
+
+// Whether the line holds the field 'MARKER' (delimited by blanks or the line
+// ends); such lines are cut by their fields.
+bool has_marker_field(const char *line) {
+  constexpr size_t kLen = 8;  // strlen("'MARKER'")
+  for (const char *p = std::strstr(line, "'MARKER'"); p; p = std::strstr(p + 1, "'MARKER'")) {
+    const bool open = p == line || std::isspace(static_cast<unsigned char>(p[-1]));
+    const char after = p[kLen];
+    if (open && (after == '\0' || std::isspace(static_cast<unsigned char>(after)))) return true;
+  }
+  return false;
 }
 
 // A marker line; type is the SOS type field of the shifted form, or null.
 int read_marker(MpsState *st, const char *type, const char *keyword) {
   Environment *env = st->env;
   const int line = st->rd->line_number;
-  if (std::strncmp(keyword, "'INTORG'", 8) == 0) {
+  if (is_word(keyword, "'INTORG'")) {
     if (st->in_int_block) return print_line_error(env, ZLV_ERR_INTORG_FOUND_WHILE_READING_INTEGERS, line);
     st->in_int_block = 1;
-  } else if (std::strncmp(keyword, "'INTEND'", 8) == 0) {
+  } else if (is_word(keyword, "'INTEND'")) {
     if (!st->in_int_block) return print_line_error(env, ZLV_ERR_INTEND_FOUND_WHILE_NOT_READING, line);
     st->in_int_block = 0;
-  } else if (std::strncmp(keyword, "'SOSORG'", 8) == 0) {
+  } else if (is_word(keyword, "'SOSORG'")) {
     if (st->in_sos_block) return print_line_error(env, ZLV_ERR_SOSORG_FOUND_WHILE_READING_SOS, line);
     char sos_type = '1';
     if (type) {
@@ -125,7 +131,7 @@ int read_marker(MpsState *st, const char *type, const char *keyword) {
       }
     }
     return begin_sos_set(st, sos_type);
-  } else if (std::strncmp(keyword, "'SOSEND'", 8) == 0) {
+  } else if (is_word(keyword, "'SOSEND'")) {
     if (!st->in_sos_block) return print_line_error(env, ZLV_ERR_SOSEND_FOUND_WHILE_NOT_READING, line);
     st->in_sos_block = 0;
   } else {
@@ -444,7 +450,7 @@ int mps_read_columns(MpsState *st) {
     if (mps_is_blank(rd->line)) continue;
     int count = 0;
     // Marker lines are always read by their fields.
-    if (std::strstr(rd->line, "'MARKER'") != nullptr) {
+    if (has_marker_field(rd->line)) {
       const char *pos = mps_get_name_field(env, rd->line, first, rd->classes, rd->line_number,
                                            &rd->truncations);
       mps_get_pairs(env, rd, pos, &count);
@@ -453,11 +459,11 @@ int mps_read_columns(MpsState *st) {
     }
     int s = 0;
     if (first[0] == 'S' && first[1] && !first[2] &&
-        std::strncmp(rd->field[0], "'MARKER'", 8) == 0) {
+        is_word(rd->field[0], "'MARKER'")) {
       s = read_marker(st, first, rd->name[1]);
     } else if (st->ncols > 0 && std::strcmp(first, nametab_name(st->cols, st->ncols - 1)) == 0) {
       s = column_pairs(st, count);
-    } else if (std::strncmp(rd->name[0], "'MARKER'", 8) == 0) {
+    } else if (is_word(rd->name[0], "'MARKER'")) {
       s = read_marker(st, nullptr, rd->field[0]);
     } else {
       s = add_column(st, first);
@@ -470,6 +476,29 @@ int mps_read_columns(MpsState *st) {
     for (int k = 0; k < st->nsos; ++k)
       for (int p = st->sosbeg[k]; p < st->sosbeg[k + 1]; ++p) st->soswt[p] = p - st->sosbeg[k] + 1;
   }
+  return 0;
+}
+
+int mps_begin_sos_set(MpsState *st, char type, int priority) {
+  const int s = mps_make_room(st->nsos, &st->soscap, kMpsSosStep, kMpsCountCap, [st](int next) {
+    return mps_resize(st->sostype, next) && mps_resize(st->sosbeg, next + 1) &&
+           mps_resize(st->sospri, next);
+  });
+  if (s) return s;
+  st->sostype[st->nsos] = type;
+  st->sosbeg[st->nsos] = st->nsosnz;
+  st->sospri[st->nsos] = priority;
+  ++st->nsos;
+  return 0;
+}
+
+int mps_add_sos_member(MpsState *st, int j, double weight) {
+  const int s = mps_make_room(st->nsosnz, &st->sosnzcap, kMpsNzStep, kMpsNzCap, [st](int next) {
+    return mps_resize(st->sosind, next) && mps_resize(st->soswt, next);
+  });
+  if (s) return s;
+  st->sosind[st->nsosnz] = j;
+  st->soswt[st->nsosnz++] = weight;
   return 0;
 }
 
@@ -489,6 +518,7 @@ void mps_state_free(MpsState *st) {
   mem_free(st->ind);
   mem_free(st->val);
   mem_free(st->sostype);
+  mem_free(st->sospri);
   mem_free(st->sosbeg);
   mem_free(st->sosind);
   mem_free(st->soswt);

@@ -94,6 +94,8 @@ struct MpsState {
   int nsos;
   int soscap;
   char *sostype;
+  int *sospri;  // soscap; 0 for sets without a priority
+  int has_sospri;  // a set of the SOS section gave a priority
   int *sosbeg;  // soscap + 1
   int nsosnz;
   int sosnzcap;
@@ -181,6 +183,14 @@ int mps_read_columns(MpsState *st);
 int mps_read_rhs_ranges(MpsState *st);
 int mps_read_bounds(MpsState *st);
 int mps_read_tail(MpsState *st);
+// The SOS section, from the line after "SOS" to the next section line: set
+// lines (" S1" or " S2", an optional priority from column 5) and member lines
+// (blank columns 2 and 3, a column name from column 5 and a weight).
+int mps_read_sos(MpsState *st);
+// Appends a set (begun at the current member count) or a member of the set
+// begun last; 0, 1001 or 1012.
+int mps_begin_sos_set(MpsState *st, char type, int priority);
+int mps_add_sos_member(MpsState *st, int j, double weight);
 
 // Rim vectors of later sets.
 int mps_rim_begin(MpsState *st, int type, const char *name);

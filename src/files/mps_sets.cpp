@@ -456,12 +456,14 @@ int mps_read_bounds(MpsState *st) {
 }
 
 int mps_read_tail(MpsState *st) {
+  if (st->req->want_sos && starts(st, "SOS")) {
+    const int s = mps_read_sos(st);
+    if (s) return s;
+  }
   Environment *env = st->env;
   const int line = st->rd->line_number;
-  // Special ordered sets and quadratic objectives are not read yet: their
-  // sections are refused as unrecognized section indicators.
-  if (st->req->want_sos && starts(st, "SOS"))
-    return print_line_error(env, ZLV_ERR_EXPECT_QMATRIX, line);
+  // Quadratic objectives are not read yet: their section is refused as an
+  // unrecognized section indicator.
   if (st->req->want_q && starts(st, "QMATRIX"))
     return print_line_error(env, ZLV_ERR_EXPECT_ENDATA, line);
   if (!starts(st, "ENDATA"))

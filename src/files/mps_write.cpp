@@ -296,7 +296,9 @@ void write_bound_rim(const MpsOut *o, int k, double *lo, double *up, unsigned ch
     if (seen[j]) bound_lines(o, o->rims.name[k], o->cols.name[j], lo[j], up[j], 'C');
 }
 
-int write_bounds(MpsOut *o) {
+// title_always: the SOS section, which may not follow RHS or RANGES, comes
+// next, so an empty BOUNDS section stands before it.
+int write_bounds(MpsOut *o, bool title_always) {
   const ProblemData *d = o->d;
   bool titled = needs_bounds(d);
   if (titled) {
@@ -321,6 +323,7 @@ int write_bounds(MpsOut *o) {
     titled = true;
     if (!st) write_bound_rim(o, k, lo, up, seen);
   }
+  if (!st && !titled && title_always) std::fputs("BOUNDS\n", o->file);
   mem_free(lo);
   mem_free(up);
   mem_free(seen);
@@ -337,7 +340,7 @@ int write_sos_and_q(Environment *env, const Problem *lp, MpsOut *o) {
     if (!buffer) return ZLV_ERR_NO_MEMORY;
     std::fputs("SOS\n", o->file);
     st = sos_write_section(env, o->file, d->ncols, o->cols.name, sos.count, sos.type, sos.begin,
-                           sos.index, sos.weight, nullptr, o->pairs.width, buffer);
+                           sos.index, sos.weight, sos.priority, o->pairs.width, buffer);
     mem_free(buffer);
   }
   QView q{};
@@ -359,7 +362,9 @@ int write_file(Environment *env, const Problem *lp, MpsOut *o, int hide) {
   write_rows(o);
   st = write_columns(o);
   if (!st) write_rhs_ranges(o);
-  if (!st) st = write_bounds(o);
+  SosView sos{};
+  mip_sos_view(lp, &sos);
+  if (!st) st = write_bounds(o, sos.count > 0);
   if (!st) st = write_sos_and_q(env, lp, o);
   if (!st) std::fputs("ENDATA\n", o->file);
   return st;

@@ -13,12 +13,6 @@ struct Problem;
 struct CutSet;
 
 // ---- Mixed-integer model (exported ones report their own failure).
-extern "C" int ZLVcopyctype(ZLVenv env, ZLVlp lp, const char *xctype);
-extern "C" int ZLVcopysos(ZLVenv env, ZLVlp lp, int numsos, int numsosnz, const char *sostype,
-                          const int *priority, const int *sosbeg, const int *sosind,
-                          const double *soswt);
-extern "C" int ZLVcopyorder(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
-                            const int *priority, const int *direction);
 extern "C" int ZLVcopymipstart(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
                                const double *value);
 extern "C" int ZLVsosread(ZLVenv env, const char *filename, int numcols, char **colname,

@@ -28,6 +28,8 @@ int mip_permute_cols(Environment *env, Problem *lp, const int *to);
 int mip_clone_data(Environment *env, Problem *clone, Problem *source);
 // Frees the problem's MipData with everything it holds and clears the slot.
 void mip_free_data(Environment *env, Problem *lp);
+// Whether the problem's MipData holds a search state.
+int mip_has_search_state(const Problem *lp);
 // Frees the search state of the MipData (tree, incumbent, cut pools, ...).
 void mip_free_search_state(Environment *env, Problem *lp);
 // Builds the node LP in the problem's node-LP slot, from the given bounds or

@@ -2,41 +2,10 @@
 // are weak, so that the real definitions take over once they are built.
 #include "env/error.h"
 #include "env/mem.h"
-#include "mip/mip.h"
+#include "mip/mip_data.h"
+#include "mip/mip_services.h"
 #include "problem/problem.h"
-
-// Creates the column-type array with column-space capacity, every column
-// (range columns included) continuous; 0 or 1001.
-__attribute__((weak)) int mip_alloc_ctype(Environment *, Problem *lp) {
-  ProblemData *d = lp->data;
-  if (d->ctype) return 0;
-  d->ctype = mem_alloc_n<char>(static_cast<size_t>(d->colspace));
-  if (!d->ctype) return ZLV_ERR_NO_MEMORY;
-  for (int j = 0; j < d->colspace; ++j) d->ctype[j] = 'C';
-  return 0;
-}
-
-// Counts the non-continuous structural columns and sets the problem type to
-// MIP when column types exist, else to LP.
-__attribute__((weak)) void update_mip_column_count(Problem *lp) {
-  ProblemData *d = lp->data;
-  d->nint = 0;
-  for (int j = 0; d->ctype && j < d->ncols; ++j) {
-    if (d->ctype[j] != 'C') ++d->nint;
-  }
-  lp->probtype = d->ctype ? ZLV_PROB_MIP : ZLV_PROB_LP;
-}
-
-// The order, MIP start and SOS sets live in the MipData, which the search
-// builds; until it exists there is nothing to keep in step.
-__attribute__((weak)) int mip_delete_col_range(Environment *, Problem *, int, int) { return 0; }
-__attribute__((weak)) int mip_delete_cols_marked(Environment *, Problem *, const int *) {
-  return 0;
-}
-
-// Real: renumbers the order, MIP start, SOS members and cut columns of a
-// column permutation; until the MipData exists there is nothing to renumber.
-__attribute__((weak)) int mip_permute_cols(Environment *, Problem *, const int *) { return 0; }
+#include "problem/valid.h"
 
 // Row slacks (right-hand side minus activity) of the integer solution for
 // rows begin..end; the real query checks its arguments and reads the
@@ -58,3 +27,20 @@ __attribute__((weak)) void mip_presolve_adjust_columns(const Problem *, double *
 __attribute__((weak)) int semicont_transform(Environment *, Problem *) { return 0; }
 // Real: undoes semicont_transform.
 __attribute__((weak)) void semicont_untransform(Environment *, Problem *) {}
+
+// Records of the search, the MIP start and the semi-continuous
+// reformulation: nothing creates them yet, so there is nothing to free.
+__attribute__((weak)) void search_settings_free(SearchSettings **) {}
+__attribute__((weak)) void pack_layout_free(PackLayout **) {}
+__attribute__((weak)) void mipstart_free(MipStart **) {}
+__attribute__((weak)) void semicont_free(SemicontRecord **) {}
+
+// Real: whether the last search left an incumbent or finished.  No search
+// state exists before the search is built.
+__attribute__((weak)) int search_fixed_lp_ready(const SearchState *) { return 0; }
+
+// Real: fixes the integer columns of the derived LP at the incumbent.  It is
+// reached only after a search with an integer solution.
+__attribute__((weak)) int mip_build_fixed_lp(Environment *, Problem *) {
+  return ZLV_ERR_NO_INT_SOLUTION;
+}

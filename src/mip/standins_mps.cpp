@@ -20,24 +20,6 @@ int unavailable_mip(Environment *env) {
 
 }  // namespace
 
-// Real: installs one column type per column and makes the problem a MIP.
-extern "C" __attribute__((weak)) int ZLVcopyctype(ZLVenv env, ZLVlp, const char *) {
-  return unavailable_mip(env);
-}
-
-// Real: installs SOS sets, each sorted by weight (3010 for equal weights).
-extern "C" __attribute__((weak)) int ZLVcopysos(ZLVenv env, ZLVlp, int, int, const char *,
-                                                const int *, const int *, const int *,
-                                                const double *) {
-  return unavailable_mip(env);
-}
-
-// Real: installs a priority order (indices, priorities, directions -1/0/1).
-extern "C" __attribute__((weak)) int ZLVcopyorder(ZLVenv env, ZLVlp, int, const int *,
-                                                  const int *, const int *) {
-  return unavailable_mip(env);
-}
-
 // Real: installs a MIP start (indices, values).
 extern "C" __attribute__((weak)) int ZLVcopymipstart(ZLVenv env, ZLVlp, int, const int *,
                                                      const double *) {

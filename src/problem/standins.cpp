@@ -13,14 +13,6 @@
 
 // ---- Mixed-integer data and cut sets ------------------------------------------
 
-// Loads column types into a problem in the caller's memory model; fails with 1003 for now.
-int ZLVloadctype(ZLVenv, ZLVlp, char *) { return ZLV_ERR_BAD_ARGUMENT; }
-// Frees the MIP data (search state, SOS sets, orders, starts) and clears the slot.
-void mip_free_data(Environment *, Problem *) {}
-// Copies column types, SOS sets, user cuts and lazy constraints to a clone.
-int mip_clone_data(Environment *, Problem *, Problem *) { return 0; }
-// Whether the MIP data holds a search state (its first slot).
-int mip_has_search_state(const Problem *) { return 0; }
 // Frees a cut set with its arrays and clears the pointer.
 void cutset_free(CutSet **set_p) {
   CutSet *set = *set_p;

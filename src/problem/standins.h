@@ -40,9 +40,5 @@ int dual_state_norms_ready(const DualSimplexState *state);
 void primal_state_tolerances(const PrimalSimplexState *state, double *opt_tol, double *feas_tol);
 void dual_state_tolerances(const DualSimplexState *state, double *opt_tol, double *feas_tol);
 
-// Mixed-integer data and cut sets.
-extern "C" int ZLVloadctype(ZLVenv env, ZLVlp lp, char *ctype);
-int mip_has_search_state(const Problem *lp);
-
 // Quadratic data and barrier.
 void qp_clear_range_columns(Problem *lp, int first, int end);

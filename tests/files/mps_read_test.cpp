@@ -253,8 +253,8 @@ TEST_F(MpsReadTest, ErrorsEndTheReadWithEmptyOutputs) {
       {rhs + "BOUNDS\n UP b x 1\n BV b x\n", 1456, "'BV' bound type illegal"},
       {rhs + "BOUNDS\n UP b x 1\n UP c x 1\n UP c x 2\n", 1458, "Repeated upper bound"},
       {rhs + "BOUNDS\n UP b x 1\nRANGES\n", 1474, "'RANGES' section out of order"},
-      // The SOS section is refused for now, as an unrecognized section.
-      {rhs + "BOUNDS\n UP b x 1\nSOS\n", 1475, "Expecting QMATRIX or ENDATA"},
+      // The SOS section is read after BOUNDS; its own errors end the read.
+      {rhs + "BOUNDS\n UP b x 1\nSOS\n Q1\n", 1442, "Line 13: Unrecognized SOS type: Q1"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);

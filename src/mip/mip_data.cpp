@@ -1,0 +1,114 @@
+// The MipData record's lifetime and the column-type bookkeeping shared by
+// every routine that touches types: the count of non-continuous columns, the
+// all-continuous type array, the copy of MIP data into a clone and the
+// rounding of integer bounds in derived problems.
+#include "mip/mip_data.h"
+
+#include <cmath>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/mem.h"
+#include "mip/mip_param.h"
+#include "mip/mip_services.h"
+#include "problem/problem.h"
+#include "problem/valid.h"
+#include "zolva.h"
+
+int mip_create_data(Environment *env, Problem *lp) {
+  if (!lp_is_valid(lp)) return ZLV_ERR_NULL_POINTER;
+  mip_free_data(env, lp);
+  lp->mip = mem_calloc_n<MipData>(1);
+  return lp->mip ? 0 : ZLV_ERR_NO_MEMORY;
+}
+
+MipData *mip_need_data(Environment *env, Problem *lp, int *status) {
+  if (!lp->mip) *status = mip_create_data(env, lp);
+  return lp->mip;
+}
+
+// Every record of the MipData goes through its owner's free routine; this is
+// the one place that knows them all.
+void mip_free_data(Environment *env, Problem *lp) {
+  if (!lp_is_valid(lp) || !lp->mip) return;
+  MipData *m = lp->mip;
+  if (m->search) mip_free_search_state(env, lp);
+  search_settings_free(&m->settings);
+  pack_layout_free(&m->pack);
+  mip_free_sos(&m->sos);
+  mip_free_order(&m->order);
+  mipstart_free(&m->start);
+  semicont_free(&m->semicont);
+  mem_free(m);
+  lp->mip = nullptr;
+}
+
+int mip_has_search_state(const Problem *lp) { return lp->mip && lp->mip->search; }
+
+int mip_fixed_lp_possible(const Problem *lp) {
+  return mip_has_search_state(lp) && lp->solstat != 0 && search_fixed_lp_ready(lp->mip->search);
+}
+
+void update_mip_column_count(Problem *lp) {
+  ProblemData *d = lp->data;
+  d->nint = 0;
+  for (int j = 0; d->ctype && j < d->ncols; ++j)
+    if (d->ctype[j] != 'C') ++d->nint;
+  lp->probtype = d->ctype ? ZLV_PROB_MIP : ZLV_PROB_LP;
+}
+
+int mip_alloc_ctype(Environment *, Problem *lp) {
+  ProblemData *d = lp->data;
+  if (d->ctype) return 0;
+  const int space = d->colspace > 0 ? d->colspace : 1;
+  d->ctype = mem_alloc_n<char>(static_cast<size_t>(space));
+  if (!d->ctype) return ZLV_ERR_NO_MEMORY;
+  for (int j = 0; j < space; ++j) d->ctype[j] = 'C';
+  d->nint = 0;
+  return 0;
+}
+
+int mip_clone_data(Environment *env, Problem *clone, Problem *source) {
+  if (source->probtype != ZLV_PROB_MIP) return 0;
+  int st = -ZLVcopyctype(env, clone, source->data->ctype);
+  SosView sos;
+  mip_sos_view(source, &sos);
+  if (!st && sos.count > 0)
+    st = -ZLVcopysos(env, clone, sos.count, sos.members, sos.type, sos.priority, sos.begin,
+                     sos.index, sos.weight);
+  return st;
+}
+
+void mip_round_int_bounds(Environment *env, double *lb, double *ub, const int *lbkind,
+                          const int *ubkind, const char *ctype, int n) {
+  const double t = env->mip->integrality_tol;
+  bool moved = false;
+  auto finite = [](const int *kind, int j, double v) {
+    return kind ? kind[j] == kBoundFinite : std::fabs(v) < ZLV_INFBOUND;
+  };
+  for (int j = 0; j < n; ++j) {
+    if (ctype[j] == 'C' || ctype[j] == 'S') continue;
+    if (finite(lbkind, j, lb[j])) {
+      const double v = std::ceil(lb[j] - t);
+      moved = moved || std::fabs(v - lb[j]) > t;
+      lb[j] = v;
+    }
+    if (finite(ubkind, j, ub[j])) {
+      const double v = std::floor(ub[j] + t);
+      moved = moved || std::fabs(v - ub[j]) > t;
+      ub[j] = v;
+    }
+  }
+  if (moved)
+    ZLVmsg(env->warning_channel, "Warning:  Non-integral bounds for integer variables rounded.\n");
+}
+
+void semicont_relax_bounds(const Problem *source, Problem *target) {
+  const char *ctype = source->data->ctype;
+  ProblemData *d = target->data;
+  for (int j = 0; ctype && j < d->ncols && j < source->data->ncols; ++j) {
+    if (ctype[j] != 'S' && ctype[j] != 'N') continue;
+    d->lb[j] = 0.0;
+    if (d->lbkind) d->lbkind[j] = kBoundZero;
+  }
+}

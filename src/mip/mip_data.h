@@ -1,0 +1,78 @@
+// The MipData record that a mixed-integer problem carries, and the two user
+// records it owns from the start: the SOS sets and the branching priority
+// order.  The search records (state, settings, pack layout), the MIP start
+// and the semi-continuous record are owned by the subsystems that build
+// them; here they are opaque references that mip_free_data hands to their
+// free routines.
+#pragma once
+
+#include "mip/mip.h"
+
+struct SearchState;
+struct SearchSettings;
+struct PackLayout;
+struct MipStart;
+struct SemicontRecord;
+
+// Special ordered sets.  Set i holds the members begin[i] .. begin[i+1]-1 of
+// index/weight, sorted by increasing weight; neighbouring weights of a set
+// differ by at least kSosWeightGap.  begin[0] = 0, begin[count] = members.
+struct SosSets {
+  int count;
+  char *type;      // '1' or '2' per set
+  int *priority;   // per set, or null
+  int *begin;      // count + 1 entries
+  int *index;      // member columns
+  double *weight;  // member weights
+};
+
+// Branching priority order: columns with an optional priority and preferred
+// direction ('U' up first, 'D' down first, 'N' none).  A column may appear
+// more than once; columns not listed have no priority.
+struct PriorityOrder {
+  int count;
+  int *index;
+  int *priority;    // per entry, or null
+  char *direction;  // per entry, or null
+};
+
+struct MipData {
+  SearchState *search;
+  SearchSettings *settings;
+  PackLayout *pack;
+  SosSets *sos;
+  PriorityOrder *order;
+  MipStart *start;
+  SemicontRecord *semicont;
+};
+
+// Two weights of one SOS set closer than this are not distinct.
+constexpr double kSosWeightGap = 1e-10;
+
+// Attaches a new, empty MipData to the problem (an old one is freed first);
+// 0, 1004 for an invalid problem, 1001.
+int mip_create_data(Environment *env, Problem *lp);
+// The problem's MipData, created when it has none; null with *status set.
+MipData *mip_need_data(Environment *env, Problem *lp, int *status);
+
+// Frees the sets (their arrays and the record) and clears the reference.
+void mip_free_sos(SosSets **sos_p);
+// Sorts n members of one set by increasing weight, members moving with them.
+void sos_sort_set(int n, int *members, double *weights);
+
+// An empty order (count 0, no arrays) into *out; 0 or 1001 (*out null).
+int mip_create_order(PriorityOrder **out);
+// Frees the order's arrays and the record and clears the reference.
+void mip_free_order(PriorityOrder **order_p);
+
+// Builds a priority order from the problem's data by rule 1 (decreasing
+// cost), 2 (increasing bound range) or 3 (increasing cost per coefficient
+// count) into newly allocated arrays (count entries of column, priority and
+// direction 'U'/'D'/'N').  0, 1003 for another rule, 1001, or -3018 (printed)
+// when an integer range is too large for rule 2.
+int generate_priority_order(Environment *env, Problem *lp, int rule, int *count, int **index,
+                            int **priority, char **direction);
+
+// Lower bound 0 (kind zero) for every column of target whose type in source
+// is semi-continuous or semi-integer.
+void semicont_relax_bounds(const Problem *source, Problem *target);
