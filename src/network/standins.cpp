@@ -1,18 +1,10 @@
 // Stand-ins for network routines that are not written yet.
 #include "env/env.h"
 #include "env/error.h"
+#include "network/net_problem.h"
 #include "problem/valid.h"
 #include "simplex/entry.h"
 #include "zolva.h"
-
-// Frees a network problem; for now no network problem can exist.
-extern "C" ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!net) return ZLV_ERR_NULL_POINTER;
-  env_unregister_object(env, OWNED_NET_PROBLEM, *net);
-  *net = nullptr;
-  return 0;
-}
 
 namespace {
 
@@ -39,5 +31,5 @@ __attribute__((weak)) int net_hybnetopt(Environment *env, Problem *lp, int) {
 
 // Real: primal network simplex on a network problem.
 __attribute__((weak)) int net_primopt(Environment *env, NetProblem *net) {
-  return unavailable_network(env, net != nullptr);
+  return unavailable_network(env, net_is_valid(net));
 }
