@@ -76,7 +76,8 @@ int net_add_arcs(Environment *env, NetProblem *net, int count, const int *tail, 
   if (st != 0) return st;
   int top = -1;
   for (int k = 0; k < count; ++k) top = std::max({top, tail[k], head[k]});
-  if (top >= net->node_count) st = net_add_nodes(env, net, top + 1 - net->node_count, nullptr, nullptr);
+  if (top >= net->node_count)
+    st = net_add_nodes(env, net, top + 1 - net->node_count, nullptr, nullptr);
   if (st == 0) st = grow_arcs(env, net, count);
   if (st == 0) st = net_names_for_new(env, net, net->arc_names, count, names);
   if (st != 0) return st;
@@ -104,18 +105,17 @@ ZLV_EXPORT int ZLVNETaddnodes(ZLVenv env, ZLVnet net, int nnodes, const double *
   return error_return(env, st);
 }
 
-ZLV_EXPORT int ZLVNETaddarcs(ZLVenv env, ZLVnet net, int narcs, const int *tail,
-                             const int *head, const double *lb, const double *ub,
-                             const double *cost, char **names) {
+ZLV_EXPORT int ZLVNETaddarcs(ZLVenv env, ZLVnet net, int narcs, const int *tail, const int *head,
+                             const double *lb, const double *ub, const double *cost, char **names) {
   int st = net_check_handles(env, net);
   if (st == 0) st = net_add_arcs(env, net, narcs, tail, head, lb, ub, cost, names);
   return error_return(env, st);
 }
 
-ZLV_EXPORT int ZLVNETcopynet(ZLVenv env, ZLVnet net, int objsen, int nnodes,
-                             const double *supply, char **nodenames, int narcs,
-                             const int *tail, const int *head, const double *lb,
-                             const double *ub, const double *cost, char **arcnames) {
+ZLV_EXPORT int ZLVNETcopynet(ZLVenv env, ZLVnet net, int objsen, int nnodes, const double *supply,
+                             char **nodenames, int narcs, const int *tail, const int *head,
+                             const double *lb, const double *ub, const double *cost,
+                             char **arcnames) {
   int st = net_check_handles(env, net);
   if (st == 0) {
     net_reset(env, net);

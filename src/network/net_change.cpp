@@ -42,8 +42,8 @@ int net_change_sense(NetProblem *net, int sense) {
 
 extern "C" {
 
-ZLV_EXPORT int ZLVNETchgbds(ZLVenv env, ZLVnet net, int cnt, const int *indices,
-                            const char *lu, const double *bd) {
+ZLV_EXPORT int ZLVNETchgbds(ZLVenv env, ZLVnet net, int cnt, const int *indices, const char *lu,
+                            const double *bd) {
   int st = open_list_change(env, net, cnt, indices && lu && bd);
   if (st == 0) st = net_check_index_list(env, 'a', net->arc_count, cnt, indices);
   if (st == 0 && lp_data_check_on(env)) st = lp_check_bound_types(env, cnt, lu);

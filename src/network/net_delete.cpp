@@ -4,7 +4,7 @@
 // of the next run (status 1) when the deletion leaves it a basis: only
 // nodes whose artificial arc is basic (the root excepted) and only nonbasic
 // arcs were deleted.  Any other deletion drops the basis (status 0).
-#include <cstring>
+#include <cstdint>
 
 #include "env/error.h"
 #include "env/mem.h"
@@ -12,23 +12,36 @@
 
 namespace {
 
-// Removes the nodes marked 1; every marker becomes the new index or -1.
-// Returns whether the deleted nodes leave the basis usable.
-bool delete_nodes(NetProblem *net, int *markers) {
+// Moves the records not marked 1 down over the marked ones; every marker
+// becomes the record's new index or -1.  Returns whether keeps_basis(k)
+// held for every removed record k.
+template <typename Record, typename KeepsBasis>
+bool remove_marked(Record *records, int32_t *count, int *markers, KeepsBasis keeps_basis) {
   bool basis_kept = true;
   int kept = 0;
-  for (int i = 0; i < net->node_count; ++i) {
-    if (markers[i] == 1) {
-      basis_kept = basis_kept && net->nodes[i].status == kNetNodeArtificialBasic && i != net->root;
-      markers[i] = -1;
+  for (int k = 0; k < *count; ++k) {
+    if (markers[k] == 1) {
+      basis_kept = basis_kept && keeps_basis(records[k], k);
+      markers[k] = -1;
     } else {
-      net->nodes[kept] = net->nodes[i];
-      markers[i] = kept++;
+      records[kept] = records[k];
+      markers[k] = kept++;
     }
   }
-  net->node_count = kept;
+  *count = kept;
+  return basis_kept;
+}
+
+// Removes the marked nodes: the basis survives only the loss of nodes
+// hanging on their artificial arcs, never of the root.
+bool delete_nodes(NetProblem *net, int *markers) {
+  const int root = net->root;
+  const bool basis_kept =
+      remove_marked(net->nodes, &net->node_count, markers, [root](const NetNode &node, int i) {
+        return node.status == kNetNodeArtificialBasic && i != root;
+      });
   nametab_delete_flagged(net->node_names, markers);
-  if (net->root >= 0) net->root = markers[net->root];
+  if (root >= 0) net->root = markers[root];
   return basis_kept;
 }
 
@@ -48,19 +61,11 @@ void follow_moved_nodes(NetProblem *net, const int *node_markers, int *arc_marke
   }
 }
 
+// Removes the marked arcs: the basis survives only the loss of nonbasic ones.
 bool delete_arcs(NetProblem *net, int *markers) {
-  bool basis_kept = true;
-  int kept = 0;
-  for (int a = 0; a < net->arc_count; ++a) {
-    if (markers[a] == 1) {
-      basis_kept = basis_kept && net->arcs[a].status != NET_ARC_BASIC;
-      markers[a] = -1;
-    } else {
-      net->arcs[kept] = net->arcs[a];
-      markers[a] = kept++;
-    }
-  }
-  net->arc_count = kept;
+  const bool basis_kept =
+      remove_marked(net->arcs, &net->arc_count, markers,
+                    [](const NetArc &arc, int) { return arc.status != NET_ARC_BASIC; });
   nametab_delete_flagged(net->arc_names, markers);
   return basis_kept;
 }

@@ -15,8 +15,8 @@ namespace {
 // One family of names: the node names or the arc names.
 struct NameFamily {
   NameTable *table;
-  char letter;      // index-check letter: 'n' nodes (1230), 'a' arcs (1231)
-  int count;        // nodes or arcs in the network
+  char letter;         // index-check letter: 'n' nodes (1230), 'a' arcs (1231)
+  int count;           // nodes or arcs in the network
   const char *getter;  // exported name of the family's name query
 };
 
@@ -28,8 +28,7 @@ NameFamily arc_family(NetProblem *net) {
   return {net->arc_names, 'a', net->arc_count, "ZLVNETgetarcname"};
 }
 
-int find_index(Environment *env, NetProblem *net, NameTable *table, const char *name,
-               int *index) {
+int find_index(Environment *env, NetProblem *net, NameTable *table, const char *name, int *index) {
   int st = net_check_handles(env, net);
   if (st == 0 && !net_has_names(net)) st = ZLV_ERR_NO_NAMES_EXIST;
   if (st == 0 && !index) st = ZLV_ERR_NULL_POINTER;
@@ -139,18 +138,17 @@ ZLV_EXPORT int ZLVNETgetarcindex(ZLVenv env, ZLVnet net, const char *name, int *
   return find_index(env, net, net_is_valid(net) ? net->arc_names : nullptr, name, index);
 }
 
-ZLV_EXPORT int ZLVNETgetnodename(ZLVenv env, ZLVnet net, char **names, char *store,
-                                 int storespace, int *surplus, int begin, int end) {
+ZLV_EXPORT int ZLVNETgetnodename(ZLVenv env, ZLVnet net, char **names, char *store, int storespace,
+                                 int *surplus, int begin, int end) {
   return get_names(env, net, true, names, store, storespace, surplus, begin, end);
 }
 
-ZLV_EXPORT int ZLVNETgetarcname(ZLVenv env, ZLVnet net, char **names, char *store,
-                                int storespace, int *surplus, int begin, int end) {
+ZLV_EXPORT int ZLVNETgetarcname(ZLVenv env, ZLVnet net, char **names, char *store, int storespace,
+                                int *surplus, int begin, int end) {
   return get_names(env, net, false, names, store, storespace, surplus, begin, end);
 }
 
-ZLV_EXPORT int ZLVNETgetprobname(ZLVenv env, ZLVnet net, char *buf, int bufspace,
-                                 int *surplus) {
+ZLV_EXPORT int ZLVNETgetprobname(ZLVenv env, ZLVnet net, char *buf, int bufspace, int *surplus) {
   int st = net_check_handles(env, net);
   if (st == 0) {
     const char *name = net->name ? net->name : "";

@@ -19,8 +19,7 @@ int net_make_default_names(Environment *env, NetProblem *net);
 // default names when the network already has names; nothing for a network
 // without names when none are given.  Must run before the count grows.  On
 // failure the table keeps only the names it had.
-int net_names_for_new(Environment *env, NetProblem *net, NameTable *table, int count,
-                      char **names);
+int net_names_for_new(Environment *env, NetProblem *net, NameTable *table, int count, char **names);
 // The arc's name, or its default name when the network has none; null for
 // an index outside the arcs.
 const char *net_arc_name(NetProblem *net, int index);

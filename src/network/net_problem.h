@@ -25,7 +25,7 @@ struct NetPricing;
 // The state word of a network problem.
 enum NetStatus : int32_t {
   NET_NO_BASIS = 0,
-  NET_BASIS_GIVEN = 1,        // by the caller, or kept from a solve after a change
+  NET_BASIS_GIVEN = 1,  // by the caller, or kept from a solve after a change
   NET_PHASE1 = 2,
   NET_PHASE1_ITLIM = 3,
   NET_PHASE1_TIMELIM = 4,
@@ -46,7 +46,7 @@ enum NetArcStatus : int32_t {
   NET_ARC_BASIC = 1,
   NET_ARC_AT_UPPER = 2,
   NET_ARC_FREE_ZERO = 3,
-  NET_ARC_FIXED = 4,           // excluded from entering
+  NET_ARC_FIXED = 4,  // excluded from entering
 };
 
 // Node statuses: whether the node's artificial arc to the root is basic.
@@ -57,37 +57,37 @@ constexpr int32_t kNetNodeArtificialNonbasic = 4;
 constexpr double kNetInfinity = 1e20;
 
 struct NetNode {
-  double supply;          // > 0 sends flow out, < 0 demands it
-  double potential;       // dual value
+  double supply;     // > 0 sends flow out, < 0 demands it
+  double potential;  // dual value
   // Flow on the tree arc to the parent, counted toward the parent: the arc
   // flow when the node is the arc's tail, minus it when the head.
   double flow;
-  int32_t parent;         // tree links: node indices, -1 where absent
+  int32_t parent;  // tree links: node indices, -1 where absent
   int32_t first_child;
   int32_t next_sibling;
   int32_t prev_sibling;
-  int32_t descendants;    // nodes below this one in the tree
-  int32_t tree_arc;       // arc to the parent; -1-i for node i's artificial arc
-  int32_t status;         // kNetNodeArtificialBasic or kNetNodeArtificialNonbasic
-  int32_t mark;           // phase-1 infeasibility mark of the tree arc
+  int32_t descendants;  // nodes below this one in the tree
+  int32_t tree_arc;     // arc to the parent; -1-i for node i's artificial arc
+  int32_t status;       // kNetNodeArtificialBasic or kNetNodeArtificialNonbasic
+  int32_t mark;         // phase-1 infeasibility mark of the tree arc
 };
 
 struct NetArc {
-  double cost;            // caller's cost times the sense
-  double lb, ub;          // ub >= kNetInfinity is infinite
-  int32_t head;           // node the arc enters
-  int32_t tail;           // node the arc leaves
-  int32_t status;         // NetArcStatus
+  double cost;     // caller's cost times the sense
+  double lb, ub;   // ub >= kNetInfinity is infinite
+  int32_t head;    // node the arc enters
+  int32_t tail;    // node the arc leaves
+  int32_t status;  // NetArcStatus
 };
 
 struct NetProblem {
-  NetProblem *self;       // the handle is valid while this points to the record
-  char *name;             // owned, null when none
-  int32_t node_growth;    // growth steps, read from the row and column growth
-  int32_t arc_growth;     //   parameters whenever an array must grow
-  int32_t status;         // NetStatus
-  int32_t quiet;          // 1: no contradictory-bounds message
-  int32_t sense;          // 1 minimise, -1 maximise
+  NetProblem *self;     // the handle is valid while this points to the record
+  char *name;           // owned, null when none
+  int32_t node_growth;  // growth steps, read from the row and column growth
+  int32_t arc_growth;   //   parameters whenever an array must grow
+  int32_t status;       // NetStatus
+  int32_t quiet;        // 1: no contradictory-bounds message
+  int32_t sense;        // 1 minimise, -1 maximise
   int32_t arc_space, node_space;
   int32_t arc_count, node_count;
   NetArc *arcs;
@@ -99,15 +99,15 @@ struct NetProblem {
   int32_t display;        // network display parameter, copied at creation and every run
   int32_t log_interval;
   int32_t log_lines;
-  double cost_scale;      // divisor of the costs during phase 1, else 1
+  double cost_scale;  // divisor of the costs during phase 1, else 1
   double opt_tol;
   double feas_tol;
   int32_t phase1_iterations;
   int32_t iterations;
-  int32_t abort;          // 1 once a limit or the callback stopped the run
-  double time;            // start time during a run, elapsed seconds after it
+  int32_t abort;  // 1 once a limit or the callback stopped the run
+  double time;    // start time during a run, elapsed seconds after it
   int32_t marked_count;
-  double obj_offset;      // added to both objective values
+  double obj_offset;  // added to both objective values
   double phase_objective;
   double plain_objective;
   double infeasibility;

@@ -65,8 +65,8 @@ int count_node_arcs(const NetProblem *net, int begin, int end) {
   return count;
 }
 
-int node_arcs(NetProblem *net, int *count_out, int *arcbeg, int *arc, int arcspace,
-              int *surplus, int begin, int end) {
+int node_arcs(NetProblem *net, int *count_out, int *arcbeg, int *arc, int arcspace, int *surplus,
+              int begin, int end) {
   const int count = count_node_arcs(net, begin, end);
   if (arcspace < 0) return ZLV_ERR_BAD_ARGUMENT;
   if (arcspace == 0) {
@@ -109,13 +109,11 @@ ZLV_EXPORT int ZLVNETgetsupply(ZLVenv env, ZLVnet net, double *supply, int begin
 }
 
 ZLV_EXPORT int ZLVNETgetlb(ZLVenv env, ZLVnet net, double *lb, int begin, int end) {
-  return arc_values(env, net, "ZLVNETgetlb", lb, begin, end,
-                    [](const NetArc &a) { return a.lb; });
+  return arc_values(env, net, "ZLVNETgetlb", lb, begin, end, [](const NetArc &a) { return a.lb; });
 }
 
 ZLV_EXPORT int ZLVNETgetub(ZLVenv env, ZLVnet net, double *ub, int begin, int end) {
-  return arc_values(env, net, "ZLVNETgetub", ub, begin, end,
-                    [](const NetArc &a) { return a.ub; });
+  return arc_values(env, net, "ZLVNETgetub", ub, begin, end, [](const NetArc &a) { return a.ub; });
 }
 
 ZLV_EXPORT int ZLVNETgetobj(ZLVenv env, ZLVnet net, double *obj, int begin, int end) {
@@ -124,8 +122,7 @@ ZLV_EXPORT int ZLVNETgetobj(ZLVenv env, ZLVnet net, double *obj, int begin, int 
                     [sense](const NetArc &a) { return a.cost * sense; });
 }
 
-ZLV_EXPORT int ZLVNETgetarcnodes(ZLVenv env, ZLVnet net, int *tail, int *head, int begin,
-                                 int end) {
+ZLV_EXPORT int ZLVNETgetarcnodes(ZLVenv env, ZLVnet net, int *tail, int *head, int begin, int end) {
   const int st = open_range(env, net, "ZLVNETgetarcnodes", begin, end, false);
   for (int k = begin; st == 0 && k <= end; ++k) {
     if (tail) tail[k - begin] = net->arcs[k].tail;
@@ -137,7 +134,8 @@ ZLV_EXPORT int ZLVNETgetarcnodes(ZLVenv env, ZLVnet net, int *tail, int *head, i
 ZLV_EXPORT int ZLVNETgetnodearcs(ZLVenv env, ZLVnet net, int *arccnt, int *arcbeg, int *arc,
                                  int arcspace, int *surplus, int begin, int end) {
   int st = open_range(env, net, "ZLVNETgetnodearcs", begin, end, true);
-  if (st == 0 && end >= begin) st = node_arcs(net, arccnt, arcbeg, arc, arcspace, surplus, begin, end);
+  if (st == 0 && end >= begin)
+    st = node_arcs(net, arccnt, arcbeg, arc, arcspace, surplus, begin, end);
   return error_return(env, st);
 }
 

@@ -83,15 +83,14 @@ TEST(NetChange, IndexAndArgumentErrors) {
        ZLV_ERR_NULL_POINTER},
       {"chgobj no indices", 0, [&] { return ZLVNETchgobj(f.env, f.net, 1, nullptr, val); },
        ZLV_ERR_NULL_POINTER},
-      {"chgsupply no values", 0,
-       [&] { return ZLVNETchgsupply(f.env, f.net, 1, arcs, nullptr); }, ZLV_ERR_NULL_POINTER},
+      {"chgsupply no values", 0, [&] { return ZLVNETchgsupply(f.env, f.net, 1, arcs, nullptr); },
+       ZLV_ERR_NULL_POINTER},
       {"chgarcnodes no arcs", 0,
        [&] { return ZLVNETchgarcnodes(f.env, f.net, 1, nullptr, arcs, arcs); },
        ZLV_ERR_NULL_POINTER},
       {"chgobjsen 0", 0, [&] { return ZLVNETchgobjsen(f.env, f.net, 0); }, ZLV_ERR_BAD_ARGUMENT},
       {"chgnodename negative count", 0,
-       [&] { return ZLVNETchgnodename(f.env, f.net, -1, arcs, name_list); },
-       ZLV_ERR_BAD_ARGUMENT},
+       [&] { return ZLVNETchgnodename(f.env, f.net, -1, arcs, name_list); }, ZLV_ERR_BAD_ARGUMENT},
   };
   for (const ApiCall &c : calls) {
     f.data_check(c.data_check);
@@ -168,7 +167,9 @@ TEST(NetChange, StatusAfterChange) {
       // The first entry is applied before the bad one stops the call: the
       // solve no longer matches the data.
       {"chgsupply stopped",
-       [&](NetFixture &f) { return ZLVNETchgsupply(f.env, f.net, 2, far_node, two_val) == ZLV_ERR_INDEX_RANGE ? 0 : -1; },
+       [&](NetFixture &f) {
+         return ZLVNETchgsupply(f.env, f.net, 2, far_node, two_val) == ZLV_ERR_INDEX_RANGE ? 0 : -1;
+       },
        NET_BASIS_GIVEN, NET_BASIS_GIVEN},
       {"chgarcnodes",
        [&](NetFixture &f) { return ZLVNETchgarcnodes(f.env, f.net, 1, one, node0, nullptr); },
@@ -257,8 +258,7 @@ TEST(NetDelete, MarkersNamesAndEnds) {
   EXPECT_EQ(f.supplies(), (std::vector<double>{-4}));
   EXPECT_EQ(ZLVNETdelnodes(f.env, f.net, 0, 1), ZLV_ERR_INDEX_RANGE);
   EXPECT_EQ(ZLVNETdelarcs(f.env, f.net, -1, 0), ZLV_ERR_INDEX_RANGE);
-  EXPECT_NE(f.errors.text.find("ZLVNETdelarcs: 'begin' value -1 is less than 0"),
-            std::string::npos)
+  EXPECT_NE(f.errors.text.find("ZLVNETdelarcs: 'begin' value -1 is less than 0"), std::string::npos)
       << f.errors.text;
 }
 

@@ -76,10 +76,9 @@ struct NetFixture : EnvFixture {
     std::vector<char *> ptr(static_cast<size_t>(n) + 1);
     char store[512];
     int surplus = 0;
-    const int st = nodes ? ZLVNETgetnodename(env, net, ptr.data(), store, sizeof store, &surplus,
-                                             0, n - 1)
-                         : ZLVNETgetarcname(env, net, ptr.data(), store, sizeof store, &surplus,
-                                            0, n - 1);
+    const int st =
+        nodes ? ZLVNETgetnodename(env, net, ptr.data(), store, sizeof store, &surplus, 0, n - 1)
+              : ZLVNETgetarcname(env, net, ptr.data(), store, sizeof store, &surplus, 0, n - 1);
     EXPECT_EQ(st, 0);
     return std::vector<std::string>(ptr.begin(), ptr.begin() + (st == 0 ? n : 0));
   }

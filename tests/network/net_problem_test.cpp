@@ -16,7 +16,8 @@ using Ends = std::vector<std::pair<int, int>>;
 
 int registered_networks(const Environment *env) {
   int count = 0;
-  for (const OwnedObject *o = env->registry_head; o; o = o->next) count += o->kind == OWNED_NET_PROBLEM;
+  for (const OwnedObject *o = env->registry_head; o; o = o->next)
+    count += o->kind == OWNED_NET_PROBLEM;
   return count;
 }
 
@@ -117,28 +118,33 @@ TEST(NetProblem, ArgumentErrors) {
       {"addnodes negative", 0, [&] { return ZLVNETaddnodes(f.env, f.net, -1, nullptr, nullptr); },
        ZLV_ERR_BAD_ARGUMENT},
       {"addarcs negative", 0,
-       [&] { return ZLVNETaddarcs(f.env, f.net, -2, ends, ends, nullptr, nullptr, nullptr, nullptr); },
+       [&] {
+         return ZLVNETaddarcs(f.env, f.net, -2, ends, ends, nullptr, nullptr, nullptr, nullptr);
+       },
        ZLV_ERR_BAD_ARGUMENT},
       {"addarcs no heads", 0,
-       [&] { return ZLVNETaddarcs(f.env, f.net, 1, ends, nullptr, nullptr, nullptr, nullptr, nullptr); },
+       [&] {
+         return ZLVNETaddarcs(f.env, f.net, 1, ends, nullptr, nullptr, nullptr, nullptr, nullptr);
+       },
        ZLV_ERR_NULL_POINTER},
-      {"addnodes null name", 1,
-       [&] { return ZLVNETaddnodes(f.env, f.net, 1, nullptr, null_name); },
+      {"addnodes null name", 1, [&] { return ZLVNETaddnodes(f.env, f.net, 1, nullptr, null_name); },
        ZLV_ERR_NULL_POINTER_NAME_ARRAY},
       {"addarcs null name", 1,
-       [&] { return ZLVNETaddarcs(f.env, f.net, 1, ends, ends, nullptr, nullptr, nullptr, null_name); },
+       [&] {
+         return ZLVNETaddarcs(f.env, f.net, 1, ends, ends, nullptr, nullptr, nullptr, null_name);
+       },
        ZLV_ERR_NULL_POINTER_NAME_ARRAY},
       {"supply past the end", 0, [&] { return ZLVNETgetsupply(f.env, f.net, v, 2, 4); },
        ZLV_ERR_INDEX_RANGE},
       {"lb before the start", 0, [&] { return ZLVNETgetlb(f.env, f.net, v, -1, 2); },
        ZLV_ERR_INDEX_RANGE},
-      {"arcnodes past the end", 0,
-       [&] { return ZLVNETgetarcnodes(f.env, f.net, &i, &i, 4, 5); }, ZLV_ERR_INDEX_RANGE},
+      {"arcnodes past the end", 0, [&] { return ZLVNETgetarcnodes(f.env, f.net, &i, &i, 4, 5); },
+       ZLV_ERR_INDEX_RANGE},
       {"nodearcs past the end", 0,
        [&] { return ZLVNETgetnodearcs(f.env, f.net, &i, &i, &i, 1, &i, 0, 4); },
        ZLV_ERR_INDEX_RANGE},
-      {"nodeindex without names", 0,
-       [&] { return ZLVNETgetnodeindex(f.env, f.net, "n1", &i); }, ZLV_ERR_NO_NAMES_EXIST},
+      {"nodeindex without names", 0, [&] { return ZLVNETgetnodeindex(f.env, f.net, "n1", &i); },
+       ZLV_ERR_NO_NAMES_EXIST},
       {"arcname without names", 0,
        [&] { return ZLVNETgetarcname(f.env, f.net, nullptr, nullptr, 0, &i, 0, 0); },
        ZLV_ERR_NO_NAMES_EXIST},
@@ -148,8 +154,10 @@ TEST(NetProblem, ArgumentErrors) {
       {"no environment", 0, [&] { return ZLVNETgetub(nullptr, f.net, v, 0, 0); },
        ZLV_ERR_NO_ENVIRONMENT},
       {"copynet bad sense", 0,
-       [&] { return ZLVNETcopynet(f.env, f.net, 2, 0, nullptr, nullptr, 0, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, nullptr); },
+       [&] {
+         return ZLVNETcopynet(f.env, f.net, 2, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, nullptr);
+       },
        ZLV_ERR_BAD_ARGUMENT},
   };
   for (const ApiCall &c : calls) {
