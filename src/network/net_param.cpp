@@ -38,8 +38,8 @@ void net_param_reset(Environment *env) {
   std::memcpy(env->net, env->net_def, sizeof(NetParamBlock));
 }
 
-int net_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def, int32_t **min,
-                         int32_t **max) {
+int net_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def,
+                         int32_t **min, int32_t **max) {
   NetParamBlock *const copies[4] = {env->net, env->net_def, env->net_min, env->net_max};
   return param_slot_lookup(kNetInt, number, copies, cur, def, min, max);
 }

@@ -11,12 +11,12 @@ struct Environment;
 // maximum).  The callback slots are used only in the current copy; the
 // reference copies hold null there, so a reset removes the callback.
 struct NetParamBlock {
-  int32_t iteration_limit;  // 5001
-  int32_t pricing;          // 5004
-  int32_t display;          // 5005
-  double optimality_tol;    // 5002
-  double feasibility_tol;   // 5003
-  ZLVnetcbfunc callback;    // ZLVsetnetcallbackfunc
+  int32_t iteration_limit;   // 5001
+  int32_t pricing;           // 5004
+  int32_t display;           // 5005
+  double optimality_tol;     // 5002
+  double feasibility_tol;    // 5003
+  ZLVnetcbfunc callback;     // ZLVsetnetcallbackfunc
   void *callback_handle;
 };
 
@@ -29,8 +29,8 @@ void net_param_reset(Environment *env);
 // Slots of a parameter in the four copies (each out reference optional);
 // 1013 with null references for a number that is not a network parameter
 // of that type.
-int net_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def, int32_t **min,
-                         int32_t **max);
+int net_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def,
+                         int32_t **min, int32_t **max);
 int net_dbl_param_lookup(Environment *env, int number, double **cur, double **def, double **min,
                          double **max);
 
