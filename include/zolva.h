@@ -1731,7 +1731,11 @@ ZLV_EXPORT int ZLVgetorderhookfunc(ZLVenv env, ZLVorderhookfunc *hook);
 /* ===================================================================== */
 /* Network                                                                */
 /* ===================================================================== */
-/* Network simplex on net; status. */
+/* Network simplex on net, from the basis of the last run or ZLVNETcopybase
+   (with ZLV_PARAM_ADVANCED_START on) or from the artificial basis.  Returns
+   0 whatever the outcome (ZLVNETgetstat tells it, unbalanced supplies
+   giving "infeasible"), 1100 when an arc's bounds contradict each other, or
+   1001; pricing, tolerances, limits and log follow the network parameters. */
 ZLV_EXPORT int ZLVNETprimopt(ZLVenv env, ZLVnet net);
 /* Network optimizer on the network extracted from lp; *netstat its status; status. */
 ZLV_EXPORT int ZLVnetopt(ZLVenv env, ZLVlp lp, int *netstat);
@@ -1856,6 +1860,42 @@ ZLV_EXPORT int ZLVNETchgarcname(ZLVenv env, ZLVnet net, int cnt, const int *indi
 /* Renames one arc (key 'a' or 'c') or node (key 'n' or 'r'); any other key
    changes nothing and returns 0. */
 ZLV_EXPORT int ZLVNETchgname(ZLVenv env, ZLVnet net, char key, int index, const char *newname);
+
+/* ---- Network problems: solution, basis and status.
+   Values come from the tree the last ZLVNETprimopt left; the queries below
+   return 1262 before any run (and after ZLVNETcopybase or a change that
+   sends the network back to "basis given").  Potentials and reduced costs
+   belong to the minimisation of sense times the costs. */
+/* The solution status (ZLV_STAT_OPTIMAL, _INFEASIBLE, _UNBOUNDED,
+   _UNBOUNDED_OR_INFEASIBLE, the limit and abort statuses), 0 without a
+   result; -1 after reporting a bad handle. */
+ZLV_EXPORT int ZLVNETgetstat(ZLVenv env, ZLVnet net);
+/* Status, objective, flows (arcs), potentials (nodes), slacks (nodes) and
+   reduced costs (arcs) of the last run; every output may be NULL. */
+ZLV_EXPORT int ZLVNETsolution(ZLVenv env, ZLVnet net, int *netstat, double *objval, double *x,
+                              double *pi, double *slack, double *dj);
+/* Objective value; with ZLV_PARAM_NET_DISPLAY 2 it counts the flows left on
+   artificial arcs, otherwise the phase-1 penalties. */
+ZLV_EXPORT int ZLVNETgetobjval(ZLVenv env, ZLVnet net, double *objval);
+/* Flows and reduced costs of arcs begin..end, potentials and slacks (flow on
+   the node's artificial arc) of nodes begin..end; 1004 for a NULL array,
+   1200 for begin < 0 or end past the last item. */
+ZLV_EXPORT int ZLVNETgetx(ZLVenv env, ZLVnet net, double *x, int begin, int end);
+ZLV_EXPORT int ZLVNETgetpi(ZLVenv env, ZLVnet net, double *pi, int begin, int end);
+ZLV_EXPORT int ZLVNETgetslack(ZLVenv env, ZLVnet net, double *slack, int begin, int end);
+ZLV_EXPORT int ZLVNETgetdj(ZLVenv env, ZLVnet net, double *dj, int begin, int end);
+/* Iterations and phase-1 iterations of the last run; 0 after reporting 1217
+   when no run left a result. */
+ZLV_EXPORT int ZLVNETgetitcnt(ZLVenv env, ZLVnet net);
+ZLV_EXPORT int ZLVNETgetphase1cnt(ZLVenv env, ZLVnet net);
+/* Basis statuses: arcs 0 at lower bound (fixed arcs too), 1 basic, 2 at
+   upper bound, 3 free at zero; nodes 1 when the node's artificial arc is
+   basic (always for the root), else 0.  Either array may be NULL. */
+ZLV_EXPORT int ZLVNETgetbase(ZLVenv env, ZLVnet net, int *astat, int *nstat);
+/* Installs a starting basis in those codes (both arrays required: 1004;
+   1253 for a code outside 0..3 under the data check); the next run makes a
+   spanning tree of it, or starts from the artificial basis when it is none. */
+ZLV_EXPORT int ZLVNETcopybase(ZLVenv env, ZLVnet net, const int *astat, const int *nstat);
 
 /* ===================================================================== */
 /* LP analysis                                                            */

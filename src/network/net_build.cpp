@@ -69,6 +69,8 @@ int net_add_arcs(Environment *env, NetProblem *net, int count, const int *tail, 
   if (count < 0) return ZLV_ERR_BAD_ARGUMENT;
   if (!tail || !head) return ZLV_ERR_NULL_POINTER;
   int st = lp_data_check_on(env) ? lp_check_name_array(env, count, names) : 0;
+  // A NaN cost would never let the phase-1 cost scaling settle.
+  if (st == 0) st = lp_check_numbers(env, count, cost);
   // Node indices have no upper limit (missing nodes are added), but a
   // negative one would address memory before the node array.
   if (st == 0) st = lp_check_head_indices(env, 'n', -1, INT_MAX, count, tail);

@@ -62,6 +62,7 @@ ZLV_EXPORT int ZLVNETchgobj(ZLVenv env, ZLVnet net, int cnt, const int *indices,
                             const double *obj) {
   int st = open_list_change(env, net, cnt, indices != nullptr);
   if (st == 0) st = net_check_index_list(env, 'a', net->arc_count, cnt, indices);
+  if (st == 0) st = lp_check_numbers(env, cnt, obj);  // NaN costs are refused
   if (st == 0 && cnt > 0 && obj) {
     for (int k = 0; k < cnt; ++k) net->arcs[indices[k]].cost = obj[k] * net->sense;
     costs_changed(net);

@@ -1,7 +1,6 @@
 // Stand-ins for network routines that are not written yet.
 #include "env/env.h"
 #include "env/error.h"
-#include "network/net_problem.h"
 #include "problem/valid.h"
 #include "simplex/entry.h"
 #include "zolva.h"
@@ -19,7 +18,7 @@ int unavailable_network(Environment *env, bool handle_ok) {
 }  // namespace
 
 // Real: network optimizer on the network extracted from the LP; sets *netstat.
-// Weak, like the two below, so the real one takes over once built.
+// Weak, like the one below, so the real one takes over once built.
 __attribute__((weak)) int net_netopt(Environment *env, Problem *lp, int *) {
   return unavailable_network(env, lp_is_valid(lp));
 }
@@ -27,9 +26,4 @@ __attribute__((weak)) int net_netopt(Environment *env, Problem *lp, int *) {
 // Real: network optimizer, then the simplex of the method letter from its basis.
 __attribute__((weak)) int net_hybnetopt(Environment *env, Problem *lp, int) {
   return unavailable_network(env, lp_is_valid(lp));
-}
-
-// Real: primal network simplex on a network problem.
-__attribute__((weak)) int net_primopt(Environment *env, NetProblem *net) {
-  return unavailable_network(env, net_is_valid(net));
 }
