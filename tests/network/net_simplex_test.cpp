@@ -103,6 +103,18 @@ void expect_optimal_solution(NetFixture &f, const NetData &d) {
   EXPECT_NEAR(obj, sum, 1e-6);
 }
 
+// Arcs 0 -> 1 and 1 -> 0 between two nodes without supply.
+NetData two_node_cycle(double ub0, double ub1, double cost0, double cost1) {
+  NetData d;
+  d.supply = {0, 0};
+  d.tail = {0, 1};
+  d.head = {1, 0};
+  d.lb = {0, 0};
+  d.ub = {ub0, ub1};
+  d.cost = {cost0, cost1};
+  return d;
+}
+
 // Two sources, three sinks and a transshipment node.
 NetData transport() {
   NetData d;
@@ -312,14 +324,7 @@ TEST(NetSimplex, UnboundedCycleAndLoops) {
   // 6e9 that no tree arc limits counts as unbounded too.
   for (double cap : {1e20, 6e9}) {
     NetFixture f;
-    NetData d;
-    d.supply = {0, 0};
-    d.tail = {0, 1};
-    d.head = {1, 0};
-    d.lb = {0, 0};
-    d.ub = {1e20, cap};
-    d.cost = {-2, 1};
-    load(f, d);
+    load(f, two_node_cycle(1e20, cap, -2, 1));
     ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
     EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_UNBOUNDED) << cap;
   }
@@ -423,16 +428,40 @@ TEST(NetPricing, BlocksAndSelection) {
   for (int k = 0; k < 15; ++k) EXPECT_LE(list[k].violation, -25.0) << k;
 }
 
+// With 30 arcs the stride is 2: block 0 holds the even arcs, block 1 the
+// odd ones.  The partial scheme stops at the first block holding any
+// violation and applies the tolerance only to its best arc.
+TEST(NetPricing, PartialSchemeStopsAtTheFirstViolatingBlock) {
+  NetFixture f;
+  std::vector<int> tail(30, 0), head(30, 1);
+  std::vector<double> cost(30, 0.0);
+  cost[4] = -5e-7;
+  cost[7] = -1;
+  ASSERT_EQ(ZLVNETaddarcs(f.env, f.net, 30, tail.data(), head.data(), nullptr, nullptr, cost.data(),
+                          nullptr),
+            0);
+  for (int pricing : {1, 2, 0}) {
+    int st = 0;
+    NetPricing *p = netpricing_create(pricing, &st);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->init(p, f.net, 1e-6), 0);
+    double violation = 0;
+    const int first = p->choose(p, f.net, &violation);
+    if (pricing == 1) {
+      EXPECT_EQ(first, -1);
+      EXPECT_EQ(p->choose(p, f.net, &violation), 7);  // the next call starts at block 1
+    } else {
+      // The list schemes go on to the next block while no arc passes the tolerance.
+      EXPECT_EQ(first, 7) << pricing;
+    }
+    EXPECT_EQ(violation, -1.0);
+    netpricing_free(&p);
+  }
+}
+
 TEST(NetTree, CostScaling) {
   NetFixture f;
-  NetData d;
-  d.supply = {0, 0};
-  d.tail = {0, 1};
-  d.head = {1, 0};
-  d.lb = {0, 0};
-  d.ub = {1, 1};
-  d.cost = {3, -4};
-  load(f, d);
+  load(f, two_node_cycle(1, 1, 3, -4));
   net_scale_costs(f.net);
   EXPECT_EQ(f.net->cost_scale, 16.0);
   EXPECT_EQ(f.net->arcs[0].cost, 0.1875);
