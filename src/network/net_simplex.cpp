@@ -186,6 +186,12 @@ int netsimplex_run(Environment *env, NetProblem *net) {
   NetPricing *pricing = net->pricing;
   int st = 0;
   bool iterate = net->status < NET_OPTIMAL;
+  if (net->node_count == 0) {
+    // Nothing to route: the empty flow is optimal.
+    net->status = NET_OPTIMAL;
+    net->root = -1;
+    iterate = false;
+  }
   if (iterate && net->status == NET_NO_BASIS) net_artificial_basis(net);
   if (iterate && net->status == NET_BASIS_GIVEN) {
     st = net_install_basis(env, net);

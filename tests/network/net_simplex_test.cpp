@@ -328,6 +328,14 @@ TEST(NetSimplex, UnboundedCycleAndLoops) {
     ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
     EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_UNBOUNDED) << cap;
   }
+  {
+    NetFixture f;  // an empty network has the empty flow as its optimum
+    ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+    EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_OPTIMAL);
+    double obj = -1;
+    ASSERT_EQ(ZLVNETgetobjval(f.env, f.net, &obj), 0);
+    EXPECT_EQ(obj, 0.0);
+  }
   NetFixture f;
   NetData d;
   d.supply = {0};
