@@ -2,6 +2,7 @@
 // normalisation of a given or kept basis, the tree built from it and the
 // tree flows, and the installation that puts them together.
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "env/channel.h"
