@@ -1800,14 +1800,171 @@ ZLV_EXPORT int ZLVgetorderhookfunc(ZLVenv env, ZLVorderhookfunc *hook);
 /* ===================================================================== */
 /* Network                                                                */
 /* ===================================================================== */
-/* Network simplex on net; status. */
+/* Network simplex on net, from the basis of the last run or ZLVNETcopybase
+   (with ZLV_PARAM_ADVANCED_START on) or from the artificial basis.  Returns
+   0 whatever the outcome (ZLVNETgetstat tells it, unbalanced supplies
+   giving "infeasible"), 1100 when an arc's bounds contradict each other, or
+   1001; pricing, tolerances, limits and log follow the network parameters. */
 ZLV_EXPORT int ZLVNETprimopt(ZLVenv env, ZLVnet net);
 /* Network optimizer on the network extracted from lp; *netstat its status; status. */
 ZLV_EXPORT int ZLVnetopt(ZLVenv env, ZLVlp lp, int *netstat);
 /* Network optimizer on lp's network, then the simplex of the method letter ('d', 'p'); status. */
 ZLV_EXPORT int ZLVhybnetopt(ZLVenv env, ZLVlp lp, int method);
-/* Frees the network problem *net; *net := NULL. */
+/* Frees the network problem *net; *net := NULL.  1002 and 1004 (NULL net)
+   are returned without a message; an invalid or NULL *net is ignored (0). */
 ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net);
+
+/* ---- Network problems: building, queries and deletion.
+   A network holds nodes with supplies (positive: flow leaves the node) and
+   arcs from a tail node to a head node with bounds lb <= x <= ub (ub at or
+   above 1e20 is infinite) and costs.  Every function reports 1002 for an
+   invalid environment and 1009 for an invalid network.  With
+   ZLV_PARAM_DATA_CHECK on, name arrays are tested (1224 for a NULL entry)
+   and index lists also for repeated entries (1222).  Index lists are always
+   tested for range: 1230 (nodes) or 1231 (arcs) naming the entry. */
+/* A new, empty network named name (NULL: no name), minimising; NULL on
+   failure.  *status_p (may be NULL) receives 0, 1001 or 1002.  Closing the
+   environment frees networks that are still open. */
+ZLV_EXPORT ZLVnet ZLVNETcreateprob(ZLVenv env, int *status_p, const char *name);
+/* Replaces the whole network: objective sense (1 or -1; 1003), nnodes nodes
+   and narcs arcs as ZLVNETaddnodes and ZLVNETaddarcs take them. */
+ZLV_EXPORT int ZLVNETcopynet(ZLVenv env, ZLVnet net, int objsen, int nnodes,
+                             const double *supply, char **nodenames, int narcs,
+                             const int *tail, const int *head, const double *lb,
+                             const double *ub, const double *cost, char **arcnames);
+/* Appends nnodes nodes with supplies (NULL: 0) and names (NULL: none, or
+   default names when the network has names; a NULL or empty entry a default
+   name).  Names given to a network without names first give every existing
+   node and arc its default name (n1, n2, ... and a1, a2, ...), with a
+   notice on the warning channel.  1003 for a negative count. */
+ZLV_EXPORT int ZLVNETaddnodes(ZLVenv env, ZLVnet net, int nnodes, const double *supply,
+                              char **names);
+/* Appends narcs arcs from tail[k] to head[k] (both required: 1004) with lower
+   bounds (NULL: 0), upper bounds (NULL: 1e20), costs (NULL: 0) and names as
+   for nodes.  A node index beyond the last node adds the missing nodes
+   (supply 0); a negative one gives 1230.  1003 for a negative count. */
+ZLV_EXPORT int ZLVNETaddarcs(ZLVenv env, ZLVnet net, int narcs, const int *tail,
+                             const int *head, const double *lb, const double *ub,
+                             const double *cost, char **names);
+/* Node count, arc count, objective sense (1 minimise, -1 maximise); 0 after
+   reporting a bad handle. */
+ZLV_EXPORT int ZLVNETgetnumnodes(ZLVenv env, ZLVnet net);
+ZLV_EXPORT int ZLVNETgetnumarcs(ZLVenv env, ZLVnet net);
+ZLV_EXPORT int ZLVNETgetobjsen(ZLVenv env, ZLVnet net);
+/* Index of the node or arc called name into *index, -1 when none has it;
+   1219 when the network has no names, 1004 for a NULL index. */
+ZLV_EXPORT int ZLVNETgetnodeindex(ZLVenv env, ZLVnet net, const char *name, int *index);
+ZLV_EXPORT int ZLVNETgetarcindex(ZLVenv env, ZLVnet net, const char *name, int *index);
+/* Supplies of nodes begin..end, and lower bounds, upper bounds, costs (as
+   given, whatever the sense), tails and heads of arcs begin..end; a NULL
+   array is skipped, nothing is copied for end < begin; 1200 after the
+   message naming the bad begin or end. */
+ZLV_EXPORT int ZLVNETgetsupply(ZLVenv env, ZLVnet net, double *supply, int begin, int end);
+ZLV_EXPORT int ZLVNETgetlb(ZLVenv env, ZLVnet net, double *lb, int begin, int end);
+ZLV_EXPORT int ZLVNETgetub(ZLVenv env, ZLVnet net, double *ub, int begin, int end);
+ZLV_EXPORT int ZLVNETgetobj(ZLVenv env, ZLVnet net, double *obj, int begin, int end);
+ZLV_EXPORT int ZLVNETgetarcnodes(ZLVenv env, ZLVnet net, int *tail, int *head, int begin,
+                                 int end);
+/* Arcs at nodes begin..end: each arc under its head and under its tail (a
+   loop twice), in index order; arcbeg[k] is where node begin+k's list
+   starts in arc (arcspace entries).  arcspace 0 asks for the size only:
+   *surplus (required) := -count, 1207 when it is not 0.  Otherwise arccnt,
+   arcbeg and arc are required (1004), *arccnt := count, *surplus (may be
+   NULL) := arcspace - count, and 1207 with no lists when it is negative.
+   1003 for a negative arcspace, 1200 for a bad range. */
+ZLV_EXPORT int ZLVNETgetnodearcs(ZLVenv env, ZLVnet net, int *arccnt, int *arcbeg, int *arc,
+                                 int arcspace, int *surplus, int begin, int end);
+/* Names of nodes or arcs begin..end into store (storespace characters),
+   names[k - begin] pointing at each; *surplus := storespace minus the room
+   needed, 1207 when negative.  1219 without names, 1200 for a bad range. */
+ZLV_EXPORT int ZLVNETgetnodename(ZLVenv env, ZLVnet net, char **names, char *store,
+                                 int storespace, int *surplus, int begin, int end);
+ZLV_EXPORT int ZLVNETgetarcname(ZLVenv env, ZLVnet net, char **names, char *store,
+                                int storespace, int *surplus, int begin, int end);
+/* The network's name into buf (bufspace characters; first set to "", the
+   name copied only when it fits); *surplus (may be NULL) := bufspace minus
+   the length plus one.  0 whether or not the name fits. */
+ZLV_EXPORT int ZLVNETgetprobname(ZLVenv env, ZLVnet net, char *buf, int bufspace, int *surplus);
+/* Deletes the nodes whose whichnodes entry is 1 (with every arc at them) and
+   the arcs whose whicharcs entry is 1; either array may be NULL.  On return
+   each array holds each kept item's new index and -1 for each deleted one.
+   A solved network keeps its tree for the next run (status "basis given")
+   when only nonbasic arcs and nodes with a basic artificial arc (not the
+   root) were deleted; otherwise the basis is dropped.  1001. */
+ZLV_EXPORT int ZLVNETdelset(ZLVenv env, ZLVnet net, int *whichnodes, int *whicharcs);
+/* Deletes nodes (with their arcs) or arcs begin..end, as ZLVNETdelset;
+   nothing for end < begin; 1200 for a bad range, 1001. */
+ZLV_EXPORT int ZLVNETdelnodes(ZLVenv env, ZLVnet net, int begin, int end);
+ZLV_EXPORT int ZLVNETdelarcs(ZLVenv env, ZLVnet net, int begin, int end);
+
+/* ---- Network problems: changes.
+   A change of bounds, supplies or arc ends sends a solved network back to
+   "basis given", so the next ZLVNETprimopt starts from its last tree; so
+   does a change of costs or sense, except on an infeasible network.  Every
+   function returns 1003 for a negative count and 1004 for a missing array
+   when the count is positive. */
+/* Arc bounds: lu[k] 'L' lower, 'U' upper, 'B' both := bd[k] (any other
+   letter changes nothing; 1229 under the data check). */
+ZLV_EXPORT int ZLVNETchgbds(ZLVenv env, ZLVnet net, int cnt, const int *indices,
+                            const char *lu, const double *bd);
+/* Arc costs as seen by the caller; a NULL obj changes nothing. */
+ZLV_EXPORT int ZLVNETchgobj(ZLVenv env, ZLVnet net, int cnt, const int *indices,
+                            const double *obj);
+/* Objective sense: 1 minimise, -1 maximise; 1003 otherwise. */
+ZLV_EXPORT int ZLVNETchgobjsen(ZLVenv env, ZLVnet net, int objsen);
+/* Node supplies, entry by entry: an index outside the nodes stops with 1200,
+   the entries before it staying changed. */
+ZLV_EXPORT int ZLVNETchgsupply(ZLVenv env, ZLVnet net, int cnt, const int *indices,
+                               const double *supply);
+/* Arc ends: arc indices[k] gets tail tail[k] and head head[k] (a NULL tail or
+   head array leaves that end); node indices must name existing nodes. */
+ZLV_EXPORT int ZLVNETchgarcnodes(ZLVenv env, ZLVnet net, int cnt, const int *indices,
+                                 const int *tail, const int *head);
+/* Renames the listed nodes or arcs (every name required: 1004); a network
+   without names first gets default names. */
+ZLV_EXPORT int ZLVNETchgnodename(ZLVenv env, ZLVnet net, int cnt, const int *indices,
+                                 char **newnames);
+ZLV_EXPORT int ZLVNETchgarcname(ZLVenv env, ZLVnet net, int cnt, const int *indices,
+                                char **newnames);
+/* Renames one arc (key 'a' or 'c') or node (key 'n' or 'r'); any other key
+   changes nothing and returns 0. */
+ZLV_EXPORT int ZLVNETchgname(ZLVenv env, ZLVnet net, char key, int index, const char *newname);
+
+/* ---- Network problems: solution, basis and status.
+   Values come from the tree the last ZLVNETprimopt left; the queries below
+   return 1262 before any run (and after ZLVNETcopybase or a change that
+   sends the network back to "basis given").  Potentials and reduced costs
+   belong to the minimisation of sense times the costs. */
+/* The solution status (ZLV_STAT_OPTIMAL, _INFEASIBLE, _UNBOUNDED,
+   _UNBOUNDED_OR_INFEASIBLE, the limit and abort statuses), 0 without a
+   result; -1 after reporting a bad handle. */
+ZLV_EXPORT int ZLVNETgetstat(ZLVenv env, ZLVnet net);
+/* Status, objective, flows (arcs), potentials (nodes), slacks (nodes) and
+   reduced costs (arcs) of the last run; every output may be NULL. */
+ZLV_EXPORT int ZLVNETsolution(ZLVenv env, ZLVnet net, int *netstat, double *objval, double *x,
+                              double *pi, double *slack, double *dj);
+/* Objective value; with ZLV_PARAM_NET_DISPLAY 2 it counts the flows left on
+   artificial arcs, otherwise the phase-1 penalties. */
+ZLV_EXPORT int ZLVNETgetobjval(ZLVenv env, ZLVnet net, double *objval);
+/* Flows and reduced costs of arcs begin..end, potentials and slacks (flow on
+   the node's artificial arc) of nodes begin..end; 1004 for a NULL array,
+   1200 for begin < 0 or end past the last item. */
+ZLV_EXPORT int ZLVNETgetx(ZLVenv env, ZLVnet net, double *x, int begin, int end);
+ZLV_EXPORT int ZLVNETgetpi(ZLVenv env, ZLVnet net, double *pi, int begin, int end);
+ZLV_EXPORT int ZLVNETgetslack(ZLVenv env, ZLVnet net, double *slack, int begin, int end);
+ZLV_EXPORT int ZLVNETgetdj(ZLVenv env, ZLVnet net, double *dj, int begin, int end);
+/* Iterations and phase-1 iterations of the last run; 0 after reporting 1217
+   when no run left a result. */
+ZLV_EXPORT int ZLVNETgetitcnt(ZLVenv env, ZLVnet net);
+ZLV_EXPORT int ZLVNETgetphase1cnt(ZLVenv env, ZLVnet net);
+/* Basis statuses: arcs 0 at lower bound (fixed arcs too), 1 basic, 2 at
+   upper bound, 3 free at zero; nodes 1 when the node's artificial arc is
+   basic (always for the root), else 0.  Either array may be NULL. */
+ZLV_EXPORT int ZLVNETgetbase(ZLVenv env, ZLVnet net, int *astat, int *nstat);
+/* Installs a starting basis in those codes (both arrays required: 1004;
+   1253 for a code outside 0..3 under the data check); the next run makes a
+   spanning tree of it, or starts from the artificial basis when it is none. */
+ZLV_EXPORT int ZLVNETcopybase(ZLVenv env, ZLVnet net, const int *astat, const int *nstat);
 
 /* ===================================================================== */
 /* LP analysis                                                            */

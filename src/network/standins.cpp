@@ -5,15 +5,6 @@
 #include "simplex/entry.h"
 #include "zolva.h"
 
-// Frees a network problem; for now no network problem can exist.
-extern "C" ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!net) return ZLV_ERR_NULL_POINTER;
-  env_unregister_object(env, OWNED_NET_PROBLEM, *net);
-  *net = nullptr;
-  return 0;
-}
-
 namespace {
 
 // The opening checks of a network driver, then 1292 reported: not available.
@@ -27,7 +18,7 @@ int unavailable_network(Environment *env, bool handle_ok) {
 }  // namespace
 
 // Real: network optimizer on the network extracted from the LP; sets *netstat.
-// Weak, like the two below, so the real one takes over once built.
+// Weak, like the one below, so the real one takes over once built.
 __attribute__((weak)) int net_netopt(Environment *env, Problem *lp, int *) {
   return unavailable_network(env, lp_is_valid(lp));
 }
@@ -35,9 +26,4 @@ __attribute__((weak)) int net_netopt(Environment *env, Problem *lp, int *) {
 // Real: network optimizer, then the simplex of the method letter from its basis.
 __attribute__((weak)) int net_hybnetopt(Environment *env, Problem *lp, int) {
   return unavailable_network(env, lp_is_valid(lp));
-}
-
-// Real: primal network simplex on a network problem.
-__attribute__((weak)) int net_primopt(Environment *env, NetProblem *net) {
-  return unavailable_network(env, net != nullptr);
 }

@@ -1,0 +1,222 @@
+// The three pricing schemes of the network simplex: partial pricing over
+// blocks, a candidate list, and a candidate list that keeps its best
+// entries.
+#include "network/net_pricing.h"
+
+#include <algorithm>
+
+#include "env/mem.h"
+#include "network/net_tree.h"
+
+namespace {
+
+// Arcs prices are compared with: an improvement must exceed this.
+constexpr double kPriceMargin = 1e-10;
+
+// Violation of arc j as the list schemes see it (0: not a candidate).
+double list_violation(const NetProblem *net, int j) {
+  const int status = net->arcs[j].status;
+  if (status != NET_ARC_AT_LOWER && status != NET_ARC_AT_UPPER && status != NET_ARC_FREE_ZERO) {
+    return 0.0;
+  }
+  const double dj = net_reduced_cost(net, j);
+  if (status == NET_ARC_AT_LOWER) return dj;
+  if (status == NET_ARC_AT_UPPER) return -dj;
+  return dj > -kPriceMargin ? -dj : dj;
+}
+
+int common_init(NetPricing *p, const NetProblem *net, double tolerance, int capacity) {
+  p->next_block = 0;
+  p->stride = netpricing_stride(net->arc_count);
+  p->keep = netpricing_block_length(net->arc_count);
+  p->tolerance = tolerance;
+  p->count = 0;
+  p->full = 0;
+  mem_free(p->list);
+  p->capacity = capacity;
+  if (capacity == 0) return 0;
+  p->list = mem_alloc_n<NetCandidate>(static_cast<size_t>(capacity));
+  return p->list ? 0 : ZLV_ERR_NO_MEMORY;
+}
+
+void release(NetPricing *p) {
+  mem_free(p->list);
+  p->count = p->capacity = 0;
+}
+
+void set_tolerance(NetPricing *p, double tolerance) { p->tolerance = tolerance; }
+
+int partial_init(NetPricing *p, const NetProblem *net, double tolerance) {
+  return common_init(p, net, tolerance, 0);
+}
+
+int partial_choose(NetPricing *p, const NetProblem *net, double *violation) {
+  const int m = net->arc_count;
+  double best = 0.0;
+  int candidate = -1;
+  const int first = p->next_block;
+  int block = first;
+  do {
+    for (int j = block; j < m; j += p->stride) {
+      const int status = net->arcs[j].status;
+      double h;
+      if (status == NET_ARC_AT_LOWER) {
+        h = net_reduced_cost(net, j);
+      } else if (status == NET_ARC_AT_UPPER) {
+        h = -net_reduced_cost(net, j);
+      } else if (status == NET_ARC_FREE_ZERO) {
+        const double dj = net_reduced_cost(net, j);
+        h = dj + kPriceMargin < best ? dj : -dj;
+      } else {
+        continue;
+      }
+      if (h + kPriceMargin < best) {
+        best = h;
+        candidate = j;
+      }
+    }
+    block = (block + 1) % p->stride;
+  } while (candidate < 0 && block != first);
+  p->next_block = block;
+  if (candidate < 0 || best >= -p->tolerance) return -1;
+  *violation = best;
+  return candidate;
+}
+
+// Keeps the listed arcs that still price out, in order, with their new
+// violations; the best of them becomes the candidate.  Returns the count kept.
+int rescan(NetPricing *p, const NetProblem *net, double threshold, double *best, int *candidate) {
+  int kept = 0;
+  for (int i = 0; i < p->count; ++i) {
+    const int arc = p->list[i].arc;
+    const double h = list_violation(net, arc);
+    if (h >= threshold) continue;
+    p->list[kept++] = {arc, h};
+    if (h < *best) {
+      *best = h;
+      *candidate = arc;
+    }
+  }
+  return kept;
+}
+
+// Scans blocks from the saved one, passing every arc that prices out to
+// add(arc, h), until a candidate exists or every block was seen once.
+// Stopping at the first block once any candidate exists bounds what one
+// call adds to one block of arcs.
+template <typename Add>
+void scan_blocks(NetPricing *p, const NetProblem *net, double threshold, double *best,
+                 int *candidate, Add add) {
+  const int m = net->arc_count;
+  const int first = p->next_block;
+  int block = first;
+  do {
+    for (int j = block; j < m; j += p->stride) {
+      const double h = list_violation(net, j);
+      if (h >= threshold) continue;
+      add(j, h);
+      if (h < *best) {
+        *best = h;
+        *candidate = j;
+      }
+    }
+    block = (block + 1) % p->stride;
+  } while (*candidate < 0 && block != first);
+  p->next_block = block;
+}
+
+int list_init(NetPricing *p, const NetProblem *net, double tolerance) {
+  return common_init(p, net, tolerance, 2 * netpricing_block_length(net->arc_count));
+}
+
+int list_choose(NetPricing *p, const NetProblem *net, double *violation) {
+  const double threshold = -p->tolerance;
+  double best = threshold;
+  int candidate = -1;
+  const int kept = rescan(p, net, threshold, &best, &candidate);
+  int k = kept >= p->capacity ? 0 : kept;
+  bool wrapped = false;
+  scan_blocks(p, net, threshold, &best, &candidate, [&](int arc, double h) {
+    p->list[k++] = {arc, h};
+    if (k == p->capacity) {
+      wrapped = true;
+      k = 0;
+    }
+  });
+  p->full = wrapped || kept >= p->capacity;
+  p->count = p->full ? p->capacity : std::max(k, kept);
+  if (candidate >= 0) *violation = best;
+  return candidate;
+}
+
+int sorted_init(NetPricing *p, const NetProblem *net, double tolerance) {
+  const int m = net->arc_count;
+  const int b = netpricing_block_length(m);
+  return common_init(p, net, tolerance, b + m / netpricing_stride(m) + 1);
+}
+
+int sorted_choose(NetPricing *p, const NetProblem *net, double *violation) {
+  const double threshold = -p->tolerance;
+  double best = threshold;
+  int candidate = -1;
+  int count = rescan(p, net, threshold, &best, &candidate);
+  if (count > p->keep) {
+    netpricing_select_smallest(p->list, count, p->keep);
+    count = p->keep;
+  }
+  scan_blocks(p, net, threshold, &best, &candidate, [&](int arc, double h) {
+    if (count < p->capacity) p->list[count++] = {arc, h};
+  });
+  p->count = count;
+  if (candidate >= 0) *violation = best;
+  return candidate;
+}
+
+}  // namespace
+
+int netpricing_block_length(int m) {
+  if (m < 1000) return 15;
+  if (m <= 9999) return 25;
+  if (m <= 99999) return 50;
+  return 100;
+}
+
+int netpricing_stride(int m) {
+  const int b = netpricing_block_length(m);
+  return m < b ? 1 : m / b;
+}
+
+NetPricing *netpricing_create(int pricing, int *status) {
+  auto *p = mem_calloc_n<NetPricing>(1);
+  if (!p) {
+    *status = ZLV_ERR_NO_MEMORY;
+    return nullptr;
+  }
+  if (pricing == 1) {
+    p->init = partial_init;
+    p->choose = partial_choose;
+  } else if (pricing == 2) {
+    p->init = list_init;
+    p->choose = list_choose;
+  } else {
+    p->init = sorted_init;
+    p->choose = sorted_choose;
+  }
+  p->release = release;
+  p->set_tolerance = set_tolerance;
+  *status = 0;
+  return p;
+}
+
+void netpricing_free(NetPricing **p) {
+  if (!p || !*p) return;
+  (*p)->release(*p);
+  mem_free(*p);
+}
+
+void netpricing_select_smallest(NetCandidate *list, int n, int k) {
+  if (k <= 0 || k >= n) return;
+  std::nth_element(list, list + k - 1, list + n, [](const NetCandidate &a, const NetCandidate &b) {
+    return a.violation < b.violation;
+  });
+}

@@ -1,0 +1,50 @@
+// Pricing schemes of the network simplex: which nonbasic arc enters.
+//
+// The arcs are priced in interleaved blocks: with m arcs the block length b
+// is 15 (m < 1000), 25 (m <= 9999), 50 (m <= 99999) or 100, the stride is
+// m / b (1 when m < b), and block k holds arcs k, k + stride, k + 2 stride,
+// ... so that each block samples the whole arc range.
+//
+// The violation of an arc is its reduced cost dj at the lower bound, -dj at
+// the upper bound, and for a free nonbasic arc the more negative of the two;
+// basic and fixed arcs are never candidates.  A violation below -tolerance
+// makes an arc a candidate.
+#pragma once
+
+#include "network/net_problem.h"
+
+struct NetCandidate {
+  int arc;
+  double violation;
+};
+
+struct NetPricing {
+  // Prepares the state for the network's arcs; 0 or 1001.
+  int (*init)(NetPricing *p, const NetProblem *net, double tolerance);
+  // The entering arc and its violation, or -1 when no arc prices out.
+  int (*choose)(NetPricing *p, const NetProblem *net, double *violation);
+  // Frees the scheme's arrays (not the record).
+  void (*release)(NetPricing *p);
+  void (*set_tolerance)(NetPricing *p, double tolerance);
+
+  int next_block;
+  int stride;
+  int keep;  // b: entries the sorted list keeps between calls
+  double tolerance;
+  NetCandidate *list;  // candidate lists; null for the partial scheme
+  int count;           // entries in use
+  int capacity;
+  int full;  // the plain list has wrapped around
+};
+
+// Block length and stride for m arcs.
+int netpricing_block_length(int m);
+int netpricing_stride(int m);
+
+// The scheme of the pricing parameter (1 partial, 2 candidate list, else
+// sorted candidate list), or null with *status 1001.
+NetPricing *netpricing_create(int pricing, int *status);
+void netpricing_free(NetPricing **p);
+// Moves the k entries with the smallest violations to the front of list
+// (in no particular order).
+void netpricing_select_smallest(NetCandidate *list, int n, int k);

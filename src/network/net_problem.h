@@ -1,0 +1,138 @@
+// The network problem: a minimum-cost flow problem held apart from the LP
+// problem, with its node and arc records, its names and the state the
+// network simplex leaves on it.
+//
+// The problem is
+//     minimise    sum_a cost_a * x_a
+//     subject to  sum_{a leaves i} x_a - sum_{a enters i} x_a = supply_i
+//                 lb_a <= x_a <= ub_a
+// where an arc leaves its tail and enters its head.  Costs are stored
+// multiplied by the objective sense, so the simplex always minimises; every
+// getter multiplies by the sense again.
+//
+// Every reference to a node (arc ends, tree links, the root) is an index into
+// the node array, -1 where there is none, so growing or moving either array
+// never has to fix references up.
+#pragma once
+#include <cstdint>
+
+#include "env/env.h"
+#include "env/nametab.h"
+#include "zolva.h"
+
+struct NetPricing;
+
+// The state word of a network problem.
+enum NetStatus : int32_t {
+  NET_NO_BASIS = 0,
+  NET_BASIS_GIVEN = 1,  // by the caller, or kept from a solve after a change
+  NET_PHASE1 = 2,
+  NET_PHASE1_ITLIM = 3,
+  NET_PHASE1_TIMELIM = 4,
+  NET_PHASE1_ABORTED = 5,
+  NET_PHASE2 = 6,
+  NET_PHASE2_ITLIM = 7,
+  NET_PHASE2_TIMELIM = 8,
+  NET_PHASE2_ABORTED = 9,
+  NET_OPTIMAL = 10,
+  NET_INFEASIBLE = 11,
+  NET_UNBOUNDED = 12,
+  NET_INF_OR_UNBD = 13,
+};
+
+// Arc statuses.
+enum NetArcStatus : int32_t {
+  NET_ARC_AT_LOWER = 0,
+  NET_ARC_BASIC = 1,
+  NET_ARC_AT_UPPER = 2,
+  NET_ARC_FREE_ZERO = 3,
+  NET_ARC_FIXED = 4,  // excluded from entering
+};
+
+// Node statuses: whether the node's artificial arc to the root is basic.
+constexpr int32_t kNetNodeArtificialBasic = 1;
+constexpr int32_t kNetNodeArtificialNonbasic = 4;
+
+// An upper bound at or above this value is infinite.
+constexpr double kNetInfinity = 1e20;
+
+struct NetNode {
+  double supply;     // > 0 sends flow out, < 0 demands it
+  double potential;  // dual value
+  // Flow on the tree arc to the parent, counted toward the parent: the arc
+  // flow when the node is the arc's tail, minus it when the head.
+  double flow;
+  int32_t parent;  // tree links: node indices, -1 where absent
+  int32_t first_child;
+  int32_t next_sibling;
+  int32_t prev_sibling;
+  int32_t descendants;  // nodes below this one in the tree
+  int32_t tree_arc;     // arc to the parent; -1-i for node i's artificial arc
+  int32_t status;       // kNetNodeArtificialBasic or kNetNodeArtificialNonbasic
+  int32_t mark;         // phase-1 infeasibility mark of the tree arc
+};
+
+struct NetArc {
+  double cost;     // caller's cost times the sense
+  double lb, ub;   // ub >= kNetInfinity is infinite
+  int32_t head;    // node the arc enters
+  int32_t tail;    // node the arc leaves
+  int32_t status;  // NetArcStatus
+};
+
+struct NetProblem {
+  NetProblem *self;     // the handle is valid while this points to the record
+  char *name;           // owned, null when none
+  int32_t node_growth;  // growth steps, read from the row and column growth
+  int32_t arc_growth;   //   parameters whenever an array must grow
+  int32_t status;       // NetStatus
+  int32_t quiet;        // 1: no contradictory-bounds message
+  int32_t sense;        // 1 minimise, -1 maximise
+  int32_t arc_space, node_space;
+  int32_t arc_count, node_count;
+  NetArc *arcs;
+  NetNode *nodes;
+  NameTable *arc_names;   // default-name letter 'a'
+  NameTable *node_names;  // default-name letter 'n'
+  NetPricing *pricing;    // pricing scheme of a running simplex, else null
+  int32_t root;           // root node of the spanning tree, -1 when none
+  int32_t display;        // network display parameter, copied at creation and every run
+  int32_t log_interval;
+  int32_t log_lines;
+  double cost_scale;  // divisor of the costs during phase 1, else 1
+  double opt_tol;
+  double feas_tol;
+  int32_t phase1_iterations;
+  int32_t iterations;
+  int32_t abort;  // 1 once a limit or the callback stopped the run
+  double time;    // start time during a run, elapsed seconds after it
+  int32_t marked_count;
+  double obj_offset;  // added to both objective values
+  double phase_objective;
+  double plain_objective;
+  double infeasibility;
+};
+
+// Handle tests.
+int net_is_valid(const NetProblem *net);
+// Status 2 to 13: an optimization has run.
+int net_has_solution(const NetProblem *net);
+// The opening checks of every exported network function: 1002 for an
+// invalid environment, 1009 for an invalid network, else 0.
+int net_check_handles(const Environment *env, const NetProblem *net);
+// After a change that can alter the solution: a solved network goes back to
+// status 1, so the next run restarts from its tree.
+void net_solution_changed(NetProblem *net);
+
+// Fresh records.
+void net_node_init(NetNode *node, double supply);
+void net_arc_init(NetArc *arc);
+
+// Empties the network (counts, sense, status, names); name and arrays stay.
+void net_reset(Environment *env, NetProblem *net);
+// Raises the node and arc space to at least the requested values (never
+// below the counts); 1001 when an array cannot grow (a node array already
+// grown stays grown).
+int net_resize(Environment *env, NetProblem *net, int node_space, int arc_space);
+// Replaces the problem name by a copy of text (null: no name); 1001.
+int net_set_name(Environment *env, NetProblem *net, const char *text);

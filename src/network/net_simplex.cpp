@@ -1,0 +1,247 @@
+// The network simplex driver behind ZLVNETprimopt: one run from the given,
+// kept or artificial basis through phase 1 (the costs plus a penalty of 1
+// per unit outside the bounds, then with the costs scaled down so that the
+// penalty dominates) and phase 2, with the iteration and time limits, the
+// iteration log and the network callback.
+#include "network/net_simplex.h"
+
+#include "env/channel.h"
+#include "env/error.h"
+#include "env/param.h"
+#include "network/net_param.h"
+#include "network/net_pricing.h"
+#include "network/net_tree.h"
+#include "simplex/entry.h"
+
+namespace {
+
+// A time limit at or above this value is no limit.
+constexpr double kNoTimeLimit = 1e74;
+// Log lines between two elapsed-time lines.
+constexpr int kLinesPerTimeLine = 9;
+
+// Iterations between log lines, by arc count.
+int log_interval(int arcs) {
+  if (arcs < 100) return 10;
+  if (arcs < 1000) return 100;
+  if (arcs <= 9999) return 1000;
+  if (arcs <= 24999) return 5000;
+  return 10000;
+}
+
+// Stops the run at the callback's request or a limit: moves a running
+// status to its stopped one and returns true.
+bool check_limits(Environment *env, NetProblem *net) {
+  auto stop = [net](int from_phase1, int from_phase2) {
+    if (net->status == NET_PHASE1) net->status = from_phase1;
+    if (net->status == NET_PHASE2) net->status = from_phase2;
+  };
+  if (net->abort) {
+    stop(NET_PHASE1_ABORTED, NET_PHASE2_ABORTED);
+    return true;
+  }
+  if (net->iterations >= env->net->iteration_limit) {
+    stop(NET_PHASE1_ITLIM, NET_PHASE2_ITLIM);
+    net->abort = 1;
+    return true;
+  }
+  const double limit = env->general->time_limit;
+  if (limit < kNoTimeLimit && elapsed_seconds(env) - net->time > limit) {
+    stop(NET_PHASE1_TIMELIM, NET_PHASE2_TIMELIM);
+    net->abort = 1;
+    return true;
+  }
+  return false;
+}
+
+void compute_objective_for_log(NetProblem *net) {
+  net_compute_objective(net);
+  if (net->infeasibility <= 0.0) net->marked_count = 0;
+}
+
+void log_line(Environment *env, NetProblem *net, double start) {
+  if (net->iterations % net->log_interval != 0) return;
+  if (net->display != 0) {
+    if (++net->log_lines > kLinesPerTimeLine) {
+      ZLVmsg(env->results_channel, "Elapsed time = %7.2f\n", elapsed_seconds(env) - start);
+      net->log_lines = 0;
+    }
+    compute_objective_for_log(net);
+    if (net->status == NET_PHASE2) {
+      ZLVmsg(env->results_channel, "Iteration:%6d   Objective         = %20.6f\n", net->iterations,
+             net->sense * net->phase_objective);
+    } else {
+      const double obj = net->display == 2 ? net->plain_objective : net->phase_objective;
+      ZLVmsg(env->results_channel, "Iteration:%6d   Infeasibility     = %20.6f (%g)\n",
+             net->iterations, net->infeasibility, net->sense * obj);
+    }
+    ZLVflushchannel(env, env->results_channel);
+  }
+  if (env->net->callback) {
+    if (net->display == 0) compute_objective_for_log(net);
+    net->abort = env->net->callback(env, net, ZLV_CB_NETWORK, env->net->callback_handle);
+  }
+}
+
+void log_start(Environment *env, NetProblem *net, double start) {
+  net->log_lines = 0;
+  net->log_interval = log_interval(net->arc_count);
+  if (net->display != 0) ZLVmsg(env->results_channel, "Iteration log . . .\n");
+  log_line(env, net, start);
+}
+
+void log_end(Environment *env, NetProblem *net) {
+  if (net->display != 0) ZLVmsg(env->results_channel, "\n");
+}
+
+// Recomputes the phase-1 potentials of the subtree of a tie node, keeping
+// the count of marks of the rest of the tree.
+void refresh_tie(NetProblem *net, int v) {
+  if (v < 0) return;
+  int before = 0;
+  for (int u = v; u >= 0; u = net_tree_next(net, u, v)) before += net->nodes[u].mark;
+  const int others = net->marked_count - before;
+  net_phase1_potentials(net, v);
+  net->marked_count += others;
+}
+
+void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start) {
+  while (true) {
+    const int pass_start = net->iterations;
+    if (check_limits(env, net)) break;
+    net_phase1_potentials(net, -1);
+    double violation = 0.0;
+    int e = pricing->choose(pricing, net, &violation);
+    bool stopped = false;
+    while (e >= 0) {
+      const NetRatio r = net_ratio_test(net, e);
+      net_pivot(net, e, violation, r);
+      if (net->status == NET_UNBOUNDED) {
+        net->status = NET_INF_OR_UNBD;
+        break;
+      }
+      refresh_tie(net, r.tie_arrival);
+      refresh_tie(net, r.tie_departure);
+      ++net->iterations;
+      log_line(env, net, start);
+      if (net->marked_count == 0) {
+        e = -1;
+        break;
+      }
+      if (check_limits(env, net)) {
+        stopped = true;
+        break;
+      }
+      e = pricing->choose(pricing, net, &violation);
+    }
+    if (stopped || net->abort) {
+      check_limits(env, net);
+      break;
+    }
+    if (e >= 0 && net->cost_scale != 1.0 && net->marked_count != 0) break;
+    net_check_tree_feasible(net);
+    if (net->status == NET_PHASE2) {
+      if (net->marked_count > 0) {
+        for (int i = 0; i < net->node_count; ++i) net->nodes[i].mark = 0;
+        net->marked_count = 0;
+      }
+      break;
+    }
+    if (net->cost_scale == 1.0) {
+      net_scale_costs(net);
+    } else if (net->iterations == pass_start) {
+      net->status = NET_INFEASIBLE;
+      break;
+    }
+  }
+  net->phase1_iterations = net->iterations;
+  net_unscale_costs(net);
+}
+
+void phase2(Environment *env, NetProblem *net, NetPricing *pricing, double start) {
+  if (check_limits(env, net)) return;
+  net_phase2_potentials(net);
+  double violation = 0.0;
+  int e = pricing->choose(pricing, net, &violation);
+  while (e >= 0) {
+    const NetRatio r = net_ratio_test(net, e);
+    net_pivot(net, e, violation, r);
+    if (net->status == NET_UNBOUNDED) return;
+    ++net->iterations;
+    log_line(env, net, start);
+    if (check_limits(env, net)) return;
+    e = pricing->choose(pricing, net, &violation);
+  }
+  net->status = NET_OPTIMAL;
+}
+
+}  // namespace
+
+int netsimplex_run(Environment *env, NetProblem *net) {
+  net->abort = 0;
+  net->phase1_iterations = 0;
+  net->iterations = 0;
+  const double start = elapsed_seconds(env);
+  net->time = start;
+  NetPricing *pricing = net->pricing;
+  int st = 0;
+  bool iterate = net->status < NET_OPTIMAL;
+  if (net->node_count == 0) {
+    // Nothing to route: the empty flow is optimal.
+    net->status = NET_OPTIMAL;
+    net->root = -1;
+    iterate = false;
+  }
+  if (iterate && net->status == NET_NO_BASIS) net_artificial_basis(net);
+  if (iterate && net->status == NET_BASIS_GIVEN) {
+    st = net_install_basis(env, net);
+    if (st == ZLV_ERR_SUPPLY_DEMAND_UNBALANCED) {
+      // Infeasibility and duals stay readable.
+      net_phase1_potentials(net, -1);
+      st = 0;
+      iterate = false;
+    } else if (st == -ZLV_ERR_BOUNDS_CONTRADICTORY) {
+      net->status = NET_NO_BASIS;
+      iterate = false;
+    } else if (st != 0) {
+      iterate = false;
+    }
+  }
+  if (iterate) {
+    net_check_tree_feasible(net);
+    st = pricing->init(pricing, net, net->opt_tol);
+    iterate = st == 0;
+  }
+  if (iterate) {
+    log_start(env, net, start);
+    if (net->status == NET_PHASE1) {
+      net->cost_scale = 1.0;
+      phase1(env, net, pricing, start);
+    }
+    if (net->status == NET_PHASE2) {
+      net->opt_tol = env->net->optimality_tol;
+      pricing->set_tolerance(pricing, net->opt_tol);
+      phase2(env, net, pricing, start);
+    }
+    log_end(env, net);
+  }
+  pricing->release(pricing);
+  net->time = elapsed_seconds(env) - start;
+  return st;
+}
+
+int net_primopt(Environment *env, NetProblem *net) {
+  int st = net_check_handles(env, net);
+  if (st == 0) {
+    net->feas_tol = env->net->feasibility_tol;
+    net->opt_tol = env->net->optimality_tol;
+    net->display = env->net->display;
+    if (env->general->advanced_start == 0) net->status = NET_NO_BASIS;
+    net->pricing = netpricing_create(env->net->pricing, &st);
+  }
+  if (st == 0) {
+    st = netsimplex_run(env, net);
+    netpricing_free(&net->pricing);
+  }
+  return error_return(env, st);
+}

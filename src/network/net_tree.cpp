@@ -1,0 +1,354 @@
+// The spanning-tree basis: potentials of both phases, tree feasibility, the
+// ratio test along the cycle an entering arc closes, the pivot that re-hangs
+// the tree, objective values and phase-1 cost scaling.
+#include "network/net_tree.h"
+
+#include <cmath>
+
+namespace {
+
+bool is_tail(const NetProblem *net, int v, int arc) { return net->arcs[arc].tail == v; }
+
+// The value the ratio test examines for node v's tree arc: how far the flow
+// may change before it meets a bound (or a breakpoint of a marked arc).
+// Flows toward the parent grow on the arrival side and shrink on the other.
+double breakpoint(const NetProblem *net, int v, bool arrival_side) {
+  const NetNode &n = net->nodes[v];
+  if (n.tree_arc < 0) return arrival_side ? -n.flow : n.flow;
+  const NetArc &a = net->arcs[n.tree_arc];
+  const double x = net_tree_arc_flow(net, v);
+  // Does the arc flow rise with the node's flow toward the parent?
+  const bool rises = is_tail(net, v, n.tree_arc) == arrival_side;
+  if (n.mark) return rises ? a.lb - x : x - a.ub;
+  return rises ? a.ub - x : x - a.lb;
+}
+
+// Adds amount to the flow of every node from v up to, not including, stop.
+void add_path_flow(NetProblem *net, int v, int stop, double amount) {
+  for (; v != stop; v = net->nodes[v].parent) net->nodes[v].flow += amount;
+}
+
+void add_path_descendants(NetProblem *net, int v, int stop, int amount) {
+  for (; v != stop; v = net->nodes[v].parent) net->nodes[v].descendants += amount;
+}
+
+void unlink_child(NetProblem *net, int v) {
+  NetNode &n = net->nodes[v];
+  if (n.prev_sibling >= 0) {
+    net->nodes[n.prev_sibling].next_sibling = n.next_sibling;
+  } else if (n.parent >= 0) {
+    net->nodes[n.parent].first_child = n.next_sibling;
+  }
+  if (n.next_sibling >= 0) net->nodes[n.next_sibling].prev_sibling = n.prev_sibling;
+  n.parent = n.next_sibling = n.prev_sibling = -1;
+}
+
+void link_first_child(NetProblem *net, int v, int parent) {
+  NetNode &n = net->nodes[v];
+  NetNode &p = net->nodes[parent];
+  n.parent = parent;
+  n.prev_sibling = -1;
+  n.next_sibling = p.first_child;
+  if (p.first_child >= 0) net->nodes[p.first_child].prev_sibling = v;
+  p.first_child = v;
+}
+
+// The status an arc takes when it leaves the basis at the bound its flow reached.
+int leaving_arc_status(const NetArc &a, double x, double tol) {
+  if (std::fabs(x - a.ub) > tol) return NET_ARC_AT_LOWER;
+  if (std::fabs(a.ub - a.lb) > tol) return NET_ARC_AT_UPPER;
+  return NET_ARC_FIXED;
+}
+
+// Flow of the entering arc after the step.
+double entering_flow(const NetArc &e, double step, bool increasing) {
+  if (e.status == NET_ARC_AT_UPPER) return e.ub - step;
+  if (e.status == NET_ARC_AT_LOWER) return e.lb + step;
+  return increasing ? step : -step;
+}
+
+// Reverses the tree path from q up to the leaving node and hangs it under
+// r, q joined by the entering arc e with flow ex.
+void rehang(NetProblem *net, int e, double ex, int q, int r, int leaving) {
+  const int w = net->nodes[leaving].descendants;
+  int v = q;
+  int new_parent = r;
+  int carried_arc = e;
+  double carried_flow = net->arcs[e].tail == q ? ex : -ex;
+  int carried_mark = 0;
+  int carried_desc = w;
+  while (true) {
+    NetNode &n = net->nodes[v];
+    const int old_parent = n.parent;
+    const int old_arc = n.tree_arc;
+    const double old_flow = n.flow;
+    const int old_mark = n.mark;
+    const int old_desc = n.descendants;
+    unlink_child(net, v);
+    link_first_child(net, v, new_parent);
+    n.tree_arc = carried_arc;
+    n.flow = carried_flow;
+    n.mark = carried_mark;
+    n.descendants = carried_desc;
+    if (v == leaving) break;
+    carried_arc = old_arc;
+    carried_flow = -old_flow;
+    carried_mark = old_mark;
+    carried_desc = w - old_desc - 1;
+    new_parent = v;
+    v = old_parent;
+  }
+}
+
+}  // namespace
+
+double net_tree_arc_flow(const NetProblem *net, int v) {
+  const NetNode &n = net->nodes[v];
+  if (n.tree_arc < 0) return n.flow;
+  return is_tail(net, v, n.tree_arc) ? n.flow : -n.flow;
+}
+
+int net_tree_next(const NetProblem *net, int v, int top) {
+  if (net->nodes[v].first_child >= 0) return net->nodes[v].first_child;
+  while (v != top) {
+    if (net->nodes[v].next_sibling >= 0) return net->nodes[v].next_sibling;
+    v = net->nodes[v].parent;
+  }
+  return -1;
+}
+
+void net_shift_potentials(NetProblem *net, int v, double delta) {
+  for (int u = v; u >= 0; u = net_tree_next(net, u, v)) net->nodes[u].potential += delta;
+}
+
+void net_phase2_potentials(NetProblem *net) {
+  const int root = net->root;
+  net->nodes[root].potential = 0.0;
+  for (int v = net_tree_next(net, root, root); v >= 0; v = net_tree_next(net, v, root)) {
+    NetNode &n = net->nodes[v];
+    const double p = net->nodes[n.parent].potential;
+    if (n.tree_arc < 0) {
+      n.potential = p;
+    } else {
+      const double cost = net->arcs[n.tree_arc].cost;
+      n.potential = is_tail(net, v, n.tree_arc) ? p + cost : p - cost;
+    }
+  }
+}
+
+void net_phase1_potential(NetProblem *net, int v) {
+  NetNode &n = net->nodes[v];
+  const double p = net->nodes[n.parent].potential;
+  if (n.tree_arc < 0) {
+    // The artificial arc leaves v toward the root: v is its tail.  At zero
+    // flow it is within its bounds and carries no penalty.
+    n.mark = n.flow != 0.0;
+    n.potential = n.flow > 0.0 ? p + kNetPhase1Penalty : n.flow < 0.0 ? p - kNetPhase1Penalty : p;
+    return;
+  }
+  const NetArc &a = net->arcs[n.tree_arc];
+  const bool tail = is_tail(net, v, n.tree_arc);
+  const double base = tail ? p + a.cost : p - a.cost;
+  const double x = net_tree_arc_flow(net, v);
+  double penalty = 0.0;
+  if (x > a.ub + net->feas_tol) penalty = kNetPhase1Penalty;
+  if (x < a.lb - net->feas_tol) penalty = -kNetPhase1Penalty;
+  n.mark = penalty != 0.0;
+  n.potential = tail ? base + penalty : base - penalty;
+}
+
+void net_phase1_potentials(NetProblem *net, int v) {
+  const int top = v < 0 ? net->root : v;
+  net->marked_count = 0;
+  net->nodes[top].mark = 0;
+  if (top == net->root) {
+    net->nodes[top].potential = 0.0;
+  } else {
+    net_phase1_potential(net, top);
+    net->marked_count += net->nodes[top].mark;
+  }
+  for (int u = net_tree_next(net, top, top); u >= 0; u = net_tree_next(net, u, top)) {
+    net_phase1_potential(net, u);
+    net->marked_count += net->nodes[u].mark;
+  }
+}
+
+void net_check_tree_feasible(NetProblem *net) {
+  if (!net_has_solution(net)) return;
+  net->status = NET_PHASE2;
+  const double t = net->feas_tol;
+  for (int v = 0; v < net->node_count; ++v) {
+    const NetNode &n = net->nodes[v];
+    if (v == net->root) continue;
+    bool bad;
+    if (n.tree_arc < 0) {
+      bad = std::fabs(n.flow) >= t;
+    } else {
+      const NetArc &a = net->arcs[n.tree_arc];
+      const double x = net_tree_arc_flow(net, v);
+      bad = x < a.lb - t || x > a.ub + t;
+    }
+    if (bad) {
+      net->status = NET_PHASE1;
+      return;
+    }
+  }
+}
+
+NetRatio net_ratio_test(const NetProblem *net, int entering) {
+  const NetArc &e = net->arcs[entering];
+  const bool increasing = e.status == NET_ARC_AT_LOWER ||
+                          (e.status != NET_ARC_AT_UPPER && net_reduced_cost(net, entering) < 0);
+  NetRatio r{};
+  r.arrival = increasing ? e.head : e.tail;
+  r.departure = increasing ? e.tail : e.head;
+  r.step = e.ub - e.lb;
+  r.direction = 1;
+  r.leaving = r.tie_arrival = r.tie_departure = -1;
+  int a = r.arrival, d = r.departure;
+  while (a != d) {
+    const bool arrival_side = net->nodes[a].descendants < net->nodes[d].descendants;
+    const int v = arrival_side ? a : d;
+    const double value = breakpoint(net, v, arrival_side);
+    const bool marked = net->nodes[v].mark != 0;
+    if (!(marked && value < -kNetTieWindow)) {
+      if (marked && value < r.step + kNetTieWindow) {
+        (arrival_side ? r.tie_arrival : r.tie_departure) = v;
+      }
+      const bool usable = arrival_side ? value >= -kNetStepMargin : value > -kNetStepMargin;
+      if (usable && value + kNetStepMargin < r.step) {
+        r.step = value;
+        r.leaving = v;
+        r.direction = arrival_side ? -1 : 1;
+        r.tie_arrival = r.tie_departure = -1;
+      }
+    }
+    (arrival_side ? a : d) = net->nodes[v].parent;
+  }
+  r.join = a;
+  return r;
+}
+
+void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
+  NetArc &arc = net->arcs[e];
+  const double t = net->feas_tol;
+  if (arc.lb + t >= arc.ub) {
+    arc.status = NET_ARC_FIXED;
+    return;
+  }
+  if (std::fabs(r.step) >= kNetStepMargin) {
+    if (r.step > kNetUnboundedStep) {
+      net->status = NET_UNBOUNDED;
+      return;
+    }
+    add_path_flow(net, r.departure, r.join, -r.step);
+    add_path_flow(net, r.arrival, r.join, r.step);
+  }
+  if (r.leaving < 0) {
+    arc.status = arc.status == NET_ARC_AT_LOWER ? NET_ARC_AT_UPPER : NET_ARC_AT_LOWER;
+    return;
+  }
+  const int leaving = r.leaving;
+  if (net->status == NET_PHASE2) net_shift_potentials(net, leaving, violation * r.direction);
+
+  // The leaving node's tree arc leaves the basis.
+  NetNode &ln = net->nodes[leaving];
+  if (ln.tree_arc < 0) {
+    ln.status = kNetNodeArtificialNonbasic;
+  } else {
+    NetArc &out = net->arcs[ln.tree_arc];
+    out.status = leaving_arc_status(out, net_tree_arc_flow(net, leaving), t);
+  }
+  net->marked_count -= ln.mark;
+
+  const int q = r.direction < 0 ? r.arrival : r.departure;
+  const int other = r.direction < 0 ? r.departure : r.arrival;
+  const bool increasing = r.arrival == arc.head;
+  const double ex = entering_flow(arc, r.step, increasing);
+  arc.status = NET_ARC_BASIC;
+
+  const int w = ln.descendants;
+  add_path_descendants(net, ln.parent, r.join, -(w + 1));
+  add_path_descendants(net, other, r.join, w + 1);
+  rehang(net, e, ex, q, other, leaving);
+
+  if (net->status != NET_PHASE2) {
+    const double before = net->nodes[q].potential;
+    net_phase1_potential(net, q);
+    const double change = net->nodes[q].potential - before;
+    net->nodes[q].potential = before;
+    net_shift_potentials(net, q, change);
+  }
+}
+
+void net_compute_objective(NetProblem *net) {
+  const double s = net->cost_scale;
+  const double t = net->feas_tol;
+  double infeas = 0.0, tree = 0.0, penalty = 0.0, artificial = 0.0, bounds = 0.0;
+  for (int v = 0; v < net->node_count; ++v) {
+    if (v == net->root) continue;
+    const NetNode &n = net->nodes[v];
+    if (n.tree_arc < 0) {
+      const double term = n.flow >= -t ? n.flow : -n.flow;
+      infeas += term;
+      artificial += term;
+      continue;
+    }
+    const NetArc &a = net->arcs[n.tree_arc];
+    const double x = net_tree_arc_flow(net, v);
+    tree += s * x * a.cost;
+    if (x > a.ub + t) {
+      infeas += x - a.ub;
+      penalty += s * x;
+    } else if (x < a.lb - t) {
+      infeas += a.lb - x;
+      penalty -= s * x;
+    }
+  }
+  for (int j = 0; j < net->arc_count; ++j) {
+    const NetArc &a = net->arcs[j];
+    if (a.status == NET_ARC_AT_LOWER || a.status == NET_ARC_FIXED) bounds += s * a.lb * a.cost;
+    if (a.status == NET_ARC_AT_UPPER) bounds += s * a.ub * a.cost;
+  }
+  net->infeasibility = infeas;
+  net->phase_objective = net->obj_offset + tree + penalty + bounds;
+  net->plain_objective = net->obj_offset + tree + artificial + bounds;
+}
+
+void net_scale_costs(NetProblem *net) {
+  double sum = 0.0;
+  for (int j = 0; j < net->arc_count; ++j) sum += std::fabs(net->arcs[j].cost);
+  double c = 1.0;
+  while (c < kNetScaleMargin + sum && std::isfinite(c)) c *= 2.0;
+  net->cost_scale = c;
+  for (int j = 0; j < net->arc_count; ++j) net->arcs[j].cost *= 1.0 / c;
+}
+
+void net_unscale_costs(NetProblem *net) {
+  if (net->cost_scale != 1.0) {
+    for (int j = 0; j < net->arc_count; ++j) net->arcs[j].cost *= net->cost_scale;
+  }
+  net->cost_scale = 1.0;
+}
+
+double net_arc_flow(const NetProblem *net, int j) {
+  const NetArc &a = net->arcs[j];
+  switch (a.status) {
+    case NET_ARC_BASIC:
+      if (net->nodes[a.tail].tree_arc == j && net->nodes[a.tail].parent == a.head) {
+        return net->nodes[a.tail].flow;
+      }
+      return -net->nodes[a.head].flow;
+    case NET_ARC_AT_UPPER:
+      return a.ub;
+    case NET_ARC_FREE_ZERO:
+      return 0.0;
+    default:
+      return a.lb;
+  }
+}
+
+double net_reduced_cost(const NetProblem *net, int j) {
+  const NetArc &a = net->arcs[j];
+  return a.cost - net->nodes[a.tail].potential + net->nodes[a.head].potential;
+}

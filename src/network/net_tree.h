@@ -1,0 +1,70 @@
+// The spanning-tree basis of the network simplex and the numerical core on
+// it: potentials, tree feasibility, the ratio test, the pivot, objective
+// values and the cost scaling of phase 1.
+//
+// The tree is rooted at net->root; every other node hangs on its parent by
+// a basic arc or by its own artificial arc to the root (tree_arc -1-i,
+// cost 0, bounds 0 and 0).  A node's flow is the flow toward its parent on
+// its tree arc: for tree arc a the arc flow is x_a = flow(v) when v is a's
+// tail and -flow(v) when v is its head.
+//
+// Reduced cost of arc j:  dj = cost_j - pi(tail_j) + pi(head_j)  (stored
+// costs); every tree arc has dj = 0 for the cost of the current phase.
+// Phase 1 charges each tree arc a penalty of 1 per unit outside its bounds
+// (cost + 1 above ub, cost - 1 below lb); such arcs are "marked".
+#pragma once
+
+#include "network/net_problem.h"
+
+// Margins of the ratio test and the pivot.
+constexpr double kNetStepMargin = 1e-10;   // steps and improvements below this count as zero
+constexpr double kNetTieWindow = 2e-10;    // breakpoints this close to the step tie with it
+constexpr double kNetUnboundedStep = 5e9;  // a longer step means the flow can grow forever
+constexpr double kNetScaleMargin = 1.1;    // cost scale exceeds the cost sum by this much
+constexpr double kNetPhase1Penalty = 1.0;  // phase-1 cost per unit of infeasibility
+
+// Flow on the tree arc of non-root node v.
+double net_tree_arc_flow(const NetProblem *net, int v);
+// Next node after v in preorder, not leaving the subtree of top; -1 at the end.
+int net_tree_next(const NetProblem *net, int v, int top);
+// Adds delta to the potential of v and of every node below it.
+void net_shift_potentials(NetProblem *net, int v, double delta);
+
+// Potentials for the stored costs, from the root (potential 0).
+void net_phase2_potentials(NetProblem *net);
+// Phase-1 potential and mark of non-root node v from its parent.
+void net_phase1_potential(NetProblem *net, int v);
+// Phase-1 potentials and marks of the subtree of v (-1: the whole tree);
+// marked_count becomes the number of marks in that subtree.
+void net_phase1_potentials(NetProblem *net, int v);
+// Status 6 when every tree flow lies within its bounds (with feas_tol),
+// else 2.
+void net_check_tree_feasible(NetProblem *net);
+
+// What the ratio test finds for an entering arc.
+struct NetRatio {
+  double step;      // flow change on the cycle
+  int direction;    // -1: leaving node on the arrival side, +1: departure side
+  int join;         // where the two tree paths meet
+  int arrival;      // end whose flows toward the parent grow
+  int departure;    // end whose flows toward the parent shrink
+  int tie_arrival;  // marked nodes whose breakpoint ties with the step, -1 none
+  int tie_departure;
+  int leaving;  // node whose tree arc leaves, -1 when the entering arc blocks
+};
+NetRatio net_ratio_test(const NetProblem *net, int entering);
+// Pivots entering arc e in with the ratio test's result; violation is the
+// value pricing returned for e.  May set status 12 (unbounded step).
+void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r);
+
+// Sets phase_objective, plain_objective and infeasibility of the current flow.
+void net_compute_objective(NetProblem *net);
+// Divides the costs by the smallest power of two not below 1.1 plus the sum
+// of |cost|, so the phase-1 penalty outweighs every cost; and undoes it.
+void net_scale_costs(NetProblem *net);
+void net_unscale_costs(NetProblem *net);
+
+// Flow of arc j as the solution reports it (tree flow or its bound).
+double net_arc_flow(const NetProblem *net, int j);
+// Reduced cost of arc j for the stored costs and current potentials.
+double net_reduced_cost(const NetProblem *net, int j);

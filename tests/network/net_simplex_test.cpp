@@ -1,0 +1,483 @@
+// The network simplex: every pricing scheme against the dual simplex on the
+// same model written as an LP, the statuses of infeasible and unbounded
+// networks, limits, log, callback, warm starts and the solution API.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dense_lp.h"
+#include "net_fixture.h"
+#include "network/net_pricing.h"
+#include "network/net_tree.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+struct NetData {
+  std::vector<double> supply;
+  std::vector<int> tail, head;
+  std::vector<double> lb, ub, cost;
+  int sense = 1;
+};
+
+void load(NetFixture &f, const NetData &d) {
+  ASSERT_EQ(ZLVNETcopynet(f.env, f.net, d.sense, static_cast<int>(d.supply.size()), d.supply.data(),
+                          nullptr, static_cast<int>(d.tail.size()), d.tail.data(), d.head.data(),
+                          d.lb.data(), d.ub.data(), d.cost.data(), nullptr),
+            0);
+}
+
+// The same model as an LP: one equality row per node (flow out minus flow
+// in equals the supply), one column per arc.
+DenseLp as_lp(const NetData &d) {
+  DenseLp p;
+  p.objsen = d.sense;
+  p.obj = d.cost;
+  p.lb = d.lb;
+  p.ub = d.ub;
+  p.rhs = d.supply;
+  p.sense.assign(d.supply.size(), 'E');
+  p.rows.assign(d.supply.size(), std::vector<double>(d.tail.size(), 0.0));
+  for (size_t j = 0; j < d.tail.size(); ++j) {
+    p.rows[static_cast<size_t>(d.tail[j])][j] += 1.0;
+    p.rows[static_cast<size_t>(d.head[j])][j] -= 1.0;
+  }
+  return p;
+}
+
+// The dual simplex on the LP: its status (which speaks of the dual: 3 for
+// an infeasible network, 2 for an unbounded one) and, when optimal, the
+// objective.
+int lp_solve(const NetData &d, double *obj) {
+  EnvFixture e;
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(e.env, &st, "lp");
+  load_dense(e.env, lp, as_lp(d));
+  // Without presolve the dual simplex itself tells infeasible from unbounded.
+  EXPECT_EQ(ZLVsetintparam(e.env, ZLV_PARAM_PRESOLVE, 0), 0);
+  EXPECT_EQ(ZLVdualopt(e.env, lp), 0);
+  const int stat = ZLVgetstat(e.env, lp);
+  if (stat == ZLV_STAT_OPTIMAL) ZLVgetobjval(e.env, lp, obj);
+  ZLVfreeprob(e.env, &lp);
+  return stat;
+}
+
+// Whether the network has a feasible flow: the LP with zero costs has an optimum.
+bool lp_feasible(NetData d) {
+  d.cost.assign(d.cost.size(), 0.0);
+  double obj = 0;
+  return lp_solve(d, &obj) == ZLV_STAT_OPTIMAL;
+}
+
+// Checks an optimal network solution: bounds, conservation, and the signs
+// of the reduced costs (for the stored, sense-multiplied costs).
+void expect_optimal_solution(NetFixture &f, const NetData &d) {
+  const int m = static_cast<int>(d.tail.size());
+  const int n = static_cast<int>(d.supply.size());
+  std::vector<double> x(m), dj(m), pi(n), slack(n);
+  int stat = 0;
+  double obj = 0;
+  ASSERT_EQ(ZLVNETsolution(f.env, f.net, &stat, &obj, x.data(), pi.data(), slack.data(), dj.data()),
+            0);
+  EXPECT_EQ(stat, ZLV_STAT_OPTIMAL);
+  std::vector<double> balance(d.supply);
+  double sum = 0;
+  for (int j = 0; j < m; ++j) {
+    EXPECT_GE(x[j], d.lb[j] - 1e-6) << "arc " << j;
+    EXPECT_LE(x[j], d.ub[j] + 1e-6) << "arc " << j;
+    balance[d.tail[j]] -= x[j];
+    balance[d.head[j]] += x[j];
+    sum += d.cost[j] * x[j];
+    if (x[j] > d.lb[j] + 1e-6) {
+      EXPECT_LE(dj[j], 1e-6) << "arc " << j;
+    }
+    if (x[j] < d.ub[j] - 1e-6) {
+      EXPECT_GE(dj[j], -1e-6) << "arc " << j;
+    }
+  }
+  for (int i = 0; i < n; ++i) EXPECT_NEAR(balance[i], 0.0, 1e-6) << "node " << i;
+  EXPECT_NEAR(obj, sum, 1e-6);
+}
+
+// Arcs 0 -> 1 and 1 -> 0 between two nodes without supply.
+NetData two_node_cycle(double ub0, double ub1, double cost0, double cost1) {
+  NetData d;
+  d.supply = {0, 0};
+  d.tail = {0, 1};
+  d.head = {1, 0};
+  d.lb = {0, 0};
+  d.ub = {ub0, ub1};
+  d.cost = {cost0, cost1};
+  return d;
+}
+
+// Two sources, three sinks and a transshipment node.
+NetData transport() {
+  NetData d;
+  d.supply = {10, 8, 0, -6, -7, -5};
+  d.tail = {0, 0, 1, 1, 0, 1, 2, 2, 2};
+  d.head = {3, 4, 4, 5, 2, 2, 3, 4, 5};
+  d.lb = std::vector<double>(9, 0.0);
+  d.ub = {4, 5, 6, 9, 10, 10, 10, 10, 3};
+  d.cost = {2, 4, 1, 3, 1, 1, 2, 3, 1};
+  return d;
+}
+
+TEST(NetSimplex, EverySchemeSolvesTheTransport) {
+  const NetData d = transport();
+  double lp_obj = 0;
+  ASSERT_EQ(lp_solve(d, &lp_obj), ZLV_STAT_OPTIMAL);
+  for (int pricing : {0, 1, 2, 3}) {
+    NetFixture f;
+    ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, pricing), 0);
+    load(f, d);
+    ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0) << f.errors.text;
+    double obj = 0;
+    ASSERT_EQ(ZLVNETgetobjval(f.env, f.net, &obj), 0);
+    EXPECT_NEAR(obj, lp_obj, 1e-6) << "pricing " << pricing;
+    expect_optimal_solution(f, d);
+  }
+}
+
+// Random small networks: feasible ones, ones whose capacities cannot carry
+// the supplies, and ones with an uncapacitated cycle of negative cost, in
+// both senses; each scheme must agree with the dual simplex.
+NetData random_network(std::mt19937 &rng, int kind) {
+  std::uniform_int_distribution<int> nodes_d(3, 8), cost_d(-3, 9), cap_d(1, 12), sup_d(0, 6);
+  NetData d;
+  const int n = nodes_d(rng);
+  d.supply.assign(static_cast<size_t>(n), 0.0);
+  for (int k = 0; k < n / 2; ++k) {
+    const double s = sup_d(rng);
+    d.supply[static_cast<size_t>(rng() % n)] += s;
+    d.supply[static_cast<size_t>(rng() % n)] -= s;
+  }
+  const int m = n + static_cast<int>(rng() % (2 * n));
+  for (int j = 0; j < m; ++j) {
+    const int t = static_cast<int>(rng() % n);
+    int h = static_cast<int>(rng() % (n - 1));
+    if (h >= t) ++h;
+    d.tail.push_back(t);
+    d.head.push_back(h);
+    d.lb.push_back(rng() % 5 == 0 ? 1.0 : 0.0);
+    d.ub.push_back(rng() % 4 == 0 ? 1e20 : (kind == 1 ? 1.0 : cap_d(rng)) + d.lb.back());
+    d.cost.push_back(kind == 2 ? cost_d(rng) : std::abs(cost_d(rng)));
+  }
+  if (kind == 2) {
+    // A cycle 0 -> 1 -> 2 -> 0 of uncapacitated arcs with negative cost.
+    for (int k = 0; k < 3; ++k) {
+      d.tail.push_back(k);
+      d.head.push_back((k + 1) % 3);
+      d.lb.push_back(0.0);
+      d.ub.push_back(1e20);
+      d.cost.push_back(-1.0);
+    }
+  }
+  d.sense = kind == 2 && rng() % 2 ? -1 : 1;
+  if (d.sense < 0) {
+    for (double &c : d.cost) c = -c;
+  }
+  return d;
+}
+
+TEST(NetSimplex, AgreesWithTheDualSimplexOnRandomNetworks) {
+  std::mt19937 rng(12345);
+  int seen[3] = {0, 0, 0};  // optimal, infeasible, unbounded
+  for (int trial = 0; trial < 60; ++trial) {
+    const int kind = trial % 3;
+    const NetData d = random_network(rng, kind);
+    double lp_obj = 0;
+    const int lp_stat = lp_solve(d, &lp_obj);
+    const bool feasible = lp_feasible(d);
+    for (int pricing : {0, 1, 2}) {
+      NetFixture f;
+      ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, pricing), 0);
+      ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_DISPLAY, 0), 0);
+      load(f, d);
+      ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0) << f.errors.text;
+      const int stat = ZLVNETgetstat(f.env, f.net);
+      const std::string what = "trial " + std::to_string(trial) + " pricing " +
+                               std::to_string(pricing) + " LP status " + std::to_string(lp_stat) +
+                               " network status " + std::to_string(stat);
+      if (!feasible) {
+        EXPECT_TRUE(stat == ZLV_STAT_INFEASIBLE || stat == ZLV_STAT_UNBOUNDED_OR_INFEASIBLE)
+            << what;
+      } else if (lp_stat == ZLV_STAT_OPTIMAL) {
+        ASSERT_EQ(stat, ZLV_STAT_OPTIMAL) << what;
+        double obj = 0;
+        ASSERT_EQ(ZLVNETgetobjval(f.env, f.net, &obj), 0);
+        EXPECT_NEAR(obj, lp_obj, 1e-6) << what;
+        expect_optimal_solution(f, d);
+      } else {
+        EXPECT_EQ(stat, ZLV_STAT_UNBOUNDED) << what;
+      }
+    }
+    ++seen[feasible ? (lp_stat == ZLV_STAT_OPTIMAL ? 0 : 2) : 1];
+  }
+  // The generator makes every kind of network.
+  EXPECT_GT(seen[0], 5);
+  EXPECT_GT(seen[1], 5);
+  EXPECT_GT(seen[2], 5);
+}
+
+TEST(NetSimplex, UnbalancedSuppliesAndContradictoryBounds) {
+  NetFixture f;
+  NetData d;
+  d.supply = {5, -4};
+  d.tail = {0};
+  d.head = {1};
+  d.lb = {0};
+  d.ub = {10};
+  d.cost = {1};
+  load(f, d);
+  EXPECT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+  EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_INFEASIBLE);
+
+  const double supply[] = {0, 0};
+  ASSERT_EQ(ZLVNETchgsupply(f.env, f.net, 2, std::vector<int>{0, 1}.data(), supply), 0);
+  const int arc[] = {0};
+  const char lu[] = {'B'};
+  const double three[] = {3};
+  const char up[] = {'U'};
+  const double two[] = {2};
+  ASSERT_EQ(ZLVNETchgbds(f.env, f.net, 1, arc, lu, three), 0);
+  ASSERT_EQ(ZLVNETchgbds(f.env, f.net, 1, arc, up, two), 0);
+  EXPECT_EQ(ZLVNETprimopt(f.env, f.net), ZLV_ERR_BOUNDS_CONTRADICTORY);
+  EXPECT_EQ(occurrences(f.errors.text, "Bounds on 'a1' contradictory"), 1) << f.errors.text;
+  EXPECT_EQ(ZLVNETgetstat(f.env, f.net), 0);
+}
+
+TEST(NetSimplex, LimitsCallbackAndLog) {
+  // A chain of 150 arcs with a cheaper shortcut every few nodes.
+  NetData d;
+  const int n = 101;
+  d.supply.assign(n, 0.0);
+  d.supply[0] = 5;
+  d.supply[n - 1] = -5;
+  for (int i = 0; i + 1 < n; ++i) {
+    d.tail.push_back(i);
+    d.head.push_back(i + 1);
+    d.cost.push_back(3);
+  }
+  for (int i = 0; i + 2 < n && d.tail.size() < 150; i += 2) {
+    d.tail.push_back(i);
+    d.head.push_back(i + 2);
+    d.cost.push_back(5);
+  }
+  d.lb.assign(d.tail.size(), 0.0);
+  d.ub.assign(d.tail.size(), 1e20);
+  ASSERT_EQ(d.tail.size(), 150u);
+
+  {
+    NetFixture f;
+    MessageCollector results;
+    results.listen(f.env, MessageCollector::kResults);
+    ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, 1), 0);
+    load(f, d);
+    ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+    EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_OPTIMAL);
+    EXPECT_EQ(results.text.rfind("Iteration log . . .\n", 0), 0u) << results.text;
+    const int its = ZLVNETgetitcnt(f.env, f.net);
+    EXPECT_GT(its, 100);
+    EXPECT_EQ(occurrences(results.text, "Iteration:"), its / 100 + 1) << results.text;
+    EXPECT_NE(results.text.find("Iteration:   100   "), std::string::npos) << results.text;
+  }
+  {
+    NetFixture f;
+    ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_ITERATION_LIMIT, 0), 0);
+    load(f, d);
+    ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+    EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE);
+    EXPECT_EQ(ZLVNETgetitcnt(f.env, f.net), 0);
+    // The next run goes on from the stored tree.
+    ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_ITERATION_LIMIT, ZLV_NO_LIMIT), 0);
+    ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+    EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_OPTIMAL);
+    expect_optimal_solution(f, d);
+    // Solved: another run returns at once.
+    ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+    EXPECT_EQ(ZLVNETgetitcnt(f.env, f.net), 0);
+    EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_OPTIMAL);
+  }
+  {
+    // A callback that asks to stop as soon as it is called in phase 2.
+    NetFixture f;
+    ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_DISPLAY, 0), 0);
+    load(f, d);
+    auto stop_in_phase2 = [](ZLVenv env, void *cbdata, int wherefrom, void *) {
+      int feasible = 0;
+      ZLVgetcallbackinfo(env, cbdata, wherefrom, ZLV_CB_INFO_PRIMAL_FEAS, &feasible);
+      return feasible;
+    };
+    ASSERT_EQ(ZLVsetnetcallbackfunc(f.env, stop_in_phase2, nullptr), 0);
+    ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+    EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_ABORTED_FEASIBLE);
+  }
+}
+
+TEST(NetSimplex, UnboundedCycleAndLoops) {
+  // An uncapacitated negative loop is unbounded by itself; a capacity of
+  // 6e9 that no tree arc limits counts as unbounded too.
+  for (double cap : {1e20, 6e9}) {
+    NetFixture f;
+    load(f, two_node_cycle(1e20, cap, -2, 1));
+    ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+    EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_UNBOUNDED) << cap;
+  }
+  {
+    NetFixture f;  // an empty network has the empty flow as its optimum
+    ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+    EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_OPTIMAL);
+    double obj = -1;
+    ASSERT_EQ(ZLVNETgetobjval(f.env, f.net, &obj), 0);
+    EXPECT_EQ(obj, 0.0);
+  }
+  NetFixture f;
+  NetData d;
+  d.supply = {0};
+  d.tail = {0};
+  d.head = {0};
+  d.lb = {0};
+  d.ub = {4};
+  d.cost = {-1};
+  load(f, d);
+  ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+  EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_OPTIMAL);
+  double x = 0, obj = 0;
+  ASSERT_EQ(ZLVNETgetx(f.env, f.net, &x, 0, 0), 0);
+  ASSERT_EQ(ZLVNETgetobjval(f.env, f.net, &obj), 0);
+  EXPECT_EQ(x, 4);
+  EXPECT_EQ(obj, -4);
+}
+
+TEST(NetSimplex, WarmStartAfterChangesAndGivenBasis) {
+  const NetData d = transport();
+  NetFixture f;
+  load(f, d);
+  ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+  std::vector<int> astat(d.tail.size()), nstat(d.supply.size());
+  ASSERT_EQ(ZLVNETgetbase(f.env, f.net, astat.data(), nstat.data()), 0);
+
+  // A cost change keeps the tree: "basis given", no result until the run.
+  NetData changed = d;
+  changed.cost[6] = 9;
+  const int idx[] = {6};
+  const double nine[] = {9};
+  ASSERT_EQ(ZLVNETchgobj(f.env, f.net, 1, idx, nine), 0);
+  EXPECT_EQ(ZLVNETgetstat(f.env, f.net), 0);
+  double x = 0;
+  EXPECT_EQ(ZLVNETgetx(f.env, f.net, &x, 0, 0), ZLV_ERR_NO_BASIS);
+  ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+  double lp_obj = 0, obj = 0;
+  ASSERT_EQ(lp_solve(changed, &lp_obj), ZLV_STAT_OPTIMAL);
+  ASSERT_EQ(ZLVNETgetobjval(f.env, f.net, &obj), 0);
+  EXPECT_NEAR(obj, lp_obj, 1e-9);
+  expect_optimal_solution(f, changed);
+
+  // The first optimal basis, given back on the original costs: no pivots.
+  NetFixture g;
+  load(g, d);
+  ASSERT_EQ(ZLVNETcopybase(g.env, g.net, astat.data(), nstat.data()), 0);
+  EXPECT_EQ(ZLVNETgetstat(g.env, g.net), 0);
+  EXPECT_EQ(ZLVNETgetbase(g.env, g.net, astat.data(), nullptr), ZLV_ERR_NO_BASIS);
+  EXPECT_EQ(ZLVNETgetitcnt(g.env, g.net), 0);  // 1217 reported
+  ASSERT_EQ(ZLVNETprimopt(g.env, g.net), 0);
+  EXPECT_EQ(ZLVNETgetitcnt(g.env, g.net), 0);
+  EXPECT_EQ(ZLVNETgetstat(g.env, g.net), ZLV_STAT_OPTIMAL);
+  expect_optimal_solution(g, d);
+
+  const int bad[] = {0, 1, 4, 0, 0, 0, 0, 0, 0};
+  ASSERT_EQ(ZLVsetintparam(g.env, ZLV_PARAM_DATA_CHECK, 1), 0);
+  EXPECT_EQ(ZLVNETcopybase(g.env, g.net, bad, nstat.data()),
+            ZLV_ERR_INVALID_STATUS_BASIS_SPECIFICATION);
+  EXPECT_EQ(ZLVNETcopybase(g.env, g.net, astat.data(), nullptr), ZLV_ERR_NULL_POINTER);
+}
+
+TEST(NetSimplex, SolutionQueryErrors) {
+  const NetData d = transport();
+  NetFixture f;
+  load(f, d);
+  double v[9];
+  EXPECT_EQ(ZLVNETgetpi(f.env, f.net, v, 0, 5), ZLV_ERR_NO_BASIS);
+  ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+  EXPECT_EQ(ZLVNETgetx(f.env, f.net, nullptr, 0, 1), ZLV_ERR_NULL_POINTER);
+  EXPECT_EQ(ZLVNETgetdj(f.env, f.net, v, 0, 9), ZLV_ERR_INDEX_RANGE);
+  EXPECT_EQ(ZLVNETgetslack(f.env, f.net, v, -1, 2), ZLV_ERR_INDEX_RANGE);
+  v[0] = -7;
+  EXPECT_EQ(ZLVNETgetx(f.env, f.net, v, 2, 1), 0);
+  EXPECT_EQ(v[0], -7);
+  EXPECT_EQ(ZLVNETgetstat(f.env, nullptr), -1);
+  // Balanced supplies leave no flow on artificial arcs.
+  ASSERT_EQ(ZLVNETgetslack(f.env, f.net, v, 0, 5), 0);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(v[i], 0.0, 1e-9);
+  // NaN costs are refused where they enter.
+  const int arc[] = {0};
+  const double nan[] = {NAN};
+  EXPECT_EQ(ZLVNETchgobj(f.env, f.net, 1, arc, nan), ZLV_ERR_NAN_ENTRY);
+  EXPECT_EQ(ZLVNETaddarcs(f.env, f.net, 1, arc, arc, nullptr, nullptr, nan, nullptr),
+            ZLV_ERR_NAN_ENTRY);
+}
+
+TEST(NetPricing, BlocksAndSelection) {
+  EXPECT_EQ(netpricing_block_length(10), 15);
+  EXPECT_EQ(netpricing_stride(10), 1);
+  EXPECT_EQ(netpricing_block_length(2000), 25);
+  EXPECT_EQ(netpricing_stride(2000), 80);
+  EXPECT_EQ(netpricing_block_length(10000), 50);
+  EXPECT_EQ(netpricing_block_length(100000), 100);
+
+  std::vector<NetCandidate> list;
+  for (int k = 0; k < 40; ++k) list.push_back({k, -static_cast<double>((k * 17) % 40)});
+  netpricing_select_smallest(list.data(), 40, 15);
+  for (int k = 0; k < 15; ++k) EXPECT_LE(list[k].violation, -25.0) << k;
+}
+
+// With 30 arcs the stride is 2: block 0 holds the even arcs, block 1 the
+// odd ones.  The partial scheme stops at the first block holding any
+// violation and applies the tolerance only to its best arc.
+TEST(NetPricing, PartialSchemeStopsAtTheFirstViolatingBlock) {
+  NetFixture f;
+  std::vector<int> tail(30, 0), head(30, 1);
+  std::vector<double> cost(30, 0.0);
+  cost[4] = -5e-7;
+  cost[7] = -1;
+  ASSERT_EQ(ZLVNETaddarcs(f.env, f.net, 30, tail.data(), head.data(), nullptr, nullptr, cost.data(),
+                          nullptr),
+            0);
+  for (int pricing : {1, 2, 0}) {
+    int st = 0;
+    NetPricing *p = netpricing_create(pricing, &st);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->init(p, f.net, 1e-6), 0);
+    double violation = 0;
+    const int first = p->choose(p, f.net, &violation);
+    if (pricing == 1) {
+      EXPECT_EQ(first, -1);
+      EXPECT_EQ(p->choose(p, f.net, &violation), 7);  // the next call starts at block 1
+    } else {
+      // The list schemes go on to the next block while no arc passes the tolerance.
+      EXPECT_EQ(first, 7) << pricing;
+    }
+    EXPECT_EQ(violation, -1.0);
+    netpricing_free(&p);
+  }
+}
+
+TEST(NetTree, CostScaling) {
+  NetFixture f;
+  load(f, two_node_cycle(1, 1, 3, -4));
+  net_scale_costs(f.net);
+  EXPECT_EQ(f.net->cost_scale, 16.0);
+  EXPECT_EQ(f.net->arcs[0].cost, 0.1875);
+  EXPECT_EQ(f.net->arcs[1].cost, -0.25);
+  net_unscale_costs(f.net);
+  EXPECT_EQ(f.net->cost_scale, 1.0);
+  EXPECT_EQ(f.net->arcs[0].cost, 3.0);
+  EXPECT_EQ(f.net->arcs[1].cost, -4.0);
+}
+
+}  // namespace
