@@ -1743,6 +1743,39 @@ ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net);
 /* ===================================================================== */
 /* LP analysis                                                            */
 /* ===================================================================== */
+/* Sensitivity ranges of the final basis of a simplex solution, in the
+   caller's units; an unbounded end is -1e20 (lower) or +1e20 (upper).
+   Entry k of each array describes index begin + k (end - begin + 1 values).
+   The problem is not changed.  Common failures: 1002, 1004 (an array
+   missing), 1009, 1217 (no simplex solution), 1260 (status other than
+   optimal, or infeasible/unbounded from the dual simplex), 1200 (begin > end,
+   begin < 0 or end past the last row or column), 1258 (no factorization of
+   the final basis), 1001. */
+
+/* Right-hand-side ranges of rows begin..end: over [lower, upper] the basic
+   variables stay within their limits.  Accepts statuses 1, 11, and 2 or 3 when
+   not solved by the dual simplex (ranges then keep the pattern of the
+   infeasibility). */
+ZLV_EXPORT int ZLVrhssa(ZLVenv env, ZLVlp lp, int begin, int end, double *lower, double *upper);
+/* Bound ranges of columns begin..end: the lower bound may move within
+   [lblower, lbupper], the upper bound within [ublower, ubupper].  A pair is
+   computed only when both of its arrays are given; at least one pair is
+   required (else 1004).  1253 for a column with an invalid basis status.
+   Statuses as ZLVrhssa. */
+ZLV_EXPORT int ZLVboundsa(ZLVenv env, ZLVlp lp, int begin, int end, double *lblower,
+                          double *lbupper, double *ublower, double *ubupper);
+/* Row side ranges of rows begin..end: the lower side (least activity) may
+   move within [lblower, lbupper], the upper side within [ublower, ubupper].
+   All four arrays are required.  Statuses as ZLVrhssa. */
+ZLV_EXPORT int ZLVErangesa(ZLVenv env, ZLVlp lp, int begin, int end, double *lblower,
+                           double *lbupper, double *ublower, double *ubupper);
+/* Objective ranges of columns begin..end: over [lower, upper] the final basis
+   stays optimal.  A fixed nonbasic column gets [-1e20, +1e20], a free one
+   [c, c].  Accepts statuses 1, 11, and 3 when not solved by the dual simplex;
+   an unbounded solution's basic column whose ratios contradict each other
+   gets lower = +1e20, upper = -1e20.  The failures before the range check
+   (1002, 1004, 1009, 1217, 1260) are returned without a message. */
+ZLV_EXPORT int ZLVobjsa(ZLVenv env, ZLVlp lp, int begin, int end, double *lower, double *upper);
 
 #ifdef __cplusplus
 }
