@@ -15,7 +15,6 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
-#include "env/param.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
 #include "zolva.h"
@@ -30,27 +29,14 @@ struct BoundOut {
   bool want_ub() const { return ublower && ubupper; }
 };
 
-struct BoundWork {
-  Problem *lp;
-  const ProblemData *d;
-  const Solution *sol;
-  BasicLimits lim;
-  WorkVector w{};
+struct BoundWork : PrimalRangeWork {
   double *x = nullptr;  // column values, stored units
-  double tol = 0.0;     // feasibility tolerance
-  ~BoundWork() {
-    vec_free(&w);
-    mem_free(x);
-  }
+  ~BoundWork() { mem_free(x); }
 };
 
 int bound_work_init(Environment *env, Problem *lp, BoundWork *bw) {
   const ProblemData *d = lp->data;
   const int n = d->ncols;
-  bw->lp = lp;
-  bw->d = d;
-  bw->sol = lp->solution;
-  bw->tol = env->general->feasibility_tol;
   bw->x = mem_alloc_n<double>(static_cast<size_t>(n));
   if (!bw->x) return ZLV_ERR_NO_MEMORY;
   const int got = ZLVgetx(env, lp, bw->x, 0, n - 1);
@@ -61,9 +47,7 @@ int bound_work_init(Environment *env, Problem *lp, BoundWork *bw) {
     v *= ranging_col_factor(lp, j);
     if (feasible) v = std::fmin(std::fmax(v, d->lb[j]), d->ub[j]);
   }
-  int status = basic_limits_build(lp, &bw->lim);
-  if (status == 0 && vec_create(&bw->w, d->nrows) != 0) status = ZLV_ERR_NO_MEMORY;
-  return status;
+  return primal_range_work_init(env, lp, bw);
 }
 
 // b + D reported in caller units, unbounded when D is.

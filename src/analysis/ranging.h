@@ -93,6 +93,25 @@ enum class RatioForm { kRhs, kBound };
 StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const BasicLimits &lim,
                              RatioForm form);
 
+// The record the primal ranging functions share: the problem and its final
+// basis, the limits of the basic variables, a solve vector of dimension m and
+// the feasibility tolerance.
+struct PrimalRangeWork {
+  Problem *lp = nullptr;
+  const ProblemData *d = nullptr;
+  const Solution *sol = nullptr;
+  BasicLimits lim;
+  WorkVector w{};
+  double tol = 0.0;
+  PrimalRangeWork() = default;
+  PrimalRangeWork(const PrimalRangeWork &) = delete;
+  PrimalRangeWork &operator=(const PrimalRangeWork &) = delete;
+  ~PrimalRangeWork();
+};
+
+// Fills the record for lp; 0 or 1001.
+int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw);
+
 // w = B^-1 (sign e_i) and w = B^-1 a_j (column j of the internal column
 // space) with the final basis's factor; w is cleared first.
 void ranging_solve_unit(Problem *lp, int i, double sign, WorkVector *w);

@@ -6,6 +6,7 @@
 #include "analysis/ranging.h"
 #include "env/env.h"
 #include "env/mem.h"
+#include "env/param.h"
 #include "factor/lu.h"
 #include "problem/cache.h"
 #include "problem/solution.h"
@@ -184,6 +185,18 @@ StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const Basic
     }
   }
   return r;
+}
+
+PrimalRangeWork::~PrimalRangeWork() { vec_free(&w); }
+
+int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw) {
+  rw->lp = lp;
+  rw->d = lp->data;
+  rw->sol = lp->solution;
+  rw->tol = env->general->feasibility_tol;
+  const int status = basic_limits_build(lp, &rw->lim);
+  if (status != 0) return status;
+  return vec_create(&rw->w, lp->data->nrows) != 0 ? ZLV_ERR_NO_MEMORY : 0;
 }
 
 void ranging_solve_unit(Problem *lp, int i, double sign, WorkVector *w) {

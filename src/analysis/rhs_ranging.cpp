@@ -13,14 +13,12 @@ extern "C" {
 
 ZLV_EXPORT int ZLVrhssa(ZLVenv env, ZLVlp lp, int begin, int end, double *lower, double *upper) {
   int status = ranging_enter(env, &lp, lower && upper, RangingGate::kPrimal);
-  if (status == 0) status = ranging_check_request(lp, begin, end, lp ? lp->data->nrows : 0);
-  BasicLimits lim;
-  WorkVector w{};
-  if (status == 0) status = basic_limits_build(lp, &lim);
-  if (status == 0 && vec_create(&w, lp->data->nrows) != 0) status = ZLV_ERR_NO_MEMORY;
+  if (status == 0) status = ranging_check_request(lp, begin, end, lp->data->nrows);
+  PrimalRangeWork rw;
+  if (status == 0) status = primal_range_work_init(env, lp, &rw);
   for (int i = begin; status == 0 && i <= end; ++i) {
-    ranging_solve_unit(lp, i, 1.0, &w);
-    StepRange t = ranging_ratio_test(w, lp->solution->x_b, lim, RatioForm::kRhs);
+    ranging_solve_unit(lp, i, 1.0, &rw.w);
+    StepRange t = ranging_ratio_test(rw.w, rw.sol->x_b, rw.lim, RatioForm::kRhs);
     if (t.up < 0.0) t.up = 0.0;
     if (t.lo > 0.0) t.lo = 0.0;
     const double rhs = lp->data->rhs[i];
@@ -31,7 +29,6 @@ ZLV_EXPORT int ZLVrhssa(ZLVenv env, ZLVlp lp, int begin, int end, double *lower,
     lower[i - begin] = ranging_report_lower(lo, f);
     upper[i - begin] = ranging_report_upper(up, f);
   }
-  vec_free(&w);
   return error_return(env, status);
 }
 

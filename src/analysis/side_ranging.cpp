@@ -17,24 +17,16 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
-#include "env/param.h"
 #include "problem/solution.h"
 #include "zolva.h"
 
 namespace {
 
 // The record of one call.
-struct SideWork {
-  Problem *lp;
-  const ProblemData *d;
-  const Solution *sol;
-  BasicLimits lim;
-  WorkVector w{};
+struct SideWork : PrimalRangeWork {
   int *position = nullptr;   // basis position of each row's logical, or -1
   int *range_col = nullptr;  // range column of each 'R' row, or -1
-  double tol = 0.0;          // feasibility tolerance
   ~SideWork() {
-    vec_free(&w);
     mem_free(position);
     mem_free(range_col);
   }
@@ -49,9 +41,8 @@ struct SideRanges {
 int side_work_init(Environment *env, Problem *lp, SideWork *sw) {
   const ProblemData *d = lp->data;
   const int m = d->nrows;
-  sw->lp = lp;
-  sw->d = d;
-  sw->sol = lp->solution;
+  const int status = primal_range_work_init(env, lp, sw);
+  if (status != 0) return status;
   sw->position = mem_alloc_n<int>(static_cast<size_t>(m));
   sw->range_col = mem_alloc_n<int>(static_cast<size_t>(m));
   if (!sw->position || !sw->range_col) return ZLV_ERR_NO_MEMORY;
@@ -61,10 +52,7 @@ int side_work_init(Environment *env, Problem *lp, SideWork *sw) {
     const int j = sw->sol->head[k];
     if (j >= d->ncols) sw->position[ranging_logical_row(d, j)] = k;
   }
-  sw->tol = env->general->feasibility_tol;
-  const int status = basic_limits_build(lp, &sw->lim);
-  if (status != 0) return status;
-  return vec_create(&sw->w, m) != 0 ? ZLV_ERR_NO_MEMORY : 0;
+  return 0;
 }
 
 // The row's sides in stored units (+-1e20 where it has none).
