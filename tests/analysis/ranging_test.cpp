@@ -256,24 +256,35 @@ TEST_F(RangingTest, InfeasibleSolutionKeepsItsPattern) {
 }
 
 TEST_F(RangingTest, UnboundedSolutionFromThePrimalSimplexHasRanges) {
-  // max x0 + x1 with x0 - x1 <= 1: unbounded along x0 = x1.
+  // max x0 + x1 - 2 x2 with x0 - x1 <= 1 and x2 - x1 <= 2: the primal
+  // simplex ends with x0 basic and x1 free to grow along x0 = 1 + x1.  A
+  // cost change d of x0 would need d >= 1 (for x1) and d <= -1 (for the
+  // slack of row 0): no cost of x0 makes this basis optimal.
   DenseLp model;
   model.objsen = -1;
-  model.obj = {1.0, 1.0};
-  model.rows = {{1.0, -1.0}};
-  model.rhs = {1.0};
-  model.sense = "L";
-  model.lb = {0.0, 0.0};
-  model.ub = {kInf, kInf};
+  model.obj = {1.0, 1.0, -2.0};
+  model.rows = {{1.0, -1.0, 0.0}, {0.0, -1.0, 1.0}};
+  model.rhs = {1.0, 2.0};
+  model.sense = "LL";
+  model.lb = {0.0, 0.0, 0.0};
+  model.ub = {kInf, kInf, kInf};
   load_model(model);
   ASSERT_EQ(solve(true), 0);
   ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_UNBOUNDED);
-  std::vector<double> lo(2), up(2);
-  EXPECT_EQ(ZLVrhssa(env(), lp, 0, 0, lo.data(), up.data()), 0);
-  EXPECT_EQ(ZLVobjsa(env(), lp, 0, 1, lo.data(), up.data()), 0);
+  std::vector<int> cstat(3);
+  ASSERT_EQ(ZLVgetbase(env(), lp, cstat.data(), nullptr), 0);
+  ASSERT_EQ(cstat[0], kBasic);
+  std::vector<double> lo(3), up(3);
+  EXPECT_EQ(ZLVrhssa(env(), lp, 0, 1, lo.data(), up.data()), 0);
+  ASSERT_EQ(ZLVobjsa(env(), lp, 0, 2, lo.data(), up.data()), 0);
+  EXPECT_EQ(lo[0], kRangeInf);
+  EXPECT_EQ(up[0], -kRangeInf);
+  // The dual simplex ends such a problem with status 2: refused.
   ASSERT_EQ(solve(false), 0);
   ASSERT_NE(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
   EXPECT_EQ(ZLVobjsa(env(), lp, 0, 1, lo.data(), up.data()),
+            ZLV_ERR_SENSITIVITY_ANALYSIS_NOT_AVAILABLE_CURRENT);
+  EXPECT_EQ(ZLVrhssa(env(), lp, 0, 1, lo.data(), up.data()),
             ZLV_ERR_SENSITIVITY_ANALYSIS_NOT_AVAILABLE_CURRENT);
 }
 
