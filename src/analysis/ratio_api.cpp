@@ -18,13 +18,14 @@
 
 namespace {
 
-// Outcome of the checks every ratio export makes before its set-up.
+// Whether a ratio export has work to do after its checks.
 enum class Gate { kWork, kDone };
 
 // Factor (1258), list (1004), count (1003), then an empty list (message,
-// nothing to do) or no wanted output (nothing to do).
-int ratio_gate(Environment *env, Problem **lp_p, const int *list, int count, bool wanted,
-               Gate *gate) {
+// nothing to do) or no wanted output (nothing to do); with work to do, the
+// set-up with the simplex states the export asks for.
+int ratio_begin(Environment *env, Problem **lp_p, const int *list, int count, bool wanted,
+                int want_primal, int want_dual, Gate *gate) {
   *gate = Gate::kDone;
   int status = pivoting_enter(env, lp_p);
   if (status == 0 && !lp_has_factor(*lp_p)) status = ZLV_ERR_NO_LU_FACTORIZATION_EXISTS;
@@ -33,10 +34,11 @@ int ratio_gate(Environment *env, Problem **lp_p, const int *list, int count, boo
   if (status != 0) return status;
   if (count == 0) {
     pivoting_empty_list(env);
-  } else if (wanted) {
-    *gate = Gate::kWork;
+    return 0;
   }
-  return 0;
+  if (!wanted) return 0;
+  *gate = Gate::kWork;
+  return pivoting_status(advanced_simplex_setup_fixed(env, *lp_p, want_primal, want_dual));
 }
 
 // Basis position of every internal column (-1 when nonbasic).
@@ -103,10 +105,8 @@ ZLV_EXPORT int ZLVdratio(ZLVenv env, ZLVlp lp, int *indices, int cnt, double *do
                          int *upstatus) {
   Gate gate;
   const bool wanted = downratio || upratio || downenter || upenter;
-  int status = ratio_gate(env, &lp, indices, cnt, wanted, &gate);
+  const int status = ratio_begin(env, &lp, indices, cnt, wanted, 0, 1, &gate);
   if (status != 0 || gate == Gate::kDone) return error_return(env, status);
-  status = advanced_simplex_setup_fixed(env, lp, 0, 1);
-  if (status != 0) return error_return(env, pivoting_status(status));
   const std::vector<int> pos = basis_positions(lp);
   std::vector<int> positions(static_cast<size_t>(cnt), -1);
   for (int k = 0; k < cnt; ++k) {
@@ -127,10 +127,8 @@ ZLV_EXPORT int ZLVpratio(ZLVenv env, ZLVlp lp, int *indices, int cnt, double *do
                          int *upleavestatus, int *upstatus, int *downstatus) {
   Gate gate;
   const bool wanted = downratio || upratio || downleave || upleave;
-  int status = ratio_gate(env, &lp, indices, cnt, wanted, &gate);
+  const int status = ratio_begin(env, &lp, indices, cnt, wanted, 1, 0, &gate);
   if (status != 0 || gate == Gate::kDone) return error_return(env, status);
-  status = advanced_simplex_setup_fixed(env, lp, 1, 0);
-  if (status != 0) return error_return(env, pivoting_status(status));
   const size_t count = static_cast<size_t>(cnt);
   std::vector<int> columns(count), leave_down(count), leave_up(count), st_down(count), st_up(count);
   for (size_t k = 0; k < count; ++k) columns[k] = adv_external_index(lp, indices[k]);
