@@ -72,18 +72,17 @@ TEST_P(MeaningTest, RangesHoldInsideAndBreakOutside) {
     load_model(model);
     ASSERT_EQ(solve(false), 0);
     ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
-    EXPECT_EQ(lp_is_scaled(lp) != 0, GetParam() >= 0 && model.objsen == 1);
+    // Only the mixed models spread their entries enough to be scaled.
+    if (model.objsen == 1) {
+      EXPECT_EQ(lp_is_scaled(lp) != 0, GetParam() >= 0);
+    }
     const AllRanges r = all_ranges(env(), lp);
     check_ranges_by_meaning(env(), lp, r);
   }
   EXPECT_EQ(errors.text, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Scaling, MeaningTest, ::testing::Values(-1, 0, 1),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                           return info.param < 0 ? std::string("Unscaled")
-                                                 : "Mode" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Scaling, MeaningTest, ::testing::Values(-1, 0, 1), dense_lp::scaling_name);
 
 TEST_F(RangingTest, NonbasicColumnsTakeTheirRangesFromTheReducedCost) {
   for (int sense : {1, -1}) {

@@ -170,10 +170,7 @@ TEST_P(ScaledBinvTest, IdentitiesOfTheOptimalBasis) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scaling, ScaledBinvTest, ::testing::Values(-1, 0, 1),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                           return info.param < 0 ? std::string("Unscaled")
-                                                 : "Mode" + std::to_string(info.param);
-                         });
+                         dense_lp::scaling_name);
 
 TEST_F(BinvTest, IdentitiesOnANetlibModel) {
   const std::string dir = shared_data_dir();

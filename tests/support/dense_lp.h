@@ -148,6 +148,11 @@ inline std::vector<double> unit(int n, int i) {
   return e;
 }
 
+// Test names of the scaling modes -1 (none), 0 and 1 as test parameters.
+inline std::string scaling_name(const ::testing::TestParamInfo<int> &info) {
+  return info.param < 0 ? std::string("Unscaled") : "Mode" + std::to_string(info.param);
+}
+
 // Largest absolute difference of two vectors of one length.
 inline double max_diff(const std::vector<double> &a, const std::vector<double> &b) {
   double d = 0.0;
