@@ -25,24 +25,7 @@ constexpr double kInf = ZLV_INFBOUND;
 constexpr int kAtLower = 0;
 constexpr int kBasic = 1;
 
-// Rows of every sense, entries of very different sizes (so that scaling has
-// work to do), finite and infinite bounds; with range 8 the optimal basis
-// holds the logicals of the 'L', 'G' and 'R' rows, with 5000 two
-// structural columns.
-DenseLp mixed(double range) {
-  DenseLp p;
-  p.obj = {-3.0, -1.0, 2.0, -1.0, -0.5};
-  p.rows = {{1000.0, 2.0, 0.0, 1.0, 0.001},
-            {1.0, -1.0, 3.0, 0.0, 0.002},
-            {0.01, 0.0, 1.0, -2.0, 0.0},
-            {0.0, 4.0, 1.0, 1.0, 1.0}};
-  p.rhs = {5000.0, 1.0, 0.5, 2.0};
-  p.sense = "LGER";
-  p.rngval = {0.0, 0.0, 0.0, range};
-  p.lb = {0.0, -2.0, 0.0, 1.0, 0.0};
-  p.ub = {4.0, 6.0, kInf, 5.0, 1000.0};
-  return p;
-}
+using dense_lp::mixed_lp;
 
 // A maximization with a column that ends at its upper bound, a fixed
 // column, a free column without entries and a ranged row.
@@ -68,7 +51,7 @@ struct MeaningTest : RangingTest, ::testing::WithParamInterface<int> {};
 
 TEST_P(MeaningTest, RangesHoldInsideAndBreakOutside) {
   ZLVsetintparam(env(), ZLV_PARAM_SCALING, GetParam());
-  for (const DenseLp &model : {mixed(8.0), mixed(5000.0), production()}) {
+  for (const DenseLp &model : {mixed_lp(8.0), mixed_lp(5000.0), production()}) {
     load_model(model);
     ASSERT_EQ(solve(false), 0);
     ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
@@ -114,7 +97,7 @@ TEST_F(RangingTest, NonbasicColumnsTakeTheirRangesFromTheReducedCost) {
 }
 
 TEST_F(RangingTest, RowAndColumnWaysOfObjectiveRangingAgree) {
-  for (const DenseLp &model : {mixed(8.0), mixed(5000.0), production()}) {
+  for (const DenseLp &model : {mixed_lp(8.0), mixed_lp(5000.0), production()}) {
     load_model(model);
     ASSERT_EQ(solve(false), 0);
     const int n = p.n();
@@ -131,7 +114,7 @@ TEST_F(RangingTest, RowAndColumnWaysOfObjectiveRangingAgree) {
 }
 
 TEST_F(RangingTest, BasicColumnBoundsRangeUpToTheirValue) {
-  load_model(mixed(8.0));
+  load_model(mixed_lp(8.0));
   ASSERT_EQ(solve(false), 0);
   const int n = p.n();
   std::vector<double> x(n), lblo(n), lbup(n), ublo(n), ubup(n);
@@ -163,7 +146,7 @@ TEST_F(RangingTest, BasicColumnBoundsRangeUpToTheirValue) {
 // Row sides that the probe cannot move without changing a row's sense: the
 // side an 'L' or 'G' row lacks, both sides of 'E' rows, a negative range.
 TEST_F(RangingTest, SideRangesOfEqualityRowsAndMissingSides) {
-  DenseLp model = mixed(8.0);
+  DenseLp model = mixed_lp(8.0);
   model.rngval[3] = -8.0;  // row 3 spans [2 - 8, 2]
   load_model(model);
   ASSERT_EQ(solve(false), 0);
@@ -288,7 +271,7 @@ TEST_F(RangingTest, UnboundedSolutionFromThePrimalSimplexHasRanges) {
 }
 
 TEST_F(RangingTest, Errors) {
-  load_model(mixed(8.0));
+  load_model(mixed_lp(8.0));
   std::vector<double> a(8), b(8), c(8), d(8);
   ZLVlp none = nullptr;
   const auto rhs = [&](ZLVenv e, ZLVlp l, int begin, int end) {
