@@ -51,8 +51,7 @@ int pivot_worker(Environment *env, Problem *lp, int e, int l, int t) {
 template <typename Scan>
 int feasibility_check(Environment *env, Problem *lp, int *out, int want_primal, int want_dual,
                       Scan scan) {
-  int status = pivoting_enter(env, &lp);
-  if (status == 0 && !out) status = ZLV_ERR_NULL_POINTER;
+  int status = pivoting_enter(env, &lp, out != nullptr);
   if (status == 0) status = advanced_simplex_setup_fixed(env, lp, want_primal, want_dual);
   if (status == 0) {
     *out = scan(env, lp);
@@ -63,9 +62,10 @@ int feasibility_check(Environment *env, Problem *lp, int *out, int want_primal, 
 
 }  // namespace
 
-int pivoting_enter(Environment *env, Problem **lp_p) {
+int pivoting_enter(Environment *env, Problem **lp_p, bool output_given) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
+  if (!output_given) return ZLV_ERR_NULL_POINTER;
   return lp_flush_cache(env, *lp_p);
 }
 

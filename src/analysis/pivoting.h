@@ -10,8 +10,9 @@ struct Environment;
 struct Problem;
 
 // Environment (1002), problem after following a derived problem to its
-// parent (1009), then the merge of pending changes; nothing printed.
-int pivoting_enter(Environment *env, Problem **lp_p);
+// parent (1009), a required output given (1004), then the merge of pending
+// changes; nothing printed.
+int pivoting_enter(Environment *env, Problem **lp_p, bool output_given = true);
 // The caller's status of a worker result: numerical trouble (2003) is an
 // illegal pivot (1267), a singular new basis (2002) 1256.
 int pivoting_status(int status);
