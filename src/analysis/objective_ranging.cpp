@@ -91,20 +91,12 @@ bool is_candidate(const ObjWork &ow, int j) {
   return std::fabs(ow.d->ub[j] - ow.d->lb[j]) >= kObjFixedGap;
 }
 
-// Row and coefficient of the range or slack column j.
-int logical_row(const ObjWork &ow, int j, double *v) {
-  const ProblemData *d = ow.d;
-  *v = j < d->ncols_rng ? d->matval[d->matbeg[j]] : d->slackcoef[j - d->ncols_rng];
-  return ranging_logical_row(d, j);
-}
-
 // The stored reduced cost of candidate j in the minimization form.
 double stored_dj(const ObjWork &ow, int j) {
   const double sense = ow.d->objsen;
   if (j < ow.d->ncols) return sense * ow.dj[j] / (ow.scaled ? ow.d->colscale[j] : 1.0);
-  double v;
-  const int q = logical_row(ow, j, &v);
-  return -sense * v * ow.pi[q] * ranging_row_factor(ow.lp, q);
+  const int q = ranging_logical_row(ow.d, j);
+  return -sense * ranging_logical_coef(ow.d, j) * ow.pi[q] * ranging_row_factor(ow.lp, q);
 }
 
 // Narrows the steps of a basic column by candidate j with its alpha.
@@ -194,9 +186,7 @@ int objsa_by_rows(ObjWork &ow, int begin, int end, double *lower, double *upper)
         alpha = 0.0;
         for (int e = 0; e < cv.count; ++e) alpha += row[cv.rows[e]] * cv.values[e];
       } else {
-        double v;
-        const int q = logical_row(ow, c, &v);
-        alpha = v * row[q];
+        alpha = ranging_logical_coef(d, c) * row[ranging_logical_row(d, c)];
       }
       dual_ratio(ow, c, alpha, &s);
     }
@@ -232,7 +222,8 @@ int objsa_by_columns(ObjWork &ow, int begin, int end, double *lower, double *upp
     if (c < d->ncols) {
       ranging_solve_column(ow.lp, c, &w);
     } else {
-      ranging_solve_unit(ow.lp, logical_row(ow, c, &v), 1.0, &w);
+      v = ranging_logical_coef(d, c);
+      ranging_solve_unit(ow.lp, ranging_logical_row(d, c), 1.0, &w);
     }
     for (int t = 0; t < count; ++t) dual_ratio(ow, c, v * w.values[list[t]], &steps[list[t]]);
   }

@@ -43,8 +43,10 @@ int ranging_enter(Environment *env, Problem **lp_p, bool arrays_given, RangingGa
 // when the final basis has no factor to solve with.  Nothing printed.
 int ranging_check_request(const Problem *lp, int begin, int end, int count);
 
-// Row of the range column, slack or artificial internal column j (j >= n).
+// Row of the range column, slack or artificial internal column j (j >= n),
+// and the coefficient of j in that row.
 int ranging_logical_row(const ProblemData *d, int j);
+double ranging_logical_coef(const ProblemData *d, int j);
 // Factor that turns a stored right-hand side of row i into the caller's
 // (R(i) while scaled, else 1).
 double ranging_row_factor(const Problem *lp, int i);

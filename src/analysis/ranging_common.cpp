@@ -110,6 +110,10 @@ int ranging_logical_row(const ProblemData *d, int j) {
   return j < d->ncols_rng ? d->matind[d->matbeg[j]] : d->slackrow[j - d->ncols_rng];
 }
 
+double ranging_logical_coef(const ProblemData *d, int j) {
+  return j < d->ncols_rng ? d->matval[d->matbeg[j]] : d->slackcoef[j - d->ncols_rng];
+}
+
 double ranging_row_factor(const Problem *lp, int i) {
   return lp_is_scaled(lp) ? lp->data->rowscale[i] : 1.0;
 }

@@ -72,17 +72,12 @@ StepRange row_sides(const SideWork &sw, int i) {
   }
 }
 
-// Coefficient v of the logical column j in its row.
-double logical_coef(const ProblemData *d, int j) {
-  return j < d->ncols_rng ? d->matval[d->matbeg[j]] : d->slackcoef[j - d->ncols_rng];
-}
-
 // The logical of the row is basic: each side may move up to the activity a
 // (and past it when the row already violates that side, which it must keep
 // doing), never past the other side.
 SideRanges basic_row(const SideWork &sw, int i) {
   const int p = sw.position[i];
-  const double a = sw.d->rhs[i] - logical_coef(sw.d, sw.sol->head[p]) * sw.sol->x_b[p];
+  const double a = sw.d->rhs[i] - ranging_logical_coef(sw.d, sw.sol->head[p]) * sw.sol->x_b[p];
   const StepRange side = row_sides(sw, i);
   SideRanges r;
   r.lower = a < side.lo - sw.tol ? StepRange{a, kRangeInfinity} : StepRange{-kRangeInfinity, a};
