@@ -1969,6 +1969,88 @@ ZLV_EXPORT int ZLVNETcopybase(ZLVenv env, ZLVnet net, const int *astat, const in
 /* ===================================================================== */
 /* LP analysis                                                            */
 /* ===================================================================== */
+/* Sensitivity ranges of the final basis of a simplex solution, in the
+   caller's units; an unbounded end is -1e20 (lower) or +1e20 (upper).
+   Entry k of each array describes index begin + k (end - begin + 1 values).
+   The problem is not changed.  Common failures: 1002, 1004 (an array
+   missing), 1009, 1217 (no simplex solution), 1260 (status other than
+   optimal, or infeasible/unbounded from the dual simplex), 1200 (begin > end,
+   begin < 0 or end past the last row or column), 1258 (no factorization of
+   the final basis), 1001. */
+
+/* Right-hand-side ranges of rows begin..end: over [lower, upper] the basic
+   variables stay within their limits.  Accepts statuses 1, 11, and 2 or 3 when
+   not solved by the dual simplex (ranges then keep the pattern of the
+   infeasibility). */
+ZLV_EXPORT int ZLVrhssa(ZLVenv env, ZLVlp lp, int begin, int end, double *lower, double *upper);
+/* Bound ranges of columns begin..end: the lower bound may move within
+   [lblower, lbupper], the upper bound within [ublower, ubupper].  A pair is
+   computed only when both of its arrays are given; at least one pair is
+   required (else 1004).  1253 for a column with an invalid basis status.
+   Statuses as ZLVrhssa. */
+ZLV_EXPORT int ZLVboundsa(ZLVenv env, ZLVlp lp, int begin, int end, double *lblower,
+                          double *lbupper, double *ublower, double *ubupper);
+/* Row side ranges of rows begin..end: the lower side (least activity) may
+   move within [lblower, lbupper], the upper side within [ublower, ubupper].
+   All four arrays are required.  Statuses as ZLVrhssa. */
+ZLV_EXPORT int ZLVErangesa(ZLVenv env, ZLVlp lp, int begin, int end, double *lblower,
+                           double *lbupper, double *ublower, double *ubupper);
+/* Objective ranges of columns begin..end: over [lower, upper] the final basis
+   stays optimal.  A fixed nonbasic column gets [-1e20, +1e20], a free one
+   [c, c].  Accepts statuses 1, 11, and 3 when not solved by the dual simplex;
+   an unbounded solution's basic column whose ratios contradict each other
+   gets lower = +1e20, upper = -1e20.  The failures before the range check
+   (1002, 1004, 1009, 1217, 1260) are returned without a message. */
+ZLV_EXPORT int ZLVobjsa(ZLVenv env, ZLVlp lp, int begin, int end, double *lower, double *upper);
+
+/* Pivoting by hand on the problem's current basis (set up from its start
+   when it holds no optimal simplex solution; status 20 then).  Variables are
+   j for column j, -1-i for the logical of row i; 2100000000 means "not given"
+   or "none".  The ratio exports take count variables; each output array is
+   optional (count entries) and per-variable failures go to the status arrays
+   (0 limit found, 3 unlimited, 1267 illegal).  A count of 0 prints "Variable
+   list empty." on the warning channel and returns 0; a negative count gives
+   1003.  Except ZLVmdleave's set-up reuse, each call ends by saving the basis
+   as the problem's start. */
+
+/* Dual ratio steps of the basic structural columns in indices, leaving down
+   (to the upper bound) and up (to the lower bound).  1201 for a column out of
+   range, 1251 for a nonbasic one (entries before it keep their results). */
+ZLV_EXPORT int ZLVmdleave(ZLVenv env, ZLVlp lp, const int *indices, int cnt, double *downratio,
+                          double *upratio);
+/* Dual ratio tests of the basic variables in indices: step, entering variable
+   and status per direction.  1258 without a factorization, 1004 for a NULL
+   list; nothing is done when none of the first four outputs is given. */
+ZLV_EXPORT int ZLVdratio(ZLVenv env, ZLVlp lp, int *indices, int cnt, double *downratio,
+                         double *upratio, int *downenter, int *upenter, int *downstatus,
+                         int *upstatus);
+/* Primal ratio tests of the nonbasic variables in indices, decreasing (down)
+   and increasing (up): step, limiting variable (the candidate itself when
+   its own bound or nothing limits it), the status the limiting variable
+   takes, and the per-direction status -- note the up statuses come before
+   the down statuses.  A basic candidate gets 1267 and 2100000000.  Errors as
+   ZLVdratio. */
+ZLV_EXPORT int ZLVpratio(ZLVenv env, ZLVlp lp, int *indices, int cnt, double *downratio,
+                         double *upratio, int *downleave, int *upleave, int *downleavestatus,
+                         int *upleavestatus, int *upstatus, int *downstatus);
+/* One pivot: enter enters, leave leaves with status leavestat (0 lower, 2
+   upper); a missing index (2100000000) is chosen by a ratio test; enter equal
+   to leave moves a nonbasic variable to the bound leavestat.  1267 for an
+   illegal request or numerical trouble, 1256 when the new basis is
+   singular. */
+ZLV_EXPORT int ZLVpivot(ZLVenv env, ZLVlp lp, int enter, int leave, int leavestat);
+/* Sets up phase 2 afresh from the problem's start basis (status 20). */
+ZLV_EXPORT int ZLVsetphase2(ZLVenv env, ZLVlp lp);
+/* *infeas := the basic variable with the largest bound violation beyond the
+   feasibility tolerance, 2100000000 when none; 1004 for a NULL pointer. */
+ZLV_EXPORT int ZLVcheckpfeas(ZLVenv env, ZLVlp lp, int *infeas);
+/* *infeas := the nonbasic, non-fixed variable whose reduced cost has the
+   wrong sign by the most beyond the optimality tolerance, 2100000000 when
+   none; 1004 for a NULL pointer. */
+ZLV_EXPORT int ZLVcheckdfeas(ZLVenv env, ZLVlp lp, int *infeas);
+/* *lpstatus := 1 when the basis is primal and dual feasible, else 0; the
+   problem's status becomes the same.  1004 for a NULL pointer. */
+ZLV_EXPORT int ZLVchecksoln(ZLVenv env, ZLVlp lp, int *lpstatus);
 
 #ifdef __cplusplus
 }

@@ -625,7 +625,8 @@ void adv_primal_ratio_both(Environment *env, Problem *lp, const int *columns, in
 void adv_dual_ratio_both(Environment *env, Problem *lp, const int *positions, int count,
                          double *obj_down, double *obj_up, int *enter_down, int *enter_up,
                          int *status_down, int *status_up);
-// One pivot, choosing the missing index (2100000000) by a ratio test.
+// One pivot, choosing the missing index (2100000000) by a ratio test; a
+// leaving position of -1 moves the entering column to the bound `destination`.
 int adv_pivot_worker(Environment *env, Problem *lp, int entering, int leaving, int destination);
 // API index of the worst primal / dual violation, or 2100000000.
 int adv_max_primal_infeas(Environment *env, Problem *lp);

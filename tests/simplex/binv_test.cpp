@@ -24,22 +24,7 @@ using dense_lp::Matrix;
 constexpr double kInf = ZLV_INFBOUND;
 constexpr double kTol = 1e-9;
 
-// Four rows of every sense, entries of very different sizes (so that scaling
-// has work to do), finite and infinite bounds.
-DenseLp mixed() {
-  DenseLp p;
-  p.obj = {-3.0, -1.0, 2.0, -1.0, -0.5};
-  p.rows = {{1000.0, 2.0, 0.0, 1.0, 0.001},
-            {1.0, -1.0, 3.0, 0.0, 0.002},
-            {0.01, 0.0, 1.0, -2.0, 0.0},
-            {0.0, 4.0, 1.0, 1.0, 1.0}};
-  p.rhs = {5000.0, 1.0, 0.5, 2.0};
-  p.sense = "LGER";
-  p.rngval = {0.0, 0.0, 0.0, 8.0};
-  p.lb = {0.0, -2.0, 0.0, 1.0, 0.0};
-  p.ub = {4.0, 6.0, kInf, 5.0, 1000.0};
-  return p;
-}
+DenseLp mixed() { return dense_lp::mixed_lp(); }
 
 // The model held by a problem, read back through the query API.
 DenseLp read_model(ZLVenv env, ZLVlp lp) {
@@ -170,10 +155,7 @@ TEST_P(ScaledBinvTest, IdentitiesOfTheOptimalBasis) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scaling, ScaledBinvTest, ::testing::Values(-1, 0, 1),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                           return info.param < 0 ? std::string("Unscaled")
-                                                 : "Mode" + std::to_string(info.param);
-                         });
+                         dense_lp::scaling_name);
 
 TEST_F(BinvTest, IdentitiesOnANetlibModel) {
   const std::string dir = shared_data_dir();

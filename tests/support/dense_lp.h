@@ -148,6 +148,30 @@ inline std::vector<double> unit(int n, int i) {
   return e;
 }
 
+// Four rows of every sense, entries of very different sizes (so that scaling
+// has work to do), finite and infinite bounds; row 3 is ranged by `range`.
+// With range 8 the optimal basis holds the logicals of the 'L', 'G' and 'R'
+// rows, with 5000 two structural columns.
+inline DenseLp mixed_lp(double range = 8.0) {
+  DenseLp p;
+  p.obj = {-3.0, -1.0, 2.0, -1.0, -0.5};
+  p.rows = {{1000.0, 2.0, 0.0, 1.0, 0.001},
+            {1.0, -1.0, 3.0, 0.0, 0.002},
+            {0.01, 0.0, 1.0, -2.0, 0.0},
+            {0.0, 4.0, 1.0, 1.0, 1.0}};
+  p.rhs = {5000.0, 1.0, 0.5, 2.0};
+  p.sense = "LGER";
+  p.rngval = {0.0, 0.0, 0.0, range};
+  p.lb = {0.0, -2.0, 0.0, 1.0, 0.0};
+  p.ub = {4.0, 6.0, ZLV_INFBOUND, 5.0, 1000.0};
+  return p;
+}
+
+// Test names of the scaling modes -1 (none), 0 and 1 as test parameters.
+inline std::string scaling_name(const ::testing::TestParamInfo<int> &info) {
+  return info.param < 0 ? std::string("Unscaled") : "Mode" + std::to_string(info.param);
+}
+
 // Largest absolute difference of two vectors of one length.
 inline double max_diff(const std::vector<double> &a, const std::vector<double> &b) {
   double d = 0.0;

@@ -429,7 +429,12 @@ int adv_pivot_worker(Environment *env, Problem *lp, int entering, int leaving, i
   const bool choose_leaving = leaving == kSplxNone;
   if (choose_entering && choose_leaving) return kStatusNumericalTrouble;
   if (!choose_entering && !valid_column(lp, entering)) return kStatusNumericalTrouble;
-  if (!choose_leaving && !valid_position(lp, leaving)) return kStatusNumericalTrouble;
+  // Leaving position -1 moves the entering column to another bound.
+  const bool bound_move = leaving == -1;
+  if (!choose_leaving && !bound_move && !valid_position(lp, leaving)) {
+    return kStatusNumericalTrouble;
+  }
+  if (choose_entering && bound_move) return kStatusNumericalTrouble;
   if (choose_entering) return pivot_choosing_entering(env, lp, leaving, destination);
   if (choose_leaving) return pivot_choosing_leaving(env, lp, entering);
   if (lp->solution->cstat[entering] == COL_BASIC) return kStatusNumericalTrouble;

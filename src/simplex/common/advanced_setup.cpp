@@ -51,6 +51,7 @@ struct Setup {
   bool new_start;      // no usable simplex solution: build, factor and store one
   bool dual_steep;     // dual steepest-edge weights from the start's norms
   bool primal_steep;   // primal steepest-edge weights from the start's norms
+  bool primal_created; // this set-up created the primal state
 };
 
 bool usable_solution(const Problem *lp) {
@@ -97,6 +98,7 @@ int create_records(Setup &s) {
   if (status == 0 && !lp->primal && (s.want_primal || s.primal_steep)) {
     status = primal_state_alloc(env, lp);
     if (status == 0 && lp->primal) primal_state_load_params(env, lp, g->primal_pricing);
+    s.primal_created = status == 0 && lp->primal;
   }
   if (status == 0 && !lp->lu) status = lu_init(env, lp);
   return status;
@@ -292,6 +294,8 @@ int run_setup(Setup &s) {
     if (s.new_start) {
       status = new_start_solution(s);
     } else {
+      // A primal state made for a kept solution works in the problem's box.
+      if (s.primal_created) load_primal_box(s.lp);
       refresh_partial_pricing(s.lp);
     }
   }

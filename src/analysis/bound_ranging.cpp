@@ -1,0 +1,152 @@
+// Bound ranging (ZLVboundsa): for each requested column the interval over
+// which its lower bound may move and the interval over which its upper bound
+// may move while the final basis keeps every basic variable within its
+// limits.
+//
+// A basic column only needs its own value: a bound may move up to it.  A
+// nonbasic column sits at the bound that moves (or at its superbasic value),
+// so moving that bound by t moves the basic values by -t B^-1 a_j: one
+// solve and one ratio test in the bound form.  The bound it does not sit at
+// may move anywhere beyond its value.
+#include <cmath>
+
+#include "analysis/ranging.h"
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+#include "zolva.h"
+
+namespace {
+
+// The caller's result arrays; a pair is computed only when both of its
+// arrays are given.
+struct BoundOut {
+  double *lblower, *lbupper, *ublower, *ubupper;
+  bool want_lb() const { return lblower && lbupper; }
+  bool want_ub() const { return ublower && ubupper; }
+};
+
+struct BoundWork : PrimalRangeWork {
+  double *x = nullptr;  // column values, stored units
+  ~BoundWork() { mem_free(x); }
+};
+
+int bound_work_init(Environment *env, Problem *lp, BoundWork *bw) {
+  const ProblemData *d = lp->data;
+  const int n = d->ncols;
+  bw->x = mem_alloc_n<double>(static_cast<size_t>(n));
+  if (!bw->x) return ZLV_ERR_NO_MEMORY;
+  const int got = ZLVgetx(env, lp, bw->x, 0, n - 1);
+  if (got != 0) return -got;  // printed already
+  const bool feasible = lp_stat_is_primal_feasible(lp) != 0;
+  for (int j = 0; j < n; ++j) {
+    double &v = bw->x[j];
+    v *= ranging_col_factor(lp, j);
+    if (feasible) v = std::fmin(std::fmax(v, d->lb[j]), d->ub[j]);
+  }
+  return primal_range_work_init(env, lp, bw);
+}
+
+// b + D reported in caller units, unbounded when D is.
+double lower_end(double b, double D, double f) {
+  return D >= -kRangeUnbounded ? (b + D) / f : -kRangeInfinity;
+}
+double upper_end(double b, double D, double f) {
+  return D <= kRangeUnbounded ? (b + D) / f : kRangeInfinity;
+}
+
+// The steps over which nonbasic column j may move from where it is.
+StepRange column_steps(BoundWork &bw, int j) {
+  ranging_solve_column(bw.lp, j, &bw.w);
+  StepRange t = ranging_ratio_test(bw.w, bw.sol->x_b, bw.lim, RatioForm::kBound);
+  if (t.up < 0.0 || std::fabs(t.up) < kRangeZero) t.up = 0.0;
+  if (t.lo > 0.0 || std::fabs(t.lo) < kRangeZero) t.lo = 0.0;
+  return t;
+}
+
+// Ranges of column j written at entry k; 0 or -1253 (printed) for a status
+// that no column can have.
+int column_ranges(Environment *env, BoundWork &bw, int j, const BoundOut &out, int k) {
+  const ProblemData *d = bw.d;
+  const double f = ranging_col_factor(bw.lp, j);
+  const double lb = d->lb[j], ub = d->ub[j], x = bw.x[j];
+  const int cs = bw.sol->cstat[j];
+  const bool lb_pair = out.want_lb(), ub_pair = out.want_ub();
+  switch (cs) {
+    case COL_BASIC:
+      if (lb_pair) {
+        const bool below = lb - bw.tol > x;
+        out.lblower[k] = below ? x / f : -kRangeInfinity;
+        out.lbupper[k] = below ? kRangeInfinity : x / f;
+      }
+      if (ub_pair) {
+        const bool within = ub + bw.tol >= x;
+        out.ublower[k] = within ? x / f : -kRangeInfinity;
+        out.ubupper[k] = within ? kRangeInfinity : x / f;
+      }
+      break;
+    case COL_AT_LOWER:
+      if (ub_pair) {
+        out.ublower[k] = lb / f;
+        out.ubupper[k] = kRangeInfinity;
+      }
+      if (lb_pair) {
+        const StepRange t = column_steps(bw, j);
+        out.lblower[k] = lower_end(lb, t.lo, f);
+        out.lbupper[k] = upper_end(lb, t.up, f);
+      }
+      break;
+    case COL_AT_UPPER:
+      if (lb_pair) {
+        out.lblower[k] = -kRangeInfinity;
+        out.lbupper[k] = ub / f;
+      }
+      if (ub_pair) {
+        const StepRange t = column_steps(bw, j);
+        out.ublower[k] = lower_end(ub, t.lo, f);
+        out.ubupper[k] = upper_end(ub, t.up, f);
+      }
+      break;
+    case COL_FREE: {
+      const StepRange t = column_steps(bw, j);
+      if (lb_pair) {
+        out.lblower[k] = -kRangeInfinity;
+        out.lbupper[k] = upper_end(x, t.up, f);
+      }
+      if (ub_pair) {
+        out.ublower[k] = lower_end(x, t.lo, f);
+        out.ubupper[k] = kRangeInfinity;
+      }
+      break;
+    }
+    default:
+      ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_INVALID_STATUS_BASIS_SPECIFICATION), j);
+      return -ZLV_ERR_INVALID_STATUS_BASIS_SPECIFICATION;
+  }
+  // A lower bound never ranges past the upper bound, nor the upper past the lower.
+  if (lb_pair && ub < kBoundThreshold && out.lbupper[k] * f > ub) out.lbupper[k] = ub / f;
+  if (ub_pair && lb > -kBoundThreshold && out.ublower[k] * f < lb) out.ublower[k] = lb / f;
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZLV_EXPORT int ZLVboundsa(ZLVenv env, ZLVlp lp, int begin, int end, double *lblower,
+                          double *lbupper, double *ublower, double *ubupper) {
+  const BoundOut out{lblower, lbupper, ublower, ubupper};
+  int status = ranging_enter(env, &lp, out.want_lb() || out.want_ub(), RangingGate::kPrimal);
+  if (status == 0) status = ranging_check_request(lp, begin, end, lp->data->ncols);
+  BoundWork bw;
+  if (status == 0) status = bound_work_init(env, lp, &bw);
+  for (int j = begin; status == 0 && j <= end; ++j) {
+    status = column_ranges(env, bw, j, out, j - begin);
+  }
+  return error_return(env, status);
+}
+
+}  // extern "C"

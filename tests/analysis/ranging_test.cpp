@@ -1,0 +1,325 @@
+// Sensitivity ranges on small LPs: every range checked by its meaning
+// (re-solving just inside and just outside each end) with and without
+// scaling, the fixed answers for nonbasic columns, basic columns and
+// equality rows, the two ways of objective ranging agreeing, infeasible and
+// unbounded solutions, and the argument and state errors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dense_lp.h"
+#include "problem/valid.h"
+#include "range_check.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+using dense_lp::DenseLp;
+using dense_lp::DenseLpTest;
+
+constexpr double kInf = ZLV_INFBOUND;
+// Basis statuses of ZLVgetbase.
+constexpr int kAtLower = 0;
+constexpr int kBasic = 1;
+
+using dense_lp::mixed_lp;
+
+// A maximization with a column that ends at its upper bound, a fixed
+// column, a free column without entries and a ranged row.
+DenseLp production() {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {5.0, 4.0, 3.0, 1.0, 0.0};
+  p.rows = {{2.0, 3.0, 1.0, 1.0, 0.0}, {4.0, 1.0, 2.0, 0.0, 0.0}, {3.0, 4.0, 2.0, 1.0, 0.0}};
+  p.rhs = {5.0, 11.0, 6.0};
+  p.sense = "LLR";
+  p.rngval = {0.0, 0.0, 4.0};
+  p.lb = {0.0, 0.0, 0.0, 1.0, -kInf};
+  p.ub = {kInf, kInf, 1.0, 1.0, kInf};
+  return p;
+}
+
+struct RangingTest : DenseLpTest {
+  // Solves by the primal or dual simplex; the status of the call.
+  int solve(bool primal) { return primal ? ZLVprimopt(env(), lp) : ZLVdualopt(env(), lp); }
+};
+
+struct MeaningTest : RangingTest, ::testing::WithParamInterface<int> {};
+
+TEST_P(MeaningTest, RangesHoldInsideAndBreakOutside) {
+  ZLVsetintparam(env(), ZLV_PARAM_SCALING, GetParam());
+  for (const DenseLp &model : {mixed_lp(8.0), mixed_lp(5000.0), production()}) {
+    load_model(model);
+    ASSERT_EQ(solve(false), 0);
+    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    // Only the mixed models spread their entries enough to be scaled.
+    if (model.objsen == 1) {
+      EXPECT_EQ(lp_is_scaled(lp) != 0, GetParam() >= 0);
+    }
+    const AllRanges r = all_ranges(env(), lp);
+    check_ranges_by_meaning(env(), lp, r);
+  }
+  EXPECT_EQ(errors.text, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scaling, MeaningTest, ::testing::Values(-1, 0, 1), dense_lp::scaling_name);
+
+TEST_F(RangingTest, NonbasicColumnsTakeTheirRangesFromTheReducedCost) {
+  for (int sense : {1, -1}) {
+    SCOPED_TRACE(sense);
+    DenseLp model = production();
+    model.objsen = sense;
+    load_model(model);
+    ASSERT_EQ(solve(false), 0);
+    std::vector<double> lo(5), up(5), dj(5);
+    std::vector<int> cstat(5);
+    ASSERT_EQ(ZLVobjsa(env(), lp, 0, 4, lo.data(), up.data()), 0);
+    ASSERT_EQ(ZLVgetdj(env(), lp, dj.data(), 0, 4), 0);
+    ASSERT_EQ(ZLVgetbase(env(), lp, cstat.data(), nullptr), 0);
+    // Column 3 is fixed, column 4 free without entries: nonbasic either way.
+    EXPECT_EQ(lo[3], -kRangeInf);
+    EXPECT_EQ(up[3], kRangeInf);
+    EXPECT_EQ(lo[4], 0.0);
+    EXPECT_EQ(up[4], 0.0);
+    int at_lower = 0;
+    for (int j = 0; j < 3; ++j) {
+      if (cstat[j] != kAtLower) continue;
+      ++at_lower;
+      // Minimizing, the cost may rise without end; maximizing, fall.
+      EXPECT_DOUBLE_EQ(sense == 1 ? lo[j] : up[j], model.obj[j] - dj[j]) << j;
+      EXPECT_EQ(sense == 1 ? up[j] : lo[j], sense * kRangeInf) << j;
+    }
+    EXPECT_GT(at_lower, 0);
+  }
+}
+
+TEST_F(RangingTest, RowAndColumnWaysOfObjectiveRangingAgree) {
+  for (const DenseLp &model : {mixed_lp(8.0), mixed_lp(5000.0), production()}) {
+    load_model(model);
+    ASSERT_EQ(solve(false), 0);
+    const int n = p.n();
+    // One column per call stays below the switch (4 > m is false for m = 4
+    // and one basic column); all at once passes it.
+    std::vector<double> lo(n), up(n), lo1(1), up1(1);
+    ASSERT_EQ(ZLVobjsa(env(), lp, 0, n - 1, lo.data(), up.data()), 0);
+    for (int j = 0; j < n; ++j) {
+      ASSERT_EQ(ZLVobjsa(env(), lp, j, j, lo1.data(), up1.data()), 0);
+      EXPECT_NEAR(lo1[0], lo[j], 1e-9 * std::max(1.0, std::fabs(lo[j]))) << j;
+      EXPECT_NEAR(up1[0], up[j], 1e-9 * std::max(1.0, std::fabs(up[j]))) << j;
+    }
+  }
+}
+
+TEST_F(RangingTest, BasicColumnBoundsRangeUpToTheirValue) {
+  load_model(mixed_lp(8.0));
+  ASSERT_EQ(solve(false), 0);
+  const int n = p.n();
+  std::vector<double> x(n), lblo(n), lbup(n), ublo(n), ubup(n);
+  std::vector<int> cstat(n);
+  ASSERT_EQ(ZLVgetx(env(), lp, x.data(), 0, n - 1), 0);
+  ASSERT_EQ(ZLVgetbase(env(), lp, cstat.data(), nullptr), 0);
+  ASSERT_EQ(ZLVboundsa(env(), lp, 0, n - 1, lblo.data(), lbup.data(), ublo.data(), ubup.data()), 0);
+  // Only the upper-bound pair: the same values for it.
+  std::vector<double> ublo2(n), ubup2(n);
+  ASSERT_EQ(ZLVboundsa(env(), lp, 0, n - 1, nullptr, nullptr, ublo2.data(), ubup2.data()), 0);
+  EXPECT_EQ(ublo2, ublo);
+  EXPECT_EQ(ubup2, ubup);
+  int basic = 0;
+  for (int j = 0; j < n; ++j) {
+    if (cstat[j] == kAtLower) {
+      EXPECT_EQ(ublo[j], p.lb[j]) << j;
+      EXPECT_EQ(ubup[j], kRangeInf) << j;
+    }
+    if (cstat[j] != kBasic) continue;
+    ++basic;
+    EXPECT_EQ(lblo[j], -kRangeInf) << j;
+    EXPECT_NEAR(lbup[j], std::min(x[j], p.ub[j]), 1e-9) << j;
+    EXPECT_NEAR(ublo[j], std::max(x[j], p.lb[j]), 1e-9) << j;
+    EXPECT_EQ(ubup[j], kRangeInf) << j;
+  }
+  EXPECT_GT(basic, 0);
+}
+
+// Row sides that the probe cannot move without changing a row's sense: the
+// side an 'L' or 'G' row lacks, both sides of 'E' rows, a negative range.
+TEST_F(RangingTest, SideRangesOfEqualityRowsAndMissingSides) {
+  DenseLp model = mixed_lp(8.0);
+  model.rngval[3] = -8.0;  // row 3 spans [2 - 8, 2]
+  load_model(model);
+  ASSERT_EQ(solve(false), 0);
+  std::vector<double> ls_lo(4), ls_up(4), us_lo(4), us_up(4), ax(4);
+  std::vector<int> rstat(4);
+  ASSERT_EQ(ZLVErangesa(env(), lp, 0, 3, ls_lo.data(), ls_up.data(), us_lo.data(), us_up.data()),
+            0);
+  ASSERT_EQ(ZLVgetbase(env(), lp, nullptr, rstat.data()), 0);
+  ASSERT_EQ(ZLVgetax(env(), lp, ax.data(), 0, 3), 0);
+  // Row 2 ('E', 0.5) is held by the basis: its upper side may only rise,
+  // its lower side ends at the right-hand side.
+  ASSERT_NE(rstat[2], kBasic);
+  EXPECT_EQ(us_lo[2], 0.5);
+  EXPECT_EQ(us_up[2], kRangeInf);
+  EXPECT_EQ(ls_up[2], 0.5);
+  EXPECT_LE(ls_lo[2], 0.5);
+  // Rows whose logical is basic: each side ranges up to the activity.
+  for (int i : {0, 1, 3}) {
+    if (rstat[i] != kBasic) continue;
+    EXPECT_EQ(ls_lo[i], -kRangeInf) << i;
+    EXPECT_NEAR(us_lo[i], ax[i], 1e-9) << i;
+    EXPECT_EQ(us_up[i], kRangeInf) << i;
+    EXPECT_NEAR(ls_up[i], ax[i], 1e-9) << i;
+  }
+  // The 'L' row 0 lacks a lower side, the 'G' row 1 an upper side: moving
+  // either from infinity to anywhere beyond the activity keeps the basis.
+  EXPECT_EQ(ls_lo[0], -kRangeInf);
+  EXPECT_EQ(us_up[1], kRangeInf);
+  // The ranged row with a negative range keeps its sides in order.
+  EXPECT_LE(ls_up[3], us_up[3]);
+  EXPECT_GE(us_lo[3], ls_lo[3]);
+  EXPECT_EQ(errors.text, "");
+}
+
+TEST_F(RangingTest, RangeEndsNearZeroAreExactlyZero) {
+  // min -x subject to 10 x <= 3: x = 0.3 is basic; the right-hand side may
+  // fall until x reaches 0, at 3 - 0.3 / 0.1, which rounds to 4.4e-16.
+  DenseLp model;
+  model.obj = {-1.0};
+  model.rows = {{10.0}};
+  model.rhs = {3.0};
+  model.sense = "L";
+  model.lb = {0.0};
+  model.ub = {kInf};
+  ZLVsetintparam(env(), ZLV_PARAM_SCALING, -1);
+  load_model(model);
+  ASSERT_EQ(solve(false), 0);
+  double lo = -1.0, up = -1.0;
+  ASSERT_EQ(ZLVrhssa(env(), lp, 0, 0, &lo, &up), 0);
+  EXPECT_EQ(lo, 0.0);
+  EXPECT_EQ(up, kRangeInf);
+}
+
+TEST_F(RangingTest, InfeasibleSolutionKeepsItsPattern) {
+  // x >= 5 with x <= 1: the primal simplex ends with the surplus of the row
+  // basic at -4.  The row stays infeasible while its right-hand side stays
+  // above 1; x may keep its upper bound anywhere below 5.
+  DenseLp model;
+  model.obj = {1.0};
+  model.rows = {{1.0}};
+  model.rhs = {5.0};
+  model.sense = "G";
+  model.lb = {0.0};
+  model.ub = {1.0};
+  ZLVsetintparam(env(), ZLV_PARAM_SCALING, -1);
+  load_model(model);
+  ASSERT_EQ(solve(true), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INFEASIBLE);
+  double lo = 0.0, up = 0.0, lbl = 0.0, lbu = 0.0, ubl = 0.0, ubu = 0.0;
+  ASSERT_EQ(ZLVrhssa(env(), lp, 0, 0, &lo, &up), 0);
+  EXPECT_DOUBLE_EQ(lo, 1.0);
+  EXPECT_EQ(up, kRangeInf);
+  ASSERT_EQ(ZLVboundsa(env(), lp, 0, 0, &lbl, &lbu, &ubl, &ubu), 0);
+  EXPECT_EQ(lbl, -kRangeInf);
+  EXPECT_EQ(lbu, 1.0);
+  // The upper bound may fall to the lower bound.
+  EXPECT_EQ(ubl, 0.0);
+  EXPECT_DOUBLE_EQ(ubu, 5.0);
+  // Objective ranges answer no infeasible solution.
+  errors.text.clear();
+  EXPECT_EQ(ZLVobjsa(env(), lp, 0, 0, &lo, &up),
+            ZLV_ERR_SENSITIVITY_ANALYSIS_NOT_AVAILABLE_CURRENT);
+  EXPECT_EQ(errors.text, "");
+  // An infeasible end of the dual simplex gives no ranges.
+  ASSERT_EQ(solve(false), 0);
+  ASSERT_NE(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  EXPECT_EQ(ZLVrhssa(env(), lp, 0, 0, &lo, &up),
+            ZLV_ERR_SENSITIVITY_ANALYSIS_NOT_AVAILABLE_CURRENT);
+}
+
+TEST_F(RangingTest, UnboundedSolutionFromThePrimalSimplexHasRanges) {
+  // max x0 + x1 - 2 x2 with x0 - x1 <= 1 and x2 - x1 <= 2: the primal
+  // simplex ends with x0 basic and x1 free to grow along x0 = 1 + x1.  A
+  // cost change d of x0 would need d >= 1 (for x1) and d <= -1 (for the
+  // slack of row 0): no cost of x0 makes this basis optimal.
+  DenseLp model;
+  model.objsen = -1;
+  model.obj = {1.0, 1.0, -2.0};
+  model.rows = {{1.0, -1.0, 0.0}, {0.0, -1.0, 1.0}};
+  model.rhs = {1.0, 2.0};
+  model.sense = "LL";
+  model.lb = {0.0, 0.0, 0.0};
+  model.ub = {kInf, kInf, kInf};
+  load_model(model);
+  ASSERT_EQ(solve(true), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_UNBOUNDED);
+  std::vector<int> cstat(3);
+  ASSERT_EQ(ZLVgetbase(env(), lp, cstat.data(), nullptr), 0);
+  ASSERT_EQ(cstat[0], kBasic);
+  std::vector<double> lo(3), up(3);
+  EXPECT_EQ(ZLVrhssa(env(), lp, 0, 1, lo.data(), up.data()), 0);
+  ASSERT_EQ(ZLVobjsa(env(), lp, 0, 2, lo.data(), up.data()), 0);
+  EXPECT_EQ(lo[0], kRangeInf);
+  EXPECT_EQ(up[0], -kRangeInf);
+  // The dual simplex ends such a problem with status 2: refused.
+  ASSERT_EQ(solve(false), 0);
+  ASSERT_NE(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  EXPECT_EQ(ZLVobjsa(env(), lp, 0, 1, lo.data(), up.data()),
+            ZLV_ERR_SENSITIVITY_ANALYSIS_NOT_AVAILABLE_CURRENT);
+  EXPECT_EQ(ZLVrhssa(env(), lp, 0, 1, lo.data(), up.data()),
+            ZLV_ERR_SENSITIVITY_ANALYSIS_NOT_AVAILABLE_CURRENT);
+}
+
+TEST_F(RangingTest, Errors) {
+  load_model(mixed_lp(8.0));
+  std::vector<double> a(8), b(8), c(8), d(8);
+  ZLVlp none = nullptr;
+  const auto rhs = [&](ZLVenv e, ZLVlp l, int begin, int end) {
+    return ZLVrhssa(e, l, begin, end, a.data(), b.data());
+  };
+  const std::vector<ApiCall> unsolved = {
+      {"no env", 0, [&] { return rhs(nullptr, lp, 0, 0); }, ZLV_ERR_NO_ENVIRONMENT},
+      {"no problem", 0, [&] { return rhs(env(), none, 0, 0); }, ZLV_ERR_NO_PROBLEM},
+      {"no solution", 0, [&] { return rhs(env(), lp, 0, 0); }, ZLV_ERR_NO_SOLUTION},
+      {"objsa no solution", 0, [&] { return ZLVobjsa(env(), lp, 0, 0, a.data(), b.data()); },
+       ZLV_ERR_NO_SOLUTION},
+  };
+  for (const ApiCall &call : unsolved) EXPECT_EQ(call.call(), call.expected) << call.what;
+  ASSERT_EQ(solve(false), 0);
+  const std::vector<ApiCall> solved = {
+      {"rhssa lower missing", 0, [&] { return ZLVrhssa(env(), lp, 0, 0, nullptr, b.data()); },
+       ZLV_ERR_NULL_POINTER},
+      {"boundsa no pair", 0,
+       [&] { return ZLVboundsa(env(), lp, 0, 0, a.data(), nullptr, nullptr, d.data()); },
+       ZLV_ERR_NULL_POINTER},
+      {"Erangesa one missing", 0,
+       [&] { return ZLVErangesa(env(), lp, 0, 0, a.data(), b.data(), c.data(), nullptr); },
+       ZLV_ERR_NULL_POINTER},
+      {"begin > end", 0, [&] { return rhs(env(), lp, 2, 1); }, ZLV_ERR_INDEX_RANGE},
+      {"begin < 0", 0, [&] { return rhs(env(), lp, -1, 1); }, ZLV_ERR_INDEX_RANGE},
+      {"end = rows", 0, [&] { return rhs(env(), lp, 0, 4); }, ZLV_ERR_INDEX_RANGE},
+      {"boundsa end = cols", 0,
+       [&] { return ZLVboundsa(env(), lp, 0, 5, a.data(), b.data(), c.data(), d.data()); },
+       ZLV_ERR_INDEX_RANGE},
+      {"Erangesa begin > end", 0,
+       [&] { return ZLVErangesa(env(), lp, 1, 0, a.data(), b.data(), c.data(), d.data()); },
+       ZLV_ERR_INDEX_RANGE},
+      {"objsa end = cols", 0, [&] { return ZLVobjsa(env(), lp, 0, 5, a.data(), b.data()); },
+       ZLV_ERR_INDEX_RANGE},
+  };
+  for (const ApiCall &call : solved) EXPECT_EQ(call.call(), call.expected) << call.what;
+  // The range errors print the code's text and nothing of their own.
+  errors.text.clear();
+  EXPECT_EQ(rhs(env(), lp, 2, 1), ZLV_ERR_INDEX_RANGE);
+  EXPECT_EQ(occurrences(errors.text, "1200"), 1) << errors.text;
+  EXPECT_EQ(occurrences(errors.text, "\n"), 1) << errors.text;
+  // ZLVobjsa's checks before the range test stay silent.
+  errors.text.clear();
+  EXPECT_EQ(ZLVobjsa(env(), lp, 0, 0, nullptr, b.data()), ZLV_ERR_NULL_POINTER);
+  EXPECT_EQ(ZLVobjsa(env(), none, 0, 0, a.data(), b.data()), ZLV_ERR_NO_PROBLEM);
+  EXPECT_EQ(errors.text, "");
+  EXPECT_EQ(ZLVobjsa(env(), lp, 1, 0, a.data(), b.data()), ZLV_ERR_INDEX_RANGE);
+  EXPECT_EQ(occurrences(errors.text, "1200"), 1) << errors.text;
+}
+
+}  // namespace
