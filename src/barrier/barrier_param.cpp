@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "barrier/param_slots.h"
 #include "env/env.h"
+#include "env/param_slots.h"
 
 namespace {
 
@@ -119,12 +119,6 @@ int barrier_param_info_dbl(Environment *env, int number, double *def, double *mi
   if (min) *min = *lo;
   if (max) *max = *hi;
   return 0;
-}
-
-int param_str_lookup_none(Environment *, int, char **cur, char **def) {
-  if (cur) *cur = nullptr;
-  if (def) *def = nullptr;
-  return ZLV_ERR_BAD_PARAM_NUMBER;
 }
 
 int barrier_param_set_str(Environment *env, int number, const char *) {

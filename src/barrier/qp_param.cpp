@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "barrier/param_slots.h"
 #include "env/env.h"
+#include "env/param_slots.h"
 
 namespace {
 
