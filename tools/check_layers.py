@@ -14,7 +14,8 @@ import re
 import sys
 
 # Order of building: a folder may include from folders listed before it.
-# drive/ holds the entry points that run several subsystems; it comes last.
+# drive/ comes last: the entry points that run several subsystems, and the
+# wiring that registers every subsystem in the tables of the ones below it.
 ORDER = ["env", "problem", "factor", "simplex", "files", "presolve", "mip",
          "search", "cuts", "barrier", "network", "analysis", "drive"]
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "env/env.h"
+#include "env/param_group.h"
 #include "env/param_slots.h"
 
 namespace {
@@ -142,4 +143,27 @@ extern "C" ZLV_EXPORT int ZLVsetorderhookfunc(ZLVenv env, ZLVorderhookfunc hook)
 extern "C" ZLV_EXPORT int ZLVgetorderhookfunc(ZLVenv env, ZLVorderhookfunc *hook) {
   if (hook) *hook = env_is_valid(env) ? env->barrier->order_hook : nullptr;
   return 0;
+}
+
+void barrier_param_register() {
+  static const ParamGroup group = {
+      "barrier",
+      sizeof(BarrierParamBlock),
+      param_copy_get<BarrierParamBlock, &Environment::barrier, &Environment::barrier_def, &Environment::barrier_min,
+                   &Environment::barrier_max>,
+      param_copy_put<BarrierParamBlock, &Environment::barrier, &Environment::barrier_def, &Environment::barrier_min,
+                   &Environment::barrier_max>,
+      barrier_param_defaults,
+      barrier_param_reset,
+      barrier_param_set_int,
+      barrier_param_set_dbl,
+      barrier_param_set_str,
+      barrier_param_get_int,
+      barrier_param_get_dbl,
+      barrier_param_get_str,
+      barrier_param_info_int,
+      barrier_param_info_dbl,
+      barrier_param_info_str,
+  };
+  param_group_register(PARAM_GROUP_BARRIER, &group);
 }

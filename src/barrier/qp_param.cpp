@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "env/env.h"
+#include "env/param_group.h"
 #include "env/param_slots.h"
 
 namespace {
@@ -90,4 +91,27 @@ int qp_param_get_str(Environment *env, int number, char *) {
 
 int qp_param_info_str(Environment *env, int number, char *) {
   return param_str_lookup_none(env, number, nullptr, nullptr);
+}
+
+void qp_param_register() {
+  static const ParamGroup group = {
+      "QP",
+      sizeof(QpParamBlock),
+      param_copy_get<QpParamBlock, &Environment::qp, &Environment::qp_def, &Environment::qp_min,
+                   &Environment::qp_max>,
+      param_copy_put<QpParamBlock, &Environment::qp, &Environment::qp_def, &Environment::qp_min,
+                   &Environment::qp_max>,
+      qp_param_defaults,
+      qp_param_reset,
+      qp_param_set_int,
+      qp_param_set_dbl,
+      qp_param_set_str,
+      qp_param_get_int,
+      qp_param_get_dbl,
+      qp_param_get_str,
+      qp_param_info_int,
+      qp_param_info_dbl,
+      qp_param_info_str,
+  };
+  param_group_register(PARAM_GROUP_QP, &group);
 }

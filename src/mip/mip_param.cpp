@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "env/env.h"
+#include "env/param_group.h"
 #include "env/param_slots.h"
 #include "problem/problem.h"
 
@@ -183,4 +184,27 @@ int mip_objective_is_zero(const Problem *lp) {
     if (d->obj[j] != 0.0) return 0;
   }
   return 1;
+}
+
+void mip_param_register() {
+  static const ParamGroup group = {
+      "MIP",
+      sizeof(MipParamBlock),
+      param_copy_get<MipParamBlock, &Environment::mip, &Environment::mip_def, &Environment::mip_min,
+                   &Environment::mip_max>,
+      param_copy_put<MipParamBlock, &Environment::mip, &Environment::mip_def, &Environment::mip_min,
+                   &Environment::mip_max>,
+      mip_param_defaults,
+      mip_param_reset,
+      mip_set_int_param,
+      mip_set_dbl_param,
+      mip_set_str_param,
+      mip_get_int_param,
+      mip_get_dbl_param,
+      mip_get_str_param,
+      mip_info_int_param,
+      mip_info_dbl_param,
+      mip_info_str_param,
+  };
+  param_group_register(PARAM_GROUP_MIP, &group);
 }

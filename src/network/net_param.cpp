@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "env/env.h"
+#include "env/param_group.h"
 #include "env/param_slots.h"
 
 namespace {
@@ -98,4 +99,27 @@ int net_info_dbl_param(Environment *env, int number, double *def, double *min, d
   if (min) *min = *lo;
   if (max) *max = *hi;
   return 0;
+}
+
+void net_param_register() {
+  static const ParamGroup group = {
+      "network",
+      sizeof(NetParamBlock),
+      param_copy_get<NetParamBlock, &Environment::net, &Environment::net_def, &Environment::net_min,
+                   &Environment::net_max>,
+      param_copy_put<NetParamBlock, &Environment::net, &Environment::net_def, &Environment::net_min,
+                   &Environment::net_max>,
+      net_param_defaults,
+      net_param_reset,
+      net_set_int_param,
+      net_set_dbl_param,
+      nullptr,
+      net_get_int_param,
+      net_get_dbl_param,
+      nullptr,
+      net_info_int_param,
+      net_info_dbl_param,
+      nullptr,
+  };
+  param_group_register(PARAM_GROUP_NETWORK, &group);
 }

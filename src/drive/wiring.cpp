@@ -1,0 +1,27 @@
+// Registers each subsystem's entries in the tables of the layers below it.
+// The environment and the problem object know neither the parameter records
+// nor the derived records of the subsystems built on them: each subsystem
+// offers a register function, and this file, above them all, calls them.
+#include "drive/wiring.h"
+
+#include "barrier/barrier_param.h"
+#include "barrier/qp_param.h"
+#include "mip/mip_param.h"
+#include "network/net_param.h"
+
+namespace {
+
+void wire_all() {
+  barrier_param_register();
+  mip_param_register();
+  net_param_register();
+  qp_param_register();
+}
+
+}  // namespace
+
+void zolva_wire_subsystems() {
+  // A function-local static is initialized once, also under threads.
+  static const bool wired = (wire_all(), true);
+  (void)wired;
+}
