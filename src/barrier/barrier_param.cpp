@@ -30,12 +30,9 @@ constexpr ParamSlot<int32_t> kBarrierInt[] = {
 };
 
 constexpr ParamSlot<double> kBarrierDbl[] = {
-    {3002, BAR_SLOT(conv_tol), 1e-8, 1e-12, 1e75},
-    {3005, BAR_SLOT(primal_start), 0.0, 0.0, 1e18},
-    {3001, BAR_SLOT(dual_start), 0.0, 0.0, 1e18},
-    {3004, BAR_SLOT(obj_range), 1e20, 0.0, 1e75},
-    {3003, BAR_SLOT(growth), 1e6, 1.0, 1e75},
-    {3006, BAR_SLOT(var_bound), 1e20, 0.001, 1e20},
+    {3002, BAR_SLOT(conv_tol), 1e-8, 1e-12, 1e75},   {3005, BAR_SLOT(primal_start), 0.0, 0.0, 1e18},
+    {3001, BAR_SLOT(dual_start), 0.0, 0.0, 1e18},    {3004, BAR_SLOT(obj_range), 1e20, 0.0, 1e75},
+    {3003, BAR_SLOT(growth), 1e6, 1.0, 1e75},        {3006, BAR_SLOT(var_bound), 1e20, 0.001, 1e20},
     {3021, BAR_SLOT(memory_limit), 1e75, 0.0, 1e75},
 };
 
@@ -65,8 +62,8 @@ int barrier_param_lookup_int(Environment *env, int number, int32_t **cur, int32_
   return param_slot_lookup(kBarrierInt, number, copies, cur, def, min, max);
 }
 
-int barrier_param_lookup_dbl(Environment *env, int number, double **cur, double **def,
-                             double **min, double **max) {
+int barrier_param_lookup_dbl(Environment *env, int number, double **cur, double **def, double **min,
+                             double **max) {
   BarrierParamBlock *const copies[4] = {env->barrier, env->barrier_def, env->barrier_min,
                                         env->barrier_max};
   return param_slot_lookup(kBarrierDbl, number, copies, cur, def, min, max);
@@ -149,10 +146,10 @@ void barrier_param_register() {
   static const ParamGroup group = {
       "barrier",
       sizeof(BarrierParamBlock),
-      param_copy_get<BarrierParamBlock, &Environment::barrier, &Environment::barrier_def, &Environment::barrier_min,
-                   &Environment::barrier_max>,
-      param_copy_put<BarrierParamBlock, &Environment::barrier, &Environment::barrier_def, &Environment::barrier_min,
-                   &Environment::barrier_max>,
+      param_copy_get<BarrierParamBlock, &Environment::barrier, &Environment::barrier_def,
+                     &Environment::barrier_min, &Environment::barrier_max>,
+      param_copy_put<BarrierParamBlock, &Environment::barrier, &Environment::barrier_def,
+                     &Environment::barrier_min, &Environment::barrier_max>,
       barrier_param_defaults,
       barrier_param_reset,
       barrier_param_set_int,

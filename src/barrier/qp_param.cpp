@@ -27,12 +27,10 @@ void qp_param_defaults(Environment *env) {
   param_slot_defaults(kQpInt, env->qp_def, env->qp_min, env->qp_max, 1);
 }
 
-void qp_param_reset(Environment *env) {
-  std::memcpy(env->qp, env->qp_def, sizeof(QpParamBlock));
-}
+void qp_param_reset(Environment *env) { std::memcpy(env->qp, env->qp_def, sizeof(QpParamBlock)); }
 
-int qp_param_lookup_int(Environment *env, int number, int32_t **cur, int32_t **def,
-                        int32_t **min, int32_t **max) {
+int qp_param_lookup_int(Environment *env, int number, int32_t **cur, int32_t **def, int32_t **min,
+                        int32_t **max) {
   QpParamBlock *const copies[4] = {env->qp, env->qp_def, env->qp_min, env->qp_max};
   return param_slot_lookup(kQpInt, number, copies, cur, def, min, max);
 }
@@ -98,9 +96,9 @@ void qp_param_register() {
       "QP",
       sizeof(QpParamBlock),
       param_copy_get<QpParamBlock, &Environment::qp, &Environment::qp_def, &Environment::qp_min,
-                   &Environment::qp_max>,
+                     &Environment::qp_max>,
       param_copy_put<QpParamBlock, &Environment::qp, &Environment::qp_def, &Environment::qp_min,
-                   &Environment::qp_max>,
+                     &Environment::qp_max>,
       qp_param_defaults,
       qp_param_reset,
       qp_param_set_int,

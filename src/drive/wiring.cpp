@@ -6,6 +6,7 @@
 
 #include "barrier/barrier_param.h"
 #include "barrier/qp_param.h"
+#include "env/callback.h"
 #include "mip/mip_param.h"
 #include "network/net_param.h"
 
@@ -16,6 +17,11 @@ void wire_all() {
   mip_param_register();
   net_param_register();
   qp_param_register();
+  simplex_cb_register();
+  presolve_cb_register();
+  search_cb_register();
+  barrier_cb_register();
+  network_cb_register();
 }
 
 }  // namespace

@@ -42,5 +42,6 @@ const ParamGroup *param_group_at(int rank) {
 
 void param_groups_copy(const Environment *from, Environment *to) {
   for (const ParamGroup *group : g_groups)
-    if (group) std::memcpy(group->get(to, PARAM_CURRENT), group->get(from, PARAM_CURRENT), group->size);
+    if (group)
+      std::memcpy(group->get(to, PARAM_CURRENT), group->get(from, PARAM_CURRENT), group->size);
 }

@@ -104,8 +104,8 @@ void mip_param_reset(Environment *env) {
   std::memcpy(env->mip, env->mip_def, sizeof(MipParamBlock));
 }
 
-int mip_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def,
-                         int32_t **min, int32_t **max) {
+int mip_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def, int32_t **min,
+                         int32_t **max) {
   MipParamBlock *const copies[4] = {env->mip, env->mip_def, env->mip_min, env->mip_max};
   return param_slot_lookup(kMipInt, number, copies, cur, def, min, max);
 }
@@ -191,9 +191,9 @@ void mip_param_register() {
       "MIP",
       sizeof(MipParamBlock),
       param_copy_get<MipParamBlock, &Environment::mip, &Environment::mip_def, &Environment::mip_min,
-                   &Environment::mip_max>,
+                     &Environment::mip_max>,
       param_copy_put<MipParamBlock, &Environment::mip, &Environment::mip_def, &Environment::mip_min,
-                   &Environment::mip_max>,
+                     &Environment::mip_max>,
       mip_param_defaults,
       mip_param_reset,
       mip_set_int_param,

@@ -39,8 +39,8 @@ void net_param_reset(Environment *env) {
   std::memcpy(env->net, env->net_def, sizeof(NetParamBlock));
 }
 
-int net_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def,
-                         int32_t **min, int32_t **max) {
+int net_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def, int32_t **min,
+                         int32_t **max) {
   NetParamBlock *const copies[4] = {env->net, env->net_def, env->net_min, env->net_max};
   return param_slot_lookup(kNetInt, number, copies, cur, def, min, max);
 }
@@ -106,9 +106,9 @@ void net_param_register() {
       "network",
       sizeof(NetParamBlock),
       param_copy_get<NetParamBlock, &Environment::net, &Environment::net_def, &Environment::net_min,
-                   &Environment::net_max>,
+                     &Environment::net_max>,
       param_copy_put<NetParamBlock, &Environment::net, &Environment::net_def, &Environment::net_min,
-                   &Environment::net_max>,
+                     &Environment::net_max>,
       net_param_defaults,
       net_param_reset,
       net_set_int_param,
