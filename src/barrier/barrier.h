@@ -9,3 +9,6 @@ struct BarrierObject;
 // Frees the problem's cached BarrierObject and clears the slot; nothing when
 // the problem is invalid or holds none.
 void barrier_free_cached(Problem *lp);
+
+// Registers the barrier's routines with the problem's invalidation.
+void barrier_records_register();

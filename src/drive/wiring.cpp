@@ -4,19 +4,32 @@
 // offers a register function, and this file, above them all, calls them.
 #include "drive/wiring.h"
 
+#include "barrier/barrier.h"
 #include "barrier/barrier_param.h"
 #include "barrier/qp_param.h"
 #include "env/callback.h"
+#include "factor/lu.h"
+#include "mip/mip.h"
 #include "mip/mip_param.h"
 #include "network/net_param.h"
+#include "presolve/presolve.h"
+#include "simplex/simplex.h"
 
 namespace {
 
 void wire_all() {
+  // Routines on the records each subsystem derives from a problem.
+  lu_records_register();
+  simplex_records_register();
+  presolve_records_register();
+  mip_records_register();
+  barrier_records_register();
+  // Parameter groups.
   barrier_param_register();
   mip_param_register();
   net_param_register();
   qp_param_register();
+  // Answerers of ZLVgetcallbackinfo.
   simplex_cb_register();
   presolve_cb_register();
   search_cb_register();

@@ -22,6 +22,7 @@
 #include "mip/mip.h"
 #include "mip/mip_param.h"
 #include "presolve/record.h"
+#include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/standins.h"
 #include "problem/valid.h"
@@ -553,4 +554,12 @@ void presolve_cb_counters(const PresolveRecord *rec, int out[4]) {
   out[1] = rec->cols_gone;
   out[2] = rec->substitutions;
   out[3] = rec->coefs_changed;
+}
+
+void presolve_records_register() {
+  inval_routine_register(INV_PRE_FREE, [](Environment *e, Problem *p) { pre_free(e, p); });
+  inval_routine_register(INV_PRE_RELEASE, [](Environment *e, Problem *p) {
+    if (p->presolve) pre_record_set_keep_mark(p->presolve, 0);
+    pre_free(e, p);
+  });
 }

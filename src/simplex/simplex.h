@@ -630,3 +630,6 @@ int adv_max_primal_infeas(Environment *env, Problem *lp);
 int adv_max_dual_infeas(Environment *env, Problem *lp);
 // Solution status 1 when both scans find nothing, else 0.
 int adv_check_optimal(Environment *env, Problem *lp);
+
+// Registers the simplex records' routines with the problem's invalidation.
+void simplex_records_register();
