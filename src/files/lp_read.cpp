@@ -28,7 +28,6 @@
 #include "files/lp_read.h"
 #include "files/mps_field.h"
 #include "files/standins.h"
-#include "mip/cutset.h"
 #include "zolva.h"
 
 namespace {

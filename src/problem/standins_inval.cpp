@@ -9,7 +9,6 @@
 #include "problem/problem.h"
 #include "problem/standins.h"
 #include "problem/valid.h"
-#include "simplex/simplex.h"
 
 // ---- Mixed-integer model ---------------------------------------------------------------
 
