@@ -134,6 +134,18 @@ int param_info_str(Environment *env, int number, char *def) {
   return 0;
 }
 
+int param_current_int(const Environment *env, int number, int fallback) {
+  int value = 0;
+  auto *e = const_cast<Environment *>(env);
+  return offer(&ParamGroup::get_int, e, number, &value) == 0 ? value : fallback;
+}
+
+double param_current_dbl(const Environment *env, int number, double fallback) {
+  double value = 0.0;
+  auto *e = const_cast<Environment *>(env);
+  return offer(&ParamGroup::get_dbl, e, number, &value) == 0 ? value : fallback;
+}
+
 extern "C" {
 
 ZLV_EXPORT int ZLVsetintparam(ZLVenv env, int number, int value) {
