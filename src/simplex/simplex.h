@@ -633,3 +633,7 @@ int adv_check_optimal(Environment *env, Problem *lp);
 
 // Registers the simplex records' routines with the problem's invalidation.
 void simplex_records_register();
+
+// Row r of the basis inverse times the matrix into the parts, through the
+// partitioned or the single row-wise copy.  Returns a status.
+int pvec_pivot_row(Environment *env, Problem *lp, const PackedVector *row, PartitionedVector *v);
