@@ -2,11 +2,15 @@
 """Checks that no source includes a header of a subsystem built after its own.
 
 Each folder of src/ is one subsystem; a subsystem may include headers of the
-ones built before it (and of itself), never of one built later.  The few
-includes that must go upward anyway are listed in EXCEPTIONS, each with its
-reason.  Prints every upward include; exits 1 when one is not sanctioned.
+ones built before it (and of itself), never of one built later.  Includes
+that must go upward anyway are listed in EXCEPTIONS, each with its reason.
+PENDING lists the upward includes of today's tree that are still to be
+turned round, grouped by what turning them needs; the list may only shrink.
+Prints every upward include; exits 1 when one is in neither list, or when a
+listed one is gone (so the lists stay true).
 
   tools/check_layers.py            check the tree (from the source root)
+  tools/check_layers.py --quiet    print only what fails and the summary
   tools/check_layers.py --count    print only the number of upward includes
 """
 import os
@@ -21,6 +25,71 @@ ORDER = ["env", "problem", "factor", "simplex", "files", "presolve", "mip",
 
 # (including file, included header): why this include must go upward.
 EXCEPTIONS = {
+}
+
+
+def _pending(reason, *pairs):
+    return {tuple(pair.split()): reason for pair in pairs}
+
+
+# (including file, included header): what turning it round needs.
+PENDING = {
+    **_pending(
+        "the refactorization updates the simplex's pricing weights and "
+        "superbasics: the simplex should register these steps with the factor",
+        "factor/lu_factor.cpp simplex/simplex.h",
+        "factor/lu_repair.cpp simplex/simplex.h",
+        "factor/lu_update.cpp simplex/simplex.h"),
+    **_pending(
+        "the column-type, SOS, cut and quadratic sections of the model and "
+        "SAV files: the MIP model and the QP should register their sections",
+        "files/lp_read_terms.cpp mip/cutset.h",
+        "files/rev_read.cpp mip/mip.h",
+        "files/sav_read.cpp mip/mip.h",
+        "files/sav_write.cpp barrier/qp.h",
+        "files/sav_write.cpp mip/mip.h",
+        "files/write_services.h barrier/qp.h",
+        "files/write_services.h mip/mip.h"),
+    **_pending(
+        "presolve of MIP and QP data (SOS sets, semi-continuous columns, "
+        "quadratic diagonal): the MIP model and the QP should register them",
+        "presolve/api.cpp mip/mip.h",
+        "presolve/driver.cpp barrier/qp.h",
+        "presolve/record.cpp barrier/qp.h",
+        "presolve/record.cpp mip/mip.h"),
+    **_pending(
+        "problem changes that carry the MIP, QP, presolve, factor and "
+        "simplex data along (append, copy, delete, permute, free rows, "
+        "kept presolve records): their owners should register the routines",
+        "problem/append.cpp barrier/qp.h",
+        "problem/append.cpp simplex/simplex.h",
+        "problem/cache.cpp presolve/presolve.h",
+        "problem/change.cpp simplex/common/scaling.h",
+        "problem/copy.cpp mip/mip.h",
+        "problem/copy.cpp simplex/simplex.h",
+        "problem/delete.cpp simplex/simplex.h",
+        "problem/freerows.cpp simplex/simplex.h",
+        "problem/permute.cpp mip/mip.h",
+        "problem/presolved_changes.cpp presolve/record.h",
+        "problem/start.cpp presolve/presolve.h",
+        "problem/storage.cpp mip/mip.h",
+        "problem/valid.cpp factor/lu.h"),
+    **_pending(
+        "the header that declares, for the problem object, the routines of "
+        "later subsystems it still calls directly (see the group above)",
+        "problem/standins.h barrier/barrier.h",
+        "problem/standins.h barrier/qp.h",
+        "problem/standins.h mip/cutset.h",
+        "problem/standins.h mip/mip.h",
+        "problem/standins.h presolve/presolve.h",
+        "problem/standins.h simplex/simplex.h"),
+    **_pending(
+        "scaling carries the quadratic matrix along: the QP should register it",
+        "simplex/common/scaling.cpp barrier/qp.h"),
+    **_pending(
+        "ZLVdualopt and ZLVprimopt run presolve before the simplex: their "
+        "drivers should move to drive/ with ZLVlpopt",
+        "simplex/common/simplex_driver.cpp presolve/presolve.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
@@ -55,15 +124,20 @@ def main():
     if "--count" in sys.argv[1:]:
         print(len(found))
         return 0
-    bad = [(f, h) for f, h in found if (f, h) not in EXCEPTIONS]
+    bad = [k for k in found if k not in EXCEPTIONS and k not in PENDING]
+    quiet = "--quiet" in sys.argv[1:]
     for f, h in found:
-        mark = "allowed" if (f, h) in EXCEPTIONS else "UPWARD "
-        print(f"{mark} src/{f} includes {h}")
-    stale = [k for k in EXCEPTIONS if k not in found]
+        mark = ("allowed" if (f, h) in EXCEPTIONS else
+                "pending" if (f, h) in PENDING else "UPWARD ")
+        if not quiet or mark == "UPWARD ":
+            print(f"{mark} src/{f} includes {h}")
+    stale = [k for k in list(EXCEPTIONS) + list(PENDING) if k not in found]
     for f, h in stale:
-        print(f"stale exception: src/{f} no longer includes {h}")
-    print(f"layering: {len(found)} upward includes, {len(bad)} not allowed, "
-          f"{len(stale)} stale exceptions")
+        print(f"stale entry: src/{f} no longer includes {h}: remove it from "
+              "tools/check_layers.py")
+    pending = sum(1 for k in found if k in PENDING)
+    print(f"layering: {len(found)} upward includes, {pending} pending, "
+          f"{len(bad)} not allowed, {len(stale)} stale entries")
     return 1 if bad or stale else 0
 
 
