@@ -243,6 +243,11 @@ void inval_routine_run(InvalRoutine routine, Environment *env, Problem *lp) {
   if (fn) fn(env, lp);
 }
 
+bool inval_routine_present(int routine) {
+  return routine >= 0 && routine < kInvalRoutineCount &&
+         (kRoutines[routine].run || g_registered[routine]);
+}
+
 void lp_invalidate(Environment *env, Problem *lp, int kind) {
   const KindEntry *entry = kind_entry(kind);
   if (!entry || !lp) return;

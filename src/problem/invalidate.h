@@ -131,6 +131,8 @@ enum InvalRoutine : unsigned char {
 void inval_routine_register(InvalRoutine routine, void (*fn)(Environment *env, Problem *lp));
 // Runs one routine on the problem (also outside an effect list).
 void inval_routine_run(InvalRoutine routine, Environment *env, Problem *lp);
+// True when the routine has a function: its own or a registered one.
+bool inval_routine_present(int routine);
 
 // The name of a routine ("?" outside the range).
 const char *inval_routine_name(int routine);
