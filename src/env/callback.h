@@ -2,14 +2,13 @@
 //
 // The three callbacks (LP, MIP, network) live with their handles in the
 // current parameter groups, so a parameter environment starts with its
-// parent's.  ZLVgetcallbackinfo hands the callback data back to the getter of
-// the calling algorithm; each getter answers 1003 for a code it does not
-// serve, 1006 when the records it reads do not exist, else 0 with the value
-// written through the result pointer.
-//
-// The barrier, network, presolve and search records are read through the
-// small accessor functions declared at the end of this header, defined by
-// the subsystems that own those records.
+// parent's.  ZLVgetcallbackinfo hands the callback data to the answerer that
+// the optimizer of the where-from code registered (see the end of this
+// header); each answerer answers 1003 for a code it does not serve, 1006 when
+// the records it reads do not exist, else 0 with the value written through
+// the result pointer.  The answerers and the progress records below are
+// defined by the optimizers that own those records; the environment reads
+// none of them.
 #pragma once
 
 #include "env/env.h"

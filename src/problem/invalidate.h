@@ -144,8 +144,8 @@ const char *change_kind_name(int kind);
 int inval_effect_of(int kind, const InvalRoutine **routines, int *effect);
 
 // ---- Routines of later work that the effects call ---------------------------
-// (Those declared in their owners' headers are not repeated here; stand-ins
-// for all routines not yet built are in standins_inval.cpp.)
+// (Those declared in their owners' headers are not repeated here; the owners
+// register them through inval_routine_register.)
 
 // Clears the costs-current flag of the DualSimplexState.
 void dual_state_reset_flag(Problem *lp);
