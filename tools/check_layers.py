@@ -86,10 +86,6 @@ PENDING = {
     **_pending(
         "scaling carries the quadratic matrix along: the QP should register it",
         "simplex/common/scaling.cpp barrier/qp.h"),
-    **_pending(
-        "ZLVdualopt and ZLVprimopt run presolve before the simplex: their "
-        "drivers should move to drive/ with ZLVlpopt",
-        "simplex/common/simplex_driver.cpp presolve/presolve.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')

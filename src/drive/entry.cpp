@@ -1,12 +1,14 @@
-// The exported optimizer functions that reach beyond the simplex: ZLVlpopt,
-// which chooses the LP algorithm from ZLV_PARAM_LP_METHOD, and the entries of
-// the barrier, network and MIP optimizers.  Each forwards its arguments
+// The exported optimizer functions that run several subsystems: ZLVlpopt,
+// which chooses the LP algorithm from ZLV_PARAM_LP_METHOD, the dual and primal
+// simplex optimizers (presolve, simplex, mapping back), and the entries of the
+// barrier, network and MIP optimizers.  Each forwards its arguments
 // unchanged to the driver that owns the work and returns that driver's status
 // unchanged: the drivers check the handles, merge pending additions and print
 // their own errors, so nothing here prints or reports.
 #include "drive/entry.h"
 
 #include "barrier/barrier.h"
+#include "drive/simplex_driver.h"
 #include "env/env.h"
 #include "env/param.h"
 #include "network/net_entry.h"
@@ -53,6 +55,10 @@ ZLV_EXPORT int ZLVlpopt(ZLVenv env, ZLVlp lp) {
   }
   return 0;
 }
+
+ZLV_EXPORT int ZLVdualopt(ZLVenv env, ZLVlp lp) { return dual_optimize(env, lp); }
+
+ZLV_EXPORT int ZLVprimopt(ZLVenv env, ZLVlp lp) { return primal_optimize(env, lp); }
 
 ZLV_EXPORT int ZLVhybbaropt(ZLVenv env, ZLVlp lp, int method) {
   return baropt_driver(env, lp, method);

@@ -1,5 +1,5 @@
-// The exported functions of the simplex methods (the two optimizers, pivots
-// in and out, strong branching).  Each forwards its arguments unchanged to the
+// The exported functions of the simplex methods that need no presolve: pivots
+// in and out, strong branching.  Each forwards its arguments unchanged to the
 // routine that owns the work and returns its status unchanged: nothing here
 // prints or reports.
 #include "env/env.h"
@@ -7,10 +7,6 @@
 #include "zolva.h"
 
 extern "C" {
-
-ZLV_EXPORT int ZLVdualopt(ZLVenv env, ZLVlp lp) { return dual_optimize(env, lp); }
-
-ZLV_EXPORT int ZLVprimopt(ZLVenv env, ZLVlp lp) { return primal_optimize(env, lp); }
 
 ZLV_EXPORT int ZLVpivotin(ZLVenv env, ZLVlp lp, const int *rlist, int rlen) {
   return pivotin_api(env, lp, rlist, rlen);

@@ -43,10 +43,6 @@ struct StrongBranchArgs;       // what a strong-branching run is asked for
 
 // ---- Optimizer workers ---------------------------------------------------
 
-// Dual simplex driver behind ZLVdualopt; returns its (reported) status.
-int dual_optimize(Environment *env, Problem *lp);
-// Primal simplex driver behind ZLVprimopt; returns its (reported) status.
-int primal_optimize(Environment *env, Problem *lp);
 // Pivots the slacks of the listed rows into the basis (body of ZLVpivotin).
 int pivotin_api(Environment *env, Problem *lp, const int *rows, int count);
 // Pivots the listed fixed columns out of the basis (body of ZLVpivotout).
