@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "barrier/param_slots.h"
 #include "env/env.h"
+#include "env/param_group.h"
+#include "env/param_slots.h"
 
 namespace {
 
@@ -29,12 +30,9 @@ constexpr ParamSlot<int32_t> kBarrierInt[] = {
 };
 
 constexpr ParamSlot<double> kBarrierDbl[] = {
-    {3002, BAR_SLOT(conv_tol), 1e-8, 1e-12, 1e75},
-    {3005, BAR_SLOT(primal_start), 0.0, 0.0, 1e18},
-    {3001, BAR_SLOT(dual_start), 0.0, 0.0, 1e18},
-    {3004, BAR_SLOT(obj_range), 1e20, 0.0, 1e75},
-    {3003, BAR_SLOT(growth), 1e6, 1.0, 1e75},
-    {3006, BAR_SLOT(var_bound), 1e20, 0.001, 1e20},
+    {3002, BAR_SLOT(conv_tol), 1e-8, 1e-12, 1e75},   {3005, BAR_SLOT(primal_start), 0.0, 0.0, 1e18},
+    {3001, BAR_SLOT(dual_start), 0.0, 0.0, 1e18},    {3004, BAR_SLOT(obj_range), 1e20, 0.0, 1e75},
+    {3003, BAR_SLOT(growth), 1e6, 1.0, 1e75},        {3006, BAR_SLOT(var_bound), 1e20, 0.001, 1e20},
     {3021, BAR_SLOT(memory_limit), 1e75, 0.0, 1e75},
 };
 
@@ -64,8 +62,8 @@ int barrier_param_lookup_int(Environment *env, int number, int32_t **cur, int32_
   return param_slot_lookup(kBarrierInt, number, copies, cur, def, min, max);
 }
 
-int barrier_param_lookup_dbl(Environment *env, int number, double **cur, double **def,
-                             double **min, double **max) {
+int barrier_param_lookup_dbl(Environment *env, int number, double **cur, double **def, double **min,
+                             double **max) {
   BarrierParamBlock *const copies[4] = {env->barrier, env->barrier_def, env->barrier_min,
                                         env->barrier_max};
   return param_slot_lookup(kBarrierDbl, number, copies, cur, def, min, max);
@@ -121,12 +119,6 @@ int barrier_param_info_dbl(Environment *env, int number, double *def, double *mi
   return 0;
 }
 
-int param_str_lookup_none(Environment *, int, char **cur, char **def) {
-  if (cur) *cur = nullptr;
-  if (def) *def = nullptr;
-  return ZLV_ERR_BAD_PARAM_NUMBER;
-}
-
 int barrier_param_set_str(Environment *env, int number, const char *) {
   return param_str_lookup_none(env, number, nullptr, nullptr);
 }
@@ -148,4 +140,27 @@ extern "C" ZLV_EXPORT int ZLVsetorderhookfunc(ZLVenv env, ZLVorderhookfunc hook)
 extern "C" ZLV_EXPORT int ZLVgetorderhookfunc(ZLVenv env, ZLVorderhookfunc *hook) {
   if (hook) *hook = env_is_valid(env) ? env->barrier->order_hook : nullptr;
   return 0;
+}
+
+void barrier_param_register() {
+  static const ParamGroup group = {
+      "barrier",
+      sizeof(BarrierParamBlock),
+      param_copy_get<BarrierParamBlock, &Environment::barrier, &Environment::barrier_def,
+                     &Environment::barrier_min, &Environment::barrier_max>,
+      param_copy_put<BarrierParamBlock, &Environment::barrier, &Environment::barrier_def,
+                     &Environment::barrier_min, &Environment::barrier_max>,
+      barrier_param_defaults,
+      barrier_param_reset,
+      barrier_param_set_int,
+      barrier_param_set_dbl,
+      barrier_param_set_str,
+      barrier_param_get_int,
+      barrier_param_get_dbl,
+      barrier_param_get_str,
+      barrier_param_info_int,
+      barrier_param_info_dbl,
+      barrier_param_info_str,
+  };
+  param_group_register(PARAM_GROUP_BARRIER, &group);
 }

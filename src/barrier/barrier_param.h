@@ -59,3 +59,6 @@ int barrier_param_get_str(Environment *env, int number, char *out);
 int barrier_param_info_int(Environment *env, int number, int *def, int *min, int *max);
 int barrier_param_info_dbl(Environment *env, int number, double *def, double *min, double *max);
 int barrier_param_info_str(Environment *env, int number, char *def);
+
+// Places the group in the environment's table of parameter groups.
+void barrier_param_register();

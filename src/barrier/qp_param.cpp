@@ -5,8 +5,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "barrier/param_slots.h"
 #include "env/env.h"
+#include "env/param_group.h"
+#include "env/param_slots.h"
 
 namespace {
 
@@ -26,12 +27,10 @@ void qp_param_defaults(Environment *env) {
   param_slot_defaults(kQpInt, env->qp_def, env->qp_min, env->qp_max, 1);
 }
 
-void qp_param_reset(Environment *env) {
-  std::memcpy(env->qp, env->qp_def, sizeof(QpParamBlock));
-}
+void qp_param_reset(Environment *env) { std::memcpy(env->qp, env->qp_def, sizeof(QpParamBlock)); }
 
-int qp_param_lookup_int(Environment *env, int number, int32_t **cur, int32_t **def,
-                        int32_t **min, int32_t **max) {
+int qp_param_lookup_int(Environment *env, int number, int32_t **cur, int32_t **def, int32_t **min,
+                        int32_t **max) {
   QpParamBlock *const copies[4] = {env->qp, env->qp_def, env->qp_min, env->qp_max};
   return param_slot_lookup(kQpInt, number, copies, cur, def, min, max);
 }
@@ -90,4 +89,27 @@ int qp_param_get_str(Environment *env, int number, char *) {
 
 int qp_param_info_str(Environment *env, int number, char *) {
   return param_str_lookup_none(env, number, nullptr, nullptr);
+}
+
+void qp_param_register() {
+  static const ParamGroup group = {
+      "QP",
+      sizeof(QpParamBlock),
+      param_copy_get<QpParamBlock, &Environment::qp, &Environment::qp_def, &Environment::qp_min,
+                     &Environment::qp_max>,
+      param_copy_put<QpParamBlock, &Environment::qp, &Environment::qp_def, &Environment::qp_min,
+                     &Environment::qp_max>,
+      qp_param_defaults,
+      qp_param_reset,
+      qp_param_set_int,
+      qp_param_set_dbl,
+      qp_param_set_str,
+      qp_param_get_int,
+      qp_param_get_dbl,
+      qp_param_get_str,
+      qp_param_info_int,
+      qp_param_info_dbl,
+      qp_param_info_str,
+  };
+  param_group_register(PARAM_GROUP_QP, &group);
 }

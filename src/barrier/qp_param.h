@@ -38,3 +38,6 @@ int qp_param_get_str(Environment *env, int number, char *out);
 int qp_param_info_int(Environment *env, int number, int *def, int *min, int *max);
 int qp_param_info_dbl(Environment *env, int number, double *def, double *min, double *max);
 int qp_param_info_str(Environment *env, int number, char *def);
+
+// Places the group in the environment's table of parameter groups.
+void qp_param_register();

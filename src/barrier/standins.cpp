@@ -1,10 +1,10 @@
 // Stand-ins for routines of the quadratic-objective code that later work
 // provides.  No quadratic data can exist on a problem yet, so they have
 // nothing to do.
+#include "barrier/barrier.h"
 #include "barrier/qp.h"
 #include "env/error.h"
 #include "problem/valid.h"
-#include "simplex/entry.h"
 
 // Scales Q with the column factors: q'(i,j) = q(i,j) / (S(i) S(j)).
 void qp_apply_scaling(Problem *, const double *) {}

@@ -2,16 +2,16 @@
 //
 // The three callbacks (LP, MIP, network) live with their handles in the
 // current parameter groups, so a parameter environment starts with its
-// parent's.  ZLVgetcallbackinfo hands the callback data back to the getter of
-// the calling algorithm; each getter answers 1003 for a code it does not
-// serve, 1006 when the records it reads do not exist, else 0 with the value
-// written through the result pointer.
-//
-// The barrier, network, presolve and search records are read through the
-// small accessor functions declared at the end of this header, defined by
-// the subsystems that own those records.
+// parent's.  ZLVgetcallbackinfo hands the callback data to the answerer that
+// the optimizer of the where-from code registered (see the end of this
+// header); each answerer answers 1003 for a code it does not serve, 1006 when
+// the records it reads do not exist, else 0 with the value written through
+// the result pointer.  The answerers and the progress records below are
+// defined by the optimizers that own those records; the environment reads
+// none of them.
 #pragma once
 
+#include "env/env.h"
 #include "zolva.h"
 
 struct Environment;
@@ -156,3 +156,67 @@ const int *cutpool_counters(const CutPool *pool);
 int incumbent_has_solution(const IncumbentStore *store);
 double incumbent_objective(const IncumbentStore *store);
 double incumbent_cutoff(const IncumbentStore *store);
+
+// ---- Shared by the answerers --------------------------------------------
+
+inline int cb_put_int(void *result, int value) {
+  *static_cast<int *>(result) = value;
+  return 0;
+}
+
+inline int cb_put_dbl(void *result, double value) {
+  *static_cast<double *>(result) = value;
+  return 0;
+}
+
+// The caller's problem is written as a full pointer.
+inline int cb_put_problem(void *result, void *lp) {
+  *static_cast<ZLVlp *>(result) = static_cast<ZLVlp>(lp);
+  return 0;
+}
+
+// Where an environment keeps one kind of callback and its handle.
+template <typename Fn>
+struct CallbackSlot {
+  Fn *callback;
+  void **handle;
+};
+
+// Stores a callback and its handle in the slot of a valid environment.
+template <typename Fn>
+int callback_store(Environment *env, Fn callback, void *handle,
+                   CallbackSlot<Fn> (*slot_of)(Environment *)) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  const CallbackSlot<Fn> slot = slot_of(env);
+  *slot.callback = callback;
+  *slot.handle = handle;
+  return 0;
+}
+
+// Reads a callback and its handle (either pointer may be null).
+template <typename Fn>
+int callback_fetch(Environment *env, Fn *callback_p, void **handle_p,
+                   CallbackSlot<Fn> (*slot_of)(Environment *)) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  const CallbackSlot<Fn> slot = slot_of(env);
+  if (callback_p) *callback_p = *slot.callback;
+  if (handle_p) *handle_p = *slot.handle;
+  return 0;
+}
+
+// ---- Answerers -------------------------------------------------------------
+//
+// ZLVgetcallbackinfo does not read any optimizer's records itself: each
+// optimizer registers an answerer for its where-from codes, and the call is
+// handed to the answerer of the code it names (1006 when none is there).
+using CbAnswerer = int (*)(Environment *env, void *cbdata, int where_from, int code,
+                           void *result);
+// Registers fn for the where-from codes first .. last.
+void cb_answerer_register(int first, int last, CbAnswerer fn);
+
+// Register the answerers of each optimizer (called once, at the first open).
+void simplex_cb_register();
+void barrier_cb_register();
+void presolve_cb_register();
+void network_cb_register();
+void search_cb_register();

@@ -4,51 +4,46 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "barrier/barrier_param.h"
-#include "barrier/qp_param.h"
 #include "env/channel.h"
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/param_group.h"
 #include "env/platform.h"
-#include "mip/mip_param.h"
-#include "network/net_param.h"
 
 namespace {
 
 const char kVersion[] = "7.5.0";
 const char kProductCode[] = "ZOLVAMIPQC 750";
 
-template <typename T>
-bool alloc_block(T **slot) {
-  *slot = static_cast<T *>(mem_calloc(1, sizeof(T)));
-  return *slot != nullptr;
-}
-
-// Calls visit(slot) on the slot of the default, minimum and maximum copy of
-// every group, stopping at the first false.
+// Calls visit(group, copy) on the given copies of every registered group,
+// stopping at the first false.
 template <typename Visit>
-bool each_reference_copy(Environment *env, Visit visit) {
-  GeneralParamBlock **general[] = {&env->general_def, &env->general_min, &env->general_max};
-  MipParamBlock **mip[] = {&env->mip_def, &env->mip_min, &env->mip_max};
-  NetParamBlock **net[] = {&env->net_def, &env->net_min, &env->net_max};
-  BarrierParamBlock **barrier[] = {&env->barrier_def, &env->barrier_min, &env->barrier_max};
-  QpParamBlock **qp[] = {&env->qp_def, &env->qp_min, &env->qp_max};
-  for (int c = 0; c < 3; ++c) {
-    if (!visit(general[c]) || !visit(mip[c]) || !visit(net[c]) || !visit(barrier[c]) ||
-        !visit(qp[c]))
-      return false;
+bool each_group_copy(int first_copy, int last_copy, Visit visit) {
+  for (int c = first_copy; c <= last_copy; ++c) {
+    for (int rank = 0; rank < kParamGroupCount; ++rank) {
+      const ParamGroup *group = param_group_at(rank);
+      if (group && !visit(group, c)) return false;
+    }
   }
   return true;
 }
 
-bool alloc_reference_copies(Environment *env) {
-  return each_reference_copy(env, [](auto **slot) { return alloc_block(slot); });
+// Allocates zeroed records for the given copies of every group.
+bool alloc_group_copies(Environment *env, int first_copy, int last_copy) {
+  return each_group_copy(first_copy, last_copy, [env](const ParamGroup *g, int c) {
+    void *record = mem_calloc(1, g->size);
+    g->put(env, c, record);
+    return record != nullptr;
+  });
 }
 
-void free_reference_copies(Environment *env) {
-  each_reference_copy(env, [](auto **slot) {
-    mem_free_null(slot);
+// Frees the given copies of every group (absent ones are skipped).
+void free_group_copies(Environment *env, int first_copy, int last_copy) {
+  each_group_copy(first_copy, last_copy, [env](const ParamGroup *g, int c) {
+    void *record = g->get(env, c);
+    mem_free_null(&record);
+    g->put(env, c, nullptr);
     return true;
   });
 }
@@ -70,8 +65,7 @@ Environment *env_create(int *status, int set_defaults) {
   env->random_seed = 1;
   env->version = kVersion;
   env->product_code = kProductCode;
-  bool ok = alloc_block(&env->general) && alloc_block(&env->mip) && alloc_block(&env->net) &&
-            alloc_block(&env->barrier) && alloc_block(&env->qp);
+  bool ok = alloc_group_copies(env, PARAM_CURRENT, PARAM_CURRENT);
   if (ok) {
     env->error_channel = ZLVaddchannel(env);
     env->warning_channel = ZLVaddchannel(env);
@@ -79,7 +73,7 @@ Environment *env_create(int *status, int set_defaults) {
     env->log_channel = ZLVaddchannel(env);
     ok = env->error_channel && env->warning_channel && env->results_channel && env->log_channel;
   }
-  if (ok) ok = alloc_reference_copies(env);
+  if (ok) ok = alloc_group_copies(env, PARAM_DEFAULT, PARAM_MAX);
   if (!ok) {
     env_destroy(&env);
     *status = ZLV_ERR_NO_MEMORY;
@@ -93,11 +87,10 @@ Environment *env_create(int *status, int set_defaults) {
 }
 
 void env_param_init(Environment *env) {
-  param_general_defaults(env);
-  barrier_param_defaults(env);
-  mip_param_defaults(env);
-  net_param_defaults(env);
-  qp_param_defaults(env);
+  for (int rank = 0; rank < kParamGroupCount; ++rank) {
+    const ParamGroup *group = param_group_at(rank);
+    if (group) group->defaults(env);
+  }
   env->general->log_file = nullptr;
   ZLVsetdefaults(env);
 }
@@ -107,18 +100,14 @@ void env_destroy(Environment **handle) {
   Environment *env = *handle;
   if (env->clone_count > 0) free_child_envs(env);
   env_free_registered(env);
-  free_reference_copies(env);
+  free_group_copies(env, PARAM_DEFAULT, PARAM_MAX);
   if (env->general) {
     ZLVdelchannel(env, &env->error_channel);
     ZLVdelchannel(env, &env->warning_channel);
     ZLVdelchannel(env, &env->results_channel);
     ZLVdelchannel(env, &env->log_channel);
   }
-  mem_free_null(&env->general);
-  mem_free_null(&env->mip);
-  mem_free_null(&env->net);
-  mem_free_null(&env->barrier);
-  mem_free_null(&env->qp);
+  free_group_copies(env, PARAM_CURRENT, PARAM_CURRENT);
   env->self = nullptr;
   mem_free_null(handle);
 }
@@ -188,8 +177,6 @@ void env_free_registered(Environment *env) {
 
 extern "C" {
 
-ZLV_EXPORT ZLVenv ZLVopenZOLVA(int *status) { return env_create(status, 1); }
-
 ZLV_EXPORT ZLVenv ZLVparenv(ZLVenv env, int *status) {
   int st = 0;
   Environment *child = nullptr;
@@ -209,11 +196,7 @@ ZLV_EXPORT ZLVenv ZLVparenv(ZLVenv env, int *status) {
       } else {
         env->child_count++;
         child->parent = env;
-        std::memcpy(child->general, env->general, sizeof(GeneralParamBlock));
-        std::memcpy(child->mip, env->mip, sizeof(MipParamBlock));
-        std::memcpy(child->net, env->net, sizeof(NetParamBlock));
-        std::memcpy(child->barrier, env->barrier, sizeof(BarrierParamBlock));
-        std::memcpy(child->qp, env->qp, sizeof(QpParamBlock));
+        param_groups_copy(env, child);
       }
     }
   }

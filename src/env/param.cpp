@@ -4,13 +4,10 @@
 
 #include <cstring>
 
-#include "barrier/barrier_param.h"
-#include "barrier/qp_param.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
-#include "mip/mip_param.h"
-#include "network/net_param.h"
+#include "env/param_group.h"
 
 namespace {
 
@@ -28,48 +25,21 @@ void copy_text_slot(char *out, const char *slot) {
   out[n] = '\0';
 }
 
-// Offers the number to each group in turn; the first answer other than 1013
-// decides.
-template <typename Fn, size_t N, typename... Args>
-int offer(const Fn (&groups)[N], Args... args) {
-  for (Fn fn : groups) {
-    int status = fn(args...);
+// Offers the number to each registered group in turn, in rank order, through
+// the operation op of the group (groups without it are skipped); the first
+// answer other than 1013 decides.
+template <typename Fn, typename... Args>
+int offer(Fn ParamGroup::*op, Args... args) {
+  for (int rank = 0; rank < kParamGroupCount; ++rank) {
+    const ParamGroup *group = param_group_at(rank);
+    if (!group || !(group->*op)) continue;
+    int status = (group->*op)(args...);
     if (status != ZLV_ERR_BAD_PARAM_NUMBER) return status;
   }
   return ZLV_ERR_BAD_PARAM_NUMBER;
 }
 
 bool number_in_range(int number) { return number >= kLowestParam && number <= kHighestParam; }
-
-using SetIntFn = int (*)(Environment *, int, int);
-using SetDblFn = int (*)(Environment *, int, double);
-using SetStrFn = int (*)(Environment *, int, const char *);
-using GetIntFn = int (*)(Environment *, int, int *);
-using GetDblFn = int (*)(Environment *, int, double *);
-using GetStrFn = int (*)(Environment *, int, char *);
-using InfoIntFn = int (*)(Environment *, int, int *, int *, int *);
-using InfoDblFn = int (*)(Environment *, int, double *, double *, double *);
-
-// Groups in the order they are asked: general, barrier, MIP, network, QP
-// (the network group has no text parameters).
-constexpr SetIntFn kSetInt[] = {param_set_int, barrier_param_set_int, mip_set_int_param,
-                                net_set_int_param, qp_param_set_int};
-constexpr SetDblFn kSetDbl[] = {param_set_dbl, barrier_param_set_dbl, mip_set_dbl_param,
-                                net_set_dbl_param, qp_param_set_dbl};
-constexpr SetStrFn kSetStr[] = {param_set_str, barrier_param_set_str, mip_set_str_param,
-                                qp_param_set_str};
-constexpr GetIntFn kGetInt[] = {param_get_int, barrier_param_get_int, mip_get_int_param,
-                                net_get_int_param, qp_param_get_int};
-constexpr GetDblFn kGetDbl[] = {param_get_dbl, barrier_param_get_dbl, mip_get_dbl_param,
-                                net_get_dbl_param, qp_param_get_dbl};
-constexpr GetStrFn kGetStr[] = {param_get_str, barrier_param_get_str, mip_get_str_param,
-                                qp_param_get_str};
-constexpr InfoIntFn kInfoInt[] = {param_info_int, barrier_param_info_int, mip_info_int_param,
-                                  net_info_int_param, qp_param_info_int};
-constexpr InfoDblFn kInfoDbl[] = {param_info_dbl, barrier_param_info_dbl, mip_info_dbl_param,
-                                  net_info_dbl_param, qp_param_info_dbl};
-constexpr GetStrFn kInfoStr[] = {param_info_str, barrier_param_info_str, mip_info_str_param,
-                                 qp_param_info_str};
 
 // Display of successful changes, read after the change.
 bool display_changes(const Environment *env) { return env->general->param_display != 0; }
@@ -164,12 +134,24 @@ int param_info_str(Environment *env, int number, char *def) {
   return 0;
 }
 
+int param_current_int(const Environment *env, int number, int fallback) {
+  int value = 0;
+  auto *e = const_cast<Environment *>(env);
+  return offer(&ParamGroup::get_int, e, number, &value) == 0 ? value : fallback;
+}
+
+double param_current_dbl(const Environment *env, int number, double fallback) {
+  double value = 0.0;
+  auto *e = const_cast<Environment *>(env);
+  return offer(&ParamGroup::get_dbl, e, number, &value) == 0 ? value : fallback;
+}
+
 extern "C" {
 
 ZLV_EXPORT int ZLVsetintparam(ZLVenv env, int number, int value) {
   int status = ZLV_ERR_NO_ENVIRONMENT;
   if (env_is_valid(env)) {
-    status = number_in_range(number) ? offer(kSetInt, env, number, value)
+    status = number_in_range(number) ? offer(&ParamGroup::set_int, env, number, value)
                                      : ZLV_ERR_BAD_PARAM_NUMBER;
     if (status == 0 && display_changes(env))
       ZLVmsg(env->results_channel, "Parameter %d set to %d.\n", number, value);
@@ -180,7 +162,7 @@ ZLV_EXPORT int ZLVsetintparam(ZLVenv env, int number, int value) {
 ZLV_EXPORT int ZLVsetdblparam(ZLVenv env, int number, double value) {
   int status = ZLV_ERR_NO_ENVIRONMENT;
   if (env_is_valid(env)) {
-    status = number_in_range(number) ? offer(kSetDbl, env, number, value)
+    status = number_in_range(number) ? offer(&ParamGroup::set_dbl, env, number, value)
                                      : ZLV_ERR_BAD_PARAM_NUMBER;
     if (status == 0 && display_changes(env))
       ZLVmsg(env->results_channel, "Parameter %d set to %g.\n", number, value);
@@ -191,7 +173,7 @@ ZLV_EXPORT int ZLVsetdblparam(ZLVenv env, int number, double value) {
 ZLV_EXPORT int ZLVsetstrparam(ZLVenv env, int number, const char *text) {
   int status = ZLV_ERR_NO_ENVIRONMENT;
   if (env_is_valid(env)) {
-    status = number_in_range(number) ? offer(kSetStr, env, number, text)
+    status = number_in_range(number) ? offer(&ParamGroup::set_str, env, number, text)
                                      : ZLV_ERR_BAD_PARAM_NUMBER;
     if (status == 0 && display_changes(env))
       ZLVmsg(env->results_channel, "Parameter %d set to \"%s\".\n", number, text);
@@ -204,7 +186,7 @@ ZLV_EXPORT int ZLVgetintparam(ZLVenv env, int number, int *value) {
   if (env_is_valid(env)) {
     if (!value) status = ZLV_ERR_NULL_POINTER;
     else if (!number_in_range(number)) status = ZLV_ERR_BAD_PARAM_NUMBER;
-    else status = offer(kGetInt, env, number, value);
+    else status = offer(&ParamGroup::get_int, env, number, value);
   }
   return error_return(env, status);
 }
@@ -214,7 +196,7 @@ ZLV_EXPORT int ZLVgetdblparam(ZLVenv env, int number, double *value) {
   if (env_is_valid(env)) {
     if (!value) status = ZLV_ERR_NULL_POINTER;
     else if (!number_in_range(number)) status = ZLV_ERR_BAD_PARAM_NUMBER;
-    else status = offer(kGetDbl, env, number, value);
+    else status = offer(&ParamGroup::get_dbl, env, number, value);
   }
   return error_return(env, status);
 }
@@ -224,7 +206,7 @@ ZLV_EXPORT int ZLVgetstrparam(ZLVenv env, int number, char *buffer) {
   if (env_is_valid(env)) {
     if (!buffer) status = ZLV_ERR_NULL_POINTER;
     else if (!number_in_range(number)) status = ZLV_ERR_BAD_PARAM_NUMBER;
-    else status = offer(kGetStr, env, number, buffer);
+    else status = offer(&ParamGroup::get_str, env, number, buffer);
   }
   return error_return(env, status);
 }
@@ -232,7 +214,7 @@ ZLV_EXPORT int ZLVgetstrparam(ZLVenv env, int number, char *buffer) {
 ZLV_EXPORT int ZLVinfointparam(ZLVenv env, int number, int *def, int *min, int *max) {
   int status = ZLV_ERR_NO_ENVIRONMENT;
   if (env_is_valid(env)) {
-    status = number_in_range(number) ? offer(kInfoInt, env, number, def, min, max)
+    status = number_in_range(number) ? offer(&ParamGroup::info_int, env, number, def, min, max)
                                      : ZLV_ERR_BAD_PARAM_NUMBER;
   }
   return error_return(env, status);
@@ -241,7 +223,7 @@ ZLV_EXPORT int ZLVinfointparam(ZLVenv env, int number, int *def, int *min, int *
 ZLV_EXPORT int ZLVinfodblparam(ZLVenv env, int number, double *def, double *min, double *max) {
   int status = ZLV_ERR_NO_ENVIRONMENT;
   if (env_is_valid(env)) {
-    status = number_in_range(number) ? offer(kInfoDbl, env, number, def, min, max)
+    status = number_in_range(number) ? offer(&ParamGroup::info_dbl, env, number, def, min, max)
                                      : ZLV_ERR_BAD_PARAM_NUMBER;
   }
   return error_return(env, status);
@@ -250,7 +232,7 @@ ZLV_EXPORT int ZLVinfodblparam(ZLVenv env, int number, double *def, double *min,
 ZLV_EXPORT int ZLVinfostrparam(ZLVenv env, int number, char *def) {
   int status = ZLV_ERR_NO_ENVIRONMENT;
   if (env_is_valid(env)) {
-    status = number_in_range(number) ? offer(kInfoStr, env, number, def)
+    status = number_in_range(number) ? offer(&ParamGroup::info_str, env, number, def)
                                      : ZLV_ERR_BAD_PARAM_NUMBER;
   }
   return error_return(env, status);
@@ -261,11 +243,10 @@ ZLV_EXPORT int ZLVinfostrparam(ZLVenv env, int number, char *def) {
 // log file survives, and the channels are left as they are.
 ZLV_EXPORT int ZLVsetdefaults(ZLVenv env) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  param_general_reset(env);
-  barrier_param_reset(env);
-  mip_param_reset(env);
-  net_param_reset(env);
-  qp_param_reset(env);
+  for (int rank = 0; rank < kParamGroupCount; ++rank) {
+    const ParamGroup *group = param_group_at(rank);
+    if (group) group->reset(env);
+  }
   return 0;
 }
 

@@ -119,3 +119,9 @@ int param_get_str(Environment *env, int number, char *out);
 int param_info_int(Environment *env, int number, int *def, int *min, int *max);
 int param_info_dbl(Environment *env, int number, double *def, double *min, double *max);
 int param_info_str(Environment *env, int number, char *def);
+
+// The current value of a parameter of any registered group, read without a
+// message; fallback for a number that no group holds in that type.  For the
+// lower layers that read a parameter of a group built above them.
+int param_current_int(const Environment *env, int number, int fallback);
+double param_current_dbl(const Environment *env, int number, double fallback);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "env/mem.h"
-#include "problem/problem.h"
 #include "zolva.h"
 
 // ---- SparseBuffer ------------------------------------------------------
@@ -195,22 +194,6 @@ int sbuf_pick_max_violation(const SparseBuffer *b, const double *x, const double
     }
   }
   return best;
-}
-
-void sbuf_scatter_solution(const SparseBuffer *b, const Problem *lp, double *x, double *slack) {
-  const ProblemData *d = lp->data;
-  const int n = d->ncols;
-  const int nr = d->ncols_rng;
-  for (int p = 0; p < b->length; p++) {
-    const int i = b->indices[p];
-    const double v = b->values[p];
-    if (i < n)
-      x[i] = v;
-    else if (i < nr)
-      slack[d->matind[d->matbeg[i]]] = v;
-    else
-      slack[d->slackrow[i - nr]] = v;
-  }
 }
 
 // ---- BufferPool --------------------------------------------------------

@@ -67,9 +67,6 @@ int sbuf_pick_max_abs(const SparseBuffer *b, const double *y, const int *marks,
                       double threshold);
 int sbuf_pick_max_violation(const SparseBuffer *b, const double *x, const double *upper,
                             const double *lower, const int *marks, double threshold);
-// Writes each value to its place: x for structural columns, slack for range
-// and slack columns (the row they belong to).
-void sbuf_scatter_solution(const SparseBuffer *b, const Problem *lp, double *x, double *slack);
 
 // ---- BufferPool --------------------------------------------------------
 

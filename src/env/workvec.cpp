@@ -7,7 +7,6 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "env/sort.h"
-#include "problem/problem.h"
 #include "zolva.h"
 
 // ---- WorkVector --------------------------------------------------------
@@ -262,51 +261,11 @@ double spvec_max_abs(const PackedVector *v) {
   return m;
 }
 
-void spvec_neg_combination(const Problem *lp, PackedVector *result, const PackedVector *columns,
-                           int32_t *marker) {
-  int32_t *rix = result->index;
-  double *rval = result->values;
-  int len = result->length;
-  for (int c = 0; c < columns->length; c++) {
-    ColumnView col;
-    colview_get(lp, columns->index[c], &col);
-    const double xj = columns->values[c];
-    for (int k = 0; k < col.count; k++) {
-      const int r = col.rows[k];
-      const double t = -xj * col.values[k];
-      if (marker[r] == 0) {
-        rix[len] = r;
-        rval[len] = t;
-        marker[r] = ++len;
-      } else {
-        rval[marker[r] - 1] += t;
-      }
-    }
-  }
-  result->length = len;
-  for (int k = 0; k < len; k++) marker[rix[k]] = 0;
-}
-
 void sort_by_int_key(PackedVector *v) { shell_sort_pairs(v->length, v->index, v->values); }
 
 void sort_by_dbl_key_pairs(PackedVector *v) { shell_sort_pairs(v->length, v->values, v->index); }
 
 // ---- ColumnView --------------------------------------------------------
-
-void colview_get(const Problem *lp, int j, ColumnView *view) {
-  const ProblemData *d = lp->data;
-  if (j < d->ncols_rng) {
-    const int beg = d->matbeg[j];
-    view->count = d->colend[j] - beg;
-    view->rows = d->matind + beg;
-    view->values = d->matval + beg;
-  } else {
-    const int k = j - d->ncols_rng;
-    view->count = 1;
-    view->rows = d->slackrow + k;
-    view->values = d->slackcoef + k;
-  }
-}
 
 void colview_axpy_into(double *y, double a, const ColumnView *view) {
   const int32_t *r = view->rows;

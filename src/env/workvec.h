@@ -104,18 +104,12 @@ void spvec_scatter(double *y, const PackedVector *v);
 double spvec_norm2_sq(const PackedVector *v);
 double spvec_dot_dense(const PackedVector *v, const double *y);
 double spvec_max_abs(const PackedVector *v);
-// result = -sum over the listed (column j, x_j) of x_j * column j.  marker has
-// one entry per row, all zero on entry and again on return.
-void spvec_neg_combination(const Problem *lp, PackedVector *result, const PackedVector *columns,
-                           int32_t *marker);
 // Shell sorts over the PackedVector layout (not stable).
 void sort_by_int_key(PackedVector *v);
 void sort_by_dbl_key_pairs(PackedVector *v);
 
 // ---- ColumnView --------------------------------------------------------
 
-// Column j of the internal column space (structural, range or slack column).
-void colview_get(const Problem *lp, int j, ColumnView *view);
 void colview_axpy_into(double *y, double a, const ColumnView *view);
 
 // ---- PartitionedVector -------------------------------------------------
@@ -136,6 +130,3 @@ double pvec_max_abs(PartitionedVector *v);
 void pvec_axpy_into(double *y, double a, const PartitionedVector *v);
 void pvec_free(PartitionedVector *v);
 void pvec_reset(PartitionedVector *v);
-// Row r of the basis inverse times the matrix into the parts, through the
-// partitioned or the single row-wise copy.  Returns a status.
-int pvec_pivot_row(Environment *env, Problem *lp, const PackedVector *row, PartitionedVector *v);

@@ -275,3 +275,6 @@ int dual_pricing_exists(const Problem *lp);
 void dual_pricing_move_position(Problem *lp, int to, int from);
 void dual_pricing_mark_position(Problem *lp, int pos, int mark);
 void dual_pricing_reset_norm(Problem *lp, int pos, int row);
+
+// Registers the factor's routines with the problem's invalidation.
+void lu_records_register();

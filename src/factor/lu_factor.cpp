@@ -10,6 +10,7 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "factor/lu.h"
+#include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "simplex/simplex.h"
@@ -382,4 +383,11 @@ int lu_refactor_repair(Environment *env, Problem *lp, double *threshold_ptr, dou
   lu->spike_row.length = 0;
   lu->spike_col.length = 0;
   return rc;
+}
+
+void lu_records_register() {
+  inval_routine_register(INV_LU_FREE, [](Environment *, Problem *p) { lu_free(p); });
+  inval_routine_register(INV_LU_RESET, [](Environment *, Problem *p) {
+    if (p->lu) lu_reset(p->lu);
+  });
 }

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "barrier/qp_param.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
@@ -104,7 +103,7 @@ int read_model(Environment *env, const char *name, int format, FileModel *model)
   room.extra_nz = g->nz_growth;
   room.extra_colname = 17 * g->col_growth;
   room.extra_rowname = 17 * g->row_growth;
-  room.extra_q = env->qp ? env->qp->nz_growth : 0;
+  room.extra_q = param_current_int(env, ZLV_PARAM_QP_NZ_GROWTH, 0);
   switch (format) {
     case FORMAT_MPS:
       return mps_read_file(env, name, &room, model);
@@ -475,7 +474,7 @@ ZLV_EXPORT int ZLVreadcopyqp(ZLVenv env, ZLVlp lp, const char *filename) {
   int *cnt = nullptr;
   int *ind = nullptr;
   double *val = nullptr;
-  int qsize = env->qp ? env->qp->nz_growth : 0;
+  int qsize = param_current_int(env, ZLV_PARAM_QP_NZ_GROWTH, 0);
   if (!st)
     st = -ZLVqpread(env, filename, lp->data->ncols, lp->data->colspace, lp->data->colname, &beg,
                     &cnt, &ind, &val, &qsize);

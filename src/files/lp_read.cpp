@@ -24,11 +24,9 @@
 #include "env/mem.h"
 #include "env/nametab.h"
 #include "env/param.h"
-#include "barrier/qp_param.h"
 #include "files/lp_read.h"
 #include "files/mps_field.h"
 #include "files/standins.h"
-#include "mip/cutset.h"
 #include "zolva.h"
 
 namespace {
@@ -48,7 +46,7 @@ constexpr const char *kStdinName = "<stdin>";
 
 int check_space_parameters(const Environment *env) {
   const GeneralParamBlock *g = env->general;
-  const int qp_space = env->qp ? env->qp->nz_space : 0;
+  const int qp_space = param_current_int(env, ZLV_PARAM_QP_NZ_SPACE, 0);
   if (g->read_row_space > kRowSpaceLimit || 2LL * g->read_col_space > kSpaceLimit ||
       g->read_nz_space > kSpaceLimit || qp_space > kSpaceLimit)
     return ZLV_ERR_SIZE_LIMITS_TOO_LARGE;
@@ -73,7 +71,7 @@ int reader_init(LpReader *rd) {
   rd->bounds.cap = 2 * cols + 1;
   rd->types.cap = cols + 1;
   rd->quad.headcap = cols;
-  rd->quad.cap = rd->env->qp ? rd->env->qp->nz_space : 0;
+  rd->quad.cap = param_current_int(rd->env, ZLV_PARAM_QP_NZ_SPACE, 0);
   LpBoundList *b = &rd->bounds;
   LpTypeList *t = &rd->types;
   LpQuadLists *q = &rd->quad;

@@ -75,3 +75,6 @@ void mip_presolve_adjust_columns(const Problem *lp, double *lb, double *ub, char
 // presolve (0 or a status) and undoes it afterwards.
 int semicont_transform(Environment *env, Problem *lp);
 void semicont_untransform(Environment *env, Problem *lp);
+
+// Registers the MIP data's routines with the problem's invalidation.
+void mip_records_register();

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "barrier/param_slots.h"
 #include "env/env.h"
+#include "env/param_group.h"
+#include "env/param_slots.h"
 #include "problem/problem.h"
 
 namespace {
@@ -103,8 +104,8 @@ void mip_param_reset(Environment *env) {
   std::memcpy(env->mip, env->mip_def, sizeof(MipParamBlock));
 }
 
-int mip_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def,
-                         int32_t **min, int32_t **max) {
+int mip_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def, int32_t **min,
+                         int32_t **max) {
   MipParamBlock *const copies[4] = {env->mip, env->mip_def, env->mip_min, env->mip_max};
   return param_slot_lookup(kMipInt, number, copies, cur, def, min, max);
 }
@@ -183,4 +184,27 @@ int mip_objective_is_zero(const Problem *lp) {
     if (d->obj[j] != 0.0) return 0;
   }
   return 1;
+}
+
+void mip_param_register() {
+  static const ParamGroup group = {
+      "MIP",
+      sizeof(MipParamBlock),
+      param_copy_get<MipParamBlock, &Environment::mip, &Environment::mip_def, &Environment::mip_min,
+                     &Environment::mip_max>,
+      param_copy_put<MipParamBlock, &Environment::mip, &Environment::mip_def, &Environment::mip_min,
+                     &Environment::mip_max>,
+      mip_param_defaults,
+      mip_param_reset,
+      mip_set_int_param,
+      mip_set_dbl_param,
+      mip_set_str_param,
+      mip_get_int_param,
+      mip_get_dbl_param,
+      mip_get_str_param,
+      mip_info_int_param,
+      mip_info_dbl_param,
+      mip_info_str_param,
+  };
+  param_group_register(PARAM_GROUP_MIP, &group);
 }

@@ -119,3 +119,6 @@ int mip_info_str_param(Environment *env, int number, char *def);
 // is exactly 0 (also without columns); the search settings resolve the
 // automatic branching variable rule by it.
 int mip_objective_is_zero(const Problem *lp);
+
+// Places the group in the environment's table of parameter groups.
+void mip_param_register();

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "barrier/param_slots.h"
 #include "env/env.h"
+#include "env/param_group.h"
+#include "env/param_slots.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ void net_param_reset(Environment *env) {
   std::memcpy(env->net, env->net_def, sizeof(NetParamBlock));
 }
 
-int net_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def,
-                         int32_t **min, int32_t **max) {
+int net_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def, int32_t **min,
+                         int32_t **max) {
   NetParamBlock *const copies[4] = {env->net, env->net_def, env->net_min, env->net_max};
   return param_slot_lookup(kNetInt, number, copies, cur, def, min, max);
 }
@@ -98,4 +99,27 @@ int net_info_dbl_param(Environment *env, int number, double *def, double *min, d
   if (min) *min = *lo;
   if (max) *max = *hi;
   return 0;
+}
+
+void net_param_register() {
+  static const ParamGroup group = {
+      "network",
+      sizeof(NetParamBlock),
+      param_copy_get<NetParamBlock, &Environment::net, &Environment::net_def, &Environment::net_min,
+                     &Environment::net_max>,
+      param_copy_put<NetParamBlock, &Environment::net, &Environment::net_def, &Environment::net_min,
+                     &Environment::net_max>,
+      net_param_defaults,
+      net_param_reset,
+      net_set_int_param,
+      net_set_dbl_param,
+      nullptr,
+      net_get_int_param,
+      net_get_dbl_param,
+      nullptr,
+      net_info_int_param,
+      net_info_dbl_param,
+      nullptr,
+  };
+  param_group_register(PARAM_GROUP_NETWORK, &group);
 }

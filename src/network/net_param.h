@@ -42,3 +42,6 @@ int net_get_int_param(Environment *env, int number, int *out);
 int net_get_dbl_param(Environment *env, int number, double *out);
 int net_info_int_param(Environment *env, int number, int *def, int *min, int *max);
 int net_info_dbl_param(Environment *env, int number, double *def, double *min, double *max);
+
+// Places the group in the environment's table of parameter groups.
+void net_param_register();

@@ -1,8 +1,8 @@
 // Stand-ins for network routines that are not written yet.
 #include "env/env.h"
 #include "env/error.h"
+#include "network/net_entry.h"
 #include "problem/valid.h"
-#include "simplex/entry.h"
 #include "zolva.h"
 
 namespace {

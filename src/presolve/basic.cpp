@@ -17,7 +17,6 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
-#include "mip/mip_param.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/problem.h"
@@ -122,7 +121,7 @@ int basic_presolve(Environment *env, Problem *lp, double *rlb, double *rub, int 
   const int m = d->nrows;
   const int n = d->ncols_rng;
   const char *ctype = lp_is_mip(lp) ? d->ctype : nullptr;
-  const double t = env->mip->integrality_tol;
+  const double t = param_current_dbl(env, ZLV_PARAM_INTEGRALITY_TOL, 0.0);
   double *lb = mem_alloc_n<double>(n);
   Activity act;
   int st = lb && act.alloc(m) ? 0 : ZLV_ERR_NO_MEMORY;

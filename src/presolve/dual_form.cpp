@@ -27,11 +27,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "barrier/barrier_param.h"
-#include "barrier/dense_columns.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/mem.h"
+#include "env/param.h"
+#include "presolve/dense_columns.h"
 #include "presolve/reduce.h"
 #include "problem/problem.h"
 #include "zolva.h"
@@ -180,7 +180,7 @@ int decide(Environment *env, PresolveRecord *rec, LiveMatrix *lm) {
   normal_costs(*lm, &f1, &f2);
   if (f1 > kExactRatio * f2 + kExactMargin) {
     rec->dual_form = 1;
-    if (env->barrier->display > 0) ZLVmsgstr(env->results_channel, "DUAL formed by presolve\n");
+    if (param_current_int(env, ZLV_PARAM_BAR_DISPLAY, 0) > 0) ZLVmsgstr(env->results_channel, "DUAL formed by presolve\n");
   }
   return 0;
 }

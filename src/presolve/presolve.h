@@ -60,3 +60,6 @@ void dj_from_pi(Problem *lp, const double *pi, double *dj);
 void slack_from_x(Problem *lp, const double *x, double *slack, int include_range);
 // Whether ZLV_PARAM_REDUCE allows dual reductions (2 or 3).
 int pre_dual_reductions_allowed(const Environment *env, const Problem *lp);
+
+// Registers the presolve record's routines with the problem's invalidation.
+void presolve_records_register();

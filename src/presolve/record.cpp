@@ -20,8 +20,8 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "mip/mip.h"
-#include "mip/mip_param.h"
 #include "presolve/record.h"
+#include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/standins.h"
 #include "problem/valid.h"
@@ -59,7 +59,6 @@ int follow_setting(const PresolveRecord *rec, const Problem *lp) {
 
 void copy_parameters(PresolveRecord *rec, const Environment *env, const Problem *lp, int mode) {
   const GeneralParamBlock *g = env->general;
-  const MipParamBlock *mp = env->mip;
   const bool mip = lp_is_mip(lp);
   rec->mode = mode;
   rec->presolve_on = g->presolve;
@@ -76,9 +75,9 @@ void copy_parameters(PresolveRecord *rec, const Environment *env, const Problem 
   rec->dependency = g->dependency_check;
   rec->dual_form = dual_form_setting(env, lp, mode);
   rec->presolve_dual = g->presolve_dual;
-  rec->coef_reduce = mip ? mp->coef_reduce : 0;
-  rec->effective_slack = mip ? mp->effective_slack : 0;
-  rec->bound_strengthen = mp->bound_strengthen;
+  rec->coef_reduce = mip ? param_current_int(env, ZLV_PARAM_COEF_REDUCE, 0) : 0;
+  rec->effective_slack = mip ? param_current_int(env, ZLV_PARAM_EFFECTIVE_SLACK, 0) : 0;
+  rec->bound_strengthen = param_current_int(env, ZLV_PARAM_BOUND_STRENGTHEN, 0);
   rec->aggregator_fill = g->aggregator_fill;
   rec->follow = follow_setting(rec, lp);
 }
@@ -285,7 +284,7 @@ int presolve_setup(Environment *env, Problem *lp, int mode, int extra_rows, int 
   rec->objoffset = d->objoffset;
   rec->objsen = d->objsen == -1 ? -1.0 : 1.0;
   rec->feas_tol = g->feasibility_tol;
-  rec->int_tol = rec->is_mip ? env->mip->integrality_tol : 0.0;
+  rec->int_tol = rec->is_mip ? param_current_dbl(env, ZLV_PARAM_INTEGRALITY_TOL, 0.0) : 0.0;
   rec->opt_tol = g->optimality_tol;
   rec->orig_lb = d->lb;
   rec->orig_ub = d->ub;
@@ -553,4 +552,12 @@ void presolve_cb_counters(const PresolveRecord *rec, int out[4]) {
   out[1] = rec->cols_gone;
   out[2] = rec->substitutions;
   out[3] = rec->coefs_changed;
+}
+
+void presolve_records_register() {
+  inval_routine_register(INV_PRE_FREE, [](Environment *e, Problem *p) { pre_free(e, p); });
+  inval_routine_register(INV_PRE_RELEASE, [](Environment *e, Problem *p) {
+    if (p->presolve) pre_record_set_keep_mark(p->presolve, 0);
+    pre_free(e, p);
+  });
 }

@@ -15,55 +15,18 @@
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/presolved.h"
+#include "problem/simplex_hooks.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-#include "simplex/common/rowwise.h"
-#include "simplex/splx_const.h"
 #include "zolva.h"
 
 namespace {
 
 bool is_fixed(const ProblemData *d, int j) { return d->ub[j] - d->lb[j] < kFixedBoundGap; }
 
-bool is_free(const ProblemData *d, int j) {
-  return d->lbkind[j] == kBoundInfinite && d->ubkind[j] == kBoundInfinite;
-}
 
 double scale_of(const Problem *lp, int j) {
   return lp_is_scaled(lp) ? lp->data->colscale[j] : 1.0;
-}
-
-// ---- Bound classification of the simplex state ----------------------------------------
-
-// Takes column j out of the classification counts before its bounds change.
-void classification_remove(Problem *lp, int j) {
-  if (!lp_has_simplex_state(lp)) return;
-  SimplexState *s = lp->splx;
-  const ProblemData *d = lp->data;
-  if (s->colmark[j] == kMarkFixed) {
-    s->bound_count_a += d->matcnt[j];
-    --s->nfixed;
-  } else if (is_free(d, j)) {
-    --s->bound_count_b;
-  }
-  s->colmark[j] = kMarkNormal;
-}
-
-// Puts column j back with its new bounds; crossed bounds make the next run
-// classify all bounds again.
-void classification_add(Problem *lp, int j) {
-  if (!lp_has_simplex_state(lp)) return;
-  SimplexState *s = lp->splx;
-  const ProblemData *d = lp->data;
-  const double gap = d->ub[j] - d->lb[j];
-  if (is_free(d, j)) {
-    ++s->bound_count_b;
-  } else if (gap >= -kFixedBoundGap && gap < kFixedBoundGap) {
-    s->colmark[j] = kMarkFixed;
-    ++s->nfixed;
-    s->bound_count_a -= d->matcnt[j];
-  }
-  if (-gap > kFixedBoundGap) lp_simplex_state_clear1(lp);
 }
 
 // ---- Setting one bound -------------------------------------------------------------------
@@ -178,11 +141,11 @@ void change_bounds(Environment *env, Problem *lp, int cnt, const int *indices, c
       },
       [&](int j, int k) {
         const char c = lu[k];
-        classification_remove(lp, j);
+        lp_simplex_hooks().bounds_leave(lp, j);
         const bool was_fixed = is_fixed(d, j);
         if (c == 'L' || c == 'B') general = set_lower(env, lp, j, bd[k]) || general;
         if (c == 'U' || c == 'B') general = set_upper(env, lp, j, bd[k]) || general;
-        classification_add(lp, j);
+        lp_simplex_hooks().bounds_enter(lp, j);
         repair_statuses(env, lp, j, c, was_fixed);
       });
   if (!raised) return;
@@ -191,14 +154,6 @@ void change_bounds(Environment *env, Problem *lp, int cnt, const int *indices, c
   } else {
     lp_update_simple_flag(lp);
   }
-}
-
-// The valid word of the row-wise copy the simplex reads: the plain copy,
-// else the partitioned one; null when neither exists.
-int *rowwise_valid_word(Problem *lp) {
-  if (lp->rowwise) return &lp->rowwise->valid;
-  if (lp->rowwise_part) return &lp->rowwise_part->valid;
-  return nullptr;
 }
 
 // True when every listed column is a stored basic column whose bounds are
@@ -244,7 +199,7 @@ ZLV_EXPORT int ZLVtightenbds(ZLVenv env, ZLVlp lp, int cnt, const int *indices, 
   int *valid = nullptr;
   int noted = 0;
   if (lp->solution && lp->solution->has_basis && lp->solution->cstat) {
-    valid = rowwise_valid_word(lp);
+    valid = lp_simplex_hooks().rowwise_valid_word(lp);
     if (valid) noted = only_basic_unfixed(lp, cnt, indices) ? *valid : 0;
   }
   st = -ZLVchgbds(env, lp, cnt, indices, lu, bd);

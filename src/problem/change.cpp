@@ -23,12 +23,12 @@
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/presolved.h"
+#include "problem/simplex_hooks.h"
 #include "problem/solution.h"
 #include "problem/start.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
 #include "simplex/common/scaling.h"
-#include "simplex/splx_const.h"
 #include "zolva.h"
 
 namespace {
@@ -241,7 +241,7 @@ int change_coef(Environment *env, Problem *lp, int i, int j, double v) {
   } else if (found) {
     delta = -d->matval[p];
     remove_entry(d, j, p);
-    if (lp_has_simplex_state(lp) && lp->splx->colmark[j] != kMarkFixed) --lp->splx->bound_count_a;
+    lp_simplex_hooks().entry_removed(lp, j);
   } else if (!lp_is_caller_memory(lp) && (v != 0.0 || has_pending_nonzeros(d))) {
     // A pending entry at the same place is replaced (or cancelled) at the merge.
     return cache_triplets(env, lp, 1, &i, &j, &v);

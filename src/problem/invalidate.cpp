@@ -2,14 +2,9 @@
 // free, reset or mark stale the derived records the change makes wrong.
 #include "problem/invalidate.h"
 
-#include "barrier/barrier.h"
-#include "factor/lu.h"
-#include "mip/mip.h"
-#include "presolve/presolve.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/standins.h"
-#include "simplex/simplex.h"
 
 namespace {
 
@@ -23,40 +18,44 @@ struct RoutineEntry {
   RoutineFn run;
 };
 
-// Each routine tolerates an absent record.
+// Each routine tolerates an absent record.  The routines of the problem
+// object are here; those of the subsystems that derive records from the
+// problem (null here) are registered by their owners.
 // clang-format off
 constexpr RoutineEntry kRoutines[kInvalRoutineCount] = {
     {INV_FREE_PRESOLVED, "lp_free_presolved", [](Environment *e, Problem *p) { lp_free_presolved(e, p); }},
     {INV_FREE_CHILD, "lp_free_child", [](Environment *e, Problem *p) { lp_free_child(e, p); }},
     {INV_CLEAR_STATUS, "lp_clear_status", [](Environment *, Problem *p) { lp_clear_status(p); }},
-    {INV_MARK_ROWWISE, "mark_rowwise_copy_stale", [](Environment *, Problem *p) { mark_rowwise_copy_stale(p); }},
-    {INV_MARK_PARTITIONED, "mark_partitioned_copy_stale", [](Environment *, Problem *p) { mark_partitioned_copy_stale(p); }},
-    {INV_MARK_PIVROW, "mark_pivot_row_cache_stale", [](Environment *, Problem *p) { mark_pivot_row_cache_stale(p); }},
-    {INV_FREE_ROWWISE, "free_rowwise_copy", [](Environment *, Problem *p) { free_rowwise_copy(p); }},
-    {INV_FREE_PARTITIONED, "free_partitioned_rowwise_copy", [](Environment *, Problem *p) { free_partitioned_rowwise_copy(p); }},
-    {INV_FREE_PIVROW, "free_pivot_row_cache", [](Environment *, Problem *p) { free_pivot_row_cache(p); }},
+    {INV_MARK_ROWWISE, "mark_rowwise_copy_stale", nullptr},
+    {INV_MARK_PARTITIONED, "mark_partitioned_copy_stale", nullptr},
+    {INV_MARK_PIVROW, "mark_pivot_row_cache_stale", nullptr},
+    {INV_FREE_ROWWISE, "free_rowwise_copy", nullptr},
+    {INV_FREE_PARTITIONED, "free_partitioned_rowwise_copy", nullptr},
+    {INV_FREE_PIVROW, "free_pivot_row_cache", nullptr},
     {INV_SOLN_INVALIDATE, "lp_solution_invalidate", [](Environment *, Problem *p) { lp_solution_invalidate(p); }},
     {INV_SOLN_DROP_BASIS, "lp_solution_drop_basis", [](Environment *, Problem *p) { lp_solution_drop_basis(p); }},
     {INV_FREE_SOLUTION, "lp_free_solution", [](Environment *, Problem *p) { lp_free_solution(p); }},
-    {INV_DUAL_RESET_FLAG, "dual_state_reset_flag", [](Environment *, Problem *p) { dual_state_reset_flag(p); }},
-    {INV_DUAL_FREE, "dual_state_free", [](Environment *, Problem *p) { dual_state_free(p); }},
-    {INV_PRIMAL_FREE, "primal_state_free", [](Environment *, Problem *p) { primal_state_free(p); }},
+    {INV_DUAL_RESET_FLAG, "dual_state_reset_flag", nullptr},
+    {INV_DUAL_FREE, "dual_state_free", nullptr},
+    {INV_PRIMAL_FREE, "primal_state_free", nullptr},
     {INV_SPLX_FREE, "lp_simplex_state_free", [](Environment *, Problem *p) { lp_simplex_state_free(p); }},
     {INV_SPLX_CLEAR1, "lp_simplex_state_clear1", [](Environment *, Problem *p) { lp_simplex_state_clear1(p); }},
     {INV_SPLX_CLEAR2, "lp_simplex_state_clear2", [](Environment *, Problem *p) { lp_simplex_state_clear2(p); }},
-    {INV_LU_FREE, "lu_free", [](Environment *, Problem *p) { lu_free(p); }},
-    {INV_LU_RESET, "lu_reset", [](Environment *, Problem *p) { if (p->lu) lu_reset(p->lu); }},
+    {INV_LU_FREE, "lu_free", nullptr},
+    {INV_LU_RESET, "lu_reset", nullptr},
     {INV_FREE_IIS, "lp_free_iis", [](Environment *, Problem *p) { lp_free_iis(p); }},
-    {INV_PRE_FREE, "pre_free", [](Environment *e, Problem *p) { pre_free(e, p); }},
-    {INV_BARRIER_FREE, "barrier_free_cached", [](Environment *, Problem *p) { barrier_free_cached(p); }},
-    {INV_MIP_FREE_SEARCH, "mip_free_search_state", [](Environment *e, Problem *p) { mip_free_search_state(e, p); }},
-    {INV_MIP_FREE_DATA, "mip_free_data", [](Environment *e, Problem *p) { mip_free_data(e, p); }},
-    {INV_FREE_USERCUTS, "ZLVfreeusercuts", [](Environment *e, Problem *p) { ZLVfreeusercuts(e, p); }},
-    {INV_FREE_LAZY, "ZLVfreelazyconstraints", [](Environment *e, Problem *p) { ZLVfreelazyconstraints(e, p); }},
+    {INV_PRE_FREE, "pre_free", nullptr},
+    {INV_BARRIER_FREE, "barrier_free_cached", nullptr},
+    {INV_MIP_FREE_SEARCH, "mip_free_search_state", nullptr},
+    {INV_MIP_FREE_DATA, "mip_free_data", nullptr},
+    {INV_FREE_USERCUTS, "ZLVfreeusercuts", nullptr},
+    {INV_FREE_LAZY, "ZLVfreelazyconstraints", nullptr},
     {INV_FREE_START, "lp_free_start", [](Environment *, Problem *p) { lp_free_start(p); }},
     {INV_FREE_PROTECTED, "lp_free_protected", [](Environment *, Problem *p) { lp_free_protected(p); }},
     {INV_DROP_SCALE, "lp_drop_scale_factors", [](Environment *, Problem *p) { lp_drop_scale_factors(p); }},
-    {INV_KILL_DNORMS, "kill_dnorms_state", [](Environment *, Problem *p) { kill_dnorms_state(p); }},
+    {INV_KILL_DNORMS, "kill_dnorms_state", nullptr},
+    {INV_QP_FREE, "qp_free", nullptr},
+    {INV_PRE_RELEASE, "pre_release", nullptr},
 };
 // clang-format on
 
@@ -229,13 +228,31 @@ const KindEntry *kind_entry(int kind) {
   return index < static_cast<unsigned>(kChangeKindCount) ? &kKinds[index] : nullptr;
 }
 
+// The registered routines of the owning subsystems, by routine.
+RoutineFn g_registered[kInvalRoutineCount];
+
 }  // namespace
+
+void inval_routine_register(InvalRoutine routine, void (*fn)(Environment *, Problem *)) {
+  if (routine < kInvalRoutineCount && !kRoutines[routine].run) g_registered[routine] = fn;
+}
+
+void inval_routine_run(InvalRoutine routine, Environment *env, Problem *lp) {
+  if (routine >= kInvalRoutineCount) return;
+  RoutineFn fn = kRoutines[routine].run ? kRoutines[routine].run : g_registered[routine];
+  if (fn) fn(env, lp);
+}
+
+bool inval_routine_present(int routine) {
+  return routine >= 0 && routine < kInvalRoutineCount &&
+         (kRoutines[routine].run || g_registered[routine]);
+}
 
 void lp_invalidate(Environment *env, Problem *lp, int kind) {
   const KindEntry *entry = kind_entry(kind);
   if (!entry || !lp) return;
   const Effect &e = kEffects[entry->effect];
-  for (int k = 0; k < e.count; ++k) kRoutines[e.list[k]].run(env, lp);
+  for (int k = 0; k < e.count; ++k) inval_routine_run(e.list[k], env, lp);
 }
 
 const char *inval_routine_name(int routine) {

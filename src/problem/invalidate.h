@@ -115,8 +115,24 @@ enum InvalRoutine : unsigned char {
   INV_FREE_PROTECTED,      // lp_free_protected
   INV_DROP_SCALE,          // lp_drop_scale_factors
   INV_KILL_DNORMS,         // kill_dnorms_state
+  // Run only when a problem is freed, in no effect list.
+  INV_QP_FREE,             // qp_free
+  INV_PRE_RELEASE,         // pre_free, also of a record kept across changes
   kInvalRoutineCount
 };
+
+// Routines on the records that other subsystems derive from a problem (the
+// factor, the simplex states and row-wise copies, the presolve record, the
+// MIP data and search state, the barrier object) belong to those subsystems:
+// each registers its routine here, once, before the first environment is
+// opened.  A routine that nobody registered does nothing (its record cannot
+// exist without its owner).  Routines of the problem object itself cannot be
+// replaced.
+void inval_routine_register(InvalRoutine routine, void (*fn)(Environment *env, Problem *lp));
+// Runs one routine on the problem (also outside an effect list).
+void inval_routine_run(InvalRoutine routine, Environment *env, Problem *lp);
+// True when the routine has a function: its own or a registered one.
+bool inval_routine_present(int routine);
 
 // The name of a routine ("?" outside the range).
 const char *inval_routine_name(int routine);
@@ -128,8 +144,8 @@ const char *change_kind_name(int kind);
 int inval_effect_of(int kind, const InvalRoutine **routines, int *effect);
 
 // ---- Routines of later work that the effects call ---------------------------
-// (Those declared in their owners' headers are not repeated here; stand-ins
-// for all routines not yet built are in standins_inval.cpp.)
+// (Those declared in their owners' headers are not repeated here; the owners
+// register them through inval_routine_register.)
 
 // Clears the costs-current flag of the DualSimplexState.
 void dual_state_reset_flag(Problem *lp);

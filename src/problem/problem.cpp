@@ -11,8 +11,8 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
-#include "factor/lu.h"
 #include "problem/checks.h"
+#include "problem/invalidate.h"
 #include "problem/standins.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
@@ -462,22 +462,21 @@ void lp_free_contents(Environment *env, Problem **lp_p, int free_self) {
     mem_free(lp->data->pre_lb);
     mem_free(lp->data->pre_ub);
   }
-  qp_free(lp);
-  barrier_free_cached(lp);
+  inval_routine_run(INV_QP_FREE, env, lp);
+  inval_routine_run(INV_BARRIER_FREE, env, lp);
   lp_free_presolved(env, lp);
   lp_free_child(env, lp);
-  mip_free_data(env, lp);
+  inval_routine_run(INV_MIP_FREE_DATA, env, lp);
   // A presolve record kept across changes goes with the problem itself.
-  if (free_self && lp->presolve) pre_record_set_keep_mark(lp->presolve, 0);
-  pre_free(env, lp);
-  free_pivot_row_cache(lp);
-  free_partitioned_rowwise_copy(lp);
-  free_rowwise_copy(lp);
-  dual_state_free(lp);
+  inval_routine_run(free_self ? INV_PRE_RELEASE : INV_PRE_FREE, env, lp);
+  inval_routine_run(INV_FREE_PIVROW, env, lp);
+  inval_routine_run(INV_FREE_PARTITIONED, env, lp);
+  inval_routine_run(INV_FREE_ROWWISE, env, lp);
+  inval_routine_run(INV_DUAL_FREE, env, lp);
   lp_free_iis(lp);
-  primal_state_free(lp);
+  inval_routine_run(INV_PRIMAL_FREE, env, lp);
   lp_simplex_state_free(lp);
-  lu_free(lp);
+  inval_routine_run(INV_LU_FREE, env, lp);
   lp_free_solution(lp);
   lp_free_start(lp);
   lp_free_protected(lp);

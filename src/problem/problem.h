@@ -36,6 +36,9 @@ struct BarrierObject;
 struct QpData;
 struct CutSet;
 struct PendingCache;
+struct ColumnView;
+struct PackedVector;
+struct SparseBuffer;
 
 // Memory models.
 constexpr int kMemCaller = 1;  // the problem works in the caller's arrays
@@ -255,3 +258,15 @@ int lp_realloc_worker(Environment *env, Problem *lp, double **obj_p, double **rh
                       char ***colname_p, char **colnamestore_p, char ***rowname_p,
                       char **rownamestore_p, char **ctype_p, int colspace, int rowspace,
                       int nzspace, int colnamespace, int rownamespace);
+
+// ---- Columns over the vector records --------------------------------------
+
+// Column j of the internal column space (structural, range or slack column).
+void colview_get(const Problem *lp, int j, ColumnView *view);
+// result = -sum over the listed (column j, x_j) of x_j * column j.  marker has
+// one entry per row, all zero on entry and again on return.
+void spvec_neg_combination(const Problem *lp, PackedVector *result, const PackedVector *columns,
+                           int32_t *marker);
+// Writes each value to its place: x for structural columns, slack for range
+// and slack columns (the row they belong to).
+void sbuf_scatter_solution(const SparseBuffer *b, const Problem *lp, double *x, double *slack);

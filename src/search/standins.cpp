@@ -2,7 +2,7 @@
 // call.  Weak, so the real definitions take over once they are built.
 #include "env/error.h"
 #include "problem/valid.h"
-#include "simplex/entry.h"
+#include "search/search.h"
 
 // Real: the MIP driver (presolve, root, tree search, postsolve).  Until it
 // exists: 1002, 1009 (reported) or 1292 reported: not available.

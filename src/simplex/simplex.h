@@ -43,10 +43,6 @@ struct StrongBranchArgs;       // what a strong-branching run is asked for
 
 // ---- Optimizer workers ---------------------------------------------------
 
-// Dual simplex driver behind ZLVdualopt; returns its (reported) status.
-int dual_optimize(Environment *env, Problem *lp);
-// Primal simplex driver behind ZLVprimopt; returns its (reported) status.
-int primal_optimize(Environment *env, Problem *lp);
 // Pivots the slacks of the listed rows into the basis (body of ZLVpivotin).
 int pivotin_api(Environment *env, Problem *lp, const int *rows, int count);
 // Pivots the listed fixed columns out of the basis (body of ZLVpivotout).
@@ -633,3 +629,10 @@ int adv_max_primal_infeas(Environment *env, Problem *lp);
 int adv_max_dual_infeas(Environment *env, Problem *lp);
 // Solution status 1 when both scans find nothing, else 0.
 int adv_check_optimal(Environment *env, Problem *lp);
+
+// Registers the simplex records' routines with the problem's invalidation.
+void simplex_records_register();
+
+// Row r of the basis inverse times the matrix into the parts, through the
+// partitioned or the single row-wise copy.  Returns a status.
+int pvec_pivot_row(Environment *env, Problem *lp, const PackedVector *row, PartitionedVector *v);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "drive/entry.h"
 #include "env/env.h"
 #include "env/param.h"
-#include "simplex/entry.h"
 #include "test_support.h"
 #include "zolva.h"
 

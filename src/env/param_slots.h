@@ -81,4 +81,8 @@ constexpr bool param_slots_consecutive(const ParamSlot<T> (&table)[N], size_t fi
 
 // The text lookup of the groups without text parameters: clears both
 // references it is given and answers 1013.
-int param_str_lookup_none(Environment *env, int number, char **cur, char **def);
+inline int param_str_lookup_none(Environment *, int, char **cur, char **def) {
+  if (cur) *cur = nullptr;
+  if (def) *def = nullptr;
+  return ZLV_ERR_BAD_PARAM_NUMBER;
+}

@@ -12,7 +12,7 @@
 // and costs the dense part: cost(k) = F(k) + 1000 + 0.025 m o + o (o - 1)
 // for o dense columns.  A shorter threshold must beat the best so far by a
 // fifth, and the dense columns stay fewer than a cap that grows with m.
-#include "barrier/dense_columns.h"
+#include "presolve/dense_columns.h"
 
 #include <algorithm>
 #include <cmath>

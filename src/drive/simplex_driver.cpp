@@ -3,7 +3,7 @@
 // matrix possibly held packed), the mapping back, the final run on the full
 // problem from the mapped-back basis and, for the primal simplex, one retry
 // with the pricing that needs least memory.
-#include "simplex/common/simplex_driver.h"
+#include "drive/simplex_driver.h"
 
 #include "env/env.h"
 #include "env/error.h"

@@ -1,7 +1,7 @@
-// Stand-ins for the routines of later work that the invalidation table and
-// the merge of pending additions call.  Until their owners exist no record of
-// theirs can hang on a problem, so the effect routines have nothing to do;
-// each owner replaces its routine here by the real one.
+// Stand-ins for the mixed-integer model's routines that it registers with the
+// problem's invalidation.  Until the search exists no search state can hang
+// on a problem, so freeing it has nothing to do; the user-cut and
+// lazy-constraint sets are freed with their arrays.
 #include "env/env.h"
 #include "mip/mip.h"
 #include "problem/cache.h"
@@ -9,7 +9,6 @@
 #include "problem/problem.h"
 #include "problem/standins.h"
 #include "problem/valid.h"
-#include "simplex/simplex.h"
 
 // ---- Mixed-integer model ---------------------------------------------------------------
 

@@ -27,3 +27,8 @@ struct SimplexMethod {
 
 // The whole optimizer call; returns its (reported) status.
 int simplex_optimize(Environment *env, Problem *lp, const SimplexMethod &method);
+
+// Dual simplex driver behind ZLVdualopt; returns its (reported) status.
+int dual_optimize(Environment *env, Problem *lp);
+// Primal simplex driver behind ZLVprimopt; returns its (reported) status.
+int primal_optimize(Environment *env, Problem *lp);

@@ -1,0 +1,46 @@
+// Registers each subsystem's entries in the tables of the layers below it.
+// The environment and the problem object know neither the parameter records
+// nor the derived records of the subsystems built on them: each subsystem
+// offers a register function, and this file, above them all, calls them.
+#include "drive/wiring.h"
+
+#include "barrier/barrier.h"
+#include "barrier/barrier_param.h"
+#include "barrier/qp_param.h"
+#include "env/callback.h"
+#include "factor/lu.h"
+#include "mip/mip.h"
+#include "mip/mip_param.h"
+#include "network/net_param.h"
+#include "presolve/presolve.h"
+#include "simplex/simplex.h"
+
+namespace {
+
+void wire_all() {
+  // Routines on the records each subsystem derives from a problem.
+  lu_records_register();
+  simplex_records_register();
+  presolve_records_register();
+  mip_records_register();
+  barrier_records_register();
+  // Parameter groups.
+  barrier_param_register();
+  mip_param_register();
+  net_param_register();
+  qp_param_register();
+  // Answerers of ZLVgetcallbackinfo.
+  simplex_cb_register();
+  presolve_cb_register();
+  search_cb_register();
+  barrier_cb_register();
+  network_cb_register();
+}
+
+}  // namespace
+
+void zolva_wire_subsystems() {
+  // A function-local static is initialized once, also under threads.
+  static const bool wired = (wire_all(), true);
+  (void)wired;
+}

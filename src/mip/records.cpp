@@ -1,0 +1,17 @@
+// The mixed-integer model's routines on what it keeps with a problem (its
+// data, the search state in it, the user-cut and lazy-constraint sets),
+// registered with the problem's invalidation.
+#include "mip/mip.h"
+#include "problem/invalidate.h"
+#include "problem/problem.h"
+
+void mip_records_register() {
+  inval_routine_register(INV_MIP_FREE_SEARCH,
+                         [](Environment *e, Problem *p) { mip_free_search_state(e, p); });
+  inval_routine_register(INV_MIP_FREE_DATA,
+                         [](Environment *e, Problem *p) { mip_free_data(e, p); });
+  inval_routine_register(INV_FREE_USERCUTS,
+                         [](Environment *e, Problem *p) { ZLVfreeusercuts(e, p); });
+  inval_routine_register(INV_FREE_LAZY,
+                         [](Environment *e, Problem *p) { ZLVfreelazyconstraints(e, p); });
+}

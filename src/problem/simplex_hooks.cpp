@@ -1,0 +1,20 @@
+// The simplex's routines that problem changes call, with the defaults that
+// do nothing until the simplex registers its own.
+#include "problem/simplex_hooks.h"
+
+namespace {
+
+const LpSimplexHooks kNone = {
+    [](Problem *, int) {},
+    [](Problem *, int) {},
+    [](Problem *, int) {},
+    [](Problem *) -> int * { return nullptr; },
+};
+
+const LpSimplexHooks *g_hooks = &kNone;
+
+}  // namespace
+
+void lp_simplex_hooks_register(const LpSimplexHooks *hooks) { g_hooks = hooks ? hooks : &kNone; }
+
+const LpSimplexHooks &lp_simplex_hooks() { return *g_hooks; }

@@ -1,0 +1,29 @@
+// What the problem object asks of the simplex when a change touches the
+// simplex's state on the problem.
+//
+// The simplex keeps a bound classification (fixed and free columns with
+// their counts) and row-wise copies of the matrix on the problem.  A change
+// of bounds or coefficients must bring them up to date, but the problem
+// object does not know their layout: the simplex registers the routines
+// below, and the problem calls them.  Until it does, they do nothing (no
+// simplex state can exist then).
+#pragma once
+
+struct Problem;
+
+struct LpSimplexHooks {
+  // Column j leaves the bound classification before its bounds change.
+  void (*bounds_leave)(Problem *lp, int j);
+  // Column j re-enters the classification with its new bounds.
+  void (*bounds_enter)(Problem *lp, int j);
+  // A matrix entry of column j was removed.
+  void (*entry_removed)(Problem *lp, int j);
+  // The valid word of the row-wise copy the simplex reads; null when there
+  // is none.
+  int *(*rowwise_valid_word)(Problem *lp);
+};
+
+// Installs the simplex's routines (the record must outlive every problem).
+void lp_simplex_hooks_register(const LpSimplexHooks *hooks);
+// The installed routines, or ones that do nothing.
+const LpSimplexHooks &lp_simplex_hooks();

@@ -1,0 +1,92 @@
+// What the simplex registers with the problem object: its routines on the
+// records it derives from a problem (the primal and dual states, the row-wise
+// copies, the pivot-row cache and the dual norms) for the invalidation, and
+// the routines that keep its bound classification and row-wise copies
+// current through changes of bounds and coefficients.
+#include "problem/invalidate.h"
+#include "problem/change.h"
+#include "problem/problem.h"
+#include "problem/simplex_hooks.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+#include "simplex/dual/dual_loop.h"
+#include "simplex/primal/primal_loop.h"
+#include "simplex/common/rowwise.h"
+#include "simplex/simplex.h"
+#include "simplex/splx_const.h"
+
+namespace {
+
+bool is_free(const ProblemData *d, int j) {
+  return d->lbkind[j] == kBoundInfinite && d->ubkind[j] == kBoundInfinite;
+}
+
+// Takes column j out of the classification counts before its bounds change.
+void classification_remove(Problem *lp, int j) {
+  if (!lp_has_simplex_state(lp)) return;
+  SimplexState *s = lp->splx;
+  const ProblemData *d = lp->data;
+  if (s->colmark[j] == kMarkFixed) {
+    s->bound_count_a += d->matcnt[j];
+    --s->nfixed;
+  } else if (is_free(d, j)) {
+    --s->bound_count_b;
+  }
+  s->colmark[j] = kMarkNormal;
+}
+
+// Puts column j back with its new bounds; crossed bounds make the next run
+// classify all bounds again.
+void classification_add(Problem *lp, int j) {
+  if (!lp_has_simplex_state(lp)) return;
+  SimplexState *s = lp->splx;
+  const ProblemData *d = lp->data;
+  const double gap = d->ub[j] - d->lb[j];
+  if (is_free(d, j)) {
+    ++s->bound_count_b;
+  } else if (gap >= -kFixedBoundGap && gap < kFixedBoundGap) {
+    s->colmark[j] = kMarkFixed;
+    ++s->nfixed;
+    s->bound_count_a -= d->matcnt[j];
+  }
+  if (-gap > kFixedBoundGap) lp_simplex_state_clear1(lp);
+}
+
+// A removed matrix entry of a column that is not fixed leaves the count of
+// entries in unfixed columns.
+void classification_entry_removed(Problem *lp, int j) {
+  if (lp_has_simplex_state(lp) && lp->splx->colmark[j] != kMarkFixed) --lp->splx->bound_count_a;
+}
+
+// The valid word of the row-wise copy the simplex reads: the plain copy,
+// else the partitioned one; null when neither exists.
+int *rowwise_valid_word(Problem *lp) {
+  if (lp->rowwise) return &lp->rowwise->valid;
+  if (lp->rowwise_part) return &lp->rowwise_part->valid;
+  return nullptr;
+}
+
+const LpSimplexHooks kProblemHooks = {
+    classification_remove,
+    classification_add,
+    classification_entry_removed,
+    rowwise_valid_word,
+};
+
+}  // namespace
+
+// clang-format off
+void simplex_records_register() {
+  lp_simplex_hooks_register(&kProblemHooks);
+  inval_routine_register(INV_MARK_ROWWISE, [](Environment *, Problem *p) { mark_rowwise_copy_stale(p); });
+  inval_routine_register(INV_MARK_PARTITIONED, [](Environment *, Problem *p) { mark_partitioned_copy_stale(p); });
+  inval_routine_register(INV_MARK_PIVROW, [](Environment *, Problem *p) { mark_pivot_row_cache_stale(p); });
+  inval_routine_register(INV_FREE_ROWWISE, [](Environment *, Problem *p) { free_rowwise_copy(p); });
+  inval_routine_register(INV_FREE_PARTITIONED, [](Environment *, Problem *p) { free_partitioned_rowwise_copy(p); });
+  inval_routine_register(INV_FREE_PIVROW, [](Environment *, Problem *p) { free_pivot_row_cache(p); });
+  inval_routine_register(INV_DUAL_RESET_FLAG, [](Environment *, Problem *p) { dual_state_reset_flag(p); });
+  inval_routine_register(INV_DUAL_FREE, [](Environment *, Problem *p) { dual_state_free(p); });
+  inval_routine_register(INV_PRIMAL_FREE, [](Environment *, Problem *p) { primal_state_free(p); });
+  inval_routine_register(INV_KILL_DNORMS, [](Environment *, Problem *p) { kill_dnorms_state(p); });
+}
+// clang-format on

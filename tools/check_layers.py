@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Checks that no source includes a header of a subsystem built after its own.
+
+Each folder of src/ is one subsystem; a subsystem may include headers of the
+ones built before it (and of itself), never of one built later.  Includes
+that must go upward anyway are listed in EXCEPTIONS, each with its reason.
+PENDING lists the upward includes of today's tree that are still to be
+turned round, grouped by what turning them needs; the list may only shrink.
+Prints every upward include; exits 1 when one is in neither list, or when a
+listed one is gone (so the lists stay true).
+
+  tools/check_layers.py            check the tree (from the source root)
+  tools/check_layers.py --quiet    print only what fails and the summary
+  tools/check_layers.py --count    print only the number of upward includes
+"""
+import os
+import re
+import sys
+
+# Order of building: a folder may include from folders listed before it.
+# drive/ comes last: the entry points that run several subsystems, and the
+# wiring that registers every subsystem in the tables of the ones below it.
+ORDER = ["env", "problem", "factor", "simplex", "files", "presolve", "mip",
+         "search", "cuts", "barrier", "network", "analysis", "drive"]
+
+# (including file, included header): why this include must go upward.
+EXCEPTIONS = {
+}
+
+
+def _pending(reason, *pairs):
+    return {tuple(pair.split()): reason for pair in pairs}
+
+
+# (including file, included header): what turning it round needs.
+PENDING = {
+    **_pending(
+        "the refactorization updates the simplex's pricing weights and "
+        "superbasics: the simplex should register these steps with the factor",
+        "factor/lu_factor.cpp simplex/simplex.h",
+        "factor/lu_repair.cpp simplex/simplex.h",
+        "factor/lu_update.cpp simplex/simplex.h"),
+    **_pending(
+        "the column-type, SOS, cut and quadratic sections of the model and "
+        "SAV files: the MIP model and the QP should register their sections",
+        "files/lp_read_terms.cpp mip/cutset.h",
+        "files/rev_read.cpp mip/mip.h",
+        "files/sav_read.cpp mip/mip.h",
+        "files/sav_write.cpp barrier/qp.h",
+        "files/sav_write.cpp mip/mip.h",
+        "files/write_services.h barrier/qp.h",
+        "files/write_services.h mip/mip.h"),
+    **_pending(
+        "presolve of MIP and QP data (SOS sets, semi-continuous columns, "
+        "quadratic diagonal): the MIP model and the QP should register them",
+        "presolve/api.cpp mip/mip.h",
+        "presolve/driver.cpp barrier/qp.h",
+        "presolve/record.cpp barrier/qp.h",
+        "presolve/record.cpp mip/mip.h"),
+    **_pending(
+        "problem changes that carry the MIP, QP, presolve, factor and "
+        "simplex data along (append, copy, delete, permute, free rows, "
+        "kept presolve records): their owners should register the routines",
+        "problem/append.cpp barrier/qp.h",
+        "problem/append.cpp simplex/simplex.h",
+        "problem/cache.cpp presolve/presolve.h",
+        "problem/change.cpp simplex/common/scaling.h",
+        "problem/copy.cpp mip/mip.h",
+        "problem/copy.cpp simplex/simplex.h",
+        "problem/delete.cpp simplex/simplex.h",
+        "problem/freerows.cpp simplex/simplex.h",
+        "problem/permute.cpp mip/mip.h",
+        "problem/presolved_changes.cpp presolve/record.h",
+        "problem/start.cpp presolve/presolve.h",
+        "problem/storage.cpp mip/mip.h",
+        "problem/valid.cpp factor/lu.h"),
+    **_pending(
+        "the header that declares, for the problem object, the routines of "
+        "later subsystems it still calls directly (see the group above)",
+        "problem/standins.h barrier/barrier.h",
+        "problem/standins.h barrier/qp.h",
+        "problem/standins.h mip/cutset.h",
+        "problem/standins.h mip/mip.h",
+        "problem/standins.h presolve/presolve.h",
+        "problem/standins.h simplex/simplex.h"),
+    **_pending(
+        "scaling carries the quadratic matrix along: the QP should register it",
+        "simplex/common/scaling.cpp barrier/qp.h"),
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
+
+
+def upward_includes(root):
+    """Yields (file, header) for each include of a later subsystem."""
+    rank = {name: i for i, name in enumerate(ORDER)}
+    src = os.path.join(root, "src")
+    for folder, _, files in sorted(os.walk(src)):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, src)
+            own = rel.split(os.sep)[0]
+            if own not in rank:
+                yield rel, "(folder missing from ORDER)"
+                continue
+            with open(path, encoding="utf-8") as f:
+                for line in f:
+                    m = INCLUDE.match(line)
+                    if not m or m.group(1) not in rank:
+                        continue
+                    if rank[m.group(1)] > rank[own]:
+                        yield rel, m.group(1) + "/" + m.group(2)
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    found = list(upward_includes(root))
+    if "--count" in sys.argv[1:]:
+        print(len(found))
+        return 0
+    bad = [k for k in found if k not in EXCEPTIONS and k not in PENDING]
+    quiet = "--quiet" in sys.argv[1:]
+    for f, h in found:
+        mark = ("allowed" if (f, h) in EXCEPTIONS else
+                "pending" if (f, h) in PENDING else "UPWARD ")
+        if not quiet or mark == "UPWARD ":
+            print(f"{mark} src/{f} includes {h}")
+    stale = [k for k in list(EXCEPTIONS) + list(PENDING) if k not in found]
+    for f, h in stale:
+        print(f"stale entry: src/{f} no longer includes {h}: remove it from "
+              "tools/check_layers.py")
+    pending = sum(1 for k in found if k in PENDING)
+    print(f"layering: {len(found)} upward includes, {pending} pending, "
+          f"{len(bad)} not allowed, {len(stale)} stale entries")
+    return 1 if bad or stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
