@@ -11,7 +11,7 @@
 #include "network/net_param.h"
 #include "network/net_pricing.h"
 #include "network/net_tree.h"
-#include "simplex/entry.h"
+#include "network/net_entry.h"
 
 namespace {
 
