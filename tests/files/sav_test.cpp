@@ -297,7 +297,10 @@ TEST_F(SavTest, RandomlyDamagedFilesNeverBreakTheReader) {
     clear_messages();
     const int st = read_image(bytes);
     if (st != 0) {
-      EXPECT_TRUE(st == 1560 || st == 1561 || st == 1563) << st;
+      // Damaged names may repeat one another: refused like any repeated name.
+      EXPECT_TRUE(st == 1560 || st == 1561 || st == 1563 || st == ZLV_ERR_ROW_REPEATS ||
+                  st == ZLV_ERR_COLUMN_REPEATS)
+          << st;
       EXPECT_TRUE(a.all_null());
       continue;
     }
@@ -542,6 +545,14 @@ TEST_F(ParTest, LongColumnsAndErrors) {
        "Row index 0 out of range"},
       {"more entries than nonzeros", header + "      1  3\n   1   2   3\n      1  2\n   1   2\n",
        1433, "Too many coefficients"},
+      // Header counts that no file can fill are refused before anything is
+      // allocated: a four-digit row number names no row above 9999, a column
+      // holds at most 999 entries, and columns are read before they are stored.
+      {"rows beyond four digits", "233333332        1        1\n", 1431, "Too many rows"},
+      {"nonzeros beyond the columns", "        1        1233333332\n", 1433,
+       "Too many coefficients"},
+      {"columns beyond the file", "        1 99999999        1\n", 1527,
+       "Found 1 lines, expected 199999999"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);

@@ -202,7 +202,9 @@ void reject_row(DualSimplexState *ds, Rejected *rej, int row, double step) {
 }
 
 // A column chosen by pricing instead of a row moves to a bound; the step is
-// the change of the phase objective.
+// the change of the phase objective.  A free column has no bound to go to:
+// a superbasic one goes to zero and stays free (an infinite bound taken as
+// its value would end the run with an infinite point).
 int column_move(Environment *env, Problem *lp, int c) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
@@ -213,6 +215,9 @@ int column_move(Environment *env, Problem *lp, int c) {
   if (s != COL_FREE) {
     target = 2 - s;
     step = -dj;
+  } else if (c < d->ncols_rng && d->lb[c] <= -kInfBound && d->ub[c] >= kInfBound) {
+    target = kDestFree;
+    step = dj;
   } else if (c >= d->ncols_rng || d->ub[c] >= kInfBound) {
     target = kDestLower;
     step = dj;
