@@ -600,13 +600,12 @@ int pre_change_obj(Environment *env, Problem *lp, int cnt, const int *ind, const
   for (int k = 0; st == 0 && k < cnt; ++k) diff[k] = val[k] - unscaled_obj(lp, ind[k]);
   if (st == 0) st = pre_crush_form_orig(env, lp, cnt, ind, diff, &len, &constant, oind, oval);
   for (int k = 0; st == 0 && k < len; ++k) oval[k] += unscaled_obj(lp, oind[k]);
-  if (st == 0 && len > 0) st = -ZLVchgobj(env, lp, len, oind, oval);
-  if (st == 0) {
-    lp->data->objoffset += constant;
-    if (lp->presolve) {
-      lp->presolve->objoffset += constant;
-      if (lp->presolve->reduced) lp->presolve->reduced->data->objoffset += constant;
-    }
+  // The problem takes the coefficients as given; the reduced problem the
+  // change rewritten over the columns it kept, with its constant.
+  if (st == 0) st = lp_chgobj_reduced_form(env, lp, cnt, ind, val, len, oind, oval);
+  if (st == 0 && lp->presolve) {
+    lp->presolve->objoffset += constant;
+    if (lp->presolve->reduced) lp->presolve->reduced->data->objoffset += constant;
   }
   mem_free(diff);
   mem_free(oind);

@@ -327,8 +327,10 @@ TEST_F(PresolvedTest, RowsGivenOverRemovedColumns) {
 }
 
 TEST_F(PresolvedTest, ObjectiveGivenOverRemovedColumns) {
-  // Raising x0's cost by 2 is -x1 + 4 on the reduced columns: x1 costs 1
-  // less and the offsets grow by 4.
+  // Raising x0's cost by 2 is -x1 + 4 on the reduced columns: there x1
+  // costs 1 less and the offset grows by 4; the problem keeps the cost as
+  // given, so that it still means the same after a change that presolve's
+  // substitution did not foresee.
   presolve_with(kModel, 1);
   const int j = 0;
   const double cost = 3;
@@ -337,10 +339,19 @@ TEST_F(PresolvedTest, ObjectiveGivenOverRemovedColumns) {
   ASSERT_NE(rec(), nullptr);
   double c[4];
   ASSERT_EQ(ZLVgetobj(env(), lp, c, 0, 3), 0);
-  EXPECT_EQ(std::vector<double>(c, c + 4), (std::vector<double>{1, 0, 2, -1}));
+  EXPECT_EQ(std::vector<double>(c, c + 4), (std::vector<double>{3, 1, 2, -1}));
+  double offset = 0;
+  ASSERT_EQ(ZLVgetobjoffset(env(), lp, &offset), 0);
+  EXPECT_EQ(offset, 0.0);
   DenseLp p = kModel;
   p.obj[0] = 3;
   expect_solves_as(p);
+  p.rhs[0] = 8;
+  const int row0 = 0;
+  ASSERT_EQ(ZLVchgrhs(env(), lp, 1, &row0, &p.rhs[0]), 0);
+  expect_solves_as(p);
+  presolve_with(kModel, 1);
+  ASSERT_EQ(ZLVprechgobj(env(), lp, 1, &j, &cost), 0);
   // Without a record: the warning, and the change as given.
   ZLVfreepresolve(env(), lp);
   ASSERT_EQ(ZLVprechgobj(env(), lp, 1, &j, &cost), 0);
