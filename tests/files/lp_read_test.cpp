@@ -243,6 +243,7 @@ TEST_F(LpReadTest, SyntaxErrors) {
       {obj + " E + x >= 1\n", 1617, "'E' not valid identifier"},
       {obj + " x + 2e-05 E1 >= 1\n", 1617, "'E1' not valid identifier"},
       {obj + " x + 1e40 y >= 1\n", 1435, "Exponent '+1e40' out of range"},
+      {obj + " x + " + std::string(40, '5') + " y >= 1\n", 1435, "out of range"},
       {obj + " x >= 1e\n", 1618, "Exponent '1e' not ended with number"},
       {"Minimize\n x + y >= 2\n", 1603, "Line 2: RHS sense in objective"},
       {"Minimize\n x + [ x ^ 3 ]\n", 1613, "Line 2: Quadratic exponent must be 2"},

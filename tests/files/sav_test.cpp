@@ -220,6 +220,12 @@ TEST_F(SavTest, DamagedFilesAreRefused) {
       {"name offset past the store", [](SavImage &s) { s.colpos[1] = 4; }, 1563},
       {"negative name offset", [](SavImage &s) { s.rowpos[0] = -1; }, 1563},
       {"name without its zero", [](SavImage &s) { s.colstore = std::string("x\0yy", 4); }, 1563},
+      // Rows and columns are found by name: a file that repeats one would
+      // load a model that no file can hold.
+      {"repeated column name", [](SavImage &s) { s.colstore = std::string("x\0x\0", 4); },
+       ZLV_ERR_COLUMN_REPEATS},
+      {"repeated row name", [](SavImage &s) { s.rowstore = std::string("r1\0r1\0", 6); },
+       ZLV_ERR_ROW_REPEATS},
       {"unknown column type", [](SavImage &s) { s.ctype = "CQ"; }, 1563},
       {"unknown SOS type", [](SavImage &s) { s.sostype = "3"; }, 1563},
       {"SOS member outside the columns", [](SavImage &s) { s.sosind[1] = 2; }, 1563},

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "zolva.h"
 
 constexpr int kMaxCheckedNonzeros = 1 << 20;
+constexpr size_t kLongestWrittenName = 200;  // two of them and a number fit an MPS line
 
 inline std::string file_of_this_process(const char *what) {
   const char *dir = std::getenv("TMPDIR");
@@ -68,9 +70,11 @@ inline bool solve(ZLVenv env, ZLVlp lp, double *objval) {
 }
 
 // True when every row and column name is free of blanks and control
-// characters.  Fixed-field lines give names with blanks ("X08 *"); the
-// writer puts names as they are into fields as wide as the longest one, and
-// such a name then reads back as two fields.
+// characters and short enough for an MPS line.  Fixed-field lines give
+// names with blanks ("X08 *"); the writer puts names as they are into
+// fields as wide as the longest one, and such a name then reads back as two
+// fields.  A line of two names near the 255-character limit is longer than
+// the 509 characters an MPS line may have.
 inline bool names_read_back(ZLVenv env, ZLVlp lp) {
   const int counts[] = {ZLVgetnumcols(env, lp), ZLVgetnumrows(env, lp)};
   for (int kind = 0; kind < 2; ++kind) {
@@ -86,6 +90,9 @@ inline bool names_read_back(ZLVenv env, ZLVlp lp) {
     if (get(env, lp, name.data(), store.data(), space, &surplus, 0, count - 1) != 0) return false;
     for (char c : store) {
       if (c != '\0' && static_cast<unsigned char>(c) <= ' ') return false;
+    }
+    for (const char *n : name) {
+      if (std::strlen(n) > kLongestWrittenName) return false;
     }
   }
   return true;

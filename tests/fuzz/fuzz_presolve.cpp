@@ -138,6 +138,16 @@ struct Program {
   ZLVlp lp = nullptr;
   bool trace = std::getenv("ZOLVA_FUZZ_TRACE") != nullptr;
 
+  void print_model() const {
+    std::fprintf(stderr, "  sense %d obj", s.objsen);
+    for (int j = 0; j < s.n(); ++j) std::fprintf(stderr, " %g [%g, %g]", s.obj[j], s.lb[j], s.ub[j]);
+    for (int i = 0; i < s.m(); ++i) {
+      std::fprintf(stderr, "\n  row %d:", i);
+      for (int j = 0; j < s.n(); ++j) std::fprintf(stderr, " %g", s.a[i][j]);
+      std::fprintf(stderr, "  %c %g", s.sense[i], s.rhs[i]);
+    }
+    std::fprintf(stderr, "\n");
+  }
   void say(const char *call, int st) const {
     if (trace) std::fprintf(stderr, "  %s: %d\n", call, st);
   }
@@ -209,7 +219,9 @@ struct Program {
   void change_bound() {
     const int j = in.below(s.n());
     const char lu = "LUB"[in.below(3)];
-    const double v = in.bound() >= kInf ? kInf : in.small();
+    // An infinite bound only on its own side.
+    const bool infinite = lu != 'B' && in.below(4) == 0;
+    const double v = infinite ? (lu == 'L' ? -kInf : kInf) : in.small();
     const int st = ZLVchgbds(env, lp, 1, &j, &lu, &v);
     say("ZLVchgbds", st);
     if (st != 0) return;
@@ -256,6 +268,7 @@ struct Program {
     if (got.optimal != want.optimal) {
       std::fprintf(stderr, "optimal: %d, fresh solve: %d (%.17g)\n", got.optimal, want.optimal,
                    want.value);
+      print_model();
     }
     check(got.optimal == want.optimal, "verdict differs from a fresh solve");
     if (!got.optimal) return;
