@@ -184,6 +184,23 @@ long long count_columns(const LpRowStore *s, int *count, int *mark, int ncols) {
   return total;
 }
 
+// Entries whose terms cancelled (x - x) leave the matrix, as a term with a
+// zero coefficient never enters it; the columns close up behind them.
+void drop_cancelled_entries(int ncols, FileModel *m) {
+  int next = 0;
+  for (int j = 0; j < m->colspace; ++j) {
+    const int begin = m->matbeg[j];
+    const int end = j < ncols ? begin + m->matcnt[j] : begin;
+    m->matbeg[j] = next;
+    for (int p = begin; p < end; ++p) {
+      if (m->matval[p] == 0.0) continue;
+      m->matind[next] = m->matind[p];
+      m->matval[next++] = m->matval[p];
+    }
+    if (j < ncols) m->matcnt[j] = next - m->matbeg[j];
+  }
+}
+
 // The column-wise matrix of the constraint rows (lpfile_rows_to_columns):
 // begin offsets by prefix sums, then the entries placed row by row.
 int rows_to_columns(const LpRowStore *s, int ncols, FileModel *m, const MpsRequest *req) {
@@ -223,6 +240,7 @@ int rows_to_columns(const LpRowStore *s, int ncols, FileModel *m, const MpsReque
         m->matind[pos[j]] = i;
         m->matval[pos[j]] = s->val[k];
       }
+    drop_cancelled_entries(ncols, m);
   }
   mem_free(mark);
   mem_free(pos);

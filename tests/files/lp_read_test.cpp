@@ -216,6 +216,17 @@ TEST_F(LpReadTest, RowsAcrossLinesAndCoefficientsAgainstNames) {
   }
 }
 
+// Terms that cancel (y - y) leave no entry, as a term written with a zero
+// coefficient does not: the LP writer writes neither, and a file read back
+// has the same entries.
+TEST_F(LpReadTest, CancelledTermsLeaveNoEntry) {
+  ASSERT_EQ(read_text("Minimize\n x + y\nst\n c1: x + y - y >= 1\n c2: 0 x + y >= 2\nend\n"), 0)
+      << errors.text;
+  EXPECT_EQ(a.matcnt[a.col("x")], 1);
+  EXPECT_EQ(a.matcnt[a.col("y")], 1);
+  EXPECT_EQ(a.matind[a.matbeg[a.col("y")]], 1);
+}
+
 // Syntax errors: the status, the message, and no output left behind.
 TEST_F(LpReadTest, SyntaxErrors) {
   const std::string obj = "Minimize\n x + y\nst\n";

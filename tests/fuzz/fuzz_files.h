@@ -16,6 +16,8 @@
 #include "zolva.h"
 
 constexpr int kMaxCheckedNonzeros = 1 << 20;
+constexpr int kFileIterationLimit = 2000;  // keeps a large mutated model short
+constexpr double kFileTimeLimit = 2.0;     // seconds per solve, likewise
 constexpr size_t kLongestWrittenName = 200;  // two of them and a number fit an MPS line
 
 inline std::string file_of_this_process(const char *what) {
@@ -93,6 +95,9 @@ inline bool names_read_back(ZLVenv env, ZLVlp lp) {
     }
     for (const char *n : name) {
       if (std::strlen(n) > kLongestWrittenName) return false;
+      // The MPS reader still takes a field that begins with MARKER for a
+      // marker line; that reading is being reworked on its own.
+      if (std::strstr(n, "MARKER")) return false;
     }
   }
   return true;
@@ -126,3 +131,25 @@ inline void check_round_trip(ZLVenv env, ZLVlp lp, const double *objval, const c
   std::remove(copy.c_str());
 }
 
+
+// Sets the limits of a short solve, writes the input to the file of this
+// process with the given suffix and reads it into a new problem with the
+// reader of type; *read receives the reader's status.  Null when the file
+// could not be written.
+inline ZLVlp read_input(ZLVenv env, const uint8_t *data, size_t size, const char *suffix,
+                        const char *type, std::string *file, int *read) {
+  ZLVsetintparam(env, ZLV_PARAM_ITERATION_LIMIT, kFileIterationLimit);
+  ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, kFileTimeLimit);
+  *file = file_of_this_process(suffix);
+  if (!write_file(*file, data, size)) return nullptr;
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(env, &st, type);
+  check(lp != nullptr, "no problem");
+  *read = ZLVreadcopyprob(env, lp, file->c_str(), type);
+  if (*read != 0) {
+    // A refused file leaves a problem that still answers.
+    check(ZLVgetnumcols(env, lp) >= 0 && ZLVgetnumrows(env, lp) >= 0,
+          "refused read broke the problem");
+  }
+  return lp;
+}

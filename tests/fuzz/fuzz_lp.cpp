@@ -15,31 +15,23 @@
 
 namespace {
 
-constexpr int kIterationLimit = 2000;  // keeps a large mutated model short
-constexpr double kTimeLimit = 2.0;     // seconds per solve, likewise
-constexpr int kSmallModel = 200;       // rows plus columns of a model that is solved
+constexpr int kSmallModel = 200;  // rows plus columns of a model that is solved
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ZLVenv env = fuzz_env();
-  ZLVsetintparam(env, ZLV_PARAM_ITERATION_LIMIT, kIterationLimit);
-  ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, kTimeLimit);
-  const std::string name = file_of_this_process(".lp");
-  if (!write_file(name, data, size)) return 0;
-  int st = 0;
-  ZLVlp lp = ZLVcreateprob(env, &st, "lp");
-  check(lp != nullptr, "no problem");
-  if (ZLVreadcopyprob(env, lp, name.c_str(), "LP") == 0) {
+  std::string name;
+  int read = 0;
+  ZLVlp lp = read_input(env, data, size, ".lp", "LP", &name, &read);
+  if (!lp) return 0;
+  if (read == 0) {
     check_shape(env, lp);
     double objval = 0.0;
     const bool small = ZLVgetnumcols(env, lp) + ZLVgetnumrows(env, lp) <= kSmallModel;
     const bool optimal = small && solve(env, lp, &objval);
     check_round_trip(env, lp, optimal ? &objval : nullptr, "LP", "_copy.lp");
     check_round_trip(env, lp, optimal ? &objval : nullptr, "MPS", "_copy.mps");
-  } else {
-    check(ZLVgetnumcols(env, lp) >= 0 && ZLVgetnumrows(env, lp) >= 0,
-          "refused read broke the problem");
   }
   ZLVfreeprob(env, &lp);
   std::remove(name.c_str());

@@ -15,31 +15,16 @@
 #include "fuzz_files.h"
 #include "zolva.h"
 
-namespace {
-
-constexpr int kIterationLimit = 2000;  // keeps a large mutated model short
-constexpr double kTimeLimit = 2.0;     // seconds per solve, likewise
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ZLVenv env = fuzz_env();
-  ZLVsetintparam(env, ZLV_PARAM_ITERATION_LIMIT, kIterationLimit);
-  ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, kTimeLimit);
-  const std::string name = file_of_this_process(".mps");
-  if (!write_file(name, data, size)) return 0;
-  int st = 0;
-  ZLVlp lp = ZLVcreateprob(env, &st, "mps");
-  check(lp != nullptr, "no problem");
-  const int read = ZLVreadcopyprob(env, lp, name.c_str(), "MPS");
+  std::string name;
+  int read = 0;
+  ZLVlp lp = read_input(env, data, size, ".mps", "MPS", &name, &read);
+  if (!lp) return 0;
   if (read == 0) {
     check_shape(env, lp);
     double objval = 0.0;
     if (solve(env, lp, &objval)) check_round_trip(env, lp, &objval, "MPS", "_copy.mps");
-  } else {
-    // A refused file leaves a problem that still answers.
-    check(ZLVgetnumcols(env, lp) >= 0 && ZLVgetnumrows(env, lp) >= 0,
-          "refused read broke the problem");
   }
   ZLVfreeprob(env, &lp);
   std::remove(name.c_str());

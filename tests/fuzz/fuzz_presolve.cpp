@@ -213,6 +213,7 @@ struct Program {
     const int j = in.below(s.n());
     const double v = in.small();
     const int st = through_presolve ? ZLVprechgobj(env, lp, 1, &j, &v) : ZLVchgobj(env, lp, 1, &j, &v);
+    if (trace) std::fprintf(stderr, "  c%d = %g", j, v);
     say(through_presolve ? "ZLVprechgobj" : "ZLVchgobj", st);
     if (st == 0) s.obj[j] = v;
   }
@@ -223,7 +224,8 @@ struct Program {
     const bool infinite = lu != 'B' && in.below(4) == 0;
     const double v = infinite ? (lu == 'L' ? -kInf : kInf) : in.small();
     const int st = ZLVchgbds(env, lp, 1, &j, &lu, &v);
-    say("ZLVchgbds", st);
+    if (trace) std::fprintf(stderr, "  ZLVchgbds(%d, %c, %g)", j, lu, v);
+    say("", st);
     if (st != 0) return;
     if (lu != 'U') s.lb[j] = v;
     if (lu != 'L') s.ub[j] = v;
@@ -238,6 +240,9 @@ struct Program {
   void start_values() {
     std::vector<double> x(s.n());
     for (double &v : x) v = in.small();
+    if (trace) {
+      for (double v : x) std::fprintf(stderr, "  x %g", v);
+    }
     say("ZLVcopystart", ZLVcopystart(env, lp, nullptr, nullptr, x.data(), nullptr, nullptr,
                                      nullptr));
   }
@@ -248,17 +253,23 @@ struct Program {
     say("ZLVcopybase", ZLVcopybase(env, lp, cs.data(), rs.data()));
   }
   void presolve() {
-    ZLVsetintparam(env, ZLV_PARAM_REDUCE, in.below(4));
+    const int reduce = in.below(4);
+    ZLVsetintparam(env, ZLV_PARAM_REDUCE, reduce);
+    if (trace) std::fprintf(stderr, "  reduce %d", reduce);
     say("ZLVpresolve", ZLVpresolve(env, lp, 1 + in.below(2)));
   }
 
   void solve() {
     static const Method kMethods[] = {ZLVprimopt, ZLVdualopt, lp_method};
-    const int pick = in.below(3);
-    ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, in.below(2));
-    ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, in.below(3));
+    const int pick = in.below(3), presolve = in.below(2), method = in.below(3);
+    ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, presolve);
+    ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, method);
     const End got = run(env, lp, kMethods[pick]);
-    if (trace) std::fprintf(stderr, "  solve %d: optimal %d %.17g\n", pick, got.optimal, got.value);
+    if (trace) {
+      std::fprintf(stderr, "  solve %d (presolve %d, method %d): status %d, optimal %d %.17g\n",
+                   pick, presolve, method, ZLVgetstat(env, lp), got.optimal, got.value);
+      print_model();
+    }
     ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, 0);
     ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, 2);
     ZLVlp fresh = copy_of(env, s);

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kIterationLimit = 2000;
-constexpr double kTimeLimit = 2.0;
-
 const char *const kBase =
     "NAME base\nROWS\n N obj\n L c1\n G c2\n N f\n E c3\n L c4\nCOLUMNS\n"
     " x obj 1 c1 1\n x c2 1 c3 1\n x f 2\n y obj 2 c1 1\n y c4 1\n z obj -3 c2 1\n"
@@ -52,8 +49,8 @@ void check_unique_names(ZLVenv env, ZLVlp lp) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ZLVenv env = fuzz_env();
-  ZLVsetintparam(env, ZLV_PARAM_ITERATION_LIMIT, kIterationLimit);
-  ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, kTimeLimit);
+  ZLVsetintparam(env, ZLV_PARAM_ITERATION_LIMIT, kFileIterationLimit);
+  ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, kFileTimeLimit);
   const std::string base = file_of_this_process("_base.mps");
   const std::string rev = file_of_this_process(".rev");
   if (!write_file(base, reinterpret_cast<const uint8_t *>(kBase), std::string(kBase).size()) ||

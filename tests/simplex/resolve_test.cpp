@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,32 @@ struct ResolveTest : ::testing::TestWithParam<int> {
               0);
     return p;
   }
+
+  // A verdict: the solution status, or the negated status of a run that
+  // presolve ended with a proof.
+  int verdict(ZLVlp p, Method m) {
+    const int rc = m(env(), p);
+    return rc != 0 ? -rc : ZLVgetstat(env(), p);
+  }
+
+  // The verdict of lp by m, which must be the verdict of a fresh solve by m
+  // of the model that fresh() builds, and never an optimum; the column
+  // values, where there are any, are finite.
+  void expect_fresh_verdict(Method m, const std::function<ZLVlp()> &fresh) {
+    ZLVlp other = fresh();
+    const int want = verdict(other, m);
+    ZLVfreeprob(env(), &other);
+    const int v = verdict(lp, m);
+    EXPECT_NE(v, ZLV_STAT_OPTIMAL);
+    if (v > 0 && want > 0) {
+      EXPECT_EQ(v, want);
+    }
+    const int n = ZLVgetnumcols(env(), lp);
+    std::vector<double> x(static_cast<size_t>(n) + 1);
+    if (v > 0 && n > 0 && ZLVgetx(env(), lp, x.data(), 0, n - 1) == 0) {
+      for (int j = 0; j < n; ++j) EXPECT_LT(std::fabs(x[j]), kInf) << j;
+    }
+  }
 };
 
 // min x1, x1 free, with the one row x0 <= 1: unbounded.  Started at
@@ -55,32 +82,32 @@ struct ResolveTest : ::testing::TestWithParam<int> {
 TEST_P(ResolveTest, AfterUnboundedEveryMethodKeepsItsVerdict) {
   const auto model = [&] { return load({0, 1}, {{1, 0}}, "L", {1}, {0, -kInf}, {kInf, kInf}); };
   const Method methods[] = {ZLVprimopt, ZLVdualopt, ZLVprimopt, ZLVdualopt, ZLVlpopt};
-  // A verdict: the solution status, or the negated status of a run that
-  // presolve ended with a proof.
-  const auto verdict = [&](ZLVlp p, Method m) {
-    const int rc = m(env(), p);
-    return rc != 0 ? -rc : ZLVgetstat(env(), p);
-  };
-  std::vector<int> fresh;
-  for (Method m : methods) {
-    ZLVlp other = model();
-    fresh.push_back(verdict(other, m));
-    ZLVfreeprob(env(), &other);
-  }
   lp = model();
   const double start[] = {0, 5};
   ASSERT_EQ(ZLVcopystart(env(), lp, nullptr, nullptr, start, nullptr, nullptr, nullptr), 0);
   for (size_t k = 0; k < std::size(methods); ++k) {
     SCOPED_TRACE(k);
-    const int v = verdict(lp, methods[k]);
-    EXPECT_NE(v, ZLV_STAT_OPTIMAL);
-    if (v > 0 && fresh[k] > 0) {
-      EXPECT_EQ(v, fresh[k]);
-    }
-    double x[2] = {0, 0};
-    if (v > 0 && ZLVgetx(env(), lp, x, 0, 1) == 0) {
-      for (double value : x) EXPECT_LT(std::fabs(value), kInf);
-    }
+    expect_fresh_verdict(methods[k], model);
+  }
+}
+
+// min -x0 + x1 + 2 x2 with x0 in an empty column: unbounded.  Started at
+// x = (1, 2, 3), then x0's lower bound lowered: the dual simplex ends as a
+// fresh solve does, with x0 at no infinite bound.
+TEST_P(ResolveTest, BoundChangeAfterUnboundedKeepsValuesFinite) {
+  const auto model = [&](double x0_lower) {
+    return load({-1, 1, 2}, {{0, -2, 3}}, "L", {1}, {x0_lower, 0, 0}, {kInf, 3, 3});
+  };
+  lp = model(0);
+  const double start[] = {1, 2, 3};
+  ASSERT_EQ(ZLVcopystart(env(), lp, nullptr, nullptr, start, nullptr, nullptr, nullptr), 0);
+  expect_fresh_verdict(ZLVprimopt, [&] { return model(0); });
+  const int x0 = 0;
+  const char lower = 'L';
+  const double minus3 = -3;
+  ASSERT_EQ(ZLVchgbds(env(), lp, 1, &x0, &lower, &minus3), 0);
+  for (Method m : {ZLVdualopt, ZLVlpopt, ZLVprimopt}) {
+    expect_fresh_verdict(m, [&] { return model(-3); });
   }
 }
 
