@@ -111,6 +111,35 @@ TEST_P(ResolveTest, BoundChangeAfterUnboundedKeepsValuesFinite) {
   }
 }
 
+// min x0 - 4 x1 - 2 x2 with x0 + x2 >= -2, started at x = (-2, 0, 1) (x0
+// below its bound: superbasic): unbounded.  Then x2 <= -1 and x0 fixed at
+// 1: the optimum is -1 at (1, 1, -1), and no value the start left for x0
+// takes part.
+TEST_P(ResolveTest, FixingASuperbasicColumnDropsItsStartValue) {
+  const auto model = [&](bool changed) {
+    return load({1, -4, -2}, {{1, 0, 1}}, "G", {-2}, {changed ? 1.0 : 3.0, -kInf, -3},
+                {changed ? 1.0 : kInf, 1, changed ? -1.0 : kInf});
+  };
+  lp = model(false);
+  const double start[] = {-2, 0, 1};
+  ASSERT_EQ(ZLVcopystart(env(), lp, nullptr, nullptr, start, nullptr, nullptr, nullptr), 0);
+  expect_fresh_verdict(ZLVprimopt, [&] { return model(false); });
+  const int cols[] = {2, 0};
+  const char lu[] = {'U', 'B'};
+  const double bd[] = {-1, 1};
+  ASSERT_EQ(ZLVchgbds(env(), lp, 2, cols, lu, bd), 0);
+  ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
+  ASSERT_EQ(ZLVprimopt(env(), lp), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  double obj = 0, x[3] = {};
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &obj), 0);
+  ASSERT_EQ(ZLVgetx(env(), lp, x, 0, 2), 0);
+  EXPECT_NEAR(obj, -1.0, 1e-9);
+  EXPECT_NEAR(x[0], 1.0, 1e-9);
+  EXPECT_NEAR(x[1], 1.0, 1e-9);
+  EXPECT_NEAR(x[2], -1.0, 1e-9);
+}
+
 // x1 fixed at 6 after an infeasible solve, a row and a column deleted and an
 // objective changed: the optimum holds x1 at 6 and meets the rows.
 TEST_P(ResolveTest, ChangesLeaveNoStaleValues) {
