@@ -64,7 +64,11 @@ inline bool is_end_of_solve(int stat) {
 // Solves lp; true with its objective value when optimal.
 inline bool solve(ZLVenv env, ZLVlp lp, double *objval) {
   int stat = 0;
-  check(lpopt_with_verdict(env, lp, &stat) == 0, "ZLVlpopt failed on a read model");
+  // A bound above the other (an LP file's "x <= -4" over the default lower
+  // bound 0) is refused by the solve, not by the reader.
+  const int rc = lpopt_with_verdict(env, lp, &stat);
+  if (rc == ZLV_ERR_BOUNDS_CONTRADICTORY) return false;
+  check(rc == 0, "ZLVlpopt failed on a read model");
   check(is_end_of_solve(stat), "solve ended without a status");
   if (stat != ZLV_STAT_OPTIMAL) return false;
   check(ZLVgetobjval(env, lp, objval) == 0, "no objective value at an optimum");
@@ -96,8 +100,9 @@ inline bool names_read_back(ZLVenv env, ZLVlp lp) {
     for (const char *n : name) {
       if (std::strlen(n) > kLongestWrittenName) return false;
       // The MPS reader still takes a field that begins with MARKER for a
-      // marker line; that reading is being reworked on its own.
-      if (std::strstr(n, "MARKER")) return false;
+      // marker line; that reading is being reworked on its own.  A field
+      // that begins with '$' is a comment there.
+      if (std::strstr(n, "MARKER") || n[0] == '$') return false;
     }
   }
   return true;
