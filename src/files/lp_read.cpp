@@ -39,7 +39,7 @@ constexpr int kCutNonzeros = 1000;
 constexpr int kColNameBytes = 17;          // initial name pool per column
 constexpr int kColStep = 12000;            // column names: doubling below, by this above
 constexpr int kNameBuffer = 256;           // objective and right-hand-side name buffers
-constexpr int kRepeatPrintLimit = 5;       // repeated-row warnings printed
+constexpr int kRepeatPrintLimit = 20;      // repeated-row errors printed
 constexpr double kFixedWidth = 1e-10;      // bounds closer than this fix a column
 constexpr double kInfinity = 1e20;
 constexpr const char *kStdinName = "<stdin>";
@@ -182,6 +182,23 @@ long long count_columns(const LpRowStore *s, int *count, int *mark, int ncols) {
   return total;
 }
 
+// Entries whose terms cancelled (x - x) leave the matrix, as a term with a
+// zero coefficient never enters it; the columns close up behind them.
+void drop_cancelled_entries(int ncols, FileModel *m) {
+  int next = 0;
+  for (int j = 0; j < m->colspace; ++j) {
+    const int begin = m->matbeg[j];
+    const int end = j < ncols ? begin + m->matcnt[j] : begin;
+    m->matbeg[j] = next;
+    for (int p = begin; p < end; ++p) {
+      if (m->matval[p] == 0.0) continue;
+      m->matind[next] = m->matind[p];
+      m->matval[next++] = m->matval[p];
+    }
+    if (j < ncols) m->matcnt[j] = next - m->matbeg[j];
+  }
+}
+
 // The column-wise matrix of the constraint rows (lpfile_rows_to_columns):
 // begin offsets by prefix sums, then the entries placed row by row.
 int rows_to_columns(const LpRowStore *s, int ncols, FileModel *m, const MpsRequest *req) {
@@ -221,6 +238,7 @@ int rows_to_columns(const LpRowStore *s, int ncols, FileModel *m, const MpsReque
         m->matind[pos[j]] = i;
         m->matval[pos[j]] = s->val[k];
       }
+    drop_cancelled_entries(ncols, m);
   }
   mem_free(mark);
   mem_free(pos);
@@ -247,8 +265,10 @@ int names_to_arrays(const NameTable *t, int slots, int extra, char ***names, cha
   return n > 0 ? nametab_copy_range(t, *names, *store, *size, nullptr, 0, n - 1) : 0;
 }
 
-// Row names: "c%d" for rows without a label, then the repeat warnings.
-int row_names(LpReader *rd, const MpsRequest *req, FileModel *m, int *repeats) {
+// Row names: "c%d" for rows without a label; then every repeated name
+// (and an objective named like a row) is an error, 1445, the first few
+// printed.
+int row_names(LpReader *rd, const MpsRequest *req, FileModel *m) {
   NameTable *t = rd->rows.names;
   const int n = rd->rows.nrows;
   constexpr size_t kPlaceholderBytes = 12;  // the placeholder with its terminator
@@ -259,14 +279,20 @@ int row_names(LpReader *rd, const MpsRequest *req, FileModel *m, int *repeats) {
   if (!index) return ZLV_ERR_NO_MEMORY;
   for (int i = 0; i < n; ++i) index[i] = i;
   mps_sort_names(n, t->names, index);
-  auto repeat = [rd, repeats](const char *name) {
-    if (++*repeats <= kRepeatPrintLimit)
-      ZLVmsg(rd->env->warning_channel, "Row '%.255s' repeats.\n", name);
+  Environment *env = rd->env;
+  int repeats = 0;
+  auto repeat = [env, &repeats](const char *name) {
+    if (++repeats <= kRepeatPrintLimit)
+      ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_ROW_REPEATS), name);
   };
   for (int k = 1; k < n; ++k)
     if (std::strcmp(t->names[index[k - 1]], t->names[index[k]]) == 0) repeat(t->names[index[k]]);
-  if (mps_find_name(rd->env, t->names, m->objname, index, n) >= 0) repeat(m->objname);
+  if (mps_find_name(env, t->names, m->objname, index, n) >= 0) repeat(m->objname);
   mem_free(index);
+  if (repeats > kRepeatPrintLimit)
+    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_ROW_REPEATS_MESSAGES_NOT_PRINTED),
+           repeats - kRepeatPrintLimit);
+  if (repeats) return -ZLV_ERR_ROW_REPEATS;
   return names_to_arrays(t, m->rowspace, req->extra_rowname, &m->rowname, &m->rowstore,
                          &m->rownamespace);
 }
@@ -392,8 +418,7 @@ int assemble(LpReader *rd, const MpsRequest *req, int want_cuts, const char *dis
   std::memcpy(m->rhs, rs->rhs, sizeof(double) * static_cast<size_t>(rs->nrows));
   std::memcpy(m->sense, rs->sense, static_cast<size_t>(rs->nrows));
   st = rows_to_columns(rs, ncols, m, req);
-  int repeats = 0;
-  if (!st) st = row_names(rd, req, m, &repeats);
+  if (!st) st = row_names(rd, req, m);
   if (!st && want_cuts && rd->cuts.nrows > 0)
     st = lpfile_rowstore_to_cutset(&rd->cuts, &m->usercuts);
   if (!st && want_cuts && rd->lazy.nrows > 0)
@@ -410,8 +435,6 @@ int assemble(LpReader *rd, const MpsRequest *req, int want_cuts, const char *dis
     ZLVmsg(warn, "Problem %.255s contains integer variable declarations, ignored.\n", display);
   if (rd->quad.count > 0 && !req->want_q)
     ZLVmsg(warn, "Problem %.255s contains quadratic objective coefficients, ignored.\n", display);
-  if (repeats > kRepeatPrintLimit)
-    ZLVmsg(warn, "%d repeated row warnings not printed.\n", repeats - kRepeatPrintLimit);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "files/mps_field.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "env/channel.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int kExponentLimit = 37;
+constexpr double kLargestNumber = 1e38;  // the first value beyond a mantissa times 10^37
 constexpr int kBoundWarnLimit = 5;
 
 inline bool is_space(unsigned char c) { return mps_is_space(c); }
@@ -212,6 +214,10 @@ int decimal_convert(const char *text, const char *exponent_letters, double *valu
     }
   }
   if (*p != '\0') return ZLV_ERR_BAD_NUMBER;
+  // A value no exponent up to the limit can write (long digit strings,
+  // large mantissas before an exponent, infinity) is out of range alike:
+  // the writers could not give it back in a form this reader takes.
+  if (!(std::fabs(v) < kLargestNumber)) return ZLV_ERR_EXPONENT_RANGE;
   *value = v;
   return 0;
 }

@@ -10,10 +10,15 @@
 // Numbers are read like the runtime's integer conversion (blanks before the
 // digits allowed).  Every count, total and row number is checked against the
 // header before anything is stored, and lines are read whole, so a long
-// column line is never split into two.
+// column line is never split into two.  The header's counts are held against
+// what the file can carry (a row number has four digits, a column at most
+// 999 entries), and the columns are gathered as they come: the problem's
+// arrays are allocated only once every column has been read.
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -34,6 +39,7 @@ constexpr int kCountWidth = 3;         // columns 8-10: the entry count
 constexpr size_t kColumnLineAtLeast = 10;
 constexpr int kRowField = 4;           // width of one row number
 constexpr int kMostEntries = 999;      // the largest count three digits can give
+constexpr int kMostRows = 9999;        // the largest row number four digits can give
 // A line buffer that holds every row field a column can have, its newline
 // (possibly after a carriage return) and the terminating zero.
 constexpr size_t kLineSize = kRowField * kMostEntries + 3;
@@ -77,20 +83,60 @@ int print_error(ParReader &r, int code, int a, int b = 0) {
   return -code;
 }
 
-// The header and the arrays it sizes.
-int read_header(ParReader &r, FileModel *m) {
+// The counts of the header line.
+struct ParHeader {
+  int rows = 0, cols = 0, nnz = 0;
+};
+
+// The columns as read: objective, entry count and 0-based rows.
+struct ParColumns {
+  std::vector<double> obj;
+  std::vector<int> count;
+  std::vector<int> rows;
+};
+
+// The header; counts that no file of this format can fill are refused
+// before anything is allocated.
+int read_header(ParReader &r, ParHeader *h) {
   if (!next_line(r)) return ZLV_ERR_HEADER_MISSING;
   if (r.length < kHeaderAtLeast) return ZLV_ERR_HEADER_TOO_SHORT;
-  const int rows = field_int(r.line, 0, kHeaderField);
-  const int cols = field_int(r.line, kHeaderField, kHeaderField);
-  const int nnz = field_int(r.line, 2 * kHeaderField, kHeaderField);
-  if (rows < 0 || cols < 0 || nnz < 0) return ZLV_ERR_HEADER_TOO_SHORT;
-  if (rows > kMpsCountCap) return ZLV_ERR_TOO_MANY_ROWS;
-  if (cols > kMpsCountCap) return ZLV_ERR_TOO_MANY_COLUMNS;
-  if (nnz > kMpsNzCap) return ZLV_ERR_TOO_MANY_COEFFICIENTS;
-  const size_t nr = static_cast<size_t>(rows);
-  const size_t nc = static_cast<size_t>(cols);
-  const size_t nz = static_cast<size_t>(nnz);
+  h->rows = field_int(r.line, 0, kHeaderField);
+  h->cols = field_int(r.line, kHeaderField, kHeaderField);
+  h->nnz = field_int(r.line, 2 * kHeaderField, kHeaderField);
+  if (h->rows < 0 || h->cols < 0 || h->nnz < 0) return ZLV_ERR_HEADER_TOO_SHORT;
+  if (h->rows > kMostRows) return ZLV_ERR_TOO_MANY_ROWS;
+  if (h->cols > kMpsCountCap) return ZLV_ERR_TOO_MANY_COLUMNS;
+  if (h->nnz > kMpsNzCap || h->nnz > static_cast<int64_t>(kMostEntries) * h->cols)
+    return ZLV_ERR_TOO_MANY_COEFFICIENTS;
+  return 0;
+}
+
+// The two lines of column j, appended to the columns read so far.
+int read_column(ParReader &r, const ParHeader &h, ParColumns *c) {
+  const int expected = 2 * h.cols + 1;
+  if (!next_line(r)) return print_error(r, ZLV_ERR_FOUND_LINES_EXPECTED, r.lines, expected);
+  if (r.length < kColumnLineAtLeast) return print_error(r, ZLV_ERR_TOO_FEW_ENTRIES, r.lines);
+  const int count = field_int(r.line, kObjectiveWidth, kCountWidth);
+  if (count < 0) return print_error(r, ZLV_ERR_TOO_FEW_ENTRIES, r.lines);
+  if (count > h.nnz - static_cast<int>(c->rows.size())) return ZLV_ERR_TOO_MANY_COEFFICIENTS;
+  c->obj.push_back(field_int(r.line, 0, kObjectiveWidth));
+  c->count.push_back(count);
+  if (!next_line(r)) return print_error(r, ZLV_ERR_FOUND_LINES_EXPECTED, r.lines, expected);
+  if (r.length < static_cast<size_t>(kRowField) * count)
+    return print_error(r, ZLV_ERR_TOO_FEW_ENTRIES, r.lines);
+  for (int k = 0; k < count; ++k) {
+    const int row = field_int(r.line, static_cast<size_t>(kRowField) * k, kRowField);
+    if (row < 1 || row > h.rows) return print_error(r, ZLV_ERR_ROW_INDEX_RANGE, row);
+    c->rows.push_back(row - 1);
+  }
+  return 0;
+}
+
+// The problem's arrays at the header's sizes, filled from the columns read.
+int fill_model(const ParHeader &h, const ParColumns &c, FileModel *m) {
+  const size_t nr = static_cast<size_t>(h.rows);
+  const size_t nc = static_cast<size_t>(h.cols);
+  const size_t nz = static_cast<size_t>(h.nnz);
   m->obj = mem_calloc_n<double>(nc);
   m->rhs = mem_calloc_n<double>(nr);
   m->sense = mem_calloc_n<char>(nr);
@@ -104,30 +150,25 @@ int read_header(ParReader &r, FileModel *m) {
   if (!m->obj || !m->rhs || !m->sense || !m->matbeg || !m->matcnt || !m->matind || !m->matval ||
       !m->lb || !m->ub || !m->ctype)
     return ZLV_ERR_NO_MEMORY;
-  m->nrows = m->rowspace = rows;
-  m->ncols = m->colspace = cols;
-  m->nzspace = nnz;
-  return 0;
-}
-
-// The two lines of column j; *used counts the entries stored so far.
-int read_column(ParReader &r, FileModel *m, int j, int *used) {
-  const int expected = 2 * m->ncols + 1;
-  if (!next_line(r)) return print_error(r, ZLV_ERR_FOUND_LINES_EXPECTED, r.lines, expected);
-  if (r.length < kColumnLineAtLeast) return print_error(r, ZLV_ERR_TOO_FEW_ENTRIES, r.lines);
-  const int count = field_int(r.line, kObjectiveWidth, kCountWidth);
-  if (count < 0) return print_error(r, ZLV_ERR_TOO_FEW_ENTRIES, r.lines);
-  if (count > m->nzspace - *used) return ZLV_ERR_TOO_MANY_COEFFICIENTS;
-  m->obj[j] = field_int(r.line, 0, kObjectiveWidth);
-  m->matbeg[j] = *used;
-  m->matcnt[j] = count;
-  if (!next_line(r)) return print_error(r, ZLV_ERR_FOUND_LINES_EXPECTED, r.lines, expected);
-  if (r.length < static_cast<size_t>(kRowField) * count)
-    return print_error(r, ZLV_ERR_TOO_FEW_ENTRIES, r.lines);
-  for (int k = 0; k < count; ++k) {
-    const int row = field_int(r.line, static_cast<size_t>(kRowField) * k, kRowField);
-    if (row < 1 || row > m->nrows) return print_error(r, ZLV_ERR_ROW_INDEX_RANGE, row);
-    m->matind[(*used)++] = row - 1;
+  m->nrows = m->rowspace = h.rows;
+  m->ncols = m->colspace = h.cols;
+  m->nzspace = h.nnz;
+  for (size_t i = 0; i < nr; ++i) {
+    m->rhs[i] = 1.0;
+    m->sense[i] = 'E';
+  }
+  int used = 0;
+  for (size_t j = 0; j < nc; ++j) {
+    m->obj[j] = c.obj[j];
+    m->matbeg[j] = used;
+    m->matcnt[j] = c.count[j];
+    used += c.count[j];
+    m->ub[j] = 1.0;
+    m->ctype[j] = 'B';
+  }
+  for (size_t p = 0; p < c.rows.size(); ++p) {
+    m->matind[p] = c.rows[p];
+    m->matval[p] = 1.0;
   }
   return 0;
 }
@@ -142,25 +183,17 @@ int par_model_read(Environment *env, const char *filename, FileModel *m) {
   r.env = env;
   r.f = file_open_read(env, filename, "r", ".par", 0, 1, &st);
   if (!r.f) return st ? st : ZLV_ERR_FILE_READ_OPEN;
-  st = read_header(r, m);
-  int used = 0;
-  for (int j = 0; !st && j < m->ncols; ++j) st = read_column(r, m, j, &used);
+  ParHeader h;
+  ParColumns c;
+  st = read_header(r, &h);
+  for (int j = 0; !st && j < h.cols; ++j) st = read_column(r, h, &c);
   file_close(filename, &r.f);
+  if (!st) st = fill_model(h, c, m);
   if (st) {
     file_model_free(m);
     m->objsen = 1;
-    return st;
   }
-  for (int i = 0; i < m->nrows; ++i) {
-    m->rhs[i] = 1.0;
-    m->sense[i] = 'E';
-  }
-  for (int p = 0; p < m->nzspace; ++p) m->matval[p] = 1.0;
-  for (int j = 0; j < m->ncols; ++j) {
-    m->ub[j] = 1.0;
-    m->ctype[j] = 'B';
-  }
-  return 0;
+  return st;
 }
 
 extern "C" {

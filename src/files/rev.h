@@ -120,9 +120,6 @@ const char *rev_read_pairs(RevReader *r, const char *pos, int *count);
 // Pair k of the pairs just read: what its row name stands for (1448 when
 // nothing) and its number.  0 or the negated code (printed).
 int rev_pair(RevReader *r, int k, RevRow *row, double *value);
-// Two equal names among names[0 .. n-1] (by the sorted index): the first
-// repeated one, else null.
-const char *rev_repeated_name(char **names, const std::vector<int> &index);
 
 // ---- Rim vectors (rev_rims.cpp) ----------------------------------------------
 

@@ -10,6 +10,7 @@
 // new columns of one point in file order.
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct Group {
   std::string name;
   int col = -1;     // the existing column (MODIFY)
   int point = -1;   // the insertion point (new column)
+  int line = 0;     // of its first data line
   std::vector<Entry> entries;
 };
 
@@ -121,6 +123,7 @@ int revise_once(RevReader *r, ColumnEdits *e, const char *name, int *col) {
 int open_group(RevReader *r, ColumnEdits *e, RevMode mode, const char *name) {
   e->open = Group{};
   e->open.name = name;
+  e->open.line = r->rd->line_number;
   if (mode == RevMode::kModify) {
     const int st = revise_once(r, e, name, &e->open.col);
     if (st != 0) return st;
@@ -201,6 +204,23 @@ int parse(RevReader *r, ColumnEdits *e, RevCounts *c) {
                                      : data_line(r, e, mode, rest, c);
   });
   return st == 0 ? close_group(r, e, c) : st;
+}
+
+// The new columns' names before anything is deleted or inserted: each must
+// be given (1449 for none) and differ from every column that stays and from
+// the other new columns (1446).
+int check_new_names(RevReader *r, const ColumnEdits &e) {
+  std::set<std::string> taken;
+  for (const Group &g : e.added) {
+    if (g.name.empty()) return mps_report_error(r->env, ZLV_ERR_NOT_COLUMN_NAME, "", g.line);
+    bool repeats = !taken.insert(g.name).second;
+    if (!repeats) {
+      const int j = rev_find_col(r, g.name.c_str());
+      repeats = j >= 0 && !e.deleted[static_cast<size_t>(j)];
+    }
+    if (repeats) return rev_error(r, ZLV_ERR_COLUMN_REPEATS, g.name.c_str(), nullptr);
+  }
+  return 0;
 }
 
 // Deleted columns in runs from the last to the first; the deleted-values
@@ -326,13 +346,9 @@ int rev_columns_section(RevReader *r, RevCounts *c) {
   e.col_limit = static_cast<int>(std::min<int64_t>(INT_MAX, 2 * (static_cast<int64_t>(d->colspace) - d->ncols_rng)));
   e.coef_limit = static_cast<int>(std::min<int64_t>(INT_MAX, d->nrows + 2 * (d->nzspace - used)));
   int st = parse(r, &e, c);
+  if (st == 0) st = check_new_names(r, e);
   if (st == 0) st = delete_columns(r, &e, c);
   if (st == 0) st = insert_columns(r, &e, c);
   if (c->deleted > 0 || c->added > 0) rev_index_cols(r);
-  if (st == 0 && c->added > 0) {
-    if (const char *name = rev_repeated_name(r->lp->data->colname, r->colidx)) {
-      st = rev_error(r, ZLV_ERR_COLUMN_REPEATS, name, nullptr);
-    }
-  }
   return st;
 }

@@ -276,14 +276,6 @@ int rev_pair(RevReader *r, int k, RevRow *row, double *value) {
   return mps_parse_number(r->env, rd->field[k], rd->classes, rd->line_number, value);
 }
 
-const char *rev_repeated_name(char **names, const std::vector<int> &index) {
-  for (size_t p = 1; p < index.size(); ++p) {
-    const char *a = names[index[p - 1]], *b = names[index[p]];
-    if (a && b && std::strcmp(a, b) == 0) return b;
-  }
-  return nullptr;
-}
-
 // ---- Entry point ---------------------------------------------------------------
 
 extern "C" ZLV_EXPORT int ZLVmpsrevise(ZLVenv env, ZLVlp lp, const char *filename) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,31 @@ int parse(RevReader *r, RowEdits *e) {
   });
 }
 
+// The new rows' names before anything is applied: each must be given and
+// differ from the objective, from every row and free row that stays, and
+// from the other new rows (1486 for none, 1445 for a repeat).
+int check_new_names(RevReader *r, const RowEdits &e) {
+  std::set<std::string> taken;
+  for (const NewRow &n : e.added) {
+    if (n.name.empty()) {
+      const int line = r->rd->line_number;
+      r->rd->line_number = n.line;
+      const int st = rev_line_error(r, ZLV_ERR_NO_ROW_NAME);
+      r->rd->line_number = line;
+      return st;
+    }
+    RevRow row{};
+    bool repeats = !taken.insert(n.name).second;
+    if (!repeats && rev_find_row(r, n.name.c_str(), &row)) {
+      const size_t k = static_cast<size_t>(row.index);
+      repeats = row.kind == RevRowKind::kObjective ||
+                (row.kind == RevRowKind::kRow ? e.mark[k] : e.free_gone[k]) != kDeleted;
+    }
+    if (repeats) return rev_error(r, ZLV_ERR_ROW_REPEATS, n.name.c_str(), nullptr);
+  }
+  return 0;
+}
+
 int matrix_nonzeros(const ProblemData *d) {
   int nz = 0;
   for (int j = 0; j < d->ncols; ++j) nz += d->matcnt[j];
@@ -234,15 +260,11 @@ int rev_rows_section(RevReader *r, RevCounts *c) {
   e.free_gone.assign(static_cast<size_t>(d->nfreerows), kUntouched);
   e.limit = static_cast<int>(std::min<int64_t>(INT_MAX, 2 * (static_cast<int64_t>(d->rowspace) - d->nrows)));
   int st = parse(r, &e);
+  if (st == 0) st = check_new_names(r, e);
   if (st == 0) st = delete_rows(r, e, c);
   if (st == 0) st = change_senses(r, e, c);
   const bool added_rows = !e.added.empty();
   if (st == 0) st = add_rows(r, e, c);
   if (c->deleted > 0 || added_rows) rev_index_rows(r);
-  if (st == 0 && added_rows) {
-    if (const char *name = rev_repeated_name(r->lp->data->rowname, r->rowidx)) {
-      st = rev_error(r, ZLV_ERR_ROW_REPEATS, name, nullptr);
-    }
-  }
   return st;
 }

@@ -27,6 +27,7 @@
 #include "mip/mip.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "problem/unique_names.h"
 #include "zolva.h"
 
 namespace {
@@ -299,6 +300,9 @@ int read_body(SavReader &r, const SavHeader &h, FileModel *m) {
   if (!st)
     st = read_names(r, h.rimnames, h.nrims, h.ks, h.store[2], &m->rimname, &m->rimstore,
                     &m->rimnamespace);
+  // Names find rows and columns: a file that repeats one is refused.
+  if (!st) st = names_check_list(r.env, false, m->colname, h.n);
+  if (!st) st = names_check_list(r.env, true, m->rowname, h.m);
   if (h.basis) {
     ints(h.n, h.n, &m->cstat);
     ints(h.m, h.m, &m->rstat);

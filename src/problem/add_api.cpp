@@ -26,6 +26,7 @@
 #include "problem/presolved.h"
 #include "problem/problem.h"
 #include "problem/storage.h"
+#include "problem/unique_names.h"
 #include "problem/valid.h"
 #include "zolva.h"
 
@@ -56,6 +57,17 @@ int safety_checks(int count, int nnz, const int *beg, const int *ind, int64_t li
     if (!rowname[i]) return ZLV_ERR_NULL_POINTER;
   }
   return 0;
+}
+
+// safety_checks, then names that the problem has already or that the
+// addition gives twice (1446, 1445; printed, so negated).
+int checks_with_names(Environment *env, const Problem *lp, int count, int nnz, const int *beg,
+                      const int *ind, int64_t limit, int code, int ncols, char **colname,
+                      int nrows, char **rowname) {
+  int st = safety_checks(count, nnz, beg, ind, limit, code, ncols, colname, nrows, rowname);
+  if (st == 0) st = names_check_added(env, lp, false, colname, ncols);
+  if (st == 0) st = names_check_added(env, lp, true, rowname, nrows);
+  return st;
 }
 
 
@@ -123,8 +135,8 @@ int check_addrows(Environment *env, Problem *lp, const RowAddition &a) {
     const int st = lp_check_senses(env, a.rcnt, a.sense);
     if (st != 0) return st;
   }
-  return safety_checks(a.rcnt, a.nzcnt, a.beg, a.ind, limit, ZLV_ERR_COL_INDEX_RANGE, a.ccnt,
-                       a.colname, a.rcnt, a.rowname);
+  return checks_with_names(env, lp, a.rcnt, a.nzcnt, a.beg, a.ind, limit,
+                           ZLV_ERR_COL_INDEX_RANGE, a.ccnt, a.colname, a.rcnt, a.rowname);
 }
 
 int addrows_in_place(Environment *env, Problem *lp, const RowAddition &a) {
@@ -192,8 +204,8 @@ int check_addcols(Environment *env, Problem *lp, const ColAddition &a) {
     if (st == 0) st = lp_check_name_array(env, a.ccnt, a.colname);
     if (st != 0) return st;
   }
-  return safety_checks(a.ccnt, a.nzcnt, a.beg, a.ind, limit, ZLV_ERR_ROW_INDEX_RANGE, a.ccnt,
-                       a.colname, 0, nullptr);
+  return checks_with_names(env, lp, a.ccnt, a.nzcnt, a.beg, a.ind, limit,
+                           ZLV_ERR_ROW_INDEX_RANGE, a.ccnt, a.colname, 0, nullptr);
 }
 
 // Column types cannot be added in place to a problem over the caller's
@@ -254,34 +266,50 @@ int add_columns(Environment *env, Problem *lp, const ColAddition &a) {
   return st != 0 ? st : route_columns(env, lp, a);
 }
 
+// A checked row addition; the presolved-model step takes the rows of
+// reduced, which are the rows of a or an equivalent form of them.
+int add_rows(Environment *env, Problem *lp, const RowAddition &a, const RowAddition &reduced) {
+  int st = lp_change_enter(env, lp);
+  if (st == 0 && (a.ccnt < 0 || a.rcnt < 0 || a.nzcnt < 0)) st = ZLV_ERR_BAD_ARGUMENT;
+  if (st == 0 && a.rcnt == 0) return 0;
+  if (st == 0 && a.nzcnt > 0 && (!a.beg || !a.ind || !a.val)) st = ZLV_ERR_NULL_POINTER;
+  if (st == 0) st = check_addrows(env, lp, a);
+  if (st != 0) return st;
+  st = lp_presolved_addrows(env, lp, reduced.ccnt, reduced.rcnt, reduced.nzcnt, reduced.rhs,
+                            reduced.sense, reduced.beg, reduced.ind, reduced.val, reduced.rowname);
+  if (st != 0) {
+    // The problem is unchanged.
+  } else if (a.ccnt == 0 && lp_rows_fit(lp, a.rcnt, a.nzcnt, a.sense, a.beg, a.ind, a.rowname)) {
+    st = addrows_in_place(env, lp, a);
+  } else if (lp_is_caller_memory(lp)) {
+    st = addrows_caller(env, lp, a);
+  } else {
+    st = addrows_cached(env, lp, a);
+  }
+  return lp_presolved_close(env, lp, st);
+}
+
 }  // namespace
 
+int lp_addrows_reduced_form(Environment *env, Problem *lp, int rcnt, int nzcnt, const double *rhs,
+                            const char *sense, const int *beg, const int *ind, const double *val,
+                            char **rowname, int reduced_nzcnt, const double *reduced_rhs,
+                            const int *reduced_beg, const int *reduced_ind,
+                            const double *reduced_val) {
+  const RowAddition a{0, rcnt, nzcnt, rhs, sense, beg, ind, val, nullptr, rowname};
+  const RowAddition reduced{0,           rcnt,        reduced_nzcnt, reduced_rhs, sense,
+                            reduced_beg, reduced_ind, reduced_val,   nullptr,     rowname};
+  return add_rows(env, lp, a, reduced);
+}
+
 extern "C" {
+
 
 ZLV_EXPORT int ZLVaddrows(ZLVenv env, ZLVlp lp, int ccnt, int rcnt, int nzcnt, const double *rhs,
                           const char *sense, const int *rmatbeg, const int *rmatind,
                           const double *rmatval, char **colname, char **rowname) {
   const RowAddition a{ccnt, rcnt, nzcnt, rhs, sense, rmatbeg, rmatind, rmatval, colname, rowname};
-  int st = lp_change_enter(env, lp);
-  if (st == 0 && (ccnt < 0 || rcnt < 0 || nzcnt < 0)) st = ZLV_ERR_BAD_ARGUMENT;
-  if (st == 0 && rcnt == 0) return 0;
-  if (st == 0 && nzcnt > 0 && (!rmatbeg || !rmatind || !rmatval)) st = ZLV_ERR_NULL_POINTER;
-  if (st == 0) st = check_addrows(env, lp, a);
-  if (st == 0) {
-    st = lp_presolved_addrows(env, lp, ccnt, rcnt, nzcnt, rhs, sense, rmatbeg, rmatind, rmatval,
-                              rowname);
-    if (st != 0) {
-      // The problem is unchanged.
-    } else if (ccnt == 0 && lp_rows_fit(lp, rcnt, nzcnt, sense, rmatbeg, rmatind, rowname)) {
-      st = addrows_in_place(env, lp, a);
-    } else if (lp_is_caller_memory(lp)) {
-      st = addrows_caller(env, lp, a);
-    } else {
-      st = addrows_cached(env, lp, a);
-    }
-    st = lp_presolved_close(env, lp, st);
-  }
-  return error_return(env, st);
+  return error_return(env, add_rows(env, lp, a, a));
 }
 
 ZLV_EXPORT int ZLVaddcols(ZLVenv env, ZLVlp lp, int ccnt, int nzcnt, const double *obj,
@@ -315,7 +343,9 @@ ZLV_EXPORT int ZLVnewrows(ZLVenv env, ZLVlp lp, int rcnt, const double *rhs, con
   } else if (st == 0) {
     st = lp_check_senses(env, rcnt, sense);
   }
-  if (st == 0) st = safety_checks(rcnt, 0, nullptr, nullptr, 0, 0, 0, nullptr, rcnt, rowname);
+  if (st == 0) {
+    st = checks_with_names(env, lp, rcnt, 0, nullptr, nullptr, 0, 0, 0, nullptr, rcnt, rowname);
+  }
   if (st == 0) {
     if (lp_rows_fit(lp, rcnt, 0, sense, nullptr, nullptr, rowname)) {
       lp_invalidate(env, lp, CHG_ROWS_ADDED);

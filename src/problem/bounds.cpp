@@ -10,6 +10,7 @@
 #include "env/channel.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/sparsebuf.h"
 #include "problem/cache.h"
 #include "problem/change.h"
 #include "problem/checks.h"
@@ -95,13 +96,16 @@ int repaired_status(const ProblemData *d, int j, int status, char letter, bool u
 
 void repair_statuses(Environment *env, Problem *lp, int j, char letter, bool was_fixed) {
   const ProblemData *d = lp->data;
-  const Solution *sol = lp->solution;
+  Solution *sol = lp->solution;
   const double tol = env->general->optimality_tol;
   const bool unfixed = was_fixed && !is_fixed(d, j);
   const double dj = sol && sol->dj ? std::fabs(sol->dj[j]) : HUGE_VAL;
   if (lp_has_factor(lp) && sol && sol->cstat && sol->cstat[j] != COL_BASIC) {
     const bool settle = unfixed && soln_is_simplex(lp) && dj <= tol;
     sol->cstat[j] = repaired_status(d, j, sol->cstat[j], letter, settle);
+    // A column that left the superbasics leaves their list too: the value
+    // kept there belongs to its old bounds.
+    if (sol->cstat[j] != COL_FREE && sol->psb.map) sbuf_delete_index(&sol->psb, j);
   }
   if (start_has_basis(lp) && lp->start->colstat[j] != COL_BASIC) {
     int &st = lp->start->colstat[j];

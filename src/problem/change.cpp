@@ -581,6 +581,25 @@ int lp_status_after_bounds(int status, int lbkind, int ubkind, bool settle_free)
   return status;
 }
 
+int lp_chgobj_reduced_form(Environment *env, Problem *lp, int cnt, const int *indices,
+                           const double *values, int reduced_cnt, const int *reduced_indices,
+                           const double *reduced_values) {
+  int st = lp_change_enter(env, lp);
+  bool done = false;
+  if (st == 0) st = check_list_args(cnt, indices, values, &done);
+  if (st == 0 && !done) st = check_list(env, 'c', lp_total_cols(lp->data), cnt, indices, values);
+  if (st != 0 || done) return st;
+  st = lp_presolved_chgobj(env, lp, reduced_cnt, reduced_indices, reduced_values);
+  ProblemData *d = lp->data;
+  if (st == 0) {
+    lp_apply_listed(
+        env, lp, cnt, indices, d->ncols, CHG_OBJ,
+        [&](int j, int k) { lp_cache_set_obj(d->cache, j, values[k]); },
+        [&](int j, int k) { set_stored_obj(lp, j, values[k]); });
+  }
+  return lp_presolved_close(env, lp, st);
+}
+
 // ---- Entry points -----------------------------------------------------------------------------
 
 extern "C" {
@@ -621,22 +640,8 @@ ZLV_EXPORT int ZLVchgcoeflist(ZLVenv env, ZLVlp lp, int numcoefs, const int *row
 }
 
 ZLV_EXPORT int ZLVchgobj(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const double *values) {
-  int st = lp_change_enter(env, lp);
-  bool done = false;
-  if (st == 0) st = check_list_args(cnt, indices, values, &done);
-  if (st == 0 && !done) st = check_list(env, 'c', lp_total_cols(lp->data), cnt, indices, values);
-  if (st == 0 && !done) {
-    st = lp_presolved_chgobj(env, lp, cnt, indices, values);
-    ProblemData *d = lp->data;
-    if (st == 0) {
-      lp_apply_listed(
-          env, lp, cnt, indices, d->ncols, CHG_OBJ,
-          [&](int j, int k) { lp_cache_set_obj(d->cache, j, values[k]); },
-          [&](int j, int k) { set_stored_obj(lp, j, values[k]); });
-    }
-    st = lp_presolved_close(env, lp, st);
-  }
-  return error_return(env, st);
+  return error_return(env,
+                      lp_chgobj_reduced_form(env, lp, cnt, indices, values, cnt, indices, values));
 }
 
 ZLV_EXPORT int ZLVchgrhs(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const double *values) {

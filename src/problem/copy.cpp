@@ -19,6 +19,7 @@
 #include "problem/solution.h"
 #include "problem/standins.h"
 #include "problem/storage.h"
+#include "problem/unique_names.h"
 #include "problem/valid.h"
 #include "simplex/simplex.h"
 
@@ -125,7 +126,10 @@ int argument_checks(Environment *env, Problem *lp, const Model &a, Shape *s) {
     const int st = lp_check_senses(env, a.m, a.sense);
     if (st != 0) return st;
   }
-  return safety_checks(a, s);
+  int st = safety_checks(a, s);
+  if (st == 0) st = names_check_list(env, false, a.colname, a.n);
+  if (st == 0) st = names_check_list(env, true, a.rowname, a.m);
+  return st;
 }
 
 // Drops the mixed-integer and quadratic data: the copied model is an LP.

@@ -21,6 +21,7 @@
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/storage.h"
+#include "problem/unique_names.h"
 #include "problem/valid.h"
 #include "zolva.h"
 
@@ -169,6 +170,7 @@ int change_names(Environment *env, Problem *lp, const NameSide &s, int cnt, cons
 int rename_items(Environment *env, Problem *lp, const NameSide &s, int cnt, const int *indices,
            char **names) {
   int st = check_list(env, s, cnt, indices, names);
+  if (st == 0) st = names_check_renamed(env, lp, s.rows, cnt, indices, names);
   if (st != 0) return st;
   lp_invalidate(env, lp, CHG_NAMES);
   st = ensure_names(lp, s);

@@ -28,6 +28,20 @@ int lp_presolved_chgobj(Environment *env, Problem *lp, int cnt, const int *ind,
 int lp_presolved_chgrhs(Environment *env, Problem *lp, int cnt, const int *ind,
                         const double *val);
 int lp_presolved_chgobjsen(Environment *env, Problem *lp, int objsen);
+// ZLVaddrows of rows without new columns whose presolved-model step takes
+// an equivalent form of them (the reduced_ arrays, same senses and names):
+// the problem itself keeps the rows as given.  The status is not reported.
+int lp_addrows_reduced_form(Environment *env, Problem *lp, int rcnt, int nzcnt, const double *rhs,
+                            const char *sense, const int *beg, const int *ind, const double *val,
+                            char **rowname, int reduced_nzcnt, const double *reduced_rhs,
+                            const int *reduced_beg, const int *reduced_ind,
+                            const double *reduced_val);
+// ZLVchgobj whose presolved-model step takes an equivalent change (the
+// reduced_ lists over lp's columns): the problem itself takes the
+// coefficients as given.  The status is not reported.
+int lp_chgobj_reduced_form(Environment *env, Problem *lp, int cnt, const int *indices,
+                           const double *values, int reduced_cnt, const int *reduced_indices,
+                           const double *reduced_values);
 // The closing step; returns status.  With discard_on_failure clear a failed
 // change keeps the record.
 int lp_presolved_close(Environment *env, Problem *lp, int status, bool discard_on_failure = true);

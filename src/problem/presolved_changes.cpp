@@ -499,7 +499,8 @@ int enter_presolved(Environment *env, Problem *lp) {
   return 0;
 }
 
-// The rows rewritten over the original columns, added one by one.
+// The rows added one by one as given, each with its form rewritten over
+// the original columns that presolve kept for the reduced problem.
 int add_rows_rewritten(Environment *env, Problem *lp, int rcnt, int nzcnt, const double *rhs,
                        const char *sense, const int *beg, const int *ind, const double *val,
                        char **rowname) {
@@ -516,10 +517,12 @@ int add_rows_rewritten(Environment *env, Problem *lp, int rcnt, int nzcnt, const
       st = pre_crush_form_orig(env, lp, len, ind + b, val + b, &plen, &offset, oind, oval);
       if (st != 0) break;
     }
-    const double r = (rhs ? rhs[k] : 0.0) - offset;
+    const double given = rhs ? rhs[k] : 0.0;
+    const double r = given - offset;
     const int zero = 0;
-    st = -ZLVaddrows(env, lp, 0, 1, plen, &r, sense ? sense + k : nullptr, &zero, oind, oval,
-                     nullptr, rowname ? rowname + k : nullptr);
+    st = lp_addrows_reduced_form(env, lp, 1, len, &given, sense ? sense + k : nullptr, &zero,
+                                 ind + b, val + b, rowname ? rowname + k : nullptr, plen, &r,
+                                 &zero, oind, oval);
   }
   mem_free(oind);
   mem_free(oval);
@@ -597,13 +600,12 @@ int pre_change_obj(Environment *env, Problem *lp, int cnt, const int *ind, const
   for (int k = 0; st == 0 && k < cnt; ++k) diff[k] = val[k] - unscaled_obj(lp, ind[k]);
   if (st == 0) st = pre_crush_form_orig(env, lp, cnt, ind, diff, &len, &constant, oind, oval);
   for (int k = 0; st == 0 && k < len; ++k) oval[k] += unscaled_obj(lp, oind[k]);
-  if (st == 0 && len > 0) st = -ZLVchgobj(env, lp, len, oind, oval);
-  if (st == 0) {
-    lp->data->objoffset += constant;
-    if (lp->presolve) {
-      lp->presolve->objoffset += constant;
-      if (lp->presolve->reduced) lp->presolve->reduced->data->objoffset += constant;
-    }
+  // The problem takes the coefficients as given; the reduced problem the
+  // change rewritten over the columns it kept, with its constant.
+  if (st == 0) st = lp_chgobj_reduced_form(env, lp, cnt, ind, val, len, oind, oval);
+  if (st == 0 && lp->presolve) {
+    lp->presolve->objoffset += constant;
+    if (lp->presolve->reduced) lp->presolve->reduced->data->objoffset += constant;
   }
   mem_free(diff);
   mem_free(oind);

@@ -15,6 +15,7 @@
 #include "problem/invalidate.h"
 #include "problem/standins.h"
 #include "problem/solution.h"
+#include "problem/unique_names.h"
 #include "problem/valid.h"
 
 // ---- Bound kinds ------------------------------------------------------------
@@ -726,6 +727,8 @@ ZLV_EXPORT ZLVlp ZLVloadprob(ZLVenv env, const char *probname, int numcols, int 
   } else {
     st = load_checks(env, numcols, numrows, sense, matbeg, matcnt, matind, colspace, rowspace,
                      nzspace);
+    if (st == 0) st = names_check_list(env, false, colname, numcols);
+    if (st == 0) st = names_check_list(env, true, rowname, numrows);
   }
   if (st == 0) {
     lp = lp_install(env, &st, probname, numcols, numrows, numrims, objsen, obj, rhs, sense,

@@ -216,6 +216,17 @@ TEST_F(LpReadTest, RowsAcrossLinesAndCoefficientsAgainstNames) {
   }
 }
 
+// Terms that cancel (y - y) leave no entry, as a term written with a zero
+// coefficient does not: the LP writer writes neither, and a file read back
+// has the same entries.
+TEST_F(LpReadTest, CancelledTermsLeaveNoEntry) {
+  ASSERT_EQ(read_text("Minimize\n x + y\nst\n c1: x + y - y >= 1\n c2: 0 x + y >= 2\nend\n"), 0)
+      << errors.text;
+  EXPECT_EQ(a.matcnt[a.col("x")], 1);
+  EXPECT_EQ(a.matcnt[a.col("y")], 1);
+  EXPECT_EQ(a.matind[a.matbeg[a.col("y")]], 1);
+}
+
 // Syntax errors: the status, the message, and no output left behind.
 TEST_F(LpReadTest, SyntaxErrors) {
   const std::string obj = "Minimize\n x + y\nst\n";
@@ -243,6 +254,7 @@ TEST_F(LpReadTest, SyntaxErrors) {
       {obj + " E + x >= 1\n", 1617, "'E' not valid identifier"},
       {obj + " x + 2e-05 E1 >= 1\n", 1617, "'E1' not valid identifier"},
       {obj + " x + 1e40 y >= 1\n", 1435, "Exponent '+1e40' out of range"},
+      {obj + " x + " + std::string(40, '5') + " y >= 1\n", 1435, "out of range"},
       {obj + " x >= 1e\n", 1618, "Exponent '1e' not ended with number"},
       {"Minimize\n x + y >= 2\n", 1603, "Line 2: RHS sense in objective"},
       {"Minimize\n x + [ x ^ 3 ]\n", 1613, "Line 2: Quadratic exponent must be 2"},
@@ -388,21 +400,40 @@ TEST_F(LpReadTest, EmptyModelAndExtraRoom) {
 }
 
 TEST_F(LpReadTest, RowNamesAndRepeats) {
-  ASSERT_EQ(read_text("Minimize\n x\nst\n x + y >= 1\n c2: x >= 0\n x <= 4\n c1: y <= 3\nend\n"),
+  ASSERT_EQ(read_text("Minimize\n x\nst\n x + y >= 1\n c2: x >= 0\n x <= 4\n c4: y <= 3\nend\n"),
             0);
   ASSERT_EQ(a.nrows, 4);
-  const char *names[] = {"c1", "c2", "c3", "c1"};
+  const char *names[] = {"c1", "c2", "c3", "c4"};
   for (int i = 0; i < 4; ++i) EXPECT_STREQ(a.rowname[i], names[i]);
-  EXPECT_EQ(warnings.text, "Row 'c1' repeats.\n");
+  EXPECT_EQ(warnings.text, "");
 
-  // Five repeats are named, the rest counted; an objective named as a row repeats too.
-  clear_messages();
-  std::string text = "Minimize\n r: x\nst\n";
-  for (int k = 0; k < 8; ++k) text += " r: x >= 1\n";
-  ASSERT_EQ(read_text(text), 0);
-  EXPECT_STREQ(a.objname, "r");
-  EXPECT_EQ(occurrences(warnings.text, "Row 'r' repeats.\n"), 5);
-  EXPECT_TRUE(has(warnings.text, "3 repeated row warnings not printed.\n")) << warnings.text;
+  // A repeated row name, also one that a row without a label would get, and
+  // an objective named like a row fail the read with 1445: the rows could no
+  // longer be told apart by name.  Twenty are named, the rest counted.
+  const std::string head = "Minimize\n x\nst\n";
+  std::string many = "Minimize\n r: x\nst\n";
+  for (int k = 0; k < 23; ++k) many += " r: x >= 1\n";
+  const struct {
+    const char *what;
+    std::string text;
+    const char *message;
+    int named;
+  } cases[] = {
+      {"label repeated", head + " a: x >= 1\n a: x <= 4\nend\n", "Row 'a' repeats", 1},
+      {"label of an unlabeled row", head + " x + y >= 1\n c1: y <= 3\nend\n", "Row 'c1' repeats",
+       1},
+      {"objective named like a row", "Minimize\n a: x\nst\n a: x >= 1\nend\n", "Row 'a' repeats",
+       1},
+      {"many repeats", many, "Row 'r' repeats", 20},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_messages();
+    EXPECT_EQ(read_text(c.text), ZLV_ERR_ROW_REPEATS);
+    EXPECT_EQ(occurrences(errors.text, c.message), c.named) << errors.text;
+    EXPECT_EQ(a.rowname, nullptr);
+  }
+  EXPECT_TRUE(has(errors.text, "3 Row repeats messages not printed")) << errors.text;
 }
 
 // A 300-character label or name keeps its first 255 characters.

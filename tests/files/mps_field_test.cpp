@@ -41,6 +41,8 @@ TEST_F(FieldTest, NumbersConvertOrFailWithTheirMessage) {
     const char *message;
   } bad[] = {{"2E38", -1435, "ZOLVA Error  1435: Line 7: Exponent '2E38' out of range.\n"},
              {"1e99999999999", -1435, "Exponent '1e99999999999' out of range"},
+             // Values beyond what an exponent up to 37 writes, however given.
+             {"12.5E37", -1435, "Exponent '12.5E37' out of range"},
              {"1,5", -1434, "ZOLVA Error  1434: Line 7: Couldn't convert '1,5' to a number.\n"},
              {"1e+-5", -1434, "Couldn't convert '1e+-5'"},
              {"--1", -1434, "Couldn't convert '--1'"}};

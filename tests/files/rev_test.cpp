@@ -3,6 +3,7 @@
 // with their line numbers, and the changes that stay when a revise fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,55 @@ TEST_F(RevTest, BadLinesFailWithTheirLineNumbers) {
     load();
     EXPECT_EQ(revise(c.text), c.code) << c.what;
     EXPECT_TRUE(has(errors.text, c.message)) << c.what << ": " << errors.text;
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
+// A new row or column whose name is missing or already taken is refused
+// before it is added: the problem keeps its rows, columns and unique names.
+// A name freed by a deletion of the same section may be taken again.
+TEST_F(RevTest, NewNamesMustBeGivenAndUnique) {
+  const std::string head = "NAME x\n";
+  const struct {
+    const char *what;
+    std::string text;
+    int code;
+    const char *message;
+  } cases[] = {
+      {"row named like a row", head + "ROWS\nAFTER\n L n1\n L c1\n", ZLV_ERR_ROW_REPEATS,
+       "Row 'c1' repeats"},
+      {"row named like a free row", head + "ROWS\nAFTER\n G f\n", ZLV_ERR_ROW_REPEATS,
+       "Row 'f' repeats"},
+      {"free row named like a row", head + "ROWS\nAFTER\n N c2\n", ZLV_ERR_ROW_REPEATS,
+       "Row 'c2' repeats"},
+      {"row named like the objective", head + "ROWS\nBEFORE\n E obj\n", ZLV_ERR_ROW_REPEATS,
+       "Row 'obj' repeats"},
+      {"two new rows of one name", head + "ROWS\nAFTER\n L n1\n G n1\n", ZLV_ERR_ROW_REPEATS,
+       "Row 'n1' repeats"},
+      {"row without a name", head + "ROWS\nAFTER\n G\n", ZLV_ERR_NO_ROW_NAME,
+       "Line 4: No row name"},
+      {"column named like a column", head + "COLUMNS\nAFTER\n w c1 1\n y c2 1\n",
+       ZLV_ERR_COLUMN_REPEATS, "Column 'y' repeats"},
+      {"two new columns of one name", head + "COLUMNS\nAFTER\n w c1 1\nBEFORE\n w c2 1\n",
+       ZLV_ERR_COLUMN_REPEATS, "Column 'w' repeats"},
+      {"names freed by deletions", head + "ROWS\nDELETE\n c1\n f\nAFTER\n G c1\n N f\n"
+       "COLUMNS\nDELETE\n y\nAFTER\n y c2 1\n", 0, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    load();
+    const int rows = ZLVgetnumrows(env(), lp), cols = ZLVgetnumcols(env(), lp);
+    const int frees = ZLVgetnumfreerows(env(), lp);
+    EXPECT_EQ(revise(c.text), c.code);
+    EXPECT_TRUE(has(errors.text, c.message)) << errors.text;
+    EXPECT_EQ(ZLVgetnumrows(env(), lp), rows);
+    EXPECT_EQ(ZLVgetnumcols(env(), lp), cols);
+    EXPECT_EQ(ZLVgetnumfreerows(env(), lp), frees);
+    for (bool by_row : {true, false}) {
+      Names n = names(by_row);
+      std::sort(n.begin(), n.end());
+      EXPECT_EQ(std::adjacent_find(n.begin(), n.end()), n.end());
+    }
     ZLVfreeprob(env(), &lp);
   }
 }

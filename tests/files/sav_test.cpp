@@ -220,6 +220,12 @@ TEST_F(SavTest, DamagedFilesAreRefused) {
       {"name offset past the store", [](SavImage &s) { s.colpos[1] = 4; }, 1563},
       {"negative name offset", [](SavImage &s) { s.rowpos[0] = -1; }, 1563},
       {"name without its zero", [](SavImage &s) { s.colstore = std::string("x\0yy", 4); }, 1563},
+      // Rows and columns are found by name: a file that repeats one would
+      // load a model that no file can hold.
+      {"repeated column name", [](SavImage &s) { s.colstore = std::string("x\0x\0", 4); },
+       ZLV_ERR_COLUMN_REPEATS},
+      {"repeated row name", [](SavImage &s) { s.rowstore = std::string("r1\0r1\0", 6); },
+       ZLV_ERR_ROW_REPEATS},
       {"unknown column type", [](SavImage &s) { s.ctype = "CQ"; }, 1563},
       {"unknown SOS type", [](SavImage &s) { s.sostype = "3"; }, 1563},
       {"SOS member outside the columns", [](SavImage &s) { s.sosind[1] = 2; }, 1563},
@@ -297,7 +303,10 @@ TEST_F(SavTest, RandomlyDamagedFilesNeverBreakTheReader) {
     clear_messages();
     const int st = read_image(bytes);
     if (st != 0) {
-      EXPECT_TRUE(st == 1560 || st == 1561 || st == 1563) << st;
+      // Damaged names may repeat one another: refused like any repeated name.
+      EXPECT_TRUE(st == 1560 || st == 1561 || st == 1563 || st == ZLV_ERR_ROW_REPEATS ||
+                  st == ZLV_ERR_COLUMN_REPEATS)
+          << st;
       EXPECT_TRUE(a.all_null());
       continue;
     }
@@ -542,6 +551,14 @@ TEST_F(ParTest, LongColumnsAndErrors) {
        "Row index 0 out of range"},
       {"more entries than nonzeros", header + "      1  3\n   1   2   3\n      1  2\n   1   2\n",
        1433, "Too many coefficients"},
+      // Header counts that no file can fill are refused before anything is
+      // allocated: a four-digit row number names no row above 9999, a column
+      // holds at most 999 entries, and columns are read before they are stored.
+      {"rows beyond four digits", "233333332        1        1\n", 1431, "Too many rows"},
+      {"nonzeros beyond the columns", "        1        1233333332\n", 1433,
+       "Too many coefficients"},
+      {"columns beyond the file", "        1 99999999        1\n", 1527,
+       "Found 1 lines, expected 199999999"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);

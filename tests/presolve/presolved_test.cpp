@@ -267,22 +267,34 @@ TEST_F(PresolvedTest, ObjectiveSenseTurnsTheDualsToo) {
 }
 
 TEST_F(PresolvedTest, RowsGivenOverRemovedColumns) {
-  // x0 + x3 <= 4 with x0 = 2 - x1 / 2: the row enters as -x1 / 2 + x3 <= 2,
-  // here and in the reduced problem.
+  // x0 + x3 <= 4 with x0 = 2 - x1 / 2: the reduced problem takes the row as
+  // -x1 / 2 + x3 <= 2; the problem keeps it as given, so that it still means
+  // the same after a change that presolve's substitution did not foresee.
   presolve_with(kModel, 1);
   ASSERT_EQ(preaddrows({0, 3}, {1, 1}, 'L', 4), 0);
   EXPECT_EQ(warnings.text, "");
   ASSERT_NE(rec(), nullptr);
-  EXPECT_EQ(ZLVgetnumrows(env(), reduced()), 2);
+  ASSERT_EQ(ZLVgetnumrows(env(), reduced()), 2);
   int nz = 0, beg = 0, ind[4];
   double val[4], rhs = 0;
   int surplus = 0;
   ASSERT_EQ(ZLVgetrows(env(), lp, &nz, &beg, ind, val, 4, &surplus, 3, 3), 0);
   ASSERT_EQ(ZLVgetrhs(env(), lp, &rhs, 3, 3), 0);
+  EXPECT_EQ(std::vector<int>(ind, ind + nz), (std::vector<int>{0, 3}));
+  EXPECT_EQ(std::vector<double>(val, val + nz), (std::vector<double>{1, 1}));
+  EXPECT_EQ(rhs, 4.0);
+  ASSERT_EQ(ZLVgetrows(env(), reduced(), &nz, &beg, ind, val, 4, &surplus, 1, 1), 0);
+  ASSERT_EQ(ZLVgetrhs(env(), reduced(), &rhs, 1, 1), 0);
   ASSERT_EQ(nz, 2);
   EXPECT_EQ(rhs, 2.0);
-  for (int k = 0; k < nz; ++k) EXPECT_EQ(val[k], ind[k] == 1 ? -0.5 : 1.0) << ind[k];
-  expect_solves_as(with_row(kModel, {1, 0, 0, 1}, 'L', 4));
+  EXPECT_EQ(val[0] * val[1], -0.5);
+  const DenseLp added = with_row(kModel, {1, 0, 0, 1}, 'L', 4);
+  expect_solves_as(added);
+  DenseLp moved = added;
+  moved.rhs[0] = 8;
+  const int row0 = 0;
+  ASSERT_EQ(ZLVchgrhs(env(), lp, 1, &row0, &moved.rhs[0]), 0);
+  expect_solves_as(moved);
 
   // Without a record that follows changes: the warning, and the row as given.
   load(kModel);
@@ -315,8 +327,10 @@ TEST_F(PresolvedTest, RowsGivenOverRemovedColumns) {
 }
 
 TEST_F(PresolvedTest, ObjectiveGivenOverRemovedColumns) {
-  // Raising x0's cost by 2 is -x1 + 4 on the reduced columns: x1 costs 1
-  // less and the offsets grow by 4.
+  // Raising x0's cost by 2 is -x1 + 4 on the reduced columns: there x1
+  // costs 1 less and the offset grows by 4; the problem keeps the cost as
+  // given, so that it still means the same after a change that presolve's
+  // substitution did not foresee.
   presolve_with(kModel, 1);
   const int j = 0;
   const double cost = 3;
@@ -325,10 +339,19 @@ TEST_F(PresolvedTest, ObjectiveGivenOverRemovedColumns) {
   ASSERT_NE(rec(), nullptr);
   double c[4];
   ASSERT_EQ(ZLVgetobj(env(), lp, c, 0, 3), 0);
-  EXPECT_EQ(std::vector<double>(c, c + 4), (std::vector<double>{1, 0, 2, -1}));
+  EXPECT_EQ(std::vector<double>(c, c + 4), (std::vector<double>{3, 1, 2, -1}));
+  double offset = 0;
+  ASSERT_EQ(ZLVgetobjoffset(env(), lp, &offset), 0);
+  EXPECT_EQ(offset, 0.0);
   DenseLp p = kModel;
   p.obj[0] = 3;
   expect_solves_as(p);
+  p.rhs[0] = 8;
+  const int row0 = 0;
+  ASSERT_EQ(ZLVchgrhs(env(), lp, 1, &row0, &p.rhs[0]), 0);
+  expect_solves_as(p);
+  presolve_with(kModel, 1);
+  ASSERT_EQ(ZLVprechgobj(env(), lp, 1, &j, &cost), 0);
   // Without a record: the warning, and the change as given.
   ZLVfreepresolve(env(), lp);
   ASSERT_EQ(ZLVprechgobj(env(), lp, 1, &j, &cost), 0);

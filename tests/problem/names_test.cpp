@@ -1,6 +1,7 @@
 // Renaming and removing row and column names.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -211,3 +212,108 @@ TEST_F(NamesTest, CallerArraysKeepTheirStore) {
 }
 
 }  // namespace
+
+// No two rows and no two columns share a name: a call that would give a
+// name twice fails with 1445 (rows) or 1446 (columns), naming it, and changes
+// nothing.  Names only move (a swap) or free up and are taken again.
+TEST(RepeatedNamesTest, RefusedWhereTheyEnter) {
+  EnvFixture fx;
+  ZLVenv env = fx.env;
+  MessageCollector errors;
+  ZLVchannel err = nullptr;
+  ZLVgetchannels(env, nullptr, nullptr, &err, nullptr);
+  ZLVaddfuncdest(env, err, &errors, MessageCollector::receive);
+  const auto name = [](const char *s) { return const_cast<char *>(s); };
+  double obj[3] = {}, rhs[3] = {}, lb[3] = {}, ub[3] = {1, 1, 1}, val[3] = {1, 1, 1};
+  int beg[3] = {0, 1, 2}, cnt[3] = {1, 1, 1}, ind[3] = {0, 1, 2};
+  char sense[3] = {'L', 'L', 'L'};
+  // A problem with columns a, b, c and rows r0, r1, r2 (or none of them).
+  const auto load = [&](ZLVlp lp, bool named) {
+    char *cn[] = {name("a"), name("b"), name("c")};
+    char *rn[] = {name("r0"), name("r1"), name("r2")};
+    return ZLVcopylpwnames(env, lp, 3, 3, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                           nullptr, named ? cn : nullptr, named ? rn : nullptr);
+  };
+  char *twice_col[] = {name("a"), name("b"), name("a")};
+  char *twice_row[] = {name("r0"), name("r1"), name("r1")};
+  char *a[] = {name("a")}, *r2[] = {name("r2")}, *c1[] = {name("c1")}, *x3[] = {name("x3")};
+  char *fresh[] = {name("d"), name("d")}, *swap[] = {name("b"), name("a")};
+  const int first[] = {0, 1}, third = 2;
+  const double one = 1;
+  const struct {
+    const char *what;
+    bool named;
+    std::function<int(ZLVlp)> call;
+    int status;
+    const char *message;
+  } cases[] = {
+      {"copy, columns", true,
+       [&](ZLVlp lp) {
+         return ZLVcopylpwnames(env, lp, 3, 3, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                                nullptr, twice_col, nullptr);
+       },
+       ZLV_ERR_COLUMN_REPEATS, "Column 'a' repeats"},
+      {"copy, rows", true,
+       [&](ZLVlp lp) {
+         return ZLVcopylpwnames(env, lp, 3, 3, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                                nullptr, nullptr, twice_row);
+       },
+       ZLV_ERR_ROW_REPEATS, "Row 'r1' repeats"},
+      {"added row", true,
+       [&](ZLVlp lp) {
+         return ZLVaddrows(env, lp, 0, 1, 0, &one, sense, beg, ind, val, nullptr, r2);
+       },
+       ZLV_ERR_ROW_REPEATS, "Row 'r2' repeats"},
+      {"column added with a row", true,
+       [&](ZLVlp lp) {
+         return ZLVaddrows(env, lp, 1, 1, 0, &one, sense, beg, ind, val, a, fresh);
+       },
+       ZLV_ERR_COLUMN_REPEATS, "Column 'a' repeats"},
+      {"added column", true,
+       [&](ZLVlp lp) { return ZLVaddcols(env, lp, 1, 0, obj, beg, ind, val, lb, ub, a); },
+       ZLV_ERR_COLUMN_REPEATS, "Column 'a' repeats"},
+      {"two new columns", true,
+       [&](ZLVlp lp) { return ZLVnewcols(env, lp, 2, obj, lb, ub, nullptr, fresh); },
+       ZLV_ERR_COLUMN_REPEATS, "Column 'd' repeats"},
+      {"new row", true,
+       [&](ZLVlp lp) { return ZLVnewrows(env, lp, 1, rhs, sense, nullptr, r2); },
+       ZLV_ERR_ROW_REPEATS, "Row 'r2' repeats"},
+      {"renamed column", true,
+       [&](ZLVlp lp) { return ZLVchgcolname(env, lp, 1, &third, a); },
+       ZLV_ERR_COLUMN_REPEATS, "Column 'a' repeats"},
+      {"renamed row", true, [&](ZLVlp lp) { return ZLVchgname(env, lp, 'r', 0, "r2"); },
+       ZLV_ERR_ROW_REPEATS, "Row 'r2' repeats"},
+      {"two renamed to one name", true,
+       [&](ZLVlp lp) { return ZLVchgcolname(env, lp, 2, first, fresh); },
+       ZLV_ERR_COLUMN_REPEATS, "Column 'd' repeats"},
+      // Unnamed rows and columns take default names once one is named.
+      {"default row name", false,
+       [&](ZLVlp lp) {
+         return ZLVaddrows(env, lp, 0, 1, 0, &one, sense, beg, ind, val, nullptr, c1);
+       },
+       ZLV_ERR_ROW_REPEATS, "Row 'c1' repeats"},
+      {"default column name", false, [&](ZLVlp lp) { return ZLVchgcolname(env, lp, 1, first, x3); },
+       ZLV_ERR_COLUMN_REPEATS, "Column 'x3' repeats"},
+      {"swapped names", true, [&](ZLVlp lp) { return ZLVchgcolname(env, lp, 2, first, swap); }, 0,
+       ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ZLVlp lp = ZLVcreateprob(env, nullptr, "p");
+    ASSERT_EQ(load(lp, c.named), 0);
+    errors.text.clear();
+    EXPECT_EQ(c.call(lp), c.status);
+    EXPECT_NE(errors.text.find(c.message), std::string::npos) << errors.text;
+    EXPECT_EQ(ZLVcompletelp(env, lp), 0);
+    if (c.status != 0) {
+      EXPECT_EQ(ZLVgetnumcols(env, lp), 3);
+      EXPECT_EQ(ZLVgetnumrows(env, lp), 3);
+    }
+    int j = -1;
+    if (c.named) {
+      EXPECT_EQ(ZLVgetcolindex(env, lp, "a", &j), 0);
+    }
+    EXPECT_EQ(j, c.named ? (c.status ? 0 : 1) : -1);
+    ZLVfreeprob(env, &lp);
+  }
+}

@@ -234,7 +234,9 @@ TEST_F(FixedFixture, RestoreShiftsBasicFixedValues) {
       {"dual solution, mode 0", kMethodDual, 5, 0, 2.25},
       {"dual solution, optimal, mode 1", kMethodDual, 1, 1, 2.25},
       {"dual solution, mode 1 not optimal", kMethodDual, 5, 1, 0.25},
-      {"primal optimal solution keeps values", kMethodPrimal, 1, 0, 0.25},
+      // The primal simplex also works with the fixed columns folded in: a
+      // fixed column that a start left basic holds its distance from its bound.
+      {"primal optimal solution shifts", kMethodPrimal, 1, 0, 2.25},
       {"primal infeasible solution shifts", kMethodPrimal, 2, 0, 2.25},
   };
   for (const Case &c : cases) {

@@ -107,15 +107,6 @@ int listed_position(const SimplexState *st, int j) {
   return -1;
 }
 
-// Basic values of the dual simplex and of the pivoting work outside the
-// loops (pivot-out, the advanced set-up) stand for the right-hand side with
-// the fixed columns folded in: a basic fixed column's value is its distance
-// from its bound.
-bool folded_basic_values(const Problem *lp) {
-  const int method = lp->solution->method;
-  return method == kMethodDual || method == kMethodPivotOut || method == kMethodAdvanced;
-}
-
 }  // namespace
 
 // ---- Bounds and fixed columns ----------------------------------------------------
@@ -228,8 +219,11 @@ void splx_restore_fixed(Problem *lp, int mode) {
     for (int k = 0; k < st->fixed_listed && !any_basic; ++k) {
       any_basic = s->cstat[st->fixed_ind[k]] == COL_BASIC;
     }
-    const bool skip = 2 * st->fixed_listed < m && !any_basic;
-    if (!skip && (folded_basic_values(lp) || !lp_stat_is_primal_feasible(lp))) {
+    // Every method works on the right-hand side with the fixed columns
+    // folded in, so a basic fixed column's value is its distance from its
+    // bound, also at a primal feasible end of the primal simplex (a start
+    // can leave a fixed column basic where no iteration moves it).
+    if (any_basic) {
       for (int i = 0; i < m; ++i) {
         const int p = listed_position(st, s->head[i]);
         if (p >= 0) s->x_b[i] += st->fixed_lb[p];

@@ -202,30 +202,41 @@ void reject_row(DualSimplexState *ds, Rejected *rej, int row, double step) {
 }
 
 // A column chosen by pricing instead of a row moves to a bound; the step is
-// the change of the phase objective.
+// the change of the phase objective.  A move never takes an infinite bound
+// as the column's value: a free superbasic column goes to zero and stays
+// free, and a column whose chosen bound is infinite (a superbasic column
+// whose status names the bound it left) goes to its finite one.
 int column_move(Environment *env, Problem *lp, int c) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
   const int s = sol->cstat[c];
   const double dj = sol->dj[c];
+  const bool structural = c < d->ncols_rng;
+  const bool lower_finite = !structural || d->lb[c] > -kInfBound;
+  const bool upper_finite = structural && d->ub[c] < kInfBound;
   int target;
   double step;
   if (s != COL_FREE) {
     target = 2 - s;
     step = -dj;
-  } else if (c >= d->ncols_rng || d->ub[c] >= kInfBound) {
+  } else if (!lower_finite && !upper_finite) {
+    target = kDestFree;
+    step = dj;
+  } else if (!upper_finite) {
     target = kDestLower;
     step = dj;
   } else if (dj < 0.0) {
     target = kDestUpper;
     step = -dj;
-  } else if (d->lb[c] > -kInfBound) {
+  } else if (lower_finite) {
     target = kDestLower;
     step = dj;
   } else {
     target = kDestUpper;
     step = -dj;
   }
+  if (target == kDestUpper && !upper_finite) target = lower_finite ? kDestLower : kDestFree;
+  if (target == kDestLower && !lower_finite) target = upper_finite ? kDestUpper : kDestFree;
   return simplex_basis_change(env, lp, -1, target, c, nullptr, &step, nullptr, nullptr, nullptr,
                               0);
 }
