@@ -86,7 +86,8 @@ TEST_F(PresolveTest, ParallelColumns) {
        PS_DUPLICATE_COLUMN_OPEN, 0},
       {"the kept column needs the lower bound", -kInf, 0, 1, kInf, 2, 1, 2, 10, 0,
        PS_DUPLICATE_COLUMN_OPEN, 1},
-      {"upper bounds, negative ratio: no split", -kInf, 1, -kInf, 2, -2, 1, -2, 10, 0, 0, 0},
+      {"upper bounds, negative ratio: opened", -kInf, 1, -kInf, 2, -2, 1, -2, 10, 0,
+       PS_DUPLICATE_COLUMN_OPEN, 0},
       {"implied bound opened", 0, kInf, -kInf, 5, 3, 1, 2, 4, 0, PS_COLUMN_AT_LOWER, 0},
   };
   for (const Case &c : cases) {
@@ -163,6 +164,24 @@ TEST_F(PresolveTest, OpenedParallelColumns) {
   EXPECT_EQ(r->val[0], 1.0);
   EXPECT_EQ(r->ind[1], 2);
   EXPECT_EQ(rec()->lb[1], -kInf);
+  // x0 <= 3 and x1 <= 5 with x0 = -2 x1 and costs 2 and -1: z is free as
+  // well.  x1 leaves at 5, x0 is shifted onto its upper bound and opened.
+  const DenseLp upper = {
+      1, {2, -1}, {{2, -1}, {4, -2}}, {10, -10}, "LG", {-kInf, -kInf}, {3, 5}, {}};
+  working_copy(upper);
+  ASSERT_EQ(presolve_duplicate_columns(env(), rec()), 0);
+  r = find(PS_DUPLICATE_COLUMN_OPEN, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->ind[0], 2);
+  EXPECT_EQ(r->val[0], 3.0);
+  EXPECT_EQ(r->ind[1], 2);
+  EXPECT_EQ(r->val[1], 5.0);
+  EXPECT_EQ(r->ind[2], 1);
+  EXPECT_EQ(r->val[2], -2.0);
+  EXPECT_EQ(rec()->ub[0], kInf);
+  EXPECT_EQ(rec()->rhs[0], 10 + 5.0 - 2 * 3.0);  // x1 at 5, x0 shifted by 3
+  EXPECT_EQ(rec()->objoffset, -5.0 + 2 * 3.0);
+  EXPECT_EQ(rec()->colcnt[1], -1);
   // With costs 3 and 1 the direction (+1, -2) lowers the objective until x0
   // reaches 0; x1's bound 5 would stop it, but row 0 (2 x0 + x1 <= 4)
   // implies x1 <= 4, so that bound is opened and x0 fixed at 0.
