@@ -206,9 +206,12 @@ int full_run(DriverCall &c, int pricing) {
 constexpr double kCleanupShare = 0.01;
 constexpr double kCleanupFloor = 1e-9;
 
-bool needs_cleanup(const Problem *lp, double feas_tol, double opt_tol) {
+// The cleanup needs iterations left, else it would only turn an optimal
+// end into one at the iteration limit.
+bool needs_cleanup(const Environment *env, const Problem *lp, double feas_tol, double opt_tol) {
   const Solution *s = lp->solution;
   if (!s || lp->solstat != ZLV_STAT_OPTIMAL) return false;
+  if (s->itcnt >= env->general->iteration_limit) return false;
   return s->infeas[0] > feas_tol || s->infeas[2] > opt_tol;
 }
 
@@ -220,7 +223,7 @@ int cleanup_run(DriverCall &c) {
   g->feasibility_tol = std::fmax(kCleanupFloor, kCleanupShare * feas);
   g->optimality_tol = std::fmax(kCleanupFloor, kCleanupShare * opt);
   int status = 0;
-  if (needs_cleanup(c.lp, g->feasibility_tol, g->optimality_tol)) {
+  if (needs_cleanup(c.env, c.lp, g->feasibility_tol, g->optimality_tol)) {
     status = full_run(c, c.pricing);
   }
   g->feasibility_tol = feas;
