@@ -1,8 +1,9 @@
 // The simplex driver behind ZLVdualopt and ZLVprimopt: handle checks, the
 // presolve decision, the run on the reduced problem (with the full problem's
 // matrix possibly held packed), the mapping back, the final run on the full
-// problem from the mapped-back basis and, for the primal simplex, one retry
-// with the pricing that needs least memory.
+// problem from the mapped-back basis (continued at tightened tolerances while
+// the original problem's infeasibilities are near the tolerances) and, for
+// the primal simplex, one retry with the pricing that needs least memory.
 #include "simplex/common/simplex_driver.h"
 
 #include <cmath>
@@ -198,7 +199,7 @@ int full_run(DriverCall &c, int pricing) {
 // below the tolerances, and on ill-conditioned models columns free to move
 // by thousands then carry reduced costs just inside the optimality
 // tolerance: the objective ends several times the tolerance from the
-// optimum, where a run on the original problem would have gone on.  When
+// optimum (pilot: 5e-6 relative), which a run without presolve reaches.  When
 // the measured infeasibilities exceed this share of the tolerances, the
 // run continues from its basis with the tolerances tightened to that share
 // (not below the floor), then at the user's tolerances should the tight
