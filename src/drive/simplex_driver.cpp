@@ -1,9 +1,12 @@
 // The simplex driver behind ZLVdualopt and ZLVprimopt: handle checks, the
 // presolve decision, the run on the reduced problem (with the full problem's
 // matrix possibly held packed), the mapping back, the final run on the full
-// problem from the mapped-back basis and, for the primal simplex, one retry
-// with the pricing that needs least memory.
+// problem from the mapped-back basis (continued at tightened tolerances while
+// the original problem's infeasibilities are near the tolerances) and, for
+// the primal simplex, one retry with the pricing that needs least memory.
 #include "drive/simplex_driver.h"
+
+#include <cmath>
 
 #include "env/env.h"
 #include "env/error.h"
@@ -176,25 +179,74 @@ int presolved_path(DriverCall &c) {
   return 0;
 }
 
-// The final run on the full problem; after running out of memory from a
-// mapped-back basis the method may retry once with its leanest pricing.
-int final_runs(DriverCall &c) {
-  Environment *env = c.env;
-  Problem *lp = c.lp;
-  int status = c.method->run(env, lp, c.counts.itcnt, c.counts.phase1cnt, c.start_time,
-                             c.pricing, &c.markowitz, c.counts.aborted, &c.allow);
-  if (const Solution *s = lp->solution) {
+// One run of the method on the full problem with the call's counts; the
+// counts then continue from the run's.
+int full_run(DriverCall &c, int pricing) {
+  const int status = c.method->run(c.env, c.lp, c.counts.itcnt, c.counts.phase1cnt,
+                                   c.start_time, pricing, &c.markowitz, c.counts.aborted,
+                                   &c.allow);
+  if (const Solution *s = c.lp->solution) {
     c.counts.itcnt = s->itcnt;
     c.counts.phase1cnt = s->phase1cnt;
     add_crossover_counters(&c.counts, s);
   }
+  return status;
+}
+
+// A run from a mapped-back basis accepts it as optimal once its
+// infeasibilities on the original problem (measured unscaled at the end of
+// the run) are within the tolerances.  The reduced run left them anywhere
+// below the tolerances, and on ill-conditioned models columns free to move
+// by thousands then carry reduced costs just inside the optimality
+// tolerance: the objective ends several times the tolerance from the
+// optimum (pilot: 5e-6 relative), which a run without presolve reaches.  When
+// the measured infeasibilities exceed this share of the tolerances, the
+// run continues from its basis with the tolerances tightened to that share
+// (not below the floor), then at the user's tolerances should the tight
+// run not end optimal.
+constexpr double kCleanupShare = 0.01;
+constexpr double kCleanupFloor = 1e-9;
+
+// The cleanup needs iterations left, else it would only turn an optimal
+// end into one at the iteration limit.
+bool needs_cleanup(const Environment *env, const Problem *lp, double feas_tol, double opt_tol) {
+  const Solution *s = lp->solution;
+  if (!s || lp->solstat != ZLV_STAT_OPTIMAL) return false;
+  if (s->itcnt >= env->general->iteration_limit) return false;
+  return s->infeas[0] > feas_tol || s->infeas[2] > opt_tol;
+}
+
+// The continuation from the final basis; 0 or the runs' status.
+int cleanup_run(DriverCall &c) {
+  GeneralParamBlock *g = c.env->general;
+  const double feas = g->feasibility_tol;
+  const double opt = g->optimality_tol;
+  g->feasibility_tol = std::fmax(kCleanupFloor, kCleanupShare * feas);
+  g->optimality_tol = std::fmax(kCleanupFloor, kCleanupShare * opt);
+  int status = 0;
+  if (needs_cleanup(c.env, c.lp, g->feasibility_tol, g->optimality_tol)) {
+    status = full_run(c, c.pricing);
+  }
+  g->feasibility_tol = feas;
+  g->optimality_tol = opt;
+  if (status == 0 && c.lp->solution && c.lp->solstat != ZLV_STAT_OPTIMAL) {
+    status = full_run(c, c.pricing);
+  }
+  return status;
+}
+
+// The final run on the full problem; after running out of memory from a
+// mapped-back basis the method may retry once with its leanest pricing.
+// From a mapped-back basis an optimal end is cleaned up (cleanup_run).
+int final_runs(DriverCall &c) {
+  Problem *lp = c.lp;
+  int status = full_run(c, c.pricing);
   const int retry = c.method->memory_retry_pricing;
   if (retry != 0 && status == ZLV_ERR_NO_MEMORY && c.pricing == c.method->mapped_back_pricing &&
       c.mapped_back) {
-    status = c.method->run(env, lp, c.counts.itcnt, c.counts.phase1cnt, c.start_time, retry,
-                           &c.markowitz, c.counts.aborted, &c.allow);
-    if (const Solution *s = lp->solution) add_crossover_counters(&c.counts, s);
+    status = full_run(c, retry);
   }
+  if (status == 0 && c.mapped_back && lp->solstat == ZLV_STAT_OPTIMAL) status = cleanup_run(c);
   if (Solution *s = lp->solution) {
     s->crossppush = c.counts.cross[0];
     s->crosspexch = c.counts.cross[1];

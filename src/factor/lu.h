@@ -254,8 +254,9 @@ void lu_check_condition(Problem *lp, double pivot_magnitude, int force, int *sta
 // dual_price_rebuild, weight_estimate_on_refactor / _reset_primal,
 // slack_count_reset, slack_column_add, rowwise_copy_add_column / _remove_column,
 // primal_reference_weights).  The hooks below reach into the pricing records,
-// whose layouts the simplex owns; src/factor/standins.cpp holds null-safe
-// stand-ins until the simplex provides them.
+// whose layouts the simplex owns; the simplex defines them (the weight
+// estimates in simplex/common/weight_estimate.cpp, the others beside the
+// primal and dual pricing records).
 
 struct PricingWeightEstimate;
 

@@ -118,7 +118,8 @@ void lu_check_condition_on(LuFactor *lu, int leaving, const ColumnView *entering
                            int force, int *status);
 
 // ---- Services of the simplex records used by the update ------------------
-// Stand-ins in factor/standins_update.cpp until the simplex provides them.
+// Defined by the simplex: the basis change in simplex/common/basis_change.cpp,
+// the others in simplex/primal and simplex/dual.
 
 // The basis change recorded in the SimplexState: leaving basis position,
 // entering column (-1 when none) and the ratio test's pivot element at a

@@ -17,6 +17,20 @@
 // search costs about as much as reading the matrix plus the pair tests,
 // which the grouping keeps near one per vector.
 //
+// Why a hash and a comparison sort.  A floating-point pattern key (a sum of
+// a function of each index) depends on the order in which a vector's
+// entries are stored, since floating-point addition does not associate:
+// two vectors with the same pattern stored in different orders could get
+// keys a rounding apart and never be compared.  A sum of 64-bit integer
+// hashes is exact in any order.  Integer keys are then sorted with the live
+// count and the vector index by std::sort; a bucket sort over key ranges
+// would buy nothing at this cost.  The order in which pairs are met follows
+// these keys, and the value key is taken at the smallest live index rather
+// than at the last stored entry (again independent of the storage order),
+// so of two parallel vectors the one that a pair rule keeps can differ from
+// what a search by floating-point pattern keys would keep; the reductions
+// themselves are the same.
+//
 // Parallel test.  Two vectors with the same live index set are parallel when
 // the ratios of their matching entries agree to 1e-8 relative; the ratio of
 // the pair is the mean of the smallest and largest of them.

@@ -100,19 +100,22 @@ int merge_boxed(PresolveRecord *rec, int j, int k, double r) {
   return 0;
 }
 
-// Merges two columns with one finite bound each that leave z free (kind 24).
-// The kept column must own a lower bound: the replay gives z's positive part
-// to it and the negative part to the removed one.
+// Merges two columns with one finite bound each that leave z free (kind 24):
+// z = (x_j - b_j) + (x_k - b_k) / r, the kept column j shifted onto its
+// bound b_j and that bound opened, k removed at b_k.  The replay gives z's
+// part on j's open side (above a lower bound, below an upper one) to j and
+// the rest to k.  j is the column with a lower bound where there is one.
 int merge_open(Environment *env, PresolveRecord *rec, int j, int k, double r) {
-  if (pre_inf_lower(rec->lb[j])) {
-    if (pre_inf_lower(rec->lb[k])) return 0;  // both bounds above: no split fits
+  if (pre_inf_lower(rec->lb[j]) && !pre_inf_lower(rec->lb[k])) {
     std::swap(j, k);
     r = 1.0 / r;
   }
-  const double bj = rec->lb[j];
+  const bool j_lower = !pre_inf_lower(rec->lb[j]);
   const bool k_lower = !pre_inf_lower(rec->lb[k]);
+  const double bj = j_lower ? rec->lb[j] : rec->ub[j];
   const double bk = k_lower ? rec->lb[k] : rec->ub[k];
-  int st = presolve_push_pair(rec, r, PS_DUPLICATE_COLUMN_OPEN, j, kAtLowerCode, bj, k,
+  int st = presolve_push_pair(rec, r, PS_DUPLICATE_COLUMN_OPEN, j,
+                              j_lower ? kAtLowerCode : kAtUpperCode, bj, k,
                               k_lower ? kAtLowerCode : kAtUpperCode, bk);
   if (st == 0) st = presolve_remove_column(env, rec, k, k_lower ? PRE_AT_LOWER : PRE_AT_UPPER);
   if (st != 0) return st;
@@ -122,7 +125,7 @@ int merge_open(Environment *env, PresolveRecord *rec, int j, int k, double r) {
     if (rec->rowcnt[i] > 0) rec->rhs[i] -= rec->colval[p] * bj;
   }
   rec->objoffset += bj * rec->obj[j];
-  presolve_open_bound(rec, j, false);
+  presolve_open_bound(rec, j, !j_lower);
   return 0;
 }
 

@@ -319,12 +319,14 @@ void undo_duplicate_column(Replay &rp, const PostsolveRecord *r) {
   rp.dj[k] = rp.dj[j] / v;
   const double z = rp.x[j];
   if (r->kind == PS_DUPLICATE_COLUMN_OPEN) {
-    if (basis && rp.cstat[j] == kFree) {
+    // j takes z on its open side: above its lower bound, below its upper.
+    const bool to_removed = r->ind[0] == kAtUpper ? z > 0.0 : z < 0.0;
+    if (basis && rp.cstat[j] != kBasic) {
       rp.x[j] = r->val[0];
       rp.x[k] = r->val[1];
       rp.cstat[j] = r->ind[0];
       rp.cstat[k] = r->ind[1];
-    } else if (z < 0.0) {
+    } else if (to_removed) {
       if (basis) rp.cstat[k] = rp.cstat[j];
       rp.x[k] = r->val[1] + v * z;
       if (basis) rp.cstat[j] = r->ind[0];

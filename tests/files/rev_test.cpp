@@ -442,4 +442,23 @@ TEST_F(RevTest, ProblemChecksAndTruncationCount) {
   EXPECT_TRUE(has(warnings.text, "3 truncation warning messages not printed.\n"));
 }
 
+// A deleted vector leaves a hole in the rim entries (the base model holds 12
+// places, "alt" the first and "alt2" the second): new vectors that need the
+// hole get it by packing, and only a need beyond the packed space fails.
+TEST_F(RevTest, NewVectorsPackTheRimEntriesBeforeTheSpaceRunsOut) {
+  const std::string head =
+      "NAME x\nRHS\nDELETE alt\nAFTER\n n1 c1 1 c2 1\n n1 c3 1 c4 1\n n1 c5 1\n"
+      " n2 c1 2 c2 2\n n2 c3 2 c4 2\n n2 c5 2\n";
+  load();
+  ASSERT_EQ(revise(head + " n3 c1 3\nENDATA\n"), 0) << errors.text;
+  EXPECT_EQ(rims(), (Names{"alt2:4", "alt2:5 2=3", "n1:2 0=1 1=1 2=1 3=1 4=1",
+                           "n2:2 0=2 1=2 2=2 3=2 4=2", "n3:2 0=3"}));
+
+  ZLVfreeprob(env(), &lp);
+  load();
+  EXPECT_EQ(revise(head + " n3 c1 3 c2 3\nENDATA\n"), 1515);
+  EXPECT_TRUE(has(errors.text, "Space for 13 extra rim nonzeros needed, \n      only 12 available"))
+      << errors.text;
+}
+
 }  // namespace

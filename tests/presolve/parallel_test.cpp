@@ -6,6 +6,19 @@
 
 namespace {
 
+// Expects r to be a record of a column pair: the kept column's bound code
+// and value, the removed column's, the removed column and the ratio.
+void expect_pair_record(const PostsolveRecord *r, int kept_code, double kept_bound,
+                        int removed_code, double removed_bound, int removed, double ratio) {
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->ind[0], kept_code);
+  EXPECT_EQ(r->val[0], kept_bound);
+  EXPECT_EQ(r->ind[1], removed_code);
+  EXPECT_EQ(r->val[1], removed_bound);
+  EXPECT_EQ(r->ind[2], removed);
+  EXPECT_EQ(r->val[2], ratio);
+}
+
 TEST_F(PresolveTest, ParallelRows) {
   // Row 0: x + y {s} bp; row 1: f (x + y) {t} bq; x, y in [0, 10].
   struct Case {
@@ -86,7 +99,8 @@ TEST_F(PresolveTest, ParallelColumns) {
        PS_DUPLICATE_COLUMN_OPEN, 0},
       {"the kept column needs the lower bound", -kInf, 0, 1, kInf, 2, 1, 2, 10, 0,
        PS_DUPLICATE_COLUMN_OPEN, 1},
-      {"upper bounds, negative ratio: no split", -kInf, 1, -kInf, 2, -2, 1, -2, 10, 0, 0, 0},
+      {"upper bounds, negative ratio: opened", -kInf, 1, -kInf, 2, -2, 1, -2, 10, 0,
+       PS_DUPLICATE_COLUMN_OPEN, 0},
       {"implied bound opened", 0, kInf, -kInf, 5, 3, 1, 2, 4, 0, PS_COLUMN_AT_LOWER, 0},
   };
   for (const Case &c : cases) {
@@ -112,14 +126,7 @@ TEST_F(PresolveTest, MergedParallelColumns) {
   const DenseLp p = {1, {2, 1}, {{2, 1}, {4, 2}}, {10, -10}, "LG", {0, 1}, {4, 3}, {}};
   working_copy(p);
   ASSERT_EQ(presolve_duplicate_columns(env(), rec()), 0);
-  const PostsolveRecord *r = find(PS_DUPLICATE_COLUMN_MERGED, 0);
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->ind[0], 2);
-  EXPECT_EQ(r->val[0], 4.0);
-  EXPECT_EQ(r->ind[1], 0);
-  EXPECT_EQ(r->val[1], 1.0);
-  EXPECT_EQ(r->ind[2], 1);
-  EXPECT_EQ(r->val[2], 2.0);
+  expect_pair_record(find(PS_DUPLICATE_COLUMN_MERGED, 0), 2, 4.0, 0, 1.0, 1, 2.0);
   EXPECT_EQ(rec()->lb[0], 0.5);
   EXPECT_EQ(rec()->ub[0], 5.5);
   EXPECT_EQ(rec()->colcnt[1], -1);
@@ -138,31 +145,30 @@ TEST_F(PresolveTest, OpenedParallelColumns) {
   const DenseLp p = {1, {2, 1}, {{2, 1}, {4, 2}}, {10, -10}, "LG", {0, -kInf}, {kInf, 5}, {}};
   working_copy(p);
   ASSERT_EQ(presolve_duplicate_columns(env(), rec()), 0);
-  const PostsolveRecord *r = find(PS_DUPLICATE_COLUMN_OPEN, 0);
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->ind[0], 0);
-  EXPECT_EQ(r->val[0], 0.0);
-  EXPECT_EQ(r->ind[1], 2);
-  EXPECT_EQ(r->val[1], 5.0);
-  EXPECT_EQ(r->ind[2], 1);
-  EXPECT_EQ(r->val[2], 2.0);
+  expect_pair_record(find(PS_DUPLICATE_COLUMN_OPEN, 0), 0, 0.0, 2, 5.0, 1, 2.0);
   EXPECT_EQ(rec()->lb[0], -kInf);
   EXPECT_EQ(rec()->rhs[0], 10 - 5.0);
   EXPECT_EQ(rec()->objoffset, 5.0);
   EXPECT_EQ(rec()->colmap[0], PRE_COL_MERGED);
   EXPECT_EQ(rec()->colmap[1], PRE_COL_MERGED);
-  // With the finite bounds the other way round, column 1 is kept (the split
-  // gives the positive part of z to the kept column's lower bound).
+  // With the finite bounds the other way round, column 1 is kept: the
+  // column with the lower bound is.
   const DenseLp q = {1, {2, 1}, {{2, 1}, {4, 2}}, {10, -10}, "LG", {-kInf, 1}, {0, kInf}, {}};
   working_copy(q);
   ASSERT_EQ(presolve_duplicate_columns(env(), rec()), 0);
-  r = find(PS_DUPLICATE_COLUMN_OPEN, 1);
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->ind[2], 0);
-  EXPECT_EQ(r->val[2], 0.5);
-  EXPECT_EQ(r->val[0], 1.0);
-  EXPECT_EQ(r->ind[1], 2);
+  expect_pair_record(find(PS_DUPLICATE_COLUMN_OPEN, 1), 0, 1.0, 2, 0.0, 0, 0.5);
   EXPECT_EQ(rec()->lb[1], -kInf);
+  // x0 <= 3 and x1 <= 5 with x0 = -2 x1 and costs 2 and -1: z is free as
+  // well.  x1 leaves at 5, x0 is shifted onto its upper bound and opened.
+  const DenseLp upper = {
+      1, {2, -1}, {{2, -1}, {4, -2}}, {10, -10}, "LG", {-kInf, -kInf}, {3, 5}, {}};
+  working_copy(upper);
+  ASSERT_EQ(presolve_duplicate_columns(env(), rec()), 0);
+  expect_pair_record(find(PS_DUPLICATE_COLUMN_OPEN, 0), 2, 3.0, 2, 5.0, 1, -2.0);
+  EXPECT_EQ(rec()->ub[0], kInf);
+  EXPECT_EQ(rec()->rhs[0], 10 + 5.0 - 2 * 3.0);  // x1 at 5, x0 shifted by 3
+  EXPECT_EQ(rec()->objoffset, -5.0 + 2 * 3.0);
+  EXPECT_EQ(rec()->colcnt[1], -1);
   // With costs 3 and 1 the direction (+1, -2) lowers the objective until x0
   // reaches 0; x1's bound 5 would stop it, but row 0 (2 x0 + x1 <= 4)
   // implies x1 <= 4, so that bound is opened and x0 fixed at 0.

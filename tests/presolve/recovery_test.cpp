@@ -131,6 +131,36 @@ TEST_F(RecoveryTest, RandomLpsAgreeWithAndWithoutPresolve) {
   EXPECT_EQ(seen.dual_formed, 0);
 }
 
+// Two parallel columns with only upper bounds, x0 = -2 x1, merge into one
+// free column z = (x0 - 3) + (x1 - 5) / -2 of cost 2 (kind 24); z ends below
+// zero when minimized (x0 takes it) and above zero when maximized (x1 takes
+// it).  Either way the values that the recovery splits back are the
+// original problem's optimum.
+TEST_F(RecoveryTest, ParallelColumnsWithUpperBoundsMergeAndSplitBack) {
+  for (const int objsen : {1, -1}) {
+    SCOPED_TRACE(objsen);
+    const DenseLp p = {objsen,         {2, -1, 0.5},
+                       {{2, -1, 1}, {4, -2, -1}},
+                       {10, -10},      "LG",
+                       {-kInf, -kInf, 0}, {3, 5, 10},
+                       {}};
+    ASSERT_TRUE(presolve_and_solve_reduced(p));
+    bool merged = false;
+    for (const PostsolveRecord *r = rec()->stack; r; r = r->next) {
+      merged = merged || (r->kind == PS_DUPLICATE_COLUMN_OPEN && r->ind[0] == 2);
+    }
+    EXPECT_TRUE(merged);
+    const Values recovered = recover_values(p);
+    ASSERT_EQ(recovered.status, 0);
+    EXPECT_EQ(optimality_faults(p, recovered), "") << describe(p);
+    const double optimum = objsen > 0 ? -5.0 : 10.0;
+    EXPECT_NEAR(recovered.obj, optimum, 1e-9);
+    const Values solved = solve(p, 1);
+    EXPECT_EQ(solved.stat, ZLV_STAT_OPTIMAL);
+    EXPECT_NEAR(solved.obj, optimum, 1e-9);
+  }
+}
+
 TEST_F(RecoveryTest, RandomLpsAgreeUnderOtherPresolveSettings) {
   // Primal or dual reductions alone, no non-linear postsolve, bound
   // tightening at the end, and the aggregator without fill, with any fill

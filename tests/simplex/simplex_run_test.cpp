@@ -325,6 +325,24 @@ TEST_P(SimplexRunTest, IterationLimitZeroMakesNoIteration) {
   EXPECT_EQ(ZLVgetitcnt(env(), lp), 0);
 }
 
+// A run through presolve goes on from the mapped-back basis until the
+// original problem's infeasibilities are within a hundredth of the
+// tolerances.  With an optimality tolerance of 0.1, min -0.05 x0 + x1 over
+// x0 - x1 + x2 <= 2, x0 + x1 <= 4 (x2 fixed at 1, which presolve removes)
+// starts from a slack basis whose only infeasibility, x0's reduced cost
+// -0.05, lies within the tolerance; x0 still enters, to the optimum -0.05.
+TEST_P(SimplexRunTest, PresolvedRunGoesOnWhileInfeasibilitiesAreNearTheTolerance) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_OPTIMALITY_TOL, 0.1), 0);
+  const DenseLp p = {1, {-0.05, 1, 0}, {{1, -1, 1}, {1, 1, 0}}, {2, 4}, "LL",
+                     {0, 0, 1},     {kInf, kInf, 1}, {}};
+  const Solved s = solve(p);
+  EXPECT_EQ(s.status, 0);
+  EXPECT_EQ(s.stat, ZLV_STAT_OPTIMAL);
+  EXPECT_NEAR(s.objval, -0.05, 1e-12);
+  EXPECT_NEAR(s.x[0], 1.0, 1e-12);
+}
+
 int stop_at_once(ZLVenv, void *, int where, void *handle) {
   auto *calls = static_cast<std::vector<int> *>(handle);
   calls->push_back(where);

@@ -43,43 +43,13 @@ inline double target_error(double objval, double target) {
 }
 
 // Expects the optimum lp ended with (by ZLVlpopt) to be the known one, to
-// 1e-6 relative.  A basis is accepted as optimal when its infeasibilities are
-// below the optimality and feasibility tolerances (1e-6 by default); on the
-// ill-conditioned models that can leave the objective a few times 1e-6 away
-// (pilot ends with reduced costs of -7e-7 on columns free to grow by
-// thousands).  Such a result, within 1e-5, passes only when solving on from
-// the same basis with both tolerances at 1e-9 reaches the optimum to 1e-6:
-// the basis was right up to the tolerances.  The case is printed.
+// 1e-6 relative.
 inline void expect_at_target(ZLVenv env, ZLVlp lp, double target, const std::string &what) {
   double objval = 0.0;
   ASSERT_EQ(ZLVgetobjval(env, lp, &objval), 0) << what;
-  const double error = target_error(objval, target);
-  if (error <= 1e-6) return;
-  EXPECT_LE(error, 1e-5) << what << ": objective " << objval << ", target " << target << ", "
-                         << ZLVgetitcnt(env, lp) << " iterations";
-  if (error > 1e-5) return;
-  double opt = 0.0, feas = 0.0;
-  int presolve = 0;
-  ZLVgetdblparam(env, ZLV_PARAM_OPTIMALITY_TOL, &opt);
-  ZLVgetdblparam(env, ZLV_PARAM_FEASIBILITY_TOL, &feas);
-  ZLVgetintparam(env, ZLV_PARAM_PRESOLVE, &presolve);
-  ZLVsetdblparam(env, ZLV_PARAM_OPTIMALITY_TOL, 1e-9);
-  ZLVsetdblparam(env, ZLV_PARAM_FEASIBILITY_TOL, 1e-9);
-  ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, 0);
-  EXPECT_EQ(ZLVlpopt(env, lp), 0) << what;
-  ZLVsetdblparam(env, ZLV_PARAM_OPTIMALITY_TOL, opt);
-  ZLVsetdblparam(env, ZLV_PARAM_FEASIBILITY_TOL, feas);
-  ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, presolve);
-  double tight = 0.0;
-  ASSERT_EQ(ZLVgetobjval(env, lp, &tight), 0) << what;
-  EXPECT_LE(target_error(tight, target), 1e-6)
-      << what << ": objective " << objval << " at the default tolerances, " << tight
-      << " at 1e-9, target " << target;
-  std::cout << std::setprecision(12) << what << ": objective " << objval << " (relative error "
-            << std::setprecision(2) << error << ") at the default tolerances; "
-            << std::setprecision(12) << tight << " (" << std::setprecision(2)
-            << target_error(tight, target) << ") solving on at 1e-9, " << ZLVgetitcnt(env, lp)
-            << " iterations\n";
+  EXPECT_LE(target_error(objval, target), 1e-6)
+      << what << ": objective " << std::setprecision(12) << objval << ", target " << target
+      << ", " << ZLVgetitcnt(env, lp) << " iterations";
 }
 
 inline std::string netlib_dir() {
