@@ -50,16 +50,30 @@ int main(int argc, char **argv) {
     fprintf(stderr, "zlvconvert: cannot open the library environment (status %d)\n", status);
     return 1;
   }
-  /* Errors and warnings go to the screen; the reader's notes stay quiet. */
+  /* Errors and warnings go to standard error; the reader's notes stay quiet. */
   ZLVsetintparam(env, ZLV_PARAM_SCREEN_OUTPUT, 1);
-  ZLVchannel results = NULL;
-  ZLVgetchannels(env, &results, NULL, NULL, NULL);
+  ZLVchannel results = NULL, warnings = NULL, errors = NULL;
+  ZLVgetchannels(env, &results, &warnings, &errors, NULL);
   ZLVdisconnectchannel(env, results);
+  ZLVdelfpdest(env, warnings, stdout);
+  ZLVaddfpdest(env, warnings, stderr);
+  ZLVdelfpdest(env, errors, stdout);
+  ZLVaddfpdest(env, errors, stderr);
   ZLVlp lp = ZLVcreateprob(env, &status, "zlvconvert");
   int rc = 1;
-  if (lp && ZLVreadcopyprob(env, lp, argv[1], NULL) == 0 &&
-      ZLVwriteprob(env, lp, argv[2], argc == 4 ? argv[3] : NULL) == 0)
+  if (lp && (status = ZLVreadcopyprob(env, lp, argv[1], NULL)) != 0) {
+    fprintf(stderr, "zlvconvert: cannot read model file '%s'\n", argv[1]);
+  } else if (lp && (status = ZLVwriteprob(env, lp, argv[2], argc == 4 ? argv[3] : NULL)) != 0) {
+    if (status == ZLV_ERR_BAD_FILETYPE)
+      fprintf(stderr,
+              "zlvconvert: cannot tell which type to write '%s' as: give TYPE (MPS, LP, SAV, "
+              "RMP or RLP) or name it .mps, .lp or .sav (see 'zlvconvert --help')\n",
+              argv[2]);
+    else
+      fprintf(stderr, "zlvconvert: cannot write '%s'\n", argv[2]);
+  } else if (lp) {
     rc = 0;
+  }
   if (lp) ZLVfreeprob(env, &lp);
   ZLVcloseZOLVA(&env);
   return rc;

@@ -59,7 +59,7 @@ foreach(pattern "Models/SavNetlib\\.WrittenAndReadBackUnchanged/data_missing\n"
     string(APPEND bad " without the sets, no test matches '${pattern}';")
   endif()
 endforeach()
-if(without MATCHES "/afiro")
+if(without MATCHES "/(Netlib|SavNetlib|NetlibRoundTrip|LpFiles)\\.[A-Za-z]+/afiro")
   string(APPEND bad " without the sets, tests of afiro are still listed;")
 endif()
 

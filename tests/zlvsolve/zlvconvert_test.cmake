@@ -30,19 +30,26 @@ foreach(args "" "only_one" "a;b;MPS;extra")
   endif()
 endforeach()
 
+# Failures: exit 1, the library's message and what failed on standard error.
 convert(absent.mps out.lp)
-if(NOT code EQUAL 1 OR NOT err MATCHES "absent\\.mps")
-  string(APPEND bad " missing input: exit ${code}, stderr '${err}';")
+if(NOT code EQUAL 1 OR NOT out STREQUAL "" OR
+   NOT err MATCHES "Could not open file 'absent\\.mps'.*cannot read model file 'absent\\.mps'")
+  string(APPEND bad " missing input: exit ${code}, stdout '${out}', stderr '${err}';")
 endif()
 convert("${DATA}/afiro.mps" out.xyz)
-if(NOT code EQUAL 1)
-  string(APPEND bad " unknown output type: exit ${code};")
+if(NOT code EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "'out\\.xyz'.*MPS, LP, SAV")
+  string(APPEND bad " unknown output type: exit ${code}, stdout '${out}', stderr '${err}';")
 endif()
 
 # Every type written reads back and solves to afiro's optimum.
-foreach(case "afiro.lp;" "afiro.mps.gz;" "afiro.sav;" "generic.lp;RLP" "generic.mps;RMP")
+# FILE or FILE:TYPE.
+foreach(case afiro.lp afiro.mps.gz afiro.sav generic.lp:RLP generic.mps:RMP)
+  string(REPLACE ":" ";" case "${case}")
   list(GET case 0 file)
-  list(GET case 1 type)
+  set(type "")
+  if(case MATCHES ";")
+    list(GET case 1 type)
+  endif()
   convert("${DATA}/afiro.mps" ${file} ${type})
   if(NOT code EQUAL 0)
     string(APPEND bad " writing ${file}: exit ${code}, stderr '${err}';")
