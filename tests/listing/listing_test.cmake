@@ -27,21 +27,26 @@ function(run_ctest data out)
     "${CTEST}" --test-dir "${WORK}" ${ARGN}
     RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE errors)
   set(${out} "${text}${errors}" PARENT_SCOPE)
-  set(${out}_code "${code}" PARENT_SCOPE)
+endfunction()
+
+# Adds to `bad` each pattern that the listing does not match.
+function(expect_listed listing when)
+  foreach(pattern ${ARGN})
+    if(NOT listing MATCHES "${pattern}")
+      string(APPEND bad " ${when}, no test matches '${pattern}';")
+    endif()
+  endforeach()
+  set(bad "${bad}" PARENT_SCOPE)
 endfunction()
 
 set(bad "")
 run_ctest("${sets}" with -N)
-foreach(pattern
-    "Small/NetlibRoundTrip\\.MpsFileKeepsTheOptimum/afiro\n"
-    "Models/SavNetlib\\.WrittenAndReadBackUnchanged/afiro\n"
-    "Set/LpFiles\\.ReadsAndSolvesToTarget/afiro_1\n"
-    "Small/Netlib\\.SolvesToTarget/afiro_dual\n"
-    "Models/FormedDualNetlib\\.OptimizerReachesTheOptimum/afiro_primal\n")
-  if(NOT with MATCHES "${pattern}")
-    string(APPEND bad " with the sets, no test matches '${pattern}';")
-  endif()
-endforeach()
+expect_listed("${with}" "with the sets"
+  "Small/NetlibRoundTrip\\.MpsFileKeepsTheOptimum/afiro\n"
+  "Models/SavNetlib\\.WrittenAndReadBackUnchanged/afiro\n"
+  "Set/LpFiles\\.ReadsAndSolvesToTarget/afiro_1\n"
+  "Small/Netlib\\.SolvesToTarget/afiro_dual\n"
+  "Models/FormedDualNetlib\\.OptimizerReachesTheOptimum/afiro_primal\n")
 if(with MATCHES "Models/SavNetlib[^\n]*data_missing")
   string(APPEND bad " with the sets, the netlib suite still holds its placeholder;")
 endif()
@@ -53,12 +58,9 @@ if(unstable)
 endif()
 
 run_ctest("${WORK}/absent" without -N)
-foreach(pattern "Models/SavNetlib\\.WrittenAndReadBackUnchanged/data_missing\n"
-    "Set/LpFiles\\.ReadsAndSolvesToTarget/data_missing\n")
-  if(NOT without MATCHES "${pattern}")
-    string(APPEND bad " without the sets, no test matches '${pattern}';")
-  endif()
-endforeach()
+expect_listed("${without}" "without the sets"
+  "Models/SavNetlib\\.WrittenAndReadBackUnchanged/data_missing\n"
+  "Set/LpFiles\\.ReadsAndSolvesToTarget/data_missing\n")
 if(without MATCHES "/(Netlib|SavNetlib|NetlibRoundTrip|LpFiles)\\.[A-Za-z]+/afiro")
   string(APPEND bad " without the sets, tests of afiro are still listed;")
 endif()
