@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,18 +62,53 @@ bool same_value(const std::string &text, double value) {
   return end != text.c_str() && *end == '\0' && v == value;
 }
 
+// The end of a parameter's comment: `Default D, range L to H. */`,
+// `Default D, any value. */` or `Default "TEXT". */`.
+struct Stated {
+  bool found = false;
+  std::string def, min, max;  // min and max empty for "any value" and texts
+};
+
+Stated stated_default(const std::string &comment) {
+  Stated s;
+  const size_t at = comment.find("Default ");
+  const std::string kEnd = ". */";
+  if (at == std::string::npos || comment.size() < at + 8 + kEnd.size() ||
+      comment.compare(comment.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+    return s;
+  const std::string tail = comment.substr(at + 8, comment.size() - kEnd.size() - at - 8);
+  const std::string kAny = ", any value";
+  const size_t range = tail.find(", range ");
+  if (tail.size() >= 2 && tail.front() == '"' && tail.back() == '"') {
+    s.def = tail.substr(1, tail.size() - 2);
+  } else if (tail.size() > kAny.size() &&
+             tail.compare(tail.size() - kAny.size(), kAny.size(), kAny) == 0) {
+    s.def = tail.substr(0, tail.size() - kAny.size());
+  } else if (range != std::string::npos) {
+    s.def = tail.substr(0, range);
+    const std::string bounds = tail.substr(range + 8);
+    const size_t to = bounds.find(" to ");
+    if (to == std::string::npos) return s;
+    s.min = bounds.substr(0, to);
+    s.max = bounds.substr(to + 4);
+  } else {
+    return s;
+  }
+  s.found = true;
+  return s;
+}
+
 TEST(ParamDoc, EveryParameterCommentGivesTheLibrarysDefaultAndRange) {
   EnvFixture fx;
   ASSERT_NE(fx.env, nullptr);
   const std::vector<Documented> params = documented_params();
   ASSERT_GT(params.size(), 100u) << "the header's parameter constants were not found";
-  const std::regex range(R"re(Default (.+), range (.+) to (.+)\. \*/$)re");
-  const std::regex any(R"re(Default (\S+), any value\. \*/$)re");
-  const std::regex text(R"re(Default "(.*)"\. \*/$)re");
   for (const Documented &p : params) {
     SCOPED_TRACE(p.name);
     // Some meaning before the default.
     ASSERT_GT(p.comment.find("Default"), 8u) << "no comment: '" << p.comment << "'";
+    const Stated stated = stated_default(p.comment);
+    ASSERT_TRUE(stated.found) << "no default and range at the end of '" << p.comment << "'";
     int idef = 0, imin = 0, imax = 0;
     double def = 0.0, min = 0.0, max = 0.0;
     char sdef[600] = "";
@@ -82,20 +116,16 @@ TEST(ParamDoc, EveryParameterCommentGivesTheLibrarysDefaultAndRange) {
       def = idef, min = imin, max = imax;
     } else if (ZLVinfodblparam(fx.env, p.number, &def, &min, &max) != 0) {
       ASSERT_EQ(ZLVinfostrparam(fx.env, p.number, sdef), 0) << "no such parameter";
-      std::smatch m;
-      ASSERT_TRUE(std::regex_search(p.comment, m, text)) << p.comment;
-      EXPECT_EQ(m[1].str(), sdef);
+      EXPECT_EQ(stated.def, sdef);
       continue;
     }
-    std::smatch m;
+    EXPECT_TRUE(same_value(stated.def, def)) << stated.def << " vs " << def;
     if (min == max) {
-      ASSERT_TRUE(std::regex_search(p.comment, m, any)) << p.comment;
+      EXPECT_TRUE(stated.min.empty()) << "range given for a parameter that takes any value";
     } else {
-      ASSERT_TRUE(std::regex_search(p.comment, m, range)) << p.comment;
-      EXPECT_TRUE(same_value(m[2], min)) << m[2] << " vs " << min;
-      EXPECT_TRUE(same_value(m[3], max)) << m[3] << " vs " << max;
+      EXPECT_TRUE(same_value(stated.min, min)) << stated.min << " vs " << min;
+      EXPECT_TRUE(same_value(stated.max, max)) << stated.max << " vs " << max;
     }
-    EXPECT_TRUE(same_value(m[1], def)) << m[1] << " vs " << def;
   }
 }
 
