@@ -361,6 +361,35 @@ static int print_result(ZLVenv env, ZLVlp lp, double solve_time) {
   return v.exit_code;
 }
 
+/* The simplex refuses a model whose bounds contradict each other (error
+   1100) before it starts: no point satisfies them, so the model is
+   infeasible.  Says so, naming the first such column; returns the exit code. */
+static int print_contradictory_bounds(ZLVenv env, ZLVlp lp, double solve_time) {
+  const int n = ZLVgetnumcols(env, lp);
+  int j = 0;
+  double lb = 0.0, ub = 0.0;
+  for (; j < n; ++j) {
+    if (ZLVgetlb(env, lp, &lb, j, j) == 0 && ZLVgetub(env, lp, &ub, j, j) == 0 && lb > ub) break;
+  }
+  char *name = NULL;
+  char store[256];
+  int surplus = 0;
+  if (j < n && ZLVgetcolname(env, lp, &name, store, (int)sizeof store, &surplus, j, j) != 0)
+    name = NULL;
+  error_text[0] = '\0'; /* the library's message, said here as the result */
+  if (j == n)
+    printf("Result      : infeasible: bounds contradict each other\n");
+  else if (name)
+    printf("Result      : infeasible: column '%s' has lower bound %.12g above its upper bound "
+           "%.12g\n", name, lb, ub);
+  else
+    printf("Result      : infeasible: column %d has lower bound %.12g above its upper bound "
+           "%.12g\n", j + 1, lb, ub);
+  printf("Objective   : none\n");
+  printf("Solve time  : %.3f s\n", solve_time);
+  return EXIT_INFEASIBLE;
+}
+
 /* ---- The run ----------------------------------------------------------- */
 
 /* Sets up the channels: the log and warnings go to standard output unless
@@ -485,6 +514,8 @@ static int run(ZLVenv env, const Options *o) {
                 "library; use -m 2 (dual simplex)\n",
                 method_names[m], m);
       rc = EXIT_FAILED;
+    } else if (status == ZLV_ERR_BOUNDS_CONTRADICTORY) {
+      rc = print_contradictory_bounds(env, lp, solve_time);
     } else if (status != 0) {
       print_errors();
       fprintf(stderr, "zlvsolve: the optimizer failed on '%s'\n", o->model);

@@ -348,131 +348,329 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 /* ===================================================================== */
 /* Parameters: general (1001-1069)                                        */
 /* ===================================================================== */
+/* Each parameter's comment gives its meaning, its default and the range that
+   ZLVsetintparam and ZLVsetdblparam accept (ZLVinfointparam, ZLVinfodblparam
+   and ZLVinfostrparam report the same).  1e75 is the library's infinity. */
+/* Advanced start: 1 starts the optimizers from the basis, start values and norms the problem
+   holds (and the SAV writer writes the basis); 0 starts from scratch. Default 1, range 0 to 1. */
 #define ZLV_PARAM_ADVANCED_START             1001
+/* Fill the aggregator of presolve may add by one substitution (nonzeros). Default 10, range 0
+   to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_AGGREGATOR_FILL            1002
+/* How often presolve applies the aggregator: -1 once, 0 never, n up to n times. Default -1,
+   range -1 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_AGGREGATOR_LIMIT           1003
+/* Simplex iterations between the basis snapshots written during a long run. Default 50000,
+   range 1 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_BASIS_SAVE_INTERVAL        1004
+/* Size factor of the column file of the LU factorization (room relative to the basis nonzeros).
+   Default 3, range 1.1 to 1e75. */
 #define ZLV_PARAM_COL_FILE_FACTOR            1005
+/* Clock of the time limit and the logs: 1 or 2 (both read the wall clock). Default 1, range 1
+   to 2. */
 #define ZLV_PARAM_CLOCK_TYPE                 1006
+/* Crash of the starting basis: -1, 0 or 1. Default 1, range -1 to 1. */
 #define ZLV_PARAM_CRASH                      1007
+/* 1 lets presolve look for and remove linearly dependent rows. Default 0, range 0 to 1. */
 #define ZLV_PARAM_DEPENDENCY_CHECK           1008
+/* Dual simplex pricing: 0 automatic, 1 largest infeasibility, 2 to 4 dual steepest edge, 5
+   largest infeasibility for 100 iterations, then steepest edge (ZLVsetintparam accepts 0 to 5).
+   Default 0, range 0 to 4. */
 #define ZLV_PARAM_DUAL_PRICING               1009
+/* Length of the pricing candidate list; 0 automatic. Default 0, range 0 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_PRICE_CANDIDATES           1010
+/* Initial room for rim vectors when the MPS reader starts. Default 500, range 0 to 268435450. */
 #define ZLV_PARAM_READ_RIM_SPACE             1011
+/* Initial room for rim nonzeros when the MPS reader starts. Default 1000, range 0 to 268435450. */
 #define ZLV_PARAM_READ_RIM_NZ_SPACE          1012
+/* Pivot threshold of the LU factorization: larger is more stable, smaller is sparser. Default
+   0.01, range 0.0001 to 0.99999. */
 #define ZLV_PARAM_MARKOWITZ_THRESHOLD        1013
+/* Optimality tolerance: how far a reduced cost may have the wrong sign at an optimum. Default
+   1e-6, range 1e-9 to 0.1. */
 #define ZLV_PARAM_OPTIMALITY_TOL             1014
+/* Size of the bound perturbation the simplex applies when it stalls. Default 1e-6, range 1e-8
+   to 1e75. */
 #define ZLV_PARAM_PERTURB_CONSTANT           1015
+/* Feasibility tolerance: how far a basic variable may lie outside its bounds, for the
+   optimizers and presolve. Default 1e-6, range 1e-9 to 0.1. */
 #define ZLV_PARAM_FEASIBILITY_TOL            1016
+/* Lets the simplex skip its final refactorization and checks when no tolerance was loosened
+   during the run: 0 off, 1 and 2 on. Default 0, range 0 to 2. */
 #define ZLV_PARAM_FAST_FINISH                1017
+/* Method of the infeasibility finder: 0 default, 1 elastic filter. Default 0, range 0 to 1. */
 #define ZLV_PARAM_IIS_METHOD                 1018
+/* Log level of the simplex, network and presolve: 0 none, 1 normal, 2 detailed. Default 1,
+   range 0 to 2. */
 #define ZLV_PARAM_LP_DISPLAY                 1019
+/* Iteration limit of the simplex (and of strong branching). Default ZLV_NO_LIMIT, range 0 to
+   ZLV_NO_LIMIT. */
 #define ZLV_PARAM_ITERATION_LIMIT            1020
+/* Initial room for rows (nodes) when a reader starts. Default 4000, range 0 to 268435450. */
 #define ZLV_PARAM_READ_ROW_SPACE             1021
+/* How hard a network is looked for in an LP: 1 to 3. Default 2, range 1 to 3. */
 #define ZLV_PARAM_NET_EXTRACT                1022
+/* Initial room for columns (arcs) when a reader starts. Default 12000, range 0 to 268435450. */
 #define ZLV_PARAM_READ_COL_SPACE             1023
+/* Initial room for nonzeros when a reader starts. Default 60000, range 0 to 268435450. */
 #define ZLV_PARAM_READ_NZ_SPACE              1024
+/* Objective lower limit: the simplex stops once the objective passes it (any value is
+   accepted). Default -1e75, any value. */
 #define ZLV_PARAM_OBJ_LOWER_LIMIT            1025
+/* Objective upper limit: the simplex stops once the objective passes it (any value is
+   accepted). Default 1e75, any value. */
 #define ZLV_PARAM_OBJ_UPPER_LIMIT            1026
+/* 1 perturbs the problem right after the first factorization of the dual simplex. Default 0,
+   range 0 to 1. */
 #define ZLV_PARAM_PERTURB_AT_START           1027
+/* Iterations without progress before the simplex perturbs; 0 chooses by problem size. Default
+   0, range 0 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_PERTURB_LIMIT              1028
+/* Primal simplex pricing: -1 and 0 partial pricing, 1 devex, 2 and 3 steepest edge, 4 candidate
+   list. Default 0, range -1 to 4. */
 #define ZLV_PARAM_PRIMAL_PRICING             1029
+/* Presolve before the simplex: 1 on, 0 off. Default 1, range 0 to 1. */
 #define ZLV_PARAM_PRESOLVE                   1030
+/* Basis updates between refactorizations; 0 automatic. Default 0, range 0 to 10000. */
 #define ZLV_PARAM_REFACTOR_FREQUENCY         1031
+/* 1 reads SAV files with the other byte order (a file that fails is retried with the other
+   order anyway). Default 0, range 0 to 1. */
 #define ZLV_PARAM_SAV_BYTE_SWAP              1032
+/* Size factor of the row file of the LU factorization (room relative to the basis nonzeros).
+   Default 3, range 1.1 to 1e75. */
 #define ZLV_PARAM_ROW_FILE_FACTOR            1033
+/* Scaling of the problem for the simplex: -1 none, 0 equilibration, 1 geometric mean. Default
+   0, range -1 to 1. */
 #define ZLV_PARAM_SCALING                    1034
+/* 1 sends the results, warning and error channels to standard output. Default 0, range 0 to 1. */
 #define ZLV_PARAM_SCREEN_OUTPUT              1035
+/* Threads of the row-wise matrix copy; only 1 is accepted. Default 1, any value. */
 #define ZLV_PARAM_THREADS                    1036
+/* A nonzero value caps the size level the simplex chooses its work arrays by at the value minus
+   1. Default 10, range 0 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_SIZE_LEVEL_CAP             1037
+/* Smallest pivot the refactorization accepts; the default lies below the range, so it cannot be
+   set back explicitly (ZLVsetdefaults restores it). Default 1e-13, range 1e-10 to 0.9. */
 #define ZLV_PARAM_PIVOT_TOL                  1038
+/* Time limit of the optimizers in seconds. Default 1e75, range 0 to 1e75. */
 #define ZLV_PARAM_TIME_LIMIT                 1039
+/* 1 starts the simplex from the basis of the recovery file, when there is one. Default 0, range
+   0 to 1. */
 #define ZLV_PARAM_LOAD_RECOVERY_FILE         1041
+/* 1 lets presolve say which row or column proves a model infeasible or unbounded, and reports
+   errors 1101, 1117 and 1118. Default 1, range 0 to 1. */
 #define ZLV_PARAM_PRESOLVE_DIAGNOSTICS       1043
+/* Presolve forms and solves the dual problem: -1 never, 0 automatic, 1 always. Default 0, range
+   -1 to 1. */
 #define ZLV_PARAM_PRESOLVE_DUAL              1044
+/* Stored and reported only. Default 0.1, range 0.001 to 1. */
 #define ZLV_PARAM_SPARE_FRACTION             1045
+/* Rows (nodes) of room added when a problem grows. Default 100, range 0 to 268435450. */
 #define ZLV_PARAM_ROW_GROWTH                 1046
+/* Columns (arcs) of room added when a problem grows. Default 100, range 0 to 268435450. */
 #define ZLV_PARAM_COL_GROWTH                 1047
+/* Nonzeros of room added when a problem grows. Default 500, range 0 to 268435450. */
 #define ZLV_PARAM_NZ_GROWTH                  1048
+/* Tolerance of the dual simplex adaptive tolerance scheme. Default 1e-6, range 1e-10 to 0.1. */
 #define ZLV_PARAM_ADAPTIVE_DUAL_TOL          1049
+/* Tolerance of the primal simplex adaptive tolerance scheme. Default 1e-6, range 1e-10 to 0.1. */
 #define ZLV_PARAM_ADAPTIVE_PRIMAL_TOL        1050
+/* 1 lets the dual ratio test flip boxed columns between their bounds. Default 1, range 0 to 1. */
 #define ZLV_PARAM_BOUND_FLIPS                1051
+/* Presolve passes: -1 as many as make progress, n at most n. Default -1, range -1 to
+   ZLV_NO_LIMIT. */
 #define ZLV_PARAM_PRESOLVE_PASSES            1052
+/* 1 starts the pricing weight estimates of both simplex methods in their fixed mode instead of
+   one chosen by size. Default 0, range 0 to 1. */
 #define ZLV_PARAM_WEIGHT_ESTIMATE_SWITCH     1054
+/* Smallest relative pivot the aggregator of presolve substitutes through. Default 0.05, range
+   1e-10 to 0.99. */
 #define ZLV_PARAM_AGGREGATOR_TOL             1055
+/* 1 checks array arguments entry by entry (NaN, infinities, duplicates, bad senses). Default 0,
+   range 0 to 1. */
 #define ZLV_PARAM_DATA_CHECK                 1056
+/* Presolve reductions allowed: 0 none, 1 primal only, 2 dual only, 3 both. Default 3, range 0
+   to 3. */
 #define ZLV_PARAM_REDUCE                     1057
+/* 1 allows presolve reductions whose undoing is not linear. Default 1, range 0 to 1. */
 #define ZLV_PARAM_PRELINEAR                  1058
+/* Presolve setting kept with the presolve record: 0 or 1. Default 0, range 0 to 1. */
 #define ZLV_PARAM_PRESOLVE_SWITCH_A          1059
+/* Presolve setting kept with the presolve record: 0 or 1. Default 0, range 0 to 1. */
 #define ZLV_PARAM_PRESOLVE_SWITCH_B          1060
+/* Switch of the aggregator pass of presolve: 1 on, 0 off. Default 1, range 0 to 1. */
 #define ZLV_PARAM_AGGREGATOR_SWITCH          1061
+/* Method of ZLVlpopt: 0 automatic (dual simplex), 1 primal simplex, 2 dual simplex, 3 network
+   then dual simplex, 4 barrier. Default 0, range 0 to 4. */
 #define ZLV_PARAM_LP_METHOD                  1062
+/* Hand-over between the dual and the primal simplex at the end of a run: -1 never, 0 automatic,
+   1 always. Default 0, range -1 to 1. */
 #define ZLV_PARAM_METHOD_SWITCH              1063
+/* Folder for temporary files (at most 511 characters). Default ".". */
 #define ZLV_PARAM_WORK_DIR                   1064
+/* Working memory of the barrier in megabytes before it goes out of core. Default 128, range 0
+   to 1e75. */
 #define ZLV_PARAM_WORK_MEMORY                1065
+/* Packing of the full problem's matrix while a presolved problem is solved: -1 never, 0
+   automatic, 1 always. Default 0, range -1 to 1. */
 #define ZLV_PARAM_COMPRESS_MATRIX            1066
+/* 1 prints every parameter change that succeeds. Default 0, range 0 to 1. */
 #define ZLV_PARAM_PARAM_DISPLAY              1067
+/* 1 removes the candidate limit of the ratio tests. Default 0, range 0 to 1. */
 #define ZLV_PARAM_RATIO_UNLIMITED            1068
+/* Presolve setting kept with the presolve record: 0 or 1. Default 0, range 0 to 1. */
 #define ZLV_PARAM_PRESOLVE_SWITCH_C          1069
 
 /* ===================================================================== */
 /* Parameters: mixed-integer (1042, 2001-2058)                            */
 /* ===================================================================== */
+/* The mixed-integer search is not built yet: these are kept and reported. */
+/* Setting of the MIP presolve: 0 or 1. Default 0, range 0 to 1. */
 #define ZLV_PARAM_EFFECTIVE_SLACK            1042
+/* Branch taken first: -1 down, 0 automatic, 1 up. Default 0, range -1 to 1. */
 #define ZLV_PARAM_BRANCH_DIRECTION           2001
+/* Backtracking tolerance: how readily the search leaves a dive for a node from the tree.
+   Default 0.01, range 0 to 1. */
 #define ZLV_PARAM_BACKTRACK                  2002
+/* Clique cuts: -1 none, 0 automatic, 1 and 2 more. Default 0, range -1 to 2. */
 #define ZLV_PARAM_CLIQUE_CUTS                2003
+/* Coefficient reduction of the MIP presolve: 0 none, 1 and 2 stronger. Default 2, range 0 to 2. */
 #define ZLV_PARAM_COEF_REDUCE                2004
+/* Cover cuts: -1 none, 0 automatic, 1 and 2 more. Default 0, range -1 to 2. */
 #define ZLV_PARAM_COVER_CUTS                 2005
+/* Starting cutoff of a maximization: nodes whose bound is below it are dropped. Default -1e75,
+   range -1e75 to 1e75. */
 #define ZLV_PARAM_LOWER_CUTOFF               2006
+/* Starting cutoff of a minimization: nodes whose bound is above it are dropped. Default 1e75,
+   range -1e75 to 1e75. */
 #define ZLV_PARAM_UPPER_CUTOFF               2007
+/* The search ends when |best integer - best bound| is below this. Default 1e-6, range 0 to
+   1e20. */
 #define ZLV_PARAM_ABS_MIP_GAP                2008
+/* The search ends when |best integer - best bound| is below this times (|best integer| +
+   1e-10). Default 0.0001, range 0 to 1. */
 #define ZLV_PARAM_REL_MIP_GAP                2009
+/* How far an integer column may lie from an integer and still count as integral. Default 1e-5,
+   range 1e-9 to 1. */
 #define ZLV_PARAM_INTEGRALITY_TOL            2010
+/* Rounding heuristic at the root: -1 never, 0 automatic, 1 always. Default -1, range -1 to 1. */
 #define ZLV_PARAM_ROUNDING_HEURISTIC         2011
+/* Log level of the MIP search: 0 none to 5 every node (4 and 5 keep the LP logs). Default 2,
+   range 0 to 5. */
 #define ZLV_PARAM_MIP_DISPLAY                2012
+/* Nodes between two lines of the MIP log. Default 100, range 1 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_MIP_INTERVAL               2013
+/* Threads of the MIP search; below 2 the search is sequential. Default the processor count,
+   range 1 to the processor count. */
 #define ZLV_PARAM_MIP_THREADS                2014
+/* The search ends after this many integer solutions. Default ZLV_NO_LIMIT, range 1 to
+   ZLV_NO_LIMIT. */
 #define ZLV_PARAM_INT_SOL_LIMIT              2015
+/* Nodes beyond the tree memory limit: 0 kept in memory, 1 compressed in memory, 2 written to
+   node files, 3 compressed and written. Default 1, range 0 to 3. */
 #define ZLV_PARAM_NODE_FILE_IND              2016
+/* The search ends after this many nodes in one call of ZLVmipopt. Default ZLV_NO_LIMIT, range 0
+   to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_NODE_LIMIT                 2017
+/* Node selection: 0 depth first, 1 best bound, 2 best estimate, 3 alternative best estimate.
+   Default 1, range 0 to 3. */
 #define ZLV_PARAM_NODE_SELECT                2018
+/* After an integer solution of value z the cutoff becomes z minus this (for a minimization).
+   Default 0, range -1e75 to 1e75. */
 #define ZLV_PARAM_OBJ_DIFFERENCE             2019
+/* 1 branches by the priority order when the problem has one. Default 1, range 0 to 1. */
 #define ZLV_PARAM_MIP_ORDER_IND              2020
+/* 1 fixes columns by their reduced costs at the nodes. Default 1, range 0 to 1. */
 #define ZLV_PARAM_REDUCED_COST_FIX           2021
+/* When the absolute difference is 0: after an integer solution of value z the cutoff becomes z
+   - |z| times this (for a minimization). Default 0, range 0 to 1. */
 #define ZLV_PARAM_REL_OBJ_DIFFERENCE         2022
+/* Stored and reported only. Default 0, range 0 to 1. */
 #define ZLV_PARAM_MIP_SPARE_2023             2023
+/* Stored and reported only. Default 2, range 2 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_MIP_SPARE_2024             2024
+/* Algorithm of the root relaxation, as for ZLV_PARAM_MIP_SUB_ALGORITHM. Default 2, range 1 to
+   6. */
 #define ZLV_PARAM_START_ALGORITHM            2025
+/* Algorithm of the node LPs: 1 primal simplex, 2 dual simplex, 3 network simplex, 4 barrier
+   with crossover, 5 dual simplex then barrier, 6 barrier without crossover. Default 2, range 1
+   to 6. */
 #define ZLV_PARAM_MIP_SUB_ALGORITHM          2026
+/* Memory of the search tree in megabytes; beyond it nodes go by ZLV_PARAM_NODE_FILE_IND, or the
+   search ends. Default 1e75, range 0 to 1e75. */
 #define ZLV_PARAM_TREE_MEMORY                2027
+/* Branching column rule: -1 least infeasible, 0 automatic, 1 most infeasible, 2 pseudo costs, 3
+   strong branching, 4 estimates from the row duals. Default 0, range -1 to 4. */
 #define ZLV_PARAM_VARIABLE_SELECT            2028
+/* Bound strengthening in the MIP presolve and at the root: -1 automatic, 0 off, 1 on. Default
+   -1, range -1 to 1. */
 #define ZLV_PARAM_BOUND_STRENGTHEN           2029
+/* Primal heuristic: -1 never, 0 at the root and every 10th node, n at the root and every n-th
+   node. Default 0, range -1 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_HEURISTIC_FREQ             2031
+/* Priority order made for a problem without one: -1 and 0 none, 1 by decreasing cost, 2 by
+   bound range, 3 by increasing cost per coefficient. Default 0, range -1 to 3. */
 #define ZLV_PARAM_MIP_ORDER_TYPE             2032
+/* Cuts may grow a node LP to this many times its root row count. Default 4, range 0 to 1e75. */
 #define ZLV_PARAM_CUTS_FACTOR                2033
+/* 1 lets the LP presolve and the aggregator run on the root relaxation. Default 0, range 0 to
+   1. */
 #define ZLV_PARAM_ROOT_LP_PRESOLVE           2034
+/* 1 starts the search from the MIP start the problem holds. Default 0, range 0 to 1. */
 #define ZLV_PARAM_MIP_START_IND              2035
+/* Bound strengthening at the nodes: -1 never, 0 automatic, 1 at every node. Default 0, range -1
+   to 1. */
 #define ZLV_PARAM_NODE_BOUND_STRENGTHEN      2037
+/* 1 fixes the columns a branched column dominates on its down branch; -1 and 0 do not. Default
+   1, range -1 to 1. */
 #define ZLV_PARAM_CONFLICT_FIXING            2038
+/* Under best-estimate selection every n-th choice takes the best-bound node; 0 never. Default
+   7, range 0 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_BEST_BOUND_INTERVAL        2039
+/* Flow cover cuts: -1 none, 0 automatic, 1 and 2 more. Default 0, range -1 to 2. */
 #define ZLV_PARAM_FLOW_COVER_CUTS            2040
+/* Implied bound cuts: -1 none, 0 automatic, 1 and 2 more. Default 0, range -1 to 2. */
 #define ZLV_PARAM_IMPLIED_BOUND_CUTS         2041
+/* Probing at the root: -1 and 0 none, 1 to 3 more and more. Default 0, range -1 to 3. */
 #define ZLV_PARAM_PROBE                      2042
+/* GUB cover cuts: -1 none, 0 automatic, 1 and 2 more. Default 0, range -1 to 2. */
 #define ZLV_PARAM_GUB_CUTS                   2044
+/* Strong branching: most candidate columns tried. Default 10, range 1 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_STRONG_CAND_LIST           2045
+/* Strong branching: simplex iterations per trial; 0 automatic. Default 0, range 0 to
+   ZLV_NO_LIMIT. */
 #define ZLV_PARAM_STRONG_IT_LIMIT            2046
+/* Threads of strong branching while the search itself runs on one thread. Default 1, range 1 to
+   the processor count. */
 #define ZLV_PARAM_STRONG_THREADS             2047
+/* Most candidate columns of one pass of Gomory fractional cuts. Default 200, range 1 to
+   ZLV_NO_LIMIT. */
 #define ZLV_PARAM_GOMORY_CAND_LIST           2048
+/* Gomory fractional cuts at the root: -1 none, 0 automatic, 1 one pass, 2 five passes. Default
+   0, range -1 to 2. */
 #define ZLV_PARAM_GOMORY_CUTS                2049
+/* Passes of Gomory fractional cuts under the automatic setting; 0 automatic. Default 0, range 0
+   to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_GOMORY_PASSES              2050
+/* Flow path cuts: -1 none, 0 automatic, 1 and 2 more. Default 0, range -1 to 2. */
 #define ZLV_PARAM_FLOW_PATH_CUTS             2051
+/* Mixed integer rounding cuts: -1 none, 0 automatic, 1 and 2 more. Default 0, range -1 to 2. */
 #define ZLV_PARAM_MIR_CUTS                   2052
+/* Disjunctive cuts at the root: -1 to 1 none, 2 two passes, 3 five passes. Default 0, range -1
+   to 3. */
 #define ZLV_PARAM_DISJUNCTIVE_CUTS           2053
+/* Most rows combined into one flow cover or MIR cut; 0 none. Default 3, range 0 to
+   ZLV_NO_LIMIT. */
 #define ZLV_PARAM_AGG_CUT_LIMIT              2054
+/* What the MIP callbacks see: 1 the presolved problem, 0 the original problem. Default 1, range
+   0 to 1. */
 #define ZLV_PARAM_MIP_CB_REDUCED_LP          2055
+/* Rounds of the root cut loop: -1 none, 0 automatic, n at most n. Default 0, range -1 to
+   ZLV_NO_LIMIT. */
 #define ZLV_PARAM_CUT_PASSES                 2056
+/* 1 turns rows with large slack after the root into lazy constraints. Default 0, range 0 to 1. */
 #define ZLV_PARAM_LAZY_SLACK_ROWS            2057
+/* Emphasis of the search: 0 optimality, 1 integer feasibility. Default 0, range 0 to 1. */
 #define ZLV_PARAM_MIP_EMPHASIS               2058
 
 /* MIP callbacks, held with their handles in the MIP parameter group.  Every
@@ -510,39 +708,82 @@ typedef int (*ZLVincumbentcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void 
 /* ===================================================================== */
 /* Parameters: barrier (3001-3021)                                        */
 /* ===================================================================== */
+/* The barrier optimizer is not built yet: these are kept and reported. */
+/* When positive, the dual starting value of the barrier. Default 0, range 0 to 1e18. */
 #define ZLV_PARAM_BAR_DUAL_START             3001
+/* Convergence tolerance of the barrier (relative gap). Default 1e-8, range 1e-12 to 1e75. */
 #define ZLV_PARAM_BAR_CONV_TOL               3002
+/* Growth limit: the barrier stops when its growth measure reaches this. Default 1000000, range
+   1 to 1e75. */
 #define ZLV_PARAM_BAR_GROWTH                 3003
+/* Objective range: the barrier stops when the primal objective falls below minus this or the
+   dual objective rises above it. Default 1e20, range 0 to 1e75. */
 #define ZLV_PARAM_BAR_OBJ_RANGE              3004
+/* When positive, the primal starting value of the barrier. Default 0, range 0 to 1e18. */
 #define ZLV_PARAM_BAR_PRIMAL_START           3005
+/* Below 1e20, infinite column bounds are made finite at this distance for the barrier. Default
+   1e20, range 0.001 to 1e20. */
 #define ZLV_PARAM_BAR_VAR_BOUND              3006
+/* Barrier variant: 0 standard, 1 homogeneous, 2 homogeneous with the alternative start, 3 as 0.
+   Default 0, range 0 to 3. */
 #define ZLV_PARAM_BAR_ALGORITHM              3007
+/* Nonzeros from which a column counts as dense; 0 automatic. Default 0, range 0 to
+   ZLV_NO_LIMIT. */
 #define ZLV_PARAM_BAR_DENSE_COL_NZ           3009
+/* Log level of the barrier: 0 none, 1 normal, 2 detailed. Default 1, range 0 to 2. */
 #define ZLV_PARAM_BAR_DISPLAY                3010
+/* Iteration limit of the barrier; -1 automatic (200, or 400 from 50000 columns). Default -1,
+   range -1 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_BAR_ITERATION_LIMIT        3012
+/* Most centering corrections per barrier iteration; -1 automatic. Default -1, range -1 to
+   ZLV_NO_LIMIT. */
 #define ZLV_PARAM_BAR_CORRECTIONS            3013
+/* Fill-reducing ordering: 0 automatic, 1 approximate minimum degree, 2 approximate minimum
+   fill, 3 nested dissection. Default 0, range 0 to 3. */
 #define ZLV_PARAM_BAR_ORDERING               3014
+/* Dense columns are looked for only in problems with at least this many rows. Default 100,
+   range 1 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_BAR_DENSE_MIN_ROWS         3015
+/* Threads of the barrier factorization and solves. Default the processor count, range 1 to the
+   processor count. */
 #define ZLV_PARAM_BAR_THREADS                3016
+/* Starting-point algorithm of the barrier: 1 to 4. Default 1, range 1 to 4. */
 #define ZLV_PARAM_BAR_START_ALG              3017
+/* Crossover after the barrier: -1 none, 0 and 1 primal, 2 dual. Default 0, range -1 to 2. */
 #define ZLV_PARAM_BAR_CROSSOVER_METHOD       3018
+/* 1 keeps the barrier's Cholesky factor in temporary files. Default 0, range 0 to 1. */
 #define ZLV_PARAM_BAR_OUT_OF_CORE            3019
+/* Dense kernel of the barrier factorization: -1 plain, 0 chosen by the processor, 1 and 2
+   variants. Default 0, range -1 to 2. */
 #define ZLV_PARAM_BAR_KERNEL                 3020
+/* Megabytes the Cholesky factor of the barrier may occupy. Default 1e75, range 0 to 1e75. */
 #define ZLV_PARAM_BAR_MEMORY_LIMIT           3021
 
 /* ===================================================================== */
 /* Parameters: quadratic data (4001-4002)                                 */
 /* ===================================================================== */
+/* Initial room for the nonzeros of a quadratic objective. Default 500, range 0 to 268435450. */
 #define ZLV_PARAM_QP_NZ_SPACE                4001
+/* Nonzeros of room added when a quadratic objective grows. Default 200, range 0 to 268435450. */
 #define ZLV_PARAM_QP_NZ_GROWTH               4002
 
 /* ===================================================================== */
 /* Parameters: network (5001-5005)                                        */
 /* ===================================================================== */
+/* The network optimizer is not built yet: these are kept and reported. */
+/* Iteration limit of the network simplex. Default ZLV_NO_LIMIT, range 0 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_NET_ITERATION_LIMIT        5001
+/* Optimality tolerance of the network simplex (reduced costs). Default 1e-6, range 1e-11 to
+   0.1. */
 #define ZLV_PARAM_NET_OPTIMALITY_TOL         5002
+/* Feasibility tolerance of the network simplex (flows on their bounds). Default 1e-6, range
+   1e-11 to 0.1. */
 #define ZLV_PARAM_NET_FEASIBILITY_TOL        5003
+/* Network pricing: 0 automatic (sorted candidate list), 1 partial, 2 candidate list, 3 sorted
+   candidate list. Default 0, range 0 to 3. */
 #define ZLV_PARAM_NET_PRICING                5004
+/* Log level of the network simplex: 0 none, 1 and 2 (2 also counts artificial flows in the
+   objective). Default 2, range 0 to 2. */
 #define ZLV_PARAM_NET_DISPLAY                5005
 
 /* Network callback, held with its handle in the network parameter group:

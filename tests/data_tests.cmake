@@ -6,7 +6,8 @@
 # test is registered once more per pair, run with that setting).
 #
 # A test that skips (GTEST_SKIP, e.g. its model set is absent) shows as
-# skipped.  Suites whose name begins with "Slow/" get the label "slow".
+# skipped; one whose name the program no longer knows (it ran nothing) fails.
+# Suites whose name begins with "Slow/" get the label "slow".
 get_filename_component(program_name "${ZOLVA_TEST_PROGRAM}" NAME)
 if(NOT EXISTS "${ZOLVA_TEST_PROGRAM}")
   # Not built: one test that fails and says so.
@@ -30,6 +31,7 @@ function(zolva_register_test prefix name setting)
   add_test("${test}" "${ZOLVA_TEST_PROGRAM}" "--gtest_filter=${name}")
   set_tests_properties("${test}" PROPERTIES
     SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+    FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from 0 test suites ran"
     ENVIRONMENT "ZOLVA_TEST_TMP=${ZOLVA_TEST_TMP};${setting}")
   if(name MATCHES "^Slow/")
     set_tests_properties("${test}" PROPERTIES LABELS slow)

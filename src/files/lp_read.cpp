@@ -274,7 +274,7 @@ int row_names(LpReader *rd, const MpsRequest *req, FileModel *m) {
   constexpr size_t kPlaceholderBytes = 12;  // the placeholder with its terminator
   for (int i = 0; i < n; ++i)
     if (std::strcmp(t->names[i], kLpUnnamedRow) == 0)
-      std::snprintf(t->names[i], kPlaceholderBytes, "c%d", i + 1);
+      std::snprintf(t->names[i], kPlaceholderBytes, "c%u", static_cast<unsigned>(i) + 1u);
   int *index = mem_alloc_n<int>(static_cast<size_t>(n));
   if (!index) return ZLV_ERR_NO_MEMORY;
   for (int i = 0; i < n; ++i) index[i] = i;

@@ -19,7 +19,7 @@ namespace {
 // Small models of various shapes, and medium ones: wide (fit1d, scsd1),
 // degenerate (degen2), badly scaled (pilot4, perold) and larger (25fv47,
 // bnl1, ship08s).
-const char *const kModels[] = {"afiro",  "adlittle", "sc105",   "blend", "share2b", "kb2",
+const std::string kModels[] = {"afiro",  "adlittle", "sc105",   "blend", "share2b", "kb2",
                                "scagr7", "stocfor1", "boeing1", "fit1d", "scsd1",   "degen2",
                                "pilot4", "perold",   "25fv47",  "bnl1",  "ship08s"};
 
@@ -34,7 +34,7 @@ const Method kMethods[] = {{"dual", false}, {"primal", true}};
 
 void PrintTo(const Method &m, std::ostream *os) { *os << m.name; }
 
-using Case = std::tuple<const char *, Method>;
+using Case = std::tuple<std::string, Method>;
 
 class FormedDualNetlib : public PresolveTest, public testing::WithParamInterface<Case> {
  protected:
@@ -48,7 +48,7 @@ class FormedDualNetlib : public PresolveTest, public testing::WithParamInterface
   }
   // Reads the model and its known optimum; false when the set is absent.
   bool read(NetlibModel *model) {
-    const std::string name = std::get<0>(GetParam());
+    const std::string &name = std::get<0>(GetParam());
     for (const NetlibModel &m : read_targets()) {
       if (m.name == name) *model = m;
     }
@@ -103,7 +103,7 @@ TEST_P(FormedDualNetlib, OptimizerReachesTheOptimum) {
 }
 
 std::string case_name(const testing::TestParamInfo<Case> &info) {
-  return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+  return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, FormedDualNetlib,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -158,11 +159,12 @@ INSTANTIATE_TEST_SUITE_P(Scaling, ScaledBinvTest, ::testing::Values(-1, 0, 1),
                          dense_lp::scaling_name);
 
 TEST_F(BinvTest, IdentitiesOnANetlibModel) {
-  const std::string dir = shared_data_dir();
-  if (dir.empty()) GTEST_SKIP() << "the public model sets are absent";
+  const std::string file = shared_data_dir() + "/netlib/afiro.mps.gz";
+  if (shared_data_dir().empty() || !std::ifstream(file))
+    GTEST_SKIP() << "the netlib set is absent (set ZOLVA_DATA to the data folder)";
   int status = 0;
   lp = ZLVcreateprob(env(), &status, "afiro");
-  ASSERT_EQ(ZLVreadcopyprob(env(), lp, (dir + "/netlib/afiro.mps.gz").c_str(), nullptr), 0);
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, file.c_str(), nullptr), 0);
   p = read_model(env(), lp);
   solve_to_optimum(env(), lp);
   EXPECT_TRUE(lp_is_scaled(lp));

@@ -70,6 +70,21 @@ check(infeasible ARGS ${HERE}/infeasible.mps CODE 4
   OUT "Result      : infeasible[^\n]*\nObjective   : none" ERR "")
 check(unbounded ARGS ${HERE}/unbounded.mps CODE 5
   OUT "Result      : no finite optimum: the model is unbounded[^\n]*\nObjective   : none" ERR "")
+# Bounds that contradict each other make an infeasible model, with or
+# without presolve, from either file type.
+file(WRITE "${WORK}/crossed.lp" "Minimize\n obj: x + y\nSubject To\n c: x + y >= 1\nBounds\n x >= 5\n x <= 2\nEnd\n")
+file(WRITE "${WORK}/crossed.mps" "NAME crossed\nROWS\n N obj\n G c\nCOLUMNS\n x obj 1 c 1\n y obj 1 c 1\nRHS\n rhs c 1\nBOUNDS\n LO bnd y 3\n UP bnd y 1\nENDATA\n")
+foreach(case "crossed.lp;x;5;2" "crossed.mps;y;3;1")
+  list(GET case 0 file)
+  list(GET case 1 column)
+  list(GET case 2 lower)
+  list(GET case 3 upper)
+  foreach(presolve 0 1)
+    check(contradictory_bounds_${file}_p${presolve} ARGS -p ${presolve} ${file} CODE 4
+      OUT "Result      : infeasible: column '${column}' has lower bound ${lower} above its upper bound ${upper}\nObjective   : none\n"
+      ERR "")
+  endforeach()
+endforeach()
 check(solved_cover ARGS -q cover.mps CODE 0 OUT "Result      : optimal\nObjective   : " ERR "")
 check(iteration_limit ARGS -q -i 30 cover.mps CODE 6
   OUT "Result      : stopped by the iteration limit, before a feasible solution was found\nDual bound  : [^\n]*not the value of a solution\\)\nStatus      : iteration limit exceeded, feasible \\(5\\), in the terms of the dual simplex"
