@@ -34,6 +34,10 @@ inline void quality_add(QualityFigure *f, double term, int index) {
   }
 }
 
+// Finite bounds as stored: above -1e20 and below 1e20.
+inline bool lower_finite(double l) { return l > -1e20; }
+inline bool upper_finite(double u) { return u < 1e20; }
+
 // The four figures of a vector measure: absolute values, scaled absolute
 // values, violations and scaled violations.
 struct QualityMeasureSet {

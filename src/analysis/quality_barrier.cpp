@@ -14,9 +14,6 @@
 
 namespace {
 
-bool lower_finite(double l) { return l > -kInfBound; }
-bool upper_finite(double u) { return u < kInfBound; }
-
 // The solution vectors of a barrier solution, unscaled.
 struct BarrierValues {
   std::vector<double> x, pi, slack, dj;

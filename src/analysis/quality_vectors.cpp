@@ -12,9 +12,6 @@
 
 namespace {
 
-bool lower_finite(double l) { return l > -kInfBound; }
-bool upper_finite(double u) { return u < kInfBound; }
-
 // Sign of the dual conditions: the objective sense while the solution counts
 // as primal feasible, else that of a minimization.
 double dual_sign(const Problem *lp) {
@@ -90,6 +87,16 @@ void copy_unscaled(const Problem *lp, QualityMeasureSet *out) {
   out->viol_scaled = out->viol;
 }
 
+// One entry: its absolute value, scaled absolute value, violation and scaled
+// violation.
+void add_entry(QualityMeasureSet *out, int index, double a, double a_scaled, double v,
+               double v_scaled) {
+  quality_add(&out->abs, a, index);
+  quality_add(&out->abs_scaled, a_scaled, index);
+  quality_add(&out->viol, v, index);
+  quality_add(&out->viol_scaled, v_scaled, index);
+}
+
 }  // namespace
 
 int quality_x_measures(Environment *env, Problem *lp, QualityMeasureSet *out) {
@@ -108,10 +115,7 @@ int quality_x_measures(Environment *env, Problem *lp, QualityMeasureSet *out) {
     } else if (p->lbkind[j] != kBoundInfinite && lo > 0.0) {
       v = lo;
     }
-    quality_add(&out->abs, std::fabs(x[j]), j);
-    quality_add(&out->abs_scaled, std::fabs(x[j] * c), j);
-    quality_add(&out->viol, v, j);
-    quality_add(&out->viol_scaled, v * c, j);
+    add_entry(out, j, std::fabs(x[j]), std::fabs(x[j] * c), v, v * c);
   }
   copy_unscaled(lp, out);
   return 0;
@@ -152,10 +156,7 @@ int quality_dj_measures(Environment *env, Problem *lp, QualityMeasureSet *out) {
   for (int j = 0; j < p->ncols; ++j) {
     const double c = scaled ? p->colscale[j] : 1.0;
     const double w = dj_violation(lp, j, sigma * d[j]);
-    quality_add(&out->abs, std::fabs(d[j]), j);
-    quality_add(&out->abs_scaled, std::fabs(d[j] / c), j);
-    quality_add(&out->viol, w, j);
-    quality_add(&out->viol_scaled, w / c, j);
+    add_entry(out, j, std::fabs(d[j]), std::fabs(d[j] / c), w, w / c);
   }
   copy_unscaled(lp, out);
   return 0;
@@ -177,10 +178,7 @@ int quality_pi_measures(Environment *env, Problem *lp, QualityMeasureSet *out) {
     if (p->sense[i] == 'L') w = k;
     if (p->sense[i] == 'G') w = -k;
     if (p->sense[i] == 'R' && !at_upper.empty()) w = at_upper[i] ? k : -k;
-    quality_add(&out->abs, std::fabs(pi[i]), i);
-    quality_add(&out->abs_scaled, std::fabs(pi[i] * r), i);
-    quality_add(&out->viol, w, i);
-    quality_add(&out->viol_scaled, w * r, i);
+    add_entry(out, i, std::fabs(pi[i]), std::fabs(pi[i] * r), w, w * r);
   }
   copy_unscaled(lp, out);
   return 0;
