@@ -97,6 +97,15 @@ void add_entry(QualityMeasureSet *out, int index, double a, double a_scaled, dou
   quality_add(&out->viol_scaled, v_scaled, index);
 }
 
+// The row duals (rows) or the reduced costs of a problem that has them: 1017
+// for a MIP.
+int fetch_dual_values(Environment *env, Problem *lp, bool rows, std::vector<double> *v) {
+  if (lp_is_mip(lp)) return ZLV_ERR_NOT_FOR_MIP;
+  v->resize(static_cast<size_t>(rows ? lp->data->nrows : lp->data->ncols));
+  return rows ? quality_fetch(env, lp, nullptr, v->data(), nullptr, nullptr)
+              : quality_fetch(env, lp, nullptr, nullptr, nullptr, v->data());
+}
+
 }  // namespace
 
 int quality_x_measures(Environment *env, Problem *lp, QualityMeasureSet *out) {
@@ -146,11 +155,10 @@ int quality_slack_measures(Environment *env, Problem *lp, QualityMeasureSet *out
 }
 
 int quality_dj_measures(Environment *env, Problem *lp, QualityMeasureSet *out) {
-  if (lp_is_mip(lp)) return ZLV_ERR_NOT_FOR_MIP;
-  const ProblemData *p = lp->data;
-  std::vector<double> d(static_cast<size_t>(p->ncols));
-  const int status = quality_fetch(env, lp, nullptr, nullptr, nullptr, d.data());
+  std::vector<double> d;
+  const int status = fetch_dual_values(env, lp, false, &d);
   if (status != 0) return status;
+  const ProblemData *p = lp->data;
   const bool scaled = lp_is_scaled(lp);
   const double sigma = dual_sign(lp);
   for (int j = 0; j < p->ncols; ++j) {
@@ -163,11 +171,10 @@ int quality_dj_measures(Environment *env, Problem *lp, QualityMeasureSet *out) {
 }
 
 int quality_pi_measures(Environment *env, Problem *lp, QualityMeasureSet *out) {
-  if (lp_is_mip(lp)) return ZLV_ERR_NOT_FOR_MIP;
-  const ProblemData *p = lp->data;
-  std::vector<double> pi(static_cast<size_t>(p->nrows));
-  const int status = quality_fetch(env, lp, nullptr, pi.data(), nullptr, nullptr);
+  std::vector<double> pi;
+  const int status = fetch_dual_values(env, lp, true, &pi);
   if (status != 0) return status;
+  const ProblemData *p = lp->data;
   const bool scaled = lp_is_scaled(lp);
   const double sigma = dual_sign(lp);
   const std::vector<char> at_upper = ranged_rows_at_upper(lp);
