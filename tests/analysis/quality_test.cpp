@@ -182,6 +182,33 @@ TEST_F(QualityTest, ViolationsOfAStoppedRun) {
   EXPECT_LE(figure(residual(v)).max, 1e-12);
 }
 
+// A primal simplex stopped at the feasible slack basis: both columns sit at
+// their lower bounds with reduced costs of the improving sign, in either
+// objective sense; the column side names the first of the tied columns.
+TEST_F(QualityTest, DualViolationsOfAStoppedRun) {
+  ZLVsetintparam(env(), ZLV_PARAM_ITERATION_LIMIT, 0);
+  for (int objsen : {1, -1}) {
+    DenseLp q;
+    q.objsen = objsen;
+    q.obj = {-1.0 * objsen, -2.0 * objsen};
+    q.rows = {{1.0, 1.0}, {1.0, 0.0}};
+    q.rhs = {4.0, 3.0};
+    q.sense = "LL";
+    q.lb = {0.0, 0.0};
+    q.ub = {kInf, kInf};
+    load_model(q);
+    ASSERT_EQ(ZLVprimopt(env(), lp), 0);
+    ASSERT_NE(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    EXPECT_DOUBLE_EQ(dbl(ZLV_QUAL_DUAL_INFEAS_MAX), 2.0) << objsen;
+    EXPECT_DOUBLE_EQ(dbl(ZLV_QUAL_DUAL_INFEAS_SUM), 3.0) << objsen;
+    EXPECT_EQ(index(ZLV_QUAL_DUAL_INFEAS_MAX), 1) << objsen;
+    EXPECT_EQ(dbl(ZLV_QUAL_PRIMAL_INFEAS_MAX), 0.0);
+    EXPECT_EQ(index(ZLV_QUAL_PRIMAL_INFEAS_MAX), -1) << "no violation names nothing";
+    int pos = 9;
+    EXPECT_LE(ZLVcheckpib(env(), lp, &pos, 0), 1e-12);
+  }
+}
+
 // ||B||inf ||B^-1||inf of the optimal basis from a dense inverse.
 TEST_F(QualityTest, ConditionNumberAgainstADenseInverse) {
   ZLVsetintparam(env(), ZLV_PARAM_SCALING, -1);
