@@ -2293,6 +2293,74 @@ ZLV_EXPORT int ZLVcheckdfeas(ZLVenv env, ZLVlp lp, int *infeas);
    problem's status becomes the same.  1004 for a NULL pointer. */
 ZLV_EXPORT int ZLVchecksoln(ZLVenv env, ZLVlp lp, int *lpstatus);
 
+/* Solution quality ids for ZLVgetdblquality (every id 1..42 but 20 and 22)
+   and ZLVgetintquality (ids 1, 2, 5, 6, 9, 11, 12, 15, 16, 19 and 23..30).
+   Indices name a column j, or a row as -1-i (ids 1, 2, 5, 6 when the row
+   side is larger, 15, 16, 19, 27, 28) or as i (ids 11, 12, 25, 26); -1 when
+   no entry has a violation or a nonzero value. */
+#define ZLV_QUAL_PRIMAL_INFEAS_MAX         1
+#define ZLV_QUAL_PRIMAL_INFEAS_MAX_SCALED  2
+#define ZLV_QUAL_PRIMAL_INFEAS_SUM         3
+#define ZLV_QUAL_PRIMAL_INFEAS_SUM_SCALED  4
+#define ZLV_QUAL_DUAL_INFEAS_MAX           5
+#define ZLV_QUAL_DUAL_INFEAS_MAX_SCALED    6
+#define ZLV_QUAL_DUAL_INFEAS_SUM           7
+#define ZLV_QUAL_DUAL_INFEAS_SUM_SCALED    8
+#define ZLV_QUAL_INT_INFEAS_MAX            9
+#define ZLV_QUAL_INT_INFEAS_SUM            10
+#define ZLV_QUAL_ROW_RESIDUAL_MAX          11
+#define ZLV_QUAL_ROW_RESIDUAL_MAX_SCALED   12
+#define ZLV_QUAL_ROW_RESIDUAL_SUM          13
+#define ZLV_QUAL_ROW_RESIDUAL_SUM_SCALED   14
+#define ZLV_QUAL_DUAL_RESIDUAL_MAX         15
+#define ZLV_QUAL_DUAL_RESIDUAL_MAX_SCALED  16
+#define ZLV_QUAL_DUAL_RESIDUAL_SUM         17
+#define ZLV_QUAL_DUAL_RESIDUAL_SUM_SCALED  18
+#define ZLV_QUAL_COMPLEMENTARITY_MAX       19
+#define ZLV_QUAL_COMPLEMENTARITY_SUM       21
+#define ZLV_QUAL_X_MAX                     23
+#define ZLV_QUAL_X_MAX_SCALED              24
+#define ZLV_QUAL_PI_MAX                    25
+#define ZLV_QUAL_PI_MAX_SCALED             26
+#define ZLV_QUAL_SLACK_MAX                 27
+#define ZLV_QUAL_SLACK_MAX_SCALED          28
+#define ZLV_QUAL_DJ_MAX                    29
+#define ZLV_QUAL_DJ_MAX_SCALED             30
+#define ZLV_QUAL_X_SUM                     31
+#define ZLV_QUAL_X_SUM_SCALED              32
+#define ZLV_QUAL_PI_SUM                    33
+#define ZLV_QUAL_PI_SUM_SCALED             34
+#define ZLV_QUAL_SLACK_SUM                 35
+#define ZLV_QUAL_SLACK_SUM_SCALED          36
+#define ZLV_QUAL_DJ_SUM                    37
+#define ZLV_QUAL_DJ_SUM_SCALED             38
+#define ZLV_QUAL_KAPPA                     39
+#define ZLV_QUAL_OBJ_GAP                   40
+#define ZLV_QUAL_DUAL_OBJ                  41
+#define ZLV_QUAL_PRIMAL_OBJ                42
+
+/* *value := the quality measure id of the stored solution.  1002, 1009,
+   1004 for a NULL value, 3017 for a MIP without an incumbent, 1217 without a
+   solution, 1003 for an id not served, 1017 for dual ids on a MIP, 1024 for
+   ids 9 and 10 on an LP, 1223 for the barrier ids without a barrier
+   solution, 1258 and 1268 for id 39, 1001 out of memory. */
+ZLV_EXPORT int ZLVgetdblquality(ZLVenv env, ZLVlp lp, double *value, int id);
+/* *index := where the maximum of quality id occurs; errors as
+   ZLVgetdblquality. */
+ZLV_EXPORT int ZLVgetintquality(ZLVenv env, ZLVlp lp, int *index, int id);
+/* Condition number of the factored basis in the infinity norm (stored
+   units); -1.0 on failure, the failure printed once. */
+ZLV_EXPORT double ZLVgetkappa(ZLVenv env, ZLVlp lp);
+/* Largest absolute row residual b - A x (scaled units when scaled is
+   nonzero); *row (row may be NULL) := its row, -1 when every residual is 0.
+   -1.0 on failure. */
+ZLV_EXPORT double ZLVcheckax(ZLVenv env, ZLVlp lp, int *row, int scaled);
+/* Largest absolute entry of c_B - B^T pi over the basis (scaled units when
+   scaled is nonzero); *position (may be NULL) := column j or -1-i for the
+   logical of row i, -1 when every entry is 0.  -1.0 on failure (1217
+   without a simplex basis, 1017 for a MIP). */
+ZLV_EXPORT double ZLVcheckpib(ZLVenv env, ZLVlp lp, int *position, int scaled);
+
 #ifdef __cplusplus
 }
 #endif
