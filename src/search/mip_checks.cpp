@@ -60,6 +60,7 @@ void mip_clamp_binary_bounds(Environment *, Problem *lp) {
     d->lbkind[j] = bound_kind(d->lb[j]);
     d->ubkind[j] = bound_kind(d->ub[j]);
   }
+  lp_update_simple_flag(lp);
 }
 
 int mip_warn_binary_bounds(Environment *env, Problem *lp, double inttol) {

@@ -263,7 +263,7 @@ void search_discard_tree(Problem *lp) {
 
 int mipopt_body(Environment *env, Problem *lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_flush_cache(env, lp);
+  int st = lp_is_valid(lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
   if (!st && !lp_is_mip(lp)) st = ZLV_ERR_NOT_MIP;
   if (st) return error_return(env, st);
   MipoptRun run{env, lp, elapsed_seconds(env)};

@@ -76,9 +76,11 @@ __attribute__((weak)) int run_search(Environment *env, Problem *, Problem *) {
 // Real: root processing (probing, cuts, heuristics, tree creation).  Until it
 // exists the root makes the records of a new search, solves the root LP and
 // classifies it: infeasible 103, cut off 103, integral 101, else 0 for the
-// tree search.  A resumed search goes straight on.
+// tree search.  A resumed search whose root LP was integral is finished
+// (101); another goes straight on to the tree search.
 __attribute__((weak)) int mip_root(Environment *env, Problem *, Problem *lp, int resume, int,
                                    int) {
+  if (resume && lp->mip->search->root_fractional == 0) return ZLV_STAT_INTEGER_OPTIMAL_SOLUTION;
   int st = resume ? 0 : mip_create_search_state(env, lp);
   if (!st) st = mip_snapshot_settings(env, lp);
   if (!st) st = mip_create_work(lp);

@@ -53,11 +53,15 @@ TEST_F(MipoptTest, RootOutcomesGiveTheirStatus) {
     load(c.model, "BB");
     EXPECT_EQ(ZLVmipopt(env(), lp), c.returned);
     EXPECT_EQ(ZLVgetstat(env(), lp), c.status);
+    // A second call on the unchanged problem comes to the same end.
+    EXPECT_EQ(ZLVmipopt(env(), lp), c.returned);
+    EXPECT_EQ(ZLVgetstat(env(), lp), c.status);
   }
 }
 
 TEST_F(MipoptTest, RefusedCalls) {
   EXPECT_EQ(ZLVmipopt(nullptr, nullptr), ZLV_ERR_NO_ENVIRONMENT);
+  EXPECT_EQ(ZLVmipopt(env(), nullptr), ZLV_ERR_NO_PROBLEM);
   int st = 0;
   lp = ZLVcreateprob(env(), &st, "lp");
   load_dense(env(), lp, fractional_knapsack());
