@@ -102,7 +102,7 @@ int alloc_work(SearchSettings *s, int cols) {
 }  // namespace
 
 int mip_snapshot_settings(Environment *env, Problem *lp) {
-  if (!lp_is_valid(lp) || !lp->mip) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid(lp) || !lp->mip) return ZLV_ERR_NULL_POINTER;
   search_settings_free(&lp->mip->settings);
   SearchSettings *s = mem_calloc_n<SearchSettings>(1);
   if (!s) return ZLV_ERR_NO_MEMORY;
@@ -144,7 +144,7 @@ int node_sequence_next(SearchSettings *settings) {
 }
 
 int mip_create_work(Problem *lp) {
-  if (!lp_is_valid(lp) || !lp->mip) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid(lp) || !lp->mip) return ZLV_ERR_NULL_POINTER;
   pack_layout_free(&lp->mip->pack);
   PackLayout *pack = mem_calloc_n<PackLayout>(1);
   if (!pack) return ZLV_ERR_NO_MEMORY;

@@ -62,7 +62,7 @@ void init_values(Environment *env, SearchState *s, int rows) {
 }  // namespace
 
 int mip_create_search_state(Environment *env, Problem *lp) {
-  if (!lp_is_valid(lp) || !lp->mip) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid(lp) || !lp->mip) return ZLV_ERR_NULL_POINTER;
   mip_free_search_state(env, lp);
   SearchState *s = mem_calloc_n<SearchState>(1);
   if (!s) return ZLV_ERR_NO_MEMORY;

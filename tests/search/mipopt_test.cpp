@@ -232,3 +232,48 @@ TEST_F(MipoptTest, CutSummaryLinesFollowTheCountsAndSwitches) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings read at the root, where the parameters leave the choice to
+// the search.
+TEST_F(MipoptTest, SettingsResolveTheAutomaticChoices) {
+  struct Case {
+    int emphasis, variable, node, display;
+    double backtrack, objective;
+    int want_variable, want_node, want_interval;
+    double want_backtrack;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 2, 0.01, 1.0, 2, 1, 100, 0.01},  // automatic rule with costs: 2
+      {0, 0, 1, 2, 0.01, 0.0, 1, 1, 100, 0.01},  // without costs: 1
+      {1, 0, 1, 2, 0.01, 1.0, 4, 2, 100, 1.0},   // emphasis 1
+      {1, 0, 1, 2, 0.02, 0.0, 1, 2, 100, 0.02},
+      {1, 3, 0, 5, 0.01, 1.0, 3, 0, 1, 1.0},     // display 5 logs every node
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.emphasis << " " << c.variable << " " << c.backtrack);
+    DenseLp p = fractional_knapsack();
+    p.obj = {c.objective, 0.0};
+    load(p, "BB");
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_EMPHASIS, c.emphasis), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_VARIABLE_SELECT, c.variable), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_SELECT, c.node), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_DISPLAY, c.display), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_INTERVAL, 100), 0);
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_BACKTRACK, c.backtrack), 0);
+    Environment *e = reinterpret_cast<Environment *>(env());
+    Problem *P = reinterpret_cast<Problem *>(lp);
+    int st = 0;
+    ASSERT_NE(mip_need_data(e, P, &st), nullptr);
+    ASSERT_EQ(mip_snapshot_settings(e, P), 0);
+    const SearchSettings *s = P->mip->settings;
+    EXPECT_EQ(s->variable_select, c.want_variable);
+    EXPECT_EQ(s->node_select, c.want_node);
+    EXPECT_EQ(s->log_interval, c.want_interval);
+    EXPECT_EQ(s->backtrack, c.want_backtrack);
+    EXPECT_EQ(s->cand_capacity, 2);
+  }
+}
+
+}  // namespace
