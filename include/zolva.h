@@ -1947,7 +1947,15 @@ ZLV_EXPORT int ZLVmpsrevise(ZLVenv env, ZLVlp lp, const char *filename);
 /* ===================================================================== */
 /* Mixed-integer model and search                                         */
 /* ===================================================================== */
-/* Solves the mixed-integer problem lp; the MIP optimizer's status. */
+/* Solves the mixed-integer problem lp in place and stores a MIP status
+   (101-117, ZLVgetstat).  Parameters the search changes for its node LPs
+   (feasibility tolerance, objective limits, displays, pricing, presolve, ...)
+   hold the caller's values again when it returns, also after an error.
+   Returns 0 when the search ended with a status, 1009 (no problem), 3003 (not
+   a MIP), 3011 (an integer column fixed at a fractional value), 1001 (also
+   for a search tree that was lost: status 116 or 117), or the error that
+   ended the search (status 109 or 110).  Until branching is built, a root LP
+   that is not integral ends with status 110 and 1292. */
 ZLV_EXPORT int ZLVmipopt(ZLVenv env, ZLVlp lp);
 
 /* ---- Column types and problem types ---- */

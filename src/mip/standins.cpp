@@ -28,10 +28,8 @@ __attribute__((weak)) int semicont_transform(Environment *, Problem *) { return 
 // Real: undoes semicont_transform.
 __attribute__((weak)) void semicont_untransform(Environment *, Problem *) {}
 
-// Records of the search, the MIP start and the semi-continuous
-// reformulation: nothing creates them yet, so there is nothing to free.
-__attribute__((weak)) void search_settings_free(SearchSettings **) {}
-__attribute__((weak)) void pack_layout_free(PackLayout **) {}
+// Records of the MIP start and the semi-continuous reformulation: nothing
+// creates them yet, so there is nothing to free.
 __attribute__((weak)) void mipstart_free(MipStart **) {}
 __attribute__((weak)) void semicont_free(SemicontRecord **) {}
 

@@ -12,9 +12,6 @@
 
 // ---- Mixed-integer model ---------------------------------------------------------------
 
-// Frees the MIP search state held in slot 0 of the MipData and clears the slot.
-void mip_free_search_state(Environment *, Problem *) {}
-
 // Frees the user-cut set of the problem data (the real one is exported by the
 // mixed-integer model and frees the set's five arrays as well).
 extern "C" int ZLVfreeusercuts(ZLVenv env, ZLVlp lp) {

@@ -1,14 +1,113 @@
-// Stand-ins for the branch-and-cut search that the optimizer entry points
-// call.  Weak, so the real definitions take over once they are built.
+// Stand-ins for the routines of later components that the MIP driver, the
+// root and the node loop call unconditionally: the clique and implication
+// tables, bound propagation, the cut pool and the user-cut stores, the
+// reduced-cost records, row classes, the search tree, the incumbent store,
+// MIP starts and the tree search itself.  They hold no data and do nothing,
+// so that the driver runs; each is weak, and each component's own
+// definition takes it over (and is removed from here) when it is built.
 #include "env/error.h"
+#include "env/param.h"
+#include "mip/mip_param.h"
+#include "mip/mip_data.h"
+#include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/search.h"
 
-// Real: the MIP driver (presolve, root, tree search, postsolve).  Until it
-// exists: 1002, 1009 (reported) or 1292 reported: not available.
-__attribute__((weak)) int mipopt_body(Environment *env, Problem *lp) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int status = lp_is_valid(lp) ? ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD : ZLV_ERR_NO_PROBLEM;
+// ---- Incumbent store: no solutions are stored yet ---------------------------------
+__attribute__((weak)) int incumbent_create(Environment *, Problem *, SearchState *) { return 0; }
+__attribute__((weak)) void incumbent_free(IncumbentStore **) {}
+__attribute__((weak)) int incumbent_solution_count(const IncumbentStore *) { return 0; }
+__attribute__((weak)) double incumbent_unscaled_violation(Environment *, const Problem *) {
+  return 0.0;
+}
+__attribute__((weak)) int incumbent_binary_outside(Environment *, const Problem *) { return -1; }
+__attribute__((weak)) void incumbent_delete_rows(IncumbentStore *, int) {}
+
+// ---- Tables, row-wise copy, cut records, tree: never built yet ---------------------
+__attribute__((weak)) int mip_rowwise_matrix_build(Environment *, Problem *, SearchState *) {
+  return 0;
+}
+__attribute__((weak)) void mip_rowwise_matrix_free(SearchState *) {}
+__attribute__((weak)) void search_free_tree(SearchState *) {}
+__attribute__((weak)) void search_free_tables(SearchState *) {}
+__attribute__((weak)) void search_free_cut_records(SearchState *) {}
+__attribute__((weak)) double tree_memory_used(const SearchTree *) { return 0.0; }
+__attribute__((weak)) int tree_open_nodes(const SearchTree *) { return 0; }
+
+// ---- Node LP services ----------------------------------------------------------------
+// Real: the user's solve callback; none is invoked yet.
+__attribute__((weak)) int invoke_solve_callback(Environment *, SearchState *, Problem *,
+                                                MipData *, int *solved) {
+  *solved = 0;
+  return 0;
+}
+__attribute__((weak)) int round_zero_cost_binaries(Environment *, Problem *, const char *,
+                                                   double) {
+  return 0;
+}
+// Real: SOS branching counts the violated sets; none are counted yet.
+__attribute__((weak)) void sos_count_infeasible(Environment *, const Problem *, const MipData *,
+                                                const double *, double, int *count,
+                                                double *sum) {
+  *count = 0;
+  *sum = 0.0;
+}
+
+// ---- MIP starts ------------------------------------------------------------------------
+__attribute__((weak)) int mipstart_present(const Problem *) { return 0; }
+__attribute__((weak)) int mipstart_process(Environment *, Problem *, double, int *accepted,
+                                           int *rejected) {
+  *accepted = *rejected = 0;
+  return 0;
+}
+__attribute__((weak)) int mipstart_from_incumbent(Environment *, Problem *) { return 0; }
+
+// ---- The tree search ---------------------------------------------------------------------
+// Real: root rounding, tree creation, the root cut loop and the node loop
+// (sequential or threaded).  Until they exist a search that needs branching
+// ends here with "not available" (1292, reported), so ZLVmipopt stores MIP
+// status 110 and returns it.
+__attribute__((weak)) int run_search(Environment *env, Problem *, Problem *) {
+  int status = ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD;
   error_report(env, &status);
-  return status;
+  return -status;
+}
+
+// Real: root processing (probing, cuts, heuristics, tree creation).  Until it
+// exists the root makes the records of a new search, solves the root LP and
+// classifies it: infeasible 103, cut off 103, integral 101, else 0 for the
+// tree search.  A resumed search whose root LP was integral is finished
+// (101); another goes straight on to the tree search.
+__attribute__((weak)) int mip_root(Environment *env, Problem *, Problem *lp, int resume, int,
+                                   int) {
+  if (resume && lp->mip->search->root_fractional == 0) return ZLV_STAT_INTEGER_OPTIMAL_SOLUTION;
+  int st = resume ? 0 : mip_create_search_state(env, lp);
+  if (!st) st = mip_snapshot_settings(env, lp);
+  if (!st) st = mip_create_work(lp);
+  if (!st && (!resume || !lp->nodelp)) st = build_node_lp(env, lp, nullptr, nullptr);
+  if (st || resume) return st;
+  SearchState *state = lp->mip->search;
+  SearchSettings *settings = lp->mip->settings;
+  NodeStatus ns;
+  st = node_lp_solve(env, state, lp->nodelp, lp->mip, lp->data->ctype, settings->start_time,
+                     settings->time_limit, &ns, env->mip->start_algorithm, &state->iterations,
+                     &settings->node_objective, settings->x);
+  state->root_iterations = state->iterations;
+  if (st) {
+    state->node_status = ns;
+    return st;
+  }
+  int outcome = kNodeFractional, column = -1;
+  double down = -1.0, up = -1.0;
+  st = node_evaluate(env, state, lp->nodelp, lp->mip, lp->data->ctype, &ns, &outcome, nullptr,
+                     incumbent_cutoff(state->incumbent), &column, &down, &up);
+  if (st) return st;
+  if (outcome == kNodeInfeasible || outcome == kNodeCutOff) {
+    state->node_status = ns;
+    return ZLV_STAT_INTEGER_INFEASIBLE;
+  }
+  state->root_fractional = settings->frac_count;
+  state->root_infeasibility = settings->infeas_sum;
+  state->root_objective = state->best_bound = settings->node_objective;
+  return outcome == kNodeIntegral ? ZLV_STAT_INTEGER_OPTIMAL_SOLUTION : 0;
 }

@@ -1,0 +1,279 @@
+// ZLVmipopt as a user meets it while the tree search is not there yet:
+// refused problems, the checks of the column bounds, the parameters forced
+// for the search and put back on every way out, and the statuses of the
+// root LP.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "env/env.h"
+#include "mip/mip_data.h"
+#include "problem/problem.h"
+#include "search/mip_driver.h"
+#include "search/search.h"
+#include "search_fixture.h"
+
+namespace {
+
+// n binaries (or the types given), every one in the single row, bounds
+// [lb, ub], maximizing their sum: the root LP is integral.
+DenseLp all_in_one_row(int n, double lb, double ub, double rhs) {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj.assign(n, 1.0);
+  p.rows = {std::vector<double>(n, 1.0)};
+  p.rhs = {rhs};
+  p.sense.assign(1, 'L');
+  p.lb.assign(n, lb);
+  p.ub.assign(n, ub);
+  return p;
+}
+
+using MipoptTest = MipFixture;
+
+TEST_F(MipoptTest, RootOutcomesGiveTheirStatus) {
+  struct Case {
+    const char *what;
+    DenseLp model;
+    int returned, status;
+  };
+  DenseLp infeasible = fractional_knapsack();
+  infeasible.sense.assign(1, 'G');
+  infeasible.rhs = {5};
+  const Case cases[] = {
+      {"integral root", all_in_one_row(2, 0, 1, 2), 0, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION},
+      {"infeasible root", infeasible, 0, ZLV_STAT_INTEGER_INFEASIBLE},
+      // Branching is not available yet: an error status, and the error.
+      {"fractional root", fractional_knapsack(), ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD,
+       ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    load(c.model, "BB");
+    EXPECT_EQ(ZLVmipopt(env(), lp), c.returned);
+    EXPECT_EQ(ZLVgetstat(env(), lp), c.status);
+    // A second call on the unchanged problem comes to the same end.
+    EXPECT_EQ(ZLVmipopt(env(), lp), c.returned);
+    EXPECT_EQ(ZLVgetstat(env(), lp), c.status);
+  }
+}
+
+TEST_F(MipoptTest, RefusedCalls) {
+  EXPECT_EQ(ZLVmipopt(nullptr, nullptr), ZLV_ERR_NO_ENVIRONMENT);
+  EXPECT_EQ(ZLVmipopt(env(), nullptr), ZLV_ERR_NO_PROBLEM);
+  int st = 0;
+  lp = ZLVcreateprob(env(), &st, "lp");
+  load_dense(env(), lp, fractional_knapsack());
+  EXPECT_EQ(ZLVmipopt(env(), lp), ZLV_ERR_NOT_MIP);
+  EXPECT_NE(errors.text.find("3003"), std::string::npos);
+}
+
+TEST_F(MipoptTest, IntegerFixedAtFractionIsRefused) {
+  DenseLp p = all_in_one_row(2, 0, 1, 5);
+  p.lb[1] = p.ub[1] = 2.5;
+  load(p, "BI");
+  EXPECT_EQ(ZLVmipopt(env(), lp), ZLV_ERR_NON_INTEGRAL_BOUND_VALUE_INTEGER);
+  EXPECT_NE(errors.text.find("Non-integral fixed bound value 2.5"), std::string::npos)
+      << errors.text;
+  EXPECT_NE(errors.text.find("'c1'"), std::string::npos);
+
+  p.lb[1] = p.ub[1] = 2.0;  // an integral fixing is fine
+  load(p, "BI");
+  EXPECT_EQ(ZLVmipopt(env(), lp), 0);
+}
+
+// Five warnings by name, then the count of the rest; the binaries are
+// searched within [0, 1].
+TEST_F(MipoptTest, BadBinaryBoundsAreWarnedAndClamped) {
+  struct Case {
+    int bad, not_printed;
+  };
+  for (const Case c : {Case{6, 1}, Case{5, 0}, Case{1, -1}}) {
+    SCOPED_TRACE(c.bad);
+    warnings.text.clear();
+    load(all_in_one_row(c.bad, 0, 2, 100), std::string(c.bad, 'B').c_str());
+    EXPECT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    EXPECT_EQ(occurrences(warnings.text, "has bounds other than 0 and 1.\n"),
+              std::min(c.bad, 5));
+    EXPECT_NE(warnings.text.find("Warning: Binary variable 'c0' has bounds"), std::string::npos);
+    const std::string count =
+        std::to_string(c.not_printed) + " binary variable bound warnings not printed.\n";
+    EXPECT_EQ(warnings.text.find(count) != std::string::npos, c.not_printed >= 0);
+    double ub = 0;
+    ASSERT_EQ(ZLVgetub(env(), lp, &ub, 0, 0), 0);
+    EXPECT_EQ(ub, 1.0);
+  }
+  // Fixed at 1 or at 0 is fine.
+  warnings.text.clear();
+  DenseLp p = all_in_one_row(2, 1, 1, 100);
+  p.lb[1] = p.ub[1] = 0;
+  load(p, "BB");
+  EXPECT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(warnings.text, "");
+}
+
+// What the LP callback sees of the parameters while the root LP is solved.
+struct Seen {
+  double feastol = 0;
+  int data_check = -1, pricing = -1, calls = 0;
+};
+int watch(ZLVenv env, void *, int, void *handle) {
+  Seen *seen = static_cast<Seen *>(handle);
+  ++seen->calls;
+  ZLVgetdblparam(env, ZLV_PARAM_FEASIBILITY_TOL, &seen->feastol);
+  ZLVgetintparam(env, ZLV_PARAM_DATA_CHECK, &seen->data_check);
+  ZLVgetintparam(env, ZLV_PARAM_DUAL_PRICING, &seen->pricing);
+  return 0;
+}
+
+struct ParamValues {
+  std::vector<double> values;
+};
+const int kInts[] = {ZLV_PARAM_LP_DISPLAY,          ZLV_PARAM_NET_DISPLAY,
+                     ZLV_PARAM_ADVANCED_START,      ZLV_PARAM_DUAL_PRICING,
+                     ZLV_PARAM_DATA_CHECK,          ZLV_PARAM_PRESOLVE,
+                     ZLV_PARAM_AGGREGATOR_LIMIT,    ZLV_PARAM_BASIS_SAVE_INTERVAL,
+                     ZLV_PARAM_PRESOLVE_DIAGNOSTICS, ZLV_PARAM_FAST_FINISH,
+                     ZLV_PARAM_LOAD_RECOVERY_FILE,  ZLV_PARAM_BAR_DISPLAY,
+                     ZLV_PARAM_BAR_ALGORITHM};
+const int kDbls[] = {ZLV_PARAM_FEASIBILITY_TOL, ZLV_PARAM_OBJ_UPPER_LIMIT,
+                     ZLV_PARAM_OBJ_LOWER_LIMIT};
+std::vector<double> forced_params(ZLVenv env) {
+  std::vector<double> out;
+  for (int n : kInts) {
+    int v = 0;
+    ZLVgetintparam(env, n, &v);
+    out.push_back(v);
+  }
+  for (int n : kDbls) {
+    double v = 0;
+    ZLVgetdblparam(env, n, &v);
+    out.push_back(v);
+  }
+  return out;
+}
+
+// Every forced parameter holds the user's value again after the call, on
+// the normal way out and on the error way out alike.
+TEST_F(MipoptTest, ForcedParametersAreRestoredOnEveryPath) {
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_FEASIBILITY_TOL, 1e-5), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_INTEGRALITY_TOL, 1e-6), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DUAL_PRICING, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BASIS_SAVE_INTERVAL, 7), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 1), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_OBJ_UPPER_LIMIT, 1e6), 0);
+  Seen seen;
+  ASSERT_EQ(ZLVsetlpcallbackfunc(env(), watch, &seen), 0);
+  const std::vector<double> before = forced_params(env());
+  for (const DenseLp &model : {all_in_one_row(2, 0, 1, 2), fractional_knapsack()}) {
+    warnings.text.clear();
+    load(model, "BB");
+    const int r = ZLVmipopt(env(), lp);
+    SCOPED_TRACE(r);
+    EXPECT_EQ(forced_params(env()), before);
+    EXPECT_NE(warnings.text.find("Warning, resetting feasibility/rhs tolerance (1e-05)\n"
+                                 "to be smaller than integer tolerance (1e-06).\n"),
+              std::string::npos)
+        << warnings.text;
+  }
+  ASSERT_GT(seen.calls, 0);
+  EXPECT_DOUBLE_EQ(seen.feastol, 5e-7);
+  EXPECT_EQ(seen.data_check, 0);
+}
+
+// Many more columns than rows: dual steepest edge, said once per call; the
+// user's automatic setting is back afterwards.
+TEST_F(MipoptTest, WideProblemSelectsSteepestEdgePricing) {
+  for (int rows : {50, 100}) {
+    SCOPED_TRACE(rows);
+    DenseLp p = all_in_one_row(600, 0, 1, 1e4);
+    p.rows.assign(rows, std::vector<double>(600, 0.0));
+    p.rhs.assign(rows, 1e4);
+    p.sense.assign(rows, 'L');
+    for (int j = 0; j < 600; ++j) p.rows[j % rows][j] = 1.0;
+    results.text.clear();
+    load(p, std::string(600, 'B').c_str());
+    EXPECT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(occurrences(results.text, "Dual steepest-edge pricing selected.\n"),
+              rows == 50 ? 1 : 0);
+    int pricing = -1;
+    ASSERT_EQ(ZLVgetintparam(env(), ZLV_PARAM_DUAL_PRICING, &pricing), 0);
+    EXPECT_EQ(pricing, 0);
+  }
+}
+
+// The cut summary prints the families applied or switched on, after an
+// empty line; user cuts and lazy constraints only when applied.
+TEST_F(MipoptTest, CutSummaryLinesFollowTheCountsAndSwitches) {
+  load(fractional_knapsack(), "BB");
+  Environment *e = reinterpret_cast<Environment *>(env());
+  Problem *P = reinterpret_cast<Problem *>(lp);
+  int st = 0;
+  ASSERT_NE(mip_need_data(e, P, &st), nullptr);
+  ASSERT_EQ(mip_create_search_state(e, P), 0);
+  for (int n : {ZLV_PARAM_GUB_CUTS, ZLV_PARAM_CLIQUE_CUTS, ZLV_PARAM_COVER_CUTS,
+                ZLV_PARAM_IMPLIED_BOUND_CUTS, ZLV_PARAM_FLOW_COVER_CUTS, ZLV_PARAM_MIR_CUTS,
+                ZLV_PARAM_FLOW_PATH_CUTS, ZLV_PARAM_GOMORY_CUTS, ZLV_PARAM_DISJUNCTIVE_CUTS})
+    ASSERT_EQ(ZLVsetintparam(env(), n, 0), 0);
+  P->mip->search->cuts_applied[CUT_COVER] = 3;
+  mip_print_cut_summary(e, P);
+  EXPECT_EQ(results.text, "\nCover cuts applied:  3\n");
+
+  results.text.clear();
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_GUB_CUTS, 1), 0);
+  P->mip->search->cuts_applied[CUT_LAZY] = 2;
+  mip_print_cut_summary(e, P);
+  EXPECT_EQ(results.text,
+            "\nGUB cover cuts applied:  0\nCover cuts applied:  3\n"
+            "Lazy constraints applied: 2\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The settings read at the root, where the parameters leave the choice to
+// the search.
+TEST_F(MipoptTest, SettingsResolveTheAutomaticChoices) {
+  struct Case {
+    int emphasis, variable, node, display;
+    double backtrack, objective;
+    int want_variable, want_node, want_interval;
+    double want_backtrack;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 2, 0.01, 1.0, 2, 1, 100, 0.01},  // automatic rule with costs: 2
+      {0, 0, 1, 2, 0.01, 0.0, 1, 1, 100, 0.01},  // without costs: 1
+      {1, 0, 1, 2, 0.01, 1.0, 4, 2, 100, 1.0},   // emphasis 1
+      {1, 0, 1, 2, 0.02, 0.0, 1, 2, 100, 0.02},
+      {1, 3, 0, 5, 0.01, 1.0, 3, 0, 1, 1.0},     // display 5 logs every node
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.emphasis << " " << c.variable << " " << c.backtrack);
+    DenseLp p = fractional_knapsack();
+    p.obj = {c.objective, 0.0};
+    load(p, "BB");
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_EMPHASIS, c.emphasis), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_VARIABLE_SELECT, c.variable), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_SELECT, c.node), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_DISPLAY, c.display), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_INTERVAL, 100), 0);
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_BACKTRACK, c.backtrack), 0);
+    Environment *e = reinterpret_cast<Environment *>(env());
+    Problem *P = reinterpret_cast<Problem *>(lp);
+    int st = 0;
+    ASSERT_NE(mip_need_data(e, P, &st), nullptr);
+    ASSERT_EQ(mip_snapshot_settings(e, P), 0);
+    const SearchSettings *s = P->mip->settings;
+    EXPECT_EQ(s->variable_select, c.want_variable);
+    EXPECT_EQ(s->node_select, c.want_node);
+    EXPECT_EQ(s->log_interval, c.want_interval);
+    EXPECT_EQ(s->backtrack, c.want_backtrack);
+    EXPECT_EQ(s->cand_capacity, 2);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// Node statuses read with their method, the stopping tests of the search,
+// the grid of integral objectives and the classification of solved nodes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "env/env.h"
+#include "mip/mip_data.h"
+#include "problem/problem.h"
+#include "search/search.h"
+#include "search_fixture.h"
+
+namespace {
+
+TEST(NodeStatusTest, TestsReadTheCodeWithItsMethod) {
+  struct Case {
+    int status, method;
+    bool infeasible, unbounded, objlimit, optimal;
+  };
+  const Case cases[] = {
+      {2, 1, true, false, false, false},     {3, 1, false, true, false, false},
+      {2, 2, false, true, false, false},     {3, 2, true, false, false, false},
+      {4, 2, false, false, true, false},     {4, 1, false, false, false, false},
+      {36, 4, false, false, true, false},    {32, 4, true, false, false, false},
+      {1101, 4, false, true, false, false},  {1101, -1, true, true, false, false},
+      {1118, -1, false, true, false, false}, {1100, 7, true, false, false, false},
+      {3, 7, false, false, false, false},    {38, 2, false, false, false, true},
+      {11, 4, false, false, false, true},    {5, 1, false, false, false, false},
+  };
+  for (const Case &c : cases) {
+    NodeStatus s;
+    node_status_init(&s);
+    EXPECT_FALSE(node_status_is_set(&s));
+    node_status_set(&s, -c.status, c.method);  // stored as its magnitude
+    SCOPED_TRACE(testing::Message() << c.status << " method " << c.method);
+    EXPECT_EQ(s.status, c.status);
+    EXPECT_EQ(node_status_infeasible(&s) != 0, c.infeasible);
+    EXPECT_EQ(node_status_unbounded(&s) != 0, c.unbounded);
+    EXPECT_EQ(node_status_objlimit(&s) != 0, c.objlimit);
+    EXPECT_EQ(node_status_optimal(&s) != 0, c.optimal);
+  }
+}
+
+TEST(GapTest, RelativeAndAbsoluteGaps) {
+  struct Case {
+    double incumbent, bound, rel, abs;
+    int expected;
+  };
+  const Case cases[] = {
+      {100, 99.995, 1e-4, 1e-6, ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE},
+      {100, 99, 1e-4, 1e-6, 0},
+      {100, 99, 1e-4, 1.0, 0},  // an absolute gap of exactly 1 does not stop
+      {100, 99, 1e-4, 1.0001, ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE},
+      {100, 100, 1e-4, 1e-6, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION},
+      {-50, -50.004, 1e-4, 0, ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(search_gap_status(c.incumbent, c.bound, c.rel, c.abs), c.expected)
+        << c.incumbent << " " << c.bound;
+}
+
+struct LimitsTest : ::testing::Test {
+  EnvFixture fx;
+  SearchState state{};
+  SearchSettings settings{};
+  Environment *env() { return reinterpret_cast<Environment *>(fx.env); }
+  void SetUp() override {
+    state.best_bound = kSearchNone;
+    settings.start_time = elapsed_seconds(env());
+    settings.time_limit = 1e75;
+    settings.node_limit = 2100000000;
+    settings.solution_limit = 2100000000;
+  }
+};
+
+TEST_F(LimitsTest, EachLimitStopsWithItsStatus) {
+  EXPECT_EQ(search_check_limits(env(), &state, &settings, nullptr), 0);
+
+  settings.start_time = elapsed_seconds(env()) - 120.0;
+  settings.time_limit = 100.0;
+  EXPECT_EQ(search_check_limits(env(), &state, &settings, nullptr),
+            ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
+  settings.time_limit = 1e75;
+
+  // The node limit counts the nodes of this call only.
+  settings.nodes_at_start = 40;
+  settings.node_limit = 10;
+  state.nodes_processed = 49;
+  EXPECT_EQ(search_check_limits(env(), &state, &settings, nullptr), 0);
+  state.nodes_processed = 50;
+  EXPECT_EQ(search_check_limits(env(), &state, &settings, nullptr),
+            ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
+}
+
+int stop_callback(ZLVenv, void *, int wherefrom, void *handle) {
+  *static_cast<int *>(handle) = wherefrom;
+  return 1;
+}
+
+TEST_F(LimitsTest, TheMipCallbackIsAskedFirst) {
+  int seen = 0;
+  ASSERT_EQ(ZLVsetmipcallbackfunc(fx.env, stop_callback, &seen), 0);
+  settings.time_limit = -1.0;  // also past the time limit: the callback wins
+  EXPECT_EQ(search_check_limits(env(), &state, &settings, nullptr),
+            ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION);
+  EXPECT_EQ(seen, ZLV_CB_MIP);
+}
+
+TEST(IntegralObjectiveTest, GridOfTheObjective) {
+  struct Case {
+    std::vector<double> obj;
+    const char *ctype;
+    double offset;
+    int integral;
+    double step;
+  };
+  const Case cases[] = {
+      {{1.5, 3}, "II", 0, 1, 1.5},
+      {{0.5, 0}, "IC", 0, 0, 0.5},  // step still written
+      {{2, 0.25}, "IC", 0, 0, 0},   // a continuous column with a cost
+      {{0, 0}, "CC", 0, 1, 1.0},    // no cost at all
+      {{2, 4}, "BI", 0.5, 0, 0},    // a fractional offset
+      {{2, 4}, "BI", 3, 1, 2.0},
+      {{0.333, 1}, "II", 0, 0, 0},  // not a multiple of 0.01
+      {{3e7, 6e7}, "II", 0, 0, 0},  // past the gcd's range
+  };
+  for (const Case &c : cases) {
+    EnvFixture fx;
+    ZLVlp lp = nullptr;
+    int st = 0;
+    lp = ZLVcreateprob(fx.env, &st, "obj");
+    DenseLp p;
+    p.obj = c.obj;
+    p.rows = {{1, 1}};
+    p.rhs = {1};
+    p.sense.assign(1, 'L');
+    p.lb = {0, 0};
+    p.ub = {1, 1};
+    load_dense(fx.env, lp, p);
+    ASSERT_EQ(ZLVcopyctype(fx.env, lp, c.ctype), 0);
+    reinterpret_cast<Problem *>(lp)->data->objoffset = c.offset;
+    int integral = -1;
+    double step = -1;
+    SCOPED_TRACE(testing::Message() << c.obj[0] << " " << c.obj[1] << " " << c.ctype);
+    EXPECT_EQ(objective_is_integral(reinterpret_cast<Environment *>(fx.env),
+                                    reinterpret_cast<Problem *>(lp), &integral, &step),
+              0);
+    EXPECT_EQ(integral, c.integral);
+    EXPECT_DOUBLE_EQ(step, c.step);
+    ZLVfreeprob(fx.env, &lp);
+  }
+  EXPECT_EQ(int_gcd(150, 300), 150);
+  EXPECT_EQ(int_gcd(7, 0), 7);
+}
+
+// A search state, settings and node LP for the fractional knapsack.
+struct EvaluateTest : MipFixture {
+  Problem *P() { return reinterpret_cast<Problem *>(lp); }
+  Environment *E() { return reinterpret_cast<Environment *>(env()); }
+  void SetUp() override {
+    MipFixture::SetUp();
+    load(fractional_knapsack(), "BB");
+    int st = 0;
+    ASSERT_NE(mip_need_data(E(), P(), &st), nullptr);
+    ASSERT_EQ(mip_create_search_state(E(), P()), 0);
+    ASSERT_EQ(mip_snapshot_settings(E(), P()), 0);
+    ASSERT_EQ(build_node_lp(E(), P(), nullptr, nullptr), 0);
+  }
+  int evaluate(const NodeStatus &ns, double z, const NodeBranch *node, double cutoff) {
+    P()->mip->settings->node_objective = z;
+    outcome = -1;
+    column = -1;
+    down = up = -1.0;
+    EXPECT_EQ(node_evaluate(E(), P()->mip->search, P()->nodelp, P()->mip, P()->data->ctype, &ns,
+                            &outcome, node, cutoff, &column, &down, &up),
+              0);
+    return outcome;
+  }
+  int outcome = -1, column = -1;
+  double down = -1, up = -1;
+};
+
+TEST_F(EvaluateTest, ObjectiveLimitBelowTheCutoffIsCutOff) {
+  const NodeStatus objlimit{ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED, 2};
+  // z = 10 is raised to 12 + 1e-10 + 1.2e-9, above the cutoff 12.
+  const NodeBranch up_branch{1, 'U', 2.0, 5.0, 1};
+  EXPECT_EQ(evaluate(objlimit, 10.0, &up_branch, 12.0), kNodeCutOff);
+  EXPECT_EQ(column, 1);
+  // f = 0 (x = 2.0) is raised to 1e-10: the observation is d / (1 - 1e-10).
+  EXPECT_DOUBLE_EQ(up, (12.0 + 1e-10 + 1.2e-9 - 5.0) / (1.0 - 1e-10));
+  EXPECT_EQ(down, -1.0);
+
+  const NodeStatus infeasible{ZLV_STAT_UNBOUNDED, 2};  // the dual's word for it
+  EXPECT_EQ(evaluate(infeasible, 0.0, &up_branch, 12.0), kNodeInfeasible);
+  EXPECT_EQ(column, -1);
+}
+
+TEST_F(EvaluateTest, ObservationOnlyWhileTheRowsAreThoseOfThePacking) {
+  const NodeStatus optimal{ZLV_STAT_OPTIMAL, 2};
+  const NodeBranch down_branch{0, 'D', 0.25, -2.0, 1};
+  ASSERT_EQ(ZLVdualopt(env(), reinterpret_cast<ZLVlp>(P()->nodelp)), 0);
+  EXPECT_EQ(evaluate(optimal, -1.5, &down_branch, 1e75), kNodeFractional);
+  EXPECT_EQ(column, 0);
+  EXPECT_DOUBLE_EQ(down, 0.5 / 0.25);
+
+  const NodeBranch packed_before_cuts{0, 'D', 0.25, -2.0, 0};  // node LP has 1 row now
+  EXPECT_EQ(evaluate(optimal, -1.5, &packed_before_cuts, 1e75), kNodeFractional);
+  EXPECT_EQ(column, -1);
+  EXPECT_EQ(down, -1.0);
+  EXPECT_EQ(up, -1.0);
+}
+
+TEST_F(EvaluateTest, FractionalCountOfTheNodeLp) {
+  ZLVlp node = reinterpret_cast<ZLVlp>(P()->nodelp);
+  ASSERT_EQ(ZLVdualopt(env(), node), 0);
+  int count = -1;
+  double sum = -1;
+  int cand[2] = {-1, -1};
+  double frac[2] = {-1, -1};
+  ASSERT_EQ(node_integer_infeasibility(E(), P()->nodelp, "BB", 1e-5, &count, &sum, cand, frac),
+            0);
+  EXPECT_EQ(count, 1);  // 1.5 split as 1 + 0.5: one column at 0.5
+  EXPECT_DOUBLE_EQ(sum, 0.5);
+  EXPECT_DOUBLE_EQ(frac[0], 0.5);
+
+  // Bounds that make the LP optimum integral: nothing fractional.
+  const int idx[] = {0};
+  const double ub[] = {0.0};
+  ASSERT_EQ(ZLVchgbds(env(), node, 1, idx, "U", ub), 0);
+  ASSERT_EQ(ZLVdualopt(env(), node), 0);
+  ASSERT_EQ(node_integer_infeasibility(E(), P()->nodelp, "BB", 1e-5, &count, &sum, nullptr,
+                                       nullptr),
+            0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(sum, 0.0);
+}
+
+}  // namespace

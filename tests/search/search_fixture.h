@@ -1,0 +1,60 @@
+// Small mixed-integer models for the search tests, and the parameter
+// settings the search is tested with until presolve, cuts, heuristics and
+// threads join it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dense_lp.h"
+#include "problem_fixture.h"
+#include "zolva.h"
+
+// One thread, no presolve, no cuts, no heuristic, branching on the most
+// fractional column, no bound strengthening or conflict fixing.
+inline void early_road(ZLVenv env) {
+  const int off[][2] = {
+      {ZLV_PARAM_MIP_THREADS, 1},         {ZLV_PARAM_PRESOLVE, 0},
+      {ZLV_PARAM_HEURISTIC_FREQ, -1},     {ZLV_PARAM_VARIABLE_SELECT, 1},
+      {ZLV_PARAM_BOUND_STRENGTHEN, 0},    {ZLV_PARAM_CONFLICT_FIXING, 0},
+      {ZLV_PARAM_NODE_BOUND_STRENGTHEN, 0}, {ZLV_PARAM_CLIQUE_CUTS, -1},
+      {ZLV_PARAM_COVER_CUTS, -1},         {ZLV_PARAM_FLOW_COVER_CUTS, -1},
+      {ZLV_PARAM_IMPLIED_BOUND_CUTS, -1}, {ZLV_PARAM_GUB_CUTS, -1},
+      {ZLV_PARAM_GOMORY_CUTS, -1},        {ZLV_PARAM_FLOW_PATH_CUTS, -1},
+      {ZLV_PARAM_MIR_CUTS, -1},           {ZLV_PARAM_DISJUNCTIVE_CUTS, -1},
+  };
+  for (const auto &p : off) ASSERT_EQ(ZLVsetintparam(env, p[0], p[1]), 0) << p[0];
+}
+
+// A problem fixture with the early-road settings and every channel's text.
+struct MipFixture : ProblemFixture {
+  MessageCollector results;
+  void SetUp() override {
+    ProblemFixture::SetUp();
+    results.listen(env(), MessageCollector::kResults);
+    early_road(env());
+  }
+  // Loads p (columns named c0, c1, ...) with the column types.
+  void load(const DenseLp &p, const char *ctype) {
+    int st = 0;
+    ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &st, "mip");
+    ASSERT_EQ(st, 0);
+    load_dense(env(), lp, p, true);
+    ASSERT_EQ(ZLVcopyctype(env(), lp, ctype), 0);
+  }
+};
+
+// max x0 + x1 subject to 2 x0 + 2 x1 <= 3 over binaries: the LP optimum
+// (1.5) is fractional.
+inline DenseLp fractional_knapsack() {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {1, 1};
+  p.rows = {{2, 2}};
+  p.rhs = {3};
+  p.sense.assign(1, 'L');
+  p.lb = {0, 0};
+  p.ub = {1, 1};
+  return p;
+}
