@@ -21,6 +21,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -124,6 +125,20 @@ static int int_value(const char *option, const char *text, int low, int high, in
   return 0;
 }
 
+/* Whether the library writes a solution file of this name: a vector file
+   (.vec, .vec.gz), or the report its extension chooses (TXT or BIN, in any
+   case, as ZLVwritesol reads it).  Checked before the solve, so that a bad
+   name costs no solve. */
+static int solution_name_known(const char *file) {
+  size_t len = strlen(file);
+  if ((len >= 4 && strcmp(file + len - 4, ".vec") == 0) ||
+      (len >= 7 && strcmp(file + len - 7, ".vec.gz") == 0))
+    return 1;
+  const char *dot = strrchr(file, '.');
+  if (!dot) return 0;
+  return strncasecmp(dot + 1, "txt", 3) == 0 || strncasecmp(dot + 1, "bin", 3) == 0;
+}
+
 /* Parses the command line; returns -1 to go on, else the exit code (help and
    version exit with 0). */
 static int parse_options(int argc, char **argv, Options *o) {
@@ -178,6 +193,13 @@ static int parse_options(int argc, char **argv, Options *o) {
     }
   }
   if (!o->model) return bad_usage("no model file given", NULL);
+  if (o->solution_out && !solution_name_known(o->solution_out)) {
+    fprintf(stderr,
+            "zlvsolve: -o '%s': the solution file's name must end in .txt (a text report), "
+            ".bin (binary) or .vec (a vector file, also .vec.gz)\n",
+            o->solution_out);
+    return EXIT_USAGE;
+  }
   return -1;
 }
 

@@ -136,3 +136,8 @@ foreach(method 1 2)
 endforeach()
 check(missing_basis ARGS -b absent.bas ${DATA}/afiro.mps CODE 3
   ERR "Could not open file 'absent.bas' for reading\\.\nzlvsolve: could not start from the basis file 'absent.bas'\n$")
+# A solution file name of an unknown type is refused before the solve: no
+# log on stdout, the types it takes named.
+check(bad_solution_type ARGS -o sol.csv ${DATA}/afiro.mps CODE 2 OUT "^$"
+  ERR "-o 'sol.csv': .*\\.txt.*\\.bin.*\\.vec")
+check(solution_report ARGS -q -o sol.txt ${DATA}/afiro.mps CODE 0 OUT "Objective   : -464\\.75314" ERR "")
