@@ -524,7 +524,8 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 /* ===================================================================== */
 /* Parameters: mixed-integer (1042, 2001-2058)                            */
 /* ===================================================================== */
-/* The mixed-integer search is not built yet: these are kept and reported. */
+/* Read by ZLVmipopt; branching, cuts and heuristics, which read most of
+   them, are being built: until then they are kept and reported. */
 /* Setting of the MIP presolve: 0 or 1. Default 0, range 0 to 1. */
 #define ZLV_PARAM_EFFECTIVE_SLACK            1042
 /* Branch taken first: -1 down, 0 automatic, 1 up. Default 0, range -1 to 1. */
@@ -770,7 +771,7 @@ typedef int (*ZLVincumbentcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void 
 /* ===================================================================== */
 /* Parameters: network (5001-5005)                                        */
 /* ===================================================================== */
-/* The network optimizer is not built yet: these are kept and reported. */
+/* Read by the network simplex (ZLVNETprimopt). */
 /* Iteration limit of the network simplex. Default ZLV_NO_LIMIT, range 0 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_NET_ITERATION_LIMIT        5001
 /* Optimality tolerance of the network simplex (reduced costs). Default 1e-6, range 1e-11 to
