@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr size_t kNetNameMax = 255;
+
 enum NetTokenKind {
   TOK_EOF = -1,
   TOK_ARCS = 1,
@@ -121,6 +123,9 @@ NetToken lex_word(NetLexer &lx) {
   size_t start = lx.pos;
   while (!is_word_end(lex_peek(lx))) ++lx.pos;
   std::string word = lx.text.substr(start, lx.pos - start);
+  // Names are written back with at most 255 characters: a longer one would
+  // not survive, so it is refused.
+  if (word.size() > kNetNameMax) return {TOK_BAD, 0.0, {}};
   static const struct {
     const char *word;
     int kind;

@@ -6,6 +6,8 @@
 // double (at most 17 significant digits), so a written network reads back
 // exactly.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,7 +18,19 @@
 #include "network/net_problem.h"
 
 std::string netfile_number(double value) {
-  char buffer[40];
+  char buffer[400];
+  const double mag = std::fabs(value);
+  if (mag >= 1e37) {
+    // The NET reader refuses exponents above 37: all digits, which are exact.
+    std::snprintf(buffer, sizeof buffer, "%.0f", value);
+    return buffer;
+  }
+  if (mag != 0.0 && mag < 1e-30) {
+    // ... and reads exponents below -37 as 0: fixed notation, 17 digits.
+    const int places = 17 - static_cast<int>(std::floor(std::log10(mag)));
+    std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
+    return buffer;
+  }
   for (int digits = 15; digits <= 17; ++digits) {
     std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
     if (std::strtod(buffer, nullptr) == value) break;
@@ -29,6 +43,8 @@ namespace {
 const char *node_name(NetProblem *net, int i) { return nametab_name(net->node_names, i); }
 const char *arc_name(NetProblem *net, int a) { return nametab_name(net->arc_names, a); }
 
+// Values are compared exactly, not within a tolerance, so that no bound is
+// dropped or merged with a nearby one.
 void write_net_bounds(NetProblem *net, ZLVchannel ch) {
   ZLVmsgstr(ch, "BOUNDS\n");
   for (int a = 0; a < net->arc_count; ++a) {
@@ -36,9 +52,9 @@ void write_net_bounds(NetProblem *net, ZLVchannel ch) {
     const bool lb_inf = arc.lb <= -kNetInfinity, ub_inf = arc.ub >= kNetInfinity;
     if (lb_inf && ub_inf) {
       ZLVmsg(ch, " %.255s free\n", arc_name(net, a));
-    } else if (std::fabs(arc.lb - arc.ub) <= 1e-10) {
+    } else if (arc.lb == arc.ub) {
       ZLVmsg(ch, " %.255s = %s\n", arc_name(net, a), netfile_number(arc.lb).c_str());
-    } else if (net->arc_count == 1 || !ub_inf || std::fabs(arc.lb) > 1e-10) {
+    } else if (net->arc_count == 1 || !ub_inf || arc.lb != 0.0) {
       ZLVmsg(ch, " %s <= %.255s", lb_inf ? "-inf" : netfile_number(arc.lb).c_str(),
              arc_name(net, a));
       if (!ub_inf) ZLVmsg(ch, " <= %s", netfile_number(arc.ub).c_str());

@@ -132,15 +132,16 @@ TEST_F(NetFileTest, DimacsFormat) {
 }
 
 // What a writer wrote reads back into the same network, in either text form,
-// plain or compressed, with values that need all 17 digits.
+// plain or compressed, with values that need all 17 digits or lie beyond
+// the exponents the NET reader takes.
 TEST_F(NetFileTest, WrittenNetworksReadBackExactly) {
   const double third = 1.0 / 3.0;
-  const double supply[] = {4 * third, 0, -4 * third, 0};
+  const double supply[] = {4 * third, 0, -4 * third, 9.9e38};
   const int tail[] = {0, 1, 0};  // node 3 is touched by no arc
   const int head[] = {1, 2, 2};
-  const double lb[] = {0, -1e20, 0.1};
+  const double lb[] = {1e-40, -1e20, 0.1};
   const double ub[] = {1e20, 1e20, 0.1};
-  const double cost[] = {third, 0, 123456789.123456789};
+  const double cost[] = {third, -2.5e-300, 123456789.123456789};
   for (int sense : {1, -1}) {
     for (const char *leaf : {"rt.net", "rt.min", "rt.min.gz", "rt.NET.gz"}) {
       SCOPED_TRACE(std::string(leaf) + " sense " + std::to_string(sense));
