@@ -187,19 +187,36 @@ void warn(NetLexer &lx, const char *format, const NetToken &name) {
   ZLVmsg(lx.env->warning_channel, format, name.text.c_str(), name.line);
 }
 
+// One "name : number" entry: true with the name and the number, else false
+// with the token that does not fit in *stop.
+bool read_named_number(NetLexer &lx, NetToken *name, double *value, NetToken *stop) {
+  *name = lex_next(lx);
+  if (name->kind != TOK_NAME) {
+    *stop = *name;
+    return false;
+  }
+  NetToken t = lex_next(lx);
+  if (t.kind == TOK_COLON) {
+    t = lex_next(lx);
+    if (t.kind == TOK_NUMBER) {
+      *value = t.value;
+      return true;
+    }
+  }
+  *stop = t;
+  return false;
+}
+
 // name : number, for SUPPLY (sign 1) and DEMAND (sign -1).
 NetToken read_supplies(NetLexer &lx, NetFileData *d, double sign) {
-  for (;;) {
-    NetToken t = lex_next(lx);
-    if (t.kind != TOK_NAME) return t;
-    NetToken colon = lex_next(lx);
-    if (colon.kind != TOK_COLON) return colon;
-    NetToken v = lex_next(lx);
-    if (v.kind != TOK_NUMBER) return v;
+  NetToken t, stop;
+  double v = 0.0;
+  while (read_named_number(lx, &t, &v, &stop)) {
     int i = netfile_node(d, t.text);
     if (d->supply[i] != 0.0) warn(lx, "Supply value for node %.255s overridden near line %d.\n", t);
-    d->supply[i] = sign * v.value;
+    d->supply[i] = sign * v;
   }
+  return stop;
 }
 
 // arc : tail -> head
@@ -231,13 +248,9 @@ NetToken read_arcs(NetLexer &lx, NetFileData *d) {
 
 // arc : number (times the sense when stored; kept here as given)
 NetToken read_objective(NetLexer &lx, NetFileData *d) {
-  for (;;) {
-    NetToken t = lex_next(lx);
-    if (t.kind != TOK_NAME) return t;
-    NetToken colon = lex_next(lx);
-    if (colon.kind != TOK_COLON) return colon;
-    NetToken v = lex_next(lx);
-    if (v.kind != TOK_NUMBER) return v;
+  NetToken t, stop;
+  double v = 0.0;
+  while (read_named_number(lx, &t, &v, &stop)) {
     auto it = d->arc_index.find(t.text);
     if (it == d->arc_index.end()) {
       warn(lx, "Ignoring objective for unknown arc %.255s near line %d.\n", t);
@@ -246,8 +259,9 @@ NetToken read_objective(NetLexer &lx, NetFileData *d) {
     if (d->cost[it->second] != 0.0) {
       warn(lx, "Objective value for arc %.255s overridden near line %d.\n", t);
     }
-    d->cost[it->second] = v.value;
+    d->cost[it->second] = v;
   }
+  return stop;
 }
 
 // [lo <] arc [= v | < v | > v | free]
