@@ -48,7 +48,7 @@ bool parse_long(const std::string &s, long lo, long hi, long *out) {
   errno = 0;
   char *end = nullptr;
   long v = std::strtol(s.c_str(), &end, 10);
-  if (errno != 0 || end == s.c_str() || *end != '\0' || v < lo || v > hi) return false;
+  if (errno != 0 || end != s.c_str() + s.size() || s.empty() || v < lo || v > hi) return false;
   *out = v;
   return true;
 }
@@ -56,7 +56,8 @@ bool parse_long(const std::string &s, long lo, long hi, long *out) {
 bool parse_double(const std::string &s, double *out) {
   char *end = nullptr;
   double v = std::strtod(s.c_str(), &end);
-  if (end == s.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+  // The whole field must be the number (a NUL byte inside ends it early).
+  if (end != s.c_str() + s.size() || s.empty() || !std::isfinite(v)) return false;
   *out = v;
   return true;
 }

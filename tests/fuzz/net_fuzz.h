@@ -31,8 +31,13 @@ int net_fuzz_one(const char *prefix, const char *ext, const uint8_t *data, size_
   ZLVenv env = fuzz_env();
   std::string text(prefix);
   text.append(reinterpret_cast<const char *>(data), size);
-  // Declared counts beyond this would only measure the allocator.
-  if (text.size() > 100000) return 0;
+  // A file may declare millions of nodes, which are then allocated: inputs
+  // with such counts (seven digits or more) would only measure the allocator.
+  size_t run = 0;
+  for (char c : text) {
+    run = c >= '0' && c <= '9' ? run + 1 : 0;
+    if (run >= 7) return 0;
+  }
   const std::string base = "/tmp/net_fuzz_" + std::to_string(getpid());
   const std::string in = base + "_in", out = base + ext;
   FILE *f = std::fopen(in.c_str(), "wb");

@@ -77,7 +77,7 @@ TEST_F(NetFileTest, NetFormatSectionsAndOverrides) {
 // Files that fail: the status, and a message naming the line.
 TEST_F(NetFileTest, ReadErrorsLeaveAnEmptyNetwork) {
   struct Case {
-    const char *text;
+    std::string text;
     int status;
     const char *message;
   } cases[] = {
@@ -99,6 +99,7 @@ TEST_F(NetFileTest, ReadErrorsLeaveAnEmptyNetwork) {
       {"p min 2 1\na 1 3 0 1 1\n", ZLV_ERR_NET_FILE_INCONSISTENT, "Line 2:"},
       {"p min 2 1\na 1 2 0 1\n", ZLV_ERR_NET_FILE_INCONSISTENT, "Line 2:"},
       {"p min 2 1\na 1 2 0 1 1x\n", ZLV_ERR_NET_FILE_INCONSISTENT, "Line 2:"},
+      {std::string("p min 2\0\0 1\n", 12), ZLV_ERR_NET_FILE_INCONSISTENT, "Line 1:"},
       {"p min 2 1\nq\n", ZLV_ERR_BAD_CHARACTER, "near line 2"},
       {"p min 2 2\na 1 2 0 1 1\nc\n", ZLV_ERR_NET_FILE_EOF, "Unexpected end"},
       {"p min 2 2\nn 1 1\n", ZLV_ERR_NET_FILE_EOF, "Unexpected end"},
