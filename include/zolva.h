@@ -2215,6 +2215,25 @@ ZLV_EXPORT int ZLVNETgetbase(ZLVenv env, ZLVnet net, int *astat, int *nstat);
    1253 for a code outside 0..3 under the data check); the next run makes a
    spanning tree of it, or starts from the artificial basis when it is none. */
 ZLV_EXPORT int ZLVNETcopybase(ZLVenv env, ZLVnet net, const int *astat, const int *nstat);
+/* Reads a network file: the NET format (first character 'M', 'm' or '\\')
+   or the DIMACS minimum-cost-flow format ('c' or 'p'), plain or compressed;
+   the problem name is the file's, else the file name after its last '/'.
+   1531 neither format, 1530 a bad count, node number or value, 1537 an
+   unexpected token or line, 1538 the file ends early, 1435 an exponent out
+   of range; the failing line is named.  After a failure the network is empty. */
+ZLV_EXPORT int ZLVNETreadcopyprob(ZLVenv env, ZLVnet net, const char *filename);
+/* Writes the network by format ("MIN" DIMACS, "NET", or "MPS", "RMP", "REW",
+   "LP", "SAV" through an LP problem of the network's name: 1004 for a network
+   without name) or NULL: the extension (before ".gz"/".Z").  1424 for another
+   format, 1421 no file name, 1422 the file cannot be written.  Numbers of the
+   NET and DIMACS forms read back exactly. */
+ZLV_EXPORT int ZLVNETwriteprob(ZLVenv env, ZLVnet net, const char *filename, const char *format);
+/* Writes the network's basis as a basis file (arcs as columns, nodes as
+   rows); 1262 without a basis, 1421 no file name, 1422 cannot write. */
+ZLV_EXPORT int ZLVNETbasewrite(ZLVenv env, ZLVnet net, const char *filename);
+/* Reads a basis file by the arc and node names (default names for a network
+   without names) and installs it as ZLVNETcopybase does; codes of ZLVmbaseread. */
+ZLV_EXPORT int ZLVNETreadcopybase(ZLVenv env, ZLVnet net, const char *filename);
 
 /* ===================================================================== */
 /* LP analysis                                                            */

@@ -23,3 +23,14 @@ int net_names_for_new(Environment *env, NetProblem *net, NameTable *table, int c
 // The arc's name, or its default name when the network has none; null for
 // an index outside the arcs.
 const char *net_arc_name(NetProblem *net, int index);
+
+// Runs body (returning a status) with default names made for a network
+// without names, and removes those names again afterwards.
+template <typename Body>
+int net_with_default_names(Environment *env, NetProblem *net, Body body) {
+  const bool made = !net_has_names(net);
+  int st = net_make_default_names(env, net);
+  if (st == 0) st = body();
+  if (made) net_clear_names(net);
+  return st;
+}

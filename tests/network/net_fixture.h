@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "network/net_names.h"
 #include "network/net_problem.h"
 #include "test_support.h"
 #include "zolva.h"
@@ -83,3 +87,30 @@ struct NetFixture : EnvFixture {
     return std::vector<std::string>(ptr.begin(), ptr.begin() + (st == 0 ? n : 0));
   }
 };
+
+// The network as sorted lines "node supply" and "tail head lb ub cost" by
+// node names (default names where it has none), with every value exact: two
+// networks that differ only in the order of nodes or arcs describe alike.
+inline std::vector<std::string> net_description(NetProblem *net) {
+  auto node = [&](int i) {
+    const char *name = net_has_names(net) ? nametab_name(net->node_names, i) : nullptr;
+    char fallback[16];
+    std::snprintf(fallback, sizeof fallback, "n%d", i + 1);
+    return std::string(name ? name : fallback);
+  };
+  std::vector<std::string> lines;
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "sense %d", net->sense);
+  lines.push_back(buf);
+  for (int i = 0; i < net->node_count; ++i) {
+    std::snprintf(buf, sizeof buf, " %.17g", net->nodes[i].supply);
+    lines.push_back("node " + node(i) + buf);
+  }
+  for (int a = 0; a < net->arc_count; ++a) {
+    const NetArc &arc = net->arcs[a];
+    std::snprintf(buf, sizeof buf, " %.17g %.17g %.17g", arc.lb, arc.ub, arc.cost);
+    lines.push_back("arc " + node(arc.tail) + " " + node(arc.head) + buf);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}

@@ -1,0 +1,121 @@
+// ZLVNETwriteprob: the format from the format word or the file name; NET
+// and DIMACS written here, the LP forms through an LP problem made from the
+// network and the LP writers.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "env/error.h"
+#include "env/files.h"
+#include "network/net_file.h"
+#include "network/net_names.h"
+
+namespace {
+
+// The format word of a file name: the extension (before a compression
+// suffix); empty when there is none or it is longer than three characters.
+std::string format_of_name(const char *name) {
+  std::string base = name;
+  if (is_compressed_name(name)) base.resize(base.rfind('.'));
+  const size_t dot = base.rfind('.');
+  const size_t slash = base.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = base.substr(dot + 1);
+  return ext.size() <= 3 ? ext : std::string();
+}
+
+// 'd' DIMACS, 'n' NET, 'l' an LP form, 0 no match.
+char format_kind(const std::string &word) {
+  static const struct {
+    const char *word;
+    char kind;
+  } kFormats[] = {{"MIN", 'd'}, {"NET", 'n'}, {"MPS", 'l'}, {"RMP", 'l'},
+                  {"REW", 'l'}, {"LP", 'l'},  {"SAV", 'l'}};
+  if (word.empty() || word.size() > 3) return 0;
+  for (const auto &f : kFormats) {
+    if (suffix_equal_nocase(f.word, word.c_str())) return f.kind;
+  }
+  return 0;
+}
+
+int write_text_form(Environment *env, NetProblem *net, const char *filename, char kind) {
+  FILE *f = file_open_write(filename, "w", 1);
+  if (!f) {
+    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);
+    return -ZLV_ERR_FILE_WRITE_OPEN;
+  }
+  ZLVchannel channel = ZLVaddchannel(env);
+  int st = channel ? ZLVaddfpdest(env, channel, f) : ZLV_ERR_NO_MEMORY;
+  if (st == 0) {
+    st = netfile_write(env, net, channel, kind);
+    ZLVdelfpdest(env, channel, f);
+  }
+  if (channel) ZLVdelchannel(env, &channel);
+  if (file_close(filename, &f) != 0 && st == 0) {
+    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);
+    st = -ZLV_ERR_FILE_WRITE_OPEN;
+  }
+  return st;
+}
+
+// Fills the LP with the network: a column per arc (+1 in its tail's row, -1
+// in its head's), an equality row per node with its supply as right-hand
+// side, and the names of both.
+int copy_net_to_lp(Environment *env, NetProblem *net, ZLVlp lp) {
+  const int n = net->arc_count, m = net->node_count;
+  std::vector<double> obj(n), lb(n), ub(n), val;
+  std::vector<int> beg(n), cnt(n), ind;
+  for (int a = 0; a < n; ++a) {
+    const NetArc &arc = net->arcs[a];
+    obj[a] = arc.cost * net->sense;
+    lb[a] = arc.lb;
+    ub[a] = arc.ub;
+    beg[a] = static_cast<int>(ind.size());
+    if (arc.head != arc.tail) {  // a loop leaves and enters its node: no entry
+      ind.insert(ind.end(), {arc.tail, arc.head});
+      val.insert(val.end(), {1.0, -1.0});
+    }
+    cnt[a] = static_cast<int>(ind.size()) - beg[a];
+  }
+  std::vector<double> rhs(m);
+  for (int i = 0; i < m; ++i) rhs[i] = net->nodes[i].supply;
+  std::vector<char> sense(m, 'E');
+  std::vector<char *> colname(n), rowname(m);
+  for (int a = 0; a < n; ++a) colname[a] = const_cast<char *>(nametab_name(net->arc_names, a));
+  for (int i = 0; i < m; ++i) rowname[i] = const_cast<char *>(nametab_name(net->node_names, i));
+  return ZLVcopylpwnames(env, lp, n, m, net->sense, obj.data(), rhs.data(), sense.data(),
+                         beg.data(), cnt.data(), ind.data(), val.data(), lb.data(), ub.data(),
+                         nullptr, colname.data(), rowname.data());
+}
+
+int write_lp_form(Environment *env, NetProblem *net, const char *filename, const char *word) {
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(env, &st, net->name);
+  if (!lp) return st;
+  st = net_with_default_names(env, net, [&] { return copy_net_to_lp(env, net, lp); });
+  if (st == 0) st = ZLVwriteprob(env, lp, filename, word);
+  ZLVfreeprob(env, &lp);
+  return st;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZLV_EXPORT int ZLVNETwriteprob(ZLVenv env, ZLVnet net, const char *filename, const char *format) {
+  int st = net_check_handles(env, net);
+  if (st == 0 && (!filename || !*filename)) st = ZLV_ERR_NO_FILENAME;
+  if (st != 0) return error_return(env, st);
+  const std::string word = format ? std::string(format) : format_of_name(filename);
+  const char kind = format_kind(word);
+  if (kind == 0) {
+    st = ZLV_ERR_BAD_FILETYPE;
+  } else if (kind == 'l') {
+    st = write_lp_form(env, net, filename, word.c_str());
+  } else {
+    st = write_text_form(env, net, filename, kind);
+  }
+  return error_return(env, st);
+}
+
+}  // extern "C"

@@ -1,0 +1,6 @@
+// libFuzzer target of the NET reader (a leading comment line selects it).
+#include "net_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  return net_fuzz_one("\\\n", ".net", data, size);
+}

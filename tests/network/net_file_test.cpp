@@ -1,0 +1,239 @@
+// Network files: the NET and DIMACS readers (formats, warnings, errors with
+// their lines), the writers and their round trip, and basis files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "net_fixture.h"
+
+namespace {
+
+struct NetFileTest : NetFixture, ::testing::Test {
+  MessageCollector results;
+  NetFileTest() { results.listen(env, MessageCollector::kResults); }
+
+  std::string path(const std::string &leaf) { return test_tmp_dir() + "/netfile_" + leaf; }
+
+  int read_text(const std::string &text, const std::string &leaf = "in.txt") {
+    write_bytes(path(leaf), text);
+    return ZLVNETreadcopyprob(env, net, path(leaf).c_str());
+  }
+
+  std::vector<double> arc_values(int (*get)(ZLVenv, ZLVnet, double *, int, int)) {
+    std::vector<double> v(static_cast<size_t>(net->arc_count));
+    if (!v.empty()) {
+      EXPECT_EQ(get(env, net, v.data(), 0, net->arc_count - 1), 0);
+    }
+    return v;
+  }
+
+  std::string prob_name() {
+    char buf[256];
+    int surplus = 0;
+    EXPECT_EQ(ZLVNETgetprobname(env, net, buf, sizeof buf, &surplus), 0);
+    return buf;
+  }
+};
+
+TEST_F(NetFileTest, NetFormatSmallestNetwork) {
+  ASSERT_EQ(read_text("MINIMIZE NETWORK demo\nARCS\na : s -> t\nENDNETWORK\n"), 0);
+  EXPECT_EQ((names(true)), (std::vector<std::string>{"s", "t"}));
+  EXPECT_EQ((names(false)), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(arc_ends(), (std::vector<std::pair<int, int>>{{0, 1}}));
+  EXPECT_EQ(arc_values(ZLVNETgetlb), std::vector<double>{0.0});
+  EXPECT_EQ(arc_values(ZLVNETgetub), std::vector<double>{1e20});
+  EXPECT_EQ(prob_name(), "demo");
+  EXPECT_EQ(ZLVNETgetobjsen(env, net), 1);
+}
+
+TEST_F(NetFileTest, NetFormatSectionsAndOverrides) {
+  ASSERT_EQ(read_text("\\ a comment line\n"
+                      "maximize network\n"
+                      "SUPPLY\n s : -3\n"
+                      "DEMAND\n s : 3\n"
+                      "ARCS\n x : s -> t\n y : t -> u\n z : u -> s\n"
+                      "OBJECTIVE\n x : 2.5e1\n y : -1D-1\n ghost : 4\n"
+                      "BOUNDS\n 3 <= x\n x <= 5\n y free\n 1 <= z <= 7\n ghost = 2\n"
+                      "ENDNETWORK\n"),
+            0);
+  EXPECT_EQ(ZLVNETgetobjsen(env, net), -1);
+  EXPECT_EQ(supplies(), (std::vector<double>{-3, 0, 0}));
+  EXPECT_EQ(arc_values(ZLVNETgetobj), (std::vector<double>{25, -0.1, 0}));
+  EXPECT_EQ(net->arcs[0].cost, -25.0);  // stored times the sense
+  EXPECT_EQ(arc_values(ZLVNETgetlb), (std::vector<double>{0, -1e20, 1}));
+  EXPECT_EQ(arc_values(ZLVNETgetub), (std::vector<double>{5, 1e20, 7}));
+  // The file gave no name after NETWORK: the file name stands in.
+  EXPECT_EQ(prob_name(), "netfile_in.txt");
+  for (const char *w : {"Supply value for node s overridden near line 6.",
+                        "Ignoring objective for unknown arc ghost near line 14.",
+                        "Bounds for arc x overridden near line 17.",
+                        "Ignoring bounds for unknown arc ghost near line 20."}) {
+    EXPECT_NE(warnings.text.find(w), std::string::npos) << w << "\n" << warnings.text;
+  }
+}
+
+// Files that fail: the status, and a message naming the line.
+TEST_F(NetFileTest, ReadErrorsLeaveAnEmptyNetwork) {
+  struct Case {
+    std::string text;
+    int status;
+    const char *message;
+  } cases[] = {
+      {"x\n", ZLV_ERR_NOT_MIN_COST_FLOW, "Not a min-cost flow problem"},
+      {"", ZLV_ERR_NOT_MIN_COST_FLOW, ""},
+      {"MINIMIZE NETWORK n\nARCS\n a : s -> t\n", ZLV_ERR_BAD_CHARACTER, "near line 4"},
+      {"MINIMIZE n\n", ZLV_ERR_BAD_CHARACTER, "near line 1"},
+      {"MIN NETWORK\nARCS\n a : s -> [t]\nENDNETWORK\n", ZLV_ERR_BAD_CHARACTER, "near line 3"},
+      {"MIN NETWORK\nSUPPLY\n s : 1e38\nENDNETWORK\n", ZLV_ERR_EXPONENT_RANGE,
+       "Line 3: Exponent 'e38' out of range"},
+      {"c comment\nx\np min 1 1\n", ZLV_ERR_BAD_CHARACTER, "near line 2"},
+      {"c only a comment\n", ZLV_ERR_NET_FILE_EOF, "Unexpected end of network file"},
+      {"p cut 2 1\n", ZLV_ERR_NOT_MIN_COST_FLOW, "Line 1:"},
+      {"p min 0 1\n", ZLV_ERR_NET_FILE_INCONSISTENT, "Line 1:"},
+      {"p min 2 99999999999999999999\n", ZLV_ERR_NET_FILE_INCONSISTENT, "Line 1:"},
+      {"p min 2\n", ZLV_ERR_NET_FILE_INCONSISTENT, "Line 1:"},
+      {"p min 2 1\nn 3 5\n", ZLV_ERR_NET_FILE_INCONSISTENT, "Line 2:"},
+      {"p min 2 1\nn 1 nan\n", ZLV_ERR_NET_FILE_INCONSISTENT, "Line 2:"},
+      {"p min 2 1\na 1 3 0 1 1\n", ZLV_ERR_NET_FILE_INCONSISTENT, "Line 2:"},
+      {"p min 2 1\na 1 2 0 1\n", ZLV_ERR_NET_FILE_INCONSISTENT, "Line 2:"},
+      {"p min 2 1\na 1 2 0 1 1x\n", ZLV_ERR_NET_FILE_INCONSISTENT, "Line 2:"},
+      {std::string("p min 2\0\0 1\n", 12), ZLV_ERR_NET_FILE_INCONSISTENT, "Line 1:"},
+      {"p min 2 1\nq\n", ZLV_ERR_BAD_CHARACTER, "near line 2"},
+      {"p min 2 2\na 1 2 0 1 1\nc\n", ZLV_ERR_NET_FILE_EOF, "Unexpected end"},
+      {"p min 2 2\nn 1 1\n", ZLV_ERR_NET_FILE_EOF, "Unexpected end"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    load_diamond();
+    errors.text.clear();
+    EXPECT_EQ(read_text(c.text), c.status);
+    EXPECT_NE(errors.text.find(c.message), std::string::npos) << errors.text;
+    EXPECT_EQ(ZLVNETgetnumnodes(env, net), 0);
+    EXPECT_EQ(ZLVNETgetnumarcs(env, net), 0);
+  }
+}
+
+TEST_F(NetFileTest, DimacsFormat) {
+  ASSERT_EQ(read_text("c a comment\n\np max 3 2\nn 1 4\nn 3 -4\ns min\ns max\n"
+                      "a 1 2 0 -1 3\nc between arcs\na 2 3 1 9 -2.5\n"),
+            0);
+  EXPECT_EQ(ZLVNETgetobjsen(env, net), -1);
+  EXPECT_EQ(supplies(), (std::vector<double>{4, 0, -4}));
+  EXPECT_EQ(arc_ends(), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
+  EXPECT_EQ(arc_values(ZLVNETgetlb), (std::vector<double>{0, 1}));
+  EXPECT_EQ(arc_values(ZLVNETgetub), (std::vector<double>{1e20, 9}));
+  EXPECT_EQ(arc_values(ZLVNETgetobj), (std::vector<double>{3, -2.5}));
+  EXPECT_EQ(net->arcs[0].cost, -3.0);
+  EXPECT_NE(warnings.text.find("Multiple definitions of objective sense"), std::string::npos);
+  EXPECT_NE(results.text.find("Nodes 3  Arcs 2\n"), std::string::npos);
+  EXPECT_EQ(ZLVNETprimopt(env, net), 0);
+  EXPECT_EQ(ZLVNETgetstat(env, net), ZLV_STAT_OPTIMAL);
+}
+
+// What a writer wrote reads back into the same network, in either text form,
+// plain or compressed, with values that need all 17 digits or lie beyond
+// the exponents the NET reader takes.
+TEST_F(NetFileTest, WrittenNetworksReadBackExactly) {
+  const double third = 1.0 / 3.0;
+  const double supply[] = {4 * third, 0, -4 * third, 9.9e38};
+  const int tail[] = {0, 1, 0};  // node 3 is touched by no arc
+  const int head[] = {1, 2, 2};
+  const double lb[] = {1e-40, -1e20, 0.1};
+  const double ub[] = {1e20, 1e20, 0.1};
+  const double cost[] = {third, -2.5e-300, 123456789.123456789};
+  for (int sense : {1, -1}) {
+    for (const char *leaf : {"rt.net", "rt.min", "rt.min.gz", "rt.NET.gz"}) {
+      SCOPED_TRACE(std::string(leaf) + " sense " + std::to_string(sense));
+      ASSERT_EQ(ZLVNETcopynet(env, net, sense, 4, supply, nullptr, 3, tail, head, lb, ub, cost,
+                              nullptr),
+                0);
+      ASSERT_EQ(ZLVNETwriteprob(env, net, path(leaf).c_str(), nullptr), 0);
+      ZLVnet back = ZLVNETcreateprob(env, nullptr, "back");
+      ASSERT_EQ(ZLVNETreadcopyprob(env, back, path(leaf).c_str()), 0);
+      EXPECT_EQ(net_description(back), net_description(net));
+      ZLVNETfreeprob(env, &back);
+    }
+  }
+  const std::string dimacs = read_file(path("rt.min"));
+  EXPECT_NE(dimacs.find("p min 4 3\ns max\n"), std::string::npos) << dimacs;
+  EXPECT_NE(dimacs.find("a 1 3 0.1 0.1 123456789.12345679\n"),
+            std::string::npos)
+      << dimacs;
+}
+
+TEST_F(NetFileTest, NetLayout) {
+  // One arc with default bounds still gets its bounds line; zero costs and
+  // supplies are left out.
+  const int tail[] = {0}, head[] = {1};
+  ASSERT_EQ(ZLVNETcopynet(env, net, 1, 2, nullptr, nullptr, 1, tail, head, nullptr, nullptr,
+                          nullptr, nullptr),
+            0);
+  ASSERT_EQ(ZLVNETwriteprob(env, net, path("one.net").c_str(), nullptr), 0);
+  EXPECT_EQ(read_file(path("one.net")),
+            "MINIMIZE NETWORK net\nSUPPLY\nARCS\na1 : n1 -> n2\nOBJECTIVE\nBOUNDS\n"
+            " 0 <= a1\nENDNETWORK\n");
+  // Default names were made only for the writing.
+  EXPECT_EQ(net->node_names->count, 0);
+  load_diamond();
+  ASSERT_EQ(ZLVNETwriteprob(env, net, path("diamond.net").c_str(), "NET"), 0);
+  const std::string text = read_file(path("diamond.net"));
+  EXPECT_NE(text.find("SUPPLY\nn1 : 4\nn4 : -4\nARCS\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("OBJECTIVE\na1 : 1\na2 : 4\na3 : 1\na5 : 2\nBOUNDS\n"), std::string::npos);
+}
+
+TEST_F(NetFileTest, WriteFormats) {
+  load_diamond();
+  struct Case {
+    const char *leaf;
+    const char *format;
+    int status;
+  } cases[] = {
+      {"w.lp", nullptr, 0},          {"w.mps", nullptr, 0},        {"w.sav", nullptr, 0},
+      {"w.x", "MPS", 0},             {"w.long", nullptr, ZLV_ERR_BAD_FILETYPE},
+      {"noext", nullptr, ZLV_ERR_BAD_FILETYPE}, {"w.net", "NETS", ZLV_ERR_BAD_FILETYPE},
+      {"w.net", "XY", ZLV_ERR_BAD_FILETYPE},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.leaf);
+    EXPECT_EQ(ZLVNETwriteprob(env, net, path(c.leaf).c_str(), c.format), c.status);
+  }
+  // The LP form holds the network as flow balance rows.
+  ZLVlp lp = ZLVcreateprob(env, nullptr, "lp");
+  ASSERT_EQ(ZLVreadcopyprob(env, lp, path("w.lp").c_str(), nullptr), 0);
+  EXPECT_EQ(ZLVgetnumrows(env, lp), 4);
+  EXPECT_EQ(ZLVgetnumcols(env, lp), 5);
+  ASSERT_EQ(ZLVprimopt(env, lp), 0);
+  double lp_obj = 0, net_obj = 0;
+  ASSERT_EQ(ZLVgetobjval(env, lp, &lp_obj), 0);
+  ZLVfreeprob(env, &lp);
+  ASSERT_EQ(ZLVNETprimopt(env, net), 0);
+  ASSERT_EQ(ZLVNETgetobjval(env, net, &net_obj), 0);
+  EXPECT_NEAR(lp_obj, net_obj, 1e-9);
+  // A network without name has none to give the LP; a directory cannot be written.
+  ZLVnet unnamed = ZLVNETcreateprob(env, nullptr, nullptr);
+  EXPECT_EQ(ZLVNETwriteprob(env, unnamed, path("u.lp").c_str(), nullptr), ZLV_ERR_NULL_POINTER);
+  ZLVNETfreeprob(env, &unnamed);
+  EXPECT_EQ(ZLVNETwriteprob(env, net, test_tmp_dir().c_str(), "NET"), ZLV_ERR_FILE_WRITE_OPEN);
+}
+
+TEST_F(NetFileTest, BasisFileRoundTrip) {
+  load_diamond();
+  EXPECT_EQ(ZLVNETbasewrite(env, net, path("b.bas").c_str()), ZLV_ERR_NO_BASIS);
+  pretend_solved(NET_OPTIMAL);
+  ASSERT_EQ(ZLVNETbasewrite(env, net, path("b.bas").c_str()), 0);
+  EXPECT_EQ(read_file(path("b.bas")),
+            "NAME          net  Iterations 0  Rows 4  Cols 5\n"
+            " XL a1        n2      \n XL a3        n3      \n UL a5      \nENDATA\n");
+  std::vector<int> astat(5), nstat(4);
+  ASSERT_EQ(ZLVNETgetbase(env, net, astat.data(), nstat.data()), 0);
+  load_diamond();
+  ASSERT_EQ(ZLVNETreadcopybase(env, net, path("b.bas").c_str()), 0);
+  EXPECT_EQ(net->status, NET_BASIS_GIVEN);
+  for (int a = 0; a < 5; ++a) EXPECT_EQ(net->arcs[a].status, astat[a]) << a;
+  EXPECT_EQ(net->node_names->count, 0);
+  EXPECT_EQ(ZLVNETbasewrite(env, net, ""), ZLV_ERR_NO_FILENAME);
+}
+
+}  // namespace
