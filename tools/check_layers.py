@@ -43,7 +43,6 @@ PENDING = {
     **_pending(
         "the column-type, SOS, cut and quadratic sections of the model and "
         "SAV files: the MIP model and the QP should register their sections",
-        "files/lp_read_terms.cpp mip/cutset.h",
         "files/rev_read.cpp mip/mip.h",
         "files/sav_read.cpp mip/mip.h",
         "files/sav_write.cpp barrier/qp.h",
@@ -79,7 +78,6 @@ PENDING = {
         "later subsystems it still calls directly (see the group above)",
         "problem/standins.h barrier/barrier.h",
         "problem/standins.h barrier/qp.h",
-        "problem/standins.h mip/cutset.h",
         "problem/standins.h mip/mip.h",
         "problem/standins.h presolve/presolve.h",
         "problem/standins.h simplex/simplex.h"),

@@ -7,7 +7,7 @@
 #include "barrier/barrier.h"
 #include "barrier/qp.h"
 #include "env/env.h"
-#include "mip/cutset.h"
+#include "problem/cutset.h"
 #include "mip/mip.h"
 #include "presolve/presolve.h"
 #include "problem/problem.h"
