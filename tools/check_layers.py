@@ -57,7 +57,7 @@ PENDING = {
         "presolve/record.cpp barrier/qp.h",
         "presolve/record.cpp mip/mip.h"),
     **_pending(
-        "problem changes that carry the MIP, QP, presolve, factor and "
+        "problem changes that carry the MIP, QP, presolve and "
         "simplex data along (append, copy, delete, permute, free rows, "
         "kept presolve records): their owners should register the routines",
         "problem/append.cpp barrier/qp.h",
@@ -71,8 +71,7 @@ PENDING = {
         "problem/permute.cpp mip/mip.h",
         "problem/presolved_changes.cpp presolve/record.h",
         "problem/start.cpp presolve/presolve.h",
-        "problem/storage.cpp mip/mip.h",
-        "problem/valid.cpp factor/lu.h"),
+        "problem/storage.cpp mip/mip.h"),
     **_pending(
         "the header that declares, for the problem object, the routines of "
         "later subsystems it still calls directly (see the group above)",
