@@ -50,19 +50,15 @@ PENDING = {
         "files/write_services.h barrier/qp.h",
         "files/write_services.h mip/mip.h"),
     **_pending(
-        "presolve of MIP and QP data (SOS sets, semi-continuous columns, "
-        "quadratic diagonal): the MIP model and the QP should register them",
-        "presolve/api.cpp mip/mip.h",
-        "presolve/driver.cpp barrier/qp.h",
-        "presolve/record.cpp barrier/qp.h",
-        "presolve/record.cpp mip/mip.h"),
+        "presolve of MIP data (SOS sets, semi-continuous columns): the MIP "
+        "model should register them",
+        "presolve/api.cpp mip/mip.h"),
     **_pending(
         "problem changes that carry the MIP, QP, presolve and "
         "simplex data along (append, copy, delete, permute, free rows, "
         "kept presolve records): their owners should register the routines",
         "problem/append.cpp barrier/qp.h",
         "problem/append.cpp simplex/simplex.h",
-        "problem/cache.cpp presolve/presolve.h",
         "problem/change.cpp simplex/common/scaling.h",
         "problem/copy.cpp mip/mip.h",
         "problem/copy.cpp simplex/simplex.h",
@@ -70,7 +66,6 @@ PENDING = {
         "problem/freerows.cpp simplex/simplex.h",
         "problem/permute.cpp mip/mip.h",
         "problem/presolved_changes.cpp presolve/record.h",
-        "problem/start.cpp presolve/presolve.h",
         "problem/storage.cpp mip/mip.h"),
     **_pending(
         "the header that declares, for the problem object, the routines of "
@@ -80,9 +75,6 @@ PENDING = {
         "problem/standins.h mip/mip.h",
         "problem/standins.h presolve/presolve.h",
         "problem/standins.h simplex/simplex.h"),
-    **_pending(
-        "scaling carries the quadratic matrix along: the QP should register it",
-        "simplex/common/scaling.cpp barrier/qp.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
