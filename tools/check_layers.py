@@ -25,6 +25,15 @@ ORDER = ["env", "problem", "factor", "simplex", "files", "presolve", "mip",
 
 # (including file, included header): why this include must go upward.
 EXCEPTIONS = {
+    **{tuple(pair.split()): "the SOS, cut and quadratic sections of the SAV "
+       "file and the writers read the flat views (SosView, CutRows, QView) "
+       "that the MIP model and the QP define; a table of view routines "
+       "would only repeat those headers"
+       for pair in ("files/sav_read.cpp mip/mip.h",
+                    "files/sav_write.cpp barrier/qp.h",
+                    "files/sav_write.cpp mip/mip.h",
+                    "files/write_services.h barrier/qp.h",
+                    "files/write_services.h mip/mip.h")},
 }
 
 
@@ -41,15 +50,6 @@ PENDING = {
         "factor/lu_repair.cpp simplex/simplex.h",
         "factor/lu_update.cpp simplex/simplex.h"),
     **_pending(
-        "the column-type, SOS, cut and quadratic sections of the model and "
-        "SAV files: the MIP model and the QP should register their sections",
-        "files/rev_read.cpp mip/mip.h",
-        "files/sav_read.cpp mip/mip.h",
-        "files/sav_write.cpp barrier/qp.h",
-        "files/sav_write.cpp mip/mip.h",
-        "files/write_services.h barrier/qp.h",
-        "files/write_services.h mip/mip.h"),
-    **_pending(
         "presolve of MIP data (SOS sets, semi-continuous columns): the MIP "
         "model should register them",
         "presolve/api.cpp mip/mip.h"),
@@ -65,8 +65,7 @@ PENDING = {
         "problem/delete.cpp simplex/simplex.h",
         "problem/freerows.cpp simplex/simplex.h",
         "problem/permute.cpp mip/mip.h",
-        "problem/presolved_changes.cpp presolve/record.h",
-        "problem/storage.cpp mip/mip.h"),
+        "problem/presolved_changes.cpp presolve/record.h"),
     **_pending(
         "the header that declares, for the problem object, the routines of "
         "later subsystems it still calls directly (see the group above)",

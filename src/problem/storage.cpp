@@ -12,8 +12,8 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
-#include "mip/mip.h"
 #include "problem/cache.h"
+#include "problem/column_types.h"
 #include "problem/standins.h"
 #include "problem/valid.h"
 
