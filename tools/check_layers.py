@@ -60,8 +60,6 @@ PENDING = {
         "problem/append.cpp barrier/qp.h",
         "problem/append.cpp simplex/simplex.h",
         "problem/change.cpp simplex/common/scaling.h",
-        "problem/copy.cpp mip/mip.h",
-        "problem/copy.cpp simplex/simplex.h",
         "problem/delete.cpp simplex/simplex.h",
         "problem/freerows.cpp simplex/simplex.h",
         "problem/permute.cpp mip/mip.h",

@@ -545,3 +545,7 @@ extern "C" ZLV_EXPORT int ZLVgetspace(ZLVenv env, ZLVlp lp, int *colfree, int *r
   }
   return error_return(env, st);
 }
+
+void slack_count_reset(Problem *lp) {
+  if (lp && lp->data) lp->data->ncols_next = lp->data->ncols_slk;
+}
