@@ -58,10 +58,7 @@ PENDING = {
         "simplex data along (append, copy, delete, permute, free rows, "
         "kept presolve records): their owners should register the routines",
         "problem/append.cpp barrier/qp.h",
-        "problem/append.cpp simplex/simplex.h",
         "problem/change.cpp simplex/common/scaling.h",
-        "problem/delete.cpp simplex/simplex.h",
-        "problem/freerows.cpp simplex/simplex.h",
         "problem/permute.cpp mip/mip.h",
         "problem/presolved_changes.cpp presolve/record.h"),
     **_pending(
