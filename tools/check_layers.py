@@ -64,11 +64,9 @@ PENDING = {
     **_pending(
         "the header that declares, for the problem object, the routines of "
         "later subsystems it still calls directly (see the group above)",
-        "problem/standins.h barrier/barrier.h",
         "problem/standins.h barrier/qp.h",
         "problem/standins.h mip/mip.h",
-        "problem/standins.h presolve/presolve.h",
-        "problem/standins.h simplex/simplex.h"),
+        "problem/standins.h presolve/presolve.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
