@@ -54,9 +54,10 @@ PENDING = {
         "model should register them",
         "presolve/api.cpp mip/mip.h"),
     **_pending(
-        "problem changes that carry the MIP, QP, presolve and "
-        "simplex data along (append, copy, delete, permute, free rows, "
-        "kept presolve records): their owners should register the routines",
+        "problem changes that carry the MIP, QP and presolve data and the "
+        "scaling along (appended and permuted columns, a changed coefficient "
+        "of a scaled problem, changes given to a kept presolve record): their "
+        "owners should register the routines",
         "problem/append.cpp barrier/qp.h",
         "problem/change.cpp simplex/common/scaling.h",
         "problem/permute.cpp mip/mip.h",
