@@ -1,6 +1,4 @@
-// Implied bounds without presolving (ZLVbasicpresolve), and the slack and
-// reduced-cost routines shared by the recovery, the crush functions and the
-// start installer.
+// Implied bounds without presolving (ZLVbasicpresolve).
 //
 // ZLVbasicpresolve reads every row once through its activity bounds: with
 // the minimum activity m_r of an 'L' or 'E' row, a column with coefficient
@@ -20,8 +18,8 @@
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/problem.h"
-#include "problem/start.h"
 #include "problem/standins.h"
+#include "problem/start.h"
 #include "problem/valid.h"
 #include "simplex/common/scaling.h"
 #include "zolva.h"
@@ -169,10 +167,6 @@ int basic_presolve(Environment *env, Problem *lp, double *rlb, double *rub, int 
 }
 
 }  // namespace
-
-// ---- Slacks and reduced costs ----------------------------------------------------
-
-
 
 int pre_dual_reductions_allowed(const Environment *env, const Problem *) {
   return env->general->reduce >= 2;

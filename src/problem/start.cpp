@@ -1,4 +1,5 @@
-// Starts and norms: installing and copying starts, the basis and norm API.
+// Starts and norms: installing and copying starts, the basis and norm API,
+// and the slacks and reduced costs that values imply.
 #include "problem/start.h"
 
 #include <cstring>
