@@ -25,6 +25,15 @@ ORDER = ["env", "problem", "factor", "simplex", "files", "presolve", "mip",
 
 # (including file, included header): why this include must go upward.
 EXCEPTIONS = {
+    **{tuple(pair.split()): "the SOS, cut and quadratic sections of the SAV "
+       "file and the writers read the flat views (SosView, CutRows, QView) "
+       "that the MIP model and the QP define; a table of view routines "
+       "would only repeat those headers"
+       for pair in ("files/sav_read.cpp mip/mip.h",
+                    "files/sav_write.cpp barrier/qp.h",
+                    "files/sav_write.cpp mip/mip.h",
+                    "files/write_services.h barrier/qp.h",
+                    "files/write_services.h mip/mip.h")},
 }
 
 
@@ -41,51 +50,24 @@ PENDING = {
         "factor/lu_repair.cpp simplex/simplex.h",
         "factor/lu_update.cpp simplex/simplex.h"),
     **_pending(
-        "the column-type, SOS, cut and quadratic sections of the model and "
-        "SAV files: the MIP model and the QP should register their sections",
-        "files/lp_read_terms.cpp mip/cutset.h",
-        "files/rev_read.cpp mip/mip.h",
-        "files/sav_read.cpp mip/mip.h",
-        "files/sav_write.cpp barrier/qp.h",
-        "files/sav_write.cpp mip/mip.h",
-        "files/write_services.h barrier/qp.h",
-        "files/write_services.h mip/mip.h"),
+        "presolve of MIP data (SOS sets, semi-continuous columns): the MIP "
+        "model should register them",
+        "presolve/api.cpp mip/mip.h"),
     **_pending(
-        "presolve of MIP and QP data (SOS sets, semi-continuous columns, "
-        "quadratic diagonal): the MIP model and the QP should register them",
-        "presolve/api.cpp mip/mip.h",
-        "presolve/driver.cpp barrier/qp.h",
-        "presolve/record.cpp barrier/qp.h",
-        "presolve/record.cpp mip/mip.h"),
-    **_pending(
-        "problem changes that carry the MIP, QP, presolve, factor and "
-        "simplex data along (append, copy, delete, permute, free rows, "
-        "kept presolve records): their owners should register the routines",
+        "problem changes that carry the MIP, QP and presolve data and the "
+        "scaling along (appended and permuted columns, a changed coefficient "
+        "of a scaled problem, changes given to a kept presolve record): their "
+        "owners should register the routines",
         "problem/append.cpp barrier/qp.h",
-        "problem/append.cpp simplex/simplex.h",
-        "problem/cache.cpp presolve/presolve.h",
         "problem/change.cpp simplex/common/scaling.h",
-        "problem/copy.cpp mip/mip.h",
-        "problem/copy.cpp simplex/simplex.h",
-        "problem/delete.cpp simplex/simplex.h",
-        "problem/freerows.cpp simplex/simplex.h",
         "problem/permute.cpp mip/mip.h",
-        "problem/presolved_changes.cpp presolve/record.h",
-        "problem/start.cpp presolve/presolve.h",
-        "problem/storage.cpp mip/mip.h",
-        "problem/valid.cpp factor/lu.h"),
+        "problem/presolved_changes.cpp presolve/record.h"),
     **_pending(
         "the header that declares, for the problem object, the routines of "
         "later subsystems it still calls directly (see the group above)",
-        "problem/standins.h barrier/barrier.h",
         "problem/standins.h barrier/qp.h",
-        "problem/standins.h mip/cutset.h",
         "problem/standins.h mip/mip.h",
-        "problem/standins.h presolve/presolve.h",
-        "problem/standins.h simplex/simplex.h"),
-    **_pending(
-        "scaling carries the quadratic matrix along: the QP should register it",
-        "simplex/common/scaling.cpp barrier/qp.h"),
+        "problem/standins.h presolve/presolve.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')

@@ -1,12 +1,18 @@
 // The barrier's routines on what it keeps with a problem (its cached object
-// and the quadratic data), registered with the problem's invalidation.
+// and the quadratic data), registered with the problem's invalidation, and
+// the quadratic data's scaling and diagonal, registered with the simplex's
+// scaling and with presolve.
 #include "barrier/barrier.h"
 #include "barrier/qp.h"
+#include "presolve/model_hooks.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
+#include "simplex/common/scaling.h"
 
 void barrier_records_register() {
   inval_routine_register(INV_BARRIER_FREE,
                          [](Environment *, Problem *p) { barrier_free_cached(p); });
   inval_routine_register(INV_QP_FREE, [](Environment *, Problem *p) { qp_free(p); });
+  scale_qp_register(qp_apply_scaling, qp_remove_scaling);
+  pre_model_hooks_register({qp_is_diagonal, qp_get_diagonal, nullptr});
 }

@@ -13,6 +13,7 @@
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "problem/valid.h"
 #include "simplex/simplex.h"
 #include "zolva.h"
 
@@ -390,4 +391,5 @@ void lu_records_register() {
   inval_routine_register(INV_LU_RESET, [](Environment *, Problem *p) {
     if (p->lu) lu_reset(p->lu);
   });
+  lp_factor_check_register([](const Problem *p) { return p->lu && p->lu->valid ? 1 : 0; });
 }

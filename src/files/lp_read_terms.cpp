@@ -13,7 +13,7 @@
 #include "env/nametab.h"
 #include "files/lp_read.h"
 #include "files/mps_field.h"
-#include "mip/cutset.h"
+#include "problem/cutset.h"
 #include "zolva.h"
 
 namespace {

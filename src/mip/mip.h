@@ -2,17 +2,13 @@
 // record's lifetime, column types, cloning and the derived problems.
 #pragma once
 
+#include "problem/column_types.h"
+
 struct Environment;
 struct Problem;
 struct MipData;  // MIP record of a problem: search state, SOS, order, MIP start, ...
 struct CutSet;   // user cuts or lazy constraints of a problem
 
-// Creates the column-type array (all 'C', range columns included) with
-// column-space capacity; 0 or 1001.
-int mip_alloc_ctype(Environment *env, Problem *lp);
-// Counts the non-continuous columns and sets the problem type to MIP (1)
-// when column types exist, else LP (0).
-void update_mip_column_count(Problem *lp);
 // Keeps the priority order, the MIP start and the SOS sets in step with the
 // deletion of columns first..last (or of the columns whose new_index is -1,
 // renumbering through it): deleted members go, later ones move down, a set

@@ -49,25 +49,6 @@ int mip_fixed_lp_possible(const Problem *lp) {
   return mip_has_search_state(lp) && lp->solstat != 0 && search_fixed_lp_ready(lp->mip->search);
 }
 
-void update_mip_column_count(Problem *lp) {
-  ProblemData *d = lp->data;
-  d->nint = 0;
-  for (int j = 0; d->ctype && j < d->ncols; ++j)
-    if (d->ctype[j] != 'C') ++d->nint;
-  lp->probtype = d->ctype ? ZLV_PROB_MIP : ZLV_PROB_LP;
-}
-
-int mip_alloc_ctype(Environment *, Problem *lp) {
-  ProblemData *d = lp->data;
-  if (d->ctype) return 0;
-  const int space = d->colspace > 0 ? d->colspace : 1;
-  d->ctype = mem_alloc_n<char>(static_cast<size_t>(space));
-  if (!d->ctype) return ZLV_ERR_NO_MEMORY;
-  for (int j = 0; j < space; ++j) d->ctype[j] = 'C';
-  d->nint = 0;
-  return 0;
-}
-
 int mip_clone_data(Environment *env, Problem *clone, Problem *source) {
   if (source->probtype != ZLV_PROB_MIP) return 0;
   int st = -ZLVcopyctype(env, clone, source->data->ctype);

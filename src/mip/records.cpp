@@ -1,7 +1,9 @@
 // The mixed-integer model's routines on what it keeps with a problem (its
 // data, the search state in it, the user-cut and lazy-constraint sets),
-// registered with the problem's invalidation.
+// registered with the problem's invalidation; the working bounds of its special
+// columns, registered with presolve.
 #include "mip/mip.h"
+#include "presolve/model_hooks.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 
@@ -14,4 +16,5 @@ void mip_records_register() {
                          [](Environment *e, Problem *p) { ZLVfreeusercuts(e, p); });
   inval_routine_register(INV_FREE_LAZY,
                          [](Environment *e, Problem *p) { ZLVfreelazyconstraints(e, p); });
+  pre_model_hooks_register({nullptr, nullptr, mip_presolve_adjust_columns});
 }

@@ -8,7 +8,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "files/standins.h"
-#include "mip/cutset.h"
+#include "problem/cutset.h"
 #include "zolva.h"
 
 namespace {

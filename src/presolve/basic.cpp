@@ -1,6 +1,4 @@
-// Implied bounds without presolving (ZLVbasicpresolve), and the slack and
-// reduced-cost routines shared by the recovery, the crush functions and the
-// start installer.
+// Implied bounds without presolving (ZLVbasicpresolve).
 //
 // ZLVbasicpresolve reads every row once through its activity bounds: with
 // the minimum activity m_r of an 'L' or 'E' row, a column with coefficient
@@ -21,6 +19,7 @@
 #include "presolve/record.h"
 #include "problem/problem.h"
 #include "problem/standins.h"
+#include "problem/start.h"
 #include "problem/valid.h"
 #include "simplex/common/scaling.h"
 #include "zolva.h"
@@ -168,44 +167,6 @@ int basic_presolve(Environment *env, Problem *lp, double *rlb, double *rub, int 
 }
 
 }  // namespace
-
-// ---- Slacks and reduced costs ----------------------------------------------------
-
-void slack_from_x(Problem *lp, const double *x, double *slack, int include_range) {
-  const ProblemData *d = lp->data;
-  const int m = d->nrows;
-  const int ncols = include_range ? d->ncols_rng : d->ncols;
-  const bool scaled = lp_is_scaled(lp);
-  for (int i = 0; i < m; ++i) slack[i] = d->rhs[i];
-  for (int j = 0; j < ncols; ++j) {
-    const double xj = scaled ? x[j] * d->colscale[j] : x[j];
-    const int end = d->matbeg[j] + d->matcnt[j];
-    for (int p = d->matbeg[j]; p < end; ++p) slack[d->matind[p]] -= d->matval[p] * xj;
-  }
-  if (scaled) {
-    for (int i = 0; i < m; ++i) slack[i] *= d->rowscale[i];
-  }
-  if (!include_range && d->ncols_rng > d->ncols) {
-    for (int i = 0; i < m; ++i) {
-      if (d->sense[i] == 'R') slack[i] = -slack[i];
-    }
-  }
-}
-
-void dj_from_pi(Problem *lp, const double *pi, double *dj) {
-  const ProblemData *d = lp->data;
-  const bool scaled = lp_is_scaled(lp);
-  for (int j = 0; j < d->ncols_rng; ++j) {
-    double sum = 0.0;
-    const int end = d->matbeg[j] + d->matcnt[j];
-    for (int p = d->matbeg[j]; p < end; ++p) {
-      const int i = d->matind[p];
-      sum += d->matval[p] * (scaled ? pi[i] * d->rowscale[i] : pi[i]);
-    }
-    dj[j] = d->obj[j] - sum;
-    if (scaled) dj[j] *= d->colscale[j];
-  }
-}
 
 int pre_dual_reductions_allowed(const Environment *env, const Problem *) {
   return env->general->reduce >= 2;

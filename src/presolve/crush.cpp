@@ -28,6 +28,7 @@
 #include "env/mem.h"
 #include "presolve/record.h"
 #include "problem/problem.h"
+#include "problem/start.h"
 #include "problem/valid.h"
 #include "zolva.h"
 

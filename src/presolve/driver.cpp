@@ -10,12 +10,12 @@
 // substitutes, a new outer iteration starts and shares the pass limit.
 // Finally the report either discards the record (nothing reduced) or builds
 // the reduced problem that the optimizer solves.
-#include "barrier/qp.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
 #include "presolve/aggregator.h"
+#include "presolve/model_hooks.h"
 #include "presolve/reduce.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -244,7 +244,7 @@ bool something_reduced(const Problem *lp, const PresolveRecord *rec) {
   if (rec->rows_gone || rec->cols_gone || rec->coefs_changed || rec->substitutions) return true;
   if (rec->is_mip) return rec->bound_improvements > 0;
   const bool qp = rec->qdiag != nullptr;
-  const bool diagonal = qp_is_diagonal(lp);
+  const bool diagonal = pre_model_hooks().qp_is_diagonal(lp);
   if (qp && !diagonal) return true;
   return rec->dual_form == 1 && !(qp && diagonal);
 }

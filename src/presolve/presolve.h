@@ -52,12 +52,6 @@ int pre_sos_index_to_original(const Problem *lp, int position);
 // original indices; returns the status without reporting it.
 int pre_crush_form_orig(Environment *env, Problem *lp, int len, const int *ind,
                         const double *val, int *plen, double *poffset, int *oind, double *oval);
-// Reduced costs d_j = c_j - sum a_ij pi_i up to the range columns (unscaled in
-// and out).
-void dj_from_pi(Problem *lp, const double *pi, double *dj);
-// Row slacks b_i - sum a_ij x_j over the structural columns (and the range
-// columns when include_range is set); unscaled in and out.
-void slack_from_x(Problem *lp, const double *x, double *slack, int include_range);
 // Whether ZLV_PARAM_REDUCE allows dual reductions (2 or 3).
 int pre_dual_reductions_allowed(const Environment *env, const Problem *lp);
 

@@ -13,15 +13,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "barrier/qp.h"
 #include "env/callback.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
-#include "mip/mip.h"
+#include "presolve/model_hooks.h"
 #include "presolve/record.h"
 #include "problem/invalidate.h"
+#include "problem/presolve_hooks.h"
 #include "problem/problem.h"
 #include "problem/standins.h"
 #include "problem/valid.h"
@@ -266,7 +266,7 @@ int presolve_setup(Environment *env, Problem *lp, int mode, int extra_rows, int 
   if (!rec) return ZLV_ERR_NO_MEMORY;
   lp->presolve = rec;
 
-  const bool qp_full = lp_is_qp(lp) && !qp_is_diagonal(lp);
+  const bool qp_full = lp_is_qp(lp) && !pre_model_hooks().qp_is_diagonal(lp);
   rec->nrows = d->nrows;
   rec->nstruct = d->ncols;
   rec->ncols = d->ncols_rng;
@@ -334,7 +334,7 @@ void presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prep
   }
   if (rec->is_mip) {
     for (int j = 0; j < n; ++j) rec->ctype[j] = j < rec->nstruct && d->ctype ? d->ctype[j] : 'C';
-    mip_presolve_adjust_columns(lp, rec->lb, rec->ub, rec->ctype);
+    pre_model_hooks().mip_adjust_columns(lp, rec->lb, rec->ub, rec->ctype);
     for (int j = 0; j < n; ++j) {
       if (rec->ctype[j] == 'B' || rec->ctype[j] == 'b') {
         rec->lb[j] = std::max(rec->lb[j], 0.0);
@@ -342,7 +342,7 @@ void presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prep
       }
     }
   }
-  if (rec->qdiag) qp_get_diagonal(lp, rec->qdiag);
+  if (rec->qdiag) pre_model_hooks().qp_get_diagonal(lp, rec->qdiag);
   if (rec->protect && lp->protcols) {
     for (int k = 0; k < lp->protcols->count; ++k) {
       const int j = lp->protcols->index[k];
@@ -554,7 +554,20 @@ void presolve_cb_counters(const PresolveRecord *rec, int out[4]) {
   out[3] = rec->coefs_changed;
 }
 
+namespace {
+
+const LpPresolveHooks kPresolveHooks = {
+    [](Problem *lp) { return lp->presolve ? pre_record_reduced_problem(lp->presolve) : nullptr; },
+    [](Problem *lp) { return lp->presolve ? pre_record_keep_mark(lp->presolve) : 0; },
+    [](Problem *lp, int mark) {
+      if (lp->presolve) pre_record_set_keep_mark(lp->presolve, mark);
+    },
+};
+
+}  // namespace
+
 void presolve_records_register() {
+  lp_presolve_hooks_register(&kPresolveHooks);
   inval_routine_register(INV_PRE_FREE, [](Environment *e, Problem *p) { pre_free(e, p); });
   inval_routine_register(INV_PRE_RELEASE, [](Environment *e, Problem *p) {
     if (p->presolve) pre_record_set_keep_mark(p->presolve, 0);

@@ -30,6 +30,7 @@
 #include "env/param.h"
 #include "presolve/record.h"
 #include "problem/problem.h"
+#include "problem/start.h"
 #include "problem/valid.h"
 
 namespace {

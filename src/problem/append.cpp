@@ -24,7 +24,6 @@
 #include "problem/start.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
-#include "simplex/simplex.h"
 
 namespace {
 

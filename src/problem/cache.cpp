@@ -13,8 +13,8 @@
 #include "env/nametab.h"
 #include "env/param.h"
 #include "problem/checks.h"
-#include "presolve/presolve.h"
 #include "problem/invalidate.h"
+#include "problem/presolve_hooks.h"
 #include "problem/problem.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
@@ -251,14 +251,10 @@ int add_vectors(Environment *env, Problem *lp, int mode, int first, int count, i
 
 // ---- Default hooks --------------------------------------------------------------------
 
-Problem *default_presolve_reduced(Problem *lp) {
-  return lp->presolve ? pre_record_reduced_problem(lp->presolve) : nullptr;
-}
-int default_presolve_keep_mark(Problem *lp) {
-  return lp->presolve ? pre_record_keep_mark(lp->presolve) : 0;
-}
+Problem *default_presolve_reduced(Problem *lp) { return lp_presolve_hooks().reduced(lp); }
+int default_presolve_keep_mark(Problem *lp) { return lp_presolve_hooks().keep_mark(lp); }
 void default_presolve_set_keep_mark(Problem *lp, int mark) {
-  if (lp->presolve) pre_record_set_keep_mark(lp->presolve, mark);
+  lp_presolve_hooks().set_keep_mark(lp, mark);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
-#include "mip/mip.h"
 #include "problem/cache.h"
 #include "problem/checks.h"
+#include "problem/column_types.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -21,7 +21,6 @@
 #include "problem/storage.h"
 #include "problem/unique_names.h"
 #include "problem/valid.h"
-#include "simplex/simplex.h"
 
 int (*lp_copy_cache_maker)(PendingCache **, int, int) = lp_cache_create;
 
@@ -137,10 +136,10 @@ void drop_mip_and_qp(Environment *env, Problem *lp) {
   ProblemData *d = lp->data;
   if (lp_is_mip_family(lp)) {
     ZLVmsg(env->warning_channel, "Freeing MIP data.\n");
-    pre_free(env, lp);
+    inval_routine_run(INV_PRE_FREE, env, lp);
     lp_free_presolved(env, lp);
     lp_free_child(env, lp);
-    mip_free_data(env, lp);
+    inval_routine_run(INV_MIP_FREE_DATA, env, lp);
     mem_free(d->ctype);
     cutset_free(&d->usercuts);
     cutset_free(&d->lazycons);
@@ -148,8 +147,8 @@ void drop_mip_and_qp(Environment *env, Problem *lp) {
   }
   if (lp_is_qp_family(lp)) {
     ZLVmsg(env->warning_channel, "Freeing QP data.\n");
-    pre_free(env, lp);
-    qp_free(lp);
+    inval_routine_run(INV_PRE_FREE, env, lp);
+    inval_routine_run(INV_QP_FREE, env, lp);
     if (lp->probtype == ZLV_PROB_QP) lp_invalidate(env, lp, CHG_DATA_COPIED);
     update_mip_column_count(lp);
   }

@@ -26,8 +26,8 @@
 #include "problem/solution.h"
 #include "problem/start.h"
 #include "problem/standins.h"
+#include "problem/storage.h"
 #include "problem/valid.h"
-#include "simplex/simplex.h"
 #include "zolva.h"
 
 namespace {

@@ -38,7 +38,6 @@
 #include "problem/solution.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
-#include "simplex/simplex.h"
 #include "zolva.h"
 
 namespace {

@@ -4,14 +4,12 @@
 // them, all are defined as minimal stand-ins in standins.cpp.
 #pragma once
 
-#include "barrier/barrier.h"
 #include "barrier/qp.h"
 #include "env/env.h"
-#include "mip/cutset.h"
 #include "mip/mip.h"
 #include "presolve/presolve.h"
+#include "problem/cutset.h"
 #include "problem/problem.h"
-#include "simplex/simplex.h"
 
 // Whole-problem copy and pending additions.
 extern "C" int ZLVcopylpwnames(ZLVenv env, ZLVlp lp, int ncols, int nrows, int objsen,

@@ -1,4 +1,5 @@
-// Starts and norms: installing and copying starts, the basis and norm API.
+// Starts and norms: installing and copying starts, the basis and norm API,
+// and the slacks and reduced costs that values imply.
 #include "problem/start.h"
 
 #include <cstring>
@@ -7,10 +8,10 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
-#include "presolve/presolve.h"
 #include "problem/cache.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
+#include "problem/presolve_hooks.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
 
@@ -235,7 +236,7 @@ int lp_copy_start(Environment *env, Problem *source, Problem *target) {
 }
 
 int lp_install_reduced_start(Environment *env, Problem *lp, const double *x, const double *pi) {
-  Problem *red = pre_record_reduced_problem(lp->presolve);
+  Problem *red = lp_presolve_hooks().reduced(lp);
   if (!lp_is_valid(red)) return ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED;
   double *prex = nullptr;
   double *prepi = nullptr;
@@ -375,16 +376,17 @@ ZLV_EXPORT int ZLVcopystart(ZLVenv env, ZLVlp lp, const int *cstat, const int *r
   int st = enter(env, &lp);
   if (st == 0) st = lp_flush_cache(env, lp);
   if (st == 0) {
-    if (lp->presolve && pre_record_keep_mark(lp->presolve) != 0) {
+    const LpPresolveHooks &pre = lp_presolve_hooks();
+    if (pre.keep_mark(lp) != 0) {
       // The start goes to the reduced problem too; when that fails the
       // presolve data are given up rather than the call.
       const int rs = lp_install_reduced_start(env, lp, cprim, rdual);
-      pre_record_set_keep_mark(lp->presolve, rs == 0 ? 2 : 0);
+      pre.set_keep_mark(lp, rs == 0 ? 2 : 0);
     }
     st = lp_install_start(env, lp, cstat, rstat, cprim, rprim, cdual, rdual, 0);
-    if (lp->presolve && pre_record_keep_mark(lp->presolve) != 0) {
-      pre_record_set_keep_mark(lp->presolve, 1);
-      if (st != 0) pre_free(env, lp);
+    if (pre.keep_mark(lp) != 0) {
+      pre.set_keep_mark(lp, 1);
+      if (st != 0) inval_routine_run(INV_PRE_FREE, env, lp);
     }
   }
   return error_return(env, st);
@@ -511,3 +513,41 @@ ZLV_EXPORT int ZLVcangetbase(ZLVenv env, ZLVlp lp) {
 }
 
 }  // extern "C"
+
+// ---- Values derived from the data ----------------------------------------------------
+
+void slack_from_x(Problem *lp, const double *x, double *slack, int include_range) {
+  const ProblemData *d = lp->data;
+  const int m = d->nrows;
+  const int ncols = include_range ? d->ncols_rng : d->ncols;
+  const bool scaled = lp_is_scaled(lp);
+  for (int i = 0; i < m; ++i) slack[i] = d->rhs[i];
+  for (int j = 0; j < ncols; ++j) {
+    const double xj = scaled ? x[j] * d->colscale[j] : x[j];
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) slack[d->matind[p]] -= d->matval[p] * xj;
+  }
+  if (scaled) {
+    for (int i = 0; i < m; ++i) slack[i] *= d->rowscale[i];
+  }
+  if (!include_range && d->ncols_rng > d->ncols) {
+    for (int i = 0; i < m; ++i) {
+      if (d->sense[i] == 'R') slack[i] = -slack[i];
+    }
+  }
+}
+
+void dj_from_pi(Problem *lp, const double *pi, double *dj) {
+  const ProblemData *d = lp->data;
+  const bool scaled = lp_is_scaled(lp);
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    double sum = 0.0;
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const int i = d->matind[p];
+      sum += d->matval[p] * (scaled ? pi[i] * d->rowscale[i] : pi[i]);
+    }
+    dj[j] = d->obj[j] - sum;
+    if (scaled) dj[j] *= d->colscale[j];
+  }
+}

@@ -46,3 +46,10 @@ int start_copy_dnorms(Environment *env, Problem *lp, const double *norms, const 
                       int len);
 int start_copy_pnorms(Environment *env, Problem *lp, const double *cnorm, const double *rnorm,
                       int len);
+
+// Reduced costs d_j = c_j - sum a_ij pi_i up to the range columns (unscaled in
+// and out).
+void dj_from_pi(Problem *lp, const double *pi, double *dj);
+// Row slacks b_i - sum a_ij x_j over the structural columns (and the range
+// columns when include_range is set); unscaled in and out.
+void slack_from_x(Problem *lp, const double *x, double *slack, int include_range);

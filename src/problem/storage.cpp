@@ -12,8 +12,8 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
-#include "mip/mip.h"
 #include "problem/cache.h"
+#include "problem/column_types.h"
 #include "problem/standins.h"
 #include "problem/valid.h"
 
@@ -544,4 +544,8 @@ extern "C" ZLV_EXPORT int ZLVgetspace(ZLVenv env, ZLVlp lp, int *colfree, int *r
     }
   }
   return error_return(env, st);
+}
+
+void slack_count_reset(Problem *lp) {
+  if (lp && lp->data) lp->data->ncols_next = lp->data->ncols_slk;
 }

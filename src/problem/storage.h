@@ -71,3 +71,6 @@ int lp_default_name_base(int first, int end, char letter, char **existing, int *
 // Looks for the row among the column's entries: *found 1 and its position,
 // else *found 0 and the column's end position.
 void lp_find_coef(const ProblemData *d, int row, int col, int *found, int *position);
+
+// Drops the slack columns added for a run.
+void slack_count_reset(Problem *lp);

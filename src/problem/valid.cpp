@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "env/param.h"
-#include "factor/lu.h"
 #include "problem/solution.h"
 #include "problem/standins.h"
 
@@ -154,7 +153,15 @@ int soln_has_dual_superbasics(const Problem *lp) {
 
 // ---- Other records --------------------------------------------------------------
 
-int lp_has_factor(const Problem *lp) { return lp_is_valid(lp) && lp->lu && lp->lu->valid; }
+namespace {
+int (*factor_usable)(const Problem *lp) = nullptr;  // registered by the factor
+}  // namespace
+
+void lp_factor_check_register(int (*usable)(const Problem *lp)) { factor_usable = usable; }
+
+int lp_has_factor(const Problem *lp) {
+  return lp_is_valid(lp) && factor_usable && factor_usable(lp);
+}
 
 int lp_has_simplex_state(const Problem *lp) { return lp && lp->splx && lp->splx->bounds_done; }
 

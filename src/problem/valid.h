@@ -41,7 +41,10 @@ int lp_has_barrier_solution_stat(const Problem *lp);
 int soln_has_primal_superbasics(const Problem *lp);
 int soln_has_dual_superbasics(const Problem *lp);
 
+// A valid problem with a usable factorization.  The factor registers how to
+// tell (the problem does not know its record); until then there is none.
 int lp_has_factor(const Problem *lp);
+void lp_factor_check_register(int (*usable)(const Problem *lp));
 int lp_has_simplex_state(const Problem *lp);  // no validity test
 int lp_has_simplex_data(const Problem *lp);   // a perturbation is active
 int lp_dual_state_ready(const Problem *lp);

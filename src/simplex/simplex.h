@@ -18,6 +18,8 @@
 #pragma once
 #include <cstddef>
 
+#include "problem/storage.h"
+
 struct Environment;
 struct Problem;
 struct LuFactor;
@@ -102,8 +104,6 @@ void splx_final_infeasibilities(Environment *env, Problem *lp);
 // Turns the start's primal and dual values into a basis-free Solution
 // (method 4); 0 or the creation status.
 int solution_from_start(Problem *lp);
-// Drops the slack columns added for a run.
-void slack_count_reset(Problem *lp);
 // Appends a slack column for row; returns its column index.
 int slack_column_add(Problem *lp, int row);
 // The range or slack column of row, -1 when there is none.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/lp_read.h"
-#include "mip/cutset.h"
+#include "problem/cutset.h"
 #include "mps_fixture.h"
 
 namespace {

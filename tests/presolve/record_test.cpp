@@ -4,7 +4,7 @@
 
 #include "env/mem.h"
 #include "mip/mip.h"
-#include "mip/cutset.h"
+#include "problem/cutset.h"
 #include "presolve/presolve.h"
 #include "presolve_fixture.h"
 

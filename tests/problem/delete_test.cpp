@@ -9,7 +9,7 @@
 
 #include "column_arrays.h"
 #include "env/mem.h"
-#include "mip/cutset.h"
+#include "problem/cutset.h"
 #include "problem/delete.h"
 #include "problem/problem.h"
 #include "problem/valid.h"

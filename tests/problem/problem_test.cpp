@@ -8,7 +8,7 @@
 
 #include "env/env.h"
 #include "env/mem.h"
-#include "mip/cutset.h"
+#include "problem/cutset.h"
 #include "problem/problem.h"
 #include "test_support.h"
 #include "zolva.h"

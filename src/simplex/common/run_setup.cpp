@@ -374,10 +374,6 @@ int solution_from_start(Problem *lp) {
 
 // ---- Slack columns ---------------------------------------------------------------
 
-void slack_count_reset(Problem *lp) {
-  if (lp && lp->data) lp->data->ncols_next = lp->data->ncols_slk;
-}
-
 int slack_column_add(Problem *lp, int row) {
   ProblemData *d = lp->data;
   const int k = d->ncols_next;

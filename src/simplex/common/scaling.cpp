@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "barrier/qp.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
@@ -16,6 +15,10 @@
 #include "problem/valid.h"
 
 namespace {
+
+// The quadratic objective's routines, as registered by its owner.
+ScaleQpFn qp_apply = nullptr;
+ScaleQpFn qp_remove = nullptr;
 
 constexpr double kTiny = 1e-13;      // entries at or below this take no part in the factors
 constexpr double kBigSpread = 1e75;  // "no value yet" for smallest magnitudes and spreads
@@ -304,7 +307,12 @@ void scale_matrix_apply(Problem *lp) {
   for (int i = 0; i < d->nrows; ++i) {
     if (d->rhs[i] != 0.0) d->rhs[i] /= r[i];
   }
-  if (lp->qp) qp_apply_scaling(lp, s);
+  if (lp->qp && qp_apply) qp_apply(lp, s);
+}
+
+void scale_qp_register(ScaleQpFn apply, ScaleQpFn remove) {
+  qp_apply = apply;
+  qp_remove = remove;
 }
 
 void scale_matrix_unapply(Problem *lp) {
@@ -325,7 +333,7 @@ void scale_matrix_unapply(Problem *lp) {
   for (int i = 0; i < d->nrows; ++i) {
     if (d->rhs[i] != 0.0) d->rhs[i] *= r[i];
   }
-  if (lp->qp) qp_remove_scaling(lp, s);
+  if (lp->qp && qp_remove) qp_remove(lp, s);
 }
 
 void scale_vectors_apply(Problem *lp) {

@@ -1,0 +1,24 @@
+// What presolve asks of the models built on the LP: the quadratic objective
+// (is Q diagonal, and its diagonal) and the mixed-integer model (the working
+// bounds and column types of its special columns).  Their owners register
+// the routines when the subsystems are wired; until then no quadratic or
+// special-column data can exist, and the defaults say so.
+#pragma once
+
+struct Problem;
+
+struct PresolveModelHooks {
+  // 1 when the quadratic objective has no off-diagonal entry (also without Q).
+  int (*qp_is_diagonal)(const Problem *lp);
+  // Copies the diagonal of Q into diag (one entry per column).
+  void (*qp_get_diagonal)(const Problem *lp, double *diag);
+  // Adjusts the working bounds and column types that presolve starts from
+  // (one entry per column, range columns included).
+  void (*mip_adjust_columns)(const Problem *lp, double *lb, double *ub, char *ctype);
+};
+
+// Installs the quadratic objective's and the MIP model's routines; a null
+// routine keeps the one installed before.
+void pre_model_hooks_register(const PresolveModelHooks &hooks);
+// The installed routines, or the defaults.
+const PresolveModelHooks &pre_model_hooks();
