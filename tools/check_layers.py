@@ -54,20 +54,9 @@ PENDING = {
         "model should register them",
         "presolve/api.cpp mip/mip.h"),
     **_pending(
-        "problem changes that carry the MIP, QP and presolve data and the "
-        "scaling along (appended and permuted columns, a changed coefficient "
-        "of a scaled problem, changes given to a kept presolve record): their "
-        "owners should register the routines",
-        "problem/append.cpp barrier/qp.h",
-        "problem/change.cpp simplex/common/scaling.h",
-        "problem/permute.cpp mip/mip.h",
+        "changes given to a kept presolve record: the presolve should "
+        "register the routines",
         "problem/presolved_changes.cpp presolve/record.h"),
-    **_pending(
-        "the header that declares, for the problem object, the routines of "
-        "later subsystems it still calls directly (see the group above)",
-        "problem/standins.h barrier/qp.h",
-        "problem/standins.h mip/mip.h",
-        "problem/standins.h presolve/presolve.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')

@@ -1,15 +1,27 @@
 // The barrier's routines on what it keeps with a problem (its cached object
-// and the quadratic data), registered with the problem's invalidation, and
+// and the quadratic data), registered with the problem's invalidation; what
+// column changes and clones do to Q, registered with the problem; and
 // the quadratic data's scaling and diagonal, registered with the simplex's
 // scaling and with presolve.
 #include "barrier/barrier.h"
 #include "barrier/qp.h"
 #include "presolve/model_hooks.h"
+#include "problem/column_hooks.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "simplex/common/scaling.h"
 
+namespace {
+
+const LpQpColumnHooks kQpColumnHooks = {
+    qp_grow_columns,          qp_append_columns, qp_delete_column_range,
+    qp_delete_columns_marked, qp_clone,          qp_set_probtype,
+};
+
+}  // namespace
+
 void barrier_records_register() {
+  lp_qp_column_hooks_register(&kQpColumnHooks);
   inval_routine_register(INV_BARRIER_FREE,
                          [](Environment *, Problem *p) { barrier_free_cached(p); });
   inval_routine_register(INV_QP_FREE, [](Environment *, Problem *p) { qp_free(p); });

@@ -1,13 +1,25 @@
 // The mixed-integer model's routines on what it keeps with a problem (its
 // data, the search state in it, the user-cut and lazy-constraint sets),
-// registered with the problem's invalidation; the working bounds of its special
-// columns, registered with presolve.
+// registered with the problem's invalidation; what column changes and
+// clones do to the MIP data, registered with the problem; the working
+// bounds of its special columns, registered with presolve.
 #include "mip/mip.h"
 #include "presolve/model_hooks.h"
+#include "problem/column_hooks.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 
+namespace {
+
+const LpMipColumnHooks kMipColumnHooks = {
+    mip_delete_col_range, mip_delete_cols_marked, mip_permute_cols,
+    mip_clone_data,       mip_has_search_state,
+};
+
+}  // namespace
+
 void mip_records_register() {
+  lp_mip_column_hooks_register(&kMipColumnHooks);
   inval_routine_register(INV_MIP_FREE_SEARCH,
                          [](Environment *e, Problem *p) { mip_free_search_state(e, p); });
   inval_routine_register(INV_MIP_FREE_DATA,

@@ -29,6 +29,12 @@ Problem *pre_record_reduced_problem(PresolveRecord *rec);
 const Problem *pre_record_reduced(const PresolveRecord *rec);
 int pre_record_method(const PresolveRecord *rec);
 void pre_record_params(const PresolveRecord *rec, int out[8]);
+// Whether the problem's record is worth keeping for a later run: kept, or
+// the problem has no final status and the reduced problem holds a start.
+int lp_presolve_worth_keeping(const Problem *lp);
+// Whether the problem has a record made under today's presolve parameters
+// and by the given method (2100000000 matches any record method).
+int presolve_record_matches(const Environment *env, const Problem *lp, int method);
 // The presolve of a MIP (mode 0 or 1 the full presolve, 2 the set-up of
 // range rows only) and of a problem with a quadratic objective; 0 or a
 // status, as pre_lp_driver.

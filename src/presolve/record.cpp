@@ -554,6 +554,29 @@ void presolve_cb_counters(const PresolveRecord *rec, int out[4]) {
   out[3] = rec->coefs_changed;
 }
 
+int lp_presolve_worth_keeping(const Problem *lp) {
+  if (lp && lp->presolve && pre_record_kept(lp->presolve)) return 1;
+  if (!lp_stat_not_final(lp)) return 0;
+  if (!lp->presolve) return 1;
+  const Problem *reduced = pre_record_reduced(lp->presolve);
+  if (!reduced) return 0;
+  return start_has_basis(reduced) || start_has_x(reduced) || reduced->barrier;
+}
+
+int presolve_record_matches(const Environment *env, const Problem *lp, int method) {
+  if (!lp || !lp->presolve) return 0;
+  const GeneralParamBlock *g = env->general;
+  const int current[8] = {g->presolve,         g->presolve_passes, g->aggregator_limit,
+                          g->dependency_check, g->aggregator_fill, g->presolve_dual,
+                          g->reduce,           g->prelinear};
+  int stored[8];
+  pre_record_params(lp->presolve, stored);
+  for (int k = 0; k < 8; ++k) {
+    if (stored[k] != current[k]) return 0;
+  }
+  return method == ZLV_NO_LIMIT || pre_record_method(lp->presolve) == method;
+}
+
 namespace {
 
 const LpPresolveHooks kPresolveHooks = {

@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "barrier/qp.h"
 #include "env/error.h"
 #include "env/mem.h"
 #include "problem/cache.h"
+#include "problem/column_hooks.h"
 #include "problem/solution.h"
 #include "problem/start.h"
 #include "problem/storage.h"
@@ -530,7 +530,7 @@ int append_columns(Environment *env, Problem *lp, int count, const double *obj, 
     if (d->colscale_fac) d->colscale_fac[j] = 1.0;
   }
   set_new_column_types(lp, n0, count, ctype);
-  if (lp->qp) qp_append_columns(lp, n0 + count);
+  if (lp->qp) lp_qp_column_hooks().append(lp, n0 + count);
   start_new_columns(lp, n0, count);
   d->ncols += count;
   d->ncols_slk += count;

@@ -25,10 +25,10 @@
 #include "problem/presolved.h"
 #include "problem/simplex_hooks.h"
 #include "problem/solution.h"
+#include "problem/standins.h"
 #include "problem/start.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
-#include "simplex/common/scaling.h"
 #include "zolva.h"
 
 namespace {

@@ -22,6 +22,8 @@
 #include "env/mem.h"
 #include "problem/cache.h"
 #include "problem/change.h"
+#include "problem/column_hooks.h"
+#include "problem/column_types.h"
 #include "problem/invalidate.h"
 #include "problem/solution.h"
 #include "problem/start.h"
@@ -289,7 +291,7 @@ void finish_cols(Environment *env, Problem *lp, int removed) {
   d->ncols_next -= removed;
   if (d->general == 1) lp_update_simple_flag(lp);
   if (lp->qp) {
-    qp_set_probtype(lp);
+    lp_qp_column_hooks().set_probtype(lp);
   } else {
     update_mip_column_count(lp);
   }
@@ -390,8 +392,8 @@ int lp_delete_col_range(Environment *env, Problem *lp, int first, int last) {
   start_drop_cols(lp, rm);
   column_arrays_drop(d, rm);
   rims_compact(d, rm, rim_holds_cols);
-  const int st = mip_delete_col_range(env, lp, first, last);
-  if (lp->qp) qp_delete_column_range(lp, first, last);
+  const int st = lp_mip_column_hooks().delete_range(env, lp, first, last);
+  if (lp->qp) lp_qp_column_hooks().delete_range(lp, first, last);
   finish_cols(env, lp, rm.removed);
   return st;
 }
@@ -402,8 +404,8 @@ int lp_delete_col_set(Environment *env, Problem *lp, const int *new_index) {
   start_drop_cols(lp, rm);
   column_arrays_drop(d, rm);
   rims_compact(d, rm, rim_holds_cols);
-  const int st = mip_delete_cols_marked(env, lp, new_index);
-  if (lp->qp) qp_delete_columns_marked(lp, new_index, new_index);
+  const int st = lp_mip_column_hooks().delete_marked(env, lp, new_index);
+  if (lp->qp) lp_qp_column_hooks().delete_marked(lp, new_index, new_index);
   finish_cols(env, lp, rm.removed);
   return st;
 }

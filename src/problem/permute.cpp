@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "mip/mip.h"
+#include "problem/column_hooks.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
 #include "zolva.h"
@@ -102,5 +102,5 @@ int lp_permute_cols(Environment *env, Problem *lp, const int *to) {
     if (start_has_dnorms(lp)) renumber(s->dnorm_head, 0, s->ndnorm, to, n);
   }
   if (ProtectedColumns *pc = lp->protcols) renumber(pc->index, 0, pc->count, to, n);
-  return mip_permute_cols(env, lp, to);
+  return lp_mip_column_hooks().permute(env, lp, to);
 }

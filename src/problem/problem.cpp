@@ -12,6 +12,7 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "problem/checks.h"
+#include "problem/column_hooks.h"
 #include "problem/invalidate.h"
 #include "problem/standins.h"
 #include "problem/solution.h"
@@ -400,7 +401,7 @@ Problem *lp_create_owned(Environment *env, int *status, char **name_p, int numco
 
 int lp_free_presolved(Environment *env, Problem *lp) {
   if (!env_is_valid(env) || !lp_is_valid(lp)) return 0;
-  if (!lp->start && lp->derived && lp->derived->start && !mip_has_search_state(lp)) {
+  if (!lp->start && lp->derived && lp->derived->start && !lp_mip_column_hooks().has_search_state(lp)) {
     lp_copy_start(env, lp->derived, lp);
   }
   return ZLVfreeprob(env, &lp->derived);
@@ -645,7 +646,7 @@ int lp_realloc_worker(Environment *env, Problem *lp, double **obj_p, double **rh
     if (st != 0) return st;
   }
   if (lp->memmodel == kMemOwned && lp->qp && colspace > d->colspace) {
-    st = qp_grow_columns(lp, colspace, nzspace > d->nzspace ? nzspace : d->nzspace);
+    st = lp_qp_column_hooks().grow(lp, colspace, nzspace > d->nzspace ? nzspace : d->nzspace);
     if (st != 0) return st;
   }
   if (colspace > d->colspace) d->colspace = colspace;
@@ -798,8 +799,8 @@ ZLV_EXPORT ZLVlp ZLVcloneprob(ZLVenv env, ZLVlp lp, int *status_p) {
       clone->data->objoffset = src->objoffset;
       st = -ZLVcopyobjname(env, clone, src->objname);
     }
-    if (st == 0) st = mip_clone_data(env, clone, lp);
-    if (st == 0) st = qp_clone(env, clone, lp);
+    if (st == 0) st = lp_mip_column_hooks().clone(env, clone, lp);
+    if (st == 0) st = lp_qp_column_hooks().clone(env, clone, lp);
     if (st == 0 && lp_is_scaled(lp)) {
       // The source holds scaled values: multiply the copy back with the
       // source's factors, lent for the purpose.

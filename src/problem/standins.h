@@ -1,13 +1,9 @@
 // Routines of other subsystems (and of later parts of the problem object)
-// that the problem object calls.  Those not declared in their owners'
-// headers (included here) are declared below.  Until their owners provide
-// them, all are defined as minimal stand-ins in standins.cpp.
+// that the problem object calls.  Until their owners provide them, all are
+// defined as minimal stand-ins in standins.cpp.
 #pragma once
 
-#include "barrier/qp.h"
 #include "env/env.h"
-#include "mip/mip.h"
-#include "presolve/presolve.h"
 #include "problem/cutset.h"
 #include "problem/problem.h"
 

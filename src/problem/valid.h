@@ -60,9 +60,6 @@ int lp_stat_is_time_limit(const Problem *lp);
 int lp_stat_is_complete(const Problem *lp, int flag);
 int lp_stat_not_final(const Problem *lp);
 
-int lp_presolve_worth_keeping(const Problem *lp);
-// Method 2100000000 matches any record method.
-int presolve_record_matches(const Environment *env, const Problem *lp, int method);
 int simplex_within_limits(const Environment *env, const Problem *lp);
 
 int is_error_code(int code);

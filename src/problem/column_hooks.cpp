@@ -1,0 +1,33 @@
+// The MIP model's and the quadratic data's routines that column changes and
+// clones call, with the defaults that do nothing until their owners register.
+#include "problem/column_hooks.h"
+
+namespace {
+
+const LpMipColumnHooks kNoMip = {
+    [](Environment *, Problem *, int, int) { return 0; },
+    [](Environment *, Problem *, const int *) { return 0; },
+    [](Environment *, Problem *, const int *) { return 0; },
+    [](Environment *, Problem *, Problem *) { return 0; },
+    [](const Problem *) { return 0; },
+};
+
+const LpQpColumnHooks kNoQp = {
+    [](Problem *, int, int) { return 0; },
+    [](Problem *, int) {},
+    [](Problem *, int, int) {},
+    [](Problem *, const int *, const int *) {},
+    [](Environment *, Problem *, Problem *) { return 0; },
+    [](Problem *) {},
+};
+
+const LpMipColumnHooks *g_mip = &kNoMip;
+const LpQpColumnHooks *g_qp = &kNoQp;
+
+}  // namespace
+
+void lp_mip_column_hooks_register(const LpMipColumnHooks *hooks) { g_mip = hooks ? hooks : &kNoMip; }
+void lp_qp_column_hooks_register(const LpQpColumnHooks *hooks) { g_qp = hooks ? hooks : &kNoQp; }
+
+const LpMipColumnHooks &lp_mip_column_hooks() { return *g_mip; }
+const LpQpColumnHooks &lp_qp_column_hooks() { return *g_qp; }
