@@ -44,12 +44,6 @@ def _pending(reason, *pairs):
 # (including file, included header): what turning it round needs.
 PENDING = {
     **_pending(
-        "the refactorization updates the simplex's pricing weights and "
-        "superbasics: the simplex should register these steps with the factor",
-        "factor/lu_factor.cpp simplex/simplex.h",
-        "factor/lu_repair.cpp simplex/simplex.h",
-        "factor/lu_update.cpp simplex/simplex.h"),
-    **_pending(
         "presolve of MIP data (SOS sets, semi-continuous columns): the MIP "
         "model should register them",
         "presolve/api.cpp mip/mip.h"),

@@ -185,6 +185,9 @@ int lu_refactor_repair(Environment *env, Problem *lp, double *threshold_ptr, dou
 
 // ---- Elimination ----------------------------------------------------------
 
+// Markowitz threshold: to 0.1 when below, else +0.1, never above 0.99999.
+void markowitz_raise(double *threshold);
+
 // Elimination core over a matrix.  In refactorization mode cols is the basis
 // head and ncols is m.  flags may be null; its arrays hold m and ncols ints.
 // 0, 1256, 1001, 1222 (a column names one row twice), 2000 (dense kernel
@@ -250,13 +253,11 @@ int lu_update(Environment *env, LuFactor *lu, int leaving, const ColumnView *ent
 void lu_check_condition(Problem *lp, double pivot_magnitude, int force, int *status);
 
 // ---- Services of the simplex that the factorization calls ----------------
-// Most are declared in simplex/simplex.h (markowitz_raise, pricing_reset_stale,
-// dual_price_rebuild, weight_estimate_on_refactor / _reset_primal,
-// slack_count_reset, slack_column_add, rowwise_copy_add_column / _remove_column,
-// primal_reference_weights).  The hooks below reach into the pricing records,
-// whose layouts the simplex owns; the simplex defines them (the weight
-// estimates in simplex/common/weight_estimate.cpp, the others beside the
-// primal and dual pricing records).
+// Most are registered by the simplex (factor/simplex_steps.h).  The hooks
+// below reach into the pricing records, whose layouts the simplex owns; the
+// simplex defines them (the weight estimates in
+// simplex/common/weight_estimate.cpp, the others beside the primal and dual
+// pricing records).
 
 struct PricingWeightEstimate;
 

@@ -10,11 +10,11 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "factor/lu.h"
+#include "factor/simplex_steps.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-#include "simplex/simplex.h"
 #include "zolva.h"
 
 namespace {
@@ -143,6 +143,16 @@ void dense_off(Environment *env, LuFactor *lu) {
   warn(env, "Not enough memory for dense factorization.\n");
   lu->dense_density = kLuDenseNever;
 }
+
+}  // namespace
+
+void markowitz_raise(double *threshold) {
+  double r = *threshold < 0.1 ? 0.1 : *threshold + 0.1;
+  if (r > 0.99999) r = 0.99999;
+  *threshold = r;
+}
+
+namespace {
 
 // Raises the threshold and notes whether the move needs announcing.
 void raise_threshold(Problem *lp, double *threshold, bool *notice) {
@@ -323,7 +333,7 @@ int lu_refactor_repair(Environment *env, Problem *lp, double *threshold_ptr, dou
   int m = lu->dim;
   double rff0 = d->lu_growth_a, cff0 = d->lu_growth_b;
 
-  pricing_reset_stale(lp);
+  lu_simplex_steps().pricing_reset_stale(lp);
   lu->prev_updates = lu->updates;
   lu_upd_clear(&lu->update_file);
   lu->updates = 0;
@@ -367,7 +377,7 @@ int lu_refactor_repair(Environment *env, Problem *lp, double *threshold_ptr, dou
   mem_free(flag_block);
 
   if (notice) {
-    if (lp->dual) dual_price_rebuild(lp->dual, lp);
+    if (lp->dual) lu_simplex_steps().dual_price_rebuild(lp->dual, lp);
     if (display_on(env) && env->warning_channel)
       ZLVmsg(env->warning_channel, "Markowitz threshold set to %g.\n", *threshold_ptr);
   }
@@ -375,9 +385,9 @@ int lu_refactor_repair(Environment *env, Problem *lp, double *threshold_ptr, dou
     if (splx) splx->refactor_cnt++;
     if (repairs) rc = kStatusSingularRepaired;
     if (lp->primal)
-      weight_estimate_reset_primal(primal_weight_estimate(lp), lp);
+      lu_simplex_steps().weight_estimate_reset_primal(primal_weight_estimate(lp), lp);
     else
-      weight_estimate_on_refactor(dual_weight_estimate(lp), lp);
+      lu_simplex_steps().weight_estimate_on_refactor(dual_weight_estimate(lp), lp);
   } else if (lu->valid) {
     lu_reset(lu);
   }

@@ -9,10 +9,11 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "factor/lu.h"
+#include "factor/simplex_steps.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/simplex.h"
 #include "problem/standins.h"
+#include "problem/storage.h"
 #include "problem/valid.h"
 #include "zolva.h"
 
@@ -91,7 +92,7 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
     int v = sol->head[k];
     if (col_flags[k]) {
       if (v >= d->ncols_slk) {
-        v = slack_column_add(lp, rec[k]);
+        v = lu_simplex_steps().slack_column_add(lp, rec[k]);
         if (sol->cstat) sol->cstat[v] = COL_BASIC;
       }
       sol->head[j] = v;
@@ -114,12 +115,12 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
       rc = leaving_status(env, lp, v, sol->x_b[k], keep, lb, ub, &status);
       if (rc) break;
       if (sol->cstat) sol->cstat[v] = status;
-      rowwise_copy_add_column(lp, v);
+      lu_simplex_steps().rowwise_copy_add_column(lp, v);
       primal_pricing_column_removed(lp, v, status);
     } else if (v < d->ncols_slk) {
       ZLVmsg(env->warning_channel, "Slack removed by singularity.\n");
       if (sol->cstat) sol->cstat[v] = COL_AT_LOWER;
-      rowwise_copy_add_column(lp, v);
+      lu_simplex_steps().rowwise_copy_add_column(lp, v);
     }
     // An unpivoted slack column added during the run is simply dropped.
   }
@@ -154,9 +155,9 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
           }
         }
         if (sol->cstat) sol->cstat[s] = COL_BASIC;
-        rowwise_copy_remove_column(lp, s);
+        lu_simplex_steps().rowwise_copy_remove_column(lp, s);
       } else {
-        s = slack_column_add(lp, i);
+        s = lu_simplex_steps().slack_column_add(lp, i);
         if (sol->cstat) sol->cstat[s] = COL_BASIC;
       }
       sol->head[j] = s;
@@ -164,7 +165,7 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
       ++j;
     }
     if (sol->psb.length > 0) lp_update_simple_flag(lp);
-    primal_reference_weights(lp);
+    lu_simplex_steps().primal_reference_weights(lp);
   }
   mem_free(rec);
   return rc;

@@ -15,9 +15,9 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "factor/lu.h"
+#include "factor/simplex_steps.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/simplex.h"
 #include "zolva.h"
 
 namespace {
@@ -415,7 +415,7 @@ int lu_update_or_refactor(Environment *env, Problem *lp) {
                                   lu_refactor_cost_weight(lp), &limits);
   int status = 0;
   if (step == kLuUpdated) {
-    weight_estimate_on_update(dual_weight_estimate(lp), lp);
+    lu_simplex_steps().weight_estimate_on_update(dual_weight_estimate(lp), lp);
   } else if (step == kLuRefactorCost) {
     const int method = lp->solution ? lp->solution->method : 0;
     if (method == kMethodDual) {
@@ -428,7 +428,7 @@ int lu_update_or_refactor(Environment *env, Problem *lp) {
       status = lu_refactor_repair(env, lp, st ? &st->markowitz : &threshold,
                                   st ? st->pivot_tol : 1e-8, 1, nullptr);
       if (status == kStatusSingularRepaired) {
-        dual_load_signed_costs(lp);
+        lu_simplex_steps().dual_load_signed_costs(lp);
         dual_load_basic_data(lp, d->lb, d->ub);
       }
     }

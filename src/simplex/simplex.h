@@ -69,8 +69,6 @@ void tolerance_tighten_fine(double *t);
 void tolerance_loosen(double *t);
 // Cap used by the residual updates: 10 t from 9.999999e-7 on, else 1e-6.
 void tolerance_relax_cap(double *t);
-// Markowitz threshold: to 0.1 when below, else +0.1, never above 0.99999.
-void markowitz_raise(double *threshold);
 // Raises a reduced-cost tolerance to twice the largest dual residual (capped).
 void dual_tol_from_residual(Problem *lp, double *tol);
 // Raises a feasibility tolerance to twice the largest primal residual (capped).

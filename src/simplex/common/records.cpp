@@ -2,7 +2,10 @@
 // records it derives from a problem (the primal and dual states, the row-wise
 // copies, the pivot-row cache and the dual norms) for the invalidation, and
 // the routines that keep its bound classification and row-wise copies
-// current through changes of bounds and coefficients.
+// current through changes of bounds and coefficients; and what it registers
+// with the factor: the steps a refactorization, a repair and an update take
+// on its pricing data and row-wise copies.
+#include "factor/simplex_steps.h"
 #include "problem/invalidate.h"
 #include "problem/change.h"
 #include "problem/problem.h"
@@ -73,11 +76,19 @@ const LpSimplexHooks kProblemHooks = {
     rowwise_valid_word,
 };
 
+const LuSimplexSteps kFactorSteps = {
+    pricing_reset_stale,         dual_price_rebuild,         weight_estimate_reset_primal,
+    weight_estimate_on_refactor, weight_estimate_on_update,  dual_load_signed_costs,
+    slack_column_add,            rowwise_copy_add_column,    rowwise_copy_remove_column,
+    primal_reference_weights,
+};
+
 }  // namespace
 
 // clang-format off
 void simplex_records_register() {
   lp_simplex_hooks_register(&kProblemHooks);
+  lu_simplex_steps_register(&kFactorSteps);
   inval_routine_register(INV_MARK_ROWWISE, [](Environment *, Problem *p) { mark_rowwise_copy_stale(p); });
   inval_routine_register(INV_MARK_PARTITIONED, [](Environment *, Problem *p) { mark_partitioned_copy_stale(p); });
   inval_routine_register(INV_MARK_PIVROW, [](Environment *, Problem *p) { mark_pivot_row_cache_stale(p); });

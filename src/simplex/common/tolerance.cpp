@@ -61,12 +61,6 @@ void tolerance_relax_cap(double *t) {
   *t = v >= 9.999999e-7 ? 10.0 * v : 1e-6;
 }
 
-void markowitz_raise(double *threshold) {
-  double r = *threshold < 0.1 ? 0.1 : *threshold + 0.1;
-  if (r > 0.99999) r = 0.99999;
-  *threshold = r;
-}
-
 // ---- Residual-based raises -------------------------------------------------------
 
 namespace {
