@@ -44,10 +44,6 @@ def _pending(reason, *pairs):
 # (including file, included header): what turning it round needs.
 PENDING = {
     **_pending(
-        "presolve of MIP data (SOS sets, semi-continuous columns): the MIP "
-        "model should register them",
-        "presolve/api.cpp mip/mip.h"),
-    **_pending(
         "changes given to a kept presolve record: the presolve should "
         "register the routines",
         "problem/presolved_changes.cpp presolve/record.h"),

@@ -49,6 +49,12 @@ struct SosView {
 // The problem's SOS sets (count 0 when it has none).
 void mip_sos_view(const Problem *lp, SosView *view);
 
+// SOS set numbering between a MIP and its reduced problem: the position of
+// original set `set` among the sets that survive presolve (-1 when it does
+// not), and the original set at a position (-1 when there is none).
+int pre_sos_index_to_reduced(const Problem *lp, int set);
+int pre_sos_index_to_original(const Problem *lp, int position);
+
 // The rows of a cut set as flat arrays.
 struct CutRows {
   int rows;

@@ -28,5 +28,6 @@ void mip_records_register() {
                          [](Environment *e, Problem *p) { ZLVfreeusercuts(e, p); });
   inval_routine_register(INV_FREE_LAZY,
                          [](Environment *e, Problem *p) { ZLVfreelazyconstraints(e, p); });
-  pre_model_hooks_register({nullptr, nullptr, mip_presolve_adjust_columns});
+  pre_model_hooks_register({nullptr, nullptr, mip_presolve_adjust_columns, semicont_transform,
+                            semicont_untransform});
 }

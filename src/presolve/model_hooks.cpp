@@ -8,6 +8,8 @@ PresolveModelHooks g_hooks = {
     [](const Problem *) { return 1; },
     [](const Problem *, double *) {},
     [](const Problem *, double *, double *, char *) {},
+    [](Environment *, Problem *) { return 0; },
+    [](Environment *, Problem *) {},
 };
 
 }  // namespace
@@ -16,6 +18,8 @@ void pre_model_hooks_register(const PresolveModelHooks &hooks) {
   if (hooks.qp_is_diagonal) g_hooks.qp_is_diagonal = hooks.qp_is_diagonal;
   if (hooks.qp_get_diagonal) g_hooks.qp_get_diagonal = hooks.qp_get_diagonal;
   if (hooks.mip_adjust_columns) g_hooks.mip_adjust_columns = hooks.mip_adjust_columns;
+  if (hooks.semicont_transform) g_hooks.semicont_transform = hooks.semicont_transform;
+  if (hooks.semicont_untransform) g_hooks.semicont_untransform = hooks.semicont_untransform;
 }
 
 const PresolveModelHooks &pre_model_hooks() { return g_hooks; }

@@ -1,10 +1,12 @@
 // What presolve asks of the models built on the LP: the quadratic objective
 // (is Q diagonal, and its diagonal) and the mixed-integer model (the working
-// bounds and column types of its special columns).  Their owners register
+// bounds and column types of its special columns, and the reformulation of
+// its semi-continuous columns around a MIP presolve).  Their owners register
 // the routines when the subsystems are wired; until then no quadratic or
 // special-column data can exist, and the defaults say so.
 #pragma once
 
+struct Environment;
 struct Problem;
 
 struct PresolveModelHooks {
@@ -15,6 +17,10 @@ struct PresolveModelHooks {
   // Adjusts the working bounds and column types that presolve starts from
   // (one entry per column, range columns included).
   void (*mip_adjust_columns)(const Problem *lp, double *lb, double *ub, char *ctype);
+  // Reformulates the semi-continuous and semi-integer columns before the MIP
+  // presolve (0 or a status) and undoes it afterwards.
+  int (*semicont_transform)(Environment *env, Problem *lp);
+  void (*semicont_untransform)(Environment *env, Problem *lp);
 };
 
 // Installs the quadratic objective's and the MIP model's routines; a null

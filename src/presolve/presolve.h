@@ -49,11 +49,6 @@ int pre_build_index_maps(Problem *lp, int **col_status, int **reduced_origin);
 // Builds the record's array of the values at which presolve removed columns
 // (1e75 where it did not fix one); 0, 1103 without a record, or 1001.
 int pre_fixed_values(Problem *lp);
-// SOS set numbering between a MIP and its reduced problem: the position of
-// original set `set` among the sets that survive presolve (-1 when it does
-// not), and the original set at a position (-1 when there is none).
-int pre_sos_index_to_reduced(const Problem *lp, int set);
-int pre_sos_index_to_original(const Problem *lp, int position);
 // Rewrites a form over original columns through the reductions, keeping
 // original indices; returns the status without reporting it.
 int pre_crush_form_orig(Environment *env, Problem *lp, int len, const int *ind,
