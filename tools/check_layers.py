@@ -37,17 +37,9 @@ EXCEPTIONS = {
 }
 
 
-def _pending(reason, *pairs):
-    return {tuple(pair.split()): reason for pair in pairs}
-
-
-# (including file, included header): what turning it round needs.
-PENDING = {
-    **_pending(
-        "changes given to a kept presolve record: the presolve should "
-        "register the routines",
-        "problem/presolved_changes.cpp presolve/record.h"),
-}
+# (including file, included header): what turning it round needs.  Empty:
+# every upward include is turned round or sanctioned above.
+PENDING = {}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
 

@@ -19,6 +19,7 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "presolve/model_hooks.h"
+#include "presolve/presolved_changes.h"
 #include "presolve/record.h"
 #include "problem/invalidate.h"
 #include "problem/presolve_hooks.h"
@@ -585,6 +586,8 @@ const LpPresolveHooks kPresolveHooks = {
     [](Problem *lp, int mark) {
       if (lp->presolve) pre_record_set_keep_mark(lp->presolve, mark);
     },
+    pre_follow_addrows, pre_follow_addcols,   pre_follow_chgbds, pre_follow_chgobj,
+    pre_follow_chgrhs,  pre_follow_chgobjsen, pre_follow_close,
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Changes carried over to a presolved model (see presolved.h), and the two
+// Changes carried over to a presolved model (see problem/presolved.h; the
+// presolve registers the steps below as the problem's), and the two
 // entry points that express a change in terms of it: ZLVpreaddrows and
 // ZLVprechgobj.
 //
@@ -17,7 +18,7 @@
 //   objective sense     R <= 1.
 // The maps of the record grow with added rows and columns; the caches built
 // from them are dropped and rebuilt on demand.
-#include "problem/presolved.h"
+#include "presolve/presolved_changes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,7 @@
 #include "problem/cache.h"
 #include "problem/change.h"
 #include "problem/checks.h"
+#include "problem/presolved.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "zolva.h"
@@ -354,9 +356,9 @@ void flip_objective_sense(PresolveRecord *rec) {
 
 // ---- The presolved-model steps ---------------------------------------------------------
 
-int lp_presolved_addrows(Environment *env, Problem *lp, int ccnt, int rcnt, int nzcnt,
-                         const double *rhs, const char *sense, const int *beg, const int *ind,
-                         const double *val, char **rowname) {
+int pre_follow_addrows(Environment *env, Problem *lp, int ccnt, int rcnt, int nzcnt,
+                       const double *rhs, const char *sense, const int *beg, const int *ind,
+                       const double *val, char **rowname) {
   PresolveRecord *rec = following(lp);
   if (!rec) return 0;
   bool fits = rec->reduce <= 1 && rec->reduced && ccnt == 0;
@@ -382,9 +384,9 @@ int lp_presolved_addrows(Environment *env, Problem *lp, int ccnt, int rcnt, int 
   return st;
 }
 
-int lp_presolved_addcols(Environment *env, Problem *lp, int ccnt, int nzcnt, const double *obj,
-                         const int *beg, const int *ind, const double *val, const double *lb,
-                         const double *ub, char **colname) {
+int pre_follow_addcols(Environment *env, Problem *lp, int ccnt, int nzcnt, const double *obj,
+                       const int *beg, const int *ind, const double *val, const double *lb,
+                       const double *ub, char **colname) {
   PresolveRecord *rec = following(lp);
   if (!rec) return 0;
   const ProblemData *d = lp->data;
@@ -403,8 +405,8 @@ int lp_presolved_addcols(Environment *env, Problem *lp, int ccnt, int nzcnt, con
   return st;
 }
 
-int lp_presolved_chgbds(Environment *env, Problem *lp, int cnt, const int *ind, const char *lu,
-                        const double *bd) {
+int pre_follow_chgbds(Environment *env, Problem *lp, int cnt, const int *ind, const char *lu,
+                      const double *bd) {
   if (!following(lp)) return 0;
   const PendingCache *cache = lp->data->cache;
   if (cache && cache->ncols > 0) {
@@ -431,8 +433,8 @@ int lp_presolved_chgbds(Environment *env, Problem *lp, int cnt, const int *ind, 
   return pass_bounds(env, lp, cnt, ind, lu, bd);
 }
 
-int lp_presolved_chgobj(Environment *env, Problem *lp, int cnt, const int *ind,
-                        const double *val) {
+int pre_follow_chgobj(Environment *env, Problem *lp, int cnt, const int *ind,
+                      const double *val) {
   PresolveRecord *rec = following(lp);
   if (!rec) return 0;
   bool fits = rec->reduce <= 1 && rec->reduced;
@@ -444,8 +446,8 @@ int lp_presolved_chgobj(Environment *env, Problem *lp, int cnt, const int *ind,
   return cnt > 0 ? pass_objective(env, lp, cnt, ind, val) : 0;
 }
 
-int lp_presolved_chgrhs(Environment *env, Problem *lp, int cnt, const int *ind,
-                        const double *val) {
+int pre_follow_chgrhs(Environment *env, Problem *lp, int cnt, const int *ind,
+                      const double *val) {
   PresolveRecord *rec = following(lp);
   if (!rec) return 0;
   Problem *red = rec->reduced;
@@ -456,7 +458,7 @@ int lp_presolved_chgrhs(Environment *env, Problem *lp, int cnt, const int *ind,
   return applied(lp, ZLVchgrhs(env, red, cnt, ind, val));
 }
 
-int lp_presolved_chgobjsen(Environment *env, Problem *lp, int objsen) {
+int pre_follow_chgobjsen(Environment *env, Problem *lp, int objsen) {
   PresolveRecord *rec = following(lp);
   if (!rec || !rec->reduced || rec->reduce >= 2) return 0;
   set_state(lp, kKept);
@@ -466,7 +468,7 @@ int lp_presolved_chgobjsen(Environment *env, Problem *lp, int objsen) {
   return st;
 }
 
-int lp_presolved_close(Environment *env, Problem *lp, int status, bool discard_on_failure) {
+int pre_follow_close(Environment *env, Problem *lp, int status, bool discard_on_failure) {
   PresolveRecord *rec = following(lp);
   if (!rec) return status;
   rec->follow = kFollows;
@@ -546,7 +548,7 @@ int pre_add_rows(Environment *env, Problem *lp, int rcnt, int nzcnt, const doubl
   if (st == 0) st = check_row_block(rcnt, nzcnt, beg);
   if (st != 0) return st;
   PresolveRecord *rec = lp->presolve;
-  // Rows the reduced problem cannot take (see lp_presolved_addrows), ranged
+  // Rows the reduced problem cannot take (see pre_follow_addrows), ranged
   // rows, and rows over columns that came after presolve are added as given.
   if (rec && (rec->reduce > 1 || !rec->reduced)) rec->follow = kDiscardable;
   for (int k = 0; rec && sense && k < rcnt; ++k) {
@@ -576,7 +578,7 @@ int pre_change_obj(Environment *env, Problem *lp, int cnt, const int *ind, const
     if (st != 0) return st;
   }
   PresolveRecord *rec = lp->presolve;
-  // Changes the reduced problem cannot take (see lp_presolved_chgobj), and
+  // Changes the reduced problem cannot take (see pre_follow_chgobj), and
   // columns that came after presolve (or outside the problem), are applied
   // as given.
   if (rec && (rec->reduce > 1 || !rec->reduced)) rec->follow = kDiscardable;
