@@ -1,5 +1,6 @@
 // What the problem object asks of the mixed-integer model and the quadratic
-// data when its columns change.
+// data when its columns change or it is cloned (and, of the MIP model,
+// whether a search state exists).
 //
 // Deleting, permuting, appending and growing columns, and cloning a problem,
 // must carry the MIP data (priority order, MIP start, SOS sets, cuts) and Q

@@ -401,7 +401,8 @@ Problem *lp_create_owned(Environment *env, int *status, char **name_p, int numco
 
 int lp_free_presolved(Environment *env, Problem *lp) {
   if (!env_is_valid(env) || !lp_is_valid(lp)) return 0;
-  if (!lp->start && lp->derived && lp->derived->start && !lp_mip_column_hooks().has_search_state(lp)) {
+  if (!lp->start && lp->derived && lp->derived->start &&
+      !lp_mip_column_hooks().has_search_state(lp)) {
     lp_copy_start(env, lp->derived, lp);
   }
   return ZLVfreeprob(env, &lp->derived);
