@@ -26,7 +26,10 @@ const LpQpColumnHooks *g_qp = &kNoQp;
 
 }  // namespace
 
-void lp_mip_column_hooks_register(const LpMipColumnHooks *hooks) { g_mip = hooks ? hooks : &kNoMip; }
+void lp_mip_column_hooks_register(const LpMipColumnHooks *hooks) {
+  g_mip = hooks ? hooks : &kNoMip;
+}
+
 void lp_qp_column_hooks_register(const LpQpColumnHooks *hooks) { g_qp = hooks ? hooks : &kNoQp; }
 
 const LpMipColumnHooks &lp_mip_column_hooks() { return *g_mip; }
