@@ -106,7 +106,7 @@ void unscale_if_empty(Environment *env, Problem *lp) {
   for (int j = 0; j < d->ncols; ++j) {
     if (d->matcnt[j] > 0) return;
   }
-  unscale_problem(env, lp);
+  lp_simplex_hooks().unscale(env, lp);
   lp_drop_scale_factors(lp);
 }
 

@@ -16,6 +16,7 @@
 #include "problem/column_types.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
+#include "problem/simplex_hooks.h"
 #include "problem/solution.h"
 #include "problem/standins.h"
 #include "problem/storage.h"
@@ -288,7 +289,7 @@ void write_model(Problem *lp, const Model &a, const Shape &s) {
 }
 
 void start_unscaled(Environment *env, Problem *lp) {
-  unscale_problem(env, lp);
+  lp_simplex_hooks().unscale(env, lp);
   lp_drop_scale_factors(lp);
 }
 
@@ -303,7 +304,7 @@ int copy_model(Environment *env, Problem *lp, const Model &a, const Shape &s) {
   if (st == 0) st = lp_add_slack_columns(lp);
   if (st != 0) return st;
   lp_update_simple_flag(lp);
-  scale_set_mode(env, lp, env->general->scaling);
+  lp_simplex_hooks().scale_mode(env, lp, env->general->scaling);
   if (lp->data->scale_mode != -2) start_unscaled(env, lp);
   lp_set_update_limits(env, lp);
 

@@ -27,6 +27,7 @@
 #include "problem/invalidate.h"
 #include "problem/solution.h"
 #include "problem/start.h"
+#include "problem/simplex_hooks.h"
 #include "problem/standins.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
@@ -221,7 +222,7 @@ void unscale_if_empty(Environment *env, Problem *lp) {
       if (d->matcnt[j] != 0) return;
     }
   }
-  unscale_problem(env, lp);
+  lp_simplex_hooks().unscale(env, lp);
   lp_drop_scale_factors(lp);
 }
 

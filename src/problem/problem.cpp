@@ -14,6 +14,7 @@
 #include "problem/checks.h"
 #include "problem/column_hooks.h"
 #include "problem/invalidate.h"
+#include "problem/simplex_hooks.h"
 #include "problem/standins.h"
 #include "problem/solution.h"
 #include "problem/unique_names.h"
@@ -190,9 +191,9 @@ int check_size_limits(const ProblemData *d) {
 // Scaling is brought in line with the parameter and then removed again, so
 // that a new problem starts unscaled (unless scaling was judged unnecessary).
 void start_unscaled(Environment *env, Problem *lp) {
-  scale_set_mode(env, lp, env->general->scaling);
+  lp_simplex_hooks().scale_mode(env, lp, env->general->scaling);
   if (lp->data->scale_mode != -2) {
-    unscale_problem(env, lp);
+    lp_simplex_hooks().unscale(env, lp);
     lp_drop_scale_factors(lp);
   }
 }
@@ -808,7 +809,7 @@ ZLV_EXPORT ZLVlp ZLVcloneprob(ZLVenv env, ZLVlp lp, int *status_p) {
       ProblemData *cd = clone->data;
       cd->rowscale_fac = cd->rowscale = src->rowscale_fac;
       cd->colscale_fac = cd->colscale = src->colscale_fac;
-      scale_matrix_unapply(clone);
+      lp_simplex_hooks().matrix_unapply(clone);
       cd->rowscale_fac = cd->rowscale = nullptr;
       cd->colscale_fac = cd->colscale = nullptr;
       st = lp_add_range_columns(clone);
@@ -851,7 +852,7 @@ ZLV_EXPORT int ZLVunloadprob(ZLVenv env, ZLVlp *lp_p) {
   } else if (lp_p && *lp_p && !lp_is_caller_memory(*lp_p)) {
     st = ZLV_ERR_NOT_FOR_MEMORY_MODEL;
   } else {
-    if (lp_p && *lp_p) unscale_problem(env, *lp_p);
+    if (lp_p && *lp_p) lp_simplex_hooks().unscale(env, *lp_p);
     st = -ZLVfreeprob(env, lp_p);
   }
   return error_return(env, st);

@@ -9,6 +9,12 @@ const LpSimplexHooks kNone = {
     [](Problem *, int) {},
     [](Problem *, int) {},
     [](Problem *) -> int * { return nullptr; },
+    [](Environment *, Problem *, int) {},
+    [](Environment *, Problem *) {},
+    [](Problem *) {},
+    [](const Problem *) { return 0; },
+    [](const Problem *) { return 0; },
+    [](const Problem *, double *, double *) { return 0; },
 };
 
 const LpSimplexHooks *g_hooks = &kNone;

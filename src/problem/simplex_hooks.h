@@ -9,6 +9,7 @@
 // simplex state can exist then).
 #pragma once
 
+struct Environment;
 struct Problem;
 
 struct LpSimplexHooks {
@@ -21,6 +22,19 @@ struct LpSimplexHooks {
   // The valid word of the row-wise copy the simplex reads; null when there
   // is none.
   int *(*rowwise_valid_word)(Problem *lp);
+  // Scaling, which the simplex owns: brings the problem's scaling in line
+  // with a mode (the scaling parameter), takes it off the stored data, and
+  // takes it off a clone's matrix alone.
+  void (*scale_mode)(Environment *env, Problem *lp, int mode);
+  void (*unscale)(Environment *env, Problem *lp);
+  void (*matrix_unapply)(Problem *lp);
+  // Whether a primal or dual state holds perturbed or shifted data.
+  int (*state_perturbed)(const Problem *lp);
+  // Whether the dual state holds usable pricing norms.
+  int (*dual_norms_ready)(const Problem *lp);
+  // The optimality and feasibility tolerances the primal state (else the
+  // dual state) runs at; 0 when neither exists.
+  int (*state_tolerances)(const Problem *lp, double *opt_tol, double *feas_tol);
 };
 
 // Installs the simplex's routines (the record must outlive every problem).

@@ -20,19 +20,5 @@ int lp_flush_cache(Environment *env, Problem *lp);
 void lp_invalidate(Environment *env, Problem *lp, int kind);
 int lp_copy_start(Environment *env, Problem *source, Problem *target);
 
-// Scaling.
-void scale_set_mode(Environment *env, Problem *lp, int mode);
-void unscale_problem(Environment *env, Problem *lp);
-void scale_matrix_unapply(Problem *lp);
-
-// Simplex records.
-void primal_state_free(Problem *lp);
-void dual_state_free(Problem *lp);
-int primal_state_perturbed(const PrimalSimplexState *state);
-int dual_state_perturbed(const DualSimplexState *state);
-int dual_state_norms_ready(const DualSimplexState *state);
-void primal_state_tolerances(const PrimalSimplexState *state, double *opt_tol, double *feas_tol);
-void dual_state_tolerances(const DualSimplexState *state, double *opt_tol, double *feas_tol);
-
 // Quadratic data and barrier.
 void qp_clear_range_columns(Problem *lp, int first, int end);

@@ -6,6 +6,7 @@
 
 #include "env/param.h"
 #include "problem/solution.h"
+#include "problem/simplex_hooks.h"
 #include "problem/standins.h"
 
 namespace {
@@ -167,12 +168,11 @@ int lp_has_simplex_state(const Problem *lp) { return lp && lp->splx && lp->splx-
 
 int lp_has_simplex_data(const Problem *lp) {
   if (!lp) return 0;
-  return (lp->primal && primal_state_perturbed(lp->primal)) ||
-         (lp->dual && dual_state_perturbed(lp->dual));
+  return lp_simplex_hooks().state_perturbed(lp);
 }
 
 int lp_dual_state_ready(const Problem *lp) {
-  return lp && lp->dual && dual_state_norms_ready(lp->dual);
+  return lp && lp->dual && lp_simplex_hooks().dual_norms_ready(lp);
 }
 
 int lp_has_presolve_record(const Problem *lp) { return lp_is_valid(lp) && lp->presolve; }
@@ -220,13 +220,7 @@ int simplex_within_limits(const Environment *env, const Problem *lp) {
   if (!lp || !lp->splx) return 0;
   double opt_tol = 0.0;
   double feas_tol = 0.0;
-  if (lp->primal) {
-    primal_state_tolerances(lp->primal, &opt_tol, &feas_tol);
-  } else if (lp->dual) {
-    dual_state_tolerances(lp->dual, &opt_tol, &feas_tol);
-  } else {
-    return 0;
-  }
+  if (!lp_simplex_hooks().state_tolerances(lp, &opt_tol, &feas_tol)) return 0;
   const GeneralParamBlock *g = env->general;
   return lp->splx->markowitz - 1e-10 <= g->markowitz_threshold &&
          opt_tol - 1e-10 <= g->optimality_tol && feas_tol - 1e-10 <= g->feasibility_tol;

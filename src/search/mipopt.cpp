@@ -21,6 +21,7 @@
 #include "problem/problem.h"
 #include "problem/standins.h"
 #include "problem/valid.h"
+#include "simplex/common/scaling.h"
 #include "search/mip_driver.h"
 #include "search/search.h"
 #include "zolva.h"

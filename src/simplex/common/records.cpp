@@ -15,6 +15,7 @@
 #include "simplex/dual/dual_loop.h"
 #include "simplex/primal/primal_loop.h"
 #include "simplex/common/rowwise.h"
+#include "simplex/common/scaling.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 
@@ -69,11 +70,33 @@ int *rowwise_valid_word(Problem *lp) {
   return nullptr;
 }
 
+int state_perturbed(const Problem *lp) {
+  return (lp->primal && primal_state_perturbed(lp->primal)) ||
+         (lp->dual && dual_state_perturbed(lp->dual));
+}
+
+int state_tolerances(const Problem *lp, double *opt_tol, double *feas_tol) {
+  if (lp->primal) {
+    primal_state_tolerances(lp->primal, opt_tol, feas_tol);
+  } else if (lp->dual) {
+    dual_state_tolerances(lp->dual, opt_tol, feas_tol);
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
 const LpSimplexHooks kProblemHooks = {
     classification_remove,
     classification_add,
     classification_entry_removed,
     rowwise_valid_word,
+    scale_set_mode,
+    unscale_problem,
+    scale_matrix_unapply,
+    state_perturbed,
+    [](const Problem *lp) { return dual_state_norms_ready(lp->dual); },
+    state_tolerances,
 };
 
 const LuSimplexSteps kFactorSteps = {

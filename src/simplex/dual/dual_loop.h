@@ -46,6 +46,8 @@ void dual_state_reset_flag(Problem *lp);
 // The perturbation flag and the working tolerances of a state.
 int dual_state_perturbed(const DualSimplexState *ds);
 void dual_state_tolerances(const DualSimplexState *ds, double *opt_tol, double *feas_tol);
+// Whether the dual state holds usable pricing norms.
+int dual_state_norms_ready(const DualSimplexState *state);
 
 // ---- Pieces of the end of a run ---------------------------------------------------
 
