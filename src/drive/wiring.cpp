@@ -12,18 +12,25 @@
 #include "mip/mip.h"
 #include "mip/mip_param.h"
 #include "network/net_param.h"
+#include "network/net_problem.h"
 #include "presolve/presolve.h"
+#include "problem/problem.h"
+#include "search/search.h"
 #include "simplex/simplex.h"
 
 namespace {
 
 void wire_all() {
+  // Free routines of the objects an environment owns.
+  problem_records_register();
+  net_records_register();
   // Routines on the records each subsystem derives from a problem.
   lu_records_register();
   simplex_records_register();
   presolve_records_register();
   mip_records_register();
   barrier_records_register();
+  search_records_register();
   // Parameter groups.
   barrier_param_register();
   mip_param_register();

@@ -139,34 +139,33 @@ void env_unregister_object(Environment *env, int kind, void *object) {
 
 namespace {
 
-// Frees a registered object of type T with its kind's free function.
-template <typename T, typename Result>
-void free_owned(Environment *env, void *object, Result (*free_fn)(Environment *, T **)) {
-  auto *typed = static_cast<T *>(object);
-  free_fn(env, &typed);
-}
+// Free routines by kind; a kind nobody registered is only unregistered.
+constexpr int kOwnedKinds = OWNED_NET_PROBLEM + 1;
+OwnedFreeFn g_owned_free[kOwnedKinds] = {
+    nullptr,
+    nullptr,
+    [](Environment *env, void *object) {
+      auto *channel = static_cast<Channel *>(object);
+      ZLVdelchannel(env, &channel);
+    },
+    [](Environment *env, void *object) {
+      auto *child = static_cast<Environment *>(object);
+      ZLVfreeparenv(env, &child);
+    },
+    nullptr,
+};
 
 }  // namespace
+
+void env_owned_free_register(int kind, OwnedFreeFn free_fn) {
+  if (kind > 0 && kind < kOwnedKinds) g_owned_free[kind] = free_fn;
+}
 
 void env_free_registered(Environment *env) {
   while (OwnedObject *node = env->registry_head) {
     void *object = node->object;
-    switch (node->kind) {
-      case OWNED_PROBLEM:
-        free_owned(env, object, ZLVfreeprob);
-        break;
-      case OWNED_CHANNEL:
-        free_owned(env, object, ZLVdelchannel);
-        break;
-      case OWNED_PARAM_ENV:
-        free_owned(env, object, ZLVfreeparenv);
-        break;
-      case OWNED_NET_PROBLEM:
-        free_owned(env, object, ZLVNETfreeprob);
-        break;
-      default:
-        break;
-    }
+    if (node->kind > 0 && node->kind < kOwnedKinds && g_owned_free[node->kind])
+      g_owned_free[node->kind](env, object);
     // A free function that failed to unregister its node must not loop forever.
     if (env->registry_head == node) {
       env->registry_head = node->next;

@@ -74,7 +74,12 @@ Environment *env_create(int *status, int set_defaults);
 void env_param_init(Environment *env);
 void env_destroy(Environment **env);
 
-// Registry of owned objects.
+// Registry of owned objects.  Closing an environment frees what is still
+// registered through the free routine of its kind: the environment's own
+// kinds (channels, parameter environments) are known here, the others
+// (problems, network problems) are registered by their owners at wiring.
+using OwnedFreeFn = void (*)(Environment *env, void *object);
+void env_owned_free_register(int kind, OwnedFreeFn free_fn);
 int env_register_object(Environment *env, int kind, void *object);
 void env_unregister_object(Environment *env, int kind, void *object);
 void env_free_registered(Environment *env);
@@ -117,6 +122,7 @@ int str_token_len(const char *text);
 // the same letter in upper or lower case; the text may go on after it.
 int text_starts_with_nocase(const char *keyword, const char *text);
 
-// Services of the threaded MIP search on clone environments.
+// Clone environments for worker threads (the threaded MIP search and strong
+// branching), made and freed with their parent.
 int create_child_envs(Environment *env, int count);
 void free_child_envs(Environment *env);

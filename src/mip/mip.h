@@ -27,7 +27,6 @@ void mip_free_data(Environment *env, Problem *lp);
 // Whether the problem's MipData holds a search state.
 int mip_has_search_state(const Problem *lp);
 // Frees the search state of the MipData (tree, incumbent, cut pools, ...).
-void mip_free_search_state(Environment *env, Problem *lp);
 // Builds the node LP in the problem's node-LP slot, from the given bounds or
 // (null) the problem's own; 0 or an error status.
 int build_node_lp(Environment *env, Problem *lp, const double *lb, const double *ub);

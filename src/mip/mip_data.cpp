@@ -15,6 +15,14 @@
 #include "problem/valid.h"
 #include "zolva.h"
 
+namespace {
+
+MipSearchFreeFn g_search_free = nullptr;
+
+}  // namespace
+
+void mip_search_free_register(MipSearchFreeFn free_fn) { g_search_free = free_fn; }
+
 int mip_create_data(Environment *env, Problem *lp) {
   if (!lp_is_valid(lp)) return ZLV_ERR_NULL_POINTER;
   mip_free_data(env, lp);
@@ -32,9 +40,7 @@ MipData *mip_need_data(Environment *env, Problem *lp, int *status) {
 void mip_free_data(Environment *env, Problem *lp) {
   if (!lp_is_valid(lp) || !lp->mip) return;
   MipData *m = lp->mip;
-  if (m->search) mip_free_search_state(env, lp);
-  search_settings_free(&m->settings);
-  pack_layout_free(&m->pack);
+  if (g_search_free) g_search_free(env, lp);
   mip_free_sos(&m->sos);
   mip_free_order(&m->order);
   mipstart_free(&m->start);

@@ -76,3 +76,9 @@ int generate_priority_order(Environment *env, Problem *lp, int rule, int *count,
 // Lower bound 0 (kind zero) for every column of target whose type in source
 // is semi-continuous or semi-integer.
 void semicont_relax_bounds(const Problem *source, Problem *target);
+
+// What the search hangs on a MIP data record (its state, settings and pack
+// layout) is freed by a routine the search registers; until it does, the
+// search cannot have made any of them.
+using MipSearchFreeFn = void (*)(Environment *env, Problem *lp);
+void mip_search_free_register(MipSearchFreeFn free_fn);

@@ -20,8 +20,6 @@ const LpMipColumnHooks kMipColumnHooks = {
 
 void mip_records_register() {
   lp_mip_column_hooks_register(&kMipColumnHooks);
-  inval_routine_register(INV_MIP_FREE_SEARCH,
-                         [](Environment *e, Problem *p) { mip_free_search_state(e, p); });
   inval_routine_register(INV_MIP_FREE_DATA,
                          [](Environment *e, Problem *p) { mip_free_data(e, p); });
   inval_routine_register(INV_FREE_USERCUTS,

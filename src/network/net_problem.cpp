@@ -163,3 +163,11 @@ ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net_p) {
 }
 
 }  // extern "C"
+
+// Closing an environment frees the network problems still registered with it.
+void net_records_register() {
+  env_owned_free_register(OWNED_NET_PROBLEM, [](Environment *env, void *object) {
+    auto *net = static_cast<NetProblem *>(object);
+    ZLVNETfreeprob(env, &net);
+  });
+}

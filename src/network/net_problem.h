@@ -136,3 +136,6 @@ void net_reset(Environment *env, NetProblem *net);
 int net_resize(Environment *env, NetProblem *net, int node_space, int arc_space);
 // Replaces the problem name by a copy of text (null: no name); 1001.
 int net_set_name(Environment *env, NetProblem *net, const char *text);
+
+// Registers the free routine of network problems with the environment.
+void net_records_register();

@@ -873,3 +873,11 @@ ZLV_EXPORT int ZLVfreeprob(ZLVenv env, ZLVlp *lp_p) {
 }
 
 }  // extern "C"
+
+// Closing an environment frees the problems still registered with it.
+void problem_records_register() {
+  env_owned_free_register(OWNED_PROBLEM, [](Environment *env, void *object) {
+    auto *lp = static_cast<Problem *>(object);
+    ZLVfreeprob(env, &lp);
+  });
+}

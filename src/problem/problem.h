@@ -234,6 +234,8 @@ int lp_add_range_columns(Problem *lp);
 int lp_add_slack_columns(Problem *lp);
 void lp_update_simple_flag(Problem *lp);
 void lp_set_update_limits(Environment *env, Problem *lp);
+// Registers the free routine of problems with the environment.
+void problem_records_register();
 // The update limit for a problem of nrows rows under parameter 1031; *auto_p
 // (when non-null) tells whether the parameter was 0 (automatic).
 void lp_update_freq_param(Environment *env, int nrows, int *limit_p, int *auto_p);

@@ -312,3 +312,8 @@ int incumbent_binary_outside(Environment *env, const Problem *lp);
 void incumbent_delete_rows(IncumbentStore *store, int first);
 // Open nodes of the tree.
 int tree_open_nodes(const SearchTree *tree);
+
+// Frees the search state of lp's MIP data (nothing when there is none).
+void mip_free_search_state(Environment *env, Problem *lp);
+// Registers the search's free routines with the problem and the MIP model.
+void search_records_register();

@@ -5,6 +5,7 @@
 #include "env/param.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
+#include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/search.h"
@@ -98,4 +99,18 @@ void mip_free_search_state(Environment *, Problem *lp) {
 
 int search_has_solution(const SearchState *state) {
   return state && (state->solved_mark || incumbent_has_solution(state->incumbent));
+}
+
+// The search's routines on what it hangs on a problem's MIP data: the search
+// state alone when the problem changes, with the settings and pack layout
+// when the MIP data goes.
+void search_records_register() {
+  inval_routine_register(INV_MIP_FREE_SEARCH,
+                         [](Environment *e, Problem *p) { mip_free_search_state(e, p); });
+  mip_search_free_register([](Environment *env, Problem *lp) {
+    MipData *m = lp->mip;
+    if (m->search) mip_free_search_state(env, lp);
+    search_settings_free(&m->settings);
+    pack_layout_free(&m->pack);
+  });
 }

@@ -1,4 +1,6 @@
-// Clone environments for the worker threads of the threaded search.
+// Clone environments for worker threads: the threaded MIP search and
+// strong branching give each worker one, made from and freed with the
+// parent environment.
 #include <cstdio>
 
 #include "env/env.h"
