@@ -385,9 +385,9 @@ int lu_refactor_repair(Environment *env, Problem *lp, double *threshold_ptr, dou
     if (splx) splx->refactor_cnt++;
     if (repairs) rc = kStatusSingularRepaired;
     if (lp->primal)
-      lu_simplex_steps().weight_estimate_reset_primal(primal_weight_estimate(lp), lp);
+      lu_simplex_steps().weight_estimate_reset_primal(lu_simplex_steps().primal_weight_estimate(lp), lp);
     else
-      lu_simplex_steps().weight_estimate_on_refactor(dual_weight_estimate(lp), lp);
+      lu_simplex_steps().weight_estimate_on_refactor(lu_simplex_steps().dual_weight_estimate(lp), lp);
   } else if (lu->valid) {
     lu_reset(lu);
   }

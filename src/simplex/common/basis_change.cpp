@@ -28,6 +28,7 @@
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
+#include "simplex/common/factor_services.h"
 #include "problem/solution.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/primal/primal_state.h"

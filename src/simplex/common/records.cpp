@@ -12,7 +12,9 @@
 #include "problem/simplex_hooks.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "simplex/common/factor_services.h"
 #include "simplex/dual/dual_loop.h"
+#include "simplex/dual/dual_phase1.h"
 #include "simplex/primal/primal_loop.h"
 #include "simplex/common/rowwise.h"
 #include "simplex/common/scaling.h"
@@ -103,7 +105,11 @@ const LuSimplexSteps kFactorSteps = {
     pricing_reset_stale,         dual_price_rebuild,         weight_estimate_reset_primal,
     weight_estimate_on_refactor, weight_estimate_on_update,  dual_load_signed_costs,
     slack_column_add,            rowwise_copy_add_column,    rowwise_copy_remove_column,
-    primal_reference_weights,
+    primal_reference_weights,    dual_weight_estimate,       primal_weight_estimate,
+    primal_state_bounds,         primal_pricing_column_removed,
+    dual_pricing_exists,         dual_pricing_move_position, dual_pricing_mark_position,
+    dual_pricing_reset_norm,     splx_leaving_position,      splx_entering_column,
+    splx_pivot_element,          dual_load_basic_data,
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "env/mem.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
+#include "simplex/common/factor_services.h"
 #include "problem/solution.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/common/pricing.h"

@@ -20,6 +20,7 @@
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
+#include "simplex/common/factor_services.h"
 #include "problem/solution.h"
 #include "problem/standins.h"
 #include "problem/valid.h"

@@ -19,6 +19,7 @@
 #include "env/param.h"
 #include "env/env.h"
 #include "problem/problem.h"
+#include "simplex/common/factor_services.h"
 #include "problem/solution.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/common/pricing.h"
