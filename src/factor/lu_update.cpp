@@ -434,7 +434,7 @@ int lu_update_or_refactor(Environment *env, Problem *lp) {
     }
   } else {
     status = lu_simplex_steps().dual_pricing_exists(lp) ? dual_refactor_recompute(env, lp)
-                                     : primal_refactor_recompute(env, lp);
+                                                        : primal_refactor_recompute(env, lp);
   }
   lu->spike_row.length = 0;
   lu->spike_col.length = 0;
