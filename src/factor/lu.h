@@ -252,31 +252,5 @@ int lu_update(Environment *env, LuFactor *lu, int leaving, const ColumnView *ent
               double pivot);
 void lu_check_condition(Problem *lp, double pivot_magnitude, int force, int *status);
 
-// ---- Services of the simplex that the factorization calls ----------------
-// Most are registered by the simplex (factor/simplex_steps.h).  The hooks
-// below reach into the pricing records, whose layouts the simplex owns; the
-// simplex defines them (the weight estimates in
-// simplex/common/weight_estimate.cpp, the others beside the primal and dual
-// pricing records).
-
-struct PricingWeightEstimate;
-
-// Weight estimates of the dual and the primal state (null when absent).
-PricingWeightEstimate *dual_weight_estimate(Problem *lp);
-PricingWeightEstimate *primal_weight_estimate(Problem *lp);
-// Bounds the primal state works with (the problem's bounds without one).
-void primal_state_bounds(Problem *lp, const double **lb, const double **ub);
-// A column left the basis with the given status: the primal pricing data
-// (steepest-edge reference weight, devex / candidate / steepest-edge lists)
-// take note.
-void primal_pricing_column_removed(Problem *lp, int col, int status);
-// The dual pricing record: present?, move one basis position's entries
-// (per-position array and norm), set a position's mark, reset the norm of
-// a position that received the slack of a row.
-int dual_pricing_exists(const Problem *lp);
-void dual_pricing_move_position(Problem *lp, int to, int from);
-void dual_pricing_mark_position(Problem *lp, int pos, int mark);
-void dual_pricing_reset_norm(Problem *lp, int pos, int row);
-
 // Registers the factor's routines with the problem's invalidation.
 void lu_records_register();

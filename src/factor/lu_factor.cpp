@@ -384,10 +384,11 @@ int lu_refactor_repair(Environment *env, Problem *lp, double *threshold_ptr, dou
   if (rc == 0) {
     if (splx) splx->refactor_cnt++;
     if (repairs) rc = kStatusSingularRepaired;
+    const LuSimplexSteps &steps = lu_simplex_steps();
     if (lp->primal)
-      lu_simplex_steps().weight_estimate_reset_primal(primal_weight_estimate(lp), lp);
+      steps.weight_estimate_reset_primal(steps.primal_weight_estimate(lp), lp);
     else
-      lu_simplex_steps().weight_estimate_on_refactor(dual_weight_estimate(lp), lp);
+      steps.weight_estimate_on_refactor(steps.dual_weight_estimate(lp), lp);
   } else if (lu->valid) {
     lu_reset(lu);
   }

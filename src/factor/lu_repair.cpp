@@ -72,8 +72,8 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
 
   const double *lb = nullptr, *ub = nullptr;
   if (lp->primal) {
-    primal_state_bounds(lp, &lb, &ub);
-  } else if (dual_pricing_exists(lp)) {
+    lu_simplex_steps().primal_state_bounds(lp, &lb, &ub);
+  } else if (lu_simplex_steps().dual_pricing_exists(lp)) {
     lb = d->lb;
     ub = d->ub;
   }
@@ -96,7 +96,7 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
         if (sol->cstat) sol->cstat[v] = COL_BASIC;
       }
       sol->head[j] = v;
-      dual_pricing_move_position(lp, j, k);
+      lu_simplex_steps().dual_pricing_move_position(lp, j, k);
       sol->x_b[j] = sol->x_b[k];
       ++j;
     } else if (v < d->ncols_rng) {
@@ -116,7 +116,7 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
       if (rc) break;
       if (sol->cstat) sol->cstat[v] = status;
       lu_simplex_steps().rowwise_copy_add_column(lp, v);
-      primal_pricing_column_removed(lp, v, status);
+      lu_simplex_steps().primal_pricing_column_removed(lp, v, status);
     } else if (v < d->ncols_slk) {
       ZLVmsg(env->warning_channel, "Slack removed by singularity.\n");
       if (sol->cstat) sol->cstat[v] = COL_AT_LOWER;
@@ -136,13 +136,13 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
       int row = s < d->ncols_rng ? d->matind[d->matbeg[s]] : d->slackrow[s - d->ncols_rng];
       if (!row_flags[row]) rec[row] = s;
     }
-    bool dual_announce = announce && dual_pricing_exists(lp);
+    bool dual_announce = announce && lu_simplex_steps().dual_pricing_exists(lp);
     for (int i = 0; i < m; ++i) {
       if (row_flags[i]) continue;
       if (dual_announce) {
         ZLVmsg(env->warning_channel, "Dual '%.255s' fixed because of singularity.\n",
                rname(env, d, i));
-        dual_pricing_mark_position(lp, j, kMarkDropped);
+        lu_simplex_steps().dual_pricing_mark_position(lp, j, kMarkDropped);
       }
       sol->x_b[j] = 0.0;
       int s = rec[i];
@@ -161,7 +161,7 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
         if (sol->cstat) sol->cstat[s] = COL_BASIC;
       }
       sol->head[j] = s;
-      dual_pricing_reset_norm(lp, j, i);
+      lu_simplex_steps().dual_pricing_reset_norm(lp, j, i);
       ++j;
     }
     if (sol->psb.length > 0) lp_update_simple_flag(lp);

@@ -121,12 +121,6 @@ void lu_check_condition_on(LuFactor *lu, int leaving, const ColumnView *entering
 // Defined by the simplex: the basis change in simplex/common/basis_change.cpp,
 // the others in simplex/primal and simplex/dual.
 
-// The basis change recorded in the SimplexState: leaving basis position,
-// entering column (-1 when none) and the ratio test's pivot element at a
-// basis position.
-int splx_leaving_position(const Problem *lp);
-int splx_entering_column(const Problem *lp);
-double splx_pivot_element(const Problem *lp, int position);
 // 1 when the primal state prices by steepest edge only (not partial, by
 // candidate lists or by devex).
 int primal_pricing_is_steepest_edge(const Problem *lp);
@@ -136,5 +130,3 @@ int dual_pricing_mode_flags(const Problem *lp, int *first, int *second);
 // then recompute what the method keeps).  0 or a factorization status.
 int dual_refactor_recompute(Environment *env, Problem *lp);
 int primal_refactor_recompute(Environment *env, Problem *lp);
-// Basic data of every basis position from the given bounds.
-void dual_load_basic_data(Problem *lp, const double *lb, const double *ub);

@@ -2,6 +2,8 @@
 // that do nothing until the simplex registers its own.
 #include "factor/simplex_steps.h"
 
+#include "problem/problem.h"
+
 namespace {
 
 const LuSimplexSteps kNone = {
@@ -15,6 +17,22 @@ const LuSimplexSteps kNone = {
     [](Problem *, int) {},
     [](Problem *, int) {},
     [](Problem *) {},
+    [](Problem *) -> PricingWeightEstimate * { return nullptr; },
+    [](Problem *) -> PricingWeightEstimate * { return nullptr; },
+    [](Problem *lp, const double **lb, const double **ub) {
+      const ProblemData *d = lp ? lp->data : nullptr;
+      *lb = d ? d->lb : nullptr;
+      *ub = d ? d->ub : nullptr;
+    },
+    [](Problem *, int, int) {},
+    [](const Problem *) { return 0; },
+    [](Problem *, int, int) {},
+    [](Problem *, int, int) {},
+    [](Problem *, int, int) {},
+    [](const Problem *) { return -1; },
+    [](const Problem *) { return -1; },
+    [](const Problem *, int) { return 0.0; },
+    [](Problem *, const double *, const double *) {},
 };
 
 const LuSimplexSteps *g_steps = &kNone;

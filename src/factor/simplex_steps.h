@@ -32,6 +32,31 @@ struct LuSimplexSteps {
   void (*rowwise_copy_remove_column)(Problem *lp, int j);
   // The primal reference weights are reset after a repair.
   void (*primal_reference_weights)(Problem *lp);
+
+  // Weight estimates of the dual and the primal state (null when absent).
+  PricingWeightEstimate *(*dual_weight_estimate)(Problem *lp);
+  PricingWeightEstimate *(*primal_weight_estimate)(Problem *lp);
+  // Bounds the primal state works with (the problem's bounds without one).
+  void (*primal_state_bounds)(Problem *lp, const double **lb, const double **ub);
+  // A column left the basis with the given status: the primal pricing data
+  // (steepest-edge reference weight, devex / candidate / steepest-edge
+  // lists) take note.
+  void (*primal_pricing_column_removed)(Problem *lp, int col, int status);
+  // The dual pricing record: present?, move one basis position's entries
+  // (per-position array and norm), set a position's mark, reset the norm of
+  // a position that received the slack of a row.
+  int (*dual_pricing_exists)(const Problem *lp);
+  void (*dual_pricing_move_position)(Problem *lp, int to, int from);
+  void (*dual_pricing_mark_position)(Problem *lp, int pos, int mark);
+  void (*dual_pricing_reset_norm)(Problem *lp, int pos, int row);
+  // The basis change the simplex recorded: leaving basis position, entering
+  // column (-1 when none) and the ratio test's pivot element at a basis
+  // position (0 when there is none).
+  int (*leaving_position)(const Problem *lp);
+  int (*entering_column)(const Problem *lp);
+  double (*pivot_element)(const Problem *lp, int position);
+  // Basic data of every basis position from the given bounds.
+  void (*dual_load_basic_data)(Problem *lp, const double *lb, const double *ub);
 };
 
 // Installs the simplex's routines (the record must outlive every problem).

@@ -21,6 +21,10 @@ struct PackLayout;
 struct MipStart;
 struct SemicontRecord;
 
+// Row slacks (right-hand side minus activity) of the integer solution for
+// rows begin..end; 0 or the status it printed.
+extern "C" int ZLVgetmipslack(Environment *env, Problem *lp, double *slack, int begin, int end);
+
 // ---- Cut families -------------------------------------------------------------
 // One counter per family in every counter block (cut pool and search state):
 // eleven, the families of generated cuts first, in the order that the

@@ -4,6 +4,7 @@
 // clones do to the MIP data, registered with the problem; the working
 // bounds of its special columns, registered with presolve.
 #include "mip/mip.h"
+#include "mip/mip_services.h"
 #include "presolve/model_hooks.h"
 #include "problem/column_hooks.h"
 #include "problem/invalidate.h"
@@ -12,8 +13,8 @@
 namespace {
 
 const LpMipColumnHooks kMipColumnHooks = {
-    mip_delete_col_range, mip_delete_cols_marked, mip_permute_cols,
-    mip_clone_data,       mip_has_search_state,
+    mip_delete_col_range, mip_delete_cols_marked, mip_permute_cols, mip_clone_data,
+    mip_has_search_state, ZLVloadctype,           ZLVgetmipslack,
 };
 
 }  // namespace

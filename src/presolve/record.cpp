@@ -586,8 +586,15 @@ const LpPresolveHooks kPresolveHooks = {
     [](Problem *lp, int mark) {
       if (lp->presolve) pre_record_set_keep_mark(lp->presolve, mark);
     },
-    pre_follow_addrows, pre_follow_addcols,   pre_follow_chgbds, pre_follow_chgobj,
-    pre_follow_chgrhs,  pre_follow_chgobjsen, pre_follow_close,
+    pre_follow_addrows,
+    pre_follow_addcols,
+    pre_follow_chgbds,
+    pre_follow_chgobj,
+    pre_follow_chgrhs,
+    pre_follow_chgobjsen,
+    pre_follow_close,
+    ZLVcrushx,
+    ZLVcrushpi,
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // clones call, with the defaults that do nothing until their owners register.
 #include "problem/column_hooks.h"
 
+#include "env/error.h"
+
 namespace {
 
 const LpMipColumnHooks kNoMip = {
@@ -10,6 +12,13 @@ const LpMipColumnHooks kNoMip = {
     [](Environment *, Problem *, const int *) { return 0; },
     [](Environment *, Problem *, Problem *) { return 0; },
     [](const Problem *) { return 0; },
+    [](Environment *env, Problem *, char *) {
+      return error_return(env, env_is_valid(env) ? ZLV_ERR_NOT_MIP : ZLV_ERR_NO_ENVIRONMENT);
+    },
+    [](Environment *env, Problem *, double *, int, int) {
+      return error_return(env,
+                          env_is_valid(env) ? ZLV_ERR_NO_INT_SOLUTION : ZLV_ERR_NO_ENVIRONMENT);
+    },
 };
 
 const LpQpColumnHooks kNoQp = {

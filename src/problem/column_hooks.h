@@ -1,13 +1,16 @@
 // What the problem object asks of the mixed-integer model and the quadratic
 // data when its columns change or it is cloned (and, of the MIP model,
-// whether a search state exists).
+// whether a search state exists, the loading of column types and the row
+// slacks of the integer solution).
 //
 // Deleting, permuting, appending and growing columns, and cloning a problem,
 // must carry the MIP data (priority order, MIP start, SOS sets, cuts) and Q
 // along.  The problem object does not know their layout: the MIP model and
 // the barrier register the routines below, and the problem calls them.
 // Until they do, the routines do nothing and succeed (no MIP data and no Q
-// can exist then).
+// can exist then); only loading column types fails (3003: nothing could
+// solve the MIP) and the MIP slack query reports 3017 (no integer solution
+// can exist).  Both print their failure, as the exported routines do.
 #pragma once
 
 struct Environment;
@@ -24,6 +27,12 @@ struct LpMipColumnHooks {
   int (*clone)(Environment *env, Problem *clone, Problem *source);
   // Whether the problem's MIP data holds a search state.
   int (*has_search_state)(const Problem *lp);
+  // Loads the column types of a problem in the caller's memory model
+  // (ZLVloadctype); 0 or the status it printed.
+  int (*load_ctype)(Environment *env, Problem *lp, char *ctype);
+  // Row slacks of the integer solution for rows begin..end
+  // (ZLVgetmipslack); 0 or the status it printed.
+  int (*mip_slack)(Environment *env, Problem *lp, double *slack, int begin, int end);
 };
 
 struct LpQpColumnHooks {

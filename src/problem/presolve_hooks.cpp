@@ -3,9 +3,16 @@
 // the presolved-model steps that run them.
 #include "problem/presolve_hooks.h"
 
+#include "env/error.h"
 #include "problem/presolved.h"
 
 namespace {
+
+// What a crush reports when no presolve record can exist.
+int no_reduced_problem(Environment *env) {
+  return error_return(
+      env, env_is_valid(env) ? ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED : ZLV_ERR_NO_ENVIRONMENT);
+}
 
 const LpPresolveHooks kNone = {
     [](Problem *) -> Problem * { return nullptr; },
@@ -13,13 +20,15 @@ const LpPresolveHooks kNone = {
     [](Problem *, int) {},
     [](Environment *, Problem *, int, int, int, const double *, const char *, const int *,
        const int *, const double *, char **) { return 0; },
-    [](Environment *, Problem *, int, int, const double *, const int *, const int *,
-       const double *, const double *, const double *, char **) { return 0; },
+    [](Environment *, Problem *, int, int, const double *, const int *, const int *, const double *,
+       const double *, const double *, char **) { return 0; },
     [](Environment *, Problem *, int, const int *, const char *, const double *) { return 0; },
     [](Environment *, Problem *, int, const int *, const double *) { return 0; },
     [](Environment *, Problem *, int, const int *, const double *) { return 0; },
     [](Environment *, Problem *, int) { return 0; },
     [](Environment *, Problem *, int status, bool) { return status; },
+    [](Environment *env, Problem *, const double *, double *) { return no_reduced_problem(env); },
+    [](Environment *env, Problem *, const double *, double *) { return no_reduced_problem(env); },
 };
 
 const LpPresolveHooks *g_hooks = &kNone;

@@ -368,7 +368,7 @@ Problem *lp_create_owned(Environment *env, int *status, char **name_p, int numco
     return nullptr;
   }
   if (ctype_p && *ctype_p) {
-    st = ZLVloadctype(env, lp, *ctype_p);
+    st = lp_mip_column_hooks().load_ctype(env, lp, *ctype_p);
     if (st != 0) {
       // The problem is still in the caller's memory model: freeing it leaves
       // every array with the caller.

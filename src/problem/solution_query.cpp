@@ -12,12 +12,9 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "problem/cache.h"
+#include "problem/column_hooks.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-
-// Row slacks of the problem's integer solution (a mixed-integer query that
-// reports its own failures).
-extern "C" int ZLVgetmipslack(ZLVenv env, ZLVlp lp, double *slack, int begin, int end);
 
 namespace {
 
@@ -329,7 +326,7 @@ ZLV_EXPORT int ZLVgetax(ZLVenv env, ZLVlp lp, double *x, int begin, int end) {
   int st = range_checks(env, &lp, "ZLVgetax", x, begin, end, true);
   if (st == 0 && lp->probtype == ZLV_PROB_MIP) {
     // The MIP query has printed its failure already.
-    st = -std::abs(ZLVgetmipslack(env, lp, x, begin, end));
+    st = -std::abs(lp_mip_column_hooks().mip_slack(env, lp, x, begin, end));
   } else if (st == 0) {
     st = range_fill(lp, kOutSlack, x, begin, end);
   }

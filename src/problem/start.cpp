@@ -244,11 +244,11 @@ int lp_install_reduced_start(Environment *env, Problem *lp, const double *x, con
   // The crush functions report their own failures: pass them on negated.
   if (x) {
     prex = mem_alloc_n<double>(red->data->ncols);
-    st = prex ? -ZLVcrushx(env, lp, x, prex) : ZLV_ERR_NO_MEMORY;
+    st = prex ? -lp_presolve_hooks().crushx(env, lp, x, prex) : ZLV_ERR_NO_MEMORY;
   }
   if (st == 0 && pi) {
     prepi = mem_alloc_n<double>(red->data->nrows);
-    st = prepi ? -ZLVcrushpi(env, lp, pi, prepi) : ZLV_ERR_NO_MEMORY;
+    st = prepi ? -lp_presolve_hooks().crushpi(env, lp, pi, prepi) : ZLV_ERR_NO_MEMORY;
   }
   if (st == 0 && (prex || prepi)) {
     st = lp_install_start(env, red, nullptr, nullptr, prex, nullptr, nullptr, prepi, 0);

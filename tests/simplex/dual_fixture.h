@@ -26,6 +26,8 @@
 #include "env/workvec.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "simplex/common/factor_services.h"
+#include "simplex/dual/dual_phase1.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/common/rowwise.h"
 #include "simplex/simplex.h"

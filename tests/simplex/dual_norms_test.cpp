@@ -14,6 +14,7 @@
 #include "factor/lu.h"
 #include "norms_fixture.h"
 #include "problem/valid.h"
+#include "simplex/common/factor_services.h"
 #include "simplex/dual/dual_state.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "factor/lu.h"
 #include "pricing_fixture.h"
+#include "simplex/common/factor_services.h"
 #include "simplex/common/pricing.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"

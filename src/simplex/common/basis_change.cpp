@@ -29,10 +29,11 @@
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/dual/dual_state.h"
-#include "simplex/primal/primal_state.h"
+#include "simplex/common/factor_services.h"
 #include "simplex/common/ratio.h"
 #include "simplex/common/rowwise.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/primal/primal_state.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 

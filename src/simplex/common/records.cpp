@@ -6,16 +6,18 @@
 // with the factor: the steps a refactorization, a repair and an update take
 // on its pricing data and row-wise copies.
 #include "factor/simplex_steps.h"
-#include "problem/invalidate.h"
 #include "problem/change.h"
+#include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/simplex_hooks.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-#include "simplex/dual/dual_loop.h"
-#include "simplex/primal/primal_loop.h"
+#include "simplex/common/factor_services.h"
 #include "simplex/common/rowwise.h"
 #include "simplex/common/scaling.h"
+#include "simplex/dual/dual_loop.h"
+#include "simplex/dual/dual_phase1.h"
+#include "simplex/primal/primal_loop.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 
@@ -100,10 +102,28 @@ const LpSimplexHooks kProblemHooks = {
 };
 
 const LuSimplexSteps kFactorSteps = {
-    pricing_reset_stale,         dual_price_rebuild,         weight_estimate_reset_primal,
-    weight_estimate_on_refactor, weight_estimate_on_update,  dual_load_signed_costs,
-    slack_column_add,            rowwise_copy_add_column,    rowwise_copy_remove_column,
+    pricing_reset_stale,
+    dual_price_rebuild,
+    weight_estimate_reset_primal,
+    weight_estimate_on_refactor,
+    weight_estimate_on_update,
+    dual_load_signed_costs,
+    slack_column_add,
+    rowwise_copy_add_column,
+    rowwise_copy_remove_column,
     primal_reference_weights,
+    dual_weight_estimate,
+    primal_weight_estimate,
+    primal_state_bounds,
+    primal_pricing_column_removed,
+    dual_pricing_exists,
+    dual_pricing_move_position,
+    dual_pricing_mark_position,
+    dual_pricing_reset_norm,
+    splx_leaving_position,
+    splx_entering_column,
+    splx_pivot_element,
+    dual_load_basic_data,
 };
 
 }  // namespace

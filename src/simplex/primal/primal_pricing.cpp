@@ -13,17 +13,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "env/env.h"
 #include "env/mem.h"
+#include "env/param.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
-#include "env/param.h"
-#include "env/env.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "simplex/dual/dual_state.h"
+#include "simplex/common/factor_services.h"
 #include "simplex/common/pricing.h"
-#include "simplex/primal/primal_state.h"
 #include "simplex/common/rowwise.h"
+#include "simplex/dual/dual_state.h"
+#include "simplex/primal/primal_state.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"
