@@ -3,6 +3,7 @@
 #pragma once
 
 #include "problem/column_types.h"
+#include "zolva.h"
 
 struct Environment;
 struct Problem;
@@ -79,3 +80,7 @@ void semicont_untransform(Environment *env, Problem *lp);
 
 // Registers the MIP data's routines with the problem's invalidation.
 void mip_records_register();
+
+// Free the user-cut and lazy-constraint sets of the problem data.
+extern "C" int ZLVfreeusercuts(ZLVenv env, ZLVlp lp);
+extern "C" int ZLVfreelazyconstraints(ZLVenv env, ZLVlp lp);

@@ -315,11 +315,11 @@ int check_range(int first, int last, int count) {
 void free_cuts(Environment *env, Problem *lp) {
   if (cutset_row_count(lp->data->usercuts) > 0) {
     ZLVmsg(env->warning_channel, "Warning:  User cuts freed during column deletion.\n");
-    ZLVfreeusercuts(env, lp);
+    inval_routine_run(INV_FREE_USERCUTS, env, lp);
   }
   if (cutset_row_count(lp->data->lazycons) > 0) {
     ZLVmsg(env->warning_channel, "Warning:  Lazy constraints freed during column deletion.\n");
-    ZLVfreelazyconstraints(env, lp);
+    inval_routine_run(INV_FREE_LAZY, env, lp);
   }
 }
 

@@ -149,7 +149,3 @@ int inval_effect_of(int kind, const InvalRoutine **routines, int *effect);
 
 // Clears the costs-current flag of the DualSimplexState.
 void dual_state_reset_flag(Problem *lp);
-// Free the user-cut and lazy-constraint sets of the problem data (exported
-// by the mixed-integer model).
-extern "C" int ZLVfreeusercuts(ZLVenv env, ZLVlp lp);
-extern "C" int ZLVfreelazyconstraints(ZLVenv env, ZLVlp lp);
