@@ -63,6 +63,7 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
   ProblemData *d = lp->data;
   Solution *sol = lp->solution;
   SimplexState *splx = lp->splx;
+  const LuSimplexSteps &steps = lu_simplex_steps();
   int m = d->nrows;
   int32_t *rec = mem_alloc_n<int32_t>(m);
   if (!rec) return ZLV_ERR_NO_MEMORY;
@@ -72,8 +73,8 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
 
   const double *lb = nullptr, *ub = nullptr;
   if (lp->primal) {
-    lu_simplex_steps().primal_state_bounds(lp, &lb, &ub);
-  } else if (lu_simplex_steps().dual_pricing_exists(lp)) {
+    steps.primal_state_bounds(lp, &lb, &ub);
+  } else if (steps.dual_pricing_exists(lp)) {
     lb = d->lb;
     ub = d->ub;
   }
@@ -92,11 +93,11 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
     int v = sol->head[k];
     if (col_flags[k]) {
       if (v >= d->ncols_slk) {
-        v = lu_simplex_steps().slack_column_add(lp, rec[k]);
+        v = steps.slack_column_add(lp, rec[k]);
         if (sol->cstat) sol->cstat[v] = COL_BASIC;
       }
       sol->head[j] = v;
-      lu_simplex_steps().dual_pricing_move_position(lp, j, k);
+      steps.dual_pricing_move_position(lp, j, k);
       sol->x_b[j] = sol->x_b[k];
       ++j;
     } else if (v < d->ncols_rng) {
@@ -115,12 +116,12 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
       rc = leaving_status(env, lp, v, sol->x_b[k], keep, lb, ub, &status);
       if (rc) break;
       if (sol->cstat) sol->cstat[v] = status;
-      lu_simplex_steps().rowwise_copy_add_column(lp, v);
-      lu_simplex_steps().primal_pricing_column_removed(lp, v, status);
+      steps.rowwise_copy_add_column(lp, v);
+      steps.primal_pricing_column_removed(lp, v, status);
     } else if (v < d->ncols_slk) {
       ZLVmsg(env->warning_channel, "Slack removed by singularity.\n");
       if (sol->cstat) sol->cstat[v] = COL_AT_LOWER;
-      lu_simplex_steps().rowwise_copy_add_column(lp, v);
+      steps.rowwise_copy_add_column(lp, v);
     }
     // An unpivoted slack column added during the run is simply dropped.
   }
@@ -136,13 +137,13 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
       int row = s < d->ncols_rng ? d->matind[d->matbeg[s]] : d->slackrow[s - d->ncols_rng];
       if (!row_flags[row]) rec[row] = s;
     }
-    bool dual_announce = announce && lu_simplex_steps().dual_pricing_exists(lp);
+    bool dual_announce = announce && steps.dual_pricing_exists(lp);
     for (int i = 0; i < m; ++i) {
       if (row_flags[i]) continue;
       if (dual_announce) {
         ZLVmsg(env->warning_channel, "Dual '%.255s' fixed because of singularity.\n",
                rname(env, d, i));
-        lu_simplex_steps().dual_pricing_mark_position(lp, j, kMarkDropped);
+        steps.dual_pricing_mark_position(lp, j, kMarkDropped);
       }
       sol->x_b[j] = 0.0;
       int s = rec[i];
@@ -155,17 +156,17 @@ int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_f
           }
         }
         if (sol->cstat) sol->cstat[s] = COL_BASIC;
-        lu_simplex_steps().rowwise_copy_remove_column(lp, s);
+        steps.rowwise_copy_remove_column(lp, s);
       } else {
-        s = lu_simplex_steps().slack_column_add(lp, i);
+        s = steps.slack_column_add(lp, i);
         if (sol->cstat) sol->cstat[s] = COL_BASIC;
       }
       sol->head[j] = s;
-      lu_simplex_steps().dual_pricing_reset_norm(lp, j, i);
+      steps.dual_pricing_reset_norm(lp, j, i);
       ++j;
     }
     if (sol->psb.length > 0) lp_update_simple_flag(lp);
-    lu_simplex_steps().primal_reference_weights(lp);
+    steps.primal_reference_weights(lp);
   }
   mem_free(rec);
   return rc;

@@ -404,18 +404,19 @@ double lu_refactor_cost_weight(const Problem *lp) {
 int lu_update_or_refactor(Environment *env, Problem *lp) {
   LuFactor *lu = lp->lu;
   ProblemData *d = lp->data;
-  const int leaving = lu_simplex_steps().leaving_position(lp);
-  const int q = lu_simplex_steps().entering_column(lp);
+  const LuSimplexSteps &steps = lu_simplex_steps();
+  const int leaving = steps.leaving_position(lp);
+  const int q = steps.entering_column(lp);
   ColumnView col{0, nullptr, nullptr};
   if (q >= 0) colview_get(lp, q, &col);
   if (lu->updates == 0) lu->matrix_nnz = matrix_nonzeros(lp);
   LuUpdateLimits limits{&d->lu_growth_a, &d->lu_growth_b, &d->upd_limit_a, &d->upd_limit_b};
   const int step = lu_update_step(env, lu, leaving, q >= 0 ? &col : nullptr,
-                                  lu_simplex_steps().pivot_element(lp, leaving), lu->matrix_nnz,
+                                  steps.pivot_element(lp, leaving), lu->matrix_nnz,
                                   lu_refactor_cost_weight(lp), &limits);
   int status = 0;
   if (step == kLuUpdated) {
-    lu_simplex_steps().weight_estimate_on_update(lu_simplex_steps().dual_weight_estimate(lp), lp);
+    steps.weight_estimate_on_update(steps.dual_weight_estimate(lp), lp);
   } else if (step == kLuRefactorCost) {
     const int method = lp->solution ? lp->solution->method : 0;
     if (method == kMethodDual) {
@@ -428,13 +429,13 @@ int lu_update_or_refactor(Environment *env, Problem *lp) {
       status = lu_refactor_repair(env, lp, st ? &st->markowitz : &threshold,
                                   st ? st->pivot_tol : 1e-8, 1, nullptr);
       if (status == kStatusSingularRepaired) {
-        lu_simplex_steps().dual_load_signed_costs(lp);
-        lu_simplex_steps().dual_load_basic_data(lp, d->lb, d->ub);
+        steps.dual_load_signed_costs(lp);
+        steps.dual_load_basic_data(lp, d->lb, d->ub);
       }
     }
   } else {
-    status = lu_simplex_steps().dual_pricing_exists(lp) ? dual_refactor_recompute(env, lp)
-                                                        : primal_refactor_recompute(env, lp);
+    status = steps.dual_pricing_exists(lp) ? dual_refactor_recompute(env, lp)
+                                           : primal_refactor_recompute(env, lp);
   }
   lu->spike_row.length = 0;
   lu->spike_col.length = 0;
@@ -462,9 +463,10 @@ void lu_check_condition_on(LuFactor *lu, int leaving, const ColumnView *entering
 }
 
 void lu_check_condition(Problem *lp, double pivot_magnitude, int force, int *status) {
-  const int q = lu_simplex_steps().entering_column(lp);
+  const LuSimplexSteps &steps = lu_simplex_steps();
+  const int q = steps.entering_column(lp);
   ColumnView col{0, nullptr, nullptr};
   if (q >= 0) colview_get(lp, q, &col);
-  lu_check_condition_on(lp->lu, lu_simplex_steps().leaving_position(lp), q >= 0 ? &col : nullptr,
+  lu_check_condition_on(lp->lu, steps.leaving_position(lp), q >= 0 ? &col : nullptr,
                         pivot_magnitude, force, status);
 }
