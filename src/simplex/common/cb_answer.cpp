@@ -10,11 +10,6 @@
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 
-// Phase objectives of the simplex runs (the infeasibility sum in phase 1,
-// the objective value in phase 2), owned by the primal and dual simplex.
-double sum_infeasibilities(Problem *lp, int run_terms, int phase);
-double dual_infeas_sum(Problem *lp, int scaled, int phase);
-
 // ---- Progress measures ------------------------------------------------------
 
 double cb_dual_infeas_measure(Problem *lp) {
