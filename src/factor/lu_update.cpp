@@ -395,9 +395,10 @@ int lu_update_step(Environment *env, LuFactor *lu, int leaving, const ColumnView
 }
 
 double lu_refactor_cost_weight(const Problem *lp) {
-  if (lp->primal) return primal_pricing_is_steepest_edge(lp) ? 10.0 : 20.0;
+  const LuSimplexSteps &steps = lu_simplex_steps();
+  if (lp->primal) return steps.primal_pricing_is_steepest_edge(lp) ? 10.0 : 20.0;
   int first = 0, second = 0;
-  if (dual_pricing_mode_flags(lp, &first, &second) && !first && second) return 12.0;
+  if (steps.dual_pricing_mode_flags(lp, &first, &second) && !first && second) return 12.0;
   return 20.0;
 }
 
@@ -420,9 +421,9 @@ int lu_update_or_refactor(Environment *env, Problem *lp) {
   } else if (step == kLuRefactorCost) {
     const int method = lp->solution ? lp->solution->method : 0;
     if (method == kMethodDual) {
-      status = dual_refactor_recompute(env, lp);
+      status = steps.dual_refactor_recompute(env, lp);
     } else if (method == kMethodPrimal) {
-      status = primal_refactor_recompute(env, lp);
+      status = steps.primal_refactor_recompute(env, lp);
     } else {
       SimplexState *st = lp->splx;
       double threshold = st ? st->markowitz : 0.01;
@@ -434,8 +435,8 @@ int lu_update_or_refactor(Environment *env, Problem *lp) {
       }
     }
   } else {
-    status = steps.dual_pricing_exists(lp) ? dual_refactor_recompute(env, lp)
-                                           : primal_refactor_recompute(env, lp);
+    status = steps.dual_pricing_exists(lp) ? steps.dual_refactor_recompute(env, lp)
+                                           : steps.primal_refactor_recompute(env, lp);
   }
   lu->spike_row.length = 0;
   lu->spike_col.length = 0;

@@ -116,17 +116,3 @@ double lu_refactor_cost_weight(const Problem *lp);
 // may be null when no column enters.
 void lu_check_condition_on(LuFactor *lu, int leaving, const ColumnView *entering, double x,
                            int force, int *status);
-
-// ---- Services of the simplex records used by the update ------------------
-// Defined by the simplex: the basis change in simplex/common/basis_change.cpp,
-// the others in simplex/primal and simplex/dual.
-
-// 1 when the primal state prices by steepest edge only (not partial, by
-// candidate lists or by devex).
-int primal_pricing_is_steepest_edge(const Problem *lp);
-// The two mode flags of the dual pricing record; 0 without a record.
-int dual_pricing_mode_flags(const Problem *lp, int *first, int *second);
-// Refactorization routines of the dual and the primal simplex (refactor,
-// then recompute what the method keeps).  0 or a factorization status.
-int dual_refactor_recompute(Environment *env, Problem *lp);
-int primal_refactor_recompute(Environment *env, Problem *lp);

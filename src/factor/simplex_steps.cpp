@@ -33,6 +33,10 @@ const LuSimplexSteps kNone = {
     [](const Problem *) { return -1; },
     [](const Problem *, int) { return 0.0; },
     [](Problem *, const double *, const double *) {},
+    [](const Problem *) { return 0; },
+    [](const Problem *, int *, int *) { return 0; },
+    [](Environment *, Problem *) { return 0; },
+    [](Environment *, Problem *) { return 0; },
 };
 
 const LuSimplexSteps *g_steps = &kNone;

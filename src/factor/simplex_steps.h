@@ -9,6 +9,7 @@
 // exist then).
 #pragma once
 
+struct Environment;
 struct Problem;
 struct DualSimplexState;
 struct PricingWeightEstimate;
@@ -57,6 +58,15 @@ struct LuSimplexSteps {
   double (*pivot_element)(const Problem *lp, int position);
   // Basic data of every basis position from the given bounds.
   void (*dual_load_basic_data)(Problem *lp, const double *lb, const double *ub);
+  // 1 when the primal state prices by steepest edge only (not partial, by
+  // candidate lists or by devex).
+  int (*primal_pricing_is_steepest_edge)(const Problem *lp);
+  // The two mode flags of the dual pricing record; 0 without a record.
+  int (*dual_pricing_mode_flags)(const Problem *lp, int *first, int *second);
+  // Refactorization of the dual and the primal simplex (refactor, then
+  // recompute what the method keeps); 0 or a factorization status.
+  int (*dual_refactor_recompute)(Environment *env, Problem *lp);
+  int (*primal_refactor_recompute)(Environment *env, Problem *lp);
 };
 
 // Installs the simplex's routines (the record must outlive every problem).

@@ -12,6 +12,7 @@
 #include "env/param.h"
 #include "factor/lu.h"
 #include "norms_fixture.h"
+#include "simplex/common/factor_services.h"
 #include "simplex/common/pricing.h"
 #include "simplex/primal/primal_state.h"
 #include "simplex/splx_const.h"

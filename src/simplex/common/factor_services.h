@@ -3,6 +3,7 @@
 // (factor/simplex_steps.h, filled in simplex/common/records.cpp).
 #pragma once
 
+struct Environment;
 struct Problem;
 struct PricingWeightEstimate;
 
@@ -28,3 +29,9 @@ void dual_pricing_reset_norm(Problem *lp, int pos, int row);
 int splx_leaving_position(const Problem *lp);
 int splx_entering_column(const Problem *lp);
 double splx_pivot_element(const Problem *lp, int position);
+// Pricing kinds and the refactorization of each method, as the factor's
+// update reads them.
+int primal_pricing_is_steepest_edge(const Problem *lp);
+int dual_pricing_mode_flags(const Problem *lp, int *first, int *second);
+int dual_refactor_recompute(Environment *env, Problem *lp);
+int primal_refactor_recompute(Environment *env, Problem *lp);

@@ -124,6 +124,10 @@ const LuSimplexSteps kFactorSteps = {
     splx_entering_column,
     splx_pivot_element,
     dual_load_basic_data,
+    primal_pricing_is_steepest_edge,
+    dual_pricing_mode_flags,
+    dual_refactor_recompute,
+    primal_refactor_recompute,
 };
 
 }  // namespace
