@@ -10,6 +10,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "env/sort.h"
 #include "mip/mip_data.h"
 #include "problem/cache.h"
 #include "problem/checks.h"
@@ -152,21 +153,7 @@ void mip_free_sos(SosSets **sos_p) {
   mem_free(*sos_p);
 }
 
-void sos_sort_set(int n, int *members, double *weights) {
-  for (int gap = n / 2; gap > 0; gap /= 2) {
-    for (int i = gap; i < n; ++i) {
-      const double w = weights[i];
-      const int m = members[i];
-      int k = i;
-      for (; k >= gap && weights[k - gap] > w; k -= gap) {
-        weights[k] = weights[k - gap];
-        members[k] = members[k - gap];
-      }
-      weights[k] = w;
-      members[k] = m;
-    }
-  }
-}
+void sos_sort_set(int n, int *members, double *weights) { shell_sort_pairs(n, weights, members); }
 
 void mip_sos_view(const Problem *lp, SosView *view) {
   *view = SosView{};
