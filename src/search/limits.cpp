@@ -30,7 +30,6 @@ int int_gcd(int a, int b) {
   return a;
 }
 
-double relative_difference(double a, double b) { return std::fabs(a - b) / (std::fabs(a) + kTiny); }
 
 int search_gap_status(double incumbent, double best_bound, double rel_gap, double abs_gap) {
   const double gap = std::fabs(incumbent - best_bound);

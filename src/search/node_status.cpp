@@ -32,7 +32,6 @@ void node_status_set(NodeStatus *s, int code, int method) {
   s->method = method;
 }
 
-void node_status_copy(NodeStatus *dst, const NodeStatus *src) { *dst = *src; }
 
 int node_status_is_set(const NodeStatus *s) { return s->status != 0; }
 

@@ -40,7 +40,6 @@ struct NodeStatus {
 
 void node_status_init(NodeStatus *s);
 void node_status_set(NodeStatus *s, int code, int method);
-void node_status_copy(NodeStatus *dst, const NodeStatus *src);
 int node_status_is_set(const NodeStatus *s);
 // Whether the status, read with its method, means infeasible, unbounded,
 // stopped at the objective limit, or optimal.
@@ -218,7 +217,6 @@ int search_gap_status(double incumbent, double best_bound, double rel_gap, doubl
 // of 0.01): *integral 1 when the step is at least 1.  0 or 1001.
 int objective_is_integral(Environment *env, const Problem *lp, int *integral, double *step);
 int int_gcd(int a, int b);
-double relative_difference(double a, double b);
 
 // ---- Node LP solve -------------------------------------------------------------------
 // Node LP algorithms.
