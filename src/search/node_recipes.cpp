@@ -16,7 +16,7 @@ namespace {
 constexpr int kCrossoverNone = -1;
 constexpr int kCleanupPrimal = 1;
 // Method argument of the network hybrid: the dual simplex follows.
-constexpr int kNetworkThenDual = 2;
+constexpr int kNetworkThenDual = 'd';  // the method letter ZLVhybnetopt reads
 
 bool iteration_limited(int solstat) {
   return solstat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE || solstat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE;
@@ -91,6 +91,7 @@ int node_solve_barrier_first(Environment *env, Problem *nodelp, NodeStatus *stat
   st = with_advanced_start(env, 1, [&] {
     return primal ? ZLVprimopt(env, nodelp) : ZLVdualopt(env, nodelp);
   });
+  *iterations += ZLVgetitcnt(env, nodelp);
   r = finish(env, nodelp, st, status);
   return r;
 }
