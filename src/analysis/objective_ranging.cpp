@@ -39,7 +39,6 @@ struct ObjWork {
   Problem *lp;
   const ProblemData *d;
   const Solution *sol;
-  bool scaled;
   bool unbounded;        // the solution status is 3
   double *pi = nullptr;  // m, caller units
   double *dj = nullptr;  // n, caller units
@@ -63,7 +62,6 @@ int obj_work_init(Environment *env, Problem *lp, ObjWork *ow) {
   ow->lp = lp;
   ow->d = d;
   ow->sol = lp->solution;
-  ow->scaled = lp_is_scaled(lp) != 0;
   ow->unbounded = lp->solstat == ZLV_STAT_UNBOUNDED;
   ow->pi = mem_alloc_n<double>(static_cast<size_t>(m));
   ow->dj = mem_alloc_n<double>(static_cast<size_t>(n));
@@ -80,7 +78,7 @@ int obj_work_init(Environment *env, Problem *lp, ObjWork *ow) {
 
 // The caller's objective coefficient of column j.
 double caller_cost(const ObjWork &ow, int j) {
-  return ow.d->obj[j] * (ow.scaled ? ow.d->colscale[j] : 1.0);
+  return ow.d->obj[j] * ranging_col_factor(ow.lp, j);
 }
 
 // Nonbasic structural, range and slack columns take part in the ratio test,
@@ -94,7 +92,7 @@ bool is_candidate(const ObjWork &ow, int j) {
 // The stored reduced cost of candidate j in the minimization form.
 double stored_dj(const ObjWork &ow, int j) {
   const double sense = ow.d->objsen;
-  if (j < ow.d->ncols) return sense * ow.dj[j] / (ow.scaled ? ow.d->colscale[j] : 1.0);
+  if (j < ow.d->ncols) return sense * ow.dj[j] / ranging_col_factor(ow.lp, j);
   const int q = ranging_logical_row(ow.d, j);
   return -sense * ranging_logical_coef(ow.d, j) * ow.pi[q] * ranging_row_factor(ow.lp, q);
 }
@@ -117,10 +115,9 @@ void finish_basic(const ObjWork &ow, int j, DualSteps s, double *lower, double *
     s.up = std::fmax(s.up, 0.0);
     s.lo = std::fmin(s.lo, 0.0);
   }
-  if (ow.scaled) {
-    if (s.lo > -kRangeUnbounded) s.lo *= ow.d->colscale[j];
-    if (s.up < kRangeUnbounded) s.up *= ow.d->colscale[j];
-  }
+  const double f = ranging_col_factor(ow.lp, j);
+  if (s.lo > -kRangeUnbounded) s.lo *= f;
+  if (s.up < kRangeUnbounded) s.up *= f;
   if (ow.unbounded && s.up + kRangeZero < s.lo) {
     // The ratios contradict each other: no cost keeps this basis.
     *lower = kRangeInfinity;
