@@ -1,5 +1,5 @@
-// The unscaled solution vectors the quality measures read, and stand-ins for
-// the incumbent queries of the MIP search, which is built later.
+// The unscaled solution vectors the quality measures read, and a stand-in
+// for the incumbent's column values until the MIP result queries are built.
 #include <cstdlib>
 
 #include "analysis/quality.h"
@@ -11,10 +11,6 @@
 
 extern "C" int ZLVgetmipx(ZLVenv env, ZLVlp lp, double *x, int begin, int end);
 extern "C" int ZLVgetmipslack(ZLVenv env, ZLVlp lp, double *slack, int begin, int end);
-
-// Real: whether the search holds an incumbent.  No incumbent can exist before
-// the search is built.
-__attribute__((weak)) int mip_has_solution(const Problem *) { return 0; }
 
 // Real: the incumbent's column values.  Without a search there is none: 3017
 // (after the environment test), printed.
