@@ -3,6 +3,7 @@
 // (and ends where a solve of the changed model from scratch ends); every
 // other change warns and discards the record.  ZLVpreaddrows and
 // ZLVprechgobj express changes through the reductions.
+#include <algorithm>
 #include <cmath>
 
 #include "lp_checks.h"
@@ -287,7 +288,11 @@ TEST_F(PresolvedTest, RowsGivenOverRemovedColumns) {
   ASSERT_EQ(ZLVgetrhs(env(), reduced(), &rhs, 1, 1), 0);
   ASSERT_EQ(nz, 2);
   EXPECT_EQ(rhs, 2.0);
-  EXPECT_EQ(val[0] * val[1], -0.5);
+  // x1 and x3 keep their order among the reduced problem's columns.
+  std::vector<std::pair<int, double>> terms{{ind[0], val[0]}, {ind[1], val[1]}};
+  std::sort(terms.begin(), terms.end());
+  EXPECT_EQ(terms[0].second, -0.5);
+  EXPECT_EQ(terms[1].second, 1.0);
   const DenseLp added = with_row(kModel, {1, 0, 0, 1}, 'L', 4);
   expect_solves_as(added);
   DenseLp moved = added;
