@@ -4,7 +4,9 @@
 // barrier, network and MIP optimizers.  Each forwards its arguments
 // unchanged to the driver that owns the work and returns that driver's status
 // unchanged: the drivers check the handles, merge pending additions and print
-// their own errors, so nothing here prints or reports.
+// their own errors, so nothing here prints or reports.  The simplex, barrier
+// and network entries are also registered for the code below that solves
+// problems.
 #include "drive/entry.h"
 
 #include "barrier/barrier.h"
@@ -12,6 +14,7 @@
 #include "env/env.h"
 #include "env/param.h"
 #include "network/net_entry.h"
+#include "problem/optimizers.h"
 #include "search/search.h"
 #include "simplex/simplex.h"
 #include "zolva.h"
@@ -79,3 +82,9 @@ ZLV_EXPORT int ZLVNETprimopt(ZLVenv env, ZLVnet net) { return net_primopt(env, n
 ZLV_EXPORT int ZLVmipopt(ZLVenv env, ZLVlp lp) { return mipopt_body(env, lp); }
 
 }  // extern "C"
+
+void entry_optimizers_register() {
+  static const LpOptimizers kEntries = {ZLVprimopt, ZLVdualopt, ZLVbaropt, ZLVhybbaropt,
+                                        ZLVhybnetopt};
+  lp_optimizers_register(&kEntries);
+}

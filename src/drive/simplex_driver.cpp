@@ -11,6 +11,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "files/bas.h"
 #include "problem/cache.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"

@@ -7,8 +7,10 @@
 #include "barrier/barrier.h"
 #include "barrier/barrier_param.h"
 #include "barrier/qp_param.h"
+#include "drive/entry.h"
 #include "env/callback.h"
 #include "factor/lu.h"
+#include "files/bas.h"
 #include "mip/mip.h"
 #include "mip/mip_param.h"
 #include "network/net_param.h"
@@ -42,6 +44,11 @@ void wire_all() {
   search_cb_register();
   barrier_cb_register();
   network_cb_register();
+  // Routines of higher layers that lower ones call: the basis writers of the
+  // simplex's snapshots and the optimizer entries that strong branching and
+  // the search's node recipes run.
+  files_records_register();
+  entry_optimizers_register();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "env/default_names.h"
 #include "env/mem.h"
 #include "zolva.h"
 

@@ -74,9 +74,3 @@ NameTable *nametab_from_arrays(char ***names, char **pool, int name_capacity, in
 // Hands the arrays and counts to the caller and frees the table.
 void nametab_to_arrays(NameTable **table, char ***names, char **pool, int *compact,
                        int *name_capacity, int *count, int *pool_capacity, int *pool_use);
-
-// Default names for the indices first .. end - 1 (provided by the problem
-// subsystem): replaces *names and *store by new arrays; name j lies in a slot
-// of fixed width at *store + j * width.
-int lp_make_default_names(int first, int end, char ***names, int space, char **store,
-                          int *store_size, char letter, char **existing, int *counter);

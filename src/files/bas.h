@@ -61,3 +61,6 @@ int bas_load_recovery(Environment *env, Problem *lp, int method);
 int bas_file_write(Environment *env, Problem *lp, const char *filename);
 // The statuses (and values) of the problem's start record.
 int bas_write_start(Environment *env, Problem *lp, const char *filename);
+
+// Registers the writers above for the simplex's basis snapshots.
+void files_records_register();

@@ -1,7 +1,7 @@
 // Storage of a problem: room for additions (growing the library's arrays or
 // reporting that the caller's are too small), packing of the matrix and of
-// the name stores, default names, the lookup of one matrix entry and the
-// space query.
+// the name stores, default names (env/default_names.h), the lookup of one
+// matrix entry and the space query.
 //
 // Layout the routines rely on: the columns (structural and range columns,
 // ncols_rng in all) lie in their own order in matind/matval, each run at or
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "env/default_names.h"
 #include "env/env.h"
 #include "problem/problem.h"
 
@@ -55,18 +56,6 @@ char *lp_pack_names(char *store, int size, char **names, int count);
 // highest in the store ends the used part; names need not lie in array
 // order), -1 when a name lies outside the store, 0 for none.
 int64_t lp_names_end(int count, char **names, const char *store, int store_size);
-
-// Replaces *names and *store by new arrays holding the default names
-// "<letter><number>" for the indices first .. end-1: a pointer array of
-// max(space, end - first) slots and a store of fixed-width slots.  The number
-// base comes from lp_default_name_base; *counter advances by the count.
-int lp_make_default_names(int first, int end, char ***names, int space, char **store,
-                          int *store_size, char letter, char **existing, int *counter);
-// The number after which default names continue, stored in *counter, and the
-// slot width.  0, 1209 (an existing default-style name with more than nine
-// digits) or 1001.
-int lp_default_name_base(int first, int end, char letter, char **existing, int *counter,
-                         int *width);
 
 // Looks for the row among the column's entries: *found 1 and its position,
 // else *found 0 and the column's end position.

@@ -5,6 +5,7 @@
 // one call are written into their slots and put back right after it.
 #include "env/env.h"
 #include "env/param.h"
+#include "problem/optimizers.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/search.h"
@@ -54,19 +55,19 @@ int with_advanced_start(Environment *env, int value, Fn fn) {
 }  // namespace
 
 int node_solve_primal(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations) {
-  const int st = ZLVprimopt(env, nodelp);
+  const int st = lp_optimizers().primopt(env, nodelp);
   *iterations += ZLVgetitcnt(env, nodelp);
   return finish(env, nodelp, st, status);
 }
 
 int node_solve_dual(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations) {
-  const int st = ZLVdualopt(env, nodelp);
+  const int st = lp_optimizers().dualopt(env, nodelp);
   *iterations += ZLVgetitcnt(env, nodelp);
   return finish(env, nodelp, st, status);
 }
 
 int node_solve_network(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations) {
-  const int st = ZLVhybnetopt(env, nodelp, kNetworkThenDual);
+  const int st = lp_optimizers().hybnetopt(env, nodelp, kNetworkThenDual);
   *iterations += ZLVgetitcnt(env, nodelp);
   return finish(env, nodelp, st, status);
 }
@@ -78,10 +79,11 @@ int node_solve_barrier_first(Environment *env, Problem *nodelp, NodeStatus *stat
   int st = 0;
   if (nodelp->solstat == 0 || iteration_limited(nodelp->solstat)) {
     const int crossover = crossover_setting(env) == kCrossoverNone ? 1 : 0;
-    st = with_advanced_start(env, 0, [&] { return ZLVhybbaropt(env, nodelp, crossover); });
+    st = with_advanced_start(env, 0,
+                             [&] { return lp_optimizers().hybbaropt(env, nodelp, crossover); });
     *iterations += ZLVgetitcnt(env, nodelp) + ZLVgetbaritcnt(env, nodelp);
   } else {
-    st = ZLVprimopt(env, nodelp);
+    st = lp_optimizers().primopt(env, nodelp);
     *iterations += ZLVgetitcnt(env, nodelp);
   }
   int r = finish(env, nodelp, st, status);
@@ -89,7 +91,7 @@ int node_solve_barrier_first(Environment *env, Problem *nodelp, NodeStatus *stat
     return r;
   const bool primal = crossover_setting(env) == kCleanupPrimal;
   st = with_advanced_start(env, 1, [&] {
-    return primal ? ZLVprimopt(env, nodelp) : ZLVdualopt(env, nodelp);
+    return primal ? lp_optimizers().primopt(env, nodelp) : lp_optimizers().dualopt(env, nodelp);
   });
   *iterations += ZLVgetitcnt(env, nodelp);
   r = finish(env, nodelp, st, status);
@@ -115,7 +117,7 @@ int node_solve_barrier(Environment *env, Problem *nodelp, NodeStatus *status, in
     node_status_set(status, nodelp->solstat, ZLVgetmethod(env, nodelp));
     return 0;
   }
-  const int st = with_advanced_start(env, 0, [&] { return ZLVbaropt(env, nodelp); });
+  const int st = with_advanced_start(env, 0, [&] { return lp_optimizers().baropt(env, nodelp); });
   *iterations += ZLVgetbaritcnt(env, nodelp);
   return finish(env, nodelp, st, status);
 }

@@ -25,6 +25,7 @@
 #include "problem/cache.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
+#include "problem/optimizers.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/start.h"
@@ -481,7 +482,7 @@ int strong_branch_loop(Environment *env, Problem *lp, const StrongBranchArgs *ar
   GeneralParamBlock *g = env->general;
   const int fast_finish = g->fast_finish;
   g->fast_finish = 0;
-  int status = ZLVdualopt(env, lp);
+  int status = lp_optimizers().dualopt(env, lp);
   g->fast_finish = fast_finish;
   if (status != 0) return -status;
   if (!optimal(lp->solstat)) return ZLV_ERR_OPTIMAL_SOLUTION_REQUIRED;

@@ -13,15 +13,11 @@
 #include "env/sparsebuf.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "simplex/common/basis_writers.h"
 #include "simplex/common/pricing.h"
 #include "simplex/primal/primal_state.h"
 #include "simplex/simplex.h"
 #include "zolva.h"
-
-// Writers of the basis-file format (solution form and start-record form);
-// 0 or a status.
-int bas_file_write(Environment *env, Problem *lp, const char *filename);
-int bas_write_start(Environment *env, Problem *lp, const char *filename);
 
 namespace {
 
@@ -248,10 +244,10 @@ int write_basis_snapshot(Environment *env, Problem *lp, int kind) {
   if (!file) return ZLV_ERR_NO_MEMORY;
   int status;
   if (kind == 'X') {
-    status = bas_write_start(env, lp, file);
+    status = simplex_basis_writers().write_start(env, lp, file);
     if (status == 0) ZLVmsg(env->results_channel, "Basis recovery file written to '%s'.\n", file);
   } else {
-    status = bas_file_write(env, lp, file);
+    status = simplex_basis_writers().write_solution(env, lp, file);
     const bool superbasis = lp->solution && lp->solution->psb.length > 0;
     if (status == 0) {
       ZLVmsg(env->results_channel,

@@ -70,6 +70,3 @@ int splx_choose_pivot_row_copy(Environment *env, Problem *lp);
 
 // Dual crossover from a start holding primal values and duals; 0 or an error.
 int dual_push(Environment *env, Problem *lp, double start_time);
-// Reads the recovery basis file of the problem and installs it as its
-// start; 0 when the basis was installed.
-int bas_load_recovery(Environment *env, Problem *lp, int method);
