@@ -25,6 +25,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_layers import ORDER  # noqa: E402
 
+SRC = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "src")
+
 _READERS = ("the model files carry MIP and QP sections (column types, SOS "
             "sets, user cuts and lazy constraints, priority orders, MIP "
             "starts, Q); the readers build the MIP model's records with its "
@@ -72,7 +74,10 @@ def library_objects(build):
         for name in sorted(files):
             if name.endswith((".cpp.o", ".c.o")):
                 rel = "/".join(parts[at + 1:] + [name[:-2]])
-                yield os.path.join(folder, name), rel
+                # An object whose source has gone is left over from an
+                # older tree: the library no longer links it.
+                if os.path.exists(os.path.join(SRC, rel)):
+                    yield os.path.join(folder, name), rel
 
 
 def symbol_tables(objects):
