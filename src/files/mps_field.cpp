@@ -142,6 +142,15 @@ void mps_fixed_field(const char *line, int k, char *out) {
   if (lead > 0) std::memmove(out, out + lead, static_cast<size_t>(n - lead + 1));
 }
 
+int mps_fixed_blank_inside(const char *line) {
+  char field[kMpsNameMax + 1];
+  for (int k = 1; k <= 6; ++k) {
+    mps_fixed_field(line, k, field);
+    if (std::strchr(field, ' ')) return 1;
+  }
+  return 0;
+}
+
 const char *mps_get_pairs(Environment *env, MpsLineReader *rd, const char *pos, int *count) {
   pos = mps_get_name_field(env, pos, rd->name[0], rd->classes, rd->line_number, &rd->truncations);
   pos = mps_get_short_field(env, pos, rd->field[0], rd->classes, rd->line_number,

@@ -29,6 +29,7 @@
 #include "env/error.h"
 #include "env/files.h"
 #include "env/mem.h"
+#include "files/name_fields.h"
 #include "files/write_common.h"
 #include "files/write_services.h"
 #include "problem/problem.h"
@@ -48,8 +49,6 @@ constexpr int kRimRhs = 2;
 constexpr int kRimRange = 3;
 constexpr int kRimLower = 4;
 constexpr int kRimUpper = 5;
-// Smallest width of a name field.
-constexpr int kMinWidth = 8;
 
 // Everything one write needs besides the problem.
 struct MpsOut {
@@ -87,11 +86,51 @@ int choose_names(Environment *env, MpsOut *o, int hide) {
   o->rhsname = set_name(d->rhsname, hide, "rhs ");
   o->rngname = set_name(d->rngname, hide, "rng ");
   o->bndname = set_name(d->bndname, hide, "bnd ");
-  int w = kMinWidth;
+  int w = kMpsFixedNameWidth;
   for (const char *s : {o->objname, o->rhsname, o->rngname, o->bndname})
     w = max_int(w, text_width(s));
   for (const WriteNames *n : {&o->cols, &o->rows, &o->rims}) w = max_int(w, write_names_longest(n));
   mps_pairs_init(&o->pairs, o->file, w);
+  return st;
+}
+
+// A blank inside a column name that the SOS or QMATRIX section names: those
+// sections are read by fields only.  0 or -1617 (printed).
+int check_section_names(Environment *env, const Problem *lp, const MpsOut *o) {
+  SosView sos{};
+  mip_sos_view(lp, &sos);
+  for (int p = 0; p < sos.members; ++p) {
+    const char *name = o->cols.name[sos.index[p]];
+    if (std::strchr(name, ' '))
+      return refuse_name(env, "Column", name, "an MPS file",
+                         "it holds a blank, which the SOS section does not hold");
+  }
+  QView q{};
+  if (lp_is_qp(lp)) qp_view(lp, &q);
+  for (int j = 0; q.nonzeros > 0 && j < o->d->ncols; ++j) {
+    const bool in_q = q.general ? q.count[j] > 0 : j < q.nonzeros && q.value[j] != 0.0;
+    if (in_q && std::strchr(o->cols.name[j], ' '))
+      return refuse_name(env, "Column", o->cols.name[j], "an MPS file",
+                         "it holds a blank, which the QMATRIX section does not hold");
+  }
+  return 0;
+}
+
+// The names the problem gives (generated ones are sound): refuses the first
+// one that the file cannot hold.  0 or -1617 (printed).
+int check_names(Environment *env, const Problem *lp, const MpsOut *o, int hide) {
+  const ProblemData *d = o->d;
+  char *sets[4] = {};
+  int nsets = 0;
+  for (const char *given : {d->objname, d->rhsname, d->rngname, d->bndname})
+    if (!hide && given && given[0]) sets[nsets++] = const_cast<char *>(given);
+  const MpsNameList lists[] = {{"Column", o->cols.count, o->cols.name, true},
+                               {"Row", o->rows.count, o->rows.name, true},
+                               {"Rim vector", o->rims.count, o->rims.name, true},
+                               {"Objective or set", nsets, sets, false}};
+  const char *blank = nullptr;
+  int st = mps_check_names(env, lists, 4, o->pairs.width, &blank);
+  if (!st && blank) st = check_section_names(env, lp, o);
   return st;
 }
 
@@ -351,10 +390,9 @@ int write_sos_and_q(Environment *env, const Problem *lp, MpsOut *o) {
   return st;
 }
 
-int write_file(Environment *env, const Problem *lp, MpsOut *o, int hide) {
+int write_file(Environment *env, const Problem *lp, MpsOut *o) {
   const ProblemData *d = o->d;
-  int st = choose_names(env, o, hide);
-  if (st) return st;
+  int st = 0;
   // The data name is the model's own name from the file it was read from;
   // the problem name of a model read from a file is that file's path.
   const char *name = d->dataname && d->dataname[0] ? d->dataname : d->name;
@@ -375,10 +413,15 @@ int write_file(Environment *env, const Problem *lp, MpsOut *o, int hide) {
 int mps_write(Environment *env, Problem *lp, const char *filename, int hide_names) {
   int st = write_enter(env, &lp);
   MpsOut o{};
-  if (!st) st = write_open(env, filename, &o.file);
   if (!st) {
     o.d = lp->data;
-    st = write_file(env, lp, &o, hide_names);
+    st = choose_names(env, &o, hide_names);
+  }
+  if (!st) st = check_names(env, lp, &o, hide_names);
+  if (!st) st = write_open(env, filename, &o.file);
+  if (!st) {
+    o.pairs.file = o.file;
+    st = write_file(env, lp, &o);
   }
   file_close(filename, &o.file);
   write_names_free(&o.cols);

@@ -1,0 +1,49 @@
+// Which names an MPS file can hold (mps_check_names).
+//
+// The reader cuts a line into white-space separated fields, and reads a line
+// that fits the fixed columns by those columns when that gives a name with a
+// blank inside.  A file whose names all have at most 8 characters is written
+// in the fixed columns, so there a blank inside a name survives; a wider file
+// cannot hold one.
+#include <cstdio>
+#include <cstring>
+
+#include "files/mps_write.h"
+#include "files/name_fields.h"
+
+namespace {
+
+constexpr char kFile[] = "an MPS file";
+
+const char *mps_flaw(const char *name) {
+  if (name[0] == '$') return "it begins with '$', which ends the entries of a line";
+  if (std::strcmp(name, "'MARKER'") == 0) return "it is the word of a marker line";
+  return nullptr;
+}
+
+}  // namespace
+
+int mps_check_names(Environment *env, const MpsNameList *lists, int nlists, int width,
+                    const char **first_blank) {
+  *first_blank = nullptr;
+  const char *blank_what = nullptr;
+  for (int l = 0; l < nlists; ++l) {
+    const MpsNameList &list = lists[l];
+    const char *before = *first_blank;
+    int st = refuse_flawed_names(
+        env, list.what, list.count, [&list](int k) { return list.name[k]; }, kFile, first_blank);
+    for (int k = 0; !st && list.model && k < list.count; ++k) {
+      const char *flaw = mps_flaw(list.name[k]);
+      if (flaw) st = refuse_name(env, list.what, list.name[k], kFile, flaw);
+    }
+    if (st) return st;
+    if (!before && *first_blank) blank_what = list.what;
+  }
+  if (!*first_blank || width <= kMpsFixedNameWidth) return 0;
+  char flaw[160];
+  std::snprintf(flaw, sizeof flaw,
+                "it holds a blank, which only the fixed columns hold, where no name may have "
+                "more than %d characters; the longest has %d",
+                kMpsFixedNameWidth, width);
+  return refuse_name(env, blank_what, *first_blank, kFile, flaw);
+}
