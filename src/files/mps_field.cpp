@@ -127,13 +127,15 @@ int mps_is_fixed_aligned(const char *line) {
 }
 
 void mps_fixed_field(const char *line, int k, char *out) {
-  const int first = kFixedField[k - 1][0];
-  const int last = kFixedField[k - 1][1];
+  mps_column_text(line, kFixedField[k - 1][0], kFixedField[k - 1][1], out);
+}
+
+void mps_column_text(const char *line, int first, int last, char *out) {
   int len = 0;
   while (len < first && line[len]) ++len;
   int n = 0;
   if (len == first) {
-    for (int p = first; p <= last && line[p]; ++p) out[n++] = line[p];
+    for (int p = first; (last < 0 || p <= last) && line[p]; ++p) out[n++] = line[p];
   }
   while (n > 0 && is_space(static_cast<unsigned char>(out[n - 1]))) --n;
   out[n] = '\0';

@@ -73,6 +73,10 @@ int mps_is_fixed_aligned(const char *line);
 // Field k of a fixed-aligned line without its surrounding blanks (names may
 // hold inner blanks); out holds at least kMpsNameMax + 1 bytes.
 void mps_fixed_field(const char *line, int k, char *out);
+// The text of columns first..last (0-based; last -1: to the end of the
+// line) without its surrounding white space; out holds at least
+// last - first + 2 bytes (or the line's length + 1).
+void mps_column_text(const char *line, int first, int last, char *out);
 // 1 when a field of a fixed-aligned line holds a blank inside: then only its
 // reading by columns can give the names it was written with.
 int mps_fixed_blank_inside(const char *line);
