@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/mps_field.h"
 #include "files/mps_write.h"
 #include "files/name_fields.h"
 
@@ -15,10 +16,22 @@ namespace {
 
 constexpr char kFile[] = "an MPS file";
 
+// A line of two names padded to the width and a number, "    <name>  <name>
+// <number>" and its newline, must fit the reader's 509 characters.
+constexpr int kLongestName = (kMpsLineSize - 1 - 4 - 2 - 2 - kMpsNumberWidth - 1) / 2;
+static_assert(kLongestName == 244, "the message below gives the number");
+
 const char *mps_flaw(const char *name) {
   if (name[0] == '$') return "it begins with '$', which ends the entries of a line";
   if (std::strcmp(name, "'MARKER'") == 0) return "it is the word of a marker line";
   return nullptr;
+}
+
+const char *length_flaw(const char *name) {
+  return std::strlen(name) > static_cast<size_t>(kLongestName)
+             ? "it is longer than 244 characters, and its lines would pass the 509 characters "
+               "that the reader takes"
+             : nullptr;
 }
 
 }  // namespace
@@ -32,8 +45,9 @@ int mps_check_names(Environment *env, const MpsNameList *lists, int nlists, int 
     const char *before = *first_blank;
     int st = refuse_flawed_names(
         env, list.what, list.count, [&list](int k) { return list.name[k]; }, kFile, first_blank);
-    for (int k = 0; !st && list.model && k < list.count; ++k) {
-      const char *flaw = mps_flaw(list.name[k]);
+    for (int k = 0; !st && k < list.count; ++k) {
+      const char *flaw = length_flaw(list.name[k]);
+      if (!flaw && list.model) flaw = mps_flaw(list.name[k]);
       if (flaw) st = refuse_name(env, list.what, list.name[k], kFile, flaw);
     }
     if (st) return st;

@@ -65,7 +65,9 @@ struct MpsNameList {
 };
 
 // Refuses, naming it, the first name that an MPS file cannot hold: one with
-// a flaw of name_fields.h, a row or column name that begins with '$' (which
+// a flaw of name_fields.h, one longer than 244 characters (a line of two
+// such names would pass the 509 characters that the reader takes), a row
+// or column name that begins with '$' (which
 // ends the pairs of a line) or is the word 'MARKER' (which makes a marker
 // line), or a name with a blank inside when width passes 8: such names are
 // read back by the fixed columns, whose name fields have 8 characters.  0 or
