@@ -324,18 +324,18 @@ TEST_F(BlankNameEdges, WrittenAndReadBackOrRefused) {
 }
 
 // A line of the fixed columns whose reading by fields can be meant too:
-// column X has 2 in row "A 1", which by fields is 1 in row A and an empty
-// value in row 2.
+// column "X Y" has 2 in row "7 B", which by fields is a column X with 7 in
+// row Y and 2 in row B.
 TEST_F(BlankNameEdges, ColumnsWinWhenTheyGiveANameWithABlank) {
   SmallModel m;
-  m.obj = {1};
+  m.obj = {0};  // no objective entry: the line holds the one pair
   m.lb = {0};
   m.ub = {kInf};
   m.cols = {{{2, 2.0}}};
   m.rhs = {1, 1, 1};
   m.sense = "GGG";
-  m.colnames = {"X"};
-  m.rownames = {"A", "2", "A 1"};
+  m.colnames = {"X Y"};
+  m.rownames = {"Y", "B", "7 B"};
   ZLVlp lp = m.load(env());
   ASSERT_NE(lp, nullptr);
   const std::string mps = path("columns.mps");
