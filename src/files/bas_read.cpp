@@ -131,12 +131,6 @@ int widest_name(int count, char **names) {
   return width;
 }
 
-bool any_blank(int count, char **names) {
-  for (int k = 0; k < count; ++k)
-    if (std::strchr(names[k], ' ')) return true;
-  return false;
-}
-
 bool names_complete(int count, char **names) {
   for (int k = 0; k < count; ++k)
     if (!names[k]) return false;
@@ -157,7 +151,8 @@ int prepare(BasReader &r) {
   r.wc = widest_name(r.ncols, r.colname);
   r.wr = widest_name(r.nrows, r.rowname);
   r.width = r.wc > r.wr ? r.wc : r.wr;
-  r.blank_names = any_blank(r.ncols, r.colname) || any_blank(r.nrows, r.rowname);
+  r.blank_names =
+      mps_names_hold_blank(r.ncols, r.colname) || mps_names_hold_blank(r.nrows, r.rowname);
   const size_t fit = 2 * static_cast<size_t>(r.width) + kLineBesideNames;
   r.line_size = fit > kLineAtLeast ? fit : kLineAtLeast;
   r.line = mem_alloc_n<char>(r.line_size);

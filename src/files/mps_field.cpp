@@ -144,6 +144,12 @@ void mps_column_text(const char *line, int first, int last, char *out) {
   if (lead > 0) std::memmove(out, out + lead, static_cast<size_t>(n - lead + 1));
 }
 
+int mps_names_hold_blank(int count, char *const *names) {
+  for (int k = 0; k < count; ++k)
+    if (names[k] && std::strchr(names[k], ' ')) return 1;
+  return 0;
+}
+
 int mps_fixed_blank_inside(const char *line) {
   char field[kMpsNameMax + 1];
   for (int k = 1; k <= 6; ++k) {

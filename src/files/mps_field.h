@@ -77,6 +77,9 @@ void mps_fixed_field(const char *line, int k, char *out);
 // line) without its surrounding white space; out holds at least
 // last - first + 2 bytes (or the line's length + 1).
 void mps_column_text(const char *line, int first, int last, char *out);
+// 1 when one of count names holds a blank: a reader by names then also
+// looks at the columns names are written in.
+int mps_names_hold_blank(int count, char *const *names);
 // 1 when a field of a fixed-aligned line holds a blank inside: then only its
 // reading by columns can give the names it was written with.
 int mps_fixed_blank_inside(const char *line);

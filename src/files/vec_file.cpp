@@ -214,10 +214,8 @@ int read_file(VecRead &r) {
   const int wc = mps_max_width(d->ncols, d->colname);
   const int wr = mps_max_width(d->nrows, d->rowname);
   r.width = wc > wr ? wc : wr;
-  for (int j = 0; j < d->ncols && !r.blank_names; ++j)
-    r.blank_names = std::strchr(d->colname[j], ' ') != nullptr;
-  for (int i = 0; i < d->nrows && !r.blank_names; ++i)
-    r.blank_names = std::strchr(d->rowname[i], ' ') != nullptr;
+  r.blank_names =
+      mps_names_hold_blank(d->ncols, d->colname) || mps_names_hold_blank(d->nrows, d->rowname);
   int st = sorted_index(d->ncols, d->colname, &r.colidx);
   if (!st) st = sorted_index(d->nrows, d->rowname, &r.rowidx);
   if (st) return st;
