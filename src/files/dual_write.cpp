@@ -292,11 +292,14 @@ void write_dual(FILE *f, const ProblemData *d, const Dual *x) {
 int check_dual_names(Environment *env, const ProblemData *d, const Dual *x) {
   char *sets[2] = {};
   int nsets = 0;
-  for (const char *given : {d->rhsname, d->objname})
-    if (given && given[0]) sets[nsets++] = const_cast<char *>(given);
-  const MpsNameList lists[] = {{"Column", x->nrows, x->rownames.name, true},
-                               {"Row", d->nrows, x->colnames, true},
-                               {"Objective or set", nsets, sets, true}};
+  for (char *given : {d->rhsname, d->objname})
+    if (given && given[0]) sets[nsets++] = given;
+  // The primal's columns are the dual's rows, and its rows the dual's
+  // columns, whose bound lines a leading '$' would hide.
+  const int reserved = kMpsNoMarkerWord | kMpsNoDollar;
+  const MpsNameList lists[] = {{"Column", x->nrows, x->rownames.name, reserved},
+                               {"Row", d->nrows, x->colnames, reserved},
+                               {"RHS or objective", nsets, sets, reserved}};
   const char *blank = nullptr;
   return mps_check_names(env, lists, 3, name_width(x, dual_objrow(d), dual_rhsset(d)), &blank);
 }

@@ -21,9 +21,10 @@ constexpr char kFile[] = "an MPS file";
 constexpr int kLongestName = (kMpsLineSize - 1 - 4 - 2 - 2 - kMpsNumberWidth - 1) / 2;
 static_assert(kLongestName == 244, "the message below gives the number");
 
-const char *mps_flaw(const char *name) {
-  if (name[0] == '$') return "it begins with '$', which ends the entries of a line";
-  if (std::strcmp(name, "'MARKER'") == 0) return "it is the word of a marker line";
+const char *reserved_flaw(const char *name, int reserved) {
+  if ((reserved & kMpsNoDollar) && name[0] == '$') return kMpsDollarFlaw;
+  if ((reserved & kMpsNoMarkerWord) && std::strcmp(name, "'MARKER'") == 0)
+    return "it is the word of a marker line";
   return nullptr;
 }
 
@@ -36,6 +37,8 @@ const char *length_flaw(const char *name) {
 
 }  // namespace
 
+const char kMpsDollarFlaw[] = "it begins with '$', which makes the reader skip its entries";
+
 int mps_check_names(Environment *env, const MpsNameList *lists, int nlists, int width,
                     const char **first_blank) {
   *first_blank = nullptr;
@@ -47,7 +50,7 @@ int mps_check_names(Environment *env, const MpsNameList *lists, int nlists, int 
         env, list.what, list.count, [&list](int k) { return list.name[k]; }, kFile, first_blank);
     for (int k = 0; !st && k < list.count; ++k) {
       const char *flaw = length_flaw(list.name[k]);
-      if (!flaw && list.model) flaw = mps_flaw(list.name[k]);
+      if (!flaw) flaw = reserved_flaw(list.name[k], list.reserved);
       if (flaw) st = refuse_name(env, list.what, list.name[k], kFile, flaw);
     }
     if (st) return st;

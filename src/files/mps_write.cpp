@@ -94,9 +94,27 @@ int choose_names(Environment *env, MpsOut *o, int hide) {
   return st;
 }
 
-// A blank inside a column name that the SOS or QMATRIX section names: those
-// sections are read by fields only.  0 or -1617 (printed).
-int check_section_names(Environment *env, const Problem *lp, const MpsOut *o) {
+// Whether the column gets a line in the BOUNDS section (see bound_lines).
+bool gets_bound_line(const ProblemData *d, int j) {
+  const char type = d->ctype ? d->ctype[j] : 'C';
+  if (type == 'I' || type == 'S' || type == 'N') return true;
+  if (write_lower(d, j) != 0.0 || !write_upper_infinite(d, j)) return true;
+  for (int k = 0; k < d->nrims; ++k) {
+    if (d->rimtype[k] != kRimLower && d->rimtype[k] != kRimUpper) continue;
+    for (int p = d->rimbeg[k]; p < d->rimbeg[k] + d->rimcnt[k]; ++p)
+      if (d->rimmatind[p] == j) return true;
+  }
+  return false;
+}
+
+// A column name beginning with '$' where the reader skips the column's bound
+// lines, and a blank inside a column name that the SOS or QMATRIX section
+// names: those sections are read by fields only.  0 or -1617 (printed).
+int check_column_names(Environment *env, const Problem *lp, const MpsOut *o, bool blank) {
+  for (int j = 0; j < o->cols.count; ++j)
+    if (o->cols.name[j][0] == '$' && gets_bound_line(o->d, j))
+      return refuse_name(env, "Column", o->cols.name[j], "an MPS file", kMpsDollarFlaw);
+  if (!blank) return 0;
   SosView sos{};
   mip_sos_view(lp, &sos);
   for (int p = 0; p < sos.members; ++p) {
@@ -120,17 +138,21 @@ int check_section_names(Environment *env, const Problem *lp, const MpsOut *o) {
 // one that the file cannot hold.  0 or -1617 (printed).
 int check_names(Environment *env, const Problem *lp, const MpsOut *o, int hide) {
   const ProblemData *d = o->d;
-  char *sets[4] = {};
+  auto given = [hide](const char *name) { return !hide && name && name[0]; };
+  char *objname[1] = {d->objname};
+  char *sets[3] = {};
   int nsets = 0;
-  for (const char *given : {d->objname, d->rhsname, d->rngname, d->bndname})
-    if (!hide && given && given[0]) sets[nsets++] = const_cast<char *>(given);
-  const MpsNameList lists[] = {{"Column", o->cols.count, o->cols.name, true},
-                               {"Row", o->rows.count, o->rows.name, true},
-                               {"Rim vector", o->rims.count, o->rims.name, true},
-                               {"Objective or set", nsets, sets, false}};
+  for (char *set : {d->rhsname, d->rngname, d->bndname})
+    if (given(set)) sets[nsets++] = set;
+  const int row = kMpsNoMarkerWord | kMpsNoDollar;
+  const MpsNameList lists[] = {{"Column", o->cols.count, o->cols.name, kMpsNoMarkerWord},
+                               {"Row", o->rows.count, o->rows.name, row},
+                               {"Rim vector", o->rims.count, o->rims.name, row},
+                               {"Objective", given(d->objname) ? 1 : 0, objname, row},
+                               {"Set", nsets, sets, 0}};
   const char *blank = nullptr;
-  int st = mps_check_names(env, lists, 4, o->pairs.width, &blank);
-  if (!st && blank) st = check_section_names(env, lp, o);
+  int st = mps_check_names(env, lists, 5, o->pairs.width, &blank);
+  if (!st) st = check_column_names(env, lp, o, blank != nullptr);
   return st;
 }
 

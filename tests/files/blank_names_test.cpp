@@ -270,6 +270,7 @@ TEST_F(BlankNameEdges, WrittenAndReadBackOrRefused) {
       {"tab inside", "N\tB", "R", false, false},
       {"line break inside", "N", "R\nS", false, false},
       {"row beginning with $", "N", "$R", false, true},
+      {"bounded column beginning with $", "$N", "R", false, true},
       {"marker word", "'MARKER'", "R", false, true},
   };
   for (const EdgeCase &c : kCases) {
