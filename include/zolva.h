@@ -1684,9 +1684,9 @@ ZLV_EXPORT int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
    whose names all have at most 8 characters have.  1617 (before the file is
    opened) for a name the file cannot hold: empty, longer than 244
    characters, with a leading or trailing blank, a tab, a line break or
-   another control byte, a row or column name beginning with '$' or equal to
-   'MARKER', or a blank where the fixed columns cannot be used; the message
-   names it.  1421, 1422, 1001. */
+   another control byte, a row name (or a column name with bound lines)
+   beginning with '$', a row or column name 'MARKER', or a blank where the
+   fixed columns cannot be used; the message names it.  1421, 1422, 1001. */
 ZLV_EXPORT int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Writes the linear-programming dual of lp as an MPS file (a minimization);
