@@ -18,6 +18,11 @@
 //   FR; MI and UP; LO; FX; LO and UP, the LO left out for a lower bound of 0
 //     unless the upper bound is negative (the reader would then move the
 //     lower bound to minus infinity).
+//
+// Names are checked before the file is opened: one that would not read back
+// as it is (mps_check_names) is refused and no file is written.  Names with
+// a blank inside read back when every name has at most 8 characters: the
+// lines then stand in the fixed columns, by which the reader finds them.
 #include "files/mps_write.h"
 
 #include <cmath>
