@@ -1679,16 +1679,23 @@ ZLV_EXPORT int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
    names x1.., c1.., m1.. and the set names "obj", "rhs", "rng", "bnd"), as
    the equivalent minimization in unscaled values with numbers in 12
    characters (11 significant digits).  A value of magnitude 1e38 or more is
-   written with its exponent above 37, which the MPS reader refuses.  1421,
-   1422, 1001. */
+   written with its exponent above 37, which the MPS reader refuses.  Names
+   with a blank inside are written in the fixed columns, which only files
+   whose names all have at most 8 characters have.  1617 (before the file is
+   opened) for a name the file cannot hold: empty, longer than 244
+   characters, with a leading or trailing blank, a tab, a line break or
+   another control byte, a row name (or a column name with bound lines)
+   beginning with '$', a row or column name 'MARKER', or a blank where the
+   fixed columns cannot be used; the message names it.  1421, 1422, 1001. */
 ZLV_EXPORT int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Writes the linear-programming dual of lp as an MPS file (a minimization);
    fixed columns are left out and *objshift (when non-NULL) receives the
    constant they contribute: the dual's optimum plus *objshift is minus the
    primal optimum of a minimization and the primal optimum of a
-   maximization.  1017 for a MIP, 1018 for a QP (no file is written), 1421,
-   1422, 1012 for a dual beyond the size limits, 1001. */
+   maximization.  1017 for a MIP, 1018 for a QP (no file is written), 1617
+   for a name an MPS file cannot hold (as ZLVmpswrite), 1421, 1422, 1012 for
+   a dual beyond the size limits, 1001. */
 ZLV_EXPORT int ZLVdualwrite(ZLVenv env, ZLVlp lp, const char *filename, double *objshift);
 
 /* ---- Solution reports.  ZLVsolwrite computes the report of a simplex
@@ -1715,7 +1722,8 @@ ZLV_EXPORT int ZLVsolwrite(ZLVenv env, ZLVlp lp, ZLVsolheaderfunc header,
                            ZLVsollinefunc line, ZLVsolsectionfunc section_end, void *handle);
 /* The text report (names cut to 16 characters; compressed for names ending
    ".gz"/".Z") and the binary record file (names cut to 8 characters; never
-   compressed).  1261, 1421, 1422, 1001. */
+   compressed).  1261, 1421, 1422, 1001; the text report refuses a name
+   holding a line break or another control character with 1617. */
 ZLV_EXPORT int ZLVtxtsolwrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVbinsolwrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* ZLVbinsolwrite for a type (or, with filetype NULL, a file name extension)
@@ -1730,7 +1738,11 @@ ZLV_EXPORT int ZLVwritesol(ZLVenv env, ZLVlp lp, const char *filename, const cha
    and dual values); ZLVreadcopyvec reads a file by lp's names (1219 without
    names, 1004 for a NULL name) and installs the values as the start, without
    basis statuses and without duals when a record lacks its dual value.  1441
-   no NAME line, 1553 a record without a value, 1421/1422/1423 opening. */
+   no NAME line, 1553 a record without a value, 1421/1422/1423 opening, 1617
+   (writing) for a name the file cannot hold: empty, longer than 255
+   characters, with a leading or trailing blank or a byte other than a blank
+   that ends a field; names with blanks inside are read back by the columns
+   they are written in. */
 ZLV_EXPORT int ZLVvecwrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVreadcopyvec(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a basis file by lp's names and installs it as the start; 1219 without names. */
@@ -1748,8 +1760,10 @@ ZLV_EXPORT int ZLVmbaseread(ZLVenv env, const char *filename, int ncols, int nro
    else the basis (and values) of its start, as a basis file; default names
    x1, c1, ... stand in for missing names.  Codes: 1009, 1262 no basis, 1421
    no file name, 1422 cannot open or write, 1555 a start whose basic count
-   differs from the row count.  An existing regular file is replaced only by
-   a complete new one. */
+   differs from the row count, 1617 for a name the file cannot hold (as
+   ZLVvecwrite; names with blanks inside are read back by the columns they
+   are written in).  An existing regular file is replaced only by a complete
+   new one. */
 ZLV_EXPORT int ZLVmbasewrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a priority-order file by column names; 3003 unless lp is a MIP. */
 ZLV_EXPORT int ZLVreadcopyorder(ZLVenv env, ZLVlp lp, const char *filename);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -70,6 +71,8 @@ struct BasReader {
   double *x, *rx;
   int *colindex, *rowindex;  // sorted name indices
   int width;                 // W: the widest name, at least kNarrowestName
+  int wc, wr;                // the widest column name and row name, each at least that
+  bool blank_names;          // some name holds a blank: lines may need their columns
   size_t line_size;
   char *line;
   char *name1, *name2;  // W + 1 bytes each
@@ -145,9 +148,11 @@ int sorted_index(int count, char **names, int **index) {
 // Buffers, indices and the starting state: every column at its lower bound,
 // every row basic, every value 0.
 int prepare(BasReader &r) {
-  const int wc = widest_name(r.ncols, r.colname);
-  const int wr = widest_name(r.nrows, r.rowname);
-  r.width = wc > wr ? wc : wr;
+  r.wc = widest_name(r.ncols, r.colname);
+  r.wr = widest_name(r.nrows, r.rowname);
+  r.width = r.wc > r.wr ? r.wc : r.wr;
+  r.blank_names =
+      mps_names_hold_blank(r.ncols, r.colname) || mps_names_hold_blank(r.nrows, r.rowname);
   const size_t fit = 2 * static_cast<size_t>(r.width) + kLineBesideNames;
   r.line_size = fit > kLineAtLeast ? fit : kLineAtLeast;
   r.line = mem_alloc_n<char>(r.line_size);
@@ -277,6 +282,68 @@ int apply_record(BasReader &r, RecordKind kind, const double *value) {
   return 0;
 }
 
+// The writers put a record's parts in columns: the indicator in columns
+// 1-2, from column 4 the column name padded to Wc (the widest column name),
+// two blanks and the row name padded to Wr; a one-name record (SC, BR, SR)
+// pads its name to Wc + Wr + 2; the value follows two blanks later.  The
+// text of columns first..last (-1: to the end), without surrounding blanks.
+std::string column_text(const BasReader &r, int first, int last) {
+  std::string text(std::strlen(r.line) + 1, '\0');
+  mps_column_text(r.line, first, last, text.data());
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+bool blank_at(const char *line, int p) {
+  for (int k = 0; k < p; ++k)
+    if (!line[k]) return true;
+  return !line[p] || mps_is_space(static_cast<unsigned char>(line[p]));
+}
+
+bool has_space(const std::string &text) {
+  for (const char c : text)
+    if (mps_is_space(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
+// Reads the current line by the writers' columns instead of its fields when
+// that gives a name with a blank inside (which no reading by fields gives)
+// and every name the record needs exists.  Prints nothing.
+void cut_by_columns(BasReader &r) {
+  const char *line = r.line;
+  if (!r.blank_names || !blank_at(line, 0) || !blank_at(line, 3)) return;
+  char written[kIndicatorWidth + 1] = {line[1], line[1] ? line[2] : '\0', '\0'};
+  const bool one_name = one_name_layout(written);
+  const int value_at = r.wc + r.wr + 8;
+  const std::string first = column_text(r, 4, one_name ? value_at - 3 : r.wc + 3);
+  const std::string second = one_name ? "" : column_text(r, r.wc + 6, value_at - 3);
+  const std::string value = column_text(r, value_at, -1);
+  if (!one_name && (!blank_at(line, r.wc + 4) || !blank_at(line, r.wc + 5))) return;
+  if (!has_space(first) && !has_space(second)) return;
+  if (has_space(value) || value.size() > static_cast<size_t>(kMpsShortMax)) return;
+  for (char &c : written)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const RecordKind kind = record_kind(written);
+  auto column = [&](const std::string &n) {
+    return mps_find_name(r.env, r.colname, n.c_str(), r.colindex, r.ncols) >= 0;
+  };
+  auto row = [&](const std::string &n) {
+    return mps_find_name(r.env, r.rowname, n.c_str(), r.rowindex, r.nrows) >= 0;
+  };
+  bool meant = false;
+  if (kind == REC_XU || kind == REC_XL) meant = column(first) && row(second);
+  else if (kind == REC_UL || kind == REC_LL) meant = column(first) && second.empty();
+  else if (kind == REC_SC) meant = column(first);
+  else if (kind == REC_BR || kind == REC_SR) meant = row(first);
+  if (!meant) return;
+  r.indicator[0] = line[1];
+  r.indicator[1] = line[2];
+  r.indicator[2] = '\0';
+  std::strcpy(r.name1, first.c_str());  // an existing name: at most W characters
+  std::strcpy(r.name2, second.c_str());
+  std::strcpy(r.value_text, value.c_str());
+}
+
 // Cuts the current record line into its fields and applies it.
 int read_record(BasReader &r) {
   // A line cut at the buffer's end would give a wrong last field.
@@ -292,6 +359,7 @@ int read_record(BasReader &r) {
     pos = mps_get_field(env, pos, r.name2, r.classes, r.line_number, &r.warnings, r.width);
   }
   mps_get_field(env, pos, r.value_text, r.classes, r.line_number, &r.warnings, kMpsShortMax);
+  cut_by_columns(r);
   if (!r.indicator[0] || !r.name1[0]) return line_error(r, ZLV_ERR_WRONG_NUMBER_ENTRIES);
   double value = 0.0;
   const bool has_value = r.value_text[0] != '\0';

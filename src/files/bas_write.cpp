@@ -28,6 +28,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "files/bas.h"
+#include "files/name_fields.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -113,6 +114,22 @@ void name_widths(Environment *env, const ProblemData *d, int *wc, int *wr) {
     const int len = static_cast<int>(std::strlen(row_name(env, d->rowname, d->nrows, i)));
     if (len > *wr) *wr = len;
   }
+}
+
+// The names as written (see name_widths): refuses the first one that a
+// basis file cannot hold.  A blank inside a name is held, since the reader
+// also finds names by the columns the records are written in.  0 or -1617
+// (printed).
+int check_names(Environment *env, const ProblemData *d) {
+  constexpr char kFile[] = "a basis file";
+  int st = refuse_flawed_names(
+      env, "Column", d->ncols, [&](int j) { return column_name(env, d->colname, d->ncols, j); },
+      kFile, nullptr);
+  if (!st)
+    st = refuse_flawed_names(
+        env, "Row", d->nrows, [&](int i) { return row_name(env, d->rowname, d->nrows, i); }, kFile,
+        nullptr);
+  return st;
 }
 
 // Everything a record writer needs.
@@ -270,7 +287,8 @@ int bas_file_write(Environment *env, Problem *lp, const char *filename) {
   int *mark = mem_alloc_n<int>(static_cast<size_t>(d->nrows));
   if (!mark) return ZLV_ERR_NO_MEMORY;
   BasTarget t;
-  int st = target_open(env, filename, &t);
+  int st = check_names(env, d);
+  if (!st) st = target_open(env, filename, &t);
   if (!st) {
     const BasWriter w = make_writer(env, lp, t.file);
     put_long_header(w, s->itcnt);
@@ -299,6 +317,7 @@ int bas_write_start(Environment *env, Problem *lp, const char *filename) {
     else start_values_to_caller(lp, x, slack, nullptr, nullptr);
   }
   BasTarget t;
+  if (!st) st = check_names(env, d);
   if (!st) st = target_open(env, filename, &t);
   if (!st) {
     const BasWriter w = make_writer(env, lp, t.file);

@@ -18,6 +18,7 @@
 // Solved, the dual's optimum plus the shift is -z for a minimization with
 // optimum z and z for a maximization.
 #include <cstring>
+#include <initializer_list>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -39,7 +40,6 @@ constexpr double kMaxDualColumns = 524999999.0;
 constexpr double kMaxNameBytes = 2099999999.0;
 // Bytes counted per generated name in the size estimate.
 constexpr int kGeneratedNameBytes = 17;
-constexpr int kMinWidth = 8;
 constexpr char kBoundSetName[] = "BOUND";
 
 // The dual problem, column-wise.
@@ -229,7 +229,7 @@ int name_dual(Environment *env, const ProblemData *d, Dual *x, int nlower) {
 }
 
 int name_width(const Dual *x, const char *objrow, const char *rhsset) {
-  int w = kMinWidth;
+  int w = kMpsFixedNameWidth;
   auto take = [&w](const char *s) {
     const int len = static_cast<int>(std::strlen(s));
     if (len > w) w = len;
@@ -241,9 +241,19 @@ int name_width(const Dual *x, const char *objrow, const char *rhsset) {
   return w;
 }
 
+// The dual's objective row is named by the primal's RHS set, its RHS set by
+// the primal's objective.
+const char *dual_objrow(const ProblemData *d) {
+  return d->rhsname && d->rhsname[0] ? d->rhsname : "rhs";
+}
+
+const char *dual_rhsset(const ProblemData *d) {
+  return d->objname && d->objname[0] ? d->objname : "obj";
+}
+
 void write_dual(FILE *f, const ProblemData *d, const Dual *x) {
-  const char *objrow = d->rhsname && d->rhsname[0] ? d->rhsname : "rhs";
-  const char *rhsset = d->objname && d->objname[0] ? d->objname : "obj";
+  const char *objrow = dual_objrow(d);
+  const char *rhsset = dual_rhsset(d);
   const char *name = d->name ? d->name : "";
   if (x->shift != 0.0)
     std::fprintf(f, "NAME          %.255s.dual (objshift = %18.10e)\n", name, x->shift);
@@ -277,6 +287,23 @@ void write_dual(FILE *f, const ProblemData *d, const Dual *x) {
   std::fputs("ENDATA\n", f);
 }
 
+// The dual's rows carry the primal's column names and its columns the row
+// names: refuses the first name the file cannot hold.  0 or -1617 (printed).
+int check_dual_names(Environment *env, const ProblemData *d, const Dual *x) {
+  char *sets[2] = {};
+  int nsets = 0;
+  for (char *given : {d->rhsname, d->objname})
+    if (given && given[0]) sets[nsets++] = given;
+  // The primal's columns are the dual's rows, and its rows the dual's
+  // columns, whose bound lines a leading '$' would hide.
+  const int reserved = kMpsNoMarkerWord | kMpsNoDollar;
+  const MpsNameList lists[] = {{"Column", x->nrows, x->rownames.name, reserved},
+                               {"Row", d->nrows, x->colnames, reserved},
+                               {"RHS or objective", nsets, sets, reserved}};
+  const char *blank = nullptr;
+  return mps_check_names(env, lists, 3, name_width(x, dual_objrow(d), dual_rhsset(d)), &blank);
+}
+
 int dual_write(Environment *env, Problem *lp, const char *filename, double *objshift) {
   int st = write_enter(env, &lp);
   if (!st && lp_is_mip(lp)) st = ZLV_ERR_NOT_FOR_MIP;
@@ -290,6 +317,7 @@ int dual_write(Environment *env, Problem *lp, const char *filename, double *objs
   st = size_dual(d, &x, &nlower, &nupper);
   if (!st) st = build_dual(d, &x, nlower);
   if (!st) st = name_dual(env, d, &x, nlower);
+  if (!st) st = check_dual_names(env, d, &x);
   FILE *f = nullptr;
   if (!st) st = write_open(env, filename, &f);
   if (!st) {

@@ -127,19 +127,36 @@ int mps_is_fixed_aligned(const char *line) {
 }
 
 void mps_fixed_field(const char *line, int k, char *out) {
-  const int first = kFixedField[k - 1][0];
-  const int last = kFixedField[k - 1][1];
+  mps_column_text(line, kFixedField[k - 1][0], kFixedField[k - 1][1], out);
+}
+
+void mps_column_text(const char *line, int first, int last, char *out) {
   int len = 0;
   while (len < first && line[len]) ++len;
   int n = 0;
   if (len == first) {
-    for (int p = first; p <= last && line[p]; ++p) out[n++] = line[p];
+    for (int p = first; (last < 0 || p <= last) && line[p]; ++p) out[n++] = line[p];
   }
   while (n > 0 && is_space(static_cast<unsigned char>(out[n - 1]))) --n;
   out[n] = '\0';
   int lead = 0;
   while (lead < n && is_space(static_cast<unsigned char>(out[lead]))) ++lead;
   if (lead > 0) std::memmove(out, out + lead, static_cast<size_t>(n - lead + 1));
+}
+
+int mps_names_hold_blank(int count, char *const *names) {
+  for (int k = 0; k < count; ++k)
+    if (names[k] && std::strchr(names[k], ' ')) return 1;
+  return 0;
+}
+
+int mps_fixed_blank_inside(const char *line) {
+  char field[kMpsNameMax + 1];
+  for (int k = 1; k <= 6; ++k) {
+    mps_fixed_field(line, k, field);
+    if (std::strchr(field, ' ')) return 1;
+  }
+  return 0;
 }
 
 const char *mps_get_pairs(Environment *env, MpsLineReader *rd, const char *pos, int *count) {

@@ -73,6 +73,16 @@ int mps_is_fixed_aligned(const char *line);
 // Field k of a fixed-aligned line without its surrounding blanks (names may
 // hold inner blanks); out holds at least kMpsNameMax + 1 bytes.
 void mps_fixed_field(const char *line, int k, char *out);
+// The text of columns first..last (0-based; last -1: to the end of the
+// line) without its surrounding white space; out holds at least
+// last - first + 2 bytes (or the line's length + 1).
+void mps_column_text(const char *line, int first, int last, char *out);
+// 1 when one of count names holds a blank: a reader by names then also
+// looks at the columns names are written in.
+int mps_names_hold_blank(int count, char *const *names);
+// 1 when a field of a fixed-aligned line holds a blank inside: then only its
+// reading by columns can give the names it was written with.
+int mps_fixed_blank_inside(const char *line);
 // Reads name[0] and field[0]; when more than white space remains, name[1] and
 // field[1].  *count is 1 or 2; returns the position after the last field.
 const char *mps_get_pairs(Environment *env, MpsLineReader *rd, const char *pos, int *count);

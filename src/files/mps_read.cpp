@@ -349,13 +349,14 @@ void mps_cut_pairs_line(MpsState *st, char *first, int *count, int blank_first_o
   int dollar = 0;
   const bool free_ok =
       first[0] && mps_pairs_valid(st, *count, &dollar) && (dollar || mps_is_blank(pos));
-  if (free_ok && !st->fixed) return;
+  const bool blanks = mps_fixed_blank_inside(rd->line);
+  if (free_ok && !st->fixed && !blanks) return;
   char type[kMpsNameMax + 1];
   mps_fixed_field(rd->line, 1, type);
   mps_fixed_pairs(rd, first, count);
   const bool fixed_ok =
       type[0] == '\0' && (first[0] || blank_first_ok) && mps_pairs_valid(st, *count, &dollar);
-  if (fixed_ok && (st->fixed || !free_ok)) {
+  if (fixed_ok && (st->fixed || !free_ok || blanks)) {
     st->fixed = 1;
     return;
   }

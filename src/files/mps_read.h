@@ -161,8 +161,11 @@ int mps_make_room(int count, int *cap, int step, int limit, Grow grow) {
 // it gives does not exist, a number does not convert, or something is left
 // over) and its reading by columns can (every name it needs exists): old
 // fixed-column files put blanks inside names and leave set names blank.
-// Once a line of a section was read by columns, the later lines of that
-// section are read by columns whenever that reading can be meant.
+// So is a line whose columns hold a name with a blank inside, whenever that
+// reading can be meant: a reading by fields never gives such a name, even
+// where it happens to give other names that exist.  Once a line of a
+// section was read by columns, the later lines of that section are read by
+// columns whenever that reading can be meant.
 
 // Fixed fields 2 to 6 of the current line as a first name and one or two
 // (name, number) pairs in rd->name[0..1] / rd->field[0..1].

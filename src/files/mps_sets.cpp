@@ -334,9 +334,10 @@ void cut_bound_line(MpsState *st) {
   int quiet = kMpsWarnLimit;  // a trial reading warns about nothing
   const char *end = bound_fields_free(st, &quiet);
   const bool free_ok = bound_fields_valid(st) && (rd->name[3][0] == '$' || mps_is_blank(end));
+  const bool blanks = mps_fixed_blank_inside(rd->line);
   // Nothing was cut: the trial's fields are the reading by fields itself.
-  if (free_ok && !st->fixed && quiet == kMpsWarnLimit) return;
-  if (!free_ok || st->fixed) {
+  if (free_ok && !st->fixed && !blanks && quiet == kMpsWarnLimit) return;
+  if (!free_ok || st->fixed || blanks) {
     char *rest = rd->name[0];
     mps_fixed_field(rd->line, 5, rest);
     bool fixed_ok = rest[0] == '\0';
@@ -346,7 +347,7 @@ void cut_bound_line(MpsState *st) {
     mps_fixed_field(rd->line, 2, rd->name[2]);
     mps_fixed_field(rd->line, 3, rd->name[3]);
     mps_fixed_field(rd->line, 4, rd->field[1]);
-    if (fixed_ok && bound_fields_valid(st) && (st->fixed || !free_ok)) {
+    if (fixed_ok && bound_fields_valid(st) && (st->fixed || !free_ok || blanks)) {
       st->fixed = 1;
       return;
     }

@@ -18,6 +18,11 @@
 //   FR; MI and UP; LO; FX; LO and UP, the LO left out for a lower bound of 0
 //     unless the upper bound is negative (the reader would then move the
 //     lower bound to minus infinity).
+//
+// Names are checked before the file is opened: one that would not read back
+// as it is (mps_check_names) is refused and no file is written.  Names with
+// a blank inside read back when every name has at most 8 characters: the
+// lines then stand in the fixed columns, by which the reader finds them.
 #include "files/mps_write.h"
 
 #include <cmath>
@@ -29,6 +34,7 @@
 #include "env/error.h"
 #include "env/files.h"
 #include "env/mem.h"
+#include "files/name_fields.h"
 #include "files/write_common.h"
 #include "files/write_services.h"
 #include "problem/problem.h"
@@ -48,8 +54,6 @@ constexpr int kRimRhs = 2;
 constexpr int kRimRange = 3;
 constexpr int kRimLower = 4;
 constexpr int kRimUpper = 5;
-// Smallest width of a name field.
-constexpr int kMinWidth = 8;
 
 // Everything one write needs besides the problem.
 struct MpsOut {
@@ -87,11 +91,73 @@ int choose_names(Environment *env, MpsOut *o, int hide) {
   o->rhsname = set_name(d->rhsname, hide, "rhs ");
   o->rngname = set_name(d->rngname, hide, "rng ");
   o->bndname = set_name(d->bndname, hide, "bnd ");
-  int w = kMinWidth;
+  int w = kMpsFixedNameWidth;
   for (const char *s : {o->objname, o->rhsname, o->rngname, o->bndname})
     w = max_int(w, text_width(s));
   for (const WriteNames *n : {&o->cols, &o->rows, &o->rims}) w = max_int(w, write_names_longest(n));
   mps_pairs_init(&o->pairs, o->file, w);
+  return st;
+}
+
+// Whether the column gets a line in the BOUNDS section (see bound_lines).
+bool gets_bound_line(const ProblemData *d, int j) {
+  const char type = d->ctype ? d->ctype[j] : 'C';
+  if (type == 'I' || type == 'S' || type == 'N') return true;
+  if (write_lower(d, j) != 0.0 || !write_upper_infinite(d, j)) return true;
+  for (int k = 0; k < d->nrims; ++k) {
+    if (d->rimtype[k] != kRimLower && d->rimtype[k] != kRimUpper) continue;
+    for (int p = d->rimbeg[k]; p < d->rimbeg[k] + d->rimcnt[k]; ++p)
+      if (d->rimmatind[p] == j) return true;
+  }
+  return false;
+}
+
+// A column name beginning with '$' where the reader skips the column's bound
+// lines, and a blank inside a column name that the SOS or QMATRIX section
+// names: those sections are read by fields only.  0 or -1617 (printed).
+int check_column_names(Environment *env, const Problem *lp, const MpsOut *o, bool blank) {
+  for (int j = 0; j < o->cols.count; ++j)
+    if (o->cols.name[j][0] == '$' && gets_bound_line(o->d, j))
+      return refuse_name(env, "Column", o->cols.name[j], "an MPS file", kMpsDollarFlaw);
+  if (!blank) return 0;
+  SosView sos{};
+  mip_sos_view(lp, &sos);
+  for (int p = 0; p < sos.members; ++p) {
+    const char *name = o->cols.name[sos.index[p]];
+    if (std::strchr(name, ' '))
+      return refuse_name(env, "Column", name, "an MPS file",
+                         "it holds a blank, which the SOS section does not hold");
+  }
+  QView q{};
+  if (lp_is_qp(lp)) qp_view(lp, &q);
+  for (int j = 0; q.nonzeros > 0 && j < o->d->ncols; ++j) {
+    const bool in_q = q.general ? q.count[j] > 0 : j < q.nonzeros && q.value[j] != 0.0;
+    if (in_q && std::strchr(o->cols.name[j], ' '))
+      return refuse_name(env, "Column", o->cols.name[j], "an MPS file",
+                         "it holds a blank, which the QMATRIX section does not hold");
+  }
+  return 0;
+}
+
+// The names the problem gives (generated ones are sound): refuses the first
+// one that the file cannot hold.  0 or -1617 (printed).
+int check_names(Environment *env, const Problem *lp, const MpsOut *o, int hide) {
+  const ProblemData *d = o->d;
+  auto given = [hide](const char *name) { return !hide && name && name[0]; };
+  char *objname[1] = {d->objname};
+  char *sets[3] = {};
+  int nsets = 0;
+  for (char *set : {d->rhsname, d->rngname, d->bndname})
+    if (given(set)) sets[nsets++] = set;
+  const int row = kMpsNoMarkerWord | kMpsNoDollar;
+  const MpsNameList lists[] = {{"Column", o->cols.count, o->cols.name, kMpsNoMarkerWord},
+                               {"Row", o->rows.count, o->rows.name, row},
+                               {"Rim vector", o->rims.count, o->rims.name, row},
+                               {"Objective", given(d->objname) ? 1 : 0, objname, row},
+                               {"Set", nsets, sets, 0}};
+  const char *blank = nullptr;
+  int st = mps_check_names(env, lists, 5, o->pairs.width, &blank);
+  if (!st) st = check_column_names(env, lp, o, blank != nullptr);
   return st;
 }
 
@@ -351,10 +417,9 @@ int write_sos_and_q(Environment *env, const Problem *lp, MpsOut *o) {
   return st;
 }
 
-int write_file(Environment *env, const Problem *lp, MpsOut *o, int hide) {
+int write_file(Environment *env, const Problem *lp, MpsOut *o) {
   const ProblemData *d = o->d;
-  int st = choose_names(env, o, hide);
-  if (st) return st;
+  int st = 0;
   // The data name is the model's own name from the file it was read from;
   // the problem name of a model read from a file is that file's path.
   const char *name = d->dataname && d->dataname[0] ? d->dataname : d->name;
@@ -375,10 +440,15 @@ int write_file(Environment *env, const Problem *lp, MpsOut *o, int hide) {
 int mps_write(Environment *env, Problem *lp, const char *filename, int hide_names) {
   int st = write_enter(env, &lp);
   MpsOut o{};
-  if (!st) st = write_open(env, filename, &o.file);
   if (!st) {
     o.d = lp->data;
-    st = write_file(env, lp, &o, hide_names);
+    st = choose_names(env, &o, hide_names);
+  }
+  if (!st) st = check_names(env, lp, &o, hide_names);
+  if (!st) st = write_open(env, filename, &o.file);
+  if (!st) {
+    o.pairs.file = o.file;
+    st = write_file(env, lp, &o);
   }
   file_close(filename, &o.file);
   write_names_free(&o.cols);

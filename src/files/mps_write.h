@@ -14,6 +14,9 @@ struct Environment;
 struct Problem;
 struct QView;
 
+// Width of a name field in the fixed columns, and the least width of the
+// names of a file.
+constexpr int kMpsFixedNameWidth = 8;
 // Widest name that still allows two pairs per line.
 constexpr int kMpsTwoPairWidth = 32;
 // Characters of a number field, and a buffer that holds one.
@@ -51,6 +54,32 @@ void mps_bound_line(const MpsPairs *pairs, const char *type, const char *set, co
 // null); colnames null means x1, x2, ...  0 or 1001.
 int mps_write_qmatrix(FILE *file, int ncols, char **colnames, const double *colscale, int objsen,
                       int width, const QView *q);
+
+// Names a list may not have besides the flaws of name_fields.h: the word
+// 'MARKER' where names stand in COLUMNS lines (it makes a marker line), a
+// leading '$' where they stand as row names (it ends the entries of a line).
+constexpr int kMpsNoMarkerWord = 1;
+constexpr int kMpsNoDollar = 2;
+
+// One list of names that an MPS file is written with, for mps_check_names.
+struct MpsNameList {
+  const char *what;  // "Column", "Row", ... for the message
+  int count;
+  char *const *name;
+  int reserved;  // kMpsNoMarkerWord, kMpsNoDollar or both
+};
+
+// Refuses, naming it, the first name that an MPS file cannot hold: one with
+// a flaw of name_fields.h, one longer than 244 characters (a line of two
+// such names would pass the 509 characters that the reader takes), one its
+// list reserves, or a name with a blank inside when width passes 8: such
+// names are read back by the fixed columns, whose name fields have 8
+// characters.  0 or -1617 (printed); *first_blank receives the first name
+// with a blank, or null.
+int mps_check_names(Environment *env, const MpsNameList *lists, int nlists, int width,
+                    const char **first_blank);
+// The message of a name that begins with '$'.
+extern const char kMpsDollarFlaw[];
 
 // Writes the problem as an MPS file; hide_names writes generated names.
 // 0 or a status (negated when printed).

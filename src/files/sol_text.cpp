@@ -10,6 +10,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/files.h"
+#include "files/name_fields.h"
 #include "files/sol_write.h"
 #include "files/write_common.h"
 #include "problem/problem.h"
@@ -95,6 +96,36 @@ int text_line(void *handle, char flag, int number, const char *name, const char 
 
 int text_end_section(void *handle) { return put(static_cast<TextReport *>(handle), "%s", ""); }
 
+constexpr int kRimFreeRow = 1;  // the rim vectors that the report lists among the rows
+
+bool holds_control(const char *name) {
+  for (const char *c = name; c && *c; ++c)
+    if (static_cast<unsigned char>(*c) < ' ' || *c == '\177') return true;
+  return false;
+}
+
+// Names stand in fixed columns, so a blank inside one is held; a line break
+// or another control character would break the line.  Refuses the first
+// name that holds one: 0 or -1617 (printed).
+int check_names(Environment *env, const Problem *lp) {
+  const ProblemData *d = lp->data;
+  char *objname[1] = {d->objname};
+  const struct {
+    const char *what;
+    char *const *name;
+    int count;
+  } kinds[] = {{"Objective", objname, 1},
+               {"Row", d->rowname, d->rowname ? d->nrows : 0},
+               {"Rim vector", d->rimname, d->rimname ? d->nrims : 0},
+               {"Column", d->colname, d->colname ? d->ncols : 0}};
+  for (const auto &k : kinds)
+    for (int i = 0; i < k.count; ++i)
+      if (holds_control(k.name[i]) && (k.name != d->rimname || d->rimtype[i] == kRimFreeRow))
+        return refuse_name(env, k.what, k.name[i], "a text solution report",
+                           "it holds a line break or another control character");
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -103,6 +134,7 @@ ZLV_EXPORT int ZLVtxtsolwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   int st = sol_enter(env, &lp);
   if (st == ZLV_ERR_NO_ENVIRONMENT) return st;
   TextReport t{};
+  if (!st) st = check_names(env, lp);
   if (!st) st = write_open(env, filename, &t.file);
   if (!st) {
     sol_warn_truncated_names(env, lp, kTextNameWidth);

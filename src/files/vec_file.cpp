@@ -18,6 +18,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "files/mps_field.h"
+#include "files/name_fields.h"
 #include "files/write_common.h"
 #include "problem/problem.h"
 #include "problem/standins.h"
@@ -38,11 +39,22 @@ void put_records(FILE *f, char key, const WriteNames &names, int width, const do
     std::fprintf(f, " %c  %-*.*s  %23.15e  %23.15e\n", key, w, w, names.name[k], value[k], dual[k]);
 }
 
+// Refuses the first name that a vector file cannot hold (a blank inside a
+// name is held: the reader also finds names by their columns).  0 or -1617
+// (printed).
+int check_names(Environment *env, const WriteNames &cols, const WriteNames &rows) {
+  constexpr char kFile[] = "a vector file";
+  int st = refuse_flawed_names(
+      env, "Column", cols.count, [&cols](int j) { return cols.name[j]; }, kFile, nullptr);
+  if (!st)
+    st = refuse_flawed_names(
+        env, "Row", rows.count, [&rows](int i) { return rows.name[i]; }, kFile, nullptr);
+  return st;
+}
+
 int vec_write(Environment *env, Problem *lp, const char *filename) {
   int st = write_enter(env, &lp);
   if (!st && !(start_has_x(lp) && start_has_pi(lp))) st = ZLV_ERR_VECTOR_SOLUTION_NOT_EXIST;
-  FILE *f = nullptr;
-  if (!st) st = write_open(env, filename, &f);
   if (st) return st;
   const ProblemData *d = lp->data;
   const size_t n = static_cast<size_t>(d->ncols);
@@ -55,6 +67,9 @@ int vec_write(Environment *env, Problem *lp, const char *filename) {
   st = x && dj && slack && pi ? 0 : ZLV_ERR_NO_MEMORY;
   if (!st) st = write_names_init(&cols, d->ncols, d->colname, 'x');
   if (!st) st = write_names_init(&rows, d->nrows, d->rowname, 'c');
+  if (!st) st = check_names(env, cols, rows);
+  FILE *f = nullptr;
+  if (!st) st = write_open(env, filename, &f);
   if (!st) {
     start_values_to_caller(lp, x, slack, dj, pi);
     int col_width = 0, row_width = 0;
@@ -88,11 +103,20 @@ struct VecRead {
   bool duals_missing;
   char last_key[kMpsShortMax + 1];
   int *colidx, *rowidx;  // the names in sorted order
+  int width;              // W: names stand in columns 4 .. W + 3 of a record
+  bool blank_names;       // some name holds a blank: records may need their columns
   double *x, *dj, *slack, *pi;
 };
 
 void warn(VecRead &r, const char *format, const char *what) {
   if (r.warnings++ < kVecWarnLimit) ZLVmsg(r.env->warning_channel, format, r.line_number, what);
+}
+
+// The index of a row or column name, or -1.
+int find_name(VecRead &r, bool row, const char *name) {
+  const ProblemData *d = r.d;
+  return row ? mps_find_name(r.env, d->rowname, name, r.rowidx, d->nrows)
+             : mps_find_name(r.env, d->colname, name, r.colidx, d->ncols);
 }
 
 // Stores the values of one record; 0 or a status (negated when printed).
@@ -107,10 +131,8 @@ int read_record(VecRead &r, char *key, const char *name, const char *value, cons
     warn(r, "Warning, line %d: Unrecognized key '%s'.\n", first);
     return 0;
   }
-  const ProblemData *d = r.d;
   const bool row = key[0] == 'r';
-  const int k = row ? mps_find_name(r.env, d->rowname, name, r.rowidx, d->nrows)
-                    : mps_find_name(r.env, d->colname, name, r.colidx, d->ncols);
+  const int k = find_name(r, row, name);
   if (k < 0) {
     warn(r,
          row ? "Warning, line %d: '%.255s' is not a row.\n"
@@ -123,6 +145,27 @@ int read_record(VecRead &r, char *key, const char *name, const char *value, cons
   return 0;
 }
 
+// The writer puts the key in column 1 and the name, padded to W, in columns
+// 4 .. W + 3.  When those columns give a name with a blank inside (which no
+// reading by fields gives) that exists among the key's names, the name is
+// taken from them and the values are read after them: the position of the
+// values, or null.
+const char *name_by_columns(VecRead &r, char *name) {
+  const char *line = r.line;
+  if (!r.blank_names || std::strlen(line) < 5 || !mps_is_space(line[0]) ||
+      !mps_is_space(line[2]) || !mps_is_space(line[3]))
+    return nullptr;
+  const char key = line[1];
+  const bool row = key == 'r' || key == 'R';
+  if (!row && key != 'c' && key != 'C') return nullptr;
+  char text[kMpsLineSize];
+  mps_column_text(line, 4, r.width + 3, text);
+  if (!std::strchr(text, ' ') || find_name(r, row, text) < 0) return nullptr;
+  std::strcpy(name, text);  // an existing name: at most 255 characters
+  const size_t after = static_cast<size_t>(r.width) + 4;
+  return std::strlen(line) > after ? line + after : "";
+}
+
 // The records after the NAME line, up to ENDATA or the end of the file.
 int read_records(VecRead &r) {
   char key[kMpsShortMax + 1], name[kMpsNameMax + 1], value[kMpsShortMax + 1],
@@ -130,7 +173,11 @@ int read_records(VecRead &r) {
   while (mps_read_line(r.file, r.line, r.classes, &r.line_number)) {
     const char *p =
         mps_get_short_field(r.env, r.line, key, r.classes, r.line_number, &r.truncations);
-    p = mps_get_name_field(r.env, p, name, r.classes, r.line_number, &r.truncations);
+    const char *by_columns = name_by_columns(r, name);
+    if (by_columns)
+      p = by_columns;
+    else
+      p = mps_get_name_field(r.env, p, name, r.classes, r.line_number, &r.truncations);
     p = mps_get_short_field(r.env, p, value, r.classes, r.line_number, &r.truncations);
     mps_get_short_field(r.env, p, dual, r.classes, r.line_number, &r.truncations);
     std::strcpy(r.last_key, key);
@@ -164,6 +211,11 @@ int read_file(VecRead &r) {
   r.slack = mem_calloc_n<double>(m);
   r.pi = mem_calloc_n<double>(m);
   if (!r.x || !r.dj || !r.slack || !r.pi) return ZLV_ERR_NO_MEMORY;
+  const int wc = mps_max_width(d->ncols, d->colname);
+  const int wr = mps_max_width(d->nrows, d->rowname);
+  r.width = wc > wr ? wc : wr;
+  r.blank_names =
+      mps_names_hold_blank(d->ncols, d->colname) || mps_names_hold_blank(d->nrows, d->rowname);
   int st = sorted_index(d->ncols, d->colname, &r.colidx);
   if (!st) st = sorted_index(d->nrows, d->rowname, &r.rowidx);
   if (st) return st;
