@@ -154,11 +154,10 @@ TEST(NetExtract, LpWithoutNetworkRowsLeavesNetworkAsItWas) {
 TEST(NetExtract, NamesAndRangeRowsGoWithTheNetwork) {
   LpNetFixture f;
   f.t.sense[4] = 'R';  // demand 5 .. 7 on row 4, taken by its range column
+  f.t.rng = {0, 0, 0, 0, -2};
   f.t.rhs[1] = 9;
   f.load();
   const int row = 4;
-  const double range = -2;
-  ASSERT_EQ(ZLVchgrngval(f.env, f.lp, 1, &row, &range), 0);
   char r4[] = "d3", c0[] = "x00";
   char *rname[] = {r4};
   char *cname[] = {c0};

@@ -16,6 +16,7 @@ struct TransportLp {
   std::vector<double> val;
   std::vector<double> lb = std::vector<double>(6, 0.0);
   std::vector<double> ub = std::vector<double>(6, 1e20);
+  std::vector<double> rng;  // range values, empty for none
 
   TransportLp() {
     for (int s = 0; s < 2; ++s) {
@@ -36,6 +37,7 @@ struct TransportLp {
   }
   int load(ZLVenv env, ZLVlp lp) const {
     return ZLVcopylp(env, lp, cols, rows, 1, obj.data(), rhs.data(), sense.data(), beg.data(),
-                     cnt.data(), ind.data(), val.data(), lb.data(), ub.data(), nullptr);
+                     cnt.data(), ind.data(), val.data(), lb.data(), ub.data(),
+                     rng.empty() ? nullptr : rng.data());
   }
 };
