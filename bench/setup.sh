@@ -1,17 +1,18 @@
-# Set-up shared by the netlib scripts of bench/, sourced from the top of the
-# tree: the model set, a scratch folder removed at exit, a Release build and
-# the peer solvers.
+# Set-up shared by the scripts of bench/ that solve a model set, sourced
+# from the top of the tree: the model set, a scratch folder removed at exit,
+# a Release build, the peer solvers and the timing of one solver run.
 #
 #   bench_setup NAME TARGET...
 #
-# Sets data (the netlib folder), build, peer_timeout, targets (targets.tsv),
-# tmp and jobs from ZOLVA_DATA, BENCH_BUILD, PEER_TIMEOUT and BENCH_JOBS
-# (parallel build jobs, default the processor count), and builds the
-# targets; prints why and exits when the set is missing or the build fails.
+# Sets data (the folder of the set named by bench_set, default netlib),
+# build, peer_timeout, targets (targets.tsv), tmp and jobs from ZOLVA_DATA,
+# BENCH_BUILD, PEER_TIMEOUT and BENCH_JOBS (parallel build jobs, default the
+# processor count), and builds the targets; prints why and exits when the
+# set is missing or the build fails.
 bench_setup() {
   local name=$1
   shift
-  data="${ZOLVA_DATA:-../shared/data}/netlib"
+  data="${ZOLVA_DATA:-../shared/data}/${bench_set:-netlib}"
   build="${BENCH_BUILD:-build-bench}"
   peer_timeout="${PEER_TIMEOUT:-600}"
   targets="$data/targets.tsv"
@@ -48,9 +49,22 @@ bench_model() {
   fi
 }
 
+# Installs the Debian packages given with apt-get, unless NO_PEERS=1 or
+# BENCH_INSTALL=0, and when the shell may install packages; says when that
+# fails.  The caller then tests what it needs.
+bench_install() {
+  local name=$1
+  shift
+  [ $# -gt 0 ] && [ "${BENCH_INSTALL:-1}" != 0 ] && [ "$(id -u)" = 0 ] &&
+    command -v apt-get >/dev/null || return 0
+  echo "$name: installing $*" >&2
+  { DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$@" ||
+    { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$@"; }
+  } >"$tmp/apt.log" 2>&1 || echo "$name: apt-get install $* failed" >&2
+}
+
 # The open LP solvers the scripts compare with: `clp` (Debian coinor-clp) and
-# `glpsol` (glpk-utils), installed with apt-get when missing, unless
-# NO_PEERS=1 or BENCH_INSTALL=0, and when the shell may install packages.
+# `glpsol` (glpk-utils), installed with apt-get when missing (bench_install).
 # Sets have_clp and have_glp (1 when the solver can run) and says plainly
 # which ones the script runs without.
 bench_peers() {
@@ -63,13 +77,7 @@ bench_peers() {
   fi
   command -v clp >/dev/null || missing+=(coinor-clp)
   command -v glpsol >/dev/null || missing+=(glpk-utils)
-  if [ ${#missing[@]} -gt 0 ] && [ "${BENCH_INSTALL:-1}" != 0 ] &&
-     [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    echo "$name: installing ${missing[*]}" >&2
-    { DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" ||
-      { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"; }
-    } >"$tmp/apt.log" 2>&1 || echo "$name: apt-get install ${missing[*]} failed" >&2
-  fi
+  bench_install "$name" "${missing[@]}"
   if command -v clp >/dev/null; then have_clp=1; else
     echo "$name: clp not installed (apt-get install coinor-clp): running without it" >&2
   fi
@@ -77,3 +85,29 @@ bench_peers() {
     echo "$name: glpsol not installed (apt-get install glpk-utils): running without it" >&2
   fi
 }
+
+# Time ratio a / b, times below 1 ms counted as 1 ms; "-" when either is.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {
+  if (a == "-" || b == "-") { print "-"; exit }
+  a = a < 0.001 ? 0.001 : a; b = b < 0.001 ? 0.001 : b; printf "%.2f", a / b }'; }
+
+# Runs the command under the time limit, again while a run takes less than
+# 1 s and up to $repeat runs (default 1), with its output in $tmp/out (of the
+# last run); sets wall and cpu (least over the runs, "-" after a time-out).
+timed() {
+  local TIMEFORMAT='%3R %3U %3S' r w u s rc
+  wall=-
+  cpu=-
+  for ((r = 0; r < ${repeat:-1}; r++)); do
+    { time timeout "$peer_timeout" "$@" >"$tmp/out" 2>&1; } 2>"$tmp/time"
+    rc=$?
+    # The time report is the last line (the command's own output went to out).
+    read -r w u s < <(tail -1 "$tmp/time")
+    if [ "$rc" = 124 ]; then wall=-; cpu=-; return; fi
+    wall=$(awk -v a="$wall" -v b="$w" 'BEGIN { print (a == "-" || b < a) ? b : a }')
+    cpu=$(awk -v a="$cpu" -v b="$u" -v c="$s" 'BEGIN { t = b + c; printf "%.3f", (a == "-" || t < a) ? t : a }')
+    awk -v w="$w" 'BEGIN { exit !(w >= 1) }' && break
+  done
+}
+# The time of the clock in force ($clock: wall or cpu) that timed() left.
+pick() { if [ "$clock" = wall ]; then echo "$wall"; else echo "$cpu"; fi; }
