@@ -156,6 +156,9 @@ ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net_p) {
   mem_free(net->arcs);
   mem_free(net->nodes);
   mem_free(net->name);
+  mem_free(net->thread);
+  mem_free(net->rev_thread);
+  mem_free(net->scratch);
   net->self = nullptr;
   mem_free(net);
   *net_p = nullptr;

@@ -96,6 +96,14 @@ struct NetProblem {
   NameTable *node_names;  // default-name letter 'n'
   NetPricing *pricing;    // pricing scheme of a running simplex, else null
   int32_t root;           // root node of the spanning tree, -1 when none
+  // The tree in preorder: thread[v] follows v (the last node is followed by
+  // the root), rev_thread[v] precedes it; every subtree is a run of
+  // descendants + 1 nodes from its top.  scratch holds four node-indexed
+  // work arrays of the pivot.  All have tree_space entries.
+  int32_t *thread;
+  int32_t *rev_thread;
+  int32_t *scratch;
+  int32_t tree_space;
   int32_t display;        // network display parameter, copied at creation and every run
   int32_t log_interval;
   int32_t log_lines;
