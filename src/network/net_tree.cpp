@@ -23,13 +23,17 @@ double breakpoint(const NetProblem *net, int v, bool arrival_side) {
   return rises ? a.ub - x : x - a.lb;
 }
 
-// Adds amount to the flow of every node from v up to, not including, stop.
-void add_path_flow(NetProblem *net, int v, int stop, double amount) {
-  for (; v != stop; v = net->nodes[v].parent) net->nodes[v].flow += amount;
-}
-
-void add_path_descendants(NetProblem *net, int v, int stop, int amount) {
-  for (; v != stop; v = net->nodes[v].parent) net->nodes[v].descendants += amount;
+// Adds flow to the flow of every node from v up to, not including, stop,
+// and count to the descendants of those from count_from on (none when
+// count_from is not on the path).
+void add_path_changes(NetProblem *net, int v, int stop, double flow, int count_from, int count) {
+  bool counting = false;
+  for (; v != stop; v = net->nodes[v].parent) {
+    NetNode &n = net->nodes[v];
+    n.flow += flow;
+    counting = counting || v == count_from;
+    if (counting) n.descendants += count;
+  }
 }
 
 void unlink_child(NetProblem *net, int v) {
@@ -301,15 +305,16 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
     arc.status = NET_ARC_FIXED;
     return;
   }
-  if (std::fabs(r.step) >= kNetStepMargin) {
-    if (r.step > kNetUnboundedStep) {
-      net->status = NET_UNBOUNDED;
-      return;
-    }
-    add_path_flow(net, r.departure, r.join, -r.step);
-    add_path_flow(net, r.arrival, r.join, r.step);
+  const bool moves = std::fabs(r.step) >= kNetStepMargin;
+  if (moves && r.step > kNetUnboundedStep) {
+    net->status = NET_UNBOUNDED;
+    return;
   }
+  // Flows toward the parent grow on the arrival side and shrink on the other.
+  const double arrival_change = moves ? r.step : 0.0;
   if (r.leaving < 0) {
+    add_path_changes(net, r.departure, r.join, -arrival_change, -1, 0);
+    add_path_changes(net, r.arrival, r.join, arrival_change, -1, 0);
     arc.status = arc.status == NET_ARC_AT_LOWER ? NET_ARC_AT_UPPER : NET_ARC_AT_LOWER;
     return;
   }
@@ -320,9 +325,15 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
   // potentials change by the entering arc's reduced cost.
   const MovedBlock block = collect_block(net, leaving, q,
                                          net->status == NET_PHASE2 ? violation * r.direction : 0.0);
+  // Flows on both paths; the subtree's nodes leave the counts of the nodes
+  // above the leaving node and join those from other up.
+  NetNode &ln = net->nodes[leaving];
+  const int w = ln.descendants;
+  const double q_change = r.direction < 0 ? arrival_change : -arrival_change;
+  add_path_changes(net, q, r.join, q_change, ln.parent, -(w + 1));
+  add_path_changes(net, other, r.join, -q_change, other, w + 1);
 
   // The leaving node's tree arc leaves the basis.
-  NetNode &ln = net->nodes[leaving];
   if (ln.tree_arc < 0) {
     ln.status = kNetNodeArtificialNonbasic;
   } else {
@@ -335,9 +346,6 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
   const double ex = entering_flow(arc, r.step, increasing);
   arc.status = NET_ARC_BASIC;
 
-  const int w = ln.descendants;
-  add_path_descendants(net, ln.parent, r.join, -(w + 1));
-  add_path_descendants(net, other, r.join, w + 1);
   rehang(net, e, ex, q, other, leaving);
   rethread(net, block, other);
 
@@ -415,9 +423,4 @@ double net_arc_flow(const NetProblem *net, int j) {
     default:
       return a.lb;
   }
-}
-
-double net_reduced_cost(const NetProblem *net, int j) {
-  const NetArc &a = net->arcs[j];
-  return a.cost - net->nodes[a.tail].potential + net->nodes[a.head].potential;
 }

@@ -77,5 +77,9 @@ void net_unscale_costs(NetProblem *net);
 
 // Flow of arc j as the solution reports it (tree flow or its bound).
 double net_arc_flow(const NetProblem *net, int j);
-// Reduced cost of arc j for the stored costs and current potentials.
-double net_reduced_cost(const NetProblem *net, int j);
+// Reduced cost of arc j for the stored costs and current potentials (inline:
+// pricing evaluates it for every arc it scans).
+inline double net_reduced_cost(const NetProblem *net, int j) {
+  const NetArc &a = net->arcs[j];
+  return a.cost - net->nodes[a.tail].potential + net->nodes[a.head].potential;
+}
