@@ -58,7 +58,6 @@ constexpr double kNetInfinity = 1e20;
 
 struct NetNode {
   double supply;     // > 0 sends flow out, < 0 demands it
-  double potential;  // dual value
   // Flow on the tree arc to the parent, counted toward the parent: the arc
   // flow when the node is the arc's tail, minus it when the head.
   double flow;
@@ -92,6 +91,9 @@ struct NetProblem {
   int32_t arc_count, node_count;
   NetArc *arcs;
   NetNode *nodes;
+  // The dual value of each node (node_space entries), apart from the node
+  // records so that pricing and the pivot read it from few cache lines.
+  double *potential;
   NameTable *arc_names;   // default-name letter 'a'
   NameTable *node_names;  // default-name letter 'n'
   NetPricing *pricing;    // pricing scheme of a running simplex, else null

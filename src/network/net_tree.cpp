@@ -133,7 +133,7 @@ MovedBlock collect_block(NetProblem *net, int leaving, int q, double delta) {
   for (int k = 0; k < b.size; ++k) {
     b.order[k] = u;
     b.pos[u] = k;
-    net->nodes[u].potential += delta;
+    net->potential[u] += delta;
     u = net->thread[u];
   }
   b.after = u;
@@ -191,27 +191,28 @@ double net_tree_arc_flow(const NetProblem *net, int v) {
 
 void net_phase2_potentials(NetProblem *net) {
   const int root = net->root;
-  net->nodes[root].potential = 0.0;
+  net->potential[root] = 0.0;
   for (int v = net->thread[root]; v != root; v = net->thread[v]) {
     NetNode &n = net->nodes[v];
-    const double p = net->nodes[n.parent].potential;
+    const double p = net->potential[n.parent];
     if (n.tree_arc < 0) {
-      n.potential = p;
+      net->potential[v] = p;
     } else {
       const double cost = net->arcs[n.tree_arc].cost;
-      n.potential = is_tail(net, v, n.tree_arc) ? p + cost : p - cost;
+      net->potential[v] = is_tail(net, v, n.tree_arc) ? p + cost : p - cost;
     }
   }
 }
 
 void net_phase1_potential(NetProblem *net, int v) {
   NetNode &n = net->nodes[v];
-  const double p = net->nodes[n.parent].potential;
+  const double p = net->potential[n.parent];
   if (n.tree_arc < 0) {
     // The artificial arc leaves v toward the root: v is its tail.  At zero
     // flow it is within its bounds and carries no penalty.
     n.mark = n.flow != 0.0;
-    n.potential = n.flow > 0.0 ? p + kNetPhase1Penalty : n.flow < 0.0 ? p - kNetPhase1Penalty : p;
+    net->potential[v] =
+        n.flow > 0.0 ? p + kNetPhase1Penalty : n.flow < 0.0 ? p - kNetPhase1Penalty : p;
     return;
   }
   const NetArc &a = net->arcs[n.tree_arc];
@@ -222,7 +223,7 @@ void net_phase1_potential(NetProblem *net, int v) {
   if (x > a.ub + net->feas_tol) penalty = kNetPhase1Penalty;
   if (x < a.lb - net->feas_tol) penalty = -kNetPhase1Penalty;
   n.mark = penalty != 0.0;
-  n.potential = tail ? base + penalty : base - penalty;
+  net->potential[v] = tail ? base + penalty : base - penalty;
 }
 
 void net_phase1_potentials(NetProblem *net, int v) {
@@ -230,7 +231,7 @@ void net_phase1_potentials(NetProblem *net, int v) {
   net->marked_count = 0;
   net->nodes[top].mark = 0;
   if (top == net->root) {
-    net->nodes[top].potential = 0.0;
+    net->potential[top] = 0.0;
   } else {
     net_phase1_potential(net, top);
     net->marked_count += net->nodes[top].mark;
@@ -350,11 +351,11 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
   rethread(net, block, other);
 
   if (net->status != NET_PHASE2) {
-    const double before = net->nodes[q].potential;
+    const double before = net->potential[q];
     net_phase1_potential(net, q);
-    const double change = net->nodes[q].potential - before;
-    net->nodes[q].potential = before;
-    for (int k = 0; k < block.size; ++k) net->nodes[block.order[k]].potential += change;
+    const double change = net->potential[q] - before;
+    net->potential[q] = before;
+    for (int k = 0; k < block.size; ++k) net->potential[block.order[k]] += change;
   }
 }
 

@@ -81,5 +81,5 @@ double net_arc_flow(const NetProblem *net, int j);
 // pricing evaluates it for every arc it scans).
 inline double net_reduced_cost(const NetProblem *net, int j) {
   const NetArc &a = net->arcs[j];
-  return a.cost - net->nodes[a.tail].potential + net->nodes[a.head].potential;
+  return a.cost - net->potential[a.tail] + net->potential[a.head];
 }
