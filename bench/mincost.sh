@@ -63,16 +63,6 @@ else
   fi
 fi
 
-# Sets target (the optimum) and file (the .min.gz) of model $1.
-mincost_model() {
-  target=$(awk -v m="$1" '$1 == m { print $4 }' "$targets")
-  file="$data/$1.min.gz"
-  if [ -z "$target" ] || [ ! -f "$file" ]; then
-    echo "$1: not in $targets or $file missing" >&2
-    return 1
-  fi
-}
-
 # The DIMACS file $1 as a free MPS file: an equality row per node (its
 # supply the right-hand side), a column per arc (+1 in its tail's row, -1 in
 # its head's) with its cost and bounds.
@@ -91,12 +81,6 @@ dimacs_to_mps() {
                                      print " UP bnd a" j " " up[j] }
           print "ENDATA" }' "$1"
 }
-
-# Relative error of objective $1 to the target.
-relerr() { awk -v z="${1:-none}" -v t="$target" 'BEGIN {
-  if (z == "none" || z == "") { print "-"; exit }
-  d = z - t; if (d < 0) d = -d; s = t < 0 ? -t : t; if (s < 1) s = 1
-  printf "%.1e", d / s }'; }
 
 # One zlvsolve run on file $1 with the further options; sets status, obj,
 # iters, err, ok (1 when optimal at the known optimum), wall and cpu.
@@ -118,16 +102,11 @@ fmt="%-16s %5s %6s | %-8s %7s %6s %7s | %7s %7s | %7s %6s %7s"
 head=$(printf "$fmt" model nodes arcs network relerr iters sec "hyb err" sec "dual err" iters sec)
 [ $have_glp = 1 ] && head+=$(printf " | %7s" "glp s")
 [ $have_lemon = 1 ] && head+=$(printf " | %7s %5s" "lemon s" "n/lem")
-echo "times: whole process, $clock clock, least of up to $repeat runs (runs below 1 s)"
-echo "$head"
-printf '%*s\n' ${#head} '' | tr ' ' '-'
-
 # Rows file: model, then per solver (network, hybrid, dual, glpsol, lemon)
 # ok (1 when optimal) and the time of the clock in force.
-rows_file="$tmp/rows"
-: >"$rows_file"
+bench_table_start "$head"
 for m in "${models[@]}"; do
-  mincost_model "$m" || continue
+  bench_model "$m" 4 .min.gz || continue
   min="$tmp/$m.min"
   mps="$tmp/$m.mps"
   gzip -dc "$file" >"$min"

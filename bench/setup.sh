@@ -38,16 +38,25 @@ bench_models() {
   fi
 }
 
-# Sets target (the known optimum) and file (the .mps.gz) of model $1; false,
-# after saying why, when either is missing.
+# Sets target (the known optimum) and file (the compressed model file) of
+# model $1; false, after saying why, when either is missing.  The optimum
+# stands in column $2 of targets.tsv and the file ends in $3 (defaults: the
+# netlib set's column 5 and .mps.gz).
 bench_model() {
-  target=$(awk -v m="$1" '$1 == m { print $5 }' "$targets")
-  file="$data/$1.mps.gz"
+  target=$(awk -v m="$1" -v c="${2:-5}" '$1 == m { print $c }' "$targets")
+  file="$data/$1${3:-.mps.gz}"
   if [ -z "$target" ] || [ ! -f "$file" ]; then
     echo "$1: not in $targets or $file missing" >&2
     return 1
   fi
 }
+
+# Relative error of objective $1 to the target (1 as the least scale); "-"
+# without an objective.
+relerr() { awk -v z="${1:-none}" -v t="$target" 'BEGIN {
+  if (z == "none" || z == "") { print "-"; exit }
+  d = z - t; if (d < 0) d = -d; s = t < 0 ? -t : t; if (s < 1) s = 1
+  printf "%.1e", d / s }'; }
 
 # Installs the Debian packages given with apt-get, unless NO_PEERS=1 or
 # BENCH_INSTALL=0, and when the shell may install packages; says when that
@@ -111,3 +120,13 @@ timed() {
 }
 # The time of the clock in force ($clock: wall or cpu) that timed() left.
 pick() { if [ "$clock" = wall ]; then echo "$wall"; else echo "$cpu"; fi; }
+
+# Prints the head of a result table (the clock line, the column names $1
+# and a rule) and starts the rows file, $rows_file, empty.
+bench_table_start() {
+  echo "times: whole process, $clock clock, least of up to ${repeat:-1} runs (runs below 1 s)"
+  echo "$1"
+  printf '%*s\n' ${#1} '' | tr ' ' '-'
+  rows_file="$tmp/rows"
+  : >"$rows_file"
+}
