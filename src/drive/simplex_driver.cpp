@@ -302,9 +302,11 @@ int optimize(DriverCall &c) {
       bas_load_recovery(env, lp, c.method->caller) == 0) {
     g->advanced_start = 1;
   }
-  if (!c.mapped_back) {
-    status = method_start(c, lp, &c.counts.aborted);
+  if (!c.mapped_back && c.method->start) {
+    int stopped = 0;
+    status = method_start(c, lp, &stopped);
     if (status != 0) return status;
+    c.counts.aborted = c.counts.aborted || stopped;
   }
   return final_runs(c);
 }
