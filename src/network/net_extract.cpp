@@ -264,8 +264,7 @@ double scaled_bound(double bound, double o) {
   return bound / o;
 }
 
-void column_arc(const ProblemData *d, const NetExtraction &ext, const Layout &lay, int j,
-                NetArrays *a) {
+void column_arc(const ProblemData *d, const Layout &lay, int j, NetArrays *a) {
   const double o = std::fabs(lay.col_scale[j]);
   int tail = -1, head = -1;
   for (int k = d->matbeg[j]; k < d->matbeg[j] + d->matcnt[j]; ++k) {
@@ -280,7 +279,6 @@ void column_arc(const ProblemData *d, const NetExtraction &ext, const Layout &la
   a->lb.push_back(scaled_bound(d->lb[j], o));
   a->ub.push_back(scaled_bound(d->ub[j], o));
   a->cost.push_back(o * d->obj[j]);
-  (void)ext;
 }
 
 void slack_arc(const ProblemData *d, const Layout &lay, int r, NetArrays *a) {
@@ -305,7 +303,7 @@ void network_arrays(const ProblemData *d, NetExtraction *ext, const Layout &lay,
   if (lay.extra >= 0) a->supply[lay.extra] = -total;
   for (int arc : ext->arc_map) {
     if (arc >= 0) {
-      column_arc(d, *ext, lay, arc, a);
+      column_arc(d, lay, arc, a);
     } else {
       slack_arc(d, lay, -1 - arc, a);
     }
