@@ -44,36 +44,6 @@ repeat="${BENCH_REPEAT:-3}"
 clock="${BENCH_CLOCK:-wall}"
 case "$clock" in wall | cpu) ;; *) echo "netlib.sh: BENCH_CLOCK is wall or cpu" >&2; exit 1 ;; esac
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {
-  if (a == "-" || b == "-") { print "-"; exit }
-  a = a < 0.001 ? 0.001 : a; b = b < 0.001 ? 0.001 : b; printf "%.2f", a / b }'; }
-
-# Runs the command under the time limit, again while a run takes less than
-# 1 s and up to BENCH_REPEAT runs, with its output in $tmp/out (of the last
-# run); sets wall and cpu (least over the runs, "-" after a time-out).
-timed() {
-  local TIMEFORMAT='%3R %3U %3S' r w u s rc
-  wall=-
-  cpu=-
-  for ((r = 0; r < repeat; r++)); do
-    { time timeout "$peer_timeout" "$@" >"$tmp/out" 2>&1; } 2>"$tmp/time"
-    rc=$?
-    # The time report is the last line (the command's own output went to out).
-    read -r w u s < <(tail -1 "$tmp/time")
-    if [ "$rc" = 124 ]; then wall=-; cpu=-; return; fi
-    wall=$(awk -v a="$wall" -v b="$w" 'BEGIN { print (a == "-" || b < a) ? b : a }')
-    cpu=$(awk -v a="$cpu" -v b="$u" -v c="$s" 'BEGIN { t = b + c; printf "%.3f", (a == "-" || t < a) ? t : a }')
-    awk -v w="$w" 'BEGIN { exit !(w >= 1) }' && break
-  done
-}
-pick() { if [ "$clock" = wall ]; then echo "$wall"; else echo "$cpu"; fi; }
-
-# Relative error of objective $1 to the target (1 as the least scale).
-relerr() { awk -v z="${1:-none}" -v t="$target" 'BEGIN {
-  if (z == "none" || z == "") { print "-"; exit }
-  d = z - t; if (d < 0) d = -d; s = t < 0 ? -t : t; if (s < 1) s = 1
-  printf "%.1e", d / s }'; }
-
 # One zlvsolve run of the method (2 dual, 1 primal); sets out, status, obj,
 # iters, relerr, wall and cpu.
 solve() {
@@ -104,14 +74,9 @@ head=$(printf "$fmt" model rows cols dual relerr iters sec primal relerr iters s
 [ $have_clp = 1 ] && head+=$(printf " | %7s %6s %5s" "clp s" "it" "d/clp")
 [ $have_glp = 1 ] && head+=$(printf " | %7s %6s %5s" "glp s" "it" "d/glp")
 [ $have_highs = 1 ] && head+=$(printf " | %7s %6s %5s" "highs s" "it" "d/hi")
-echo "times: whole process, $clock clock, least of up to $repeat runs (runs below 1 s)"
-echo "$head"
-printf '%*s\n' ${#head} '' | tr ' ' '-'
-
 # Rows file: model, then per solver (dual, primal, clp, glpsol, highs) ok
 # (1 when optimal), wall, cpu.
-rows_file="$tmp/rows"
-: >"$rows_file"
+bench_table_start "$head"
 for m in "${models[@]}"; do
   bench_model "$m" || continue
   mps="$tmp/$m.mps"

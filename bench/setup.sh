@@ -1,17 +1,18 @@
-# Set-up shared by the netlib scripts of bench/, sourced from the top of the
-# tree: the model set, a scratch folder removed at exit, a Release build and
-# the peer solvers.
+# Set-up shared by the scripts of bench/ that solve a model set, sourced
+# from the top of the tree: the model set, a scratch folder removed at exit,
+# a Release build, the peer solvers and the timing of one solver run.
 #
 #   bench_setup NAME TARGET...
 #
-# Sets data (the netlib folder), build, peer_timeout, targets (targets.tsv),
-# tmp and jobs from ZOLVA_DATA, BENCH_BUILD, PEER_TIMEOUT and BENCH_JOBS
-# (parallel build jobs, default the processor count), and builds the
-# targets; prints why and exits when the set is missing or the build fails.
+# Sets data (the folder of the set named by bench_set, default netlib),
+# build, peer_timeout, targets (targets.tsv), tmp and jobs from ZOLVA_DATA,
+# BENCH_BUILD, PEER_TIMEOUT and BENCH_JOBS (parallel build jobs, default the
+# processor count), and builds the targets; prints why and exits when the
+# set is missing or the build fails.
 bench_setup() {
   local name=$1
   shift
-  data="${ZOLVA_DATA:-../shared/data}/netlib"
+  data="${ZOLVA_DATA:-../shared/data}/${bench_set:-netlib}"
   build="${BENCH_BUILD:-build-bench}"
   peer_timeout="${PEER_TIMEOUT:-600}"
   targets="$data/targets.tsv"
@@ -37,20 +38,42 @@ bench_models() {
   fi
 }
 
-# Sets target (the known optimum) and file (the .mps.gz) of model $1; false,
-# after saying why, when either is missing.
+# Sets target (the known optimum) and file (the compressed model file) of
+# model $1; false, after saying why, when either is missing.  The optimum
+# stands in column $2 of targets.tsv and the file ends in $3 (defaults: the
+# netlib set's column 5 and .mps.gz).
 bench_model() {
-  target=$(awk -v m="$1" '$1 == m { print $5 }' "$targets")
-  file="$data/$1.mps.gz"
+  target=$(awk -v m="$1" -v c="${2:-5}" '$1 == m { print $c }' "$targets")
+  file="$data/$1${3:-.mps.gz}"
   if [ -z "$target" ] || [ ! -f "$file" ]; then
     echo "$1: not in $targets or $file missing" >&2
     return 1
   fi
 }
 
+# Relative error of objective $1 to the target (1 as the least scale); "-"
+# without an objective.
+relerr() { awk -v z="${1:-none}" -v t="$target" 'BEGIN {
+  if (z == "none" || z == "") { print "-"; exit }
+  d = z - t; if (d < 0) d = -d; s = t < 0 ? -t : t; if (s < 1) s = 1
+  printf "%.1e", d / s }'; }
+
+# Installs the Debian packages given with apt-get, unless NO_PEERS=1 or
+# BENCH_INSTALL=0, and when the shell may install packages; says when that
+# fails.  The caller then tests what it needs.
+bench_install() {
+  local name=$1
+  shift
+  [ $# -gt 0 ] && [ "${BENCH_INSTALL:-1}" != 0 ] && [ "$(id -u)" = 0 ] &&
+    command -v apt-get >/dev/null || return 0
+  echo "$name: installing $*" >&2
+  { DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$@" ||
+    { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$@"; }
+  } >"$tmp/apt.log" 2>&1 || echo "$name: apt-get install $* failed" >&2
+}
+
 # The open LP solvers the scripts compare with: `clp` (Debian coinor-clp) and
-# `glpsol` (glpk-utils), installed with apt-get when missing, unless
-# NO_PEERS=1 or BENCH_INSTALL=0, and when the shell may install packages.
+# `glpsol` (glpk-utils), installed with apt-get when missing (bench_install).
 # Sets have_clp and have_glp (1 when the solver can run) and says plainly
 # which ones the script runs without.
 bench_peers() {
@@ -63,17 +86,47 @@ bench_peers() {
   fi
   command -v clp >/dev/null || missing+=(coinor-clp)
   command -v glpsol >/dev/null || missing+=(glpk-utils)
-  if [ ${#missing[@]} -gt 0 ] && [ "${BENCH_INSTALL:-1}" != 0 ] &&
-     [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    echo "$name: installing ${missing[*]}" >&2
-    { DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" ||
-      { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"; }
-    } >"$tmp/apt.log" 2>&1 || echo "$name: apt-get install ${missing[*]} failed" >&2
-  fi
+  bench_install "$name" "${missing[@]}"
   if command -v clp >/dev/null; then have_clp=1; else
     echo "$name: clp not installed (apt-get install coinor-clp): running without it" >&2
   fi
   if command -v glpsol >/dev/null; then have_glp=1; else
     echo "$name: glpsol not installed (apt-get install glpk-utils): running without it" >&2
   fi
+}
+
+# Time ratio a / b, times below 1 ms counted as 1 ms; "-" when either is.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {
+  if (a == "-" || b == "-") { print "-"; exit }
+  a = a < 0.001 ? 0.001 : a; b = b < 0.001 ? 0.001 : b; printf "%.2f", a / b }'; }
+
+# Runs the command under the time limit, again while a run takes less than
+# 1 s and up to $repeat runs (default 1), with its output in $tmp/out (of the
+# last run); sets wall and cpu (least over the runs, "-" after a time-out).
+timed() {
+  local TIMEFORMAT='%3R %3U %3S' r w u s rc
+  wall=-
+  cpu=-
+  for ((r = 0; r < ${repeat:-1}; r++)); do
+    { time timeout "$peer_timeout" "$@" >"$tmp/out" 2>&1; } 2>"$tmp/time"
+    rc=$?
+    # The time report is the last line (the command's own output went to out).
+    read -r w u s < <(tail -1 "$tmp/time")
+    if [ "$rc" = 124 ]; then wall=-; cpu=-; return; fi
+    wall=$(awk -v a="$wall" -v b="$w" 'BEGIN { print (a == "-" || b < a) ? b : a }')
+    cpu=$(awk -v a="$cpu" -v b="$u" -v c="$s" 'BEGIN { t = b + c; printf "%.3f", (a == "-" || t < a) ? t : a }')
+    awk -v w="$w" 'BEGIN { exit !(w >= 1) }' && break
+  done
+}
+# The time of the clock in force ($clock: wall or cpu) that timed() left.
+pick() { if [ "$clock" = wall ]; then echo "$wall"; else echo "$cpu"; fi; }
+
+# Prints the head of a result table (the clock line, the column names $1
+# and a rule) and starts the rows file, $rows_file, empty.
+bench_table_start() {
+  echo "times: whole process, $clock clock, least of up to ${repeat:-1} runs (runs below 1 s)"
+  echo "$1"
+  printf '%*s\n' ${#1} '' | tr ' ' '-'
+  rows_file="$tmp/rows"
+  : >"$rows_file"
 }

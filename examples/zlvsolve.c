@@ -4,7 +4,9 @@
  *   zlvsolve [options] MODEL
  *
  * The file type follows from the name (.mps, .lp, .sav, each optionally
- * .gz), else from the file's first bytes.  The log and the summary go to
+ * .gz), else from the file's first bytes.  Network files (.net, or .min for
+ * the DIMACS minimum-cost-flow format, each optionally .gz) are solved by
+ * the network simplex.  The log and the summary go to
  * standard output, errors to standard error.  The exit code tells the result
  * (see usage_text below and the README).
  *
@@ -41,6 +43,8 @@ enum {
 static const char usage_text[] =
     "usage: zlvsolve [options] MODEL\n"
     "Reads MODEL (.mps, .lp or .sav, optionally .gz), solves it and says what it is.\n"
+    "A network file (.net, or .min in the DIMACS min-cost-flow format, optionally\n"
+    ".gz) is solved by the network simplex; -m, -p, -b, -w and -o do not apply.\n"
     "\n"
     "  -m METHOD   LP method: 0 automatic (default), 1 primal simplex, 2 dual simplex,\n"
     "              3 network, 4 barrier\n"
@@ -412,6 +416,80 @@ static int print_contradictory_bounds(ZLVenv env, ZLVlp lp, double solve_time) {
   return EXIT_INFEASIBLE;
 }
 
+/* ---- Network files ------------------------------------------------------ */
+
+/* Whether the name ends in .net or .min, before an optional .gz or .Z. */
+static int is_network_file(const char *model) {
+  size_t len = strlen(model);
+  if (len >= 3 && strcasecmp(model + len - 3, ".gz") == 0) len -= 3;
+  else if (len >= 2 && strcmp(model + len - 2, ".Z") == 0) len -= 2;
+  return len >= 4 && (strncasecmp(model + len - 4, ".net", 4) == 0 ||
+                      strncasecmp(model + len - 4, ".min", 4) == 0);
+}
+
+/* Reads and solves a network file by the network simplex; the exit code. */
+static int run_network(ZLVenv env, const Options *o) {
+  if (o->basis_in || o->basis_out || o->solution_out || o->method >= 0) {
+    fprintf(stderr, "zlvsolve: -m, -b, -w and -o apply to LP models, not to network files\n");
+    return EXIT_USAGE;
+  }
+  if (o->time_limit >= 0.0) ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, o->time_limit);
+  if (o->iteration_limit >= 0)
+    ZLVsetintparam(env, ZLV_PARAM_NET_ITERATION_LIMIT, o->iteration_limit);
+  if (o->quiet || o->display == 0) ZLVsetintparam(env, ZLV_PARAM_NET_DISPLAY, 0);
+  int status = 0;
+  ZLVnet net = ZLVNETcreateprob(env, &status, "zlvsolve");
+  if (!net) {
+    print_errors();
+    return EXIT_FAILED;
+  }
+  double start = now_seconds();
+  status = ZLVNETreadcopyprob(env, net, o->model);
+  const double read_time = now_seconds() - start;
+  int rc = EXIT_OPTIMAL;
+  if (status != 0) {
+    print_errors();
+    fprintf(stderr, "zlvsolve: cannot read network file '%s'\n", o->model);
+    rc = EXIT_READ;
+  } else {
+    if (!o->quiet)
+      printf("Network %s: %d nodes, %d arcs (read in %.2f s)\n", o->model,
+             ZLVNETgetnumnodes(env, net), ZLVNETgetnumarcs(env, net), read_time);
+    start = now_seconds();
+    status = ZLVNETprimopt(env, net);
+    const double solve_time = now_seconds() - start;
+    if (status == ZLV_ERR_BOUNDS_CONTRADICTORY) {
+      error_text[0] = '\0';
+      printf("Result      : infeasible: an arc's bounds contradict each other\n");
+      printf("Objective   : none\n");
+      printf("Solve time  : %.3f s\n", solve_time);
+      rc = EXIT_INFEASIBLE;
+    } else if (status != 0) {
+      print_errors();
+      fprintf(stderr, "zlvsolve: the network optimizer failed on '%s'\n", o->model);
+      rc = EXIT_FAILED;
+    } else {
+      const int stat = ZLVNETgetstat(env, net);
+      double objval = 0.0;
+      char text[64];
+      const Verdict v = verdict_of(3, stat);
+      if (!ZLVgetstatstring(env, stat, text)) snprintf(text, sizeof text, "status %d", stat);
+      printf("Result      : %s\n", v.result);
+      if (v.feasible_point && ZLVNETgetobjval(env, net, &objval) == 0)
+        printf("Objective   : %.12g\n", objval);
+      else
+        printf("Objective   : none\n");
+      printf("Status      : %s (%d)\n", text, stat);
+      printf("Iterations  : %d\n", ZLVNETgetitcnt(env, net));
+      printf("Solve time  : %.3f s\n", solve_time);
+      rc = v.exit_code;
+    }
+  }
+  ZLVNETfreeprob(env, &net);
+  print_errors();
+  return rc;
+}
+
 /* ---- The run ----------------------------------------------------------- */
 
 /* Sets up the channels: the log and warnings go to standard output unless
@@ -569,7 +647,7 @@ int main(int argc, char **argv) {
     return EXIT_FAILED;
   }
   set_up_channels(env, &o);
-  rc = run(env, &o);
+  rc = is_network_file(o.model) ? run_network(env, &o) : run(env, &o);
   fflush(stdout);
   ZLVcloseZOLVA(&env);
   return rc;

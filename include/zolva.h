@@ -2070,10 +2070,38 @@ ZLV_EXPORT int ZLVgetorderhookfunc(ZLVenv env, ZLVorderhookfunc *hook);
    giving "infeasible"), 1100 when an arc's bounds contradict each other, or
    1001; pricing, tolerances, limits and log follow the network parameters. */
 ZLV_EXPORT int ZLVNETprimopt(ZLVenv env, ZLVnet net);
-/* Network optimizer on the network extracted from lp; *netstat its status; status. */
+/* Network optimizer on the network found in lp (rows chosen by
+   ZLV_PARAM_NET_EXTRACT): the network simplex from lp's start basis when it
+   has one, then the network's basis installed as lp's start (lp keeps no
+   solution).  *netstat (may be NULL) receives the network's solution status,
+   0 when lp has no network row or no run finished.  1009, 1017 for a MIP,
+   1018 for a QP, or the status of the network run. */
 ZLV_EXPORT int ZLVnetopt(ZLVenv env, ZLVlp lp, int *netstat);
-/* Network optimizer on lp's network, then the simplex of the method letter ('d', 'p'); status. */
+/* ZLVnetopt, after presolve when ZLV_PARAM_PRESOLVE is on, then the simplex
+   from the network's basis: method 1, 'p', 'P', 'o', 'O' the primal, 2,
+   'd', 'D', 't', 'T' the dual simplex (1292 for another).  The time limit
+   covers the whole call.  Status as ZLVprimopt and ZLVdualopt. */
 ZLV_EXPORT int ZLVhybnetopt(ZLVenv env, ZLVlp lp, int method);
+/* Finds the network in lp as ZLVnetopt does and builds it into net: nodes
+   for the network rows (and one extra node " dummy" closing slacks and
+   columns in a single network row), arcs for the columns and the slacks of
+   inequality rows, rows and columns scaled to unit coefficients; lp's names
+   and its start basis go with it.  arcmap (one entry per arc) receives the
+   LP column of each arc or -1-i for the slack (or range) of row i; nodemap
+   (one per node) the LP row of each node or -3 for the extra node; either
+   may be NULL.  Without a network row net is left as it was.  1009 for an
+   invalid net, 1004 for an invalid lp. */
+ZLV_EXPORT int ZLVNETextract(ZLVenv env, ZLVnet net, ZLVlp lp, int *arcmap, int *nodemap);
+/* Replaces lp's data by the network: a column per arc (+1 in its tail's row,
+   -1 in its head's), an 'E' row per node with its supply as right-hand side,
+   the network's names and name; a solved network's basis becomes lp's
+   start.  1023 when lp is a relaxed or fixed MIP or a zeroed QP, 1004 for an
+   invalid net.  Errors are returned without a message. */
+ZLV_EXPORT int ZLVcopynettolp(ZLVenv env, ZLVlp lp, ZLVnet net);
+/* Writes the network found in lp (in the reduced problem when presolve is
+   on) as an MPS file of its LP form with default names.  1103 when presolve
+   leaves no reduced problem.  Errors are returned without a message. */
+ZLV_EXPORT int ZLVembwrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Frees the network problem *net; *net := NULL.  1002 and 1004 (NULL net)
    are returned without a message; an invalid or NULL *net is ignored (0). */
 ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net);

@@ -52,6 +52,7 @@ struct DriverCall {
   bool compress = false;
   CompressionRecord compression{};
   double start_time = 0.0;
+  double presolve_seconds = 0.0;  // time presolve took in this call
   RunCounts counts;
   bool mapped_back = false;
 };
@@ -104,9 +105,9 @@ int run_presolve(DriverCall &c) {
   unscale_problem(env, lp);
   if (lp->presolve) return 0;
   int status = pre_lp_driver(env, lp, c.method->caller);
+  c.presolve_seconds = elapsed_seconds(env) - c.start_time;
   if (env->general->lp_display) {
-    ZLVmsg(env->results_channel, "Presolve time = %7.2f sec.\n",
-           elapsed_seconds(env) - c.start_time);
+    ZLVmsg(env->results_channel, "Presolve time = %7.2f sec.\n", c.presolve_seconds);
   }
   if (status == ZLV_ERR_NO_MEMORY) {
     ZLVmsgstr(env->warning_channel, "Insufficient memory for presolve.\n");
@@ -115,8 +116,18 @@ int run_presolve(DriverCall &c) {
   return status;
 }
 
-void take_reduced_results(DriverCall &c, Problem *reduced) {
-  c.counts.aborted = lp_stat_is_aborted(reduced);
+// The method's start on the problem the next run solves; the run then
+// starts from it.  *stopped tells whether the start ended at a limit.
+int method_start(DriverCall &c, Problem *lp, int *stopped) {
+  *stopped = 0;
+  if (!c.method->start) return 0;
+  const int status = c.method->start(c.env, lp, c.presolve_seconds, stopped);
+  c.env->general->advanced_start = 1;
+  return status;
+}
+
+void take_reduced_results(DriverCall &c, Problem *reduced, int stopped) {
+  c.counts.aborted = stopped || lp_stat_is_aborted(reduced);
   const Solution *s = reduced->solution;
   if (!s) return;
   c.counts.itcnt = s->itcnt;
@@ -132,16 +143,19 @@ int solve_reduced(DriverCall &c, Problem *reduced, bool *has_basic_solution) {
   if (g->load_recovery_file && bas_load_recovery(env, reduced, c.method->caller) == 0) {
     g->advanced_start = 1;
   }
+  int stopped = 0;
+  int status = method_start(c, reduced, &stopped);
+  if (status != 0) return status;
   if (c.compress) compress_matrix(env, c.lp, &c.compression);
-  int status = c.method->run(env, reduced, 0, 0, c.start_time, c.pricing, &c.markowitz, 0,
-                             &c.allow);
+  status = c.method->run(env, reduced, 0, 0, c.start_time, c.pricing, &c.markowitz, stopped,
+                         &c.allow);
   if (c.compress) {
     const int restored = restore_compressed_matrix(env, c.lp, &c.compression);
     if (restored != 0) return restored;
   }
   if (status == ZLV_ERR_NO_MEMORY) status = 0;
   if (status != 0) return status;
-  take_reduced_results(c, reduced);
+  take_reduced_results(c, reduced, stopped);
   *has_basic_solution = lp_has_simplex_solution_stat(reduced) != 0;
   if (!lp_stat_not_final(reduced)) lp_invalidate(env, reduced, CHG_REDUCED_DONE);
   return 0;
@@ -266,6 +280,7 @@ int optimize(DriverCall &c) {
   if (status != 0) return status;
   if (lp_is_mip(lp)) return ZLV_ERR_NOT_FOR_MIP;
   if (lp_is_qp(lp)) return ZLV_ERR_NOT_FOR_QP;
+  if (!c.method->run) return ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD;
 
   c.pricing = c.method->pricing_param(env);
   c.markowitz = g->markowitz_threshold;
@@ -274,7 +289,7 @@ int optimize(DriverCall &c) {
 
   check_kept_record(c);
   const bool presolve = decide_presolve(c);
-  if (presolve || g->lp_display || g->time_limit < kSplxNoTimeLimit) {
+  if (presolve || g->lp_display || g->time_limit < kSplxNoTimeLimit || c.method->start) {
     c.start_time = elapsed_seconds(env);
   }
   if (presolve) {
@@ -287,6 +302,12 @@ int optimize(DriverCall &c) {
       (!g->advanced_start || !start_counts(c, lp)) &&
       bas_load_recovery(env, lp, c.method->caller) == 0) {
     g->advanced_start = 1;
+  }
+  if (!c.mapped_back && c.method->start) {
+    int stopped = 0;
+    status = method_start(c, lp, &stopped);
+    if (status != 0) return status;
+    c.counts.aborted = c.counts.aborted || stopped;
   }
   return final_runs(c);
 }

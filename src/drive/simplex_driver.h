@@ -14,8 +14,14 @@ using SimplexRunFn = int (*)(Environment *env, Problem *lp, int start_iterations
                              int start_phase1, double start_time, int pricing,
                              double *markowitz, int skip, int *allow);
 
+// Runs before the first simplex run on the problem that run will solve (the
+// reduced or the full problem) and leaves a start basis on it; spent is the
+// time presolve took in this call, *stopped set when the start ended at a
+// limit.  0 or a status that ends the call.
+using SimplexStartFn = int (*)(Environment *env, Problem *lp, double spent, int *stopped);
+
 struct SimplexMethod {
-  SimplexRunFn run;
+  SimplexRunFn run;            // null: the method letter names no method (1292)
   int caller;                  // presolve caller mode and recovery-file method code
   int entry_kind;              // ChangeKind raised before presolve
   int mapped_back_pricing;     // pricing of the final run from a mapped-back basis
@@ -23,6 +29,7 @@ struct SimplexMethod {
                                // mapped-back final run; 0: no retry
   bool start_values_are_duals; // a start counts with duals (dual) or primal values
   int (*pricing_param)(const Environment *env);  // the pricing parameter of the method
+  SimplexStartFn start = nullptr;                // null: the runs start as they find the problem
 };
 
 // The whole optimizer call; returns its (reported) status.
@@ -32,3 +39,7 @@ int simplex_optimize(Environment *env, Problem *lp, const SimplexMethod &method)
 int dual_optimize(Environment *env, Problem *lp);
 // Primal simplex driver behind ZLVprimopt; returns its (reported) status.
 int primal_optimize(Environment *env, Problem *lp);
+// Driver behind ZLVhybnetopt: the network optimizer on the (presolved) LP's
+// network, then the simplex of the method letter from its basis; returns
+// its (reported) status.
+int net_hybnetopt(Environment *env, Problem *lp, int method);

@@ -1,12 +1,15 @@
-// The two simplex optimizers behind ZLVdualopt and ZLVprimopt: the shared
-// driver (presolve, the run on the reduced problem, the mapping back and the
-// final run) with the values of each method.  The primal's final run from a
-// mapped-back basis prices by devex; when it runs out of memory it is
-// repeated once with partial pricing, which needs no row-wise copy of the
-// matrix.
+// The simplex optimizers behind ZLVdualopt, ZLVprimopt and ZLVhybnetopt:
+// the shared driver (presolve, the run on the reduced problem, the mapping
+// back and the final run) with the values of each method.  The primal's
+// final run from a mapped-back basis prices by devex; when it runs out of
+// memory it is repeated once with partial pricing, which needs no row-wise
+// copy of the matrix.  The network hybrids start each simplex from the
+// basis the network optimizer finds for the LP's embedded network.
 #include "drive/simplex_driver.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "network/net_lp.h"
+#include "network/net_solution.h"
 #include "problem/invalidate.h"
 #include "simplex/dual/dual_loop.h"
 #include "simplex/primal/primal_loop.h"
@@ -30,17 +33,50 @@ constexpr int kMemoryRetryPricing = -1;
 
 int primal_pricing_param(const Environment *env) { return env->general->primal_pricing; }
 
-}  // namespace
+// Presolve caller mode of the network hybrids.
+constexpr int kNetworkCaller = -1;
 
-int dual_optimize(Environment *env, Problem *lp) {
-  static const SimplexMethod kDual{dual_simplex_run, kDualCaller, CHG_DUALOPT,
-                                   kDualMappedBackPricing, 0, true, dual_pricing_param};
-  return simplex_optimize(env, lp, kDual);
+// The network optimizer's basis as the start of the simplex.
+int network_start(Environment *env, Problem *lp, double spent, int *stopped) {
+  int netstat = 0;
+  const int status = netopt_on_lp(env, lp, &netstat, spent);
+  *stopped = net_stat_is_limit(netstat);
+  return status;
 }
 
-int primal_optimize(Environment *env, Problem *lp) {
-  static const SimplexMethod kPrimal{primal_simplex_run, kPrimalCaller, CHG_PRIMOPT,
-                                     kPrimalMappedBackPricing, kMemoryRetryPricing, false,
-                                     primal_pricing_param};
-  return simplex_optimize(env, lp, kPrimal);
+constexpr SimplexMethod kDual{dual_simplex_run, kDualCaller, CHG_DUALOPT,
+                              kDualMappedBackPricing, 0, true, dual_pricing_param};
+constexpr SimplexMethod kPrimal{primal_simplex_run, kPrimalCaller, CHG_PRIMOPT,
+                                kPrimalMappedBackPricing, kMemoryRetryPricing, false,
+                                primal_pricing_param};
+// A start basis or start duals keep the hybrids from presolving.
+constexpr SimplexMethod kNetworkDual{dual_simplex_run, kNetworkCaller, CHG_HYBNETOPT,
+                                     kDualMappedBackPricing, 0, true, dual_pricing_param,
+                                     network_start};
+constexpr SimplexMethod kNetworkPrimal{primal_simplex_run, kNetworkCaller, CHG_HYBNETOPT,
+                                       kPrimalMappedBackPricing, kMemoryRetryPricing, true,
+                                       primal_pricing_param, network_start};
+// An unknown method letter: the driver answers 1292 after its handle checks.
+constexpr SimplexMethod kNoMethod{nullptr, kNetworkCaller, CHG_HYBNETOPT, 0, 0, true,
+                                  dual_pricing_param};
+
+const SimplexMethod &network_method(int letter) {
+  switch (letter) {
+    case 1: case 'p': case 'P': case 'o': case 'O':
+      return kNetworkPrimal;
+    case 2: case 'd': case 'D': case 't': case 'T':
+      return kNetworkDual;
+    default:
+      return kNoMethod;
+  }
+}
+
+}  // namespace
+
+int dual_optimize(Environment *env, Problem *lp) { return simplex_optimize(env, lp, kDual); }
+
+int primal_optimize(Environment *env, Problem *lp) { return simplex_optimize(env, lp, kPrimal); }
+
+int net_hybnetopt(Environment *env, Problem *lp, int method) {
+  return simplex_optimize(env, lp, network_method(method));
 }

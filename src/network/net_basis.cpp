@@ -145,6 +145,66 @@ int link_tree(NetProblem *net, const Adjacency &g) {
   return count;
 }
 
+// Room for the thread and the pivot's work arrays; 0 or 1001.
+int reserve_thread(NetProblem *net) {
+  const int n = net->node_count;
+  if (net->tree_space >= n && net->thread) return 0;
+  mem_free(net->thread);
+  mem_free(net->rev_thread);
+  mem_free(net->scratch);
+  net->tree_space = 0;
+  net->thread = mem_alloc_n<int32_t>(static_cast<size_t>(n));
+  net->rev_thread = mem_alloc_n<int32_t>(static_cast<size_t>(n));
+  net->scratch = mem_alloc_n<int32_t>(4 * static_cast<size_t>(n));
+  if (!net->thread || !net->rev_thread || !net->scratch) return ZLV_ERR_NO_MEMORY;
+  net->tree_space = n;
+  return 0;
+}
+
+// The preorder of the linked tree by its child lists, as the thread.
+void thread_tree(NetProblem *net) {
+  const int root = net->root;
+  int prev = root;
+  int v = root;
+  while (true) {
+    if (net->nodes[v].first_child >= 0) {
+      v = net->nodes[v].first_child;
+    } else {
+      while (v != root && net->nodes[v].next_sibling < 0) v = net->nodes[v].parent;
+      if (v == root) break;
+      v = net->nodes[v].next_sibling;
+    }
+    net->thread[prev] = v;
+    net->rev_thread[v] = prev;
+    prev = v;
+  }
+  net->thread[prev] = root;
+  net->rev_thread[root] = prev;
+}
+
+// Links the tree of the basis (the artificial basis when the basis does
+// not span every node); 0 or 1001.
+int link_basis_tree(NetProblem *net) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    clear_tree_links(net);
+    Adjacency g;
+    try {
+      g = basis_adjacency(net);
+    } catch (const std::bad_alloc &) {
+      return ZLV_ERR_NO_MEMORY;
+    }
+    int reached = 0;
+    try {
+      reached = link_tree(net, g);
+    } catch (const std::bad_alloc &) {
+      return ZLV_ERR_NO_MEMORY;
+    }
+    if (reached == net->node_count) return 0;
+    net_artificial_basis(net);
+  }
+  return 0;
+}
+
 }  // namespace
 
 void net_artificial_basis(NetProblem *net) {
@@ -208,24 +268,11 @@ bool net_normalize_basis(NetProblem *net) {
 }
 
 int net_build_tree(NetProblem *net) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    clear_tree_links(net);
-    Adjacency g;
-    try {
-      g = basis_adjacency(net);
-    } catch (const std::bad_alloc &) {
-      return ZLV_ERR_NO_MEMORY;
-    }
-    int reached = 0;
-    try {
-      reached = link_tree(net, g);
-    } catch (const std::bad_alloc &) {
-      return ZLV_ERR_NO_MEMORY;
-    }
-    if (reached == net->node_count) return 0;
-    net_artificial_basis(net);
-  }
-  return 0;
+  const int st = reserve_thread(net);
+  if (st != 0) return st;
+  const int built = link_basis_tree(net);
+  if (built == 0) thread_tree(net);
+  return built;
 }
 
 void net_compute_tree_flows(NetProblem *net) {

@@ -57,7 +57,10 @@ int net_add_nodes(Environment *env, NetProblem *net, int count, const double *su
   if (st == 0) st = net_names_for_new(env, net, net->node_names, count, names);
   if (st != 0) return st;
   NetNode *added = net->nodes + net->node_count;
-  for (int k = 0; k < count; ++k) net_node_init(&added[k], supply ? supply[k] : 0.0);
+  for (int k = 0; k < count; ++k) {
+    net_node_init(&added[k], supply ? supply[k] : 0.0);
+    net->potential[net->node_count + k] = 0.0;
+  }
   net->node_count += count;
   net_solution_changed(net);
   return 0;

@@ -7,8 +7,5 @@ struct NetProblem;
 
 // Network worker behind ZLVnetopt; *netstat receives the network status.
 int net_netopt(Environment *env, Problem *lp, int *netstat);
-// Network hybrid behind ZLVhybnetopt: network optimizer on the extracted
-// network, then the simplex named by the method letter from its basis.
-int net_hybnetopt(Environment *env, Problem *lp, int method);
 // Network simplex behind ZLVNETprimopt.
 int net_primopt(Environment *env, NetProblem *net);

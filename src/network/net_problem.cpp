@@ -30,8 +30,9 @@ int net_init(Environment *env, NetProblem *net, const char *name) {
   net->display = env->net->display;
   net->cost_scale = 1.0;
   net->nodes = mem_alloc_n<NetNode>(kInitialSpace);
+  net->potential = mem_alloc_n<double>(kInitialSpace);
   net->arcs = mem_alloc_n<NetArc>(kInitialSpace);
-  if (!net->nodes || !net->arcs) return ZLV_ERR_NO_MEMORY;
+  if (!net->nodes || !net->potential || !net->arcs) return ZLV_ERR_NO_MEMORY;
   int st = 0;
   net->arc_names = nametab_create(0, 0, 'a', 1, &st);
   if (st == 0) net->node_names = nametab_create(0, 0, 'n', 1, &st);
@@ -97,6 +98,9 @@ int net_resize(Environment *, NetProblem *net, int node_space, int arc_space) {
     NetNode *nodes = mem_realloc_n(net->nodes, static_cast<size_t>(node_space));
     if (!nodes) return ZLV_ERR_NO_MEMORY;
     net->nodes = nodes;
+    double *potential = mem_realloc_n(net->potential, static_cast<size_t>(node_space));
+    if (!potential) return ZLV_ERR_NO_MEMORY;
+    net->potential = potential;
     net->node_space = node_space;
   }
   if (arc_space != net->arc_space) {
@@ -156,6 +160,10 @@ ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net_p) {
   mem_free(net->arcs);
   mem_free(net->nodes);
   mem_free(net->name);
+  mem_free(net->potential);
+  mem_free(net->thread);
+  mem_free(net->rev_thread);
+  mem_free(net->scratch);
   net->self = nullptr;
   mem_free(net);
   *net_p = nullptr;

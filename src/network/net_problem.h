@@ -58,7 +58,6 @@ constexpr double kNetInfinity = 1e20;
 
 struct NetNode {
   double supply;     // > 0 sends flow out, < 0 demands it
-  double potential;  // dual value
   // Flow on the tree arc to the parent, counted toward the parent: the arc
   // flow when the node is the arc's tail, minus it when the head.
   double flow;
@@ -92,10 +91,21 @@ struct NetProblem {
   int32_t arc_count, node_count;
   NetArc *arcs;
   NetNode *nodes;
+  // The dual value of each node (node_space entries), apart from the node
+  // records so that pricing and the pivot read it from few cache lines.
+  double *potential;
   NameTable *arc_names;   // default-name letter 'a'
   NameTable *node_names;  // default-name letter 'n'
   NetPricing *pricing;    // pricing scheme of a running simplex, else null
   int32_t root;           // root node of the spanning tree, -1 when none
+  // The tree in preorder: thread[v] follows v (the last node is followed by
+  // the root), rev_thread[v] precedes it; every subtree is a run of
+  // descendants + 1 nodes from its top.  scratch holds four node-indexed
+  // work arrays of the pivot.  All have tree_space entries.
+  int32_t *thread;
+  int32_t *rev_thread;
+  int32_t *scratch;
+  int32_t tree_space;
   int32_t display;        // network display parameter, copied at creation and every run
   int32_t log_interval;
   int32_t log_lines;

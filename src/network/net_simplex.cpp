@@ -99,7 +99,7 @@ void log_end(Environment *env, NetProblem *net) {
 void refresh_tie(NetProblem *net, int v) {
   if (v < 0) return;
   int before = 0;
-  for (int u = v; u >= 0; u = net_tree_next(net, u, v)) before += net->nodes[u].mark;
+  net_for_subtree(net, v, [net, &before](int u) { before += net->nodes[u].mark; });
   const int others = net->marked_count - before;
   net_phase1_potentials(net, v);
   net->marked_count += others;

@@ -61,7 +61,7 @@ int get_dj(Environment *env, NetProblem *net, double *dj, int begin, int end) {
 
 int get_pi(Environment *env, NetProblem *net, double *pi, int begin, int end) {
   return range_values(env, net, true, pi, begin, end,
-                      [](const NetProblem *n, int i) { return n->nodes[i].potential; });
+                      [](const NetProblem *n, int i) { return n->potential[i]; });
 }
 
 int get_slack(Environment *env, NetProblem *net, double *slack, int begin, int end) {

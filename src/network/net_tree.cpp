@@ -23,13 +23,17 @@ double breakpoint(const NetProblem *net, int v, bool arrival_side) {
   return rises ? a.ub - x : x - a.lb;
 }
 
-// Adds amount to the flow of every node from v up to, not including, stop.
-void add_path_flow(NetProblem *net, int v, int stop, double amount) {
-  for (; v != stop; v = net->nodes[v].parent) net->nodes[v].flow += amount;
-}
-
-void add_path_descendants(NetProblem *net, int v, int stop, int amount) {
-  for (; v != stop; v = net->nodes[v].parent) net->nodes[v].descendants += amount;
+// Adds flow to the flow of every node from v up to, not including, stop,
+// and count to the descendants of those from count_from on (none when
+// count_from is not on the path).
+void add_path_changes(NetProblem *net, int v, int stop, double flow, int count_from, int count) {
+  bool counting = false;
+  for (; v != stop; v = net->nodes[v].parent) {
+    NetNode &n = net->nodes[v];
+    n.flow += flow;
+    counting = counting || v == count_from;
+    if (counting) n.descendants += count;
+  }
 }
 
 void unlink_child(NetProblem *net, int v) {
@@ -100,6 +104,83 @@ void rehang(NetProblem *net, int e, double ex, int q, int r, int leaving) {
   }
 }
 
+// The subtree that a pivot moves, in the preorder of the thread before the
+// pivot, with the path from q up to its top (the leaving node) and the old
+// subtree sizes along it.
+struct MovedBlock {
+  int size;        // nodes in the subtree
+  int *order;      // the subtree in the old preorder
+  int *pos;        // position of each node of the subtree in order
+  int *path;       // q, its old parent, ..., the leaving node
+  int *run;        // the old subtree size of each path node
+  int path_length;
+  int before;      // the node before the subtree in the old thread
+  int after;       // the node after it
+};
+
+// Walks the subtree of leaving along the thread, adding delta to its
+// potentials, and records the path from q up to leaving.
+MovedBlock collect_block(NetProblem *net, int leaving, int q, double delta) {
+  const int n = net->node_count;
+  MovedBlock b{};
+  b.order = net->scratch;
+  b.pos = net->scratch + n;
+  b.path = net->scratch + 2 * static_cast<size_t>(n);
+  b.run = net->scratch + 3 * static_cast<size_t>(n);
+  b.size = net->nodes[leaving].descendants + 1;
+  b.before = net->rev_thread[leaving];
+  int u = leaving;
+  for (int k = 0; k < b.size; ++k) {
+    b.order[k] = u;
+    b.pos[u] = k;
+    net->potential[u] += delta;
+    u = net->thread[u];
+  }
+  b.after = u;
+  for (int v = q;; v = net->nodes[v].parent) {
+    b.path[b.path_length] = v;
+    b.run[b.path_length++] = net->nodes[v].descendants + 1;
+    if (v == leaving) break;
+  }
+  return b;
+}
+
+// Threads the moved subtree in its new preorder right after other.  Before
+// the pivot, path node v_i held the run order[pos(v_i) .. pos(v_i) + d_i]
+// (d_i its old descendants); after it, v_i hangs under v_(i-1) and keeps its
+// other children, so the new preorder is the old run of q, then for each
+// v_i itself and its old run without the run of v_(i-1).
+void rethread(NetProblem *net, const MovedBlock &b, int other) {
+  int *thread = net->thread, *rev = net->rev_thread;
+  thread[b.before] = b.after;
+  rev[b.after] = b.before;
+  const int next = thread[other];
+  int prev = other;
+  auto emit = [&](int from, int to) {  // order[from .. to)
+    for (int k = from; k < to; ++k) {
+      const int u = b.order[k];
+      thread[prev] = u;
+      rev[u] = prev;
+      prev = u;
+    }
+  };
+  // [low, run_end): the old run of the path node last emitted.
+  int low = b.pos[b.path[0]];
+  int run_end = low + b.run[0];
+  emit(low, run_end);
+  for (int i = 1; i < b.path_length; ++i) {
+    const int start = b.pos[b.path[i]];
+    const int end = start + b.run[i];
+    emit(start, start + 1);
+    emit(start + 1, low);
+    emit(run_end, end);
+    low = start;
+    run_end = end;
+  }
+  thread[prev] = next;
+  rev[next] = prev;
+}
+
 }  // namespace
 
 double net_tree_arc_flow(const NetProblem *net, int v) {
@@ -108,42 +189,30 @@ double net_tree_arc_flow(const NetProblem *net, int v) {
   return is_tail(net, v, n.tree_arc) ? n.flow : -n.flow;
 }
 
-int net_tree_next(const NetProblem *net, int v, int top) {
-  if (net->nodes[v].first_child >= 0) return net->nodes[v].first_child;
-  while (v != top) {
-    if (net->nodes[v].next_sibling >= 0) return net->nodes[v].next_sibling;
-    v = net->nodes[v].parent;
-  }
-  return -1;
-}
-
-void net_shift_potentials(NetProblem *net, int v, double delta) {
-  for (int u = v; u >= 0; u = net_tree_next(net, u, v)) net->nodes[u].potential += delta;
-}
-
 void net_phase2_potentials(NetProblem *net) {
   const int root = net->root;
-  net->nodes[root].potential = 0.0;
-  for (int v = net_tree_next(net, root, root); v >= 0; v = net_tree_next(net, v, root)) {
+  net->potential[root] = 0.0;
+  for (int v = net->thread[root]; v != root; v = net->thread[v]) {
     NetNode &n = net->nodes[v];
-    const double p = net->nodes[n.parent].potential;
+    const double p = net->potential[n.parent];
     if (n.tree_arc < 0) {
-      n.potential = p;
+      net->potential[v] = p;
     } else {
       const double cost = net->arcs[n.tree_arc].cost;
-      n.potential = is_tail(net, v, n.tree_arc) ? p + cost : p - cost;
+      net->potential[v] = is_tail(net, v, n.tree_arc) ? p + cost : p - cost;
     }
   }
 }
 
 void net_phase1_potential(NetProblem *net, int v) {
   NetNode &n = net->nodes[v];
-  const double p = net->nodes[n.parent].potential;
+  const double p = net->potential[n.parent];
   if (n.tree_arc < 0) {
     // The artificial arc leaves v toward the root: v is its tail.  At zero
     // flow it is within its bounds and carries no penalty.
     n.mark = n.flow != 0.0;
-    n.potential = n.flow > 0.0 ? p + kNetPhase1Penalty : n.flow < 0.0 ? p - kNetPhase1Penalty : p;
+    net->potential[v] =
+        n.flow > 0.0 ? p + kNetPhase1Penalty : n.flow < 0.0 ? p - kNetPhase1Penalty : p;
     return;
   }
   const NetArc &a = net->arcs[n.tree_arc];
@@ -154,7 +223,7 @@ void net_phase1_potential(NetProblem *net, int v) {
   if (x > a.ub + net->feas_tol) penalty = kNetPhase1Penalty;
   if (x < a.lb - net->feas_tol) penalty = -kNetPhase1Penalty;
   n.mark = penalty != 0.0;
-  n.potential = tail ? base + penalty : base - penalty;
+  net->potential[v] = tail ? base + penalty : base - penalty;
 }
 
 void net_phase1_potentials(NetProblem *net, int v) {
@@ -162,15 +231,16 @@ void net_phase1_potentials(NetProblem *net, int v) {
   net->marked_count = 0;
   net->nodes[top].mark = 0;
   if (top == net->root) {
-    net->nodes[top].potential = 0.0;
+    net->potential[top] = 0.0;
   } else {
     net_phase1_potential(net, top);
     net->marked_count += net->nodes[top].mark;
   }
-  for (int u = net_tree_next(net, top, top); u >= 0; u = net_tree_next(net, u, top)) {
+  net_for_subtree(net, top, [net, top](int u) {
+    if (u == top) return;
     net_phase1_potential(net, u);
     net->marked_count += net->nodes[u].mark;
-  }
+  });
 }
 
 void net_check_tree_feasible(NetProblem *net) {
@@ -236,23 +306,35 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
     arc.status = NET_ARC_FIXED;
     return;
   }
-  if (std::fabs(r.step) >= kNetStepMargin) {
-    if (r.step > kNetUnboundedStep) {
-      net->status = NET_UNBOUNDED;
-      return;
-    }
-    add_path_flow(net, r.departure, r.join, -r.step);
-    add_path_flow(net, r.arrival, r.join, r.step);
+  const bool moves = std::fabs(r.step) >= kNetStepMargin;
+  if (moves && r.step > kNetUnboundedStep) {
+    net->status = NET_UNBOUNDED;
+    return;
   }
+  // Flows toward the parent grow on the arrival side and shrink on the other.
+  const double arrival_change = moves ? r.step : 0.0;
   if (r.leaving < 0) {
+    add_path_changes(net, r.departure, r.join, -arrival_change, -1, 0);
+    add_path_changes(net, r.arrival, r.join, arrival_change, -1, 0);
     arc.status = arc.status == NET_ARC_AT_LOWER ? NET_ARC_AT_UPPER : NET_ARC_AT_LOWER;
     return;
   }
   const int leaving = r.leaving;
-  if (net->status == NET_PHASE2) net_shift_potentials(net, leaving, violation * r.direction);
+  const int q = r.direction < 0 ? r.arrival : r.departure;
+  const int other = r.direction < 0 ? r.departure : r.arrival;
+  // The subtree of the leaving node moves under other; in phase 2 its
+  // potentials change by the entering arc's reduced cost.
+  const MovedBlock block = collect_block(net, leaving, q,
+                                         net->status == NET_PHASE2 ? violation * r.direction : 0.0);
+  // Flows on both paths; the subtree's nodes leave the counts of the nodes
+  // above the leaving node and join those from other up.
+  NetNode &ln = net->nodes[leaving];
+  const int w = ln.descendants;
+  const double q_change = r.direction < 0 ? arrival_change : -arrival_change;
+  add_path_changes(net, q, r.join, q_change, ln.parent, -(w + 1));
+  add_path_changes(net, other, r.join, -q_change, other, w + 1);
 
   // The leaving node's tree arc leaves the basis.
-  NetNode &ln = net->nodes[leaving];
   if (ln.tree_arc < 0) {
     ln.status = kNetNodeArtificialNonbasic;
   } else {
@@ -261,23 +343,19 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
   }
   net->marked_count -= ln.mark;
 
-  const int q = r.direction < 0 ? r.arrival : r.departure;
-  const int other = r.direction < 0 ? r.departure : r.arrival;
   const bool increasing = r.arrival == arc.head;
   const double ex = entering_flow(arc, r.step, increasing);
   arc.status = NET_ARC_BASIC;
 
-  const int w = ln.descendants;
-  add_path_descendants(net, ln.parent, r.join, -(w + 1));
-  add_path_descendants(net, other, r.join, w + 1);
   rehang(net, e, ex, q, other, leaving);
+  rethread(net, block, other);
 
   if (net->status != NET_PHASE2) {
-    const double before = net->nodes[q].potential;
+    const double before = net->potential[q];
     net_phase1_potential(net, q);
-    const double change = net->nodes[q].potential - before;
-    net->nodes[q].potential = before;
-    net_shift_potentials(net, q, change);
+    const double change = net->potential[q] - before;
+    net->potential[q] = before;
+    for (int k = 0; k < block.size; ++k) net->potential[block.order[k]] += change;
   }
 }
 
@@ -346,9 +424,4 @@ double net_arc_flow(const NetProblem *net, int j) {
     default:
       return a.lb;
   }
-}
-
-double net_reduced_cost(const NetProblem *net, int j) {
-  const NetArc &a = net->arcs[j];
-  return a.cost - net->nodes[a.tail].potential + net->nodes[a.head].potential;
 }

@@ -2,6 +2,11 @@
 // it: potentials, tree feasibility, the ratio test, the pivot, objective
 // values and the cost scaling of phase 1.
 //
+// Besides its parent and child links every node lies on the thread, the
+// preorder of the tree, so that a subtree is walked as a run of the thread
+// (its top's descendants + 1 nodes); a pivot moves one subtree, and the
+// thread moves it as a block.
+//
 // The tree is rooted at net->root; every other node hangs on its parent by
 // a basic arc or by its own artificial arc to the root (tree_arc -1-i,
 // cost 0, bounds 0 and 0).  A node's flow is the flow toward its parent on
@@ -25,10 +30,16 @@ constexpr double kNetPhase1Penalty = 1.0;  // phase-1 cost per unit of infeasibi
 
 // Flow on the tree arc of non-root node v.
 double net_tree_arc_flow(const NetProblem *net, int v);
-// Next node after v in preorder, not leaving the subtree of top; -1 at the end.
-int net_tree_next(const NetProblem *net, int v, int top);
-// Adds delta to the potential of v and of every node below it.
-void net_shift_potentials(NetProblem *net, int v, double delta);
+// Calls visit(u) for v and every node below it, in preorder (along the
+// thread).
+template <typename Visit>
+void net_for_subtree(const NetProblem *net, int v, Visit visit) {
+  int u = v;
+  for (int k = net->nodes[v].descendants; k >= 0; --k) {
+    visit(u);
+    u = net->thread[u];
+  }
+}
 
 // Potentials for the stored costs, from the root (potential 0).
 void net_phase2_potentials(NetProblem *net);
@@ -66,5 +77,9 @@ void net_unscale_costs(NetProblem *net);
 
 // Flow of arc j as the solution reports it (tree flow or its bound).
 double net_arc_flow(const NetProblem *net, int j);
-// Reduced cost of arc j for the stored costs and current potentials.
-double net_reduced_cost(const NetProblem *net, int j);
+// Reduced cost of arc j for the stored costs and current potentials (inline:
+// pricing evaluates it for every arc it scans).
+inline double net_reduced_cost(const NetProblem *net, int j) {
+  const NetArc &a = net->arcs[j];
+  return a.cost - net->potential[a.tail] + net->potential[a.head];
+}

@@ -3,7 +3,6 @@
 // network and the LP writers.
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "env/error.h"
 #include "env/files.h"
@@ -58,41 +57,11 @@ int write_text_form(Environment *env, NetProblem *net, const char *filename, cha
   return st;
 }
 
-// Fills the LP with the network: a column per arc (+1 in its tail's row, -1
-// in its head's), an equality row per node with its supply as right-hand
-// side, and the names of both.
-int copy_net_to_lp(Environment *env, NetProblem *net, ZLVlp lp) {
-  const int n = net->arc_count, m = net->node_count;
-  std::vector<double> obj(n), lb(n), ub(n), val;
-  std::vector<int> beg(n), cnt(n), ind;
-  for (int a = 0; a < n; ++a) {
-    const NetArc &arc = net->arcs[a];
-    obj[a] = arc.cost * net->sense;
-    lb[a] = arc.lb;
-    ub[a] = arc.ub;
-    beg[a] = static_cast<int>(ind.size());
-    if (arc.head != arc.tail) {  // a loop leaves and enters its node: no entry
-      ind.insert(ind.end(), {arc.tail, arc.head});
-      val.insert(val.end(), {1.0, -1.0});
-    }
-    cnt[a] = static_cast<int>(ind.size()) - beg[a];
-  }
-  std::vector<double> rhs(m);
-  for (int i = 0; i < m; ++i) rhs[i] = net->nodes[i].supply;
-  std::vector<char> sense(m, 'E');
-  std::vector<char *> colname(n), rowname(m);
-  for (int a = 0; a < n; ++a) colname[a] = const_cast<char *>(nametab_name(net->arc_names, a));
-  for (int i = 0; i < m; ++i) rowname[i] = const_cast<char *>(nametab_name(net->node_names, i));
-  return ZLVcopylpwnames(env, lp, n, m, net->sense, obj.data(), rhs.data(), sense.data(),
-                         beg.data(), cnt.data(), ind.data(), val.data(), lb.data(), ub.data(),
-                         nullptr, colname.data(), rowname.data());
-}
-
 int write_lp_form(Environment *env, NetProblem *net, const char *filename, const char *word) {
   int st = 0;
   ZLVlp lp = ZLVcreateprob(env, &st, net->name);
   if (!lp) return st;
-  st = net_with_default_names(env, net, [&] { return copy_net_to_lp(env, net, lp); });
+  st = net_with_default_names(env, net, [&] { return ZLVcopynettolp(env, lp, net); });
   if (st == 0) st = ZLVwriteprob(env, lp, filename, word);
   ZLVfreeprob(env, &lp);
   return st;

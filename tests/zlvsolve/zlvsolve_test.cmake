@@ -107,6 +107,14 @@ check(no_presolve ARGS -q -p 0 ${DATA}/afiro.mps CODE 0 OUT "Objective   : -464\
 check(missing_value ARGS -t CODE 2 ERR "option needs a value: -t")
 check(no_model ARGS CODE 2 ERR "no model file given")
 check(primal ARGS -q -m 1 ${DATA}/afiro.mps CODE 0 OUT "Objective   : -464\\.75314" ERR "")
+check(network_method ARGS -q -m 3 ${DATA}/afiro.mps CODE 0 OUT "Objective   : -464\\.75314" ERR "")
+# Network files solve by the network simplex (DIMACS, NET); the LP options
+# do not apply to them.
+check(dimacs_file ARGS ${DATA}/seed.min CODE 0
+  OUT "Network [^\n]*seed.min: 3 nodes, 3 arcs[^\n]*\n.*Result      : optimal\nObjective   : 2001\n" ERR "")
+check(net_file ARGS -q ${DATA}/seed.net CODE 0 OUT "Result      : optimal\nObjective   : 5\\.6\n" ERR "")
+check(network_file_lp_option ARGS -w x.bas ${DATA}/seed.min CODE 2 OUT "^$"
+  ERR "-m, -b, -w and -o apply to LP models, not to network files")
 check(method_not_built ARGS -q -m 4 ${DATA}/afiro.mps CODE 1
   ERR "^zlvsolve: the barrier method \\(-m 4\\) is not built yet[^\n]*\n$")
 
