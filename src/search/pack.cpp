@@ -20,12 +20,10 @@ constexpr int kListSlack = 20;
 constexpr int kKindBits = 2;
 constexpr int kStatusBits = 2;
 
-
 // Index of a bounded-integer column among the bounded columns (layout order).
 int bounded_index(const PackLayout *l, int j) {
   return l->position[j] - l->group_end[kPackGroupBinary];
 }
-
 
 }  // namespace
 
