@@ -14,6 +14,7 @@
 #include "mip/mip_data.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/pack.h"
 #include "search/search.h"
 #include "search/tree.h"
 #include "search/standins.h"
@@ -30,16 +31,13 @@ __attribute__((weak)) double incumbent_unscaled_violation(Environment *, const P
 __attribute__((weak)) int incumbent_binary_outside(Environment *, const Problem *) { return -1; }
 __attribute__((weak)) void incumbent_delete_rows(IncumbentStore *, int) {}
 
-// ---- Tables, row-wise copy, cut records, tree: never built yet ---------------------
+// ---- Tables, row-wise copy, cut records: never built yet ---------------------
 __attribute__((weak)) int mip_rowwise_matrix_build(Environment *, Problem *, SearchState *) {
   return 0;
 }
 __attribute__((weak)) void mip_rowwise_matrix_free(SearchState *) {}
-__attribute__((weak)) void search_free_tree(SearchState *) {}
 __attribute__((weak)) void search_free_tables(SearchState *) {}
 __attribute__((weak)) void search_free_cut_records(SearchState *) {}
-__attribute__((weak)) double tree_memory_used(const SearchTree *) { return 0.0; }
-__attribute__((weak)) int tree_open_nodes(const SearchTree *) { return 0; }
 
 // ---- Node storage: nodes never leave the pool yet --------------------------------
 // Real: spilled node blocks in compressed memory or node files.  Until they
