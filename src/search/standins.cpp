@@ -7,6 +7,7 @@
 // driver runs; each is weak, and each component's own definition takes it
 // over (and is removed from here) when it is built.
 #include <cstdio>
+#include <vector>
 
 #include "env/error.h"
 #include "env/param.h"
@@ -59,15 +60,30 @@ __attribute__((weak)) int invoke_incumbent_callback(Environment *, CallbackConte
 // Real: reduced-cost fixing against a new cutoff; no bounds are recorded yet.
 __attribute__((weak)) void fix_on_new_cutoff(SearchState *, Problem *, double) {}
 // Real: rule 2 (pseudo costs) and rule 3 (strong branching) with their trial
-// LPs; until they exist neither chooses, and the node is not branched on.
-__attribute__((weak)) int rule_pseudo_cost(Environment *, SearchState *, Problem *, MipData *,
-                                           const char *, int, int *, char *, int *, double *,
-                                           double *, double *, double *) {
+// LPs.  Until they exist rule 2 chooses like rule 4 from the pseudo costs
+// alone and rule 3 like rule 1, so that every fractional node is branched.
+__attribute__((weak)) int rule_pseudo_cost(Environment *env, SearchState *state,
+                                           Problem *nodelp, MipData *mip, const char *, int,
+                                           int *col, char *dir, int *, double *down_est,
+                                           double *up_est, double *best, double *value) {
+  SearchSettings *s = mip->settings;
+  std::vector<int> cols(static_cast<size_t>(s->frac_count) + 1);
+  std::vector<double> values(cols.size());
+  const int st =
+      branch_candidate_columns(env, nodelp, s->frac_count, s->cand, cols.data(), values.data());
+  if (st) return -st;
+  for (int k = 0; k < s->frac_count; ++k) {
+    s->est_down[k] = s->cand_frac[k] * state->pc_down[cols[k]];
+    s->est_up[k] = (1.0 - s->cand_frac[k]) * state->pc_up[cols[k]];
+  }
+  rule_pseudo_reduced(env, nodelp, mip, col, dir, down_est, up_est, best, value);
   return 0;
 }
-__attribute__((weak)) int rule_strong_branching(Environment *, SearchState *, Problem *,
-                                                MipData *, const char *, int *, char *, int *,
-                                                double *, double *, double *, double *) {
+__attribute__((weak)) int rule_strong_branching(Environment *env, SearchState *, Problem *nodelp,
+                                                MipData *mip, const char *, int *col, char *dir,
+                                                int *, double *down_est, double *up_est,
+                                                double *best, double *value) {
+  rule_max_infeasibility(env, nodelp, mip, col, dir, down_est, up_est, best, value);
   return 0;
 }
 // Real: SOS branching, which may replace the column choice; it keeps it.
