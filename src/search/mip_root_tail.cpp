@@ -178,7 +178,7 @@ int mip_search_tree(Environment *env, Problem *orig, Problem *lp, int resume) {
   if (!st) st = root_cuts(env, orig, lp, &cut_loop);
   if (!st && env->mip->lazy_slack_rows != 0) st = lazy_activate(env, state, lp, lp->nodelp, m);
   if (!st) st = root_heuristic(env, orig, lp);
-  if (!st) st = fix_on_new_cutoff(lp);
+  if (!st) fix_on_new_cutoff(state, lp->nodelp, incumbent_cutoff(state->incumbent));
   if (!st) st = root_pseudo_costs(env, lp);
   if (!st && s->node_number == 0 && env->mip->bound_strengthen != 0)
     st = root_tighten_and_resolve(env, lp, state);

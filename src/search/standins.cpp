@@ -1,12 +1,14 @@
 // Stand-ins for the routines of later components that the MIP driver, the
 // root and the node loop call unconditionally: the clique and implication
-// tables, probing, bound propagation, the cut pool, the cut stores and the
-// separators, user cuts, reduced-cost fixing, heuristics, the search
-// callbacks, node storage, MIP starts and the threaded search.  They hold no data and do nothing,
-// so that the driver runs; each is weak, and each component's own
-// definition takes it over (and is removed from here) when it is built.
+// tables, bound propagation, the cut pool and the user-cut stores, the
+// reduced-cost records, row classes, the search tree, MIP starts, the
+// branching rules, SOS branches and user callbacks of later components, and
+// the tree search itself.  They hold no data and do nothing, so that the
+// driver runs; each is weak, and each component's own definition takes it
+// over (and is removed from here) when it is built.
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "env/error.h"
 #include "env/param.h"
@@ -14,22 +16,15 @@
 #include "mip/mip_data.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/branch.h"
+#include "search/children.h"
+#include "search/incumbent.h"
 #include "search/pack.h"
 #include "search/search.h"
 #include "search/tree.h"
 #include "search/standins.h"
 #include "search/seq_search.h"
 #include "search/incumbent.h"
-
-// ---- Incumbent store: no solutions are stored yet ---------------------------------
-__attribute__((weak)) int incumbent_create(Environment *, Problem *, SearchState *) { return 0; }
-__attribute__((weak)) void incumbent_free(IncumbentStore **) {}
-__attribute__((weak)) int incumbent_solution_count(const IncumbentStore *) { return 0; }
-__attribute__((weak)) double incumbent_unscaled_violation(Environment *, const Problem *) {
-  return 0.0;
-}
-__attribute__((weak)) int incumbent_binary_outside(Environment *, const Problem *) { return -1; }
-__attribute__((weak)) void incumbent_delete_rows(IncumbentStore *, int) {}
 
 // ---- Tables, row-wise copy, cut records: never built yet ---------------------
 __attribute__((weak)) int mip_rowwise_matrix_build(Environment *, Problem *, SearchState *) {
@@ -58,6 +53,79 @@ __attribute__((weak)) int nodestore_drop_blocks(SearchTree *, double) { return 0
 __attribute__((weak)) void nodestore_rekey_blocks(SearchState *) {}
 __attribute__((weak)) double nodestore_min_bound(const SearchTree *) { return kSearchNone; }
 __attribute__((weak)) void nodestore_free(SearchTree *) {}
+
+// ---- Branching and incumbents: rules and callbacks of later components ------------
+// Real: the user's incumbent callback; every solution is accepted yet.
+__attribute__((weak)) int invoke_incumbent_callback(Environment *, CallbackContext *, double,
+                                                    const double *, int *accept) {
+  *accept = 1;
+  return 0;
+}
+// Real: reduced-cost fixing against a new cutoff; no bounds are recorded yet.
+__attribute__((weak)) void fix_on_new_cutoff(SearchState *, Problem *, double) {}
+// Real: rule 2 (pseudo costs) and rule 3 (strong branching) with their trial
+// LPs.  Until they exist rule 2 chooses like rule 4 from the pseudo costs
+// alone and rule 3 like rule 1, so that every fractional node is branched.
+__attribute__((weak)) int rule_pseudo_cost(Environment *env, SearchState *state,
+                                           Problem *nodelp, MipData *mip, const char *, int,
+                                           int *col, char *dir, int *, double *down_est,
+                                           double *up_est, double *best, double *value) {
+  SearchSettings *s = mip->settings;
+  std::vector<int> cols(static_cast<size_t>(s->frac_count) + 1);
+  std::vector<double> values(cols.size());
+  const int st =
+      branch_candidate_columns(env, nodelp, s->frac_count, s->cand, cols.data(), values.data());
+  if (st) return -st;
+  for (int k = 0; k < s->frac_count; ++k) {
+    s->est_down[k] = s->cand_frac[k] * state->pc_down[cols[k]];
+    s->est_up[k] = (1.0 - s->cand_frac[k]) * state->pc_up[cols[k]];
+  }
+  rule_pseudo_reduced(env, nodelp, mip, col, dir, down_est, up_est, best, value);
+  return 0;
+}
+__attribute__((weak)) int rule_strong_branching(Environment *env, SearchState *, Problem *nodelp,
+                                                MipData *mip, const char *, int *col, char *dir,
+                                                int *, double *down_est, double *up_est,
+                                                double *best, double *value) {
+  rule_max_infeasibility(env, nodelp, mip, col, dir, down_est, up_est, best, value);
+  return 0;
+}
+// Real: SOS branching, which may replace the column choice; it keeps it.
+__attribute__((weak)) int sos_branch_choice(int, Environment *, Problem *, MipData *, double *,
+                                            int *, int *, int *, char *, double *, double *,
+                                            double *, int *) {
+  return 0;
+}
+__attribute__((weak)) int branch_on_sos(Environment *, Problem *, MipData *, const char *,
+                                        Node *, int, int, int, char, double, double,
+                                        int *children, const int *, const int *, const int *,
+                                        Node **, Node **, int *, double) {
+  *children = 0;
+  return 0;
+}
+// Real: the branch callback and the children of user branches; none are
+// recorded yet.
+__attribute__((weak)) int invoke_branch_callback(Environment *, CallbackContext *, Node *, int,
+                                                 int, char, double, int *, int *,
+                                                 int *use_user) {
+  *use_user = 0;
+  return 0;
+}
+__attribute__((weak)) int user_branch_children(Environment *, Problem *, MipData *,
+                                               const char *, Node *, int, const int *, Node **,
+                                               Node **, int *) {
+  return 0;
+}
+
+// ---- Packed node bounds: nodes carry no packed changes yet -------------------------
+// Real: packing the bound list into a node's words and unpacking it again.
+__attribute__((weak)) int node_encode(Environment *, Problem *, MipData *, const char *, Node *,
+                                      const int *, const char *, const int *, int) {
+  return 0;
+}
+__attribute__((weak)) int node_decode(Environment *, Problem *, MipData *, const char *, Node *) {
+  return 0;
+}
 
 // ---- Node LP services ----------------------------------------------------------------
 // Real: the user's solve callback; none is invoked yet.
@@ -217,7 +285,6 @@ __attribute__((weak)) int flowpath_cuts(Environment *, Problem *, const double *
 __attribute__((weak)) int record_reduced_cost_bounds(Environment *, Problem *, SearchState *) {
   return 0;
 }
-__attribute__((weak)) int fix_on_new_cutoff(Problem *) { return 0; }
 __attribute__((weak)) int reduced_cost_fixing(Environment *, Problem *, SearchState *,
                                               const char *, MipData *, double) {
   return 0;

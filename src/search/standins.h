@@ -82,7 +82,6 @@ int flowpath_cuts(Environment *env, Problem *lp, const double *x, int max_cuts, 
 
 // ---- Reduced costs, heuristics and callbacks ------------------------------------------
 int record_reduced_cost_bounds(Environment *env, Problem *lp, SearchState *state);
-int fix_on_new_cutoff(Problem *lp);
 // Fixes columns by reduced cost against the gap; 0 when it succeeded.
 int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *state,
                         const char *ctype, MipData *mip, double gap);
