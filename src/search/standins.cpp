@@ -5,6 +5,8 @@
 // MIP starts and the tree search itself.  They hold no data and do nothing,
 // so that the driver runs; each is weak, and each component's own
 // definition takes it over (and is removed from here) when it is built.
+#include <cstdio>
+
 #include "env/error.h"
 #include "env/param.h"
 #include "mip/mip_param.h"
@@ -12,6 +14,7 @@
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/search.h"
+#include "search/tree.h"
 
 // ---- Incumbent store: no solutions are stored yet ---------------------------------
 __attribute__((weak)) int incumbent_create(Environment *, Problem *, SearchState *) { return 0; }
@@ -33,6 +36,26 @@ __attribute__((weak)) void search_free_tables(SearchState *) {}
 __attribute__((weak)) void search_free_cut_records(SearchState *) {}
 __attribute__((weak)) double tree_memory_used(const SearchTree *) { return 0.0; }
 __attribute__((weak)) int tree_open_nodes(const SearchTree *) { return 0; }
+
+// ---- Node storage: nodes never leave the pool yet --------------------------------
+// Real: spilled node blocks in compressed memory or node files.  Until they
+// exist the tree keeps every node in its pool; the stand-in of the set-up
+// records what the tree reads back (limits, mode, directory, no blocks).
+__attribute__((weak)) int nodestore_init(SearchTree *tree, double tree_memory,
+                                         int node_file_mode, const char *work_dir) {
+  tree->tree_memory_limit = tree_memory_bytes(tree_memory);
+  tree->node_file_mode = node_file_mode;
+  tree->block_size = kNodeBlockBytes;
+  tree->best_block_key = kSearchNone;
+  snprintf(tree->work_dir, sizeof tree->work_dir, "%s", work_dir ? work_dir : "");
+  return 0;
+}
+__attribute__((weak)) int nodestore_spill(Environment *, SearchTree *, double) { return 0; }
+__attribute__((weak)) int nodestore_read_block(SearchState *) { return 0; }
+__attribute__((weak)) int nodestore_drop_blocks(SearchTree *, double) { return 0; }
+__attribute__((weak)) void nodestore_rekey_blocks(SearchState *) {}
+__attribute__((weak)) double nodestore_min_bound(const SearchTree *) { return kSearchNone; }
+__attribute__((weak)) void nodestore_free(SearchTree *) {}
 
 // ---- Node LP services ----------------------------------------------------------------
 // Real: the user's solve callback; none is invoked yet.
