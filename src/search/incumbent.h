@@ -25,6 +25,7 @@ struct IncumbentSlot {
   double objective;      // 1e75 when empty
   double cutoff;         // 1e75 when empty
   double *values;        // one per column of the searched problem
+  int nvalues;           // entries of values
   int ncstat;
   int *cstat;            // column basis statuses (none without a basis)
   int nrstat;
@@ -92,6 +93,15 @@ int incumbent_set_cutoff(IncumbentStore *store, double value);
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
                      double objective, Environment *env, Problem *nodelp, int *accepted);
 // (incumbent_offer and incumbent_merge_threads: mip/mip_services.h.)
+
+// ---- Routines of later components the store calls ---------------------------------
+// The user's incumbent callback on a node solution (x may be none): 0 or an
+// error; *accept 0 rejects the solution.
+int invoke_incumbent_callback(Environment *env, CallbackContext *context, double objective,
+                              const double *x, int *accept);
+// Fixes on the global bounds the columns whose recorded reduced-cost bound
+// exceeds the new cutoff.
+void fix_on_new_cutoff(SearchState *state, Problem *nodelp, double cutoff);
 
 // Copies the slot's objective, values and statuses (each output optional).
 // A status space below the stored count gets the negative shortfall, the

@@ -9,9 +9,15 @@ struct Environment;
 struct Problem;
 struct MipData;
 struct Node;
+struct BoundList;
 
 // Bound values at or beyond this magnitude are infinite.
 constexpr double kNodeInfinite = 1e17;
+
+// Gives one side ('L' or 'U') of column j back its global value, lifting a
+// fixed mark the restored bounds no longer justify.  The caller raises the
+// change.
+void node_restore_side(Problem *nodelp, int j, char side, double global);
 
 // Sets the lower (upper) bound of column col of the node LP to value.
 void node_lp_set_lower(Environment *env, Problem *nodelp, int col, int value);
@@ -31,6 +37,11 @@ int apply_node_bounds(Environment *env, Problem *nodelp, MipData *mip, const cha
                       const double *global_lb, const double *global_ub, int nodes_done,
                       int total_iterations, int root_iterations, Node *node, Node *previous,
                       int reencode);
+
+// Filters the list against the global bounds so that no entry relaxes one:
+// an 'L' below the global lower and a 'U' above the global upper bound are
+// dropped; a 'B' outside [lower, upper] keeps only the side that tightens.
+void boundlist_filter_global(BoundList *list, const double *global_lb, const double *global_ub);
 
 // With automatic dual pricing (user_pricing 0) and a known iteration count
 // per node (not negative): more than 50 selects pricing 4, fewer than 20

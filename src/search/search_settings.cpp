@@ -10,6 +10,7 @@
 #include "mip/mip_param.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/bound_list.h"
 #include "search/pack.h"
 #include "search/search.h"
 
@@ -83,6 +84,8 @@ int alloc_work(SearchSettings *s, int cols) {
   s->cand_frac = mem_calloc_n<double>(cap);
   s->pen_down = mem_calloc_n<double>(cap);
   s->pen_up = mem_calloc_n<double>(cap);
+  s->bounds = boundlist_create();
+  if (!s->bounds) return ZLV_ERR_NO_MEMORY;
   if (!s->x || !s->priority || !s->direction || !s->est_down || !s->est_up || !s->cand ||
       !s->cand_frac || !s->pen_down || !s->pen_up)
     return ZLV_ERR_NO_MEMORY;
@@ -125,6 +128,7 @@ void search_settings_free(SearchSettings **settings_p) {
     mem_free(*a);
   for (int **a : {&s->priority, &s->cand, &s->bs_queue, &s->bs_flags}) mem_free(*a);
   mem_free(s->direction);
+  boundlist_free(&s->bounds);
   mem_free(*settings_p);
 }
 

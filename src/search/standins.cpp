@@ -1,10 +1,11 @@
 // Stand-ins for the routines of later components that the MIP driver, the
 // root and the node loop call unconditionally: the clique and implication
 // tables, bound propagation, the cut pool and the user-cut stores, the
-// reduced-cost records, row classes, the search tree, the incumbent store,
-// MIP starts and the tree search itself.  They hold no data and do nothing,
-// so that the driver runs; each is weak, and each component's own
-// definition takes it over (and is removed from here) when it is built.
+// reduced-cost records, row classes, the search tree, MIP starts, the
+// branching rules, SOS branches and user callbacks of later components, and
+// the tree search itself.  They hold no data and do nothing, so that the
+// driver runs; each is weak, and each component's own definition takes it
+// over (and is removed from here) when it is built.
 #include <cstdio>
 
 #include "env/error.h"
@@ -13,29 +14,20 @@
 #include "mip/mip_data.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/branch.h"
+#include "search/children.h"
+#include "search/incumbent.h"
+#include "search/pack.h"
 #include "search/search.h"
 #include "search/tree.h"
 
-// ---- Incumbent store: no solutions are stored yet ---------------------------------
-__attribute__((weak)) int incumbent_create(Environment *, Problem *, SearchState *) { return 0; }
-__attribute__((weak)) void incumbent_free(IncumbentStore **) {}
-__attribute__((weak)) int incumbent_solution_count(const IncumbentStore *) { return 0; }
-__attribute__((weak)) double incumbent_unscaled_violation(Environment *, const Problem *) {
-  return 0.0;
-}
-__attribute__((weak)) int incumbent_binary_outside(Environment *, const Problem *) { return -1; }
-__attribute__((weak)) void incumbent_delete_rows(IncumbentStore *, int) {}
-
-// ---- Tables, row-wise copy, cut records, tree: never built yet ---------------------
+// ---- Tables, row-wise copy, cut records: never built yet ---------------------
 __attribute__((weak)) int mip_rowwise_matrix_build(Environment *, Problem *, SearchState *) {
   return 0;
 }
 __attribute__((weak)) void mip_rowwise_matrix_free(SearchState *) {}
-__attribute__((weak)) void search_free_tree(SearchState *) {}
 __attribute__((weak)) void search_free_tables(SearchState *) {}
 __attribute__((weak)) void search_free_cut_records(SearchState *) {}
-__attribute__((weak)) double tree_memory_used(const SearchTree *) { return 0.0; }
-__attribute__((weak)) int tree_open_nodes(const SearchTree *) { return 0; }
 
 // ---- Node storage: nodes never leave the pool yet --------------------------------
 // Real: spilled node blocks in compressed memory or node files.  Until they
@@ -56,6 +48,64 @@ __attribute__((weak)) int nodestore_drop_blocks(SearchTree *, double) { return 0
 __attribute__((weak)) void nodestore_rekey_blocks(SearchState *) {}
 __attribute__((weak)) double nodestore_min_bound(const SearchTree *) { return kSearchNone; }
 __attribute__((weak)) void nodestore_free(SearchTree *) {}
+
+// ---- Branching and incumbents: rules and callbacks of later components ------------
+// Real: the user's incumbent callback; every solution is accepted yet.
+__attribute__((weak)) int invoke_incumbent_callback(Environment *, CallbackContext *, double,
+                                                    const double *, int *accept) {
+  *accept = 1;
+  return 0;
+}
+// Real: reduced-cost fixing against a new cutoff; no bounds are recorded yet.
+__attribute__((weak)) void fix_on_new_cutoff(SearchState *, Problem *, double) {}
+// Real: rule 2 (pseudo costs) and rule 3 (strong branching) with their trial
+// LPs; until they exist neither chooses, and the node is not branched on.
+__attribute__((weak)) int rule_pseudo_cost(Environment *, SearchState *, Problem *, MipData *,
+                                           const char *, int, int *, char *, int *, double *,
+                                           double *, double *, double *) {
+  return 0;
+}
+__attribute__((weak)) int rule_strong_branching(Environment *, SearchState *, Problem *,
+                                                MipData *, const char *, int *, char *, int *,
+                                                double *, double *, double *, double *) {
+  return 0;
+}
+// Real: SOS branching, which may replace the column choice; it keeps it.
+__attribute__((weak)) int sos_branch_choice(int, Environment *, Problem *, MipData *, double *,
+                                            int *, int *, int *, char *, double *, double *,
+                                            double *, int *) {
+  return 0;
+}
+__attribute__((weak)) int branch_on_sos(Environment *, Problem *, MipData *, const char *,
+                                        Node *, int, int, int, char, double, double,
+                                        int *children, const int *, const int *, const int *,
+                                        Node **, Node **, int *, double) {
+  *children = 0;
+  return 0;
+}
+// Real: the branch callback and the children of user branches; none are
+// recorded yet.
+__attribute__((weak)) int invoke_branch_callback(Environment *, CallbackContext *, Node *, int,
+                                                 int, char, double, int *, int *,
+                                                 int *use_user) {
+  *use_user = 0;
+  return 0;
+}
+__attribute__((weak)) int user_branch_children(Environment *, Problem *, MipData *,
+                                               const char *, Node *, int, const int *, Node **,
+                                               Node **, int *) {
+  return 0;
+}
+
+// ---- Packed node bounds: nodes carry no packed changes yet -------------------------
+// Real: packing the bound list into a node's words and unpacking it again.
+__attribute__((weak)) int node_encode(Environment *, Problem *, MipData *, const char *, Node *,
+                                      const int *, const char *, const int *, int) {
+  return 0;
+}
+__attribute__((weak)) int node_decode(Environment *, Problem *, MipData *, const char *, Node *) {
+  return 0;
+}
 
 // ---- Node LP services ----------------------------------------------------------------
 // Real: the user's solve callback; none is invoked yet.
