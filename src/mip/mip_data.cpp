@@ -10,7 +10,6 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "mip/mip_param.h"
-#include "mip/mip_query.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -52,7 +51,7 @@ void mip_free_data(Environment *env, Problem *lp) {
 
 int mip_has_search_state(const Problem *lp) { return lp->mip && lp->mip->search; }
 
-int mip_fixed_lp_possible(const Problem *lp) { return mip_result_has_solution(lp); }
+int mip_fixed_lp_possible(const Problem *lp) { return mip_has_solution(lp); }
 
 void mipstart_free(MipStart **start_p) {
   MipStart *s = *start_p;

@@ -1,6 +1,6 @@
-// What the MIP result queries share: the tests of what a query may answer
-// (a search result, a solution), the entry checks in their order, and the
-// row slacks of a column vector, which the fixed-MIP builder uses too.
+// What the MIP result queries share: the entry checks in their order, the
+// read of the search with the test of what a query may answer, and the row
+// slacks of a column vector, which the fixed-MIP builder uses too.
 #include "mip/mip_query.h"
 
 #include "env/env.h"
@@ -12,14 +12,6 @@
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "zolva.h"
-
-int mip_has_search_result(const Problem *lp) {
-  return lp && mip_has_search_state(lp) && lp->solstat != 0;
-}
-
-int mip_result_has_solution(const Problem *lp) {
-  return mip_has_search_result(lp) && search_fixed_lp_ready(lp->mip->search);
-}
 
 int mip_row_slacks(const Problem *lp, const double *x, double **out) {
   const ProblemData *d = lp->data;
@@ -54,7 +46,7 @@ int mip_query_range(Environment *env, const char *name, int begin, int end, int 
 }
 
 int mip_query_view(const Problem *lp, MipQueryNeed need, SearchResultView *view) {
-  if (need == MipQueryNeed::kSolution && !mip_result_has_solution(lp))
+  if (need == MipQueryNeed::kSolution && !mip_has_solution(lp))
     return ZLV_ERR_NO_INT_SOLUTION;
   if (!mip_has_search_result(lp)) return ZLV_ERR_NO_SOLUTION;
   search_result_view(lp->mip->search, view);

@@ -1,17 +1,11 @@
-// What the MIP result queries share: the two tests that decide what a query
-// may answer, the steps every query takes on entry, and the row slacks of a
-// column vector.
+// What the MIP result queries share: the steps every query takes on entry,
+// the read of the search it answers from, and the row slacks of a column
+// vector.
 #pragma once
 
 struct Environment;
 struct Problem;
 struct SearchResultView;
-
-// A search result: the problem has MIP data with a search state and a
-// nonzero solution status.
-int mip_has_search_result(const Problem *lp);
-// A search result with an incumbent, or a search marked as finished.
-int mip_result_has_solution(const Problem *lp);
 
 // Allocates *out (one double per row) and fills it with the slack of every
 // row at the column values x (one per structural column, unscaled): rhs -

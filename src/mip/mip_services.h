@@ -78,10 +78,13 @@ void mip_round_int_bounds(Environment *env, double *lb, double *ub, const int *l
 // Whether the problem's last search leaves what the fixed MIP is built from:
 // a search state, a solution status and an incumbent (or a finished search).
 int mip_fixed_lp_possible(const Problem *lp);
-// The search state's part of that test: an incumbent or the finished mark.
-int search_fixed_lp_ready(const SearchState *state);
 
 // ---- What the MIP result queries read of a search ---------------------------------
+// A search result: the problem has MIP data with a search state and a
+// nonzero solution status.
+int mip_has_search_result(const Problem *lp);
+// A search result with an incumbent, or a search marked as finished.
+int mip_has_solution(const Problem *lp);
 // Objective values in minimization form; 1e75 stands for none.
 struct SearchResultView {
   double best_bound;         // best bound of the remaining nodes

@@ -25,5 +25,3 @@ void search_result_view(const SearchState *state, SearchResultView *out) {
   out->incumbent_objective = store->own.objective;
   out->incumbent_x = store->own.values;
 }
-
-int search_fixed_lp_ready(const SearchState *state) { return search_has_solution(state); }
