@@ -6,6 +6,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "mip/mip_data.h"
+#include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
@@ -100,19 +101,22 @@ struct EntryList {
   int count;
 };
 
+// Grows a scratch array to n entries, keeping it on failure.
+template <typename T>
+bool grow(T **a, int n) {
+  T *b = *a ? mem_realloc_n(*a, static_cast<size_t>(n)) : mem_alloc_n<T>(static_cast<size_t>(n));
+  if (b) *a = b;
+  return b != nullptr;
+}
+
 // Grows the layout's explicit-list scratch to n entries; false on failure.
 bool reserve_list(PackLayout *l, int n) {
   if (n <= l->list_capacity && l->list_cols) return true;
   const int cap = n + kListSlack;
-  int *cols = mem_realloc_n(l->list_cols, static_cast<size_t>(cap));
-  if (cols) l->list_cols = cols;
-  char *kinds = mem_realloc_n(l->list_kinds, static_cast<size_t>(cap));
-  if (kinds) l->list_kinds = kinds;
-  int *values = mem_realloc_n(l->list_values, static_cast<size_t>(cap));
-  if (values) l->list_values = values;
-  if (!cols || !kinds || !values) return false;
-  l->list_capacity = cap;
-  return true;
+  const bool ok = grow(&l->list_cols, cap) & grow(&l->list_kinds, cap) &
+                  grow(&l->list_values, cap);
+  if (ok) l->list_capacity = cap;
+  return ok;
 }
 
 // Appends the entries whose column falls in the class that keep accepts.
@@ -235,10 +239,12 @@ int node_encode(Environment *env, Problem *nodelp, MipData *mip, const char *, N
   PackLayout *l = mip->pack;
   mem_free(node->words);
   node->word_count = 0;
+  // Rows added to the node LP may still wait in its cache.
+  int st = lp_flush_cache(env, nodelp);
+  if (st) return st;
   node_norms_save(env, nodelp, &node->warm_start);
   node->packed_rows = nodelp->data->nrows;
   const EntryList in{cols, kinds, values, count};
-  int st = 0;
   if (start_has_basis(nodelp)) {
     st = encode_with_basis(nodelp, l, node, in);
   } else {

@@ -7,6 +7,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "mip/mip_data.h"
+#include "problem/cache.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -173,6 +174,8 @@ int node_decode(Environment *env, Problem *nodelp, MipData *mip, const char *cty
   const PackLayout *l = mip->pack;
   BoundList *list = mip->settings->bounds;
   list->len = 0;
+  const int flushed = lp_flush_cache(env, nodelp);
+  if (flushed) return flushed;
   if (node->kind == 'T' && node->words) {
     PackSections sec;
     pack_sections(l, node, node->words, &sec);

@@ -107,7 +107,7 @@ void set_section_sizes(PackLayout *l, bool has_sos) {
       if (size[g]) highest = g;
     }
     l->group_words[g] = g == 0 ? 0 : packed_word_count(size[g], bits);
-    if (g >= kPackGroupContinuous && g != kPackGroupBinary) two_bit += size[g];
+    if (g >= kPackGroupContinuous) two_bit += size[g];
     if (g >= kPackGroupFirstBounded && g <= kPackGroupLastBounded)
       l->words_fields += 2 * l->group_words[g];
   }

@@ -273,4 +273,56 @@ TEST_F(TreeTest, BestBoundFollowsInsertAndSelect) {
   EXPECT_EQ(tree()->selections, 2);
 }
 
+struct NodeLpBoundsTest : MipFixture {
+  Problem *P() { return reinterpret_cast<Problem *>(lp); }
+  Environment *E() { return reinterpret_cast<Environment *>(env()); }
+};
+
+TEST_F(NodeLpBoundsTest, BoundKindsFollowTheValues) {
+  load(fractional_knapsack(), "BB");
+  ASSERT_EQ(build_node_lp(E(), P(), nullptr, nullptr), 0);
+  Problem *node = P()->nodelp;
+  const double lb[2] = {0.0, -1e20}, ub[2] = {1e20, 5.0};
+  ASSERT_EQ(nodelp_set_bounds(E(), node, lb, ub), 0);
+  const ProblemData *d = node->data;
+  EXPECT_EQ(d->lbkind[0], kBoundZero);
+  EXPECT_EQ(d->ubkind[0], kBoundInfinite);
+  EXPECT_EQ(d->lbkind[1], kBoundInfinite);
+  EXPECT_EQ(d->ubkind[1], kBoundFinite);
+  EXPECT_EQ(d->ub[1], 5.0);
+  EXPECT_EQ(d->general, 1);
+}
+
+// A search state alone is no result: the problem needs a solution status too.
+TEST_F(NodeLpBoundsTest, SolutionNeedsSearchStateAndStatus) {
+  load(fractional_knapsack(), "BB");
+  EXPECT_FALSE(mip_has_search_result(P()));
+  int st = 0;
+  ASSERT_NE(mip_need_data(E(), P(), &st), nullptr);
+  ASSERT_EQ(mip_create_search_state(E(), P()), 0);
+  P()->mip->search->solved_mark = 1;
+  P()->solstat = 0;
+  EXPECT_FALSE(mip_has_solution(P()));
+  P()->solstat = ZLV_STAT_INTEGER_OPTIMAL_SOLUTION;
+  EXPECT_TRUE(mip_has_search_result(P()));
+  EXPECT_TRUE(mip_has_solution(P()));
+}
+
+// The tree memory parameter is in megabytes: a tree of a few kilobytes is
+// far below 100 of them, and above a thousandth of one.
+TEST_F(NodeLpBoundsTest, TreeMemoryLimitIsInMegabytes) {
+  load(fractional_knapsack(), "BB");
+  int st = 0;
+  ASSERT_NE(mip_need_data(E(), P(), &st), nullptr);
+  ASSERT_EQ(mip_create_search_state(E(), P()), 0);
+  ASSERT_EQ(mip_snapshot_settings(E(), P()), 0);
+  SearchState *state = P()->mip->search;
+  for (const auto &[megabytes, status] :
+       {std::pair{100.0, 0}, std::pair{0.001, ZLV_STAT_MEMORY_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION}}) {
+    ASSERT_EQ(tree_create(E(), state, 0, 1, 1, 1e75, megabytes, 0, "."), 0);
+    EXPECT_EQ(search_check_limits(E(), state, P()->mip->settings, nullptr), status) << megabytes;
+    tree_destroy(E(), state);
+  }
+}
+
 }  // namespace
