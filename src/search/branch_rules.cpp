@@ -81,8 +81,8 @@ int branch_take_candidate(Environment *env, Problem *nodelp, MipData *mip, int k
 
 void priority_filter(Environment *env, Problem *nodelp, MipData *mip, int *priority_level,
                      int *cand, double *frac, int *count) {
-  if (!mip->order || mip->order->count == 0) return;
   SearchSettings *s = mip->settings;
+  if (!s->priority || !mip->order || mip->order->count == 0) return;
   std::vector<int> cols(static_cast<size_t>(*count) + 1);
   std::vector<double> values(cols.size());
   if (branch_candidate_columns(env, nodelp, *count, cand, cols.data(), values.data())) return;

@@ -1,0 +1,72 @@
+// A MIP loaded with its search records made (search state, settings, node
+// LP), as the root makes them, for tests of the routines that work on the
+// node LP between node solves.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "env/env.h"
+#include "mip/mip_data.h"
+#include "problem/problem.h"
+#include "search/search.h"
+#include "search_fixture.h"
+
+struct SearchRecordsTest : MipFixture {
+  Problem *P() { return reinterpret_cast<Problem *>(lp); }
+  Environment *E() { return reinterpret_cast<Environment *>(env()); }
+  Problem *N() { return P()->nodelp; }
+  ZLVlp node_lp() { return reinterpret_cast<ZLVlp>(P()->nodelp); }
+  MipData *M() { return P()->mip; }
+  SearchSettings *S() { return P()->mip->settings; }
+  SearchState *state() { return P()->mip->search; }
+  const char *ctype() { return P()->data->ctype; }
+
+  void build(const DenseLp &p, const char *types) {
+    load(p, types);
+    int st = 0;
+    ASSERT_NE(mip_need_data(E(), P(), &st), nullptr);
+    ASSERT_EQ(mip_create_search_state(E(), P()), 0);
+    ASSERT_EQ(mip_snapshot_settings(E(), P()), 0);
+    ASSERT_EQ(build_node_lp(E(), P(), nullptr, nullptr), 0);
+    // The global bounds are the node LP's bounds, as the root sets them.
+    const int n = N()->data->ncols;
+    std::copy(N()->data->lb, N()->data->lb + n, state()->global_lb);
+    std::copy(N()->data->ub, N()->data->ub + n, state()->global_ub);
+  }
+  // Solves a problem with the dual simplex from where it stands: the
+  // solution status (the negated error when the optimizer refuses it), the
+  // objective in *obj.
+  int solve(ZLVlp q, double *obj) {
+    const int st = ZLVdualopt(env(), q);
+    *obj = 0.0;
+    ZLVgetobjval(env(), q, obj);
+    return st ? -st : ZLVgetstat(env(), q);
+  }
+  int solve_node(double *obj) { return solve(node_lp(), obj); }
+  // Fills the settings' candidate list from the solved node LP.
+  void list_candidates() {
+    ASSERT_EQ(node_integer_infeasibility(E(), N(), ctype(), S()->inttol, &S()->frac_count,
+                                         &S()->infeas_sum, S()->cand, S()->cand_frac),
+              0);
+    S()->frac_and_sos = S()->frac_count;
+  }
+};
+
+// Columns pinned by equality rows at the given values (bounds [0, 10]):
+// their fractional parts become the node's candidates in column order.
+inline DenseLp pinned_values(const std::vector<double> &values) {
+  DenseLp p;
+  const size_t n = values.size();
+  p.obj.assign(n, 1.0);
+  for (size_t j = 0; j < n; ++j) {
+    std::vector<double> row(n, 0.0);
+    row[j] = 1.0;
+    p.rows.push_back(row);
+  }
+  p.rhs = values;
+  p.sense.assign(n, 'E');
+  p.lb.assign(n, 0.0);
+  p.ub.assign(n, 1e10);
+  return p;
+}
