@@ -18,7 +18,6 @@
 #include "search/branch.h"
 #include "search/children.h"
 #include "search/incumbent.h"
-#include "search/pack.h"
 #include "search/search.h"
 #include "search/tree.h"
 
@@ -110,16 +109,6 @@ __attribute__((weak)) int invoke_branch_callback(Environment *, CallbackContext 
 __attribute__((weak)) int user_branch_children(Environment *, Problem *, MipData *,
                                                const char *, Node *, int, const int *, Node **,
                                                Node **, int *) {
-  return 0;
-}
-
-// ---- Packed node bounds: nodes carry no packed changes yet -------------------------
-// Real: packing the bound list into a node's words and unpacking it again.
-__attribute__((weak)) int node_encode(Environment *, Problem *, MipData *, const char *, Node *,
-                                      const int *, const char *, const int *, int) {
-  return 0;
-}
-__attribute__((weak)) int node_decode(Environment *, Problem *, MipData *, const char *, Node *) {
   return 0;
 }
 
