@@ -189,11 +189,14 @@ TEST_F(NodeBoundsTest, FreeColumnCountedOnceAcrossItsEntries) {
   record(3, 'U', 4);
   node_lp_set_bounds(E(), N(), list()->len, list()->cols, list()->kinds, list()->values);
   EXPECT_EQ(splx_free_count(N()), free_before - 1);
-  Node *previous = node_create();
+  // Moving on to a node without changes keeps the classification.
+  Node *previous = node_create(), *next = node_create();
   ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb, state()->global_ub,
-                              0, 0, 0, nullptr, previous, 0),
+                              0, 0, 0, next, previous, 0),
             0);
   node_free(&previous);
+  node_free(&next);
+  ASSERT_TRUE(splx_bounds_classified(N()));
   EXPECT_EQ(splx_free_count(N()), free_before);
   p.lb[3] = -1e20;
   expect_same_as_cold(p, "restored");
