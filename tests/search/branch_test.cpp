@@ -17,14 +17,6 @@ struct BranchTest : SearchRecordsTest {
   double down = -1, up = -1, value = -1;
   int seq[2] = {-1, -1};
 
-  // Solves the node LP of columns pinned at the values and lists them.
-  void node_at(const std::vector<double> &values, const char *types) {
-    build(pinned_values(values), types);
-    double obj = 0.0;
-    ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
-    S()->node_objective = obj;
-    list_candidates();
-  }
   int decide(int rule, int outcome = kNodeFractional) {
     S()->variable_select = rule;
     return branch_decide(E(), state(), N(), M(), ctype(), nullptr, 0.0, nullptr, outcome, &sos,

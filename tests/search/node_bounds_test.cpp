@@ -158,13 +158,7 @@ TEST_F(NodeBoundsTest, BothEntryAboveGlobalRangeMakesNodeInfeasible) {
   node_lp_set_bounds(E(), N(), list()->len, list()->cols, list()->kinds, list()->values);
   EXPECT_EQ(N()->data->lb[0], 3.0);
   EXPECT_EQ(N()->data->ub[0], 2.0);
-  NodeStatus ns{};
-  int iterations = 0;
-  std::vector<double> x(3);
-  ASSERT_EQ(node_lp_solve(E(), state(), N(), M(), ctype(), elapsed_seconds(E()), 1e75, &ns,
-                          NODE_ALG_DUAL, &iterations, &obj, x.data()),
-            0);
-  EXPECT_TRUE(node_status_infeasible(&ns));
+  EXPECT_TRUE(node_infeasible());
 }
 
 // The free-column count follows the column, not the entries: an 'L' and a

@@ -9,6 +9,7 @@
 #include "env/env.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
+#include "search/pack.h"
 #include "search/search.h"
 #include "search_fixture.h"
 
@@ -28,6 +29,8 @@ struct SearchRecordsTest : MipFixture {
     ASSERT_NE(mip_need_data(E(), P(), &st), nullptr);
     ASSERT_EQ(mip_create_search_state(E(), P()), 0);
     ASSERT_EQ(mip_snapshot_settings(E(), P()), 0);
+    ASSERT_EQ(mip_create_work(P()), 0);
+    ASSERT_EQ(node_pack_layout(P(), M()->pack), 0);
     ASSERT_EQ(build_node_lp(E(), P(), nullptr, nullptr), 0);
     // The global bounds are the node LP's bounds, as the root sets them.
     const int n = N()->data->ncols;
@@ -44,6 +47,20 @@ struct SearchRecordsTest : MipFixture {
     return st ? -st : ZLVgetstat(env(), q);
   }
   int solve_node(double *obj) { return solve(node_lp(), obj); }
+  // Whether the search's own node LP solve finds the node infeasible.
+  bool node_infeasible() {
+    NodeStatus ns{};
+    int iterations = 0;
+    double obj = 0.0;
+    std::vector<double> x(static_cast<size_t>(N()->data->ncols) + 1);
+    EXPECT_EQ(node_lp_solve(E(), state(), N(), M(), ctype(), elapsed_seconds(E()), 1e75, &ns,
+                            NODE_ALG_DUAL, &iterations, &obj, x.data()),
+              0);
+    return node_status_infeasible(&ns);
+  }
+  // Solves the node LP of columns pinned at the values (pinned_values) and
+  // lists its candidates.
+  void node_at(const std::vector<double> &values, const char *types);
   // Fills the settings' candidate list from the solved node LP.
   void list_candidates() {
     ASSERT_EQ(node_integer_infeasibility(E(), N(), ctype(), S()->inttol, &S()->frac_count,
@@ -69,4 +86,12 @@ inline DenseLp pinned_values(const std::vector<double> &values) {
   p.lb.assign(n, 0.0);
   p.ub.assign(n, 1e10);
   return p;
+}
+
+inline void SearchRecordsTest::node_at(const std::vector<double> &values, const char *types) {
+  build(pinned_values(values), types);
+  double obj = 0.0;
+  ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
+  S()->node_objective = obj;
+  list_candidates();
 }
