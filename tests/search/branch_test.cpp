@@ -3,6 +3,7 @@
 // and the pseudo-cost update.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,44 @@ TEST_F(BranchTest, NodesWithoutFractionsAreNotBranched) {
   seq[0] = seq[1] = -1;
   ASSERT_EQ(decide(1, kNodeInfeasible), 0);
   EXPECT_EQ(seq[0], -1);
+}
+
+// The penalties returned as estimates are lower bounds on the objective
+// degradation of the two children.
+TEST_F(BranchTest, PenaltiesBoundTheChildrensDegradation) {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {5, 4, 3};
+  p.rows = {{2, 3, 1}, {4, 1, 2}, {3, 4, 2}};
+  p.rhs = {4.5, 10.3, 7.7};
+  p.sense = "LLL";
+  p.lb = {0, 0, 0};
+  p.ub = {10, 10, 10};
+  build(p, "III");
+  double obj = 0.0;
+  ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
+  S()->node_objective = -obj;
+  list_candidates();
+  ASSERT_EQ(decide(1), 0);
+  ASSERT_EQ(col, 0);
+  EXPECT_GT(down, 0.0);
+  EXPECT_GT(up, 0.0);
+  double again = 0.0;
+  EXPECT_EQ(solve_node(&again), ZLV_STAT_OPTIMAL);  // the node LP stays solved
+  EXPECT_EQ(ZLVgetitcnt(env(), node_lp()), 0);
+  for (char side : {'D', 'U'}) {
+    SCOPED_TRACE(side);
+    DenseLp child = p;
+    if (side == 'D') child.ub[0] = std::floor(value);
+    if (side == 'U') child.lb[0] = std::floor(value) + 1;
+    int st = 0;
+    ZLVlp q = ZLVcreateprob(env(), &st, "child");
+    load_dense(env(), q, child);
+    double child_obj = 0.0;
+    ASSERT_EQ(solve(q, &child_obj), ZLV_STAT_OPTIMAL);
+    ZLVfreeprob(env(), &q);
+    EXPECT_GE(obj - child_obj, (side == 'D' ? down : up) - 1e-9);
+  }
 }
 
 TEST(BranchDirection, ByPriorityThenParameterThenFraction) {
