@@ -7,6 +7,7 @@
 #include "mip/mip_services.h"
 #include "search/incumbent.h"
 #include "search/node.h"
+#include "search/tree.h"
 #include "search_records.h"
 
 namespace {
@@ -113,6 +114,31 @@ TEST_F(IncumbentTest, NewIncumbentFreesHeldNodesItCutsOff) {
   EXPECT_EQ(held, 2);
   node_free(&current);
   node_free(&second);
+}
+
+// With the tree and the search state attached, a new incumbent prunes the
+// open nodes it cuts off and rescales the degradation estimates.
+TEST_F(IncumbentTest, NewIncumbentPrunesTheTreeAndUpdatesTheState) {
+  build(fractional_knapsack(), "BB");
+  ASSERT_EQ(tree_create(E(), state(), 0, 1, 1, 1e75, 1e75, 0, ""), 0);
+  for (double bound : {5.0, 15.0, 8.0}) {
+    Node *n = node_create();
+    n->bound = bound;
+    ASSERT_EQ(tree_insert(E(), state(), &n, bound), 0);
+  }
+  incumbent_attach_tree(store(), state()->tree);
+  incumbent_attach_state(store(), state());
+  incumbent_attach_nodelp(store(), N());
+  state()->root_objective = 4.0;
+  state()->root_fractional = 2;
+  state()->root_infeasibility = 0.5;
+  ASSERT_EQ(offer(10), 1);
+  EXPECT_EQ(tree_node_count(state()->tree), 2);
+  EXPECT_EQ(state()->tree->best_bound, 5.0);
+  EXPECT_EQ(state()->reference_objective, 10.0);
+  EXPECT_DOUBLE_EQ(state()->degrade_per_frac, 3.0);
+  EXPECT_DOUBLE_EQ(state()->degrade_per_infeas, 12.0);
+  tree_destroy(E(), state());
 }
 
 TEST_F(IncumbentTest, NodeSolutionWithBasisIsStored) {
