@@ -93,14 +93,7 @@ TEST_F(BranchTest, NodesWithoutFractionsAreNotBranched) {
 // The penalties returned as estimates are lower bounds on the objective
 // degradation of the two children.
 TEST_F(BranchTest, PenaltiesBoundTheChildrensDegradation) {
-  DenseLp p;
-  p.objsen = -1;
-  p.obj = {5, 4, 3};
-  p.rows = {{2, 3, 1}, {4, 1, 2}, {3, 4, 2}};
-  p.rhs = {4.5, 10.3, 7.7};
-  p.sense = "LLL";
-  p.lb = {0, 0, 0};
-  p.ub = {10, 10, 10};
+  const DenseLp p = three_rows({4.5, 10.3, 7.7});
   build(p, "III");
   double obj = 0.0;
   ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);

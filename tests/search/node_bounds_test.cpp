@@ -16,19 +16,6 @@
 
 namespace {
 
-// max 5 x0 + 4 x1 + 3 x2 over general integers in [0, 10].
-DenseLp three_rows() {
-  DenseLp p;
-  p.objsen = -1;
-  p.obj = {5, 4, 3};
-  p.rows = {{2, 3, 1}, {4, 1, 2}, {3, 4, 2}};
-  p.rhs = {5, 11, 8};
-  p.sense = "LLL";
-  p.lb = {0, 0, 0};
-  p.ub = {10, 10, 10};
-  return p;
-}
-
 struct NodeBoundsTest : SearchRecordsTest {
   BoundList *list() { return S()->bounds; }
   void record(int col, char kind, int value) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "env/env.h"
@@ -94,4 +95,18 @@ inline void SearchRecordsTest::node_at(const std::vector<double> &values, const 
   ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
   S()->node_objective = obj;
   list_candidates();
+}
+
+// max 5 x0 + 4 x1 + 3 x2 over three 'L' rows with the given right-hand
+// sides, the columns in [0, 10].
+inline DenseLp three_rows(std::vector<double> rhs = {5, 11, 8}) {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {5, 4, 3};
+  p.rows = {{2, 3, 1}, {4, 1, 2}, {3, 4, 2}};
+  p.rhs = std::move(rhs);
+  p.sense = "LLL";
+  p.lb = {0, 0, 0};
+  p.ub = {10, 10, 10};
+  return p;
 }
