@@ -24,8 +24,8 @@ constexpr char kSideLower = 'L';
 constexpr char kSideUpper = 'U';
 
 // Automatic dual pricing follows the work per node: nodes that take many
-// iterations gain from steepest edge (4), cheap nodes from the devex
-// variant that costs less per iteration (5).
+// iterations get pricing 4, whose weights pay off over a long solve; cheap
+// nodes get pricing 5, the rule an automatic search starts from.
 constexpr int kPricingManyIterations = 50;
 constexpr int kPricingFewIterations = 20;
 constexpr int kPricingForMany = 4;
