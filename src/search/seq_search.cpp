@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "env/env.h"
 #include "env/param.h"
@@ -465,7 +463,6 @@ int move_to_next(Loop &L) {
                              L.slots.current, L.slots.held, L.reencode);
     }
     L.slots.apply_needed = 0;
-    if (getenv("SEQDBG")) { const BoundList *b = L.set->bounds; fprintf(stderr, "  applied %p list", (void*)L.slots.current); for (int k = 0; k < b->len; ++k) fprintf(stderr, " %d%c%d", b->cols[k], b->kinds[k], b->values[k]); fprintf(stderr, " g2 [%g,%g]", L.state->global_lb[2], L.state->global_ub[2]); fprintf(stderr, "  node dir %c col %d val %g\n", L.slots.current? L.slots.current->direction:'-', L.slots.current?L.slots.current->branch_column:-9, L.slots.current?L.slots.current->branch_value:0.0); }
   }
   if (L.children <= 0) node_free(&L.slots.held);
   new_node_flags(L);
@@ -506,7 +503,6 @@ void run_loop(Loop &L) {
     const bool had_node = L.slots.current != nullptr;
     L.cuts_this_round = false;
     if (had_node) L.result = node_steps(L);
-    if (getenv("SEQDBG")) fprintf(stderr, "node %d res %d out %d ch %d cur %p held %p alt %p sec %p q %d outside %d obj %g cuts %d\n", L.set->node_number, L.result, L.outcome, L.children, (void*)L.slots.current, (void*)L.slots.held, (void*)L.slots.alternative, (void*)L.slots.second, L.slots.queue.len, L.slots.outside, L.set->node_objective, (int)L.cuts_this_round);
     const bool ends = end_iteration(L, had_node) != 0;
     L.node_iters = 0;
     const int st = move_to_next(L);

@@ -213,9 +213,7 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumeration) {
     const Truth t = truth.run(m);
     ++seen[static_cast<int>(t.verdict)];
     load(m.lp, m.ctype.c_str());
-    if (getenv("DBG")) { ZLVsetintparam(env(), ZLV_PARAM_MIP_DISPLAY, 2); ZLVsetintparam(env(), ZLV_PARAM_MIP_INTERVAL, 1); ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, atoi(getenv("DBG"))); ZLVwriteprob(env(), lp, "/tmp/x/m.lp", nullptr);}
     const int r = ZLVmipopt(env(), lp);
-    if (getenv("DBG")) printf("%s", results.text.c_str());
     const int status = ZLVgetstat(env(), lp);
     switch (t.verdict) {
       case Verdict::kOptimal:
