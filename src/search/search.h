@@ -289,6 +289,12 @@ int mip_root(Environment *env, Problem *orig, Problem *lp, int resume, int start
              int saved_dual_pricing);
 // The rest of the root and the tree search; 0, a MIP status or an error.
 int run_search(Environment *env, Problem *orig, Problem *lp);
+// The tree search from the root node in *root with the root cut loop's flag
+// and the heuristic mode (1 in the root rounding sub-search); on return
+// *root holds the node that was current when the search stopped.  0, a MIP
+// status or an error.
+int run_search(Environment *env, Problem *orig, Problem *lp, Node **root, int cut_loop,
+               int heuristic_mode);
 // Whether the problem's search has a solution (incumbent or solved mark).
 int mip_has_solution(const Problem *lp);
 // Frees the search tree and root node of the problem's search state.

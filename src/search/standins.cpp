@@ -146,6 +146,12 @@ __attribute__((weak)) int run_search(Environment *env, Problem *, Problem *) {
   return -status;
 }
 
+// Real: the node loop (sequential or threaded) from the given root.  Until it
+// exists the sub-search of the root rounding heuristic finds nothing.
+__attribute__((weak)) int run_search(Environment *, Problem *, Problem *, Node **, int, int) {
+  return 0;
+}
+
 // Real: root processing (probing, cuts, heuristics, tree creation).  Until it
 // exists the root makes the records of a new search, solves the root LP and
 // classifies it: infeasible 103, cut off 103, integral 101, else 0 for the
