@@ -77,11 +77,37 @@ struct PackLayout {
   int ncols;                // columns the layout was made for
 };
 
+inline bool pack_is_bounded_group(int g) {
+  return g >= kPackGroupFirstBounded && g <= kPackGroupLastBounded;
+}
+// Layout position where group g starts.
+inline int pack_group_start(const PackLayout *l, int g) { return g == 0 ? 0 : l->group_end[g - 1]; }
+
 // Words for k fields of b bits: 0 for none, else (k - 1) / (32 / b) + 1.
 int packed_word_count(int k, int b);
 // Field j of a section of b-bit fields starting at words[0].
 uint32_t pack_field_get(const uint32_t *words, int b, int j);
 void pack_field_set(uint32_t *words, int b, int j, uint32_t value);
+// The group of column j in the layout; -1 for a column in none.
+int pack_group_of(const PackLayout *layout, int j);
+
+// Where each section of a node's words starts (null when absent), from the
+// layout, the node's modes and its packed row count; fixed_words counts the
+// words before the explicit list.
+struct PackSections {
+  uint32_t *slack, *status2, *bitmap, *rows, *fields, *list;
+  int fixed_words;
+};
+void pack_sections(const PackLayout *layout, const Node *node, uint32_t *words,
+                   PackSections *sections);
+// Words of an explicit list of k entries.
+int pack_list_words(const PackLayout *layout, int k);
+// Writes and reads an explicit list of k entries at list (values of
+// bounded-integer columns relative to their base lower bound).
+void pack_list_write(const PackLayout *layout, uint32_t *list, int k, const int *cols,
+                     const char *kinds, const int *values);
+void pack_list_read(const PackLayout *layout, const uint32_t *list, int k, int *cols,
+                    char *kinds, int *values);
 
 // Fills the layout from the problem's column types, bounds and SOS sets;
 // 0 or 1001.

@@ -97,16 +97,6 @@ __attribute__((weak)) int user_branch_children(Environment *, Problem *, MipData
   return 0;
 }
 
-// ---- Packed node bounds: nodes carry no packed changes yet -------------------------
-// Real: packing the bound list into a node's words and unpacking it again.
-__attribute__((weak)) int node_encode(Environment *, Problem *, MipData *, const char *, Node *,
-                                      const int *, const char *, const int *, int) {
-  return 0;
-}
-__attribute__((weak)) int node_decode(Environment *, Problem *, MipData *, const char *, Node *) {
-  return 0;
-}
-
 // ---- Node LP services ----------------------------------------------------------------
 // Real: the user's solve callback; none is invoked yet.
 __attribute__((weak)) int invoke_solve_callback(Environment *, SearchState *, Problem *,
