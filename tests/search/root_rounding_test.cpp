@@ -1,0 +1,133 @@
+// The root rounding heuristic: which root values it fixes and how, and the
+// heuristic around its sub-search.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "env/env.h"
+#include "mip/mip_data.h"
+#include "problem/problem.h"
+#include "search/bound_list.h"
+#include "search/node.h"
+#include "search/pack.h"
+#include "search/root_rounding.h"
+#include "search/search.h"
+#include "search_fixture.h"
+
+namespace {
+
+// One column per value, each held at its value by an equality row, so that
+// the node LP's solution is exactly the given values.
+DenseLp held_at(const std::vector<double> &values) {
+  DenseLp p;
+  const int n = static_cast<int>(values.size());
+  p.obj.assign(n, 1.0);
+  for (int j = 0; j < n; ++j) {
+    std::vector<double> row(n, 0.0);
+    row[j] = 1.0;
+    p.rows.push_back(row);
+  }
+  p.rhs = values;
+  p.sense.assign(n, 'E');
+  p.lb.assign(n, -10);
+  p.ub.assign(n, 10);
+  return p;
+}
+
+struct RootRoundingTest : MipFixture {
+  Problem *problem() { return reinterpret_cast<Problem *>(lp); }
+  Environment *environment() { return reinterpret_cast<Environment *>(env()); }
+  // The search's records and the node LP, solved.
+  void prepare() {
+    int st = 0;
+    ASSERT_NE(mip_need_data(environment(), problem(), &st), nullptr);
+    ASSERT_EQ(mip_snapshot_settings(environment(), problem()), 0);
+    ASSERT_EQ(build_node_lp(environment(), problem(), nullptr, nullptr), 0);
+    ASSERT_EQ(ZLVdualopt(env(), problem()->nodelp), 0);
+    ASSERT_EQ(ZLVgetstat(env(), problem()->nodelp), ZLV_STAT_OPTIMAL);
+  }
+};
+
+// Binaries at 0.93, 0.05 and 0.5; integers at 6.92, 6.85 and -0.95; a
+// continuous column at 3.98.
+TEST_F(RootRoundingTest, FixesValuesWithinATenthOfAnInteger) {
+  DenseLp p = held_at({0.93, 0.05, 0.5, 6.92, 6.85, -0.95, 3.98});
+  for (int j = 0; j < 3; ++j) p.lb[j] = 0, p.ub[j] = 1;
+  load(p, "BBBIIIC");
+  prepare();
+  int fixed = -1;
+  ASSERT_EQ(rounding_fix_near_integral(environment(), problem()->nodelp, problem()->mip,
+                                       problem()->data->ctype, &fixed),
+            0);
+  EXPECT_EQ(fixed, 4);
+  const BoundList *b = problem()->mip->settings->bounds;
+  std::vector<std::string> entries;
+  for (int k = 0; k < b->len; ++k)
+    entries.push_back(std::to_string(b->cols[k]) + b->kinds[k] + std::to_string(b->values[k]));
+  EXPECT_EQ(entries, (std::vector<std::string>{"0L1", "1U0", "3L7", "3U7", "5L-1", "5U-1"}));
+  double lb[7], ub[7];
+  ASSERT_EQ(ZLVgetlb(env(), problem()->nodelp, lb, 0, 6), 0);
+  ASSERT_EQ(ZLVgetub(env(), problem()->nodelp, ub, 0, 6), 0);
+  EXPECT_EQ(std::vector<double>(lb, lb + 7), (std::vector<double>{1, 0, 0, 7, -10, -1, -10}));
+  EXPECT_EQ(std::vector<double>(ub, ub + 7), (std::vector<double>{1, 0, 1, 7, 10, -1, 10}));
+}
+
+// Around the sub-search: the fixings are reported and taken away again, the
+// root is replaced by a copy with its sequence number and bound, and the
+// parameters the sub-search borrows are put back.  Without a fixing nothing
+// is printed, yet the root is still a fresh copy.
+TEST_F(RootRoundingTest, SearchesFromACopyOfTheRoot) {
+  struct Case {
+    const char *what;
+    std::vector<double> values;
+    const char *printed;
+  };
+  const Case cases[] = {
+      {"two fixed", {0.97, 6.5, 2.02}, "\nUsing root rounding heuristic, 2 variables fixed:\n"},
+      {"none fixed", {0.5, 6.5, 2.5}, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    DenseLp p = held_at(c.values);
+    p.lb[0] = 0, p.ub[0] = 1;
+    load(p, "BII");
+    Problem *P = problem();
+    prepare();
+    ASSERT_EQ(mip_create_search_state(environment(), P), 0);
+    ASSERT_EQ(mip_create_work(P), 0);
+    ASSERT_EQ(node_pack_layout(P, P->mip->pack), 0);
+    SearchState *state = P->mip->search;
+    for (int j = 0; j < 3; ++j) state->global_lb[j] = p.lb[j], state->global_ub[j] = p.ub[j];
+    Node *root = node_create();
+    ASSERT_NE(root, nullptr);
+    root->sequence = 0;
+    root->bound = 5.5;
+    state->root_node = root;
+    SearchSettings *settings = P->mip->settings;
+    settings->solution_limit = 7;
+    results.text.clear();
+
+    EXPECT_EQ(root_rounding_heuristic(environment(), P, P, &state->root_node), 0);
+    ASSERT_NE(state->root_node, nullptr);
+    EXPECT_NE(state->root_node, root);
+    EXPECT_EQ(state->root_node->sequence, 0);
+    EXPECT_EQ(state->best_bound, 5.5);
+    EXPECT_EQ(state->tree, nullptr);
+    EXPECT_EQ(settings->solution_limit, 7);
+    if (c.printed) {
+      EXPECT_NE(results.text.find(c.printed), std::string::npos) << results.text;
+      EXPECT_NE(results.text.find("\nDone with root rounding heuristic.\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(results.text, "");
+    }
+    double lb[3], ub[3];
+    ASSERT_EQ(ZLVgetlb(env(), P->nodelp, lb, 0, 2), 0);
+    ASSERT_EQ(ZLVgetub(env(), P->nodelp, ub, 0, 2), 0);
+    EXPECT_EQ(std::vector<double>(lb, lb + 3), p.lb);
+    EXPECT_EQ(std::vector<double>(ub, ub + 3), p.ub);
+  }
+}
+
+}  // namespace
