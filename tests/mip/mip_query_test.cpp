@@ -10,8 +10,10 @@
 #include "env/mem.h"
 #include "mip/mip_data.h"
 #include "mip/mip_query.h"
+#include "mip/mip_services.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/search.h"
 
 namespace {
 
@@ -116,6 +118,56 @@ TEST_F(MipQueryTest, RefusedProblems) {
   errors.text.clear();
   EXPECT_EQ(ZLVgetnumint(env(), lp), 0);
   EXPECT_NE(errors.text.find("3003"), std::string::npos) << errors.text;
+}
+
+// An incumbent (x0, x1) = (1, 0) of max x0 + x1 found at node 3, offered to
+// the store of a search state as the search would.
+TEST_F(MipQueryTest, IncumbentValuesSlacksAndObjective) {
+  DenseLp p = fractional_knapsack();  // max x0 + x1, 2 x0 + 2 x1 <= 3
+  p.rows.push_back({1, -1});
+  p.rhs.push_back(-1);
+  p.sense += 'G';
+  load(p, "BB");
+  Environment *e = reinterpret_cast<Environment *>(env());
+  int st = 0;
+  ASSERT_NE(mip_need_data(e, problem(), &st), nullptr);
+  ASSERT_EQ(mip_create_search_state(e, problem()), 0);
+  SearchState *state = problem()->mip->search;
+  const double x[] = {1, 0};
+  int accepted = 0;
+  ASSERT_EQ(incumbent_offer(state->incumbent, 0, 3, -1.0, x, 0, nullptr, 0, nullptr, nullptr,
+                            &accepted),
+            0);
+  ASSERT_EQ(accepted, 1);
+  state->nodes_processed = 4;
+  state->best_bound = -1.5;
+  problem()->solstat = ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE;
+
+  double v[2] = {};
+  ASSERT_EQ(ZLVgetmipx(env(), lp, v, 0, 1), 0);
+  EXPECT_EQ(std::vector<double>(v, v + 2), (std::vector<double>{1, 0}));
+  ASSERT_EQ(ZLVgetmipslack(env(), lp, v, 0, 1), 0);
+  EXPECT_EQ(std::vector<double>(v, v + 2), (std::vector<double>{1, -2}));
+  ASSERT_EQ(ZLVgetmipx(env(), lp, v, 1, 1), 0);
+  EXPECT_EQ(v[0], 0);
+  double obj = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+  EXPECT_EQ(obj, 1.0);  // the maximization's own sense
+  ASSERT_EQ(ZLVgetbestobjval(env(), lp, &obj), 0);
+  EXPECT_EQ(obj, 1.5);
+  ASSERT_EQ(ZLVgetcutoff(env(), lp, &obj), 0);
+  EXPECT_GT(obj, 1.0 - 1e-6);
+  EXPECT_EQ(ZLVgetnodeint(env(), lp), 3);
+  EXPECT_EQ(ZLVgetnodecnt(env(), lp), 4);
+
+  EXPECT_EQ(ZLVgetmipx(env(), lp, v, 0, 2), ZLV_ERR_INDEX_RANGE);
+  EXPECT_NE(errors.text.find("ZLVgetmipx: 'end' value 2 is greater than 1"), std::string::npos)
+      << errors.text;
+  EXPECT_EQ(ZLVgetmipslack(env(), lp, v, -1, 0), ZLV_ERR_INDEX_RANGE);
+  EXPECT_NE(errors.text.find("ZLVgetmipslack: 'begin' value -1 is less than 0"),
+            std::string::npos);
+  EXPECT_EQ(ZLVgetmipx(env(), lp, nullptr, 0, 1), ZLV_ERR_NULL_POINTER);
+  EXPECT_EQ(ZLVgetmipobjval(env(), lp, nullptr), ZLV_ERR_NULL_POINTER);
 }
 
 // Types of every kind, one integer column still pending: the counts include
