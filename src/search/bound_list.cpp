@@ -14,14 +14,9 @@ constexpr size_t kGrowStep = 32;
 
 size_t rounded_bytes(size_t bytes) { return bytes / kGrowStep * kGrowStep + kGrowStep; }
 
-// Reallocates *array to bytes, or allocates it when absent; false on failure
-// (the old array stays).
 template <typename T>
-bool grow_array(T **array, size_t bytes) {
-  void *p = *array ? mem_realloc(*array, bytes) : mem_alloc(bytes);
-  if (!p) return false;
-  *array = static_cast<T *>(p);
-  return true;
+bool grow_array(T **array, size_t count) {
+  return mem_grow_n(array, rounded_bytes(count * sizeof(T)) / sizeof(T));
 }
 
 }  // namespace
@@ -39,10 +34,9 @@ void boundlist_free(BoundList **list) {
 int boundlist_reserve(int **cols, char **kinds, int **values, int *capacity, int n) {
   if (n < 1) n = 1;
   const size_t count = static_cast<size_t>(n);
-  const size_t int_bytes = rounded_bytes(count * sizeof(int));
-  bool ok = grow_array(cols, int_bytes);
-  ok = grow_array(values, int_bytes) && ok;
-  ok = grow_array(kinds, rounded_bytes(count)) && ok;
+  bool ok = grow_array(cols, count);
+  ok = grow_array(values, count) && ok;
+  ok = grow_array(kinds, count) && ok;
   if (!ok) return ZLV_ERR_NO_MEMORY;
   *capacity = n;
   return 0;

@@ -67,6 +67,11 @@ void candidate_penalties(Environment *env, Problem *nodelp, MipData *mip);
 // 0 by the fraction, other up).
 char branch_direction(double f, int col, int brdir, const char *priority_dirs);
 
+// Direction of rule 4 (and 2) from the estimates d and u: the priority
+// direction, else brdir 1 'U', another non-zero brdir 'D', and for 0 'U'
+// when d >= u.
+char pseudo_reduced_direction(double d, double u, int col, int brdir, const char *priority_dirs);
+
 // The rules on the settings' candidate list; each keeps the earlier of two
 // equal candidates, moves its choice to the front, shrinks the list to it
 // and attaches its penalties.  *best carries the running best score.
@@ -76,6 +81,17 @@ void rule_max_infeasibility(Environment *env, Problem *nodelp, MipData *mip, int
                             double *down_est, double *up_est, double *best, double *value);
 void rule_pseudo_reduced(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
                          double *down_est, double *up_est, double *best, double *value);
+
+// Column and value of each of the count candidates: a candidate is a basis
+// position while the node LP has a simplex solution (its basic column and
+// value), else a column index (its primal value).  0 or a query status.
+int branch_candidate_columns(Environment *env, Problem *nodelp, int count, const int *cand,
+                             int *cols, double *values);
+// Moves candidate k of the settings' list to the front, shrinks the list to
+// it and attaches its penalties; *col, *value, *down_est and *up_est
+// describe it.  0 or a query status.
+int branch_take_candidate(Environment *env, Problem *nodelp, MipData *mip, int k, int *col,
+                          double *value, double *down_est, double *up_est);
 
 // Records one pseudo-cost observation of column col (a negative observation
 // is absent); pseudo costs only grow.
