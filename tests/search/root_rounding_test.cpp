@@ -130,4 +130,32 @@ TEST_F(RootRoundingTest, SearchesFromACopyOfTheRoot) {
   }
 }
 
+// Through ZLVmipopt: max 5 x0 + 4 x1 + 3 x2 + x3, 2 x0 + 2 x1 + 2 x2 + 2 x3
+// <= 4.1 over binaries.  The root LP (1, 1, 0.05, 0) is near integral: the
+// sub-search finds (1, 1, 0, 0) at its first node and the real search goes
+// on to prove it optimal.
+TEST_F(RootRoundingTest, SubSearchSolutionBecomesTheIncumbent) {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {5, 4, 3, 1};
+  p.rows = {{2, 2, 2, 2}};
+  p.rhs = {4.1};
+  p.sense = "L";
+  p.lb.assign(4, 0);
+  p.ub.assign(4, 1);
+  load(p, "BBBB");
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROUNDING_HEURISTIC, 1), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0) << errors.text;
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  EXPECT_NE(results.text.find("\nUsing root rounding heuristic, 4 variables fixed:\n"),
+            std::string::npos)
+      << results.text;
+  EXPECT_NE(results.text.find("\nDone with root rounding heuristic.\n"), std::string::npos);
+  double obj = 0, x[4] = {};
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+  EXPECT_NEAR(obj, 9.0, 1e-9);
+  ASSERT_EQ(ZLVgetmipx(env(), lp, x, 0, 3), 0);
+  EXPECT_EQ(std::vector<double>(x, x + 4), (std::vector<double>{1, 1, 0, 0}));
+}
+
 }  // namespace
