@@ -156,6 +156,9 @@ TEST_F(RootRoundingTest, SubSearchSolutionBecomesTheIncumbent) {
   EXPECT_NEAR(obj, 9.0, 1e-9);
   ASSERT_EQ(ZLVgetmipx(env(), lp, x, 0, 3), 0);
   EXPECT_EQ(std::vector<double>(x, x + 4), (std::vector<double>{1, 1, 0, 0}));
+  // The sub-search's iterations count in the search's.
+  EXPECT_GT(ZLVgetmipitcnt(env(), lp), 0);
+  EXPECT_LT(ZLVgetmipitcnt(env(), lp), 100);
 }
 
 }  // namespace
