@@ -39,6 +39,16 @@ int pick(int count, const Key &key, bool lower, double *best, double bar = -HUGE
   return chosen;
 }
 
+// Takes candidate k (none when negative) with the direction of its fraction.
+void take_by_fraction(Environment *env, Problem *nodelp, MipData *mip, int k, int *col,
+                      char *dir, double *down_est, double *up_est, double *value) {
+  if (k < 0) return;
+  const SearchSettings *s = mip->settings;
+  const double f = s->cand_frac[k];
+  if (branch_take_candidate(env, nodelp, mip, k, col, value, down_est, up_est)) return;
+  *dir = branch_direction(f, *col, s->branch_direction, s->direction);
+}
+
 }  // namespace
 
 int branch_candidate_columns(Environment *env, Problem *nodelp, int count, const int *cand,
@@ -81,8 +91,8 @@ int branch_take_candidate(Environment *env, Problem *nodelp, MipData *mip, int k
 
 void priority_filter(Environment *env, Problem *nodelp, MipData *mip, int *priority_level,
                      int *cand, double *frac, int *count) {
-  if (!mip->order || mip->order->count == 0) return;
   SearchSettings *s = mip->settings;
+  if (!s->priority || !mip->order || mip->order->count == 0) return;
   std::vector<int> cols(static_cast<size_t>(*count) + 1);
   std::vector<double> values(cols.size());
   if (branch_candidate_columns(env, nodelp, *count, cand, cols.data(), values.data())) return;
@@ -107,20 +117,14 @@ void rule_min_infeasibility(Environment *env, Problem *nodelp, MipData *mip, int
   auto key = [s](int k) { return distance(s->cand_frac[k]); };
   int k = pick(s->frac_count, key, true, best, kNearlyIntegral);
   if (k < 0) k = pick(s->frac_count, key, true, best);
-  if (k < 0) return;
-  const double f = s->cand_frac[k];
-  if (branch_take_candidate(env, nodelp, mip, k, col, value, down_est, up_est)) return;
-  *dir = branch_direction(f, *col, s->branch_direction, s->direction);
+  take_by_fraction(env, nodelp, mip, k, col, dir, down_est, up_est, value);
 }
 
 void rule_max_infeasibility(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
                             double *down_est, double *up_est, double *best, double *value) {
   SearchSettings *s = mip->settings;
   const int k = pick(s->frac_count, [s](int i) { return distance(s->cand_frac[i]); }, false, best);
-  if (k < 0) return;
-  const double f = s->cand_frac[k];
-  if (branch_take_candidate(env, nodelp, mip, k, col, value, down_est, up_est)) return;
-  *dir = branch_direction(f, *col, s->branch_direction, s->direction);
+  take_by_fraction(env, nodelp, mip, k, col, dir, down_est, up_est, value);
 }
 
 void rule_pseudo_reduced(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,

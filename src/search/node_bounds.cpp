@@ -24,8 +24,8 @@ constexpr char kSideLower = 'L';
 constexpr char kSideUpper = 'U';
 
 // Automatic dual pricing follows the work per node: nodes that take many
-// iterations gain from steepest edge (4), cheap nodes from the devex
-// variant that costs less per iteration (5).
+// iterations get pricing 4, whose weights pay off over a long solve; cheap
+// nodes get pricing 5, the rule an automatic search starts from.
 constexpr int kPricingManyIterations = 50;
 constexpr int kPricingFewIterations = 20;
 constexpr int kPricingForMany = 4;
@@ -92,41 +92,27 @@ void raise_bound_change(Environment *env, Problem *lp, int j) {
 
 // The bound value with its kind: infinite at or beyond kNodeInfinite, zero,
 // or finite (scaled when the node LP is scaled).
-void store_lower(Problem *lp, int j, double v) {
+void store_bound(Problem *lp, int j, char side, double v) {
   ProblemData *d = lp->data;
-  if (v <= -kNodeInfinite) {
-    d->lb[j] = -kInfBound;
-    d->lbkind[j] = kBoundInfinite;
+  const bool lower = side == kSideLower;
+  double &bound = lower ? d->lb[j] : d->ub[j];
+  int &kind = lower ? d->lbkind[j] : d->ubkind[j];
+  if (lower ? v <= -kNodeInfinite : v >= kNodeInfinite) {
+    bound = lower ? -kInfBound : kInfBound;
+    kind = kBoundInfinite;
   } else if (v == 0.0) {
-    d->lb[j] = 0.0;
-    d->lbkind[j] = kBoundZero;
+    bound = 0.0;
+    kind = kBoundZero;
   } else {
-    d->lb[j] = v * column_scale(lp, j);
-    d->lbkind[j] = kBoundFinite;
-  }
-}
-
-void store_upper(Problem *lp, int j, double v) {
-  ProblemData *d = lp->data;
-  if (v >= kNodeInfinite) {
-    d->ub[j] = kInfBound;
-    d->ubkind[j] = kBoundInfinite;
-  } else if (v == 0.0) {
-    d->ub[j] = 0.0;
-    d->ubkind[j] = kBoundZero;
-  } else {
-    d->ub[j] = v * column_scale(lp, j);
-    d->ubkind[j] = kBoundFinite;
+    bound = v * column_scale(lp, j);
+    kind = kBoundFinite;
   }
 }
 
 // One side of one column from a node bound value.
 void set_side(Problem *lp, int j, char side, double v) {
   const bool was_free = is_free(lp->data, j);
-  if (side == kSideLower)
-    store_lower(lp, j, v);
-  else
-    store_upper(lp, j, v);
+  store_bound(lp, j, side, v);
   track_free(lp, j, was_free);
 }
 

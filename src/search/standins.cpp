@@ -19,7 +19,6 @@
 #include "search/branch.h"
 #include "search/children.h"
 #include "search/incumbent.h"
-#include "search/pack.h"
 #include "search/search.h"
 #include "search/tree.h"
 #include "search/standins.h"

@@ -63,6 +63,7 @@ int tree_create(Environment *env, SearchState *state, int slots, int rule, int v
   if (!tree) return ZLV_ERR_NO_MEMORY;
   state->tree = tree;
   tree->memory_limit = tree_memory_bytes(work_memory);
+  tree->tree_memory_limit = tree_memory_bytes(tree_memory);
   tree->rule = rule;
   tree->variable_rule = variable_rule;
   tree->best_bound = kSearchNone;
@@ -79,6 +80,7 @@ int tree_update_settings(Environment *env, SearchState *state, int rule, int var
                          double work_memory, double tree_memory, int node_file_mode,
                          const char *work_dir, int best_bound_interval) {
   SearchTree *tree = state->tree;
+  if (!tree) return 0;
   tree->memory_limit = tree_memory_bytes(work_memory);
   tree->tree_memory_limit = tree_memory_bytes(tree_memory);
   tree->node_file_mode = node_file_mode;

@@ -120,10 +120,13 @@ struct Generator {
 
 // Enumeration: each integer point, with an LP over the continuous columns
 // (the same model with the integer columns fixed) solved by the library's
-// LP optimizer.
+// LP optimizer in an environment of its own.
 struct Enumerator {
-  ZLVenv env;
+  EnvFixture own;  // plain LP solves, whatever the search is tested with
+  ZLVenv env = own.env;
   ZLVlp lp = nullptr;
+  // Presolve would end infeasible points with an error instead of a status.
+  Enumerator() { EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, 0), 0); }
 
   Truth run(const RandomMip &m) {
     int st = 0;
@@ -199,11 +202,24 @@ double mip_objective(ZLVlp lp) {
 
 using EnumerationTest = MipFixture;
 
-TEST_F(EnumerationTest, SearchAgreesWithEnumeration) {
-  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
-  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
+// Checks models against enumeration under the environment's settings.
+void check_models(EnumerationTest &t);
+
+TEST_F(EnumerationTest, SearchAgreesWithEnumeration) { check_models(*this); }
+
+// The library's defaults: presolve, and whatever cuts, heuristics and
+// threads the search has.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationAtDefaults) {
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  check_models(*this);
+}
+
+void check_models(EnumerationTest &fx) {
+  ZLVenv env = fx.env();
+  ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+  ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
   Generator gen{std::mt19937(20261212)};
-  Enumerator truth{env()};
+  Enumerator truth;
   const int models = models_to_run();
   int seen[3] = {0, 0, 0};
   for (int k = 0; k < models; ++k) {
@@ -212,14 +228,14 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumeration) {
                                     << m.lp.sense);
     const Truth t = truth.run(m);
     ++seen[static_cast<int>(t.verdict)];
-    load(m.lp, m.ctype.c_str());
-    const int r = ZLVmipopt(env(), lp);
-    const int status = ZLVgetstat(env(), lp);
+    fx.load(m.lp, m.ctype.c_str());
+    const int r = ZLVmipopt(env, fx.lp);
+    const int status = ZLVgetstat(env, fx.lp);
     switch (t.verdict) {
       case Verdict::kOptimal:
         ASSERT_EQ(r, 0);
         ASSERT_EQ(status, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
-        ASSERT_NEAR(mip_objective(lp), t.best, 1e-6 * (1 + std::fabs(t.best)));
+        ASSERT_NEAR(mip_objective(fx.lp), t.best, 1e-6 * (1 + std::fabs(t.best)));
         break;
       case Verdict::kUnbounded:
         // An unbounded root relaxation ends the search: its LP cannot be solved.

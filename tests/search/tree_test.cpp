@@ -308,4 +308,21 @@ TEST_F(NodeLpBoundsTest, SolutionNeedsSearchStateAndStatus) {
   EXPECT_TRUE(mip_has_solution(P()));
 }
 
+// The tree memory parameter is in megabytes: a tree of a few kilobytes is
+// far below 100 of them, and above a thousandth of one.
+TEST_F(NodeLpBoundsTest, TreeMemoryLimitIsInMegabytes) {
+  load(fractional_knapsack(), "BB");
+  int st = 0;
+  ASSERT_NE(mip_need_data(E(), P(), &st), nullptr);
+  ASSERT_EQ(mip_create_search_state(E(), P()), 0);
+  ASSERT_EQ(mip_snapshot_settings(E(), P()), 0);
+  SearchState *state = P()->mip->search;
+  for (const auto &[megabytes, status] :
+       {std::pair{100.0, 0}, std::pair{0.001, ZLV_STAT_MEMORY_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION}}) {
+    ASSERT_EQ(tree_create(E(), state, 0, 1, 1, 1e75, megabytes, 0, "."), 0);
+    EXPECT_EQ(search_check_limits(E(), state, P()->mip->settings, nullptr), status) << megabytes;
+    tree_destroy(E(), state);
+  }
+}
+
 }  // namespace
