@@ -25,6 +25,18 @@ DenseLp infeasible_binaries() {
   return p;
 }
 
+// n columns of the given costs in one row sum(x) <= 4, bounds [0, ub].
+DenseLp one_row(const std::vector<double> &obj, double ub) {
+  DenseLp p;
+  p.obj = obj;
+  p.rows = {std::vector<double>(obj.size(), 1.0)};
+  p.rhs = {4};
+  p.sense = "L";
+  p.lb.assign(obj.size(), 0);
+  p.ub.assign(obj.size(), ub);
+  return p;
+}
+
 struct MipQueryTest : MipFixture {
   Problem *problem() { return reinterpret_cast<Problem *>(lp); }
 };
@@ -174,14 +186,7 @@ TEST_F(MipQueryTest, IncumbentValuesSlacksAndObjective) {
 // it, the type range is checked with the function's name.
 TEST_F(MipQueryTest, ColumnTypesAndTheirCounts) {
   no_growth(env());
-  DenseLp p;
-  p.obj = {1, 1, 1, 1, 1};
-  p.rows = {{1, 1, 1, 1, 1}};
-  p.rhs = {4};
-  p.sense = "L";
-  p.lb.assign(5, 0);
-  p.ub.assign(5, 3);
-  load(p, "CIBSN");
+  load(one_row({1, 1, 1, 1, 1}, 3), "CIBSN");
   const double zero = 0, three = 3;
   const char integer = 'I';
   ASSERT_EQ(ZLVnewcols(env(), lp, 1, &zero, &zero, &three, &integer, nullptr), 0);
@@ -201,12 +206,7 @@ TEST_F(MipQueryTest, ColumnTypesAndTheirCounts) {
 
 // Two sets (3 and 2 members): size query, short space, the copy, a range.
 TEST_F(MipQueryTest, SosSetsBySpace) {
-  DenseLp p = fractional_knapsack();
-  p.obj = {1, 1, 1, 1, 1};
-  p.rows = {{1, 1, 1, 1, 1}};
-  p.lb.assign(5, 0);
-  p.ub.assign(5, 1);
-  load(p, "CCCCC");
+  load(one_row({1, 1, 1, 1, 1}, 1), "CCCCC");
   int surplus = 7, nz = 7, beg[2] = {9, 9}, ind[5], pri[2];
   char type[2];
   double wt[5];
@@ -255,12 +255,7 @@ TEST_F(MipQueryTest, SosSetsBySpace) {
 
 // A stored order of five entries, then one generated for the answer alone.
 TEST_F(MipQueryTest, PriorityOrderBySpace) {
-  DenseLp p = fractional_knapsack();
-  p.obj = {5, 1, 1, 9, 0};
-  p.rows = {{1, 1, 1, 1, 1}};
-  p.lb.assign(5, 0);
-  p.ub.assign(5, 1);
-  load(p, "BBBBC");
+  load(one_row({5, 1, 1, 9, 0}, 1), "BBBBC");
   int cnt = 7, surplus = 7, ind[5], pri[5], dir[5];
   EXPECT_EQ(ZLVgetorder(env(), lp, &cnt, ind, pri, dir, 5, &surplus),
             ZLV_ERR_NO_PRIORITY_ORDER_EXISTS);

@@ -15,26 +15,9 @@
 #include "search/root_rounding.h"
 #include "search/search.h"
 #include "search_fixture.h"
+#include "search_records.h"
 
 namespace {
-
-// One column per value, each held at its value by an equality row, so that
-// the node LP's solution is exactly the given values.
-DenseLp held_at(const std::vector<double> &values) {
-  DenseLp p;
-  const int n = static_cast<int>(values.size());
-  p.obj.assign(n, 1.0);
-  for (int j = 0; j < n; ++j) {
-    std::vector<double> row(n, 0.0);
-    row[j] = 1.0;
-    p.rows.push_back(row);
-  }
-  p.rhs = values;
-  p.sense.assign(n, 'E');
-  p.lb.assign(n, -10);
-  p.ub.assign(n, 10);
-  return p;
-}
 
 struct RootRoundingTest : MipFixture {
   Problem *problem() { return reinterpret_cast<Problem *>(lp); }
@@ -53,7 +36,9 @@ struct RootRoundingTest : MipFixture {
 // Binaries at 0.93, 0.05 and 0.5; integers at 6.92, 6.85 and -0.95; a
 // continuous column at 3.98.
 TEST_F(RootRoundingTest, FixesValuesWithinATenthOfAnInteger) {
-  DenseLp p = held_at({0.93, 0.05, 0.5, 6.92, 6.85, -0.95, 3.98});
+  DenseLp p = pinned_values({0.93, 0.05, 0.5, 6.92, 6.85, -0.95, 3.98});
+  p.lb.assign(7, -10);
+  p.ub.assign(7, 10);
   for (int j = 0; j < 3; ++j) p.lb[j] = 0, p.ub[j] = 1;
   load(p, "BBBIIIC");
   prepare();
@@ -90,7 +75,7 @@ TEST_F(RootRoundingTest, SearchesFromACopyOfTheRoot) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    DenseLp p = held_at(c.values);
+    DenseLp p = pinned_values(c.values);
     p.lb[0] = 0, p.ub[0] = 1;
     load(p, "BII");
     Problem *P = problem();
