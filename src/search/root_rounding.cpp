@@ -50,6 +50,11 @@ Node *copy_root(Environment *env, Problem *lp, Node *root, int *status) {
   return copy;
 }
 
+int set_bound(BoundList *b, int col, char kind, int value, char type) {
+  return boundlist_set(&b->cols, &b->kinds, &b->values, &b->len, &b->capacity, col, kind, value,
+                       type);
+}
+
 // Creates the sub-search's depth-first tree and attaches it to the store.
 int create_sub_tree(Environment *env, SearchState *state, const SearchSettings *settings) {
   const int st = tree_create(env, state, 0, NODE_SELECT_DEPTH_FIRST, settings->variable_select,
@@ -86,26 +91,18 @@ int rounding_fix_near_integral(Environment *env, Problem *nodelp, MipData *mip,
   if (got) return -got;
   BoundList *b = settings->bounds;
   const int first = b->len;
-  int st = 0;
-  for (int j = 0; j < n && !st; ++j) {
+  for (int j = 0; j < n; ++j) {
     const char t = coltypes[j];
     const double x = settings->x[j];
     const double c = std::floor(x + kNearIntegral);
     if (t == 'C' || std::fabs(x - c) >= kNearIntegral || std::fabs(x) >= kLargestRounded) continue;
     const int v = static_cast<int>(c);
-    if (t == 'B') {
-      // A binary is fixed by the one bound that moves.
-      st = v != 0 ? boundlist_set(&b->cols, &b->kinds, &b->values, &b->len, &b->capacity, j,
-                                  kBoundLower, v, t)
-                  : boundlist_set(&b->cols, &b->kinds, &b->values, &b->len, &b->capacity, j,
-                                  kBoundUpper, 0, t);
-    } else {
-      st = boundlist_set(&b->cols, &b->kinds, &b->values, &b->len, &b->capacity, j, kBoundLower,
-                         v, t);
-      if (!st)
-        st = boundlist_set(&b->cols, &b->kinds, &b->values, &b->len, &b->capacity, j,
-                           kBoundUpper, v, t);
-    }
+    // A binary is fixed by the one bound that moves, any other column by both.
+    const bool lower = t != 'B' || v != 0;
+    const bool upper = t != 'B' || v == 0;
+    int st = 0;
+    if (lower) st = set_bound(b, j, kBoundLower, v, t);
+    if (!st && upper) st = set_bound(b, j, kBoundUpper, v, t);
     if (st) return st;
     ++*fixed;
   }
@@ -117,6 +114,7 @@ int rounding_fix_near_integral(Environment *env, Problem *nodelp, MipData *mip,
 
 int root_rounding_heuristic(Environment *env, Problem *orig, Problem *lp, Node **root) {
   Problem *nodelp = lp->nodelp;
+  if (!*root) return 0;
   if (!lp_has_simplex_solution_stat(nodelp) && !lp_has_barrier_solution_stat(nodelp)) return 0;
   SearchState *state = lp->mip->search;
   SearchSettings *settings = lp->mip->settings;
