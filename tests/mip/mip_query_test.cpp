@@ -116,6 +116,25 @@ TEST_F(MipQueryTest, AnswersFollowTheLastSearch) {
   expect_all("after a change", false);
 }
 
+// A search that branches: max x0 + x1, 2 x0 + 2 x1 <= 3 over binaries has
+// the root bound 1.5 and the optimum 1.
+TEST_F(MipQueryTest, AnswersOfASearchThatBranched) {
+  load(fractional_knapsack(), "BB");
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0) << errors.text;
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  double obj = 0, x[2] = {}, slack = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+  EXPECT_NEAR(obj, 1.0, 1e-9);
+  ASSERT_EQ(ZLVgetmipx(env(), lp, x, 0, 1), 0);
+  EXPECT_NEAR(x[0] + x[1], 1.0, 1e-9);
+  ASSERT_EQ(ZLVgetmipslack(env(), lp, &slack, 0, 0), 0);
+  EXPECT_NEAR(slack, 1.0, 1e-9);
+  EXPECT_GE(ZLVgetnodecnt(env(), lp), 1);
+  EXPECT_GE(ZLVgetnodeint(env(), lp), 1);
+  EXPECT_EQ(ZLVgetnodeleftcnt(env(), lp), 0);
+  EXPECT_GT(ZLVgetmipitcnt(env(), lp), 0);
+}
+
 TEST_F(MipQueryTest, RefusedProblems) {
   double v;
   char t;
