@@ -557,6 +557,10 @@ int sequential_search(Environment *env, Problem *orig, Problem *lp, Node **root,
   s.outside = s.current ? 1 : 0;
   L.state->nodes_left = open_nodes(L);
   run_loop(L);
+  // An exhausted tree proves the incumbent optimal: no open bound remains
+  // below it.
+  if (L.result == 0 && incumbent_has_solution(L.state->incumbent))
+    L.state->best_bound = incumbent_objective(L.state->incumbent);
   L.state->nodes_left = open_nodes(L);
   L.state->next_sequence = L.set->sequence;
   if (env->mip->mip_callback)
