@@ -19,6 +19,7 @@
 #include "search/node.h"
 #include "search/node_log.h"
 #include "search/pack.h"
+#include "search/root_rounding.h"
 #include "search/search.h"
 #include "search/seq_search.h"
 #include "search/standins.h"
@@ -170,7 +171,7 @@ int mip_search_tree(Environment *env, Problem *orig, Problem *lp, int resume) {
   if (st) return st;
   if (s->display == 1) ZLVmsgstr(env->results_channel, "\nNode log . . .\n");
   if (!resume && s->rounding_heuristic == 1) {
-    st = root_rounding_heuristic(env, orig, lp);
+    st = root_rounding_heuristic(env, orig, lp, &state->root_node);
     if (!rounding_goes_on(st)) return st;
   }
   st = make_tree(env, lp);

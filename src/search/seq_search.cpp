@@ -63,7 +63,8 @@ struct Loop {
   int result = 0;
   // Per iteration.
   NodeStatus status, failed;
-  int outcome, children, resolve, branch_col, new_incumbent, node_iters;
+  int outcome, children, resolve, branch_col, new_incumbent;
+  int node_iters = 0;  // reset after each iteration's bookkeeping
   double down_obs, up_obs, incumbent_value;
   int created_count;
   Node *created[kMaxChildren];

@@ -297,9 +297,6 @@ __attribute__((weak)) int invoke_node_callback(Environment *, CallbackContext *,
   return 0;
 }
 __attribute__((weak)) void free_child_envs(Environment *, Problem *) {}
-__attribute__((weak)) int root_rounding_heuristic(Environment *, Problem *, Problem *) {
-  return 0;
-}
 
 // ---- Threaded search ---------------------------------------------------------------------
 // Real: the node loop on the MIP threads.  Meanwhile the search runs on the

@@ -102,8 +102,6 @@ int dominance_apply_down_branch(Environment *env, Problem *lp, Problem *nodelp);
 // infeasible, *changes the bounds it moved.
 int node_bound_strengthen(Environment *env, Problem *lp, Problem *nodelp, int *infeasible,
                           double *changes);
-// The root rounding heuristic's sub-search; 0 or a MIP status or an error.
-int root_rounding_heuristic(Environment *env, Problem *orig, Problem *lp);
 // The node loop on the MIP threads; same contract as sequential_search.
 int parallel_search(Environment *env, Problem *orig, Problem *lp, Node **root, int cut_loop,
                     int heuristic_mode);

@@ -10,8 +10,10 @@
 #include "env/mem.h"
 #include "mip/mip_data.h"
 #include "mip/mip_query.h"
+#include "mip/mip_services.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/search.h"
 
 namespace {
 
@@ -20,6 +22,18 @@ DenseLp infeasible_binaries() {
   DenseLp p = fractional_knapsack();
   p.sense = "G";
   p.rhs = {5};
+  return p;
+}
+
+// n columns of the given costs in one row sum(x) <= 4, bounds [0, ub].
+DenseLp one_row(const std::vector<double> &obj, double ub) {
+  DenseLp p;
+  p.obj = obj;
+  p.rows = {std::vector<double>(obj.size(), 1.0)};
+  p.rhs = {4};
+  p.sense = "L";
+  p.lb.assign(obj.size(), 0);
+  p.ub.assign(obj.size(), ub);
   return p;
 }
 
@@ -102,6 +116,25 @@ TEST_F(MipQueryTest, AnswersFollowTheLastSearch) {
   expect_all("after a change", false);
 }
 
+// A search that branches: max x0 + x1, 2 x0 + 2 x1 <= 3 over binaries has
+// the root bound 1.5 and the optimum 1.
+TEST_F(MipQueryTest, AnswersOfASearchThatBranched) {
+  load(fractional_knapsack(), "BB");
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0) << errors.text;
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  double obj = 0, x[2] = {}, slack = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+  EXPECT_NEAR(obj, 1.0, 1e-9);
+  ASSERT_EQ(ZLVgetmipx(env(), lp, x, 0, 1), 0);
+  EXPECT_NEAR(x[0] + x[1], 1.0, 1e-9);
+  ASSERT_EQ(ZLVgetmipslack(env(), lp, &slack, 0, 0), 0);
+  EXPECT_NEAR(slack, 1.0, 1e-9);
+  EXPECT_GE(ZLVgetnodecnt(env(), lp), 1);
+  EXPECT_GE(ZLVgetnodeint(env(), lp), 1);
+  EXPECT_EQ(ZLVgetnodeleftcnt(env(), lp), 0);
+  EXPECT_GT(ZLVgetmipitcnt(env(), lp), 0);
+}
+
 TEST_F(MipQueryTest, RefusedProblems) {
   double v;
   char t;
@@ -118,18 +151,61 @@ TEST_F(MipQueryTest, RefusedProblems) {
   EXPECT_NE(errors.text.find("3003"), std::string::npos) << errors.text;
 }
 
+// An incumbent (x0, x1) = (1, 0) of max x0 + x1 found at node 3, offered to
+// the store of a search state as the search would.
+TEST_F(MipQueryTest, IncumbentValuesSlacksAndObjective) {
+  DenseLp p = fractional_knapsack();  // max x0 + x1, 2 x0 + 2 x1 <= 3
+  p.rows.push_back({1, -1});
+  p.rhs.push_back(-1);
+  p.sense += 'G';
+  load(p, "BB");
+  Environment *e = reinterpret_cast<Environment *>(env());
+  int st = 0;
+  ASSERT_NE(mip_need_data(e, problem(), &st), nullptr);
+  ASSERT_EQ(mip_create_search_state(e, problem()), 0);
+  SearchState *state = problem()->mip->search;
+  const double x[] = {1, 0};
+  int accepted = 0;
+  ASSERT_EQ(incumbent_offer(state->incumbent, 0, 3, -1.0, x, 0, nullptr, 0, nullptr, nullptr,
+                            &accepted),
+            0);
+  ASSERT_EQ(accepted, 1);
+  state->nodes_processed = 4;
+  state->best_bound = -1.5;
+  problem()->solstat = ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE;
+
+  double v[2] = {};
+  ASSERT_EQ(ZLVgetmipx(env(), lp, v, 0, 1), 0);
+  EXPECT_EQ(std::vector<double>(v, v + 2), (std::vector<double>{1, 0}));
+  ASSERT_EQ(ZLVgetmipslack(env(), lp, v, 0, 1), 0);
+  EXPECT_EQ(std::vector<double>(v, v + 2), (std::vector<double>{1, -2}));
+  ASSERT_EQ(ZLVgetmipx(env(), lp, v, 1, 1), 0);
+  EXPECT_EQ(v[0], 0);
+  double obj = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+  EXPECT_EQ(obj, 1.0);  // the maximization's own sense
+  ASSERT_EQ(ZLVgetbestobjval(env(), lp, &obj), 0);
+  EXPECT_EQ(obj, 1.5);
+  ASSERT_EQ(ZLVgetcutoff(env(), lp, &obj), 0);
+  EXPECT_GT(obj, 1.0 - 1e-6);
+  EXPECT_EQ(ZLVgetnodeint(env(), lp), 3);
+  EXPECT_EQ(ZLVgetnodecnt(env(), lp), 4);
+
+  EXPECT_EQ(ZLVgetmipx(env(), lp, v, 0, 2), ZLV_ERR_INDEX_RANGE);
+  EXPECT_NE(errors.text.find("ZLVgetmipx: 'end' value 2 is greater than 1"), std::string::npos)
+      << errors.text;
+  EXPECT_EQ(ZLVgetmipslack(env(), lp, v, -1, 0), ZLV_ERR_INDEX_RANGE);
+  EXPECT_NE(errors.text.find("ZLVgetmipslack: 'begin' value -1 is less than 0"),
+            std::string::npos);
+  EXPECT_EQ(ZLVgetmipx(env(), lp, nullptr, 0, 1), ZLV_ERR_NULL_POINTER);
+  EXPECT_EQ(ZLVgetmipobjval(env(), lp, nullptr), ZLV_ERR_NULL_POINTER);
+}
+
 // Types of every kind, one integer column still pending: the counts include
 // it, the type range is checked with the function's name.
 TEST_F(MipQueryTest, ColumnTypesAndTheirCounts) {
   no_growth(env());
-  DenseLp p;
-  p.obj = {1, 1, 1, 1, 1};
-  p.rows = {{1, 1, 1, 1, 1}};
-  p.rhs = {4};
-  p.sense = "L";
-  p.lb.assign(5, 0);
-  p.ub.assign(5, 3);
-  load(p, "CIBSN");
+  load(one_row({1, 1, 1, 1, 1}, 3), "CIBSN");
   const double zero = 0, three = 3;
   const char integer = 'I';
   ASSERT_EQ(ZLVnewcols(env(), lp, 1, &zero, &zero, &three, &integer, nullptr), 0);
@@ -149,12 +225,7 @@ TEST_F(MipQueryTest, ColumnTypesAndTheirCounts) {
 
 // Two sets (3 and 2 members): size query, short space, the copy, a range.
 TEST_F(MipQueryTest, SosSetsBySpace) {
-  DenseLp p = fractional_knapsack();
-  p.obj = {1, 1, 1, 1, 1};
-  p.rows = {{1, 1, 1, 1, 1}};
-  p.lb.assign(5, 0);
-  p.ub.assign(5, 1);
-  load(p, "CCCCC");
+  load(one_row({1, 1, 1, 1, 1}, 1), "CCCCC");
   int surplus = 7, nz = 7, beg[2] = {9, 9}, ind[5], pri[2];
   char type[2];
   double wt[5];
@@ -203,12 +274,7 @@ TEST_F(MipQueryTest, SosSetsBySpace) {
 
 // A stored order of five entries, then one generated for the answer alone.
 TEST_F(MipQueryTest, PriorityOrderBySpace) {
-  DenseLp p = fractional_knapsack();
-  p.obj = {5, 1, 1, 9, 0};
-  p.rows = {{1, 1, 1, 1, 1}};
-  p.lb.assign(5, 0);
-  p.ub.assign(5, 1);
-  load(p, "BBBBC");
+  load(one_row({5, 1, 1, 9, 0}, 1), "BBBBC");
   int cnt = 7, surplus = 7, ind[5], pri[5], dir[5];
   EXPECT_EQ(ZLVgetorder(env(), lp, &cnt, ind, pri, dir, 5, &surplus),
             ZLV_ERR_NO_PRIORITY_ORDER_EXISTS);

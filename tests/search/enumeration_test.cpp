@@ -214,6 +214,12 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationAtDefaults) {
   check_models(*this);
 }
 
+// The root rounding heuristic at every root that has a near-integral value.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithRootRounding) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROUNDING_HEURISTIC, 1), 0);
+  check_models(*this);
+}
+
 void check_models(EnumerationTest &fx) {
   ZLVenv env = fx.env();
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
