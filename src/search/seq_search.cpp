@@ -291,7 +291,7 @@ int cut_round(Loop &L, bool *cut) {
 }
 
 // A solution found by a callback or a heuristic at this node.
-void found_solution(Loop &L, double old_incumbent) {
+void found_solution(Loop &L) {
   SearchSettings *s = L.set;
   L.new_incumbent = 1;
   L.incumbent_value = incumbent_objective(L.state->incumbent);
@@ -302,7 +302,6 @@ void found_solution(Loop &L, double old_incumbent) {
   }
   incumbent_log_line(L.env, s, L.nodelp->data->objsen, s->node_number, L.incumbent_value,
                      L.state->best_bound);
-  (void)old_incumbent;
   if (cutoff_of(L) < s->node_objective) L.outcome = kNodeCutOff;
 }
 
@@ -314,13 +313,13 @@ int branch_and_children(Loop &L, int sos_pos, int col, char dir, double down_est
   if (s->heuristic_callback) {
     const int st = invoke_heuristic_callback(L.env, nullptr, L.nodelp, 0, &found);
     if (st) return st;
-    if (found) found_solution(L, L.incumbent_value);
+    if (found) found_solution(L);
   }
   if (heuristic_due(L.state, s, L.slots.current) && L.outcome != kNodeIntegral) {
     found = 0;
     const int st = heuristic_run(L.env, L.orig, L.lp, L.slots.current, &found);
     if (st) return st;
-    if (found) found_solution(L, L.incumbent_value);
+    if (found) found_solution(L);
   }
   if (L.children <= 0 || L.outcome == kNodeCutOff) {
     L.children = 0;
@@ -330,8 +329,10 @@ int branch_and_children(Loop &L, int sos_pos, int col, char dir, double down_est
   if (L.env->mip->reduced_cost_fix &&
       (incumbent_has_solution(L.state->incumbent) || std::fabs(cutoff) < kNoCutoff)) {
     if (reduced_cost_fixing(L.env, L.nodelp, L.state, L.ctype, L.mip,
-                            cutoff - s->node_objective) != 0)
+                            cutoff - s->node_objective) != 0) {
+      L.children = 0;  // fixing failed: the node makes no children
       return 0;
+    }
   }
   const int st = create_children(L.env, L.nodelp, L.mip, L.ctype, L.slots.current, sos_pos, col,
                                  dir, down_est, up_est, value, cutoff, user_branched,

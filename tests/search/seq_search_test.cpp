@@ -128,6 +128,25 @@ TEST_F(SeqSearchTest, UserCutoffLimitsTheNodeLps) {
   }
 }
 
+TEST_F(SeqSearchTest, FixedBinaryStaysFixedThroughTheSearch) {
+  // min x0 + x1 + x2 + x3 with 2 x1 + 2 x2 + 2 x3 >= 3: the root is
+  // fractional; x0 is fixed at 1 and must stay so at every node.
+  DenseLp p;
+  p.obj = {1, 1, 1, 1};
+  p.rows = {{0, 2, 2, 2}};
+  p.rhs = {3};
+  p.sense.assign(1, 'G');
+  p.lb = {1, 0, 0, 0};
+  p.ub = {1, 1, 1, 1};
+  load(p, "BBBB");
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  EXPECT_DOUBLE_EQ(mip_value(env(), lp), 3.0);
+  double x0 = 0.0;
+  EXPECT_EQ(ZLVgetmipx(env(), lp, &x0, 0, 0), 0);
+  EXPECT_DOUBLE_EQ(x0, 1.0);
+}
+
 TEST_F(SeqSearchTest, SosSetWithForcedMembersApart) {
   // Six columns in one type-2 set; members 3 and 5 have lower bound 1.
   DenseLp p;
