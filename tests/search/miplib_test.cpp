@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "netlib_models.h"
 #include "search_fixture.h"
 #include "test_support.h"
 #include "zolva.h"
@@ -58,11 +59,6 @@ std::string model_name(const testing::TestParamInfo<MiplibModel> &info) {
   for (char &c : name)
     if (!isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
-}
-
-bool skip_slow() {
-  const char *v = std::getenv("ZOLVA_SKIP_SLOW");
-  return v && *v && std::string(v) != "0";
 }
 
 class MiplibSmall : public testing::TestWithParam<MiplibModel> {};
