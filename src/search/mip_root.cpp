@@ -196,16 +196,6 @@ int count_root_infeasibility(Environment *env, Problem *lp, double *sum) {
   return s->frac_and_sos;
 }
 
-// Whether most fractional columns lie near an integer (root rounding on).
-bool mostly_near_integral(const SearchSettings *s) {
-  int near = 0;
-  for (int k = 0; k < s->frac_count; ++k) {
-    const double f = s->cand_frac[k];
-    if (f < kRoundingNear || f > 1.0 - kRoundingNear) ++near;
-  }
-  return near > kRoundingShare * s->frac_count;
-}
-
 // Binary columns of the node LP within [0, 1] with the bound kinds of 0 and
 // 1, written directly; a binary the global bounds fix stays fixed.
 void normalize_binaries(Problem *lp) {
@@ -266,7 +256,7 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   root->sequence = 0;
   root->branch_column = -1;
   state->root_node = root;
-  if (s->rounding_heuristic == 0 && mostly_near_integral(s)) s->rounding_heuristic = 1;
+  if (s->rounding_heuristic == 0 && root_mostly_near_integral(s)) s->rounding_heuristic = 1;
   if (lp->data->nint > 0) normalize_binaries(lp);
   return classify_rows(env, lp, state->base_rows, state->row_class);
 }
@@ -372,6 +362,15 @@ int resumed_search(Environment *env, Problem *lp) {
 }
 
 }  // namespace
+
+int root_mostly_near_integral(const SearchSettings *s) {
+  int near = 0;
+  for (int k = 0; k < s->frac_count; ++k) {
+    const double f = s->cand_frac[k];
+    if (f < kRoundingNear || f > 1.0 - kRoundingNear) ++near;
+  }
+  return near > kRoundingShare * s->frac_count;
+}
 
 int mip_root(Environment *env, Problem *orig, Problem *lp, int resume, int start_used,
              int saved_dual_pricing) {

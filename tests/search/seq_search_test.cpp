@@ -1,6 +1,7 @@
 // The tree search as a user meets it through ZLVmipopt: node limits and the
 // resumed search, the node log and its elapsed lines, the user's cutoff on
-// the node LPs, and SOS sets whose forced members contradict their type.
+// the node LPs, fixed binaries, SOS sets whose forced members contradict
+// their type, and the switch of the root rounding heuristic.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "mip/mip_data.h"
 #include "problem/problem.h"
+#include "search/mip_root.h"
 #include "search/node.h"
 #include "search/search.h"
 #include "search_fixture.h"
@@ -95,6 +97,8 @@ TEST_F(SeqSearchTest, NodeLogAndElapsedLines) {
     ASSERT_GT(nodes, 2 * c.every) << nodes;
     const std::string &t = results.text;
     EXPECT_NE(t.find("   Node  Left     Objective  IInf  Best Integer"), std::string::npos);
+    EXPECT_NE(t.find("MIP emphasis: optimality\n"), std::string::npos);
+    EXPECT_NE(t.find("Objective is integral.\n"), std::string::npos);
     // A line per new incumbent, marked '*'.
     EXPECT_NE(t.find("\n*"), std::string::npos) << t;
     size_t lines = 0;
@@ -145,6 +149,18 @@ TEST_F(SeqSearchTest, FixedBinaryStaysFixedThroughTheSearch) {
   double x0 = 0.0;
   EXPECT_EQ(ZLVgetmipx(env(), lp, &x0, 0, 0), 0);
   EXPECT_DOUBLE_EQ(x0, 1.0);
+}
+
+TEST(RootRoundingSwitch, MoreThanFourTenthsNearAnInteger) {
+  // 30 fractional columns: 13 within 0.1 of an integer switch it on, 12 not.
+  for (int near : {12, 13}) {
+    std::vector<double> frac(30, 0.5);
+    for (int k = 0; k < near; ++k) frac[k] = k % 2 ? 0.05 : 0.95;
+    SearchSettings s{};
+    s.frac_count = 30;
+    s.cand_frac = frac.data();
+    EXPECT_EQ(root_mostly_near_integral(&s) != 0, near == 13) << near;
+  }
 }
 
 TEST_F(SeqSearchTest, SosSetWithForcedMembersApart) {
