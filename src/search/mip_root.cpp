@@ -43,7 +43,7 @@ constexpr int kMethodDual = 2;
 
 int sense_of(const Problem *lp) { return lp->data->objsen < 0 ? -1 : 1; }
 
-// Steps 4 of both paths: settings, pack layout, start time.
+// The records of one call: settings, pack layout, start time.
 int make_call_records(Environment *env, Problem *lp, double t0) {
   int st = mip_snapshot_settings(env, lp);
   if (!st) st = mip_create_work(lp);
@@ -89,7 +89,8 @@ int take_start(Environment *env, Problem *lp) {
   return st;
 }
 
-// Tables of the preprocessing (steps 8 to 14).
+// The tables of the preprocessing: propagation, dominance, implications,
+// cliques, probing.
 int preprocess(Environment *env, Problem *orig, Problem *lp) {
   SearchState *state = lp->mip->search;
   const MipParamBlock *p = env->mip;
@@ -123,7 +124,7 @@ int preprocess(Environment *env, Problem *orig, Problem *lp) {
   return 0;
 }
 
-// Solves the root LP (step 17) into ns; the solve's status.
+// Solves the root LP into ns; the solve's status.
 int solve_root_lp(Environment *env, Problem *lp, int saved_dual_pricing, NodeStatus *ns) {
   SearchState *state = lp->mip->search;
   SearchSettings *s = lp->mip->settings;
@@ -146,7 +147,7 @@ int solve_root_lp(Environment *env, Problem *lp, int saved_dual_pricing, NodeSta
   return st;
 }
 
-// Step 18: the cut pool and stores once the root LP is solved or unbounded.
+// The cut pool and stores, once the root LP is solved or unbounded.
 int make_cut_records(Environment *env, Problem *orig, Problem *lp, NodeStatus *ns) {
   SearchState *state = lp->mip->search;
   state->row_limit = static_cast<int>(std::floor(state->base_rows * env->mip->cuts_factor));
@@ -161,7 +162,7 @@ int make_cut_records(Environment *env, Problem *orig, Problem *lp, NodeStatus *n
   return st;
 }
 
-// Step 19: a root LP that is not optimal ends the search.
+// A root LP that is not optimal ends the search.
 int root_not_optimal(Environment *env, Problem *lp, const NodeStatus *ns, int solve_status) {
   SearchState *state = lp->mip->search;
   state->node_status = *ns;
@@ -213,7 +214,7 @@ void normalize_binaries(Problem *lp) {
   }
 }
 
-// Steps 20 to 26 on an optimal root LP: the root node, or 101 when integral.
+// An optimal root LP: the root node, or 101 when it is integral.
 int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   SearchState *state = lp->mip->search;
   SearchSettings *s = lp->mip->settings;
@@ -261,7 +262,7 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   return classify_rows(env, lp, state->base_rows, state->row_class);
 }
 
-// Step 27, for new and resumed searches: objective step and the user's cutoff.
+// For new and resumed searches: the objective step and the user's cutoff.
 int objective_and_cutoff(Environment *env, Problem *lp) {
   SearchState *state = lp->mip->search;
   SearchSettings *s = lp->mip->settings;
@@ -280,7 +281,7 @@ int objective_and_cutoff(Environment *env, Problem *lp) {
   return 0;
 }
 
-// Step 28: the degradation estimates of a new search.
+// The degradation estimates of a new search.
 void set_estimates(Problem *lp) {
   SearchState *state = lp->mip->search;
   const double c = incumbent_cutoff(state->incumbent), z = state->root_objective;

@@ -36,7 +36,7 @@ bool rounding_goes_on(int r) {
   return r == 0 || (r >= 101 && r <= 104) || (r >= 109 && r <= 112) || (r >= 115 && r <= 1000);
 }
 
-// Step 32: families without rows to work on are off.
+// Families without rows to work on are off.
 int mark_rows(Environment *env, Problem *lp) {
   SearchState *state = lp->mip->search;
   int count = 0, st = 0;
@@ -77,7 +77,7 @@ bool anything_can_cut(const Problem *lp) {
   return lv[LV_DISJ] >= 1 || lp->mip->settings->cut_callback || cutstore_has_rows(state->user_cuts);
 }
 
-// Step 36: the root cut loop and the families kept for the tree.
+// The root cut loop and the families kept for the tree.
 int root_cuts(Environment *env, Problem *orig, Problem *lp, int *cut_loop) {
   SearchState *state = lp->mip->search;
   SearchSettings *s = lp->mip->settings;
@@ -112,7 +112,7 @@ int root_cuts(Environment *env, Problem *orig, Problem *lp, int *cut_loop) {
   return 0;
 }
 
-// Step 38: the periodic heuristic once at the root.
+// The periodic heuristic once at the root.
 int root_heuristic(Environment *env, Problem *orig, Problem *lp) {
   SearchState *state = lp->mip->search;
   SearchSettings *s = lp->mip->settings;
@@ -135,7 +135,7 @@ int root_heuristic(Environment *env, Problem *orig, Problem *lp) {
   return 0;
 }
 
-// Step 40: rule 2 initialises its pseudo costs once at the root.
+// Rule 2 initialises its pseudo costs once at the root.
 int root_pseudo_costs(Environment *env, Problem *lp) {
   SearchState *state = lp->mip->search;
   SearchSettings *s = lp->mip->settings;
