@@ -28,6 +28,7 @@ namespace {
 constexpr double kTiny = 1e-10;
 constexpr double kInfinite = 1e20;
 constexpr int kWordsLen = 512;
+constexpr int kStatusTextLen = 64;  // a status text needs 48 bytes
 
 // Whether SOS member j is forced away from zero by the global bounds.
 bool forced_nonzero(const SearchState *s, int j) {
@@ -188,7 +189,7 @@ void mip_status_words(Environment *env, const NodeStatus *status, char *text) {
                        : status->method == 1 ? "primal "
                        : status->method == 4 ? "barrier "
                                              : "";
-  char buffer[kWordsLen] = "";
+  char buffer[kStatusTextLen] = "";
   const char *words = ZLVgetstatstring(env, status->status, buffer);
   if (words && buffer[0] != '\0') {
     std::snprintf(text, kWordsLen, "%s%s", method, buffer);

@@ -4,7 +4,8 @@
 // and the optimum that enumeration finds.  The models have binary and
 // general-integer columns with small bounds, bounded and free continuous
 // columns, and 'L', 'G', 'E' and ranged rows; some are infeasible and some
-// unbounded.  ZOLVA_ENUM_MODELS=N runs N models (a long run by hand).
+// unbounded.  ZOLVA_ENUM_MODELS=N runs N models (a long run by hand), and
+// ZOLVA_ENUM_SEED=S draws them from another seed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,6 +39,11 @@ struct Truth {
   Verdict verdict = Verdict::kInfeasible;
   double best = NAN;  // in the caller's sense
 };
+
+unsigned seed_to_use() {
+  const char *v = std::getenv("ZOLVA_ENUM_SEED");
+  return v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : 20261212u;
+}
 
 int models_to_run() {
   const char *v = std::getenv("ZOLVA_ENUM_MODELS");
@@ -224,7 +230,7 @@ void check_models(EnumerationTest &fx) {
   ZLVenv env = fx.env();
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
-  Generator gen{std::mt19937(20261212)};
+  Generator gen{std::mt19937(seed_to_use())};
   Enumerator truth;
   const int models = models_to_run();
   int seen[3] = {0, 0, 0};
