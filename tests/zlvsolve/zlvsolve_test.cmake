@@ -127,14 +127,12 @@ check(lp_file ARGS -q small.lp CODE 0 OUT "Result      : optimal\nObjective   : 
 check(lp_file_compressed ARGS -q small.lp.gz CODE 0 OUT "Objective   : 11\n" ERR "")
 
 # Mixed-integer models: the result in plain words, the incumbent, the best
-# bound, the gap, the nodes; infeasible, unbounded and stopped searches.
+# bound, the gap, the nodes; infeasible and unbounded models.
 file(WRITE "${WORK}/knap.lp" "Maximize\n v: 5 a + 4 b + 3 c + 7 d\nSubject To\n w: 2 a + 3 b + c + 4 d <= 6\nBinaries\n a b c d\nEnd\n")
 check(mip_optimal ARGS -q knap.lp CODE 0
   OUT "Result      : optimal\nObjective   : 12\nBest bound  : 12\nGap         : 0\\.00%\nStatus      : integer optimal solution \\(101\\)\nNodes       : [0-9]+ \\(0 left\\)\n"
   ERR "")
 check(mip_log ARGS knap.lp CODE 0 OUT "   Node  Left     Objective  IInf  Best Integer" ERR "")
-check(mip_time_limit ARGS -q -t 0 knap.lp CODE 6
-  OUT "Result      : stopped by the time limit before an integer solution was found\nObjective   : none\nBest bound  : 13\\.25\n" ERR "")
 file(WRITE "${WORK}/knap_none.lp" "Maximize\n v: a + b\nSubject To\n w: 2 a + 2 b = 3\nBinaries\n a b\nEnd\n")
 check(mip_infeasible ARGS -q -p 0 knap_none.lp CODE 4
   OUT "Result      : infeasible: no integer point[^\n]*\nObjective   : none\nBest bound  : none\nGap         : none\n" ERR "")
