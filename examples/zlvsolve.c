@@ -387,6 +387,79 @@ static int print_result(ZLVenv env, ZLVlp lp, double solve_time) {
   return v.exit_code;
 }
 
+/* ---- What a mixed-integer model is ------------------------------------- */
+
+/* The MIP status in plain words and the exit code it gives. */
+static const char *mip_words(int stat, int *exit_code) {
+  *exit_code = EXIT_STOPPED;
+  switch (stat) {
+    case ZLV_STAT_INTEGER_OPTIMAL_SOLUTION:
+      *exit_code = EXIT_OPTIMAL;
+      return "optimal";
+    case ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE:
+      *exit_code = EXIT_OPTIMAL;
+      return "optimal within the gap tolerance";
+    case ZLV_STAT_INTEGER_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES:
+      *exit_code = EXIT_OPTIMAL;
+      return "optimal, with small integrality violations after unscaling";
+    case ZLV_STAT_INTEGER_INFEASIBLE:
+      *exit_code = EXIT_INFEASIBLE;
+      return "infeasible: no integer point satisfies every constraint and bound";
+    case ZLV_STAT_SOLUTION_LIMIT_EXCEEDED_INTEGER_FEASIBLE:
+      return "stopped by the solution limit, with an integer solution that may not be optimal";
+    case ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE:
+      return "stopped by the node limit, with an integer solution that may not be optimal";
+    case ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION:
+      return "stopped by the node limit before an integer solution was found";
+    case ZLV_STAT_TIME_LIMIT_EXCEEDED_INTEGER_FEASIBLE:
+      return "stopped by the time limit, with an integer solution that may not be optimal";
+    case ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION:
+      return "stopped by the time limit before an integer solution was found";
+    case ZLV_STAT_MEMORY_LIMIT_EXCEEDED_INTEGER_FEASIBLE:
+      return "stopped by the tree memory limit, with an integer solution that may not be optimal";
+    case ZLV_STAT_MEMORY_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION:
+      return "stopped by the tree memory limit before an integer solution was found";
+    case ZLV_STAT_ABORTED_INTEGER_FEASIBLE:
+      return "aborted, with an integer solution that may not be optimal";
+    case ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION:
+      return "aborted before an integer solution was found";
+    default:
+      *exit_code = EXIT_FAILED;
+      return "the search failed";
+  }
+}
+
+/* Prints the summary of a mixed-integer run; returns the exit code. */
+static int print_mip_result(ZLVenv env, ZLVlp lp, double solve_time) {
+  const int stat = ZLVgetstat(env, lp);
+  char text[64];
+  int code = EXIT_FAILED;
+  const char *words = mip_words(stat, &code);
+  double objval = 0.0, bound = 0.0;
+  const int has_solution = ZLVgetmipobjval(env, lp, &objval) == 0;
+  const int has_bound = ZLVgetbestobjval(env, lp, &bound) == 0 && fabs(bound) < ZLV_INFBOUND;
+  error_text[0] = '\0'; /* "no solution" is said below as "none" */
+  if (!ZLVgetstatstring(env, stat, text)) snprintf(text, sizeof text, "status %d", stat);
+  printf("Result      : %s\n", words);
+  if (has_solution)
+    printf("Objective   : %.12g\n", objval);
+  else
+    printf("Objective   : none\n");
+  if (has_bound)
+    printf("Best bound  : %.12g\n", bound);
+  else
+    printf("Best bound  : none\n");
+  if (has_solution && has_bound)
+    printf("Gap         : %.2f%%\n", 100.0 * fabs(objval - bound) / (fabs(objval) + 1e-10));
+  else
+    printf("Gap         : none\n");
+  printf("Status      : %s (%d)\n", text, stat);
+  printf("Nodes       : %d (%d left)\n", ZLVgetnodecnt(env, lp), ZLVgetnodeleftcnt(env, lp));
+  printf("Iterations  : %d\n", ZLVgetmipitcnt(env, lp));
+  printf("Solve time  : %.3f s\n", solve_time);
+  return code;
+}
+
 /* The simplex refuses a model whose bounds contradict each other (error
    1100) before it starts: no point satisfies them, so the model is
    infeasible.  Says so, naming the first such column; returns the exit code. */
@@ -606,8 +679,8 @@ static int run(ZLVenv env, const Options *o) {
       const int m = o->method >= 0 ? o->method : 0;
       if (ZLVgetprobtype(env, lp) != ZLV_PROB_LP)
         fprintf(stderr,
-                "zlvsolve: the optimizer for this kind of model (mixed-integer or quadratic) "
-                "is not built yet in this version of the library\n");
+                "zlvsolve: the optimizer for this kind of model (quadratic) is not built yet "
+                "in this version of the library\n");
       else
         fprintf(stderr,
                 "zlvsolve: the %s method (-m %d) is not built yet in this version of the "
@@ -616,10 +689,21 @@ static int run(ZLVenv env, const Options *o) {
       rc = EXIT_FAILED;
     } else if (status == ZLV_ERR_BOUNDS_CONTRADICTORY) {
       rc = print_contradictory_bounds(env, lp, solve_time);
+    } else if (status == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM &&
+               ZLVgetprobtype(env, lp) == ZLV_PROB_MIP && ZLVgetnodecnt(env, lp) == 0) {
+      /* The root relaxation has no finite optimum: said as the result. */
+      error_text[0] = '\0';
+      printf("Result      : no finite optimum: the continuous relaxation is unbounded, so the "
+             "model is unbounded or infeasible\n");
+      printf("Objective   : none\n");
+      printf("Solve time  : %.3f s\n", solve_time);
+      rc = EXIT_UNBOUNDED;
     } else if (status != 0) {
       print_errors();
       fprintf(stderr, "zlvsolve: the optimizer failed on '%s'\n", o->model);
       rc = EXIT_FAILED;
+    } else if (ZLVgetprobtype(env, lp) == ZLV_PROB_MIP) {
+      rc = print_mip_result(env, lp, solve_time);
     } else {
       rc = print_result(env, lp, solve_time);
       if (o->basis_out && write_final_basis(env, lp, o->basis_out) != 0 && rc == EXIT_OPTIMAL)

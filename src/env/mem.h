@@ -21,5 +21,14 @@ template <typename T>
 inline T *mem_realloc_n(T *block, size_t n) {
   return static_cast<T *>(mem_realloc(block, n ? n * sizeof(T) : 1));
 }
+// Resizes *block to n elements, allocating it when absent; false when memory
+// runs out (the old block stays).
+template <typename T>
+inline bool mem_grow_n(T **block, size_t n) {
+  T *p = *block ? mem_realloc_n(*block, n) : mem_alloc_n<T>(n);
+  if (!p) return false;
+  *block = p;
+  return true;
+}
 template <typename T>
 inline void mem_free(T *&ptr) { mem_free_null(&ptr); }

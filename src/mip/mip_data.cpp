@@ -51,8 +51,14 @@ void mip_free_data(Environment *env, Problem *lp) {
 
 int mip_has_search_state(const Problem *lp) { return lp->mip && lp->mip->search; }
 
-int mip_fixed_lp_possible(const Problem *lp) {
-  return mip_has_search_state(lp) && lp->solstat != 0 && search_fixed_lp_ready(lp->mip->search);
+int mip_fixed_lp_possible(const Problem *lp) { return mip_has_solution(lp); }
+
+void mipstart_free(MipStart **start_p) {
+  MipStart *s = *start_p;
+  if (!s) return;
+  mem_free(s->index);
+  mem_free(s->value);
+  mem_free(*start_p);
 }
 
 int mip_clone_data(Environment *env, Problem *clone, Problem *source) {

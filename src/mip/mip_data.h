@@ -1,9 +1,9 @@
-// The MipData record that a mixed-integer problem carries, and the two user
-// records it owns from the start: the SOS sets and the branching priority
-// order.  The search records (state, settings, pack layout), the MIP start
-// and the semi-continuous record are owned by the subsystems that build
-// them; here they are opaque references that mip_free_data hands to their
-// free routines.
+// The MipData record that a mixed-integer problem carries, and the user
+// records it owns from the start: the SOS sets, the branching priority order
+// and the MIP start.  The search records (state, settings, pack layout) and
+// the semi-continuous record are owned by the subsystems that build them;
+// here they are opaque references that mip_free_data hands to their free
+// routines.
 #pragma once
 
 #include "mip/mip.h"
@@ -11,7 +11,6 @@
 struct SearchState;
 struct SearchSettings;
 struct PackLayout;
-struct MipStart;
 struct SemicontRecord;
 
 // Special ordered sets.  Set i holds the members begin[i] .. begin[i+1]-1 of
@@ -34,6 +33,14 @@ struct PriorityOrder {
   int *index;
   int *priority;    // per entry, or null
   char *direction;  // per entry, or null
+};
+
+// The MIP start: count entries of column and value (a column may appear
+// more than once; a stored start never has count 0).
+struct MipStart {
+  int count;
+  int *index;
+  double *value;
 };
 
 struct MipData {

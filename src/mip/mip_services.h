@@ -21,10 +21,6 @@ struct PackLayout;
 struct MipStart;
 struct SemicontRecord;
 
-// Row slacks (right-hand side minus activity) of the integer solution for
-// rows begin..end; 0 or the status it printed.
-extern "C" int ZLVgetmipslack(Environment *env, Problem *lp, double *slack, int begin, int end);
-
 // ---- Cut families -------------------------------------------------------------
 // One counter per family in every counter block (cut pool and search state):
 // eleven, the families of generated cuts first, in the order that the
@@ -82,8 +78,29 @@ void mip_round_int_bounds(Environment *env, double *lb, double *ub, const int *l
 // Whether the problem's last search leaves what the fixed MIP is built from:
 // a search state, a solution status and an incumbent (or a finished search).
 int mip_fixed_lp_possible(const Problem *lp);
-// The search state's part of that test: an incumbent or the finished mark.
-int search_fixed_lp_ready(const SearchState *state);
+
+// ---- What the MIP result queries read of a search ---------------------------------
+// A search result: the problem has MIP data with a search state and a
+// nonzero solution status.
+int mip_has_search_result(const Problem *lp);
+// A search result with an incumbent, or a search marked as finished.
+int mip_has_solution(const Problem *lp);
+// Objective values in minimization form; 1e75 stands for none.
+struct SearchResultView {
+  double best_bound;         // best bound of the remaining nodes
+  int iterations;            // simplex iterations of the search
+  int nodes_processed;
+  int nodes_left;
+  int clique_members;        // clique-table members built at the root
+  int clique_cuts, cover_cuts;
+  int node_status, node_method;  // the last node LP's NodeStatus
+  int incumbent_node;        // -1 without an incumbent
+  double incumbent_objective;
+  double cutoff;             // the incumbent store's cutoff
+  const double *incumbent_x; // one value per searched column; null without incumbent
+};
+// Fills *out from the search state (and its incumbent store).
+void search_result_view(const SearchState *state, SearchResultView *out);
 
 // ---- SAV sections of cut sets ------------------------------------------------------
 // Writes one cut-set section (presence flag, counts, arrays) of a SAV file;

@@ -8,6 +8,7 @@
 #include "mip/mip_param.h"
 #include "problem/problem.h"
 #include "search/search.h"
+#include "search/tree.h"
 #include "zolva.h"
 
 namespace {
@@ -59,7 +60,8 @@ int search_check_limits(Environment *env, SearchState *state, SearchSettings *se
                                       settings->rel_gap, settings->abs_gap);
     if (gap) return gap;
   }
-  if (tree_memory_used(state->tree) > p->tree_memory)
+  // The tree's limit is in bytes, converted from the megabytes of the parameter.
+  if (state->tree && tree_memory_used(state->tree) > state->tree->tree_memory_limit)
     return with_incumbent(has, ZLV_STAT_MEMORY_LIMIT_EXCEEDED_INTEGER_FEASIBLE,
                           ZLV_STAT_MEMORY_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
   return 0;

@@ -9,6 +9,7 @@
 #include "mip/mip_param.h"
 #include "problem/problem.h"
 #include "search/mip_driver.h"
+#include "search/mip_root.h"
 #include "search/search.h"
 #include "zolva.h"
 
@@ -79,8 +80,7 @@ int mip_solve(Environment *env, Problem *orig, Problem *lp, int start_used) {
   int r = mip_root(env, orig, lp, resume, start_used, saved.dual_pricing);
   if (r == 0) {
     mip_params_after_root(env);
-    mip_params_before_tree(env);
-    r = run_search(env, orig, lp);
+    r = mip_search_tree(env, orig, lp, resume);
   }
   r = check_incumbent(env, lp, r);
   if (m->settings && m->settings->display != 0) mip_print_cut_summary(env, lp);

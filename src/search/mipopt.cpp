@@ -24,6 +24,7 @@
 #include "simplex/common/scaling.h"
 #include "search/mip_driver.h"
 #include "search/search.h"
+#include "search/tree.h"
 #include "zolva.h"
 
 namespace {
@@ -255,7 +256,7 @@ int finish(MipoptRun &run) {
 }  // namespace
 
 int mip_has_solution(const Problem *lp) {
-  return mip_has_search_state(lp) && search_has_solution(lp->mip->search);
+  return mip_has_search_result(lp) && search_has_solution(lp->mip->search);
 }
 
 void search_discard_tree(Problem *lp) {

@@ -287,8 +287,11 @@ int mip_solve(Environment *env, Problem *orig, Problem *lp, int start_used);
 // with the tree search, a MIP status, or an error.
 int mip_root(Environment *env, Problem *orig, Problem *lp, int resume, int start_used,
              int saved_dual_pricing);
-// The rest of the root and the tree search; 0, a MIP status or an error.
-int run_search(Environment *env, Problem *orig, Problem *lp);
+// The tree search from *root on, on one thread or on the MIP threads (see
+// sequential_search); heuristic_mode 1 in the root rounding heuristic.  0, a
+// MIP status or an error.
+int run_search(Environment *env, Problem *orig, Problem *lp, Node **root, int cut_loop,
+               int heuristic_mode);
 // Whether the problem's search has a solution (incumbent or solved mark).
 int mip_has_solution(const Problem *lp);
 // Frees the search tree and root node of the problem's search state.

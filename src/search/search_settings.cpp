@@ -10,20 +10,12 @@
 #include "mip/mip_param.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/bound_list.h"
+#include "search/pack.h"
 #include "search/search.h"
-
-// The bit layout of packed node bounds; filled by the node packing.
-struct PackLayout {
-  int groups;
-  int *group_first, *group_bits, *group_words;  // kPackGroups each
-  int *col_group, *col_shift;                   // one per column
-  unsigned char code[256];
-  char kind[3];
-};
 
 namespace {
 
-constexpr int kPackGroups = 14;
 constexpr int kEmphasisFeasibility = 1;
 constexpr double kDefaultBacktrack = 0.01;
 // Node LPs with more than ten columns per row get dual steepest-edge pricing.
@@ -92,6 +84,8 @@ int alloc_work(SearchSettings *s, int cols) {
   s->cand_frac = mem_calloc_n<double>(cap);
   s->pen_down = mem_calloc_n<double>(cap);
   s->pen_up = mem_calloc_n<double>(cap);
+  s->bounds = boundlist_create();
+  if (!s->bounds) return ZLV_ERR_NO_MEMORY;
   if (!s->x || !s->priority || !s->direction || !s->est_down || !s->est_up || !s->cand ||
       !s->cand_frac || !s->pen_down || !s->pen_up)
     return ZLV_ERR_NO_MEMORY;
@@ -134,6 +128,7 @@ void search_settings_free(SearchSettings **settings_p) {
     mem_free(*a);
   for (int **a : {&s->priority, &s->cand, &s->bs_queue, &s->bs_flags}) mem_free(*a);
   mem_free(s->direction);
+  boundlist_free(&s->bounds);
   mem_free(*settings_p);
 }
 
@@ -150,13 +145,14 @@ int mip_create_work(Problem *lp) {
   if (!pack) return ZLV_ERR_NO_MEMORY;
   lp->mip->pack = pack;
   pack->groups = kPackGroups;
-  pack->group_first = mem_calloc_n<int>(kPackGroups);
-  pack->group_bits = mem_calloc_n<int>(kPackGroups);
+  pack->ncols = lp->data->ncols;
+  pack->group_end = mem_calloc_n<int>(kPackGroups);
+  pack->group_size = mem_calloc_n<int>(kPackGroups);
   pack->group_words = mem_calloc_n<int>(kPackGroups);
-  pack->col_group = mem_calloc_n<int>(lp->data->ncols);
-  pack->col_shift = mem_calloc_n<int>(lp->data->ncols);
-  if (pack->group_first && pack->group_bits && pack->group_words && pack->col_group &&
-      pack->col_shift)
+  pack->order = mem_calloc_n<int>(lp->data->ncols);
+  pack->position = mem_calloc_n<int>(lp->data->ncols);
+  if (pack->group_end && pack->group_size && pack->group_words && pack->order &&
+      pack->position)
     return 0;
   pack_layout_free(&lp->mip->pack);
   return ZLV_ERR_NO_MEMORY;
@@ -165,8 +161,10 @@ int mip_create_work(Problem *lp) {
 void pack_layout_free(PackLayout **pack_p) {
   PackLayout *pack = *pack_p;
   if (!pack) return;
-  for (int **a : {&pack->group_first, &pack->group_bits, &pack->group_words, &pack->col_group,
-                  &pack->col_shift})
+  for (int **a : {&pack->group_end, &pack->group_size, &pack->group_words, &pack->order,
+                  &pack->position, &pack->base, &pack->range, &pack->lower_off,
+                  &pack->upper_off, &pack->list_cols, &pack->list_values})
     mem_free(*a);
+  mem_free(pack->list_kinds);
   mem_free(*pack_p);
 }

@@ -18,11 +18,3 @@ __attribute__((weak)) void search_cb_progress(const SearchState *, SearchProgres
 // Real: the pool's block of nine cut counters.
 __attribute__((weak)) const int *cutpool_counters(const CutPool *) { return nullptr; }
 
-// Real: 1 when the store's node-number word is 0 or more.
-__attribute__((weak)) int incumbent_has_solution(const IncumbentStore *) { return 0; }
-
-// Real: the stored objective value of the incumbent.
-__attribute__((weak)) double incumbent_objective(const IncumbentStore *) { return ZLV_BIGREAL; }
-
-// Real: the stored cutoff (the objective limit given to node LPs).
-__attribute__((weak)) double incumbent_cutoff(const IncumbentStore *) { return ZLV_BIGREAL; }

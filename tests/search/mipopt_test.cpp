@@ -1,7 +1,6 @@
-// ZLVmipopt as a user meets it while the tree search is not there yet:
-// refused problems, the checks of the column bounds, the parameters forced
-// for the search and put back on every way out, and the statuses of the
-// root LP.
+// ZLVmipopt as a user meets it: refused problems, the checks of the column
+// bounds, the parameters forced for the search and put back on every way
+// out, and the statuses of the root LP.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,26 +36,56 @@ TEST_F(MipoptTest, RootOutcomesGiveTheirStatus) {
     const char *what;
     DenseLp model;
     int returned, status;
+    double objective;
   };
   DenseLp infeasible = fractional_knapsack();
   infeasible.sense.assign(1, 'G');
   infeasible.rhs = {5};
+  DenseLp unbounded = fractional_knapsack();
+  unbounded.ub = {1, ZLV_INFBOUND};
+  unbounded.rows = {{2, 0}};
   const Case cases[] = {
-      {"integral root", all_in_one_row(2, 0, 1, 2), 0, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION},
-      {"infeasible root", infeasible, 0, ZLV_STAT_INTEGER_INFEASIBLE},
-      // Branching is not available yet: an error status, and the error.
-      {"fractional root", fractional_knapsack(), ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD,
-       ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION},
+      {"integral root", all_in_one_row(2, 0, 1, 2), 0, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION, 2},
+      {"infeasible root", infeasible, 0, ZLV_STAT_INTEGER_INFEASIBLE, 0},
+      {"unbounded root", unbounded, ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM,
+       ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION, 0},
+      {"fractional root", fractional_knapsack(), 0, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    load(c.model, "BB");
-    EXPECT_EQ(ZLVmipopt(env(), lp), c.returned);
-    EXPECT_EQ(ZLVgetstat(env(), lp), c.status);
-    // A second call on the unchanged problem comes to the same end.
-    EXPECT_EQ(ZLVmipopt(env(), lp), c.returned);
-    EXPECT_EQ(ZLVgetstat(env(), lp), c.status);
+    load(c.model, c.what[0] == 'u' ? "BI" : "BB");
+    for (int call = 0; call < 2; ++call) {  // a second call comes to the same end
+      EXPECT_EQ(ZLVmipopt(env(), lp), c.returned);
+      EXPECT_EQ(ZLVgetstat(env(), lp), c.status);
+      double z = 0.0;
+      if (c.status == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION) {
+        EXPECT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+        EXPECT_DOUBLE_EQ(z, c.objective);
+      }
+    }
+    const SearchState *state = reinterpret_cast<Problem *>(lp)->mip->search;
+    // An integral root needs neither a root node nor a tree.
+    if (c.what[0] == 'i' && c.what[1] == 'n' && c.what[2] == 't') {
+      EXPECT_EQ(state->root_node, nullptr);
+      EXPECT_EQ(state->tree, nullptr);
+    }
   }
+}
+
+TEST_F(MipoptTest, RootThatIsNotOptimalIsLogged) {
+  DenseLp infeasible = fractional_knapsack();
+  infeasible.sense.assign(1, 'G');
+  infeasible.rhs = {5};
+  load(infeasible, "BB");
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_DISPLAY, 2), 0);
+  EXPECT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_NE(results.text.find("   Node  Left     Objective  IInf  Best Integer     Best Node"),
+            std::string::npos)
+      << results.text;
+  // One line: node 0, no nodes left, the method and its status text (the
+  // dual simplex finds the dual unbounded).
+  EXPECT_NE(results.text.find("      0     0     dual unbounded   "), std::string::npos)
+      << results.text;
 }
 
 TEST_F(MipoptTest, RefusedCalls) {

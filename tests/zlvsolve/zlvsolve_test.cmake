@@ -134,6 +134,20 @@ file(ARCHIVE_CREATE OUTPUT "${WORK}/small.lp.gz" PATHS "${WORK}/small.lp" FORMAT
 check(lp_file ARGS -q small.lp CODE 0 OUT "Result      : optimal\nObjective   : 11\n" ERR "")
 check(lp_file_compressed ARGS -q small.lp.gz CODE 0 OUT "Objective   : 11\n" ERR "")
 
+# Mixed-integer models: the result in plain words, the incumbent, the best
+# bound, the gap, the nodes; infeasible and unbounded models.
+file(WRITE "${WORK}/knap.lp" "Maximize\n v: 5 a + 4 b + 3 c + 7 d\nSubject To\n w: 2 a + 3 b + c + 4 d <= 6\nBinaries\n a b c d\nEnd\n")
+check(mip_optimal ARGS -q knap.lp CODE 0
+  OUT "Result      : optimal\nObjective   : 12\nBest bound  : 12\nGap         : 0\\.00%\nStatus      : integer optimal solution \\(101\\)\nNodes       : [0-9]+ \\(0 left\\)\n"
+  ERR "")
+check(mip_log ARGS knap.lp CODE 0 OUT "   Node  Left     Objective  IInf  Best Integer" ERR "")
+file(WRITE "${WORK}/knap_none.lp" "Maximize\n v: a + b\nSubject To\n w: 2 a + 2 b = 3\nBinaries\n a b\nEnd\n")
+check(mip_infeasible ARGS -q -p 0 knap_none.lp CODE 4
+  OUT "Result      : infeasible: no integer point[^\n]*\nObjective   : none\nBest bound  : none\nGap         : none\n" ERR "")
+file(WRITE "${WORK}/mip_ray.lp" "Maximize\n v: a + x\nSubject To\n w: a - x <= 1\nGenerals\n a x\nEnd\n")
+check(mip_unbounded ARGS -q -p 0 mip_ray.lp CODE 5
+  OUT "Result      : no finite optimum: the continuous relaxation is unbounded" ERR "")
+
 # The final basis written with -w starts the next solve (-b) at the optimum,
 # with either method.
 foreach(method 1 2)

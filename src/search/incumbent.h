@@ -1,0 +1,127 @@
+// The incumbent store of a search: the best integer solution found so far
+// and the cutoff that a node must beat to stay alive, with one slot per
+// thread in a threaded search.  Every objective in the store is in
+// minimization form.
+//
+// Cutoff of a new incumbent z (A absolute and R relative objective
+// difference, S objective step, E integrality tolerance):
+//   d = z - A, or z - R |z| when |A| < 1e-10 < R;   d -= |1e-10 d|;
+//   cutoff = z - S + S E   when S > 1 and d > z - S + E,
+//            z - S + E     when 1e-10 < S <= 1 and d > z - S + E,
+//            d             otherwise.
+#pragma once
+
+struct Environment;
+struct Problem;
+struct SearchState;
+struct SearchTree;
+struct Node;
+struct NodeWarmStart;
+struct CallbackContext;
+
+// One solution with the basis statuses of the node LP that produced it.
+struct IncumbentSlot {
+  int node;              // node the solution was found at; -1 when empty
+  double objective;      // 1e75 when empty
+  double cutoff;         // 1e75 when empty
+  double *values;        // one per column of the searched problem
+  int nvalues;           // entries of values
+  int ncstat;
+  int *cstat;            // column basis statuses (none without a basis)
+  int nrstat;
+  int *rstat;            // row basis statuses
+  NodeWarmStart *warm;   // owned; none when absent
+};
+
+// The nodes a thread's loop holds outside the tree (the current node and
+// its children) and the loop's counter of them: a new incumbent frees those
+// it cuts off.
+struct IncumbentPending {
+  Node **nodes[3];
+  int *count;
+};
+
+struct IncumbentStore {
+  IncumbentSlot own;           // the incumbent
+  IncumbentSlot *threads;      // per-thread slots while two or more threads run
+  IncumbentPending pending;    // the sequential loop's held nodes
+  IncumbentPending *thread_pending;
+  int found;                   // incumbents accepted
+  int slots;                   // 1, or the thread count while thread slots exist
+  double inttol;
+  double step;                 // objective step, 0 for none
+  double abs_diff, rel_diff;   // objective differences
+  int ncols;
+  SearchTree *tree;            // attached references, null until attached
+  Problem *nodelp;
+  SearchState *state;
+};
+
+// Makes the store of the search state (its cutoff the user's cutoff
+// parameter for the objective sense).  0 or 1001.
+int incumbent_create(Environment *env, Problem *lp, SearchState *state);
+void incumbent_free(IncumbentStore **store);
+// Replaces the thread slots: none for fewer than 2 threads, else one empty
+// slot per thread carrying the store's objective and cutoff.  0 or 1001.
+int incumbent_set_threads(IncumbentStore *store, int threads);
+
+void incumbent_attach_tree(IncumbentStore *store, SearchTree *tree);
+void incumbent_attach_nodelp(IncumbentStore *store, Problem *nodelp);
+void incumbent_attach_state(IncumbentStore *store, SearchState *state);
+void incumbent_set_pending(IncumbentStore *store, int thread, Node **current, Node **first,
+                           Node **second, int *count);
+void incumbent_set_step(IncumbentStore *store, double step);
+
+// Readers; a null store reads as empty (objective and cutoff 1e75).
+double incumbent_objective(const IncumbentStore *store);
+double incumbent_cutoff(const IncumbentStore *store);
+int incumbent_node(const IncumbentStore *store);
+int incumbent_has_solution(const IncumbentStore *store);
+int incumbent_count(const IncumbentStore *store);
+int incumbent_solution_count(const IncumbentStore *store);
+void incumbent_clear_count(IncumbentStore *store);
+
+// The cutoff rule above for a new incumbent z.
+double incumbent_cutoff_for(const IncumbentStore *store, double z);
+// Lowers the cutoff to the value (or to what the incumbent allows); 1 when
+// it changed.
+int incumbent_set_cutoff(IncumbentStore *store, double value);
+
+// Offers the node LP's current solution (objective in minimization form) on
+// behalf of a thread, asking the incumbent callback first when a context is
+// given.  *accepted 1 when it was taken.  0 or a negated status.
+int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
+                     double objective, Environment *env, Problem *nodelp, int *accepted);
+// (incumbent_offer and incumbent_merge_threads: mip/mip_services.h.)
+
+// ---- Routines of later components the store calls ---------------------------------
+// The user's incumbent callback on a node solution (x may be none): 0 or an
+// error; *accept 0 rejects the solution.
+int invoke_incumbent_callback(Environment *env, CallbackContext *context, double objective,
+                              const double *x, int *accept);
+// Fixes on the global bounds the columns whose recorded reduced-cost bound
+// exceeds the new cutoff.
+void fix_on_new_cutoff(SearchState *state, Problem *nodelp, double cutoff);
+
+// Copies the slot's objective, values and statuses (each output optional).
+// A status space below the stored count gets the negative shortfall, the
+// entries that fit, and 1207.
+int incumbent_copy_out(const IncumbentSlot *slot, double *objective, double *values,
+                       int *cstat_space, int *cstat, int *rstat_space, int *rstat);
+// Node, objective, cutoff and objective step of src into dst.
+void incumbent_copy_summary(IncumbentStore *dst, const IncumbentStore *src);
+
+// Largest distance to the nearest integer of the incumbent's non-continuous
+// values (x - floor(x + tol), mirrored above 0.5), at least 0.
+double incumbent_max_infeasibility(const IncumbentStore *store, const char *ctype, double tol);
+// The first binary column whose incumbent value lies outside [-tol, 1 + tol],
+// or -1.
+int incumbent_bad_binary(const IncumbentStore *store, const char *ctype, double tol);
+// The non-continuous columns and their incumbent values; their number.
+int incumbent_integer_values(const IncumbentStore *store, int *cols, double *values,
+                             const char *ctype);
+// Removes rows first_row..last_row and columns first_col..last_col from the
+// incumbent's statuses and warm start (a negative last removes nothing of
+// that kind); the values stay.
+void incumbent_delete_entries(IncumbentStore *store, int first_row, int last_row, int first_col,
+                              int last_col);

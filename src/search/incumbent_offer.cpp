@@ -1,0 +1,164 @@
+// Offers to the incumbent store (the node LP's current solution, or a
+// solution given as arrays), the merge of a thread's slot, and the steps a
+// new incumbent sets off: held nodes it cuts off are freed, the search
+// state's degradation figures and the pool's keys follow the new objective,
+// reduced-cost fixing runs and the tree is pruned.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "env/env.h"
+#include "env/mem.h"
+#include "mip/mip_param.h"
+#include "mip/mip_services.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "search/incumbent.h"
+#include "search/node.h"
+#include "search/node_pool.h"
+#include "search/search.h"
+#include "search/tree.h"
+#include "search/warm_start.h"
+#include "zolva.h"
+
+namespace {
+
+// A root sum of infeasibilities below this gives no degradation per unit.
+constexpr double kTinyInfeasibility = 1e-13;
+// Node-selection rules whose keys depend on the incumbent's objective, and
+// the variable rule whose estimates make rule 2's keys independent of it.
+constexpr int kSelectEstimate = 2;
+constexpr int kSelectAltEstimate = 3;
+constexpr int kVariablePseudoReduced = 4;
+
+IncumbentSlot *slot_of(IncumbentStore *store, int thread) {
+  return store->threads ? &store->threads[thread] : &store->own;
+}
+
+bool better(const IncumbentStore *store, const IncumbentSlot *slot, double objective) {
+  return objective < store->own.objective && objective < slot->objective;
+}
+
+// Copies n statuses into the slot's array, reallocated only when the count
+// changes; without statuses, or when memory runs out, the count is 0.
+void put_statuses(int *count, int **array, int n, const int *src) {
+  if (!src || n <= 0) {
+    mem_free(*array);
+    *count = 0;
+    return;
+  }
+  if (*count != n || !*array) {
+    mem_free(*array);
+    *array = mem_alloc_n<int>(static_cast<size_t>(n));
+    if (!*array) {
+      *count = 0;
+      return;
+    }
+  }
+  std::copy(src, src + n, *array);
+  *count = n;
+}
+
+// The whole solution goes in at once: node, objective, cutoff and values,
+// then the statuses and the warm start (which the slot takes over).
+void fill_slot(IncumbentStore *store, IncumbentSlot *slot, int node, double objective,
+               const double *x, int ncstat, const int *cstat, int nrstat, const int *rstat,
+               NodeWarmStart *warm) {
+  slot->node = node;
+  slot->objective = objective;
+  slot->cutoff = incumbent_cutoff_for(store, objective);
+  std::copy(x, x + store->ncols, slot->values);
+  put_statuses(&slot->ncstat, &slot->cstat, ncstat, cstat);
+  put_statuses(&slot->nrstat, &slot->rstat, nrstat, rstat);
+  warmstart_free(&slot->warm);
+  slot->warm = warm;
+}
+
+// Frees the held nodes that the new cutoff cuts off.
+void prune_pending(IncumbentPending *pending, double cutoff) {
+  for (Node **ref : pending->nodes) {
+    if (!ref || !*ref || (*ref)->bound < cutoff) continue;
+    node_free(ref);
+    if (pending->count) --*pending->count;
+  }
+}
+
+// The degradation estimates of the search state follow the new objective,
+// and so do the pool's keys under the estimate rules.
+void update_state(SearchState *state, double objective) {
+  state->reference_objective = objective;
+  const double r = std::max(0.0, objective - state->root_objective);
+  if (state->root_fractional > 0 && state->root_infeasibility > kTinyInfeasibility) {
+    state->degrade_per_frac = r / state->root_fractional;
+    state->degrade_per_infeas = r / state->root_infeasibility;
+  }
+  const SearchTree *tree = state->tree;
+  if (tree_is_empty(tree)) return;
+  if (tree->rule == kSelectAltEstimate ||
+      (tree->rule == kSelectEstimate && tree->variable_rule != kVariablePseudoReduced))
+    nodepool_update_keys(state);
+}
+
+void new_incumbent(IncumbentStore *store, int thread) {
+  ++store->found;
+  const double cutoff = store->own.cutoff;
+  prune_pending(store->thread_pending ? &store->thread_pending[thread] : &store->pending, cutoff);
+  if (store->state) update_state(store->state, store->own.objective);
+  if (store->nodelp && store->state) fix_on_new_cutoff(store->state, store->nodelp, cutoff);
+  if (store->tree) {
+    tree_prune(store->tree, cutoff);
+    tree_update_best_bound(store->tree);
+  }
+}
+
+}  // namespace
+
+int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
+                     double objective, Environment *env, Problem *nodelp, int *accepted) {
+  *accepted = 0;
+  if (context && env->mip->incumbent_callback) {
+    int accept = 1;
+    const int st = invoke_incumbent_callback(env, context, objective, nullptr, &accept);
+    if (st || !accept) return st;
+  }
+  IncumbentSlot *slot = slot_of(store, thread);
+  if (!better(store, slot, objective)) return 0;
+  std::vector<double> x(static_cast<size_t>(store->ncols));
+  const int st = store->ncols > 0 ? ZLVgetx(env, nodelp, x.data(), 0, store->ncols - 1) : 0;
+  if (st) return -st;
+  const bool basis = nodelp->solution && nodelp->solution->has_basis;
+  std::vector<int> cstat, rstat;
+  if (basis) {
+    cstat.resize(static_cast<size_t>(nodelp->data->ncols));
+    rstat.resize(static_cast<size_t>(nodelp->data->nrows));
+    if (ZLVgetbase(env, nodelp, cstat.data(), rstat.data())) cstat.clear(), rstat.clear();
+  }
+  NodeWarmStart *warm = nullptr;
+  node_norms_save(env, nodelp, &warm);
+  fill_slot(store, slot, node, objective, x.data(), static_cast<int>(cstat.size()),
+            cstat.empty() ? nullptr : cstat.data(), static_cast<int>(rstat.size()),
+            rstat.empty() ? nullptr : rstat.data(), warm);
+  *accepted = 1;
+  if (!store->threads) new_incumbent(store, thread);
+  return 0;
+}
+
+int incumbent_offer(IncumbentStore *store, int thread, long long node, double objective,
+                    const double *x, int ncstat, const int *cstat, int nrstat, const int *rstat,
+                    const NodeWarmStart *warm, int *accepted) {
+  *accepted = 0;
+  IncumbentSlot *slot = slot_of(store, thread);
+  if (!better(store, slot, objective)) return 0;
+  fill_slot(store, slot, static_cast<int>(node), objective, x, ncstat, cstat, nrstat, rstat,
+            warmstart_clone(warm));
+  *accepted = 1;
+  if (!store->threads) new_incumbent(store, thread);
+  return 0;
+}
+
+int incumbent_merge_threads(IncumbentStore *store, int thread) {
+  if (!store->threads || store->threads[thread].objective >= store->own.objective) return 0;
+  std::swap(store->own, store->threads[thread]);
+  new_incumbent(store, thread);
+  return 1;
+}

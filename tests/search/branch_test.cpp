@@ -1,0 +1,151 @@
+// Branching variable selection: the rules on a node whose candidates have
+// known fractional parts, priorities, the integer limit, the direction rules
+// and the pseudo-cost update.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "search/branch.h"
+#include "search_records.h"
+
+namespace {
+
+struct BranchTest : SearchRecordsTest {
+  int col = -2, sos = -2, resolve = -1, children = -1, user = -1;
+  char dir = '?';
+  double down = -1, up = -1, value = -1;
+  int seq[2] = {-1, -1};
+
+  int decide(int rule, int outcome = kNodeFractional) {
+    S()->variable_select = rule;
+    return branch_decide(E(), state(), N(), M(), ctype(), nullptr, 0.0, nullptr, outcome, &sos,
+                         &col, &dir, &down, &up, &value, &resolve, &children, seq, &user);
+  }
+};
+
+TEST_F(BranchTest, RulesPickTheirCandidate) {
+  struct Case {
+    int rule;
+    std::vector<double> values;
+    int col;
+    char dir;
+  } cases[] = {
+      {-1, {2.005, 3.3, 7.6}, 1, 'D'},  // 0.3 beats 0.4; 0.005 waits for the second pass
+      {-1, {2.005, 3.995}, 0, 'D'},     // second pass: equal distances keep the first
+      {1, {2.5, 3.5}, 0, 'U'},          // a tie keeps the earlier candidate
+      {1, {2.2, 3.6, 4.9}, 1, 'U'},
+      {4, {2.005, 3.3, 7.6}, 0, 'D'},   // up estimate near 2 dominates the score
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "rule " << c.rule << " at " << c.values[0]);
+    node_at(c.values, std::string(c.values.size(), 'I').c_str());
+    ASSERT_EQ(decide(c.rule), 0);
+    EXPECT_EQ(col, c.col);
+    EXPECT_EQ(dir, c.dir);
+    EXPECT_DOUBLE_EQ(value, c.values[static_cast<size_t>(c.col)]);
+    EXPECT_EQ(children, 2);
+    EXPECT_EQ(S()->frac_count, 1);
+    EXPECT_GE(down, 0.0);
+    EXPECT_GE(up, 0.0);
+    EXPECT_EQ(seq[1], seq[0] + 1);
+    EXPECT_DOUBLE_EQ(S()->node_estimate, S()->node_objective + S()->branch_score);
+  }
+}
+
+TEST_F(BranchTest, HighestPriorityCandidateIsBranchedOn) {
+  for (int rule : {-1, 1, 4}) {
+    SCOPED_TRACE(rule);
+    node_at({2.5, 3.3, 4.05}, "III");
+    int idx[] = {2};
+    int pri[] = {5};
+    PriorityOrder order{1, idx, pri, nullptr};
+    M()->order = &order;
+    S()->priority[2] = 5;
+    ASSERT_EQ(decide(rule), 0);
+    EXPECT_EQ(col, 2);
+    M()->order = nullptr;
+  }
+}
+
+TEST_F(BranchTest, ValueBeyondIntegerLimitStopsTheSearch) {
+  node_at({3e9 + 0.5}, "I");
+  EXPECT_EQ(decide(1), -ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT);
+  EXPECT_NE(errors.text.find("Magnitude of variable c0: 3e+09 exceeds"), std::string::npos)
+      << errors.text;
+}
+
+// Only fractional and integral nodes draw sequence numbers; an integral
+// node has nothing to branch on.
+TEST_F(BranchTest, NodesWithoutFractionsAreNotBranched) {
+  node_at({2.0, 3.0}, "II");
+  ASSERT_EQ(decide(1, kNodeIntegral), 0);
+  EXPECT_EQ(col, -1);
+  EXPECT_EQ(dir, 'N');
+  EXPECT_EQ(children, 0);
+  EXPECT_GE(seq[0], 0);
+  seq[0] = seq[1] = -1;
+  ASSERT_EQ(decide(1, kNodeInfeasible), 0);
+  EXPECT_EQ(seq[0], -1);
+}
+
+// The penalties returned as estimates are lower bounds on the objective
+// degradation of the two children.
+TEST_F(BranchTest, PenaltiesBoundTheChildrensDegradation) {
+  const DenseLp p = three_rows({4.5, 10.3, 7.7});
+  build(p, "III");
+  double obj = 0.0;
+  ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
+  S()->node_objective = -obj;
+  list_candidates();
+  ASSERT_EQ(decide(1), 0);
+  ASSERT_EQ(col, 0);
+  EXPECT_GT(down, 0.0);
+  EXPECT_GT(up, 0.0);
+  double again = 0.0;
+  EXPECT_EQ(solve_node(&again), ZLV_STAT_OPTIMAL);  // the node LP stays solved
+  EXPECT_EQ(ZLVgetitcnt(env(), node_lp()), 0);
+  for (char side : {'D', 'U'}) {
+    SCOPED_TRACE(side);
+    DenseLp child = p;
+    if (side == 'D') child.ub[0] = std::floor(value);
+    if (side == 'U') child.lb[0] = std::floor(value) + 1;
+    int st = 0;
+    ZLVlp q = ZLVcreateprob(env(), &st, "child");
+    load_dense(env(), q, child);
+    double child_obj = 0.0;
+    ASSERT_EQ(solve(q, &child_obj), ZLV_STAT_OPTIMAL);
+    ZLVfreeprob(env(), &q);
+    EXPECT_GE(obj - child_obj, (side == 'D' ? down : up) - 1e-9);
+  }
+}
+
+TEST(BranchDirection, ByPriorityThenParameterThenFraction) {
+  const char dirs[] = {'N', 'D', 'U'};
+  EXPECT_EQ(branch_direction(0.5, 0, 0, dirs), 'U');
+  EXPECT_EQ(branch_direction(0.49, 0, 0, dirs), 'D');
+  EXPECT_EQ(branch_direction(0.9, 0, -1, dirs), 'D');
+  EXPECT_EQ(branch_direction(0.1, 0, 1, dirs), 'U');
+  EXPECT_EQ(branch_direction(0.9, 1, 1, dirs), 'D');
+  EXPECT_EQ(branch_direction(0.1, 2, -1, dirs), 'U');
+  EXPECT_EQ(pseudo_reduced_direction(1, 1, 0, 0, dirs), 'U');
+  EXPECT_EQ(pseudo_reduced_direction(1, 2, 0, 0, dirs), 'D');
+  EXPECT_EQ(pseudo_reduced_direction(1, 2, 0, 1, dirs), 'U');
+  EXPECT_EQ(pseudo_reduced_direction(2, 1, 0, -1, dirs), 'D');
+  EXPECT_EQ(pseudo_reduced_direction(2, 1, 1, 0, dirs), 'D');
+  EXPECT_DOUBLE_EQ(branch_score(1, 3), 13);
+}
+
+TEST_F(BranchTest, PseudoCostsOnlyGrowButEveryObservationCounts) {
+  node_at({2.5}, "I");
+  state()->pc_down[0] = 2.0;
+  pseudocost_update(state(), 0, 1.0, -1.0);
+  EXPECT_EQ(state()->pc_down[0], 2.0);
+  pseudocost_update(state(), 0, -1.0, 3.0);
+  EXPECT_EQ(state()->pc_up[0], 3.0);
+  pseudocost_update(state(), 0, -1.0, -1.0);
+  EXPECT_EQ(state()->pc_count[0], 2);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The incumbent store: the cutoff rules, acceptance of offers, thread slots
+// and their merge, the nodes a new incumbent frees, and what is read back.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "mip/mip_services.h"
+#include "search/incumbent.h"
+#include "search/node.h"
+#include "search/tree.h"
+#include "search_records.h"
+
+namespace {
+
+struct IncumbentTest : SearchRecordsTest {
+  IncumbentStore *store() { return state()->incumbent; }
+  // Offers a solution of value v in every column with column statuses.
+  int offer(double objective, double v = 1.0, int thread = 0) {
+    std::vector<double> x(static_cast<size_t>(store()->ncols), v);
+    const int cstat[] = {0, 1, 2, 0, 1};
+    int accepted = -1;
+    EXPECT_EQ(incumbent_offer(store(), thread, 7, objective, x.data(), 5, cstat, 0, nullptr,
+                              nullptr, &accepted),
+              0);
+    return accepted;
+  }
+};
+
+TEST_F(IncumbentTest, CutoffOfNewIncumbent) {
+  build(fractional_knapsack(), "BB");
+  struct Case {
+    double abs, rel, step, z, cutoff;
+  } cases[] = {
+      {0, 0, 0, 100, 100 - 1e-8},
+      {0, 0, 1, 17, 16.00001},
+      {0, 0, 3, 30, 27.00003},
+      {0.5, 0, 0, 10, 9.5 - 9.5e-10},
+      {0, 0.1, 0, -20, -22 - 22e-10},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.z);
+    store()->abs_diff = c.abs;
+    store()->rel_diff = c.rel;
+    store()->inttol = 1e-5;
+    incumbent_set_step(store(), c.step);
+    EXPECT_NEAR(incumbent_cutoff_for(store(), c.z), c.cutoff, 1e-12);
+  }
+}
+
+TEST_F(IncumbentTest, UserCutoffOnlyLowers) {
+  build(fractional_knapsack(), "BB");
+  EXPECT_EQ(incumbent_cutoff(store()), 1e75);
+  EXPECT_EQ(incumbent_set_cutoff(store(), 50), 1);
+  EXPECT_EQ(incumbent_cutoff(store()), 50);
+  EXPECT_EQ(incumbent_set_cutoff(store(), 60), 0);
+  // With an incumbent of 40 the cutoff is at most its objective.
+  ASSERT_EQ(offer(40), 1);
+  incumbent_set_cutoff(store(), 1e75);
+  EXPECT_LE(incumbent_cutoff(store()), 40);
+}
+
+// The store starts from the user's cutoff in the search's minimization form.
+TEST_F(IncumbentTest, StartsFromUserCutoffOfTheSense) {
+  ZLVsetdblparam(env(), ZLV_PARAM_LOWER_CUTOFF, 2.5);
+  build(fractional_knapsack(), "BB");  // a maximization
+  EXPECT_EQ(incumbent_cutoff(store()), -2.5);
+  EXPECT_FALSE(incumbent_has_solution(store()));
+  EXPECT_EQ(incumbent_node(store()), -1);
+}
+
+TEST_F(IncumbentTest, OnlyStrictlyBetterOffersAreAccepted) {
+  build(fractional_knapsack(), "BB");
+  EXPECT_EQ(offer(10), 1);
+  EXPECT_EQ(offer(10), 0);
+  EXPECT_EQ(offer(11), 0);
+  EXPECT_EQ(offer(9, 0.0), 1);
+  EXPECT_EQ(incumbent_count(store()), 2);
+  EXPECT_EQ(incumbent_node(store()), 7);
+  EXPECT_EQ(incumbent_objective(store()), 9);
+  EXPECT_EQ(store()->own.values[1], 0.0);
+  EXPECT_NEAR(incumbent_cutoff(store()), 9 - 9e-10, 1e-12);
+}
+
+// A thread offers to its own slot; the merge moves the better solution in.
+TEST_F(IncumbentTest, ThreadSlotsMergeTheBetterSolution) {
+  build(fractional_knapsack(), "BB");
+  ASSERT_EQ(offer(10), 1);
+  ASSERT_EQ(incumbent_set_threads(store(), 2), 0);
+  EXPECT_EQ(store()->threads[1].objective, 10);
+  EXPECT_EQ(offer(8, 0.0, 1), 1);
+  EXPECT_EQ(incumbent_objective(store()), 10);
+  EXPECT_EQ(incumbent_merge_threads(store(), 0), 0);
+  EXPECT_EQ(incumbent_merge_threads(store(), 1), 1);
+  EXPECT_EQ(incumbent_objective(store()), 8);
+  EXPECT_EQ(store()->own.values[0], 0.0);
+  EXPECT_EQ(incumbent_merge_threads(store(), 1), 0);
+  EXPECT_EQ(incumbent_set_threads(store(), 1), 0);
+  EXPECT_EQ(store()->slots, 1);
+}
+
+// Held nodes whose bound reaches the new cutoff are freed and counted off.
+TEST_F(IncumbentTest, NewIncumbentFreesHeldNodesItCutsOff) {
+  build(fractional_knapsack(), "BB");
+  Node *current = node_create(), *first = node_create(), *second = node_create();
+  current->bound = 3;
+  first->bound = 12;
+  second->bound = 9.5;
+  int held = 3;
+  incumbent_set_pending(store(), 0, &current, &first, &second, &held);
+  ASSERT_EQ(offer(10), 1);
+  EXPECT_NE(current, nullptr);
+  EXPECT_EQ(first, nullptr);
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(held, 2);
+  node_free(&current);
+  node_free(&second);
+}
+
+// With the tree and the search state attached, a new incumbent prunes the
+// open nodes it cuts off and rescales the degradation estimates.
+TEST_F(IncumbentTest, NewIncumbentPrunesTheTreeAndUpdatesTheState) {
+  build(fractional_knapsack(), "BB");
+  ASSERT_EQ(tree_create(E(), state(), 0, 1, 1, 1e75, 1e75, 0, ""), 0);
+  for (double bound : {5.0, 15.0, 8.0}) {
+    Node *n = node_create();
+    n->bound = bound;
+    ASSERT_EQ(tree_insert(E(), state(), &n, bound), 0);
+  }
+  incumbent_attach_tree(store(), state()->tree);
+  incumbent_attach_state(store(), state());
+  incumbent_attach_nodelp(store(), N());
+  state()->root_objective = 4.0;
+  state()->root_fractional = 2;
+  state()->root_infeasibility = 0.5;
+  ASSERT_EQ(offer(10), 1);
+  EXPECT_EQ(tree_node_count(state()->tree), 2);
+  EXPECT_EQ(state()->tree->best_bound, 5.0);
+  EXPECT_EQ(state()->reference_objective, 10.0);
+  EXPECT_DOUBLE_EQ(state()->degrade_per_frac, 3.0);
+  EXPECT_DOUBLE_EQ(state()->degrade_per_infeas, 12.0);
+  tree_destroy(E(), state());
+}
+
+TEST_F(IncumbentTest, NodeSolutionWithBasisIsStored) {
+  DenseLp p = fractional_knapsack();
+  p.rhs = {2};  // an integral LP optimum
+  build(p, "BB");
+  ASSERT_EQ(ZLVdualopt(env(), node_lp()), 0);
+  int accepted = 0;
+  ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, -1.0, E(), N(), &accepted), 0);
+  ASSERT_EQ(accepted, 1);
+  EXPECT_EQ(store()->own.values[0] + store()->own.values[1], 1.0);
+  EXPECT_EQ(store()->own.ncstat, 2);
+  EXPECT_EQ(store()->own.nrstat, 1);
+  EXPECT_EQ(incumbent_max_infeasibility(store(), ctype(), 1e-5), 0.0);
+  EXPECT_EQ(incumbent_bad_binary(store(), ctype(), 1e-5), -1);
+}
+
+TEST_F(IncumbentTest, CopyOutReportsShortSpace) {
+  build(fractional_knapsack(), "BB");
+  ASSERT_EQ(offer(4), 1);
+  int cstat[3] = {-1, -1, -1};
+  int space = 3;
+  double obj = 0.0;
+  std::vector<double> x(2);
+  EXPECT_EQ(incumbent_copy_out(&store()->own, &obj, x.data(), &space, cstat, nullptr, nullptr),
+            ZLV_ERR_ARRAY_TOO_SHORT);
+  EXPECT_EQ(space, -2);
+  EXPECT_EQ(std::vector<int>(cstat, cstat + 3), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(obj, 4);
+  EXPECT_EQ(x[1], 1.0);
+  space = 5;
+  EXPECT_EQ(incumbent_copy_out(&store()->own, nullptr, nullptr, &space, nullptr, nullptr,
+                               nullptr),
+            0);
+  EXPECT_EQ(space, 0);
+}
+
+TEST_F(IncumbentTest, IntegralityChecksOfTheIncumbent) {
+  build(pinned_values({2.999999, 2.3, 1.5}), "IIC");
+  std::vector<double> x = {2.999999, 2.3, 1.5};
+  int accepted = 0;
+  ASSERT_EQ(incumbent_offer(store(), 0, 0, 1.0, x.data(), 0, nullptr, 0, nullptr, nullptr,
+                            &accepted),
+            0);
+  EXPECT_NEAR(incumbent_max_infeasibility(store(), ctype(), 1e-5), 0.3, 1e-12);
+  x[1] = 3.0;
+  ASSERT_EQ(incumbent_offer(store(), 0, 0, 0.5, x.data(), 0, nullptr, 0, nullptr, nullptr,
+                            &accepted),
+            0);
+  EXPECT_EQ(incumbent_max_infeasibility(store(), ctype(), 1e-5), 0.0);
+  EXPECT_EQ(incumbent_bad_binary(store(), "BBB", 1e-5), 0);
+  int cols[3];
+  double vals[3];
+  EXPECT_EQ(incumbent_integer_values(store(), cols, vals, ctype()), 2);
+  EXPECT_EQ(cols[1], 1);
+  EXPECT_EQ(vals[1], 3.0);
+}
+
+TEST_F(IncumbentTest, DeletingRowsAndColumnsCompactsStatuses) {
+  build(fractional_knapsack(), "BB");
+  std::vector<double> x(2, 1.0);
+  const int cstat[] = {10, 11, 12, 13};
+  const int rstat[] = {20, 21, 22, 23, 24};
+  int accepted = 0;
+  ASSERT_EQ(incumbent_offer(store(), 0, 0, 1.0, x.data(), 4, cstat, 5, rstat, nullptr,
+                            &accepted),
+            0);
+  incumbent_delete_entries(store(), 1, 2, 3, 100);
+  const IncumbentSlot &s = store()->own;
+  EXPECT_EQ(std::vector<int>(s.rstat, s.rstat + s.nrstat), (std::vector<int>{20, 23, 24}));
+  EXPECT_EQ(std::vector<int>(s.cstat, s.cstat + s.ncstat), (std::vector<int>{10, 11, 12}));
+  incumbent_delete_rows(store(), 1);
+  EXPECT_EQ(s.nrstat, 1);
+  EXPECT_EQ(s.ncstat, 3);
+}
+
+}  // namespace

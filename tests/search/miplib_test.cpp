@@ -1,0 +1,107 @@
+// The models of the public MIPLIB 3 set marked small in its targets, solved
+// by ZLVmipopt with one thread, no presolve, no cuts and no heuristics (and
+// integrality tolerance 1e-6), to the known optimum (relative 1e-6) within
+// two minutes each.  The suite is
+// "Slow" (label slow; ZOLVA_SKIP_SLOW=1 skips it); without the set its one
+// test skips.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "netlib_models.h"
+#include "search_fixture.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr double kTimeLimit = 120.0;
+constexpr double kIntegralityTol = 1e-6;
+
+struct MiplibModel {
+  std::string name;
+  double optimum = 0.0;
+};
+
+void PrintTo(const MiplibModel &m, std::ostream *os) { *os << m.name; }
+
+std::string miplib_dir() {
+  const std::string root = shared_data_dir();
+  return root.empty() ? "" : root + "/miplib3";
+}
+
+// The rows of targets.tsv marked small: model rows cols integers small optimum.
+std::vector<MiplibModel> small_models() {
+  std::vector<MiplibModel> models;
+  const std::string dir = miplib_dir();
+  std::ifstream in(dir.empty() ? "" : dir + "/targets.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    MiplibModel m;
+    int rows = 0, cols = 0, ints = 0, small = 0;
+    if (fields >> m.name >> rows >> cols >> ints >> small >> m.optimum && small == 1)
+      models.push_back(m);
+  }
+  if (models.empty()) models.push_back({"data_missing"});
+  return models;
+}
+
+std::string model_name(const testing::TestParamInfo<MiplibModel> &info) {
+  std::string name = info.param.name;
+  for (char &c : name)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+class MiplibSmall : public testing::TestWithParam<MiplibModel> {};
+
+TEST_P(MiplibSmall, SolvesToOptimum) {
+  const MiplibModel &m = GetParam();
+  if (m.name == "data_missing" || miplib_dir().empty())
+    GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
+  if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
+  DataEnvFixture fx;
+  early_road(fx.env);
+  ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+  // With the default tolerance 1e-5 enigma ends at a node LP point within it
+  // (one column at 3.7e-6 with cost 3), 1.1e-5 away from the optimum 0.
+  ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_INTEGRALITY_TOL, kIntegralityTol), 0);
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());
+  ASSERT_NE(lp, nullptr);
+  const std::string file = miplib_dir() + "/" + m.name + ".mps.gz";
+  ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0) << file;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int stat = ZLVgetstat(fx.env, lp);
+  EXPECT_TRUE(stat == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ||
+              stat == ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE)
+      << "status " << stat;
+  double z = 0.0, bound = 0.0;
+  EXPECT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);
+  EXPECT_EQ(ZLVgetbestobjval(fx.env, lp, &bound), 0);
+  const int nodes = ZLVgetnodecnt(fx.env, lp);
+  EXPECT_LE(std::fabs(z - m.optimum) / std::max(1.0, std::fabs(m.optimum)), 1e-6)
+      << std::setprecision(12) << m.name << ": objective " << z << ", optimum " << m.optimum;
+  EXPECT_LE(bound, z + 1e-6 * std::max(1.0, std::fabs(z)));
+  EXPECT_GT(nodes, 0);
+  EXPECT_LT(seconds, kTimeLimit);
+  RecordProperty("nodes", nodes);
+  std::cout << m.name << ": " << std::setprecision(12) << z << " bound " << bound << " nodes "
+            << nodes << " in " << std::setprecision(3) << seconds << " s\n";
+  ZLVfreeprob(fx.env, &lp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slow, MiplibSmall, testing::ValuesIn(small_models()), model_name);
+
+}  // namespace
