@@ -88,5 +88,3 @@ int quality_objective_values(Environment *env, Problem *lp, QualityObjectives *o
 // for a MIP the incumbent's column values and slacks.
 int quality_fetch(Environment *env, Problem *lp, double *x, double *pi, double *slack, double *dj);
 
-// Stand-ins for the MIP search, which keeps the incumbent.
-int mip_has_solution(const Problem *lp);

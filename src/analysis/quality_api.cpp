@@ -11,6 +11,7 @@
 #include "analysis/quality.h"
 #include "env/env.h"
 #include "env/error.h"
+#include "mip/mip_services.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/valid.h"

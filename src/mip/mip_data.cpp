@@ -17,11 +17,11 @@
 
 namespace {
 
-MipSearchFreeFn g_search_free = nullptr;
+MipSearchRoutines g_search = {};
 
 }  // namespace
 
-void mip_search_free_register(MipSearchFreeFn free_fn) { g_search_free = free_fn; }
+void mip_search_routines_register(const MipSearchRoutines &routines) { g_search = routines; }
 
 int mip_create_data(Environment *env, Problem *lp) {
   if (!lp_is_valid(lp)) return ZLV_ERR_NULL_POINTER;
@@ -40,7 +40,7 @@ MipData *mip_need_data(Environment *env, Problem *lp, int *status) {
 void mip_free_data(Environment *env, Problem *lp) {
   if (!lp_is_valid(lp) || !lp->mip) return;
   MipData *m = lp->mip;
-  if (g_search_free) g_search_free(env, lp);
+  if (g_search.free) g_search.free(env, lp);
   mip_free_sos(&m->sos);
   mip_free_order(&m->order);
   mipstart_free(&m->start);
@@ -50,6 +50,21 @@ void mip_free_data(Environment *env, Problem *lp) {
 }
 
 int mip_has_search_state(const Problem *lp) { return lp->mip && lp->mip->search; }
+
+int mip_has_search_result(const Problem *lp) {
+  return lp_is_valid(lp) && mip_has_search_state(lp) && lp->solstat != 0;
+}
+
+int mip_has_solution(const Problem *lp) {
+  return mip_has_search_result(lp) && g_search.has_solution &&
+         g_search.has_solution(lp->mip->search);
+}
+
+void mip_search_result_view(const Problem *lp, SearchResultView *out) {
+  *out = SearchResultView{};
+  if (mip_has_search_state(lp) && g_search.result_view)
+    g_search.result_view(lp->mip->search, out);
+}
 
 int mip_fixed_lp_possible(const Problem *lp) { return mip_has_solution(lp); }
 

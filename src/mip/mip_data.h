@@ -84,8 +84,14 @@ int generate_priority_order(Environment *env, Problem *lp, int rule, int *count,
 // is semi-continuous or semi-integer.
 void semicont_relax_bounds(const Problem *source, Problem *target);
 
-// What the search hangs on a MIP data record (its state, settings and pack
-// layout) is freed by a routine the search registers; until it does, the
-// search cannot have made any of them.
-using MipSearchFreeFn = void (*)(Environment *env, Problem *lp);
-void mip_search_free_register(MipSearchFreeFn free_fn);
+// What the MIP model needs of the search that hangs its records on the MIP
+// data (its state, settings and pack layout): freeing them, whether the
+// state holds a solution, and the view the result queries read.  The search
+// registers them; until it does, it cannot have made any of those records.
+struct SearchResultView;
+struct MipSearchRoutines {
+  void (*free)(Environment *env, Problem *lp);
+  int (*has_solution)(const SearchState *state);
+  void (*result_view)(const SearchState *state, SearchResultView *out);
+};
+void mip_search_routines_register(const MipSearchRoutines &routines);

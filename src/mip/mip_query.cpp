@@ -49,7 +49,7 @@ int mip_query_view(const Problem *lp, MipQueryNeed need, SearchResultView *view)
   if (need == MipQueryNeed::kSolution && !mip_has_solution(lp))
     return ZLV_ERR_NO_INT_SOLUTION;
   if (!mip_has_search_result(lp)) return ZLV_ERR_NO_SOLUTION;
-  search_result_view(lp->mip->search, view);
+  mip_search_result_view(lp, view);
   // A finished search without stored values has no values to hand out.
   if (need == MipQueryNeed::kSolution && !view->incumbent_x) return ZLV_ERR_NO_INT_SOLUTION;
   return 0;

@@ -99,8 +99,9 @@ struct SearchResultView {
   double cutoff;             // the incumbent store's cutoff
   const double *incumbent_x; // one value per searched column; null without incumbent
 };
-// Fills *out from the search state (and its incumbent store).
-void search_result_view(const SearchState *state, SearchResultView *out);
+// Fills *out from the problem's search state (and its incumbent store);
+// all zero without one.
+void mip_search_result_view(const Problem *lp, SearchResultView *out);
 
 // ---- SAV sections of cut sets ------------------------------------------------------
 // Writes one cut-set section (presence flag, counts, arrays) of a SAV file;

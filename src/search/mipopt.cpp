@@ -255,10 +255,6 @@ int finish(MipoptRun &run) {
 
 }  // namespace
 
-int mip_has_solution(const Problem *lp) {
-  return mip_has_search_result(lp) && search_has_solution(lp->mip->search);
-}
-
 void search_discard_tree(Problem *lp) {
   if (mip_has_search_state(lp)) search_free_tree(lp->mip->search);
 }

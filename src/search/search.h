@@ -176,6 +176,8 @@ int node_sequence_next(SearchSettings *settings);
 
 // The search state's part of a solution: an incumbent or the solved mark.
 int search_has_solution(const SearchState *state);
+// The counters, best bound, incumbent and cutoff the MIP result queries read.
+void search_result_view(const SearchState *state, SearchResultView *out);
 
 // ---- Node outcomes ------------------------------------------------------------------
 // Outcome codes of node_evaluate.
@@ -292,8 +294,6 @@ int mip_root(Environment *env, Problem *orig, Problem *lp, int resume, int start
 // MIP status or an error.
 int run_search(Environment *env, Problem *orig, Problem *lp, Node **root, int cut_loop,
                int heuristic_mode);
-// Whether the problem's search has a solution (incumbent or solved mark).
-int mip_has_solution(const Problem *lp);
 // Frees the search tree and root node of the problem's search state.
 void search_discard_tree(Problem *lp);
 // MIP start: tries the problem's start (t0 the call's start time);

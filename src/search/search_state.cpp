@@ -107,10 +107,14 @@ int search_has_solution(const SearchState *state) {
 void search_records_register() {
   inval_routine_register(INV_MIP_FREE_SEARCH,
                          [](Environment *e, Problem *p) { mip_free_search_state(e, p); });
-  mip_search_free_register([](Environment *env, Problem *lp) {
+  MipSearchRoutines routines = {};
+  routines.free = [](Environment *env, Problem *lp) {
     MipData *m = lp->mip;
     if (m->search) mip_free_search_state(env, lp);
     search_settings_free(&m->settings);
     pack_layout_free(&m->pack);
-  });
+  };
+  routines.has_solution = search_has_solution;
+  routines.result_view = search_result_view;
+  mip_search_routines_register(routines);
 }

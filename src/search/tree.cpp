@@ -210,6 +210,3 @@ int nodelp_set_bounds(Environment *env, Problem *nodelp, const double *lb, const
   return 0;
 }
 
-int mip_has_search_result(const Problem *lp) {
-  return lp_is_valid(lp) && mip_has_search_state(lp) && lp->solstat != 0;
-}

@@ -91,9 +91,6 @@ double tree_memory_bytes(double megabytes);
 // Loads a full set of column bounds (one per column, unscaled) into the node
 // LP with their bound kinds; 0 or 1004.
 int nodelp_set_bounds(Environment *env, Problem *nodelp, const double *lb, const double *ub);
-// Whether the problem (or the problem it was derived from) has a search
-// state and a nonzero solution status.
-int mip_has_search_result(const Problem *lp);
 
 // ---- Node storage (spilled node blocks) ---------------------------------------
 int nodestore_init(SearchTree *tree, double tree_memory, int node_file_mode,
