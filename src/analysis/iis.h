@@ -43,6 +43,7 @@ struct IisRun {
   int display;       // progress messages on the results channel
   double t0;         // start of the run (elapsed_seconds)
   double budget;     // time budget T of the run, seconds
+  double tol;        // feasibility tolerance
 };
 
 // Seconds since the run started.
@@ -71,8 +72,10 @@ int iis_fix_row(Environment *env, Problem *sub, int n, int i);
 int iis_elastic_filter(IisRun *run);
 // Dual filters from the first candidate *first on, which then moves to the
 // first remaining candidate (m or n when none).
+// A column whose value x lies beyond a bound (a basic column of the phase-1
+// end) stays: its bound takes part although its reduced cost is zero.
 int iis_row_dual_filter(IisRun *run, int *first, const double *pi);
-int iis_col_dual_filter(IisRun *run, int *first, const double *dj);
+int iis_col_dual_filter(IisRun *run, int *first, const double *dj, const double *x);
 // Deletion tests of row i and column j; *outcome kIisDropped or kIisNeeded
 // (0 with an error status).
 int iis_test_row(IisRun *run, int i, int *outcome);

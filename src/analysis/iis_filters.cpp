@@ -139,6 +139,15 @@ int elastic_loop(Elastic *e) {
   }
 }
 
+// A basic column beyond one of its bounds has a zero reduced cost, yet that
+// bound is part of the infeasibility: the phase-1 objective counts it.
+bool outside_bounds(const IisRun *run, int j, double x) {
+  double lb = 0.0, ub = 0.0;
+  ZLVgetlb(run->env, run->sub, &lb, j, j);
+  ZLVgetub(run->env, run->sub, &ub, j, j);
+  return x < lb - run->tol || x > ub + run->tol;
+}
+
 }  // namespace
 
 double iis_elapsed(const IisRun *run) { return elapsed_seconds(run->env) - run->t0; }
@@ -215,9 +224,9 @@ int iis_row_dual_filter(IisRun *run, int *first, const double *pi) {
   return 0;
 }
 
-int iis_col_dual_filter(IisRun *run, int *first, const double *dj) {
+int iis_col_dual_filter(IisRun *run, int *first, const double *dj, const double *x) {
   for (int j = *first; j < run->n; ++j) {
-    if (std::fabs(dj[j]) >= kIisDualZero) continue;
+    if (std::fabs(dj[j]) >= kIisDualZero || outside_bounds(run, j, x[j])) continue;
     run->colflag[j] = 0;
     const int st = iis_relax_col(run->env, run->sub, j, 'B');
     if (st) return st;

@@ -80,7 +80,7 @@ struct Finder {
   int iisstat = 1;
   int r0 = 0, c0 = 0;
   std::vector<int> rowflag, colflag;
-  std::vector<double> pi, dj;
+  std::vector<double> pi, dj, x;
   std::vector<int> cstat, rstat;
   std::vector<int> rows, rowstat, cols, colstat;
   SavedParams saved;
@@ -138,8 +138,8 @@ int reinstall_start(Environment *env, Finder *f) {
 }
 
 int refresh_duals(Finder *f) {
-  return handed_on(ZLVsolution(f->run.env, f->run.sub, nullptr, nullptr, nullptr, f->pi.data(),
-                               nullptr, f->dj.data()));
+  return handed_on(ZLVsolution(f->run.env, f->run.sub, nullptr, nullptr, f->x.data(),
+                               f->pi.data(), nullptr, f->dj.data()));
 }
 
 // The first solve of the sub-problem.  *partial becomes true when the budget
@@ -200,7 +200,7 @@ int col_tests(Finder *f, bool *partial) {
     if (st) return st;
     if (outcome == kIisDropped) {
       st = refresh_duals(f);
-      if (!st) st = iis_col_dual_filter(&run, &f->c0, f->dj.data());
+      if (!st) st = iis_col_dual_filter(&run, &f->c0, f->dj.data(), f->x.data());
       if (st) return st;
     }
     if (iis_elapsed(&run) > run.budget) {
@@ -288,7 +288,7 @@ int run_filters(Environment *env, Problem *lp, Finder *f) {
   if (!st && !partial) {
     st = refresh_duals(f);
     if (!st) st = iis_row_dual_filter(&run, &f->r0, f->pi.data());
-    if (!st) st = iis_col_dual_filter(&run, &f->c0, f->dj.data());
+    if (!st) st = iis_col_dual_filter(&run, &f->c0, f->dj.data(), f->x.data());
     if (!st) st = row_tests(f, &partial);
     if (!st && !partial) st = col_tests(f, &partial);
   }
@@ -332,6 +332,7 @@ int find_iis(Environment *env, Problem *lp, Finder *f, int *nrows, int *ncols) {
   int st = override_params(env, f->objsen, &f->saved);
   run.display = f->saved.held[kDisplay] && f->saved.value[kDisplay] != 0;
   run.budget = f->saved.time_limit;
+  ZLVgetdblparam(env, ZLV_PARAM_FEASIBILITY_TOL, &run.tol);
   run.m = ZLVgetnumrows(env, lp);
   run.n = ZLVgetnumcols(env, lp);
   f->rowflag.assign(run.m, 1);
@@ -343,6 +344,7 @@ int find_iis(Environment *env, Problem *lp, Finder *f, int *nrows, int *ncols) {
   if (!st) {
     f->pi.assign(run.m, 0.0);
     f->dj.assign(ZLVgetnumcols(env, run.sub), 0.0);
+    f->x.assign(f->dj.size(), 0.0);
     *nrows = run.m;
     *ncols = run.n;
     st = run_filters(env, lp, f);

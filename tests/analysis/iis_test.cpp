@@ -1,0 +1,193 @@
+// The infeasibility finder through the API: which ends of a problem it
+// takes, the IIS of small models and of random infeasible LPs checked by
+// its meaning, the parameters it borrows, and the lists, the LP-format
+// listing and the file it shows an IIS in.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dense_lp.h"
+#include "iis_check.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr double kInf = 1e20;
+
+// x + y <= 1 and x + y >= 3 contradict each other; the third row and the
+// bounds take no part.
+DenseLp two_rows() {
+  DenseLp p;
+  p.obj = {1, 1};
+  p.rows = {{1, 1}, {1, 1}, {1, -1}};
+  p.rhs = {1, 3, 5};
+  p.sense = "LGL";
+  p.lb = {0, 0};
+  p.ub = {10, 10};
+  return p;
+}
+
+// x + y >= 5 with x, y <= 2: one row and two upper bounds.
+DenseLp row_and_bounds() {
+  DenseLp p;
+  p.obj = {1, 1};
+  p.rows = {{1, 1}, {1, -1}};
+  p.rhs = {5, 3};
+  p.sense = "GL";
+  p.lb = {0, 0};
+  p.ub = {2, 2};
+  return p;
+}
+
+// x + y + z = 4 and x - y = 0 with z fixed at 0 force x = 2 above its bound
+// 1; y takes part only through the rows (a free column of the listing).
+DenseLp equalities() {
+  DenseLp p;
+  p.obj = {0, 0, 0};
+  p.rows = {{1, 1, 1}, {1, -1, 0}};
+  p.rhs = {4, 0};
+  p.sense = "EE";
+  p.lb = {0, 0, 0};
+  p.ub = {1, kInf, 0};
+  return p;
+}
+
+// 2 <= x + y <= 3 (a ranged row) against x + y >= 5.
+DenseLp ranged() {
+  DenseLp p;
+  p.obj = {1, 1};
+  p.rows = {{1, 1}, {1, 1}};
+  p.rhs = {2, 5};
+  p.sense = "RG";
+  p.lb = {0, 0};
+  p.ub = {kInf, kInf};
+  p.rngval = {1, 0};
+  return p;
+}
+
+struct IisTest : ::testing::Test {
+  EnvFixture fx;
+  MessageCollector errors, results, warnings;
+  ZLVenv env() { return fx.env; }
+  ZLVlp lp = nullptr;
+
+  IisTest() {
+    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
+    ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
+    errors.listen(env(), MessageCollector::kError);
+    results.listen(env(), MessageCollector::kResults);
+    warnings.listen(env(), MessageCollector::kWarning);
+  }
+  ~IisTest() override {
+    if (lp) ZLVfreeprob(env(), &lp);
+  }
+  // Loads p (with names r<i>, c<j> when asked) and solves it by the primal
+  // simplex, which must find it infeasible.
+  void load_infeasible(const DenseLp &p, bool names = false) {
+    int status = 0;
+    lp = ZLVcreateprob(env(), &status, "small");
+    ASSERT_NE(lp, nullptr);
+    load_dense(env(), lp, p, names);
+    ASSERT_EQ(ZLVprimopt(env(), lp), 0);
+    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INFEASIBLE);
+  }
+  int find(int *nr = nullptr, int *nc = nullptr) {
+    int r = -1, c = -1;
+    const int st = ZLVfindiis(env(), lp, &r, &c);
+    if (nr) *nr = r;
+    if (nc) *nc = c;
+    return st;
+  }
+};
+
+TEST_F(IisTest, SmallModelsGiveTheirIisUnderBothMethods) {
+  struct Case {
+    const char *name;
+    DenseLp model;
+    std::vector<int> rows, rowstat, cols, colstat;
+  };
+  const Case cases[] = {
+      {"two rows", two_rows(), {0, 1}, {2, 0}, {}, {}},
+      {"row and bounds", row_and_bounds(), {0}, {0}, {0, 1}, {2, 2}},
+      {"equalities", equalities(), {0, 1}, {1, 1}, {0, 2}, {2, 1}},
+      {"ranged", ranged(), {0, 1}, {2, 0}, {}, {}},
+  };
+  for (const Case &c : cases) {
+    for (int method : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + ", method " + std::to_string(method));
+      if (lp) ZLVfreeprob(env(), &lp);
+      ZLVsetintparam(env(), ZLV_PARAM_IIS_METHOD, method);
+      load_infeasible(c.model);
+      int nr = -1, nc = -1;
+      ASSERT_EQ(find(&nr, &nc), 0) << errors.text;
+      const IisContent got = get_iis(env(), lp);
+      EXPECT_EQ(nr, static_cast<int>(c.rows.size()));
+      EXPECT_EQ(nc, static_cast<int>(c.cols.size()));
+      EXPECT_EQ(got.stat, 1);
+      EXPECT_EQ(got.rows, c.rows);
+      EXPECT_EQ(got.rowstat, c.rowstat);
+      EXPECT_EQ(got.cols, c.cols);
+      EXPECT_EQ(got.colstat, c.colstat);
+      expect_iis_by_meaning(env(), lp, c.name);
+    }
+  }
+  EXPECT_EQ(errors.text, "");
+  EXPECT_EQ(warnings.text, "");
+}
+
+// A small random LP with integer data: mixed senses (a ranged row now and
+// then), bounds of every kind, either objective sense.  Most are infeasible.
+DenseLp random_lp(std::mt19937 &rng) {
+  auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  DenseLp p;
+  const int m = uniform(2, 7), n = uniform(2, 5);
+  p.objsen = uniform(0, 1) ? 1 : -1;
+  for (int j = 0; j < n; ++j) {
+    p.obj.push_back(uniform(-3, 3));
+    const int kind = uniform(0, 4);
+    const double lo = uniform(-4, 1), up = lo + uniform(0, 5);
+    p.lb.push_back(kind == 0 ? -kInf : kind == 1 ? 0.0 : lo);
+    p.ub.push_back(kind <= 2 ? kInf : kind == 3 ? lo : up);
+  }
+  p.rngval.assign(m, 0.0);
+  for (int i = 0; i < m; ++i) {
+    std::vector<double> row(n, 0.0);
+    for (double &a : row)
+      if (uniform(0, 9) < 6) a = uniform(-3, 3);
+    p.rows.push_back(row);
+    p.rhs.push_back(uniform(-6, 6));
+    const int s = uniform(0, 9);
+    p.sense.push_back(s < 4 ? 'L' : s < 7 ? 'G' : s < 9 ? 'E' : 'R');
+    if (p.sense.back() == 'R') p.rngval[i] = uniform(-3, 3);
+  }
+  return p;
+}
+
+TEST_F(IisTest, RandomInfeasibleLpsGiveIrreducibleInfeasibleSubsystems) {
+  std::mt19937 rng(102);
+  int checked = 0;
+  for (int trial = 0; trial < 400 && checked < 60; ++trial) {
+    const DenseLp p = random_lp(rng);
+    if (lp) ZLVfreeprob(env(), &lp);
+    int status = 0;
+    lp = ZLVcreateprob(env(), &status, "random");
+    load_dense(env(), lp, p);
+    ASSERT_EQ(ZLVprimopt(env(), lp), 0) << errors.text;
+    if (ZLVgetstat(env(), lp) != ZLV_STAT_INFEASIBLE) continue;
+    ++checked;
+    for (int method : {0, 1}) {
+      ZLVsetintparam(env(), ZLV_PARAM_IIS_METHOD, method);
+      const std::string what = "trial " + std::to_string(trial) + ", method " + std::to_string(method);
+      ASSERT_EQ(find(), 0) << what << errors.text;
+      expect_iis_by_meaning(env(), lp, what);
+    }
+  }
+  EXPECT_GE(checked, 60);
+  EXPECT_EQ(errors.text, "");
+}
+
+}  // namespace
