@@ -2,13 +2,11 @@
 // lists of rows and columns with their bound statuses (display 1), or as an
 // LP-format listing (display 2) on a channel or in a file.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "analysis/iis.h"
 #include "env/env.h"
 #include "env/error.h"
-#include "env/files.h"
 #include "files/write_common.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
@@ -77,25 +75,6 @@ int iis_enter(Environment *env, Problem **lp_p) {
   return lp_is_mip(*lp_p) ? ZLV_ERR_NOT_FOR_MIP : 0;
 }
 
-// The listing into a file through a temporary channel.
-int write_file(Environment *env, Problem *lp, const char *filename) {
-  FILE *file = nullptr;
-  int st = write_open(env, filename, &file);
-  if (st) return st;
-  ZLVchannel channel = ZLVaddchannel(env);
-  if (!channel || ZLVaddfpdest(env, channel, file) != 0) st = ZLV_ERR_NO_MEMORY;
-  if (!st) {
-    st = -ZLVdisplayiis(env, lp, channel, 2);
-    ZLVdelfpdest(env, channel, file);
-  }
-  if (channel) ZLVdelchannel(env, &channel);
-  if (file_close(filename, &file) != 0 && st == 0) {
-    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);
-    st = -ZLV_ERR_FILE_WRITE_OPEN;
-  }
-  return st;
-}
-
 }  // namespace
 
 extern "C" {
@@ -119,7 +98,10 @@ ZLV_EXPORT int ZLViiswrite(ZLVenv env, ZLVlp lp, const char *filename) {
       st = -ZLVfindiis(env, lp, &nrows, &ncols);
     }
   }
-  if (!st) st = write_file(env, lp, filename);
+  if (!st) {
+    st = write_channel_file(env, filename,
+                            [&](ZLVchannel channel) { return -ZLVdisplayiis(env, lp, channel, 2); });
+  }
   return error_return(env, st);
 }
 

@@ -37,7 +37,6 @@ struct Elastic {
   std::vector<char> enforced;
   std::vector<double> saved_obj;
   int ncols = 0;            // all columns of the sub-problem
-  double tol = 0.0;
   double limit = 0.0;       // the time limit at entry, restored at the end
 };
 
@@ -71,7 +70,8 @@ int elastic_enforce(Elastic *e) {
   int st = handed_on(ZLVgetx(run->env, run->sub, x.data(), n, e->ncols - 1));
   for (int k = 0; !st && k < run->m; ++k) {
     const int s = e->second[k];
-    const bool used = std::fabs(x[k]) > e->tol || (s >= 0 && std::fabs(x[s - n]) > e->tol);
+    const double tol = run->tol;
+    const bool used = std::fabs(x[k]) > tol || (s >= 0 && std::fabs(x[s - n]) > tol);
     if (!used) continue;
     st = iis_fix_row(run->env, run->sub, n, k);
     if (!st && s >= 0) st = iis_set_col_bounds(run->env, run->sub, s, 0.0, 0.0);
@@ -139,6 +139,21 @@ int elastic_loop(Elastic *e) {
   }
 }
 
+// The verdict of a deletion test from the solve without the candidate:
+// still infeasible, the candidate leaves the set (flag 0); feasible, it is
+// needed and the caller puts it back; any other end is a failure.
+int deletion_verdict(int lpstat, int *flag, int *outcome) {
+  *outcome = 0;
+  if (lpstat == ZLV_STAT_INFEASIBLE) {
+    *flag = 0;
+    *outcome = kIisDropped;
+    return 0;
+  }
+  if (!iis_status_feasible(lpstat)) return iis_solve_failure(lpstat);
+  *outcome = kIisNeeded;
+  return 0;
+}
+
 // A basic column beyond one of its bounds has a zero reduced cost, yet that
 // bound is part of the infeasibility: the phase-1 objective counts it.
 bool outside_bounds(const IisRun *run, int j, double x) {
@@ -198,10 +213,9 @@ bool iis_status_feasible(int lpstat) {
 
 int iis_elastic_filter(IisRun *run) {
   Environment *env = run->env;
-  Elastic e{run, {}, {}, {}, {}, 0, 0.0, 0.0};
+  Elastic e{run, {}, {}, {}, {}, 0, 0.0};
   const int sense = ZLVgetobjsen(env, run->sub);
-  int st = handed_on(ZLVgetdblparam(env, ZLV_PARAM_FEASIBILITY_TOL, &e.tol));
-  if (!st) st = handed_on(ZLVgetdblparam(env, ZLV_PARAM_TIME_LIMIT, &e.limit));
+  int st = handed_on(ZLVgetdblparam(env, ZLV_PARAM_TIME_LIMIT, &e.limit));
   if (st) return st;
   st = handed_on(ZLVchgobjsen(env, run->sub, 1));
   if (!st) st = elastic_setup(&e);
@@ -236,36 +250,22 @@ int iis_col_dual_filter(IisRun *run, int *first, const double *dj, const double 
 }
 
 int iis_test_row(IisRun *run, int i, int *outcome) {
-  *outcome = 0;
   int lpstat = 0;
   int st = iis_free_row(run->env, run->sub, run->n, i);
   if (!st) st = solve_sub(run, &lpstat);
-  if (st) return st;
-  if (lpstat == ZLV_STAT_INFEASIBLE) {
-    run->rowflag[i] = 0;
-    *outcome = kIisDropped;
-    return 0;
-  }
-  if (!iis_status_feasible(lpstat)) return iis_solve_failure(lpstat);
-  *outcome = kIisNeeded;
-  return iis_fix_row(run->env, run->sub, run->n, i);
+  if (!st) st = deletion_verdict(lpstat, &run->rowflag[i], outcome);
+  if (!st && *outcome == kIisNeeded) st = iis_fix_row(run->env, run->sub, run->n, i);
+  return st;
 }
 
 int iis_test_col(IisRun *run, int j, int *outcome) {
-  *outcome = 0;
   double lb = 0.0, ub = 0.0;
   int lpstat = 0;
   int st = handed_on(ZLVgetlb(run->env, run->sub, &lb, j, j));
   if (!st) st = handed_on(ZLVgetub(run->env, run->sub, &ub, j, j));
   if (!st) st = iis_relax_col(run->env, run->sub, j, 'B');
   if (!st) st = solve_sub(run, &lpstat);
-  if (st) return st;
-  if (lpstat == ZLV_STAT_INFEASIBLE) {
-    run->colflag[j] = 0;
-    *outcome = kIisDropped;
-    return 0;
-  }
-  if (!iis_status_feasible(lpstat)) return iis_solve_failure(lpstat);
-  *outcome = kIisNeeded;
-  return iis_set_col_bounds(run->env, run->sub, j, lb, ub);
+  if (!st) st = deletion_verdict(lpstat, &run->colflag[j], outcome);
+  if (!st && *outcome == kIisNeeded) st = iis_set_col_bounds(run->env, run->sub, j, lb, ub);
+  return st;
 }

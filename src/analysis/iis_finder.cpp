@@ -164,48 +164,34 @@ int first_solve(Finder *f, bool *partial) {
   return handed_on(ZLVsetdblparam(run.env, f->saved.objlim_param, stop));
 }
 
-// Deletion tests of the candidate rows.  *partial when the budget ran out.
-int row_tests(Finder *f, bool *partial) {
-  IisRun &run = f->run;
-  progress(*f, "Performing row sensitivity filter\n");
-  for (int i = f->r0; i < run.m; ++i) {
-    if (!run.rowflag[i]) continue;
-    int outcome = 0;
-    int st = iis_set_time_left(&run, run.budget);
-    if (!st) st = iis_test_row(&run, i, &outcome);
-    if (st) return st;
-    if (iis_elapsed(&run) > run.budget) {
-      *partial = true;
-      return 0;
-    }
-    if (outcome == kIisDropped) {
-      st = refresh_duals(f);
-      if (!st) st = iis_row_dual_filter(&run, &f->r0, f->pi.data());
-      if (st) return st;
-    }
-    iis_count_iteration(&run);
-  }
-  return 0;
+// The dual filter of rows or columns with the duals of the last solve.
+int dual_filter(Finder *f, bool rows) {
+  return rows ? iis_row_dual_filter(&f->run, &f->r0, f->pi.data())
+              : iis_col_dual_filter(&f->run, &f->c0, f->dj.data(), f->x.data());
 }
 
-// Deletion tests of the candidate columns.  *partial when the budget ran out.
-int col_tests(Finder *f, bool *partial) {
+// Deletion tests of the candidate rows, or columns, in increasing order.
+// *partial when the budget ran out between two tests.
+int deletion_tests(Finder *f, bool rows, bool *partial) {
   IisRun &run = f->run;
-  progress(*f, "Performing column sensitivity filter\n");
-  for (int j = f->c0; j < run.n; ++j) {
-    if (!run.colflag[j]) continue;
+  progress(*f, rows ? "Performing row sensitivity filter\n" : "Performing column sensitivity filter\n");
+  const int count = rows ? run.m : run.n;
+  const int *flag = rows ? run.rowflag : run.colflag;
+  for (int k = rows ? f->r0 : f->c0; k < count; ++k) {
+    if (!flag[k]) continue;
     int outcome = 0;
     int st = iis_set_time_left(&run, run.budget);
-    if (!st) st = iis_test_col(&run, j, &outcome);
+    if (!st) st = rows ? iis_test_row(&run, k, &outcome) : iis_test_col(&run, k, &outcome);
     if (st) return st;
-    if (outcome == kIisDropped) {
-      st = refresh_duals(f);
-      if (!st) st = iis_col_dual_filter(&run, &f->c0, f->dj.data(), f->x.data());
-      if (st) return st;
-    }
     if (iis_elapsed(&run) > run.budget) {
       *partial = true;
       return 0;
+    }
+    // A dropped candidate changed the certificate: filter on its duals.
+    if (outcome == kIisDropped) {
+      st = refresh_duals(f);
+      if (!st) st = dual_filter(f, rows);
+      if (st) return st;
     }
     iis_count_iteration(&run);
   }
@@ -287,10 +273,10 @@ int run_filters(Environment *env, Problem *lp, Finder *f) {
   if (!st) st = first_solve(f, &partial);
   if (!st && !partial) {
     st = refresh_duals(f);
-    if (!st) st = iis_row_dual_filter(&run, &f->r0, f->pi.data());
-    if (!st) st = iis_col_dual_filter(&run, &f->c0, f->dj.data(), f->x.data());
-    if (!st) st = row_tests(f, &partial);
-    if (!st && !partial) st = col_tests(f, &partial);
+    if (!st) st = dual_filter(f, true);
+    if (!st) st = dual_filter(f, false);
+    if (!st) st = deletion_tests(f, true, &partial);
+    if (!st && !partial) st = deletion_tests(f, false, &partial);
   }
   if (st) return st;
   f->iisstat = partial ? 2 : 1;

@@ -11,25 +11,13 @@
 #include <vector>
 
 #include "dense_lp.h"
+#include "iis_models.h"
 #include "test_support.h"
 #include "zolva.h"
 
 namespace {
 
-constexpr double kInf = 1e20;
-
-// x + y + z = 4 and x - y = 0 with z fixed at 0 force x = 2 above its bound
-// 1; y takes part only through the rows.
-DenseLp equalities() {
-  DenseLp p;
-  p.obj = {0, 0, 0};
-  p.rows = {{1, 1, 1}, {1, -1, 0}};
-  p.rhs = {4, 0};
-  p.sense = "EE";
-  p.lb = {0, 0, 0};
-  p.ub = {1, kInf, 0};
-  return p;
-}
+using namespace iis_models;
 
 // One ranged row 150 <= 1.5 x1 + ... + 14.5 x14 <= 200 over columns in
 // [0, 1]: its lower side and every upper bound, on a line too long for one.
@@ -48,36 +36,9 @@ DenseLp long_ranged_row() {
   return p;
 }
 
-struct IisDisplayTest : ::testing::Test {
-  EnvFixture fx;
-  MessageCollector errors, results;
+struct IisDisplayTest : IisFixture {
   ZLVchannel channel = nullptr;
-  ZLVlp lp = nullptr;
-  ZLVenv env() { return fx.env; }
-
-  IisDisplayTest() {
-    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
-    ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
-    errors.listen(env(), MessageCollector::kError);
-    results.listen(env(), MessageCollector::kResults);
-    ZLVgetchannels(env(), &channel, nullptr, nullptr, nullptr);
-  }
-  ~IisDisplayTest() override {
-    if (lp) ZLVfreeprob(env(), &lp);
-  }
-  void load_infeasible(const DenseLp &p, bool names, const char *name = "small") {
-    if (lp) ZLVfreeprob(env(), &lp);
-    int status = 0;
-    lp = ZLVcreateprob(env(), &status, name);
-    ASSERT_NE(lp, nullptr);
-    load_dense(env(), lp, p, names);
-    ASSERT_EQ(ZLVprimopt(env(), lp), 0);
-    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INFEASIBLE);
-  }
-  int find() {
-    int nr = 0, nc = 0;
-    return ZLVfindiis(env(), lp, &nr, &nc);
-  }
+  IisDisplayTest() { ZLVgetchannels(env(), &channel, nullptr, nullptr, nullptr); }
   std::string display(int how) {
     results.text.clear();
     EXPECT_EQ(ZLVdisplayiis(env(), lp, channel, how), 0);

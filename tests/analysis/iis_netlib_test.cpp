@@ -12,6 +12,7 @@
 
 #include "iis_check.h"
 #include "netlib_models.h"
+#include "netlib_problem.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -27,26 +28,8 @@ void PrintTo(const Variant &v, std::ostream *os) {
   *os << v.model << (v.row ? " row " : " column ") << v.index;
 }
 
-struct NetlibIisTest : ::testing::TestWithParam<Variant> {
-  DataEnvFixture fx;
-  MessageCollector errors;
-  ZLVlp lp = nullptr;
-  ZLVenv env() { return fx.env; }
-
-  void SetUp() override {
-    if (netlib_dir().empty()) GTEST_SKIP() << "netlib models not found (set ZOLVA_DATA)";
-    errors.listen(env(), MessageCollector::kError);
-    ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
-    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
-    int status = 0;
-    lp = ZLVcreateprob(env(), &status, GetParam().model);
-    ASSERT_NE(lp, nullptr);
-    const std::string path = netlib_dir() + "/" + GetParam().model + ".mps.gz";
-    ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
-  }
-  void TearDown() override {
-    if (lp) ZLVfreeprob(env(), &lp);
-  }
+struct NetlibIisTest : NetlibProblemTest<Variant> {
+  void SetUp() override { read_model(GetParam().model); }
 
   // The largest value of the linear form (coefficients over all columns)
   // times sign over the model's feasible set; false when it is unbounded.

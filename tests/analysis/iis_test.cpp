@@ -13,25 +13,13 @@
 
 #include "dense_lp.h"
 #include "iis_check.h"
+#include "iis_models.h"
 #include "test_support.h"
 #include "zolva.h"
 
 namespace {
 
-constexpr double kInf = 1e20;
-
-// x + y <= 1 and x + y >= 3 contradict each other; the third row and the
-// bounds take no part.
-DenseLp two_rows() {
-  DenseLp p;
-  p.obj = {1, 1};
-  p.rows = {{1, 1}, {1, 1}, {1, -1}};
-  p.rhs = {1, 3, 5};
-  p.sense = "LGL";
-  p.lb = {0, 0};
-  p.ub = {10, 10};
-  return p;
-}
+using namespace iis_models;
 
 // x + y >= 5 with x, y <= 2: one row and two upper bounds.
 DenseLp row_and_bounds() {
@@ -42,19 +30,6 @@ DenseLp row_and_bounds() {
   p.sense = "GL";
   p.lb = {0, 0};
   p.ub = {2, 2};
-  return p;
-}
-
-// x + y + z = 4 and x - y = 0 with z fixed at 0 force x = 2 above its bound
-// 1; y takes part only through the rows (a free column of the listing).
-DenseLp equalities() {
-  DenseLp p;
-  p.obj = {0, 0, 0};
-  p.rows = {{1, 1, 1}, {1, -1, 0}};
-  p.rhs = {4, 0};
-  p.sense = "EE";
-  p.lb = {0, 0, 0};
-  p.ub = {1, kInf, 0};
   return p;
 }
 
@@ -71,40 +46,7 @@ DenseLp ranged() {
   return p;
 }
 
-struct IisTest : ::testing::Test {
-  EnvFixture fx;
-  MessageCollector errors, results, warnings;
-  ZLVenv env() { return fx.env; }
-  ZLVlp lp = nullptr;
-
-  IisTest() {
-    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
-    ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
-    errors.listen(env(), MessageCollector::kError);
-    results.listen(env(), MessageCollector::kResults);
-    warnings.listen(env(), MessageCollector::kWarning);
-  }
-  ~IisTest() override {
-    if (lp) ZLVfreeprob(env(), &lp);
-  }
-  // Loads p (with names r<i>, c<j> when asked) and solves it by the primal
-  // simplex, which must find it infeasible.
-  void load_infeasible(const DenseLp &p, bool names = false) {
-    int status = 0;
-    lp = ZLVcreateprob(env(), &status, "small");
-    ASSERT_NE(lp, nullptr);
-    load_dense(env(), lp, p, names);
-    ASSERT_EQ(ZLVprimopt(env(), lp), 0);
-    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INFEASIBLE);
-  }
-  int find(int *nr = nullptr, int *nc = nullptr) {
-    int r = -1, c = -1;
-    const int st = ZLVfindiis(env(), lp, &r, &c);
-    if (nr) *nr = r;
-    if (nc) *nc = c;
-    return st;
-  }
-};
+using IisTest = IisFixture;
 
 TEST_F(IisTest, SmallModelsGiveTheirIisUnderBothMethods) {
   struct Case {
@@ -121,7 +63,6 @@ TEST_F(IisTest, SmallModelsGiveTheirIisUnderBothMethods) {
   for (const Case &c : cases) {
     for (int method : {0, 1}) {
       SCOPED_TRACE(std::string(c.name) + ", method " + std::to_string(method));
-      if (lp) ZLVfreeprob(env(), &lp);
       ZLVsetintparam(env(), ZLV_PARAM_IIS_METHOD, method);
       load_infeasible(c.model);
       int nr = -1, nc = -1;
@@ -321,7 +262,6 @@ int abort_under_shrunk_limit(ZLVenv env, void *, int, void *handle) {
 TEST_F(IisTest, BorrowedParametersComeBackAfterSuccessAndFailure) {
   for (int method : {0, 1}) {
     SCOPED_TRACE("method " + std::to_string(method));
-    if (lp) ZLVfreeprob(env(), &lp);
     ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
     load_infeasible(two_rows());
     set_caller_params(env());
@@ -330,7 +270,6 @@ TEST_F(IisTest, BorrowedParametersComeBackAfterSuccessAndFailure) {
     expect_caller_params(env());
     // A failure during the deletion tests, after the time limit was cut to
     // what remains of the budget.
-    ZLVfreeprob(env(), &lp);
     ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
     load_infeasible(two_rows());
     set_caller_params(env());
@@ -352,7 +291,6 @@ TEST_F(IisTest, ProgressMessagesFollowTheLogSetting) {
   for (int method : {0, 1}) {
     for (int display : {0, 1}) {
       SCOPED_TRACE("method " + std::to_string(method) + ", display " + std::to_string(display));
-      ZLVfreeprob(env(), &lp);
       load_infeasible(two_rows());
       ZLVsetintparam(env(), ZLV_PARAM_IIS_METHOD, method);
       ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, display);
