@@ -307,4 +307,37 @@ TEST_F(IisTest, ProgressMessagesFollowTheLogSetting) {
   }
 }
 
+// x0 >= 1, x1 >= x0, ..., x(k-1) >= x(k-2) and x(k-1) <= 0 over free
+// columns: every row is needed, so each takes a deletion test.
+DenseLp chain(int k) {
+  DenseLp p;
+  p.obj.assign(k, 0.0);
+  p.lb.assign(k, -kInf);
+  p.ub.assign(k, kInf);
+  for (int i = 0; i <= k; ++i) {
+    std::vector<double> row(k, 0.0);
+    if (i < k) row[i] = 1.0;
+    if (i > 0 && i < k) row[i - 1] = -1.0;
+    if (i == k) row[k - 1] = 1.0;
+    p.rows.push_back(row);
+    p.rhs.push_back(i == 0 ? 1.0 : 0.0);
+    p.sense.push_back(i == k ? 'L' : 'G');
+  }
+  return p;
+}
+
+TEST_F(IisTest, EveryHundredthTestIsCountedInTheLog) {
+  load_infeasible(chain(120));
+  ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 1);
+  results.text.clear();
+  int nr = 0, nc = 0;
+  ASSERT_EQ(find(&nr, &nc), 0);
+  EXPECT_EQ(nr, 121);
+  EXPECT_EQ(nc, 0);
+  EXPECT_EQ(occurrences(results.text, "Infeasibility Finder Iteration 100\n"), 1) << results.text;
+  EXPECT_EQ(occurrences(results.text, "Infeasibility Finder Iteration"), 1);
+  ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
+  expect_iis_by_meaning(env(), lp, "chain");
+}
+
 }  // namespace
