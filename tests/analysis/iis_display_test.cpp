@@ -215,7 +215,7 @@ int sleep_in_first_solve(ZLVenv env, void *cbdata, int, void *handle) {
   bool *slept = static_cast<bool *>(handle);
   if (!*slept && ZLVgetobjsen(env, static_cast<ZLVlp>(cbdata)) == -1) {
     *slept = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   return 0;
 }
@@ -227,7 +227,7 @@ TEST_F(IisDisplayTest, BudgetSpentByTheFirstSolve) {
     SCOPED_TRACE("method " + std::to_string(method));
     load_infeasible(p, false);
     ZLVsetintparam(env(), ZLV_PARAM_IIS_METHOD, method);
-    ZLVsetdblparam(env(), ZLV_PARAM_TIME_LIMIT, 0.04);
+    ZLVsetdblparam(env(), ZLV_PARAM_TIME_LIMIT, 0.25);
     bool slept = false;
     ZLVsetlpcallbackfunc(env(), sleep_in_first_solve, &slept);
     errors.text.clear();
@@ -236,7 +236,7 @@ TEST_F(IisDisplayTest, BudgetSpentByTheFirstSolve) {
     ZLVsetlpcallbackfunc(env(), nullptr, nullptr);
     double limit = 0.0;
     ZLVgetdblparam(env(), ZLV_PARAM_TIME_LIMIT, &limit);
-    EXPECT_EQ(limit, 0.04);
+    EXPECT_EQ(limit, 0.25);
     if (method == 0) {
       EXPECT_EQ(st, ZLV_ERR_TIME_LIMIT_REACHED_IIS_SUBPROBLEM);
       EXPECT_EQ(errors.text,
