@@ -51,11 +51,13 @@ struct SavedParams {
 int override_params(Environment *env, int objsen, SavedParams *s) {
   s->objlim_param = objsen < 0 ? ZLV_PARAM_OBJ_UPPER_LIMIT : ZLV_PARAM_OBJ_LOWER_LIMIT;
   for (int k = 0; k < kOverrides; ++k) {
+    int st = 0;
     if (k == kDisplay) {
-      if (ZLVgetdblparam(env, s->objlim_param, &s->objlim) != 0) return ZLV_ERR_UNABLE_COMPUTE_IIS;
+      st = handed_on(ZLVgetdblparam(env, s->objlim_param, &s->objlim));
+      if (st) return st;
       s->objlim_held = true;
     }
-    int st = handed_on(ZLVgetintparam(env, kOverrideParam[k], &s->value[k]));
+    st = handed_on(ZLVgetintparam(env, kOverrideParam[k], &s->value[k]));
     if (!st) st = handed_on(ZLVsetintparam(env, kOverrideParam[k], kOverrideValue[k]));
     if (st) return st;
     s->held[k] = true;

@@ -126,6 +126,8 @@ TEST_F(IisTest, RandomInfeasibleLpsGiveIrreducibleInfeasibleSubsystems) {
       ZLVsetintparam(env(), ZLV_PARAM_IIS_METHOD, method);
       const std::string what = "trial " + std::to_string(trial) + ", method " + std::to_string(method);
       ASSERT_EQ(find(), 0) << what << errors.text;
+      // The problem itself is untouched: its solution is still there.
+      EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INFEASIBLE) << what;
       expect_iis_by_meaning(env(), lp, what);
     }
   }
