@@ -35,16 +35,20 @@ constexpr double kIisInfinity = 1e20;
 // The shared state of one finder run that the filters read and advance.
 struct IisRun {
   Environment *env;
-  Problem *sub;      // the sub-problem
-  int m, n;          // rows and structural columns of the problem
-  int *rowflag;      // m entries, 1 = candidate
-  int *colflag;      // n + 2 entries, 1 = candidate
-  int iterations;    // solves counted over all phases
-  int display;       // progress messages on the results channel
-  double t0;         // start of the run (elapsed_seconds)
-  double budget;     // time budget T of the run, seconds
-  double tol;        // feasibility tolerance
+  Problem *sub;    // the sub-problem
+  int m, n;        // rows and structural columns of the problem
+  int *rowflag;    // m entries, 1 = candidate
+  int *colflag;    // n + 2 entries, 1 = candidate
+  int iterations;  // solves counted over all phases
+  int display;     // progress messages on the results channel
+  double t0;       // start of the run (elapsed_seconds)
+  double budget;   // time budget T of the run, seconds
+  double tol;      // feasibility tolerance
 };
+
+// A status of the API, which has reported it already, handed on negated so
+// that the final error report does not print it again.
+inline int iis_handed_on(int status) { return status > 0 ? -status : status; }
 
 // Seconds since the run started.
 double iis_elapsed(const IisRun *run);

@@ -99,8 +99,8 @@ ZLV_EXPORT int ZLViiswrite(ZLVenv env, ZLVlp lp, const char *filename) {
     }
   }
   if (!st) {
-    st = write_channel_file(env, filename,
-                            [&](ZLVchannel channel) { return -ZLVdisplayiis(env, lp, channel, 2); });
+    st = write_channel_file(
+        env, filename, [&](ZLVchannel channel) { return -ZLVdisplayiis(env, lp, channel, 2); });
   }
   return error_return(env, st);
 }

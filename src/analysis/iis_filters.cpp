@@ -18,14 +18,13 @@ namespace {
 // Progress message interval, in solves.
 constexpr int kIisReportEvery = 100;
 
-int handed_on(int status) { return status > 0 ? -status : status; }
-
 // One primal simplex run on the sub-problem and its solution status.
 int solve_sub(IisRun *run, int *lpstat) {
   *lpstat = 0;
-  int st = handed_on(ZLVprimopt(run->env, run->sub));
-  if (!st) st = handed_on(ZLVsolution(run->env, run->sub, lpstat, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr));
+  int st = iis_handed_on(ZLVprimopt(run->env, run->sub));
+  if (!st)
+    st = iis_handed_on(
+        ZLVsolution(run->env, run->sub, lpstat, nullptr, nullptr, nullptr, nullptr, nullptr));
   return st;
 }
 
@@ -36,8 +35,8 @@ struct Elastic {
   std::vector<int> second;  // column of each row's second elastic column, or -1
   std::vector<char> enforced;
   std::vector<double> saved_obj;
-  int ncols = 0;            // all columns of the sub-problem
-  double limit = 0.0;       // the time limit at entry, restored at the end
+  int ncols = 0;       // all columns of the sub-problem
+  double limit = 0.0;  // the time limit at entry, restored at the end
 };
 
 int elastic_setup(Elastic *e) {
@@ -48,16 +47,17 @@ int elastic_setup(Elastic *e) {
   e->enforced.assign(m, 0);
   e->saved_obj.resize(n);
   e->ncols = ZLVgetnumcols(run->env, run->sub);
-  int st = m > 0 ? handed_on(ZLVgetsense(run->env, run->sub, e->sense.data(), 0, m - 1)) : 0;
+  int st = m > 0 ? iis_handed_on(ZLVgetsense(run->env, run->sub, e->sense.data(), 0, m - 1)) : 0;
   int next = n + m;
   for (int k = 0; k < m; ++k)
     if (e->sense[k] == 'E' || e->sense[k] == 'R') e->second[k] = next++;
-  if (!st && n > 0) st = handed_on(ZLVgetobj(run->env, run->sub, e->saved_obj.data(), 0, n - 1));
+  if (!st && n > 0)
+    st = iis_handed_on(ZLVgetobj(run->env, run->sub, e->saved_obj.data(), 0, n - 1));
   if (!st && n > 0) {
     std::vector<int> idx(n);
     std::vector<double> zero(n, 0.0);
     for (int j = 0; j < n; ++j) idx[j] = j;
-    st = handed_on(ZLVchgobj(run->env, run->sub, n, idx.data(), zero.data()));
+    st = iis_handed_on(ZLVchgobj(run->env, run->sub, n, idx.data(), zero.data()));
   }
   return st;
 }
@@ -67,7 +67,7 @@ int elastic_enforce(Elastic *e) {
   IisRun *run = e->run;
   const int n = run->n;
   std::vector<double> x(e->ncols - n);
-  int st = handed_on(ZLVgetx(run->env, run->sub, x.data(), n, e->ncols - 1));
+  int st = iis_handed_on(ZLVgetx(run->env, run->sub, x.data(), n, e->ncols - 1));
   for (int k = 0; !st && k < run->m; ++k) {
     const int s = e->second[k];
     const double tol = run->tol;
@@ -99,13 +99,14 @@ int elastic_finish(Elastic *e) {
     std::vector<int> idx(m);
     std::vector<double> zero(m, 0.0);
     for (int k = 0; k < m; ++k) idx[k] = n + k;
-    st = handed_on(ZLVchgobj(run->env, run->sub, m, idx.data(), zero.data()));
+    st = iis_handed_on(ZLVchgobj(run->env, run->sub, m, idx.data(), zero.data()));
   }
-  if (!st && e->ncols > n + m) st = handed_on(ZLVdelcols(run->env, run->sub, n + m, e->ncols - 1));
+  if (!st && e->ncols > n + m)
+    st = iis_handed_on(ZLVdelcols(run->env, run->sub, n + m, e->ncols - 1));
   if (!st && n > 0) {
     std::vector<int> idx(n);
     for (int j = 0; j < n; ++j) idx[j] = j;
-    st = handed_on(ZLVchgobj(run->env, run->sub, n, idx.data(), e->saved_obj.data()));
+    st = iis_handed_on(ZLVchgobj(run->env, run->sub, n, idx.data(), e->saved_obj.data()));
   }
   return st;
 }
@@ -116,10 +117,11 @@ int elastic_loop(Elastic *e) {
   for (;;) {
     int lpstat = 0;
     int st = iis_set_time_left(run, e->limit);
-    if (!st) st = handed_on(ZLVprimopt(run->env, run->sub));
+    if (!st) st = iis_handed_on(ZLVprimopt(run->env, run->sub));
     iis_count_iteration(run);
-    if (!st) st = handed_on(ZLVsolution(run->env, run->sub, &lpstat, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr));
+    if (!st)
+      st = iis_handed_on(
+          ZLVsolution(run->env, run->sub, &lpstat, nullptr, nullptr, nullptr, nullptr, nullptr));
     if (st) return st;
     if (lpstat == ZLV_STAT_INFEASIBLE) return 0;
     if (lpstat == ZLV_STAT_OPTIMAL || lpstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
@@ -169,7 +171,7 @@ double iis_elapsed(const IisRun *run) { return elapsed_seconds(run->env) - run->
 
 int iis_set_time_left(const IisRun *run, double t) {
   const double left = t - iis_elapsed(run);
-  return handed_on(ZLVsetdblparam(run->env, ZLV_PARAM_TIME_LIMIT, left > 0.0 ? left : 0.0));
+  return iis_handed_on(ZLVsetdblparam(run->env, ZLV_PARAM_TIME_LIMIT, left > 0.0 ? left : 0.0));
 }
 
 void iis_count_iteration(IisRun *run) {
@@ -215,14 +217,14 @@ int iis_elastic_filter(IisRun *run) {
   Environment *env = run->env;
   Elastic e{run, {}, {}, {}, {}, 0, 0.0};
   const int sense = ZLVgetobjsen(env, run->sub);
-  int st = handed_on(ZLVgetdblparam(env, ZLV_PARAM_TIME_LIMIT, &e.limit));
+  int st = iis_handed_on(ZLVgetdblparam(env, ZLV_PARAM_TIME_LIMIT, &e.limit));
   if (st) return st;
-  st = handed_on(ZLVchgobjsen(env, run->sub, 1));
+  st = iis_handed_on(ZLVchgobjsen(env, run->sub, 1));
   if (!st) st = elastic_setup(&e);
   if (!st) st = elastic_loop(&e);
   if (!st) st = elastic_finish(&e);
-  const int st_sense = handed_on(ZLVchgobjsen(env, run->sub, sense));
-  const int st_limit = handed_on(ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, e.limit));
+  const int st_sense = iis_handed_on(ZLVchgobjsen(env, run->sub, sense));
+  const int st_limit = iis_handed_on(ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, e.limit));
   if (!st) st = st_sense ? st_sense : st_limit;
   return st;
 }
@@ -261,8 +263,8 @@ int iis_test_row(IisRun *run, int i, int *outcome) {
 int iis_test_col(IisRun *run, int j, int *outcome) {
   double lb = 0.0, ub = 0.0;
   int lpstat = 0;
-  int st = handed_on(ZLVgetlb(run->env, run->sub, &lb, j, j));
-  if (!st) st = handed_on(ZLVgetub(run->env, run->sub, &ub, j, j));
+  int st = iis_handed_on(ZLVgetlb(run->env, run->sub, &lb, j, j));
+  if (!st) st = iis_handed_on(ZLVgetub(run->env, run->sub, &ub, j, j));
   if (!st) st = iis_relax_col(run->env, run->sub, j, 'B');
   if (!st) st = solve_sub(run, &lpstat);
   if (!st) st = deletion_verdict(lpstat, &run->colflag[j], outcome);

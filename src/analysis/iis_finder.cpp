@@ -22,14 +22,12 @@
 
 namespace {
 
-int handed_on(int status) { return status > 0 ? -status : status; }
-
 // The integer parameters the run overrides, in the order they are set, and
 // their values during the run.
 enum Override { kPresolve, kAggregator, kAdvanced, kPricing, kDisplay, kSaveInterval, kOverrides };
 constexpr int kOverrideParam[kOverrides] = {
-    ZLV_PARAM_PRESOLVE,      ZLV_PARAM_AGGREGATOR_LIMIT, ZLV_PARAM_ADVANCED_START,
-    ZLV_PARAM_PRIMAL_PRICING, ZLV_PARAM_LP_DISPLAY,     ZLV_PARAM_BASIS_SAVE_INTERVAL};
+    ZLV_PARAM_PRESOLVE,       ZLV_PARAM_AGGREGATOR_LIMIT, ZLV_PARAM_ADVANCED_START,
+    ZLV_PARAM_PRIMAL_PRICING, ZLV_PARAM_LP_DISPLAY,       ZLV_PARAM_BASIS_SAVE_INTERVAL};
 constexpr int kOverrideValue[kOverrides] = {0, 0, 1, -1, 0, 2100000000};
 constexpr Override kRestoreOrder[kOverrides] = {kPresolve, kAggregator,   kPricing,
                                                 kDisplay,  kSaveInterval, kAdvanced};
@@ -53,16 +51,16 @@ int override_params(Environment *env, int objsen, SavedParams *s) {
   for (int k = 0; k < kOverrides; ++k) {
     int st = 0;
     if (k == kDisplay) {
-      st = handed_on(ZLVgetdblparam(env, s->objlim_param, &s->objlim));
+      st = iis_handed_on(ZLVgetdblparam(env, s->objlim_param, &s->objlim));
       if (st) return st;
       s->objlim_held = true;
     }
-    st = handed_on(ZLVgetintparam(env, kOverrideParam[k], &s->value[k]));
-    if (!st) st = handed_on(ZLVsetintparam(env, kOverrideParam[k], kOverrideValue[k]));
+    st = iis_handed_on(ZLVgetintparam(env, kOverrideParam[k], &s->value[k]));
+    if (!st) st = iis_handed_on(ZLVsetintparam(env, kOverrideParam[k], kOverrideValue[k]));
     if (st) return st;
     s->held[k] = true;
   }
-  const int st = handed_on(ZLVgetdblparam(env, ZLV_PARAM_TIME_LIMIT, &s->time_limit));
+  const int st = iis_handed_on(ZLVgetdblparam(env, ZLV_PARAM_TIME_LIMIT, &s->time_limit));
   s->time_held = st == 0;
   return st;
 }
@@ -126,8 +124,8 @@ void progress(const Finder &f, const char *text) {
 int install_start(Environment *env, Problem *lp, Finder *f) {
   f->cstat.assign(ZLVgetnumcols(env, f->run.sub), 0);
   f->rstat.assign(f->run.m, 0);
-  int st = handed_on(ZLVgetbase(env, lp, f->cstat.data(), f->rstat.data()));
-  if (!st) st = handed_on(ZLVcopybase(env, f->run.sub, f->cstat.data(), f->rstat.data()));
+  int st = iis_handed_on(ZLVgetbase(env, lp, f->cstat.data(), f->rstat.data()));
+  if (!st) st = iis_handed_on(ZLVcopybase(env, f->run.sub, f->cstat.data(), f->rstat.data()));
   return st;
 }
 
@@ -136,19 +134,19 @@ int install_start(Environment *env, Problem *lp, Finder *f) {
 int reinstall_start(Environment *env, Finder *f) {
   const ProblemData *d = f->run.sub->data;
   for (int j = f->run.n; j < f->run.n + f->run.m; ++j) crash_default_status(d, j, f->cstat.data());
-  return handed_on(ZLVcopybase(env, f->run.sub, f->cstat.data(), f->rstat.data()));
+  return iis_handed_on(ZLVcopybase(env, f->run.sub, f->cstat.data(), f->rstat.data()));
 }
 
 int refresh_duals(Finder *f) {
-  return handed_on(ZLVsolution(f->run.env, f->run.sub, nullptr, nullptr, f->x.data(),
-                               f->pi.data(), nullptr, f->dj.data()));
+  return iis_handed_on(ZLVsolution(f->run.env, f->run.sub, nullptr, nullptr, f->x.data(),
+                                   f->pi.data(), nullptr, f->dj.data()));
 }
 
 // The first solve of the sub-problem.  *partial becomes true when the budget
 // is spent by its end under method 1.
 int first_solve(Finder *f, bool *partial) {
   IisRun &run = f->run;
-  const int st = handed_on(ZLVprimopt(run.env, run.sub));
+  const int st = iis_handed_on(ZLVprimopt(run.env, run.sub));
   if (iis_elapsed(&run) > run.budget) {
     if (f->method == 0) return st ? st : ZLV_ERR_TIME_LIMIT_REACHED_IIS_SUBPROBLEM;
     *partial = st == 0;
@@ -156,14 +154,14 @@ int first_solve(Finder *f, bool *partial) {
   }
   if (st) return st;
   int lpstat = 0;
-  const int qs = handed_on(
+  const int qs = iis_handed_on(
       ZLVsolution(run.env, run.sub, &lpstat, nullptr, nullptr, nullptr, nullptr, nullptr));
   if (qs) return qs;
   // The sub-problem with every row and bound in force is the problem
   // itself: anything but infeasible is a numerical disagreement.
   if (lpstat != ZLV_STAT_INFEASIBLE) return iis_solve_failure(lpstat);
   const double stop = f->objsen < 0 ? -kStopWhenFeasible : kStopWhenFeasible;
-  return handed_on(ZLVsetdblparam(run.env, f->saved.objlim_param, stop));
+  return iis_handed_on(ZLVsetdblparam(run.env, f->saved.objlim_param, stop));
 }
 
 // The dual filter of rows or columns with the duals of the last solve.
@@ -176,7 +174,8 @@ int dual_filter(Finder *f, bool rows) {
 // *partial when the budget ran out between two tests.
 int deletion_tests(Finder *f, bool rows, bool *partial) {
   IisRun &run = f->run;
-  progress(*f, rows ? "Performing row sensitivity filter\n" : "Performing column sensitivity filter\n");
+  progress(*f,
+           rows ? "Performing row sensitivity filter\n" : "Performing column sensitivity filter\n");
   const int count = rows ? run.m : run.n;
   const int *flag = rows ? run.rowflag : run.colflag;
   for (int k = rows ? f->r0 : f->c0; k < count; ++k) {
@@ -236,16 +235,16 @@ int col_status(const Finder &f, int j) {
 // The rows and columns left in the candidate set with their statuses.
 int collect(Environment *env, Problem *lp, Finder *f) {
   IisRun &run = f->run;
-  int st = handed_on(ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, run.budget));
-  if (!st) st = handed_on(ZLVprimopt(env, run.sub));
+  int st = iis_handed_on(ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, run.budget));
+  if (!st) st = iis_handed_on(ZLVprimopt(env, run.sub));
   f->cstat.resize(ZLVgetnumcols(env, run.sub));
-  if (!st) st = handed_on(ZLVgetbase(env, run.sub, f->cstat.data(), f->rstat.data()));
+  if (!st) st = iis_handed_on(ZLVgetbase(env, run.sub, f->cstat.data(), f->rstat.data()));
   std::vector<char> sense(run.m);
   std::vector<double> rng(run.m, 0.0);
-  if (!st && run.m > 0) st = handed_on(ZLVgetsense(env, lp, sense.data(), 0, run.m - 1));
+  if (!st && run.m > 0) st = iis_handed_on(ZLVgetsense(env, lp, sense.data(), 0, run.m - 1));
   bool ranged = false;
   for (char s : sense) ranged = ranged || s == 'R';
-  if (!st && ranged) st = handed_on(ZLVgetrngval(env, lp, rng.data(), 0, run.m - 1));
+  if (!st && ranged) st = iis_handed_on(ZLVgetrngval(env, lp, rng.data(), 0, run.m - 1));
   if (st) return st;
   for (int i = 0; i < run.m; ++i) {
     if (!run.rowflag[i]) continue;

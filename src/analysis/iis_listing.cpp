@@ -36,8 +36,6 @@ constexpr double kListingZero = 1e-10;
 // A bound from this magnitude on is infinite.
 constexpr double kListingInfinity = 1e20;
 
-int handed_on(int status) { return status > 0 ? -status : status; }
-
 // One row of the problem as the API gives it.
 struct RowView {
   std::vector<int> ind;
@@ -51,8 +49,8 @@ struct Listing {
   const IisRecord *iis = nullptr;
   const char *partial = "";
   LpNames names{};
-  int width = 0;      // label width of the rows written here
-  int status = 0;     // 1650 when a number has no written form
+  int width = 0;   // label width of the rows written here
+  int status = 0;  // 1650 when a number has no written form
   RowView row;
   std::vector<double> eqsum;  // per column, coefficients of the 'E' rows
   std::vector<char> inrow;    // per column, a nonzero in some IIS row
@@ -65,11 +63,11 @@ int fetch_row(Listing *l, int i) {
   const int n = ZLVgetnumcols(l->env, l->lp);
   l->row.ind.resize(n > 0 ? n : 1);
   l->row.val.resize(n > 0 ? n : 1);
-  const int st = ZLVgetrows(l->env, l->lp, &nz, &beg, l->row.ind.data(), l->row.val.data(), n,
-                            &surplus, i, i);
+  const int st =
+      ZLVgetrows(l->env, l->lp, &nz, &beg, l->row.ind.data(), l->row.val.data(), n, &surplus, i, i);
   l->row.ind.resize(nz);
   l->row.val.resize(nz);
-  return handed_on(st);
+  return iis_handed_on(st);
 }
 
 // A value as the listing writes it: 0 near zero, else a sign and the LP
@@ -95,8 +93,8 @@ void append_wrapped(LpLine *line, const char *piece, int len, bool *has_term, co
 // A ranged row with the one side its status names.
 int write_ranged_row(Listing *l, int i, int stat) {
   double rhs = 0.0, rng = 0.0;
-  int st = handed_on(ZLVgetrhs(l->env, l->lp, &rhs, i, i));
-  if (!st) st = handed_on(ZLVgetrngval(l->env, l->lp, &rng, i, i));
+  int st = iis_handed_on(ZLVgetrhs(l->env, l->lp, &rhs, i, i));
+  if (!st) st = iis_handed_on(ZLVgetrngval(l->env, l->lp, &rng, i, i));
   if (!st) st = fetch_row(l, i);
   if (st) return st;
   LpLine line{l->channel, {}, 0};
@@ -126,7 +124,7 @@ int write_rows(Listing *l) {
   std::vector<char> sense(1);
   for (int k = 0; k < l->iis->nrows; ++k) {
     const int i = l->iis->rowind[k];
-    int st = handed_on(ZLVgetsense(l->env, l->lp, sense.data(), i, i));
+    int st = iis_handed_on(ZLVgetsense(l->env, l->lp, sense.data(), i, i));
     if (st) return st;
     st = sense[0] == 'R' ? write_ranged_row(l, i, l->iis->rowstat[k])
                          : lpfile_write_rows(l->env, l->lp, l->channel, i, i);
@@ -142,8 +140,8 @@ int sum_rows(Listing *l) {
   for (int k = 0; k < l->iis->nrows; ++k) {
     const int i = l->iis->rowind[k];
     int st = fetch_row(l, i);
-    if (!st) st = handed_on(ZLVgetsense(l->env, l->lp, &sense, i, i));
-    if (!st) st = handed_on(ZLVgetrhs(l->env, l->lp, &rhs, i, i));
+    if (!st) st = iis_handed_on(ZLVgetsense(l->env, l->lp, &sense, i, i));
+    if (!st) st = iis_handed_on(ZLVgetrhs(l->env, l->lp, &rhs, i, i));
     if (st) return st;
     for (int col : l->row.ind) l->inrow[col] = 1;
     if (sense != 'E') continue;
@@ -199,8 +197,8 @@ int write_bounds(Listing *l) {
   for (int k = 0; k < r->ncols; ++k) {
     const int j = r->colind[k], stat = r->colstat[k];
     double bound = 0.0;
-    const int st = handed_on(stat == 0 ? ZLVgetlb(l->env, l->lp, &bound, j, j)
-                                       : ZLVgetub(l->env, l->lp, &bound, j, j));
+    const int st = iis_handed_on(stat == 0 ? ZLVgetlb(l->env, l->lp, &bound, j, j)
+                                           : ZLVgetub(l->env, l->lp, &bound, j, j));
     if (st) return st;
     format_bound(value, bound, &l->status);
     const char *side = stat == 0 ? " >= " : stat == 1 ? " = " : " <= ";

@@ -22,9 +22,6 @@
 
 namespace {
 
-// Statuses of the problem API, already reported, are handed on negated.
-int handed_on(int status) { return status > 0 ? -status : status; }
-
 // The arrays of the copy: the problem's columns, then the extra ones.
 struct SubLpArrays {
   int objsen = 1;
@@ -50,13 +47,13 @@ int fetch_problem(Environment *env, Problem *lp, int m, int n, bool ranged, SubL
     if (!st) st = ZLVgetlb(env, lp, a->lb.data(), 0, n - 1);
     if (!st) st = ZLVgetub(env, lp, a->ub.data(), 0, n - 1);
     if (!st) {
-      st = ZLVgetcols(env, lp, &nzcnt, a->beg.data(), a->ind.data(), a->val.data(), nz, &surplus,
-                      0, n - 1);
+      st = ZLVgetcols(env, lp, &nzcnt, a->beg.data(), a->ind.data(), a->val.data(), nz, &surplus, 0,
+                      n - 1);
     }
   }
   if (!st) st = ZLVgetrhs(env, lp, a->rhs.data(), 0, m - 1);
   if (!st && ranged) st = ZLVgetrngval(env, lp, a->rng.data(), 0, m - 1);
-  if (st) return handed_on(st);
+  if (st) return iis_handed_on(st);
   a->cnt.resize(n);
   for (int j = 0; j < n; ++j) a->cnt[j] = (j + 1 < n ? a->beg[j + 1] : nzcnt) - a->beg[j];
   return 0;
@@ -102,7 +99,7 @@ int iis_build_sublp(Environment *env, Problem *lp, int method, Problem **sub) {
   const int n = ZLVgetnumcols(env, lp);
   SubLpArrays a;
   a.sense.resize(m);
-  int st = m > 0 ? handed_on(ZLVgetsense(env, lp, a.sense.data(), 0, m - 1)) : 0;
+  int st = m > 0 ? iis_handed_on(ZLVgetsense(env, lp, a.sense.data(), 0, m - 1)) : 0;
   bool ranged = false;
   for (char s : a.sense) ranged = ranged || s == 'R';
   if (!st) st = fetch_problem(env, lp, m, n, ranged, &a);
@@ -111,10 +108,10 @@ int iis_build_sublp(Environment *env, Problem *lp, int method, Problem **sub) {
   int created = 0;
   Problem *p = ZLVcreateprob(env, &created, "iislp");
   if (!p) return ZLV_ERR_FAILED_LOAD_IIS_SUBPROBLEM;
-  st = handed_on(ZLVcopylp(env, p, static_cast<int>(a.obj.size()), m, a.objsen, a.obj.data(),
-                           a.rhs.data(), a.sense.data(), a.beg.data(), a.cnt.data(), a.ind.data(),
-                           a.val.data(), a.lb.data(), a.ub.data(),
-                           ranged ? a.rng.data() : nullptr));
+  st = iis_handed_on(ZLVcopylp(env, p, static_cast<int>(a.obj.size()), m, a.objsen, a.obj.data(),
+                               a.rhs.data(), a.sense.data(), a.beg.data(), a.cnt.data(),
+                               a.ind.data(), a.val.data(), a.lb.data(), a.ub.data(),
+                               ranged ? a.rng.data() : nullptr));
   if (!st) st = ensure_record(lp, method);
   if (st) {
     ZLVfreeprob(env, &p);
@@ -131,11 +128,11 @@ int iis_relax_col(Environment *env, Problem *sub, int j, char which) {
   const double bd[2] = {-kIisInfinity, kIisInfinity};
   switch (which) {
     case 'L':
-      return handed_on(ZLVchgbds(env, sub, 1, idx, lu, bd));
+      return iis_handed_on(ZLVchgbds(env, sub, 1, idx, lu, bd));
     case 'U':
-      return handed_on(ZLVchgbds(env, sub, 1, idx, lu + 1, bd + 1));
+      return iis_handed_on(ZLVchgbds(env, sub, 1, idx, lu + 1, bd + 1));
     case 'B':
-      return handed_on(ZLVchgbds(env, sub, 2, idx, lu, bd));
+      return iis_handed_on(ZLVchgbds(env, sub, 2, idx, lu, bd));
     default:
       return ZLV_ERR_UNABLE_COMPUTE_IIS;
   }
@@ -145,7 +142,7 @@ int iis_set_col_bounds(Environment *env, Problem *sub, int j, double lb, double 
   const int idx[2] = {j, j};
   const char lu[2] = {'L', 'U'};
   const double bd[2] = {lb, ub};
-  return handed_on(ZLVchgbds(env, sub, 2, idx, lu, bd));
+  return iis_handed_on(ZLVchgbds(env, sub, 2, idx, lu, bd));
 }
 
 int iis_free_row(Environment *env, Problem *sub, int n, int i) {

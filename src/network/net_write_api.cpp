@@ -40,8 +40,8 @@ char format_kind(const std::string &word) {
 }
 
 int write_text_form(Environment *env, NetProblem *net, const char *filename, char kind) {
-  return write_channel_file(env, filename,
-                            [&](ZLVchannel channel) { return netfile_write(env, net, channel, kind); });
+  return write_channel_file(
+      env, filename, [&](ZLVchannel channel) { return netfile_write(env, net, channel, kind); });
 }
 
 // Fills the LP with the network: a column per arc (+1 in its tail's row, -1

@@ -36,8 +36,7 @@ inline IisContent get_iis(ZLVenv env, ZLVlp lp) {
 
 // Solution status of the IIS model without row `skip_row` and without the
 // bound of IIS column `skip_col` (positions in the IIS lists; -1 none).
-inline int iis_model_status(ZLVenv env, ZLVlp lp, const IisContent &c, int skip_row,
-                            int skip_col) {
+inline int iis_model_status(ZLVenv env, ZLVlp lp, const IisContent &c, int skip_row, int skip_col) {
   std::map<int, int> local;  // problem column -> IIS model column
   std::vector<double> lb, ub;
   auto column = [&](int j) {
@@ -92,8 +91,8 @@ inline int iis_model_status(ZLVenv env, ZLVlp lp, const IisContent &c, int skip_
   ind.push_back(0);
   val.push_back(0.0);
   beg.push_back(0);
-  EXPECT_EQ(ZLVaddrows(env, iis, 0, mq, static_cast<int>(ind.size()) - 1, rhs.data(),
-                       sense.data(), beg.data(), ind.data(), val.data(), nullptr, nullptr),
+  EXPECT_EQ(ZLVaddrows(env, iis, 0, mq, static_cast<int>(ind.size()) - 1, rhs.data(), sense.data(),
+                       beg.data(), ind.data(), val.data(), nullptr, nullptr),
             0);
   EXPECT_EQ(ZLVprimopt(env, iis), 0);
   const int stat = ZLVgetstat(env, iis);
@@ -106,7 +105,8 @@ inline void expect_iis_by_meaning(ZLVenv env, ZLVlp lp, const std::string &what)
   const IisContent c = get_iis(env, lp);
   EXPECT_EQ(c.stat, 1) << what;
   EXPECT_FALSE(c.rows.empty() && c.cols.empty()) << what;
-  EXPECT_EQ(iis_model_status(env, lp, c, -1, -1), ZLV_STAT_INFEASIBLE) << what << ": not infeasible";
+  EXPECT_EQ(iis_model_status(env, lp, c, -1, -1), ZLV_STAT_INFEASIBLE)
+      << what << ": not infeasible";
   for (size_t k = 0; k < c.rows.size(); ++k) {
     EXPECT_EQ(iis_model_status(env, lp, c, static_cast<int>(k), -1), ZLV_STAT_OPTIMAL)
         << what << ": still infeasible without row " << c.rows[k];

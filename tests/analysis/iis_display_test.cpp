@@ -135,9 +135,10 @@ TEST_F(IisDisplayTest, LongRangedRowWrapsWithItsOneSide) {
   load_infeasible(long_ranged_row(), false);
   ASSERT_EQ(find(), 0);
   const std::string listing = display(2);
-  EXPECT_NE(listing.find(" c1: 1.5 x1 + 2.5 x2 + 3.5 x3 + 4.5 x4 + 5.5 x5 + 6.5 x6 + 7.5 x7 + 8.5 x8\n"
-                         "     + 9.5 x9 + 10.5 x10 + 11.5 x11 + 12.5 x12 + 13.5 x13 + 14.5 x14 >= 150\n"),
-            std::string::npos)
+  EXPECT_NE(
+      listing.find(" c1: 1.5 x1 + 2.5 x2 + 3.5 x3 + 4.5 x4 + 5.5 x5 + 6.5 x6 + 7.5 x7 + 8.5 x8\n"
+                   "     + 9.5 x9 + 10.5 x10 + 11.5 x11 + 12.5 x12 + 13.5 x13 + 14.5 x14 >= 150\n"),
+      std::string::npos)
       << listing;
   std::istringstream lines(listing);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
@@ -256,7 +257,8 @@ TEST_F(IisDisplayTest, BudgetSpentByTheFirstSolve) {
     EXPECT_NE(lists.find("\nIndices of rows in the (partial) IIS:\n"), std::string::npos);
     EXPECT_NE(lists.find("Indices of columns in the (partial) IIS:\n"), std::string::npos);
     const std::string listing = display(2);
-    for (const char *title : {"\\Rows in the (partial) IIS:\n", "\\Columns in the (partial) IIS:\n"})
+    for (const char *title :
+         {"\\Rows in the (partial) IIS:\n", "\\Columns in the (partial) IIS:\n"})
       EXPECT_NE(listing.find(title), std::string::npos) << listing;
   }
 }

@@ -56,8 +56,9 @@ struct IisFilterTest : ::testing::Test {
     ASSERT_EQ(iis_build_sublp(env(), lp, method, &sub), 0);
     rowflag.assign(p.m(), 1);
     colflag.assign(p.n() + 2, 1);
-    run = IisRun{env(), sub, p.m(), p.n(), rowflag.data(), colflag.data(), 0, 0,
-                 elapsed_seconds(env()), 100.0, 1e-6};
+    run = IisRun{
+        env(), sub, p.m(), p.n(), rowflag.data(), colflag.data(), 0, 0, elapsed_seconds(env()),
+        100.0, 1e-6};
   }
 };
 

@@ -20,8 +20,8 @@ namespace {
 
 struct Variant {
   const char *model;
-  bool row;    // push a row side (else a column bound)
-  int index;   // the row or column
+  bool row;   // push a row side (else a column bound)
+  int index;  // the row or column
 };
 
 void PrintTo(const Variant &v, std::ostream *os) {
@@ -136,18 +136,14 @@ TEST_P(NetlibIisTest, IisOfTheVariantIsInfeasibleAndIrreducible) {
   EXPECT_EQ(errors.text, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, NetlibIisTest,
-                         ::testing::Values(Variant{"afiro", false, 5}, Variant{"afiro", true, 3},
-                                           Variant{"kb2", false, 10}, Variant{"sc50a", true, 20},
-                                           Variant{"adlittle", false, 30},
-                                           Variant{"blend", true, 40},
-                                           Variant{"share2b", false, 20},
-                                           Variant{"sc105", true, 60},
-                                           Variant{"stocfor1", false, 50},
-                                           Variant{"boeing2", true, 30},
-                                           Variant{"israel", true, 100},
-                                           Variant{"scagr7", false, 70},
-                                           Variant{"vtpbase", true, 120},
-                                           Variant{"e226", false, 150}));
+INSTANTIATE_TEST_SUITE_P(
+    Models, NetlibIisTest,
+    ::testing::Values(Variant{"afiro", false, 5}, Variant{"afiro", true, 3},
+                      Variant{"kb2", false, 10}, Variant{"sc50a", true, 20},
+                      Variant{"adlittle", false, 30}, Variant{"blend", true, 40},
+                      Variant{"share2b", false, 20}, Variant{"sc105", true, 60},
+                      Variant{"stocfor1", false, 50}, Variant{"boeing2", true, 30},
+                      Variant{"israel", true, 100}, Variant{"scagr7", false, 70},
+                      Variant{"vtpbase", true, 120}, Variant{"e226", false, 150}));
 
 }  // namespace

@@ -124,7 +124,8 @@ TEST_F(IisTest, RandomInfeasibleLpsGiveIrreducibleInfeasibleSubsystems) {
     ++checked;
     for (int method : {0, 1}) {
       ZLVsetintparam(env(), ZLV_PARAM_IIS_METHOD, method);
-      const std::string what = "trial " + std::to_string(trial) + ", method " + std::to_string(method);
+      const std::string what =
+          "trial " + std::to_string(trial) + ", method " + std::to_string(method);
       ASSERT_EQ(find(), 0) << what << errors.text;
       // The problem itself is untouched: its solution is still there.
       EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INFEASIBLE) << what;
@@ -217,10 +218,14 @@ struct ParamValue {
   bool is_int;
 };
 const ParamValue kCallerParams[] = {
-    {ZLV_PARAM_PRESOLVE, 1, true},           {ZLV_PARAM_AGGREGATOR_LIMIT, 5, true},
-    {ZLV_PARAM_ADVANCED_START, 0, true},     {ZLV_PARAM_PRIMAL_PRICING, 2, true},
-    {ZLV_PARAM_BASIS_SAVE_INTERVAL, 77, true}, {ZLV_PARAM_OBJ_LOWER_LIMIT, -5e5, false},
-    {ZLV_PARAM_OBJ_UPPER_LIMIT, 7e5, false}, {ZLV_PARAM_TIME_LIMIT, 1000, false},
+    {ZLV_PARAM_PRESOLVE, 1, true},
+    {ZLV_PARAM_AGGREGATOR_LIMIT, 5, true},
+    {ZLV_PARAM_ADVANCED_START, 0, true},
+    {ZLV_PARAM_PRIMAL_PRICING, 2, true},
+    {ZLV_PARAM_BASIS_SAVE_INTERVAL, 77, true},
+    {ZLV_PARAM_OBJ_LOWER_LIMIT, -5e5, false},
+    {ZLV_PARAM_OBJ_UPPER_LIMIT, 7e5, false},
+    {ZLV_PARAM_TIME_LIMIT, 1000, false},
 };
 
 void set_caller_params(ZLVenv env) {
