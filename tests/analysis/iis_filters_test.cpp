@@ -8,12 +8,13 @@
 #include "analysis/iis.h"
 #include "dense_lp.h"
 #include "env/env.h"
+#include "iis_models.h"
 #include "test_support.h"
 #include "zolva.h"
 
 namespace {
 
-constexpr double kInf = 1e20;
+using iis_models::kInf;
 
 // Rows of every sense over two columns; infeasible (x + y >= 5 against
 // x + y <= 3 through the ranged row) unless the last row is dropped.
@@ -29,24 +30,13 @@ DenseLp all_senses(double last_rhs) {
   return p;
 }
 
-struct IisFilterTest : ::testing::Test {
-  EnvFixture fx;
-  MessageCollector errors, warnings;
-  ZLVlp lp = nullptr;
+struct IisFilterTest : IisFixture {
   ZLVlp sub = nullptr;
   std::vector<int> rowflag, colflag;
   IisRun run{};
-  ZLVenv env() { return fx.env; }
 
-  IisFilterTest() {
-    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
-    ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
-    errors.listen(env(), MessageCollector::kError);
-    warnings.listen(env(), MessageCollector::kWarning);
-  }
   ~IisFilterTest() override {
     if (sub) ZLVfreeprob(env(), &sub);
-    if (lp) ZLVfreeprob(env(), &lp);
   }
   // The sub-problem of p for the method, with a run over it.
   void build(const DenseLp &p, int method) {
