@@ -36,6 +36,23 @@ DenseLp long_ranged_row() {
   return p;
 }
 
+// 1.5 x1 + ... + 14.5 x14 + y = 200 and y = 0 over x in [0, 1]: two
+// equality rows whose sum is too long for one line.
+DenseLp long_equalities() {
+  DenseLp p = long_ranged_row();
+  p.obj.push_back(0.0);
+  p.lb.push_back(0.0);
+  p.ub.push_back(kInf);
+  p.rows[0].push_back(1.0);
+  std::vector<double> y_row(p.n(), 0.0);
+  y_row.back() = 1.0;
+  p.rows.push_back(y_row);
+  p.rhs = {200, 0};
+  p.sense = "EE";
+  p.rngval.clear();
+  return p;
+}
+
 struct IisDisplayTest : IisFixture {
   ZLVchannel channel = nullptr;
   IisDisplayTest() { ZLVgetchannels(env(), &channel, nullptr, nullptr, nullptr); }
@@ -146,9 +163,24 @@ TEST_F(IisDisplayTest, LongRangedRowWrapsWithItsOneSide) {
   EXPECT_EQ(listing.find("Free"), std::string::npos);
 }
 
+TEST_F(IisDisplayTest, LongSumOfEqualityRowsWrapsAsAComment) {
+  load_infeasible(long_equalities(), false);
+  ASSERT_EQ(find(), 0);
+  const std::string listing = display(2);
+  EXPECT_NE(
+      listing.find("\\Sum of equality rows in the IIS:\n"
+                   "\\  1.5 x1 + 2.5 x2 + 3.5 x3 + 4.5 x4 + 5.5 x5 + 6.5 x6 + 7.5 x7 + 8.5 x8\n"
+                   "\\  + 9.5 x9 + 10.5 x10 + 11.5 x11 + 12.5 x12 + 13.5 x13 + 14.5 x14 + 2 x15\n"
+                   "\\   = 200\n"),
+      std::string::npos)
+      << listing;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
 TEST_F(IisDisplayTest, WrittenFileReadsBackAsTheInfeasibleSubsystem) {
   InTestDir here;
-  const DenseLp models[] = {equalities(), long_ranged_row()};
+  const DenseLp models[] = {equalities(), long_ranged_row(), long_equalities()};
   for (const DenseLp &p : models) {
     for (bool names : {true, false}) {
       load_infeasible(p, names);
