@@ -2387,6 +2387,41 @@ ZLV_EXPORT int ZLVErangesa(ZLVenv env, ZLVlp lp, int begin, int end, double *lbl
    (1002, 1004, 1009, 1217, 1260) are returned without a message. */
 ZLV_EXPORT int ZLVobjsa(ZLVenv env, ZLVlp lp, int begin, int end, double *lower, double *upper);
 
+/* Irreducible infeasible subsystem (IIS) of an LP that the primal simplex
+   ended infeasible: rows and column bounds with no feasible point together,
+   each of them needed.  Bound statuses: 0 lower side or bound, 1 fixed (an
+   equality row or a column with equal bounds), 2 upper side or bound.  The
+   IIS stays on the problem until its data change; the problem itself is not
+   changed.  Method ZLV_PARAM_IIS_METHOD: 0 deletion filters on the whole
+   problem, 1 an elastic filter first.  ZLV_PARAM_TIME_LIMIT is the budget
+   of the whole search; when it runs out the IIS found so far is kept as a
+   partial one (status 2).  Common failures: 1002, 1009, 1017 (MIP). */
+
+/* Computes and stores the IIS; *iisnumrows and *iisnumcols (both required,
+   else 1004) receive its size, 0 and 0 after a failure of the search.  A
+   stored IIS computed with the current method is returned at once.  1702 no
+   solution, 1707 no simplex basis, 1703 feasible, 1704 may be feasible,
+   1705 optimal with unscaled infeasibilities, 1708 infeasible by the dual
+   simplex, 1709 to 1713 troubles with the sub-problem the search solves
+   (each followed by 1706 "Unable to compute an IIS"). */
+ZLV_EXPORT int ZLVfindiis(ZLVenv env, ZLVlp lp, int *iisnumrows, int *iisnumcols);
+/* Copies the stored IIS: *iisstat 1 complete or 2 partial, the rows
+   (ascending) with their bound statuses, the columns (ascending) with theirs;
+   every output may be NULL, arrays sized from the counts of ZLVfindiis.
+   1701 when the problem holds no IIS. */
+ZLV_EXPORT int ZLVgetiis(ZLVenv env, ZLVlp lp, int *iisstat, int *rowind, int *rowbdstat,
+                         int *iisnumrows, int *colind, int *colbdstat, int *iisnumcols);
+/* Prints the stored IIS on channel: display 1 lists of rows and columns
+   (names, or 0-based indices) with their statuses, display 2 an LP-format
+   listing that reads back as the infeasible subsystem.  1701 without an IIS,
+   1003 for another display value. */
+ZLV_EXPORT int ZLVdisplayiis(ZLVenv env, ZLVlp lp, ZLVchannel channel, int display);
+/* Writes the LP-format listing of the IIS to filename (".gz" and ".Z" names
+   compressed); runs ZLVfindiis first when the problem has no IIS of the
+   current method.  1421 without a file name, 1422 when the file cannot be
+   written. */
+ZLV_EXPORT int ZLViiswrite(ZLVenv env, ZLVlp lp, const char *filename);
+
 /* Pivoting by hand on the problem's current basis (set up from its start
    when it holds no optimal simplex solution; status 20 then).  Variables are
    j for column j, -1-i for the logical of row i; 2100000000 means "not given"

@@ -32,6 +32,9 @@ struct QView;
 // Longest line a piece is appended to, and the buffer a line is built in.
 constexpr int kLpLineWidth = 79;
 constexpr int kLpLineSize = 2048;
+// Room for a term of lpfile_format_term: sign, number, name of at most 255
+// characters, blanks.
+constexpr int kLpTermSize = 320;
 // Widest row label (name, colon and blanks up to the terms).
 constexpr int kLpLabelMax = 32;
 // Room for the objective label: blank, "c", 255 name characters, colon, NUL.

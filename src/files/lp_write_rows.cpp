@@ -35,8 +35,6 @@ constexpr double kLpUnitTol = 1e-13;
 // rounding reaches 1e+38 is written with its truncated digits instead.
 constexpr int kLpMaxReadExponent = 37;
 constexpr double kLpExponentLimit = 1e38;
-// Room for a term: sign, number, name of at most 255 characters, blanks.
-constexpr int kLpTermSize = 320;
 constexpr int kLpNameMax = 255;
 
 // The row-wise rows of one block with their names.

@@ -36,6 +36,25 @@ int write_open(Environment *env, const char *filename, FILE **file) {
   return -ZLV_ERR_FILE_WRITE_OPEN;
 }
 
+int write_channel_file(Environment *env, const char *filename,
+                       const std::function<int(ZLVchannel)> &body) {
+  FILE *file = nullptr;
+  int st = write_open(env, filename, &file);
+  if (st) return st;
+  ZLVchannel channel = ZLVaddchannel(env);
+  if (!channel || ZLVaddfpdest(env, channel, file) != 0) st = ZLV_ERR_NO_MEMORY;
+  if (!st) {
+    st = body(channel);
+    ZLVdelfpdest(env, channel, file);
+  }
+  if (channel) ZLVdelchannel(env, &channel);
+  if (file_close(filename, &file) != 0 && st == 0) {
+    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);
+    st = -ZLV_ERR_FILE_WRITE_OPEN;
+  }
+  return st;
+}
+
 double write_obj(const ProblemData *d, int j) {
   return d->colscale ? d->obj[j] * d->colscale[j] : d->obj[j];
 }

@@ -9,6 +9,9 @@
 // caller's numbers whatever the scaling in force.
 #pragma once
 #include <cstdio>
+#include <functional>
+
+#include "zolva.h"
 
 struct Environment;
 struct Problem;
@@ -24,6 +27,12 @@ int write_bad_type(Environment *env, const char *types);
 // through gzip.  0, 1421 for a null or empty name, or -1422 after printing
 // "Could not open file '%s' for writing" with the name.
 int write_open(Environment *env, const char *filename, FILE **file);
+// Opens filename as write_open does, attaches it to a temporary channel,
+// runs body on that channel, then removes the channel and closes the file
+// on every path; a file that does not close cleanly is reported like one
+// that cannot be opened.  0 or a status (negated when printed).
+int write_channel_file(Environment *env, const char *filename,
+                       const std::function<int(ZLVchannel)> &body);
 
 // ---- The model's values as the caller gave them -----------------------------------
 

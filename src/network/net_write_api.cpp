@@ -6,6 +6,7 @@
 
 #include "env/error.h"
 #include "env/files.h"
+#include "files/write_common.h"
 #include "network/net_file.h"
 #include "network/net_names.h"
 
@@ -38,23 +39,8 @@ char format_kind(const std::string &word) {
 }
 
 int write_text_form(Environment *env, NetProblem *net, const char *filename, char kind) {
-  FILE *f = file_open_write(filename, "w", 1);
-  if (!f) {
-    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);
-    return -ZLV_ERR_FILE_WRITE_OPEN;
-  }
-  ZLVchannel channel = ZLVaddchannel(env);
-  int st = channel ? ZLVaddfpdest(env, channel, f) : ZLV_ERR_NO_MEMORY;
-  if (st == 0) {
-    st = netfile_write(env, net, channel, kind);
-    ZLVdelfpdest(env, channel, f);
-  }
-  if (channel) ZLVdelchannel(env, &channel);
-  if (file_close(filename, &f) != 0 && st == 0) {
-    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);
-    st = -ZLV_ERR_FILE_WRITE_OPEN;
-  }
-  return st;
+  return write_channel_file(
+      env, filename, [&](ZLVchannel channel) { return netfile_write(env, net, channel, kind); });
 }
 
 int write_lp_form(Environment *env, NetProblem *net, const char *filename, const char *word) {

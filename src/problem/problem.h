@@ -189,14 +189,19 @@ struct ProtectedColumns {
   int *index;
 };
 
-// Irreducible infeasible subsystem kept by the infeasibility finder.
+// Irreducible infeasible subsystem kept by the infeasibility finder: the
+// rows and column bounds of the problem that together have no feasible
+// point, each needed.  Bound statuses 0 lower side or bound, 1 fixed (an
+// equality, or a column with equal bounds), 2 upper side or bound.
 struct IisRecord {
-  int *rowind;
+  int *rowind;   // ascending, nrows entries
   int *rowstat;
-  int *colind;
+  int *colind;   // ascending, ncols + 2 entries (two end markers for the listing)
   int *colstat;
   int nrows;
   int ncols;
+  int iisstat;    // 1 complete, 2 partial (time budget spent)
+  int algorithm;  // ZLV_PARAM_IIS_METHOD it was computed with
 };
 
 // ---- Install and creation ----------------------------------------------

@@ -10,31 +10,20 @@
 #include <vector>
 
 #include "netlib_models.h"
+#include "netlib_problem.h"
 #include "range_check.h"
 #include "test_support.h"
 #include "zolva.h"
 
 namespace {
 
-struct NetlibRangingTest : ::testing::TestWithParam<std::string> {
-  DataEnvFixture fx;
-  MessageCollector errors;
-  ZLVlp lp = nullptr;
-  ZLVenv env() { return fx.env; }
+struct NetlibRangingTest : NetlibProblemTest<std::string> {
   void SetUp() override {
-    if (netlib_dir().empty()) GTEST_SKIP() << "netlib models not found (set ZOLVA_DATA)";
-    errors.listen(env(), MessageCollector::kError);
-    ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
-    ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
-    int status = 0;
-    lp = ZLVcreateprob(env(), &status, GetParam().c_str());
-    ASSERT_NE(lp, nullptr);
-    const std::string path = netlib_dir() + "/" + GetParam() + ".mps.gz";
-    ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
+    read_model(GetParam());
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(ZLVdualopt(env(), lp), 0);
     ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
   }
-  void TearDown() override { ZLVfreeprob(env(), &lp); }
 };
 
 TEST_P(NetlibRangingTest, SampledRangesHoldInsideAndBreakOutside) {
