@@ -10,6 +10,7 @@
 
 #include "analysis/iis.h"
 #include "env/env.h"
+#include "problem/optimizers.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -21,7 +22,7 @@ constexpr int kIisReportEvery = 100;
 // One primal simplex run on the sub-problem and its solution status.
 int solve_sub(IisRun *run, int *lpstat) {
   *lpstat = 0;
-  int st = iis_handed_on(ZLVprimopt(run->env, run->sub));
+  int st = iis_handed_on(lp_optimizers().primopt(run->env, run->sub));
   if (!st)
     st = iis_handed_on(
         ZLVsolution(run->env, run->sub, lpstat, nullptr, nullptr, nullptr, nullptr, nullptr));
@@ -117,7 +118,7 @@ int elastic_loop(Elastic *e) {
   for (;;) {
     int lpstat = 0;
     int st = iis_set_time_left(run, e->limit);
-    if (!st) st = iis_handed_on(ZLVprimopt(run->env, run->sub));
+    if (!st) st = iis_handed_on(lp_optimizers().primopt(run->env, run->sub));
     iis_count_iteration(run);
     if (!st)
       st = iis_handed_on(

@@ -14,6 +14,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "problem/cache.h"
+#include "problem/optimizers.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
@@ -146,7 +147,7 @@ int refresh_duals(Finder *f) {
 // is spent by its end under method 1.
 int first_solve(Finder *f, bool *partial) {
   IisRun &run = f->run;
-  const int st = iis_handed_on(ZLVprimopt(run.env, run.sub));
+  const int st = iis_handed_on(lp_optimizers().primopt(run.env, run.sub));
   if (iis_elapsed(&run) > run.budget) {
     if (f->method == 0) return st ? st : ZLV_ERR_TIME_LIMIT_REACHED_IIS_SUBPROBLEM;
     *partial = st == 0;
@@ -236,7 +237,7 @@ int col_status(const Finder &f, int j) {
 int collect(Environment *env, Problem *lp, Finder *f) {
   IisRun &run = f->run;
   int st = iis_handed_on(ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, run.budget));
-  if (!st) st = iis_handed_on(ZLVprimopt(env, run.sub));
+  if (!st) st = iis_handed_on(lp_optimizers().primopt(env, run.sub));
   f->cstat.resize(ZLVgetnumcols(env, run.sub));
   if (!st) st = iis_handed_on(ZLVgetbase(env, run.sub, f->cstat.data(), f->rstat.data()));
   std::vector<char> sense(run.m);
