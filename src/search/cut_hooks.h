@@ -16,6 +16,7 @@ struct SearchCutHooks {
   void (*store_free)(CutStore **store);
   // Fresh per-thread records for n threads.
   int (*set_threads)(CutPool *pool, int n);
+  // Records the maximum number of cuts; 0.
   int (*set_capacity)(CutPool *pool, int max_cuts);
   // Merges the thread's new cuts and queues those its node LP lacks.
   int (*sync_thread)(CutPool *pool, int thread, Problem *nodelp);
