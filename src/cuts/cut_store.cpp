@@ -73,6 +73,9 @@ void write_row(CutStore *s, const CutRow *row) {
   for (int k = 0; k < row->nnz; ++k) r->val[k] = negate ? -row->val[k] : row->val[k];
 }
 
+// The index compares a stored key with the key looked up, in that order.
+int index_equal(const void *stored, const void *key) { return cutrow_equal(key, stored); }
+
 }  // namespace
 
 int cutstore_create(int rows, int nonzeros, CutStore **store) {
@@ -91,7 +94,7 @@ int cutstore_create(int rows, int nonzeros, CutStore **store) {
 
 int cutstore_build_index(CutStore *s) {
   int st = 0;
-  s->index = hash_create(cutrow_hash, cutrow_equal, s->capacity, &st);
+  s->index = hash_create(cutrow_hash, index_equal, s->capacity, &st);
   if (!s->index) return st ? st : ZLV_ERR_NO_MEMORY;
   for (int k = 0; k < s->count && !st; ++k) st = hash_insert(s->index, &s->rows[k], k);
   return st;
