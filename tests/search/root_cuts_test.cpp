@@ -3,7 +3,6 @@
 // progress test, the round limit and the purge of slack cuts.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "cuts/cut_pool.h"
@@ -15,18 +14,7 @@
 #include "search/standins.h"
 #include "search/tree.h"
 #include "search_fixture.h"
-
-namespace {
-
-// The separator the clique family runs; none outside these tests.
-std::function<int(Problem *nodelp, int budget, int *added)> g_separator;
-
-}  // namespace
-
-int clique_cuts(Environment *, Problem *nodelp, const double *, int max_cuts, int *added) {
-  *added = 0;
-  return g_separator ? g_separator(nodelp, max_cuts, added) : 0;
-}
+#include "test_separator.h"
 
 namespace {
 
@@ -93,7 +81,7 @@ struct RootCutsTest : MipFixture {
     load(three_binaries(), "BBB");
   }
   void TearDown() override {
-    g_separator = nullptr;
+    g_test_separator = nullptr;
     MipFixture::TearDown();
   }
   SearchState *state() { return reinterpret_cast<Problem *>(lp)->mip->search; }
@@ -101,7 +89,7 @@ struct RootCutsTest : MipFixture {
   // new, valid and slack at the root (whose solution sums to 2.5).  At the
   // nodes it notes the node LP's rows and finds nothing.
   void separate_slack_cuts(int type) {
-    g_separator = [this, type](Problem *nodelp, int, int *added) {
+    g_test_separator = [this, type](Problem *nodelp, const double *, int, int *added) {
       if (reinterpret_cast<Problem *>(lp)->mip->settings->node_number > 0) {
         if (rows_at_node < 0) rows_at_node = nodelp->data->nrows;
         return 0;
@@ -152,7 +140,7 @@ TEST_F(RootCutsTest, RoundsFollowTheLimitAndSlackCutsArePurged) {
 // A cut that makes the root LP integral gives the incumbent and closes the
 // root: no tree search follows.
 TEST_F(RootCutsTest, IntegralRootAfterACutClosesTheRoot) {
-  g_separator = [this](Problem *, int budget, int *added) {
+  g_test_separator = [this](Problem *, const double *, int budget, int *added) {
     EXPECT_GE(budget, 1);
     ++calls;
     int ind[] = {0, 1, 2}, dup = 0, pos = 0;
