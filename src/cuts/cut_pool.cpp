@@ -84,6 +84,7 @@ int cutpool_create(int max_cuts, int base_rows, CutPool **pool) {
 int cutpool_set_threads(CutPool *p, int n) {
   if (!p) return 0;
   free_threads(p);
+  n = n > 1 ? n : 1;  // the calling thread always has its records
   p->new_cuts = mem_calloc_n<CutStore *>(static_cast<size_t>(n));
   p->lp_store = mem_calloc_n<CutStore *>(static_cast<size_t>(n));
   p->lp_list = mem_calloc_n<CutList *>(static_cast<size_t>(n));

@@ -23,7 +23,8 @@ struct CutPool {
 
 // All return 0, 1001 for memory, or the status of the store or index.
 int cutpool_create(int max_cuts, int base_rows, CutPool **pool);
-// Fresh per-thread records for n threads; a null pool is ignored.
+// Fresh per-thread records for n threads (at least one); a null pool is
+// ignored.
 int cutpool_set_threads(CutPool *pool, int n);
 // Records the maximum number of cuts and returns it.
 int cutpool_set_capacity(CutPool *pool, int max_cuts);
