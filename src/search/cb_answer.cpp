@@ -3,6 +3,7 @@
 #include "env/callback.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
+#include "search/cut_hooks.h"
 
 // ---- MIP search -------------------------------------------------------------
 
@@ -94,7 +95,7 @@ int cbinfo_mip(CallbackContext *ctx, int code, void *result) {
   mp.fraccut_progress = sp.fraccut_progress;
   mp.disjcut_progress = sp.disjcut_progress;
   mp.flowmir_progress = sp.flowmir_progress;
-  const int *counts = sp.cutpool ? cutpool_counters(sp.cutpool) : sp.cut_counts;
+  const int *counts = sp.cutpool ? cut_hooks().counters(sp.cutpool) : sp.cut_counts;
   for (int k = 0; k < CB_CUT_SLOTS; k++) mp.cut_counts[k] = counts ? counts[k] : 0;
   mp.thread_index = view.thread_index;
   mip_get_int_param(view.env, ZLV_PARAM_MIP_THREADS, &mp.thread_count);

@@ -12,11 +12,13 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
+#include "search/cut_hooks.h"
 #include "search/incumbent.h"
 #include "search/mip_root.h"
 #include "search/node.h"
 #include "search/node_log.h"
 #include "search/pack.h"
+#include "search/row_class.h"
 #include "search/search.h"
 #include "search/standins.h"
 #include "search/tree.h"
@@ -151,9 +153,9 @@ int solve_root_lp(Environment *env, Problem *lp, int saved_dual_pricing, NodeSta
 int make_cut_records(Environment *env, Problem *orig, Problem *lp, NodeStatus *ns) {
   SearchState *state = lp->mip->search;
   state->row_limit = static_cast<int>(std::floor(state->base_rows * env->mip->cuts_factor));
-  int st = cutpool_create(state->row_limit - state->base_rows, state->base_rows, &state->pool);
-  if (!st) st = cutstore_create(kStoreRows, kStoreNonzeros, &state->purged_cuts);
-  if (!st) st = cutstore_create(kStoreRows, kStoreNonzeros, &state->user_cuts);
+  int st = cut_hooks().pool_create(state->row_limit - state->base_rows, state->base_rows, &state->pool);
+  if (!st) st = cut_hooks().store_create(kStoreRows, kStoreNonzeros, &state->purged_cuts);
+  if (!st) st = cut_hooks().store_create(kStoreRows, kStoreNonzeros, &state->user_cuts);
   if (!st) st = usercut_load_pools(env, orig, lp);
   if (!st && node_status_unbounded(ns) &&
       (ns->method == kMethodPrimal || ns->method == kMethodDual))
@@ -259,7 +261,7 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   state->root_node = root;
   if (s->rounding_heuristic == 0 && root_mostly_near_integral(s)) s->rounding_heuristic = 1;
   if (lp->data->nint > 0) normalize_binaries(lp);
-  return classify_rows(env, lp, state->base_rows, state->row_class);
+  return classify_rows(env, lp, state->base_rows, &state->row_class);
 }
 
 // For new and resumed searches: the objective step and the user's cutoff.
@@ -348,14 +350,14 @@ int resumed_search(Environment *env, Problem *lp) {
   if (st) return st;
   print_emphasis(env, lp->mip->settings);
   incumbent_clear_count(state->incumbent);
-  st = cutpool_sync_thread(state->pool, 0, lp->nodelp);
-  if (!st) st = add_pool_cuts_to_lp(env, lp, 0);
+  st = cut_hooks().sync_thread(state->pool, 0, lp->nodelp);
+  if (!st) st = cut_hooks().add_to_lp(env, lp->nodelp, state->pool, 0);
   state->row_limit = static_cast<int>(std::floor(state->base_rows * env->mip->cuts_factor));
-  if (!st) st = cutpool_set_capacity(state->pool, state->row_limit - state->base_rows);
+  if (!st) st = cut_hooks().set_capacity(state->pool, state->row_limit - state->base_rows);
   if (!st) st = nodelp_set_bounds(env, lp->nodelp, state->global_lb, state->global_ub);
   if (!st) st = bndprop_init(env, lp, state);
   if (!st && !state->pool)
-    st = cutpool_create(state->row_limit - state->base_rows, state->base_rows, &state->pool);
+    st = cut_hooks().pool_create(state->row_limit - state->base_rows, state->base_rows, &state->pool);
   if (st) return st;
   switch_off_families(env->mip, state);
   st = objective_and_cutoff(env, lp);

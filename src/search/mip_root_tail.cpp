@@ -13,12 +13,14 @@
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/branch.h"
+#include "search/cut_hooks.h"
 #include "search/incumbent.h"
 #include "search/mip_driver.h"
 #include "search/mip_root.h"
 #include "search/node.h"
 #include "search/node_log.h"
 #include "search/pack.h"
+#include "search/root_cuts.h"
 #include "search/root_rounding.h"
 #include "search/search.h"
 #include "search/seq_search.h"
@@ -74,30 +76,29 @@ bool anything_can_cut(const Problem *lp) {
                           LV_GOMORY};
   for (int f : families)
     if (lv[f] >= 0) return true;
-  return lv[LV_DISJ] >= 1 || lp->mip->settings->cut_callback || cutstore_has_rows(state->user_cuts);
+  return lv[LV_DISJ] >= 1 || lp->mip->settings->cut_callback || cut_hooks().store_count(state->user_cuts) > 0;
 }
 
 // The root cut loop and the families kept for the tree.
 int root_cuts(Environment *env, Problem *orig, Problem *lp, int *cut_loop) {
   SearchState *state = lp->mip->search;
   SearchSettings *s = lp->mip->settings;
-  Node *root = state->root_node;
-  if (s->node_number != 0 || !root || !anything_can_cut(lp)) return 0;
+  if (s->node_number != 0 || !state->root_node || !anything_can_cut(lp)) return 0;
   int rounds = 0;
-  int st = root_cut_loop(env, orig, lp, root, &rounds);
+  int st = root_cut_loop(env, orig, lp, &state->root_node, &rounds);
   if (st) {
-    search_pack_open_node(env, lp, root);
+    search_pack_open_node(env, lp, state->root_node);
     return st;
   }
   *cut_loop = rounds > 0 ? 1 : 0;
-  if (cutpool_cut_total(state->pool) > 0) {
+  if (cut_hooks().cut_total(state->pool) > 0) {
     state->root_fractional = s->frac_and_sos;
     state->root_infeasibility = s->infeas_sum;
     state->root_objective = s->node_objective;
     state->root_iterations = state->iterations;
   }
   const MipParamBlock *p = env->mip;
-  const int *counts = state->pool ? cutpool_counters(state->pool) : nullptr;
+  const int *counts = state->pool ? cut_hooks().counters(state->pool) : nullptr;
   const struct {
     int level, param, type;
   } families[] = {{LV_GUB, p->gub_cuts, CUT_GUB_COVER},     {LV_COVER, p->cover_cuts, CUT_COVER},
@@ -194,14 +195,14 @@ int run_search(Environment *env, Problem *orig, Problem *lp, Node **root, int cu
                int heuristic_mode) {
   SearchState *state = lp->mip->search;
   const int threads = env->mip->mip_threads;
-  int r = cutpool_set_threads(state->pool, threads);
+  int r = cut_hooks().set_threads(state->pool, threads);
   if (!r) r = incumbent_set_threads(state->incumbent, threads);
   node_status_init(&state->node_status);
   if (!r)
     r = threads < 2 ? sequential_search(env, orig, lp, root, cut_loop, heuristic_mode)
                     : parallel_search(env, orig, lp, root, cut_loop, heuristic_mode);
   const int a = incumbent_set_threads(state->incumbent, 1);
-  const int b = cutpool_set_threads(state->pool, 1);
+  const int b = cut_hooks().set_threads(state->pool, 1);
   if (a) r = a;
   if (b) r = b;
   return r;

@@ -15,6 +15,7 @@
 #include "env/param.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
+#include "search/cut_hooks.h"
 #include "search/node.h"
 #include "search/search.h"
 #include "zolva.h"
@@ -204,7 +205,7 @@ void cut_count_log_line(Environment *env, const int *c) {
 }
 
 void cut_count_snapshot(SearchState *state) {
-  const int *pool = state->pool ? cutpool_counters(state->pool) : nullptr;
+  const int *pool = state->pool ? cut_hooks().counters(state->pool) : nullptr;
   if (pool)
     for (int k = 0; k < CB_CUT_SLOTS; ++k) state->cuts_applied[k] = pool[k];
   state->bound_changes_logged = state->bound_changes;

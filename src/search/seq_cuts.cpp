@@ -8,6 +8,7 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
+#include "search/cut_hooks.h"
 #include "search/node_log.h"
 #include "search/seq_loop.h"
 #include "search/standins.h"
@@ -26,7 +27,7 @@ int separate(SeqLoop &L, int family, int budget, bool *added) {
   int st = 0, n = 0, mir = 0;
   switch (family) {
     case SEP_USER:
-      st = cutstore_separate(L.state->user_cuts, x, kUserCutTol, budget, L.state->pool, 0, &n);
+      st = cut_hooks().separate(L.state->user_cuts, x, kUserCutTol, budget, L.state->pool, 0, &n);
       break;
     case SEP_GUB: st = gubcover_cuts(env, L.nodelp, x, budget, &n); break;
     case SEP_COVER: st = cover_cuts(env, L.nodelp, x, budget, &n); break;
@@ -41,7 +42,7 @@ int separate(SeqLoop &L, int family, int budget, bool *added) {
     }
     case SEP_PATH: st = flowpath_cuts(env, L.nodelp, x, budget, &n); break;
     case SEP_PURGED:
-      st = cutstore_separate(L.state->purged_cuts, x, kUserCutTol, budget, L.state->pool, 0,
+      st = cut_hooks().separate(L.state->purged_cuts, x, kUserCutTol, budget, L.state->pool, 0,
                              &n);
       break;
   }
@@ -79,7 +80,7 @@ void seq_take_cut_stats(SeqLoop &L) {
   const SearchSettings *s = L.set;
   const int interval = s->log_interval > 0 ? s->log_interval : 1;
   if (s->node_number == 0 || s->node_number % interval != 0 || s->display <= 2) return;
-  const int *pool = L.state->pool ? cutpool_counters(L.state->pool) : nullptr;
+  const int *pool = L.state->pool ? cut_hooks().counters(L.state->pool) : nullptr;
   for (int k = 0; k < CUT_TYPE_COUNT; ++k)
     L.stat_counts[k] = pool && k < CB_CUT_SLOTS ? pool[k] - L.state->cuts_applied[k] : 0;
   L.stats_taken = true;
@@ -90,13 +91,13 @@ void seq_take_cut_stats(SeqLoop &L) {
 void seq_new_node_flags(SeqLoop &L) {
   const SearchState *s = L.state;
   const int *lv = s->cut_level;  // cover, clique, flow, path, implied, gub, gomory, disj, mir
-  L.sep[SEP_USER] = cutstore_has_rows(s->user_cuts);
+  L.sep[SEP_USER] = cut_hooks().store_count(s->user_cuts) > 0;
   L.sep[SEP_GUB] = lv[5] >= 2;
   L.sep[SEP_COVER] = lv[0] >= 0;
   L.sep[SEP_CLIQUE] = lv[1] >= 2;
   L.sep[SEP_IMPLIED] = lv[4] >= 0;
   L.sep[SEP_FLOW] = lv[2] > 1 || lv[8] > 1;
   L.sep[SEP_PATH] = lv[3] >= 2;
-  L.sep[SEP_PURGED] = cutstore_has_rows(s->purged_cuts);
+  L.sep[SEP_PURGED] = cut_hooks().store_count(s->purged_cuts) > 0;
 }
 

@@ -18,6 +18,7 @@
 #include "problem/problem.h"
 #include "search/bound_list.h"
 #include "search/branch.h"
+#include "search/cut_hooks.h"
 #include "search/node_bounds.h"
 #include "search/node_log.h"
 #include "search/pack.h"
@@ -63,7 +64,7 @@ int end_iteration(SeqLoop &L, bool had_node) {
     return 1;
   }
   if (!L.cuts_this_round) seq_take_cut_stats(L);
-  int st = cutpool_sync_thread(L.state->pool, 0, L.nodelp);
+  int st = cut_hooks().sync_thread(L.state->pool, 0, L.nodelp);
   if (!st && moving) {
     if (L.second_made) ++L.slots.outside;
     L.state->nodes_created += L.created_count;
@@ -148,7 +149,7 @@ void run_loop(SeqLoop &L) {
     if (st && L.result == 0) L.result = st;
     update_best_bound(L);
     if (!L.result && L.cuts_this_round) {
-      const int added = add_pool_cuts_to_lp(L.env, L.lp, 0);
+      const int added = cut_hooks().add_to_lp(L.env, L.nodelp, L.state->pool, 0);
       if (added && !is_error_code(L.result)) L.result = added;
     }
     if (ends || L.result) return;

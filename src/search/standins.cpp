@@ -1,7 +1,7 @@
 // Stand-ins for the routines of later components that the MIP driver, the
 // root and the node loop call unconditionally: the clique and implication
-// tables, bound propagation, the cut pool and the user-cut stores, the
-// reduced-cost records, row classes, the search tree, MIP starts, the
+// tables, bound propagation, the user-cut stores, the
+// reduced-cost records, the search tree, MIP starts, the
 // branching rules, SOS branches and user callbacks of later components, and
 // the tree search itself.  They hold no data and do nothing, so that the
 // driver runs; each is weak, and each component's own definition takes it
@@ -18,6 +18,7 @@
 #include "problem/valid.h"
 #include "search/branch.h"
 #include "search/children.h"
+#include "search/cut_hooks.h"
 #include "search/incumbent.h"
 #include "search/search.h"
 #include "search/tree.h"
@@ -31,7 +32,6 @@ __attribute__((weak)) int mip_rowwise_matrix_build(Environment *, Problem *, Sea
 }
 __attribute__((weak)) void mip_rowwise_matrix_free(SearchState *) {}
 __attribute__((weak)) void search_free_tables(SearchState *) {}
-__attribute__((weak)) void search_free_cut_records(SearchState *) {}
 
 // ---- Node storage: nodes never leave the pool yet --------------------------------
 // Real: spilled node blocks in compressed memory or node files.  Until they
@@ -197,20 +197,7 @@ __attribute__((weak)) int node_bound_strengthen(Environment *, Problem *, Proble
   return 0;
 }
 
-// ---- Cut pool, stores and separators: no cuts ------------------------------------------
-__attribute__((weak)) int cutpool_create(int, int, CutPool **) { return 0; }
-__attribute__((weak)) int cutstore_create(int, int, CutStore **) { return 0; }
-__attribute__((weak)) int cutpool_set_threads(CutPool *, int) { return 0; }
-__attribute__((weak)) int cutpool_set_capacity(CutPool *, int) { return 0; }
-__attribute__((weak)) int cutpool_sync_thread(CutPool *, int, Problem *) { return 0; }
-__attribute__((weak)) int add_pool_cuts_to_lp(Environment *, Problem *, int) { return 0; }
-__attribute__((weak)) int cutpool_cut_total(const CutPool *) { return 0; }
-__attribute__((weak)) int cutstore_has_rows(const CutStore *) { return 0; }
-__attribute__((weak)) int cutstore_separate(CutStore *, const double *, double, int, CutPool *,
-                                            int, int *added) {
-  *added = 0;
-  return 0;
-}
+// ---- User cuts and separators: no cuts ------------------------------------------
 __attribute__((weak)) int usercut_load_pools(Environment *, Problem *, Problem *) { return 0; }
 __attribute__((weak)) int usercut_ray_loop(Environment *, SearchState *, Problem *, Problem *,
                                            Problem *, MipData *, const char *, NodeStatus *,
@@ -234,12 +221,6 @@ __attribute__((weak)) int cut_mark_knapsack_rows(Environment *, Problem *, Searc
 __attribute__((weak)) int cut_mark_gub_rows(Environment *, Problem *, SearchState *,
                                             int *count) {
   *count = 0;
-  return 0;
-}
-__attribute__((weak)) int classify_rows(Environment *, Problem *, int, int *) { return 0; }
-__attribute__((weak)) int root_cut_loop(Environment *, Problem *, Problem *, Node *,
-                                        int *rounds) {
-  *rounds = 0;
   return 0;
 }
 __attribute__((weak)) int gubcover_cuts(Environment *, Problem *, const double *, int,
@@ -266,6 +247,15 @@ __attribute__((weak)) int flowmir_cuts(Environment *, Problem *, const double *,
 }
 __attribute__((weak)) int flowpath_cuts(Environment *, Problem *, const double *, int,
                                         int *added) {
+  *added = 0;
+  return 0;
+}
+__attribute__((weak)) int gomory_cuts(Environment *, Problem *, const double *, int, int *added) {
+  *added = 0;
+  return 0;
+}
+__attribute__((weak)) int disjunctive_cuts(Environment *, Problem *, const double *, int,
+                                           int *added) {
   *added = 0;
   return 0;
 }
@@ -305,6 +295,6 @@ __attribute__((weak)) int parallel_search(Environment *env, Problem *orig, Probl
                                           Node **root, int cut_loop, int heuristic_mode) {
   SearchState *state = lp->mip->search;
   int r = incumbent_set_threads(state->incumbent, 1);
-  if (!r) r = cutpool_set_threads(state->pool, 1);
+  if (!r) r = cut_hooks().set_threads(state->pool, 1);
   return r ? r : sequential_search(env, orig, lp, root, cut_loop, heuristic_mode);
 }

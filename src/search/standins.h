@@ -41,19 +41,7 @@ int bound_propagate(Environment *env, Problem *lp, SearchState *state, int *chan
 void bndprop_reset_state(Environment *env, Problem *lp, SearchState *state,
                          SearchSettings *settings);
 
-// ---- Cut pool, cut stores and user cuts --------------------------------------------
-int cutpool_create(int max_cuts, int base_rows, CutPool **pool);
-int cutstore_create(int rows, int nonzeros, CutStore **store);
-int cutpool_set_threads(CutPool *pool, int threads);
-int cutpool_set_capacity(CutPool *pool, int max_cuts);
-int cutpool_sync_thread(CutPool *pool, int thread, Problem *nodelp);
-int add_pool_cuts_to_lp(Environment *env, Problem *lp, int thread);
-// Cuts the pool has counted, all families together.
-int cutpool_cut_total(const CutPool *pool);
-// Whether the store holds rows.
-int cutstore_has_rows(const CutStore *store);
-int cutstore_separate(CutStore *store, const double *x, double tolerance, int max_count,
-                      CutPool *pool, int thread, int *added);
+// ---- User cuts and the rows the separators use ------------------------------------
 int usercut_load_pools(Environment *env, Problem *orig, Problem *lp);
 int usercut_ray_loop(Environment *env, SearchState *state, Problem *orig, Problem *lp,
                      Problem *nodelp, MipData *mip, const char *ctype, NodeStatus *status,
@@ -67,9 +55,6 @@ int lazy_activate(Environment *env, SearchState *state, Problem *lp, Problem *no
 int cut_mark_knapsack_rows(Environment *env, Problem *lp, SearchState *state,
                            SearchSettings *settings, int *count);
 int cut_mark_gub_rows(Environment *env, Problem *lp, SearchState *state, int *count);
-int classify_rows(Environment *env, Problem *lp, int n, int *classes);
-// The root cut loop; *rounds the rounds it ran.
-int root_cut_loop(Environment *env, Problem *orig, Problem *lp, Node *root, int *rounds);
 
 // ---- Separators of a node cut round: 0 or an error, *added the cuts found -----------
 int gubcover_cuts(Environment *env, Problem *lp, const double *x, int max_cuts, int *added);
@@ -79,6 +64,9 @@ int implbd_cuts(Environment *env, Problem *lp, const double *x, int max_cuts, in
 int flowmir_cuts(Environment *env, Problem *lp, const double *x, int mode, int aggregation,
                  int max_cuts, int *flow_added, int *mir_added);
 int flowpath_cuts(Environment *env, Problem *lp, const double *x, int max_cuts, int *added);
+int gomory_cuts(Environment *env, Problem *lp, const double *x, int max_cuts, int *added);
+int disjunctive_cuts(Environment *env, Problem *lp, const double *x, int max_cuts,
+                     int *added);
 
 // ---- Reduced costs, heuristics and callbacks ------------------------------------------
 int record_reduced_cost_bounds(Environment *env, Problem *lp, SearchState *state);

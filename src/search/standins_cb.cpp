@@ -15,6 +15,3 @@ __attribute__((weak)) void search_cb_progress(const SearchState *, SearchProgres
   *out = SearchProgress{};
 }
 
-// Real: the pool's block of nine cut counters.
-__attribute__((weak)) const int *cutpool_counters(const CutPool *) { return nullptr; }
-

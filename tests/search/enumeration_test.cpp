@@ -4,8 +4,9 @@
 // and the optimum that enumeration finds.  The models have binary and
 // general-integer columns with small bounds, bounded and free continuous
 // columns, and 'L', 'G', 'E' and ranged rows; some are infeasible and some
-// unbounded.  ZOLVA_ENUM_MODELS=N runs N models (a long run by hand), and
-// ZOLVA_ENUM_SEED=S draws them from another seed.
+// unbounded.  Every cut the search keeps must leave each integer-feasible
+// point of its model feasible.  ZOLVA_ENUM_MODELS=N runs N models (a long
+// run by hand), and ZOLVA_ENUM_SEED=S draws them from another seed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "cuts/cut_pool.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
 #include "search/search.h"
 #include "search_fixture.h"
+#include "test_separator.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ enum class Verdict { kInfeasible, kOptimal, kUnbounded };
 struct Truth {
   Verdict verdict = Verdict::kInfeasible;
   double best = NAN;  // in the caller's sense
+  std::vector<std::vector<double>> feasible;  // a solution at each feasible integer point
 };
 
 unsigned seed_to_use() {
@@ -184,9 +188,48 @@ struct Enumerator {
     EXPECT_EQ(status, ZLV_STAT_OPTIMAL);
     double z = 0;
     EXPECT_EQ(ZLVgetobjval(env, lp, &z), 0);
+    std::vector<double> point(m.lp.n());
+    EXPECT_EQ(ZLVgetx(env, lp, point.data(), 0, m.lp.n() - 1), 0);
+    t.feasible.push_back(point);
     if (t.verdict == Verdict::kInfeasible || z * m.lp.objsen < t.best * m.lp.objsen) t.best = z;
     t.verdict = Verdict::kOptimal;
     return true;
+  }
+
+  // Whether the integer point of x stays feasible with the cut added: with
+  // continuous columns in the cut, their values may move.
+  bool keeps_point(const RandomMip &m, const CutRow &cut, const std::vector<double> &x) {
+    double activity = 0;
+    bool continuous = false;
+    for (int k = 0; k < cut.nnz; ++k) {
+      activity += cut.val[k] * x[cut.ind[k]];
+      continuous = continuous || m.ctype[cut.ind[k]] == 'C';
+    }
+    const double tol = 1e-6 * (1 + std::fabs(cut.rhs));
+    const bool holds = cut.sense == 'E' ? std::fabs(activity - cut.rhs) <= tol
+                                        : activity <= cut.rhs + tol;
+    if (holds || !continuous) return holds;
+    int st = 0;
+    lp = ZLVcreateprob(env, &st, "cut");
+    load_dense(env, lp, m.lp);
+    const int beg = 0;
+    EXPECT_EQ(ZLVaddrows(env, lp, 0, 1, cut.nnz, &cut.rhs, &cut.sense, &beg, cut.ind, cut.val,
+                         nullptr, nullptr),
+              0);
+    std::vector<int> ints;
+    std::vector<double> fixed;
+    for (int j = 0; j < m.lp.n(); ++j)
+      if (m.ctype[j] != 'C') {
+        ints.push_back(j);
+        fixed.push_back(x[j]);
+      }
+    const std::string both(ints.size(), 'B');
+    EXPECT_EQ(ZLVchgbds(env, lp, static_cast<int>(ints.size()), ints.data(), both.data(),
+                        fixed.data()),
+              0);
+    const int status = solve(lp);
+    ZLVfreeprob(env, &lp);
+    return status != ZLV_STAT_INFEASIBLE;
   }
 
   // Whether the continuous relaxation is unbounded (its integer columns free
@@ -208,8 +251,70 @@ double mip_objective(ZLVlp lp) {
 
 using EnumerationTest = MipFixture;
 
-// Checks models against enumeration under the environment's settings.
-void check_models(EnumerationTest &t);
+// Every cut the pool accepted and every purged one, against every feasible
+// integer point of the model (the pool's columns are the model's when
+// presolve is off).
+void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp) {
+  const SearchState *state = reinterpret_cast<Problem *>(lp)->mip->search;
+  if (!state) return;
+  for (CutStore *store : {state->pool ? state->pool->shared : nullptr, state->purged_cuts}) {
+    for (int r = 0; store && r < store->count; ++r) {
+      const CutRow &cut = *cutstore_row(store, r);
+      for (const std::vector<double> &x : t.feasible)
+        ASSERT_TRUE(truth.keeps_point(m, cut, x)) << "cut " << r << " of family " << int(cut.type);
+    }
+  }
+}
+
+// Rounded rows of the model: a x <= floor(b) for each row side over integer
+// columns with a fractional b, and the halved row with floor(a / 2) when
+// those columns are non-negative; only those x violates.
+int rounded_row_cuts(const RandomMip &m, Problem *search_lp, const double *x, int budget,
+                     int *added) {
+  CutPool *pool = search_lp->mip->search->pool;
+  for (size_t i = 0; i < m.lp.rows.size() && *added < budget; ++i) {
+    const char sense = m.lp.sense[i];
+    if (sense == 'R') continue;
+    for (double sign : {1.0, -1.0}) {
+      if ((sense == 'L' && sign < 0) || (sense == 'G' && sign > 0)) continue;
+      std::vector<int> ind;
+      std::vector<double> val;
+      bool integral = true, nonnegative = true;
+      for (int j = 0; j < m.lp.n(); ++j) {
+        const double a = sign * m.lp.rows[i][j];
+        if (a == 0) continue;
+        integral = integral && m.ctype[j] != 'C';
+        nonnegative = nonnegative && m.lp.lb[j] >= 0;
+        ind.push_back(j);
+        val.push_back(a);
+      }
+      if (!integral || ind.empty()) continue;
+      const double b = sign * m.lp.rhs[i];
+      for (double d : {1.0, 2.0}) {
+        if (d == 2.0 && !nonnegative) continue;
+        std::vector<int> ci = ind;
+        std::vector<double> cv(val.size());
+        double activity = 0;
+        for (size_t k = 0; k < val.size(); ++k) {
+          cv[k] = std::floor(val[k] / d);
+          activity += cv[k] * x[ci[k]];
+        }
+        const double rhs = std::floor(b / d + 1e-9);
+        if (activity <= rhs + 1e-6 || *added >= budget) continue;
+        int dup = 0, pos = 0;
+        const int st = cutpool_add_cut(pool, 0, CUT_CLIQUE, static_cast<int>(ci.size()), rhs, 'L',
+                                       ci.data(), cv.data(), &dup, &pos);
+        if (st) return st;
+        ++*added;
+      }
+    }
+  }
+  return 0;
+}
+
+// Checks models against enumeration under the environment's settings; with
+// cuts, the clique family separates rounded model rows.
+void check_models(EnumerationTest &t, bool cuts = false);
 
 TEST_F(EnumerationTest, SearchAgreesWithEnumeration) { check_models(*this); }
 
@@ -220,20 +325,26 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationAtDefaults) {
   check_models(*this);
 }
 
+// Rounded model rows as cuts, at the root (cut loop) and at the nodes.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithCuts) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_CLIQUE_CUTS, 2), 0);
+  check_models(*this, true);
+}
+
 // The root rounding heuristic at every root that has a near-integral value.
 TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithRootRounding) {
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROUNDING_HEURISTIC, 1), 0);
   check_models(*this);
 }
 
-void check_models(EnumerationTest &fx) {
+void check_models(EnumerationTest &fx, bool cuts) {
   ZLVenv env = fx.env();
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
   Generator gen{std::mt19937(seed_to_use())};
   Enumerator truth;
   const int models = models_to_run();
-  int seen[3] = {0, 0, 0};
+  int seen[3] = {0, 0, 0}, with_cuts = 0;
   for (int k = 0; k < models; ++k) {
     const RandomMip m = gen.next();
     SCOPED_TRACE(testing::Message() << "model " << k << " types " << m.ctype << " rows "
@@ -241,7 +352,18 @@ void check_models(EnumerationTest &fx) {
     const Truth t = truth.run(m);
     ++seen[static_cast<int>(t.verdict)];
     fx.load(m.lp, m.ctype.c_str());
+    Problem *search_lp = reinterpret_cast<Problem *>(fx.lp);
+    if (cuts)
+      g_test_separator = [&m, search_lp](Problem *, const double *x, int budget, int *added) {
+        return rounded_row_cuts(m, search_lp, x, budget, added);
+      };
     const int r = ZLVmipopt(env, fx.lp);
+    g_test_separator = nullptr;
+    int presolve = 1;
+    ASSERT_EQ(ZLVgetintparam(env, ZLV_PARAM_PRESOLVE, &presolve), 0);
+    if (presolve == 0) check_cuts(truth, m, t, fx.lp);
+    const SearchState *state = search_lp->mip->search;
+    if (state && state->pool && state->pool->shared->count > 0) ++with_cuts;
     const int status = ZLVgetstat(env, fx.lp);
     switch (t.verdict) {
       case Verdict::kOptimal:
@@ -268,6 +390,10 @@ void check_models(EnumerationTest &fx) {
   EXPECT_GT(seen[static_cast<int>(Verdict::kOptimal)], models / 2);
   EXPECT_GT(seen[static_cast<int>(Verdict::kInfeasible)], models / 50);
   EXPECT_GT(seen[static_cast<int>(Verdict::kUnbounded)], models / 100);
+  // The cuts must come into play.
+  if (cuts) {
+    EXPECT_GT(with_cuts, models / 20);
+  }
 }
 
 }  // namespace

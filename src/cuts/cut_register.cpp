@@ -1,0 +1,26 @@
+// Installs the cut pool's routines in the search's table.
+#include "cuts/cut_pool.h"
+#include "search/cut_hooks.h"
+
+namespace {
+
+int entry_type(const CutPool *p, int k) {
+  return p->global->store->rows[p->global->positions[k]].type;
+}
+
+// The search treats the answer as a status; the pool's routine answers the
+// maximum it stored.
+int set_capacity(CutPool *p, int max_cuts) {
+  cutpool_set_capacity(p, max_cuts);
+  return 0;
+}
+
+const SearchCutHooks kPoolHooks = {
+    cutpool_create,      cutpool_free,    cutstore_create,     cutstore_free,
+    cutpool_set_threads, set_capacity,    cutpool_sync_thread, add_pool_cuts_to_lp,
+    cutstore_separate,   cutstore_count,  cutpool_counters,    cutpool_cut_total,
+    entry_type,          cutpool_purge_entry};
+
+}  // namespace
+
+void cuts_records_register() { search_cut_hooks_register(&kPoolHooks); }

@@ -1,0 +1,124 @@
+// The separators of a root cut round with their shared budget of rows, and
+// the purge of slack cuts at the end of the loop.
+#include <algorithm>
+#include <vector>
+
+#include "env/env.h"
+#include "mip/mip_data.h"
+#include "mip/mip_param.h"
+#include "problem/problem.h"
+#include "problem/valid.h"
+#include "search/cut_hooks.h"
+#include "search/root_cut_loop.h"
+#include "search/root_cuts.h"
+#include "search/standins.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr int kCallBudget = 500;      // rows one separator may add per call
+constexpr double kStoredTol = 0.1;    // violation a stored cut must show
+constexpr double kSlackTol = 1e-5;    // a cut slacker than this is purged
+
+struct Budget {
+  int remaining;
+  int next() const { return std::max(0, std::min(remaining, kCallBudget)); }
+};
+
+// One generated family; *count its cuts, taken from the budget.
+int run_family(RootLoop &R, int f, Budget &b, const double *x) {
+  Environment *env = R.env;
+  Problem *lp = R.nodelp;
+  CutRoundCounts &c = R.now;
+  const int n = b.next();
+  int st = 0;
+  switch (f) {
+    case FAM_CALLBACK: st = invoke_cut_callback(env, nullptr, lp, n, &c.user); break;
+    case FAM_GUB: st = gubcover_cuts(env, lp, x, n, &c.gub); break;
+    case FAM_COVER: st = cover_cuts(env, lp, x, n, &c.covers); break;
+    case FAM_CLIQUE: st = clique_cuts(env, lp, x, n, &c.cliques); break;
+    case FAM_IMPLIED: st = implbd_cuts(env, lp, x, n, &c.implied); break;
+    case FAM_FLOWMIR:
+      st = flowmir_cuts(env, lp, x, R.mode, env->mip->agg_cut_limit, n, &c.flow, &c.mir);
+      break;
+    case FAM_PATH: st = flowpath_cuts(env, lp, x, n, &c.flowpaths); break;
+  }
+  const int found[] = {c.user, c.gub, c.covers, c.cliques, c.implied, c.flow + c.mir, c.flowpaths};
+  b.remaining -= found[f];
+  return st;
+}
+
+// Cuts of the two stores that the root solution violates, staged again.
+int run_stores(RootLoop &R, Budget &b, const double *x) {
+  const SearchCutHooks &h = cut_hooks();
+  int n = 0, st = 0;
+  if (R.family[FAM_PURGED]) {
+    st = h.separate(R.state->purged_cuts, x, kStoredTol, b.next(), R.state->pool, 0, &n);
+    R.stored_now += n;
+    b.remaining -= n;
+  }
+  if (!st && R.family[FAM_STORED]) {
+    st = h.separate(R.state->user_cuts, x, kStoredTol, b.next(), R.state->pool, 0, &n);
+    R.stored_now += n;
+  }
+  return st;
+}
+
+}  // namespace
+
+int root_round_total(const CutRoundCounts &c, int stored) {
+  return c.gub + c.covers + c.cliques + c.implied + c.flow + c.mir + c.flowpaths + c.gomory +
+         c.disjunctive + c.user + stored;
+}
+
+int root_loop_separate(RootLoop &R) {
+  const double *x = R.s->x;
+  Budget b{R.state->row_limit - R.nodelp->data->nrows};
+  int st = 0;
+  for (int f = FAM_CALLBACK; f <= FAM_PATH && !st; ++f)
+    if (R.family[f]) st = run_family(R, f, b, x);
+  if (!st && R.disj_left > 0) {
+    --R.disj_left;
+    st = disjunctive_cuts(R.env, R.nodelp, x, b.next(), &R.now.disjunctive);
+    b.remaining -= R.now.disjunctive;
+  }
+  if (!st && R.gomory_left > 0 && R.now.disjunctive == 0) {
+    --R.gomory_left;
+    const int n = std::min(b.next(), R.env->mip->gomory_cand_list);
+    st = gomory_cuts(R.env, R.nodelp, x, n, &R.now.gomory);
+    b.remaining -= R.now.gomory;
+  }
+  if (!st) st = run_stores(R, b, x);
+  const SearchCutHooks &h = cut_hooks();
+  if (!st) st = h.sync_thread(R.state->pool, 0, R.nodelp);
+  if (!st) st = std::abs(h.add_to_lp(R.env, R.nodelp, R.state->pool, 0));
+  return st;
+}
+
+int purge_cut_row(Environment *env, SearchState *state, Problem *nodelp, int k, int base) {
+  const int row = base + k;
+  const int st = ZLVdelrows(env, nodelp, row, row);
+  return st ? st : cut_hooks().purge_entry(state->pool, k, state->purged_cuts);
+}
+
+int root_loop_purge(RootLoop &R) {
+  Problem *nodelp = R.nodelp;
+  const int base = R.state->base_rows, rows = nodelp->data->nrows;
+  if (!lp_has_solution(nodelp) || rows <= base) return 0;
+  std::vector<double> slack(static_cast<size_t>(rows));
+  int st = ZLVgetslack(R.env, nodelp, slack.data(), 0, rows - 1);
+  bool removed = false;
+  for (int i = rows - 1; i >= base && !st; --i) {
+    const int k = i - base;
+    if (cut_hooks().entry_type(R.state->pool, k) == CUT_USER || slack[i] <= kSlackTol) continue;
+    st = purge_cut_row(R.env, R.state, nodelp, k, base);
+    removed = true;
+  }
+  if (st || !removed) return st;
+  int iterations = 0;
+  SearchSettings *s = R.s;
+  st = node_lp_solve(R.env, R.state, nodelp, R.mip, R.ctype, s->start_time, s->time_limit,
+                     &R.status, s->node_algorithm, &iterations, &s->node_objective, s->x);
+  R.state->iterations += iterations;
+  return st;
+}

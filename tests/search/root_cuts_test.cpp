@@ -1,0 +1,161 @@
+// Row classes of the search, and the root cut loop driven by a separator
+// that this test installs in place of the clique family: its rounds, the
+// progress test, the round limit and the purge of slack cuts.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cuts/cut_pool.h"
+#include "env/mem.h"
+#include "mip/mip_data.h"
+#include "problem/problem.h"
+#include "search/row_class.h"
+#include "search/search.h"
+#include "search/standins.h"
+#include "search/tree.h"
+#include "search_fixture.h"
+#include "test_separator.h"
+
+namespace {
+
+TEST(RowClasses, ClassOfEachRowShape) {
+  EnvFixture fx;
+  // Columns: x continuous, y1 y2 y3 binary, z general integer.
+  DenseLp p;
+  p.obj = {0, 0, 0, 0, 0};
+  p.lb = {0, 0, 0, 0, 0};
+  p.ub = {10, 1, 1, 1, 9};
+  const struct {
+    std::vector<double> row;
+    int row_class;
+  } cases[] = {
+      {{1, -10, 0, 0, 0}, ROW_SINGLE_BOUND},  // x - 10 y1 <= 0
+      {{0, 1, 1, 1, 0}, ROW_BINARY_UNIT},     // y1 + y2 + y3 <= 1
+      {{0, 2, 3, 0, 0}, ROW_BINARY_KNAPSACK}, // 2 y1 + 3 y2 <= 4
+      {{0, 1, 1, 0, 0}, ROW_BINARY_UNIT_EQ},  // y1 + y2 = 1
+      {{0, 2, -1, 0, 0}, ROW_BINARY_EQ},      // 2 y1 - y2 = 1
+      {{0, -1, 0, 1, 0}, ROW_BINARY_UNIT},    // y3 - y1 >= 0
+      {{0, 0, 0, 0, 1}, ROW_SINGLE_BOUND},    // z <= 5
+      {{1, 1, 0, 0, 1}, ROW_MIXED},           // x + y1 + z <= 7
+      {{0, 0, 0, 0, 0}, ROW_BINARY_UNIT_EQ},  // an empty row
+      {{0, 0, 0, 0, 0}, ROW_BINARY_UNIT},
+  };
+  for (const auto &c : cases) {
+    p.rows.push_back(c.row);
+    p.rhs.push_back(1);
+  }
+  p.sense = "LLLEEGLLEL";
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(fx.env, &st, "classes");
+  load_dense(fx.env, lp, p);
+  ASSERT_EQ(ZLVcopyctype(fx.env, lp, "CBBBI"), 0);
+  int *classes = nullptr;
+  const int n = static_cast<int>(p.rows.size());
+  ASSERT_EQ(classify_rows(nullptr, reinterpret_cast<Problem *>(lp), n, &classes), 0);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(classes[i], cases[i].row_class) << "row " << i;
+  mem_free(classes);
+  ZLVfreeprob(fx.env, &lp);
+}
+
+// max 1.01 x0 + 1.02 x1 + 1.03 x2 subject to 2 (x0 + x1 + x2) <= 5 over
+// binaries: the root LP (x2 = 0.5) is fractional.
+DenseLp three_binaries() {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {1.01, 1.02, 1.03};
+  p.rows = {{2, 2, 2}};
+  p.rhs = {5};
+  p.sense.assign(1, 'L');
+  p.lb = {0, 0, 0};
+  p.ub = {1, 1, 1};
+  return p;
+}
+
+struct RootCutsTest : MipFixture {
+  int calls = 0;
+  int rows_at_node = -1;  // node LP rows when the first node separates
+  void SetUp() override {
+    MipFixture::SetUp();
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_CLIQUE_CUTS, 2), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROUNDING_HEURISTIC, -1), 0);
+    load(three_binaries(), "BBB");
+  }
+  void TearDown() override {
+    g_test_separator = nullptr;
+    MipFixture::TearDown();
+  }
+  SearchState *state() { return reinterpret_cast<Problem *>(lp)->mip->search; }
+  // Each root call stages x0 + x1 + x2 <= 2.9 - 0.1 k of the given type:
+  // new, valid and slack at the root (whose solution sums to 2.5).  At the
+  // nodes it notes the node LP's rows and finds nothing.
+  void separate_slack_cuts(int type) {
+    g_test_separator = [this, type](Problem *nodelp, const double *, int, int *added) {
+      if (reinterpret_cast<Problem *>(lp)->mip->settings->node_number > 0) {
+        if (rows_at_node < 0) rows_at_node = nodelp->data->nrows;
+        return 0;
+      }
+      int ind[] = {0, 1, 2}, dup = 0, pos = 0;
+      double val[] = {1, 1, 1};
+      const double rhs = 2.9 - 0.1 * calls++;
+      *added = 1;
+      return cutpool_add_cut(state()->pool, 0, type, 3, rhs, 'L', ind, val, &dup, &pos);
+    };
+  }
+};
+
+TEST_F(RootCutsTest, RoundsFollowTheLimitAndSlackCutsArePurged) {
+  const struct {
+    const char *what;
+    int passes, type;
+    int calls, in_force, purged;
+  } cases[] = {
+      // Round 0 adds a cut that does not move the objective: round 1 ends.
+      {"progress test", 0, CUT_CLIQUE, 1, 0, 1},
+      {"no separation", -1, CUT_CLIQUE, 0, 0, 0},
+      {"three passes", 3, CUT_CLIQUE, 3, 0, 3},
+      {"implied bound cut", 0, CUT_IMPLIED_BOUND, 1, 0, 0},
+      {"user cut", 0, CUT_USER, 1, 1, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    calls = 0;
+    rows_at_node = -1;
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_CUT_PASSES, c.passes), 0);
+    load(three_binaries(), "BBB");
+    separate_slack_cuts(c.type);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double z = 0;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    EXPECT_NEAR(z, 2.05, 1e-9);
+    EXPECT_EQ(calls, c.calls);
+    const CutPool *pool = state()->pool;
+    EXPECT_EQ(pool->global->count, c.in_force);
+    EXPECT_EQ(cutpool_cut_total(pool), c.in_force);
+    EXPECT_EQ(state()->purged_cuts->count, c.purged);
+    EXPECT_EQ(rows_at_node, 1 + c.in_force);  // the model's row and the cuts in force
+  }
+}
+
+// A cut that makes the root LP integral gives the incumbent and closes the
+// root: no tree search follows.
+TEST_F(RootCutsTest, IntegralRootAfterACutClosesTheRoot) {
+  g_test_separator = [this](Problem *, const double *, int budget, int *added) {
+    EXPECT_GE(budget, 1);
+    ++calls;
+    int ind[] = {0, 1, 2}, dup = 0, pos = 0;
+    double val[] = {1, 1, 1};
+    *added = 1;
+    return cutpool_add_cut(state()->pool, 0, CUT_CLIQUE, 3, 2, 'L', ind, val, &dup, &pos);
+  };
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  double z = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+  EXPECT_NEAR(z, 2.05, 1e-9);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(state()->root_node, nullptr);
+  EXPECT_EQ(tree_node_count(state()->tree), 0);
+  EXPECT_EQ(ZLVgetnodecnt(env(), lp), 0);
+}
+
+}  // namespace
