@@ -149,7 +149,9 @@ MovedBlock collect_block(NetProblem *net, int leaving, int q, double delta) {
 // the pivot, path node v_i held the run order[pos(v_i) .. pos(v_i) + d_i]
 // (d_i its old descendants); after it, v_i hangs under v_(i-1) and keeps its
 // other children, so the new preorder is the old run of q, then for each
-// v_i itself and its old run without the run of v_(i-1).
+// v_i itself and its old run without the run of v_(i-1).  Each piece of the
+// new preorder is a run of the old thread, whose inner links stay: only the
+// links where the pieces meet are rewritten.
 void rethread(NetProblem *net, const MovedBlock &b, int other) {
   int *thread = net->thread, *rev = net->rev_thread;
   thread[b.before] = b.after;
@@ -157,12 +159,11 @@ void rethread(NetProblem *net, const MovedBlock &b, int other) {
   const int next = thread[other];
   int prev = other;
   auto emit = [&](int from, int to) {  // order[from .. to)
-    for (int k = from; k < to; ++k) {
-      const int u = b.order[k];
-      thread[prev] = u;
-      rev[u] = prev;
-      prev = u;
-    }
+    if (from >= to) return;
+    const int u = b.order[from];
+    thread[prev] = u;
+    rev[u] = prev;
+    prev = b.order[to - 1];
   };
   // [low, run_end): the old run of the path node last emitted.
   int low = b.pos[b.path[0]];
