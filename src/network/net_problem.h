@@ -69,6 +69,11 @@ struct NetNode {
   int32_t tree_arc;     // arc to the parent; -1-i for node i's artificial arc
   int32_t status;       // kNetNodeArtificialBasic or kNetNodeArtificialNonbasic
   int32_t mark;         // phase-1 infeasibility mark of the tree arc
+  // Bounds of flow from the tree arc's bounds (negated and swapped when the
+  // node is the arc's head; 0 and 0 for an artificial arc), so that the
+  // ratio test reads no arc record.  Set when a run starts and kept by
+  // every pivot.
+  double flow_lb, flow_ub;
 };
 
 struct NetArc {

@@ -12,15 +12,24 @@ bool is_tail(const NetProblem *net, int v, int arc) { return net->arcs[arc].tail
 // The value the ratio test examines for node v's tree arc: how far the flow
 // may change before it meets a bound (or a breakpoint of a marked arc).
 // Flows toward the parent grow on the arrival side and shrink on the other.
-double breakpoint(const NetProblem *net, int v, bool arrival_side) {
-  const NetNode &n = net->nodes[v];
-  if (n.tree_arc < 0) return arrival_side ? -n.flow : n.flow;
+// The bounds of the node's flow are those of the arc flow, seen from the
+// node's side of the arc.
+double breakpoint(const NetNode &n, bool arrival_side) {
+  if (n.mark) return arrival_side ? n.flow_lb - n.flow : n.flow - n.flow_ub;
+  return arrival_side ? n.flow_ub - n.flow : n.flow - n.flow_lb;
+}
+
+// flow_lb and flow_ub of node v from its tree arc.
+void set_flow_bounds(NetProblem *net, int v) {
+  NetNode &n = net->nodes[v];
+  if (n.tree_arc < 0) {
+    n.flow_lb = n.flow_ub = 0.0;
+    return;
+  }
   const NetArc &a = net->arcs[n.tree_arc];
-  const double x = net_tree_arc_flow(net, v);
-  // Does the arc flow rise with the node's flow toward the parent?
-  const bool rises = is_tail(net, v, n.tree_arc) == arrival_side;
-  if (n.mark) return rises ? a.lb - x : x - a.ub;
-  return rises ? a.ub - x : x - a.lb;
+  const bool tail = a.tail == v;
+  n.flow_lb = tail ? a.lb : -a.ub;
+  n.flow_ub = tail ? a.ub : -a.lb;
 }
 
 // Adds flow to the flow of every node from v up to, not including, stop,
@@ -91,6 +100,7 @@ void rehang(NetProblem *net, int e, double ex, int q, int r, int leaving) {
     unlink_child(net, v);
     link_first_child(net, v, new_parent);
     n.tree_arc = carried_arc;
+    set_flow_bounds(net, v);
     n.flow = carried_flow;
     n.mark = carried_mark;
     n.descendants = carried_desc;
@@ -190,6 +200,12 @@ double net_tree_arc_flow(const NetProblem *net, int v) {
   return is_tail(net, v, n.tree_arc) ? n.flow : -n.flow;
 }
 
+void net_tree_flow_bounds(NetProblem *net) {
+  for (int v = 0; v < net->node_count; ++v) {
+    if (v != net->root) set_flow_bounds(net, v);
+  }
+}
+
 void net_phase2_potentials(NetProblem *net) {
   const int root = net->root;
   net->potential[root] = 0.0;
@@ -280,8 +296,9 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
   while (a != d) {
     const bool arrival_side = net->nodes[a].descendants < net->nodes[d].descendants;
     const int v = arrival_side ? a : d;
-    const double value = breakpoint(net, v, arrival_side);
-    const bool marked = net->nodes[v].mark != 0;
+    const NetNode &n = net->nodes[v];
+    const double value = breakpoint(n, arrival_side);
+    const bool marked = n.mark != 0;
     if (!(marked && value < -kNetTieWindow)) {
       if (marked && value < r.step + kNetTieWindow) {
         (arrival_side ? r.tie_arrival : r.tie_departure) = v;
@@ -294,7 +311,7 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
         r.tie_arrival = r.tie_departure = -1;
       }
     }
-    (arrival_side ? a : d) = net->nodes[v].parent;
+    (arrival_side ? a : d) = n.parent;
   }
   r.join = a;
   return r;
