@@ -76,12 +76,13 @@ struct NetNode {
   double flow_lb, flow_ub;
 };
 
+// The fields pricing reads for every arc it scans come first, together.
 struct NetArc {
   double cost;     // caller's cost times the sense
-  double lb, ub;   // ub >= kNetInfinity is infinite
-  int32_t head;    // node the arc enters
   int32_t tail;    // node the arc leaves
+  int32_t head;    // node the arc enters
   int32_t status;  // NetArcStatus
+  double lb, ub;   // ub >= kNetInfinity is infinite
 };
 
 struct NetProblem {
