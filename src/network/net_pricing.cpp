@@ -14,15 +14,20 @@ namespace {
 constexpr double kPriceMargin = 1e-10;
 
 // Violation of arc j as the list schemes see it (0: not a candidate).
-double list_violation(const NetProblem *net, int j) {
-  const int status = net->arcs[j].status;
-  if (status != NET_ARC_AT_LOWER && status != NET_ARC_AT_UPPER && status != NET_ARC_FREE_ZERO) {
-    return 0.0;
+inline double list_violation(const NetProblem *net, int j) {
+  const NetArc &a = net->arcs[j];
+  switch (a.status) {
+    case NET_ARC_AT_LOWER:
+      return a.cost - net->potential[a.tail] + net->potential[a.head];
+    case NET_ARC_AT_UPPER:
+      return -(a.cost - net->potential[a.tail] + net->potential[a.head]);
+    case NET_ARC_FREE_ZERO: {
+      const double dj = a.cost - net->potential[a.tail] + net->potential[a.head];
+      return dj > -kPriceMargin ? -dj : dj;
+    }
+    default:
+      return 0.0;
   }
-  const double dj = net_reduced_cost(net, j);
-  if (status == NET_ARC_AT_LOWER) return dj;
-  if (status == NET_ARC_AT_UPPER) return -dj;
-  return dj > -kPriceMargin ? -dj : dj;
 }
 
 int common_init(NetPricing *p, const NetProblem *net, double tolerance, int capacity) {
@@ -90,8 +95,9 @@ int rescan(NetPricing *p, const NetProblem *net, double threshold, double *best,
   for (int i = 0; i < p->count; ++i) {
     const int arc = p->list[i].arc;
     const double h = list_violation(net, arc);
-    if (h >= threshold) continue;
-    p->list[kept++] = {arc, h};
+    // Written in place at once (kept <= i), counted only when it prices out.
+    p->list[kept] = {arc, h};
+    kept += h < threshold;
     if (h < *best) {
       *best = h;
       *candidate = arc;
