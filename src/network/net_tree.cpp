@@ -115,43 +115,46 @@ void rehang(NetProblem *net, int e, double ex, int q, int r, int leaving) {
 }
 
 // The subtree that a pivot moves, in the preorder of the thread before the
-// pivot, with the path from q up to its top (the leaving node) and the old
-// subtree sizes along it.
+// pivot, with the path from q up to its top (the leaving node), the old
+// subtree sizes and the positions in order along it.
 struct MovedBlock {
   int size;        // nodes in the subtree
   int *order;      // the subtree in the old preorder
-  int *pos;        // position of each node of the subtree in order
   int *path;       // q, its old parent, ..., the leaving node
   int *run;        // the old subtree size of each path node
+  int *pos;        // the position in order of each path node
   int path_length;
   int before;      // the node before the subtree in the old thread
   int after;       // the node after it
 };
 
-// Walks the subtree of leaving along the thread, adding delta to its
-// potentials, and records the path from q up to leaving.
+// Records the path from q up to leaving, then walks the subtree of leaving
+// along the thread, adding delta to its potentials.  The path nodes come
+// up on the walk top first, so each one's position is found by comparing
+// with the next expected.
 MovedBlock collect_block(NetProblem *net, int leaving, int q, double delta) {
   const int n = net->node_count;
   MovedBlock b{};
   b.order = net->scratch;
-  b.pos = net->scratch + n;
-  b.path = net->scratch + 2 * static_cast<size_t>(n);
-  b.run = net->scratch + 3 * static_cast<size_t>(n);
+  b.path = net->scratch + n;
+  b.run = net->scratch + 2 * static_cast<size_t>(n);
+  b.pos = net->scratch + 3 * static_cast<size_t>(n);
   b.size = net->nodes[leaving].descendants + 1;
   b.before = net->rev_thread[leaving];
-  int u = leaving;
-  for (int k = 0; k < b.size; ++k) {
-    b.order[k] = u;
-    b.pos[u] = k;
-    net->potential[u] += delta;
-    u = net->thread[u];
-  }
-  b.after = u;
   for (int v = q;; v = net->nodes[v].parent) {
     b.path[b.path_length] = v;
     b.run[b.path_length++] = net->nodes[v].descendants + 1;
     if (v == leaving) break;
   }
+  int expect = b.path_length - 1;
+  int u = leaving;
+  for (int k = 0; k < b.size; ++k) {
+    b.order[k] = u;
+    if (expect >= 0 && u == b.path[expect]) b.pos[expect--] = k;
+    if (delta != 0.0) net->potential[u] += delta;
+    u = net->thread[u];
+  }
+  b.after = u;
   return b;
 }
 
@@ -176,11 +179,11 @@ void rethread(NetProblem *net, const MovedBlock &b, int other) {
     prev = b.order[to - 1];
   };
   // [low, run_end): the old run of the path node last emitted.
-  int low = b.pos[b.path[0]];
+  int low = b.pos[0];
   int run_end = low + b.run[0];
   emit(low, run_end);
   for (int i = 1; i < b.path_length; ++i) {
-    const int start = b.pos[b.path[i]];
+    const int start = b.pos[i];
     const int end = start + b.run[i];
     emit(start, start + 1);
     emit(start + 1, low);
