@@ -4,6 +4,7 @@
 #include "network/net_pricing.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "env/mem.h"
 #include "network/net_tree.h"
@@ -13,21 +14,20 @@ namespace {
 // Arcs prices are compared with: an improvement must exceed this.
 constexpr double kPriceMargin = 1e-10;
 
-// Violation of arc j as the list schemes see it (0: not a candidate).
+// The sign that turns an arc's reduced cost into its violation, by status:
+// dj at the lower bound, -dj at the upper, none (0) for basic and fixed
+// arcs; free arcs are taken apart.
+constexpr double kViolationSign[] = {1.0, 0.0, -1.0, 0.0, 0.0};
+
+// Violation of arc j as the list schemes see it (0: not a candidate).  The
+// reduced cost is computed for every arc, so that the mix of statuses costs
+// no mispredicted branches.
 inline double list_violation(const NetProblem *net, int j) {
   const NetArc &a = net->arcs[j];
-  switch (a.status) {
-    case NET_ARC_AT_LOWER:
-      return a.cost - net->potential[a.tail] + net->potential[a.head];
-    case NET_ARC_AT_UPPER:
-      return -(a.cost - net->potential[a.tail] + net->potential[a.head]);
-    case NET_ARC_FREE_ZERO: {
-      const double dj = a.cost - net->potential[a.tail] + net->potential[a.head];
-      return dj > -kPriceMargin ? -dj : dj;
-    }
-    default:
-      return 0.0;
-  }
+  const double dj = a.cost - net->potential[a.tail] + net->potential[a.head];
+  if (a.status == NET_ARC_FREE_ZERO) return dj > -kPriceMargin ? -dj : dj;
+  const auto status = static_cast<unsigned>(a.status);
+  return status < std::size(kViolationSign) ? kViolationSign[status] * dj : 0.0;
 }
 
 int common_init(NetPricing *p, const NetProblem *net, double tolerance, int capacity) {
