@@ -4,6 +4,7 @@
 #include "network/net_pricing.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "env/mem.h"
 #include "network/net_tree.h"
@@ -13,16 +14,20 @@ namespace {
 // Arcs prices are compared with: an improvement must exceed this.
 constexpr double kPriceMargin = 1e-10;
 
-// Violation of arc j as the list schemes see it (0: not a candidate).
-double list_violation(const NetProblem *net, int j) {
-  const int status = net->arcs[j].status;
-  if (status != NET_ARC_AT_LOWER && status != NET_ARC_AT_UPPER && status != NET_ARC_FREE_ZERO) {
-    return 0.0;
-  }
-  const double dj = net_reduced_cost(net, j);
-  if (status == NET_ARC_AT_LOWER) return dj;
-  if (status == NET_ARC_AT_UPPER) return -dj;
-  return dj > -kPriceMargin ? -dj : dj;
+// The sign that turns an arc's reduced cost into its violation, by status:
+// dj at the lower bound, -dj at the upper, none (0) for basic and fixed
+// arcs; free arcs are taken apart.
+constexpr double kViolationSign[] = {1.0, 0.0, -1.0, 0.0, 0.0};
+
+// Violation of arc j as the list schemes see it (0: not a candidate).  The
+// reduced cost is computed for every arc, so that the mix of statuses costs
+// no mispredicted branches.
+inline double list_violation(const NetProblem *net, int j) {
+  const NetArc &a = net->arcs[j];
+  const double dj = a.cost - net->potential[a.tail] + net->potential[a.head];
+  if (a.status == NET_ARC_FREE_ZERO) return dj > -kPriceMargin ? -dj : dj;
+  const auto status = static_cast<unsigned>(a.status);
+  return status < std::size(kViolationSign) ? kViolationSign[status] * dj : 0.0;
 }
 
 int common_init(NetPricing *p, const NetProblem *net, double tolerance, int capacity) {
@@ -90,8 +95,9 @@ int rescan(NetPricing *p, const NetProblem *net, double threshold, double *best,
   for (int i = 0; i < p->count; ++i) {
     const int arc = p->list[i].arc;
     const double h = list_violation(net, arc);
-    if (h >= threshold) continue;
-    p->list[kept++] = {arc, h};
+    // Written in place at once (kept <= i), counted only when it prices out.
+    p->list[kept] = {arc, h};
+    kept += h < threshold;
     if (h < *best) {
       *best = h;
       *candidate = arc;

@@ -56,27 +56,35 @@ constexpr int32_t kNetNodeArtificialNonbasic = 4;
 // An upper bound at or above this value is infinite.
 constexpr double kNetInfinity = 1e20;
 
+// The fields the ratio test reads for every node on the cycle come first,
+// together.
 struct NetNode {
-  double supply;     // > 0 sends flow out, < 0 demands it
   // Flow on the tree arc to the parent, counted toward the parent: the arc
   // flow when the node is the arc's tail, minus it when the head.
   double flow;
-  int32_t parent;  // tree links: node indices, -1 where absent
+  // Bounds of flow from the tree arc's bounds (negated and swapped when the
+  // node is the arc's head; 0 and 0 for an artificial arc), so that the
+  // ratio test reads no arc record.  Set when a run starts and kept by
+  // every pivot.
+  double flow_lb, flow_ub;
+  int32_t parent;       // tree links: node indices, -1 where absent
+  int32_t descendants;  // nodes below this one in the tree
+  int32_t mark;         // phase-1 infeasibility mark of the tree arc
+  int32_t tree_arc;     // arc to the parent; -1-i for node i's artificial arc
+  double supply;        // > 0 sends flow out, < 0 demands it
   int32_t first_child;
   int32_t next_sibling;
   int32_t prev_sibling;
-  int32_t descendants;  // nodes below this one in the tree
-  int32_t tree_arc;     // arc to the parent; -1-i for node i's artificial arc
-  int32_t status;       // kNetNodeArtificialBasic or kNetNodeArtificialNonbasic
-  int32_t mark;         // phase-1 infeasibility mark of the tree arc
+  int32_t status;  // kNetNodeArtificialBasic or kNetNodeArtificialNonbasic
 };
 
+// The fields pricing reads for every arc it scans come first, together.
 struct NetArc {
   double cost;     // caller's cost times the sense
-  double lb, ub;   // ub >= kNetInfinity is infinite
-  int32_t head;    // node the arc enters
   int32_t tail;    // node the arc leaves
+  int32_t head;    // node the arc enters
   int32_t status;  // NetArcStatus
+  double lb, ub;   // ub >= kNetInfinity is infinite
 };
 
 struct NetProblem {

@@ -3,8 +3,10 @@
 // lines "a TAIL HEAD LOW CAP COST".  Every count, node number and value is
 // checked; a bad line is reported with its line number.
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "env/error.h"
@@ -32,32 +34,47 @@ struct DimacsLines {
   bool blank() const { return current.find_first_not_of(" \t\r") == std::string_view::npos; }
 };
 
-std::vector<std::string> fields_of(std::string_view line) {
-  std::vector<std::string> out;
+// Up to max whitespace-separated fields of line into out; returns how many.
+int fields_of(std::string_view line, std::string_view *out, int max) {
+  int count = 0;
   size_t i = 0;
-  while (i < line.size()) {
+  while (i < line.size() && count < max) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
     size_t start = i;
     while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-    if (i > start) out.emplace_back(line.substr(start, i - start));
+    if (i > start) out[count++] = line.substr(start, i - start);
   }
-  return out;
+  return count;
 }
 
-bool parse_long(const std::string &s, long lo, long hi, long *out) {
-  errno = 0;
-  char *end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (errno != 0 || end != s.c_str() + s.size() || s.empty() || v < lo || v > hi) return false;
+// Plain decimal fields take the fast path; anything else (a sign, a
+// hexadecimal value, an overflow) is judged by the C library as before.
+bool parse_long(std::string_view s, long lo, long hi, long *out) {
+  long v = 0;
+  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || ptr != s.data() + s.size()) {
+    const std::string copy(s);
+    errno = 0;
+    char *end = nullptr;
+    v = std::strtol(copy.c_str(), &end, 10);
+    if (errno != 0 || end != copy.c_str() + copy.size() || copy.empty()) return false;
+  }
+  if (v < lo || v > hi) return false;
   *out = v;
   return true;
 }
 
-bool parse_double(const std::string &s, double *out) {
-  char *end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  // The whole field must be the number (a NUL byte inside ends it early).
-  if (end != s.c_str() + s.size() || s.empty() || !std::isfinite(v)) return false;
+bool parse_double(std::string_view s, double *out) {
+  double v = 0.0;
+  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || ptr != s.data() + s.size()) {
+    const std::string copy(s);
+    char *end = nullptr;
+    v = std::strtod(copy.c_str(), &end);
+    // The whole field must be the number (a NUL byte inside ends it early).
+    if (end != copy.c_str() + copy.size() || copy.empty()) return false;
+  }
+  if (!std::isfinite(v)) return false;
   *out = v;
   return true;
 }
@@ -87,10 +104,11 @@ int read_header_lines(Environment *env, DimacsLines &in, NetFileData *d, long n)
     if (c == 'a') return 0;
     if (c == 'c' || in.blank()) continue;
     if (c == 'n') {
-      auto f = fields_of(in.current.substr(1));
+      std::string_view f[2];
+      const int count = fields_of(in.current.substr(1), f, 2);
       long id = 0;
       double flow = 0.0;
-      if (f.size() < 2 || !parse_long(f[0], 1, n, &id) || !parse_double(f[1], &flow)) {
+      if (count < 2 || !parse_long(f[0], 1, n, &id) || !parse_double(f[1], &flow)) {
         return line_error(env, in, ZLV_ERR_NET_FILE_INCONSISTENT);
       }
       d->supply[id - 1] = flow;
@@ -108,10 +126,11 @@ int read_header_lines(Environment *env, DimacsLines &in, NetFileData *d, long n)
 
 // Arc line a of the file (the current line).
 int read_arc_line(Environment *env, const DimacsLines &in, NetFileData *d, long n, size_t a) {
-  auto f = fields_of(in.current.substr(1));
+  std::string_view f[5];
+  const int count = fields_of(in.current.substr(1), f, 5);
   long tail = 0, head = 0;
   double low = 0.0, cap = 0.0, cost = 0.0;
-  if (f.size() < 5 || !parse_long(f[0], 1, n, &tail) || !parse_long(f[1], 1, n, &head) ||
+  if (count < 5 || !parse_long(f[0], 1, n, &tail) || !parse_long(f[1], 1, n, &head) ||
       !parse_double(f[2], &low) || !parse_double(f[3], &cap) || !parse_double(f[4], &cost)) {
     return line_error(env, in, ZLV_ERR_NET_FILE_INCONSISTENT);
   }
@@ -135,9 +154,10 @@ int netfile_read_dimacs(Environment *env, const std::string &text, NetFileData *
   std::string_view rest = in.current.substr(1);
   d->sense = sense_of(rest);
   if (d->sense == 0) return line_error(env, in, ZLV_ERR_NOT_MIN_COST_FLOW);
-  auto f = fields_of(rest);
+  std::string_view f[3];
+  const int count = fields_of(rest, f, 3);
   long n = 0, m = 0;
-  if (f.size() < 3 || !parse_long(f[1], 1, kNetFileMaxCount, &n) ||
+  if (count < 3 || !parse_long(f[1], 1, kNetFileMaxCount, &n) ||
       !parse_long(f[2], 1, kNetFileMaxCount, &m)) {
     return line_error(env, in, ZLV_ERR_NET_FILE_INCONSISTENT);
   }

@@ -209,6 +209,7 @@ int netsimplex_run(Environment *env, NetProblem *net) {
   }
   if (iterate) {
     net_check_tree_feasible(net);
+    net_tree_flow_bounds(net);
     st = pricing->init(pricing, net, net->opt_tol);
     iterate = st == 0;
   }

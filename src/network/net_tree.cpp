@@ -12,15 +12,24 @@ bool is_tail(const NetProblem *net, int v, int arc) { return net->arcs[arc].tail
 // The value the ratio test examines for node v's tree arc: how far the flow
 // may change before it meets a bound (or a breakpoint of a marked arc).
 // Flows toward the parent grow on the arrival side and shrink on the other.
-double breakpoint(const NetProblem *net, int v, bool arrival_side) {
-  const NetNode &n = net->nodes[v];
-  if (n.tree_arc < 0) return arrival_side ? -n.flow : n.flow;
+// The bounds of the node's flow are those of the arc flow, seen from the
+// node's side of the arc.
+double breakpoint(const NetNode &n, bool arrival_side) {
+  if (n.mark) return arrival_side ? n.flow_lb - n.flow : n.flow - n.flow_ub;
+  return arrival_side ? n.flow_ub - n.flow : n.flow - n.flow_lb;
+}
+
+// flow_lb and flow_ub of node v from its tree arc.
+void set_flow_bounds(NetProblem *net, int v) {
+  NetNode &n = net->nodes[v];
+  if (n.tree_arc < 0) {
+    n.flow_lb = n.flow_ub = 0.0;
+    return;
+  }
   const NetArc &a = net->arcs[n.tree_arc];
-  const double x = net_tree_arc_flow(net, v);
-  // Does the arc flow rise with the node's flow toward the parent?
-  const bool rises = is_tail(net, v, n.tree_arc) == arrival_side;
-  if (n.mark) return rises ? a.lb - x : x - a.ub;
-  return rises ? a.ub - x : x - a.lb;
+  const bool tail = a.tail == v;
+  n.flow_lb = tail ? a.lb : -a.ub;
+  n.flow_ub = tail ? a.ub : -a.lb;
 }
 
 // Adds flow to the flow of every node from v up to, not including, stop,
@@ -91,6 +100,7 @@ void rehang(NetProblem *net, int e, double ex, int q, int r, int leaving) {
     unlink_child(net, v);
     link_first_child(net, v, new_parent);
     n.tree_arc = carried_arc;
+    set_flow_bounds(net, v);
     n.flow = carried_flow;
     n.mark = carried_mark;
     n.descendants = carried_desc;
@@ -105,43 +115,46 @@ void rehang(NetProblem *net, int e, double ex, int q, int r, int leaving) {
 }
 
 // The subtree that a pivot moves, in the preorder of the thread before the
-// pivot, with the path from q up to its top (the leaving node) and the old
-// subtree sizes along it.
+// pivot, with the path from q up to its top (the leaving node), the old
+// subtree sizes and the positions in order along it.
 struct MovedBlock {
   int size;        // nodes in the subtree
   int *order;      // the subtree in the old preorder
-  int *pos;        // position of each node of the subtree in order
   int *path;       // q, its old parent, ..., the leaving node
   int *run;        // the old subtree size of each path node
+  int *pos;        // the position in order of each path node
   int path_length;
   int before;      // the node before the subtree in the old thread
   int after;       // the node after it
 };
 
-// Walks the subtree of leaving along the thread, adding delta to its
-// potentials, and records the path from q up to leaving.
+// Records the path from q up to leaving, then walks the subtree of leaving
+// along the thread, adding delta to its potentials.  The path nodes come
+// up on the walk top first, so each one's position is found by comparing
+// with the next expected.
 MovedBlock collect_block(NetProblem *net, int leaving, int q, double delta) {
   const int n = net->node_count;
   MovedBlock b{};
   b.order = net->scratch;
-  b.pos = net->scratch + n;
-  b.path = net->scratch + 2 * static_cast<size_t>(n);
-  b.run = net->scratch + 3 * static_cast<size_t>(n);
+  b.path = net->scratch + n;
+  b.run = net->scratch + 2 * static_cast<size_t>(n);
+  b.pos = net->scratch + 3 * static_cast<size_t>(n);
   b.size = net->nodes[leaving].descendants + 1;
   b.before = net->rev_thread[leaving];
-  int u = leaving;
-  for (int k = 0; k < b.size; ++k) {
-    b.order[k] = u;
-    b.pos[u] = k;
-    net->potential[u] += delta;
-    u = net->thread[u];
-  }
-  b.after = u;
   for (int v = q;; v = net->nodes[v].parent) {
     b.path[b.path_length] = v;
     b.run[b.path_length++] = net->nodes[v].descendants + 1;
     if (v == leaving) break;
   }
+  int expect = b.path_length - 1;
+  int u = leaving;
+  for (int k = 0; k < b.size; ++k) {
+    b.order[k] = u;
+    if (expect >= 0 && u == b.path[expect]) b.pos[expect--] = k;
+    if (delta != 0.0) net->potential[u] += delta;
+    u = net->thread[u];
+  }
+  b.after = u;
   return b;
 }
 
@@ -149,7 +162,9 @@ MovedBlock collect_block(NetProblem *net, int leaving, int q, double delta) {
 // the pivot, path node v_i held the run order[pos(v_i) .. pos(v_i) + d_i]
 // (d_i its old descendants); after it, v_i hangs under v_(i-1) and keeps its
 // other children, so the new preorder is the old run of q, then for each
-// v_i itself and its old run without the run of v_(i-1).
+// v_i itself and its old run without the run of v_(i-1).  Each piece of the
+// new preorder is a run of the old thread, whose inner links stay: only the
+// links where the pieces meet are rewritten.
 void rethread(NetProblem *net, const MovedBlock &b, int other) {
   int *thread = net->thread, *rev = net->rev_thread;
   thread[b.before] = b.after;
@@ -157,19 +172,18 @@ void rethread(NetProblem *net, const MovedBlock &b, int other) {
   const int next = thread[other];
   int prev = other;
   auto emit = [&](int from, int to) {  // order[from .. to)
-    for (int k = from; k < to; ++k) {
-      const int u = b.order[k];
-      thread[prev] = u;
-      rev[u] = prev;
-      prev = u;
-    }
+    if (from >= to) return;
+    const int u = b.order[from];
+    thread[prev] = u;
+    rev[u] = prev;
+    prev = b.order[to - 1];
   };
   // [low, run_end): the old run of the path node last emitted.
-  int low = b.pos[b.path[0]];
+  int low = b.pos[0];
   int run_end = low + b.run[0];
   emit(low, run_end);
   for (int i = 1; i < b.path_length; ++i) {
-    const int start = b.pos[b.path[i]];
+    const int start = b.pos[i];
     const int end = start + b.run[i];
     emit(start, start + 1);
     emit(start + 1, low);
@@ -187,6 +201,12 @@ double net_tree_arc_flow(const NetProblem *net, int v) {
   const NetNode &n = net->nodes[v];
   if (n.tree_arc < 0) return n.flow;
   return is_tail(net, v, n.tree_arc) ? n.flow : -n.flow;
+}
+
+void net_tree_flow_bounds(NetProblem *net) {
+  for (int v = 0; v < net->node_count; ++v) {
+    if (v != net->root) set_flow_bounds(net, v);
+  }
 }
 
 void net_phase2_potentials(NetProblem *net) {
@@ -279,8 +299,9 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
   while (a != d) {
     const bool arrival_side = net->nodes[a].descendants < net->nodes[d].descendants;
     const int v = arrival_side ? a : d;
-    const double value = breakpoint(net, v, arrival_side);
-    const bool marked = net->nodes[v].mark != 0;
+    const NetNode &n = net->nodes[v];
+    const double value = breakpoint(n, arrival_side);
+    const bool marked = n.mark != 0;
     if (!(marked && value < -kNetTieWindow)) {
       if (marked && value < r.step + kNetTieWindow) {
         (arrival_side ? r.tie_arrival : r.tie_departure) = v;
@@ -293,7 +314,7 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
         r.tie_arrival = r.tie_departure = -1;
       }
     }
-    (arrival_side ? a : d) = net->nodes[v].parent;
+    (arrival_side ? a : d) = n.parent;
   }
   r.join = a;
   return r;

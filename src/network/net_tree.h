@@ -41,6 +41,8 @@ void net_for_subtree(const NetProblem *net, int v, Visit visit) {
   }
 }
 
+// Sets flow_lb and flow_ub of every non-root node from its tree arc.
+void net_tree_flow_bounds(NetProblem *net);
 // Potentials for the stored costs, from the root (potential 0).
 void net_phase2_potentials(NetProblem *net);
 // Phase-1 potential and mark of non-root node v from its parent.

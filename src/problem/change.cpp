@@ -462,6 +462,14 @@ bool count_range_changes(const ProblemData *d, int count, const int *indices, co
   return true;
 }
 
+// Range columns that the stored 'R' rows lack: rows loaded as 'R' without
+// range values have none until the first range value arrives.
+int missing_range_columns(const ProblemData *d) {
+  int ranged = 0;
+  for (int i = 0; i < d->nrows; ++i) ranged += d->sense[i] == 'R';
+  return ranged - (d->ncols_rng - d->ncols);
+}
+
 int change_senses(Environment *env, Problem *lp, int count, const int *indices, const char *sense) {
   ProblemData *d = lp->data;
   int st = 0;
@@ -474,9 +482,12 @@ int change_senses(Environment *env, Problem *lp, int count, const int *indices, 
   int stored = 0, to_ranged = 0, from_ranged = 0;
   if (!count_range_changes(d, count, indices, sense, &stored, &to_ranged, &from_ranged))
     return ZLV_ERR_NO_MEMORY;
+  // Rows that are 'R' already but lack their column get it with the others.
+  const int missing = d->rngval ? missing_range_columns(d) : 0;
   if (stored > 0) lp_invalidate(env, lp, CHG_SENSE);
-  if (to_ranged > from_ranged) {
-    st = lp_ensure_space(env, lp, 0, 0, to_ranged - from_ranged, 0, nullptr, nullptr, nullptr);
+  if (to_ranged + missing > from_ranged) {
+    st = lp_ensure_space(env, lp, 0, 0, to_ranged + missing - from_ranged, 0, nullptr, nullptr,
+                         nullptr);
     if (st != 0) return st;
   }
   for (int k = 0; k < count; ++k) {
@@ -489,7 +500,7 @@ int change_senses(Environment *env, Problem *lp, int count, const int *indices, 
     d->sense[i] = sense[k];
   }
   if (stored == 0) return 0;
-  if (to_ranged + from_ranged > 0) st = lp_add_range_columns(lp);
+  if (to_ranged + from_ranged + missing > 0) st = lp_add_range_columns(lp);
   return st != 0 ? st : lp_add_slack_columns(lp);
 }
 
@@ -500,12 +511,20 @@ int change_ranges(Environment *env, Problem *lp, int count, const int *indices,
   int st = ensure_range_array(lp);
   if (st != 0) return st;
   ProblemData *d = lp->data;
+  // New range columns shift the slacks after them, as a change of sense does.
+  const int missing = missing_range_columns(d);
+  if (missing > 0) {
+    st = lp_ensure_space(env, lp, 0, 0, missing, 0, nullptr, nullptr, nullptr);
+    if (st != 0) return st;
+    lp_invalidate(env, lp, CHG_SENSE);
+  }
   const bool changed = lp_apply_listed(
       env, lp, count, indices, d->nrows, CHG_RNGVAL,
       [&](int i, int k) { lp_cache_set_rngval(d->cache, i, values[k]); },
       [&](int i, int k) { d->rngval[i] = values[k]; });
-  if (!changed) return 0;
+  if (!changed && missing <= 0) return 0;
   st = lp_add_range_columns(lp);
+  if (st == 0 && missing > 0) st = lp_add_slack_columns(lp);
   if (st != 0) return st;
   for (int k = d->ncols; k < d->ncols_rng; ++k) repair_internal_status(lp, k);
   lp_update_simple_flag(lp);

@@ -591,4 +591,57 @@ TEST_F(ChangeTest, ResolveAfterAChangeMatchesAFreshSolve) {
   }
 }
 
+// A problem loaded without range values gets them later: for a row of each
+// sense, a range given by ZLVchgrngval (and the sense turned 'R' where it
+// was not) solves, with every optimizer, as the same problem loaded with the
+// range directly, and frees cleanly.
+TEST_F(ChangeTest, RangesGivenAfterLoadingWithoutThemSolveAsLoaded) {
+  using Opt = int (*)(ZLVenv, ZLVlp);
+  const struct {
+    const char *name;
+    Opt run;
+  } opts[] = {{"primal", ZLVprimopt}, {"dual", ZLVdualopt}, {"lpopt", ZLVlpopt},
+              {"network, dual", [](ZLVenv e, ZLVlp p) { return ZLVhybnetopt(e, p, 'd'); }}};
+  int r0[] = {0};
+  char R[] = "R";
+  for (char sense : {'R', 'L', 'G', 'E'}) {
+    for (double range : {-2.0, 3.0}) {
+      // Reference: r0 is 'R' with its range from the start.
+      // r1 is an equality, so that no slack follows the range column.
+      Model ref;
+      ref.sense[0] = 'R';
+      ref.sense[1] = 'E';
+      double rng[2] = {range, 0.0};
+      ref.rng = rng;
+      ZLVlp direct = ref.load(env());
+      ASSERT_EQ(ZLVdualopt(env(), direct), 0);
+      double want = 0.0;
+      ASSERT_EQ(ZLVgetobjval(env(), direct, &want), 0);
+      ZLVfreeprob(env(), &direct);
+      for (const auto &o : opts) for (bool sense_first : {false, true}) {
+        if (sense == 'R' && sense_first) continue;
+        SCOPED_TRACE(std::string(1, sense) + " range " + std::to_string(range) + " " + o.name +
+                     (sense_first ? " sense first" : ""));
+        mdl.sense[0] = sense;
+        mdl.sense[1] = 'E';
+        lp = mdl.load(env());
+        double v[] = {range};
+        if (sense_first) {
+          ASSERT_EQ(ZLVchgsense(env(), lp, 1, r0, R), 0);
+        }
+        ASSERT_EQ(ZLVchgrngval(env(), lp, 1, r0, v), 0);
+        if (sense != 'R' && !sense_first) {
+          ASSERT_EQ(ZLVchgsense(env(), lp, 1, r0, R), 0);
+        }
+        ASSERT_EQ(o.run(env(), lp), 0);
+        EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+        double got = 0.0;
+        ASSERT_EQ(ZLVgetobjval(env(), lp, &got), 0);
+        EXPECT_NEAR(got, want, 1e-7);
+        ZLVfreeprob(env(), &lp);
+      }
+    }
+  }
+}
+
 }  // namespace
