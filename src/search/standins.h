@@ -52,6 +52,8 @@ int add_pool_cuts_to_lp(Environment *env, Problem *lp, int thread);
 int cutpool_cut_total(const CutPool *pool);
 // Whether the store holds rows.
 int cutstore_has_rows(const CutStore *store);
+// Rows in the thread's store of new cuts (where the cut callback's cuts go).
+int cutpool_new_cut_count(const CutPool *pool, int thread);
 int cutstore_separate(CutStore *store, const double *x, double tolerance, int max_count,
                       CutPool *pool, int thread, int *added);
 int usercut_load_pools(Environment *env, Problem *orig, Problem *lp);
@@ -88,11 +90,6 @@ int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *state,
 void heur_reset_counters(SearchSettings *settings);
 // The periodic heuristic at a node; *found 1 when it made a new incumbent.
 int heuristic_run(Environment *env, Problem *orig, Problem *lp, Node *node, int *found);
-int invoke_cut_callback(Environment *env, CallbackContext *context, Problem *nodelp,
-                        int max_cuts, int *added);
-int invoke_heuristic_callback(Environment *env, CallbackContext *context, Problem *nodelp,
-                              int thread, int *found);
-int invoke_node_callback(Environment *env, CallbackContext *context, Node **current);
 // Frees the child environments and node LP clones of threaded work.
 void free_child_envs(Environment *env, Problem *lp);
 
