@@ -21,14 +21,14 @@ struct NodeSlots;
 // What the search hands to a callback (by address) and what the queries read
 // back from it.  It owns none of its members.
 struct CallbackContext {
-  Problem *original;    // the caller's problem (null in a node LP solve)
-  Problem *searched;    // the presolved problem, or the caller's (null in a node LP solve)
+  Problem *original;  // the caller's problem (null in a node LP solve)
+  Problem *searched;  // the presolved problem, or the caller's (null in a node LP solve)
   SearchState *search;
-  Environment *env;     // the environment of the calling thread
-  Problem *nodelp;      // the node LP (problem type 4)
-  MipData *mip;         // the searched problem's MIP data
-  const char *ctype;    // the searched problem's column types (null in a node LP solve)
-  int thread;           // 0 on one thread; -1 in a node LP solve
+  Environment *env;   // the environment of the calling thread
+  Problem *nodelp;    // the node LP (problem type 4)
+  MipData *mip;       // the searched problem's MIP data
+  const char *ctype;  // the searched problem's column types (null in a node LP solve)
+  int thread;         // 0 on one thread; -1 in a node LP solve
 };
 
 // The context of a search loop over lp (orig the caller's problem).
@@ -61,8 +61,8 @@ int invoke_heuristic_callback(Environment *env, CallbackContext *context, int *f
 // The node callback after the loop chose slots->current; outcome and
 // children describe the node just processed.  The callback may pick another
 // node; the slots and their outside count follow.
-int invoke_node_callback(Environment *env, CallbackContext *context, NodeSlots *slots,
-                         int outcome, int children);
+int invoke_node_callback(Environment *env, CallbackContext *context, NodeSlots *slots, int outcome,
+                         int children);
 
 // ---- Shared by the invokers --------------------------------------------------------
 // A callback's return value as the invoker's result (rule: errors pass, other

@@ -7,8 +7,8 @@
 #include "search/search.h"
 
 CallbackContext cbctx_for_search(Environment *env, Problem *orig, Problem *lp, int thread) {
-  return CallbackContext{orig,   lp,      lp->mip->search, env, lp->nodelp, lp->mip,
-                         lp->data->ctype, thread};
+  return CallbackContext{orig,       lp,      lp->mip->search, env,
+                         lp->nodelp, lp->mip, lp->data->ctype, thread};
 }
 
 void cbctx_view(const CallbackContext *ctx, CallbackContextView *out) {

@@ -65,11 +65,16 @@ bool integral(const char *ctype, int n, const double *x, double t) {
 
 bool slack_within(char sense, double s, double r, double f) {
   switch (sense) {
-    case 'L': return s >= -f;
-    case 'G': return s <= f;
-    case 'E': return s >= -f && s <= f;
-    case 'R': return r > 0 ? s >= -f && s <= r + f : s >= r - f && s <= f;
-    default: return true;
+    case 'L':
+      return s >= -f;
+    case 'G':
+      return s <= f;
+    case 'E':
+      return s >= -f && s <= f;
+    case 'R':
+      return r > 0 ? s >= -f && s <= r + f : s >= r - f && s <= f;
+    default:
+      return true;
   }
 }
 
@@ -121,8 +126,8 @@ int take_solution(Environment *env, CallbackContext *c, double value, const doub
     if (st || !accept) return st;
   }
   int accepted = 0;
-  const int st = incumbent_offer(c->search->incumbent, thread, c->mip->settings->node_number, z,
-                                 x, 0, nullptr, 0, nullptr, nullptr, &accepted);
+  const int st = incumbent_offer(c->search->incumbent, thread, c->mip->settings->node_number, z, x,
+                                 0, nullptr, 0, nullptr, nullptr, &accepted);
   if (st || !accepted) return st;
   *found = 1;
   *objective = z;
@@ -130,8 +135,7 @@ int take_solution(Environment *env, CallbackContext *c, double value, const doub
 }
 
 // Steps after the bounds are saved: the call and what its answer asks for.
-int call_and_take(Environment *env, CallbackContext *c, int thread, int *found,
-                  double *objective) {
+int call_and_take(Environment *env, CallbackContext *c, int thread, int *found, double *objective) {
   Problem *nodelp = c->nodelp;
   const int n = nodelp->data->ncols;
   CbArray xs;
@@ -146,9 +150,9 @@ int call_and_take(Environment *env, CallbackContext *c, int thread, int *found,
   st = cb_to_user_columns(env, c, xs.p, &mapped, &shown);
   if (st) return st;
   int check = 0, action = kCbGoOn;
-  const int rc = c->mip->settings->heuristic_callback(env, c, ZLV_CB_MIP_HEURISTIC,
-                                                      env->mip->heuristic_handle, &value,
-                                                      const_cast<double *>(shown), &check, &action);
+  const int rc =
+      c->mip->settings->heuristic_callback(env, c, ZLV_CB_MIP_HEURISTIC, env->mip->heuristic_handle,
+                                           &value, const_cast<double *>(shown), &check, &action);
   if (rc) return cb_return_status(rc);
   if (mapped.p) {
     st = ZLVcrushx(env, c->original, mapped.p, xs.p);

@@ -34,9 +34,7 @@ bool cb_searched_space(Environment *env, const CallbackContext *context) {
   return env->mip->mip_cb_reduced_lp != 0 || context->original == context->searched;
 }
 
-bool cb_nodelp_solved(const Problem *nodelp) {
-  return nodelp->solution && nodelp->solution->valid;
-}
+bool cb_nodelp_solved(const Problem *nodelp) { return nodelp->solution && nodelp->solution->valid; }
 
 int cb_answer(const CallbackContext *context, int rc, int action) {
   int st = cb_return_status(rc);
@@ -133,8 +131,8 @@ int invoke_incumbent_callback(Environment *env, CallbackContext *context, double
   return st;
 }
 
-int cb_incumbent_call(Environment *env, CallbackContext *context, double objective,
-                      const double *x, int *accept) {
+int cb_incumbent_call(Environment *env, CallbackContext *context, double objective, const double *x,
+                      int *accept) {
   Problem *nodelp = context->nodelp;
   double value = objective * nodelp->data->objsen;  // the problem's own sense
   if (!x) {
@@ -157,12 +155,11 @@ int cb_incumbent_call(Environment *env, CallbackContext *context, double objecti
 
 CbSolutionMark cb_solution_mark(const Problem *nodelp) {
   const Solution *s = nodelp->solution;
-  return CbSolutionMark{s, nodelp->solstat, s ? s->valid : 0, s ? s->itcnt : 0,
-                        s ? s->method : 0};
+  return CbSolutionMark{s, nodelp->solstat, s ? s->valid : 0, s ? s->itcnt : 0, s ? s->method : 0};
 }
 
 bool cb_solution_unchanged(const Problem *nodelp, const CbSolutionMark &mark) {
   const CbSolutionMark now = cb_solution_mark(nodelp);
-  return now.solution == mark.solution && now.solstat == mark.solstat &&
-         now.valid == mark.valid && now.itcnt == mark.itcnt && now.method == mark.method;
+  return now.solution == mark.solution && now.solstat == mark.solstat && now.valid == mark.valid &&
+         now.itcnt == mark.itcnt && now.method == mark.method;
 }

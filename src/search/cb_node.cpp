@@ -82,8 +82,8 @@ int pick(Environment *env, SearchState *state, NodeSlots *s, const Offer &o, int
 
 }  // namespace
 
-int invoke_node_callback(Environment *env, CallbackContext *context, NodeSlots *slots,
-                         int outcome, int children) {
+int invoke_node_callback(Environment *env, CallbackContext *context, NodeSlots *slots, int outcome,
+                         int children) {
   SearchState *state = context->search;
   SearchSettings *set = context->mip->settings;
   const Offer o = offered(slots, outcome, children);
@@ -92,8 +92,8 @@ int invoke_node_callback(Environment *env, CallbackContext *context, NodeSlots *
   set->published_node = *o.slot[0];
   set->published_branch_node = o.k > 1 ? *o.slot[1] : nullptr;
   int index = 0, action = kCbGoOn;
-  const int rc = set->node_callback(env, context, ZLV_CB_MIP_NODE, env->mip->node_handle, &index,
-                                    &action);
+  const int rc =
+      set->node_callback(env, context, ZLV_CB_MIP_NODE, env->mip->node_handle, &index, &action);
   set->published_node = set->published_branch_node = nullptr;
   const int st = cb_answer(context, rc, action);
   if (st || action != kCbUse) return st;

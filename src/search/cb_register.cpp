@@ -27,63 +27,25 @@ void get(Environment *env, Fn *callback_p, void **handle_p, Fn MipParamBlock::*f
 
 }  // namespace
 
+// The setter and the getter of one callback kept in the pair of slots
+// `name`_callback and `name`_handle.
+#define ZLV_CONTROL_CALLBACK(name, Type)                                                        \
+  ZLV_EXPORT int ZLVset##name##callbackfunc(ZLVenv env, Type callback, void *cbhandle) {        \
+    return put(env, callback, cbhandle, &MipParamBlock::name##_callback,                        \
+               &MipParamBlock::name##_handle);                                                  \
+  }                                                                                             \
+  ZLV_EXPORT void ZLVget##name##callbackfunc(ZLVenv env, Type *callback_p, void **cbhandle_p) { \
+    get(env, callback_p, cbhandle_p, &MipParamBlock::name##_callback,                           \
+        &MipParamBlock::name##_handle);                                                         \
+  }
+
 extern "C" {
 
-ZLV_EXPORT int ZLVsetbranchcallbackfunc(ZLVenv env, ZLVbranchcbfunc callback, void *cbhandle) {
-  return put(env, callback, cbhandle, &MipParamBlock::branch_callback,
-             &MipParamBlock::branch_handle);
-}
-ZLV_EXPORT void ZLVgetbranchcallbackfunc(ZLVenv env, ZLVbranchcbfunc *callback_p,
-                                         void **cbhandle_p) {
-  get(env, callback_p, cbhandle_p, &MipParamBlock::branch_callback,
-      &MipParamBlock::branch_handle);
-}
-
-ZLV_EXPORT int ZLVsetcutcallbackfunc(ZLVenv env, ZLVcutcbfunc callback, void *cbhandle) {
-  return put(env, callback, cbhandle, &MipParamBlock::cut_callback, &MipParamBlock::cut_handle);
-}
-ZLV_EXPORT void ZLVgetcutcallbackfunc(ZLVenv env, ZLVcutcbfunc *callback_p, void **cbhandle_p) {
-  get(env, callback_p, cbhandle_p, &MipParamBlock::cut_callback, &MipParamBlock::cut_handle);
-}
-
-ZLV_EXPORT int ZLVsetnodecallbackfunc(ZLVenv env, ZLVnodecbfunc callback, void *cbhandle) {
-  return put(env, callback, cbhandle, &MipParamBlock::node_callback,
-             &MipParamBlock::node_handle);
-}
-ZLV_EXPORT void ZLVgetnodecallbackfunc(ZLVenv env, ZLVnodecbfunc *callback_p,
-                                       void **cbhandle_p) {
-  get(env, callback_p, cbhandle_p, &MipParamBlock::node_callback, &MipParamBlock::node_handle);
-}
-
-ZLV_EXPORT int ZLVsetheuristiccallbackfunc(ZLVenv env, ZLVheuristiccbfunc callback,
-                                           void *cbhandle) {
-  return put(env, callback, cbhandle, &MipParamBlock::heuristic_callback,
-             &MipParamBlock::heuristic_handle);
-}
-ZLV_EXPORT void ZLVgetheuristiccallbackfunc(ZLVenv env, ZLVheuristiccbfunc *callback_p,
-                                            void **cbhandle_p) {
-  get(env, callback_p, cbhandle_p, &MipParamBlock::heuristic_callback,
-      &MipParamBlock::heuristic_handle);
-}
-
-ZLV_EXPORT int ZLVsetsolvecallbackfunc(ZLVenv env, ZLVsolvecbfunc callback, void *cbhandle) {
-  return put(env, callback, cbhandle, &MipParamBlock::solve_callback,
-             &MipParamBlock::solve_handle);
-}
-ZLV_EXPORT void ZLVgetsolvecallbackfunc(ZLVenv env, ZLVsolvecbfunc *callback_p,
-                                        void **cbhandle_p) {
-  get(env, callback_p, cbhandle_p, &MipParamBlock::solve_callback, &MipParamBlock::solve_handle);
-}
-
-ZLV_EXPORT int ZLVsetincumbentcallbackfunc(ZLVenv env, ZLVincumbentcbfunc callback,
-                                           void *cbhandle) {
-  return put(env, callback, cbhandle, &MipParamBlock::incumbent_callback,
-             &MipParamBlock::incumbent_handle);
-}
-ZLV_EXPORT void ZLVgetincumbentcallbackfunc(ZLVenv env, ZLVincumbentcbfunc *callback_p,
-                                            void **cbhandle_p) {
-  get(env, callback_p, cbhandle_p, &MipParamBlock::incumbent_callback,
-      &MipParamBlock::incumbent_handle);
-}
+ZLV_CONTROL_CALLBACK(branch, ZLVbranchcbfunc)
+ZLV_CONTROL_CALLBACK(cut, ZLVcutcbfunc)
+ZLV_CONTROL_CALLBACK(node, ZLVnodecbfunc)
+ZLV_CONTROL_CALLBACK(heuristic, ZLVheuristiccbfunc)
+ZLV_CONTROL_CALLBACK(solve, ZLVsolvecbfunc)
+ZLV_CONTROL_CALLBACK(incumbent, ZLVincumbentcbfunc)
 
 }  // extern "C"

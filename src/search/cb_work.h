@@ -43,5 +43,5 @@ int cb_to_user_columns(Environment *env, const CallbackContext *context, const d
                        CbArray *mapped, const double **out);
 // Calls the incumbent callback (accept word already set) on x, or on the node
 // LP's solution when x is null; objective in minimization form.
-int cb_incumbent_call(Environment *env, CallbackContext *context, double objective,
-                      const double *x, int *accept);
+int cb_incumbent_call(Environment *env, CallbackContext *context, double objective, const double *x,
+                      int *accept);

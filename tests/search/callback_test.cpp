@@ -1,6 +1,8 @@
 // The control callbacks of the search as a user meets them through
 // ZLVmipopt: registration, where each one is called and with what, and what
 // the search does with each answer.
+#include "search/callback.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/callback.h"
 #include "search/node_pool.h"
 #include "search/search.h"
 #include "search/tree.h"
@@ -22,8 +23,8 @@ struct Script {
   int target = 0;
   int action = 0;
   int ret = 0;
-  int calls[12] = {};       // by where-from - 100
-  int threads_seen = 0;     // calls whose context thread differs from the expected
+  int calls[12] = {};    // by where-from - 100
+  int threads_seen = 0;  // calls whose context thread differs from the expected
   // Heuristic callback: offer `offer` (objective offer_obj, check flag) at
   // the calls where an incumbent exists when `after_incumbent`, else at all.
   std::vector<double> offer;
@@ -276,8 +277,8 @@ TEST_F(CallbackTest, AnswersThatEndTheSearch) {
       {ZLV_CB_MIP_SOLVE, -1, 0, ZLV_ERR_CALLBACK, {failed[0], failed[1]}},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << "where " << c.where << " action " << c.action
-                                    << " return " << c.ret);
+    SCOPED_TRACE(testing::Message()
+                 << "where " << c.where << " action " << c.action << " return " << c.ret);
     load(knapsack5(), "BBBBB");
     script = Script{};
     script.target = c.where;
@@ -315,7 +316,8 @@ TEST_F(CallbackTest, SolveCallbackAnswers) {
   script.solve_ret = ZLV_ERR_PRESOLVE_INF_OR_UNBD;
   ASSERT_EQ(ZLVmipopt(env(), lp), 0);
   EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_INFEASIBLE);
-  EXPECT_EQ(ZLVgetmipitcnt(env(), lp), reinterpret_cast<Problem *>(lp)->mip->search->root_iterations);
+  EXPECT_EQ(ZLVgetmipitcnt(env(), lp),
+            reinterpret_cast<Problem *>(lp)->mip->search->root_iterations);
 
   load(knapsack5(), "BBBBB");
   script = Script{};
