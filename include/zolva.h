@@ -1079,6 +1079,32 @@ ZLV_EXPORT int ZLVgetmipcallbackfunc(ZLVenv env, ZLVmipcbfunc *callback_p, void 
 ZLV_EXPORT int ZLVsetnetcallbackfunc(ZLVenv env, ZLVnetcbfunc callback, void *cbhandle);
 /* Returns the network callback and its handle; outs may be NULL. */
 ZLV_EXPORT int ZLVgetnetcallbackfunc(ZLVenv env, ZLVnetcbfunc *callback_p, void **cbhandle_p);
+/* The control callbacks of the search (types above).  A search reads the
+   functions once, when it starts, and the handles at every call.  Setters:
+   NULL removes the callback; 0, or 1002 for an invalid environment.  Getters
+   write the function and handle (NULL for both when the environment is not
+   valid); either out pointer may be NULL.  The callbacks hold no lock: in a
+   threaded search every one but the node callback may run on several threads
+   at once, so a callback that shares data between calls guards it itself. */
+ZLV_EXPORT int ZLVsetbranchcallbackfunc(ZLVenv env, ZLVbranchcbfunc callback, void *cbhandle);
+ZLV_EXPORT void ZLVgetbranchcallbackfunc(ZLVenv env, ZLVbranchcbfunc *callback_p,
+                                         void **cbhandle_p);
+ZLV_EXPORT int ZLVsetcutcallbackfunc(ZLVenv env, ZLVcutcbfunc callback, void *cbhandle);
+ZLV_EXPORT void ZLVgetcutcallbackfunc(ZLVenv env, ZLVcutcbfunc *callback_p, void **cbhandle_p);
+ZLV_EXPORT int ZLVsetnodecallbackfunc(ZLVenv env, ZLVnodecbfunc callback, void *cbhandle);
+ZLV_EXPORT void ZLVgetnodecallbackfunc(ZLVenv env, ZLVnodecbfunc *callback_p,
+                                       void **cbhandle_p);
+ZLV_EXPORT int ZLVsetheuristiccallbackfunc(ZLVenv env, ZLVheuristiccbfunc callback,
+                                           void *cbhandle);
+ZLV_EXPORT void ZLVgetheuristiccallbackfunc(ZLVenv env, ZLVheuristiccbfunc *callback_p,
+                                            void **cbhandle_p);
+ZLV_EXPORT int ZLVsetsolvecallbackfunc(ZLVenv env, ZLVsolvecbfunc callback, void *cbhandle);
+ZLV_EXPORT void ZLVgetsolvecallbackfunc(ZLVenv env, ZLVsolvecbfunc *callback_p,
+                                        void **cbhandle_p);
+ZLV_EXPORT int ZLVsetincumbentcallbackfunc(ZLVenv env, ZLVincumbentcbfunc callback,
+                                           void *cbhandle);
+ZLV_EXPORT void ZLVgetincumbentcallbackfunc(ZLVenv env, ZLVincumbentcbfunc *callback_p,
+                                            void **cbhandle_p);
 /* Progress value whichinfo (ZLV_CB_INFO_...) of the algorithm wherefrom,
    asked from inside a callback with the callback data it received.  result
    points to an int or a double as the code's type says, and to a ZLVlp for

@@ -95,10 +95,6 @@ int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContex
 // (incumbent_offer and incumbent_merge_threads: mip/mip_services.h.)
 
 // ---- Routines of later components the store calls ---------------------------------
-// The user's incumbent callback on a node solution (x may be none): 0 or an
-// error; *accept 0 rejects the solution.
-int invoke_incumbent_callback(Environment *env, CallbackContext *context, double objective,
-                              const double *x, int *accept);
 // Fixes on the global bounds the columns whose recorded reduced-cost bound
 // exceeds the new cutoff.
 void fix_on_new_cutoff(SearchState *state, Problem *nodelp, double cutoff);

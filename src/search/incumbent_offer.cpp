@@ -9,10 +9,12 @@
 
 #include "env/env.h"
 #include "env/mem.h"
+#include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "search/callback.h"
 #include "search/incumbent.h"
 #include "search/node.h"
 #include "search/node_pool.h"
@@ -116,7 +118,7 @@ void new_incumbent(IncumbentStore *store, int thread) {
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
                      double objective, Environment *env, Problem *nodelp, int *accepted) {
   *accepted = 0;
-  if (context && env->mip->incumbent_callback) {
+  if (context && context->mip->settings->incumbent_callback) {
     int accept = 1;
     const int st = invoke_incumbent_callback(env, context, objective, nullptr, &accept);
     if (st || !accept) return st;

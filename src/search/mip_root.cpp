@@ -12,6 +12,7 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
+#include "search/callback.h"
 #include "search/cut_hooks.h"
 #include "search/incumbent.h"
 #include "search/mip_root.h"
@@ -70,11 +71,12 @@ void print_emphasis(Environment *env, const SearchSettings *s) {
 }
 
 // Offers the node LP's solution (objective z, minimization form) as the
-// incumbent of thread 0.
-int offer_node_lp(Environment *env, Problem *lp, double z) {
+// incumbent of thread 0, through the incumbent callback when a context is
+// given.
+int offer_node_lp(Environment *env, Problem *lp, double z, CallbackContext *context) {
   SearchState *state = lp->mip->search;
   int accepted = 0;
-  const int st = incumbent_update(state->incumbent, 0, lp->mip->settings->node_number, nullptr,
+  const int st = incumbent_update(state->incumbent, 0, lp->mip->settings->node_number, context,
                                   z, env, lp->nodelp, &accepted);
   if (!st) incumbent_merge_threads(state->incumbent, 0);
   return st;
@@ -86,7 +88,7 @@ int take_start(Environment *env, Problem *lp) {
     ZLVmsgstr(env->results_channel, "MIP start values provide initial solution.\n");
   double z = 0.0;
   int st = ZLVgetobjval(env, lp->nodelp, &z);
-  if (!st) st = offer_node_lp(env, lp, z * sense_of(lp));
+  if (!st) st = offer_node_lp(env, lp, z * sense_of(lp), nullptr);
   if (!st) st = build_node_lp(env, lp, nullptr, nullptr);
   return st;
 }
@@ -245,9 +247,13 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   state->root_fractional = f;
   state->root_infeasibility = sum;
   if (f == 0) {
-    st = offer_node_lp(env, lp, s->node_objective);
+    CallbackContext context = cbctx_for_search(env, orig, lp, 0);
+    st = offer_node_lp(env, lp, s->node_objective, &context);
     if (!st) st = nodelp_set_bounds(env, lp->nodelp, state->global_lb, state->global_ub);
-    return st ? st : ZLV_STAT_INTEGER_OPTIMAL_SOLUTION;
+    if (st) return st;
+    // An incumbent callback that rejected the root's solution leaves nothing.
+    return incumbent_has_solution(state->incumbent) ? ZLV_STAT_INTEGER_OPTIMAL_SOLUTION
+                                                    : ZLV_STAT_INTEGER_INFEASIBLE;
   }
   Node *root = node_create();
   if (!root) return ZLV_ERR_NO_MEMORY;

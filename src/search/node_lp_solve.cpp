@@ -10,6 +10,7 @@
 #include "mip/mip_data.h"
 #include "presolve/presolve.h"
 #include "problem/problem.h"
+#include "search/callback.h"
 #include "search/search.h"
 #include "zolva.h"
 
@@ -65,14 +66,16 @@ int solve_with_limits(Environment *env, SearchState *state, Problem *nodelp, Mip
                       const char *ctype, NodeStatus *status, int algorithm, int *iterations) {
   SearchSettings *settings = mip ? mip->settings : nullptr;
   int r = 0;
-  int solved = 0;
-  if (settings && settings->solve_callback)
-    r = invoke_solve_callback(env, state, nodelp, mip, &solved);
-  if (r == 0 && !solved) {
+  if (settings && settings->solve_callback) {
+    // The callback sees no original or searched problem and no column types.
+    CallbackContext context{nullptr, nullptr, state, env, nodelp, mip, nullptr, -1};
+    int flag = 0;
+    r = invoke_solve_callback(env, &context, status, iterations, &flag);
+  }
+  if (r == 0 && !node_status_is_set(status)) {
     r = run_recipe(env, nodelp, algorithm, status, iterations);
     pre_free(env, nodelp);
   }
-  if (r == 0 && solved) node_status_set(status, nodelp->solstat, ZLVgetmethod(env, nodelp));
   r = map_outcome(nodelp, r, status);
   if (r == 0 && node_status_optimal(status) && ctype && settings) {
     r = round_zero_cost_binaries(env, nodelp, ctype, settings->inttol);

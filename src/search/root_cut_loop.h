@@ -2,6 +2,7 @@
 // and its purge.
 #pragma once
 
+#include "search/callback.h"
 #include "search/node_log.h"
 #include "search/search.h"
 
@@ -28,6 +29,7 @@ struct RootLoop {
   int stored_now;      // cuts staged again from the two stores then
   NodeStatus status;
   int outcome, new_incumbent, iterations;
+  CallbackContext ctx;  // what the cut callback sees of the root
 };
 
 void root_loop_setup(RootLoop &R);

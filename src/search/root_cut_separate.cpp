@@ -33,7 +33,7 @@ int run_family(RootLoop &R, int f, Budget &b, const double *x) {
   const int n = b.next();
   int st = 0;
   switch (f) {
-    case FAM_CALLBACK: st = invoke_cut_callback(env, nullptr, lp, n, &c.user); break;
+    case FAM_CALLBACK: st = invoke_cut_callback(env, &R.ctx, n, &c.user); break;
     case FAM_GUB: st = gubcover_cuts(env, lp, x, n, &c.gub); break;
     case FAM_COVER: st = cover_cuts(env, lp, x, n, &c.covers); break;
     case FAM_CLIQUE: st = clique_cuts(env, lp, x, n, &c.cliques); break;

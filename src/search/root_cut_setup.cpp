@@ -42,6 +42,7 @@ int disjunctive_passes(int level) { return level <= 1 ? 0 : level == 2 ? 2 : 5; 
 void root_loop_setup(RootLoop &R) {
   const int *lv = R.state->cut_level;
   const MipParamBlock *p = R.env->mip;
+  R.ctx = cbctx_for_search(R.env, R.orig, R.lp, 0);
   R.family[FAM_CALLBACK] = R.s->cut_callback != nullptr;
   R.family[FAM_GUB] = lv[LV_GUB] >= 0;
   R.family[FAM_COVER] = lv[LV_COVER] >= 0;

@@ -251,10 +251,6 @@ int node_solve_dual_then_barrier(Environment *env, Problem *nodelp, NodeStatus *
 int node_solve_barrier(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations);
 
 // ---- Routines of later components the search calls unconditionally -----------------
-// The user's solve callback on the node LP: 0 or an error; *solved 1 when
-// the callback set the node LP's status.
-int invoke_solve_callback(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                          int *solved);
 // Rounds zero-cost binaries of an optimal node LP; 0 or an error.
 int round_zero_cost_binaries(Environment *env, Problem *nodelp, const char *ctype,
                              double inttol);

@@ -59,7 +59,7 @@ int seq_cut_round(SeqLoop &L, bool *cut) {
   const int budget = std::max(0, std::min(room, kCutBudget));
   if (L.set->cut_callback) {
     int n = 0;
-    const int st = invoke_cut_callback(L.env, nullptr, L.nodelp, budget, &n);
+    const int st = invoke_cut_callback(L.env, &L.ctx, budget, &n);
     if (st) return st;
     if (n > 0) *cut = true;
   }

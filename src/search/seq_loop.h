@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "mip/mip_services.h"
+#include "search/callback.h"
 #include "search/dive.h"
 #include "search/incumbent.h"
 #include "search/node.h"
@@ -32,6 +33,7 @@ struct SeqLoop {
   double t0;
   int elapsed_every;
   NodeSlots slots{};
+  CallbackContext ctx{};  // what the callbacks of this loop receive
   int result = 0;
   // Per iteration.
   NodeStatus status, failed;

@@ -76,7 +76,7 @@ int solve_node(SeqLoop &L) {
 // Limits, then a cutoff without a solve or the solve; 0 to classify the node.
 int process_node(SeqLoop &L) {
   Node *node = L.slots.current;
-  int st = search_check_limits(L.env, L.state, L.set, nullptr);
+  int st = search_check_limits(L.env, L.state, L.set, &L.ctx);
   if (st) return st;
   copy_node_into_settings(L, node);
   if (cutoff_of(L) < node->bound) {
@@ -103,7 +103,7 @@ int integral_node(SeqLoop &L) {
                              &L.set->node_objective, 0, 1);
   if (!st) st = evaluate(L);
   if (st || L.outcome != kNodeIntegral) return st;
-  st = incumbent_update(L.state->incumbent, 0, L.set->node_number, nullptr,
+  st = incumbent_update(L.state->incumbent, 0, L.set->node_number, &L.ctx,
                         L.set->node_objective, L.env, L.nodelp, &L.new_incumbent);
   L.incumbent_value = incumbent_objective(L.state->incumbent);
   return st;
@@ -159,7 +159,8 @@ int branch_and_children(SeqLoop &L, int sos_pos, int col, char dir, double down_
   SearchSettings *s = L.set;
   int found = 0;
   if (s->heuristic_callback) {
-    const int st = invoke_heuristic_callback(L.env, nullptr, L.nodelp, 0, &found);
+    double objective = kSearchNone;
+    const int st = invoke_heuristic_callback(L.env, &L.ctx, &found, &objective, 0);
     if (st) return st;
     if (found) found_solution(L);
   }

@@ -70,7 +70,7 @@ int end_iteration(SeqLoop &L, bool had_node) {
     L.state->nodes_created += L.created_count;
     st = queue_and_select(L.env, L.lp, L.mip, L.children, &L.slots);
     if (!st && L.set->node_callback && L.slots.current)
-      st = invoke_node_callback(L.env, nullptr, &L.slots.current);
+      st = invoke_node_callback(L.env, &L.ctx, &L.slots, L.outcome, L.children);
     if (L.outcome == kNodeFractional) {
       if (L.slots.apply_needed && L.slots.held) L.reencode = 1;
     } else if (L.slots.held) {
@@ -180,6 +180,7 @@ int sequential_search(Environment *env, Problem *orig, Problem *lp, Node **root,
   L.cut_loop = cut_loop;
   L.heuristic_mode = heuristic_mode;
   L.t0 = elapsed_seconds(env);
+  L.ctx = cbctx_for_search(env, orig, lp, 0);
   const int interval = L.set->log_interval > 0 ? L.set->log_interval : 1;
   L.elapsed_every = interval <= kShortLogInterval ? kShortElapsedEvery
                                                   : kElapsedPerInterval * interval;
@@ -203,7 +204,7 @@ int sequential_search(Environment *env, Problem *orig, Problem *lp, Node **root,
   L.state->nodes_left = open_nodes(L);
   L.state->next_sequence = L.set->sequence;
   if (env->mip->mip_callback)
-    env->mip->mip_callback(env, nullptr, ZLV_CB_MIP, env->mip->mip_callback_handle);
+    env->mip->mip_callback(env, &L.ctx, ZLV_CB_MIP, env->mip->mip_callback_handle);
   return_nodes(L);
   free_child_envs(env, lp);
   incumbent_set_pending(L.state->incumbent, 0, nullptr, nullptr, nullptr, nullptr);

@@ -54,12 +54,6 @@ __attribute__((weak)) double nodestore_min_bound(const SearchTree *) { return kS
 __attribute__((weak)) void nodestore_free(SearchTree *) {}
 
 // ---- Branching and incumbents: rules and callbacks of later components ------------
-// Real: the user's incumbent callback; every solution is accepted yet.
-__attribute__((weak)) int invoke_incumbent_callback(Environment *, CallbackContext *, double,
-                                                    const double *, int *accept) {
-  *accept = 1;
-  return 0;
-}
 // Real: reduced-cost fixing against a new cutoff; no bounds are recorded yet.
 __attribute__((weak)) void fix_on_new_cutoff(SearchState *, Problem *, double) {}
 // Real: rule 2 (pseudo costs) and rule 3 (strong branching) with their trial
@@ -117,12 +111,6 @@ __attribute__((weak)) int user_branch_children(Environment *, Problem *, MipData
 }
 
 // ---- Node LP services ----------------------------------------------------------------
-// Real: the user's solve callback; none is invoked yet.
-__attribute__((weak)) int invoke_solve_callback(Environment *, SearchState *, Problem *,
-                                                MipData *, int *solved) {
-  *solved = 0;
-  return 0;
-}
 __attribute__((weak)) int round_zero_cost_binaries(Environment *, Problem *, const char *,
                                                    double) {
   return 0;
@@ -198,6 +186,7 @@ __attribute__((weak)) int node_bound_strengthen(Environment *, Problem *, Proble
 }
 
 // ---- User cuts and separators: no cuts ------------------------------------------
+__attribute__((weak)) int cutpool_new_cut_count(const CutPool *, int) { return 0; }
 __attribute__((weak)) int usercut_load_pools(Environment *, Problem *, Problem *) { return 0; }
 __attribute__((weak)) int usercut_ray_loop(Environment *, SearchState *, Problem *, Problem *,
                                            Problem *, MipData *, const char *, NodeStatus *,
@@ -271,19 +260,6 @@ __attribute__((weak)) int reduced_cost_fixing(Environment *, Problem *, SearchSt
 __attribute__((weak)) void heur_reset_counters(SearchSettings *) {}
 __attribute__((weak)) int heuristic_run(Environment *, Problem *, Problem *, Node *, int *found) {
   *found = 0;
-  return 0;
-}
-__attribute__((weak)) int invoke_cut_callback(Environment *, CallbackContext *, Problem *, int,
-                                              int *added) {
-  *added = 0;
-  return 0;
-}
-__attribute__((weak)) int invoke_heuristic_callback(Environment *, CallbackContext *, Problem *,
-                                                    int, int *found) {
-  *found = 0;
-  return 0;
-}
-__attribute__((weak)) int invoke_node_callback(Environment *, CallbackContext *, Node **) {
   return 0;
 }
 __attribute__((weak)) void free_child_envs(Environment *, Problem *) {}

@@ -42,6 +42,8 @@ void bndprop_reset_state(Environment *env, Problem *lp, SearchState *state,
                          SearchSettings *settings);
 
 // ---- User cuts and the rows the separators use ------------------------------------
+// Rows in the thread's store of new cuts (where the cut callback's cuts go).
+int cutpool_new_cut_count(const CutPool *pool, int thread);
 int usercut_load_pools(Environment *env, Problem *orig, Problem *lp);
 int usercut_ray_loop(Environment *env, SearchState *state, Problem *orig, Problem *lp,
                      Problem *nodelp, MipData *mip, const char *ctype, NodeStatus *status,
@@ -76,11 +78,6 @@ int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *state,
 void heur_reset_counters(SearchSettings *settings);
 // The periodic heuristic at a node; *found 1 when it made a new incumbent.
 int heuristic_run(Environment *env, Problem *orig, Problem *lp, Node *node, int *found);
-int invoke_cut_callback(Environment *env, CallbackContext *context, Problem *nodelp,
-                        int max_cuts, int *added);
-int invoke_heuristic_callback(Environment *env, CallbackContext *context, Problem *nodelp,
-                              int thread, int *found);
-int invoke_node_callback(Environment *env, CallbackContext *context, Node **current);
 // Frees the child environments and node LP clones of threaded work.
 void free_child_envs(Environment *env, Problem *lp);
 

@@ -337,6 +337,52 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithRootRounding) {
   check_models(*this);
 }
 
+// Callbacks that go on, counting their calls; the node callback picks the
+// last selectable node when its handle says so.
+int go_on_cut(ZLVenv, void *, int, void *h, int *) { return ++static_cast<int *>(h)[0], 0; }
+int go_on_heuristic(ZLVenv, void *, int, void *h, double *, double *, int *, int *) {
+  return ++static_cast<int *>(h)[1], 0;
+}
+int go_on_solve(ZLVenv, void *, int, void *h, int *) { return ++static_cast<int *>(h)[2], 0; }
+int go_on_incumbent(ZLVenv, void *, int, void *h, double, double *, int *, int *) {
+  return ++static_cast<int *>(h)[3], 0;
+}
+int last_node(ZLVenv env, void *cbdata, int wherefrom, void *h, int *index, int *action) {
+  int *counts = static_cast<int *>(h);
+  ++counts[4];
+  if (!counts[5]) return 0;
+  int left = 0;
+  const int st = ZLVgetcallbackinfo(env, cbdata, wherefrom, ZLV_CB_INFO_NODES_LEFT, &left);
+  *index = left - 1;
+  *action = 2;
+  return st;
+}
+
+void install_callbacks(ZLVenv env, int *counts) {
+  ASSERT_EQ(ZLVsetcutcallbackfunc(env, go_on_cut, counts), 0);
+  ASSERT_EQ(ZLVsetheuristiccallbackfunc(env, go_on_heuristic, counts), 0);
+  ASSERT_EQ(ZLVsetsolvecallbackfunc(env, go_on_solve, counts), 0);
+  ASSERT_EQ(ZLVsetincumbentcallbackfunc(env, go_on_incumbent, counts), 0);
+  ASSERT_EQ(ZLVsetnodecallbackfunc(env, last_node, counts), 0);
+}
+
+// Callbacks that go on change no result.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithCallbacksGoingOn) {
+  int counts[6] = {};
+  install_callbacks(env(), counts);
+  check_models(*this);
+  for (int k = 0; k < 5; ++k) EXPECT_GT(counts[k], 0) << k;
+}
+
+// A node callback that always picks the last selectable node changes the
+// order of the search, not its result.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWhenTheNodeCallbackChooses) {
+  int counts[6] = {0, 0, 0, 0, 0, 1};
+  install_callbacks(env(), counts);
+  check_models(*this);
+  EXPECT_GT(counts[4], 0);
+}
+
 void check_models(EnumerationTest &fx, bool cuts) {
   ZLVenv env = fx.env();
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
