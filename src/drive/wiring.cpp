@@ -7,6 +7,7 @@
 #include "barrier/barrier.h"
 #include "barrier/barrier_param.h"
 #include "barrier/qp_param.h"
+#include "cuts/preprocess.h"
 #include "drive/entry.h"
 #include "env/callback.h"
 #include "factor/lu.h"
@@ -33,6 +34,7 @@ void wire_all() {
   mip_records_register();
   barrier_records_register();
   search_records_register();
+  cuts_preprocess_register();
   // Parameter groups.
   barrier_param_register();
   mip_param_register();
