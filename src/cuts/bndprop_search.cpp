@@ -26,24 +26,16 @@ namespace {
 constexpr int kQuietCalls = 100;    // calls after a useful one, and the period after
 constexpr double kIntApply = 2.1e9;  // integer bounds beyond do not fit the bound list
 
-// The context over the problem's matrix and the state's row-wise copy.
+// The context and the column ends it points to.
 struct Source {
   std::vector<int> col_end;
   PropagationContext c;
+  Source(Environment *env, const Problem *lp, const SearchState *state, double *lower,
+         double *upper)
+      : col_end(static_cast<size_t>(lp->data->ncols) + 1) {
+    bndprop_make_context(env, lp, state, lower, upper, col_end.data(), &c);
+  }
 };
-
-void make_context(Environment *env, const Problem *lp, const SearchState *state, double *lower,
-                  double *upper, Source *src) {
-  const ProblemData *d = lp->data;
-  const SearchRowwise *w = state->rowwise;
-  src->col_end.resize(static_cast<size_t>(d->ncols) + 1);
-  for (int j = 0; j < d->ncols; ++j) src->col_end[j] = d->matbeg[j] + d->matcnt[j];
-  src->c = PropagationContext{w->rows,   d->ncols, d->matbeg, src->col_end.data(),
-                              d->matind, d->matval, w->beg,   w->end,
-                              w->ind,    w->val,    d->sense, d->rhs,
-                              d->ctype,  lower,     upper,    w->row_range,
-                              env->general->feasibility_tol};
-}
 
 // The queue arrays of one search thread.
 int ensure_queue(SearchSettings *s, int rows) {
@@ -114,6 +106,17 @@ int save_bounds(SearchSettings *s, const NodeArrays &a, int n) {
 
 }  // namespace
 
+void bndprop_make_context(Environment *env, const Problem *lp, const SearchState *state,
+                          double *lower, double *upper, int *col_end, PropagationContext *c) {
+  const ProblemData *d = lp->data;
+  const SearchRowwise *w = state->rowwise;
+  for (int j = 0; j < d->ncols; ++j) col_end[j] = d->matbeg[j] + d->matcnt[j];
+  *c = PropagationContext{w->rows,   d->ncols,  d->matbeg, col_end,   d->matind, d->matval,
+                          w->beg,    w->end,    w->ind,    w->val,    d->sense,  d->rhs,
+                          d->ctype,  lower,     upper,     w->row_range,
+                          env->general->feasibility_tol};
+}
+
 int bndprop_setup(Environment *, Problem *, SearchState *state) {
   SearchRowwise *w = state->rowwise;
   if (!w || !w->beg || !state->global_lb) return 0;
@@ -138,8 +141,7 @@ int bndprop_root(Environment *env, Problem *lp, SearchState *state, int *changes
   if (!ready(state, lp)) return 0;
   SearchSettings *s = lp->mip->settings;
   if (ensure_queue(s, state->rowwise->rows)) return 0;
-  Source src;
-  make_context(env, lp, state, state->global_lb, state->global_ub, &src);
+  Source src(env, lp, state, state->global_lb, state->global_ub);
   double work = 0.0, moved = 0.0;
   const int result = bound_propagate(state, &src.c, 1, nullptr, nullptr, 0, nullptr, nullptr,
                                      s->bs_queue, s->bs_flags, &work, &moved, nullptr);
@@ -172,8 +174,7 @@ int bndprop_node(Environment *env, Problem *lp, Problem *nodelp, Node *node, int
     a.lo[j] = std::max(a.lo[j], ref_lo[j]);
     a.up[j] = std::min(a.up[j], ref_up[j]);
   }
-  Source src;
-  make_context(env, lp, state, a.lo.data(), a.up.data(), &src);
+  Source src(env, lp, state, a.lo.data(), a.up.data());
   const int col = node->branch_column;
   const char kind = node->direction == 'U' ? 'U' : 'D';
   double work = 0.0, moved = 0.0;

@@ -8,6 +8,12 @@ struct Problem;
 struct Node;
 struct SearchState;
 struct SearchSettings;
+struct PropagationContext;
+
+// The context over the problem's matrix (col_end: n entries the caller
+// owns) and the state's row-wise copy, for the given bound arrays.
+void bndprop_make_context(Environment *env, const Problem *lp, const SearchState *state,
+                          double *lower, double *upper, int *col_end, PropagationContext *c);
 
 // Row ranges and the unit-coefficient flag from the global bounds (an old
 // range array freed); 0 or 1001.  Nothing without a row-wise copy.
