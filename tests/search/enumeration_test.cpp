@@ -38,6 +38,7 @@ enum class Verdict { kInfeasible, kOptimal, kUnbounded };
 struct Truth {
   Verdict verdict = Verdict::kInfeasible;
   double best = NAN;  // in the caller's sense
+  std::vector<std::vector<double>> feasible;  // integer parts of the feasible points
 };
 
 unsigned seed_to_use() {
@@ -182,6 +183,7 @@ struct Enumerator {
       return false;
     }
     EXPECT_EQ(status, ZLV_STAT_OPTIMAL);
+    t.feasible.push_back(x);
     double z = 0;
     EXPECT_EQ(ZLVgetobjval(env, lp, &z), 0);
     if (t.verdict == Verdict::kInfeasible || z * m.lp.objsen < t.best * m.lp.objsen) t.best = z;
@@ -208,8 +210,10 @@ double mip_objective(ZLVlp lp) {
 
 using EnumerationTest = MipFixture;
 
-// Checks models against enumeration under the environment's settings.
-void check_models(EnumerationTest &t);
+// Checks models against enumeration under the environment's settings; with
+// keep_points, the search's global bounds must also hold every integer
+// point that has a feasible completion.
+void check_models(EnumerationTest &t, bool keep_points = false);
 
 TEST_F(EnumerationTest, SearchAgreesWithEnumeration) { check_models(*this); }
 
@@ -226,7 +230,34 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithRootRounding) {
   check_models(*this);
 }
 
-void check_models(EnumerationTest &fx) {
+// Bound propagation at the root and at every node, and column dominance at
+// the down branches.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithPropagation) {
+  const int on[][2] = {{ZLV_PARAM_BOUND_STRENGTHEN, 1},
+                       {ZLV_PARAM_NODE_BOUND_STRENGTHEN, 1},
+                       {ZLV_PARAM_CONFLICT_FIXING, 1},
+                       {ZLV_PARAM_REDUCE, 3}};
+  for (const auto &p : on) ASSERT_EQ(ZLVsetintparam(env(), p[0], p[1]), 0) << p[0];
+  check_models(*this, true);
+}
+
+// Every listed integer point lies within the search's global bounds.
+void expect_points_kept(ZLVlp lp, const std::string &ctype, const Truth &t) {
+  const Problem *p = reinterpret_cast<Problem *>(lp);
+  const SearchState *s = p->mip ? p->mip->search : nullptr;
+  if (!s) return;
+  for (const std::vector<double> &x : t.feasible) {
+    size_t k = 0;
+    for (size_t j = 0; j < ctype.size(); ++j) {
+      if (ctype[j] == 'C') continue;
+      ASSERT_GE(x[k], s->global_lb[j]) << "column " << j;
+      ASSERT_LE(x[k], s->global_ub[j]) << "column " << j;
+      ++k;
+    }
+  }
+}
+
+void check_models(EnumerationTest &fx, bool keep_points) {
   ZLVenv env = fx.env();
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
@@ -243,6 +274,7 @@ void check_models(EnumerationTest &fx) {
     fx.load(m.lp, m.ctype.c_str());
     const int r = ZLVmipopt(env, fx.lp);
     const int status = ZLVgetstat(env, fx.lp);
+    if (keep_points) expect_points_kept(fx.lp, m.ctype, t);
     switch (t.verdict) {
       case Verdict::kOptimal:
         ASSERT_EQ(r, 0);
