@@ -180,3 +180,25 @@ TEST_F(PreprocessTest, NodeStrengtheningAppliesRoundedBoundsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+using RootPropagationTest = MipFixture;
+
+// 2 y0 + 2 y1 = 1 over binaries: the relaxation is feasible, the rows
+// alone prove that no integer point is.  With propagation or without, the
+// search ends integer infeasible.
+TEST_F(RootPropagationTest, ProvedInfeasibleRootEndsIntegerInfeasible) {
+  DenseLp m = one_row({2, 2}, 'E', 1, {0, 0}, {1, 1});
+  m.obj = {1, 1};
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BOUND_STRENGTHEN, on), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_BOUND_STRENGTHEN, on), 0);
+    load(m, "BB");
+    EXPECT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_INFEASIBLE);
+  }
+}
+
+}  // namespace
