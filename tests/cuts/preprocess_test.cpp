@@ -44,7 +44,7 @@ TEST_F(PreprocessTest, RowwiseCopyOrdersRowsAndDropsTinyEntries) {
 struct DominanceCase {
   const char *name;
   DenseLp model;
-  const char *ctype;
+  std::string ctype;
   std::vector<std::vector<int>> lists;  // empty: no lists at all
 };
 
@@ -83,11 +83,11 @@ TEST_F(PreprocessTest, DominanceLists) {
       {"a continuous column is never dominated", two_binaries(1, 2), "BC", {}},
       // In y0 + 2 y1 within [2, 2.5] a unit moved from y1 to y0 leaves the row.
       {"a ranged row needs equal coefficients", ranged, "BB", {}},
-      {"rows of 600 entries give no base row", wide, std::string(600, 'B').c_str(), {}},
+      {"rows of 600 entries give no base row", wide, std::string(600, 'B'), {}},
   };
   for (const DominanceCase &c : cases) {
     SCOPED_TRACE(c.name);
-    make(c.model, c.ctype);
+    make(c.model, c.ctype.c_str());
     ASSERT_EQ(dominance_lists_build(E(), p, state), 0);
     if (c.lists.empty()) {
       EXPECT_EQ(state->dominance_len, nullptr);
