@@ -86,6 +86,23 @@ TEST_F(BndpropTest, ChangeListReachesFurtherRows) {
   EXPECT_EQ(up[2], 1);
 }
 
+// The objective takes part as a row at the cutoff once the rows are done;
+// without a cutoff it never does.
+TEST_F(BndpropTest, ObjectiveRowAtTheCutoff) {
+  for (const double cutoff : {2.5, 1e75}) {
+    SCOPED_TRACE(cutoff);
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_UPPER_CUTOFF, cutoff), 0);
+    DenseLp m = one_row({1, -1}, 'L', 5, {0, 0}, {5, 5});
+    m.obj = {1, 1};
+    make(m, "II");
+    std::vector<double> lo = m.lb, up = m.ub;
+    const Run r = propagate(lo, up, 1);
+    EXPECT_EQ(r.infeasible, 0);
+    const double want = cutoff < 1e75 ? 2 : 5;
+    EXPECT_EQ(up, (std::vector<double>{want, want}));
+  }
+}
+
 // Random rows over small boxes: every point of the box (integers exactly,
 // continuous columns on a grid of halves) that satisfies the rows lies in
 // the propagated box, and a box proved infeasible holds no such point.
