@@ -3,11 +3,8 @@
 // the nodes, which applies only the integer bounds that rounding tightened.
 #pragma once
 
-struct Environment;
-struct Problem;
-struct Node;
-struct SearchState;
-struct SearchSettings;
+#include "search/preprocess_hooks.h"
+
 struct PropagationContext;
 
 // The context over the problem's matrix (col_end: n entries the caller
