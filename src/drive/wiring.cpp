@@ -8,6 +8,7 @@
 #include "barrier/barrier_param.h"
 #include "barrier/qp_param.h"
 #include "cuts/cut_pool.h"
+#include "cuts/preprocess.h"
 #include "drive/entry.h"
 #include "env/callback.h"
 #include "factor/lu.h"
@@ -35,6 +36,7 @@ void wire_all() {
   barrier_records_register();
   search_records_register();
   cuts_records_register();
+  cuts_preprocess_register();
   // Parameter groups.
   barrier_param_register();
   mip_param_register();

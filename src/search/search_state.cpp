@@ -8,6 +8,7 @@
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/preprocess_hooks.h"
 #include "search/search.h"
 
 namespace {
@@ -82,6 +83,7 @@ void mip_free_search_state(Environment *, Problem *lp) {
   SearchState *s = lp->mip->search;
   search_free_tree(s);
   mip_rowwise_matrix_free(s);
+  preprocess_release(s);
   search_free_tables(s);
   mem_free(s->row_class);
   mem_free(s->pc_count);

@@ -41,13 +41,14 @@ int solve_node(SeqLoop &L) {
   const double y = s->node_objective;
   const bool values = (L.mip->sos && L.mip->sos->count > 0) || any_sep(L);
   if (L.env->mip->conflict_fixing == 1) {
-    const int st = dominance_apply_down_branch(L.env, L.lp, L.nodelp);
+    const int st = dominance_apply_down_branch(L.env, L.lp, L.nodelp, L.slots.current);
     if (st) return st;
   }
   if (L.env->mip->node_bound_strengthen >= 0) {
     int infeasible = 0;
     double changes = 0.0;
-    const int st = node_bound_strengthen(L.env, L.lp, L.nodelp, &infeasible, &changes);
+    const int st = node_bound_strengthen(L.env, L.lp, L.nodelp, L.slots.current, &infeasible,
+                                         &changes);
     if (st) return st;
     L.state->bound_changes += changes;
     if (infeasible) {

@@ -1,6 +1,6 @@
 // Stand-ins for the routines of later components that the MIP driver, the
 // root and the node loop call unconditionally: the clique and implication
-// tables, bound propagation, the user-cut stores, the
+// tables, the user-cut stores, the
 // reduced-cost records, the search tree, MIP starts, the
 // branching rules, SOS branches and user callbacks of later components, and
 // the tree search itself.  They hold no data and do nothing, so that the
@@ -26,11 +26,7 @@
 #include "search/seq_search.h"
 #include "search/incumbent.h"
 
-// ---- Tables, row-wise copy, cut records: never built yet ---------------------
-__attribute__((weak)) int mip_rowwise_matrix_build(Environment *, Problem *, SearchState *) {
-  return 0;
-}
-__attribute__((weak)) void mip_rowwise_matrix_free(SearchState *) {}
+// ---- Tables and cut records: never built yet ---------------------
 __attribute__((weak)) void search_free_tables(SearchState *) {}
 
 // ---- Node storage: nodes never leave the pool yet --------------------------------
@@ -132,12 +128,8 @@ __attribute__((weak)) int mipstart_process(Environment *, Problem *, double, int
 }
 __attribute__((weak)) int mipstart_from_incumbent(Environment *, Problem *) { return 0; }
 
-// ---- Preprocessing: no tables, no probing, no propagation ------------------------------
+// ---- Preprocessing: no tables, no probing ------------------------------
 __attribute__((weak)) int probe_implied_integers(Environment *, Problem *, SearchState *) {
-  return 0;
-}
-__attribute__((weak)) int bndprop_init(Environment *, Problem *, SearchState *) { return 0; }
-__attribute__((weak)) int dominance_lists_build(Environment *, Problem *, SearchState *) {
   return 0;
 }
 __attribute__((weak)) int impltable_create(SearchState *, int, int) { return 0; }
@@ -159,31 +151,6 @@ __attribute__((weak)) int cliquetable_fix_complement_pairs(Environment *, Proble
   return 0;
 }
 __attribute__((weak)) int cliquetable_member_count(const CliqueTable *) { return 0; }
-// Real: bound propagation's rounding; the plain inward rounding meanwhile.
-__attribute__((weak)) void bndprop_round_integer_bounds(int n, const char *ctype, double *lb,
-                                                        double *ub, double tolerance) {
-  for (int j = 0; j < n; ++j) {
-    if (ctype[j] == 'C' || ctype[j] == 'S' || ctype[j] == 'N') continue;
-    if (lb[j] > -ZLV_INFBOUND) lb[j] = std::ceil(lb[j] - tolerance);
-    if (ub[j] < ZLV_INFBOUND) ub[j] = std::floor(ub[j] + tolerance);
-  }
-}
-__attribute__((weak)) int bound_propagate(Environment *, Problem *, SearchState *,
-                                          int *changes) {
-  *changes = 0;
-  return 0;
-}
-__attribute__((weak)) void bndprop_reset_state(Environment *, Problem *, SearchState *,
-                                               SearchSettings *) {}
-__attribute__((weak)) int dominance_apply_down_branch(Environment *, Problem *, Problem *) {
-  return 0;
-}
-__attribute__((weak)) int node_bound_strengthen(Environment *, Problem *, Problem *,
-                                                int *infeasible, double *changes) {
-  *infeasible = 0;
-  *changes = 0.0;
-  return 0;
-}
 
 // ---- User cuts and separators: no cuts ------------------------------------------
 __attribute__((weak)) int cutpool_new_cut_count(const CutPool *, int) { return 0; }

@@ -6,6 +6,8 @@
 // nothing; the component's own header takes the declaration over.
 #pragma once
 
+#include "search/preprocess_hooks.h"
+
 struct Environment;
 struct Problem;
 struct MipData;
@@ -20,8 +22,6 @@ struct CallbackContext;
 
 // ---- Preprocessing at the root ---------------------------------------------------
 int probe_implied_integers(Environment *env, Problem *lp, SearchState *state);
-int bndprop_init(Environment *env, Problem *lp, SearchState *state);
-int dominance_lists_build(Environment *env, Problem *lp, SearchState *state);
 int impltable_create(SearchState *state, int columns, int maximum);
 int impltable_from_rows(Environment *env, Problem *lp, SearchState *state);
 int cliquetable_create(CliqueTable **table, int n);
@@ -33,13 +33,6 @@ int clique_merge(Environment *env, Problem *lp, SearchState *state);
 int cliquetable_fix_complement_pairs(Environment *env, Problem *lp, SearchState *state);
 // Sum of the clique lengths of the table (0 for none).
 int cliquetable_member_count(const CliqueTable *table);
-// Rounds the bounds of the n non-continuous columns inward to integers.
-void bndprop_round_integer_bounds(int n, const char *ctype, double *lb, double *ub,
-                                  double tolerance);
-// Bound propagation over the global bounds; *changes the bounds it moved.
-int bound_propagate(Environment *env, Problem *lp, SearchState *state, int *changes);
-void bndprop_reset_state(Environment *env, Problem *lp, SearchState *state,
-                         SearchSettings *settings);
 
 // ---- User cuts and the rows the separators use ------------------------------------
 // Rows in the thread's store of new cuts (where the cut callback's cuts go).
@@ -82,11 +75,6 @@ int heuristic_run(Environment *env, Problem *orig, Problem *lp, Node *node, int 
 void free_child_envs(Environment *env, Problem *lp);
 
 // ---- Node preprocessing, the root rounding heuristic, the threaded search -------------
-int dominance_apply_down_branch(Environment *env, Problem *lp, Problem *nodelp);
-// Tightens the node's bounds; *infeasible 1 when it proves the node
-// infeasible, *changes the bounds it moved.
-int node_bound_strengthen(Environment *env, Problem *lp, Problem *nodelp, int *infeasible,
-                          double *changes);
 // The node loop on the MIP threads; same contract as sequential_search.
 int parallel_search(Environment *env, Problem *orig, Problem *lp, Node **root, int cut_loop,
                     int heuristic_mode);

@@ -251,70 +251,11 @@ double mip_objective(ZLVlp lp) {
 
 using EnumerationTest = MipFixture;
 
-// Every cut the pool accepted and every purged one, against every feasible
-// integer point of the model (the pool's columns are the model's when
-// presolve is off).
-void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp) {
-  const SearchState *state = reinterpret_cast<Problem *>(lp)->mip->search;
-  if (!state) return;
-  for (CutStore *store : {state->pool ? state->pool->shared : nullptr, state->purged_cuts}) {
-    for (int r = 0; store && r < store->count; ++r) {
-      const CutRow &cut = *cutstore_row(store, r);
-      for (const std::vector<double> &x : t.feasible)
-        ASSERT_TRUE(truth.keeps_point(m, cut, x)) << "cut " << r << " of family " << int(cut.type);
-    }
-  }
-}
-
-// Rounded rows of the model: a x <= floor(b) for each row side over integer
-// columns with a fractional b, and the halved row with floor(a / 2) when
-// those columns are non-negative; only those x violates.
-int rounded_row_cuts(const RandomMip &m, Problem *search_lp, const double *x, int budget,
-                     int *added) {
-  CutPool *pool = search_lp->mip->search->pool;
-  for (size_t i = 0; i < m.lp.rows.size() && *added < budget; ++i) {
-    const char sense = m.lp.sense[i];
-    if (sense == 'R') continue;
-    for (double sign : {1.0, -1.0}) {
-      if ((sense == 'L' && sign < 0) || (sense == 'G' && sign > 0)) continue;
-      std::vector<int> ind;
-      std::vector<double> val;
-      bool integral = true, nonnegative = true;
-      for (int j = 0; j < m.lp.n(); ++j) {
-        const double a = sign * m.lp.rows[i][j];
-        if (a == 0) continue;
-        integral = integral && m.ctype[j] != 'C';
-        nonnegative = nonnegative && m.lp.lb[j] >= 0;
-        ind.push_back(j);
-        val.push_back(a);
-      }
-      if (!integral || ind.empty()) continue;
-      const double b = sign * m.lp.rhs[i];
-      for (double d : {1.0, 2.0}) {
-        if (d == 2.0 && !nonnegative) continue;
-        std::vector<int> ci = ind;
-        std::vector<double> cv(val.size());
-        double activity = 0;
-        for (size_t k = 0; k < val.size(); ++k) {
-          cv[k] = std::floor(val[k] / d);
-          activity += cv[k] * x[ci[k]];
-        }
-        const double rhs = std::floor(b / d + 1e-9);
-        if (activity <= rhs + 1e-6 || *added >= budget) continue;
-        int dup = 0, pos = 0;
-        const int st = cutpool_add_cut(pool, 0, CUT_CLIQUE, static_cast<int>(ci.size()), rhs, 'L',
-                                       ci.data(), cv.data(), &dup, &pos);
-        if (st) return st;
-        ++*added;
-      }
-    }
-  }
-  return 0;
-}
-
 // Checks models against enumeration under the environment's settings; with
-// cuts, the clique family separates rounded model rows.
-void check_models(EnumerationTest &t, bool cuts = false);
+// cuts, the clique family separates rounded model rows; with keep_points,
+// the search's global bounds must also hold every integer point that has a
+// feasible completion.
+void check_models(EnumerationTest &t, bool cuts = false, bool keep_points = false);
 
 TEST_F(EnumerationTest, SearchAgreesWithEnumeration) { check_models(*this); }
 
@@ -383,7 +324,32 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWhenTheNodeCallbackChooses) {
   EXPECT_GT(counts[4], 0);
 }
 
-void check_models(EnumerationTest &fx, bool cuts) {
+// Bound propagation at the root and at every node, and column dominance at
+// the down branches.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithPropagation) {
+  const int on[][2] = {{ZLV_PARAM_BOUND_STRENGTHEN, 1},
+                       {ZLV_PARAM_NODE_BOUND_STRENGTHEN, 1},
+                       {ZLV_PARAM_CONFLICT_FIXING, 1},
+                       {ZLV_PARAM_REDUCE, 3}};
+  for (const auto &p : on) ASSERT_EQ(ZLVsetintparam(env(), p[0], p[1]), 0) << p[0];
+  check_models(*this, false, true);
+}
+
+// Every listed integer point lies within the search's global bounds.
+void expect_points_kept(ZLVlp lp, const std::string &ctype, const Truth &t) {
+  const Problem *p = reinterpret_cast<Problem *>(lp);
+  const SearchState *s = p->mip ? p->mip->search : nullptr;
+  if (!s) return;
+  for (const std::vector<double> &x : t.feasible) {
+    for (size_t j = 0; j < ctype.size(); ++j) {
+      if (ctype[j] == 'C') continue;
+      ASSERT_GE(x[j], s->global_lb[j] - 1e-9) << "column " << j;
+      ASSERT_LE(x[j], s->global_ub[j] + 1e-9) << "column " << j;
+    }
+  }
+}
+
+void check_models(EnumerationTest &fx, bool cuts, bool keep_points) {
   ZLVenv env = fx.env();
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
@@ -411,6 +377,7 @@ void check_models(EnumerationTest &fx, bool cuts) {
     const SearchState *state = search_lp->mip->search;
     if (state && state->pool && state->pool->shared->count > 0) ++with_cuts;
     const int status = ZLVgetstat(env, fx.lp);
+    if (keep_points) expect_points_kept(fx.lp, m.ctype, t);
     switch (t.verdict) {
       case Verdict::kOptimal:
         ASSERT_EQ(r, 0);

@@ -1,0 +1,313 @@
+// The bound propagation engine: activity bounds of a row, one row side's
+// tightenings, and the queue loop over the row sides and the objective
+// cutoff row.
+#include "cuts/bndprop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cuts/index_queue.h"
+#include "cuts/rowwise.h"
+#include "search/incumbent.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr double kTightSlack = 1e-10;      // a side this tight fixes its columns
+constexpr double kInfeasFactor = 1000.0;   // times the feasibility tolerance
+constexpr double kBinaryFactor = 1.00001;  // a binary beyond slack times this is fixed
+constexpr double kIntStep = 1e-5;          // integer bounds: least move, rounding slack
+constexpr double kIntLimit = 2.1e9;        // rounded integer bounds beyond are dropped
+constexpr double kContRel = 1e-10;         // continuous bounds: least relative move
+constexpr double kContLimit = 1e10;        // continuous bounds beyond are dropped
+constexpr double kObjRangeLimit = 1e17;
+constexpr double kNoCutoff = 1e75;
+constexpr int kNodeWork = 20, kFullWork = 80;
+
+// One inequality s * a'x <= s * b to propagate: rhs is s * b; negate is 1
+// for the >= side; qindex the side's queue index (-1 for the cutoff row).
+struct Side {
+  int count;
+  const int *ind;
+  const double *val;
+  double rhs, range;
+  int negate, qindex;
+};
+
+struct Step {
+  const PropagationContext *c;
+  IndexQueue *q;
+  int *lower_marks, *upper_marks;
+  double *changes;
+  void lower(int j, double v) {
+    c->lower[j] = v;
+    *changes += 1;
+    bndprop_queue_column_rows(c->rows, j, 'L', c, q);
+  }
+  void upper(int j, double v) {
+    c->upper[j] = v;
+    *changes += 1;
+    bndprop_queue_column_rows(c->rows, j, 'U', c, q);
+  }
+};
+
+// Every column at the bound that gives the minimum activity.
+void fix_tight(Step &t, const Side &r, double s) {
+  double *l = t.c->lower, *u = t.c->upper;
+  for (int k = 0; k < r.count; ++k) {
+    const int j = r.ind[k];
+    const double v = s * r.val[k];
+    if (v > 0 && u[j] > l[j]) t.upper(j, l[j]);
+    if (v < 0 && l[j] < u[j]) t.lower(j, u[j]);
+  }
+}
+
+// The one continuous column with an infinite term of the minimum.
+void tighten_unbounded(Step &t, const Side &r, double s, double minimum) {
+  double *l = t.c->lower, *u = t.c->upper;
+  for (int k = 0; k < r.count; ++k) {
+    const int j = r.ind[k];
+    const double v = s * r.val[k];
+    if (t.c->ctype[j] != 'C') continue;
+    if (!((v > 0 && l[j] <= -kPropInfinite) || (v < 0 && u[j] >= kPropInfinite))) continue;
+    const double q = (r.rhs - minimum) / v;
+    const double least = kContRel * (std::fabs(q) + 1);
+    if (v > 0 && u[j] - q >= least && q <= kContLimit && q < u[j])
+      t.upper(j, std::max(q, l[j]));
+    if (v < 0 && q - l[j] >= least && q >= -kContLimit && q > l[j])
+      t.lower(j, std::min(q, u[j]));
+    return;
+  }
+}
+
+// Leading binaries whose coefficient alone exceeds the slack; returns the
+// position after the leading binaries.
+int fix_binaries(Step &t, const Side &r, double s, double slack) {
+  const char *ct = t.c->ctype;
+  double *l = t.c->lower, *u = t.c->upper;
+  int k = 0;
+  bool open = true;
+  for (; k < r.count && ct[r.ind[k]] == 'B'; ++k) {
+    if (!open) continue;
+    const int j = r.ind[k];
+    const double v = s * r.val[k];
+    const bool unfixed = l[j] == 0.0 && u[j] == 1.0;
+    if (v > kBinaryFactor * slack) {
+      if (!unfixed) continue;
+      t.upper(j, 0.0);
+      if (t.upper_marks) t.upper_marks[j] = 1;
+    } else if (v < -kBinaryFactor * slack) {
+      if (!unfixed) continue;
+      t.lower(j, 1.0);
+      if (t.lower_marks) t.lower_marks[j] = 1;
+    } else {
+      open = false;
+    }
+  }
+  return k;
+}
+
+// The general rule for one entry with v = s * a and the side's slack.
+void tighten_entry(Step &t, int j, double v, double slack) {
+  double *l = t.c->lower, *u = t.c->upper;
+  if (v == 0.0) return;
+  const double q = slack / v;
+  const bool integer = t.c->ctype[j] != 'C';
+  if (v > 0) {
+    double nub = l[j] + q;
+    const double d = u[j] - nub;
+    if (integer) {
+      if (d <= kIntStep) return;
+      const double rounded = std::floor(nub + kIntStep);
+      if (nub - rounded > kIntStep && t.upper_marks) t.upper_marks[j] = 1;
+      if (rounded > kIntLimit) return;
+      nub = rounded;
+    } else if (d < kContRel * (1 + std::fabs(q)) || nub > kContLimit) {
+      return;
+    }
+    if (nub < u[j]) t.upper(j, std::max(nub, l[j]));
+  } else {
+    double nlb = u[j] + q;
+    const double d = nlb - l[j];
+    if (integer) {
+      if (d <= kIntStep) return;
+      const double rounded = std::ceil(nlb - kIntStep);
+      if (rounded - nlb > kIntStep && t.lower_marks) t.lower_marks[j] = 1;
+      if (rounded < -kIntLimit) return;
+      nlb = rounded;
+    } else if (d < kContRel * (1 + std::fabs(q)) || nlb < -kContLimit) {
+      return;
+    }
+    if (nlb > l[j]) t.lower(j, std::min(nlb, u[j]));
+  }
+}
+
+int side_body(Step &t, const Side &r, double *work) {
+  const PropagationContext *c = t.c;
+  *work += r.count;
+  int inf = 0;
+  const double minimum =
+      row_activity_bounds(r.count, r.ind, r.val, c->lower, c->upper, r.negate, &inf);
+  const double slack = inf > 0 ? kPropInfinite : r.rhs - minimum;
+  if (slack < -kInfeasFactor * c->feas_tol) return 1;
+  const double s = r.negate ? -1.0 : 1.0;
+  if (slack < kTightSlack) {
+    fix_tight(t, r, s);
+    return 0;
+  }
+  if (inf == 1) {
+    tighten_unbounded(t, r, s, minimum);
+    return 0;
+  }
+  if (slack >= r.range) return 0;
+  for (int k = fix_binaries(t, r, s, slack); k < r.count; ++k)
+    tighten_entry(t, r.ind[k], s * r.val[k], slack);
+  return 0;
+}
+
+int propagate_side(Step &t, const Side &r, double *work) {
+  if (r.qindex >= 0) queue_mark(t.q, r.qindex);
+  const int result = side_body(t, r, work);
+  if (r.qindex >= 0) queue_unmark(t.q, r.qindex);
+  return result;
+}
+
+bool has_le(char sense) { return sense == 'L' || sense == 'E'; }
+bool has_ge(char sense) { return sense == 'G' || sense == 'E'; }
+
+// The objective as a <= row at the cutoff; 1 when it proves infeasibility.
+int propagate_cutoff(Step &t, const SearchRowwise *w, double cutoff, double *work) {
+  const Side r{w->obj_count, w->obj_ind, w->obj_val, cutoff - w->obj_const, w->obj_range, 0, -1};
+  return propagate_side(t, r, work);
+}
+
+double work_limit(int mode, int rows, int cols) {
+  if (mode == 2) return kPropInfinite;
+  const double size = std::min(5.0 * rows, static_cast<double>(cols));
+  return (mode == 0 ? kNodeWork : kFullWork) * size;
+}
+
+int run_queue(Step &t, SearchState *state, double limit, double *work) {
+  const PropagationContext *c = t.c;
+  const SearchRowwise *w = state ? state->rowwise : nullptr;
+  const double cutoff =
+      state && state->incumbent && w ? incumbent_cutoff(state->incumbent) : kNoCutoff;
+  if (t.q->count == 0) return 0;
+  while (*work < limit) {
+    if (t.q->count > 0) {
+      const int i = queue_pop(t.q);
+      const int side = i >= c->rows, row = side ? i - c->rows : i;
+      if (bndprop_propagate_row(c, row, side, t.q, t.lower_marks, t.upper_marks, work,
+                                t.changes))
+        return 1;
+      continue;
+    }
+    if (cutoff >= kNoCutoff) return 0;
+    if (propagate_cutoff(t, w, cutoff, work)) return 1;
+    if (t.q->count == 0) return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+double row_activity_bounds(int count, const int *ind, const double *val, const double *lower,
+                           const double *upper, int negate, int *infinite) {
+  const double a = negate ? -1.0 : 1.0;
+  double sum = 0.0;
+  *infinite = 0;
+  for (int k = 0; k < count && *infinite < 2; ++k) {
+    const int j = ind[k];
+    const double v = a * val[k];
+    if (v > 0) {
+      if (lower[j] <= -kPropInfinite) ++*infinite;
+      else sum += v * lower[j];
+    } else {
+      if (upper[j] >= kPropInfinite) ++*infinite;
+      else sum += v * upper[j];
+    }
+  }
+  return sum;
+}
+
+void bndprop_queue_column_rows(int rows, int col, char kind, const PropagationContext *c,
+                               IndexQueue *q) {
+  const double sign = kind == 'L' ? 1.0 : -1.0;
+  for (int p = c->col_beg[col]; p < c->col_end[col]; ++p) {
+    const int r = c->col_ind[p];
+    if (r >= rows) continue;
+    if (sign * c->col_val[p] > 0) {
+      if (has_le(c->sense[r])) queue_push(q, r);
+    } else if (has_ge(c->sense[r])) {
+      queue_push(q, rows + r);
+    }
+  }
+}
+
+int bndprop_propagate_row(const PropagationContext *c, int row, int side, IndexQueue *q,
+                          int *lower_marks, int *upper_marks, double *work, double *changes) {
+  const char sense = c->sense[row];
+  if ((side == 0 && !has_le(sense)) || (side == 1 && !has_ge(sense))) return 0;
+  const int b = c->row_beg[row];
+  const Side r{c->row_end[row] - b,
+               c->row_ind + b,
+               c->row_val + b,
+               (side ? -1.0 : 1.0) * c->rhs[row],
+               c->row_range ? c->row_range[row] : kPropInfinite,
+               side,
+               side * c->rows + row};
+  Step t{c, q, lower_marks, upper_marks, changes};
+  return propagate_side(t, r, work);
+}
+
+int bound_propagate(SearchState *state, const PropagationContext *c, int mode,
+                    const int *changed, const char *kinds, int change_count, int *lower_marks,
+                    int *upper_marks, int *queue_items, int *queue_flags, double *work,
+                    double *changes, double *objective_bound) {
+  IndexQueue q;
+  queue_init(&q, queue_items, queue_flags, 2 * c->rows);
+  *changes = 0.0;
+  *work = 0.0;
+  if (lower_marks) std::fill(lower_marks, lower_marks + c->cols, 0);
+  if (upper_marks) std::fill(upper_marks, upper_marks + c->cols, 0);
+  for (int k = 0; k < change_count; ++k)
+    bndprop_queue_column_rows(c->rows, changed[k], kinds[k] == 'U' ? 'L' : 'U', c, &q);
+  for (int r = 0; mode != 0 && r < c->rows; ++r) {
+    if (has_le(c->sense[r])) queue_push(&q, r);
+    if (has_ge(c->sense[r])) queue_push(&q, c->rows + r);
+  }
+  Step t{c, &q, lower_marks, upper_marks, changes};
+  const int result = run_queue(t, state, work_limit(mode, c->rows, c->cols), work);
+  const SearchRowwise *w = state ? state->rowwise : nullptr;
+  if (objective_bound && w) {
+    int inf = 0;
+    const double m =
+        row_activity_bounds(w->obj_count, w->obj_ind, w->obj_val, c->lower, c->upper, 0, &inf);
+    *objective_bound = (inf > 0 ? -kPropInfinite : m) + w->obj_const;
+  }
+  queue_clear(&q);
+  return result;
+}
+
+void bndprop_row_ranges(SearchState *state, const double *lower, const double *upper) {
+  SearchRowwise *w = state->rowwise;
+  w->unit_coefs = 1;
+  for (int r = 0; r < w->rows; ++r) {
+    double range = 0.0;
+    for (int p = w->beg[r]; p < w->end[r]; ++p) {
+      const int j = w->ind[p];
+      const double a = w->val[p];
+      if (a != 1.0 && a != -1.0) w->unit_coefs = 0;
+      if (lower[j] <= -kPropInfinite || upper[j] >= kPropInfinite) range = kPropInfinite;
+      if (range < kPropInfinite) range = std::max(range, std::fabs(a * (upper[j] - lower[j])));
+    }
+    w->row_range[r] = std::min(range, kPropInfinite);
+  }
+  double range = 0.0;
+  for (int k = 0; k < w->obj_count && range < kPropInfinite; ++k) {
+    const int j = w->obj_ind[k];
+    if (lower[j] <= -kPropInfinite || upper[j] >= kPropInfinite) range = kPropInfinite;
+    else range = std::max(range, std::fabs(w->obj_val[k] * (upper[j] - lower[j])));
+  }
+  w->obj_range = range > kObjRangeLimit ? kPropInfinite : range;
+}

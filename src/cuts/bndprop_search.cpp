@@ -1,0 +1,189 @@
+// Bound propagation where the search calls it: at the root over the global
+// bounds, and at the nodes over the node LP's bounds.
+#include "cuts/bndprop_search.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "cuts/bndprop.h"
+#include "cuts/rowwise.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "env/param.h"
+#include "mip/mip_data.h"
+#include "mip/mip_param.h"
+#include "problem/problem.h"
+#include "search/bound_list.h"
+#include "search/node.h"
+#include "search/node_bounds.h"
+#include "search/preprocess_hooks.h"
+#include "search/search.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr int kQuietCalls = 100;    // calls after a useful one, and the period after
+constexpr double kIntApply = 2.1e9;  // integer bounds beyond do not fit the bound list
+
+// The context and the column ends it points to.
+struct Source {
+  std::vector<int> col_end;
+  PropagationContext c;
+  Source(Environment *env, const Problem *lp, const SearchState *state, double *lower,
+         double *upper)
+      : col_end(static_cast<size_t>(lp->data->ncols) + 1) {
+    bndprop_make_context(env, lp, state, lower, upper, col_end.data(), &c);
+  }
+};
+
+// The queue arrays of one search thread.
+int ensure_queue(SearchSettings *s, int rows) {
+  const size_t size = 2 * static_cast<size_t>(rows);
+  if (!s->bs_queue) s->bs_queue = mem_alloc_n<int>(size);
+  if (!s->bs_flags) s->bs_flags = mem_alloc_n<int>(size);
+  return s->bs_queue && s->bs_flags ? 0 : ZLV_ERR_NO_MEMORY;
+}
+
+bool ready(const SearchState *state, const Problem *lp) {
+  const SearchRowwise *w = state ? state->rowwise : nullptr;
+  return w && w->beg && w->row_range && lp->data->ctype && w->rows == lp->data->nrows;
+}
+
+// Whether the frequency rule lets this call run.
+bool due(const Environment *env, const SearchSettings *s) {
+  if (env->mip->node_bound_strengthen != 0) return true;
+  return s->bs_calls <= s->bs_last_useful + kQuietCalls || s->bs_calls % kQuietCalls == 0;
+}
+
+// Records one rounded integer bound in the node's list and the node LP.
+int apply_bound(Environment *env, Problem *nodelp, BoundList *list, int j, char kind,
+                double value, char type) {
+  const int v = static_cast<int>(value);
+  const int st = boundlist_set(&list->cols, &list->kinds, &list->values, &list->len,
+                               &list->capacity, j, kind, v, type);
+  if (st) return st;
+  if (kind == kBoundLower) node_lp_set_lower(env, nodelp, j, v);
+  else node_lp_set_upper(env, nodelp, j, v);
+  return 0;
+}
+
+struct NodeArrays {
+  std::vector<double> lo, up;
+  std::vector<int> lmark, umark;
+};
+
+int apply_marked(Environment *env, Problem *lp, Problem *nodelp, const NodeArrays &a,
+                 const double *ref_lo, const double *ref_up, int *applied) {
+  const ProblemData *d = lp->data;
+  BoundList *list = lp->mip->settings->bounds;
+  for (int j = 0; j < d->ncols; ++j) {
+    if (d->ctype[j] == 'C') continue;
+    if (a.lo[j] > ref_lo[j] && a.lmark[j] && a.lo[j] <= kIntApply) {
+      const int st = apply_bound(env, nodelp, list, j, kBoundLower, a.lo[j], d->ctype[j]);
+      if (st) return st;
+      ++*applied;
+    }
+    if (a.up[j] < ref_up[j] && a.umark[j] && a.up[j] >= -kIntApply) {
+      const int st = apply_bound(env, nodelp, list, j, kBoundUpper, a.up[j], d->ctype[j]);
+      if (st) return st;
+      ++*applied;
+    }
+  }
+  return 0;
+}
+
+// Saves the node's propagated bounds for its children.
+int save_bounds(SearchSettings *s, const NodeArrays &a, int n) {
+  if (!s->bs_lb) s->bs_lb = mem_alloc_n<double>(static_cast<size_t>(n));
+  if (!s->bs_ub) s->bs_ub = mem_alloc_n<double>(static_cast<size_t>(n));
+  if (!s->bs_lb || !s->bs_ub) return ZLV_ERR_NO_MEMORY;
+  std::copy(a.lo.begin(), a.lo.end(), s->bs_lb);
+  std::copy(a.up.begin(), a.up.end(), s->bs_ub);
+  s->bs_node = s->node_number;
+  return 0;
+}
+
+}  // namespace
+
+void bndprop_make_context(Environment *env, const Problem *lp, const SearchState *state,
+                          double *lower, double *upper, int *col_end, PropagationContext *c) {
+  const ProblemData *d = lp->data;
+  const SearchRowwise *w = state->rowwise;
+  for (int j = 0; j < d->ncols; ++j) col_end[j] = d->matbeg[j] + d->matcnt[j];
+  *c = PropagationContext{w->rows,   d->ncols,  d->matbeg, col_end,   d->matind, d->matval,
+                          w->beg,    w->end,    w->ind,    w->val,    d->sense,  d->rhs,
+                          d->ctype,  lower,     upper,     w->row_range,
+                          env->general->feasibility_tol};
+}
+
+int bndprop_setup(Environment *, Problem *, SearchState *state) {
+  SearchRowwise *w = state->rowwise;
+  if (!w || !w->beg || !state->global_lb) return 0;
+  mem_free(w->row_range);
+  w->row_range = mem_alloc_n<double>(static_cast<size_t>(w->rows));
+  if (!w->row_range) return ZLV_ERR_NO_MEMORY;
+  bndprop_row_ranges(state, state->global_lb, state->global_ub);
+  return 0;
+}
+
+void bndprop_free(SearchState *state) {
+  if (state->rowwise) mem_free(state->rowwise->row_range);
+}
+
+void bndprop_reset(SearchSettings *s) {
+  s->bs_node = s->bs_last_useful = -1;
+  s->bs_calls = 0;
+}
+
+int bndprop_root(Environment *env, Problem *lp, SearchState *state, int *changes) {
+  *changes = 0;
+  if (!ready(state, lp)) return 0;
+  SearchSettings *s = lp->mip->settings;
+  if (ensure_queue(s, state->rowwise->rows)) return 0;
+  Source src(env, lp, state, state->global_lb, state->global_ub);
+  double work = 0.0, moved = 0.0;
+  const int result = bound_propagate(state, &src.c, 1, nullptr, nullptr, 0, nullptr, nullptr,
+                                     s->bs_queue, s->bs_flags, &work, &moved, nullptr);
+  *changes = static_cast<int>(moved);
+  return result;
+}
+
+int bndprop_node(Environment *env, Problem *lp, Problem *nodelp, Node *node, int *applied,
+                 int *infeasible) {
+  *applied = *infeasible = 0;
+  SearchState *state = lp->mip->search;
+  SearchSettings *s = lp->mip->settings;
+  const int n = lp->data->ncols;
+  ++s->bs_calls;
+  if (!ready(state, lp) || state->rowwise->unit_coefs || !node || node->branch_column < 0 ||
+      node->branch_column >= n || node->direction == 'N' || !due(env, s))
+    return 0;
+  if (ensure_queue(s, state->rowwise->rows)) return ZLV_ERR_NO_MEMORY;
+  const bool incremental = node->parent_number == s->bs_node && s->bs_lb && s->bs_ub;
+  const double *ref_lo = incremental ? s->bs_lb : state->global_lb;
+  const double *ref_up = incremental ? s->bs_ub : state->global_ub;
+  NodeArrays a{std::vector<double>(n), std::vector<double>(n), std::vector<int>(n),
+               std::vector<int>(n)};
+  int st = n > 0 ? ZLVgetlb(env, nodelp, a.lo.data(), 0, n - 1) : 0;
+  if (!st && n > 0) st = ZLVgetub(env, nodelp, a.up.data(), 0, n - 1);
+  if (st) return st;
+  bndprop_round_integer_bounds(n, lp->data->ctype, a.lo.data(), a.up.data(),
+                               env->mip->integrality_tol);
+  for (int j = 0; j < n; ++j) {
+    a.lo[j] = std::max(a.lo[j], ref_lo[j]);
+    a.up[j] = std::min(a.up[j], ref_up[j]);
+  }
+  Source src(env, lp, state, a.lo.data(), a.up.data());
+  const int col = node->branch_column;
+  const char kind = node->direction == 'U' ? 'U' : 'D';
+  double work = 0.0, moved = 0.0;
+  *infeasible = bound_propagate(state, &src.c, incremental ? 0 : 1, &col, &kind, 1,
+                                a.lmark.data(), a.umark.data(), s->bs_queue, s->bs_flags, &work,
+                                &moved, nullptr);
+  if (*infeasible) return 0;
+  st = apply_marked(env, lp, nodelp, a, ref_lo, ref_up, applied);
+  if (!st) st = save_bounds(s, a, n);
+  if (!st && *applied > 0) s->bs_last_useful = s->bs_calls;
+  return st;
+}

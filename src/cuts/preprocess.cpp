@@ -1,0 +1,26 @@
+// The integer preprocessing routines the search reaches through its table.
+#include "cuts/preprocess.h"
+
+#include "cuts/bndprop_search.h"
+#include "cuts/dominance.h"
+#include "cuts/rowwise.h"
+#include "env/mem.h"
+#include "search/preprocess_hooks.h"
+#include "search/search.h"
+
+namespace {
+
+void release(SearchState *state) {
+  dominance_lists_free(state);
+  bndprop_free(state);
+  rowwise_free_arrays(state);
+  mem_free(state->rowwise);
+}
+
+const PreprocessHooks kHooks = {rowwise_build, rowwise_free_arrays,        bndprop_setup,
+                                bndprop_reset, bndprop_root,               dominance_lists_compute,
+                                dominance_apply_node, bndprop_node, release};
+
+}  // namespace
+
+void cuts_preprocess_register() { preprocess_hooks_register(&kHooks); }

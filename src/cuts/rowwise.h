@@ -1,0 +1,36 @@
+// The search's row-wise copy of the constraint matrix: in each row the
+// binary columns first, then the general integers, each group by decreasing
+// coefficient magnitude, then the rest; with the objective as a sparse row
+// in minimization form and, once bound propagation is set up, the largest
+// bound range of each row.
+#pragma once
+
+struct Environment;
+struct Problem;
+struct SearchState;
+
+// Entries of magnitude at or below this are left out of the copy.
+constexpr double kRowwiseDropTol = 1e-13;
+
+struct SearchRowwise {
+  int rows;              // rows of the problem the copy was made from
+  int *beg, *end;        // row r's entries are beg[r] .. end[r] - 1
+  int *ind;              // column indices
+  double *val;           // coefficients
+  int obj_count;         // columns with a nonzero objective coefficient
+  int *obj_ind;          // ascending
+  double *obj_val;       // sense times coefficient (times the column scale)
+  double obj_const;      // sense times the objective constant
+  double *row_range;     // per row the largest |a| (u - l); 1e20 when unbounded
+  double obj_range;      // the same over the objective row
+  int unit_coefs;        // every coefficient of the copy is +1 or -1
+};
+
+// Builds the copy in state->rowwise, freeing the row and objective arrays
+// of an old one; 0 or 1001 (what was allocated stays to be freed).
+int rowwise_build(Environment *env, Problem *lp, SearchState *state);
+// Frees the row arrays and the objective arrays; the objective count is 0.
+void rowwise_free_arrays(SearchState *state);
+// Orders one row's entries: binaries, then general integers, each by
+// decreasing |coefficient| (ties in column order), then the others.
+void rowwise_order_row(int count, int *ind, double *val, const char *ctype);
