@@ -226,24 +226,6 @@ TEST(NodeImage, RoundTripsAndRefusesDamage) {
   node_free(&node);
 }
 
-// Knapsack over 24 binaries whose search opens many nodes.
-DenseLp hard_knapsack() {
-  DenseLp p;
-  p.objsen = -1;
-  std::mt19937 gen(7);
-  std::vector<double> w;
-  for (int j = 0; j < 24; ++j) {
-    p.obj.push_back(static_cast<double>(20 + gen() % 80));
-    w.push_back(static_cast<double>(20 + gen() % 80));
-  }
-  p.rows = {w};
-  p.rhs = {600.5};
-  p.sense = {'L'};
-  p.lb.assign(24, 0.0);
-  p.ub.assign(24, 1.0);
-  return p;
-}
-
 using SpillSearchTest = MipFixture;
 
 TEST_F(SpillSearchTest, TinyMemoryLimitSpillsAndEndsAtTheSameOptimum) {

@@ -4,7 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "dense_lp.h"
 #include "problem_fixture.h"
@@ -56,5 +58,23 @@ inline DenseLp fractional_knapsack() {
   p.sense.assign(1, 'L');
   p.lb = {0, 0};
   p.ub = {1, 1};
+  return p;
+}
+
+// Knapsack over 24 binaries whose search opens many nodes.
+inline DenseLp hard_knapsack() {
+  DenseLp p;
+  p.objsen = -1;
+  std::mt19937 gen(7);
+  std::vector<double> w;
+  for (int j = 0; j < 24; ++j) {
+    p.obj.push_back(static_cast<double>(20 + gen() % 80));
+    w.push_back(static_cast<double>(20 + gen() % 80));
+  }
+  p.rows = {w};
+  p.rhs = {600.5};
+  p.sense = {'L'};
+  p.lb.assign(24, 0.0);
+  p.ub.assign(24, 1.0);
   return p;
 }
