@@ -30,3 +30,8 @@ int node_image_size(const unsigned char *image);
 // damaged (sizes, counts or codes out of range, or longer than avail);
 // 2052 when the words cannot be allocated; 1001 for the warm start.
 int node_deserialize(Node *node, const unsigned char *image, size_t avail);
+
+struct PackLayout;
+// Whether a node read from a file fits the bit layout of a problem of ncols
+// columns (see node_check.cpp); 0 or 3401.
+int node_check_layout(const PackLayout *layout, const Node *node, int ncols);

@@ -46,3 +46,8 @@ int nodestore_ensure_dir(Environment *env, SearchTree *tree);
 // or damaged), 1001, or a node file's status.
 int treefile_write_node_blocks(FILE *f, SearchTree *tree);
 int treefile_read_node_blocks(Environment *env, FILE *f, SearchTree *tree, int count);
+// Reads every image of every block (node files left in place) and checks it
+// against the bit layout of a problem of ncols columns; 0, 3401 for a block
+// that does not decode into sound nodes, or a node-file status.
+struct PackLayout;
+int nodestore_check_blocks(SearchTree *tree, const PackLayout *layout, int ncols);

@@ -5,12 +5,16 @@
 #include <cstring>
 #include <vector>
 
+#include "env/compress.h"
 #include "env/mem.h"
+#include "search/node.h"
 #include "search/node_file.h"
+#include "search/node_image.h"
 #include "search/node_store.h"
 #include "search/search.h"
 #include "search/tree.h"
 #include "search/tree_file_io.h"
+#include "search/warm_start.h"
 #include "zolva.h"
 
 namespace {
@@ -91,4 +95,34 @@ int treefile_read_node_blocks(Environment *env, FILE *f, SearchTree *tree, int c
     }
   }
   return in.status;
+}
+
+int nodestore_check_blocks(SearchTree *tree, const PackLayout *layout, int ncols) {
+  for (int i = 0; i < tree->block_count; i++) {
+    NodeBlock b = tree->blocks[i];
+    unsigned char *stored = b.data;
+    if (!stored) {
+      const int st = nodefile_read(b.number, b.stored_size, tree->node_dir, &stored, 0);
+      if (st) return st;
+    }
+    std::vector<unsigned char> raw(static_cast<size_t>(b.raw_size) + kWordsOutputSlack);
+    bool ok = true;
+    if (b.stored_size == b.raw_size)
+      std::memcpy(raw.data(), stored, static_cast<size_t>(b.raw_size));
+    else
+      ok = words_decompress(b.stored_size, stored, b.raw_size, raw.data()) != kWordsCorrupt;
+    if (!b.data) mem_free(stored);
+    int count = 0;
+    for (size_t pos = 0; ok && pos < static_cast<size_t>(b.raw_size); count++) {
+      Node node{};
+      const size_t avail = static_cast<size_t>(b.raw_size) - pos;
+      ok = node_deserialize(&node, raw.data() + pos, avail) == 0 &&
+           node_check_layout(layout, &node, ncols) == 0;
+      if (ok) pos += static_cast<size_t>(node_image_size(raw.data() + pos));
+      mem_free(node.words);
+      warmstart_free(&node.warm_start);
+    }
+    if (!ok || count != b.nodes) return ZLV_ERR_TRE_TOO_SHORT;
+  }
+  return 0;
 }

@@ -15,9 +15,11 @@
 #include "env/param.h"
 #include "mip/mip.h"
 #include "mip/mip_data.h"
+#include "mip/mip_services.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/pack.h"
 #include "search/search.h"
 #include "search/tree_file_io.h"
 #include "zolva.h"
@@ -79,10 +81,18 @@ int write_file(Environment *env, Problem *lp, FILE *f) {
   // The search runs on the problem itself: no presolve settings apply.
   for (int k = 0; k < 11; k++) treeout_int(&out, 0);
   treeout_double(&out, 0.0);
-  const int32_t searched[] = {s.n, s.m, s.nnz};
-  treeout_bytes(&out, searched, sizeof searched);
   if (out.status) return out.status;
-  return treefile_write_state(env, f, lp->mip->search, s.n, s.m);
+  // The search ran on the problem with its semi-continuous columns
+  // reformulated: that is the problem whose search is written.
+  int st = semicont_transform(env, lp);
+  if (!st) {
+    const ProblemShape d = shape_of(env, lp);
+    const int32_t searched[] = {d.n, d.m, d.nnz};
+    treeout_bytes(&out, searched, sizeof searched);
+    st = out.status ? out.status : treefile_write_state(env, f, lp->mip->search, d.n, d.m);
+  }
+  semicont_untransform(env, lp);
+  return st;
 }
 
 // Prints a mismatch of a count; the status.
@@ -177,6 +187,13 @@ int read_search(Environment *env, TreeIn *in, Problem *lp) {
   int st = 0;
   MipData *mip = mip_need_data(env, lp, &st);
   if (!mip) return st ? st : ZLV_ERR_NO_MEMORY;
+  // The bit layout that the nodes read are checked against.
+  st = mip_create_work(lp);
+  if (!st) st = node_pack_layout(lp, mip->pack);
+  if (st) {
+    pack_layout_free(&mip->pack);
+    return st;
+  }
   SearchState *old = mip->search;
   mip->search = nullptr;
   st = mip_create_search_state(env, lp);
@@ -185,6 +202,7 @@ int read_search(Environment *env, TreeIn *in, Problem *lp) {
   mip->search = st ? fresh : old;  // the state not kept is freed
   mip_free_search_state(env, lp);
   mip->search = st ? old : fresh;
+  pack_layout_free(&mip->pack);
   if (!st) lp->solstat = 0;
   return st;
 }
@@ -224,7 +242,11 @@ int treefile_read_body(Environment *env, Problem *lp, const char *filename) {
   TreeIn in{f, 0};
   st = check_problem(env, &in, lp, filename);
   if (!st) st = check_presolve(env, &in, filename);
-  if (!st) st = read_search(env, &in, lp);
+  if (!st) {
+    st = semicont_transform(env, lp);
+    if (!st) st = read_search(env, &in, lp);
+    semicont_untransform(env, lp);
+  }
   file_close(filename, &f);
   // Messages already printed carry their text; the rest is printed here.
   const bool printed = st == ZLV_ERR_TRE_VERSION || st == ZLV_ERR_TRE_INCOMPATIBLE ||

@@ -10,6 +10,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
 #include "search/incumbent.h"
@@ -63,8 +64,9 @@ void put_node(TreeOut *out, const Node *node) {
   treeout_bytes(out, image.data(), image.size());
 }
 
-// A node read from its image; null with in->status set on failure.
-Node *get_node(TreeIn *in) {
+// A node read from its image and checked against the problem's layout;
+// null with in->status set on failure.
+Node *get_node(TreeIn *in, const Problem *lp) {
   const int32_t size = treein_count(in, static_cast<int32_t>(kNodeImageFixedBytes), kMaxItems);
   std::vector<unsigned char> image = treein_array<unsigned char>(in, size);
   if (in->status) return nullptr;
@@ -73,7 +75,8 @@ Node *get_node(TreeIn *in) {
     in->status = ZLV_ERR_NO_MEMORY;
     return nullptr;
   }
-  const int st = node_deserialize(node, image.data(), image.size());
+  int st = node_deserialize(node, image.data(), image.size());
+  if (!st) st = node_check_layout(lp->mip->pack, node, lp->data->ncols);
   if (st || node_image_size(image.data()) != size) {
     in->status = st ? st : ZLV_ERR_TRE_TOO_SHORT;
     node_free(&node);
@@ -202,7 +205,7 @@ void put_tree(TreeOut *out, const SearchTree *tree) {
   if (pool->bound_heap) put_heap(out, pool->bound_heap, slots);
 }
 
-int get_tree(Environment *env, TreeIn *in, SearchState *state) {
+int get_tree(Environment *env, TreeIn *in, Problem *lp, SearchState *state) {
   const int rule = treein_count(in, 0, 3), vrule = treein_count(in, -1, 4);
   const int slots = treein_count(in, 0, kMaxItems);
   const double bytes = treein_double(in);
@@ -218,7 +221,7 @@ int get_tree(Environment *env, TreeIn *in, SearchState *state) {
   int nodes = 0;
   for (int k = 0; k < slots && !in->status; k++) {
     if (!entries[2 * static_cast<size_t>(k)]) continue;
-    Node *node = get_node(in);
+    Node *node = get_node(in, lp);
     if (!node) break;
     st = nodepool_insert(tree->pool, node, node_estimate(state, node), &tree->mem_in_use);
     if (st) {
@@ -241,6 +244,7 @@ int get_tree(Environment *env, TreeIn *in, SearchState *state) {
   if (in->status) return in->status;
   if (count != nodes) return ZLV_ERR_TRE_TOO_SHORT;
   st = treefile_read_node_blocks(env, in->f, tree, blocks);
+  if (!st) st = nodestore_check_blocks(tree, lp->mip->pack, lp->data->ncols);
   if (st) return st;
   tree_update_best_bound(tree);
   return 0;
@@ -322,9 +326,9 @@ int treefile_read_state(Environment *env, FILE *f, Problem *lp, SearchState *s) 
   get_optional(&in, s->global_ub, n);
   get_optional(&in, s->row_flags, m);
   for (int k = 0; k < 6; k++) refuse_present(&in);
-  if (treein_marker(&in)) s->root_node = get_node(&in);
+  if (treein_marker(&in)) s->root_node = get_node(&in, lp);
   if (in.status) return in.status;
   s->next_sequence = s->nodes_created + 1;
   if (!treein_marker(&in)) return in.status;
-  return get_tree(env, &in, s);
+  return get_tree(env, &in, lp, s);
 }
