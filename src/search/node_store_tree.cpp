@@ -19,6 +19,10 @@
 
 namespace {
 
+// Most bytes one stored byte of the word compressor can stand for: a 3-byte
+// reference copies up to 270 words.
+constexpr int64_t kMaxExpansion = 360;
+
 void record_put(unsigned char *r, const NodeBlock *b) {
   const int32_t ints[] = {b->number, b->nodes, b->raw_size, b->stored_size};
   std::memcpy(r, ints, sizeof ints);
@@ -41,7 +45,8 @@ bool record_get(const unsigned char *r, int rule, NodeBlock *b, bool *in_memory)
   b->key = nodeblock_rule_key(b, rule);
   *in_memory = ref != 0;
   return b->number >= 0 && b->nodes > 0 && b->raw_size > 0 && b->stored_size > 0 &&
-         b->stored_size <= b->raw_size;
+         b->stored_size <= b->raw_size &&
+         b->raw_size <= kMaxExpansion * b->stored_size + kWordsOutputSlack;
 }
 
 }  // namespace
