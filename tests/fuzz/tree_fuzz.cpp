@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../search/early_road_params.h"
 #include "fuzz_support.h"
 #include "zolva.h"
 
@@ -19,18 +20,9 @@ namespace {
 constexpr int kCols = 12;
 
 void early_road(ZLVenv env) {
-  const int off[][2] = {
-      {ZLV_PARAM_MIP_THREADS, 1},         {ZLV_PARAM_PRESOLVE, 0},
-      {ZLV_PARAM_HEURISTIC_FREQ, -1},     {ZLV_PARAM_VARIABLE_SELECT, 1},
-      {ZLV_PARAM_BOUND_STRENGTHEN, 0},    {ZLV_PARAM_CONFLICT_FIXING, 0},
-      {ZLV_PARAM_NODE_BOUND_STRENGTHEN, 0}, {ZLV_PARAM_CLIQUE_CUTS, -1},
-      {ZLV_PARAM_COVER_CUTS, -1},         {ZLV_PARAM_FLOW_COVER_CUTS, -1},
-      {ZLV_PARAM_IMPLIED_BOUND_CUTS, -1}, {ZLV_PARAM_GUB_CUTS, -1},
-      {ZLV_PARAM_GOMORY_CUTS, -1},        {ZLV_PARAM_FLOW_PATH_CUTS, -1},
-      {ZLV_PARAM_MIR_CUTS, -1},           {ZLV_PARAM_DISJUNCTIVE_CUTS, -1},
-      {ZLV_PARAM_NODE_SELECT, 1},         {ZLV_PARAM_NODE_LIMIT, 40},
-  };
-  for (const auto &p : off) ZLVsetintparam(env, p[0], p[1]);
+  for (const auto &p : kEarlyRoadParams) ZLVsetintparam(env, p[0], p[1]);
+  ZLVsetintparam(env, ZLV_PARAM_NODE_SELECT, 1);
+  ZLVsetintparam(env, ZLV_PARAM_NODE_LIMIT, 40);
 }
 
 // max sum v_j x_j  s.t.  sum w_j x_j <= 60.5, x binary.

@@ -9,23 +9,13 @@
 #include <vector>
 
 #include "dense_lp.h"
+#include "early_road_params.h"
 #include "problem_fixture.h"
 #include "zolva.h"
 
-// One thread, no presolve, no cuts, no heuristic, branching on the most
-// fractional column, no bound strengthening or conflict fixing.
+// Sets the early-road parameters (early_road_params.h).
 inline void early_road(ZLVenv env) {
-  const int off[][2] = {
-      {ZLV_PARAM_MIP_THREADS, 1},         {ZLV_PARAM_PRESOLVE, 0},
-      {ZLV_PARAM_HEURISTIC_FREQ, -1},     {ZLV_PARAM_VARIABLE_SELECT, 1},
-      {ZLV_PARAM_BOUND_STRENGTHEN, 0},    {ZLV_PARAM_CONFLICT_FIXING, 0},
-      {ZLV_PARAM_NODE_BOUND_STRENGTHEN, 0}, {ZLV_PARAM_CLIQUE_CUTS, -1},
-      {ZLV_PARAM_COVER_CUTS, -1},         {ZLV_PARAM_FLOW_COVER_CUTS, -1},
-      {ZLV_PARAM_IMPLIED_BOUND_CUTS, -1}, {ZLV_PARAM_GUB_CUTS, -1},
-      {ZLV_PARAM_GOMORY_CUTS, -1},        {ZLV_PARAM_FLOW_PATH_CUTS, -1},
-      {ZLV_PARAM_MIR_CUTS, -1},           {ZLV_PARAM_DISJUNCTIVE_CUTS, -1},
-  };
-  for (const auto &p : off) ASSERT_EQ(ZLVsetintparam(env, p[0], p[1]), 0) << p[0];
+  for (const auto &p : kEarlyRoadParams) ASSERT_EQ(ZLVsetintparam(env, p[0], p[1]), 0) << p[0];
 }
 
 // A problem fixture with the early-road settings and every channel's text.
