@@ -164,6 +164,13 @@ TEST_F(TreeFileTest, DamagedFilesAreRefusedWithAStatus) {
     EXPECT_NE(errors.text.find(p.message), std::string::npos) << errors.text;
     EXPECT_EQ(search(), nullptr);
   }
+  // A tree beyond the tree-memory limit with node files off.
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_TREE_MEMORY, 1e-6), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_FILE_IND, 0), 0);
+  load(hard_knapsack(), ctype.c_str());
+  EXPECT_EQ(ZLVreadcopytree(env(), lp, file.c_str()), ZLV_ERR_TREE_MEMORY_LIMIT_EXCEEDED);
+  EXPECT_EQ(search(), nullptr);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_TREE_MEMORY, 1e75), 0);
   // Cut short anywhere: never read, no search kept.
   for (size_t len = 0; len < good.size(); len += 1 + len / 8) {
     SCOPED_TRACE(len);
