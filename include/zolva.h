@@ -1999,6 +1999,22 @@ ZLV_EXPORT int ZLVmpsrevise(ZLVenv env, ZLVlp lp, const char *filename);
    that is not integral ends with status 110 and 1292. */
 ZLV_EXPORT int ZLVmipopt(ZLVenv env, ZLVlp lp);
 
+/* Writes the search of lp (finished or stopped by a limit) to a tree file
+   (compressed when the name ends in ".gz"), so that ZLVreadcopytree and
+   ZLVmipopt resume it later.  1009, 3003, 3412 "Current problem has no tree"
+   (no search with a solved root, or its tree was lost), 1421 (no name),
+   1422 (cannot open), 3402 (short write; the file is left partial). */
+ZLV_EXPORT int ZLVtreewrite(ZLVenv env, ZLVlp lp, const char *filename);
+/* Reads a tree file written for the same problem (".tre" tried as default
+   extension) into lp; the next ZLVmipopt resumes that search.  The problem
+   is checked first (3404 objective name, 3405 columns, 3406 rows, 3407
+   integer columns, 3408 nonzeros, 3409 a column's type: each mismatch is
+   printed), then the presolve settings (3410); 3401 for a file that is cut
+   short or damaged, 3403 another tag, 3413 the tree exceeds the tree-memory
+   limit without node files, 3414 an incompatible file, 1004 no name.  On
+   any failure lp keeps the search data it had. */
+ZLV_EXPORT int ZLVreadcopytree(ZLVenv env, ZLVlp lp, const char *filename);
+
 /* ---- Column types and problem types ---- */
 /* Column-type letters: 'C' continuous, 'I' integer, 'B' binary,
    'S' semi-continuous, 'N' semi-integer.  A problem with a column-type array

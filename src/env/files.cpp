@@ -12,6 +12,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "env/channel.h"
 #include "env/compressed.h"
@@ -158,6 +160,12 @@ void file_flush_close(FILE **stream) {
 
 void file_remove(const char *name) {
   if (name) rmdir(name);
+}
+
+void temp_dir_remove(const char *name) {
+  if (!name) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(name, ignored);
 }
 
 char *file_ctime_text(const time_t *when, char *buffer) {

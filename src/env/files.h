@@ -37,3 +37,5 @@ char *file_ctime_text(const time_t *when, char *buffer);
 // Makes a unique directory "<parent>/<prefix>XXXXXX"; *name receives the
 // library-allocated name.  Returns 0, 1001, 1422 or -1422 (printed).
 int temp_dir_create(Environment *env, const char *parent, const char *prefix, char **name);
+// Removes a directory with every file left in it (null is left alone).
+void temp_dir_remove(const char *name);

@@ -1,7 +1,7 @@
 // Stand-ins for the routines of later components that the MIP driver, the
 // root and the node loop call unconditionally: the clique and implication
 // tables, the user-cut stores, the
-// reduced-cost records, the search tree, MIP starts, the
+// reduced-cost records, MIP starts, the
 // branching rules, SOS branches and user callbacks of later components, and
 // the tree search itself.  They hold no data and do nothing, so that the
 // driver runs; each is weak, and each component's own definition takes it
@@ -28,26 +28,6 @@
 
 // ---- Tables and cut records: never built yet ---------------------
 __attribute__((weak)) void search_free_tables(SearchState *) {}
-
-// ---- Node storage: nodes never leave the pool yet --------------------------------
-// Real: spilled node blocks in compressed memory or node files.  Until they
-// exist the tree keeps every node in its pool; the stand-in of the set-up
-// records what the tree reads back (limits, mode, directory, no blocks).
-__attribute__((weak)) int nodestore_init(SearchTree *tree, double tree_memory,
-                                         int node_file_mode, const char *work_dir) {
-  tree->tree_memory_limit = tree_memory_bytes(tree_memory);
-  tree->node_file_mode = node_file_mode;
-  tree->block_size = kNodeBlockBytes;
-  tree->best_block_key = kSearchNone;
-  snprintf(tree->work_dir, sizeof tree->work_dir, "%s", work_dir ? work_dir : "");
-  return 0;
-}
-__attribute__((weak)) int nodestore_spill(Environment *, SearchTree *, double) { return 0; }
-__attribute__((weak)) int nodestore_read_block(SearchState *) { return 0; }
-__attribute__((weak)) int nodestore_drop_blocks(SearchTree *, double) { return 0; }
-__attribute__((weak)) void nodestore_rekey_blocks(SearchState *) {}
-__attribute__((weak)) double nodestore_min_bound(const SearchTree *) { return kSearchNone; }
-__attribute__((weak)) void nodestore_free(SearchTree *) {}
 
 // ---- Branching and incumbents: rules and callbacks of later components ------------
 // Real: reduced-cost fixing against a new cutoff; no bounds are recorded yet.

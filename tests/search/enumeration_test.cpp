@@ -349,6 +349,14 @@ void expect_points_kept(ZLVlp lp, const std::string &ctype, const Truth &t) {
   }
 }
 
+// Open nodes spilled to compressed node files at once (no work memory).
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationSpillingToNodeFiles) {
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_WORK_MEMORY, 0.0), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_FILE_IND, 3), 0);
+  ASSERT_EQ(ZLVsetstrparam(env(), ZLV_PARAM_WORK_DIR, testing::TempDir().c_str()), 0);
+  check_models(*this);
+}
+
 void check_models(EnumerationTest &fx, bool cuts, bool keep_points) {
   ZLVenv env = fx.env();
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);

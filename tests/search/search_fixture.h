@@ -4,26 +4,18 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "dense_lp.h"
+#include "early_road_params.h"
 #include "problem_fixture.h"
 #include "zolva.h"
 
-// One thread, no presolve, no cuts, no heuristic, branching on the most
-// fractional column, no bound strengthening or conflict fixing.
+// Sets the early-road parameters (early_road_params.h).
 inline void early_road(ZLVenv env) {
-  const int off[][2] = {
-      {ZLV_PARAM_MIP_THREADS, 1},         {ZLV_PARAM_PRESOLVE, 0},
-      {ZLV_PARAM_HEURISTIC_FREQ, -1},     {ZLV_PARAM_VARIABLE_SELECT, 1},
-      {ZLV_PARAM_BOUND_STRENGTHEN, 0},    {ZLV_PARAM_CONFLICT_FIXING, 0},
-      {ZLV_PARAM_NODE_BOUND_STRENGTHEN, 0}, {ZLV_PARAM_CLIQUE_CUTS, -1},
-      {ZLV_PARAM_COVER_CUTS, -1},         {ZLV_PARAM_FLOW_COVER_CUTS, -1},
-      {ZLV_PARAM_IMPLIED_BOUND_CUTS, -1}, {ZLV_PARAM_GUB_CUTS, -1},
-      {ZLV_PARAM_GOMORY_CUTS, -1},        {ZLV_PARAM_FLOW_PATH_CUTS, -1},
-      {ZLV_PARAM_MIR_CUTS, -1},           {ZLV_PARAM_DISJUNCTIVE_CUTS, -1},
-  };
-  for (const auto &p : off) ASSERT_EQ(ZLVsetintparam(env, p[0], p[1]), 0) << p[0];
+  for (const auto &p : kEarlyRoadParams) ASSERT_EQ(ZLVsetintparam(env, p[0], p[1]), 0) << p[0];
 }
 
 // A problem fixture with the early-road settings and every channel's text.
@@ -56,5 +48,23 @@ inline DenseLp fractional_knapsack() {
   p.sense.assign(1, 'L');
   p.lb = {0, 0};
   p.ub = {1, 1};
+  return p;
+}
+
+// Knapsack over 24 binaries whose search opens many nodes.
+inline DenseLp hard_knapsack() {
+  DenseLp p;
+  p.objsen = -1;
+  std::mt19937 gen(7);
+  std::vector<double> w;
+  for (int j = 0; j < 24; ++j) {
+    p.obj.push_back(static_cast<double>(20 + gen() % 80));
+    w.push_back(static_cast<double>(20 + gen() % 80));
+  }
+  p.rows = {w};
+  p.rhs = {600.5};
+  p.sense = {'L'};
+  p.lb.assign(24, 0.0);
+  p.ub.assign(24, 1.0);
   return p;
 }
