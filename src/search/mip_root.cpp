@@ -17,6 +17,7 @@
 #include "search/node.h"
 #include "search/node_log.h"
 #include "search/pack.h"
+#include "search/rc_fixing.h"
 #include "search/search.h"
 #include "search/standins.h"
 #include "search/tree.h"
