@@ -510,16 +510,33 @@ int rule_pseudo_cost(Environment *env, SearchState *state, Problem *nodelp, MipD
                      double *down_est, double *up_est, double *best, double *value) {
   SearchSettings *s = mip->settings;
   if (s->frac_count <= 0) return 0;
+  // The children's bounds grow by the estimates of the choice, which must
+  // therefore be the penalties of the node LP as solved, taken before the
+  // trial LPs move its dual state.
+  Candidates cd;
+  int st = cd.read(env, nodelp, s);
+  if (st) return st;
+  candidate_penalties(env, nodelp, mip);
+  const std::vector<double> pen_down(s->pen_down, s->pen_down + s->frac_count);
+  const std::vector<double> pen_up(s->pen_up, s->pen_up + s->frac_count);
   TrialChoice c;
   int k = -1, decided = 0;
-  const int st = pseudo_cost_estimates(env, state, nodelp, mip, coltypes, at_root, &c, &k,
-                                       resolve, &decided);
+  st = pseudo_cost_estimates(env, state, nodelp, mip, coltypes, at_root, &c, &k, resolve,
+                             &decided);
   if (st) return st;
   if (decided && k >= 0) {
+    c.down_est = pen_down[k];
+    c.up_est = pen_up[k];
     commit(s, k, c, col, dir, down_est, up_est, best, value);
     return 0;
   }
   rule_pseudo_reduced(env, nodelp, mip, col, dir, down_est, up_est, best, value);
   if (*col < 0) rule_max_infeasibility(env, nodelp, mip, col, dir, down_est, up_est, best, value);
+  for (size_t i = 0; *col >= 0 && i < pen_down.size(); ++i) {
+    if (cd.cols[i] != *col) continue;
+    *down_est = s->pen_down[0] = pen_down[i];
+    *up_est = s->pen_up[0] = pen_up[i];
+    break;
+  }
   return 0;
 }
