@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "env/env.h"
 #include "mip/mip_data.h"
+#include "mip/mip_param.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
@@ -107,6 +109,8 @@ int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *, const 
 }
 
 int record_reduced_cost_bounds(Environment *env, Problem *lp, SearchState *state) {
+  // Reduced-cost fixing switched off covers the fixing by recorded bounds.
+  if (env->mip->reduced_cost_fix == 0) return 0;
   Problem *nodelp = lp->nodelp;
   std::vector<double> d;
   std::vector<int> cstat;

@@ -71,10 +71,28 @@ struct Candidates {
 
 char direction_of(double down, double up) { return up <= down ? 'U' : 'D'; }
 
+// The candidates are basis positions; the trial runs give the node LP its
+// optimal solution back, but the basis head may list the basic columns in
+// another order.  Moves every candidate to its column's new position.
+int remap_candidates(Environment *env, Problem *nodelp, SearchSettings *s,
+                     const std::vector<int> &before) {
+  if (!lp_has_simplex_solution(nodelp)) return 0;
+  const int m = nodelp->data->nrows;
+  std::vector<int> head(static_cast<size_t>(m) + 1);
+  const int st = ZLVgetbhead(env, nodelp, head.data(), nullptr);
+  if (st) return st;
+  std::vector<int> where(static_cast<size_t>(nodelp->data->ncols + m), -1);
+  for (int i = 0; i < m; ++i)
+    if (head[i] >= 0 && head[i] < nodelp->data->ncols) where[head[i]] = i;
+  for (int k = 0; k < s->frac_count; ++k)
+    if (before[k] >= 0 && where[before[k]] >= 0) s->cand[k] = where[before[k]];
+  return 0;
+}
+
 // Runs the trial LPs of t.  0, 114 (aborted), 108 (time), 1001, or
 // kTrialFallback for another failure.
-int run_trials(Environment *env, Problem *nodelp, const SearchSettings *s, const char *ctype,
-               TrialSet &t, int itlim, int threads, bool counts) {
+int run_trials(Environment *env, Problem *nodelp, SearchSettings *s, const char *ctype,
+               const Candidates &cd, TrialSet &t, int itlim, int threads, bool counts) {
   StrongBranchArgs a;
   a.ctype = counts ? ctype : nullptr;
   a.ctype_count = nodelp->data->ncols;
@@ -90,6 +108,7 @@ int run_trials(Environment *env, Problem *nodelp, const SearchSettings *s, const
   const double saved = g->time_limit;
   g->time_limit = std::max(s->time_limit - (elapsed_seconds(env) - s->start_time), 0.0);
   int st = strong_branch_loop(env, nodelp, &a);
+  if (st == 0) st = remap_candidates(env, nodelp, s, cd.cols);
   g->time_limit = saved;
   if (st < 0) st = -st;
   if (st == 0) return 0;
@@ -357,7 +376,7 @@ int rule_strong_branching(Environment *env, SearchState *state, Problem *nodelp,
     const int itlim = p->strong_it_limit > 0 ? p->strong_it_limit : kDefaultStrongIterations;
     const int threads = p->mip_threads < 2 ? p->strong_threads : 1;
     const bool counts = s->frac_count <= kCountedInfeasibilities;
-    st = run_trials(env, nodelp, s, coltypes, t, itlim, threads, counts);
+    st = run_trials(env, nodelp, s, coltypes, cd, t, itlim, threads, counts);
     int index = -1;
     if (st == kTrialFallback) {
       index = t.n / 2;
@@ -437,7 +456,7 @@ int pseudo_trials(Environment *env, SearchState *state, Problem *nodelp, MipData
   const int itlim =
       pseudo_trial_iteration_limit(p->strong_it_limit, nodelp->data->nrows, nodelp->data->ncols);
   const int threads = at_root ? p->mip_threads : 1;
-  int st = run_trials(env, nodelp, s, ctype, t, itlim, threads, true);
+  int st = run_trials(env, nodelp, s, ctype, cd, t, itlim, threads, true);
   if (st == kTrialFallback) {
     *decided = 1;
     return 0;
