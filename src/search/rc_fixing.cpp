@@ -29,7 +29,7 @@ constexpr double kNoCutoff = 1e74;
 // Reduced costs and column statuses of an optimal LP with a basis; false
 // (nothing read) otherwise.
 bool read_rc(Environment *env, Problem *lp, std::vector<double> &d, std::vector<int> &cstat) {
-  if (!lp || !lp_has_simplex_solution(lp) || !start_has_basis(lp)) return false;
+  if (!lp || !lp_has_simplex_solution(lp)) return false;
   if (lp->solstat != ZLV_STAT_OPTIMAL) return false;
   const int n = lp->data->ncols;
   if (n == 0) return false;
