@@ -32,8 +32,6 @@ constexpr int kCountedInfeasibilities = 10;
 // Below this distance to integrality no candidate is added by distance.
 constexpr double kMinDistance = 0.001;
 constexpr double kFreshPseudoCost = 0.01;
-// The trial run failed in a way that leaves the node to the fallback choice.
-constexpr int kTrialFallback = -1;
 
 double distance(double f) { return std::min(f, 1.0 - f); }
 
@@ -110,15 +108,30 @@ int run_trials(Environment *env, Problem *nodelp, SearchSettings *s, const char 
   int st = strong_branch_loop(env, nodelp, &a);
   if (st == 0) st = remap_candidates(env, nodelp, s, cd.cols);
   g->time_limit = saved;
-  if (st < 0) st = -st;
-  if (st == 0) return 0;
-  if (st == ZLV_ERR_STRONG_BRANCHING_ABORTED) return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
-  if (st == ZLV_ERR_TIME_LIMIT_REACHED_STRONG_BRANCHING)
+  return trial_status(st);
+}
+
+}  // namespace
+
+int trial_status(int status) {
+  if (status < 0) status = -status;
+  if (status == 0) return 0;
+  if (status == ZLV_ERR_STRONG_BRANCHING_ABORTED) return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
+  if (status == ZLV_ERR_TIME_LIMIT_REACHED_STRONG_BRANCHING)
     return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
   // Running out of memory is no reason to branch blindly: it ends the search.
-  if (st == ZLV_ERR_NO_MEMORY) return st;
+  if (status == ZLV_ERR_NO_MEMORY) return status;
   return kTrialFallback;
 }
+
+void pseudocost_settle(SearchState *state, int col, double f) {
+  if (state->pc_count[col] != -1) return;
+  state->pc_down[col] /= f;
+  state->pc_up[col] /= 1.0 - f;
+  state->pc_count[col] = 1;
+}
+
+namespace {
 
 // Makes candidate k the settings' only candidate and reports the choice.
 void commit(SearchSettings *s, int k, const TrialChoice &c, int *col, char *dir, double *down_est,
@@ -174,8 +187,8 @@ int fix_by_penalties(Environment *env, Problem *nodelp, MipData *mip, const char
   return 0;
 }
 
-// The trial list of rule 3: best penalty scores first, then the largest
-// distances to integrality.  Candidate positions into pos; their number.
+}  // namespace
+
 int strong_trial_list(const SearchSettings *s, int limit, int *pos) {
   const int count = s->frac_count;
   const int k = std::min(count, limit);
@@ -202,6 +215,8 @@ int strong_trial_list(const SearchSettings *s, int limit, int *pos) {
   }
   return n;
 }
+
+namespace {
 
 // Fills the trial set from candidate positions.
 void fill_trials(const SearchSettings *s, const Candidates &cd, const int *pos, TrialSet &t) {
@@ -432,11 +447,7 @@ int pseudo_fill_estimates(SearchState *state, SearchSettings *s, const Candidate
       s->est_down[k] = s->est_up[k] = -kNone;
       continue;
     }
-    if (state->pc_count[j] == -1) {
-      state->pc_down[j] /= f;
-      state->pc_up[j] /= 1.0 - f;
-      state->pc_count[j] = 1;
-    }
+    pseudocost_settle(state, j, f);
     s->est_down[k] = f * state->pc_down[j];
     s->est_up[k] = (1.0 - f) * state->pc_up[j];
     ++kept;

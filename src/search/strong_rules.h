@@ -27,6 +27,18 @@ struct TrialChoice {
   double down_est = 0.0, up_est = 0.0, score = 0.0, value = 0.0;
 };
 
+// A trial run that failed in a way that leaves the node to a fallback choice.
+constexpr int kTrialFallback = -1;
+
+// The outcome of a trial run with status st: 0, the MIP statuses 114
+// (aborted) and 108 (time limit), 1001, or kTrialFallback for the rest.
+int trial_status(int st);
+
+// The trial list of rule 3 from the settings' candidates: the best penalty
+// scores first, then the largest distances to integrality, at most limit.
+// Candidate positions into pos; their number.
+int strong_trial_list(const SearchSettings *s, int limit, int *pos);
+
 // Iteration limit of rule 2's trial LPs: the parameter, or for 0
 // 100 rows / (columns + 1), at least 10 and at most 50.
 int pseudo_trial_iteration_limit(int parameter, int rows, int columns);
@@ -43,6 +55,10 @@ int fix_by_trial_objectives(Environment *env, Problem *nodelp, MipData *mip, con
                             TrialChoice *c, int *fixed);
 
 struct SearchState;
+
+// Turns the objective changes that trial LPs stored in column col's pseudo
+// costs (count -1) into costs per unit at fractional part f (count 1).
+void pseudocost_settle(SearchState *state, int col, double f);
 
 // Rule 2's estimates of the settings' candidates from the pseudo costs,
 // after trial LPs for the columns that have none.  *decided 1 when the
