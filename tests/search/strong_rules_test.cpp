@@ -127,8 +127,9 @@ TEST_F(StrongRuleTest, TrialObjectivesChooseAndEstimate) {
   // Estimates are objective changes of children: never below the node.
   EXPECT_GE(down, -1e-9);
   EXPECT_GE(up, -1e-9);
-  if (S()->bounds->len == 0)
+  if (S()->bounds->len == 0) {
     EXPECT_EQ(ZLVgetstat(env(), node_lp()), ZLV_STAT_OPTIMAL) << "the node LP as it was";
+  }
 }
 
 }  // namespace
