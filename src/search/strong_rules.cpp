@@ -69,6 +69,26 @@ struct Candidates {
 
 char direction_of(double down, double up) { return up <= down ? 'U' : 'D'; }
 
+// The choice of tested candidate i: the objective changes of its children
+// as estimates, the direction of the smaller change, their score.
+TrialChoice trial_choice(const TrialSet &t, int i, double sense, double node_obj) {
+  TrialChoice c;
+  c.col = t.cols[i];
+  c.value = t.values[i];
+  c.down_est = sense * t.down[i] - node_obj;
+  c.up_est = sense * t.up[i] - node_obj;
+  c.dir = direction_of(c.down_est, c.up_est);
+  c.score = branch_score(c.down_est, c.up_est);
+  return c;
+}
+
+// The settings' candidates with their penalties from the node LP as solved.
+int read_with_penalties(Environment *env, Problem *nodelp, MipData *mip, Candidates *cd) {
+  const int st = cd->read(env, nodelp, mip->settings);
+  if (st == 0) candidate_penalties(env, nodelp, mip);
+  return st;
+}
+
 // The candidates are basis positions; the trial runs give the node LP its
 // optimal solution back, but the basis head may list the basic columns in
 // another order.  Moves every candidate to its column's new position.
@@ -238,15 +258,7 @@ TrialChoice by_trial_scores(const TrialSet &t, double sense, double z, int *inde
     best = sc;
     *index = i;
   }
-  if (*index < 0) return c;
-  const int i = *index;
-  c.col = t.cols[i];
-  c.value = t.values[i];
-  c.down_est = sense * t.down[i] - z;
-  c.up_est = sense * t.up[i] - z;
-  c.dir = direction_of(c.down_est, c.up_est);
-  c.score = branch_score(c.down_est, c.up_est);
-  return c;
+  return *index < 0 ? c : trial_choice(t, *index, sense, z);
 }
 
 // The index in t of column col (the first one), or -1.
@@ -317,12 +329,8 @@ int branch_to_integral_child(const TrialSet &t, double sense, double node_obj, T
     }
   }
   if (chosen < 0) return 0;
-  c->col = t.cols[chosen];
-  c->value = t.values[chosen];
-  c->down_est = sense * t.down[chosen] - node_obj;
-  c->up_est = sense * t.up[chosen] - node_obj;
+  *c = trial_choice(t, chosen, sense, node_obj);
   c->dir = dir;
-  c->score = branch_score(c->down_est, c->up_est);
   return 1;
 }
 
@@ -352,13 +360,7 @@ int fix_by_trial_objectives(Environment *env, Problem *nodelp, MipData *mip, con
     if (up && down) stop = i;
   }
   const int i = stop >= 0 ? stop : first;
-  if (i < 0) return 0;
-  c->col = t.cols[i];
-  c->value = t.values[i];
-  c->down_est = sense * t.down[i] - node_obj;
-  c->up_est = sense * t.up[i] - node_obj;
-  c->dir = direction_of(c->down_est, c->up_est);
-  c->score = branch_score(c->down_est, c->up_est);
+  if (i >= 0) *c = trial_choice(t, i, sense, node_obj);
   return 0;
 }
 
@@ -368,10 +370,9 @@ int rule_strong_branching(Environment *env, SearchState *state, Problem *nodelp,
   SearchSettings *s = mip->settings;
   if (s->frac_count <= 0) return 0;
   Candidates cd;
-  int st = cd.read(env, nodelp, s);
+  int st = read_with_penalties(env, nodelp, mip, &cd);
   if (st) return st;
   const double gap = std::min(incumbent_cutoff(state->incumbent) - s->node_objective, kGapCap);
-  candidate_penalties(env, nodelp, mip);
   TrialChoice c;
   int k = -1;
   if (s->frac_count == 1) {
@@ -544,9 +545,8 @@ int rule_pseudo_cost(Environment *env, SearchState *state, Problem *nodelp, MipD
   // therefore be the penalties of the node LP as solved, taken before the
   // trial LPs move its dual state.
   Candidates cd;
-  int st = cd.read(env, nodelp, s);
+  int st = read_with_penalties(env, nodelp, mip, &cd);
   if (st) return st;
-  candidate_penalties(env, nodelp, mip);
   const std::vector<double> pen_down(s->pen_down, s->pen_down + s->frac_count);
   const std::vector<double> pen_up(s->pen_up, s->pen_up + s->frac_count);
   TrialChoice c;

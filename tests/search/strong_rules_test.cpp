@@ -76,16 +76,19 @@ TEST(TrialRuns, ListTakesBestPenaltiesThenDistances) {
   EXPECT_EQ(pos[1], 9);
 }
 
-using StrongRuleTest = SearchRecordsTest;
-
-TEST_F(StrongRuleTest, OneCandidateSolvesNoTrialLp) {
-  node_at({2.5}, "I");
+struct StrongRuleTest : SearchRecordsTest {
   int col = -1, resolve = 0;
   char dir = 'N';
   double down = 0, up = 0, best = -1e75, value = 0;
-  ASSERT_EQ(rule_strong_branching(E(), state(), N(), M(), ctype(), &col, &dir, &resolve, &down,
-                                  &up, &best, &value),
-            0);
+  int rule3() {
+    return rule_strong_branching(E(), state(), N(), M(), ctype(), &col, &dir, &resolve, &down,
+                                 &up, &best, &value);
+  }
+};
+
+TEST_F(StrongRuleTest, OneCandidateSolvesNoTrialLp) {
+  node_at({2.5}, "I");
+  ASSERT_EQ(rule3(), 0);
   EXPECT_EQ(col, 0);
   EXPECT_EQ(value, 2.5);
   EXPECT_EQ(E()->clone_count, 0) << "no trial run";
@@ -96,12 +99,7 @@ TEST_F(StrongRuleTest, PenaltiesBeyondTheGapFixWithoutTrials) {
   // directions are infinite, each candidate gets both bounds without a trial
   // LP, and the last one fixed is chosen.
   node_at({2.5, 3.3}, "II");
-  int col = -1, resolve = 0;
-  char dir = 'N';
-  double down = 0, up = 0, best = -1e75, value = 0;
-  ASSERT_EQ(rule_strong_branching(E(), state(), N(), M(), ctype(), &col, &dir, &resolve, &down,
-                                  &up, &best, &value),
-            0);
+  ASSERT_EQ(rule3(), 0);
   EXPECT_EQ(E()->clone_count, 0);
   EXPECT_EQ(col, 1);
   EXPECT_EQ(S()->bounds->len, 4);
@@ -115,12 +113,7 @@ TEST_F(StrongRuleTest, TrialObjectivesChooseAndEstimate) {
   S()->node_objective = -obj;
   list_candidates();
   ASSERT_GE(S()->frac_count, 2);
-  int col = -1, resolve = 0;
-  char dir = 'N';
-  double down = 0, up = 0, best = -1e75, value = 0;
-  ASSERT_EQ(rule_strong_branching(E(), state(), N(), M(), ctype(), &col, &dir, &resolve, &down,
-                                  &up, &best, &value),
-            0);
+  ASSERT_EQ(rule3(), 0);
   EXPECT_GT(E()->clone_count, 0) << "the trial LPs ran";
   ASSERT_GE(col, 0);
   EXPECT_EQ(S()->frac_count, 1);
