@@ -19,6 +19,7 @@
 #include "search/node.h"
 #include "search/node_log.h"
 #include "search/pack.h"
+#include "search/rc_fixing.h"
 #include "search/row_class.h"
 #include "search/search.h"
 #include "search/standins.h"

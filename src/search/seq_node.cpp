@@ -13,6 +13,7 @@
 #include "search/branch.h"
 #include "search/children.h"
 #include "search/node_log.h"
+#include "search/rc_fixing.h"
 #include "search/seq_loop.h"
 #include "search/standins.h"
 #include "zolva.h"

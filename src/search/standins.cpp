@@ -30,35 +30,6 @@
 __attribute__((weak)) void search_free_tables(SearchState *) {}
 
 // ---- Branching and incumbents: rules and callbacks of later components ------------
-// Real: reduced-cost fixing against a new cutoff; no bounds are recorded yet.
-__attribute__((weak)) void fix_on_new_cutoff(SearchState *, Problem *, double) {}
-// Real: rule 2 (pseudo costs) and rule 3 (strong branching) with their trial
-// LPs.  Until they exist rule 2 chooses like rule 4 from the pseudo costs
-// alone and rule 3 like rule 1, so that every fractional node is branched.
-__attribute__((weak)) int rule_pseudo_cost(Environment *env, SearchState *state,
-                                           Problem *nodelp, MipData *mip, const char *, int,
-                                           int *col, char *dir, int *, double *down_est,
-                                           double *up_est, double *best, double *value) {
-  SearchSettings *s = mip->settings;
-  std::vector<int> cols(static_cast<size_t>(s->frac_count) + 1);
-  std::vector<double> values(cols.size());
-  const int st =
-      branch_candidate_columns(env, nodelp, s->frac_count, s->cand, cols.data(), values.data());
-  if (st) return -st;
-  for (int k = 0; k < s->frac_count; ++k) {
-    s->est_down[k] = s->cand_frac[k] * state->pc_down[cols[k]];
-    s->est_up[k] = (1.0 - s->cand_frac[k]) * state->pc_up[cols[k]];
-  }
-  rule_pseudo_reduced(env, nodelp, mip, col, dir, down_est, up_est, best, value);
-  return 0;
-}
-__attribute__((weak)) int rule_strong_branching(Environment *env, SearchState *, Problem *nodelp,
-                                                MipData *mip, const char *, int *col, char *dir,
-                                                int *, double *down_est, double *up_est,
-                                                double *best, double *value) {
-  rule_max_infeasibility(env, nodelp, mip, col, dir, down_est, up_est, best, value);
-  return 0;
-}
 // Real: SOS branching, which may replace the column choice; it keeps it.
 __attribute__((weak)) int sos_branch_choice(int, Environment *, Problem *, MipData *, double *,
                                             int *, int *, int *, char *, double *, double *,
@@ -197,19 +168,11 @@ __attribute__((weak)) int disjunctive_cuts(Environment *, Problem *, const doubl
 }
 
 // ---- Reduced costs, heuristics, callbacks: nothing fixed, found or asked -----------------
-__attribute__((weak)) int record_reduced_cost_bounds(Environment *, Problem *, SearchState *) {
-  return 0;
-}
-__attribute__((weak)) int reduced_cost_fixing(Environment *, Problem *, SearchState *,
-                                              const char *, MipData *, double) {
-  return 0;
-}
 __attribute__((weak)) void heur_reset_counters(SearchSettings *) {}
 __attribute__((weak)) int heuristic_run(Environment *, Problem *, Problem *, Node *, int *found) {
   *found = 0;
   return 0;
 }
-__attribute__((weak)) void free_child_envs(Environment *, Problem *) {}
 
 // ---- Threaded search ---------------------------------------------------------------------
 // Real: the node loop on the MIP threads.  Meanwhile the search runs on the

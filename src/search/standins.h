@@ -64,10 +64,6 @@ int disjunctive_cuts(Environment *env, Problem *lp, const double *x, int max_cut
                      int *added);
 
 // ---- Reduced costs, heuristics and callbacks ------------------------------------------
-int record_reduced_cost_bounds(Environment *env, Problem *lp, SearchState *state);
-// Fixes columns by reduced cost against the gap; 0 when it succeeded.
-int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *state,
-                        const char *ctype, MipData *mip, double gap);
 void heur_reset_counters(SearchSettings *settings);
 // The periodic heuristic at a node; *found 1 when it made a new incumbent.
 int heuristic_run(Environment *env, Problem *orig, Problem *lp, Node *node, int *found);

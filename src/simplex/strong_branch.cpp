@@ -4,13 +4,14 @@
 // (up), each from a dual simplex run of a limited number of iterations that
 // starts from the optimal basis.
 //
-// The candidate solves change the column's bounds in place, put the optimal
-// basis back as the problem's start and run the dual simplex from it; after
-// the last candidate the bounds, the start, the parameters and the optimal
-// solution with its factorization are what they were.  With several threads
-// each worker solves its candidates on its own clone of the problem in its
-// own child environment, taking the next share of candidates under the run's
-// one lock; the calling thread is worker 0.
+// The candidates are solved on clones of the problem, one per worker in its
+// own child environment, so that the problem itself keeps its solution,
+// basis head and factorization exactly.  On a clone the candidate solves
+// change the column's bounds in place, put the optimal basis back as the
+// start and run the dual simplex from it; after the last candidate the
+// clone's bounds, start and parameters are what they were.  Workers take the
+// next share of candidates under the run's one lock; the calling thread is
+// worker 0 (the only one for a single thread).
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -486,17 +487,22 @@ int strong_branch_loop(Environment *env, Problem *lp, const StrongBranchArgs *ar
   g->fast_finish = fast_finish;
   if (status != 0) return -status;
   if (!optimal(lp->solstat)) return ZLV_ERR_OPTIMAL_SOLUTION_REQUIRED;
+  // Bad indices are reported here, on the caller's channels: the workers'
+  // messages go to their child environments.
+  for (int k = 0; k < args->count; ++k) {
+    const int j = args->columns[k];
+    if (j < 0 || j >= lp->data->ncols) return lp_report_index(env, ZLV_ERR_COL_INDEX_RANGE, j);
+  }
   PricingWeightEstimate parked{};
   DualSimplexState *ds = lp->dual;
   if (ds) {
     status = weight_estimate_save(&ds->estimate, &parked);
     if (status != 0) return status;
   }
-  if (args->threads > 1) {
-    status = strong_branch_parallel(env, lp, args);
-  } else {
-    status = strong_branch_candidate(env, lp, args, 0, args->count);
-  }
+  // The candidates are solved on clones, one thread or several: a run on the
+  // problem itself could give its optimal basis back only up to the order
+  // of the basic variables, and the problem is to be left exactly as found.
+  status = strong_branch_parallel(env, lp, args);
   if (ds && lp->dual && lp->dual->estimate.n == parked.n) {
     weight_estimate_restore(&lp->dual->estimate, &parked);
   } else {

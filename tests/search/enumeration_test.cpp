@@ -357,6 +357,23 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationSpillingToNodeFiles) {
   check_models(*this);
 }
 
+// The variable rules that solve trial LPs (2 pseudo costs filled by strong
+// branching, 3 strong branching, on one and on two threads), each with
+// reduced-cost fixing at the nodes.
+class TrialRuleEnumeration : public EnumerationTest,
+                             public testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(TrialRuleEnumeration, SearchAgreesWithEnumeration) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_VARIABLE_SELECT, GetParam().first), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_STRONG_THREADS, GetParam().second), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCED_COST_FIX, 1), 0);
+  check_models(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, TrialRuleEnumeration,
+                         testing::Values(std::make_pair(2, 1), std::make_pair(3, 1),
+                                         std::make_pair(3, 2)));
+
 void check_models(EnumerationTest &fx, bool cuts, bool keep_points) {
   ZLVenv env = fx.env();
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);

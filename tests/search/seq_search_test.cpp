@@ -46,6 +46,8 @@ double mip_value(ZLVenv env, ZLVlp lp) {
 TEST_F(SeqSearchTest, NodeLimitStopsAndTheSearchResumesToTheSameOptimum) {
   const DenseLp model = knapsack(14);
   load(model, std::string(14, 'B').c_str());
+  // Without reduced-cost fixing the tree is large enough to stop early.
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCED_COST_FIX, 0), 0);
   ASSERT_EQ(ZLVmipopt(env(), lp), 0);
   const double optimum = mip_value(env(), lp);
   const int full_nodes = ZLVgetnodecnt(env(), lp);

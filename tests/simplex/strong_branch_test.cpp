@@ -188,6 +188,68 @@ TEST_F(StrongTest, ThreadedRunGivesTheSameValues) {
   EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
 }
 
+// Everything the problem reports about its solution, bit for bit.
+struct Snapshot {
+  std::vector<double> x, pi, slack, dj, lb, ub, xb;
+  std::vector<int> cstat, rstat, head;
+  double z = 0.0;
+  int stat = 0;
+};
+
+Snapshot snapshot(ZLVenv env, ZLVlp lp, int n, int m) {
+  Snapshot s;
+  s.x.resize(n);
+  s.dj.resize(n);
+  s.lb.resize(n);
+  s.ub.resize(n);
+  s.cstat.resize(n);
+  s.pi.resize(m);
+  s.slack.resize(m);
+  s.rstat.resize(m);
+  s.head.resize(m);
+  s.xb.resize(m);
+  EXPECT_EQ(ZLVsolution(env, lp, &s.stat, &s.z, s.x.data(), s.pi.data(), s.slack.data(),
+                        s.dj.data()),
+            0);
+  ZLVgetlb(env, lp, s.lb.data(), 0, n - 1);
+  ZLVgetub(env, lp, s.ub.data(), 0, n - 1);
+  ZLVgetbase(env, lp, s.cstat.data(), s.rstat.data());
+  ZLVgetbhead(env, lp, s.head.data(), s.xb.data());
+  return s;
+}
+
+TEST_F(StrongTest, ProblemIsBitIdenticalAfterTheRun) {
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    load(knapsack());
+    solve_to_optimum(env(), lp);
+    const Snapshot before = snapshot(env(), lp, p.n(), p.m());
+    const std::vector<int> cols = {0, 1, 2, 3};
+    std::vector<double> down(4), up(4);
+    StrongBranchArgs args;
+    args.columns = cols.data();
+    args.count = 4;
+    args.itlim = 1000;
+    args.down = down.data();
+    args.up = up.data();
+    args.threads = threads;
+    ASSERT_EQ(strong_branch_loop(env(), lp, &args), 0) << errors.text;
+    const Snapshot after = snapshot(env(), lp, p.n(), p.m());
+    EXPECT_EQ(after.stat, before.stat);
+    EXPECT_EQ(after.z, before.z);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.pi, before.pi);
+    EXPECT_EQ(after.slack, before.slack);
+    EXPECT_EQ(after.dj, before.dj);
+    EXPECT_EQ(after.lb, before.lb);
+    EXPECT_EQ(after.ub, before.ub);
+    EXPECT_EQ(after.cstat, before.cstat);
+    EXPECT_EQ(after.rstat, before.rstat);
+    EXPECT_EQ(after.head, before.head);
+    EXPECT_EQ(after.xb, before.xb);
+  }
+}
+
 TEST(StrongShare, WorkersTakeShrinkingShares) {
   // 1200 rows, 10 candidates, 4 threads: 0-1, 2-3, 4, 5, ...
   int e = 0;
@@ -224,7 +286,9 @@ TEST_F(StrongTest, Errors) {
   DenseLp q = forced();
   q.ub[0] = 1.0;  // x0 + x1 = 3.5 cannot hold
   load(q);
+  env()->general->fast_finish = 2;
   EXPECT_EQ(ZLVstrongbranch(env(), lp, good, 1, down, up, 10), ZLV_ERR_OPTIMAL_SOLUTION_REQUIRED);
+  EXPECT_EQ(env()->general->fast_finish, 2) << "the fast-finish setting restored on failure";
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// Reduced-cost fixing at the nodes, the root's recorded reduced-cost bounds
+// and their use when a new incumbent lowers the cutoff.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "env/env.h"
+#include "mip/mip_data.h"
+#include "mip/mip_param.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+#include "search/bound_list.h"
+#include "search/incumbent.h"
+#include "search/node_bounds.h"
+#include "search/rc_fixing.h"
+#include "search/search.h"
+#include "search/standins.h"
+#include "zolva.h"
+
+namespace {
+
+// Bounds closer than this are one value; integer bounds beyond the limit are
+// never fixed.
+constexpr double kSameBound = 1e-10;
+constexpr double kFixLimit = 2.1e9;
+constexpr double kNoCutoff = 1e74;
+
+// Reduced costs and column statuses of an optimal LP with a basis; false
+// (nothing read) otherwise.
+bool read_rc(Environment *env, Problem *lp, std::vector<double> &d, std::vector<int> &cstat) {
+  if (!lp || !lp_has_simplex_solution(lp)) return false;
+  if (lp->solstat != ZLV_STAT_OPTIMAL) return false;
+  const int n = lp->data->ncols;
+  if (n == 0) return false;
+  d.assign(static_cast<size_t>(n), 0.0);
+  cstat.assign(static_cast<size_t>(n), 0);
+  std::vector<int> rstat(static_cast<size_t>(lp->data->nrows) + 1);
+  return ZLVgetdj(env, lp, d.data(), 0, n - 1) == 0 &&
+         ZLVgetbase(env, lp, cstat.data(), rstat.data()) == 0;
+}
+
+// The bound one fixing of column j gives, and its kind; false for none.
+bool fixing_of(const char *ctype, int j, int status, double lb, double ub, char *kind,
+               int *value) {
+  if (ctype[j] == 'B' && lb == 0.0 && ub != 0.0) {
+    *kind = status == COL_AT_LOWER ? kBoundUpper : kBoundLower;
+    *value = status == COL_AT_LOWER ? 0 : 1;
+    return true;
+  }
+  if (ctype[j] != 'I' || ub - lb <= kSameBound) return false;
+  if (status == COL_AT_LOWER && std::fabs(lb) < kFixLimit) {
+    *kind = kBoundUpper;
+    *value = static_cast<int>(std::floor(lb + kSameBound));
+    return true;
+  }
+  if (status == COL_AT_UPPER && std::fabs(ub) < kFixLimit) {
+    *kind = kBoundLower;
+    *value = static_cast<int>(std::floor(ub + kSameBound));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+double rc_loss(double d, int status, double sense) {
+  if (status == COL_AT_LOWER) return sense * d;
+  if (status == COL_AT_UPPER) return -sense * d;
+  return 0.0;
+}
+
+int search_fix_bound(Environment *env, Problem *nodelp, MipData *mip, const char *ctype, int col,
+                     char kind, int value) {
+  BoundList *b = mip->settings->bounds;
+  const int st = boundlist_set(&b->cols, &b->kinds, &b->values, &b->len, &b->capacity, col, kind,
+                               value, ctype[col]);
+  if (st) return st;
+  if (kind == kBoundLower) {
+    node_lp_set_lower(env, nodelp, col, value);
+  } else {
+    node_lp_set_upper(env, nodelp, col, value);
+  }
+  return 0;
+}
+
+int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *, const char *ctype,
+                        MipData *mip, double gap) {
+  std::vector<double> d;
+  std::vector<int> cstat;
+  if (!read_rc(env, nodelp, d, cstat)) return 0;
+  const double sense = nodelp->data->objsen;
+  const int n = static_cast<int>(d.size());
+  std::vector<double> lb(d.size()), ub(d.size());
+  ZLVgetlb(env, nodelp, lb.data(), 0, n - 1);
+  ZLVgetub(env, nodelp, ub.data(), 0, n - 1);
+  int fixed = 0;
+  for (int j = 0; j < n; ++j) {
+    if (!(rc_loss(d[j], cstat[j], sense) > gap)) continue;
+    char kind = 0;
+    int value = 0;
+    if (!fixing_of(ctype, j, cstat[j], lb[j], ub[j], &kind, &value)) continue;
+    const int st = search_fix_bound(env, nodelp, mip, ctype, j, kind, value);
+    if (st) return st;
+    ++fixed;
+  }
+  if (fixed > 0) nodelp->solstat = 0;
+  return 0;
+}
+
+int record_reduced_cost_bounds(Environment *env, Problem *lp, SearchState *state) {
+  // Reduced-cost fixing switched off covers the fixing by recorded bounds.
+  if (env->mip->reduced_cost_fix == 0) return 0;
+  Problem *nodelp = lp->nodelp;
+  std::vector<double> d;
+  std::vector<int> cstat;
+  if (!read_rc(env, nodelp, d, cstat)) return 0;
+  double z = 0.0;
+  ZLVgetobjval(env, nodelp, &z);
+  const double sense = nodelp->data->objsen;
+  z *= sense;
+  const char *ctype = lp->data->ctype;
+  const int n = std::min(static_cast<int>(d.size()), lp->data->ncols);
+  for (int j = 0; j < n; ++j) {
+    if (!ctype || ctype[j] == 'C') continue;
+    if (state->global_ub[j] - state->global_lb[j] <= kSameBound) continue;
+    if (cstat[j] != COL_AT_LOWER && cstat[j] != COL_AT_UPPER) continue;
+    const double m = z + rc_loss(d[j], cstat[j], sense);
+    if (m <= state->rc_bound[j]) continue;
+    state->rc_bound[j] = m;
+    state->rc_side[j] = cstat[j] == COL_AT_LOWER ? kBoundLower : kBoundUpper;
+  }
+  return 0;
+}
+
+void fix_on_new_cutoff(SearchState *state, Problem *nodelp, double cutoff) {
+  if (!nodelp || !(cutoff < kNoCutoff)) return;
+  const int n = nodelp->data->ncols;
+  for (int j = 0; j < n; ++j) {
+    if (!(state->rc_bound[j] > cutoff)) continue;
+    if (state->global_ub[j] - state->global_lb[j] <= kSameBound) continue;
+    if (state->rc_side[j] == kBoundLower) {
+      state->global_ub[j] = state->global_lb[j];
+    } else if (state->rc_side[j] == kBoundUpper) {
+      state->global_lb[j] = state->global_ub[j];
+    }
+  }
+}
