@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "env/env.h"
-#include "env/mem.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -22,8 +21,6 @@ namespace {
 constexpr double kRowChangeTiny = 1e-13;
 // The node score never falls below this once a set is scored.
 constexpr double kMinNodeScore = 1e-10;
-// Weight of the smaller estimate in a combined score.
-constexpr double kMinWeight = 10.0;
 // A set with more members than this before its split is branched on even
 // when the variable rule's candidate scores higher.
 constexpr int kLongLeftPart = 3;
@@ -55,13 +52,8 @@ double priced(const Problem *lp, const SearchSettings *s, double raw,
 // rules leave them to be read here from the duals.  0 or a query status.
 int ensure_multipliers(Environment *env, Problem *nodelp, MipData *mip) {
   SearchSettings *s = mip->settings;
-  const int rows = nodelp->data->nrows;
-  if (rows > s->mult_capacity) {
-    const size_t n = static_cast<size_t>(rows);
-    if (!mem_grow_n(&s->mult_down, n) || !mem_grow_n(&s->mult_up, n)) return ZLV_ERR_NO_MEMORY;
-    s->mult_capacity = rows;
-  }
-  if (s->variable_select == 3 || s->variable_select == 4) return 0;
+  const int st = grow_multipliers(s, nodelp->data->nrows);
+  if (st || s->variable_select == 3 || s->variable_select == 4) return st;
   double unused = 0.0;
   return rule4_estimates(env, nodelp, mip, 0, nullptr, nullptr, s->mult_down, s->mult_up, nullptr,
                          nullptr, nullptr, nullptr, nullptr, &unused);
@@ -137,7 +129,7 @@ int sos_choice_estimate(Environment *env, Problem *nodelp, MipData *mip, double 
     double left = 0.0, right = 0.0;
     sos_move_estimates(nodelp, mip, k, split, &left, &right);
     *score += std::max(left, right);
-    const double set_score = std::max(left, right) + kMinWeight * std::min(left, right);
+    const double set_score = branch_score(left, right);
     const int pri = sets->priority ? sets->priority[k] : 0;
     if (pri < level) continue;
     const bool outright = pri > level;
