@@ -3,6 +3,8 @@
 // search, which the next call resumes.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "mip/mip.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
@@ -63,6 +65,21 @@ TEST_F(SemicontSearchTest, InterruptedSearchSurvivesTheRewriteAndResumes) {
   ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
   EXPECT_NEAR(obj, 10.95, 1e-6);
   EXPECT_NEAR(x[4], 1.3, 1e-6);
+}
+
+// Illegal bounds end the call with the error, printed once, and leave the
+// problem as it was.
+TEST_F(SemicontSearchTest, IllegalBoundsEndTheCall) {
+  DenseLp p = knapsack_with_semi();
+  p.ub[4] = ZLV_INFBOUND;
+  load(p, "BBBBS");
+  EXPECT_EQ(ZLVmipopt(env(), lp), ZLV_ERR_ILLEGAL_BDS_SEMI_CONTINUOUS_SEMI);
+  const std::string text = "Illegal bds. on semi-continuous or semi-integer variable 4";
+  const size_t at = errors.text.find(text);
+  EXPECT_NE(at, std::string::npos) << errors.text;
+  EXPECT_EQ(errors.text.find(text, at + 1), std::string::npos) << errors.text;
+  EXPECT_EQ(ZLVgetnumcols(env(), lp), 5);
+  EXPECT_EQ(ZLVgetnumrows(env(), lp), 1);
 }
 
 }  // namespace
