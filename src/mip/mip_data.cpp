@@ -23,6 +23,12 @@ MipSearchRoutines g_search = {};
 
 void mip_search_routines_register(const MipSearchRoutines &routines) { g_search = routines; }
 
+void mip_search_delete_entries(Problem *lp, int first_row, int last_row, int first_col,
+                               int last_col) {
+  if (mip_has_search_state(lp) && g_search.delete_entries)
+    g_search.delete_entries(lp->mip->search, first_row, last_row, first_col, last_col);
+}
+
 int mip_create_data(Environment *env, Problem *lp) {
   if (!lp_is_valid(lp)) return ZLV_ERR_NULL_POINTER;
   mip_free_data(env, lp);

@@ -93,5 +93,13 @@ struct MipSearchRoutines {
   void (*free)(Environment *env, Problem *lp);
   int (*has_solution)(const SearchState *state);
   void (*result_view)(const SearchState *state, SearchResultView *out);
+  // Drops rows first_row..last_row and columns first_col..last_col from the
+  // incumbent's statuses and warm start.
+  void (*delete_entries)(SearchState *state, int first_row, int last_row, int first_col,
+                         int last_col);
 };
 void mip_search_routines_register(const MipSearchRoutines &routines);
+// The registered delete_entries on the problem's search state (nothing
+// without one).
+void mip_search_delete_entries(Problem *lp, int first_row, int last_row, int first_col,
+                               int last_col);

@@ -12,16 +12,6 @@
 __attribute__((weak)) void mip_presolve_adjust_columns(const Problem *, double *, double *,
                                                        char *) {}
 
-// Real: rewrites the semi-continuous and semi-integer columns for the MIP
-// presolve.  The stand-in MIP presolve reduces nothing, so nothing needs it.
-__attribute__((weak)) int semicont_transform(Environment *, Problem *) { return 0; }
-// Real: undoes semicont_transform.
-__attribute__((weak)) void semicont_untransform(Environment *, Problem *) {}
-
-// Record of the semi-continuous reformulation: nothing creates it yet, so
-// there is nothing to free.
-__attribute__((weak)) void semicont_free(SemicontRecord **) {}
-
 // Real: fixes the integer columns of the derived LP at the incumbent.  It is
 // reached only after a search with an integer solution.
 __attribute__((weak)) int mip_build_fixed_lp(Environment *, Problem *) {

@@ -29,15 +29,6 @@ enum VariableRule { kRuleMinInfeas = -1, kRuleMaxInfeas = 1, kRulePseudoCost = 2
 
 bool has_sos(const MipData *mip) { return mip->sos && mip->sos->count > 0; }
 
-// Row multipliers as long as the node LP's rows; 0 or 1001.
-int grow_multipliers(SearchSettings *s, int rows) {
-  if (rows <= s->mult_capacity) return 0;
-  const size_t n = static_cast<size_t>(rows);
-  if (!mem_grow_n(&s->mult_down, n) || !mem_grow_n(&s->mult_up, n)) return ZLV_ERR_NO_MEMORY;
-  s->mult_capacity = rows;
-  return 0;
-}
-
 // The node score: rule 4 (and rule 3 with SOS sets, for the multipliers)
 // from the row duals, otherwise the unit cost of the infeasibility.
 int node_score(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
@@ -82,6 +73,14 @@ int run_rule(Environment *env, SearchState *state, Problem *nodelp, MipData *mip
 }
 
 }  // namespace
+
+int grow_multipliers(SearchSettings *s, int rows) {
+  if (rows <= s->mult_capacity) return 0;
+  const size_t n = static_cast<size_t>(rows);
+  if (!mem_grow_n(&s->mult_down, n) || !mem_grow_n(&s->mult_up, n)) return ZLV_ERR_NO_MEMORY;
+  s->mult_capacity = rows;
+  return 0;
+}
 
 double branch_score(double down, double up) {
   return std::max(down, up) + kMinWeight * std::min(down, up);

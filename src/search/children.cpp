@@ -54,6 +54,8 @@ char flip_direction(const BoundList *list, const SearchSettings *s, int col, cha
   return dir;
 }
 
+}  // namespace
+
 void fill_parent_fields(const SearchSettings *s, Node *node, int col, double value) {
   node->parent_objective = s->node_objective;
   node->parent_infeas_count = s->frac_and_sos;
@@ -71,8 +73,6 @@ void set_child(Node *child, char dir, double bound, int sequence) {
   child->bound = bound;
   child->sequence = sequence;
 }
-
-}  // namespace
 
 int branch_on_column(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
                      Node *node, int col, char dir, double down_est, double up_est, double value,

@@ -8,6 +8,7 @@ struct Environment;
 struct Problem;
 struct MipData;
 struct Node;
+struct SearchSettings;
 
 // A child estimate beyond this means its LP is infeasible: the child is
 // dropped whatever the cutoff.
@@ -29,6 +30,12 @@ int branch_on_column(Environment *env, Problem *nodelp, MipData *mip, const char
                      Node *node, int col, char dir, double down_est, double up_est, double value,
                      int *children, const int seq[2], Node **second, Node **created,
                      int *created_count, double cutoff);
+
+// The processed node as the parent of its children: parent figures from the
+// settings, branching column col at value, depth one further.
+void fill_parent_fields(const SearchSettings *s, Node *node, int col, double value);
+// One child's direction, bound and sequence number.
+void set_child(Node *child, char dir, double bound, int sequence);
 
 // ---- Routines of later components the child creation calls ------------------------
 int user_branch_children(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,

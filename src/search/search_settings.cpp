@@ -85,7 +85,8 @@ int alloc_work(SearchSettings *s, int cols) {
   s->pen_down = mem_calloc_n<double>(cap);
   s->pen_up = mem_calloc_n<double>(cap);
   s->bounds = boundlist_create();
-  if (!s->bounds) return ZLV_ERR_NO_MEMORY;
+  s->branch_bounds = boundlist_create();
+  if (!s->bounds || !s->branch_bounds) return ZLV_ERR_NO_MEMORY;
   if (!s->x || !s->priority || !s->direction || !s->est_down || !s->est_up || !s->cand ||
       !s->cand_frac || !s->pen_down || !s->pen_up)
     return ZLV_ERR_NO_MEMORY;
@@ -129,6 +130,7 @@ void search_settings_free(SearchSettings **settings_p) {
   for (int **a : {&s->priority, &s->cand, &s->bs_queue, &s->bs_flags}) mem_free(*a);
   mem_free(s->direction);
   boundlist_free(&s->bounds);
+  boundlist_free(&s->branch_bounds);
   mem_free(*settings_p);
 }
 

@@ -8,6 +8,7 @@
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/incumbent.h"
 #include "search/preprocess_hooks.h"
 #include "search/search.h"
 
@@ -118,5 +119,10 @@ void search_records_register() {
   };
   routines.has_solution = search_has_solution;
   routines.result_view = search_result_view;
+  routines.delete_entries = [](SearchState *state, int first_row, int last_row, int first_col,
+                              int last_col) {
+    if (state->incumbent)
+      incumbent_delete_entries(state->incumbent, first_row, last_row, first_col, last_col);
+  };
   mip_search_routines_register(routines);
 }

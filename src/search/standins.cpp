@@ -30,19 +30,6 @@
 __attribute__((weak)) void search_free_tables(SearchState *) {}
 
 // ---- Branching and incumbents: rules and callbacks of later components ------------
-// Real: SOS branching, which may replace the column choice; it keeps it.
-__attribute__((weak)) int sos_branch_choice(int, Environment *, Problem *, MipData *, double *,
-                                            int *, int *, int *, char *, double *, double *,
-                                            double *, int *) {
-  return 0;
-}
-__attribute__((weak)) int branch_on_sos(Environment *, Problem *, MipData *, const char *,
-                                        Node *, int, int, int, char, double, double,
-                                        int *children, const int *, const int *, const int *,
-                                        Node **, Node **, int *, double) {
-  *children = 0;
-  return 0;
-}
 // Real: the branch callback and the children of user branches; none are
 // recorded yet.
 __attribute__((weak)) int invoke_branch_callback(Environment *, CallbackContext *, Node *, int,
@@ -61,13 +48,6 @@ __attribute__((weak)) int user_branch_children(Environment *, Problem *, MipData
 __attribute__((weak)) int round_zero_cost_binaries(Environment *, Problem *, const char *,
                                                    double) {
   return 0;
-}
-// Real: SOS branching counts the violated sets; none are counted yet.
-__attribute__((weak)) void sos_count_infeasible(Environment *, const Problem *, const MipData *,
-                                                const double *, double, int *count,
-                                                double *sum) {
-  *count = 0;
-  *sum = 0.0;
 }
 
 // ---- MIP starts ------------------------------------------------------------------------

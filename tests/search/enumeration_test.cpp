@@ -4,11 +4,16 @@
 // and the optimum that enumeration finds.  The models have binary and
 // general-integer columns with small bounds, bounded and free continuous
 // columns, and 'L', 'G', 'E' and ranged rows; some are infeasible and some
-// unbounded.  Every cut the search keeps must leave each integer-feasible
-// point of its model feasible.  ZOLVA_ENUM_MODELS=N runs N models (a long
+// unbounded.  Some have semi-continuous and semi-integer columns (0 or a
+// value within their bounds) and SOS sets of both types (at most one
+// non-zero member, or at most two neighbours); enumeration tries every
+// admissible pattern of them too.  Every cut the search keeps must leave
+// each integer-feasible point of its model feasible.  ZOLVA_ENUM_MODELS=N
+// runs N models (a long
 // run by hand), and ZOLVA_ENUM_SEED=S draws them from another seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -30,9 +35,15 @@ constexpr double kInf = ZLV_INFBOUND;
 constexpr long kMaxAssignments = 1024;  // integer points tried per model
 constexpr int kDualSimplex = 2;         // ZLVgetmethod of the dual simplex
 
+struct SosSet {
+  char type;
+  std::vector<int> members;  // in weight order
+};
+
 struct RandomMip {
   DenseLp lp;
   std::string ctype;
+  std::vector<SosSet> sets;
 };
 
 // What enumeration concludes.
@@ -89,6 +100,47 @@ struct Generator {
       m.lp.obj.push_back(c);
       anchor.push_back(half(0, 1));
     }
+    semi_columns(m, anchor, points);
+  }
+
+  // Semi-continuous ('S', two modes) and semi-integer ('N') columns while
+  // the enumeration stays within kMaxAssignments patterns.
+  void semi_columns(RandomMip &m, std::vector<double> &anchor, long &points) {
+    const int ns = chance(40) ? pick(1, 2) : 0;
+    for (int k = 0; k < ns; ++k) {
+      const bool integer = chance(50);
+      const int lo = pick(1, 2), hi = lo + pick(0, 3);
+      const long choices = integer ? hi - lo + 2 : 2;
+      if (points * choices > kMaxAssignments) break;
+      points *= choices;
+      m.ctype += integer ? 'N' : 'S';
+      m.lp.lb.push_back(lo);
+      m.lp.ub.push_back(hi);
+      m.lp.obj.push_back(half(-3, 3));
+      anchor.push_back(chance(40) ? 0 : lo);
+    }
+  }
+
+  // Up to two sets over columns that may be 0 (no semi columns), members
+  // in random order, each set within the pattern budget.
+  void sets(RandomMip &m, long points) {
+    if (!chance(45)) return;
+    std::vector<int> zero_ok;
+    for (int j = 0; j < m.lp.n(); ++j)
+      if (m.ctype[j] != 'S' && m.ctype[j] != 'N' && m.lp.lb[j] <= 0 && m.lp.ub[j] >= 0)
+        zero_ok.push_back(j);
+    const int count = pick(1, 2);
+    for (int k = 0; k < count && zero_ok.size() >= 2; ++k) {
+      SosSet set;
+      set.type = chance(50) ? '1' : '2';
+      std::shuffle(zero_ok.begin(), zero_ok.end(), rng);
+      const int size = pick(2, std::min(4, static_cast<int>(zero_ok.size())));
+      const long patterns = set.type == '1' ? size : size - 1;
+      if (points * patterns > 2 * kMaxAssignments) break;
+      points *= patterns;
+      set.members.assign(zero_ok.begin(), zero_ok.begin() + size);
+      m.sets.push_back(set);
+    }
   }
 
   // Rows made to hold at an anchor point, some of them then moved at random.
@@ -124,13 +176,18 @@ struct Generator {
     std::vector<double> anchor;
     columns(m, anchor);
     rows(m, anchor);
+    long points = 1;
+    for (int j = 0; j < m.lp.n(); ++j)
+      if (m.ctype[j] != 'C') points *= static_cast<long>(m.lp.ub[j] - m.lp.lb[j] + 1);
+    sets(m, points);
     return m;
   }
 };
 
-// Enumeration: each integer point, with an LP over the continuous columns
-// (the same model with the integer columns fixed) solved by the library's
-// LP optimizer in an environment of its own.
+// Enumeration: each integer point, semi-column mode and admissible SOS
+// support, with an LP over the continuous columns (the same model with the
+// bounds of that pattern) solved by the library's LP optimizer in an
+// environment of its own.
 struct Enumerator {
   EnvFixture own;  // plain LP solves, whatever the search is tested with
   ZLVenv env = own.env;
@@ -138,25 +195,53 @@ struct Enumerator {
   // Presolve would end infeasible points with an error instead of a status.
   Enumerator() { EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, 0), 0); }
 
+  // One choice of a dimension: bounds it puts on some columns.
+  struct Bound {
+    int col;
+    double lo, hi;
+  };
+  using Choice = std::vector<Bound>;
+
+  // The dimensions of the enumeration: integer and semi columns, SOS sets.
+  static std::vector<std::vector<Choice>> dimensions(const RandomMip &m) {
+    std::vector<std::vector<Choice>> dims;
+    for (int j = 0; j < m.lp.n(); ++j) {
+      const char t = m.ctype[j];
+      if (t == 'C') continue;
+      std::vector<Choice> d;
+      if (t == 'S') d = {{{j, 0, 0}}, {{j, m.lp.lb[j], m.lp.ub[j]}}};
+      if (t == 'N') d.push_back({{j, 0, 0}});
+      for (double v = m.lp.lb[j]; t != 'S' && v <= m.lp.ub[j]; v += 1) d.push_back({{j, v, v}});
+      dims.push_back(d);
+    }
+    for (const SosSet &set : m.sets) {
+      // Support: one member (type 1) or two neighbours (type 2); the others 0.
+      const size_t width = set.type == '1' ? 1 : 2;
+      std::vector<Choice> d;
+      for (size_t first = 0; first + width <= set.members.size(); ++first) {
+        Choice c;
+        for (size_t k = 0; k < set.members.size(); ++k)
+          if (k < first || k >= first + width) c.push_back({set.members[k], 0, 0});
+        d.push_back(c);
+      }
+      dims.push_back(d);
+    }
+    return dims;
+  }
+
   Truth run(const RandomMip &m) {
     int st = 0;
     lp = ZLVcreateprob(env, &st, "enumeration");
     load_dense(env, lp, m.lp);
-    std::vector<int> ints;
-    for (int j = 0; j < m.lp.n(); ++j)
-      if (m.ctype[j] != 'C') ints.push_back(j);
-    std::vector<double> x(ints.size());
-    for (size_t k = 0; k < ints.size(); ++k) x[k] = m.lp.lb[ints[k]];
+    const auto dims = dimensions(m);
+    std::vector<size_t> at(dims.size(), 0);
     Truth t;
     for (;;) {
-      if (!visit(m, ints, x, t)) break;
+      if (!visit(m, dims, at, t)) break;
       size_t k = 0;
-      while (k < ints.size() && x[k] == m.lp.ub[ints[k]]) {
-        x[k] = m.lp.lb[ints[k]];
-        ++k;
-      }
-      if (k == ints.size()) break;
-      x[k] += 1;
+      while (k < dims.size() && at[k] + 1 == dims[k].size()) at[k++] = 0;
+      if (k == dims.size()) break;
+      ++at[k];
     }
     ZLVfreeprob(env, &lp);
     return t;
@@ -172,13 +257,23 @@ struct Enumerator {
     return status == ZLV_STAT_UNBOUNDED ? ZLV_STAT_INFEASIBLE : status;
   }
 
-  // Solves the LP of one integer point into t; false once unbounded.
-  bool visit(const RandomMip &m, const std::vector<int> &ints, const std::vector<double> &x,
-             Truth &t) {
-    const std::string both(ints.size(), 'B');
-    EXPECT_EQ(ZLVchgbds(env, lp, static_cast<int>(ints.size()), ints.data(), both.data(),
-                        x.data()),
-              0);
+  // Solves the LP of one pattern into t; false once unbounded.
+  bool visit(const RandomMip &m, const std::vector<std::vector<Choice>> &dims,
+             const std::vector<size_t> &at, Truth &t) {
+    std::vector<double> lo = m.lp.lb, hi = m.lp.ub;
+    for (int j = 0; j < m.lp.n(); ++j)
+      if (m.ctype[j] == 'S' || m.ctype[j] == 'N') lo[j] = 0;
+    for (size_t k = 0; k < dims.size(); ++k)
+      for (const Bound &b : dims[k][at[k]]) {
+        lo[b.col] = std::max(lo[b.col], b.lo);
+        hi[b.col] = std::min(hi[b.col], b.hi);
+        if (lo[b.col] > hi[b.col]) return true;  // a fixed value the set forbids
+      }
+    const int n = m.lp.n();
+    std::vector<int> cols(n);
+    for (int j = 0; j < n; ++j) cols[j] = j;
+    EXPECT_EQ(ZLVchgbds(env, lp, n, cols.data(), std::string(n, 'L').data(), lo.data()), 0);
+    EXPECT_EQ(ZLVchgbds(env, lp, n, cols.data(), std::string(n, 'U').data(), hi.data()), 0);
     const int status = solve(lp);
     if (status == ZLV_STAT_INFEASIBLE) return true;
     if (status == ZLV_STAT_UNBOUNDED) {
@@ -237,7 +332,10 @@ struct Enumerator {
   bool relaxation_unbounded(const RandomMip &m) {
     int st = 0;
     lp = ZLVcreateprob(env, &st, "relaxation");
-    load_dense(env, lp, m.lp);
+    DenseLp relaxed = m.lp;
+    for (int j = 0; j < m.lp.n(); ++j)
+      if (m.ctype[j] == 'S' || m.ctype[j] == 'N') relaxed.lb[j] = 0;
+    load_dense(env, lp, relaxed);
     const int status = solve(lp);
     ZLVfreeprob(env, &lp);
     return status == ZLV_STAT_UNBOUNDED;
@@ -249,7 +347,111 @@ double mip_objective(ZLVlp lp) {
   return incumbent_objective(p->mip->search->incumbent) * p->data->objsen;
 }
 
+// The search's solution keeps every semi column at 0 or within its bounds
+// and every set within its admissible support.
+void expect_admissible(ZLVenv env, ZLVlp lp, const RandomMip &m) {
+  const int n = m.lp.n();
+  const double tol = 1e-5;
+  std::vector<double> x(static_cast<size_t>(n));
+  ASSERT_EQ(ZLVgetmipx(env, lp, x.data(), 0, n - 1), 0);
+  for (int j = 0; j < n; ++j) {
+    if (m.ctype[j] != 'S' && m.ctype[j] != 'N') continue;
+    EXPECT_TRUE(std::fabs(x[j]) <= tol || (x[j] >= m.lp.lb[j] - tol && x[j] <= m.lp.ub[j] + tol))
+        << "column " << j << " at " << x[j];
+  }
+  for (const SosSet &set : m.sets) {
+    std::vector<size_t> nonzero;
+    for (size_t k = 0; k < set.members.size(); ++k)
+      if (std::fabs(x[set.members[k]]) > tol) nonzero.push_back(k);
+    const bool ok = set.type == '1' ? nonzero.size() <= 1
+                                    : nonzero.size() <= 1 ||
+                                          (nonzero.size() == 2 && nonzero[1] == nonzero[0] + 1);
+    EXPECT_TRUE(ok) << "type " << set.type << " set with " << nonzero.size() << " non-zeros";
+  }
+}
+
+void load_sets(ZLVenv env, ZLVlp lp, const RandomMip &m) {
+  if (m.sets.empty()) return;
+  std::string types;
+  std::vector<int> beg, ind;
+  std::vector<double> wt;
+  for (const SosSet &set : m.sets) {
+    types += set.type;
+    beg.push_back(static_cast<int>(ind.size()));
+    for (size_t k = 0; k < set.members.size(); ++k) {
+      ind.push_back(set.members[k]);
+      wt.push_back(static_cast<double>(k + 1));
+    }
+  }
+  ASSERT_EQ(ZLVcopysos(env, lp, static_cast<int>(m.sets.size()), static_cast<int>(ind.size()),
+                       types.c_str(), nullptr, beg.data(), ind.data(), wt.data()),
+            0);
+}
+
 using EnumerationTest = MipFixture;
+
+// Every cut the pool accepted and every purged one, against every feasible
+// integer point of the model (the pool's columns are the model's when
+// presolve is off).
+void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp) {
+  const SearchState *state = reinterpret_cast<Problem *>(lp)->mip->search;
+  if (!state) return;
+  for (CutStore *store : {state->pool ? state->pool->shared : nullptr, state->purged_cuts}) {
+    for (int r = 0; store && r < store->count; ++r) {
+      const CutRow &cut = *cutstore_row(store, r);
+      for (const std::vector<double> &x : t.feasible)
+        ASSERT_TRUE(truth.keeps_point(m, cut, x)) << "cut " << r << " of family " << int(cut.type);
+    }
+  }
+}
+
+// Rounded rows of the model: a x <= floor(b) for each row side over integer
+// columns with a fractional b, and the halved row with floor(a / 2) when
+// those columns are non-negative; only those x violates.
+int rounded_row_cuts(const RandomMip &m, Problem *search_lp, const double *x, int budget,
+                     int *added) {
+  CutPool *pool = search_lp->mip->search->pool;
+  for (size_t i = 0; i < m.lp.rows.size() && *added < budget; ++i) {
+    const char sense = m.lp.sense[i];
+    if (sense == 'R') continue;
+    for (double sign : {1.0, -1.0}) {
+      if ((sense == 'L' && sign < 0) || (sense == 'G' && sign > 0)) continue;
+      std::vector<int> ind;
+      std::vector<double> val;
+      bool integral = true, nonnegative = true;
+      for (int j = 0; j < m.lp.n(); ++j) {
+        const double a = sign * m.lp.rows[i][j];
+        if (a == 0) continue;
+        // Semi-continuous columns take fractional values within their bounds.
+        integral = integral && m.ctype[j] != 'C' && m.ctype[j] != 'S';
+        nonnegative = nonnegative && m.lp.lb[j] >= 0;
+        ind.push_back(j);
+        val.push_back(a);
+      }
+      if (!integral || ind.empty()) continue;
+      const double b = sign * m.lp.rhs[i];
+      for (double d : {1.0, 2.0}) {
+        if (d == 2.0 && !nonnegative) continue;
+        std::vector<int> ci = ind;
+        std::vector<double> cv(val.size());
+        double activity = 0;
+        for (size_t k = 0; k < val.size(); ++k) {
+          cv[k] = std::floor(val[k] / d);
+          activity += cv[k] * x[ci[k]];
+        }
+        const double rhs = std::floor(b / d + 1e-9);
+        if (activity <= rhs + 1e-6 || *added >= budget) continue;
+        int dup = 0, pos = 0;
+        const int st = cutpool_add_cut(pool, 0, CUT_CLIQUE, static_cast<int>(ci.size()), rhs, 'L',
+                                       ci.data(), cv.data(), &dup, &pos);
+        if (st) return st;
+        ++*added;
+      }
+    }
+  }
+  return 0;
+}
+
 
 // Checks models against enumeration under the environment's settings; with
 // cuts, the clique family separates rounded model rows; with keep_points,
@@ -382,18 +584,22 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points) {
   Enumerator truth;
   const int models = models_to_run();
   int seen[3] = {0, 0, 0}, with_cuts = 0;
+  int with_sets = 0, with_semi = 0;
   for (int k = 0; k < models; ++k) {
     const RandomMip m = gen.next();
     SCOPED_TRACE(testing::Message() << "model " << k << " types " << m.ctype << " rows "
-                                    << m.lp.sense);
+                                    << m.lp.sense << " sets " << m.sets.size());
     const Truth t = truth.run(m);
     ++seen[static_cast<int>(t.verdict)];
+    with_sets += !m.sets.empty();
+    with_semi += m.ctype.find_first_of("SN") != std::string::npos;
     fx.load(m.lp, m.ctype.c_str());
     Problem *search_lp = reinterpret_cast<Problem *>(fx.lp);
     if (cuts)
       g_test_separator = [&m, search_lp](Problem *, const double *x, int budget, int *added) {
         return rounded_row_cuts(m, search_lp, x, budget, added);
       };
+    load_sets(env, fx.lp, m);
     const int r = ZLVmipopt(env, fx.lp);
     g_test_separator = nullptr;
     int presolve = 1;
@@ -408,6 +614,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points) {
         ASSERT_EQ(r, 0);
         ASSERT_EQ(status, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
         ASSERT_NEAR(mip_objective(fx.lp), t.best, 1e-6 * (1 + std::fabs(t.best)));
+        expect_admissible(env, fx.lp, m);
         break;
       case Verdict::kUnbounded:
         // An unbounded root relaxation ends the search: its LP cannot be solved.
@@ -428,6 +635,8 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points) {
   EXPECT_GT(seen[static_cast<int>(Verdict::kOptimal)], models / 2);
   EXPECT_GT(seen[static_cast<int>(Verdict::kInfeasible)], models / 50);
   EXPECT_GT(seen[static_cast<int>(Verdict::kUnbounded)], models / 100);
+  EXPECT_GT(with_sets, models / 5);
+  EXPECT_GT(with_semi, models / 5);
   // The cuts must come into play.
   if (cuts) {
     EXPECT_GT(with_cuts, models / 20);
