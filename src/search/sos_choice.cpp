@@ -5,6 +5,7 @@
 
 #include "mip/mip_data.h"
 #include "problem/problem.h"
+#include "problem/valid.h"
 #include "search/branch.h"
 #include "search/search.h"
 #include "search/sos_branch.h"
@@ -158,6 +159,13 @@ int sos_branch_choice(int, Environment *env, Problem *nodelp, MipData *mip, doub
       case 2:
       case 3:
       case 4: {
+        // The estimates read the node LP's duals; trial LPs of the column
+        // rule may have left it without a solution, and then the sets are
+        // compared by their measure alone.
+        if (!lp_has_simplex_solution_stat(nodelp) && !lp_has_barrier_solution_stat(nodelp)) {
+          sos_choice_max(nodelp, mip, priority_level, sos_pos, col, dir, best);
+          break;
+        }
         const int st =
             sos_choice_estimate(env, nodelp, mip, score, priority_level, sos_pos, col, dir, best);
         if (st) return st;

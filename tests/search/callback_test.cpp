@@ -377,6 +377,9 @@ TEST_F(CallbackTest, HeuristicCallbackTamperingIsUndone) {
 // The node callback: the node it picks is the one processed next; an index
 // equal to the number of selectable nodes is out of range.
 TEST_F(CallbackTest, NodeCallbackChooses) {
+  // Every picked node must reach its LP solve: no node is settled by bound
+  // strengthening before it.
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_BOUND_STRENGTHEN, -1), 0);
   load(odd_sum(), "BBBB");
   install();
   script.target = ZLV_CB_MIP_NODE;

@@ -532,7 +532,11 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithPropagation) {
   const int on[][2] = {{ZLV_PARAM_BOUND_STRENGTHEN, 1},
                        {ZLV_PARAM_NODE_BOUND_STRENGTHEN, 1},
                        {ZLV_PARAM_CONFLICT_FIXING, 1},
-                       {ZLV_PARAM_REDUCE, 3}};
+                       {ZLV_PARAM_REDUCE, 3},
+                       // Reduced-cost fixing may drop feasible points that
+                       // are no better than the incumbent; this variant
+                       // checks what propagation keeps.
+                       {ZLV_PARAM_REDUCED_COST_FIX, 0}};
   for (const auto &p : on) ASSERT_EQ(ZLVsetintparam(env(), p[0], p[1]), 0) << p[0];
   check_models(*this, false, true);
 }
