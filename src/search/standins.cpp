@@ -58,10 +58,6 @@ __attribute__((weak)) int user_branch_children(Environment *, Problem *, MipData
 }
 
 // ---- Node LP services ----------------------------------------------------------------
-__attribute__((weak)) int round_zero_cost_binaries(Environment *, Problem *, const char *,
-                                                   double) {
-  return 0;
-}
 // Real: SOS branching counts the violated sets; none are counted yet.
 __attribute__((weak)) void sos_count_infeasible(Environment *, const Problem *, const MipData *,
                                                 const double *, double, int *count,
