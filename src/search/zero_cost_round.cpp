@@ -23,6 +23,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "problem/optimizers.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
@@ -167,6 +168,7 @@ int start_round(RoundWork &W) {
 }
 
 int restore_bounds(RoundWork &W) {
+  if (W.cols.empty()) return 0;
   return ZLVchgbds(W.env, W.lp, static_cast<int>(W.cols.size()), W.cols.data(), W.kinds.data(),
                    W.values.data());
 }
@@ -198,7 +200,7 @@ int settle_round(RoundWork &W, bool *optimal) {
 // Solves the node LP again from its current basis; an LP that does not end
 // optimal is a failed node solve.
 int resolve(RoundWork &W) {
-  const int st = ZLVdualopt(W.env, W.lp);
+  const int st = lp_optimizers().dualopt(W.env, W.lp);
   if (st) return st;
   return W.lp->solstat == ZLV_STAT_OPTIMAL ? 0 : ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM;
 }

@@ -22,6 +22,8 @@ struct RoundCase {
   std::vector<double> x;  // expected after rounding
 };
 
+void PrintTo(const RoundCase &c, std::ostream *os) { *os << c.name; }
+
 // min -x0 over x0 in [0, 1] with a row that needs x0 + x1 >= 1.3: the dual
 // simplex makes the zero-cost binary x1 basic at 0.3.
 DenseLp pinned_binary(char sense, double scale) {
