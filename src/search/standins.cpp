@@ -44,12 +44,6 @@ __attribute__((weak)) int user_branch_children(Environment *, Problem *, MipData
   return 0;
 }
 
-// ---- Node LP services ----------------------------------------------------------------
-__attribute__((weak)) int round_zero_cost_binaries(Environment *, Problem *, const char *,
-                                                   double) {
-  return 0;
-}
-
 // ---- MIP starts ------------------------------------------------------------------------
 __attribute__((weak)) int mipstart_present(const Problem *) { return 0; }
 __attribute__((weak)) int mipstart_process(Environment *, Problem *, double, int *accepted,

@@ -67,6 +67,7 @@ int models_to_run() {
 
 struct Generator {
   std::mt19937 rng;
+  int zero_cost_binaries = 0;  // percent of binaries drawn with cost 0
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
   bool chance(int percent) { return pick(1, 100) <= percent; }
   double half(int lo, int hi) { return 0.5 * pick(2 * lo, 2 * hi); }
@@ -84,7 +85,8 @@ struct Generator {
       m.ctype += general ? 'I' : 'B';
       m.lp.lb.push_back(lo);
       m.lp.ub.push_back(hi);
-      m.lp.obj.push_back(pick(-5, 5));
+      const bool free_cost = !general && zero_cost_binaries > 0 && chance(zero_cost_binaries);
+      m.lp.obj.push_back(free_cost ? 0 : pick(-5, 5));
       anchor.push_back(pick(lo, hi));
     }
     for (int j = 0; j < nc; ++j) {
@@ -457,7 +459,8 @@ int rounded_row_cuts(const RandomMip &m, Problem *search_lp, const double *x, in
 // cuts, the clique family separates rounded model rows; with keep_points,
 // the search's global bounds must also hold every integer point that has a
 // feasible completion.
-void check_models(EnumerationTest &t, bool cuts = false, bool keep_points = false);
+void check_models(EnumerationTest &t, bool cuts = false, bool keep_points = false,
+                  int zero_cost_binaries = 0);
 
 TEST_F(EnumerationTest, SearchAgreesWithEnumeration) { check_models(*this); }
 
@@ -526,6 +529,12 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWhenTheNodeCallbackChooses) {
   EXPECT_GT(counts[4], 0);
 }
 
+// Half the binaries cost nothing, so that node LPs often end with
+// zero-cost binaries at fractional values, which the node solve rounds.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithZeroCostBinaries) {
+  check_models(*this, false, false, 50);
+}
+
 // Bound propagation at the root and at every node, and column dominance at
 // the down branches.
 TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithPropagation) {
@@ -580,11 +589,11 @@ INSTANTIATE_TEST_SUITE_P(Rules, TrialRuleEnumeration,
                          testing::Values(std::make_pair(2, 1), std::make_pair(3, 1),
                                          std::make_pair(3, 2)));
 
-void check_models(EnumerationTest &fx, bool cuts, bool keep_points) {
+void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cost_binaries) {
   ZLVenv env = fx.env();
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
-  Generator gen{std::mt19937(seed_to_use())};
+  Generator gen{std::mt19937(seed_to_use()), zero_cost_binaries};
   Enumerator truth;
   const int models = models_to_run();
   int seen[3] = {0, 0, 0}, with_cuts = 0;

@@ -67,6 +67,28 @@ TEST_F(NodeLpTest, OptimalNodeGivesObjectiveAndValues) {
   }
 }
 
+// min -x0 with x0 + x1 >= 1.3: the dual simplex ends with the zero-cost
+// binary x1 basic at 0.3; the node solve rounds it to 1 at the same
+// objective and hands back an optimal node.
+TEST_F(NodeLpTest, ZeroCostBinaryOfOptimalNodeIsRounded) {
+  DenseLp p;
+  p.obj = {-1, 0};
+  p.rows = {{1, 1}};
+  p.rhs = {1.3};
+  p.sense.assign(1, 'G');
+  p.lb = {0, 0};
+  p.ub = {1, 1};
+  build(p, "CB");
+  EXPECT_EQ(solve(NODE_ALG_DUAL, elapsed_seconds(E()), 1e75), 0);
+  EXPECT_TRUE(node_status_optimal(&ns));
+  EXPECT_DOUBLE_EQ(objective, -1.0);
+  EXPECT_NEAR(x[0], 1.0, 1e-9);
+  EXPECT_NEAR(x[1], 1.0, 1e-9);
+  const ProblemData *d = P()->nodelp->data;
+  EXPECT_EQ(d->lb[1], 0.0);
+  EXPECT_EQ(d->ub[1], 1.0);
+}
+
 TEST_F(NodeLpTest, StillOptimalNodeIsNotSolvedAgain) {
   build(fractional_knapsack(), "BB");
   ASSERT_EQ(solve(NODE_ALG_DUAL, elapsed_seconds(E()), 1e75), 0);
