@@ -2083,6 +2083,12 @@ ZLV_EXPORT int ZLVEdelsetsos(ZLVenv env, ZLVlp lp, int *delstat);
    data checking 1201, 3006, 3007. */
 ZLV_EXPORT int ZLVcopyorder(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
                             const int *priority, const int *direction);
+/* Replaces the MIP start of a MIP: cnt column indices (repeats allowed)
+   with their values; a value of 1e19 or more in magnitude leaves its column
+   unset.  cnt 0 removes the start.  3003 not a MIP, 1003, 1004, 1201 for an
+   index out of range (always checked); on failure no start remains. */
+ZLV_EXPORT int ZLVcopymipstart(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
+                               const double *values);
 
 /* ---- Results of the last search ---- */
 /* Every query below first checks the environment (1002) and that lp is a

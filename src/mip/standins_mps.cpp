@@ -20,12 +20,6 @@ int unavailable_mip(Environment *env) {
 
 }  // namespace
 
-// Real: installs a MIP start (indices, values).
-extern "C" __attribute__((weak)) int ZLVcopymipstart(ZLVenv env, ZLVlp, int, const int *,
-                                                     const double *) {
-  return unavailable_mip(env);
-}
-
 // Real: reads an SOS file by column names into newly allocated arrays.
 extern "C" __attribute__((weak)) int ZLVsosread(ZLVenv env, const char *, int, char **, int *,
                                                 int *, char **, int **, int **, int **,

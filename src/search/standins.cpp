@@ -1,7 +1,7 @@
 // Stand-ins for the routines of later components that the MIP driver, the
 // root and the node loop call unconditionally: the clique and implication
 // tables, the user-cut stores, the
-// reduced-cost records, MIP starts, the
+// reduced-cost records, the
 // branching rules, SOS branches and user callbacks of later components, and
 // the tree search itself.  They hold no data and do nothing, so that the
 // driver runs; each is weak, and each component's own definition takes it
@@ -69,15 +69,6 @@ __attribute__((weak)) void sos_count_infeasible(Environment *, const Problem *, 
   *count = 0;
   *sum = 0.0;
 }
-
-// ---- MIP starts ------------------------------------------------------------------------
-__attribute__((weak)) int mipstart_present(const Problem *) { return 0; }
-__attribute__((weak)) int mipstart_process(Environment *, Problem *, double, int *accepted,
-                                           int *rejected) {
-  *accepted = *rejected = 0;
-  return 0;
-}
-__attribute__((weak)) int mipstart_from_incumbent(Environment *, Problem *) { return 0; }
 
 // ---- Preprocessing: no tables, no probing ------------------------------
 __attribute__((weak)) int probe_implied_integers(Environment *, Problem *, SearchState *) {
