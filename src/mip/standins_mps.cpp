@@ -41,17 +41,6 @@ __attribute__((weak)) int mst_read_copy(Environment *env, const char *, int, cha
   return -unavailable_mip(env);
 }
 
-// Real: ZLVaddusercuts, then ZLVaddlazyconstraints, for sets with rows.
-__attribute__((weak)) int mip_install_cutsets(Environment *env, Problem *, CutSet *, CutSet *) {
-  return -unavailable_mip(env);
-}
-
-// Real: allocates an empty cut set (its API adds rows to it).
-__attribute__((weak)) int cutset_create(CutSet **set_p) {
-  *set_p = mem_calloc_n<CutSet>(1);
-  return *set_p ? 0 : ZLV_ERR_NO_MEMORY;
-}
-
 // Real: the SOS model's default weights.  Members of a set whose weights are
 // all zero get the weights 1, 2, ... in their order, with a warning for the
 // first five such sets.
