@@ -96,17 +96,6 @@ __attribute__((weak)) int cliquetable_member_count(const CliqueTable *) { return
 
 // ---- User cuts and separators: no cuts ------------------------------------------
 __attribute__((weak)) int cutpool_new_cut_count(const CutPool *, int) { return 0; }
-__attribute__((weak)) int usercut_load_pools(Environment *, Problem *, Problem *) { return 0; }
-__attribute__((weak)) int usercut_ray_loop(Environment *, SearchState *, Problem *, Problem *,
-                                           Problem *, MipData *, const char *, NodeStatus *,
-                                           double *) {
-  return 0;
-}
-__attribute__((weak)) int usercut_node_loop(Environment *, SearchState *, Problem *, Problem *,
-                                            Problem *, MipData *, const char *, NodeStatus *,
-                                            double *, int, int) {
-  return 0;
-}
 __attribute__((weak)) int lazy_activate(Environment *, SearchState *, Problem *, Problem *,
                                         MipData *) {
   return 0;
