@@ -59,22 +59,14 @@ int check_rows(Environment *env, const Problem *lp, const RowsIn &in) {
   return st;
 }
 
-template <typename T>
-bool grow(T **array, size_t count) {
-  T *p = mem_realloc_n<T>(*array, count);
-  if (!p) return false;
-  *array = p;
-  return true;
-}
-
 // Appends the rows; the set's begins keep one entry past its last row.
 int append_rows(CutSet *set, const RowsIn &in) {
   const int rows = set->rows + in.rcnt;
   const int added_nz = in.nzcnt - in.beg[0];
   const int nz = set->nonzeros + added_nz;
   const size_t r = static_cast<size_t>(rows), z = static_cast<size_t>(nz > 0 ? nz : 1);
-  if (!grow(&set->rhs, r) || !grow(&set->sense, r) || !grow(&set->beg, r + 1) ||
-      !grow(&set->ind, z) || !grow(&set->val, z))
+  if (!mem_grow_n(&set->rhs, r) || !mem_grow_n(&set->sense, r) || !mem_grow_n(&set->beg, r + 1) ||
+      !mem_grow_n(&set->ind, z) || !mem_grow_n(&set->val, z))
     return ZLV_ERR_NO_MEMORY;
   const size_t at = static_cast<size_t>(set->rows), n = static_cast<size_t>(in.rcnt);
   std::memcpy(set->rhs + at, in.rhs, n * sizeof(double));
