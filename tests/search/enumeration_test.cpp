@@ -249,7 +249,9 @@ double mip_objective(ZLVlp lp) {
   return incumbent_objective(p->mip->search->incumbent) * p->data->objsen;
 }
 
-using EnumerationTest = MipFixture;
+struct EnumerationTest : MipFixture {
+  int lazy_models = 0;  // models searched with a row given as lazy
+};
 
 // Every cut the pool accepted and every purged one, against every feasible
 // integer point of the model (the pool's columns are the model's when
@@ -316,9 +318,17 @@ int rounded_row_cuts(const RandomMip &m, Problem *search_lp, const double *x, in
 // cuts, the clique family separates rounded model rows; with keep_points,
 // the search's global bounds must also hold every integer point that has a
 // feasible completion.
-void check_models(EnumerationTest &t, bool cuts = false, bool keep_points = false);
+void check_models(EnumerationTest &t, bool cuts = false, bool keep_points = false,
+                  bool lazy = false);
 
 TEST_F(EnumerationTest, SearchAgreesWithEnumeration) { check_models(*this); }
+
+// The last row of each model (unless ranged or empty) given as a lazy
+// constraint instead of as a row: the same integer points are feasible.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithLazyRows) {
+  check_models(*this, false, false, true);
+  EXPECT_GT(lazy_models, 0);
+}
 
 // The library's defaults: presolve, and whatever cuts, heuristics and
 // threads the search has.
@@ -435,7 +445,36 @@ INSTANTIATE_TEST_SUITE_P(Rules, TrialRuleEnumeration,
                          testing::Values(std::make_pair(2, 1), std::make_pair(3, 1),
                                          std::make_pair(3, 2)));
 
-void check_models(EnumerationTest &fx, bool cuts, bool keep_points) {
+// Loads m with its last row moved to the lazy constraints where it can be.
+void load_with_lazy_row(EnumerationTest &fx, const RandomMip &m) {
+  DenseLp lp = m.lp;
+  const std::vector<double> last = lp.rows.empty() ? std::vector<double>{} : lp.rows.back();
+  std::vector<int> ind;
+  std::vector<double> val;
+  for (size_t j = 0; j < last.size(); ++j)
+    if (last[j] != 0) {
+      ind.push_back(static_cast<int>(j));
+      val.push_back(last[j]);
+    }
+  const bool movable = lp.m() > 1 && lp.sense.back() != 'R' && !ind.empty();
+  if (movable) {
+    lp.rows.pop_back();
+    lp.rhs.pop_back();
+    lp.sense.pop_back();
+    if (!lp.rngval.empty()) lp.rngval.pop_back();
+  }
+  fx.load(lp, m.ctype.c_str());
+  if (!movable) return;
+  const double rhs = m.lp.rhs.back();
+  const char sense = m.lp.sense.back();
+  const int beg = 0;
+  ASSERT_EQ(ZLVaddlazyconstraints(fx.env(), fx.lp, 1, static_cast<int>(ind.size()), &rhs, &sense,
+                                  &beg, ind.data(), val.data()),
+            0);
+  ++fx.lazy_models;
+}
+
+void check_models(EnumerationTest &fx, bool cuts, bool keep_points, bool lazy) {
   ZLVenv env = fx.env();
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
@@ -449,7 +488,10 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points) {
                                     << m.lp.sense);
     const Truth t = truth.run(m);
     ++seen[static_cast<int>(t.verdict)];
-    fx.load(m.lp, m.ctype.c_str());
+    if (lazy)
+      load_with_lazy_row(fx, m);
+    else
+      fx.load(m.lp, m.ctype.c_str());
     Problem *search_lp = reinterpret_cast<Problem *>(fx.lp);
     if (cuts)
       g_test_separator = [&m, search_lp](Problem *, const double *x, int budget, int *added) {
