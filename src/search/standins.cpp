@@ -96,10 +96,6 @@ __attribute__((weak)) int cliquetable_member_count(const CliqueTable *) { return
 
 // ---- User cuts and separators: no cuts ------------------------------------------
 __attribute__((weak)) int cutpool_new_cut_count(const CutPool *, int) { return 0; }
-__attribute__((weak)) int lazy_activate(Environment *, SearchState *, Problem *, Problem *,
-                                        MipData *) {
-  return 0;
-}
 __attribute__((weak)) int cut_mark_knapsack_rows(Environment *, Problem *, SearchState *,
                                                  SearchSettings *, int *count) {
   *count = 0;

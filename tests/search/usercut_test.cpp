@@ -124,4 +124,24 @@ TEST_F(UserCutTest, UserCutsKeepTheOptimum) {
   EXPECT_NE(results.text.find("Model contains 1 user cuts\n"), std::string::npos);
 }
 
+// With slack rows turned lazy, a row with slack at the root leaves the node
+// LP as an empty row and still binds; a ranged row stays.
+TEST_F(UserCutTest, SlackRowsBecomeLazy) {
+  DenseLp p = fractional_knapsack();
+  p.rows = {{2, 2}, {1, 2}, {1, 1}};
+  p.rhs = {3, 10, -5};
+  p.sense = "LLR";
+  p.rngval = {0, 0, 10};
+  load(p, "BB");
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LAZY_SLACK_ROWS, 1), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  double z = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+  EXPECT_NEAR(z, 1, 1e-9);
+  EXPECT_NE(results.text.find("Lazy constraints: 1 of 3 (NZ in A from 6 to 4)\n"),
+            std::string::npos)
+      << results.text;
+}
+
 }  // namespace
