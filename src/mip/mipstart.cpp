@@ -27,21 +27,24 @@ int check_start(Environment *env, const Problem *lp, int cnt, const int *indices
   return 0;
 }
 
-int start_copy(MipStart **out, int cnt, const int *indices, const double *values) {
+}  // namespace
+
+int mipstart_make(MipStart **out, int cnt, const int *indices, const double *values) {
   const size_t n = static_cast<size_t>(cnt);
   MipStart *s = mem_calloc_n<MipStart>(1);
   *out = s;
   if (!s) return ZLV_ERR_NO_MEMORY;
   s->index = mem_alloc_n<int>(n);
   s->value = mem_alloc_n<double>(n);
-  if (!s->index || !s->value) return ZLV_ERR_NO_MEMORY;
+  if (!s->index || !s->value) {
+    mipstart_free(out);
+    return ZLV_ERR_NO_MEMORY;
+  }
   std::memcpy(s->index, indices, n * sizeof(int));
   std::memcpy(s->value, values, n * sizeof(double));
   s->count = cnt;
   return 0;
 }
-
-}  // namespace
 
 ZLV_EXPORT int ZLVcopymipstart(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
                                const double *values) {
@@ -53,7 +56,7 @@ ZLV_EXPORT int ZLVcopymipstart(ZLVenv env, ZLVlp lp, int cnt, const int *indices
   mipstart_free(&mip->start);
   if (cnt == 0) return 0;
   st = check_start(env, lp, cnt, indices, values);
-  if (!st) st = start_copy(&mip->start, cnt, indices, values);
+  if (!st) st = mipstart_make(&mip->start, cnt, indices, values);
   if (st) mipstart_free(&mip->start);
   return error_return(env, st);
 }

@@ -15,6 +15,7 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "mip/mip_services.h"
+#include "problem/cutset.h"
 #include "problem/problem.h"
 #include "search/incumbent.h"
 #include "search/mip_root.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr double kNotGiven = 1e19;  // start values this large leave their column unset
 constexpr double kNoValue = 1e20;   // point entry of a column the start does not set
 constexpr int kMissingShown = 5;    // missing columns named before the summary
+constexpr double kLazyTol = 1e-6;   // violation of a lazy constraint that refuses a point
 
 // The column's name for a warning (a generated one when the problem has none).
 const char *column_name(const Problem *lp, int j, char *buf, size_t size) {
@@ -136,6 +138,20 @@ bool sos_violated(Environment *env, Problem *lp, const MipStart *start) {
   return true;
 }
 
+// Whether x violates a lazy constraint of the problem: the fixed LP does
+// not hold them, and a start must not become an incumbent that breaks one.
+bool breaks_lazy_row(const Problem *lp, const double *x) {
+  const CutSet *set = lp->data->lazycons;
+  for (int i = 0; i < cutset_row_count(set); ++i) {
+    const double v = cutset_row_violation(set, x, i);
+    const char sense = cutset_row_sense(set, i);
+    if ((sense == 'L' && v > kLazyTol) || (sense == 'G' && v < -kLazyTol) ||
+        (sense == 'E' && std::fabs(v) > kLazyTol))
+      return true;
+  }
+  return false;
+}
+
 // The display parameters silenced for the fixed solve, and their values.
 struct QuietDisplays {
   int presolve_diag, lp_display, network_display, barrier_display;
@@ -178,7 +194,7 @@ int fixed_solve(Environment *env, Problem *lp, double t0, StartWork &w, int *acc
   st = node_lp_solve(env, lp->mip->search, lp->nodelp, nullptr, lp->data->ctype, t0,
                      env->general->time_limit, &ns, env->mip->start_algorithm, &iterations,
                      nullptr, x.data());
-  if (st == 0 && node_status_optimal(&ns)) {
+  if (st == 0 && node_status_optimal(&ns) && !breaks_lazy_row(lp, x.data())) {
     *accepted = 1;
   } else {
     lp_free_child(env, lp);
@@ -244,18 +260,5 @@ int mipstart_from_incumbent(Environment *, Problem *lp) {
   const int count = incumbent_integer_values(inc, cols.data(), vals.data(), lp->data->ctype);
   if (sos) mark_sos_members(lp, false);
   if (count == 0) return 0;
-  MipStart *s = mem_calloc_n<MipStart>(1);
-  lp->mip->start = s;
-  if (s) {
-    s->index = mem_alloc_n<int>(static_cast<size_t>(count));
-    s->value = mem_alloc_n<double>(static_cast<size_t>(count));
-  }
-  if (!s || !s->index || !s->value) {
-    mipstart_free(&lp->mip->start);
-    return ZLV_ERR_NO_MEMORY;
-  }
-  std::copy(cols.begin(), cols.begin() + count, s->index);
-  std::copy(vals.begin(), vals.begin() + count, s->value);
-  s->count = count;
-  return 0;
+  return mipstart_make(&lp->mip->start, count, cols.data(), vals.data());
 }

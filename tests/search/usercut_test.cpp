@@ -108,6 +108,22 @@ TEST_F(UserCutTest, LazyConstraintsBindTheIncumbent) {
   }
 }
 
+// A MIP start that breaks a lazy constraint does not become the incumbent.
+TEST_F(UserCutTest, StartBreakingALazyRowIsNotTaken) {
+  load(at_least(0), "BB");
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, 1), 0);
+  const double rhs[] = {1}, val[] = {1, 1}, one[] = {1, 1};
+  const char sense[] = "L";
+  const int beg[] = {0}, ind[] = {0, 1};
+  ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, rhs, sense, beg, ind, val), 0);
+  ASSERT_EQ(ZLVcopymipstart(env(), lp, 2, ind, one), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(results.text.find("MIP start values provide initial solution."), std::string::npos);
+  double x[2] = {0, 0};
+  ASSERT_EQ(ZLVgetmipx(env(), lp, x, 0, 1), 0);
+  EXPECT_NEAR(x[0] + x[1], 1, 1e-9);
+}
+
 // A valid user cut changes nothing of the optimum and is announced.
 TEST_F(UserCutTest, UserCutsKeepTheOptimum) {
   load(fractional_knapsack(), "BB");
