@@ -13,7 +13,7 @@
 #include "problem/problem.h"
 #include "search/cut_hooks.h"
 #include "search/search.h"
-#include "search/standins.h"
+#include "search/usercut.h"
 #include "zolva.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "search/callback.h"
 #include "search/cut_hooks.h"
 #include "search/search.h"
-#include "search/standins.h"
+#include "search/usercut.h"
 #include "simplex/simplex.h"
 #include "zolva.h"
 
