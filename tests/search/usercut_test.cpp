@@ -65,6 +65,38 @@ TEST_F(UserCutTest, AddingRows) {
   EXPECT_EQ(rows, 0);
 }
 
+// Both sets survive a model file written and read again.
+TEST_F(UserCutTest, SetsSurviveModelFiles) {
+  load(fractional_knapsack(), "BB");
+  const double rhs[] = {1, 2};
+  const char sense[] = "LG";
+  const int beg[] = {0, 1}, ind[] = {0, 0, 1};
+  const double val[] = {1, 1, 1};
+  ASSERT_EQ(ZLVaddusercuts(env(), lp, 2, 3, rhs, sense, beg, ind, val), 0);
+  ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 1, rhs, sense, beg, ind, val), 0);
+  for (const char *name : {"cuts.sav", "cuts.lp"}) {
+    SCOPED_TRACE(name);
+    const std::string path = test_tmp_dir() + "/" + name;
+    ASSERT_EQ(ZLVwriteprob(env(), lp, path.c_str(), nullptr), 0);
+    int st = 0;
+    ZLVlp back = ZLVcreateprob(env(), &st, "back");
+    ASSERT_EQ(ZLVreadcopyprob(env(), back, path.c_str(), nullptr), 0);
+    int rows = 0, nz = 0, *b = nullptr, *ix = nullptr;
+    double *r = nullptr, *v = nullptr;
+    char *s = nullptr;
+    ASSERT_EQ(ZLVEgetusercuts(env(), back, &rows, &nz, &r, &s, &b, &ix, &v), 0);
+    ASSERT_EQ(rows, 2);
+    EXPECT_EQ(nz, 3);
+    EXPECT_EQ(std::string(s, 2), "LG");
+    EXPECT_EQ(r[1], 2);
+    ASSERT_EQ(ZLVEgetlazyconstraints(env(), back, &rows, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr),
+              0);
+    EXPECT_EQ(rows, 1);
+    ZLVfreeprob(env(), &back);
+  }
+}
+
 // max x0 + x1 over binaries with x0 + x1 >= lower, and the lazy constraint
 // x0 + x1 <= 1.
 DenseLp at_least(double lower) {
