@@ -2083,6 +2083,36 @@ ZLV_EXPORT int ZLVEdelsetsos(ZLVenv env, ZLVlp lp, int *delstat);
    data checking 1201, 3006, 3007. */
 ZLV_EXPORT int ZLVcopyorder(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
                             const int *priority, const int *direction);
+/* Replaces the MIP start of a MIP: cnt column indices (repeats allowed)
+   with their values; a value of 1e19 or more in magnitude leaves its column
+   unset.  cnt 0 removes the start.  3003 not a MIP, 1003, 1004, 1201 for an
+   index out of range (always checked); on failure no start remains. */
+ZLV_EXPORT int ZLVcopymipstart(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
+                               const double *values);
+/* Appends rcnt rows to the user cuts (rows valid for every integer
+   solution) or the lazy constraints (rows every integer solution must meet,
+   kept out of the LP until a solution violates them).  Row i holds the
+   coefficients beg[i] .. beg[i+1]-1, the last up to nzcnt-1; senses 'L',
+   'G', 'E'.  rcnt 0 adds nothing.  1009, 1003 (negative count, nzcnt below
+   beg[0], a row without coefficients), 1004, 1201 (index out of range,
+   always checked); with data checking 1215 "Illegal sense entry %d" for
+   'R' and the checks of a sparse matrix.  A failed call adds nothing. */
+ZLV_EXPORT int ZLVaddusercuts(ZLVenv env, ZLVlp lp, int rcnt, int nzcnt, const double *rhs,
+                              const char *sense, const int *beg, const int *ind,
+                              const double *val);
+ZLV_EXPORT int ZLVaddlazyconstraints(ZLVenv env, ZLVlp lp, int rcnt, int nzcnt,
+                                     const double *rhs, const char *sense, const int *beg,
+                                     const int *ind, const double *val);
+/* The stored rows by reference (not copies; beg has rcnt + 1 entries): any
+   output but rcnt may be NULL; without a set only *rcnt = 0.  1002, 1009. */
+ZLV_EXPORT int ZLVEgetusercuts(ZLVenv env, ZLVlp lp, int *rcnt, int *nzcnt, double **rhs,
+                               char **sense, int **beg, int **ind, double **val);
+ZLV_EXPORT int ZLVEgetlazyconstraints(ZLVenv env, ZLVlp lp, int *rcnt, int *nzcnt,
+                                      double **rhs, char **sense, int **beg, int **ind,
+                                      double **val);
+/* Frees the set; an invalid problem or a missing set is no error. */
+ZLV_EXPORT int ZLVfreeusercuts(ZLVenv env, ZLVlp lp);
+ZLV_EXPORT int ZLVfreelazyconstraints(ZLVenv env, ZLVlp lp);
 
 /* ---- Results of the last search ---- */
 /* Every query below first checks the environment (1002) and that lp is a

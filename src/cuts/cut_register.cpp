@@ -15,11 +15,16 @@ int set_capacity(CutPool *p, int max_cuts) {
   return 0;
 }
 
+int store_add(CutStore *store, int type, int nnz, double rhs, char sense, int *ind, double *val) {
+  int duplicate = 0, position = 0;
+  return cutstore_add_row(store, type, nnz, rhs, sense, ind, val, &duplicate, &position);
+}
+
 const SearchCutHooks kPoolHooks = {
     cutpool_create,      cutpool_free,    cutstore_create,     cutstore_free,
     cutpool_set_threads, set_capacity,    cutpool_sync_thread, add_pool_cuts_to_lp,
     cutstore_separate,   cutstore_count,  cutpool_counters,    cutpool_cut_total,
-    entry_type,          cutpool_purge_entry};
+    entry_type,          cutpool_purge_entry, store_add};
 
 }  // namespace
 

@@ -13,8 +13,6 @@ struct Problem;
 struct CutSet;
 
 // ---- Mixed-integer model (exported ones report their own failure).
-extern "C" int ZLVcopymipstart(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
-                               const double *value);
 extern "C" int ZLVsosread(ZLVenv env, const char *filename, int numcols, char **colname,
                           int *numsos, int *numsosnz, char **sostype, int **priority,
                           int **sosbeg, int **sosind, double **soswt);

@@ -65,6 +65,9 @@ struct CutRows {
   const int *index;     // columns
   const double *value;
 };
+// Sense of row i of a cut set, and its activity at x minus its right-hand side.
+char cutset_row_sense(const CutSet *set, int i);
+double cutset_row_violation(const CutSet *set, const double *x, int i);
 // The rows of a cut set (none for a null set).
 void cutset_rows(const CutSet *set, CutRows *rows);
 // A new cut set holding copies of the rows; 0 or a status.

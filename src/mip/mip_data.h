@@ -43,6 +43,10 @@ struct MipStart {
   double *value;
 };
 
+// A new start holding copies of cnt entries into *out; 0 or 1001 (*out
+// null).
+int mipstart_make(MipStart **out, int cnt, const int *indices, const double *values);
+
 struct MipData {
   SearchState *search;
   SearchSettings *settings;

@@ -20,12 +20,6 @@ int unavailable_mip(Environment *env) {
 
 }  // namespace
 
-// Real: installs a MIP start (indices, values).
-extern "C" __attribute__((weak)) int ZLVcopymipstart(ZLVenv env, ZLVlp, int, const int *,
-                                                     const double *) {
-  return unavailable_mip(env);
-}
-
 // Real: reads an SOS file by column names into newly allocated arrays.
 extern "C" __attribute__((weak)) int ZLVsosread(ZLVenv env, const char *, int, char **, int *,
                                                 int *, char **, int **, int **, int **,
@@ -45,17 +39,6 @@ __attribute__((weak)) int mst_read_copy(Environment *env, const char *, int, cha
                                         int *, double *) {
   *count = 0;
   return -unavailable_mip(env);
-}
-
-// Real: ZLVaddusercuts, then ZLVaddlazyconstraints, for sets with rows.
-__attribute__((weak)) int mip_install_cutsets(Environment *env, Problem *, CutSet *, CutSet *) {
-  return -unavailable_mip(env);
-}
-
-// Real: allocates an empty cut set (its API adds rows to it).
-__attribute__((weak)) int cutset_create(CutSet **set_p) {
-  *set_p = mem_calloc_n<CutSet>(1);
-  return *set_p ? 0 : ZLV_ERR_NO_MEMORY;
 }
 
 // Real: the SOS model's default weights.  Members of a set whose weights are

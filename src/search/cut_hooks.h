@@ -35,6 +35,10 @@ struct SearchCutHooks {
   // Takes entry k out of force; keeps its row in purged unless it is an
   // implied-bound cut.
   int (*purge_entry)(CutPool *pool, int k, CutStore *purged);
+  // Adds a row of the given cut type ('L', 'G' or 'E'; the arrays may be
+  // reordered); 0 or 1001.
+  int (*store_add)(CutStore *store, int type, int nnz, double rhs, char sense, int *ind,
+                   double *val);
 };
 
 // Installs the pool's routines (the record must outlive every search).

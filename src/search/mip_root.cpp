@@ -23,6 +23,7 @@
 #include "search/row_class.h"
 #include "search/search.h"
 #include "search/standins.h"
+#include "search/usercut.h"
 #include "search/tree.h"
 #include "zolva.h"
 
@@ -325,10 +326,13 @@ int new_search(Environment *env, Problem *orig, Problem *lp, int start_used,
   if (st) return st;
   print_emphasis(env, lp->mip->settings);
   NodeStatus ns;
-  const int solved = solve_root_lp(env, lp, saved_dual_pricing, &ns);
+  int solved = solve_root_lp(env, lp, saved_dual_pricing, &ns);
   if (solved == 0 || node_status_unbounded(&ns)) {
+    const bool unbounded = node_status_unbounded(&ns);
     st = make_cut_records(env, orig, lp, &ns);
     if (st) return st;
+    // Rows added along the unbounded direction may have bounded the root.
+    if (unbounded && node_status_optimal(&ns)) solved = 0;
   }
   if (solved != 0 || !node_status_optimal(&ns)) return root_not_optimal(env, lp, &ns, solved);
   st = root_optimal(env, orig, lp);

@@ -16,6 +16,7 @@
 #include "search/rc_fixing.h"
 #include "search/root_cut_loop.h"
 #include "search/standins.h"
+#include "search/usercut.h"
 #include "search/tree.h"
 #include "zolva.h"
 

@@ -16,6 +16,7 @@
 #include "search/rc_fixing.h"
 #include "search/seq_loop.h"
 #include "search/standins.h"
+#include "search/usercut.h"
 #include "zolva.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Stand-ins for the routines of later components that the MIP driver, the
 // root and the node loop call unconditionally: the clique and implication
 // tables, the user-cut stores, the
-// reduced-cost records, MIP starts, the
+// reduced-cost records, the
 // branching rules, SOS branches and user callbacks of later components, and
 // the tree search itself.  They hold no data and do nothing, so that the
 // driver runs; each is weak, and each component's own definition takes it
@@ -44,14 +44,6 @@ __attribute__((weak)) int user_branch_children(Environment *, Problem *, MipData
   return 0;
 }
 
-// ---- MIP starts ------------------------------------------------------------------------
-__attribute__((weak)) int mipstart_present(const Problem *) { return 0; }
-__attribute__((weak)) int mipstart_process(Environment *, Problem *, double, int *accepted,
-                                           int *rejected) {
-  *accepted = *rejected = 0;
-  return 0;
-}
-__attribute__((weak)) int mipstart_from_incumbent(Environment *, Problem *) { return 0; }
 
 // ---- Preprocessing: no tables, no probing ------------------------------
 __attribute__((weak)) int probe_implied_integers(Environment *, Problem *, SearchState *) {
@@ -79,21 +71,6 @@ __attribute__((weak)) int cliquetable_member_count(const CliqueTable *) { return
 
 // ---- User cuts and separators: no cuts ------------------------------------------
 __attribute__((weak)) int cutpool_new_cut_count(const CutPool *, int) { return 0; }
-__attribute__((weak)) int usercut_load_pools(Environment *, Problem *, Problem *) { return 0; }
-__attribute__((weak)) int usercut_ray_loop(Environment *, SearchState *, Problem *, Problem *,
-                                           Problem *, MipData *, const char *, NodeStatus *,
-                                           double *) {
-  return 0;
-}
-__attribute__((weak)) int usercut_node_loop(Environment *, SearchState *, Problem *, Problem *,
-                                            Problem *, MipData *, const char *, NodeStatus *,
-                                            double *, int, int) {
-  return 0;
-}
-__attribute__((weak)) int lazy_activate(Environment *, SearchState *, Problem *, Problem *,
-                                        MipData *) {
-  return 0;
-}
 __attribute__((weak)) int cut_mark_knapsack_rows(Environment *, Problem *, SearchState *,
                                                  SearchSettings *, int *count) {
   *count = 0;

@@ -390,7 +390,9 @@ void load_sets(ZLVenv env, ZLVlp lp, const RandomMip &m) {
             0);
 }
 
-using EnumerationTest = MipFixture;
+struct EnumerationTest : MipFixture {
+  int lazy_models = 0;  // models searched with a row given as lazy
+};
 
 // Every cut the pool accepted and every purged one, against every feasible
 // integer point of the model (the pool's columns are the model's when
@@ -460,9 +462,16 @@ int rounded_row_cuts(const RandomMip &m, Problem *search_lp, const double *x, in
 // the search's global bounds must also hold every integer point that has a
 // feasible completion.
 void check_models(EnumerationTest &t, bool cuts = false, bool keep_points = false,
-                  int zero_cost_binaries = 0);
+                  int zero_cost_binaries = 0, bool lazy = false);
 
 TEST_F(EnumerationTest, SearchAgreesWithEnumeration) { check_models(*this); }
+
+// The last row of each model (unless ranged or empty) given as a lazy
+// constraint instead of as a row: the same integer points are feasible.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithLazyRows) {
+  check_models(*this, false, false, 0, true);
+  EXPECT_GT(lazy_models, 0);
+}
 
 // The library's defaults: presolve, and whatever cuts, heuristics and
 // threads the search has.
@@ -589,7 +598,37 @@ INSTANTIATE_TEST_SUITE_P(Rules, TrialRuleEnumeration,
                          testing::Values(std::make_pair(2, 1), std::make_pair(3, 1),
                                          std::make_pair(3, 2)));
 
-void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cost_binaries) {
+// Loads m with its last row moved to the lazy constraints where it can be.
+void load_with_lazy_row(EnumerationTest &fx, const RandomMip &m) {
+  DenseLp lp = m.lp;
+  const std::vector<double> last = lp.rows.empty() ? std::vector<double>{} : lp.rows.back();
+  std::vector<int> ind;
+  std::vector<double> val;
+  for (size_t j = 0; j < last.size(); ++j)
+    if (last[j] != 0) {
+      ind.push_back(static_cast<int>(j));
+      val.push_back(last[j]);
+    }
+  const bool movable = lp.m() > 1 && lp.sense.back() != 'R' && !ind.empty();
+  if (movable) {
+    lp.rows.pop_back();
+    lp.rhs.pop_back();
+    lp.sense.pop_back();
+    if (!lp.rngval.empty()) lp.rngval.pop_back();
+  }
+  fx.load(lp, m.ctype.c_str());
+  if (!movable) return;
+  const double rhs = m.lp.rhs.back();
+  const char sense = m.lp.sense.back();
+  const int beg = 0;
+  ASSERT_EQ(ZLVaddlazyconstraints(fx.env(), fx.lp, 1, static_cast<int>(ind.size()), &rhs, &sense,
+                                  &beg, ind.data(), val.data()),
+            0);
+  ++fx.lazy_models;
+}
+
+void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cost_binaries,
+                  bool lazy) {
   ZLVenv env = fx.env();
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
@@ -606,7 +645,10 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     ++seen[static_cast<int>(t.verdict)];
     with_sets += !m.sets.empty();
     with_semi += m.ctype.find_first_of("SN") != std::string::npos;
-    fx.load(m.lp, m.ctype.c_str());
+    if (lazy)
+      load_with_lazy_row(fx, m);
+    else
+      fx.load(m.lp, m.ctype.c_str());
     Problem *search_lp = reinterpret_cast<Problem *>(fx.lp);
     if (cuts)
       g_test_separator = [&m, search_lp](Problem *, const double *x, int budget, int *added) {

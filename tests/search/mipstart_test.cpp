@@ -1,0 +1,160 @@
+// MIP starts as a user meets them: installing and removing a start, the
+// checks of its values before the search, its use as the first incumbent,
+// and its renewal from the search's incumbent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "search_fixture.h"
+
+namespace {
+
+constexpr int kInts = 8;  // integer columns c0..c7; c8 is continuous
+
+// max sum((1 + 0.01 j) cj) + 0.5 c8 with sum(c0..c8) <= 10.5, integers
+// in [0, 3] and c8 in [0, 5]: optimum 10.83 (c5..c7 at 3, c4 at 1).
+DenseLp eight_integers() {
+  DenseLp p;
+  p.objsen = -1;
+  for (int j = 0; j < kInts; ++j) p.obj.push_back(1.0 + 0.01 * j);
+  p.obj.push_back(0.5);
+  p.rows = {std::vector<double>(kInts + 1, 1.0)};
+  p.rhs = {10.5};
+  p.sense.assign(1, 'L');
+  p.lb.assign(kInts + 1, 0.0);
+  p.ub.assign(kInts, 3.0);
+  p.ub.push_back(5.0);
+  return p;
+}
+
+const char kTypes[] = "IIIIIIIIC";
+
+struct MipStartTest : MipFixture {
+  MessageCollector warnings;
+  void SetUp() override {
+    MipFixture::SetUp();
+    warnings.listen(env(), MessageCollector::kWarning);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, 1), 0);
+    load(eight_integers(), kTypes);
+  }
+  int start_status() {
+    int cnt = 0, surplus = 0;
+    return ZLVgetmipstart(env(), lp, &cnt, nullptr, nullptr, 0, &surplus);
+  }
+};
+
+TEST_F(MipStartTest, RefusedStartsLeaveNone) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0), 0);
+  const int good[] = {0, 1}, past_end[] = {0, kInts + 1}, negative[] = {-1};
+  const double values[] = {1, 1};
+  struct Case {
+    const char *what;
+    int cnt;
+    const int *indices;
+    const double *values;
+    int code;
+  } cases[] = {
+      {"count 0 removes the start", 0, good, values, 0},
+      {"index past the last column", 2, past_end, values, ZLV_ERR_COL_INDEX_RANGE},
+      {"negative index", 1, negative, values, ZLV_ERR_COL_INDEX_RANGE},
+      {"negative count", -1, good, values, ZLV_ERR_BAD_ARGUMENT},
+      {"no values", 2, good, nullptr, ZLV_ERR_NULL_POINTER},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(ZLVcopymipstart(env(), lp, 2, good, values), 0);
+    EXPECT_NE(start_status(), ZLV_ERR_NO_MIP_START_EXISTS);
+    EXPECT_EQ(ZLVcopymipstart(env(), lp, c.cnt, c.indices, c.values), c.code);
+    EXPECT_EQ(start_status(), ZLV_ERR_NO_MIP_START_EXISTS);
+  }
+  int st = 0;
+  ZLVlp plain = ZLVcreateprob(env(), &st, "lp");
+  EXPECT_EQ(ZLVcopymipstart(env(), plain, 2, good, values), ZLV_ERR_NOT_MIP);
+  ZLVfreeprob(env(), &plain);
+}
+
+// Each start is checked before the search; whatever happens to it, the
+// search ends at the optimum.
+TEST_F(MipStartTest, StartsAreCheckedBeforeTheSearch) {
+  struct Case {
+    const char *what;
+    std::vector<int> indices;
+    std::vector<double> values;
+    bool used;
+    std::vector<const char *> warnings;
+  } cases[] = {
+      {"all integers given", {0, 1, 2, 3, 4, 5, 6, 7}, {3, 3, 3, 1, 0, 0, 0, 0}, true, {}},
+      {"within the integrality tolerance",
+       {0, 1, 2, 3, 4, 5, 6, 7, 8},
+       {1 + 1e-7, 1, 1, 1, 1, 1, 1, 1, 0.5},
+       true,
+       {}},
+      {"1e19 leaves c7 unset",
+       {0, 1, 2, 3, 4, 5, 6, 7},
+       {1, 1, 1, 1, 1, 1, 1, 1e19},
+       false,
+       {"MIP start value missing for variable 'c7'", "values needed for all integer"}},
+      {"seven integers missing",
+       {0},
+       {1},
+       false,
+       {"missing for variable 'c1'", "missing for variable 'c5'",
+        "Warning:  2 value missing messages not printed.\n"}},
+      {"only the continuous column", {8}, {1}, false, {"values needed for all integer"}},
+      {"non-integral value",
+       {0, 1, 2, 3, 4, 5, 6, 7},
+       {0.5, 1, 1, 1, 1, 1, 1, 1},
+       false,
+       {"Non-integral MIP start value for variable 'c0'"}},
+      {"value outside the bounds",
+       {0, 1, 2, 3, 4, 5, 6, 7},
+       {4, 1, 1, 1, 1, 1, 1, 1},
+       false,
+       {"MIP start value for variable 'c0' is infeasible"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    load(eight_integers(), kTypes);
+    warnings.text.clear();
+    results.text.clear();
+    ASSERT_EQ(ZLVcopymipstart(env(), lp, static_cast<int>(c.indices.size()), c.indices.data(),
+                              c.values.data()),
+              0);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    const bool used =
+        results.text.find("MIP start values provide initial solution.") != std::string::npos;
+    EXPECT_EQ(used, c.used) << results.text;
+    for (const char *w : c.warnings)
+      EXPECT_NE(warnings.text.find(w), std::string::npos) << w << "\n" << warnings.text;
+    if (std::string(c.what) == "seven integers missing") {
+      EXPECT_EQ(warnings.text.find("'c6'"), std::string::npos) << warnings.text;
+    }
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double z = 0.0;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0) << results.text << warnings.text;
+    EXPECT_NEAR(z, 10.83, 1e-9);
+  }
+}
+
+// After a search with an incumbent the start holds its integer columns, in
+// column order, at their incumbent values.
+TEST_F(MipStartTest, SearchRenewsTheStart) {
+  const int idx[] = {8};
+  const double val[] = {1};
+  ASSERT_EQ(ZLVcopymipstart(env(), lp, 1, idx, val), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  std::vector<double> x(kInts + 1);
+  ASSERT_EQ(ZLVgetmipx(env(), lp, x.data(), 0, kInts), 0);
+  int cnt = 0, surplus = 0;
+  std::vector<int> ind(kInts + 1, -1);
+  std::vector<double> v(kInts + 1);
+  ASSERT_EQ(ZLVgetmipstart(env(), lp, &cnt, ind.data(), v.data(), kInts + 1, &surplus), 0);
+  ASSERT_EQ(cnt, kInts);
+  for (int j = 0; j < kInts; ++j) {
+    EXPECT_EQ(ind[j], j);
+    EXPECT_EQ(v[j], x[j]);
+  }
+}
+
+}  // namespace
