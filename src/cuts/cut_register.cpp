@@ -15,11 +15,22 @@ int set_capacity(CutPool *p, int max_cuts) {
   return 0;
 }
 
+int add_user_cut(CutPool *p, int thread, int nnz, double rhs, char sense, int *ind,
+                 double *val) {
+  if (!p) return 0;
+  int duplicate = 0, position = -1;
+  return cutpool_add_cut(p, thread, CUT_USER, nnz, rhs, sense, ind, val, &duplicate, &position);
+}
+
+int new_cut_count(const CutPool *p, int thread) {
+  return p ? cutstore_count(p->new_cuts[thread]) : 0;
+}
+
 const SearchCutHooks kPoolHooks = {
     cutpool_create,      cutpool_free,    cutstore_create,     cutstore_free,
     cutpool_set_threads, set_capacity,    cutpool_sync_thread, add_pool_cuts_to_lp,
     cutstore_separate,   cutstore_count,  cutpool_counters,    cutpool_cut_total,
-    entry_type,          cutpool_purge_entry};
+    entry_type,          cutpool_purge_entry, add_user_cut,    new_cut_count};
 
 }  // namespace
 

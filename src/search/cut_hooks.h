@@ -35,6 +35,12 @@ struct SearchCutHooks {
   // Takes entry k out of force; keeps its row in purged unless it is an
   // implied-bound cut.
   int (*purge_entry)(CutPool *pool, int k, CutStore *purged);
+  // Stages a user cut (type 9) in the thread's new-cut store; the row is
+  // copied (a 'G' row kept as the negated 'L' row).
+  int (*add_user_cut)(CutPool *pool, int thread, int nnz, double rhs, char sense, int *ind,
+                      double *val);
+  // Rows in the thread's new-cut store.
+  int (*new_cut_count)(const CutPool *pool, int thread);
 };
 
 // Installs the pool's routines (the record must outlive every search).

@@ -13,6 +13,7 @@
 #include "search/cut_hooks.h"
 #include "search/incumbent.h"
 #include "search/node.h"
+#include "search/rc_fixing.h"
 #include "search/root_cut_loop.h"
 #include "search/standins.h"
 #include "search/tree.h"

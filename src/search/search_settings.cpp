@@ -11,6 +11,7 @@
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/bound_list.h"
+#include "search/user_branch.h"
 #include "search/pack.h"
 #include "search/search.h"
 
@@ -129,6 +130,8 @@ void search_settings_free(SearchSettings **settings_p) {
   for (int **a : {&s->priority, &s->cand, &s->bs_queue, &s->bs_flags}) mem_free(*a);
   mem_free(s->direction);
   boundlist_free(&s->bounds);
+  boundlist_free(&s->branch_bounds);
+  cb_free_branches(&s->user_branches);
   mem_free(*settings_p);
 }
 

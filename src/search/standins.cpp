@@ -43,19 +43,6 @@ __attribute__((weak)) int branch_on_sos(Environment *, Problem *, MipData *, con
   *children = 0;
   return 0;
 }
-// Real: the branch callback and the children of user branches; none are
-// recorded yet.
-__attribute__((weak)) int invoke_branch_callback(Environment *, CallbackContext *, Node *, int,
-                                                 int, char, double, int *, int *,
-                                                 int *use_user) {
-  *use_user = 0;
-  return 0;
-}
-__attribute__((weak)) int user_branch_children(Environment *, Problem *, MipData *,
-                                               const char *, Node *, int, const int *, Node **,
-                                               Node **, int *) {
-  return 0;
-}
 
 // ---- Node LP services ----------------------------------------------------------------
 __attribute__((weak)) int round_zero_cost_binaries(Environment *, Problem *, const char *,
@@ -104,7 +91,6 @@ __attribute__((weak)) int cliquetable_fix_complement_pairs(Environment *, Proble
 __attribute__((weak)) int cliquetable_member_count(const CliqueTable *) { return 0; }
 
 // ---- User cuts and separators: no cuts ------------------------------------------
-__attribute__((weak)) int cutpool_new_cut_count(const CutPool *, int) { return 0; }
 __attribute__((weak)) int usercut_load_pools(Environment *, Problem *, Problem *) { return 0; }
 __attribute__((weak)) int usercut_ray_loop(Environment *, SearchState *, Problem *, Problem *,
                                            Problem *, MipData *, const char *, NodeStatus *,

@@ -35,8 +35,6 @@ int cliquetable_fix_complement_pairs(Environment *env, Problem *lp, SearchState 
 int cliquetable_member_count(const CliqueTable *table);
 
 // ---- User cuts and the rows the separators use ------------------------------------
-// Rows in the thread's store of new cuts (where the cut callback's cuts go).
-int cutpool_new_cut_count(const CutPool *pool, int thread);
 int usercut_load_pools(Environment *env, Problem *orig, Problem *lp);
 int usercut_ray_loop(Environment *env, SearchState *state, Problem *orig, Problem *lp,
                      Problem *nodelp, MipData *mip, const char *ctype, NodeStatus *status,

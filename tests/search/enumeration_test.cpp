@@ -251,6 +251,67 @@ double mip_objective(ZLVlp lp) {
 
 using EnumerationTest = MipFixture;
 
+// Every cut the pool accepted and every purged one, against every feasible
+// integer point of the model (the pool's columns are the model's when
+// presolve is off).
+void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp) {
+  const SearchState *state = reinterpret_cast<Problem *>(lp)->mip->search;
+  if (!state) return;
+  for (CutStore *store : {state->pool ? state->pool->shared : nullptr, state->purged_cuts}) {
+    for (int r = 0; store && r < store->count; ++r) {
+      const CutRow &cut = *cutstore_row(store, r);
+      for (const std::vector<double> &x : t.feasible)
+        ASSERT_TRUE(truth.keeps_point(m, cut, x)) << "cut " << r << " of family " << int(cut.type);
+    }
+  }
+}
+
+// Rounded rows of the model: a x <= floor(b) for each row side over integer
+// columns with a fractional b, and the halved row with floor(a / 2) when
+// those columns are non-negative; only those x violates.
+int rounded_row_cuts(const RandomMip &m, Problem *search_lp, const double *x, int budget,
+                     int *added) {
+  CutPool *pool = search_lp->mip->search->pool;
+  for (size_t i = 0; i < m.lp.rows.size() && *added < budget; ++i) {
+    const char sense = m.lp.sense[i];
+    if (sense == 'R') continue;
+    for (double sign : {1.0, -1.0}) {
+      if ((sense == 'L' && sign < 0) || (sense == 'G' && sign > 0)) continue;
+      std::vector<int> ind;
+      std::vector<double> val;
+      bool integral = true, nonnegative = true;
+      for (int j = 0; j < m.lp.n(); ++j) {
+        const double a = sign * m.lp.rows[i][j];
+        if (a == 0) continue;
+        integral = integral && m.ctype[j] != 'C';
+        nonnegative = nonnegative && m.lp.lb[j] >= 0;
+        ind.push_back(j);
+        val.push_back(a);
+      }
+      if (!integral || ind.empty()) continue;
+      const double b = sign * m.lp.rhs[i];
+      for (double d : {1.0, 2.0}) {
+        if (d == 2.0 && !nonnegative) continue;
+        std::vector<int> ci = ind;
+        std::vector<double> cv(val.size());
+        double activity = 0;
+        for (size_t k = 0; k < val.size(); ++k) {
+          cv[k] = std::floor(val[k] / d);
+          activity += cv[k] * x[ci[k]];
+        }
+        const double rhs = std::floor(b / d + 1e-9);
+        if (activity <= rhs + 1e-6 || *added >= budget) continue;
+        int dup = 0, pos = 0;
+        const int st = cutpool_add_cut(pool, 0, CUT_CLIQUE, static_cast<int>(ci.size()), rhs, 'L',
+                                       ci.data(), cv.data(), &dup, &pos);
+        if (st) return st;
+        ++*added;
+      }
+    }
+  }
+  return 0;
+}
+
 // Checks models against enumeration under the environment's settings; with
 // cuts, the clique family separates rounded model rows; with keep_points,
 // the search's global bounds must also hold every integer point that has a
