@@ -55,6 +55,7 @@ void describe_decision(const MipData *mip, int sos, int col, char dir, double va
     return;
   }
   const SosSets *sets = mip->sos;
+  if ((dir != 'L' && dir != 'R') || !sets) return;
   const int first = sets->begin[sos], last = sets->begin[sos + 1];
   const int left_end = sets->type[sos] == '1' ? col : col - 1;
   v->open(estimate);
@@ -120,7 +121,7 @@ int run_branch_callback(Environment *env, CallbackContext *context, Node *node, 
   const bool on_sos = dir == 'L' || dir == 'R';
   describe_decision(mip, sos, col, dir, value, *count, s->node_estimate, s->inttol, &v);
   if (!cb_searched_space(env, context)) return ZLV_ERR_CALLBACK;  // no column mapping yet
-  const int type = on_sos ? mip->sos->type[sos] : '0';
+  const int type = on_sos && mip->sos ? mip->sos->type[sos] : '0';
   const CbSolutionMark mark = cb_solution_mark(nodelp);
   int action = kCbGoOn;
   (void)node;

@@ -52,7 +52,7 @@ int nodex_query(Environment *env, void *cbdata, int wherefrom, double *x, int be
   if (!x) return ZLV_ERR_NULL_POINTER;
   if (!cb_searched_space(env, c)) return ZLV_ERR_CALLBACK;  // no mapping onto the caller's columns yet
   const int n = c->nodelp->data->ncols;
-  if (!check_begin_end(env, "ZLVgetcallbacknodex", begin, end, 0, n - 1))
+  if (!check_begin_end(env, "ZLVgetcallbacknodex", begin, end, 0, n))
     return -ZLV_ERR_INDEX_RANGE;
   if (begin > end) return 0;
   std::vector<double> all(static_cast<size_t>(n));

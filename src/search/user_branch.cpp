@@ -9,17 +9,6 @@
 #include "search/pack.h"
 #include "zolva.h"
 
-namespace {
-
-template <typename T>
-bool grow_to(T **a, int n) {
-  T *p = mem_realloc_n<T>(*a, static_cast<size_t>(n));
-  if (!p) return false;
-  *a = p;
-  return true;
-}
-
-}  // namespace
 
 int branchlist_create(UserBranchList **list, int capacity, int branch_capacity) {
   *list = mem_calloc_n<UserBranchList>(1);
@@ -33,13 +22,14 @@ int branchlist_create(UserBranchList **list, int capacity, int branch_capacity) 
 
 int branchlist_reserve(UserBranchList *l, int changes, int branches) {
   if (changes > l->capacity) {
-    if (!grow_to(&l->cols, changes) || !grow_to(&l->kinds, changes) ||
-        !grow_to(&l->values, changes))
+    const size_t n = static_cast<size_t>(changes);
+    if (!mem_grow_n(&l->cols, n) || !mem_grow_n(&l->kinds, n) || !mem_grow_n(&l->values, n))
       return ZLV_ERR_NO_MEMORY;
     l->capacity = changes;
   }
   if (branches > l->branch_capacity) {
-    if (!grow_to(&l->begin, branches) || !grow_to(&l->estimate, branches))
+    if (!mem_grow_n(&l->begin, static_cast<size_t>(branches)) ||
+        !mem_grow_n(&l->estimate, static_cast<size_t>(branches)))
       return ZLV_ERR_NO_MEMORY;
     l->branch_capacity = branches;
   }
