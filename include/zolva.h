@@ -1115,6 +1115,46 @@ ZLV_EXPORT void ZLVgetincumbentcallbackfunc(ZLVenv env, ZLVincumbentcbfunc *call
 ZLV_EXPORT int ZLVgetcallbackinfo(ZLVenv env, void *cbdata, int wherefrom, int whichinfo,
                                   void *result);
 
+/* Inside the search's callbacks: the search state read through the callback
+   data, in the searched (presolved) problem's columns when
+   ZLV_PARAM_MIP_CB_REDUCED_LP is 1.  Every query returns 0, 1002 (invalid
+   environment), 3003 (callback data without a search), 1003 (a where-from
+   code the query does not accept), 1004 (missing result), 1200 (index
+   range), 1006 (no original problem or no mapping onto it), 1217 (no node
+   LP solution) or 3017 (no incumbent).  Array results are written from
+   their first element for the columns begin..end. */
+ZLV_EXPORT int ZLVgetcallbacknodelp(ZLVenv env, void *cbdata, int wherefrom, ZLVlp *nodelp_p);
+/* Node LP values (an unbounded node LP gives its direction scaled to a
+   largest entry of 1e20). */
+ZLV_EXPORT int ZLVgetcallbacknodex(ZLVenv env, void *cbdata, int wherefrom, double *x, int begin,
+                                   int end);
+ZLV_EXPORT int ZLVgetcallbacknodeobjval(ZLVenv env, void *cbdata, int wherefrom,
+                                        double *objval_p);
+/* 3 when the node LP is unbounded, else 1 (cut callback only). */
+ZLV_EXPORT int ZLVgetcallbacknodestat(ZLVenv env, void *cbdata, int wherefrom, int *nodestat_p);
+/* Information whichinfo (ZLV_CB_INFO_NODE_...) of node nodeindex: 0 the
+   node being branched (branch callback; another index 1003), or the
+   published and open nodes of the node callback (3504 for a node held in a
+   node file). */
+ZLV_EXPORT int ZLVgetcallbacknodeinfo(ZLVenv env, void *cbdata, int wherefrom, int nodeindex,
+                                      int whichinfo, void *result);
+/* Information whichinfo (ZLV_CB_VAR_...) of column j of the searched
+   problem; 1006 unless ZLV_PARAM_MIP_CB_REDUCED_LP is 1. */
+ZLV_EXPORT int ZLVgetvarcallbackinfo(ZLVenv env, void *cbdata, int wherefrom, int j,
+                                     int whichinfo, void *result);
+/* Adds the cut sum val[k] x[ind[k]] sense rhs from the cut callback; a 'G'
+   cut is kept as the negated 'L' cut.  1003, 1004, 1201, 1215. */
+ZLV_EXPORT int ZLVcutcallbackadd(ZLVenv env, void *cbdata, int wherefrom, int nzcnt, double rhs,
+                                 int sense, const int *cutind, const double *cutval);
+/* Records a branch of the branch callback (at most two): nzcnt bound
+   changes (indices, kinds 'L'/'U'/'B', integral values) and the child's
+   estimate; *seqnum_p the sequence number of its child.  0 (nzcnt 0
+   records nothing), 1003 (negative count, or a bound the search cannot
+   hold for the column), 1006 (a third branch), 1200, 1622. */
+ZLV_EXPORT int ZLVbranchcallbackbranch(ZLVenv env, void *cbdata, int wherefrom, double nodeest,
+                                       int nzcnt, const int *indices, const char *lu,
+                                       const int *bd, int *seqnum_p);
+
 /* ===================================================================== */
 /* Problem object                                                         */
 /* ===================================================================== */

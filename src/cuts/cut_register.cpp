@@ -20,11 +20,23 @@ int store_add(CutStore *store, int type, int nnz, double rhs, char sense, int *i
   return cutstore_add_row(store, type, nnz, rhs, sense, ind, val, &duplicate, &position);
 }
 
+int add_user_cut(CutPool *p, int thread, int nnz, double rhs, char sense, int *ind,
+                 double *val) {
+  if (!p) return 0;
+  int duplicate = 0, position = -1;
+  return cutpool_add_cut(p, thread, CUT_USER, nnz, rhs, sense, ind, val, &duplicate, &position);
+}
+
+int new_cut_count(const CutPool *p, int thread) {
+  return p ? cutstore_count(p->new_cuts[thread]) : 0;
+}
+
 const SearchCutHooks kPoolHooks = {
     cutpool_create,      cutpool_free,    cutstore_create,     cutstore_free,
     cutpool_set_threads, set_capacity,    cutpool_sync_thread, add_pool_cuts_to_lp,
     cutstore_separate,   cutstore_count,  cutpool_counters,    cutpool_cut_total,
-    entry_type,          cutpool_purge_entry, store_add};
+    entry_type,          cutpool_purge_entry, store_add,       add_user_cut,
+    new_cut_count};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "problem/valid.h"
 #include "search/callback.h"
 #include "search/cb_work.h"
+#include "search/cut_hooks.h"
 #include "search/search.h"
 #include "search/standins.h"
 #include "zolva.h"
@@ -106,13 +107,13 @@ int invoke_solve_callback(Environment *env, CallbackContext *context, NodeStatus
 int invoke_cut_callback(Environment *env, CallbackContext *context, int, int *added) {
   const int thread = context->thread > 0 ? context->thread : 0;
   CutPool *pool = context->search->pool;
-  const int before = cutpool_new_cut_count(pool, thread);
+  const int before = cut_hooks().new_cut_count(pool, thread);
   const Problem *nodelp = context->nodelp;
   const CbSolutionMark mark = cb_solution_mark(nodelp);
   int action = kCbGoOn;
   const int rc = context->mip->settings->cut_callback(env, context, ZLV_CB_MIP_CUT,
                                                       env->mip->cut_handle, &action);
-  *added = cutpool_new_cut_count(pool, thread) - before;
+  *added = cut_hooks().new_cut_count(pool, thread) - before;
   int st = cb_return_status(rc);
   if (!st) st = cb_check_nodelp(context);
   if (!st && !cb_solution_unchanged(nodelp, mark)) st = ZLV_ERR_CALLBACK;

@@ -130,8 +130,11 @@ int create_children(Environment *env, Problem *nodelp, MipData *mip, const char 
                     int *outcome) {
   int st = 0;
   if (user_branched) {
+    // A user branch that leaves a column no value makes no child.
+    const int before = *created_count;
     st = user_branch_children(env, nodelp, mip, coltypes, node, *children, seq, second, created,
                               created_count);
+    *children = *created_count - before;
   } else if (dir == 'U' || dir == 'D') {
     st = branch_on_column(env, nodelp, mip, coltypes, node, col, dir, down_est, up_est, value,
                           children, seq, second, created, created_count, cutoff);

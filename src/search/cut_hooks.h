@@ -39,6 +39,12 @@ struct SearchCutHooks {
   // reordered); 0 or 1001.
   int (*store_add)(CutStore *store, int type, int nnz, double rhs, char sense, int *ind,
                    double *val);
+  // Stages a user cut (type 9) in the thread's new-cut store; the row is
+  // copied (a 'G' row kept as the negated 'L' row).
+  int (*add_user_cut)(CutPool *pool, int thread, int nnz, double rhs, char sense, int *ind,
+                      double *val);
+  // Rows in the thread's new-cut store.
+  int (*new_cut_count)(const CutPool *pool, int thread);
 };
 
 // Installs the pool's routines (the record must outlive every search).

@@ -11,6 +11,7 @@
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/bound_list.h"
+#include "search/user_branch.h"
 #include "search/pack.h"
 #include "search/search.h"
 
@@ -131,6 +132,7 @@ void search_settings_free(SearchSettings **settings_p) {
   mem_free(s->direction);
   boundlist_free(&s->bounds);
   boundlist_free(&s->branch_bounds);
+  cb_free_branches(&s->user_branches);
   mem_free(*settings_p);
 }
 

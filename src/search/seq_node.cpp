@@ -200,7 +200,7 @@ int branch_node(SeqLoop &L) {
   int sos_pos = 0, col = -1, resolve = 0, user_branched = 0, seq[2] = {0, 0};
   char dir = 'N';
   double down_est = 0, up_est = 0, value = 0;
-  int st = branch_decide(L.env, L.state, L.nodelp, L.mip, L.ctype, nullptr,
+  int st = branch_decide(L.env, L.state, L.nodelp, L.mip, L.ctype, &L.ctx,
                          L.state->degrade_per_infeas, L.slots.current, L.outcome, &sos_pos,
                          &col, &dir, &down_est, &up_est, &value, &resolve, &L.children, seq,
                          &user_branched);

@@ -30,19 +30,6 @@
 __attribute__((weak)) void search_free_tables(SearchState *) {}
 
 // ---- Branching and incumbents: rules and callbacks of later components ------------
-// Real: the branch callback and the children of user branches; none are
-// recorded yet.
-__attribute__((weak)) int invoke_branch_callback(Environment *, CallbackContext *, Node *, int,
-                                                 int, char, double, int *, int *,
-                                                 int *use_user) {
-  *use_user = 0;
-  return 0;
-}
-__attribute__((weak)) int user_branch_children(Environment *, Problem *, MipData *,
-                                               const char *, Node *, int, const int *, Node **,
-                                               Node **, int *) {
-  return 0;
-}
 
 
 // ---- Preprocessing: no tables, no probing ------------------------------
@@ -70,7 +57,6 @@ __attribute__((weak)) int cliquetable_fix_complement_pairs(Environment *, Proble
 __attribute__((weak)) int cliquetable_member_count(const CliqueTable *) { return 0; }
 
 // ---- User cuts and separators: no cuts ------------------------------------------
-__attribute__((weak)) int cutpool_new_cut_count(const CutPool *, int) { return 0; }
 __attribute__((weak)) int cut_mark_knapsack_rows(Environment *, Problem *, SearchState *,
                                                  SearchSettings *, int *count) {
   *count = 0;

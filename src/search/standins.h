@@ -35,8 +35,6 @@ int cliquetable_fix_complement_pairs(Environment *env, Problem *lp, SearchState 
 int cliquetable_member_count(const CliqueTable *table);
 
 // ---- User cuts and the rows the separators use ------------------------------------
-// Rows in the thread's store of new cuts (where the cut callback's cuts go).
-int cutpool_new_cut_count(const CutPool *pool, int thread);
 // Row sides that the cover and GUB cover generators can use; *count found.
 int cut_mark_knapsack_rows(Environment *env, Problem *lp, SearchState *state,
                            SearchSettings *settings, int *count);

@@ -172,20 +172,6 @@ struct CallbackTest : MipFixture {
   }
 };
 
-// max 5 x0 + 4 x1 + 3 x2 + 7 x3 + 6 x4 subject to 3 x0 + 4 x1 + 2 x2 + 5 x3 +
-// 4 x4 <= 10 over binaries: optimum 15 (x0, x2, x3), found after branching.
-DenseLp knapsack5() {
-  DenseLp p;
-  p.objsen = -1;
-  p.obj = {5, 4, 3, 7, 6};
-  p.rows = {{3, 4, 2, 5, 4}};
-  p.rhs = {10};
-  p.sense = "L";
-  p.lb.assign(5, 0);
-  p.ub.assign(5, 1);
-  return p;
-}
-
 // min x0 + 2 x1 + 3 x2 + 4 x3 subject to 2 (x0 + x1 + x2 + x3) = 3 over
 // binaries: no integer point, every node fractional or infeasible.
 DenseLp odd_sum() {

@@ -412,9 +412,11 @@ void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp)
 // Rounded rows of the model: a x <= floor(b) for each row side over integer
 // columns with a fractional b, and the halved row with floor(a / 2) when
 // those columns are non-negative; only those x violates.
+// Each cut goes to the pool, or through ZLVcutcallbackadd when cbdata (the
+// cut callback's data) is given.
 int rounded_row_cuts(const RandomMip &m, Problem *search_lp, const double *x, int budget,
-                     int *added) {
-  CutPool *pool = search_lp->mip->search->pool;
+                     int *added, ZLVenv env = nullptr, void *cbdata = nullptr) {
+  CutPool *pool = cbdata ? nullptr : search_lp->mip->search->pool;
   for (size_t i = 0; i < m.lp.rows.size() && *added < budget; ++i) {
     const char sense = m.lp.sense[i];
     if (sense == 'R') continue;
@@ -445,9 +447,18 @@ int rounded_row_cuts(const RandomMip &m, Problem *search_lp, const double *x, in
         }
         const double rhs = std::floor(b / d + 1e-9);
         if (activity <= rhs + 1e-6 || *added >= budget) continue;
-        int dup = 0, pos = 0;
-        const int st = cutpool_add_cut(pool, 0, CUT_CLIQUE, static_cast<int>(ci.size()), rhs, 'L',
-                                       ci.data(), cv.data(), &dup, &pos);
+        int dup = 0, pos = 0, st = 0;
+        const int nnz = static_cast<int>(ci.size());
+        if (cbdata) {
+          // The callback gets the same cut in its 'G' form, -a x >= -b.
+          std::vector<double> neg(cv.size());
+          for (size_t k = 0; k < cv.size(); ++k) neg[k] = -cv[k];
+          st = ZLVcutcallbackadd(env, cbdata, ZLV_CB_MIP_CUT, nnz, -rhs, 'G', ci.data(),
+                                 neg.data());
+        } else {
+          st = cutpool_add_cut(pool, 0, CUT_CLIQUE, nnz, rhs, 'L', ci.data(), cv.data(), &dup,
+                               &pos);
+        }
         if (st) return st;
         ++*added;
       }
@@ -456,13 +467,15 @@ int rounded_row_cuts(const RandomMip &m, Problem *search_lp, const double *x, in
   return 0;
 }
 
-
 // Checks models against enumeration under the environment's settings; with
 // cuts, the clique family separates rounded model rows; with keep_points,
 // the search's global bounds must also hold every integer point that has a
 // feasible completion.
 void check_models(EnumerationTest &t, bool cuts = false, bool keep_points = false,
                   int zero_cost_binaries = 0, bool lazy = false);
+
+// The model being searched, for the callbacks.
+const RandomMip *g_model = nullptr;
 
 TEST_F(EnumerationTest, SearchAgreesWithEnumeration) { check_models(*this); }
 
@@ -542,6 +555,50 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWhenTheNodeCallbackChooses) {
 // zero-cost binaries at fractional values, which the node solve rounds.
 TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithZeroCostBinaries) {
   check_models(*this, false, false, 50);
+}
+
+// A branch callback that makes its own branches (the search's two in the
+// other order, or the split of the first unfixed integer column when the
+// search found nothing to branch on) and a cut callback that adds the
+// violated rounded model rows.
+int swap_branches(ZLVenv env, void *cbdata, int, void *handle, int, int, int nodecnt, int bdcnt,
+                  double *est, int *beg, int *ind, char *lu, int *bd, int *action) {
+  ++*static_cast<int *>(handle);
+  int seq = 0;
+  for (int b = nodecnt - 1; b >= 0; --b) {
+    const int end = b + 1 < nodecnt ? beg[b + 1] : bdcnt;
+    const int st = ZLVbranchcallbackbranch(env, cbdata, ZLV_CB_MIP_BRANCH, est[b], end - beg[b],
+                                           ind + beg[b], lu + beg[b], bd + beg[b], &seq);
+    if (st) return st;
+  }
+  *action = 2;
+  return 0;
+}
+
+int rounded_row_callback(ZLVenv env, void *cbdata, int wherefrom, void *handle, int *action) {
+  int *counts = static_cast<int *>(handle);  // calls, cuts added
+  ++counts[0];
+  *action = 0;
+  ZLVlp nodelp = nullptr;
+  int st = ZLVgetcallbacknodelp(env, cbdata, wherefrom, &nodelp);
+  const int n = g_model->lp.n();
+  std::vector<double> x(static_cast<size_t>(n));
+  if (!st) st = ZLVgetcallbacknodex(env, cbdata, wherefrom, x.data(), 0, n - 1);
+  int added = 0;
+  if (!st)
+    st = rounded_row_cuts(*g_model, reinterpret_cast<Problem *>(nodelp), x.data(), 8, &added, env,
+                          cbdata);
+  counts[1] += added;
+  return st;
+}
+
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithUserBranchesAndCuts) {
+  int calls[3] = {};
+  ASSERT_EQ(ZLVsetbranchcallbackfunc(env(), swap_branches, &calls[0]), 0);
+  ASSERT_EQ(ZLVsetcutcallbackfunc(env(), rounded_row_callback, &calls[1]), 0);
+  check_models(*this);
+  EXPECT_GT(calls[0], 0);
+  EXPECT_GT(calls[2], 0);  // cuts added
 }
 
 // Bound propagation at the root and at every node, and column dominance at
@@ -650,6 +707,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     else
       fx.load(m.lp, m.ctype.c_str());
     Problem *search_lp = reinterpret_cast<Problem *>(fx.lp);
+    g_model = &m;
     if (cuts)
       g_test_separator = [&m, search_lp](Problem *, const double *x, int budget, int *added) {
         return rounded_row_cuts(m, search_lp, x, budget, added);

@@ -37,6 +37,20 @@ struct MipFixture : ProblemFixture {
   }
 };
 
+// max 5 x0 + 4 x1 + 3 x2 + 7 x3 + 6 x4 subject to 3 x0 + 4 x1 + 2 x2 + 5 x3 +
+// 4 x4 <= 10, each column in [0, ub]: optimum 15 over binaries.
+inline DenseLp knapsack5(double ub = 1) {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {5, 4, 3, 7, 6};
+  p.rows = {{3, 4, 2, 5, 4}};
+  p.rhs = {10};
+  p.sense = "L";
+  p.lb.assign(5, 0);
+  p.ub.assign(5, ub);
+  return p;
+}
+
 // max x0 + x1 subject to 2 x0 + 2 x1 <= 3 over binaries: the LP optimum
 // (1.5) is fractional.
 inline DenseLp fractional_knapsack() {
