@@ -72,7 +72,7 @@ TEST(TrialRuns, ListTakesBestPenaltiesThenDistances) {
   std::fill(pen_down.begin(), pen_down.end(), -2.0);
   std::fill(pen_up.begin(), pen_up.end(), -2.0);
   ASSERT_EQ(strong_trial_list(&s, 3, pos.data()), 3);
-  EXPECT_EQ(pos[0], 10);  // fractional part 0.5
+  EXPECT_EQ(pos[0], 10);  // fraction 0.5
   EXPECT_EQ(pos[1], 9);
 }
 
