@@ -22,6 +22,7 @@
 #include "search/rc_fixing.h"
 #include "search/row_class.h"
 #include "search/search.h"
+#include "search/separator_hooks.h"
 #include "search/standins.h"
 #include "search/usercut.h"
 #include "search/tree.h"
@@ -101,29 +102,30 @@ int preprocess(Environment *env, Problem *orig, Problem *lp) {
   SearchState *state = lp->mip->search;
   const MipParamBlock *p = env->mip;
   const int n = lp->data->ncols, nr = lp->data->ncols_rng;
+  const SeparatorHooks &h = separator_hooks();
   int st = bndprop_init(env, lp, state);
   if (!st && p->conflict_fixing == 1 && (env->general->reduce == 2 || env->general->reduce == 3))
     st = dominance_lists_build(env, lp, state);
-  if (!st) st = impltable_create(state, nr, kImplicationsPerColumn * nr);
-  if (!st) st = impltable_from_rows(env, lp, state);
-  if (!st) st = cliquetable_create(&state->cliques, n);
-  if (!st) st = clique_detect_rows(env, lp, state);
+  if (!st) st = h.impltable_create(state, nr, kImplicationsPerColumn * nr);
+  if (!st) st = h.impltable_from_rows(env, lp, state);
+  if (!st) st = h.cliquetable_create(&state->cliques, n);
+  if (!st) st = h.clique_detect_rows(env, lp, state);
   const int level = p->probe;
   if (!st && level > 0) {
     const SearchSettings *s = lp->mip->settings;
-    st = cliquetable_extend_timed(env, lp, state, s->start_time, s->time_limit,
+    st = h.cliquetable_extend_timed(env, lp, state, s->start_time, s->time_limit,
                                   kExtendWorkPerColumn * nr + kExtendWorkBase);
     const double work = level == 1   ? kProbeWorkLight * nr
                         : level == 2 ? kProbeWorkMedium * nr
                                      : kSearchNone;
-    if (!st) st = probe(env, lp, state, work);
+    if (!st) st = h.probe(env, lp, state, work);
   }
   if (!st && (level >= 3 || (level == 0 && n < kMergeSmallColumns &&
-                             cliquetable_member_count(state->cliques) < kMergeSmallMembers)))
-    st = clique_merge(env, lp, state);
-  if (!st) st = cliquetable_fix_complement_pairs(env, lp, state);
+                             h.cliquetable_member_count(state->cliques) < kMergeSmallMembers)))
+    st = h.clique_merge(env, lp, state);
+  if (!st) st = h.cliquetable_fix_complement_pairs(env, lp, state);
   if (st) return st;
-  state->clique_members = cliquetable_member_count(state->cliques);
+  state->clique_members = h.cliquetable_member_count(state->cliques);
   if (lp->mip->settings->display > 1 && state->clique_members > 0)
     ZLVmsg(env->results_channel, "Clique table members: %d\n", state->clique_members);
   (void)orig;
@@ -314,7 +316,7 @@ int new_search(Environment *env, Problem *orig, Problem *lp, int start_used,
   int st = mip_create_search_state(env, lp);
   if (st) return st;
   SearchState *state = lp->mip->search;
-  if (orig->presolve) st = probe_implied_integers(env, lp, state);
+  if (orig->presolve) st = separator_hooks().probe_implied_integers(env, lp, state);
   if (!st && !lp->nodelp) st = build_node_lp(env, lp, nullptr, nullptr);
   if (!st) st = make_call_records(env, lp, t0);
   if (!st && start_used) st = take_start(env, lp);

@@ -24,6 +24,7 @@
 #include "search/root_rounding.h"
 #include "search/search.h"
 #include "search/seq_search.h"
+#include "search/separator_hooks.h"
 #include "search/standins.h"
 #include "search/usercut.h"
 #include "search/tree.h"
@@ -44,12 +45,12 @@ int mark_rows(Environment *env, Problem *lp) {
   SearchState *state = lp->mip->search;
   int count = 0, st = 0;
   if (state->cut_level[LV_COVER] >= 0) {
-    st = cut_mark_knapsack_rows(env, lp, state, lp->mip->settings, &count);
+    st = separator_hooks().mark_knapsack_rows(env, lp, state, lp->mip->settings, &count);
     if (!st && count == 0) state->cut_level[LV_COVER] = -1;
   }
   if (!st && state->cut_level[LV_GUB] >= 0) {
     count = 0;
-    st = cut_mark_gub_rows(env, lp, state, &count);
+    st = separator_hooks().mark_gub_rows(env, lp, state, &count);
     if (!st && count == 0) state->cut_level[LV_GUB] = -1;
   }
   return st;

@@ -11,6 +11,7 @@
 #include "search/cut_hooks.h"
 #include "search/root_cut_loop.h"
 #include "search/root_cuts.h"
+#include "search/separator_hooks.h"
 #include "search/standins.h"
 #include "zolva.h"
 
@@ -28,20 +29,21 @@ struct Budget {
 // One generated family; *count its cuts, taken from the budget.
 int run_family(RootLoop &R, int f, Budget &b, const double *x) {
   Environment *env = R.env;
-  Problem *lp = R.nodelp;
   CutRoundCounts &c = R.now;
   const int n = b.next();
+  const SeparatorHooks &h = separator_hooks();
+  const SeparatorArgs a{env, R.lp, R.nodelp, R.state, R.s, x, 0, n};
   int st = 0;
   switch (f) {
     case FAM_CALLBACK: st = invoke_cut_callback(env, &R.ctx, n, &c.user); break;
-    case FAM_GUB: st = gubcover_cuts(env, lp, x, n, &c.gub); break;
-    case FAM_COVER: st = cover_cuts(env, lp, x, n, &c.covers); break;
-    case FAM_CLIQUE: st = clique_cuts(env, lp, x, n, &c.cliques); break;
-    case FAM_IMPLIED: st = implbd_cuts(env, lp, x, n, &c.implied); break;
+    case FAM_GUB: st = h.gub_cover(a, &c.gub); break;
+    case FAM_COVER: st = h.cover(a, &c.covers); break;
+    case FAM_CLIQUE: st = h.clique(a, &c.cliques); break;
+    case FAM_IMPLIED: st = h.implied_bound(a, &c.implied); break;
     case FAM_FLOWMIR:
-      st = flowmir_cuts(env, lp, x, R.mode, env->mip->agg_cut_limit, n, &c.flow, &c.mir);
+      st = h.flow_mir(a, R.mode, env->mip->agg_cut_limit, &c.flow, &c.mir);
       break;
-    case FAM_PATH: st = flowpath_cuts(env, lp, x, n, &c.flowpaths); break;
+    case FAM_PATH: st = h.flow_path(a, &c.flowpaths); break;
   }
   const int found[] = {c.user, c.gub, c.covers, c.cliques, c.implied, c.flow + c.mir, c.flowpaths};
   b.remaining -= found[f];
@@ -79,13 +81,15 @@ int root_loop_separate(RootLoop &R) {
     if (R.family[f]) st = run_family(R, f, b, x);
   if (!st && R.disj_left > 0) {
     --R.disj_left;
-    st = disjunctive_cuts(R.env, R.nodelp, x, b.next(), &R.now.disjunctive);
+    const SeparatorArgs a{R.env, R.lp, R.nodelp, R.state, R.s, x, 0, b.next()};
+    st = separator_hooks().disjunctive(a, &R.now.disjunctive);
     b.remaining -= R.now.disjunctive;
   }
   if (!st && R.gomory_left > 0 && R.now.disjunctive == 0) {
     --R.gomory_left;
     const int n = std::min(b.next(), R.env->mip->gomory_cand_list);
-    st = gomory_cuts(R.env, R.nodelp, x, n, &R.now.gomory);
+    const SeparatorArgs a{R.env, R.lp, R.nodelp, R.state, R.s, x, 0, n};
+    st = separator_hooks().gomory(a, &R.now.gomory);
     b.remaining -= R.now.gomory;
   }
   if (!st) st = run_stores(R, b, x);

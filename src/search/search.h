@@ -271,7 +271,6 @@ void incumbent_free(IncumbentStore **store);
 // propagation arrays; the cut pool, both cut stores, the clique table and
 // the implication table.
 void search_free_tree(SearchState *state);
-void search_free_tables(SearchState *state);
 void search_free_cut_records(SearchState *state);
 
 // ---- Driver ------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "search/incumbent.h"
 #include "search/preprocess_hooks.h"
 #include "search/search.h"
+#include "search/separator_hooks.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void mip_free_search_state(Environment *, Problem *lp) {
   search_free_tree(s);
   mip_rowwise_matrix_free(s);
   preprocess_release(s);
-  search_free_tables(s);
+  separator_hooks().free_tables(s);
   mem_free(s->row_class);
   mem_free(s->pc_count);
   mem_free(s->pc_down);

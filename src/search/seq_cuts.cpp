@@ -11,6 +11,7 @@
 #include "search/cut_hooks.h"
 #include "search/node_log.h"
 #include "search/seq_loop.h"
+#include "search/separator_hooks.h"
 #include "search/standins.h"
 #include "zolva.h"
 
@@ -24,23 +25,25 @@ int separate(SeqLoop &L, int family, int budget, bool *added) {
   if (!L.sep[family]) return 0;
   Environment *env = L.env;
   const double *x = L.set->x;
+  const SeparatorHooks &h = separator_hooks();
+  const SeparatorArgs a{env, L.lp, L.nodelp, L.state, L.set, x, 0, budget};
   int st = 0, n = 0, mir = 0;
   switch (family) {
     case SEP_USER:
       st = cut_hooks().separate(L.state->user_cuts, x, kUserCutTol, budget, L.state->pool, 0, &n);
       break;
-    case SEP_GUB: st = gubcover_cuts(env, L.nodelp, x, budget, &n); break;
-    case SEP_COVER: st = cover_cuts(env, L.nodelp, x, budget, &n); break;
-    case SEP_CLIQUE: st = clique_cuts(env, L.nodelp, x, budget, &n); break;
-    case SEP_IMPLIED: st = implbd_cuts(env, L.nodelp, x, budget, &n); break;
+    case SEP_GUB: st = h.gub_cover(a, &n); break;
+    case SEP_COVER: st = h.cover(a, &n); break;
+    case SEP_CLIQUE: st = h.clique(a, &n); break;
+    case SEP_IMPLIED: st = h.implied_bound(a, &n); break;
     case SEP_FLOW: {
       const int flow = env->mip->flow_cover_cuts, mirl = env->mip->mir_cuts;
       const int mode = flow == 2 && mirl == 2 ? 3 : flow == 2 ? 1 : 2;
-      st = flowmir_cuts(env, L.nodelp, x, mode, env->mip->agg_cut_limit, budget, &n, &mir);
+      st = h.flow_mir(a, mode, env->mip->agg_cut_limit, &n, &mir);
       L.found[SEP_COUNT] = mir;
       break;
     }
-    case SEP_PATH: st = flowpath_cuts(env, L.nodelp, x, budget, &n); break;
+    case SEP_PATH: st = h.flow_path(a, &n); break;
     case SEP_PURGED:
       st = cut_hooks().separate(L.state->purged_cuts, x, kUserCutTol, budget, L.state->pool, 0,
                              &n);

@@ -1,9 +1,6 @@
 // Stand-ins for the routines of later components that the MIP driver, the
-// root and the node loop call unconditionally: the clique and implication
-// tables, the user-cut stores, the
-// reduced-cost records, the
-// branching rules, SOS branches and user callbacks of later components, and
-// the tree search itself.  They hold no data and do nothing, so that the
+// root and the node loop call unconditionally: the periodic heuristic and
+// the threaded search.  They hold no data and do nothing, so that the
 // driver runs; each is weak, and each component's own definition takes it
 // over (and is removed from here) when it is built.
 #include <cmath>
@@ -25,84 +22,6 @@
 #include "search/standins.h"
 #include "search/seq_search.h"
 #include "search/incumbent.h"
-
-// ---- Tables and cut records: never built yet ---------------------
-__attribute__((weak)) void search_free_tables(SearchState *) {}
-
-// ---- Branching and incumbents: rules and callbacks of later components ------------
-
-
-// ---- Preprocessing: no tables, no probing ------------------------------
-__attribute__((weak)) int probe_implied_integers(Environment *, Problem *, SearchState *) {
-  return 0;
-}
-__attribute__((weak)) int impltable_create(SearchState *, int, int) { return 0; }
-__attribute__((weak)) int impltable_from_rows(Environment *, Problem *, SearchState *) {
-  return 0;
-}
-__attribute__((weak)) int cliquetable_create(CliqueTable **, int) { return 0; }
-__attribute__((weak)) int clique_detect_rows(Environment *, Problem *, SearchState *) {
-  return 0;
-}
-__attribute__((weak)) int cliquetable_extend_timed(Environment *, Problem *, SearchState *,
-                                                   double, double, double) {
-  return 0;
-}
-__attribute__((weak)) int probe(Environment *, Problem *, SearchState *, double) { return 0; }
-__attribute__((weak)) int clique_merge(Environment *, Problem *, SearchState *) { return 0; }
-__attribute__((weak)) int cliquetable_fix_complement_pairs(Environment *, Problem *,
-                                                           SearchState *) {
-  return 0;
-}
-__attribute__((weak)) int cliquetable_member_count(const CliqueTable *) { return 0; }
-
-// ---- User cuts and separators: no cuts ------------------------------------------
-__attribute__((weak)) int cut_mark_knapsack_rows(Environment *, Problem *, SearchState *,
-                                                 SearchSettings *, int *count) {
-  *count = 0;
-  return 0;
-}
-__attribute__((weak)) int cut_mark_gub_rows(Environment *, Problem *, SearchState *,
-                                            int *count) {
-  *count = 0;
-  return 0;
-}
-__attribute__((weak)) int gubcover_cuts(Environment *, Problem *, const double *, int,
-                                        int *added) {
-  *added = 0;
-  return 0;
-}
-__attribute__((weak)) int cover_cuts(Environment *, Problem *, const double *, int, int *added) {
-  *added = 0;
-  return 0;
-}
-__attribute__((weak)) int clique_cuts(Environment *, Problem *, const double *, int, int *added) {
-  *added = 0;
-  return 0;
-}
-__attribute__((weak)) int implbd_cuts(Environment *, Problem *, const double *, int, int *added) {
-  *added = 0;
-  return 0;
-}
-__attribute__((weak)) int flowmir_cuts(Environment *, Problem *, const double *, int, int, int,
-                                       int *flow_added, int *mir_added) {
-  *flow_added = *mir_added = 0;
-  return 0;
-}
-__attribute__((weak)) int flowpath_cuts(Environment *, Problem *, const double *, int,
-                                        int *added) {
-  *added = 0;
-  return 0;
-}
-__attribute__((weak)) int gomory_cuts(Environment *, Problem *, const double *, int, int *added) {
-  *added = 0;
-  return 0;
-}
-__attribute__((weak)) int disjunctive_cuts(Environment *, Problem *, const double *, int,
-                                           int *added) {
-  *added = 0;
-  return 0;
-}
 
 // ---- Reduced costs, heuristics, callbacks: nothing fixed, found or asked -----------------
 __attribute__((weak)) void heur_reset_counters(SearchSettings *) {}

@@ -708,6 +708,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
       fx.load(m.lp, m.ctype.c_str());
     Problem *search_lp = reinterpret_cast<Problem *>(fx.lp);
     g_model = &m;
+    test_separator_install();
     if (cuts)
       g_test_separator = [&m, search_lp](Problem *, const double *x, int budget, int *added) {
         return rounded_row_cuts(m, search_lp, x, budget, added);

@@ -89,6 +89,7 @@ struct RootCutsTest : MipFixture {
   // new, valid and slack at the root (whose solution sums to 2.5).  At the
   // nodes it notes the node LP's rows and finds nothing.
   void separate_slack_cuts(int type) {
+    test_separator_install();
     g_test_separator = [this, type](Problem *nodelp, const double *, int, int *added) {
       if (reinterpret_cast<Problem *>(lp)->mip->settings->node_number > 0) {
         if (rows_at_node < 0) rows_at_node = nodelp->data->nrows;
@@ -140,6 +141,7 @@ TEST_F(RootCutsTest, RoundsFollowTheLimitAndSlackCutsArePurged) {
 // A cut that makes the root LP integral gives the incumbent and closes the
 // root: no tree search follows.
 TEST_F(RootCutsTest, IntegralRootAfterACutClosesTheRoot) {
+  test_separator_install();
   g_test_separator = [this](Problem *, const double *, int budget, int *added) {
     EXPECT_GE(budget, 1);
     ++calls;

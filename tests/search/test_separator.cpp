@@ -1,11 +1,25 @@
 // The clique family's separator as the tests install it.
 #include "test_separator.h"
 
-#include "search/standins.h"
+#include "search/separator_hooks.h"
 
 TestSeparator g_test_separator;
 
-int clique_cuts(Environment *, Problem *nodelp, const double *x, int max_cuts, int *added) {
+namespace {
+
+int (*g_own)(const SeparatorArgs &, int *) = nullptr;
+
+int test_clique(const SeparatorArgs &a, int *added) {
   *added = 0;
-  return g_test_separator ? g_test_separator(nodelp, x, max_cuts, added) : 0;
+  if (g_test_separator) return g_test_separator(a.nodelp, a.x, a.max_cuts, added);
+  return g_own ? g_own(a, added) : 0;
+}
+
+}  // namespace
+
+void test_separator_install() {
+  SeparatorHooks &h = separator_hooks_edit();
+  if (h.clique == test_clique) return;
+  g_own = h.clique;
+  h.clique = test_clique;
 }

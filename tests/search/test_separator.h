@@ -1,5 +1,5 @@
-// A separator that tests install in place of the clique family, whose
-// generator is not part of the library yet.  Unset, it finds nothing.
+// A separator that tests install in place of the clique family.  While it
+// is unset the family's own separator runs.
 #pragma once
 
 #include <functional>
@@ -11,3 +11,7 @@ using TestSeparator =
     std::function<int(Problem *nodelp, const double *x, int budget, int *added)>;
 
 extern TestSeparator g_test_separator;
+
+// Puts the test separator in the clique family's entry (once the library is
+// wired, that is after the first environment opened); idempotent.
+void test_separator_install();
