@@ -12,10 +12,7 @@ struct Environment;
 struct Problem;
 struct CutSet;
 
-// ---- Mixed-integer model (exported ones report their own failure).
-extern "C" int ZLVsosread(ZLVenv env, const char *filename, int numcols, char **colname,
-                          int *numsos, int *numsosnz, char **sostype, int **priority,
-                          int **sosbeg, int **sosind, double **soswt);
+// ---- Mixed-integer model.
 // Order file: count (out) and one index, priority and direction per column.
 int ord_read_copy(Environment *env, const char *filename, int numcols, char **colname, int *count,
                   int *indices, int *priority, int *direction);

@@ -46,25 +46,18 @@ void copy_sets(const SosView &sos, int begin, int end, int *numsosnz, char *sost
   *numsosnz = pos;
 }
 
-// An order to hand out: the stored one, or one generated for this call,
-// whose arrays the call owns and frees.
-struct OrderOut {
-  int count = 0;
-  const int *index = nullptr;
-  const int *priority = nullptr;
-  const char *direction = nullptr;
-  int *gen_index = nullptr;
-  int *gen_priority = nullptr;
-  char *gen_direction = nullptr;
-  ~OrderOut() {
-    mem_free(gen_index);
-    mem_free(gen_priority);
-    mem_free(gen_direction);
+void copy_order(const OrderOut &o, int *indices, int *priority, int *direction) {
+  std::memcpy(indices, o.index, static_cast<size_t>(o.count) * sizeof(int));
+  for (int k = 0; k < o.count; ++k) {
+    if (priority) priority[k] = o.priority ? o.priority[k] : 0;
+    if (!direction) continue;
+    const char d = o.direction ? o.direction[k] : 'N';
+    direction[k] = d == 'U' ? 1 : d == 'D' ? -1 : 0;
   }
-};
+}
 
-// The order ZLVgetorder hands out; 0, 3016 without one, or the status of
-// the generation.
+}  // namespace
+
 int order_to_hand_out(Environment *env, Problem *lp, OrderOut *out) {
   const PriorityOrder *stored = lp->mip ? lp->mip->order : nullptr;
   const int rule = env->mip->mip_order_type;
@@ -83,18 +76,6 @@ int order_to_hand_out(Environment *env, Problem *lp, OrderOut *out) {
   out->direction = stored->direction;
   return 0;
 }
-
-void copy_order(const OrderOut &o, int *indices, int *priority, int *direction) {
-  std::memcpy(indices, o.index, static_cast<size_t>(o.count) * sizeof(int));
-  for (int k = 0; k < o.count; ++k) {
-    if (priority) priority[k] = o.priority ? o.priority[k] : 0;
-    if (!direction) continue;
-    const char d = o.direction ? o.direction[k] : 'N';
-    direction[k] = d == 'U' ? 1 : d == 'D' ? -1 : 0;
-  }
-}
-
-}  // namespace
 
 ZLV_EXPORT int ZLVgetsos(ZLVenv env, ZLVlp lp, int *numsosnz, char *sostype, int *sospri,
                          int *sosbeg, int *sosind, double *soswt, int sosspace, int *surplus,

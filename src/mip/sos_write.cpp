@@ -3,27 +3,16 @@
 // priority right-aligned in 33 columns (none for priority 0), then one line
 // per member with the padded column name and the weight.
 #include <cstdio>
-#include <cstdlib>
 
 #include "env/env.h"
 #include "files/mps_field.h"
 #include "files/write_services.h"
+#include "mip/aux_file.h"
 #include "zolva.h"
 
 namespace {
 
 constexpr int kWeightWidth = 12;
-constexpr int kMaxDigits = 17;  // enough for any double to read back exactly
-
-// The weight with the fewest significant digits (at least 6) that reads back
-// as the same double: member weights order a set, so they must survive a
-// write and a read unchanged.
-void weight_text(double w, char *out, size_t size) {
-  for (int digits = 6; digits <= kMaxDigits; ++digits) {
-    std::snprintf(out, size, "%*.*g", kWeightWidth, digits, w);
-    if (std::strtod(out, nullptr) == w) return;
-  }
-}
 
 }  // namespace
 
@@ -43,7 +32,7 @@ int sos_write_section(Environment *, FILE *file, int numcols, char **colnames, i
       const char *name = colnames && j < numcols ? colnames[j] : generated;
       if (name == generated) std::snprintf(generated, sizeof generated, "x%d", j + 1);
       mps_pad_name(name, width, namebuf);
-      weight_text(weights[k], text, sizeof text);
+      aux_number_text(weights[k], kWeightWidth, 6, text, sizeof text);
       std::fprintf(file, "    %.255s  %s\n", namebuf, text);
     }
   }

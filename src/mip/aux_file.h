@@ -1,0 +1,70 @@
+// The frame the SOS, priority-order and MIP-start files share: a NAME line,
+// data lines that begin with white space, an ENDATA line, and columns named
+// by the caller's column names.  The readers walk the data lines with the
+// MPS line reader; the writers share their entry checks, the header and the
+// padded column names.
+#pragma once
+#include <cstdio>
+
+#include "files/mps_field.h"
+#include "files/write_common.h"
+
+struct Environment;
+struct Problem;
+
+struct AuxReader {
+  Environment *env;
+  const char *filename;
+  MpsLineReader *rd;
+  int numcols;
+  char **names;
+  int *index;    // the names sorted
+  int warnings;  // warnings of this read (the first 20 printed)
+};
+
+// Checks the arguments every reader shares: 1003 for a negative column
+// count, 1219 for no names.  0 or the code.
+int aux_check_columns(int numcols, char **colnames);
+// Opens the file (trying the default extension when the name does not open)
+// and reads its NAME line: 0, an open error, 1001, or -1441 after printing
+// "Line %d: No NAME section".  aux_close frees what it made on every path.
+int aux_open(AuxReader *r, Environment *env, const char *filename, const char *extension,
+             int numcols, char **colnames);
+// Closes the file; a read that failed underneath turns a 0 status into its
+// error.  Returns the status.
+int aux_close(AuxReader *r, int status);
+// Prints a warning of this read while fewer than 21 were; counts every one.
+void aux_warn(AuxReader *r, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// Index of the column of the given name, or -1 after the warning that it is
+// not a variable.
+int aux_find_column(AuxReader *r, const char *name);
+// Text of the line from column 5 on (empty for a shorter line).
+const char *aux_from_column5(const char *line);
+// The warning summary and the ENDATA test once the data lines are read.
+void aux_finish(AuxReader *r);
+
+// The problem as the writers see it: entry checks in order (1002, 1009 after
+// following the problem to its parent, pending additions merged, 3003 for a
+// problem without column types).  0 or the code; *lp_p may be replaced.
+int aux_write_enter(Environment *env, Problem **lp_p);
+// An open writer: the file, the column names as written (made ones
+// "x1", "x2", ... when the problem has none) and their padded width.
+struct AuxWriter {
+  FILE *file;
+  WriteNames names;
+  int width;
+  char *buffer;  // width + 1 bytes for a padded name
+};
+// Prints "Default variable names x1, x2 ... to be created." when the problem
+// has no column names, then opens the file: 0, 1421, -1422 (printed), 1001.
+int aux_write_open(Environment *env, const Problem *lp, const char *filename, AuxWriter *w);
+// Closes the file and frees the names; a close that fails turns a 0 status
+// into -1422 after the message.  Returns the status.
+int aux_write_close(Environment *env, const char *filename, AuxWriter *w, int status);
+// The padded name of column j.
+const char *aux_padded(AuxWriter *w, int j);
+
+// The number in at least min_digits significant digits (right-aligned in
+// width), with more digits where fewer would not read back as the same
+// double: what a file holds must survive a write and a read unchanged.
+void aux_number_text(double v, int width, int min_digits, char *out, size_t size);
