@@ -44,7 +44,7 @@ static const char usage_text[] =
     "usage: zlvsolve [options] MODEL\n"
     "Reads MODEL (.mps, .lp or .sav, optionally .gz), solves it and says what it is.\n"
     "A network file (.net, or .min in the DIMACS min-cost-flow format, optionally\n"
-    ".gz) is solved by the network simplex; -m, -p, -b, -w and -o do not apply.\n"
+    ".gz) is solved by the network simplex; -m, -p, -b, -w, -o, -s and -r do not apply.\n"
     "\n"
     "  -m METHOD   LP method: 0 automatic (default), 1 primal simplex, 2 dual simplex,\n"
     "              3 network, 4 barrier\n"
@@ -54,6 +54,8 @@ static const char usage_text[] =
     "  -p 0|1      presolve off (0) or on (1, default)\n"
     "  -q          quiet: print only the summary (and errors)\n"
     "  -b FILE     start from the basis in FILE (a basis file)\n"
+    "  -s FILE     MIP: start from the values in FILE (a MIP start file, .mst)\n"
+    "  -r FILE     MIP: branch by the priority order in FILE (an order file, .ord)\n"
     "  -w FILE     write the final basis to FILE\n"
     "  -o FILE     write the solution to FILE: a vector file for FILE.vec (it reads\n"
     "              back as a start), else a report by the extension (.txt, .bin)\n"
@@ -104,6 +106,8 @@ typedef struct {
   double time_limit; /* negative: not given */
   int iteration_limit; /* negative: not given */
   const char *basis_in;  /* -b, or NULL */
+  const char *mip_start; /* -s, or NULL */
+  const char *order_in;  /* -r, or NULL */
   const char *basis_out; /* -w, or NULL */
   const char *solution_out; /* -o, or NULL */
   const char *model;
@@ -165,9 +169,12 @@ static int parse_options(int argc, char **argv, Options *o) {
       return EXIT_OPTIMAL;
     } else if (strcmp(a, "-q") == 0) {
       o->quiet = 1;
-    } else if (strcmp(a, "-b") == 0 || strcmp(a, "-w") == 0 || strcmp(a, "-o") == 0) {
+    } else if (strcmp(a, "-b") == 0 || strcmp(a, "-w") == 0 || strcmp(a, "-o") == 0 ||
+               strcmp(a, "-s") == 0 || strcmp(a, "-r") == 0) {
       if (k + 1 >= argc) return bad_usage("option needs a value:", a);
       if (a[1] == 'b') o->basis_in = argv[++k];
+      else if (a[1] == 's') o->mip_start = argv[++k];
+      else if (a[1] == 'r') o->order_in = argv[++k];
       else if (a[1] == 'w') o->basis_out = argv[++k];
       else o->solution_out = argv[++k];
     } else if (strcmp(a, "-m") == 0 || strcmp(a, "-t") == 0 || strcmp(a, "-d") == 0 ||
@@ -502,8 +509,11 @@ static int is_network_file(const char *model) {
 
 /* Reads and solves a network file by the network simplex; the exit code. */
 static int run_network(ZLVenv env, const Options *o) {
-  if (o->basis_in || o->basis_out || o->solution_out || o->method >= 0) {
-    fprintf(stderr, "zlvsolve: -m, -b, -w and -o apply to LP models, not to network files\n");
+  if (o->basis_in || o->basis_out || o->solution_out || o->method >= 0 || o->mip_start ||
+      o->order_in) {
+    fprintf(stderr,
+            "zlvsolve: -m, -b, -w, -o, -s and -r apply to LP and MIP models, not to network "
+            "files\n");
     return EXIT_USAGE;
   }
   if (o->time_limit >= 0.0) ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, o->time_limit);
@@ -596,6 +606,31 @@ static int read_start_basis(ZLVenv env, ZLVlp lp, const char *file) {
   return EXIT_READ;
 }
 
+/* Reads a MIP start (-s) and a priority order (-r) into a MIP and has the
+   search use them; 0, or the exit code after the library's message. */
+static int read_mip_files(ZLVenv env, ZLVlp lp, const Options *o) {
+  if (!o->mip_start && !o->order_in) return 0;
+  if (ZLVgetprobtype(env, lp) != ZLV_PROB_MIP) {
+    fprintf(stderr, "zlvsolve: -s and -r apply to MIP models only\n");
+    return EXIT_USAGE;
+  }
+  const char *files[2] = {o->mip_start, o->order_in};
+  for (int k = 0; k < 2; ++k) {
+    if (!files[k]) continue;
+    int status = k == 0 ? ZLVreadcopymipstart(env, lp, files[k])
+                        : ZLVreadcopyorder(env, lp, files[k]);
+    if (status == 0)
+      status = ZLVsetintparam(env, k == 0 ? ZLV_PARAM_MIP_START_IND : ZLV_PARAM_MIP_ORDER_IND, 1);
+    print_errors();
+    if (status != 0) {
+      fprintf(stderr, "zlvsolve: could not read the %s file '%s'\n",
+              k == 0 ? "MIP start" : "priority order", files[k]);
+      return EXIT_READ;
+    }
+  }
+  return 0;
+}
+
 /* Writes the final basis; 0, or the exit code after the library's message. */
 static int write_final_basis(ZLVenv env, ZLVlp lp, const char *file) {
   int status = ZLVmbasewrite(env, lp, file);
@@ -656,6 +691,8 @@ static int run(ZLVenv env, const Options *o) {
     explain_read_failure(o->model, status);
     rc = EXIT_READ;
   } else if (o->basis_in && (rc = read_start_basis(env, lp, o->basis_in)) != 0) {
+    /* reported */
+  } else if ((rc = read_mip_files(env, lp, o)) != 0) {
     /* reported */
   } else {
     if (!o->quiet)
@@ -718,7 +755,7 @@ static int run(ZLVenv env, const Options *o) {
 }
 
 int main(int argc, char **argv) {
-  Options o = {-1, 1, 0, -1, -1.0, -1, NULL, NULL, NULL, NULL};
+  Options o = {-1, 1, 0, -1, -1.0, -1, NULL, NULL, NULL, NULL, NULL, NULL};
   int rc = parse_options(argc, argv, &o);
   if (rc >= 0) return rc;
   rc = check_model_file(o.model);

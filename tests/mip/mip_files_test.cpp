@@ -220,6 +220,35 @@ TEST_F(MipFilesTest, SetsOrderAndStartReadBackAsWritten) {
   EXPECT_EQ(val[3], 0.1234567890123);
 }
 
+// A read that fails installs nothing: what the problem held stays.
+TEST_F(MipFilesTest, FailedReadsLeaveTheProblemAsItWas) {
+  const int oind[] = {4}, opri[] = {3}, odir[] = {1};
+  ASSERT_EQ(ZLVcopyorder(env(), lp, 1, oind, opri, odir), 0);
+  const int sind[] = {1};
+  const double sval[] = {2};
+  ASSERT_EQ(ZLVcopymipstart(env(), lp, 1, sind, sval), 0);
+  const int beg[] = {0}, ind[] = {0, 2};
+  const double wt[] = {1, 2};
+  ASSERT_EQ(ZLVcopysos(env(), lp, 1, 2, "1", nullptr, beg, ind, wt), 0);
+
+  EXPECT_EQ(ZLVreadcopyorder(env(), lp, file("bad.ord", "NAME\n UP c1 1\n XX c2 1\n").c_str()),
+            ZLV_ERR_UNRECOGNIZED_DIRECTION);
+  EXPECT_EQ(ZLVreadcopymipstart(env(), lp, file("bad.mst", "NAME\n    c1 1x\n").c_str()),
+            ZLV_ERR_BAD_NUMBER);
+  EXPECT_EQ(ZLVreadcopysos(env(), lp, file("bad.sos", "NAME\n S3\n").c_str()),
+            ZLV_ERR_UNRECOGNIZED_SOS_TYPE);
+
+  int cnt = 0, surplus = 0, got[5], pri[5], dir[5];
+  ASSERT_EQ(ZLVgetorder(env(), lp, &cnt, got, pri, dir, 5, &surplus), 0);
+  EXPECT_EQ(cnt, 1);
+  EXPECT_EQ(got[0], 4);
+  double val[5];
+  ASSERT_EQ(ZLVgetmipstart(env(), lp, &cnt, got, val, 5, &surplus), 0);
+  EXPECT_EQ(cnt, 1);
+  EXPECT_EQ(val[0], 2);
+  EXPECT_EQ(ZLVgetnumsos(env(), lp), 1) << errors.text;
+}
+
 TEST_F(MipFilesTest, WriterChecksAndTheGeneratedOrder) {
   const std::string path = dir + "e.out";
   EXPECT_EQ(ZLVsoswrite(env(), lp, path.c_str()), ZLV_ERR_NO_USER_DEFINED_SOSS_EXIST);

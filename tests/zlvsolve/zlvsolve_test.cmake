@@ -114,7 +114,7 @@ check(dimacs_file ARGS ${DATA}/seed.min CODE 0
   OUT "Network [^\n]*seed.min: 3 nodes, 3 arcs[^\n]*\n.*Result      : optimal\nObjective   : 2001\n" ERR "")
 check(net_file ARGS -q ${DATA}/seed.net CODE 0 OUT "Result      : optimal\nObjective   : 5\\.6\n" ERR "")
 check(network_file_lp_option ARGS -w x.bas ${DATA}/seed.min CODE 2 OUT "^$"
-  ERR "-m, -b, -w and -o apply to LP models, not to network files")
+  ERR "-m, -b, -w, -o, -s and -r apply to LP and MIP models, not to network files")
 check(method_not_built ARGS -q -m 4 ${DATA}/afiro.mps CODE 1
   ERR "^zlvsolve: the barrier method \\(-m 4\\) is not built yet[^\n]*\n$")
 
@@ -141,6 +141,16 @@ check(mip_optimal ARGS -q knap.lp CODE 0
   OUT "Result      : optimal\nObjective   : 12\nBest bound  : 12\nGap         : 0\\.00%\nStatus      : integer optimal solution \\(101\\)\nNodes       : [0-9]+ \\(0 left\\)\n"
   ERR "")
 check(mip_log ARGS knap.lp CODE 0 OUT "   Node  Left     Objective  IInf  Best Integer" ERR "")
+# A MIP start file and a priority order file: the start is the first
+# incumbent; a bad file stops before the solve.
+file(WRITE "${WORK}/knap.mst" "NAME knap\n    a 1\n    b 0\n    c 0\n    d 1\nENDATA\n")
+file(WRITE "${WORK}/knap.ord" "NAME knap\n UP d 5\n DN b 1\nENDATA\n")
+file(WRITE "${WORK}/bad.ord" "NAME knap\n UX d 5\nENDATA\n")
+check(mip_start_and_order ARGS -s knap.mst -r knap.ord knap.lp CODE 0
+  OUT "MIP start values provide initial solution\\..*Objective   : 12\n" ERR "")
+check(mip_bad_order ARGS -r bad.ord knap.lp CODE 3
+  ERR "Unrecognized direction 'UX'.*could not read the priority order file 'bad\\.ord'")
+check(mip_files_on_lp ARGS -s knap.mst ${DATA}/afiro.mps CODE 2 ERR "-s and -r apply to MIP models only")
 file(WRITE "${WORK}/knap_none.lp" "Maximize\n v: a + b\nSubject To\n w: 2 a + 2 b = 3\nBinaries\n a b\nEnd\n")
 check(mip_infeasible ARGS -q -p 0 knap_none.lp CODE 4
   OUT "Result      : infeasible: no integer point[^\n]*\nObjective   : none\nBest bound  : none\nGap         : none\n" ERR "")
