@@ -39,8 +39,12 @@ int aux_open(AuxReader *r, Environment *env, const char *filename, const char *e
   r->names = colnames;
   r->rd = mem_calloc_n<MpsLineReader>(1);
   r->index = mem_alloc_n<int>(static_cast<size_t>(numcols) + 1);
-  if (!r->rd || !r->index) return ZLV_ERR_NO_MEMORY;
-  for (int k = 0; k < numcols; ++k) r->index[k] = k;
+  r->position = mem_alloc_n<int>(static_cast<size_t>(numcols) + 1);
+  if (!r->rd || !r->index || !r->position) return ZLV_ERR_NO_MEMORY;
+  for (int k = 0; k < numcols; ++k) {
+    r->index[k] = k;
+    r->position[k] = -1;
+  }
   mps_sort_names(numcols, colnames, r->index);
   mps_char_classes_init(r->rd->classes);
   int st = 0;
@@ -62,9 +66,21 @@ int aux_close(AuxReader *r, int status) {
   }
   mem_free(r->rd);
   mem_free(r->index);
+  mem_free(r->position);
   r->rd = nullptr;
-  r->index = nullptr;
+  r->index = r->position = nullptr;
   return status;
+}
+
+int aux_read_lines(Environment *env, const char *filename, const char *extension, int numcols,
+                   char **colnames, const std::function<int(AuxReader &)> &line) {
+  int st = aux_check_columns(numcols, colnames);
+  if (st) return st;
+  AuxReader r{};
+  st = aux_open(&r, env, filename, extension, numcols, colnames);
+  while (!st && mps_next_data_line(r.rd)) st = line(r);
+  if (!st) aux_finish(&r);
+  return aux_close(&r, st);
 }
 
 void aux_warn(AuxReader *r, const char *format, ...) {
@@ -82,6 +98,18 @@ int aux_find_column(AuxReader *r, const char *name) {
   if (j < 0)
     aux_warn(r, "Warning, line %d: '%.255s' is not a variable.\n", r->rd->line_number, name);
   return j;
+}
+
+int aux_entry(AuxReader *r, int j, int *count, int *indices) {
+  int k = r->position[j];
+  if (k >= 0) {
+    aux_warn(r, "Warning, line %d: repeated entry for '%.255s'.\n", r->rd->line_number,
+             r->rd->name[0]);
+    return k;
+  }
+  k = r->position[j] = (*count)++;
+  indices[k] = j;
+  return k;
 }
 
 const char *aux_from_column5(const char *line) {

@@ -5,6 +5,7 @@
 // padded column names.
 #pragma once
 #include <cstdio>
+#include <functional>
 
 #include "files/mps_field.h"
 #include "files/write_common.h"
@@ -19,6 +20,7 @@ struct AuxReader {
   int numcols;
   char **names;
   int *index;    // the names sorted
+  int *position;  // entry of each column read so far, or -1
   int warnings;  // warnings of this read (the first 20 printed)
 };
 
@@ -30,6 +32,11 @@ int aux_check_columns(int numcols, char **colnames);
 // "Line %d: No NAME section".  aux_close frees what it made on every path.
 int aux_open(AuxReader *r, Environment *env, const char *filename, const char *extension,
              int numcols, char **colnames);
+// Reads a whole file of data lines by column names: the argument checks,
+// the NAME line, line() for every data line until one fails, the warning
+// summary and the ENDATA test.  0 or the first failing status.
+int aux_read_lines(Environment *env, const char *filename, const char *extension, int numcols,
+                   char **colnames, const std::function<int(AuxReader &)> &line);
 // Closes the file; a read that failed underneath turns a 0 status into its
 // error.  Returns the status.
 int aux_close(AuxReader *r, int status);
@@ -38,6 +45,10 @@ void aux_warn(AuxReader *r, const char *format, ...) __attribute__((format(print
 // Index of the column of the given name, or -1 after the warning that it is
 // not a variable.
 int aux_find_column(AuxReader *r, const char *name);
+// The entry of column j (the name just read): a new one appended to
+// indices (*count grows), or, for a column read before, its old entry after
+// the repeated-entry warning.
+int aux_entry(AuxReader *r, int j, int *count, int *indices);
 // Text of the line from column 5 on (empty for a shorter line).
 const char *aux_from_column5(const char *line);
 // The warning summary and the ENDATA test once the data lines are read.

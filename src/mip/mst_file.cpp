@@ -25,7 +25,6 @@ struct StartRead {
   int *count;
   int *indices;
   double *values;
-  int *position;  // entry of each column, or -1
 };
 
 int read_line(AuxReader &r, StartRead &s) {
@@ -40,15 +39,7 @@ int read_line(AuxReader &r, StartRead &s) {
     const int st = mps_parse_number(r.env, rd->field[0], rd->classes, rd->line_number, &v);
     if (st) return st;
   }
-  int k = s.position[j];
-  if (k >= 0) {
-    aux_warn(&r, "Warning, line %d: repeated entry for '%.255s'.\n", rd->line_number,
-             rd->name[0]);
-  } else {
-    k = s.position[j] = (*s.count)++;
-    s.indices[k] = j;
-  }
-  s.values[k] = v;
+  s.values[aux_entry(&r, j, s.count, s.indices)] = v;
   return 0;
 }
 
@@ -57,18 +48,9 @@ int read_line(AuxReader &r, StartRead &s) {
 int mst_read_copy(Environment *env, const char *filename, int numcols, char **colname, int *count,
                   int *indices, double *values) {
   *count = 0;
-  int st = aux_check_columns(numcols, colname);
-  if (st) return st;
-  StartRead s{count, indices, values, mem_alloc_n<int>(static_cast<size_t>(numcols) + 1)};
-  if (!s.position) return ZLV_ERR_NO_MEMORY;
-  for (int j = 0; j < numcols; ++j) s.position[j] = -1;
-  AuxReader r{};
-  st = aux_open(&r, env, filename, ".mst", numcols, colname);
-  while (!st && mps_next_data_line(r.rd)) st = read_line(r, s);
-  if (!st) aux_finish(&r);
-  st = aux_close(&r, st);
-  mem_free(s.position);
-  return st;
+  StartRead s{count, indices, values};
+  return aux_read_lines(env, filename, ".mst", numcols, colname,
+                        [&s](AuxReader &r) { return read_line(r, s); });
 }
 
 ZLV_EXPORT int ZLVmstwrite(ZLVenv env, ZLVlp lp, const char *filename) {

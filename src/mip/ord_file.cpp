@@ -23,7 +23,6 @@ struct OrderRead {
   bool copy;  // the read-and-copy form: negative priorities kept, start values ignored
   int *count;
   int *indices, *priority, *direction;
-  int *position;  // entry of each column, or -1
   bool start_warned;
 };
 
@@ -97,14 +96,7 @@ int read_line(AuxReader &r, OrderRead &o) {
   if (!st) st = read_priority(r, o, &pos, &priority);
   if (!st) st = skip_start_value(r, o, pos);
   if (st) return st;
-  int k = o.position[j];
-  if (k >= 0) {
-    aux_warn(&r, "Warning, line %d: repeated entry for '%.255s'.\n", rd->line_number,
-             rd->name[0]);
-  } else {
-    k = o.position[j] = (*o.count)++;
-    o.indices[k] = j;
-  }
+  const int k = aux_entry(&r, j, o.count, o.indices);
   o.priority[k] = priority;
   o.direction[k] = dir;
   return 0;
@@ -112,18 +104,8 @@ int read_line(AuxReader &r, OrderRead &o) {
 
 int read_order(Environment *env, const char *filename, int numcols, char **colname, OrderRead &o) {
   *o.count = 0;
-  int st = aux_check_columns(numcols, colname);
-  if (st) return st;
-  o.position = mem_alloc_n<int>(static_cast<size_t>(numcols) + 1);
-  if (!o.position) return ZLV_ERR_NO_MEMORY;
-  for (int j = 0; j < numcols; ++j) o.position[j] = -1;
-  AuxReader r{};
-  st = aux_open(&r, env, filename, ".ord", numcols, colname);
-  while (!st && mps_next_data_line(r.rd)) st = read_line(r, o);
-  if (!st) aux_finish(&r);
-  st = aux_close(&r, st);
-  mem_free(o.position);
-  return st;
+  return aux_read_lines(env, filename, ".ord", numcols, colname,
+                        [&o](AuxReader &r) { return read_line(r, o); });
 }
 
 const char *direction_text(const OrderOut &o, int k) {
@@ -135,7 +117,7 @@ const char *direction_text(const OrderOut &o, int k) {
 
 int ord_read_copy(Environment *env, const char *filename, int numcols, char **colname, int *count,
                   int *indices, int *priority, int *direction) {
-  OrderRead o{true, count, indices, priority, direction, nullptr, false};
+  OrderRead o{true, count, indices, priority, direction, false};
   return read_order(env, filename, numcols, colname, o);
 }
 
@@ -144,7 +126,7 @@ ZLV_EXPORT int ZLVordread(ZLVenv env, const char *filename, int numcols, char **
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   if (!filename || !cnt || !indices || !priority || !direction)
     return error_return(env, ZLV_ERR_NULL_POINTER);
-  OrderRead o{false, cnt, indices, priority, direction, nullptr, false};
+  OrderRead o{false, cnt, indices, priority, direction, false};
   return error_return(env, read_order(env, filename, numcols, colname, o));
 }
 
