@@ -84,7 +84,6 @@ int judge_side(DisjRun &R, const DisjSide &side, int j, int want, char kind, dou
   *verdict = SIDE_DONE;
   switch (side.lpstat) {
     case ZLV_STAT_INFEASIBLE:
-    case ZLV_STAT_UNBOUNDED:
       ++R.count;
       return disj_fix_bound(R, j, kind, value);
     case ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE:
