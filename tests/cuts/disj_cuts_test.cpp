@@ -1,0 +1,145 @@
+// The disjunctive generator on small root node LPs: its cuts, the bound it
+// raises when a side is empty, the parameters it restores, and what it does
+// without an optimal node LP or when a side solve stops short.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "../search/search_records.h"
+#include "cuts/cut_pool.h"
+#include "cuts/cut_store.h"
+#include "cuts/disj_cuts.h"
+#include "search/bound_list.h"
+
+namespace {
+
+struct DisjTest : SearchRecordsTest {
+  MessageCollector warnings;
+  CutPool *pool = nullptr;
+  int count = -1;
+
+  void SetUp() override {
+    SearchRecordsTest::SetUp();
+    warnings.listen(env(), MessageCollector::kWarning);
+  }
+  void TearDown() override {
+    cutpool_free(&pool);
+    SearchRecordsTest::TearDown();
+  }
+  // The model's root: search records, node LP solved (when solve is set)
+  // and its candidates listed.
+  void root(const DenseLp &m, const char *types, bool solve = true) {
+    build(m, types);
+    ASSERT_EQ(cutpool_create(100, N()->data->nrows, &pool), 0);
+    if (!solve) return;
+    double obj = 0.0;
+    ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
+    S()->node_objective = obj * P()->data->objsen;
+    list_candidates();
+    ASSERT_GT(S()->frac_count, 0);
+  }
+  int run() { return disjunctive_cuts(E(), P(), N(), M(), state(), 100, pool, 0, &count); }
+  CutStore *cuts() { return pool->new_cuts[0]; }
+};
+
+// Every staged cut is a disjunctive 'L' row that the root solution violates
+// and every 0/1 point of the knapsack satisfies.
+TEST_F(DisjTest, KnapsackRootGivesViolatedValidCuts) {
+  const DenseLp m = knapsack5();
+  root(m, "BBBBB");
+  ASSERT_EQ(run(), 0);
+  ASSERT_GT(count, 0);
+  ASSERT_GT(cutstore_count(cuts()), 0);
+  std::vector<double> x(5);
+  ASSERT_EQ(ZLVgetx(env(), node_lp(), x.data(), 0, 4), 0);
+  for (int r = 0; r < cutstore_count(cuts()); ++r) {
+    const CutRow &cut = *cutstore_row(cuts(), r);
+    EXPECT_EQ(cut.type, CUT_DISJUNCTIVE);
+    EXPECT_EQ(cut.sense, 'L');
+    double at_root = 0.0;
+    for (int k = 0; k < cut.nnz; ++k) at_root += cut.val[k] * x[cut.ind[k]];
+    EXPECT_GT(at_root, cut.rhs + 1e-6) << "cut " << r;
+    for (int bits = 0; bits < 32; ++bits) {
+      double weight = 0.0, activity = 0.0;
+      for (int j = 0; j < 5; ++j) weight += ((bits >> j) & 1) * m.rows[0][j];
+      if (weight > m.rhs[0]) continue;
+      for (int k = 0; k < cut.nnz; ++k) activity += cut.val[k] * ((bits >> cut.ind[k]) & 1);
+      EXPECT_LE(activity, cut.rhs + 1e-6) << "cut " << r << " point " << bits;
+    }
+  }
+}
+
+// min x0 subject to 2 x0 >= 1 over a binary: the down side x0 <= 0 is
+// empty, so the lower bound becomes 1 in the node LP, the global bounds and
+// the node's bound list, and counts once.
+TEST_F(DisjTest, EmptyDownSideRaisesLowerBound) {
+  DenseLp m;
+  m.obj = {1, 1};
+  m.rows = {{2, 0}, {1, 1}};
+  m.rhs = {1, 0.5};
+  m.sense = "GG";
+  m.lb = {0, 0};
+  m.ub = {1, 10};
+  root(m, "BC");
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(state()->global_lb[0], 1.0);
+  double lb = 0.0;
+  ASSERT_EQ(ZLVgetlb(env(), node_lp(), &lb, 0, 0), 0);
+  EXPECT_EQ(lb, 1.0);
+  int lower = -1, upper = -1;
+  boundlist_find(S()->bounds, 0, &lower, &upper);
+  ASSERT_GE(lower, 0);
+  EXPECT_EQ(S()->bounds->values[lower], 1);
+  EXPECT_EQ(cutstore_count(cuts()), 0);
+}
+
+// Without an optimal node LP there is nothing to separate and nothing said.
+TEST_F(DisjTest, NoOptimalNodeLpGivesNothingSilently) {
+  root(knapsack5(), "BBBBB", false);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(warnings.text, "");
+  EXPECT_EQ(results.text.find("disjunctive"), std::string::npos);
+}
+
+// Side solves stopped by the iteration limit give neither cuts nor fixings;
+// the generator goes on and ends normally.
+TEST_F(DisjTest, SideSolvesStoppedShortSkipTheCandidates) {
+  root(knapsack5(), "BBBBB");
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ITERATION_LIMIT, 0), 0);
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(cutstore_count(cuts()), 0);
+  EXPECT_EQ(S()->bounds->len, 0);
+}
+
+// The optimality tolerance, the time limit and parameter 1017 come back as
+// they were, after a normal run and after the search's time limit (108).
+TEST_F(DisjTest, ParametersComeBackOnEveryWayOut) {
+  struct Case {
+    double search_time_limit;
+    int status;
+  };
+  for (const Case c : {Case{1e75, 0}, Case{-1.0, ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION}}) {
+    SCOPED_TRACE(c.status);
+    root(knapsack5(), "BBBBB");
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_OPTIMALITY_TOL, 1e-6), 0);
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_TIME_LIMIT, 1000.0), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_FAST_FINISH, 1), 0);
+    S()->time_limit = c.search_time_limit;
+    EXPECT_EQ(run(), c.status);
+    double tol = 0.0, limit = 0.0;
+    int fast = 0;
+    ASSERT_EQ(ZLVgetdblparam(env(), ZLV_PARAM_OPTIMALITY_TOL, &tol), 0);
+    ASSERT_EQ(ZLVgetdblparam(env(), ZLV_PARAM_TIME_LIMIT, &limit), 0);
+    ASSERT_EQ(ZLVgetintparam(env(), ZLV_PARAM_FAST_FINISH, &fast), 0);
+    EXPECT_EQ(tol, 1e-6);
+    EXPECT_EQ(limit, 1000.0);
+    EXPECT_EQ(fast, 1);
+    cutpool_free(&pool);
+  }
+}
+
+}  // namespace
