@@ -10,6 +10,7 @@
 #include "env/env.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
+#include "problem/optimizers.h"
 #include "problem/problem.h"
 #include "search/bound_list.h"
 #include "search/node_bounds.h"
@@ -64,7 +65,7 @@ int solve_side(DisjRun &R, int j, double lo, double hi, DisjSide &side) {
   st = ZLVsetdblparam(R.env, ZLV_PARAM_TIME_LIMIT, remaining);
   if (st) return -st;
   side.lpstat = 0;
-  if (ZLVdualopt(R.env, R.disjd) != 0 ||
+  if (lp_optimizers().dualopt(R.env, R.disjd) != 0 ||
       ZLVsolution(R.env, R.disjd, &side.lpstat, &side.obj, nullptr, nullptr, nullptr,
                   side.dj.data()) != 0)
     side.lpstat = 0;
