@@ -51,9 +51,9 @@ int tableau_objective(DisjRun &R, int c, int p, double xj) {
   return 0;
 }
 
-// Solves the cut LP with column j in [lo, hi] from the node LP's basis.  A
-// solve or solution query that fails leaves side.lpstat 0.  0, the time
-// limit, or a negated library status.
+// Solves the cut LP with column j in [lo, hi] from the node LP's basis; the
+// caller gives j its bounds back.  A solve or solution query that fails
+// leaves side.lpstat 0.  0, the time limit, or a negated library status.
 int solve_side(DisjRun &R, int j, double lo, double hi, DisjSide &side) {
   const int cols[kSideCount] = {j, j};
   const double bounds[kSideCount] = {lo, hi};
@@ -70,8 +70,14 @@ int solve_side(DisjRun &R, int j, double lo, double hi, DisjSide &side) {
                   side.dj.data()) != 0)
     side.lpstat = 0;
   if (side.lpstat == ZLV_STAT_OPTIMAL) st = ZLVgetbase(R.env, R.disjd, side.stat.data(), nullptr);
+  return st ? -st : 0;
+}
+
+// Gives column j of the cut LP its bounds of the working copy back.
+int restore_bounds(DisjRun &R, int j) {
+  const int cols[kSideCount] = {j, j};
   const double original[kSideCount] = {R.c.lb[j], R.c.ub[j]};
-  if (!st) st = ZLVchgbds(R.env, R.disjd, kSideCount, cols, "LU", original);
+  const int st = ZLVchgbds(R.env, R.disjd, kSideCount, cols, "LU", original);
   return st ? -st : 0;
 }
 
@@ -149,10 +155,14 @@ int disj_candidate_sides(DisjRun &R, int j, double xj) {
   const double down = std::floor(xj), up = std::ceil(xj);
   SideVerdict verdict = SIDE_DONE;
   int st = solve_side(R, j, down - 1.0, down, R.down);
+  if (!st) st = restore_bounds(R, j);
   if (!st) st = judge_side(R, R.down, j, 2, kBoundLower, up, &verdict);
   if (st || verdict != SIDE_GO_ON) return st;
+  // The cut is built on the basis the up side leaves, so j keeps the up
+  // side's bounds until it is made.
   st = solve_side(R, j, up, up + 1.0, R.up);
   if (!st) st = judge_side(R, R.up, j, 0, kBoundUpper, down, &verdict);
-  if (st || verdict != SIDE_GO_ON) return st;
-  return disj_combine_sides(R, j, xj);
+  if (!st && verdict == SIDE_GO_ON) st = disj_combine_sides(R, j, xj);
+  const int restored = restore_bounds(R, j);
+  return st ? st : restored;
 }

@@ -143,3 +143,74 @@ TEST_F(DisjTest, ParametersComeBackOnEveryWayOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two copies of the knapsack on separate columns: two fractional columns.
+DenseLp two_knapsacks() {
+  const DenseLp one = knapsack5();
+  DenseLp m;
+  m.objsen = -1;
+  for (int copy = 0; copy < 2; ++copy) {
+    m.obj.insert(m.obj.end(), one.obj.begin(), one.obj.end());
+    std::vector<double> row(10, 0.0);
+    std::copy(one.rows[0].begin(), one.rows[0].end(), row.begin() + 5 * copy);
+    m.rows.push_back(row);
+  }
+  m.rhs = {10, 10};
+  m.sense = "LL";
+  m.lb.assign(10, 0);
+  m.ub.assign(10, 1);
+  return m;
+}
+
+// What the dual simplex callback saw, and how many calls it aborts.
+struct LpWatch {
+  int calls = 0, abort_first = 0, fast_finish = -1;
+  double tol = 0.0;
+};
+
+int watch_lp(ZLVenv env, void *, int wherefrom, void *handle) {
+  LpWatch &w = *static_cast<LpWatch *>(handle);
+  if (wherefrom != ZLV_CB_DUAL) return 0;
+  ++w.calls;
+  ZLVgetdblparam(env, ZLV_PARAM_OPTIMALITY_TOL, &w.tol);
+  ZLVgetintparam(env, ZLV_PARAM_FAST_FINISH, &w.fast_finish);
+  return w.calls <= w.abort_first ? 1 : 0;
+}
+
+// The side solves run with a hundredth of the optimality tolerance and
+// parameter 1017 off.
+TEST_F(DisjTest, SideSolvesRunWithTighterTolerance) {
+  root(knapsack5(), "BBBBB");
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_OPTIMALITY_TOL, 1e-6), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_FAST_FINISH, 1), 0);
+  LpWatch w;
+  ASSERT_EQ(ZLVsetlpcallbackfunc(env(), watch_lp, &w), 0);
+  ASSERT_EQ(run(), 0);
+  ASSERT_EQ(ZLVsetlpcallbackfunc(env(), nullptr, nullptr), 0);
+  ASSERT_GT(w.calls, 0);
+  EXPECT_DOUBLE_EQ(w.tol, 1e-8);
+  EXPECT_EQ(w.fast_finish, 0);
+}
+
+// A side solve that ends aborted leaves only its own candidate: the next
+// candidate still gives its cut.
+TEST_F(DisjTest, AbortedSideSkipsOnlyItsCandidate) {
+  root(two_knapsacks(), "BBBBBBBBBB");
+  ASSERT_EQ(S()->frac_count, 2);
+  ASSERT_EQ(run(), 0);
+  const int both = cutstore_count(cuts());
+  ASSERT_EQ(both, 2);
+  cutpool_free(&pool);
+  root(two_knapsacks(), "BBBBBBBBBB");
+  LpWatch w;
+  w.abort_first = 1;
+  ASSERT_EQ(ZLVsetlpcallbackfunc(env(), watch_lp, &w), 0);
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(ZLVsetlpcallbackfunc(env(), nullptr, nullptr), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(cutstore_count(cuts()), 1);
+}
+
+}  // namespace
