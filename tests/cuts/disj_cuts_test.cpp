@@ -10,6 +10,7 @@
 #include "cuts/cut_pool.h"
 #include "cuts/cut_store.h"
 #include "cuts/disj_cuts.h"
+#include "problem/valid.h"
 #include "search/bound_list.h"
 
 namespace {
@@ -43,29 +44,44 @@ struct DisjTest : SearchRecordsTest {
   CutStore *cuts() { return pool->new_cuts[0]; }
 };
 
+// The knapsack, and the knapsack with a loose row of badly scaled
+// coefficients (its node LP is scaled, the cut LP works unscaled).
+DenseLp scaled_knapsack() {
+  DenseLp m = knapsack5();
+  m.rows.push_back({1e4, 1e-2, 0, 0, 0});
+  m.rhs.push_back(1e6);
+  m.sense += 'L';
+  return m;
+}
+
 // Every staged cut is a disjunctive 'L' row that the root solution violates
 // and every 0/1 point of the knapsack satisfies.
 TEST_F(DisjTest, KnapsackRootGivesViolatedValidCuts) {
-  const DenseLp m = knapsack5();
-  root(m, "BBBBB");
-  ASSERT_EQ(run(), 0);
-  ASSERT_GT(count, 0);
-  ASSERT_GT(cutstore_count(cuts()), 0);
-  std::vector<double> x(5);
-  ASSERT_EQ(ZLVgetx(env(), node_lp(), x.data(), 0, 4), 0);
-  for (int r = 0; r < cutstore_count(cuts()); ++r) {
-    const CutRow &cut = *cutstore_row(cuts(), r);
-    EXPECT_EQ(cut.type, CUT_DISJUNCTIVE);
-    EXPECT_EQ(cut.sense, 'L');
-    double at_root = 0.0;
-    for (int k = 0; k < cut.nnz; ++k) at_root += cut.val[k] * x[cut.ind[k]];
-    EXPECT_GT(at_root, cut.rhs + 1e-6) << "cut " << r;
-    for (int bits = 0; bits < 32; ++bits) {
-      double weight = 0.0, activity = 0.0;
-      for (int j = 0; j < 5; ++j) weight += ((bits >> j) & 1) * m.rows[0][j];
-      if (weight > m.rhs[0]) continue;
-      for (int k = 0; k < cut.nnz; ++k) activity += cut.val[k] * ((bits >> cut.ind[k]) & 1);
-      EXPECT_LE(activity, cut.rhs + 1e-6) << "cut " << r << " point " << bits;
+  for (const bool scaled : {false, true}) {
+    SCOPED_TRACE(scaled ? "scaled" : "plain");
+    cutpool_free(&pool);
+    const DenseLp m = scaled ? scaled_knapsack() : knapsack5();
+    root(m, "BBBBB");
+    ASSERT_EQ(lp_is_scaled(N()), scaled ? 1 : 0);
+    ASSERT_EQ(run(), 0);
+    ASSERT_GT(count, 0);
+    ASSERT_GT(cutstore_count(cuts()), 0);
+    std::vector<double> x(5);
+    ASSERT_EQ(ZLVgetx(env(), node_lp(), x.data(), 0, 4), 0);
+    for (int r = 0; r < cutstore_count(cuts()); ++r) {
+      const CutRow &cut = *cutstore_row(cuts(), r);
+      EXPECT_EQ(cut.type, CUT_DISJUNCTIVE);
+      EXPECT_EQ(cut.sense, 'L');
+      double at_root = 0.0;
+      for (int k = 0; k < cut.nnz; ++k) at_root += cut.val[k] * x[cut.ind[k]];
+      EXPECT_GT(at_root, cut.rhs + 1e-6) << "cut " << r;
+      for (int bits = 0; bits < 32; ++bits) {
+        double weight = 0.0, activity = 0.0;
+        for (int j = 0; j < 5; ++j) weight += ((bits >> j) & 1) * m.rows[0][j];
+        if (weight > m.rhs[0]) continue;
+        for (int k = 0; k < cut.nnz; ++k) activity += cut.val[k] * ((bits >> cut.ind[k]) & 1);
+        EXPECT_LE(activity, cut.rhs + 1e-6) << "cut " << r << " point " << bits;
+      }
     }
   }
 }
