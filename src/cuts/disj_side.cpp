@@ -90,7 +90,12 @@ int judge_side(DisjRun &R, const DisjSide &side, int j, int want, char kind, dou
                SideVerdict *verdict) {
   *verdict = SIDE_DONE;
   switch (side.lpstat) {
+    // The dual simplex reports an empty side as infeasible, or as unbounded
+    // when it finds the dual unbounded; the side cannot have an unbounded
+    // objective, since the node LP's is bounded and the tableau objective
+    // prices only columns at finite bounds.
     case ZLV_STAT_INFEASIBLE:
+    case ZLV_STAT_UNBOUNDED:
       ++R.count;
       return disj_fix_bound(R, j, kind, value);
     case ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE:
