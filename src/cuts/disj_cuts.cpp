@@ -109,9 +109,16 @@ int create_cut_lp(DisjRun &R) {
   const DisjCopy &c = R.c;
   std::vector<int> cnt(static_cast<size_t>(c.T));
   for (int k = 0; k < c.T; ++k) cnt[k] = c.end[k] - c.beg[k];
-  st = ZLVcopylp(R.env, R.disjd, c.T, c.m, kMinimize, c.obj.data(), c.rhs.data(), c.sense.data(),
-                 c.beg.data(), cnt.data(), c.ind.data(), c.val.data(), c.lb.data(), c.ub.data(),
-                 nullptr);
+  // A model without matrix entries or rows still hands over valid arrays.
+  int no_index = 0;
+  double no_value = 0.0;
+  char no_sense = 'E';
+  const int *ind = c.ind.empty() ? &no_index : c.ind.data();
+  const double *val = c.val.empty() ? &no_value : c.val.data();
+  const double *rhs = c.rhs.empty() ? &no_value : c.rhs.data();
+  const char *sense = c.sense.empty() ? &no_sense : c.sense.data();
+  st = ZLVcopylp(R.env, R.disjd, c.T, c.m, kMinimize, c.obj.data(), rhs, sense, c.beg.data(),
+                 cnt.data(), ind, val, c.lb.data(), c.ub.data(), nullptr);
   return st ? -st : 0;
 }
 
