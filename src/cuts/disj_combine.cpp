@@ -406,7 +406,7 @@ int finish_cut(Combine &C, double rhs, double tau) {
   return st;
 }
 
-int allocate(Combine &C) {
+void allocate(Combine &C) {
   const size_t m = static_cast<size_t>(C.R.c.m), a = static_cast<size_t>(C.a);
   C.head.assign(m, 0);
   C.xU.assign(m, 0.0);
@@ -415,7 +415,6 @@ int allocate(Combine &C) {
   C.y.assign(a + 1, 0.0);
   C.cvec.assign(a + 1, 0.0);
   C.w.assign(static_cast<size_t>(C.b) + 1, 0.0);
-  return 0;
 }
 
 int combine(Combine &C) {
