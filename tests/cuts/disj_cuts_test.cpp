@@ -3,7 +3,9 @@
 // without an optimal node LP or when a side solve stops short.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "../search/search_records.h"
@@ -227,6 +229,50 @@ TEST_F(DisjTest, AbortedSideSkipsOnlyItsCandidate) {
   ASSERT_EQ(ZLVsetlpcallbackfunc(env(), nullptr, nullptr), 0);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(cutstore_count(cuts()), 1);
+}
+
+// What the MIP callback saw of the generator.
+struct MipWatch {
+  int wherefrom = 0;
+  double progress = -1.0;
+};
+
+int stop_generator(ZLVenv env, void *cbdata, int wherefrom, void *handle) {
+  MipWatch &w = *static_cast<MipWatch *>(handle);
+  w.wherefrom = wherefrom;
+  ZLVgetcallbackinfo(env, cbdata, wherefrom, ZLV_CB_INFO_DISJCUT_PROGRESS, &w.progress);
+  return 1;
+}
+
+// A dual simplex callback that takes longer than the half second between
+// progress callbacks, once.
+int slow_lp(ZLVenv, void *, int, void *handle) {
+  bool &slept = *static_cast<bool *>(handle);
+  if (!slept) std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  slept = true;
+  return 0;
+}
+
+// Once half a second has passed the MIP callback hears of the progress
+// (one candidate of two done) and its stop ends the generator with 114; the
+// cut of the first candidate stays and the parameters come back.
+TEST_F(DisjTest, CallbackStopEndsTheGenerator) {
+  root(two_knapsacks(), "BBBBBBBBBB");
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_OPTIMALITY_TOL, 1e-6), 0);
+  bool slept = false;
+  MipWatch w;
+  ASSERT_EQ(ZLVsetlpcallbackfunc(env(), slow_lp, &slept), 0);
+  ASSERT_EQ(ZLVsetmipcallbackfunc(env(), stop_generator, &w), 0);
+  EXPECT_EQ(run(), ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION);
+  ASSERT_EQ(ZLVsetlpcallbackfunc(env(), nullptr, nullptr), 0);
+  ASSERT_EQ(ZLVsetmipcallbackfunc(env(), nullptr, nullptr), 0);
+  EXPECT_EQ(w.wherefrom, ZLV_CB_MIP_DISJCUT);
+  EXPECT_DOUBLE_EQ(w.progress, 0.5);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(cutstore_count(cuts()), 1);
+  double tol = 0.0;
+  ASSERT_EQ(ZLVgetdblparam(env(), ZLV_PARAM_OPTIMALITY_TOL, &tol), 0);
+  EXPECT_EQ(tol, 1e-6);
 }
 
 }  // namespace
