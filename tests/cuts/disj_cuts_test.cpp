@@ -88,29 +88,42 @@ TEST_F(DisjTest, KnapsackRootGivesViolatedValidCuts) {
   }
 }
 
-// min x0 subject to 2 x0 >= 1 over a binary: the down side x0 <= 0 is
-// empty, so the lower bound becomes 1 in the node LP, the global bounds and
-// the node's bound list, and counts once.
+// A binary x0 at 0.5 whose down side x0 <= 0 is empty: its lower bound
+// becomes 1 in the node LP, the global bounds and the node's bound list,
+// and counts once.  In min x0 + x1 over 2 x0 >= 1, x0 + x1 >= 0.5 the
+// branching penalty already says so; in min 2 x0 + 3 x1 over 2 x0 + x1 >= 1
+// with x1 <= 0.4 the penalty is finite and the down side's solve finds it.
 TEST_F(DisjTest, EmptyDownSideRaisesLowerBound) {
-  DenseLp m;
-  m.obj = {1, 1};
-  m.rows = {{2, 0}, {1, 1}};
-  m.rhs = {1, 0.5};
-  m.sense = "GG";
-  m.lb = {0, 0};
-  m.ub = {1, 10};
-  root(m, "BC");
-  ASSERT_EQ(run(), 0);
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(state()->global_lb[0], 1.0);
-  double lb = 0.0;
-  ASSERT_EQ(ZLVgetlb(env(), node_lp(), &lb, 0, 0), 0);
-  EXPECT_EQ(lb, 1.0);
-  int lower = -1, upper = -1;
-  boundlist_find(S()->bounds, 0, &lower, &upper);
-  ASSERT_GE(lower, 0);
-  EXPECT_EQ(S()->bounds->values[lower], 1);
-  EXPECT_EQ(cutstore_count(cuts()), 0);
+  DenseLp by_penalty;
+  by_penalty.obj = {1, 1};
+  by_penalty.rows = {{2, 0}, {1, 1}};
+  by_penalty.rhs = {1, 0.5};
+  by_penalty.sense = "GG";
+  by_penalty.lb = {0, 0};
+  by_penalty.ub = {1, 10};
+  DenseLp by_side;
+  by_side.obj = {2, 3};
+  by_side.rows = {{2, 1}};
+  by_side.rhs = {1};
+  by_side.sense = "G";
+  by_side.lb = {0, 0};
+  by_side.ub = {1, 0.4};
+  for (const DenseLp &m : {by_penalty, by_side}) {
+    SCOPED_TRACE(m.rows.size() == 2 ? "penalty" : "side");
+    cutpool_free(&pool);
+    root(m, "BC");
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(state()->global_lb[0], 1.0);
+    double lb = 0.0;
+    ASSERT_EQ(ZLVgetlb(env(), node_lp(), &lb, 0, 0), 0);
+    EXPECT_EQ(lb, 1.0);
+    int lower = -1, upper = -1;
+    boundlist_find(S()->bounds, 0, &lower, &upper);
+    ASSERT_GE(lower, 0);
+    EXPECT_EQ(S()->bounds->values[lower], 1);
+    EXPECT_EQ(cutstore_count(cuts()), 0);
+  }
 }
 
 // Without an optimal node LP there is nothing to separate and nothing said.
