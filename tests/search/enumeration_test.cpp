@@ -403,6 +403,10 @@ void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp)
   for (CutStore *store : {state->pool ? state->pool->shared : nullptr, state->purged_cuts}) {
     for (int r = 0; store && r < store->count; ++r) {
       const CutRow &cut = *cutstore_row(store, r);
+      // A cut over the indicator columns of the semi-continuous reformulation
+      // (after the model's columns) cannot be checked against the points.
+      if (std::any_of(cut.ind, cut.ind + cut.nnz, [&m](int k) { return k >= m.lp.n(); }))
+        continue;
       for (const std::vector<double> &x : t.feasible)
         ASSERT_TRUE(truth.keeps_point(m, cut, x)) << "cut " << r << " of family " << int(cut.type);
     }
@@ -613,6 +617,15 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithPropagation) {
                        // checks what propagation keeps.
                        {ZLV_PARAM_REDUCED_COST_FIX, 0}};
   for (const auto &p : on) ASSERT_EQ(ZLVsetintparam(env(), p[0], p[1]), 0) << p[0];
+  check_models(*this, false, true);
+}
+
+// Disjunctive cuts at the root: every cut staged keeps every integer point,
+// every bound they move keeps the points too, and the optima agree.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithDisjunctiveCuts) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DISJUNCTIVE_CUTS, 3), 0);
+  // Reduced-cost fixing may drop points no better than the incumbent.
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCED_COST_FIX, 0), 0);
   check_models(*this, false, true);
 }
 
