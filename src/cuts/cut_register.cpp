@@ -1,6 +1,7 @@
 // Installs the cut pool's routines in the search's table.
 #include "cuts/cover_register.h"
 #include "cuts/cut_pool.h"
+#include "cuts/gomory.h"
 #include "search/cut_hooks.h"
 
 namespace {
@@ -44,4 +45,5 @@ const SearchCutHooks kPoolHooks = {
 void cuts_records_register() {
   search_cut_hooks_register(&kPoolHooks);
   cuts_cover_register();
+  cuts_gomory_register();
 }
