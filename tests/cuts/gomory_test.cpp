@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "../search/search_records.h"
 #include "cuts/cut_pool.h"
 #include "cuts/gomory.h"
+#include "cuts/impl_table.h"
 #include "search/bound_list.h"
 #include "search/incumbent.h"
 #include "zolva.h"
@@ -54,29 +54,39 @@ struct GomoryTest : SearchRecordsTest {
   const CutRow &cut(int r) { return *cutstore_row(cuts(), r); }
 };
 
-// Every point of the integer box [lb, ub] (all columns integer) that
-// satisfies the rows, visited in turn.
-void each_integer_point(const DenseLp &m, const std::function<void(const std::vector<double> &)> &f) {
-  std::vector<double> x = m.lb;
+// Whether the cut holds at every integer point of m: with the integer
+// columns fixed at the point, the least value of the cut's left side over
+// the continuous columns (an LP of the model) must not exceed its rhs.
+void expect_valid(ZLVenv env, const DenseLp &m, const std::string &types, const CutRow &cut,
+                  const std::string &what) {
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(env, &st, "validity");
+  DenseLp q = m;
+  q.objsen = 1;
+  q.obj.assign(m.n(), 0.0);
+  for (int k = 0; k < cut.nnz; ++k) q.obj[cut.ind[k]] = cut.val[k];
+  load_dense(env, lp, q);
+  std::vector<int> ints;
+  for (int j = 0; j < m.n(); ++j)
+    if (types[j] != 'C') ints.push_back(j);
+  std::vector<double> at(ints.size());
+  for (size_t k = 0; k < ints.size(); ++k) at[k] = m.lb[ints[k]];
+  const std::string both(ints.size(), 'B');
   for (;;) {
-    bool feasible = true;
-    for (size_t i = 0; i < m.rows.size() && feasible; ++i) {
-      double a = 0;
-      for (int j = 0; j < m.n(); ++j) a += m.rows[i][j] * x[j];
-      const char s = m.sense[i];
-      const double b = m.rhs[i];
-      const double r = m.rngval.empty() ? 0.0 : m.rngval[i];
-      feasible = s == 'L'   ? a <= b + 1e-9
-                 : s == 'G' ? a >= b - 1e-9
-                 : s == 'E' ? std::fabs(a - b) <= 1e-9
-                            : a >= std::min(b, b + r) - 1e-9 && a <= std::max(b, b + r) + 1e-9;
+    ASSERT_EQ(ZLVchgbds(env, lp, static_cast<int>(ints.size()), ints.data(), both.data(),
+                        at.data()),
+              0);
+    ASSERT_EQ(ZLVlpopt(env, lp), 0);
+    double least = 0;
+    if (ZLVgetstat(env, lp) == ZLV_STAT_OPTIMAL && ZLVgetobjval(env, lp, &least) == 0) {
+      EXPECT_LE(least, cut.rhs + 1e-6) << what;
     }
-    if (feasible) f(x);
-    int j = 0;
-    while (j < m.n() && x[j] >= m.ub[j]) x[j] = m.lb[j], ++j;
-    if (j == m.n()) return;
-    x[j] += 1;
+    size_t k = 0;
+    while (k < ints.size() && at[k] >= m.ub[ints[k]]) at[k] = m.lb[ints[k]], ++k;
+    if (k == ints.size()) break;
+    at[k] += 1;
   }
+  ZLVfreeprob(env, &lp);
 }
 
 double activity(const CutRow &c, const std::vector<double> &x) {
@@ -139,14 +149,150 @@ TEST_F(GomoryTest, CutsKeepEveryIntegerPoint) {
         const CutRow &k = cut(r);
         EXPECT_EQ(k.type, CUT_GOMORY);
         EXPECT_GT(activity(k, lp_x), k.rhs + 1e-6) << "pass " << pass << " cut " << r;
-        each_integer_point(c.m, [&](const std::vector<double> &x) {
-          EXPECT_LE(activity(k, x), k.rhs + 1e-6) << "pass " << pass << " cut " << r;
-        });
+        expect_valid(env(), c.m, c.types, k, "pass " + std::to_string(pass));
       }
       total += cutstore_count(cuts());
       if (!next_pass()) break;
     }
     EXPECT_GT(total, 0);
+  }
+}
+
+// Without an optimal simplex solution of the node LP: no cut, status 0, and
+// the warning only when the MIP display is on.
+TEST_F(GomoryTest, NoOptimalNodeLpGivesNoCuts) {
+  MessageCollector warnings;
+  warnings.listen(env(), MessageCollector::kWarning);
+  for (int display : {0, 2}) {
+    SCOPED_TRACE(display);
+    warnings.text.clear();
+    build(knapsack5(), "BBBBB");  // the node LP is never solved
+    ASSERT_EQ(cutpool_create(500, N()->data->nrows, &pool), 0);
+    state()->pool = pool;
+    S()->display = display;
+    EXPECT_EQ(separate(), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(cutstore_count(cuts()), 0);
+    EXPECT_EQ(warnings.text, display ? "Warning: cannot generate Gomory cuts.\n" : "");
+  }
+}
+
+// One candidate (x3 = 0.2 in the knapsack, with x1 worth 2): penalties
+// fix its bounds only where they reach the gap between the cutoff and the
+// node objective.
+TEST_F(GomoryTest, PenaltiesFixBoundsThatReachTheGap) {
+  DenseLp m = knapsack5();
+  m.obj[1] = 2;
+  root(m, "BBBBB");
+  ASSERT_EQ(S()->frac_count, 1);
+  ASSERT_EQ(separate(), 0);  // no incumbent: gap 1e37
+  const double down = S()->pen_down[0], up = S()->pen_up[0];
+  ASSERT_GT(down, 0.0);
+  ASSERT_GT(up, 0.0);
+  ASSERT_NE(down, up);
+  EXPECT_EQ(tally.fixed, 0);
+  EXPECT_EQ(S()->bounds->len, 0);
+  EXPECT_EQ(count, cutstore_count(cuts()));
+  struct Case {
+    const char *what;
+    double gap;
+    double lb, ub;  // of x3 afterwards
+  };
+  const double between = 0.5 * (down + up);
+  const Case cases[] = {
+      {"the larger penalty reaches the gap", between, down > up ? 1.0 : 0.0,
+       down > up ? 1.0 : 0.0},
+      {"both reach it: the bounds cross", 0.5 * std::min(down, up), 1, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    root(m, "BBBBB");
+    state()->rc_bound[3] = 5.0;
+    incumbent_set_cutoff(state()->incumbent, S()->node_objective + c.gap);
+    ASSERT_EQ(separate(), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(tally.fixed, 1);
+    EXPECT_EQ(cutstore_count(cuts()), 0);
+    double lb = -1, ub = -1;
+    ASSERT_EQ(ZLVgetlb(env(), node_lp(), &lb, 3, 3), 0);
+    ASSERT_EQ(ZLVgetub(env(), node_lp(), &ub, 3, 3), 0);
+    EXPECT_EQ(lb, c.lb);
+    EXPECT_EQ(ub, c.ub);
+    EXPECT_EQ(state()->global_lb[3], c.lb);
+    EXPECT_EQ(state()->global_ub[3], c.ub);
+    EXPECT_EQ(state()->rc_bound[3], -kSearchNone);
+    const BoundList *b = S()->bounds;
+    std::string kinds(b->kinds, b->kinds + b->len);
+    EXPECT_EQ(kinds, c.lb == c.ub ? (down > up ? "L" : "U") : "UL");
+  }
+}
+
+// Automatic settings (level 0, passes 0) allow cut rows up to four times
+// the entries of the model's rows; the copies of the model's rows stand for
+// earlier cuts.
+TEST_F(GomoryTest, AutomaticSettingsStopAtFourTimesTheModelEntries) {
+  const struct {
+    int copies, level;
+    bool cuts;
+  } cases[] = {{3, 0, true}, {4, 0, false}, {4, 2, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.copies << " copies, level " << c.level);
+    DenseLp m = knapsack5();
+    for (int k = 0; k < c.copies; ++k) {
+      m.rows.push_back(m.rows[0]);
+      m.rhs.push_back(m.rhs[0]);
+      m.sense += 'L';
+    }
+    root(m, "BBBBB");
+    state()->base_rows = 1;
+    state()->cut_level[6] = c.level;
+    ASSERT_EQ(separate(), 0);
+    EXPECT_EQ(cutstore_count(cuts()) > 0, c.cuts);
+    if (!c.cuts) {
+      EXPECT_EQ(count, 0);
+    }
+  }
+}
+
+// The time limit already passed: 108 without an incumbent, nothing done.
+TEST_F(GomoryTest, TimeLimitStopsTheCandidates) {
+  root(knapsack5(), "BBBBB");
+  S()->time_limit = -1.0;
+  EXPECT_EQ(separate(), ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(cutstore_count(cuts()), 0);
+}
+
+// Two facilities x_i <= 10 y_i serving x1 + x2 >= 3.5, the second dearer:
+// the root opens y1 at 0.35 with x2 and y2 nonbasic at 0, and the tableau row of y1 reads
+// y1 + 0.1 x2 - 0.1 s1 - 0.1 s3 = 0.35.  Alone it gives y1 + 0.2857 x2 >= 1;
+// with the implication y2 = 0 => x2 <= 0, x2 is replaced by 10 y2 - x2 and
+// the cut becomes y1 + y2 >= 1.  Both hold at every integer point.
+TEST_F(GomoryTest, VariableUpperBoundsEnterTheCut) {
+  const DenseLp m = model({{-10, 0, 1, 0}, {0, -10, 0, 1}, {0, 0, 1, 1}}, "LLG", {0, 0, 3.5},
+                          {5, 6, 1, 2}, {0, 0, 0, 0}, {1, 1, 10, 10});
+  const char *types = "BBCC";
+  for (bool table : {false, true}) {
+    SCOPED_TRACE(table);
+    root(m, types);
+    int now[4] = {};
+    ASSERT_EQ(ZLVgetbase(env(), node_lp(), now, nullptr), 0);
+    ASSERT_EQ(now[3], 0);
+    if (table) {
+      ASSERT_EQ(impltable_create(state(), N()->data->ncols, 80), 0);
+      ASSERT_EQ(impltable_from_rows(E(), P(), state()), 0);
+      ASSERT_EQ(impltable_controlling_binaries(state())[3], 1);
+    }
+    ASSERT_EQ(separate(), 0);
+    ASSERT_EQ(cutstore_count(cuts()), 1);
+    const CutRow &k = cut(0);
+    std::vector<double> h(4, 0.0);
+    for (int e = 0; e < k.nnz; ++e) h[k.ind[e]] = k.val[e];
+    const std::vector<double> want =
+        table ? std::vector<double>{-1, -1, 0, 0} : std::vector<double>{-1, 0, 0, -0.1 / 0.35};
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(h[j], want[j], 1e-9) << j;
+    EXPECT_NEAR(k.rhs, -1, 1e-9);
+    expect_valid(env(), m, types, k, table ? "with the table" : "without");
   }
 }
 
