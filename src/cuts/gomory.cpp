@@ -302,9 +302,13 @@ int gomory_cuts(Environment *env, Problem *lp, Problem *nodelp, MipData *mip, Se
   return st;
 }
 
-int gomory_separate(const SeparatorArgs &a, int *added) {
+int gomory_separate(const SeparatorArgs &a, int *added, GomoryTally *tally) {
   return gomory_cuts(a.env, a.lp, a.nodelp, a.lp->mip, a.state, a.max_cuts, a.state->pool,
-                     a.thread, added);
+                     a.thread, added, tally);
 }
 
-void cuts_gomory_register() { separator_hooks_edit().gomory = gomory_separate; }
+namespace {
+int separate_untallied(const SeparatorArgs &a, int *added) { return gomory_separate(a, added); }
+}  // namespace
+
+void cuts_gomory_register() { separator_hooks_edit().gomory = separate_untallied; }

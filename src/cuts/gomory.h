@@ -31,8 +31,9 @@ int gomory_cuts(Environment *env, Problem *lp, Problem *nodelp, MipData *mip, Se
                 int candidate_limit, CutPool *pool, int thread, int *count,
                 GomoryTally *tally = nullptr);
 
-// The separator entry of the search: gomory_cuts on the arguments' node LP.
-int gomory_separate(const SeparatorArgs &a, int *added);
+// The separator entry of the search: gomory_cuts on the arguments' node LP
+// (tally as above).
+int gomory_separate(const SeparatorArgs &a, int *added, GomoryTally *tally = nullptr);
 
 // Installs gomory_separate in the search's separator table.
 void cuts_gomory_register();
