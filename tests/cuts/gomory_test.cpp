@@ -296,4 +296,58 @@ TEST_F(GomoryTest, VariableUpperBoundsEnterTheCut) {
   }
 }
 
+// The cut of a given tableau row over structural columns only: column 0
+// basic (integer) at x0, the others nonbasic with the listed entries.
+struct RowCase {
+  const char *what;
+  double x0;
+  std::vector<double> alpha;  // entries of columns 1, 2, ...
+  std::vector<int> status;
+  std::string types;
+  std::vector<double> ub;
+  GomoryOutcome outcome;
+};
+
+TEST(GomoryRow, OutcomesOfTheNumericalTests) {
+  const double inf = kGomoryInfinite;
+  const RowCase cases[] = {
+      {"plain cut", 0.5, {1, -0.5}, {0, 0}, "CC", {10, 10}, GOMORY_CUT},
+      {"within 0.001 of an integer", 3.0005, {1, -0.5}, {0, 0}, "CC", {10, 10},
+       GOMORY_NEAR_INTEGRAL},
+      {"free nonbasic column", 0.5, {1, -0.5}, {0, 3}, "CC", {10, 10}, GOMORY_ABANDONED},
+      {"another basic column with an entry", 0.5, {1, 1e-3}, {0, 1}, "CC", {10, 10},
+       GOMORY_ABANDONED},
+      {"another basic column with entry 0", 0.5, {1, 0}, {0, 1}, "CC", {10, 10}, GOMORY_CUT},
+      {"nonbasic at an infinite bound", 0.5, {1, -0.5}, {0, 2}, "CC", {10, inf},
+       GOMORY_ABANDONED},
+      // x0 = 0.5 - 0.2 t1 with t1 in {0, 1}: never integral.
+      {"neither side reachable", 0.5, {0.2}, {0}, "I", {1}, GOMORY_INFEASIBLE},
+      {"an unbounded column reaches it", 0.5, {0.2}, {0}, "C", {inf}, GOMORY_CUT},
+      {"coefficient range beyond 1e8", 0.5, {1, 5e-9}, {0, 0}, "CC", {10, 10}, GOMORY_RANGE},
+      {"largest coefficient below 1e-5", 0.5, {1e-6}, {0}, "C", {inf}, GOMORY_SMALL},
+      {"violation below 1e-5", 0.5, {1e6}, {0}, "C", {10}, GOMORY_NOT_VIOLATED},
+  };
+  for (const RowCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    GomoryLp g;
+    const int n = static_cast<int>(c.alpha.size()) + 1;
+    g.n = g.N = g.T = n;
+    g.rbeg = g.rend = {0};
+    g.lb.assign(n, 0.0);
+    g.ub = c.ub;
+    g.ub.insert(g.ub.begin(), 10.0);
+    g.type = std::vector<char>(c.types.begin(), c.types.end());
+    g.type.insert(g.type.begin(), 'I');
+    g.x.assign(n, 0.0);
+    g.x[0] = c.x0;
+    g.status = c.status;
+    g.status.insert(g.status.begin(), kGomoryBasic);
+    GomoryWork w;
+    gomory_work_init(g, &w);
+    w.alpha[0] = 1.0;
+    std::copy(c.alpha.begin(), c.alpha.end(), w.alpha.begin() + 1);
+    EXPECT_EQ(gomory_cut_from_row(g, 0, nullptr, 0, &w), c.outcome);
+  }
+}
+
 }  // namespace
