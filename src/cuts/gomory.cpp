@@ -71,9 +71,7 @@ bool solution_usable(const Problem *nodelp) {
 }
 
 void cannot_generate(const GomoryRun &R) {
-  if (R.s->display != 0)
-    ZLVmsg(reinterpret_cast<ZLVchannel>(R.env->warning_channel),
-           "Warning: cannot generate Gomory cuts.\n");
+  if (R.s->display != 0) ZLVmsg(R.env->warning_channel, "Warning: cannot generate Gomory cuts.\n");
 }
 
 // Under automatic settings: five times the entries of the model's rows less
@@ -168,16 +166,14 @@ int report_progress(GomoryRun &R, Clock &clk, double t, int k, int K) {
   if (p->mip_callback && t - clk.last_callback > kCallbackSpacing) {
     clk.last_callback = t;
     R.state->gomory_progress = static_cast<double>(k) / K;
-    CallbackContext ctx{nullptr,  R.lp,  R.state, R.env, R.nodelp, R.mip, R.g.type.data(),
-                        R.thread};
-    if (p->mip_callback(reinterpret_cast<ZLVenv>(R.env), &ctx, ZLV_CB_MIP_FRACCUT,
-                        p->mip_callback_handle) != 0)
+    CallbackContext ctx{nullptr, R.lp, R.state, R.env, R.nodelp, R.mip, R.g.type.data(), R.thread};
+    if (p->mip_callback(R.env, &ctx, ZLV_CB_MIP_FRACCUT, p->mip_callback_handle) != 0)
       return incumbent_node(R.state->incumbent) >= 0 ? ZLV_STAT_ABORTED_INTEGER_FEASIBLE
                                                      : ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
   }
   if (p->mip_display > 0 && t - clk.last_line > kProgressSpacing) {
     clk.last_line = t;
-    ZLVmsg(reinterpret_cast<ZLVchannel>(R.env->results_channel),
+    ZLVmsg(R.env->results_channel,
            "Elapsed time %0.2f sec. for %d of %d candidates for Gomory cuts\n", t - clk.t0, k, K);
   }
   return 0;
@@ -279,8 +275,8 @@ int run(GomoryRun &R, int candidate_limit) {
 int gomory_cuts(Environment *env, Problem *lp, Problem *nodelp, MipData *mip, SearchState *state,
                 int candidate_limit, CutPool *pool, int thread, int *count, GomoryTally *tally) {
   *count = 0;
-  GomoryRun R{env, lp, nodelp, mip, state, mip->settings, pool, thread, {}, {}, {},
-              nullptr, 0, 0.0, 0, tally};
+  GomoryRun R{env, lp, nodelp, mip,     state, mip->settings, pool, thread,
+              {},  {}, {},     nullptr, 0,     0.0,           0,    tally};
   if (!solution_usable(nodelp)) {
     cannot_generate(R);
     return 0;
@@ -303,8 +299,8 @@ int gomory_cuts(Environment *env, Problem *lp, Problem *nodelp, MipData *mip, Se
 }
 
 int gomory_separate(const SeparatorArgs &a, int *added, GomoryTally *tally) {
-  return gomory_cuts(a.env, a.lp, a.nodelp, a.lp->mip, a.state, a.max_cuts, a.state->pool,
-                     a.thread, added, tally);
+  return gomory_cuts(a.env, a.lp, a.nodelp, a.lp->mip, a.state, a.max_cuts, a.state->pool, a.thread,
+                     added, tally);
 }
 
 namespace {

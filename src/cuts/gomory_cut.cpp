@@ -173,12 +173,10 @@ void gomory_work_init(const GomoryLp &g, GomoryWork *w) {
   w->val.reserve(static_cast<size_t>(g.n));
 }
 
-int gomory_tableau_row(Environment *env, Problem *nodelp, const GomoryLp &g, int p,
-                       GomoryWork *w) {
+int gomory_tableau_row(Environment *env, Problem *nodelp, const GomoryLp &g, int p, GomoryWork *w) {
   std::fill(w->y.begin(), w->y.end(), 0.0);
   w->y[p] = 1.0;
-  const int st =
-      ZLVbtran(reinterpret_cast<ZLVenv>(env), reinterpret_cast<ZLVlp>(nodelp), w->y.data());
+  const int st = ZLVbtran(env, nodelp, w->y.data());
   if (st) return -st;
   std::fill(w->alpha.begin(), w->alpha.end(), 0.0);
   for (int i = 0; i < g.m; ++i) {

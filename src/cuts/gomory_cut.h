@@ -23,14 +23,14 @@ struct Problem;
 
 // What became of one candidate.
 enum GomoryOutcome {
-  GOMORY_CUT,             // a violated cut in the work record
-  GOMORY_NEAR_INTEGRAL,   // x*(j) within 0.001 of an integer
-  GOMORY_ABANDONED,       // the row needs a free nonbasic or another basic column
-  GOMORY_INFEASIBLE,      // x(j) can be neither <= floor nor >= ceil: the node is infeasible
-  GOMORY_EMPTY,           // no structural coefficient is left
-  GOMORY_SMALL,           // refused: largest coefficient below 1e-5
-  GOMORY_RANGE,           // refused: coefficient range beyond 1 / tolerance
-  GOMORY_NOT_VIOLATED,    // refused: violation below 1e-5
+  GOMORY_CUT,            // a violated cut in the work record
+  GOMORY_NEAR_INTEGRAL,  // x*(j) within 0.001 of an integer
+  GOMORY_ABANDONED,      // the row needs a free nonbasic or another basic column
+  GOMORY_INFEASIBLE,     // x(j) can be neither <= floor nor >= ceil: the node is infeasible
+  GOMORY_EMPTY,          // no structural coefficient is left
+  GOMORY_SMALL,          // refused: largest coefficient below 1e-5
+  GOMORY_RANGE,          // refused: coefficient range beyond 1 / tolerance
+  GOMORY_NOT_VIOLATED,   // refused: violation below 1e-5
   GOMORY_OUTCOMES
 };
 
@@ -49,8 +49,7 @@ void gomory_work_init(const GomoryLp &g, GomoryWork *w);
 
 // The tableau row of basis position p into w->alpha.  0 or the negated
 // status of the backward solve.
-int gomory_tableau_row(Environment *env, Problem *nodelp, const GomoryLp &g, int p,
-                       GomoryWork *w);
+int gomory_tableau_row(Environment *env, Problem *nodelp, const GomoryLp &g, int p, GomoryWork *w);
 
 // The cut of the tableau row in w->alpha for basic column j.  vub (may be
 // null) names per column the binary z with z = 0 forcing the column to 0.

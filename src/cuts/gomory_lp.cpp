@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "presolve/record.h"
-#include "problem/solution.h"
 #include "problem/problem.h"
+#include "problem/solution.h"
 #include "problem/valid.h"
 #include "zolva.h"
 
@@ -87,7 +87,9 @@ bool row_is_integral(const GomoryLp &g, int i) {
 
 }  // namespace
 
-bool gomory_integral(double v) { return std::fabs(v - std::floor(v + kIntegralTol)) <= kIntegralTol; }
+bool gomory_integral(double v) {
+  return std::fabs(v - std::floor(v + kIntegralTol)) <= kIntegralTol;
+}
 
 void gomory_lp_build(const Problem *nodelp, const char *ctype, GomoryLp *g) {
   const ProblemData *d = nodelp->data;
@@ -116,13 +118,11 @@ long gomory_lp_entries(const GomoryLp &g, int rows) {
 int gomory_lp_read_solution(Environment *env, Problem *nodelp, GomoryLp *g) {
   g->x.assign(static_cast<size_t>(g->T), 0.0);
   std::vector<double> slack(static_cast<size_t>(g->m) + 1);
-  int st = ZLVsolution(reinterpret_cast<ZLVenv>(env), reinterpret_cast<ZLVlp>(nodelp), nullptr,
-                       nullptr, g->x.data(), nullptr, slack.data(), nullptr);
+  int st = ZLVsolution(env, nodelp, nullptr, nullptr, g->x.data(), nullptr, slack.data(), nullptr);
   if (st) return -st;
   g->status.assign(static_cast<size_t>(g->T), kGomoryAtLower);
   std::vector<int> rstat(static_cast<size_t>(g->m) + 1);
-  st = ZLVgetbase(reinterpret_cast<ZLVenv>(env), reinterpret_cast<ZLVlp>(nodelp),
-                  g->status.data(), rstat.data());
+  st = ZLVgetbase(env, nodelp, g->status.data(), rstat.data());
   if (st) return -st;
   for (int k = g->n; k < g->T; ++k) {
     const int i = g->row_of[k - g->n];

@@ -40,11 +40,11 @@ struct GomoryLp {
   std::vector<double> rval;
   std::vector<double> lb, ub, rhs;
   std::vector<char> sense, type;
-  std::vector<double> x;         // values of all T columns
-  std::vector<int> status;       // per column, kGomory* above
-  std::vector<int> row_of;       // row of column n + k (range and slack columns)
-  std::vector<double> coef_of;   // the entry of column n + k in its row
-  std::vector<int> head;         // basic column of each basis position
+  std::vector<double> x;        // values of all T columns
+  std::vector<int> status;      // per column, kGomory* above
+  std::vector<int> row_of;      // row of column n + k (range and slack columns)
+  std::vector<double> coef_of;  // the entry of column n + k in its row
+  std::vector<int> head;        // basic column of each basis position
 };
 
 // Steps of building the copy; each returns 0 or the negated status of the

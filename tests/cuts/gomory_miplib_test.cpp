@@ -31,7 +31,7 @@ void PrintTo(const Model &m, std::ostream *os) { *os << m.name; }
 
 // Coefficient ranges (largest over smallest magnitude, objective included)
 // from 1e3 (flugpl) to 2.5e6 (khb05250).
-const Model kModels[] = {{"khb05250", 106940226}, {"enigma", 0},      {"egout", 568.1007},
+const Model kModels[] = {{"khb05250", 106940226}, {"enigma", 0},       {"egout", 568.1007},
                          {"p0201", 7615},         {"flugpl", 1201500}, {"misc06", 12850.8607374}};
 
 GomoryTally g_tally;
@@ -70,12 +70,11 @@ TEST_P(GomoryMiplib, ReachesTheOptimum) {
       << std::setprecision(12) << "objective " << z << ", optimum " << m.optimum;
   EXPECT_GT(g_tally.outcomes[GOMORY_CUT], 0);
   const int *o = g_tally.outcomes;
-  std::cout << m.name << ": " << o[GOMORY_CUT] << " cuts, " << g_tally.fixed
-            << " fixings; refused " << o[GOMORY_RANGE] << " for their coefficient range, "
-            << o[GOMORY_SMALL] << " for small coefficients, " << o[GOMORY_NOT_VIOLATED]
-            << " not violated; " << o[GOMORY_ABANDONED] << " rows abandoned, "
-            << o[GOMORY_NEAR_INTEGRAL] << " near integral; " << ZLVgetnodecnt(fx.env, lp)
-            << " nodes\n";
+  std::cout << m.name << ": " << o[GOMORY_CUT] << " cuts, " << g_tally.fixed << " fixings; refused "
+            << o[GOMORY_RANGE] << " for their coefficient range, " << o[GOMORY_SMALL]
+            << " for small coefficients, " << o[GOMORY_NOT_VIOLATED] << " not violated; "
+            << o[GOMORY_ABANDONED] << " rows abandoned, " << o[GOMORY_NEAR_INTEGRAL]
+            << " near integral; " << ZLVgetnodecnt(fx.env, lp) << " nodes\n";
   ZLVfreeprob(fx.env, &lp);
 }
 

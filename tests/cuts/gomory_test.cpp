@@ -2,6 +2,8 @@
 // on small models checked against every integer point, the gate, the
 // nonzero budget, fixing by penalties, the infeasible split, the stops at
 // the time limit and by the MIP callback, and the effect in the search.
+#include "cuts/gomory.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 
 #include "../search/search_records.h"
 #include "cuts/cut_pool.h"
-#include "cuts/gomory.h"
 #include "cuts/impl_table.h"
 #include "search/bound_list.h"
 #include "search/incumbent.h"
@@ -73,9 +74,8 @@ void expect_valid(ZLVenv env, const DenseLp &m, const std::string &types, const 
   for (size_t k = 0; k < ints.size(); ++k) at[k] = m.lb[ints[k]];
   const std::string both(ints.size(), 'B');
   for (;;) {
-    ASSERT_EQ(ZLVchgbds(env, lp, static_cast<int>(ints.size()), ints.data(), both.data(),
-                        at.data()),
-              0);
+    ASSERT_EQ(
+        ZLVchgbds(env, lp, static_cast<int>(ints.size()), ints.data(), both.data(), at.data()), 0);
     ASSERT_EQ(ZLVlpopt(env, lp), 0);
     double least = 0;
     if (ZLVgetstat(env, lp) == ZLV_STAT_OPTIMAL && ZLVgetobjval(env, lp, &least) == 0) {
@@ -120,8 +120,8 @@ TEST_F(GomoryTest, CutsKeepEveryIntegerPoint) {
     const char *types;
   };
   const Case cases[] = {
-      {"knapsack", model({{3, 4, 2, 5, 4}}, "L", {10}, {-5, -4, -3, -7, -6}, {0, 0, 0, 0, 0},
-                         {1, 1, 1, 1, 1}),
+      {"knapsack",
+       model({{3, 4, 2, 5, 4}}, "L", {10}, {-5, -4, -3, -7, -6}, {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}),
        "BBBBB"},
       {"general integers, 'G' and 'L' rows",
        model({{2, 3, -1}, {4, -1, 2}}, "GL", {4.5, 7}, {1, 2, -1}, {0, -2, 0}, {3, 2, 4}), "III"},
@@ -133,8 +133,8 @@ TEST_F(GomoryTest, CutsKeepEveryIntegerPoint) {
        model({{2, 2, 3}, {1, -1, 1}}, "RL", {5, 1.5}, {-1, -1, -2}, {0, 0, 0}, {3, 3, 2},
              {-2.5, 0}),
        "III"},
-      {"equation", model({{2, 4, 6, 1, -1}}, "E", {7}, {1, 1, 1, 3, 2}, {0, 0, 0, 0, 0},
-                         {3, 3, 3, 1, 6}),
+      {"equation",
+       model({{2, 4, 6, 1, -1}}, "E", {7}, {1, 1, 1, 3, 2}, {0, 0, 0, 0, 0}, {3, 3, 3, 1, 6}),
        "IIIBI"},
   };
   for (const Case &c : cases) {
@@ -200,8 +200,7 @@ TEST_F(GomoryTest, PenaltiesFixBoundsThatReachTheGap) {
   };
   const double between = 0.5 * (down + up);
   const Case cases[] = {
-      {"the larger penalty reaches the gap", between, down > up ? 1.0 : 0.0,
-       down > up ? 1.0 : 0.0},
+      {"the larger penalty reaches the gap", between, down > up ? 1.0 : 0.0, down > up ? 1.0 : 0.0},
       {"both reach it: the bounds cross", 0.5 * std::min(down, up), 1, 0},
   };
   for (const Case &c : cases) {
@@ -312,14 +311,23 @@ TEST(GomoryRow, OutcomesOfTheNumericalTests) {
   const double inf = kGomoryInfinite;
   const RowCase cases[] = {
       {"plain cut", 0.5, {1, -0.5}, {0, 0}, "CC", {10, 10}, GOMORY_CUT},
-      {"within 0.001 of an integer", 3.0005, {1, -0.5}, {0, 0}, "CC", {10, 10},
+      {"within 0.001 of an integer",
+       3.0005,
+       {1, -0.5},
+       {0, 0},
+       "CC",
+       {10, 10},
        GOMORY_NEAR_INTEGRAL},
       {"free nonbasic column", 0.5, {1, -0.5}, {0, 3}, "CC", {10, 10}, GOMORY_ABANDONED},
-      {"another basic column with an entry", 0.5, {1, 1e-3}, {0, 1}, "CC", {10, 10},
+      {"another basic column with an entry",
+       0.5,
+       {1, 1e-3},
+       {0, 1},
+       "CC",
+       {10, 10},
        GOMORY_ABANDONED},
       {"another basic column with entry 0", 0.5, {1, 0}, {0, 1}, "CC", {10, 10}, GOMORY_CUT},
-      {"nonbasic at an infinite bound", 0.5, {1, -0.5}, {0, 2}, "CC", {10, inf},
-       GOMORY_ABANDONED},
+      {"nonbasic at an infinite bound", 0.5, {1, -0.5}, {0, 2}, "CC", {10, inf}, GOMORY_ABANDONED},
       // x0 = 0.5 - 0.2 t1 with t1 in {0, 1}: never integral.
       {"neither side reachable", 0.5, {0.2}, {0}, "I", {1}, GOMORY_INFEASIBLE},
       {"an unbounded column reaches it", 0.5, {0.2}, {0}, "C", {inf}, GOMORY_CUT},
