@@ -1,7 +1,8 @@
 // Cuts meet node LPs: the pooled cuts a thread's node LP lacks become rows
 // of it, and the stored cuts that a node solution violates are staged again.
 #include <cmath>
-#include <cstdio>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cuts/cut_pool.h"
@@ -15,25 +16,33 @@ namespace {
 // The rows of an addition, each named by its family letter and position.
 struct RowBatch {
   std::vector<double> rhs, val;
-  std::vector<char> sense, names;
+  std::vector<char> sense;
+  std::vector<std::string> names;
   std::vector<int> beg, ind;
   std::vector<char *> name_ptr;
 };
 
-int decimal_width(int value) { return std::snprintf(nullptr, 0, "%d", value); }
+// The names of the node LP's rows, which a cut's name must not repeat.
+std::unordered_set<std::string> row_names(const Problem *node_lp) {
+  const ProblemData *d = node_lp->data;
+  std::unordered_set<std::string> taken;
+  for (int i = 0; d->rowname && i < d->nrows; ++i)
+    if (d->rowname[i]) taken.insert(d->rowname[i]);
+  return taken;
+}
 
-void fill_batch(const CutStore *queue, const CutList *list, bool named, RowBatch *b) {
+void fill_batch(const CutStore *queue, const CutList *list, const Problem *node_lp, RowBatch *b) {
   const int rows = queue->count;
-  int largest = 0;
-  for (int j = 0; j < rows; ++j) largest = std::max(largest, list->positions[j]);
-  const int slot = decimal_width(largest) + 2;
+  const bool named = node_lp->data->rowname != nullptr;
   b->rhs.resize(rows);
   b->sense.resize(rows);
   b->beg.resize(rows);
   b->ind.resize(queue->nz_used);
   b->val.resize(queue->nz_used);
+  std::unordered_set<std::string> taken;
   if (named) {
-    b->names.resize(static_cast<size_t>(slot) * rows);
+    taken = row_names(node_lp);
+    b->names.resize(rows);
     b->name_ptr.resize(rows);
   }
   int nz = 0;
@@ -44,9 +53,13 @@ void fill_batch(const CutStore *queue, const CutList *list, bool named, RowBatch
                      b->val.data() + nz);
     nz += n;
     if (!named) continue;
-    char *name = b->names.data() + static_cast<size_t>(slot) * j;
-    std::snprintf(name, static_cast<size_t>(slot), "%c%d", kCutLetters[type], list->positions[j]);
-    b->name_ptr[j] = name;
+    std::string &name = b->names[j];
+    name = kCutLetters[type] + std::to_string(list->positions[j]);
+    // A model row may already carry the name (a row "r12" beside the
+    // Gomory cut at position 12): the cut's name is lengthened until free,
+    // or the rows would be refused.
+    while (taken.count(name)) name += '_';
+    b->name_ptr[j] = name.data();
   }
 }
 
@@ -59,7 +72,7 @@ int add_pool_cuts_to_lp(Environment *env, Problem *node_lp, CutPool *p, int thre
   if (queue->count == 0 || queue->nz_used == 0) return 0;
   RowBatch b;
   try {
-    fill_batch(queue, list, node_lp->data->rowname != nullptr, &b);
+    fill_batch(queue, list, node_lp, &b);
   } catch (const std::bad_alloc &) {
     return ZLV_ERR_NO_MEMORY;
   }

@@ -1,6 +1,8 @@
 // Installs the cut pool's routines in the search's table.
+#include "cuts/cover_register.h"
 #include "cuts/cut_pool.h"
 #include "cuts/disj_cuts.h"
+#include "cuts/gomory.h"
 #include "search/cut_hooks.h"
 
 namespace {
@@ -44,4 +46,6 @@ const SearchCutHooks kPoolHooks = {
 void cuts_records_register() {
   search_cut_hooks_register(&kPoolHooks);
   cuts_disjunctive_register();
+  cuts_cover_register();
+  cuts_gomory_register();
 }

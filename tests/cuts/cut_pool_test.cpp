@@ -236,4 +236,23 @@ TEST_F(PoolFixture, CutsBecomeNamedRowsOfTheNodeLp) {
   EXPECT_EQ(pool->lp_store[0]->count, 0);
 }
 
+// The node LP's row is named r0, the name a Gomory cut at position 0 would
+// get: the cut's name gives way and the row is added.
+TEST_F(PoolFixture, CutNamesGiveWayToTheModelsRowNames) {
+  make_node_lp();
+  Problem *node = reinterpret_cast<Problem *>(lp);
+  stage(CUT_GOMORY, 3);
+  stage(CUT_CLIQUE, 1, 1);
+  ASSERT_EQ(cutpool_sync_thread(pool, 0, node), 0);
+  ASSERT_EQ(add_pool_cuts_to_lp(env(), node, pool, 0), 0);
+  ASSERT_EQ(ZLVgetnumrows(env(), lp), kBase + 2);
+  char *names[3];
+  char buf[32];
+  int surplus = 0;
+  ASSERT_EQ(ZLVgetrowname(env(), lp, names, buf, sizeof buf, &surplus, 0, 2), 0);
+  EXPECT_STREQ(names[0], "r0");
+  EXPECT_STREQ(names[1], "r0_");
+  EXPECT_STREQ(names[2], "q1");
+}
+
 }  // namespace

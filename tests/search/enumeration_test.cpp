@@ -294,13 +294,31 @@ struct Enumerator {
   }
 
   // Whether the integer point of x stays feasible with the cut added: with
-  // continuous columns in the cut, their values may move.
+  // continuous or semi-continuous columns in the cut, their values may move
+  // (a semi-continuous one at 0 stays there, else within its bounds).  The
+  // search's columns beyond the model's are the indicators of the semi
+  // columns in column order, 1 where the column is not 0: the point
+  // decides them.
   bool keeps_point(const RandomMip &m, const CutRow &cut, const std::vector<double> &x) {
-    double activity = 0;
+    const int n = m.lp.n();
+    std::vector<double> point = x;
+    for (int j = 0; j < n; ++j)
+      if (m.ctype[j] == 'S' || m.ctype[j] == 'N') point.push_back(std::fabs(x[j]) > 1e-9 ? 1 : 0);
+    double activity = 0, rhs = cut.rhs;
     bool continuous = false;
+    std::vector<int> ind;
+    std::vector<double> val;
     for (int k = 0; k < cut.nnz; ++k) {
-      activity += cut.val[k] * x[cut.ind[k]];
-      continuous = continuous || m.ctype[cut.ind[k]] == 'C';
+      const int j = cut.ind[k];
+      if (j >= static_cast<int>(point.size())) return false;
+      activity += cut.val[k] * point[j];
+      if (j >= n) {
+        rhs -= cut.val[k] * point[j];
+        continue;
+      }
+      ind.push_back(j);
+      val.push_back(cut.val[k]);
+      continuous = continuous || m.ctype[j] == 'C' || m.ctype[j] == 'S';
     }
     const double tol = 1e-6 * (1 + std::fabs(cut.rhs));
     const bool holds = cut.sense == 'E' ? std::fabs(activity - cut.rhs) <= tol
@@ -310,13 +328,13 @@ struct Enumerator {
     lp = ZLVcreateprob(env, &st, "cut");
     load_dense(env, lp, m.lp);
     const int beg = 0;
-    EXPECT_EQ(ZLVaddrows(env, lp, 0, 1, cut.nnz, &cut.rhs, &cut.sense, &beg, cut.ind, cut.val,
-                         nullptr, nullptr),
+    EXPECT_EQ(ZLVaddrows(env, lp, 0, 1, static_cast<int>(ind.size()), &rhs, &cut.sense, &beg,
+                         ind.data(), val.data(), nullptr, nullptr),
               0);
     std::vector<int> ints;
     std::vector<double> fixed;
-    for (int j = 0; j < m.lp.n(); ++j)
-      if (m.ctype[j] != 'C') {
+    for (int j = 0; j < n; ++j)
+      if (m.ctype[j] != 'C' && (m.ctype[j] != 'S' || x[j] == 0)) {
         ints.push_back(j);
         fixed.push_back(x[j]);
       }
@@ -392,6 +410,7 @@ void load_sets(ZLVenv env, ZLVlp lp, const RandomMip &m) {
 
 struct EnumerationTest : MipFixture {
   int lazy_models = 0;  // models searched with a row given as lazy
+  int cut_models = 0;   // models whose search kept a cut
 };
 
 // Every cut the pool accepted and every purged one, against every feasible
@@ -501,6 +520,16 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationAtDefaults) {
 TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithCuts) {
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_CLIQUE_CUTS, 2), 0);
   check_models(*this, true);
+}
+
+// Gomory cuts in every pass of the root cut loop: no cut and no fixing by
+// penalties removes an integer-feasible point.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithGomoryCuts) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_GOMORY_CUTS, 2), 0);
+  // Reduced-cost fixing may drop points no better than the incumbent.
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCED_COST_FIX, 0), 0);
+  check_models(*this, false, true);
+  EXPECT_GT(cut_models, models_to_run() / 20);
 }
 
 // The root rounding heuristic at every root that has a near-integral value.
@@ -758,6 +787,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
         break;
     }
   }
+  fx.cut_models = with_cuts;
   // The sample must show every verdict.
   EXPECT_GT(seen[static_cast<int>(Verdict::kOptimal)], models / 2);
   EXPECT_GT(seen[static_cast<int>(Verdict::kInfeasible)], models / 50);

@@ -1,0 +1,310 @@
+// The Gomory separator's run over the candidates of the root node LP: the
+// gate on an optimal simplex solution, the working LP, the nonzero budget,
+// the branching penalties that order the candidates and fix the columns
+// whose penalty reaches the gap, the time limit and the MIP callback, and
+// the cuts handed to the pool.
+#include "cuts/gomory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "cuts/cut_pool.h"
+#include "cuts/impl_table.h"
+#include "env/channel.h"
+#include "env/env.h"
+#include "mip/mip_data.h"
+#include "mip/mip_param.h"
+#include "problem/problem.h"
+#include "problem/valid.h"
+#include "search/bound_list.h"
+#include "search/callback.h"
+#include "search/incumbent.h"
+#include "search/node_bounds.h"
+#include "search/search.h"
+#include "search/separator_hooks.h"
+#include "simplex/simplex.h"
+#include "zolva.h"
+
+namespace {
+
+// The Gomory family's place among the search state's cut levels.
+constexpr int kGomoryLevel = 6;
+// Without an automatic budget the entries the cuts may bring are unlimited.
+constexpr long kNoBudget = 2100000000;
+// Automatic settings stop once the rows hold this many times the entries of
+// the rows without cuts.
+constexpr long kEntriesFactor = 5;
+// The gap to the cutoff, capped where no incumbent is known.
+constexpr double kGapCap = 1e37;
+// Seconds between calls of the MIP callback and between progress lines.
+constexpr double kCallbackSpacing = 0.5;
+constexpr double kProgressSpacing = 10.0;
+// Score of a candidate already taken.
+constexpr double kTaken = -1e75;
+
+struct GomoryRun {
+  Environment *env;
+  Problem *lp, *nodelp;
+  MipData *mip;
+  SearchState *state;
+  SearchSettings *s;
+  CutPool *pool;
+  int thread;
+  GomoryLp g;
+  GomoryWork w;
+  std::vector<double> score;
+  const int *vub;
+  long budget;
+  double gap;
+  int count;
+  GomoryTally *tally;
+};
+
+int negated(int st) { return st > 0 ? -st : st; }
+
+// Whether the node LP holds an optimal simplex solution to work from.
+bool solution_usable(const Problem *nodelp) {
+  return lp_has_solution(nodelp) && lp_stat_is_optimal_like(nodelp) &&
+         lp_has_simplex_solution_stat(nodelp);
+}
+
+void cannot_generate(const GomoryRun &R) {
+  if (R.s->display != 0) ZLVmsg(R.env->warning_channel, "Warning: cannot generate Gomory cuts.\n");
+}
+
+// Under automatic settings: five times the entries of the model's rows less
+// those of all rows; otherwise unlimited.
+long nonzero_budget(const GomoryRun &R) {
+  if (R.state->cut_level[kGomoryLevel] != 0 || R.env->mip->gomory_passes != 0) return kNoBudget;
+  return kEntriesFactor * gomory_lp_entries(R.g, R.state->base_rows) -
+         gomory_lp_entries(R.g, R.g.m);
+}
+
+// Down and up penalties of the candidates strictly inside the integrality
+// tolerance, from the dual ratio tests, and the scores that order them.
+void penalties_and_scores(GomoryRun &R, int candidates) {
+  SearchSettings *s = R.s;
+  const double tol = R.env->mip->integrality_tol;
+  std::vector<int> pos, which;
+  for (int c = 0; c < candidates; ++c) {
+    s->pen_down[c] = s->pen_up[c] = 0.0;
+    const double f = s->cand_frac[c];
+    if (f <= tol || f >= 1.0 - tol) continue;
+    pos.push_back(s->cand[c]);
+    which.push_back(c);
+  }
+  std::vector<double> down(pos.size() + 1), up(pos.size() + 1);
+  if (!pos.empty())
+    adv_dual_ratio_both(R.env, R.nodelp, pos.data(), static_cast<int>(pos.size()), down.data(),
+                        up.data(), nullptr, nullptr, nullptr, nullptr);
+  for (size_t q = 0; q < pos.size(); ++q) {
+    const int c = which[q];
+    s->pen_down[c] = s->cand_frac[c] * down[q];
+    s->pen_up[c] = (1.0 - s->cand_frac[c]) * up[q];
+  }
+  R.score.resize(static_cast<size_t>(candidates));
+  for (int c = 0; c < candidates; ++c) {
+    const double lo = std::min(s->pen_down[c], s->pen_up[c]);
+    R.score[c] = 100.0 * lo + std::max(s->pen_down[c], s->pen_up[c]);
+  }
+}
+
+// The candidate of the largest score (the first on ties), -1 when none.
+int take_best(GomoryRun &R) {
+  int best = -1;
+  for (size_t c = 0; c < R.score.size(); ++c)
+    if (R.score[c] > -1.0 && (best < 0 || R.score[c] > R.score[best])) best = static_cast<int>(c);
+  if (best >= 0) R.score[best] = kTaken;
+  return best;
+}
+
+// Moves one side of column j to value in the node's bound list, the node LP
+// and the global bounds, and forgets j's reduced-cost record.
+int move_bound(GomoryRun &R, int j, char side, double value) {
+  BoundList *b = R.s->bounds;
+  const int v = static_cast<int>(value);
+  const int st = boundlist_set(&b->cols, &b->kinds, &b->values, &b->len, &b->capacity, j, side, v,
+                               R.lp->data->ctype[j]);
+  if (st) return st;
+  if (side == kBoundUpper) {
+    node_lp_set_upper(R.env, R.nodelp, j, v);
+    R.state->global_ub[j] = value;
+  } else {
+    node_lp_set_lower(R.env, R.nodelp, j, v);
+    R.state->global_lb[j] = value;
+  }
+  R.state->rc_bound[j] = -kSearchNone;
+  R.state->rc_side[j] = 0;
+  return 0;
+}
+
+// Penalty fixing of candidate c on column j; *fixed whether a bound moved.
+int fix_by_penalty(GomoryRun &R, int c, int j, double down, double up, bool *fixed) {
+  int st = 0;
+  *fixed = false;
+  if (R.s->pen_up[c] >= R.gap) {
+    st = move_bound(R, j, kBoundUpper, down);
+    *fixed = true;
+  }
+  if (!st && R.s->pen_down[c] >= R.gap) {
+    st = move_bound(R, j, kBoundLower, up);
+    *fixed = true;
+  }
+  return st;
+}
+
+// The MIP callback (at most every kCallbackSpacing seconds) and the progress
+// line (every kProgressSpacing seconds); 0 or the status that stops.
+struct Clock {
+  double t0, last_callback, last_line;
+};
+
+int report_progress(GomoryRun &R, Clock &clk, double t, int k, int K) {
+  const MipParamBlock *p = R.env->mip;
+  if (p->mip_callback && t - clk.last_callback > kCallbackSpacing) {
+    clk.last_callback = t;
+    R.state->gomory_progress = static_cast<double>(k) / K;
+    CallbackContext ctx{nullptr, R.lp, R.state, R.env, R.nodelp, R.mip, R.g.type.data(), R.thread};
+    if (p->mip_callback(R.env, &ctx, ZLV_CB_MIP_FRACCUT, p->mip_callback_handle) != 0)
+      return incumbent_node(R.state->incumbent) >= 0 ? ZLV_STAT_ABORTED_INTEGER_FEASIBLE
+                                                     : ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
+  }
+  if (p->mip_display > 0 && t - clk.last_line > kProgressSpacing) {
+    clk.last_line = t;
+    ZLVmsg(R.env->results_channel,
+           "Elapsed time %0.2f sec. for %d of %d candidates for Gomory cuts\n", t - clk.t0, k, K);
+  }
+  return 0;
+}
+
+int time_status(const GomoryRun &R) {
+  return incumbent_has_solution(R.state->incumbent)
+             ? ZLV_STAT_TIME_LIMIT_EXCEEDED_INTEGER_FEASIBLE
+             : ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
+}
+
+// Column j can reach neither side of its split: both bounds cross.
+int close_node(GomoryRun &R, int j, double down, double up) {
+  int st = move_bound(R, j, kBoundUpper, down);
+  if (!st) st = move_bound(R, j, kBoundLower, up);
+  return st;
+}
+
+int add_cut(GomoryRun &R) {
+  GomoryWork &w = R.w;
+  const int nnz = static_cast<int>(w.ind.size());
+  int duplicate = 0, position = 0;
+  const int st = cutpool_add_cut(R.pool, R.thread, CUT_GOMORY, nnz, w.rhs, 'L', w.ind.data(),
+                                 w.val.data(), &duplicate, &position);
+  if (st) return st;
+  R.budget -= nnz;
+  return 0;
+}
+
+enum Step { STEP_NEXT, STEP_STOP };
+
+// Candidate c: fixing by penalties, else its cut.  *step whether to go on.
+int examine(GomoryRun &R, int c, Step *step) {
+  const int p = R.s->cand[c];
+  const int j = R.g.head[p];
+  *step = STEP_NEXT;
+  if (j < 0 || j >= R.g.n) return 0;
+  const double x = R.g.x[j], down = std::floor(x), up = std::ceil(x);
+  if (down < R.g.lb[j] || up > R.g.ub[j] || down == up) return 0;
+  bool fixed = false;
+  int st = fix_by_penalty(R, c, j, down, up, &fixed);
+  if (st || fixed) {
+    R.count += fixed;
+    if (R.tally) R.tally->fixed += fixed;
+    return st;
+  }
+  st = gomory_tableau_row(R.env, R.nodelp, R.g, p, &R.w);
+  if (st) return st;
+  const GomoryOutcome outcome = gomory_cut_from_row(R.g, j, R.vub, R.state->base_rows, &R.w);
+  if (R.tally) ++R.tally->outcomes[outcome];
+  if (outcome == GOMORY_INFEASIBLE) {
+    *step = STEP_STOP;
+    st = close_node(R, j, down, up);
+    R.count += !st;
+    return st;
+  }
+  if (outcome != GOMORY_CUT) return 0;
+  st = add_cut(R);
+  R.count += !st;
+  if (R.budget <= 0) *step = STEP_STOP;
+  return st;
+}
+
+int candidate_loop(GomoryRun &R, int candidate_limit) {
+  const int K = std::min(candidate_limit, R.s->frac_count);
+  const double t0 = elapsed_seconds(R.env);
+  Clock clk{t0, t0, t0};
+  R.gap = std::min(incumbent_cutoff(R.state->incumbent) - R.s->node_objective, kGapCap);
+  for (int k = 0; k < K; ++k) {
+    const double t = elapsed_seconds(R.env);
+    if (t - R.s->start_time > R.s->time_limit) return time_status(R);
+    int st = report_progress(R, clk, t, k, K);
+    if (st) return st;
+    const int c = take_best(R);
+    if (c < 0) return 0;
+    Step step = STEP_NEXT;
+    st = examine(R, c, &step);
+    if (st || step == STEP_STOP) return st;
+  }
+  return 0;
+}
+
+int run(GomoryRun &R, int candidate_limit) {
+  gomory_lp_build(R.nodelp, R.lp->data->ctype, &R.g);
+  R.budget = nonzero_budget(R);
+  if (R.budget < 1) return 0;
+  int st = gomory_lp_read_solution(R.env, R.nodelp, &R.g);
+  if (st) return st;
+  gomory_lp_slack_bounds(&R.g);
+  gomory_work_init(R.g, &R.w);
+  const int candidates = std::min(R.s->frac_count, R.s->cand_capacity);
+  penalties_and_scores(R, candidates);
+  R.vub = impltable_controlling_binaries(R.state);
+  return candidate_loop(R, candidate_limit);
+}
+
+}  // namespace
+
+int gomory_cuts(Environment *env, Problem *lp, Problem *nodelp, MipData *mip, SearchState *state,
+                int candidate_limit, CutPool *pool, int thread, int *count, GomoryTally *tally) {
+  *count = 0;
+  GomoryRun R{env, lp, nodelp, mip,     state, mip->settings, pool, thread,
+              {},  {}, {},     nullptr, 0,     0.0,           0,    tally};
+  if (!solution_usable(nodelp)) {
+    cannot_generate(R);
+    return 0;
+  }
+  const int setup = advanced_simplex_setup(env, nodelp, 0, 1);
+  if (setup) {
+    cannot_generate(R);
+    return negated(setup);
+  }
+  int st = 0;
+  try {
+    st = run(R, candidate_limit);
+  } catch (const std::bad_alloc &) {
+    // Only the working arrays allocate, all before the first cut.
+    R.count = 0;
+    st = ZLV_ERR_NO_MEMORY;
+  }
+  *count = R.count;
+  return st;
+}
+
+int gomory_separate(const SeparatorArgs &a, int *added, GomoryTally *tally) {
+  return gomory_cuts(a.env, a.lp, a.nodelp, a.lp->mip, a.state, a.max_cuts, a.state->pool, a.thread,
+                     added, tally);
+}
+
+namespace {
+int separate_untallied(const SeparatorArgs &a, int *added) { return gomory_separate(a, added); }
+}  // namespace
+
+void cuts_gomory_register() { separator_hooks_edit().gomory = separate_untallied; }

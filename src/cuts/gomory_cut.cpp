@@ -1,0 +1,206 @@
+// The tableau row of one candidate and the Gomory mixed-integer cut it
+// gives: variable-upper-bound substitution, the coefficients over the
+// nonbasic columns, the infeasibility test, elimination of the range and
+// slack columns, normalisation and the numerical tests.
+#include "cuts/gomory_cut.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "zolva.h"
+
+namespace {
+
+// Multipliers, tableau entries and cut coefficients below this are zero.
+constexpr double kZero = 1e-10;
+// A basic value this close to an integer gives no useful cut.
+constexpr double kNearIntegral = 0.001;
+// Margin of the test that neither side of the split can be reached.
+constexpr double kReachMargin = 1e-5;
+// Least coefficient, relative to the largest, that a cut may keep: plain,
+// and when it leans on the slack of an earlier cut (whose own rounding
+// errors it inherits).
+constexpr double kRangeTol = 1e-8;
+constexpr double kRangeTolOnCuts = 1e-4;
+// Least largest coefficient of a cut before normalisation.
+constexpr double kLeastLargest = 1e-5;
+// Least violation of the normalised cut at the node LP's solution.
+constexpr double kLeastViolation = 1e-5;
+
+// What the split needs of the nonbasic columns: the largest moves towards
+// the down and the up side over the bounded columns, and the count of
+// unbounded columns that can go each way.
+struct Reach {
+  double down = 0.0, up = 0.0;
+  int open_down = 0, open_up = 0;
+  void add(bool unbounded, double amount, bool down_side) {
+    int &open = down_side ? open_down : open_up;
+    double &sum = down_side ? down : up;
+    if (unbounded)
+      ++open;
+    else
+      sum += amount;
+  }
+};
+
+bool unbounded(const GomoryLp &g, int k) {
+  return g.ub[k] >= kGomoryInfinite || g.lb[k] <= -kGomoryInfinite;
+}
+
+// Continuous structural column k at its lower bound 0 with z = 0 forcing
+// it to 0 and z at 0 now: k becomes x' = ub(k) z - x(k), also at 0 now.
+void substitute_vubs(const GomoryLp &g, const int *vub, GomoryWork *w) {
+  w->marked.clear();
+  if (!vub) return;
+  for (int k = 0; k < g.n; ++k) {
+    const int z = vub[k];
+    if (z < 0 || w->alpha[k] == 0.0 || g.type[k] != 'C' || g.type[z] != 'B') continue;
+    if (g.status[z] != kGomoryAtLower || g.x[z] >= kZero || g.ub[k] >= kGomoryInfinite) continue;
+    if (g.status[k] != kGomoryAtLower || g.lb[k] != 0.0) continue;
+    w->marked.push_back(k);
+    w->alpha[z] += w->alpha[k] * g.ub[k];
+    w->alpha[k] = -w->alpha[k];
+  }
+}
+
+// g(k) on x(k) for every column; false when the row needs a free nonbasic
+// column or a basic column other than j.
+bool coefficients(const GomoryLp &g, int j, double f0, GomoryWork *w, Reach *reach) {
+  std::fill(w->g.begin(), w->g.end(), 0.0);
+  for (int k = 0; k < g.T; ++k) {
+    const double alpha = w->alpha[k];
+    if (alpha == 0.0) continue;
+    const int status = g.status[k];
+    if (status != kGomoryAtLower && status != kGomoryAtUpper) {
+      if (k == j) continue;
+      return false;
+    }
+    const bool at_upper = status == kGomoryAtUpper;
+    const double bound = at_upper ? g.ub[k] : g.lb[k];
+    // Nonbasic at an infinite bound: it moves like a free column.
+    if (std::fabs(bound) >= kGomoryInfinite) return false;
+    const double a = at_upper ? -alpha : alpha;
+    const bool open = unbounded(g, k);
+    const double width = g.ub[k] - g.lb[k];
+    double c = 0.0;
+    // An integer column resting on a fractional bound moves by fractional
+    // steps: it is treated as continuous.
+    if (g.type[k] != 'C' && gomory_integral(bound)) {
+      const double fa = a - std::floor(a);
+      const bool down = fa < f0;
+      c = down ? fa / f0 : (1.0 - fa) / (1.0 - f0);
+      reach->add(open, width * (down ? fa : 1.0 - fa), down);
+    } else {
+      c = a > 0 ? a / f0 : -a / (1.0 - f0);
+      reach->add(open, width * std::fabs(a), a > 0);
+    }
+    if (c >= kZero) w->g[k] = at_upper ? -c : c;
+  }
+  return true;
+}
+
+// sum g x >= r from sum g t >= 1, after the substituted columns are back.
+double right_hand_side(const GomoryLp &g, const int *vub, GomoryWork *w) {
+  for (int k : w->marked) {
+    if (std::fabs(w->g[k]) <= kZero) continue;
+    w->g[vub[k]] += w->g[k] * g.ub[k];
+    w->g[k] = -w->g[k];
+  }
+  double r = 1.0;
+  for (int k = 0; k < g.T; ++k) {
+    if (w->g[k] == 0.0) continue;
+    r += w->g[k] * (g.status[k] == kGomoryAtUpper ? g.ub[k] : g.lb[k]);
+  }
+  return r;
+}
+
+// The tolerance of the coefficient range: wider when the cut uses the slack
+// of a row added by an earlier pass.
+double range_tolerance(const GomoryLp &g, int base_rows, const GomoryWork &w) {
+  for (int k = g.N; k < g.T; ++k)
+    if (w.g[k] != 0.0 && g.row_of[k - g.n] >= base_rows) return kRangeTolOnCuts;
+  return kRangeTol;
+}
+
+// Replaces each range and slack column by its row: x(k) = (b - rest) / c.
+void eliminate_logicals(const GomoryLp &g, GomoryWork *w, double *r) {
+  for (int k = g.n; k < g.T; ++k) {
+    const double v = -w->g[k] * g.coef_of[k - g.n];
+    if (v == 0.0) continue;
+    const int i = g.row_of[k - g.n];
+    *r += v * g.rhs[i];
+    for (int p = g.rbeg[i]; p < g.rend[i]; ++p) w->g[g.rind[p]] += v * g.rval[p];
+  }
+}
+
+// sum h x <= -r / M with h = -g / M over the structural columns.
+GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) {
+  w->ind.clear();
+  w->val.clear();
+  double largest = 0.0;
+  for (int k = 0; k < g.n; ++k) {
+    if (std::fabs(w->g[k]) <= kZero) continue;
+    w->ind.push_back(k);
+    w->val.push_back(-w->g[k]);
+    largest = std::max(largest, std::fabs(w->g[k]));
+  }
+  if (w->ind.empty()) return GOMORY_EMPTY;
+  size_t kept = 0;
+  for (size_t e = 0; e < w->ind.size(); ++e) {
+    const double h = w->val[e] / largest;
+    if (std::fabs(h) <= kZero) continue;
+    if (std::fabs(h) < tol) return GOMORY_RANGE;
+    w->ind[kept] = w->ind[e];
+    w->val[kept++] = h;
+  }
+  w->ind.resize(kept);
+  w->val.resize(kept);
+  if (largest < kLeastLargest) return GOMORY_SMALL;
+  w->rhs = -r / largest;
+  double activity = 0.0;
+  for (size_t e = 0; e < kept; ++e) activity += w->val[e] * g.x[w->ind[e]];
+  return activity - w->rhs >= kLeastViolation ? GOMORY_CUT : GOMORY_NOT_VIOLATED;
+}
+
+}  // namespace
+
+void gomory_work_init(const GomoryLp &g, GomoryWork *w) {
+  w->y.assign(static_cast<size_t>(g.m) + 1, 0.0);
+  w->alpha.assign(static_cast<size_t>(g.T) + 1, 0.0);
+  w->g.assign(static_cast<size_t>(g.T) + 1, 0.0);
+  w->marked.reserve(static_cast<size_t>(g.n));
+  w->ind.reserve(static_cast<size_t>(g.n));
+  w->val.reserve(static_cast<size_t>(g.n));
+}
+
+int gomory_tableau_row(Environment *env, Problem *nodelp, const GomoryLp &g, int p, GomoryWork *w) {
+  std::fill(w->y.begin(), w->y.end(), 0.0);
+  w->y[p] = 1.0;
+  const int st = ZLVbtran(env, nodelp, w->y.data());
+  if (st) return -st;
+  std::fill(w->alpha.begin(), w->alpha.end(), 0.0);
+  for (int i = 0; i < g.m; ++i) {
+    const double yi = w->y[i];
+    if (std::fabs(yi) <= kZero) continue;
+    for (int q = g.rbeg[i]; q < g.rend[i]; ++q) w->alpha[g.rind[q]] += yi * g.rval[q];
+  }
+  for (int k = 0; k < g.N; ++k)
+    if (std::fabs(w->alpha[k]) <= kZero) w->alpha[k] = 0.0;
+  return 0;
+}
+
+GomoryOutcome gomory_cut_from_row(const GomoryLp &g, int j, const int *vub, int base_rows,
+                                  GomoryWork *w) {
+  const double f0 = g.x[j] - std::floor(g.x[j]);
+  if (f0 < kNearIntegral || 1.0 - f0 < kNearIntegral) return GOMORY_NEAR_INTEGRAL;
+  substitute_vubs(g, vub, w);
+  Reach reach;
+  if (!coefficients(g, j, f0, w, &reach)) return GOMORY_ABANDONED;
+  if (reach.open_down == 0 && reach.open_up == 0 && reach.down < f0 - kReachMargin &&
+      reach.up < 1.0 - f0 - kReachMargin)
+    return GOMORY_INFEASIBLE;
+  double r = right_hand_side(g, vub, w);
+  const double tol = range_tolerance(g, base_rows, *w);
+  eliminate_logicals(g, w, &r);
+  return normalise(g, r, tol, w);
+}
