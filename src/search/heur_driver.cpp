@@ -99,8 +99,7 @@ int later_variants(HeurCall &c, Progress &p, int *found, double *objective) {
     if (elapsed_seconds(c.env) - s->start_time > s->time_limit) return 108;
     const double r = draw(c);
     progress_line(c, p, *found, *objective);
-    if (!c.root && !heur_variant_drawn(s->heur_success, i, r)) continue;
-    if (i == kHeurDive && s->frac_and_sos > kDiveMaxOpen) continue;
+    if (!heur_variant_runs(s, i, r, c.root)) continue;
     int got = 0;
     double z = kSearchNone;
     st = run_variant(c, i, &got, &z);
@@ -149,9 +148,12 @@ bool heur_later_variants_due(int frequency, int failures, int node) {
            (failures > 30 && node % 80 != 0) || (failures > 40 && node % 100 != 0));
 }
 
-bool heur_variant_drawn(const int success[4], int variant, double r) {
-  const int total = success[0] + success[1] + success[2] + success[3] + kBaseTotal;
-  return r < static_cast<double>(success[variant - 1] + kBaseWeight) / total;
+bool heur_variant_runs(const SearchSettings *s, int variant, double r, int root) {
+  if (variant == kHeurDive && s->frac_and_sos > kDiveMaxOpen) return false;
+  if (root) return true;
+  const int *k = s->heur_success;
+  const int total = k[0] + k[1] + k[2] + k[3] + kBaseTotal;
+  return r < static_cast<double>(k[variant - 1] + kBaseWeight) / total;
 }
 
 int heuristic_run(HeurCall &c, int *found, double *objective) {

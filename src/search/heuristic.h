@@ -73,9 +73,11 @@ int dive_fix_random(Environment *env, Problem *nodelp, SearchSettings *settings,
 int dive_fix_all(Environment *env, Problem *nodelp, SearchSettings *settings, const char *ctype,
                  int *count);
 
-// Which of variants 1 to 4 the frequency rule lets run at this node after
-// variant 0: false when the frequency is 0 and the failure count asks to
-// skip this node number.
+// Whether variants 1 to 4 may run at this node after variant 0: false
+// when the frequency is 0 and the failure count asks to skip this node
+// number.
 bool heur_later_variants_due(int frequency, int failures, int node_number);
-// Whether variant i (1 to 4) runs at a draw r in [0, 1), away from the root.
-bool heur_variant_drawn(const int success[4], int variant, double r);
+// Whether variant i (1 to 4) runs at a draw r in [0, 1): always at the
+// root, elsewhere when r falls below its odds; the dive never on a node with
+// more than 200 fractional columns and violated SOS sets.
+bool heur_variant_runs(const SearchSettings *settings, int variant, double r, int root);

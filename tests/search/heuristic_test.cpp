@@ -1,0 +1,403 @@
+// The primal heuristic: the index queue its propagation runs on, the rules
+// that pick the variants, the dive's fixing rules on a small LP, and the
+// heuristic inside searches (root solutions, the solution limit, the
+// diving factor carried by a resumed search).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "env/env.h"
+#include "mip/mip.h"
+#include "mip/mip_data.h"
+#include "mip/mip_services.h"
+#include "problem/problem.h"
+#include "search/callback.h"
+#include "search/heuristic.h"
+#include "search/incumbent.h"
+#include "search/index_queue.h"
+#include "search/node.h"
+#include "search/node_bounds.h"
+#include "search/pack.h"
+#include "search/search.h"
+#include "search/tree.h"
+#include "search_fixture.h"
+
+namespace {
+
+// ---- Index queue -------------------------------------------------------------------
+
+TEST(IndexQueue, WrapsItsRingAndIgnoresDuplicates) {
+  int items[4], flags[4];
+  IndexQueue q;
+  queue_init(&q, 4, items, flags);
+  queue_push(&q, 0);
+  queue_push(&q, 1);
+  EXPECT_EQ(queue_pop(&q), 0);
+  EXPECT_EQ(queue_pop(&q), 1);
+  for (int i : {2, 3, 0}) queue_push(&q, i);  // the third lands at position 0
+  queue_push(&q, 3);                           // already queued: nothing
+  EXPECT_EQ(q.count, 3);
+  EXPECT_EQ(items[0], 0);
+  std::vector<int> out;
+  while (q.count > 0) out.push_back(queue_pop(&q));
+  EXPECT_EQ(out, (std::vector<int>{2, 3, 0}));
+  EXPECT_EQ(q.head, 1);
+}
+
+TEST(IndexQueue, ClearLeavesTheHeadAndMarksHoldIndicesBack) {
+  int items[5], flags[5];
+  IndexQueue q;
+  queue_init(&q, 5, items, flags);
+  for (int i : {4, 1, 2}) queue_push(&q, i);
+  queue_pop(&q);
+  queue_clear(&q);
+  EXPECT_EQ(q.head, 1);
+  EXPECT_EQ(q.count, 0);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(flags[i], 0) << i;
+  queue_mark(&q, 3);
+  queue_push(&q, 3);  // marked: not queued
+  EXPECT_EQ(q.count, 0);
+  queue_unmark(&q, 3);
+  queue_push(&q, 3);
+  EXPECT_EQ(q.count, 1);
+}
+
+// ---- Variant rules -----------------------------------------------------------------
+
+TEST(HeuristicRules, FailuresThinTheNodesOfTheLaterVariants) {
+  const struct {
+    int frequency, failures, node;
+    bool due;
+  } cases[] = {
+      {0, 10, 7, true},    {0, 11, 20, true},  {0, 11, 30, false}, {0, 21, 40, true},
+      {0, 21, 60, false},  {0, 31, 80, true},  {0, 31, 120, false}, {0, 41, 100, false},
+      {0, 41, 400, true},  {5, 50, 7, true},   {3, 100, 9, true},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(heur_later_variants_due(c.frequency, c.failures, c.node), c.due)
+        << c.frequency << " " << c.failures << " " << c.node;
+}
+
+TEST(HeuristicRules, VariantsRunWithOddsFromTheirSuccesses) {
+  const struct {
+    int success[4];
+    int variant;
+    double r;
+    int open, root;
+    bool runs;
+  } cases[] = {
+      {{0, 0, 0, 0}, 1, 0.2499, 5, 0, true},   // 3 / 12
+      {{0, 0, 0, 0}, 3, 0.25, 5, 0, false},
+      {{3, 0, 0, 0}, 1, 0.3999, 5, 0, true},   // 6 / 15
+      {{3, 0, 0, 0}, 2, 0.2, 5, 0, false},     // 3 / 15
+      {{0, 0, 0, 0}, 2, 0.99, 5, 1, true},     // the root runs every variant
+      {{0, 0, 0, 9}, 4, 0.1, 250, 0, false},   // no dive on 250 open columns
+      {{0, 0, 0, 0}, 4, 0.1, 250, 1, false},
+      {{0, 0, 0, 0}, 4, 0.1, 200, 1, true},
+  };
+  for (const auto &c : cases) {
+    SearchSettings s{};
+    for (int i = 0; i < 4; ++i) s.heur_success[i] = c.success[i];
+    s.frac_and_sos = c.open;
+    EXPECT_EQ(heur_variant_runs(&s, c.variant, c.r, c.root), c.runs)
+        << "variant " << c.variant << " r " << c.r;
+  }
+}
+
+TEST(HeuristicRules, ResetClearsTheCounters) {
+  SearchSettings s{};
+  s.heur_failures = 7;
+  for (int &k : s.heur_success) k = 3;
+  heur_reset_counters(&s);
+  EXPECT_EQ(s.heur_failures, 0);
+  for (int k : s.heur_success) EXPECT_EQ(k, 0);
+}
+
+// ---- Dive rules on a small LP ------------------------------------------------------
+
+// max sum x subject to x_j <= cap_j (one row each), x in [0, ub]: the LP
+// optimum is x = cap.
+struct DiveRules : ProblemFixture {
+  std::vector<double> x;
+  SearchSettings s{};
+  void solve(const std::vector<double> &cap, double ub) {
+    DenseLp p;
+    p.objsen = -1;
+    const size_t n = cap.size();
+    p.obj.assign(n, 1.0);
+    for (size_t j = 0; j < n; ++j) {
+      std::vector<double> row(n, 0.0);
+      row[j] = 1;
+      p.rows.push_back(row);
+    }
+    p.rhs = cap;
+    p.sense.assign(n, 'L');
+    p.lb.assign(n, 0.0);
+    p.ub.assign(n, ub);
+    int st = 0;
+    ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &st, "dive");
+    ASSERT_EQ(st, 0);
+    load_dense(env(), lp, p);
+    ASSERT_EQ(ZLVlpopt(env(), lp), 0);
+    x.assign(n, 0.0);
+    s.x = x.data();
+    s.inttol = 1e-5;
+  }
+  Problem *problem() { return reinterpret_cast<Problem *>(lp); }
+  std::pair<double, double> bounds(int j) {
+    double l = 0, u = 0;
+    ZLVgetlb(env(), lp, &l, j, j);
+    ZLVgetub(env(), lp, &u, j, j);
+    return {l, u};
+  }
+};
+
+TEST_F(DiveRules, SpreadFixingSendsBothExtremesAtOnce) {
+  solve({0.3, 0.7, 0.5, 2.0}, 3);
+  int count = 0;
+  ASSERT_EQ(dive_fix_spread(env(), problem(), &s, "IIIB", &count), 0);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(bounds(0), std::make_pair(0.0, 0.0));  // 0.3 down
+  EXPECT_EQ(bounds(1), std::make_pair(1.0, 1.0));  // 0.7 up
+  EXPECT_EQ(bounds(2), std::make_pair(0.0, 3.0));  // 0.5 between: left
+  EXPECT_EQ(bounds(3), std::make_pair(2.0, 2.0));  // integral: fixed there
+}
+
+TEST_F(DiveRules, SpreadFixingOfEqualPartsFixesOneColumnUp) {
+  solve({0.5, 1.5}, 3);
+  int count = 0;
+  ASSERT_EQ(dive_fix_spread(env(), problem(), &s, "II", &count), 0);
+  EXPECT_EQ(count, 1);
+  const int fixed_up = (bounds(0) == std::make_pair(1.0, 1.0)) + (bounds(1) == std::make_pair(2.0, 2.0));
+  EXPECT_EQ(fixed_up, 1);
+}
+
+TEST_F(DiveRules, RoundingEverythingAndNothingFractional) {
+  solve({0.5, 0.49, 2.0}, 3);
+  int count = 0;
+  ASSERT_EQ(dive_fix_all(env(), problem(), &s, "IIC", &count), 0);
+  EXPECT_EQ(count, 2);  // the continuous column is no candidate
+  EXPECT_EQ(bounds(0), std::make_pair(1.0, 1.0));
+  EXPECT_EQ(bounds(1), std::make_pair(0.0, 0.0));
+  EXPECT_EQ(bounds(2), std::make_pair(0.0, 3.0));
+
+  solve({1.0, 2.0}, 3);
+  int state = 12345;
+  for (auto rule : {0, 1}) {
+    count = -1;
+    const int st = rule == 0 ? dive_fix_spread(env(), problem(), &s, "II", &count)
+                             : dive_fix_random(env(), problem(), &s, "II", &state, &count);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(count, 0) << "rule " << rule;
+  }
+}
+
+TEST_F(DiveRules, RandomRoundingFixesSomethingAndKeepsItsState) {
+  solve({0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 1);
+  int state = 99, count = 0;
+  ASSERT_EQ(dive_fix_random(env(), problem(), &s, "BBBBBB", &state, &count), 0);
+  EXPECT_GT(count, 0);
+  EXPECT_NE(state, 99);
+  int fixed = 0;
+  for (int j = 0; j < 6; ++j) fixed += bounds(j).first == bounds(j).second;
+  EXPECT_EQ(fixed, count);
+}
+
+// ---- The heuristic in searches -----------------------------------------------------
+
+struct HeuristicSearch : MipFixture {
+  Problem *problem() { return reinterpret_cast<Problem *>(lp); }
+  const SearchState *state() { return problem()->mip->search; }
+  void heuristics(int frequency) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_HEURISTIC_FREQ, frequency), 0);
+  }
+};
+
+// The root heuristic finds the knapsack's first incumbent before any
+// branching: its node number is 0 while the root LP is fractional.
+TEST_F(HeuristicSearch, RootHeuristicFindsTheFirstIncumbent) {
+  heuristics(0);
+  load(hard_knapsack(), std::string(24, 'B').c_str());
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 1), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE);
+  EXPECT_GT(state()->root_fractional, 0);
+  EXPECT_EQ(incumbent_node(state()->incumbent), 0);
+}
+
+// A solution limit of 1 ends the search at the root heuristic's solution.
+TEST_F(HeuristicSearch, SolutionLimitEndsTheSearchAtTheHeuristicsSolution) {
+  heuristics(0);
+  load(hard_knapsack(), std::string(24, 'B').c_str());
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_INT_SOL_LIMIT, 1), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_SOLUTION_LIMIT_EXCEEDED_INTEGER_FEASIBLE);
+  EXPECT_EQ(state()->nodes_processed, 0);
+}
+
+// Heuristics off: the first incumbent comes from a node of the tree.
+TEST_F(HeuristicSearch, WithoutHeuristicsTheRootFindsNothing) {
+  heuristics(-1);
+  load(hard_knapsack(), std::string(24, 'B').c_str());
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 1), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
+}
+
+// ---- The variants at a node left by a stopped search -------------------------------
+
+// min c x over 24 binaries subject to three covering rows a x >= b: LP
+// solutions with several fractional columns, and rounding up stays
+// feasible.
+DenseLp three_covers(unsigned seed) {
+  DenseLp p;
+  p.objsen = 1;
+  std::mt19937 gen(seed);
+  p.rows.assign(3, {});
+  for (int j = 0; j < 24; ++j) {
+    p.obj.push_back(static_cast<double>(20 + gen() % 80));
+    for (auto &row : p.rows) row.push_back(static_cast<double>(20 + gen() % 80));
+  }
+  p.rhs = {500.5, 450.5, 520.5};
+  p.sense = "GGG";
+  p.lb.assign(24, 0.0);
+  p.ub.assign(24, 1.0);
+  return p;
+}
+
+// A search stopped after its root without an incumbent; its open node is
+// applied to the node LP again with fresh settings, as the node loop has
+// it when the heuristic runs.
+struct NodeHeuristic : HeuristicSearch {
+  CallbackContext context{};
+  HeurCall call{};
+  std::vector<double> lb, ub;
+  double z = 0;
+  void SetUp() override {
+    HeuristicSearch::SetUp();
+    heuristics(-1);
+    // A new incumbent would fix columns on the global bounds by the root's
+    // reduced costs; the node LP is compared with the node as it was.
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCED_COST_FIX, 0), 0);
+    load(three_covers(11), std::string(24, 'B').c_str());
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 1), 0);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
+    Problem *p = problem();
+    SearchState *st = p->mip->search;
+    ASSERT_NE(st->root_node, nullptr);
+    Environment *e = reinterpret_cast<Environment *>(env());
+    ASSERT_EQ(mip_snapshot_settings(e, p), 0);
+    ASSERT_EQ(mip_create_work(p), 0);
+    ASSERT_EQ(node_pack_layout(p, p->mip->pack), 0);
+    // The search dropped its node LP (it had no cut rows): a fresh one.
+    ASSERT_EQ(build_node_lp(e, p, st->global_lb, st->global_ub), 0);
+    fresh_store();
+    ASSERT_EQ(apply_node_bounds(e, p->nodelp, p->mip, p->data->ctype, st->global_lb,
+                                st->global_ub, 0, 0, 0, st->root_node, nullptr, 0),
+              0);
+    ASSERT_EQ(ZLVlpopt(env(), reinterpret_cast<ZLVlp>(p->nodelp)), 0);
+    SearchSettings *s = p->mip->settings;
+    double sum = 0;
+    ASSERT_EQ(node_integer_infeasibility(e, p->nodelp, p->data->ctype, s->inttol, &s->frac_count,
+                                         &sum, nullptr, nullptr),
+              0);
+    ASSERT_GT(s->frac_count, 1);
+    s->frac_and_sos = s->frac_count;
+    context = cbctx_for_search(e, p, p, 0);
+    call = heur_call_for_search(e, p, p, st->root_node, 0, &context);
+    node_lp_bounds(&lb, &ub);
+    ZLVgetobjval(env(), reinterpret_cast<ZLVlp>(p->nodelp), &z);
+  }
+  void node_lp_bounds(std::vector<double> *l, std::vector<double> *u) {
+    ZLVlp nodelp = reinterpret_cast<ZLVlp>(problem()->nodelp);
+    l->assign(24, 0.0);
+    u->assign(24, 0.0);
+    ZLVgetlb(env(), nodelp, l->data(), 0, 23);
+    ZLVgetub(env(), nodelp, u->data(), 0, 23);
+  }
+  // An empty incumbent store, so that every run may offer its solution.
+  void fresh_store() {
+    SearchState *st = problem()->mip->search;
+    Environment *e = reinterpret_cast<Environment *>(env());
+    incumbent_free(&st->incumbent);
+    ASSERT_EQ(incumbent_create(e, problem(), st), 0);
+    incumbent_attach_state(st->incumbent, st);
+    incumbent_attach_nodelp(st->incumbent, problem()->nodelp);
+  }
+  // The node LP is back at the node: same bounds, same optimum.
+  void expect_restored() {
+    std::vector<double> l, u;
+    node_lp_bounds(&l, &u);
+    EXPECT_EQ(l, lb);
+    EXPECT_EQ(u, ub);
+    double now = 0;
+    ZLVgetobjval(env(), reinterpret_cast<ZLVlp>(problem()->nodelp), &now);
+    EXPECT_NEAR(now, z, 1e-9 * (1 + std::fabs(z)));
+    EXPECT_EQ(problem()->mip->search->root_node->kind, 'F');
+  }
+};
+
+// Each rounding variant finds a solution on its own, offers it to the
+// store and leaves the node LP at the node.
+TEST_F(NodeHeuristic, EveryRoundingVariantFindsASolutionAndRestoresTheNode) {
+  for (int variant = 0; variant < 4; ++variant) {
+    SCOPED_TRACE(variant);
+    fresh_store();
+    int found = 0;
+    double objective = 0;
+    ASSERT_EQ(heuristic_round(call, kSearchNone, variant, &found, &objective), 0);
+    EXPECT_EQ(found, 1);
+    EXPECT_GE(objective, z - 1e-9);  // never below the node's LP bound
+    EXPECT_EQ(incumbent_objective(problem()->mip->search->incumbent), objective);
+    expect_restored();
+  }
+}
+
+// A cutoff below the node's LP bound leaves nothing to find.
+TEST_F(NodeHeuristic, NothingBelowACutoffUnderTheBound) {
+  const double cutoff = z - 1.0;
+  for (int variant = 0; variant < kHeurVariants; ++variant) {
+    int found = 0, seed = 1;
+    double objective = 0, factor = 0.5;
+    const int st = variant == kHeurDive
+                       ? dive_heuristic(call, cutoff, &seed, &factor, &found, &objective)
+                       : heuristic_round(call, cutoff, variant, &found, &objective);
+    ASSERT_EQ(st, 0) << variant;
+    EXPECT_EQ(found, 0) << variant;
+  }
+  EXPECT_FALSE(incumbent_has_solution(problem()->mip->search->incumbent));
+}
+
+// A successful dive moves the diving factor by the rule it started with,
+// unless the factor is 0; the node LP is restored either way.
+TEST_F(NodeHeuristic, DivingFactorLearnsButZeroStaysZero) {
+  for (double start : {0.0, 0.5}) {
+    SCOPED_TRACE(start);
+    fresh_store();
+    int found = 0, seed = 7;
+    double objective = 0, factor = start;
+    ASSERT_EQ(dive_heuristic(call, kSearchNone, &seed, &factor, &found, &objective), 0);
+    expect_restored();
+    ASSERT_EQ(found, 1);
+    if (start == 0.0)
+      EXPECT_EQ(factor, 0.0);
+    else
+      EXPECT_TRUE(factor == start * 1.1 || factor == start * 0.9) << factor;
+  }
+}
+
+// The factor a search learns is kept by its state for the next call.
+TEST_F(HeuristicSearch, SearchStateKeepsTheRandomState) {
+  heuristics(1);
+  load(three_covers(11), std::string(24, 'B').c_str());
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  EXPECT_NE(state()->heur_seed, 0);
+}
+
+}  // namespace
