@@ -112,28 +112,30 @@ double distance(double v, double t) {
   return f > 0.5 ? 1.0 - f : f;
 }
 
-void basic_order(Pass &p) {
-  std::vector<int> cols;
-  for (int j : p.head)
-    if (j >= 0 && j < p.w.n && candidate(p, j) && in_range(p.x[j])) cols.push_back(j);
-  const double t = p.w.inttol;
-  std::stable_sort(cols.begin(), cols.end(), [&](int a, int b) {
-    return distance(p.x[a], t) < distance(p.x[b], t);
-  });
+// Fixes the columns in the order the comparison sorts them (stable).
+template <typename Less>
+void fix_sorted(Pass &p, std::vector<int> cols, Less less) {
+  std::stable_sort(cols.begin(), cols.end(), less);
   std::vector<Candidate> order;
   for (int j : cols) order.push_back({j, false});
   fix_in_order(p, order);
 }
 
+// Basic columns nearest to an integer first.
+void basic_order(Pass &p) {
+  std::vector<int> cols;
+  for (int j : p.head)
+    if (j >= 0 && j < p.w.n && candidate(p, j) && in_range(p.x[j])) cols.push_back(j);
+  const double t = p.w.inttol;
+  fix_sorted(p, cols, [&](int a, int b) { return distance(p.x[a], t) < distance(p.x[b], t); });
+}
+
+// Nonbasic columns by decreasing reduced cost.
 void nonbasic_order(Pass &p) {
   std::vector<int> cols;
   for (int j = 0; j < p.w.n; ++j)
     if (p.cstat[j] != COL_BASIC && candidate(p, j) && in_range(p.x[j])) cols.push_back(j);
-  std::stable_sort(cols.begin(), cols.end(),
-                   [&](int a, int b) { return std::fabs(p.d[a]) > std::fabs(p.d[b]); });
-  std::vector<Candidate> order;
-  for (int j : cols) order.push_back({j, false});
-  fix_in_order(p, order);
+  fix_sorted(p, cols, [&](int a, int b) { return std::fabs(p.d[a]) > std::fabs(p.d[b]); });
 }
 
 void random_order(Pass &p) {

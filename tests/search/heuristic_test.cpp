@@ -24,6 +24,7 @@
 #include "search/search.h"
 #include "search/tree.h"
 #include "search_fixture.h"
+#include "search_records.h"
 
 namespace {
 
@@ -118,48 +119,28 @@ TEST(HeuristicRules, ResetClearsTheCounters) {
 
 // ---- Dive rules on a small LP ------------------------------------------------------
 
-// max sum x subject to x_j <= cap_j (one row each), x in [0, ub]: the LP
-// optimum is x = cap.
-struct DiveRules : ProblemFixture {
-  std::vector<double> x;
-  SearchSettings s{};
-  void solve(const std::vector<double> &cap, double ub) {
-    DenseLp p;
-    p.objsen = -1;
-    const size_t n = cap.size();
-    p.obj.assign(n, 1.0);
-    for (size_t j = 0; j < n; ++j) {
-      std::vector<double> row(n, 0.0);
-      row[j] = 1;
-      p.rows.push_back(row);
-    }
-    p.rhs = cap;
-    p.sense.assign(n, 'L');
-    p.lb.assign(n, 0.0);
-    p.ub.assign(n, ub);
-    int st = 0;
-    ZLVfreeprob(env(), &lp);
-    lp = ZLVcreateprob(env(), &st, "dive");
-    ASSERT_EQ(st, 0);
-    load_dense(env(), lp, p);
-    ASSERT_EQ(ZLVlpopt(env(), lp), 0);
-    x.assign(n, 0.0);
-    s.x = x.data();
-    s.inttol = 1e-5;
+// Columns pinned at the values by equality rows, within [0, ub], with
+// the node LP solved there.
+struct DiveRules : SearchRecordsTest {
+  void solve(const std::vector<double> &values, double ub, const char *types) {
+    DenseLp p = pinned_values(values);
+    p.ub.assign(values.size(), ub);
+    build(p, types);
+    double obj = 0;
+    ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
   }
-  Problem *problem() { return reinterpret_cast<Problem *>(lp); }
   std::pair<double, double> bounds(int j) {
     double l = 0, u = 0;
-    ZLVgetlb(env(), lp, &l, j, j);
-    ZLVgetub(env(), lp, &u, j, j);
+    ZLVgetlb(env(), node_lp(), &l, j, j);
+    ZLVgetub(env(), node_lp(), &u, j, j);
     return {l, u};
   }
 };
 
 TEST_F(DiveRules, SpreadFixingSendsBothExtremesAtOnce) {
-  solve({0.3, 0.7, 0.5, 2.0}, 3);
+  solve({0.3, 0.7, 0.5, 2.0}, 3, "IIII");
   int count = 0;
-  ASSERT_EQ(dive_fix_spread(env(), problem(), &s, "IIIB", &count), 0);
+  ASSERT_EQ(dive_fix_spread(E(), N(), S(), ctype(), &count), 0);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(bounds(0), std::make_pair(0.0, 0.0));  // 0.3 down
   EXPECT_EQ(bounds(1), std::make_pair(1.0, 1.0));  // 0.7 up
@@ -168,40 +149,40 @@ TEST_F(DiveRules, SpreadFixingSendsBothExtremesAtOnce) {
 }
 
 TEST_F(DiveRules, SpreadFixingOfEqualPartsFixesOneColumnUp) {
-  solve({0.5, 1.5}, 3);
+  solve({0.5, 1.5}, 3, "II");
   int count = 0;
-  ASSERT_EQ(dive_fix_spread(env(), problem(), &s, "II", &count), 0);
+  ASSERT_EQ(dive_fix_spread(E(), N(), S(), ctype(), &count), 0);
   EXPECT_EQ(count, 1);
   const int fixed_up = (bounds(0) == std::make_pair(1.0, 1.0)) + (bounds(1) == std::make_pair(2.0, 2.0));
   EXPECT_EQ(fixed_up, 1);
 }
 
 TEST_F(DiveRules, RoundingEverythingAndNothingFractional) {
-  solve({0.5, 0.49, 2.0}, 3);
+  solve({0.5, 0.49, 2.0}, 3, "IIC");
   int count = 0;
-  ASSERT_EQ(dive_fix_all(env(), problem(), &s, "IIC", &count), 0);
+  ASSERT_EQ(dive_fix_all(E(), N(), S(), ctype(), &count), 0);
   EXPECT_EQ(count, 2);  // the continuous column is no candidate
   EXPECT_EQ(bounds(0), std::make_pair(1.0, 1.0));
   EXPECT_EQ(bounds(1), std::make_pair(0.0, 0.0));
   EXPECT_EQ(bounds(2), std::make_pair(0.0, 3.0));
 
-  solve({1.0, 2.0}, 3);
-  int state = 12345;
+  solve({1.0, 2.0}, 3, "II");
+  int seed = 12345;
   for (auto rule : {0, 1}) {
     count = -1;
-    const int st = rule == 0 ? dive_fix_spread(env(), problem(), &s, "II", &count)
-                             : dive_fix_random(env(), problem(), &s, "II", &state, &count);
+    const int st = rule == 0 ? dive_fix_spread(E(), N(), S(), ctype(), &count)
+                             : dive_fix_random(E(), N(), S(), ctype(), &seed, &count);
     ASSERT_EQ(st, 0);
     EXPECT_EQ(count, 0) << "rule " << rule;
   }
 }
 
 TEST_F(DiveRules, RandomRoundingFixesSomethingAndKeepsItsState) {
-  solve({0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 1);
-  int state = 99, count = 0;
-  ASSERT_EQ(dive_fix_random(env(), problem(), &s, "BBBBBB", &state, &count), 0);
+  solve({0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 1, "BBBBBB");
+  int seed = 99, count = 0;
+  ASSERT_EQ(dive_fix_random(E(), N(), S(), ctype(), &seed, &count), 0);
   EXPECT_GT(count, 0);
-  EXPECT_NE(state, 99);
+  EXPECT_NE(seed, 99);
   int fixed = 0;
   for (int j = 0; j < 6; ++j) fixed += bounds(j).first == bounds(j).second;
   EXPECT_EQ(fixed, count);
