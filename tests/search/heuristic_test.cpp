@@ -15,6 +15,7 @@
 #include "mip/mip_services.h"
 #include "problem/problem.h"
 #include "search/callback.h"
+#include "search/heur_work.h"
 #include "search/heuristic.h"
 #include "search/incumbent.h"
 #include "search/index_queue.h"
@@ -115,6 +116,77 @@ TEST(HeuristicRules, ResetClearsTheCounters) {
   heur_reset_counters(&s);
   EXPECT_EQ(s.heur_failures, 0);
   for (int k : s.heur_success) EXPECT_EQ(k, 0);
+}
+
+// ---- Fix-and-propagate on the working structure ------------------------------------
+
+// Rows over binaries x0, x1, a general integer x2 in [0, 10] and a
+// continuous y in [0, 5], with a feasibility tolerance of 2^-20 so that
+// slacks are exact.
+struct Propagation : SearchRecordsTest {
+  static constexpr double kTol = 1.0 / 1048576;
+  HeurWork w;
+  std::vector<double> x{0.5, 0.5, 3.4, 1.0};
+  void make(const std::vector<std::vector<double>> &rows, const std::string &sense,
+            const std::vector<double> &rhs) {
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_FEASIBILITY_TOL, kTol), 0);
+    DenseLp p;
+    p.obj = {1, 2, -1, 0.5};
+    p.rows = rows;
+    p.sense = sense;
+    p.rhs = rhs;
+    p.lb = {0, 0, 0, 0};
+    p.ub = {1, 1, 10, 5};
+    build(p, "BBIC");
+    ASSERT_TRUE(heur_setup(E(), P(), N(), state()->rowwise, S(), x.data(), &w));
+  }
+};
+
+TEST_F(Propagation, SlackEmptiedByExactlyTheToleranceIsStillFeasible) {
+  const struct {
+    double rhs;
+    bool feasible;
+  } cases[] = {{1 - kTol, true}, {1 - 2 * kTol, false}, {1, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.rhs);
+    make({{1, 1, 0, 0}}, "L", {c.rhs});
+    heur_begin_step(w);
+    EXPECT_EQ(heur_fix_and_propagate(w, 0, true), c.feasible);
+    if (c.feasible) {
+      EXPECT_EQ(w.ub[1], 0.0);  // x1 no longer fits
+    }
+  }
+}
+
+TEST_F(Propagation, UndoRestoresBoundsAndActivities) {
+  make({{1, 1, 0, 0}, {0, 1, 1, 0}}, "LL", {1 - 2 * kTol, 4});
+  const std::vector<double> lb = w.lb, ub = w.ub;
+  const double low0 = heur_min_activity(w, 0), low1 = heur_min_activity(w, 1);
+  heur_begin_step(w);
+  EXPECT_FALSE(heur_fix_and_propagate(w, 0, true));
+  heur_undo_step(w);
+  EXPECT_FALSE(w.infeasible);
+  EXPECT_EQ(w.lb, lb);
+  EXPECT_EQ(w.ub, ub);
+  EXPECT_EQ(heur_min_activity(w, 0), low0);
+  EXPECT_EQ(heur_min_activity(w, 1), low1);
+  EXPECT_EQ(w.queue.count, 0);
+}
+
+TEST_F(Propagation, IntegersAreNarrowedAndRowsMoveEveryKindOfColumn) {
+  // x2 at 3.4 is narrowed to [3, 4]; x1 + x2 >= 4 with x1 fixed at 0
+  // raises x2 to 4, and 2 x0 + y <= 3 with x0 at 1 caps y at 1.
+  make({{0, 1, 1, 0}, {2, 0, 0, 1}}, "GL", {4, 3});
+  EXPECT_EQ(w.lb[2], 3.0);
+  EXPECT_EQ(w.ub[2], 4.0);
+  heur_begin_step(w);
+  ASSERT_TRUE(heur_fix_and_propagate(w, 1, false));
+  EXPECT_EQ(w.lb[2], 4.0);
+  ASSERT_TRUE(heur_fix_and_propagate(w, 0, true));
+  EXPECT_NEAR(w.ub[3], 1.0, 2 * kTol);
+  EXPECT_EQ(heur_step_fixed(w, x.data()), 3);  // x0, x1, x2 moved off their values
+  // Objective over the working bounds: x0 1, x1 0, x2 at 4 (cost -1), y 0.
+  EXPECT_DOUBLE_EQ(heur_objective_bound(w), 1 - 4);
 }
 
 // ---- Dive rules on a small LP ------------------------------------------------------
