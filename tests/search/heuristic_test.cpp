@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "cuts/clique_table.h"
 #include "env/env.h"
 #include "mip/mip.h"
 #include "mip/mip_data.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
 #include "search/callback.h"
+#include "search/heur_round.h"
 #include "search/heur_work.h"
 #include "search/heuristic.h"
 #include "search/incumbent.h"
@@ -187,6 +189,52 @@ TEST_F(Propagation, IntegersAreNarrowedAndRowsMoveEveryKindOfColumn) {
   EXPECT_EQ(heur_step_fixed(w, x.data()), 3);  // x0, x1, x2 moved off their values
   // Objective over the working bounds: x0 1, x1 0, x2 at 4 (cost -1), y 0.
   EXPECT_DOUBLE_EQ(heur_objective_bound(w), 1 - 4);
+}
+
+// Binaries x0, x1 with x0 + x1 = 1 and x0 - x1 + p - q = 0 at cost p + q
+// (p, q continuous, q at most q_ub): the LP puts both binaries at 0.5.
+// With the clique {x0, x1} in the table, clique fixing sets x0 (the first of
+// the largest values) true unless that is infeasible; without it the basic
+// order rounds x0 down.
+TEST_F(Propagation, CliqueFixingSetsTheChosenLiteralTrueOrElseFalse) {
+  const struct {
+    double q_ub;
+    bool table;
+    double x0;
+  } cases[] = {{5, true, 1}, {5, false, 0}, {0.5, true, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.q_ub << " " << c.table);
+    DenseLp p;
+    p.obj = {0, 0, 1, 1};
+    p.rows = {{1, 1, 0, 0}, {1, -1, 1, -1}};
+    p.sense = "EE";
+    p.rhs = {1, 0};
+    p.lb = {0, 0, 0, 0};
+    p.ub = {1, 1, 5, c.q_ub};
+    build(p, "BBCC");
+    double obj = 0;
+    ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
+    const std::vector<double> half{0.5, 0.5, 0, 0};
+    ASSERT_TRUE(heur_setup(E(), P(), N(), state()->rowwise, S(), half.data(), &w));
+    if (c.table) {
+      const int members[2] = {1, 2};
+      int index = 0;
+      ASSERT_EQ(cliquetable_create(&state()->cliques, 4), 0);
+      ASSERT_EQ(cliquetable_add(state()->cliques, 2, members, 2, &index), 0);
+    }
+    HeurCall call = heur_call_for_search(E(), P(), P(), nullptr, 0, nullptr);
+    int fixed = 0;
+    bool infeasible = true;
+    ASSERT_EQ(heur_fixing_pass(call, w, 0, kHeurNoLimit, kSearchNone, kSearchNone, &fixed,
+                               &infeasible),
+              0);
+    cliquetable_free(&state()->cliques);
+    EXPECT_FALSE(infeasible);
+    EXPECT_EQ(w.lb[0], c.x0);
+    EXPECT_EQ(w.ub[0], c.x0);
+    EXPECT_EQ(w.lb[1], 1 - c.x0);
+    EXPECT_GT(fixed, 0);
+  }
 }
 
 // ---- Dive rules on a small LP ------------------------------------------------------
