@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cuts/index_queue.h"
+#include "search/index_queue.h"
 #include "cuts/rowwise.h"
 #include "search/incumbent.h"
 #include "search/search.h"
@@ -265,7 +265,7 @@ int bound_propagate(SearchState *state, const PropagationContext *c, int mode,
                     int *upper_marks, int *queue_items, int *queue_flags, double *work,
                     double *changes, double *objective_bound) {
   IndexQueue q;
-  queue_init(&q, queue_items, queue_flags, 2 * c->rows);
+  queue_init(&q, 2 * c->rows, queue_items, queue_flags);
   *changes = 0.0;
   *work = 0.0;
   if (lower_marks) std::fill(lower_marks, lower_marks + c->cols, 0);

@@ -1,5 +1,6 @@
 // Installs the cut pool's routines in the search's table.
 #include "cuts/cover_register.h"
+#include "cuts/clique_view.h"
 #include "cuts/cut_pool.h"
 #include "cuts/disj_cuts.h"
 #include "cuts/gomory.h"
@@ -48,4 +49,5 @@ void cuts_records_register() {
   cuts_disjunctive_register();
   cuts_cover_register();
   cuts_gomory_register();
+  cuts_clique_view_register();
 }

@@ -13,7 +13,9 @@
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/branch.h"
+#include "search/callback.h"
 #include "search/cut_hooks.h"
+#include "search/heuristic.h"
 #include "search/incumbent.h"
 #include "search/mip_driver.h"
 #include "search/mip_root.h"
@@ -128,7 +130,10 @@ int root_heuristic(Environment *env, Problem *orig, Problem *lp) {
   if (st) return st;
   s->frac_and_sos = s->frac_count;
   int found = 0;
-  st = heuristic_run(env, orig, lp, state->root_node, &found);
+  double objective = kSearchNone;
+  CallbackContext context = cbctx_for_search(env, orig, lp, 0);
+  HeurCall call = heur_call_for_search(env, orig, lp, state->root_node, 1, &context);
+  st = heuristic_run(call, &found, &objective);
   if (st || !found || s->display <= 1) return st;
   const double best = incumbent_objective(state->incumbent);
   node_log_line(env, lp->nodelp, s, state->root_node, kNodeFractional, s->node_number,

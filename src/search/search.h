@@ -152,6 +152,11 @@ struct SearchSettings {
   int cover_members;
   double cover_capacity;
   int heur_failures, heur_success[4];
+  // This thread's copy of the heuristic's random state and diving factor,
+  // taken from the search state when the settings are made; the main
+  // thread's copy is written back after each heuristic run.
+  int heur_seed;
+  double dive_factor;
   int dive_backtracks, dive_backtracks_at_move, dive_record_flag, dive_streak;
   int bs_node, bs_last_useful, bs_calls;
   double *bs_lb, *bs_ub;

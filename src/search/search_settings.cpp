@@ -113,6 +113,8 @@ int mip_snapshot_settings(Environment *env, Problem *lp) {
   s->start_time = elapsed_seconds(env);
   s->cand_capacity = std::max(lp->data->nint, 1);
   s->bs_node = s->bs_last_useful = -1;
+  s->heur_seed = state ? state->heur_seed : 0;
+  s->dive_factor = state ? state->dive_factor : 0.5;
   if (alloc_work(s, lp->data->ncols)) {
     search_settings_free(&s);
     return ZLV_ERR_NO_MEMORY;

@@ -36,12 +36,17 @@ int no_strengthening(Problem *nodelp, const CliqueTable *, double *d, double, co
   return 0;
 }
 void no_free(SearchState *) {}
+const int *no_literals(const CliqueTable *, int, int *length) {
+  *length = 0;
+  return nullptr;
+}
 
 SeparatorHooks g_hooks = {no_cuts,        no_cuts,         no_cuts,   no_cuts,     no_flow_mir,
                           no_cuts,        no_cuts,         no_cuts,   no_knapsacks, no_gubs,
                           no_impl_table,  no_work,         no_clique_table, no_work,
                           no_extend,      no_probe,        no_work,   no_work,     no_work,
-                          no_members,     no_strengthening, no_free};
+                          no_members,     no_strengthening, no_free,
+                          no_members,     no_literals};
 
 }  // namespace
 

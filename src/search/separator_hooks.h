@@ -65,6 +65,11 @@ struct SeparatorHooks {
                               double gap, const char *ctype, double *copy_out, int *marks);
   // Frees the implication table, the clique table and the row flags.
   void (*free_tables)(SearchState *state);
+  // The cliques of the table for the heuristics' clique fixing: their
+  // number (0 for none), and clique k's literals (+(j + 1) column j,
+  // -(j + 1) its complement) with *length their count.
+  int (*clique_count)(const CliqueTable *table);
+  const int *(*clique_literals)(const CliqueTable *table, int k, int *length);
 };
 
 // The installed routines (defaults where none is installed).

@@ -12,6 +12,7 @@
 #include "problem/problem.h"
 #include "search/branch.h"
 #include "search/children.h"
+#include "search/heuristic.h"
 #include "search/node_log.h"
 #include "search/rc_fixing.h"
 #include "search/seq_loop.h"
@@ -168,8 +169,10 @@ int branch_and_children(SeqLoop &L, int sos_pos, int col, char dir, double down_
     if (found) found_solution(L);
   }
   if (heuristic_due(L.state, s, L.slots.current) && L.outcome != kNodeIntegral) {
-    found = 0;
-    const int st = heuristic_run(L.env, L.orig, L.lp, L.slots.current, &found);
+    HeurCall call{L.env,   L.state, s, L.orig, L.lp, L.nodelp, L.mip, L.ctype, L.slots.current,
+                  0,       0,       1, &L.ctx};
+    double objective = kSearchNone;
+    const int st = heuristic_run(call, &found, &objective);
     if (st) return st;
     if (found) found_solution(L);
   }

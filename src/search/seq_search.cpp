@@ -19,6 +19,7 @@
 #include "search/bound_list.h"
 #include "search/branch.h"
 #include "search/cut_hooks.h"
+#include "search/heuristic.h"
 #include "search/node_bounds.h"
 #include "search/node_log.h"
 #include "search/pack.h"

@@ -1,8 +1,8 @@
 // Stand-ins for the routines of later components that the MIP driver, the
-// root and the node loop call unconditionally: the periodic heuristic and
-// the threaded search.  They hold no data and do nothing, so that the
-// driver runs; each is weak, and each component's own definition takes it
-// over (and is removed from here) when it is built.
+// root and the node loop call unconditionally: the threaded search.  They
+// hold no data and do nothing, so that the driver runs; each is weak, and
+// each component's own definition takes it over (and is removed from here)
+// when it is built.
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -22,13 +22,6 @@
 #include "search/standins.h"
 #include "search/seq_search.h"
 #include "search/incumbent.h"
-
-// ---- Reduced costs, heuristics, callbacks: nothing fixed, found or asked -----------------
-__attribute__((weak)) void heur_reset_counters(SearchSettings *) {}
-__attribute__((weak)) int heuristic_run(Environment *, Problem *, Problem *, Node *, int *found) {
-  *found = 0;
-  return 0;
-}
 
 // ---- Threaded search ---------------------------------------------------------------------
 // Real: the node loop on the MIP threads.  Meanwhile the search runs on the

@@ -21,9 +21,6 @@ struct CliqueTable;
 struct CallbackContext;
 
 // ---- Reduced costs, heuristics and callbacks ------------------------------------------
-void heur_reset_counters(SearchSettings *settings);
-// The periodic heuristic at a node; *found 1 when it made a new incumbent.
-int heuristic_run(Environment *env, Problem *orig, Problem *lp, Node *node, int *found);
 // Frees the child environments and node LP clones of threaded work.
 void free_child_envs(Environment *env, Problem *lp);
 

@@ -23,6 +23,7 @@
 #include "cuts/cut_pool.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
+#include "search/callback.h"
 #include "search/search.h"
 #include "search_fixture.h"
 #include "test_separator.h"
@@ -536,6 +537,66 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithGomoryCuts) {
 TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithRootRounding) {
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROUNDING_HEURISTIC, 1), 0);
   check_models(*this);
+}
+
+// Whether x meets the model: bounds, integrality, semi columns at 0 or
+// within their bounds, rows, and the admissible supports of the sets.
+bool model_feasible(const RandomMip &m, const double *x) {
+  const double tol = 1e-5;
+  for (int j = 0; j < m.lp.n(); ++j) {
+    const char t = m.ctype[j];
+    const bool at_zero = std::fabs(x[j]) <= tol;
+    if ((t == 'S' || t == 'N') && at_zero) continue;
+    if (x[j] < m.lp.lb[j] - tol || x[j] > m.lp.ub[j] + tol) return false;
+    if (t != 'C' && t != 'S' && std::fabs(x[j] - std::round(x[j])) > tol) return false;
+  }
+  for (int i = 0; i < m.lp.m(); ++i) {
+    double a = 0;
+    for (int j = 0; j < m.lp.n(); ++j) a += m.lp.rows[i][j] * x[j];
+    const double b = m.lp.rhs[i], f = tol * (1 + std::fabs(b));
+    const char sense = m.lp.sense[i];
+    if ((sense == 'L' || sense == 'E') && a > b + f) return false;
+    if ((sense == 'G' || sense == 'E') && a < b - f) return false;
+    if (sense == 'R' && (a < b - f || a > b + m.lp.rngval[i] + f)) return false;
+  }
+  for (const SosSet &set : m.sets) {
+    std::vector<size_t> nonzero;
+    for (size_t k = 0; k < set.members.size(); ++k)
+      if (std::fabs(x[set.members[k]]) > tol) nonzero.push_back(k);
+    if (nonzero.size() > 2 || (nonzero.size() == 2 && (set.type == '1' ||
+                                                        nonzero[1] != nonzero[0] + 1)))
+      return false;
+  }
+  return true;
+}
+
+// What the incumbent callback saw under the heuristics: offers, offers of
+// infeasible points, and offers at the root while its LP was fractional
+// (only the root heuristic makes those here).
+struct OfferCounts {
+  int offers = 0, infeasible = 0, at_fractional_root = 0;
+};
+
+int check_offer(ZLVenv, void *cbdata, int, void *handle, double, double *x, int *, int *) {
+  OfferCounts *c = static_cast<OfferCounts *>(handle);
+  const CallbackContext *ctx = static_cast<const CallbackContext *>(cbdata);
+  ++c->offers;
+  if (!model_feasible(*g_model, x)) ++c->infeasible;
+  if (ctx->mip->settings->node_number == 0 && ctx->search->root_fractional > 0)
+    ++c->at_fractional_root;
+  return 0;
+}
+
+// The primal heuristic at the root and at every node: every solution it
+// offers is feasible for the model, and the results stay those of
+// enumeration.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithHeuristics) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_HEURISTIC_FREQ, 1), 0);
+  OfferCounts counts;
+  ASSERT_EQ(ZLVsetincumbentcallbackfunc(env(), check_offer, &counts), 0);
+  check_models(*this);
+  EXPECT_EQ(counts.infeasible, 0);
+  EXPECT_GT(counts.at_fractional_root, models_to_run() / 10);
 }
 
 // Callbacks that go on, counting their calls; the node callback picks the
