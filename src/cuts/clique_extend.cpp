@@ -187,6 +187,10 @@ int cliquetable_extend_one(CliqueTable *t, double *lb, double *ub, int c, Clique
   return 0;
 }
 
+bool clique_extend_work_spent(double work, double work_limit, int extended) {
+  return (work > work_limit && !extended) || work > kExtendWorkSlack * work_limit;
+}
+
 int cliquetable_extend(CliqueTable *t, double *lb, double *ub, double work_limit, int *extended) {
   *extended = 0;
   CliqueScratch s{};
@@ -195,8 +199,7 @@ int cliquetable_extend(CliqueTable *t, double *lb, double *ub, double work_limit
   double work = 0.0;
   const int count = t->count;
   for (int c = 0; c < count && !st; ++c) {
-    if (work > work_limit && !*extended) break;
-    if (work > kExtendWorkSlack * work_limit) break;
+    if (clique_extend_work_spent(work, work_limit, *extended)) break;
     int grew = 0;
     st = cliquetable_extend_one(t, lb, ub, c, &s, &grew, &work);
     *extended |= grew;
