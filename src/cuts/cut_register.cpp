@@ -1,4 +1,5 @@
 // Installs the cut pool's routines in the search's table.
+#include "cuts/cover_register.h"
 #include "cuts/cut_pool.h"
 #include "search/cut_hooks.h"
 
@@ -40,4 +41,7 @@ const SearchCutHooks kPoolHooks = {
 
 }  // namespace
 
-void cuts_records_register() { search_cut_hooks_register(&kPoolHooks); }
+void cuts_records_register() {
+  search_cut_hooks_register(&kPoolHooks);
+  cuts_cover_register();
+}
