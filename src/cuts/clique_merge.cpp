@@ -137,13 +137,13 @@ int clique_probe_literal(CliqueTable *t, CliqueProbe *p, int root, int literal,
   while (depth > 0) {
     CliqueProbeFrame &f = p->stack[depth - 1];
     if (f.phase == 0) {
-      const int *occ = cliquetable_occ_list(t, f.literal);
-      if (!occ || f.position >= cliquetable_occ_count(t, f.literal)) {
+      const CliqueOccurrences occ = cliquetable_occurrences(t, f.literal);
+      if (f.position >= occ.count) {
         f.phase = 1;
         f.position = 0;
         continue;
       }
-      const int c = occ[f.position];
+      const int c = occ.list[f.position];
       if (f.member >= t->lengths[c]) {
         ++f.position;
         f.member = 0;
@@ -159,12 +159,12 @@ int clique_probe_literal(CliqueTable *t, CliqueProbe *p, int root, int literal,
       if (set > 0) p->stack[depth++] = CliqueProbeFrame{-u, 0, 0, 0};
       continue;
     }
-    const int *occ = cliquetable_occ_list(t, -f.literal);
-    if (!occ || f.position >= cliquetable_occ_count(t, -f.literal)) {
+    const CliqueOccurrences occ = cliquetable_occurrences(t, -f.literal);
+    if (f.position >= occ.count) {
       --depth;
       continue;
     }
-    const int b = occ[f.position++];
+    const int b = occ.list[f.position++];
     if (p->false_counts[b]++ == 0) p->touched[p->touched_length++] = b;
     if (p->false_counts[b] != t->lengths[b]) continue;
     if (t->kinds[b] == 1) {

@@ -58,11 +58,10 @@ int clique_reduced_costs(Problem *nodelp, const CliqueTable *t, double *d, doubl
     // Cliques of i's literal that is 1 at its bound: a member that is 0 at
     // its own bound and becomes 1 turns that literal to 0, moving i.
     const int one = -zero_literal(i, si);
-    const int *occ = cliquetable_occ_list(t, one);
-    const int count = cliquetable_occ_count(t, one);
+    const CliqueOccurrences occ = cliquetable_occurrences(t, one);
     for (int pass = 0; pass < 2; ++pass)
-      for (int o = 0; occ && o < count; ++o) {
-        const int c = occ[o];
+      for (int o = 0; o < occ.count; ++o) {
+        const int c = occ.list[o];
         for (int k = 0; k < t->lengths[c]; ++k) {
           const int j = clique_literal_column(t->members[c][k]);
           if (pass == 1) {

@@ -247,15 +247,13 @@ int cliquetable_fix_complement_pairs(Environment *, SearchState *state, CliqueTa
 }
 
 int cliquetable_fix_neighbours(const CliqueTable *t, int literal, double *lb, double *ub) {
-  const int n = cliquetable_occ_count(t, literal);
-  const int *list = cliquetable_occ_list(t, literal);
-  if (!list) return 0;
-  for (int k = 0; k < n; ++k) {
-    const int c = list[k];
+  const CliqueOccurrences occ = cliquetable_occurrences(t, literal);
+  for (int k = 0; k < occ.count; ++k) {
+    const int c = occ.list[k];
     for (int i = 0; i < t->lengths[c]; ++i)
       if (t->members[c][i] != literal) clique_fix_literal_false(t->members[c][i], lb, ub);
   }
-  return n;
+  return occ.count;
 }
 
 int cliquetable_drop_fixed_columns(CliqueTable *t, const int *marks) {

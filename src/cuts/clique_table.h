@@ -48,6 +48,15 @@ inline int cliquetable_occ_count(const CliqueTable *t, int literal) {
 inline const int *cliquetable_occ_list(const CliqueTable *t, int literal) {
   return t->occ_list[0] ? t->occ_list[literal > 0][clique_literal_column(literal)] : nullptr;
 }
+// The cliques holding a literal as one list (empty before the first rebuild).
+struct CliqueOccurrences {
+  const int *list;
+  int count;
+};
+inline CliqueOccurrences cliquetable_occurrences(const CliqueTable *t, int literal) {
+  const int *list = cliquetable_occ_list(t, literal);
+  return {list, list ? cliquetable_occ_count(t, literal) : 0};
+}
 // The entry of a literal in a 2n marks array: j for +(j + 1), n + j for -(j + 1).
 inline int clique_mark_slot(int literal, int n) {
   return literal > 0 ? literal - 1 : n - literal - 1;

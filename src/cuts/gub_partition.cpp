@@ -16,10 +16,9 @@ constexpr int kAssigned = -1;  // mark of a knapsack column given a group
 // literal), listing the cliques first met.
 void count_column(GubWorkspace *w, const CliqueTable *t, int j, int delta, int *touched) {
   for (int literal : {-(j + 1), j + 1}) {
-    const int *occ = cliquetable_occ_list(t, literal);
-    const int n = occ ? cliquetable_occ_count(t, literal) : 0;
-    for (int o = 0; o < n; ++o) {
-      const int c = occ[o];
+    const CliqueOccurrences occ = cliquetable_occurrences(t, literal);
+    for (int o = 0; o < occ.count; ++o) {
+      const int c = occ.list[o];
       if (delta > 0 && w->counters[c] == 0) w->touched[(*touched)++] = c;
       w->counters[c] += delta;
     }
