@@ -13,7 +13,8 @@
 // literals.
 //
 // The occurrence lists are absent until the first rebuild; while absent,
-// additions keep only the counts.  After a rebuild no clique is empty, each
+// additions keep only the counts.  A rebuild makes each list exactly as
+// long as its count; additions after it double a full list.  After a rebuild no clique is empty, each
 // clique's literals ascend (complements first), each occurrence list names
 // exactly the cliques holding its literal in ascending order, and the kind
 // counts and total members are exact.
@@ -37,6 +38,7 @@ struct CliqueTable {
   // Occurrences, per column: [0] of the complement literal, [1] of the plain one.
   int *occ_count[2];              // n entries each
   int **occ_list[2];              // n lists each; null until the first rebuild
+  int *occ_room[2];               // entries each list has room for (with the lists)
 };
 
 // ---- Literals -----------------------------------------------------------------
