@@ -38,10 +38,9 @@ void clique_gather_candidates(const CliqueTable *t, int *list, int *length, cons
                               int *marks, double *work) {
   const int n = t->columns;
   for (int k = 0; k < *length; ++k) marks[clique_mark_slot(list[k], n)] = 0;
-  const int *occ = cliquetable_occ_list(t, list[0]);
-  const int count = occ ? cliquetable_occ_count(t, list[0]) : 0;
-  for (int o = 0; o < count; ++o) {
-    const int c = occ[o];
+  const CliqueOccurrences occ = cliquetable_occurrences(t, list[0]);
+  for (int o = 0; o < occ.count; ++o) {
+    const int c = occ.list[o];
     *work += t->lengths[c];
     for (int k = 0; k < t->lengths[c]; ++k) {
       const int lit = t->members[c][k];
@@ -58,10 +57,9 @@ void clique_filter_candidates(const CliqueTable *t, int i, int *length, int *lis
                               double *work) {
   const int n = t->columns;
   for (int k = i + 1; k < *length; ++k) marks[clique_mark_slot(list[k], n)] = 0;
-  const int *occ = cliquetable_occ_list(t, list[i]);
-  const int count = occ ? cliquetable_occ_count(t, list[i]) : 0;
-  for (int o = 0; o < count; ++o) {
-    const int c = occ[o];
+  const CliqueOccurrences occ = cliquetable_occurrences(t, list[i]);
+  for (int o = 0; o < occ.count; ++o) {
+    const int c = occ.list[o];
     *work += t->lengths[c];
     for (int k = 0; k < t->lengths[c]; ++k) {
       int &m = marks[clique_mark_slot(t->members[c][k], n)];
@@ -143,11 +141,9 @@ void cliquetable_remove_dominated_by(CliqueTable *t, double *lb, double *ub, int
   int touched = 0;
   bool done = false;
   for (int k = 0; k < len && !done; ++k) {
-    const int lit = t->members[c][k];
-    const int *occ = cliquetable_occ_list(t, lit);
-    const int count = occ ? cliquetable_occ_count(t, lit) : 0;
-    for (int o = 0; o < count && !done; ++o) {
-      const int d = occ[o];
+    const CliqueOccurrences occ = cliquetable_occurrences(t, t->members[c][k]);
+    for (int o = 0; o < occ.count && !done; ++o) {
+      const int d = occ.list[o];
       if (t->lengths[d] <= 0 || t->lengths[d] > len) continue;
       if (s->counters[d]++ == 0) s->touched[touched++] = d;
       if (s->counters[d] < t->lengths[d] || d == c) continue;
@@ -187,6 +183,10 @@ int cliquetable_extend_one(CliqueTable *t, double *lb, double *ub, int c, Clique
   return 0;
 }
 
+bool clique_extend_work_spent(double work, double work_limit, int extended) {
+  return (work > work_limit && !extended) || work > kExtendWorkSlack * work_limit;
+}
+
 int cliquetable_extend(CliqueTable *t, double *lb, double *ub, double work_limit, int *extended) {
   *extended = 0;
   CliqueScratch s{};
@@ -195,8 +195,7 @@ int cliquetable_extend(CliqueTable *t, double *lb, double *ub, double work_limit
   double work = 0.0;
   const int count = t->count;
   for (int c = 0; c < count && !st; ++c) {
-    if (work > work_limit && !*extended) break;
-    if (work > kExtendWorkSlack * work_limit) break;
+    if (clique_extend_work_spent(work, work_limit, *extended)) break;
     int grew = 0;
     st = cliquetable_extend_one(t, lb, ub, c, &s, &grew, &work);
     *extended |= grew;
@@ -218,13 +217,11 @@ int cliquetable_remove_dominated(CliqueTable *t, double *lb, double *ub, double 
     int touched = 0;
     bool done = false;
     for (int k = 0; k < len && !done; ++k) {
-      const int lit = t->members[i][k];
-      const int *occ = cliquetable_occ_list(t, lit);
-      const int count = occ ? cliquetable_occ_count(t, lit) : 0;
-      work += count;
+      const CliqueOccurrences occ = cliquetable_occurrences(t, t->members[i][k]);
+      work += occ.count;
       bool raised = false;
-      for (int o = 0; o < count && !done; ++o) {
-        const int d = occ[o];
+      for (int o = 0; o < occ.count && !done; ++o) {
+        const int d = occ.list[o];
         if (t->lengths[d] < len || s.counters[d] != k) continue;
         if (s.counters[d]++ == 0) s.touched[touched++] = d;
         if (d == i) continue;

@@ -51,6 +51,9 @@ void clique_scratch_free(CliqueScratch *s);
 // 0 or 1001.
 int cliquetable_extend_one(CliqueTable *table, double *lb, double *ub, int clique,
                            CliqueScratch *s, int *extended, double *work);
+// Whether an extension pass stops before its next clique: at the work
+// limit while nothing grew, at 5 times the limit in any case.
+bool clique_extend_work_spent(double work, double work_limit, int extended);
 // Extends the cliques present at the start while work allows (the limit,
 // or 5 times it once a clique grew); the caller rebuilds.  0 or 1001.
 int cliquetable_extend(CliqueTable *table, double *lb, double *ub, double work_limit,

@@ -39,6 +39,7 @@ void free_lists(CliqueTable *t) {
   for (int side = 0; side < 2; ++side) {
     if (!t->occ_list[side]) continue;
     for (int j = 0; j < t->columns; ++j) mem_free(t->occ_list[side][j]);
+    std::fill(t->occ_room[side], t->occ_room[side] + t->columns, 0);
   }
 }
 
@@ -84,6 +85,7 @@ int fill_lists(CliqueTable *t) {
       if (n == 0) continue;
       t->occ_list[side][j] = mem_alloc_n<int>(static_cast<size_t>(n));
       if (!t->occ_list[side][j]) return ZLV_ERR_NO_MEMORY;
+      t->occ_room[side][j] = n;
       t->occ_count[side][j] = 0;
     }
   for (int c = 0; c < t->count; ++c)
@@ -132,6 +134,7 @@ void cliquetable_free(CliqueTable **table) {
   free_lists(t);
   for (int side = 0; side < 2; ++side) {
     mem_free(t->occ_list[side]);
+    mem_free(t->occ_room[side]);
     mem_free(t->occ_count[side]);
   }
   mem_free(t->lengths);
@@ -170,7 +173,12 @@ int cliquetable_add_occurrence(CliqueTable *t, int literal, int clique) {
   const int side = literal > 0, j = clique_literal_column(literal);
   int &n = t->occ_count[side][j];
   if (t->occ_list[side]) {
-    if (!mem_grow_n(&t->occ_list[side][j], static_cast<size_t>(n + 1))) return ZLV_ERR_NO_MEMORY;
+    int &room = t->occ_room[side][j];
+    if (n + 1 > room) {
+      const int grown = std::max(2 * room, n + 1);
+      if (!mem_grow_n(&t->occ_list[side][j], static_cast<size_t>(grown))) return ZLV_ERR_NO_MEMORY;
+      room = grown;
+    }
     t->occ_list[side][j][n] = clique;
   }
   ++n;
@@ -200,7 +208,12 @@ int cliquetable_rebuild(CliqueTable *t, const double *lb, const double *ub) {
   for (int side = 0; side < 2; ++side)
     if (!t->occ_list[side]) {
       t->occ_list[side] = mem_calloc_n<int *>(static_cast<size_t>(t->columns));
-      if (!t->occ_list[side]) return ZLV_ERR_NO_MEMORY;
+      t->occ_room[side] = mem_calloc_n<int>(static_cast<size_t>(t->columns));
+      if (!t->occ_list[side] || !t->occ_room[side]) {
+        mem_free(t->occ_list[side]);
+        mem_free(t->occ_room[side]);
+        return ZLV_ERR_NO_MEMORY;
+      }
     }
   compact_cliques(t, lb, ub);
   const int st = fill_lists(t);
@@ -247,15 +260,13 @@ int cliquetable_fix_complement_pairs(Environment *, SearchState *state, CliqueTa
 }
 
 int cliquetable_fix_neighbours(const CliqueTable *t, int literal, double *lb, double *ub) {
-  const int n = cliquetable_occ_count(t, literal);
-  const int *list = cliquetable_occ_list(t, literal);
-  if (!list) return 0;
-  for (int k = 0; k < n; ++k) {
-    const int c = list[k];
+  const CliqueOccurrences occ = cliquetable_occurrences(t, literal);
+  for (int k = 0; k < occ.count; ++k) {
+    const int c = occ.list[k];
     for (int i = 0; i < t->lengths[c]; ++i)
       if (t->members[c][i] != literal) clique_fix_literal_false(t->members[c][i], lb, ub);
   }
-  return n;
+  return occ.count;
 }
 
 int cliquetable_drop_fixed_columns(CliqueTable *t, const int *marks) {
@@ -275,7 +286,10 @@ int cliquetable_drop_fixed_columns(CliqueTable *t, const int *marks) {
   for (int j = 0; j < t->columns; ++j) {
     if (marks[j] != 1) continue;
     for (int side = 0; side < 2; ++side) {
-      if (t->occ_list[side]) mem_free(t->occ_list[side][j]);
+      if (t->occ_list[side]) {
+        mem_free(t->occ_list[side][j]);
+        t->occ_room[side][j] = 0;
+      }
       t->occ_count[side][j] = 0;
     }
   }

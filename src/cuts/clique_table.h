@@ -13,7 +13,8 @@
 // literals.
 //
 // The occurrence lists are absent until the first rebuild; while absent,
-// additions keep only the counts.  After a rebuild no clique is empty, each
+// additions keep only the counts.  A rebuild makes each list exactly as
+// long as its count; additions after it double a full list.  After a rebuild no clique is empty, each
 // clique's literals ascend (complements first), each occurrence list names
 // exactly the cliques holding its literal in ascending order, and the kind
 // counts and total members are exact.
@@ -37,6 +38,7 @@ struct CliqueTable {
   // Occurrences, per column: [0] of the complement literal, [1] of the plain one.
   int *occ_count[2];              // n entries each
   int **occ_list[2];              // n lists each; null until the first rebuild
+  int *occ_room[2];               // entries each list has room for (with the lists)
 };
 
 // ---- Literals -----------------------------------------------------------------
@@ -47,6 +49,15 @@ inline int cliquetable_occ_count(const CliqueTable *t, int literal) {
 }
 inline const int *cliquetable_occ_list(const CliqueTable *t, int literal) {
   return t->occ_list[0] ? t->occ_list[literal > 0][clique_literal_column(literal)] : nullptr;
+}
+// The cliques holding a literal as one list (empty before the first rebuild).
+struct CliqueOccurrences {
+  const int *list;
+  int count;
+};
+inline CliqueOccurrences cliquetable_occurrences(const CliqueTable *t, int literal) {
+  const int *list = cliquetable_occ_list(t, literal);
+  return {list, list ? cliquetable_occ_count(t, literal) : 0};
 }
 // The entry of a literal in a 2n marks array: j for +(j + 1), n + j for -(j + 1).
 inline int clique_mark_slot(int literal, int n) {

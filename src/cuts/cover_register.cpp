@@ -2,11 +2,13 @@
 // separators and preprocessing tables.
 #include "cuts/cover_register.h"
 
+#include "cuts/clique_register.h"
 #include "cuts/impl_table.h"
 #include "search/separator_hooks.h"
 
 void cuts_free_tables(SearchState *state) {
   impltable_free_in_state(state);
+  cliques_free_in_state(state);
 }
 
 void cuts_cover_register() {

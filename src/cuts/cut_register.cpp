@@ -1,4 +1,5 @@
 // Installs the cut pool's routines in the search's table.
+#include "cuts/clique_register.h"
 #include "cuts/cover_register.h"
 #include "cuts/clique_view.h"
 #include "cuts/cut_pool.h"
@@ -50,4 +51,5 @@ void cuts_records_register() {
   cuts_cover_register();
   cuts_gomory_register();
   cuts_clique_view_register();
+  cuts_clique_register();
 }

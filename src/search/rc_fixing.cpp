@@ -15,6 +15,7 @@
 #include "search/node_bounds.h"
 #include "search/rc_fixing.h"
 #include "search/search.h"
+#include "search/separator_hooks.h"
 #include "search/standins.h"
 #include "zolva.h"
 
@@ -62,6 +63,16 @@ bool fixing_of(const char *ctype, int j, int status, double lb, double ub, char 
   return false;
 }
 
+// Reduced costs strengthened through the clique table (gap: cutoff less the
+// LP objective); 0 or 1001.
+int strengthen_by_cliques(Problem *nodelp, const SearchState *state, const char *ctype,
+                          std::vector<double> &d, double gap) {
+  if (!state->cliques || !ctype) return 0;
+  std::vector<int> marks(d.size(), 0);
+  return separator_hooks().clique_reduced_costs(nodelp, state->cliques, d.data(), gap, ctype,
+                                                nullptr, marks.data());
+}
+
 }  // namespace
 
 double rc_loss(double d, int status, double sense) {
@@ -84,11 +95,13 @@ int search_fix_bound(Environment *env, Problem *nodelp, MipData *mip, const char
   return 0;
 }
 
-int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *, const char *ctype,
+int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *state, const char *ctype,
                         MipData *mip, double gap) {
   std::vector<double> d;
   std::vector<int> cstat;
   if (!read_rc(env, nodelp, d, cstat)) return 0;
+  const int strengthened = strengthen_by_cliques(nodelp, state, ctype, d, gap);
+  if (strengthened) return strengthened;
   const double sense = nodelp->data->objsen;
   const int n = static_cast<int>(d.size());
   std::vector<double> lb(d.size()), ub(d.size());
@@ -115,6 +128,8 @@ int record_reduced_cost_bounds(Environment *env, Problem *lp, SearchState *state
   std::vector<double> d;
   std::vector<int> cstat;
   if (!read_rc(env, nodelp, d, cstat)) return 0;
+  const int strengthened = strengthen_by_cliques(nodelp, state, lp->data->ctype, d, 0.0);
+  if (strengthened) return strengthened;
   double z = 0.0;
   ZLVgetobjval(env, nodelp, &z);
   const double sense = nodelp->data->objsen;

@@ -23,9 +23,11 @@ int search_fix_bound(Environment *env, Problem *nodelp, MipData *mip, const char
 double rc_loss(double d, int status, double sense);
 
 // Fixes node LP columns whose loss exceeds the gap (cutoff minus node
-// objective), in the node's bound list too.  0 or 2052.
+// objective), in the node's bound list too, after strengthening the
+// reduced costs through the clique table.  0, 1001 or 2052.
 int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *state,
                         const char *ctype, MipData *mip, double gap);
 // Records at the root, for each integer column at a bound, the objective
-// bound its reduced cost implies.  0.
+// bound its reduced cost (strengthened through the clique table) implies.
+// 0 or 1001.
 int record_reduced_cost_bounds(Environment *env, Problem *lp, SearchState *state);

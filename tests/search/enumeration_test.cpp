@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "cuts/clique_table.h"
 #include "cuts/cut_pool.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
@@ -414,19 +415,47 @@ struct EnumerationTest : MipFixture {
   int cut_models = 0;   // models whose search kept a cut
 };
 
+// Cuts checked by check_cuts, by family, and clique-table cliques checked.
+int g_cuts_checked[CUT_TYPE_COUNT] = {};
+int g_cliques_checked = 0;
+
+// At most one literal of every clique of the search's table over the
+// model's columns is 1 at each feasible integer point.
+void check_cliques(const SearchState *state, const RandomMip &m, const Truth &t) {
+  const CliqueTable *table = state->cliques;
+  for (int c = 0; table && c < table->count; ++c) {
+    const int *lits = table->members[c];
+    const int len = table->lengths[c];
+    if (std::any_of(lits, lits + len, [&m](int l) { return std::abs(l) > m.lp.n(); })) continue;
+    ++g_cliques_checked;
+    for (const std::vector<double> &x : t.feasible) {
+      double ones = 0;
+      for (int k = 0; k < len; ++k) ones += lits[k] > 0 ? x[lits[k] - 1] : 1 - x[-lits[k] - 1];
+      ASSERT_LE(ones, 1 + 1e-9) << "clique " << c << " of kind " << table->kinds[c];
+    }
+  }
+}
+
+// Whether the cut lies over the model's columns: the indicator columns of
+// the semi-continuous reformulation are gone once the search ends.
+bool over_model_columns(const CutRow &cut, const RandomMip &m) {
+  for (int k = 0; k < cut.nnz; ++k)
+    if (cut.ind[k] >= m.lp.n()) return false;
+  return true;
+}
+
 // Every cut the pool accepted and every purged one, against every feasible
 // integer point of the model (the pool's columns are the model's when
 // presolve is off).
 void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp) {
   const SearchState *state = reinterpret_cast<Problem *>(lp)->mip->search;
   if (!state) return;
+  check_cliques(state, m, t);
   for (CutStore *store : {state->pool ? state->pool->shared : nullptr, state->purged_cuts}) {
     for (int r = 0; store && r < store->count; ++r) {
       const CutRow &cut = *cutstore_row(store, r);
-      // A cut over the indicator columns of the semi-continuous reformulation
-      // (after the model's columns) cannot be checked against the points.
-      if (std::any_of(cut.ind, cut.ind + cut.nnz, [&m](int k) { return k >= m.lp.n(); }))
-        continue;
+      if (!over_model_columns(cut, m)) continue;
+      ++g_cuts_checked[static_cast<int>(cut.type)];
       for (const std::vector<double> &x : t.feasible)
         ASSERT_TRUE(truth.keeps_point(m, cut, x)) << "cut " << r << " of family " << int(cut.type);
     }
@@ -739,6 +768,25 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationSpillingToNodeFiles) {
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_FILE_IND, 3), 0);
   ASSERT_EQ(ZLVsetstrparam(env(), ZLV_PARAM_WORK_DIR, testing::TempDir().c_str()), 0);
   check_models(*this);
+}
+
+// Clique and GUB cover cuts at the root and the nodes over a clique table
+// that probing extends and merges: every cut they stage and every clique of
+// the table keeps every integer point, and the table's fixings keep them
+// within the global bounds (reduced-cost fixing, which may drop points no
+// better than the incumbent, is off).  The models' few binaries seldom form
+// cliques of three, which clique cuts need; the GUB covers fire.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithCliqueAndGubCuts) {
+  const int on[][2] = {{ZLV_PARAM_CLIQUE_CUTS, 2},
+                       {ZLV_PARAM_GUB_CUTS, 2},
+                       {ZLV_PARAM_PROBE, 3},
+                       {ZLV_PARAM_REDUCED_COST_FIX, 0}};
+  for (const auto &p : on) ASSERT_EQ(ZLVsetintparam(env(), p[0], p[1]), 0) << p[0];
+  std::fill(std::begin(g_cuts_checked), std::end(g_cuts_checked), 0);
+  g_cliques_checked = 0;
+  check_models(*this, false, true);
+  EXPECT_GT(g_cliques_checked, models_to_run() / 10);
+  EXPECT_GT(g_cuts_checked[CUT_GUB_COVER], 0);
 }
 
 // The variable rules that solve trial LPs (2 pseudo costs filled by strong

@@ -1,0 +1,107 @@
+// GUB cover cuts over the rows: marking the row sides whose knapsack has
+// GUB structure before the search, and separating them at the root and the
+// nodes.
+#include <algorithm>
+
+#include "cuts/clique_table.h"
+#include "cuts/cut_pool.h"
+#include "cuts/gub_cover.h"
+#include "cuts/knapsack.h"
+#include "env/mem.h"
+#include "problem/problem.h"
+#include "search/search.h"
+#include "search/separator_hooks.h"
+#include "zolva.h"
+
+namespace {
+
+// The knapsack of one row side and the cut read off it.
+struct GubRows {
+  double *accumulator;
+  int *ind, *complement, *cut_ind;
+  double *weight, *cut_coef;
+  GubWorkspace ws;
+};
+
+int rows_create(const Problem *lp, const CliqueTable *t, GubRows *r) {
+  const size_t n = static_cast<size_t>(std::max({lp->data->ncols, lp->data->ncols_rng, 1}));
+  *r = GubRows{mem_calloc_n<double>(n), mem_alloc_n<int>(n), mem_alloc_n<int>(n),
+               mem_alloc_n<int>(n), mem_alloc_n<double>(n), mem_alloc_n<double>(n), {}};
+  if (!r->accumulator || !r->ind || !r->complement || !r->cut_ind || !r->weight || !r->cut_coef)
+    return ZLV_ERR_NO_MEMORY;
+  return gubws_create(static_cast<int>(n), t, &r->ws);
+}
+
+void rows_free(GubRows *r) {
+  mem_free(r->accumulator);
+  mem_free(r->ind);
+  mem_free(r->complement);
+  mem_free(r->cut_ind);
+  mem_free(r->weight);
+  mem_free(r->cut_coef);
+  gubws_free(&r->ws);
+}
+
+bool has_cliques(const CliqueTable *t) { return t && t->count > 0 && t->total_members > 0; }
+
+// The knapsack of the side (reject_unit set); its item count, -1 for none.
+int side_knapsack(Environment *env, Problem *lp, SearchState *state, int row, int side,
+                  GubRows *r, double *capacity) {
+  int count = -1;
+  knapsack_from_row(env, lp, state, row, side, 1, r->accumulator, &count, r->ind, r->weight,
+                    r->complement, capacity);
+  return count;
+}
+
+}  // namespace
+
+int cut_mark_gub_rows(Environment *env, Problem *lp, SearchState *state, int *count) {
+  *count = 0;
+  const CliqueTable *t = state->cliques;
+  if (!has_cliques(t) || !state->rowwise) return 0;
+  const int rows = lp->data->nrows;
+  if (!state->row_flags) {
+    state->row_flags = mem_calloc_n<int>(static_cast<size_t>(std::max(rows, 1)));
+    if (!state->row_flags) return ZLV_ERR_NO_MEMORY;
+  }
+  GubRows r{};
+  int st = rows_create(lp, t, &r);
+  for (int i = 0; i < rows && !st; ++i)
+    for (int side = 0; side < 2; ++side) {
+      double capacity = 0.0;
+      const int n = side_knapsack(env, lp, state, i, side, &r, &capacity);
+      if (n < 2 || gub_group_count(&r.ws, t, n, r.ind, r.weight) >= n) continue;
+      state->row_flags[i] |= side == 0 ? kGubLeFlag : kGubGeFlag;
+      ++*count;
+    }
+  rows_free(&r);
+  return st;
+}
+
+int gubcover_cuts(const SeparatorArgs &a, int *added) {
+  *added = 0;
+  SearchState *state = a.state;
+  const CliqueTable *t = state->cliques;
+  if (!has_cliques(t) || !state->row_flags || a.max_cuts <= 0) return 0;
+  GubRows r{};
+  int st = rows_create(a.lp, t, &r);
+  const int rows = a.lp->data->nrows;
+  for (int i = 0; i < rows && *added < a.max_cuts && !st; ++i)
+    for (int side = 0; side < 2 && !st; ++side) {
+      if (!(state->row_flags[i] & (side == 0 ? kGubLeFlag : kGubGeFlag))) continue;
+      double capacity = 0.0;
+      const int n = side_knapsack(a.env, a.lp, state, i, side, &r, &capacity);
+      if (n < 2) continue;
+      int nnz = 0;
+      double rhs = 0.0;
+      st = gub_cover_separate(&r.ws, n, capacity, r.ind, r.weight, r.complement, a.x, t, &nnz,
+                              &rhs, r.cut_ind, r.cut_coef);
+      if (st || nnz == 0) continue;
+      int duplicate = 0, position = -1;
+      st = cutpool_add_cut(state->pool, a.thread, CUT_GUB_COVER, nnz, rhs, 'L', r.cut_ind,
+                           r.cut_coef, &duplicate, &position);
+      if (!st && !duplicate) ++*added;
+    }
+  rows_free(&r);
+  return st;
+}
