@@ -180,10 +180,7 @@ struct KnapsackTest : PrepFixture {
   }
   // Stages the cover cuts of the marked rows at x in a fresh pool.
   int cover(const std::vector<double> &x, int max_cuts) {
-    if (!state->pool) {
-      EXPECT_EQ(cutpool_create(100, p->data->nrows, &state->pool), 0);
-      EXPECT_EQ(cutpool_set_threads(state->pool, 1), 0);
-    }
+    pool();
     const SeparatorArgs a{E(), p, N(), state, S(), x.data(), 0, max_cuts};
     int added = -1;
     EXPECT_EQ(cover_cuts(a, p->data->nrows, &added), 0);

@@ -50,10 +50,7 @@ struct ImplTableTest : PrepFixture {
   }
   // Implied-bound cuts at x staged in a fresh pool.
   int separate(const std::vector<double> &x, int max_cuts) {
-    if (!state->pool) {
-      EXPECT_EQ(cutpool_create(100, p->data->nrows, &state->pool), 0);
-      EXPECT_EQ(cutpool_set_threads(state->pool, 1), 0);
-    }
+    pool();
     const SeparatorArgs a{E(), p, N(), state, S(), x.data(), 0, max_cuts};
     int added = -1;
     EXPECT_EQ(implbd_cuts(a, &added), 0);
