@@ -3,6 +3,7 @@
 #include "cuts/cover_register.h"
 
 #include "cuts/clique_register.h"
+#include "cuts/cover_cuts.h"
 #include "cuts/impl_table.h"
 #include "search/separator_hooks.h"
 
@@ -16,4 +17,7 @@ void cuts_cover_register() {
   h.impltable_create = impltable_create;
   h.impltable_from_rows = impltable_from_rows;
   h.free_tables = cuts_free_tables;
+  h.implied_bound = implbd_cuts;
+  h.mark_knapsack_rows = cut_mark_knapsack_rows;
+  h.cover = cover_cuts_all_rows;
 }

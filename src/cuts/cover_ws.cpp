@@ -1,5 +1,6 @@
 // The cover separation's workspace: made empty, its array sets made on
 // first use of a mode and kept until it is freed.
+#include <algorithm>
 #include <cstddef>
 
 #include "cuts/cover.h"
@@ -16,20 +17,19 @@ CoverWorkspace *coverws_create(int complement_inside, int columns) {
 
 int coverws_alloc(CoverWorkspace *ws, int table_size, int list_size, int modes) {
   if (!ws) return ZLV_ERR_NULL_POINTER;
-  if (!(modes & kCoverModeCover) || (ws->modes & kCoverModeCover)) return 0;
-  const size_t n = static_cast<size_t>(list_size > 0 ? list_size : 1);
-  ws->cand = mem_alloc_n<int>(n);
-  ws->zero_one = mem_alloc_n<int>(n);
-  ws->alpha = mem_alloc_n<int>(n);
-  ws->member_weight = mem_alloc_n<double>(n);
-  ws->cand_value = mem_alloc_n<double>(n);
-  ws->prefix = mem_alloc_n<double>(n + 1);
-  ws->table_capacity = table_size > 0 ? table_size : 1;
-  ws->table = mem_alloc_n<double>(static_cast<size_t>(ws->table_capacity));
-  if (!ws->cand || !ws->zero_one || !ws->alpha || !ws->member_weight || !ws->cand_value ||
-      !ws->prefix || !ws->table)
+  if (!(modes & kCoverModeCover)) return 0;
+  const bool made = ws->modes & kCoverModeCover;
+  if (made && list_size <= ws->n && table_size <= ws->table_capacity) return 0;
+  const int lists = std::max({list_size, ws->n, 1});
+  const size_t n = static_cast<size_t>(lists);
+  if (!mem_grow_n(&ws->cand, n) || !mem_grow_n(&ws->zero_one, n) ||
+      !mem_grow_n(&ws->alpha, n) || !mem_grow_n(&ws->member_weight, n) ||
+      !mem_grow_n(&ws->cand_value, n) || !mem_grow_n(&ws->prefix, n + 1))
     return ZLV_ERR_NO_MEMORY;
-  ws->n = list_size;
+  ws->n = lists;
+  const int table = std::max({table_size, made ? ws->table_capacity : 0, 1});
+  if (!mem_grow_n(&ws->table, static_cast<size_t>(table))) return ZLV_ERR_NO_MEMORY;
+  ws->table_capacity = table;
   ws->modes |= kCoverModeCover;
   return 0;
 }

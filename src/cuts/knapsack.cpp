@@ -61,6 +61,9 @@ int knapsack_from_row(Environment *, Problem *lp, const SearchState *state, int 
                       int *complement, double *capacity) {
   const ProblemData *d = lp->data;
   const SearchRowwise *w = state->rowwise;
+  *count = -1;
+  *capacity = 0.0;
+  if (!w || !w->beg || row < 0 || row >= w->rows) return 0;
   const int *controlling = impltable_controlling_binaries(state);
   const double sigma = side == 0 ? 1.0 : -1.0;
   const int b = w->beg[row], len = w->end[row] - b;

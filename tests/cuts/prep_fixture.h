@@ -9,6 +9,7 @@
 #include "../search/search_records.h"
 #include "cuts/bndprop.h"
 #include "cuts/bndprop_search.h"
+#include "cuts/cut_pool.h"
 #include "cuts/rowwise.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
@@ -28,6 +29,15 @@ struct PrepFixture : SearchRecordsTest {
       state->global_ub[j] = m.ub[j];
     }
     ASSERT_EQ(bndprop_setup(E(), p, state), 0);
+  }
+
+  // The state's cut pool for one thread, made on first use.
+  CutPool *pool() {
+    if (!state->pool) {
+      EXPECT_EQ(cutpool_create(100, p->data->nrows, &state->pool), 0);
+      EXPECT_EQ(cutpool_set_threads(state->pool, 1), 0);
+    }
+    return state->pool;
   }
 
   // Propagates over the bounds lo, up (written in place); the result.

@@ -325,7 +325,7 @@ struct Enumerator {
     const double tol = 1e-6 * (1 + std::fabs(cut.rhs));
     const bool holds = cut.sense == 'E' ? std::fabs(activity - cut.rhs) <= tol
                                         : activity <= cut.rhs + tol;
-    if (holds || !continuous) return holds;
+    if (holds || !continuous || indicators) return holds;
     int st = 0;
     lp = ZLVcreateprob(env, &st, "cut");
     load_dense(env, lp, m.lp);
@@ -413,6 +413,7 @@ void load_sets(ZLVenv env, ZLVlp lp, const RandomMip &m) {
 struct EnumerationTest : MipFixture {
   int lazy_models = 0;  // models searched with a row given as lazy
   int cut_models = 0;   // models whose search kept a cut
+  int family_models[CUT_TYPE_COUNT] = {};  // models whose pool holds cuts of the family
 };
 
 // Cuts checked by check_cuts, by family, and clique-table cliques checked.
@@ -436,17 +437,9 @@ void check_cliques(const SearchState *state, const RandomMip &m, const Truth &t)
   }
 }
 
-// Whether the cut lies over the model's columns: the indicator columns of
-// the semi-continuous reformulation are gone once the search ends.
-bool over_model_columns(const CutRow &cut, const RandomMip &m) {
-  for (int k = 0; k < cut.nnz; ++k)
-    if (cut.ind[k] >= m.lp.n()) return false;
-  return true;
-}
-
 // Every cut the pool accepted and every purged one, against every feasible
 // integer point of the model (the pool's columns are the model's when
-// presolve is off).
+// presolve is off, followed by the indicators of semi-continuous columns).
 void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp) {
   const SearchState *state = reinterpret_cast<Problem *>(lp)->mip->search;
   if (!state) return;
@@ -454,10 +447,10 @@ void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp)
   for (CutStore *store : {state->pool ? state->pool->shared : nullptr, state->purged_cuts}) {
     for (int r = 0; store && r < store->count; ++r) {
       const CutRow &cut = *cutstore_row(store, r);
-      if (!over_model_columns(cut, m)) continue;
       ++g_cuts_checked[static_cast<int>(cut.type)];
       for (const std::vector<double> &x : t.feasible)
-        ASSERT_TRUE(truth.keeps_point(m, cut, x)) << "cut " << r << " of family " << int(cut.type);
+        ASSERT_TRUE(truth.keeps_point(m, cut, x))
+            << "cut " << r << " of family " << int(cut.type);
     }
   }
 }
@@ -748,6 +741,19 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithDisjunctiveCuts) {
   check_models(*this, false, true);
 }
 
+// Lifted cover cuts from the binary knapsack rows and implied-bound cuts
+// from the implication table, at the root and at the nodes: every cut holds
+// every integer-feasible point, and both families come into play.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithCoverAndImpliedBoundCuts) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_COVER_CUTS, 2), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_IMPLIED_BOUND_CUTS, 2), 0);
+  // Reduced-cost fixing may drop points no better than the incumbent.
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCED_COST_FIX, 0), 0);
+  check_models(*this, false, true);
+  EXPECT_GT(family_models[CUT_COVER], 0);
+  EXPECT_GT(family_models[CUT_IMPLIED_BOUND], 0);
+}
+
 // Every listed integer point lies within the search's global bounds.
 void expect_points_kept(ZLVlp lp, const std::string &ctype, const Truth &t) {
   const Problem *p = reinterpret_cast<Problem *>(lp);
@@ -835,6 +841,17 @@ void load_with_lazy_row(EnumerationTest &fx, const RandomMip &m) {
   ++fx.lazy_models;
 }
 
+// Counts the families that have cuts in the pool after a search.
+void count_families(EnumerationTest &fx, const SearchState *state) {
+  if (!state || !state->pool) return;
+  bool seen[CUT_TYPE_COUNT] = {};
+  for (int r = 0; r < state->pool->shared->count; ++r) {
+    const int type = cutstore_row(state->pool->shared, r)->type;
+    if (type >= 0 && type < CUT_TYPE_COUNT) seen[type] = true;
+  }
+  for (int f = 0; f < CUT_TYPE_COUNT; ++f) fx.family_models[f] += seen[f];
+}
+
 void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cost_binaries,
                   bool lazy) {
   ZLVenv env = fx.env();
@@ -872,6 +889,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     if (presolve == 0) check_cuts(truth, m, t, fx.lp);
     const SearchState *state = search_lp->mip->search;
     if (state && state->pool && state->pool->shared->count > 0) ++with_cuts;
+    count_families(fx, state);
     const int status = ZLVgetstat(env, fx.lp);
     if (keep_points) expect_points_kept(fx.lp, m.ctype, t);
     switch (t.verdict) {
