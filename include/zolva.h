@@ -1137,17 +1137,17 @@ ZLV_EXPORT int ZLVgetcallbacknodeintfeas(ZLVenv env, void *cbdata, int wherefrom
 /* Bounds of the node LP and the search's global bounds; with the original
    problem's columns a removed column gives the value presolve fixed it at,
    else its own bound. */
-ZLV_EXPORT int ZLVgetcallbacknodelb(ZLVenv env, void *cbdata, int wherefrom, double *lb,
-                                    int begin, int end);
-ZLV_EXPORT int ZLVgetcallbacknodeub(ZLVenv env, void *cbdata, int wherefrom, double *ub,
-                                    int begin, int end);
+ZLV_EXPORT int ZLVgetcallbacknodelb(ZLVenv env, void *cbdata, int wherefrom, double *lb, int begin,
+                                    int end);
+ZLV_EXPORT int ZLVgetcallbacknodeub(ZLVenv env, void *cbdata, int wherefrom, double *ub, int begin,
+                                    int end);
 ZLV_EXPORT int ZLVgetcallbackgloballb(ZLVenv env, void *cbdata, int wherefrom, double *lb,
                                       int begin, int end);
 ZLV_EXPORT int ZLVgetcallbackglobalub(ZLVenv env, void *cbdata, int wherefrom, double *ub,
                                       int begin, int end);
 /* Column types of the problem the callbacks see. */
-ZLV_EXPORT int ZLVgetcallbackctype(ZLVenv env, void *cbdata, int wherefrom, char *xctype,
-                                   int begin, int end);
+ZLV_EXPORT int ZLVgetcallbackctype(ZLVenv env, void *cbdata, int wherefrom, char *xctype, int begin,
+                                   int end);
 /* Branching priorities and directions (1 up, -1 down, 0 none); either array
    may be NULL, not both. */
 ZLV_EXPORT int ZLVgetcallbackorder(ZLVenv env, void *cbdata, int wherefrom, int *priority,
@@ -1166,8 +1166,8 @@ ZLV_EXPORT int ZLVgetcallbackincumbent(ZLVenv env, void *cbdata, int wherefrom, 
 ZLV_EXPORT int ZLVgetcallbacklp(ZLVenv env, void *cbdata, int wherefrom, ZLVlp *lp_p);
 /* Information whichinfo (ZLV_CB_INFO_SOS_...) of SOS set `set` and its
    member `member`; ZLV_CB_INFO_SOS_NUM ignores both. */
-ZLV_EXPORT int ZLVgetcallbacksosinfo(ZLVenv env, void *cbdata, int wherefrom, int set,
-                                     int member, int whichinfo, void *result);
+ZLV_EXPORT int ZLVgetcallbacksosinfo(ZLVenv env, void *cbdata, int wherefrom, int set, int member,
+                                     int whichinfo, void *result);
 /* 3 when the node LP is unbounded, else 1 (cut callback only). */
 ZLV_EXPORT int ZLVgetcallbacknodestat(ZLVenv env, void *cbdata, int wherefrom, int *nodestat_p);
 /* Information whichinfo (ZLV_CB_INFO_NODE_...) of node nodeindex: 0 the

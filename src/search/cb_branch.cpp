@@ -170,8 +170,8 @@ namespace {
 
 // Checks the entries of a branch and maps their columns onto the searched
 // problem's (into cols).
-int check_entries(Environment *env, const CallbackContext *c, int n, const int *ind,
-                  const char *lu, const int *bd, std::vector<int> *cols) {
+int check_entries(Environment *env, const CallbackContext *c, int n, const int *ind, const char *lu,
+                  const int *bd, std::vector<int> *cols) {
   CbSpace sp;
   const int st = cbq_space(env, c, &sp);
   if (st) return st;

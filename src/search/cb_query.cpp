@@ -1,5 +1,7 @@
 // The queries a MIP callback makes about the search through its callback
 // data, and the addition of cuts from the cut callback.
+#include "search/cb_query.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -14,7 +16,6 @@
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/callback.h"
-#include "search/cb_query.h"
 #include "search/cut_hooks.h"
 #include "search/node.h"
 #include "search/search.h"
@@ -91,8 +92,7 @@ int node_at(const CallbackContext *c, int wherefrom, int index, const Node **nod
 }
 
 // Code `which` of node n; 207 and 208 in the space's columns and sets.
-int node_info(const CallbackContext *c, const CbSpace &sp, const Node *n, int which,
-              void *result) {
+int node_info(const CallbackContext *c, const CbSpace &sp, const Node *n, int which, void *result) {
   auto put_int = [&](int v) { *static_cast<int *>(result) = v; };
   auto put_double = [&](double v) { *static_cast<double *>(result) = v; };
   const bool column = n->direction == 'D' || n->direction == 'U';
@@ -107,9 +107,12 @@ int node_info(const CallbackContext *c, const CbSpace &sp, const Node *n, int wh
     case ZLV_CB_INFO_NODE_TYPE:
       if (column) put_int('0');
       else if (!sos) put_int('X');
-      else if (n->sos_set >= 0 && sets && n->sos_set < sets->count) put_int(sets->type[n->sos_set]);
+      else if (n->sos_set >= 0 && sets && n->sos_set < sets->count)
+        put_int(sets->type[n->sos_set]);
       break;
-    case ZLV_CB_INFO_NODE_VAR: put_int(column ? cbq_space_col(sp, n->branch_column) : -1); break;
+    case ZLV_CB_INFO_NODE_VAR:
+      put_int(column ? cbq_space_col(sp, n->branch_column) : -1);
+      break;
     case ZLV_CB_INFO_NODE_SOS: {
       if (!sos) {
         put_int(-1);
@@ -147,7 +150,7 @@ int varinfo_query(Environment *env, void *cbdata, int wherefrom, int j, int whic
                   void *result) {
   CallbackContext *c = nullptr;
   int st = cbq_context(env, cbdata, wherefrom,
-                         {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111}, &c);
+                       {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111}, &c);
   if (st) return st;
   if (!result) return ZLV_ERR_NULL_POINTER;
   if (!env->mip->mip_cb_reduced_lp) return ZLV_ERR_CALLBACK;

@@ -27,9 +27,9 @@ constexpr std::initializer_list<int> kCbNodeXFrom = {101, 102, 103, 104, 106, 11
 // column its searched column, negative when presolve removed it) and
 // `origin` (per searched column its original column, or -1) map them.
 struct CbSpace {
-  Problem *original;       // the caller's problem (mapped space only)
-  int ncols;               // columns of the space
-  int nsearched;           // columns of the node LP
+  Problem *original;  // the caller's problem (mapped space only)
+  int ncols;          // columns of the space
+  int nsearched;      // columns of the node LP
   bool mapped;
   const int *colstat;
   const int *origin;

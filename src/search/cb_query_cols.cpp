@@ -122,7 +122,7 @@ int intfeas_query(Environment *env, void *cbdata, int wherefrom, int *feas, int 
   const double feastol = param_current_dbl(env, ZLV_PARAM_FEASIBILITY_TOL, 1e-6);
   for (int j = begin; j <= end; j++)
     feas[j - begin] = cbq_int_infeasible(c->ctype[j], x.p[j], inttol,
-                                          scaled ? nodelp->data->colscale[j] : 0.0, feastol);
+                                         scaled ? nodelp->data->colscale[j] : 0.0, feastol);
   return 0;
 }
 
@@ -145,7 +145,8 @@ int bounds_query(Environment *env, void *cbdata, int wherefrom, double *out, int
   all.p = mem_alloc_n<double>(static_cast<size_t>(sp.nsearched) + 1);
   if (!all.p) return ZLV_ERR_NO_MEMORY;
   const int n = sp.nsearched;
-  st = upper ? ZLVgetub(env, c->nodelp, all.p, 0, n - 1) : ZLVgetlb(env, c->nodelp, all.p, 0, n - 1);
+  st =
+      upper ? ZLVgetub(env, c->nodelp, all.p, 0, n - 1) : ZLVgetlb(env, c->nodelp, all.p, 0, n - 1);
   if (st) return -st;
   return cbq_bounds(sp, all.p, upper, begin, end, out);
 }
@@ -172,7 +173,8 @@ int order_query(Environment *env, void *cbdata, int wherefrom, int *priority, in
   if (st || begin > end) return st;
   const SearchSettings *s = c->mip->settings;
   if (priority)
-    fill_columns(sp, begin, end, priority, 0, [&](int k) { return s->priority ? s->priority[k] : 0; });
+    fill_columns(sp, begin, end, priority, 0,
+                 [&](int k) { return s->priority ? s->priority[k] : 0; });
   if (direction)
     fill_columns(sp, begin, end, direction, 0, [&](int k) {
       const char d = s->direction ? s->direction[k] : 'N';
@@ -190,15 +192,16 @@ int pseudocost_query(Environment *env, void *cbdata, int wherefrom, double *up, 
   if (!st) st = open_range(env, c, "ZLVgetcallbackpseudocosts", begin, end, &sp);
   if (st || begin > end) return st;
   const SearchState *state = c->search;
-  if (up) fill_columns(sp, begin, end, up, 0.0, [&](int k) { return state->pc_up ? state->pc_up[k] : 0.0; });
+  if (up)
+    fill_columns(sp, begin, end, up, 0.0,
+                 [&](int k) { return state->pc_up ? state->pc_up[k] : 0.0; });
   if (down)
     fill_columns(sp, begin, end, down, 0.0,
                  [&](int k) { return state->pc_down ? state->pc_down[k] : 0.0; });
   return 0;
 }
 
-int incumbent_query(Environment *env, void *cbdata, int wherefrom, double *x, int begin,
-                    int end) {
+int incumbent_query(Environment *env, void *cbdata, int wherefrom, double *x, int begin, int end) {
   CallbackContext *c = nullptr;
   CbSpace sp;
   int st = cbq_context(env, cbdata, wherefrom, kCbColumnFrom, &c);
@@ -223,12 +226,12 @@ ZLV_EXPORT int ZLVgetcallbacknodeintfeas(ZLVenv env, void *cbdata, int wherefrom
                                          int begin, int end) {
   return error_return(env, intfeas_query(env, cbdata, wherefrom, feas, begin, end));
 }
-ZLV_EXPORT int ZLVgetcallbacknodelb(ZLVenv env, void *cbdata, int wherefrom, double *lb,
-                                    int begin, int end) {
+ZLV_EXPORT int ZLVgetcallbacknodelb(ZLVenv env, void *cbdata, int wherefrom, double *lb, int begin,
+                                    int end) {
   return error_return(env, bounds_query(env, cbdata, wherefrom, lb, begin, end, false, false));
 }
-ZLV_EXPORT int ZLVgetcallbacknodeub(ZLVenv env, void *cbdata, int wherefrom, double *ub,
-                                    int begin, int end) {
+ZLV_EXPORT int ZLVgetcallbacknodeub(ZLVenv env, void *cbdata, int wherefrom, double *ub, int begin,
+                                    int end) {
   return error_return(env, bounds_query(env, cbdata, wherefrom, ub, begin, end, true, false));
 }
 ZLV_EXPORT int ZLVgetcallbackgloballb(ZLVenv env, void *cbdata, int wherefrom, double *lb,
@@ -239,8 +242,8 @@ ZLV_EXPORT int ZLVgetcallbackglobalub(ZLVenv env, void *cbdata, int wherefrom, d
                                       int begin, int end) {
   return error_return(env, bounds_query(env, cbdata, wherefrom, ub, begin, end, true, true));
 }
-ZLV_EXPORT int ZLVgetcallbackctype(ZLVenv env, void *cbdata, int wherefrom, char *xctype,
-                                   int begin, int end) {
+ZLV_EXPORT int ZLVgetcallbackctype(ZLVenv env, void *cbdata, int wherefrom, char *xctype, int begin,
+                                   int end) {
   return error_return(env, ctype_query(env, cbdata, wherefrom, xctype, begin, end));
 }
 ZLV_EXPORT int ZLVgetcallbackorder(ZLVenv env, void *cbdata, int wherefrom, int *priority,

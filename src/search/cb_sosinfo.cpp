@@ -27,9 +27,15 @@ int member_info(const SosSets *sets, int set, int member, int which, void *resul
   if (member < 0 || member >= sets->begin[set + 1] - sets->begin[set]) return ZLV_ERR_INDEX_RANGE;
   const int e = sets->begin[set] + member;
   switch (which) {
-    case ZLV_CB_INFO_SOS_MEMBER_INDEX: *static_cast<int *>(result) = sets->index[e]; break;
-    case ZLV_CB_INFO_SOS_MEMBER_REFSTAGE: *static_cast<int *>(result) = 0; break;
-    default: *static_cast<double *>(result) = sets->weight[e]; break;
+    case ZLV_CB_INFO_SOS_MEMBER_INDEX:
+      *static_cast<int *>(result) = sets->index[e];
+      break;
+    case ZLV_CB_INFO_SOS_MEMBER_REFSTAGE:
+      *static_cast<int *>(result) = 0;
+      break;
+    default:
+      *static_cast<double *>(result) = sets->weight[e];
+      break;
   }
   return 0;
 }
@@ -54,15 +60,20 @@ int sosinfo_query(Environment *env, void *cbdata, int wherefrom, int set, int me
     return ZLV_ERR_BAD_ARGUMENT;
   if (set < 0 || set >= count) return ZLV_ERR_INDEX_RANGE;
   switch (which) {
-    case ZLV_CB_INFO_SOS_TYPE: *static_cast<char *>(result) = sets->type[set]; return 0;
+    case ZLV_CB_INFO_SOS_TYPE:
+      *static_cast<char *>(result) = sets->type[set];
+      return 0;
     case ZLV_CB_INFO_SOS_SIZE:
       *static_cast<int *>(result) = sets->begin[set + 1] - sets->begin[set];
       return 0;
-    case ZLV_CB_INFO_SOS_IS_FEASIBLE: *static_cast<int *>(result) = set_feasible(c, sp, set); return 0;
+    case ZLV_CB_INFO_SOS_IS_FEASIBLE:
+      *static_cast<int *>(result) = set_feasible(c, sp, set);
+      return 0;
     case ZLV_CB_INFO_SOS_PRIORITY:
       *static_cast<int *>(result) = sets->priority ? sets->priority[set] : 0;
       return 0;
-    default: return member_info(sets, set, member, which, result);
+    default:
+      return member_info(sets, set, member, which, result);
   }
 }
 

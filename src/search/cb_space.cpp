@@ -40,8 +40,7 @@ int cbq_context(Environment *env, void *cbdata, int wherefrom, std::initializer_
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   *c = static_cast<CallbackContext *>(cbdata);
   if (!*c || !(*c)->nodelp || !(*c)->mip || !(*c)->search) return ZLV_ERR_NOT_MIP;
-  return std::find(codes.begin(), codes.end(), wherefrom) != codes.end() ? 0
-                                                                         : ZLV_ERR_BAD_ARGUMENT;
+  return std::find(codes.begin(), codes.end(), wherefrom) != codes.end() ? 0 : ZLV_ERR_BAD_ARGUMENT;
 }
 
 int cbq_space(Environment *env, const CallbackContext *c, CbSpace *sp) {
@@ -132,7 +131,8 @@ int cbq_sos_searched(const CbSpace &sp, int o) {
 bool cbq_nodelp_unbounded(Environment *env, Problem *nodelp) {
   const int method = ZLVgetmethod(env, nodelp);
   const int stat = ZLVgetstat(env, nodelp);
-  return (method == 1 && stat == ZLV_STAT_UNBOUNDED) || (method == 2 && stat == ZLV_STAT_INFEASIBLE);
+  return (method == 1 && stat == ZLV_STAT_UNBOUNDED) ||
+         (method == 2 && stat == ZLV_STAT_INFEASIBLE);
 }
 
 bool cbq_int_infeasible(char type, double x, double inttol, double scale, double feastol) {

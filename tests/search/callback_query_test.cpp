@@ -45,18 +45,17 @@ void check_node(ZLVenv env, void *cbdata, int w, ColumnScript *s) {
   double glb[5], gub[5], lb[5], ub[5], x[5], up[5], down[5], inc[5];
   int feas[5], dir[5] = {9, 9, 9, 9, 9}, prio[5];
   ZLVlp shown = nullptr;
-  const bool queried =
-      ZLVgetcallbackctype(env, cbdata, w, types, 0, 4) == 0 &&
-      ZLVgetcallbackgloballb(env, cbdata, w, glb, 0, 4) == 0 &&
-      ZLVgetcallbackglobalub(env, cbdata, w, gub, 0, 4) == 0 &&
-      ZLVgetcallbacknodelb(env, cbdata, w, lb, 0, 4) == 0 &&
-      ZLVgetcallbacknodeub(env, cbdata, w, ub, 0, 4) == 0 &&
-      ZLVgetcallbacknodex(env, cbdata, w, x, 0, 4) == 0 &&
-      ZLVgetcallbacknodeintfeas(env, cbdata, w, feas, 0, 4) == 0 &&
-      ZLVgetcallbackpseudocosts(env, cbdata, w, up, down, 0, 4) == 0 &&
-      ZLVgetcallbackorder(env, cbdata, w, nullptr, dir, 0, 4) == 0 &&
-      ZLVgetcallbackorder(env, cbdata, w, prio, nullptr, 0, 4) == 0 &&
-      ZLVgetcallbacklp(env, cbdata, w, &shown) == 0;
+  const bool queried = ZLVgetcallbackctype(env, cbdata, w, types, 0, 4) == 0 &&
+                       ZLVgetcallbackgloballb(env, cbdata, w, glb, 0, 4) == 0 &&
+                       ZLVgetcallbackglobalub(env, cbdata, w, gub, 0, 4) == 0 &&
+                       ZLVgetcallbacknodelb(env, cbdata, w, lb, 0, 4) == 0 &&
+                       ZLVgetcallbacknodeub(env, cbdata, w, ub, 0, 4) == 0 &&
+                       ZLVgetcallbacknodex(env, cbdata, w, x, 0, 4) == 0 &&
+                       ZLVgetcallbacknodeintfeas(env, cbdata, w, feas, 0, 4) == 0 &&
+                       ZLVgetcallbackpseudocosts(env, cbdata, w, up, down, 0, 4) == 0 &&
+                       ZLVgetcallbackorder(env, cbdata, w, nullptr, dir, 0, 4) == 0 &&
+                       ZLVgetcallbackorder(env, cbdata, w, prio, nullptr, 0, 4) == 0 &&
+                       ZLVgetcallbacklp(env, cbdata, w, &shown) == 0;
   check(s, queried, "a query failed");
   if (!queried) return;
   check(s, std::string(types) == "BBBBB", "types");
@@ -126,11 +125,20 @@ TEST_F(CallbackQueryTest, ColumnQueriesAgreeWithTheModel) {
   EXPECT_GT(script.calls, 1);
   EXPECT_GT(script.incumbents_seen, 0);
   EXPECT_EQ(script.wrong, std::vector<std::string>{});
-  const std::vector<int> expected = {
-      ZLV_ERR_BAD_ARGUMENT, ZLV_ERR_BAD_ARGUMENT, ZLV_ERR_BAD_ARGUMENT, ZLV_ERR_NULL_POINTER,
-      ZLV_ERR_NULL_POINTER, ZLV_ERR_NULL_POINTER, ZLV_ERR_INDEX_RANGE,  ZLV_ERR_INDEX_RANGE,
-      ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NOT_MIP,   ZLV_ERR_INDEX_RANGE,  ZLV_ERR_BAD_ARGUMENT,
-      0,                    0};
+  const std::vector<int> expected = {ZLV_ERR_BAD_ARGUMENT,
+                                     ZLV_ERR_BAD_ARGUMENT,
+                                     ZLV_ERR_BAD_ARGUMENT,
+                                     ZLV_ERR_NULL_POINTER,
+                                     ZLV_ERR_NULL_POINTER,
+                                     ZLV_ERR_NULL_POINTER,
+                                     ZLV_ERR_INDEX_RANGE,
+                                     ZLV_ERR_INDEX_RANGE,
+                                     ZLV_ERR_NO_ENVIRONMENT,
+                                     ZLV_ERR_NOT_MIP,
+                                     ZLV_ERR_INDEX_RANGE,
+                                     ZLV_ERR_BAD_ARGUMENT,
+                                     0,
+                                     0};
   EXPECT_EQ(script.errors, expected);
   EXPECT_NE(errors.text.find("ZLVgetcallbackglobalub: 'end' value 5 is greater than 4"),
             std::string::npos);
@@ -155,10 +163,9 @@ int solve_queries(ZLVenv env, void *cbdata, int w, void *handle, int *action) {
   ZLVlp nodelp = nullptr, shown = reinterpret_cast<ZLVlp>(s);  // must become null
   char c = 0;
   double lb[5];
-  s->statuses = {ZLVgetcallbacknodelp(env, cbdata, w, &nodelp),
-                 ZLVgetcallbackctype(env, cbdata, w, &c, 0, 0),
-                 ZLVgetcallbackgloballb(env, cbdata, w, lb, 0, 4),
-                 ZLVgetcallbacklp(env, cbdata, w, &shown)};
+  s->statuses = {
+      ZLVgetcallbacknodelp(env, cbdata, w, &nodelp), ZLVgetcallbackctype(env, cbdata, w, &c, 0, 0),
+      ZLVgetcallbackgloballb(env, cbdata, w, lb, 0, 4), ZLVgetcallbacklp(env, cbdata, w, &shown)};
   s->null_problem = nodelp != nullptr && shown == nullptr;
   return 0;
 }
@@ -255,8 +262,8 @@ int original_cut(ZLVenv env, void *cbdata, int w, void *handle, int *action) {
 
 // Records the shown branches again (they are in the caller's columns) and
 // checks the node's branching column.
-int original_branch(ZLVenv env, void *cbdata, int w, void *handle, int, int, int nodecnt,
-                    int bdcnt, double *est, int *beg, int *ind, char *lu, int *bd, int *action) {
+int original_branch(ZLVenv env, void *cbdata, int w, void *handle, int, int, int nodecnt, int bdcnt,
+                    double *est, int *beg, int *ind, char *lu, int *bd, int *action) {
   auto *s = static_cast<OriginalScript *>(handle);
   int column = -2, seq = 0;
   check(s, ZLVgetcallbacknodeinfo(env, cbdata, w, 0, ZLV_CB_INFO_NODE_VAR, &column) == 0,
@@ -317,7 +324,8 @@ int scan_nodes(ZLVenv env, void *cbdata, int w, void *handle, int *, int *action
   auto *failures = static_cast<std::vector<int> *>(handle);
   *action = 0;
   int depth = 0, st = 0;
-  for (int i = 0; st == 0; ++i) st = ZLVgetcallbacknodeinfo(env, cbdata, w, i, ZLV_CB_INFO_NODE_DEPTH, &depth);
+  for (int i = 0; st == 0; ++i)
+    st = ZLVgetcallbacknodeinfo(env, cbdata, w, i, ZLV_CB_INFO_NODE_DEPTH, &depth);
   failures->push_back(st);
   return 0;
 }
@@ -382,13 +390,13 @@ TEST(CallbackIntegerRule, ScaledNodeLpsCountSmallDistancesAsFeasible) {
     double x, scale;
     bool infeasible;
   } cases[] = {
-      {'C', 0.5, 0, false},       // continuous columns never are
-      {'B', 0.5, 0, true},        {'I', 2.000001, 0, false},  // within the tolerance
-      {'I', 2.3, 0, true},        {'I', -1.7, 0, true},
-      {'I', 2.00002, 0, true},    // unscaled: beyond the tolerance
+      {'C', 0.5, 0, false},                                    // continuous columns never are
+      {'B', 0.5, 0, true},         {'I', 2.000001, 0, false},  // within the tolerance
+      {'I', 2.3, 0, true},         {'I', -1.7, 0, true},
+      {'I', 2.00002, 0, true},      // unscaled: beyond the tolerance
       {'I', 2.00002, 0.01, false},  // scaled: 2e-5 * 0.01 is below the feasibility tolerance
       {'I', 2.99998, 0.01, false},  // the distance is taken to the nearer integer
-      {'I', 2.4, 0.01, true},     {'I', 2.00002, 1, true},
+      {'I', 2.4, 0.01, true},      {'I', 2.00002, 1, true},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(testing::Message() << k.type << " " << k.x << " scale " << k.scale);
