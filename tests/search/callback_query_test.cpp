@@ -186,6 +186,71 @@ TEST_F(CallbackQueryTest, SolveCallbackSeesOnlyTheNodeLp) {
   }
 }
 
+// ---- SOS sets ------------------------------------------------------------------------
+
+struct SosScript {
+  int calls = 0;
+  std::vector<std::string> wrong;
+  std::vector<int> errors;  // first call
+};
+
+// The branch callback on an SOS branch: the set being branched is violated
+// at the node; the set's members and weights are those loaded.
+int sos_queries(ZLVenv env, void *cbdata, int w, void *handle, int type, int sos, int, int,
+                double *, int *, int *, char *, int *, int *action) {
+  auto *s = static_cast<SosScript *>(handle);
+  *action = 0;
+  if (type == '0') return 0;
+  int count = 0, size = 0, feasible = -1, member = 0, stage = -1, prio = -1;
+  char t = 0;
+  double weight = 0;
+  const bool ok =
+      ZLVgetcallbacksosinfo(env, cbdata, w, 7, 7, ZLV_CB_INFO_SOS_NUM, &count) == 0 &&
+      ZLVgetcallbacksosinfo(env, cbdata, w, sos, 0, ZLV_CB_INFO_SOS_TYPE, &t) == 0 &&
+      ZLVgetcallbacksosinfo(env, cbdata, w, sos, 0, ZLV_CB_INFO_SOS_SIZE, &size) == 0 &&
+      ZLVgetcallbacksosinfo(env, cbdata, w, sos, 0, ZLV_CB_INFO_SOS_IS_FEASIBLE, &feasible) == 0 &&
+      ZLVgetcallbacksosinfo(env, cbdata, w, sos, 0, ZLV_CB_INFO_SOS_PRIORITY, &prio) == 0 &&
+      ZLVgetcallbacksosinfo(env, cbdata, w, sos, 4, ZLV_CB_INFO_SOS_MEMBER_INDEX, &member) == 0 &&
+      ZLVgetcallbacksosinfo(env, cbdata, w, sos, 4, ZLV_CB_INFO_SOS_MEMBER_REFSTAGE, &stage) == 0 &&
+      ZLVgetcallbacksosinfo(env, cbdata, w, sos, 4, ZLV_CB_INFO_SOS_MEMBER_WEIGHT, &weight) == 0;
+  if (!ok || count != 1 || t != '2' || size != 6 || feasible != 0 || prio != 0 || member != 4 ||
+      stage != 0 || weight != 5.0)
+    s->wrong.push_back("set answers at call " + std::to_string(s->calls));
+  if (s->calls++ == 0)
+    s->errors = {
+        ZLVgetcallbacksosinfo(env, cbdata, w, 1, 0, ZLV_CB_INFO_SOS_TYPE, &t),
+        ZLVgetcallbacksosinfo(env, cbdata, w, -1, 0, ZLV_CB_INFO_SOS_SIZE, &size),
+        ZLVgetcallbacksosinfo(env, cbdata, w, 0, 6, ZLV_CB_INFO_SOS_MEMBER_WEIGHT, &weight),
+        ZLVgetcallbacksosinfo(env, cbdata, w, 0, -1, ZLV_CB_INFO_SOS_MEMBER_INDEX, &member),
+        ZLVgetcallbacksosinfo(env, cbdata, w, 0, 0, ZLV_CB_INFO_SOS_TYPE, nullptr)};
+  return 0;
+}
+
+TEST_F(CallbackQueryTest, SosSetsAsTheBranchCallbackSeesThem) {
+  // max the sum of six columns in [0, 2] within a type-2 set, their sum at
+  // most 4 and x0 + x5 >= 1: the LP spreads over the set.
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {1, 1, 1, 1, 1, 1};
+  p.rows = {std::vector<double>(6, 1.0), {1, 0, 0, 0, 0, 1}};
+  p.rhs = {4, 1};
+  p.sense = "LG";
+  p.lb.assign(6, 0);
+  p.ub.assign(6, 2);
+  load(p, "CCCCCC");
+  const int beg[] = {0}, ind[] = {0, 1, 2, 3, 4, 5};
+  const double wt[] = {1, 2, 3, 4, 5, 6};
+  ASSERT_EQ(ZLVcopysos(env(), lp, 1, 6, "2", nullptr, beg, ind, wt), 0);
+  SosScript script;
+  ASSERT_EQ(ZLVsetbranchcallbackfunc(env(), sos_queries, &script), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_GT(script.calls, 0);
+  EXPECT_EQ(script.wrong, std::vector<std::string>{});
+  EXPECT_EQ(script.errors,
+            (std::vector<int>{ZLV_ERR_INDEX_RANGE, ZLV_ERR_INDEX_RANGE, ZLV_ERR_INDEX_RANGE,
+                              ZLV_ERR_INDEX_RANGE, ZLV_ERR_NULL_POINTER}));
+}
+
 // ---- The caller's columns through the presolve maps --------------------------------
 
 // knapsack5 with a sixth, general integer column fixed at 2 in the row and
