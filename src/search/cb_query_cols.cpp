@@ -22,11 +22,22 @@
 
 namespace {
 
-// A range query's checks after the context and its arrays: the space, then
-// begin and end against its column count.
-int open_range(Environment *env, const CallbackContext *c, const char *name, int begin, int end,
+// What a context must hold beyond the search state, node LP and MIP data.
+enum class Needs { kNothing, kTypes, kSearched };
+
+// The checks of a range query in their order: context and where-from, the
+// member it reads (3003), its arrays (`arrays` false: 1004), then the space
+// and begin and end against the space's column count.
+int open_query(Environment *env, void *cbdata, int wherefrom, std::initializer_list<int> codes,
+               Needs needs, bool arrays, const char *name, int begin, int end, CallbackContext **c,
                CbSpace *sp) {
-  const int st = cbq_space(env, c, sp);
+  int st = cbq_context(env, cbdata, wherefrom, codes, c);
+  if (st && st != ZLV_ERR_BAD_ARGUMENT) return st;
+  if ((needs == Needs::kTypes && !(*c)->ctype) || (needs == Needs::kSearched && !(*c)->searched))
+    return ZLV_ERR_NOT_MIP;
+  if (st) return st;  // the where-from code
+  if (!arrays) return ZLV_ERR_NULL_POINTER;
+  st = cbq_space(env, *c, sp);
   if (st) return st;
   return check_begin_end(env, name, begin, end, 0, sp->ncols) ? 0 : -ZLV_ERR_INDEX_RANGE;
 }
@@ -81,9 +92,8 @@ int node_values(Environment *env, Problem *nodelp, int n, CbArray *all) {
 int nodex_query(Environment *env, void *cbdata, int wherefrom, double *x, int begin, int end) {
   CallbackContext *c = nullptr;
   CbSpace sp;
-  int st = cbq_context(env, cbdata, wherefrom, kCbNodeXFrom, &c);
-  if (!st && !x) st = ZLV_ERR_NULL_POINTER;
-  if (!st) st = open_range(env, c, "ZLVgetcallbacknodex", begin, end, &sp);
+  int st = open_query(env, cbdata, wherefrom, kCbNodeXFrom, Needs::kNothing, x,
+                      "ZLVgetcallbacknodex", begin, end, &c, &sp);
   if (st || begin > end) return st;
   CbArray all;
   st = node_values(env, c->nodelp, sp.nsearched, &all);
@@ -99,10 +109,8 @@ int nodex_query(Environment *env, void *cbdata, int wherefrom, double *x, int be
 int intfeas_query(Environment *env, void *cbdata, int wherefrom, int *feas, int begin, int end) {
   CallbackContext *c = nullptr;
   CbSpace sp;
-  int st = cbq_context(env, cbdata, wherefrom, kCbNodeXFrom, &c);
-  if (!st && !c->ctype) st = ZLV_ERR_NOT_MIP;
-  if (!st && !feas) st = ZLV_ERR_NULL_POINTER;
-  if (!st) st = open_range(env, c, "ZLVgetcallbacknodeintfeas", begin, end, &sp);
+  int st = open_query(env, cbdata, wherefrom, kCbNodeXFrom, Needs::kTypes, feas,
+                      "ZLVgetcallbacknodeintfeas", begin, end, &c, &sp);
   if (st || begin > end) return st;
   CbArray x;
   st = node_values(env, c->nodelp, sp.nsearched, &x);
@@ -133,9 +141,8 @@ int bounds_query(Environment *env, void *cbdata, int wherefrom, double *out, int
                                           {"ZLVgetcallbackgloballb", "ZLVgetcallbackglobalub"}};
   CallbackContext *c = nullptr;
   CbSpace sp;
-  int st = cbq_context(env, cbdata, wherefrom, kCbColumnFrom, &c);
-  if (!st && !out) st = ZLV_ERR_NULL_POINTER;
-  if (!st) st = open_range(env, c, names[global][upper], begin, end, &sp);
+  int st = open_query(env, cbdata, wherefrom, kCbColumnFrom, Needs::kNothing, out,
+                      names[global][upper], begin, end, &c, &sp);
   if (st || begin > end) return st;
   if (global) {
     const SearchState *state = c->search;
@@ -154,10 +161,8 @@ int bounds_query(Environment *env, void *cbdata, int wherefrom, double *out, int
 int ctype_query(Environment *env, void *cbdata, int wherefrom, char *types, int begin, int end) {
   CallbackContext *c = nullptr;
   CbSpace sp;
-  int st = cbq_context(env, cbdata, wherefrom, kCbColumnFrom, &c);
-  if (!st && !c->searched) st = ZLV_ERR_NOT_MIP;
-  if (!st && !types) st = ZLV_ERR_NULL_POINTER;
-  if (!st) st = open_range(env, c, "ZLVgetcallbackctype", begin, end, &sp);
+  int st = open_query(env, cbdata, wherefrom, kCbColumnFrom, Needs::kSearched, types,
+                      "ZLVgetcallbackctype", begin, end, &c, &sp);
   if (st || begin > end) return st;
   st = ZLVgetctype(env, sp.mapped ? sp.original : c->searched, types, begin, end);
   return st ? -st : 0;
@@ -167,9 +172,8 @@ int order_query(Environment *env, void *cbdata, int wherefrom, int *priority, in
                 int begin, int end) {
   CallbackContext *c = nullptr;
   CbSpace sp;
-  int st = cbq_context(env, cbdata, wherefrom, kCbColumnFrom, &c);
-  if (!st && !priority && !direction) st = ZLV_ERR_NULL_POINTER;
-  if (!st) st = open_range(env, c, "ZLVgetcallbackorder", begin, end, &sp);
+  int st = open_query(env, cbdata, wherefrom, kCbColumnFrom, Needs::kNothing, priority || direction,
+                      "ZLVgetcallbackorder", begin, end, &c, &sp);
   if (st || begin > end) return st;
   const SearchSettings *s = c->mip->settings;
   if (priority)
@@ -187,9 +191,8 @@ int pseudocost_query(Environment *env, void *cbdata, int wherefrom, double *up, 
                      int begin, int end) {
   CallbackContext *c = nullptr;
   CbSpace sp;
-  int st = cbq_context(env, cbdata, wherefrom, kCbColumnFrom, &c);
-  if (!st && !up && !down) st = ZLV_ERR_NULL_POINTER;
-  if (!st) st = open_range(env, c, "ZLVgetcallbackpseudocosts", begin, end, &sp);
+  int st = open_query(env, cbdata, wherefrom, kCbColumnFrom, Needs::kNothing, up || down,
+                      "ZLVgetcallbackpseudocosts", begin, end, &c, &sp);
   if (st || begin > end) return st;
   const SearchState *state = c->search;
   if (up)
@@ -204,9 +207,8 @@ int pseudocost_query(Environment *env, void *cbdata, int wherefrom, double *up, 
 int incumbent_query(Environment *env, void *cbdata, int wherefrom, double *x, int begin, int end) {
   CallbackContext *c = nullptr;
   CbSpace sp;
-  int st = cbq_context(env, cbdata, wherefrom, kCbColumnFrom, &c);
-  if (!st && !x) st = ZLV_ERR_NULL_POINTER;
-  if (!st) st = open_range(env, c, "ZLVgetcallbackincumbent", begin, end, &sp);
+  const int st = open_query(env, cbdata, wherefrom, kCbColumnFrom, Needs::kNothing, x,
+                            "ZLVgetcallbackincumbent", begin, end, &c, &sp);
   if (st) return st;
   const IncumbentStore *store = c->search->incumbent;
   if (!incumbent_has_solution(store) || !store->own.values || store->own.nvalues < sp.nsearched)
