@@ -17,6 +17,7 @@
 #include "problem/valid.h"
 #include "search/callback.h"
 #include "search/cut_hooks.h"
+#include "search/incumbent.h"
 #include "search/node.h"
 #include "search/search.h"
 #include "search/tree.h"
@@ -179,11 +180,10 @@ int varinfo_query(Environment *env, void *cbdata, int wherefrom, int j, int whic
       return 0;
     }
     case ZLV_CB_VAR_INCUMBENT: {
-      double x = 0.0;
-      if (!search_has_solution(state)) return ZLV_ERR_NO_INT_SOLUTION;
-      st = ZLVgetmipx(env, c->searched, &x, j, j);
-      if (st) return -st;
-      put_double(x);
+      const IncumbentStore *store = state->incumbent;
+      if (!incumbent_has_solution(store) || !store->own.values || j >= store->own.nvalues)
+        return ZLV_ERR_NO_INT_SOLUTION;
+      put_double(store->own.values[j]);
       return 0;
     }
     default: return ZLV_ERR_BAD_ARGUMENT;

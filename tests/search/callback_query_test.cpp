@@ -77,6 +77,11 @@ void check_node(ZLVenv env, void *cbdata, int w, ColumnScript *s) {
     const double w8[5] = {3, 4, 2, 5, 4};
     double used = 0;
     for (int j = 0; j < 5; ++j) {
+      double value = -1;
+      check(s,
+            ZLVgetvarcallbackinfo(env, cbdata, w, j, ZLV_CB_VAR_INCUMBENT, &value) == 0 &&
+                value == inc[j],
+            "incumbent value of column " + std::to_string(j));
       check(s, inc[j] == 0 || inc[j] == 1, "incumbent integral");
       used += w8[j] * inc[j];
     }
