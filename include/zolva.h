@@ -1130,6 +1130,44 @@ ZLV_EXPORT int ZLVgetcallbacknodex(ZLVenv env, void *cbdata, int wherefrom, doub
                                    int end);
 ZLV_EXPORT int ZLVgetcallbacknodeobjval(ZLVenv env, void *cbdata, int wherefrom,
                                         double *objval_p);
+/* Per column 1 when integer infeasible at the node LP solution, 0 when not;
+   with the original problem's columns 2 for a column presolve removed. */
+ZLV_EXPORT int ZLVgetcallbacknodeintfeas(ZLVenv env, void *cbdata, int wherefrom, int *feas,
+                                         int begin, int end);
+/* Bounds of the node LP and the search's global bounds; with the original
+   problem's columns a removed column gives the value presolve fixed it at,
+   else its own bound. */
+ZLV_EXPORT int ZLVgetcallbacknodelb(ZLVenv env, void *cbdata, int wherefrom, double *lb, int begin,
+                                    int end);
+ZLV_EXPORT int ZLVgetcallbacknodeub(ZLVenv env, void *cbdata, int wherefrom, double *ub, int begin,
+                                    int end);
+ZLV_EXPORT int ZLVgetcallbackgloballb(ZLVenv env, void *cbdata, int wherefrom, double *lb,
+                                      int begin, int end);
+ZLV_EXPORT int ZLVgetcallbackglobalub(ZLVenv env, void *cbdata, int wherefrom, double *ub,
+                                      int begin, int end);
+/* Column types of the problem the callbacks see. */
+ZLV_EXPORT int ZLVgetcallbackctype(ZLVenv env, void *cbdata, int wherefrom, char *xctype, int begin,
+                                   int end);
+/* Branching priorities and directions (1 up, -1 down, 0 none); either array
+   may be NULL, not both. */
+ZLV_EXPORT int ZLVgetcallbackorder(ZLVenv env, void *cbdata, int wherefrom, int *priority,
+                                   int *direction, int begin, int end);
+/* Up and down pseudo costs (0 while the search holds none); either array may
+   be NULL, not both. */
+ZLV_EXPORT int ZLVgetcallbackpseudocosts(ZLVenv env, void *cbdata, int wherefrom, double *uppc,
+                                         double *downpc, int begin, int end);
+/* The incumbent's values; 3017 without an incumbent. */
+ZLV_EXPORT int ZLVgetcallbackincumbent(ZLVenv env, void *cbdata, int wherefrom, double *x,
+                                       int begin, int end);
+/* The problem whose columns the callbacks see: the searched (presolved)
+   problem, or the caller's problem when ZLV_PARAM_MIP_CB_REDUCED_LP is 0
+   (1006 when it carries no presolve record).  From the solve callback NULL
+   in the searched columns. */
+ZLV_EXPORT int ZLVgetcallbacklp(ZLVenv env, void *cbdata, int wherefrom, ZLVlp *lp_p);
+/* Information whichinfo (ZLV_CB_INFO_SOS_...) of SOS set `set` and its
+   member `member`; ZLV_CB_INFO_SOS_NUM ignores both. */
+ZLV_EXPORT int ZLVgetcallbacksosinfo(ZLVenv env, void *cbdata, int wherefrom, int set, int member,
+                                     int whichinfo, void *result);
 /* 3 when the node LP is unbounded, else 1 (cut callback only). */
 ZLV_EXPORT int ZLVgetcallbacknodestat(ZLVenv env, void *cbdata, int wherefrom, int *nodestat_p);
 /* Information whichinfo (ZLV_CB_INFO_NODE_...) of node nodeindex: 0 the

@@ -72,6 +72,3 @@ int cb_return_status(int rc);
 int cb_check_nodelp(const CallbackContext *context);
 // The status for action 1: 113 with an incumbent, 114 without.
 int cb_stop_status(const CallbackContext *context);
-// Whether the callbacks see the searched problem's columns (parameter 2055,
-// or no presolve); else x goes through the presolve mapping.
-bool cb_searched_space(Environment *env, const CallbackContext *context);

@@ -12,6 +12,7 @@
 #include "search/bound_list.h"
 #include "search/branch.h"
 #include "search/callback.h"
+#include "search/cb_query.h"
 #include "search/cb_work.h"
 #include "search/children.h"
 #include "search/node.h"
@@ -90,8 +91,8 @@ bool solution_usable(Environment *env, Problem *nodelp) {
          stat == ZLV_STAT_NONOPTIMAL_FEASIBLE;
 }
 
-int call_branch_callback(Environment *env, CallbackContext *context, BranchView *v, int type,
-                         int sos, int *action) {
+int call_branch_callback(Environment *env, CallbackContext *context, const CbSpace &sp,
+                         BranchView *v, int type, int sos, int *action) {
   const int entries = static_cast<int>(v->cols.size());
   v->estimate.resize(static_cast<size_t>(v->count) + 1);
   v->begin.resize(static_cast<size_t>(v->count) + 1);
@@ -100,6 +101,8 @@ int call_branch_callback(Environment *env, CallbackContext *context, BranchView 
   v->values.resize(static_cast<size_t>(entries) + 1);
   // The callback gets copies: what it writes into them changes nothing.
   BranchView shown = *v;
+  for (int e = 0; e < entries; e++)
+    if ((shown.cols[e] = cbq_space_col(sp, v->cols[e])) < 0) return ZLV_ERR_CALLBACK;
   v->cols.resize(static_cast<size_t>(entries));
   v->kinds.resize(static_cast<size_t>(entries));
   v->values.resize(static_cast<size_t>(entries));
@@ -120,13 +123,17 @@ int run_branch_callback(Environment *env, CallbackContext *context, Node *node, 
   BranchView v;
   const bool on_sos = dir == 'L' || dir == 'R';
   describe_decision(mip, sos, col, dir, value, *count, s->node_estimate, s->inttol, &v);
-  if (!cb_searched_space(env, context)) return ZLV_ERR_CALLBACK;  // no column mapping yet
+  CbSpace sp;
+  int st = cbq_space(env, context, &sp);
+  if (st) return st;
+  const int shown_sos = on_sos ? cbq_sos_original(sp, sos) : -1;
+  if (on_sos && shown_sos < 0) return ZLV_ERR_CALLBACK;
   const int type = on_sos && mip->sos ? mip->sos->type[sos] : '0';
   const CbSolutionMark mark = cb_solution_mark(nodelp);
   int action = kCbGoOn;
   (void)node;
-  const int rc = call_branch_callback(env, context, &v, type, on_sos ? sos : -1, &action);
-  int st = cb_answer(context, rc, action);
+  const int rc = call_branch_callback(env, context, sp, &v, type, shown_sos, &action);
+  st = cb_answer(context, rc, action);
   if (!st && !cb_solution_unchanged(nodelp, mark)) st = ZLV_ERR_CALLBACK;
   if (st || action != kCbUse) return st;
   UserBranchList *l = s->user_branches;
@@ -161,18 +168,25 @@ int invoke_branch_callback(Environment *env, CallbackContext *context, Node *nod
 
 namespace {
 
-int check_entries(Environment *env, const CallbackContext *c, int n, const int *ind,
-                  const char *lu, const int *bd) {
-  const int ncols = c->nodelp->data->ncols;
-  if (!cb_searched_space(env, c)) return ZLV_ERR_CALLBACK;  // no column mapping yet
+// Checks the entries of a branch and maps their columns onto the searched
+// problem's (into cols).
+int check_entries(Environment *env, const CallbackContext *c, int n, const int *ind, const char *lu,
+                  const int *bd, std::vector<int> *cols) {
+  CbSpace sp;
+  const int st = cbq_space(env, c, &sp);
+  if (st) return st;
   for (int e = 0; e < n; e++)
-    if (ind[e] < 0 || ind[e] >= ncols) return ZLV_ERR_INDEX_RANGE;
+    if (ind[e] < 0 || ind[e] >= sp.ncols) return ZLV_ERR_INDEX_RANGE;
+  for (int e = 0; e < n; e++) {
+    cols->push_back(cbq_searched_col(sp, ind[e]));
+    if (cols->back() < 0) return ZLV_ERR_CALLBACK;  // presolve removed the column
+  }
   for (int e = 0; e < n; e++)
     if (lu[e] != 'L' && lu[e] != 'U' && lu[e] != 'B') return ZLV_ERR_INVALID_BOUND_SENSE;
   // A bound the packed node could not hold would come back altered.
   for (int e = 0; e < n; e++) {
     int v = bd[e], empty = 0;
-    if (!branch_bound_storable(c->mip->pack, ind[e], lu[e], &v, &empty)) {
+    if (!branch_bound_storable(c->mip->pack, (*cols)[e], lu[e], &v, &empty)) {
       ZLVmsg(env->error_channel, "Branch bound %d on column %d cannot be stored.\n", bd[e],
              ind[e]);
       return ZLV_ERR_BAD_ARGUMENT;
@@ -196,13 +210,14 @@ int record_branch(Environment *env, void *cbdata, double estimate, int n, const 
   }
   UserBranchList *l = s->user_branches;
   if (l->branches >= kUserBranchMax) return ZLV_ERR_CALLBACK;
-  int st = check_entries(env, c, n, ind, lu, bd);
+  std::vector<int> cols;
+  int st = check_entries(env, c, n, ind, lu, bd, &cols);
   if (!st) st = branchlist_reserve(l, l->count + n, kUserBranchMax);
   if (st) return st;
   l->begin[l->branches] = l->count;
   l->estimate[l->branches] = estimate;
   for (int e = 0; e < n; e++) {
-    l->cols[l->count + e] = ind[e];
+    l->cols[l->count + e] = cols[e];
     l->kinds[l->count + e] = lu[e];
     l->values[l->count + e] = bd[e];
   }

@@ -16,6 +16,7 @@
 #include "problem/valid.h"
 #include "search/callback.h"
 #include "search/cb_work.h"
+#include "search/cut_hooks.h"
 #include "search/incumbent.h"
 #include "search/search.h"
 #include "search/standins.h"
@@ -23,6 +24,9 @@
 #include "zolva.h"
 
 namespace {
+
+// Violation of a stored row that refuses a checked solution.
+constexpr double kStoredRowTol = 1e-6;
 
 // The node LP's column bounds while the callback runs.
 struct SavedBounds {
@@ -97,7 +101,7 @@ int rows_met(Environment *env, Problem *nodelp, const double *x, bool *met) {
 }
 
 // The three checks a solution passes when the caller asks for them.
-int feasible(Environment *env, const CallbackContext *c, const double *x, bool *ok) {
+int feasible(Environment *env, const CallbackContext *c, const double *x, int thread, bool *ok) {
   const SearchSettings *set = c->mip->settings;
   const int n = c->searched ? c->searched->data->ncols : c->nodelp->data->ncols;
   *ok = integral(c->ctype, n, x, set->inttol);
@@ -106,7 +110,17 @@ int feasible(Environment *env, const CallbackContext *c, const double *x, bool *
   double sum = 0.0;
   sos_count_infeasible(env, c->nodelp, c->mip, x, set->inttol, &sos, &sum);
   *ok = sos == 0;
-  return *ok ? rows_met(env, c->nodelp, x, ok) : 0;
+  const int st = *ok ? rows_met(env, c->nodelp, x, ok) : 0;
+  if (st || !*ok) return st;
+  // The stored lazy constraints (and user cuts) that no node LP holds yet:
+  // one that x breaks refuses it and is staged for the node LPs.
+  SearchState *state = c->search;
+  if (cut_hooks().store_count(state->user_cuts) == 0) return 0;
+  int broken = 0;
+  const int sep = cut_hooks().separate(state->user_cuts, x, kStoredRowTol, 1, state->pool,
+                                       thread > 0 ? thread : 0, &broken);
+  *ok = broken == 0;
+  return sep;
 }
 
 // Action 2: the caller's solution (objective in the problem's sense) is
@@ -117,7 +131,7 @@ int take_solution(Environment *env, CallbackContext *c, double value, const doub
   if (!(z < incumbent_objective(c->search->incumbent))) return 0;
   if (check) {
     bool ok = false;
-    const int st = feasible(env, c, x, &ok);
+    const int st = feasible(env, c, x, thread, &ok);
     if (st || !ok) return st;
   }
   if (c->mip->settings->incumbent_callback) {

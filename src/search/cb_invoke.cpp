@@ -10,6 +10,7 @@
 #include "problem/solution.h"
 #include "problem/valid.h"
 #include "search/callback.h"
+#include "search/cb_query.h"
 #include "search/cb_work.h"
 #include "search/cut_hooks.h"
 #include "search/search.h"
@@ -31,10 +32,6 @@ int cb_stop_status(const CallbackContext *context) {
                                               : ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
 }
 
-bool cb_searched_space(Environment *env, const CallbackContext *context) {
-  return env->mip->mip_cb_reduced_lp != 0 || context->original == context->searched;
-}
-
 bool cb_nodelp_solved(const Problem *nodelp) { return nodelp->solution && nodelp->solution->valid; }
 
 int cb_answer(const CallbackContext *context, int rc, int action) {
@@ -48,12 +45,13 @@ int cb_answer(const CallbackContext *context, int rc, int action) {
 int cb_to_user_columns(Environment *env, const CallbackContext *context, const double *x,
                        CbArray *mapped, const double **out) {
   *out = x;
-  if (cb_searched_space(env, context)) return 0;
-  if (!lp_is_valid(context->original)) return ZLV_ERR_CALLBACK;
-  mapped->p = mem_alloc_n<double>(static_cast<size_t>(context->original->data->ncols));
+  CbSpace sp;
+  int st = cbq_space(env, context, &sp);
+  if (st || !sp.mapped) return st;
+  mapped->p = mem_alloc_n<double>(static_cast<size_t>(sp.ncols) + 1);
   if (!mapped->p) return ZLV_ERR_NO_MEMORY;
-  const int st = ZLVuncrushx(env, context->original, mapped->p, x);
-  if (st) return -st;
+  st = cbq_values(env, sp, x, 0, sp.ncols - 1, mapped->p);
+  if (st) return st;
   *out = mapped->p;
   return 0;
 }

@@ -1,5 +1,7 @@
 // The queries a MIP callback makes about the search through its callback
 // data, and the addition of cuts from the cut callback.
+#include "search/cb_query.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -8,11 +10,14 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
+#include "env/param.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
+#include "problem/valid.h"
 #include "search/callback.h"
 #include "search/cut_hooks.h"
+#include "search/incumbent.h"
 #include "search/node.h"
 #include "search/search.h"
 #include "search/tree.h"
@@ -21,51 +26,32 @@
 namespace {
 
 constexpr std::initializer_list<int> kNodeLpFrom = {101, 102, 104, 105, 106, 111};
-constexpr std::initializer_list<int> kNodeXFrom = {101, 102, 103, 104, 106, 111};
-
-bool accepts(std::initializer_list<int> codes, int wherefrom) {
-  return std::find(codes.begin(), codes.end(), wherefrom) != codes.end();
-}
-
-// The context of a query after the common checks; 0 or the status.
-int query_context(Environment *env, void *cbdata, int wherefrom,
-                  std::initializer_list<int> codes, CallbackContext **c) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  *c = static_cast<CallbackContext *>(cbdata);
-  if (!*c || !(*c)->nodelp || !(*c)->mip || !(*c)->search) return ZLV_ERR_NOT_MIP;
-  return accepts(codes, wherefrom) ? 0 : ZLV_ERR_BAD_ARGUMENT;
-}
 
 int nodelp_query(Environment *env, void *cbdata, int wherefrom, ZLVlp *out) {
   CallbackContext *c = nullptr;
-  const int st = query_context(env, cbdata, wherefrom, kNodeLpFrom, &c);
+  const int st = cbq_context(env, cbdata, wherefrom, kNodeLpFrom, &c);
   if (st) return st;
   if (!out) return ZLV_ERR_NULL_POINTER;
   *out = c->nodelp;
   return 0;
 }
 
-int nodex_query(Environment *env, void *cbdata, int wherefrom, double *x, int begin, int end) {
+// The problem whose columns the callbacks see.
+int lp_query(Environment *env, void *cbdata, int wherefrom, ZLVlp *out) {
   CallbackContext *c = nullptr;
-  int st = query_context(env, cbdata, wherefrom, kNodeXFrom, &c);
+  int st = cbq_context(env, cbdata, wherefrom, kCbColumnFrom, &c);
   if (st) return st;
-  if (!x) return ZLV_ERR_NULL_POINTER;
-  if (!cb_searched_space(env, c)) return ZLV_ERR_CALLBACK;  // no mapping onto the caller's columns yet
-  const int n = c->nodelp->data->ncols;
-  if (!check_begin_end(env, "ZLVgetcallbacknodex", begin, end, 0, n))
-    return -ZLV_ERR_INDEX_RANGE;
-  if (begin > end) return 0;
-  std::vector<double> all(static_cast<size_t>(n));
-  int stat = 0;
-  st = ZLVsolution(env, c->nodelp, &stat, nullptr, all.data(), nullptr, nullptr, nullptr);
-  if (st) return ZLV_ERR_NO_SOLUTION;
-  std::copy(all.begin() + begin, all.begin() + end + 1, x);
+  if (!out) return ZLV_ERR_NULL_POINTER;
+  CbSpace sp;
+  st = cbq_space(env, c, &sp);
+  if (st) return st;
+  *out = sp.mapped ? sp.original : c->searched;
   return 0;
 }
 
 int objval_query(Environment *env, void *cbdata, int wherefrom, double *value) {
   CallbackContext *c = nullptr;
-  const int st = query_context(env, cbdata, wherefrom, kNodeXFrom, &c);
+  const int st = cbq_context(env, cbdata, wherefrom, kCbNodeXFrom, &c);
   if (st) return st;
   if (!value) return ZLV_ERR_NULL_POINTER;
   int stat = 0;
@@ -106,7 +92,8 @@ int node_at(const CallbackContext *c, int wherefrom, int index, const Node **nod
   return ZLV_ERR_INDEX_RANGE;
 }
 
-int node_info(const CallbackContext *c, const Node *n, int which, void *result) {
+// Code `which` of node n; 207 and 208 in the space's columns and sets.
+int node_info(const CallbackContext *c, const CbSpace &sp, const Node *n, int which, void *result) {
   auto put_int = [&](int v) { *static_cast<int *>(result) = v; };
   auto put_double = [&](double v) { *static_cast<double *>(result) = v; };
   const bool column = n->direction == 'D' || n->direction == 'U';
@@ -121,13 +108,23 @@ int node_info(const CallbackContext *c, const Node *n, int which, void *result) 
     case ZLV_CB_INFO_NODE_TYPE:
       if (column) put_int('0');
       else if (!sos) put_int('X');
-      else if (n->sos_set >= 0 && sets) put_int(sets->type[n->sos_set]);
+      else if (n->sos_set >= 0 && sets && n->sos_set < sets->count)
+        put_int(sets->type[n->sos_set]);
       break;
-    case ZLV_CB_INFO_NODE_VAR: put_int(column ? n->branch_column : -1); break;
-    case ZLV_CB_INFO_NODE_SOS:
-      if (!sos) put_int(-1);
-      else put_int(n->sos_set >= 0 ? n->sos_set : (sets ? sets->count : 0) - n->sos_set - 1);
+    case ZLV_CB_INFO_NODE_VAR:
+      put_int(column ? cbq_space_col(sp, n->branch_column) : -1);
       break;
+    case ZLV_CB_INFO_NODE_SOS: {
+      if (!sos) {
+        put_int(-1);
+        break;
+      }
+      const int s = n->sos_set >= 0 ? n->sos_set : (sets ? sets->count : 0) - n->sos_set - 1;
+      const int o = cbq_sos_original(sp, s);
+      if (o < 0) return ZLV_ERR_CALLBACK;
+      put_int(o);
+      break;
+    }
     case ZLV_CB_INFO_NODE_SEQNUM: put_int(n->sequence); break;
     default: return ZLV_ERR_BAD_ARGUMENT;
   }
@@ -137,27 +134,24 @@ int node_info(const CallbackContext *c, const Node *n, int which, void *result) 
 int nodeinfo_query(Environment *env, void *cbdata, int wherefrom, int index, int which,
                    void *result) {
   CallbackContext *c = nullptr;
-  int st = query_context(env, cbdata, wherefrom, {102, 103}, &c);
+  int st = cbq_context(env, cbdata, wherefrom, {102, 103}, &c);
   if (st) return st;
   if (!result) return ZLV_ERR_NULL_POINTER;
-  if (!cb_searched_space(env, c) && (which == ZLV_CB_INFO_NODE_VAR || which == ZLV_CB_INFO_NODE_SOS))
-    return ZLV_ERR_CALLBACK;  // no mapping onto the caller's columns yet
+  CbSpace sp;
+  if (which == ZLV_CB_INFO_NODE_VAR || which == ZLV_CB_INFO_NODE_SOS) {
+    st = cbq_space(env, c, &sp);
+    if (st) return st;
+  }
   const Node *node = nullptr;
   st = node_at(c, wherefrom, index, &node);
-  return st ? st : node_info(c, node, which, result);
-}
-
-// Integer infeasibility of column j at value x (scaling not considered).
-bool int_infeasible(char type, double x, double tol) {
-  if (type == 'C') return false;
-  return x - std::floor(x + tol) > tol;
+  return st ? st : node_info(c, sp, node, which, result);
 }
 
 int varinfo_query(Environment *env, void *cbdata, int wherefrom, int j, int which,
                   void *result) {
   CallbackContext *c = nullptr;
-  int st = query_context(env, cbdata, wherefrom,
-                         {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111}, &c);
+  int st = cbq_context(env, cbdata, wherefrom,
+                       {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111}, &c);
   if (st) return st;
   if (!result) return ZLV_ERR_NULL_POINTER;
   if (!env->mip->mip_cb_reduced_lp) return ZLV_ERR_CALLBACK;
@@ -179,15 +173,17 @@ int varinfo_query(Environment *env, void *cbdata, int wherefrom, int j, int whic
       double x = 0.0;
       if (ZLVgetx(env, c->nodelp, &x, j, j)) return -ZLV_ERR_NO_SOLUTION;
       const char type = c->ctype ? c->ctype[j] : 'C';
-      *static_cast<int *>(result) = int_infeasible(type, x, s->inttol) ? 0 : 1;
+      const Problem *nodelp = c->nodelp;
+      const double scale = lp_is_scaled(nodelp) ? nodelp->data->colscale[j] : 0.0;
+      const double feastol = param_current_dbl(env, ZLV_PARAM_FEASIBILITY_TOL, 1e-6);
+      *static_cast<int *>(result) = cbq_int_infeasible(type, x, s->inttol, scale, feastol) ? 0 : 1;
       return 0;
     }
     case ZLV_CB_VAR_INCUMBENT: {
-      double x = 0.0;
-      if (!search_has_solution(state)) return ZLV_ERR_NO_INT_SOLUTION;
-      st = ZLVgetmipx(env, c->searched, &x, j, j);
-      if (st) return -st;
-      put_double(x);
+      const IncumbentStore *store = state->incumbent;
+      if (!incumbent_has_solution(store) || !store->own.values || j >= store->own.nvalues)
+        return ZLV_ERR_NO_INT_SOLUTION;
+      put_double(store->own.values[j]);
       return 0;
     }
     default: return ZLV_ERR_BAD_ARGUMENT;
@@ -196,21 +192,17 @@ int varinfo_query(Environment *env, void *cbdata, int wherefrom, int j, int whic
 
 int nodestat_query(Environment *env, void *cbdata, int wherefrom, int *status) {
   CallbackContext *c = nullptr;
-  const int st = query_context(env, cbdata, wherefrom, {106}, &c);
+  const int st = cbq_context(env, cbdata, wherefrom, {106}, &c);
   if (st) return st;
   if (!status) return ZLV_ERR_NULL_POINTER;
-  const int method = ZLVgetmethod(env, c->nodelp);
-  const int stat = ZLVgetstat(env, c->nodelp);
-  const bool unbounded = (method == 1 && stat == ZLV_STAT_UNBOUNDED) ||
-                         (method == 2 && stat == ZLV_STAT_INFEASIBLE);
-  *status = unbounded ? 3 : 1;
+  *status = cbq_nodelp_unbounded(env, c->nodelp) ? 3 : 1;
   return 0;
 }
 
 int cut_add(Environment *env, void *cbdata, int wherefrom, int n, double rhs, int sense,
             const int *ind, const double *val) {
   CallbackContext *c = nullptr;
-  int st = query_context(env, cbdata, wherefrom, {106}, &c);
+  int st = cbq_context(env, cbdata, wherefrom, {106}, &c);
   if (st) return st;
   if (n < 0) return ZLV_ERR_BAD_ARGUMENT;
   if (sense != 'L' && sense != 'G' && sense != 'E') {
@@ -219,15 +211,25 @@ int cut_add(Environment *env, void *cbdata, int wherefrom, int n, double rhs, in
   }
   if (!ind || !val) return ZLV_ERR_NULL_POINTER;
   if (n == 0) return 0;
-  if (!cb_searched_space(env, c)) return ZLV_ERR_CALLBACK;  // no crushing onto the searched columns yet
-  const int ncols = c->nodelp->data->ncols;
+  CbSpace sp;
+  st = cbq_space(env, c, &sp);
+  if (st) return st;
   for (int k = 0; k < n; k++)
-    if (ind[k] < 0 || ind[k] >= ncols) {
+    if (ind[k] < 0 || ind[k] >= sp.ncols) {
       ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_COL_INDEX_RANGE), ind[k]);
       return -ZLV_ERR_COL_INDEX_RANGE;
     }
   std::vector<int> cols(ind, ind + n);
   std::vector<double> vals(val, val + n);
+  if (sp.mapped) {
+    // The row over the caller's columns as a row over the searched ones.
+    cols.resize(static_cast<size_t>(sp.nsearched) + 1);
+    vals.resize(static_cast<size_t>(sp.nsearched) + 1);
+    double offset = 0.0;
+    st = ZLVcrushform(env, sp.original, n, ind, val, &n, &offset, cols.data(), vals.data());
+    if (st) return -st;
+    rhs -= offset;
+  }
   const int thread = c->thread > 0 ? c->thread : 0;
   return cut_hooks().add_user_cut(c->search->pool, thread, n, rhs, static_cast<char>(sense),
                                   cols.data(), vals.data());
@@ -240,9 +242,8 @@ extern "C" {
 ZLV_EXPORT int ZLVgetcallbacknodelp(ZLVenv env, void *cbdata, int wherefrom, ZLVlp *nodelp_p) {
   return error_return(env, nodelp_query(env, cbdata, wherefrom, nodelp_p));
 }
-ZLV_EXPORT int ZLVgetcallbacknodex(ZLVenv env, void *cbdata, int wherefrom, double *x, int begin,
-                                   int end) {
-  return error_return(env, nodex_query(env, cbdata, wherefrom, x, begin, end));
+ZLV_EXPORT int ZLVgetcallbacklp(ZLVenv env, void *cbdata, int wherefrom, ZLVlp *lp_p) {
+  return error_return(env, lp_query(env, cbdata, wherefrom, lp_p));
 }
 ZLV_EXPORT int ZLVgetcallbacknodeobjval(ZLVenv env, void *cbdata, int wherefrom,
                                         double *objval_p) {

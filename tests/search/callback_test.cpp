@@ -349,6 +349,24 @@ TEST_F(CallbackTest, HeuristicSolutions) {
   }
 }
 
+// A checked solution must also meet the lazy constraints, which the node
+// LP holds only once one of its solutions breaks them: knapsack5 with
+// x0 + x2 + x3 <= 2.5 lazy (the root LP has 2.2) has optimum 14, and the
+// offered {0, 2, 3} (15) breaks the lazy row.
+TEST_F(CallbackTest, CheckedHeuristicSolutionsMeetLazyConstraints) {
+  load(knapsack5(), "BBBBB");
+  const int beg = 0, ind[3] = {0, 2, 3};
+  const double rhs = 2.5, val[3] = {1, 1, 1};
+  ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 3, &rhs, "L", &beg, ind, val), 0);
+  install();
+  script.offer = {1, 0, 1, 1, 0};
+  script.offer_obj = 15.0;
+  script.check = 1;
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_GT(script.offers, 0);
+  EXPECT_NEAR(mip_value(), 14.0, 1e-9);
+}
+
 // A heuristic callback may change and re-solve the node LP: the node LP gets
 // the node's bounds back, so the column fixed at 0 (1 in the optimum) is not
 // lost to the children.

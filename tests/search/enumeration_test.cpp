@@ -691,9 +691,47 @@ int swap_branches(ZLVenv env, void *cbdata, int, void *handle, int, int, int nod
   return 0;
 }
 
+// What the callback queries answer at a node against the model: node
+// bounds within the global ones, x within the node bounds (unless the node
+// LP is unbounded and x a direction), and an incumbent that is integral and
+// satisfies every row.  The number of disagreements.
+int node_view_faults(ZLVenv env, void *cbdata, int w, const RandomMip &m) {
+  const int n = m.lp.n();
+  const double tol = 1e-5;
+  std::vector<double> glb(n), gub(n), lb(n), ub(n), x(n), inc(n);
+  int stat = 0;
+  if (ZLVgetcallbackgloballb(env, cbdata, w, glb.data(), 0, n - 1) ||
+      ZLVgetcallbackglobalub(env, cbdata, w, gub.data(), 0, n - 1) ||
+      ZLVgetcallbacknodelb(env, cbdata, w, lb.data(), 0, n - 1) ||
+      ZLVgetcallbacknodeub(env, cbdata, w, ub.data(), 0, n - 1) ||
+      ZLVgetcallbacknodex(env, cbdata, w, x.data(), 0, n - 1) ||
+      ZLVgetcallbacknodestat(env, cbdata, w, &stat))
+    return 1;
+  int faults = 0;
+  for (int j = 0; j < n; ++j) {
+    faults += glb[j] > lb[j] + tol || ub[j] > gub[j] + tol;
+    faults += stat == 1 && (x[j] < lb[j] - tol || x[j] > ub[j] + tol);
+  }
+  const int st = ZLVgetcallbackincumbent(env, cbdata, w, inc.data(), 0, n - 1);
+  if (st) return faults + (st != ZLV_ERR_NO_INT_SOLUTION);
+  for (int j = 0; j < n; ++j)
+    faults += (m.ctype[j] == 'I' || m.ctype[j] == 'B') && std::fabs(inc[j] - std::round(inc[j])) > tol;
+  for (int i = 0; i < m.lp.m(); ++i) {
+    double a = 0;
+    for (int j = 0; j < n; ++j) a += m.lp.rows[i][j] * inc[j];
+    const double b = m.lp.rhs[i], r = m.lp.rngval.empty() ? 0 : m.lp.rngval[i];
+    const char sense = m.lp.sense[i];
+    const double lo = sense == 'L' ? -1e30 : sense == 'R' ? std::min(b, b + r) : b;
+    const double hi = sense == 'G' ? 1e30 : sense == 'R' ? std::max(b, b + r) : b;
+    faults += a < lo - tol * (1 + std::fabs(lo)) || a > hi + tol * (1 + std::fabs(hi));
+  }
+  return faults;
+}
+
 int rounded_row_callback(ZLVenv env, void *cbdata, int wherefrom, void *handle, int *action) {
-  int *counts = static_cast<int *>(handle);  // calls, cuts added
+  int *counts = static_cast<int *>(handle);  // calls, cuts added, query disagreements
   ++counts[0];
+  counts[2] += node_view_faults(env, cbdata, wherefrom, *g_model);
   *action = 0;
   ZLVlp nodelp = nullptr;
   int st = ZLVgetcallbacknodelp(env, cbdata, wherefrom, &nodelp);
@@ -709,12 +747,13 @@ int rounded_row_callback(ZLVenv env, void *cbdata, int wherefrom, void *handle, 
 }
 
 TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithUserBranchesAndCuts) {
-  int calls[3] = {};
+  int calls[4] = {};
   ASSERT_EQ(ZLVsetbranchcallbackfunc(env(), swap_branches, &calls[0]), 0);
   ASSERT_EQ(ZLVsetcutcallbackfunc(env(), rounded_row_callback, &calls[1]), 0);
   check_models(*this);
   EXPECT_GT(calls[0], 0);
   EXPECT_GT(calls[2], 0);  // cuts added
+  EXPECT_EQ(calls[3], 0);  // query answers that disagree with the model
 }
 
 // Bound propagation at the root and at every node, and column dominance at
