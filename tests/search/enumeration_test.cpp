@@ -325,7 +325,7 @@ struct Enumerator {
     const double tol = 1e-6 * (1 + std::fabs(cut.rhs));
     const bool holds = cut.sense == 'E' ? std::fabs(activity - cut.rhs) <= tol
                                         : activity <= cut.rhs + tol;
-    if (holds || !continuous || indicators) return holds;
+    if (holds || !continuous) return holds;
     int st = 0;
     lp = ZLVcreateprob(env, &st, "cut");
     load_dense(env, lp, m.lp);
