@@ -1,5 +1,6 @@
 // Installs the cut pool's routines in the search's table.
 #include "cuts/cut_pool.h"
+#include "cuts/flowmir.h"
 #include "search/cut_hooks.h"
 
 namespace {
@@ -40,4 +41,7 @@ const SearchCutHooks kPoolHooks = {
 
 }  // namespace
 
-void cuts_records_register() { search_cut_hooks_register(&kPoolHooks); }
+void cuts_records_register() {
+  search_cut_hooks_register(&kPoolHooks);
+  cuts_flow_register();
+}
