@@ -293,9 +293,41 @@ struct Enumerator {
     return true;
   }
 
+  // The cut with the indicator columns of the semi-continuous reformulation
+  // (one binary per 'S' or 'N' column, in column order, after the model's
+  // columns) moved to the right-hand side at their values for x; where x
+  // allows both values (a zero lower bound and x 0), the one that favours
+  // the point.
+  CutRow model_cut(const RandomMip &m, const CutRow &cut, const std::vector<double> &x,
+                   std::vector<int> &ind, std::vector<double> &val) {
+    std::vector<int> semis;
+    for (int j = 0; j < m.lp.n(); ++j)
+      if (m.ctype[j] == 'S' || m.ctype[j] == 'N') semis.push_back(j);
+    CutRow out = cut;
+    for (int k = 0; k < cut.nnz; ++k) {
+      const int j = cut.ind[k];
+      if (j < m.lp.n()) {
+        ind.push_back(j);
+        val.push_back(cut.val[k]);
+        continue;
+      }
+      const int col = semis.at(static_cast<size_t>(j - m.lp.n()));
+      const bool free_choice = x[col] == 0 && m.lp.lb[col] <= 0;
+      const double z = free_choice ? (cut.val[k] > 0 ? 0.0 : 1.0) : x[col] != 0 ? 1.0 : 0.0;
+      out.rhs -= cut.val[k] * z;
+    }
+    out.nnz = static_cast<int>(ind.size());
+    out.ind = ind.data();
+    out.val = val.data();
+    return out;
+  }
+
   // Whether the integer point of x stays feasible with the cut added: with
   // continuous columns in the cut, their values may move.
-  bool keeps_point(const RandomMip &m, const CutRow &cut, const std::vector<double> &x) {
+  bool keeps_point(const RandomMip &m, const CutRow &full, const std::vector<double> &x) {
+    std::vector<int> ind;
+    std::vector<double> val;
+    const CutRow cut = model_cut(m, full, x, ind, val);
     double activity = 0;
     bool continuous = false;
     for (int k = 0; k < cut.nnz; ++k) {
@@ -397,12 +429,16 @@ struct EnumerationTest : MipFixture {
 // Every cut the pool accepted and every purged one, against every feasible
 // integer point of the model (the pool's columns are the model's when
 // presolve is off).
+// Cuts checked so far, by family.
+int g_cuts_checked[CUT_TYPE_COUNT] = {};
+
 void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp) {
   const SearchState *state = reinterpret_cast<Problem *>(lp)->mip->search;
   if (!state) return;
   for (CutStore *store : {state->pool ? state->pool->shared : nullptr, state->purged_cuts}) {
     for (int r = 0; store && r < store->count; ++r) {
       const CutRow &cut = *cutstore_row(store, r);
+      ++g_cuts_checked[static_cast<int>(cut.type)];
       for (const std::vector<double> &x : t.feasible)
         ASSERT_TRUE(truth.keeps_point(m, cut, x)) << "cut " << r << " of family " << int(cut.type);
     }
@@ -614,6 +650,20 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithPropagation) {
                        {ZLV_PARAM_REDUCED_COST_FIX, 0}};
   for (const auto &p : on) ASSERT_EQ(ZLVsetintparam(env(), p[0], p[1]), 0) << p[0];
   check_models(*this, false, true);
+}
+
+// Flow cover, MIR and flow path cuts at the root and at the nodes, rows
+// combined up to the default limit: every cut keeps every integer point
+// (reduced-cost fixing off, as it may drop points no better than the
+// incumbent).
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithFlowAndMirCuts) {
+  for (int param : {ZLV_PARAM_FLOW_COVER_CUTS, ZLV_PARAM_MIR_CUTS, ZLV_PARAM_FLOW_PATH_CUTS})
+    ASSERT_EQ(ZLVsetintparam(env(), param, 2), 0) << param;
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCED_COST_FIX, 0), 0);
+  for (int &n : g_cuts_checked) n = 0;
+  check_models(*this, false, true);
+  EXPECT_GT(g_cuts_checked[CUT_FLOW_COVER], 0);
+  EXPECT_GT(g_cuts_checked[CUT_MIR], 0);
 }
 
 // Every listed integer point lies within the search's global bounds.
