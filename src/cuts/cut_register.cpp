@@ -1,4 +1,5 @@
 // Installs the cut pool's routines in the search's table.
+#include "cuts/cover_register.h"
 #include "cuts/cut_pool.h"
 #include "cuts/flowmir.h"
 #include "search/cut_hooks.h"
@@ -43,5 +44,6 @@ const SearchCutHooks kPoolHooks = {
 
 void cuts_records_register() {
   search_cut_hooks_register(&kPoolHooks);
+  cuts_cover_register();
   cuts_flow_register();
 }
