@@ -13,8 +13,8 @@ struct FlowArc {
   int col;
   double a;
   int type;
-  int status;        // 1 cover candidate, 2 held back, 0 neither
-  bool cover;        // in the cover (C+, or for N- while choosing; then C-)
+  int status;  // 1 cover candidate, 2 held back, 0 neither
+  bool cover;  // in the cover (C+, or for N- while choosing; then C-)
   bool in_lminus;
   double cap, y, x, ratio;
   double xc, yc;

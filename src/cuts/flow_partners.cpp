@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kZeroBound = 1e-10;   // a partner needs a lower bound of 0
+constexpr double kZeroBound = 1e-10;  // a partner needs a lower bound of 0
 
 }  // namespace
 

@@ -19,9 +19,9 @@ namespace {
 
 constexpr double kEps = 1e-6;
 constexpr double kInf = 1e20;
-constexpr double kBigCap = 9.99999e19;   // capacity counted as unbounded
+constexpr double kBigCap = 9.99999e19;  // capacity counted as unbounded
 constexpr double kNone = 1e75;
-constexpr double kMapTol = 1e-6;         // coefficient below this leaves the cut
+constexpr double kMapTol = 1e-6;  // coefficient below this leaves the cut
 
 // Step 1: the arcs; false when the row is no flow set.
 bool flow_arcs(const FlowRow &row, const FlowColumns &cols, std::vector<FlowArc> &arcs) {
@@ -73,7 +73,10 @@ bool flow_candidates(std::vector<FlowArc> &arcs, double b, double *bprime) {
     for (FlowArc &a : arcs) {
       if (a.status != 2) continue;
       const double k = a.cap * a.y - a.x;
-      if (!best || k < key - kEps) { best = &a; key = k; }
+      if (!best || k < key - kEps) {
+        best = &a;
+        key = k;
+      }
     }
     if (!best || key > 9.99999e74) return false;
     best->status = 1;
@@ -86,7 +89,10 @@ bool flow_candidates(std::vector<FlowArc> &arcs, double b, double *bprime) {
 bool flow_choose_cover(std::vector<FlowArc> &arcs, double bprime, double *lambda) {
   double d = 0.0;
   for (FlowArc &a : arcs)
-    if (a.status == 1 && a.ratio < kEps) { a.cover = true; d += a.cap; }
+    if (a.status == 1 && a.ratio < kEps) {
+      a.cover = true;
+      d += a.cap;
+    }
   while (d < bprime + kEps) {
     FlowArc *best = nullptr;
     for (FlowArc &a : arcs)
@@ -98,10 +104,13 @@ bool flow_choose_cover(std::vector<FlowArc> &arcs, double bprime, double *lambda
   for (int pass = 0; pass < 2; ++pass)
     for (FlowArc &a : arcs) {
       if (!a.cover || a.status != 1 || (pass == 0 ? a.ratio <= kEps : a.ratio >= kEps)) continue;
-      if (d - a.cap > bprime + kEps) { a.cover = false; d -= a.cap; }
+      if (d - a.cap > bprime + kEps) {
+        a.cover = false;
+        d -= a.cap;
+      }
     }
   for (FlowArc &a : arcs)
-    if (a.type < 0) a.cover = !a.cover;   // now: a member of C-
+    if (a.type < 0) a.cover = !a.cover;  // now: a member of C-
   *lambda = d - bprime;
   return true;
 }
@@ -211,8 +220,10 @@ void flowcover_to_columns(const std::vector<FlowArc> &arcs, const FlowColumns &c
       if (std::fabs(a.xc) > kMapTol) flowcut_add(*cut, pos, a.col, a.xc * w);
       if (std::fabs(a.yc) <= kMapTol) continue;
       const int partner = cols.partner ? cols.partner[a.col] : -1;
-      if (partner < 0) cut->rhs -= a.yc;
-      else flowcut_add(*cut, pos, partner, a.yc);
+      if (partner < 0)
+        cut->rhs -= a.yc;
+      else
+        flowcut_add(*cut, pos, partner, a.yc);
     } else if (std::fabs(a.xc) > kMapTol || std::fabs(a.yc) > kMapTol) {
       flowcut_add(*cut, pos, a.col, a.yc + a.xc * w);
     }
@@ -220,8 +231,8 @@ void flowcover_to_columns(const std::vector<FlowArc> &arcs, const FlowColumns &c
   flowcut_compact(*cut, pos, kMapTol);
 }
 
-int flowcover_separate(const FlowRow &row, const FlowColumns &cols, double p,
-                       std::vector<int> &pos, FlowCut *cut) {
+int flowcover_separate(const FlowRow &row, const FlowColumns &cols, double p, std::vector<int> &pos,
+                       FlowCut *cut) {
   *cut = FlowCut{};
   try {
     return flow_run(row, cols, p, pos, cut);

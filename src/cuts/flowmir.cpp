@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr double kFlowViolation = -0.1;          // violation parameter of flow covers
-constexpr double kMirViolation = 0.01 * -0.1;    // and of MIR cuts
+constexpr double kFlowViolation = -0.1;        // violation parameter of flow covers
+constexpr double kMirViolation = 0.01 * -0.1;  // and of MIR cuts
 constexpr double kInside = 1e-5;
-constexpr double kCallbackInterval = 0.5;        // seconds between progress callbacks
-constexpr double kLogInterval = 10.0;            // seconds between progress lines
+constexpr double kCallbackInterval = 0.5;  // seconds between progress callbacks
+constexpr double kLogInterval = 10.0;      // seconds between progress lines
 
 enum Mode { MODE_AUTO = 0, MODE_FLOW = 1, MODE_MIR = 2, MODE_BOTH = 3 };
 
@@ -35,7 +35,7 @@ struct FlowMirRun {
   FlowSystem S;
   FlowRow side;
   FlowAggregate agg;
-  std::vector<int> pos;   // position map for the separators and the cuts
+  std::vector<int> pos;  // position map for the separators and the cuts
   int flow = 0, mir = 0;
   double t0 = 0.0, last_callback = 0.0, last_log = 0.0;
 };
@@ -54,9 +54,9 @@ int stage_cut(FlowMirRun &R, FlowCut &cut, int type) {
   flowmir_cut_to_structural(R.S, &cut, R.pos);
   if (cut.ind.empty()) return 0;
   int duplicate = 0, position = -1;
-  const int st = cutpool_add_cut(R.a->state->pool, R.a->thread, type,
-                                 static_cast<int>(cut.ind.size()), cut.rhs, 'L', cut.ind.data(),
-                                 cut.val.data(), &duplicate, &position);
+  const int st =
+      cutpool_add_cut(R.a->state->pool, R.a->thread, type, static_cast<int>(cut.ind.size()),
+                      cut.rhs, 'L', cut.ind.data(), cut.val.data(), &duplicate, &position);
   if (st) return st;
   ++(type == CUT_FLOW_COVER ? R.flow : R.mir);
   return 0;
@@ -131,8 +131,8 @@ int check_progress(FlowMirRun &R, int r) {
   if (p->mip_callback && now - R.last_callback >= kCallbackInterval) {
     R.last_callback = now;
     a.state->flow_mir_progress = static_cast<double>(r) / R.S.rows;
-    CallbackContext ctx{nullptr, a.lp, a.state, env, nullptr, a.lp->mip, a.lp->data->ctype,
-                        a.thread};
+    CallbackContext ctx{nullptr, a.lp,      a.state,           env,
+                        nullptr, a.lp->mip, a.lp->data->ctype, a.thread};
     if (p->mip_callback(env, &ctx, ZLV_CB_MIP_FLOWMIR, p->mip_callback_handle) != 0)
       return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
   }

@@ -30,24 +30,24 @@ enum FlowRowStatus { FLOW_ROW_FREE = 0, FLOW_ROW_USED = 1, FLOW_ROW_SKIP = 2, FL
 // ind/val[beg[i] .. beg[i] + len[i]); its slack (when it has one and the
 // system is extended) is the last of them.
 struct FlowSystem {
-  int n = 0;          // structural columns
-  int nr = 0;         // matrix columns: structural and range columns
+  int n = 0;   // structural columns
+  int nr = 0;  // matrix columns: structural and range columns
   int rows = 0;
-  int dim = 0;        // nr + rows when extended, else nr
+  int dim = 0;  // nr + rows when extended, else nr
   bool extended = false;
   std::vector<double> lb, ub, x;
   std::vector<char> ctype;
   std::vector<int> partner;
-  std::vector<double> dist;        // distance from the nearer bound, or a mark
+  std::vector<double> dist;               // distance from the nearer bound, or a mark
   std::vector<int> beg, len, structural;  // structural: entries before the slack
   std::vector<int> ind;
   std::vector<double> val;
-  std::vector<char> sense;         // 'L', 'G', 'E' ('R' rows read as 'E')
+  std::vector<char> sense;  // 'L', 'G', 'E' ('R' rows read as 'E')
   std::vector<double> rhs;
   std::vector<int> status, inside, fractional;
-  std::vector<int> elim_row;       // per column: its elimination row or -1
+  std::vector<int> elim_row;  // per column: its elimination row or -1
   std::vector<double> elim_coef;
-  std::vector<int> range_row;      // per range column n + k: its row and coefficient
+  std::vector<int> range_row;  // per range column n + k: its row and coefficient
   std::vector<double> range_coef;
   // The problem's column-wise matrix (the rows of each structural column).
   const int *matbeg = nullptr, *matcnt = nullptr, *matind = nullptr;

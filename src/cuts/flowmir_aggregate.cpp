@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr double kFixedTol = 1e-10;   // u - l below this: the column is fixed
+constexpr double kFixedTol = 1e-10;  // u - l below this: the column is fixed
 constexpr double kDropTol = 1e-10;
 constexpr double kEntryTol = 1e-13;
-constexpr double kMinMult = 0.1;      // multipliers of added rows lie in [0.1, 10]
+constexpr double kMinMult = 0.1;  // multipliers of added rows lie in [0.1, 10]
 constexpr double kMaxMult = 10.0;
 constexpr double kNone = 1e75;
 
@@ -22,12 +22,7 @@ void agg_add_entry(const FlowSystem &S, FlowAggregate &agg, int j, double v) {
     agg.row.rhs -= v * S.lb[j];
     return;
   }
-  if (agg.pos[j] < 0) {
-    agg.pos[j] = static_cast<int>(agg.row.ind.size());
-    agg.row.ind.push_back(j);
-    agg.row.val.push_back(0.0);
-  }
-  agg.row.val[agg.pos[j]] += v;
+  flowcut_add(agg.row, agg.pos, j, v);
 }
 
 void agg_compact(FlowAggregate &agg) {
@@ -53,7 +48,8 @@ double aggregation_score(const FlowSystem &S, const FlowAggregate &agg, int r, d
     const int k = S.ind[p];
     const double d = S.dist[k], a = h * S.val[p];
     if (d <= 0.0) continue;
-    if (agg.pos[k] < 0) score += d * std::fabs(a);
+    if (agg.pos[k] < 0)
+      score += d * std::fabs(a);
     else {
       const double c = agg.row.val[agg.pos[k]];
       score += d * (std::fabs(a + c) - std::fabs(c));
@@ -97,8 +93,9 @@ void flowmir_eliminate_columns(const FlowSystem &S, FlowAggregate &agg) {
     if (r < 0 || std::fabs(c) <= kDropTol) continue;
     const double h = -c / S.elim_coef[j];
     agg.row.rhs += h * S.rhs[r];
-    for (int p = S.beg[r]; p < S.beg[r] + S.len[r]; ++p) agg_add_entry(S, agg, S.ind[p], h * S.val[p]);
-    agg.row.val[k] = 0.0;   // cancelled exactly
+    for (int p = S.beg[r]; p < S.beg[r] + S.len[r]; ++p)
+      agg_add_entry(S, agg, S.ind[p], h * S.val[p]);
+    agg.row.val[k] = 0.0;  // cancelled exactly
   }
   agg_compact(agg);
 }

@@ -19,23 +19,12 @@
 namespace {
 
 constexpr double kInf = 1e20;
-constexpr double kInside = 1e-5;     // a value this far inside both bounds is inside
+constexpr double kInside = 1e-5;  // a value this far inside both bounds is inside
 constexpr double kEntryTol = 1e-13;
-constexpr int kMaxInside = 3;        // elimination rows have fewer inside entries
-constexpr int kSmallRow = 3;         // entries of a two-inside elimination row, slack included
+constexpr int kMaxInside = 3;  // elimination rows have fewer inside entries
+constexpr int kSmallRow = 3;   // entries of a two-inside elimination row, slack included
 
-// Range column of every ranged row (-1 for none) and its coefficient.
-void find_range_columns(const ProblemData *d, std::vector<int> &col, std::vector<double> &coef) {
-  col.assign(d->nrows, -1);
-  coef.assign(d->nrows, 0.0);
-  for (int k = d->ncols; k < d->ncols_rng; ++k) {
-    if (d->matcnt[k] <= 0) continue;
-    const int i = d->matind[d->matbeg[k]];
-    col[i] = k;
-    coef[i] = d->matval[d->matbeg[k]];
-  }
-}
-
+// Row and coefficient of every range column.
 void range_rows(const ProblemData *d, FlowSystem &S) {
   S.range_row.assign(S.nr - S.n, -1);
   S.range_coef.assign(S.nr - S.n, 1.0);
@@ -46,8 +35,7 @@ void range_rows(const ProblemData *d, FlowSystem &S) {
   }
 }
 
-void load_columns(const ProblemData *d, const SearchState *state, const double *x,
-                  FlowSystem &S) {
+void load_columns(const ProblemData *d, const SearchState *state, const double *x, FlowSystem &S) {
   S.lb.assign(S.dim, 0.0);
   S.ub.assign(S.dim, kInf);
   S.x.assign(S.dim, 0.0);
@@ -69,9 +57,10 @@ void load_columns(const ProblemData *d, const SearchState *state, const double *
 // The rows: structural entries, the range entry, then the slack.
 void load_rows(const ProblemData *d, const SearchState *state, FlowSystem &S) {
   const SearchRowwise *w = state->rowwise;
-  std::vector<int> range_col;
-  std::vector<double> range_coef;
-  find_range_columns(d, range_col, range_coef);
+  std::vector<int> range_col(S.rows, -1);
+  for (int k = S.n; k < S.nr; ++k)
+    if (S.range_row[k - S.n] >= 0 && S.range_row[k - S.n] < S.rows)
+      range_col[S.range_row[k - S.n]] = k;
   S.beg.assign(S.rows, 0);
   S.len.assign(S.rows, 0);
   S.structural.assign(S.rows, 0);
@@ -85,7 +74,7 @@ void load_rows(const ProblemData *d, const SearchState *state, FlowSystem &S) {
     }
     if (range_col[i] >= 0) {
       S.ind.push_back(range_col[i]);
-      S.val.push_back(range_coef[i]);
+      S.val.push_back(S.range_coef[range_col[i] - S.n]);
     }
     S.structural[i] = static_cast<int>(S.ind.size()) - S.beg[i];
     const char sense = d->sense[i];
@@ -168,7 +157,8 @@ void choose_elimination(const ProblemData *d, FlowSystem &S, int j) {
   double best_coef = 0.0;
   for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p) {
     const int r = d->matind[p];
-    if (r >= S.rows || std::fabs(d->matval[p]) <= kEntryTol || S.status[r] == FLOW_ROW_ELIM) continue;
+    if (r >= S.rows || std::fabs(d->matval[p]) <= kEntryTol || S.status[r] == FLOW_ROW_ELIM)
+      continue;
     if (S.inside[r] >= kMaxInside) continue;
     if (best < 0 || S.inside[r] < S.inside[best] ||
         (S.inside[r] == S.inside[best] && S.fractional[r] < S.fractional[best])) {
@@ -223,7 +213,8 @@ void eliminate_and_order(const ProblemData *d, FlowSystem &S) {
   for (int i = 0; i < S.rows; ++i) {
     std::vector<std::pair<int, double>> e;
     for (int p = S.beg[i]; p < S.beg[i] + S.structural[i]; ++p) e.emplace_back(S.ind[p], S.val[p]);
-    std::stable_partition(e.begin(), e.end(), [&](const auto &x) { return S.dist[x.first] <= 0.0; });
+    std::stable_partition(e.begin(), e.end(),
+                          [&](const auto &x) { return S.dist[x.first] <= 0.0; });
     for (size_t k = 0; k < e.size(); ++k) {
       S.ind[S.beg[i] + k] = e[k].first;
       S.val[S.beg[i] + k] = e[k].second;

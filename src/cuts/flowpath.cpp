@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr double kThreshold = 0.1;   // violation a path cut must show
-constexpr int kMinLength = 2;        // rows of the shortest path cut
+constexpr double kThreshold = 0.1;  // violation a path cut must show
+constexpr int kMinLength = 2;       // rows of the shortest path cut
 constexpr double kInf = 1e20;
 constexpr double kFlowTol = 1e-10;
 constexpr double kSignTol = 1e-10;
@@ -25,8 +25,7 @@ constexpr double kFixedTol = 1e-10;
 
 // Grows the path from start; *Z its running score.  False when the start
 // row cannot begin a path.
-bool grow_path(FlowPathWork &w, const PathProblem &P, int start, double threshold,
-               int max_length) {
+bool grow_path(FlowPathWork &w, const PathProblem &P, int start, double threshold, int max_length) {
   double Z = 0.0;
   if (!flowpath_row_value(w, P, start, &Z)) return false;
   for (int q = start;;) {
@@ -114,10 +113,12 @@ void build_cut(const FlowPathWork &w, const PathProblem &P, const std::vector<do
       continue;
     }
     if (q <= kFlowTol) continue;
-    auto it = std::find_if(switches.begin(), switches.end(),
-                           [p](const auto &s) { return s.first == p; });
-    if (it == switches.end()) switches.emplace_back(p, -q);
-    else it->second = std::min(it->second, -q);
+    auto it =
+        std::find_if(switches.begin(), switches.end(), [p](const auto &s) { return s.first == p; });
+    if (it == switches.end())
+      switches.emplace_back(p, -q);
+    else
+      it->second = std::min(it->second, -q);
   }
   for (int j : outs) {
     ind.push_back(j);

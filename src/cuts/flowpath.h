@@ -32,8 +32,8 @@ constexpr int kPathMaxLength = 10;
 
 struct PathArc {
   int col;
-  double y;   // switch value
-  int k;      // path position where it joined
+  double y;  // switch value
+  int k;     // path position where it joined
 };
 
 // The problem data a path search reads (the search's rows and bounds).
@@ -52,10 +52,10 @@ struct PathProblem {
 struct FlowPathWork {
   bool classified = false;
   std::vector<int> col_class, row_class, pos;
-  std::vector<int> path;           // path rows in order
-  std::vector<double> demand;      // r[k]: demand of the first k path rows
+  std::vector<int> path;       // path rows in order
+  std::vector<double> demand;  // r[k]: demand of the first k path rows
   std::vector<PathArc> inflow, outflow;
-  std::vector<int> listed;         // candidate next rows
+  std::vector<int> listed;  // candidate next rows
 };
 
 // Sets the classes of the columns and rows.

@@ -9,12 +9,12 @@
 namespace {
 
 constexpr double kFixedTol = 1e-10;
-constexpr double kArcLowest = -1e-10;    // an arc's lower bound must be at least this
+constexpr double kArcLowest = -1e-10;  // an arc's lower bound must be at least this
 constexpr double kUnitLow = 0.9999999999;
 constexpr double kUnitHigh = 1.0000000001;
 constexpr double kSignTol = 1e-10;
 constexpr double kFlowTol = 1e-10;
-constexpr double kNextCoef = 1e-5;       // a next row takes the arc in with at least this
+constexpr double kNextCoef = 1e-5;  // a next row takes the arc in with at least this
 
 bool is_fixed(const PathProblem &P, int j) { return std::fabs(P.ub[j] - P.lb[j]) < kFixedTol; }
 
@@ -39,8 +39,10 @@ void flowpath_classify(FlowPathWork &w, const PathProblem &P) {
   w.pos.assign(P.n, -1);
   for (int j = 0; j < P.n; ++j) {
     const bool binary = P.ctype && P.ctype[j] == 'B';
-    if (is_fixed(P, j)) w.col_class[j] = kPathFixed;
-    else if (binary || P.lb[j] < kArcLowest) w.col_class[j] = kPathUnusable;
+    if (is_fixed(P, j))
+      w.col_class[j] = kPathFixed;
+    else if (binary || P.lb[j] < kArcLowest)
+      w.col_class[j] = kPathUnusable;
   }
   for (int i = 0; i < P.rows; ++i) {
     bool usable = P.sense[i] == 'L' || P.sense[i] == 'E';
@@ -128,10 +130,10 @@ void flowpath_add_row(FlowPathWork &w, const PathProblem &P, int q) {
   for (size_t a = 0; a < w.inflow.size(); ++a) {
     const PathArc arc = w.inflow[a];
     const double xj = P.x[arc.col];
-    const bool stays = a < earlier
-                           ? w.pos[arc.col] >= 0 &&
-                                 xj >= kFlowTol + arc.y * (w.demand[k + 1] - w.demand[arc.k])
-                           : xj > kFlowTol + e * arc.y;
+    const bool stays =
+        a < earlier
+            ? w.pos[arc.col] >= 0 && xj >= kFlowTol + arc.y * (w.demand[k + 1] - w.demand[arc.k])
+            : xj > kFlowTol + e * arc.y;
     w.pos[arc.col] = -1;
     if (!stays) continue;
     w.pos[arc.col] = static_cast<int>(kept);

@@ -22,21 +22,21 @@
 namespace {
 
 constexpr double kInf = 1e20;
-constexpr double kVubGap = 1e-6;      // x_j this close to u_j x_p or nearer uses the slack
-constexpr double kInside = 1e-5;      // an integer term this far inside both bounds is a candidate
-constexpr double kFracLow = 0.05;     // f0 must lie strictly between these
+constexpr double kVubGap = 1e-6;   // x_j this close to u_j x_p or nearer uses the slack
+constexpr double kInside = 1e-5;   // an integer term this far inside both bounds is a candidate
+constexpr double kFracLow = 0.05;  // f0 must lie strictly between these
 constexpr double kFracHigh = 0.95;
 constexpr double kDropTol = 1e-10;
-constexpr double kDynamism = 1e6;     // largest over smallest |coefficient| of a cut
-constexpr double kNoKey = 3e20;       // candidate key with an infinite bound
+constexpr double kDynamism = 1e6;  // largest over smallest |coefficient| of a cut
+constexpr double kNoKey = 3e20;    // candidate key with an infinite bound
 constexpr int kDivisors[] = {1, 2, 4, 8};
 
 struct Term {
   int col;
   double c;
-  int sigma;     // +1 from l, -1 from u, +2 / -2 the same for the VUB slack
-  double xt;     // value of x_j or of the slack
-  double lb, ub; // bounds of the term's variable
+  int sigma;      // +1 from l, -1 from u, +2 / -2 the same for the VUB slack
+  double xt;      // value of x_j or of the slack
+  double lb, ub;  // bounds of the term's variable
   bool integer;
 };
 
@@ -87,7 +87,8 @@ void mir_terms(const FlowRow &row, const FlowColumns &cols, std::vector<int> &po
   };
   for (size_t k = 0; k < row.ind.size(); ++k) {
     const int j = row.ind[k];
-    if (pos[j] >= 0) t[pos[j]].c += row.val[k];
+    if (pos[j] >= 0)
+      t[pos[j]].c += row.val[k];
     else {
       pos[j] = static_cast<int>(t.size());
       t.push_back(make(j, row.val[k]));
@@ -194,8 +195,14 @@ void mir_build(const std::vector<Term> &t, const FlowColumns &cols, const Mir &m
     if (std::fabs(g) <= kDropTol) continue;
     const int j = x.col;
     switch (x.sigma) {
-      case 1: flowcut_add(*cut, pos, j, g); cut->rhs += g * x.lb; break;
-      case -1: flowcut_add(*cut, pos, j, -g); cut->rhs -= g * x.ub; break;
+      case 1:
+        flowcut_add(*cut, pos, j, g);
+        cut->rhs += g * x.lb;
+        break;
+      case -1:
+        flowcut_add(*cut, pos, j, -g);
+        cut->rhs -= g * x.ub;
+        break;
       case 2:
         flowcut_add(*cut, pos, j, -g);
         flowcut_add(*cut, pos, cols.partner[j], g * x.ub);

@@ -36,8 +36,12 @@ FlowRow make_row(const RowCase &c) {
 }
 
 FlowColumns make_columns(const RowCase &c) {
-  return FlowColumns{static_cast<int>(c.x.size()), c.lb.data(), c.ub.data(), c.ctype.data(),
-                     c.x.data(), c.partner.data()};
+  return FlowColumns{static_cast<int>(c.x.size()),
+                     c.lb.data(),
+                     c.ub.data(),
+                     c.ctype.data(),
+                     c.x.data(),
+                     c.partner.data()};
 }
 
 using Separator = int (*)(const FlowRow &, const FlowColumns &, double, std::vector<int> &,
@@ -72,18 +76,54 @@ TEST(MirSeparate, Cases) {
       // 2 x0 + 2 x1 <= 3 rounds to x0 + x1 <= 1.
       {"knapsack", {2, 2}, 3, "BB", {0, 0}, {1, 1}, {0.75, 0.75}, {-1, -1}, -0.001, {1, 1}, 1},
       // y <= 3 with y <= 10 z: the slack 10 z - y gives y <= 3 z.
-      {"variable upper bound", {1, 0}, 3, "CB", {0, 0}, {10, 1}, {3, 0.3}, {1, -1}, -0.001,
-       {1.0 / 3.0, -1}, 0},
+      {"variable upper bound",
+       {1, 0},
+       3,
+       "CB",
+       {0, 0},
+       {10, 1},
+       {3, 0.3},
+       {1, -1},
+       -0.001,
+       {1.0 / 3.0, -1},
+       0},
       // A free column leaves nothing to measure from.
-      {"free column", {2, 2, 1}, 3, "BBC", {0, 0, -kInf}, {1, 1, kInf}, {0.75, 0.75, 0},
-       {-1, -1, -1}, -0.001, {}, 0},
+      {"free column",
+       {2, 2, 1},
+       3,
+       "BBC",
+       {0, 0, -kInf},
+       {1, 1, kInf},
+       {0.75, 0.75, 0},
+       {-1, -1, -1},
+       -0.001,
+       {},
+       0},
       // beta / delta is integral for every divisor: no fraction to round.
       {"integral f0", {1, 1}, 1, "BB", {0, 0}, {1, 1}, {0.5, 0.5}, {-1, -1}, -0.001, {}, 0},
       // A continuous coefficient of -1e-7 makes the cut span seven orders.
-      {"dynamism rejected", {2, 2, -1e-7}, 3, "BBC", {0, 0, 0}, {1, 1, 1}, {0.75, 0.75, 0},
-       {-1, -1, -1}, -0.001, {}, 0},
-      {"dynamism accepted", {2, 2, -1e-5}, 3, "BBC", {0, 0, 0}, {1, 1, 1}, {0.75, 0.75, 0},
-       {-1, -1, -1}, -0.001, {1, 1, -1e-5}, 1},
+      {"dynamism rejected",
+       {2, 2, -1e-7},
+       3,
+       "BBC",
+       {0, 0, 0},
+       {1, 1, 1},
+       {0.75, 0.75, 0},
+       {-1, -1, -1},
+       -0.001,
+       {},
+       0},
+      {"dynamism accepted",
+       {2, 2, -1e-5},
+       3,
+       "BBC",
+       {0, 0, 0},
+       {1, 1, 1},
+       {0.75, 0.75, 0},
+       {-1, -1, -1},
+       -0.001,
+       {1, 1, -1e-5},
+       1},
   };
   for (const RowCase &c : cases) check(c, mir_separate);
 }
@@ -93,9 +133,17 @@ TEST(MirSeparate, Cases) {
 // 2 v - 1 when two of them sit at v.
 TEST(MirSeparate, ManyNonzerosNeedMoreViolation) {
   for (double v : {0.505, 0.515}) {
-    RowCase c{"twenty", std::vector<double>(20, 2.0), 3, std::string(20, 'B'),
-              std::vector<double>(20, 0.0), std::vector<double>(20, 1.0),
-              std::vector<double>(20, 0.0), std::vector<int>(20, -1), -0.001, {}, 0};
+    RowCase c{"twenty",
+              std::vector<double>(20, 2.0),
+              3,
+              std::string(20, 'B'),
+              std::vector<double>(20, 0.0),
+              std::vector<double>(20, 1.0),
+              std::vector<double>(20, 0.0),
+              std::vector<int>(20, -1),
+              -0.001,
+              {},
+              0};
     c.x[3] = c.x[7] = v;
     if (v > 0.51) {
       c.cut.assign(20, 1.0);
@@ -110,24 +158,78 @@ TEST(MirSeparate, ManyNonzerosNeedMoreViolation) {
 TEST(FlowCoverSeparate, Cases) {
   const std::vector<int> partners = {2, 3, -1, -1};
   const RowCase cases[] = {
-      {"fixed charge", {1, 1, 0, 0}, 5, "CCBB", {0, 0, 0, 0}, {4, 4, 1, 1}, {4, 1, 1, 0.25},
-       partners, -0.1, {1, 1, -1, -1}, 3},
+      {"fixed charge",
+       {1, 1, 0, 0},
+       5,
+       "CCBB",
+       {0, 0, 0, 0},
+       {4, 4, 1, 1},
+       {4, 1, 1, 0.25},
+       partners,
+       -0.1,
+       {1, 1, -1, -1},
+       3},
       // A flow that may be negative is no arc.
-      {"negative lower bound", {1, 1, 0, 0}, 5, "CCBB", {-1, 0, 0, 0}, {4, 4, 1, 1},
-       {4, 1, 1, 0.25}, partners, -0.1, {}, 0},
+      {"negative lower bound",
+       {1, 1, 0, 0},
+       5,
+       "CCBB",
+       {-1, 0, 0, 0},
+       {4, 4, 1, 1},
+       {4, 1, 1, 0.25},
+       partners,
+       -0.1,
+       {},
+       0},
       // Every switch at 0 or 1: the LP point already satisfies the cover.
-      {"integral switches", {1, 1, 0, 0}, 5, "CCBB", {0, 0, 0, 0}, {4, 4, 1, 1}, {4, 1, 1, 1},
-       partners, -0.1, {}, 0},
+      {"integral switches",
+       {1, 1, 0, 0},
+       5,
+       "CCBB",
+       {0, 0, 0, 0},
+       {4, 4, 1, 1},
+       {4, 1, 1, 1},
+       partners,
+       -0.1,
+       {},
+       0},
       // Violation 0.375 with 4 nonzeros: too little for p = -0.1 (0.4) ...
-      {"per nonzero", {1, 1, 0, 0}, 5, "CCBB", {0, 0, 0, 0}, {4, 4, 1, 1}, {4, 0.5, 1, 0.125},
-       partners, -0.1, {}, 0},
+      {"per nonzero",
+       {1, 1, 0, 0},
+       5,
+       "CCBB",
+       {0, 0, 0, 0},
+       {4, 4, 1, 1},
+       {4, 0.5, 1, 0.125},
+       partners,
+       -0.1,
+       {},
+       0},
       // ... enough for p = 0.1.
-      {"positive p", {1, 1, 0, 0}, 5, "CCBB", {0, 0, 0, 0}, {4, 4, 1, 1}, {4, 0.5, 1, 0.125},
-       partners, 0.1, {1, 1, -1, -1}, 3},
+      {"positive p",
+       {1, 1, 0, 0},
+       5,
+       "CCBB",
+       {0, 0, 0, 0},
+       {4, 4, 1, 1},
+       {4, 0.5, 1, 0.125},
+       partners,
+       0.1,
+       {1, 1, -1, -1},
+       3},
       // Binary arcs: 4 z0 + 4 z1 <= 5 gives the cover z0 + z1 <= 1 in the
       // columns' own entries (flow and switch merged).
-      {"binary arcs", {0, 0, 4, 4}, 5, "CCBB", {0, 0, 0, 0}, {4, 4, 1, 1}, {0, 0, 1, 0.25},
-       partners, -0.1, {0, 0, 1, 1}, 1},
+      {"binary arcs",
+       {0, 0, 4, 4},
+       5,
+       "CCBB",
+       {0, 0, 0, 0},
+       {4, 4, 1, 1},
+       {0, 0, 1, 0.25},
+       partners,
+       -0.1,
+       {0, 0, 1, 1},
+       1},
   };
   for (const RowCase &c : cases) check(c, flowcover_separate);
 }

@@ -2,6 +2,8 @@
 // model with ranged rows, the order of a row's sides and the budget, a cut
 // found only once a continuous column is eliminated through another row,
 // the time limit, and the search on a model with a ranged row.
+#include "cuts/flowmir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 #include "../search/search_records.h"
 #include "cuts/cut_pool.h"
-#include "cuts/flowmir.h"
 #include "search/row_class.h"
 #include "search/separator_hooks.h"
 

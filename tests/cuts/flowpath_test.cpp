@@ -1,12 +1,12 @@
 // Flow path cuts on small networks given as dense balance rows: a two-row
 // path and the cut it gives, the rows a path cannot pass through, and the
 // limits on a path's growth.
+#include "cuts/flowpath.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "cuts/flowpath.h"
 
 namespace {
 
@@ -24,8 +24,14 @@ struct Network {
 
   PathProblem problem() {
     const int m = static_cast<int>(rows.size()), n = static_cast<int>(x.size());
-    rbeg.clear(); rend.clear(); rind.clear(); rval.clear();
-    cbeg.clear(); ccnt.clear(); cind.clear(); cval.clear();
+    rbeg.clear();
+    rend.clear();
+    rind.clear();
+    rval.clear();
+    cbeg.clear();
+    ccnt.clear();
+    cind.clear();
+    cval.clear();
     for (int i = 0; i < m; ++i) {
       rbeg.push_back(static_cast<int>(rind.size()));
       for (int j = 0; j < n; ++j)
