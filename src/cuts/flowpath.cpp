@@ -8,6 +8,7 @@
 
 #include "cuts/cut_pool.h"
 #include "cuts/flow_partners.h"
+#include "cuts/impl_table.h"
 #include "cuts/rowwise.h"
 #include "problem/problem.h"
 #include "search/search.h"
@@ -188,7 +189,8 @@ int flowpath_separate(FlowPathWork &w, const PathProblem &P, int start_row, doub
 int flowpath_cuts(const SeparatorArgs &a, int *added) {
   *added = 0;
   SearchState *state = a.state;
-  if (!state || !state->rowwise || !state->global_lb || !state->global_ub || !a.x || !state->pool)
+  if (!state || !state->rowwise || !state->global_lb || !state->global_ub || !a.x || !state->pool ||
+      !impltable_controlling_binaries(state))
     return 0;
   const ProblemData *d = a.lp->data;
   const SearchRowwise *rw = state->rowwise;
