@@ -5,6 +5,7 @@
 #include "cuts/cut_pool.h"
 #include "cuts/disj_cuts.h"
 #include "cuts/gomory.h"
+#include "cuts/flowmir.h"
 #include "search/cut_hooks.h"
 
 namespace {
@@ -52,4 +53,5 @@ void cuts_records_register() {
   cuts_gomory_register();
   cuts_clique_view_register();
   cuts_clique_register();
+  cuts_flow_register();
 }

@@ -1,0 +1,31 @@
+// Small helpers on the cut rows of the flow cover and MIR separators.
+#include "cuts/flow_row.h"
+
+#include <cmath>
+
+void flowcut_add(FlowCut &cut, std::vector<int> &pos, int j, double v) {
+  if (pos[j] < 0) {
+    pos[j] = static_cast<int>(cut.ind.size());
+    cut.ind.push_back(j);
+    cut.val.push_back(0.0);
+  }
+  cut.val[pos[j]] += v;
+}
+
+void flowcut_compact(FlowCut &cut, std::vector<int> &pos, double tol) {
+  size_t kept = 0;
+  for (size_t k = 0; k < cut.ind.size(); ++k) {
+    pos[cut.ind[k]] = -1;
+    if (std::fabs(cut.val[k]) <= tol) continue;
+    cut.ind[kept] = cut.ind[k];
+    cut.val[kept++] = cut.val[k];
+  }
+  cut.ind.resize(kept);
+  cut.val.resize(kept);
+}
+
+double flowcut_violation(const FlowCut &cut, const double *x) {
+  double v = -cut.rhs;
+  for (size_t k = 0; k < cut.ind.size(); ++k) v += cut.val[k] * x[cut.ind[k]];
+  return v;
+}

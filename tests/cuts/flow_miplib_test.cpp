@@ -1,0 +1,67 @@
+// Fixed-charge models of the MIPLIB 3 set solved with flow cover, MIR and
+// flow path cuts on (one thread, no presolve, no other cuts, no
+// heuristics): the optimum, in far fewer nodes than the search needs
+// without them (thousands to hundreds of thousands).  Label slow; without
+// the set the tests skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "../search/search_fixture.h"
+#include "netlib_models.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+struct FixedCharge {
+  const char *name;
+  double optimum;
+  int max_nodes;
+};
+
+void PrintTo(const FixedCharge &m, std::ostream *os) { *os << m.name; }
+
+class FlowCutsMiplib : public testing::TestWithParam<FixedCharge> {};
+
+TEST_P(FlowCutsMiplib, SolvesInFewNodes) {
+  const FixedCharge &m = GetParam();
+  const std::string root = shared_data_dir();
+  if (root.empty()) GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
+  if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
+  DataEnvFixture fx;
+  early_road(fx.env);
+  for (int param : {ZLV_PARAM_FLOW_COVER_CUTS, ZLV_PARAM_MIR_CUTS, ZLV_PARAM_FLOW_PATH_CUTS})
+    ASSERT_EQ(ZLVsetintparam(fx.env, param, 2), 0);
+  ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, 120.0), 0);
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name);
+  ASSERT_NE(lp, nullptr);
+  const std::string file = root + "/miplib3/" + m.name + ".mps.gz";
+  if (ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr) != 0) {
+    ZLVfreeprob(fx.env, &lp);
+    GTEST_SKIP() << file << " not found";
+  }
+  EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
+  const int stat = ZLVgetstat(fx.env, lp);
+  EXPECT_TRUE(stat == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ||
+              stat == ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE)
+      << "status " << stat;
+  double z = 0.0;
+  EXPECT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);
+  EXPECT_LE(std::fabs(z - m.optimum) / std::max(1.0, std::fabs(m.optimum)), 1e-6) << z;
+  EXPECT_LE(ZLVgetnodecnt(fx.env, lp), m.max_nodes);
+  ZLVfreeprob(fx.env, &lp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slow, FlowCutsMiplib,
+                         testing::Values(FixedCharge{"khb05250", 106940226, 100},
+                                         FixedCharge{"modglob", 20740508.0863, 2000},
+                                         FixedCharge{"pp08aCUTS", 7350, 2000}),
+                         [](const testing::TestParamInfo<FixedCharge> &info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
