@@ -23,6 +23,7 @@
 #include "search/row_class.h"
 #include "search/search.h"
 #include "search/separator_hooks.h"
+#include "search/par_search.h"
 #include "search/standins.h"
 #include "search/usercut.h"
 #include "search/tree.h"

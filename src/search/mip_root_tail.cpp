@@ -25,6 +25,7 @@
 #include "search/search.h"
 #include "search/seq_search.h"
 #include "search/separator_hooks.h"
+#include "search/par_search.h"
 #include "search/standins.h"
 #include "search/usercut.h"
 #include "search/tree.h"

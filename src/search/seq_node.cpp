@@ -58,9 +58,15 @@ int solve_node(SeqLoop &L) {
       return 0;
     }
   }
-  const int st = node_lp_solve(L.env, L.state, L.nodelp, L.mip, L.ctype, s->start_time,
-                               s->time_limit, &L.status, s->node_algorithm, &L.node_iters,
-                               &s->node_objective, values ? s->x : nullptr);
+  // A worker of the threaded search solves without the search lock, its
+  // cutoff read before; a solve callback keeps the lock (it may query).
+  const double cutoff = cutoff_of(L);
+  const SeqThreading *t = s->solve_callback ? nullptr : L.threading;
+  if (t) t->release(t->worker);
+  const int st = node_lp_solve_at(L.env, L.state, cutoff, L.nodelp, L.mip, L.ctype,
+                                  s->start_time, s->time_limit, &L.status, s->node_algorithm,
+                                  &L.node_iters, &s->node_objective, values ? s->x : nullptr);
+  if (t) t->reacquire(t->worker);
   if (st) {
     if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) L.failed = L.status;
     return st;
@@ -103,10 +109,10 @@ int evaluate(SeqLoop &L) {
 // is offered as the incumbent.
 int integral_node(SeqLoop &L) {
   int st = usercut_node_loop(L.env, L.state, L.orig, L.lp, L.nodelp, L.mip, L.ctype, &L.status,
-                             &L.set->node_objective, 0, 1);
+                             &L.set->node_objective, L.thread, 1);
   if (!st) st = evaluate(L);
   if (st || L.outcome != kNodeIntegral) return st;
-  st = incumbent_update(L.state->incumbent, 0, L.set->node_number, &L.ctx,
+  st = incumbent_update(L.state->incumbent, L.thread, L.set->node_number, &L.ctx,
                         L.set->node_objective, L.env, L.nodelp, &L.new_incumbent);
   L.incumbent_value = incumbent_objective(L.state->incumbent);
   return st;
@@ -163,7 +169,7 @@ int branch_and_children(SeqLoop &L, int sos_pos, int col, char dir, double down_
   int found = 0;
   if (s->heuristic_callback) {
     double objective = kSearchNone;
-    const int st = invoke_heuristic_callback(L.env, &L.ctx, &found, &objective, 0);
+    const int st = invoke_heuristic_callback(L.env, &L.ctx, &found, &objective, L.thread);
     if (st) return st;
     if (found) found_solution(L);
   }

@@ -1,8 +1,8 @@
 // Stand-ins for the routines of later components that the MIP driver, the
-// root and the node loop call unconditionally: the periodic heuristic and
-// the threaded search.  They hold no data and do nothing, so that the
-// driver runs; each is weak, and each component's own definition takes it
-// over (and is removed from here) when it is built.
+// root and the node loop call unconditionally: the periodic heuristic.
+// They hold no data and do nothing, so that the driver runs; each is
+// weak, and each component's own definition takes it over (and is
+// removed from here) when it is built.
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -28,15 +28,4 @@ __attribute__((weak)) void heur_reset_counters(SearchSettings *) {}
 __attribute__((weak)) int heuristic_run(Environment *, Problem *, Problem *, Node *, int *found) {
   *found = 0;
   return 0;
-}
-
-// ---- Threaded search ---------------------------------------------------------------------
-// Real: the node loop on the MIP threads.  Meanwhile the search runs on the
-// calling thread alone, its incumbent store and cut pool set for one thread.
-__attribute__((weak)) int parallel_search(Environment *env, Problem *orig, Problem *lp,
-                                          Node **root, int cut_loop, int heuristic_mode) {
-  SearchState *state = lp->mip->search;
-  int r = incumbent_set_threads(state->incumbent, 1);
-  if (!r) r = cut_hooks().set_threads(state->pool, 1);
-  return r ? r : sequential_search(env, orig, lp, root, cut_loop, heuristic_mode);
 }

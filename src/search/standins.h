@@ -24,10 +24,3 @@ struct CallbackContext;
 void heur_reset_counters(SearchSettings *settings);
 // The periodic heuristic at a node; *found 1 when it made a new incumbent.
 int heuristic_run(Environment *env, Problem *orig, Problem *lp, Node *node, int *found);
-// Frees the child environments and node LP clones of threaded work.
-void free_child_envs(Environment *env, Problem *lp);
-
-// ---- Node preprocessing, the root rounding heuristic, the threaded search -------------
-// The node loop on the MIP threads; same contract as sequential_search.
-int parallel_search(Environment *env, Problem *orig, Problem *lp, Node **root, int cut_loop,
-                    int heuristic_mode);
