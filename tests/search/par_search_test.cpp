@@ -108,6 +108,47 @@ TEST_F(ThreadedSearchTest, CloneLogsStartWithTheirHeader) {
   EXPECT_TRUE(none.good());  // worker 0 logs to its own clone log too
 }
 
+// A knapsack over ten general integers whose search takes many nodes.
+DenseLp wide_knapsack() {
+  DenseLp p;
+  p.objsen = -1;
+  p.rows.resize(1);
+  for (int j = 0; j < 10; ++j) {
+    p.obj.push_back(7 + (j * 5) % 11);
+    p.rows[0].push_back(5 + (j * 3) % 7 + 0.5 * (j % 2));
+  }
+  p.rhs = {41.5};
+  p.sense = "L";
+  p.lb.assign(10, 0);
+  p.ub.assign(10, 4);
+  return p;
+}
+
+// A node limit stops every worker; the nodes they held go back into the
+// tree, and the next ZLVmipopt resumes from it to the optimum of one thread.
+TEST_F(ThreadedSearchTest, NodeLimitKeepsTheOpenNodesForAResume) {
+  load(wide_knapsack(), "IIIIIIIIII");
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  double best = 0, z = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &best), 0);
+  ASSERT_GT(ZLVgetnodecnt(env(), lp), 10);
+  load(wide_knapsack(), "IIIIIIIIII");
+  threads(4);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 5), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  const int st = ZLVgetstat(env(), lp);
+  EXPECT_TRUE(st == ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE ||
+              st == ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION)
+      << st;
+  EXPECT_GT(ZLVgetnodeleftcnt(env(), lp), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2100000000), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+  EXPECT_NEAR(z, best, 1e-9);
+  EXPECT_EQ(ZLVgetnodeleftcnt(env(), lp), 0);
+}
+
 // A worker's error stops every worker and is returned, with a pointer to
 // the clone logs.
 int failing_node_callback(ZLVenv, void *, int, void *handle, int *, int *) {
