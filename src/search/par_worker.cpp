@@ -78,8 +78,8 @@ int setup(ParWorker *w) {
   w->threading = SeqThreading{w, release, reacquire, peer_bound, peer_outside};
   L.threading = &w->threading;
   seq_loop_init(L, w->env, sh->orig, sh->lp, sh->cut_loop, sh->heuristic_mode);
-  // Node logging of the workers stops at display level 3.
-  if (L.set->display > 3) L.set->display = 3;
+  // Display level 5 runs the workers at level 3 (the caller's slot says so).
+  if (L.set->display == 5) L.set->display = 3;
   L.set->sequence = w->sequence;
   L.set->sequence_step = sh->threads;
   w->saved_clock = w->env->general->clock_type;
