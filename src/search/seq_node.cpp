@@ -135,7 +135,10 @@ void log_node(SeqLoop &L) {
   if (s->node_number != 0 && s->node_number % L.elapsed_every == 0 && no_cut) {
     const SearchTree *tree = L.state->tree;
     const double raw = tree_raw_bytes(tree), stored = tree_stored_bytes(tree);
-    ZLVmsg(L.env->results_channel, "Elapsed b&b time = %6.2f sec. (tree size = %5.2f MB)\n",
+    // A worker of the threaded search counts wall-clock time.
+    ZLVmsg(L.env->results_channel,
+           L.threading ? "Elapsed b&b real time = %6.2f sec. (tree size = %5.2f MB)\n"
+                       : "Elapsed b&b time = %6.2f sec. (tree size = %5.2f MB)\n",
            elapsed_seconds(L.env) - L.t0, (tree_memory_in_use(tree) + raw) / kMegabyte);
     if (raw > 0 && stored != raw)
       ZLVmsg(L.env->results_channel, "Nodefile size = %5.2f MB (%.2f MB after compression)\n",
