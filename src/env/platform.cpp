@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -56,6 +57,27 @@ void plat_lock_destroy(PlatLock **lock) {
   if (!lock) return;
   delete *lock;
   *lock = nullptr;
+}
+
+struct PlatCond {
+  std::condition_variable cv;
+};
+
+PlatCond *plat_cond_create() { return new (std::nothrow) PlatCond; }
+
+void plat_cond_wait(PlatCond *cond, PlatLock *lock, int ms) {
+  // The caller holds the mutex: adopt it for the wait and hand it back held.
+  std::unique_lock<std::mutex> held(lock->mutex, std::adopt_lock);
+  cond->cv.wait_for(held, std::chrono::milliseconds(ms));
+  held.release();
+}
+
+void plat_cond_wake_all(PlatCond *cond) { cond->cv.notify_all(); }
+
+void plat_cond_destroy(PlatCond **cond) {
+  if (!cond) return;
+  delete *cond;
+  *cond = nullptr;
 }
 
 int plat_make_temp_dir(char *name_template) {

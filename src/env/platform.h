@@ -21,6 +21,16 @@ void plat_lock_enter(PlatLock *lock);
 void plat_lock_leave(PlatLock *lock);
 void plat_lock_destroy(PlatLock **lock);
 
+// A wake-up signal for threads that wait on a PlatLock: plat_cond_wait is
+// called with the lock held, releases it while it sleeps (at most ms
+// milliseconds, or until woken) and holds it again when it returns.  The
+// caller tests its condition again after every return.
+struct PlatCond;
+PlatCond *plat_cond_create();
+void plat_cond_wait(PlatCond *cond, PlatLock *lock, int ms);
+void plat_cond_wake_all(PlatCond *cond);
+void plat_cond_destroy(PlatCond **cond);
+
 // Makes a unique directory from a template ending in "XXXXXX" (rewritten in
 // place) with the given permission mask cleared; 0 on success, -1 otherwise.
 int plat_make_temp_dir(char *name_template);

@@ -19,7 +19,7 @@
 #include "search/cut_hooks.h"
 #include "search/incumbent.h"
 #include "search/search.h"
-#include "search/standins.h"
+#include "search/preprocess_hooks.h"
 #include "search/tree.h"
 #include "zolva.h"
 

@@ -14,7 +14,7 @@
 #include "search/cb_work.h"
 #include "search/cut_hooks.h"
 #include "search/search.h"
-#include "search/standins.h"
+#include "search/preprocess_hooks.h"
 #include "zolva.h"
 
 int cb_return_status(int rc) {

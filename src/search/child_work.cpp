@@ -3,7 +3,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "problem/problem.h"
-#include "search/standins.h"
+#include "search/par_search.h"
 #include "zolva.h"
 
 namespace {

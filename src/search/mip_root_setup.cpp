@@ -19,7 +19,7 @@
 #include "search/node.h"
 #include "search/node_bounds.h"
 #include "search/search.h"
-#include "search/standins.h"
+#include "search/preprocess_hooks.h"
 #include "search/tree.h"
 #include "zolva.h"
 

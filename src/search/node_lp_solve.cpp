@@ -89,7 +89,15 @@ int solve_with_limits(Environment *env, SearchState *state, Problem *nodelp, Mip
 int node_lp_solve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
                   const char *ctype, double start_time, double time_limit, NodeStatus *status,
                   int algorithm, int *iterations, double *objective, double *x) {
-  const double cutoff = incumbent_cutoff(state ? state->incumbent : nullptr);
+  return node_lp_solve_at(env, state, incumbent_cutoff(state ? state->incumbent : nullptr),
+                          nodelp, mip, ctype, start_time, time_limit, status, algorithm,
+                          iterations, objective, x);
+}
+
+int node_lp_solve_at(Environment *env, SearchState *state, double cutoff, Problem *nodelp,
+                     MipData *mip, const char *ctype, double start_time, double time_limit,
+                     NodeStatus *status, int algorithm, int *iterations, double *objective,
+                     double *x) {
   node_status_init(status);
   if (nodelp->solution && nodelp->solstat != 0) {
     int stat = 0;

@@ -16,7 +16,7 @@
 #include "search/rc_fixing.h"
 #include "search/search.h"
 #include "search/separator_hooks.h"
-#include "search/standins.h"
+#include "search/preprocess_hooks.h"
 #include "zolva.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "search/node.h"
 #include "search/rc_fixing.h"
 #include "search/root_cut_loop.h"
-#include "search/standins.h"
+#include "search/preprocess_hooks.h"
 #include "search/usercut.h"
 #include "search/tree.h"
 #include "zolva.h"

@@ -12,7 +12,7 @@
 #include "search/root_cut_loop.h"
 #include "search/root_cuts.h"
 #include "search/separator_hooks.h"
-#include "search/standins.h"
+#include "search/preprocess_hooks.h"
 #include "zolva.h"
 
 namespace {

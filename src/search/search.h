@@ -174,6 +174,10 @@ int mip_create_search_state(Environment *env, Problem *lp);
 // resolves the variable rule, the emphasis rules and the dual pricing (whose
 // general slot it may write directly, with a message).  0, 1004, 1001.
 int mip_snapshot_settings(Environment *env, Problem *lp);
+// A copy of the settings for a worker of the threaded search: the same
+// parameters and per-node values, the column priorities and directions,
+// fresh work arrays; null when an allocation failed.
+SearchSettings *search_settings_copy(const SearchSettings *from, int ncols);
 // New bit layout of packed node bounds (any old one freed); 0, 1004, 1001.
 int mip_create_work(Problem *lp);
 // The number of the next node made by this thread; advances the counter.
@@ -243,6 +247,12 @@ enum NodeAlgorithm {
 int node_lp_solve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
                   const char *ctype, double start_time, double time_limit, NodeStatus *status,
                   int algorithm, int *iterations, double *objective, double *x);
+// The same with the cutoff given (a worker of the threaded search reads it
+// under the search lock and solves without it).
+int node_lp_solve_at(Environment *env, SearchState *state, double cutoff, Problem *nodelp,
+                     MipData *mip, const char *ctype, double start_time, double time_limit,
+                     NodeStatus *status, int algorithm, int *iterations, double *objective,
+                     double *x);
 
 // The recipes: the negated optimizer error; *status set after a call that
 // worked, *iterations increased by the iterations spent.

@@ -124,6 +124,36 @@ int mip_snapshot_settings(Environment *env, Problem *lp) {
   return 0;
 }
 
+SearchSettings *search_settings_copy(const SearchSettings *from, int ncols) {
+  SearchSettings *s = mem_calloc_n<SearchSettings>(1);
+  if (!s) return nullptr;
+  *s = *from;
+  // The copy's arrays are its own: fresh work arrays, no lazily made ones.
+  s->x = s->mult_down = s->mult_up = s->est_down = s->est_up = nullptr;
+  s->cand_frac = s->pen_down = s->pen_up = s->bs_lb = s->bs_ub = nullptr;
+  s->priority = s->cand = s->bs_queue = s->bs_flags = nullptr;
+  s->direction = nullptr;
+  s->bounds = s->branch_bounds = s->encode_bounds = nullptr;
+  s->buffers = nullptr;
+  s->published_node = s->published_branch_node = nullptr;
+  s->user_branches = nullptr;
+  s->mult_capacity = 0;
+  s->bs_node = s->bs_last_useful = -1;
+  s->bs_calls = 0;
+  if (alloc_work(s, ncols)) {
+    search_settings_free(&s);
+    return nullptr;
+  }
+  // The root may have dropped the priorities (no order in use).
+  const size_t n = static_cast<size_t>(ncols);
+  if (from->priority)
+    std::copy(from->priority, from->priority + n, s->priority);
+  else
+    mem_free_null(&s->priority);
+  if (from->direction) std::copy(from->direction, from->direction + n, s->direction);
+  return s;
+}
+
 void search_settings_free(SearchSettings **settings_p) {
   SearchSettings *s = *settings_p;
   if (!s) return;

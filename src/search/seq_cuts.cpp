@@ -12,7 +12,7 @@
 #include "search/node_log.h"
 #include "search/seq_loop.h"
 #include "search/separator_hooks.h"
-#include "search/standins.h"
+#include "search/preprocess_hooks.h"
 #include "zolva.h"
 
 namespace {
@@ -26,11 +26,12 @@ int separate(SeqLoop &L, int family, int budget, bool *added) {
   Environment *env = L.env;
   const double *x = L.set->x;
   const SeparatorHooks &h = separator_hooks();
-  const SeparatorArgs a{env, L.lp, L.nodelp, L.state, L.set, x, 0, budget};
+  const SeparatorArgs a{env, L.lp, L.nodelp, L.state, L.set, x, L.thread, budget};
   int st = 0, n = 0, mir = 0;
   switch (family) {
     case SEP_USER:
-      st = cut_hooks().separate(L.state->user_cuts, x, kUserCutTol, budget, L.state->pool, 0, &n);
+      st = cut_hooks().separate(L.state->user_cuts, x, kUserCutTol, budget, L.state->pool,
+                                L.thread, &n);
       break;
     case SEP_GUB: st = h.gub_cover(a, &n); break;
     case SEP_COVER: st = h.cover(a, &n); break;
@@ -45,8 +46,8 @@ int separate(SeqLoop &L, int family, int budget, bool *added) {
     }
     case SEP_PATH: st = h.flow_path(a, &n); break;
     case SEP_PURGED:
-      st = cut_hooks().separate(L.state->purged_cuts, x, kUserCutTol, budget, L.state->pool, 0,
-                             &n);
+      st = cut_hooks().separate(L.state->purged_cuts, x, kUserCutTol, budget, L.state->pool,
+                                L.thread, &n);
       break;
   }
   L.found[family] = n;

@@ -21,6 +21,18 @@ constexpr int kSeqMaxChildren = 8;
 enum SepFamily { SEP_USER, SEP_GUB, SEP_COVER, SEP_CLIQUE, SEP_IMPLIED, SEP_FLOW, SEP_PATH,
                  SEP_PURGED, SEP_COUNT };
 
+// What a worker of the threaded search lends the loop (none on one thread):
+// the search lock, which the worker holds while the loop works on shared
+// data and which the loop lets go during the node LP solve, and the nodes
+// that the other workers hold outside the tree.
+struct SeqThreading {
+  void *worker;
+  void (*release)(void *worker);
+  void (*reacquire)(void *worker);
+  double (*peer_bound)(const void *worker);  // smallest bound the others hold
+  int (*peer_outside)(const void *worker);   // nodes the others hold
+};
+
 // Everything one run of the loop carries from step to step.
 struct SeqLoop {
   Environment *env;
@@ -50,6 +62,8 @@ struct SeqLoop {
   bool stats_taken;
   int stat_counts[CUT_TYPE_COUNT];
   int reencode;
+  int thread = 0;  // the worker's index in the cut pool and incumbent store
+  const SeqThreading *threading = nullptr;
 };
 
 
@@ -74,6 +88,7 @@ inline int round_cut_total(const SeqLoop &L) {
 inline double held_bounds(const SeqLoop &L, double b) {
   if (L.slots.held) b = std::min(b, L.slots.held->bound);
   if (L.slots.alternative) b = std::min(b, L.slots.alternative->bound);
+  if (L.threading) b = std::min(b, L.threading->peer_bound(L.threading->worker));
   return b;
 }
 
@@ -81,7 +96,26 @@ inline double tree_best(const SearchState *state) {
   return state->tree ? state->tree->best_bound : kSearchNone;
 }
 
-inline int open_nodes(const SeqLoop &L) { return tree_node_count(L.state->tree) + L.slots.outside; }
+inline int open_nodes(const SeqLoop &L) {
+  const int others = L.threading ? L.threading->peer_outside(L.threading->worker) : 0;
+  return tree_node_count(L.state->tree) + L.slots.outside + others;
+}
+
+// The loop's fields for a run on lp (its node LP, MIP data and settings)
+// with the callback context of L.thread.
+void seq_loop_init(SeqLoop &L, Environment *env, Problem *orig, Problem *lp, int cut_loop,
+                   int heuristic_mode);
+// The steps of one iteration, in this order: the per-iteration values; the
+// node (seq_node_steps); the choice of the next node and the counters (1
+// when the loop ends); the move of the node LP to the next node; the best
+// bound; the cuts of the round into the node LP.
+void seq_reset_iteration(SeqLoop &L);
+int seq_end_iteration(SeqLoop &L, bool had_node);
+int seq_move_to_next(SeqLoop &L);
+void seq_update_best_bound(SeqLoop &L);
+void seq_add_round_cuts(SeqLoop &L);
+// After the loop: every node held outside the tree goes back into it.
+void seq_return_nodes(SeqLoop &L);
 
 // The processing of the current node: limits, solve, classification,
 // incumbent, log, cut round, branching, heuristics and children.  0 or the

@@ -16,7 +16,7 @@
 #include "search/node_log.h"
 #include "search/rc_fixing.h"
 #include "search/seq_loop.h"
-#include "search/standins.h"
+#include "search/preprocess_hooks.h"
 #include "search/usercut.h"
 #include "zolva.h"
 
@@ -59,9 +59,15 @@ int solve_node(SeqLoop &L) {
       return 0;
     }
   }
-  const int st = node_lp_solve(L.env, L.state, L.nodelp, L.mip, L.ctype, s->start_time,
-                               s->time_limit, &L.status, s->node_algorithm, &L.node_iters,
-                               &s->node_objective, values ? s->x : nullptr);
+  // A worker of the threaded search solves without the search lock, its
+  // cutoff read before; a solve callback keeps the lock (it may query).
+  const double cutoff = cutoff_of(L);
+  const SeqThreading *t = s->solve_callback ? nullptr : L.threading;
+  if (t) t->release(t->worker);
+  const int st = node_lp_solve_at(L.env, L.state, cutoff, L.nodelp, L.mip, L.ctype,
+                                  s->start_time, s->time_limit, &L.status, s->node_algorithm,
+                                  &L.node_iters, &s->node_objective, values ? s->x : nullptr);
+  if (t) t->reacquire(t->worker);
   if (st) {
     if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) L.failed = L.status;
     return st;
@@ -104,10 +110,10 @@ int evaluate(SeqLoop &L) {
 // is offered as the incumbent.
 int integral_node(SeqLoop &L) {
   int st = usercut_node_loop(L.env, L.state, L.orig, L.lp, L.nodelp, L.mip, L.ctype, &L.status,
-                             &L.set->node_objective, 0, 1);
+                             &L.set->node_objective, L.thread, 1);
   if (!st) st = evaluate(L);
   if (st || L.outcome != kNodeIntegral) return st;
-  st = incumbent_update(L.state->incumbent, 0, L.set->node_number, &L.ctx,
+  st = incumbent_update(L.state->incumbent, L.thread, L.set->node_number, &L.ctx,
                         L.set->node_objective, L.env, L.nodelp, &L.new_incumbent);
   L.incumbent_value = incumbent_objective(L.state->incumbent);
   return st;
@@ -130,7 +136,10 @@ void log_node(SeqLoop &L) {
   if (s->node_number != 0 && s->node_number % L.elapsed_every == 0 && no_cut) {
     const SearchTree *tree = L.state->tree;
     const double raw = tree_raw_bytes(tree), stored = tree_stored_bytes(tree);
-    ZLVmsg(L.env->results_channel, "Elapsed b&b time = %6.2f sec. (tree size = %5.2f MB)\n",
+    // A worker of the threaded search counts wall-clock time.
+    ZLVmsg(L.env->results_channel,
+           L.threading ? "Elapsed b&b real time = %6.2f sec. (tree size = %5.2f MB)\n"
+                       : "Elapsed b&b time = %6.2f sec. (tree size = %5.2f MB)\n",
            elapsed_seconds(L.env) - L.t0, (tree_memory_in_use(tree) + raw) / kMegabyte);
     if (raw > 0 && stored != raw)
       ZLVmsg(L.env->results_channel, "Nodefile size = %5.2f MB (%.2f MB after compression)\n",
@@ -164,7 +173,7 @@ int branch_and_children(SeqLoop &L, int sos_pos, int col, char dir, double down_
   int found = 0;
   if (s->heuristic_callback) {
     double objective = kSearchNone;
-    const int st = invoke_heuristic_callback(L.env, &L.ctx, &found, &objective, 0);
+    const int st = invoke_heuristic_callback(L.env, &L.ctx, &found, &objective, L.thread);
     if (st) return st;
     if (found) found_solution(L);
   }

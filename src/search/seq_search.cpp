@@ -24,7 +24,8 @@
 #include "search/node_log.h"
 #include "search/pack.h"
 #include "search/seq_loop.h"
-#include "search/standins.h"
+#include "search/par_search.h"
+#include "search/preprocess_hooks.h"
 #include "zolva.h"
 
 namespace {
@@ -35,7 +36,24 @@ constexpr int kElapsedPerInterval = 10;   // 10 intervals
 
 bool is_error_code(int r) { return std::abs(r) >= 1000; }
 
-void reset_iteration(SeqLoop &L) {
+void run_loop(SeqLoop &L) {
+  for (;;) {
+    seq_reset_iteration(L);
+    const bool had_node = L.slots.current != nullptr;
+    L.cuts_this_round = false;
+    if (had_node) L.result = seq_node_steps(L);
+    const bool ends = seq_end_iteration(L, had_node) != 0;
+    const int st = seq_move_to_next(L);
+    if (st && L.result == 0) L.result = st;
+    seq_update_best_bound(L);
+    seq_add_round_cuts(L);
+    if (ends || L.result) return;
+  }
+}
+
+}  // namespace
+
+void seq_reset_iteration(SeqLoop &L) {
   node_status_init(&L.status);
   node_status_init(&L.failed);
   L.outcome = -1;
@@ -53,7 +71,7 @@ void reset_iteration(SeqLoop &L) {
 
 // The end of an iteration: the choice of the next node and the counters;
 // 1 when the loop ends.
-int end_iteration(SeqLoop &L, bool had_node) {
+int seq_end_iteration(SeqLoop &L, bool had_node) {
   if (L.result == 0 && !had_node && tree_is_empty(L.state->tree)) return 1;
   if (L.result == 0 && L.branch_col >= 0)
     pseudocost_update(L.state, L.branch_col, L.down_obs, L.up_obs);
@@ -65,7 +83,7 @@ int end_iteration(SeqLoop &L, bool had_node) {
     return 1;
   }
   if (!L.cuts_this_round) seq_take_cut_stats(L);
-  int st = cut_hooks().sync_thread(L.state->pool, 0, L.nodelp);
+  int st = cut_hooks().sync_thread(L.state->pool, L.thread, L.nodelp);
   if (!st && moving) {
     if (L.second_made) ++L.slots.outside;
     L.state->nodes_created += L.created_count;
@@ -86,7 +104,8 @@ int end_iteration(SeqLoop &L, bool had_node) {
 
 
 // The node LP moves to the next node's bounds; the flags of the new node.
-int move_to_next(SeqLoop &L) {
+int seq_move_to_next(SeqLoop &L) {
+  L.node_iters = 0;
   if (L.stats_taken) cut_count_log_line(L.env, L.stat_counts);
   if (L.result || L.cuts_this_round) return 0;
   int st = 0;
@@ -110,14 +129,19 @@ int move_to_next(SeqLoop &L) {
   return st;
 }
 
-void update_best_bound(SeqLoop &L) {
+void seq_update_best_bound(SeqLoop &L) {
   double b = tree_best(L.state);
   if (L.slots.current) b = std::min(b, L.slots.current->bound);
   L.state->best_bound = held_bounds(L, b);
 }
 
-// After the loop: every node held outside the tree goes back into it.
-void return_nodes(SeqLoop &L) {
+void seq_add_round_cuts(SeqLoop &L) {
+  if (L.result || !L.cuts_this_round) return;
+  const int added = cut_hooks().add_to_lp(L.env, L.nodelp, L.state->pool, L.thread);
+  if (added) L.result = added;
+}
+
+void seq_return_nodes(SeqLoop &L) {
   NodeSlots &s = L.slots;
   Node **pending[kNodeQueueMax + 3] = {&s.second, &s.held, &s.alternative};
   int n = 3;
@@ -138,26 +162,6 @@ void return_nodes(SeqLoop &L) {
     for (int k = 0; k < n; ++k) node_free(pending[k]);
 }
 
-void run_loop(SeqLoop &L) {
-  for (;;) {
-    reset_iteration(L);
-    const bool had_node = L.slots.current != nullptr;
-    L.cuts_this_round = false;
-    if (had_node) L.result = seq_node_steps(L);
-    const bool ends = end_iteration(L, had_node) != 0;
-    L.node_iters = 0;
-    const int st = move_to_next(L);
-    if (st && L.result == 0) L.result = st;
-    update_best_bound(L);
-    if (!L.result && L.cuts_this_round) {
-      const int added = cut_hooks().add_to_lp(L.env, L.nodelp, L.state->pool, 0);
-      if (added && !is_error_code(L.result)) L.result = added;
-    }
-    if (ends || L.result) return;
-  }
-}
-
-}  // namespace
 
 int search_pack_open_node(Environment *env, Problem *lp, Node *node) {
   if (!node || node->kind != 'F') return 0;
@@ -166,27 +170,31 @@ int search_pack_open_node(Environment *env, Problem *lp, Node *node) {
                      b ? b->kinds : nullptr, b ? b->values : nullptr, b ? b->len : 0);
 }
 
-int sequential_search(Environment *env, Problem *orig, Problem *lp, Node **root, int cut_loop,
-                      int heuristic_mode) {
-  MipData *mip = lp->mip;
-  SeqLoop L;
+void seq_loop_init(SeqLoop &L, Environment *env, Problem *orig, Problem *lp, int cut_loop,
+                   int heuristic_mode) {
   L.env = env;
   L.orig = orig;
   L.lp = lp;
   L.nodelp = lp->nodelp;
-  L.mip = mip;
-  L.state = mip->search;
-  L.set = mip->settings;
+  L.mip = lp->mip;
+  L.state = lp->mip->search;
+  L.set = lp->mip->settings;
   L.ctype = lp->data->ctype;
   L.cut_loop = cut_loop;
   L.heuristic_mode = heuristic_mode;
   L.t0 = elapsed_seconds(env);
-  L.ctx = cbctx_for_search(env, orig, lp, 0);
+  L.ctx = cbctx_for_search(env, orig, lp, L.thread);
   const int interval = L.set->log_interval > 0 ? L.set->log_interval : 1;
   L.elapsed_every = interval <= kShortLogInterval ? kShortElapsedEvery
                                                   : kElapsedPerInterval * interval;
   clear_sep(L);
   for (int &c : L.found) c = 0;
+}
+
+int sequential_search(Environment *env, Problem *orig, Problem *lp, Node **root, int cut_loop,
+                      int heuristic_mode) {
+  SeqLoop L;
+  seq_loop_init(L, env, orig, lp, cut_loop, heuristic_mode);
   L.set->sequence = L.state->next_sequence;
   L.set->sequence_step = 1;
   NodeSlots &s = L.slots;
@@ -206,7 +214,7 @@ int sequential_search(Environment *env, Problem *orig, Problem *lp, Node **root,
   L.state->next_sequence = L.set->sequence;
   if (env->mip->mip_callback)
     env->mip->mip_callback(env, &L.ctx, ZLV_CB_MIP, env->mip->mip_callback_handle);
-  return_nodes(L);
+  seq_return_nodes(L);
   free_child_envs(env, lp);
   incumbent_set_pending(L.state->incumbent, 0, nullptr, nullptr, nullptr, nullptr);
   L.state->nodes_left = tree_node_count(L.state->tree) + (s.current ? 1 : 0);

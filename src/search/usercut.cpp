@@ -98,7 +98,7 @@ int separate_at(Environment *env, SearchState *state, Problem *orig, Problem *lp
 }
 
 // Merges the thread's new cuts into the pool and adds those the node LP
-// lacks.  The search runs on one thread, so the merge needs no lock yet.
+// lacks.  A worker of the threaded search holds the search lock here.
 int merge_into_lp(Environment *env, SearchState *state, Problem *nodelp, int thread) {
   int st = cut_hooks().sync_thread(state->pool, thread, nodelp);
   if (!st) st = cut_hooks().add_to_lp(env, nodelp, state->pool, thread);

@@ -851,6 +851,28 @@ INSTANTIATE_TEST_SUITE_P(Rules, TrialRuleEnumeration,
                          testing::Values(std::make_pair(2, 1), std::make_pair(3, 1),
                                          std::make_pair(3, 2)));
 
+// The threaded search on 2 and 4 workers and on the default thread count
+// (the processor count, asked for with 0 here), with the rounded-row cuts
+// on two workers.
+class ThreadedEnumeration : public EnumerationTest,
+                            public testing::WithParamInterface<std::pair<int, bool>> {};
+
+TEST_P(ThreadedEnumeration, SearchAgreesWithEnumeration) {
+  int threads = GetParam().first, low = 0, high = 0;
+  if (threads == 0) {
+    ASSERT_EQ(ZLVinfointparam(env(), ZLV_PARAM_MIP_THREADS, &threads, &low, &high), 0);
+  }
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, threads), 0);
+  if (GetParam().second) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_CLIQUE_CUTS, 2), 0);
+  }
+  check_models(*this, GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ThreadedEnumeration,
+                         testing::Values(std::make_pair(2, false), std::make_pair(4, false),
+                                         std::make_pair(0, false), std::make_pair(2, true)));
+
 // Loads m with its last row moved to the lazy constraints where it can be.
 void load_with_lazy_row(EnumerationTest &fx, const RandomMip &m) {
   DenseLp lp = m.lp;

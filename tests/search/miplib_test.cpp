@@ -1,7 +1,7 @@
 // The models of the public MIPLIB 3 set marked small in its targets, solved
-// by ZLVmipopt with one thread, no presolve, no cuts and no heuristics (and
-// integrality tolerance 1e-6), to the known optimum (relative 1e-6) within
-// two minutes each.  The suite is
+// by ZLVmipopt on one thread and on the default thread count, with no
+// presolve, no cuts and no heuristics (and integrality tolerance 1e-6), to
+// the known optimum (relative 1e-6) within two minutes each.  The suite is
 // "Slow" (label slow; ZOLVA_SKIP_SLOW=1 skips it); without the set its one
 // test skips.
 #include <gtest/gtest.h>
@@ -63,13 +63,19 @@ std::string model_name(const testing::TestParamInfo<MiplibModel> &info) {
 
 class MiplibSmall : public testing::TestWithParam<MiplibModel> {};
 
-TEST_P(MiplibSmall, SolvesToOptimum) {
-  const MiplibModel &m = GetParam();
+// Solves m on the given number of MIP threads (0: the default, the
+// processor count) to its optimum.
+void solve_to_optimum(const MiplibModel &m, int threads) {
   if (m.name == "data_missing" || miplib_dir().empty())
     GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
   if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
   DataEnvFixture fx;
   early_road(fx.env);
+  int low = 0, high = 0;
+  if (threads == 0) {
+    ASSERT_EQ(ZLVinfointparam(fx.env, ZLV_PARAM_MIP_THREADS, &threads, &low, &high), 0);
+  }
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
   ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
   // With the default tolerance 1e-5 enigma ends at a node LP point within it
   // (one column at 3.7e-6 with cost 3), 1.1e-5 away from the optimum 0.
@@ -96,11 +102,17 @@ TEST_P(MiplibSmall, SolvesToOptimum) {
   EXPECT_LE(bound, z + 1e-6 * std::max(1.0, std::fabs(z)));
   EXPECT_GT(nodes, 0);
   EXPECT_LT(seconds, kTimeLimit);
-  RecordProperty("nodes", nodes);
+  testing::Test::RecordProperty("nodes", nodes);
   std::cout << m.name << ": " << std::setprecision(12) << z << " bound " << bound << " nodes "
-            << nodes << " in " << std::setprecision(3) << seconds << " s\n";
+            << nodes << " in " << std::setprecision(3) << seconds << " s on " << threads
+            << " thread(s)\n";
   ZLVfreeprob(fx.env, &lp);
 }
+
+TEST_P(MiplibSmall, SolvesToOptimum) { solve_to_optimum(GetParam(), 1); }
+
+// The default thread count reaches the same optima.
+TEST_P(MiplibSmall, SolvesToOptimumOnTheDefaultThreads) { solve_to_optimum(GetParam(), 0); }
 
 INSTANTIATE_TEST_SUITE_P(Slow, MiplibSmall, testing::ValuesIn(small_models()), model_name);
 

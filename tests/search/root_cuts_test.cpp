@@ -11,7 +11,7 @@
 #include "problem/problem.h"
 #include "search/row_class.h"
 #include "search/search.h"
-#include "search/standins.h"
+#include "search/preprocess_hooks.h"
 #include "search/tree.h"
 #include "search_fixture.h"
 #include "test_separator.h"

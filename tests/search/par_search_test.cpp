@@ -1,0 +1,177 @@
+// The threaded search through ZLVmipopt: the end when every worker is idle,
+// the display overrides and the timing report, the clone logs, and a worker
+// error stopping the search.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "search_fixture.h"
+
+namespace {
+
+struct ThreadedSearchTest : MipFixture {
+  MessageCollector warnings;
+  void SetUp() override {
+    MipFixture::SetUp();
+    warnings.listen(env(), MessageCollector::kWarning);
+  }
+  void threads(int n) { ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, n), 0); }
+};
+
+// Searches with more workers than the tree ever holds nodes end once every
+// worker waits with an empty tree, with the optimum and no open node.
+TEST_F(ThreadedSearchTest, EndsWhenEveryWorkerIsIdle) {
+  struct Case {
+    DenseLp model;
+    const char *ctype;
+    int threads;
+    double optimum;
+  };
+  const Case cases[] = {{fractional_knapsack(), "BB", 2, 1.0},
+                        {fractional_knapsack(), "BB", 8, 1.0},
+                        {knapsack5(), "BBBBB", 3, 15.0},
+                        {knapsack5(3), "IIIII", 8, 16.0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ctype << " on " << c.threads << " threads");
+    load(c.model, c.ctype);
+    threads(c.threads);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double z = 0;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    EXPECT_NEAR(z, c.optimum, 1e-9);
+    EXPECT_EQ(ZLVgetnodeleftcnt(env(), lp), 0);
+    EXPECT_GE(ZLVgetnodecnt(env(), lp), 1);
+  }
+}
+
+// Display level 5 runs the workers quietly, says so on the warning channel
+// and leaves the parameters as they were; the timing report follows.
+TEST_F(ThreadedSearchTest, DisplayFiveNoticeAndTimingReport) {
+  load(knapsack5(), "BBBBB");
+  threads(2);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_DISPLAY, 5), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 1), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_NE(warnings.text.find("Subproblem optimization logging appears only in clone logs.\n"),
+            std::string::npos);
+  int display = 0, lp_display = 0;
+  ASSERT_EQ(ZLVgetintparam(env(), ZLV_PARAM_MIP_DISPLAY, &display), 0);
+  ASSERT_EQ(ZLVgetintparam(env(), ZLV_PARAM_LP_DISPLAY, &lp_display), 0);
+  EXPECT_EQ(display, 5);
+  EXPECT_EQ(lp_display, 1);
+  const std::string &out = results.text;
+  for (const char *line : {"\nSequential (before b&b):\n", "Parallel b&b, 2 threads:\n",
+                           "  Critical time (total)     = ", "  Spin     time (average)   = ",
+                           "                              -------\n",
+                           "Total (sequential+parallel) = "})
+    EXPECT_NE(out.find(line), std::string::npos) << line;
+  // Below display 2 neither the notice nor the report.
+  warnings.text.clear();
+  results.text.clear();
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_DISPLAY, 1), 0);
+  load(knapsack5(), "BBBBB");
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(warnings.text.find("clone logs"), std::string::npos);
+  EXPECT_EQ(results.text.find("Parallel b&b"), std::string::npos);
+}
+
+// With a log file, each worker appends to "clone<k>.log" in the working
+// directory, which starts with its header line.
+TEST_F(ThreadedSearchTest, CloneLogsStartWithTheirHeader) {
+  char dir[] = "/tmp/zolva_clone_logXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(dir), 0);
+  FILE *log = ZLVfopen("main.log", "w");
+  ASSERT_NE(log, nullptr);
+  ASSERT_EQ(ZLVsetlogfile(env(), log), 0);
+  load(knapsack5(), "BBBBB");
+  threads(2);
+  const int r = ZLVmipopt(env(), lp);
+  ZLVsetlogfile(env(), nullptr);
+  ZLVfclose(log);
+  std::ifstream in("clone1.log");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(chdir(here), 0);
+  ASSERT_EQ(r, 0);
+  const std::string head = "\nLog for 'mip' Clone_1 (V" + std::string(ZLVversion(env())) + ") ";
+  EXPECT_EQ(text.str().substr(0, head.size()), head);
+  EXPECT_EQ(text.str().find("Log for", head.size()), std::string::npos);  // one per run
+  std::ifstream none(std::string(dir) + "/clone0.log");
+  EXPECT_TRUE(none.good());  // worker 0 logs to its own clone log too
+}
+
+// A knapsack over ten general integers whose search takes many nodes.
+DenseLp wide_knapsack() {
+  DenseLp p;
+  p.objsen = -1;
+  p.rows.resize(1);
+  for (int j = 0; j < 10; ++j) {
+    p.obj.push_back(7 + (j * 5) % 11);
+    p.rows[0].push_back(5 + (j * 3) % 7 + 0.5 * (j % 2));
+  }
+  p.rhs = {41.5};
+  p.sense = "L";
+  p.lb.assign(10, 0);
+  p.ub.assign(10, 4);
+  return p;
+}
+
+// A node limit stops every worker; the nodes they held go back into the
+// tree, and the next ZLVmipopt resumes from it to the optimum of one thread.
+TEST_F(ThreadedSearchTest, NodeLimitKeepsTheOpenNodesForAResume) {
+  load(wide_knapsack(), "IIIIIIIIII");
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  double best = 0, z = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &best), 0);
+  ASSERT_GT(ZLVgetnodecnt(env(), lp), 10);
+  load(wide_knapsack(), "IIIIIIIIII");
+  threads(4);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 5), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  const int st = ZLVgetstat(env(), lp);
+  EXPECT_TRUE(st == ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE ||
+              st == ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION)
+      << st;
+  EXPECT_GT(ZLVgetnodeleftcnt(env(), lp), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2100000000), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+  EXPECT_NEAR(z, best, 1e-9);
+  EXPECT_EQ(ZLVgetnodeleftcnt(env(), lp), 0);
+}
+
+// A worker's error stops every worker and is returned, with a pointer to
+// the clone logs.
+int failing_node_callback(ZLVenv, void *, int, void *handle, int *, int *) {
+  ++*static_cast<int *>(handle);
+  return ZLV_ERR_NO_MEMORY;
+}
+
+TEST_F(ThreadedSearchTest, WorkerErrorStopsTheSearch) {
+  load(knapsack5(3), "IIIII");
+  threads(4);
+  int calls = 0;
+  ASSERT_EQ(ZLVsetnodecallbackfunc(env(), failing_node_callback, &calls), 0);
+  EXPECT_EQ(ZLVmipopt(env(), lp), ZLV_ERR_NO_MEMORY);
+  ASSERT_EQ(ZLVsetnodecallbackfunc(env(), nullptr, nullptr), 0);
+  // A worker past its solve when the flag went up may still ask once.
+  EXPECT_GE(calls, 1);
+  EXPECT_LE(calls, 4);
+  const int st = ZLVgetstat(env(), lp);
+  EXPECT_TRUE(st == ZLV_STAT_ERROR_TERMINATION_INTEGER_FEASIBLE ||
+              st == ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION)
+      << st;
+  EXPECT_NE(results.text.find("\nThere may be further error information in the clone logs.\n"),
+            std::string::npos);
+}
+
+}  // namespace
