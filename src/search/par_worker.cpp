@@ -18,6 +18,7 @@
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/bound_list.h"
+#include "search/heuristic.h"
 #include "search/node_bounds.h"
 #include "search/par_search.h"
 #include "search/search.h"

@@ -178,8 +178,9 @@ int branch_and_children(SeqLoop &L, int sos_pos, int col, char dir, double down_
     if (found) found_solution(L);
   }
   if (heuristic_due(L.state, s, L.slots.current) && L.outcome != kNodeIntegral) {
-    HeurCall call{L.env,   L.state, s, L.orig, L.lp, L.nodelp, L.mip, L.ctype, L.slots.current,
-                  0,       0,       1, &L.ctx};
+    const int threads = L.threading ? s->sequence_step : 1;
+    HeurCall call{L.env,    L.state, s,       L.orig, L.lp, L.nodelp, L.mip, L.ctype, L.slots.current,
+                  0,        L.thread, threads, &L.ctx};
     double objective = kSearchNone;
     const int st = heuristic_run(call, &found, &objective);
     if (st) return st;
