@@ -68,6 +68,7 @@ struct SearchState {
   double bound_changes_logged;
   NodeStatus node_status;      // root LP not optimal, or the failed node LP
   int root_fractional;         // -1 until the root LP is solved: nothing to resume
+  int root_unbounded;          // the root LP was unbounded with a set left open
   double root_infeasibility;
   double degrade_per_infeas;   // objective degradation per unit of infeasibility
   double degrade_per_frac;     // per fractional column

@@ -50,6 +50,8 @@ struct SeqLoop {
   bool stats_taken;
   int stat_counts[CUT_TYPE_COUNT];
   int reencode;
+  // An unbounded node LP with a set left open: the set and split to branch on.
+  int open_set, open_split;
 };
 
 
