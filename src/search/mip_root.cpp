@@ -349,6 +349,12 @@ int new_search(Environment *env, Problem *orig, Problem *lp, int start_used,
   print_emphasis(env, lp->mip->settings);
   NodeStatus ns;
   int solved = solve_root_lp(env, lp, saved_dual_pricing, &ns);
+  if (solved == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) {
+    int iterations = 0;
+    st = node_lp_confirm_unbounded(env, lp->nodelp, &ns, &iterations);
+    lp->mip->search->iterations += iterations;
+    if (st) return st;
+  }
   if (solved == 0 || node_status_unbounded(&ns)) {
     const bool unbounded = node_status_unbounded(&ns);
     st = make_cut_records(env, orig, lp, &ns);

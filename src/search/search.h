@@ -240,6 +240,12 @@ int node_lp_solve(Environment *env, SearchState *state, Problem *nodelp, MipData
                   const char *ctype, double start_time, double time_limit, NodeStatus *status,
                   int algorithm, int *iterations, double *objective, double *x);
 
+// A node LP that the dual simplex found dual infeasible may be primal
+// infeasible as well: the primal simplex then replaces *status (infeasible,
+// or unbounded for a feasible node LP).  0 or the negated optimizer error.
+int node_lp_confirm_unbounded(Environment *env, Problem *nodelp, NodeStatus *status,
+                              int *iterations);
+
 // The recipes: the negated optimizer error; *status set after a call that
 // worked, *iterations increased by the iterations spent.
 int node_solve_primal(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations);

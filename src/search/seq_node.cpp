@@ -62,9 +62,12 @@ int solve_node(SeqLoop &L) {
   const int st = node_lp_solve(L.env, L.state, L.nodelp, L.mip, L.ctype, s->start_time,
                                s->time_limit, &L.status, s->node_algorithm, &L.node_iters,
                                &s->node_objective, values ? s->x : nullptr);
-  if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(&L.status) &&
-      sos_open_split(L.nodelp, L.mip->sos, &L.open_set, &L.open_split))
-    return 0;
+  if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(&L.status)) {
+    const int confirmed = node_lp_confirm_unbounded(L.env, L.nodelp, &L.status, &L.node_iters);
+    if (confirmed) return confirmed;
+    if (node_status_infeasible(&L.status)) return 0;
+    if (sos_open_split(L.nodelp, L.mip->sos, &L.open_set, &L.open_split)) return 0;
+  }
   if (st) {
     if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) L.failed = L.status;
     return st;
