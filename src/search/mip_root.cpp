@@ -168,7 +168,8 @@ int make_cut_records(Environment *env, Problem *orig, Problem *lp, NodeStatus *n
       (ns->method == kMethodPrimal || ns->method == kMethodDual))
     st = usercut_ray_loop(env, state, orig, lp, lp->nodelp, lp->mip, lp->data->ctype, ns,
                           &lp->mip->settings->node_objective);
-  return st;
+  // A root still unbounded after the loop is judged by its status.
+  return st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM ? 0 : st;
 }
 
 // A root LP that is not optimal ends the search.
@@ -349,18 +350,18 @@ int new_search(Environment *env, Problem *orig, Problem *lp, int start_used,
   print_emphasis(env, lp->mip->settings);
   NodeStatus ns;
   int solved = solve_root_lp(env, lp, saved_dual_pricing, &ns);
-  if (solved == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) {
-    int iterations = 0;
-    st = node_lp_confirm_unbounded(env, lp->nodelp, &ns, &iterations);
-    lp->mip->search->iterations += iterations;
-    if (st) return st;
-  }
   if (solved == 0 || node_status_unbounded(&ns)) {
     const bool unbounded = node_status_unbounded(&ns);
     st = make_cut_records(env, orig, lp, &ns);
     if (st) return st;
     // Rows added along the unbounded direction may have bounded the root.
     if (unbounded && node_status_optimal(&ns)) solved = 0;
+  }
+  if (solved == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) {
+    int iterations = 0;
+    st = node_lp_confirm_unbounded(env, lp->nodelp, &ns, &iterations);
+    lp->mip->search->iterations += iterations;
+    if (st) return st;
   }
   int set = 0, split = 0;
   if (solved == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(&ns) &&

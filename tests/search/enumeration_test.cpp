@@ -673,9 +673,26 @@ INSTANTIATE_TEST_SUITE_P(Rules, TrialRuleEnumeration,
                                          std::make_pair(3, 2)));
 
 // Loads m with its last row moved to the lazy constraints where it can be.
+// m without its last row when that row can be lazy; whether it can.
+bool without_lazy_row(const RandomMip &m, RandomMip *rest) {
+  *rest = m;
+  DenseLp &lp = rest->lp;
+  const bool movable = lp.m() > 1 && lp.sense.back() != 'R' &&
+                       std::any_of(lp.rows.back().begin(), lp.rows.back().end(),
+                                   [](double a) { return a != 0; });
+  if (movable) {
+    lp.rows.pop_back();
+    lp.rhs.pop_back();
+    lp.sense.pop_back();
+    if (!lp.rngval.empty()) lp.rngval.pop_back();
+  }
+  return movable;
+}
+
 void load_with_lazy_row(EnumerationTest &fx, const RandomMip &m) {
-  DenseLp lp = m.lp;
-  const std::vector<double> last = lp.rows.empty() ? std::vector<double>{} : lp.rows.back();
+  RandomMip rest;
+  const bool movable = without_lazy_row(m, &rest);
+  const std::vector<double> &last = m.lp.rows.empty() ? std::vector<double>{} : m.lp.rows.back();
   std::vector<int> ind;
   std::vector<double> val;
   for (size_t j = 0; j < last.size(); ++j)
@@ -683,14 +700,7 @@ void load_with_lazy_row(EnumerationTest &fx, const RandomMip &m) {
       ind.push_back(static_cast<int>(j));
       val.push_back(last[j]);
     }
-  const bool movable = lp.m() > 1 && lp.sense.back() != 'R' && !ind.empty();
-  if (movable) {
-    lp.rows.pop_back();
-    lp.rhs.pop_back();
-    lp.sense.pop_back();
-    if (!lp.rngval.empty()) lp.rngval.pop_back();
-  }
-  fx.load(lp, m.ctype.c_str());
+  fx.load(rest.lp, m.ctype.c_str());
   if (!movable) return;
   const double rhs = m.lp.rhs.back();
   const char sense = m.lp.sense.back();
@@ -741,11 +751,14 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     const int status = ZLVgetstat(env, fx.lp);
     if (keep_points) expect_points_kept(fx.lp, m.ctype, t);
     // A node LP unbounded with its sets settled ends the search: it cannot
-    // be solved.  Only a relaxation unbounded over settled sets may give
-    // one; splitting the sets first may have found an incumbent, and the
-    // search may prove such a part integer infeasible before it solves it.
+    // be solved.  Only a relaxation unbounded over settled sets (without the
+    // lazy row, which the LP lacks) may give one; splitting the sets first
+    // may have found an incumbent, and the search may prove such a part
+    // integer infeasible before it solves it.
     if (r == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) {
-      ASSERT_TRUE(truth.relaxation_unbounded(m));
+      RandomMip relaxed = m;
+      if (lazy) without_lazy_row(m, &relaxed);
+      ASSERT_TRUE(truth.relaxation_unbounded(relaxed)) << "verdict " << static_cast<int>(t.verdict);
       const bool no_incumbent = status == ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION;
       ASSERT_TRUE(no_incumbent ||
                   (!m.sets.empty() && status == ZLV_STAT_ERROR_TERMINATION_INTEGER_FEASIBLE))
