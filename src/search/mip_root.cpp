@@ -25,6 +25,7 @@
 #include "search/separator_hooks.h"
 #include "search/par_search.h"
 #include "search/preprocess_hooks.h"
+#include "search/sos_branch.h"
 #include "search/usercut.h"
 #include "search/tree.h"
 #include "zolva.h"
@@ -168,7 +169,8 @@ int make_cut_records(Environment *env, Problem *orig, Problem *lp, NodeStatus *n
       (ns->method == kMethodPrimal || ns->method == kMethodDual))
     st = usercut_ray_loop(env, state, orig, lp, lp->nodelp, lp->mip, lp->data->ctype, ns,
                           &lp->mip->settings->node_objective);
-  return st;
+  // A root still unbounded after the loop is judged by its status.
+  return st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM ? 0 : st;
 }
 
 // A root LP that is not optimal ends the search.
@@ -223,6 +225,24 @@ void normalize_binaries(Problem *lp) {
   }
 }
 
+// The root node over the root LP's outcome (f infeasibilities summing to
+// sum), kept in the search state.
+int make_root_node(Environment *env, Problem *lp, int f, double sum) {
+  SearchState *state = lp->mip->search;
+  Node *root = node_create();
+  if (!root) return ZLV_ERR_NO_MEMORY;
+  root->infeas_sum = sum;
+  root->estimate = kRootEstimate;
+  root->bound = state->root_objective;
+  root->parent_infeas_count = f;
+  root->packed_rows = lp->nodelp->data->nrows;
+  root->sequence = 0;
+  root->branch_column = -1;
+  state->root_node = root;
+  if (lp->data->nint > 0) normalize_binaries(lp);
+  return classify_rows(env, lp, state->base_rows, &state->row_class);
+}
+
 // An optimal root LP: the root node, or 101 when it is integral.
 int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   SearchState *state = lp->mip->search;
@@ -260,19 +280,20 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
     return incumbent_has_solution(state->incumbent) ? ZLV_STAT_INTEGER_OPTIMAL_SOLUTION
                                                     : ZLV_STAT_INTEGER_INFEASIBLE;
   }
-  Node *root = node_create();
-  if (!root) return ZLV_ERR_NO_MEMORY;
-  root->infeas_sum = sum;
-  root->estimate = kRootEstimate;
-  root->bound = state->root_objective;
-  root->parent_infeas_count = f;
-  root->packed_rows = lp->nodelp->data->nrows;
-  root->sequence = 0;
-  root->branch_column = -1;
-  state->root_node = root;
   if (s->rounding_heuristic == 0 && root_mostly_near_integral(s)) s->rounding_heuristic = 1;
-  if (lp->data->nint > 0) normalize_binaries(lp);
-  return classify_rows(env, lp, state->base_rows, &state->row_class);
+  return make_root_node(env, lp, f, sum);
+}
+
+// An unbounded root LP with a set left open: the root node has no bound,
+// and the node loop splits the set before it reads LP values.
+int root_open_set(Environment *env, Problem *lp) {
+  SearchState *state = lp->mip->search;
+  state->root_unbounded = 1;
+  state->root_objective = state->best_bound = lp->mip->settings->node_objective = -kSearchNone;
+  state->root_iterations = state->iterations;
+  state->root_fractional = 1;
+  state->root_infeasibility = 1.0;
+  return make_root_node(env, lp, 1, 1.0);
 }
 
 // For new and resumed searches: the objective step and the user's cutoff.
@@ -337,8 +358,20 @@ int new_search(Environment *env, Problem *orig, Problem *lp, int start_used,
     // Rows added along the unbounded direction may have bounded the root.
     if (unbounded && node_status_optimal(&ns)) solved = 0;
   }
-  if (solved != 0 || !node_status_optimal(&ns)) return root_not_optimal(env, lp, &ns, solved);
-  st = root_optimal(env, orig, lp);
+  if (solved == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) {
+    int iterations = 0;
+    st = node_lp_confirm_unbounded(env, lp->nodelp, &ns, &iterations);
+    lp->mip->search->iterations += iterations;
+    if (st) return st;
+  }
+  int set = 0, split = 0;
+  if (solved == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(&ns) &&
+      sos_open_split(lp->nodelp, lp->mip->sos, &set, &split))
+    st = root_open_set(env, lp);
+  else if (solved != 0 || !node_status_optimal(&ns))
+    return root_not_optimal(env, lp, &ns, solved);
+  else
+    st = root_optimal(env, orig, lp);
   if (st) return st;
   st = objective_and_cutoff(env, lp);
   if (st) return st;

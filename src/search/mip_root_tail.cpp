@@ -179,18 +179,21 @@ int mip_search_tree(Environment *env, Problem *orig, Problem *lp, int resume) {
   st = mark_rows(env, lp);
   if (st) return st;
   if (s->display == 1) ZLVmsgstr(env->results_channel, "\nNode log . . .\n");
-  if (!resume && s->rounding_heuristic == 1) {
+  // A root LP unbounded over an open set has no values to round, cut or
+  // branch on: the node loop splits the set first.
+  const bool open_root = state->root_unbounded && s->node_number == 0;
+  if (!resume && s->rounding_heuristic == 1 && !open_root) {
     st = root_rounding_heuristic(env, orig, lp, &state->root_node);
     if (!rounding_goes_on(st)) return st;
   }
   st = make_tree(env, lp);
   int cut_loop = 0;
-  if (!st) st = root_cuts(env, orig, lp, &cut_loop);
+  if (!st && !open_root) st = root_cuts(env, orig, lp, &cut_loop);
   if (!st && env->mip->lazy_slack_rows != 0) st = lazy_activate(env, state, lp, lp->nodelp, m);
-  if (!st) st = root_heuristic(env, orig, lp);
+  if (!st && !open_root) st = root_heuristic(env, orig, lp);
   if (!st) fix_on_new_cutoff(state, lp->nodelp, incumbent_cutoff(state->incumbent));
-  if (!st) st = root_pseudo_costs(env, lp);
-  if (!st && s->node_number == 0 && env->mip->bound_strengthen != 0)
+  if (!st && !open_root) st = root_pseudo_costs(env, lp);
+  if (!st && s->node_number == 0 && !open_root && env->mip->bound_strengthen != 0)
     st = root_tighten_and_resolve(env, lp, state);
   if (st) return st;
   cut_count_snapshot(state);

@@ -126,3 +126,9 @@ int node_lp_solve_at(Environment *env, SearchState *state, double cutoff, Proble
   if (objective) *objective = z * nodelp->data->objsen;
   return 0;
 }
+
+int node_lp_confirm_unbounded(Environment *env, Problem *nodelp, NodeStatus *status,
+                              int *iterations) {
+  if (!node_status_unbounded(status) || status->method != NODE_ALG_DUAL) return 0;
+  return node_solve_primal(env, nodelp, status, iterations);
+}

@@ -68,6 +68,7 @@ struct SearchState {
   double bound_changes_logged;
   NodeStatus node_status;      // root LP not optimal, or the failed node LP
   int root_fractional;         // -1 until the root LP is solved: nothing to resume
+  int root_unbounded;          // the root LP was unbounded with a set left open
   double root_infeasibility;
   double degrade_per_infeas;   // objective degradation per unit of infeasibility
   double degrade_per_frac;     // per fractional column
@@ -253,6 +254,12 @@ int node_lp_solve_at(Environment *env, SearchState *state, double cutoff, Proble
                      MipData *mip, const char *ctype, double start_time, double time_limit,
                      NodeStatus *status, int algorithm, int *iterations, double *objective,
                      double *x);
+
+// A node LP that the dual simplex found dual infeasible may be primal
+// infeasible as well: the primal simplex then replaces *status (infeasible,
+// or unbounded for a feasible node LP).  0 or the negated optimizer error.
+int node_lp_confirm_unbounded(Environment *env, Problem *nodelp, NodeStatus *status,
+                              int *iterations);
 
 // The recipes: the negated optimizer error; *status set after a call that
 // worked, *iterations increased by the iterations spent.

@@ -64,6 +64,8 @@ struct SeqLoop {
   int reencode;
   int thread = 0;  // the worker's index in the cut pool and incumbent store
   const SeqThreading *threading = nullptr;
+  // An unbounded node LP with a set left open: the set and split to branch on.
+  int open_set, open_split;
 };
 
 

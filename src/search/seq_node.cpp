@@ -17,6 +17,7 @@
 #include "search/rc_fixing.h"
 #include "search/seq_loop.h"
 #include "search/preprocess_hooks.h"
+#include "search/sos_branch.h"
 #include "search/usercut.h"
 #include "zolva.h"
 
@@ -68,6 +69,12 @@ int solve_node(SeqLoop &L) {
                                   s->start_time, s->time_limit, &L.status, s->node_algorithm,
                                   &L.node_iters, &s->node_objective, values ? s->x : nullptr);
   if (t) t->reacquire(t->worker);
+  if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(&L.status)) {
+    const int confirmed = node_lp_confirm_unbounded(L.env, L.nodelp, &L.status, &L.node_iters);
+    if (confirmed) return confirmed;
+    if (node_status_infeasible(&L.status)) return 0;
+    if (sos_open_split(L.nodelp, L.mip->sos, &L.open_set, &L.open_split)) return 0;
+  }
   if (st) {
     if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) L.failed = L.status;
     return st;
@@ -223,11 +230,29 @@ int branch_node(SeqLoop &L) {
   return branch_and_children(L, sos_pos, col, dir, down_est, up_est, value, seq, user_branched);
 }
 
+// An unbounded node LP with a set left open may owe its ray to the set,
+// which the LP ignores: the node is split on that set without LP values,
+// both children keeping the node's bound.
+int split_open_set(SeqLoop &L) {
+  SearchSettings *s = L.set;
+  Node *node = L.slots.current;
+  s->node_objective = s->node_estimate = node->bound;
+  s->frac_and_sos = 1;
+  L.outcome = kNodeFractional;
+  const int seq[2] = {node_sequence_next(s), node_sequence_next(s)};
+  const int st = create_children(L.env, L.nodelp, L.mip, L.ctype, node, L.open_set, L.open_split,
+                                 'L', 0.0, 0.0, 0.0, cutoff_of(L), 0, &L.slots.second, L.created,
+                                 &L.created_count, &L.children, seq, &L.outcome);
+  L.second_made = L.slots.second != nullptr;
+  return st;
+}
+
 }  // namespace
 
 int seq_node_steps(SeqLoop &L) {
   int st = process_node(L);
   if (st) return st;
+  if (L.open_set >= 0) return split_open_set(L);
   st = evaluate(L);
   if (st) return st;
   if (L.outcome == kNodeIntegral) {

@@ -57,6 +57,12 @@ void sos_move_estimates(const Problem *nodelp, const MipData *mip, int s, int sp
 void sos_child_penalties(Environment *env, Problem *nodelp, MipData *mip, int s, int split,
                          double *left_est, double *right_est);
 
+// The first set whose members left free by the node LP's bounds (not fixed
+// at 0) are more than it admits: two or more for type '1', two that are not
+// neighbours for type '2'.  1 with *set and a split that takes a free end
+// member from each child; 0 when every set is settled by the bounds.
+int sos_open_split(const Problem *nodelp, const SosSets *sets, int *set, int *split);
+
 // Appends a 'B' entry of value 0 for the n members starting at first to the
 // list; 0 or 2052.
 int boundlist_fix_zero(BoundList *list, int n, int first, const int *members,

@@ -35,7 +35,6 @@ constexpr int kModels = 300;
 constexpr int kMaxIntegers = 10;
 constexpr double kInf = ZLV_INFBOUND;
 constexpr long kMaxAssignments = 1024;  // integer points tried per model
-constexpr int kDualSimplex = 2;         // ZLVgetmethod of the dual simplex
 
 struct SosSet {
   char type;
@@ -251,14 +250,12 @@ struct Enumerator {
     return t;
   }
 
-  // The LP status of the primal problem (the dual simplex reports the
-  // dual's: unbounded for an infeasible primal and the other way round).
+  // The LP status of the primal problem, from the primal simplex: the dual
+  // simplex reports the dual's, and an infeasible dual leaves open whether
+  // the primal is unbounded or infeasible too.
   int solve(ZLVlp p) {
-    EXPECT_EQ(ZLVlpopt(env, p), 0);
-    const int status = ZLVgetstat(env, p);
-    if (ZLVgetmethod(env, p) != kDualSimplex) return status;
-    if (status == ZLV_STAT_INFEASIBLE) return ZLV_STAT_UNBOUNDED;
-    return status == ZLV_STAT_UNBOUNDED ? ZLV_STAT_INFEASIBLE : status;
+    EXPECT_EQ(ZLVprimopt(env, p), 0);
+    return ZLVgetstat(env, p);
   }
 
   // Solves the LP of one pattern into t; false once unbounded.
@@ -349,8 +346,10 @@ struct Enumerator {
     return status != ZLV_STAT_INFEASIBLE;
   }
 
-  // Whether the continuous relaxation is unbounded (its integer columns free
-  // within their bounds).
+  // Whether the continuous relaxation (integer columns free within their
+  // bounds) is unbounded with the members outside some admissible support
+  // of each set at 0: the search splits the sets of an unbounded LP until
+  // they are settled, and only then gives up.
   bool relaxation_unbounded(const RandomMip &m) {
     int st = 0;
     lp = ZLVcreateprob(env, &st, "relaxation");
@@ -358,9 +357,27 @@ struct Enumerator {
     for (int j = 0; j < m.lp.n(); ++j)
       if (m.ctype[j] == 'S' || m.ctype[j] == 'N') relaxed.lb[j] = 0;
     load_dense(env, lp, relaxed);
-    const int status = solve(lp);
+    auto dims = dimensions(m);
+    dims.erase(dims.begin(), dims.end() - static_cast<long>(m.sets.size()));
+    std::vector<size_t> at(dims.size(), 0);
+    bool unbounded = false;
+    for (bool more = true; more && !unbounded;) {
+      std::vector<double> lo = relaxed.lb, hi = relaxed.ub;
+      for (size_t k = 0; k < dims.size(); ++k)
+        for (const Bound &b : dims[k][at[k]]) lo[b.col] = hi[b.col] = 0;
+      const int n = m.lp.n();
+      std::vector<int> cols(n);
+      for (int j = 0; j < n; ++j) cols[j] = j;
+      EXPECT_EQ(ZLVchgbds(env, lp, n, cols.data(), std::string(n, 'L').data(), lo.data()), 0);
+      EXPECT_EQ(ZLVchgbds(env, lp, n, cols.data(), std::string(n, 'U').data(), hi.data()), 0);
+      unbounded = solve(lp) == ZLV_STAT_UNBOUNDED;
+      size_t k = 0;
+      while (k < dims.size() && at[k] + 1 == dims[k].size()) at[k++] = 0;
+      more = k < dims.size();
+      if (more) ++at[k];
+    }
     ZLVfreeprob(env, &lp);
-    return status == ZLV_STAT_UNBOUNDED;
+    return unbounded;
   }
 };
 
@@ -874,9 +891,26 @@ INSTANTIATE_TEST_SUITE_P(Threads, ThreadedEnumeration,
                                          std::make_pair(0, false), std::make_pair(2, true)));
 
 // Loads m with its last row moved to the lazy constraints where it can be.
+// m without its last row when that row can be lazy; whether it can.
+bool without_lazy_row(const RandomMip &m, RandomMip *rest) {
+  *rest = m;
+  DenseLp &lp = rest->lp;
+  const bool movable = lp.m() > 1 && lp.sense.back() != 'R' &&
+                       std::any_of(lp.rows.back().begin(), lp.rows.back().end(),
+                                   [](double a) { return a != 0; });
+  if (movable) {
+    lp.rows.pop_back();
+    lp.rhs.pop_back();
+    lp.sense.pop_back();
+    if (!lp.rngval.empty()) lp.rngval.pop_back();
+  }
+  return movable;
+}
+
 void load_with_lazy_row(EnumerationTest &fx, const RandomMip &m) {
-  DenseLp lp = m.lp;
-  const std::vector<double> last = lp.rows.empty() ? std::vector<double>{} : lp.rows.back();
+  RandomMip rest;
+  const bool movable = without_lazy_row(m, &rest);
+  const std::vector<double> &last = m.lp.rows.empty() ? std::vector<double>{} : m.lp.rows.back();
   std::vector<int> ind;
   std::vector<double> val;
   for (size_t j = 0; j < last.size(); ++j)
@@ -884,14 +918,7 @@ void load_with_lazy_row(EnumerationTest &fx, const RandomMip &m) {
       ind.push_back(static_cast<int>(j));
       val.push_back(last[j]);
     }
-  const bool movable = lp.m() > 1 && lp.sense.back() != 'R' && !ind.empty();
-  if (movable) {
-    lp.rows.pop_back();
-    lp.rhs.pop_back();
-    lp.sense.pop_back();
-    if (!lp.rngval.empty()) lp.rngval.pop_back();
-  }
-  fx.load(lp, m.ctype.c_str());
+  fx.load(rest.lp, m.ctype.c_str());
   if (!movable) return;
   const double rhs = m.lp.rhs.back();
   const char sense = m.lp.sense.back();
@@ -953,6 +980,21 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     count_families(fx, state);
     const int status = ZLVgetstat(env, fx.lp);
     if (keep_points) expect_points_kept(fx.lp, m.ctype, t);
+    // A node LP unbounded with its sets settled ends the search: it cannot
+    // be solved.  Only a relaxation unbounded over settled sets (without the
+    // lazy row, which the LP lacks) may give one; splitting the sets first
+    // may have found an incumbent, and the search may prove such a part
+    // integer infeasible before it solves it.
+    if (r == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) {
+      RandomMip relaxed = m;
+      if (lazy) without_lazy_row(m, &relaxed);
+      ASSERT_TRUE(truth.relaxation_unbounded(relaxed)) << "verdict " << static_cast<int>(t.verdict);
+      const bool no_incumbent = status == ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION;
+      ASSERT_TRUE(no_incumbent ||
+                  (!m.sets.empty() && status == ZLV_STAT_ERROR_TERMINATION_INTEGER_FEASIBLE))
+          << status;
+      continue;
+    }
     switch (t.verdict) {
       case Verdict::kOptimal:
         ASSERT_EQ(r, 0);
@@ -961,17 +1003,10 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
         expect_admissible(env, fx.lp, m);
         break;
       case Verdict::kUnbounded:
-        // An unbounded root relaxation ends the search: its LP cannot be solved.
-        ASSERT_EQ(r, ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM);
-        ASSERT_EQ(status, ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION);
-        break;
+        FAIL() << "an unbounded model searched without failing: status " << status;
       case Verdict::kInfeasible:
-        if (truth.relaxation_unbounded(m)) {
-          ASSERT_EQ(r, ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM);
-        } else {
-          ASSERT_EQ(r, 0);
-          ASSERT_EQ(status, ZLV_STAT_INTEGER_INFEASIBLE);
-        }
+        ASSERT_EQ(r, 0);
+        ASSERT_EQ(status, ZLV_STAT_INTEGER_INFEASIBLE);
         break;
     }
   }
