@@ -90,6 +90,11 @@ int run_workers(Environment *env, Problem *orig, Problem *lp, ParShared &sh) {
     state->next_sequence = std::max(state->next_sequence, sh.workers[k].sequence);
   const double parallel_time = tick_seconds() - sh.clock_start;
   const int r = sh.result;
+  // A worker may stop on the gap while another still holds a node whose
+  // bound lies above an incumbent found meanwhile: such a node would be
+  // pruned, so the bound never exceeds the incumbent.
+  if (incumbent_has_solution(state->incumbent))
+    state->best_bound = std::min(state->best_bound, incumbent_objective(state->incumbent));
   if (!r) {
     state->nodes_left = tree_node_count(state->tree);
     // An exhausted tree proves the incumbent optimal.
