@@ -77,6 +77,17 @@ struct KnapsackLists {
   double *suffix;     // sums of subsets of the items after the current one
   double *scratch;
 };
+// Merges a sorted list of n sums with itself shifted by value (sums above
+// cap dropped, one within tol of its predecessor dropped), in place; the
+// indexed form gives shifted sums the item index.  The new length, or -1
+// when it would exceed limit.  scratch (and scratch_last) hold limit entries.
+int subset_sum_merge_indexed(double *sums, int *last, int n, int item, double value, double cap,
+                             int limit, double tol, double *scratch, int *scratch_last);
+int subset_sum_merge(double *sums, int n, double value, double cap, int limit, double tol,
+                     double *scratch);
+// The largest prefix[i] + suffix[k] not above cap (both lists ascending), or
+// -1 when none is.
+double subset_sum_best_pair(const double *prefix, int np, const double *suffix, int ns, double cap);
 // Tightens items a[0..n-1] > 0 and capacity *b in place; 0, or 1 when a list
 // would exceed the limit (then a and b are unchanged).  *changes counts the
 // values changed.
