@@ -102,3 +102,7 @@ int pre_knapsack_rows(PresolveRecord *rec);
 // tightens bounds from the row dual intervals the singletons' costs give;
 // 0 or 1001.
 int pre_singleton_dual_bounds(Environment *env, PresolveRecord *rec);
+// Shell sorts (gap halved from count / 2) into ascending key order, the
+// paired values moving with their keys.
+void sort_pairs_by_key(int count, double *keys, double *paired);
+void sort_tagged_by_key(int count, double *keys, int *paired);
