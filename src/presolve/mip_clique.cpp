@@ -94,6 +94,7 @@ int clique_remove_fixed(Environment *env, PresolveRecord *rec, const CliquePass 
     if (rec->colcnt[j] < 0 || w.lb[j] != w.ub[j] || rec->lb[j] == rec->ub[j]) continue;
     const double v = w.lb[j];
     const int selector = v < rec->ub[j] ? PRE_AT_LOWER : PRE_AT_UPPER;
+    presolve_apply_bound_change(rec, j, v, v);
     int st = mark_column_fixed(rec, j, v);
     if (st == 0) st = presolve_remove_column(env, rec, j, selector);
     if (st != 0) return st;
@@ -113,7 +114,8 @@ bool clique_row_entries(const PresolveRecord *rec, const CliquePass &w, int c,
   for (int k = 0; k < length; ++k) {
     const int lit = lits[k];
     const int j = lit > 0 ? lit - 1 : -lit - 1;
-    if (rec->colcnt[j] > 0) {
+    // Removing an earlier clique row may have emptied a column; it stays.
+    if (rec->colcnt[j] >= 0) {
       ind.push_back(j);
       val.push_back(lit > 0 ? 1.0 : -1.0);
       if (lit < 0) r -= 1.0;
@@ -151,7 +153,7 @@ int clique_rewrite(Environment *env, PresolveRecord *rec, const CliquePass &w) {
       rec->sense[i] = w.clique_kind[c] == kExactlyOne ? 'E' : 'L';
     } else {
       for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
-        if (rec->colcnt[rec->rowind[p]] <= 0) continue;
+        if (rec->colcnt[rec->rowind[p]] < 0) continue;
         new_ind[i].push_back(rec->rowind[p]);
         new_val[i].push_back(rec->rowval[p]);
       }

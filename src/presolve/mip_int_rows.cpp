@@ -105,7 +105,7 @@ int greedy_fix_row(Environment *env, PresolveRecord *rec, int i) {
     const int j = cols[order[next]];
     const double v = std::min(std::floor(std::fabs(rec->rhs[i]) + kMipIntegralTol),
                               std::floor(kMipIntegralTol + std::fabs(rec->ub[j] / c)));
-    rec->lb[j] = rec->ub[j] = v;
+    presolve_apply_bound_change(rec, j, v, v);
     int st = mark_column_fixed(rec, j, v);
     if (st == 0) st = presolve_remove_column(env, rec, j, PRE_AT_UPPER);
     if (st != 0) return st;
