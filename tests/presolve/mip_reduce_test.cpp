@@ -144,7 +144,10 @@ TEST_F(MipReduceTest, SosPassUsesPositionsInTheSet) {
     setup_copy();
     for (const int j : c.nonzero) remove_at(j, 1.0);
     EXPECT_EQ(pre_sos_reduce(env(), lp, rec()), c.status);
-    EXPECT_EQ(results.text, c.status == 0 ? "" : "Inconsistency between regular and SOS constraints.\n");
+    const bool eliminated = c.status == 0 && c.nonzero.size() == 2;
+    EXPECT_EQ(results.text, c.status != 0 ? "Inconsistency between regular and SOS constraints.\n"
+                            : eliminated  ? "MIP presolve eliminated 1 redundant SOS constraints.\n"
+                                          : "");
     const char type = lp_sos_type(0);
     if (c.status == 0 && c.nonzero.size() == 2) {
       EXPECT_EQ(type, static_cast<char>(-'2'));
