@@ -205,6 +205,16 @@ int clique_apply(Environment *env, PresolveRecord *rec, CliquePass &w) {
 
 }  // namespace
 
+void pre_column_starts(PresolveRecord *rec) {
+  int pos = 0;
+  for (int j = 0; j < rec->ncols; ++j) {
+    rec->colbeg[j] = pos;
+    pos += rec->colend[j];
+    rec->colend[j] = rec->colbeg[j];
+  }
+  rec->colbeg[rec->ncols] = pos;
+}
+
 void pre_rows_to_columns(PresolveRecord *rec) {
   const int n = rec->ncols;
   const int m = rec->nrows;
@@ -214,13 +224,7 @@ void pre_rows_to_columns(PresolveRecord *rec) {
       if (rec->colcnt[rec->rowind[p]] >= 0) ++rec->colend[rec->rowind[p]];
     }
   }
-  int pos = 0;
-  for (int j = 0; j < n; ++j) {
-    rec->colbeg[j] = pos;
-    pos += rec->colend[j];
-    rec->colend[j] = rec->colbeg[j];
-  }
-  rec->colbeg[n] = pos;
+  pre_column_starts(rec);
   for (int i = 0; i < m; ++i) {
     for (int p = rec->rowbeg[i]; rec->rowcnt[i] > 0 && p < rec->rowend[i]; ++p) {
       const int j = rec->rowind[p];

@@ -398,7 +398,11 @@ int count_singletons(const PresolveRecord *rec) {
 
 }  // namespace
 
-void sort_pairs_by_key(int count, double *keys, double *paired) {
+namespace {
+
+// Shell sort of keys with their paired values, gap halved from count / 2.
+template <typename T>
+void shell_sort_by_key(int count, double *keys, T *paired) {
   for (int gap = count / 2; gap > 0; gap /= 2) {
     for (int i = gap; i < count; ++i) {
       for (int k = i - gap; k >= 0 && keys[k] > keys[k + gap]; k -= gap) {
@@ -409,15 +413,14 @@ void sort_pairs_by_key(int count, double *keys, double *paired) {
   }
 }
 
+}  // namespace
+
+void sort_pairs_by_key(int count, double *keys, double *paired) {
+  shell_sort_by_key(count, keys, paired);
+}
+
 void sort_tagged_by_key(int count, double *keys, int *paired) {
-  for (int gap = count / 2; gap > 0; gap /= 2) {
-    for (int i = gap; i < count; ++i) {
-      for (int k = i - gap; k >= 0 && keys[k] > keys[k + gap]; k -= gap) {
-        std::swap(keys[k], keys[k + gap]);
-        std::swap(paired[k], paired[k + gap]);
-      }
-    }
-  }
+  shell_sort_by_key(count, keys, paired);
 }
 
 int pre_singleton_dual_bounds(Environment *, PresolveRecord *rec) try {
