@@ -2,6 +2,7 @@
 // one pass applied to the working copy, and the optimum by complete
 // enumeration before and after.  Passes that only tighten must also keep
 // every integer-feasible point of the model.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -112,6 +113,19 @@ bool model_feasible(const DenseLp &p, const std::vector<double> &x) {
     double act = 0.0;
     for (int j = 0; j < p.n(); ++j) act += p.rows[i][j] * x[j];
     if (!row_holds(p.sense[i], act, p.rhs[i])) return false;
+  }
+  return true;
+}
+
+// Whether x meets an SOS set (members in set order): at most one nonzero
+// member for type 1, at most two and neighbours in the set for type 2.
+bool sos_holds(char type, const std::vector<int> &members, const std::vector<double> &x) {
+  int first = -1, count = 0;
+  for (size_t p = 0; p < members.size(); ++p) {
+    if (x[members[p]] == 0.0) continue;
+    if (++count == 1) first = static_cast<int>(p);
+    if (count == 2 && (type == '1' || static_cast<int>(p) != first + 1)) return false;
+    if (count > 2) return false;
   }
   return true;
 }
@@ -241,6 +255,77 @@ TEST_F(MipRandomTest, KnapsackTighteningKeepsEveryPoint) {
 
 TEST_F(MipRandomTest, SingletonDualBoundsKeepTheOptimum) {
   check_pass([this] { return pre_singleton_dual_bounds(env(), rec()); }, false, Style::Sparse);
+}
+
+TEST_F(MipRandomTest, SosPassKeepsEveryPoint) {
+  // Members removed at a nonzero value (as earlier reductions would) decide
+  // the set; the pass fixes the rest or proves the model infeasible.
+  std::mt19937 rng(7);
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int eliminated = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    const RandomMip model = random_mip(rng, Style::General);
+    const int n = model.lp.n();
+    std::vector<int> members(n);
+    for (int j = 0; j < n; ++j) members[j] = j;
+    std::shuffle(members.begin(), members.end(), rng);
+    members.resize(pick(3, n));
+    const char type = pick(0, 1) ? '1' : '2';
+    std::vector<double> fixed(n, -1.0);
+    for (int k = pick(1, 3); k > 0; --k) fixed[members[pick(0, static_cast<int>(members.size()) - 1)]] = 1.0;
+    std::vector<std::vector<double>> points;
+    double best = kNone;
+    for_each_point(model.lp.lb, model.lp.ub, [&](const std::vector<double> &x) {
+      for (int j = 0; j < n; ++j) {
+        if (fixed[j] >= 0.0 && x[j] != fixed[j]) return;
+      }
+      if (!model_feasible(model.lp, x) || !sos_holds(type, members, x)) return;
+      points.push_back(x);
+      double obj = 0.0;
+      for (int j = 0; j < n; ++j) obj += model.lp.obj[j] * x[j];
+      best = std::min(best, obj);
+    });
+    load_mip(model.lp, model.types);
+    const int beg[] = {0};
+    std::vector<double> weights(members.size());
+    for (size_t k = 0; k < members.size(); ++k) weights[k] = static_cast<double>(k + 1);
+    const char types[] = {type, 0};
+    ASSERT_EQ(ZLVcopysos(env(), lp, 1, static_cast<int>(members.size()), types, nullptr, beg,
+                         members.data(), weights.data()),
+              0);
+    setup_copy();
+    for (int j = 0; j < n; ++j) {
+      if (fixed[j] >= 0.0) remove_at(j, fixed[j]);
+    }
+    const int st = pre_sos_reduce(env(), lp, rec());
+    if (st == ZLV_ERR_PRESOLVE_INF_OR_UNBD) {
+      EXPECT_TRUE(points.empty()) << "an infeasibility proof of a feasible model";
+      continue;
+    }
+    ASSERT_EQ(st, 0);
+    const bool gone = lp_sos_type(0) != type;
+    eliminated += gone;
+    double after = kNone;
+    std::vector<double> lo(n), hi(n);
+    for (int j = 0; j < n; ++j) {
+      lo[j] = rec()->lb[j];
+      hi[j] = rec()->ub[j];
+    }
+    for_each_point(lo, hi, [&](const std::vector<double> &x) {
+      if (!copy_feasible(x) || (!gone && !sos_holds(type, members, x))) return;
+      double obj = rec()->objoffset;
+      for (int j = 0; j < n; ++j) obj += rec()->colcnt[j] < 0 ? 0.0 : rec()->obj[j] * x[j];
+      after = std::min(after, obj);
+    });
+    if (best == kNone) {
+      EXPECT_EQ(after, kNone);
+    } else {
+      EXPECT_NEAR(after, best, 1e-6);
+    }
+    for (const std::vector<double> &x : points) ASSERT_TRUE(copy_feasible(x));
+  }
+  EXPECT_GT(eliminated, 0);
 }
 
 }  // namespace
