@@ -1,4 +1,5 @@
 // Installs the cut pool's routines in the search's table.
+#include "cuts/clique_presolve.h"
 #include "cuts/clique_register.h"
 #include "cuts/cover_register.h"
 #include "cuts/clique_view.h"
@@ -54,4 +55,5 @@ void cuts_records_register() {
   cuts_clique_view_register();
   cuts_clique_register();
   cuts_flow_register();
+  cuts_clique_presolve_register();
 }

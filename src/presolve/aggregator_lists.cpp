@@ -16,6 +16,7 @@
 
 #include "env/mem.h"
 #include "presolve/aggregator.h"
+#include "presolve/reduce.h"
 #include "zolva.h"
 
 namespace {
@@ -345,13 +346,7 @@ int aggregator_rebuild_matrix(PresolveRecord *rec) {
   for (int i = 0; i < m; ++i) {
     for (int p = 0; p < rec->rowcnt[i]; ++p) ++rec->colend[rows.ind[i][p]];
   }
-  int pos = 0;
-  for (int j = 0; j < n; ++j) {
-    rec->colbeg[j] = pos;
-    pos += rec->colend[j];
-    rec->colend[j] = rec->colbeg[j];
-  }
-  rec->colbeg[n] = pos;
+  pre_column_starts(rec);
   // The row lists in row order give every column its rows in increasing order.
   for (int i = 0; i < m; ++i) {
     for (int p = 0; p < rec->rowcnt[i]; ++p) {

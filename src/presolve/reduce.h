@@ -141,6 +141,10 @@ int presolve_progress(Environment *env, Problem *lp, double *last_report);
 // The summary; builds the reduced problem or discards the record.
 int presolve_report(Environment *env, Problem *lp, PresolveRecord *rec, int keep);
 int presolve_build_reduced_problem(Environment *env, Problem *lp);
+// Column starts of the column-wise matrix from the entry counts that colend
+// holds: colbeg gets the prefix sums (ncols + 1 entries), colend the starts,
+// ready for the entries to be scattered in.
+void pre_column_starts(PresolveRecord *rec);
 // Reallocates every working array to the given sizes; 0 or 1001.
 int presolve_trim_work_arrays(PresolveRecord *rec, int cols, int rows, int nonzeros);
 

@@ -1,0 +1,169 @@
+// Bound strengthening of a MIP presolve: column bounds tightened from the
+// rows' activity bounds, rows revisited from a queue when a bound of theirs
+// moved, and the final check of the bounds it produced.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "presolve/mip_reduce.h"
+#include "presolve/reduce.h"
+#include "problem/problem.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr double kUsefulSlack = 1e-10;
+constexpr double kLargestBound = 1e10;
+constexpr double kProgressThreshold = 1e-6;
+constexpr int kStrengthenPasses = 100;
+// Queue marks: queued at the start (stored activities may be used), queued by a change.
+constexpr char kQueuedFirst = 1;
+constexpr char kQueuedAgain = 2;
+
+// Whether a new bound of a binary column leaves [0, 1]; prints why.
+int binary_out_of_range(Environment *env, PresolveRecord *rec, int j, int row, bool upper,
+                        double v) {
+  const char t = rec->ctype[j];
+  if (t != 'B' && t != 'b') return 0;
+  if (upper && v < 0.0) {
+    if (presolve_diagnostics_on(env)) {
+      ZLVmsg(env->results_channel, "Row '%.255s' implies binary variable ", pre_row_name(env, rec, row));
+      ZLVmsg(env->results_channel, "'%.255s' is negative.\n", pre_column_name(env, rec, j));
+    }
+    return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+  }
+  if (!upper && v > 1.0) {
+    if (presolve_diagnostics_on(env)) {
+      ZLVmsg(env->results_channel,
+             "Row '%.255s' implies binary variable '%.255s' is greater than 1.\n",
+             pre_row_name(env, rec, row), pre_column_name(env, rec, j));
+    }
+    return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+  }
+  return 0;
+}
+
+struct StrengthenRun {
+  std::vector<char> queued;
+  int queue_count = 0;
+  double progress = 0.0;
+  int changes = 0;
+  bool first_pass = true;
+};
+
+// Every live column of row i against the slack on one side (sign 1: the
+// 'L' side, -1: the 'G' side).
+int tighten_side(Environment *env, PresolveRecord *rec, int i, double sign, double slack,
+                 StrengthenRun &run) {
+  if (slack <= kUsefulSlack) return 0;
+  for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
+    const int j = rec->rowind[p];
+    if (rec->colcnt[j] <= 0) continue;
+    const int st = pre_tighten_from_row(env, rec, j, sign * rec->rowval[p], slack, i,
+                                        run.queued.data(), &run.queue_count, &run.progress,
+                                        &run.changes);
+    if (st != 0) return st;
+  }
+  return 0;
+}
+
+int strengthen_row(Environment *env, PresolveRecord *rec, int i, char mark, StrengthenRun &run) {
+  if (!(run.first_pass && mark == kQueuedFirst)) pre_row_activity(rec, i);
+  const double rhs = rec->rhs[i];
+  const bool low_ok = rec->mininf[i] == 0 && rhs > -kPreInf;
+  const bool high_ok = rec->maxinf[i] == 0 && rhs < kPreInf;
+  switch (rec->sense[i]) {
+    case 'L':
+      return low_ok ? tighten_side(env, rec, i, 1.0, rhs - rec->minact[i], run) : 0;
+    case 'G':
+      return high_ok ? tighten_side(env, rec, i, -1.0, rec->maxact[i] - rhs, run) : 0;
+    default:
+      break;
+  }
+  if (low_ok && rhs - rec->minact[i] > kUsefulSlack) {
+    const int st = tighten_side(env, rec, i, 1.0, rhs - rec->minact[i], run);
+    if (st != 0) return st;
+  }
+  // The 'L' side moved only upper-side terms; the slack of the 'G' side is
+  // taken afresh.
+  return high_ok ? tighten_side(env, rec, i, -1.0, rec->maxact[i] - rhs, run) : 0;
+}
+
+}  // namespace
+
+int pre_tighten_from_row(Environment *env, PresolveRecord *rec, int j, double a, double slack,
+                         int row, char *queued, int *queue_count, double *progress,
+                         int *changes) {
+  if (a == 0.0) return 0;
+  const double l = rec->lb[j], u = rec->ub[j];
+  const double scale = std::fabs(slack / a) + 1.0;
+  const bool integer = pre_column_integer(rec, j);
+  const bool upper = a > 0.0;
+  double v = (upper ? l : u) + slack / a;
+  if (integer) v = upper ? std::floor(v + rec->int_tol) : std::ceil(v - rec->int_tol);
+  const double change = upper ? u - v : v - l;
+  if (!(change > 1e-10 * scale) || std::fabs(v) >= kLargestBound) return 0;
+  const int st = binary_out_of_range(env, rec, j, row, upper, v);
+  if (st != 0) return st;
+  *progress = std::max(*progress, change / scale);
+  presolve_apply_bound_change(rec, j, upper ? l : v, upper ? v : u);
+  for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
+    const int i = rec->colind[p];
+    if (rec->rowcnt[i] <= 0) continue;
+    if (!queued[i]) ++*queue_count;
+    queued[i] = kQueuedAgain;
+  }
+  ++*changes;
+  return 0;
+}
+
+int pre_check_tightened_bounds(Environment *env, PresolveRecord *rec) {
+  for (int j = 0; j < rec->ncols; ++j) {
+    if (rec->colcnt[j] < 0) continue;
+    if (rec->lb[j] - rec->ub[j] > rec->feas_tol) {
+      if (presolve_diagnostics_on(env)) {
+        ZLVmsg(env->results_channel, "Bound infeasibility column '%.255s'.\n",
+               pre_column_name(env, rec, j));
+      }
+      return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+    }
+    if (rec->ub[j] - rec->lb[j] < kPreBoundEq) {
+      int st = mark_column_fixed(rec, j, rec->lb[j]);
+      if (st == 0) st = presolve_remove_column(env, rec, j, PRE_AT_LOWER);
+      if (st != 0) return st;
+    }
+  }
+  return 0;
+}
+
+int pre_bound_strengthen(Environment *env, Problem *lp, double *last_report) {
+  PresolveRecord *rec = lp->presolve;
+  const int m = rec->nrows;
+  StrengthenRun run;
+  run.queued.assign(static_cast<size_t>(m), kQueuedFirst);
+  run.queue_count = m;
+  run.progress = kPreStoredInf;
+  for (int pass = 0; run.queue_count > 0 && run.progress > kProgressThreshold &&
+                     pass < kStrengthenPasses;
+       ++pass) {
+    run.progress = 0.0;
+    run.first_pass = pass == 0;
+    for (int i = 0; i < m && run.queue_count > 0; ++i) {
+      const char mark = run.queued[i];
+      if (!mark) continue;
+      run.queued[i] = 0;
+      --run.queue_count;
+      if (rec->rowcnt[i] <= 0) continue;
+      const int st = strengthen_row(env, rec, i, mark, run);
+      if (st != 0) return st;
+    }
+    rec->bound_improvements += run.changes;
+    const int st = presolve_progress(env, lp, last_report);
+    rec->bound_improvements -= run.changes;
+    if (st != 0) return st;
+  }
+  rec->bound_improvements += run.changes;
+  return run.changes > 0 ? pre_check_tightened_bounds(env, rec) : 0;
+}
