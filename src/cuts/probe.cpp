@@ -1,0 +1,381 @@
+// The probing driver: binary columns fixed each way in turn, then packing
+// rows with all their literals false, with progress reports, the outcome
+// of each probe turned into global bounds, cliques, implications and (on
+// presolved copies) tighter rows, and the summary lines at the end.
+#include "cuts/probe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "cuts/bndprop.h"
+#include "cuts/bndprop_search.h"
+#include "cuts/clique_table.h"
+#include "cuts/impl_table.h"
+#include "cuts/implint.h"
+#include "cuts/rowwise.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "mip/mip_data.h"
+#include "mip/mip_param.h"
+#include "problem/problem.h"
+#include "search/callback.h"
+#include "search/search.h"
+#include "search/separator_hooks.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr double kCallbackInterval = 0.5;  // seconds between progress callbacks
+constexpr double kLineInterval = 10.0;     // seconds between progress lines
+constexpr double kImplicationLimit = 1e10; // bounds beyond give no implication
+constexpr double kImplicationShare = 0.01; // least relative change recorded
+constexpr double kPhaseTwoShare = 1.2;     // phase 2 may use this times phase 1's work
+
+// One probe's boxes: before propagation and after, per branch.
+struct Boxes {
+  std::vector<double> pre_lb[2], pre_ub[2], post_lb[2], post_ub[2];
+};
+
+struct Prober {
+  Environment *env;
+  Problem *lp;
+  SearchState *state;
+  SearchSettings *settings;
+  bool coefs;                 // coefficient changes allowed
+  int cols;                   // columns the propagation sees
+  int matrix_cols;            // structural and range columns
+  std::vector<int> col_end;
+  PropagationContext global;  // over the global bounds
+  Boxes box;
+  std::vector<int> changed;
+  std::vector<char> kinds;
+  std::vector<int> excluded;
+  double work = 0.0;
+  int tightened = 0, sense_changes = 0;
+  double t0 = 0.0, last_call = 0.0, last_line = 0.0;
+  bool continuing_shown = false;
+};
+
+void make_contexts(Prober &p) {
+  bndprop_make_context(p.env, p.lp, p.state, p.state->global_lb, p.state->global_ub,
+                       p.col_end.data(), &p.global);
+}
+
+// Callback, progress line and time limit; 0, 114 or 108.
+int report(Prober &p, int phase, double fraction) {
+  const double now = elapsed_seconds(p.env);
+  const MipParamBlock *mp = p.env->mip;
+  if (mp->mip_callback && now - p.last_call > kCallbackInterval) {
+    p.state->preprocess_phase = phase;
+    p.state->preprocess_fraction = fraction;
+    CallbackContext ctx{nullptr, p.lp, p.state, p.env, nullptr, p.lp->mip, p.lp->data->ctype, 0};
+    if (mp->mip_callback(p.env, &ctx, ZLV_CB_MIP_PROBE, mp->mip_callback_handle) != 0)
+      return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
+    p.last_call = now;
+  }
+  if (p.settings->display > 0 && now - p.last_line > kLineInterval) {
+    p.last_line = now;
+    if (phase == 2 && !p.continuing_shown) {
+      p.continuing_shown = true;
+      ZLVmsgstr(p.env->results_channel, "Continuing with probing\n");
+    }
+    ZLVmsg(p.env->results_channel,
+           phase == 1 ? "Elapsed time %7.2f sec. for %.0f%% of probing\n"
+                      : "Elapsed time %7.2f sec. for %.0f%% of further probing\n",
+           now - p.t0, 100.0 * fraction);
+  }
+  if (now - p.settings->start_time > p.settings->time_limit)
+    return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
+  return 0;
+}
+
+bool is_binary(const Prober &p, int k) { return p.lp->data->ctype[k] == 'B'; }
+
+// Applies the implications of every binary fixed in the box, lists the
+// columns whose bounds differ from the global ones and propagates a copy;
+// 1 when the box is infeasible.
+int propagate_box(Prober &p, int b, double *objective_bound) {
+  const SearchState *s = p.state;
+  double *lo = p.box.pre_lb[b].data(), *up = p.box.pre_ub[b].data();
+  if (s->implications)
+    for (int k = 0; k < p.cols; ++k)
+      if (is_binary(p, k) && lo[k] == up[k]) impltable_apply(s->implications, k, lo, up);
+  p.changed.clear();
+  p.kinds.clear();
+  for (int k = 0; k < p.cols; ++k) {
+    if (lo[k] > s->global_lb[k]) p.changed.push_back(k), p.kinds.push_back('U');
+    if (up[k] < s->global_ub[k]) p.changed.push_back(k), p.kinds.push_back('D');
+  }
+  p.box.post_lb[b] = p.box.pre_lb[b];
+  p.box.post_ub[b] = p.box.pre_ub[b];
+  PropagationContext c = p.global;
+  c.lower = p.box.post_lb[b].data();
+  c.upper = p.box.post_ub[b].data();
+  double work = 0.0, moved = 0.0;
+  const int result = bound_propagate(p.state, &c, 0, p.changed.data(), p.kinds.data(),
+                                     static_cast<int>(p.changed.size()), nullptr, nullptr,
+                                     p.settings->bs_queue, p.settings->bs_flags, &work, &moved,
+                                     objective_bound);
+  p.work += work;
+  return result;
+}
+
+// Fixes x_j = b in the pre box of branch b with its clique consequences and
+// propagates; 1 when infeasible.
+int probe_branch(Prober &p, int j, int b) {
+  SearchState *s = p.state;
+  p.box.pre_lb[b].assign(s->global_lb, s->global_lb + p.cols);
+  p.box.pre_ub[b].assign(s->global_ub, s->global_ub + p.cols);
+  double *lo = p.box.pre_lb[b].data(), *up = p.box.pre_ub[b].data();
+  if (b == 0) up[j] = 0.0;
+  else lo[j] = 1.0;
+  if (s->cliques) cliquetable_fix_neighbours(s->cliques, b ? j + 1 : -(j + 1), lo, up);
+  double bound = -kSearchNone;
+  const int infeasible = propagate_box(p, b, &bound);
+  if (!infeasible && bound > s->rc_bound[j]) {
+    s->rc_bound[j] = bound;
+    s->rc_side[j] = b == 0 ? 'U' : 'L';
+  }
+  return infeasible;
+}
+
+// The bounds both branches imply become global.
+void take_common_bounds(Prober &p) {
+  const SearchState *s = p.state;
+  for (int k = 0; k < p.cols; ++k) {
+    const double u = std::max(p.box.post_ub[0][k], p.box.post_ub[1][k]);
+    if (u < s->global_ub[k]) {
+      probe_fix_and_propagate(&p.global, p.state, p.settings, k, 'U', u);
+      if (!is_binary(p, k)) ++p.tightened;
+    }
+    const double l = std::min(p.box.post_lb[0][k], p.box.post_lb[1][k]);
+    if (l > s->global_lb[k]) {
+      probe_fix_and_propagate(&p.global, p.state, p.settings, k, 'L', l);
+      if (!is_binary(p, k)) ++p.tightened;
+    }
+  }
+}
+
+bool relative_change(double from, double to) {
+  return (to - from) / (std::fabs(from) + std::fabs(to)) > kImplicationShare;
+}
+
+// Implications of premise (a column, or matrix_cols + row) at value b on
+// non-binary column k from a box before and after propagation.
+int add_implications(Prober &p, int premise, int value, int k, double pre_l, double post_l,
+                     double pre_u, double post_u) {
+  SearchState *s = p.state;
+  ImplicationTable *t = s->implications;
+  if (!t) return 0;
+  int st = 0;
+  if (pre_l > -kImplicationLimit && post_l > pre_l && relative_change(pre_l, post_l))
+    st = impltable_add(t, s->global_lb, s->global_ub, premise, k, 'L', post_l, value);
+  if (!st && pre_u < kImplicationLimit && post_u < pre_u && relative_change(post_u, pre_u))
+    st = impltable_add(t, s->global_lb, s->global_ub, premise, k, 'U', post_u, value);
+  return st;
+}
+
+// Two-literal cliques and implications between x_j and the columns whose
+// bounds a branch moved.
+int record_relations(Prober &p, int j) {
+  const SearchState *s = p.state;
+  for (int k = 0; k < p.cols; ++k) {
+    if (k == j || s->global_lb[k] == s->global_ub[k]) continue;
+    for (int b = 0; b < 2; ++b) {
+      const double pl = p.box.pre_lb[b][k], pu = p.box.pre_ub[b][k];
+      const double ql = p.box.post_lb[b][k], qu = p.box.post_ub[b][k];
+      int st = 0;
+      if (is_binary(p, k)) {
+        if (ql != qu || pl == pu || !s->cliques) continue;
+        const int pair[2] = {b ? j + 1 : -(j + 1), ql >= 0.5 ? -(k + 1) : k + 1};
+        int index = 0;
+        st = cliquetable_add(s->cliques, 2, pair, 3, &index);
+      } else {
+        st = add_implications(p, j, b, k, pl, ql, pu, qu);
+      }
+      if (st) return st;
+    }
+  }
+  return 0;
+}
+
+std::vector<const double *> box_pointers(const std::vector<double> (&v)[2]) {
+  return {v[0].data(), v[1].data()};
+}
+
+int probe_column(Prober &p, int j) {
+  const int infeasible[2] = {probe_branch(p, j, 0), probe_branch(p, j, 1)};
+  int st = 0;
+  if (infeasible[1]) {
+    probe_fix_and_propagate(&p.global, p.state, p.settings, j, 'U', 0.0);
+  } else if (infeasible[0]) {
+    probe_fix_and_propagate(&p.global, p.state, p.settings, j, 'L', 1.0);
+  } else {
+    take_common_bounds(p);
+    st = record_relations(p, j);
+  }
+  if (!st && p.coefs) {
+    const std::vector<const double *> lo = box_pointers(p.box.post_lb);
+    const std::vector<const double *> up = box_pointers(p.box.post_ub);
+    const double *const lo2[2] = {lo[0], lo[1]}, *const up2[2] = {up[0], up[1]};
+    st = probe_tighten_coefs_binary(p.env, p.lp, p.state, p.state->global_lb,
+                                    p.state->global_ub, lo2, up2, j);
+    if (!st) make_contexts(p);
+  }
+  return st;
+}
+
+int phase_binaries(Prober &p, int binaries) {
+  int probed = 0;
+  for (int j = 0; j < p.cols; ++j) {
+    if (!is_binary(p, j) || p.state->global_lb[j] == p.state->global_ub[j]) continue;
+    int st = report(p, 1, binaries > 0 ? static_cast<double>(probed) / binaries : 1.0);
+    if (!st) st = probe_column(p, j);
+    if (st) return st;
+    ++probed;
+  }
+  return 0;
+}
+
+// Every literal of packing row i false in the pre box of branch 0.
+void fix_row_literals_false(Prober &p, int i) {
+  const SearchRowwise *w = p.state->rowwise;
+  p.box.pre_lb[0].assign(p.state->global_lb, p.state->global_lb + p.cols);
+  p.box.pre_ub[0].assign(p.state->global_ub, p.state->global_ub + p.cols);
+  for (int q = w->beg[i]; q < w->end[i]; ++q) {
+    if (w->val[q] > 0) p.box.pre_ub[0][w->ind[q]] = 0.0;
+    else p.box.pre_lb[0][w->ind[q]] = 1.0;
+  }
+}
+
+int probe_row(Prober &p, int i) {
+  fix_row_literals_false(p, i);
+  const double *glb = p.state->global_lb, *gub = p.state->global_ub;
+  int st = 0;
+  if (propagate_box(p, 0, nullptr)) {
+    if (!p.coefs) return 0;
+    p.lp->data->sense[i] = 'E';
+    ++p.sense_changes;
+  } else {
+    for (int k = 0; k < p.cols && !st; ++k) {
+      if (is_binary(p, k) || glb[k] == gub[k]) continue;
+      const double pl = p.box.pre_lb[0][k], ql = p.box.post_lb[0][k];
+      const double pu = p.box.pre_ub[0][k], qu = p.box.post_ub[0][k];
+      if (ql > pl) st = impltable_add(p.state->implications, glb, gub, p.matrix_cols + i, k,
+                                      'L', ql, 1);
+      if (!st && qu < pu) {
+        st = impltable_add(p.state->implications, glb, gub, p.matrix_cols + i, k, 'U', qu, 1);
+        p.excluded[i] = 1;
+      }
+    }
+    if (st || !p.coefs) return st;
+  }
+  st = probe_tighten_coefs_row(p.env, p.lp, p.state, glb, gub, p.box.post_lb[0].data(),
+                               p.box.post_ub[0].data(), i, p.excluded.data());
+  if (!st) make_contexts(p);
+  return st;
+}
+
+int phase_rows(Prober &p, double work_limit) {
+  const int rows = p.lp->data->nrows;
+  std::vector<char> candidate(static_cast<size_t>(rows));
+  int candidates = 0;
+  for (int i = 0; i < rows; ++i)
+    candidates += candidate[i] = static_cast<char>(probe_is_packing_row(p.lp, p.state, i));
+  p.excluded.assign(static_cast<size_t>(rows), 0);
+  const double limit = std::max(work_limit, kPhaseTwoShare * p.work);
+  int probed = 0;
+  for (int i = 0; i < rows && p.work < limit; ++i) {
+    if (!candidate[i]) continue;
+    int st = report(p, 2, static_cast<double>(probed) / candidates);
+    if (!st && p.state->implications) st = probe_row(p, i);
+    if (st) return st;
+    ++probed;
+  }
+  return 0;
+}
+
+// Drops the fixed columns from the clique table and prints the summary.
+int finish(Prober &p, int nonzeros_before) {
+  const ProblemData *d = p.lp->data;
+  const SearchState *s = p.state;
+  std::vector<int> fixed(static_cast<size_t>(d->ncols));
+  int fixed_count = 0;
+  for (int k = 0; k < d->ncols; ++k) {
+    fixed[k] = s->global_lb[k] == s->global_ub[k];
+    if (fixed[k] && d->ctype[k] != 'C') ++fixed_count;
+  }
+  int st = 0;
+  if (s->cliques) {
+    cliquetable_drop_fixed_columns(s->cliques, fixed.data());
+    st = cliquetable_rebuild(s->cliques, s->global_lb, s->global_ub);
+  }
+  if (p.settings->display <= 0) return st;
+  ZLVchannel ch = p.env->results_channel;
+  if (fixed_count + p.tightened > 0)
+    ZLVmsg(ch, "Probing fixed %d vars, tightened %d bounds\n", fixed_count, p.tightened);
+  int nonzeros = 0;
+  for (int k = 0; k < std::max(d->ncols_rng, d->ncols); ++k) nonzeros += d->matcnt[k];
+  if (nonzeros > nonzeros_before)
+    ZLVmsg(ch, "Probing added %d nonzeros\n", nonzeros - nonzeros_before);
+  else if (nonzeros < nonzeros_before)
+    ZLVmsg(ch, "Probing removed %d nonzeros\n", nonzeros_before - nonzeros);
+  if (p.sense_changes > 0)
+    ZLVmsg(ch, "Probing changed sense of %d constraints\n", p.sense_changes);
+  ZLVmsg(ch, "Probing time = %7.2f sec.\n", elapsed_seconds(p.env) - p.t0);
+  return st;
+}
+
+}  // namespace
+
+int probe_fix_and_propagate(const PropagationContext *c, SearchState *state,
+                            SearchSettings *settings, int column, char kind, double value) {
+  if (kind == 'L') c->lower[column] = value;
+  else c->upper[column] = value;
+  const char change = kind == 'L' ? 'U' : 'D';
+  double work = 0.0, moved = 0.0;
+  return bound_propagate(state, c, 0, &column, &change, 1, nullptr, nullptr, settings->bs_queue,
+                         settings->bs_flags, &work, &moved, nullptr);
+}
+
+int probe_is_packing_row(const Problem *lp, const SearchState *state, int row) {
+  const ProblemData *d = lp->data;
+  if (d->sense[row] != 'L') return 0;
+  const SearchRowwise *w = state->rowwise;
+  int negatives = 0;
+  for (int q = w->beg[row]; q < w->end[row]; ++q) {
+    if (d->ctype[w->ind[q]] != 'B') return 0;
+    if (w->val[q] == -1.0) ++negatives;
+    else if (w->val[q] != 1.0) return 0;
+  }
+  return d->rhs[row] == 1.0 - negatives ? 1 : 0;
+}
+
+int probe(Environment *env, Problem *lp, SearchState *state, double work_limit, int presolved) {
+  const ProblemData *d = lp->data;
+  if (!d->ctype || !state->rowwise || !state->rowwise->beg || !state->rowwise->row_range ||
+      state->rowwise->rows != d->nrows)
+    return 0;
+  SearchSettings *settings = lp->mip->settings;
+  if (bndprop_ensure_queue(settings, d->nrows)) return ZLV_ERR_NO_MEMORY;
+  Prober p{env, lp, state, settings, env->mip->probe >= 2 && presolved != 0, d->ncols,
+           std::max(d->ncols_rng, d->ncols), std::vector<int>(static_cast<size_t>(d->ncols) + 1),
+           PropagationContext{}, Boxes{}, {}, {}, {}};
+  make_contexts(p);
+  int nonzeros = 0, binaries = 0;
+  for (int k = 0; k < p.matrix_cols; ++k) nonzeros += d->matcnt[k];
+  for (int k = 0; k < d->ncols; ++k) binaries += d->ctype[k] == 'B';
+  p.t0 = p.last_line = elapsed_seconds(env);
+  p.last_call = -kSearchNone;
+  int st = phase_binaries(p, binaries);
+  if (!st) st = phase_rows(p, work_limit);
+  const int closing = finish(p, nonzeros);
+  return st ? st : closing;
+}
+
+void cuts_probe_register() {
+  SeparatorHooks &h = separator_hooks_edit();
+  h.probe = probe;
+  h.probe_implied_integers = probe_implied_integers;
+}
