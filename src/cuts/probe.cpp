@@ -32,9 +32,30 @@ constexpr double kImplicationLimit = 1e10; // bounds beyond give no implication
 constexpr double kImplicationShare = 0.01; // least relative change recorded
 constexpr double kPhaseTwoShare = 1.2;     // phase 2 may use this times phase 1's work
 
-// One probe's boxes: before propagation and after, per branch.
-struct Boxes {
-  std::vector<double> pre_lb[2], pre_ub[2], post_lb[2], post_ub[2];
+// One probe branch: its box before propagation (pre) and after (post),
+// equal to the global bounds except at the columns of its log.
+struct Branch {
+  std::vector<double> pre_lb, pre_ub, post_lb, post_ub;
+  std::vector<int> cols;
+  std::vector<unsigned char> marked;
+  ColumnLog log{};
+  void init(const double *lb, const double *ub, int n) {
+    pre_lb.assign(lb, lb + n);
+    pre_ub.assign(ub, ub + n);
+    post_lb = pre_lb;
+    post_ub = pre_ub;
+    cols.assign(static_cast<size_t>(n), 0);
+    marked.assign(static_cast<size_t>(n), 0);
+    log = ColumnLog{cols.data(), 0, marked.data()};
+  }
+  void touch(int k) { column_log_add(&log, k); }
+  // The logged columns in index order.
+  void sort() { std::sort(cols.begin(), cols.begin() + log.count); }
+  // Back to the global bounds at column k.
+  void reset(int k, const double *lb, const double *ub) {
+    pre_lb[k] = post_lb[k] = lb[k];
+    pre_ub[k] = post_ub[k] = ub[k];
+  }
 };
 
 struct Prober {
@@ -46,11 +67,16 @@ struct Prober {
   int cols;                   // columns the propagation sees
   int matrix_cols;            // structural and range columns
   std::vector<int> col_end;
-  PropagationContext global;  // over the global bounds
-  Boxes box;
-  std::vector<int> changed;
-  std::vector<char> kinds;
-  std::vector<int> excluded;
+  PropagationContext global{};  // over the global bounds, logging its changes
+  Branch branch[2]{};
+  std::vector<int> global_cols{};
+  std::vector<unsigned char> global_marked{};
+  ColumnLog global_log{};
+  std::vector<int> fixed_binaries{};  // fixed globally: their implications apply to every box
+  std::vector<unsigned char> listed{};
+  std::vector<int> changed{};
+  std::vector<char> kinds{};
+  std::vector<int> excluded{};
   double work = 0.0;
   int tightened = 0, sense_changes = 0;
   double t0 = 0.0, last_call = 0.0, last_line = 0.0;
@@ -60,6 +86,70 @@ struct Prober {
 void make_contexts(Prober &p) {
   bndprop_make_context(p.env, p.lp, p.state, p.state->global_lb, p.state->global_ub,
                        p.col_end.data(), &p.global);
+  p.global.log = &p.global_log;
+}
+
+bool is_binary(const Prober &p, int k) { return p.lp->data->ctype[k] == 'B'; }
+
+void note_fixed_binary(Prober &p, int k) {
+  const SearchState *s = p.state;
+  if (is_binary(p, k) && s->global_lb[k] == s->global_ub[k] && !p.listed[k]) {
+    p.listed[k] = 1;
+    p.fixed_binaries.push_back(k);
+  }
+}
+
+void prober_init(Prober &p) {
+  const SearchState *s = p.state;
+  const size_t n = static_cast<size_t>(p.cols);
+  for (Branch &b : p.branch) b.init(s->global_lb, s->global_ub, p.cols);
+  p.global_cols.assign(n, 0);
+  p.global_marked.assign(n, 0);
+  p.global_log = ColumnLog{p.global_cols.data(), 0, p.global_marked.data()};
+  p.listed.assign(n, 0);
+  for (int k = 0; k < p.cols; ++k) note_fixed_binary(p, k);
+  make_contexts(p);
+}
+
+// After a probe: both branches back to the global bounds, which the probe
+// may have moved, and the binaries it fixed listed.
+void prober_rest(Prober &p) {
+  const double *lb = p.state->global_lb, *ub = p.state->global_ub;
+  for (Branch &b : p.branch) {
+    for (int q = 0; q < b.log.count; ++q) {
+      b.reset(b.cols[q], lb, ub);
+      b.marked[b.cols[q]] = 0;
+    }
+    b.log.count = 0;
+  }
+  for (int q = 0; q < p.global_log.count; ++q) {
+    const int k = p.global_cols[q];
+    for (Branch &b : p.branch) b.reset(k, lb, ub);
+    p.global_marked[k] = 0;
+    note_fixed_binary(p, k);
+  }
+  p.global_log.count = 0;
+}
+
+// The implications of binary y, fixed in the branch's pre box.
+void apply_implications(Prober &p, Branch &b, int y) {
+  const ImplicationTable *t = p.state->implications;
+  if (!t || y >= t->columns) return;
+  for (const int *head : {t->head_first, t->head_second})
+    for (int e = head[y]; e >= 0; e = t->link_first[e]) b.touch(t->column[e]);
+  impltable_apply(t, y, b.pre_lb.data(), b.pre_ub.data());
+}
+
+// Every other literal of the cliques holding literal fixed to false.
+void fix_clique_neighbours(Prober &p, Branch &b, int literal) {
+  const CliqueTable *t = p.state->cliques;
+  if (!t) return;
+  const CliqueOccurrences occ = cliquetable_occurrences(t, literal);
+  for (int q = 0; q < occ.count; ++q) {
+    const int c = occ.list[q];
+    for (int m = 0; m < t->lengths[c]; ++m) b.touch(clique_literal_column(t->members[c][m]));
+  }
+  cliquetable_fix_neighbours(t, literal, b.pre_lb.data(), b.pre_ub.data());
 }
 
 // Callback, progress line and time limit; 0, 114 or 108.
@@ -90,66 +180,75 @@ int report(Prober &p, int phase, double fraction) {
   return 0;
 }
 
-bool is_binary(const Prober &p, int k) { return p.lp->data->ctype[k] == 'B'; }
-
-// Applies the implications of every binary fixed in the box, lists the
-// columns whose bounds differ from the global ones and propagates a copy;
-// 1 when the box is infeasible.
-int propagate_box(Prober &p, int b, double *objective_bound) {
+// Applies the implications of every binary fixed in the branch's pre box,
+// lists the columns whose bounds differ from the global ones and
+// propagates the post box; 1 when it is infeasible.
+int propagate_box(Prober &p, Branch &b, double *objective_bound) {
   const SearchState *s = p.state;
-  double *lo = p.box.pre_lb[b].data(), *up = p.box.pre_ub[b].data();
-  if (s->implications)
-    for (int k = 0; k < p.cols; ++k)
-      if (is_binary(p, k) && lo[k] == up[k]) impltable_apply(s->implications, k, lo, up);
+  for (int k : p.fixed_binaries) apply_implications(p, b, k);
+  b.sort();
+  const int touched = b.log.count;
+  for (int q = 0; q < touched; ++q) {
+    const int k = b.cols[q];
+    if (is_binary(p, k) && !p.listed[k] && b.pre_lb[k] == b.pre_ub[k])
+      apply_implications(p, b, k);
+  }
+  b.sort();
   p.changed.clear();
   p.kinds.clear();
-  for (int k = 0; k < p.cols; ++k) {
-    if (lo[k] > s->global_lb[k]) p.changed.push_back(k), p.kinds.push_back('U');
-    if (up[k] < s->global_ub[k]) p.changed.push_back(k), p.kinds.push_back('D');
+  for (int q = 0; q < b.log.count; ++q) {
+    const int k = b.cols[q];
+    if (b.pre_lb[k] > s->global_lb[k]) p.changed.push_back(k), p.kinds.push_back('U');
+    if (b.pre_ub[k] < s->global_ub[k]) p.changed.push_back(k), p.kinds.push_back('D');
+    b.post_lb[k] = b.pre_lb[k];
+    b.post_ub[k] = b.pre_ub[k];
   }
-  p.box.post_lb[b] = p.box.pre_lb[b];
-  p.box.post_ub[b] = p.box.pre_ub[b];
   PropagationContext c = p.global;
-  c.lower = p.box.post_lb[b].data();
-  c.upper = p.box.post_ub[b].data();
+  c.lower = b.post_lb.data();
+  c.upper = b.post_ub.data();
+  c.log = &b.log;
   double work = 0.0, moved = 0.0;
   const int result = bound_propagate(p.state, &c, 0, p.changed.data(), p.kinds.data(),
                                      static_cast<int>(p.changed.size()), nullptr, nullptr,
                                      p.settings->bs_queue, p.settings->bs_flags, &work, &moved,
                                      objective_bound);
   p.work += work;
+  b.sort();
   return result;
 }
 
-// Fixes x_j = b in the pre box of branch b with its clique consequences and
+// Fixes x_j = v in the pre box of branch v with its clique consequences and
 // propagates; 1 when infeasible.
-int probe_branch(Prober &p, int j, int b) {
+int probe_branch(Prober &p, int j, int v) {
   SearchState *s = p.state;
-  p.box.pre_lb[b].assign(s->global_lb, s->global_lb + p.cols);
-  p.box.pre_ub[b].assign(s->global_ub, s->global_ub + p.cols);
-  double *lo = p.box.pre_lb[b].data(), *up = p.box.pre_ub[b].data();
-  if (b == 0) up[j] = 0.0;
-  else lo[j] = 1.0;
-  if (s->cliques) cliquetable_fix_neighbours(s->cliques, b ? j + 1 : -(j + 1), lo, up);
+  Branch &b = p.branch[v];
+  b.touch(j);
+  if (v == 0) b.pre_ub[j] = 0.0;
+  else b.pre_lb[j] = 1.0;
+  fix_clique_neighbours(p, b, v ? j + 1 : -(j + 1));
   double bound = -kSearchNone;
   const int infeasible = propagate_box(p, b, &bound);
   if (!infeasible && bound > s->rc_bound[j]) {
     s->rc_bound[j] = bound;
-    s->rc_side[j] = b == 0 ? 'U' : 'L';
+    s->rc_side[j] = v == 0 ? 'U' : 'L';
   }
   return infeasible;
 }
 
 // The bounds both branches imply become global.
+// Only columns both branches moved can change.
 void take_common_bounds(Prober &p) {
   const SearchState *s = p.state;
-  for (int k = 0; k < p.cols; ++k) {
-    const double u = std::max(p.box.post_ub[0][k], p.box.post_ub[1][k]);
+  const Branch &b0 = p.branch[0], &b1 = p.branch[1];
+  for (int q = 0; q < b0.log.count; ++q) {
+    const int k = b0.cols[q];
+    if (!b1.marked[k]) continue;
+    const double u = std::max(b0.post_ub[k], b1.post_ub[k]);
     if (u < s->global_ub[k]) {
       probe_fix_and_propagate(&p.global, p.state, p.settings, k, 'U', u);
       if (!is_binary(p, k)) ++p.tightened;
     }
-    const double l = std::min(p.box.post_lb[0][k], p.box.post_lb[1][k]);
+    const double l = std::min(b0.post_lb[k], b1.post_lb[k]);
     if (l > s->global_lb[k]) {
       probe_fix_and_propagate(&p.global, p.state, p.settings, k, 'L', l);
       if (!is_binary(p, k)) ++p.tightened;
@@ -176,32 +275,38 @@ int add_implications(Prober &p, int premise, int value, int k, double pre_l, dou
   return st;
 }
 
+// The columns either branch moved, in index order.
+std::vector<int> moved_columns(const Prober &p) {
+  const Branch &b0 = p.branch[0], &b1 = p.branch[1];
+  std::vector<int> out(b0.cols.begin(), b0.cols.begin() + b0.log.count);
+  for (int q = 0; q < b1.log.count; ++q)
+    if (!b0.marked[b1.cols[q]]) out.push_back(b1.cols[q]);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // Two-literal cliques and implications between x_j and the columns whose
 // bounds a branch moved.
 int record_relations(Prober &p, int j) {
   const SearchState *s = p.state;
-  for (int k = 0; k < p.cols; ++k) {
+  for (int k : moved_columns(p)) {
     if (k == j || s->global_lb[k] == s->global_ub[k]) continue;
-    for (int b = 0; b < 2; ++b) {
-      const double pl = p.box.pre_lb[b][k], pu = p.box.pre_ub[b][k];
-      const double ql = p.box.post_lb[b][k], qu = p.box.post_ub[b][k];
+    for (int v = 0; v < 2; ++v) {
+      const Branch &b = p.branch[v];
+      const double pl = b.pre_lb[k], pu = b.pre_ub[k], ql = b.post_lb[k], qu = b.post_ub[k];
       int st = 0;
       if (is_binary(p, k)) {
         if (ql != qu || pl == pu || !s->cliques) continue;
-        const int pair[2] = {b ? j + 1 : -(j + 1), ql >= 0.5 ? -(k + 1) : k + 1};
+        const int pair[2] = {v ? j + 1 : -(j + 1), ql >= 0.5 ? -(k + 1) : k + 1};
         int index = 0;
         st = cliquetable_add(s->cliques, 2, pair, 3, &index);
       } else {
-        st = add_implications(p, j, b, k, pl, ql, pu, qu);
+        st = add_implications(p, j, v, k, pl, ql, pu, qu);
       }
       if (st) return st;
     }
   }
   return 0;
-}
-
-std::vector<const double *> box_pointers(const std::vector<double> (&v)[2]) {
-  return {v[0].data(), v[1].data()};
 }
 
 int probe_column(Prober &p, int j) {
@@ -216,13 +321,13 @@ int probe_column(Prober &p, int j) {
     st = record_relations(p, j);
   }
   if (!st && p.coefs) {
-    const std::vector<const double *> lo = box_pointers(p.box.post_lb);
-    const std::vector<const double *> up = box_pointers(p.box.post_ub);
-    const double *const lo2[2] = {lo[0], lo[1]}, *const up2[2] = {up[0], up[1]};
+    const double *const lo[2] = {p.branch[0].post_lb.data(), p.branch[1].post_lb.data()};
+    const double *const up[2] = {p.branch[0].post_ub.data(), p.branch[1].post_ub.data()};
     st = probe_tighten_coefs_binary(p.env, p.lp, p.state, p.state->global_lb,
-                                    p.state->global_ub, lo2, up2, j);
+                                    p.state->global_ub, lo, up, j);
     if (!st) make_contexts(p);
   }
+  prober_rest(p);
   return st;
 }
 
@@ -241,39 +346,55 @@ int phase_binaries(Prober &p, int binaries) {
 // Every literal of packing row i false in the pre box of branch 0.
 void fix_row_literals_false(Prober &p, int i) {
   const SearchRowwise *w = p.state->rowwise;
-  p.box.pre_lb[0].assign(p.state->global_lb, p.state->global_lb + p.cols);
-  p.box.pre_ub[0].assign(p.state->global_ub, p.state->global_ub + p.cols);
+  Branch &b = p.branch[0];
   for (int q = w->beg[i]; q < w->end[i]; ++q) {
-    if (w->val[q] > 0) p.box.pre_ub[0][w->ind[q]] = 0.0;
-    else p.box.pre_lb[0][w->ind[q]] = 1.0;
+    const int k = w->ind[q];
+    b.touch(k);
+    if (w->val[q] > 0) b.pre_ub[k] = 0.0;
+    else b.pre_lb[k] = 1.0;
   }
+}
+
+// Implications of the all-literals-false state of row i on the non-binary
+// columns the probe moved.
+int record_row_implications(Prober &p, int i) {
+  const double *glb = p.state->global_lb, *gub = p.state->global_ub;
+  ImplicationTable *t = p.state->implications;
+  const Branch &b = p.branch[0];
+  const int premise = p.matrix_cols + i;
+  if (!t) return 0;
+  int st = 0;
+  for (int q = 0; q < b.log.count && !st; ++q) {
+    const int k = b.cols[q];
+    if (is_binary(p, k) || glb[k] == gub[k]) continue;
+    if (b.post_lb[k] > b.pre_lb[k])
+      st = impltable_add(t, glb, gub, premise, k, 'L', b.post_lb[k], 1);
+    if (!st && b.post_ub[k] < b.pre_ub[k]) {
+      st = impltable_add(t, glb, gub, premise, k, 'U', b.post_ub[k], 1);
+      p.excluded[i] = 1;
+    }
+  }
+  return st;
 }
 
 int probe_row(Prober &p, int i) {
   fix_row_literals_false(p, i);
-  const double *glb = p.state->global_lb, *gub = p.state->global_ub;
+  const Branch &b = p.branch[0];
   int st = 0;
-  if (propagate_box(p, 0, nullptr)) {
-    if (!p.coefs) return 0;
-    p.lp->data->sense[i] = 'E';
-    ++p.sense_changes;
-  } else {
-    for (int k = 0; k < p.cols && !st; ++k) {
-      if (is_binary(p, k) || glb[k] == gub[k]) continue;
-      const double pl = p.box.pre_lb[0][k], ql = p.box.post_lb[0][k];
-      const double pu = p.box.pre_ub[0][k], qu = p.box.post_ub[0][k];
-      if (ql > pl) st = impltable_add(p.state->implications, glb, gub, p.matrix_cols + i, k,
-                                      'L', ql, 1);
-      if (!st && qu < pu) {
-        st = impltable_add(p.state->implications, glb, gub, p.matrix_cols + i, k, 'U', qu, 1);
-        p.excluded[i] = 1;
-      }
+  if (propagate_box(p, p.branch[0], nullptr)) {
+    if (p.coefs) {
+      p.lp->data->sense[i] = 'E';
+      ++p.sense_changes;
     }
-    if (st || !p.coefs) return st;
+  } else {
+    st = record_row_implications(p, i);
   }
-  st = probe_tighten_coefs_row(p.env, p.lp, p.state, glb, gub, p.box.post_lb[0].data(),
-                               p.box.post_ub[0].data(), i, p.excluded.data());
-  if (!st) make_contexts(p);
+  if (!st && p.coefs) {
+    st = probe_tighten_coefs_row(p.env, p.lp, p.state, p.state->global_lb, p.state->global_ub,
+                                 b.post_lb.data(), b.post_ub.data(), i, p.excluded.data());
+    if (!st) make_contexts(p);
+  }
+  prober_rest(p);
   return st;
 }
 
@@ -289,7 +410,7 @@ int phase_rows(Prober &p, double work_limit) {
   for (int i = 0; i < rows && p.work < limit; ++i) {
     if (!candidate[i]) continue;
     int st = report(p, 2, static_cast<double>(probed) / candidates);
-    if (!st && p.state->implications) st = probe_row(p, i);
+    if (!st) st = probe_row(p, i);
     if (st) return st;
     ++probed;
   }
@@ -333,6 +454,7 @@ int probe_fix_and_propagate(const PropagationContext *c, SearchState *state,
                             SearchSettings *settings, int column, char kind, double value) {
   if (kind == 'L') c->lower[column] = value;
   else c->upper[column] = value;
+  if (c->log) column_log_add(c->log, column);
   const char change = kind == 'L' ? 'U' : 'D';
   double work = 0.0, moved = 0.0;
   return bound_propagate(state, c, 0, &column, &change, 1, nullptr, nullptr, settings->bs_queue,
@@ -360,9 +482,8 @@ int probe(Environment *env, Problem *lp, SearchState *state, double work_limit, 
   SearchSettings *settings = lp->mip->settings;
   if (bndprop_ensure_queue(settings, d->nrows)) return ZLV_ERR_NO_MEMORY;
   Prober p{env, lp, state, settings, env->mip->probe >= 2 && presolved != 0, d->ncols,
-           std::max(d->ncols_rng, d->ncols), std::vector<int>(static_cast<size_t>(d->ncols) + 1),
-           PropagationContext{}, Boxes{}, {}, {}, {}};
-  make_contexts(p);
+           std::max(d->ncols_rng, d->ncols), std::vector<int>(static_cast<size_t>(d->ncols) + 1)};
+  prober_init(p);
   int nonzeros = 0, binaries = 0;
   for (int k = 0; k < p.matrix_cols; ++k) nonzeros += d->matcnt[k];
   for (int k = 0; k < d->ncols; ++k) binaries += d->ctype[k] == 'B';
