@@ -289,3 +289,33 @@ TEST_F(ProbeTest, StopsAtTheTimeLimitAndTheCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// Through ZLVmipopt: the summary lines of probing, whose count of fixed
+// columns takes in x2, fixed by its bounds; on the model itself no sense or
+// nonzero changes.  max x0 + x1 + 2 x2 with x0 + x1 <= 1, x0 + x1 >= 1 and
+// x2 fixed at 1: optimum 3.
+TEST_F(ProbeTest, SearchPrintsWhatProbingDid) {
+  DenseLp m = model({{1, 1, 0}, {1, 1, 0}}, "LG", {1, 1}, {0, 0, 1}, {1, 1, 1});
+  m.objsen = -1;
+  m.obj = {1, 1, 2};
+  load(m, "BBB");
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PROBE, 3), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_DISPLAY, 2), 0);
+  results.text.clear();
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  double z = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+  EXPECT_EQ(z, 3.0);
+  const std::string &out = results.text;
+  const size_t fixed = out.find("Probing fixed 1 vars, tightened 0 bounds\n");
+  const size_t time = out.find("Probing time = ");
+  EXPECT_NE(fixed, std::string::npos) << out;
+  EXPECT_NE(time, std::string::npos) << out;
+  EXPECT_LT(fixed, time);
+  EXPECT_EQ(out.find("Probing changed sense"), std::string::npos) << out;
+  EXPECT_EQ(out.find("nonzeros\n"), std::string::npos) << out;
+}
+
+}  // namespace
