@@ -186,7 +186,6 @@ int report(Prober &p, int phase, double fraction) {
 int propagate_box(Prober &p, Branch &b, double *objective_bound) {
   const SearchState *s = p.state;
   for (int k : p.fixed_binaries) apply_implications(p, b, k);
-  b.sort();
   const int touched = b.log.count;
   for (int q = 0; q < touched; ++q) {
     const int k = b.cols[q];
@@ -213,7 +212,6 @@ int propagate_box(Prober &p, Branch &b, double *objective_bound) {
                                      p.settings->bs_queue, p.settings->bs_flags, &work, &moved,
                                      objective_bound);
   p.work += work;
-  b.sort();
   return result;
 }
 
@@ -236,13 +234,13 @@ int probe_branch(Prober &p, int j, int v) {
 }
 
 // The bounds both branches imply become global.
-// Only columns both branches moved can change.
-void take_common_bounds(Prober &p) {
+// Only columns both branches moved (of those either moved, in index order)
+// can change.
+void take_common_bounds(Prober &p, const std::vector<int> &moved) {
   const SearchState *s = p.state;
   const Branch &b0 = p.branch[0], &b1 = p.branch[1];
-  for (int q = 0; q < b0.log.count; ++q) {
-    const int k = b0.cols[q];
-    if (!b1.marked[k]) continue;
+  for (int k : moved) {
+    if (!b0.marked[k] || !b1.marked[k]) continue;
     const double u = std::max(b0.post_ub[k], b1.post_ub[k]);
     if (u < s->global_ub[k]) {
       probe_fix_and_propagate(&p.global, p.state, p.settings, k, 'U', u);
@@ -287,9 +285,9 @@ std::vector<int> moved_columns(const Prober &p) {
 
 // Two-literal cliques and implications between x_j and the columns whose
 // bounds a branch moved.
-int record_relations(Prober &p, int j) {
+int record_relations(Prober &p, int j, const std::vector<int> &moved) {
   const SearchState *s = p.state;
-  for (int k : moved_columns(p)) {
+  for (int k : moved) {
     if (k == j || s->global_lb[k] == s->global_ub[k]) continue;
     for (int v = 0; v < 2; ++v) {
       const Branch &b = p.branch[v];
@@ -317,8 +315,9 @@ int probe_column(Prober &p, int j) {
   } else if (infeasible[0]) {
     probe_fix_and_propagate(&p.global, p.state, p.settings, j, 'L', 1.0);
   } else {
-    take_common_bounds(p);
-    st = record_relations(p, j);
+    const std::vector<int> moved = moved_columns(p);
+    take_common_bounds(p, moved);
+    st = record_relations(p, j, moved);
   }
   if (!st && p.coefs) {
     const double *const lo[2] = {p.branch[0].post_lb.data(), p.branch[1].post_lb.data()};
