@@ -21,16 +21,11 @@ struct ImplintTest : PrepFixture {
   }
 };
 
-DenseLp rows_model(std::vector<std::vector<double>> rows, std::string sense,
+// Rows over columns with lower bounds 0.
+DenseLp zero_based(std::vector<std::vector<double>> rows, std::string sense,
                    std::vector<double> rhs, std::vector<double> ub) {
-  DenseLp m;
-  m.obj.assign(ub.size(), 1.0);
-  m.rows = std::move(rows);
-  m.sense = std::move(sense);
-  m.rhs = std::move(rhs);
-  m.lb.assign(m.obj.size(), 0.0);
-  m.ub = std::move(ub);
-  return m;
+  return rows_model(std::move(rows), std::move(sense), std::move(rhs),
+                    std::vector<double>(ub.size(), 0.0), ub);
 }
 
 TEST_F(ImplintTest, RowRules) {
@@ -42,34 +37,34 @@ TEST_F(ImplintTest, RowRules) {
     const char *expected;
   } cases[] = {
       {"rhs and coefficients multiples of the continuous coefficient",
-       rows_model({{1, 2}}, "E", {4}, {10, 10}), "CI", 3, "II"},
-      {"rhs 2.5 over coefficient 1", rows_model({{1, 1}}, "E", {2.5}, {10, 10}), "CI", 3, "CI"},
-      {"rhs 2.5 over coefficient 0.5", rows_model({{0.5, 1}}, "E", {2.5}, {10, 10}), "CI", 3,
+       zero_based({{1, 2}}, "E", {4}, {10, 10}), "CI", 3, "II"},
+      {"rhs 2.5 over coefficient 1", zero_based({{1, 1}}, "E", {2.5}, {10, 10}), "CI", 3, "CI"},
+      {"rhs 2.5 over coefficient 0.5", zero_based({{0.5, 1}}, "E", {2.5}, {10, 10}), "CI", 3,
        "II"},
-      {"an integer coefficient not a multiple", rows_model({{2, 1}}, "E", {4}, {10, 10}), "CI",
+      {"an integer coefficient not a multiple", zero_based({{2, 1}}, "E", {4}, {10, 10}), "CI",
        3, "CI"},
       // x1 shares row 1 with x0, which row 0 finds first.
-      {"found through a column found before", rows_model({{1, 0, 1}, {1, 1, 0}}, "EE", {2, 3},
+      {"found through a column found before", zero_based({{1, 0, 1}, {1, 1, 0}}, "EE", {2, 3},
                                                           {10, 10, 10}),
        "CCI", 3, "III"},
-      {"two continuous columns in every row", rows_model({{1, 1, 0}, {1, 1, 1}}, "EE", {2, 3},
+      {"two continuous columns in every row", zero_based({{1, 1, 0}, {1, 1, 1}}, "EE", {2, 3},
                                                          {10, 10, 10}),
        "CCI", 3, "CCI"},
-      {"inequalities with dual reductions", rows_model({{1, 1}, {1, -1}}, "LG", {3, 0}, {5, 5}),
+      {"inequalities with dual reductions", zero_based({{1, 1}, {1, -1}}, "LG", {3, 0}, {5, 5}),
        "CI", 3, "II"},
       {"inequalities without dual reductions",
-       rows_model({{1, 1}, {1, -1}}, "LG", {3, 0}, {5, 5}), "CI", 1, "CI"},
+       zero_based({{1, 1}, {1, -1}}, "LG", {3, 0}, {5, 5}), "CI", 1, "CI"},
       {"an inequality coefficient not a multiple",
-       rows_model({{1, 1}, {2, -1}}, "LG", {3, 0}, {5, 5}), "CI", 3, "CI"},
-      {"inequalities with a fractional bound", rows_model({{1, 1}}, "L", {3}, {5.5, 5}), "CI", 3,
+       zero_based({{1, 1}, {2, -1}}, "LG", {3, 0}, {5, 5}), "CI", 3, "CI"},
+      {"inequalities with a fractional bound", zero_based({{1, 1}}, "L", {3}, {5.5, 5}), "CI", 3,
        "CI"},
       // The equality has a second continuous column, so rule A fails, and
       // rule B never takes a column of an equality row.
-      {"a continuous column in an equality row", rows_model({{1, 1, 1}, {1, 0, 1}}, "EL", {3, 2},
+      {"a continuous column in an equality row", zero_based({{1, 1, 1}, {1, 0, 1}}, "EL", {3, 2},
                                                             {5, 5, 5}),
        "CCI", 3, "CCI"},
       // A semi-continuous column is not integer: it blocks the row.
-      {"a semi-continuous partner", rows_model({{1, 1}}, "E", {3}, {5, 5}), "CS", 3, "CS"},
+      {"a semi-continuous partner", zero_based({{1, 1}}, "E", {3}, {5, 5}), "CS", 3, "CS"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,9 +74,9 @@ TEST_F(ImplintTest, RowRules) {
 
 // Retyped columns get rounded bounds; 0 and 1.000001 make a binary.
 TEST_F(ImplintTest, RetypingRoundsTheBounds) {
-  EXPECT_EQ(detect(rows_model({{1, 1}}, "E", {1}, {1.000001, 1}), "CB"), "BB");
+  EXPECT_EQ(detect(zero_based({{1, 1}}, "E", {1}, {1.000001, 1}), "CB"), "BB");
   EXPECT_EQ(p->data->ub[0], 1.0);
-  EXPECT_EQ(detect(rows_model({{1, 2}}, "E", {4}, {7.5, 3}), "CI"), "II");
+  EXPECT_EQ(detect(zero_based({{1, 2}}, "E", {4}, {7.5, 3}), "CI"), "II");
   EXPECT_EQ(p->data->ub[0], 7.0);
   EXPECT_GT(p->data->nint, 1);
 }
@@ -94,9 +89,9 @@ TEST_F(ImplintTest, TypeOneSetWithPartitioningRow) {
     DenseLp model;
     const char *expected;
   } cases[] = {
-      {"partitioning row", rows_model({{1, 1, 1}}, "E", {1}, {1, 1, 1}), "BBB"},
-      {"rhs 2", rows_model({{1, 1, 1}}, "E", {2}, {1, 1, 1}), "CCC"},
-      {"row with one more column", rows_model({{1, 1, 1}}, "E", {1}, {1, 1, 1}), "CCB"},
+      {"partitioning row", zero_based({{1, 1, 1}}, "E", {1}, {1, 1, 1}), "BBB"},
+      {"rhs 2", zero_based({{1, 1, 1}}, "E", {2}, {1, 1, 1}), "CCC"},
+      {"row with one more column", zero_based({{1, 1, 1}}, "E", {1}, {1, 1, 1}), "CCB"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

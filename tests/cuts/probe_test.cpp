@@ -44,18 +44,6 @@ struct ProbeTest : PrepFixture {
   }
 };
 
-DenseLp model(std::vector<std::vector<double>> rows, std::string sense, std::vector<double> rhs,
-              std::vector<double> lb, std::vector<double> ub) {
-  DenseLp m;
-  m.obj.assign(lb.size(), 0.0);
-  m.rows = std::move(rows);
-  m.sense = std::move(sense);
-  m.rhs = std::move(rhs);
-  m.lb = std::move(lb);
-  m.ub = std::move(ub);
-  return m;
-}
-
 // x0 binary, z continuous in [0, 1]: which branch the rows rule out decides
 // the fixing; with both ruled out the column goes to 0.
 TEST_F(ProbeTest, InfeasibleBranchesFixTheColumn) {
@@ -72,7 +60,7 @@ TEST_F(ProbeTest, InfeasibleBranchesFixTheColumn) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    make_tables(model(c.rows, c.sense, c.rhs, {0, 0}, {1, 1}), "BC");
+    make_tables(rows_model(c.rows, c.sense, c.rhs, {0, 0}, {1, 1}), "BC");
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(state->global_lb[0], c.lb);
     EXPECT_EQ(state->global_ub[0], c.ub);
@@ -87,7 +75,7 @@ TEST_F(ProbeTest, InfeasibleBranchesFixTheColumn) {
 // bounds become global, but no implication of x0 bounds them, w's change
 // being below 1 % and v's from a bound at -1e10.
 TEST_F(ProbeTest, SharedBoundsCliquesAndImplications) {
-  make_tables(model({{-5, 0, 1, 0, 0},
+  make_tables(rows_model({{-5, 0, 1, 0, 0},
                      {2, 0, 1, 0, 0},
                      {1, 1, 0, 0, 0},
                      {-0.25, 0, 0, 1, 0},
@@ -120,7 +108,7 @@ TEST_F(ProbeTest, SharedBoundsCliquesAndImplications) {
 // The count of fixed columns takes in those fixed before probing; a fixed
 // binary is not probed (its probing bound stays unset).
 TEST_F(ProbeTest, FixedColumnsAreCountedAndNotProbed) {
-  DenseLp m = model({{1, 1, 1}}, "L", {2}, {0, 1, 0}, {1, 1, 1});
+  DenseLp m = rows_model({{1, 1, 1}}, "L", {2}, {0, 1, 0}, {1, 1, 1});
   m.obj = {1, 1, 1};
   make_tables(m, "BBB");
   results.text.clear();
@@ -133,7 +121,7 @@ TEST_F(ProbeTest, FixedColumnsAreCountedAndNotProbed) {
 // Packing row x0 + x1 <= 1 with y >= 3 - 3 x0 - 3 x1: all literals false
 // implies y >= 3, recorded for the row's state (premise columns + row).
 TEST_F(ProbeTest, PackingRowStateImpliesBounds) {
-  make_tables(model({{1, 1, 0}, {3, 3, 1}}, "LG", {1, 3}, {0, 0, 0}, {1, 1, 10}), "BBC");
+  make_tables(rows_model({{1, 1, 0}, {3, 3, 1}}, "LG", {1, 3}, {0, 0, 0}, {1, 1, 10}), "BBC");
   EXPECT_EQ(probe_is_packing_row(p, state, 0), 1);
   EXPECT_EQ(probe_is_packing_row(p, state, 1), 0);
   ASSERT_EQ(run(), 0);
@@ -147,7 +135,7 @@ TEST_F(ProbeTest, PackingRowStateImpliesBounds) {
 // x0 + x1 <= 1 do; a wrong rhs, a coefficient 2, a '>=' row and a row with
 // a continuous column do not.
 TEST_F(ProbeTest, PackingRowRecognition) {
-  make_tables(model({{1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {1, 2, 0}, {1, 1, 0}, {1, 1, 1}},
+  make_tables(rows_model({{1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {1, 2, 0}, {1, 1, 0}, {1, 1, 1}},
                     "LLLLGL", {0, 1, 1, 1, 1, 1}, {0, 0, 0}, {1, 1, 1}),
               "BBC");
   const int expected[] = {1, 0, 1, 0, 0, 0};
@@ -164,7 +152,7 @@ TEST_F(ProbeTest, InfeasiblePackingStateMakesAnEquality) {
   } cases[] = {{2, 1, 'E'}, {1, 1, 'L'}, {3, 0, 'L'}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " presolved " << c.presolved);
-    make_tables(model({{1, 1}, {1, 1}}, "LG", {1, 1}, {0, 0}, {1, 1}), "BB");
+    make_tables(rows_model({{1, 1}, {1, 1}}, "LG", {1, 1}, {0, 0}, {1, 1}), "BB");
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PROBE, c.level), 0);
     results.text.clear();
     ASSERT_EQ(run(c.presolved), 0);
@@ -183,7 +171,7 @@ TEST_F(ProbeTest, BinaryProbeTightensCoefficients) {
   } cases[] = {{2, 1, -5.0}, {1, 1, -10.0}, {2, 0, -10.0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " presolved " << c.presolved);
-    make_tables(model({{-10, 1}}, "L", {0}, {0, 0}, {1, 5}), "BC");
+    make_tables(rows_model({{-10, 1}}, "L", {0}, {0, 0}, {1, 5}), "BC");
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PROBE, c.level), 0);
     ASSERT_EQ(run(c.presolved), 0);
     EXPECT_EQ(coef(0, 0), c.coef);
@@ -195,7 +183,7 @@ TEST_F(ProbeTest, BinaryProbeTightensCoefficients) {
 // when x0 = 0, giving x0 + y <= 3 (coefficient and rhs both lowered); the
 // row-wise copy follows.
 TEST_F(ProbeTest, ZeroBranchSlackMovesIntoCoefficientAndRhs) {
-  make_tables(model({{2, 1}}, "L", {4}, {0, 0}, {1, 3}), "BC");
+  make_tables(rows_model({{2, 1}}, "L", {4}, {0, 0}, {1, 3}), "BC");
   std::vector<double> lo0 = {0, 0}, up0 = {0, 3}, lo1 = {1, 0}, up1 = {1, 2};
   const double *const lows[2] = {lo0.data(), lo1.data()};
   const double *const ups[2] = {up0.data(), up1.data()};
@@ -214,7 +202,7 @@ TEST_F(ProbeTest, ZeroBranchSlackMovesIntoCoefficientAndRhs) {
 // y - x0 - x1 <= 2.  A 'G' row gains the negated slack; an excluded row is
 // left alone.
 TEST_F(ProbeTest, RowProbeTightensOtherRows) {
-  make_tables(model({{1, 1, 0}, {1, 1, 1}, {-1, -1, -1}, {1, 1, 1}}, "LLGL", {1, 4, -4, 4},
+  make_tables(rows_model({{1, 1, 0}, {1, 1, 1}, {-1, -1, -1}, {1, 1, 1}}, "LLGL", {1, 4, -4, 4},
                     {0, 0, 0}, {1, 1, 2}),
               "BBC");
   std::vector<double> lo = {0, 0, 0}, up = {0, 0, 2};
@@ -236,7 +224,7 @@ TEST_F(ProbeTest, RowProbeTightensOtherRows) {
 // Rows marked by bound changes: a rise of a lower bound or a fall of an
 // upper bound marks the 'L' and 'G' rows whose slack it uses, never 'E'.
 TEST_F(ProbeTest, ChangedRowsFollowCoefficientSigns) {
-  make_tables(model({{1, 0}, {-1, 0}, {1, 0}, {-1, 0}, {1, 1}}, "LLGGE", {1, 0, 0, -1, 1},
+  make_tables(rows_model({{1, 0}, {-1, 0}, {1, 0}, {-1, 0}, {1, 1}}, "LLGGE", {1, 0, 0, -1, 1},
                     {0, 0}, {1, 1}),
               "BB");
   std::vector<int> marks(5, 7);
@@ -251,7 +239,7 @@ TEST_F(ProbeTest, ChangedRowsFollowCoefficientSigns) {
 // The matrix edits: room after one column, an entry inserted in row order,
 // changed, and removed once it falls below 1e-6; the rhs moves with it.
 TEST_F(ProbeTest, MatrixEditsKeepColumnsSorted) {
-  make_tables(model({{1, 1}, {0, 2}, {3, 0}}, "LLL", {1, 2, 3}, {0, 0}, {1, 1}), "BB");
+  make_tables(rows_model({{1, 1}, {0, 2}, {3, 0}}, "LLL", {1, 2, 3}, {0, 0}, {1, 1}), "BB");
   ProblemData *d = p->data;
   ASSERT_EQ(matrix_reserve_column(p, 0, 1), 0);
   EXPECT_EQ(d->matbeg[1], 3);  // column 0's two entries and one free place
@@ -275,7 +263,7 @@ int stop_probing(ZLVenv, void *, int where, void *handle) {
 
 // The time limit and the MIP callback end probing at once.
 TEST_F(ProbeTest, StopsAtTheTimeLimitAndTheCallback) {
-  make_tables(model({{1, 1}}, "L", {1}, {0, 0}, {1, 1}), "BB");
+  make_tables(rows_model({{1, 1}}, "L", {1}, {0, 0}, {1, 1}), "BB");
   S()->start_time = elapsed_seconds(E()) - 10;
   S()->time_limit = 1;
   EXPECT_EQ(run(), 108);
@@ -297,7 +285,7 @@ namespace {
 // nonzero changes.  max x0 + x1 + 2 x2 with x0 + x1 <= 1, x0 + x1 >= 1 and
 // x2 fixed at 1: optimum 3.
 TEST_F(ProbeTest, SearchPrintsWhatProbingDid) {
-  DenseLp m = model({{1, 1, 0}, {1, 1, 0}}, "LG", {1, 1}, {0, 0, 1}, {1, 1, 1});
+  DenseLp m = rows_model({{1, 1, 0}, {1, 1, 0}}, "LG", {1, 1}, {0, 0, 1}, {1, 1, 1});
   m.objsen = -1;
   m.obj = {1, 1, 2};
   load(m, "BBB");
