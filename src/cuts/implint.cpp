@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "cuts/rowwise.h"
@@ -154,8 +155,16 @@ int probe_implied_integers(Environment *env, Problem *lp, SearchState *state) {
   const SearchRowwise *w = state->rowwise;
   if (!lp->data->ctype || !w || !w->beg || w->rows != lp->data->nrows) return 0;
   int st = 0;
-  if (lp->mip && lp->mip->sos && lp->mip->sos->count > 0) st = implint_from_sos(lp, state, lp->mip);
-  if (!st) st = implint_from_rows(env, lp, w->beg, w->end, w->ind, w->val);
+  try {
+    if (lp->mip && lp->mip->sos && lp->mip->sos->count > 0)
+      st = implint_from_sos(lp, state, lp->mip);
+    if (!st) st = implint_from_rows(env, lp, w->beg, w->end, w->ind, w->val);
+  } catch (const std::bad_alloc &) {
+    // Nothing found is kept: the columns marked so far are continuous again.
+    ProblemData *d = lp->data;
+    std::replace(d->ctype, d->ctype + d->ncols, kImplied, 'C');
+    return ZLV_ERR_NO_MEMORY;
+  }
   if (st || retype(env, lp->data) == 0) return st;
   update_mip_column_count(lp);
   return rowwise_build(env, lp, state);

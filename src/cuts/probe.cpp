@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "cuts/bndprop.h"
@@ -473,7 +474,10 @@ int probe_is_packing_row(const Problem *lp, const SearchState *state, int row) {
   return d->rhs[row] == 1.0 - negatives ? 1 : 0;
 }
 
-int probe(Environment *env, Problem *lp, SearchState *state, double work_limit, int presolved) {
+namespace {
+
+int probe_run(Environment *env, Problem *lp, SearchState *state, double work_limit,
+              int presolved) {
   const ProblemData *d = lp->data;
   if (!d->ctype || !state->rowwise || !state->rowwise->beg || !state->rowwise->row_range ||
       state->rowwise->rows != d->nrows)
@@ -492,6 +496,16 @@ int probe(Environment *env, Problem *lp, SearchState *state, double work_limit, 
   if (!st) st = phase_rows(p, work_limit);
   const int closing = finish(p, nonzeros);
   return st ? st : closing;
+}
+
+}  // namespace
+
+int probe(Environment *env, Problem *lp, SearchState *state, double work_limit, int presolved) {
+  try {
+    return probe_run(env, lp, state, work_limit, presolved);
+  } catch (const std::bad_alloc &) {
+    return ZLV_ERR_NO_MEMORY;
+  }
 }
 
 void cuts_probe_register() {
