@@ -196,13 +196,17 @@ int propagate_box(Prober &p, Branch &b, double *objective_bound) {
   b.sort();
   p.changed.clear();
   p.kinds.clear();
+  bool crossed = false;
   for (int q = 0; q < b.log.count; ++q) {
     const int k = b.cols[q];
     if (b.pre_lb[k] > s->global_lb[k]) p.changed.push_back(k), p.kinds.push_back('U');
     if (b.pre_ub[k] < s->global_ub[k]) p.changed.push_back(k), p.kinds.push_back('D');
     b.post_lb[k] = b.pre_lb[k];
     b.post_ub[k] = b.pre_ub[k];
+    // A clique or an implication against a global fixing: no point is left.
+    crossed = crossed || b.pre_lb[k] > b.pre_ub[k] + p.global.feas_tol;
   }
+  if (crossed) return 1;
   PropagationContext c = p.global;
   c.lower = b.post_lb.data();
   c.upper = b.post_ub.data();

@@ -44,6 +44,17 @@ struct ProbeTest : PrepFixture {
   }
 };
 
+// A clique {x0, x1} with x1 fixed at 1: x0 = 1 crosses x1's bounds, so
+// x0 is fixed to 0 though no row is left to propagate.
+TEST_F(ProbeTest, CliqueAgainstAFixedColumnRulesOutTheBranch) {
+  make_tables(rows_model({{0, 0}}, "L", {1}, {0, 1}, {1, 1}), "BB");
+  const int pair[2] = {1, 2};
+  ASSERT_EQ(cliquetable_add(state->cliques, 2, pair, 2, nullptr), 0);
+  ASSERT_EQ(cliquetable_rebuild(state->cliques, nullptr, nullptr), 0);
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(state->global_ub[0], 0.0);
+}
+
 // x0 binary, z continuous in [0, 1]: which branch the rows rule out decides
 // the fixing; with both ruled out the column goes to 0.
 TEST_F(ProbeTest, InfeasibleBranchesFixTheColumn) {
