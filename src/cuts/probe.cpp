@@ -14,247 +14,38 @@
 #include "cuts/clique_table.h"
 #include "cuts/impl_table.h"
 #include "cuts/implint.h"
+#include "cuts/probe_box.h"
 #include "cuts/rowwise.h"
 #include "env/env.h"
 #include "env/error.h"
 #include "mip/mip_data.h"
-#include "mip/mip_param.h"
 #include "problem/problem.h"
-#include "search/callback.h"
 #include "search/search.h"
 #include "search/separator_hooks.h"
 #include "zolva.h"
 
 namespace {
 
-constexpr double kCallbackInterval = 0.5;  // seconds between progress callbacks
-constexpr double kLineInterval = 10.0;     // seconds between progress lines
 constexpr double kImplicationLimit = 1e10; // bounds beyond give no implication
 constexpr double kImplicationShare = 0.01; // least relative change recorded
 constexpr double kPhaseTwoShare = 1.2;     // phase 2 may use this times phase 1's work
 
-// One probe branch: its box before propagation (pre) and after (post),
-// equal to the global bounds except at the columns of its log.
-struct Branch {
-  std::vector<double> pre_lb, pre_ub, post_lb, post_ub;
-  std::vector<int> cols;
-  std::vector<unsigned char> marked;
-  ColumnLog log{};
-  void init(const double *lb, const double *ub, int n) {
-    pre_lb.assign(lb, lb + n);
-    pre_ub.assign(ub, ub + n);
-    post_lb = pre_lb;
-    post_ub = pre_ub;
-    cols.assign(static_cast<size_t>(n), 0);
-    marked.assign(static_cast<size_t>(n), 0);
-    log = ColumnLog{cols.data(), 0, marked.data()};
-  }
-  void touch(int k) { column_log_add(&log, k); }
-  // The logged columns in index order.
-  void sort() { std::sort(cols.begin(), cols.begin() + log.count); }
-  // Back to the global bounds at column k.
-  void reset(int k, const double *lb, const double *ub) {
-    pre_lb[k] = post_lb[k] = lb[k];
-    pre_ub[k] = post_ub[k] = ub[k];
-  }
-};
-
-struct Prober {
-  Environment *env;
-  Problem *lp;
-  SearchState *state;
-  SearchSettings *settings;
-  bool coefs;                 // coefficient changes allowed
-  int cols;                   // columns the propagation sees
-  int matrix_cols;            // structural and range columns
-  std::vector<int> col_end;
-  PropagationContext global{};  // over the global bounds, logging its changes
-  Branch branch[2]{};
-  std::vector<int> global_cols{};
-  std::vector<unsigned char> global_marked{};
-  ColumnLog global_log{};
-  std::vector<int> fixed_binaries{};  // fixed globally: their implications apply to every box
-  std::vector<unsigned char> listed{};
-  std::vector<int> changed{};
-  std::vector<char> kinds{};
-  std::vector<int> excluded{};
-  double work = 0.0;
-  int tightened = 0, sense_changes = 0;
-  double t0 = 0.0, last_call = 0.0, last_line = 0.0;
-  bool continuing_shown = false;
-};
-
-void make_contexts(Prober &p) {
-  bndprop_make_context(p.env, p.lp, p.state, p.state->global_lb, p.state->global_ub,
-                       p.col_end.data(), &p.global);
-  p.global.log = &p.global_log;
-}
-
-bool is_binary(const Prober &p, int k) { return p.lp->data->ctype[k] == 'B'; }
-
-void note_fixed_binary(Prober &p, int k) {
+// The bounds both branches imply become global; only columns both moved
+// (of the columns either moved, in index order) can change.
+void take_common_bounds(ProbeRun &p, const std::vector<int> &moved) {
   const SearchState *s = p.state;
-  if (is_binary(p, k) && s->global_lb[k] == s->global_ub[k] && !p.listed[k]) {
-    p.listed[k] = 1;
-    p.fixed_binaries.push_back(k);
-  }
-}
-
-void prober_init(Prober &p) {
-  const SearchState *s = p.state;
-  const size_t n = static_cast<size_t>(p.cols);
-  for (Branch &b : p.branch) b.init(s->global_lb, s->global_ub, p.cols);
-  p.global_cols.assign(n, 0);
-  p.global_marked.assign(n, 0);
-  p.global_log = ColumnLog{p.global_cols.data(), 0, p.global_marked.data()};
-  p.listed.assign(n, 0);
-  for (int k = 0; k < p.cols; ++k) note_fixed_binary(p, k);
-  make_contexts(p);
-}
-
-// After a probe: both branches back to the global bounds, which the probe
-// may have moved, and the binaries it fixed listed.
-void prober_rest(Prober &p) {
-  const double *lb = p.state->global_lb, *ub = p.state->global_ub;
-  for (Branch &b : p.branch) {
-    for (int q = 0; q < b.log.count; ++q) {
-      b.reset(b.cols[q], lb, ub);
-      b.marked[b.cols[q]] = 0;
-    }
-    b.log.count = 0;
-  }
-  for (int q = 0; q < p.global_log.count; ++q) {
-    const int k = p.global_cols[q];
-    for (Branch &b : p.branch) b.reset(k, lb, ub);
-    p.global_marked[k] = 0;
-    note_fixed_binary(p, k);
-  }
-  p.global_log.count = 0;
-}
-
-// The implications of binary y, fixed in the branch's pre box.
-void apply_implications(Prober &p, Branch &b, int y) {
-  const ImplicationTable *t = p.state->implications;
-  if (!t || y >= t->columns) return;
-  for (const int *head : {t->head_first, t->head_second})
-    for (int e = head[y]; e >= 0; e = t->link_first[e]) b.touch(t->column[e]);
-  impltable_apply(t, y, b.pre_lb.data(), b.pre_ub.data());
-}
-
-// Every other literal of the cliques holding literal fixed to false.
-void fix_clique_neighbours(Prober &p, Branch &b, int literal) {
-  const CliqueTable *t = p.state->cliques;
-  if (!t) return;
-  const CliqueOccurrences occ = cliquetable_occurrences(t, literal);
-  for (int q = 0; q < occ.count; ++q) {
-    const int c = occ.list[q];
-    for (int m = 0; m < t->lengths[c]; ++m) b.touch(clique_literal_column(t->members[c][m]));
-  }
-  cliquetable_fix_neighbours(t, literal, b.pre_lb.data(), b.pre_ub.data());
-}
-
-// Callback, progress line and time limit; 0, 114 or 108.
-int report(Prober &p, int phase, double fraction) {
-  const double now = elapsed_seconds(p.env);
-  const MipParamBlock *mp = p.env->mip;
-  if (mp->mip_callback && now - p.last_call > kCallbackInterval) {
-    p.state->preprocess_phase = phase;
-    p.state->preprocess_fraction = fraction;
-    CallbackContext ctx{nullptr, p.lp, p.state, p.env, nullptr, p.lp->mip, p.lp->data->ctype, 0};
-    if (mp->mip_callback(p.env, &ctx, ZLV_CB_MIP_PROBE, mp->mip_callback_handle) != 0)
-      return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
-    p.last_call = now;
-  }
-  if (p.settings->display > 0 && now - p.last_line > kLineInterval) {
-    p.last_line = now;
-    if (phase == 2 && !p.continuing_shown) {
-      p.continuing_shown = true;
-      ZLVmsgstr(p.env->results_channel, "Continuing with probing\n");
-    }
-    ZLVmsg(p.env->results_channel,
-           phase == 1 ? "Elapsed time %7.2f sec. for %.0f%% of probing\n"
-                      : "Elapsed time %7.2f sec. for %.0f%% of further probing\n",
-           now - p.t0, 100.0 * fraction);
-  }
-  if (now - p.settings->start_time > p.settings->time_limit)
-    return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
-  return 0;
-}
-
-// Applies the implications of every binary fixed in the branch's pre box,
-// lists the columns whose bounds differ from the global ones and
-// propagates the post box; 1 when it is infeasible.
-int propagate_box(Prober &p, Branch &b, double *objective_bound) {
-  const SearchState *s = p.state;
-  for (int k : p.fixed_binaries) apply_implications(p, b, k);
-  const int touched = b.log.count;
-  for (int q = 0; q < touched; ++q) {
-    const int k = b.cols[q];
-    if (is_binary(p, k) && !p.listed[k] && b.pre_lb[k] == b.pre_ub[k])
-      apply_implications(p, b, k);
-  }
-  b.sort();
-  p.changed.clear();
-  p.kinds.clear();
-  bool crossed = false;
-  for (int q = 0; q < b.log.count; ++q) {
-    const int k = b.cols[q];
-    if (b.pre_lb[k] > s->global_lb[k]) p.changed.push_back(k), p.kinds.push_back('U');
-    if (b.pre_ub[k] < s->global_ub[k]) p.changed.push_back(k), p.kinds.push_back('D');
-    b.post_lb[k] = b.pre_lb[k];
-    b.post_ub[k] = b.pre_ub[k];
-    // A clique or an implication against a global fixing: no point is left.
-    crossed = crossed || b.pre_lb[k] > b.pre_ub[k] + p.global.feas_tol;
-  }
-  if (crossed) return 1;
-  PropagationContext c = p.global;
-  c.lower = b.post_lb.data();
-  c.upper = b.post_ub.data();
-  c.log = &b.log;
-  double work = 0.0, moved = 0.0;
-  const int result = bound_propagate(p.state, &c, 0, p.changed.data(), p.kinds.data(),
-                                     static_cast<int>(p.changed.size()), nullptr, nullptr,
-                                     p.settings->bs_queue, p.settings->bs_flags, &work, &moved,
-                                     objective_bound);
-  p.work += work;
-  return result;
-}
-
-// Fixes x_j = v in the pre box of branch v with its clique consequences and
-// propagates; 1 when infeasible.
-int probe_branch(Prober &p, int j, int v) {
-  SearchState *s = p.state;
-  Branch &b = p.branch[v];
-  b.touch(j);
-  if (v == 0) b.pre_ub[j] = 0.0;
-  else b.pre_lb[j] = 1.0;
-  fix_clique_neighbours(p, b, v ? j + 1 : -(j + 1));
-  double bound = -kSearchNone;
-  const int infeasible = propagate_box(p, b, &bound);
-  if (!infeasible && bound > s->rc_bound[j]) {
-    s->rc_bound[j] = bound;
-    s->rc_side[j] = v == 0 ? 'U' : 'L';
-  }
-  return infeasible;
-}
-
-// The bounds both branches imply become global.
-// Only columns both branches moved (of those either moved, in index order)
-// can change.
-void take_common_bounds(Prober &p, const std::vector<int> &moved) {
-  const SearchState *s = p.state;
-  const Branch &b0 = p.branch[0], &b1 = p.branch[1];
+  const ProbeBranch &b0 = p.branch[0], &b1 = p.branch[1];
   for (int k : moved) {
     if (!b0.marked[k] || !b1.marked[k]) continue;
     const double u = std::max(b0.post_ub[k], b1.post_ub[k]);
     if (u < s->global_ub[k]) {
       probe_fix_and_propagate(&p.global, p.state, p.settings, k, 'U', u);
-      if (!is_binary(p, k)) ++p.tightened;
+      if (!probe_binary(p, k)) ++p.tightened;
     }
     const double l = std::min(b0.post_lb[k], b1.post_lb[k]);
     if (l > s->global_lb[k]) {
       probe_fix_and_propagate(&p.global, p.state, p.settings, k, 'L', l);
-      if (!is_binary(p, k)) ++p.tightened;
+      if (!probe_binary(p, k)) ++p.tightened;
     }
   }
 }
@@ -265,7 +56,7 @@ bool relative_change(double from, double to) {
 
 // Implications of premise (a column, or matrix_cols + row) at value b on
 // non-binary column k from a box before and after propagation.
-int add_implications(Prober &p, int premise, int value, int k, double pre_l, double post_l,
+int add_implications(ProbeRun &p, int premise, int value, int k, double pre_l, double post_l,
                      double pre_u, double post_u) {
   SearchState *s = p.state;
   ImplicationTable *t = s->implications;
@@ -279,8 +70,8 @@ int add_implications(Prober &p, int premise, int value, int k, double pre_l, dou
 }
 
 // The columns either branch moved, in index order.
-std::vector<int> moved_columns(const Prober &p) {
-  const Branch &b0 = p.branch[0], &b1 = p.branch[1];
+std::vector<int> moved_columns(const ProbeRun &p) {
+  const ProbeBranch &b0 = p.branch[0], &b1 = p.branch[1];
   std::vector<int> out(b0.cols.begin(), b0.cols.begin() + b0.log.count);
   for (int q = 0; q < b1.log.count; ++q)
     if (!b0.marked[b1.cols[q]]) out.push_back(b1.cols[q]);
@@ -290,15 +81,15 @@ std::vector<int> moved_columns(const Prober &p) {
 
 // Two-literal cliques and implications between x_j and the columns whose
 // bounds a branch moved.
-int record_relations(Prober &p, int j, const std::vector<int> &moved) {
+int record_relations(ProbeRun &p, int j, const std::vector<int> &moved) {
   const SearchState *s = p.state;
   for (int k : moved) {
     if (k == j || s->global_lb[k] == s->global_ub[k]) continue;
     for (int v = 0; v < 2; ++v) {
-      const Branch &b = p.branch[v];
+      const ProbeBranch &b = p.branch[v];
       const double pl = b.pre_lb[k], pu = b.pre_ub[k], ql = b.post_lb[k], qu = b.post_ub[k];
       int st = 0;
-      if (is_binary(p, k)) {
+      if (probe_binary(p, k)) {
         if (ql != qu || pl == pu || !s->cliques) continue;
         const int pair[2] = {v ? j + 1 : -(j + 1), ql >= 0.5 ? -(k + 1) : k + 1};
         int index = 0;
@@ -312,7 +103,7 @@ int record_relations(Prober &p, int j, const std::vector<int> &moved) {
   return 0;
 }
 
-int probe_column(Prober &p, int j) {
+int probe_column(ProbeRun &p, int j) {
   const int infeasible[2] = {probe_branch(p, j, 0), probe_branch(p, j, 1)};
   int st = 0;
   if (infeasible[1]) {
@@ -329,17 +120,17 @@ int probe_column(Prober &p, int j) {
     const double *const up[2] = {p.branch[0].post_ub.data(), p.branch[1].post_ub.data()};
     st = probe_tighten_coefs_binary(p.env, p.lp, p.state, p.state->global_lb,
                                     p.state->global_ub, lo, up, j);
-    if (!st) make_contexts(p);
+    if (!st) probe_make_contexts(p);
   }
-  prober_rest(p);
+  probe_records_rest(p);
   return st;
 }
 
-int phase_binaries(Prober &p, int binaries) {
+int phase_binaries(ProbeRun &p, int binaries) {
   int probed = 0;
   for (int j = 0; j < p.cols; ++j) {
-    if (!is_binary(p, j) || p.state->global_lb[j] == p.state->global_ub[j]) continue;
-    int st = report(p, 1, binaries > 0 ? static_cast<double>(probed) / binaries : 1.0);
+    if (!probe_binary(p, j) || p.state->global_lb[j] == p.state->global_ub[j]) continue;
+    int st = probe_report(p, 1, binaries > 0 ? static_cast<double>(probed) / binaries : 1.0);
     if (!st) st = probe_column(p, j);
     if (st) return st;
     ++probed;
@@ -348,9 +139,9 @@ int phase_binaries(Prober &p, int binaries) {
 }
 
 // Every literal of packing row i false in the pre box of branch 0.
-void fix_row_literals_false(Prober &p, int i) {
+void fix_row_literals_false(ProbeRun &p, int i) {
   const SearchRowwise *w = p.state->rowwise;
-  Branch &b = p.branch[0];
+  ProbeBranch &b = p.branch[0];
   for (int q = w->beg[i]; q < w->end[i]; ++q) {
     const int k = w->ind[q];
     b.touch(k);
@@ -361,16 +152,16 @@ void fix_row_literals_false(Prober &p, int i) {
 
 // Implications of the all-literals-false state of row i on the non-binary
 // columns the probe moved.
-int record_row_implications(Prober &p, int i) {
+int record_row_implications(ProbeRun &p, int i) {
   const double *glb = p.state->global_lb, *gub = p.state->global_ub;
   ImplicationTable *t = p.state->implications;
-  const Branch &b = p.branch[0];
+  const ProbeBranch &b = p.branch[0];
   const int premise = p.matrix_cols + i;
   if (!t) return 0;
   int st = 0;
   for (int q = 0; q < b.log.count && !st; ++q) {
     const int k = b.cols[q];
-    if (is_binary(p, k) || glb[k] == gub[k]) continue;
+    if (probe_binary(p, k) || glb[k] == gub[k]) continue;
     if (b.post_lb[k] > b.pre_lb[k])
       st = impltable_add(t, glb, gub, premise, k, 'L', b.post_lb[k], 1);
     if (!st && b.post_ub[k] < b.pre_ub[k]) {
@@ -381,11 +172,11 @@ int record_row_implications(Prober &p, int i) {
   return st;
 }
 
-int probe_row(Prober &p, int i) {
+int probe_row(ProbeRun &p, int i) {
   fix_row_literals_false(p, i);
-  const Branch &b = p.branch[0];
+  const ProbeBranch &b = p.branch[0];
   int st = 0;
-  if (propagate_box(p, p.branch[0], nullptr)) {
+  if (probe_propagate_box(p, p.branch[0], nullptr)) {
     if (p.coefs) {
       p.lp->data->sense[i] = 'E';
       ++p.sense_changes;
@@ -396,13 +187,13 @@ int probe_row(Prober &p, int i) {
   if (!st && p.coefs) {
     st = probe_tighten_coefs_row(p.env, p.lp, p.state, p.state->global_lb, p.state->global_ub,
                                  b.post_lb.data(), b.post_ub.data(), i, p.excluded.data());
-    if (!st) make_contexts(p);
+    if (!st) probe_make_contexts(p);
   }
-  prober_rest(p);
+  probe_records_rest(p);
   return st;
 }
 
-int phase_rows(Prober &p, double work_limit) {
+int phase_rows(ProbeRun &p, double work_limit) {
   const int rows = p.lp->data->nrows;
   std::vector<char> candidate(static_cast<size_t>(rows));
   int candidates = 0;
@@ -413,7 +204,7 @@ int phase_rows(Prober &p, double work_limit) {
   int probed = 0;
   for (int i = 0; i < rows && p.work < limit; ++i) {
     if (!candidate[i]) continue;
-    int st = report(p, 2, static_cast<double>(probed) / candidates);
+    int st = probe_report(p, 2, static_cast<double>(probed) / candidates);
     if (!st) st = probe_row(p, i);
     if (st) return st;
     ++probed;
@@ -422,7 +213,7 @@ int phase_rows(Prober &p, double work_limit) {
 }
 
 // Drops the fixed columns from the clique table and prints the summary.
-int finish(Prober &p, int nonzeros_before) {
+int finish(ProbeRun &p, int nonzeros_before) {
   const ProblemData *d = p.lp->data;
   const SearchState *s = p.state;
   std::vector<int> fixed(static_cast<size_t>(d->ncols));
@@ -488,9 +279,9 @@ int probe_run(Environment *env, Problem *lp, SearchState *state, double work_lim
     return 0;
   SearchSettings *settings = lp->mip->settings;
   if (bndprop_ensure_queue(settings, d->nrows)) return ZLV_ERR_NO_MEMORY;
-  Prober p{env, lp, state, settings, env->mip->probe >= 2 && presolved != 0, d->ncols,
+  ProbeRun p{env, lp, state, settings, env->mip->probe >= 2 && presolved != 0, d->ncols,
            std::max(d->ncols_rng, d->ncols), std::vector<int>(static_cast<size_t>(d->ncols) + 1)};
-  prober_init(p);
+  probe_records_init(p);
   int nonzeros = 0, binaries = 0;
   for (int k = 0; k < p.matrix_cols; ++k) nonzeros += d->matcnt[k];
   for (int k = 0; k < d->ncols; ++k) binaries += d->ctype[k] == 'B';
