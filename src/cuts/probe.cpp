@@ -19,6 +19,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "mip/mip_data.h"
+#include "mip/mip_param.h"
 #include "problem/problem.h"
 #include "search/search.h"
 #include "search/separator_hooks.h"
