@@ -41,11 +41,13 @@ struct Step {
   double *changes;
   void lower(int j, double v) {
     c->lower[j] = v;
+    if (c->log) column_log_add(c->log, j);
     *changes += 1;
     bndprop_queue_column_rows(c->rows, j, 'L', c, q);
   }
   void upper(int j, double v) {
     c->upper[j] = v;
+    if (c->log) column_log_add(c->log, j);
     *changes += 1;
     bndprop_queue_column_rows(c->rows, j, 'U', c, q);
   }

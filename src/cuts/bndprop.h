@@ -13,6 +13,19 @@ struct IndexQueue;
 // Bounds at or beyond this magnitude are infinite.
 constexpr double kPropInfinite = 1e20;
 
+// Columns whose bounds a run changed, each once: cols and marked have one
+// entry per column; the user clears the marks of the listed columns.
+struct ColumnLog {
+  int *cols;
+  int count;
+  unsigned char *marked;
+};
+inline void column_log_add(ColumnLog *log, int j) {
+  if (log->marked[j]) return;
+  log->marked[j] = 1;
+  log->cols[log->count++] = j;
+}
+
 // What bound_propagate works on; lower and upper are written in place.
 struct PropagationContext {
   int rows, cols;
@@ -26,6 +39,7 @@ struct PropagationContext {
   double *lower, *upper;
   const double *row_range;
   double feas_tol;  // general feasibility tolerance
+  ColumnLog *log = nullptr;  // when set, every column whose bound changes
 };
 
 // Sum of the finite terms of a row's minimum activity (negate 0) or of

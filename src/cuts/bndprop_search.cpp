@@ -37,13 +37,16 @@ struct Source {
   }
 };
 
-// The queue arrays of one search thread.
-int ensure_queue(SearchSettings *s, int rows) {
+}  // namespace
+
+int bndprop_ensure_queue(SearchSettings *s, int rows) {
   const size_t size = 2 * static_cast<size_t>(rows);
   if (!s->bs_queue) s->bs_queue = mem_alloc_n<int>(size);
   if (!s->bs_flags) s->bs_flags = mem_alloc_n<int>(size);
   return s->bs_queue && s->bs_flags ? 0 : ZLV_ERR_NO_MEMORY;
 }
+
+namespace {
 
 bool ready(const SearchState *state, const Problem *lp) {
   const SearchRowwise *w = state ? state->rowwise : nullptr;
@@ -140,7 +143,7 @@ int bndprop_root(Environment *env, Problem *lp, SearchState *state, int *changes
   *changes = 0;
   if (!ready(state, lp)) return 0;
   SearchSettings *s = lp->mip->settings;
-  if (ensure_queue(s, state->rowwise->rows)) return 0;
+  if (bndprop_ensure_queue(s, state->rowwise->rows)) return 0;
   Source src(env, lp, state, state->global_lb, state->global_ub);
   double work = 0.0, moved = 0.0;
   const int result = bound_propagate(state, &src.c, 1, nullptr, nullptr, 0, nullptr, nullptr,
@@ -159,7 +162,7 @@ int bndprop_node(Environment *env, Problem *lp, Problem *nodelp, Node *node, int
   if (!ready(state, lp) || state->rowwise->unit_coefs || !node || node->branch_column < 0 ||
       node->branch_column >= n || node->direction == 'N' || !due(env, s))
     return 0;
-  if (ensure_queue(s, state->rowwise->rows)) return ZLV_ERR_NO_MEMORY;
+  if (bndprop_ensure_queue(s, state->rowwise->rows)) return ZLV_ERR_NO_MEMORY;
   const bool incremental = node->parent_number == s->bs_node && s->bs_lb && s->bs_ub;
   const double *ref_lo = incremental ? s->bs_lb : state->global_lb;
   const double *ref_up = incremental ? s->bs_ub : state->global_ub;

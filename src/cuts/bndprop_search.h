@@ -12,6 +12,8 @@ struct PropagationContext;
 void bndprop_make_context(Environment *env, const Problem *lp, const SearchState *state,
                           double *lower, double *upper, int *col_end, PropagationContext *c);
 
+// The queue arrays of one search thread, for 2 x rows row sides; 0 or 1001.
+int bndprop_ensure_queue(SearchSettings *settings, int rows);
 // Row ranges and the unit-coefficient flag from the global bounds (an old
 // range array freed); 0 or 1001.  Nothing without a row-wise copy.
 int bndprop_setup(Environment *env, Problem *lp, SearchState *state);

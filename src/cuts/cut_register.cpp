@@ -6,6 +6,7 @@
 #include "cuts/cut_pool.h"
 #include "cuts/disj_cuts.h"
 #include "cuts/gomory.h"
+#include "cuts/probe.h"
 #include "cuts/flowmir.h"
 #include "search/cut_hooks.h"
 
@@ -56,4 +57,5 @@ void cuts_records_register() {
   cuts_clique_register();
   cuts_flow_register();
   cuts_clique_presolve_register();
+  cuts_probe_register();
 }

@@ -120,7 +120,7 @@ int preprocess(Environment *env, Problem *orig, Problem *lp) {
     const double work = level == 1   ? kProbeWorkLight * nr
                         : level == 2 ? kProbeWorkMedium * nr
                                      : kSearchNone;
-    if (!st) st = h.probe(env, lp, state, work);
+    if (!st) st = h.probe(env, lp, state, work, orig->presolve != nullptr ? 1 : 0);
   }
   if (!st && (level >= 3 || (level == 0 && n < kMergeSmallColumns &&
                              h.cliquetable_member_count(state->cliques) < kMergeSmallMembers)))
@@ -130,7 +130,6 @@ int preprocess(Environment *env, Problem *orig, Problem *lp) {
   state->clique_members = h.cliquetable_member_count(state->cliques);
   if (lp->mip->settings->display > 1 && state->clique_members > 0)
     ZLVmsg(env->results_channel, "Clique table members: %d\n", state->clique_members);
-  (void)orig;
   return 0;
 }
 

@@ -28,7 +28,7 @@ int no_impl_table(SearchState *, int, int) { return 0; }
 int no_work(Environment *, Problem *, SearchState *) { return 0; }
 int no_clique_table(CliqueTable **, int) { return 0; }
 int no_extend(Environment *, Problem *, SearchState *, double, double, double) { return 0; }
-int no_probe(Environment *, Problem *, SearchState *, double) { return 0; }
+int no_probe(Environment *, Problem *, SearchState *, double, int) { return 0; }
 int no_members(const CliqueTable *) { return 0; }
 int no_strengthening(Problem *nodelp, const CliqueTable *, double *d, double, const char *,
                      double *copy_out, int *) {

@@ -51,7 +51,9 @@ struct SeparatorHooks {
   int (*clique_detect_rows)(Environment *env, Problem *lp, SearchState *state);
   int (*cliquetable_extend_timed)(Environment *env, Problem *lp, SearchState *state,
                                   double start_time, double time_limit, double work_limit);
-  int (*probe)(Environment *env, Problem *lp, SearchState *state, double work_limit);
+  // presolved: lp is a copy made by presolve.
+  int (*probe)(Environment *env, Problem *lp, SearchState *state, double work_limit,
+               int presolved);
   int (*probe_implied_integers)(Environment *env, Problem *lp, SearchState *state);
   int (*clique_merge)(Environment *env, Problem *lp, SearchState *state);
   int (*cliquetable_fix_complement_pairs)(Environment *env, Problem *lp, SearchState *state);

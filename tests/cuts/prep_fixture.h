@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "../search/search_records.h"
@@ -74,5 +75,19 @@ inline DenseLp one_row(std::vector<double> a, char sense, double rhs, std::vecto
   m.sense = std::string(1, sense);
   m.lb = lb;
   m.ub = ub;
+  return m;
+}
+
+// A model of the given rows over columns with zero costs.
+inline DenseLp rows_model(std::vector<std::vector<double>> rows, std::string sense,
+                          std::vector<double> rhs, std::vector<double> lb,
+                          std::vector<double> ub) {
+  DenseLp m;
+  m.obj.assign(lb.size(), 0.0);
+  m.rows = std::move(rows);
+  m.sense = std::move(sense);
+  m.rhs = std::move(rhs);
+  m.lb = std::move(lb);
+  m.ub = std::move(ub);
   return m;
 }

@@ -22,10 +22,12 @@
 
 #include "cuts/clique_table.h"
 #include "cuts/cut_pool.h"
+#include "cuts/impl_table.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
 #include "search/callback.h"
 #include "search/search.h"
+#include "search/separator_hooks.h"
 #include "search_fixture.h"
 #include "test_separator.h"
 
@@ -454,6 +456,36 @@ void check_cliques(const SearchState *state, const RandomMip &m, const Truth &t)
   }
 }
 
+// Every implication of the search's table over the model's columns holds at
+// each feasible integer point: its premise (a binary at a value, or every
+// literal of a packing row false) forces the column's bound.
+int g_implications_checked = 0;
+void check_implications(const SearchState *state, const RandomMip &m, const Truth &t) {
+  const ImplicationTable *table = state->implications;
+  const int n = m.lp.n();
+  for (int e = 0; table && e < table->entries; ++e) {
+    const int premise = table->premise[e], col = table->column[e];
+    const int row = premise - table->columns;
+    if (col >= n || (premise >= n && (row < 0 || row >= m.lp.m()))) continue;
+    ++g_implications_checked;
+    for (const std::vector<double> &x : t.feasible) {
+      bool holds = true;
+      if (premise < n) {
+        holds = x[premise] == table->premise_value[e];
+      } else {
+        const std::vector<double> &a = m.lp.rows[row];
+        for (int j = 0; j < n && holds; ++j)
+          holds = a[j] == 0 || x[j] == (a[j] > 0 ? 0.0 : 1.0);
+      }
+      if (!holds) continue;
+      if (table->sense[e] == 'U')
+        ASSERT_LE(x[col], table->bound[e] + 1e-6) << "implication " << e;
+      else
+        ASSERT_GE(x[col], table->bound[e] - 1e-6) << "implication " << e;
+    }
+  }
+}
+
 // Every cut the pool accepted and every purged one, against every feasible
 // integer point of the model (the pool's columns are the model's when
 // presolve is off, followed by the indicators of semi-continuous columns).
@@ -461,6 +493,7 @@ void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp)
   const SearchState *state = reinterpret_cast<Problem *>(lp)->mip->search;
   if (!state) return;
   check_cliques(state, m, t);
+  check_implications(state, m, t);
   for (CutStore *store : {state->pool ? state->pool->shared : nullptr, state->purged_cuts}) {
     for (int r = 0; store && r < store->count; ++r) {
       const CutRow &cut = *cutstore_row(store, r);
@@ -810,17 +843,68 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithCoverAndImpliedBoundCuts)
   EXPECT_GT(family_models[CUT_IMPLIED_BOUND], 0);
 }
 
+// Every listed integer point lies within the bounds.
+void expect_within(const double *lb, const double *ub, const std::string &ctype,
+                   const std::vector<double> &x) {
+  for (size_t j = 0; j < ctype.size(); ++j) {
+    if (ctype[j] == 'C') continue;
+    ASSERT_GE(x[j], lb[j] - 1e-9) << "column " << j;
+    ASSERT_LE(x[j], ub[j] + 1e-9) << "column " << j;
+  }
+}
+
 // Every listed integer point lies within the search's global bounds.
 void expect_points_kept(ZLVlp lp, const std::string &ctype, const Truth &t) {
   const Problem *p = reinterpret_cast<Problem *>(lp);
   const SearchState *s = p->mip ? p->mip->search : nullptr;
   if (!s) return;
-  for (const std::vector<double> &x : t.feasible) {
-    for (size_t j = 0; j < ctype.size(); ++j) {
-      if (ctype[j] == 'C') continue;
-      ASSERT_GE(x[j], s->global_lb[j] - 1e-9) << "column " << j;
-      ASSERT_LE(x[j], s->global_ub[j] + 1e-9) << "column " << j;
-    }
+  for (const std::vector<double> &x : t.feasible) expect_within(s->global_lb, s->global_ub, ctype, x);
+}
+
+// The library's probing and its last step of the root preprocessing, each
+// followed by a check that the global bounds keep every listed point of the
+// model searched (g_probe_truth, when set).  Probing records per column an
+// objective bound of each branch, through which a later incumbent may fix
+// columns and cut off points no better than itself: after the search the
+// listed points need not all be within the bounds, right after these steps
+// they must.
+using ProbeRoutine = int (*)(Environment *, Problem *, SearchState *, double, int);
+using PrepRoutine = int (*)(Environment *, Problem *, SearchState *);
+ProbeRoutine g_library_probe = nullptr;
+PrepRoutine g_library_pairs = nullptr;
+const Truth *g_probe_truth = nullptr;
+int g_probes_checked = 0;
+
+void expect_truth_kept(const SearchState *state, const char *step) {
+  if (!g_probe_truth || !g_model) return;
+  SCOPED_TRACE(step);
+  for (const std::vector<double> &x : g_probe_truth->feasible)
+    expect_within(state->global_lb, state->global_ub, g_model->ctype, x);
+}
+
+int probe_and_check(Environment *env, Problem *lp, SearchState *state, double work,
+                    int presolved) {
+  const int st = g_library_probe(env, lp, state, work, presolved);
+  g_probes_checked += g_probe_truth != nullptr;
+  expect_truth_kept(state, "right after probing");
+  return st;
+}
+
+int pairs_and_check(Environment *env, Problem *lp, SearchState *state) {
+  const int st = g_library_pairs(env, lp, state);
+  expect_truth_kept(state, "after the root preprocessing");
+  return st;
+}
+
+void install_probe_check() {
+  SeparatorHooks &h = separator_hooks_edit();
+  if (h.probe != probe_and_check) {
+    g_library_probe = h.probe;
+    h.probe = probe_and_check;
+  }
+  if (h.cliquetable_fix_complement_pairs != pairs_and_check) {
+    g_library_pairs = h.cliquetable_fix_complement_pairs;
+    h.cliquetable_fix_complement_pairs = pairs_and_check;
   }
 }
 
@@ -835,8 +919,9 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationSpillingToNodeFiles) {
 // Clique and GUB cover cuts at the root and the nodes over a clique table
 // that probing extends and merges: every cut they stage and every clique of
 // the table keeps every integer point, and the table's fixings keep them
-// within the global bounds (reduced-cost fixing, which may drop points no
-// better than the incumbent, is off).  The models' few binaries seldom form
+// within the global bounds at the end of the root preprocessing (probing's
+// objective bounds may later cut off points no better than the incumbent;
+// reduced-cost fixing, which may do the same, is off).  The models' few binaries seldom form
 // cliques of three, which clique cuts need; the GUB covers fire.
 TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithCliqueAndGubCuts) {
   const int on[][2] = {{ZLV_PARAM_CLIQUE_CUTS, 2},
@@ -844,11 +929,27 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithCliqueAndGubCuts) {
                        {ZLV_PARAM_PROBE, 3},
                        {ZLV_PARAM_REDUCED_COST_FIX, 0}};
   for (const auto &p : on) ASSERT_EQ(ZLVsetintparam(env(), p[0], p[1]), 0) << p[0];
+  install_probe_check();
   std::fill(std::begin(g_cuts_checked), std::end(g_cuts_checked), 0);
   g_cliques_checked = 0;
   check_models(*this, false, true);
   EXPECT_GT(g_cliques_checked, models_to_run() / 10);
   EXPECT_GT(g_cuts_checked[CUT_GUB_COVER], 0);
+}
+
+// Probing at its highest level: right after it and after the root
+// preprocessing the global bounds keep every integer point, and so do the
+// two-literal cliques and the implications it records (reduced-cost fixing
+// is off).
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithProbing) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PROBE, 3), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCED_COST_FIX, 0), 0);
+  install_probe_check();
+  g_cliques_checked = g_implications_checked = g_probes_checked = 0;
+  check_models(*this, false, true);
+  EXPECT_GT(g_probes_checked, models_to_run() / 2);
+  EXPECT_GT(g_cliques_checked, models_to_run() / 10);
+  EXPECT_GT(g_implications_checked, models_to_run() / 10);
 }
 
 // The variable rules that solve trial LPs (2 pseudo costs filled by strong
@@ -955,6 +1056,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     SCOPED_TRACE(testing::Message() << "model " << k << " types " << m.ctype << " rows "
                                     << m.lp.sense << " sets " << m.sets.size());
     const Truth t = truth.run(m);
+    g_probe_truth = &t;
     ++seen[static_cast<int>(t.verdict)];
     with_sets += !m.sets.empty();
     with_semi += m.ctype.find_first_of("SN") != std::string::npos;
@@ -972,6 +1074,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     load_sets(env, fx.lp, m);
     const int r = ZLVmipopt(env, fx.lp);
     g_test_separator = nullptr;
+    g_probe_truth = nullptr;
     int presolve = 1;
     ASSERT_EQ(ZLVgetintparam(env, ZLV_PARAM_PRESOLVE, &presolve), 0);
     if (presolve == 0) check_cuts(truth, m, t, fx.lp);
@@ -979,7 +1082,9 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     if (state && state->pool && state->pool->shared->count > 0) ++with_cuts;
     count_families(fx, state);
     const int status = ZLVgetstat(env, fx.lp);
-    if (keep_points) expect_points_kept(fx.lp, m.ctype, t);
+    int probing = 0;
+    ASSERT_EQ(ZLVgetintparam(env, ZLV_PARAM_PROBE, &probing), 0);
+    if (keep_points && probing == 0) expect_points_kept(fx.lp, m.ctype, t);
     // A node LP unbounded with its sets settled ends the search: it cannot
     // be solved.  Only a relaxation unbounded over settled sets (without the
     // lazy row, which the LP lacks) may give one; splitting the sets first
