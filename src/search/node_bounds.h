@@ -19,6 +19,11 @@ constexpr double kNodeInfinite = 1e17;
 // change.
 void node_restore_side(Problem *nodelp, int j, char side, double global);
 
+// Moves every nonbasic column of the node LP's factored basis to a bound it
+// can sit at under the node LP's present bounds (a free column that got a
+// bound to that bound), after the bound arrays were written wholesale.
+void node_lp_correct_statuses(Problem *nodelp);
+
 // Sets the lower (upper) bound of column col of the node LP to value.
 void node_lp_set_lower(Environment *env, Problem *nodelp, int col, int value);
 void node_lp_set_upper(Environment *env, Problem *nodelp, int col, int value);

@@ -201,4 +201,37 @@ TEST_F(RootPropagationTest, ProvedInfeasibleRootEndsIntegerInfeasible) {
   }
 }
 
+// A free continuous column that is nonbasic (at 0) in the root LP's basis
+// and gets bounds away from 0 from root propagation, which also fixes every
+// integer column: the LP solved again from that basis must find the one
+// integer point left (objective 0), not call the model infeasible.
+TEST_F(RootPropagationTest, FreeColumnBoundedAtTheRootKeepsTheOptimum) {
+  DenseLp m;
+  m.objsen = -1;
+  m.obj = {5, -3, 4, 1, -4, 3, -2, 1, 0, 1};
+  m.rows = {{1, -2, -2, 0, -1, -1, 1, 0, 0, 0},
+            {0, 0, 3, 3, 0, 2, 2, -2, 0, -1.5},
+            {0, 2, -1, 0, -1, -3, -1, -0.5, 2, 0.5},
+            {0, -3, 2, 1, 2, 1, 0, 0, -1, 0}};
+  m.sense = "GRLL";
+  m.rhs = {4, 2, -0.5, -0.5};
+  m.rngval = {0, 2, 0, 0};
+  m.lb = {-2, 0, -2, 0, 0, 0, 0, 0, -ZLV_INFBOUND, 0};
+  m.ub = {1, 1, 1, 1, 1, 1, 1, ZLV_INFBOUND, ZLV_INFBOUND, 5};
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BOUND_STRENGTHEN, on), 0);
+    load(m, "IBIBBBBCCC");
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double z = 1;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    EXPECT_NEAR(z, 0, 1e-9);
+    double x8 = 0;
+    ASSERT_EQ(ZLVgetmipx(env(), lp, &x8, 8, 8), 0);
+    EXPECT_GE(x8, -0.5 - 1e-9);
+    EXPECT_LE(x8, -0.25 + 1e-9);
+  }
+}
+
 }  // namespace
