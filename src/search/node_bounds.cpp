@@ -126,9 +126,13 @@ void set_side(Problem *lp, int j, char side, double v) {
 
 void node_restore_side(Problem *nodelp, int j, char side, double global) {
   set_side(nodelp, j, side, global);
+  // The sides come back one at a time: a column whose global bounds fix it
+  // is unmarked while only one side is back, and must be marked fixed
+  // again once both are, else the simplex prices it as fixed but counts
+  // its value as that of a free-moving column.
   const double gap = nodelp->data->ub[j] - nodelp->data->lb[j];
   if (gap > kFixedBoundGap) splx_unmark_fixed(nodelp, j);
-  if (gap < -kFixedBoundGap) splx_drop_classification(nodelp);
+  else settle_fixed(nodelp, j);
   correct_status(nodelp, j);
 }
 

@@ -15,7 +15,8 @@ struct BoundList;
 constexpr double kNodeInfinite = 1e17;
 
 // Gives one side ('L' or 'U') of column j back its global value, lifting a
-// fixed mark the restored bounds no longer justify.  The caller raises the
+// fixed mark the restored bounds no longer justify and setting one they
+// call for (global bounds that fix the column).  The caller raises the
 // change.
 void node_restore_side(Problem *nodelp, int j, char side, double global);
 
