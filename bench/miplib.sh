@@ -25,8 +25,10 @@
 #
 # Wrong answers are marked "WRONG" in the table and counted at the end: a
 # solver whose incumbent is better than the known optimum, or whose best bound
-# is worse than it, each by more than 1e-6 relative (so an optimum reported
-# away from the known one by more than the gap it stops at), or that calls a
+# is worse than it, each by more than 1e-6 relative or, for a value listed
+# with decimals, by more than half a unit of its last decimal (danoint's
+# 65.67 stands for 65.6667), so an optimum reported away from the known one
+# by more than the gap it stops at; or a solver that calls a
 # model of targets.tsv infeasible.  The open models' values are not proven,
 # so only an infeasible verdict counts there.  A solver that dies (signal,
 # error exit) shows "crash"; one that outlives twice its limit is killed and
@@ -97,14 +99,18 @@ if [ $# -gt 0 ]; then models=("$@"); else
 fi
 
 # The fields of one run from its exit code (in rc) and output: state
-# (optimal, limit, infeasible, unbounded, failed, crash, hung), obj and
-# bound ("-" when none), nodes.  One parser per solver.
+# (optimal, opt-gap, limit, infeasible, unbounded, failed, crash, hung), obj and
+# bound ("-" when none), nodes.  One parser per solver; ours says opt-gap
+# for an optimum within the gap tolerance (status 102).
 parse_zolva() {
   obj=$(sed -n 's/^Objective *: \([-0-9.eE+]*\)$/\1/p' "$tmp/out")
   bound=$(sed -n 's/^Best bound *: \([-0-9.eE+]*\)$/\1/p' "$tmp/out")
   nodes=$(sed -n 's/^Nodes *: \([0-9]*\).*/\1/p' "$tmp/out")
   case "$rc" in
-    0) state=optimal ;; 4) state=infeasible ;; 5) state=unbounded ;; 6) state=limit ;;
+    0) state=optimal
+       # Stopped at the relative or absolute gap tolerance: said apart.
+       grep -q '^Status .*(102)$' "$tmp/out" && state=opt-gap ;;
+    4) state=infeasible ;; 5) state=unbounded ;; 6) state=limit ;;
     1 | 2 | 3) state=failed ;; *) state=crash ;;
   esac
 }
@@ -167,6 +173,8 @@ is_wrong() {
   [ "${kind[$1]}" = known ] || return 1
   awk -v z="$obj" -v b="$bound" -v t="${value[$1]}" 'BEGIN {
     s = t < 0 ? -t : t; if (s < 1) s = 1; tol = 1e-6 * s
+    # A value printed with d decimals is known to half a unit of the last.
+    if (match(t, /\.[0-9]+$/)) { r = 0.5 * 10 ^ -(RLENGTH - 1); if (r > tol) tol = r }
     exit !((z != "-" && z < t - tol) || (b != "-" && b > t + tol)) }'
 }
 
@@ -188,7 +196,7 @@ solve_model() {
     wrong=0
     is_wrong "$m" && wrong=1
     ok=0
-    [ "$state" = optimal ] && [ $wrong = 0 ] && ok=1
+    case "$state" in optimal | opt-gap) [ $wrong = 0 ] && ok=1 ;; esac
     local shown=$state
     [ $wrong = 1 ] && shown="$state WRONG"
     local err=- shown_bound=-
@@ -268,8 +276,8 @@ cat "$tmp"/res/*.rec 2>/dev/null | awk -v names="${solvers[*]}" '
   END {
     printf "\n%d models\n", total
     for (s = 1; s <= ns; s++)
-      printf "%-6s optimal %2d, limit %2d, infeasible %d, failed/crash/hung %d, WRONG %d\n", name[s],
-             ok[s], state[s, "limit"], state[s, "infeasible"],
+      printf "%-6s optimal %2d (at the gap tolerance %d), limit %2d, infeasible %d, failed/crash/hung %d, WRONG %d\n", name[s],
+             ok[s], state[s, "opt-gap"], state[s, "limit"], state[s, "infeasible"],
              state[s, "failed"] + state[s, "crash"] + state[s, "hung"], wrong[s]
     if (nall) {
       printf "shifted (1 s) geometric mean over the %d models every solver finished:", nall
