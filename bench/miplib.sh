@@ -98,6 +98,11 @@ if [ $# -gt 0 ]; then models=("$@"); else
                         [ -f "$data/open.tsv" ] && awk 'NR > 1 { print $1 }' "$data/open.tsv")
 fi
 
+# The number after the last line start that matches the sed pattern $1.
+last_number() { sed -n "s/^$1\([-0-9.eE+]*\)\$/\1/p" "$tmp/out" | tail -1; }
+# A peer's objective, bound and nodes after the line starts $1, $2 and $3.
+peer_fields() { obj=$(last_number "$1"); bound=$(last_number "$2"); nodes=$(last_number "$3"); }
+
 # The fields of one run from its exit code (in rc) and output: state
 # (optimal, opt-gap, limit, infeasible, unbounded, failed, crash, hung), obj and
 # bound ("-" when none), nodes.  One parser per solver; ours says opt-gap
@@ -117,9 +122,7 @@ parse_zolva() {
 parse_cbc() {
   local result
   result=$(sed -n 's/^Result - //p' "$tmp/out" | tail -1)
-  obj=$(sed -n 's/^Objective value: *\([-0-9.eE+]*\)$/\1/p' "$tmp/out" | tail -1)
-  bound=$(sed -n 's/^Lower bound: *\([-0-9.eE+]*\)$/\1/p' "$tmp/out" | tail -1)
-  nodes=$(sed -n 's/^Enumerated nodes: *\([0-9]*\)$/\1/p' "$tmp/out" | tail -1)
+  peer_fields 'Objective value: *' 'Lower bound: *' 'Enumerated nodes: *'
   case "$result" in
     "Optimal solution found"*) state=optimal; bound=${bound:-$obj} ;;
     *infeasible*) state=infeasible ;;
@@ -134,9 +137,7 @@ parse_cbc() {
 parse_highs() {
   local status
   status=$(sed -n 's/^Model *status *: *//p' "$tmp/out" | tail -1)
-  obj=$(sed -n 's/^ *Primal bound *\([-0-9.eE+]*\)$/\1/p' "$tmp/out" | tail -1)
-  bound=$(sed -n 's/^ *Dual bound *\([-0-9.eE+]*\)$/\1/p' "$tmp/out" | tail -1)
-  nodes=$(sed -n 's/^ *Nodes *\([0-9]*\)$/\1/p' "$tmp/out" | tail -1)
+  peer_fields ' *Primal bound *' ' *Dual bound *' ' *Nodes *'
   case "$status" in
     Optimal) state=optimal ;; Infeasible) state=infeasible ;;
     Unbounded | "Primal infeasible or unbounded") state=unbounded ;;
