@@ -69,17 +69,7 @@ solver="$build/examples/zlvsolve"
 peer_timeout=$(awk -v t="$limit" 'BEGIN { print 2 * t + 30 }')
 clock=wall
 
-have_cbc=0
-have_highs=0
-if [ "${NO_PEERS:-0}" = 1 ]; then
-  echo "miplib.sh: NO_PEERS=1, running without the peer solvers" >&2
-else
-  command -v cbc >/dev/null || bench_install miplib.sh coinor-cbc
-  if command -v cbc >/dev/null; then have_cbc=1; else
-    echo "miplib.sh: cbc not installed (apt-get install coinor-cbc): running without it" >&2
-  fi
-  command -v highs >/dev/null && have_highs=1
-fi
+bench_mip_peers miplib.sh
 solvers=(zolva)
 [ $have_cbc = 1 ] && solvers+=(cbc)
 [ $have_highs = 1 ] && solvers+=(highs)
