@@ -130,3 +130,23 @@ bench_table_start() {
   rows_file="$tmp/rows"
   : >"$rows_file"
 }
+
+# The open MIP solvers bench/miplib.sh compares with: `cbc` (Debian
+# coinor-cbc), installed with apt-get when missing, and `highs` when a binary
+# of that name is on the path.  Sets have_cbc and have_highs (1 when the
+# solver can run) and says which ones the script runs without.
+bench_mip_peers() {
+  local name=$1
+  have_cbc=0
+  have_highs=0
+  if [ "${NO_PEERS:-0}" = 1 ]; then
+    echo "$name: NO_PEERS=1, running without the peer solvers" >&2
+    return 0
+  fi
+  command -v cbc >/dev/null || bench_install "$name" coinor-cbc
+  if command -v cbc >/dev/null; then have_cbc=1; else
+    echo "$name: cbc not installed (apt-get install coinor-cbc): running without it" >&2
+  fi
+  command -v highs >/dev/null && have_highs=1
+  return 0
+}

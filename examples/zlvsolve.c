@@ -56,6 +56,7 @@ static const char usage_text[] =
     "  -b FILE     start from the basis in FILE (a basis file)\n"
     "  -s FILE     MIP: start from the values in FILE (a MIP start file, .mst)\n"
     "  -r FILE     MIP: branch by the priority order in FILE (an order file, .ord)\n"
+    "  -j THREADS  MIP: threads of the search (default: one per processor)\n"
     "  -w FILE     write the final basis to FILE\n"
     "  -o FILE     write the solution to FILE: a vector file for FILE.vec (it reads\n"
     "              back as a start), else a report by the extension (.txt, .bin)\n"
@@ -105,6 +106,7 @@ typedef struct {
   int presolve; /* -1: not given */
   double time_limit; /* negative: not given */
   int iteration_limit; /* negative: not given */
+  int threads; /* 0: not given */
   const char *basis_in;  /* -b, or NULL */
   const char *mip_start; /* -s, or NULL */
   const char *order_in;  /* -r, or NULL */
@@ -178,7 +180,7 @@ static int parse_options(int argc, char **argv, Options *o) {
       else if (a[1] == 'w') o->basis_out = argv[++k];
       else o->solution_out = argv[++k];
     } else if (strcmp(a, "-m") == 0 || strcmp(a, "-t") == 0 || strcmp(a, "-d") == 0 ||
-               strcmp(a, "-i") == 0 || strcmp(a, "-p") == 0) {
+               strcmp(a, "-i") == 0 || strcmp(a, "-p") == 0 || strcmp(a, "-j") == 0) {
       if (k + 1 >= argc) return bad_usage("option needs a value:", a);
       const char *v = argv[++k];
       int rc = 0;
@@ -190,6 +192,8 @@ static int parse_options(int argc, char **argv, Options *o) {
         rc = int_value("-i", v, 0, ZLV_NO_LIMIT, &o->iteration_limit);
       } else if (a[1] == 'p') {
         rc = int_value("-p", v, 0, 1, &o->presolve);
+      } else if (a[1] == 'j') {
+        rc = int_value("-j", v, 1, ZLV_NO_LIMIT, &o->threads);
       } else {
         char *end = NULL;
         o->time_limit = strtod(v, &end);
@@ -676,6 +680,12 @@ static int run(ZLVenv env, const Options *o) {
   if (o->iteration_limit >= 0) ZLVsetintparam(env, ZLV_PARAM_ITERATION_LIMIT, o->iteration_limit);
   if (o->presolve >= 0) ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, o->presolve);
   print_errors();
+  if (o->threads > 0 && ZLVsetintparam(env, ZLV_PARAM_MIP_THREADS, o->threads) != 0) {
+    print_errors();
+    fprintf(stderr, "zlvsolve: -j %d: the search takes from 1 thread to one per processor\n",
+            o->threads);
+    return EXIT_USAGE;
+  }
 
   ZLVlp lp = ZLVcreateprob(env, &status, "zlvsolve");
   if (!lp) {
@@ -755,7 +765,7 @@ static int run(ZLVenv env, const Options *o) {
 }
 
 int main(int argc, char **argv) {
-  Options o = {-1, 1, 0, -1, -1.0, -1, NULL, NULL, NULL, NULL, NULL, NULL};
+  Options o = {-1, 1, 0, -1, -1.0, -1, 0, NULL, NULL, NULL, NULL, NULL, NULL};
   int rc = parse_options(argc, argv, &o);
   if (rc >= 0) return rc;
   rc = check_model_file(o.model);

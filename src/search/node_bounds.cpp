@@ -9,6 +9,7 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "env/sparsebuf.h"
 #include "problem/change.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
@@ -52,12 +53,17 @@ void track_free(Problem *lp, int j, bool was_free) {
   if (!was_free && now) splx_free_count_add(lp, 1);
 }
 
-// A nonbasic column of the factored basis moves to a bound it can sit at.
+// A nonbasic column of the factored basis moves to a bound it can sit at; a
+// free column that got a bound leaves the superbasics too (the value kept
+// there belongs to its old bounds).
 void correct_status(Problem *lp, int j) {
   if (!lp_has_factor(lp) || !lp->solution || !lp->solution->cstat) return;
-  int &status = lp->solution->cstat[j];
+  Solution *sol = lp->solution;
+  int &status = sol->cstat[j];
   const ProblemData *d = lp->data;
-  if (status != COL_BASIC) status = lp_status_after_bounds(status, d->lbkind[j], d->ubkind[j], true);
+  if (status == COL_BASIC) return;
+  status = lp_status_after_bounds(status, d->lbkind[j], d->ubkind[j], true);
+  if (status != COL_FREE && sol->psb.map) sbuf_delete_index(&sol->psb, j);
 }
 
 // Fixed-column bookkeeping after column j's bounds tightened; false when
@@ -120,10 +126,18 @@ void set_side(Problem *lp, int j, char side, double v) {
 
 void node_restore_side(Problem *nodelp, int j, char side, double global) {
   set_side(nodelp, j, side, global);
+  // The sides come back one at a time: a column whose global bounds fix it
+  // is unmarked while only one side is back, and must be marked fixed
+  // again once both are, else the simplex prices it as fixed but counts
+  // its value as that of a free-moving column.
   const double gap = nodelp->data->ub[j] - nodelp->data->lb[j];
   if (gap > kFixedBoundGap) splx_unmark_fixed(nodelp, j);
-  if (gap < -kFixedBoundGap) splx_drop_classification(nodelp);
+  else settle_fixed(nodelp, j);
   correct_status(nodelp, j);
+}
+
+void node_lp_correct_statuses(Problem *nodelp) {
+  for (int j = 0; j < nodelp->data->ncols; ++j) correct_status(nodelp, j);
 }
 
 void node_lp_set_lower(Environment *env, Problem *nodelp, int col, int value) {

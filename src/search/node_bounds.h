@@ -15,9 +15,15 @@ struct BoundList;
 constexpr double kNodeInfinite = 1e17;
 
 // Gives one side ('L' or 'U') of column j back its global value, lifting a
-// fixed mark the restored bounds no longer justify.  The caller raises the
+// fixed mark the restored bounds no longer justify and setting one they
+// call for (global bounds that fix the column).  The caller raises the
 // change.
 void node_restore_side(Problem *nodelp, int j, char side, double global);
+
+// Moves every nonbasic column of the node LP's factored basis to a bound it
+// can sit at under the node LP's present bounds (a free column that got a
+// bound to that bound), after the bound arrays were written wholesale.
+void node_lp_correct_statuses(Problem *nodelp);
 
 // Sets the lower (upper) bound of column col of the node LP to value.
 void node_lp_set_lower(Environment *env, Problem *nodelp, int col, int value);

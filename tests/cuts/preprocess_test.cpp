@@ -201,4 +201,70 @@ TEST_F(RootPropagationTest, ProvedInfeasibleRootEndsIntegerInfeasible) {
   }
 }
 
+// A free continuous column that is nonbasic (at 0) in the root LP's basis
+// and gets bounds away from 0 from root propagation, which also fixes every
+// integer column: the LP solved again from that basis must find the one
+// integer point left (objective 0), not call the model infeasible.
+TEST_F(RootPropagationTest, FreeColumnBoundedAtTheRootKeepsTheOptimum) {
+  DenseLp m;
+  m.objsen = -1;
+  m.obj = {5, -3, 4, 1, -4, 3, -2, 1, 0, 1};
+  m.rows = {{1, -2, -2, 0, -1, -1, 1, 0, 0, 0},
+            {0, 0, 3, 3, 0, 2, 2, -2, 0, -1.5},
+            {0, 2, -1, 0, -1, -3, -1, -0.5, 2, 0.5},
+            {0, -3, 2, 1, 2, 1, 0, 0, -1, 0}};
+  m.sense = "GRLL";
+  m.rhs = {4, 2, -0.5, -0.5};
+  m.rngval = {0, 2, 0, 0};
+  m.lb = {-2, 0, -2, 0, 0, 0, 0, 0, -ZLV_INFBOUND, 0};
+  m.ub = {1, 1, 1, 1, 1, 1, 1, ZLV_INFBOUND, ZLV_INFBOUND, 5};
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BOUND_STRENGTHEN, on), 0);
+    load(m, "IBIBBBBCCC");
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double z = 1;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    EXPECT_NEAR(z, 0, 1e-9);
+    double x8 = 0;
+    ASSERT_EQ(ZLVgetmipx(env(), lp, &x8, 8, 8), 0);
+    EXPECT_GE(x8, -0.5 - 1e-9);
+    EXPECT_LE(x8, -0.25 + 1e-9);
+  }
+}
+
+// Root propagation fixes x2 = 2 and x3 = -1; a branch on the SOS sets then
+// changes x3's bounds, and moving back to the global bounds restores them
+// one side at a time.  The column must end up fixed in the simplex's eyes
+// again, or the next node LP reports an objective of -1e37 as optimal.
+TEST_F(RootPropagationTest, GlobalFixingSurvivesNodeBoundsAndSosBranches) {
+  DenseLp m;
+  m.objsen = -1;
+  m.obj = {-4, 2, -1, 1, 3, -2, 1, -2, 1.5};
+  m.rows = {{-3, -1, 0, 1, 3, -2, 2, 0, -0.5},
+            {3, -1, -2, -1, 3, 0, 0, -1, 0},
+            {0, 0, -3, 3, 0, 0, 0, 0, 0},
+            {2, 0, 2, -1, 0, 3, 0, -2, 2},
+            {2, 0, -2, -2, 2, -1, 0, 0, -0.5}};
+  m.sense = "ERLGR";
+  m.rhs = {0, -5, -6.5, 3.5, -3};
+  m.rngval = {0, 1, 0, 0, 1.5};
+  m.lb = {0, 0, -1, -1, 0, 0, 0, 0, 0};
+  m.ub = {1, 1, 2, 1, 1, 1, 1, 4, ZLV_INFBOUND};
+  const int beg[] = {0, 2}, ind[] = {8, 3, 3, 5, 4, 8};
+  const double wt[] = {1, 2, 1, 2, 3, 4};
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BOUND_STRENGTHEN, on), 0);
+    load(m, "BBIIBBCCC");
+    ASSERT_EQ(ZLVcopysos(env(), lp, 2, 6, "11", nullptr, beg, ind, wt), 0);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double z = 1;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    EXPECT_NEAR(z, 0, 1e-9);
+  }
+}
+
 }  // namespace

@@ -150,6 +150,12 @@ check(mip_start_and_order ARGS -s knap.mst -r knap.ord knap.lp CODE 0
   OUT "MIP start values provide initial solution\\..*Objective   : 12\n" ERR "")
 check(mip_bad_order ARGS -r bad.ord knap.lp CODE 3
   ERR "Unrecognized direction 'UX'.*could not read the priority order file 'bad\\.ord'")
+# The search's threads: one, or more than the processors (refused before
+# the solve).
+check(mip_one_thread ARGS -q -j 1 knap.lp CODE 0 OUT "Result      : optimal\nObjective   : 12\n" ERR "")
+check(mip_too_many_threads ARGS -j 100000 knap.lp CODE 2 OUT "^$"
+  ERR "Parameter value too big.*-j 100000: the search takes from 1 thread to one per processor")
+check(mip_bad_threads ARGS -j 0 knap.lp CODE 2 ERR "-j takes a whole number from 1")
 check(mip_files_on_lp ARGS -s knap.mst ${DATA}/afiro.mps CODE 2 ERR "-s and -r apply to MIP models only")
 file(WRITE "${WORK}/knap_none.lp" "Maximize\n v: a + b\nSubject To\n w: 2 a + 2 b = 3\nBinaries\n a b\nEnd\n")
 check(mip_infeasible ARGS -q -p 0 knap_none.lp CODE 4
