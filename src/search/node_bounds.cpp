@@ -126,6 +126,10 @@ void node_restore_side(Problem *nodelp, int j, char side, double global) {
   correct_status(nodelp, j);
 }
 
+void node_lp_settle_statuses(Problem *nodelp) {
+  for (int j = 0; j < nodelp->data->ncols; ++j) correct_status(nodelp, j);
+}
+
 void node_lp_set_lower(Environment *env, Problem *nodelp, int col, int value) {
   set_side(nodelp, col, kSideLower, value);
   settle_fixed(nodelp, col);

@@ -19,6 +19,12 @@ constexpr double kNodeInfinite = 1e17;
 // change.
 void node_restore_side(Problem *nodelp, int j, char side, double global);
 
+// Moves every nonbasic column of the node LP's factored basis to a bound it
+// can sit at under the bounds the node LP now holds: a column left free or
+// superbasic by an earlier solve goes to a finite bound, so that the dual
+// simplex, which prices only columns at their bounds, cannot stop early.
+void node_lp_settle_statuses(Problem *nodelp);
+
 // Sets the lower (upper) bound of column col of the node LP to value.
 void node_lp_set_lower(Environment *env, Problem *nodelp, int col, int value);
 void node_lp_set_upper(Environment *env, Problem *nodelp, int col, int value);

@@ -14,6 +14,7 @@
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/node_bounds.h"
 #include "search/search.h"
 #include "zolva.h"
 
@@ -205,6 +206,7 @@ int nodelp_set_bounds(Environment *env, Problem *nodelp, const double *lb, const
     d->lbkind[j] = l == 0.0 ? kBoundZero : l > -kBoundThreshold ? kBoundFinite : kBoundInfinite;
     d->ubkind[j] = u == 0.0 ? kBoundZero : u < kBoundThreshold ? kBoundFinite : kBoundInfinite;
   }
+  node_lp_settle_statuses(nodelp);
   lp_invalidate(env, nodelp, CHG_NODE_BOUNDS);
   d->general = 1;
   return 0;

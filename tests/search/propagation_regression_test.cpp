@@ -1,0 +1,94 @@
+// Small mixed-integer models on which the search with bound propagation
+// once lost the optimum (a wrong objective, or "infeasible" although an
+// optimum exists).  Each is solved with root tightening alone, with the
+// propagation settings, and at the defaults, and must reach its optimum.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "search_fixture.h"
+
+namespace {
+
+constexpr double kInf = ZLV_INFBOUND;
+
+struct Regression {
+  const char *name;
+  const char *ctype;
+  DenseLp lp;
+  double optimum;
+};
+
+DenseLp make(int objsen, std::vector<double> obj, std::vector<double> lb, std::vector<double> ub,
+             std::vector<std::vector<double>> rows, std::string sense, std::vector<double> rhs,
+             std::vector<double> rng = {}) {
+  DenseLp p;
+  p.objsen = objsen;
+  p.obj = std::move(obj);
+  p.lb = std::move(lb);
+  p.ub = std::move(ub);
+  p.rows = std::move(rows);
+  p.sense = std::move(sense);
+  p.rhs = std::move(rhs);
+  p.rngval = rng.empty() ? std::vector<double>(p.rhs.size(), 0.0) : std::move(rng);
+  return p;
+}
+
+std::vector<Regression> regressions() {
+  return {
+      // The root tightens the bound of a continuous column; the root's second
+      // child must still be searched.
+      {"continuous_bound_tightened_at_root", "BBBICCC",
+       make(1, {-3, -4, -3, 1, -2, 0.5, -3}, {0, 0, 0, -2, 0, -kInf, 0}, {1, 1, 1, -1, 5, kInf, 1},
+            {{0, 0, -1, 0, 0.5, 0, -1.5},
+             {-2, 1, -2, -3, 1.5, -2, 1.5},
+             {0, -3, 2, 1, -2, 0.5, 0},
+             {1, 1, 0, 3, 0.5, 0, -1.5}},
+            "LGGE", {1.5, 3.5, -5.25, -2.5}),
+       -17.25},
+  };
+}
+
+// The settings each model is solved with, on top of the early-road ones.
+struct Setting {
+  const char *name;
+  std::vector<std::pair<int, int>> params;
+  bool defaults;
+};
+
+const Setting kSettings[] = {
+    {"root tightening", {{ZLV_PARAM_BOUND_STRENGTHEN, 1}}, false},
+    {"propagation",
+     {{ZLV_PARAM_BOUND_STRENGTHEN, 1},
+      {ZLV_PARAM_NODE_BOUND_STRENGTHEN, 1},
+      {ZLV_PARAM_CONFLICT_FIXING, 1},
+      {ZLV_PARAM_REDUCE, 3},
+      {ZLV_PARAM_REDUCED_COST_FIX, 0}},
+     false},
+    {"defaults", {{ZLV_PARAM_MIP_THREADS, 1}}, true},
+};
+
+struct PropagationRegressionTest : MipFixture {};
+
+TEST_F(PropagationRegressionTest, SearchFindsTheOptimum) {
+  for (const Setting &s : kSettings) {
+    for (const Regression &r : regressions()) {
+      SCOPED_TRACE(testing::Message() << r.name << " with " << s.name);
+      ASSERT_EQ(ZLVsetdefaults(env()), 0);
+      if (!s.defaults) early_road(env());
+      for (const auto &[param, value] : s.params) ASSERT_EQ(ZLVsetintparam(env(), param, value), 0);
+      ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+      ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
+      load(r.lp, r.ctype);
+      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+      double z = 0;
+      ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+      EXPECT_NEAR(z, r.optimum, 1e-6 * (1 + std::fabs(r.optimum)));
+    }
+  }
+}
+
+}  // namespace
