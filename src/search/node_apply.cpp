@@ -15,7 +15,8 @@
 
 namespace {
 
-// Gives every side named by the list back its global bound.
+// Gives every side named by the list back its global bound; then each
+// column the restored bounds fix is marked fixed again.
 void undo_list(Problem *nodelp, const BoundList *list, const double *global_lb,
                const double *global_ub) {
   const int n = nodelp->data->ncols;
@@ -26,6 +27,8 @@ void undo_list(Problem *nodelp, const BoundList *list, const double *global_lb,
     if (c == kBoundLower || c == kBoundBoth) node_restore_side(nodelp, j, kBoundLower, global_lb[j]);
     if (c == kBoundUpper || c == kBoundBoth) node_restore_side(nodelp, j, kBoundUpper, global_ub[j]);
   }
+  for (int k = 0; k < list->len; ++k)
+    if (list->cols[k] >= 0 && list->cols[k] < n) node_restore_fixed_mark(nodelp, list->cols[k]);
 }
 
 int iterations_per_node(int nodes_done, int total_iterations, int root_iterations) {

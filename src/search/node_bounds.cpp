@@ -126,6 +126,8 @@ void node_restore_side(Problem *nodelp, int j, char side, double global) {
   correct_status(nodelp, j);
 }
 
+void node_restore_fixed_mark(Problem *nodelp, int j) { settle_fixed(nodelp, j); }
+
 void node_lp_settle_statuses(Problem *nodelp) {
   for (int j = 0; j < nodelp->data->ncols; ++j) correct_status(nodelp, j);
 }

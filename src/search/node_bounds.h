@@ -19,6 +19,12 @@ constexpr double kNodeInfinite = 1e17;
 // change.
 void node_restore_side(Problem *nodelp, int j, char side, double global);
 
+// Once both sides of column j are back at their global values: a column the
+// restored bounds fix gets its fixed mark again (restoring one side at a
+// time may have lifted it on the way, as when a node fixed a globally fixed
+// column at another value).
+void node_restore_fixed_mark(Problem *nodelp, int j);
+
 // Moves every nonbasic column of the node LP's factored basis to a bound it
 // can sit at under the bounds the node LP now holds: a column left free or
 // superbasic by an earlier solve goes to a finite bound, so that the dual

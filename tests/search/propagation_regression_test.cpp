@@ -14,11 +14,18 @@ namespace {
 
 constexpr double kInf = ZLV_INFBOUND;
 
+// An SOS set: its type and members in weight order.
+struct Set {
+  char type;
+  std::vector<int> members;
+};
+
 struct Regression {
   const char *name;
   const char *ctype;
   DenseLp lp;
   double optimum;
+  std::vector<Set> sets;
 };
 
 DenseLp make(int objsen, std::vector<double> obj, std::vector<double> lb, std::vector<double> ub,
@@ -47,7 +54,21 @@ std::vector<Regression> regressions() {
              {0, -3, 2, 1, -2, 0.5, 0},
              {1, 1, 0, 3, 0.5, 0, -1.5}},
             "LGGE", {1.5, 3.5, -5.25, -2.5}),
-       -17.25},
+       -17.25,
+       {}},
+      // A column fixed by the global bounds and fixed at zero by an SOS
+      // branch: going back to the global bounds must leave it fixed.
+      {"fixed_column_fixed_again_after_a_branch", "BBIIBBCCC",
+       make(-1, {-4, 2, -1, 1, 3, -2, 1, -2, 1.5}, {0, 0, -1, -1, 0, 0, 0, 0, 0},
+            {1, 1, 2, 1, 1, 1, 1, 4, kInf},
+            {{-3, -1, 0, 1, 3, -2, 2, 0, -0.5},
+             {3, -1, -2, -1, 3, 0, 0, -1, 0},
+             {0, 0, -3, 3, 0, 0, 0, 0, 0},
+             {2, 0, 2, -1, 0, 3, 0, -2, 2},
+             {2, 0, -2, -2, 2, -1, 0, 0, -0.5}},
+            "ERLGR", {0, -5, -6.5, 3.5, -3}, {0, 1, 0, 0, 1.5}),
+       0,
+       {{'1', {8, 3}}, {'1', {3, 5, 4, 8}}}},
   };
 }
 
@@ -70,7 +91,25 @@ const Setting kSettings[] = {
     {"defaults", {{ZLV_PARAM_MIP_THREADS, 1}}, true},
 };
 
-struct PropagationRegressionTest : MipFixture {};
+struct PropagationRegressionTest : MipFixture {
+  void load_sets(const std::vector<Set> &sets) {
+    if (sets.empty()) return;
+    std::string types;
+    std::vector<int> beg, ind;
+    std::vector<double> weights;
+    for (const Set &set : sets) {
+      types += set.type;
+      beg.push_back(static_cast<int>(ind.size()));
+      for (size_t k = 0; k < set.members.size(); ++k) {
+        ind.push_back(set.members[k]);
+        weights.push_back(static_cast<double>(k + 1));
+      }
+    }
+    ASSERT_EQ(ZLVcopysos(env(), lp, static_cast<int>(sets.size()), static_cast<int>(ind.size()),
+                         types.c_str(), nullptr, beg.data(), ind.data(), weights.data()),
+              0);
+  }
+};
 
 TEST_F(PropagationRegressionTest, SearchFindsTheOptimum) {
   for (const Setting &s : kSettings) {
@@ -82,6 +121,7 @@ TEST_F(PropagationRegressionTest, SearchFindsTheOptimum) {
       ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
       ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
       load(r.lp, r.ctype);
+      load_sets(r.sets);
       ASSERT_EQ(ZLVmipopt(env(), lp), 0);
       ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
       double z = 0;
