@@ -69,6 +69,14 @@ std::vector<Regression> regressions() {
             "ERLGR", {0, -5, -6.5, 3.5, -3}, {0, 1, 0, 0, 1.5}),
        0,
        {{'1', {8, 3}}, {'1', {3, 5, 4, 8}}}},
+      // Column 5 dominates column 0 by the rows alone, but raising column 5
+      // breaks its sets: the down branch on it must keep column 0 free.
+      {"dominance_across_sos_members", "IBBBBIBC",
+       make(1, {3, 1, -5, 4, 0, 1, 0, 1}, {-1, 0, 0, 0, 0, -2, 0, 0}, {2, 1, 1, 1, 1, 1, 1, 1},
+            {{0, 0, -3, -3, 0, 3, 2, -1.5}, {-3, 1, 0, 2, 0, -3, 0, 2}, {0, -1, 2, 0, 3, -1, -2, 0}},
+            "GEL", {-1.75, -1, 0}),
+       4,
+       {{'2', {3, 5}}, {'1', {7, 5, 6, 1}}}},
   };
 }
 
