@@ -1,7 +1,8 @@
 // Small mixed-integer models on which the search with bound propagation
 // once lost the optimum (a wrong objective, or "infeasible" although an
 // optimum exists).  Each is solved with root tightening alone, with the
-// propagation settings, and at the defaults, and must reach its optimum.
+// propagation settings, and at the defaults on one thread, and must reach
+// its optimum.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,6 +78,61 @@ std::vector<Regression> regressions() {
             "GEL", {-1.75, -1, 0}),
        4,
        {{'2', {3, 5}}, {'1', {7, 5, 6, 1}}}},
+      // Models of the enumeration test's long runs, named by seed and
+      // number, that the search got wrong through one of the faults above.
+      {"seed2_model1494", "IBIBBBBCCC",
+       make(-1, {5, -3, 4, 1, -4, 3, -2, 1, 0, 1}, {-2, 0, -2, 0, 0, 0, 0, 0, -kInf, 0},
+            {1, 1, 1, 1, 1, 1, 1, kInf, kInf, 5},
+            {{1, -2, -2, 0, -1, -1, 1, 0, 0, 0},
+             {0, 0, 3, 3, 0, 2, 2, -2, 0, -1.5},
+             {0, 2, -1, 0, -1, -3, -1, -0.5, 2, 0.5},
+             {0, -3, 2, 1, 2, 1, 0, 0, -1, 0}},
+            "GRLL", {4, 2, -0.5, -0.5}, {0, 2, 0, 0}),
+       0,
+       {}},
+      {"seed4_model2890", "BBIBCC",
+       make(1, {0, 2, -1, -1, 0, 2}, {0, 0, 0, 0, -kInf, 0},
+            {1, 1, 3, 1, kInf, 4},
+            {{1, 0, 1, -3, 1, -1.5}},
+            "L", {0.5}),
+       -3,
+       {{'1', {3, 0, 1, 2}}, {'2', {0, 1, 2, 5}}}},
+      {"seed6_model1849", "BIIIBIICC",
+       make(-1, {1, 3, 3, -1, -3, 5, 0, 0, 0}, {0, -1, 0, -1, 0, -2, 0, -kInf, -kInf},
+            {1, 2, 1, 2, 1, -1, 3, kInf, kInf},
+            {{-3, 0, 0, 1, 0, 0, -1, 0.5, 0},
+             {-2, -2, 1, 0, 1, -2, 1, -0.5, 2},
+             {-3, 0, 2, -3, -1, -2, 2, 0.5, 0}},
+            "LGG", {-2.25, 4.25, 2.25}),
+       6,
+       {{'1', {3, 8}}}},
+      {"seed7_model1253", "IBBIIBICCC",
+       make(1, {0, 3, 5, -4, 4, 2, -1, 2.5, -2, 0}, {0, 0, 0, -1, -2, 0, -1, 0, 0, -kInf},
+            {1, 1, 1, 1, 0, 1, 2, 2, 4, kInf},
+            {{-3, -1, 1, 0, 0, 0, 1, 0, 0, -1},
+             {-3, -1, 1, 0, 0, 1, -2, 0, 2, 0},
+             {1, -1, -2, 1, 1, 0, -1, 0.5, 0, -1}},
+            "GEL", {-2, 0, 2.5}),
+       -15,
+       {{'1', {8, 5, 6}}}},
+      {"seed18_model1090", "BBBIBIIBCC",
+       make(-1, {0, 3, 5, 2, 5, 4, -5, 5, 0, -2}, {0, 0, 0, -1, 0, 0, -2, 0, -kInf, 0},
+            {1, 1, 1, 1, 1, 1, 0, 1, kInf, 2},
+            {{-3, 3, 3, -1, -2, 2, 0, 3, 0, 0.5},
+             {0, -2, 1, 0, 2, 0, 0, -3, 1, -2},
+             {1, 0, 3, 0, 0, 0, 3, 0, -1, -2}},
+            "EGG", {2.5, -6, -4.5}),
+       24,
+       {{'2', {0, 9, 3}}}},
+      {"seed19_model2339", "BBIBBBBBCC",
+       make(-1, {-4, 1, -5, -1, 2, 0, 2, 2, 0, -1.5}, {0, 0, -1, 0, 0, 0, 0, 0, -kInf, 0},
+            {1, 1, 2, 1, 1, 1, 1, 1, kInf, kInf},
+            {{-1, 0, 2, 2, 0, 2, -1, 3, 0, -0.5},
+             {2, 0, 1, 2, 2, -2, 0, 0, 1, -1},
+             {0, 3, -1, -3, -2, 3, 0, 2, 0, 2}},
+            "GLG", {3.5, 1, 1}),
+       4,
+       {{'1', {5, 9, 2, 7}}}},
   };
 }
 
@@ -96,10 +152,11 @@ const Setting kSettings[] = {
       {ZLV_PARAM_REDUCE, 3},
       {ZLV_PARAM_REDUCED_COST_FIX, 0}},
      false},
-    {"defaults", {{ZLV_PARAM_MIP_THREADS, 1}}, true},
+    {"defaults on one thread", {{ZLV_PARAM_MIP_THREADS, 1}}, true},
 };
 
 struct PropagationRegressionTest : MipFixture {
+  void solve(const Setting &s, const Regression &r);
   void load_sets(const std::vector<Set> &sets) {
     if (sets.empty()) return;
     std::string types;
@@ -119,24 +176,28 @@ struct PropagationRegressionTest : MipFixture {
   }
 };
 
+// Solves r under setting s; its optimum must be found.
+void PropagationRegressionTest::solve(const Setting &s, const Regression &r) {
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  if (!s.defaults) early_road(env());
+  for (const auto &[param, value] : s.params) ASSERT_EQ(ZLVsetintparam(env(), param, value), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
+  load(r.lp, r.ctype);
+  load_sets(r.sets);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  double z = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+  EXPECT_NEAR(z, r.optimum, 1e-6 * (1 + std::fabs(r.optimum)));
+}
+
 TEST_F(PropagationRegressionTest, SearchFindsTheOptimum) {
-  for (const Setting &s : kSettings) {
+  for (const Setting &s : kSettings)
     for (const Regression &r : regressions()) {
       SCOPED_TRACE(testing::Message() << r.name << " with " << s.name);
-      ASSERT_EQ(ZLVsetdefaults(env()), 0);
-      if (!s.defaults) early_road(env());
-      for (const auto &[param, value] : s.params) ASSERT_EQ(ZLVsetintparam(env(), param, value), 0);
-      ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
-      ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
-      load(r.lp, r.ctype);
-      load_sets(r.sets);
-      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
-      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
-      double z = 0;
-      ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
-      EXPECT_NEAR(z, r.optimum, 1e-6 * (1 + std::fabs(r.optimum)));
+      solve(s, r);
     }
-  }
 }
 
 }  // namespace
