@@ -32,15 +32,9 @@ struct Regression {
 DenseLp make(int objsen, std::vector<double> obj, std::vector<double> lb, std::vector<double> ub,
              std::vector<std::vector<double>> rows, std::string sense, std::vector<double> rhs,
              std::vector<double> rng = {}) {
-  DenseLp p;
+  DenseLp p = dense_model(std::move(rows), std::move(sense), std::move(rhs), std::move(obj),
+                          std::move(lb), std::move(ub), std::move(rng));
   p.objsen = objsen;
-  p.obj = std::move(obj);
-  p.lb = std::move(lb);
-  p.ub = std::move(ub);
-  p.rows = std::move(rows);
-  p.sense = std::move(sense);
-  p.rhs = std::move(rhs);
-  p.rngval = rng.empty() ? std::vector<double>(p.rhs.size(), 0.0) : std::move(rng);
   return p;
 }
 
