@@ -79,8 +79,20 @@ struct Builder {
   const SearchRowwise *w;
   std::vector<int> col_end, mark;
   std::vector<double> dense_j, dense_k;
+  std::vector<char> in_set;  // members of SOS sets
   double work = 0.0;
 };
+
+// Members of SOS sets take no part in dominance: a unit moved into or out of
+// one may break its set, which no row shows.
+std::vector<char> sos_members(const Problem *lp, int n) {
+  std::vector<char> in_set(static_cast<size_t>(n), 0);
+  const SosSets *sos = lp->mip ? lp->mip->sos : nullptr;
+  if (!sos) return in_set;
+  for (int p = 0; p < sos->begin[sos->count]; ++p)
+    if (sos->index[p] >= 0 && sos->index[p] < n) in_set[sos->index[p]] = 1;
+  return in_set;
+}
 
 // Narrows the marks of row r's columns by j's other binding rows; returns
 // the number of rows examined (base row included).
@@ -131,7 +143,7 @@ void dominated_by(Builder &b, int j, std::vector<int> *out) {
   for (int q = w->beg[r]; q < w->end[r]; ++q) {
     const int k = w->ind[q];
     const double ck = d->objsen * d->obj[k];
-    if (b.mark[k] == examined && k != j && d->ctype[k] != 'C' &&
+    if (b.mark[k] == examined && k != j && d->ctype[k] != 'C' && !b.in_set[k] &&
         cj < ck - kCheaper * (1 + std::fabs(d->obj[k])) &&
         column_dominates(j, k, d->matbeg, b.col_end.data(), d->matind, d->matval, d->sense,
                          b.dense_j.data(), b.dense_k.data(), &b.work))
@@ -192,7 +204,7 @@ int dominance_lists_compute(Environment *, Problem *lp, SearchState *state) {
   }
   state->dominance_count = n;
   Builder b{d, w, std::vector<int>(n), std::vector<int>(n), std::vector<double>(d->nrows),
-            std::vector<double>(d->nrows)};
+            std::vector<double>(d->nrows), sos_members(lp, n)};
   double nz = 0.0;
   for (int j = 0; j < n; ++j) {
     b.col_end[j] = d->matbeg[j] + d->matcnt[j];
@@ -203,7 +215,7 @@ int dominance_lists_compute(Environment *, Problem *lp, SearchState *state) {
   std::vector<int> list;
   int st = 0;
   for (int j = 0; j < n && !st; ++j) {
-    if (d->ctype[j] == 'C') continue;
+    if (d->ctype[j] == 'C' || b.in_set[j]) continue;
     if ((!any && b.work > budget) || (any && b.work > kKeepFactor * budget)) break;
     dominated_by(b, j, &list);
     st = store_list(state, j, list);

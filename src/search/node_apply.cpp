@@ -15,7 +15,8 @@
 
 namespace {
 
-// Gives every side named by the list back its global bound.
+// Gives every side named by the list back its global bound; then each
+// column the restored bounds fix is marked fixed again.
 void undo_list(Problem *nodelp, const BoundList *list, const double *global_lb,
                const double *global_ub) {
   const int n = nodelp->data->ncols;

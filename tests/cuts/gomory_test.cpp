@@ -98,15 +98,8 @@ double activity(const CutRow &c, const std::vector<double> &x) {
 DenseLp model(std::vector<std::vector<double>> rows, std::string sense, std::vector<double> rhs,
               std::vector<double> obj, std::vector<double> lb, std::vector<double> ub,
               std::vector<double> rng = {}) {
-  DenseLp m;
-  m.rows = std::move(rows);
-  m.sense = std::move(sense);
-  m.rhs = std::move(rhs);
-  m.obj = std::move(obj);
-  m.lb = std::move(lb);
-  m.ub = std::move(ub);
-  m.rngval = rng.empty() ? std::vector<double>(m.rows.size(), 0.0) : std::move(rng);
-  return m;
+  return dense_model(std::move(rows), std::move(sense), std::move(rhs), std::move(obj),
+                     std::move(lb), std::move(ub), std::move(rng));
 }
 
 // Pure integer models whose root LP is fractional, through five passes as

@@ -148,6 +148,34 @@ TEST_F(NodeBoundsTest, BothEntryAboveGlobalRangeMakesNodeInfeasible) {
   EXPECT_TRUE(node_infeasible());
 }
 
+// A column the global bounds fix that a node fixed at another value: going
+// back restores one side at a time, and the column must end marked fixed
+// again, so that a warm solve still folds it away like a cold one.
+TEST_F(NodeBoundsTest, GloballyFixedColumnIsFixedAgainAfterTheNode) {
+  DenseLp p = three_rows();
+  p.lb[2] = p.ub[2] = 1;
+  build(p, "III");
+  double obj = 0.0;
+  ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
+  ASSERT_TRUE(splx_bounds_classified(N()));
+  ASSERT_TRUE(splx_column_fixed(N(), 2));
+  const int c2[] = {2};
+  const char b[] = {'B'};
+  const int two[] = {2};
+  node_lp_set_bounds(E(), N(), 1, c2, b, two);
+  record(2, 'B', 2);
+  // Moving on to a node without changes keeps the classification.
+  Node *previous = node_create(), *next = node_create();
+  ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb, state()->global_ub,
+                              0, 0, 0, next, previous, 0),
+            0);
+  node_free(&previous);
+  node_free(&next);
+  ASSERT_TRUE(splx_bounds_classified(N()));
+  EXPECT_TRUE(splx_column_fixed(N(), 2));
+  expect_same_as_cold(p, "back at the global bounds");
+}
+
 // The free-column count follows the column, not the entries: an 'L' and a
 // 'U' entry on one free column end one free column, and restoring its
 // global bounds brings one back.

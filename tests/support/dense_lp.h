@@ -31,6 +31,23 @@ struct DenseLp {
   int n() const { return static_cast<int>(obj.size()); }
 };
 
+// A model from its rows, senses, right-hand sides, costs and bounds; rng
+// gives the ranges of 'R' rows (empty: none).
+inline DenseLp dense_model(std::vector<std::vector<double>> rows, std::string sense,
+                           std::vector<double> rhs, std::vector<double> obj,
+                           std::vector<double> lb, std::vector<double> ub,
+                           std::vector<double> rng = {}) {
+  DenseLp m;
+  m.rows = std::move(rows);
+  m.sense = std::move(sense);
+  m.rhs = std::move(rhs);
+  m.obj = std::move(obj);
+  m.lb = std::move(lb);
+  m.ub = std::move(ub);
+  m.rngval = rng.empty() ? std::vector<double>(m.rows.size(), 0.0) : std::move(rng);
+  return m;
+}
+
 // Copies p into lp (replacing its model); with names set, columns are named
 // "c<j>" and rows "r<i>".
 inline void load_dense(ZLVenv env, ZLVlp lp, const DenseLp &p, bool names = false) {
