@@ -89,10 +89,14 @@ void load_rows(const ProblemData *d, const SearchState *state, FlowSystem &S) {
 }
 
 // Values of the range columns (from their rows) and of the slacks, and the
-// slack bounds from the rows' activity over the global bounds.
+// slack bounds from the rows' activity over the global bounds.  A bound
+// at infinity makes its side of the activity infinite whatever its
+// coefficient: a coefficient below 1 must not scale it down into a large
+// finite number, which would give the slack a finite capacity.
 void derived_values(FlowSystem &S) {
   for (int i = 0; i < S.rows; ++i) {
     double ax = 0.0, lo = 0.0, hi = 0.0;
+    bool lo_finite = true, hi_finite = true;
     int range = -1;
     double range_coef = 0.0;
     for (int p = S.beg[i]; p < S.beg[i] + S.structural[i]; ++p) {
@@ -104,16 +108,23 @@ void derived_values(FlowSystem &S) {
         continue;
       }
       ax += a * S.x[j];
-      lo += a > 0.0 ? a * S.lb[j] : a * S.ub[j];
-      hi += a > 0.0 ? a * S.ub[j] : a * S.lb[j];
+      const double low = a > 0.0 ? S.lb[j] : S.ub[j];
+      const double high = a > 0.0 ? S.ub[j] : S.lb[j];
+      if (std::fabs(low) >= kInf)
+        lo_finite = false;
+      else
+        lo += a * low;
+      if (std::fabs(high) >= kInf)
+        hi_finite = false;
+      else
+        hi += a * high;
     }
     if (range >= 0) S.x[range] = (S.rhs[i] - ax) / range_coef;
     if (!S.extended || S.sense[i] == 'E') continue;
     const int s = flowmir_slack(S, i);
     const bool le = S.sense[i] == 'L';
     S.x[s] = le ? S.rhs[i] - ax : ax - S.rhs[i];
-    const double act = le ? lo : hi;
-    if (std::fabs(act) < kInf) S.ub[s] = le ? S.rhs[i] - act : act - S.rhs[i];
+    if (le ? lo_finite : hi_finite) S.ub[s] = le ? S.rhs[i] - lo : hi - S.rhs[i];
   }
 }
 
