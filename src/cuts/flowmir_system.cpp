@@ -93,6 +93,7 @@ void load_rows(const ProblemData *d, const SearchState *state, FlowSystem &S) {
 void derived_values(FlowSystem &S) {
   for (int i = 0; i < S.rows; ++i) {
     double ax = 0.0, lo = 0.0, hi = 0.0;
+    bool lo_infinite = false, hi_infinite = false;
     int range = -1;
     double range_coef = 0.0;
     for (int p = S.beg[i]; p < S.beg[i] + S.structural[i]; ++p) {
@@ -104,8 +105,13 @@ void derived_values(FlowSystem &S) {
         continue;
       }
       ax += a * S.x[j];
-      lo += a > 0.0 ? a * S.lb[j] : a * S.ub[j];
-      hi += a > 0.0 ? a * S.ub[j] : a * S.lb[j];
+      // An infinite bound makes that side of the activity infinite: its
+      // product with a small coefficient would pass for a finite bound.
+      const double low = a > 0.0 ? S.lb[j] : S.ub[j], high = a > 0.0 ? S.ub[j] : S.lb[j];
+      lo_infinite = lo_infinite || std::fabs(low) >= kInf;
+      hi_infinite = hi_infinite || std::fabs(high) >= kInf;
+      lo += a * low;
+      hi += a * high;
     }
     if (range >= 0) S.x[range] = (S.rhs[i] - ax) / range_coef;
     if (!S.extended || S.sense[i] == 'E') continue;
@@ -113,7 +119,8 @@ void derived_values(FlowSystem &S) {
     const bool le = S.sense[i] == 'L';
     S.x[s] = le ? S.rhs[i] - ax : ax - S.rhs[i];
     const double act = le ? lo : hi;
-    if (std::fabs(act) < kInf) S.ub[s] = le ? S.rhs[i] - act : act - S.rhs[i];
+    if (!(le ? lo_infinite : hi_infinite) && std::fabs(act) < kInf)
+      S.ub[s] = le ? S.rhs[i] - act : act - S.rhs[i];
   }
 }
 
