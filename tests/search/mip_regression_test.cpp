@@ -1,5 +1,5 @@
-// Small mixed-integer models on which a cut family once cut off the
-// optimum.  Each is solved under the early-road settings with the families
+// Small mixed-integer models on which the search once reported a wrong
+// optimum.  Each is solved under the early-road settings with the features
 // that met on it switched on; the search must reach the optimum, and every
 // cut the pool kept or purged must hold at the known optimal point.  Each
 // model is named by the enumeration test's seed and number that found it.
@@ -21,13 +21,13 @@ namespace {
 
 constexpr double kInf = ZLV_INFBOUND;
 
-struct CutRegression {
+struct MipRegression {
   const char *name;
   const char *ctype;
   DenseLp lp;
   double optimum;
   std::vector<double> point;  // an optimal solution
-  std::vector<std::pair<int, int>> params;
+  std::vector<std::pair<int, int>> params;  // on top of the early-road settings
 };
 
 DenseLp make(int objsen, std::vector<double> obj, std::vector<double> lb, std::vector<double> ub,
@@ -39,7 +39,7 @@ DenseLp make(int objsen, std::vector<double> obj, std::vector<double> lb, std::v
   return p;
 }
 
-std::vector<CutRegression> regressions() {
+std::vector<MipRegression> regressions() {
   return {
       // Gomory cuts move the root LP so that the flow cover driver adds a
       // 'G' row whose activity is unbounded through a free-above continuous
@@ -55,14 +55,25 @@ std::vector<CutRegression> regressions() {
        13.25,
        {1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 7.0 / 6, 0.5, 13.0 / 6},
        {{ZLV_PARAM_FLOW_COVER_CUTS, 2}, {ZLV_PARAM_GOMORY_CUTS, 2}}},
+      // A row gives column 3 (integer) the implied bound 2/3 under a binary;
+      // probing made it the global lower bound, and the node LP with column
+      // 3 nonbasic at 2/3 passed for integral.
+      {"seed9_model293", "BIBIBBI",
+       make(-1, {-2, 4, 1, 4, -5, 1, 4}, {0, -2, 0, 0, 0, 0, 0}, {1, 0, 1, 3, 1, 1, 3},
+            {{0, 0, 1, -3, 2, -2, -1}}, "E", {-6}),
+       16,
+       {0, 0, 0, 1, 0, 0, 3},
+       {{ZLV_PARAM_PROBE, 3}}},
   };
 }
 
-struct CutRegressionTest : MipFixture {
-  void solve(const CutRegression &r);
+struct MipRegressionTest : MipFixture {
+  void solve(const MipRegression &r);
 };
 
-void CutRegressionTest::solve(const CutRegression &r) {
+void MipRegressionTest::solve(const MipRegression &r) {
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  early_road(env());
   for (const auto &[param, value] : r.params) ASSERT_EQ(ZLVsetintparam(env(), param, value), 0);
   ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
   ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
@@ -86,8 +97,8 @@ void CutRegressionTest::solve(const CutRegression &r) {
   EXPECT_NEAR(z, r.optimum, 1e-6 * (1 + std::fabs(r.optimum)));
 }
 
-TEST_F(CutRegressionTest, CutsKeepTheOptimum) {
-  for (const CutRegression &r : regressions()) {
+TEST_F(MipRegressionTest, SearchFindsTheOptimumAndKeepsItFeasible) {
+  for (const MipRegression &r : regressions()) {
     SCOPED_TRACE(r.name);
     solve(r);
   }
