@@ -15,6 +15,7 @@ constexpr double kInfinite = 1e20;      // an unbounded activity or bound
 constexpr double kFiniteBound = 1e10;   // implied bounds only on columns bounded below this
 constexpr double kFixedRange = 1e-10;   // a binary with less room is fixed
 constexpr double kSlackShare = 0.9;     // share of a column's range the binary must beat
+constexpr double kIntegerStep = 1e-6;   // an implied bound this close to an integer is that one
 
 // One side of a row: its slack H over the global bounds and sign s
 // (+1 for the <= side, -1 for the >= side).
@@ -26,6 +27,15 @@ struct RowSide {
 
 // Binaries and columns marked as binaries for the moment are never implied.
 bool is_binary(const char *ctype, int j) { return ctype[j] == 'B' || ctype[j] == 'b'; }
+
+// Integer-valued columns take their implied bounds rounded inwards: the
+// bounds reach the global box through probing, and the search takes an
+// integer column at a bound for integral.
+bool integer_valued(const char *ctype, int j) { return ctype[j] == 'I' || ctype[j] == 'N'; }
+double implied_bound(const char *ctype, int x, bool upper, double bound) {
+  if (!integer_valued(ctype, x)) return bound;
+  return upper ? std::floor(bound + kIntegerStep) : std::ceil(bound - kIntegerStep);
+}
 
 // The least (negate 0) or minus the largest (negate 1) activity, -1e20 when unbounded.
 double least_activity(const SearchRowwise *w, const SearchState *s, int row, int negate) {
@@ -54,8 +64,8 @@ int side_implications(const SearchState *s, const char *ctype, const RowSide &r)
       if (ay <= r.slack - kSlackShare * ax * (ub[x] - lb[x])) continue;
       const double t = (r.slack - ay) / ax;
       const int value = r.sign * w->val[q] > 0 ? 1 : 0;
-      const int st = upper ? impltable_add(s->implications, lb, ub, y, x, 'U', lb[x] + t, value)
-                           : impltable_add(s->implications, lb, ub, y, x, 'L', ub[x] - t, value);
+      const double bound = implied_bound(ctype, x, upper, upper ? lb[x] + t : ub[x] - t);
+      const int st = impltable_add(s->implications, lb, ub, y, x, upper ? 'U' : 'L', bound, value);
       if (st) return st;
     }
   }
