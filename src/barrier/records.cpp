@@ -26,5 +26,5 @@ void barrier_records_register() {
                          [](Environment *, Problem *p) { barrier_free_cached(p); });
   inval_routine_register(INV_QP_FREE, [](Environment *, Problem *p) { qp_free(p); });
   scale_qp_register(qp_apply_scaling, qp_remove_scaling);
-  pre_model_hooks_register({qp_is_diagonal, qp_get_diagonal, nullptr, nullptr, nullptr});
+  pre_model_hooks_register({qp_is_diagonal, qp_get_diagonal, nullptr, nullptr, nullptr, nullptr});
 }

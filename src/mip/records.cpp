@@ -4,6 +4,7 @@
 // clones do to the MIP data, registered with the problem; the working
 // bounds of its special columns, registered with presolve.
 #include "mip/mip.h"
+#include "mip/mip_data.h"
 #include "mip/mip_services.h"
 #include "presolve/model_hooks.h"
 #include "problem/column_hooks.h"
@@ -17,6 +18,16 @@ const LpMipColumnHooks kMipColumnHooks = {
     mip_has_search_state, ZLVloadctype,           ZLVgetmipslack,
 };
 
+// The SOS sets as presolve reads and marks them.
+void mip_presolve_sos_sets(Problem *lp, PresolveSosSets *sets) {
+  const SosSets *sos = lp->mip ? lp->mip->sos : nullptr;
+  if (!sos) {
+    *sets = {0, nullptr, nullptr, nullptr};
+    return;
+  }
+  *sets = {sos->count, sos->type, sos->begin, sos->index};
+}
+
 }  // namespace
 
 void mip_records_register() {
@@ -28,5 +39,5 @@ void mip_records_register() {
   inval_routine_register(INV_FREE_LAZY,
                          [](Environment *e, Problem *p) { ZLVfreelazyconstraints(e, p); });
   pre_model_hooks_register({nullptr, nullptr, mip_presolve_adjust_columns, semicont_transform,
-                            semicont_untransform});
+                            semicont_untransform, mip_presolve_sos_sets});
 }

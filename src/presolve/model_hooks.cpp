@@ -10,6 +10,7 @@ PresolveModelHooks g_hooks = {
     [](const Problem *, double *, double *, char *) {},
     [](Environment *, Problem *) { return 0; },
     [](Environment *, Problem *) {},
+    [](Problem *, PresolveSosSets *sets) { *sets = {0, nullptr, nullptr, nullptr}; },
 };
 
 }  // namespace
@@ -20,6 +21,7 @@ void pre_model_hooks_register(const PresolveModelHooks &hooks) {
   if (hooks.mip_adjust_columns) g_hooks.mip_adjust_columns = hooks.mip_adjust_columns;
   if (hooks.semicont_transform) g_hooks.semicont_transform = hooks.semicont_transform;
   if (hooks.semicont_untransform) g_hooks.semicont_untransform = hooks.semicont_untransform;
+  if (hooks.mip_sos_sets) g_hooks.mip_sos_sets = hooks.mip_sos_sets;
 }
 
 const PresolveModelHooks &pre_model_hooks() { return g_hooks; }

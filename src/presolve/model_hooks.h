@@ -9,6 +9,15 @@
 struct Environment;
 struct Problem;
 
+// The SOS sets of a MIP as presolve reads and marks them: a set's type
+// character ('1' or '2') is negated while presolve has eliminated the set.
+struct PresolveSosSets {
+  int count;
+  char *type;
+  const int *begin;  // count + 1 entries
+  const int *index;  // member columns, in the set's order
+};
+
 struct PresolveModelHooks {
   // 1 when the quadratic objective has no off-diagonal entry (also without Q).
   int (*qp_is_diagonal)(const Problem *lp);
@@ -21,6 +30,8 @@ struct PresolveModelHooks {
   // presolve (0 or a status) and undoes it afterwards.
   int (*semicont_transform)(Environment *env, Problem *lp);
   void (*semicont_untransform)(Environment *env, Problem *lp);
+  // The problem's SOS sets (count 0 when it has none).
+  void (*mip_sos_sets)(Problem *lp, PresolveSosSets *sets);
 };
 
 // Installs the quadratic objective's and the MIP model's routines; a null

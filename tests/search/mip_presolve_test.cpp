@@ -1,0 +1,124 @@
+// The MIP presolve as ZLVpresolve and ZLVmipopt run it: the passes that run
+// with presolve off, the statuses of an infeasible model, what a failure
+// leaves, a model that presolve settles whole, and the lazy constraints
+// checked when no search ran.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "search_fixture.h"
+#include "zolva.h"
+
+namespace {
+
+struct MipPresolveTest : MipFixture {
+  void SetUp() override {
+    MipFixture::SetUp();
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 1), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE_DIAGNOSTICS, 1), 0);
+  }
+  int prestat() {
+    int s = -5;
+    EXPECT_EQ(ZLVgetprestat(env(), lp, &s, nullptr, nullptr, nullptr, nullptr), 0);
+    return s;
+  }
+};
+
+// x0 + x1 >= 3 over binaries cannot hold; x0, x1 also form an SOS of type 1.
+DenseLp infeasible_pair() {
+  DenseLp p;
+  p.obj = {1, 1};
+  p.rows = {{1, 1}};
+  p.rhs = {3};
+  p.sense = "G";
+  p.lb = {0, 0};
+  p.ub = {1, 1};
+  return p;
+}
+
+TEST_F(MipPresolveTest, PresolveOffRunsNoPassAndTriesNoAggregator) {
+  ASSERT_NO_FATAL_FAILURE(load(knapsack5(), "BBBBB"));
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  EXPECT_EQ(ZLVpresolve(env(), lp, 0), 0);
+  EXPECT_NE(results.text.find("Tried aggregator 0 times.\n"), std::string::npos) << results.text;
+  EXPECT_EQ(results.text.find("eliminated"), std::string::npos) << results.text;
+}
+
+// A failed presolve leaves no record and the SOS type characters as they were.
+TEST_F(MipPresolveTest, InfeasibleStatusFollowsDualReductions) {
+  const struct {
+    int reduce;
+    int status;
+  } cases[] = {{1, ZLV_ERR_PRESOLVE_INFEASIBLE}, {3, ZLV_ERR_PRESOLVE_INF_OR_UNBD}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.reduce);
+    ASSERT_NO_FATAL_FAILURE(load(infeasible_pair(), "BB"));
+    const char type = '1';
+    const int beg = 0, ind[] = {0, 1};
+    const double wt[] = {1, 2};
+    ASSERT_EQ(ZLVaddsos(env(), lp, 1, 2, &type, nullptr, &beg, ind, wt, nullptr), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, c.reduce), 0);
+    EXPECT_EQ(ZLVpresolve(env(), lp, 0), c.status);
+    EXPECT_EQ(prestat(), 0);
+    int nz = 0, surplus = 0, sbeg = 0, sind[2];
+    char stype = 0;
+    double swt[2];
+    ASSERT_EQ(ZLVgetsos(env(), lp, &nz, &stype, nullptr, &sbeg, sind, swt, 2, &surplus, 0, 0), 0);
+    EXPECT_EQ(stype, '1');
+  }
+}
+
+// x0 integer fixed at 2 by its bounds, x1 binary forced to 1 by a singleton
+// row, x2 in [0, 3] integer pushed to 3 by its cost: nothing is left to search.
+DenseLp settled_model() {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {1, -2, 1};
+  p.rows = {{0, 1, 0}, {1, 0, 1}};
+  p.rhs = {1, 5};
+  p.sense = "GL";
+  p.lb = {2, 0, 0};
+  p.ub = {2, 1, 3};
+  return p;
+}
+
+TEST_F(MipPresolveTest, ModelSettledByPresolveIsSolvedWithoutNodes) {
+  ASSERT_NO_FATAL_FAILURE(load(settled_model(), "IBI"));
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  EXPECT_EQ(ZLVgetnodecnt(env(), lp), 0);
+  std::vector<double> x(3);
+  ASSERT_EQ(ZLVgetmipx(env(), lp, x.data(), 0, 2), 0);
+  EXPECT_EQ(x, (std::vector<double>{2, 1, 3}));
+  double obj = 0, best = 0;
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &obj), 0);
+  ASSERT_EQ(ZLVgetbestobjval(env(), lp, &best), 0);
+  EXPECT_DOUBLE_EQ(obj, 3);
+  EXPECT_DOUBLE_EQ(best, 3);
+}
+
+// Presolve fixes x = y = 1 (singleton rows); the lazy row x + y <= 1 that no
+// search has seen rejects the point.
+TEST_F(MipPresolveTest, LazyRowViolatedAfterFullEliminationIsReported) {
+  DenseLp p;
+  p.obj = {1, 1};
+  p.rows = {{1, 0}, {0, 1}};
+  p.rhs = {1, 1};
+  p.sense = "GG";
+  p.lb = {0, 0};
+  p.ub = {1, 1};
+  ASSERT_NO_FATAL_FAILURE(load(p, "BB"));
+  const double rhs = 1;
+  const char sense = 'L';
+  const int beg = 0, ind[] = {0, 1};
+  const double val[] = {1, 1};
+  ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &rhs, &sense, &beg, ind, val), 0);
+  EXPECT_EQ(ZLVmipopt(env(), lp), ZLV_ERR_PRESOLVE_INFEASIBLE);
+  EXPECT_NE(results.text.find("Infeasibile due to lazy constraint 0: 1 <= 0.\n"),
+            std::string::npos)
+      << results.text;
+}
+
+}  // namespace
