@@ -32,7 +32,7 @@ DenseLp infeasible_pair() {
   p.obj = {1, 1};
   p.rows = {{1, 1}};
   p.rhs = {3};
-  p.sense = "G";
+  p.sense.assign(1, 'G');
   p.lb = {0, 0};
   p.ub = {1, 1};
   return p;
@@ -58,7 +58,7 @@ TEST_F(MipPresolveTest, InfeasibleStatusFollowsDualReductions) {
     const char type = '1';
     const int beg = 0, ind[] = {0, 1};
     const double wt[] = {1, 2};
-    ASSERT_EQ(ZLVaddsos(env(), lp, 1, 2, &type, nullptr, &beg, ind, wt, nullptr), 0);
+    ASSERT_EQ(ZLVaddsos(env(), lp, 1, 2, &type, nullptr, &beg, ind, wt), 0);
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, c.reduce), 0);
     EXPECT_EQ(ZLVpresolve(env(), lp, 0), c.status);
     EXPECT_EQ(prestat(), 0);
@@ -93,13 +93,14 @@ TEST_F(MipPresolveTest, ModelSettledByPresolveIsSolvedWithoutNodes) {
   ASSERT_EQ(ZLVgetmipx(env(), lp, x.data(), 0, 2), 0);
   EXPECT_EQ(x, (std::vector<double>{2, 1, 3}));
   double obj = 0, best = 0;
-  ASSERT_EQ(ZLVgetobjval(env(), lp, &obj), 0);
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
   ASSERT_EQ(ZLVgetbestobjval(env(), lp, &best), 0);
   EXPECT_DOUBLE_EQ(obj, 3);
   EXPECT_DOUBLE_EQ(best, 3);
 }
 
-// Presolve fixes x = y = 1 (singleton rows); the lazy row x + y <= 1 that no
+// Presolve fixes x = y = 1 (singleton rows, primal reductions only, as lazy
+// rows ask); the lazy row x + y <= 1 that no
 // search has seen rejects the point.
 TEST_F(MipPresolveTest, LazyRowViolatedAfterFullEliminationIsReported) {
   DenseLp p;
@@ -115,6 +116,7 @@ TEST_F(MipPresolveTest, LazyRowViolatedAfterFullEliminationIsReported) {
   const int beg = 0, ind[] = {0, 1};
   const double val[] = {1, 1};
   ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &rhs, &sense, &beg, ind, val), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
   EXPECT_EQ(ZLVmipopt(env(), lp), ZLV_ERR_PRESOLVE_INFEASIBLE);
   EXPECT_NE(results.text.find("Infeasibile due to lazy constraint 0: 1 <= 0.\n"),
             std::string::npos)
