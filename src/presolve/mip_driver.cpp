@@ -238,11 +238,15 @@ int pre_mip_driver(Environment *env, Problem *lp, int mode) {
 int pre_mip_range_only(Environment *env, Problem *lp) {
   GeneralParamBlock *g = env->general;
   const int saved = g->presolve_diagnostics;
+  const int saved_reduce = g->reduce;
   g->presolve_diagnostics = 0;
+  // No reduction runs, so none needs to be refused for lazy rows or user cuts.
+  g->reduce = 0;
   int st = presolve_setup(env, lp, kSetupMode, 0, 0, 0);
   if (st == 0) st = presolve_report(env, lp, lp->presolve, kReportKeep);
   if (st == 0) st = pre_range_only_start(env, lp);
   g->presolve_diagnostics = saved;
+  g->reduce = saved_reduce;
   if (st != 0) pre_free(env, lp);
   return st;
 }

@@ -130,6 +130,12 @@ int install(Environment *env, Problem *lp, Problem *red, const double *x, double
   if (!lp->mip && (st = mip_create_data(env, lp)) != 0) return st;
   if ((st = mip_create_search_state(env, lp)) != 0) return st;
   SearchState *to = lp->mip->search;
+  // No search ran on the original: its global bounds are its own.
+  const ProblemData *d = lp->data;
+  for (int j = 0; j < d->ncols; ++j) {
+    to->global_lb[j] = d->lb[j];
+    to->global_ub[j] = d->ub[j];
+  }
   int accepted = 0;
   st = incumbent_offer(to->incumbent, 0, 0, objective, x, 0, nullptr, 0, nullptr, nullptr,
                        &accepted);
