@@ -115,7 +115,7 @@ int run_rounds(MipRun &r, bool *again) {
 // The passes of one outer iteration (step 5).
 int run_passes(MipRun &r) {
   PresolveRecord *rec = r.rec;
-  bool first = r.passes == 0;
+  bool first = true;
   while (r.passes < r.pass_limit) {
     int st = presolve_progress(r.env, r.lp, &r.last_report);
     const Counters before = counters(rec);

@@ -4,6 +4,7 @@
 // checked when no search ran.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,76 @@ TEST_F(MipPresolveTest, LazyRowViolatedAfterFullEliminationIsReported) {
   EXPECT_NE(results.text.find("Infeasibile due to lazy constraint 0: 1 <= 0.\n"),
             std::string::npos)
       << results.text;
+}
+
+// knapsack5 with an integer column fixed at 1 and a binary fixed at 0 by
+// their bounds: presolve removes both, but an SOS member stays in the
+// presolved problem, fixed, for its set.
+DenseLp knapsack_with_fixed() {
+  DenseLp p = knapsack5();
+  for (double v : {1.0, 0.0}) {
+    p.obj.push_back(1);
+    p.rows[0].push_back(1);
+    p.lb.push_back(v);
+    p.ub.push_back(v);
+  }
+  return p;
+}
+
+// The presolved problem gets the SOS set, order and MIP start entries of its
+// surviving columns, renumbered; the written file holds the presolved MIP.
+TEST_F(MipPresolveTest, PresolvedMipCarriesItsSetsOrderAndStart) {
+  ASSERT_NO_FATAL_FAILURE(load(knapsack_with_fixed(), "BBBBBIB"));
+  const char type = '1';
+  const int sbeg = 0, sind[] = {6, 1, 3};
+  const double swt[] = {1, 2, 3};
+  ASSERT_EQ(ZLVaddsos(env(), lp, 1, 3, &type, nullptr, &sbeg, sind, swt), 0);
+  const int oind[] = {5, 4}, opri[] = {3, 2}, odir[] = {1, -1};
+  ASSERT_EQ(ZLVcopyorder(env(), lp, 2, oind, opri, odir), 0);
+  const int mind[] = {2, 5};
+  const double mval[] = {1, 1};
+  ASSERT_EQ(ZLVcopymipstart(env(), lp, 2, mind, mval), 0);
+  ASSERT_EQ(ZLVpresolve(env(), lp, 0), 0);
+  ZLVlp red = nullptr;
+  ASSERT_EQ(ZLVgetredlp(env(), lp, &red), 0);
+  ASSERT_NE(red, nullptr);
+  ASSERT_EQ(ZLVgetnumcols(env(), red), 6);
+  int nz = 0, surplus = 0, beg = -1, ind[3] = {-1, -1, -1};
+  char rtype = 0;
+  double wt[3] = {};
+  ASSERT_EQ(ZLVgetsos(env(), red, &nz, &rtype, nullptr, &beg, ind, wt, 3, &surplus, 0, 0), 0);
+  EXPECT_EQ(rtype, '1');
+  ASSERT_EQ(nz, 3);
+  EXPECT_EQ(std::vector<int>(ind, ind + 3), (std::vector<int>{5, 1, 3}));
+  EXPECT_EQ(std::vector<double>(wt, wt + 3), (std::vector<double>{1, 2, 3}));
+  int cnt = 0, pri[2], dir[2];
+  ASSERT_EQ(ZLVgetorder(env(), red, &cnt, ind, pri, dir, 2, &surplus), 0);
+  ASSERT_EQ(cnt, 1);
+  EXPECT_EQ(ind[0], 4);
+  EXPECT_EQ(pri[0], 2);
+  EXPECT_EQ(dir[0], -1);
+  double val[2];
+  ASSERT_EQ(ZLVgetmipstart(env(), red, &cnt, ind, val, 2, &surplus), 0);
+  ASSERT_EQ(cnt, 1);
+  EXPECT_EQ(ind[0], 2);
+  // The SOS type of the original is intact.
+  ASSERT_EQ(ZLVgetsos(env(), lp, &nz, &rtype, nullptr, &beg, ind, wt, 3, &surplus, 0, 0), 0);
+  EXPECT_EQ(rtype, '1');
+
+  const std::string file = test_tmp_dir() + "/presolved_mip.sav";
+  std::remove(file.c_str());
+  double offset = 0;
+  ASSERT_EQ(ZLVpreslvwrite(env(), lp, file.c_str(), &offset), 0);
+  EXPECT_EQ(offset, 1);
+  int st = 0;
+  ZLVlp back = ZLVcreateprob(env(), &st, "back");
+  ASSERT_EQ(ZLVreadcopyprob(env(), back, file.c_str(), "SAV"), 0);
+  EXPECT_EQ(ZLVgetnumcols(env(), back), 6);
+  char ctype[7] = {};
+  ASSERT_EQ(ZLVgetctype(env(), back, ctype, 0, 5), 0);
+  EXPECT_STREQ(ctype, "BBBBBB");
+  ZLVfreeprob(env(), &back);
+  std::remove(file.c_str());
 }
 
 }  // namespace
