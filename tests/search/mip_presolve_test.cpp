@@ -194,4 +194,23 @@ TEST_F(MipPresolveTest, PresolvedMipCarriesItsSetsOrderAndStart) {
   std::remove(file.c_str());
 }
 
+// A range row with a start basis and advanced starts on: no presolve runs,
+// only the set-up that turns the range row into a range column, which takes
+// the row's status; the search still reaches the optimum.
+TEST_F(MipPresolveTest, RangeRowsWithAStartBasisAreSetUpOnly) {
+  DenseLp p = knapsack5();
+  p.sense = "R";
+  p.rhs = {2};
+  p.rngval = {8};  // 2 <= row <= 10
+  ASSERT_NO_FATAL_FAILURE(load(p, "BBBBB"));
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ADVANCED_START, 1), 0);
+  const int cstat[] = {0, 0, 0, 0, 0}, rstat[] = {1};
+  ASSERT_EQ(ZLVcopystart(env(), lp, cstat, rstat, nullptr, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  double obj = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+  EXPECT_DOUBLE_EQ(obj, 15);
+}
+
 }  // namespace
