@@ -7,11 +7,6 @@
 #include "problem/problem.h"
 #include "problem/valid.h"
 
-// Real: the MIP model adjusts the working bounds and types of presolve.
-// Column types as stored need no adjustment here.
-__attribute__((weak)) void mip_presolve_adjust_columns(const Problem *, double *, double *,
-                                                       char *) {}
-
 // Real: fixes the integer columns of the derived LP at the incumbent.  It is
 // reached only after a search with an integer solution.
 __attribute__((weak)) int mip_build_fixed_lp(Environment *, Problem *) {

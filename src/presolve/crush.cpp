@@ -26,6 +26,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "presolve/mip_replay.h"
 #include "presolve/record.h"
 #include "problem/problem.h"
 #include "problem/start.h"
@@ -131,6 +132,8 @@ int crush_x_mip(const PresolveRecord *rec, double *x, double *prex) {
   return 0;
 }
 
+}  // namespace
+
 // ---- Uncrush of x ---------------------------------------------------------------
 
 // Start values: the reduced problem's values through the map, the original
@@ -224,6 +227,8 @@ void uncrush_x_mip(const PresolveRecord *rec, double *x) {
     }
   }
 }
+
+namespace {
 
 // The stack replay on x alone; pi, dj and the statuses are scratch.
 int uncrush_x_stack(Environment *env, Problem *lp, double *x) {

@@ -301,6 +301,9 @@ int presolve_column_pair(Environment *env, PresolveRecord *rec, ParallelWork &wo
                          bool *handled) {
   *handled = false;
   if (pre_column_protected(rec, j) || pre_column_protected(rec, k)) return 0;
+  // Members of an SOS set keep their own values: merging two would lose the
+  // set's hold on each.
+  if (pre_column_marked(rec, j) || pre_column_marked(rec, k)) return 0;
   double r = 0.0;
   if (!presolve_pair_ratio(rec, work, true, j, k, &r)) return 0;
   Pair q{env, rec, j, k, r, 0.0, 0.0, false};

@@ -13,6 +13,7 @@
 
 #include "env/env.h"
 #include "env/mem.h"
+#include "presolve/mip_hooks.h"
 #include "presolve/reduce.h"
 #include "problem/problem.h"
 #include "problem/standins.h"
@@ -158,7 +159,7 @@ int presolve_build_reduced_problem(Environment *env, Problem *lp) {
   red->data->objoffset = rec->objoffset;
   rec->reduced = red;
   pre_carry_model_data(env, lp, red);
-  return 0;
+  return rec->is_mip ? pre_mip_hooks().copy_data(env, lp, red, rec->colmap) : 0;
 }
 
 int presolve_trim_work_arrays(PresolveRecord *rec, int cols, int rows, int nonzeros) {

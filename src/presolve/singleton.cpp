@@ -41,7 +41,11 @@ bool is_integer(const PresolveRecord *rec, int j) {
   return t != 'C' && t != 'c';
 }
 
-bool is_protected(const PresolveRecord *rec, int j) { return rec->protect && rec->protect[j]; }
+// Protected columns, and SOS members (their values must stay their own),
+// are never substituted or dropped as slacks.
+bool is_protected(const PresolveRecord *rec, int j) {
+  return (rec->protect && rec->protect[j]) || pre_column_marked(rec, j);
+}
 
 bool aux_row(const PresolveRecord *rec, int r) { return r >= rec->nrows - rec->naux; }
 

@@ -1,8 +1,6 @@
 // Stand-ins for presolve routines that later work provides.  Each is weak, so
 // the real routine takes over once it is built.  A reduction stand-in
 // reduces nothing, which leaves the presolve correct, only weaker.
-#include "presolve/reduce.h"
-
 #include "env/error.h"
 #include "problem/problem.h"
 
@@ -10,19 +8,11 @@
 // over to the reduced problem.  An LP has neither.
 __attribute__((weak)) void pre_carry_model_data(Environment *, Problem *, Problem *) {}
 
-// Real: maps an incumbent of the reduced MIP back to the original problem.
-__attribute__((weak)) int mip_postsolve(Environment *, Problem *, int, const int *) {
-  return ZLV_ERR_CANNOT_UNCRUSH_SOLUTION;
-}
-
 // Real: the solution recovery of the QP presolve.
 __attribute__((weak)) int postsolve_solution(Environment *, Problem *, int, int, const int *,
                                              const int *) {
   return ZLV_ERR_CANNOT_UNCRUSH_SOLUTION;
 }
-
-// Real: the MIP presolve.  Here a MIP is never reduced: no record is left.
-__attribute__((weak)) int pre_mip_driver(Environment *, Problem *, int) { return 0; }
 
 // Real: the presolve of a problem with a quadratic objective.  Here such a
 // problem is never reduced: no record is left.

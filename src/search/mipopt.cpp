@@ -147,17 +147,7 @@ void solve_unpresolved(MipoptRun &run) {
 int copy_summary(MipoptRun &run, Problem *reduced) {
   int st = mip_create_search_state(run.env, run.lp);
   if (st) return st;
-  SearchState *to = run.lp->mip->search;
-  const SearchState *from = reduced->mip->search;
-  to->nodes_processed = from->nodes_processed;
-  to->iterations = from->iterations;
-  to->root_iterations = from->root_iterations;
-  to->node_status = from->node_status;
-  to->root_fractional = from->root_fractional;
-  to->root_infeasibility = from->root_infeasibility;
-  to->root_objective = from->root_objective;
-  to->best_bound = from->best_bound;
-  to->incumbent_unscaled_infeas = from->incumbent_unscaled_infeas;
+  search_copy_summary(run.lp->mip->search, reduced->mip->search);
   return 0;
 }
 

@@ -335,3 +335,8 @@ int tree_open_nodes(const SearchTree *tree);
 void mip_free_search_state(Environment *env, Problem *lp);
 // Registers the search's free routines with the problem and the MIP model.
 void search_records_register();
+// Registers the search's side of the MIP presolve (presolve_link.cpp).
+void search_presolve_link_register();
+// Copies the search results (counters, node status, root values, best
+// bound) of one search state into another.
+void search_copy_summary(SearchState *to, const SearchState *from);

@@ -126,4 +126,5 @@ void search_records_register() {
       incumbent_delete_entries(state->incumbent, first_row, last_row, first_col, last_col);
   };
   mip_search_routines_register(routines);
+  search_presolve_link_register();
 }

@@ -24,6 +24,7 @@
 #include "cuts/cut_pool.h"
 #include "cuts/impl_table.h"
 #include "mip/mip_data.h"
+#include "presolve/presolve.h"
 #include "problem/problem.h"
 #include "search/callback.h"
 #include "search/search.h"
@@ -1031,14 +1032,32 @@ void load_with_lazy_row(EnumerationTest &fx, const RandomMip &m) {
 }
 
 // Counts the families that have cuts in the pool after a search.
-void count_families(EnumerationTest &fx, const SearchState *state) {
-  if (!state || !state->pool) return;
-  bool seen[CUT_TYPE_COUNT] = {};
+// The cut families a search used: those of its pool, or, for a search of a
+// presolved problem (whose pool went with it), those of the applied counts
+// it handed over.
+void cut_families(const SearchState *state, bool seen[CUT_TYPE_COUNT]) {
+  for (int f = 0; f < CUT_TYPE_COUNT; ++f) seen[f] = false;
+  if (!state) return;
+  if (!state->pool) {
+    for (int f = 0; f < CUT_TYPE_COUNT; ++f) seen[f] = state->cuts_applied[f] > 0;
+    return;
+  }
   for (int r = 0; r < state->pool->shared->count; ++r) {
     const int type = cutstore_row(state->pool->shared, r)->type;
     if (type >= 0 && type < CUT_TYPE_COUNT) seen[type] = true;
   }
+}
+
+void count_families(EnumerationTest &fx, const SearchState *state) {
+  bool seen[CUT_TYPE_COUNT];
+  cut_families(state, seen);
   for (int f = 0; f < CUT_TYPE_COUNT; ++f) fx.family_models[f] += seen[f];
+}
+
+bool used_cuts(const SearchState *state) {
+  bool seen[CUT_TYPE_COUNT];
+  cut_families(state, seen);
+  return std::any_of(seen, seen + CUT_TYPE_COUNT, [](bool b) { return b; });
 }
 
 void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cost_binaries,
@@ -1069,7 +1088,12 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     test_separator_install();
     if (cuts)
       g_test_separator = [&m, search_lp](Problem *, const double *x, int budget, int *added) {
-        return rounded_row_cuts(m, search_lp, x, budget, added);
+        // A model with range rows is searched as its range-only presolved
+        // problem, whose leading columns are the model's.
+        Problem *searched = search_lp->presolve
+                                ? pre_record_reduced_problem(search_lp->presolve)
+                                : search_lp;
+        return rounded_row_cuts(m, searched, x, budget, added);
       };
     load_sets(env, fx.lp, m);
     const int r = ZLVmipopt(env, fx.lp);
@@ -1079,7 +1103,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     ASSERT_EQ(ZLVgetintparam(env, ZLV_PARAM_PRESOLVE, &presolve), 0);
     if (presolve == 0) check_cuts(truth, m, t, fx.lp);
     const SearchState *state = search_lp->mip->search;
-    if (state && state->pool && state->pool->shared->count > 0) ++with_cuts;
+    if (used_cuts(state)) ++with_cuts;
     count_families(fx, state);
     const int status = ZLVgetstat(env, fx.lp);
     int probing = 0;
@@ -1098,6 +1122,13 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
       ASSERT_TRUE(no_incumbent ||
                   (!m.sets.empty() && status == ZLV_STAT_ERROR_TERMINATION_INTEGER_FEASIBLE))
           << status;
+      continue;
+    }
+    // Presolve may prove a model without optimum infeasible or unbounded
+    // itself: the call then fails with its status and no MIP status.
+    if (presolve != 0 && (r == ZLV_ERR_PRESOLVE_INF_OR_UNBD || r == ZLV_ERR_PRESOLVE_INFEASIBLE)) {
+      ASSERT_NE(t.verdict, Verdict::kOptimal);
+      ASSERT_EQ(status, 0);
       continue;
     }
     switch (t.verdict) {

@@ -64,13 +64,16 @@ std::string model_name(const testing::TestParamInfo<MiplibModel> &info) {
 class MiplibSmall : public testing::TestWithParam<MiplibModel> {};
 
 // Solves m on the given number of MIP threads (0: the default, the
-// processor count) to its optimum.
-void solve_to_optimum(const MiplibModel &m, int threads) {
+// processor count) to its optimum, presolved when asked.
+void solve_to_optimum(const MiplibModel &m, int threads, bool presolve = false) {
   if (m.name == "data_missing" || miplib_dir().empty())
     GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
   if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
   DataEnvFixture fx;
   early_road(fx.env);
+  if (presolve) {
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 1), 0);
+  }
   int low = 0, high = 0;
   if (threads == 0) {
     ASSERT_EQ(ZLVinfointparam(fx.env, ZLV_PARAM_MIP_THREADS, &threads, &low, &high), 0);
@@ -100,12 +103,15 @@ void solve_to_optimum(const MiplibModel &m, int threads) {
   EXPECT_LE(std::fabs(z - m.optimum) / std::max(1.0, std::fabs(m.optimum)), 1e-6)
       << std::setprecision(12) << m.name << ": objective " << z << ", optimum " << m.optimum;
   EXPECT_LE(bound, z + 1e-6 * std::max(1.0, std::fabs(z)));
-  EXPECT_GT(nodes, 0);
+  // A presolved model may be settled before or at the root.
+  if (!presolve) {
+    EXPECT_GT(nodes, 0);
+  }
   EXPECT_LT(seconds, kTimeLimit);
   testing::Test::RecordProperty("nodes", nodes);
   std::cout << m.name << ": " << std::setprecision(12) << z << " bound " << bound << " nodes "
             << nodes << " in " << std::setprecision(3) << seconds << " s on " << threads
-            << " thread(s)\n";
+            << " thread(s)" << (presolve ? ", presolved" : "") << "\n";
   ZLVfreeprob(fx.env, &lp);
 }
 
@@ -113,6 +119,9 @@ TEST_P(MiplibSmall, SolvesToOptimum) { solve_to_optimum(GetParam(), 1); }
 
 // The default thread count reaches the same optima.
 TEST_P(MiplibSmall, SolvesToOptimumOnTheDefaultThreads) { solve_to_optimum(GetParam(), 0); }
+
+// Presolved first, the same optima.
+TEST_P(MiplibSmall, SolvesToOptimumPresolved) { solve_to_optimum(GetParam(), 1, true); }
 
 INSTANTIATE_TEST_SUITE_P(Slow, MiplibSmall, testing::ValuesIn(small_models()), model_name);
 

@@ -1,0 +1,216 @@
+// The MIP presolve as ZLVpresolve and ZLVmipopt run it: the passes that run
+// with presolve off, the statuses of an infeasible model, what a failure
+// leaves, a model that presolve settles whole, and the lazy constraints
+// checked when no search ran.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "search_fixture.h"
+#include "zolva.h"
+
+namespace {
+
+struct MipPresolveTest : MipFixture {
+  void SetUp() override {
+    MipFixture::SetUp();
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 1), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE_DIAGNOSTICS, 1), 0);
+  }
+  int prestat() {
+    int s = -5;
+    EXPECT_EQ(ZLVgetprestat(env(), lp, &s, nullptr, nullptr, nullptr, nullptr), 0);
+    return s;
+  }
+};
+
+// x0 + x1 >= 3 over binaries cannot hold; x0, x1 also form an SOS of type 1.
+DenseLp infeasible_pair() {
+  DenseLp p;
+  p.obj = {1, 1};
+  p.rows = {{1, 1}};
+  p.rhs = {3};
+  p.sense.assign(1, 'G');
+  p.lb = {0, 0};
+  p.ub = {1, 1};
+  return p;
+}
+
+TEST_F(MipPresolveTest, PresolveOffRunsNoPassAndTriesNoAggregator) {
+  ASSERT_NO_FATAL_FAILURE(load(knapsack5(), "BBBBB"));
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  EXPECT_EQ(ZLVpresolve(env(), lp, 0), 0);
+  EXPECT_NE(results.text.find("Tried aggregator 0 times.\n"), std::string::npos) << results.text;
+  EXPECT_EQ(results.text.find("eliminated"), std::string::npos) << results.text;
+}
+
+// A failed presolve leaves no record and the SOS type characters as they were.
+TEST_F(MipPresolveTest, InfeasibleStatusFollowsDualReductions) {
+  const struct {
+    int reduce;
+    int status;
+  } cases[] = {{1, ZLV_ERR_PRESOLVE_INFEASIBLE}, {3, ZLV_ERR_PRESOLVE_INF_OR_UNBD}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.reduce);
+    ASSERT_NO_FATAL_FAILURE(load(infeasible_pair(), "BB"));
+    const char type = '1';
+    const int beg = 0, ind[] = {0, 1};
+    const double wt[] = {1, 2};
+    ASSERT_EQ(ZLVaddsos(env(), lp, 1, 2, &type, nullptr, &beg, ind, wt), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, c.reduce), 0);
+    EXPECT_EQ(ZLVpresolve(env(), lp, 0), c.status);
+    EXPECT_EQ(prestat(), 0);
+    int nz = 0, surplus = 0, sbeg = 0, sind[2];
+    char stype = 0;
+    double swt[2];
+    ASSERT_EQ(ZLVgetsos(env(), lp, &nz, &stype, nullptr, &sbeg, sind, swt, 2, &surplus, 0, 0), 0);
+    EXPECT_EQ(stype, '1');
+  }
+}
+
+// x0 integer fixed at 2 by its bounds, x1 binary forced to 1 by a singleton
+// row, x2 in [0, 3] integer pushed to 3 by its cost: nothing is left to search.
+DenseLp settled_model() {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {1, -2, 1};
+  p.rows = {{0, 1, 0}, {1, 0, 1}};
+  p.rhs = {1, 5};
+  p.sense = "GL";
+  p.lb = {2, 0, 0};
+  p.ub = {2, 1, 3};
+  return p;
+}
+
+TEST_F(MipPresolveTest, ModelSettledByPresolveIsSolvedWithoutNodes) {
+  ASSERT_NO_FATAL_FAILURE(load(settled_model(), "IBI"));
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  EXPECT_EQ(ZLVgetnodecnt(env(), lp), 0);
+  std::vector<double> x(3);
+  ASSERT_EQ(ZLVgetmipx(env(), lp, x.data(), 0, 2), 0);
+  EXPECT_EQ(x, (std::vector<double>{2, 1, 3}));
+  double obj = 0, best = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+  ASSERT_EQ(ZLVgetbestobjval(env(), lp, &best), 0);
+  EXPECT_DOUBLE_EQ(obj, 3);
+  EXPECT_DOUBLE_EQ(best, 3);
+}
+
+// Presolve fixes x = y = 1 (singleton rows, primal reductions only, as lazy
+// rows ask); the lazy row x + y <= 1 that no
+// search has seen rejects the point.
+TEST_F(MipPresolveTest, LazyRowViolatedAfterFullEliminationIsReported) {
+  DenseLp p;
+  p.obj = {1, 1};
+  p.rows = {{1, 0}, {0, 1}};
+  p.rhs = {1, 1};
+  p.sense = "GG";
+  p.lb = {0, 0};
+  p.ub = {1, 1};
+  ASSERT_NO_FATAL_FAILURE(load(p, "BB"));
+  const double rhs = 1;
+  const char sense = 'L';
+  const int beg = 0, ind[] = {0, 1};
+  const double val[] = {1, 1};
+  ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &rhs, &sense, &beg, ind, val), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
+  EXPECT_EQ(ZLVmipopt(env(), lp), ZLV_ERR_PRESOLVE_INFEASIBLE);
+  EXPECT_NE(results.text.find("Infeasibile due to lazy constraint 0: 1 <= 0.\n"),
+            std::string::npos)
+      << results.text;
+}
+
+// knapsack5 with an integer column fixed at 1 and a binary fixed at 0 by
+// their bounds: presolve removes both, but an SOS member stays in the
+// presolved problem, fixed, for its set.
+DenseLp knapsack_with_fixed() {
+  DenseLp p = knapsack5();
+  for (double v : {1.0, 0.0}) {
+    p.obj.push_back(1);
+    p.rows[0].push_back(1);
+    p.lb.push_back(v);
+    p.ub.push_back(v);
+  }
+  return p;
+}
+
+// The presolved problem gets the SOS set, order and MIP start entries of its
+// surviving columns, renumbered; the written file holds the presolved MIP.
+TEST_F(MipPresolveTest, PresolvedMipCarriesItsSetsOrderAndStart) {
+  ASSERT_NO_FATAL_FAILURE(load(knapsack_with_fixed(), "BBBBBIB"));
+  const char type = '1';
+  const int sbeg = 0, sind[] = {6, 1, 3};
+  const double swt[] = {1, 2, 3};
+  ASSERT_EQ(ZLVaddsos(env(), lp, 1, 3, &type, nullptr, &sbeg, sind, swt), 0);
+  const int oind[] = {5, 4}, opri[] = {3, 2}, odir[] = {1, -1};
+  ASSERT_EQ(ZLVcopyorder(env(), lp, 2, oind, opri, odir), 0);
+  const int mind[] = {2, 5};
+  const double mval[] = {1, 1};
+  ASSERT_EQ(ZLVcopymipstart(env(), lp, 2, mind, mval), 0);
+  ASSERT_EQ(ZLVpresolve(env(), lp, 0), 0);
+  ZLVlp red = nullptr;
+  ASSERT_EQ(ZLVgetredlp(env(), lp, &red), 0);
+  ASSERT_NE(red, nullptr);
+  ASSERT_EQ(ZLVgetnumcols(env(), red), 6);
+  int nz = 0, surplus = 0, beg = -1, ind[3] = {-1, -1, -1};
+  char rtype = 0;
+  double wt[3] = {};
+  ASSERT_EQ(ZLVgetsos(env(), red, &nz, &rtype, nullptr, &beg, ind, wt, 3, &surplus, 0, 0), 0);
+  EXPECT_EQ(rtype, '1');
+  ASSERT_EQ(nz, 3);
+  EXPECT_EQ(std::vector<int>(ind, ind + 3), (std::vector<int>{5, 1, 3}));
+  EXPECT_EQ(std::vector<double>(wt, wt + 3), (std::vector<double>{1, 2, 3}));
+  int cnt = 0, pri[2], dir[2];
+  ASSERT_EQ(ZLVgetorder(env(), red, &cnt, ind, pri, dir, 2, &surplus), 0);
+  ASSERT_EQ(cnt, 1);
+  EXPECT_EQ(ind[0], 4);
+  EXPECT_EQ(pri[0], 2);
+  EXPECT_EQ(dir[0], -1);
+  double val[2];
+  ASSERT_EQ(ZLVgetmipstart(env(), red, &cnt, ind, val, 2, &surplus), 0);
+  ASSERT_EQ(cnt, 1);
+  EXPECT_EQ(ind[0], 2);
+  // The SOS type of the original is intact.
+  ASSERT_EQ(ZLVgetsos(env(), lp, &nz, &rtype, nullptr, &beg, ind, wt, 3, &surplus, 0, 0), 0);
+  EXPECT_EQ(rtype, '1');
+
+  const std::string file = test_tmp_dir() + "/presolved_mip.sav";
+  std::remove(file.c_str());
+  double offset = 0;
+  ASSERT_EQ(ZLVpreslvwrite(env(), lp, file.c_str(), &offset), 0);
+  EXPECT_EQ(offset, 1);
+  int st = 0;
+  ZLVlp back = ZLVcreateprob(env(), &st, "back");
+  ASSERT_EQ(ZLVreadcopyprob(env(), back, file.c_str(), "SAV"), 0);
+  EXPECT_EQ(ZLVgetnumcols(env(), back), 6);
+  char ctype[7] = {};
+  ASSERT_EQ(ZLVgetctype(env(), back, ctype, 0, 5), 0);
+  EXPECT_STREQ(ctype, "BBBBBB");
+  ZLVfreeprob(env(), &back);
+  std::remove(file.c_str());
+}
+
+// A range row with a start basis and advanced starts on: no presolve runs,
+// only the set-up that turns the range row into a range column, which takes
+// the row's status; the search still reaches the optimum.
+TEST_F(MipPresolveTest, RangeRowsWithAStartBasisAreSetUpOnly) {
+  DenseLp p = knapsack5();
+  p.sense = "R";
+  p.rhs = {2};
+  p.rngval = {8};  // 2 <= row <= 10
+  ASSERT_NO_FATAL_FAILURE(load(p, "BBBBB"));
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ADVANCED_START, 1), 0);
+  const int cstat[] = {0, 0, 0, 0, 0}, rstat[] = {1};
+  ASSERT_EQ(ZLVcopystart(env(), lp, cstat, rstat, nullptr, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  double obj = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+  EXPECT_DOUBLE_EQ(obj, 15);
+}
+
+}  // namespace
