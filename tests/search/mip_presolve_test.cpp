@@ -213,4 +213,46 @@ TEST_F(MipPresolveTest, RangeRowsWithAStartBasisAreSetUpOnly) {
   EXPECT_DOUBLE_EQ(obj, 15);
 }
 
+// A small MIP with a range row, an SOS of type 1 and its last row given as a
+// lazy constraint; optimum -1.5 at x = (-1, 0, 1, 0, 0, 0, 1, 0.25), x7
+// taken from the lazy row.  The search runs over the problem whose range row became a range
+// column, with and without presolve.
+TEST_F(MipPresolveTest, LazyRowWithRangeRowAndSosReachesTheOptimum) {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {0, 4, -1, -1, 1, -1, -1, 2};
+  p.lb = {-2, 0, -1, 0, 0, 0, 0, 0};
+  p.ub = {-1, 1, 2, 1, 1, 1, 1, 5};
+  p.rows = {{0, 0, 1, 0, 3, 3, 0, 0},
+            {0, 0, 0, 0, -2, 0, 3, 0},
+            {2, 0, 3, 0, -1, -1, 2, 0},
+            {-3, 0, 1, 1, -1, -1, 0, -0.5}};
+  p.rhs = {3.5, -0.5, 3, 6};
+  p.sense = "LGRL";
+  p.rngval = {0, 0, 2.5, 0};
+  const struct {
+    int presolve, reduce;
+  } cases[] = {{0, 3}, {0, 1}, {1, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.presolve << " " << c.reduce);
+    ASSERT_NO_FATAL_FAILURE(load(p, "IBIBBBBC"));
+    const double rhs = -2.5;
+    const char sense = 'E';
+    const int beg = 0, ind[] = {0, 1, 3, 5, 7};
+    const double val[] = {3, -1, -1, 2, 2};
+    ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 5, &rhs, &sense, &beg, ind, val), 0);
+    const char type = '1';
+    const int sbeg = 0, sind[] = {1, 5, 3, 2};
+    const double swt[] = {1, 2, 3, 4};
+    ASSERT_EQ(ZLVaddsos(env(), lp, 1, 4, &type, nullptr, &sbeg, sind, swt), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, c.presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, c.reduce), 0);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double obj = 0;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+    EXPECT_NEAR(obj, -1.5, 1e-9);
+  }
+}
+
 }  // namespace
