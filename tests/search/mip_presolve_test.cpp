@@ -1,7 +1,8 @@
 // The MIP presolve as ZLVpresolve and ZLVmipopt run it: the passes that run
 // with presolve off, the statuses of an infeasible model, what a failure
-// leaves, a model that presolve settles whole, and the lazy constraints
-// checked when no search ran.
+// leaves, a model that presolve settles whole, the lazy constraints
+// checked when no search ran, and lazy rows kept by the search and the MIP
+// start of a problem whose range row became a range column.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -252,6 +253,39 @@ TEST_F(MipPresolveTest, LazyRowWithRangeRowAndSosReachesTheOptimum) {
     double obj = 0;
     ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
     EXPECT_NEAR(obj, -1.5, 1e-9);
+  }
+}
+
+// max x0 + x1 over binaries with a range row 0 <= x0 + x1 <= 2 and the lazy
+// row x0 + x1 <= 1: the MIP start (1, 1) breaks the lazy row and must not
+// become the incumbent, with or without presolve.
+TEST_F(MipPresolveTest, StartBreakingALazyRowIsNotTaken) {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {1, 1};
+  p.rows = {{1, 1}};
+  p.rhs = {0};
+  p.sense = "R";
+  p.rngval = {2};
+  p.lb = {0, 0};
+  p.ub = {1, 1};
+  for (int presolve : {0, 1}) {
+    SCOPED_TRACE(presolve);
+    ASSERT_NO_FATAL_FAILURE(load(p, "BB"));
+    const double rhs = 1;
+    const char sense = 'L';
+    const int beg = 0, ind[] = {0, 1};
+    const double val[] = {1, 1}, start[] = {1, 1};
+    ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &rhs, &sense, &beg, ind, val), 0);
+    ASSERT_EQ(ZLVcopymipstart(env(), lp, 2, ind, start), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, 1), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double obj = 0;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+    EXPECT_NEAR(obj, 1, 1e-9);
   }
 }
 
