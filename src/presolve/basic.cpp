@@ -9,6 +9,7 @@
 // classified).  The problem itself is not changed.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -17,6 +18,7 @@
 #include "env/param.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
+#include "problem/cutset.h"
 #include "problem/problem.h"
 #include "problem/standins.h"
 #include "problem/start.h"
@@ -168,8 +170,16 @@ int basic_presolve(Environment *env, Problem *lp, double *rlb, double *rub, int 
 
 }  // namespace
 
-int pre_dual_reductions_allowed(const Environment *env, const Problem *) {
-  return env->general->reduce >= 2;
+// Lazy constraints are rows the problem lacks, so an argument from the
+// objective and the rows alone may cut off their solutions.  A presolved
+// problem has none of its own: those of its original (second self word)
+// count.
+int pre_dual_reductions_allowed(const Environment *env, const Problem *lp) {
+  if (env->general->reduce < 2) return 0;
+  for (const Problem *p : {lp, lp ? static_cast<const Problem *>(lp->self2) : nullptr}) {
+    if (p && p->data && cutset_row_count(p->data->lazycons) > 0) return 0;
+  }
+  return 1;
 }
 
 // ---- Exported ------------------------------------------------------------------------

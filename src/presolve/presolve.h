@@ -53,7 +53,8 @@ int pre_fixed_values(Problem *lp);
 // original indices; returns the status without reporting it.
 int pre_crush_form_orig(Environment *env, Problem *lp, int len, const int *ind,
                         const double *val, int *plen, double *poffset, int *oind, double *oval);
-// Whether ZLV_PARAM_REDUCE allows dual reductions (2 or 3).
+// Whether dual reductions are allowed: ZLV_PARAM_REDUCE 2 or 3 and no lazy
+// constraints on lp or on the original of a presolved lp.
 int pre_dual_reductions_allowed(const Environment *env, const Problem *lp);
 
 // Registers the presolve record's routines with the problem's invalidation.

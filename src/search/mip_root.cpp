@@ -11,6 +11,7 @@
 #include "env/param.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
+#include "presolve/presolve.h"
 #include "problem/problem.h"
 #include "search/callback.h"
 #include "search/cut_hooks.h"
@@ -106,7 +107,9 @@ int preprocess(Environment *env, Problem *orig, Problem *lp) {
   const int n = lp->data->ncols, nr = lp->data->ncols_rng;
   const SeparatorHooks &h = separator_hooks();
   int st = bndprop_init(env, lp, state);
-  if (!st && p->conflict_fixing == 1 && (env->general->reduce == 2 || env->general->reduce == 3))
+  // Dominance between columns is a dual argument: the lazy rows the LP lacks
+  // forbid it as they forbid dual reductions.
+  if (!st && p->conflict_fixing == 1 && pre_dual_reductions_allowed(env, lp))
     st = dominance_lists_build(env, lp, state);
   if (!st) st = h.impltable_create(state, nr, kImplicationsPerColumn * nr);
   if (!st) st = h.impltable_from_rows(env, lp, state);

@@ -15,6 +15,7 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "mip/mip_services.h"
+#include "presolve/presolve.h"
 #include "problem/cutset.h"
 #include "problem/problem.h"
 #include "search/incumbent.h"
@@ -138,18 +139,54 @@ bool sos_violated(Environment *env, Problem *lp, const MipStart *start) {
   return true;
 }
 
-// Whether x violates a lazy constraint of the problem: the fixed LP does
-// not hold them, and a start must not become an incumbent that breaks one.
-bool breaks_lazy_row(const Problem *lp, const double *x) {
-  const CutSet *set = lp->data->lazycons;
-  for (int i = 0; i < cutset_row_count(set); ++i) {
-    const double v = cutset_row_violation(set, x, i);
-    const char sense = cutset_row_sense(set, i);
-    if ((sense == 'L' && v > kLazyTol) || (sense == 'G' && v < -kLazyTol) ||
-        (sense == 'E' && std::fabs(v) > kLazyTol))
-      return true;
+// Whether a row's activity minus its right-hand side v breaks its sense.
+bool violates(char sense, double v) {
+  return (sense == 'L' && v > kLazyTol) || (sense == 'G' && v < -kLazyTol) ||
+         (sense == 'E' && std::fabs(v) > kLazyTol);
+}
+
+// Whether x (over lp's columns) violates a lazy row of the original of a
+// presolved lp: each row is rewritten over lp's columns first.  A row that
+// cannot be rewritten refuses the point too.
+bool breaks_original_lazy_row(Environment *env, const Problem *lp, const double *x) {
+  Problem *orig = lp->self2;
+  if (!orig || orig == lp || !orig->presolve ||
+      pre_record_reduced_problem(orig->presolve) != lp)
+    return false;
+  const CutSet *set = orig->data->lazycons;
+  const int rows = cutset_row_count(set);
+  if (rows < 1) return false;
+  const size_t width =
+      static_cast<size_t>(std::max(orig->data->ncols_rng, lp->data->ncols_rng)) + 1;
+  std::vector<int> ind(width);
+  std::vector<double> val(width);
+  for (int i = 0; i < rows; ++i) {
+    const int b = set->beg[i], len = set->beg[i + 1] - b;
+    double activity = 0.0;
+    if (len > 0) {
+      int nnz = 0;
+      if (ZLVcrushform(env, orig, len, set->ind + b, set->val + b, &nnz, &activity, ind.data(),
+                       val.data()) != 0)
+        return true;
+      for (int k = 0; k < nnz; ++k) {
+        if (ind[k] >= lp->data->ncols) return true;
+        activity += val[k] * x[ind[k]];
+      }
+    }
+    if (violates(set->sense[i], activity - set->rhs[i])) return true;
   }
   return false;
+}
+
+// Whether x violates a lazy constraint of the problem, or of its original
+// when lp is a presolved problem: the fixed LP does not hold them, and a
+// start must not become an incumbent that breaks one.
+bool breaks_lazy_row(Environment *env, const Problem *lp, const double *x) {
+  const CutSet *set = lp->data->lazycons;
+  for (int i = 0; i < cutset_row_count(set); ++i) {
+    if (violates(cutset_row_sense(set, i), cutset_row_violation(set, x, i))) return true;
+  }
+  return breaks_original_lazy_row(env, lp, x);
 }
 
 // The display parameters silenced for the fixed solve, and their values.
@@ -194,7 +231,7 @@ int fixed_solve(Environment *env, Problem *lp, double t0, StartWork &w, int *acc
   st = node_lp_solve(env, lp->mip->search, lp->nodelp, nullptr, lp->data->ctype, t0,
                      env->general->time_limit, &ns, env->mip->start_algorithm, &iterations,
                      nullptr, x.data());
-  if (st == 0 && node_status_optimal(&ns) && !breaks_lazy_row(lp, x.data())) {
+  if (st == 0 && node_status_optimal(&ns) && !breaks_lazy_row(env, lp, x.data())) {
     *accepted = 1;
   } else {
     lp_free_child(env, lp);

@@ -1,7 +1,8 @@
 // The MIP presolve as ZLVpresolve and ZLVmipopt run it: the passes that run
 // with presolve off, the statuses of an infeasible model, what a failure
-// leaves, a model that presolve settles whole, and the lazy constraints
-// checked when no search ran.
+// leaves, a model that presolve settles whole, the lazy constraints
+// checked when no search ran, and lazy rows kept by the search and the MIP
+// start of a problem whose range row became a range column.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -211,6 +212,81 @@ TEST_F(MipPresolveTest, RangeRowsWithAStartBasisAreSetUpOnly) {
   double obj = 0;
   ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
   EXPECT_DOUBLE_EQ(obj, 15);
+}
+
+// A small MIP with a range row, an SOS of type 1 and its last row given as a
+// lazy constraint; optimum -1.5 at x = (-1, 0, 1, 0, 0, 0, 1, 0.25), x7
+// taken from the lazy row.  The search runs over the problem whose range row became a range
+// column, with and without presolve.
+TEST_F(MipPresolveTest, LazyRowWithRangeRowAndSosReachesTheOptimum) {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {0, 4, -1, -1, 1, -1, -1, 2};
+  p.lb = {-2, 0, -1, 0, 0, 0, 0, 0};
+  p.ub = {-1, 1, 2, 1, 1, 1, 1, 5};
+  p.rows = {{0, 0, 1, 0, 3, 3, 0, 0},
+            {0, 0, 0, 0, -2, 0, 3, 0},
+            {2, 0, 3, 0, -1, -1, 2, 0},
+            {-3, 0, 1, 1, -1, -1, 0, -0.5}};
+  p.rhs = {3.5, -0.5, 3, 6};
+  p.sense = "LGRL";
+  p.rngval = {0, 0, 2.5, 0};
+  const struct {
+    int presolve, reduce;
+  } cases[] = {{0, 3}, {0, 1}, {1, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.presolve << " " << c.reduce);
+    ASSERT_NO_FATAL_FAILURE(load(p, "IBIBBBBC"));
+    const double rhs = -2.5;
+    const char sense = 'E';
+    const int beg = 0, ind[] = {0, 1, 3, 5, 7};
+    const double val[] = {3, -1, -1, 2, 2};
+    ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 5, &rhs, &sense, &beg, ind, val), 0);
+    const char type = '1';
+    const int sbeg = 0, sind[] = {1, 5, 3, 2};
+    const double swt[] = {1, 2, 3, 4};
+    ASSERT_EQ(ZLVaddsos(env(), lp, 1, 4, &type, nullptr, &sbeg, sind, swt), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, c.presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, c.reduce), 0);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double obj = 0;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+    EXPECT_NEAR(obj, -1.5, 1e-9);
+  }
+}
+
+// max x0 + x1 over binaries with a range row 0 <= x0 + x1 <= 2 and the lazy
+// row x0 + x1 <= 1: the MIP start (1, 1) breaks the lazy row and must not
+// become the incumbent, with or without presolve.
+TEST_F(MipPresolveTest, StartBreakingALazyRowIsNotTaken) {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {1, 1};
+  p.rows = {{1, 1}};
+  p.rhs = {0};
+  p.sense = "R";
+  p.rngval = {2};
+  p.lb = {0, 0};
+  p.ub = {1, 1};
+  for (int presolve : {0, 1}) {
+    SCOPED_TRACE(presolve);
+    ASSERT_NO_FATAL_FAILURE(load(p, "BB"));
+    const double rhs = 1;
+    const char sense = 'L';
+    const int beg = 0, ind[] = {0, 1};
+    const double val[] = {1, 1}, start[] = {1, 1};
+    ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &rhs, &sense, &beg, ind, val), 0);
+    ASSERT_EQ(ZLVcopymipstart(env(), lp, 2, ind, start), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, 1), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double obj = 0;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+    EXPECT_NEAR(obj, 1, 1e-9);
+  }
 }
 
 }  // namespace
