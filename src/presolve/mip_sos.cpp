@@ -27,7 +27,9 @@ SosDecided decided_members(const PresolveRecord *rec, const PresolveSosSets &set
   SosDecided d;
   for (int p = sets.begin[s]; p < sets.begin[s + 1]; ++p) {
     const int j = sets.index[p];
-    if (rec->colcnt[j] > 0 || rec->lb[j] == 0.0) continue;
+    // Only a removed member has its value settled; a live member, even one
+    // without entries, may still be 0.
+    if (rec->colcnt[j] >= 0 || rec->lb[j] == 0.0) continue;
     if (d.count == 0) d.first = p;
     if (d.count == 1) d.second = p;
     ++d.count;
@@ -48,7 +50,9 @@ int fix_other_members(Environment *env, PresolveRecord *rec, const PresolveSosSe
   for (int p = sets.begin[s]; p < sets.begin[s + 1]; ++p) {
     const int j = sets.index[p];
     rec->ctype[j] = static_cast<char>(std::toupper(static_cast<unsigned char>(rec->ctype[j])));
-    if (rec->colcnt[j] < 0 || (rec->colcnt[j] == 0 && rec->lb[j] != 0.0)) continue;
+    // Every member still in the problem goes, including one whose entries
+    // are all gone: it would keep its nonzero range once the set is dropped.
+    if (rec->colcnt[j] < 0) continue;
     // A member that must stay away from 0 contradicts the set.
     if (rec->lb[j] > 0.0 || rec->ub[j] < 0.0) return sos_inconsistent(env);
     const int selector = rec->lb[j] == 0.0 ? PRE_AT_LOWER : rec->ub[j] == 0.0 ? PRE_AT_UPPER : PRE_AT_ZERO;
