@@ -59,6 +59,10 @@ int fix_other_members(Environment *env, PresolveRecord *rec, const PresolveSosSe
     int st = mark_column_fixed(rec, j, 0.0);
     if (st == 0) st = presolve_remove_column(env, rec, j, selector);
     if (st != 0) return st;
+    // The member is upper case by now, so the removal kept its range; the
+    // bounds must show the value 0, or a later set sharing the member would
+    // take it for one removed at a nonzero value.
+    rec->lb[j] = rec->ub[j] = 0.0;
   }
   return 0;
 }
