@@ -112,10 +112,11 @@ TEST_F(MipPresolveSosTest, PresolvedSearchReachesTheEnumeratedAnswer) {
           << r << " " << status;
       continue;
     }
-    ASSERT_EQ(r, 0);
-    ASSERT_EQ(status, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
-    double obj = 0;
-    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+    // Every case is checked, whichever fails.
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(status, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double obj = kInf;
+    EXPECT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
     EXPECT_NEAR(obj, c.optimum, 1e-9);
   }
 }
