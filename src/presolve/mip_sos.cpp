@@ -3,6 +3,7 @@
 // the reductions contradict proves the problem infeasible.
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -23,10 +24,15 @@ struct SosDecided {
   int second = -1;
 };
 
-SosDecided decided_members(const PresolveRecord *rec, const PresolveSosSets &sets, int s) {
+// zeroed marks the members this pass fixed at 0 for an earlier set: upper
+// case by then, they were removed with their range, so their lower bound
+// does not tell their value.
+SosDecided decided_members(const PresolveRecord *rec, const PresolveSosSets &sets, int s,
+                           const std::vector<char> &zeroed) {
   SosDecided d;
   for (int p = sets.begin[s]; p < sets.begin[s + 1]; ++p) {
     const int j = sets.index[p];
+    if (zeroed[j]) continue;
     // Only a removed member has its value settled; a live member, even one
     // without entries, may still be 0.
     if (rec->colcnt[j] >= 0 || rec->lb[j] == 0.0) continue;
@@ -46,7 +52,8 @@ int sos_inconsistent(Environment *env) {
 
 // Fixes every member still in the problem at 0; the set's nonzero members
 // are decided already.
-int fix_other_members(Environment *env, PresolveRecord *rec, const PresolveSosSets &sets, int s) {
+int fix_other_members(Environment *env, PresolveRecord *rec, const PresolveSosSets &sets, int s,
+                      std::vector<char> &zeroed) {
   for (int p = sets.begin[s]; p < sets.begin[s + 1]; ++p) {
     const int j = sets.index[p];
     rec->ctype[j] = static_cast<char>(std::toupper(static_cast<unsigned char>(rec->ctype[j])));
@@ -59,10 +66,7 @@ int fix_other_members(Environment *env, PresolveRecord *rec, const PresolveSosSe
     int st = mark_column_fixed(rec, j, 0.0);
     if (st == 0) st = presolve_remove_column(env, rec, j, selector);
     if (st != 0) return st;
-    // The member is upper case by now, so the removal kept its range; the
-    // bounds must show the value 0, or a later set sharing the member would
-    // take it for one removed at a nonzero value.
-    rec->lb[j] = rec->ub[j] = 0.0;
+    zeroed[j] = 1;
   }
   return 0;
 }
@@ -78,16 +82,17 @@ int pre_sos_reduce(Environment *env, Problem *lp, PresolveRecord *rec) {
   PresolveSosSets sets;
   pre_model_hooks().mip_sos_sets(lp, &sets);
   int eliminated = 0;
+  std::vector<char> zeroed(static_cast<size_t>(rec->ncols), 0);
   for (int s = 0; s < sets.count; ++s) {
     const char type = sets.type[s];
     if (type != '1' && type != '2') continue;
-    const SosDecided d = decided_members(rec, sets, s);
+    const SosDecided d = decided_members(rec, sets, s, zeroed);
     const int allowed = type == '1' ? 1 : 2;
     // The two nonzero members of a type-2 set must be neighbours in the set.
     const bool apart = type == '2' && d.count == 2 && d.second - d.first != 1;
     if (d.count > allowed || apart) return sos_inconsistent(env);
     if (d.count != allowed) continue;
-    const int st = fix_other_members(env, rec, sets, s);
+    const int st = fix_other_members(env, rec, sets, s, zeroed);
     if (st != 0) return st;
     sets.type[s] = static_cast<char>(-type);
     ++eliminated;
