@@ -16,12 +16,16 @@
 
 namespace {
 
-// Members removed at a nonzero value: their count and the set positions of
-// the first two.
+// A live member whose bounds keep it this far from 0 is nonzero.
+constexpr double kNonzeroBound = 1e-10;
+
+// Members that cannot be 0: their count and the set positions of the first
+// two; and how many of them presolve removed (at a nonzero value).
 struct SosDecided {
   int count = 0;
   int first = -1;
   int second = -1;
+  int removed = 0;
 };
 
 // zeroed marks the members this pass fixed at 0 for an earlier set: upper
@@ -33,12 +37,16 @@ SosDecided decided_members(const PresolveRecord *rec, const PresolveSosSets &set
   for (int p = sets.begin[s]; p < sets.begin[s + 1]; ++p) {
     const int j = sets.index[p];
     if (zeroed[j]) continue;
-    // Only a removed member has its value settled; a live member, even one
-    // without entries, may still be 0.
-    if (rec->colcnt[j] >= 0 || rec->lb[j] == 0.0) continue;
+    // A removed member has its value settled; a live one, even without
+    // entries, counts only when the bounds presolve left it exclude 0.
+    const bool removed = rec->colcnt[j] < 0;
+    const bool nonzero = removed ? rec->lb[j] != 0.0
+                                 : rec->lb[j] > kNonzeroBound || rec->ub[j] < -kNonzeroBound;
+    if (!nonzero) continue;
     if (d.count == 0) d.first = p;
     if (d.count == 1) d.second = p;
     ++d.count;
+    if (removed) ++d.removed;
   }
   return d;
 }
@@ -91,7 +99,8 @@ int pre_sos_reduce(Environment *env, Problem *lp, PresolveRecord *rec) {
     // The two nonzero members of a type-2 set must be neighbours in the set.
     const bool apart = type == '2' && d.count == 2 && d.second - d.first != 1;
     if (d.count > allowed || apart) return sos_inconsistent(env);
-    if (d.count != allowed) continue;
+    // Only removed members settle the set; a live nonzero one still moves.
+    if (d.removed != allowed) continue;
     const int st = fix_other_members(env, rec, sets, s, zeroed);
     if (st != 0) return st;
     sets.type[s] = static_cast<char>(-type);

@@ -1,6 +1,7 @@
 // Small MIPs whose SOS sets meet the MIP presolve's reductions: members
-// removed at a value, members left without entries, members shared by two
-// sets, and duplicate integer columns next to a continuous one.  Each is
+// removed at a value, members left without entries or with bounds away from
+// 0, members shared by two sets, and duplicate integer columns next to a
+// continuous one.  Each is
 // solved at the library's defaults and must reach the optimum (or the
 // infeasibility) that complete enumeration gives.
 #include <gtest/gtest.h>
@@ -75,6 +76,12 @@ std::vector<Case> cases() {
               {-2, 2, 3, 2, -2}},
              "LLRLG", {1.5, 2.5, 3.5, 0, 0.5}, {0, 0, 1.5, 0, 0}),
        "BBBIB", {{'2', {4, 2, 1}}, {'2', {2, 0}}}, kNoOptimum},
+      // Bound strengthening lifts x1 and x2 off 0 without removing either.
+      {"live members forced off 0",
+       model(-1, {1, -0.5, -2.5}, {0, 0, 0}, {1, kInf, kInf},
+             {{-2, 0.5, 0}, {-1, 0, -0.5}, {-1, -0.5, 0}}, "RER", {-1.25, -1.5, -2.25},
+             {2.5, 0, 1}),
+       "BCC", {{'1', {0, 1, 2}}}, kNoOptimum},
   };
 }
 
