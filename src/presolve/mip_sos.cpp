@@ -109,8 +109,12 @@ int pre_sos_reduce(Environment *env, Problem *lp, PresolveRecord *rec) {
   for (int s = 0; s < sets.count; ++s) {
     if (!nontrivial_set(sets, s)) continue;
     for (int p = sets.begin[s]; p < sets.begin[s + 1]; ++p) {
-      char &t = rec->ctype[sets.index[p]];
+      const int j = sets.index[p];
+      char &t = rec->ctype[j];
       t = static_cast<char>(std::tolower(static_cast<unsigned char>(t)));
+      // Marked again, a removed member is carried into the reduced problem
+      // for this set; it goes there with the value it was fixed at.
+      if (zeroed[j]) rec->lb[j] = rec->ub[j] = 0.0;
     }
   }
   if (eliminated == 0) return 0;

@@ -6,6 +6,7 @@
 // infeasibility) that complete enumeration gives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,14 @@ std::vector<Case> cases() {
              {{1, 3, 0, -1, 0, -0.5}, {-3, 1, -1, 0, 0, 0}, {0, -3, 1, 0, 1.5, 0}}, "GEG",
              {2, 1, -4}),
        "BBBICC", {{'1', {1, 5, 4}}, {'1', {5, 3, 4}}}, -1},
+      // x3 = 1 takes the first set, which fixes x6 at 0; the second set
+      // keeps x6, which must reach the search at 0.
+      {"member fixed for one set and kept for another",
+       model(-1, {-3, 5, 2, -4, 1, -2, 2, 0, 2}, {0, -2, -1, 0, 0, 0, -1, -kInf, 0},
+             {1, -1, 0, 1, 1, 1, 0, kInf, 5},
+             {{0, 3, 2, -2, 2, 0, 0, 0, 0}, {1, -3, 3, 0, 0, 0, 2, 0, -2}}, "RE", {-11, 0},
+             {1, 0}),
+       "BIIBBBICC", {{'1', {5, 3, 6}}, {'2', {6, 8, 5}}}, -13},
       // The rows force x4, x2 and x1 to 1: three nonzeros in a type-2 set.
       {"set contradicted by the rows",
        model(-1, {1, -1, -1, -5, 1}, {0, 0, 0, 0, 0}, {1, 1, 1, 3, 1},
@@ -83,6 +92,17 @@ std::vector<Case> cases() {
              {2.5, 0, 1}),
        "BCC", {{'1', {0, 1, 2}}}, kNoOptimum},
   };
+}
+
+// The positions in the set of its nonzero members fit its type: one for
+// type 1, two neighbours for type 2.
+bool admissible(const Set &set, const std::vector<double> &x) {
+  std::vector<int> at;
+  for (size_t k = 0; k < set.members.size(); ++k) {
+    if (std::fabs(x[static_cast<size_t>(set.members[k])]) > 1e-6) at.push_back(static_cast<int>(k));
+  }
+  if (set.type == '1') return at.size() <= 1;
+  return at.size() <= 1 || (at.size() == 2 && at[1] == at[0] + 1);
 }
 
 struct MipPresolveSosTest : MipFixture {
@@ -125,6 +145,9 @@ TEST_F(MipPresolveSosTest, PresolvedSearchReachesTheEnumeratedAnswer) {
     double obj = kInf;
     EXPECT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
     EXPECT_NEAR(obj, c.optimum, 1e-9);
+    std::vector<double> x(static_cast<size_t>(c.lp.n()));
+    EXPECT_EQ(ZLVgetmipx(env(), lp, x.data(), 0, c.lp.n() - 1), 0);
+    for (const Set &set : c.sets) EXPECT_TRUE(admissible(set, x)) << set.type;
   }
 }
 
