@@ -3,8 +3,6 @@
 // coefficient reduction; with the small row helpers the MIP passes share.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <numeric>
 #include <vector>
 
@@ -122,7 +120,6 @@ int greedy_fix_row(Environment *env, PresolveRecord *rec, int i) {
 }
 
 int integer_row(Environment *env, PresolveRecord *rec, int i) {
-  if (std::getenv("ZDBG")) { fprintf(stderr, "introw %d sense %c rhs %g:", i, rec->sense[i], rec->rhs[i]); for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) { const int j = rec->rowind[p]; fprintf(stderr, " %g*c%d[%c %d %g %g]", rec->rowval[p], j, rec->ctype[j], rec->colcnt[j], rec->lb[j], rec->ub[j]); } fprintf(stderr, " nstruct %d ncols %d\n", rec->nstruct, rec->ncols); }
   IntRowScan s = scan_integer_row(rec, i);
   if ((s.integral || s.uniform) && s.divisor > 1.0) divide_row(rec, i, s.divisor);
   // A uniform row divided by its magnitude has unit coefficients.
