@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -1077,13 +1076,6 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
                                     << m.lp.sense << " sets " << m.sets.size());
     const Truth t = truth.run(m);
     g_probe_truth = &t;
-    if (std::getenv("ZDUMP") && k == std::atoi(std::getenv("ZDUMP"))) {
-      fprintf(stderr, "objsen %d types %s sense %s\n", m.lp.objsen, m.ctype.c_str(), m.lp.sense.c_str());
-      for (int j = 0; j < m.lp.n(); ++j) fprintf(stderr, "c%d obj %g lb %g ub %g\n", j, m.lp.obj[j], m.lp.lb[j], m.lp.ub[j]);
-      for (int i = 0; i < m.lp.m(); ++i) { fprintf(stderr, "r%d:", i); for (double v : m.lp.rows[i]) fprintf(stderr, " %g", v); fprintf(stderr, " %c %g rng %g\n", m.lp.sense[i], m.lp.rhs[i], m.lp.rngval.empty() ? 0.0 : m.lp.rngval[i]); }
-      for (const SosSet &s : m.sets) { fprintf(stderr, "sos %c:", s.type); for (int c : s.members) fprintf(stderr, " %d", c); fprintf(stderr, "\n"); }
-      fprintf(stderr, "truth %d best %g\n", static_cast<int>(t.verdict), t.best);
-    }
     ++seen[static_cast<int>(t.verdict)];
     with_sets += !m.sets.empty();
     with_semi += m.ctype.find_first_of("SN") != std::string::npos;
@@ -1104,10 +1096,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
         return rounded_row_cuts(m, searched, x, budget, added);
       };
     load_sets(env, fx.lp, m);
-    const bool zd = std::getenv("ZDUMP") && k == std::atoi(std::getenv("ZDUMP"));
-    if (zd) { ZLVsetintparam(env, ZLV_PARAM_PRESOLVE_DIAGNOSTICS, 1); ZLVsetintparam(env, ZLV_PARAM_LP_DISPLAY, 1); fx.results.text.clear(); }
     const int r = ZLVmipopt(env, fx.lp);
-    if (zd) { fprintf(stderr, "r=%d stat=%d \n%s\n", r, ZLVgetstat(env, fx.lp), fx.results.text.c_str()); ZLVsetintparam(env, ZLV_PARAM_PRESOLVE_DIAGNOSTICS, 0); ZLVsetintparam(env, ZLV_PARAM_LP_DISPLAY, 0); }
     g_test_separator = nullptr;
     g_probe_truth = nullptr;
     int presolve = 1;
