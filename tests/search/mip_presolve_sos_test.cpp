@@ -85,6 +85,12 @@ std::vector<Case> cases() {
               {-2, 2, 3, 2, -2}},
              "LLRLG", {1.5, 2.5, 3.5, 0, 0.5}, {0, 0, 1.5, 0, 0}),
        "BBBIB", {{'2', {4, 2, 1}}, {'2', {2, 0}}}, kNoOptimum},
+      // The second row forces x2 to 1, which leaves the last row 2 x1 = -3.
+      {"forcing row over members",
+       model(1, {5, -3, 3, -3}, {0, 0, 0, 0}, {1, 1, 1, 2},
+             {{3, -3, 0, 0}, {2, 0, -1, 1}, {-2, 0, 0, 2}, {0, 2, 2, -0.5}}, "GELE",
+             {-1, -1, 2, -1}),
+       "BBCC", {{'2', {1, 2, 0}}, {'1', {2, 0, 3}}}, kNoOptimum},
       // Bound strengthening lifts x1 and x2 off 0 without removing either.
       {"live members forced off 0",
        model(-1, {1, -0.5, -2.5}, {0, 0, 0}, {1, kInf, kInf},
