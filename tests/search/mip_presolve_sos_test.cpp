@@ -85,6 +85,12 @@ std::vector<Case> cases() {
               {-2, 2, 3, 2, -2}},
              "LLRLG", {1.5, 2.5, 3.5, 0, 0.5}, {0, 0, 1.5, 0, 0}),
        "BBBIB", {{'2', {4, 2, 1}}, {'2', {2, 0}}}, kNoOptimum},
+      // x0 and x1 cost the same in the covering row, but only x1 = 1 lets
+      // x2 join it in the set.
+      {"covering row over members",
+       model(-1, {-5, -5, 3, 2}, {0, 0, 0, 0}, {1, 1, 1, 1}, {{-3, 0, 0, 0}, {3, 3, 0, 0}},
+             "GG", {-4.5, 1}),
+       "BBBB", {{'2', {2, 1, 0, 3}}}, -2},
       // The second row forces x2 to 1, which leaves the last row 2 x1 = -3.
       {"forcing row over members",
        model(1, {5, -3, 3, -3}, {0, 0, 0, 0}, {1, 1, 1, 2},
