@@ -268,8 +268,10 @@ bool all_eliminated(const PresolveRecord *rec) {
   for (int i = 0; i < rec->nrows; ++i) {
     if (rec->rowcnt[i] >= 0) return false;
   }
+  // A removed SOS member of a MIP is carried into the reduced problem with
+  // its value, so that the search still holds its set to it.
   for (int j = 0; j < rec->ncols; ++j) {
-    if (rec->colcnt[j] >= 0) return false;
+    if (rec->colcnt[j] >= 0 || pre_column_marked(rec, j)) return false;
   }
   return true;
 }

@@ -81,6 +81,9 @@ int greedy_fix_row(Environment *env, PresolveRecord *rec, int i) {
     if (!live_entry(rec, p)) continue;
     const int j = rec->rowind[p];
     const double a = rec->rowval[p];
+    // The exchange between the row's columns knows only their costs: an SOS
+    // member's value also decides which other members may be nonzero.
+    if (pre_column_marked(rec, j)) return 0;
     if (c == 0.0) c = a > 0.0 ? 1.0 : -1.0;
     if (std::fabs(a - c) > kMipIntegralTol || rec->lb[j] != 0.0 || rec->objsen * rec->obj[j] < 0.0) {
       return 0;

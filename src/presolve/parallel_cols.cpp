@@ -75,9 +75,14 @@ struct Pair {
 
 // Removes column c whose entries another column has absorbed.
 void drop_merged_column(PresolveRecord *rec, int c) {
+  // The integer-entry counts of a MIP's rows lose the column too, or a row
+  // left with a continuous entry would pass for an all-integer row.
+  const bool integer = pre_column_integer(rec, c) && rec->mip_row_int;
   for (int p = rec->colbeg[c]; p < rec->colend[c]; ++p) {
     const int i = rec->colind[p];
-    if (rec->rowcnt[i] > 0) --rec->rowcnt[i];
+    if (rec->rowcnt[i] <= 0) continue;
+    --rec->rowcnt[i];
+    if (integer) --rec->mip_row_int[i];
   }
   rec->colcnt[c] = -1;
   rec->obj[c] = 0.0;

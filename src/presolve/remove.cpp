@@ -118,10 +118,6 @@ int presolve_remove_column(Environment *env, PresolveRecord *rec, int j, int sel
   const double v = selector == PRE_AT_LOWER ? rec->lb[j]
                    : selector == PRE_AT_UPPER ? rec->ub[j]
                                               : 0.0;
-  if (pre_column_marked(rec, j)) {
-    const double kept = std::fabs(v) > rec->int_tol ? v : 0.0;
-    rec->lb[j] = rec->ub[j] = kept;
-  }
   if (std::fabs(v) >= kPreInf) {
     if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Column '%.255s' set to infinite %s bound.\n",
@@ -139,6 +135,12 @@ int presolve_remove_column(Environment *env, PresolveRecord *rec, int j, int sel
     pre_activity_term(a, rec->lb[j], rec->ub[j], -1, rec->maxact[i], rec->maxinf[i], rec->minact[i],
                       rec->mininf[i]);
     if (integer && rec->mip_row_int) --rec->mip_row_int[i];
+  }
+  // A marked column keeps its value as its bounds, for the reduced problem;
+  // only now, after its rows' activity bounds lost the range it had.
+  if (pre_column_marked(rec, j)) {
+    const double kept = std::fabs(v) > rec->int_tol ? v : 0.0;
+    rec->lb[j] = rec->ub[j] = kept;
   }
   ++rec->cols_gone;
   rec->colcnt[j] = -1;
