@@ -182,6 +182,9 @@ TEST_F(UserCutTest, SlackRowsBecomeLazy) {
   p.rngval = {0, 0, 10};
   load(p, "BB");
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LAZY_SLACK_ROWS, 1), 0);
+  // The counts below are the model's own: with presolve on, the ranged row
+  // would be searched as an equality with its range column (one entry more).
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
   ASSERT_EQ(ZLVmipopt(env(), lp), 0);
   EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
   double z = 0;
