@@ -182,15 +182,14 @@ TEST_F(UserCutTest, SlackRowsBecomeLazy) {
   p.rngval = {0, 0, 10};
   load(p, "BB");
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LAZY_SLACK_ROWS, 1), 0);
-  // The counts below are the model's own: with presolve on, the ranged row
-  // would be searched as an equality with its range column (one entry more).
-  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
   ASSERT_EQ(ZLVmipopt(env(), lp), 0);
   EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
   double z = 0;
   ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
   EXPECT_NEAR(z, 1, 1e-9);
-  EXPECT_NE(results.text.find("Lazy constraints: 1 of 3 (NZ in A from 6 to 4)\n"),
+  // The search works on the ranged row as an equality with its range column
+  // as an entry: 7 entries, 2 of them in the lazy row.
+  EXPECT_NE(results.text.find("Lazy constraints: 1 of 3 (NZ in A from 7 to 5)\n"),
             std::string::npos)
       << results.text;
 }
