@@ -30,14 +30,6 @@ struct MipRegression {
   std::vector<std::pair<int, int>> params;  // on top of the early-road settings
 };
 
-DenseLp make(int objsen, std::vector<double> obj, std::vector<double> lb, std::vector<double> ub,
-             std::vector<std::vector<double>> rows, std::string sense, std::vector<double> rhs,
-             std::vector<double> rng = {}) {
-  DenseLp p = dense_model(std::move(rows), std::move(sense), std::move(rhs), std::move(obj),
-                          std::move(lb), std::move(ub), std::move(rng));
-  p.objsen = objsen;
-  return p;
-}
 
 std::vector<MipRegression> regressions() {
   return {
@@ -45,7 +37,7 @@ std::vector<MipRegression> regressions() {
       // 'G' row whose activity is unbounded through a free-above continuous
       // column; its slack must then have no upper bound.
       {"seed8_model36", "BBIBBBBBBBCCC",
-       make(-1, {4, -4, 1, -3, -2, -4, 4, -2, 4, -1, -1, -2, 2.5},
+       dense_model_sensed(-1, {4, -4, 1, -3, -2, -4, 4, -2, 4, -1, -1, -2, 2.5},
             {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, kInf, kInf, 3},
             {{3, 3, 0, 3, 0, 0, 1, 0, 0, -2, -1.5, 2, 0},
              {-3, 0, 1, 3, 0, 0, 2, 0, -2, 0, 1, 0, -1},
@@ -59,7 +51,7 @@ std::vector<MipRegression> regressions() {
       // probing made it the global lower bound, and the node LP with column
       // 3 nonbasic at 2/3 passed for integral.
       {"seed9_model293", "BIBIBBI",
-       make(-1, {-2, 4, 1, 4, -5, 1, 4}, {0, -2, 0, 0, 0, 0, 0}, {1, 0, 1, 3, 1, 1, 3},
+       dense_model_sensed(-1, {-2, 4, 1, 4, -5, 1, 4}, {0, -2, 0, 0, 0, 0, 0}, {1, 0, 1, 3, 1, 1, 3},
             {{0, 0, 1, -3, 2, -2, -1}}, "E", {-6}),
        16,
        {0, 0, 0, 1, 0, 0, 3},

@@ -29,21 +29,13 @@ struct Regression {
   std::vector<Set> sets;
 };
 
-DenseLp make(int objsen, std::vector<double> obj, std::vector<double> lb, std::vector<double> ub,
-             std::vector<std::vector<double>> rows, std::string sense, std::vector<double> rhs,
-             std::vector<double> rng = {}) {
-  DenseLp p = dense_model(std::move(rows), std::move(sense), std::move(rhs), std::move(obj),
-                          std::move(lb), std::move(ub), std::move(rng));
-  p.objsen = objsen;
-  return p;
-}
 
 std::vector<Regression> regressions() {
   return {
       // The root tightens the bound of a continuous column; the root's second
       // child must still be searched.
       {"continuous_bound_tightened_at_root", "BBBICCC",
-       make(1, {-3, -4, -3, 1, -2, 0.5, -3}, {0, 0, 0, -2, 0, -kInf, 0}, {1, 1, 1, -1, 5, kInf, 1},
+       dense_model_sensed(1, {-3, -4, -3, 1, -2, 0.5, -3}, {0, 0, 0, -2, 0, -kInf, 0}, {1, 1, 1, -1, 5, kInf, 1},
             {{0, 0, -1, 0, 0.5, 0, -1.5},
              {-2, 1, -2, -3, 1.5, -2, 1.5},
              {0, -3, 2, 1, -2, 0.5, 0},
@@ -54,7 +46,7 @@ std::vector<Regression> regressions() {
       // A column fixed by the global bounds and fixed at zero by an SOS
       // branch: going back to the global bounds must leave it fixed.
       {"fixed_column_fixed_again_after_a_branch", "BBIIBBCCC",
-       make(-1, {-4, 2, -1, 1, 3, -2, 1, -2, 1.5}, {0, 0, -1, -1, 0, 0, 0, 0, 0},
+       dense_model_sensed(-1, {-4, 2, -1, 1, 3, -2, 1, -2, 1.5}, {0, 0, -1, -1, 0, 0, 0, 0, 0},
             {1, 1, 2, 1, 1, 1, 1, 4, kInf},
             {{-3, -1, 0, 1, 3, -2, 2, 0, -0.5},
              {3, -1, -2, -1, 3, 0, 0, -1, 0},
@@ -67,7 +59,7 @@ std::vector<Regression> regressions() {
       // Column 5 dominates column 0 by the rows alone, but raising column 5
       // breaks its sets: the down branch on it must keep column 0 free.
       {"dominance_across_sos_members", "IBBBBIBC",
-       make(1, {3, 1, -5, 4, 0, 1, 0, 1}, {-1, 0, 0, 0, 0, -2, 0, 0}, {2, 1, 1, 1, 1, 1, 1, 1},
+       dense_model_sensed(1, {3, 1, -5, 4, 0, 1, 0, 1}, {-1, 0, 0, 0, 0, -2, 0, 0}, {2, 1, 1, 1, 1, 1, 1, 1},
             {{0, 0, -3, -3, 0, 3, 2, -1.5}, {-3, 1, 0, 2, 0, -3, 0, 2}, {0, -1, 2, 0, 3, -1, -2, 0}},
             "GEL", {-1.75, -1, 0}),
        4,
@@ -75,7 +67,7 @@ std::vector<Regression> regressions() {
       // Models of the enumeration test's long runs, named by seed and
       // number, that the search got wrong through one of the faults above.
       {"seed2_model1494", "IBIBBBBCCC",
-       make(-1, {5, -3, 4, 1, -4, 3, -2, 1, 0, 1}, {-2, 0, -2, 0, 0, 0, 0, 0, -kInf, 0},
+       dense_model_sensed(-1, {5, -3, 4, 1, -4, 3, -2, 1, 0, 1}, {-2, 0, -2, 0, 0, 0, 0, 0, -kInf, 0},
             {1, 1, 1, 1, 1, 1, 1, kInf, kInf, 5},
             {{1, -2, -2, 0, -1, -1, 1, 0, 0, 0},
              {0, 0, 3, 3, 0, 2, 2, -2, 0, -1.5},
@@ -85,14 +77,14 @@ std::vector<Regression> regressions() {
        0,
        {}},
       {"seed4_model2890", "BBIBCC",
-       make(1, {0, 2, -1, -1, 0, 2}, {0, 0, 0, 0, -kInf, 0},
+       dense_model_sensed(1, {0, 2, -1, -1, 0, 2}, {0, 0, 0, 0, -kInf, 0},
             {1, 1, 3, 1, kInf, 4},
             {{1, 0, 1, -3, 1, -1.5}},
             "L", {0.5}),
        -3,
        {{'1', {3, 0, 1, 2}}, {'2', {0, 1, 2, 5}}}},
       {"seed6_model1849", "BIIIBIICC",
-       make(-1, {1, 3, 3, -1, -3, 5, 0, 0, 0}, {0, -1, 0, -1, 0, -2, 0, -kInf, -kInf},
+       dense_model_sensed(-1, {1, 3, 3, -1, -3, 5, 0, 0, 0}, {0, -1, 0, -1, 0, -2, 0, -kInf, -kInf},
             {1, 2, 1, 2, 1, -1, 3, kInf, kInf},
             {{-3, 0, 0, 1, 0, 0, -1, 0.5, 0},
              {-2, -2, 1, 0, 1, -2, 1, -0.5, 2},
@@ -101,7 +93,7 @@ std::vector<Regression> regressions() {
        6,
        {{'1', {3, 8}}}},
       {"seed7_model1253", "IBBIIBICCC",
-       make(1, {0, 3, 5, -4, 4, 2, -1, 2.5, -2, 0}, {0, 0, 0, -1, -2, 0, -1, 0, 0, -kInf},
+       dense_model_sensed(1, {0, 3, 5, -4, 4, 2, -1, 2.5, -2, 0}, {0, 0, 0, -1, -2, 0, -1, 0, 0, -kInf},
             {1, 1, 1, 1, 0, 1, 2, 2, 4, kInf},
             {{-3, -1, 1, 0, 0, 0, 1, 0, 0, -1},
              {-3, -1, 1, 0, 0, 1, -2, 0, 2, 0},
@@ -110,7 +102,7 @@ std::vector<Regression> regressions() {
        -15,
        {{'1', {8, 5, 6}}}},
       {"seed18_model1090", "BBBIBIIBCC",
-       make(-1, {0, 3, 5, 2, 5, 4, -5, 5, 0, -2}, {0, 0, 0, -1, 0, 0, -2, 0, -kInf, 0},
+       dense_model_sensed(-1, {0, 3, 5, 2, 5, 4, -5, 5, 0, -2}, {0, 0, 0, -1, 0, 0, -2, 0, -kInf, 0},
             {1, 1, 1, 1, 1, 1, 0, 1, kInf, 2},
             {{-3, 3, 3, -1, -2, 2, 0, 3, 0, 0.5},
              {0, -2, 1, 0, 2, 0, 0, -3, 1, -2},
@@ -119,7 +111,7 @@ std::vector<Regression> regressions() {
        24,
        {{'2', {0, 9, 3}}}},
       {"seed19_model2339", "BBIBBBBBCC",
-       make(-1, {-4, 1, -5, -1, 2, 0, 2, 2, 0, -1.5}, {0, 0, -1, 0, 0, 0, 0, 0, -kInf, 0},
+       dense_model_sensed(-1, {-4, 1, -5, -1, 2, 0, 2, 2, 0, -1.5}, {0, 0, -1, 0, 0, 0, 0, 0, -kInf, 0},
             {1, 1, 2, 1, 1, 1, 1, 1, kInf, kInf},
             {{-1, 0, 2, 2, 0, 2, -1, 3, 0, -0.5},
              {2, 0, 1, 2, 2, -2, 0, 0, 1, -1},

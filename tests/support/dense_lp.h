@@ -48,6 +48,18 @@ inline DenseLp dense_model(std::vector<std::vector<double>> rows, std::string se
   return m;
 }
 
+// The same model, written as the regression tables of the search write
+// theirs: objective sense first, then the columns, then the rows.
+inline DenseLp dense_model_sensed(int objsen, std::vector<double> obj, std::vector<double> lb,
+                                  std::vector<double> ub, std::vector<std::vector<double>> rows,
+                                  std::string sense, std::vector<double> rhs,
+                                  std::vector<double> rng = {}) {
+  DenseLp p = dense_model(std::move(rows), std::move(sense), std::move(rhs), std::move(obj),
+                          std::move(lb), std::move(ub), std::move(rng));
+  p.objsen = objsen;
+  return p;
+}
+
 // Copies p into lp (replacing its model); with names set, columns are named
 // "c<j>" and rows "r<i>".
 inline void load_dense(ZLVenv env, ZLVlp lp, const DenseLp &p, bool names = false) {
