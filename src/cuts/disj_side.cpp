@@ -14,13 +14,13 @@
 #include "problem/problem.h"
 #include "search/bound_list.h"
 #include "search/node_bounds.h"
+#include "search/rc_fixing.h"
 #include "search/search.h"
 
 namespace {
 
 constexpr double kAlphaTiny = 1e-10;     // tableau entries below this are zero
 constexpr double kPenaltyTiny = 1e-5;    // penalties below this say nothing
-constexpr double kNoRecord = -1e75;      // reduced-cost record reset
 constexpr int kSideCount = 2;            // bounds changed per side: lower and upper
 
 // Keeps the tableau entry of nonbasic column k that moves the candidate
@@ -113,21 +113,7 @@ int judge_side(DisjRun &R, const DisjSide &side, int j, int want, char kind, dou
 }  // namespace
 
 int disj_fix_bound(DisjRun &R, int j, char kind, double value) {
-  BoundList *b = R.s->bounds;
-  const int v = static_cast<int>(value);
-  const int st = boundlist_set(&b->cols, &b->kinds, &b->values, &b->len, &b->capacity, j, kind,
-                               v, R.ctype[j]);
-  if (st) return st;
-  if (kind == kBoundLower) {
-    node_lp_set_lower(R.env, R.nodelp, j, v);
-    R.state->global_lb[j] = value;
-  } else {
-    node_lp_set_upper(R.env, R.nodelp, j, v);
-    R.state->global_ub[j] = value;
-  }
-  R.state->rc_bound[j] = kNoRecord;
-  R.state->rc_side[j] = 0;
-  return 0;
+  return search_fix_bound_globally(R.env, R.nodelp, R.s, R.state, R.ctype, j, kind, value);
 }
 
 int disj_penalty_fixing(DisjRun &R, int c, int j, double xj, int *moved) {

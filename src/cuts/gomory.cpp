@@ -22,6 +22,7 @@
 #include "search/callback.h"
 #include "search/incumbent.h"
 #include "search/node_bounds.h"
+#include "search/rc_fixing.h"
 #include "search/search.h"
 #include "search/separator_hooks.h"
 #include "simplex/simplex.h"
@@ -123,21 +124,8 @@ int take_best(GomoryRun &R) {
 // Moves one side of column j to value in the node's bound list, the node LP
 // and the global bounds, and forgets j's reduced-cost record.
 int move_bound(GomoryRun &R, int j, char side, double value) {
-  BoundList *b = R.s->bounds;
-  const int v = static_cast<int>(value);
-  const int st = boundlist_set(&b->cols, &b->kinds, &b->values, &b->len, &b->capacity, j, side, v,
-                               R.lp->data->ctype[j]);
-  if (st) return st;
-  if (side == kBoundUpper) {
-    node_lp_set_upper(R.env, R.nodelp, j, v);
-    R.state->global_ub[j] = value;
-  } else {
-    node_lp_set_lower(R.env, R.nodelp, j, v);
-    R.state->global_lb[j] = value;
-  }
-  R.state->rc_bound[j] = -kSearchNone;
-  R.state->rc_side[j] = 0;
-  return 0;
+  return search_fix_bound_globally(R.env, R.nodelp, R.s, R.state, R.lp->data->ctype, j, side,
+                                   value);
 }
 
 // Penalty fixing of candidate c on column j; *fixed whether a bound moved.

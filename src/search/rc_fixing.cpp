@@ -81,9 +81,10 @@ double rc_loss(double d, int status, double sense) {
   return 0.0;
 }
 
-int search_fix_bound(Environment *env, Problem *nodelp, MipData *mip, const char *ctype, int col,
-                     char kind, int value) {
-  BoundList *b = mip->settings->bounds;
+namespace {
+
+int fix_in_list(Environment *env, Problem *nodelp, BoundList *b, const char *ctype, int col,
+                char kind, int value) {
   const int st = boundlist_set(&b->cols, &b->kinds, &b->values, &b->len, &b->capacity, col, kind,
                                value, ctype[col]);
   if (st) return st;
@@ -92,6 +93,25 @@ int search_fix_bound(Environment *env, Problem *nodelp, MipData *mip, const char
   } else {
     node_lp_set_upper(env, nodelp, col, value);
   }
+  return 0;
+}
+
+}  // namespace
+
+int search_fix_bound(Environment *env, Problem *nodelp, MipData *mip, const char *ctype, int col,
+                     char kind, int value) {
+  return fix_in_list(env, nodelp, mip->settings->bounds, ctype, col, kind, value);
+}
+
+int search_fix_bound_globally(Environment *env, Problem *nodelp, SearchSettings *settings,
+                              SearchState *state, const char *ctype, int col, char kind,
+                              double value) {
+  const int st =
+      fix_in_list(env, nodelp, settings->bounds, ctype, col, kind, static_cast<int>(value));
+  if (st) return st;
+  (kind == kBoundLower ? state->global_lb : state->global_ub)[col] = value;
+  state->rc_bound[col] = -kSearchNone;
+  state->rc_side[col] = 0;
   return 0;
 }
 

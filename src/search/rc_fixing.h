@@ -12,11 +12,20 @@ struct Environment;
 struct Problem;
 struct MipData;
 struct SearchState;
+struct SearchSettings;
 
 // Records (in the settings' bound list) and applies one integer bound of a
 // node LP column: kind 'L' or 'U'.  0 or 2052.
 int search_fix_bound(Environment *env, Problem *nodelp, MipData *mip, const char *ctype, int col,
                      char kind, int value);
+
+// The same for a fixing that holds for the whole search (a cut generator's
+// at the root): the bound list of the given settings and the node LP as
+// above, the global bound set to value, and the column's reduced-cost
+// record forgotten.  0 or 2052.
+int search_fix_bound_globally(Environment *env, Problem *nodelp, SearchSettings *settings,
+                              SearchState *state, const char *ctype, int col, char kind,
+                              double value);
 
 // The loss of column j leaving its bound (0 when basic or superbasic), from
 // the solver's reduced cost d and basis status.
