@@ -63,10 +63,15 @@ int stage_cut(FlowMirRun &R, FlowCut &cut, int type) {
 }
 
 // One try on row: the family of the mode; *found when a cut was staged.
+// The automatic mode reads a row with a general integer strictly inside its
+// bounds as an MIR base row only; any other mixed row gets both a flow
+// cover and an MIR cut, since on rows of binaries and flows bounded by
+// them the two cut off different parts of the relaxation.
 int try_row(FlowMirRun &R, const FlowRow &row, bool *found) {
   const FlowColumns cols = R.S.columns();
   int mode = R.mode;
-  if (mode == MODE_AUTO) mode = has_fractional_integer(R.S, row) ? MODE_MIR : MODE_FLOW;
+  const bool automatic = mode == MODE_AUTO;
+  if (automatic) mode = has_fractional_integer(R.S, row) ? MODE_MIR : MODE_BOTH;
   FlowCut cut;
   *found = false;
   if (mode != MODE_MIR) {
@@ -75,7 +80,7 @@ int try_row(FlowMirRun &R, const FlowRow &row, bool *found) {
       *found = true;
       st = stage_cut(R, cut, CUT_FLOW_COVER);
     }
-    if (st || *found) return st;
+    if (st || (*found && !automatic) || !budget_left(R)) return st;
   }
   if (mode == MODE_FLOW) return 0;
   int st = mir_separate(row, cols, kMirViolation, R.pos, &cut);
