@@ -2,7 +2,8 @@
 // flow path cuts on (one thread, no presolve, no other cuts, no
 // heuristics): the optimum, in far fewer nodes than the search needs
 // without them (thousands to hundreds of thousands).  Label slow; without
-// the set the tests skip.
+// the set the tests skip.  At the default settings (one thread), the root
+// cuts of the fixed-charge network models lift the bound past a floor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,50 @@ INSTANTIATE_TEST_SUITE_P(Slow, FlowCutsMiplib,
                                          FixedCharge{"modglob", 20740508.0863, 2000},
                                          FixedCharge{"pp08aCUTS", 7350, 2000}),
                          [](const testing::TestParamInfo<FixedCharge> &info) {
+                           return std::string(info.param.name);
+                         });
+
+struct RootFloor {
+  const char *name;
+  double floor;  // the root bound after cuts reaches at least this
+};
+
+void PrintTo(const RootFloor &m, std::ostream *os) { *os << m.name; }
+
+class DefaultRootCutsMiplib : public testing::TestWithParam<RootFloor> {};
+
+TEST_P(DefaultRootCutsMiplib, CloseTheRootGap) {
+  const RootFloor &m = GetParam();
+  const std::string root = shared_data_dir();
+  if (root.empty()) GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
+  if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
+  DataEnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_NODE_LIMIT, 1), 0);
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name);
+  ASSERT_NE(lp, nullptr);
+  const std::string file = root + "/miplib3/" + m.name + ".mps.gz";
+  if (ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr) != 0) {
+    ZLVfreeprob(fx.env, &lp);
+    GTEST_SKIP() << file << " not found";
+  }
+  EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
+  double bound = 0.0;
+  EXPECT_EQ(ZLVgetbestobjval(fx.env, lp, &bound), 0);
+  EXPECT_GE(bound, m.floor);
+  ZLVfreeprob(fx.env, &lp);
+}
+
+// Floors a little below the root bounds these models reach (fixnet6 3654,
+// modglob 2.0726e7, pp08aCUTS 7031); without MIR cuts on the mixed rows of
+// binaries and flows, or with a start row kept out of the aggregations of
+// the rows after it, they stay below them (3544, 2.0718e7, 6999).
+INSTANTIATE_TEST_SUITE_P(Slow, DefaultRootCutsMiplib,
+                         testing::Values(RootFloor{"fixnet6", 3620.0},
+                                         RootFloor{"modglob", 20720000.0},
+                                         RootFloor{"pp08aCUTS", 7015.0}),
+                         [](const testing::TestParamInfo<RootFloor> &info) {
                            return std::string(info.param.name);
                          });
 
