@@ -23,6 +23,10 @@
 namespace {
 
 constexpr double kProgressTol = 1e-5;
+// Rounds in a row that may move the bound by less than kProgressTol before
+// the separators stop: on models with a large objective the rounds that
+// follow a small step often close a good share of the gap again.
+constexpr int kStallRounds = 2;
 constexpr double kNoCutoff = 1e74;
 
 double cutoff(const RootLoop &R) { return incumbent_cutoff(R.state->incumbent); }
@@ -51,7 +55,9 @@ int solve_round(RootLoop &R, int round) {
     st = reduced_cost_fixing(R.env, R.nodelp, R.state, R.ctype, R.mip, c - z);
     if (st) return st;
   }
-  bool go_on = passes_continue(R) || z - prev > kProgressTol * (std::fabs(z) + std::fabs(prev));
+  const bool progress = z - prev > kProgressTol * (std::fabs(z) + std::fabs(prev));
+  R.stalled = progress ? 0 : R.stalled + 1;
+  bool go_on = passes_continue(R) || R.stalled <= kStallRounds;
   if (R.env->mip->cut_passes > 0) go_on = true;
   if (root_round_total(R.now, R.stored_now) > 0 && !go_on) root_loop_all_off(R);
   return 0;

@@ -29,6 +29,7 @@ struct RootLoop {
   int stored_now;      // cuts staged again from the two stores then
   NodeStatus status;
   int outcome, new_incumbent, iterations;
+  int stalled;  // rounds in a row without progress
   CallbackContext ctx;  // what the cut callback sees of the root
 };
 
