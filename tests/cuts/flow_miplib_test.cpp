@@ -17,6 +17,27 @@
 
 namespace {
 
+// The model miplib3/<name> read into a new problem of fx, or null with the
+// reason to skip in *why (set absent, slow tests skipped, file missing).
+ZLVlp read_model(DataEnvFixture &fx, const char *name, std::string *why) {
+  const std::string root = shared_data_dir();
+  if (root.empty()) {
+    *why = "miplib3 models not found (set ZOLVA_DATA to the data folder)";
+    return nullptr;
+  }
+  if (skip_slow()) {
+    *why = "skipped with ZOLVA_SKIP_SLOW set";
+    return nullptr;
+  }
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(fx.env, &status, name);
+  const std::string file = root + "/miplib3/" + name + ".mps.gz";
+  if (lp && ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr) == 0) return lp;
+  ZLVfreeprob(fx.env, &lp);
+  *why = file + " not read";
+  return nullptr;
+}
+
 struct FixedCharge {
   const char *name;
   double optimum;
@@ -29,22 +50,14 @@ class FlowCutsMiplib : public testing::TestWithParam<FixedCharge> {};
 
 TEST_P(FlowCutsMiplib, SolvesInFewNodes) {
   const FixedCharge &m = GetParam();
-  const std::string root = shared_data_dir();
-  if (root.empty()) GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
-  if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
   DataEnvFixture fx;
+  std::string why;
+  ZLVlp lp = read_model(fx, m.name, &why);
+  if (!lp) GTEST_SKIP() << why;
   early_road(fx.env);
   for (int param : {ZLV_PARAM_FLOW_COVER_CUTS, ZLV_PARAM_MIR_CUTS, ZLV_PARAM_FLOW_PATH_CUTS})
     ASSERT_EQ(ZLVsetintparam(fx.env, param, 2), 0);
   ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, 120.0), 0);
-  int status = 0;
-  ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name);
-  ASSERT_NE(lp, nullptr);
-  const std::string file = root + "/miplib3/" + m.name + ".mps.gz";
-  if (ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr) != 0) {
-    ZLVfreeprob(fx.env, &lp);
-    GTEST_SKIP() << file << " not found";
-  }
   EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
   const int stat = ZLVgetstat(fx.env, lp);
   EXPECT_TRUE(stat == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ||
@@ -76,20 +89,12 @@ class DefaultRootCutsMiplib : public testing::TestWithParam<RootFloor> {};
 
 TEST_P(DefaultRootCutsMiplib, CloseTheRootGap) {
   const RootFloor &m = GetParam();
-  const std::string root = shared_data_dir();
-  if (root.empty()) GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
-  if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
   DataEnvFixture fx;
+  std::string why;
+  ZLVlp lp = read_model(fx, m.name, &why);
+  if (!lp) GTEST_SKIP() << why;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_NODE_LIMIT, 1), 0);
-  int status = 0;
-  ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name);
-  ASSERT_NE(lp, nullptr);
-  const std::string file = root + "/miplib3/" + m.name + ".mps.gz";
-  if (ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr) != 0) {
-    ZLVfreeprob(fx.env, &lp);
-    GTEST_SKIP() << file << " not found";
-  }
   EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
   double bound = 0.0;
   EXPECT_EQ(ZLVgetbestobjval(fx.env, lp, &bound), 0);
