@@ -110,12 +110,13 @@ TEST_F(RootCutsTest, RoundsFollowTheLimitAndSlackCutsArePurged) {
     int passes, type;
     int calls, in_force, purged;
   } cases[] = {
-      // Round 0 adds a cut that does not move the objective: round 1 ends.
-      {"progress test", 0, CUT_CLIQUE, 1, 0, 1},
+      // The cuts never move the objective: the loop allows two rounds in a
+      // row without progress (rounds 0 and 1 separate), round 2 ends it.
+      {"progress test", 0, CUT_CLIQUE, 2, 0, 2},
       {"no separation", -1, CUT_CLIQUE, 0, 0, 0},
       {"three passes", 3, CUT_CLIQUE, 3, 0, 3},
-      {"implied bound cut", 0, CUT_IMPLIED_BOUND, 1, 0, 0},
-      {"user cut", 0, CUT_USER, 1, 1, 0},
+      {"implied bound cut", 0, CUT_IMPLIED_BOUND, 2, 0, 0},
+      {"user cut", 0, CUT_USER, 2, 2, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
