@@ -179,9 +179,6 @@ int scan_rows(FlowMirRun &R, int aggregation) {
       if (limit > 0) R.S.status[r] = FLOW_ROW_USED;
     }
     st = separate_sides(R, r, limit);
-    // Once its own aggregations are done the row may join those of the
-    // rows after it: a flow balance row often closes another row's path.
-    if (limit > 0) R.S.status[r] = FLOW_ROW_FREE;
     if (st) return st;
   }
   return 0;
