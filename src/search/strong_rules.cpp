@@ -499,6 +499,21 @@ int pseudo_trials(Environment *env, SearchState *state, Problem *nodelp, MipData
   return 0;
 }
 
+// Positions in the candidate list of the columns without pseudo costs,
+// which get trial LPs; none without a simplex solution to start them from.
+int untried_candidates(const SearchState *state, const Problem *nodelp, const SearchSettings *s,
+                       const Candidates &cd, int *pos) {
+  if (!lp_has_simplex_solution(nodelp)) return 0;
+  const int ncols = nodelp->data->ncols;
+  int n = 0;
+  for (int i = 0; i < s->frac_count; ++i)
+    if (cd.cols[i] >= 0 && cd.cols[i] < ncols && state->pc_count[cd.cols[i]] == 0) {
+      if (pos) pos[n] = i;
+      ++n;
+    }
+  return n;
+}
+
 }  // namespace
 
 int pseudo_cost_estimates(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
@@ -513,12 +528,7 @@ int pseudo_cost_estimates(Environment *env, SearchState *state, Problem *nodelp,
   const int ncols = nodelp->data->ncols;
   TrialArrays arrays;
   TrialSet t = arrays.view(s->frac_count);
-  t.n = 0;
-  if (lp_has_simplex_solution(nodelp)) {
-    for (int i = 0; i < s->frac_count; ++i)
-      if (cd.cols[i] >= 0 && cd.cols[i] < ncols && state->pc_count[cd.cols[i]] == 0)
-        arrays.pos[t.n++] = i;
-  }
+  t.n = untried_candidates(state, nodelp, s, cd, arrays.pos.data());
   if (t.n > 0) {
     *k = pseudo_fallback(s, cd, c);
     st = pseudo_trials(env, state, nodelp, mip, ctype, at_root, arrays, t, cd, c, k, resolve,
@@ -543,12 +553,17 @@ int rule_pseudo_cost(Environment *env, SearchState *state, Problem *nodelp, MipD
   if (s->frac_count <= 0) return 0;
   // The children's bounds grow by the estimates of the choice, which must
   // therefore be the penalties of the node LP as solved, taken before the
-  // trial LPs move its dual state.
+  // trial LPs move its dual state.  Without trials the LP stays as solved
+  // and the choice takes its own penalty: one ratio test, not one for
+  // every candidate.
   Candidates cd;
-  int st = read_with_penalties(env, nodelp, mip, &cd);
+  int st = cd.read(env, nodelp, s);
   if (st) return st;
-  const std::vector<double> pen_down(s->pen_down, s->pen_down + s->frac_count);
-  const std::vector<double> pen_up(s->pen_up, s->pen_up + s->frac_count);
+  const bool trials = untried_candidates(state, nodelp, s, cd, nullptr) > 0;
+  if (trials) candidate_penalties(env, nodelp, mip);
+  const int kept = trials ? s->frac_count : 0;
+  const std::vector<double> pen_down(s->pen_down, s->pen_down + kept);
+  const std::vector<double> pen_up(s->pen_up, s->pen_up + kept);
   TrialChoice c;
   int k = -1, decided = 0;
   st = pseudo_cost_estimates(env, state, nodelp, mip, coltypes, at_root, &c, &k, resolve,
