@@ -435,7 +435,7 @@ int prepare_clones(Environment *env, Problem *lp, int threads) {
     child->general->log_file = log;
     if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);
     int status = 0;
-    lp->clones[t] = ZLVcloneprob(child, lp, &status);
+    lp->clones[t] = lp_clone(child, lp, false, &status);
     if (!lp->clones[t]) return -status;
     status = lp_copy_start(child, lp, lp->clones[t]);
     if (status != 0) return -status;
