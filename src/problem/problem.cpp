@@ -659,6 +659,59 @@ int lp_realloc_worker(Environment *env, Problem *lp, double **obj_p, double **rh
   return 0;
 }
 
+Problem *lp_clone(Environment *env, Problem *lp, bool names, int *status_p) {
+  int st = 0;
+  Problem *clone = nullptr;
+  if (!env_is_valid(env)) {
+    st = ZLV_ERR_NO_ENVIRONMENT;
+  } else if (!lp_is_valid(lp)) {
+    st = ZLV_ERR_NO_PROBLEM;
+  } else {
+    st = lp_flush_cache(env, lp);
+  }
+  if (st == 0) {
+    const ProblemData *src = lp->data;
+    clone = ZLVcreateprob(env, &st, src->name);
+    // The exported calls below report their own failures: pass them on negated.
+    st = -st;
+    if (st == 0) {
+      GeneralParamBlock *g = env->general;
+      const int row_growth = g->row_growth;
+      const int col_growth = g->col_growth;
+      const int nz_growth = g->nz_growth;
+      g->row_growth = g->col_growth = g->nz_growth = 0;
+      st = -ZLVcopylpwnames(env, clone, src->ncols, src->nrows, src->objsen, src->obj, src->rhs,
+                            src->sense, src->matbeg, src->matcnt, src->matind, src->matval,
+                            src->lb, src->ub, src->rngval, names ? src->colname : nullptr,
+                            names ? src->rowname : nullptr);
+      g->row_growth = row_growth;
+      g->col_growth = col_growth;
+      g->nz_growth = nz_growth;
+    }
+    if (st == 0) {
+      clone->data->objoffset = src->objoffset;
+      st = -ZLVcopyobjname(env, clone, src->objname);
+    }
+    if (st == 0) st = lp_mip_column_hooks().clone(env, clone, lp);
+    if (st == 0) st = lp_qp_column_hooks().clone(env, clone, lp);
+    if (st == 0 && lp_is_scaled(lp)) {
+      // The source holds scaled values: multiply the copy back with the
+      // source's factors, lent for the purpose.
+      ProblemData *cd = clone->data;
+      cd->rowscale_fac = cd->rowscale = src->rowscale_fac;
+      cd->colscale_fac = cd->colscale = src->colscale_fac;
+      lp_simplex_hooks().matrix_unapply(clone);
+      cd->rowscale_fac = cd->rowscale = nullptr;
+      cd->colscale_fac = cd->colscale = nullptr;
+      st = lp_add_range_columns(clone);
+    }
+    if (st != 0) ZLVfreeprob(env, &clone);
+  }
+  error_report(env, &st);
+  if (status_p) *status_p = st;
+  return clone;
+}
+
 // ---- Exported ---------------------------------------------------------------
 
 extern "C" {
@@ -770,55 +823,7 @@ ZLV_EXPORT ZLVlp ZLVloadlpwnames(ZLVenv env, const char *probname, int numcols, 
 }
 
 ZLV_EXPORT ZLVlp ZLVcloneprob(ZLVenv env, ZLVlp lp, int *status_p) {
-  int st = 0;
-  Problem *clone = nullptr;
-  if (!env_is_valid(env)) {
-    st = ZLV_ERR_NO_ENVIRONMENT;
-  } else if (!lp_is_valid(lp)) {
-    st = ZLV_ERR_NO_PROBLEM;
-  } else {
-    st = lp_flush_cache(env, lp);
-  }
-  if (st == 0) {
-    const ProblemData *src = lp->data;
-    clone = ZLVcreateprob(env, &st, src->name);
-    // The exported calls below report their own failures: pass them on negated.
-    st = -st;
-    if (st == 0) {
-      GeneralParamBlock *g = env->general;
-      const int row_growth = g->row_growth;
-      const int col_growth = g->col_growth;
-      const int nz_growth = g->nz_growth;
-      g->row_growth = g->col_growth = g->nz_growth = 0;
-      st = -ZLVcopylpwnames(env, clone, src->ncols, src->nrows, src->objsen, src->obj, src->rhs,
-                            src->sense, src->matbeg, src->matcnt, src->matind, src->matval,
-                            src->lb, src->ub, src->rngval, src->colname, src->rowname);
-      g->row_growth = row_growth;
-      g->col_growth = col_growth;
-      g->nz_growth = nz_growth;
-    }
-    if (st == 0) {
-      clone->data->objoffset = src->objoffset;
-      st = -ZLVcopyobjname(env, clone, src->objname);
-    }
-    if (st == 0) st = lp_mip_column_hooks().clone(env, clone, lp);
-    if (st == 0) st = lp_qp_column_hooks().clone(env, clone, lp);
-    if (st == 0 && lp_is_scaled(lp)) {
-      // The source holds scaled values: multiply the copy back with the
-      // source's factors, lent for the purpose.
-      ProblemData *cd = clone->data;
-      cd->rowscale_fac = cd->rowscale = src->rowscale_fac;
-      cd->colscale_fac = cd->colscale = src->colscale_fac;
-      lp_simplex_hooks().matrix_unapply(clone);
-      cd->rowscale_fac = cd->rowscale = nullptr;
-      cd->colscale_fac = cd->colscale = nullptr;
-      st = lp_add_range_columns(clone);
-    }
-    if (st != 0) ZLVfreeprob(env, &clone);
-  }
-  error_report(env, &st);
-  if (status_p) *status_p = st;
-  return clone;
+  return lp_clone(env, lp, true, status_p);
 }
 
 ZLV_EXPORT int ZLVreallocprob(ZLVenv env, ZLVlp lp, double **obj_p, double **rhs_p,

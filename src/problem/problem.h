@@ -206,6 +206,11 @@ struct IisRecord {
 
 // ---- Install and creation ----------------------------------------------
 
+// A copy of the model of lp in env, as ZLVcloneprob makes it; without the
+// names when `names` is false (a working copy never shown to a user).
+// Null with *status_p set on failure.
+Problem *lp_clone(Environment *env, Problem *lp, bool names, int *status_p);
+
 // Builds a model-1 problem over the given arrays.  Null with *status set on
 // failure (the caller's arrays are left alone).
 Problem *lp_install(Environment *env, int *status, const char *probname, int numcols,

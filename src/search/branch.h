@@ -66,6 +66,10 @@ void column_estimate(const Problem *nodelp, int col, double f, double pc_down, d
 // The penalties of one dual ratio test for every candidate in the settings'
 // list (0 when the node LP has no usable optimal dual state).
 void candidate_penalties(Environment *env, Problem *nodelp, MipData *mip);
+// The same for the candidates listed[0 .. count) (list positions; all of
+// them when listed is null); every other candidate's penalties are 0.
+void candidate_penalties_of(Environment *env, Problem *nodelp, MipData *mip, const int *listed,
+                            int count);
 
 // 'U' or 'D': the column's priority direction, else by brdir (-1 down,
 // 0 by the fraction, other up).

@@ -93,6 +93,11 @@ int rule4_estimates(Environment *env, Problem *nodelp, MipData *, int count, con
 }
 
 void candidate_penalties(Environment *env, Problem *nodelp, MipData *mip) {
+  candidate_penalties_of(env, nodelp, mip, nullptr, mip->settings->frac_count);
+}
+
+void candidate_penalties_of(Environment *env, Problem *nodelp, MipData *mip, const int *listed,
+                            int count) {
   SearchSettings *s = mip->settings;
   const int n = s->frac_count;
   std::fill(s->pen_down, s->pen_down + n, 0.0);
@@ -101,7 +106,9 @@ void candidate_penalties(Environment *env, Problem *nodelp, MipData *mip) {
     return;
   if (advanced_simplex_setup(env, nodelp, 0, 1) != 0) return;
   std::vector<int> pos, which;
-  for (int k = 0; k < n; ++k) {
+  for (int i = 0; i < count; ++i) {
+    const int k = listed ? listed[i] : i;
+    if (k < 0 || k >= n) continue;
     const double f = s->cand_frac[k];
     if (f <= s->inttol || f >= 1.0 - s->inttol) continue;
     pos.push_back(s->cand[k]);

@@ -79,6 +79,7 @@ int setup(ParWorker *w) {
   w->threading = SeqThreading{w, release, reacquire, peer_bound, peer_outside};
   L.threading = &w->threading;
   seq_loop_init(L, w->env, sh->orig, sh->lp, sh->cut_loop, sh->heuristic_mode);
+  L.set->threading = L.threading;
   L.t0 = sh->clock_start;  // elapsed lines count from the start of the threads
   // Display level 5 runs the workers at level 3 (the caller's slot says so).
   if (L.set->display == 5) L.set->display = 3;
@@ -196,6 +197,7 @@ void finish(ParWorker *w) {
     if (current && is_error_code(L.result)) node_free(&current);
     post_result(w, L.result);
     w->sequence = L.set->sequence;
+    L.set->threading = nullptr;
     w->env->general->clock_type = w->saved_clock;
     incumbent_set_pending(sh->state->incumbent, w->index, nullptr, nullptr, nullptr, nullptr);
   }

@@ -20,6 +20,7 @@ struct SearchRowwise;
 struct BoundList;
 struct BufferPool;
 struct UserBranchList;
+struct SeqThreading;
 struct MipData;
 
 constexpr double kSearchNone = 1e75;
@@ -165,6 +166,10 @@ struct SearchSettings {
   BufferPool *buffers;
   Node *published_node, *published_branch_node;
   UserBranchList *user_branches;
+  // The search lock of a worker of the threaded search (null on one
+  // thread), let go while the branching's trial LPs and ratio tests work on
+  // the worker's own node LP.
+  const SeqThreading *threading;
 };
 
 // The search state of a problem with MipData: made new (any old one freed),

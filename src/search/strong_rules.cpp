@@ -16,6 +16,7 @@
 #include "search/incumbent.h"
 #include "search/rc_fixing.h"
 #include "search/search.h"
+#include "search/seq_loop.h"
 #include "search/strong_rules.h"
 #include "simplex/common/strong.h"
 #include "simplex/simplex.h"
@@ -65,6 +66,25 @@ struct Candidates {
     return branch_candidate_columns(env, nodelp, s->frac_count, s->cand, cols.data(),
                                     values.data());
   }
+};
+
+// While alive, a worker of the threaded search works without the search
+// lock: the trial LPs and ratio tests touch only its own node LP and
+// settings.  A solve callback keeps the lock, as for the node LP solve.
+class WithoutSearchLock {
+ public:
+  explicit WithoutSearchLock(const SearchSettings *s)
+      : t_(s->solve_callback ? nullptr : s->threading) {
+    if (t_) t_->release(t_->worker);
+  }
+  ~WithoutSearchLock() {
+    if (t_) t_->reacquire(t_->worker);
+  }
+  WithoutSearchLock(const WithoutSearchLock &) = delete;
+  WithoutSearchLock &operator=(const WithoutSearchLock &) = delete;
+
+ private:
+  const SeqThreading *t_;
 };
 
 char direction_of(double down, double up) { return up <= down ? 'U' : 'D'; }
@@ -125,7 +145,11 @@ int run_trials(Environment *env, Problem *nodelp, SearchSettings *s, const char 
   GeneralParamBlock *g = env->general;
   const double saved = g->time_limit;
   g->time_limit = std::max(s->time_limit - (elapsed_seconds(env) - s->start_time), 0.0);
-  int st = strong_branch_loop(env, nodelp, &a);
+  int st = 0;
+  {
+    const WithoutSearchLock unlocked(s);
+    st = strong_branch_loop(env, nodelp, &a);
+  }
   if (st == 0) st = remap_candidates(env, nodelp, s, cd.cols);
   g->time_limit = saved;
   return trial_status(st);
@@ -415,8 +439,8 @@ int rule_strong_branching(Environment *env, SearchState *state, Problem *nodelp,
 
 namespace {
 
-// The fallback of rule 2: the candidate farthest from integrality.
-int pseudo_fallback(const SearchSettings *s, const Candidates &cd, TrialChoice *c) {
+// The candidate farthest from integrality, or -1.
+int farthest_candidate(const SearchSettings *s) {
   int k = -1;
   double best = -1.0;
   for (int i = 0; i < s->frac_count; ++i) {
@@ -426,11 +450,17 @@ int pseudo_fallback(const SearchSettings *s, const Candidates &cd, TrialChoice *
       k = i;
     }
   }
+  return k;
+}
+
+// The fallback of rule 2: the candidate farthest from integrality.
+int pseudo_fallback(const SearchSettings *s, const Candidates &cd, TrialChoice *c) {
+  const int k = farthest_candidate(s);
   if (k < 0) return -1;
   c->col = cd.cols[k];
   c->value = cd.values[k];
   c->down_est = c->up_est = 0.0;
-  c->score = best;
+  c->score = distance(s->cand_frac[k]);
   c->dir = branch_direction(s->cand_frac[k], c->col, s->branch_direction, s->direction);
   return k;
 }
@@ -499,6 +529,21 @@ int pseudo_trials(Environment *env, SearchState *state, Problem *nodelp, MipData
   return 0;
 }
 
+// Positions in the candidate list of the columns without pseudo costs,
+// which get trial LPs; none without a simplex solution to start them from.
+int untried_candidates(const SearchState *state, const Problem *nodelp, const SearchSettings *s,
+                       const Candidates &cd, int *pos) {
+  if (!lp_has_simplex_solution(nodelp)) return 0;
+  const int ncols = nodelp->data->ncols;
+  int n = 0;
+  for (int i = 0; i < s->frac_count; ++i)
+    if (cd.cols[i] >= 0 && cd.cols[i] < ncols && state->pc_count[cd.cols[i]] == 0) {
+      if (pos) pos[n] = i;
+      ++n;
+    }
+  return n;
+}
+
 }  // namespace
 
 int pseudo_cost_estimates(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
@@ -513,12 +558,7 @@ int pseudo_cost_estimates(Environment *env, SearchState *state, Problem *nodelp,
   const int ncols = nodelp->data->ncols;
   TrialArrays arrays;
   TrialSet t = arrays.view(s->frac_count);
-  t.n = 0;
-  if (lp_has_simplex_solution(nodelp)) {
-    for (int i = 0; i < s->frac_count; ++i)
-      if (cd.cols[i] >= 0 && cd.cols[i] < ncols && state->pc_count[cd.cols[i]] == 0)
-        arrays.pos[t.n++] = i;
-  }
+  t.n = untried_candidates(state, nodelp, s, cd, arrays.pos.data());
   if (t.n > 0) {
     *k = pseudo_fallback(s, cd, c);
     st = pseudo_trials(env, state, nodelp, mip, ctype, at_root, arrays, t, cd, c, k, resolve,
@@ -542,13 +582,29 @@ int rule_pseudo_cost(Environment *env, SearchState *state, Problem *nodelp, MipD
   SearchSettings *s = mip->settings;
   if (s->frac_count <= 0) return 0;
   // The children's bounds grow by the estimates of the choice, which must
-  // therefore be the penalties of the node LP as solved, taken before the
-  // trial LPs move its dual state.
+  // therefore be the penalties of the node LP as solved.  Trial LPs make
+  // the choice among the candidates they try (or the farthest one from
+  // integrality, their fallback), and may fix bounds of the node LP: those
+  // candidates' penalties are taken before.  Any other choice takes its
+  // own penalty when it is made, on the node LP the trials leave as they
+  // found it.  One ratio test per candidate that may need it, not per
+  // candidate.
   Candidates cd;
-  int st = read_with_penalties(env, nodelp, mip, &cd);
+  int st = cd.read(env, nodelp, s);
   if (st) return st;
-  const std::vector<double> pen_down(s->pen_down, s->pen_down + s->frac_count);
-  const std::vector<double> pen_up(s->pen_up, s->pen_up + s->frac_count);
+  std::vector<int> listed(static_cast<size_t>(s->frac_count) + 1);
+  int count = untried_candidates(state, nodelp, s, cd, listed.data());
+  if (count > 0) {
+    listed[count++] = farthest_candidate(s);
+    const WithoutSearchLock unlocked(s);
+    candidate_penalties_of(env, nodelp, mip, listed.data(), count);
+  }
+  std::vector<char> taken(static_cast<size_t>(s->frac_count), 0);
+  for (int i = 0; i < count; ++i)
+    if (listed[i] >= 0) taken[listed[i]] = 1;
+  const int kept = count > 0 ? s->frac_count : 0;
+  const std::vector<double> pen_down(s->pen_down, s->pen_down + kept);
+  const std::vector<double> pen_up(s->pen_up, s->pen_up + kept);
   TrialChoice c;
   int k = -1, decided = 0;
   st = pseudo_cost_estimates(env, state, nodelp, mip, coltypes, at_root, &c, &k, resolve,
@@ -563,7 +619,7 @@ int rule_pseudo_cost(Environment *env, SearchState *state, Problem *nodelp, MipD
   rule_pseudo_reduced(env, nodelp, mip, col, dir, down_est, up_est, best, value);
   if (*col < 0) rule_max_infeasibility(env, nodelp, mip, col, dir, down_est, up_est, best, value);
   for (size_t i = 0; *col >= 0 && i < pen_down.size(); ++i) {
-    if (cd.cols[i] != *col) continue;
+    if (cd.cols[i] != *col || !taken[i]) continue;
     *down_est = s->pen_down[0] = pen_down[i];
     *up_est = s->pen_up[0] = pen_up[i];
     break;

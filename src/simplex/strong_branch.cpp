@@ -183,14 +183,20 @@ double cutoff_of(double parent, double sense, const GeneralParamBlock *g) {
 int fractional_count(Run &r) {
   const StrongBranchArgs *a = r.args;
   if (!a->ctype) return -1;
-  const int n = std::min(a->ctype_count, r.lp->data->ncols);
+  const int n = std::min(a->ctype_count, ZLVgetnumcols(r.env, r.lp));
+  if (n <= 0) return 0;
+  // One query for every value: a query of one column walks the whole basis.
+  double *x = mem_alloc_n<double>(static_cast<size_t>(n));
+  if (!x || ZLVgetx(r.env, r.lp, x, 0, n - 1) != 0) {
+    mem_free(x);
+    return -1;
+  }
   int count = 0;
   for (int j = 0; j < n; ++j) {
     if (a->ctype[j] != 'I' && a->ctype[j] != 'B') continue;
-    double x = 0.0;
-    ZLVgetx(r.env, r.lp, &x, j, j);
-    if (std::fabs(x - std::floor(x + 0.5)) > r.int_tol) ++count;
+    if (std::fabs(x[j] - std::floor(x[j] + 0.5)) > r.int_tol) ++count;
   }
+  mem_free(x);
   return count;
 }
 
@@ -429,7 +435,7 @@ int prepare_clones(Environment *env, Problem *lp, int threads) {
     child->general->log_file = log;
     if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);
     int status = 0;
-    lp->clones[t] = ZLVcloneprob(child, lp, &status);
+    lp->clones[t] = lp_clone(child, lp, false, &status);
     if (!lp->clones[t]) return -status;
     status = lp_copy_start(child, lp, lp->clones[t]);
     if (status != 0) return -status;

@@ -3,6 +3,7 @@
 // and the pseudo-cost update.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -118,6 +119,45 @@ TEST_F(BranchTest, PenaltiesBoundTheChildrensDegradation) {
     ASSERT_EQ(solve(q, &child_obj), ZLV_STAT_OPTIMAL);
     ZLVfreeprob(env(), &q);
     EXPECT_GE(obj - child_obj, (side == 'D' ? down : up) - 1e-9);
+  }
+}
+
+// The pseudo-cost rule's estimates are the chosen candidate's penalties on
+// the node LP as solved, whether trial LPs ran (no pseudo costs yet) or
+// not; a partial penalty list leaves the unlisted candidates at 0.
+TEST_F(BranchTest, PseudoCostRuleTakesThePenaltiesOfItsChoice) {
+  for (bool known : {false, true}) {
+    SCOPED_TRACE(known ? "pseudo costs known" : "trial LPs");
+    build(three_rows({4.5, 10.3, 7.7}), "III");
+    double obj = 0.0;
+    ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
+    S()->node_objective = -obj;
+    list_candidates();
+    const int n = S()->frac_count;
+    ASSERT_GE(n, 2);
+    candidate_penalties(E(), N(), M());
+    const std::vector<double> all_down(S()->pen_down, S()->pen_down + n);
+    const std::vector<double> all_up(S()->pen_up, S()->pen_up + n);
+    const int listed[] = {n - 1};
+    candidate_penalties_of(E(), N(), M(), listed, 1);
+    for (int k = 0; k < n; ++k) {
+      EXPECT_DOUBLE_EQ(S()->pen_down[k], k == n - 1 ? all_down[k] : 0.0);
+      EXPECT_DOUBLE_EQ(S()->pen_up[k], k == n - 1 ? all_up[k] : 0.0);
+    }
+    std::vector<int> cols(static_cast<size_t>(n));
+    std::vector<double> values(cols.size());
+    ASSERT_EQ(branch_candidate_columns(E(), N(), n, S()->cand, cols.data(), values.data()), 0);
+    for (int j = 0; known && j < 3; ++j) {
+      state()->pc_count[j] = 1;
+      state()->pc_down[j] = state()->pc_up[j] = 1.0 + j;
+    }
+    ASSERT_EQ(decide(2), 0);
+    ASSERT_GE(col, 0);
+    const auto at = std::find(cols.begin(), cols.end(), col);
+    ASSERT_NE(at, cols.end());
+    const size_t k = static_cast<size_t>(at - cols.begin());
+    EXPECT_NEAR(down, all_down[k], 1e-9);
+    EXPECT_NEAR(up, all_up[k], 1e-9);
   }
 }
 
