@@ -1,11 +1,13 @@
 // The threaded search through ZLVmipopt: the end when every worker is idle,
-// the display overrides and the timing report, the clone logs, and a worker
-// error stopping the search.
+// the display overrides and the timing report, the clone logs, the node log
+// and the workers' strong branching, the open nodes after a stop, and a
+// worker error stopping the search.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -147,6 +149,88 @@ TEST_F(ThreadedSearchTest, NodeLimitKeepsTheOpenNodesForAResume) {
   ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
   EXPECT_NEAR(z, best, 1e-9);
   EXPECT_EQ(ZLVgetnodeleftcnt(env(), lp), 0);
+}
+
+// Four knapsacks on columns of their own: every node LP has a fractional
+// column in each, and branching runs trial LPs among them.
+DenseLp four_knapsacks() {
+  DenseLp p;
+  p.objsen = -1;
+  p.rows.assign(4, std::vector<double>(12, 0.0));
+  for (int j = 0; j < 12; ++j) {
+    p.obj.push_back(5 + (j * 7) % 6);
+    p.rows[j / 3][j] = 3 + (j * 5) % 4 + 0.5 * (j % 2);
+  }
+  p.rhs = {10.25, 11.5, 9.75, 12.25};
+  p.sense = "LLLL";
+  p.lb.assign(12, 0);
+  p.ub.assign(12, 3);
+  return p;
+}
+
+// Reads a whole file; empty when it cannot be opened.
+std::string file_text(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The workers print the node log lines on the caller's channel at the node
+// interval, and each worker's strong-branching trials run (a worker's
+// environment asks for trial environments of its own: nothing may refuse
+// them, which would leave the error in its clone log and the branching to a
+// fallback).
+TEST_F(ThreadedSearchTest, WorkersLogNodesAndRunStrongBranching) {
+  char dir[] = "/tmp/zolva_par_logXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(dir), 0);
+  FILE *log = ZLVfopen("main.log", "w");
+  ASSERT_NE(log, nullptr);
+  ASSERT_EQ(ZLVsetlogfile(env(), log), 0);
+  load(four_knapsacks(), "IIIIIIIIIIII");
+  threads(2);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_INTERVAL, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_VARIABLE_SELECT, 3), 0);
+  const int r = ZLVmipopt(env(), lp);
+  ZLVsetlogfile(env(), nullptr);
+  ZLVfclose(log);
+  const std::string clones = file_text("clone0.log") + file_text("clone1.log");
+  EXPECT_EQ(chdir(here), 0);
+  ASSERT_EQ(r, 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  EXPECT_EQ(clones.find("1019"), std::string::npos) << clones;
+  EXPECT_NE(clones.find("Clone_1"), std::string::npos);
+  // Lines of nodes 1 and 2 (a star and '+' mark a new incumbent).
+  const std::string &out = results.text;
+  for (const char *n : {"1", "2"}) {
+    const std::regex line(std::string("\n[ *] +") + n + "[ +] +[0-9]+ ");
+    EXPECT_TRUE(std::regex_search(out, line)) << "node " << n << " in\n" << out;
+  }
+}
+
+// A stop by the node limit counts the open nodes kept for a resume, on one
+// thread and on several, also when presolve reduced the model (a fixed
+// column) and the count comes from the reduced model's search.
+TEST_F(ThreadedSearchTest, NodeLimitCountsTheOpenNodesOfAReducedModel) {
+  DenseLp model = four_knapsacks();
+  model.obj.push_back(1);
+  for (auto &row : model.rows) row.push_back(1);
+  model.rhs = {11.25, 12.5, 10.75, 13.25};
+  model.lb.push_back(1);
+  model.ub.push_back(1);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1), 0);
+  for (int t : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << t << " threads");
+    load(model, "IIIIIIIIIIIII");
+    threads(t);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 6), 0);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_GT(ZLVgetnodeleftcnt(env(), lp), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2100000000), 0);
+  }
 }
 
 // A worker's error stops every worker and is returned, with a pointer to
