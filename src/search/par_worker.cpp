@@ -84,6 +84,9 @@ int setup(ParWorker *w) {
   // Display level 5 runs the workers at level 3 (the caller's slot says so).
   if (L.set->display == 5) L.set->display = 3;
   L.set->sequence = w->sequence;
+  L.set->lock_owner = w;
+  L.set->lock_release = release;
+  L.set->lock_reacquire = reacquire;
   L.set->sequence_step = sh->threads;
   w->saved_clock = w->env->general->clock_type;
   w->env->general->clock_type = kRealClock;

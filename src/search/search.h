@@ -165,6 +165,11 @@ struct SearchSettings {
   BufferPool *buffers;
   Node *published_node, *published_branch_node;
   UserBranchList *user_branches;
+  // A worker of the threaded search: lets the search lock go while its
+  // trial LPs run on its own clones, and takes it back (null on one thread).
+  void *lock_owner;
+  void (*lock_release)(void *owner);
+  void (*lock_reacquire)(void *owner);
 };
 
 // The search state of a problem with MipData: made new (any old one freed),

@@ -125,7 +125,14 @@ int run_trials(Environment *env, Problem *nodelp, SearchSettings *s, const char 
   GeneralParamBlock *g = env->general;
   const double saved = g->time_limit;
   g->time_limit = std::max(s->time_limit - (elapsed_seconds(env) - s->start_time), 0.0);
+  // A worker of the threaded search runs its trials without the search
+  // lock: they touch only its node LP, its clones and their environments,
+  // which are made first, under the lock (they are children of the caller's).
+  const bool unlocked =
+      s->lock_release && (env->clone_count > 0 || create_child_envs(env, a.threads) == 0);
+  if (unlocked) s->lock_release(s->lock_owner);
   int st = strong_branch_loop(env, nodelp, &a);
+  if (unlocked) s->lock_reacquire(s->lock_owner);
   if (st == 0) st = remap_candidates(env, nodelp, s, cd.cols);
   g->time_limit = saved;
   return trial_status(st);
