@@ -1,6 +1,9 @@
 // Clone environments for worker threads: the threaded MIP search and
 // strong branching give each worker one, made from and freed with the
-// parent environment.
+// parent environment.  A child environment cannot have children of its
+// own: those a worker of the threaded search asks for (its strong-branching
+// trials) are made beside it, children of the same parent, and listed in
+// the worker's environment, which frees them.
 #include <cstdio>
 
 #include "env/env.h"
@@ -8,11 +11,12 @@
 #include "env/param.h"
 
 int create_child_envs(Environment *env, int count) {
+  Environment *parent = env->parent ? env->parent : env;
   env->clone_list = static_cast<Environment **>(mem_calloc(count > 0 ? count : 1, sizeof(Environment *)));
   if (!env->clone_list) return ZLV_ERR_NO_MEMORY;
   for (int k = 0; k < count; ++k) {
     int status = 0;
-    Environment *clone = ZLVparenv(env, &status);
+    Environment *clone = ZLVparenv(parent, &status);
     if (!clone) {
       env->clone_count = k;
       free_child_envs(env);
@@ -37,7 +41,7 @@ void free_child_envs(Environment *env) {
       std::fflush(log);
       std::fclose(log);
     }
-    ZLVfreeparenv(env, &clone);
+    ZLVfreeparenv(clone->parent, &clone);
   }
   mem_free_null(&env->clone_list);
   env->clone_count = 0;

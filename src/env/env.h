@@ -123,6 +123,8 @@ int str_token_len(const char *text);
 int text_starts_with_nocase(const char *keyword, const char *text);
 
 // Clone environments for worker threads (the threaded MIP search and strong
-// branching), made and freed with their parent.
+// branching), made and freed with their parent; those asked for by a child
+// environment are children of its parent (the caller serializes their
+// making and freeing with anything else that touches that parent).
 int create_child_envs(Environment *env, int count);
 void free_child_envs(Environment *env);

@@ -88,7 +88,9 @@ int mip_solve(Environment *env, Problem *orig, Problem *lp, int start_used) {
   pack_layout_free(&m->pack);
   search_settings_free(&m->settings);
   mip_params_restore(env, &saved);
-  if (m->search) m->search->nodes_left = tree_open_nodes(m->search->tree);
+  // The open nodes kept for a resume: the tree's and the node held beside it.
+  if (m->search)
+    m->search->nodes_left = tree_open_nodes(m->search->tree) + (m->search->root_node ? 1 : 0);
   return store_status(lp, r);
 }
 

@@ -68,6 +68,9 @@ int par_clone_for_thread(ParWorker *w) {
 }
 
 void par_free_thread_data(ParWorker *w) {
+  // The strong-branching clones of the worker's node LP and their
+  // environments (children of the caller's, hence under the search lock).
+  if (w->env) free_child_envs(w->env, w->clone);
   if (w->clone) ZLVfreeprob(w->env, &w->clone);
   mip_free_thread_data(&w->mip);
 }

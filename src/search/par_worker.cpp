@@ -80,6 +80,7 @@ int setup(ParWorker *w) {
   L.threading = &w->threading;
   seq_loop_init(L, w->env, sh->orig, sh->lp, sh->cut_loop, sh->heuristic_mode);
   L.set->threading = L.threading;
+  L.out = sh->env;  // the node log lines go out under the search lock
   L.t0 = sh->clock_start;  // elapsed lines count from the start of the threads
   // Display level 5 runs the workers at level 3 (the caller's slot says so).
   if (L.set->display == 5) L.set->display = 3;

@@ -162,6 +162,7 @@ int install(Environment *env, Problem *lp, Problem *red, const double *x, double
 
 void search_copy_summary(SearchState *to, const SearchState *from) {
   to->nodes_processed = from->nodes_processed;
+  to->nodes_left = from->nodes_left;
   to->iterations = from->iterations;
   to->root_iterations = from->root_iterations;
   to->node_status = from->node_status;

@@ -94,6 +94,12 @@ void seq_take_cut_stats(SeqLoop &L) {
 
 void seq_new_node_flags(SeqLoop &L) {
   const SearchState *s = L.state;
+  // The root's cut loop ran before the search: a root taken from the tree
+  // (by a worker of the threaded search) is not separated again.
+  if (L.slots.current && L.slots.current->depth == 0) {
+    clear_sep(L);
+    return;
+  }
   const int *lv = s->cut_level;  // cover, clique, flow, path, implied, gub, gomory, disj, mir
   L.sep[SEP_USER] = cut_hooks().store_count(s->user_cuts) > 0;
   L.sep[SEP_GUB] = lv[5] >= 2;

@@ -36,6 +36,7 @@ struct SeqThreading {
 // Everything one run of the loop carries from step to step.
 struct SeqLoop {
   Environment *env;
+  Environment *out;  // prints the node log: env, or the caller's for a worker
   Problem *orig, *lp, *nodelp;
   MipData *mip;
   SearchState *state;

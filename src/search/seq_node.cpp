@@ -137,23 +137,23 @@ void log_node(SeqLoop &L) {
   const bool no_cut = round_cut_total(L) == 0;
   const int shown = L.new_incumbent ? s->node_number : incumbent_node(L.state->incumbent);
   if (L.new_incumbent || no_cut)
-    node_log_line(L.env, L.nodelp, s, L.slots.current, L.outcome, shown, open_nodes(L) - 1,
+    node_log_line(L.out, L.nodelp, s, L.slots.current, L.outcome, shown, open_nodes(L) - 1,
                   L.state->iterations + L.node_iters, s->node_objective, L.state->best_bound,
                   L.incumbent_value, s->frac_count, L.new_incumbent, L.heuristic_mode, 0);
   if (s->node_number != 0 && s->node_number % L.elapsed_every == 0 && no_cut) {
     const SearchTree *tree = L.state->tree;
     const double raw = tree_raw_bytes(tree), stored = tree_stored_bytes(tree);
     // A worker of the threaded search counts wall-clock time.
-    ZLVmsg(L.env->results_channel,
+    ZLVmsg(L.out->results_channel,
            L.threading ? "Elapsed b&b real time = %6.2f sec. (tree size = %5.2f MB)\n"
                        : "Elapsed b&b time = %6.2f sec. (tree size = %5.2f MB)\n",
            elapsed_seconds(L.env) - L.t0, (tree_memory_in_use(tree) + raw) / kMegabyte);
     if (raw > 0 && stored != raw)
-      ZLVmsg(L.env->results_channel, "Nodefile size = %5.2f MB (%.2f MB after compression)\n",
+      ZLVmsg(L.out->results_channel, "Nodefile size = %5.2f MB (%.2f MB after compression)\n",
              raw / kMegabyte, stored / kMegabyte);
     else if (raw > 0)
-      ZLVmsg(L.env->results_channel, "Nodefile size = %5.2f MB\n", raw / kMegabyte);
-    ZLVflushchannel(L.env, L.env->results_channel);
+      ZLVmsg(L.out->results_channel, "Nodefile size = %5.2f MB\n", raw / kMegabyte);
+    ZLVflushchannel(L.out, L.out->results_channel);
   }
 }
 
@@ -164,11 +164,11 @@ void found_solution(SeqLoop &L) {
   L.new_incumbent = 1;
   L.incumbent_value = incumbent_objective(L.state->incumbent);
   if (s->display >= 2) {
-    node_log_line(L.env, L.nodelp, s, L.slots.current, L.outcome, s->node_number,
+    node_log_line(L.out, L.nodelp, s, L.slots.current, L.outcome, s->node_number,
                   open_nodes(L) - 1, L.state->iterations + L.node_iters, s->node_objective,
                   L.state->best_bound, L.incumbent_value, s->frac_count, 1, 1, 1);
   }
-  incumbent_log_line(L.env, s, L.nodelp->data->objsen, s->node_number, L.incumbent_value,
+  incumbent_log_line(L.out, s, L.nodelp->data->objsen, s->node_number, L.incumbent_value,
                      L.state->best_bound);
   if (cutoff_of(L) < s->node_objective) L.outcome = kNodeCutOff;
 }
@@ -263,7 +263,7 @@ int seq_node_steps(SeqLoop &L) {
   if (L.outcome == kNodeFractional) b = std::min(b, L.set->node_objective);
   L.state->best_bound = held_bounds(L, b);
   if (L.new_incumbent)
-    incumbent_log_line(L.env, L.set, L.nodelp->data->objsen, L.set->node_number,
+    incumbent_log_line(L.out, L.set, L.nodelp->data->objsen, L.set->node_number,
                        L.incumbent_value, L.state->best_bound);
   log_node(L);
   for (int &c : L.found) c = 0;

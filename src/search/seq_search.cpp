@@ -107,7 +107,7 @@ int seq_end_iteration(SeqLoop &L, bool had_node) {
 // The node LP moves to the next node's bounds; the flags of the new node.
 int seq_move_to_next(SeqLoop &L) {
   L.node_iters = 0;
-  if (L.stats_taken) cut_count_log_line(L.env, L.stat_counts);
+  if (L.stats_taken) cut_count_log_line(L.out, L.stat_counts);
   if (L.result || L.cuts_this_round) return 0;
   int st = 0;
   SearchState *s = L.state;
@@ -174,6 +174,7 @@ int search_pack_open_node(Environment *env, Problem *lp, Node *node) {
 void seq_loop_init(SeqLoop &L, Environment *env, Problem *orig, Problem *lp, int cut_loop,
                    int heuristic_mode) {
   L.env = env;
+  L.out = env;
   L.orig = orig;
   L.lp = lp;
   L.nodelp = lp->nodelp;

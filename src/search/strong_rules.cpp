@@ -73,8 +73,8 @@ struct Candidates {
 // settings.  A solve callback keeps the lock, as for the node LP solve.
 class WithoutSearchLock {
  public:
-  explicit WithoutSearchLock(const SearchSettings *s)
-      : t_(s->solve_callback ? nullptr : s->threading) {
+  explicit WithoutSearchLock(const SearchSettings *s, bool allowed = true)
+      : t_(s->solve_callback || !allowed ? nullptr : s->threading) {
     if (t_) t_->release(t_->worker);
   }
   ~WithoutSearchLock() {
@@ -145,9 +145,14 @@ int run_trials(Environment *env, Problem *nodelp, SearchSettings *s, const char 
   GeneralParamBlock *g = env->general;
   const double saved = g->time_limit;
   g->time_limit = std::max(s->time_limit - (elapsed_seconds(env) - s->start_time), 0.0);
+  // A worker's trial environments are made first, under the search lock
+  // (children of the caller's environment, as the worker's own is); the
+  // trials then run without it.
+  const bool envs_ready =
+      !s->threading || env->clone_count > 0 || create_child_envs(env, a.threads) == 0;
   int st = 0;
   {
-    const WithoutSearchLock unlocked(s);
+    const WithoutSearchLock unlocked(s, envs_ready);
     st = strong_branch_loop(env, nodelp, &a);
   }
   if (st == 0) st = remap_candidates(env, nodelp, s, cd.cols);

@@ -65,6 +65,27 @@ TEST(Environment, ParameterEnvironmentRules) {
   EXPECT_EQ(f.env->registry_head, nullptr);
 }
 
+// Worker environments asked for by a child (a thread of the threaded MIP
+// search running strong-branching trials) are made beside it, children of
+// its parent, and go when the child frees them or is freed itself.
+TEST(Environment, ChildAsksForWorkerEnvironmentsBesideIt) {
+  EnvFixture f;
+  int status = -1;
+  ZLVenv child = ZLVparenv(f.env, &status);
+  ASSERT_NE(child, nullptr);
+  ASSERT_EQ(create_child_envs(child, 2), 0);
+  ASSERT_EQ(child->clone_count, 2);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(child->clone_list[k]->parent, f.env);
+  EXPECT_EQ(f.env->child_count, 3);
+  free_child_envs(child);
+  EXPECT_EQ(child->clone_count, 0);
+  EXPECT_EQ(f.env->child_count, 1);
+  ASSERT_EQ(create_child_envs(child, 1), 0);
+  EXPECT_EQ(ZLVfreeparenv(f.env, &child), 0);
+  EXPECT_EQ(f.env->child_count, 0);
+  EXPECT_EQ(f.env->registry_head, nullptr);
+}
+
 TEST(Environment, CloseFreesRegisteredObjectsOldestFirst) {
   int status = 0;
   ZLVenv env = ZLVopenZOLVA(&status);

@@ -1,17 +1,27 @@
 // The threaded search through ZLVmipopt: the end when every worker is idle,
-// the display overrides and the timing report, the clone logs, and a worker
-// error stopping the search.
+// the display overrides and the timing report, the clone logs, the node log
+// and the workers' strong branching, the open nodes after a stop, and a
+// worker error stopping the search.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include "search_fixture.h"
 
 namespace {
+
+// Reads a whole file; empty when it cannot be opened.
+std::string file_text(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 struct ThreadedSearchTest : MipFixture {
   MessageCollector warnings;
@@ -20,6 +30,23 @@ struct ThreadedSearchTest : MipFixture {
     warnings.listen(env(), MessageCollector::kWarning);
   }
   void threads(int n) { ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, n), 0); }
+  // Runs ZLVmipopt with a log file, in a new folder that becomes the working
+  // one meanwhile, and reads the clone logs of workers 0 and 1 written there
+  // ("" for a missing one); the optimizer's result, -1 when the folder or
+  // the log could not be made.
+  int mipopt_with_logs(std::string *clone0, std::string *clone1) {
+    char dir[] = "/tmp/zolva_clone_logXXXXXX";
+    char here[4096];
+    if (!mkdtemp(dir) || !getcwd(here, sizeof here) || chdir(dir) != 0) return -1;
+    FILE *log = ZLVfopen("main.log", "w");
+    if (log) ZLVsetlogfile(env(), log);
+    const int r = log ? ZLVmipopt(env(), lp) : -1;
+    ZLVsetlogfile(env(), nullptr);
+    if (log) ZLVfclose(log);
+    *clone0 = file_text("clone0.log");
+    *clone1 = file_text("clone1.log");
+    return chdir(here) == 0 ? r : -1;
+  }
 };
 
 // Searches with more workers than the tree ever holds nodes end once every
@@ -83,44 +110,36 @@ TEST_F(ThreadedSearchTest, DisplayFiveNoticeAndTimingReport) {
 // With a log file, each worker appends to "clone<k>.log" in the working
 // directory, which starts with its header line.
 TEST_F(ThreadedSearchTest, CloneLogsStartWithTheirHeader) {
-  char dir[] = "/tmp/zolva_clone_logXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  char here[4096];
-  ASSERT_NE(getcwd(here, sizeof here), nullptr);
-  ASSERT_EQ(chdir(dir), 0);
-  FILE *log = ZLVfopen("main.log", "w");
-  ASSERT_NE(log, nullptr);
-  ASSERT_EQ(ZLVsetlogfile(env(), log), 0);
   load(knapsack5(), "BBBBB");
   threads(2);
-  const int r = ZLVmipopt(env(), lp);
-  ZLVsetlogfile(env(), nullptr);
-  ZLVfclose(log);
-  std::ifstream in("clone1.log");
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(chdir(here), 0);
-  ASSERT_EQ(r, 0);
+  std::string first, text;
+  ASSERT_EQ(mipopt_with_logs(&first, &text), 0);
   const std::string head = "\nLog for 'mip' Clone_1 (V" + std::string(ZLVversion(env())) + ") ";
-  EXPECT_EQ(text.str().substr(0, head.size()), head);
-  EXPECT_EQ(text.str().find("Log for", head.size()), std::string::npos);  // one per run
-  std::ifstream none(std::string(dir) + "/clone0.log");
-  EXPECT_TRUE(none.good());  // worker 0 logs to its own clone log too
+  EXPECT_EQ(text.substr(0, head.size()), head);
+  EXPECT_EQ(text.find("Log for", head.size()), std::string::npos);  // one per run
+  EXPECT_FALSE(first.empty());  // worker 0 logs to its own clone log too
+}
+
+// A maximization over n general integers in [0, ub] with m rows "<=",
+// the objective, coefficients and right-hand sides left to the caller.
+DenseLp integer_max(int n, int ub, int m) {
+  DenseLp p;
+  p.objsen = -1;
+  p.rows.assign(static_cast<size_t>(m), std::vector<double>(static_cast<size_t>(n), 0.0));
+  p.sense.assign(static_cast<size_t>(m), 'L');
+  p.lb.assign(static_cast<size_t>(n), 0);
+  p.ub.assign(static_cast<size_t>(n), ub);
+  return p;
 }
 
 // A knapsack over ten general integers whose search takes many nodes.
 DenseLp wide_knapsack() {
-  DenseLp p;
-  p.objsen = -1;
-  p.rows.resize(1);
+  DenseLp p = integer_max(10, 4, 1);
   for (int j = 0; j < 10; ++j) {
     p.obj.push_back(7 + (j * 5) % 11);
-    p.rows[0].push_back(5 + (j * 3) % 7 + 0.5 * (j % 2));
+    p.rows[0][j] = 5 + (j * 3) % 7 + 0.5 * (j % 2);
   }
   p.rhs = {41.5};
-  p.sense = "L";
-  p.lb.assign(10, 0);
-  p.ub.assign(10, 4);
   return p;
 }
 
@@ -147,6 +166,64 @@ TEST_F(ThreadedSearchTest, NodeLimitKeepsTheOpenNodesForAResume) {
   ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
   EXPECT_NEAR(z, best, 1e-9);
   EXPECT_EQ(ZLVgetnodeleftcnt(env(), lp), 0);
+}
+
+// Four knapsacks on columns of their own: every node LP has a fractional
+// column in each, and branching runs trial LPs among them.
+DenseLp four_knapsacks() {
+  DenseLp p = integer_max(12, 3, 4);
+  for (int j = 0; j < 12; ++j) {
+    p.obj.push_back(5 + (j * 7) % 6);
+    p.rows[j / 3][j] = 3 + (j * 5) % 4 + 0.5 * (j % 2);
+  }
+  p.rhs = {10.25, 11.5, 9.75, 12.25};
+  return p;
+}
+
+// The workers print the node log lines on the caller's channel at the node
+// interval, and each worker's strong-branching trials run (a worker's
+// environment asks for trial environments of its own: nothing may refuse
+// them, which would leave the error in its clone log and the branching to a
+// fallback).
+TEST_F(ThreadedSearchTest, WorkersLogNodesAndRunStrongBranching) {
+  load(four_knapsacks(), "IIIIIIIIIIII");
+  threads(2);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_INTERVAL, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_VARIABLE_SELECT, 3), 0);
+  std::string first, second;
+  ASSERT_EQ(mipopt_with_logs(&first, &second), 0);
+  const std::string clones = first + second;
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  EXPECT_EQ(clones.find("1019"), std::string::npos) << clones;
+  EXPECT_NE(clones.find("Clone_1"), std::string::npos);
+  // Lines of nodes 1 and 2 (a star and '+' mark a new incumbent).
+  const std::string &out = results.text;
+  for (const char *n : {"1", "2"}) {
+    const std::regex line(std::string("\n[ *] +") + n + "[ +] +[0-9]+ ");
+    EXPECT_TRUE(std::regex_search(out, line)) << "node " << n << " in\n" << out;
+  }
+}
+
+// A stop by the node limit counts the open nodes kept for a resume, on one
+// thread and on several, also when presolve reduced the model (a fixed
+// column) and the count comes from the reduced model's search.
+TEST_F(ThreadedSearchTest, NodeLimitCountsTheOpenNodesOfAReducedModel) {
+  DenseLp model = four_knapsacks();
+  model.obj.push_back(1);
+  for (auto &row : model.rows) row.push_back(1);
+  model.rhs = {11.25, 12.5, 10.75, 13.25};
+  model.lb.push_back(1);
+  model.ub.push_back(1);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1), 0);
+  for (int t : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << t << " threads");
+    load(model, "IIIIIIIIIIIII");
+    threads(t);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 6), 0);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_GT(ZLVgetnodeleftcnt(env(), lp), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2100000000), 0);
+  }
 }
 
 // A worker's error stops every worker and is returned, with a pointer to
