@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -1060,6 +1061,36 @@ bool used_cuts(const SearchState *state) {
   return std::any_of(seen, seen + CUT_TYPE_COUNT, [](bool b) { return b; });
 }
 
+// ZOLVA_ENUM_ONLY=k searches model k of the run alone and prints it as a
+// regression-table literal (to carry a failing model into a fixed test).
+int only_model() {
+  const char *v = std::getenv("ZOLVA_ENUM_ONLY");
+  return v ? std::atoi(v) : -1;
+}
+
+std::string literal(const std::vector<double> &v) {
+  std::string s = "{";
+  for (size_t k = 0; k < v.size(); ++k) {
+    if (k) s += ", ";
+    s += std::fabs(v[k]) >= kInf ? (v[k] < 0 ? "-kInf" : "kInf") : testing::PrintToString(v[k]);
+  }
+  return s + "}";
+}
+
+void dump_model(const RandomMip &m) {
+  std::string rows = "{";
+  for (size_t i = 0; i < m.lp.rows.size(); ++i) rows += (i ? ", " : "") + literal(m.lp.rows[i]);
+  std::string sets = "{";
+  for (size_t i = 0; i < m.sets.size(); ++i) {
+    std::vector<double> members(m.sets[i].members.begin(), m.sets[i].members.end());
+    sets += std::string(i ? ", " : "") + "{'" + m.sets[i].type + "', " + literal(members) + "}";
+  }
+  std::printf("\"%s\",\ndense_model_sensed(%d, %s, %s, %s, %s}, \"%s\", %s, %s),\n%s}\n",
+              m.ctype.c_str(), m.lp.objsen, literal(m.lp.obj).c_str(), literal(m.lp.lb).c_str(),
+              literal(m.lp.ub).c_str(), rows.c_str(), m.lp.sense.c_str(),
+              literal(m.lp.rhs).c_str(), literal(m.lp.rngval).c_str(), sets.c_str());
+}
+
 void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cost_binaries,
                   bool lazy) {
   ZLVenv env = fx.env();
@@ -1067,13 +1098,16 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
   Generator gen{std::mt19937(seed_to_use()), zero_cost_binaries};
   Enumerator truth;
-  const int models = models_to_run();
+  const int only = only_model();
+  const int models = only >= 0 ? only + 1 : models_to_run();
   int seen[3] = {0, 0, 0}, with_cuts = 0;
   int with_sets = 0, with_semi = 0;
   for (int k = 0; k < models; ++k) {
     const RandomMip m = gen.next();
     SCOPED_TRACE(testing::Message() << "model " << k << " types " << m.ctype << " rows "
                                     << m.lp.sense << " sets " << m.sets.size());
+    if (only >= 0 && k != only) continue;
+    if (only >= 0) dump_model(m);
     const Truth t = truth.run(m);
     g_probe_truth = &t;
     ++seen[static_cast<int>(t.verdict)];
@@ -1147,6 +1181,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     }
   }
   fx.cut_models = with_cuts;
+  if (only >= 0) return;
   // The sample must show every verdict.
   EXPECT_GT(seen[static_cast<int>(Verdict::kOptimal)], models / 2);
   EXPECT_GT(seen[static_cast<int>(Verdict::kInfeasible)], models / 50);

@@ -119,6 +119,19 @@ std::vector<Regression> regressions() {
             "GLG", {3.5, 1, 1}),
        4,
        {{'1', {5, 9, 2, 7}}}},
+      // Rows 0 and 1 bound columns 8 and 9 by each other: the root chain of
+      // halving steps ended a tolerance away from the point they pin, and
+      // the LP took a vertex of those bounds with a better objective.
+      {"seed17_model1928", "IBBIBBICCCS",
+       dense_model_sensed(-1, {5, 3, 2, 1, 2, -3, 4, 0.5, 1.5, -0.5, 2.5},
+            {-2, 0, 0, -2, 0, 0, -2, 0, 0, 0, 2}, {1, 1, 1, 1, 1, 1, -1, 1, 2, 3, 2},
+            {{-3, 1, 0, 0, 0, -3, -1, 1.5, -0.5, 1, -1},
+             {0, 0, 0, 2, 3, 0, 0, 1.5, 0, 1, -2},
+             {3, 0, 0, -1, -2, 2, -2, 0, 0, 0.5, 2},
+             {0, 0, 0, -1, -3, -3, 0, -1.5, 0, -0.5, -3}},
+            "EEGE", {-0.75, -3.25, 8.5, 1.25}),
+       -1.25,
+       {{'2', {3, 8, 4}}}},
   };
 }
 
