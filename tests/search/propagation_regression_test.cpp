@@ -132,6 +132,14 @@ std::vector<Regression> regressions() {
             "EEGE", {-0.75, -3.25, 8.5, 1.25}),
        -1.25,
        {{'2', {3, 8, 4}}}},
+      // The node heuristic's incumbent fixed columns by root reduced costs
+      // and the node LP's bound went from 18 to 17; the children's bounds counted the
+      // branch's degradation from there again and both were cut off.
+      {"seed18_model2779", "BIIBIBBB",
+       dense_model_sensed(-1, {-2, -5, -2, -1, 2, 2, 4, 3}, {0, -2, -2, 0, -2, 0, 0, 0},
+            {1, 1, 1, 1, -1, 1, 1, 1}, {{-2, -1, 3, 0, 1, -1, 0, 1}}, "E", {-3}),
+       17,
+       {}},
   };
 }
 
@@ -152,6 +160,7 @@ const Setting kSettings[] = {
       {ZLV_PARAM_REDUCED_COST_FIX, 0}},
      false},
     {"defaults on one thread", {{ZLV_PARAM_MIP_THREADS, 1}}, true},
+    {"heuristics at every node", {{ZLV_PARAM_HEURISTIC_FREQ, 1}}, false},
 };
 
 struct PropagationRegressionTest : MipFixture {
