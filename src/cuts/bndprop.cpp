@@ -73,13 +73,10 @@ void tighten_unbounded(Step &t, const Side &r, double s, double minimum) {
     if (t.c->ctype[j] != 'C') continue;
     if (!((v > 0 && l[j] <= -kPropInfinite) || (v < 0 && u[j] >= kPropInfinite))) continue;
     const double q = (r.rhs - minimum) / v;
-    double kept = q;
-    if ((v > 0 ? q > kContLimit : q < -kContLimit) ||
-        !continuous_bound_step(v > 0 ? u[j] : l[j], v > 0 ? l[j] : u[j], q, v > 0,
-                               t.c->feas_tol, &kept))
-      return;
-    if (v > 0) t.upper(j, std::max(kept, l[j]));
-    else t.lower(j, std::min(kept, u[j]));
+    if (v > 0 && q <= kContLimit && continuous_bound_step(u[j], q, true))
+      t.upper(j, std::max(q, l[j]));
+    if (v < 0 && q >= -kContLimit && continuous_bound_step(l[j], q, false))
+      t.lower(j, std::min(q, u[j]));
     return;
   }
 }
@@ -126,7 +123,7 @@ void tighten_entry(Step &t, int j, double v, double slack) {
       if (nub - rounded > kIntStep && t.upper_marks) t.upper_marks[j] = 1;
       if (rounded > kIntLimit) return;
       nub = rounded;
-    } else if (nub > kContLimit || !continuous_bound_step(u[j], l[j], nub, true, t.c->feas_tol, &nub)) {
+    } else if (nub > kContLimit || !continuous_bound_step(u[j], nub, true)) {
       return;
     }
     if (nub < u[j]) t.upper(j, std::max(nub, l[j]));
@@ -139,8 +136,7 @@ void tighten_entry(Step &t, int j, double v, double slack) {
       if (rounded - nlb > kIntStep && t.lower_marks) t.lower_marks[j] = 1;
       if (rounded < -kIntLimit) return;
       nlb = rounded;
-    } else if (nlb < -kContLimit ||
-               !continuous_bound_step(l[j], u[j], nlb, false, t.c->feas_tol, &nlb)) {
+    } else if (nlb < -kContLimit || !continuous_bound_step(l[j], nlb, false)) {
       return;
     }
     if (nlb > l[j]) t.lower(j, std::min(nlb, u[j]));

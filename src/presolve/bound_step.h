@@ -1,40 +1,23 @@
 // The one rule by which bound strengthening (the MIP presolve's and the
-// search's propagation) moves a bound of a continuous column.  A bound a row
-// implies is kept a margin away from the implied value, and only a move of
-// more than that margin is made.  Chains of ever smaller steps (two rows
-// that bound each other's columns converge on a point only in the limit)
-// then stop, and no bound ends within the feasibility tolerance of the
-// point the rows pin: such bounds would let the LP take a vertex of the
-// bounds that breaks the rows by a tolerated amount, and with it an
-// objective better than the true one.  A bound derived at the other bound
-// (up to roundoff) fixes the column there exactly.
+// search's propagation) moves a bound of a continuous column: only by more
+// than a thousandth of the bound's magnitude (at least of 1).  Two rows that
+// bound each other's columns may converge on the point they pin only in the
+// limit, through ever smaller steps; such a chain stops while its bounds are
+// still clear of that point.  Left to run, it ends with bounds within the
+// feasibility tolerance of the point, where the LP may take a vertex of
+// those bounds that breaks the rows by a tolerated amount and reach an
+// objective better than the true one.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 
-// The margin in multiples of the feasibility tolerance (scaled by the
-// bound's magnitude beyond 1).
-constexpr double kContinuousMarginFactor = 10.0;
-// A derived bound within this (relative) distance of the column's other
-// bound fixes the column there: roundoff alone separates them.
-constexpr double kContinuousSnap = 1e-9;
+// The least move, relative to the magnitude of the new bound (at least 1).
+constexpr double kContinuousLeastMove = 1e-3;
 
-// A continuous column's bound (upper when upper, else lower) now current,
-// its other bound other, and the bound derived from a row: true with *kept
-// the bound to set when the move is worth making.
-inline bool continuous_bound_step(double current, double other, double derived, bool upper,
-                                  double feas_tol, double *kept) {
-  const double scale = std::max(1.0, std::fabs(derived));
-  const double beyond_other = upper ? other - derived : derived - other;
-  if (beyond_other >= -kContinuousSnap * scale) {
-    *kept = other;
-    return current != other;
-  }
-  const double margin = kContinuousMarginFactor * feas_tol * scale;
-  const double relaxed = upper ? derived + margin : derived - margin;
-  const double move = upper ? current - relaxed : relaxed - current;
-  if (!(move > margin)) return false;
-  *kept = relaxed;
-  return true;
+// Whether moving a continuous column's bound (upper when upper, else lower)
+// from current to derived is worth making.
+inline bool continuous_bound_step(double current, double derived, bool upper) {
+  const double move = upper ? current - derived : derived - current;
+  return move > kContinuousLeastMove * std::max(1.0, std::fabs(derived));
 }

@@ -104,7 +104,7 @@ int pre_tighten_from_row(Environment *env, PresolveRecord *rec, int j, double a,
   const bool upper = a > 0.0;
   double v = (upper ? l : u) + slack / a;
   if (integer) v = upper ? std::floor(v + rec->int_tol) : std::ceil(v - rec->int_tol);
-  else if (!continuous_bound_step(upper ? u : l, upper ? l : u, v, upper, rec->feas_tol, &v)) return 0;
+  else if (!continuous_bound_step(upper ? u : l, v, upper)) return 0;
   const double change = upper ? u - v : v - l;
   if (!(change > 1e-10 * scale) || std::fabs(v) >= kLargestBound) return 0;
   const int st = binary_out_of_range(env, rec, j, row, upper, v);

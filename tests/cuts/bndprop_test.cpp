@@ -60,16 +60,8 @@ TEST_F(BndpropTest, SingleRowSides) {
     EXPECT_EQ(r.infeasible, c.infeasible);
     if (c.infeasible) continue;
     for (size_t j = 0; j < c.a.size(); ++j) {
-      if (c.ctype[j] == 'C') {
-        // A derived continuous bound is kept a small margin outside.
-        EXPECT_LE(lo[j], c.want_lb[j]) << j;
-        EXPECT_GE(up[j], c.want_ub[j]) << j;
-        EXPECT_NEAR(lo[j], c.want_lb[j], 1e-4) << j;
-        EXPECT_NEAR(up[j], c.want_ub[j], 1e-4) << j;
-      } else {
-        EXPECT_DOUBLE_EQ(lo[j], c.want_lb[j]) << j;
-        EXPECT_DOUBLE_EQ(up[j], c.want_ub[j]) << j;
-      }
+      EXPECT_DOUBLE_EQ(lo[j], c.want_lb[j]) << j;
+      EXPECT_DOUBLE_EQ(up[j], c.want_ub[j]) << j;
       EXPECT_EQ(r.lmark[j], c.want_lmark[j]) << j;
       EXPECT_EQ(r.umark[j], c.want_umark[j]) << j;
     }

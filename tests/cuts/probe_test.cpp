@@ -42,17 +42,6 @@ struct ProbeTest : PrepFixture {
                        t->bound[e]);
     return out;
   }
-  // Whether the table implies want, a continuous column's bound being kept
-  // at most a small margin outside the value the rows give.
-  bool implies(const Entry &want) const {
-    const std::vector<Entry> entries = implications();
-    return std::any_of(entries.begin(), entries.end(), [&want](const Entry &e) {
-      const double slack = (std::get<2>(want) == 'U' ? 1 : -1) * (std::get<4>(e) - std::get<4>(want));
-      return std::get<0>(e) == std::get<0>(want) && std::get<1>(e) == std::get<1>(want) &&
-             std::get<2>(e) == std::get<2>(want) && std::get<3>(e) == std::get<3>(want) &&
-             slack >= 0 && slack <= 1e-4;
-    });
-  }
 };
 
 // A clique {x0, x1} with x1 fixed at 1: x0 = 1 crosses x1's bounds, so
@@ -108,15 +97,12 @@ TEST_F(ProbeTest, SharedBoundsCliquesAndImplications) {
               "BBCCC");
   results.text.clear();
   ASSERT_EQ(run(), 0);
-  EXPECT_GE(state->global_ub[2], 6.0);
-  EXPECT_NEAR(state->global_ub[2], 6.0, 1e-4);
-  EXPECT_GE(state->global_ub[3], 99.5);
-  EXPECT_NEAR(state->global_ub[3], 99.5, 1e-2);
-  EXPECT_LE(state->global_lb[4], -2.0);
-  EXPECT_NEAR(state->global_lb[4], -2.0, 1e-4);
-  EXPECT_TRUE(implies(Entry{0, 0, 'U', 2, 5.0}));
-  EXPECT_TRUE(implies(Entry{0, 1, 'U', 2, 6.0}));
+  EXPECT_EQ(state->global_ub[2], 6.0);
+  EXPECT_EQ(state->global_ub[3], 99.5);
+  EXPECT_EQ(state->global_lb[4], -2.0);
   const std::vector<Entry> entries = implications();
+  EXPECT_NE(std::find(entries.begin(), entries.end(), Entry{0, 0, 'U', 2, 5.0}), entries.end());
+  EXPECT_NE(std::find(entries.begin(), entries.end(), Entry{0, 1, 'U', 2, 6.0}), entries.end());
   for (const Entry &e : entries)
     EXPECT_FALSE(std::get<0>(e) == 0 && std::get<3>(e) >= 3) << "implication of x0 on w or v";
   const CliqueTable *t = state->cliques;
@@ -151,7 +137,9 @@ TEST_F(ProbeTest, PackingRowStateImpliesBounds) {
   EXPECT_EQ(probe_is_packing_row(p, state, 1), 0);
   ASSERT_EQ(run(), 0);
   const int premise = p->data->ncols_rng + 0;
-  EXPECT_TRUE(implies(Entry{premise, 1, 'L', 2, 3.0}));
+  const std::vector<Entry> entries = implications();
+  EXPECT_NE(std::find(entries.begin(), entries.end(), Entry{premise, 1, 'L', 2, 3.0}),
+            entries.end());
 }
 
 // Which rows count as packing rows: x0 - x1 <= 0 (rhs 1 less one -1) and

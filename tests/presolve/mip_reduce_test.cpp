@@ -90,9 +90,7 @@ TEST_F(MipReduceTest, BoundStrengtheningTightensAndRounds) {
   ASSERT_EQ(pre_bound_strengthen(env(), lp, &last), 0);
   EXPECT_EQ(rec()->ub[0], 3.0);
   EXPECT_EQ(rec()->ub[1], 3.0);
-  // Continuous: not rounded, kept a small margin outside the implied 0.5.
-  EXPECT_LE(rec()->lb[2], 0.5);
-  EXPECT_NEAR(rec()->lb[2], 0.5, 1e-4);
+  EXPECT_EQ(rec()->lb[2], 0.5);  // continuous: not rounded
   EXPECT_EQ(rec()->ub[2], 10.0);
   EXPECT_EQ(rec()->bound_improvements, 3);
   EXPECT_EQ(rec()->maxact[0], 6.0);

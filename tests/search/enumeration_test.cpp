@@ -1062,7 +1062,8 @@ bool used_cuts(const SearchState *state) {
 }
 
 // ZOLVA_ENUM_ONLY=k searches model k of the run alone and prints it as a
-// regression-table literal (to carry a failing model into a fixed test).
+// regression-table literal (to carry a failing model into a fixed test);
+// the counts a variant expects over a whole run are not met then.
 int only_model() {
   const char *v = std::getenv("ZOLVA_ENUM_ONLY");
   return v ? std::atoi(v) : -1;
