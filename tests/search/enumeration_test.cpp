@@ -488,6 +488,14 @@ void check_implications(const SearchState *state, const RandomMip &m, const Trut
   }
 }
 
+// A cut as "a0 x0 + a1 x1 ... <= rhs" for a failure message.
+std::string cut_text(const CutRow &cut) {
+  std::string text;
+  for (int k = 0; k < cut.nnz; ++k)
+    text += testing::PrintToString(cut.val[k]) + " x" + std::to_string(cut.ind[k]) + " ";
+  return text + cut.sense + "= " + testing::PrintToString(cut.rhs);
+}
+
 // Every cut the pool accepted and every purged one, against every feasible
 // integer point of the model (the pool's columns are the model's when
 // presolve is off, followed by the indicators of semi-continuous columns).
@@ -502,7 +510,8 @@ void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp)
       ++g_cuts_checked[static_cast<int>(cut.type)];
       for (const std::vector<double> &x : t.feasible)
         ASSERT_TRUE(truth.keeps_point(m, cut, x))
-            << "cut " << r << " of family " << int(cut.type);
+            << "cut " << r << " of family " << int(cut.type) << ": " << cut_text(cut)
+            << " cuts off " << testing::PrintToString(x);
     }
   }
 }
