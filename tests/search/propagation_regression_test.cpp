@@ -1,8 +1,8 @@
-// Small mixed-integer models on which the search with bound propagation
-// once lost the optimum (a wrong objective, or "infeasible" although an
-// optimum exists).  Each is solved with root tightening alone, with the
-// propagation settings, and at the defaults on one thread, and must reach
-// its optimum.
+// Small mixed-integer models on which the search (with bound propagation,
+// node heuristics or presolve) once lost the optimum (a wrong objective, or
+// "infeasible" although an optimum exists) or failed.  Each is solved with
+// root tightening alone, with the propagation settings, at the defaults on
+// one thread and with heuristics at every node, and must reach its optimum.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -146,6 +146,20 @@ std::vector<Regression> regressions() {
             {-8, -2}),
        3,
        {}},
+      // Presolve left the ranged row 2 with its range column first; the
+      // aggregator merged it as a sorted row and gave a column two entries in
+      // one row, which the node LP refused ("Duplicate entry").
+      {"seed18_model544", "BIIBBBBC",
+       dense_model_sensed(1, {-3, 3, 2, 4, 5, 0, -2, 0}, {0, 0, 0, 0, 0, 0, 0, -kInf},
+            {1, 2, 2, 1, 1, 1, 1, kInf},
+            {{3, 0, 1, -3, 0, 1, 0, 0},
+             {0, 1, -2, 0, 0, -1, -2, 1},
+             {-3, 3, 0, 3, 0, 0, 0, -1.5},
+             {0, 0, -3, -2, -1, 0, 0, 0},
+             {0, 0, 2, 0, 0, 3, 0, 0}},
+            "RGRGE", {1, -2, -1.75, -8, 2}, {0, 0, 2.5, 0, 0}),
+       2,
+       {{'1', {5, 6, 1}}}},
   };
 }
 
