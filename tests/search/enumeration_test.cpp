@@ -1152,7 +1152,9 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     const int status = ZLVgetstat(env, fx.lp);
     int probing = 0;
     ASSERT_EQ(ZLVgetintparam(env, ZLV_PARAM_PROBE, &probing), 0);
-    if (keep_points && probing == 0) expect_points_kept(fx.lp, m.ctype, t);
+    // Only a finished search answers for its global bounds, not one that
+    // ended in failure part way (an unbounded model with sets).
+    if (keep_points && probing == 0 && r == 0) expect_points_kept(fx.lp, m.ctype, t);
     // A node LP unbounded with its sets settled ends the search: it cannot
     // be solved.  Only a relaxation unbounded over settled sets (without the
     // lazy row, which the LP lacks) may give one; splitting the sets first
