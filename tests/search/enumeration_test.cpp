@@ -499,6 +499,19 @@ std::string cut_text(const CutRow &cut) {
 // Every cut the pool accepted and every purged one, against every feasible
 // integer point of the model (the pool's columns are the model's when
 // presolve is off, followed by the indicators of semi-continuous columns).
+// Whether the integer columns of x lie within the search's global bounds (a
+// semi column at 0 does).  A new incumbent may fix columns globally by the
+// objective bounds probing recorded, and the cuts built over those bounds
+// need not keep the points the fixings removed.
+bool in_global_box(const SearchState *state, const RandomMip &m, const std::vector<double> &x) {
+  for (size_t j = 0; j < m.ctype.size(); ++j) {
+    const char c = m.ctype[j];
+    if (c == 'C' || ((c == 'S' || c == 'N') && x[j] == 0)) continue;
+    if (x[j] < state->global_lb[j] - 1e-9 || x[j] > state->global_ub[j] + 1e-9) return false;
+  }
+  return true;
+}
+
 void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp) {
   const SearchState *state = reinterpret_cast<Problem *>(lp)->mip->search;
   if (!state) return;
@@ -509,7 +522,7 @@ void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp)
       const CutRow &cut = *cutstore_row(store, r);
       ++g_cuts_checked[static_cast<int>(cut.type)];
       for (const std::vector<double> &x : t.feasible)
-        ASSERT_TRUE(truth.keeps_point(m, cut, x))
+        ASSERT_TRUE(!in_global_box(state, m, x) || truth.keeps_point(m, cut, x))
             << "cut " << r << " of family " << int(cut.type) << ": " << cut_text(cut)
             << " cuts off " << testing::PrintToString(x);
     }
