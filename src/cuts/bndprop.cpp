@@ -8,6 +8,7 @@
 
 #include "search/index_queue.h"
 #include "cuts/rowwise.h"
+#include "presolve/bound_step.h"
 #include "search/incumbent.h"
 #include "search/search.h"
 
@@ -18,7 +19,6 @@ constexpr double kInfeasFactor = 1000.0;   // times the feasibility tolerance
 constexpr double kBinaryFactor = 1.00001;  // a binary beyond slack times this is fixed
 constexpr double kIntStep = 1e-5;          // integer bounds: least move, rounding slack
 constexpr double kIntLimit = 2.1e9;        // rounded integer bounds beyond are dropped
-constexpr double kContRel = 1e-10;         // continuous bounds: least relative move
 constexpr double kContLimit = 1e10;        // continuous bounds beyond are dropped
 constexpr double kObjRangeLimit = 1e17;
 constexpr double kNoCutoff = 1e75;
@@ -73,10 +73,9 @@ void tighten_unbounded(Step &t, const Side &r, double s, double minimum) {
     if (t.c->ctype[j] != 'C') continue;
     if (!((v > 0 && l[j] <= -kPropInfinite) || (v < 0 && u[j] >= kPropInfinite))) continue;
     const double q = (r.rhs - minimum) / v;
-    const double least = kContRel * (std::fabs(q) + 1);
-    if (v > 0 && u[j] - q >= least && q <= kContLimit && q < u[j])
+    if (v > 0 && q <= kContLimit && continuous_bound_step(u[j], q, true))
       t.upper(j, std::max(q, l[j]));
-    if (v < 0 && q - l[j] >= least && q >= -kContLimit && q > l[j])
+    if (v < 0 && q >= -kContLimit && continuous_bound_step(l[j], q, false))
       t.lower(j, std::min(q, u[j]));
     return;
   }
@@ -124,7 +123,7 @@ void tighten_entry(Step &t, int j, double v, double slack) {
       if (nub - rounded > kIntStep && t.upper_marks) t.upper_marks[j] = 1;
       if (rounded > kIntLimit) return;
       nub = rounded;
-    } else if (d < kContRel * (1 + std::fabs(q)) || nub > kContLimit) {
+    } else if (nub > kContLimit || !continuous_bound_step(u[j], nub, true)) {
       return;
     }
     if (nub < u[j]) t.upper(j, std::max(nub, l[j]));
@@ -137,7 +136,7 @@ void tighten_entry(Step &t, int j, double v, double slack) {
       if (rounded - nlb > kIntStep && t.lower_marks) t.lower_marks[j] = 1;
       if (rounded < -kIntLimit) return;
       nlb = rounded;
-    } else if (d < kContRel * (1 + std::fabs(q)) || nlb < -kContLimit) {
+    } else if (nlb < -kContLimit || !continuous_bound_step(l[j], nlb, false)) {
       return;
     }
     if (nlb > l[j]) t.lower(j, std::min(nlb, u[j]));

@@ -11,8 +11,11 @@
 // holds n, else f + c - n.  Otherwise it is copied into a block of its own
 // and its old room goes to the list before it; a full block of its own is
 // reallocated.  Nothing is allocated while lists fit their room.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "env/mem.h"
 #include "presolve/aggregator.h"
@@ -110,6 +113,24 @@ void apply_entry(PresolveRecord *rec, Aggregator *agg, int i, int k, double a, i
 
 // ---- Set-up ------------------------------------------------------------------------
 
+namespace {
+
+// Orders one list's entries by index: the substitutions merge rows as
+// sorted lists, and earlier passes may have left a row's entries in
+// another order.
+void sort_list(int *ind, double *val, int len, std::vector<std::pair<int, double>> &scratch) {
+  if (std::is_sorted(ind, ind + len)) return;
+  scratch.clear();
+  for (int p = 0; p < len; ++p) scratch.emplace_back(ind[p], val[p]);
+  std::sort(scratch.begin(), scratch.end());
+  for (int p = 0; p < len; ++p) {
+    ind[p] = scratch[p].first;
+    val[p] = scratch[p].second;
+  }
+}
+
+}  // namespace
+
 void aggregator_build_lists(AggregatorLists &side, const int *live, const int *begin, int *end) {
   for (int i = 0; i < side.count; ++i) {
     side.ind[i] = nullptr;
@@ -168,6 +189,9 @@ int aggregator_setup(PresolveRecord *rec) {
   // that kept any: both sides hold the same entries.
   aggregator_build_lists(agg->rows, rec->colcnt, rec->rowbeg, rec->rowend);
   aggregator_build_lists(agg->cols, rec->rowcnt, rec->colbeg, rec->colend);
+  std::vector<std::pair<int, double>> scratch;
+  for (int i = 0; i < m; ++i)
+    if (agg->rows.len[i] > 0) sort_list(agg->rows.ind[i], agg->rows.val[i], agg->rows.len[i], scratch);
   for (int i = 0; i < m; ++i) {
     if (rec->rowcnt[i] < 0) continue;
     aggregator_refresh_row(rec, agg, i);

@@ -7,6 +7,7 @@
 
 #include "env/channel.h"
 #include "env/env.h"
+#include "presolve/bound_step.h"
 #include "presolve/mip_reduce.h"
 #include "presolve/reduce.h"
 #include "problem/problem.h"
@@ -103,6 +104,7 @@ int pre_tighten_from_row(Environment *env, PresolveRecord *rec, int j, double a,
   const bool upper = a > 0.0;
   double v = (upper ? l : u) + slack / a;
   if (integer) v = upper ? std::floor(v + rec->int_tol) : std::ceil(v - rec->int_tol);
+  else if (!continuous_bound_step(upper ? u : l, v, upper)) return 0;
   const double change = upper ? u - v : v - l;
   if (!(change > 1e-10 * scale) || std::fabs(v) >= kLargestBound) return 0;
   const int st = binary_out_of_range(env, rec, j, row, upper, v);

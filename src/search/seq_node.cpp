@@ -177,6 +177,11 @@ void found_solution(SeqLoop &L) {
 int branch_and_children(SeqLoop &L, int sos_pos, int col, char dir, double down_est,
                         double up_est, double value, const int seq[2], int user_branched) {
   SearchSettings *s = L.set;
+  // The children's estimates are degradations from the objective the branch
+  // was decided at; a new incumbent may fix columns globally and the node LP
+  // be solved again (a higher objective), after which the same degradation
+  // counted from there would overstate the children's bounds.
+  const double decided_at = s->node_objective;
   int found = 0;
   if (s->heuristic_callback) {
     double objective = kSearchNone;
@@ -205,6 +210,11 @@ int branch_and_children(SeqLoop &L, int sos_pos, int col, char dir, double down_
       L.children = 0;  // fixing failed: the node makes no children
       return 0;
     }
+  }
+  const double risen = s->node_objective - decided_at;
+  if (risen > 0) {
+    down_est = std::max(0.0, down_est - risen);
+    up_est = std::max(0.0, up_est - risen);
   }
   const int st = create_children(L.env, L.nodelp, L.mip, L.ctype, L.slots.current, sos_pos, col,
                                  dir, down_est, up_est, value, cutoff, user_branched,

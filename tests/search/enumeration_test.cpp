@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -487,9 +488,30 @@ void check_implications(const SearchState *state, const RandomMip &m, const Trut
   }
 }
 
+// A cut as "a0 x0 + a1 x1 ... <= rhs" for a failure message.
+std::string cut_text(const CutRow &cut) {
+  std::string text;
+  for (int k = 0; k < cut.nnz; ++k)
+    text += testing::PrintToString(cut.val[k]) + " x" + std::to_string(cut.ind[k]) + " ";
+  return text + cut.sense + "= " + testing::PrintToString(cut.rhs);
+}
+
 // Every cut the pool accepted and every purged one, against every feasible
 // integer point of the model (the pool's columns are the model's when
 // presolve is off, followed by the indicators of semi-continuous columns).
+// Whether the integer columns of x lie within the search's global bounds (a
+// semi column at 0 does).  A new incumbent may fix columns globally by the
+// objective bounds probing recorded, and the cuts built over those bounds
+// need not keep the points the fixings removed.
+bool in_global_box(const SearchState *state, const RandomMip &m, const std::vector<double> &x) {
+  for (size_t j = 0; j < m.ctype.size(); ++j) {
+    const char c = m.ctype[j];
+    if (c == 'C' || ((c == 'S' || c == 'N') && x[j] == 0)) continue;
+    if (x[j] < state->global_lb[j] - 1e-9 || x[j] > state->global_ub[j] + 1e-9) return false;
+  }
+  return true;
+}
+
 void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp) {
   const SearchState *state = reinterpret_cast<Problem *>(lp)->mip->search;
   if (!state) return;
@@ -500,8 +522,9 @@ void check_cuts(Enumerator &truth, const RandomMip &m, const Truth &t, ZLVlp lp)
       const CutRow &cut = *cutstore_row(store, r);
       ++g_cuts_checked[static_cast<int>(cut.type)];
       for (const std::vector<double> &x : t.feasible)
-        ASSERT_TRUE(truth.keeps_point(m, cut, x))
-            << "cut " << r << " of family " << int(cut.type);
+        ASSERT_TRUE(!in_global_box(state, m, x) || truth.keeps_point(m, cut, x))
+            << "cut " << r << " of family " << int(cut.type) << ": " << cut_text(cut)
+            << " cuts off " << testing::PrintToString(x);
     }
   }
 }
@@ -1060,6 +1083,37 @@ bool used_cuts(const SearchState *state) {
   return std::any_of(seen, seen + CUT_TYPE_COUNT, [](bool b) { return b; });
 }
 
+// ZOLVA_ENUM_ONLY=k searches model k of the run alone and prints it as a
+// regression-table literal (to carry a failing model into a fixed test);
+// the counts a variant expects over a whole run are not met then.
+int only_model() {
+  const char *v = std::getenv("ZOLVA_ENUM_ONLY");
+  return v ? std::atoi(v) : -1;
+}
+
+std::string literal(const std::vector<double> &v) {
+  std::string s = "{";
+  for (size_t k = 0; k < v.size(); ++k) {
+    if (k) s += ", ";
+    s += std::fabs(v[k]) >= kInf ? (v[k] < 0 ? "-kInf" : "kInf") : testing::PrintToString(v[k]);
+  }
+  return s + "}";
+}
+
+void dump_model(const RandomMip &m) {
+  std::string rows = "{";
+  for (size_t i = 0; i < m.lp.rows.size(); ++i) rows += (i ? ", " : "") + literal(m.lp.rows[i]);
+  std::string sets = "{";
+  for (size_t i = 0; i < m.sets.size(); ++i) {
+    std::vector<double> members(m.sets[i].members.begin(), m.sets[i].members.end());
+    sets += std::string(i ? ", " : "") + "{'" + m.sets[i].type + "', " + literal(members) + "}";
+  }
+  std::printf("\"%s\",\ndense_model_sensed(%d, %s, %s, %s, %s}, \"%s\", %s, %s),\n%s}\n",
+              m.ctype.c_str(), m.lp.objsen, literal(m.lp.obj).c_str(), literal(m.lp.lb).c_str(),
+              literal(m.lp.ub).c_str(), rows.c_str(), m.lp.sense.c_str(),
+              literal(m.lp.rhs).c_str(), literal(m.lp.rngval).c_str(), sets.c_str());
+}
+
 void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cost_binaries,
                   bool lazy) {
   ZLVenv env = fx.env();
@@ -1067,13 +1121,16 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
   Generator gen{std::mt19937(seed_to_use()), zero_cost_binaries};
   Enumerator truth;
-  const int models = models_to_run();
+  const int only = only_model();
+  const int models = only >= 0 ? only + 1 : models_to_run();
   int seen[3] = {0, 0, 0}, with_cuts = 0;
   int with_sets = 0, with_semi = 0;
   for (int k = 0; k < models; ++k) {
     const RandomMip m = gen.next();
     SCOPED_TRACE(testing::Message() << "model " << k << " types " << m.ctype << " rows "
                                     << m.lp.sense << " sets " << m.sets.size());
+    if (only >= 0 && k != only) continue;
+    if (only >= 0) dump_model(m);
     const Truth t = truth.run(m);
     g_probe_truth = &t;
     ++seen[static_cast<int>(t.verdict)];
@@ -1108,7 +1165,9 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     const int status = ZLVgetstat(env, fx.lp);
     int probing = 0;
     ASSERT_EQ(ZLVgetintparam(env, ZLV_PARAM_PROBE, &probing), 0);
-    if (keep_points && probing == 0) expect_points_kept(fx.lp, m.ctype, t);
+    // Only a finished search answers for its global bounds, not one that
+    // ended in failure part way (an unbounded model with sets).
+    if (keep_points && probing == 0 && r == 0) expect_points_kept(fx.lp, m.ctype, t);
     // A node LP unbounded with its sets settled ends the search: it cannot
     // be solved.  Only a relaxation unbounded over settled sets (without the
     // lazy row, which the LP lacks) may give one; splitting the sets first
@@ -1147,6 +1206,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     }
   }
   fx.cut_models = with_cuts;
+  if (only >= 0) return;
   // The sample must show every verdict.
   EXPECT_GT(seen[static_cast<int>(Verdict::kOptimal)], models / 2);
   EXPECT_GT(seen[static_cast<int>(Verdict::kInfeasible)], models / 50);

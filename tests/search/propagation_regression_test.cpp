@@ -1,8 +1,8 @@
-// Small mixed-integer models on which the search with bound propagation
-// once lost the optimum (a wrong objective, or "infeasible" although an
-// optimum exists).  Each is solved with root tightening alone, with the
-// propagation settings, and at the defaults on one thread, and must reach
-// its optimum.
+// Small mixed-integer models on which the search (with bound propagation,
+// node heuristics or presolve) once lost the optimum (a wrong objective, or
+// "infeasible" although an optimum exists) or failed.  Each is solved with
+// root tightening alone, with the propagation settings, at the defaults on
+// one thread and with heuristics at every node, and must reach its optimum.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,6 +119,47 @@ std::vector<Regression> regressions() {
             "GLG", {3.5, 1, 1}),
        4,
        {{'1', {5, 9, 2, 7}}}},
+      // Rows 0 and 1 bound columns 8 and 9 by each other: the root chain of
+      // halving steps ended a tolerance away from the point they pin, and
+      // the LP took a vertex of those bounds with a better objective.
+      {"seed17_model1928", "IBBIBBICCCS",
+       dense_model_sensed(-1, {5, 3, 2, 1, 2, -3, 4, 0.5, 1.5, -0.5, 2.5},
+            {-2, 0, 0, -2, 0, 0, -2, 0, 0, 0, 2}, {1, 1, 1, 1, 1, 1, -1, 1, 2, 3, 2},
+            {{-3, 1, 0, 0, 0, -3, -1, 1.5, -0.5, 1, -1},
+             {0, 0, 0, 2, 3, 0, 0, 1.5, 0, 1, -2},
+             {3, 0, 0, -1, -2, 2, -2, 0, 0, 0.5, 2},
+             {0, 0, 0, -1, -3, -3, 0, -1.5, 0, -0.5, -3}},
+            "EEGE", {-0.75, -3.25, 8.5, 1.25}),
+       -1.25,
+       {{'2', {3, 8, 4}}}},
+      // The node heuristic's incumbent fixed columns by root reduced costs
+      // and the node LP's bound went from 18 to 17; the children's bounds counted the
+      // branch's degradation from there again and both were cut off.
+      {"seed18_model2779", "BIIBIBBB",
+       dense_model_sensed(-1, {-2, -5, -2, -1, 2, 2, 4, 3}, {0, -2, -2, 0, -2, 0, 0, 0},
+            {1, 1, 1, 1, -1, 1, 1, 1}, {{-2, -1, 3, 0, 1, -1, 0, 1}}, "E", {-3}),
+       17,
+       {}},
+      {"seed30_model2309", "BIIIIBB",
+       dense_model_sensed(1, {-2, 3, 3, -5, -2, -4, 2}, {0, 0, 0, -2, -2, 0, 0},
+            {1, 2, 3, -1, 0, 1, 1}, {{-1, 2, -1, 3, 1, -2, -3}, {0, 1, 0, 0, 3, 0, 2}}, "LL",
+            {-8, -2}),
+       3,
+       {}},
+      // Presolve left the ranged row 2 with its range column first; the
+      // aggregator merged it as a sorted row and gave a column two entries in
+      // one row, which the node LP refused ("Duplicate entry").
+      {"seed18_model544", "BIIBBBBC",
+       dense_model_sensed(1, {-3, 3, 2, 4, 5, 0, -2, 0}, {0, 0, 0, 0, 0, 0, 0, -kInf},
+            {1, 2, 2, 1, 1, 1, 1, kInf},
+            {{3, 0, 1, -3, 0, 1, 0, 0},
+             {0, 1, -2, 0, 0, -1, -2, 1},
+             {-3, 3, 0, 3, 0, 0, 0, -1.5},
+             {0, 0, -3, -2, -1, 0, 0, 0},
+             {0, 0, 2, 0, 0, 3, 0, 0}},
+            "RGRGE", {1, -2, -1.75, -8, 2}, {0, 0, 2.5, 0, 0}),
+       2,
+       {{'1', {5, 6, 1}}}},
   };
 }
 
@@ -139,6 +180,7 @@ const Setting kSettings[] = {
       {ZLV_PARAM_REDUCED_COST_FIX, 0}},
      false},
     {"defaults on one thread", {{ZLV_PARAM_MIP_THREADS, 1}}, true},
+    {"heuristics at every node", {{ZLV_PARAM_HEURISTIC_FREQ, 1}}, false},
 };
 
 struct PropagationRegressionTest : MipFixture {
