@@ -305,8 +305,6 @@ TEST_F(MipoptTest, SettingsResolveTheAutomaticChoices) {
   }
 }
 
-}  // namespace
-
 // A model with a range row is searched as its presolved problem; this one's
 // relaxation is unbounded, and with its sets settled the search fails
 // without a solution.  The model's own search state, which then holds only
@@ -334,3 +332,5 @@ TEST_F(MipoptTest, FailedPresolvedSearchLeavesTheModelBoundsGlobal) {
     EXPECT_EQ(state->global_ub[j], p.ub[j]) << "column " << j;
   }
 }
+
+}  // namespace
