@@ -9,6 +9,7 @@
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/incumbent.h"
+#include "search/mip_root.h"
 #include "search/preprocess_hooks.h"
 #include "search/search.h"
 #include "search/separator_hooks.h"
@@ -76,6 +77,9 @@ int mip_create_search_state(Environment *env, Problem *lp) {
   int st = alloc_arrays(s, rows, lp->data->ncols);
   if (!st) st = mip_rowwise_matrix_build(env, lp, s);
   if (!st) st = incumbent_create(env, lp, s);
+  // A state that never reaches the root (the original problem's, holding a
+  // presolved search's summary) still answers for its global bounds.
+  if (!st) st = root_setup_global_bounds(env, lp);
   if (st) mip_free_search_state(env, lp);
   return st;
 }

@@ -305,4 +305,32 @@ TEST_F(MipoptTest, SettingsResolveTheAutomaticChoices) {
   }
 }
 
+// A model with a range row is searched as its presolved problem; this one's
+// relaxation is unbounded, and with its sets settled the search fails
+// without a solution.  The model's own search state, which then holds only
+// the summary, has the model's bounds as its global bounds, not whatever
+// its memory held before.
+TEST_F(MipoptTest, FailedPresolvedSearchLeavesTheModelBoundsGlobal) {
+  const DenseLp p = dense_model_sensed(1, {-3, 2, -1, -1, -2, 1.5}, {-1, 0, 0, 0, 0, 0},
+                                       {2, 1, 1, ZLV_INFBOUND, 5, 4},
+                                       {{0, 0, 2, 0, -2, -1.5}, {0, -2, 2, 0, 0, -0.5}}, "GR",
+                                       {-1.25, 0.75}, {0, 2.5});
+  load(p, "IBBCCC");
+  const int types[] = {'1', '1'}, beg[] = {0, 2}, ind[] = {4, 2, 4, 3, 1};
+  const double weights[] = {1, 2, 1, 2, 3};
+  ASSERT_EQ(ZLVcopysos(env(), lp, 2, 5, std::string(types, types + 2).c_str(), nullptr, beg, ind,
+                       weights),
+            0);
+  for (const int param : {ZLV_PARAM_BOUND_STRENGTHEN, ZLV_PARAM_NODE_BOUND_STRENGTHEN})
+    ASSERT_EQ(ZLVsetintparam(env(), param, 1), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION);
+  const SearchState *state = reinterpret_cast<Problem *>(lp)->mip->search;
+  ASSERT_NE(state, nullptr);
+  for (int j = 0; j < 6; ++j) {
+    EXPECT_EQ(state->global_lb[j], p.lb[j]) << "column " << j;
+    EXPECT_EQ(state->global_ub[j], p.ub[j]) << "column " << j;
+  }
+}
+
 }  // namespace
