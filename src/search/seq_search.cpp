@@ -85,6 +85,10 @@ int seq_end_iteration(SeqLoop &L, bool had_node) {
   }
   if (!L.cuts_this_round) seq_take_cut_stats(L);
   int st = cut_hooks().sync_thread(L.state->pool, L.thread, L.nodelp);
+  // Cuts another worker added join this node LP before the next node's
+  // basis is installed: a node packed by that worker carries statuses for
+  // their rows, which an LP without them cannot take.
+  if (!st && moving) st = cut_hooks().add_to_lp(L.env, L.nodelp, L.state->pool, L.thread);
   if (!st && moving) {
     if (L.second_made) ++L.slots.outside;
     L.state->nodes_created += L.created_count;
