@@ -13,6 +13,7 @@
 #include "env/mem.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
+#include "search/incumbent.h"
 #include "search/search.h"
 #include "zolva.h"
 
@@ -23,6 +24,7 @@ constexpr double kNoScore = 1e75;
 constexpr int kLowestPriority = -2100000000;
 // Weight of the smaller estimate in a combined score.
 constexpr double kMinWeight = 10.0;
+constexpr double kNoCutoff = 1e74;  // a cutoff beyond this is none
 
 enum VariableRule { kRuleMinInfeas = -1, kRuleMaxInfeas = 1, kRulePseudoCost = 2,
                     kRuleStrong = 3, kRulePseudoReduced = 4 };
@@ -70,6 +72,23 @@ int run_rule(Environment *env, SearchState *state, Problem *nodelp, MipData *mip
     default:
       return 0;
   }
+}
+
+// Whether the dive after branching on col should keep the up child of a
+// binary column whatever the rule's direction: while there is no cutoff
+// (no incumbent, no user cutoff) the dive hunts for a first solution, and
+// fixing a binary at 1 settles its rows (in a partitioning or assignment
+// row every other member drops to 0), where the down child of the smaller
+// objective change leaves the node LP nearly as it was, so the dive
+// wanders through many such nodes before it ends.  Only with the automatic
+// direction and no priority direction for col.
+bool hunts_first_solution(const SearchState *state, const SearchSettings *s,
+                          const Problem *nodelp, int col) {
+  if (s->branch_direction != 0) return false;
+  if (s->direction && (s->direction[col] == 'U' || s->direction[col] == 'D')) return false;
+  if (std::fabs(incumbent_cutoff(state->incumbent)) <= kNoCutoff) return false;
+  const ProblemData *d = nodelp->data;
+  return d->lb[col] == 0.0 && d->ub[col] == 1.0;
 }
 
 }  // namespace
@@ -128,6 +147,7 @@ int select_branch_variable(Environment *env, SearchState *state, Problem *nodelp
     st = run_rule(env, state, nodelp, mip, coltypes, at_root, col, dir, down_est, up_est, best,
                   value, resolve);
     if (st) return st;
+    if (*col >= 0 && !*resolve && hunts_first_solution(state, s, nodelp, *col)) *dir = 'U';
   }
   if (*col < 0) return 0;
   if (std::fabs(*value) > kBranchIntegerLimit) {

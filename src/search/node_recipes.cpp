@@ -30,6 +30,15 @@ bool aborted(int solstat) {
   return solstat >= ZLV_STAT_ABORTED_FEASIBLE && solstat <= ZLV_STAT_ABORTED_CROSSOVER;
 }
 
+// Simplex (and, with barrier, barrier) iterations of the last optimizer
+// call; none when the call left no solution (contradictory bounds at a node
+// stop it before any iteration), which the counter queries would report as
+// an error on the screen.
+int spent(Environment *env, Problem *nodelp, bool barrier) {
+  if (!lp_has_simplex_solution(nodelp) && !lp_has_barrier_solution(nodelp)) return 0;
+  return ZLVgetitcnt(env, nodelp) + (barrier ? ZLVgetbaritcnt(env, nodelp) : 0);
+}
+
 // Records the outcome of an optimizer call that returned status.
 int finish(Environment *env, Problem *nodelp, int status, NodeStatus *out) {
   if (status == 0) node_status_set(out, nodelp->solstat, ZLVgetmethod(env, nodelp));
@@ -56,19 +65,19 @@ int with_advanced_start(Environment *env, int value, Fn fn) {
 
 int node_solve_primal(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations) {
   const int st = lp_optimizers().primopt(env, nodelp);
-  *iterations += ZLVgetitcnt(env, nodelp);
+  *iterations += spent(env, nodelp, false);
   return finish(env, nodelp, st, status);
 }
 
 int node_solve_dual(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations) {
   const int st = lp_optimizers().dualopt(env, nodelp);
-  *iterations += ZLVgetitcnt(env, nodelp);
+  *iterations += spent(env, nodelp, false);
   return finish(env, nodelp, st, status);
 }
 
 int node_solve_network(Environment *env, Problem *nodelp, NodeStatus *status, int *iterations) {
   const int st = lp_optimizers().hybnetopt(env, nodelp, kNetworkThenDual);
-  *iterations += ZLVgetitcnt(env, nodelp);
+  *iterations += spent(env, nodelp, false);
   return finish(env, nodelp, st, status);
 }
 
@@ -81,10 +90,10 @@ int node_solve_barrier_first(Environment *env, Problem *nodelp, NodeStatus *stat
     const int crossover = crossover_setting(env) == kCrossoverNone ? 1 : 0;
     st = with_advanced_start(env, 0,
                              [&] { return lp_optimizers().hybbaropt(env, nodelp, crossover); });
-    *iterations += ZLVgetitcnt(env, nodelp) + ZLVgetbaritcnt(env, nodelp);
+    *iterations += spent(env, nodelp, true);
   } else {
     st = lp_optimizers().primopt(env, nodelp);
-    *iterations += ZLVgetitcnt(env, nodelp);
+    *iterations += spent(env, nodelp, false);
   }
   int r = finish(env, nodelp, st, status);
   if (aborted(nodelp->solstat) || time_limited(nodelp->solstat) || start_has_basis(nodelp))
@@ -93,7 +102,7 @@ int node_solve_barrier_first(Environment *env, Problem *nodelp, NodeStatus *stat
   st = with_advanced_start(env, 1, [&] {
     return primal ? lp_optimizers().primopt(env, nodelp) : lp_optimizers().dualopt(env, nodelp);
   });
-  *iterations += ZLVgetitcnt(env, nodelp);
+  *iterations += spent(env, nodelp, false);
   r = finish(env, nodelp, st, status);
   return r;
 }

@@ -66,7 +66,8 @@ TEST_P(GomoryMiplib, ReachesTheOptimum) {
   hooks.gomory = own;
   double z = 0.0;
   EXPECT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);
-  EXPECT_LE(std::fabs(z - m.optimum) / std::max(1.0, std::fabs(m.optimum)), 1e-6)
+  // A stop within the gap tolerance may leave the incumbent that far off.
+  EXPECT_LE(std::fabs(z - m.optimum), optimum_slack(fx.env, lp, m.optimum))
       << std::setprecision(12) << "objective " << z << ", optimum " << m.optimum;
   EXPECT_GT(g_tally.outcomes[GOMORY_CUT], 0);
   const int *o = g_tally.outcomes;

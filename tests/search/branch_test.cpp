@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/branch.h"
+#include "search/incumbent.h"
 #include "search_records.h"
 
 namespace {
@@ -158,6 +159,38 @@ TEST_F(BranchTest, PseudoCostRuleTakesThePenaltiesOfItsChoice) {
     const size_t k = static_cast<size_t>(at - cols.begin());
     EXPECT_NEAR(down, all_down[k], 1e-9);
     EXPECT_NEAR(up, all_up[k], 1e-9);
+  }
+}
+
+// Without a cutoff the dive keeps the up child of a binary column, where the
+// rule alone (0.3 is nearer 0) would keep the down child; a cutoff, a set
+// direction or a column that is not binary leaves the rule's direction.
+TEST_F(BranchTest, FirstSolutionHuntKeepsTheUpChildOfABinary) {
+  struct Case {
+    double ub, cutoff;
+    int brdir;
+    char dir;
+  } cases[] = {
+      {1, 1e75, 0, 'U'},
+      {1, 50, 0, 'D'},
+      {1, 1e75, -1, 'D'},
+      {10, 1e75, 0, 'D'},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "ub " << c.ub << " cutoff " << c.cutoff << " dir "
+                                    << c.brdir);
+    DenseLp p = pinned_values({0.3});
+    p.ub = {c.ub};
+    build(p, "I");
+    double obj = 0.0;
+    ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
+    S()->node_objective = obj;
+    list_candidates();
+    state()->incumbent->own.cutoff = c.cutoff;
+    S()->branch_direction = c.brdir;
+    ASSERT_EQ(decide(1), 0);
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(dir, c.dir);
   }
 }
 

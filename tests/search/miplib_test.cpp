@@ -102,13 +102,8 @@ void solve_to_optimum(const MiplibModel &m, int threads, bool presolve = false) 
   const int nodes = ZLVgetnodecnt(fx.env, lp);
   // An optimum within the gap tolerance (status 102) may be that far from
   // the known one; its bound may not pass it.
-  double rel_gap = 0.0, abs_gap = 0.0;
-  if (stat == ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE) {
-    ASSERT_EQ(ZLVgetdblparam(fx.env, ZLV_PARAM_REL_MIP_GAP, &rel_gap), 0);
-    ASSERT_EQ(ZLVgetdblparam(fx.env, ZLV_PARAM_ABS_MIP_GAP, &abs_gap), 0);
-  }
   const double scale = std::max(1.0, std::fabs(m.optimum));
-  EXPECT_LE(std::fabs(z - m.optimum), std::max(1e-6 * scale, std::max(rel_gap * scale, abs_gap)))
+  EXPECT_LE(std::fabs(z - m.optimum), optimum_slack(fx.env, lp, m.optimum))
       << std::setprecision(12) << m.name << ": objective " << z << ", optimum " << m.optimum;
   EXPECT_LE(bound, m.optimum + 1e-6 * scale) << std::setprecision(12) << m.name;
   EXPECT_LE(bound, z + 1e-6 * std::max(1.0, std::fabs(z)));

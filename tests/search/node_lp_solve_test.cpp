@@ -107,6 +107,26 @@ TEST_F(NodeLpTest, InfeasibleNodeIsClassifiedNotAnError) {
   EXPECT_TRUE(node_status_infeasible(&ns));
 }
 
+// Contradictory bounds stop a node's optimizer before any iteration and
+// leave no solution: the node counts no iterations and nothing reaches the
+// error channel.
+TEST_F(NodeLpTest, ContradictoryNodeBoundsPrintNoError) {
+  build(fractional_knapsack(), "BB");
+  MessageCollector errors;
+  errors.listen(env(), MessageCollector::kError);
+  ZLVlp node = reinterpret_cast<ZLVlp>(P()->nodelp);
+  const int index[] = {0, 0};
+  const char lu[] = {'L', 'U'};
+  const double bd[] = {1.0, 0.0};
+  ASSERT_EQ(ZLVchgbds(env(), node, 2, index, lu, bd), 0);
+  for (int algorithm : {NODE_ALG_PRIMAL, NODE_ALG_DUAL}) {
+    iterations = 0;
+    solve(algorithm, elapsed_seconds(E()), 1e75);
+    EXPECT_EQ(iterations, 0);
+  }
+  EXPECT_EQ(errors.text, "");
+}
+
 // An assignment LP of 20 x 20 that takes the dual simplex well over 25
 // iterations (its time is checked every 25).
 DenseLp assignment() {

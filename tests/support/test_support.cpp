@@ -6,6 +6,8 @@
 #include <zlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -85,6 +87,16 @@ int occurrences(const std::string &text, const std::string &what) {
   int n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
+}
+
+double optimum_slack(ZLVenv env, ZLVlp lp, double optimum) {
+  const double scale = std::max(1.0, std::fabs(optimum));
+  double rel_gap = 0.0, abs_gap = 0.0;
+  if (ZLVgetstat(env, lp) == ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE) {
+    EXPECT_EQ(ZLVgetdblparam(env, ZLV_PARAM_REL_MIP_GAP, &rel_gap), 0);
+    EXPECT_EQ(ZLVgetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, &abs_gap), 0);
+  }
+  return std::max(1e-6 * scale, std::max(rel_gap * scale, abs_gap));
 }
 
 double solve_to_optimum(ZLVenv env, ZLVlp lp) {

@@ -44,6 +44,11 @@ void no_growth(ZLVenv env);
 // objective value.
 double solve_to_optimum(ZLVenv env, ZLVlp lp);
 
+// How far a MIP's incumbent may sit from the known optimum: 1e-6 relative,
+// or, after a stop within the gap tolerance (status 102), the relative gap
+// tolerance of the optimum or the absolute one when larger.
+double optimum_slack(ZLVenv env, ZLVlp lp, double optimum);
+
 // An environment opened for one test and closed after it.
 struct EnvFixture {
   ZLVenv env = nullptr;
