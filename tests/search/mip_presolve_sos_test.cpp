@@ -31,78 +31,79 @@ struct Case {
   double optimum;
 };
 
-DenseLp model(int objsen, std::vector<double> obj, std::vector<double> lb,
-              std::vector<double> ub, std::vector<std::vector<double>> rows, std::string sense,
-              std::vector<double> rhs, std::vector<double> rng = {}) {
-  DenseLp p;
-  p.objsen = objsen;
-  p.obj = std::move(obj);
-  p.lb = std::move(lb);
-  p.ub = std::move(ub);
-  p.rows = std::move(rows);
-  p.sense = std::move(sense);
-  p.rhs = std::move(rhs);
-  p.rngval = std::move(rng);
-  return p;
-}
-
 std::vector<Case> cases() {
   return {
       // x1 has no entries but may not leave 0 once x3 = 1 takes the set.
       {"member without entries",
-       model(-1, {-1, -2, 1, -4, 4, -2}, {-1, -1, 0, 0, 0, 0}, {0, 1, 1, 1, 1, 1},
-             {{0, 0, 3, -1, 2, 1}, {-3, 0, 0, -1, 0, 1}, {-2, 0, 0, 0, 0, 3}}, "GLG",
-             {-1.5, 3, 4.5}),
-       "IIBBBB", {{'1', {3, 1}}}, 0},
+       dense_model_sensed(-1, {-1, -2, 1, -4, 4, -2}, {-1, -1, 0, 0, 0, 0}, {0, 1, 1, 1, 1, 1},
+                          {{0, 0, 3, -1, 2, 1}, {-3, 0, 0, -1, 0, 1}, {-2, 0, 0, 0, 0, 3}}, "GLG",
+                          {-1.5, 3, 4.5}),
+       "IIBBBB",
+       {{'1', {3, 1}}},
+       0},
       // x2 and x3 merge; the equality row keeps the continuous x7.
       {"merged integer pair beside a continuous column",
-       model(-1, {-1, 3, 1, 1, 2, -5, 5, -2, -2}, {0, -2, 0, 0, 0, 0, 0, 1, 2},
-             {1, -1, 1, 1, 1, 1, 1, 3, 2},
-             {{-2, 2, 0, 0, 0, -3, 2, -2, 0}, {2, 1, 3, 3, 2, 0, 0, 3, 0}}, "RR", {-5.5, 7.5},
-             {1, 0}),
-       "BIBBBBBSS", {{'2', {3, 0}}}, 0},
+       dense_model_sensed(-1, {-1, 3, 1, 1, 2, -5, 5, -2, -2}, {0, -2, 0, 0, 0, 0, 0, 1, 2},
+                          {1, -1, 1, 1, 1, 1, 1, 3, 2},
+                          {{-2, 2, 0, 0, 0, -3, 2, -2, 0}, {2, 1, 3, 3, 2, 0, 0, 3, 0}}, "RR",
+                          {-5.5, 7.5}, {1, 0}),
+       "BIBBBBBSS",
+       {{'2', {3, 0}}},
+       0},
       // The first set fixes the free x5 at 0; the second may still use x3.
       {"member shared by two sets",
-       model(1, {-5, 1, 4, 2, 3, 0}, {0, 0, 0, -1, 0, -kInf}, {1, 1, 1, 0, 1, kInf},
-             {{1, 3, 0, -1, 0, -0.5}, {-3, 1, -1, 0, 0, 0}, {0, -3, 1, 0, 1.5, 0}}, "GEG",
-             {2, 1, -4}),
-       "BBBICC", {{'1', {1, 5, 4}}, {'1', {5, 3, 4}}}, -1},
+       dense_model_sensed(1, {-5, 1, 4, 2, 3, 0}, {0, 0, 0, -1, 0, -kInf}, {1, 1, 1, 0, 1, kInf},
+                          {{1, 3, 0, -1, 0, -0.5}, {-3, 1, -1, 0, 0, 0}, {0, -3, 1, 0, 1.5, 0}},
+                          "GEG", {2, 1, -4}),
+       "BBBICC",
+       {{'1', {1, 5, 4}}, {'1', {5, 3, 4}}},
+       -1},
       // x3 = 1 takes the first set, which fixes x6 at 0; the second set
       // keeps x6, which must reach the search at 0.
       {"member fixed for one set and kept for another",
-       model(-1, {-3, 5, 2, -4, 1, -2, 2, 0, 2}, {0, -2, -1, 0, 0, 0, -1, -kInf, 0},
-             {1, -1, 0, 1, 1, 1, 0, kInf, 5},
-             {{0, 3, 2, -2, 2, 0, 0, 0, 0}, {1, -3, 3, 0, 0, 0, 2, 0, -2}}, "RE", {-11, 0},
-             {1, 0}),
-       "BIIBBBICC", {{'1', {5, 3, 6}}, {'2', {6, 8, 5}}}, -13},
+       dense_model_sensed(-1, {-3, 5, 2, -4, 1, -2, 2, 0, 2}, {0, -2, -1, 0, 0, 0, -1, -kInf, 0},
+                          {1, -1, 0, 1, 1, 1, 0, kInf, 5},
+                          {{0, 3, 2, -2, 2, 0, 0, 0, 0}, {1, -3, 3, 0, 0, 0, 2, 0, -2}}, "RE",
+                          {-11, 0}, {1, 0}),
+       "BIIBBBICC",
+       {{'1', {5, 3, 6}}, {'2', {6, 8, 5}}},
+       -13},
       // The rows force x4, x2 and x1 to 1: three nonzeros in a type-2 set.
       {"set contradicted by the rows",
-       model(-1, {1, -1, -1, -5, 1}, {0, 0, 0, 0, 0}, {1, 1, 1, 3, 1},
-             {{1, 0, 0, 1, 0},
-              {-3, 2, 0, -1, 2},
-              {0, 1, 0, -1, 3},
-              {0, 0, 1, 0, -2},
-              {-2, 2, 3, 2, -2}},
-             "LLRLG", {1.5, 2.5, 3.5, 0, 0.5}, {0, 0, 1.5, 0, 0}),
-       "BBBIB", {{'2', {4, 2, 1}}, {'2', {2, 0}}}, kNoOptimum},
+       dense_model_sensed(-1, {1, -1, -1, -5, 1}, {0, 0, 0, 0, 0}, {1, 1, 1, 3, 1},
+                          {{1, 0, 0, 1, 0},
+                           {-3, 2, 0, -1, 2},
+                           {0, 1, 0, -1, 3},
+                           {0, 0, 1, 0, -2},
+                           {-2, 2, 3, 2, -2}},
+                          "LLRLG", {1.5, 2.5, 3.5, 0, 0.5}, {0, 0, 1.5, 0, 0}),
+       "BBBIB",
+       {{'2', {4, 2, 1}}, {'2', {2, 0}}},
+       kNoOptimum},
       // x0 and x1 cost the same in the covering row, but only x1 = 1 lets
       // x2 join it in the set.
       {"covering row over members",
-       model(-1, {-5, -5, 3, 2}, {0, 0, 0, 0}, {1, 1, 1, 1}, {{-3, 0, 0, 0}, {3, 3, 0, 0}},
-             "GG", {-4.5, 1}),
-       "BBBB", {{'2', {2, 1, 0, 3}}}, -2},
+       dense_model_sensed(-1, {-5, -5, 3, 2}, {0, 0, 0, 0}, {1, 1, 1, 1},
+                          {{-3, 0, 0, 0}, {3, 3, 0, 0}}, "GG", {-4.5, 1}),
+       "BBBB",
+       {{'2', {2, 1, 0, 3}}},
+       -2},
       // The second row forces x2 to 1, which leaves the last row 2 x1 = -3.
       {"forcing row over members",
-       model(1, {5, -3, 3, -3}, {0, 0, 0, 0}, {1, 1, 1, 2},
-             {{3, -3, 0, 0}, {2, 0, -1, 1}, {-2, 0, 0, 2}, {0, 2, 2, -0.5}}, "GELE",
-             {-1, -1, 2, -1}),
-       "BBCC", {{'2', {1, 2, 0}}, {'1', {2, 0, 3}}}, kNoOptimum},
+       dense_model_sensed(1, {5, -3, 3, -3}, {0, 0, 0, 0}, {1, 1, 1, 2},
+                          {{3, -3, 0, 0}, {2, 0, -1, 1}, {-2, 0, 0, 2}, {0, 2, 2, -0.5}}, "GELE",
+                          {-1, -1, 2, -1}),
+       "BBCC",
+       {{'2', {1, 2, 0}}, {'1', {2, 0, 3}}},
+       kNoOptimum},
       // Bound strengthening lifts x1 and x2 off 0 without removing either.
       {"live members forced off 0",
-       model(-1, {1, -0.5, -2.5}, {0, 0, 0}, {1, kInf, kInf},
-             {{-2, 0.5, 0}, {-1, 0, -0.5}, {-1, -0.5, 0}}, "RER", {-1.25, -1.5, -2.25},
-             {2.5, 0, 1}),
-       "BCC", {{'1', {0, 1, 2}}}, kNoOptimum},
+       dense_model_sensed(-1, {1, -0.5, -2.5}, {0, 0, 0}, {1, kInf, kInf},
+                          {{-2, 0.5, 0}, {-1, 0, -0.5}, {-1, -0.5, 0}}, "RER", {-1.25, -1.5, -2.25},
+                          {2.5, 0, 1}),
+       "BCC",
+       {{'1', {0, 1, 2}}},
+       kNoOptimum},
   };
 }
 
@@ -146,7 +147,8 @@ TEST_F(MipPresolveSosTest, PresolvedSearchReachesTheEnumeratedAnswer) {
     const int status = ZLVgetstat(env(), lp);
     if (c.optimum == kNoOptimum) {
       // Presolve may prove it, or the search.
-      const bool by_presolve = r == ZLV_ERR_PRESOLVE_INF_OR_UNBD || r == ZLV_ERR_PRESOLVE_INFEASIBLE;
+      const bool by_presolve =
+          r == ZLV_ERR_PRESOLVE_INF_OR_UNBD || r == ZLV_ERR_PRESOLVE_INFEASIBLE;
       EXPECT_TRUE(by_presolve || (r == 0 && status == ZLV_STAT_INTEGER_INFEASIBLE))
           << r << " " << status;
       continue;
