@@ -248,7 +248,40 @@ bool inval_routine_present(int routine) {
          (kRoutines[routine].run || g_registered[routine]);
 }
 
+namespace {
+
+// Kinds that leave every matrix coefficient, row and column in place: bounds,
+// starts, costs, names and the runs themselves.  Every other kind raises the
+// matrix stamp, so records kept against the matrix are not trusted after it.
+bool keeps_matrix(int kind) {
+  switch (kind) {
+    case CHG_BOUNDS:
+    case CHG_NODE_BOUNDS:
+    case CHG_OBJSEN:
+    case CHG_OBJ_COEF:
+    case CHG_OBJ:
+    case CHG_NAMES:
+    case CHG_PRIMAL_WORK:
+    case CHG_DUAL_WORK:
+    case CHG_NODE_START:
+    case CHG_START:
+    case CHG_DNORMS:
+    case CHG_STRONG_BRANCH:
+    case CHG_PRIMOPT:
+    case CHG_DUALOPT:
+    case CHG_CRASH:
+    case CHG_PERTURB:
+    case CHG_REPAIR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void lp_invalidate(Environment *env, Problem *lp, int kind) {
+  if (lp && !keeps_matrix(kind)) ++lp->matrix_stamp;
   const KindEntry *entry = kind_entry(kind);
   if (!entry || !lp) return;
   const Effect &e = kEffects[entry->effect];

@@ -29,6 +29,7 @@ struct DualSimplexState;
 struct IisRecord;
 struct RowwiseCopy;             // plain row-wise copy of the matrix
 struct PartitionedRowwiseCopy;  // block-partitioned row-wise copy
+struct RowwiseSnapshot;         // kept plain row-wise copy with the column states it holds
 struct PivotRowCache;           // column cache grouped by entry count
 struct PresolveRecord;
 struct MipData;
@@ -157,6 +158,8 @@ struct Problem {
   RowwiseCopy *rowwise;
   PartitionedRowwiseCopy *rowwise_part;
   PivotRowCache *pivrow_cache;
+  RowwiseSnapshot *rowwise_snap;  // kept row-wise copy a run may restore; owned by whoever set it
+  unsigned matrix_stamp;          // raised by every change that may touch the matrix
   PresolveRecord *presolve;
   MipData *mip;
   Problem *derived;    // relaxed or fixed problem of types 2 and 3

@@ -9,7 +9,8 @@
 // basis head and factorization exactly.  On a clone the candidate solves
 // change the column's bounds in place, put the optimal basis back as the
 // start and run the dual simplex from it; after the last candidate the
-// clone's bounds, start and parameters are what they were.  Workers take the
+// clone's bounds, start and parameters are what they were; the row-wise copy
+// built for the first solve is kept for the others.  Workers take the
 // next share of candidates under the run's one lock; the calling thread is
 // worker 0 (the only one for a single thread).
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "problem/start.h"
 #include "problem/valid.h"
 #include "simplex/common/pricing.h"
+#include "simplex/common/rowwise_snapshot.h"
 #include "simplex/common/strong.h"
 #include "simplex/dual/dual_loop.h"
 #include "simplex/dual/dual_state.h"
@@ -359,6 +361,10 @@ int strong_branch_candidate(Environment *env, Problem *lp, const StrongBranchArg
   r.first = first;
   r.last = last;
   StrongBranchStart found;
+  // Every solve below starts from the optimal basis over an unchanged
+  // matrix: the row-wise copy built for the first serves the others.
+  RowwiseSnapshot kept_rows;
+  rowwise_snapshot_attach(lp, &kept_rows);
   Candidate *cand = mem_alloc_n<Candidate>(static_cast<size_t>(last > first ? last - first : 1));
   int status = cand ? start_keep(lp, &found) : ZLV_ERR_NO_MEMORY;
   if (status == 0) status = prepare(r);
@@ -386,6 +392,7 @@ int strong_branch_candidate(Environment *env, Problem *lp, const StrongBranchArg
       start_copy_pnorms(env, lp, found.pnorm_col, found.pnorm_row, found.npnorm);
     }
   }
+  rowwise_snapshot_detach(lp);
   start_free(&r.kept);
   start_free(&found);
   mem_free(cand);

@@ -18,6 +18,7 @@
 #include "problem/valid.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/common/rowwise.h"
+#include "simplex/common/rowwise_snapshot.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 
@@ -307,6 +308,7 @@ int rowwise_copy_alloc(Problem *lp, int capacity) {
 int build_rowwise_copy(Problem *lp) {
   if (!ready_for_build(lp)) return ZLV_ERR_NO_PROBLEM;
   if (lp->rowwise && lp->rowwise->valid) return 0;
+  if (rowwise_snapshot_restore(lp)) return 0;
   const ProblemData *d = lp->data;
   const int m = d->nrows;
   const int64_t need = needed_entries(lp);
@@ -327,7 +329,14 @@ int build_rowwise_copy(Problem *lp) {
   lay_rows(rc->row_beg, rc->row_end, m, 0);
   fill_rows(plain_rows(rc, m), lp, 0, d->ncols_next);
   rc->valid = 1;
+  rowwise_snapshot_take(lp);
   return 0;
+}
+
+int rowwise_column_state(const Problem *lp, int j) {
+  if (is_fixed(lp, j)) return kRowwiseFixed;
+  if (j >= lp->data->ncols_slk || lp->solution->cstat[j] == COL_BASIC) return kRowwiseRoomOnly;
+  return column_sign(lp, j) < 0.0 ? kRowwiseNegated : kRowwisePlus;
 }
 
 // ---- Partitioned copy ---------------------------------------------------------

@@ -11,6 +11,8 @@
 #pragma once
 #include <cstdint>
 
+struct Problem;
+
 // Size guards of the blocks.
 constexpr int kRowwiseHeaderBytes = 64;
 constexpr double kRowwiseMaxBytes = 2100000000.0;        // plain block
@@ -76,3 +78,12 @@ struct PivotRowCache {
 // entries; then the smallest multiple of threads at least that (at least
 // threads).
 int partitioned_part_count(int columns, int rows, int64_t entries, int threads);
+
+// How a column stands towards a plain copy: fixed (no room), with room but
+// out of the copy (basic, or added for the run), in it with its sign, or in
+// it negated (at its upper bound).
+constexpr int kRowwiseFixed = 0;
+constexpr int kRowwiseRoomOnly = 1;
+constexpr int kRowwisePlus = 2;
+constexpr int kRowwiseNegated = 3;
+int rowwise_column_state(const Problem *lp, int j);

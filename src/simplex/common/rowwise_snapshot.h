@@ -1,0 +1,34 @@
+// A kept plain row-wise copy: the copy as one build made it, with the state
+// of every column it was built for and the matrix it was built over.  A
+// later build whose columns stand the same way over the same matrix copies
+// it instead of scattering the matrix again; strong-branching trials start
+// from one basis many times.
+#pragma once
+
+struct Problem;
+
+struct RowwiseSnapshot {
+  int taken = 0;                   // 1 once a copy is kept
+  unsigned stamp = 0;              // the problem's matrix stamp when kept
+  const void *data = nullptr;      // the problem data it was built over
+  const double *matval = nullptr;  // and that data's value store
+  int scaled = 0;                  // the problem was scaled
+  int nrows = 0, ncols_rng = 0, ncols_slk = 0, ncols_next = 0;
+  int capacity = 0;                // entries of the kept copy
+  unsigned char *state = nullptr;  // [ncols_next] rowwise_column_state when kept
+  int *row_beg = nullptr;          // [nrows]
+  int *row_end = nullptr;          // [nrows]
+  int *ind = nullptr;              // [capacity]
+  double *val = nullptr;           // [capacity]
+};
+
+// Attaches an empty record to the problem: the next plain build is kept.
+// The caller owns the record and detaches it before it goes away.
+void rowwise_snapshot_attach(Problem *lp, RowwiseSnapshot *s);
+// Detaches the problem's record and frees what it keeps.
+void rowwise_snapshot_detach(Problem *lp);
+// Fills the problem's plain copy from the kept one when the matrix, the
+// dimensions and every column's state allow; true when it did.
+bool rowwise_snapshot_restore(Problem *lp);
+// Keeps the plain copy just built when the attached record holds none yet.
+void rowwise_snapshot_take(Problem *lp);
