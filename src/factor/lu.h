@@ -201,6 +201,9 @@ int lu_markowitz(Problem *lp, const int32_t *cols, int ncols, int mode, const in
 // The matrix and sizing of a problem.
 void lu_matrix_of(const Problem *lp, LuMatrix *a);
 void lu_sizing_of(Problem *lp, LuSizing *s);
+// The column-singleton order the next factorization takes (it follows the
+// fill of the previous cycle).
+int lu_singleton_order_next(const LuFactor *lu);
 
 // Rewrites the U rows into the row file from the U column store (each row in
 // increasing basis position, with room after it when the row file allows).

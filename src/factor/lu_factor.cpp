@@ -10,6 +10,7 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "factor/lu.h"
+#include "factor/lu_keep.h"
 #include "factor/simplex_steps.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
@@ -34,8 +35,10 @@ void update_capacity(Environment *env, int *capacity, int *automatic) {
   }
 }
 
+}  // namespace
+
 // Bytes of the fixed-length arrays, laid out doubles first.
-size_t block_bytes(int m) {
+size_t lu_block_bytes(int m) {
   size_t mm = static_cast<size_t>(m);
   size_t dbl = 6 * (mm + 1) * sizeof(double);
   size_t spv = 2 * (8 * (mm / 2) + 8 + 8 * mm);
@@ -43,7 +46,7 @@ size_t block_bytes(int m) {
   return dbl + spv + ints + 64;
 }
 
-void carve_block(LuFactor *lu, int m) {
+void lu_carve_block(LuFactor *lu, int m) {
   size_t mm = static_cast<size_t>(m);
   char *p = static_cast<char *>(lu->block);
   auto dbl = [&p, mm]() {
@@ -85,6 +88,8 @@ void carve_block(LuFactor *lu, int m) {
   lu->mark = ints(mm + 2);
   lu->mark2 = ints(mm + 2);
 }
+
+namespace {
 
 // The counts of a factor that holds no factorization.
 void clear_counts(LuFactor *lu) {
@@ -191,12 +196,12 @@ int lu_create(LuFactor **out, int m, int update_capacity, int automatic, double 
   lu->col_file_factor = col_file_factor;
   lu->update_reserve = upd_limit_b;
   lu_upd_init(&lu->update_file);
-  lu->block = mem_calloc(block_bytes(m), 1);
+  lu->block = mem_calloc(lu_block_bytes(m), 1);
   if (!lu->block) {
     lu_destroy(&lu);
     return ZLV_ERR_NO_MEMORY;
   }
-  carve_block(lu, m);
+  lu_carve_block(lu, m);
   if (heap_int_create(&lu->heap, m) ||
       lu_upd_reserve(&lu->update_file, update_capacity, automatic, m)) {
     lu_destroy(&lu);
@@ -346,8 +351,14 @@ int lu_refactor_repair(Environment *env, Problem *lp, double *threshold_ptr, dou
   LuFlags flags{flag_block, flag_block + m};
   const int32_t *head = lp->solution->head;
 
-  int rc = lu_markowitz(lp, head, m, kLuRefactor, nullptr, *threshold_ptr, abs_tol, cond_out,
-                        &flags);
+  // A factor kept from an earlier factorization of this very basis serves
+  // as it is; a first factorization that needed no retry is kept.
+  const LuKeyInputs inputs = lu_keep_inputs(lp, *threshold_ptr, abs_tol, cond_out != nullptr);
+  const bool restored = lu_keep_restore(lp, inputs, threshold_ptr, cond_out);
+  int rc = restored ? 0
+                    : lu_markowitz(lp, head, m, kLuRefactor, nullptr, *threshold_ptr, abs_tol,
+                                   cond_out, &flags);
+  if (rc == 0 && !restored) lu_keep_take(lp, inputs, *threshold_ptr, cond_out);
   int repairs = 0;
   bool compressed = false, notice = false;
   while (rc != 0) {

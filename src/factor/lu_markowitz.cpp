@@ -251,15 +251,7 @@ int row_ensure_room(LuElim *e, int64_t need) {
 
 // ---- Set-up ------------------------------------------------------------------
 
-void singleton_order_rule(LuFactor *lu) {
-  if (lu->prev_updates == 0 || lu->factor_nnz == 0) return;
-  double g = (static_cast<double>(lu->cur_nnz) + lu->dim - lu->factor_nnz) / lu->factor_nnz /
-             lu->prev_updates;
-  if (lu->col_singletons_first == 1 && g < 0.000075)
-    lu->col_singletons_first = 0;
-  else if (lu->col_singletons_first == 0 && g > 0.00015)
-    lu->col_singletons_first = 1;
-}
+void singleton_order_rule(LuFactor *lu) { lu->col_singletons_first = lu_singleton_order_next(lu); }
 
 int alloc_call_arrays(LuElim *e) {
   int64_t m = e->m, n = e->nmax;
@@ -1184,6 +1176,15 @@ void lu_matrix_of(const Problem *lp, LuMatrix *a) {
   a->val = d->matval;
   a->slack_row = d->slackrow;
   a->slack_coef = d->slackcoef;
+}
+
+int lu_singleton_order_next(const LuFactor *lu) {
+  if (lu->prev_updates == 0 || lu->factor_nnz == 0) return lu->col_singletons_first;
+  double g = (static_cast<double>(lu->cur_nnz) + lu->dim - lu->factor_nnz) / lu->factor_nnz /
+             lu->prev_updates;
+  if (lu->col_singletons_first == 1 && g < 0.000075) return 0;
+  if (lu->col_singletons_first == 0 && g > 0.00015) return 1;
+  return lu->col_singletons_first;
 }
 
 void lu_sizing_of(Problem *lp, LuSizing *s) {

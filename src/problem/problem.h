@@ -30,6 +30,7 @@ struct IisRecord;
 struct RowwiseCopy;             // plain row-wise copy of the matrix
 struct PartitionedRowwiseCopy;  // block-partitioned row-wise copy
 struct RowwiseSnapshot;         // kept plain row-wise copy with the column states it holds
+struct LuKept;                  // kept factor with the inputs that made it
 struct PivotRowCache;           // column cache grouped by entry count
 struct PresolveRecord;
 struct MipData;
@@ -159,6 +160,7 @@ struct Problem {
   PartitionedRowwiseCopy *rowwise_part;
   PivotRowCache *pivrow_cache;
   RowwiseSnapshot *rowwise_snap;  // kept row-wise copy a run may restore; owned by whoever set it
+  LuKept *lu_kept;                // kept factor a refactorization may copy; owned by whoever set it
   unsigned matrix_stamp;          // raised by every change that may touch the matrix
   PresolveRecord *presolve;
   MipData *mip;

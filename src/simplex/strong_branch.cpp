@@ -10,7 +10,7 @@
 // change the column's bounds in place, put the optimal basis back as the
 // start and run the dual simplex from it; after the last candidate the
 // clone's bounds, start and parameters are what they were; the row-wise copy
-// built for the first solve is kept for the others.  Workers take the
+// and the factor made for the first solve are kept for the others.  Workers take the
 // next share of candidates under the run's one lock; the calling thread is
 // worker 0 (the only one for a single thread).
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "env/param.h"
 #include "env/platform.h"
 #include "factor/lu.h"
+#include "factor/lu_keep.h"
 #include "problem/cache.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
@@ -362,9 +363,12 @@ int strong_branch_candidate(Environment *env, Problem *lp, const StrongBranchArg
   r.last = last;
   StrongBranchStart found;
   // Every solve below starts from the optimal basis over an unchanged
-  // matrix: the row-wise copy built for the first serves the others.
+  // matrix: the row-wise copy and the factor made for the first serve the
+  // others.
   RowwiseSnapshot kept_rows;
+  LuKept kept_factor;
   rowwise_snapshot_attach(lp, &kept_rows);
+  lu_keep_attach(lp, &kept_factor);
   Candidate *cand = mem_alloc_n<Candidate>(static_cast<size_t>(last > first ? last - first : 1));
   int status = cand ? start_keep(lp, &found) : ZLV_ERR_NO_MEMORY;
   if (status == 0) status = prepare(r);
@@ -393,6 +397,7 @@ int strong_branch_candidate(Environment *env, Problem *lp, const StrongBranchArg
     }
   }
   rowwise_snapshot_detach(lp);
+  lu_keep_detach(lp);
   start_free(&r.kept);
   start_free(&found);
   mem_free(cand);
