@@ -115,6 +115,7 @@ int matrix_reserve_column(Problem *lp, int column, int extra) {
   d->matind = ind;
   d->matval = val;
   d->nzspace = static_cast<int>(total);
+  ++lp->matrix_stamp;
   return 0;
 }
 
@@ -144,6 +145,7 @@ void matrix_add_to_coef(Problem *lp, int row, int column, double delta_coef, dou
     --d->matcnt[column];
   }
   if (d->colend) d->colend[column] = beg + d->matcnt[column];
+  ++lp->matrix_stamp;  // the matrix changed without a change kind
 }
 
 int probe_tighten_coefs_binary(Environment *env, Problem *lp, SearchState *state,

@@ -470,6 +470,8 @@ int cache_needs_flush(const PendingCache *c) {
 int lp_apply_cache_with(Environment *env, Problem *lp, int raise, const CacheMergeHooks *h) {
   PendingCache *c = lp->data->cache;
   if (!c || c->empty) return 0;
+  // The merge changes the matrix whether or not it raises the change kinds.
+  ++lp->matrix_stamp;
   ProblemData *d = lp->data;
   const bool has_nonzeros = c->nnz > 0 && c->nzmode != kCacheNzNone;
   int status = 0;

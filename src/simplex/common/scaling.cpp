@@ -289,6 +289,7 @@ int scale_apply_is_exact(const Problem *lp) {
 
 void scale_matrix_apply(Problem *lp) {
   ProblemData *d = lp->data;
+  ++lp->matrix_stamp;  // every matrix value changes
   const double *r = d->rowscale_fac;
   const double *s = d->colscale_fac;
   // Tiny scaled entries are kept: zeroing them here would lose the caller's
@@ -317,6 +318,7 @@ void scale_qp_register(ScaleQpFn apply, ScaleQpFn remove) {
 
 void scale_matrix_unapply(Problem *lp) {
   ProblemData *d = lp->data;
+  ++lp->matrix_stamp;  // every matrix value changes
   const double *r = d->rowscale;
   const double *s = d->colscale;
   for (int j = 0; j < d->ncols_rng; ++j) {
