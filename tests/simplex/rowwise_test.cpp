@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "problem/solution.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/common/rowwise.h"
+#include "simplex/common/rowwise_snapshot.h"
 #include "simplex/simplex.h"
 #include "simplex_fixture.h"
 #include "test_support.h"
@@ -236,6 +238,47 @@ TEST_F(CopyFixture, SmallModelStoresSignsRoomAndEmptyRows) {
   rowwise_copy_remove_column(lp, 4);
   expect_plain_current();
   EXPECT_EQ(rc->row_end[3], rc->row_beg[3]);
+}
+
+TEST_F(CopyFixture, KeptCopyServesOnlyColumnsStandingAsWhenKept) {
+  // Rows 0 'L', 1 'G', 2 'E'; column 1 basic, everything else at its lower
+  // bound when the copy is kept.
+  load(3, {{{0, 1.0}, {1, 2.0}}, {{1, 3.0}, {2, 4.0}}, {{0, 5.0}, {2, 6.0}}, {{0, 7.0}}}, "LGE");
+  struct Case {
+    const char *name;
+    std::function<void(CopyFixture &)> change;
+    bool served;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", [](CopyFixture &) {}, true},
+      {"basic column fixed", [](CopyFixture &f) { f.lp->splx->colmark[1] = 2; }, true},
+      {"nonbasic column fixed", [](CopyFixture &f) { f.lp->splx->colmark[0] = 2; }, false},
+      {"column at its upper bound", [](CopyFixture &f) { f.cstat()[2] = COL_AT_UPPER; }, false},
+      {"column made basic", [](CopyFixture &f) { f.cstat()[3] = COL_BASIC; }, false},
+      {"basic column left", [](CopyFixture &f) { f.cstat()[1] = COL_AT_LOWER; }, false},
+      {"slack made basic", [](CopyFixture &f) { f.cstat()[f.d()->ncols_rng] = COL_BASIC; }, false},
+      {"matrix changed", [](CopyFixture &f) { ++f.lp->matrix_stamp; }, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::fill(cstat(), cstat() + d()->ncols_next, static_cast<int>(COL_AT_LOWER));
+    cstat()[1] = COL_BASIC;
+    std::fill(lp->splx->colmark, lp->splx->colmark + d()->ncols_rng, 0);
+    RowwiseSnapshot kept;
+    rowwise_snapshot_attach(lp, &kept);
+    mark_rowwise_copy_stale(lp);
+    ASSERT_EQ(build_rowwise_copy(lp), 0);
+    ASSERT_EQ(kept.taken, 1);
+    c.change(*this);
+    mark_rowwise_copy_stale(lp);
+    EXPECT_EQ(rowwise_snapshot_restore(lp), c.served);
+    // Served or built anew, the copy holds what it must.
+    mark_rowwise_copy_stale(lp);
+    ASSERT_EQ(build_rowwise_copy(lp), 0);
+    expect_plain_current();
+    rowwise_snapshot_detach(lp);
+    EXPECT_EQ(lp->rowwise_snap, nullptr);
+  }
 }
 
 TEST_F(CopyFixture, RandomPivotsKeepEveryCopyEqualToItsDefinition) {
