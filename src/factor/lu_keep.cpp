@@ -4,8 +4,9 @@
 // A copy takes every count and store of the kept factor; the block of
 // fixed-length arrays is copied and carved anew.  The copied-into factor
 // keeps its own update file, update counts and the fields its update
-// capacity sets, as a factorization would.  New stores are allocated before
-// any old one is given up, so a failed copy leaves the factor as it was.
+// capacity sets, as a factorization would.  Its stores of the same length
+// are written over; the others are allocated before any is written or given
+// up, so a failed copy leaves the factor as it was.
 #include "factor/lu_keep.h"
 
 #include <cstring>
@@ -53,32 +54,68 @@ struct Stores {
   }
 };
 
-// Copies of src's stores; false (nothing kept) when memory ran out.
-bool dup_stores(const LuFactor *src, Stores *s) {
+// One store of a copy: the bytes to copy from src into it, and the store
+// dst holds now with its length.  The copy reuses dst's store when the
+// lengths agree, else allocates one.
+struct StoreCopy {
+  void **to;
+  void *mine;
+  size_t mine_bytes;
+  const void *from;
+  size_t bytes;
+  bool fresh = false;
+};
+
+// Lays out the copy of every store of src into s (dst's stores reused where
+// they fit), copies the contents; false (nothing changed, nothing kept)
+// when memory ran out.
+bool copy_stores(const LuFactor *dst, const LuFactor *src, Stores *s) {
   const size_t m = static_cast<size_t>(src->dim);
   const size_t rf = static_cast<size_t>(src->rowfile_capacity);
+  const size_t rf_mine = static_cast<size_t>(dst->rowfile_capacity);
   const size_t lr = static_cast<size_t>(src->lrow_capacity);
+  const size_t lr_mine = static_cast<size_t>(dst->lrow_capacity);
   const size_t uc = static_cast<size_t>(src->ucol_capacity);
+  const size_t uc_mine = static_cast<size_t>(dst->ucol_capacity);
+  const size_t hc = static_cast<size_t>(src->heap.capacity);
+  const size_t hc_mine = static_cast<size_t>(dst->heap.capacity);
   const size_t bytes = lu_block_bytes(src->dim);
-  s->rowfile_index = dup(src->rowfile_index, rf + 1);
-  s->rowfile_value = dup(src->rowfile_value, rf);
-  s->lrow_begin = dup(src->lrow_begin, m);
-  s->lrow_end = dup(src->lrow_end, m);
-  s->lrow_index = dup(src->lrow_index, lr);
-  s->lrow_value = dup(src->lrow_value, lr);
-  s->ucol_index = dup(src->ucol_index, uc);
-  s->ucol_value = dup(src->ucol_value, uc);
-  s->heap = dup(src->heap.array, static_cast<size_t>(src->heap.capacity));
-  s->block = mem_alloc(bytes);
-  if (s->block) std::memcpy(s->block, src->block, bytes);
-  const bool ok = (s->rowfile_index || !src->rowfile_index) &&
-                  (s->rowfile_value || !src->rowfile_value) &&
-                  (s->lrow_begin || !src->lrow_begin) && (s->lrow_end || !src->lrow_end) &&
-                  (s->lrow_index || !src->lrow_index) && (s->lrow_value || !src->lrow_value) &&
-                  (s->ucol_index || !src->ucol_index) && (s->ucol_value || !src->ucol_value) &&
-                  (s->heap || !src->heap.array) && s->block;
-  if (!ok) s->release();
-  return ok;
+  const size_t bytes_mine = dst->block ? lu_block_bytes(dst->dim) : 0;
+  auto as = [](auto **p) { return reinterpret_cast<void **>(p); };
+  StoreCopy list[] = {
+      {as(&s->rowfile_index), dst->rowfile_index, 4 * (rf_mine + 1), src->rowfile_index, 4 * (rf + 1)},
+      {as(&s->rowfile_value), dst->rowfile_value, 8 * rf_mine, src->rowfile_value, 8 * rf},
+      {as(&s->lrow_begin), dst->lrow_begin, 4 * m, src->lrow_begin, 4 * m},
+      {as(&s->lrow_end), dst->lrow_end, 4 * m, src->lrow_end, 4 * m},
+      {as(&s->lrow_index), dst->lrow_index, 4 * lr_mine, src->lrow_index, 4 * lr},
+      {as(&s->lrow_value), dst->lrow_value, 8 * lr_mine, src->lrow_value, 8 * lr},
+      {as(&s->ucol_index), dst->ucol_index, 4 * uc_mine, src->ucol_index, 4 * uc},
+      {as(&s->ucol_value), dst->ucol_value, 8 * uc_mine, src->ucol_value, 8 * uc},
+      {as(&s->heap), dst->heap.array, 4 * hc_mine, src->heap.array, 4 * hc},
+      {&s->block, dst->block, bytes_mine, src->block, bytes},
+  };
+  bool ok = true;
+  for (StoreCopy &c : list) {
+    *c.to = nullptr;
+    if (!c.from) continue;
+    if (c.mine && c.mine_bytes == c.bytes) {
+      *c.to = c.mine;
+      continue;
+    }
+    *c.to = mem_alloc(c.bytes ? c.bytes : 1);
+    c.fresh = true;
+    ok = ok && *c.to;
+  }
+  if (!ok) {
+    for (StoreCopy &c : list) {
+      if (c.fresh) mem_free_null(c.to);
+    }
+    return false;
+  }
+  for (StoreCopy &c : list) {
+    if (c.from && c.bytes) std::memcpy(*c.to, c.from, c.bytes);
+  }
+  return true;
 }
 
 // The stores a factor holds now (to be released once replaced).
@@ -102,8 +139,22 @@ Stores stores_of(const LuFactor *lu) {
 // fields its update capacity sets.
 bool copy_factor(LuFactor *dst, const LuFactor *src) {
   Stores fresh;
-  if (!dup_stores(src, &fresh)) return false;
+  if (!copy_stores(dst, src, &fresh)) return false;
   Stores old = stores_of(dst);
+  // The stores reused in place are not to be released.
+  auto keep = [](auto *&o, const auto *f) {
+    if (o == f) o = nullptr;
+  };
+  keep(old.rowfile_index, fresh.rowfile_index);
+  keep(old.rowfile_value, fresh.rowfile_value);
+  keep(old.lrow_begin, fresh.lrow_begin);
+  keep(old.lrow_end, fresh.lrow_end);
+  keep(old.lrow_index, fresh.lrow_index);
+  keep(old.lrow_value, fresh.lrow_value);
+  keep(old.ucol_index, fresh.ucol_index);
+  keep(old.ucol_value, fresh.ucol_value);
+  keep(old.heap, fresh.heap);
+  if (old.block == fresh.block) old.block = nullptr;
   const LuFactor mine = *dst;
   *dst = *src;
   dst->update_file = mine.update_file;
