@@ -134,14 +134,15 @@ int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *state, c
   const int strengthened = strengthen_by_cliques(nodelp, state, ctype, w, gap);
   if (strengthened) return strengthened;
   const double sense = nodelp->data->objsen;
-  const std::vector<double> &d = w.d;
-  const std::vector<int> &cstat = w.cstat;
-  const int n = static_cast<int>(d.size());
-  w.lb.assign(d.size(), 0.0);
-  w.ub.assign(d.size(), 0.0);
-  const std::vector<double> &lb = w.lb, &ub = w.ub;
+  const int n = static_cast<int>(w.d.size());
+  w.lb.assign(w.d.size(), 0.0);
+  w.ub.assign(w.d.size(), 0.0);
   ZLVgetlb(env, nodelp, w.lb.data(), 0, n - 1);
   ZLVgetub(env, nodelp, w.ub.data(), 0, n - 1);
+  // Plain pointers: the fixing calls in the loop could otherwise make the
+  // compiler reload the arrays of the shared work record at every column.
+  const double *d = w.d.data(), *lb = w.lb.data(), *ub = w.ub.data();
+  const int *cstat = w.cstat.data();
   int fixed = 0;
   for (int j = 0; j < n; ++j) {
     if (!(rc_loss(d[j], cstat[j], sense) > gap)) continue;
@@ -164,14 +165,14 @@ int record_reduced_cost_bounds(Environment *env, Problem *lp, SearchState *state
   if (!read_rc(env, nodelp, w)) return 0;
   const int strengthened = strengthen_by_cliques(nodelp, state, lp->data->ctype, w, 0.0);
   if (strengthened) return strengthened;
-  const std::vector<double> &d = w.d;
-  const std::vector<int> &cstat = w.cstat;
+  const double *d = w.d.data();
+  const int *cstat = w.cstat.data();
   double z = 0.0;
   ZLVgetobjval(env, nodelp, &z);
   const double sense = nodelp->data->objsen;
   z *= sense;
   const char *ctype = lp->data->ctype;
-  const int n = std::min(static_cast<int>(d.size()), lp->data->ncols);
+  const int n = std::min(static_cast<int>(w.d.size()), lp->data->ncols);
   for (int j = 0; j < n; ++j) {
     if (!ctype || ctype[j] == 'C') continue;
     if (state->global_ub[j] - state->global_lb[j] <= kSameBound) continue;
