@@ -74,7 +74,21 @@ int apply_bound(Environment *env, Problem *nodelp, BoundList *list, int j, char 
 struct NodeArrays {
   std::vector<double> lo, up;
   std::vector<int> lmark, umark;
+  std::vector<int> col_end;
 };
+
+// One thread's node arrays, kept from node to node so that a node reuses
+// what the last one allocated; sized and cleared for n columns.
+NodeArrays &node_arrays(int n) {
+  thread_local NodeArrays a;
+  const size_t size = static_cast<size_t>(n);
+  a.lo.resize(size);
+  a.up.resize(size);
+  a.lmark.assign(size, 0);
+  a.umark.assign(size, 0);
+  a.col_end.resize(size + 1);
+  return a;
+}
 
 int apply_marked(Environment *env, Problem *lp, Problem *nodelp, const NodeArrays &a,
                  const double *ref_lo, const double *ref_up, int *applied) {
@@ -166,8 +180,7 @@ int bndprop_node(Environment *env, Problem *lp, Problem *nodelp, Node *node, int
   const bool incremental = node->parent_number == s->bs_node && s->bs_lb && s->bs_ub;
   const double *ref_lo = incremental ? s->bs_lb : state->global_lb;
   const double *ref_up = incremental ? s->bs_ub : state->global_ub;
-  NodeArrays a{std::vector<double>(n), std::vector<double>(n), std::vector<int>(n),
-               std::vector<int>(n)};
+  NodeArrays &a = node_arrays(n);
   int st = n > 0 ? ZLVgetlb(env, nodelp, a.lo.data(), 0, n - 1) : 0;
   if (!st && n > 0) st = ZLVgetub(env, nodelp, a.up.data(), 0, n - 1);
   if (st) return st;
@@ -177,11 +190,12 @@ int bndprop_node(Environment *env, Problem *lp, Problem *nodelp, Node *node, int
     a.lo[j] = std::max(a.lo[j], ref_lo[j]);
     a.up[j] = std::min(a.up[j], ref_up[j]);
   }
-  Source src(env, lp, state, a.lo.data(), a.up.data());
+  PropagationContext c;
+  bndprop_make_context(env, lp, state, a.lo.data(), a.up.data(), a.col_end.data(), &c);
   const int col = node->branch_column;
   const char kind = node->direction == 'U' ? 'U' : 'D';
   double work = 0.0, moved = 0.0;
-  *infeasible = bound_propagate(state, &src.c, incremental ? 0 : 1, &col, &kind, 1,
+  *infeasible = bound_propagate(state, &c, incremental ? 0 : 1, &col, &kind, 1,
                                 a.lmark.data(), a.umark.data(), s->bs_queue, s->bs_flags, &work,
                                 &moved, nullptr);
   if (*infeasible) return 0;

@@ -63,6 +63,7 @@ struct PackLayout {
   int *group_words;      // per group (groups 4..12: one offset section)
   int *order;            // per column: columns by group, increasing index within
   int *position;         // per column: its position in the layout order
+  int *column_group;     // per column: its group, -1 for none (null until laid out)
   int *base;             // per bounded-integer column (layout order): lower bound
   int *range;            // per bounded-integer column: upper minus lower bound
   int *lower_off;        // scratch per bounded-integer column

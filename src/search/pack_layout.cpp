@@ -168,7 +168,9 @@ int node_pack_layout(Problem *lp, PackLayout *layout) {
           static_cast<int>(std::trunc(unscaled(lp, d->ub, j) - lb));
     }
   }
-  mem_free(group);
+  // Kept: the encoder asks for a column's group once per bound entry.
+  mem_free(layout->column_group);
+  layout->column_group = group;
   layout->groups = kPackGroups;
   layout->bounded_count = bounded;
   layout->row_bits = d->ncols_rng == n ? 1 : 2;
@@ -188,6 +190,7 @@ int node_pack_layout(Problem *lp, PackLayout *layout) {
 
 // The group of column j in the layout; -1 for a column in none.
 int pack_group_of(const PackLayout *layout, int j) {
+  if (layout->column_group) return layout->column_group[j];
   const int p = layout->position[j];
   if (p < 0) return -1;
   int g = 1;

@@ -27,18 +27,30 @@ constexpr double kSameBound = 1e-10;
 constexpr double kFixLimit = 2.1e9;
 constexpr double kNoCutoff = 1e74;
 
+// Work arrays of one thread's fixing passes, kept from node to node so that
+// a node reuses what the last one allocated.
+struct RcWork {
+  std::vector<double> d, lb, ub;
+  std::vector<int> cstat, rstat, marks;
+};
+
+RcWork &rc_work() {
+  thread_local RcWork work;
+  return work;
+}
+
 // Reduced costs and column statuses of an optimal LP with a basis; false
 // (nothing read) otherwise.
-bool read_rc(Environment *env, Problem *lp, std::vector<double> &d, std::vector<int> &cstat) {
+bool read_rc(Environment *env, Problem *lp, RcWork &w) {
   if (!lp || !lp_has_simplex_solution(lp)) return false;
   if (lp->solstat != ZLV_STAT_OPTIMAL) return false;
   const int n = lp->data->ncols;
   if (n == 0) return false;
-  d.assign(static_cast<size_t>(n), 0.0);
-  cstat.assign(static_cast<size_t>(n), 0);
-  std::vector<int> rstat(static_cast<size_t>(lp->data->nrows) + 1);
-  return ZLVgetdj(env, lp, d.data(), 0, n - 1) == 0 &&
-         ZLVgetbase(env, lp, cstat.data(), rstat.data()) == 0;
+  w.d.assign(static_cast<size_t>(n), 0.0);
+  w.cstat.assign(static_cast<size_t>(n), 0);
+  w.rstat.assign(static_cast<size_t>(lp->data->nrows) + 1, 0);
+  return ZLVgetdj(env, lp, w.d.data(), 0, n - 1) == 0 &&
+         ZLVgetbase(env, lp, w.cstat.data(), w.rstat.data()) == 0;
 }
 
 // The bound one fixing of column j gives, and its kind; false for none.
@@ -66,11 +78,11 @@ bool fixing_of(const char *ctype, int j, int status, double lb, double ub, char 
 // Reduced costs strengthened through the clique table (gap: cutoff less the
 // LP objective); 0 or 1001.
 int strengthen_by_cliques(Problem *nodelp, const SearchState *state, const char *ctype,
-                          std::vector<double> &d, double gap) {
+                          RcWork &w, double gap) {
   if (!state->cliques || !ctype) return 0;
-  std::vector<int> marks(d.size(), 0);
-  return separator_hooks().clique_reduced_costs(nodelp, state->cliques, d.data(), gap, ctype,
-                                                nullptr, marks.data());
+  w.marks.assign(w.d.size(), 0);
+  return separator_hooks().clique_reduced_costs(nodelp, state->cliques, w.d.data(), gap, ctype,
+                                                nullptr, w.marks.data());
 }
 
 }  // namespace
@@ -117,16 +129,20 @@ int search_fix_bound_globally(Environment *env, Problem *nodelp, SearchSettings 
 
 int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *state, const char *ctype,
                         MipData *mip, double gap) {
-  std::vector<double> d;
-  std::vector<int> cstat;
-  if (!read_rc(env, nodelp, d, cstat)) return 0;
-  const int strengthened = strengthen_by_cliques(nodelp, state, ctype, d, gap);
+  RcWork &w = rc_work();
+  if (!read_rc(env, nodelp, w)) return 0;
+  const int strengthened = strengthen_by_cliques(nodelp, state, ctype, w, gap);
   if (strengthened) return strengthened;
   const double sense = nodelp->data->objsen;
-  const int n = static_cast<int>(d.size());
-  std::vector<double> lb(d.size()), ub(d.size());
-  ZLVgetlb(env, nodelp, lb.data(), 0, n - 1);
-  ZLVgetub(env, nodelp, ub.data(), 0, n - 1);
+  const int n = static_cast<int>(w.d.size());
+  w.lb.assign(w.d.size(), 0.0);
+  w.ub.assign(w.d.size(), 0.0);
+  ZLVgetlb(env, nodelp, w.lb.data(), 0, n - 1);
+  ZLVgetub(env, nodelp, w.ub.data(), 0, n - 1);
+  // Plain pointers: the fixing calls in the loop could otherwise make the
+  // compiler reload the arrays of the shared work record at every column.
+  const double *d = w.d.data(), *lb = w.lb.data(), *ub = w.ub.data();
+  const int *cstat = w.cstat.data();
   int fixed = 0;
   for (int j = 0; j < n; ++j) {
     if (!(rc_loss(d[j], cstat[j], sense) > gap)) continue;
@@ -145,17 +161,18 @@ int record_reduced_cost_bounds(Environment *env, Problem *lp, SearchState *state
   // Reduced-cost fixing switched off covers the fixing by recorded bounds.
   if (env->mip->reduced_cost_fix == 0) return 0;
   Problem *nodelp = lp->nodelp;
-  std::vector<double> d;
-  std::vector<int> cstat;
-  if (!read_rc(env, nodelp, d, cstat)) return 0;
-  const int strengthened = strengthen_by_cliques(nodelp, state, lp->data->ctype, d, 0.0);
+  RcWork &w = rc_work();
+  if (!read_rc(env, nodelp, w)) return 0;
+  const int strengthened = strengthen_by_cliques(nodelp, state, lp->data->ctype, w, 0.0);
   if (strengthened) return strengthened;
+  const double *d = w.d.data();
+  const int *cstat = w.cstat.data();
   double z = 0.0;
   ZLVgetobjval(env, nodelp, &z);
   const double sense = nodelp->data->objsen;
   z *= sense;
   const char *ctype = lp->data->ctype;
-  const int n = std::min(static_cast<int>(d.size()), lp->data->ncols);
+  const int n = std::min(static_cast<int>(w.d.size()), lp->data->ncols);
   for (int j = 0; j < n; ++j) {
     if (!ctype || ctype[j] == 'C') continue;
     if (state->global_ub[j] - state->global_lb[j] <= kSameBound) continue;

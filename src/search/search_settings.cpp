@@ -199,7 +199,7 @@ void pack_layout_free(PackLayout **pack_p) {
   PackLayout *pack = *pack_p;
   if (!pack) return;
   for (int **a : {&pack->group_end, &pack->group_size, &pack->group_words, &pack->order,
-                  &pack->position, &pack->base, &pack->range, &pack->lower_off,
+                  &pack->position, &pack->column_group, &pack->base, &pack->range, &pack->lower_off,
                   &pack->upper_off, &pack->list_cols, &pack->list_values})
     mem_free(*a);
   mem_free(pack->list_kinds);
