@@ -1,11 +1,13 @@
 // The branching decision of a node: sequence numbers for its children, the
-// variable rule (or the SOS choice that replaces it), the node estimate and
-// the user's branch callback; with the direction rule, the combined score
-// and the pseudo-cost update.
+// variable rule (or the SOS choice that replaces it; strong branching in
+// place of pseudo costs at the top of the tree for general integers), the
+// node estimate and the user's branch callback; with the direction rule,
+// the combined score and the pseudo-cost update.
 #include "search/branch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -13,6 +15,7 @@
 #include "env/mem.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
+#include "problem/valid.h"
 #include "search/incumbent.h"
 #include "search/search.h"
 #include "zolva.h"
@@ -25,6 +28,11 @@ constexpr int kLowestPriority = -2100000000;
 // Weight of the smaller estimate in a combined score.
 constexpr double kMinWeight = 10.0;
 constexpr double kNoCutoff = 1e74;  // a cutoff beyond this is none
+// Under the pseudo-cost rule, the nodes numbered below this whose candidates
+// include a general-integer column branch by strong branching instead.
+constexpr int kStrongTopNodes = 5000;
+// A column whose range at the node is wider than this is a general integer.
+constexpr double kBinaryRange = 1.5;
 
 enum VariableRule { kRuleMinInfeas = -1, kRuleMaxInfeas = 1, kRulePseudoCost = 2,
                     kRuleStrong = 3, kRulePseudoReduced = 4 };
@@ -50,10 +58,42 @@ int node_score(Environment *env, SearchState *state, Problem *nodelp, MipData *m
                          s->est_down, s->est_up, score);
 }
 
+// Whether a candidate of the node is a general-integer column (its range in
+// the node LP wider than one).
+bool has_general_candidate(Environment *env, Problem *nodelp, const SearchSettings *s) {
+  const ProblemData *d = nodelp->data;
+  std::vector<int> cols(static_cast<size_t>(s->frac_count) + 1);
+  std::vector<double> values(cols.size());
+  if (branch_candidate_columns(env, nodelp, s->frac_count, s->cand, cols.data(), values.data()))
+    return false;
+  const bool scaled = lp_is_scaled(nodelp) && d->colscale;
+  for (int k = 0; k < s->frac_count; ++k) {
+    const int j = cols[k];
+    if (j < 0 || j >= d->ncols) continue;
+    const double range = d->ub[j] - d->lb[j];
+    if (range / (scaled ? d->colscale[j] : 1.0) > kBinaryRange) return true;
+  }
+  return false;
+}
+
+// Whether a node of the pseudo-cost rule branches by strong branching: at
+// the top of the tree (the first kStrongTopNodes nodes, not the root's
+// pseudo-cost initialisation) when a candidate is a general integer.  The
+// objective change of such a column per unit of its move depends on where
+// in its range the branching happens, so pseudo costs gathered elsewhere in
+// the tree misjudge it, and the top of the tree is where a poor choice
+// multiplies the nodes most; the node's own trial LPs measure it.
+bool strong_at_top(Environment *env, Problem *nodelp, const SearchSettings *s, int at_root) {
+  return !at_root && s->node_number < kStrongTopNodes && has_general_candidate(env, nodelp, s);
+}
+
 int run_rule(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
              const char *coltypes, int at_root, int *col, char *dir, double *down_est,
              double *up_est, double *best, double *value, int *resolve) {
-  switch (mip->settings->variable_select) {
+  int rule = mip->settings->variable_select;
+  if (rule == kRulePseudoCost && strong_at_top(env, nodelp, mip->settings, at_root))
+    rule = kRuleStrong;
+  switch (rule) {
     case kRuleMinInfeas:
       rule_min_infeasibility(env, nodelp, mip, col, dir, down_est, up_est, best, value);
       return 0;

@@ -162,6 +162,42 @@ TEST_F(BranchTest, PseudoCostRuleTakesThePenaltiesOfItsChoice) {
   }
 }
 
+// Under the pseudo-cost rule the top of the tree branches by strong
+// branching when a candidate is a general integer: its trial LPs leave the
+// pseudo costs untouched, where the rule's own trials give the untried
+// candidates their first observation.  Binaries, and nodes below the top,
+// keep the pseudo-cost rule.
+TEST_F(BranchTest, GeneralIntegersAtTheTopBranchByStrongBranching) {
+  struct Case {
+    const char *name;
+    double ub;
+    std::vector<double> rhs;
+    int node;
+    bool strong;
+  } cases[] = {
+      {"general integers at the top", 10, {4.5, 10.3, 7.7}, 0, true},
+      {"general integers deeper", 10, {4.5, 10.3, 7.7}, 5000, false},
+      {"binaries at the top", 1, {1.5, 2.7, 2.1}, 0, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    DenseLp p = three_rows(c.rhs);
+    p.ub.assign(3, c.ub);
+    build(p, c.ub > 1 ? "III" : "BBB");
+    double obj = 0.0;
+    ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
+    S()->node_objective = -obj;
+    list_candidates();
+    ASSERT_GE(S()->frac_count, 2);
+    S()->node_number = c.node;
+    ASSERT_EQ(decide(2), 0);
+    EXPECT_GE(col, 0);
+    int observed = 0;
+    for (int j = 0; j < 3; ++j) observed += state()->pc_count[j] != 0;
+    EXPECT_EQ(observed == 0, c.strong) << observed << " columns observed";
+  }
+}
+
 // Without a cutoff the dive keeps the up child of a binary column, where the
 // rule alone (0.3 is nearer 0) would keep the down child; a cutoff, a set
 // direction or a column that is not binary leaves the rule's direction.
