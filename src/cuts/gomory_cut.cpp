@@ -19,7 +19,8 @@ constexpr double kNearIntegral = 0.001;
 constexpr double kReachMargin = 1e-5;
 // Least coefficient, relative to the largest, that a cut may keep: plain,
 // and when it leans on the slack of an earlier cut (whose own rounding
-// errors it inherits).
+// errors it inherits; a range of 1e6, as for the MIR cuts).  Smaller ones
+// are relaxed away over their column's bounds.
 constexpr double kRangeTol = 1e-8;
 constexpr double kRangeTolOnCuts = 1e-6;
 // Least largest coefficient of a cut before normalisation.
