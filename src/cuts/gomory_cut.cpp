@@ -19,9 +19,10 @@ constexpr double kNearIntegral = 0.001;
 constexpr double kReachMargin = 1e-5;
 // Least coefficient, relative to the largest, that a cut may keep: plain,
 // and when it leans on the slack of an earlier cut (whose own rounding
-// errors it inherits).
+// errors it inherits; a range of 1e6, as for the MIR cuts).  Smaller ones
+// are relaxed away over their column's bounds.
 constexpr double kRangeTol = 1e-8;
-constexpr double kRangeTolOnCuts = 1e-4;
+constexpr double kRangeTolOnCuts = 1e-6;
 // Least largest coefficient of a cut before normalisation.
 constexpr double kLeastLargest = 1e-5;
 // Least violation of the normalised cut at the node LP's solution.
@@ -133,6 +134,16 @@ void eliminate_logicals(const GomoryLp &g, GomoryWork *w, double *r) {
   }
 }
 
+// Drops the term h x(k) of a cut  sum h x <= rhs  by moving its least value
+// over the bounds of column k to the right-hand side; false when that bound
+// is infinite.
+bool relax_away(const GomoryLp &g, int k, double h, double *rhs) {
+  const double bound = h > 0.0 ? g.lb[k] : g.ub[k];
+  if (std::fabs(bound) >= kGomoryInfinite) return false;
+  *rhs -= h * bound;
+  return true;
+}
+
 // sum h x <= -r / M with h = -g / M over the structural columns.
 GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) {
   w->ind.clear();
@@ -145,18 +156,25 @@ GomoryOutcome normalise(const GomoryLp &g, double r, double tol, GomoryWork *w) 
     largest = std::max(largest, std::fabs(w->g[k]));
   }
   if (w->ind.empty()) return GOMORY_EMPTY;
+  if (largest < kLeastLargest) return GOMORY_SMALL;
+  double rhs = -r / largest;
   size_t kept = 0;
   for (size_t e = 0; e < w->ind.size(); ++e) {
+    const int k = w->ind[e];
     const double h = w->val[e] / largest;
-    if (std::fabs(h) <= kZero) continue;
-    if (std::fabs(h) < tol) return GOMORY_RANGE;
-    w->ind[kept] = w->ind[e];
+    // A coefficient below the range tolerance is relaxed away over its
+    // column's bounds; rounding noise on an unbounded column is dropped.
+    if (std::fabs(h) < tol) {
+      if (!relax_away(g, k, h, &rhs) && std::fabs(h) > kZero) return GOMORY_RANGE;
+      continue;
+    }
+    w->ind[kept] = k;
     w->val[kept++] = h;
   }
+  if (kept == 0) return GOMORY_EMPTY;
   w->ind.resize(kept);
   w->val.resize(kept);
-  if (largest < kLeastLargest) return GOMORY_SMALL;
-  w->rhs = -r / largest;
+  w->rhs = rhs;
   double activity = 0.0;
   for (size_t e = 0; e < kept; ++e) activity += w->val[e] * g.x[w->ind[e]];
   return activity - w->rhs >= kLeastViolation ? GOMORY_CUT : GOMORY_NOT_VIOLATED;

@@ -324,7 +324,20 @@ TEST(GomoryRow, OutcomesOfTheNumericalTests) {
       // x0 = 0.5 - 0.2 t1 with t1 in {0, 1}: never integral.
       {"neither side reachable", 0.5, {0.2}, {0}, "I", {1}, GOMORY_INFEASIBLE},
       {"an unbounded column reaches it", 0.5, {0.2}, {0}, "C", {inf}, GOMORY_CUT},
-      {"coefficient range beyond 1e8", 0.5, {1, 5e-9}, {0, 0}, "CC", {10, 10}, GOMORY_RANGE},
+      {"coefficient range beyond 1e8 on an unbounded column",
+       0.5,
+       {1, 5e-9},
+       {0, 0},
+       "CC",
+       {10, inf},
+       GOMORY_RANGE},
+      {"coefficient range beyond 1e8 on a bounded column",
+       0.5,
+       {1, 5e-9},
+       {0, 0},
+       "CC",
+       {10, 10},
+       GOMORY_CUT},
       {"largest coefficient below 1e-5", 0.5, {1e-6}, {0}, "C", {inf}, GOMORY_SMALL},
       {"violation below 1e-5", 0.5, {1e6}, {0}, "C", {10}, GOMORY_NOT_VIOLATED},
   };
@@ -349,6 +362,31 @@ TEST(GomoryRow, OutcomesOfTheNumericalTests) {
     std::copy(c.alpha.begin(), c.alpha.end(), w.alpha.begin() + 1);
     EXPECT_EQ(gomory_cut_from_row(g, 0, nullptr, 0, &w), c.outcome);
   }
+}
+
+// A coefficient below the range tolerance leaves the cut through its
+// column's bound, so the cut stays valid over the whole box.  The row
+// x0 + x1 + 5e-9 x2 - 5e-9 (10 - x3) = 0.5 (x1, x2 at 0, x3 at its upper
+// bound 10, all within [0, 10]) gives
+//   -x1 - 5e-9 x2 + 5e-9 x3 <= -0.5 + 5e-8,
+// and without the two tiny terms  -x1 <= -0.5 + 1e-7  (x2 at 10 and x3 at 0
+// are its worst case).
+TEST(GomoryRow, SmallCoefficientsAreRelaxedOverTheirBounds) {
+  GomoryLp g;
+  g.n = g.N = g.T = 4;
+  g.rbeg = g.rend = {0};
+  g.lb = {0, 0, 0, 0};
+  g.ub = {10, 10, 10, 10};
+  g.type = {'I', 'C', 'C', 'C'};
+  g.x = {0.5, 0, 0, 10};
+  g.status = {kGomoryBasic, kGomoryAtLower, kGomoryAtLower, kGomoryAtUpper};
+  GomoryWork w;
+  gomory_work_init(g, &w);
+  w.alpha = {1.0, 1.0, 5e-9, 5e-9, 0.0};
+  ASSERT_EQ(gomory_cut_from_row(g, 0, nullptr, 0, &w), GOMORY_CUT);
+  ASSERT_EQ(w.ind, std::vector<int>{1});
+  EXPECT_DOUBLE_EQ(w.val[0], -1.0);
+  EXPECT_NEAR(w.rhs, -0.5 + 1e-7, 1e-15);
 }
 
 }  // namespace
