@@ -20,6 +20,7 @@ namespace {
 constexpr int kCallBudget = 500;      // rows one separator may add per call
 constexpr double kStoredTol = 0.1;    // violation a stored cut must show
 constexpr double kSlackTol = 1e-5;    // a cut slacker than this is purged
+constexpr int kBasic = 1;             // basis status of a basic row
 
 struct Budget {
   int remaining;
@@ -99,25 +100,29 @@ int root_loop_separate(RootLoop &R) {
   return st;
 }
 
-int purge_cut_row(Environment *env, SearchState *state, Problem *nodelp, int k, int base) {
-  const int row = base + k;
-  const int st = ZLVdelrows(env, nodelp, row, row);
-  return st ? st : cut_hooks().purge_entry(state->pool, k, state->purged_cuts);
-}
-
 int root_loop_purge(RootLoop &R) {
   Problem *nodelp = R.nodelp;
   const int base = R.state->base_rows, rows = nodelp->data->nrows;
   if (!lp_has_solution(nodelp) || rows <= base) return 0;
   std::vector<double> slack(static_cast<size_t>(rows));
+  std::vector<int> rstat(static_cast<size_t>(rows)), gone(static_cast<size_t>(rows), 0);
   int st = ZLVgetslack(R.env, nodelp, slack.data(), 0, rows - 1);
+  // A cut whose slack is basic has a zero dual: without it the root LP keeps
+  // its optimum and its basis, and the node LPs are smaller.  Such a cut
+  // waits in the purged store and comes back where a node violates it.
+  if (!st) st = ZLVgetbase(R.env, nodelp, nullptr, rstat.data());
   bool removed = false;
+  // From the last entry down, so that the entries still to visit keep their
+  // places in the list of cuts in force.
   for (int i = rows - 1; i >= base && !st; --i) {
     const int k = i - base;
-    if (cut_hooks().entry_type(R.state->pool, k) == CUT_USER || slack[i] <= kSlackTol) continue;
-    st = purge_cut_row(R.env, R.state, nodelp, k, base);
+    const bool idle = slack[i] > kSlackTol || rstat[i] == kBasic;
+    if (cut_hooks().entry_type(R.state->pool, k) == CUT_USER || !idle) continue;
+    st = cut_hooks().purge_entry(R.state->pool, k, R.state->purged_cuts);
+    gone[static_cast<size_t>(i)] = 1;
     removed = true;
   }
+  if (!st && removed) st = ZLVdelsetrows(R.env, nodelp, gone.data());
   if (st || !removed) return st;
   int iterations = 0;
   SearchSettings *s = R.s;
