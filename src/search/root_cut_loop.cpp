@@ -28,6 +28,10 @@ constexpr double kProgressTol = 1e-5;
 // follow a small step often close a good share of the gap again.
 constexpr int kStallRounds = 2;
 constexpr double kNoCutoff = 1e74;
+// The separators stop once the last kTailRounds rounds together moved the
+// bound by less than this share of what the rounds gained so far: the
+// rounds that follow cost more (the LP grows) and gain little.
+constexpr double kTailShare = 0.02;
 
 double cutoff(const RootLoop &R) { return incumbent_cutoff(R.state->incumbent); }
 
@@ -36,6 +40,16 @@ bool passes_continue(const RootLoop &R) {
   if ((R.gomory_level > 0 || gomory_param > 0) && R.now.gomory > 0 && R.gomory_left > 0)
     return true;
   return R.now.disjunctive > 0 && R.disj_level > 0 && R.disj_left > 0;
+}
+
+// Whether the bound's gain of the last rounds tailed off; records z as the
+// objective of the round.
+bool tailing_off(RootLoop &R, int round, double z) {
+  if (round == 0) R.first_objective = z;
+  double &slot = R.recent[round % kTailRounds];
+  const double before = slot;  // the objective kTailRounds rounds ago
+  slot = z;
+  return round >= kTailRounds && z - before < kTailShare * (z - R.first_objective);
 }
 
 // Step a-d of a round that solves: the solve, reduced-cost tightening after
@@ -57,7 +71,8 @@ int solve_round(RootLoop &R, int round) {
   }
   const bool progress = z - prev > kProgressTol * (std::fabs(z) + std::fabs(prev));
   R.stalled = progress ? 0 : R.stalled + 1;
-  bool go_on = passes_continue(R) || R.stalled <= kStallRounds;
+  const bool tail = tailing_off(R, round, z);
+  bool go_on = (passes_continue(R) || R.stalled <= kStallRounds) && !tail;
   if (R.env->mip->cut_passes > 0) go_on = true;
   if (root_round_total(R.now, R.stored_now) > 0 && !go_on) root_loop_all_off(R);
   return 0;
