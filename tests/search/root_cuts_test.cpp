@@ -3,6 +3,7 @@
 // progress test, the round limit and the purge of slack cuts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "cuts/cut_pool.h"
@@ -136,6 +137,90 @@ TEST_F(RootCutsTest, RoundsFollowTheLimitAndSlackCutsArePurged) {
     EXPECT_EQ(cutpool_cut_total(pool), c.in_force);
     EXPECT_EQ(state()->purged_cuts->count, c.purged);
     EXPECT_EQ(rows_at_node, 1 + c.in_force);  // the model's row and the cuts in force
+  }
+}
+
+// Cuts staged in the first root round only, each x0 + x1 + x2 <= rhs.  At
+// the root solution (0.5, 1, 1) a cut at 2.5 is tight with a basic slack
+// (zero dual) and is purged like a slack cut; one at 2.4 moves the solution
+// and binds, so it stays in force.
+TEST_F(RootCutsTest, TightCutsWithABasicSlackArePurged) {
+  const struct {
+    const char *what;
+    std::vector<double> rhs;
+    int in_force, purged;
+  } cases[] = {
+      {"tight, basic slack", {2.5}, 0, 1},
+      {"binding", {2.4}, 1, 0},
+      {"both", {2.5, 2.4}, 1, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    load(three_binaries(), "BBB");
+    test_separator_install();
+    g_test_separator = [this, &c](Problem *, const double *, int, int *added) {
+      if (reinterpret_cast<Problem *>(lp)->mip->settings->node_number > 0 || calls++ > 0) return 0;
+      for (double rhs : c.rhs) {
+        int ind[] = {0, 1, 2}, dup = 0, pos = 0;
+        double val[] = {1, 1, 1};
+        const int st = cutpool_add_cut(state()->pool, 0, CUT_CLIQUE, 3, rhs, 'L', ind, val, &dup, &pos);
+        if (st) return st;
+        ++*added;
+      }
+      return 0;
+    };
+    calls = 0;
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    double z = 0;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    EXPECT_NEAR(z, 2.05, 1e-9);
+    EXPECT_EQ(state()->pool->global->count, c.in_force);
+    EXPECT_EQ(state()->purged_cuts->count, c.purged);
+  }
+}
+
+// max 1.01 y over y in [0, 10] integer with y <= 9.5.  Round k of the root
+// stages y <= 9 + step(k): cuts that move the bound by the given steps.
+TEST_F(RootCutsTest, LoopEndsWhenTheBoundsGainTailsOff) {
+  const struct {
+    const char *what;
+    double (*step)(int k);
+    int calls;
+  } cases[] = {
+      // Gains halve each round: after round 9 the last three rounds gained
+      // less than 2% of the gain so far, long before the progress test
+      // would see a stall.
+      {"halving gains", [](int k) { return 0.5 * std::pow(0.5, k + 1); }, 9},
+      // Even gains never tail off: the loop runs until y <= 9 makes the
+      // root integral.
+      {"even gains", [](int k) { return 0.5 - 0.05 * (k + 1); }, 10},
+  };
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {1.01};
+  p.rows = {{1}};
+  p.rhs = {9.5};
+  p.sense.assign(1, 'L');
+  p.lb = {0};
+  p.ub = {10};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    load(p, "I");
+    test_separator_install();
+    calls = 0;
+    g_test_separator = [this, &c](Problem *, const double *, int, int *added) {
+      if (reinterpret_cast<Problem *>(lp)->mip->settings->node_number > 0) return 0;
+      int ind[] = {0}, dup = 0, pos = 0;
+      double val[] = {1};
+      *added = 1;
+      return cutpool_add_cut(state()->pool, 0, CUT_CLIQUE, 1, 9 + c.step(calls++), 'L', ind, val,
+                             &dup, &pos);
+    };
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    double z = 0;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    EXPECT_NEAR(z, 9.09, 1e-9);
+    EXPECT_EQ(calls, c.calls);
   }
 }
 
