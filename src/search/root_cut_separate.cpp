@@ -21,6 +21,9 @@ constexpr int kCallBudget = 500;      // rows one separator may add per call
 constexpr double kStoredTol = 0.1;    // violation a stored cut must show
 constexpr double kSlackTol = 1e-5;    // a cut slacker than this is purged
 constexpr int kBasic = 1;             // basis status of a basic row
+// Cut rows, as a share of the model's rows, above which tight cuts with a
+// basic slack are purged too.
+constexpr double kTightPurgeShare = 0.5;
 
 struct Budget {
   int remaining;
@@ -109,14 +112,17 @@ int root_loop_purge(RootLoop &R) {
   int st = ZLVgetslack(R.env, nodelp, slack.data(), 0, rows - 1);
   // A cut whose slack is basic has a zero dual: without it the root LP keeps
   // its optimum and its basis, and the node LPs are smaller.  Such a cut
-  // waits in the purged store and comes back where a node violates it.
-  if (!st) st = ZLVgetbase(R.env, nodelp, nullptr, rstat.data());
+  // waits in the purged store and comes back where a node violates it.  A
+  // tight cut may still bound the children, so this applies only where the
+  // cuts grew the LP by more than a share of its rows.
+  const bool many = rows - base > kTightPurgeShare * base;
+  if (!st && many) st = ZLVgetbase(R.env, nodelp, nullptr, rstat.data());
   bool removed = false;
   // From the last entry down, so that the entries still to visit keep their
   // places in the list of cuts in force.
   for (int i = rows - 1; i >= base && !st; --i) {
     const int k = i - base;
-    const bool idle = slack[i] > kSlackTol || rstat[i] == kBasic;
+    const bool idle = slack[i] > kSlackTol || (many && rstat[i] == kBasic);
     if (cut_hooks().entry_type(R.state->pool, k) == CUT_USER || !idle) continue;
     st = cut_hooks().purge_entry(R.state->pool, k, R.state->purged_cuts);
     gone[static_cast<size_t>(i)] = 1;

@@ -142,21 +142,30 @@ TEST_F(RootCutsTest, RoundsFollowTheLimitAndSlackCutsArePurged) {
 
 // Cuts staged in the first root round only, each x0 + x1 + x2 <= rhs.  At
 // the root solution (0.5, 1, 1) a cut at 2.5 is tight with a basic slack
-// (zero dual) and is purged like a slack cut; one at 2.4 moves the solution
-// and binds, so it stays in force.
+// (zero dual) and is purged like a slack cut while the cuts make up more
+// than half the model's rows; one at 2.4 moves the solution and binds, so
+// it stays in force.
 TEST_F(RootCutsTest, TightCutsWithABasicSlackArePurged) {
   const struct {
     const char *what;
     std::vector<double> rhs;
+    int extra_rows;  // rows x0 + x1 + x2 <= 3 added to the model
     int in_force, purged;
   } cases[] = {
-      {"tight, basic slack", {2.5}, 0, 1},
-      {"binding", {2.4}, 1, 0},
-      {"both", {2.5, 2.4}, 1, 1},
+      {"tight, basic slack", {2.5}, 0, 0, 1},
+      {"binding", {2.4}, 0, 1, 0},
+      {"both", {2.5, 2.4}, 0, 1, 1},
+      {"few cuts for the rows", {2.5}, 2, 1, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    load(three_binaries(), "BBB");
+    DenseLp p = three_binaries();
+    for (int k = 0; k < c.extra_rows; ++k) {
+      p.rows.push_back({1, 1, 1});
+      p.rhs.push_back(3);
+      p.sense.push_back('L');
+    }
+    load(p, "BBB");
     test_separator_install();
     g_test_separator = [this, &c](Problem *, const double *, int, int *added) {
       if (reinterpret_cast<Problem *>(lp)->mip->settings->node_number > 0 || calls++ > 0) return 0;
