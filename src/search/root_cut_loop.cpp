@@ -29,9 +29,13 @@ constexpr double kProgressTol = 1e-5;
 constexpr int kStallRounds = 2;
 constexpr double kNoCutoff = 1e74;
 // The separators stop once the last kTailRounds rounds together moved the
-// bound by less than this share of what the rounds gained so far: the
-// rounds that follow cost more (the LP grows) and gain little.
+// bound by less than kTailShare of what the rounds gained so far, and the
+// rounds' LPs took more than kTailWork times the iterations of the root LP:
+// the rounds that follow cost more (the LP grows) and gain little.  Cheap
+// rounds go on, for on some models a plateau of small gains ends in a
+// large one.
 constexpr double kTailShare = 0.02;
+constexpr int kTailWork = 3;
 
 double cutoff(const RootLoop &R) { return incumbent_cutoff(R.state->incumbent); }
 
@@ -42,14 +46,19 @@ bool passes_continue(const RootLoop &R) {
   return R.now.disjunctive > 0 && R.disj_level > 0 && R.disj_left > 0;
 }
 
-// Whether the bound's gain of the last rounds tailed off; records z as the
-// objective of the round.
+// Whether the bound's gain of the last rounds tailed off while the rounds
+// grew costly; records z as the objective of the round.
 bool tailing_off(RootLoop &R, int round, double z) {
-  if (round == 0) R.first_objective = z;
+  const int done = R.state->iterations;  // up to the round before this one
+  if (round == 0) {
+    R.first_objective = z;
+    R.first_iterations = done;
+  }
   double &slot = R.recent[round % kTailRounds];
   const double before = slot;  // the objective kTailRounds rounds ago
   slot = z;
-  return round >= kTailRounds && z - before < kTailShare * (z - R.first_objective);
+  const bool costly = done - R.first_iterations > kTailWork * std::max(R.first_iterations, 1);
+  return round >= kTailRounds && costly && z - before < kTailShare * (z - R.first_objective);
 }
 
 // Step a-d of a round that solves: the solve, reduced-cost tightening after

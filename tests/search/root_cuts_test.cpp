@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "cuts/cut_pool.h"
@@ -188,33 +189,46 @@ TEST_F(RootCutsTest, TightCutsWithABasicSlackArePurged) {
   }
 }
 
-// max 1.01 y over y in [0, 10] integer with y <= 9.5.  Round k of the root
-// stages y <= 9 + step(k): cuts that move the bound by the given steps.
-TEST_F(RootCutsTest, LoopEndsWhenTheBoundsGainTailsOff) {
+// max 1.01 y + 0.01 (z1 + ... + zn) over y in [0, 10] integer, z in
+// [0, 10] continuous, with y <= 9.5 and rows zi <= 1: each zi costs the
+// root LP an iteration.  Round k of the root stages y <= 9 + step(k): cuts
+// that move the bound by the given steps at an iteration or so each.
+TEST_F(RootCutsTest, LoopEndsWhenTheBoundsGainTailsOffAtACost) {
+  const auto halving = [](int k) { return 0.5 * std::pow(0.5, k + 1); };
   const struct {
     const char *what;
     double (*step)(int k);
+    int n;  // z columns
     int calls;
   } cases[] = {
       // Gains halve each round: after round 9 the last three rounds gained
       // less than 2% of the gain so far, long before the progress test
       // would see a stall.
-      {"halving gains", [](int k) { return 0.5 * std::pow(0.5, k + 1); }, 9},
+      {"halving gains", halving, 0, 9},
+      // The same gains, but the rounds' LP work stays small beside the root
+      // LP's: the loop goes on until the progress test ends it.
+      {"halving gains, cheap rounds", halving, 30, 14},
       // Even gains never tail off: the loop runs until y <= 9 makes the
       // root integral.
-      {"even gains", [](int k) { return 0.5 - 0.05 * (k + 1); }, 10},
+      {"even gains", [](int k) { return 0.5 - 0.05 * (k + 1); }, 0, 10},
   };
-  DenseLp p;
-  p.objsen = -1;
-  p.obj = {1.01};
-  p.rows = {{1}};
-  p.rhs = {9.5};
-  p.sense.assign(1, 'L');
-  p.lb = {0};
-  p.ub = {10};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    load(p, "I");
+    DenseLp p;
+    p.objsen = -1;
+    p.obj.assign(static_cast<size_t>(c.n) + 1, 0.01);
+    p.obj[0] = 1.01;
+    p.lb.assign(static_cast<size_t>(c.n) + 1, 0);
+    p.ub.assign(static_cast<size_t>(c.n) + 1, 10);
+    for (int i = 0; i <= c.n; ++i) {
+      p.rows.emplace_back(static_cast<size_t>(c.n) + 1, 0.0);
+      p.rows.back()[static_cast<size_t>(i)] = 1;
+      p.rhs.push_back(i == 0 ? 9.5 : 1);
+      p.sense.push_back('L');
+    }
+    std::string ctype(static_cast<size_t>(c.n) + 1, 'C');
+    ctype[0] = 'I';
+    load(p, ctype.c_str());
     test_separator_install();
     calls = 0;
     g_test_separator = [this, &c](Problem *, const double *, int, int *added) {
@@ -228,7 +242,7 @@ TEST_F(RootCutsTest, LoopEndsWhenTheBoundsGainTailsOff) {
     ASSERT_EQ(ZLVmipopt(env(), lp), 0);
     double z = 0;
     ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
-    EXPECT_NEAR(z, 9.09, 1e-9);
+    EXPECT_NEAR(z, 9.09 + 0.01 * c.n, 1e-9);
     EXPECT_EQ(calls, c.calls);
   }
 }
