@@ -23,7 +23,7 @@ constexpr double kSlackTol = 1e-5;    // a cut slacker than this is purged
 constexpr int kBasic = 1;             // basis status of a basic row
 // Cut rows, as a share of the model's rows, above which tight cuts with a
 // basic slack are purged too.
-constexpr double kTightPurgeShare = 0.5;
+constexpr double kTightPurgeShare = 0.75;
 
 struct Budget {
   int remaining;

@@ -144,8 +144,8 @@ TEST_F(RootCutsTest, RoundsFollowTheLimitAndSlackCutsArePurged) {
 // Cuts staged in the first root round only, each x0 + x1 + x2 <= rhs.  At
 // the root solution (0.5, 1, 1) a cut at 2.5 is tight with a basic slack
 // (zero dual) and is purged like a slack cut while the cuts make up more
-// than half the model's rows; one at 2.4 moves the solution and binds, so
-// it stays in force.
+// than three quarters of the model's rows; one at 2.4 moves the solution
+// and binds, so it stays in force.
 TEST_F(RootCutsTest, TightCutsWithABasicSlackArePurged) {
   const struct {
     const char *what;
