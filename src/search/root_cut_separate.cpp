@@ -1,5 +1,5 @@
 // The separators of a root cut round with their shared budget of rows, and
-// the purge of slack cuts at the end of the loop.
+// the purge of slack and idle cuts at the end of the loop.
 #include <algorithm>
 #include <vector>
 
@@ -128,7 +128,12 @@ int root_loop_purge(RootLoop &R) {
     gone[static_cast<size_t>(i)] = 1;
     removed = true;
   }
-  if (!st && removed) st = ZLVdelsetrows(R.env, nodelp, gone.data());
+  // The rows of the entries taken out go even after an error, so that the
+  // node LP keeps matching the list of cuts in force.
+  if (removed) {
+    const int deleted = ZLVdelsetrows(R.env, nodelp, gone.data());
+    if (!st) st = deleted;
+  }
   if (st || !removed) return st;
   int iterations = 0;
   SearchSettings *s = R.s;
