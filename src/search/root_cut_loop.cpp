@@ -28,6 +28,14 @@ constexpr double kProgressTol = 1e-5;
 // follow a small step often close a good share of the gap again.
 constexpr int kStallRounds = 2;
 constexpr double kNoCutoff = 1e74;
+// The separators stop once the last kTailRounds rounds together moved the
+// bound by less than kTailShare of what the rounds gained so far, and the
+// rounds' LPs took more than kTailWork times the iterations of the root LP:
+// the rounds that follow cost more (the LP grows) and gain little.  Cheap
+// rounds go on, for on some models a plateau of small gains ends in a
+// large one.
+constexpr double kTailShare = 0.02;
+constexpr int kTailWork = 3;
 
 double cutoff(const RootLoop &R) { return incumbent_cutoff(R.state->incumbent); }
 
@@ -36,6 +44,21 @@ bool passes_continue(const RootLoop &R) {
   if ((R.gomory_level > 0 || gomory_param > 0) && R.now.gomory > 0 && R.gomory_left > 0)
     return true;
   return R.now.disjunctive > 0 && R.disj_level > 0 && R.disj_left > 0;
+}
+
+// Whether the bound's gain of the last rounds tailed off while the rounds
+// grew costly; records z as the objective of the round.
+bool tailing_off(RootLoop &R, int round, double z) {
+  const int done = R.state->iterations;  // up to the round before this one
+  if (round == 0) {
+    R.first_objective = z;
+    R.first_iterations = done;
+  }
+  double &slot = R.recent[round % kTailRounds];
+  const double before = slot;  // the objective kTailRounds rounds ago
+  slot = z;
+  const bool costly = done - R.first_iterations > kTailWork * std::max(R.first_iterations, 1);
+  return round >= kTailRounds && costly && z - before < kTailShare * (z - R.first_objective);
 }
 
 // Step a-d of a round that solves: the solve, reduced-cost tightening after
@@ -57,7 +80,8 @@ int solve_round(RootLoop &R, int round) {
   }
   const bool progress = z - prev > kProgressTol * (std::fabs(z) + std::fabs(prev));
   R.stalled = progress ? 0 : R.stalled + 1;
-  bool go_on = passes_continue(R) || R.stalled <= kStallRounds;
+  const bool tail = tailing_off(R, round, z);
+  bool go_on = (passes_continue(R) || R.stalled <= kStallRounds) && !tail;
   if (R.env->mip->cut_passes > 0) go_on = true;
   if (root_round_total(R.now, R.stored_now) > 0 && !go_on) root_loop_all_off(R);
   return 0;

@@ -15,6 +15,9 @@ enum RootFamily {
   FAM_COUNT
 };
 
+// Rounds over which the tail-off of the bound's gain is measured.
+constexpr int kTailRounds = 3;
+
 struct RootLoop {
   Environment *env;
   Problem *orig, *lp, *nodelp;
@@ -30,6 +33,12 @@ struct RootLoop {
   NodeStatus status;
   int outcome, new_incumbent, iterations;
   int stalled;  // rounds in a row without progress
+  // Objectives of the latest rounds (round r at r % kTailRounds) and of the
+  // first, to see the bound's gain tail off; the search's iterations at the
+  // first round (those of the root LP), to weigh the loop's LP work.
+  double recent[kTailRounds];
+  double first_objective;
+  int first_iterations;
   CallbackContext ctx;  // what the cut callback sees of the root
 };
 

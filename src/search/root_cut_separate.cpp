@@ -1,5 +1,4 @@
-// The separators of a root cut round with their shared budget of rows, and
-// the purge of slack cuts at the end of the loop.
+// The separators of a root cut round with their shared budget of rows.
 #include <algorithm>
 #include <vector>
 
@@ -19,7 +18,6 @@ namespace {
 
 constexpr int kCallBudget = 500;      // rows one separator may add per call
 constexpr double kStoredTol = 0.1;    // violation a stored cut must show
-constexpr double kSlackTol = 1e-5;    // a cut slacker than this is purged
 
 struct Budget {
   int remaining;
@@ -96,33 +94,5 @@ int root_loop_separate(RootLoop &R) {
   const SearchCutHooks &h = cut_hooks();
   if (!st) st = h.sync_thread(R.state->pool, 0, R.nodelp);
   if (!st) st = std::abs(h.add_to_lp(R.env, R.nodelp, R.state->pool, 0));
-  return st;
-}
-
-int purge_cut_row(Environment *env, SearchState *state, Problem *nodelp, int k, int base) {
-  const int row = base + k;
-  const int st = ZLVdelrows(env, nodelp, row, row);
-  return st ? st : cut_hooks().purge_entry(state->pool, k, state->purged_cuts);
-}
-
-int root_loop_purge(RootLoop &R) {
-  Problem *nodelp = R.nodelp;
-  const int base = R.state->base_rows, rows = nodelp->data->nrows;
-  if (!lp_has_solution(nodelp) || rows <= base) return 0;
-  std::vector<double> slack(static_cast<size_t>(rows));
-  int st = ZLVgetslack(R.env, nodelp, slack.data(), 0, rows - 1);
-  bool removed = false;
-  for (int i = rows - 1; i >= base && !st; --i) {
-    const int k = i - base;
-    if (cut_hooks().entry_type(R.state->pool, k) == CUT_USER || slack[i] <= kSlackTol) continue;
-    st = purge_cut_row(R.env, R.state, nodelp, k, base);
-    removed = true;
-  }
-  if (st || !removed) return st;
-  int iterations = 0;
-  SearchSettings *s = R.s;
-  st = node_lp_solve(R.env, R.state, nodelp, R.mip, R.ctype, s->start_time, s->time_limit,
-                     &R.status, s->node_algorithm, &iterations, &s->node_objective, s->x);
-  R.state->iterations += iterations;
   return st;
 }

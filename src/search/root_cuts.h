@@ -11,5 +11,3 @@ struct SearchState;
 // was closed (infeasible, cut off or a new incumbent); *rounds_done is 1
 // once a round has been evaluated.  0 or the first error or MIP status.
 int root_cut_loop(Environment *env, Problem *orig, Problem *lp, Node **root, int *rounds_done);
-// Removes row base + k of the node LP and entry k of the cuts in force.
-int purge_cut_row(Environment *env, SearchState *state, Problem *nodelp, int k, int base);

@@ -3,6 +3,8 @@
 // progress test, the round limit and the purge of slack cuts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "cuts/cut_pool.h"
@@ -136,6 +138,112 @@ TEST_F(RootCutsTest, RoundsFollowTheLimitAndSlackCutsArePurged) {
     EXPECT_EQ(cutpool_cut_total(pool), c.in_force);
     EXPECT_EQ(state()->purged_cuts->count, c.purged);
     EXPECT_EQ(rows_at_node, 1 + c.in_force);  // the model's row and the cuts in force
+  }
+}
+
+// Cuts staged in the first root round only, each x0 + x1 + x2 <= rhs.  At
+// the root solution (0.5, 1, 1) a cut at 2.5 is tight with a basic slack
+// (zero dual) and is purged like a slack cut while the cuts make up more
+// than three quarters of the model's rows; one at 2.4 moves the solution
+// and binds, so it stays in force.
+TEST_F(RootCutsTest, TightCutsWithABasicSlackArePurged) {
+  const struct {
+    const char *what;
+    std::vector<double> rhs;
+    int extra_rows;  // rows x0 + x1 + x2 <= 3 added to the model
+    int in_force, purged;
+  } cases[] = {
+      {"tight, basic slack", {2.5}, 0, 0, 1},
+      {"binding", {2.4}, 0, 1, 0},
+      {"both", {2.5, 2.4}, 0, 1, 1},
+      {"few cuts for the rows", {2.5}, 2, 1, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    DenseLp p = three_binaries();
+    for (int k = 0; k < c.extra_rows; ++k) {
+      p.rows.push_back({1, 1, 1});
+      p.rhs.push_back(3);
+      p.sense.push_back('L');
+    }
+    load(p, "BBB");
+    test_separator_install();
+    g_test_separator = [this, &c](Problem *, const double *, int, int *added) {
+      if (reinterpret_cast<Problem *>(lp)->mip->settings->node_number > 0 || calls++ > 0) return 0;
+      for (double rhs : c.rhs) {
+        int ind[] = {0, 1, 2}, dup = 0, pos = 0;
+        double val[] = {1, 1, 1};
+        const int st = cutpool_add_cut(state()->pool, 0, CUT_CLIQUE, 3, rhs, 'L', ind, val, &dup, &pos);
+        if (st) return st;
+        ++*added;
+      }
+      return 0;
+    };
+    calls = 0;
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    double z = 0;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    EXPECT_NEAR(z, 2.05, 1e-9);
+    EXPECT_EQ(state()->pool->global->count, c.in_force);
+    EXPECT_EQ(state()->purged_cuts->count, c.purged);
+  }
+}
+
+// max 1.01 y + 0.01 (z1 + ... + zn) over y in [0, 10] integer, z in
+// [0, 10] continuous, with y <= 9.5 and rows zi <= 1: each zi costs the
+// root LP an iteration.  Round k of the root stages y <= 9 + step(k): cuts
+// that move the bound by the given steps at an iteration or so each.
+TEST_F(RootCutsTest, LoopEndsWhenTheBoundsGainTailsOffAtACost) {
+  const auto halving = [](int k) { return 0.5 * std::pow(0.5, k + 1); };
+  const struct {
+    const char *what;
+    double (*step)(int k);
+    int n;  // z columns
+    int calls;
+  } cases[] = {
+      // Gains halve each round: after round 9 the last three rounds gained
+      // less than 2% of the gain so far, long before the progress test
+      // would see a stall.
+      {"halving gains", halving, 0, 9},
+      // The same gains, but the rounds' LP work stays small beside the root
+      // LP's: the loop goes on until the progress test ends it.
+      {"halving gains, cheap rounds", halving, 30, 14},
+      // Even gains never tail off: the loop runs until y <= 9 makes the
+      // root integral.
+      {"even gains", [](int k) { return 0.5 - 0.05 * (k + 1); }, 0, 10},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    DenseLp p;
+    p.objsen = -1;
+    p.obj.assign(static_cast<size_t>(c.n) + 1, 0.01);
+    p.obj[0] = 1.01;
+    p.lb.assign(static_cast<size_t>(c.n) + 1, 0);
+    p.ub.assign(static_cast<size_t>(c.n) + 1, 10);
+    for (int i = 0; i <= c.n; ++i) {
+      p.rows.emplace_back(static_cast<size_t>(c.n) + 1, 0.0);
+      p.rows.back()[static_cast<size_t>(i)] = 1;
+      p.rhs.push_back(i == 0 ? 9.5 : 1);
+      p.sense.push_back('L');
+    }
+    std::string ctype(static_cast<size_t>(c.n) + 1, 'C');
+    ctype[0] = 'I';
+    load(p, ctype.c_str());
+    test_separator_install();
+    calls = 0;
+    g_test_separator = [this, &c](Problem *, const double *, int, int *added) {
+      if (reinterpret_cast<Problem *>(lp)->mip->settings->node_number > 0) return 0;
+      int ind[] = {0}, dup = 0, pos = 0;
+      double val[] = {1};
+      *added = 1;
+      return cutpool_add_cut(state()->pool, 0, CUT_CLIQUE, 1, 9 + c.step(calls++), 'L', ind, val,
+                             &dup, &pos);
+    };
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    double z = 0;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    EXPECT_NEAR(z, 9.09 + 0.01 * c.n, 1e-9);
+    EXPECT_EQ(calls, c.calls);
   }
 }
 
