@@ -12,9 +12,9 @@
 // A worker of the threaded search runs the heuristic without the search
 // lock: the variants work on its own node LP, settings and environment, and
 // read only what does not change during the search (the model, its row-wise
-// copy, the clique table).  They take the lock back for the incumbent's
-// cutoff and store, the best bound, the global bounds and the shared packing
-// layout (see heur_lp.cpp).
+// copy, the clique table).  They take the lock back for the incumbent
+// store, the best bound and the global bounds (see heur_lp.cpp); the cutoff
+// they read as published.
 #include <cmath>
 #include <cstdint>
 
@@ -167,8 +167,9 @@ bool heur_variant_runs(const SearchSettings *s, int variant, double r, int root)
 }
 
 double heur_cutoff(HeurCall &c) {
-  const WithSearchLock locked(c.settings);
-  return incumbent_cutoff(c.state->incumbent);
+  const IncumbentStore *store = c.state->incumbent;
+  return search_lock_owner(c.settings) ? incumbent_cutoff_unlocked(store)
+                                       : incumbent_cutoff(store);
 }
 
 int heuristic_run(HeurCall &c, int *found, double *objective) {

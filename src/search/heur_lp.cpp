@@ -1,8 +1,8 @@
 // Node LP steps shared by the rounding search and the dive: solve, judge,
 // offer, keep the node and restore the node LP.  A worker of the threaded
-// search runs them without the search lock and takes it back for what is
-// shared: the cutoff, the user-cut loop, the incumbent store, the packing
-// layout and the global bounds.
+// search runs them without the search lock (it packs and unpacks nodes
+// with scratch of its own) and takes it back for what is shared: the
+// user-cut loop, the incumbent store and the global bounds.
 #include "search/heur_lp.h"
 
 #include "mip/mip_data.h"
@@ -80,7 +80,6 @@ int heur_keep_node(HeurCall &c, bool *packed) {
   *packed = node && node->kind == 'F';
   if (!*packed) return 0;
   const BoundList *b = c.settings->bounds;
-  const WithSearchLock locked(c.settings);
   return node_encode(c.env, c.nodelp, c.mip, c.ctype, node, b ? b->cols : nullptr,
                      b ? b->kinds : nullptr, b ? b->values : nullptr, b ? b->len : 0);
 }

@@ -54,7 +54,7 @@ void heur_reset_counters(SearchSettings *settings);
 int heuristic_run(HeurCall &c, int *found, double *objective);
 
 // The incumbent's cutoff as it stands now (a worker of the threaded search
-// takes the search lock to read it).
+// reads the published one, without the search lock).
 double heur_cutoff(HeurCall &c);
 
 // One rounding search of variant 0 to 3 against the cutoff.  0 or an

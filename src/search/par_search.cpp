@@ -163,6 +163,7 @@ int parallel_search(Environment *env, Problem *orig, Problem *lp, Node **root, i
     workers[k].sequence = first + k;
   }
   int r = root_into_tree(env, lp, root);
+  incumbent_publish_cutoff(state->incumbent);
   lp->mip->settings->log_header_pending = 0;
   if (!r && lp_is_scaled(lp->nodelp)) r = ZLVunscaleprob(env, lp->nodelp);
   free_child_envs(env, lp);

@@ -2,8 +2,9 @@
 // steps of the single-thread loop on its own child environment, node LP
 // clone and settings copy.  It holds the search lock whenever it touches
 // shared data (the search state, the tree, the incumbent store, the cut
-// pool, the global bounds) and lets it go only while it solves a node LP
-// and while it waits for nodes.  A worker that finds no node waits on the
+// pool, the global bounds) and lets it go while it solves a node LP, runs
+// the branching's trial LPs and the heuristics on its own node LP, and
+// waits for nodes.  A worker that finds no node waits on the
 // wake signal; the search ends when every running worker waits at once with
 // an empty tree, or when one of them sets the stop flag.
 #include <algorithm>

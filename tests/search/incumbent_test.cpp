@@ -156,6 +156,67 @@ TEST_F(IncumbentTest, NodeSolutionWithBasisIsStored) {
   EXPECT_EQ(incumbent_bad_binary(store(), ctype(), 1e-5), -1);
 }
 
+// An LP optimum whose binary column lies 4e-6 below 1 (within the
+// integrality tolerance) beside a continuous column near an integer: the
+// binary is stored at 1 and the objective is that of the rounded point,
+// unless rounding breaks a row by more than the feasibility tolerance.
+TEST_F(IncumbentTest, IntegerColumnsAreStoredRoundedWithTheirObjective) {
+  struct Case {
+    const char *name;
+    int objsen;
+    std::vector<double> obj;
+    char sense;     // of the row 250000 x0 (sense) 249999
+    double x0;      // stored value of the binary
+    double objective;  // stored objective, minimization form
+  };
+  const double lp_x0 = 249999.0 / 250000.0;
+  const Case cases[] = {
+      // x0 >= 0.999996: x0 = 1 keeps the row, the objective follows x0.
+      {"rounded", 1, {1, 1}, 'G', 1.0, 1.0 + 2.000004},
+      // x0 <= 0.999996: x0 = 1 breaks the row by 4e-6, the LP point stays.
+      {"kept", -1, {1, -1}, 'L', lp_x0, -(lp_x0 - 2.000004)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    DenseLp p;
+    p.objsen = c.objsen;
+    p.obj = c.obj;
+    p.rows = {{250000, 0}, {0, 1}};
+    p.rhs = {249999, 2.000004};
+    p.sense = {c.sense, 'G'};
+    p.lb = {0, 0};
+    p.ub = {1, 10};
+    build(p, "BC");
+    ASSERT_EQ(ZLVdualopt(env(), node_lp()), 0);
+    double z = 0.0;
+    ASSERT_EQ(ZLVgetobjval(env(), node_lp(), &z), 0);
+    int accepted = 0;
+    ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, c.objsen * z, E(), N(), &accepted), 0);
+    ASSERT_EQ(accepted, 1);
+    EXPECT_NEAR(store()->own.values[0], c.x0, 1e-12);
+    EXPECT_NEAR(store()->own.values[1], 2.000004, 1e-12);  // continuous: as solved
+    EXPECT_NEAR(incumbent_objective(store()), c.objective, 1e-12);
+    EXPECT_EQ(incumbent_cutoff(store()), incumbent_cutoff_for(store(), c.objective));
+  }
+}
+
+// The cutoff that workers read without the search lock follows every
+// change of the incumbent's cutoff.
+TEST_F(IncumbentTest, PublishedCutoffFollowsTheIncumbent) {
+  build(fractional_knapsack(), "BB");
+  EXPECT_EQ(incumbent_cutoff_unlocked(store()), incumbent_cutoff(store()));
+  ASSERT_EQ(offer(-1.0), 1);
+  EXPECT_EQ(incumbent_cutoff_unlocked(store()), incumbent_cutoff(store()));
+  ASSERT_EQ(incumbent_set_cutoff(store(), -1.5), 1);
+  EXPECT_EQ(incumbent_cutoff_unlocked(store()), -1.5);
+  ASSERT_EQ(incumbent_set_threads(store(), 2), 0);
+  ASSERT_EQ(offer(-2.0, 1.0, 1), 1);
+  EXPECT_EQ(incumbent_cutoff_unlocked(store()), -1.5);  // still in the thread's slot
+  ASSERT_EQ(incumbent_merge_threads(store(), 1), 1);
+  EXPECT_EQ(incumbent_cutoff_unlocked(store()), incumbent_cutoff(store()));
+  EXPECT_LT(incumbent_cutoff_unlocked(store()), -1.5);
+}
+
 TEST_F(IncumbentTest, CopyOutReportsShortSpace) {
   build(fractional_knapsack(), "BB");
   ASSERT_EQ(offer(4), 1);
