@@ -98,6 +98,7 @@ void plat_cond_wait(PlatCond *cond, PlatLock *lock, int ms) {
 }
 
 void plat_cond_wake_all(PlatCond *cond) { cond->cv.notify_all(); }
+void plat_cond_wake_one(PlatCond *cond) { cond->cv.notify_one(); }
 
 void plat_cond_destroy(PlatCond **cond) {
   if (!cond) return;

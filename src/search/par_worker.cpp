@@ -116,6 +116,19 @@ bool wait_for_work(ParWorker *w) {
   return !sh->stop.load();
 }
 
+// Wakes as many idle workers as the tree has nodes for them: waking them
+// all for one node makes them queue at the lock only to find the tree empty
+// again.
+void wake_idle(ParShared *sh) {
+  if (sh->idle == 0) return;
+  const int nodes = tree_node_count(sh->state->tree);
+  if (nodes >= sh->idle) {
+    plat_cond_wake_all(sh->wake);
+    return;
+  }
+  for (int k = 0; k < nodes; ++k) plat_cond_wake_one(sh->wake);
+}
+
 // A better solution of the worker's slot becomes the incumbent; the global
 // bounds it fixes reach every worker's node LP before its next node.
 void merge_incumbent(ParWorker *w) {
@@ -155,7 +168,7 @@ bool iterate(ParWorker *w) {
   seq_add_round_cuts(L);
   w->best = own_best(L);
   sh->state->nodes_left = open_nodes(L);
-  if (sh->idle > 0) plat_cond_wake_all(sh->wake);
+  wake_idle(sh);
   w->critical += tick_seconds() - t0;
   return L.result == 0;
 }
