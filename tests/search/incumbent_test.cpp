@@ -200,6 +200,32 @@ TEST_F(IncumbentTest, IntegerColumnsAreStoredRoundedWithTheirObjective) {
   }
 }
 
+// Through the whole optimization, at the early-road settings and at the
+// defaults (presolve, cuts, heuristics, threads): the reported solution has
+// the binary at 1 and the objective of that point.
+TEST_F(IncumbentTest, MipoptReportsTheRoundedSolution) {
+  for (bool defaults : {false, true}) {
+    SCOPED_TRACE(defaults ? "defaults" : "early road");
+    if (defaults) {
+      ASSERT_EQ(ZLVsetdefaults(env()), 0);
+    }
+    DenseLp p;
+    p.obj = {1, 1};
+    p.rows = {{250000, 0}, {0, 1}};
+    p.rhs = {249999, 2.000004};
+    p.sense = "GG";
+    p.lb = {0, 0};
+    p.ub = {1, 10};
+    load(p, "BC");
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    double z = 0.0, x[2] = {0, 0};
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    ASSERT_EQ(ZLVgetmipx(env(), lp, x, 0, 1), 0);
+    EXPECT_EQ(x[0], 1.0);
+    EXPECT_NEAR(z, 1.0 + x[1], 1e-12);
+  }
+}
+
 // The cutoff that workers read without the search lock follows every
 // change of the incumbent's cutoff.
 TEST_F(IncumbentTest, PublishedCutoffFollowsTheIncumbent) {
