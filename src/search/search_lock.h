@@ -16,42 +16,29 @@ inline const SeqThreading *search_lock_owner(const SearchSettings *s) {
   return s && !s->solve_callback ? s->threading : nullptr;
 }
 
-class WithoutSearchLock {
+// Lets the lock go (kRelease) or takes it back (!kRelease) for its
+// lifetime, when the worker holds it, or does not, as the scope needs.
+template <bool kRelease>
+class SearchLockScope {
  public:
-  explicit WithoutSearchLock(SearchSettings *s, bool allowed = true)
-      : s_(allowed && search_lock_owner(s) && !s->lock_released ? s : nullptr) {
-    if (!s_) return;
-    s_->threading->release(s_->threading->worker);
-    s_->lock_released = 1;
+  explicit SearchLockScope(SearchSettings *s, bool allowed = true)
+      : s_(allowed && search_lock_owner(s) && (s->lock_released != 0) != kRelease ? s : nullptr) {
+    if (s_) flip(kRelease);
   }
-  ~WithoutSearchLock() {
-    if (!s_) return;
-    s_->threading->reacquire(s_->threading->worker);
-    s_->lock_released = 0;
+  ~SearchLockScope() {
+    if (s_) flip(!kRelease);
   }
-  WithoutSearchLock(const WithoutSearchLock &) = delete;
-  WithoutSearchLock &operator=(const WithoutSearchLock &) = delete;
+  SearchLockScope(const SearchLockScope &) = delete;
+  SearchLockScope &operator=(const SearchLockScope &) = delete;
 
  private:
+  void flip(bool release) {
+    const SeqThreading *t = s_->threading;
+    (release ? t->release : t->reacquire)(t->worker);
+    s_->lock_released = release ? 1 : 0;
+  }
   SearchSettings *s_;
 };
 
-class WithSearchLock {
- public:
-  explicit WithSearchLock(SearchSettings *s)
-      : s_(search_lock_owner(s) && s->lock_released ? s : nullptr) {
-    if (!s_) return;
-    s_->threading->reacquire(s_->threading->worker);
-    s_->lock_released = 0;
-  }
-  ~WithSearchLock() {
-    if (!s_) return;
-    s_->threading->release(s_->threading->worker);
-    s_->lock_released = 1;
-  }
-  WithSearchLock(const WithSearchLock &) = delete;
-  WithSearchLock &operator=(const WithSearchLock &) = delete;
-
- private:
-  SearchSettings *s_;
-};
+using WithoutSearchLock = SearchLockScope<true>;
+using WithSearchLock = SearchLockScope<false>;
