@@ -2,6 +2,7 @@
 // and their merge, the nodes a new incumbent frees, and what is read back.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "mip/mip_services.h"
@@ -11,6 +12,20 @@
 #include "search_records.h"
 
 namespace {
+
+// A binary x0 and a continuous x1 in [0, 10] under 250000 x0 (sense)
+// 249999 and x1 >= 2.000004: at the LP optimum x0 may lie 4e-6 below 1.
+DenseLp near_integer_binary(int objsen, std::vector<double> obj, char sense) {
+  DenseLp p;
+  p.objsen = objsen;
+  p.obj = std::move(obj);
+  p.rows = {{250000, 0}, {0, 1}};
+  p.rhs = {249999, 2.000004};
+  p.sense = {sense, 'G'};
+  p.lb = {0, 0};
+  p.ub = {1, 10};
+  return p;
+}
 
 struct IncumbentTest : SearchRecordsTest {
   IncumbentStore *store() { return state()->incumbent; }
@@ -178,15 +193,7 @@ TEST_F(IncumbentTest, IntegerColumnsAreStoredRoundedWithTheirObjective) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    DenseLp p;
-    p.objsen = c.objsen;
-    p.obj = c.obj;
-    p.rows = {{250000, 0}, {0, 1}};
-    p.rhs = {249999, 2.000004};
-    p.sense = {c.sense, 'G'};
-    p.lb = {0, 0};
-    p.ub = {1, 10};
-    build(p, "BC");
+    build(near_integer_binary(c.objsen, c.obj, c.sense), "BC");
     ASSERT_EQ(ZLVdualopt(env(), node_lp()), 0);
     double z = 0.0;
     ASSERT_EQ(ZLVgetobjval(env(), node_lp(), &z), 0);
@@ -209,14 +216,7 @@ TEST_F(IncumbentTest, MipoptReportsTheRoundedSolution) {
     if (defaults) {
       ASSERT_EQ(ZLVsetdefaults(env()), 0);
     }
-    DenseLp p;
-    p.obj = {1, 1};
-    p.rows = {{250000, 0}, {0, 1}};
-    p.rhs = {249999, 2.000004};
-    p.sense = "GG";
-    p.lb = {0, 0};
-    p.ub = {1, 10};
-    load(p, "BC");
+    load(near_integer_binary(1, {1, 1}, 'G'), "BC");
     ASSERT_EQ(ZLVmipopt(env(), lp), 0);
     double z = 0.0, x[2] = {0, 0};
     ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
