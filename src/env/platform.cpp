@@ -51,7 +51,32 @@ struct PlatLock {
 };
 
 PlatLock *plat_lock_create() { return new (std::nothrow) PlatLock; }
-void plat_lock_enter(PlatLock *lock) { lock->mutex.lock(); }
+namespace {
+
+// Tries at the lock before a waiter sleeps.  The search holds its lock for
+// short stretches (tens of microseconds); a waiter that sleeps at once pays
+// the wake-up on top of the wait, often longer than the hold itself, and
+// meanwhile the lock may stand free.  About 1000 pauses cover a typical
+// hold.
+constexpr int kSpinTries = 1000;
+
+inline void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+}  // namespace
+
+void plat_lock_enter(PlatLock *lock) {
+  for (int i = 0; i < kSpinTries; ++i) {
+    if (lock->mutex.try_lock()) return;
+    spin_pause();
+  }
+  lock->mutex.lock();
+}
 void plat_lock_leave(PlatLock *lock) { lock->mutex.unlock(); }
 void plat_lock_destroy(PlatLock **lock) {
   if (!lock) return;
@@ -73,6 +98,7 @@ void plat_cond_wait(PlatCond *cond, PlatLock *lock, int ms) {
 }
 
 void plat_cond_wake_all(PlatCond *cond) { cond->cv.notify_all(); }
+void plat_cond_wake_one(PlatCond *cond) { cond->cv.notify_one(); }
 
 void plat_cond_destroy(PlatCond **cond) {
   if (!cond) return;

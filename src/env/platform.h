@@ -29,6 +29,7 @@ struct PlatCond;
 PlatCond *plat_cond_create();
 void plat_cond_wait(PlatCond *cond, PlatLock *lock, int ms);
 void plat_cond_wake_all(PlatCond *cond);
+void plat_cond_wake_one(PlatCond *cond);
 void plat_cond_destroy(PlatCond **cond);
 
 // Makes a unique directory from a template ending in "XXXXXX" (rewritten in

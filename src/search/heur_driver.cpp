@@ -8,6 +8,13 @@
 // The random state and the diving factor are the calling thread's own (in
 // its search settings); thread 0 hands them back to the search state,
 // which keeps them between calls and in tree files.
+//
+// A worker of the threaded search runs the heuristic without the search
+// lock: the variants work on its own node LP, settings and environment, and
+// read only what does not change during the search (the model, its row-wise
+// copy, the clique table).  They take the lock back for the incumbent
+// store, the best bound and the global bounds (see heur_lp.cpp); the cutoff
+// they read as published.
 #include <cmath>
 #include <cstdint>
 
@@ -20,6 +27,7 @@
 #include "search/heur_lp.h"
 #include "search/incumbent.h"
 #include "search/search.h"
+#include "search/search_lock.h"
 #include "zolva.h"
 
 namespace {
@@ -39,6 +47,7 @@ constexpr double kRootTouch = 1e-10;
 
 // The gap test between the variants: 0, or the status ending the search.
 int gap_status(const HeurCall &c) {
+  const WithSearchLock locked(c.settings);
   const IncumbentStore *store = c.state->incumbent;
   if (!incumbent_has_solution(store)) return 0;
   const double u = incumbent_objective(store), b = c.state->best_bound;
@@ -83,7 +92,7 @@ void progress_line(HeurCall &c, Progress &p, int found, double objective) {
 }
 
 int run_variant(HeurCall &c, int variant, int *found, double *objective) {
-  const double cutoff = incumbent_cutoff(c.state->incumbent);
+  const double cutoff = heur_cutoff(c);
   SearchSettings *s = c.settings;
   if (variant == kHeurDive)
     return dive_heuristic(c, cutoff, &s->heur_seed, &s->dive_factor, found, objective);
@@ -126,6 +135,7 @@ int drive(HeurCall &c, int *found, double *objective) {
   if (p.printed) ZLVmsgstr(c.env->results_channel, "Heuristic complete\n");
   if (st) return st;
   s->heur_failures = *found ? 0 : s->heur_failures + 1;
+  const WithSearchLock locked(s);
   return incumbent_solution_count(c.state->incumbent) >= s->solution_limit ? 104 : 0;
 }
 
@@ -156,10 +166,20 @@ bool heur_variant_runs(const SearchSettings *s, int variant, double r, int root)
   return r < static_cast<double>(k[variant - 1] + kBaseWeight) / total;
 }
 
+double heur_cutoff(HeurCall &c) {
+  const IncumbentStore *store = c.state->incumbent;
+  return search_lock_owner(c.settings) ? incumbent_cutoff_unlocked(store)
+                                       : incumbent_cutoff(store);
+}
+
 int heuristic_run(HeurCall &c, int *found, double *objective) {
   *found = 0;
   *objective = kSearchNone;
-  const int st = drive(c, found, objective);
+  int st = 0;
+  {
+    const WithoutSearchLock unlocked(c.settings);
+    st = drive(c, found, objective);
+  }
   if (c.thread == 0) {
     c.state->heur_seed = c.settings->heur_seed;
     c.state->dive_factor = c.settings->dive_factor;

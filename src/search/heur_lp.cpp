@@ -1,5 +1,8 @@
 // Node LP steps shared by the rounding search and the dive: solve, judge,
-// offer, keep the node and restore the node LP.
+// offer, keep the node and restore the node LP.  A worker of the threaded
+// search runs them without the search lock (it packs and unpacks nodes
+// with scratch of its own) and takes it back for what is shared: the
+// user-cut loop, the incumbent store and the global bounds.
 #include "search/heur_lp.h"
 
 #include "mip/mip_data.h"
@@ -10,6 +13,7 @@
 #include "search/node.h"
 #include "search/node_bounds.h"
 #include "search/pack.h"
+#include "search/search_lock.h"
 #include "search/tree.h"
 #include "search/usercut.h"
 #include "zolva.h"
@@ -18,9 +22,9 @@ int heur_solve(HeurCall &c, bool *optimal, double *objective) {
   SearchSettings *s = c.settings;
   NodeStatus status;
   int iterations = 0;
-  const int st = node_lp_solve(c.env, c.state, c.nodelp, c.mip, c.ctype, s->start_time,
-                               s->time_limit, &status, s->node_algorithm, &iterations, objective,
-                               s->x);
+  const int st = node_lp_solve_at(c.env, c.state, heur_cutoff(c), c.nodelp, c.mip, c.ctype,
+                                  s->start_time, s->time_limit, &status, s->node_algorithm,
+                                  &iterations, objective, s->x);
   *optimal = st == 0 && node_status_optimal(&status);
   return st;
 }
@@ -49,6 +53,7 @@ int heur_judge(HeurCall &c, double cutoff, double *objective, bool *ok, int *ope
   if (st || *open > 0 || !(*objective < cutoff)) return st;
   NodeStatus status;
   node_status_set(&status, ZLV_STAT_OPTIMAL, ZLVgetmethod(c.env, c.nodelp));
+  const WithSearchLock locked(c.settings);
   st = usercut_node_loop(c.env, c.state, c.orig, c.lp, c.nodelp, c.mip, c.ctype, &status,
                          objective, c.thread, c.threads);
   if (st) return st;
@@ -61,6 +66,7 @@ int heur_judge(HeurCall &c, double cutoff, double *objective, bool *ok, int *ope
 
 int heur_offer(HeurCall &c, double objective, int *found, double *objective_out) {
   int accepted = 0;
+  const WithSearchLock locked(c.settings);
   const int st = incumbent_update(c.state->incumbent, c.thread, c.settings->node_number,
                                   c.context, objective, c.env, c.nodelp, &accepted);
   if (st || !accepted) return st;
@@ -80,11 +86,15 @@ int heur_keep_node(HeurCall &c, bool *packed) {
 
 int heur_restore(HeurCall &c) {
   SearchState *state = c.state;
-  int st = nodelp_set_bounds(c.env, c.nodelp, state->global_lb, state->global_ub);
-  if (!st)
-    st = apply_node_bounds(c.env, c.nodelp, c.mip, c.ctype, state->global_lb, state->global_ub,
-                           state->nodes_processed, state->iterations, state->root_iterations,
-                           c.node, nullptr, 0);
+  int st = 0;
+  {
+    const WithSearchLock locked(c.settings);
+    st = nodelp_set_bounds(c.env, c.nodelp, state->global_lb, state->global_ub);
+    if (!st)
+      st = apply_node_bounds(c.env, c.nodelp, c.mip, c.ctype, state->global_lb,
+                             state->global_ub, state->nodes_processed, state->iterations,
+                             state->root_iterations, c.node, nullptr, 0);
+  }
   bool optimal = false;
   heur_solve(c, &optimal, &c.settings->node_objective);
   return st;

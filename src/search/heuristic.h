@@ -7,7 +7,8 @@
 // a dive that fixes columns in the node LP directly (variant 4).  Variant 0
 // runs every time, the others with probabilities learnt from their past
 // successes.  Every variant leaves the node LP, the node and the global
-// bounds as it found them; a solution goes to the incumbent store.
+// bounds as it found them; a solution goes to the incumbent store.  A
+// worker of the threaded search runs them without the search lock.
 #pragma once
 
 struct Environment;
@@ -51,6 +52,10 @@ void heur_reset_counters(SearchSettings *settings);
 // a new incumbent came from it.  0, a stop status (101, 102 gap reached,
 // 104 solution limit, 108 time limit) or an error.
 int heuristic_run(HeurCall &c, int *found, double *objective);
+
+// The incumbent's cutoff as it stands now (a worker of the threaded search
+// reads the published one, without the search lock).
+double heur_cutoff(HeurCall &c);
 
 // One rounding search of variant 0 to 3 against the cutoff.  0 or an
 // error; a solution goes to the incumbent store (*found, *objective).

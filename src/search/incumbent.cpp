@@ -4,6 +4,7 @@
 #include "search/incumbent.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "env/env.h"
@@ -54,7 +55,12 @@ int incumbent_create(Environment *env, Problem *lp, SearchState *state) {
   store->ncols = lp->data->ncols;
   store->own.values = mem_calloc_n<double>(static_cast<size_t>(store->ncols));
   store->own.nvalues = store->ncols;
-  if (!store->own.values) {
+  const char *ctype = lp->data->ctype;
+  if (ctype) {
+    store->ctype = mem_alloc_n<char>(static_cast<size_t>(std::max(store->ncols, 1)));
+    if (store->ctype) std::copy(ctype, ctype + store->ncols, store->ctype);
+  }
+  if (!store->own.values || (ctype && !store->ctype)) {
     incumbent_free(&store);
     return ZLV_ERR_NO_MEMORY;
   }
@@ -62,6 +68,7 @@ int incumbent_create(Environment *env, Problem *lp, SearchState *state) {
   store->inttol = p->integrality_tol;
   store->abs_diff = p->obj_difference;
   store->rel_diff = p->rel_obj_difference;
+  incumbent_publish_cutoff(store);
   state->incumbent = store;
   return 0;
 }
@@ -70,11 +77,13 @@ void incumbent_free(IncumbentStore **store) {
   if (!*store) return;
   free_threads(*store);
   slot_release(&(*store)->own);
+  mem_free((*store)->ctype);
   mem_free(*store);
 }
 
 int incumbent_set_threads(IncumbentStore *store, int threads) {
   free_threads(store);
+  incumbent_publish_cutoff(store);
   if (threads < 2) return 0;
   const size_t n = static_cast<size_t>(threads);
   store->threads = mem_calloc_n<IncumbentSlot>(n);
@@ -118,6 +127,17 @@ double incumbent_objective(const IncumbentStore *store) {
 double incumbent_cutoff(const IncumbentStore *store) {
   return store ? store->own.cutoff : kSearchNone;
 }
+double incumbent_cutoff_unlocked(const IncumbentStore *store) {
+  if (!store) return kSearchNone;
+  // The field is only ever touched atomically; the reference is const-cast
+  // because atomic_ref needs a mutable object even for loads.
+  double &published = const_cast<IncumbentStore *>(store)->published_cutoff;
+  return std::atomic_ref<double>(published).load(std::memory_order_acquire);
+}
+void incumbent_publish_cutoff(IncumbentStore *store) {
+  std::atomic_ref<double>(store->published_cutoff)
+      .store(store->own.cutoff, std::memory_order_release);
+}
 int incumbent_node(const IncumbentStore *store) { return store ? store->own.node : -1; }
 int incumbent_has_solution(const IncumbentStore *store) { return store && store->own.node >= 0; }
 int incumbent_count(const IncumbentStore *store) { return store ? store->found : 0; }
@@ -150,5 +170,6 @@ int incumbent_set_cutoff(IncumbentStore *store, double value) {
   const double cutoff = std::min({value, store->own.cutoff, d});
   if (cutoff == store->own.cutoff) return 0;
   store->own.cutoff = cutoff;
+  incumbent_publish_cutoff(store);
   return 1;
 }

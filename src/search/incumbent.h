@@ -52,9 +52,14 @@ struct IncumbentStore {
   double step;                 // objective step, 0 for none
   double abs_diff, rel_diff;   // objective differences
   int ncols;
+  char *ctype;                 // column types of the searched problem (own copy), or null
   SearchTree *tree;            // attached references, null until attached
   Problem *nodelp;
   SearchState *state;
+  // The incumbent's cutoff once more, for readers without the search lock:
+  // written (under the lock) whenever the incumbent or its cutoff changes,
+  // read and written only through incumbent_cutoff_unlocked / _publish.
+  double published_cutoff;
 };
 
 // Makes the store of the search state (its cutoff the user's cutoff
@@ -75,6 +80,11 @@ void incumbent_set_step(IncumbentStore *store, double step);
 // Readers; a null store reads as empty (objective and cutoff 1e75).
 double incumbent_objective(const IncumbentStore *store);
 double incumbent_cutoff(const IncumbentStore *store);
+// The cutoff as last published, safe to read while other threads hold the
+// search lock (a worker's heuristic LPs take it as their objective limit).
+double incumbent_cutoff_unlocked(const IncumbentStore *store);
+// Publishes the incumbent's current cutoff; called wherever it changes.
+void incumbent_publish_cutoff(IncumbentStore *store);
 int incumbent_node(const IncumbentStore *store);
 int incumbent_has_solution(const IncumbentStore *store);
 int incumbent_count(const IncumbentStore *store);
@@ -89,7 +99,11 @@ int incumbent_set_cutoff(IncumbentStore *store, double value);
 
 // Offers the node LP's current solution (objective in minimization form) on
 // behalf of a thread, asking the incumbent callback first when a context is
-// given.  *accepted 1 when it was taken.  0 or a negated status.
+// given.  *accepted 1 when it was taken.  0 or a negated status.  Integer
+// columns within the integrality tolerance of an integer are stored at that
+// integer, and the objective is then the one of the rounded point, unless
+// rounding leaves a row of the node LP violated by more than the
+// feasibility tolerance (then the LP's point and objective stand).
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
                      double objective, Environment *env, Problem *nodelp, int *accepted);
 // (incumbent_offer and incumbent_merge_threads: mip/mip_services.h.)

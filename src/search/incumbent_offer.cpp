@@ -4,13 +4,16 @@
 // state's degradation figures and the pool's keys follow the new objective,
 // reduced-cost fixing runs and the tree is pruned.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "env/env.h"
 #include "env/mem.h"
+#include "env/param.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
+#include "mip/mip_query.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -104,6 +107,7 @@ void update_state(SearchState *state, double objective) {
 void new_incumbent(IncumbentStore *store, int thread) {
   ++store->found;
   const double cutoff = store->own.cutoff;
+  incumbent_publish_cutoff(store);
   prune_pending(store->thread_pending ? &store->thread_pending[thread] : &store->pending, cutoff);
   if (store->state) update_state(store->state, store->own.objective);
   if (store->nodelp && store->state) fix_on_new_cutoff(store->state, store->nodelp, cutoff);
@@ -113,21 +117,117 @@ void new_incumbent(IncumbentStore *store, int thread) {
   }
 }
 
+// The node LP's solution as an incumbent: its values with the integer
+// columns that lie within the integrality tolerance of an integer put at
+// that integer, and the objective (minimization form) of that point.
+struct Settled {
+  std::vector<double> lp_x, x;
+  double lp_objective, objective;
+  bool rounded = false;
+};
+
+// Puts the integer columns of s.x at their integers; true when any moved.
+bool round_integers(const IncumbentStore *store, Settled &s) {
+  bool moved = false;
+  for (int j = 0; store->ctype && j < store->ncols; ++j) {
+    const char t = store->ctype[j];
+    if (t != 'B' && t != 'I') continue;
+    const double v = s.x[j], r = std::nearbyint(v);
+    if (v == r || std::fabs(v - r) > store->inttol) continue;
+    s.x[j] = r;
+    moved = true;
+  }
+  return moved;
+}
+
+// The objective of s.x in minimization form: sense (c x + offset).
+int point_objective(Environment *env, Problem *nodelp, Settled &s) {
+  const int n = static_cast<int>(s.x.size());
+  std::vector<double> c(static_cast<size_t>(std::max(n, 1)));
+  if (n > 0) {
+    const int st = ZLVgetobj(env, nodelp, c.data(), 0, n - 1);
+    if (st) return st;
+  }
+  double z = nodelp->data->objoffset;
+  for (int j = 0; j < n; ++j) z += c[j] * s.x[j];
+  s.objective = nodelp->data->objsen * z;
+  return 0;
+}
+
+// Reads the node LP's point and rounds it; 0 or a negated status.
+int settle_point(IncumbentStore *store, Environment *env, Problem *nodelp, double objective,
+                 Settled &s) {
+  s.lp_objective = s.objective = objective;
+  s.lp_x.assign(static_cast<size_t>(store->ncols), 0.0);
+  if (store->ncols > 0) {
+    const int st = ZLVgetx(env, nodelp, s.lp_x.data(), 0, store->ncols - 1);
+    if (st) return -st;
+  }
+  s.x = s.lp_x;
+  // Only the searched problem's columns are rounded: a node LP with other
+  // columns keeps its point.
+  if (nodelp->data->ncols != store->ncols || !round_integers(store, s)) return 0;
+  s.rounded = true;
+  const int st = point_objective(env, nodelp, s);
+  return st ? -st : 0;
+}
+
+// Whether every row of the node LP holds at s.x within the feasibility
+// tolerance (slack rhs - activity, or activity - rhs within the range of a
+// ranged row).  0 or a negated status.
+int rows_hold(Environment *env, Problem *nodelp, const Settled &s, bool *hold) {
+  *hold = true;
+  const ProblemData *d = nodelp->data;
+  double *slack = nullptr;
+  int st = mip_row_slacks(nodelp, s.x.data(), &slack);
+  if (st) return -st;
+  const double tol = env->general->feasibility_tol;
+  for (int i = 0; i < d->nrows && *hold; ++i) {
+    const double v = slack[i];
+    switch (d->sense[i]) {
+      case 'L': *hold = v >= -tol; break;
+      case 'G': *hold = v <= tol; break;
+      case 'E': *hold = std::fabs(v) <= tol; break;
+      case 'R': {
+        double r = 0.0;
+        st = ZLVgetrngval(env, nodelp, &r, i, i);
+        if (st) break;
+        *hold = r >= 0 ? v >= -tol && v <= r + tol : v >= r - tol && v <= tol;
+        break;
+      }
+      default: break;
+    }
+  }
+  mem_free(slack);
+  return st ? -st : 0;
+}
+
 }  // namespace
 
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
                      double objective, Environment *env, Problem *nodelp, int *accepted) {
   *accepted = 0;
+  Settled s;
+  int st = settle_point(store, env, nodelp, objective, s);
+  if (st) return st;
   if (context && context->mip->settings->incumbent_callback) {
     int accept = 1;
-    const int st = invoke_incumbent_callback(env, context, objective, nullptr, &accept);
+    st = invoke_incumbent_callback(env, context, s.objective, nullptr, &accept);
     if (st || !accept) return st;
   }
   IncumbentSlot *slot = slot_of(store, thread);
+  if (s.rounded && better(store, slot, s.objective)) {
+    bool hold = true;
+    st = rows_hold(env, nodelp, s, &hold);
+    if (st) return st;
+    if (!hold) {
+      s.x = s.lp_x;
+      s.objective = s.lp_objective;
+    }
+  }
+  objective = s.objective;
   if (!better(store, slot, objective)) return 0;
-  std::vector<double> x(static_cast<size_t>(store->ncols));
-  const int st = store->ncols > 0 ? ZLVgetx(env, nodelp, x.data(), 0, store->ncols - 1) : 0;
-  if (st) return -st;
+  const std::vector<double> &x = s.x;
   const bool basis = nodelp->solution && nodelp->solution->has_basis;
   std::vector<int> cstat, rstat;
   if (basis) {

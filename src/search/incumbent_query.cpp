@@ -73,6 +73,7 @@ void incumbent_copy_summary(IncumbentStore *dst, const IncumbentStore *src) {
   dst->own.objective = src->own.objective;
   dst->own.cutoff = src->own.cutoff;
   dst->step = src->step;
+  incumbent_publish_cutoff(dst);
 }
 
 double incumbent_max_infeasibility(const IncumbentStore *store, const char *ctype, double tol) {

@@ -1,6 +1,8 @@
 // What each worker of the threaded search owns: its clone log, its clone
 // of the node LP made in its child environment, and its MIP data (a copy of
-// the search settings; the search state and the read-only layouts shared).
+// the search settings and of the packing scratch; the search state and the
+// read-only layouts shared).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -13,6 +15,7 @@
 #include "mip/mip_services.h"
 #include "problem/problem.h"
 #include "problem/start.h"
+#include "search/pack.h"
 #include "search/par_search.h"
 #include "search/search.h"
 #include "zolva.h"
@@ -40,11 +43,40 @@ void open_clone_log(ParWorker *w) {
 
 }  // namespace
 
+PackLayout *pack_layout_worker_copy(const PackLayout *from) {
+  if (!from) return nullptr;
+  PackLayout *copy = mem_calloc_n<PackLayout>(1);
+  if (!copy) return nullptr;
+  *copy = *from;
+  const size_t bounded = static_cast<size_t>(std::max(from->bounded_count, 1));
+  copy->lower_off = mem_alloc_n<int>(bounded);
+  copy->upper_off = mem_alloc_n<int>(bounded);
+  // The explicit-list scratch grows on first use.
+  copy->list_capacity = 0;
+  copy->list_cols = copy->list_values = nullptr;
+  copy->list_kinds = nullptr;
+  if (!copy->lower_off || !copy->upper_off) pack_layout_worker_free(&copy);
+  return copy;
+}
+
+void pack_layout_worker_free(PackLayout **copy) {
+  PackLayout *l = *copy;
+  if (!l) return;
+  for (int *a : {l->lower_off, l->upper_off, l->list_cols, l->list_values}) mem_free(a);
+  mem_free(l->list_kinds);
+  mem_free_null(copy);
+}
+
 MipData *mip_clone_thread_data(const MipData *from, int ncols) {
   MipData *copy = mem_calloc_n<MipData>(1);
   if (!copy) return nullptr;
   *copy = *from;
+  copy->pack = nullptr;
   copy->settings = search_settings_copy(from->settings, ncols);
+  if (copy->settings && from->pack) {
+    copy->pack = pack_layout_worker_copy(from->pack);
+    if (!copy->pack) search_settings_free(&copy->settings);
+  }
   if (!copy->settings) mem_free_null(&copy);
   return copy;
 }
@@ -52,6 +84,7 @@ MipData *mip_clone_thread_data(const MipData *from, int ncols) {
 void mip_free_thread_data(MipData **copy) {
   if (!*copy) return;
   search_settings_free(&(*copy)->settings);
+  pack_layout_worker_free(&(*copy)->pack);
   mem_free_null(copy);
 }
 

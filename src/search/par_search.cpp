@@ -85,6 +85,14 @@ int run_workers(Environment *env, Problem *orig, Problem *lp, ParShared &sh) {
   sh.sequential_time = elapsed_seconds(env) - set->start_time;
   sh.clock_start = tick_seconds();
   par_run_threads(&sh);
+  // The nodes the workers still held when the search stopped went back into
+  // the tree as they were; those that the incumbent found meanwhile cuts off
+  // (another worker's incumbent prunes only the tree and its own nodes) are
+  // no open nodes.
+  if (incumbent_has_solution(state->incumbent)) {
+    tree_prune(state->tree, incumbent_cutoff(state->incumbent));
+    tree_update_best_bound(state->tree);
+  }
   if (state->nodes_processed == before - 1) state->nodes_processed = before;
   for (int k = 0; k < sh.threads; ++k)
     state->next_sequence = std::max(state->next_sequence, sh.workers[k].sequence);
@@ -163,6 +171,7 @@ int parallel_search(Environment *env, Problem *orig, Problem *lp, Node **root, i
     workers[k].sequence = first + k;
   }
   int r = root_into_tree(env, lp, root);
+  incumbent_publish_cutoff(state->incumbent);
   lp->mip->settings->log_header_pending = 0;
   if (!r && lp_is_scaled(lp->nodelp)) r = ZLVunscaleprob(env, lp->nodelp);
   free_child_envs(env, lp);

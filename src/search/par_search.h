@@ -12,6 +12,7 @@ struct PlatLock;
 struct PlatCond;
 struct PlatThread;
 struct ParShared;
+struct PackLayout;
 
 // One worker.  Fields marked "lock" are read and written under the search
 // lock only.
@@ -78,10 +79,18 @@ int par_clone_for_thread(ParWorker *w);
 // Frees what par_clone_for_thread made.
 void par_free_thread_data(ParWorker *w);
 
-// A MipData for a worker: a copy of the settings, the search state, pack
-// layout, SOS sets and priority order shared; null on allocation failure.
+// A MipData for a worker: a copy of the settings and of the packing
+// layout's scratch; the search state, the layout itself, SOS sets and
+// priority order shared; null on allocation failure.
 MipData *mip_clone_thread_data(const MipData *from, int ncols);
 void mip_free_thread_data(MipData **copy);
+
+// A worker's packing layout: the layout's read-only arrays shared, the
+// scratch that packing and unpacking write its own, so that a worker packs
+// and unpacks its nodes without the search lock.  Null for a null layout or
+// when memory runs out; the free releases the scratch only.
+PackLayout *pack_layout_worker_copy(const PackLayout *from);
+void pack_layout_worker_free(PackLayout **copy);
 
 // Frees the child environments and node LP clones of threaded work.
 void free_child_envs(Environment *env, Problem *lp);

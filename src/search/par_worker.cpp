@@ -2,8 +2,9 @@
 // steps of the single-thread loop on its own child environment, node LP
 // clone and settings copy.  It holds the search lock whenever it touches
 // shared data (the search state, the tree, the incumbent store, the cut
-// pool, the global bounds) and lets it go only while it solves a node LP
-// and while it waits for nodes.  A worker that finds no node waits on the
+// pool, the global bounds) and lets it go while it solves a node LP, runs
+// the branching's trial LPs and the heuristics on its own node LP, and
+// waits for nodes.  A worker that finds no node waits on the
 // wake signal; the search ends when every running worker waits at once with
 // an empty tree, or when one of them sets the stop flag.
 #include <algorithm>
@@ -115,6 +116,19 @@ bool wait_for_work(ParWorker *w) {
   return !sh->stop.load();
 }
 
+// Wakes as many idle workers as the tree has nodes for them: waking them
+// all for one node makes them queue at the lock only to find the tree empty
+// again.
+void wake_idle(ParShared *sh) {
+  if (sh->idle == 0) return;
+  const int nodes = tree_node_count(sh->state->tree);
+  if (nodes >= sh->idle) {
+    plat_cond_wake_all(sh->wake);
+    return;
+  }
+  for (int k = 0; k < nodes; ++k) plat_cond_wake_one(sh->wake);
+}
+
 // A better solution of the worker's slot becomes the incumbent; the global
 // bounds it fixes reach every worker's node LP before its next node.
 void merge_incumbent(ParWorker *w) {
@@ -154,7 +168,7 @@ bool iterate(ParWorker *w) {
   seq_add_round_cuts(L);
   w->best = own_best(L);
   sh->state->nodes_left = open_nodes(L);
-  if (sh->idle > 0) plat_cond_wake_all(sh->wake);
+  wake_idle(sh);
   w->critical += tick_seconds() - t0;
   return L.result == 0;
 }

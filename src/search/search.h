@@ -167,9 +167,11 @@ struct SearchSettings {
   Node *published_node, *published_branch_node;
   UserBranchList *user_branches;
   // The search lock of a worker of the threaded search (null on one
-  // thread), let go while the branching's trial LPs and ratio tests work on
-  // the worker's own node LP.
+  // thread), let go while the branching's trial LPs and ratio tests and the
+  // heuristics work on the worker's own node LP; lock_released 1 while it
+  // is let go (search/search_lock.h).
   const SeqThreading *threading;
+  int lock_released;
 };
 
 // The search state of a problem with MipData: made new (any old one freed),

@@ -138,6 +138,7 @@ SearchSettings *search_settings_copy(const SearchSettings *from, int ncols) {
   s->published_node = s->published_branch_node = nullptr;
   s->user_branches = nullptr;
   s->threading = nullptr;  // a worker sets its own
+  s->lock_released = 0;
   s->mult_capacity = 0;
   s->bs_node = s->bs_last_useful = -1;
   s->bs_calls = 0;

@@ -16,6 +16,7 @@
 #include "search/incumbent.h"
 #include "search/rc_fixing.h"
 #include "search/search.h"
+#include "search/search_lock.h"
 #include "search/seq_loop.h"
 #include "search/strong_rules.h"
 #include "simplex/common/strong.h"
@@ -66,25 +67,6 @@ struct Candidates {
     return branch_candidate_columns(env, nodelp, s->frac_count, s->cand, cols.data(),
                                     values.data());
   }
-};
-
-// While alive, a worker of the threaded search works without the search
-// lock: the trial LPs and ratio tests touch only its own node LP and
-// settings.  A solve callback keeps the lock, as for the node LP solve.
-class WithoutSearchLock {
- public:
-  explicit WithoutSearchLock(const SearchSettings *s, bool allowed = true)
-      : t_(s->solve_callback || !allowed ? nullptr : s->threading) {
-    if (t_) t_->release(t_->worker);
-  }
-  ~WithoutSearchLock() {
-    if (t_) t_->reacquire(t_->worker);
-  }
-  WithoutSearchLock(const WithoutSearchLock &) = delete;
-  WithoutSearchLock &operator=(const WithoutSearchLock &) = delete;
-
- private:
-  const SeqThreading *t_;
 };
 
 char direction_of(double down, double up) { return up <= down ? 'U' : 'D'; }

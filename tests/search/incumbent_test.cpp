@@ -2,6 +2,7 @@
 // and their merge, the nodes a new incumbent frees, and what is read back.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "mip/mip_services.h"
@@ -11,6 +12,20 @@
 #include "search_records.h"
 
 namespace {
+
+// A binary x0 and a continuous x1 in [0, 10] under 250000 x0 (sense)
+// 249999 and x1 >= 2.000004: at the LP optimum x0 may lie 4e-6 below 1.
+DenseLp near_integer_binary(int objsen, std::vector<double> obj, char sense) {
+  DenseLp p;
+  p.objsen = objsen;
+  p.obj = std::move(obj);
+  p.rows = {{250000, 0}, {0, 1}};
+  p.rhs = {249999, 2.000004};
+  p.sense = {sense, 'G'};
+  p.lb = {0, 0};
+  p.ub = {1, 10};
+  return p;
+}
 
 struct IncumbentTest : SearchRecordsTest {
   IncumbentStore *store() { return state()->incumbent; }
@@ -154,6 +169,78 @@ TEST_F(IncumbentTest, NodeSolutionWithBasisIsStored) {
   EXPECT_EQ(store()->own.nrstat, 1);
   EXPECT_EQ(incumbent_max_infeasibility(store(), ctype(), 1e-5), 0.0);
   EXPECT_EQ(incumbent_bad_binary(store(), ctype(), 1e-5), -1);
+}
+
+// An LP optimum whose binary column lies 4e-6 below 1 (within the
+// integrality tolerance) beside a continuous column near an integer: the
+// binary is stored at 1 and the objective is that of the rounded point,
+// unless rounding breaks a row by more than the feasibility tolerance.
+TEST_F(IncumbentTest, IntegerColumnsAreStoredRoundedWithTheirObjective) {
+  struct Case {
+    const char *name;
+    int objsen;
+    std::vector<double> obj;
+    char sense;     // of the row 250000 x0 (sense) 249999
+    double x0;      // stored value of the binary
+    double objective;  // stored objective, minimization form
+  };
+  const double lp_x0 = 249999.0 / 250000.0;
+  const Case cases[] = {
+      // x0 >= 0.999996: x0 = 1 keeps the row, the objective follows x0.
+      {"rounded", 1, {1, 1}, 'G', 1.0, 1.0 + 2.000004},
+      // x0 <= 0.999996: x0 = 1 breaks the row by 4e-6, the LP point stays.
+      {"kept", -1, {1, -1}, 'L', lp_x0, -(lp_x0 - 2.000004)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    build(near_integer_binary(c.objsen, c.obj, c.sense), "BC");
+    ASSERT_EQ(ZLVdualopt(env(), node_lp()), 0);
+    double z = 0.0;
+    ASSERT_EQ(ZLVgetobjval(env(), node_lp(), &z), 0);
+    int accepted = 0;
+    ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, c.objsen * z, E(), N(), &accepted), 0);
+    ASSERT_EQ(accepted, 1);
+    EXPECT_NEAR(store()->own.values[0], c.x0, 1e-12);
+    EXPECT_NEAR(store()->own.values[1], 2.000004, 1e-12);  // continuous: as solved
+    EXPECT_NEAR(incumbent_objective(store()), c.objective, 1e-12);
+    EXPECT_EQ(incumbent_cutoff(store()), incumbent_cutoff_for(store(), c.objective));
+  }
+}
+
+// Through the whole optimization, at the early-road settings and at the
+// defaults (presolve, cuts, heuristics, threads): the reported solution has
+// the binary at 1 and the objective of that point.
+TEST_F(IncumbentTest, MipoptReportsTheRoundedSolution) {
+  for (bool defaults : {false, true}) {
+    SCOPED_TRACE(defaults ? "defaults" : "early road");
+    if (defaults) {
+      ASSERT_EQ(ZLVsetdefaults(env()), 0);
+    }
+    load(near_integer_binary(1, {1, 1}, 'G'), "BC");
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    double z = 0.0, x[2] = {0, 0};
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    ASSERT_EQ(ZLVgetmipx(env(), lp, x, 0, 1), 0);
+    EXPECT_EQ(x[0], 1.0);
+    EXPECT_NEAR(z, 1.0 + x[1], 1e-12);
+  }
+}
+
+// The cutoff that workers read without the search lock follows every
+// change of the incumbent's cutoff.
+TEST_F(IncumbentTest, PublishedCutoffFollowsTheIncumbent) {
+  build(fractional_knapsack(), "BB");
+  EXPECT_EQ(incumbent_cutoff_unlocked(store()), incumbent_cutoff(store()));
+  ASSERT_EQ(offer(-1.0), 1);
+  EXPECT_EQ(incumbent_cutoff_unlocked(store()), incumbent_cutoff(store()));
+  ASSERT_EQ(incumbent_set_cutoff(store(), -1.5), 1);
+  EXPECT_EQ(incumbent_cutoff_unlocked(store()), -1.5);
+  ASSERT_EQ(incumbent_set_threads(store(), 2), 0);
+  ASSERT_EQ(offer(-2.0, 1.0, 1), 1);
+  EXPECT_EQ(incumbent_cutoff_unlocked(store()), -1.5);  // still in the thread's slot
+  ASSERT_EQ(incumbent_merge_threads(store(), 1), 1);
+  EXPECT_EQ(incumbent_cutoff_unlocked(store()), incumbent_cutoff(store()));
+  EXPECT_LT(incumbent_cutoff_unlocked(store()), -1.5);
 }
 
 TEST_F(IncumbentTest, CopyOutReportsShortSpace) {

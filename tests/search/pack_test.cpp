@@ -13,6 +13,7 @@
 #include "search/bound_list.h"
 #include "search/node.h"
 #include "search/pack.h"
+#include "search/par_search.h"
 #include "search/search.h"
 #include "search_fixture.h"
 
@@ -159,6 +160,39 @@ TEST_F(PackTest, BoundedIntegerOffsetsWithBasis) {
   EXPECT_EQ(node->words[3], 2u << 30);
   EXPECT_EQ(node->words[4], 3u << 30);
   EXPECT_EQ(decode(), std::vector<Entry>({{0, 'L', 12}}));
+}
+
+// A worker of the threaded search packs with scratch of its own over the
+// shared layout: its nodes unpack with the shared layout and the other way
+// round (unpacking consumes the packed words), and freeing it leaves the
+// shared layout whole.
+TEST_F(PackTest, WorkerScratchPacksAsTheSharedLayout) {
+  build("IIC", {10, -3, 0}, {13, 4, kInf});
+  slack_basis();
+  MipData *worker = mip_clone_thread_data(P()->mip, P()->data->ncols);
+  ASSERT_NE(worker, nullptr);
+  const PackLayout *own = worker->pack, *shared = L();
+  ASSERT_NE(own, shared);
+  EXPECT_NE(own->lower_off, shared->lower_off);
+  EXPECT_NE(own->upper_off, shared->upper_off);
+  EXPECT_EQ(own->base, shared->base);
+  EXPECT_EQ(own->order, shared->order);
+  const std::vector<Entry> list = {{0, 'L', 12}, {1, 'U', 2}};
+  std::vector<int> cols = {0, 1}, values = {12, 2};
+  ASSERT_EQ(node_encode(E(), P(), worker, P()->data->ctype, node, cols.data(), "LU",
+                        values.data(), 2),
+            0);
+  EXPECT_EQ(decode(), list);
+  ASSERT_EQ(encode(list), 0);
+  ASSERT_EQ(node_decode(E(), P(), worker, P()->data->ctype, node), 0);
+  const BoundList *b = worker->settings->bounds;
+  std::vector<Entry> back;
+  for (int k = 0; k < b->len; k++) back.push_back({b->cols[k], b->kinds[k], b->values[k]});
+  EXPECT_EQ(back, list);
+  mip_free_thread_data(&worker);
+  EXPECT_EQ(worker, nullptr);
+  ASSERT_EQ(encode(list), 0);
+  EXPECT_EQ(decode(), list);
 }
 
 // A binary that is basic in the start travels in the explicit list; a

@@ -1,4 +1,5 @@
-// The threaded search through ZLVmipopt: the end when every worker is idle,
+// The search lock's scopes as a worker nests them, and the threaded search
+// through ZLVmipopt: the end when every worker is idle,
 // the display overrides and the timing report, the clone logs, the node log
 // and the workers' strong branching, the open nodes after a stop, and a
 // worker error stopping the search.
@@ -11,9 +12,63 @@
 #include <sstream>
 #include <string>
 
+#include "search/search_lock.h"
 #include "search_fixture.h"
 
 namespace {
+
+// A worker's lock as the scopes see it: it fails the test when the lock is
+// let go while not held or taken while held (a deadlock on a real lock).
+struct FakeLock {
+  bool held = true;
+  int releases = 0, takes = 0;
+  static void release(void *w) {
+    auto *f = static_cast<FakeLock *>(w);
+    EXPECT_TRUE(f->held);
+    f->held = false;
+    ++f->releases;
+  }
+  static void take(void *w) {
+    auto *f = static_cast<FakeLock *>(w);
+    EXPECT_FALSE(f->held);
+    f->held = true;
+    ++f->takes;
+  }
+};
+
+// The scopes nest in any order and touch the lock only when its state has
+// to change; with a solve callback, or on one thread, they leave it alone.
+TEST(SearchLockScopes, NestWithoutDoubleReleaseOrDoubleTake) {
+  FakeLock f;
+  const SeqThreading t{&f, FakeLock::release, FakeLock::take, nullptr, nullptr};
+  SearchSettings s{};
+  s.threading = &t;
+  {
+    const WithSearchLock held_already(&s);  // held: nothing to do
+    const WithoutSearchLock out(&s);
+    EXPECT_FALSE(f.held);
+    {
+      const WithoutSearchLock out_again(&s);  // already let go
+      const WithSearchLock in(&s);
+      EXPECT_TRUE(f.held);
+      const WithSearchLock in_again(&s);
+      EXPECT_TRUE(f.held);
+    }
+    EXPECT_FALSE(f.held);
+    const WithoutSearchLock not_allowed(&s, false);
+  }
+  EXPECT_TRUE(f.held);
+  EXPECT_EQ(s.lock_released, 0);
+  EXPECT_EQ(f.releases, 2);
+  EXPECT_EQ(f.takes, 2);
+  s.solve_callback = [](ZLVenv, void *, int, void *, int *) { return 0; };
+  { const WithoutSearchLock kept(&s); }
+  s.solve_callback = nullptr;
+  s.threading = nullptr;
+  { const WithoutSearchLock single(&s); }
+  EXPECT_EQ(f.releases, 2);
+  EXPECT_EQ(f.takes, 2);
+}
 
 // Reads a whole file; empty when it cannot be opened.
 std::string file_text(const std::string &path) {
