@@ -17,7 +17,6 @@
 #include "factor/lu_update.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "problem/valid.h"
 
 namespace {
 
@@ -201,9 +200,8 @@ void release(LuKept *k) {
 bool same_inputs(const LuKept *k, const Problem *lp, const LuKeyInputs &in) {
   const ProblemData *d = lp->data;
   const LuFactor *lu = lp->lu;
-  if (k->stamp != lp->matrix_stamp || k->data != d || k->matval != d->matval ||
-      k->scaled != lp_is_scaled(lp) || k->nrows != d->nrows || k->ncols_next != d->ncols_next ||
-      lu->dim != k->nrows || lu->u_update_slack != k->factor->u_update_slack)
+  if (!lp_matrix_key_holds(k->matrix, lp) || lu->dim != k->matrix.nrows ||
+      lu->u_update_slack != k->factor->u_update_slack)
     return false;
   if (k->threshold_in != in.threshold || k->abs_tol != in.abs_tol || k->rff_in != in.rff ||
       k->cff_in != in.cff || k->dense_density != in.dense_density ||
@@ -211,7 +209,7 @@ bool same_inputs(const LuKept *k, const Problem *lp, const LuKeyInputs &in) {
       k->upd_limit_b != d->upd_limit_b || (in.with_cond && !k->with_cond))
     return false;
   const int32_t *head = lp->solution->head;
-  return std::memcmp(head, k->head, sizeof(int32_t) * static_cast<size_t>(k->nrows)) == 0;
+  return std::memcmp(head, k->head, sizeof(int32_t) * static_cast<size_t>(k->matrix.nrows)) == 0;
 }
 
 }  // namespace
@@ -269,12 +267,7 @@ void lu_keep_take(Problem *lp, const LuKeyInputs &in, double threshold_out,
   copy->u_update_slack = lu->u_update_slack;
   copy->update_reserve = lu->update_reserve;
   k->factor = copy;
-  k->stamp = lp->matrix_stamp;
-  k->data = d;
-  k->matval = d->matval;
-  k->scaled = lp_is_scaled(lp);
-  k->nrows = d->nrows;
-  k->ncols_next = d->ncols_next;
+  k->matrix = lp_matrix_key(lp);
   k->threshold_in = in.threshold;
   k->threshold_out = threshold_out;
   k->abs_tol = in.abs_tol;

@@ -10,17 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "problem/problem.h"
+
 struct LuFactor;
-struct Problem;
 
 struct LuKept {
   int taken = 0;
-  unsigned stamp = 0;
-  const void *data = nullptr;
-  const double *matval = nullptr;
-  int scaled = 0;
-  int nrows = 0, ncols_next = 0;
-  int32_t *head = nullptr;            // [nrows]
+  MatrixKey matrix;                   // the matrix it was made over
+  int32_t *head = nullptr;            // [matrix.nrows]
   double threshold_in = 0.0, threshold_out = 0.0, abs_tol = 0.0;
   int singletons_first = 0;
   double dense_density = 0.0;

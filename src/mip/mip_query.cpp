@@ -34,6 +34,43 @@ int mip_row_slacks(const Problem *lp, const double *x, double **out) {
   return 0;
 }
 
+namespace {
+
+// Whether a row's slack s lies within tolerance f of its sense's side (r the
+// range of a ranged row).
+bool slack_within(char sense, double s, double r, double f) {
+  switch (sense) {
+    case 'L':
+      return s >= -f;
+    case 'G':
+      return s <= f;
+    case 'E':
+      return s >= -f && s <= f;
+    case 'R':
+      return r > 0 ? s >= -f && s <= r + f : s >= r - f && s <= f;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+int mip_rows_met(Environment *env, Problem *lp, const double *x, bool *met) {
+  const ProblemData *d = lp->data;
+  double *slack = nullptr;
+  if (mip_row_slacks(lp, x, &slack)) return ZLV_ERR_NO_MEMORY;
+  double f = 0.0;
+  ZLVgetdblparam(env, ZLV_PARAM_FEASIBILITY_TOL, &f);
+  *met = true;
+  for (int i = 0; i < d->nrows && *met; ++i) {
+    double r = 0.0;
+    if (d->sense[i] == 'R' && ZLVgetrngval(env, lp, &r, i, i)) r = 0.0;
+    *met = slack_within(d->sense[i], slack[i], r, f);
+  }
+  mem_free(slack);
+  return 0;
+}
+
 int mip_query_enter(Environment *env, Problem *lp, bool valid_first) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   if (valid_first && !lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;

@@ -14,6 +14,9 @@ struct SearchResultView;
 // activity for 'E', 'G' and 'L' rows, activity - rhs for ranged rows.  The
 // caller frees *out.  0, or 1001 (*out null).
 int mip_row_slacks(const Problem *lp, const double *x, double **out);
+// Whether x (as for mip_row_slacks) meets every row of lp within the
+// feasibility tolerance of env.  0, or 1001.
+int mip_rows_met(Environment *env, Problem *lp, const double *x, bool *met);
 
 // Environment (1002); with valid_first a valid problem (1009); a MIP
 // (3003, also for an invalid problem); the merge of the pending additions.

@@ -3,6 +3,7 @@
 #include "problem/problem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -710,6 +711,33 @@ Problem *lp_clone(Environment *env, Problem *lp, bool names, int *status_p) {
   error_report(env, &st);
   if (status_p) *status_p = st;
   return clone;
+}
+
+MatrixKey lp_matrix_key(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  MatrixKey k;
+  k.stamp = lp->matrix_stamp;
+  k.data = d;
+  k.matval = d->matval;
+  k.scaled = lp_is_scaled(lp);
+  k.nrows = d->nrows;
+  k.ncols_rng = d->ncols_rng;
+  k.ncols_slk = d->ncols_slk;
+  k.ncols_next = d->ncols_next;
+  return k;
+}
+
+bool lp_matrix_key_holds(const MatrixKey &key, const Problem *lp) {
+  const MatrixKey now = lp_matrix_key(lp);
+  return key.stamp == now.stamp && key.data == now.data && key.matval == now.matval &&
+         key.scaled == now.scaled && key.nrows == now.nrows && key.ncols_rng == now.ncols_rng &&
+         key.ncols_slk == now.ncols_slk && key.ncols_next == now.ncols_next;
+}
+
+double lp_unscaled_bound(const Problem *lp, const double *bound, int j) {
+  const double v = bound[j];
+  if (!lp_is_scaled(lp) || std::fabs(v) >= kBoundThreshold) return v;
+  return v / lp->data->colscale[j];
 }
 
 // ---- Exported ---------------------------------------------------------------

@@ -216,6 +216,24 @@ struct IisRecord {
 // Null with *status_p set on failure.
 Problem *lp_clone(Environment *env, Problem *lp, bool names, int *status_p);
 
+// What identifies the matrix of a problem to a record kept against it (a
+// row-wise copy, a factor): the matrix stamp, the data and value store the
+// matrix lives in, the scaling and the sizes.
+struct MatrixKey {
+  unsigned stamp = 0;
+  const void *data = nullptr;
+  const double *matval = nullptr;
+  int scaled = 0;
+  int nrows = 0, ncols_rng = 0, ncols_slk = 0, ncols_next = 0;
+};
+MatrixKey lp_matrix_key(const Problem *lp);
+// Whether lp's matrix is still the one key was taken from.
+bool lp_matrix_key_holds(const MatrixKey &key, const Problem *lp);
+
+// bound[j] (a column bound array of lp, stored scaled when lp is scaled) in
+// the caller's units; a bound at or beyond kBoundThreshold as stored.
+double lp_unscaled_bound(const Problem *lp, const double *bound, int j);
+
 // Builds a model-1 problem over the given arrays.  Null with *status set on
 // failure (the caller's arrays are left alone).
 Problem *lp_install(Environment *env, int *status, const char *probname, int numcols,

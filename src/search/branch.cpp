@@ -66,12 +66,12 @@ bool has_general_candidate(Environment *env, Problem *nodelp, const SearchSettin
   std::vector<double> values(cols.size());
   if (branch_candidate_columns(env, nodelp, s->frac_count, s->cand, cols.data(), values.data()))
     return false;
-  const bool scaled = lp_is_scaled(nodelp) && d->colscale;
   for (int k = 0; k < s->frac_count; ++k) {
     const int j = cols[k];
     if (j < 0 || j >= d->ncols) continue;
-    const double range = d->ub[j] - d->lb[j];
-    if (range / (scaled ? d->colscale[j] : 1.0) > kBinaryRange) return true;
+    const double range =
+        lp_unscaled_bound(nodelp, d->ub, j) - lp_unscaled_bound(nodelp, d->lb, j);
+    if (range > kBinaryRange) return true;
   }
   return false;
 }
@@ -128,7 +128,8 @@ bool hunts_first_solution(const SearchState *state, const SearchSettings *s,
   if (s->direction && (s->direction[col] == 'U' || s->direction[col] == 'D')) return false;
   if (std::fabs(incumbent_cutoff(state->incumbent)) <= kNoCutoff) return false;
   const ProblemData *d = nodelp->data;
-  return d->lb[col] == 0.0 && d->ub[col] == 1.0;
+  return lp_unscaled_bound(nodelp, d->lb, col) == 0.0 &&
+         lp_unscaled_bound(nodelp, d->ub, col) == 1.0;
 }
 
 }  // namespace

@@ -67,39 +67,6 @@ bool integral(const char *ctype, int n, const double *x, double t) {
   return true;
 }
 
-bool slack_within(char sense, double s, double r, double f) {
-  switch (sense) {
-    case 'L':
-      return s >= -f;
-    case 'G':
-      return s <= f;
-    case 'E':
-      return s >= -f && s <= f;
-    case 'R':
-      return r > 0 ? s >= -f && s <= r + f : s >= r - f && s <= f;
-    default:
-      return true;
-  }
-}
-
-// Whether x meets the node LP's rows within the feasibility tolerance.
-int rows_met(Environment *env, Problem *nodelp, const double *x, bool *met) {
-  const ProblemData *d = nodelp->data;
-  double *slack = nullptr;
-  if (mip_row_slacks(nodelp, x, &slack)) return ZLV_ERR_NO_MEMORY;
-  CbArray s;
-  s.p = slack;
-  double f = 0.0;
-  ZLVgetdblparam(env, ZLV_PARAM_FEASIBILITY_TOL, &f);
-  *met = true;
-  for (int i = 0; i < d->nrows && *met; ++i) {
-    double r = 0.0;
-    if (d->sense[i] == 'R' && ZLVgetrngval(env, nodelp, &r, i, i)) r = 0.0;
-    *met = slack_within(d->sense[i], slack[i], r, f);
-  }
-  return 0;
-}
-
 // The three checks a solution passes when the caller asks for them.
 int feasible(Environment *env, const CallbackContext *c, const double *x, int thread, bool *ok) {
   const SearchSettings *set = c->mip->settings;
@@ -110,7 +77,7 @@ int feasible(Environment *env, const CallbackContext *c, const double *x, int th
   double sum = 0.0;
   sos_count_infeasible(env, c->nodelp, c->mip, x, set->inttol, &sos, &sum);
   *ok = sos == 0;
-  const int st = *ok ? rows_met(env, c->nodelp, x, ok) : 0;
+  const int st = *ok ? mip_rows_met(env, c->nodelp, x, ok) : 0;
   if (st || !*ok) return st;
   // The stored lazy constraints (and user cuts) that no node LP holds yet:
   // one that x breaks refuses it and is staged for the node LPs.

@@ -10,7 +10,6 @@
 
 #include "env/env.h"
 #include "env/mem.h"
-#include "env/param.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "mip/mip_query.h"
@@ -172,36 +171,6 @@ int settle_point(IncumbentStore *store, Environment *env, Problem *nodelp, doubl
   return st ? -st : 0;
 }
 
-// Whether every row of the node LP holds at s.x within the feasibility
-// tolerance (slack rhs - activity, or activity - rhs within the range of a
-// ranged row).  0 or a negated status.
-int rows_hold(Environment *env, Problem *nodelp, const Settled &s, bool *hold) {
-  *hold = true;
-  const ProblemData *d = nodelp->data;
-  double *slack = nullptr;
-  int st = mip_row_slacks(nodelp, s.x.data(), &slack);
-  if (st) return -st;
-  const double tol = env->general->feasibility_tol;
-  for (int i = 0; i < d->nrows && *hold; ++i) {
-    const double v = slack[i];
-    switch (d->sense[i]) {
-      case 'L': *hold = v >= -tol; break;
-      case 'G': *hold = v <= tol; break;
-      case 'E': *hold = std::fabs(v) <= tol; break;
-      case 'R': {
-        double r = 0.0;
-        st = ZLVgetrngval(env, nodelp, &r, i, i);
-        if (st) break;
-        *hold = r >= 0 ? v >= -tol && v <= r + tol : v >= r - tol && v <= tol;
-        break;
-      }
-      default: break;
-    }
-  }
-  mem_free(slack);
-  return st ? -st : 0;
-}
-
 }  // namespace
 
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
@@ -218,8 +187,8 @@ int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContex
   IncumbentSlot *slot = slot_of(store, thread);
   if (s.rounded && better(store, slot, s.objective)) {
     bool hold = true;
-    st = rows_hold(env, nodelp, s, &hold);
-    if (st) return st;
+    st = mip_rows_met(env, nodelp, s.x.data(), &hold);
+    if (st) return -st;
     if (!hold) {
       s.x = s.lp_x;
       s.objective = s.lp_objective;

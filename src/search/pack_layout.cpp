@@ -59,12 +59,6 @@ int column_group(char type, double lb, double ub) {
   return g;
 }
 
-double unscaled(const Problem *lp, const double *bound, int j) {
-  const double v = bound[j];
-  if (!lp_is_scaled(lp) || std::fabs(v) >= kBoundThreshold) return v;
-  return v / lp->data->colscale[j];
-}
-
 // Marks (mark 1) or unmarks the continuous members of SOS sets in ctype.
 void mark_sos_members(const Problem *lp, char *ctype, bool mark) {
   SosView sos;
@@ -134,8 +128,8 @@ int node_pack_layout(Problem *lp, PackLayout *layout) {
   int *group = mem_alloc_n<int>(static_cast<size_t>(n));
   if (group) {
     for (int j = 0; j < n; j++) {
-      group[j] = column_group(ctype ? ctype[j] : 'C', unscaled(lp, d->lb, j),
-                              unscaled(lp, d->ub, j));
+      group[j] = column_group(ctype ? ctype[j] : 'C', lp_unscaled_bound(lp, d->lb, j),
+                              lp_unscaled_bound(lp, d->ub, j));
       if (group[j] >= 0) counts[group[j]]++;
     }
   }
@@ -162,10 +156,10 @@ int node_pack_layout(Problem *lp, PackLayout *layout) {
     layout->order[p] = j;
     layout->position[j] = p;
     if (group[j] >= kPackGroupFirstBounded && group[j] <= kPackGroupLastBounded) {
-      const double lb = unscaled(lp, d->lb, j);
+      const double lb = lp_unscaled_bound(lp, d->lb, j);
       layout->base[p - first_bounded] = static_cast<int>(std::trunc(lb));
       layout->range[p - first_bounded] =
-          static_cast<int>(std::trunc(unscaled(lp, d->ub, j) - lb));
+          static_cast<int>(std::trunc(lp_unscaled_bound(lp, d->ub, j) - lb));
     }
   }
   // Kept: the encoder asks for a column's group once per bound entry.

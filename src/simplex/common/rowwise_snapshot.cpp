@@ -12,7 +12,6 @@
 
 #include "env/mem.h"
 #include "problem/problem.h"
-#include "problem/valid.h"
 #include "simplex/common/rowwise.h"
 #include "simplex/simplex.h"
 
@@ -27,17 +26,10 @@ void release(RowwiseSnapshot *s) {
   *s = RowwiseSnapshot{};
 }
 
-bool same_matrix(const RowwiseSnapshot *s, const Problem *lp) {
-  const ProblemData *d = lp->data;
-  return s->stamp == lp->matrix_stamp && s->data == d && s->matval == d->matval &&
-         s->scaled == lp_is_scaled(lp) && s->nrows == d->nrows && s->ncols_rng == d->ncols_rng &&
-         s->ncols_slk == d->ncols_slk && s->ncols_next == d->ncols_next;
-}
-
 // Every column stands as it did, except that a column with room then may be
 // fixed now (out of the copy both times).
 bool same_columns(const RowwiseSnapshot *s, const Problem *lp) {
-  for (int j = 0; j < s->ncols_next; ++j) {
+  for (int j = 0; j < s->matrix.ncols_next; ++j) {
     const int now = rowwise_column_state(lp, j);
     const int then = s->state[j];
     if (now != then && !(now == kRowwiseFixed && then == kRowwiseRoomOnly)) return false;
@@ -65,13 +57,13 @@ void rowwise_snapshot_detach(Problem *lp) {
 
 bool rowwise_snapshot_restore(Problem *lp) {
   RowwiseSnapshot *s = lp ? lp->rowwise_snap : nullptr;
-  if (!s || !s->taken || !same_matrix(s, lp) || !same_columns(s, lp)) return false;
+  if (!s || !s->taken || !lp_matrix_key_holds(s->matrix, lp) || !same_columns(s, lp)) return false;
   if (!lp->rowwise || lp->rowwise->capacity != s->capacity) {
     if (rowwise_copy_alloc(lp, s->capacity) != 0) return false;
   }
   RowwiseCopy *rc = lp->rowwise;
-  const size_t m = static_cast<size_t>(s->nrows);
-  const size_t used = static_cast<size_t>(used_entries(s->row_end, s->nrows));
+  const size_t m = static_cast<size_t>(s->matrix.nrows);
+  const size_t used = static_cast<size_t>(used_entries(s->row_end, s->matrix.nrows));
   std::memcpy(rc->row_beg, s->row_beg, sizeof(int) * m);
   std::memcpy(rc->row_end, s->row_end, sizeof(int) * m);
   std::memcpy(rc->ind, s->ind, sizeof(int) * used);
@@ -104,13 +96,6 @@ void rowwise_snapshot_take(Problem *lp) {
   std::memcpy(s->ind, rc->ind, sizeof(int) * used);
   std::memcpy(s->val, rc->val, sizeof(double) * used);
   s->capacity = rc->capacity;
-  s->stamp = lp->matrix_stamp;
-  s->data = d;
-  s->matval = d->matval;
-  s->scaled = lp_is_scaled(lp);
-  s->nrows = m;
-  s->ncols_rng = d->ncols_rng;
-  s->ncols_slk = d->ncols_slk;
-  s->ncols_next = d->ncols_next;
+  s->matrix = lp_matrix_key(lp);
   s->taken = 1;
 }

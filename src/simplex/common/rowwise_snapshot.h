@@ -5,15 +5,12 @@
 // from one basis many times.
 #pragma once
 
-struct Problem;
+#include "problem/problem.h"
+
 
 struct RowwiseSnapshot {
   int taken = 0;                   // 1 once a copy is kept
-  unsigned stamp = 0;              // the problem's matrix stamp when kept
-  const void *data = nullptr;      // the problem data it was built over
-  const double *matval = nullptr;  // and that data's value store
-  int scaled = 0;                  // the problem was scaled
-  int nrows = 0, ncols_rng = 0, ncols_slk = 0, ncols_next = 0;
+  MatrixKey matrix;                // the matrix it was built over
   int capacity = 0;                // entries of the kept copy
   unsigned char *state = nullptr;  // [ncols_next] rowwise_column_state when kept
   int *row_beg = nullptr;          // [nrows]
