@@ -18,10 +18,16 @@ import re
 import sys
 
 # Order of building: a folder may include from folders listed before it.
+# The barrier is four folders: barrier/ (its parameters, the quadratic
+# objective and the barrier's problem records), order/ (fill-reducing
+# orderings), chol/ (the supernodal Cholesky factor: symbolic, threads,
+# kernels, numeric, solves, out of core) and ipm/ (the interior-point method
+# and its driver).
 # drive/ comes last: the entry points that run several subsystems, and the
 # wiring that registers every subsystem in the tables of the ones below it.
 ORDER = ["env", "problem", "factor", "simplex", "files", "presolve", "mip",
-         "search", "cuts", "barrier", "network", "analysis", "drive"]
+         "search", "cuts", "barrier", "order", "chol", "ipm", "network",
+         "analysis", "drive"]
 
 # (including file, included header): why this include must go upward.
 EXCEPTIONS = {
