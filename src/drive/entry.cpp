@@ -9,10 +9,10 @@
 // problems.
 #include "drive/entry.h"
 
-#include "barrier/barrier.h"
 #include "drive/simplex_driver.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "ipm/ipm.h"
 #include "network/net_entry.h"
 #include "problem/optimizers.h"
 #include "search/search.h"

@@ -13,6 +13,7 @@
 #include "env/callback.h"
 #include "factor/lu.h"
 #include "files/bas.h"
+#include "ipm/ipm.h"
 #include "mip/mip.h"
 #include "mip/mip_param.h"
 #include "network/net_param.h"
@@ -34,6 +35,7 @@ void wire_all() {
   presolve_records_register();
   mip_records_register();
   barrier_records_register();
+  ipm_records_register();
   search_records_register();
   cuts_records_register();
   cuts_preprocess_register();

@@ -45,6 +45,4 @@ void qp_delete_columns_marked(Problem *, const int *, const int *) {}
 void qp_set_probtype(Problem *lp) { lp->probtype = lp->qp ? ZLV_PROB_QP : ZLV_PROB_LP; }
 // Marks the range columns first..end-1 in the quadratic data (index -1, value 0.0).
 void qp_clear_range_columns(Problem *, int, int) {}
-// Frees the barrier's cached object and clears the slot.
-void barrier_free_cached(Problem *) {}
 

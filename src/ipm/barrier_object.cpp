@@ -1,0 +1,175 @@
+// The barrier's work object: creation, binding to the problem it is cached
+// on, and freeing.  The BarrierProblem borrows the ProblemData's arrays
+// (objective, right-hand sides, senses, matrix, bounds and their kinds);
+// every change of the problem that could move them frees the object first
+// (the problem's invalidation calls barrier_free_cached), so the borrowed
+// pointers stay valid while the object lives.  The problem's own free
+// routine frees the object before its data arrays: freeing the object
+// writes the restored bounds into them.
+#include "ipm/barrier_object.h"
+
+#include "barrier/qp.h"
+#include "chol/chol_factor.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "ipm/dense_columns.h"
+#include "problem/problem.h"
+#include "problem/valid.h"
+
+namespace {
+
+// The diagonal of Q for a QP whose Q is diagonal, refreshed on every bind.
+int bind_qp_diagonal(BarrierProblem *bp, Problem *lp) {
+  const bool diagonal = lp_is_qp(lp) && qp_is_diagonal(lp);
+  if (!diagonal) {
+    mem_free(bp->qdiag);
+    return 0;
+  }
+  if (!bp->qdiag) {
+    bp->qdiag = mem_calloc_n<double>(static_cast<size_t>(lp->data->ncols_rng));
+    if (!bp->qdiag) return ZLV_ERR_NO_MEMORY;
+  }
+  qp_get_diagonal(lp, bp->qdiag);
+  return 0;
+}
+
+}  // namespace
+
+int barrier_bind_problem(BarrierObject *object, Problem *lp) {
+  object->bound = lp;
+  lp->barrier = object;
+  BarrierProblem *bp = object->problem;
+  const ProblemData *d = lp->data;
+  bp->rows = d->nrows;
+  bp->objsense = d->objsen;
+  bp->objoffset = d->objoffset;
+  bp->obj = d->obj;
+  bp->rhs = d->rhs;
+  bp->sense = d->sense;
+  bp->matbeg = d->matbeg;
+  bp->matcnt = d->matcnt;
+  bp->matind = d->matind;
+  bp->matval = d->matval;
+  bp->lb = d->lb;
+  bp->ub = d->ub;
+  bp->structural_cols = d->ncols;
+  bp->cols = d->ncols_rng;
+  bp->matend = d->colend;
+  bp->lower_kind = d->lbkind;
+  bp->upper_kind = d->ubkind;
+  return bind_qp_diagonal(bp, lp);
+}
+
+void barrier_unbind_problem(BarrierObject *object) {
+  if (object->bound && object->bound->barrier == object) object->bound->barrier = nullptr;
+  object->bound = nullptr;
+}
+
+BarrierObject *barrier_object_create(Environment *env, Problem *lp, int *status) {
+  *status = 0;
+  BarrierObject *object = mem_calloc_n<BarrierObject>(1);
+  if (object) object->problem = mem_calloc_n<BarrierProblem>(1);
+  if (!object || !object->problem) {
+    mem_free(object);
+    *status = ZLV_ERR_NO_MEMORY;
+    return nullptr;
+  }
+  int st = barrier_bind_problem(object, lp);
+  if (st == 0) st = barrier_bounds_prepare(env, object->problem, 1);
+  if (st != 0) {
+    barrier_object_free(&object);
+    *status = st;
+  }
+  return object;
+}
+
+void barrier_object_free(BarrierObject **object_p) {
+  BarrierObject *object = *object_p;
+  *object_p = nullptr;
+  if (!object) return;
+  const int rows = object->problem ? object->problem->rows : 0;
+  iter_state_free(&object->state);
+  five_array_record_free(&object->point);
+  cholfactor_free(&object->factor, rows);
+  dense_columns_free(&object->dense);
+  row_permutation_free(&object->permutation);
+  barrier_problem_free(&object->problem);
+  barrier_unbind_problem(object);
+  mem_free(object);
+}
+
+void barrier_free_cached(Problem *lp) {
+  if (!lp_is_valid(lp) || !lp->barrier) return;
+  BarrierObject *object = lp->barrier;
+  // An object cached without a binding still belongs to this problem.
+  if (!object->bound) object->bound = lp;
+  barrier_object_free(&object);
+  lp->barrier = nullptr;
+}
+
+void barrier_problem_free(BarrierProblem **problem_p) {
+  BarrierProblem *bp = *problem_p;
+  if (!bp) return;
+  barrier_bounds_restore(bp);
+  mem_free(bp->free_list);
+  mem_free(bp->dense_mark);
+  mem_free(bp->unit_col);
+  mem_free(bp->qdiag);
+  row_copy_free(&bp->rowcopy);
+  mem_free(*problem_p);
+}
+
+// ---- Row copy and permutation ------------------------------------------------------
+
+void row_copy_free(RowCopy **rowcopy_p) {
+  RowCopy *rc = *rowcopy_p;
+  if (!rc) return;
+  mem_free(rc->row_start);
+  mem_free(rc->column);
+  mem_free(rc->position);
+  mem_free(rc->value);
+  mem_free(rc->unit_row);
+  mem_free(*rowcopy_p);
+}
+
+int row_copy_create(BarrierObject *object) {
+  BarrierProblem *bp = object->problem;
+  const size_t m = static_cast<size_t>(bp->rows);
+  const size_t nz = static_cast<size_t>(bp->nonzeros);
+  row_copy_free(&bp->rowcopy);
+  RowCopy *rc = mem_calloc_n<RowCopy>(1);
+  if (!rc) return ZLV_ERR_NO_MEMORY;
+  rc->row_start = mem_alloc_n<int>(m + 1);
+  rc->column = mem_alloc_n<int>(nz);
+  rc->position = mem_alloc_n<int>(nz);
+  rc->value = mem_alloc_n<double>(nz);
+  rc->unit_row = mem_alloc_n<int>(m);
+  if (!rc->row_start || !rc->column || !rc->position || !rc->value || !rc->unit_row) {
+    row_copy_free(&rc);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  bp->rowcopy = rc;
+  return 0;
+}
+
+void row_permutation_free(RowPermutation **permutation_p) {
+  RowPermutation *p = *permutation_p;
+  if (!p) return;
+  mem_free(p->perm);
+  mem_free(p->inverse);
+  mem_free(*permutation_p);
+}
+
+int row_permutation_create(BarrierObject *object, int d) {
+  row_permutation_free(&object->permutation);
+  RowPermutation *p = mem_calloc_n<RowPermutation>(1);
+  if (!p) return ZLV_ERR_NO_MEMORY;
+  p->perm = mem_alloc_n<int>(static_cast<size_t>(d));
+  p->inverse = mem_alloc_n<int>(static_cast<size_t>(d));
+  if (!p->perm || !p->inverse) {
+    row_permutation_free(&p);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  object->permutation = p;
+  return 0;
+}

@@ -1,0 +1,190 @@
+// One barrier solve and the report of its outcome (barrier_run_and_report):
+// the barrier solve proper, or the direct solve of a problem without rows or
+// without columns, then the outcome turned into a solution status or a
+// printed error.
+//
+// Outcomes.  Solution statuses pass through, after two adjustments: a point
+// judged feasible turns the infeasibility statuses 32 to 37 into 38, and
+// when presolve formed the dual problem the barrier's primal and dual roles
+// swap (32 <-> 33, 35 <-> 36).  Every value of 1000 or more is an error,
+// returned negated after its message (if any) is printed, so that no error
+// of the ordering, the factor or the temporary files ever ends up stored as
+// a solution status with success returned.
+#include "barrier/barrier_param.h"
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/param.h"
+#include "ipm/barrier_run.h"
+#include "ipm/barrier_solve.h"
+#include "problem/problem.h"
+#include "problem/valid.h"
+
+namespace {
+
+constexpr double kInfinity = 1e20;
+// Error codes start here; smaller positive values are solution statuses.
+constexpr int kFirstErrorCode = 1000;
+// ZLV_PARAM_BAR_ALGORITHM values that a QP may use (the standard variant).
+constexpr int kAlgorithmStandard = 0;
+constexpr int kAlgorithmStandardAlt = 3;
+
+// A problem without rows: every column goes to the bound its cost points
+// at, with the cost as reduced cost.  A column without cost stays at the
+// value nearest 0 within its bounds.  Unbounded (3) when a cost points at an
+// infinite bound, infeasible (2) when a column's bounds cross, else 1.
+int solve_without_rows(const Problem *lp, const BarrierResult &out) {
+  const ProblemData *d = lp->data;
+  int result = ZLV_STAT_OPTIMAL;
+  double objective = 0.0;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    const double cost = d->objsen * d->obj[j];
+    const double lb = d->lb[j], ub = d->ub[j];
+    double x = 0.0;
+    if (cost > 0.0) {
+      x = lb;
+      if (lb <= -kInfinity) result = ZLV_STAT_UNBOUNDED;
+    } else if (cost < 0.0) {
+      x = ub;
+      if (ub >= kInfinity) result = ZLV_STAT_UNBOUNDED;
+    } else {
+      x = lb > 0.0 ? lb : (ub < 0.0 ? ub : 0.0);
+    }
+    if (lb > ub && result == ZLV_STAT_OPTIMAL) result = ZLV_STAT_INFEASIBLE;
+    out.x[j] = x;
+    out.dj[j] = cost;
+    objective += d->obj[j] * x;
+  }
+  *out.objective = objective;
+  return result;
+}
+
+// A problem with rows but no columns: each row's activity is 0, so the
+// slack carries the right-hand side and a row is violated when 0 is beyond
+// its side by more than the feasibility tolerance.
+int solve_without_columns(const Environment *env, const Problem *lp, const BarrierResult &out) {
+  const ProblemData *d = lp->data;
+  const double tol = env->general->feasibility_tol;
+  int result = ZLV_STAT_OPTIMAL;
+  for (int i = 0; i < d->nrows; ++i) {
+    const double rhs = d->rhs[i];
+    bool violated = false;
+    switch (d->sense[i]) {
+      case 'E':
+        out.slack[i] = rhs;
+        violated = rhs > tol || rhs < -tol;
+        break;
+      case 'G':
+        out.slack[i] = -rhs;
+        violated = rhs > tol;
+        break;
+      default:
+        out.slack[i] = rhs;
+        violated = rhs < -tol;
+        break;
+    }
+    out.pi[i] = 0.0;
+    if (violated) result = ZLV_STAT_INFEASIBLE;
+  }
+  *out.objective = 0.0;
+  return result;
+}
+
+int solve(Environment *env, Problem *lp, const BarrierResult &out, double start_time) {
+  const ProblemData *d = lp->data;
+  *out.objective = 0.0;
+  *out.iterations = 0;
+  if (d->nrows == 0) return solve_without_rows(lp, out);
+  if (d->ncols_rng == 0) return solve_without_columns(env, lp, out);
+  const double remaining = env->general->time_limit - (elapsed_seconds(env) - start_time);
+  int ready = 0;
+  return barrier_solve(env, lp, lp->barrier, out.x, out.slack, out.dj, out.pi, out.objective,
+                       out.iterations, out.feasible, remaining, &ready, nullptr, nullptr,
+                       nullptr);
+}
+
+int adjust(int status, int feasible, int dual_formed) {
+  if (feasible && status >= ZLV_STAT_PRIMAL_INFEASIBLE && status <= ZLV_STAT_OPTIMAL_FACE_UNBOUNDED) {
+    status = ZLV_STAT_NONOPTIMAL_FEASIBLE;
+  }
+  if (dual_formed != 1) return status;
+  switch (status) {
+    case ZLV_STAT_PRIMAL_INFEASIBLE: return ZLV_STAT_DUAL_INFEASIBLE;
+    case ZLV_STAT_DUAL_INFEASIBLE: return ZLV_STAT_PRIMAL_INFEASIBLE;
+    case ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED: return ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED;
+    case ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED: return ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED;
+    default: return status;
+  }
+}
+
+// The solution statuses the barrier hands on unchanged and silently; the
+// direct solves add 2 and 3.
+bool plain_status(int s) {
+  return (s >= ZLV_STAT_OPTIMAL && s <= ZLV_STAT_UNBOUNDED) ||
+         (s >= ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE && s <= ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE) ||
+         s == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES ||
+         (s >= ZLV_STAT_ABORTED_DUAL_INFEASIBLE && s <= ZLV_STAT_ABORTED_PRIMAL_AND_DUAL_FEASIBLE) ||
+         (s >= ZLV_STAT_PRIMAL_INFEASIBLE && s <= ZLV_STAT_PRIMAL_DUAL_INFEASIBLE) ||
+         (s >= ZLV_STAT_NONOPTIMAL_FEASIBLE && s <= ZLV_STAT_NONOPTIMAL_PRIMAL_DUAL_INFEASIBLE);
+}
+
+void display_lines(Environment *env, const char *first, const char *second) {
+  if (env->barrier->display == 0) return;
+  ZLVmsgstr(env->results_channel, first);
+  if (second) ZLVmsgstr(env->results_channel, second);
+}
+
+int report(Environment *env, int status) {
+  if (plain_status(status)) return status;
+  switch (status) {
+    case ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED:
+      display_lines(env, " Barrier limit on primal objective reached.\n",
+                    " Unbounded barrier solution (dependent on objective limit).\n");
+      return status;
+    case ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED:
+      display_lines(env, " Barrier limit on dual objective reached.\n",
+                    " Infeasible barrier solution (dependent on objective limit).\n");
+      return status;
+    case ZLV_STAT_OPTIMAL_FACE_UNBOUNDED:
+      display_lines(env, " Barrier detects unbounded optimal face.\n", nullptr);
+      return status;
+    case ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED:
+      ZLVmsgstr(env->warning_channel, "Numerical difficulties in barrier algorithm.\n");
+      return status;
+    case ZLV_ERR_UNRECOVERABLE_ERROR_BARRIER_ALGORITHM:
+      ZLVmsgstr(env->warning_channel, "Numerical difficulties in barrier algorithm.\n");
+      return -status;
+    case ZLV_STAT_INCONSISTENT_CONSTRAINTS:
+      ZLVmsgstr(env->warning_channel, "Barrier detects inconsistent equations.\n");
+      return ZLV_STAT_PRIMAL_INFEASIBLE;
+    case ZLV_ERR_NO_MEMORY:
+      ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_NO_MEMORY_BARRIER));
+      return -status;
+    case ZLV_ERR_NO_MEMORY_BARRIER:
+    case ZLV_ERR_TEMP_FILE_OPEN:
+    case ZLV_ERR_TEMP_FILE_READ:
+    case ZLV_ERR_TEMP_FILE_WRITE:
+      return -status;
+    default:
+      break;
+  }
+  // Anything else: an ordering, factor or temporary-file error passed
+  // through, or a value that no barrier outcome has.  An error code (1000 or
+  // more) is never stored as a solution status.
+  ZLVmsg(env->error_channel, "Unknown barrier error code %d.\n", status > 0 ? -status : status);
+  return status >= kFirstErrorCode ? -status : status;
+}
+
+}  // namespace
+
+int barrier_run_and_report(Environment *env, Problem *lp, int dual_formed,
+                           const BarrierResult &out, double start_time) {
+  const int algorithm = env->barrier->algorithm;
+  if (lp_is_qp(lp) && algorithm != kAlgorithmStandard && algorithm != kAlgorithmStandardAlt) {
+    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_INVALID_BARRIER_ALGORITHM_QUADRATIC_PROGRAMS));
+    return -ZLV_ERR_INVALID_BARRIER_ALGORITHM_QUADRATIC_PROGRAMS;
+  }
+  int status = solve(env, lp, out, start_time);
+  status = adjust(status, *out.feasible, dual_formed);
+  return report(env, status);
+}

@@ -1,0 +1,215 @@
+// One barrier run on one problem (see barrier_run.h): its own presolve when
+// asked, the rerun under full reductions, the run on the reduced or the full
+// problem, the mapping back and the barrier point saved as the start.
+//
+// The barrier works on an LP presolved with primal and dual reductions and
+// the linear reductions on (ZLV_PARAM_REDUCE 3, ZLV_PARAM_PRELINEAR 1).  When
+// the caller's settings are narrower, the run solves the problem once more
+// through the driver with those two parameters and presolve on, and maps the
+// result back; the caller's values are put back afterwards.
+#include "ipm/barrier_run.h"
+
+#include "barrier/barrier_param.h"
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/param.h"
+#include "ipm/ipm.h"
+#include "ipm/param_scope.h"
+#include "presolve/presolve.h"
+#include "presolve/record.h"
+#include "problem/cache.h"
+#include "problem/invalidate.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+#include "simplex/common/compress.h"
+#include "simplex/common/scaling.h"
+#include "simplex/simplex.h"
+
+namespace {
+
+constexpr int kPresolveForBarrier = 4;  // presolve caller mode of the barrier
+constexpr int kFullReduce = 3;          // ZLV_PARAM_REDUCE: primal and dual reductions
+constexpr int kLinearReductions = 1;    // ZLV_PARAM_PRELINEAR: linear reductions on
+
+BarrierResult solution_result(Solution *s, int *feasible) {
+  return {s->x, s->slack, s->dj, s->pi, &s->objval, &s->baritcnt, feasible};
+}
+
+bool compression_chosen(const Environment *env, const Problem *lp) {
+  const int mode = env->general->compress_matrix;
+  const bool chosen = mode == 1 || (mode == 0 && env->barrier->out_of_core == 1);
+  return chosen && !lp_is_caller_memory(lp);
+}
+
+// Presolve of a run that presolves for itself; 0 or presolve's status.
+int own_presolve(Environment *env, Problem *lp, double start_time) {
+  if (lp->presolve) return 0;
+  const int status = lp_is_qp(lp) ? pre_qp_driver(env, lp) : pre_lp_driver(env, lp, kPresolveForBarrier);
+  if (env->general->lp_display) {
+    ZLVmsg(env->results_channel, "Presolve time = %7.2f sec.\n", elapsed_seconds(env) - start_time);
+  }
+  return status;
+}
+
+// What one run carries from step to step.
+struct Run {
+  Environment *env;
+  Problem *lp;
+  int *feasible;
+  double start_time;
+  bool self_presolved = false;
+  bool uncrush_due = false;
+  int result = 0;     // > 0 solution status; <= 0 failure (see barrier_run.h)
+  int iterations = 0;
+};
+
+// The rerun of the driver with full reductions on the reduced problem (or
+// on lp itself when presolve left no record).
+void full_reduction_rerun(Run &r) {
+  Environment *env = r.env;
+  Problem *lp = r.lp;
+  Problem *target = lp;
+  if (lp->presolve) {
+    target = pre_record_reduced_problem(lp->presolve);
+    if (!target) {
+      r.result = ZLV_STAT_OPTIMAL;
+      r.uncrush_due = true;
+      return;
+    }
+  }
+  GeneralParamBlock *g = env->general;
+  int status = 0;
+  {
+    ParamScope reduce(&g->reduce, kFullReduce);
+    ParamScope prelinear(&g->prelinear, kLinearReductions);
+    ParamScope presolve(&g->presolve, 1);
+    status = baropt_driver(env, target, -1);
+  }
+  // The driver has reported its failure already.
+  if (status != 0) {
+    r.result = -status;
+    return;
+  }
+  r.result = target->solstat;
+  r.uncrush_due = r.self_presolved && lp->presolve;
+  if (target->solution) r.iterations = target->solution->baritcnt;
+}
+
+// The run on the reduced problem of a record that presolve made here.
+int run_on_reduced(Run &r, bool compress) {
+  Environment *env = r.env;
+  Problem *lp = r.lp;
+  Problem *reduced = pre_record_reduced_problem(lp->presolve);
+  if (!reduced) {
+    r.result = ZLV_STAT_OPTIMAL;
+    r.uncrush_due = true;
+    return 0;
+  }
+  lp_invalidate(env, reduced, CHG_BARRIER_RUN);
+  unscale_problem(env, reduced);
+  int status = lp_solution_init(reduced, kMethodBarrier);
+  if (status != 0) return status;
+  CompressionRecord compression{};
+  sparse_clear(&compression);
+  if (compress) compress_matrix(env, lp, &compression);
+  r.result = barrier_run_and_report(env, reduced, lp->presolve->dual_form,
+                                    solution_result(reduced->solution, r.feasible), r.start_time);
+  r.iterations = reduced->solution->baritcnt;
+  if (compress) {
+    status = restore_compressed_matrix(env, lp, &compression);
+    if (status != 0) return status;
+  }
+  if (r.result > 0) {
+    reduced->solstat = r.result;
+    r.uncrush_due = true;
+  }
+  return 0;
+}
+
+// The barrier point mapped back to lp.  0 or the status of the mapping.
+int map_back(Run &r) {
+  Environment *env = r.env;
+  Problem *lp = r.lp;
+  Problem *reduced = lp->presolve ? pre_record_reduced_problem(lp->presolve) : nullptr;
+  if (reduced && reduced->solution) reduced->solution->valid = 1;
+  const int status = pre_uncrush_solution(env, lp, 1);
+  if (status != 0) return status;
+  if (lp->presolve && !pre_record_reduced_problem(lp->presolve)) pre_free(env, lp);
+  if (lp->solution) lp->solution->baritcnt = r.iterations;
+  return 0;
+}
+
+// The result becomes lp's solution status and its point lp's start.
+int store_result(Run &r) {
+  Problem *lp = r.lp;
+  if (r.result <= 0) return r.result;
+  lp->solstat = r.result;
+  if (!lp->solution) return 0;
+  lp->solution->valid = 1;
+  const int status = splx_save_start(lp, nullptr);
+  if (status != 0) lp->solstat = 0;
+  return status;
+}
+
+int run(Run &r, int mode, int dual_formed) {
+  Environment *env = r.env;
+  Problem *lp = r.lp;
+  int status = lp_flush_cache(env, lp);
+  if (status != 0) return status;
+  if (lp_is_mip(lp)) return ZLV_ERR_NOT_FOR_MIP;
+  const bool compress = compression_chosen(env, lp);
+  unscale_problem(env, lp);
+  lp_invalidate(env, lp, CHG_BARRIER_RUN);
+  status = lp_solution_init(lp, kMethodBarrier);
+  if (status != 0) return status;
+  r.self_presolved = mode == 0 && !lp->barrier;
+  if (r.self_presolved) {
+    status = own_presolve(env, lp, r.start_time);
+    if (status != 0) return status;
+  }
+  const GeneralParamBlock *g = env->general;
+  if (!lp_is_qp(lp) && (g->reduce != kFullReduce || g->prelinear != kLinearReductions)) {
+    full_reduction_rerun(r);
+  } else if (r.self_presolved && lp->presolve) {
+    status = run_on_reduced(r, compress);
+    if (status != 0) return status;
+  } else {
+    // Presolve may have replaced the solution; give the run one again.
+    status = lp_solution_init(lp, kMethodBarrier);
+    if (status != 0) return status;
+    r.result = barrier_run_and_report(env, lp, dual_formed,
+                                      solution_result(lp->solution, r.feasible), r.start_time);
+    r.iterations = lp->solution->baritcnt;
+  }
+  if (r.uncrush_due) {
+    status = map_back(r);
+    if (status != 0) return status;
+  }
+  return store_result(r);
+}
+
+}  // namespace
+
+int barrier_presolve_and_run(Environment *env, Problem *lp, int mode, int dual_formed,
+                             int *feasible, double start_time) {
+  *feasible = 0;
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  if (!lp_resolve_parent(&lp)) return ZLV_ERR_NO_PROBLEM;
+  Run r{env, lp, feasible, start_time};
+  const int status = run(r, mode, dual_formed);
+  const bool failed = status != 0 || r.result <= 0;
+  if (r.self_presolved && failed) {
+    pre_free(env, lp);
+  } else if (lp->presolve) {
+    if (Problem *reduced = pre_record_reduced_problem(lp->presolve)) {
+      const int saved = splx_save_start(reduced, nullptr);
+      if (saved != 0) {
+        reduced->solstat = 0;
+        if (status == 0) return saved;
+      }
+    }
+  }
+  return status;
+}

@@ -1,0 +1,116 @@
+// Finding the dense columns (see dense_columns.h).  Small problems have none:
+// below ZLV_PARAM_BAR_DENSE_MIN_ROWS rows the normal matrix is cheap however
+// dense it gets.  A positive ZLV_PARAM_BAR_DENSE_COL_NZ is the threshold
+// itself; 0 asks the fill cost model, which is run only when some column is
+// at least the cap of the model long (else none can qualify).
+#include "ipm/dense_columns.h"
+
+#include "barrier/barrier_param.h"
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "presolve/dense_columns.h"
+
+namespace {
+
+// Display level from which the search announces its threshold.
+constexpr int kDisplayThreshold = 2;
+
+int column_length(const BarrierProblem *bp, int j) { return bp->matend[j] - bp->matbeg[j]; }
+
+// The automatic threshold T: columns of length T or more are dense.  0 or
+// 1001 in *status.
+int automatic_threshold(const BarrierProblem *bp, int *status) {
+  const int m = bp->rows, n = bp->cols;
+  *status = 0;
+  int *counts = mem_calloc_n<int>(static_cast<size_t>(m) + 1);
+  if (!counts) {
+    *status = ZLV_ERR_NO_MEMORY;
+    return m + 1;
+  }
+  for (int j = 0; j < n; ++j) ++counts[column_length(bp, j)];
+  int threshold = m + 1;
+  if (m >= dense_count_cap(m, counts)) {
+    double *profile = mem_calloc_n<double>(static_cast<size_t>(m) + 1);
+    int *rowlen = mem_alloc_n<int>(static_cast<size_t>(m));
+    if (!profile || !rowlen) {
+      *status = ZLV_ERR_NO_MEMORY;
+    } else {
+      const RowCopy *rc = bp->rowcopy;
+      for (int i = 0; i < m; ++i) rowlen[i] = rc->row_start[i + 1] - rc->row_start[i];
+      *status = dense_column_fill_profile(counts, profile, n, nullptr, bp->matbeg, bp->matend,
+                                          bp->matind, m, rowlen, rc->row_start, rc->column);
+      if (*status == 0) {
+        int t = 0;
+        double cost = 0.0;
+        dense_column_threshold(m, counts, profile, &t, &cost);
+        threshold = t + 1;
+      }
+    }
+    mem_free(profile);
+    mem_free(rowlen);
+  }
+  mem_free(counts);
+  return threshold;
+}
+
+}  // namespace
+
+DenseColumns *dense_columns_create(int count, int entries, int m) {
+  DenseColumns *d = mem_calloc_n<DenseColumns>(1);
+  if (!d) return nullptr;
+  d->count = count;
+  d->columns = mem_alloc_n<int>(static_cast<size_t>(count));
+  d->row_start = mem_calloc_n<int>(static_cast<size_t>(m) + count + 1);
+  d->column_number = mem_alloc_n<int>(static_cast<size_t>(entries));
+  d->coef = mem_alloc_n<double>(static_cast<size_t>(entries));
+  if (!d->columns || !d->row_start || !d->column_number || !d->coef) dense_columns_free(&d);
+  return d;
+}
+
+void dense_columns_free(DenseColumns **dense_p) {
+  DenseColumns *d = *dense_p;
+  if (!d) return;
+  mem_free(d->columns);
+  mem_free(d->row_start);
+  mem_free(d->column_number);
+  mem_free(d->coef);
+  mem_free(*dense_p);
+}
+
+int find_dense_columns(Environment *env, BarrierObject *object) {
+  const BarrierParamBlock *p = env->barrier;
+  BarrierProblem *bp = object->problem;
+  const int m = bp->rows, n = bp->cols;
+  if (m < p->dense_min_rows) return 0;
+  int threshold = p->dense_col_nz;
+  if (threshold <= 0) {
+    int status = 0;
+    threshold = automatic_threshold(bp, &status);
+    if (status != 0) return status;
+  }
+  int count = 0, entries = 0;
+  for (int j = 0; j < n; ++j) {
+    if (column_length(bp, j) >= threshold) {
+      ++count;
+      entries += column_length(bp, j);
+    }
+  }
+  if (p->display >= kDisplayThreshold) {
+    ZLVmsg(env->results_channel, "Looking for dense columns with more than %d nonzeros.\n",
+           threshold);
+  }
+  if (count == 0) return 0;
+  dense_columns_free(&object->dense);
+  object->dense = dense_columns_create(count, entries, m);
+  if (!object->dense) return ZLV_ERR_NO_MEMORY;
+  if (p->display > 0) ZLVmsg(env->results_channel, "\n***NOTE: Found %d dense columns.\n\n", count);
+  int k = 0;
+  for (int j = 0; j < n; ++j) {
+    if (column_length(bp, j) < threshold) continue;
+    bp->dense_mark[j] = 1;
+    object->dense->columns[k++] = j;
+  }
+  return 0;
+}

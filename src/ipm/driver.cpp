@@ -1,0 +1,380 @@
+// The barrier optimizer behind ZLVbaropt and ZLVhybbaropt (baropt_driver).
+//
+// Roads of one call:
+// - Without crossover: one barrier run (barrier_presolve_and_run, which
+//   presolves for itself) and the thread line.
+// - With crossover, resuming on the full problem: with advanced start on and
+//   a start that holds primal and dual values (or an interrupted barrier run
+//   cached on the problem), the barrier continues the cached run, or the
+//   crossover starts at once from the stored start.
+// - With crossover otherwise: presolve for the barrier, the barrier on the
+//   reduced problem (the full problem's matrix possibly held packed
+//   meanwhile), the crossover on the reduced problem, the mapping back of its
+//   basis, and a last simplex run on the full problem.  A barrier result too
+//   poor for a crossover is only mapped back as a barrier point.
+// The crossover is the primal or the dual simplex started from the barrier
+// point that the run stores as the problem's start.
+//
+// Parameters: advanced start (1001) is switched on for the runs after
+// presolve, and the perturbation at start (1027) off for a last run from a
+// rebuilt basis; both get the caller's values back on every way out.  The
+// pricing modes and the Markowitz threshold are copies handed to the runs.
+#include "barrier/barrier_param.h"
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/param.h"
+#include "ipm/barrier_object.h"
+#include "ipm/barrier_run.h"
+#include "ipm/ipm.h"
+#include "ipm/param_scope.h"
+#include "presolve/presolve.h"
+#include "presolve/record.h"
+#include "problem/cache.h"
+#include "problem/invalidate.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+#include "simplex/common/compress.h"
+#include "simplex/common/scaling.h"
+#include "simplex/dual/dual_loop.h"
+#include "simplex/primal/primal_loop.h"
+#include "simplex/simplex.h"
+
+namespace {
+
+constexpr int kPresolveForBarrier = 4;  // presolve caller mode and record method
+// Pricing of the last run from a basis that postsolve rebuilt: dual steepest
+// edge from unit weights, primal devex; and the primal pricing of its retry
+// after running out of memory (partial pricing, no row-wise copy needed).
+constexpr int kRebuiltDualPricing = 4;
+constexpr int kRebuiltPrimalPricing = 1;
+constexpr int kMemoryRetryPricing = -1;
+
+enum class Crossover { kNone, kPrimal, kDual, kInvalid };
+
+Crossover crossover_kind(const Environment *env, int method) {
+  if (method == 0) {
+    const int setting = env->barrier->crossover_method;
+    method = setting == 0 ? 1 : setting;
+  }
+  switch (method) {
+    case -1: case 'n':
+      return Crossover::kNone;
+    case 1: case 'p': case 'P': case 'o': case 'O':
+      return Crossover::kPrimal;
+    case 2: case 'd': case 'D': case 't': case 'T':
+      return Crossover::kDual;
+    default:
+      return Crossover::kInvalid;
+  }
+}
+
+// What one call carries from step to step.
+struct Driver {
+  Environment *env = nullptr;
+  Problem *lp = nullptr;
+  Crossover kind = Crossover::kNone;
+  int feasible = 0;
+  bool complete = true;
+  int aborted = 0;
+  bool crossover_timed = false;
+  bool basis_rebuilt = false;
+  int baritcnt = 0;
+  int itcnt = 0;
+  int phase1cnt = 0;
+  int cross[4] = {};  // primal pushes, primal exchanges, dual pushes, dual exchanges
+  int primal_pricing = 0;
+  int dual_pricing = 0;
+  double markowitz = 0.0;
+  int shared_word = 1;  // handed to every simplex run, unchanged here
+  double start_time = 0.0;
+  double start_wall = 0.0;
+  double crossover_time = 0.0;
+  bool compress = false;
+  CompressionRecord compression{};
+};
+
+bool start_has_values(const Problem *lp) { return start_has_x(lp) && start_has_pi(lp); }
+
+void barrier_time_line(const Driver &d) {
+  const Environment *env = d.env;
+  if (!env->general->lp_display) return;
+  if (env->barrier->threads > 1) {
+    ZLVmsg(env->results_channel, "Parallel barrier real time = %7.2f sec.\n",
+           tick_seconds() - d.start_wall);
+  } else {
+    ZLVmsg(env->results_channel, "Barrier time = %7.2f sec.\n",
+           elapsed_seconds(d.env) - d.start_time);
+  }
+}
+
+void thread_line(const Driver &d) {
+  const Environment *env = d.env;
+  if (env->barrier->threads > 1 && env->general->lp_display) {
+    ZLVmsg(env->results_channel, "\nTotal real time on %d threads = %7.2f sec.\n",
+           env->barrier->threads, tick_seconds() - d.start_wall);
+  }
+}
+
+void add_crossover_counters(Driver &d, const Solution *s) {
+  d.cross[0] += s->crossppush;
+  d.cross[1] += s->crosspexch;
+  d.cross[2] += s->crossdpush;
+  d.cross[3] += s->crossdexch;
+}
+
+// One simplex run of the chosen kind on lp.
+int simplex_run(Driver &d, Problem *lp, int itcnt, int phase1cnt, int primal_pricing) {
+  if (d.kind == Crossover::kPrimal) {
+    return primal_simplex_run(d.env, lp, itcnt, phase1cnt, d.start_time, primal_pricing,
+                              &d.markowitz, d.aborted, &d.shared_word);
+  }
+  return dual_simplex_run(d.env, lp, itcnt, phase1cnt, d.start_time, d.dual_pricing,
+                          &d.markowitz, d.aborted, &d.shared_word);
+}
+
+// The barrier run on the full problem; 0, or the run's failure when the
+// barrier did not find its point feasible.
+int barrier_on_full(Driver &d) {
+  const int status = barrier_presolve_and_run(d.env, d.lp, 1, -1, &d.feasible, d.start_time);
+  if (d.lp->solution) d.baritcnt = d.lp->solution->baritcnt;
+  d.aborted = lp_stat_is_aborted(d.lp);
+  barrier_time_line(d);
+  if (status != 0 && !d.feasible) return status;
+  d.complete = lp_stat_is_complete(d.lp, d.feasible);
+  return 0;
+}
+
+// A barrier result too poor for the crossover: the point is only mapped back
+// to the full problem.  Returns 0 or a status; *crossover tells whether the
+// call still goes on to the crossover on the full problem (the mapping back
+// failed).
+int not_complete(Driver &d, Problem *reduced, bool *crossover) {
+  Environment *env = d.env;
+  Problem *lp = d.lp;
+  *crossover = false;
+  int status = lp_solution_init(lp, kMethodBarrier);
+  if (status != 0) return status;
+  if (lp_has_solution(reduced) && pre_uncrush_solution(env, lp, 1) == 0) {
+    lp->solstat = reduced->solstat;
+    lp->solution->valid = 1;
+    lp->solution->baritcnt = d.baritcnt;
+    status = splx_save_start(lp, nullptr);
+    if (status != 0) lp->solstat = 0;
+    return status;
+  }
+  pre_free(env, lp);
+  lp_free_solution(lp);
+  d.complete = true;
+  *crossover = true;
+  return 0;
+}
+
+// The barrier on the reduced problem.  0 or a status that ends the call.
+int barrier_on_reduced(Driver &d, Problem *reduced) {
+  Environment *env = d.env;
+  if (d.compress) compress_matrix(env, d.lp, &d.compression);
+  int status = barrier_presolve_and_run(env, reduced, 1, d.lp->presolve->dual_form, &d.feasible,
+                                        d.start_time);
+  if (d.compress) {
+    const int restored = restore_compressed_matrix(env, d.lp, &d.compression);
+    if (restored != 0) return restored;
+  }
+  if (lp_has_barrier_solution(reduced)) d.baritcnt = reduced->solution->baritcnt;
+  d.aborted = lp_stat_is_aborted(reduced);
+  d.complete = lp_stat_is_complete(reduced, d.feasible);
+  if (d.complete || status != 0) barrier_time_line(d);
+  if (status != 0 && !d.feasible) return status;
+  return 0;
+}
+
+// The crossover on the reduced problem from its stored start.
+void crossover_on_reduced(Driver &d, Problem *reduced) {
+  Environment *env = d.env;
+  if (start_has_values(reduced)) d.crossover_timed = true;
+  const double t0 = elapsed_seconds(env);
+  const int pricing = d.kind == Crossover::kPrimal ? d.primal_pricing : d.dual_pricing;
+  (void)simplex_run(d, reduced, 0, 0, pricing);
+  d.aborted = lp_stat_is_aborted(reduced);
+  d.complete = lp_has_simplex_solution_stat(reduced);
+  d.crossover_time += elapsed_seconds(env) - t0;
+  if (const Solution *s = reduced->solution) {
+    d.itcnt = s->itcnt;
+    d.phase1cnt = s->phase1cnt;
+    add_crossover_counters(d, s);
+  }
+  if (!lp_stat_not_final(reduced)) lp_invalidate(env, reduced, CHG_REDUCED_DONE);
+}
+
+// Postsolve: the reduced basis mapped back to the full problem.
+void postsolve(Driver &d) {
+  Environment *env = d.env;
+  Problem *lp = d.lp;
+  if (pre_uncrush_solution(env, lp, 0) == 0) {
+    d.basis_rebuilt = true;
+  } else {
+    pre_free(env, lp);
+  }
+  if (lp->presolve && pre_record_keep_mark(lp->presolve) == 0 &&
+      !lp_presolve_worth_keeping(pre_record_reduced(lp->presolve))) {
+    pre_free(env, lp);
+  }
+  if (d.basis_rebuilt) {
+    d.dual_pricing = kRebuiltDualPricing;
+    d.primal_pricing = kRebuiltPrimalPricing;
+    env->general->perturb_at_start = 0;
+  }
+}
+
+// The presolve road; *crossover tells whether the crossover on the full
+// problem follows.  0 or a status that ends the call.
+int presolve_road(Driver &d, bool *crossover) {
+  Environment *env = d.env;
+  Problem *lp = d.lp;
+  *crossover = true;
+  lp_invalidate(env, lp, CHG_BAROPT);
+  unscale_problem(env, lp);
+  if (!lp->presolve) {
+    const int status = pre_lp_driver(env, lp, kPresolveForBarrier);
+    if (env->general->lp_display) {
+      ZLVmsg(env->results_channel, "Presolve time = %7.2f sec.\n",
+             elapsed_seconds(env) - d.start_time);
+    }
+    if (status != 0) return status;
+  }
+  env->general->advanced_start = 1;
+  if (!lp->presolve) return barrier_on_full(d);
+  Problem *reduced = pre_record_reduced_problem(lp->presolve);
+  if (reduced) {
+    if (reduced->barrier || !start_has_values(reduced)) {
+      int status = barrier_on_reduced(d, reduced);
+      if (status != 0) return status;
+      if (!d.complete) return not_complete(d, reduced, crossover);
+    }
+    crossover_on_reduced(d, reduced);
+    if (!d.complete) return not_complete(d, reduced, crossover);
+  }
+  postsolve(d);
+  return 0;
+}
+
+// Whether the call resumes on the full problem (and the record, if any, is
+// given up for that).
+bool resume_on_full(Driver &d) {
+  Problem *lp = d.lp;
+  if (!d.env->general->advanced_start) return false;
+  if (!lp->presolve) return start_has_values(lp);
+  const Problem *reduced = pre_record_reduced(lp->presolve);
+  const bool reduced_bare = !reduced || (!reduced->barrier && !start_has_values(reduced));
+  if (reduced_bare && (start_has_values(lp) || lp->barrier)) {
+    pre_free(d.env, lp);
+    return true;
+  }
+  return false;
+}
+
+// The last simplex run on the full problem, with the counts carried.
+int crossover_on_full(Driver &d) {
+  Environment *env = d.env;
+  Problem *lp = d.lp;
+  const double t0 = elapsed_seconds(env);
+  int status = simplex_run(d, lp, d.itcnt, d.phase1cnt, d.primal_pricing);
+  if (lp->solution) add_crossover_counters(d, lp->solution);
+  if (d.kind == Crossover::kPrimal) {
+    if (lp->solution) {
+      d.itcnt = lp->solution->itcnt;
+      d.phase1cnt = lp->solution->phase1cnt;
+    }
+    if (status == ZLV_ERR_NO_MEMORY && d.primal_pricing == kRebuiltPrimalPricing &&
+        d.basis_rebuilt) {
+      status = simplex_run(d, lp, d.itcnt, d.phase1cnt, kMemoryRetryPricing);
+      if (lp->solution) add_crossover_counters(d, lp->solution);
+    }
+  }
+  d.crossover_time += elapsed_seconds(env) - t0;
+  if (Solution *s = lp->solution) {
+    s->baritcnt = d.baritcnt;
+    s->crossppush = d.cross[0];
+    s->crosspexch = d.cross[1];
+    s->crossdpush = d.cross[2];
+    s->crossdexch = d.cross[3];
+  }
+  return status;
+}
+
+// The crossover roads.  0 or the call's status.
+int with_crossover(Driver &d) {
+  Problem *lp = d.lp;
+  bool crossover = true;
+  int status = 0;
+  if (resume_on_full(d)) {
+    if (lp->barrier) {
+      status = barrier_on_full(d);
+    } else {
+      d.crossover_timed = start_has_values(lp);
+    }
+  } else {
+    status = presolve_road(d, &crossover);
+  }
+  if (status != 0 || !crossover || !d.complete) return status;
+  status = crossover_on_full(d);
+  if (d.crossover_timed && d.env->general->lp_display) {
+    ZLVmsg(d.env->results_channel, "Total crossover time = %7.2f sec.\n", d.crossover_time);
+  }
+  return status;
+}
+
+// Everything after the handle checks.  0 or the call's status.
+int optimize(Driver &d, int method) {
+  Environment *env = d.env;
+  Problem *lp = d.lp;
+  const GeneralParamBlock *g = env->general;
+  int status = lp_flush_cache(env, lp);
+  if (status != 0) return status;
+  if (lp_is_mip(lp)) return ZLV_ERR_NOT_FOR_MIP;
+  const int compress_setting = g->compress_matrix;
+  d.compress = (compress_setting == 1 || (compress_setting == 0 && env->barrier->out_of_core == 1)) &&
+               !lp_is_caller_memory(lp);
+  d.kind = crossover_kind(env, method);
+  if (d.kind == Crossover::kInvalid) return ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD;
+  if (lp_is_qp(lp) && d.kind != Crossover::kNone) return ZLV_ERR_NOT_FOR_QP;
+  d.primal_pricing = g->primal_pricing;
+  d.dual_pricing = g->dual_pricing;
+  d.markowitz = g->markowitz_threshold;
+  sparse_clear(&d.compression);
+  d.start_time = elapsed_seconds(env);
+  d.start_wall = tick_seconds();
+  if (!(g->advanced_start && presolve_record_matches(env, lp, kPresolveForBarrier))) {
+    if (!g->advanced_start) barrier_free_cached(lp);
+    pre_free(env, lp);
+  }
+  if (d.kind == Crossover::kNone) {
+    status = barrier_presolve_and_run(env, lp, 0, -1, &d.feasible, d.start_time);
+  } else {
+    status = with_crossover(d);
+  }
+  if (status == 0) thread_line(d);
+  return status;
+}
+
+}  // namespace
+
+int baropt_driver(Environment *env, Problem *lp, int method) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  GeneralParamBlock *g = env->general;
+  ParamScope advanced(&g->advanced_start);
+  ParamScope perturb(&g->perturb_at_start);
+  int status = 0;
+  if (!lp_resolve_parent(&lp)) {
+    status = ZLV_ERR_NO_PROBLEM;
+  } else {
+    Driver d;
+    d.env = env;
+    d.lp = lp;
+    status = optimize(d, method);
+    if (lp->presolve && d.complete && !lp_presolve_worth_keeping(lp)) pre_free(env, lp);
+  }
+  if (status != 0) error_report(env, &status);
+  return status;
+}

@@ -1,0 +1,22 @@
+// A stand-in for the barrier solve in this test program: a strong
+// definition of barrier_solve that returns the outcome a test sets, so that
+// every road of the barrier driver runs before the interior-point method
+// exists.
+#pragma once
+#include <vector>
+
+struct Problem;
+
+struct SolveDouble {
+  int outcome = 1;        // what barrier_solve returns
+  int feasible = 0;       // what it reports as the feasible flag
+  int iterations = 7;
+  // Outcomes for the calls to come, used before `outcome` while not empty.
+  std::vector<int> script;
+  // Every call: the problem solved and whether it resumed a cached object.
+  std::vector<Problem *> problems;
+  std::vector<bool> resumed;
+  void reset() { *this = SolveDouble{}; }
+};
+
+extern SolveDouble solve_double;
