@@ -1,11 +1,6 @@
-// Barrier services used by the problem object and the callback information.
+// The barrier records' registration with the layers below.
 #pragma once
 
-struct Environment;
-struct Problem;
-// The barrier's working object cached on a problem; its first two records
-// are the barrier problem (objective offset) and the iteration record.
-struct BarrierObject;
-
-// Registers the barrier's routines with the problem's invalidation.
+// Registers the barrier's routines on the quadratic data with the problem's
+// invalidation, its column changes and clones, the scaling and presolve.
 void barrier_records_register();

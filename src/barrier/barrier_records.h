@@ -59,7 +59,7 @@ struct BarrierProblem {
   double *matval;
   double *lb;                 // n, shared; changed in place by barrier_bounds_prepare
   double *ub;                 // n, shared; put back by barrier_bounds_restore
-  double *qdiag;              // n: diagonal of a diagonal Q, else null (null: an LP)
+  double *qdiag;              // n, owned: diagonal of a diagonal Q, else null (null: an LP)
   int structural_cols;        // columns without the range columns
   int cols;                   // n, range columns included
   int *matend;                // n, shared: start plus count

@@ -1,5 +1,6 @@
-// The barrier's routines on what it keeps with a problem (its cached object
-// and the quadratic data), registered with the problem's invalidation; what
+// The barrier's routines on the quadratic data it keeps with a problem,
+// registered with the problem's invalidation (the cached barrier object is
+// freed by the interior-point code, which registers that itself); what
 // column changes and clones do to Q, registered with the problem; and
 // the quadratic data's scaling and diagonal, registered with the simplex's
 // scaling and with presolve.

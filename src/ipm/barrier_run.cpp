@@ -33,6 +33,14 @@ constexpr int kPresolveForBarrier = 4;  // presolve caller mode of the barrier
 constexpr int kFullReduce = 3;          // ZLV_PARAM_REDUCE: primal and dual reductions
 constexpr int kLinearReductions = 1;    // ZLV_PARAM_PRELINEAR: linear reductions on
 
+// A barrier solution is there to be read (by the queries and by the mapping
+// back of presolve) once it is valid and its values are marked present; the
+// Solution's basis word carries that mark for the barrier kind.
+void mark_barrier_solution(Solution *s) {
+  s->valid = 1;
+  s->has_basis = 1;
+}
+
 BarrierResult solution_result(Solution *s, int *feasible) {
   return {s->x, s->slack, s->dj, s->pi, &s->objval, &s->baritcnt, feasible};
 }
@@ -133,7 +141,7 @@ int map_back(Run &r) {
   Environment *env = r.env;
   Problem *lp = r.lp;
   Problem *reduced = lp->presolve ? pre_record_reduced_problem(lp->presolve) : nullptr;
-  if (reduced && reduced->solution) reduced->solution->valid = 1;
+  if (reduced && reduced->solution) mark_barrier_solution(reduced->solution);
   const int status = pre_uncrush_solution(env, lp, 1);
   if (status != 0) return status;
   if (lp->presolve && !pre_record_reduced_problem(lp->presolve)) pre_free(env, lp);
@@ -147,7 +155,7 @@ int store_result(Run &r) {
   if (r.result <= 0) return r.result;
   lp->solstat = r.result;
   if (!lp->solution) return 0;
-  lp->solution->valid = 1;
+  mark_barrier_solution(lp->solution);
   const int status = splx_save_start(lp, nullptr);
   if (status != 0) lp->solstat = 0;
   return status;

@@ -159,6 +159,7 @@ int not_complete(Driver &d, Problem *reduced, bool *crossover) {
   if (lp_has_solution(reduced) && pre_uncrush_solution(env, lp, 1) == 0) {
     lp->solstat = reduced->solstat;
     lp->solution->valid = 1;
+    lp->solution->has_basis = 1;  // the barrier's values are there to be read
     lp->solution->baritcnt = d.baritcnt;
     status = splx_save_start(lp, nullptr);
     if (status != 0) lp->solstat = 0;
@@ -181,7 +182,7 @@ int barrier_on_reduced(Driver &d, Problem *reduced) {
     const int restored = restore_compressed_matrix(env, d.lp, &d.compression);
     if (restored != 0) return restored;
   }
-  if (lp_has_barrier_solution(reduced)) d.baritcnt = reduced->solution->baritcnt;
+  if (soln_is_barrier(reduced)) d.baritcnt = reduced->solution->baritcnt;
   d.aborted = lp_stat_is_aborted(reduced);
   d.complete = lp_stat_is_complete(reduced, d.feasible);
   if (d.complete || status != 0) barrier_time_line(d);
