@@ -14,6 +14,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "ipm/barrier_object.h"
 #include "ipm/ipm.h"
 #include "ipm/param_scope.h"
 #include "presolve/presolve.h"
@@ -121,7 +122,11 @@ int run_on_reduced(Run &r, bool compress) {
   if (status != 0) return status;
   CompressionRecord compression{};
   sparse_clear(&compression);
-  if (compress) compress_matrix(env, lp, &compression);
+  if (compress) {
+    // Packing moves lp's arrays, which an object cached on lp borrows.
+    barrier_free_cached(lp);
+    compress_matrix(env, lp, &compression);
+  }
   r.result = barrier_run_and_report(env, reduced, lp->presolve->dual_form,
                                     solution_result(reduced->solution, r.feasible), r.start_time);
   r.iterations = reduced->solution->baritcnt;

@@ -175,7 +175,12 @@ int not_complete(Driver &d, Problem *reduced, bool *crossover) {
 // The barrier on the reduced problem.  0 or a status that ends the call.
 int barrier_on_reduced(Driver &d, Problem *reduced) {
   Environment *env = d.env;
-  if (d.compress) compress_matrix(env, d.lp, &d.compression);
+  if (d.compress) {
+    // Packing moves the full problem's arrays, which an object cached on it
+    // borrows: it cannot outlive the packing.
+    barrier_free_cached(d.lp);
+    compress_matrix(env, d.lp, &d.compression);
+  }
   int status = barrier_presolve_and_run(env, reduced, 1, d.lp->presolve->dual_form, &d.feasible,
                                         d.start_time);
   if (d.compress) {

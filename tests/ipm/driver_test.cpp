@@ -211,11 +211,18 @@ TEST_F(DriverFixture, SolvingTheFormedDualSwapsPrimalAndDualOutcomes) {
 TEST_F(DriverFixture, PresolveRunsTheBarrierOnTheReducedProblem) {
   const DenseLp p = small_model();
   const double optimum = reference_optimum(p);
-  for (int crossover : {int{'p'}, int{'d'}}) {
-    SCOPED_TRACE(crossover);
+  // The full problem's matrix is held packed meanwhile when compression is
+  // asked for, or left to the barrier (0) and the factor is out of core.
+  struct Case {
+    int crossover, compress, out_of_core;
+  } cases[] = {{'p', -1, 0}, {'d', -1, 0}, {'p', 1, 0}, {'d', 0, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.crossover << " compress " << c.compress);
     load(p);
     solve_double.reset();
-    ASSERT_EQ(ZLVhybbaropt(env(), lp, crossover), 0) << errors.text;
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_COMPRESS_MATRIX, c.compress), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_OUT_OF_CORE, c.out_of_core), 0);
+    ASSERT_EQ(ZLVhybbaropt(env(), lp, c.crossover), 0) << errors.text;
     ASSERT_EQ(solve_double.problems.size(), 1u);
     EXPECT_NE(solve_double.problems[0], lp);  // the reduced problem
     EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
@@ -436,6 +443,31 @@ TEST_F(DriverFixture, TimingLinesFollowTheThreadCount) {
     EXPECT_EQ(t.find("Parallel barrier real time = ") != std::string::npos, threads == 2) << t;
     EXPECT_EQ(t.find("Total real time on 2 threads = ") != std::string::npos, threads == 2);
     EXPECT_NE(t.find("Total crossover time = "), std::string::npos);
+  }
+}
+
+TEST_F(DriverFixture, FormedDualRoadsSwapOutcomesAndCrossOverToTheOptimum) {
+  const DenseLp p = small_model();
+  const double optimum = reference_optimum(p);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE_DUAL, 1), 0);
+  const int pairs[][2] = {{32, 33}, {33, 32}, {35, 36}, {1, 1}};
+  for (const auto &pair : pairs) {
+    SCOPED_TRACE(pair[0]);
+    load(p);
+    solve_double.reset();
+    solve_double.outcome = pair[0];
+    ASSERT_EQ(ZLVbaropt(env(), lp), 0) << errors.text;
+    ASSERT_EQ(solve_double.problems.size(), 1u);
+    ASSERT_NE(solve_double.problems[0], lp);
+    EXPECT_EQ(ZLVgetstat(env(), lp), pair[1]);
+  }
+  for (int crossover : {int{'p'}, int{'d'}}) {
+    SCOPED_TRACE(crossover);
+    load(p);
+    solve_double.reset();
+    ASSERT_EQ(ZLVhybbaropt(env(), lp, crossover), 0) << errors.text;
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    EXPECT_NEAR(objective(), optimum, 1e-9);
   }
 }
 
