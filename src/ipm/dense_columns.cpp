@@ -33,14 +33,14 @@ int automatic_threshold(const BarrierProblem *bp, int *status) {
   int threshold = m + 1;
   if (m >= dense_count_cap(m, counts)) {
     double *profile = mem_calloc_n<double>(static_cast<size_t>(m) + 1);
-    int *rowlen = mem_alloc_n<int>(static_cast<size_t>(m));
-    if (!profile || !rowlen) {
+    if (!profile) {
       *status = ZLV_ERR_NO_MEMORY;
     } else {
+      // The row copy is the row-wise structure; the lengths of both sides
+      // are taken from the starts and ends.
       const RowCopy *rc = bp->rowcopy;
-      for (int i = 0; i < m; ++i) rowlen[i] = rc->row_start[i + 1] - rc->row_start[i];
       *status = dense_column_fill_profile(counts, profile, n, nullptr, bp->matbeg, bp->matend,
-                                          bp->matind, m, rowlen, rc->row_start, rc->column);
+                                          bp->matind, m, nullptr, rc->row_start, rc->column);
       if (*status == 0) {
         int t = 0;
         double cost = 0.0;
@@ -49,7 +49,6 @@ int automatic_threshold(const BarrierProblem *bp, int *status) {
       }
     }
     mem_free(profile);
-    mem_free(rowlen);
   }
   mem_free(counts);
   return threshold;
