@@ -101,10 +101,8 @@ void barrier_object_free(BarrierObject **object_p) {
 void barrier_free_cached(Problem *lp) {
   if (!lp_is_valid(lp) || !lp->barrier) return;
   BarrierObject *object = lp->barrier;
-  // An object cached without a binding still belongs to this problem.
-  if (!object->bound) object->bound = lp;
-  barrier_object_free(&object);
   lp->barrier = nullptr;
+  barrier_object_free(&object);
 }
 
 void barrier_problem_free(BarrierProblem **problem_p) {

@@ -444,6 +444,12 @@ TEST_F(DriverFixture, TimingLinesFollowTheThreadCount) {
     EXPECT_EQ(t.find("Total real time on 2 threads = ") != std::string::npos, threads == 2);
     EXPECT_NE(t.find("Total crossover time = "), std::string::npos);
   }
+  // Without the LP display no timing line at all.
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0), 0);
+  load(small_model());
+  clear_messages();
+  ASSERT_EQ(ZLVhybbaropt(env(), lp, 'p'), 0);
+  EXPECT_EQ(results.text.find(" sec."), std::string::npos) << results.text;
 }
 
 TEST_F(DriverFixture, FormedDualRoadsSwapOutcomesAndCrossOverToTheOptimum) {
