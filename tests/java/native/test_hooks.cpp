@@ -5,6 +5,8 @@
 // that messages and name requests reach the object.
 #include <jni.h>
 
+#include "binding_status.h"
+#include "java_arrays.h"
 #include "native_peer.h"
 #include "vexa_zolva_TestHooks.h"
 
@@ -129,6 +131,69 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_installedCallbacks(JNIEnv *, jc
   for (int k = 0; k < 9; ++k)
     if (fn[k]) bits |= 1 << k;
   return bits;
+}
+
+// The array helpers of the binding (compiled into this library as well).
+// multiplyInts: every entry of a's working copy times ten, written back when
+// asked, then a failure with status 1004 when asked; the status is returned.
+JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_multiplyInts(JNIEnv *jenv, jclass, jintArray a,
+                                                              jboolean write_back,
+                                                              jboolean fail_after) {
+  return zolvajni::status_boundary([&] {
+    zolvajni::JniIntArray ints(jenv, a);
+    jsize length = a ? jenv->GetArrayLength(a) : 0;
+    for (jsize i = 0; i < length; ++i) ints.data()[i] *= 10;
+    ints.write_back = write_back ? 1 : 0;
+    if (fail_after) zolvajni::fail(ZLV_ERR_NULL_POINTER);
+    return 0;
+  });
+}
+
+JNIEXPORT jintArray JNICALL Java_vexa_zolva_TestHooks_minMax(JNIEnv *jenv, jclass, jintArray a) {
+  int lo = 7, hi = 7;
+  zolvajni::java_int_array_min_max(jenv, a, &lo, &hi);
+  jintArray result = jenv->NewIntArray(2);
+  jint both[2] = {lo, hi};
+  jenv->SetIntArrayRegion(result, 0, 2, both);
+  return result;
+}
+
+// The list query of the binding: entries first..last of 100 + k (ints) and
+// 0.5 + k (doubles), gathered for the indices of index.
+JNIEXPORT void JNICALL Java_vexa_zolva_TestHooks_gather(JNIEnv *jenv, jclass, jintArray index,
+                                                        jintArray ints, jdoubleArray doubles) {
+  int first = 0, last = -1;
+  zolvajni::java_int_array_min_max(jenv, index, &first, &last);
+  zolvajni::WorkBuffer iv(sizeof(int)), dv(sizeof(double));
+  if (last >= first) {
+    zolvajni::work_buffer_reserve(iv, last - first + 1);
+    zolvajni::work_buffer_reserve(dv, last - first + 1);
+    for (int k = first; k <= last; ++k) {
+      iv.as<int>()[k - first] = 100 + k;
+      dv.as<double>()[k - first] = 0.5 + k;
+    }
+  }
+  zolvajni::jni_gather_int_range(jenv, ints, iv.as<int>(), index, first);
+  zolvajni::jni_gather_double_range(jenv, doubles, dv.as<double>(), index, first);
+}
+
+// Grows a buffer of doubles by each step and answers its capacity after each.
+JNIEXPORT jintArray JNICALL Java_vexa_zolva_TestHooks_growCapacities(JNIEnv *jenv, jclass,
+                                                                     jint reserve,
+                                                                     jintArray steps) {
+  zolvajni::WorkBuffer b(sizeof(double));
+  if (reserve > 0) zolvajni::work_buffer_reserve(b, reserve);
+  jsize n = jenv->GetArrayLength(steps);
+  jint *step = jenv->GetIntArrayElements(steps, nullptr);
+  jintArray result = jenv->NewIntArray(n);
+  for (jsize k = 0; k < n; ++k) {
+    zolvajni::work_buffer_grow(b, step[k]);
+    for (int e = 0; e < b.count; ++e) b.as<double>()[e] = e;  // every counted element is usable
+    jint capacity = b.capacity;
+    jenv->SetIntArrayRegion(result, k, 1, &capacity);
+  }
+  jenv->ReleaseIntArrayElements(steps, step, JNI_ABORT);
+  return result;
 }
 
 }  // extern "C"

@@ -52,6 +52,11 @@ final class TestHooks {
         return installedCallbacks(z._impl);
     }
 
+    static native int multiplyInts(int[] a, boolean writeBack, boolean failAfter);
+    static native int[] minMax(int[] a);
+    static native void gather(int[] index, int[] ints, double[] doubles);
+    static native int[] growCapacities(int reserve, int[] steps);
+
     private static native int readModel(long impl, ZolvaI z, String path);
     private static native int writeBasis(long impl, ZolvaI z, String path);
     private static native int loadUnnamed(long impl, ZolvaI z, int rows);
