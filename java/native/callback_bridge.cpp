@@ -167,9 +167,6 @@ CallbackPeer *callback_peer_create(JNIEnv *jenv, jobject object, CallbackManager
 
 void jni_install_callbacks(CallbackManager &m, JNIEnv *jenv, jobject object, ZLVenv env,
                            ZLVlp lp) {
-  // Peers left by a solve that is still running (a Java callback that
-  // solves again) go first: this solve's peers take their slots.
-  jni_remove_callback_peers(m);
   m.jenv = jenv;
   m.object = object;
   m.env = env;
@@ -201,24 +198,15 @@ void jni_remove_callback_peers(CallbackManager &m) {
 
 CallbackScope::CallbackScope(CallbackManager &m, JNIEnv *jenv, jobject object, ZLVenv env,
                              ZLVlp lp)
-    : m_(m), saved_jenv_(m.jenv), saved_object_(m.object) {
+    : m_(m) {
   try {
     jni_install_callbacks(m, jenv, object, env, lp);
   } catch (...) {
-    restore();
+    jni_remove_callback_peers(m);
     throw;
   }
 }
 
-CallbackScope::~CallbackScope() { restore(); }
-
-void CallbackScope::restore() {
-  jni_remove_callback_peers(m_);
-  // An outer solve of the same object (this one ran from its callback) goes
-  // on with its own JNIEnv and object; its peers are gone, so its callbacks
-  // answer 0 without calling Java.
-  m_.jenv = saved_jenv_;
-  m_.object = saved_object_;
-}
+CallbackScope::~CallbackScope() { jni_remove_callback_peers(m_); }
 
 }  // namespace zolvajni

@@ -148,10 +148,7 @@ class CallbackScope {
   CallbackScope &operator=(const CallbackScope &) = delete;
 
  private:
-  void restore();
   CallbackManager &m_;
-  JNIEnv *saved_jenv_;
-  jobject saved_object_;
 };
 
 // The JNI identifiers of ZlvCallback._jnicb and ZolvaI.callCallback, kept

@@ -36,10 +36,7 @@ int run_slot(CallbackManager &m, int slot) {
     owner.java_blocked = 1;
     return kStop;
   }
-  // Read after Java returns: a solve started from the callback replaces the
-  // peers of this one.
-  CallbackPeer *peer = m.slots[slot];
-  return peer ? peer->result : 0;
+  return m.slots[slot]->result;
 }
 
 int lp_slot(int wherefrom) {

@@ -172,6 +172,10 @@ PeerEntry::~PeerEntry() {
   peer_->name_status = saved_name_status_;
 }
 
+void PeerEntry::refuse_nested() const {
+  if (nested()) fail(ZLV_ERR_CALLBACK);
+}
+
 void check_library(NativePeer &peer, int status) {
   check(status);
   int name_status = peer.name_status;
@@ -260,6 +264,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_init(JNIEnv *jenv, jobject object,
 JNIEXPORT void JNICALL Java_vexa_zolva_ZolvaI_finit(JNIEnv *jenv, jobject object) {
   raising_boundary_void(jenv, [&] {
     PeerEntry entry(jenv, object);
+    entry.refuse_nested();
     native_peer_destroy(&entry.peer(), jenv);
     entry.forget();
     // The object has no peer any more: every later native answers -999.
@@ -270,6 +275,7 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZolvaI_finit(JNIEnv *jenv, jobject object
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1clearModel(JNIEnv *jenv, jobject object) {
   return status_boundary([&] {
     PeerEntry entry(jenv, object);
+    entry.refuse_nested();
     NativePeer &peer = entry.peer();
     check_library(peer, ZLVfreeprob(peer.env, &peer.lp));
     int status = 0;

@@ -69,6 +69,12 @@ class PeerEntry {
   PeerEntry &operator=(const PeerEntry &) = delete;
 
   NativePeer &peer() const { return *peer_; }
+  // Another native of the object is running (this one was called from a
+  // Java callback of its solve).
+  bool nested() const { return saved_object_ != nullptr; }
+  // Signals 1006 when nested: freeing or replacing what the running solve
+  // works on would pull the problem from under it.
+  void refuse_nested() const;
   // The peer was destroyed: nothing is put back into it.
   void forget() { peer_ = nullptr; }
 

@@ -59,6 +59,7 @@ int optimize(NativePeer &peer) {
 jint solve_as(JNIEnv *jenv, jobject object, int type) {
   return status_boundary([&] {
     PeerEntry entry(jenv, object);
+    entry.refuse_nested();
     NativePeer &peer = entry.peer();
     CallbackScope callbacks(*peer.callbacks, jenv, object, peer.env, peer.lp);
     check_library(peer, ZLVchgprobtype(peer.env, peer.lp, type));
@@ -83,6 +84,7 @@ extern "C" {
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1solve(JNIEnv *jenv, jobject object) {
   return status_boundary([&] {
     PeerEntry entry(jenv, object);
+    entry.refuse_nested();
     NativePeer &peer = entry.peer();
     restore_problem_type(peer);
     CallbackScope callbacks(*peer.callbacks, jenv, object, peer.env, peer.lp);

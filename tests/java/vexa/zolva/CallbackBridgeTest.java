@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import java.util.ArrayList;
 import java.util.List;
 import org.junit.jupiter.api.Test;
+import vexa.vantrel.VexException;
 
 class CallbackBridgeTest {
     static final int LP_METHOD = 1062;
@@ -150,6 +151,25 @@ class CallbackBridgeTest {
             assertTrue(z.outs.contains("inner\n"));
             // The solve's own log goes on reaching the object after the nested calls.
             assertTrue(z.outs.size() > lastInner[0], z.outs.toString());
+        }
+    }
+
+    @Test
+    void callbackCannotFreeOrSolveTheProblemOfTheRunningSolve() {
+        try (RecordingZolva z = afiro(2)) {
+            Counter dual = new Counter();
+            dual.action = () -> {
+                assertEquals(1006, z._solve());
+                assertEquals(1006, z._solveRelaxed());
+                assertEquals(1006, z._clearModel());
+                VexException e = assertThrows(VexException.class, z::finit);
+                assertEquals("exception for ZOLVA error code 1006", e.getMessage());
+            };
+            z.setCallback(2, dual);
+            assertEquals(0, z._solve());
+            assertTrue(dual.calls > 0);
+            assertEquals(1, z.getZolvaStatus());
+            assertEquals(27, TestHooks.numRows(z));
         }
     }
 
