@@ -110,6 +110,15 @@ class ObjectLifetimeTest {
     }
 
     @Test
+    void presolveVerdictIsAnOutcomeNotAFailure() {
+        try (ZolvaI z = new ZolvaI()) {
+            assertEquals(0, TestHooks.readModel(z, TestHooks.javaData("infeasible.lp")));
+            assertEquals(0, z._solve());
+            assertEquals(19, z.getZolvaStatus());
+        }
+    }
+
+    @Test
     void failedTypeChangeIsTheSolveStatus() {
         try (ZolvaI z = new ZolvaI()) {
             assertEquals(0, TestHooks.readModel(z, TestHooks.data("afiro.mps")));
