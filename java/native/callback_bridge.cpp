@@ -14,31 +14,19 @@ jmethodID callback_call_method = nullptr;
 
 namespace {
 
-enum class PeerKind { kPlain, kBranch, kNode, kHeuristic, kIncumbent, kSolve };
-
-// The kind of peer each slot holds; every kind without extra arguments
-// (LP, network, MIP information and progress, cut) is plain.
-PeerKind slot_kind(int slot) {
+// A peer of the slot's kind: the control callbacks that pass arguments of
+// their own (branch, node, heuristic, incumbent, solve) have a kind each;
+// every other slot (LP, network, MIP information and progress, cut) holds a
+// plain peer.
+CallbackPeer *new_peer(int slot, JNIEnv *jenv, jobject object, CallbackManager *m) {
   switch (slot) {
-    case kSlotBranch: return PeerKind::kBranch;
-    case kSlotNode: return PeerKind::kNode;
-    case kSlotHeuristic: return PeerKind::kHeuristic;
-    case kSlotIncumbent: return PeerKind::kIncumbent;
-    case kSlotSolve: return PeerKind::kSolve;
-    default: return PeerKind::kPlain;
+    case kSlotBranch: return new (std::nothrow) BranchPeer(jenv, object, m);
+    case kSlotNode: return new (std::nothrow) NodePeer(jenv, object, m);
+    case kSlotHeuristic: return new (std::nothrow) HeuristicPeer(jenv, object, m);
+    case kSlotIncumbent: return new (std::nothrow) IncumbentPeer(jenv, object, m);
+    case kSlotSolve: return new (std::nothrow) SolvePeer(jenv, object, m);
+    default: return new (std::nothrow) CallbackPeer(jenv, object, m);
   }
-}
-
-CallbackPeer *new_peer(PeerKind kind, JNIEnv *jenv, jobject object, CallbackManager *m) {
-  switch (kind) {
-    case PeerKind::kBranch: return new (std::nothrow) BranchPeer(jenv, object, m);
-    case PeerKind::kNode: return new (std::nothrow) NodePeer(jenv, object, m);
-    case PeerKind::kHeuristic: return new (std::nothrow) HeuristicPeer(jenv, object, m);
-    case PeerKind::kIncumbent: return new (std::nothrow) IncumbentPeer(jenv, object, m);
-    case PeerKind::kSolve: return new (std::nothrow) SolvePeer(jenv, object, m);
-    case PeerKind::kPlain: break;
-  }
-  return new (std::nothrow) CallbackPeer(jenv, object, m);
 }
 
 bool filled(const CallbackManager &m, int slot) { return m.slots[slot] != nullptr; }
@@ -110,10 +98,11 @@ void install_library_callbacks(CallbackManager &m) {
           cut_callback_trampoline);
 }
 
-// Lazy constraints need every reduction to be undone in the original
-// problem's terms (reduce 1: primal reductions only); user cuts and branching
-// callbacks need the presolved problem's columns to stay those of the user's
-// problem (no linear reductions).  Neither setting is put back afterwards.
+// Lazy constraints may cut off points that dual reductions rely on, so they
+// allow primal reductions only (reduce 1); user cuts and branching decisions
+// given over the user's columns must map linearly onto the presolved ones,
+// so they rule out reductions whose undoing is not linear (prelinear 0).
+// Neither setting is put back after the solve.
 void set_presolve_parameters(CallbackManager &m) {
   if (filled(m, kSlotLazyCut) || m.lazy_constraints) {
     ZLVsetintparam(m.env, ZLV_PARAM_REDUCE, 1);
@@ -156,7 +145,7 @@ CallbackPeer *callback_peer_create(JNIEnv *jenv, jobject object, CallbackManager
   if (!callback_jnicb_field) fail(kNoMemory);
   jobject global = jenv->NewGlobalRef(object);
   if (!global) fail(kNoMemory);
-  CallbackPeer *peer = new_peer(slot_kind(slot), jenv, global, &m);
+  CallbackPeer *peer = new_peer(slot, jenv, global, &m);
   if (!peer) {
     jenv->DeleteGlobalRef(global);
     fail(kNoMemory);

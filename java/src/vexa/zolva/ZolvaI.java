@@ -90,11 +90,14 @@ public class ZolvaI implements AutoCloseable {
         return "x" + (j + 1);
     }
 
-    /** Runs the callback of a slot; called by the library during a solve. */
+    /**
+     * Runs the callback of a slot; called by the library during a solve.  The
+     * slot may have been emptied meanwhile, or the array replaced.
+     */
     void callCallback(int slot) {
-        ZlvCallback callback = _cb[slot];
-        if (callback != null) {
-            callback.main();
+        ZlvCallback[] slots = _cb;
+        if (slots != null && slot < slots.length && slots[slot] != null) {
+            slots[slot].main();
         }
     }
 
