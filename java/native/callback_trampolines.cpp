@@ -7,7 +7,9 @@
 // result word: 0 to go on, 1 after ZlvCallback.abort.  A Java exception
 // thrown by the callback stops the optimizer the same way, and no further
 // call into Java is made until the solve native returns and the exception
-// reaches the Java caller.
+// reaches the Java caller.  A callback that comes on another thread than the
+// solve's (possible only when the caller raised a thread parameter again)
+// cannot reach Java and stops the optimizer too.
 #include "callback_bridge.h"
 #include "native_peer.h"
 
@@ -30,7 +32,9 @@ CallbackManager &keep_context(void *handle, ZLVenv env, void *cbdata, int wheref
 int run_slot(CallbackManager &m, int slot) {
   if (slot == kNoSlot || !m.slots[slot]) return 0;
   NativePeer &owner = *m.owner;
-  if (owner.java_blocked) return kStop;
+  // Java has thrown, or the library calls from a thread that cannot reach
+  // Java: the optimizer stops as after an abort.
+  if (!java_reachable(owner)) return kStop;
   m.jenv->CallVoidMethod(m.object, callback_call_method, slot);
   if (m.jenv->ExceptionCheck()) {
     owner.java_blocked = 1;

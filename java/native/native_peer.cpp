@@ -25,10 +25,6 @@ constexpr const char *kProblemName = "VORERADA.lp";
 // valid until the next one is asked for.
 char name_buffer[kNameSize];
 
-// True when the peer may call into Java now: a native of its object is
-// running and no Java exception is pending.
-bool java_reachable(const NativePeer &peer) { return peer.object && !peer.java_blocked; }
-
 // Notes an exception left pending by the last JNI call; true when there is one.
 bool note_pending_exception(NativePeer &peer) {
   if (!peer.jenv->ExceptionCheck()) return false;
@@ -94,7 +90,9 @@ void lookup_zolva_ids(JNIEnv *jenv, jclass cls) {
   zolva_ids.col_name = jenv->GetMethodID(cls, "getColName", "(I)Ljava/lang/String;");
 }
 
-// Steps 4 to 11 of init on a peer that holds its class reference.
+// Opens the environment of a peer that holds its class reference, connects
+// its channels and name functions, and makes its problem and callback
+// manager: 0, or the status of the first step that failed.
 int native_peer_open(NativePeer &peer) {
   int status = 0;
   peer.env = ZLVopenZOLVA(&status);
@@ -157,7 +155,9 @@ PeerEntry::PeerEntry(JNIEnv *jenv, jobject object) : peer_(native_peer_of(jenv, 
   saved_object_ = peer_->object;
   saved_blocked_ = peer_->java_blocked;
   saved_name_status_ = peer_->name_status;
+  saved_thread_ = peer_->thread;
   peer_->jenv = jenv;
+  peer_->thread = std::this_thread::get_id();
   peer_->object = object;
   // Java is running this native, so no exception is pending now.
   peer_->java_blocked = 0;
@@ -170,6 +170,11 @@ PeerEntry::~PeerEntry() {
   peer_->object = saved_object_;
   peer_->java_blocked = saved_blocked_;
   peer_->name_status = saved_name_status_;
+  peer_->thread = saved_thread_;
+}
+
+bool java_reachable(const NativePeer &peer) {
+  return peer.object && !peer.java_blocked && peer.thread == std::this_thread::get_id();
 }
 
 void PeerEntry::refuse_nested() const {

@@ -16,6 +16,8 @@
 
 #include <jni.h>
 
+#include <thread>
+
 #include "zolva.h"
 
 namespace zolvajni {
@@ -44,7 +46,16 @@ struct NativePeer {
   // progress; reported once the library call has returned (never thrown
   // through the library's frames).
   int name_status;
+  // The thread that entered the native call in progress, the only one the
+  // current JNIEnv belongs to.
+  std::thread::id thread;
 };
+
+// True when the library may call into Java now: a native of the object is
+// running, no Java exception is pending, and the caller is the thread that
+// entered the native (a caller that raised a thread parameter above 1 again
+// may have the library call back from a worker thread).
+bool java_reachable(const NativePeer &peer);
 
 // The JNI identifiers of ZolvaI that the peer uses, kept for the process.
 struct ZolvaIds {
@@ -84,6 +95,7 @@ class PeerEntry {
   jobject saved_object_;
   int saved_blocked_;
   int saved_name_status_;
+  std::thread::id saved_thread_;
 };
 
 // The peer of a ZolvaI object, or null when _impl is 0.

@@ -18,15 +18,20 @@ namespace {
 class Inside {
  public:
   Inside(JNIEnv *jenv, jlong impl, jobject object)
-      : peer(*reinterpret_cast<NativePeer *>(impl)), jenv_(peer.jenv), object_(peer.object) {
+      : peer(*reinterpret_cast<NativePeer *>(impl)),
+        jenv_(peer.jenv),
+        object_(peer.object),
+        thread_(peer.thread) {
     peer.jenv = jenv;
     peer.object = object;
+    peer.thread = std::this_thread::get_id();
     peer.java_blocked = 0;
     peer.name_status = 0;
   }
   ~Inside() {
     peer.jenv = jenv_;
     peer.object = object_;
+    peer.thread = thread_;
     peer.java_blocked = 0;
     peer.name_status = 0;
   }
@@ -39,6 +44,7 @@ class Inside {
  private:
   JNIEnv *jenv_;
   jobject object_;
+  std::thread::id thread_;
 };
 
 class Utf {
