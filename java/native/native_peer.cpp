@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <string>
 
 #include "binding_status.h"
 #include "callback_bridge.h"
@@ -36,7 +37,7 @@ void message_to_java(void *handle, const char *message, jmethodID method) {
   auto &peer = *static_cast<NativePeer *>(handle);
   if (!java_reachable(peer)) return;
   JNIEnv *jenv = peer.jenv;
-  jstring text = jenv->NewStringUTF(message);
+  jstring text = java_string(jenv, message);
   if (!text) {
     note_pending_exception(peer);
     return;
@@ -125,6 +126,46 @@ int native_peer_open(NativePeer &peer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence of at most three bytes at text,
+// or 0.  Overlong forms and surrogates are refused like any other bad form.
+int utf8_sequence_length(const unsigned char *text) {
+  auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+  unsigned char c = text[0];
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return continuation(text[1]) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (!continuation(text[1]) || !continuation(text[2])) return 0;
+    if (c == 0xE0 && text[1] < 0xA0) return 0;   // overlong
+    if (c == 0xED && text[1] >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  return 0;
+}
+
+}  // namespace
+
+jstring java_string(JNIEnv *jenv, const char *text) noexcept {
+  std::string clean;
+  try {
+    auto bytes = reinterpret_cast<const unsigned char *>(text);
+    for (std::size_t k = 0; bytes[k] != 0;) {
+      int length = utf8_sequence_length(bytes + k);
+      if (length == 0) {
+        clean += '?';
+        ++k;
+      } else {
+        clean.append(text + k, static_cast<std::size_t>(length));
+        k += static_cast<std::size_t>(length);
+      }
+    }
+  } catch (const std::bad_alloc &) {
+    return nullptr;  // also called from inside the library: nothing may be thrown
+  }
+  return jenv->NewStringUTF(clean.c_str());
+}
 
 void copy_truncated(char *buffer, int size, const char *text) {
   std::size_t length = std::strlen(text);

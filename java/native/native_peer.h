@@ -18,6 +18,7 @@
 
 #include <thread>
 
+#include "binding_status.h"
 #include "zolva.h"
 
 namespace zolvajni {
@@ -116,6 +117,19 @@ void warning_channel_to_java(void *handle, const char *message);
 // Name functions of the environment (handle = the peer).
 const char *java_row_name(void *handle, int index);
 const char *java_column_name(void *handle, int index);
+
+// A new Java string of a library text.  JNI reads the bytes as modified
+// UTF-8; a byte that does not start a well-formed sequence of one to three
+// bytes (a name read from a file in another encoding, say) becomes '?'.
+// Null when the string cannot be made (with an exception pending when JNI
+// could not make it).
+jstring java_string(JNIEnv *jenv, const char *text) noexcept;
+// java_string for a native's result: signals 1001 when it cannot be made.
+inline jstring java_result_string(JNIEnv *jenv, const char *text) {
+  jstring s = java_string(jenv, text);
+  if (!s) fail(kNoMemory);
+  return s;
+}
 
 // Copies text into a buffer of size chars, cut at a character boundary when
 // it does not fit, and terminates it.

@@ -139,7 +139,7 @@ JNIEXPORT jstring JNICALL Java_vexa_zolva_ZolvaI_getVersion(JNIEnv *jenv, jobjec
   return native_boundary(
       [&] {
         PeerEntry entry(jenv, object);
-        return jenv->NewStringUTF(ZLVversion(entry.peer().env));
+        return java_result_string(jenv, ZLVversion(entry.peer().env));
       },
       [&](int status) { return dummy_string_then_raise(jenv, status); });
 }
@@ -150,7 +150,7 @@ JNIEXPORT jstring JNICALL Java_vexa_zolva_ZolvaI__1getErrorMessage__(JNIEnv *jen
       [&] {
         PeerEntry entry(jenv, object);
         trim_final_newlines(entry.peer().error_message);
-        return jenv->NewStringUTF(entry.peer().error_message);
+        return java_result_string(jenv, entry.peer().error_message);
       },
       [&](int status) { return dummy_string_then_raise(jenv, status); });
 }
@@ -159,7 +159,7 @@ JNIEXPORT jstring JNICALL Java_vexa_zolva_ZolvaI__1getErrorMessage__I(JNIEnv *je
                                                                      jint code) {
   char buffer[1024] = "";
   ZLVgeterrorstring(nullptr, code, buffer);
-  return jenv->NewStringUTF(buffer);
+  return java_string(jenv, buffer);
 }
 
 }  // extern "C"

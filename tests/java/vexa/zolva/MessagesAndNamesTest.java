@@ -40,6 +40,16 @@ class MessagesAndNamesTest {
     }
 
     @Test
+    void bytesThatAreNotUtf8ReachJavaAsQuestionMarks() {
+        // The objective row of the file is named "CO\xe9T" in Latin-1.
+        try (RecordingZolva z = new RecordingZolva()) {
+            assertEquals(0, TestHooks.readModel(z, TestHooks.javaData("latin1.mps")));
+            String all = String.join("", z.outs);
+            assertTrue(all.contains("CO?T"), all);
+        }
+    }
+
+    @Test
     void libraryErrorsGoToTheBufferOnly() {
         try (RecordingZolva z = new RecordingZolva()) {
             int status = z._setIntParam(1019, 99);
