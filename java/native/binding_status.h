@@ -16,7 +16,7 @@
 namespace zolvajni {
 
 // Statuses the binding makes itself; every other status is the library's.
-inline constexpr int kNoPeer = -999;   // the ZolvaI object has no native peer
+inline constexpr int kNoPeer = -999;    // the ZolvaI object has no native peer
 inline constexpr int kNoMemory = 1001;  // a Java array, string or native buffer failed
 
 struct Failure {
@@ -56,8 +56,7 @@ jint status_boundary(Body &&body) noexcept {
 // The raising convention: VexException is raised and fallback(status) is
 // returned, a value Java never sees.
 template <class Body, class Fallback>
-auto raising_boundary(JNIEnv *jenv, Body &&body, Fallback &&fallback) noexcept
-    -> decltype(body()) {
+auto raising_boundary(JNIEnv *jenv, Body &&body, Fallback &&fallback) noexcept -> decltype(body()) {
   return native_boundary(body, [&](int status) {
     jni_throw_java_error(jenv, status);
     return fallback(status);

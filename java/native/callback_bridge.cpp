@@ -20,12 +20,18 @@ namespace {
 // plain peer.
 CallbackPeer *new_peer(int slot, JNIEnv *jenv, jobject object, CallbackManager *m) {
   switch (slot) {
-    case kSlotBranch: return new (std::nothrow) BranchPeer(jenv, object, m);
-    case kSlotNode: return new (std::nothrow) NodePeer(jenv, object, m);
-    case kSlotHeuristic: return new (std::nothrow) HeuristicPeer(jenv, object, m);
-    case kSlotIncumbent: return new (std::nothrow) IncumbentPeer(jenv, object, m);
-    case kSlotSolve: return new (std::nothrow) SolvePeer(jenv, object, m);
-    default: return new (std::nothrow) CallbackPeer(jenv, object, m);
+    case kSlotBranch:
+      return new (std::nothrow) BranchPeer(jenv, object, m);
+    case kSlotNode:
+      return new (std::nothrow) NodePeer(jenv, object, m);
+    case kSlotHeuristic:
+      return new (std::nothrow) HeuristicPeer(jenv, object, m);
+    case kSlotIncumbent:
+      return new (std::nothrow) IncumbentPeer(jenv, object, m);
+    case kSlotSolve:
+      return new (std::nothrow) SolvePeer(jenv, object, m);
+    default:
+      return new (std::nothrow) CallbackPeer(jenv, object, m);
   }
 }
 
@@ -87,13 +93,11 @@ void install_library_callbacks(CallbackManager &m) {
           any_filled(m, {kSlotMipInfo, kSlotProbing, kSlotFractionalCuts, kSlotDisjunctiveCuts,
                          kSlotFlowMirCuts}),
           mip_callback_trampoline);
-  install(ZLVsetincumbentcallbackfunc, m, filled(m, kSlotIncumbent),
-          incumbent_callback_trampoline);
+  install(ZLVsetincumbentcallbackfunc, m, filled(m, kSlotIncumbent), incumbent_callback_trampoline);
   install(ZLVsetnodecallbackfunc, m, filled(m, kSlotNode), node_callback_trampoline);
   install(ZLVsetsolvecallbackfunc, m, filled(m, kSlotSolve), solve_callback_trampoline);
   install(ZLVsetbranchcallbackfunc, m, filled(m, kSlotBranch), branch_callback_trampoline);
-  install(ZLVsetheuristiccallbackfunc, m, filled(m, kSlotHeuristic),
-          heuristic_callback_trampoline);
+  install(ZLVsetheuristiccallbackfunc, m, filled(m, kSlotHeuristic), heuristic_callback_trampoline);
   install(ZLVsetcutcallbackfunc, m, any_filled(m, {kSlotLazyCut, kSlotUserCut}),
           cut_callback_trampoline);
 }
@@ -154,8 +158,7 @@ CallbackPeer *callback_peer_create(JNIEnv *jenv, jobject object, CallbackManager
   return peer;
 }
 
-void jni_install_callbacks(CallbackManager &m, JNIEnv *jenv, jobject object, ZLVenv env,
-                           ZLVlp lp) {
+void jni_install_callbacks(CallbackManager &m, JNIEnv *jenv, jobject object, ZLVenv env, ZLVlp lp) {
   m.jenv = jenv;
   m.object = object;
   m.env = env;
@@ -185,8 +188,7 @@ void jni_remove_callback_peers(CallbackManager &m) {
   }
 }
 
-CallbackScope::CallbackScope(CallbackManager &m, JNIEnv *jenv, jobject object, ZLVenv env,
-                             ZLVlp lp)
+CallbackScope::CallbackScope(CallbackManager &m, JNIEnv *jenv, jobject object, ZLVenv env, ZLVlp lp)
     : m_(m) {
   try {
     jni_install_callbacks(m, jenv, object, env, lp);

@@ -50,11 +50,11 @@ enum CallbackSlot {
 // What one filled slot holds for one solve.  Each kind adds the arguments of
 // its library callback that the callback natives read or set.
 struct CallbackPeer {
-  JNIEnv *jenv;              // refreshed by every callback native
-  jobject object;            // the Java callback (a global reference)
+  JNIEnv *jenv;    // refreshed by every callback native
+  jobject object;  // the Java callback (a global reference)
   CallbackManager *manager;
-  int result = 0;            // returned to the library; 1 after abort
-  ZLVenv env = nullptr;      // the user's environment and problem
+  int result = 0;        // returned to the library; 1 after abort
+  ZLVenv env = nullptr;  // the user's environment and problem
   ZLVlp lp = nullptr;
 
   CallbackPeer(JNIEnv *jenv, jobject object, CallbackManager *manager)
@@ -108,8 +108,8 @@ struct SolvePeer : CallbackPeer {
 
 // One per NativePeer.
 struct CallbackManager {
-  JNIEnv *jenv = nullptr;     // of the solve in progress
-  jobject object = nullptr;   // the ZolvaI object of the solve in progress
+  JNIEnv *jenv = nullptr;    // of the solve in progress
+  jobject object = nullptr;  // the ZolvaI object of the solve in progress
   ZLVenv env = nullptr;
   ZLVlp lp = nullptr;
   CallbackPeer *slots[kCallbackSlots] = {};
@@ -117,8 +117,8 @@ struct CallbackManager {
   ZLVenv cb_env = nullptr;
   void *cb_data = nullptr;
   int wherefrom = 0;
-  int user_cuts = 0;          // user cuts were added to the problem
-  int lazy_constraints = 0;   // lazy constraints were added to the problem
+  int user_cuts = 0;            // user cuts were added to the problem
+  int lazy_constraints = 0;     // lazy constraints were added to the problem
   NativePeer *owner = nullptr;  // the peer whose object the callbacks reach
 
   ~CallbackManager();
@@ -133,8 +133,7 @@ CallbackPeer *callback_peer_create(JNIEnv *jenv, jobject object, CallbackManager
 
 // Before a solve: makes the peers of the filled slots, installs the library
 // callbacks and sets the presolve parameters.
-void jni_install_callbacks(CallbackManager &m, JNIEnv *jenv, jobject object, ZLVenv env,
-                           ZLVlp lp);
+void jni_install_callbacks(CallbackManager &m, JNIEnv *jenv, jobject object, ZLVenv env, ZLVlp lp);
 // After a solve, whatever its outcome: deletes every peer.
 void jni_remove_callback_peers(CallbackManager &m);
 
@@ -160,8 +159,7 @@ extern jmethodID callback_call_method;
 int lp_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle);
 int net_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle);
 int mip_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle);
-int cut_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle,
-                            int *useraction);
+int cut_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle, int *useraction);
 int branch_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle, int type,
                                int sos, int nodecnt, int bdcnt, double *nodeest, int *nodebeg,
                                int *indices, char *lu, int *bd, int *useraction);
@@ -171,8 +169,8 @@ int incumbent_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void 
                                   double objval, double *x, int *isfeas, int *useraction);
 int solve_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle,
                               int *useraction);
-int node_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle,
-                             int *nodeindex, int *useraction);
+int node_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle, int *nodeindex,
+                             int *useraction);
 
 }  // namespace zolvajni
 

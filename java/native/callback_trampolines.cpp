@@ -45,23 +45,34 @@ int run_slot(CallbackManager &m, int slot) {
 
 int lp_slot(int wherefrom) {
   switch (wherefrom) {
-    case ZLV_CB_PRESOLVE: return kSlotPresolve;
-    case ZLV_CB_PRIMAL: return kSlotPrimal;
-    case ZLV_CB_DUAL: return kSlotDual;
-    case ZLV_CB_BARRIER: return kSlotBarrier;
+    case ZLV_CB_PRESOLVE:
+      return kSlotPresolve;
+    case ZLV_CB_PRIMAL:
+      return kSlotPrimal;
+    case ZLV_CB_DUAL:
+      return kSlotDual;
+    case ZLV_CB_BARRIER:
+      return kSlotBarrier;
     case ZLV_CB_PRIMAL_CROSSOVER:
-    case ZLV_CB_DUAL_CROSSOVER: return kSlotCrossover;
-    default: return kNoSlot;  // the network's code among them
+    case ZLV_CB_DUAL_CROSSOVER:
+      return kSlotCrossover;
+    default:
+      return kNoSlot;  // the network's code among them
   }
 }
 
 int mip_slot(int wherefrom) {
   switch (wherefrom) {
-    case ZLV_CB_MIP_PROBE: return kSlotProbing;
-    case ZLV_CB_MIP_FRACCUT: return kSlotFractionalCuts;
-    case ZLV_CB_MIP_DISJCUT: return kSlotDisjunctiveCuts;
-    case ZLV_CB_MIP_FLOWMIR: return kSlotFlowMirCuts;
-    default: return kSlotMipInfo;
+    case ZLV_CB_MIP_PROBE:
+      return kSlotProbing;
+    case ZLV_CB_MIP_FRACCUT:
+      return kSlotFractionalCuts;
+    case ZLV_CB_MIP_DISJCUT:
+      return kSlotDisjunctiveCuts;
+    case ZLV_CB_MIP_FLOWMIR:
+      return kSlotFlowMirCuts;
+    default:
+      return kSlotMipInfo;
   }
 }
 
@@ -147,8 +158,8 @@ int solve_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *han
   return run_slot(m, kSlotSolve);
 }
 
-int node_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle,
-                             int *nodeindex, int *useraction) {
+int node_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle, int *nodeindex,
+                             int *useraction) {
   CallbackManager &m = keep_context(handle, env, cbdata, wherefrom);
   if (auto *p = slot_peer<NodePeer>(m, kSlotNode)) {
     p->nodeindex = nodeindex;

@@ -56,7 +56,8 @@ WorkBuffer::~WorkBuffer() { jni_work_buffer_release(*this); }
 namespace {
 
 void work_buffer_resize(WorkBuffer &b, int capacity) {
-  void *data = std::realloc(b.data, b.element_size * static_cast<std::size_t>(std::max(capacity, 1)));
+  void *data =
+      std::realloc(b.data, b.element_size * static_cast<std::size_t>(std::max(capacity, 1)));
   if (!data) fail(kNoMemory);
   b.data = data;
   b.capacity = capacity;
@@ -106,8 +107,8 @@ void jni_gather_int_range(JNIEnv *jenv, jintArray out, const int *range, jintArr
   dst.write_back = 1;
 }
 
-void jni_gather_double_range(JNIEnv *jenv, jdoubleArray out, const double *range,
-                             jintArray index, int first) {
+void jni_gather_double_range(JNIEnv *jenv, jdoubleArray out, const double *range, jintArray index,
+                             int first) {
   JniIntArray idx(jenv, index);
   JniDoubleArray dst(jenv, out);
   jsize length = gather_length(jenv, out, index);

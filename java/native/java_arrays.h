@@ -82,7 +82,7 @@ void java_int_array_min_max(JNIEnv *jenv, jintArray array, int *min, int *max);
 // out[i] := range[index[i] - first] for every position i of index.
 void jni_gather_int_range(JNIEnv *jenv, jintArray out, const int *range, jintArray index,
                           int first);
-void jni_gather_double_range(JNIEnv *jenv, jdoubleArray out, const double *range,
-                             jintArray index, int first);
+void jni_gather_double_range(JNIEnv *jenv, jdoubleArray out, const double *range, jintArray index,
+                             int first);
 
 }  // namespace zolvajni

@@ -255,14 +255,14 @@ void warning_channel_to_java(void *handle, const char *message) {
 
 const char *java_row_name(void *handle, int index) {
   auto &peer = *static_cast<NativePeer *>(handle);
-  return java_name(handle, index, ZLVEgetorigrowind(peer.env, peer.lp, index),
-                   zolva_ids.row_name, "internal_row");
+  return java_name(handle, index, ZLVEgetorigrowind(peer.env, peer.lp, index), zolva_ids.row_name,
+                   "internal_row");
 }
 
 const char *java_column_name(void *handle, int index) {
   auto &peer = *static_cast<NativePeer *>(handle);
-  return java_name(handle, index, ZLVEgetorigcolind(peer.env, peer.lp, index),
-                   zolva_ids.col_name, "internal_column");
+  return java_name(handle, index, ZLVEgetorigcolind(peer.env, peer.lp, index), zolva_ids.col_name,
+                   "internal_column");
 }
 
 }  // namespace zolvajni
@@ -272,7 +272,7 @@ using namespace zolvajni;
 extern "C" {
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_init(JNIEnv *jenv, jobject object,
-                                                    jdoubleArray infinity_out) {
+                                                   jdoubleArray infinity_out) {
   auto *peer = new (std::nothrow) NativePeer{};
   if (!peer) return kNoMemory;
   peer->jenv = jenv;

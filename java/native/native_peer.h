@@ -31,16 +31,16 @@ inline constexpr int kErrorMessageSize = 512;
 inline constexpr int kNameSize = 256;
 
 struct NativePeer {
-  JNIEnv *jenv;               // JNI interface of the thread inside a native of this object
-  jobject object;             // the ZolvaI object of the native call in progress, or null
-  ZLVenv env;                 // the object's environment
-  ZLVlp lp;                   // the object's problem
-  CallbackManager *callbacks; // the callback bridge of the object's solves
-  int fix_basis;              // stored by setFixBasis, read by the deletion natives
-  int solve_status;           // solution status of the last solve, 0 when forgotten
-  int integer_count;          // number of non-continuous columns as the model natives keep it
+  JNIEnv *jenv;                // JNI interface of the thread inside a native of this object
+  jobject object;              // the ZolvaI object of the native call in progress, or null
+  ZLVenv env;                  // the object's environment
+  ZLVlp lp;                    // the object's problem
+  CallbackManager *callbacks;  // the callback bridge of the object's solves
+  int fix_basis;               // stored by setFixBasis, read by the deletion natives
+  int solve_status;            // solution status of the last solve, 0 when forgotten
+  int integer_count;           // number of non-continuous columns as the model natives keep it
   char error_message[kErrorMessageSize];  // last message of the error channel
-  jclass class_ref;           // global reference to the class ZolvaI
+  jclass class_ref;                       // global reference to the class ZolvaI
   // A Java exception is pending: no call into Java until the native returns.
   int java_blocked;
   // Failure of a name request made by the library during the native call in

@@ -10,9 +10,14 @@ void restore_problem_type(NativePeer &peer) {
   int full = -1;
   switch (ZLVgetprobtype(peer.env, peer.lp)) {
     case ZLV_PROB_RELAXED_MIP:
-    case ZLV_PROB_FIXED_MIP: full = ZLV_PROB_MIP; break;
-    case ZLV_PROB_ZEROED_QP: full = ZLV_PROB_QP; break;
-    default: return;
+    case ZLV_PROB_FIXED_MIP:
+      full = ZLV_PROB_MIP;
+      break;
+    case ZLV_PROB_ZEROED_QP:
+      full = ZLV_PROB_QP;
+      break;
+    default:
+      return;
   }
   check_library(peer, ZLVchgprobtype(peer.env, peer.lp, full));
 }

@@ -19,17 +19,22 @@ namespace {
 // The LP status of the same outcome for a status of the MIP search.
 int turned_status(int status) {
   switch (status) {
-    case ZLV_STAT_INTEGER_OPTIMAL_SOLUTION: return ZLV_STAT_OPTIMAL;
-    case ZLV_STAT_INTEGER_INFEASIBLE: return ZLV_STAT_INFEASIBLE;
+    case ZLV_STAT_INTEGER_OPTIMAL_SOLUTION:
+      return ZLV_STAT_OPTIMAL;
+    case ZLV_STAT_INTEGER_INFEASIBLE:
+      return ZLV_STAT_INFEASIBLE;
     case ZLV_STAT_TIME_LIMIT_EXCEEDED_INTEGER_FEASIBLE:
       return ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE;
     case ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION:
       return ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE;
-    case ZLV_STAT_ABORTED_INTEGER_FEASIBLE: return ZLV_STAT_ABORTED_FEASIBLE;
-    case ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION: return ZLV_STAT_ABORTED_INFEASIBLE;
+    case ZLV_STAT_ABORTED_INTEGER_FEASIBLE:
+      return ZLV_STAT_ABORTED_FEASIBLE;
+    case ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION:
+      return ZLV_STAT_ABORTED_INFEASIBLE;
     case ZLV_STAT_INTEGER_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES:
       return ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
-    default: return status;
+    default:
+      return status;
   }
 }
 
@@ -48,9 +53,12 @@ void keep_outcome(NativePeer &peer, int status) {
 
 int optimize(NativePeer &peer) {
   switch (ZLVgetprobtype(peer.env, peer.lp)) {
-    case ZLV_PROB_MIP: return ZLVmipopt(peer.env, peer.lp);
-    case ZLV_PROB_QP: return ZLVbaropt(peer.env, peer.lp);
-    default: return ZLVlpopt(peer.env, peer.lp);
+    case ZLV_PROB_MIP:
+      return ZLVmipopt(peer.env, peer.lp);
+    case ZLV_PROB_QP:
+      return ZLVbaropt(peer.env, peer.lp);
+    default:
+      return ZLVlpopt(peer.env, peer.lp);
   }
 }
 
@@ -112,7 +120,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getZolvaStatus(JNIEnv *jenv, jobje
 }
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setIntParam(JNIEnv *jenv, jobject object,
-                                                           jint number, jint value) {
+                                                            jint number, jint value) {
   return status_boundary([&] {
     PeerEntry entry(jenv, object);
     check_library(entry.peer(), ZLVsetintparam(entry.peer().env, number, value));
@@ -121,7 +129,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setIntParam(JNIEnv *jenv, jobjec
 }
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getIntParam(JNIEnv *jenv, jobject object,
-                                                           jint number, jintArray out) {
+                                                            jint number, jintArray out) {
   return status_boundary([&] {
     PeerEntry entry(jenv, object);
     int value = 0;
@@ -144,8 +152,7 @@ JNIEXPORT jstring JNICALL Java_vexa_zolva_ZolvaI_getVersion(JNIEnv *jenv, jobjec
       [&](int status) { return dummy_string_then_raise(jenv, status); });
 }
 
-JNIEXPORT jstring JNICALL Java_vexa_zolva_ZolvaI__1getErrorMessage__(JNIEnv *jenv,
-                                                                    jobject object) {
+JNIEXPORT jstring JNICALL Java_vexa_zolva_ZolvaI__1getErrorMessage__(JNIEnv *jenv, jobject object) {
   return native_boundary(
       [&] {
         PeerEntry entry(jenv, object);
@@ -156,7 +163,7 @@ JNIEXPORT jstring JNICALL Java_vexa_zolva_ZolvaI__1getErrorMessage__(JNIEnv *jen
 }
 
 JNIEXPORT jstring JNICALL Java_vexa_zolva_ZolvaI__1getErrorMessage__I(JNIEnv *jenv, jobject,
-                                                                     jint code) {
+                                                                      jint code) {
   char buffer[1024] = "";
   ZLVgeterrorstring(nullptr, code, buffer);
   return java_string(jenv, buffer);

@@ -99,13 +99,12 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_loadUnnamed(JNIEnv *jenv, jclas
     rhs[i] = 1.0;
     sense[i] = 'G';
   }
-  return in.status(ZLVcopylp(in.peer.env, in.peer.lp, n, rows, 1, obj, rhs, sense, beg, cnt,
-                             ind, val, lb, ub, nullptr));
+  return in.status(ZLVcopylp(in.peer.env, in.peer.lp, n, rows, 1, obj, rhs, sense, beg, cnt, ind,
+                             val, lb, ub, nullptr));
 }
 
 JNIEXPORT void JNICALL Java_vexa_zolva_TestHooks_print(JNIEnv *jenv, jclass, jlong impl,
-                                                       jobject object, jint channel,
-                                                       jstring text) {
+                                                       jobject object, jint channel, jstring text) {
   Inside in(jenv, impl, object);
   Utf message(jenv, text);
   ZLVchannel channels[4];
@@ -120,8 +119,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_numRows(JNIEnv *, jclass, jlong
 
 // One bit per library callback installed, in the order network, LP, MIP,
 // incumbent, node, solve, branch, heuristic, cut.
-JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_installedCallbacks(JNIEnv *, jclass,
-                                                                    jlong impl) {
+JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_installedCallbacks(JNIEnv *, jclass, jlong impl) {
   ZLVenv env = reinterpret_cast<NativePeer *>(impl)->env;
   void *fn[9] = {};
   ZLVgetnetcallbackfunc(env, reinterpret_cast<ZLVnetcbfunc *>(&fn[0]), nullptr);
