@@ -1,0 +1,28 @@
+# Fails when a native method declared by a generated JNI header is not
+# exported by the native library.  Run with -DLIBRARY=<library file>
+# -DNM=<nm> -DHEADERS=<folder of generated headers>.
+file(GLOB headers ${HEADERS}/*.h)
+set(declared "")
+foreach(header ${headers})
+  file(READ ${header} text)
+  string(REGEX MATCHALL "JNICALL Java_[A-Za-z0-9_]+" found "${text}")
+  foreach(item ${found})
+    string(REPLACE "JNICALL " "" item "${item}")
+    list(APPEND declared ${item})
+  endforeach()
+endforeach()
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE exported
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cannot list the exports of ${LIBRARY}")
+endif()
+set(missing "")
+foreach(name ${declared})
+  string(REGEX MATCH " ${name}\n" hit "${exported}")
+  if(NOT hit)
+    list(APPEND missing ${name})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "natives declared in Java but not defined: ${missing}")
+endif()

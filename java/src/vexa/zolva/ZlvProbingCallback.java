@@ -1,0 +1,5 @@
+package vexa.zolva;
+
+/** Callback of probing in the MIP search (slot 7). */
+public abstract class ZlvProbingCallback extends ZlvMIPCallback {
+}

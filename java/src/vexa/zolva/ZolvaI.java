@@ -1,0 +1,122 @@
+package vexa.zolva;
+
+import vexa.vantrel.VexException;
+
+/**
+ * One optimization problem of the Zolva library with the environment that
+ * holds its parameters.  The native side of the object lives in the native
+ * library {@code zolvajni}; {@code _impl} holds its address, 0 while the
+ * object has none.
+ *
+ * <p>Natives whose name starts with an underscore return a status: 0 on
+ * success, -999 when the object has no native side, 1001 when a Java array
+ * or string could not be accessed, else the library's status.  The other
+ * natives raise {@link VexException}.
+ *
+ * <p>The library reaches back into Java through {@link #out}, {@link #warn},
+ * {@link #getRowName}, {@link #getColName} and {@link #callCallback}; a
+ * subclass may override the first four.
+ */
+public class ZolvaI implements AutoCloseable {
+    /** Number of callback slots; see {@link #setCallback}. */
+    public static final int CALLBACK_SLOTS = 18;
+
+    static {
+        String path = System.getProperty("zolva.jni.library");
+        if (path != null) {
+            System.load(path);
+        } else {
+            System.loadLibrary("zolvajni");
+        }
+    }
+
+    long _impl;
+    ZlvCallback[] _cb = new ZlvCallback[CALLBACK_SLOTS];
+
+    /** The library's infinity, as init reported it. */
+    public final double infinity;
+
+    /** Makes the native side; raises VexException when that fails. */
+    public ZolvaI() {
+        double[] inf = new double[1];
+        int status = init(inf);
+        if (status != 0) {
+            throw new VexException("exception for ZOLVA error code " + status);
+        }
+        infinity = inf[0];
+    }
+
+    /** An object without native side until {@link #init} runs. */
+    ZolvaI(boolean withoutPeer) {
+        infinity = 0.0;
+    }
+
+    /** Frees the native side; a second close does nothing. */
+    @Override
+    public void close() {
+        if (_impl != 0) {
+            finit();
+        }
+    }
+
+    /**
+     * Puts a callback into a slot (null empties it).  Slots: 0 presolve,
+     * 1 primal simplex, 2 dual simplex, 3 barrier, 4 crossover, 5 network,
+     * 6 MIP information, 7 probing, 8 fractional cuts, 9 disjunctive cuts,
+     * 10 branch, 11 user cuts, 12 node, 13 heuristic, 14 incumbent,
+     * 15 node solve, 16 lazy constraints, 17 flow and MIR cuts.
+     */
+    public void setCallback(int slot, ZlvCallback callback) {
+        _cb[slot] = callback;
+    }
+
+    /** Receives every message of the library's results channel. */
+    protected void out(String message) {
+        System.out.print(message);
+    }
+
+    /** Receives every message of the library's warning channel. */
+    protected void warn(String message) {
+        System.err.print(message);
+    }
+
+    /** The name the library uses for row i when the problem has no row names. */
+    protected String getRowName(int i) {
+        return "c" + (i + 1);
+    }
+
+    /** The name the library uses for column j when the problem has no column names. */
+    protected String getColName(int j) {
+        return "x" + (j + 1);
+    }
+
+    /**
+     * Runs the callback of a slot; called by the library during a solve.  The
+     * slot may have been emptied meanwhile, or the array replaced.
+     */
+    void callCallback(int slot) {
+        ZlvCallback[] slots = _cb;
+        if (slots != null && slot < slots.length && slots[slot] != null) {
+            slots[slot].main();
+        }
+    }
+
+    // Object lifetime.
+    public native int init(double[] infinityOut);
+    public native void finit();
+    public native int _clearModel();
+
+    // Solves; the outcome is read with getZolvaStatus.
+    public native int _solve();
+    public native int _solveRelaxed();
+    public native int _solveFixed();
+    public native int _solveZeroedQP();
+    public native int getZolvaStatus();
+
+    // Parameters, version and messages.
+    public native int _setIntParam(int number, int value);
+    public native int _getIntParam(int number, int[] out);
+    public native String getVersion();
+    public native String _getErrorMessage();
+    public native String _getErrorMessage(int code);
+}

@@ -1,0 +1,203 @@
+// Test hooks: what the tests of the Java binding need of an object's problem
+// before the binding's own model natives exist (loading a model, writing a basis,
+// printing on a channel, looking at the installed callbacks).  Each hook runs
+// inside the object's native peer the way a native of the binding does, so
+// that messages and name requests reach the object.
+#include <jni.h>
+
+#include "binding_status.h"
+#include "java_arrays.h"
+#include "native_peer.h"
+#include "vexa_zolva_TestHooks.h"
+
+using zolvajni::NativePeer;
+
+namespace {
+
+// Makes this call the peer's current one and puts the previous one back.
+class Inside {
+ public:
+  Inside(JNIEnv *jenv, jlong impl, jobject object)
+      : peer(*reinterpret_cast<NativePeer *>(impl)),
+        jenv_(peer.jenv),
+        object_(peer.object),
+        thread_(peer.thread) {
+    peer.jenv = jenv;
+    peer.object = object;
+    peer.thread = std::this_thread::get_id();
+    peer.java_blocked = 0;
+    peer.name_status = 0;
+  }
+  ~Inside() {
+    peer.jenv = jenv_;
+    peer.object = object_;
+    peer.thread = thread_;
+    peer.java_blocked = 0;
+    peer.name_status = 0;
+  }
+  // The library's status, else the failure of a name request.
+  int status(int library_status) const {
+    return library_status != 0 ? library_status : peer.name_status;
+  }
+  NativePeer &peer;
+
+ private:
+  JNIEnv *jenv_;
+  jobject object_;
+  std::thread::id thread_;
+};
+
+class Utf {
+ public:
+  Utf(JNIEnv *jenv, jstring s) : jenv_(jenv), s_(s), chars(jenv->GetStringUTFChars(s, nullptr)) {}
+  ~Utf() { jenv_->ReleaseStringUTFChars(s_, chars); }
+  JNIEnv *jenv_;
+  jstring s_;
+  const char *chars;
+};
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_readModel(JNIEnv *jenv, jclass, jlong impl,
+                                                           jobject object, jstring path) {
+  Inside in(jenv, impl, object);
+  Utf name(jenv, path);
+  return in.status(ZLVreadcopyprob(in.peer.env, in.peer.lp, name.chars, nullptr));
+}
+
+// The basis file names every row and column (through the name functions
+// when the problem has no names).
+JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_writeBasis(JNIEnv *jenv, jclass, jlong impl,
+                                                            jobject object, jstring path) {
+  Inside in(jenv, impl, object);
+  Utf name(jenv, path);
+  return in.status(ZLVmbasewrite(in.peer.env, in.peer.lp, name.chars));
+}
+
+// min sum x_j subject to x_0 + ... + x_{n-1} >= 1 row by row (rows copies of
+// that row), 0 <= x <= 1: a model without names.
+JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_loadUnnamed(JNIEnv *jenv, jclass, jlong impl,
+                                                             jobject object, jint rows) {
+  Inside in(jenv, impl, object);
+  constexpr int n = 2;
+  double obj[n] = {1.0, 1.0}, lb[n] = {0.0, 0.0}, ub[n] = {1.0, 1.0};
+  double rhs[8], val[16];
+  char sense[8];
+  int beg[n], cnt[n], ind[16];
+  if (rows < 1 || rows > 8) return -1;
+  for (int j = 0; j < n; ++j) {
+    beg[j] = j * rows;
+    cnt[j] = rows;
+    for (int i = 0; i < rows; ++i) {
+      ind[j * rows + i] = i;
+      val[j * rows + i] = 1.0;
+    }
+  }
+  for (int i = 0; i < rows; ++i) {
+    rhs[i] = 1.0;
+    sense[i] = 'G';
+  }
+  return in.status(ZLVcopylp(in.peer.env, in.peer.lp, n, rows, 1, obj, rhs, sense, beg, cnt, ind,
+                             val, lb, ub, nullptr));
+}
+
+JNIEXPORT void JNICALL Java_vexa_zolva_TestHooks_print(JNIEnv *jenv, jclass, jlong impl,
+                                                       jobject object, jint channel, jstring text) {
+  Inside in(jenv, impl, object);
+  Utf message(jenv, text);
+  ZLVchannel channels[4];
+  ZLVgetchannels(in.peer.env, &channels[0], &channels[1], &channels[2], &channels[3]);
+  ZLVmsgstr(channels[channel], message.chars);
+}
+
+JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_numRows(JNIEnv *, jclass, jlong impl) {
+  auto &peer = *reinterpret_cast<NativePeer *>(impl);
+  return ZLVgetnumrows(peer.env, peer.lp);
+}
+
+// One bit per library callback installed, in the order network, LP, MIP,
+// incumbent, node, solve, branch, heuristic, cut.
+JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_installedCallbacks(JNIEnv *, jclass, jlong impl) {
+  ZLVenv env = reinterpret_cast<NativePeer *>(impl)->env;
+  void *fn[9] = {};
+  ZLVgetnetcallbackfunc(env, reinterpret_cast<ZLVnetcbfunc *>(&fn[0]), nullptr);
+  ZLVgetlpcallbackfunc(env, reinterpret_cast<ZLVlpcbfunc *>(&fn[1]), nullptr);
+  ZLVgetmipcallbackfunc(env, reinterpret_cast<ZLVmipcbfunc *>(&fn[2]), nullptr);
+  ZLVgetincumbentcallbackfunc(env, reinterpret_cast<ZLVincumbentcbfunc *>(&fn[3]), nullptr);
+  ZLVgetnodecallbackfunc(env, reinterpret_cast<ZLVnodecbfunc *>(&fn[4]), nullptr);
+  ZLVgetsolvecallbackfunc(env, reinterpret_cast<ZLVsolvecbfunc *>(&fn[5]), nullptr);
+  ZLVgetbranchcallbackfunc(env, reinterpret_cast<ZLVbranchcbfunc *>(&fn[6]), nullptr);
+  ZLVgetheuristiccallbackfunc(env, reinterpret_cast<ZLVheuristiccbfunc *>(&fn[7]), nullptr);
+  ZLVgetcutcallbackfunc(env, reinterpret_cast<ZLVcutcbfunc *>(&fn[8]), nullptr);
+  int bits = 0;
+  for (int k = 0; k < 9; ++k)
+    if (fn[k]) bits |= 1 << k;
+  return bits;
+}
+
+// The array helpers of the binding (compiled into this library as well).
+// multiplyInts: every entry of a's working copy times ten, written back when
+// asked, then a failure with status 1004 when asked; the status is returned.
+JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_multiplyInts(JNIEnv *jenv, jclass, jintArray a,
+                                                              jboolean write_back,
+                                                              jboolean fail_after) {
+  return zolvajni::status_boundary([&] {
+    zolvajni::JniIntArray ints(jenv, a);
+    jsize length = a ? jenv->GetArrayLength(a) : 0;
+    for (jsize i = 0; i < length; ++i) ints.data()[i] *= 10;
+    ints.write_back = write_back ? 1 : 0;
+    if (fail_after) zolvajni::fail(ZLV_ERR_NULL_POINTER);
+    return 0;
+  });
+}
+
+JNIEXPORT jintArray JNICALL Java_vexa_zolva_TestHooks_minMax(JNIEnv *jenv, jclass, jintArray a) {
+  int lo = 7, hi = 7;
+  zolvajni::java_int_array_min_max(jenv, a, &lo, &hi);
+  jintArray result = jenv->NewIntArray(2);
+  jint both[2] = {lo, hi};
+  jenv->SetIntArrayRegion(result, 0, 2, both);
+  return result;
+}
+
+// The list query of the binding: entries first..last of 100 + k (ints) and
+// 0.5 + k (doubles), gathered for the indices of index.
+JNIEXPORT void JNICALL Java_vexa_zolva_TestHooks_gather(JNIEnv *jenv, jclass, jintArray index,
+                                                        jintArray ints, jdoubleArray doubles) {
+  int first = 0, last = -1;
+  zolvajni::java_int_array_min_max(jenv, index, &first, &last);
+  zolvajni::WorkBuffer iv(sizeof(int)), dv(sizeof(double));
+  if (last >= first) {
+    zolvajni::work_buffer_reserve(iv, last - first + 1);
+    zolvajni::work_buffer_reserve(dv, last - first + 1);
+    for (int k = first; k <= last; ++k) {
+      iv.as<int>()[k - first] = 100 + k;
+      dv.as<double>()[k - first] = 0.5 + k;
+    }
+  }
+  zolvajni::jni_gather_int_range(jenv, ints, iv.as<int>(), index, first);
+  zolvajni::jni_gather_double_range(jenv, doubles, dv.as<double>(), index, first);
+}
+
+// Grows a buffer of doubles by each step and answers its capacity after each.
+JNIEXPORT jintArray JNICALL Java_vexa_zolva_TestHooks_growCapacities(JNIEnv *jenv, jclass,
+                                                                     jint reserve,
+                                                                     jintArray steps) {
+  zolvajni::WorkBuffer b(sizeof(double));
+  if (reserve > 0) zolvajni::work_buffer_reserve(b, reserve);
+  jsize n = jenv->GetArrayLength(steps);
+  jint *step = jenv->GetIntArrayElements(steps, nullptr);
+  jintArray result = jenv->NewIntArray(n);
+  for (jsize k = 0; k < n; ++k) {
+    zolvajni::work_buffer_grow(b, step[k]);
+    for (int e = 0; e < b.count; ++e) b.as<double>()[e] = e;  // every counted element is usable
+    jint capacity = b.capacity;
+    jenv->SetIntArrayRegion(result, k, 1, &capacity);
+  }
+  jenv->ReleaseIntArrayElements(steps, step, JNI_ABORT);
+  return result;
+}
+
+}  // extern "C"

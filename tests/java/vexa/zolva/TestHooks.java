@@ -1,0 +1,66 @@
+package vexa.zolva;
+
+/** Native helpers of the tests; see tests/java/native/test_hooks.cpp. */
+final class TestHooks {
+    static {
+        System.load(System.getProperty("zolva.testhooks"));
+    }
+
+    private TestHooks() {
+    }
+
+    static final int RESULTS = 0;
+    static final int WARNING = 1;
+    static final int ERROR = 2;
+    static final int LOG = 3;
+
+    /** A model of the library's test data (tests/data). */
+    static String data(String name) {
+        return System.getProperty("zolva.testdata") + "/" + name;
+    }
+
+    /** A model of the binding's test data (tests/java/data). */
+    static String javaData(String name) {
+        return System.getProperty("zolva.javadata") + "/" + name;
+    }
+
+    static String tmp(String name) {
+        return System.getProperty("zolva.tmp") + "/" + name;
+    }
+
+    static int readModel(ZolvaI z, String path) {
+        return readModel(z._impl, z, path);
+    }
+
+    static int writeBasis(ZolvaI z, String path) {
+        return writeBasis(z._impl, z, path);
+    }
+
+    static int loadUnnamed(ZolvaI z, int rows) {
+        return loadUnnamed(z._impl, z, rows);
+    }
+
+    static void print(ZolvaI z, int channel, String text) {
+        print(z._impl, z, channel, text);
+    }
+
+    static int numRows(ZolvaI z) {
+        return numRows(z._impl);
+    }
+
+    static int installedCallbacks(ZolvaI z) {
+        return installedCallbacks(z._impl);
+    }
+
+    static native int multiplyInts(int[] a, boolean writeBack, boolean failAfter);
+    static native int[] minMax(int[] a);
+    static native void gather(int[] index, int[] ints, double[] doubles);
+    static native int[] growCapacities(int reserve, int[] steps);
+
+    private static native int readModel(long impl, ZolvaI z, String path);
+    private static native int writeBasis(long impl, ZolvaI z, String path);
+    private static native int loadUnnamed(long impl, ZolvaI z, int rows);
+    private static native void print(long impl, ZolvaI z, int channel, String text);
+    private static native int numRows(long impl);
+    private static native int installedCallbacks(long impl);
+}
