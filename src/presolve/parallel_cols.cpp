@@ -64,10 +64,15 @@ struct Pair {
                                rec->colcnt[c], rec->obj[c], upper ? PRE_AT_UPPER : PRE_AT_LOWER);
   }
 
+  // The pair's direction improves the objective without end: a feasible
+  // problem is unbounded, but the problem may as well be infeasible.  Only
+  // a pair with ratio 1 is a pair of duplicates.
   int unbounded() const {
     if (presolve_diagnostics_on(env)) {
-      ZLVmsg(env->results_channel, "Duplicate columns %.255s and %.255s make problem unbounded.\n",
-             pre_column_name(env, rec, j), pre_column_name(env, rec, k));
+      ZLVmsg(env->results_channel,
+             "%s columns %.255s and %.255s make problem unbounded or infeasible.\n",
+             r == 1.0 ? "Duplicate" : "Parallel", pre_column_name(env, rec, j),
+             pre_column_name(env, rec, k));
     }
     return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
   }

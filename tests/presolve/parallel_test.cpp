@@ -87,6 +87,8 @@ TEST_F(PresolveTest, ParallelColumns) {
        ZLV_ERR_PRESOLVE_INF_OR_UNBD, 0, 0},
       {"one lower bound, unbounded the other way", 0, kInf, -kInf, kInf, 1, 1, 2, 10,
        ZLV_ERR_PRESOLVE_INF_OR_UNBD, 0, 0},
+      {"duplicates, other costs", -kInf, kInf, -kInf, kInf, 2, 1, 1, 10,
+       ZLV_ERR_PRESOLVE_INF_OR_UNBD, 0, 0},
       {"one lower bound", 0, kInf, -kInf, kInf, 3, 1, 2, 10, 0, PS_COLUMN_AT_LOWER, 0},
       {"boxed and free: the bound nearer 0", -3, 2, -kInf, kInf, 2, 1, 2, 10, 0,
        PS_COLUMN_AT_UPPER, 0},
@@ -110,7 +112,10 @@ TEST_F(PresolveTest, ParallelColumns) {
                  true);
     ASSERT_EQ(presolve_duplicate_columns(env(), rec()), c.status);
     if (c.status != 0) {
-      EXPECT_EQ(results.text, "Duplicate columns c0 and c1 make problem unbounded.\n");
+      // Parallel columns are duplicates only with ratio 1; the problem may be
+      // infeasible as well.
+      EXPECT_EQ(results.text, std::string(c.r == 1 ? "Duplicate" : "Parallel") +
+                                  " columns c0 and c1 make problem unbounded or infeasible.\n");
       continue;
     }
     EXPECT_EQ(records(), c.kind ? 1 : 0);
