@@ -189,6 +189,15 @@ math(EXPR too_many "${processors} + 1")
 check(mip_too_many_threads ARGS -j ${too_many} knap.lp CODE 2 OUT "^$"
   ERR "^zlvsolve: -j takes a whole number from 1 to ${processors}, not '${too_many}'\n$")
 check(mip_bad_threads ARGS -j 0 knap.lp CODE 2 ERR "-j takes a whole number from 1")
+# Under a CPU set of one processor the search takes one thread, and -j says so.
+find_program(TASKSET taskset)
+if(TASKSET)
+  execute_process(COMMAND "${TASKSET}" -c 0 "${ZLVSOLVE}" -j 2 knap.lp WORKING_DIRECTORY "${WORK}"
+    RESULT_VARIABLE code ERROR_VARIABLE err OUTPUT_QUIET)
+  if(NOT code EQUAL 2 OR NOT err MATCHES "-j takes a whole number from 1 to 1, not '2'")
+    message(SEND_ERROR "threads under taskset: exit ${code}, stderr '${err}'")
+  endif()
+endif()
 # Gaps and a node limit.
 check(mip_node_limit ARGS -q -p 0 -n 0 knap.lp CODE 6
   OUT "Result      : stopped by the node limit[^\n]*\n.*Status      : node limit exceeded" ERR "")
