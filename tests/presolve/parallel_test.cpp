@@ -125,6 +125,17 @@ TEST_F(PresolveTest, ParallelColumns) {
   }
 }
 
+// Without names both members of a pair are named by their generated names.
+TEST_F(PresolveTest, PairMessagesWithGeneratedNames) {
+  working_copy({1, {1, 1}, {{1, 1}, {2, 2}}, {4, 9}, "LG", {0, 0}, {10, 10}, {}});
+  ASSERT_EQ(presolve_duplicate_rows(env(), rec()), ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+  EXPECT_EQ(results.text, "Constraints 'c1' and 'c2' are inconsistent.\n");
+  results.text.clear();
+  working_copy({1, {1, 1}, {{2, 1}, {4, 2}}, {10, -10}, "LG", {-kInf, -kInf}, {kInf, kInf}, {}});
+  ASSERT_EQ(presolve_duplicate_columns(env(), rec()), ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+  EXPECT_EQ(results.text, "Parallel columns x1 and x2 make problem unbounded or infeasible.\n");
+}
+
 TEST_F(PresolveTest, MergedParallelColumns) {
   // Boxed columns with proportional costs become one with the summed range;
   // the record splits it from column 0's upper and column 1's lower bound.
