@@ -6,9 +6,11 @@
  * The file type follows from the name (.mps, .lp, .sav, each optionally
  * .gz), else from the file's first bytes.  Network files (.net, or .min for
  * the DIMACS minimum-cost-flow format, each optionally .gz) are solved by
- * the network simplex.  The log and the summary go to
- * standard output, errors to standard error.  The exit code tells the result
- * (see usage_text below and the README).
+ * the network simplex.  The log and the summary go to standard output,
+ * warnings and errors to standard error.  The exit code tells the result
+ * (see usage_text below and the README).  The first Ctrl-C stops the
+ * optimizer at its next look at the callback and the summary shows what it
+ * had; a second one ends the process at once.
  *
  * The library reports the end of a run by its solution status, in the terms
  * of the method that ran: the dual simplex names its end by the dual problem
@@ -20,12 +22,15 @@
  */
 #include <errno.h>
 #include <math.h>
+#include <signal.h>
+#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "zolva.h"
 
@@ -37,14 +42,14 @@ enum {
   EXIT_READ = 3,         /* the model file could not be read */
   EXIT_INFEASIBLE = 4,
   EXIT_UNBOUNDED = 5,    /* no finite optimum */
-  EXIT_STOPPED = 6       /* stopped by a limit or aborted before the end */
+  EXIT_STOPPED = 6       /* stopped by a limit or interrupted before the end */
 };
 
 static const char usage_text[] =
     "usage: zlvsolve [options] MODEL\n"
     "Reads MODEL (.mps, .lp or .sav, optionally .gz), solves it and says what it is.\n"
     "A network file (.net, or .min in the DIMACS min-cost-flow format, optionally\n"
-    ".gz) is solved by the network simplex; -m, -p, -b, -w, -o, -s and -r do not apply.\n"
+    ".gz) is solved by the network simplex; -m, -p, -b, -s and -r do not apply.\n"
     "\n"
     "  -m METHOD   LP method: 0 automatic (default), 1 primal simplex, 2 dual simplex,\n"
     "              3 network, 4 barrier\n"
@@ -52,20 +57,37 @@ static const char usage_text[] =
     "  -i COUNT    simplex iteration limit (0 or more)\n"
     "  -d LEVEL    simplex log level: 0, 1 (default) or 2\n"
     "  -p 0|1      presolve off (0) or on (1, default)\n"
-    "  -q          quiet: print only the summary (and errors)\n"
+    "  -q          quiet: print only the summary (warnings and errors still go to\n"
+    "              standard error)\n"
     "  -b FILE     start from the basis in FILE (a basis file)\n"
     "  -s FILE     MIP: start from the values in FILE (a MIP start file, .mst)\n"
     "  -r FILE     MIP: branch by the priority order in FILE (an order file, .ord)\n"
-    "  -j THREADS  MIP: threads of the search (default: one per processor)\n"
-    "  -w FILE     write the final basis to FILE\n"
-    "  -o FILE     write the solution to FILE: a vector file for FILE.vec (it reads\n"
-    "              back as a start), else a report by the extension (.txt, .bin)\n"
+    "  -j THREADS  MIP: threads of the search (default: one per processor this\n"
+    "              process may run on, which is also the most it takes)\n"
+    "  -g GAP      MIP: stop within this relative gap (default 1e-4)\n"
+    "  -a GAP      MIP: stop within this absolute gap (default 1e-6)\n"
+    "  -n NODES    MIP: stop after this many nodes\n"
+    "  -w FILE     write the final basis to FILE (LP, network)\n"
+    "  -o FILE     write the solution to FILE, by its extension:\n"
+    "                LP:      .txt report, .bin binary, .vec vector file (reads back\n"
+    "                         as a start with its basis)\n"
+    "                MIP:     .txt the incumbent's values, .mst MIP start (reads back\n"
+    "                         with -s)\n"
+    "                network: .txt the flows on the arcs\n"
+    "              An output the model's type has not is refused before the solve.\n"
     "  -h, --help  print this help and exit\n"
     "  --version   print the library version and exit\n"
     "\n"
     "Exit codes: 0 optimal, 1 the optimizer failed (or the method is not built yet),\n"
     "2 bad command line, 3 the model (or basis) file could not be read, 4 infeasible,\n"
-    "5 unbounded (no finite optimum), 6 stopped by a limit before the end.\n";
+    "5 unbounded (no finite optimum), 6 stopped by a limit or by Ctrl-C before the end.\n"
+    "The first Ctrl-C stops the optimizer and prints what it has; a second one ends\n"
+    "the process at once.\n";
+
+/* The first SIGINT sets this flag, which the optimizers' callbacks read and
+   answer with "stop"; the handler is then reset, so that a second SIGINT
+   ends the process. */
+static volatile sig_atomic_t interrupted = 0;
 
 /* Methods by their -m number, for messages. */
 static const char *const method_names[] = {"automatic", "primal simplex", "dual simplex",
@@ -107,6 +129,9 @@ typedef struct {
   double time_limit; /* negative: not given */
   int iteration_limit; /* negative: not given */
   int threads; /* 0: not given */
+  double rel_gap; /* negative: not given */
+  double abs_gap; /* negative: not given */
+  int node_limit; /* negative: not given */
   const char *basis_in;  /* -b, or NULL */
   const char *mip_start; /* -s, or NULL */
   const char *order_in;  /* -r, or NULL */
@@ -135,18 +160,45 @@ static int int_value(const char *option, const char *text, int low, int high, in
   return 0;
 }
 
-/* Whether the library writes a solution file of this name: a vector file
-   (.vec, .vec.gz), or the report its extension chooses (TXT or BIN, in any
-   case, as ZLVwritesol reads it).  Checked before the solve, so that a bad
-   name costs no solve. */
-static int solution_name_known(const char *file) {
+/* A number option value, 0 or more and finite (at most high); 0, or an exit
+   code after a message. */
+static int dbl_value(const char *option, const char *text, double high, const char *what,
+                     double *out) {
+  char *end = NULL;
+  *out = strtod(text, &end);
+  if (end == text || *end || !(*out >= 0.0) || !(*out <= high)) {
+    fprintf(stderr, "zlvsolve: %s takes %s, not '%s'\n", option, what, text);
+    return EXIT_USAGE;
+  }
+  return 0;
+}
+
+/* Kinds of solution file, by the name's extension.  ZLVwritesol reads TXT
+   and BIN in any case from the extension's first three letters. */
+enum { SOL_UNKNOWN, SOL_TEXT, SOL_BINARY, SOL_VECTOR, SOL_MIP_START };
+
+static int solution_kind(const char *file) {
   size_t len = strlen(file);
   if ((len >= 4 && strcmp(file + len - 4, ".vec") == 0) ||
       (len >= 7 && strcmp(file + len - 7, ".vec.gz") == 0))
-    return 1;
+    return SOL_VECTOR;
   const char *dot = strrchr(file, '.');
-  if (!dot) return 0;
-  return strncasecmp(dot + 1, "txt", 3) == 0 || strncasecmp(dot + 1, "bin", 3) == 0;
+  if (!dot) return SOL_UNKNOWN;
+  if (strcasecmp(dot + 1, "mst") == 0) return SOL_MIP_START;
+  if (strncasecmp(dot + 1, "txt", 3) == 0) return SOL_TEXT;
+  if (strncasecmp(dot + 1, "bin", 3) == 0) return SOL_BINARY;
+  return SOL_UNKNOWN;
+}
+
+/* The most threads the search takes: the parameter's maximum, the number of
+   processors this process may run on. */
+static int max_threads(void) {
+  int status = 0, def = 1, low = 1, high = 1;
+  ZLVenv env = ZLVopenZOLVA(&status);
+  if (!env) return 1;
+  ZLVinfointparam(env, ZLV_PARAM_MIP_THREADS, &def, &low, &high);
+  ZLVcloseZOLVA(&env);
+  return high;
 }
 
 /* Parses the command line; returns -1 to go on, else the exit code (help and
@@ -180,7 +232,8 @@ static int parse_options(int argc, char **argv, Options *o) {
       else if (a[1] == 'w') o->basis_out = argv[++k];
       else o->solution_out = argv[++k];
     } else if (strcmp(a, "-m") == 0 || strcmp(a, "-t") == 0 || strcmp(a, "-d") == 0 ||
-               strcmp(a, "-i") == 0 || strcmp(a, "-p") == 0 || strcmp(a, "-j") == 0) {
+               strcmp(a, "-i") == 0 || strcmp(a, "-p") == 0 || strcmp(a, "-j") == 0 ||
+               strcmp(a, "-g") == 0 || strcmp(a, "-a") == 0 || strcmp(a, "-n") == 0) {
       if (k + 1 >= argc) return bad_usage("option needs a value:", a);
       const char *v = argv[++k];
       int rc = 0;
@@ -193,14 +246,15 @@ static int parse_options(int argc, char **argv, Options *o) {
       } else if (a[1] == 'p') {
         rc = int_value("-p", v, 0, 1, &o->presolve);
       } else if (a[1] == 'j') {
-        rc = int_value("-j", v, 1, ZLV_NO_LIMIT, &o->threads);
+        rc = int_value("-j", v, 1, max_threads(), &o->threads);
+      } else if (a[1] == 'n') {
+        rc = int_value("-n", v, 0, ZLV_NO_LIMIT, &o->node_limit);
+      } else if (a[1] == 'g') {
+        rc = dbl_value("-g", v, 1.0, "a relative gap from 0 to 1", &o->rel_gap);
+      } else if (a[1] == 'a') {
+        rc = dbl_value("-a", v, 1e20, "an absolute gap from 0 to 1e20", &o->abs_gap);
       } else {
-        char *end = NULL;
-        o->time_limit = strtod(v, &end);
-        if (end == v || *end || !(o->time_limit >= 0.0) || !isfinite(o->time_limit)) {
-          fprintf(stderr, "zlvsolve: -t takes a number of seconds, 0 or more, not '%s'\n", v);
-          rc = EXIT_USAGE;
-        }
+        rc = dbl_value("-t", v, 1e75, "a number of seconds, 0 or more", &o->time_limit);
       }
       if (rc) return rc;
     } else {
@@ -208,10 +262,10 @@ static int parse_options(int argc, char **argv, Options *o) {
     }
   }
   if (!o->model) return bad_usage("no model file given", NULL);
-  if (o->solution_out && !solution_name_known(o->solution_out)) {
+  if (o->solution_out && solution_kind(o->solution_out) == SOL_UNKNOWN) {
     fprintf(stderr,
             "zlvsolve: -o '%s': the solution file's name must end in .txt (a text report), "
-            ".bin (binary) or .vec (a vector file, also .vec.gz)\n",
+            ".bin (binary), .vec (a vector file, also .vec.gz) or .mst (a MIP start)\n",
             o->solution_out);
     return EXIT_USAGE;
   }
@@ -243,11 +297,6 @@ static int check_model_file(const char *model) {
 static void explain_read_failure(const char *model, int status) {
   if (status == ZLV_ERR_NO_NAME_SECTION)
     fprintf(stderr, "zlvsolve: '%s' is not an MPS file: it does not begin with a NAME line\n",
-            model);
-  else if (status == ZLV_ERR_NOT_FOR_MIP)
-    fprintf(stderr,
-            "zlvsolve: '%s' declares integer columns: mixed-integer models cannot be solved "
-            "by this version of the library yet\n",
             model);
   else if (status == ZLV_ERR_BAD_FILETYPE)
     fprintf(stderr,
@@ -289,7 +338,7 @@ static const char *stop_reason(int stat) {
       return "stopped at the objective limit";
     case ZLV_STAT_ABORTED_FEASIBLE:
     case ZLV_STAT_ABORTED_INFEASIBLE:
-      return "aborted";
+      return interrupted ? "interrupted by Ctrl-C" : "aborted";
     default:
       return "stopped before the end";
   }
@@ -369,6 +418,30 @@ static Verdict verdict_of(int method, int stat) {
   return v;
 }
 
+/* The dual simplex's status texts name its dual problem: "unbounded" there
+   is a dual unbounded, which makes the model infeasible.  Says so in the
+   text, so that the status line agrees with the result above it:
+   "infeasible" and "unbounded" become "dual infeasible" and "dual
+   unbounded", and ", feasible" / ", infeasible" after a limit ", dual
+   feasible" / ", dual infeasible". */
+static const char *dual_terms(const char *text) {
+  static char out[160]; /* texts are shorter than 64 bytes */
+  const char *comma = strstr(text, ", ");
+  if (comma && (strcmp(comma + 2, "feasible") == 0 || strcmp(comma + 2, "infeasible") == 0) &&
+      strlen(text) < 64) {
+    memcpy(out, text, (size_t)(comma - text));
+    strcpy(out + (comma - text), ", dual ");
+    strcat(out, comma + 2);
+    return out;
+  }
+  if (strcmp(text, "infeasible") == 0 || strcmp(text, "unbounded") == 0) {
+    strcpy(out, "dual ");
+    strcat(out, text);
+    return out;
+  }
+  return text;
+}
+
 /* Prints the summary of a finished run; returns the exit code. */
 static int print_result(ZLVenv env, ZLVlp lp, double solve_time) {
   int stat = 0;
@@ -384,6 +457,7 @@ static int print_result(ZLVenv env, ZLVlp lp, double solve_time) {
   }
   const Verdict v = verdict_of(method, stat);
   if (!ZLVgetstatstring(env, stat, text)) snprintf(text, sizeof text, "status %d", stat);
+  const int dual_view = method == 2 && v.exit_code != EXIT_OPTIMAL;
   printf("Result      : %s\n", v.result);
   if (v.feasible_point && solved)
     printf("Objective   : %.12g\n", objval);
@@ -391,8 +465,8 @@ static int print_result(ZLVenv env, ZLVlp lp, double solve_time) {
     printf("Dual bound  : %.12g (a bound on the optimum, not the value of a solution)\n", objval);
   else
     printf("Objective   : none\n");
-  printf("Status      : %s (%d)%s\n", text, stat,
-         method == 2 && v.exit_code != EXIT_OPTIMAL ? ", in the terms of the dual simplex" : "");
+  printf("Status      : %s%s (%d)\n", dual_view ? "dual simplex: " : "",
+         dual_view ? dual_terms(text) : text, stat);
   printf("Iterations  : %d\n", ZLVgetitcnt(env, lp));
   printf("Solve time  : %.3f s\n", solve_time);
   return v.exit_code;
@@ -431,9 +505,11 @@ static const char *mip_words(int stat, int *exit_code) {
     case ZLV_STAT_MEMORY_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION:
       return "stopped by the tree memory limit before an integer solution was found";
     case ZLV_STAT_ABORTED_INTEGER_FEASIBLE:
-      return "aborted, with an integer solution that may not be optimal";
+      return interrupted ? "interrupted by Ctrl-C, with an integer solution that may not be optimal"
+                         : "aborted, with an integer solution that may not be optimal";
     case ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION:
-      return "aborted before an integer solution was found";
+      return interrupted ? "interrupted by Ctrl-C before an integer solution was found"
+                         : "aborted before an integer solution was found";
     default:
       *exit_code = EXIT_FAILED;
       return "the search failed";
@@ -500,6 +576,178 @@ static int print_contradictory_bounds(ZLVenv env, ZLVlp lp, double solve_time) {
   return EXIT_INFEASIBLE;
 }
 
+/* ---- Channels -------------------------------------------------------- */
+
+static void note_output(void *handle, const char *text);
+
+/* Sets up the channels: the log goes to standard output unless quiet;
+   warnings go to standard error, and errors are collected and go there
+   too, either way.  The log's lines also note when the library last said
+   something (for the progress lines below). */
+static void set_up_channels(ZLVenv env, const Options *o) {
+  ZLVchannel results = NULL, warning = NULL, error_channel = NULL;
+  ZLVgetchannels(env, &results, &warning, &error_channel, NULL);
+  if (!o->quiet) {
+    ZLVsetintparam(env, ZLV_PARAM_SCREEN_OUTPUT, 1);
+    ZLVdelfpdest(env, warning, stdout);
+    ZLVdelfpdest(env, error_channel, stdout);
+    ZLVaddfuncdest(env, results, NULL, note_output);
+  }
+  ZLVaddfpdest(env, warning, stderr);
+  ZLVaddfuncdest(env, error_channel, NULL, collect_error);
+  ZLVsetintparam(env, ZLV_PARAM_LP_DISPLAY, o->quiet ? 0 : o->display);
+}
+
+/* ---- Ctrl-C and progress ------------------------------------------------ */
+
+static void on_interrupt(int sig) {
+  (void)sig;
+  interrupted = 1;
+  static const char note[] =
+      "\nzlvsolve: interrupted; stopping the optimizer (Ctrl-C again ends at once)\n";
+  ssize_t ignored = write(STDERR_FILENO, note, sizeof note - 1);
+  (void)ignored;
+}
+
+static void catch_interrupt(void) {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_interrupt;
+  sa.sa_flags = SA_RESETHAND;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, NULL);
+}
+
+/* Progress: when the log has been silent this long (the root LP of a large
+   MIP, one long node, a long phase of the simplex between its log lines),
+   the callbacks print the elapsed time.  Times in milliseconds since the
+   solve began; the callbacks may run on several threads at once. */
+enum { SILENCE_MS = 10000 };
+static double solve_start = 0.0;
+static atomic_llong last_output_ms = 0;
+static int progress_on = 0;
+
+static long long since_start_ms(void) {
+  return (long long)(1000.0 * (now_seconds() - solve_start));
+}
+
+static void note_output(void *handle, const char *text) {
+  (void)handle, (void)text;
+  atomic_store(&last_output_ms, since_start_ms());
+}
+
+static void start_clock(void) {
+  solve_start = now_seconds();
+  atomic_store(&last_output_ms, 0);
+}
+
+/* Whether the log was silent for SILENCE_MS; the first thread to see it
+   claims the moment and prints the line. */
+static int progress_due(void) {
+  if (!progress_on) return 0;
+  const long long now = since_start_ms();
+  long long last = atomic_load(&last_output_ms);
+  return now - last >= SILENCE_MS && atomic_compare_exchange_strong(&last_output_ms, &last, now);
+}
+
+/* The progress line: the elapsed time, and a count where the callback's
+   data gives one (count below 0: none). */
+static void progress_line(const char *what, int count) {
+  const double seconds = now_seconds() - solve_start;
+  if (count >= 0)
+    printf("Elapsed time = %7.2f sec. (%d %s)\n", seconds, count, what);
+  else
+    printf("Elapsed time = %7.2f sec. (%s)\n", seconds, what);
+  fflush(stdout);
+}
+
+static int lp_callback(ZLVenv env, void *cbdata, int wherefrom, void *handle) {
+  (void)handle;
+  if (progress_due()) {
+    int count = -1;
+    if (wherefrom == ZLV_CB_PRIMAL || wherefrom == ZLV_CB_DUAL)
+      ZLVgetcallbackinfo(env, cbdata, wherefrom, ZLV_CB_INFO_ITCOUNT, &count);
+    progress_line(count >= 0 ? "iterations" : wherefrom == ZLV_CB_PRESOLVE ? "presolve" : "LP",
+                  count);
+  }
+  return interrupted;
+}
+
+static int mip_callback(ZLVenv env, void *cbdata, int wherefrom, void *handle) {
+  (void)handle;
+  if (progress_due()) {
+    int nodes = -1;
+    if (wherefrom == ZLV_CB_MIP)
+      ZLVgetcallbackinfo(env, cbdata, wherefrom, ZLV_CB_INFO_NODE_COUNT, &nodes);
+    progress_line(nodes >= 0 ? "nodes" : "search", nodes);
+  }
+  return interrupted;
+}
+
+static int net_callback(ZLVenv env, void *cbdata, int wherefrom, void *handle) {
+  (void)handle;
+  if (progress_due()) {
+    int count = -1;
+    ZLVgetcallbackinfo(env, cbdata, wherefrom, ZLV_CB_INFO_ITCOUNT, &count);
+    progress_line(count >= 0 ? "iterations" : "network", count);
+  }
+  return interrupted;
+}
+
+static void set_up_callbacks(ZLVenv env, const Options *o) {
+  progress_on = !o->quiet && o->display > 0;
+  ZLVsetlpcallbackfunc(env, lp_callback, NULL);
+  ZLVsetmipcallbackfunc(env, mip_callback, NULL);
+  ZLVsetnetcallbackfunc(env, net_callback, NULL);
+  catch_interrupt();
+}
+
+/* ---- Names of the items in output files ------------------------------ */
+
+/* The names of count items by a name query of the library into *store (one
+   block, freed by the caller); NULL entries when the model has none. */
+typedef int (*NameQuery)(ZLVenv env, void *model, char **names, char *store, int space,
+                         int *surplus, int begin, int end);
+
+static char **fetch_names(ZLVenv env, void *model, NameQuery query, int count, char **store) {
+  char **names = calloc((size_t)count + 1, sizeof *names);
+  *store = NULL;
+  int surplus = 0;
+  if (!names || count == 0) return names;
+  if (query(env, model, names, NULL, 0, &surplus, 0, count - 1) == 0 || surplus >= 0) {
+    error_text[0] = '\0'; /* no names: said below by numbers */
+    return names;
+  }
+  *store = malloc((size_t)-surplus);
+  if (!*store || query(env, model, names, *store, -surplus, &surplus, 0, count - 1) != 0) {
+    free(*store);
+    *store = NULL;
+    memset(names, 0, ((size_t)count + 1) * sizeof *names);
+  }
+  error_text[0] = '\0';
+  return names;
+}
+
+static int col_names(ZLVenv env, void *lp, char **n, char *s, int sp, int *su, int b, int e) {
+  return ZLVgetcolname(env, (ZLVlp)lp, n, s, sp, su, b, e);
+}
+static int row_names(ZLVenv env, void *lp, char **n, char *s, int sp, int *su, int b, int e) {
+  return ZLVgetrowname(env, (ZLVlp)lp, n, s, sp, su, b, e);
+}
+static int arc_names(ZLVenv env, void *net, char **n, char *s, int sp, int *su, int b, int e) {
+  return ZLVNETgetarcname(env, (ZLVnet)net, n, s, sp, su, b, e);
+}
+static int node_names(ZLVenv env, void *net, char **n, char *s, int sp, int *su, int b, int e) {
+  return ZLVNETgetnodename(env, (ZLVnet)net, n, s, sp, su, b, e);
+}
+
+/* A name, or the default one of its 1-based number. */
+static const char *name_or_number(char **names, int k, const char *prefix, char *buf) {
+  if (names && names[k]) return names[k];
+  sprintf(buf, "%s%d", prefix, k + 1);
+  return buf;
+}
+
 /* ---- Network files ------------------------------------------------------ */
 
 /* Whether the name ends in .net or .min, before an optional .gz or .Z. */
@@ -511,13 +759,69 @@ static int is_network_file(const char *model) {
                       strncasecmp(model + len - 4, ".min", 4) == 0);
 }
 
+/* The flows as a text listing: each arc with its tail, head and flow. */
+static int write_flow_text(ZLVenv env, ZLVnet net, FILE *f) {
+  const int arcs = ZLVNETgetnumarcs(env, net), nodes = ZLVNETgetnumnodes(env, net);
+  double *x = malloc(((size_t)arcs + 1) * sizeof *x);
+  int *tail = malloc(((size_t)arcs + 1) * sizeof *tail);
+  int *head = malloc(((size_t)arcs + 1) * sizeof *head);
+  char *astore = NULL, *nstore = NULL, b1[32], b2[32], b3[32], text[64];
+  char **an = fetch_names(env, net, arc_names, arcs, &astore);
+  char **nn = fetch_names(env, net, node_names, nodes, &nstore);
+  int status = x && tail && head && an && nn ? 0 : ZLV_ERR_NO_MEMORY;
+  double objval = 0.0;
+  if (!status && arcs > 0) status = ZLVNETgetx(env, net, x, 0, arcs - 1);
+  if (!status && arcs > 0) status = ZLVNETgetarcnodes(env, net, tail, head, 0, arcs - 1);
+  if (!status) status = ZLVNETgetobjval(env, net, &objval);
+  if (!status) {
+    const int stat = ZLVNETgetstat(env, net);
+    if (!ZLVgetstatstring(env, stat, text)) snprintf(text, sizeof text, "status %d", stat);
+    fprintf(f, "Status      : %s (%d)\nObjective   : %.15g\n\n%-16s %-16s %-16s %s\n", text,
+            stat, objval, "Arc", "From", "To", "Flow");
+    for (int k = 0; k < arcs; ++k)
+      fprintf(f, "%-16s %-16s %-16s %.15g\n", name_or_number(an, k, "a", b1),
+              name_or_number(nn, tail[k], "", b2), name_or_number(nn, head[k], "", b3), x[k]);
+  }
+  free(x), free(tail), free(head), free(an), free(nn), free(astore), free(nstore);
+  return status;
+}
+
+/* Writes the flows of a network's solution; 0, or the exit code after a
+   message. */
+static int write_flows(ZLVenv env, ZLVnet net, const char *file) {
+  FILE *f = fopen(file, "w");
+  int status = 0;
+  if (!f) {
+    fprintf(stderr, "zlvsolve: cannot open '%s' for writing: %s\n", file, strerror(errno));
+    status = ZLV_ERR_FILE_WRITE_OPEN;
+  } else {
+    status = write_flow_text(env, net, f);
+    if (fclose(f) != 0 && !status) status = ZLV_ERR_FILE_WRITE_OPEN;
+  }
+  print_errors();
+  if (status == 0) return 0;
+  fprintf(stderr, "zlvsolve: could not write the flows to '%s'\n", file);
+  return EXIT_FAILED;
+}
+
+static int write_network_basis(ZLVenv env, ZLVnet net, const char *file) {
+  const int status = ZLVNETbasewrite(env, net, file);
+  print_errors();
+  if (status == 0) return 0;
+  fprintf(stderr, "zlvsolve: could not write the final basis to '%s'\n", file);
+  return EXIT_FAILED;
+}
+
 /* Reads and solves a network file by the network simplex; the exit code. */
 static int run_network(ZLVenv env, const Options *o) {
-  if (o->basis_in || o->basis_out || o->solution_out || o->method >= 0 || o->mip_start ||
-      o->order_in) {
+  if (o->basis_in || o->method >= 0 || o->mip_start || o->order_in) {
     fprintf(stderr,
-            "zlvsolve: -m, -b, -w, -o, -s and -r apply to LP and MIP models, not to network "
-            "files\n");
+            "zlvsolve: -m, -b, -s and -r apply to LP and MIP models, not to network files\n");
+    return EXIT_USAGE;
+  }
+  if (o->solution_out && solution_kind(o->solution_out) != SOL_TEXT) {
+    fprintf(stderr, "zlvsolve: -o '%s': a network's flows are written as .txt\n",
+            o->solution_out);
     return EXIT_USAGE;
   }
   if (o->time_limit >= 0.0) ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, o->time_limit);
@@ -543,6 +847,7 @@ static int run_network(ZLVenv env, const Options *o) {
       printf("Network %s: %d nodes, %d arcs (read in %.2f s)\n", o->model,
              ZLVNETgetnumnodes(env, net), ZLVNETgetnumarcs(env, net), read_time);
     start = now_seconds();
+    start_clock();
     status = ZLVNETprimopt(env, net);
     const double solve_time = now_seconds() - start;
     if (status == ZLV_ERR_BOUNDS_CONTRADICTORY) {
@@ -570,6 +875,10 @@ static int run_network(ZLVenv env, const Options *o) {
       printf("Iterations  : %d\n", ZLVNETgetitcnt(env, net));
       printf("Solve time  : %.3f s\n", solve_time);
       rc = v.exit_code;
+      if (o->basis_out && write_network_basis(env, net, o->basis_out) != 0 && rc == EXIT_OPTIMAL)
+        rc = EXIT_FAILED;
+      if (o->solution_out && write_flows(env, net, o->solution_out) != 0 && rc == EXIT_OPTIMAL)
+        rc = EXIT_FAILED;
     }
   }
   ZLVNETfreeprob(env, &net);
@@ -578,19 +887,6 @@ static int run_network(ZLVenv env, const Options *o) {
 }
 
 /* ---- The run ----------------------------------------------------------- */
-
-/* Sets up the channels: the log and warnings go to standard output unless
-   quiet, errors are collected and go to standard error either way. */
-static void set_up_channels(ZLVenv env, const Options *o) {
-  ZLVchannel error_channel = NULL;
-  ZLVgetchannels(env, NULL, NULL, &error_channel, NULL);
-  if (!o->quiet) {
-    ZLVsetintparam(env, ZLV_PARAM_SCREEN_OUTPUT, 1);
-    ZLVdelfpdest(env, error_channel, stdout);
-  }
-  ZLVaddfuncdest(env, error_channel, NULL, collect_error);
-  ZLVsetintparam(env, ZLV_PARAM_LP_DISPLAY, o->quiet ? 0 : o->display);
-}
 
 static int optimize(ZLVenv env, ZLVlp lp) {
   const int type = ZLVgetprobtype(env, lp);
@@ -673,19 +969,105 @@ static int write_solution(ZLVenv env, ZLVlp lp, const char *file) {
   return EXIT_FAILED;
 }
 
+/* Refuses, before the solve, an output the model's type has not: a MIP's
+   solution has no basis, and its file types are the text listing and the MIP
+   start; an LP has no MIP start.  0, or EXIT_USAGE after a message. */
+static int check_outputs(const Options *o, int mip) {
+  const int kind = o->solution_out ? solution_kind(o->solution_out) : SOL_UNKNOWN;
+  if (mip && o->basis_out) {
+    fprintf(stderr,
+            "zlvsolve: -w '%s': a mixed-integer solution has no basis to write; write the "
+            "incumbent with -o FILE.txt (its values) or -o FILE.mst (a MIP start)\n",
+            o->basis_out);
+    return EXIT_USAGE;
+  }
+  if (mip && o->solution_out && kind != SOL_TEXT && kind != SOL_MIP_START) {
+    fprintf(stderr,
+            "zlvsolve: -o '%s': a mixed-integer solution is written as .txt (its values) or "
+            ".mst (a MIP start)\n",
+            o->solution_out);
+    return EXIT_USAGE;
+  }
+  if (!mip && kind == SOL_MIP_START) {
+    fprintf(stderr,
+            "zlvsolve: -o '%s': a MIP start is written for mixed-integer models only; write "
+            "an LP's solution as .txt, .bin or .vec\n",
+            o->solution_out);
+    return EXIT_USAGE;
+  }
+  return 0;
+}
+
+/* The incumbent's values as a text listing: the status and objective, then
+   each column's value and each row's slack. */
+static int write_mip_text(ZLVenv env, ZLVlp lp, FILE *f, const double *x) {
+  const int n = ZLVgetnumcols(env, lp), m = ZLVgetnumrows(env, lp);
+  double *slack = malloc(((size_t)m + 1) * sizeof *slack);
+  char *cstore = NULL, *rstore = NULL, buf[32], text[64];
+  char **cn = fetch_names(env, lp, col_names, n, &cstore);
+  char **rn = fetch_names(env, lp, row_names, m, &rstore);
+  int status = slack && cn && rn ? 0 : ZLV_ERR_NO_MEMORY;
+  if (!status && m > 0) status = ZLVgetmipslack(env, lp, slack, 0, m - 1);
+  double objval = 0.0;
+  if (!status) status = ZLVgetmipobjval(env, lp, &objval);
+  if (!status) {
+    const int stat = ZLVgetstat(env, lp);
+    if (!ZLVgetstatstring(env, stat, text)) snprintf(text, sizeof text, "status %d", stat);
+    fprintf(f, "Status      : %s (%d)\nObjective   : %.15g\n\nColumn values:\n", text, stat,
+            objval);
+    for (int j = 0; j < n; ++j) fprintf(f, "%-16s %.15g\n", name_or_number(cn, j, "x", buf), x[j]);
+    fprintf(f, "\nRow slacks:\n");
+    for (int i = 0; i < m; ++i)
+      fprintf(f, "%-16s %.15g\n", name_or_number(rn, i, "c", buf), slack[i]);
+  }
+  free(slack), free(cn), free(rn), free(cstore), free(rstore);
+  return status;
+}
+
+/* Writes the incumbent of a MIP: a .mst name gets it as a MIP start file
+   (which -s reads back), a .txt name its values.  0, or the exit code after
+   a message. */
+static int write_mip_solution(ZLVenv env, ZLVlp lp, const char *file) {
+  const int n = ZLVgetnumcols(env, lp);
+  double *x = malloc(((size_t)n + 1) * sizeof *x);
+  int *ind = malloc(((size_t)n + 1) * sizeof *ind);
+  int status = x && ind ? 0 : ZLV_ERR_NO_MEMORY;
+  if (!status && n > 0) status = ZLVgetmipx(env, lp, x, 0, n - 1);
+  if (status == ZLV_ERR_NO_INT_SOLUTION) {
+    error_text[0] = '\0';
+    fprintf(stderr, "zlvsolve: no integer solution was found: nothing written to '%s'\n", file);
+  } else if (!status && solution_kind(file) == SOL_MIP_START) {
+    for (int j = 0; j < n; ++j) ind[j] = j;
+    status = ZLVcopymipstart(env, lp, n, ind, x);
+    if (!status) status = ZLVmstwrite(env, lp, file);
+  } else if (!status) {
+    FILE *f = fopen(file, "w");
+    if (!f) {
+      fprintf(stderr, "zlvsolve: cannot open '%s' for writing: %s\n", file, strerror(errno));
+      status = ZLV_ERR_FILE_WRITE_OPEN;
+    } else {
+      status = write_mip_text(env, lp, f, x);
+      if (fclose(f) != 0 && !status) status = ZLV_ERR_FILE_WRITE_OPEN;
+    }
+  }
+  free(x), free(ind);
+  print_errors();
+  if (status == 0) return 0;
+  fprintf(stderr, "zlvsolve: could not write the solution to '%s'\n", file);
+  return EXIT_FAILED;
+}
+
 static int run(ZLVenv env, const Options *o) {
   int status = 0;
   if (o->method >= 0) ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, o->method);
   if (o->time_limit >= 0.0) ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, o->time_limit);
   if (o->iteration_limit >= 0) ZLVsetintparam(env, ZLV_PARAM_ITERATION_LIMIT, o->iteration_limit);
   if (o->presolve >= 0) ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, o->presolve);
+  if (o->threads > 0) ZLVsetintparam(env, ZLV_PARAM_MIP_THREADS, o->threads);
+  if (o->rel_gap >= 0.0) ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, o->rel_gap);
+  if (o->abs_gap >= 0.0) ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, o->abs_gap);
+  if (o->node_limit >= 0) ZLVsetintparam(env, ZLV_PARAM_NODE_LIMIT, o->node_limit);
   print_errors();
-  if (o->threads > 0 && ZLVsetintparam(env, ZLV_PARAM_MIP_THREADS, o->threads) != 0) {
-    print_errors();
-    fprintf(stderr, "zlvsolve: -j %d: the search takes from 1 thread to one per processor\n",
-            o->threads);
-    return EXIT_USAGE;
-  }
 
   ZLVlp lp = ZLVcreateprob(env, &status, "zlvsolve");
   if (!lp) {
@@ -704,11 +1086,14 @@ static int run(ZLVenv env, const Options *o) {
     /* reported */
   } else if ((rc = read_mip_files(env, lp, o)) != 0) {
     /* reported */
+  } else if ((rc = check_outputs(o, ZLVgetprobtype(env, lp) == ZLV_PROB_MIP)) != 0) {
+    /* reported */
   } else {
     if (!o->quiet)
       printf("Model %s: %d rows, %d columns, %d nonzeros (read in %.2f s)\n", o->model,
              ZLVgetnumrows(env, lp), ZLVgetnumcols(env, lp), ZLVgetnumnz(env, lp), read_time);
     start = now_seconds();
+    start_clock();
     status = optimize(env, lp);
     if (status == ZLV_ERR_PRESOLVE_INF_OR_UNBD || status == ZLV_ERR_PRESOLVE_INFEASIBLE) {
       /* Presolve proves infeasibility or unboundedness without a solution to
@@ -745,12 +1130,22 @@ static int run(ZLVenv env, const Options *o) {
       printf("Objective   : none\n");
       printf("Solve time  : %.3f s\n", solve_time);
       rc = EXIT_UNBOUNDED;
+    } else if (status != 0 && interrupted) {
+      /* Stopped in a step that reports the stop as an error (presolve). */
+      error_text[0] = '\0';
+      printf("Result      : interrupted by Ctrl-C before a solution was found\n");
+      printf("Objective   : none\n");
+      printf("Solve time  : %.3f s\n", solve_time);
+      rc = EXIT_STOPPED;
     } else if (status != 0) {
       print_errors();
       fprintf(stderr, "zlvsolve: the optimizer failed on '%s'\n", o->model);
       rc = EXIT_FAILED;
     } else if (ZLVgetprobtype(env, lp) == ZLV_PROB_MIP) {
       rc = print_mip_result(env, lp, solve_time);
+      if (o->solution_out && write_mip_solution(env, lp, o->solution_out) != 0 &&
+          rc == EXIT_OPTIMAL)
+        rc = EXIT_FAILED;
     } else {
       rc = print_result(env, lp, solve_time);
       if (o->basis_out && write_final_basis(env, lp, o->basis_out) != 0 && rc == EXIT_OPTIMAL)
@@ -765,7 +1160,8 @@ static int run(ZLVenv env, const Options *o) {
 }
 
 int main(int argc, char **argv) {
-  Options o = {-1, 1, 0, -1, -1.0, -1, 0, NULL, NULL, NULL, NULL, NULL, NULL};
+  Options o = {.method = -1, .display = 1, .presolve = -1, .time_limit = -1.0,
+               .iteration_limit = -1, .rel_gap = -1.0, .abs_gap = -1.0, .node_limit = -1};
   int rc = parse_options(argc, argv, &o);
   if (rc >= 0) return rc;
   rc = check_model_file(o.model);
@@ -778,6 +1174,7 @@ int main(int argc, char **argv) {
     return EXIT_FAILED;
   }
   set_up_channels(env, &o);
+  set_up_callbacks(env, &o);
   rc = is_network_file(o.model) ? run_network(env, &o) : run(env, &o);
   fflush(stdout);
   ZLVcloseZOLVA(&env);

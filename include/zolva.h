@@ -561,7 +561,8 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 #define ZLV_PARAM_MIP_DISPLAY                2012
 /* Nodes between two lines of the MIP log. Default 100, range 1 to ZLV_NO_LIMIT. */
 #define ZLV_PARAM_MIP_INTERVAL               2013
-/* Threads of the MIP search; below 2 the search is sequential. Default the processor count,
+/* Threads of the MIP search; below 2 the search is sequential.  The processor count is the
+   number of processors the process may run on (its CPU set). Default the processor count,
    range 1 to the processor count. */
 #define ZLV_PARAM_MIP_THREADS                2014
 /* The search ends after this many integer solutions. Default ZLV_NO_LIMIT, range 1 to
@@ -2099,8 +2100,7 @@ ZLV_EXPORT int ZLVmpsrevise(ZLVenv env, ZLVlp lp, const char *filename);
    Returns 0 when the search ended with a status, 1009 (no problem), 3003 (not
    a MIP), 3011 (an integer column fixed at a fractional value), 1001 (also
    for a search tree that was lost: status 116 or 117), or the error that
-   ended the search (status 109 or 110).  Until branching is built, a root LP
-   that is not integral ends with status 110 and 1292. */
+   ended the search (status 109 or 110). */
 ZLV_EXPORT int ZLVmipopt(ZLVenv env, ZLVlp lp);
 
 /* Writes the search of lp (finished or stopped by a limit) to a tree file

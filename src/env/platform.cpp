@@ -1,5 +1,6 @@
 #include "env/platform.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +19,17 @@ uint32_t plat_tick_ms() {
   return static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
+// The processors this process may run on: its CPU set (taskset, cgroup
+// cpusets and container limits shrink it), else those online.
 int plat_processor_count() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n >= 1) return n;
+  }
+#endif
   long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n < 1 ? 1 : static_cast<int>(n);
 }

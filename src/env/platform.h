@@ -6,7 +6,7 @@
 
 // Millisecond tick counter, truncated to 32 bits (wraps after ~49.7 days).
 uint32_t plat_tick_ms();
-// Number of processors online (at least 1).
+// Number of processors the process may run on (at least 1).
 int plat_processor_count();
 
 // Worker threads: start a thread running fn(arg); join waits for it.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -24,6 +25,7 @@ namespace {
 // Prefix of a range column's name: "Rg" and the name of its row.
 constexpr char kRangePrefix[] = "Rg";
 constexpr int kRangeNameMax = 255;  // characters of the row name kept
+constexpr size_t kFileNameMax = 255;  // characters of the file name in the comment
 
 // The problem's column names followed by the range columns' names.
 int named_columns(const ProblemData *d, char **rownames, WriteNames *cols) {
@@ -52,9 +54,23 @@ int named_columns(const ProblemData *d, char **rownames, WriteNames *cols) {
   return 0;
 }
 
+// The comment line naming the file: its last component only, so that the
+// file reads the same wherever it was written, and a name too long for one
+// line goes on in further comment lines of at most 79 characters.
+void write_name_comment(ZLVchannel channel, const char *filename) {
+  const char *slash = std::strrchr(filename, '/');
+  const std::string name = std::string(slash ? slash + 1 : filename).substr(0, kFileNameMax);
+  constexpr char kHead[] = "\\Problem name: ";
+  constexpr size_t kFirst = kLpLineWidth - (sizeof kHead - 1), kMore = kLpLineWidth - 1;
+  ZLVmsg(channel, "%s%s\n", kHead, name.substr(0, kFirst).c_str());
+  for (size_t at = kFirst; at < name.size(); at += kMore)
+    ZLVmsg(channel, "\\%s\n", name.substr(at, kMore).c_str());
+  ZLVmsgstr(channel, "\n");
+}
+
 // Writes the file; the channel's only destination is the open file.
 int write_sections(Problem *lp, ZLVchannel channel, const char *filename, const LpNames &names) {
-  ZLVmsg(channel, "\\Problem name: %.255s\n\n", filename);
+  write_name_comment(channel, filename);
   int st = lp_write_objective(lp, channel, &names);
   if (!st) st = lp_write_constraints(lp, channel, &names);
   if (!st) st = lp_write_bounds_and_types(lp, channel, &names);

@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -334,8 +335,10 @@ int presolve_row_pair(Environment *env, PresolveRecord *rec, ParallelWork &work,
   // left to the optimizer.
   if (std::fabs(gap) <= rec->feas_tol) return 0;
   if (presolve_diagnostics_on(env)) {
+    // A generated name lives in one buffer of the environment.
+    const std::string first = pre_row_name(env, rec, p);
     ZLVmsg(env->results_channel, "Constraints '%.255s' and '%.255s' are inconsistent.\n",
-           pre_row_name(env, rec, p), pre_row_name(env, rec, q));
+           first.c_str(), pre_row_name(env, rec, q));
   }
   return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
 }

@@ -20,6 +20,7 @@
 // measured from.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "env/channel.h"
@@ -64,10 +65,16 @@ struct Pair {
                                rec->colcnt[c], rec->obj[c], upper ? PRE_AT_UPPER : PRE_AT_LOWER);
   }
 
+  // The pair's direction improves the objective without end: a feasible
+  // problem is unbounded, but the problem may as well be infeasible.  Only
+  // a pair with ratio 1 is a pair of duplicates.  (A generated name lives in
+  // one buffer of the environment: the first is copied before the second.)
   int unbounded() const {
     if (presolve_diagnostics_on(env)) {
-      ZLVmsg(env->results_channel, "Duplicate columns %.255s and %.255s make problem unbounded.\n",
-             pre_column_name(env, rec, j), pre_column_name(env, rec, k));
+      const std::string first = pre_column_name(env, rec, j);
+      ZLVmsg(env->results_channel,
+             "%s columns %.255s and %.255s make problem unbounded or infeasible.\n",
+             r == 1.0 ? "Duplicate" : "Parallel", first.c_str(), pre_column_name(env, rec, k));
     }
     return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
   }

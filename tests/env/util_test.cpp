@@ -1,6 +1,7 @@
 // Allocator, files, clock, random numbers, range messages, sorts and strings.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -327,6 +328,32 @@ TEST(Utilities, ClockSurvivesTheTickWrap) {
   EXPECT_GE(thread_count(1000, 0), 1);
   EXPECT_EQ(thread_count(1, 0), 1);
   EXPECT_EQ(thread_count(0, 0), 1);
+}
+
+// The thread counts follow the CPU set the process may run on (as under
+// taskset), not the processors the machine has.
+TEST(Utilities, ThreadCountsFollowTheCpuSet) {
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &saved)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int count = thread_count(1000, 0);
+  int def = 0, low = 0, high = 0, value = 0;
+  {
+    EnvFixture f;
+    ZLVinfointparam(f.env, ZLV_PARAM_MIP_THREADS, &def, &low, &high);
+    ZLVgetintparam(f.env, ZLV_PARAM_MIP_THREADS, &value);
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(def, 1);
+  EXPECT_EQ(high, 1);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(thread_count(1000, 0), CPU_COUNT(&saved));
 }
 
 TEST(Utilities, CheckBeginEndPrintsBothLines) {

@@ -369,8 +369,9 @@ TEST_F(LpReadTest, QuadraticTerms) {
   clear_messages();
   const std::string file = write_file("q.lp", "minimize\n [ x ^ 2 ]\nend\n");
   ASSERT_EQ(a.read(env(), file, LpArrays::kTypes), 0);
-  EXPECT_EQ(warnings.text,
-            "Problem " + file + " contains quadratic objective coefficients, ignored.\n");
+  // The message cuts the name at 255 characters (a deep test folder passes it).
+  EXPECT_EQ(warnings.text, "Problem " + file.substr(0, 255) +
+                               " contains quadratic objective coefficients, ignored.\n");
 }
 
 TEST_F(LpReadTest, EmptyModelAndExtraRoom) {

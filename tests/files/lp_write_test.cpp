@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -49,9 +52,8 @@ SmallModel two_columns() {
 TEST_F(LpWriteTest, SmallModelExactly) {
   lp = two_columns().load(env());
   ASSERT_NE(lp, nullptr);
-  const std::string path = test_tmp_dir() + "/m.lp";
-  EXPECT_EQ(write(), "\\Problem name: " + path +
-                         "\n\nMinimize\n obj: x + 2 y\nSubject To\n c1: x + y >= 1\nBounds\n"
+  EXPECT_EQ(write(), "\\Problem name: m.lp"
+                     "\n\nMinimize\n obj: x + 2 y\nSubject To\n c1: x + y >= 1\nBounds\n"
                          " 0 <= x <= 4\nEnd\n");
   EXPECT_TRUE(warnings.text.empty());
 }
@@ -211,6 +213,26 @@ TEST_F(LpWriteTest, LongLinesWrapAtColumn79) {
   EXPECT_GE(continued, 2);
   ASSERT_EQ(lines[3].rfind(" obj: column0 + 2 column1", 0), 0u) << lines[3];
   EXPECT_EQ(lines[4].rfind(" + ", 0), 0u) << lines[4];  // the objective continues
+}
+
+// The file does not depend on the folder it was written in, and a long file
+// name goes on in further comment lines within 79 characters.
+TEST_F(LpWriteTest, NameCommentIgnoresTheFolderAndWraps) {
+  lp = two_columns().load(env());
+  ASSERT_NE(lp, nullptr);
+  const std::string deep = std::string(120, 'd');
+  ASSERT_EQ(mkdir((test_tmp_dir() + "/" + deep).c_str(), 0755) == 0 || errno == EEXIST, true);
+  EXPECT_EQ(write(false, deep + "/m.lp"), write(false, "m.lp"));
+
+  const std::string name = std::string(150, 'n') + ".lp";
+  const std::vector<std::string> lines = lines_of(write(false, name));
+  std::string joined = lines[0].substr(std::strlen("\\Problem name: "));
+  size_t k = 1;
+  for (; k < lines.size() && lines[k].rfind('\\', 0) == 0; ++k) joined += lines[k].substr(1);
+  EXPECT_EQ(joined, name);
+  EXPECT_GE(k, 3u);
+  for (const std::string &l : lines) EXPECT_LE(l.size(), 79u) << l;
+  EXPECT_EQ(lines[k], "");
 }
 
 TEST_F(LpWriteTest, GeneratedNamesAndObjectiveLabels) {

@@ -488,8 +488,9 @@ TEST_F(MpsReadTest, LinearReaderIgnoresIntegerDeclarations) {
                        nullptr, nullptr, &pn, &on, &hn, &gn, &bn, &cn, &cst, &rn, &rst, nullptr, nullptr, &cs, &rs,
                        &ns, nullptr, nullptr, &cns, &rns, nullptr),
             0);
-  EXPECT_EQ(warnings.text,
-            "Problem " + path + " contains integer variable declarations, ignored.\n");
+  // The message cuts the name at 255 characters (a deep test folder passes it).
+  EXPECT_EQ(warnings.text, "Problem " + path.substr(0, 255) +
+                               " contains integer variable declarations, ignored.\n");
   EXPECT_EQ(ub[0], 1.0);
   for (void *p : {static_cast<void *>(obj), static_cast<void *>(rhs), static_cast<void *>(val),
                   static_cast<void *>(lb), static_cast<void *>(ub), static_cast<void *>(sense),

@@ -87,6 +87,8 @@ TEST_F(PresolveTest, ParallelColumns) {
        ZLV_ERR_PRESOLVE_INF_OR_UNBD, 0, 0},
       {"one lower bound, unbounded the other way", 0, kInf, -kInf, kInf, 1, 1, 2, 10,
        ZLV_ERR_PRESOLVE_INF_OR_UNBD, 0, 0},
+      {"duplicates, other costs", -kInf, kInf, -kInf, kInf, 2, 1, 1, 10,
+       ZLV_ERR_PRESOLVE_INF_OR_UNBD, 0, 0},
       {"one lower bound", 0, kInf, -kInf, kInf, 3, 1, 2, 10, 0, PS_COLUMN_AT_LOWER, 0},
       {"boxed and free: the bound nearer 0", -3, 2, -kInf, kInf, 2, 1, 2, 10, 0,
        PS_COLUMN_AT_UPPER, 0},
@@ -110,7 +112,10 @@ TEST_F(PresolveTest, ParallelColumns) {
                  true);
     ASSERT_EQ(presolve_duplicate_columns(env(), rec()), c.status);
     if (c.status != 0) {
-      EXPECT_EQ(results.text, "Duplicate columns c0 and c1 make problem unbounded.\n");
+      // Parallel columns are duplicates only with ratio 1; the problem may be
+      // infeasible as well.
+      EXPECT_EQ(results.text, std::string(c.r == 1 ? "Duplicate" : "Parallel") +
+                                  " columns c0 and c1 make problem unbounded or infeasible.\n");
       continue;
     }
     EXPECT_EQ(records(), c.kind ? 1 : 0);
@@ -118,6 +123,17 @@ TEST_F(PresolveTest, ParallelColumns) {
     ASSERT_NE(find(c.kind, c.index), nullptr);
     EXPECT_EQ(rec()->cols_gone, 1);
   }
+}
+
+// Without names both members of a pair are named by their generated names.
+TEST_F(PresolveTest, PairMessagesWithGeneratedNames) {
+  working_copy({1, {1, 1}, {{1, 1}, {2, 2}}, {4, 9}, "LG", {0, 0}, {10, 10}, {}});
+  ASSERT_EQ(presolve_duplicate_rows(env(), rec()), ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+  EXPECT_EQ(results.text, "Constraints 'c1' and 'c2' are inconsistent.\n");
+  results.text.clear();
+  working_copy({1, {1, 1}, {{2, 1}, {4, 2}}, {10, -10}, "LG", {-kInf, -kInf}, {kInf, kInf}, {}});
+  ASSERT_EQ(presolve_duplicate_columns(env(), rec()), ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+  EXPECT_EQ(results.text, "Parallel columns x1 and x2 make problem unbounded or infeasible.\n");
 }
 
 TEST_F(PresolveTest, MergedParallelColumns) {

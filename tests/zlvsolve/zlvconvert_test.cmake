@@ -36,10 +36,14 @@ if(NOT code EQUAL 1 OR NOT out STREQUAL "" OR
    NOT err MATCHES "Could not open file 'absent\\.mps'.*cannot read model file 'absent\\.mps'")
   string(APPEND bad " missing input: exit ${code}, stdout '${out}', stderr '${err}';")
 endif()
-convert("${DATA}/afiro.mps" out.xyz)
-if(NOT code EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "'out\\.xyz'.*MPS, LP, SAV")
-  string(APPEND bad " unknown output type: exit ${code}, stdout '${out}', stderr '${err}';")
-endif()
+# A type that is not known is a bad command line (exit 2), from a TYPE or
+# from OUT's extension.
+foreach(args "out.xyz" "out.mps;XYZ")
+  convert("${DATA}/afiro.mps" ${args})
+  if(NOT code EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "'out\\.(xyz|mps)'.*MPS, LP, SAV")
+    string(APPEND bad " unknown output type '${args}': exit ${code}, stdout '${out}', stderr '${err}';")
+  endif()
+endforeach()
 
 # Every type written reads back and solves to afiro's optimum.
 # FILE or FILE:TYPE.
@@ -58,6 +62,21 @@ foreach(case afiro.lp afiro.mps.gz afiro.sav generic.lp:RLP generic.mps:RMP)
   execute_process(COMMAND "${ZLVSOLVE}" -q ${file} WORKING_DIRECTORY "${WORK}"
     RESULT_VARIABLE c OUTPUT_VARIABLE o ERROR_VARIABLE e)
   if(NOT c EQUAL 0 OR NOT o MATCHES "Objective   : -464\\.75314")
+    string(APPEND bad " solving ${file}: exit ${c}, stdout '${o}', stderr '${e}';")
+  endif()
+endforeach()
+
+# A network file (DIMACS) is written as a network or as an LP, each of
+# which solves to the network's optimum.
+foreach(file seed.lp seed_copy.min seed.net)
+  convert("${DATA}/seed.min" ${file})
+  if(NOT code EQUAL 0)
+    string(APPEND bad " writing ${file} from seed.min: exit ${code}, stderr '${err}';")
+    continue()
+  endif()
+  execute_process(COMMAND "${ZLVSOLVE}" -q ${file} WORKING_DIRECTORY "${WORK}"
+    RESULT_VARIABLE c OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  if(NOT c EQUAL 0 OR NOT o MATCHES "Objective   : 2001\n")
     string(APPEND bad " solving ${file}: exit ${c}, stdout '${o}', stderr '${e}';")
   endif()
 endforeach()

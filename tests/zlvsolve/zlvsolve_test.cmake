@@ -3,6 +3,7 @@
 # Every case that fails also runs with -q: its errors must read the same.
 # Input: ZLVSOLVE (the program), DATA (tests/data), HERE (this folder), WORK
 # (a scratch folder).
+cmake_policy(SET CMP0057 NEW)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/dir.mps")
 file(WRITE "${WORK}/empty.mps" "")
@@ -46,9 +47,13 @@ function(check name)
   if(DEFINED C_OUT AND NOT out MATCHES "${C_OUT}")
     string(APPEND bad " stdout does not match '${C_OUT}';")
   endif()
-  if(C_ERR STREQUAL "" AND NOT err STREQUAL "")
-    string(APPEND bad " stderr not empty;")
-  elseif(NOT C_ERR STREQUAL "" AND NOT err MATCHES "${C_ERR}")
+  # ERR "" leaves C_ERR undefined and lists ERR among the keywords without
+  # a value.
+  if("ERR" IN_LIST C_KEYWORDS_MISSING_VALUES)
+    if(NOT err STREQUAL "")
+      string(APPEND bad " stderr not empty;")
+    endif()
+  elseif(DEFINED C_ERR AND NOT err MATCHES "${C_ERR}")
     string(APPEND bad " stderr does not match '${C_ERR}';")
   endif()
   if(NOT C_CODE EQUAL 0 AND NOT C_ARGS MATCHES "^-q;")
@@ -66,10 +71,19 @@ endfunction()
 # Results: what the model is, the objective only for a feasible solution.
 check(optimal ARGS ${DATA}/afiro.mps CODE 0
   OUT "Result      : optimal\nObjective   : -464\\.75314" ERR "")
-check(infeasible ARGS ${HERE}/infeasible.mps CODE 4
-  OUT "Result      : infeasible[^\n]*\nObjective   : none" ERR "")
-check(unbounded ARGS ${HERE}/unbounded.mps CODE 5
-  OUT "Result      : no finite optimum: the model is unbounded[^\n]*\nObjective   : none" ERR "")
+# The verdict is said once; the method's status below it agrees with it
+# (the dual simplex names its dual problem).
+foreach(case "infeasible;4;infeasible: no point[^\n]*;infeasible \\(2\\)|dual simplex: dual unbounded \\(3\\)"
+              "unbounded;5;(no finite optimum: the model is unbounded|unbounded: the objective improves)[^\n]*;unbounded \\(3\\)|dual simplex: dual infeasible \\(2\\)")
+  list(GET case 0 model)
+  list(GET case 1 code)
+  list(GET case 2 result)
+  list(GET case 3 status)
+  foreach(method 0 1 2)
+    check(${model}_m${method} ARGS -m ${method} ${HERE}/${model}.mps CODE ${code}
+      OUT "Result      : ${result}\nObjective   : none\nStatus      : (${status})\n" ERR "")
+  endforeach()
+endforeach()
 # Bounds that contradict each other make an infeasible model, with or
 # without presolve, from either file type.
 file(WRITE "${WORK}/crossed.lp" "Minimize\n obj: x + y\nSubject To\n c: x + y >= 1\nBounds\n x >= 5\n x <= 2\nEnd\n")
@@ -87,7 +101,7 @@ foreach(case "crossed.lp;x;5;2" "crossed.mps;y;3;1")
 endforeach()
 check(solved_cover ARGS -q cover.mps CODE 0 OUT "Result      : optimal\nObjective   : " ERR "")
 check(iteration_limit ARGS -q -i 30 cover.mps CODE 6
-  OUT "Result      : stopped by the iteration limit, before a feasible solution was found\nDual bound  : [^\n]*not the value of a solution\\)\nStatus      : iteration limit exceeded, feasible \\(5\\), in the terms of the dual simplex"
+  OUT "Result      : stopped by the iteration limit, before a feasible solution was found\nDual bound  : [^\n]*not the value of a solution\\)\nStatus      : dual simplex: iteration limit exceeded, dual feasible \\(5\\)\n"
   ERR "")
 check(bad_iterations ARGS -i x cover.mps CODE 2 OUT "^$" ERR "-i takes a whole number")
 file(ARCHIVE_CREATE OUTPUT "${WORK}/afiro.mps.gz" PATHS "${DATA}/afiro.mps"
@@ -113,8 +127,22 @@ check(network_method ARGS -q -m 3 ${DATA}/afiro.mps CODE 0 OUT "Objective   : -4
 check(dimacs_file ARGS ${DATA}/seed.min CODE 0
   OUT "Network [^\n]*seed.min: 3 nodes, 3 arcs[^\n]*\n.*Result      : optimal\nObjective   : 2001\n" ERR "")
 check(net_file ARGS -q ${DATA}/seed.net CODE 0 OUT "Result      : optimal\nObjective   : 5\\.6\n" ERR "")
-check(network_file_lp_option ARGS -w x.bas ${DATA}/seed.min CODE 2 OUT "^$"
-  ERR "-m, -b, -w, -o, -s and -r apply to LP and MIP models, not to network files")
+check(network_file_lp_option ARGS -b x.bas ${DATA}/seed.min CODE 2 OUT "^$"
+  ERR "-m, -b, -s and -r apply to LP and MIP models, not to network files")
+# A network's flows and basis are written; other solution files are refused
+# before the solve.
+check(network_outputs ARGS -q -o flows.txt -w net.bas ${DATA}/seed.min CODE 0 OUT "Objective   : 2001\n"
+  ERR "^Default arc  names a1, a2 \\.\\.\\. being created\\.\nDefault node names")
+file(READ "${WORK}/flows.txt" flows)
+if(NOT flows MATCHES "Objective   : 2001\n\nArc +From +To +Flow\n(a?[0-9]+ +[0-9]+ +[0-9]+ +[-0-9.e+]+\n)+$")
+  message(SEND_ERROR "network_outputs: flows.txt reads '${flows}'")
+endif()
+file(READ "${WORK}/net.bas" net_basis)
+if(NOT net_basis MATCHES "^NAME.*ENDATA")
+  message(SEND_ERROR "network_outputs: net.bas reads '${net_basis}'")
+endif()
+check(network_bad_output ARGS -o flows.vec ${DATA}/seed.min CODE 2 OUT "^$"
+  ERR "-o 'flows\\.vec': a network's flows are written as \\.txt")
 check(method_not_built ARGS -q -m 4 ${DATA}/afiro.mps CODE 1
   ERR "^zlvsolve: the barrier method \\(-m 4\\) is not built yet[^\n]*\n$")
 
@@ -126,7 +154,8 @@ check(not_mps ARGS junk.mps CODE 3
   ERR "Line 1: No NAME section\\.\nzlvsolve: 'junk.mps' is not an MPS file")
 check(not_gzip ARGS plain.mps.gz CODE 3
   ERR "^ZOLVA Error  1425: Could not read file 'plain.mps.gz': the file is not in gzip or compress \\(\\.Z\\) format\\.\nzlvsolve: cannot read model file 'plain.mps.gz'\n$")
-check(no_endata ARGS -q cut.mps CODE 0 OUT "Result      : optimal" ERR "")
+# Warnings of the reader go to standard error, also under -q.
+check(no_endata ARGS -q cut.mps CODE 0 OUT "Result      : optimal" ERR "'ENDATA' missing")
 
 # LP files, plain and compressed.
 file(WRITE "${WORK}/small.lp" "Maximize\n profit: 3 x + 2 y\nSubject To\n cap: x + y <= 4\n mix: x + 3 y <= 6\n x <= 3\nEnd\n")
@@ -150,16 +179,59 @@ check(mip_start_and_order ARGS -s knap.mst -r knap.ord knap.lp CODE 0
   OUT "MIP start values provide initial solution\\..*Objective   : 12\n" ERR "")
 check(mip_bad_order ARGS -r bad.ord knap.lp CODE 3
   ERR "Unrecognized direction 'UX'.*could not read the priority order file 'bad\\.ord'")
-# The search's threads: one, or more than the processors (refused before
-# the solve).
+# The search's threads: from one to one per processor the process may run
+# on, as the parameter takes them; more are refused before the solve, with
+# that range.
+execute_process(COMMAND nproc OUTPUT_VARIABLE processors OUTPUT_STRIP_TRAILING_WHITESPACE)
 check(mip_one_thread ARGS -q -j 1 knap.lp CODE 0 OUT "Result      : optimal\nObjective   : 12\n" ERR "")
-check(mip_too_many_threads ARGS -j 100000 knap.lp CODE 2 OUT "^$"
-  ERR "Parameter value too big.*-j 100000: the search takes from 1 thread to one per processor")
+check(mip_all_threads ARGS -q -j ${processors} knap.lp CODE 0 OUT "Objective   : 12\n" ERR "")
+math(EXPR too_many "${processors} + 1")
+check(mip_too_many_threads ARGS -j ${too_many} knap.lp CODE 2 OUT "^$"
+  ERR "^zlvsolve: -j takes a whole number from 1 to ${processors}, not '${too_many}'\n$")
 check(mip_bad_threads ARGS -j 0 knap.lp CODE 2 ERR "-j takes a whole number from 1")
+# Under a CPU set of one processor the search takes one thread, and -j says so.
+find_program(TASKSET taskset)
+if(TASKSET)
+  execute_process(COMMAND "${TASKSET}" -c 0 "${ZLVSOLVE}" -j 2 knap.lp WORKING_DIRECTORY "${WORK}"
+    RESULT_VARIABLE code ERROR_VARIABLE err OUTPUT_QUIET)
+  if(NOT code EQUAL 2 OR NOT err MATCHES "-j takes a whole number from 1 to 1, not '2'")
+    message(SEND_ERROR "threads under taskset: exit ${code}, stderr '${err}'")
+  endif()
+endif()
+# Gaps and a node limit.
+check(mip_node_limit ARGS -q -p 0 -n 0 knap.lp CODE 6
+  OUT "Result      : stopped by the node limit[^\n]*\n.*Status      : node limit exceeded" ERR "")
+check(mip_gaps ARGS -q -g 0.5 -a 100 knap.lp CODE 0 OUT "Result      : optimal" ERR "")
+foreach(case "-g;2;a relative gap from 0 to 1" "-a;-1;an absolute gap from 0 to 1e20"
+             "-n;x;a whole number from 0")
+  list(GET case 0 option)
+  list(GET case 1 value)
+  list(GET case 2 words)
+  check(mip_bad${option} ARGS ${option} ${value} knap.lp CODE 2 OUT "^$" ERR "${option} takes ${words}")
+endforeach()
+# The incumbent is written as a MIP start, which starts the next solve, or
+# as a listing of its values; a basis or an LP's file types are refused
+# before the solve, as is a MIP start of an LP.
+check(mip_write_start ARGS -q -o best.mst knap.lp CODE 0 OUT "Objective   : 12\n" ERR "")
+check(mip_read_written_start ARGS -s best.mst knap.lp CODE 0
+  OUT "MIP start values provide initial solution\\..*Objective   : 12\n" ERR "")
+check(mip_write_values ARGS -q -o best.txt knap.lp CODE 0 OUT "Objective   : 12\n" ERR "")
+file(READ "${WORK}/best.txt" values)
+if(NOT values MATCHES "Objective   : 12\n\nColumn values:\na +[01]\nb +[01]\nc +[01]\nd +[01]\n\nRow slacks:\nw +[0-9]+\n$")
+  message(SEND_ERROR "mip_write_values: best.txt reads '${values}'")
+endif()
+check(mip_no_basis ARGS -w best.bas knap.lp CODE 2 OUT "^$"
+  ERR "-w 'best\\.bas': a mixed-integer solution has no basis")
+check(mip_no_vector ARGS -o best.vec knap.lp CODE 2 OUT "^$"
+  ERR "-o 'best\\.vec': a mixed-integer solution is written as \\.txt")
+check(lp_no_mip_start ARGS -q -o afiro.mst ${DATA}/afiro.mps CODE 2 OUT "^$"
+  ERR "a MIP start is written for mixed-integer models only")
 check(mip_files_on_lp ARGS -s knap.mst ${DATA}/afiro.mps CODE 2 ERR "-s and -r apply to MIP models only")
 file(WRITE "${WORK}/knap_none.lp" "Maximize\n v: a + b\nSubject To\n w: 2 a + 2 b = 3\nBinaries\n a b\nEnd\n")
 check(mip_infeasible ARGS -q -p 0 knap_none.lp CODE 4
   OUT "Result      : infeasible: no integer point[^\n]*\nObjective   : none\nBest bound  : none\nGap         : none\n" ERR "")
+check(mip_nothing_to_write ARGS -q -p 0 -o none.mst knap_none.lp CODE 4
+  ERR "no integer solution was found: nothing written to 'none\\.mst'")
 file(WRITE "${WORK}/mip_ray.lp" "Maximize\n v: a + x\nSubject To\n w: a - x <= 1\nGenerals\n a x\nEnd\n")
 check(mip_unbounded ARGS -q -p 0 mip_ray.lp CODE 5
   OUT "Result      : no finite optimum: the continuous relaxation is unbounded" ERR "")
@@ -179,3 +251,41 @@ check(missing_basis ARGS -b absent.bas ${DATA}/afiro.mps CODE 3
 check(bad_solution_type ARGS -o sol.csv ${DATA}/afiro.mps CODE 2 OUT "^$"
   ERR "-o 'sol.csv': .*\\.txt.*\\.bin.*\\.vec")
 check(solution_report ARGS -q -o sol.txt ${DATA}/afiro.mps CODE 0 OUT "Objective   : -464\\.75314" ERR "")
+
+# Ctrl-C: the first SIGINT stops the search through its callback and the
+# summary shows the incumbent.  A market-split model (4 rows, 30 binaries
+# with coefficients below 1000, slacks in the objective) keeps the search
+# busy for far longer than the test: almost surely no point meets every row
+# exactly, so the bound 0 of the relaxation never meets the incumbent; and
+# any point with its slacks is feasible, so an incumbent comes at once.
+set(split "Minimize\n obj:")
+foreach(i RANGE 3)
+  string(APPEND split " + p${i} + m${i}")
+endforeach()
+string(APPEND split "\nSubject To\n")
+set(seed 12345)
+foreach(i RANGE 3)
+  string(APPEND split " r${i}:")
+  set(total 0)
+  foreach(j RANGE 29)
+    math(EXPR seed "(${seed} * 1103515245 + 12345) % 2147483648")
+    math(EXPR a "(${seed} / 65536) % 1000")
+    math(EXPR total "${total} + ${a}")
+    string(APPEND split " + ${a} x${j}")
+  endforeach()
+  math(EXPR half "${total} / 2")
+  string(APPEND split " + p${i} - m${i} = ${half}\n")
+endforeach()
+string(APPEND split "Binaries\n")
+foreach(j RANGE 29)
+  string(APPEND split " x${j}")
+endforeach()
+string(APPEND split "\nEnd\n")
+file(WRITE "${WORK}/split.lp" "${split}")
+execute_process(COMMAND sh -c "\"$0\" -t 20 split.lp & p=$!; sleep 2; kill -INT $p; wait $p" "${ZLVSOLVE}"
+  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 6 OR
+   NOT out MATCHES "Result      : interrupted by Ctrl-C, with an integer solution that may not be optimal\nObjective   : [0-9.]+\nBest bound  : " OR
+   NOT err MATCHES "interrupted; stopping the optimizer")
+  message(SEND_ERROR "interrupt: exit ${code}\n--- stdout:\n${out}\n--- stderr:\n${err}")
+endif()
