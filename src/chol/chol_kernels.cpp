@@ -20,28 +20,31 @@ inline double &at(double *t, int stride, int row, int col) {
 }
 
 // One 2×2 block of the generic kernel: rows i, i+1 of A against rows j, j+1
-// of B over k values, inner loop unrolled by four.
+// of B over k values, inner loop unrolled by four.  Each of the four sums
+// is kept in four lanes (k modulo 4), which the compiler turns into vector
+// instructions; the lanes are added at the end.
 inline void block_2x2(const double *a0, const double *a1, const double *b0, const double *b1,
                       int k, double s[4]) {
-  double s00 = 0, s01 = 0, s10 = 0, s11 = 0;
+  double s00[4] = {0, 0, 0, 0}, s01[4] = {0, 0, 0, 0}, s10[4] = {0, 0, 0, 0},
+         s11[4] = {0, 0, 0, 0};
   int t = 0;
   for (; t + 4 <= k; t += 4)
-    for (int u = t; u < t + 4; ++u) {
-      s00 += a0[u] * b0[u];
-      s01 += a0[u] * b1[u];
-      s10 += a1[u] * b0[u];
-      s11 += a1[u] * b1[u];
+    for (int l = 0; l < 4; ++l) {
+      s00[l] += a0[t + l] * b0[t + l];
+      s01[l] += a0[t + l] * b1[t + l];
+      s10[l] += a1[t + l] * b0[t + l];
+      s11[l] += a1[t + l] * b1[t + l];
     }
   for (; t < k; ++t) {
-    s00 += a0[t] * b0[t];
-    s01 += a0[t] * b1[t];
-    s10 += a1[t] * b0[t];
-    s11 += a1[t] * b1[t];
+    s00[0] += a0[t] * b0[t];
+    s01[0] += a0[t] * b1[t];
+    s10[0] += a1[t] * b0[t];
+    s11[0] += a1[t] * b1[t];
   }
-  s[0] = s00;
-  s[1] = s01;
-  s[2] = s10;
-  s[3] = s11;
+  s[0] = (s00[0] + s00[1]) + (s00[2] + s00[3]);
+  s[1] = (s01[0] + s01[1]) + (s01[2] + s01[3]);
+  s[2] = (s10[0] + s10[1]) + (s10[2] + s10[3]);
+  s[3] = (s11[0] + s11[1]) + (s11[2] + s11[3]);
 }
 
 inline double dot(const double *x, const double *y, int k) {
