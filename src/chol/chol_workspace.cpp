@@ -1,13 +1,11 @@
 // Making, resizing and freeing the factor workspace.
 //
 // The lock is a block of its own (plat_lock_create) that every record points
-// at, so the record array may move when it is resized.  A resize to more
-// threads grows the factor's per-thread arrays, makes its task lists and
-// done flags when it was made for one thread, and partitions the tasks again
-// for the new count; the panels stay, since the layout of the values
-// follows them.
-#include <cstring>
-
+// at, so the record array may move when it is resized.  A workspace made or
+// resized for more threads than the factor was made for grows the factor's
+// per-thread arrays and makes its task lists and done flags; a resize
+// partitions the tasks again for the new count.  The panels stay, since the
+// layout of the values follows them.
 #include "barrier/barrier_param.h"
 #include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
@@ -80,6 +78,9 @@ int out_of_core_prepare(FactorThread *r, CholFactor *f) {
 }
 
 int workspace_build(Environment *env, BarrierProblem *problem, CholFactor *f, int threads) {
+  // The factor may have been made for another thread count than the one
+  // the workspace runs with now.
+  if (cholfactor_thread_arrays_grow(f, threads)) return ZLV_ERR_NO_MEMORY;
   auto *ws = mem_calloc_n<FactorWorkspace>(1);
   if (!ws) return ZLV_ERR_NO_MEMORY;
   f->workspace = ws;

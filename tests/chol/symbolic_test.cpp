@@ -124,10 +124,9 @@ void check_symbolic(ZLVenv env, TestBarrier &tb, const std::string &what) {
   std::vector<int> perm(static_cast<size_t>(n)), inverse(static_cast<size_t>(n));
   std::iota(perm.begin(), perm.end(), 0);
   std::iota(inverse.begin(), inverse.end(), 0);
-  ASSERT_EQ(symbolic_factor(env, h.f, tb.dense_or_null(), n, 'b', perm.data(), inverse.data(),
-                            &tb.problem, nullptr),
-            0)
-      << what;
+  RowPermutation order{perm.data(), inverse.data()};
+  BarrierObject object{&tb.problem, nullptr, nullptr, &order, h.f, tb.dense_or_null(), nullptr};
+  ASSERT_EQ(symbolic_factor_normal(env, &object), 0) << what;
   for (int j = 0; j < n; ++j) ASSERT_EQ(inverse[perm[j]], j) << what;
   for (int j = m; j < n; ++j) EXPECT_EQ(perm[j], j) << what << ": dense position moved";
   for (int i = 0; i < m; ++i) {
