@@ -146,15 +146,50 @@ void panel_factor_diagonal(int f, int c, int w, double *panel, double *pivots, d
 
 void panel_rect_solve(int rows, int w, double *rect, const double *triangle,
                       const double *reciprocal, double *buffer) {
-  for (int r = 0; r < rows; ++r) {
-    double *row = rect + static_cast<long long>(r) * w;
+  if (w == 1) {
+    for (int r = 0; r < rows; ++r) rect[r] *= reciprocal[0];
+    return;
+  }
+  if (w == 2) {
+    double l10 = triangle[1], d0 = triangle[0];
+    for (int r = 0; r < rows; ++r) {
+      double *row = rect + 2LL * r;
+      double l0 = row[0] * reciprocal[0];
+      row[0] = l0;
+      row[1] = (row[1] - l0 * d0 * l10) * reciprocal[1];
+    }
+    return;
+  }
+  // Two rows at a time: each entry of L's triangle serves both.  buffer
+  // holds the two rows' entries times their pivots (2w doubles).
+  double *b0 = buffer, *b1 = buffer + w;
+  int r = 0;
+  for (; r + 2 <= rows; r += 2) {
+    double *x0 = rect + static_cast<long long>(r) * w, *x1 = x0 + w;
     for (int j = 0; j < w; ++j) {
       const double *lj = triangle + triangle_size(j);
-      double s = 0.0;
-      for (int k = 0; k < j; ++k) s += buffer[k] * lj[k];
-      double v = row[j] - s;
-      buffer[j] = reciprocal[j] != 0.0 ? v : 0.0;
-      row[j] = v * reciprocal[j];
+      double s0 = 0.0, s1 = 0.0;
+      for (int k = 0; k < j; ++k) {
+        s0 += b0[k] * lj[k];
+        s1 += b1[k] * lj[k];
+      }
+      double v0 = x0[j] - s0, v1 = x1[j] - s1;
+      bool live = reciprocal[j] != 0.0;
+      b0[j] = live ? v0 : 0.0;
+      b1[j] = live ? v1 : 0.0;
+      x0[j] = v0 * reciprocal[j];
+      x1[j] = v1 * reciprocal[j];
+    }
+  }
+  for (; r < rows; ++r) {
+    double *x0 = rect + static_cast<long long>(r) * w;
+    for (int j = 0; j < w; ++j) {
+      const double *lj = triangle + triangle_size(j);
+      double s0 = 0.0;
+      for (int k = 0; k < j; ++k) s0 += b0[k] * lj[k];
+      double v0 = x0[j] - s0;
+      b0[j] = reciprocal[j] != 0.0 ? v0 : 0.0;
+      x0[j] = v0 * reciprocal[j];
     }
   }
 }

@@ -23,12 +23,12 @@ void panel_update_from(int c, int u, const int *rows, const double *source, int 
 
 // L·D·Lᵀ of the panel's triangle, by rows, then its rows below.  pivots:
 // from column f, holding the reference diagonal on entry and the pivots on
-// return; reciprocal: w doubles; buffer: w doubles.
+// return; reciprocal: w doubles; buffer: 2w doubles.
 void panel_factor_diagonal(int f, int c, int w, double *panel, double *pivots, double *reciprocal,
                            double *buffer, FactorThread *record);
 
 // The rows below the triangle: L[r][j] = (A[r][j] - Σ_k<j L[r][k]·d_k·L[j][k])
-// times the reciprocal of d_j (0 for a zero pivot).
+// times the reciprocal of d_j (0 for a zero pivot).  buffer: 2w doubles.
 void panel_rect_solve(int rows, int w, double *rect, const double *triangle,
                       const double *reciprocal, double *buffer);
 

@@ -175,4 +175,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelFactor,
                                            NumericCase{3, 60, 2, 0}, NumericCase{4, 120, 2, 4},
                                            NumericCase{5, 400, 3, 0}));
 
+// One panel alone (width w, c rows) against the first w columns of the
+// dense reference: the direct formulas of widths 1 and 2, rows taken two at
+// a time with an odd rest, and a zero pivot (row 1 repeats row 0 in the
+// panel's columns, so d_1 cancels to 0 and its column of L is 0).
+TEST(PanelFactorDiagonal, MatchesTheReferenceForEveryWidth) {
+  for (int w : {1, 2, 3, 5})
+    for (int c : {w, w + 1, w + 4})
+      for (bool singular : {false, true}) {
+        if (singular && w < 2) continue;
+        std::mt19937 rng(static_cast<unsigned>(w * 100 + c));
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        std::vector<double> a(static_cast<size_t>(c) * c);
+        for (int i = 0; i < c; ++i)
+          for (int j = 0; j <= i; ++j) a[i * c + j] = a[j * c + i] = i == j ? c + 1.0 : u(rng);
+        if (singular) {
+          for (int j = 0; j < c; ++j) a[1 * c + j] = a[j * c + 1] = a[0 * c + j];
+          a[1 * c + 1] = a[0];
+        }
+        std::vector<double> panel;
+        for (int i = 0; i < c; ++i)
+          for (int j = 0; j < (i < w ? i + 1 : w); ++j) panel.push_back(a[i * c + j]);
+        std::vector<double> pivots(static_cast<size_t>(w)), reciprocal(static_cast<size_t>(w)),
+            buffer(2 * static_cast<size_t>(w));
+        for (int j = 0; j < w; ++j) pivots[j] = a[j * c + j];
+        int negative = 0, tiny = 0;
+        double ratio = 0;
+        FactorThread r{};
+        r.thread_count = 1;
+        r.negative_count = &negative;
+        r.tiny_count = &tiny;
+        r.pivot_ratio = &ratio;
+        panel_factor_diagonal(0, c, w, panel.data(), pivots.data(), reciprocal.data(),
+                              buffer.data(), &r);
+        DenseLdl ref = dense_ldl(a, c);
+        std::string what = "w " + std::to_string(w) + ", c " + std::to_string(c) +
+                           (singular ? ", singular" : "");
+        size_t at = 0;
+        for (int i = 0; i < c; ++i)
+          for (int j = 0; j < (i < w ? i + 1 : w); ++j, ++at) {
+            double want = i == j ? ref.d[j] : ref.l[i * c + j];
+            EXPECT_NEAR(panel[at], want, 1e-12) << what << ": (" << i << "," << j << ")";
+          }
+        for (int j = 0; j < w; ++j) EXPECT_EQ(pivots[j], panel[j * (j + 1) / 2 + j]) << what;
+        EXPECT_EQ(tiny, singular ? 1 : 0) << what;
+        if (singular) {
+          EXPECT_EQ(reciprocal[1], 0.0) << what;
+        }
+      }
+}
+
 }  // namespace
