@@ -2309,6 +2309,10 @@ ZLV_EXPORT int ZLVsetorderhookfunc(ZLVenv env, ZLVorderhookfunc hook);
 /* Writes the installed hook (NULL when none or env invalid) through *hook
    when hook is not NULL; always returns 0. */
 ZLV_EXPORT int ZLVgetorderhookfunc(ZLVenv env, ZLVorderhookfunc *hook);
+/* Lock hooks kept for programs that call them: both do nothing and return
+   at once, whatever the argument. */
+ZLV_EXPORT void ZLVZarava_C_lock(void *unused);
+ZLV_EXPORT void ZLVZarava_C_unlock(void *unused);
 
 /* ===================================================================== */
 /* Network                                                                */

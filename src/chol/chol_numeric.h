@@ -1,9 +1,38 @@
-// The numeric factorization of the barrier's normal matrix and the solves
-// with its factor: the two calls the interior-point method makes per step.
+// What a numeric factorization hands to every thread: the matrix the panels
+// are assembled from, and the pivot rule.
 #pragma once
 
-struct Environment;
 struct BarrierObject;
+struct CholFactor;
+struct FactorThread;
+struct FactorRecord;
+
+// Adds column k of Q (times the record's multiplier), rows k and below, into
+// work at the rows' positions in the factor's order.
+using QColumnLoader = void (*)(const FactorRecord *record, int k, double *work);
+
+// One factorization's record (the barrier record of every FactorThread).
+// With q set, panels are assembled from Q through load_q_column; else from
+// the object's normal matrix.
+struct FactorRecord {
+  BarrierObject *object;   // null for Q
+  CholFactor *factor;
+  const void *q;           // Q's data for the loader, or null
+  double multiplier;       // factor of Q's values
+  QColumnLoader load_q_column;
+};
+
+// Adds column j of the normal matrix, rows j and below, into work at the
+// rows' positions.
+void normal_matrix_column(const FactorRecord *record, int j, double *work);
+
+// The pivot of column j from the computed value p and the reference
+// diagonal x: 0 for a dropped row; p kept but counted when below
+// -1e-8·(|x| + 1); 0 (counted as tiny) when |p| < 2.3e-16·|x|.  The counts
+// are taken under the workspace's lock when there are several threads.
+double pivot_check(int j, double p, double x, FactorThread *record);
+
+struct Environment;
 
 // Scales the diagonal D of the object's iteration state, assembles the
 // (augmented) normal matrix A·D·Aᵀ in the factor's order and factors it

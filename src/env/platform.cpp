@@ -81,6 +81,15 @@ inline void spin_pause() {
 
 }  // namespace
 
+// A waiter that has spun this long yields its time slice between polls, so
+// that more waiters than processors still let the producers run.
+constexpr int kSpinBeforeYield = 4096;
+
+void plat_spin_pause(int round) {
+  if (round >= kSpinBeforeYield) std::this_thread::yield();
+  else spin_pause();
+}
+
 void plat_lock_enter(PlatLock *lock) {
   for (int i = 0; i < kSpinTries; ++i) {
     if (lock->mutex.try_lock()) return;

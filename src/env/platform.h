@@ -1,6 +1,7 @@
 // Platform layer: the few operating-system services the library needs,
 // written on the C++ standard library and POSIX.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -13,6 +14,19 @@ int plat_processor_count();
 struct PlatThread;
 PlatThread *plat_thread_start(void (*fn)(void *), void *arg);
 void plat_thread_join(PlatThread **thread);
+
+// Flags that announce finished data to other threads: the producer sets
+// the flag (release) after writing the data, a consumer that reads it set
+// (acquire) sees the data.  The flags are plain ints in ordinary arrays.
+inline void plat_flag_set(int *flag, int value) {
+  std::atomic_ref<int>(*flag).store(value, std::memory_order_release);
+}
+inline int plat_flag_get(int *flag) {
+  return std::atomic_ref<int>(*flag).load(std::memory_order_acquire);
+}
+// One round of a busy-wait: a processor pause, and every so often the rest
+// of the time slice (round counts the rounds so far).
+void plat_spin_pause(int round);
 
 // One lock per parallel run.
 struct PlatLock;

@@ -1,0 +1,165 @@
+// Column structures and fundamental supernodes.
+//
+// Column i of L is the union of column i of M's lower triangle and of the
+// rows below i of every child in the elimination tree.  Children are kept
+// per supernode: after each of its columns a supernode is linked onto the
+// child list of its next row (the parent of that column), and it is read
+// there once, from its consumed count on; the parent's structure then
+// carries everything the child still had to pass on.  One mark array makes
+// the union; a column that extends the supernode of its predecessor shares
+// its list and needs no sort.
+#include <algorithm>
+
+#include "barrier/barrier_records.h"
+#include "chol/chol_factor.h"
+#include "chol/chol_symbolic.h"
+#include "env/mem.h"
+#include "zolva.h"
+
+namespace {
+
+struct ColumnWork {
+  int n = 0;
+  int *mark = nullptr;        // n: the column that last took the row
+  int *set = nullptr;         // n: the rows of the current column
+  int size = 0;
+  int *child_head = nullptr;  // n: per row, first supernode on its child list
+  int *child_next = nullptr;  // n: per supernode (first column), next on the list
+  int *consumed = nullptr;    // n: per supernode, columns already done
+
+  bool make(int count) {
+    n = count;
+    size_t un = static_cast<size_t>(count);
+    mark = mem_alloc_n<int>(un);
+    set = mem_alloc_n<int>(un);
+    child_head = mem_alloc_n<int>(un);
+    child_next = mem_alloc_n<int>(un);
+    consumed = mem_calloc_n<int>(un);
+    if (!mark || !set || !child_head || !child_next || !consumed) return false;
+    std::fill(mark, mark + n, -1);
+    std::fill(child_head, child_head + n, -1);
+    std::fill(child_next, child_next + n, -1);
+    return true;
+  }
+  ~ColumnWork() {
+    mem_free(mark);
+    mem_free(set);
+    mem_free(child_head);
+    mem_free(child_next);
+    mem_free(consumed);
+  }
+  void add(int row, int column) {
+    if (mark[row] == column) return;
+    mark[row] = column;
+    set[size++] = row;
+  }
+};
+
+// Rows r > i sharing a sparse column of A with row i: in each column the
+// rows after row i's entry (columns sorted ascending).
+void gather_normal(ColumnWork &w, const BarrierProblem *p, int i) {
+  const RowCopy *rc = p->rowcopy;
+  for (int e = rc->row_start[i]; e < rc->row_start[i + 1]; ++e) {
+    int c = rc->column[e];
+    if (p->dense_mark && p->dense_mark[c]) continue;
+    int end = p->matbeg[c] + p->matcnt[c];
+    for (int q = rc->position[e] + 1; q < end; ++q) w.add(p->matind[q], i);
+  }
+}
+
+// Entries of Q's column for position i, in the new order, not above i.
+void gather_q(ColumnWork &w, const QPattern *q, const int *perm, const int *inverse, int i) {
+  int col = q->colmap[perm[i]];
+  for (int e = q->begin[col]; e < q->begin[col] + q->count[col]; ++e) {
+    int vertex = q->rowmap[q->index[e]];
+    if (vertex < 0) continue;
+    int r = inverse[vertex];
+    if (r >= i) w.add(r, i);
+  }
+}
+
+void gather_dense(ColumnWork &w, const DenseColumns *d, int s, int i) {
+  for (int e = d->row_start[i]; e < d->row_start[i + 1]; ++e) w.add(s + d->column_number[e], i);
+}
+
+// The remaining rows of every child supernode on i's list.
+void gather_children(ColumnWork &w, const CholFactor *f, int i) {
+  for (int k = w.child_head[i]; k >= 0; k = w.child_next[k]) {
+    const int *list = f->row_list[k];
+    for (int t = w.consumed[k]; t < f->counts[k]; ++t) w.add(list[t], i);
+  }
+  w.child_head[i] = -1;
+}
+
+// Every column from i on forms the last supernode, full to the bottom.
+bool dense_tail(CholFactor *f, int i) {
+  int n = f->dimension;
+  int *list = mem_alloc_n<int>(static_cast<size_t>(n - i));
+  if (!list) return false;
+  for (int j = i; j < n; ++j) {
+    list[j - i] = j;
+    f->counts[j] = n - j;
+    f->row_list[j] = list + (j - i);
+    f->supernode[j] = i;
+  }
+  f->supernode[i] = n - 1;
+  return true;
+}
+
+int first_column_of(const CholFactor *f, int j) {
+  return chol_is_first(f->supernode, j) ? j : f->supernode[j];
+}
+
+// Column i extends the supernode of column i - 1 when its structure is
+// that column's without the diagonal.
+bool extends_previous(const CholFactor *f, int i, int size) {
+  return i > 0 && f->counts[i - 1] == size + 1 && f->row_list[i - 1][1] == i;
+}
+
+}  // namespace
+
+int symbolic_columns(CholFactor *f, const DenseColumns *dense, int n, char mode, const int *perm,
+                     const int *inverse, const BarrierProblem *problem, const QPattern *q) {
+  int k = dense ? dense->count : 0;
+  int s = n - k;
+  ColumnWork w;
+  if (!w.make(n)) return ZLV_ERR_NO_MEMORY;
+  std::fill(f->counts, f->counts + n, 0);
+  std::fill(f->supernode, f->supernode + n, 0);
+  for (int i = 0; i < n; ++i) {
+    w.size = 0;
+    if (i < s) {
+      w.add(i, i);
+      if (mode == 'b') gather_normal(w, problem, i);
+      else gather_q(w, q, perm, inverse, i);
+      if (k > 0) gather_dense(w, dense, s, i);
+      gather_children(w, f, i);
+    }
+    bool last_joins = i == n - 1 && i > 0 && f->counts[i - 1] == 2;
+    if (!last_joins && (i >= s || w.size == n - i))
+      return dense_tail(f, i) ? 0 : ZLV_ERR_NO_MEMORY;
+    int first = i;
+    if (last_joins || extends_previous(f, i, w.size)) {
+      first = first_column_of(f, i - 1);
+      f->supernode[i] = first;
+      f->supernode[first] = i;
+      f->row_list[i] = f->row_list[first] + (i - first);
+    } else {
+      std::sort(w.set, w.set + w.size);
+      int *list = mem_alloc_n<int>(static_cast<size_t>(w.size));
+      if (!list) return ZLV_ERR_NO_MEMORY;
+      std::copy(w.set, w.set + w.size, list);
+      f->row_list[i] = list;
+      f->supernode[i] = i;
+    }
+    f->counts[i] = w.size;
+    // The supernode passes its rows on to the parent of its latest column.
+    int done = ++w.consumed[first];
+    if (done < f->counts[first]) {
+      int parent = f->row_list[first][done];
+      w.child_next[first] = w.child_head[parent];
+      w.child_head[parent] = first;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,124 @@
+// The factor workspace: one FactorThread record per thread for the numeric
+// factorization and the triangular solves, made at the end of the symbolic
+// factorization.
+//
+// Creation chooses the dense kernel, the panel width (supernodes are cut
+// into panels of at most that many columns), the update lists (per target
+// panel, every earlier panel whose rows reach it, with the position of the
+// first such row) and the tasks: ranges of columns that one thread factors
+// alone.  Subtrees of small work stay inside one task and need no waiting;
+// each panel of a large supernode is a task of its own and waits, through
+// the per-panel done flags, for the panels it is updated from.  Tasks that
+// span several panels are listed before single-panel ones, so every task
+// waits only for tasks taken before it.
+//
+// Record 0 is the master copy, run by the calling thread; the others differ
+// in their index and their slices of the per-thread arrays.  Worker threads
+// live only for one run_parallel, which joins them before it returns.
+#pragma once
+
+struct Environment;
+struct BarrierProblem;
+struct CholFactor;
+struct OutOfCoreStore;
+struct PlatLock;
+struct PlatThread;
+
+// Task kinds of a parallel run.
+enum FactorTaskKind { TASK_FACTOR = 0, TASK_FORWARD = 1, TASK_BACKWARD = 2 };
+
+// Work below which the factorization is one task, whatever the threads.
+constexpr double kTaskWorkFloor = 5e6;
+// Panel widths: the floor when forming A·Aᵀ costs more than factoring, the
+// floor otherwise, and the ceiling.
+constexpr int kPanelWidthFormation = 2;
+constexpr int kPanelWidthFloor = 24;
+constexpr int kPanelWidthCeiling = 112;
+
+struct FactorThread {
+  Environment *env;
+  void *barrier_record;    // the running factorization's record (set before each run)
+  BarrierProblem *problem;  // null for Q
+  int task_kind;           // FactorTaskKind
+  int kernel;              // 0 plain, 1 prefetching, 2 packed-double
+  int thread_count;
+  int index;
+  int largest_panel;       // doubles of the largest panel
+  int dimension;
+  int *supernode;          // the factor's arrays
+  int *panel;
+  int *counts;
+  int *starts;
+  int **row_list;
+  double *values;          // set before each factorization
+  double *pivots;
+  double nonzeros;
+  double operation_count;
+  double formation_work;   // work of forming A·Aᵀ; 0 for Q
+  double time_mark;        // elapsed time at the end of the last factorization
+  int panel_width;
+  int *update_start;
+  int *update_source;
+  int *update_position;
+  int *relative;           // this thread's slices
+  double *dense_work;
+  int *position_map;
+  double *solve_vector;
+  int task_count;
+  int *task_start;         // null for a one-thread factor
+  int *task_end;
+  int *task_counter;       // shared next-task counter of the running operation
+  int *done_flags;         // per panel; null for a one-thread factor
+  OutOfCoreStore *store;   // null while the factor is in memory
+  int *drop;               // row drop flags of the running factorization
+  int *negative_count;     // into the factor
+  int *tiny_count;
+  double *pivot_ratio;
+  PlatLock *lock;          // the workspace's one lock, a block of its own
+  int worker_done;         // 1 when this record's share is finished (atomic)
+  PlatThread *thread;
+};
+
+struct FactorWorkspace {
+  int count;               // T
+  FactorThread *record;    // T records
+};
+
+// Makes the workspace of f for threads, or resizes f's existing one (its
+// per-thread arrays, task lists and done flags are grown as needed).  0,
+// 1001, or an error of the out-of-core set-up.
+int factor_workspace_create(Environment *env, BarrierProblem *problem, CholFactor *f, int threads);
+// Removes the out-of-core files, deletes the lock, frees the records and
+// clears the pointer.
+void factor_workspace_free(FactorWorkspace **workspace);
+
+// Runs the task kind set in every record on the workspace's threads: the
+// caller does record 0's share; returns when every worker has finished and
+// been joined.
+void run_parallel(FactorWorkspace *workspace);
+// Thread entry: the record's task loop, then its done flag.
+void worker_entry(void *record);
+// Busy-waits until the panel's done flag is set.
+void spin_wait_ready(const int *flag);
+// The queue loops: take tasks from the shared counter until none is left.
+void factor_task_loop(FactorThread *record);
+void solve_forward_loop(FactorThread *record);
+void solve_backward_loop(FactorThread *record);
+
+// The lock of record 0 (a block of its own, so records may move).
+int factor_lock_init(FactorThread *record0);
+void factor_lock_delete(FactorThread *record0);
+
+// Work of forming A·Aᵀ: Σ over sparse columns of c·(c + 1); and per row,
+// 2·(c - p) for the entry at position p of each sparse column (added into
+// work, m entries).
+double formation_work_total(const BarrierProblem *problem);
+void formation_work_by_row(const BarrierProblem *problem, double *work);
+
+// The steps of the creation, on record 0.
+int panel_width_choose(FactorThread *r, const CholFactor *f);
+void panel_split(FactorThread *r, CholFactor *f);
+int update_lists_build(FactorThread *r, CholFactor *f);
+int factor_task_partition(FactorThread *r, CholFactor *f);
+// Kernel variant for ZLV_PARAM_BAR_KERNEL and the processor's features.
+int kernel_variant_choose(int parameter);

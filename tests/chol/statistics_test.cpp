@@ -1,0 +1,140 @@
+// The factor's summary and histogram, its size checks and the decision to
+// keep it in memory or in files.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <numeric>
+
+#include "barrier/barrier_param.h"
+#include "chol_fixture.h"
+#include "chol/chol_factor.h"
+#include "chol/chol_symbolic.h"
+#include "env/env.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+struct FactorHolder {
+  CholFactor *f = nullptr;
+  ~FactorHolder() { cholfactor_free(&f, 0); }
+};
+
+// A small random normal matrix through the whole symbolic factorization.
+int factor_small(ZLVenv env, FactorHolder &h, unsigned seed = 11) {
+  std::mt19937 rng(seed);
+  TestBarrier tb(random_columns(rng, 60, 80, 0.05));
+  int n = tb.dimension();
+  int status = cholfactor_create(env, &h.f, n, env->barrier->threads);
+  if (status) return status;
+  std::vector<int> perm(static_cast<size_t>(n)), inverse(static_cast<size_t>(n));
+  std::iota(perm.begin(), perm.end(), 0);
+  std::iota(inverse.begin(), inverse.end(), 0);
+  return symbolic_factor(env, h.f, nullptr, n, 'b', perm.data(), inverse.data(), &tb.problem,
+                         nullptr);
+}
+
+struct DisplayCase {
+  int display, threads;
+  bool summary, threads_line, histogram;
+};
+
+class FactorDisplay : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(FactorDisplay, PrintsWhatTheDisplayLevelAsks) {
+  const DisplayCase &c = GetParam();
+  EnvFixture fx;
+  if (c.threads > thread_count(ZLV_NO_LIMIT, 0)) GTEST_SKIP() << "needs " << c.threads << " processors";
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, c.display), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, c.threads), 0);
+  MessageCollector out;
+  out.listen(fx.env, MessageCollector::kResults);
+  FactorHolder h;
+  ASSERT_EQ(factor_small(fx.env, h), 0);
+  EXPECT_EQ(occurrences(out.text, "Summary statistics for Cholesky factor:\n"), c.summary);
+  EXPECT_EQ(occurrences(out.text, "  Rows in Factor            = 60\n"), c.summary);
+  char line[80];
+  std::snprintf(line, sizeof line, "  Total non-zeros in factor = %.0f\n", h.f->nonzeros);
+  EXPECT_EQ(occurrences(out.text, line), c.summary);
+  std::snprintf(line, sizeof line, "  Total FP ops to factor    = %.0f\n", h.f->operation_count);
+  EXPECT_EQ(occurrences(out.text, line), c.summary);
+  EXPECT_EQ(occurrences(out.text, "  Threads                   = 2\n"), c.threads_line);
+  EXPECT_EQ(occurrences(out.text, "Histogram of super-node widths:\n"), c.histogram);
+  if (!c.summary) {
+    EXPECT_EQ(out.text, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FactorDisplay,
+                         ::testing::Values(DisplayCase{0, 2, false, false, false},
+                                           DisplayCase{1, 1, true, false, false},
+                                           DisplayCase{1, 2, true, true, false},
+                                           DisplayCase{2, 1, true, false, true}));
+
+// Widths 1 to 12, one supernode each: nine widths in the first block, three
+// in the second.
+TEST(FactorDisplay, HistogramBlocksHoldNineWidths) {
+  EnvFixture fx;
+  MessageCollector out;
+  out.listen(fx.env, MessageCollector::kResults);
+  std::vector<int> map;
+  for (int w = 1; w <= 12; ++w) {
+    int first = static_cast<int>(map.size());
+    for (int t = 0; t < w; ++t) map.push_back(first);
+    map[first] = first + w - 1;
+  }
+  map.push_back(static_cast<int>(map.size()));  // one more of width 1
+  std::vector<int> work(map.size());
+  print_supernode_histogram(fx.env, map.data(), static_cast<int>(map.size()), work.data());
+  EXPECT_EQ(out.text,
+            "L has 13 super-nodes.\n"
+            "Histogram of super-node widths:\n"
+            "SupWidth:      1      2      3      4      5      6      7      8      9\n"
+            "  Number:      2      1      1      1      1      1      1      1      1\n\n"
+            "SupWidth:     10     11     12\n"
+            "  Number:      1      1      1\n\n");
+}
+
+// A factor whose starts would pass the largest int is refused before any
+// start or value is computed; one above the memory limit gets 4004.
+TEST(FactorSize, RefusesWhatCannotBeAddressedOrExceedsTheLimit) {
+  EnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  {
+    FactorHolder h;
+    ASSERT_EQ(cholfactor_create(fx.env, &h.f, 3, 1), 0);
+    int counts[3] = {INT_MAX / 2 + 1, INT_MAX / 2 + 1, 1};
+    for (int j = 0; j < 3; ++j) {
+      h.f->counts[j] = counts[j];
+      h.f->supernode[j] = j;
+    }
+    EXPECT_EQ(print_factor_statistics(fx.env, nullptr, h.f, 'q'), ZLV_ERR_NO_MEMORY);
+    EXPECT_EQ(h.f->values, nullptr);
+    EXPECT_EQ(h.f->starts[3], 0);
+  }
+  ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_BAR_MEMORY_LIMIT, 1e-6), 0);
+  FactorHolder h;
+  EXPECT_EQ(factor_small(fx.env, h), ZLV_ERR_NO_MEMORY_BARRIER);
+  EXPECT_EQ(h.f->values, nullptr);
+}
+
+// Out of core asked for: a factor that fits the working memory is built in
+// memory; one that does not keeps its values out of memory.
+TEST(FactorSize, OutOfCoreOnlyWhenTheWorkingMemoryIsTooSmall) {
+  EnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_OUT_OF_CORE, 1), 0);
+  {
+    FactorHolder h;
+    ASSERT_EQ(factor_small(fx.env, h), 0);
+    EXPECT_EQ(h.f->out_of_core, 0);
+    EXPECT_NE(h.f->values, nullptr);
+  }
+  ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_WORK_MEMORY, 0.0), 0);
+  FactorHolder h;
+  factor_small(fx.env, h);
+  EXPECT_EQ(h.f->out_of_core, 1);
+  EXPECT_EQ(h.f->values, nullptr);
+}
+
+}  // namespace
