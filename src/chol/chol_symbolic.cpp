@@ -116,6 +116,22 @@ bool extends_previous(const CholFactor *f, int i, int size) {
   return i > 0 && f->counts[i - 1] == size + 1 && f->row_list[i - 1][1] == i;
 }
 
+// Puts the rows of column i in ascending order: a long list is read back
+// from the mark array over rows i..n-1, which is cheaper than sorting it.
+void rows_sort(ColumnWork &w, int i) {
+  long long span = w.n - i;
+  long long size = w.size;
+  long long sort_cost = size;
+  for (long long s = size; s > 1; s /= 2) sort_cost += size;
+  if (sort_cost < span) {
+    std::sort(w.set, w.set + w.size);
+    return;
+  }
+  int k = 0;
+  for (int r = i; r < w.n; ++r)
+    if (w.mark[r] == i) w.set[k++] = r;
+}
+
 }  // namespace
 
 int symbolic_columns(CholFactor *f, const DenseColumns *dense, int n, char mode, const int *perm,
@@ -145,7 +161,7 @@ int symbolic_columns(CholFactor *f, const DenseColumns *dense, int n, char mode,
       f->supernode[first] = i;
       f->row_list[i] = f->row_list[first] + (i - first);
     } else {
-      std::sort(w.set, w.set + w.size);
+      rows_sort(w, i);
       int *list = mem_alloc_n<int>(static_cast<size_t>(w.size));
       if (!list) return ZLV_ERR_NO_MEMORY;
       std::copy(w.set, w.set + w.size, list);
