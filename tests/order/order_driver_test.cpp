@@ -115,6 +115,34 @@ TEST(OrderingDriver, AutomaticKeepsMinimumDegreeOnACheapFactor) {
   EXPECT_NE(r.text.find("Using Approximate Minimum Degree ordering\n"), std::string::npos);
 }
 
+// A 200 x 200 grid as A·Aᵀ (one column per grid edge): minimum degree's
+// factor costs far more than 500 operations per matrix entry, so the
+// automatic method tries nested dissection, which wins on a grid.
+TEST(OrderingDriver, AutomaticTriesDissectionOnAnExpensiveFactor) {
+  const int side = 200;
+  ColumnMatrix a;
+  a.rows = side * side;
+  for (int v = 0; v < a.rows; ++v)
+    for (int u : {v + 1, v + side}) {
+      if ((u == v + 1 && u % side == 0) || u >= a.rows) continue;
+      a.beg.push_back(int(a.ind.size()));
+      a.cnt.push_back(2);
+      a.ind.insert(a.ind.end(), {v, u});
+      a.val.insert(a.val.end(), {1.0, -1.0});
+    }
+  a.cols = int(a.beg.size());
+  a.finish();
+  EnvFixture fx;
+  MessageCollector out;
+  out.listen(fx.env, MessageCollector::kResults);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 1), 0);
+  std::vector<int> perm(a.rows), inverse(a.rows);
+  RowPermutation p{perm.data(), inverse.data()};
+  ASSERT_EQ(ordering_normal(reinterpret_cast<Environment *>(fx.env), &a.problem, &p, nullptr), 0);
+  EXPECT_TRUE(is_permutation(perm, a.rows));
+  EXPECT_NE(out.text.find("Using Nested Dissection ordering\n"), std::string::npos) << out.text;
+}
+
 TEST(OrderingDriver, DenseColumnLinksNoRows) {
   const Ordering with = order_normal(1, nullptr, {});
   EXPECT_NE(with.text.find("lower triangle of A*A' = 9\n"), std::string::npos) << with.text;
