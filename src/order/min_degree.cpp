@@ -135,6 +135,11 @@ void md_free(MdWork &w) {
 int minimum_degree_order(Environment *env, int mode, int n, int *degree, int **lists, int *level,
                          int *perm, int *work, int *factor_nonzeros, double *operation_count,
                          OrderTimer *timer, double start_time) {
+  if (n <= 0) {
+    if (factor_nonzeros) *factor_nonzeros = 0;
+    if (operation_count) *operation_count = 0.0;
+    return 0;
+  }
   MdWork w{};
   w.env = env;
   w.element_list = work;
