@@ -98,19 +98,19 @@ int run_method(DriverRun &r, int kind, int seed, double *operations) {
                       operations, r.start);
 }
 
-// Minimum degree, then nested-dissection tries while they may pay.
-int run_automatic(DriverRun &r) {
-  double best = 0.0;
-  int status = run_method(r, ORDER_MINIMUM_DEGREE, 1, &best);
-  if (status) return status;
+// Nested-dissection tries with seeds 1, 2, ... after minimum degree gave
+// *best: each keeps the cheaper order; the tries end at a failure, after a
+// weak first try, or when the weak tries reach min(r/1000, 5) with r taken
+// before each try.  Returns whether dissection won, or -1 with *status set
+// when the graph cannot be built again.
+int dissection_tries(DriverRun &r, double *best, double size, int *status) {
   bool dissection = false;
-  const double size = double(r.n) + double(r.total / 2);
-  double ratio = best / size;
   int weak = 0;
-  for (int seed = 1; ratio > kDissectionWorthRatio; ++seed) {
+  for (int seed = 1;; ++seed) {
+    const double ratio = *best / size;
     const int limit = std::min(static_cast<int>(ratio * kWeakTriesPerRatio), kWeakTriesMax);
-    status = build_graph(r);
-    if (status) return status;
+    *status = build_graph(r);
+    if (*status) return -1;
     std::copy(r.perm, r.perm + r.n, r.arrays.saved);
     double cost = 0.0;
     if (run_method(r, ORDER_NESTED_DISSECTION, seed, &cost) != 0) {
@@ -118,16 +118,27 @@ int run_automatic(DriverRun &r) {
       std::copy(r.arrays.saved, r.arrays.saved + r.n, r.perm);
       break;
     }
-    const bool is_weak = kWeakTryFactor * best < cost;
+    const bool is_weak = kWeakTryFactor * *best < cost;
     if (is_weak) ++weak;
-    if (cost > best)
+    if (cost > *best)
       std::copy(r.arrays.saved, r.arrays.saved + r.n, r.perm);
     else
       dissection = true;
-    best = std::min(best, cost);
+    *best = std::min(*best, cost);
     if (weak >= limit || (seed == 1 && is_weak)) break;
-    ratio = best / size;
   }
+  return dissection;
+}
+
+// Minimum degree, then nested dissection where the factor is expensive.
+int run_automatic(DriverRun &r) {
+  double best = 0.0;
+  int status = run_method(r, ORDER_MINIMUM_DEGREE, 1, &best);
+  if (status) return status;
+  const double size = double(r.n) + double(r.total / 2);
+  int dissection = 0;
+  if (best / size > kDissectionWorthRatio) dissection = dissection_tries(r, &best, size, &status);
+  if (dissection < 0) return status;
   if (display_on(r.env))
     ZLVmsgstr(r.env->results_channel, dissection ? "Using Nested Dissection ordering\n"
                                                  : "Using Approximate Minimum Degree ordering\n");

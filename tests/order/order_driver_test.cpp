@@ -143,6 +143,30 @@ TEST(OrderingDriver, AutomaticTriesDissectionOnAnExpensiveFactor) {
   EXPECT_NE(out.text.find("Using Nested Dissection ordering\n"), std::string::npos) << out.text;
 }
 
+// The normal matrix of a random matrix is an expander: the dissection try
+// is not cheaper, so the automatic method stops after it and keeps the
+// minimum-degree order.
+TEST(OrderingDriver, AutomaticKeepsMinimumDegreeAfterAWeakTry) {
+  std::mt19937 rng(2);
+  ColumnMatrix a = random_matrix(rng, 2000, 4000, 3);
+  std::vector<int> perm[2];
+  std::string text;
+  for (int method : {0, 1}) {
+    EnvFixture fx;
+    MessageCollector out;
+    out.listen(fx.env, MessageCollector::kResults);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 1), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_ORDERING, method), 0);
+    perm[method].assign(a.rows, -1);
+    std::vector<int> inverse(a.rows);
+    RowPermutation p{perm[method].data(), inverse.data()};
+    ASSERT_EQ(ordering_normal(reinterpret_cast<Environment *>(fx.env), &a.problem, &p, nullptr), 0);
+    if (method == 0) text = out.text;
+  }
+  EXPECT_EQ(perm[0], perm[1]);
+  EXPECT_NE(text.find("Using Approximate Minimum Degree ordering\n"), std::string::npos) << text;
+}
+
 TEST(OrderingDriver, DenseColumnLinksNoRows) {
   const Ordering with = order_normal(1, nullptr, {});
   EXPECT_NE(with.text.find("lower triangle of A*A' = 9\n"), std::string::npos) << with.text;
