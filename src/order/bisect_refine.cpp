@@ -19,15 +19,16 @@ constexpr double kNoCandidate = 1e75;  // cost of a side without candidates
 constexpr int kStallMoves = 200;       // moves without improvement once the best is below 1
 constexpr double kStallCost = 1.0;
 
-// The candidates of one side: doubly linked lists per gain, offset by W.
+// The candidates of one side: doubly linked lists per gain, offset by the
+// largest gain's size.
 struct SideBuckets {
   std::vector<int> head, next, prev, gain;
   int offset = 0;
   int lowest = 0;
 
-  void init(int count, int total_weight) {
-    offset = total_weight;
-    head.assign(2 * size_t(total_weight) + 1, -1);
+  void init(int count, int bound) {
+    offset = bound;
+    head.assign(2 * size_t(bound) + 1, -1);
     next.assign(count, -1);
     prev.assign(count, -1);
     gain.assign(count, kNoGain);
@@ -94,9 +95,16 @@ struct Pass {
 
   void start(Environment *env) {
     const int k = g.count;
-    int total = 0;
-    for (int v = 0; v < k; ++v) total += g.weight[v];
-    for (SideBuckets &s : side) s.init(k, total);
+    // Gains lie between -w(v) and the weight of v's neighbours: buckets
+    // over that range order the candidates as buckets over -W..W would,
+    // at the cost of the level rather than of the finest one.
+    int bound = 0;
+    for (int v = 0; v < k; ++v) {
+      int around = 0;
+      for (int q = g.start[v]; q < g.start[v + 1]; ++q) around += g.weight[g.adj[q]];
+      bound = std::max({bound, around, g.weight[v]});
+    }
+    for (SideBuckets &s : side) s.init(k, bound);
     locked.assign(k, 0);
     entered.assign(k, -1);
     // From a random vertex onwards, cyclically.
