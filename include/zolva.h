@@ -2302,7 +2302,10 @@ ZLV_EXPORT int ZLVbaropt(ZLVenv env, ZLVlp lp);
 /* A fill-reducing ordering supplied by the caller, used by barrier ordering
    2: given the vertex count n, the degree of each vertex and, for each
    vertex, the list of its neighbours, fills perm (n entries: the vertex at
-   each position) and returns 0 on success. */
+   each position) and returns 0 on success.  A non-zero return fails the
+   ordering with 1001, a perm that does not hold every vertex exactly once
+   with 4005.  The arrays belong to the library: read them, do not keep or
+   free them. */
 typedef int (*ZLVorderhookfunc)(ZLVenv env, int n, int *degree, int **lists, int *perm);
 /* Installs the ordering hook (NULL removes it); 1002 for an invalid env. */
 ZLV_EXPORT int ZLVsetorderhookfunc(ZLVenv env, ZLVorderhookfunc hook);

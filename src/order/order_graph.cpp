@@ -1,0 +1,96 @@
+// The ordering graph of the normal matrix and of Q, and the two calls into
+// the ordering driver.
+//
+// Rows i and r of A are neighbours in A·Aᵀ when some column has entries in
+// both.  Dense columns are left out: each would join all of its rows into
+// one clique, and the barrier keeps them out of the factored matrix anyway.
+// Every list is gathered with one mark array and one scratch list and
+// stored at exactly its length.
+#include "barrier/barrier_param.h"
+#include "barrier/barrier_records.h"
+#include "env/env.h"
+#include "env/mem.h"
+#include "order/order.h"
+#include "order/order_graph.h"
+
+namespace {
+
+// Ends the list of vertex i gathered in scratch: unmarks, stores, counts.
+int finish_list(int i, int count, int64_t *total, int *degree, int **lists, const int *scratch,
+                int *marks) {
+  marks[i] = 0;
+  for (int k = 0; k < count; ++k) marks[scratch[k]] = 0;
+  degree[i] = count;
+  *total += count;
+  return count ? adjacency_store_list(lists, i, scratch, count) : 0;
+}
+
+}  // namespace
+
+int adjacency_store_list(int **lists, int vertex, const int *list, int length) {
+  int *copy = mem_alloc_n<int>(length);
+  if (!copy) return ZLV_ERR_NO_MEMORY;
+  for (int k = 0; k < length; ++k) copy[k] = list[k];
+  lists[vertex] = copy;
+  return 0;
+}
+
+int adjacency_normal(Environment *, void *context, int64_t *total, int *degree, int **lists,
+                     int *scratch, int *marks) {
+  const auto *c = static_cast<const NormalOrderingContext *>(context);
+  const BarrierProblem *bp = c->problem;
+  const RowCopy *rc = bp->rowcopy;
+  for (int i = 0; i < bp->rows; ++i) {
+    marks[i] = 1;
+    int count = 0;
+    for (int q = rc->row_start[i]; q < rc->row_start[i + 1]; ++q) {
+      const int j = rc->column[q];
+      if (c->dense && c->dense[j]) continue;
+      const int end = bp->matbeg[j] + bp->matcnt[j];
+      for (int t = bp->matbeg[j]; t < end; ++t) {
+        const int r = bp->matind[t];
+        if (marks[r]) continue;
+        marks[r] = 1;
+        scratch[count++] = r;
+      }
+    }
+    const int status = finish_list(i, count, total, degree, lists, scratch, marks);
+    if (status) return status;
+  }
+  return 0;
+}
+
+int adjacency_q(Environment *, void *context, int64_t *total, int *degree, int **lists,
+                int *scratch, int *marks) {
+  const auto *c = static_cast<const QOrderingContext *>(context);
+  for (int i = 0; i < c->n; ++i) {
+    marks[i] = 1;
+    int count = 0;
+    const int col = c->column_map[i];
+    const int end = c->qbeg[col] + c->qcnt[col];
+    for (int t = c->qbeg[col]; t < end; ++t) {
+      const int v = c->row_map[c->qind[t]];
+      if (v < 0 || v >= c->n || marks[v]) continue;
+      marks[v] = 1;
+      scratch[count++] = v;
+    }
+    const int status = finish_list(i, count, total, degree, lists, scratch, marks);
+    if (status) return status;
+  }
+  return 0;
+}
+
+int ordering_normal(Environment *env, const BarrierProblem *problem, RowPermutation *permutation,
+                    const int *dense) {
+  NormalOrderingContext context{problem, permutation, dense};
+  const int status = ordering_driver(env, problem->rows, permutation->perm, env->barrier->ordering,
+                                     kOrderSourceNormal, &context);
+  if (status) return status;
+  for (int k = 0; k < problem->rows; ++k) permutation->inverse[permutation->perm[k]] = k;
+  return 0;
+}
+
+int ordering_q(Environment *env, const QOrderingContext *context, int *perm) {
+  return ordering_driver(env, context->n, perm, env->barrier->ordering, kOrderSourceQ,
+                         const_cast<QOrderingContext *>(context));
+}

@@ -1,0 +1,141 @@
+// Nested dissection: separators by their property, components, small
+// graphs left to minimum fill, reproducibility, and whole orderings against
+// the symbolic factorization.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "env/env.h"
+#include "order/nested_dissection.h"
+#include "order/order.h"
+#include "order_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+Graph grid(int rows, int cols) {
+  Graph g(rows * cols);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const int v = r * cols + c;
+      if (c + 1 < cols) add_edge(g, v, v + 1);
+      if (r + 1 < rows) add_edge(g, v, v + cols);
+    }
+  return g;
+}
+
+Graph random_graph(std::mt19937 &rng, int n, int edges) {
+  Graph g(n);
+  std::set<std::pair<int, int>> seen;
+  std::uniform_int_distribution<int> v(0, n - 1);
+  while (int(seen.size()) < edges) {
+    const int a = v(rng), b = v(rng);
+    if (a != b && seen.insert({std::min(a, b), std::max(a, b)}).second) add_edge(g, a, b);
+  }
+  return g;
+}
+
+Environment *as_env(ZLVenv env) { return reinterpret_cast<Environment *>(env); }
+
+struct Ordered {
+  int status;
+  std::vector<int> perm;
+  int nonzeros;
+  double operations;
+};
+
+Ordered order(ZLVenv env, const Graph &g, int kind, int seed) {
+  GraphLists gl(g);
+  Ordered r{0, std::vector<int>(g.size()), 0, 0.0};
+  r.status = ordering_run(as_env(env), gl.n, gl.degree.data(), gl.lists.data(), kind, seed,
+                          r.perm.data(), &r.nonzeros, &r.operations, 0.0);
+  return r;
+}
+
+TEST(GraphBisect, SeparatorDividesTheGraphWithBalancedSides) {
+  EnvFixture fx;
+  std::mt19937 rng(9);
+  const Graph graphs[] = {grid(20, 30), random_graph(rng, 400, 900), grid(3, 200)};
+  for (const Graph &g : graphs) {
+    const int n = int(g.size());
+    GraphLists gl(g);
+    std::vector<int> part(n), label(n, -1), local(n, -1), weights(n, 1);
+    for (int v = 0; v < n; ++v) part[v] = n - 1 - v;  // labels follow part order
+    env_set_random_seed(as_env(fx.env), 1);
+    ASSERT_EQ(graph_bisect(as_env(fx.env), n, gl.degree.data(), gl.lists.data(), weights.data(),
+                           part.data(), label.data(), local.data()),
+              0);
+    for (int v : local) ASSERT_EQ(v, -1);
+    int count[3] = {0, 0, 0};
+    for (int k = 0; k < n; ++k) {
+      ASSERT_GE(label[k], 0);
+      ASSERT_LE(label[k], 2);
+      ++count[label[k]];
+      for (int u : g[part[k]]) {
+        const int lu = label[n - 1 - u];
+        EXPECT_FALSE(label[k] + lu == 1) << "edge " << part[k] << "-" << u << " joins the sides";
+      }
+    }
+    EXPECT_GT(count[0], 0);
+    EXPECT_GT(count[1], 0);
+    EXPECT_LE(std::max(count[0], count[1]), 5 * std::min(count[0], count[1]));
+    EXPECT_LT(count[2], n / 4);
+  }
+}
+
+TEST(GraphBisect, CostOfDivisions) {
+  EXPECT_EQ(bisect_cost(0, 50, 1), 1e74);
+  EXPECT_EQ(bisect_cost(50, 0, 1), 1e74);
+  EXPECT_DOUBLE_EQ(bisect_cost(10, 20, 4), 4.0 / 200);
+  EXPECT_GT(bisect_cost(6, 1, 0), 1e10);  // one side 6 times the other
+  EXPECT_LT(bisect_cost(10, 20, 4), bisect_cost(1, 29, 4));
+}
+
+TEST(NestedDissection, ComponentsComeInOrderOfTheirFirstVertex) {
+  // Two paths 0-2-4 and 1-3, and 5 alone; the segment holds all six.
+  Graph g(6);
+  add_edge(g, 0, 2);
+  add_edge(g, 2, 4);
+  add_edge(g, 3, 1);
+  GraphLists gl(g);
+  std::vector<int> perm = {3, 4, 0, 5, 2, 1}, starts, sizes, in_part(6, -1);
+  EXPECT_EQ(split_components(0, 6, gl.degree.data(), gl.lists.data(), perm.data(), starts, sizes,
+                             in_part, 7),
+            3);
+  EXPECT_EQ(perm, std::vector<int>({3, 1, 4, 2, 0, 5}));
+  EXPECT_EQ(starts, std::vector<int>({0, 2, 5}));
+  EXPECT_EQ(sizes, std::vector<int>({2, 3, 1}));
+}
+
+TEST(NestedDissection, SmallGraphOrdersAsMinimumFill) {
+  EnvFixture fx;
+  std::mt19937 rng(4);
+  const Graph g = random_graph(rng, 90, 200);
+  const Ordered fill = order(fx.env, g, ORDER_MINIMUM_FILL, 1);
+  const Ordered nd = order(fx.env, g, ORDER_NESTED_DISSECTION, 1);
+  ASSERT_EQ(nd.status, 0);
+  EXPECT_EQ(nd.perm, fill.perm);
+}
+
+// Whole orderings: valid, exact statistics, the same for the same seed; on
+// a grid dissection beats minimum degree.
+TEST(NestedDissection, OrderingsAreExactAndReproducible) {
+  EnvFixture fx;
+  std::mt19937 rng(6);
+  const Graph graphs[] = {grid(40, 40), random_graph(rng, 1500, 3000), grid(10, 300)};
+  for (const Graph &g : graphs) {
+    const Ordered a = order(fx.env, g, ORDER_NESTED_DISSECTION, 1);
+    ASSERT_EQ(a.status, 0);
+    ASSERT_TRUE(is_permutation(a.perm, int(g.size())));
+    const FactorCounts ref = symbolic_counts(g, a.perm);
+    EXPECT_EQ(a.nonzeros, ref.nonzeros);
+    EXPECT_DOUBLE_EQ(a.operations, ref.operations);
+    EXPECT_EQ(order(fx.env, g, ORDER_NESTED_DISSECTION, 1).perm, a.perm);
+  }
+  const Graph square = grid(60, 60);
+  EXPECT_LT(order(fx.env, square, ORDER_NESTED_DISSECTION, 1).operations,
+            order(fx.env, square, ORDER_MINIMUM_DEGREE, 1).operations);
+}
+
+}  // namespace
