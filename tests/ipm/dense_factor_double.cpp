@@ -56,6 +56,7 @@ DenseFactorDouble &dense_factor_double() {
 int normal_matrix_factor(Environment *, BarrierObject *o) {
   DenseFactorDouble &f = dense_factor_double();
   ++f.factorizations;
+  f.solves_after.push_back(0);
   if (f.fail_with != 0) {
     const int code = f.fail_with;
     f.fail_with = 0;
@@ -87,6 +88,7 @@ int normal_matrix_factor(Environment *, BarrierObject *o) {
 int factor_solve(BarrierObject *, double *x, const double *b, int) {
   DenseFactorDouble &f = dense_factor_double();
   ++f.solves;
+  if (!f.solves_after.empty()) ++f.solves_after.back();
   const int d = g_dim;
   std::vector<double> v(b, b + d);
   for (int r = 0; r < d; ++r) {
@@ -111,6 +113,7 @@ void cholfactor_figures(const CholFactor *, CholFactorFigures *out) {
     smallest = smallest == 0.0 ? std::fabs(p) : std::min(smallest, std::fabs(p));
   }
   out->pivot_ratio = smallest > 0.0 ? largest / smallest : 0.0;
+  if (f.pivot_ratio >= 0.0) out->pivot_ratio = f.pivot_ratio;
   out->tiny_pivots = f.dropped;
   const double d = static_cast<double>(f.pivots.size());
   out->operation_count = d * d * d / 3.0;

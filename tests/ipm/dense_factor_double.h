@@ -14,6 +14,8 @@ struct DenseFactorDouble {
   int fail_with = 0;            // nonzero: the next factorization returns it
   std::vector<double> pivots;   // by factor row
   int dropped = 0;              // pivots dropped as tiny
+  double pivot_ratio = -1.0;    // >= 0: reported instead of the measured ratio
+  std::vector<int> solves_after;  // solves made after each factorization
 };
 
 // The double's record (one per test program); reset by each fixture.

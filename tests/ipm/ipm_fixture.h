@@ -107,3 +107,47 @@ inline double dense_column_times(const DenseLp &p, int k, const double *y) {
   for (int i = 0; i < p.m(); ++i) sum += p.rows[i][k] * y[i];
   return sum;
 }
+
+// A random LP with an optimum: the rows hold at a point inside the bounds
+// (slack on 'L' and 'G' rows) and the costs come from duals of the right
+// signs, so that both the primal and the dual are feasible.
+inline DenseLp random_solvable_lp(std::mt19937 &rng, int m, int n, const std::string &senses,
+                                  const std::vector<ColumnKind> &kinds) {
+  DenseLp p = random_ipm_model(rng, m, n, senses, kinds);
+  std::uniform_real_distribution<double> unit(0.0, 1.0), any(-2.0, 2.0);
+  std::vector<double> x(n), y(m);
+  for (int j = 0; j < n; ++j) {
+    const bool lower = p.lb[j] > -kInfBound, upper = p.ub[j] < kInfBound;
+    if (lower && upper) {
+      x[j] = p.lb[j] + unit(rng) * (p.ub[j] - p.lb[j]);
+    } else if (lower) {
+      x[j] = p.lb[j] + unit(rng);
+    } else if (upper) {
+      x[j] = p.ub[j] - unit(rng);
+    } else {
+      x[j] = any(rng);
+    }
+  }
+  for (int i = 0; i < m; ++i) {
+    double ax = 0.0;
+    for (int j = 0; j < n; ++j) ax += p.rows[i][j] * x[j];
+    const char s = p.sense[i];
+    p.rhs[i] = s == 'L' ? ax + unit(rng) : (s == 'G' ? ax - unit(rng) : ax);
+    y[i] = s == 'L' ? -unit(rng) : (s == 'G' ? unit(rng) : any(rng));
+  }
+  for (int j = 0; j < n; ++j) {
+    double aty = 0.0;
+    for (int i = 0; i < m; ++i) aty += p.rows[i][j] * y[i];
+    const bool lower = p.lb[j] > -kInfBound, upper = p.ub[j] < kInfBound;
+    double d = 0.0;
+    if (lower && upper) {
+      d = any(rng);
+    } else if (lower) {
+      d = unit(rng);
+    } else if (upper) {
+      d = -unit(rng);
+    }
+    p.obj[j] = aty + d;
+  }
+  return p;
+}
