@@ -146,9 +146,13 @@ double psafe_adjust(const BarrierProblem *bp, double psafe, double bnorm) {
     }
   }
   if (!(bp->bound_flags & BAR_HAS_UPPER)) return psafe;
+  // The narrowest range among the columns with both bounds; a fixed column
+  // (range 0) does not count, as it would make psafe 0 and put the start on
+  // its bounds.
   double narrow = 1e20;
   for (int j = 0; j < bp->cols; ++j) {
-    if (ipm_has_lower(bp, j) && ipm_has_upper(bp, j)) narrow = std::min(narrow, bp->ub[j] - bp->lb[j]);
+    const double range = bp->ub[j] - bp->lb[j];
+    if (ipm_has_lower(bp, j) && ipm_has_upper(bp, j) && range > 0.0) narrow = std::min(narrow, range);
   }
   if (narrow < kNarrowRange) {
     if (psafe > kNarrowShift * narrow) {

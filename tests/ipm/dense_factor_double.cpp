@@ -118,6 +118,8 @@ void cholfactor_figures(const CholFactor *, CholFactorFigures *out) {
   const double d = static_cast<double>(f.pivots.size());
   out->operation_count = d * d * d / 3.0;
   out->nonzeros = d * (d + 1) / 2.0;
+  if (f.operations >= 0.0) out->operation_count = f.operations;
+  out->out_of_core = f.out_of_core;
 }
 
 double cholfactor_pivot(const CholFactor *, int row) {

@@ -15,6 +15,8 @@ struct DenseFactorDouble {
   std::vector<double> pivots;   // by factor row
   int dropped = 0;              // pivots dropped as tiny
   double pivot_ratio = -1.0;    // >= 0: reported instead of the measured ratio
+  double operations = -1.0;     // >= 0: reported as the operation count
+  int out_of_core = 0;          // reported as is
   std::vector<int> solves_after;  // solves made after each factorization
 };
 
