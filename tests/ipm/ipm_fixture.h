@@ -32,6 +32,11 @@ struct IpmFixture : ::testing::Test {
     ZLVfreeprob(env(), &lp);
     dense_factor_double() = DenseFactorDouble{};
     lp = dense_lp::load(env(), p);
+    return make_object();
+  }
+
+  // Builds the object on the problem already in lp.
+  BarrierObject *make_object() {
     int status = -1;
     object = barrier_object_create(env(), lp, &status);
     EXPECT_EQ(status, 0);
