@@ -309,6 +309,33 @@ TEST_F(IterateFixture, PurifiedPointKeepsItsSignsAndItsResiduals) {
   }
 }
 
+TEST_F(IterateFixture, DetailedDisplayReportsTheCorrections) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 2), 0);
+  std::mt19937 rng(13);
+  const DenseLp p = random_solvable_lp(rng, 4, 7, "LGE", kAllKinds);
+  MessageCollector results;
+  results.listen(env(), MessageCollector::kResults);
+  struct Case {
+    int corrections;
+    const char *limit_line;
+    bool efficiency, per_iteration;
+  } cases[] = {{-1, "Max number of central corrections is 0\n", true, false},
+               {2, "Max number of central corrections is 2\n", false, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.corrections);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_CORRECTIONS, c.corrections), 0);
+    ASSERT_NE(build(p), nullptr);
+    results.text.clear();
+    EXPECT_EQ(run().status, ZLV_STAT_OPTIMAL);
+    const std::string &t = results.text;
+    EXPECT_NE(t.find(c.limit_line), std::string::npos);
+    EXPECT_EQ(t.find("Efficiency ratio is ") != std::string::npos, c.efficiency);
+    EXPECT_EQ(t.find("Iteration 1 did ") != std::string::npos, c.per_iteration);
+    EXPECT_NE(t.find(" Primal safe is "), std::string::npos);
+    EXPECT_NE(t.find(" Itn      Primal Obj"), std::string::npos);
+  }
+}
+
 TEST_F(IterateFixture, DiagonalQpTakesEqualSteps) {
   quiet();
   std::mt19937 rng(7);
