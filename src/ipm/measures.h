@@ -1,0 +1,20 @@
+// The measures of a barrier point: its residuals, objectives, gap,
+// complementarity and feasibility states.
+//
+// Residuals (tau = 1 in the standard variant, sense the objective sense):
+//   r_p = tau*b - A x                                   (m rows, slacks signed)
+//   r_d = Aᵀy - sense*tau*c + z - w - sense*q x         (columns: z only with a
+//         lower bound, w only with an upper bound; row slacks: ±y_i + z_{n+i})
+//   r_u = tau*u - x - s                                 (columns with an upper bound)
+#pragma once
+
+#include "barrier/barrier_records.h"
+
+// r_d into the state, the dual infeasibility and the smallest dual norms.
+void dual_residual(BarrierObject *o);
+// r_p and r_u into the state, the row and upper infeasibilities and the
+// smallest primal norms (from the rows).
+void primal_residual(BarrierObject *o);
+// Objectives, complementarity, gap, relative infeasibilities and states of
+// the point, stamped with iteration `it`.
+void progress_measures(BarrierObject *o, int it);

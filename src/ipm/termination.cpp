@@ -1,0 +1,261 @@
+// The termination test of the interior-point method (see termination.h).
+//
+// The tests run in a fixed order and the first that decides sets the
+// status: the limits; the stall test over twenty iterations (histories of
+// complementarity and infeasibility kept by the iteration); then, in the
+// standard variant, optimality measured by complementarity and gap relative
+// to the objectives, infeasibility read from the residuals and unbounded
+// growth of the iterates; in the homogeneous variant optimality or, once
+// tau/kappa has fallen far below its start, the certificate of
+// infeasibility.  The objective range, the LP callback, iterates that
+// reached a lower bound and the objective-shift warning close the test.
+#include "ipm/termination.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "barrier/barrier_param.h"
+#include "barrier/barrier_records.h"
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/param.h"
+#include "ipm/kernels.h"
+#include "ipm/pairs.h"
+
+namespace {
+
+// Iteration limit when the parameter is -1: by problem size.
+constexpr int kAutoLimitSmall = 200;
+constexpr int kAutoLimitLarge = 400;
+constexpr int kAutoLimitColumns = 50000;
+// Stall ratios over twenty iterations.
+constexpr double kStallBothFeasible = 0.9;
+constexpr double kStallOneSide = 0.99;
+constexpr int kStallFrom = 20;
+// Relative infeasibility below which a side counts as feasible.
+constexpr double kFeasible = 1e-8;
+// Gap allowance once complementarity is below tolerance.
+constexpr double kGapAllowance = 50.0;
+// Standard variant: infeasibility is judged only from this iteration on.
+constexpr int kInfeasibleFrom = 5;
+// Homogeneous variant: tau below this with a vanished ratio is a certificate.
+constexpr double kTauVanished = 1e-8;
+constexpr int kNoProgressFrom = 10;
+constexpr double kRayZero = 1e-10;
+constexpr double kRayRatio = 1e4;
+// The objective-shift warning: objective below this share of the offset.
+constexpr double kShiftShare = 1e-4;
+
+double history_ratio(double now, double then) { return then == 0.0 ? 1e-10 : now / then; }
+
+bool both_feasible(const BarrierPoint *pt) { return pt->primal_state == 2 && pt->dual_state == 2; }
+
+int stall_status(const BarrierPoint *pt) {
+  const bool p = pt->rel_primal_inf > kFeasible, d = pt->rel_dual_inf > kFeasible;
+  if (p && d) return ZLV_STAT_PRIMAL_DUAL_INFEASIBLE;
+  if (p) return ZLV_STAT_PRIMAL_INFEASIBLE;
+  if (d) return ZLV_STAT_DUAL_INFEASIBLE;
+  return ZLV_STAT_NONOPTIMAL_FEASIBLE;
+}
+
+bool stalled(const BarrierObject *o, int it, double compl_g) {
+  const BarrierPoint *pt = o->point;
+  const BarrierIterState *st = o->state;
+  const int k = it % BAR_HISTORY;
+  const double h = history_ratio(compl_g, st->history_compl[k]);
+  const double i = history_ratio(pt->primal_inf + pt->upper_inf, st->history_primal_inf[k]);
+  const double kk = history_ratio(pt->dual_inf, st->history_dual_inf[k]);
+  const bool f0 = st->primal_feasible, f1 = st->dual_feasible;
+  if (f0 && f1 && h > kStallBothFeasible) return true;
+  if (it < kStallFrom) return false;
+  if (f0 && !f1 && kk > kStallOneSide) return true;
+  if (f1 && !f0 && i > kStallOneSide) return true;
+  return !f0 && !f1 && i > kStallOneSide && kk > kStallOneSide;
+}
+
+int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, double g,
+                   double tol) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  const BarrierIterState *st = o->state;
+  const double rd = 1.0 + std::fabs(pt->dual_obj), rp = 1.0 + std::fabs(pt->primal_obj);
+  const double gap = std::fabs(pt->gap);
+  if (g / rd < tol) {
+    if (gap / rd < kGapAllowance * tol) return ZLV_STAT_OPTIMAL;
+    if (it < kInfeasibleFrom) return 0;
+    return infeasibility_from_residuals(env, o, pairs, pt->complementarity);
+  }
+  const bool primal_ok =
+      st->primal_feasible || (pt->primal_inf / (1.0 + pt->xnorm) < kFeasible &&
+                              pt->upper_inf / (1.0 + pt->xnorm_cols) < kFeasible);
+  const bool dual_ok = st->dual_feasible || pt->rel_dual_inf < kFeasible;
+  if (gap / rd < tol && gap / rp < tol && primal_ok && dual_ok) return ZLV_STAT_OPTIMAL;
+  if (g / rd < 1.0 && g / rp < 1.0 && gap / rd < 1.0 && gap / rp < 1.0) {
+    const double largest = primal_max_norm(bp->cols + bp->rows, bp->cols, bp->bound_flags, pt->x, pt->s);
+    if ((largest + 1.0) / st->growth_base >= env->barrier->growth) {
+      return ZLV_STAT_OPTIMAL_FACE_UNBOUNDED;
+    }
+  }
+  return 0;
+}
+
+int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, double tol) {
+  const BarrierPoint *pt = o->point;
+  BarrierIterState *st = o->state;
+  const double rd = 1.0 + std::fabs(pt->dual_obj), gap = std::fabs(pt->gap);
+  int status = 0;
+  if ((g / rd < tol && gap / rd < kGapAllowance * tol) || (g / rd < 10.0 * tol && gap / rd < 3.0 * tol)) {
+    status = ZLV_STAT_OPTIMAL;
+  }
+  const double ratio = pt->tau / pt->kappa;
+  const int k = it % BAR_RATIO_HISTORY;
+  if (ratio / st->initial_ratio < tol && pt->tau < kTauVanished) {
+    status = certificate_status(o);
+  } else if (it >= kNoProgressFrom && ratio == st->ratio_history[k]) {
+    ZLVmsg(env->results_channel, " Barrier - no progress.\n");
+    status = ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED;
+  }
+  st->ratio_history[k] = ratio;
+  return status;
+}
+
+int objective_range_status(const Environment *env, const BarrierObject *o) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  const double range = env->barrier->obj_range;
+  const double primal = pt->primal_obj + bp->objoffset, dual = pt->dual_obj + bp->objoffset;
+  if (bp->objsense > 0) {
+    if (primal < -range) return ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED;
+    if (dual > range) return ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED;
+  } else {
+    if (dual < -range) return ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED;
+    if (primal > range) return ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED;
+  }
+  return 0;
+}
+
+int callback_status(const BarrierPoint *pt) {
+  const bool p = pt->primal_state == 2, d = pt->dual_state == 2;
+  if (p && d) return ZLV_STAT_ABORTED_PRIMAL_AND_DUAL_FEASIBLE;
+  if (p) return ZLV_STAT_ABORTED_DUAL_INFEASIBLE;
+  if (d) return ZLV_STAT_ABORTED_PRIMAL_INFEASIBLE;
+  return ZLV_STAT_ABORTED_PRIMAL_DUAL_INFEASIBLE;
+}
+
+bool iterate_on_lower_bound(const BarrierObject *o) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  for (int j = 0; j < bp->cols; ++j) {
+    if (ipm_has_lower(bp, j) && pt->tau * bp->lb[j] >= pt->x[j]) return true;
+  }
+  return false;
+}
+
+// The limits (tests 1 and 2): a status, or 0.
+int limit_status(Environment *env, const BarrierObject *o, int it, int it0, double start_time,
+                 double remaining_time) {
+  const BarrierParamBlock *p = env->barrier;
+  const bool feasible = both_feasible(o->point);
+  int limit = p->iteration_limit;
+  if (limit == -1) limit = o->problem->cols < kAutoLimitColumns ? kAutoLimitSmall : kAutoLimitLarge;
+  if (it - it0 >= limit) {
+    if (p->display != 0) ZLVmsg(env->results_channel, " Barrier iteration limit exceeded.\n");
+    return feasible ? ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE
+                    : ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE;
+  }
+  if (remaining_time <= elapsed_seconds(env) - start_time) {
+    if (p->display != 0) ZLVmsg(env->results_channel, " Barrier time limit exceeded.\n");
+    return feasible ? ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE
+                    : ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE;
+  }
+  return 0;
+}
+
+// Tests 3 to 7.
+int solution_status(Environment *env, BarrierObject *o, int pairs, int it, double g) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  const double tol = env->barrier->conv_tol;
+  if (pairs == 0 && bp->free_count == bp->cols) {
+    if (pt->dual_inf / (1.0 + pt->znorm) < tol) return ZLV_STAT_OPTIMAL;
+    return objective_range_status(env, o);
+  }
+  if (stalled(o, it, pt->complementarity)) return stall_status(pt);
+  const int status = ipm_homogeneous(o->state) ? homogeneous_tests(env, o, it, g, tol)
+                                               : standard_tests(env, o, pairs, it, g, tol);
+  return status != 0 ? status : objective_range_status(env, o);
+}
+
+}  // namespace
+
+int certificate_status(const BarrierObject *o) {
+  const BarrierPoint *pt = o->point;
+  const double sense = o->problem->objsense;
+  const double p = sense * pt->tau * pt->primal_obj, d = sense * pt->tau * pt->dual_obj;
+  const double ap = std::fabs(p), ad = std::fabs(d);
+  if (ap < kRayZero) return d > kRayZero ? ZLV_STAT_PRIMAL_INFEASIBLE : ZLV_STAT_PRIMAL_DUAL_INFEASIBLE;
+  if (ad < kRayZero) return p < 0.0 ? ZLV_STAT_DUAL_INFEASIBLE : ZLV_STAT_PRIMAL_DUAL_INFEASIBLE;
+  const double r = ap / ad;
+  if (ad < 1.0 && r > kRayRatio) return p < 0.0 ? ZLV_STAT_DUAL_INFEASIBLE : ZLV_STAT_PRIMAL_DUAL_INFEASIBLE;
+  if (ap < 1.0 && r < 1.0 / kRayRatio) {
+    return d > 0.0 ? ZLV_STAT_PRIMAL_INFEASIBLE : ZLV_STAT_PRIMAL_DUAL_INFEASIBLE;
+  }
+  if (p < 0.0 && d <= 0.0) return ZLV_STAT_DUAL_INFEASIBLE;
+  if (p >= 0.0 && d > 0.0) return ZLV_STAT_PRIMAL_INFEASIBLE;
+  return ZLV_STAT_PRIMAL_DUAL_INFEASIBLE;
+}
+
+int infeasibility_from_residuals(Environment *env, const BarrierObject *o, int pairs,
+                                 double complementarity) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  const BarrierIterState *st = o->state;
+  const int n = bp->cols, m = bp->rows;
+  double a = 0.0, b = 0.0, c = 0.0;
+  for (int k = 0; k < n + m; ++k) a += pt->x[k] * st->dual_residual[k];
+  for (int i = 0; i < m; ++i) b += pt->y[i] * st->row_residual[i];
+  for (int j = 0; j < n; ++j) {
+    if (ipm_has_upper(bp, j)) c += (bp->ub[j] - pt->s[j] - pt->x[j]) * pt->w[j];
+  }
+  const double l = std::fabs(b) + std::fabs(c), big = 100.0 * complementarity;
+  a = std::fabs(a);
+  if (pairs > 0) {
+    if (l >= big) return a < big ? ZLV_STAT_PRIMAL_INFEASIBLE : ZLV_STAT_PRIMAL_DUAL_INFEASIBLE;
+    if (a >= big) return ZLV_STAT_DUAL_INFEASIBLE;
+  } else if (l >= big || a >= big) {
+    return 0;
+  }
+  if (env->barrier->display > 0) {
+    ZLVmsg(env->results_channel, " Barrier cannot determine infeasibility.\n");
+  }
+  return ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
+}
+
+int ipm_check_termination(Environment *env, BarrierObject *o, int pairs, int it, int it0,
+                          double start_time, double remaining_time, double *objective,
+                          TerminationOutputs *out) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  const bool hsd = ipm_homogeneous(o->state);
+  const double g = hsd ? pt->complementarity / (pt->tau * pt->tau) : pt->complementarity;
+  int status = limit_status(env, o, it, it0, start_time, remaining_time);
+  if (status == 0) status = solution_status(env, o, pairs, it, g);
+  const GeneralParamBlock *gp = env->general;
+  if (gp->lp_callback &&
+      gp->lp_callback(env, o->bound, ZLV_CB_BARRIER, gp->lp_callback_handle) != 0) {
+    status = callback_status(pt);
+  }
+  if (status == 0 && ipm_nonzero_lower(bp) && iterate_on_lower_bound(o)) {
+    status = ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED;
+  }
+  const double objective_value = bp->objoffset + pt->primal_obj;
+  if (status == ZLV_STAT_OPTIMAL && kShiftShare * std::fabs(bp->objoffset) > std::fabs(objective_value)) {
+    ZLVmsg(env->warning_channel,
+           "\nWarning:  Barrier optimality criterion affected by large objective shift.\n");
+  }
+  ZLVflushchannel(env, env->results_channel);
+  *objective = objective_value;
+  out->complementarity = pt->complementarity;
+  out->primal_inf = hsd ? pt->primal_inf * pt->tau : pt->primal_inf;
+  return status;
+}

@@ -1,0 +1,38 @@
+// When the interior-point method stops, and with which solution status;
+// and the iterative refinement of a direction.
+#pragma once
+
+struct Environment;
+struct BarrierObject;
+
+// What the termination test hands back to the iteration besides its status.
+struct TerminationOutputs {
+  double complementarity;  // of the point tested
+  double primal_inf;       // row infeasibility (times tau in the homogeneous variant)
+};
+
+// The ordered stopping tests of one iteration: limits, stall, optimality,
+// infeasibility (from the residuals in the standard variant, from the
+// certificate in the homogeneous one), growth, objective range; then the LP
+// callback, the test of iterates on their lower bounds and the
+// objective-shift warning.  pairs is the complementarity pair count, it the
+// iteration count, it0 the count this run started from; *objective gets
+// the primal objective with the offset.  0 to go on, else the status.
+int ipm_check_termination(Environment *env, BarrierObject *o, int pairs, int it, int it0,
+                          double start_time, double remaining_time, double *objective,
+                          TerminationOutputs *out);
+// The homogeneous variant's verdict when tau/kappa has vanished: 32, 33
+// or 34 from the signs and sizes of the primal and dual ray values.
+int certificate_status(const BarrierObject *o);
+// The standard variant's verdict when the complementarity is small but the
+// gap is not: 32, 33, 34, 11 (undecided), or 0 to go on.
+int infeasibility_from_residuals(Environment *env, const BarrierObject *o, int pairs,
+                                 double complementarity);
+// Outcome of the refinement.
+enum RefineResult { kRefineDone = 0, kRefineNoImprovement = 2, kRefineFailed = 3 };
+// Refines the direction in the state against the errors of the factor,
+// for a direction computed with centering target mu; primal_inf is the
+// termination test's row infeasibility.  Returns a RefineResult with the
+// best residual reached and the number of refinement steps.
+int ipm_refine_solution(Environment *env, BarrierObject *o, double primal_inf, double mu,
+                        double *best_residual, int *steps);

@@ -1,0 +1,150 @@
+// The termination test's verdicts that the end-to-end runs do not reach
+// easily: the certificate of the homogeneous variant, infeasibility from
+// the residuals, the no-progress stop; and the refinement of a direction
+// spoiled by an inexact solve.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "chol/chol_numeric.h"
+#include "ipm/directions.h"
+#include "ipm/measures.h"
+#include "ipm/pairs.h"
+#include "ipm/start.h"
+#include "ipm/termination.h"
+#include "ipm_fixture.h"
+
+namespace {
+
+TEST_F(IpmFixture, CertificateReadsTheRaysSignsAndSizes) {
+  const DenseLp p = dense_model({{1}}, "L", {1}, {1}, {0}, {kInfBound});
+  ASSERT_NE(build(p), nullptr);
+  BarrierPoint *pt = object->point;
+  struct Case {
+    int sense;
+    double primal, dual;  // objectives; tau = 1e-9 makes the ray values 1e-9 times these
+    int status;
+  } cases[] = {
+      {1, 0.0, 5.0, ZLV_STAT_PRIMAL_INFEASIBLE},      // |P'| ~ 0, D' > 0
+      {1, 0.0, -5.0, ZLV_STAT_PRIMAL_DUAL_INFEASIBLE},
+      {1, -5.0, 0.0, ZLV_STAT_DUAL_INFEASIBLE},       // |D'| ~ 0, P' < 0
+      {1, 5.0, 0.0, ZLV_STAT_PRIMAL_DUAL_INFEASIBLE},
+      {1, -1e15, 1e2, ZLV_STAT_DUAL_INFEASIBLE},      // |D'| < 1, ratio > 1e4
+      {1, 1e2, 1e15, ZLV_STAT_PRIMAL_INFEASIBLE},     // |P'| < 1, ratio < 1e-4
+      {1, -1e3, -1e3, ZLV_STAT_DUAL_INFEASIBLE},      // signs decide
+      {1, 1e3, 1e3, ZLV_STAT_PRIMAL_INFEASIBLE},
+      {1, -1e3, 1e3, ZLV_STAT_PRIMAL_DUAL_INFEASIBLE},
+      {-1, 1e3, 1e3, ZLV_STAT_DUAL_INFEASIBLE},       // maximisation: signed by the sense
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.primal << " " << c.dual);
+    object->problem->objsense = c.sense;
+    pt->tau = 1e-9;
+    pt->primal_obj = c.primal;
+    pt->dual_obj = c.dual;
+    EXPECT_EQ(certificate_status(object), c.status);
+  }
+}
+
+TEST_F(IpmFixture, InfeasibilityFromResiduals) {
+  // One 'L' row, one column at [0, inf): a = x_0 r_d0, b = y r_p.
+  const DenseLp p = dense_model({{1}}, "L", {1}, {1}, {0}, {kInfBound});
+  ASSERT_NE(build(p), nullptr);
+  BarrierPoint *pt = object->point;
+  BarrierIterState *st = object->state;
+  struct Case {
+    int pairs;
+    double a, b, g;
+    int status;
+  } cases[] = {
+      {2, 0.0, 5.0, 0.01, ZLV_STAT_PRIMAL_INFEASIBLE},
+      {2, 5.0, 5.0, 0.01, ZLV_STAT_PRIMAL_DUAL_INFEASIBLE},
+      {2, 5.0, 0.0, 0.01, ZLV_STAT_DUAL_INFEASIBLE},
+      {2, 0.1, 0.1, 0.01, ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES},
+      {0, 5.0, 0.0, 0.01, 0},
+      {0, 0.1, 0.1, 0.01, ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES},
+  };
+  MessageCollector results;
+  results.listen(env(), MessageCollector::kResults);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
+    pt->x[0] = 1.0;
+    pt->x[1] = 0.0;
+    st->dual_residual[0] = c.a;
+    st->dual_residual[1] = 0.0;
+    pt->y[0] = 1.0;
+    st->row_residual[0] = c.b;
+    results.text.clear();
+    EXPECT_EQ(infeasibility_from_residuals(fx.env, object, c.pairs, c.g), c.status);
+    const bool undecided = c.status == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
+    EXPECT_EQ(results.text, undecided ? " Barrier cannot determine infeasibility.\n" : "");
+  }
+}
+
+TEST_F(IpmFixture, HomogeneousRunWithoutProgressStopsEvenSilently) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_ALGORITHM, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  const DenseLp p = dense_model({{1, 1}}, "L", {4}, {1, 1}, {0, 0}, {kInfBound, kInfBound});
+  ASSERT_NE(build(p), nullptr);
+  ipm_start_point_alt(fx.env, object);
+  dual_residual(object);
+  primal_residual(object);
+  progress_measures(object, 10);
+  std::fill(object->state->history_compl, object->state->history_compl + BAR_HISTORY, 1e75);
+  std::fill(object->state->history_primal_inf, object->state->history_primal_inf + BAR_HISTORY, 1e75);
+  std::fill(object->state->history_dual_inf, object->state->history_dual_inf + BAR_HISTORY, 1e75);
+  MessageCollector results;
+  results.listen(env(), MessageCollector::kResults);
+  double objective = 0.0;
+  TerminationOutputs out{};
+  // Ten iterations on, tau/kappa has not moved from its start.
+  EXPECT_EQ(ipm_check_termination(fx.env, object, 3, 10, 0, 0.0, 1e75, &objective, &out),
+            ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED);
+  EXPECT_EQ(results.text, " Barrier - no progress.\n");
+  EXPECT_EQ(objective, object->point->primal_obj);
+  // Before iteration 10 the same ratio is no reason to stop.
+  EXPECT_EQ(ipm_check_termination(fx.env, object, 3, 9, 0, 0.0, 1e75, &objective, &out), 0);
+}
+
+TEST_F(IpmFixture, RefinementRepairsAnInexactDirection) {
+  // A free column makes the refinement run; a spoiled dy leaves a row
+  // residual that the refinement steps remove.
+  std::mt19937 rng(21);
+  const DenseLp p = random_ipm_model(rng, 5, 8, "LGE", {kLower, kFree, kBoxed});
+  ASSERT_NE(build(p), nullptr);
+  ipm_start_point_alt(fx.env, object);
+  BarrierIterState *st = object->state;
+  dual_residual(object);
+  primal_residual(object);
+  progress_measures(object, 0);
+  scaling_lp(object);
+  ASSERT_EQ(normal_matrix_factor(fx.env, object), 0);
+  rhs_predictor(object);
+  ASSERT_EQ(direction_solve(object, 0.0, 0), 0);
+  st->best_direction = 0;
+  for (int i = 0; i < 5; ++i) st->dy[i] *= 1.0 + 1e-3 * (i + 1);
+  dx_from_dy(object, st->dx, st->dy, st->rhs);
+  dual_directions(object, 0.0, 0);
+  upper_slack_direction(object);
+  double best = 0.0;
+  int steps = 0;
+  // With the point's rows satisfied the target is the floor 1e-8 or so.
+  const int r = ipm_refine_solution(fx.env, object, 0.0, 0.0, &best, &steps);
+  EXPECT_EQ(r, kRefineDone);
+  EXPECT_GE(steps, 1);
+  double residual = 0.0;
+  for (int i = 0; i < 5; ++i) residual += std::fabs(dense_row_times(p, i, st->dx) - st->row_residual[i]);
+  EXPECT_LT(residual, 1e-7);
+  EXPECT_NEAR(best, residual, 1e-12);
+  // Without free or dense columns and with a well-conditioned factor it
+  // does not run.
+  const DenseLp bounded = random_ipm_model(rng, 4, 6, "LG", {kLower, kBoxed});
+  ASSERT_NE(build(bounded), nullptr);
+  dense_factor_double().pivot_ratio = 1.0;
+  EXPECT_EQ(ipm_refine_solution(fx.env, object, 1.0, 0.0, &best, &steps), kRefineDone);
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(best, 0.0);
+}
+
+}  // namespace
