@@ -113,6 +113,34 @@ public class ZolvaI implements AutoCloseable {
     public native int _solveZeroedQP();
     public native int getZolvaStatus();
 
+    // Model building.  Counts name how many entries of each array are read
+    // (begins: count + 1); an array shorter than that answers 1003.
+    public native int _setNZ(int row, int col, double value);
+    public native int _setNZs(int count, int[] rows, int[] cols, double[] values);
+    public native int _setObjCoef(int col, double value);
+    public native int _setObjCoefs(int count, int[] cols, double[] values);
+    public native int _setObjective(double[] values);
+    public native int _setLb(int col, double value);
+    public native int _setUb(int col, double value);
+    public native int _setType(int col, char type);
+    public native void setSense(int sense);
+    public native void setFixBasis(int flag);
+    public native int _newColumns(int count, double[] lb, double[] ub, byte[] types);
+    public native int _addNZs(int count, int[] rows, int[] cols, double[] values);
+    public native int _delRows(int begin, int end);
+    public native int _delRows(int[] flags);
+    public native int _delColumns(int begin, int end);
+    public native int _delColumns(int[] flags);
+    public native int _addSOSs(int count, byte[] types, int[] priorities, int[] begins,
+            int[] members, double[] weights);
+    public native int _delSOSs(int[] flags);
+
+    // Model files and names.
+    public native int _readModel(String fileName);
+    public native int _writeModel(String fileName);
+    public native int _installNames(String objName, String[] names, int begin, int count,
+            char kind);
+
     // Parameters, version and messages.
     public native int _setIntParam(int number, int value);
     public native int _getIntParam(int number, int[] out);
