@@ -123,6 +123,12 @@ jint peer_int_native(JNIEnv *jenv, jobject object, Body &&body) noexcept {
       [](int) { return static_cast<jint>(kNoPeer); });
 }
 
+// The parameters every peer's environment holds against the library's
+// defaults: no screen output, callback queries in the user's indices, and
+// one thread everywhere, so that every call into Java comes on the thread
+// that entered the native.
+void native_peer_settings(ZLVenv env);
+
 // The peer of a ZolvaI object, or null when _impl is 0.
 NativePeer *native_peer_of(JNIEnv *jenv, jobject object);
 

@@ -112,6 +112,9 @@ public class ZolvaI implements AutoCloseable {
     public native int _solveFixed();
     public native int _solveZeroedQP();
     public native int getZolvaStatus();
+    public native int getZolvaSubStatus();
+    public native int getMethod();
+    public native int getSubMethod();
 
     // Model building.  Counts name how many entries of each array are read
     // (begins: count + 1); an array shorter than that answers 1003.
@@ -144,7 +147,45 @@ public class ZolvaI implements AutoCloseable {
     // Parameters, version and messages.
     public native int _setIntParam(int number, int value);
     public native int _getIntParam(int number, int[] out);
+    public native int _minIntParam(int number, int[] out);
+    public native int _maxIntParam(int number, int[] out);
+    public native int _defIntParam(int number, int[] out);
+    public native int _setDoubleParam(int number, double value);
+    public native int _getDoubleParam(int number, double[] out);
+    public native int _minDoubleParam(int number, double[] out);
+    public native int _maxDoubleParam(int number, double[] out);
+    public native int _defDoubleParam(int number, double[] out);
+    public native int _setStringParam(int number, String value);
+    public native int _getStringParam(int number, String[] out);
+    public native int _defStringParam(int number, String[] out);
+    public native void setDefaults();
     public native String getVersion();
     public native String _getErrorMessage();
     public native String _getErrorMessage(int code);
+
+    // Names the problem carries (deleted from it when probName is given) and
+    // the branching priority order.
+    public native int _getDelNames(String[] probName, String[] objName, String[] colNames,
+            String[] rowNames, int begin, int end);
+    public native int _getOrderNum();
+    public native int _getOrder(int[] indices, int[] priorities, int[] directions);
+    public native int _copyOrder(int[] indices, int[] priorities, int[] directions);
+    public native int _writeOrder(String fileName);
+
+    // Solution.  Scalars come in element 0; a range begin..end fills entries
+    // 0..end-begin.
+    public native int _getObjValue(double[] out);
+    public native int _getBestObjValue(double[] out);
+    public native int _getCutoff(double[] out);
+    public native int _getX(int begin, int end, double[] x);
+    public native int _getAX(int begin, int end, double[] ax);
+    public native int _getPi(int begin, int end, double[] pi);
+    public native int _getSlacks(int begin, int end, double[] slacks);
+    public native int _getReducedCosts(int begin, int end, double[] dj);
+    public native int _getBase(int[] cstat, int[] rstat);
+    public native int _setBase(int[] cstat, int[] rstat);
+    public native int _copyStart(double[] x, double[] dj, int[] colind, int colstart,
+            int colcount, double[] slacks, double[] pi, int[] rowind, int rowstart,
+            int rowcount);
+    public native int _getRay(double[] ray);
 }
