@@ -38,6 +38,13 @@ void require_array(NativePeer &peer, const char *native, const char *what, jarra
   refuse(peer, ZLV_ERR_NULL_POINTER, native, text);
 }
 
+void require_count(NativePeer &peer, const char *native, const char *what, long long count) {
+  if (count >= 0) return;
+  char text[160];
+  std::snprintf(text, sizeof text, "'%s' value %lld is negative.", what, count);
+  refuse(peer, ZLV_ERR_BAD_ARGUMENT, native, text);
+}
+
 void require_range(NativePeer &peer, const char *native, const char *what, long long value,
                    long long low, long long high) {
   if (value >= low && value <= high) return;

@@ -24,6 +24,8 @@ void require_length(NativePeer &peer, const char *native, const char *what, jarr
 // Signals 1004 when array is null although entries are needed of it.
 void require_array(NativePeer &peer, const char *native, const char *what, jarray array,
                    long long needed);
+// Signals 1003 when a count the native reads arrays by is negative.
+void require_count(NativePeer &peer, const char *native, const char *what, long long count);
 // Signals 1200 when value lies outside low..high.
 void require_range(NativePeer &peer, const char *native, const char *what, long long value,
                    long long low, long long high);

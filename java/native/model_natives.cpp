@@ -352,7 +352,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addSOSs(JNIEnv *jenv, jobject ob
                                                        jdoubleArray weights) {
   return peer_status_native(jenv, object, [&](NativePeer &peer) {
     // begins[count], the number of members, is read here.
-    require_range(peer, "_addSOSs", "count", count, 0, 0x7ffffffe);
+    require_count(peer, "_addSOSs", "count", count);
     require_array(peer, "_addSOSs", "begins", begins, count + 1LL);
     require_length(peer, "_addSOSs", "begins", begins, count + 1LL);
     require_length(peer, "_addSOSs", "types", types, count);

@@ -68,7 +68,7 @@ void check_slice(NativePeer &peer, const char *what, jintArray index_array, cons
                  std::initializer_list<jdoubleArray> values, int size) {
   if (!index_array) return;
   JNIEnv *jenv = peer.jenv;
-  require_range(peer, "_copyStart", "count", s.count, 0, 0x7fffffff);
+  require_count(peer, "_copyStart", "count", s.count);
   require_range(peer, "_copyStart", "start", s.start, 0, java_length(jenv, index_array));
   long long needed = static_cast<long long>(s.start) + s.count;
   require_length(peer, "_copyStart", what, index_array, needed);

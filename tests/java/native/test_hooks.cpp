@@ -187,6 +187,40 @@ JNIEXPORT jstring JNICALL Java_vexa_zolva_TestHooks_storedName(JNIEnv *jenv, jcl
   return status == 0 && name ? jenv->NewStringUTF(name) : nullptr;
 }
 
+// Sense, right-hand side and range value of row i.
+JNIEXPORT jdoubleArray JNICALL Java_vexa_zolva_TestHooks_rowForm(JNIEnv *jenv, jclass, jlong impl,
+                                                                 jint i) {
+  auto &peer = *reinterpret_cast<NativePeer *>(impl);
+  char sense = '?';
+  double form[3] = {0, 0, 0};
+  ZLVgetsense(peer.env, peer.lp, &sense, i, i);
+  ZLVgetrhs(peer.env, peer.lp, &form[1], i, i);
+  ZLVgetrngval(peer.env, peer.lp, &form[2], i, i);
+  form[0] = sense;
+  jdoubleArray result = jenv->NewDoubleArray(3);
+  jenv->SetDoubleArrayRegion(result, 0, 3, form);
+  return result;
+}
+
+// The stored user cuts (or lazy constraints): sense, rhs and number of
+// nonzeros of each row, one after another.
+JNIEXPORT jdoubleArray JNICALL Java_vexa_zolva_TestHooks_cutRows(JNIEnv *jenv, jclass, jlong impl,
+                                                                 jboolean lazy) {
+  auto &peer = *reinterpret_cast<NativePeer *>(impl);
+  int rows = 0, nz = 0;
+  double *rhs = nullptr;
+  char *sense = nullptr;
+  int *beg = nullptr;
+  (lazy ? ZLVEgetlazyconstraints : ZLVEgetusercuts)(peer.env, peer.lp, &rows, &nz, &rhs, &sense,
+                                                    &beg, nullptr, nullptr);
+  jdoubleArray result = jenv->NewDoubleArray(3 * rows);
+  for (int r = 0; r < rows; ++r) {
+    double row[3] = {static_cast<double>(sense[r]), rhs[r], static_cast<double>(beg[r + 1] - beg[r])};
+    jenv->SetDoubleArrayRegion(result, 3 * r, 3, row);
+  }
+  return result;
+}
+
 // The array helpers of the binding (compiled into this library as well).
 // multiplyInts: every entry of a's working copy times ten, written back when
 // asked, then a failure with status 1004 when asked; the status is returned.

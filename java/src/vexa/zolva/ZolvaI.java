@@ -138,6 +138,56 @@ public class ZolvaI implements AutoCloseable {
             int[] members, double[] weights);
     public native int _delSOSs(int[] flags);
 
+    // Rows given by two sides; a side at or beyond 1e20 in magnitude is
+    // absent.  begins has count + 1 entries, the last the number of nonzeros.
+    public native int _addRows(int count, double[] lower, double[] upper, int[] begins,
+            int[] indices, double[] values);
+    public native int _addCuts(int count, double[] lower, double[] upper, int[] begins,
+            int[] indices, double[] values, int lazy);
+    public native int _delCuts(int lazy);
+    public native int _setLHS(int row, double lower);
+    public native int _setRHS(int row, double upper);
+    public native int _setLRHS(int row, double lower, double upper);
+
+    // Model queries.  Counts raise VexException without a native side; the
+    // size queries tell how many entries the array queries need, whose begin
+    // arrays hold one entry per item and the total after them.
+    public native int getNNZs();
+    public native int getNintVars();
+    public native int getNbinVars();
+    public native int getNsemiContVars();
+    public native int getNsemiIntVars();
+    public native int getNiterations();
+    public native int getNbarrierIterations();
+    public native int getNphaseOneIterations();
+    public native int getNcrossDExch();
+    public native int getNcrossDPush();
+    public native int getNcrossPExch();
+    public native int getNcrossPPush();
+    public native int getNdualSuperbasics();
+    public native int getNprimalSuperbasics();
+    public native int getNcliques();
+    public native int getNcovers();
+    public native int getNnodes();
+    public native int getNnodesLeft();
+    public native int getIncumbentNode();
+    public native int _getNcols();
+    public native int _getNrows();
+    public native int _getNSOSs();
+    public native int _getProbType();
+    public native int _getSense();
+    public native int _getSOSNZnum(int begin, int end);
+    public native int _getRowNZnum(int begin, int end);
+    public native int _getColumnNZnum(int begin, int end);
+    public native int _getSOSs(int begin, int end, byte[] types, int[] priorities, int[] begins,
+            int[] members, double[] weights);
+    public native int _getRows(int begin, int end, double[] lower, double[] upper, int[] begins,
+            int[] indices, double[] values);
+    public native int _getColumns(int begin, int end, int[] begins, int[] indices,
+            double[] values);
+    public native int _getVariables(int n, double[] objective, double[] lower, double[] upper,
+            byte[] types);
+
     // Model files and names.
     public native int _readModel(String fileName);
     public native int _writeModel(String fileName);

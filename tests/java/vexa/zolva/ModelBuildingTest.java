@@ -178,7 +178,7 @@ class ModelBuildingTest {
             // Arrays the native reads itself must be there.
             assertEquals(1004, z._newColumns(1, null, null, null));
             assertEquals(1004, z._addSOSs(1, new byte[] {'1'}, null, null, two, twoValues));
-            assertEquals(1200, z._addSOSs(-1, null, null, null, null, null));
+            assertEquals(1003, z._addSOSs(-1, null, null, null, null, null));
             assertEquals(6, TestHooks.query(z, TestHooks.COLUMNS));
         }
     }

@@ -103,7 +103,7 @@ class SolutionTest {
                 {1003, z._copyStart(x, null, colind, 2, 2, null, null, null, 0, 0)},
                 {1003, z._copyStart(new double[2], null, colind, 1, 2, null, null, null, 0, 0)},
                 {1200, z._copyStart(x, null, colind, -1, 1, null, null, null, 0, 0)},
-                {1200, z._copyStart(x, null, colind, 1, -1, null, null, null, 0, 0)},
+                {1003, z._copyStart(x, null, colind, 1, -1, null, null, null, 0, 0)},
                 {1200, z._copyStart(null, null, null, 0, 0, null, new double[] {1},
                         new int[] {2}, 0, 1)},
             };

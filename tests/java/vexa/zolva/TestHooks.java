@@ -86,6 +86,18 @@ final class TestHooks {
         return storedName(z._impl, kind, index);
     }
 
+    /** Sense (as a char code), right-hand side and range value of row i. */
+    static double[] rowForm(ZolvaI z, int i) {
+        return rowForm(z._impl, i);
+    }
+
+    /** Sense, right-hand side and nonzero count of each stored cut. */
+    static double[] cutRows(ZolvaI z, boolean lazy) {
+        return cutRows(z._impl, lazy);
+    }
+
+    private static native double[] rowForm(long impl, int i);
+    private static native double[] cutRows(long impl, boolean lazy);
     private static native int query(long impl, int code, int index);
     private static native double value(long impl, int i, int j, boolean upper);
     private static native String storedName(long impl, char kind, int index);
