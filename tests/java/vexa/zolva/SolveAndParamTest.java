@@ -32,6 +32,25 @@ class SolveAndParamTest {
     }
 
     @Test
+    void aRefusedTypeChangeEndsTheSolveWithItsStatusAndNoPeersLeft() {
+        try (RecordingZolva z = new RecordingZolva()) {
+            assertEquals(0, TestHooks.loadUnnamed(z, 1));
+            ZlvLPCallback callback = new ZlvLPCallback() {
+                @Override
+                public void main() {
+                }
+            };
+            z.setCallback(1, callback);
+            assertEquals(0, z._solve());
+            assertEquals(1, z.getZolvaStatus());
+            // An LP has no fixed form: the status of the last solve stays.
+            assertEquals(1024, z._solveFixed());
+            assertEquals(1, z.getZolvaStatus());
+            assertEquals(0, callback._jnicb, "a peer outlived the solve");
+        }
+    }
+
+    @Test
     void parameterQueriesFillElementZeroAndLeaveItOnFailure() {
         try (RecordingZolva z = new RecordingZolva()) {
             int[] ints = {-5};
