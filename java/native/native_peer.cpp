@@ -328,6 +328,11 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1clearModel(JNIEnv *jenv, jobject
     int status = 0;
     peer.lp = ZLVcreateprob(peer.env, &status, kProblemName);
     check_library(peer, status);
+    // The fresh problem has no integer columns and no cuts: counters kept
+    // for the old one would keep a later MIP from turning back into an LP.
+    peer.integer_count = 0;
+    peer.callbacks->user_cuts = 0;
+    peer.callbacks->lazy_constraints = 0;
     return 0;
   });
 }

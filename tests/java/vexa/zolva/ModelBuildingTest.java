@@ -53,6 +53,20 @@ class ModelBuildingTest {
     }
 
     @Test
+    void aClearedModelForgetsTheIntegerColumnsAndCutsOfTheOldOne() {
+        try (RecordingZolva z = knapsack()) {
+            assertEquals(0, z._addCuts(1, new double[] {1}, new double[] {1e20},
+                    new int[] {0, 1}, new int[] {0}, new double[] {1}, 1));
+            assertEquals(0, z._clearModel());
+            assertEquals(0, TestHooks.query(z, TestHooks.INTEGER_COUNT));
+            assertEquals(0, z._newColumns(1, null, null, new byte[] {'C'}));
+            assertEquals(0, z._setType(0, 'I'));
+            assertEquals(0, z._setType(0, 'C'));
+            assertEquals(0, TestHooks.query(z, TestHooks.PROB_TYPE));
+        }
+    }
+
+    @Test
     void newColumnsAreEmptyAndMakeAMipOnlyWhenOneIsNotContinuous() {
         try (RecordingZolva z = new RecordingZolva()) {
             assertEquals(0, TestHooks.loadUnnamed(z, 1));
