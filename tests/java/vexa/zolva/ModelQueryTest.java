@@ -31,7 +31,6 @@ class ModelQueryTest {
             assertEquals(1, z._getSense());
             assertEquals(0, z._solve());
             assertEquals(0, z.getNnodes());
-            assertEquals(z.getNiterations(), z.getNiterations());
             assertEquals(0, z.getNbarrierIterations());
         }
         try (RecordingZolva z = new RecordingZolva()) {

@@ -7,6 +7,8 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import org.junit.jupiter.api.Test;
 
 class SolutionTest {
+    private static final int PRESOLVE = 1030;
+
     /** min x0 + x1 subject to x0 + x1 >= 1 twice, 0 <= x <= 1, solved. */
     private static RecordingZolva solvedLp() {
         RecordingZolva z = new RecordingZolva();
@@ -86,6 +88,22 @@ class SolutionTest {
             assertEquals(1003, z._getBase(new int[1], rstat));
             assertEquals(1003, z._setBase(cstat, new int[1]));
             assertEquals(1003, z._getRay(new double[1]));
+        }
+    }
+
+    @Test
+    void anUnboundedLpGivesItsRay() {
+        try (RecordingZolva z = new RecordingZolva()) {
+            // min -x0 - x1 subject to x0 - x1 <= 1, x >= 0: unbounded along (1, 1).
+            assertEquals(0, z._setIntParam(PRESOLVE, 0));
+            assertEquals(0, z._newColumns(2, null, null, new byte[] {'C', 'C'}));
+            assertEquals(0, z._setObjective(new double[] {-1, -1}));
+            assertEquals(0, z._addRows(1, new double[] {-1e20}, new double[] {1},
+                    new int[] {0, 2}, new int[] {0, 1}, new double[] {1, -1}));
+            assertEquals(0, z._solve());
+            double[] ray = new double[2];
+            assertEquals(0, z._getRay(ray));
+            assertArrayEquals(new double[] {1, 1}, ray, 1e-9);
         }
     }
 
