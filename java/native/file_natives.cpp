@@ -66,7 +66,7 @@ extern "C" {
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1readModel(JNIEnv *jenv, jobject object,
                                                           jstring file_name) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     {
       JniUtfChars name(jenv, file_name);
@@ -78,7 +78,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1readModel(JNIEnv *jenv, jobject 
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1writeModel(JNIEnv *jenv, jobject object,
                                                            jstring file_name) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     {
       JniUtfChars name(jenv, file_name);
       check_library(peer, ZLVwriteprob(peer.env, peer.lp, name.chars, nullptr));
@@ -90,7 +90,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1writeModel(JNIEnv *jenv, jobject
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1installNames(JNIEnv *jenv, jobject object,
                                                              jstring obj_name, jobjectArray names,
                                                              jint begin, jint count, jchar kind) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     if (obj_name) {
       JniUtfChars name(jenv, obj_name);
       check_library(peer, ZLVcopyobjname(peer.env, peer.lp, name.chars));

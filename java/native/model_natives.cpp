@@ -105,7 +105,7 @@ extern "C" {
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setNZ(JNIEnv *jenv, jobject object, jint row,
                                                       jint col, jdouble value) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     check_library(peer, ZLVchgcoef(peer.env, peer.lp, row, col, value));
   });
@@ -114,7 +114,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setNZ(JNIEnv *jenv, jobject obje
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setNZs(JNIEnv *jenv, jobject object, jint count,
                                                        jintArray rows, jintArray cols,
                                                        jdoubleArray values) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     require_triplets(peer, "_setNZs", count, rows, cols, values);
     JniIntArray r(jenv, rows), c(jenv, cols);
     JniDoubleArray v(jenv, values);
@@ -125,7 +125,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setNZs(JNIEnv *jenv, jobject obj
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setObjCoef(JNIEnv *jenv, jobject object,
                                                            jint col, jdouble value) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     int index = col;
     double coef = value;
@@ -136,7 +136,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setObjCoef(JNIEnv *jenv, jobject
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setObjCoefs(JNIEnv *jenv, jobject object,
                                                             jint count, jintArray cols,
                                                             jdoubleArray values) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     require_length(peer, "_setObjCoefs", "cols", cols, count);
     require_length(peer, "_setObjCoefs", "values", values, count);
     JniIntArray c(jenv, cols);
@@ -148,7 +148,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setObjCoefs(JNIEnv *jenv, jobjec
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setObjective(JNIEnv *jenv, jobject object,
                                                              jdoubleArray values) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     int n = java_length(jenv, values);
     WorkBuffer indices(sizeof(int));
     fill_sequence(indices, 0, n);
@@ -161,7 +161,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setObjective(JNIEnv *jenv, jobje
 namespace {
 
 jint set_bound(JNIEnv *jenv, jobject object, jint col, char which, jdouble value) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     int index = col;
     double bound = value;
@@ -183,7 +183,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setUb(JNIEnv *jenv, jobject obje
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setType(JNIEnv *jenv, jobject object, jint col,
                                                         jchar type) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     char wanted = static_cast<char>(type & 0xFF);
     char current = 'C';
@@ -211,6 +211,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setType(JNIEnv *jenv, jobject ob
 JNIEXPORT void JNICALL Java_vexa_zolva_ZolvaI_setSense(JNIEnv *jenv, jobject object, jint sense) {
   raising_boundary_void(jenv, [&] {
     PeerEntry entry(jenv, object);
+    entry.refuse_nested();
     // A refused sense leaves the sense as it was; the library has said why
     // on the error channel.
     ZLVchgobjsen(entry.peer().env, entry.peer().lp, sense);
@@ -225,7 +226,7 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZolvaI_setFixBasis(JNIEnv *jenv, jobject 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1newColumns(JNIEnv *jenv, jobject object,
                                                            jint count, jdoubleArray lb,
                                                            jdoubleArray ub, jbyteArray types) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     require_length(peer, "_newColumns", "lb", lb, count);
     require_length(peer, "_newColumns", "ub", ub, count);
     // The types are read here, not by the library: they must be there.
@@ -252,7 +253,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1newColumns(JNIEnv *jenv, jobject
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addNZs(JNIEnv *jenv, jobject object, jint count,
                                                        jintArray rows, jintArray cols,
                                                        jdoubleArray values) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     require_triplets(peer, "_addNZs", count, rows, cols, values);
     JniIntArray r(jenv, rows), c(jenv, cols);
     JniDoubleArray v(jenv, values);
@@ -271,7 +272,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addNZs(JNIEnv *jenv, jobject obj
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delRows__II(JNIEnv *jenv, jobject object,
                                                             jint begin, jint end) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     int m = ZLVgetnumrows(peer.env, peer.lp);
     // A range outside the rows is left to ZLVdelrows to refuse.
@@ -287,7 +288,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delRows__II(JNIEnv *jenv, jobjec
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delRows___3I(JNIEnv *jenv, jobject object,
                                                              jintArray flags) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     int m = ZLVgetnumrows(peer.env, peer.lp);
     require_length(peer, "_delRows", "flags", flags, m);
     JniIntArray delstat(jenv, flags);
@@ -304,7 +305,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delRows___3I(JNIEnv *jenv, jobje
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delColumns__II(JNIEnv *jenv, jobject object,
                                                                jint begin, jint end) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     int n = ZLVgetnumcols(peer.env, peer.lp);
     // A range outside the columns is left to ZLVdelcols to refuse.
@@ -325,7 +326,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delColumns__II(JNIEnv *jenv, job
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delColumns___3I(JNIEnv *jenv, jobject object,
                                                                 jintArray flags) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     int n = ZLVgetnumcols(peer.env, peer.lp);
     require_length(peer, "_delColumns", "flags", flags, n);
     JniIntArray delstat(jenv, flags);
@@ -350,7 +351,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addSOSs(JNIEnv *jenv, jobject ob
                                                        jbyteArray types, jintArray priorities,
                                                        jintArray begins, jintArray members,
                                                        jdoubleArray weights) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     // begins[count], the number of members, is read here.
     require_count(peer, "_addSOSs", "count", count);
     require_array(peer, "_addSOSs", "begins", begins, count + 1LL);
@@ -372,7 +373,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addSOSs(JNIEnv *jenv, jobject ob
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delSOSs(JNIEnv *jenv, jobject object,
                                                        jintArray flags) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     require_length(peer, "_delSOSs", "flags", flags, ZLVgetnumsos(peer.env, peer.lp));
     JniIntArray delstat(jenv, flags);
     restore_problem_type(peer);

@@ -110,6 +110,20 @@ jint peer_status_native(JNIEnv *jenv, jobject object, Body &&body) noexcept {
   });
 }
 
+// peer_status_native for a native that changes the problem: refused with
+// 1006 when called from a callback of the object's running solve, whose
+// optimizer holds the problem's arrays (the library does not guard its
+// problem against changes from its own callbacks).
+template <class Body>
+jint peer_edit_native(JNIEnv *jenv, jobject object, Body &&body) noexcept {
+  return status_boundary([&] {
+    PeerEntry entry(jenv, object);
+    entry.refuse_nested();
+    body(entry.peer());
+    return 0;
+  });
+}
+
 // A native of the raising convention with an int result: enters the peer and
 // answers body(peer); a failure raises VexException and answers -999.
 template <class Body>

@@ -210,7 +210,11 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getDelNames(JNIEnv *jenv, jobjec
                                                             jobjectArray col_names,
                                                             jobjectArray row_names, jint begin,
                                                             jint end) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return status_boundary([&] {
+    PeerEntry entry(jenv, object);
+    NativePeer &peer = entry.peer();
+    // Deleting the names under a running solve is refused like any edit.
+    if (prob_name) entry.refuse_nested();
     if (col_names) names_to_java(peer, ZLVgetcolname, "colNames", col_names, begin, end);
     if (row_names) names_to_java(peer, ZLVgetrowname, "rowNames", row_names, begin, end);
     if (obj_name) text_to_java(peer, ZLVgetobjname, obj_name);
@@ -218,6 +222,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getDelNames(JNIEnv *jenv, jobjec
       text_to_java(peer, ZLVgetprobname, prob_name);
       check_library(peer, ZLVdelnames(peer.env, peer.lp));
     }
+    return 0;
   });
 }
 
@@ -251,7 +256,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getOrder(JNIEnv *jenv, jobject o
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1copyOrder(JNIEnv *jenv, jobject object,
                                                           jintArray indices, jintArray priorities,
                                                           jintArray directions) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     int count = java_length(jenv, indices);
     require_length(peer, "_copyOrder", "priorities", priorities, count);
     require_length(peer, "_copyOrder", "directions", directions, count);
@@ -263,7 +268,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1copyOrder(JNIEnv *jenv, jobject 
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1writeOrder(JNIEnv *jenv, jobject object,
                                                            jstring file_name) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     {
       JniUtfChars name(jenv, file_name);
       check_library(peer, ZLVordwrite(peer.env, peer.lp, name.chars));

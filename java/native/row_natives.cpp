@@ -181,7 +181,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addRows(JNIEnv *jenv, jobject ob
                                                        jdoubleArray lower, jdoubleArray upper,
                                                        jintArray begins, jintArray indices,
                                                        jdoubleArray values) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     require_count(peer, "_addRows", "count", count);
     JniIntArray beg(jenv, count > 0 ? begins : nullptr);
     int nnz = count > 0 ? check_row_block(peer, "_addRows", count, lower, upper, begins, beg,
@@ -217,7 +217,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addCuts(JNIEnv *jenv, jobject ob
                                                        jdoubleArray lower, jdoubleArray upper,
                                                        jintArray begins, jintArray indices,
                                                        jdoubleArray values, jint lazy) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     require_count(peer, "_addCuts", "count", count);
     JniIntArray beg(jenv, count > 0 ? begins : nullptr);
     int nnz = count > 0 ? check_row_block(peer, "_addCuts", count, lower, upper, begins, beg,
@@ -257,7 +257,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addCuts(JNIEnv *jenv, jobject ob
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delCuts(JNIEnv *jenv, jobject object,
                                                        jint lazy) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     if (lazy) {
       check_library(peer, ZLVfreelazyconstraints(peer.env, peer.lp));
       peer.callbacks->lazy_constraints = 0;
@@ -271,7 +271,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delCuts(JNIEnv *jenv, jobject ob
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setLHS(JNIEnv *jenv, jobject object, jint row,
                                                       jdouble lower) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     change_lower_side(Row{peer, row}, lower);
   });
@@ -279,7 +279,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setLHS(JNIEnv *jenv, jobject obj
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setRHS(JNIEnv *jenv, jobject object, jint row,
                                                       jdouble upper) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     change_upper_side(Row{peer, row}, upper);
   });
@@ -287,7 +287,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setRHS(JNIEnv *jenv, jobject obj
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setLRHS(JNIEnv *jenv, jobject object, jint row,
                                                        jdouble lower, jdouble upper) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     change_both_sides(Row{peer, row}, lower, upper);
   });

@@ -146,7 +146,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getBase(JNIEnv *jenv, jobject ob
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setBase(JNIEnv *jenv, jobject object,
                                                         jintArray cstat, jintArray rstat) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     require_length(peer, "_setBase", "cstat", cstat, ZLVgetnumcols(peer.env, peer.lp));
     require_length(peer, "_setBase", "rstat", rstat, ZLVgetnumrows(peer.env, peer.lp));
     JniIntArray c(jenv, cstat), r(jenv, rstat);
@@ -158,7 +158,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1copyStart(
     JNIEnv *jenv, jobject object, jdoubleArray x, jdoubleArray dj, jintArray colind, jint colstart,
     jint colcount, jdoubleArray slacks, jdoubleArray pi, jintArray rowind, jint rowstart,
     jint rowcount) {
-  return peer_status_native(jenv, object, [&](NativePeer &peer) {
+  return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     JniIntArray cols(jenv, colind), rows(jenv, rowind);
     StartSlice cs{cols, colstart, colcount}, rs{rows, rowstart, rowcount};
