@@ -105,11 +105,11 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1installNames(JNIEnv *jenv, jobje
     WorkBuffer chars(1), offsets(sizeof(int)), pointers(sizeof(char *));
     gather_names(peer, names, begin, count, chars, offsets, pointers);
     if ((kind & 0xFFFF) == 'C') {
-      check_library(peer, ZLVchgcolname(peer.env, peer.lp, count, offsets.as<int>(),
-                                        pointers.as<char *>()));
+      check_library(
+          peer, ZLVchgcolname(peer.env, peer.lp, count, offsets.as<int>(), pointers.as<char *>()));
     } else {
-      check_library(peer, ZLVchgrowname(peer.env, peer.lp, count, offsets.as<int>(),
-                                        pointers.as<char *>()));
+      check_library(
+          peer, ZLVchgrowname(peer.env, peer.lp, count, offsets.as<int>(), pointers.as<char *>()));
     }
   });
 }

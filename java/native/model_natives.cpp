@@ -56,11 +56,11 @@ void fix_and_pivot_out(NativePeer &peer, const WorkBuffer &cols) {
     letters.as<char>()[k] = 'L';
   }
   const int *list = cols.as<int>();
-  check_library(peer, ZLVchgbds(peer.env, peer.lp, count, list, letters.as<char>(),
-                                zeros.as<double>()));
+  check_library(peer,
+                ZLVchgbds(peer.env, peer.lp, count, list, letters.as<char>(), zeros.as<double>()));
   for (int k = 0; k < count; ++k) letters.as<char>()[k] = 'U';
-  check_library(peer, ZLVchgbds(peer.env, peer.lp, count, list, letters.as<char>(),
-                                zeros.as<double>()));
+  check_library(peer,
+                ZLVchgbds(peer.env, peer.lp, count, list, letters.as<char>(), zeros.as<double>()));
   check_library(peer, ZLVpivotout(peer.env, peer.lp, list, count));
 }
 
@@ -123,8 +123,8 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setNZs(JNIEnv *jenv, jobject obj
   });
 }
 
-JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setObjCoef(JNIEnv *jenv, jobject object,
-                                                           jint col, jdouble value) {
+JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setObjCoef(JNIEnv *jenv, jobject object, jint col,
+                                                           jdouble value) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     int index = col;
@@ -218,14 +218,13 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZolvaI_setSense(JNIEnv *jenv, jobject obj
   });
 }
 
-JNIEXPORT void JNICALL Java_vexa_zolva_ZolvaI_setFixBasis(JNIEnv *jenv, jobject object,
-                                                          jint flag) {
+JNIEXPORT void JNICALL Java_vexa_zolva_ZolvaI_setFixBasis(JNIEnv *jenv, jobject object, jint flag) {
   raising_boundary_void(jenv, [&] { PeerEntry(jenv, object).peer().fix_basis = flag; });
 }
 
-JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1newColumns(JNIEnv *jenv, jobject object,
-                                                           jint count, jdoubleArray lb,
-                                                           jdoubleArray ub, jbyteArray types) {
+JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1newColumns(JNIEnv *jenv, jobject object, jint count,
+                                                           jdoubleArray lb, jdoubleArray ub,
+                                                           jbyteArray types) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     require_length(peer, "_newColumns", "lb", lb, count);
     require_length(peer, "_newColumns", "ub", ub, count);
@@ -235,8 +234,8 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1newColumns(JNIEnv *jenv, jobject
     JniDoubleArray lower(jenv, lb), upper(jenv, ub);
     JniByteArray kinds(jenv, types);
     restore_problem_type(peer);
-    check_library(peer, ZLVaddcols(peer.env, peer.lp, count, 0, nullptr, nullptr, nullptr,
-                                   nullptr, lower.data(), upper.data(), nullptr));
+    check_library(peer, ZLVaddcols(peer.env, peer.lp, count, 0, nullptr, nullptr, nullptr, nullptr,
+                                   lower.data(), upper.data(), nullptr));
     int integer = 0;
     for (int i = 0; i < count; ++i)
       if (kinds.data()[i] != 'C') ++integer;
@@ -245,8 +244,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1newColumns(JNIEnv *jenv, jobject
     make_mip(peer);
     WorkBuffer indices(sizeof(int));
     fill_sequence(indices, ZLVgetnumcols(peer.env, peer.lp) - count, count);
-    check_library(peer,
-                  ZLVchgctype(peer.env, peer.lp, count, indices.as<int>(), kinds.data()));
+    check_library(peer, ZLVchgctype(peer.env, peer.lp, count, indices.as<int>(), kinds.data()));
   });
 }
 
@@ -348,9 +346,9 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delColumns___3I(JNIEnv *jenv, jo
 }
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addSOSs(JNIEnv *jenv, jobject object, jint count,
-                                                       jbyteArray types, jintArray priorities,
-                                                       jintArray begins, jintArray members,
-                                                       jdoubleArray weights) {
+                                                        jbyteArray types, jintArray priorities,
+                                                        jintArray begins, jintArray members,
+                                                        jdoubleArray weights) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     // begins[count], the number of members, is read here.
     require_count(peer, "_addSOSs", "count", count);
@@ -372,7 +370,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addSOSs(JNIEnv *jenv, jobject ob
 }
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delSOSs(JNIEnv *jenv, jobject object,
-                                                       jintArray flags) {
+                                                        jintArray flags) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     require_length(peer, "_delSOSs", "flags", flags, ZLVgetnumsos(peer.env, peer.lp));
     JniIntArray delstat(jenv, flags);

@@ -43,10 +43,10 @@ void put_string(JNIEnv *jenv, jobjectArray out, int index, const char *text) {
 jint int_info(JNIEnv *jenv, jobject object, jint number, jintArray out, Info which) {
   return peer_status_native(jenv, object, [&](NativePeer &peer) {
     int value = 0;
-    check_library(peer, ZLVinfointparam(peer.env, number,
-                                        which == Info::kDefault ? &value : nullptr,
-                                        which == Info::kMinimum ? &value : nullptr,
-                                        which == Info::kMaximum ? &value : nullptr));
+    check_library(peer,
+                  ZLVinfointparam(peer.env, number, which == Info::kDefault ? &value : nullptr,
+                                  which == Info::kMinimum ? &value : nullptr,
+                                  which == Info::kMaximum ? &value : nullptr));
     put_int(jenv, out, value);
   });
 }
@@ -54,10 +54,10 @@ jint int_info(JNIEnv *jenv, jobject object, jint number, jintArray out, Info whi
 jint double_info(JNIEnv *jenv, jobject object, jint number, jdoubleArray out, Info which) {
   return peer_status_native(jenv, object, [&](NativePeer &peer) {
     double value = 0.0;
-    check_library(peer, ZLVinfodblparam(peer.env, number,
-                                        which == Info::kDefault ? &value : nullptr,
-                                        which == Info::kMinimum ? &value : nullptr,
-                                        which == Info::kMaximum ? &value : nullptr));
+    check_library(peer,
+                  ZLVinfodblparam(peer.env, number, which == Info::kDefault ? &value : nullptr,
+                                  which == Info::kMinimum ? &value : nullptr,
+                                  which == Info::kMaximum ? &value : nullptr));
     put_double(jenv, out, value);
   });
 }
@@ -105,8 +105,7 @@ extern "C" {
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getZolvaSubStatus(JNIEnv *jenv, jobject object) {
   return peer_int_native(jenv, object, [](NativePeer &peer) {
-    return ZLVgetprobtype(peer.env, peer.lp) == ZLV_PROB_MIP ? ZLVgetsubstat(peer.env, peer.lp)
-                                                              : 0;
+    return ZLVgetprobtype(peer.env, peer.lp) == ZLV_PROB_MIP ? ZLVgetsubstat(peer.env, peer.lp) : 0;
   });
 }
 
@@ -118,7 +117,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getMethod(JNIEnv *jenv, jobject ob
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getSubMethod(JNIEnv *jenv, jobject object) {
   return peer_int_native(jenv, object, [](NativePeer &peer) {
     return ZLVgetprobtype(peer.env, peer.lp) == ZLV_PROB_MIP ? ZLVgetsubmethod(peer.env, peer.lp)
-                                                              : -1;
+                                                             : -1;
   });
 }
 
@@ -204,12 +203,9 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZolvaI_setDefaults(JNIEnv *jenv, jobject 
   });
 }
 
-JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getDelNames(JNIEnv *jenv, jobject object,
-                                                            jobjectArray prob_name,
-                                                            jobjectArray obj_name,
-                                                            jobjectArray col_names,
-                                                            jobjectArray row_names, jint begin,
-                                                            jint end) {
+JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getDelNames(
+    JNIEnv *jenv, jobject object, jobjectArray prob_name, jobjectArray obj_name,
+    jobjectArray col_names, jobjectArray row_names, jint begin, jint end) {
   return status_boundary([&] {
     PeerEntry entry(jenv, object);
     NativePeer &peer = entry.peer();
@@ -261,8 +257,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1copyOrder(JNIEnv *jenv, jobject 
     require_length(peer, "_copyOrder", "priorities", priorities, count);
     require_length(peer, "_copyOrder", "directions", directions, count);
     JniIntArray ind(jenv, indices), pri(jenv, priorities), dir(jenv, directions);
-    check_library(peer,
-                  ZLVcopyorder(peer.env, peer.lp, count, ind.data(), pri.data(), dir.data()));
+    check_library(peer, ZLVcopyorder(peer.env, peer.lp, count, ind.data(), pri.data(), dir.data()));
   });
 }
 

@@ -149,8 +149,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getNiterations(JNIEnv *jenv, jobje
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getNbarrierIterations(JNIEnv *jenv, jobject object) {
   return count_native(jenv, object, ZLVgetbaritcnt);
 }
-JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getNphaseOneIterations(JNIEnv *jenv,
-                                                                      jobject object) {
+JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getNphaseOneIterations(JNIEnv *jenv, jobject object) {
   return count_native(jenv, object, ZLVgetphase1cnt);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getNcrossDExch(JNIEnv *jenv, jobject object) {
@@ -168,8 +167,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getNcrossPPush(JNIEnv *jenv, jobje
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getNdualSuperbasics(JNIEnv *jenv, jobject object) {
   return count_native(jenv, object, ZLVgetdsbcnt);
 }
-JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getNprimalSuperbasics(JNIEnv *jenv,
-                                                                     jobject object) {
+JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getNprimalSuperbasics(JNIEnv *jenv, jobject object) {
   return count_native(jenv, object, ZLVgetpsbcnt);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_getNcliques(JNIEnv *jenv, jobject object) {
@@ -226,9 +224,9 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getColumnNZnum(JNIEnv *jenv, job
 }
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getSOSs(JNIEnv *jenv, jobject object, jint begin,
-                                                       jint end, jbyteArray types,
-                                                       jintArray priorities, jintArray begins,
-                                                       jintArray members, jdoubleArray weights) {
+                                                        jint end, jbyteArray types,
+                                                        jintArray priorities, jintArray begins,
+                                                        jintArray members, jdoubleArray weights) {
   return peer_status_native(jenv, object, [&](NativePeer &peer) {
     long long k = range_size(begin, end);
     require_length(peer, "_getSOSs", "types", types, k);
@@ -240,18 +238,18 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getSOSs(JNIEnv *jenv, jobject ob
     JniIntArray pri(jenv, priorities), beg(jenv, begins), ind(jenv, members);
     JniDoubleArray wt(jenv, weights);
     int total = 0, surplus = 0;
-    check_library(peer, ZLVgetsos(peer.env, peer.lp, &total, kinds.data(), pri.data(), beg.data(),
-                                  ind.data(), wt.data(), fill_space(jenv, members, weights),
-                                  &surplus, begin, end));
+    check_library(
+        peer, ZLVgetsos(peer.env, peer.lp, &total, kinds.data(), pri.data(), beg.data(), ind.data(),
+                        wt.data(), fill_space(jenv, members, weights), &surplus, begin, end));
     beg.data()[k] = total;
     pri.write_back = beg.write_back = ind.write_back = 1;
   });
 }
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getRows(JNIEnv *jenv, jobject object, jint begin,
-                                                       jint end, jdoubleArray lower,
-                                                       jdoubleArray upper, jintArray begins,
-                                                       jintArray indices, jdoubleArray values) {
+                                                        jint end, jdoubleArray lower,
+                                                        jdoubleArray upper, jintArray begins,
+                                                        jintArray indices, jdoubleArray values) {
   return peer_status_native(jenv, object, [&](NativePeer &peer) {
     if (begins && indices && values)
       sparse_to_java(peer, "_getRows", ZLVgetrows, begin, end, begins, indices, values);
@@ -259,10 +257,9 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getRows(JNIEnv *jenv, jobject ob
   });
 }
 
-JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getColumns(JNIEnv *jenv, jobject object,
-                                                          jint begin, jint end, jintArray begins,
-                                                          jintArray indices,
-                                                          jdoubleArray values) {
+JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getColumns(JNIEnv *jenv, jobject object, jint begin,
+                                                           jint end, jintArray begins,
+                                                           jintArray indices, jdoubleArray values) {
   return peer_status_native(jenv, object, [&](NativePeer &peer) {
     // The begin array is completed by the native: it must be there.
     require_array(peer, "_getColumns", "begins", begins, range_size(begin, end) + 1);
@@ -271,14 +268,14 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getColumns(JNIEnv *jenv, jobject
 }
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getVariables(JNIEnv *jenv, jobject object, jint n,
-                                                            jdoubleArray objective,
-                                                            jdoubleArray lower,
-                                                            jdoubleArray upper,
-                                                            jbyteArray types) {
+                                                             jdoubleArray objective,
+                                                             jdoubleArray lower, jdoubleArray upper,
+                                                             jbyteArray types) {
   return peer_status_native(jenv, object, [&](NativePeer &peer) {
-    for (auto [what, array] :
-         {std::pair<const char *, jarray>{"objective", objective}, {"lower", lower},
-          {"upper", upper}, {"types", types}})
+    for (auto [what, array] : {std::pair<const char *, jarray>{"objective", objective},
+                               {"lower", lower},
+                               {"upper", upper},
+                               {"types", types}})
       require_length(peer, "_getVariables", what, array, n);
     require_array(peer, "_getVariables", "types", types, n);
     JniDoubleArray obj(jenv, objective), lo(jenv, lower), up(jenv, upper);

@@ -39,8 +39,8 @@ RowForm row_form(double lower, double upper) {
 // count+1 begins, and begins[count] indices and values.  Answers the number
 // of nonzeros.
 int check_row_block(NativePeer &peer, const char *native, int count, jdoubleArray lower,
-                    jdoubleArray upper, jintArray begins, const JniIntArray &beg,
-                    jintArray indices, jdoubleArray values) {
+                    jdoubleArray upper, jintArray begins, const JniIntArray &beg, jintArray indices,
+                    jdoubleArray values) {
   for (auto [what, array] : {std::pair<const char *, jarray>{"lower", lower}, {"upper", upper}}) {
     require_array(peer, native, what, array, count);
     require_length(peer, native, what, array, count);
@@ -73,7 +73,9 @@ struct Row {
     check_library(peer, ZLVgetrngval(peer.env, peer.lp, &v, index, index));
     return v;
   }
-  void set_sense(char s) const { check_library(peer, ZLVchgsense(peer.env, peer.lp, 1, &index, &s)); }
+  void set_sense(char s) const {
+    check_library(peer, ZLVchgsense(peer.env, peer.lp, 1, &index, &s));
+  }
   void set_rhs(double v) const { check_library(peer, ZLVchgrhs(peer.env, peer.lp, 1, &index, &v)); }
   void set_range(double v) const {
     check_library(peer, ZLVchgrngval(peer.env, peer.lp, 1, &index, &v));
@@ -178,9 +180,9 @@ using namespace zolvajni;
 extern "C" {
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addRows(JNIEnv *jenv, jobject object, jint count,
-                                                       jdoubleArray lower, jdoubleArray upper,
-                                                       jintArray begins, jintArray indices,
-                                                       jdoubleArray values) {
+                                                        jdoubleArray lower, jdoubleArray upper,
+                                                        jintArray begins, jintArray indices,
+                                                        jdoubleArray values) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     require_count(peer, "_addRows", "count", count);
     JniIntArray beg(jenv, count > 0 ? begins : nullptr);
@@ -204,9 +206,9 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addRows(JNIEnv *jenv, jobject ob
       ranged.as<int>()[ranged.count - 1] = m + i;
     }
     restore_problem_type(peer);
-    check_library(peer, ZLVaddrows(peer.env, peer.lp, 0, count, nnz, rhs.as<double>(),
-                                   senses.as<char>(), beg.data(), ind.data(), val.data(), nullptr,
-                                   nullptr));
+    check_library(peer,
+                  ZLVaddrows(peer.env, peer.lp, 0, count, nnz, rhs.as<double>(), senses.as<char>(),
+                             beg.data(), ind.data(), val.data(), nullptr, nullptr));
     if (ranged.count > 0)
       check_library(peer, ZLVchgrngval(peer.env, peer.lp, ranged.count, ranged.as<int>(),
                                        ranges.as<double>()));
@@ -214,9 +216,9 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addRows(JNIEnv *jenv, jobject ob
 }
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addCuts(JNIEnv *jenv, jobject object, jint count,
-                                                       jdoubleArray lower, jdoubleArray upper,
-                                                       jintArray begins, jintArray indices,
-                                                       jdoubleArray values, jint lazy) {
+                                                        jdoubleArray lower, jdoubleArray upper,
+                                                        jintArray begins, jintArray indices,
+                                                        jdoubleArray values, jint lazy) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     require_count(peer, "_addCuts", "count", count);
     JniIntArray beg(jenv, count > 0 ? begins : nullptr);
@@ -255,8 +257,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addCuts(JNIEnv *jenv, jobject ob
   });
 }
 
-JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delCuts(JNIEnv *jenv, jobject object,
-                                                       jint lazy) {
+JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delCuts(JNIEnv *jenv, jobject object, jint lazy) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     if (lazy) {
       check_library(peer, ZLVfreelazyconstraints(peer.env, peer.lp));
@@ -270,7 +271,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delCuts(JNIEnv *jenv, jobject ob
 }
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setLHS(JNIEnv *jenv, jobject object, jint row,
-                                                      jdouble lower) {
+                                                       jdouble lower) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     change_lower_side(Row{peer, row}, lower);
@@ -278,7 +279,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setLHS(JNIEnv *jenv, jobject obj
 }
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setRHS(JNIEnv *jenv, jobject object, jint row,
-                                                      jdouble upper) {
+                                                       jdouble upper) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     change_upper_side(Row{peer, row}, upper);
@@ -286,7 +287,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setRHS(JNIEnv *jenv, jobject obj
 }
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setLRHS(JNIEnv *jenv, jobject object, jint row,
-                                                       jdouble lower, jdouble upper) {
+                                                        jdouble lower, jdouble upper) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     change_both_sides(Row{peer, row}, lower, upper);

@@ -120,11 +120,9 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getPi(JNIEnv *jenv, jobject obje
   return range_native(jenv, object, "_getPi", begin, end, pi, nullptr, ZLVgetpi);
 }
 
-JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getSlacks(JNIEnv *jenv, jobject object,
-                                                          jint begin, jint end,
-                                                          jdoubleArray slacks) {
-  return range_native(jenv, object, "_getSlacks", begin, end, slacks, ZLVgetmipslack,
-                      ZLVgetslack);
+JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getSlacks(JNIEnv *jenv, jobject object, jint begin,
+                                                          jint end, jdoubleArray slacks) {
+  return range_native(jenv, object, "_getSlacks", begin, end, slacks, ZLVgetmipslack, ZLVgetslack);
 }
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getReducedCosts(JNIEnv *jenv, jobject object,
@@ -154,10 +152,12 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setBase(JNIEnv *jenv, jobject ob
   });
 }
 
-JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1copyStart(
-    JNIEnv *jenv, jobject object, jdoubleArray x, jdoubleArray dj, jintArray colind, jint colstart,
-    jint colcount, jdoubleArray slacks, jdoubleArray pi, jintArray rowind, jint rowstart,
-    jint rowcount) {
+JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1copyStart(JNIEnv *jenv, jobject object,
+                                                          jdoubleArray x, jdoubleArray dj,
+                                                          jintArray colind, jint colstart,
+                                                          jint colcount, jdoubleArray slacks,
+                                                          jdoubleArray pi, jintArray rowind,
+                                                          jint rowstart, jint rowcount) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     restore_problem_type(peer);
     JniIntArray cols(jenv, colind), rows(jenv, rowind);
@@ -172,8 +172,8 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1copyStart(
       WorkBuffer indices(sizeof(int));
       work_buffer_reserve(indices, colcount);
       for (int i = 0; i < colcount; ++i) indices.as<int>()[i] = cols.data()[colstart + i];
-      check_library(peer, ZLVcopymipstart(env, lp, colcount, indices.as<int>(),
-                                          values.data() + colstart));
+      check_library(
+          peer, ZLVcopymipstart(env, lp, colcount, indices.as<int>(), values.data() + colstart));
       return;
     }
     int m = ZLVgetnumrows(env, lp);
@@ -182,8 +182,8 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1copyStart(
     if (primal || dual_cols)
       check_slice(peer, "colind", colind, cs, {primal ? x : nullptr, dual_cols ? dj : nullptr}, n);
     if (primal_rows || dual)
-      check_slice(peer, "rowind", rowind, rs,
-                  {primal_rows ? slacks : nullptr, dual ? pi : nullptr}, m);
+      check_slice(peer, "rowind", rowind, rs, {primal_rows ? slacks : nullptr, dual ? pi : nullptr},
+                  m);
     if (!primal && !dual) return;
     JniDoubleArray xs(jenv, x), djs(jenv, dj), ss(jenv, slacks), pis(jenv, pi);
     std::vector<double> cprim(static_cast<std::size_t>(n)), rprim(static_cast<std::size_t>(m));
@@ -206,10 +206,10 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1copyStart(
         scatter(cdual, cs, djs.data());
       }
     }
-    check_library(peer, ZLVcopystart(env, lp, nullptr, nullptr, primal ? cprim.data() : nullptr,
-                                     primal_rows ? rprim.data() : nullptr,
-                                     dual_cols ? cdual.data() : nullptr,
-                                     dual ? rdual.data() : nullptr));
+    check_library(
+        peer, ZLVcopystart(env, lp, nullptr, nullptr, primal ? cprim.data() : nullptr,
+                           primal_rows ? rprim.data() : nullptr, dual_cols ? cdual.data() : nullptr,
+                           dual ? rdual.data() : nullptr));
   });
 }
 
