@@ -73,6 +73,11 @@ class SolutionTest {
             assertEquals(0, z._getX(0, 5, x));
             double value = 8 * x[0] + 11 * x[1] + 6 * x[2] + 4 * x[3] + 7 * x[4] + 9 * x[5];
             assertEquals(21.0, value, 1e-9);
+            // The slacks are the incumbent's: capacity minus weight.
+            double[] slack = new double[2];
+            assertEquals(0, z._getSlacks(0, 1, slack));
+            assertEquals(14 - (5 * x[0] + 7 * x[1] + 4 * x[2] + 3 * x[3] + 5 * x[4] + 6 * x[5]),
+                    slack[0], 1e-9);
             assertEquals(0, z._getBestObjValue(out));
             assertTrue(out[0] >= 21.0 - 1e-9);
         }
