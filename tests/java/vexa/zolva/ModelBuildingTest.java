@@ -179,7 +179,6 @@ class ModelBuildingTest {
                 z._newColumns(2, null, null, new byte[] {'C'}),
                 z._delRows(new int[1]),
                 z._delColumns(new int[5]),
-                z._delSOSs(new int[0]) == 0 ? 1003 : -1,  // no sets: nothing to read
                 z._addSOSs(2, new byte[] {'1', '1'}, null, new int[] {0, 2}, two, twoValues),
                 z._addSOSs(1, new byte[] {'1'}, null, new int[] {0, 3}, two, twoValues),
                 z._addSOSs(1, new byte[] {'1'}, new int[0], new int[] {0, 2}, two, twoValues),
@@ -188,6 +187,8 @@ class ModelBuildingTest {
                 assertEquals(1003, statuses[k], "case " + k);
             }
             assertTrue(z._getErrorMessage().contains("_addSOSs"), z._getErrorMessage());
+            // Without sets an empty flag array is long enough.
+            assertEquals(0, z._delSOSs(new int[0]));
             assertEquals(6, TestHooks.query(z, TestHooks.COLUMNS));
             // Arrays the native reads itself must be there.
             assertEquals(1004, z._newColumns(1, null, null, null));

@@ -3,6 +3,7 @@ package vexa.zolva;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import org.junit.jupiter.api.Test;
 
@@ -36,7 +37,7 @@ class ModelFileTest {
             assertEquals(0, z._writeModel(path));
             String text = java.nio.file.Files.readString(java.nio.file.Path.of(path));
             for (String name : new String[] {"cost", "left", "right", "one", "two"}) {
-                assertEquals(true, text.contains(name), name + " in " + text);
+                assertTrue(text.contains(name), name + " in " + text);
             }
             assertNull(TestHooks.storedName(z, 'C', 1));
             assertNull(TestHooks.storedName(z, 'R', 0));
