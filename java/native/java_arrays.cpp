@@ -51,6 +51,26 @@ void jni_double_array_release(JniDoubleArray &a) {
   a.pinned = nullptr;
 }
 
+JniByteArray::JniByteArray(JNIEnv *jenv, jbyteArray array) : jenv(jenv), array(array) {
+  if (!array) return;
+  pinned = jenv->GetByteArrayElements(array, nullptr);
+  if (!pinned) fail(kNoMemory);
+}
+
+JniByteArray::~JniByteArray() {
+  if (pinned) jenv->ReleaseByteArrayElements(array, pinned, 0);
+}
+
+JniUtfChars::JniUtfChars(JNIEnv *jenv, jstring string) : jenv(jenv), string(string) {
+  if (!string) return;
+  chars = jenv->GetStringUTFChars(string, nullptr);
+  if (!chars) fail(kNoMemory);
+}
+
+JniUtfChars::~JniUtfChars() {
+  if (chars) jenv->ReleaseStringUTFChars(string, chars);
+}
+
 WorkBuffer::~WorkBuffer() { jni_work_buffer_release(*this); }
 
 namespace {

@@ -47,6 +47,40 @@ struct JniDoubleArray {
   double *data() const { return pinned; }
 };
 
+// Access record of one Java byte array (column or set types), pinned in
+// place like a double array.
+struct JniByteArray {
+  JNIEnv *jenv;
+  jbyteArray array;
+  jbyte *pinned = nullptr;
+
+  JniByteArray(JNIEnv *jenv, jbyteArray array);
+  ~JniByteArray();
+  JniByteArray(const JniByteArray &) = delete;
+  JniByteArray &operator=(const JniByteArray &) = delete;
+
+  char *data() const { return reinterpret_cast<char *>(pinned); }
+};
+
+// The modified UTF-8 characters of a Java string, held until the record
+// goes; a null string gives a null pointer, which the library reports.
+struct JniUtfChars {
+  JNIEnv *jenv;
+  jstring string;
+  const char *chars = nullptr;
+
+  // Signals 1001 when the characters cannot be had.
+  JniUtfChars(JNIEnv *jenv, jstring string);
+  ~JniUtfChars();
+  JniUtfChars(const JniUtfChars &) = delete;
+  JniUtfChars &operator=(const JniUtfChars &) = delete;
+};
+
+// Number of elements of a Java array, 0 for null.
+inline jsize java_length(JNIEnv *jenv, jarray array) {
+  return array ? jenv->GetArrayLength(array) : 0;
+}
+
 void jni_int_array_release(JniIntArray &a);
 void jni_double_array_release(JniDoubleArray &a);
 

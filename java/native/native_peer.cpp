@@ -99,15 +99,7 @@ int native_peer_open(NativePeer &peer) {
   peer.env = ZLVopenZOLVA(&status);
   if (status != 0) return status;
   ZLVenv env = peer.env;
-  // No screen output, callback queries in the user's indices, and one thread
-  // everywhere, so that every call into Java comes on the thread that
-  // entered the native.
-  ZLVsetintparam(env, ZLV_PARAM_SCREEN_OUTPUT, 0);
-  ZLVsetintparam(env, ZLV_PARAM_MIP_CB_REDUCED_LP, 0);
-  ZLVsetintparam(env, ZLV_PARAM_THREADS, 1);
-  ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, 1);
-  ZLVsetintparam(env, ZLV_PARAM_MIP_THREADS, 1);
-  ZLVsetintparam(env, ZLV_PARAM_STRONG_THREADS, 1);
+  native_peer_settings(env);
   ZLVchannel results, warning, error, log;
   status = ZLVgetchannels(env, &results, &warning, &error, &log);
   if (status != 0) return status;
@@ -176,6 +168,15 @@ void copy_truncated(char *buffer, int size, const char *text) {
   }
   std::memcpy(buffer, text, length);
   buffer[length] = '\0';
+}
+
+void native_peer_settings(ZLVenv env) {
+  ZLVsetintparam(env, ZLV_PARAM_SCREEN_OUTPUT, 0);
+  ZLVsetintparam(env, ZLV_PARAM_MIP_CB_REDUCED_LP, 0);
+  ZLVsetintparam(env, ZLV_PARAM_THREADS, 1);
+  ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, 1);
+  ZLVsetintparam(env, ZLV_PARAM_MIP_THREADS, 1);
+  ZLVsetintparam(env, ZLV_PARAM_STRONG_THREADS, 1);
 }
 
 NativePeer *native_peer_of(JNIEnv *jenv, jobject object) {
@@ -327,6 +328,11 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1clearModel(JNIEnv *jenv, jobject
     int status = 0;
     peer.lp = ZLVcreateprob(peer.env, &status, kProblemName);
     check_library(peer, status);
+    // The fresh problem has no integer columns and no cuts: counters kept
+    // for the old one would keep a later MIP from turning back into an LP.
+    peer.integer_count = 0;
+    peer.callbacks->user_cuts = 0;
+    peer.callbacks->lazy_constraints = 0;
     return 0;
   });
 }

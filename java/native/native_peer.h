@@ -99,6 +99,50 @@ class PeerEntry {
   std::thread::id saved_thread_;
 };
 
+// A native of the status convention: enters the peer and runs body(peer);
+// 0 when it returns, else the status it signalled.
+template <class Body>
+jint peer_status_native(JNIEnv *jenv, jobject object, Body &&body) noexcept {
+  return status_boundary([&] {
+    PeerEntry entry(jenv, object);
+    body(entry.peer());
+    return 0;
+  });
+}
+
+// peer_status_native for a native that changes the problem: refused with
+// 1006 when called from a callback of the object's running solve, whose
+// optimizer holds the problem's arrays (the library does not guard its
+// problem against changes from its own callbacks).
+template <class Body>
+jint peer_edit_native(JNIEnv *jenv, jobject object, Body &&body) noexcept {
+  return status_boundary([&] {
+    PeerEntry entry(jenv, object);
+    entry.refuse_nested();
+    body(entry.peer());
+    return 0;
+  });
+}
+
+// A native of the raising convention with an int result: enters the peer and
+// answers body(peer); a failure raises VexException and answers -999.
+template <class Body>
+jint peer_int_native(JNIEnv *jenv, jobject object, Body &&body) noexcept {
+  return raising_boundary(
+      jenv,
+      [&]() -> jint {
+        PeerEntry entry(jenv, object);
+        return static_cast<jint>(body(entry.peer()));
+      },
+      [](int) { return static_cast<jint>(kNoPeer); });
+}
+
+// The parameters every peer's environment holds against the library's
+// defaults: no screen output, callback queries in the user's indices, and
+// one thread everywhere, so that every call into Java comes on the thread
+// that entered the native.
+void native_peer_settings(ZLVenv env);
+
 // The peer of a ZolvaI object, or null when _impl is 0.
 NativePeer *native_peer_of(JNIEnv *jenv, jobject object);
 

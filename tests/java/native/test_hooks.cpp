@@ -137,6 +137,90 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_installedCallbacks(JNIEnv *, jc
   return bits;
 }
 
+// What the tests read of an object's problem and peer by a code: 0 problem
+// type, 1 the peer's integer counter, 2 nonzeros, 3 columns, 4 rows, 5 type
+// of column index, 6 objective sense, 7 SOS sets, 8 the fix-basis flag.
+JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_query(JNIEnv *, jclass, jlong impl, jint code,
+                                                       jint index) {
+  auto &peer = *reinterpret_cast<NativePeer *>(impl);
+  char type = '?';
+  switch (code) {
+    case 0: return ZLVgetprobtype(peer.env, peer.lp);
+    case 1: return peer.integer_count;
+    case 2: return ZLVgetnumnz(peer.env, peer.lp);
+    case 3: return ZLVgetnumcols(peer.env, peer.lp);
+    case 4: return ZLVgetnumrows(peer.env, peer.lp);
+    case 5: ZLVgetctype(peer.env, peer.lp, &type, index, index); return type;
+    case 6: return ZLVgetobjsen(peer.env, peer.lp);
+    case 7: return ZLVgetnumsos(peer.env, peer.lp);
+    case 8: return peer.fix_basis;
+    default: return -1;
+  }
+}
+
+// Bound (upper or lower) of column j, or the coefficient (i, j) of the matrix
+// when i >= 0.
+JNIEXPORT jdouble JNICALL Java_vexa_zolva_TestHooks_value(JNIEnv *, jclass, jlong impl, jint i,
+                                                          jint j, jboolean upper) {
+  auto &peer = *reinterpret_cast<NativePeer *>(impl);
+  double v = -7.0;
+  if (i >= 0)
+    ZLVgetcoef(peer.env, peer.lp, i, j, &v);
+  else if (upper)
+    ZLVgetub(peer.env, peer.lp, &v, j, j);
+  else
+    ZLVgetlb(peer.env, peer.lp, &v, j, j);
+  return v;
+}
+
+// The stored name of column (kind 'C') or row index, null when there is none.
+JNIEXPORT jstring JNICALL Java_vexa_zolva_TestHooks_storedName(JNIEnv *jenv, jclass, jlong impl,
+                                                               jchar kind, jint index) {
+  auto &peer = *reinterpret_cast<NativePeer *>(impl);
+  char *name = nullptr;
+  char store[256];
+  int surplus = 0;
+  int status = kind == 'C' ? ZLVgetcolname(peer.env, peer.lp, &name, store, sizeof store,
+                                           &surplus, index, index)
+                           : ZLVgetrowname(peer.env, peer.lp, &name, store, sizeof store,
+                                           &surplus, index, index);
+  return status == 0 && name ? jenv->NewStringUTF(name) : nullptr;
+}
+
+// Sense, right-hand side and range value of row i.
+JNIEXPORT jdoubleArray JNICALL Java_vexa_zolva_TestHooks_rowForm(JNIEnv *jenv, jclass, jlong impl,
+                                                                 jint i) {
+  auto &peer = *reinterpret_cast<NativePeer *>(impl);
+  char sense = '?';
+  double form[3] = {0, 0, 0};
+  ZLVgetsense(peer.env, peer.lp, &sense, i, i);
+  ZLVgetrhs(peer.env, peer.lp, &form[1], i, i);
+  ZLVgetrngval(peer.env, peer.lp, &form[2], i, i);
+  form[0] = sense;
+  jdoubleArray result = jenv->NewDoubleArray(3);
+  jenv->SetDoubleArrayRegion(result, 0, 3, form);
+  return result;
+}
+
+// The stored user cuts (or lazy constraints): sense, rhs and number of
+// nonzeros of each row, one after another.
+JNIEXPORT jdoubleArray JNICALL Java_vexa_zolva_TestHooks_cutRows(JNIEnv *jenv, jclass, jlong impl,
+                                                                 jboolean lazy) {
+  auto &peer = *reinterpret_cast<NativePeer *>(impl);
+  int rows = 0, nz = 0;
+  double *rhs = nullptr;
+  char *sense = nullptr;
+  int *beg = nullptr;
+  (lazy ? ZLVEgetlazyconstraints : ZLVEgetusercuts)(peer.env, peer.lp, &rows, &nz, &rhs, &sense,
+                                                    &beg, nullptr, nullptr);
+  jdoubleArray result = jenv->NewDoubleArray(3 * rows);
+  for (int r = 0; r < rows; ++r) {
+    double row[3] = {static_cast<double>(sense[r]), rhs[r], static_cast<double>(beg[r + 1] - beg[r])};
+    jenv->SetDoubleArrayRegion(result, 3 * r, 3, row);
+  }
+  return result;
+}
+
 // The array helpers of the binding (compiled into this library as well).
 // multiplyInts: every entry of a's working copy times ten, written back when
 // asked, then a failure with status 1004 when asked; the status is returned.

@@ -112,11 +112,130 @@ public class ZolvaI implements AutoCloseable {
     public native int _solveFixed();
     public native int _solveZeroedQP();
     public native int getZolvaStatus();
+    public native int getZolvaSubStatus();
+    public native int getMethod();
+    public native int getSubMethod();
+
+    // Model building.  Counts name how many entries of each array are read
+    // (begins: count + 1); an array shorter than that answers 1003.
+    public native int _setNZ(int row, int col, double value);
+    public native int _setNZs(int count, int[] rows, int[] cols, double[] values);
+    public native int _setObjCoef(int col, double value);
+    public native int _setObjCoefs(int count, int[] cols, double[] values);
+    public native int _setObjective(double[] values);
+    public native int _setLb(int col, double value);
+    public native int _setUb(int col, double value);
+    public native int _setType(int col, char type);
+    public native void setSense(int sense);
+    public native void setFixBasis(int flag);
+    public native int _newColumns(int count, double[] lb, double[] ub, byte[] types);
+    public native int _addNZs(int count, int[] rows, int[] cols, double[] values);
+    public native int _delRows(int begin, int end);
+    public native int _delRows(int[] flags);
+    public native int _delColumns(int begin, int end);
+    public native int _delColumns(int[] flags);
+    public native int _addSOSs(int count, byte[] types, int[] priorities, int[] begins,
+            int[] members, double[] weights);
+    public native int _delSOSs(int[] flags);
+
+    // Rows given by two sides; a side at or beyond 1e20 in magnitude is
+    // absent.  begins has count + 1 entries, the last the number of nonzeros.
+    public native int _addRows(int count, double[] lower, double[] upper, int[] begins,
+            int[] indices, double[] values);
+    public native int _addCuts(int count, double[] lower, double[] upper, int[] begins,
+            int[] indices, double[] values, int lazy);
+    public native int _delCuts(int lazy);
+    public native int _setLHS(int row, double lower);
+    public native int _setRHS(int row, double upper);
+    public native int _setLRHS(int row, double lower, double upper);
+
+    // Model queries.  Counts raise VexException without a native side; the
+    // size queries tell how many entries the array queries need, whose begin
+    // arrays hold one entry per item and the total after them.
+    public native int getNNZs();
+    public native int getNintVars();
+    public native int getNbinVars();
+    public native int getNsemiContVars();
+    public native int getNsemiIntVars();
+    public native int getNiterations();
+    public native int getNbarrierIterations();
+    public native int getNphaseOneIterations();
+    public native int getNcrossDExch();
+    public native int getNcrossDPush();
+    public native int getNcrossPExch();
+    public native int getNcrossPPush();
+    public native int getNdualSuperbasics();
+    public native int getNprimalSuperbasics();
+    public native int getNcliques();
+    public native int getNcovers();
+    public native int getNnodes();
+    public native int getNnodesLeft();
+    public native int getIncumbentNode();
+    public native int _getNcols();
+    public native int _getNrows();
+    public native int _getNSOSs();
+    public native int _getProbType();
+    public native int _getSense();
+    public native int _getSOSNZnum(int begin, int end);
+    public native int _getRowNZnum(int begin, int end);
+    public native int _getColumnNZnum(int begin, int end);
+    public native int _getSOSs(int begin, int end, byte[] types, int[] priorities, int[] begins,
+            int[] members, double[] weights);
+    public native int _getRows(int begin, int end, double[] lower, double[] upper, int[] begins,
+            int[] indices, double[] values);
+    public native int _getColumns(int begin, int end, int[] begins, int[] indices,
+            double[] values);
+    public native int _getVariables(int n, double[] objective, double[] lower, double[] upper,
+            byte[] types);
+
+    // Model files and names.
+    public native int _readModel(String fileName);
+    public native int _writeModel(String fileName);
+    public native int _installNames(String objName, String[] names, int begin, int count,
+            char kind);
 
     // Parameters, version and messages.
     public native int _setIntParam(int number, int value);
     public native int _getIntParam(int number, int[] out);
+    public native int _minIntParam(int number, int[] out);
+    public native int _maxIntParam(int number, int[] out);
+    public native int _defIntParam(int number, int[] out);
+    public native int _setDoubleParam(int number, double value);
+    public native int _getDoubleParam(int number, double[] out);
+    public native int _minDoubleParam(int number, double[] out);
+    public native int _maxDoubleParam(int number, double[] out);
+    public native int _defDoubleParam(int number, double[] out);
+    public native int _setStringParam(int number, String value);
+    public native int _getStringParam(int number, String[] out);
+    public native int _defStringParam(int number, String[] out);
+    public native void setDefaults();
     public native String getVersion();
     public native String _getErrorMessage();
     public native String _getErrorMessage(int code);
+
+    // Names the problem carries (deleted from it when probName is given) and
+    // the branching priority order.
+    public native int _getDelNames(String[] probName, String[] objName, String[] colNames,
+            String[] rowNames, int begin, int end);
+    public native int _getOrderNum();
+    public native int _getOrder(int[] indices, int[] priorities, int[] directions);
+    public native int _copyOrder(int[] indices, int[] priorities, int[] directions);
+    public native int _writeOrder(String fileName);
+
+    // Solution.  Scalars come in element 0; a range begin..end fills entries
+    // 0..end-begin.
+    public native int _getObjValue(double[] out);
+    public native int _getBestObjValue(double[] out);
+    public native int _getCutoff(double[] out);
+    public native int _getX(int begin, int end, double[] x);
+    public native int _getAX(int begin, int end, double[] ax);
+    public native int _getPi(int begin, int end, double[] pi);
+    public native int _getSlacks(int begin, int end, double[] slacks);
+    public native int _getReducedCosts(int begin, int end, double[] dj);
+    public native int _getBase(int[] cstat, int[] rstat);
+    public native int _setBase(int[] cstat, int[] rstat);
+    public native int _copyStart(double[] x, double[] dj, int[] colind, int colstart,
+            int colcount, double[] slacks, double[] pi, int[] rowind, int rowstart,
+            int rowcount);
+    public native int _getRay(double[] ray);
 }

@@ -155,6 +155,40 @@ class CallbackBridgeTest {
     }
 
     @Test
+    void callbackCanReadButNotChangeTheProblemOfTheRunningSolve() {
+        try (RecordingZolva z = afiro(2)) {
+            Counter dual = new Counter();
+            dual.action = () -> {
+                int[] statuses = {
+                    z._delColumns(0, 5),
+                    z._delRows(new int[27]),
+                    z._setNZ(0, 0, 2.0),
+                    z._setType(0, 'I'),
+                    z._newColumns(1, null, null, new byte[] {'C'}),
+                    z._addRows(0, null, null, null, null, null),
+                    z._setRHS(0, 1.0),
+                    z._readModel(TestHooks.data("afiro.mps")),
+                    z._writeModel(TestHooks.tmp("nested.lp")),
+                    z._copyStart(null, null, null, 0, 0, null, null, null, 0, 0),
+                    z._getDelNames(new String[1], null, null, null, 0, -1),
+                };
+                for (int k = 0; k < statuses.length; ++k) {
+                    assertEquals(1006, statuses[k], "case " + k);
+                }
+                VexException e = assertThrows(VexException.class, () -> z.setSense(-1));
+                assertEquals("exception for ZOLVA error code 1006", e.getMessage());
+                assertEquals(27, z._getNrows());
+                assertEquals(0, z._getDelNames(null, null, null, null, 0, -1));
+            };
+            z.setCallback(2, dual);
+            assertEquals(0, z._solve());
+            assertTrue(dual.calls > 0);
+            assertEquals(1, z.getZolvaStatus());
+            assertEquals(32, z._getNcols());
+        }
+    }
+
+    @Test
     void callbackCannotFreeOrSolveTheProblemOfTheRunningSolve() {
         try (RecordingZolva z = afiro(2)) {
             Counter dual = new Counter();

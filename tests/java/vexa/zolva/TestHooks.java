@@ -52,6 +52,56 @@ final class TestHooks {
         return installedCallbacks(z._impl);
     }
 
+    static final int PROB_TYPE = 0;
+    static final int INTEGER_COUNT = 1;
+    static final int NONZEROS = 2;
+    static final int COLUMNS = 3;
+    static final int ROWS = 4;
+    static final int COLUMN_TYPE = 5;
+    static final int SENSE = 6;
+    static final int SOS_SETS = 7;
+    static final int FIX_BASIS = 8;
+
+    static int query(ZolvaI z, int code) {
+        return query(z._impl, code, 0);
+    }
+
+    static char columnType(ZolvaI z, int j) {
+        return (char) query(z._impl, COLUMN_TYPE, j);
+    }
+
+    static double lower(ZolvaI z, int j) {
+        return value(z._impl, -1, j, false);
+    }
+
+    static double upper(ZolvaI z, int j) {
+        return value(z._impl, -1, j, true);
+    }
+
+    static double coef(ZolvaI z, int i, int j) {
+        return value(z._impl, i, j, false);
+    }
+
+    static String storedName(ZolvaI z, char kind, int index) {
+        return storedName(z._impl, kind, index);
+    }
+
+    /** Sense (as a char code), right-hand side and range value of row i. */
+    static double[] rowForm(ZolvaI z, int i) {
+        return rowForm(z._impl, i);
+    }
+
+    /** Sense, right-hand side and nonzero count of each stored cut. */
+    static double[] cutRows(ZolvaI z, boolean lazy) {
+        return cutRows(z._impl, lazy);
+    }
+
+    private static native double[] rowForm(long impl, int i);
+    private static native double[] cutRows(long impl, boolean lazy);
+    private static native int query(long impl, int code, int index);
+    private static native double value(long impl, int i, int j, boolean upper);
+    private static native String storedName(long impl, char kind, int index);
+
     static native int multiplyInts(int[] a, boolean writeBack, boolean failAfter);
     static native int[] minMax(int[] a);
     static native void gather(int[] index, int[] ints, double[] doubles);
