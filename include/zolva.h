@@ -2353,6 +2353,23 @@ ZLV_EXPORT int ZLVgetquad(ZLVenv env, ZLVlp lp, int *nzcnt, int *qmatbeg, int *q
    ZLV_PARAM_QP_NZ_GROWTH).  5004 without Q, 1017 for a MIP, 1023 for a
    zeroed QP, 1200 for i or j outside 0..n-1. */
 ZLV_EXPORT int ZLVchgqpcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue);
+/* Reads a QP file (lines NAME, QMATRIX, "row-name column-name value" data
+   lines naming the ncols columns of colnames, ENDATA; default extension
+   ".qp", compressed names allowed) into new column-wise arrays (the
+   library's allocator; the caller owns them): qmatbeg and qmatcnt of
+   colspace entries, qmatind and qmatval of *qmatsz entries, where on entry
+   *qmatsz is the room wanted beyond the file's entries.  Unknown names are
+   skipped with a warning, an empty number reads 0.  1003 for bad counts or
+   a negative *qmatsz, 1004 for a NULL argument, 1441 no NAME line, 1461 no
+   QMATRIX line, 5011 a pair given twice, 1423 the file cannot be read.  On
+   failure no array is left with the caller. */
+ZLV_EXPORT int ZLVqpread(ZLVenv env, const char *filename, int ncols, int colspace,
+                         char **colnames, int **qmatbeg, int **qmatcnt, int **qmatind,
+                         double **qmatval, int *qmatsz);
+/* Writes lp's Q as a QP file (values in the caller's units and objective
+   sense, default names x1, x2 ... without column names).  1009, 5004 no Q,
+   1421 no file name, 1422 the file cannot be written. */
+ZLV_EXPORT int ZLVqpwrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* A fill-reducing ordering supplied by the caller, used by barrier ordering
    2: given the vertex count n, the degree of each vertex and, for each
    vertex, the list of its neighbours, fills perm (n entries: the vertex at
