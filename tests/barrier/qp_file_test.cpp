@@ -31,9 +31,8 @@ SparseQ read_q(ZLVenv env, ZLVlp lp) {
   const int n = ZLVgetnumcols(env, lp);
   SparseQ q(n);
   if (n == 0 || ZLVgetprobtype(env, lp) != ZLV_PROB_QP) return q;
-  int nz = 0, surplus = 0;
+  int nz = ZLVgetnumqpnz(env, lp), surplus = 0;
   std::vector<int> beg(n);
-  ZLVgetquad(env, lp, &nz, beg.data(), nullptr, nullptr, 0, &surplus, 0, n - 1);
   std::vector<int> ind(nz + 1);
   std::vector<double> val(nz + 1);
   EXPECT_EQ(ZLVgetquad(env, lp, &nz, beg.data(), ind.data(), val.data(), nz, &surplus, 0, n - 1),
@@ -139,6 +138,44 @@ TEST_F(QpFileTest, WriteAndReadBack) {
   EXPECT_EQ(ZLVqpwrite(env(), plain, path.c_str()), ZLV_ERR_NOT_QUADRATIC_PROGRAM);
   EXPECT_EQ(ZLVqpwrite(env(), lp, ""), ZLV_ERR_NO_FILENAME);
   ZLVfreeprob(env(), &plain);
+}
+
+// Q of either storage, minimizing or maximizing, through every model file.
+TEST_F(QpFileTest, ModelFilesCarryQ) {
+  const int qb[] = {0, 2}, qc[] = {2, 2}, qi[] = {0, 1, 0, 1};
+  const double qv[] = {4, 1, 1, 3};
+  const double sep[] = {4, 3};
+  for (const bool separable : {false, true}) {
+    for (const int sense : {1, -1}) {
+      int st = 0;
+      lp = ZLVcreateprob(env(), &st, "rt");
+      ASSERT_EQ(ZLVnewcols(env(), lp, 2, nullptr, nullptr, nullptr, nullptr, names), 0);
+      ASSERT_EQ(ZLVchgobjsen(env(), lp, sense), 0);
+      std::vector<double> v(qv, qv + 4), d(sep, sep + 2);
+      for (double &a : v) a *= sense;
+      for (double &a : d) a *= sense;
+      ASSERT_EQ(separable ? ZLVcopyqpsep(env(), lp, d.data())
+                          : ZLVcopyquad(env(), lp, qb, qc, qi, v.data()),
+                0);
+      const SparseQ q = read_q(env(), lp);
+      for (const char *type : {"MPS", "SAV", "LP"}) {
+        SCOPED_TRACE(std::string(type) + (separable ? " separable" : " general") +
+                     (sense > 0 ? " min" : " max"));
+        const std::string path = tmp_path("qp_model_round_trip." + std::string(type));
+        ASSERT_EQ(ZLVwriteprob(env(), lp, path.c_str(), type), 0);
+        ZLVlp back = ZLVcreateprob(env(), &st, "back");
+        ASSERT_EQ(ZLVreadcopyprob(env(), back, path.c_str(), type), 0) << errors.text;
+        // The MPS file holds the minimizing form of a maximizing problem.
+        SparseQ want = q;
+        if (ZLVgetobjsen(env(), back) != sense)
+          for (auto &column : want)
+            for (auto &entry : column) entry.second = -entry.second;
+        EXPECT_EQ(read_q(env(), back), want);
+        ZLVfreeprob(env(), &back);
+      }
+      ZLVfreeprob(env(), &lp);
+    }
+  }
 }
 
 // The lower-triangle form of the MPS file, with names in fixed columns that
