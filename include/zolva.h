@@ -2299,6 +2299,77 @@ ZLV_EXPORT int ZLVgetmipstart(ZLVenv env, ZLVlp lp, int *cnt, int *indices, doub
 ZLV_EXPORT int ZLVhybbaropt(ZLVenv env, ZLVlp lp, int method);
 /* Barrier without crossover: ZLVhybbaropt(env, lp, -1). */
 ZLV_EXPORT int ZLVbaropt(ZLVenv env, ZLVlp lp);
+
+/* ---- Quadratic objective: minimize (or maximize) c'x + 1/2 x'Qx.
+   Q is given column-wise over the n structural columns with both triangles:
+   the entries of column j are qmatind/qmatval[qmatbeg[j] .. qmatbeg[j] +
+   qmatcnt[j] - 1], row indices in 0..n-1, each row at most once per column,
+   and (i, j) must come with (j, i) of the same value.  A diagonal Q (or a
+   separable one, one diagonal value per column) must hold values of the
+   objective's sign: >= 0 when minimizing, <= 0 when maximizing.  Values cross
+   the interface in the caller's units whether or not the problem is scaled.
+   The problem becomes a QP (ZLV_PROB_QP); a load that fails leaves it
+   without Q (an LP).  Common codes: 1002, 1009, 1023 (relaxed/fixed MIP,
+   zeroed QP), 1017 (MIP), 1001; 5012 (an entry without its transposed
+   entry), 5001 (a transposed pair of different values), 5006 (a diagonal Q
+   of the wrong sign), 1200 (a column's entries outside 0..qmatsz), 1201 (a
+   row index outside 0..n-1), 1222 (a row twice in a column). */
+/* Attaches the caller's arrays without copying (problems on caller arrays
+   only, else 1008): qmatbeg and qmatcnt hold one entry per column of the
+   column space, qmatind and qmatval qmatsz entries; the library writes them
+   when columns are added or deleted and by ZLVchgqpcoef.  1004 for a NULL
+   array, 1003 for a negative qmatsz. */
+ZLV_EXPORT int ZLVloadquad(ZLVenv env, ZLVlp lp, int *qmatbeg, int *qmatcnt, int *qmatind,
+                           double *qmatval, int qmatsz);
+/* Attaches the caller's array of diagonal values (one per column of the
+   column space) as a separable Q; caller arrays only (1008), 1004 for NULL. */
+ZLV_EXPORT int ZLVloadqpsep(ZLVenv env, ZLVlp lp, double *qsepvec);
+/* Copies Q into library arrays (library-owned problems only, else 1008) with
+   room for at least ZLV_PARAM_QP_NZ_SPACE entries; 1004 for a NULL array. */
+ZLV_EXPORT int ZLVcopyquad(ZLVenv env, ZLVlp lp, const int *qmatbeg, const int *qmatcnt,
+                           const int *qmatind, const double *qmatval);
+/* Copies n diagonal values as a separable Q (library-owned problems only). */
+ZLV_EXPORT int ZLVcopyqpsep(ZLVenv env, ZLVlp lp, const double *qsepvec);
+/* Number of stored entries of Q (separable: non-zero diagonal values); 0
+   after an error (5004 when lp has no Q). */
+ZLV_EXPORT int ZLVgetnumqpnz(ZLVenv env, ZLVlp lp);
+/* Number of columns holding entries of Q; 0 after an error. */
+ZLV_EXPORT int ZLVgetnumquad(ZLVenv env, ZLVlp lp);
+/* *coef := q(i, j), 0.0 when not stored.  5004 without Q, 1200 for i or j
+   outside 0..n-1, 1004 for a NULL coef. */
+ZLV_EXPORT int ZLVgetqpcoef(ZLVenv env, ZLVlp lp, int i, int j, double *coef);
+/* Columns begin..end of Q in qmatbeg (end-begin+1 entries), qmatind and
+   qmatval (qmatspace entries); each array may be NULL.  *nzcnt := the
+   entries in the range, *surplus := qmatspace - *nzcnt (both optional);
+   1207 when that is negative (then the entries that fit are written; the
+   begins of columns past the space are qmatspace).  Without Q the begins
+   are 0 and the call succeeds.  1200 for a bad range. */
+ZLV_EXPORT int ZLVgetquad(ZLVenv env, ZLVlp lp, int *nzcnt, int *qmatbeg, int *qmatind,
+                          double *qmatval, int qmatspace, int *surplus, int begin, int end);
+/* Sets q(i, j) and q(j, i) to newvalue (0.0 removes them).  A separable Q
+   in library arrays becomes general at its first off-diagonal entry; in the
+   caller's arrays an off-diagonal change (or one to 0.0) is 5003, and a
+   full general Q in the caller's arrays is 5009 (library arrays grow by
+   ZLV_PARAM_QP_NZ_GROWTH).  5004 without Q, 1017 for a MIP, 1023 for a
+   zeroed QP, 1200 for i or j outside 0..n-1. */
+ZLV_EXPORT int ZLVchgqpcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue);
+/* Reads a QP file (lines NAME, QMATRIX, "row-name column-name value" data
+   lines naming the ncols columns of colnames, ENDATA; default extension
+   ".qp", compressed names allowed) into new column-wise arrays (the
+   library's allocator; the caller owns them): qmatbeg and qmatcnt of
+   colspace entries, qmatind and qmatval of *qmatsz entries, where on entry
+   *qmatsz is the room wanted beyond the file's entries.  Unknown names are
+   skipped with a warning, an empty number reads 0.  1003 for bad counts or
+   a negative *qmatsz, 1004 for a NULL argument, 1441 no NAME line, 1461 no
+   QMATRIX line, 5011 a pair given twice, 1423 the file cannot be read.  On
+   failure no array is left with the caller. */
+ZLV_EXPORT int ZLVqpread(ZLVenv env, const char *filename, int ncols, int colspace,
+                         char **colnames, int **qmatbeg, int **qmatcnt, int **qmatind,
+                         double **qmatval, int *qmatsz);
+/* Writes lp's Q as a QP file (values in the caller's units and objective
+   sense, default names x1, x2 ... without column names).  1009, 5004 no Q,
+   1421 no file name, 1422 the file cannot be written. */
+ZLV_EXPORT int ZLVqpwrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* A fill-reducing ordering supplied by the caller, used by barrier ordering
    2: given the vertex count n, the degree of each vertex and, for each
    vertex, the list of its neighbours, fills perm (n entries: the vertex at

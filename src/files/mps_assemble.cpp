@@ -368,6 +368,11 @@ int mps_assemble(MpsState *st, FileModel *out) {
   if (!s && st->req->rim_mode) s = build_rims(st, &a, out);
   if (!s) s = build_rows(st, &a, out);
   if (!s) s = build_sos(st, out);
+  if (!s && st->q.count > 0) {
+    s = qtriplets_to_columns(st->env, &st->q, st->ncols, out->colspace, st->req->extra_q, st->cols,
+                             &out->qbeg, &out->qcnt, &out->qind, &out->qval, &out->qspace);
+    if (!s) out->qnz = st->q.count;
+  }
   if (!s) {
     out->objsen = st->objsen;
     out->probname = copy_string(st->probname, &s);

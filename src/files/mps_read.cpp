@@ -504,6 +504,7 @@ int mps_add_sos_member(MpsState *st, int j, double weight) {
 }
 
 void mps_state_free(MpsState *st) {
+  qtriplets_free(&st->q);
   mem_free(st->rd);
   nametab_free(&st->rows);
   nametab_free(&st->cols);

@@ -11,6 +11,7 @@
 #include "env/mem.h"
 #include "files/file_model.h"
 #include "files/mps_field.h"
+#include "files/mps_qsection.h"
 #include "zolva.h"
 
 struct Environment;
@@ -122,6 +123,8 @@ struct MpsState {
   // Set once a line of the current section was read by its columns: later
   // lines of the section are then read so whenever that reading can be meant.
   int fixed;
+  // Entries of the quadratic-objective section.
+  QTriplets q;
   // Message counters.
   int empty_numeric;
   int sc_warnings;

@@ -12,6 +12,7 @@
 #include "env/mem.h"
 #include "env/nametab.h"
 #include "env/param.h"
+#include "files/mps_qsection.h"
 #include "files/mps_read.h"
 #include "zolva.h"
 
@@ -42,6 +43,11 @@ int starts(const MpsState *st, const char *keyword) {
 // ENDATA line, wherever after COLUMNS it ends: the tail warns that ENDATA is
 // missing, instead of an unrecognized section being reported for the end.
 int at_model_end(const MpsState *st) { return starts(st, "ENDATA") || st->rd->line[0] == '\0'; }
+
+// The quadratic objective: Q whole (QMATRIX) or its lower triangle (QUADOBJ).
+bool at_q_section(const MpsState *st) {
+  return mps_is_qmatrix_line(st->rd->line) || mps_is_quadobj_line(st->rd->line);
+}
 
 // A range value of the first RANGES set on row i.  1 when the rest of the
 // line is to be skipped (free row), else 0 or an error status.
@@ -422,8 +428,7 @@ int mps_read_rhs_ranges(MpsState *st) {
            "RHS");
     ZLVmsg(env->warning_channel, "out of order.\n");
   }
-  if (!starts(st, "RANGES") && !starts(st, "BOUNDS") && !starts(st, "QMATRIX") &&
-      !at_model_end(st))
+  if (!starts(st, "RANGES") && !starts(st, "BOUNDS") && !at_q_section(st) && !at_model_end(st))
     return print_line_error(env, ZLV_ERR_EXPECT_RANGES_BOUNDS, st->rd->line_number);
   if (starts(st, "RANGES")) s = read_set_section(st, MPS_SET_RANGES);
   return s;
@@ -432,7 +437,7 @@ int mps_read_rhs_ranges(MpsState *st) {
 int mps_read_bounds(MpsState *st) {
   Environment *env = st->env;
   if (!starts(st, "BOUNDS")) {
-    if (!starts(st, "QMATRIX") && !at_model_end(st))
+    if (!at_q_section(st) && !at_model_end(st))
       return print_line_error(env, ZLV_ERR_EXPECT_QMATRIX, st->rd->line_number);
     settle_binary(st);
     return 0;
@@ -462,13 +467,15 @@ int mps_read_tail(MpsState *st) {
     if (s) return s;
   }
   Environment *env = st->env;
-  const int line = st->rd->line_number;
-  // Quadratic objectives are not read yet: their section is refused as an
-  // unrecognized section indicator.
-  if (st->req->want_q && starts(st, "QMATRIX"))
-    return print_line_error(env, ZLV_ERR_EXPECT_ENDATA, line);
+  if (st->req->want_q && at_q_section(st)) {
+    const int start = param_current_int(env, ZLV_PARAM_QP_NZ_SPACE, 0);
+    const int s = mps_read_qsection(env, st->rd, st->cols, mps_is_quadobj_line(st->rd->line),
+                                    start, &st->q, &st->empty_numeric);
+    if (s) return s;
+  }
+  const int end_line = st->rd->line_number;
   if (!starts(st, "ENDATA"))
-    ZLVmsg(env->warning_channel, "Warning, line %d:  'ENDATA' missing.\n", line);
+    ZLVmsg(env->warning_channel, "Warning, line %d:  'ENDATA' missing.\n", end_line);
   if (st->rhsname[0] == '\0') {
     if (nametab_find(st->cols, "rhs") < 0) {
       std::strcpy(st->rhsname, "rhs");

@@ -113,8 +113,8 @@ bool gets_bound_line(const ProblemData *d, int j) {
 }
 
 // A column name beginning with '$' where the reader skips the column's bound
-// lines, and a blank inside a column name that the SOS or QMATRIX section
-// names: those sections are read by fields only.  0 or -1617 (printed).
+// lines, and a blank inside a column name that the SOS section names: that
+// section is read by fields only.  0 or -1617 (printed).
 int check_column_names(Environment *env, const Problem *lp, const MpsOut *o, bool blank) {
   for (int j = 0; j < o->cols.count; ++j)
     if (o->cols.name[j][0] == '$' && gets_bound_line(o->d, j))
@@ -127,14 +127,6 @@ int check_column_names(Environment *env, const Problem *lp, const MpsOut *o, boo
     if (std::strchr(name, ' '))
       return refuse_name(env, "Column", name, "an MPS file",
                          "it holds a blank, which the SOS section does not hold");
-  }
-  QView q{};
-  if (lp_is_qp(lp)) qp_view(lp, &q);
-  for (int j = 0; q.nonzeros > 0 && j < o->d->ncols; ++j) {
-    const bool in_q = q.general ? q.count[j] > 0 : j < q.nonzeros && q.value[j] != 0.0;
-    if (in_q && std::strchr(o->cols.name[j], ' '))
-      return refuse_name(env, "Column", o->cols.name[j], "an MPS file",
-                         "it holds a blank, which the QMATRIX section does not hold");
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 // matrix and Q of the structural columns are unscaled into one scratch array
 // (the factors are powers of two, so the caller's values come back bit for
 // bit); range columns, rim vectors, cuts and names are written as stored.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -212,12 +213,16 @@ void write_mip(SavWriter &w, int nc) {
 void write_qp(SavWriter &w, int nc) {
   QView q;
   qp_view(w.lp, &q);
-  const int32_t fields[2] = {q.nonzeros, q.nonzeros > 0 ? q.general : 0};
+  // A separable Q is written as one value per column of the file: its
+  // array may be longer (spare column space) than the reader takes.
+  const int count = q.nonzeros > 0 && !q.general ? nc : q.nonzeros;
+  const int32_t fields[2] = {count, q.nonzeros > 0 ? q.general : 0};
   w.put(fields, 2);
   if (q.nonzeros <= 0) return;
   const int n = w.d->ncols;
   const double *c = w.colscale;
-  std::vector<double> value(q.value, q.value + q.nonzeros);
+  std::vector<double> value(static_cast<size_t>(count), 0.0);
+  std::copy(q.value, q.value + std::min(count, q.nonzeros), value.begin());
   if (q.general) {
     std::vector<int32_t> begin(static_cast<size_t>(nc), q.nonzeros);
     std::vector<int32_t> count(static_cast<size_t>(nc), 0);
@@ -231,7 +236,7 @@ void write_qp(SavWriter &w, int nc) {
     w.put(count.data(), count.size());
     w.put(q.index, static_cast<size_t>(q.nonzeros));
   } else {
-    for (int j = 0; c && j < q.nonzeros && j < n; ++j) value[j] *= c[j] * c[j];
+    for (int j = 0; c && j < count && j < n; ++j) value[j] *= c[j] * c[j];
   }
   w.put(value.data(), value.size());
 }

@@ -86,7 +86,6 @@ int lp_add_range_columns(Problem *lp) {
   if (status == 0) {
     d->ncols_rng = k;
     if (k > n) d->general = 1;
-    if (k > n && lp->qp) qp_clear_range_columns(lp, n, k);
     if (!d->colend || !d->lbkind || !d->ubkind) {
       lp_free_bound_kinds(lp);
       d->colend = mem_alloc_n<int>(d->colspace);

@@ -19,6 +19,3 @@ void lp_cache_free(PendingCache **cache_p);
 int lp_flush_cache(Environment *env, Problem *lp);
 void lp_invalidate(Environment *env, Problem *lp, int kind);
 int lp_copy_start(Environment *env, Problem *source, Problem *target);
-
-// Quadratic data and barrier.
-void qp_clear_range_columns(Problem *lp, int first, int end);

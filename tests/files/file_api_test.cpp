@@ -124,12 +124,15 @@ TEST_F(FileApiTest, ReadErrors) {
   EXPECT_EQ(ZLVreadcopyqp(env(), caller, "q.qp"), ZLV_ERR_NOT_FOR_MEMORY_MODEL);
   ZLVfreeprob(env(), &caller);
 
-  // The quadratic section is refused for now, as an unrecognized section.
+  // The quadratic section makes the problem a QP.
   const std::string q = write_file(
       "q.mps", "NAME q\nROWS\n N obj\n L r\nCOLUMNS\n x r 1\nRHS\n rhs r 1\nQMATRIX\n x x 1\n");
   clear_messages();
-  EXPECT_EQ(ZLVreadcopyprob(env(), lp, q.c_str(), nullptr), ZLV_ERR_EXPECT_ENDATA);
-  EXPECT_TRUE(has(errors.text, "Line 9: Unrecognized section indicator"));
+  EXPECT_EQ(ZLVreadcopyprob(env(), lp, q.c_str(), nullptr), 0);
+  EXPECT_EQ(ZLVgetprobtype(env(), lp), ZLV_PROB_QP);
+  double coef = 0;
+  EXPECT_EQ(ZLVgetqpcoef(env(), lp, 0, 0, &coef), 0);
+  EXPECT_EQ(coef, 1.0);
 }
 
 TEST_F(FileApiTest, WriterTypeMustNameAFormat) {

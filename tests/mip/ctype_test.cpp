@@ -210,10 +210,11 @@ TEST_F(CtypeTest, MipToLpDropsTypesAndSets) {
 
   ASSERT_EQ(ZLVchgprobtype(env(), lp, ZLV_PROB_MIP), 0);
   EXPECT_EQ(types(), "CCCC");
-  // A problem that cannot take quadratic data keeps its MIP data.
+  // Becoming a QP drops the MIP data too.
   ASSERT_EQ(ZLVchgctype(env(), lp, 1, beg, "I"), 0);
-  EXPECT_NE(ZLVchgprobtype(env(), lp, ZLV_PROB_QP), 0);
-  EXPECT_EQ(types(), "ICCC");
+  EXPECT_EQ(ZLVchgprobtype(env(), lp, ZLV_PROB_QP), 0);
+  EXPECT_EQ(type(), ZLV_PROB_QP);
+  EXPECT_EQ(data()->ctype, nullptr);
 }
 
 }  // namespace

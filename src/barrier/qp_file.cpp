@@ -1,0 +1,142 @@
+// The QP file: a text file holding only Q, read against a list of column
+// names and written from a problem.
+//
+//   NAME          <problem name>
+//   QMATRIX
+//       <column>  <row>  <value>      one line per stored entry
+//   ENDATA
+//
+// The data lines are those of the MPS file's QMATRIX section (both
+// triangles of Q), read and written by the same routines.
+#include <cstdio>
+#include <cstring>
+
+#include "barrier/qp.h"
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/files.h"
+#include "env/mem.h"
+#include "env/nametab.h"
+#include "env/param.h"
+#include "files/mps_field.h"
+#include "files/mps_qsection.h"
+#include "files/mps_write.h"
+#include "problem/cache.h"
+#include "problem/problem.h"
+#include "problem/valid.h"
+#include "zolva.h"
+
+namespace {
+
+// What one reading of a QP file holds.
+struct QpFileRead {
+  MpsLineReader *rd = nullptr;
+  NameTable *names = nullptr;
+  QTriplets q;
+  ~QpFileRead() {
+    qtriplets_free(&q);
+    nametab_free(&names);
+    mem_free(rd);
+  }
+};
+
+int argument_checks(int ncols, int colspace, const char *filename, char **colnames,
+                    int **qmatbeg, int **qmatcnt, int **qmatind, double **qmatval, int *qmatsz) {
+  if (colspace < ncols || colspace <= 0 || ncols < 0) return ZLV_ERR_BAD_ARGUMENT;
+  if (!filename || !qmatbeg || !qmatcnt || !qmatind || !qmatval || !qmatsz)
+    return ZLV_ERR_NULL_POINTER;
+  if (ncols > 0 && !colnames) return ZLV_ERR_NULL_POINTER;
+  return *qmatsz < 0 ? ZLV_ERR_BAD_ARGUMENT : 0;
+}
+
+int line_error(Environment *env, int code, int line) {
+  ZLVmsg(env->error_channel, error_format(env, code), line);
+  return -code;
+}
+
+// Reads the file's sections into r->q; 0 or a status (negated when printed).
+int read_sections(Environment *env, QpFileRead *r, int *empty_numeric) {
+  MpsLineReader *rd = r->rd;
+  if (!mps_read_line(rd->file, rd->line, rd->classes, &rd->line_number) ||
+      !text_starts_with_nocase("NAME", rd->line))
+    return line_error(env, ZLV_ERR_NO_NAME_SECTION, rd->line_number);
+  if (!mps_read_line(rd->file, rd->line, rd->classes, &rd->line_number) ||
+      !mps_is_qmatrix_line(rd->line))
+    return line_error(env, ZLV_ERR_NO_QMATRIX_SECTION, rd->line_number);
+  const int start = param_current_int(env, ZLV_PARAM_QP_NZ_SPACE, 0);
+  const int st = mps_read_qsection(env, rd, r->names, false, start, &r->q, empty_numeric);
+  if (st) return st;
+  if (!text_starts_with_nocase("ENDATA", rd->line)) {
+    ZLVmsg(env->warning_channel, "Line %d:  Unrecognized section indicator.\n", rd->line_number);
+    ZLVmsg(env->warning_channel, "Warning:  'ENDATA' missing.\n");
+  }
+  return 0;
+}
+
+}  // namespace
+
+ZLV_EXPORT int ZLVqpread(ZLVenv env, const char *filename, int ncols, int colspace,
+                         char **colnames, int **qmatbeg, int **qmatcnt, int **qmatind,
+                         double **qmatval, int *qmatsz) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  int st = argument_checks(ncols, colspace, filename, colnames, qmatbeg, qmatcnt, qmatind,
+                           qmatval, qmatsz);
+  if (st) return error_return(env, st);
+  *qmatbeg = *qmatcnt = *qmatind = nullptr;
+  *qmatval = nullptr;
+  const int extra = *qmatsz;
+  *qmatsz = 0;
+  QpFileRead r;
+  r.rd = mem_calloc_n<MpsLineReader>(1);
+  r.names = nametab_create(ncols, 0, 'x', 1, &st);
+  if (!st && (!r.rd || !r.names)) st = ZLV_ERR_NO_MEMORY;
+  if (!st) st = nametab_add(r.names, ncols, colnames);
+  if (!st) {
+    mps_char_classes_init(r.rd->classes);
+    r.rd->file = file_open_read(env, filename, "r", ".qp", 0, 1, &st);
+    if (r.rd->file) st = 0;
+    else if (!st) st = ZLV_ERR_FILE_READ_OPEN;
+  }
+  int empty_numeric = 0;
+  if (!st) st = read_sections(env, &r, &empty_numeric);
+  if (r.rd && r.rd->file) {
+    const int read_status = file_close_read(env, filename, &r.rd->file);
+    if (read_status) st = read_status;
+  }
+  if (!st)
+    st = qtriplets_to_columns(env, &r.q, ncols, colspace, extra, r.names, qmatbeg, qmatcnt,
+                              qmatind, qmatval, qmatsz);
+  if (!st && empty_numeric)
+    ZLVmsg(env->warning_channel, "Warning:  Empty numeric fields read as zeros.\n");
+  return error_return(env, st);
+}
+
+ZLV_EXPORT int ZLVqpwrite(ZLVenv env, ZLVlp lp, const char *filename) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  int st = lp_resolve_parent(&lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
+  if (!st && !lp->qp) st = ZLV_ERR_NOT_QUADRATIC_PROGRAM;
+  if (st) return error_return(env, st);
+  const ProblemData *d = lp->data;
+  if (!d->colname)
+    ZLVmsgstr(env->warning_channel, "Default variable names x1, x2 ... to be created.\n");
+  if (!filename || !filename[0]) return error_return(env, ZLV_ERR_NO_FILENAME);
+  FILE *file = file_open_write(filename, "w", 1);
+  if (!file) {
+    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);
+    return error_return(env, -ZLV_ERR_FILE_WRITE_OPEN);
+  }
+  int col_width = 8, row_width = 8;
+  mps_max_name_widths(lp, &col_width, &row_width);
+  QView q;
+  qp_view(lp, &q);
+  std::fprintf(file, "NAME          %s\n", d->name ? d->name : "");
+  st = mps_write_qmatrix(file, d->ncols, d->colname, lp_is_scaled(lp) ? d->colscale : nullptr,
+                         d->objsen, col_width, &q);
+  std::fputs("ENDATA\n", file);
+  if (file_close(filename, &file) && !st) {
+    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);
+    st = -ZLV_ERR_FILE_WRITE_OPEN;
+  }
+  return error_return(env, st);
+}
