@@ -134,8 +134,12 @@ TEST_F(QpFileTest, WriteAndReadBack) {
   ASSERT_EQ(ZLVqpread(env(), path.c_str(), 2, 2, names, &beg, &cnt, &ind, &val, &space), 0);
   EXPECT_EQ(std::vector<double>(val, val + 4), (std::vector<double>{4, -1, -1, 3}));
 
+  // Read into a problem with the same column names.
   ZLVlp plain = ZLVcreateprob(env(), &st, "p");
   EXPECT_EQ(ZLVqpwrite(env(), plain, path.c_str()), ZLV_ERR_NOT_QUADRATIC_PROGRAM);
+  ASSERT_EQ(ZLVnewcols(env(), plain, 2, nullptr, nullptr, nullptr, nullptr, names), 0);
+  ASSERT_EQ(ZLVreadcopyqp(env(), plain, path.c_str()), 0);
+  EXPECT_EQ(read_q(env(), plain), (SparseQ{{{0, 4.0}, {1, -1.0}}, {{0, -1.0}, {1, 3.0}}}));
   EXPECT_EQ(ZLVqpwrite(env(), lp, ""), ZLV_ERR_NO_FILENAME);
   ZLVfreeprob(env(), &plain);
 }
