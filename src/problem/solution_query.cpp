@@ -321,9 +321,11 @@ ZLV_EXPORT int ZLVgetdj(ZLVenv env, ZLVlp lp, double *dj, int begin, int end) {
 }
 
 // Row activities from the slacks: b + slack for a ranged row, b - slack for
-// the others.  A MIP takes the slacks of its integer solution.
+// the others.  A MIP takes the slacks of its integer solution, which exists
+// without an LP solution once a search has ended: the MIP query tests for it.
 ZLV_EXPORT int ZLVgetax(ZLVenv env, ZLVlp lp, double *x, int begin, int end) {
   int st = range_checks(env, &lp, "ZLVgetax", x, begin, end, true);
+  if (st == ZLV_ERR_NO_SOLUTION && lp->probtype == ZLV_PROB_MIP) st = 0;
   if (st == 0 && lp->probtype == ZLV_PROB_MIP) {
     // The MIP query has printed its failure already.
     st = -std::abs(lp_mip_column_hooks().mip_slack(env, lp, x, begin, end));

@@ -129,6 +129,9 @@ TEST_F(MipQueryTest, AnswersOfASearchThatBranched) {
   EXPECT_NEAR(x[0] + x[1], 1.0, 1e-9);
   ASSERT_EQ(ZLVgetmipslack(env(), lp, &slack, 0, 0), 0);
   EXPECT_NEAR(slack, 1.0, 1e-9);
+  double activity = 0;  // the row activity of the incumbent, as the LP query gives it
+  ASSERT_EQ(ZLVgetax(env(), lp, &activity, 0, 0), 0) << errors.text;
+  EXPECT_NEAR(activity, 2.0, 1e-9);
   EXPECT_GE(ZLVgetnodecnt(env(), lp), 1);
   EXPECT_GE(ZLVgetnodeint(env(), lp), 1);
   EXPECT_EQ(ZLVgetnodeleftcnt(env(), lp), 0);
