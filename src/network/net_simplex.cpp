@@ -159,8 +159,10 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
 }
 
 void phase2(Environment *env, NetProblem *net, NetPricing *pricing, double start) {
-  if (check_limits(env, net)) return;
+  // Potentials first: a run that stops here reports the duals of phase 2,
+  // not the penalised ones phase 1 left.
   net_phase2_potentials(net);
+  if (check_limits(env, net)) return;
   double violation = 0.0;
   int e = pricing->choose(pricing, net, &violation);
   while (e >= 0) {

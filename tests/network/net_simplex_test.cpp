@@ -10,6 +10,7 @@
 
 #include "dense_lp.h"
 #include "net_fixture.h"
+#include "net_tree_check.h"
 #include "network/net_pricing.h"
 #include "network/net_tree.h"
 #include "test_support.h"
@@ -395,6 +396,101 @@ TEST(NetSimplex, WarmStartAfterChangesAndGivenBasis) {
   EXPECT_EQ(ZLVNETcopybase(g.env, g.net, bad, nstat.data()),
             ZLV_ERR_INVALID_STATUS_BASIS_SPECIFICATION);
   EXPECT_EQ(ZLVNETcopybase(g.env, g.net, astat.data(), nullptr), ZLV_ERR_NULL_POINTER);
+}
+
+// Checks the tree after every pivot of a run: for L = 1, 2, ... a fresh
+// network made by setup runs with an iteration limit of L and its tree is
+// checked where the limit stopped it (the potentials too when that was in
+// phase 2).  Returns the status of the run that ended without the limit,
+// or -1 after a fault or when no run ends.
+template <typename Setup>
+int pivot_by_pivot(Setup setup, const std::string &what) {
+  for (int limit = 1; limit < 2000; ++limit) {
+    NetFixture f;
+    EXPECT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_DISPLAY, 0), 0);
+    setup(f);
+    EXPECT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_ITERATION_LIMIT, limit), 0);
+    EXPECT_EQ(ZLVNETprimopt(f.env, f.net), 0) << what;
+    const int status = f.net->status;
+    if (status != NET_PHASE1_ITLIM && status != NET_PHASE2_ITLIM) return ZLVNETgetstat(f.env, f.net);
+    const std::string fault = net_tree_fault(f.net, status == NET_PHASE2_ITLIM);
+    if (!fault.empty()) {
+      ADD_FAILURE() << what << ", after pivot " << limit << ": " << fault;
+      return -1;
+    }
+  }
+  ADD_FAILURE() << what << ": no end after 2000 pivots";
+  return -1;
+}
+
+TEST(NetTree, EveryPivotKeepsTheTreeSound) {
+  std::mt19937 rng(777);
+  for (int trial = 0; trial < 30; ++trial) {
+    const NetData d = random_network(rng, trial % 3);
+    for (int pricing : {1, 2, 3}) {
+      const std::string what = "trial " + std::to_string(trial) + " pricing " +
+                               std::to_string(pricing);
+      NetFixture whole;
+      ASSERT_EQ(ZLVsetintparam(whole.env, ZLV_PARAM_NET_PRICING, pricing), 0);
+      load(whole, d);
+      ASSERT_EQ(ZLVNETprimopt(whole.env, whole.net), 0);
+      const int stat = pivot_by_pivot(
+          [&](NetFixture &f) {
+            ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, pricing), 0);
+            load(f, d);
+          },
+          what);
+      ASSERT_EQ(stat, ZLVNETgetstat(whole.env, whole.net)) << what;
+    }
+  }
+}
+
+// Lowered upper bounds after a solve leave tree arcs above them: the warm
+// start begins in phase 1, whose penalty must push such flows back inside
+// (a penalty of the wrong sign drives them further out).
+TEST(NetSimplex, PhaseOneFromAWarmStartOutsideTheBounds) {
+  const NetData d = transport();
+  {
+    const char side = 'U';
+    const std::string what = "upper bounds";
+    // Solves, then lowers the upper bound of basic arcs to 1 below their
+    // flow, as far as the network stays feasible.
+    NetData changed = d;
+    auto setup = [&](NetFixture &f) {
+      load(f, d);
+      ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+      std::vector<double> x(d.tail.size());
+      std::vector<int> astat(d.tail.size());
+      ASSERT_EQ(ZLVNETgetx(f.env, f.net, x.data(), 0, static_cast<int>(x.size()) - 1), 0);
+      ASSERT_EQ(ZLVNETgetbase(f.env, f.net, astat.data(), nullptr), 0);
+      changed = d;
+      int moved = 0;
+      for (int j = 0; j < static_cast<int>(x.size()); ++j) {
+        if (astat[j] != NET_ARC_BASIC || x[j] < d.lb[j] + 1) continue;
+        const double bound = x[j] - 1;
+        NetData trial = changed;
+        trial.ub[j] = bound;
+        if (!lp_feasible(trial)) continue;
+        changed = trial;
+        ASSERT_EQ(ZLVNETchgbds(f.env, f.net, 1, &j, &side, &bound), 0);
+        ++moved;
+      }
+      ASSERT_GT(moved, 0);
+      ASSERT_EQ(ZLVNETgetstat(f.env, f.net), 0) << "the tree is kept as a start";
+    };
+    NetFixture f;
+    setup(f);
+    ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+    EXPECT_GT(ZLVNETgetphase1cnt(f.env, f.net), 0) << what;
+    double lp_obj = 0;
+    ASSERT_EQ(lp_solve(changed, &lp_obj), ZLV_STAT_OPTIMAL) << what;
+    ASSERT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_OPTIMAL) << what;
+    double obj = 0;
+    ASSERT_EQ(ZLVNETgetobjval(f.env, f.net, &obj), 0);
+    EXPECT_NEAR(obj, lp_obj, 1e-9) << what;
+    expect_optimal_solution(f, changed);
+    EXPECT_EQ(pivot_by_pivot(setup, what), ZLV_STAT_OPTIMAL);
+  }
 }
 
 TEST(NetSimplex, SolutionQueryErrors) {
