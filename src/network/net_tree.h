@@ -35,7 +35,7 @@ double net_tree_arc_flow(const NetProblem *net, int v);
 template <typename Visit>
 void net_for_subtree(const NetProblem *net, int v, Visit visit) {
   int u = v;
-  for (int k = net->nodes[v].descendants; k >= 0; --k) {
+  for (int k = net->links[v].descendants; k >= 0; --k) {
     visit(u);
     u = net->thread[u];
   }

@@ -21,7 +21,7 @@ inline std::string net_tree_fault(const NetProblem *net, bool potentials) {
   const int root = net->root;
   std::ostringstream out;
   if (root < 0 || root >= n) return "root out of range";
-  if (net->nodes[root].parent != -1) return "the root has a parent";
+  if (net->links[root].parent != -1) return "the root has a parent";
   // Parents and tree arcs.
   int basic_arcs = 0;
   for (int j = 0; j < net->arc_count; ++j) basic_arcs += net->arcs[j].status == NET_ARC_BASIC;
@@ -29,7 +29,7 @@ inline std::string net_tree_fault(const NetProblem *net, bool potentials) {
   for (int v = 0; v < n; ++v) {
     if (v == root) continue;
     const NetNode &node = net->nodes[v];
-    const int p = node.parent;
+    const int p = net->links[v].parent;
     if (p < 0 || p >= n || p == v) {
       out << "node " << v << " has parent " << p;
       return out.str();
@@ -66,7 +66,7 @@ inline std::string net_tree_fault(const NetProblem *net, bool potentials) {
   for (int p = 0; p < n; ++p) {
     int prev = -1;
     for (int c = net->nodes[p].first_child; c >= 0; c = net->nodes[c].next_sibling) {
-      if (++children > n || net->nodes[c].parent != p || net->nodes[c].prev_sibling != prev) {
+      if (++children > n || net->links[c].parent != p || net->nodes[c].prev_sibling != prev) {
         out << "child list of node " << p << " broken at " << c;
         return out.str();
       }
@@ -99,15 +99,15 @@ inline std::string net_tree_fault(const NetProblem *net, bool potentials) {
   std::vector<int> order(static_cast<size_t>(n));
   for (int u = 0; u < n; ++u) order[pos[u]] = u;
   std::vector<int> size(static_cast<size_t>(n), 1);
-  for (int k = n - 1; k > 0; --k) size[net->nodes[order[k]].parent] += size[order[k]];
+  for (int k = n - 1; k > 0; --k) size[net->links[order[k]].parent] += size[order[k]];
   for (int u = 0; u < n; ++u) {
-    if (net->nodes[u].descendants != size[u] - 1) {
-      out << "node " << u << " counts " << net->nodes[u].descendants << " descendants, has "
+    if (net->links[u].descendants != size[u] - 1) {
+      out << "node " << u << " counts " << net->links[u].descendants << " descendants, has "
           << size[u] - 1;
       return out.str();
     }
     if (u == root) continue;
-    const int p = net->nodes[u].parent;
+    const int p = net->links[u].parent;
     if (pos[u] <= pos[p] || pos[u] > pos[p] + size[p] - 1) {
       out << "node " << u << " lies outside its parent's run of the thread";
       return out.str();
