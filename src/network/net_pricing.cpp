@@ -31,9 +31,10 @@ inline double list_violation(const NetProblem *net, int j) {
 }
 
 int common_init(NetPricing *p, const NetProblem *net, double tolerance, int capacity) {
+  const int m = net->arc_count;
   p->next_block = 0;
-  p->stride = netpricing_stride(net->arc_count);
-  p->keep = netpricing_block_length(net->arc_count);
+  p->keep = netpricing_block_length(m);
+  p->stride = p->contiguous ? std::max(1, (m + p->keep - 1) / p->keep) : netpricing_stride(m);
   p->tolerance = tolerance;
   p->count = 0;
   p->full = 0;
@@ -57,12 +58,20 @@ int partial_init(NetPricing *p, const NetProblem *net, double tolerance) {
 
 int partial_choose(NetPricing *p, const NetProblem *net, double *violation) {
   const int m = net->arc_count;
-  double best = 0.0;
+  // The interleaved scheme stops at the first block with any violation and
+  // may then find nothing beyond the tolerance, which ends the run although
+  // later blocks hold entering arcs.  The default scheme counts only arcs
+  // beyond the tolerance, so that -1 means that no arc prices out.
+  double best = p->contiguous ? -p->tolerance : 0.0;
   int candidate = -1;
   const int first = p->next_block;
   int block = first;
+  // Interleaved: block, block + stride, ...; consecutive: block b .. block b + b - 1.
+  const int step = p->contiguous ? 1 : p->stride;
   do {
-    for (int j = block; j < m; j += p->stride) {
+    const int begin = p->contiguous ? block * p->keep : block;
+    const int end = p->contiguous ? std::min(m, begin + p->keep) : m;
+    for (int j = begin; j < end; j += step) {
       const int status = net->arcs[j].status;
       double h;
       if (status == NET_ARC_AT_LOWER) {
@@ -198,9 +207,10 @@ NetPricing *netpricing_create(int pricing, int *status) {
     *status = ZLV_ERR_NO_MEMORY;
     return nullptr;
   }
-  if (pricing == 1) {
+  if (pricing == 0 || pricing == 1) {
     p->init = partial_init;
     p->choose = partial_choose;
+    p->contiguous = pricing == 0;
   } else if (pricing == 2) {
     p->init = list_init;
     p->choose = list_choose;

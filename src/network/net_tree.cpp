@@ -417,13 +417,28 @@ void net_compute_objective(NetProblem *net) {
   net->plain_objective = net->obj_offset + tree + artificial + bounds;
 }
 
+namespace {
+
+// Divides the costs by the smallest power of two not below 1.1 + size.
+void scale_costs_past(NetProblem *net, double size) {
+  double c = 1.0;
+  while (c < kNetScaleMargin + size && std::isfinite(c)) c *= 2.0;
+  net->cost_scale = c;
+  for (int j = 0; j < net->arc_count; ++j) net->arcs[j].cost *= 1.0 / c;
+}
+
+}  // namespace
+
 void net_scale_costs(NetProblem *net) {
   double sum = 0.0;
   for (int j = 0; j < net->arc_count; ++j) sum += std::fabs(net->arcs[j].cost);
-  double c = 1.0;
-  while (c < kNetScaleMargin + sum && std::isfinite(c)) c *= 2.0;
-  net->cost_scale = c;
-  for (int j = 0; j < net->arc_count; ++j) net->arcs[j].cost *= 1.0 / c;
+  scale_costs_past(net, sum);
+}
+
+void net_scale_costs_to_penalty(NetProblem *net) {
+  double largest = 0.0;
+  for (int j = 0; j < net->arc_count; ++j) largest = std::fmax(largest, std::fabs(net->arcs[j].cost));
+  scale_costs_past(net, largest);
 }
 
 void net_unscale_costs(NetProblem *net) {

@@ -194,7 +194,7 @@ TEST(NetSimplex, AgreesWithTheDualSimplexOnRandomNetworks) {
     double lp_obj = 0;
     const int lp_stat = lp_solve(d, &lp_obj);
     const bool feasible = lp_feasible(d);
-    for (int pricing : {0, 1, 2}) {
+    for (int pricing : {0, 1, 2, 3}) {
       NetFixture f;
       ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, pricing), 0);
       ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_DISPLAY, 0), 0);
@@ -214,7 +214,10 @@ TEST(NetSimplex, AgreesWithTheDualSimplexOnRandomNetworks) {
         EXPECT_NEAR(obj, lp_obj, 1e-6) << what;
         expect_optimal_solution(f, d);
       } else {
-        EXPECT_EQ(stat, ZLV_STAT_UNBOUNDED) << what;
+        // Phase 1 may meet the unbounded cycle first (whether it does
+        // depends on the pricing order) and then says either.
+        EXPECT_TRUE(stat == ZLV_STAT_UNBOUNDED || stat == ZLV_STAT_UNBOUNDED_OR_INFEASIBLE)
+            << what;
       }
     }
     ++seen[feasible ? (lp_stat == ZLV_STAT_OPTIMAL ? 0 : 2) : 1];
@@ -305,9 +308,11 @@ TEST(NetSimplex, LimitsCallbackAndLog) {
     EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_OPTIMAL);
   }
   {
-    // A callback that asks to stop as soon as it is called in phase 2.
+    // A callback that asks to stop as soon as it is called in phase 2 (the
+    // sorted list takes more than 100 iterations here).
     NetFixture f;
     ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, 3), 0);
     load(f, d);
     auto stop_in_phase2 = [](ZLVenv env, void *cbdata, int wherefrom, void *) {
       int feasible = 0;
@@ -427,7 +432,7 @@ TEST(NetTree, EveryPivotKeepsTheTreeSound) {
   std::mt19937 rng(777);
   for (int trial = 0; trial < 30; ++trial) {
     const NetData d = random_network(rng, trial % 3);
-    for (int pricing : {1, 2, 3}) {
+    for (int pricing : {0, 1, 2, 3}) {
       const std::string what = "trial " + std::to_string(trial) + " pricing " +
                                std::to_string(pricing);
       NetFixture whole;
@@ -532,33 +537,43 @@ TEST(NetPricing, BlocksAndSelection) {
   for (int k = 0; k < 15; ++k) EXPECT_LE(list[k].violation, -25.0) << k;
 }
 
-// With 30 arcs the stride is 2: block 0 holds the even arcs, block 1 the
-// odd ones.  The partial scheme stops at the first block holding any
-// violation and applies the tolerance only to its best arc.
-TEST(NetPricing, PartialSchemeStopsAtTheFirstViolatingBlock) {
-  NetFixture f;
-  std::vector<int> tail(30, 0), head(30, 1);
-  std::vector<double> cost(30, 0.0);
-  cost[4] = -5e-7;
-  cost[7] = -1;
-  ASSERT_EQ(ZLVNETaddarcs(f.env, f.net, 30, tail.data(), head.data(), nullptr, nullptr, cost.data(),
-                          nullptr),
-            0);
-  for (int pricing : {1, 2, 0}) {
+// With 30 arcs (block length 15) the interleaved blocks are the even and
+// the odd arcs; the default scheme's blocks are arcs 0-14 and 15-29.  The
+// interleaved partial scheme stops at the first block holding any
+// violation and applies the tolerance only to its best arc; the list
+// schemes and the default one go on while no arc passes the tolerance.
+TEST(NetPricing, PartialSchemesStopAtTheFirstViolatingBlock) {
+  const struct {
+    int small, large;  // arcs with violations -5e-7 and -1
+    int pricing;
+    std::vector<int> chosen;  // the first two calls
+  } cases[] = {
+      {4, 7, 1, {-1, 7}},  {4, 7, 2, {7}},       {4, 7, 3, {7}},
+      {4, 7, 0, {7}},      {3, 20, 1, {20}},     {3, 20, 0, {20}},
+      {20, 3, 1, {-1, 3}}, {20, 3, 0, {3}},
+  };
+  for (const auto &c : cases) {
+    NetFixture f;
+    std::vector<int> tail(30, 0), head(30, 1);
+    std::vector<double> cost(30, 0.0);
+    cost[c.small] = -5e-7;
+    cost[c.large] = -1;
+    ASSERT_EQ(ZLVNETaddarcs(f.env, f.net, 30, tail.data(), head.data(), nullptr, nullptr,
+                            cost.data(), nullptr),
+              0);
     int st = 0;
-    NetPricing *p = netpricing_create(pricing, &st);
+    NetPricing *p = netpricing_create(c.pricing, &st);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->init(p, f.net, 1e-6), 0);
-    double violation = 0;
-    const int first = p->choose(p, f.net, &violation);
-    if (pricing == 1) {
-      EXPECT_EQ(first, -1);
-      EXPECT_EQ(p->choose(p, f.net, &violation), 7);  // the next call starts at block 1
-    } else {
-      // The list schemes go on to the next block while no arc passes the tolerance.
-      EXPECT_EQ(first, 7) << pricing;
+    EXPECT_EQ(p->stride, 2);
+    for (int want : c.chosen) {
+      double violation = 0;
+      EXPECT_EQ(p->choose(p, f.net, &violation), want)
+          << "pricing " << c.pricing << ", arcs " << c.small << " and " << c.large;
+      if (want >= 0) {
+        EXPECT_EQ(violation, -1.0);
+      }
     }
-    EXPECT_EQ(violation, -1.0);
     netpricing_free(&p);
   }
 }
