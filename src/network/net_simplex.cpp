@@ -111,9 +111,8 @@ void refresh_tie(NetProblem *net, int v) {
 // starts near the optimum.  Paths dearer than the infeasibility they remove
 // can stay infeasible after that pass; the pass with the costs scaled below
 // the penalty of any path follows as the rule has it, and only that pass
-// can find the network infeasible.  On the NETGEN networks of 8192 to
-// 65536 nodes this took the iterations from 91,000, 183,000, 454,000 and
-// 1,125,000 to 61,000, 116,000, 270,000 and 599,000.
+// can find the network infeasible.  On the large NETGEN networks this cut
+// the iterations by a third to a half.
 void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start,
             bool cheap_pass) {
   int stage = 0;  // costs as they are, scaled below the penalty, below any path's
