@@ -60,22 +60,16 @@ int partial_init(NetPricing *p, const NetProblem *net, double tolerance) {
   return common_init(p, net, tolerance, 0);
 }
 
-int partial_choose(NetPricing *p, const NetProblem *net, double *violation) {
+// The interleaved partial scheme: best over the first block holding any
+// violation, the tolerance applied to that best only.
+int interleaved_choose(NetPricing *p, const NetProblem *net, double *violation) {
   const int m = net->arc_count;
-  // The interleaved scheme stops at the first block with any violation and
-  // may then find nothing beyond the tolerance, which ends the run although
-  // later blocks hold entering arcs.  The default scheme counts only arcs
-  // beyond the tolerance, so that -1 means that no arc prices out.
-  double best = p->contiguous ? -p->tolerance : 0.0;
+  double best = 0.0;
   int candidate = -1;
   const int first = p->next_block;
   int block = first;
-  // Interleaved: block, block + stride, ...; consecutive: block b .. block b + b - 1.
-  const int step = p->contiguous ? 1 : p->stride;
   do {
-    const int begin = p->contiguous ? block * p->keep : block;
-    const int end = p->contiguous ? std::min(m, begin + p->keep) : m;
-    for (int j = begin; j < end; j += step) {
+    for (int j = block; j < m; j += p->stride) {
       const int status = net->arcs[j].status;
       double h;
       if (status == NET_ARC_AT_LOWER) {
@@ -97,6 +91,46 @@ int partial_choose(NetPricing *p, const NetProblem *net, double *violation) {
   } while (candidate < 0 && block != first);
   p->next_block = block;
   if (candidate < 0 || best >= -p->tolerance) return -1;
+  *violation = best;
+  return candidate;
+}
+
+// Multipliers of dj and |dj| that make an arc's violation, by status: dj
+// at the lower bound, -dj at the upper, -|dj| for a free arc, none for
+// basic and fixed arcs.  A block scan without a branch on the status,
+// which the mix of statuses would mispredict.
+constexpr double kDjFactor[] = {1.0, 0.0, -1.0, 0.0, 0.0};
+constexpr double kAbsFactor[] = {0.0, 0.0, 0.0, -1.0, 0.0};
+
+// The default scheme: the best arc past the tolerance in the first block
+// of consecutive arcs that holds one (-1 when no arc prices out).  A
+// violation counts only when it beats the best by more than 1e-10.
+int consecutive_choose(NetPricing *p, const NetProblem *net, double *violation) {
+  const int m = net->arc_count;
+  const double *pi = net->potential;
+  double best = -p->tolerance;
+  int candidate = -1;
+  const int first = p->next_block;
+  int block = first;
+  do {
+    const int begin = block * p->keep;
+    const int end = std::min(m, begin + p->keep);
+    for (int j = begin; j < end; ++j) {
+      const NetArc &a = net->arcs[j];
+      const double dj = a.cost - pi[a.tail] + pi[a.head];
+      const auto status = static_cast<unsigned>(a.status);
+      const double h = status < std::size(kDjFactor)
+                           ? kDjFactor[status] * dj + kAbsFactor[status] * std::fabs(dj)
+                           : 0.0;
+      if (h + kPriceMargin < best) {
+        best = h;
+        candidate = j;
+      }
+    }
+    block = (block + 1) % p->stride;
+  } while (candidate < 0 && block != first);
+  p->next_block = block;
+  if (candidate < 0) return -1;
   *violation = best;
   return candidate;
 }
@@ -213,7 +247,7 @@ NetPricing *netpricing_create(int pricing, int *status) {
   }
   if (pricing == 0 || pricing == 1) {
     p->init = partial_init;
-    p->choose = partial_choose;
+    p->choose = pricing == 0 ? consecutive_choose : interleaved_choose;
     p->contiguous = pricing == 0;
   } else if (pricing == 2) {
     p->init = list_init;
