@@ -781,8 +781,9 @@ typedef int (*ZLVincumbentcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void 
 /* Feasibility tolerance of the network simplex (flows on their bounds). Default 1e-6, range
    1e-11 to 0.1. */
 #define ZLV_PARAM_NET_FEASIBILITY_TOL        5003
-/* Network pricing: 0 automatic (sorted candidate list), 1 partial, 2 candidate list, 3 sorted
-   candidate list. Default 0, range 0 to 3. */
+/* Network pricing: 0 automatic (partial pricing over blocks of consecutive arcs; the network
+   optimizer on an LP takes 3 for it), 1 partial (interleaved blocks), 2 candidate list, 3
+   sorted candidate list. Default 0, range 0 to 3. */
 #define ZLV_PARAM_NET_PRICING                5004
 /* Log level of the network simplex: 0 none, 1 and 2 (2 also counts artificial flows in the
    objective). Default 2, range 0 to 2. */

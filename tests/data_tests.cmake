@@ -3,7 +3,9 @@
 # and registers one CTest test per GoogleTest test.  Input: ZOLVA_TEST_PROGRAM
 # (the program), ZOLVA_TEST_TMP (the folder for the files tests write) and
 # ZOLVA_TEST_VARIANTS (pairs of a name prefix and an environment setting: each
-# test is registered once more per pair, run with that setting).
+# test is registered once more per pair, run with that setting) and
+# ZOLVA_TEST_TIMEOUT (seconds per test outside the suite "Slow"; empty: the
+# timeout ctest is given).
 #
 # A test that skips (GTEST_SKIP, e.g. its model set is absent) shows as
 # skipped; one whose name the program no longer knows (it ran nothing) fails.
@@ -35,6 +37,8 @@ function(zolva_register_test prefix name setting)
     ENVIRONMENT "ZOLVA_TEST_TMP=${ZOLVA_TEST_TMP};${setting}")
   if(name MATCHES "^Slow/")
     set_tests_properties("${test}" PROPERTIES LABELS slow)
+  elseif(ZOLVA_TEST_TIMEOUT)
+    set_tests_properties("${test}" PROPERTIES TIMEOUT "${ZOLVA_TEST_TIMEOUT}")
   endif()
 endfunction()
 

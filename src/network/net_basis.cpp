@@ -44,8 +44,8 @@ int usable_status(const NetArc &a) {
 void clear_tree_links(NetProblem *net) {
   for (int i = 0; i < net->node_count; ++i) {
     NetNode &n = net->nodes[i];
-    n.parent = n.first_child = n.next_sibling = n.prev_sibling = -1;
-    n.descendants = 0;
+    n.first_child = n.next_sibling = n.prev_sibling = -1;
+    net->links[i] = {-1, 0};
   }
 }
 
@@ -115,9 +115,8 @@ int link_tree(NetProblem *net, const Adjacency &g) {
       reached[u] = 1;
       ++count;
       NetNode &c = net->nodes[u];
-      c.parent = v;
+      net->links[u] = {v, 0};
       c.tree_arc = g.arc[k];
-      c.descendants = 0;
       c.prev_sibling = -1;
       c.next_sibling = net->nodes[v].first_child;
       if (c.next_sibling >= 0) net->nodes[c.next_sibling].prev_sibling = u;
@@ -133,8 +132,8 @@ int link_tree(NetProblem *net, const Adjacency &g) {
         v = -1;
         break;
       }
-      const int p = net->nodes[v].parent;
-      net->nodes[p].descendants += net->nodes[v].descendants + 1;
+      const int p = net->links[v].parent;
+      net->links[p].descendants += net->links[v].descendants + 1;
       if (net->nodes[v].next_sibling >= 0) {
         v = net->nodes[v].next_sibling;
         break;
@@ -149,14 +148,16 @@ int link_tree(NetProblem *net, const Adjacency &g) {
 int reserve_thread(NetProblem *net) {
   const int n = net->node_count;
   if (net->tree_space >= n && net->thread) return 0;
+  mem_free(net->links);
   mem_free(net->thread);
   mem_free(net->rev_thread);
   mem_free(net->scratch);
   net->tree_space = 0;
+  net->links = mem_alloc_n<NetLink>(static_cast<size_t>(n));
   net->thread = mem_alloc_n<int32_t>(static_cast<size_t>(n));
   net->rev_thread = mem_alloc_n<int32_t>(static_cast<size_t>(n));
   net->scratch = mem_alloc_n<int32_t>(4 * static_cast<size_t>(n));
-  if (!net->thread || !net->rev_thread || !net->scratch) return ZLV_ERR_NO_MEMORY;
+  if (!net->links || !net->thread || !net->rev_thread || !net->scratch) return ZLV_ERR_NO_MEMORY;
   net->tree_space = n;
   return 0;
 }
@@ -170,7 +171,7 @@ void thread_tree(NetProblem *net) {
     if (net->nodes[v].first_child >= 0) {
       v = net->nodes[v].first_child;
     } else {
-      while (v != root && net->nodes[v].next_sibling < 0) v = net->nodes[v].parent;
+      while (v != root && net->nodes[v].next_sibling < 0) v = net->links[v].parent;
       if (v == root) break;
       v = net->nodes[v].next_sibling;
     }
@@ -294,7 +295,7 @@ void net_compute_tree_flows(NetProblem *net) {
   int v = root;
   while (net->nodes[v].first_child >= 0) v = net->nodes[v].first_child;
   while (v != root) {
-    const int p = net->nodes[v].parent;
+    const int p = net->links[v].parent;
     net->nodes[p].flow += net->nodes[v].flow;
     if (net->nodes[v].next_sibling >= 0) {
       v = net->nodes[v].next_sibling;

@@ -30,8 +30,13 @@ NetExtraction identity_extraction(const NetProblem *net) {
 
 int net_copy_to_lp(Environment *env, NetProblem *net, Problem *lp) {
   const int n = net->arc_count, m = net->node_count;
-  std::vector<double> obj(n), lb(n), ub(n), val;
-  std::vector<int> beg(n), cnt(n), ind;
+  // The copy refuses null arrays, and an empty vector may give one: a
+  // network of self-loops has no matrix entries at all.  Every array holds
+  // room for at least one entry.
+  std::vector<double> obj(n + 1), lb(n + 1), ub(n + 1), val;
+  std::vector<int> beg(n + 1), cnt(n + 1), ind;
+  ind.reserve(2 * static_cast<size_t>(n) + 1);
+  val.reserve(2 * static_cast<size_t>(n) + 1);
   for (int a = 0; a < n; ++a) {
     const NetArc &arc = net->arcs[a];
     obj[a] = arc.cost * net->sense;
@@ -45,12 +50,12 @@ int net_copy_to_lp(Environment *env, NetProblem *net, Problem *lp) {
     }
     cnt[a] = static_cast<int>(ind.size()) - beg[a];
   }
-  std::vector<double> rhs(m);
+  std::vector<double> rhs(m + 1);
   for (int i = 0; i < m; ++i) rhs[i] = net->nodes[i].supply;
-  std::vector<char> sense(m, 'E');
+  std::vector<char> sense(m + 1, 'E');
   int st = 0;
   if (net_has_names(net)) {
-    std::vector<char *> colname(n), rowname(m);
+    std::vector<char *> colname(n + 1), rowname(m + 1);
     for (int a = 0; a < n; ++a) colname[a] = const_cast<char *>(nametab_name(net->arc_names, a));
     for (int i = 0; i < m; ++i) rowname[i] = const_cast<char *>(nametab_name(net->node_names, i));
     st = ZLVcopylpwnames(env, lp, n, m, net->sense, obj.data(), rhs.data(), sense.data(),

@@ -1,9 +1,16 @@
 // Pricing schemes of the network simplex: which nonbasic arc enters.
 //
-// The arcs are priced in interleaved blocks: with m arcs the block length b
-// is 15 (m < 1000), 25 (m <= 9999), 50 (m <= 99999) or 100, the stride is
-// m / b (1 when m < b), and block k holds arcs k, k + stride, k + 2 stride,
-// ... so that each block samples the whole arc range.
+// The arcs are priced in blocks: with m arcs the block length b is 15
+// (m < 1000), 25 (m <= 9999), 50 (m <= 99999) or 100.  The schemes 1, 2
+// and 3 interleave their blocks: the stride is m / b (1 when m < b), and
+// block k holds arcs k, k + stride, k + 2 stride, ... so that each block
+// samples the whole arc range.  The default scheme (0) is the partial one
+// over blocks of consecutive arcs, b or sqrt(m) of them, whichever is
+// more: block k holds arcs k b .. k b + b - 1.
+// A block of consecutive arcs is read from memory in order, where an
+// interleaved one costs a cache miss per arc on a large network (pricing
+// took a quarter of the solve time there); on the NETGEN networks every
+// scheme also needed fewer iterations with such blocks.
 //
 // The violation of an arc is its reduced cost dj at the lower bound, -dj at
 // the upper bound, and for a free nonbasic arc the more negative of the two;
@@ -28,7 +35,8 @@ struct NetPricing {
   void (*set_tolerance)(NetPricing *p, double tolerance);
 
   int next_block;
-  int stride;
+  int stride;      // number of blocks
+  int contiguous;  // 1: blocks of consecutive arcs, 0: interleaved
   int keep;  // b: entries the sorted list keeps between calls
   double tolerance;
   NetCandidate *list;  // candidate lists; null for the partial scheme
@@ -41,8 +49,9 @@ struct NetPricing {
 int netpricing_block_length(int m);
 int netpricing_stride(int m);
 
-// The scheme of the pricing parameter (1 partial, 2 candidate list, else
-// sorted candidate list), or null with *status 1001.
+// The scheme of the pricing parameter (0 partial over consecutive blocks,
+// 1 partial, 2 candidate list, else sorted candidate list), or null with
+// *status 1001.
 NetPricing *netpricing_create(int pricing, int *status);
 void netpricing_free(NetPricing **p);
 // Moves the k entries with the smallest violations to the front of list

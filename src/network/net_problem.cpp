@@ -71,7 +71,7 @@ void net_cb_progress(const NetProblem *net, NetProgress *out) {
 void net_node_init(NetNode *node, double supply) {
   *node = NetNode{};
   node->supply = supply;
-  node->parent = node->first_child = node->next_sibling = node->prev_sibling = -1;
+  node->first_child = node->next_sibling = node->prev_sibling = -1;
   node->status = kNetNodeArtificialBasic;
 }
 
@@ -161,6 +161,7 @@ ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net_p) {
   mem_free(net->nodes);
   mem_free(net->name);
   mem_free(net->potential);
+  mem_free(net->links);
   mem_free(net->thread);
   mem_free(net->rev_thread);
   mem_free(net->scratch);

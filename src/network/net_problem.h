@@ -67,15 +67,22 @@ struct NetNode {
   // ratio test reads no arc record.  Set when a run starts and kept by
   // every pivot.
   double flow_lb, flow_ub;
-  int32_t parent;       // tree links: node indices, -1 where absent
-  int32_t descendants;  // nodes below this one in the tree
-  int32_t mark;         // phase-1 infeasibility mark of the tree arc
-  int32_t tree_arc;     // arc to the parent; -1-i for node i's artificial arc
-  double supply;        // > 0 sends flow out, < 0 demands it
-  int32_t first_child;
+  int32_t mark;      // phase-1 infeasibility mark of the tree arc
+  int32_t tree_arc;  // arc to the parent; -1-i for node i's artificial arc
+  double supply;     // > 0 sends flow out, < 0 demands it
+  int32_t first_child;  // child list: node indices, -1 where absent
   int32_t next_sibling;
   int32_t prev_sibling;
   int32_t status;  // kNetNodeArtificialBasic or kNetNodeArtificialNonbasic
+};
+
+// A node's place in the tree, apart from the node records: the walks up
+// the tree (the ratio test, the flow and count updates of a pivot) follow
+// parents and compare subtree sizes at every step, so these two fields lie
+// together in an array of 8 bytes per node that stays in cache.
+struct NetLink {
+  int32_t parent;       // node index, -1 for the root
+  int32_t descendants;  // nodes below this one in the tree
 };
 
 // The fields pricing reads for every arc it scans come first, together.
@@ -108,8 +115,10 @@ struct NetProblem {
   int32_t root;           // root node of the spanning tree, -1 when none
   // The tree in preorder: thread[v] follows v (the last node is followed by
   // the root), rev_thread[v] precedes it; every subtree is a run of
-  // descendants + 1 nodes from its top.  scratch holds four node-indexed
-  // work arrays of the pivot.  All have tree_space entries.
+  // descendants + 1 nodes from its top.  links holds each node's parent and
+  // subtree size; scratch four node-indexed work arrays of the pivot.  All
+  // have tree_space entries and are set when a tree is built.
+  NetLink *links;
   int32_t *thread;
   int32_t *rev_thread;
   int32_t *scratch;

@@ -105,7 +105,17 @@ void refresh_tie(NetProblem *net, int v) {
   net->marked_count += others;
 }
 
-void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start) {
+// With the default pricing, phase 1 makes a pass between the two of its
+// rule: the costs scaled only below the penalty (net_scale_costs_to_penalty),
+// so that the flows that become feasible also go a cheap way, and phase 2
+// starts near the optimum.  Paths dearer than the infeasibility they remove
+// can stay infeasible after that pass; the pass with the costs scaled below
+// the penalty of any path follows as the rule has it, and only that pass
+// can find the network infeasible.  On the large NETGEN networks this cut
+// the iterations by a third to a half.
+void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start,
+            bool cheap_pass) {
+  int stage = 0;  // costs as they are, scaled below the penalty, below any path's
   while (true) {
     const int pass_start = net->iterations;
     if (check_limits(env, net)) break;
@@ -147,8 +157,13 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
       }
       break;
     }
-    if (net->cost_scale == 1.0) {
+    if (stage == 0 && cheap_pass) {
+      net_scale_costs_to_penalty(net);
+      stage = 1;
+    } else if (stage < 2) {
+      net_unscale_costs(net);
       net_scale_costs(net);
+      stage = 2;
     } else if (net->iterations == pass_start) {
       net->status = NET_INFEASIBLE;
       break;
@@ -159,8 +174,10 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
 }
 
 void phase2(Environment *env, NetProblem *net, NetPricing *pricing, double start) {
-  if (check_limits(env, net)) return;
+  // Potentials first: a run that stops here reports the duals of phase 2,
+  // not the penalised ones phase 1 left.
   net_phase2_potentials(net);
+  if (check_limits(env, net)) return;
   double violation = 0.0;
   int e = pricing->choose(pricing, net, &violation);
   while (e >= 0) {
@@ -217,7 +234,7 @@ int netsimplex_run(Environment *env, NetProblem *net) {
     log_start(env, net, start);
     if (net->status == NET_PHASE1) {
       net->cost_scale = 1.0;
-      phase1(env, net, pricing, start);
+      phase1(env, net, pricing, start, env->net->pricing == 0);
     }
     if (net->status == NET_PHASE2) {
       net->opt_tol = env->net->optimality_tol;

@@ -32,34 +32,33 @@ void set_flow_bounds(NetProblem *net, int v) {
   n.flow_ub = tail ? a.ub : -a.lb;
 }
 
-// Adds flow to the flow of every node from v up to, not including, stop,
-// and count to the descendants of those from count_from on (none when
-// count_from is not on the path).
-void add_path_changes(NetProblem *net, int v, int stop, double flow, int count_from, int count) {
-  bool counting = false;
-  for (; v != stop; v = net->nodes[v].parent) {
-    NetNode &n = net->nodes[v];
-    n.flow += flow;
-    counting = counting || v == count_from;
-    if (counting) n.descendants += count;
-  }
+// Adds flow to the flow of every node from v up to, not including, stop.
+void add_path_flow(NetProblem *net, int v, int stop, double flow) {
+  for (; v != stop; v = net->links[v].parent) net->nodes[v].flow += flow;
+}
+
+// Adds count to the descendants of every node from v up to, not including,
+// stop.
+void add_path_count(NetProblem *net, int v, int stop, int count) {
+  for (; v != stop; v = net->links[v].parent) net->links[v].descendants += count;
 }
 
 void unlink_child(NetProblem *net, int v) {
   NetNode &n = net->nodes[v];
+  const int parent = net->links[v].parent;
   if (n.prev_sibling >= 0) {
     net->nodes[n.prev_sibling].next_sibling = n.next_sibling;
-  } else if (n.parent >= 0) {
-    net->nodes[n.parent].first_child = n.next_sibling;
+  } else if (parent >= 0) {
+    net->nodes[parent].first_child = n.next_sibling;
   }
   if (n.next_sibling >= 0) net->nodes[n.next_sibling].prev_sibling = n.prev_sibling;
-  n.parent = n.next_sibling = n.prev_sibling = -1;
+  net->links[v].parent = n.next_sibling = n.prev_sibling = -1;
 }
 
 void link_first_child(NetProblem *net, int v, int parent) {
   NetNode &n = net->nodes[v];
   NetNode &p = net->nodes[parent];
-  n.parent = parent;
+  net->links[v].parent = parent;
   n.prev_sibling = -1;
   n.next_sibling = p.first_child;
   if (p.first_child >= 0) net->nodes[p.first_child].prev_sibling = v;
@@ -83,7 +82,7 @@ double entering_flow(const NetArc &e, double step, bool increasing) {
 // Reverses the tree path from q up to the leaving node and hangs it under
 // r, q joined by the entering arc e with flow ex.
 void rehang(NetProblem *net, int e, double ex, int q, int r, int leaving) {
-  const int w = net->nodes[leaving].descendants;
+  const int w = net->links[leaving].descendants;
   int v = q;
   int new_parent = r;
   int carried_arc = e;
@@ -92,18 +91,18 @@ void rehang(NetProblem *net, int e, double ex, int q, int r, int leaving) {
   int carried_desc = w;
   while (true) {
     NetNode &n = net->nodes[v];
-    const int old_parent = n.parent;
+    const int old_parent = net->links[v].parent;
     const int old_arc = n.tree_arc;
     const double old_flow = n.flow;
     const int old_mark = n.mark;
-    const int old_desc = n.descendants;
+    const int old_desc = net->links[v].descendants;
     unlink_child(net, v);
     link_first_child(net, v, new_parent);
     n.tree_arc = carried_arc;
     set_flow_bounds(net, v);
     n.flow = carried_flow;
     n.mark = carried_mark;
-    n.descendants = carried_desc;
+    net->links[v].descendants = carried_desc;
     if (v == leaving) break;
     carried_arc = old_arc;
     carried_flow = -old_flow;
@@ -139,11 +138,11 @@ MovedBlock collect_block(NetProblem *net, int leaving, int q, double delta) {
   b.path = net->scratch + n;
   b.run = net->scratch + 2 * static_cast<size_t>(n);
   b.pos = net->scratch + 3 * static_cast<size_t>(n);
-  b.size = net->nodes[leaving].descendants + 1;
+  b.size = net->links[leaving].descendants + 1;
   b.before = net->rev_thread[leaving];
-  for (int v = q;; v = net->nodes[v].parent) {
+  for (int v = q;; v = net->links[v].parent) {
     b.path[b.path_length] = v;
-    b.run[b.path_length++] = net->nodes[v].descendants + 1;
+    b.run[b.path_length++] = net->links[v].descendants + 1;
     if (v == leaving) break;
   }
   int expect = b.path_length - 1;
@@ -214,7 +213,7 @@ void net_phase2_potentials(NetProblem *net) {
   net->potential[root] = 0.0;
   for (int v = net->thread[root]; v != root; v = net->thread[v]) {
     NetNode &n = net->nodes[v];
-    const double p = net->potential[n.parent];
+    const double p = net->potential[net->links[v].parent];
     if (n.tree_arc < 0) {
       net->potential[v] = p;
     } else {
@@ -226,7 +225,7 @@ void net_phase2_potentials(NetProblem *net) {
 
 void net_phase1_potential(NetProblem *net, int v) {
   NetNode &n = net->nodes[v];
-  const double p = net->potential[n.parent];
+  const double p = net->potential[net->links[v].parent];
   if (n.tree_arc < 0) {
     // The artificial arc leaves v toward the root: v is its tail.  At zero
     // flow it is within its bounds and carries no penalty.
@@ -297,7 +296,7 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
   r.leaving = r.tie_arrival = r.tie_departure = -1;
   int a = r.arrival, d = r.departure;
   while (a != d) {
-    const bool arrival_side = net->nodes[a].descendants < net->nodes[d].descendants;
+    const bool arrival_side = net->links[a].descendants < net->links[d].descendants;
     const int v = arrival_side ? a : d;
     const NetNode &n = net->nodes[v];
     const double value = breakpoint(n, arrival_side);
@@ -314,7 +313,7 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
         r.tie_arrival = r.tie_departure = -1;
       }
     }
-    (arrival_side ? a : d) = n.parent;
+    (arrival_side ? a : d) = net->links[v].parent;
   }
   r.join = a;
   return r;
@@ -335,8 +334,8 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
   // Flows toward the parent grow on the arrival side and shrink on the other.
   const double arrival_change = moves ? r.step : 0.0;
   if (r.leaving < 0) {
-    add_path_changes(net, r.departure, r.join, -arrival_change, -1, 0);
-    add_path_changes(net, r.arrival, r.join, arrival_change, -1, 0);
+    add_path_flow(net, r.departure, r.join, -arrival_change);
+    add_path_flow(net, r.arrival, r.join, arrival_change);
     arc.status = arc.status == NET_ARC_AT_LOWER ? NET_ARC_AT_UPPER : NET_ARC_AT_LOWER;
     return;
   }
@@ -350,10 +349,14 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
   // Flows on both paths; the subtree's nodes leave the counts of the nodes
   // above the leaving node and join those from other up.
   NetNode &ln = net->nodes[leaving];
-  const int w = ln.descendants;
+  const int w = net->links[leaving].descendants;
   const double q_change = r.direction < 0 ? arrival_change : -arrival_change;
-  add_path_changes(net, q, r.join, q_change, ln.parent, -(w + 1));
-  add_path_changes(net, other, r.join, -q_change, other, w + 1);
+  if (q_change != 0.0) {  // most pivots are degenerate: no flow changes
+    add_path_flow(net, q, r.join, q_change);
+    add_path_flow(net, other, r.join, -q_change);
+  }
+  add_path_count(net, net->links[leaving].parent, r.join, -(w + 1));
+  add_path_count(net, other, r.join, w + 1);
 
   // The leaving node's tree arc leaves the basis.
   if (ln.tree_arc < 0) {
@@ -414,13 +417,28 @@ void net_compute_objective(NetProblem *net) {
   net->plain_objective = net->obj_offset + tree + artificial + bounds;
 }
 
+namespace {
+
+// Divides the costs by the smallest power of two not below 1.1 + size.
+void scale_costs_past(NetProblem *net, double size) {
+  double c = 1.0;
+  while (c < kNetScaleMargin + size && std::isfinite(c)) c *= 2.0;
+  net->cost_scale = c;
+  for (int j = 0; j < net->arc_count; ++j) net->arcs[j].cost *= 1.0 / c;
+}
+
+}  // namespace
+
 void net_scale_costs(NetProblem *net) {
   double sum = 0.0;
   for (int j = 0; j < net->arc_count; ++j) sum += std::fabs(net->arcs[j].cost);
-  double c = 1.0;
-  while (c < kNetScaleMargin + sum && std::isfinite(c)) c *= 2.0;
-  net->cost_scale = c;
-  for (int j = 0; j < net->arc_count; ++j) net->arcs[j].cost *= 1.0 / c;
+  scale_costs_past(net, sum);
+}
+
+void net_scale_costs_to_penalty(NetProblem *net) {
+  double largest = 0.0;
+  for (int j = 0; j < net->arc_count; ++j) largest = std::fmax(largest, std::fabs(net->arcs[j].cost));
+  scale_costs_past(net, largest);
 }
 
 void net_unscale_costs(NetProblem *net) {
@@ -434,7 +452,7 @@ double net_arc_flow(const NetProblem *net, int j) {
   const NetArc &a = net->arcs[j];
   switch (a.status) {
     case NET_ARC_BASIC:
-      if (net->nodes[a.tail].tree_arc == j && net->nodes[a.tail].parent == a.head) {
+      if (net->nodes[a.tail].tree_arc == j && net->links[a.tail].parent == a.head) {
         return net->nodes[a.tail].flow;
       }
       return -net->nodes[a.head].flow;

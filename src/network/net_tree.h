@@ -35,7 +35,7 @@ double net_tree_arc_flow(const NetProblem *net, int v);
 template <typename Visit>
 void net_for_subtree(const NetProblem *net, int v, Visit visit) {
   int u = v;
-  for (int k = net->nodes[v].descendants; k >= 0; --k) {
+  for (int k = net->links[v].descendants; k >= 0; --k) {
     visit(u);
     u = net->thread[u];
   }
@@ -75,6 +75,10 @@ void net_compute_objective(NetProblem *net);
 // Divides the costs by the smallest power of two not below 1.1 plus the sum
 // of |cost|, so the phase-1 penalty outweighs every cost; and undoes it.
 void net_scale_costs(NetProblem *net);
+// Divides the costs by the smallest power of two not below 1.1 plus the
+// largest |cost|: every cost lies below the penalty, yet a path of a few
+// arcs may cost more than it removes.
+void net_scale_costs_to_penalty(NetProblem *net);
 void net_unscale_costs(NetProblem *net);
 
 // Flow of arc j as the solution reports it (tree flow or its bound).

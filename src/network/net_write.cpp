@@ -55,7 +55,9 @@ void write_net_bounds(NetProblem *net, ZLVchannel ch) {
     } else if (arc.lb == arc.ub) {
       ZLVmsg(ch, " %.255s = %s\n", arc_name(net, a), netfile_number(arc.lb).c_str());
     } else if (net->arc_count == 1 || !ub_inf || arc.lb != 0.0) {
-      ZLVmsg(ch, " %s <= %.255s", lb_inf ? "-inf" : netfile_number(arc.lb).c_str(),
+      // The range form starts at the line's beginning; only the free and
+      // fixed forms are indented.
+      ZLVmsg(ch, "%s <= %.255s", lb_inf ? "-inf" : netfile_number(arc.lb).c_str(),
              arc_name(net, a));
       if (!ub_inf) ZLVmsg(ch, " <= %s", netfile_number(arc.ub).c_str());
       ZLVmsgstr(ch, "\n");

@@ -43,14 +43,22 @@ int write_text_form(Environment *env, NetProblem *net, const char *filename, cha
       env, filename, [&](ZLVchannel channel) { return netfile_write(env, net, channel, kind); });
 }
 
+// The LP exports report their own failures, so a status that comes from one
+// goes back marked as reported (negative); only a failure to make the
+// default names is left for the caller's report.
 int write_lp_form(Environment *env, NetProblem *net, const char *filename, const char *word) {
   int st = 0;
   ZLVlp lp = ZLVcreateprob(env, &st, net->name);
-  if (!lp) return st;
-  st = net_with_default_names(env, net, [&] { return ZLVcopynettolp(env, lp, net); });
-  if (st == 0) st = ZLVwriteprob(env, lp, filename, word);
+  if (!lp) return -st;
+  bool reported = false;
+  st = net_with_default_names(env, net, [&] {
+    int s = ZLVcopynettolp(env, lp, net);
+    if (s == 0) s = ZLVwriteprob(env, lp, filename, word);
+    reported = s != 0;
+    return s;
+  });
   ZLVfreeprob(env, &lp);
-  return st;
+  return reported ? -st : st;
 }
 
 }  // namespace

@@ -100,6 +100,35 @@ TEST_F(PivotingTest, PrimalRatiosNameTheLimitingVariable) {
   EXPECT_DOUBLE_EQ(up[1], 1.0);
 }
 
+TEST_F(PivotingTest, MovesFromAnOptimalBasisFindTheirLimit) {
+  // At the optimum every move worsens the objective; that makes no move
+  // illegal.  The slack of row 1 rising moves x0 = 1.5 - s/2 and
+  // x1 = 0.5 + s/2: x0 reaches its lower bound at s = 3 and leaves there.
+  solved();
+  ASSERT_EQ(cstat()[0], kBasic);
+  int list[] = {-2, 2};
+  std::vector<double> down(2), up(2);
+  std::vector<int> dl(2), ul(2), dls(2), uls(2), us(2), ds(2);
+  ASSERT_EQ(ZLVpratio(env(), lp, list, 2, down.data(), up.data(), dl.data(), ul.data(), dls.data(),
+                      uls.data(), us.data(), ds.data()),
+            0);
+  EXPECT_EQ(list[0], -2);
+  EXPECT_EQ(us[0], 0);
+  EXPECT_EQ(ul[0], 0);
+  EXPECT_EQ(uls[0], kAtLower);
+  EXPECT_NEAR(up[0], 3.0, 1e-12);
+  // Column 2's own bound limits it (a move that worsens the objective as
+  // much): the same answer.
+  EXPECT_EQ(us[1], 0);
+  EXPECT_EQ(ul[1], 2);
+  // The pivot the primal ratio test completes makes the same exchange.
+  ASSERT_EQ(ZLVpivot(env(), lp, -2, kNone, kAtLower), 0);
+  EXPECT_EQ(cstat()[0], kAtLower);
+  int feas = 0;
+  ASSERT_EQ(ZLVcheckpfeas(env(), lp, &feas), 0);
+  EXPECT_EQ(feas, kNone);
+}
+
 TEST_F(PivotingTest, DualRatiosAgreeWithMdleave) {
   solved();
   int list[] = {0, 1};

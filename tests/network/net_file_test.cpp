@@ -173,7 +173,7 @@ TEST_F(NetFileTest, NetLayout) {
   ASSERT_EQ(ZLVNETwriteprob(env, net, path("one.net").c_str(), nullptr), 0);
   EXPECT_EQ(read_file(path("one.net")),
             "MINIMIZE NETWORK net\nSUPPLY\nARCS\na1 : n1 -> n2\nOBJECTIVE\nBOUNDS\n"
-            " 0 <= a1\nENDNETWORK\n");
+            "0 <= a1\nENDNETWORK\n");
   // Default names were made only for the writing.
   EXPECT_EQ(net->node_names->count, 0);
   load_diamond();
@@ -181,6 +181,18 @@ TEST_F(NetFileTest, NetLayout) {
   const std::string text = read_file(path("diamond.net"));
   EXPECT_NE(text.find("SUPPLY\nn1 : 4\nn4 : -4\nARCS\n"), std::string::npos) << text;
   EXPECT_NE(text.find("OBJECTIVE\na1 : 1\na2 : 4\na3 : 1\na5 : 2\nBOUNDS\n"), std::string::npos);
+  EXPECT_NE(text.find("BOUNDS\n0 <= a1 <= 3\n1 <= a2 <= 5\n0 <= a3 <= 2\n0 <= a4 <= 1\n"
+                      "0 <= a5 <= 9\nENDNETWORK\n"),
+            std::string::npos)
+      << text;
+  // Free and fixed arcs keep their indented forms.
+  const int t2[] = {0, 1}, h2[] = {1, 0};
+  const double lb2[] = {-1e20, 2}, ub2[] = {1e20, 2};
+  ASSERT_EQ(ZLVNETcopynet(env, net, 1, 2, nullptr, nullptr, 2, t2, h2, lb2, ub2, nullptr, nullptr),
+            0);
+  ASSERT_EQ(ZLVNETwriteprob(env, net, path("two.net").c_str(), nullptr), 0);
+  const std::string two = read_file(path("two.net"));
+  EXPECT_NE(two.find("BOUNDS\n a1 free\n a2 = 2\nENDNETWORK\n"), std::string::npos) << two;
 }
 
 TEST_F(NetFileTest, WriteFormats) {
@@ -216,6 +228,47 @@ TEST_F(NetFileTest, WriteFormats) {
   EXPECT_EQ(ZLVNETwriteprob(env, unnamed, path("u.lp").c_str(), nullptr), ZLV_ERR_NULL_POINTER);
   ZLVNETfreeprob(env, &unnamed);
   EXPECT_EQ(ZLVNETwriteprob(env, net, test_tmp_dir().c_str(), "NET"), ZLV_ERR_FILE_WRITE_OPEN);
+}
+
+TEST_F(NetFileTest, LpFormsOfSelfLoopsAndRefusedNames) {
+  // Two nodes and one loop at the first: two 'E' rows and an empty column,
+  // in every LP form.
+  const double supply[] = {0, 0};
+  const int tail[] = {0}, head[] = {0};
+  const double cost[] = {3};
+  ASSERT_EQ(ZLVNETcopynet(env, net, 1, 2, supply, nullptr, 1, tail, head, nullptr, nullptr, cost,
+                          nullptr),
+            0);
+  ZLVlp lp = ZLVcreateprob(env, nullptr, "loops");
+  ASSERT_EQ(ZLVcopynettolp(env, lp, net), 0);
+  EXPECT_EQ(ZLVgetnumrows(env, lp), 2);
+  EXPECT_EQ(ZLVgetnumcols(env, lp), 1);
+  EXPECT_EQ(ZLVgetnumnz(env, lp), 0);
+  char sense[2] = {};
+  ASSERT_EQ(ZLVgetsense(env, lp, sense, 0, 1), 0);
+  EXPECT_EQ(std::string(sense, 2), "EE");
+  ZLVfreeprob(env, &lp);
+  for (const char *leaf : {"loops.mps", "loops.lp", "loops.sav"}) {
+    SCOPED_TRACE(leaf);
+    ASSERT_EQ(ZLVNETwriteprob(env, net, path(leaf).c_str(), nullptr), 0);
+    ZLVlp back = ZLVcreateprob(env, nullptr, "back");
+    ASSERT_EQ(ZLVreadcopyprob(env, back, path(leaf).c_str(), nullptr), 0);
+    EXPECT_EQ(ZLVgetnumnz(env, back), 0);
+    ZLVfreeprob(env, &back);
+  }
+  EXPECT_EQ(errors.text, "");
+  // A name the LP writer refuses: its status, reported once, as the writer
+  // words it.
+  load_diamond();
+  char bad[] = "$n3";
+  char *node_names[] = {bad};
+  const int node[] = {2};
+  ASSERT_EQ(ZLVNETchgnodename(env, net, 1, node, node_names), 0);
+  errors.text.clear();
+  EXPECT_EQ(ZLVNETwriteprob(env, net, path("bad.mps").c_str(), nullptr),
+            ZLV_ERR_NOT_VALID_IDENTIFIER);
+  EXPECT_EQ(occurrences(errors.text, "'$n3'"), 1) << errors.text;
+  EXPECT_EQ(errors.text.find("not valid identifier"), std::string::npos) << errors.text;
 }
 
 TEST_F(NetFileTest, BasisFileRoundTrip) {

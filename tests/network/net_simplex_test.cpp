@@ -10,6 +10,7 @@
 
 #include "dense_lp.h"
 #include "net_fixture.h"
+#include "net_tree_check.h"
 #include "network/net_pricing.h"
 #include "network/net_tree.h"
 #include "test_support.h"
@@ -193,7 +194,7 @@ TEST(NetSimplex, AgreesWithTheDualSimplexOnRandomNetworks) {
     double lp_obj = 0;
     const int lp_stat = lp_solve(d, &lp_obj);
     const bool feasible = lp_feasible(d);
-    for (int pricing : {0, 1, 2}) {
+    for (int pricing : {0, 1, 2, 3}) {
       NetFixture f;
       ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, pricing), 0);
       ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_DISPLAY, 0), 0);
@@ -213,7 +214,10 @@ TEST(NetSimplex, AgreesWithTheDualSimplexOnRandomNetworks) {
         EXPECT_NEAR(obj, lp_obj, 1e-6) << what;
         expect_optimal_solution(f, d);
       } else {
-        EXPECT_EQ(stat, ZLV_STAT_UNBOUNDED) << what;
+        // Phase 1 may meet the unbounded cycle first (whether it does
+        // depends on the pricing order) and then says either.
+        EXPECT_TRUE(stat == ZLV_STAT_UNBOUNDED || stat == ZLV_STAT_UNBOUNDED_OR_INFEASIBLE)
+            << what;
       }
     }
     ++seen[feasible ? (lp_stat == ZLV_STAT_OPTIMAL ? 0 : 2) : 1];
@@ -304,9 +308,11 @@ TEST(NetSimplex, LimitsCallbackAndLog) {
     EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_OPTIMAL);
   }
   {
-    // A callback that asks to stop as soon as it is called in phase 2.
+    // A callback that asks to stop as soon as it is called in phase 2 (the
+    // sorted list takes more than 100 iterations here).
     NetFixture f;
     ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, 3), 0);
     load(f, d);
     auto stop_in_phase2 = [](ZLVenv env, void *cbdata, int wherefrom, void *) {
       int feasible = 0;
@@ -397,6 +403,101 @@ TEST(NetSimplex, WarmStartAfterChangesAndGivenBasis) {
   EXPECT_EQ(ZLVNETcopybase(g.env, g.net, astat.data(), nullptr), ZLV_ERR_NULL_POINTER);
 }
 
+// Checks the tree after every pivot of a run: for L = 1, 2, ... a fresh
+// network made by setup runs with an iteration limit of L and its tree is
+// checked where the limit stopped it (the potentials too when that was in
+// phase 2).  Returns the status of the run that ended without the limit,
+// or -1 after a fault or when no run ends.
+template <typename Setup>
+int pivot_by_pivot(Setup setup, const std::string &what) {
+  for (int limit = 1; limit < 2000; ++limit) {
+    NetFixture f;
+    EXPECT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_DISPLAY, 0), 0);
+    setup(f);
+    EXPECT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_ITERATION_LIMIT, limit), 0);
+    EXPECT_EQ(ZLVNETprimopt(f.env, f.net), 0) << what;
+    const int status = f.net->status;
+    if (status != NET_PHASE1_ITLIM && status != NET_PHASE2_ITLIM) return ZLVNETgetstat(f.env, f.net);
+    const std::string fault = net_tree_fault(f.net, status == NET_PHASE2_ITLIM);
+    if (!fault.empty()) {
+      ADD_FAILURE() << what << ", after pivot " << limit << ": " << fault;
+      return -1;
+    }
+  }
+  ADD_FAILURE() << what << ": no end after 2000 pivots";
+  return -1;
+}
+
+TEST(NetTree, EveryPivotKeepsTheTreeSound) {
+  std::mt19937 rng(777);
+  for (int trial = 0; trial < 30; ++trial) {
+    const NetData d = random_network(rng, trial % 3);
+    for (int pricing : {0, 1, 2, 3}) {
+      const std::string what = "trial " + std::to_string(trial) + " pricing " +
+                               std::to_string(pricing);
+      NetFixture whole;
+      ASSERT_EQ(ZLVsetintparam(whole.env, ZLV_PARAM_NET_PRICING, pricing), 0);
+      load(whole, d);
+      ASSERT_EQ(ZLVNETprimopt(whole.env, whole.net), 0);
+      const int stat = pivot_by_pivot(
+          [&](NetFixture &f) {
+            ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, pricing), 0);
+            load(f, d);
+          },
+          what);
+      ASSERT_EQ(stat, ZLVNETgetstat(whole.env, whole.net)) << what;
+    }
+  }
+}
+
+// Lowered upper bounds after a solve leave tree arcs above them: the warm
+// start begins in phase 1, whose penalty must push such flows back inside
+// (a penalty of the wrong sign drives them further out).
+TEST(NetSimplex, PhaseOneFromAWarmStartOutsideTheBounds) {
+  const NetData d = transport();
+  {
+    const char side = 'U';
+    const std::string what = "upper bounds";
+    // Solves, then lowers the upper bound of basic arcs to 1 below their
+    // flow, as far as the network stays feasible.
+    NetData changed = d;
+    auto setup = [&](NetFixture &f) {
+      load(f, d);
+      ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+      std::vector<double> x(d.tail.size());
+      std::vector<int> astat(d.tail.size());
+      ASSERT_EQ(ZLVNETgetx(f.env, f.net, x.data(), 0, static_cast<int>(x.size()) - 1), 0);
+      ASSERT_EQ(ZLVNETgetbase(f.env, f.net, astat.data(), nullptr), 0);
+      changed = d;
+      int moved = 0;
+      for (int j = 0; j < static_cast<int>(x.size()); ++j) {
+        if (astat[j] != NET_ARC_BASIC || x[j] < d.lb[j] + 1) continue;
+        const double bound = x[j] - 1;
+        NetData trial = changed;
+        trial.ub[j] = bound;
+        if (!lp_feasible(trial)) continue;
+        changed = trial;
+        ASSERT_EQ(ZLVNETchgbds(f.env, f.net, 1, &j, &side, &bound), 0);
+        ++moved;
+      }
+      ASSERT_GT(moved, 0);
+      ASSERT_EQ(ZLVNETgetstat(f.env, f.net), 0) << "the tree is kept as a start";
+    };
+    NetFixture f;
+    setup(f);
+    ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+    EXPECT_GT(ZLVNETgetphase1cnt(f.env, f.net), 0) << what;
+    double lp_obj = 0;
+    ASSERT_EQ(lp_solve(changed, &lp_obj), ZLV_STAT_OPTIMAL) << what;
+    ASSERT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_OPTIMAL) << what;
+    double obj = 0;
+    ASSERT_EQ(ZLVNETgetobjval(f.env, f.net, &obj), 0);
+    EXPECT_NEAR(obj, lp_obj, 1e-9) << what;
+    expect_optimal_solution(f, changed);
+    EXPECT_EQ(pivot_by_pivot(setup, what), ZLV_STAT_OPTIMAL);
+  }
+}
+
 TEST(NetSimplex, SolutionQueryErrors) {
   const NetData d = transport();
   NetFixture f;
@@ -436,33 +537,43 @@ TEST(NetPricing, BlocksAndSelection) {
   for (int k = 0; k < 15; ++k) EXPECT_LE(list[k].violation, -25.0) << k;
 }
 
-// With 30 arcs the stride is 2: block 0 holds the even arcs, block 1 the
-// odd ones.  The partial scheme stops at the first block holding any
-// violation and applies the tolerance only to its best arc.
-TEST(NetPricing, PartialSchemeStopsAtTheFirstViolatingBlock) {
-  NetFixture f;
-  std::vector<int> tail(30, 0), head(30, 1);
-  std::vector<double> cost(30, 0.0);
-  cost[4] = -5e-7;
-  cost[7] = -1;
-  ASSERT_EQ(ZLVNETaddarcs(f.env, f.net, 30, tail.data(), head.data(), nullptr, nullptr, cost.data(),
-                          nullptr),
-            0);
-  for (int pricing : {1, 2, 0}) {
+// With 30 arcs (block length 15) the interleaved blocks are the even and
+// the odd arcs; the default scheme's blocks are arcs 0-14 and 15-29.  The
+// interleaved partial scheme stops at the first block holding any
+// violation and applies the tolerance only to its best arc; the list
+// schemes and the default one go on while no arc passes the tolerance.
+TEST(NetPricing, PartialSchemesStopAtTheFirstViolatingBlock) {
+  const struct {
+    int small, large;  // arcs with violations -5e-7 and -1
+    int pricing;
+    std::vector<int> chosen;  // the first two calls
+  } cases[] = {
+      {4, 7, 1, {-1, 7}},  {4, 7, 2, {7}},       {4, 7, 3, {7}},
+      {4, 7, 0, {7}},      {3, 20, 1, {20}},     {3, 20, 0, {20}},
+      {20, 3, 1, {-1, 3}}, {20, 3, 0, {3}},
+  };
+  for (const auto &c : cases) {
+    NetFixture f;
+    std::vector<int> tail(30, 0), head(30, 1);
+    std::vector<double> cost(30, 0.0);
+    cost[c.small] = -5e-7;
+    cost[c.large] = -1;
+    ASSERT_EQ(ZLVNETaddarcs(f.env, f.net, 30, tail.data(), head.data(), nullptr, nullptr,
+                            cost.data(), nullptr),
+              0);
     int st = 0;
-    NetPricing *p = netpricing_create(pricing, &st);
+    NetPricing *p = netpricing_create(c.pricing, &st);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->init(p, f.net, 1e-6), 0);
-    double violation = 0;
-    const int first = p->choose(p, f.net, &violation);
-    if (pricing == 1) {
-      EXPECT_EQ(first, -1);
-      EXPECT_EQ(p->choose(p, f.net, &violation), 7);  // the next call starts at block 1
-    } else {
-      // The list schemes go on to the next block while no arc passes the tolerance.
-      EXPECT_EQ(first, 7) << pricing;
+    EXPECT_EQ(p->stride, 2);
+    for (int want : c.chosen) {
+      double violation = 0;
+      EXPECT_EQ(p->choose(p, f.net, &violation), want)
+          << "pricing " << c.pricing << ", arcs " << c.small << " and " << c.large;
+      if (want >= 0) {
+        EXPECT_EQ(violation, -1.0);
+      }
     }
-    EXPECT_EQ(violation, -1.0);
     netpricing_free(&p);
   }
 }

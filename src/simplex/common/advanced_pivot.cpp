@@ -279,8 +279,11 @@ int pivot_choosing_entering(Environment *env, Problem *lp, int leaving, int dest
 int pivot_choosing_leaving(Environment *env, Problem *lp, int entering) {
   const int s = lp->solution->cstat[entering];
   if (s == COL_BASIC) return kStatusNumericalTrouble;
+  // A caller's pivot may worsen the objective (from an optimal basis every
+  // move does): the test looks for the limit of the move, not for a
+  // profitable one, so only the pivot size is judged.
   PrimalRatioScope t;
-  const int status = t.prepare(env, lp, false);
+  const int status = t.prepare(env, lp, true);
   if (status != 0) return status;
   Solution *sol = lp->solution;
   primal_reduced_cost(lp, entering, &sol->dj[entering], sol->pi);
@@ -366,8 +369,10 @@ void PrimalRatioScope::restore() {
 void adv_primal_ratio_both(Environment *env, Problem *lp, const int *columns, int count,
                            double *step_down, double *step_up, int *leave_down, int *leave_up,
                            int *dest_down, int *dest_up, int *status_down, int *status_up) {
+  // As for a caller's pivot: a move that worsens the objective still has
+  // its limit; 1267 stays for illegal candidates and pivot-size trouble.
   PrimalRatioScope t;
-  const bool ready = t.prepare(env, lp, false) == 0;
+  const bool ready = t.prepare(env, lp, true) == 0;
   Solution *sol = lp->solution;
   ColumnView cv;
   for (int k = 0; k < count; ++k) {
