@@ -54,6 +54,13 @@ int map_outcome(const Problem *nodelp, int r, NodeStatus *status) {
     return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
   if (s >= ZLV_STAT_ABORTED_FEASIBLE && s <= ZLV_STAT_ABORTED_CROSSOVER)
     return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
+  // The simplex iteration limit stops the node LP short of an answer, as an
+  // abort does: the search stops at a limit and the node's status (5 or 6)
+  // tells which.  Taken for a failure, it would read as an LP that cannot
+  // be solved, at the root as an unbounded relaxation.
+  if (s == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
+      s == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE)
+    return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
   if (r != 0) return r;
   if (node_status_infeasible(status) || node_status_objlimit(status) ||
       node_status_optimal(status))

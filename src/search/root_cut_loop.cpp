@@ -69,7 +69,8 @@ int solve_round(RootLoop &R, int round) {
   int st = node_lp_solve(R.env, R.state, R.nodelp, R.mip, R.ctype, s->start_time, s->time_limit,
                          &R.status, s->node_algorithm, &R.iterations, &s->node_objective, s->x);
   if (st) {
-    if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) R.state->node_status = R.status;
+    if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM || st == ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION)
+      R.state->node_status = R.status;
     return st;
   }
   const double z = s->node_objective, c = cutoff(R);

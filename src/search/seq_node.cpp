@@ -76,7 +76,10 @@ int solve_node(SeqLoop &L) {
     if (sos_open_split(L.nodelp, L.mip->sos, &L.open_set, &L.open_split)) return 0;
   }
   if (st) {
-    if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) L.failed = L.status;
+    // The node's status tells the caller why: an LP that cannot be solved,
+    // or one stopped short (iteration limit, abort).
+    if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM || st == ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION)
+      L.failed = L.status;
     return st;
   }
   const double z = s->node_objective;

@@ -334,3 +334,32 @@ TEST_F(MipoptTest, FailedPresolvedSearchLeavesTheModelBoundsGlobal) {
 }
 
 }  // namespace
+
+// A root LP stopped by the simplex iteration limit stops the search at a
+// limit (aborted, with or without an incumbent), never as an unbounded or
+// unsolvable relaxation; the node LP's status tells that it was the
+// iteration limit.
+TEST_F(MipoptTest, IterationLimitAtTheRootIsALimit) {
+  DenseLp p = dense_model_sensed(-1, {5, 4, 3, 7, 6, 2}, std::vector<double>(6, 0.0),
+                                 std::vector<double>(6, 3.0),
+                                 {{3, 4, 2, 5, 4, 1}, {1, 2, 3, 1, 2, 3}, {2, 1, 1, 3, 3, 2}},
+                                 "LLL", {10.5, 7.5, 9.5});
+  for (const bool start : {false, true}) {
+    SCOPED_TRACE(start ? "with a MIP start" : "without a start");
+    load(p, "IIIIII");
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ITERATION_LIMIT, 1), 0);
+    if (start) {
+      const std::vector<int> ind = {0, 1, 2, 3, 4, 5};
+      const std::vector<double> zero(6, 0.0);
+      ASSERT_EQ(ZLVcopymipstart(env(), lp, 6, ind.data(), zero.data()), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, 1), 0);
+    }
+    EXPECT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp),
+              start ? ZLV_STAT_ABORTED_INTEGER_FEASIBLE : ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION);
+    const int sub = ZLVgetsubstat(env(), lp);
+    EXPECT_TRUE(sub == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
+                sub == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE)
+        << sub;
+  }
+}
