@@ -66,6 +66,9 @@ void copy_parameters(PresolveRecord *rec, const Environment *env, const Problem 
   rec->presolve_on = g->presolve;
   rec->pass_limit = g->presolve_passes;
   rec->reduce = g->reduce;
+  // The rows of a cut callback are unknown to presolve: only primal
+  // reductions stay valid for them.
+  if (mip && pre_rows_beyond_model(env)) rec->reduce &= 1;
   rec->prelinear = g->prelinear;
   rec->start_word = 1;
   rec->knapsack = g->presolve_switch_a;
