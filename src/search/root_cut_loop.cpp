@@ -106,7 +106,8 @@ int evaluate_root(RootLoop &R) {
                          &s->node_objective, 0, 1);
   if (!st) st = evaluate();
   if (st || R.outcome != kNodeIntegral) return st;
-  st = incumbent_update(R.state->incumbent, 0, s->node_number, nullptr, s->node_objective, R.env,
+  CallbackContext context = cbctx_for_search(R.env, R.orig, R.lp, 0);
+  st = incumbent_update(R.state->incumbent, 0, s->node_number, &context, s->node_objective, R.env,
                         R.nodelp, &R.new_incumbent);
   return st ? st
             : nodelp_set_bounds(R.env, R.nodelp, R.state->global_lb, R.state->global_ub);
