@@ -78,6 +78,16 @@ int solve_round(RootLoop &R, int round) {
       (incumbent_has_solution(R.state->incumbent) || std::fabs(c) < kNoCutoff)) {
     st = reduced_cost_fixing(R.env, R.nodelp, R.state, R.ctype, R.mip, c - z);
     if (st) return st;
+    // Fixings drop the LP's solution status while its values still hold:
+    // the round judges the root and may offer it, so the solution must be
+    // readable again (the solve starts from the optimal basis).
+    if (R.nodelp->solstat == 0) {
+      int iterations = 0;
+      st = node_lp_solve(R.env, R.state, R.nodelp, R.mip, R.ctype, s->start_time, s->time_limit,
+                         &R.status, s->node_algorithm, &iterations, &s->node_objective, s->x);
+      R.iterations += iterations;
+      if (st) return st;
+    }
   }
   const bool progress = z - prev > kProgressTol * (std::fabs(z) + std::fabs(prev));
   R.stalled = progress ? 0 : R.stalled + 1;

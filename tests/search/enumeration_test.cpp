@@ -635,6 +635,58 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithRootRounding) {
   check_models(*this);
 }
 
+// The library's defaults with probing and the root rounding heuristic:
+// probing may leave the root LP without a solution for the heuristic.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithProbingAndRounding) {
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PROBE, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROUNDING_HEURISTIC, 1), 0);
+  check_models(*this);
+}
+
+// A second search after a coefficient change, at the defaults with the MIP
+// start on: the first search renews the start from its incumbent, and the
+// second starts from that start on the changed model.
+TEST_F(EnumerationTest, SecondSearchAfterACoefficientChangeAgreesWithEnumeration) {
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, 1), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
+  Generator gen{std::mt19937(seed_to_use() + 1)};
+  Enumerator truth;
+  const int models = std::max(1, models_to_run() / 2);
+  int compared = 0;
+  for (int k = 0; k < models; ++k) {
+    RandomMip m = gen.next();
+    SCOPED_TRACE(testing::Message() << "model " << k << " types " << m.ctype);
+    load(m.lp, m.ctype.c_str());
+    load_sets(env(), lp, m);
+    ZLVmipopt(env(), lp);
+    // The first integer column of row 0 gets a coefficient one larger.
+    int col = -1;
+    for (int j = 0; j < m.lp.n() && col < 0; ++j)
+      if (m.ctype[j] == 'I' || m.ctype[j] == 'B') col = j;
+    if (col < 0) continue;
+    m.lp.rows[0][col] += 1;
+    ASSERT_EQ(ZLVchgcoef(env(), lp, 0, col, m.lp.rows[0][col]), 0);
+    const Truth t = truth.run(m);
+    if (t.verdict == Verdict::kUnbounded) continue;
+    const int r = ZLVmipopt(env(), lp);
+    const int status = ZLVgetstat(env(), lp);
+    if (t.verdict == Verdict::kInfeasible) {
+      if (r == ZLV_ERR_PRESOLVE_INFEASIBLE || r == ZLV_ERR_PRESOLVE_INF_OR_UNBD) continue;
+      ASSERT_EQ(r, 0);
+      ASSERT_EQ(status, ZLV_STAT_INTEGER_INFEASIBLE);
+      continue;
+    }
+    ASSERT_EQ(r, 0);
+    ASSERT_EQ(status, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    ASSERT_NEAR(mip_objective(lp), t.best, 1e-6 * (1 + std::fabs(t.best)));
+    ++compared;
+  }
+  EXPECT_GT(compared, models / 3);
+}
+
 // Whether x meets the model: bounds, integrality, semi columns at 0 or
 // within their bounds, rows, and the admissible supports of the sets.
 bool model_feasible(const RandomMip &m, const double *x) {
