@@ -644,6 +644,17 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithProbingAndRounding) {
   check_models(*this);
 }
 
+// The root LP and the node LPs solved through the LP presolve, with and
+// without the MIP presolve: a relaxation that presolve proves infeasible
+// is an infeasible node like any other.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithRootLpPresolve) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROOT_LP_PRESOLVE, 1), 0);
+  check_models(*this);
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROOT_LP_PRESOLVE, 1), 0);
+  check_models(*this);
+}
+
 // A second search after a coefficient change, at the defaults with the MIP
 // start on: the first search renews the start from its incumbent, and the
 // second starts from that start on the changed model.

@@ -363,3 +363,47 @@ TEST_F(MipoptTest, IterationLimitAtTheRootIsALimit) {
         << sub;
   }
 }
+
+// The root LP solved through the LP presolve: a relaxation that presolve
+// proves infeasible makes the MIP integer infeasible, never a failure.
+TEST_F(MipoptTest, RootLpPresolveProvingInfeasibilityGivesIntegerInfeasible) {
+  DenseLp over = fractional_knapsack();  // 2 x0 + 2 x1 >= 5 over binaries
+  over.sense = "G";
+  over.rhs = {5};
+  // x0 + x1 + x2 = 2.5 and x0 - x1 = 3 over [0, 1]: the rows alone say no.
+  const DenseLp rows = dense_model_sensed(1, {1, 1, 1}, {0, 0, 0}, {1, 1, 1},
+                                          {{1, 1, 1}, {1, -1, 0}}, "EE", {2.5, 3});
+  const DenseLp narrow = dense_model_sensed(1, {1}, {1.5}, {1.75}, {{1}}, "L", {10});
+  // A ranged row and two SOS1 sets {x2, x0, x4}, {x1, x4, x3, x2}: the
+  // presolve of the root LP cannot tell infeasible from unbounded.
+  const DenseLp sets = dense_model_sensed(
+      1, {1, -1, 0, -3, 1}, {0, 0, -ZLV_INFBOUND, 0, 0}, {1, 1, ZLV_INFBOUND, 3, 4},
+      {{-1, 3, 0, 0, 0}, {3, 0, -2, 0, -2}, {3, -2, 0.5, -1, 1}, {-2, 0, 0, 0, -2}}, "RELL",
+      {1, -1, 2.5, -2}, {3, 0, 0, 0});
+  const struct {
+    const char *what;
+    DenseLp model;
+    const char *ctype;
+  } cases[] = {{"binaries over capacity", over, "BB"},
+               {"rows without a point", rows, "BIC"},
+               {"integer between 1.5 and 1.75", narrow, "I"},
+               {"ranged row and SOS sets", sets, "BICCC"}};
+  for (const bool defaults : {false, true})
+    for (const auto &c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (defaults ? ", defaults" : ", presolve off"));
+      ASSERT_EQ(ZLVsetdefaults(env()), 0);
+      if (!defaults) early_road(env());
+      load(c.model, c.ctype);
+      if (c.ctype[1] == 'I' && c.model.n() == 5) {
+        const int beg[] = {0, 3}, ind[] = {2, 0, 4, 1, 4, 3, 2};
+        const double wt[] = {1, 2, 3, 1, 2, 3, 4};
+        ASSERT_EQ(ZLVcopysos(env(), lp, 2, 7, "11", nullptr, beg, ind, wt), 0);
+      }
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROOT_LP_PRESOLVE, 1), 0);
+      const int r = ZLVmipopt(env(), lp);
+      if (defaults && (r == ZLV_ERR_PRESOLVE_INFEASIBLE || r == ZLV_ERR_PRESOLVE_INF_OR_UNBD))
+        continue;  // the MIP presolve saw it first
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_INFEASIBLE);
+    }
+}
