@@ -92,7 +92,8 @@ TEST_F(CallbackRowsTest, CallbackRowsBindAtTheDefaults) {
   for (const auto &road : roads) {
     SCOPED_TRACE(road.what);
     ASSERT_EQ(ZLVsetdefaults(env()), 0);
-    for (const auto &[param, value] : road.params) ASSERT_EQ(ZLVsetintparam(env(), param, value), 0);
+    for (const auto &[param, value] : road.params)
+      ASSERT_EQ(ZLVsetintparam(env(), param, value), 0);
     EXPECT_NEAR(solve(p, "II"), 11, 1e-9);
   }
 }

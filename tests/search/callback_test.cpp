@@ -311,7 +311,8 @@ TEST_F(CallbackTest, IncumbentCallbackSeesEverySolution) {
     SCOPED_TRACE(road.what);
     ASSERT_EQ(ZLVsetdefaults(env()), 0);
     early_road(env());
-    for (const auto &[param, value] : road.params) ASSERT_EQ(ZLVsetintparam(env(), param, value), 0);
+    for (const auto &[param, value] : road.params)
+      ASSERT_EQ(ZLVsetintparam(env(), param, value), 0);
     load(fractional_knapsack(), "BB");
     if (road.start) {
       const int ind[] = {0, 1};

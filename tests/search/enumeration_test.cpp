@@ -655,6 +655,58 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithRootLpPresolve) {
   check_models(*this);
 }
 
+// A search stopped after its first node (or finished), written to a tree
+// file, read into a fresh copy of the model and resumed: the resumed search
+// reaches the answer of enumeration, with presolve off and on.  Every tree
+// file the search writes reads back.
+TEST_F(EnumerationTest, ResumeFromATreeFileAgreesWithEnumeration) {
+  const std::string file = testing::TempDir() + "enumeration_resume.tre";
+  Enumerator truth;
+  int resumed = 0, models = 0;
+  for (const int presolve : {0, 1}) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
+    Generator gen{std::mt19937(seed_to_use() + 2)};
+    models = std::max(1, models_to_run() / 2);
+    for (int k = 0; k < models; ++k) {
+      const RandomMip m = gen.next();
+      SCOPED_TRACE(testing::Message() << "presolve " << presolve << " model " << k << " types "
+                                      << m.ctype << " rows " << m.lp.sense);
+      load(m.lp, m.ctype.c_str());
+      load_sets(env(), lp, m);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 1), 0);
+      const int first = ZLVmipopt(env(), lp);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2100000000), 0);
+      const int stopped = ZLVgetstat(env(), lp);
+      const bool limited = stopped == ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE ||
+                           stopped == ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
+      // A finished search's tree, when it has one, reads back too.
+      if (first != 0 || (!limited && ZLVtreewrite(env(), lp, file.c_str()) != 0)) continue;
+      if (limited) {
+        ASSERT_EQ(ZLVtreewrite(env(), lp, file.c_str()), 0);
+      }
+      load(m.lp, m.ctype.c_str());
+      load_sets(env(), lp, m);
+      ASSERT_EQ(ZLVreadcopytree(env(), lp, file.c_str()), 0);
+      const Truth t = truth.run(m);
+      if (t.verdict == Verdict::kUnbounded) continue;  // judged by the other variants
+      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      ++resumed;
+      if (t.verdict == Verdict::kInfeasible) {
+        ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_INFEASIBLE);
+        continue;
+      }
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+      double z = NAN;
+      ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+      ASSERT_NEAR(z, t.best, 1e-6 * (1 + std::fabs(t.best)));
+    }
+  }
+  std::remove(file.c_str());
+  EXPECT_GT(resumed, models / 4);
+}
+
 // A second search after a coefficient change, at the defaults with the MIP
 // start on: the first search renews the start from its incumbent, and the
 // second starts from that start on the changed model.

@@ -94,7 +94,8 @@ TEST_F(FractionalBoundsTest, EveryRoadRoundsIntegerBoundsInward) {
   };
   for (const auto &road : roads) {
     ASSERT_EQ(ZLVsetdefaults(env()), 0);
-    for (const auto &[param, value] : road.params) ASSERT_EQ(ZLVsetintparam(env(), param, value), 0);
+    for (const auto &[param, value] : road.params)
+      ASSERT_EQ(ZLVsetintparam(env(), param, value), 0);
     for (const FractionalCase &c : fractional_cases()) {
       SCOPED_TRACE(testing::Message() << road.road << ": " << c.what);
       expect_case(c);
