@@ -98,6 +98,22 @@ TEST_F(CallbackRowsTest, CallbackRowsBindAtTheDefaults) {
   }
 }
 
+// A callback row that an integer point breaks by little more than the
+// feasibility tolerance binds all the same: max x0 + x1 + 1.01 x2 over
+// binaries with the callback's x0 + x1 + x2 <= 2 - v.
+TEST_F(CallbackRowsTest, RowsBrokenByLittleStillBind) {
+  const DenseLp p = dense_model_sensed(-1, {1, 1, 1.01}, {0, 0, 0}, {1, 1, 1}, {{1, 1, 0}},
+                                       "L", {5});
+  for (const double v : {5e-3, 5e-5})
+    for (const bool defaults : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "by " << v << (defaults ? " at the defaults" : ""));
+      ASSERT_EQ(ZLVsetdefaults(env()), 0);
+      if (!defaults) early_road(env());
+      script.rows = {{{1, 1, 1}, 'L', 2 - v}};
+      EXPECT_NEAR(solve(p, "BBB"), 1.01, 1e-9);
+    }
+}
+
 // max x0 + 2 x1 over binaries with x1 <= 1 and the callback's row
 // x0 + x1 <= 1: x1 = 1 alone.  Column x0 is in no row of the model, so a
 // dual argument would set it at its upper bound.
