@@ -40,32 +40,41 @@ struct FixedMipTest : MipFixture {
   }
 };
 
+// Also at the defaults, where the search runs on the presolved problem and
+// the incumbent comes back through the postsolve.
 TEST_F(FixedMipTest, FixedLpReproducesTheIncumbentWithDuals) {
-  for (const bool lazy : {false, true}) {
-    SCOPED_TRACE(lazy ? "with a lazy row" : "without lazy rows");
-    search(lazy);
-    ASSERT_EQ(ZLVchgprobtype(e(), lp, ZLV_PROB_FIXED_MIP), 0);
-    EXPECT_EQ(ZLVgetprobtype(e(), lp), ZLV_PROB_FIXED_MIP);
-    ASSERT_EQ(ZLVdualopt(e(), lp), 0);
-    ASSERT_EQ(ZLVgetstat(e(), lp), ZLV_STAT_OPTIMAL);
-    double z = NAN;
-    ASSERT_EQ(ZLVgetobjval(e(), lp, &z), 0);
-    EXPECT_NEAR(z, mip_z, 1e-9);
-    const int rows = ZLVgetnumrows(e(), lp);
-    std::vector<double> x(5), pi(static_cast<size_t>(rows)), dj(5);
-    ASSERT_EQ(ZLVgetx(e(), lp, x.data(), 0, 4), 0);
-    ASSERT_EQ(ZLVgetpi(e(), lp, pi.data(), 0, rows - 1), 0);
-    ASSERT_EQ(ZLVgetdj(e(), lp, dj.data(), 0, 4), 0);
-    for (int j = 0; j < 3; ++j) EXPECT_EQ(x[j], mip_x[j]) << "binary " << j;
-    // s is nonzero in the incumbent: free within [1, 2], not fixed.
-    EXPECT_GE(x[4], 1 - 1e-9);
-    EXPECT_LE(x[4], 2 + 1e-9);
-    if (lazy) {
-      EXPECT_LE(x[0] + x[1], 1 + 1e-9);
+  for (const bool defaults : {false, true})
+    for (const bool lazy : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (lazy ? "with a lazy row" : "without lazy rows")
+                                      << (defaults ? " at the defaults" : ""));
+      if (defaults) {
+        ASSERT_EQ(ZLVsetdefaults(e()), 0);
+        // Lazy rows forbid dual presolve reductions.
+        ASSERT_EQ(ZLVsetintparam(e(), ZLV_PARAM_REDUCE, 1), 0);
+      }
+      search(lazy);
+      ASSERT_EQ(ZLVchgprobtype(e(), lp, ZLV_PROB_FIXED_MIP), 0);
+      EXPECT_EQ(ZLVgetprobtype(e(), lp), ZLV_PROB_FIXED_MIP);
+      ASSERT_EQ(ZLVdualopt(e(), lp), 0);
+      ASSERT_EQ(ZLVgetstat(e(), lp), ZLV_STAT_OPTIMAL);
+      double z = NAN;
+      ASSERT_EQ(ZLVgetobjval(e(), lp, &z), 0);
+      EXPECT_NEAR(z, mip_z, 1e-9);
+      const int rows = ZLVgetnumrows(e(), lp);
+      std::vector<double> x(5), pi(static_cast<size_t>(rows)), dj(5);
+      ASSERT_EQ(ZLVgetx(e(), lp, x.data(), 0, 4), 0);
+      ASSERT_EQ(ZLVgetpi(e(), lp, pi.data(), 0, rows - 1), 0);
+      ASSERT_EQ(ZLVgetdj(e(), lp, dj.data(), 0, 4), 0);
+      for (int j = 0; j < 3; ++j) EXPECT_EQ(x[j], mip_x[j]) << "binary " << j;
+      // s is nonzero in the incumbent: free within [1, 2], not fixed.
+      EXPECT_GE(x[4], 1 - 1e-9);
+      EXPECT_LE(x[4], 2 + 1e-9);
+      if (lazy) {
+        EXPECT_LE(x[0] + x[1], 1 + 1e-9);
+      }
+      ASSERT_EQ(ZLVchgprobtype(e(), lp, ZLV_PROB_MIP), 0);
+      EXPECT_EQ(ZLVgetprobtype(e(), lp), ZLV_PROB_MIP);
     }
-    ASSERT_EQ(ZLVchgprobtype(e(), lp, ZLV_PROB_MIP), 0);
-    EXPECT_EQ(ZLVgetprobtype(e(), lp), ZLV_PROB_MIP);
-  }
 }
 
 // A semi-continuous column at 0 in the incumbent stays at 0 in the fixed
