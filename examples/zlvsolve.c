@@ -522,6 +522,14 @@ static int print_mip_result(ZLVenv env, ZLVlp lp, double solve_time) {
   char text[64];
   int code = EXIT_FAILED;
   const char *words = mip_words(stat, &code);
+  const int sub = ZLVgetsubstat(env, lp);
+  if ((stat == ZLV_STAT_ABORTED_INTEGER_FEASIBLE || stat == ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION) &&
+      (sub == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
+       sub == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE))
+    words = stat == ZLV_STAT_ABORTED_INTEGER_FEASIBLE
+                ? "stopped by the simplex iteration limit, with an integer solution that may not "
+                  "be optimal"
+                : "stopped by the simplex iteration limit before an integer solution was found";
   double objval = 0.0, bound = 0.0;
   const int has_solution = ZLVgetmipobjval(env, lp, &objval) == 0;
   const int has_bound = ZLVgetbestobjval(env, lp, &bound) == 0 && fabs(bound) < ZLV_INFBOUND;

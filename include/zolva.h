@@ -2101,7 +2101,9 @@ ZLV_EXPORT int ZLVmpsrevise(ZLVenv env, ZLVlp lp, const char *filename);
    Returns 0 when the search ended with a status, 1009 (no problem), 3003 (not
    a MIP), 3011 (an integer column fixed at a fractional value), 1001 (also
    for a search tree that was lost: status 116 or 117), or the error that
-   ended the search (status 109 or 110). */
+   ended the search (status 109 or 110).  A node LP stopped by the simplex
+   iteration limit or aborted ends the search with status 113 or 114;
+   ZLVgetsubstat then gives that LP's status (5 or 6 for the limit). */
 ZLV_EXPORT int ZLVmipopt(ZLVenv env, ZLVlp lp);
 
 /* Writes the search of lp (finished or stopped by a limit) to a tree file
@@ -2116,8 +2118,10 @@ ZLV_EXPORT int ZLVtreewrite(ZLVenv env, ZLVlp lp, const char *filename);
    integer columns, 3408 nonzeros, 3409 a column's type: each mismatch is
    printed), then the presolve settings (3410); 3401 for a file that is cut
    short or damaged, 3403 another tag, 3413 the tree exceeds the tree-memory
-   limit without node files, 3414 an incompatible file, 1004 no name.  On
-   any failure lp keeps the search data it had. */
+   limit without node files, 3414 an incompatible file, 1004 no name.  A
+   search that ran on a presolved problem (also the set-up of ranged rows
+   with presolve off) is read by presolving lp again, which the matching
+   settings make the same.  On any failure lp keeps the search data it had. */
 ZLV_EXPORT int ZLVreadcopytree(ZLVenv env, ZLVlp lp, const char *filename);
 
 /* ---- Column types and problem types ---- */

@@ -33,8 +33,6 @@ int mip_has_search_state(const Problem *lp);
 int build_node_lp(Environment *env, Problem *lp, const double *lb, const double *ub);
 // Builds the relaxed MIP (type 2) in the derived-problem slot.
 int mip_build_relaxed_lp(Environment *env, Problem *lp);
-// Fixes the integer columns of the derived LP at the incumbent (type 3).
-int mip_build_fixed_lp(Environment *env, Problem *lp);
 
 // The SOS sets of a problem as flat arrays (views into its MipData).
 struct SosView {

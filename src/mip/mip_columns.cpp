@@ -1,8 +1,9 @@
-// Keeping the SOS sets and the priority order in step with deleted and
-// renumbered structural columns.  Every change is a map from old to new
+// Keeping the SOS sets, the priority order and the MIP start in step with
+// deleted and renumbered structural columns.  Every change is a map from old to new
 // column index (-1: the column is gone): entries of deleted columns go, the
 // others are renumbered, and a set left with fewer than two members goes.
 #include "mip/mip_data.h"
+#include "mip/mip_services.h"
 #include "problem/problem.h"
 
 namespace {
@@ -20,6 +21,23 @@ void order_remap(PriorityOrder *o, Map map) {
     ++to;
   }
   o->count = to;
+}
+
+// The start's entries of deleted columns go; a start left without entries
+// goes, as one copied with no entries does.
+template <class Map>
+void start_remap(MipStart **start_p, Map map) {
+  MipStart *st = *start_p;
+  if (!st) return;
+  int to = 0;
+  for (int k = 0; k < st->count; ++k) {
+    const int j = map(st->index[k]);
+    if (j < 0) continue;
+    st->index[to] = j;
+    st->value[to++] = st->value[k];
+  }
+  st->count = to;
+  if (to == 0) mipstart_free(start_p);
 }
 
 template <class Map>
@@ -53,6 +71,7 @@ template <class Map>
 int mip_remap(Problem *lp, Map map) {
   if (!lp->mip) return 0;
   order_remap(lp->mip->order, map);
+  start_remap(&lp->mip->start, map);
   sos_remap(&lp->mip->sos, map);
   return 0;
 }

@@ -72,8 +72,9 @@ int node_integer_infeasibility(Environment *env, const Problem *nodelp, const ch
 // magnitude below the infinite bound is rounded.
 void mip_round_int_bounds(Environment *env, double *lb, double *ub, const int *lbkind,
                           const int *ubkind, const char *ctype, int n);
-// The relaxed and fixed problems are built by mip_build_relaxed_lp and
-// mip_build_fixed_lp (mip/mip.h) in the derived-problem slot.
+// The relaxed and fixed problems are built by mip_build_relaxed_lp
+// (mip/mip.h) and mip_build_fixed_lp (search/mip_driver.h) in the
+// derived-problem slot.
 
 // Whether the problem's last search leaves what the fixed MIP is built from:
 // a search state, a solution status and an incumbent (or a finished search).

@@ -4,7 +4,9 @@
 // clones do to the MIP data, registered with the problem; the working
 // bounds of its special columns, registered with presolve.
 #include "mip/mip.h"
+#include "env/env.h"
 #include "mip/mip_data.h"
+#include "mip/mip_param.h"
 #include "mip/mip_services.h"
 #include "presolve/model_hooks.h"
 #include "problem/column_hooks.h"
@@ -28,6 +30,11 @@ void mip_presolve_sos_sets(Problem *lp, PresolveSosSets *sets) {
   *sets = {sos->count, sos->type, sos->begin, sos->index};
 }
 
+// A cut callback's rows bind integer solutions as lazy constraints do.
+int mip_cut_callback_set(const Environment *env) {
+  return env && env->mip && env->mip->cut_callback ? 1 : 0;
+}
+
 }  // namespace
 
 void mip_records_register() {
@@ -40,4 +47,5 @@ void mip_records_register() {
                          [](Environment *e, Problem *p) { ZLVfreelazyconstraints(e, p); });
   pre_model_hooks_register({nullptr, nullptr, mip_presolve_adjust_columns, semicont_transform,
                             semicont_untransform, mip_presolve_sos_sets});
+  pre_rows_beyond_model_register(mip_cut_callback_set);
 }

@@ -1,7 +1,6 @@
-// A minimal relaxed-MIP builder: a clone of the problem without its MIP
-// data, binaries bounded by 0 and 1 and integer bounds rounded inward.  The
-// search's own builder (which shares its code with the node LP) replaces
-// it; this one is weak.
+// The relaxed MIP's LP: a clone of the problem (names and start included)
+// without its MIP data, binaries bounded by 0 and 1 and integer bounds
+// rounded inward.  The fixed MIP starts from it too.
 #include <cmath>
 
 #include "env/env.h"
@@ -48,7 +47,7 @@ int install_bounds(Environment *env, Problem *lp, const double *lb, const double
 
 }  // namespace
 
-__attribute__((weak)) int mip_build_relaxed_lp(Environment *env, Problem *lp) {
+int mip_build_relaxed_lp(Environment *env, Problem *lp) {
   int st = 0;
   Problem *derived = ZLVcloneprob(env, lp, &st);
   if (!derived) return -st;

@@ -16,6 +16,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "presolve/model_hooks.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cutset.h"
@@ -170,12 +171,13 @@ int basic_presolve(Environment *env, Problem *lp, double *rlb, double *rub, int 
 
 }  // namespace
 
-// Lazy constraints are rows the problem lacks, so an argument from the
-// objective and the rows alone may cut off their solutions.  A presolved
-// problem has none of its own: those of its original (second self word)
-// count.
+// Lazy constraints and the rows of a cut callback are rows the problem
+// lacks, so an argument from the objective and the rows alone may cut off
+// their solutions.  A presolved problem has no lazy constraints of its own:
+// those of its original (second self word) count.
 int pre_dual_reductions_allowed(const Environment *env, const Problem *lp) {
   if (env->general->reduce < 2) return 0;
+  if (pre_rows_beyond_model(env)) return 0;
   for (const Problem *p : {lp, lp ? static_cast<const Problem *>(lp->self2) : nullptr}) {
     if (p && p->data && cutset_row_count(p->data->lazycons) > 0) return 0;
   }

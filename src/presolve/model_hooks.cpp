@@ -13,7 +13,14 @@ PresolveModelHooks g_hooks = {
     [](Problem *, PresolveSosSets *sets) { *sets = {0, nullptr, nullptr, nullptr}; },
 };
 
+PreRowsBeyondModel g_rows_beyond_model = nullptr;
+
 }  // namespace
+
+void pre_rows_beyond_model_register(PreRowsBeyondModel test) { g_rows_beyond_model = test; }
+int pre_rows_beyond_model(const Environment *env) {
+  return g_rows_beyond_model ? g_rows_beyond_model(env) : 0;
+}
 
 void pre_model_hooks_register(const PresolveModelHooks &hooks) {
   if (hooks.qp_is_diagonal) g_hooks.qp_is_diagonal = hooks.qp_is_diagonal;

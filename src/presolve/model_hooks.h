@@ -34,6 +34,14 @@ struct PresolveModelHooks {
   void (*mip_sos_sets)(Problem *lp, PresolveSosSets *sets);
 };
 
+// Whether rows the model lacks may bind its integer solutions (a cut
+// callback adds rows that the search treats as lazy constraints): no
+// argument from the model's rows alone may then remove a solution.  The
+// MIP model registers the test; until then there are no such rows.
+using PreRowsBeyondModel = int (*)(const Environment *env);
+void pre_rows_beyond_model_register(PreRowsBeyondModel test);
+int pre_rows_beyond_model(const Environment *env);
+
 // Installs the quadratic objective's and the MIP model's routines; a null
 // routine keeps the one installed before.
 void pre_model_hooks_register(const PresolveModelHooks &hooks);

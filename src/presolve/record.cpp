@@ -8,6 +8,7 @@
 // the record is kept (follow state 2).  The small accessors at the end are
 // what the problem object and the drivers read of a record.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -65,6 +66,9 @@ void copy_parameters(PresolveRecord *rec, const Environment *env, const Problem 
   rec->presolve_on = g->presolve;
   rec->pass_limit = g->presolve_passes;
   rec->reduce = g->reduce;
+  // The rows of a cut callback are unknown to presolve: only primal
+  // reductions stay valid for them.
+  if (mip && pre_rows_beyond_model(env)) rec->reduce &= 1;
   rec->prelinear = g->prelinear;
   rec->start_word = 1;
   rec->knapsack = g->presolve_switch_a;
@@ -318,6 +322,26 @@ int presolve_setup(Environment *env, Problem *lp, int mode, int extra_rows, int 
 
 // ---- Working copy ----------------------------------------------------------------
 
+namespace {
+
+// Integer columns (binary, integer, semi-integer; lower case for SOS
+// members) take only integer values, so their finite bounds are rounded
+// inward before any reduction reads them: a reduction that fixes or removes
+// such a column at a fractional bound would put it where it cannot be.  A
+// column whose rounded bounds cross is left so; the column check then
+// proves the model infeasible.
+void round_integer_bounds(PresolveRecord *rec) {
+  const double t = rec->int_tol;
+  for (int j = 0; j < rec->nstruct; ++j) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(rec->ctype[j])));
+    if (c != 'B' && c != 'I' && c != 'N') continue;
+    if (rec->lb[j] > -ZLV_INFBOUND) rec->lb[j] = std::ceil(rec->lb[j] - t);
+    if (rec->ub[j] < ZLV_INFBOUND) rec->ub[j] = std::floor(rec->ub[j] + t);
+  }
+}
+
+}  // namespace
+
 void presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prepass) {
   const ProblemData *d = lp->data;
   const int m = rec->nrows;
@@ -342,6 +366,7 @@ void presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prep
         rec->ub[j] = std::min(rec->ub[j], 1.0);
       }
     }
+    round_integer_bounds(rec);
   }
   if (rec->qdiag) pre_model_hooks().qp_get_diagonal(lp, rec->qdiag);
   if (rec->protect && lp->protcols) {

@@ -148,9 +148,9 @@ void pre_column_starts(PresolveRecord *rec);
 // Reallocates every working array to the given sizes; 0 or 1001.
 int presolve_trim_work_arrays(PresolveRecord *rec, int cols, int rows, int nonzeros);
 
-// ---- Hooks of the MIP and QP presolve (stand-ins in standins.cpp) ---------------------
+// ---- Hooks of the MIP and QP presolve (QP stand-ins in standins.cpp) ------------------
 
-// Carries the MIP and quadratic data of lp over to its reduced problem.
+// Carries the quadratic data of lp over to its reduced problem.
 void pre_carry_model_data(Environment *env, Problem *lp, Problem *reduced);
 // The MIP postsolve of an incumbent (recovery mode 2).
 int mip_postsolve(Environment *env, Problem *lp, int ncols, const int *colmap);

@@ -124,6 +124,12 @@ void incumbent_set_step(IncumbentStore *store, double step) { store->step = step
 double incumbent_objective(const IncumbentStore *store) {
   return store ? store->own.objective : kSearchNone;
 }
+double incumbent_objective_of_thread(const IncumbentStore *store, int thread) {
+  if (!store) return kSearchNone;
+  const double own = store->own.objective;
+  if (!store->threads || thread < 0 || thread >= store->slots) return own;
+  return std::min(own, store->threads[thread].objective);
+}
 double incumbent_cutoff(const IncumbentStore *store) {
   return store ? store->own.cutoff : kSearchNone;
 }

@@ -79,6 +79,9 @@ void incumbent_set_step(IncumbentStore *store, double step);
 
 // Readers; a null store reads as empty (objective and cutoff 1e75).
 double incumbent_objective(const IncumbentStore *store);
+// The best objective a thread knows: the incumbent's, or its own slot's
+// when that holds a better solution not merged yet.
+double incumbent_objective_of_thread(const IncumbentStore *store, int thread);
 double incumbent_cutoff(const IncumbentStore *store);
 // The cutoff as last published, safe to read while other threads hold the
 // search lock (a worker's heuristic LPs take it as their objective limit).

@@ -50,3 +50,9 @@ int mip_install_generated_order(Environment *env, Problem *lp, int *installed);
 
 // Prints the cuts applied per family (those applied or switched on).
 void mip_print_cut_summary(Environment *env, const Problem *lp);
+
+// Makes the relaxed LP in the derived-problem slot the fixed MIP (type 3):
+// the incumbent as its start, its integer columns fixed at the incumbent
+// and the lazy rows that bind there added.  0, 3017 without an incumbent,
+// 1001, or a status of the LP calls.
+int mip_build_fixed_lp(Environment *env, Problem *lp);

@@ -88,13 +88,15 @@ int offer_node_lp(Environment *env, Problem *lp, double z, CallbackContext *cont
   return st;
 }
 
-// The MIP start's solution as the first incumbent.
-int take_start(Environment *env, Problem *lp) {
+// The MIP start's solution as the first incumbent, through the incumbent
+// callback like every other solution.
+int take_start(Environment *env, Problem *orig, Problem *lp) {
   if (lp->mip->settings->display != 0)
     ZLVmsgstr(env->results_channel, "MIP start values provide initial solution.\n");
   double z = 0.0;
   int st = ZLVgetobjval(env, lp->nodelp, &z);
-  if (!st) st = offer_node_lp(env, lp, z * sense_of(lp), nullptr);
+  CallbackContext context = cbctx_for_search(env, orig, lp, 0);
+  if (!st) st = offer_node_lp(env, lp, z * sense_of(lp), &context);
   if (!st) st = build_node_lp(env, lp, nullptr, nullptr);
   return st;
 }
@@ -343,7 +345,7 @@ int new_search(Environment *env, Problem *orig, Problem *lp, int start_used,
   if (orig->presolve) st = separator_hooks().probe_implied_integers(env, lp, state);
   if (!st && !lp->nodelp) st = build_node_lp(env, lp, nullptr, nullptr);
   if (!st) st = make_call_records(env, lp, t0);
-  if (!st && start_used) st = take_start(env, lp);
+  if (!st && start_used) st = take_start(env, orig, lp);
   if (!st) st = root_setup_global_bounds(env, lp);
   if (!st && lp->mip->sos && lp->mip->sos->count > 0)
     st = root_check_sos_bounds(env, state, lp->mip->sos);

@@ -205,6 +205,11 @@ void postsolve(MipoptRun &run) {
   if (run.status == ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION_NO_TREE &&
       mip_has_solution(run.lp))
     run.status = ZLV_STAT_ERROR_TERMINATION_INTEGER_FEASIBLE_NO_TREE;
+  // A model settled by presolve whose solution the incumbent callback
+  // rejected has none.
+  if (!had_reduced && run.status == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION &&
+      mip_has_search_state(run.lp) && !search_has_solution(run.lp->mip->search))
+    run.status = ZLV_STAT_INTEGER_INFEASIBLE;
   if (had_reduced && run.status != ZLV_STAT_INTEGER_OPTIMAL_SOLUTION) return;
   if (!pre_record_kept(run.lp->presolve)) pre_free(env, run.lp);
 }

@@ -40,9 +40,12 @@ int run_recipe(Environment *env, Problem *nodelp, int algorithm, NodeStatus *sta
 // solution status (the first matching rule applies).
 int map_outcome(const Problem *nodelp, int r, NodeStatus *status) {
   const int a = std::abs(r);
+  // The presolve's verdict as the node's status: 1117 infeasible, 1118
+  // unbounded, 1101 either (the solve without presolve settles that one
+  // before it gets here, see solve_presolvable).
   if (a == ZLV_ERR_PRESOLVE_INF_OR_UNBD || a == ZLV_ERR_PRESOLVE_INFEASIBLE ||
       a == ZLV_ERR_PRESOLVE_UNBOUNDED) {
-    node_status_set(status, ZLV_ERR_PRESOLVE_INF_OR_UNBD, -1);
+    node_status_set(status, a, -1);
     return 0;
   }
   if (a == ZLV_ERR_BOUNDS_CONTRADICTORY) {
@@ -54,11 +57,38 @@ int map_outcome(const Problem *nodelp, int r, NodeStatus *status) {
     return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
   if (s >= ZLV_STAT_ABORTED_FEASIBLE && s <= ZLV_STAT_ABORTED_CROSSOVER)
     return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
+  // The simplex iteration limit stops the node LP short of an answer, as an
+  // abort does: the search stops at a limit and the node's status (5 or 6)
+  // tells which.  Taken for a failure, it would read as an LP that cannot
+  // be solved, at the root as an unbounded relaxation.
+  if (s == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
+      s == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE)
+    return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
   if (r != 0) return r;
   if (node_status_infeasible(status) || node_status_objlimit(status) ||
       node_status_optimal(status))
     return 0;
   return ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM;
+}
+
+// The recipe's solve.  When the LP presolve (on for node LPs through the
+// root LP presolve parameter) finds the LP infeasible or unbounded without
+// saying which, the LP is solved once more without it: an infeasible node
+// is pruned, while an unbounded one ends the search, so the two must not be
+// confused.
+int solve_presolvable(Environment *env, Problem *nodelp, int algorithm, NodeStatus *status,
+                      int *iterations) {
+  int r = run_recipe(env, nodelp, algorithm, status, iterations);
+  pre_free(env, nodelp);
+  if (std::abs(r) != ZLV_ERR_PRESOLVE_INF_OR_UNBD) return r;
+  int &presolve = env->general->presolve;
+  const int saved = presolve;
+  presolve = 0;
+  node_status_init(status);
+  r = run_recipe(env, nodelp, algorithm, status, iterations);
+  pre_free(env, nodelp);
+  presolve = saved;
+  return r;
 }
 
 // Solves the node LP with the limits already in place; the mapped status.
@@ -72,10 +102,8 @@ int solve_with_limits(Environment *env, SearchState *state, Problem *nodelp, Mip
     int flag = 0;
     r = invoke_solve_callback(env, &context, status, iterations, &flag);
   }
-  if (r == 0 && !node_status_is_set(status)) {
-    r = run_recipe(env, nodelp, algorithm, status, iterations);
-    pre_free(env, nodelp);
-  }
+  if (r == 0 && !node_status_is_set(status))
+    r = solve_presolvable(env, nodelp, algorithm, status, iterations);
   r = map_outcome(nodelp, r, status);
   if (r == 0 && node_status_optimal(status) && ctype && settings) {
     r = round_zero_cost_binaries(env, nodelp, ctype, settings->inttol);

@@ -11,11 +11,13 @@
 #include "env/param.h"
 #include "mip/mip.h"
 #include "mip/mip_data.h"
+#include "mip/mip_param.h"
 #include "mip/mip_services.h"
 #include "presolve/mip_hooks.h"
 #include "problem/cutset.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/callback.h"
 #include "search/incumbent.h"
 #include "search/search.h"
 #include "zolva.h"
@@ -125,6 +127,24 @@ int check_lazy(Environment *env, const Problem *lp, const double *x) {
   return 0;
 }
 
+// A model that presolve settled has its one solution, which goes through
+// the incumbent callback like any other (its context has no node LP, so
+// the node queries answer that there is none).  0 with *accept, or the
+// callback's error.
+int settled_solution_accepted(Environment *env, Problem *lp, const double *x, double objective,
+                              bool *accept) {
+  *accept = true;
+  const ZLVincumbentcbfunc callback = env->mip->incumbent_callback;
+  if (!callback) return 0;
+  CallbackContext context{lp, lp, lp->mip->search, env, nullptr, lp->mip, lp->data->ctype, 0};
+  int word = 1, action = 0;
+  const int rc = callback(env, &context, ZLV_CB_MIP_INCUMBENT, env->mip->incumbent_handle,
+                          objective * lp->data->objsen + lp->data->objoffset,
+                          const_cast<double *>(x), &word, &action);
+  *accept = word != 0;
+  return cb_return_status(rc);
+}
+
 int install(Environment *env, Problem *lp, Problem *red, const double *x, double objective) {
   int st = 0;
   if (!lp->mip && (st = mip_create_data(env, lp)) != 0) return st;
@@ -136,17 +156,22 @@ int install(Environment *env, Problem *lp, Problem *red, const double *x, double
     to->global_lb[j] = d->lb[j];
     to->global_ub[j] = d->ub[j];
   }
+  bool take = true;
+  if (!red) {
+    if ((st = check_lazy(env, lp, x)) != 0) return st;
+    if ((st = settled_solution_accepted(env, lp, x, objective, &take)) != 0) return st;
+  }
   int accepted = 0;
-  st = incumbent_offer(to->incumbent, 0, 0, objective, x, 0, nullptr, 0, nullptr, nullptr,
-                       &accepted);
+  if (take)
+    st = incumbent_offer(to->incumbent, 0, 0, objective, x, 0, nullptr, 0, nullptr, nullptr,
+                         &accepted);
   if (st != 0) return st;
   incumbent_merge_threads(to->incumbent, 0);
   if (!red) {
-    if ((st = check_lazy(env, lp, x)) != 0) return st;
     to->nodes_processed = to->iterations = to->root_iterations = 0;
     node_status_init(&to->node_status);
     to->best_bound = to->root_objective = objective;
-    to->solved_mark = 1;
+    to->solved_mark = take ? 1 : 0;
     return 0;
   }
   const SearchState *from = red->mip ? red->mip->search : nullptr;

@@ -69,7 +69,8 @@ int solve_round(RootLoop &R, int round) {
   int st = node_lp_solve(R.env, R.state, R.nodelp, R.mip, R.ctype, s->start_time, s->time_limit,
                          &R.status, s->node_algorithm, &R.iterations, &s->node_objective, s->x);
   if (st) {
-    if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) R.state->node_status = R.status;
+    if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM || st == ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION)
+      R.state->node_status = R.status;
     return st;
   }
   const double z = s->node_objective, c = cutoff(R);
@@ -77,6 +78,16 @@ int solve_round(RootLoop &R, int round) {
       (incumbent_has_solution(R.state->incumbent) || std::fabs(c) < kNoCutoff)) {
     st = reduced_cost_fixing(R.env, R.nodelp, R.state, R.ctype, R.mip, c - z);
     if (st) return st;
+    // Fixings drop the LP's solution status while its values still hold:
+    // the round judges the root and may offer it, so the solution must be
+    // readable again (the solve starts from the optimal basis).
+    if (R.nodelp->solstat == 0) {
+      int iterations = 0;
+      st = node_lp_solve(R.env, R.state, R.nodelp, R.mip, R.ctype, s->start_time, s->time_limit,
+                         &R.status, s->node_algorithm, &iterations, &s->node_objective, s->x);
+      R.iterations += iterations;
+      if (st) return st;
+    }
   }
   const bool progress = z - prev > kProgressTol * (std::fabs(z) + std::fabs(prev));
   R.stalled = progress ? 0 : R.stalled + 1;
@@ -105,7 +116,8 @@ int evaluate_root(RootLoop &R) {
                          &s->node_objective, 0, 1);
   if (!st) st = evaluate();
   if (st || R.outcome != kNodeIntegral) return st;
-  st = incumbent_update(R.state->incumbent, 0, s->node_number, nullptr, s->node_objective, R.env,
+  CallbackContext context = cbctx_for_search(R.env, R.orig, R.lp, 0);
+  st = incumbent_update(R.state->incumbent, 0, s->node_number, &context, s->node_objective, R.env,
                         R.nodelp, &R.new_incumbent);
   return st ? st
             : nodelp_set_bounds(R.env, R.nodelp, R.state->global_lb, R.state->global_ub);

@@ -22,7 +22,11 @@ constexpr double kTightPurgeShare = 0.75;
 int root_loop_purge(RootLoop &R) {
   Problem *nodelp = R.nodelp;
   const int base = R.state->base_rows, rows = nodelp->data->nrows;
-  if (!lp_has_solution(nodelp) || rows <= base) return 0;
+  // An integral root whose solution was not taken has its bounds reset, and
+  // its LP solution then has no status to read the slacks from.
+  const bool readable =
+      lp_has_simplex_solution_stat(nodelp) || lp_has_barrier_solution_stat(nodelp);
+  if (!readable || rows <= base) return 0;
   std::vector<double> slack(static_cast<size_t>(rows));
   std::vector<int> rstat(static_cast<size_t>(rows)), gone(static_cast<size_t>(rows), 0);
   int st = ZLVgetslack(R.env, nodelp, slack.data(), 0, rows - 1);

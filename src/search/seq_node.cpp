@@ -76,7 +76,10 @@ int solve_node(SeqLoop &L) {
     if (sos_open_split(L.nodelp, L.mip->sos, &L.open_set, &L.open_split)) return 0;
   }
   if (st) {
-    if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) L.failed = L.status;
+    // The node's status tells the caller why: an LP that cannot be solved,
+    // or one stopped short (iteration limit, abort).
+    if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM || st == ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION)
+      L.failed = L.status;
     return st;
   }
   const double z = s->node_objective;
@@ -122,7 +125,9 @@ int integral_node(SeqLoop &L) {
   if (st || L.outcome != kNodeIntegral) return st;
   st = incumbent_update(L.state->incumbent, L.thread, L.set->node_number, &L.ctx,
                         L.set->node_objective, L.env, L.nodelp, &L.new_incumbent);
-  L.incumbent_value = incumbent_objective(L.state->incumbent);
+  // A worker's new incumbent waits in its slot until the merge: the log
+  // line of its node shows it already.
+  L.incumbent_value = incumbent_objective_of_thread(L.state->incumbent, L.thread);
   return st;
 }
 
@@ -162,7 +167,7 @@ void log_node(SeqLoop &L) {
 void found_solution(SeqLoop &L) {
   SearchSettings *s = L.set;
   L.new_incumbent = 1;
-  L.incumbent_value = incumbent_objective(L.state->incumbent);
+  L.incumbent_value = incumbent_objective_of_thread(L.state->incumbent, L.thread);
   if (s->display >= 2) {
     node_log_line(L.out, L.nodelp, s, L.slots.current, L.outcome, s->node_number,
                   open_nodes(L) - 1, L.state->iterations + L.node_iters, s->node_objective,

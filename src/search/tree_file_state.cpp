@@ -49,7 +49,8 @@ void put_optional(TreeOut *out, const T *items, int count) {
 template <typename T>
 void get_into(TreeIn *in, T *dst, int count) {
   std::vector<T> v = treein_array<T>(in, count);
-  if (!in->status && dst) std::memcpy(dst, v.data(), sizeof(T) * static_cast<size_t>(count));
+  if (!in->status && dst && count > 0)
+    std::memcpy(dst, v.data(), sizeof(T) * static_cast<size_t>(count));
 }
 
 template <typename T>

@@ -294,6 +294,46 @@ TEST_F(CallbackTest, RejectedIncumbentsAreNotStored) {
   EXPECT_GT(script.calls[ZLV_CB_MIP_INCUMBENT - 100], 1);  // the search went on
 }
 
+// Every solution reaches the incumbent store through the incumbent
+// callback: the MIP start taken at the root, an integral root that a
+// Gomory cut makes (max x0 + x1, 2 x0 + 2 x1 <= 3 over binaries) and the
+// solution of a model that presolve settles (x0 + x1 <= 2 binds nothing).
+// A callback that rejects them all leaves no incumbent.
+TEST_F(CallbackTest, IncumbentCallbackSeesEverySolution) {
+  DenseLp loose = fractional_knapsack();
+  loose.rhs = {4};
+  const struct {
+    const char *what;
+    std::vector<std::pair<int, int>> params;
+    bool start;
+    DenseLp model;
+  } roads[] = {
+      {"MIP start", {{ZLV_PARAM_MIP_START_IND, 1}}, true, fractional_knapsack()},
+      {"root made integral by a cut", {{ZLV_PARAM_GOMORY_CUTS, 2}}, false,
+       fractional_knapsack()},
+      {"model settled by presolve", {{ZLV_PARAM_PRESOLVE, 1}}, false, loose},
+  };
+  for (const auto &road : roads) {
+    SCOPED_TRACE(road.what);
+    ASSERT_EQ(ZLVsetdefaults(env()), 0);
+    early_road(env());
+    for (const auto &[param, value] : road.params)
+      ASSERT_EQ(ZLVsetintparam(env(), param, value), 0);
+    load(road.model, "BB");
+    if (road.start) {
+      const int ind[] = {0, 1};
+      const double val[] = {1, 0};
+      ASSERT_EQ(ZLVcopymipstart(env(), lp, 2, ind, val), 0);
+    }
+    script = Script{};
+    script.accept = 0;
+    ASSERT_EQ(ZLVsetincumbentcallbackfunc(env(), incumbent_cb, &script), 0);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_INFEASIBLE);
+    EXPECT_GT(script.calls[ZLV_CB_MIP_INCUMBENT - 100], 0);
+  }
+}
+
 // The solve callback: 1101 prunes the node without a solve; answering 2
 // after solving the node LP itself gives the search's own result.
 TEST_F(CallbackTest, SolveCallbackAnswers) {

@@ -70,6 +70,10 @@ int models_to_run() {
   return v && std::atoi(v) > 0 ? std::atoi(v) : kModels;
 }
 
+// Percent of general-integer columns whose bounds are drawn fractional
+// (widened by less than 1, so that the same integers lie within them).
+int g_fractional_bounds = 0;
+
 struct Generator {
   std::mt19937 rng;
   int zero_cost_binaries = 0;  // percent of binaries drawn with cost 0
@@ -88,8 +92,9 @@ struct Generator {
       if (points * (hi - lo + 1) > kMaxAssignments) break;
       points *= hi - lo + 1;
       m.ctype += general ? 'I' : 'B';
-      m.lp.lb.push_back(lo);
-      m.lp.ub.push_back(hi);
+      const bool fractional = general && chance(g_fractional_bounds);
+      m.lp.lb.push_back(fractional ? lo - 0.5 * pick(0, 1) - 0.25 : lo);
+      m.lp.ub.push_back(fractional ? hi + 0.5 * pick(0, 1) + 0.25 : hi);
       const bool free_cost = !general && zero_cost_binaries > 0 && chance(zero_cost_binaries);
       m.lp.obj.push_back(free_cost ? 0 : pick(-5, 5));
       anchor.push_back(pick(lo, hi));
@@ -185,7 +190,8 @@ struct Generator {
     rows(m, anchor);
     long points = 1;
     for (int j = 0; j < m.lp.n(); ++j)
-      if (m.ctype[j] != 'C') points *= static_cast<long>(m.lp.ub[j] - m.lp.lb[j] + 1);
+      if (m.ctype[j] != 'C')
+        points *= static_cast<long>(std::floor(m.lp.ub[j]) - std::ceil(m.lp.lb[j]) + 1);
     sets(m, points);
     return m;
   }
@@ -218,7 +224,8 @@ struct Enumerator {
       std::vector<Choice> d;
       if (t == 'S') d = {{{j, 0, 0}}, {{j, m.lp.lb[j], m.lp.ub[j]}}};
       if (t == 'N') d.push_back({{j, 0, 0}});
-      for (double v = m.lp.lb[j]; t != 'S' && v <= m.lp.ub[j]; v += 1) d.push_back({{j, v, v}});
+      for (double v = std::ceil(m.lp.lb[j]); t != 'S' && v <= m.lp.ub[j]; v += 1)
+        d.push_back({{j, v, v}});
       dims.push_back(d);
     }
     for (const SosSet &set : m.sets) {
@@ -633,6 +640,174 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithGomoryCuts) {
 TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithRootRounding) {
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROUNDING_HEURISTIC, 1), 0);
   check_models(*this);
+}
+
+// The library's defaults with probing and the root rounding heuristic:
+// probing may leave the root LP without a solution for the heuristic.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithProbingAndRounding) {
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PROBE, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROUNDING_HEURISTIC, 1), 0);
+  check_models(*this);
+}
+
+// General integers with fractional bounds, under the early-road settings
+// and at the library's defaults (presolve, probing, heuristics, threads):
+// only the integers within the bounds are values of the column.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithFractionalBounds) {
+  g_fractional_bounds = 60;
+  check_models(*this);
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  check_models(*this);
+  g_fractional_bounds = 0;
+}
+
+// The root LP and the node LPs solved through the LP presolve, with and
+// without the MIP presolve: a relaxation that presolve proves infeasible
+// is an infeasible node like any other.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithRootLpPresolve) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROOT_LP_PRESOLVE, 1), 0);
+  check_models(*this);
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROOT_LP_PRESOLVE, 1), 0);
+  check_models(*this);
+}
+
+// A search stopped after its first node (or finished), written to a tree
+// file, read into a fresh copy of the model and resumed: the resumed search
+// reaches the answer of enumeration, with presolve off and on.  Every tree
+// file the search writes reads back.
+TEST_F(EnumerationTest, ResumeFromATreeFileAgreesWithEnumeration) {
+  const std::string file = testing::TempDir() + "enumeration_resume.tre";
+  Enumerator truth;
+  int resumed = 0, models = 0;
+  for (const int presolve : {0, 1}) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
+    Generator gen{std::mt19937(seed_to_use() + 2)};
+    models = std::max(1, models_to_run() / 2);
+    for (int k = 0; k < models; ++k) {
+      const RandomMip m = gen.next();
+      SCOPED_TRACE(testing::Message() << "presolve " << presolve << " model " << k << " types "
+                                      << m.ctype << " rows " << m.lp.sense);
+      load(m.lp, m.ctype.c_str());
+      load_sets(env(), lp, m);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 1), 0);
+      const int first = ZLVmipopt(env(), lp);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2100000000), 0);
+      const int stopped = ZLVgetstat(env(), lp);
+      const bool limited = stopped == ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE ||
+                           stopped == ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
+      // A finished search's tree, when it has one, reads back too.
+      if (first != 0 || (!limited && ZLVtreewrite(env(), lp, file.c_str()) != 0)) continue;
+      if (limited) {
+        ASSERT_EQ(ZLVtreewrite(env(), lp, file.c_str()), 0);
+      }
+      load(m.lp, m.ctype.c_str());
+      load_sets(env(), lp, m);
+      ASSERT_EQ(ZLVreadcopytree(env(), lp, file.c_str()), 0);
+      const Truth t = truth.run(m);
+      if (t.verdict == Verdict::kUnbounded) continue;  // judged by the other variants
+      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      ++resumed;
+      if (t.verdict == Verdict::kInfeasible) {
+        ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_INFEASIBLE);
+        continue;
+      }
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+      double z = NAN;
+      ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+      ASSERT_NEAR(z, t.best, 1e-6 * (1 + std::fabs(t.best)));
+    }
+  }
+  std::remove(file.c_str());
+  EXPECT_GT(resumed, models / 4);
+}
+
+// A MIP start at a feasible integer point of the model (its integer and
+// semi columns), with presolve off and at the defaults: the start is taken
+// or repaired, and the search still reaches enumeration's optimum.
+TEST_F(EnumerationTest, SearchFromAMipStartAgreesWithEnumeration) {
+  Enumerator truth;
+  int started = 0;
+  for (const bool defaults : {false, true}) {
+    if (defaults) {
+      ASSERT_EQ(ZLVsetdefaults(env()), 0);
+    }
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, 1), 0);
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
+    Generator gen{std::mt19937(seed_to_use() + 3)};
+    const int models = std::max(1, models_to_run() / 2);
+    for (int k = 0; k < models; ++k) {
+      const RandomMip m = gen.next();
+      SCOPED_TRACE(testing::Message() << (defaults ? "defaults" : "presolve off") << " model "
+                                      << k << " types " << m.ctype);
+      const Truth t = truth.run(m);
+      if (t.verdict != Verdict::kOptimal) continue;
+      const std::vector<double> &x = t.feasible[static_cast<size_t>(k) % t.feasible.size()];
+      std::vector<int> ind;
+      std::vector<double> val;
+      for (int j = 0; j < m.lp.n(); ++j)
+        if (m.ctype[j] != 'C') {
+          ind.push_back(j);
+          val.push_back(x[static_cast<size_t>(j)]);
+        }
+      load(m.lp, m.ctype.c_str());
+      load_sets(env(), lp, m);
+      ASSERT_EQ(ZLVcopymipstart(env(), lp, static_cast<int>(ind.size()), ind.data(), val.data()),
+                0);
+      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+      ASSERT_NEAR(mip_objective(lp), t.best, 1e-6 * (1 + std::fabs(t.best)));
+      ++started;
+    }
+  }
+  EXPECT_GT(started, models_to_run() / 4);
+}
+
+// A second search after a coefficient change, at the defaults with the MIP
+// start on: the first search renews the start from its incumbent, and the
+// second starts from that start on the changed model.
+TEST_F(EnumerationTest, SecondSearchAfterACoefficientChangeAgreesWithEnumeration) {
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, 1), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
+  Generator gen{std::mt19937(seed_to_use() + 1)};
+  Enumerator truth;
+  const int models = std::max(1, models_to_run() / 2);
+  int compared = 0;
+  for (int k = 0; k < models; ++k) {
+    RandomMip m = gen.next();
+    SCOPED_TRACE(testing::Message() << "model " << k << " types " << m.ctype);
+    load(m.lp, m.ctype.c_str());
+    load_sets(env(), lp, m);
+    ZLVmipopt(env(), lp);
+    // The first integer column of row 0 gets a coefficient one larger.
+    int col = -1;
+    for (int j = 0; j < m.lp.n() && col < 0; ++j)
+      if (m.ctype[j] == 'I' || m.ctype[j] == 'B') col = j;
+    if (col < 0) continue;
+    m.lp.rows[0][col] += 1;
+    ASSERT_EQ(ZLVchgcoef(env(), lp, 0, col, m.lp.rows[0][col]), 0);
+    const Truth t = truth.run(m);
+    if (t.verdict == Verdict::kUnbounded) continue;
+    const int r = ZLVmipopt(env(), lp);
+    const int status = ZLVgetstat(env(), lp);
+    if (t.verdict == Verdict::kInfeasible) {
+      if (r == ZLV_ERR_PRESOLVE_INFEASIBLE || r == ZLV_ERR_PRESOLVE_INF_OR_UNBD) continue;
+      ASSERT_EQ(r, 0);
+      ASSERT_EQ(status, ZLV_STAT_INTEGER_INFEASIBLE);
+      continue;
+    }
+    ASSERT_EQ(r, 0);
+    ASSERT_EQ(status, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    ASSERT_NEAR(mip_objective(lp), t.best, 1e-6 * (1 + std::fabs(t.best)));
+    ++compared;
+  }
+  EXPECT_GT(compared, models / 3);
 }
 
 // Whether x meets the model: bounds, integrality, semi columns at 0 or

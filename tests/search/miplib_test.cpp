@@ -1,7 +1,8 @@
 // The models of the public MIPLIB 3 set marked small in its targets, solved
 // by ZLVmipopt on one thread and on the default thread count, with no
-// presolve, no cuts and no heuristics (and integrality tolerance 1e-6), to
-// the known optimum (relative 1e-6) within two minutes each.  The suite is
+// presolve, no cuts and no heuristics (and integrality tolerance 1e-6), and
+// once more with the library's defaults (presolve, cuts, heuristics,
+// threads), to the known optimum (relative 1e-6) within two minutes each.  The suite is
 // "Slow" (label slow; ZOLVA_SKIP_SLOW=1 skips it); without the set its one
 // test skips.
 #include <gtest/gtest.h>
@@ -64,13 +65,16 @@ std::string model_name(const testing::TestParamInfo<MiplibModel> &info) {
 class MiplibSmall : public testing::TestWithParam<MiplibModel> {};
 
 // Solves m on the given number of MIP threads (0: the default, the
-// processor count) to its optimum, presolved when asked.
-void solve_to_optimum(const MiplibModel &m, int threads, bool presolve = false) {
+// processor count) to its optimum, presolved when asked; with defaults,
+// under the library's default settings instead.
+void solve_to_optimum(const MiplibModel &m, int threads, bool presolve = false,
+                      bool defaults = false) {
   if (m.name == "data_missing" || miplib_dir().empty())
     GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
   if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
   DataEnvFixture fx;
-  early_road(fx.env);
+  if (defaults) presolve = true;
+  if (!defaults) early_road(fx.env);
   if (presolve) {
     ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 1), 0);
   }
@@ -126,6 +130,9 @@ TEST_P(MiplibSmall, SolvesToOptimumOnTheDefaultThreads) { solve_to_optimum(GetPa
 
 // Presolved first, the same optima.
 TEST_P(MiplibSmall, SolvesToOptimumPresolved) { solve_to_optimum(GetParam(), 1, true); }
+
+// The library's defaults: the road a user takes.
+TEST_P(MiplibSmall, SolvesToOptimumAtTheDefaults) { solve_to_optimum(GetParam(), 0, true, true); }
 
 INSTANTIATE_TEST_SUITE_P(Slow, MiplibSmall, testing::ValuesIn(small_models()), model_name);
 

@@ -334,3 +334,76 @@ TEST_F(MipoptTest, FailedPresolvedSearchLeavesTheModelBoundsGlobal) {
 }
 
 }  // namespace
+
+// A root LP stopped by the simplex iteration limit stops the search at a
+// limit (aborted, with or without an incumbent), never as an unbounded or
+// unsolvable relaxation; the node LP's status tells that it was the
+// iteration limit.
+TEST_F(MipoptTest, IterationLimitAtTheRootIsALimit) {
+  DenseLp p = dense_model_sensed(-1, {5, 4, 3, 7, 6, 2}, std::vector<double>(6, 0.0),
+                                 std::vector<double>(6, 3.0),
+                                 {{3, 4, 2, 5, 4, 1}, {1, 2, 3, 1, 2, 3}, {2, 1, 1, 3, 3, 2}},
+                                 "LLL", {10.5, 7.5, 9.5});
+  for (const bool start : {false, true}) {
+    SCOPED_TRACE(start ? "with a MIP start" : "without a start");
+    load(p, "IIIIII");
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ITERATION_LIMIT, 1), 0);
+    if (start) {
+      const std::vector<int> ind = {0, 1, 2, 3, 4, 5};
+      const std::vector<double> zero(6, 0.0);
+      ASSERT_EQ(ZLVcopymipstart(env(), lp, 6, ind.data(), zero.data()), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, 1), 0);
+    }
+    EXPECT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp),
+              start ? ZLV_STAT_ABORTED_INTEGER_FEASIBLE : ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION);
+    const int sub = ZLVgetsubstat(env(), lp);
+    EXPECT_TRUE(sub == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
+                sub == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE)
+        << sub;
+  }
+}
+
+// The root LP solved through the LP presolve: a relaxation that presolve
+// proves infeasible makes the MIP integer infeasible, never a failure.
+TEST_F(MipoptTest, RootLpPresolveProvingInfeasibilityGivesIntegerInfeasible) {
+  DenseLp over = fractional_knapsack();  // 2 x0 + 2 x1 >= 5 over binaries
+  over.sense = "G";
+  over.rhs = {5};
+  // x0 + x1 + x2 = 2.5 and x0 - x1 = 3 over [0, 1]: the rows alone say no.
+  const DenseLp rows = dense_model_sensed(1, {1, 1, 1}, {0, 0, 0}, {1, 1, 1},
+                                          {{1, 1, 1}, {1, -1, 0}}, "EE", {2.5, 3});
+  const DenseLp narrow = dense_model_sensed(1, {1}, {1.5}, {1.75}, {{1}}, "L", {10});
+  // A ranged row and two SOS1 sets {x2, x0, x4}, {x1, x4, x3, x2}: the
+  // presolve of the root LP cannot tell infeasible from unbounded.
+  const DenseLp sets = dense_model_sensed(
+      1, {1, -1, 0, -3, 1}, {0, 0, -ZLV_INFBOUND, 0, 0}, {1, 1, ZLV_INFBOUND, 3, 4},
+      {{-1, 3, 0, 0, 0}, {3, 0, -2, 0, -2}, {3, -2, 0.5, -1, 1}, {-2, 0, 0, 0, -2}}, "RELL",
+      {1, -1, 2.5, -2}, {3, 0, 0, 0});
+  const struct {
+    const char *what;
+    DenseLp model;
+    const char *ctype;
+  } cases[] = {{"binaries over capacity", over, "BB"},
+               {"rows without a point", rows, "BIC"},
+               {"integer between 1.5 and 1.75", narrow, "I"},
+               {"ranged row and SOS sets", sets, "BICCC"}};
+  for (const bool defaults : {false, true})
+    for (const auto &c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (defaults ? ", defaults" : ", presolve off"));
+      ASSERT_EQ(ZLVsetdefaults(env()), 0);
+      if (!defaults) early_road(env());
+      load(c.model, c.ctype);
+      if (c.ctype[1] == 'I' && c.model.n() == 5) {
+        const int beg[] = {0, 3}, ind[] = {2, 0, 4, 1, 4, 3, 2};
+        const double wt[] = {1, 2, 3, 1, 2, 3, 4};
+        ASSERT_EQ(ZLVcopysos(env(), lp, 2, 7, "11", nullptr, beg, ind, wt), 0);
+      }
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_ROOT_LP_PRESOLVE, 1), 0);
+      const int r = ZLVmipopt(env(), lp);
+      if (defaults && (r == ZLV_ERR_PRESOLVE_INFEASIBLE || r == ZLV_ERR_PRESOLVE_INF_OR_UNBD))
+        continue;  // the MIP presolve saw it first
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_INFEASIBLE);
+    }
+}

@@ -158,3 +158,71 @@ TEST_F(MipStartTest, SearchRenewsTheStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Binary, binary, semi-integer, semi-integer, integer: max the sum with
+// c0 + c1 + c2 + c3 + c4 <= 9.5, c2 and c3 0 or in [1, 3], c4 in [0, 4].
+DenseLp five_mixed() {
+  return dense_model_sensed(-1, {1, 1, 1, 1, 1}, {0, 0, 1, 1, 0}, {1, 1, 3, 3, 4},
+                            {{1, 1, 1, 1, 1}}, "L", {9.5});
+}
+
+struct Start {
+  std::vector<int> index;
+  std::vector<double> value;
+};
+
+Start stored_start(ZLVenv env, ZLVlp lp) {
+  int cnt = 0, surplus = 0;
+  Start s;
+  s.index.resize(8);
+  s.value.resize(8);
+  EXPECT_EQ(ZLVgetmipstart(env, lp, &cnt, s.index.data(), s.value.data(), 8, &surplus), 0);
+  s.index.resize(static_cast<size_t>(cnt));
+  s.value.resize(static_cast<size_t>(cnt));
+  return s;
+}
+
+}  // namespace
+
+// Deleted columns leave the MIP start and the later ones are renumbered,
+// whichever call deletes them; the search then takes the start.
+TEST_F(MipStartTest, DeletedColumnsLeaveTheStart) {
+  const struct {
+    const char *what;
+    std::vector<int> gone;  // columns deleted, a range or a set
+    bool as_set;
+    Start left;
+  } cases[] = {
+      {"the last two as a range", {3, 4}, false, {{0, 2}, {1, 2}}},
+      {"the last two as a set", {3, 4}, true, {{0, 2}, {1, 2}}},
+      {"the first and the fourth as a set", {0, 3}, true, {{1, 2}, {2, 3}}},
+      {"a middle range", {1, 2}, false, {{0, 1, 2}, {1, 1, 3}}},
+  };
+  const int ind[] = {0, 2, 3, 4};
+  const double val[] = {1, 2, 1, 3};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    load(five_mixed(), "BBNNI");
+    ASSERT_EQ(ZLVcopymipstart(env(), lp, 4, ind, val), 0);
+    if (c.as_set) {
+      std::vector<int> del(5, 0);
+      for (int j : c.gone) del[static_cast<size_t>(j)] = 1;
+      ASSERT_EQ(ZLVdelsetcols(env(), lp, del.data()), 0);
+    } else {
+      ASSERT_EQ(ZLVdelcols(env(), lp, c.gone.front(), c.gone.back()), 0);
+    }
+    const Start s = stored_start(env(), lp);
+    EXPECT_EQ(s.index, c.left.index);
+    EXPECT_EQ(s.value, c.left.value);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  }
+  // A start whose every column is deleted is no start.
+  load(five_mixed(), "BBNNI");
+  ASSERT_EQ(ZLVcopymipstart(env(), lp, 4, ind, val), 0);
+  int del[] = {1, 0, 1, 1, 1};
+  ASSERT_EQ(ZLVdelsetcols(env(), lp, del), 0);
+  EXPECT_EQ(start_status(), ZLV_ERR_NO_MIP_START_EXISTS);
+}

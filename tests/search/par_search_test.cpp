@@ -307,3 +307,26 @@ TEST_F(ThreadedSearchTest, WorkerErrorStopsTheSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+// A starred node line of the threaded search (an integral node that gave a
+// new incumbent) shows that incumbent as its best integer, not the one
+// before, which the worker's slot has not been merged into yet.
+TEST_F(ThreadedSearchTest, NewIncumbentLineShowsTheNewIncumbent) {
+  load(hard_knapsack(), std::string(24, 'B').c_str());
+  threads(4);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_INTERVAL, 1), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  const std::regex star("\n\\* +[0-9]+ +[0-9]+ +([-0-9.]+) +0 +([-0-9.]+) ");
+  int lines = 0;
+  const std::string &out = results.text;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), star); it != std::sregex_iterator();
+       ++it) {
+    ++lines;
+    EXPECT_EQ((*it)[1].str(), (*it)[2].str()) << it->str();
+  }
+  EXPECT_GT(lines, 0) << out;
+}
+
+}  // namespace

@@ -182,3 +182,40 @@ TEST_F(TreeFileTest, DamagedFilesAreRefusedWithAStatus) {
 }
 
 }  // namespace
+
+// The tree of a finished search reads back into a fresh copy of its
+// problem, with semi-integer and semi-continuous columns (whose
+// reformulation adds columns and rows), with a ranged row, and with
+// presolve on and off; the copy then answers with the same optimum.
+TEST_F(TreeFileTest, FinishedSearchWithSemiColumnsReadsBack) {
+  // max 3 x0 + 2 x1 + x2 + x3, x0 + x1 + x2 + x3 <= 7.5, 1 <= x0 + 2 x3 - x1 <= 6,
+  // x0 semi-integer in [2, 4], x1 semi-continuous in [1.5, 3], x2 binary,
+  // x3 integer in [0, 2].
+  DenseLp ranged = dense_model_sensed(-1, {3, 2, 1, 1}, {2, 1.5, 0, 0}, {4, 3, 1, 2},
+                                      {{1, 1, 1, 1}, {1, -1, 0, 2}}, "LR", {7.5, 1}, {0, 5});
+  DenseLp plain = ranged;  // the second row as x0 + 2 x3 - x1 <= 6
+  plain.sense = "LL";
+  plain.rhs = {7.5, 6};
+  const char *types = "NSBI";
+  for (const int presolve : {0, 1})
+    for (const DenseLp &p : {ranged, plain}) {
+      SCOPED_TRACE(testing::Message() << (presolve ? "presolve on, " : "presolve off, ")
+                                      << p.sense);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+      load(p, types);
+      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+      double whole = 0.0;
+      ASSERT_EQ(ZLVgetmipobjval(env(), lp, &whole), 0);
+      const int written = ZLVtreewrite(env(), lp, file.c_str());
+      if (written == ZLV_ERR_CURRENT_PROBLEM_NO_TREE) continue;  // settled without a search
+      ASSERT_EQ(written, 0);
+      load(p, types);
+      ASSERT_EQ(ZLVreadcopytree(env(), lp, file.c_str()), 0) << errors.text;
+      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+      double z = 0.0;
+      ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+      EXPECT_NEAR(z, whole, 1e-9);
+    }
+}

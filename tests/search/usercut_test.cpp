@@ -140,6 +140,37 @@ TEST_F(UserCutTest, LazyConstraintsBindTheIncumbent) {
   }
 }
 
+// Lazy rows with fractional data that the LP optimum, the MIP start and
+// every heuristic's point break by little more than the feasibility
+// tolerance: max x0 + x1 + x2 over binaries, x0 + x1 + x2 <= 2 - v (also
+// as its 'G' mirror).  No integer point with two ones may pass.
+TEST_F(UserCutTest, LazyRowsBrokenByLittleStillBind) {
+  const DenseLp p = dense_model_sensed(-1, {1, 1, 1.01}, {0, 0, 0}, {1, 1, 1}, {{1, 1, 0}},
+                                       "L", {5});
+  const int beg[] = {0}, ind[] = {0, 1, 2};
+  for (const double v : {5e-3, 5e-5})
+    for (const bool defaults : {false, true})
+      for (const char sense : {'L', 'G'}) {
+        SCOPED_TRACE(testing::Message() << "by " << v << (defaults ? " at the defaults" : "")
+                                        << " as " << sense);
+        ASSERT_EQ(ZLVsetdefaults(env()), 0);
+        if (!defaults) early_road(env());
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, 1), 0);
+        load(p, "BBB");
+        const double sign = sense == 'L' ? 1 : -1;
+        const double rhs = sign * (2 - v), val[] = {sign, sign, sign};
+        ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 3, &rhs, &sense, beg, ind, val), 0);
+        const double one[] = {1, 1, 1};
+        ASSERT_EQ(ZLVcopymipstart(env(), lp, 3, ind, one), 0);
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);  // lazy rows forbid the dual
+        ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+        ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+        double z = 0;
+        ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+        EXPECT_NEAR(z, 1.01, 1e-9);
+      }
+}
+
 // A MIP start that breaks a lazy constraint does not become the incumbent.
 TEST_F(UserCutTest, StartBreakingALazyRowIsNotTaken) {
   load(at_least(0), "BB");

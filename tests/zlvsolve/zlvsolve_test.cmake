@@ -235,6 +235,9 @@ check(mip_nothing_to_write ARGS -q -p 0 -o none.mst knap_none.lp CODE 4
 file(WRITE "${WORK}/mip_ray.lp" "Maximize\n v: a + x\nSubject To\n w: a - x <= 1\nGenerals\n a x\nEnd\n")
 check(mip_unbounded ARGS -q -p 0 mip_ray.lp CODE 5
   OUT "Result      : no finite optimum: the continuous relaxation is unbounded" ERR "")
+# An iteration limit that stops the root LP is a limit, not an unbounded model.
+check(mip_iteration_limit ARGS -q -i 0 knap.lp CODE 6
+  OUT "Result      : stopped by the simplex iteration limit before an integer solution" ERR "")
 
 # The final basis written with -w starts the next solve (-b) at the optimum,
 # with either method.
