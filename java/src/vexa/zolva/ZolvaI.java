@@ -238,4 +238,19 @@ public class ZolvaI implements AutoCloseable {
             int colcount, double[] slacks, double[] pi, int[] rowind, int rowstart,
             int rowcount);
     public native int _getRay(double[] ray);
+
+    // Analysis of the solved problem.  Ranging arrays get entry k for row or
+    // column begin + k; a quality item comes in element 0 of first (a
+    // column), second (a row) and value, the unused place staying -1; IIS
+    // sizes in sizes[0] (rows) and sizes[1] (columns).
+    public native int _rhssa(int begin, int end, double[] lower, double[] upper);
+    public native int _boundsa(int begin, int end, double[] lblower, double[] lbupper,
+            double[] ublower, double[] ubupper);
+    public native int _rangesa(int begin, int end, double[] lblower, double[] lbupper,
+            double[] ublower, double[] ubupper);
+    public native int _objsa(int begin, int end, double[] lower, double[] upper);
+    public native int _getQuality(int id, int[] first, int[] second, double[] value);
+    public native int _getIISsize(int[] sizes);
+    public native int _getIIS(int[] rowind, int[] rowbdstat, int[] colind, int[] colbdstat);
+
 }

@@ -1,0 +1,39 @@
+// What the callback natives share: the entry of a native of a Java callback
+// object and the progress queries on the library callback that is running.
+//
+// A callback native reaches the library only through the context of the
+// callback in progress, which its peer's manager holds.  Called while no
+// callback of its object runs (before or after the solve, or from another
+// callback's code), the native finds no peer and raises 1006.
+#pragma once
+
+#include <jni.h>
+
+#include "binding_status.h"
+#include "callback_bridge.h"
+
+namespace zolvajni {
+
+// The peer of a running callback; signals 1006 when there is none.
+CallbackPeer &running_peer(JNIEnv *jenv, jobject callback);
+
+// A raising native of a callback object: body(peer) is its result; a
+// failure raises VexException and answers the status in the result type.
+template <class Result, class Body>
+Result callback_native(JNIEnv *jenv, jobject callback, Body &&body) noexcept {
+  return raising_boundary(
+      jenv, [&]() -> Result { return static_cast<Result>(body(running_peer(jenv, callback))); },
+      [](int status) { return static_cast<Result>(status); });
+}
+
+// The same for a native without a result.
+template <class Body>
+void callback_action(JNIEnv *jenv, jobject callback, Body &&body) noexcept {
+  raising_boundary_void(jenv, [&] { body(running_peer(jenv, callback)); });
+}
+
+// Progress value `info` of the running callback (ZLVgetcallbackinfo).
+int callback_info_int(CallbackPeer &peer, int info);
+double callback_info_double(CallbackPeer &peer, int info);
+
+}  // namespace zolvajni
