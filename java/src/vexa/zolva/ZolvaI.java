@@ -253,4 +253,10 @@ public class ZolvaI implements AutoCloseable {
     public native int _getIISsize(int[] sizes);
     public native int _getIIS(int[] rowind, int[] rowbdstat, int[] colind, int[] colbdstat);
 
+    // Quadratic objective: count triplets (first[k], second[k], values[k]),
+    // (i, j) and (j, i) naming the same symmetric pair; read back column by
+    // column, begins getting n + 1 entries.
+    public native int _setQ(int count, double[] values, int[] first, int[] second);
+    public native int _getQPNZnum();
+    public native int _getQP(int[] begins, int[] indices, double[] values);
 }
