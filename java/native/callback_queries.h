@@ -32,6 +32,25 @@ void callback_action(JNIEnv *jenv, jobject callback, Body &&body) noexcept {
   raising_boundary_void(jenv, [&] { body(running_peer(jenv, callback)); });
 }
 
+// The peer as the kind of its slot; signals 1006 when the object sits in a
+// slot of another kind (a branch callback placed in the node slot, say).
+template <class Peer>
+Peer &peer_of_kind(CallbackPeer &peer) {
+  auto *p = dynamic_cast<Peer *>(&peer);
+  if (!p) fail(ZLV_ERR_CALLBACK);
+  return *p;
+}
+
+// The ZolvaI peer whose solve runs the callback (argument checks print
+// their messages on its error channel).
+NativePeer &owner_of(CallbackPeer &peer);
+// Rows and columns of the user's problem.
+int callback_peer_num_cols(CallbackPeer &peer);
+int callback_peer_num_rows(CallbackPeer &peer);
+// The node LP of the running callback, and its values of columns first..last.
+ZLVlp callback_node_lp(CallbackPeer &peer);
+void callback_node_x(CallbackPeer &peer, double *x, int first, int last);
+
 // Progress value `info` of the running callback (ZLVgetcallbackinfo).
 int callback_info_int(CallbackPeer &peer, int info);
 double callback_info_double(CallbackPeer &peer, int info);
