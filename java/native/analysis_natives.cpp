@@ -26,8 +26,8 @@ void check_ranging_arrays(NativePeer &peer, const char *native, int begin, int e
   for (jdoubleArray a : arrays) require_length(peer, native, "ranges", a, range_size(begin, end));
 }
 
-jint pair_ranging(JNIEnv *jenv, jobject object, const char *native, PairRanging ranging,
-                  jint begin, jint end, jdoubleArray lower, jdoubleArray upper) {
+jint pair_ranging(JNIEnv *jenv, jobject object, const char *native, PairRanging ranging, jint begin,
+                  jint end, jdoubleArray lower, jdoubleArray upper) {
   return peer_status_native(jenv, object, [&](NativePeer &peer) {
     check_ranging_arrays(peer, native, begin, end, {lower, upper});
     JniDoubleArray lo(jenv, lower);
@@ -36,17 +36,17 @@ jint pair_ranging(JNIEnv *jenv, jobject object, const char *native, PairRanging 
   });
 }
 
-jint quad_ranging(JNIEnv *jenv, jobject object, const char *native, QuadRanging ranging,
-                  jint begin, jint end, jdoubleArray lblower, jdoubleArray lbupper,
-                  jdoubleArray ublower, jdoubleArray ubupper) {
+jint quad_ranging(JNIEnv *jenv, jobject object, const char *native, QuadRanging ranging, jint begin,
+                  jint end, jdoubleArray lblower, jdoubleArray lbupper, jdoubleArray ublower,
+                  jdoubleArray ubupper) {
   return peer_status_native(jenv, object, [&](NativePeer &peer) {
     check_ranging_arrays(peer, native, begin, end, {lblower, lbupper, ublower, ubupper});
     JniDoubleArray a(jenv, lblower);
     JniDoubleArray b(jenv, lbupper);
     JniDoubleArray c(jenv, ublower);
     JniDoubleArray d(jenv, ubupper);
-    check_library(peer, ranging(peer.env, peer.lp, begin, end, a.data(), b.data(), c.data(),
-                                d.data()));
+    check_library(peer,
+                  ranging(peer.env, peer.lp, begin, end, a.data(), b.data(), c.data(), d.data()));
   });
 }
 
@@ -54,7 +54,16 @@ jint quad_ranging(JNIEnv *jenv, jobject object, const char *native, QuadRanging 
 // -1-i) besides its value.
 bool quality_has_index(int id) {
   switch (id) {
-    case 1: case 2: case 5: case 6: case 9: case 11: case 12: case 15: case 16: case 19:
+    case 1:
+    case 2:
+    case 5:
+    case 6:
+    case 9:
+    case 11:
+    case 12:
+    case 15:
+    case 16:
+    case 19:
       return true;
     default:
       return id >= 23 && id <= 30;
@@ -122,8 +131,8 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1rangesa(JNIEnv *jenv, jobject ob
                                                         jint end, jdoubleArray lblower,
                                                         jdoubleArray lbupper, jdoubleArray ublower,
                                                         jdoubleArray ubupper) {
-  return quad_ranging(jenv, object, "_rangesa", ZLVErangesa, begin, end, lblower, lbupper,
-                      ublower, ubupper);
+  return quad_ranging(jenv, object, "_rangesa", ZLVErangesa, begin, end, lblower, lbupper, ublower,
+                      ubupper);
 }
 
 // The place of the measure is split by its sign: a column into first[0], a

@@ -55,8 +55,7 @@ jboolean flag_info(JNIEnv *jenv, jobject callback, int info) {
 
 // Feasible in the sense `flag`, except for the simplex `judged_by_measure`,
 // which answers from its infeasibility measure `measure`.
-jboolean feasibility(JNIEnv *jenv, jobject callback, int judged_by_measure, int measure,
-                     int flag) {
+jboolean feasibility(JNIEnv *jenv, jobject callback, int judged_by_measure, int measure, int flag) {
   return callback_native<jboolean>(jenv, callback, [&](CallbackPeer &peer) {
     if (peer.manager->wherefrom == judged_by_measure)
       return callback_info_double(peer, measure) > 0.0 ? JNI_FALSE : JNI_TRUE;
@@ -81,7 +80,7 @@ JNIEXPORT jboolean JNICALL Java_vexa_zolva_ZlvNetworkCallback_isFeasible(JNIEnv 
   return flag_info(jenv, callback, ZLV_CB_INFO_PRIMAL_FEAS);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvNetworkCallback_getNiterations(JNIEnv *jenv,
-                                                                        jobject callback) {
+                                                                         jobject callback) {
   return int_info(jenv, callback, ZLV_CB_INFO_ITCOUNT);
 }
 
@@ -115,43 +114,43 @@ JNIEXPORT jboolean JNICALL Java_vexa_zolva_ZlvLPCallback_isDualFeasible(JNIEnv *
                      ZLV_CB_INFO_DUAL_FEAS);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvLPCallback_getNiterations(JNIEnv *jenv,
-                                                                   jobject callback) {
+                                                                    jobject callback) {
   return int_info(jenv, callback, ZLV_CB_INFO_ITCOUNT);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvLPCallback_getNremovedRows(JNIEnv *jenv,
-                                                                    jobject callback) {
+                                                                     jobject callback) {
   return int_info(jenv, callback, ZLV_CB_INFO_PRESOLVE_ROWS_GONE);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvLPCallback_getNremovedCols(JNIEnv *jenv,
-                                                                    jobject callback) {
+                                                                     jobject callback) {
   return int_info(jenv, callback, ZLV_CB_INFO_PRESOLVE_COLS_GONE);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvLPCallback_getNaggregations(JNIEnv *jenv,
-                                                                     jobject callback) {
+                                                                      jobject callback) {
   return int_info(jenv, callback, ZLV_CB_INFO_PRESOLVE_AGGSUBST);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvLPCallback_getNmodifiedCoeffs(JNIEnv *jenv,
-                                                                       jobject callback) {
+                                                                        jobject callback) {
   return int_info(jenv, callback, ZLV_CB_INFO_PRESOLVE_COEFFS);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvLPCallback_getNprimalPushes(JNIEnv *jenv,
-                                                                     jobject callback) {
+                                                                      jobject callback) {
   return int_info(jenv, callback, ZLV_CB_INFO_PRIMAL_PUSHES);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvLPCallback_getNprimalExchanges(JNIEnv *jenv,
-                                                                        jobject callback) {
+                                                                         jobject callback) {
   return int_info(jenv, callback, ZLV_CB_INFO_PRIMAL_EXCHANGES);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvLPCallback_getNdualPushes(JNIEnv *jenv,
-                                                                   jobject callback) {
+                                                                    jobject callback) {
   return int_info(jenv, callback, ZLV_CB_INFO_DUAL_PUSHES);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvLPCallback_getNdualExchanges(JNIEnv *jenv,
-                                                                      jobject callback) {
+                                                                       jobject callback) {
   return int_info(jenv, callback, ZLV_CB_INFO_DUAL_EXCHANGES);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvLPCallback_getNsuperbasics(JNIEnv *jenv,
-                                                                    jobject callback) {
+                                                                     jobject callback) {
   return int_info(jenv, callback, ZLV_CB_INFO_SUPERBASICS);
 }
 

@@ -57,8 +57,7 @@ void require_slice(NativePeer &owner, const char *native, jintArray index, jdoub
     require_range(owner, native, "indices", ind.data()[k], 0, size - 1);
 }
 
-void add_cut(CallbackPeer &p, int nzcnt, const int *ind, const double *val, int sense,
-             double rhs) {
+void add_cut(CallbackPeer &p, int nzcnt, const int *ind, const double *val, int sense, double rhs) {
   CallbackManager &m = *p.manager;
   check(ZLVcutcallbackadd(m.cb_env, m.cb_data, m.wherefrom, nzcnt, rhs, sense, ind, val));
 }
@@ -114,8 +113,8 @@ extern "C" {
 // finite lb a 'G' cut.  A NaN bound is refused: it would make a cut of
 // nothing the caller meant.
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvCutCallback_addCut(JNIEnv *e, jobject cb, jdouble lb,
-                                                            jint nzcnt, jintArray ind,
-                                                            jdoubleArray val, jdouble ub) {
+                                                             jint nzcnt, jintArray ind,
+                                                             jdoubleArray val, jdouble ub) {
   callback_action(e, cb, [&](CallbackPeer &p) {
     NativePeer &owner = owner_of(p);
     require_number(owner, "addCut", "lb", lb);
@@ -133,10 +132,10 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZlvCutCallback_addCut(JNIEnv *e, jobject 
 }
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvBranchCallback_makeBranch(JNIEnv *e, jobject cb,
-                                                                   jint count, jintArray vars,
-                                                                   jdoubleArray bounds,
-                                                                   jintArray dirs,
-                                                                   jdouble estimate) {
+                                                                    jint count, jintArray vars,
+                                                                    jdoubleArray bounds,
+                                                                    jintArray dirs,
+                                                                    jdouble estimate) {
   return callback_native<jint>(e, cb, [&](CallbackPeer &p) {
     BranchPeer &b = peer_of_kind<BranchPeer>(p);
     require_entries(owner_of(p), "makeBranch", {vars, bounds, dirs}, count);
@@ -152,8 +151,8 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvBranchCallback_makeBranch(JNIEnv *e, j
     }
     int seqnum = 0;
     CallbackManager &m = *p.manager;
-    check(ZLVbranchcallbackbranch(m.cb_env, m.cb_data, m.wherefrom, estimate, count,
-                                  index.data(), lu.data(), bd.data(), &seqnum));
+    check(ZLVbranchcallbackbranch(m.cb_env, m.cb_data, m.wherefrom, estimate, count, index.data(),
+                                  lu.data(), bd.data(), &seqnum));
     *b.useraction = kUseResult;
     return seqnum;
   });
@@ -161,11 +160,12 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvBranchCallback_makeBranch(JNIEnv *e, j
 
 // The node gets no children.
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvBranchCallback_prune(JNIEnv *e, jobject cb) {
-  callback_action(e, cb, [](CallbackPeer &p) { *peer_of_kind<BranchPeer>(p).useraction = kUseResult; });
+  callback_action(e, cb,
+                  [](CallbackPeer &p) { *peer_of_kind<BranchPeer>(p).useraction = kUseResult; });
 }
 
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvNodeCallback_selectNode(JNIEnv *e, jobject cb,
-                                                                 jint node) {
+                                                                  jint node) {
   callback_action(e, cb, [&](CallbackPeer &p) {
     NodePeer &n = peer_of_kind<NodePeer>(p);
     *n.nodeindex = node;
@@ -174,22 +174,21 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZlvNodeCallback_selectNode(JNIEnv *e, job
 }
 
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvHeuristicCallback_solve(JNIEnv *e, jobject cb,
-                                                                 jint method) {
+                                                                  jint method) {
   callback_action(e, cb, [&](CallbackPeer &p) { check(solve_node_lp(p, method)); });
 }
 
 // Bounds of the node LP, given in the user's columns and moved onto the
 // presolved ones; the lower bounds are changed first.
-JNIEXPORT void JNICALL Java_vexa_zolva_ZlvHeuristicCallback_setBounds(JNIEnv *e, jobject cb,
-                                                                     jintArray vars,
-                                                                     jdoubleArray lbs,
-                                                                     jdoubleArray ubs, jint count) {
+JNIEXPORT void JNICALL Java_vexa_zolva_ZlvHeuristicCallback_setBounds(
+    JNIEnv *e, jobject cb, jintArray vars, jdoubleArray lbs, jdoubleArray ubs, jint count) {
   callback_action(e, cb, [&](CallbackPeer &p) {
     NativePeer &owner = owner_of(p);
     require_entries(owner, "setBounds", {vars, lbs, ubs}, count);
     int n = callback_peer_num_cols(p);
     JniIntArray index(e, vars);
-    for (int i = 0; i < count; ++i) require_range(owner, "setBounds", "vars", index.data()[i], 0, n - 1);
+    for (int i = 0; i < count; ++i)
+      require_range(owner, "setBounds", "vars", index.data()[i], 0, n - 1);
     std::vector<int> cols(index.data(), index.data() + count);
     if (reduced_lp(p)) {
       std::vector<int> prestat(n + 1);
@@ -213,10 +212,10 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZlvHeuristicCallback_setBounds(JNIEnv *e,
 // The node LP values with vals[i] put at vars[i] over the slice; the
 // search checks the candidate before it takes it.
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvHeuristicCallback_setSolution(JNIEnv *e, jobject cb,
-                                                                       jintArray vars,
-                                                                       jdoubleArray vals,
-                                                                       jint start, jint count,
-                                                                       jdouble objValue) {
+                                                                        jintArray vars,
+                                                                        jdoubleArray vals,
+                                                                        jint start, jint count,
+                                                                        jdouble objValue) {
   callback_action(e, cb, [&](CallbackPeer &p) {
     HeuristicPeer &h = peer_of_kind<HeuristicPeer>(p);
     int n = callback_peer_num_cols(p);
@@ -231,8 +230,7 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZlvHeuristicCallback_setSolution(JNIEnv *
 
 // Status 1101 (presolve found the node infeasible or unbounded) is an
 // answer here, not a failure: the callback reads it with getZolvaStatus.
-JNIEXPORT void JNICALL Java_vexa_zolva_ZlvSolveCallback_solve(JNIEnv *e, jobject cb,
-                                                             jint method) {
+JNIEXPORT void JNICALL Java_vexa_zolva_ZlvSolveCallback_solve(JNIEnv *e, jobject cb, jint method) {
   callback_action(e, cb, [&](CallbackPeer &p) {
     int status = solve_node_lp(p, method);
     if (status != ZLV_ERR_PRESOLVE_INF_OR_UNBD) check(status);
@@ -240,7 +238,8 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZlvSolveCallback_solve(JNIEnv *e, jobject
 }
 
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvSolveCallback_useSolution(JNIEnv *e, jobject cb) {
-  callback_action(e, cb, [](CallbackPeer &p) { *peer_of_kind<SolvePeer>(p).useraction = kUseResult; });
+  callback_action(e, cb,
+                  [](CallbackPeer &p) { *peer_of_kind<SolvePeer>(p).useraction = kUseResult; });
 }
 
 // A start of the node LP from column values and row duals given over the

@@ -107,9 +107,7 @@ void double_list(CallbackPeer &peer, const char *native, jdoubleArray out, jintA
   jni_gather_double_range(peer.jenv, out, buffer.as<double>(), vars, first);
 }
 
-DoubleRange bound_query(bool upper) {
-  return upper ? ZLVgetcallbacknodeub : ZLVgetcallbacknodelb;
-}
+DoubleRange bound_query(bool upper) { return upper ? ZLVgetcallbacknodeub : ZLVgetcallbacknodelb; }
 
 // The slacks of every row of the user's problem at the node LP values.
 void callback_node_slacks(CallbackPeer &peer, WorkBuffer &slacks) {
@@ -122,7 +120,8 @@ void callback_node_slacks(CallbackPeer &peer, WorkBuffer &slacks) {
 }
 
 jint info_int(JNIEnv *jenv, jobject cb, int info) {
-  return callback_native<jint>(jenv, cb, [&](CallbackPeer &p) { return callback_info_int(p, info); });
+  return callback_native<jint>(jenv, cb,
+                               [&](CallbackPeer &p) { return callback_info_int(p, info); });
 }
 jdouble info_double(JNIEnv *jenv, jobject cb, int info) {
   return callback_native<jdouble>(jenv, cb,
@@ -140,8 +139,9 @@ jdouble one_double(JNIEnv *jenv, jobject cb, DoubleRange query, jint j) {
 void double_list_native(JNIEnv *jenv, jobject cb, const char *native, DoubleRange query,
                         jdoubleArray out, jintArray vars) {
   callback_action(jenv, cb, [&](CallbackPeer &p) {
-    double_list(p, native, out, vars,
-                [&](double *buffer, int first, int last) { double_range(p, query, buffer, first, last); });
+    double_list(p, native, out, vars, [&](double *buffer, int first, int last) {
+      double_range(p, query, buffer, first, last);
+    });
   });
 }
 
@@ -156,7 +156,8 @@ jdouble pseudo_cost(JNIEnv *jenv, jobject cb, jint j, bool up) {
 }
 
 jint node_int(JNIEnv *jenv, jobject cb, jint node, int info) {
-  return callback_native<jint>(jenv, cb, [&](CallbackPeer &p) { return node_info_int(p, node, info); });
+  return callback_native<jint>(jenv, cb,
+                               [&](CallbackPeer &p) { return node_info_int(p, node, info); });
 }
 jdouble node_double(JNIEnv *jenv, jobject cb, jint node, int info) {
   return callback_native<jdouble>(jenv, cb,
@@ -221,15 +222,14 @@ JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvMIPCallback_getCutoff(JNIEnv *e, jo
   return info_double(e, cb, ZLV_CB_INFO_CUTOFF);
 }
 JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvMIPCallback_getIncumbentObjValue(JNIEnv *e,
-                                                                             jobject cb) {
+                                                                              jobject cb) {
   return info_double(e, cb, ZLV_CB_INFO_BEST_INTEGER);
 }
 JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvMIPCallback_getIncumbentValue(JNIEnv *e, jobject cb,
-                                                                          jint j) {
+                                                                           jint j) {
   return one_double(e, cb, ZLVgetcallbackincumbent, j);
 }
-JNIEXPORT jboolean JNICALL Java_vexa_zolva_ZlvMIPCallback_isIntegerFeasible(JNIEnv *e,
-                                                                           jobject cb) {
+JNIEXPORT jboolean JNICALL Java_vexa_zolva_ZlvMIPCallback_isIntegerFeasible(JNIEnv *e, jobject cb) {
   return callback_native<jboolean>(e, cb, [](CallbackPeer &p) {
     return callback_info_int(p, ZLV_CB_INFO_MIP_FEAS) != 0 ? JNI_TRUE : JNI_FALSE;
   });
@@ -271,8 +271,8 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvMIPCallback_getNimpliedBounds(JNIEnv *
   return info_int(e, cb, ZLV_CB_INFO_IMPLBD_COUNT);
 }
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvMIPCallback_getIncumbentValues(JNIEnv *e, jobject cb,
-                                                                        jdoubleArray out,
-                                                                        jintArray vars) {
+                                                                         jdoubleArray out,
+                                                                         jintArray vars) {
   double_list_native(e, cb, "getIncumbentValues", ZLVgetcallbackincumbent, out, vars);
 }
 
@@ -284,21 +284,20 @@ JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvProbingCallback_getProgress(JNIEnv 
   return info_double(e, cb, ZLV_CB_INFO_PROBE_PROGRESS);
 }
 JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvFractionalCutCallback_getProgress(JNIEnv *e,
-                                                                              jobject cb) {
+                                                                               jobject cb) {
   return info_double(e, cb, ZLV_CB_INFO_FRACCUT_PROGRESS);
 }
 JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvDisjunctiveCutCallback_getProgress(JNIEnv *e,
-                                                                               jobject cb) {
+                                                                                jobject cb) {
   return info_double(e, cb, ZLV_CB_INFO_DISJCUT_PROGRESS);
 }
-JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvFlowMIRCutCallback_getProgress(JNIEnv *e,
-                                                                           jobject cb) {
+JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvFlowMIRCutCallback_getProgress(JNIEnv *e, jobject cb) {
   return info_double(e, cb, ZLV_CB_INFO_FLOWMIR_PROGRESS);
 }
 
 // ---- Control callbacks: the node being processed.
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvControlCallback_getSOSFeasibility(JNIEnv *e, jobject cb,
-                                                                           jint sos) {
+                                                                            jint sos) {
   return callback_native<jint>(e, cb, [&](CallbackPeer &p) {
     CallbackManager &m = *p.manager;
     int v = 0;
@@ -308,7 +307,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvControlCallback_getSOSFeasibility(JNIE
   });
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvControlCallback_getFeasibility(JNIEnv *e, jobject cb,
-                                                                        jint j) {
+                                                                         jint j) {
   return callback_native<jint>(e, cb, [&](CallbackPeer &p) {
     int v = 0;
     int_range(p, ZLVgetcallbacknodeintfeas, &v, j, j);
@@ -322,7 +321,7 @@ JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvControlCallback_getUB(JNIEnv *e, jo
   return one_double(e, cb, bound_query(true), j);
 }
 JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvControlCallback_getObjCoef(JNIEnv *e, jobject cb,
-                                                                       jint j) {
+                                                                        jint j) {
   return callback_native<jdouble>(e, cb, [&](CallbackPeer &p) {
     double v = 0.0;
     objective_range(p, &v, j, j);
@@ -338,11 +337,11 @@ JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvControlCallback_getObjValue(JNIEnv 
   });
 }
 JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvControlCallback_getX__I(JNIEnv *e, jobject cb,
-                                                                    jint j) {
+                                                                     jint j) {
   return one_double(e, cb, ZLVgetcallbacknodex, j);
 }
 JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvControlCallback_getSlack(JNIEnv *e, jobject cb,
-                                                                     jint i) {
+                                                                      jint i) {
   return callback_native<jdouble>(e, cb, [&](CallbackPeer &p) {
     require_range(owner_of(p), "getSlack", "row", i, 0, callback_peer_num_rows(p) - 1);
     WorkBuffer slacks(sizeof(double));
@@ -351,16 +350,16 @@ JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvControlCallback_getSlack(JNIEnv *e,
   });
 }
 JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvControlCallback_getDownPseudoCost(JNIEnv *e,
-                                                                              jobject cb, jint j) {
+                                                                               jobject cb, jint j) {
   return pseudo_cost(e, cb, j, false);
 }
-JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvControlCallback_getUpPseudoCost(JNIEnv *e,
-                                                                            jobject cb, jint j) {
+JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvControlCallback_getUpPseudoCost(JNIEnv *e, jobject cb,
+                                                                             jint j) {
   return pseudo_cost(e, cb, j, true);
 }
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvControlCallback_getFeasibilities(JNIEnv *e, jobject cb,
-                                                                          jintArray out,
-                                                                          jintArray vars) {
+                                                                           jintArray out,
+                                                                           jintArray vars) {
   callback_action(e, cb, [&](CallbackPeer &p) {
     int first = 0;
     int last = -1;
@@ -372,36 +371,38 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZlvControlCallback_getFeasibilities(JNIEn
   });
 }
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvControlCallback_getLBs(JNIEnv *e, jobject cb,
-                                                                jdoubleArray out, jintArray vars) {
+                                                                 jdoubleArray out, jintArray vars) {
   double_list_native(e, cb, "getLBs", bound_query(false), out, vars);
 }
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvControlCallback_getUBs(JNIEnv *e, jobject cb,
-                                                                jdoubleArray out, jintArray vars) {
+                                                                 jdoubleArray out, jintArray vars) {
   double_list_native(e, cb, "getUBs", bound_query(true), out, vars);
 }
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvControlCallback_getObjCoefs(JNIEnv *e, jobject cb,
-                                                                     jdoubleArray out,
-                                                                     jintArray vars) {
+                                                                      jdoubleArray out,
+                                                                      jintArray vars) {
   callback_action(e, cb, [&](CallbackPeer &p) {
-    double_list(p, "getObjCoefs", out, vars,
-                [&](double *buffer, int first, int last) { objective_range(p, buffer, first, last); });
+    double_list(p, "getObjCoefs", out, vars, [&](double *buffer, int first, int last) {
+      objective_range(p, buffer, first, last);
+    });
   });
 }
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvControlCallback_getX___3D_3I(JNIEnv *e, jobject cb,
-                                                                      jdoubleArray out,
-                                                                      jintArray vars) {
+                                                                       jdoubleArray out,
+                                                                       jintArray vars) {
   double_list_native(e, cb, "getX", ZLVgetcallbacknodex, out, vars);
 }
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvControlCallback_getSlacks(JNIEnv *e, jobject cb,
-                                                                   jdoubleArray out,
-                                                                   jintArray rows) {
+                                                                    jdoubleArray out,
+                                                                    jintArray rows) {
   callback_action(e, cb, [&](CallbackPeer &p) {
     NativePeer &owner = owner_of(p);
     jsize count = java_length(e, rows);
     require_length(owner, "getSlacks", "out", out, count);
     int m = callback_peer_num_rows(p);
     JniIntArray index(e, rows);
-    for (jsize k = 0; k < count; ++k) require_range(owner, "getSlacks", "rows", index.data()[k], 0, m - 1);
+    for (jsize k = 0; k < count; ++k)
+      require_range(owner, "getSlacks", "rows", index.data()[k], 0, m - 1);
     WorkBuffer slacks(sizeof(double));
     callback_node_slacks(p, slacks);
     JniDoubleArray result(e, out);
@@ -414,26 +415,26 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvNodeCallback_getNodeId(JNIEnv *e, jobj
   return node_int(e, cb, n, ZLV_CB_INFO_NODE_SEQNUM);
 }
 JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvNodeCallback_getObjValue(JNIEnv *e, jobject cb,
-                                                                     jint n) {
+                                                                      jint n) {
   return node_double(e, cb, n, ZLV_CB_INFO_NODE_OBJVAL);
 }
 JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvNodeCallback_getEstimatedObjValue(JNIEnv *e,
-                                                                              jobject cb, jint n) {
+                                                                               jobject cb, jint n) {
   return node_double(e, cb, n, ZLV_CB_INFO_NODE_ESTIMATE);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvNodeCallback_getDepth(JNIEnv *e, jobject cb, jint n) {
   return node_int(e, cb, n, ZLV_CB_INFO_NODE_DEPTH);
 }
-JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvNodeCallback_getInfeasibilitySum(JNIEnv *e,
-                                                                             jobject cb, jint n) {
+JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvNodeCallback_getInfeasibilitySum(JNIEnv *e, jobject cb,
+                                                                              jint n) {
   return node_double(e, cb, n, ZLV_CB_INFO_NODE_SUM_INFEAS);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvNodeCallback_getNinfeasibilities(JNIEnv *e, jobject cb,
-                                                                          jint n) {
+                                                                           jint n) {
   return node_int(e, cb, n, ZLV_CB_INFO_NODE_NUM_INFEAS);
 }
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvNodeCallback_getBranchIndex(JNIEnv *e, jobject cb,
-                                                                     jint n) {
+                                                                      jint n) {
   return node_int(e, cb, n, ZLV_CB_INFO_NODE_VAR);
 }
 
@@ -453,9 +454,9 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZlvBranchCallback_getIntBranchType(JNIEnv
 // branch i: columns, integer bounds as doubles, 1 for a lower bound ('L')
 // and -1 otherwise.
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvBranchCallback_getBranches(JNIEnv *e, jobject cb,
-                                                                    jobjectArray vars,
-                                                                    jobjectArray bounds,
-                                                                    jobjectArray dirs) {
+                                                                     jobjectArray vars,
+                                                                     jobjectArray bounds,
+                                                                     jobjectArray dirs) {
   callback_action(e, cb, [&](CallbackPeer &p) {
     BranchPeer &b = peer_of_kind<BranchPeer>(p);
     NativePeer &owner = owner_of(p);
@@ -469,11 +470,11 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZlvBranchCallback_getBranches(JNIEnv *e, 
 
 // ---- Incumbent callback: the candidate.
 JNIEXPORT jdouble JNICALL Java_vexa_zolva_ZlvIncumbentCallback_getObjValue(JNIEnv *e, jobject cb) {
-  return callback_native<jdouble>(e, cb,
-                                  [](CallbackPeer &p) { return peer_of_kind<IncumbentPeer>(p).objval; });
+  return callback_native<jdouble>(
+      e, cb, [](CallbackPeer &p) { return peer_of_kind<IncumbentPeer>(p).objval; });
 }
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvIncumbentCallback_getX(JNIEnv *e, jobject cb,
-                                                                jdoubleArray out, jintArray vars) {
+                                                                 jdoubleArray out, jintArray vars) {
   callback_action(e, cb, [&](CallbackPeer &p) {
     IncumbentPeer &inc = peer_of_kind<IncumbentPeer>(p);
     NativePeer &owner = owner_of(p);
@@ -481,7 +482,8 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZlvIncumbentCallback_getX(JNIEnv *e, jobj
     require_length(owner, "getX", "out", out, count);
     int n = callback_peer_num_cols(p);
     JniIntArray index(e, vars);
-    for (jsize k = 0; k < count; ++k) require_range(owner, "getX", "vars", index.data()[k], 0, n - 1);
+    for (jsize k = 0; k < count; ++k)
+      require_range(owner, "getX", "vars", index.data()[k], 0, n - 1);
     JniDoubleArray result(e, out);
     for (jsize k = 0; k < count; ++k) result.data()[k] = inc.x[index.data()[k]];
   });

@@ -175,44 +175,64 @@ class MipCallbackTest {
     @Test
     void heuristicSolutionBecomesTheIncumbent() {
         // The optimum the search would find first is (1,0,0,1,0,1); the
-        // heuristic proposes the other one.
+        // heuristic proposes the other one, either given value by value or
+        // as the solution of the node LP with every column fixed to it.
         double[] proposal = {0, 1, 1, 1, 0, 0};
-        try (RecordingZolva z = knapsack()) {
-            List<String> problems = new ArrayList<>();
-            double[] firstIncumbent = new double[7];
-            int[] calls = new int[2];
-            z.setCallback(13, new ZlvHeuristicCallback() {
-                @Override
-                protected void main() {
-                    if (calls[0]++ > 0) return;
-                    if (getZolvaStatus() != 1) problems.add("node LP status " + getZolvaStatus());
-                    if (code(() -> setSolution(new int[] {6}, new double[] {1}, 0, 1, 0)) != 1200
-                            || code(() -> setSolution(ALL, proposal, 1, 6, 21)) != 1003
-                            || code(() -> setSolution(ALL, proposal, 0, -1, 21)) != 1003) {
-                        problems.add("bad slices accepted");
+        for (boolean byNodeLp : new boolean[] {false, true}) {
+            try (RecordingZolva z = knapsack()) {
+                List<String> problems = new ArrayList<>();
+                double[] firstIncumbent = new double[7];
+                int[] calls = new int[2];
+                z.setCallback(13, new ZlvHeuristicCallback() {
+                    @Override
+                    protected void main() {
+                        if (calls[0]++ > 0) return;
+                        if (getZolvaStatus() != 1) {
+                            problems.add("node LP status " + getZolvaStatus());
+                        }
+                        int[] six = {6};
+                        if (code(() -> setSolution(six, new double[] {1}, 0, 1, 0)) != 1200
+                                || code(() -> setSolution(ALL, proposal, 1, 6, 21)) != 1003
+                                || code(() -> setSolution(ALL, proposal, 0, -1, 21)) != 1003) {
+                            problems.add("bad slices accepted");
+                        }
+                        if (byNodeLp) {
+                            double[] five = new double[5];
+                            if (code(() -> setBounds(six, proposal, proposal, 1)) != 1200
+                                    || code(() -> setBounds(ALL, proposal, five, 6)) != 1003) {
+                                problems.add("bad bounds accepted");
+                            }
+                            setBounds(ALL, proposal, proposal, 6);
+                            solve(1);
+                            if (getZolvaStatus() != 1) {
+                                problems.add("fixed node LP " + getZolvaStatus());
+                            }
+                            setSolution(null, null, 0, 0, 21.0);
+                        } else {
+                            setSolution(new int[] {9, 2, 3, 1, 0, 4, 5},
+                                    new double[] {-1, 1, 1, 1, 0, 0, 0}, 1, 6, 21.0);
+                        }
                     }
-                    setSolution(new int[] {9, 2, 3, 1, 0, 4, 5}, new double[] {-1, 1, 1, 1, 0, 0, 0},
-                            1, 6, 21.0);
-                }
-            });
-            z.setCallback(14, new ZlvIncumbentCallback() {
-                @Override
-                protected void main() {
-                    if (calls[1]++ > 0) return;
-                    firstIncumbent[6] = getObjValue();
-                    double[] v = new double[6];
-                    getX(v, ALL);
-                    System.arraycopy(v, 0, firstIncumbent, 0, 6);
-                    if (code(() -> getX(new double[1], new int[] {6})) != 1200) {
-                        problems.add("candidate index 6 accepted");
+                });
+                z.setCallback(14, new ZlvIncumbentCallback() {
+                    @Override
+                    protected void main() {
+                        if (calls[1]++ > 0) return;
+                        firstIncumbent[6] = getObjValue();
+                        double[] v = new double[6];
+                        getX(v, ALL);
+                        System.arraycopy(v, 0, firstIncumbent, 0, 6);
+                        if (code(() -> getX(new double[1], new int[] {6})) != 1200) {
+                            problems.add("candidate index 6 accepted");
+                        }
                     }
-                }
-            });
-            assertEquals(0, z._solve());
-            assertEquals(List.of(), problems);
-            assertArrayEquals(new double[] {0, 1, 1, 1, 0, 0, 21}, firstIncumbent, 1e-9);
-            assertOptimal(z, OPTIMUM);
-            assertArrayEquals(proposal, x(z), 1e-9);
+                });
+                assertEquals(0, z._solve());
+                assertEquals(List.of(), problems);
+                assertArrayEquals(new double[] {0, 1, 1, 1, 0, 0, 21}, firstIncumbent, 1e-9);
+                assertOptimal(z, OPTIMUM);
+                assertArrayEquals(proposal, x(z), 1e-9);
+            }
         }
     }
 
