@@ -4,7 +4,8 @@
 // A callback native reaches the library only through the context of the
 // callback in progress, which its peer's manager holds.  Called while no
 // callback of its object runs (before or after the solve, or from another
-// callback's code), the native finds no peer and raises 1006.
+// callback's code), the native raises 1006: what the peer keeps of a
+// callback's arguments belongs to a call that has returned.
 #pragma once
 
 #include <jni.h>

@@ -13,7 +13,7 @@ namespace zolvajni {
 
 CallbackPeer &running_peer(JNIEnv *jenv, jobject callback) {
   CallbackPeer *peer = callback_peer_of(jenv, callback);
-  if (!peer) fail(ZLV_ERR_CALLBACK);
+  if (!peer || !peer->running) fail(ZLV_ERR_CALLBACK);
   return *peer;
 }
 

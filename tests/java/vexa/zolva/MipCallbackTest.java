@@ -284,6 +284,42 @@ class MipCallbackTest {
     }
 
     @Test
+    void callbackKeepsItsContextAcrossANestedOptimizerAndAloneAnswers() {
+        try (RecordingZolva z = knapsack()) {
+            List<String> problems = new ArrayList<>();
+            int[] lpCalls = new int[1];
+            ZlvBranchCallback branch = new ZlvBranchCallback() {
+                @Override
+                protected void main() { }
+            };
+            z.setCallback(10, branch);
+            z.setCallback(1, new ZlvLPCallback() {
+                @Override
+                protected void main() {
+                    lpCalls[0]++;
+                }
+            });
+            int[] calls = new int[1];
+            z.setCallback(13, new ZlvHeuristicCallback() {
+                @Override
+                protected void main() {
+                    if (calls[0]++ > 0) return;
+                    double before = getX(0);
+                    solve(1);  // the primal simplex calls slot 1 in between
+                    if (getX(0) != before || getZolvaStatus() != 1) problems.add("context");
+                    // Another callback of the solve is not running: its
+                    // arguments are those of a call that has returned.
+                    if (code(branch::getNbranches) != 1006) problems.add("idle branch");
+                }
+            });
+            assertEquals(0, z._solve());
+            assertEquals(List.of(), problems);
+            assertTrue(calls[0] > 0);
+            assertOptimal(z, OPTIMUM);
+        }
+    }
+
+    @Test
     void callbackQueriesOutsideTheirCallbackRaise() {
         ZlvBranchCallback idle = new ZlvBranchCallback() {
             @Override
