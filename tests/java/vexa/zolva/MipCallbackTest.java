@@ -92,6 +92,15 @@ class MipCallbackTest {
             int j = vars[0][0];
             double xj = getX(j);
             expect(xj > 1e-6 && xj < 1 - 1e-6, "fractional branching column");
+            int[] feasible = new int[2];
+            getFeasibilities(feasible, new int[] {j, j});
+            expect(getFeasibility(j) == 1 && feasible[0] == 1 && feasible[1] == 1, "feasibility");
+            double[] lbs = new double[1];
+            double[] ubs = new double[1];
+            getLBs(lbs, new int[] {j});
+            getUBs(ubs, new int[] {j});
+            expect(lbs[0] == getLB(j) && ubs[0] == getUB(j) && ubs[0] == 1.0, "bounds");
+            expect(getDownPseudoCost(j) >= 0 && getUpPseudoCost(j) >= 0, "pseudo costs");
             for (int b = 0; b < n; b++) {
                 // A binary column: 'U' 0 one way, 'L' 1 the other.
                 expect(bounds[b][0] == (dirs[b][0] == 1 ? 1.0 : 0.0), "bound of branch " + b);
