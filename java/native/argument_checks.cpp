@@ -1,6 +1,7 @@
 // Argument checks of the natives: the message and the status of a failure.
 #include "argument_checks.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "binding_status.h"
@@ -52,6 +53,13 @@ void require_range(NativePeer &peer, const char *native, const char *what, long 
   std::snprintf(text, sizeof text, "'%s' value %lld is outside %lld..%lld.", what, value, low,
                 high);
   refuse(peer, ZLV_ERR_INDEX_RANGE, native, text);
+}
+
+void require_number(NativePeer &peer, const char *native, const char *what, double value) {
+  if (!std::isnan(value)) return;
+  char text[160];
+  std::snprintf(text, sizeof text, "'%s' is not a number.", what);
+  refuse(peer, ZLV_ERR_BAD_ARGUMENT, native, text);
 }
 
 }  // namespace zolvajni

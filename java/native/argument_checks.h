@@ -29,6 +29,8 @@ void require_count(NativePeer &peer, const char *native, const char *what, long 
 // Signals 1200 when value lies outside low..high.
 void require_range(NativePeer &peer, const char *native, const char *what, long long value,
                    long long low, long long high);
+// Signals 1003 when value is not a number.
+void require_number(NativePeer &peer, const char *native, const char *what, double value);
 // Entries of a range begin..end, 0 when it is empty.
 inline long long range_size(int begin, int end) {
   return end >= begin ? static_cast<long long>(end) - begin + 1 : 0;

@@ -54,6 +54,7 @@ struct CallbackPeer {
   jobject object;  // the Java callback (a global reference)
   CallbackManager *manager;
   int result = 0;        // returned to the library; 1 after abort
+  bool running = false;  // the object's main runs for a library callback now
   ZLVenv env = nullptr;  // the user's environment and problem
   ZLVlp lp = nullptr;
 

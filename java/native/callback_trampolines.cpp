@@ -20,13 +20,37 @@ constexpr int kNoSlot = -1;
 // Returned to the library when Java has thrown: the value of an abort.
 constexpr int kStop = 1;
 
-CallbackManager &keep_context(void *handle, ZLVenv env, void *cbdata, int wherefrom) {
-  auto &m = *static_cast<CallbackManager *>(handle);
-  m.cb_env = env;
-  m.cb_data = cbdata;
-  m.wherefrom = wherefrom;
-  return m;
-}
+// Keeps the context of a library callback in the manager while it runs and
+// puts the previous one back when it returns: an optimizer run from a Java
+// callback (a node LP solved by the heuristic callback, say) calls the LP
+// callbacks in between, and the outer callback's queries must find their
+// own context again afterwards, not that of an optimizer that has ended.
+class ContextScope {
+ public:
+  ContextScope(void *handle, ZLVenv env, void *cbdata, int wherefrom)
+      : m(*static_cast<CallbackManager *>(handle)),
+        env_(m.cb_env),
+        data_(m.cb_data),
+        wherefrom_(m.wherefrom) {
+    m.cb_env = env;
+    m.cb_data = cbdata;
+    m.wherefrom = wherefrom;
+  }
+  ~ContextScope() {
+    m.cb_env = env_;
+    m.cb_data = data_;
+    m.wherefrom = wherefrom_;
+  }
+  ContextScope(const ContextScope &) = delete;
+  ContextScope &operator=(const ContextScope &) = delete;
+
+  CallbackManager &m;
+
+ private:
+  ZLVenv env_;
+  void *data_;
+  int wherefrom_;
+};
 
 // Runs the Java callback of a slot and returns what the library gets.
 int run_slot(CallbackManager &m, int slot) {
@@ -35,7 +59,13 @@ int run_slot(CallbackManager &m, int slot) {
   // Java has thrown, or the library calls from a thread that cannot reach
   // Java: the optimizer stops as after an abort.
   if (!java_reachable(owner)) return kStop;
+  // The callback natives of the slot's object answer only while it runs:
+  // the arguments its peer keeps belong to this call.
+  CallbackPeer &peer = *m.slots[slot];
+  bool was_running = peer.running;
+  peer.running = true;
   m.jenv->CallVoidMethod(m.object, callback_call_method, slot);
+  peer.running = was_running;
   if (m.jenv->ExceptionCheck()) {
     owner.java_blocked = 1;
     return kStop;
@@ -85,16 +115,19 @@ Peer *slot_peer(CallbackManager &m, int slot) {
 }  // namespace
 
 int lp_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle) {
-  CallbackManager &m = keep_context(handle, env, cbdata, wherefrom);
+  ContextScope scope(handle, env, cbdata, wherefrom);
+  CallbackManager &m = scope.m;
   return run_slot(m, lp_slot(wherefrom));
 }
 
 int net_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle) {
-  return run_slot(keep_context(handle, env, cbdata, wherefrom), kSlotNetwork);
+  ContextScope scope(handle, env, cbdata, wherefrom);
+  return run_slot(scope.m, kSlotNetwork);
 }
 
 int mip_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle) {
-  CallbackManager &m = keep_context(handle, env, cbdata, wherefrom);
+  ContextScope scope(handle, env, cbdata, wherefrom);
+  CallbackManager &m = scope.m;
   return run_slot(m, mip_slot(wherefrom));
 }
 
@@ -102,7 +135,8 @@ int mip_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handl
 // first ends the call.  The user action is left to the library's default.
 int cut_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle,
                             int * /*useraction*/) {
-  CallbackManager &m = keep_context(handle, env, cbdata, wherefrom);
+  ContextScope scope(handle, env, cbdata, wherefrom);
+  CallbackManager &m = scope.m;
   int result = run_slot(m, kSlotLazyCut);
   if (result != 0) return result;
   return run_slot(m, kSlotUserCut);
@@ -111,7 +145,8 @@ int cut_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handl
 int branch_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle, int type,
                                int sos, int nodecnt, int bdcnt, double *nodeest, int *nodebeg,
                                int *indices, char *lu, int *bd, int *useraction) {
-  CallbackManager &m = keep_context(handle, env, cbdata, wherefrom);
+  ContextScope scope(handle, env, cbdata, wherefrom);
+  CallbackManager &m = scope.m;
   if (auto *p = slot_peer<BranchPeer>(m, kSlotBranch)) {
     p->type = type;
     p->sos = sos;
@@ -129,7 +164,8 @@ int branch_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *ha
 
 int heuristic_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle,
                                   double *objval, double *x, int *checkfeas, int *useraction) {
-  CallbackManager &m = keep_context(handle, env, cbdata, wherefrom);
+  ContextScope scope(handle, env, cbdata, wherefrom);
+  CallbackManager &m = scope.m;
   if (auto *p = slot_peer<HeuristicPeer>(m, kSlotHeuristic)) {
     p->objval = objval;
     p->x = x;
@@ -141,7 +177,8 @@ int heuristic_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void 
 
 int incumbent_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle,
                                   double objval, double *x, int *isfeas, int *useraction) {
-  CallbackManager &m = keep_context(handle, env, cbdata, wherefrom);
+  ContextScope scope(handle, env, cbdata, wherefrom);
+  CallbackManager &m = scope.m;
   if (auto *p = slot_peer<IncumbentPeer>(m, kSlotIncumbent)) {
     p->objval = objval;
     p->x = x;
@@ -153,14 +190,16 @@ int incumbent_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void 
 
 int solve_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle,
                               int *useraction) {
-  CallbackManager &m = keep_context(handle, env, cbdata, wherefrom);
+  ContextScope scope(handle, env, cbdata, wherefrom);
+  CallbackManager &m = scope.m;
   if (auto *p = slot_peer<SolvePeer>(m, kSlotSolve)) p->useraction = useraction;
   return run_slot(m, kSlotSolve);
 }
 
 int node_callback_trampoline(ZLVenv env, void *cbdata, int wherefrom, void *handle, int *nodeindex,
                              int *useraction) {
-  CallbackManager &m = keep_context(handle, env, cbdata, wherefrom);
+  ContextScope scope(handle, env, cbdata, wherefrom);
+  CallbackManager &m = scope.m;
   if (auto *p = slot_peer<NodePeer>(m, kSlotNode)) {
     p->nodeindex = nodeindex;
     p->useraction = useraction;

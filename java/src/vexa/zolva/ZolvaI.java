@@ -238,4 +238,25 @@ public class ZolvaI implements AutoCloseable {
             int colcount, double[] slacks, double[] pi, int[] rowind, int rowstart,
             int rowcount);
     public native int _getRay(double[] ray);
+
+    // Analysis of the solved problem.  Ranging arrays get entry k for row or
+    // column begin + k; a quality item comes in element 0 of first (a
+    // column), second (a row) and value, the unused place staying -1; IIS
+    // sizes in sizes[0] (rows) and sizes[1] (columns).
+    public native int _rhssa(int begin, int end, double[] lower, double[] upper);
+    public native int _boundsa(int begin, int end, double[] lblower, double[] lbupper,
+            double[] ublower, double[] ubupper);
+    public native int _rangesa(int begin, int end, double[] lblower, double[] lbupper,
+            double[] ublower, double[] ubupper);
+    public native int _objsa(int begin, int end, double[] lower, double[] upper);
+    public native int _getQuality(int id, int[] first, int[] second, double[] value);
+    public native int _getIISsize(int[] sizes);
+    public native int _getIIS(int[] rowind, int[] rowbdstat, int[] colind, int[] colbdstat);
+
+    // Quadratic objective: count triplets (first[k], second[k], values[k]),
+    // (i, j) and (j, i) naming the same symmetric pair; read back column by
+    // column, begins getting n + 1 entries.
+    public native int _setQ(int count, double[] values, int[] first, int[] second);
+    public native int _getQPNZnum();
+    public native int _getQP(int[] begins, int[] indices, double[] values);
 }
