@@ -183,3 +183,42 @@ TEST_F(SolveTest, IndicatorsOnlyForAStandardRunWithEveryArray) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same through the public API on a netlib model: the second ZLVbaropt
+// after an iteration limit counts on and ends at the optimum of a fresh run.
+TEST(BarrierResume, SecondCallCountsOnToTheSameOptimum) {
+  const std::string dir = shared_data_dir();
+  if (dir.empty()) GTEST_SKIP() << "netlib models not found (set ZOLVA_DATA to the data folder)";
+  EnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(fx.env, &status, "adlittle");
+  ASSERT_NE(lp, nullptr);
+  ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, (dir + "/netlib/adlittle.mps.gz").c_str(), nullptr), 0);
+  ASSERT_EQ(ZLVbaropt(fx.env, lp), 0);
+  const int fresh_iterations = ZLVgetbaritcnt(fx.env, lp);
+  double fresh = 0.0;
+  ASSERT_EQ(ZLVgetobjval(fx.env, lp, &fresh), 0);
+
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_ITERATION_LIMIT, 4), 0);
+  ASSERT_EQ(ZLVbaropt(fx.env, lp), 0);
+  EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE);
+  EXPECT_EQ(ZLVgetbaritcnt(fx.env, lp), 4);
+  // Two more: a fresh run would stop at 2.
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_ITERATION_LIMIT, 2), 0);
+  ASSERT_EQ(ZLVbaropt(fx.env, lp), 0);
+  EXPECT_EQ(ZLVgetbaritcnt(fx.env, lp), 6);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_ITERATION_LIMIT, -1), 0);
+  ASSERT_EQ(ZLVbaropt(fx.env, lp), 0);
+  EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_OPTIMAL);
+  EXPECT_GT(ZLVgetbaritcnt(fx.env, lp), 6);
+  EXPECT_LE(ZLVgetbaritcnt(fx.env, lp), fresh_iterations + 4);
+  double resumed = 0.0;
+  ASSERT_EQ(ZLVgetobjval(fx.env, lp, &resumed), 0);
+  EXPECT_NEAR(resumed, fresh, 1e-6 * std::fabs(fresh));
+  ZLVfreeprob(fx.env, &lp);
+}
+
+}  // namespace
