@@ -467,7 +467,11 @@ static int print_result(ZLVenv env, ZLVlp lp, double solve_time) {
     printf("Objective   : none\n");
   printf("Status      : %s%s (%d)\n", dual_view ? "dual simplex: " : "",
          dual_view ? dual_terms(text) : text, stat);
-  printf("Iterations  : %d\n", ZLVgetitcnt(env, lp));
+  const int barrier_iterations = ZLVgetbaritcnt(env, lp);
+  if (barrier_iterations > 0)
+    printf("Iterations  : %d barrier, %d simplex\n", barrier_iterations, ZLVgetitcnt(env, lp));
+  else
+    printf("Iterations  : %d\n", ZLVgetitcnt(env, lp));
   printf("Solve time  : %.3f s\n", solve_time);
   return v.exit_code;
 }

@@ -33,6 +33,29 @@ void normal_matrix_column(const FactorRecord *record, int j, double *work);
 double pivot_check(int j, double p, double x, FactorThread *record);
 
 struct Environment;
+struct FactorWorkspace;
+
+// The power of two D is multiplied by before factoring: brings its largest
+// entry into [1, 1e15); 1 with dense columns or when D is all 0.
+double normal_matrix_scale(const BarrierObject *object);
+
+// The diagonal of the normal matrix, one entry per factor row (0 for a
+// dropped row; -1/D at a dense position).
+void normal_matrix_diagonal(const FactorRecord *record, double *target);
+
+// Gives the equality rows whose diagonal vanishes the diagonal 1e-8 and
+// marks those negligible beside the largest diagonal as dropped; copies the
+// diagonal into the pivots as the pivot rule's reference.
+void normal_matrix_drop_rows(const BarrierObject *object, CholFactor *factor);
+
+// Puts the record, the factor's arrays, the drop flags and the statistics'
+// addresses into every thread, then factors.  0 or an out-of-core error.
+int numeric_factor_start(FactorRecord *record, int *drop);
+
+// Factors on the workspace's threads, sets the pivot counts and the pivot
+// ratio (largest over smallest nonzero pivot magnitude), and with display
+// level 2 prints the iteration's and the factorization's times.
+int numeric_factor(FactorWorkspace *workspace);
 
 // Scales the diagonal D of the object's iteration state, assembles the
 // (augmented) normal matrix A·D·Aᵀ in the factor's order and factors it

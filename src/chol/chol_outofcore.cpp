@@ -32,3 +32,15 @@ __attribute__((weak)) int outofcore_setup(FactorThread *, OutOfCoreStore *) {
 
 // Real: closes and deletes the files and the directory.  No files exist yet.
 __attribute__((weak)) void outofcore_remove_files(OutOfCoreStore *) {}
+
+// Real: factors the panels run by run through the working storage.  No
+// factor lives in files yet (the set-up above refuses), so none gets here.
+__attribute__((weak)) int outofcore_numeric_factor(FactorWorkspace *) {
+  return ZLV_ERR_TEMP_FILE_READ;
+}
+
+// Real: a substitution over columns first..end-1 with the panels loaded
+// from the files (forwards: kind 1, backwards: kind 2).
+__attribute__((weak)) int outofcore_solve_range(FactorThread *, int, int, int, double *) {
+  return ZLV_ERR_TEMP_FILE_READ;
+}

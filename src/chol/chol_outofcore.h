@@ -5,6 +5,7 @@
 #include <cstdio>
 
 struct FactorThread;
+struct FactorWorkspace;
 
 // Doubles per temporary file unless a single panel is larger.
 constexpr int kOutOfCoreBlock = 134217728;
@@ -37,3 +38,8 @@ void outofcore_release(OutOfCoreStore *store);
 int outofcore_setup(FactorThread *record, OutOfCoreStore *store);
 // Closes and deletes the temporary files and their directory.
 void outofcore_remove_files(OutOfCoreStore *store);
+// The numeric factorization with the panels in files; 0 or 1801-1803, 1001.
+int outofcore_numeric_factor(FactorWorkspace *workspace);
+// One substitution (kind 1 forward, 2 backward) over columns first..end-1
+// of vector with the panels read from the files; 0 or 1802.
+int outofcore_solve_range(FactorThread *record, int kind, int first, int end, double *vector);

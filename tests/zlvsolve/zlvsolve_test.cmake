@@ -143,8 +143,8 @@ if(NOT net_basis MATCHES "^NAME.*ENDATA")
 endif()
 check(network_bad_output ARGS -o flows.vec ${DATA}/seed.min CODE 2 OUT "^$"
   ERR "-o 'flows\\.vec': a network's flows are written as \\.txt")
-check(method_not_built ARGS -q -m 4 ${DATA}/afiro.mps CODE 1
-  ERR "^zlvsolve: the barrier method \\(-m 4\\) is not built yet[^\n]*\n$")
+check(barrier_method ARGS -q -m 4 ${DATA}/afiro.mps CODE 0
+  OUT "Result      : optimal\nObjective   : -464\\.75314")
 
 # Model files that cannot be read: the file is named and the fault said.
 check(missing_file ARGS absent.mps CODE 3 OUT "^$" ERR "cannot open model file 'absent.mps'")
