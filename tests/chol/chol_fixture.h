@@ -96,9 +96,25 @@ struct TestBarrier {
         rc_position[e] = q;
         rc_value[e] = matval[q];
       }
-    rowcopy = {rc_start.data(), rc_column.data(), rc_position.data(), rc_value.data(),
-               rc_unit.data()};
+    // The values and unit-row marks are in library memory, as the
+    // barrier's are: an out-of-core factor frees them.
+    mem_free(rowcopy.value);
+    mem_free(rowcopy.unit_row);
+    rowcopy = {rc_start.data(), rc_column.data(), rc_position.data(), library_copy(rc_value),
+               library_copy(rc_unit)};
   }
+  template <typename T>
+  static T *library_copy(const std::vector<T> &v) {
+    T *p = mem_alloc_n<T>(v.size());
+    std::copy(v.begin(), v.end(), p);
+    return p;
+  }
+  ~TestBarrier() {
+    mem_free(rowcopy.value);
+    mem_free(rowcopy.unit_row);
+  }
+  TestBarrier(const TestBarrier &) = delete;
+  TestBarrier &operator=(const TestBarrier &) = delete;
   int dimension() const { return problem.rows + dense.count; }
   DenseColumns *dense_or_null() { return dense.count ? &dense : nullptr; }
 
