@@ -228,15 +228,3 @@ int outofcore_write(OutOfCoreStore *store, int set, int64_t offset, int64_t coun
                     return std::fwrite(source + done, sizeof(double), static_cast<size_t>(piece), f);
                   });
 }
-
-// Real: factors the panels run by run through the working storage.  Until
-// then a factor kept in files cannot be factored.
-__attribute__((weak)) int outofcore_numeric_factor(FactorWorkspace *) {
-  return ZLV_ERR_TEMP_FILE_READ;
-}
-
-// Real: a substitution over columns first..end-1 with the panels loaded
-// from the files (forwards: kind 1, backwards: kind 2).
-__attribute__((weak)) int outofcore_solve_range(FactorThread *, int, int, int, double *) {
-  return ZLV_ERR_TEMP_FILE_READ;
-}

@@ -98,6 +98,15 @@ int outofcore_read(OutOfCoreStore *store, int set, int64_t offset, int64_t count
 int outofcore_write(OutOfCoreStore *store, int set, int64_t offset, int64_t count,
                     const double *source);
 
+// Loading panels.  Offset of row position a in a panel of width w.
+int64_t outofcore_row_offset(int a, int w);
+// Panel f's storage from row position a on: in working storage when the
+// panel is resident; otherwise kind 0 reads just that into the update
+// buffer, kind 1 loads the forward run of panels from f that fits the
+// working storage, kind 2 the backward run ending with f.  Null after
+// writing 1802 into *status when a read fails.
+double *outofcore_panel_data(FactorThread *record, int f, int a, int kind, int *status);
+
 // The numeric factorization with the panels in files; 0 or 1801-1803, 1001.
 int outofcore_numeric_factor(FactorWorkspace *workspace);
 // One substitution (kind 1 forward, 2 backward) over columns first..end-1

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <numeric>
 #include <random>
@@ -15,7 +17,10 @@
 
 #include "barrier/barrier_param.h"
 #include "chol/chol_factor.h"
+#include "chol/chol_numeric.h"
+#include "chol_fixture.h"
 #include "chol/chol_outofcore.h"
+#include "chol/chol_solve.h"
 #include "chol/chol_symbolic.h"
 #include "chol/chol_workspace.h"
 #include "env/env.h"
@@ -54,8 +59,8 @@ int entries_under(const std::string &parent) {
 // files under parent; block (doubles per file) is set before the files are
 // made.  Returns the set-up's status.
 int ooc_factor(ZLVenv env, FactorHolder &h, const std::string &parent, double megabytes,
-               int64_t block, int n = 300, int degree = 3) {
-  EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_OUT_OF_CORE, 1), 0);
+               int64_t block, int n = 300, int degree = 3, int out_of_core = 1) {
+  EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_OUT_OF_CORE, out_of_core), 0);
   EXPECT_EQ(ZLVsetdblparam(env, ZLV_PARAM_WORK_MEMORY, megabytes), 0);
   EXPECT_EQ(ZLVsetstrparam(env, ZLV_PARAM_WORK_DIR, parent.c_str()), 0);
   env->barrier->threads = 1;
@@ -298,6 +303,138 @@ TEST(OutOfCoreSetup, ErrorsLeaveNoFiles) {
         << err.text;
     EXPECT_EQ(entries_under(parent), 0);
   }
+}
+
+// The solves read the panels from the files a run at a time and give what
+// the solves in memory give: forwards the same operations in the same
+// order, backwards up to the order of summation.  A damaged file is a read
+// error.
+TEST(OutOfCoreSolve, MatchesTheSolveInMemory) {
+  EnvFixture fx;
+  std::string parent = parent_dir("solve");
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  FactorHolder h;
+  ASSERT_EQ(ooc_factor(fx.env, h, parent, 0.0, 1 << 20, 300, 3, 0), 0);
+  CholFactor *f = h.f;
+  FactorThread *r = f->workspace->record;
+  int n = f->dimension;
+  // Any values serve: the substitutions do not care how L came about.
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  for (int k = 0; k < static_cast<int>(f->nonzeros); ++k) f->values[k] = value(rng);
+  for (int j = 0; j < n; ++j) f->pivots[j] = 1.0 + std::fabs(value(rng));
+  r->values = f->values;
+  r->pivots = f->pivots;
+  std::vector<double> b(static_cast<size_t>(n));
+  for (double &v : b) v = value(rng);
+  std::vector<double> y_in = b, x_in = b;
+  ASSERT_EQ(solve_forward_range(r, 0, n, y_in.data()), 0);
+  ASSERT_EQ(solve_backward_range(r, 0, n, x_in.data()), 0);
+
+  ASSERT_EQ(outofcore_setup(r, &f->store), 0);
+  OutOfCoreStore *s = &f->store;
+  ASSERT_LT(s->working_size, static_cast<int64_t>(f->nonzeros) / 2) << "one run holds all";
+  ASSERT_EQ(outofcore_write(s, OOC_FACTOR_SET, 0, static_cast<int64_t>(f->nonzeros), f->values),
+            0);
+  std::vector<double> y_out = b, x_out = b;
+  ASSERT_EQ(outofcore_solve_range(r, TASK_FORWARD, 0, n, y_out.data()), 0);
+  EXPECT_EQ(y_out, y_in);
+  ASSERT_EQ(outofcore_solve_range(r, TASK_BACKWARD, 0, n, x_out.data()), 0);
+  for (int i = 0; i < n; ++i)
+    EXPECT_NEAR(x_out[i], x_in[i], 1e-12 * (1.0 + std::fabs(x_in[i]))) << i;
+
+  // A panel read on its own, from a row on, is the panel's storage there.
+  int last = f->panel[n - 1] >= n - 1 ? n - 1 : f->panel[n - 1];
+  s->resident_first = s->resident_end = -1;
+  int status = 0;
+  int w = f->panel[last] - last + 1;
+  double *tail = outofcore_panel_data(r, last, w - 1, 0, &status);
+  ASSERT_NE(tail, nullptr);
+  EXPECT_EQ(tail[0], f->values[f->starts[last] + outofcore_row_offset(w - 1, w)]);
+
+  // Files cut short: the solve stops with a read error.
+  s->resident_first = s->resident_end = -1;
+  for (int i = 0; i < s->factor_files; ++i) ASSERT_EQ(ftruncate(fileno(s->files[i]), 8), 0);
+  std::vector<double> y_bad = b;
+  EXPECT_EQ(outofcore_solve_range(r, TASK_FORWARD, 0, n, y_bad.data()), ZLV_ERR_TEMP_FILE_READ);
+  f->store.resident_first = -1;
+}
+
+// The normal matrix of a random A with a random D, factored in memory and
+// with the panels in files: the same factor to the last bit, solutions
+// equal up to the order of summation, and no file left afterwards.
+struct NormalRun {
+  CholFactor *factor = nullptr;
+  std::vector<int> perm, inverse, drop;
+  std::vector<double> scaling;
+  RowPermutation order{};
+  BarrierIterState state{};
+  BarrierObject object{};
+  ~NormalRun() { cholfactor_free(&factor, static_cast<int>(perm.size())); }
+  void factor_it(ZLVenv env, TestBarrier &tb, unsigned seed) {
+    int n = tb.dimension();
+    perm.resize(static_cast<size_t>(n));
+    std::iota(perm.begin(), perm.end(), 0);
+    inverse = perm;
+    order = {perm.data(), inverse.data()};
+    drop.assign(static_cast<size_t>(n + tb.problem.cols), 0);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> decade(-2.0, 2.0);
+    scaling.assign(static_cast<size_t>(tb.problem.cols + tb.problem.rows), 0.0);
+    for (int c = 0; c < tb.problem.cols; ++c) scaling[c] = std::pow(10.0, decade(rng));
+    state.scaling = scaling.data();
+    state.row_mark = drop.data();
+    ASSERT_EQ(cholfactor_create(env, &factor, n, 1), 0);
+    object = {&tb.problem, nullptr, &state, &order, factor, tb.dense_or_null(), nullptr};
+    ASSERT_EQ(symbolic_factor_normal(env, &object), 0);
+    tb.row_copy_build();
+    ASSERT_EQ(normal_matrix_factor(env, &object), 0);
+  }
+};
+
+TEST(OutOfCoreFactor, SameFactorAsInMemory) {
+  EnvFixture fx;
+  std::string parent = parent_dir("factor");
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, 1), 0);
+  ASSERT_EQ(ZLVsetstrparam(fx.env, ZLV_PARAM_WORK_DIR, parent.c_str()), 0);
+  std::mt19937 rng(11);
+  SparseColumns a = random_columns(rng, 400, 900, 0.006);
+  std::vector<double> x_in, x_out, values;
+  std::vector<double> pivots_in;
+  {
+    TestBarrier tb(a);
+    NormalRun run;
+    ASSERT_NO_FATAL_FAILURE(run.factor_it(fx.env, tb, 5));
+    ASSERT_FALSE(run.factor->out_of_core);
+    values.assign(run.factor->values, run.factor->values + static_cast<int64_t>(run.factor->nonzeros));
+    pivots_in.assign(run.factor->pivots, run.factor->pivots + run.factor->dimension);
+    std::vector<double> b(static_cast<size_t>(tb.dimension()), 1.0);
+    x_in.resize(b.size());
+    ASSERT_EQ(factor_solve(&run.object, x_in.data(), b.data(), 0), 0);
+  }
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_OUT_OF_CORE, 1), 0);
+  ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_WORK_MEMORY, 0.0), 0);
+  {
+    TestBarrier tb(a);
+    NormalRun run;
+    ASSERT_NO_FATAL_FAILURE(run.factor_it(fx.env, tb, 5));
+    CholFactor *f = run.factor;
+    ASSERT_TRUE(f->out_of_core);
+    ASSERT_LT(f->store.working_size, static_cast<int64_t>(f->nonzeros) / 2);
+    std::vector<double> read(values.size());
+    ASSERT_EQ(outofcore_read(&f->store, OOC_FACTOR_SET, 0, static_cast<int64_t>(read.size()),
+                             read.data()),
+              0);
+    EXPECT_EQ(read, values);
+    EXPECT_EQ(std::vector<double>(f->pivots, f->pivots + f->dimension), pivots_in);
+    std::vector<double> b(static_cast<size_t>(tb.dimension()), 1.0);
+    x_out.resize(b.size());
+    ASSERT_EQ(factor_solve(&run.object, x_out.data(), b.data(), 0), 0);
+    for (size_t i = 0; i < x_in.size(); ++i)
+      EXPECT_NEAR(x_out[i], x_in[i], 1e-10 * (1.0 + std::fabs(x_in[i]))) << i;
+  }
+  EXPECT_EQ(entries_under(parent), 0);
 }
 
 }  // namespace
