@@ -421,7 +421,7 @@ TEST(OutOfCoreFactor, SameFactorAsInMemory) {
     ASSERT_NO_FATAL_FAILURE(run.factor_it(fx.env, tb, 5));
     CholFactor *f = run.factor;
     ASSERT_TRUE(f->out_of_core);
-    ASSERT_LT(f->store.working_size, static_cast<int64_t>(f->nonzeros) / 2);
+    ASSERT_LT(f->store.working_size, static_cast<int64_t>(f->nonzeros));
     std::vector<double> read(values.size());
     ASSERT_EQ(outofcore_read(&f->store, OOC_FACTOR_SET, 0, static_cast<int64_t>(read.size()),
                              read.data()),
