@@ -392,20 +392,22 @@ struct NormalRun {
   }
 };
 
-TEST(OutOfCoreFactor, SameFactorAsInMemory) {
-  EnvFixture fx;
-  std::string parent = parent_dir("factor");
-  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
-  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, 1), 0);
-  ASSERT_EQ(ZLVsetstrparam(fx.env, ZLV_PARAM_WORK_DIR, parent.c_str()), 0);
-  std::mt19937 rng(11);
-  SparseColumns a = random_columns(rng, 400, 900, 0.006);
-  std::vector<double> x_in, x_out, values;
-  std::vector<double> pivots_in;
+// Factors A·D·Aᵀ in memory and out of core (rows in the fill-reducing
+// order when ordered) and compares.
+void expect_same_factor(ZLVenv env, const SparseColumns &a, bool ordered, const std::string &what) {
+  std::string parent = parent_dir(("factor_" + what).c_str());
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, 1), 0);
+  ASSERT_EQ(ZLVsetstrparam(env, ZLV_PARAM_WORK_DIR, parent.c_str()), 0);
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_OUT_OF_CORE, 0), 0);
+  std::vector<double> x_in, values, pivots_in;
   {
     TestBarrier tb(a);
+    if (ordered) {
+      ASSERT_NO_FATAL_FAILURE(order_rows(env, tb));
+    }
     NormalRun run;
-    ASSERT_NO_FATAL_FAILURE(run.factor_it(fx.env, tb, 5));
+    ASSERT_NO_FATAL_FAILURE(run.factor_it(env, tb, 5));
     ASSERT_FALSE(run.factor->out_of_core);
     values.assign(run.factor->values, run.factor->values + static_cast<int64_t>(run.factor->nonzeros));
     pivots_in.assign(run.factor->pivots, run.factor->pivots + run.factor->dimension);
@@ -413,28 +415,49 @@ TEST(OutOfCoreFactor, SameFactorAsInMemory) {
     x_in.resize(b.size());
     ASSERT_EQ(factor_solve(&run.object, x_in.data(), b.data(), 0), 0);
   }
-  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_OUT_OF_CORE, 1), 0);
-  ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_WORK_MEMORY, 0.0), 0);
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_OUT_OF_CORE, 1), 0);
+  ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_WORK_MEMORY, 0.0), 0);
   {
     TestBarrier tb(a);
+    if (ordered) {
+      ASSERT_NO_FATAL_FAILURE(order_rows(env, tb));
+    }
     NormalRun run;
-    ASSERT_NO_FATAL_FAILURE(run.factor_it(fx.env, tb, 5));
+    ASSERT_NO_FATAL_FAILURE(run.factor_it(env, tb, 5));
     CholFactor *f = run.factor;
-    ASSERT_TRUE(f->out_of_core);
-    ASSERT_LT(f->store.working_size, static_cast<int64_t>(f->nonzeros));
+    ASSERT_TRUE(f->out_of_core) << what;
+    ASSERT_LT(f->store.working_size, static_cast<int64_t>(f->nonzeros)) << what;
     std::vector<double> read(values.size());
     ASSERT_EQ(outofcore_read(&f->store, OOC_FACTOR_SET, 0, static_cast<int64_t>(read.size()),
                              read.data()),
               0);
-    EXPECT_EQ(read, values);
-    EXPECT_EQ(std::vector<double>(f->pivots, f->pivots + f->dimension), pivots_in);
+    EXPECT_TRUE(read == values) << what;
+    EXPECT_TRUE(std::vector<double>(f->pivots, f->pivots + f->dimension) == pivots_in) << what;
     std::vector<double> b(static_cast<size_t>(tb.dimension()), 1.0);
-    x_out.resize(b.size());
+    std::vector<double> x_out(b.size());
     ASSERT_EQ(factor_solve(&run.object, x_out.data(), b.data(), 0), 0);
+    double xn = 1.0;
+    for (double v : x_in) xn = std::max(xn, std::fabs(v));
     for (size_t i = 0; i < x_in.size(); ++i)
-      EXPECT_NEAR(x_out[i], x_in[i], 1e-10 * (1.0 + std::fabs(x_in[i]))) << i;
+      ASSERT_NEAR(x_out[i], x_in[i], 1e-10 * xn) << what << ": " << i;
   }
-  EXPECT_EQ(entries_under(parent), 0);
+  EXPECT_EQ(entries_under(parent), 0) << what;
+}
+
+TEST(OutOfCoreFactor, SameFactorAsInMemory) {
+  EnvFixture fx;
+  std::mt19937 rng(11);
+  expect_same_factor(fx.env, random_columns(rng, 400, 900, 0.006), false, "random");
+}
+
+TEST(OutOfCoreFactor, SameFactorAsInMemoryOnNetlib) {
+  if (netlib_dir().empty()) GTEST_SKIP() << "netlib models absent";
+  for (const char *name : {"25fv47", "degen3", "pilot", "pilot87", "dfl001", "maros-r7", "d2q06c", "greenbea", "80bau3b", "fit2p"}) {
+    DataEnvFixture fx;
+    SparseColumns a;
+    ASSERT_NO_FATAL_FAILURE(netlib_columns(fx.env, name, &a));
+    expect_same_factor(fx.env, a, true, name);
+  }
 }
 
 }  // namespace
