@@ -1,27 +1,46 @@
 // Keeping the factor in temporary files when its values do not fit in the
 // working memory.  The record sits inside every CholFactor; while the factor
 // lives in memory it stays in its empty state and nothing reads it.
+//
+// Out of core, L is held in two logical sets of files: the factor set holds
+// every panel at its offset in the in-memory layout, the update set holds
+// the packed update matrices of the subtrees that are factored in memory.
+// A set is cut into files of `block` doubles each: logical offset p lies in
+// file p / block of the set, at byte (p mod block)·8.  Sizes and offsets are
+// 64-bit throughout, since a factor worth keeping on disk is one that may
+// exceed 2^31 doubles.
+//
+// Panels are planned one by one (modes, at the panel's first column):
+//   0  its subtree fits in working storage and so does its parent's: it is
+//      factored in memory and its updates reach the ancestors only through
+//      the update matrix of the subtree's root;
+//   1  the root of a largest subtree that fits: factored with the subtree,
+//      then hands on one packed update matrix written to the update set;
+//   2  factored in runs of resident panels, reading every earlier source
+//      panel from the factor files once per run.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
+struct Environment;
 struct FactorThread;
 struct FactorWorkspace;
 
 // Doubles per temporary file unless a single panel is larger.
-constexpr int kOutOfCoreBlock = 134217728;
+constexpr int64_t kOutOfCoreBlock = 134217728;
 
 struct OutOfCoreStore {
-  int area;               // doubles of working storage for resident panels
-  int working_size;       // doubles of working storage
+  int64_t area;           // doubles of working storage for resident panels
+  int64_t working_size;   // doubles of working storage
   char *directory;        // the temporary directory
   FILE **files;           // nf + nu open files, the factor files first
   int factor_files;       // nf
   int update_files;       // nu
-  int block;              // doubles per file
+  int64_t block;          // doubles per file
   int *modes;             // per panel, at its first column: 0, 1 or 2
   double *working;        // working storage
   double *update_buffer;  // working + area
-  int *update_offsets;    // per panel with mode 1
+  int64_t *update_offsets;  // per panel with mode 1
   int *applied;           // n + 1
   int resident_first;     // columns of the panels in working storage, -1 when none
   int resident_end;
@@ -29,15 +48,65 @@ struct OutOfCoreStore {
   double update_size;     // doubles in the update files
 };
 
+// The two logical file sets.
+enum OutOfCoreSet { OOC_FACTOR_SET = 0, OOC_UPDATE_SET = 1 };
+
 // The empty state: everything zero, the default block, nothing resident.
 void outofcore_init(OutOfCoreStore *store);
-// Frees the store's memory and returns it to the empty state.
+// Removes any files left, frees the store's memory and returns it to the
+// empty state (the block size chosen for it is kept).
 void outofcore_release(OutOfCoreStore *store);
-// Sizes the working storage, plans the panels and opens the files for the
-// factor of record 0; 0, 1001 or the file errors.
+// Sizes the working storage, plans the panels, creates the directory and
+// opens the files for the factor of record 0: 0, 1001, the directory
+// error or 1801.  On an error every file and the directory made so far are
+// removed again.
 int outofcore_setup(FactorThread *record, OutOfCoreStore *store);
+
+// Doubles of working storage that ZLV_PARAM_WORK_MEMORY (megabytes) gives,
+// raised to twice the largest panel (warning when display is on) and
+// limited to what the factor can use: all of it resident plus the update
+// buffer.
+int64_t outofcore_working_size(Environment *env, double megabytes, int64_t largest_panel,
+                               double factor_size);
+
+// Planning.  Storage of the panel starting at column f.
+int64_t outofcore_panel_storage(const FactorThread *record, int f);
+// Sets the store's modes for working storage of area doubles.
+int outofcore_plan_modes(FactorThread *record, int64_t area);
+// Doubles of the update matrices of the mode-1 panels.
+double outofcore_update_size(const FactorThread *record);
+// Forwards: panels from column taken while (mode2_only: they have mode 2)
+// their storage stays within budget; the first column not taken.
+// Backwards: panels ending just before column, while within budget; the
+// first column of the last panel taken.  *count receives the panels taken.
+int outofcore_panel_run(const FactorThread *record, int64_t budget, int column, int mode2_only,
+                        int backward, int *count);
+
+// Opens every file "<directory>/zlvtmp<i>", "w+b" (or "rb" when write is
+// 0).  Nothing when there are none; 1001, or 1801 after printing "Trouble
+// opening temporary file" for the first one that fails.
+int outofcore_open_files(Environment *env, OutOfCoreStore *store, int write);
+void outofcore_close_files(OutOfCoreStore *store);
 // Closes and deletes the temporary files and their directory.
 void outofcore_remove_files(OutOfCoreStore *store);
+
+// Transfers count doubles at logical offset of a set, continuing in the next
+// file where a block ends: 0, or 1802 (read) / 1803 (write) on a failed
+// seek, a short transfer or an offset beyond the set's files.
+int outofcore_read(OutOfCoreStore *store, int set, int64_t offset, int64_t count,
+                   double *target);
+int outofcore_write(OutOfCoreStore *store, int set, int64_t offset, int64_t count,
+                    const double *source);
+
+// Loading panels.  Offset of row position a in a panel of width w.
+int64_t outofcore_row_offset(int a, int w);
+// Panel f's storage from row position a on: in working storage when the
+// panel is resident; otherwise kind 0 reads just that into the update
+// buffer, kind 1 loads the forward run of panels from f that fits the
+// working storage, kind 2 the backward run ending with f.  Null after
+// writing 1802 into *status when a read fails.
+double *outofcore_panel_data(FactorThread *record, int f, int a, int kind, int *status);
+
 // The numeric factorization with the panels in files; 0 or 1801-1803, 1001.
 int outofcore_numeric_factor(FactorWorkspace *workspace);
 // One substitution (kind 1 forward, 2 backward) over columns first..end-1

@@ -230,16 +230,14 @@ int solve_with_factor(CholFactor *f, double *x, const double *w) {
 int factor_solve(BarrierObject *object, double *x, const double *b, int) {
   CholFactor *f = object->factor;
   int n = f->dimension;
-  double *w = f->workspace->record[0].dense_work + n;
   double s = 0.0;
-  for (int i = 0; i < n; ++i) {
-    w[i] = b[i];
-    s += std::fabs(b[i]);
-  }
+  for (int i = 0; i < n; ++i) s += std::fabs(b[i]);
   if (s < kZeroRightHandSide) {
     std::fill(x, x + n, 0.0);
     return 0;
   }
+  double *w = f->workspace->record[0].dense_work + n;
+  std::copy(b, b + n, w);
   double k = std::ldexp(1.0, std::ilogb(s));
   double inverse = 1.0 / k;
   for (int i = 0; i < n; ++i) w[i] *= inverse;

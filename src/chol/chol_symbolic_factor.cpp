@@ -7,42 +7,20 @@
 #include "chol/chol_factor.h"
 #include "chol/chol_symbolic.h"
 #include "env/mem.h"
+#include "order/order_graph.h"
 #include "zolva.h"
 
 namespace {
 
 // Renumbers the problem's rows: the row at old position order[j] becomes
-// row j (j < rows).  Columns are sorted again, their values carried along;
-// right-hand sides and senses move with their rows.
+// row j (j < rows), in the matrix, the right-hand sides and the senses.
 int problem_rows_renumber(BarrierProblem *p, const int *order) {
-  int m = p->rows;
-  size_t um = static_cast<size_t>(m);
-  int *position = mem_alloc_n<int>(um);
-  double *value = mem_alloc_n<double>(um);
-  char *sense = mem_alloc_n<char>(um);
-  int status = ZLV_ERR_NO_MEMORY;
-  if (position && value && sense) {
-    for (int j = 0; j < m; ++j) position[order[j]] = j;
-    for (int c = 0; c < p->cols; ++c) {
-      int *ind = p->matind + p->matbeg[c];
-      double *val = p->matval + p->matbeg[c];
-      int cnt = p->matcnt[c];
-      for (int q = 0; q < cnt; ++q) {
-        ind[q] = position[ind[q]];
-        value[ind[q]] = val[q];
-      }
-      std::sort(ind, ind + cnt);
-      for (int q = 0; q < cnt; ++q) val[q] = value[ind[q]];
-    }
-    for (int j = 0; j < m; ++j) value[j] = p->rhs[order[j]];
-    std::copy(value, value + m, p->rhs);
-    for (int j = 0; j < m; ++j) sense[j] = p->sense[order[j]];
-    std::copy(sense, sense + m, p->sense);
-    status = 0;
-  }
-  mem_free(position);
-  mem_free(value);
-  mem_free(sense);
+  if (p->rows == 0) return 0;
+  int *inverse = mem_alloc_n<int>(static_cast<size_t>(p->rows));
+  double *work = nullptr;
+  int status = inverse ? barrier_permute_rows(p, order, inverse, &work) : ZLV_ERR_NO_MEMORY;
+  mem_free(inverse);
+  mem_free(work);
   return status;
 }
 

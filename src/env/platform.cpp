@@ -127,10 +127,10 @@ void plat_cond_destroy(PlatCond **cond) {
 }
 
 int plat_make_temp_dir(char *name_template) {
-  mode_t old = umask(0);
-  char *made = mkdtemp(name_template);
-  umask(old);
-  return made ? 0 : -1;
+  // mkdtemp makes the directory with mode 0700, readable by its owner only.
+  // The process's umask is left alone: it is shared by every thread, and
+  // changing it even briefly would loosen files other threads create.
+  return mkdtemp(name_template) ? 0 : -1;
 }
 
 int plat_putenv(const char *text) {

@@ -47,7 +47,8 @@ void plat_cond_wake_one(PlatCond *cond);
 void plat_cond_destroy(PlatCond **cond);
 
 // Makes a unique directory from a template ending in "XXXXXX" (rewritten in
-// place) with the given permission mask cleared; 0 on success, -1 otherwise.
+// place), accessible to its owner only (mode 0700); 0 on success, -1
+// otherwise.
 int plat_make_temp_dir(char *name_template);
 
 // Sets a process environment variable from "name=value" (the text is copied).

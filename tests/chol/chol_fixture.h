@@ -15,6 +15,9 @@
 #include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_symbolic.h"
+#include "env/mem.h"
+#include "netlib_models.h"
+#include "order/order_graph.h"
 #include "zolva.h"
 
 // A column-wise matrix with its rows' right-hand sides and senses.
@@ -93,9 +96,25 @@ struct TestBarrier {
         rc_position[e] = q;
         rc_value[e] = matval[q];
       }
-    rowcopy = {rc_start.data(), rc_column.data(), rc_position.data(), rc_value.data(),
-               rc_unit.data()};
+    // The values and unit-row marks are in library memory, as the
+    // barrier's are: an out-of-core factor frees them.
+    mem_free(rowcopy.value);
+    mem_free(rowcopy.unit_row);
+    rowcopy = {rc_start.data(), rc_column.data(), rc_position.data(), library_copy(rc_value),
+               library_copy(rc_unit)};
   }
+  template <typename T>
+  static T *library_copy(const std::vector<T> &v) {
+    T *p = mem_alloc_n<T>(v.size());
+    std::copy(v.begin(), v.end(), p);
+    return p;
+  }
+  ~TestBarrier() {
+    mem_free(rowcopy.value);
+    mem_free(rowcopy.unit_row);
+  }
+  TestBarrier(const TestBarrier &) = delete;
+  TestBarrier &operator=(const TestBarrier &) = delete;
   int dimension() const { return problem.rows + dense.count; }
   DenseColumns *dense_or_null() { return dense.count ? &dense : nullptr; }
 
@@ -225,4 +244,47 @@ inline void expect_structure_holds(const CholFactor *f, const std::vector<std::v
       ASSERT_EQ(f->counts[j], static_cast<int>(ref[j].size())) << what << ": column " << j;
     }
   }
+}
+
+// The matrix of a netlib model, columns sorted by row.
+inline void netlib_columns(ZLVenv env, const std::string &name, SparseColumns *a) {
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(env, &status, name.c_str());
+  ASSERT_NE(lp, nullptr);
+  const std::string file = netlib_dir() + "/" + name + ".mps.gz";
+  ASSERT_EQ(ZLVreadcopyprob(env, lp, file.c_str(), nullptr), 0) << file;
+  int rows = ZLVgetnumrows(env, lp), cols = ZLVgetnumcols(env, lp);
+  int nz = ZLVgetnumnz(env, lp), got = 0, surplus = 0;
+  std::vector<int> beg(static_cast<size_t>(cols) + 1), ind(static_cast<size_t>(nz) + 1);
+  std::vector<double> val(static_cast<size_t>(nz) + 1);
+  ASSERT_EQ(ZLVgetcols(env, lp, &got, beg.data(), ind.data(), val.data(), nz, &surplus, 0,
+                       cols - 1),
+            0);
+  beg[cols] = got;
+  ZLVfreeprob(env, &lp);
+  a->rows = rows;
+  for (int c = 0; c < cols; ++c) {
+    std::vector<std::pair<int, double>> e;
+    for (int q = beg[c]; q < beg[c + 1]; ++q) e.emplace_back(ind[q], val[q]);
+    std::sort(e.begin(), e.end());
+    a->index.emplace_back();
+    a->value.emplace_back();
+    for (auto &[r, v] : e) {
+      a->index.back().push_back(r);
+      a->value.back().push_back(v);
+    }
+  }
+}
+
+// Renumbers tb's rows into the fill-reducing order of ZLV_PARAM_BAR_ORDERING
+// (the dense positions stay last) and refills its row copy.
+inline void order_rows(ZLVenv env, TestBarrier &tb) {
+  int m = tb.problem.rows;
+  std::vector<int> perm(static_cast<size_t>(m) + 1), inverse(static_cast<size_t>(m) + 1);
+  RowPermutation order{perm.data(), inverse.data()};
+  ASSERT_EQ(ordering_normal(env, &tb.problem, &order, tb.dense_mark.data()), 0);
+  double *work = nullptr;
+  ASSERT_EQ(barrier_permute_rows(&tb.problem, perm.data(), inverse.data(), &work), 0);
+  mem_free(work);
+  tb.row_copy_build();
 }

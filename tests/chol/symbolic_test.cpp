@@ -307,33 +307,8 @@ TEST_P(SymbolicNetlib, MatchesTheReferenceFactorization) {
   NETLIB_SKIP_UNLESS_RUNNABLE(m);
   DataEnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
-  int status = 0;
-  ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());
-  ASSERT_NE(lp, nullptr);
-  const std::string file = netlib_dir() + "/" + m.name + ".mps.gz";
-  ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0) << file;
-  int rows = ZLVgetnumrows(fx.env, lp), cols = ZLVgetnumcols(fx.env, lp);
-  int nz = ZLVgetnumnz(fx.env, lp), got = 0, surplus = 0;
-  std::vector<int> beg(static_cast<size_t>(cols) + 1), ind(static_cast<size_t>(nz) + 1);
-  std::vector<double> val(static_cast<size_t>(nz) + 1);
-  ASSERT_EQ(ZLVgetcols(fx.env, lp, &got, beg.data(), ind.data(), val.data(), nz, &surplus, 0,
-                       cols - 1),
-            0);
-  beg[cols] = got;
-  ZLVfreeprob(fx.env, &lp);
   SparseColumns a;
-  a.rows = rows;
-  for (int c = 0; c < cols; ++c) {
-    std::vector<std::pair<int, double>> e;
-    for (int q = beg[c]; q < beg[c + 1]; ++q) e.emplace_back(ind[q], val[q]);
-    std::sort(e.begin(), e.end());
-    a.index.emplace_back();
-    a.value.emplace_back();
-    for (auto &[r, v] : e) {
-      a.index.back().push_back(r);
-      a.value.back().push_back(v);
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(netlib_columns(fx.env, m.name, &a));
   {
     TestBarrier tb(a);
     check_fundamental(fx.env, tb, m.name);
