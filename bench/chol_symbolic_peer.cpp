@@ -24,46 +24,10 @@
 #include "chol/chol_factor.h"
 #include "chol/chol_symbolic.h"
 #include "env/env.h"
+#include "netlib_matrix.h"
 #include "zolva.h"
 
 namespace {
-
-double now() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-struct Matrix {
-  int rows = 0, cols = 0;
-  std::vector<int> beg, cnt, ind;
-  std::vector<double> val;
-};
-
-bool read_model(ZLVenv env, const std::string &file, Matrix &a) {
-  int status = 0;
-  ZLVlp lp = ZLVcreateprob(env, &status, "bench");
-  if (!lp || ZLVreadcopyprob(env, lp, file.c_str(), nullptr)) return false;
-  a.rows = ZLVgetnumrows(env, lp);
-  a.cols = ZLVgetnumcols(env, lp);
-  int nz = ZLVgetnumnz(env, lp), got = 0, surplus = 0;
-  a.beg.resize(static_cast<size_t>(a.cols) + 1);
-  a.ind.resize(static_cast<size_t>(nz) + 1);
-  a.val.resize(static_cast<size_t>(nz) + 1);
-  ZLVgetcols(env, lp, &got, a.beg.data(), a.ind.data(), a.val.data(), nz, &surplus, 0, a.cols - 1);
-  a.beg[a.cols] = got;
-  ZLVfreeprob(env, &lp);
-  for (int c = 0; c < a.cols; ++c) {
-    a.cnt.push_back(a.beg[c + 1] - a.beg[c]);
-    std::vector<std::pair<int, double>> e;
-    for (int q = a.beg[c]; q < a.beg[c + 1]; ++q) e.emplace_back(a.ind[q], a.val[q]);
-    std::sort(e.begin(), e.end());
-    for (size_t t = 0; t < e.size(); ++t) {
-      a.ind[a.beg[c] + t] = e[t].first;
-      a.val[a.beg[c] + t] = e[t].second;
-    }
-  }
-  return true;
-}
 
 struct Ours {
   double seconds, stored;
@@ -78,7 +42,7 @@ Ours ours(ZLVenv env, Matrix a) {
   std::vector<char> sense(static_cast<size_t>(m), 'E');
   std::vector<int> end(a.cols);
   for (int c = 0; c < a.cols; ++c) end[c] = a.beg[c] + a.cnt[c];
-  double t0 = now();
+  double t0 = bench_now();
   for (int q = 0; q < a.beg[a.cols]; ++q) ++start[a.ind[q] + 1];
   for (int i = 0; i < m; ++i) start[i + 1] += start[i];
   std::vector<int> next(start.begin(), start.end() - 1);
@@ -109,7 +73,7 @@ Ours ours(ZLVenv env, Matrix a) {
   Ours r{0, 0, 0};
   if (!cholfactor_create(env, &f, m, 1) &&
       !symbolic_factor(env, f, nullptr, m, 'b', perm.data(), inverse.data(), &p, nullptr)) {
-    r.seconds = now() - t0;
+    r.seconds = bench_now() - t0;
     r.stored = f->nonzeros;
     for (int j = 0; j < m; ++j) r.supernodes += chol_is_first(f->supernode, j);
   }
@@ -135,9 +99,9 @@ Peer peer(const Matrix &a) {
   auto *i = static_cast<int *>(s->i);
   for (int j = 0; j <= a.cols; ++j) p[j] = a.beg[j];
   for (int q = 0; q < nz; ++q) i[q] = a.ind[q];
-  double t0 = now();
+  double t0 = bench_now();
   cholmod_factor *l = cholmod_analyze(s, &c);
-  Peer r{now() - t0, l ? static_cast<double>(l->xsize) : 0, c.lnz,
+  Peer r{bench_now() - t0, l ? static_cast<double>(l->xsize) : 0, c.lnz,
          l ? static_cast<int>(l->nsuper) : 0};
   cholmod_free_factor(&l, &c);
   cholmod_free_sparse(&s, &c);
@@ -153,15 +117,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   std::string dir = argv[1];
-  std::vector<std::string> models;
-  for (int k = 2; k < argc; ++k) models.push_back(argv[k]);
-  if (models.empty()) {
-    std::ifstream in(dir + "/targets.tsv");
-    std::string line, name;
-    std::getline(in, line);
-    while (std::getline(in, line))
-      if (std::istringstream(line) >> name) models.push_back(name);
-  }
+  std::vector<std::string> models = bench_models(dir, argc, argv, 2);
   int status = 0;
   ZLVenv env = ZLVopenZOLVA(&status);
   ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, 0);

@@ -79,8 +79,12 @@ void qp_free_matrix(QMatrix **q_p, bool owns_data);
 // Scale factor of column j while the problem is scaled, else 1.
 double qp_col_scale(const Problem *lp, int j);
 
-// Frees the factor of Q made by the positive-semidefinite test.
-void qp_factor_free(QFactor **factor_p);
+// The factor of Q is made and freed by the factorization code above this
+// layer, which installs its free routine here; qp_factor_release frees the
+// factor through it and clears the pointer.
+using QFactorFree = void (*)(QFactor **factor_p);
+void qp_factor_free_register(QFactorFree free_routine);
+void qp_factor_release(QFactor **factor_p);
 
 // Common start of the queries and changes: a valid problem whose pending
 // additions are merged and which has Q (*q_p); 0 or a status (5004 without Q).

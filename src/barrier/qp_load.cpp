@@ -288,10 +288,24 @@ int qp_create_empty(Environment *env, Problem *lp) {
   return 0;
 }
 
+namespace {
+
+// No factor can exist before the factorization code is wired in.
+QFactorFree g_factor_free = nullptr;
+
+}  // namespace
+
+void qp_factor_free_register(QFactorFree free_routine) { g_factor_free = free_routine; }
+
+void qp_factor_release(QFactor **factor_p) {
+  if (g_factor_free) g_factor_free(factor_p);
+  *factor_p = nullptr;
+}
+
 void qp_free(Problem *lp) {
   if (!lp_has_qp_record(lp)) return;
   QpData *qp = lp->qp;
-  qp_factor_free(&qp->factor);
+  qp_factor_release(&qp->factor);
   qp_free_matrix(&qp->q, lp->memmodel == kMemOwned);
   mem_free(lp->qp);
 }

@@ -34,10 +34,6 @@ double largest_scaling(const BarrierProblem *p, const double *d) {
 // 2^⌊log2 x⌋ for a positive finite x.
 double power_of_two_below(double x) { return std::ldexp(1.0, std::ilogb(x)); }
 
-void scale_all(double *d, int count, double factor) {
-  for (int i = 0; i < count; ++i) d[i] *= factor;
-}
-
 // Coefficient of the row-wise entry e (1 for an all-ones row).
 double row_coefficient(const BarrierProblem *p, const RowCopy *rc, int i, int e) {
   if (rc->unit_row && rc->unit_row[i]) return 1.0;
@@ -138,19 +134,4 @@ void normal_matrix_drop_rows(const BarrierObject *o, CholFactor *f) {
   if (o->dense && o->dense->count > 0) tolerance *= kDenseDropShare;
   for (int i = 0; i < p->rows; ++i)
     if (!drop[i] && p->sense[i] == 'E' && diagonal[i] < tolerance) drop[i] = 1;
-}
-
-int normal_matrix_factor(Environment *, BarrierObject *object) {
-  CholFactor *f = object->factor;
-  double *d = object->state->scaling;
-  int entries = object->problem->cols + object->problem->rows;
-  double scale = normal_matrix_scale(object);
-  f->diagonal_scale = scale;
-  if (scale != 1.0) scale_all(d, entries, scale);
-  FactorRecord record{object, f, nullptr, 1.0, nullptr};
-  normal_matrix_diagonal(&record, f->diagonal);
-  normal_matrix_drop_rows(object, f);
-  int status = numeric_factor_start(&record, object->state->row_mark);
-  if (status == 0 && scale != 1.0) scale_all(d, entries, 1.0 / scale);
-  return status;
 }

@@ -1,7 +1,6 @@
 // The numeric factorization's driver: hands the record to every thread,
 // factors the panels on one thread or on all, then takes the pivot ratio
-// and reports the time.  Also what the interior-point method reads of the
-// factor afterwards.
+// and reports the time.
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +9,6 @@
 #include "chol/chol_numeric.h"
 #include "chol/chol_outofcore.h"
 #include "chol/chol_panel.h"
-#include "chol/chol_query.h"
 #include "chol/chol_workspace.h"
 #include "env/env.h"
 #include "zolva.h"
@@ -85,16 +83,3 @@ int numeric_factor(FactorWorkspace *ws) {
   report_time(r0, start);
   return 0;
 }
-
-void cholfactor_figures(const CholFactor *f, CholFactorFigures *out) {
-  *out = CholFactorFigures{};
-  if (!f) return;
-  out->operation_count = f->operation_count;
-  out->nonzeros = f->nonzeros;
-  out->pivot_ratio = f->pivot_ratio;
-  out->negative_pivots = f->negative_pivots;
-  out->tiny_pivots = f->tiny_pivots;
-  out->out_of_core = f->out_of_core;
-}
-
-double cholfactor_pivot(const CholFactor *f, int row) { return f->pivots[row]; }

@@ -1,6 +1,5 @@
-// The solve M·x = b with the factor L·D·Lᵀ: the right-hand side is
-// normalised by a power of two (so neither substitution over- or
-// underflows, exactly undone at the end), then L·y = w, y / d, Lᵀ·x = y.
+// The substitutions with the factor L·D·Lᵀ: L·y = w, y / d (0 for a zero
+// pivot), Lᵀ·x = y.
 //
 // With several threads both substitutions run as the workspace's tasks.
 // Forwards, a task of several panels (a subtree) pushes each panel's
@@ -11,19 +10,14 @@
 // panels need no wait, since every row below them outside the task also
 // lies below the task's last panel.
 #include <algorithm>
-#include <cmath>
 
-#include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
-#include "chol/chol_numeric.h"
 #include "chol/chol_outofcore.h"
 #include "chol/chol_solve.h"
 #include "chol/chol_workspace.h"
 #include "env/platform.h"
 
 namespace {
-
-constexpr double kZeroRightHandSide = 1e-15;
 
 inline long long triangle_size(long long w) { return w * (w + 1) / 2; }
 inline int first_of(const int *map, int j) { return chol_is_first(map, j) ? j : map[j]; }
@@ -225,25 +219,4 @@ int solve_with_factor(CholFactor *f, double *x, const double *w) {
   for (int i = 0; i < n; ++i) y[i] = f->pivots[i] != 0.0 ? y[i] / f->pivots[i] : 0.0;
   std::copy(y, y + n, x);
   return solve_run(f, TASK_BACKWARD, x);
-}
-
-int factor_solve(BarrierObject *object, double *x, const double *b, int) {
-  CholFactor *f = object->factor;
-  int n = f->dimension;
-  double s = 0.0;
-  for (int i = 0; i < n; ++i) s += std::fabs(b[i]);
-  if (s < kZeroRightHandSide) {
-    std::fill(x, x + n, 0.0);
-    return 0;
-  }
-  double *w = f->workspace->record[0].dense_work + n;
-  std::copy(b, b + n, w);
-  double k = std::ldexp(1.0, std::ilogb(s));
-  double inverse = 1.0 / k;
-  for (int i = 0; i < n; ++i) w[i] *= inverse;
-  int status = solve_with_factor(f, x, w);
-  if (status) return status;
-  double back = f->diagonal_scale * k;
-  for (int i = 0; i < n; ++i) x[i] *= back;
-  return 0;
 }

@@ -7,6 +7,7 @@
 #include "barrier/barrier.h"
 #include "barrier/barrier_param.h"
 #include "barrier/qp_param.h"
+#include "chol/qp_factor.h"
 #include "cuts/cut_pool.h"
 #include "cuts/preprocess.h"
 #include "drive/entry.h"
@@ -36,6 +37,7 @@ void wire_all() {
   mip_records_register();
   barrier_records_register();
   ipm_records_register();
+  qp_factor_register();
   search_records_register();
   cuts_records_register();
   cuts_preprocess_register();

@@ -2,6 +2,9 @@
 // calls, with the defaults that hold while neither has registered its own.
 #include "presolve/model_hooks.h"
 
+#include "env/error.h"
+#include "zolva.h"
+
 namespace {
 
 PresolveModelHooks g_hooks = {
@@ -14,6 +17,12 @@ PresolveModelHooks g_hooks = {
 };
 
 PreRowsBeyondModel g_rows_beyond_model = nullptr;
+PresolveQFactorHooks g_qfactor = {
+    [](Environment *, Problem *, int) { return ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD; },
+    [](const Problem *, PresolveQFactor *f) { *f = PresolveQFactor{}; },
+    [](const Problem *, int, int *, double *) { return 0; },
+    [](Problem *) {},
+};
 
 }  // namespace
 
@@ -32,3 +41,7 @@ void pre_model_hooks_register(const PresolveModelHooks &hooks) {
 }
 
 const PresolveModelHooks &pre_model_hooks() { return g_hooks; }
+
+void pre_qfactor_hooks_register(const PresolveQFactorHooks &hooks) { g_qfactor = hooks; }
+
+const PresolveQFactorHooks &pre_qfactor_hooks() { return g_qfactor; }

@@ -47,3 +47,32 @@ int pre_rows_beyond_model(const Environment *env);
 void pre_model_hooks_register(const PresolveModelHooks &hooks);
 // The installed routines, or the defaults.
 const PresolveModelHooks &pre_model_hooks();
+
+// The factor σ·Q = L·D·Lᵀ of a non-diagonal Q, as the QP presolve reads it
+// to make Q separable: one new column y_k and row per factor column k.
+struct PresolveQFactor {
+  int n;                  // factor columns: the columns holding Q entries
+  const int *columns;     // n: the problem column of each Q column
+  const int *perm;        // n: factor column -> Q column
+  const int *marks;       // n: 2 for a factor column with a zero pivot
+  int significant;        // significant entries of sqrt(D)·Lᵀ plus the pivots
+  double nonzeros;        // entries of L
+};
+
+struct PresolveQFactorHooks {
+  // Factors the problem's Q times the objective sense and keeps the factor
+  // on the problem: 0, 1001, -5010 (printed), 5002, or the factor's errors.
+  int (*factor)(Environment *env, Problem *lp, int objsen);
+  // The kept factor (n 0 when none).
+  void (*view)(const Problem *lp, PresolveQFactor *factor);
+  // Factor column k from its diagonal down: count, factor positions of the
+  // rows, values (the pivot first, then L).
+  int (*column)(const Problem *lp, int k, int *rows, double *values);
+  // Frees the kept factor.
+  void (*release)(Problem *lp);
+};
+
+// Installs the routines of the factor of Q; until then factoring fails with
+// 1292 (no barrier).
+void pre_qfactor_hooks_register(const PresolveQFactorHooks &hooks);
+const PresolveQFactorHooks &pre_qfactor_hooks();

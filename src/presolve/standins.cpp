@@ -14,7 +14,3 @@ __attribute__((weak)) int postsolve_solution(Environment *, Problem *, int, int,
                                              const int *) {
   return ZLV_ERR_CANNOT_UNCRUSH_SOLUTION;
 }
-
-// Real: the presolve of a problem with a quadratic objective.  Here such a
-// problem is never reduced: no record is left.
-__attribute__((weak)) int pre_qp_driver(Environment *, Problem *) { return 0; }

@@ -1,0 +1,31 @@
+// The factorization of the normal matrix for one interior-point step: D
+// scaled by a power of two, the diagonal and the dropped rows, the factor,
+// and D put back.  A file of its own, so that a program may bring its own
+// factorization of the normal matrix without the rest of the factor's code
+// clashing with it.
+#include "barrier/barrier_records.h"
+#include "chol/chol_factor.h"
+#include "chol/chol_numeric.h"
+
+namespace {
+
+void scale_all(double *d, int count, double factor) {
+  for (int i = 0; i < count; ++i) d[i] *= factor;
+}
+
+}  // namespace
+
+int normal_matrix_factor(Environment *, BarrierObject *object) {
+  CholFactor *f = object->factor;
+  double *d = object->state->scaling;
+  int entries = object->problem->cols + object->problem->rows;
+  double scale = normal_matrix_scale(object);
+  f->diagonal_scale = scale;
+  if (scale != 1.0) scale_all(d, entries, scale);
+  FactorRecord record{object, f, nullptr, 1.0, nullptr};
+  normal_matrix_diagonal(&record, f->diagonal);
+  normal_matrix_drop_rows(object, f);
+  int status = numeric_factor_start(&record, object->state->row_mark);
+  if (status == 0 && scale != 1.0) scale_all(d, entries, 1.0 / scale);
+  return status;
+}

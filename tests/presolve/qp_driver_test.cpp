@@ -1,0 +1,110 @@
+// The presolve of problems with a quadratic objective: empty quadratic
+// columns fixed at their minimiser, the forced reduction settings, and the
+// refusals of a Q that is not convex.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "env/env.h"
+#include "presolve/presolve.h"
+#include "presolve/qp_driver.h"
+#include "presolve/record.h"
+#include "problem/problem.h"
+#include "problem_fixture.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+struct QpPresolveTest : ProblemFixture {
+  // Columns with the given costs and bounds, rows given densely (sense 'G',
+  // right-hand side rhs), and Q given densely (row-major, n×n).
+  void make(const std::vector<double> &obj, const std::vector<double> &lb,
+            const std::vector<double> &ub, const std::vector<std::vector<double>> &rows,
+            const std::vector<double> &rhs, const std::vector<double> &q) {
+    int st = 0;
+    lp = ZLVcreateprob(env(), &st, "qp");
+    ASSERT_NE(lp, nullptr);
+    const int n = static_cast<int>(obj.size());
+    ASSERT_EQ(ZLVnewcols(env(), lp, n, obj.data(), lb.data(), ub.data(), nullptr, nullptr), 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      std::vector<int> ind;
+      std::vector<double> val;
+      for (int j = 0; j < n; ++j)
+        if (rows[r][j] != 0.0) {
+          ind.push_back(j);
+          val.push_back(rows[r][j]);
+        }
+      int beg = 0;
+      char sense = 'G';
+      ASSERT_EQ(ZLVaddrows(env(), lp, 0, 1, static_cast<int>(ind.size()), &rhs[r], &sense, &beg,
+                           ind.data(), val.data(), nullptr, nullptr),
+                0);
+    }
+    std::vector<int> beg, cnt, ind;
+    std::vector<double> val;
+    for (int j = 0; j < n; ++j) {
+      beg.push_back(static_cast<int>(ind.size()));
+      for (int i = 0; i < n; ++i)
+        if (q[static_cast<size_t>(i) * n + j] != 0.0) {
+          ind.push_back(i);
+          val.push_back(q[static_cast<size_t>(i) * n + j]);
+        }
+      cnt.push_back(static_cast<int>(ind.size()) - beg.back());
+    }
+    ASSERT_EQ(ZLVcopyquad(env(), lp, beg.data(), cnt.data(), ind.data(), val.data()), 0);
+  }
+  int presolve() {
+    return pre_qp_reduce(reinterpret_cast<Environment *>(env()), reinterpret_cast<Problem *>(lp));
+  }
+  int driver() {
+    return pre_qp_driver(reinterpret_cast<Environment *>(env()), reinterpret_cast<Problem *>(lp));
+  }
+  const PresolveRecord *record() { return reinterpret_cast<Problem *>(lp)->presolve; }
+};
+
+// An empty column's c x + q x²/2 is least at -c/q within its bounds; the
+// fixings' objective terms go to the offset: 4x + x² on [0,10] is fixed at
+// 0 (term 0), -4x + x² at 2 (term -4), -40x + x² at 10 (term -300).
+TEST_F(QpPresolveTest, EmptyQuadraticColumnsAreFixedAtTheirMinimiser) {
+  make({4, -4, -40}, {0, 0, 0}, {10, 10, 10}, {}, {}, {2, 0, 0, 0, 2, 0, 0, 0, 2});
+  ASSERT_EQ(presolve(), 0) << errors.text;
+  ASSERT_NE(record(), nullptr);
+  EXPECT_EQ(record()->cols_gone, 3);
+  EXPECT_DOUBLE_EQ(record()->objoffset, -304.0);
+}
+
+// The caller's REDUCE 0 does not stop the reductions of the QP presolve,
+// and reads 0 again afterwards.  The row x0 >= 1 is a singleton bound.
+TEST_F(QpPresolveTest, ReductionsRunWhateverTheCallersSetting) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 0), 0);
+  make({1, 1}, {0, 0}, {10, 10}, {{1, 0}, {1, 1}}, {1, 2}, {2, 0, 0, 2});
+  ASSERT_EQ(presolve(), 0) << errors.text;
+  ASSERT_NE(record(), nullptr);
+  EXPECT_GE(record()->rows_gone, 1);
+  int reduce = -1;
+  ASSERT_EQ(ZLVgetintparam(env(), ZLV_PARAM_REDUCE, &reduce), 0);
+  EXPECT_EQ(reduce, 0);
+}
+
+// A convex Q turned concave by a change of the objective sense is refused
+// with the count of its columns; an indefinite non-diagonal Q is refused by
+// its factor.  Neither leaves a record.
+TEST_F(QpPresolveTest, NonConvexQIsRefused) {
+  make({1, 1}, {0, 0}, {10, 10}, {{1, 1}}, {1}, {2, 0, 0, 0});
+  ASSERT_EQ(ZLVchgobjsen(env(), lp, -1), 0);
+  EXPECT_EQ(presolve(), -ZLV_ERR_Q_BAD_DIAGONAL);
+  EXPECT_NE(errors.text.find("on 1 quadratic variables"), std::string::npos) << errors.text;
+  EXPECT_EQ(record(), nullptr);
+  ZLVfreeprob(env(), &lp);
+  make({1, 1}, {0, 0}, {10, 10}, {{1, 1}}, {1}, {1, 2, 2, 1});
+  EXPECT_EQ(driver(), ZLV_ERR_Q_NOT_PSD);
+  EXPECT_EQ(record(), nullptr);
+  ZLVfreeprob(env(), &lp);
+  make({1, 1}, {0, 0}, {10, 10}, {{1, 1}}, {1}, {2, 1, 1, 2});
+  EXPECT_EQ(driver(), 0);
+  EXPECT_EQ(record(), nullptr);
+}
+
+}  // namespace
