@@ -73,7 +73,8 @@ int numeric_factor(FactorWorkspace *ws) {
   if (r0->store) {
     int status = outofcore_numeric_factor(ws);
     if (status) return status;
-  } else if (ws->count == 1) {
+  } else if (ws->count == 1 || r0->task_count <= 1) {
+    // One task: workers started now would only find the queue empty.
     factor_supernode_task(r0, 0, r0->dimension);
   } else {
     for (int i = 0; i < ws->count; ++i) ws->record[i].task_kind = TASK_FACTOR;

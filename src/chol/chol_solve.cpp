@@ -65,7 +65,7 @@ int solve_run(CholFactor *f, int kind, double *vector) {
     r->task_counter = &counter;
   }
   if (r0->store) return outofcore_solve_range(r0, kind, 0, f->dimension, vector);
-  if (ws->count == 1 || !r0->task_start) {
+  if (ws->count == 1 || !r0->task_start || r0->task_count <= 1) {
     return kind == TASK_FORWARD ? solve_forward_range(r0, 0, f->dimension, vector)
                                 : solve_backward_range(r0, 0, f->dimension, vector);
   }
