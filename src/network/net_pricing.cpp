@@ -60,11 +60,14 @@ int partial_init(NetPricing *p, const NetProblem *net, double tolerance) {
   return common_init(p, net, tolerance, 0);
 }
 
-// The interleaved partial scheme: best over the first block holding any
-// violation, the tolerance applied to that best only.
+// The interleaved partial scheme: the best arc past the tolerance in the
+// first block that holds one (-1 when no arc prices out).  A block whose
+// violations all lie within the tolerance does not end the scan: stopping
+// there would call a run optimal or infeasible while a later block still
+// held a candidate.
 int interleaved_choose(NetPricing *p, const NetProblem *net, double *violation) {
   const int m = net->arc_count;
-  double best = 0.0;
+  double best = -p->tolerance;
   int candidate = -1;
   const int first = p->next_block;
   int block = first;
@@ -90,7 +93,7 @@ int interleaved_choose(NetPricing *p, const NetProblem *net, double *violation) 
     block = (block + 1) % p->stride;
   } while (candidate < 0 && block != first);
   p->next_block = block;
-  if (candidate < 0 || best >= -p->tolerance) return -1;
+  if (candidate < 0) return -1;
   *violation = best;
   return candidate;
 }
