@@ -51,6 +51,8 @@ int common_init(NetPricing *p, const NetProblem *net, double tolerance, int capa
 
 void release(NetPricing *p) {
   mem_free(p->list);
+  mem_free(p->arcs);
+  mem_free(p->status);
   p->count = p->capacity = 0;
 }
 
@@ -60,11 +62,29 @@ int partial_init(NetPricing *p, const NetProblem *net, double tolerance) {
   return common_init(p, net, tolerance, 0);
 }
 
-// The interleaved partial scheme: best over the first block holding any
-// violation, the tolerance applied to that best only.
+int consecutive_init(NetPricing *p, const NetProblem *net, double tolerance) {
+  mem_free(p->arcs);
+  mem_free(p->status);
+  const auto m = static_cast<size_t>(net->arc_count);
+  p->arcs = mem_alloc_n<NetPriceArc>(m == 0 ? 1 : m);
+  p->status = mem_alloc_n<unsigned char>(m == 0 ? 1 : m);
+  if (!p->arcs || !p->status) return ZLV_ERR_NO_MEMORY;
+  for (int j = 0; j < net->arc_count; ++j) {
+    const NetArc &a = net->arcs[j];
+    p->arcs[j] = {a.cost, a.tail, a.head};
+    p->status[j] = static_cast<unsigned char>(a.status);
+  }
+  return common_init(p, net, tolerance, 0);
+}
+
+// The interleaved partial scheme: the best arc past the tolerance in the
+// first block that holds one (-1 when no arc prices out).  A block whose
+// violations all lie within the tolerance does not end the scan: stopping
+// there would call a run optimal or infeasible while a later block still
+// held a candidate.
 int interleaved_choose(NetPricing *p, const NetProblem *net, double *violation) {
   const int m = net->arc_count;
-  double best = 0.0;
+  double best = -p->tolerance;
   int candidate = -1;
   const int first = p->next_block;
   int block = first;
@@ -90,7 +110,7 @@ int interleaved_choose(NetPricing *p, const NetProblem *net, double *violation) 
     block = (block + 1) % p->stride;
   } while (candidate < 0 && block != first);
   p->next_block = block;
-  if (candidate < 0 || best >= -p->tolerance) return -1;
+  if (candidate < 0) return -1;
   *violation = best;
   return candidate;
 }
@@ -116,9 +136,9 @@ int consecutive_choose(NetPricing *p, const NetProblem *net, double *violation) 
     const int begin = block * p->keep;
     const int end = std::min(m, begin + p->keep);
     for (int j = begin; j < end; ++j) {
-      const NetArc &a = net->arcs[j];
+      const NetPriceArc &a = p->arcs[j];
       const double dj = a.cost - pi[a.tail] + pi[a.head];
-      const auto status = static_cast<unsigned>(a.status);
+      const unsigned status = p->status[j];
       const double h = status < std::size(kDjFactor)
                            ? kDjFactor[status] * dj + kAbsFactor[status] * std::fabs(dj)
                            : 0.0;
@@ -246,7 +266,7 @@ NetPricing *netpricing_create(int pricing, int *status) {
     return nullptr;
   }
   if (pricing == 0 || pricing == 1) {
-    p->init = partial_init;
+    p->init = pricing == 0 ? consecutive_init : partial_init;
     p->choose = pricing == 0 ? consecutive_choose : interleaved_choose;
     p->contiguous = pricing == 0;
   } else if (pricing == 2) {
@@ -266,6 +286,11 @@ void netpricing_free(NetPricing **p) {
   if (!p || !*p) return;
   (*p)->release(*p);
   mem_free(*p);
+}
+
+void netpricing_costs_changed(NetPricing *p, const NetProblem *net) {
+  if (!p->arcs) return;
+  for (int j = 0; j < net->arc_count; ++j) p->arcs[j].cost = net->arcs[j].cost;
 }
 
 void netpricing_select_smallest(NetCandidate *list, int n, int k) {

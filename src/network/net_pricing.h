@@ -20,6 +20,15 @@
 
 #include "network/net_problem.h"
 
+// What the default scheme reads of an arc, in a compact copy of its own:
+// a scan then reads 17 bytes per arc in two sequential streams instead of
+// half of each 40-byte arc record.
+struct NetPriceArc {
+  double cost;
+  int32_t tail;
+  int32_t head;
+};
+
 struct NetCandidate {
   int arc;
   double violation;
@@ -43,7 +52,20 @@ struct NetPricing {
   int count;           // entries in use
   int capacity;
   int full;  // the plain list has wrapped around
+  // The default scheme's copy of the arcs' costs, ends and statuses (null
+  // for the others), kept in step by netpricing_arc_changed and
+  // netpricing_costs_changed.
+  NetPriceArc *arcs;
+  unsigned char *status;
 };
+
+// Tells the pricing that arc j changed its status (a pivot changes the
+// entering arc and the tree arc that leaves).
+inline void netpricing_arc_changed(NetPricing *p, const NetProblem *net, int j) {
+  if (p->status && j >= 0) p->status[j] = static_cast<unsigned char>(net->arcs[j].status);
+}
+// Tells the pricing that the costs were scaled or restored.
+void netpricing_costs_changed(NetPricing *p, const NetProblem *net);
 
 // Block length and stride for m arcs.
 int netpricing_block_length(int m);

@@ -105,6 +105,14 @@ void refresh_tie(NetProblem *net, int v) {
   net->marked_count += others;
 }
 
+// The pivot, with the pricing told of the two arcs whose status changes.
+void pivot(NetProblem *net, NetPricing *pricing, int e, double violation, const NetRatio &r) {
+  const int out = r.leaving >= 0 ? net->nodes[r.leaving].tree_arc : -1;
+  net_pivot(net, e, violation, r);
+  netpricing_arc_changed(pricing, net, e);
+  netpricing_arc_changed(pricing, net, out);
+}
+
 // With the default pricing, phase 1 makes a pass between the two of its
 // rule: the costs scaled only below the penalty (net_scale_costs_to_penalty),
 // so that the flows that become feasible also go a cheap way, and phase 2
@@ -125,7 +133,7 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
     bool stopped = false;
     while (e >= 0) {
       const NetRatio r = net_ratio_test(net, e);
-      net_pivot(net, e, violation, r);
+      pivot(net, pricing, e, violation, r);
       if (net->status == NET_UNBOUNDED) {
         net->status = NET_INF_OR_UNBD;
         break;
@@ -159,10 +167,12 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
     }
     if (stage == 0 && cheap_pass) {
       net_scale_costs_to_penalty(net);
+      netpricing_costs_changed(pricing, net);
       stage = 1;
     } else if (stage < 2) {
       net_unscale_costs(net);
       net_scale_costs(net);
+      netpricing_costs_changed(pricing, net);
       stage = 2;
     } else if (net->iterations == pass_start) {
       net->status = NET_INFEASIBLE;
@@ -171,6 +181,7 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
   }
   net->phase1_iterations = net->iterations;
   net_unscale_costs(net);
+  netpricing_costs_changed(pricing, net);
 }
 
 void phase2(Environment *env, NetProblem *net, NetPricing *pricing, double start) {
@@ -182,7 +193,7 @@ void phase2(Environment *env, NetProblem *net, NetPricing *pricing, double start
   int e = pricing->choose(pricing, net, &violation);
   while (e >= 0) {
     const NetRatio r = net_ratio_test(net, e);
-    net_pivot(net, e, violation, r);
+    pivot(net, pricing, e, violation, r);
     if (net->status == NET_UNBOUNDED) return;
     ++net->iterations;
     log_line(env, net, start);

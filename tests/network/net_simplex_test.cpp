@@ -538,19 +538,17 @@ TEST(NetPricing, BlocksAndSelection) {
 }
 
 // With 30 arcs (block length 15) the interleaved blocks are the even and
-// the odd arcs; the default scheme's blocks are arcs 0-14 and 15-29.  The
-// interleaved partial scheme stops at the first block holding any
-// violation and applies the tolerance only to its best arc; the list
-// schemes and the default one go on while no arc passes the tolerance.
+// the odd arcs; the default scheme's blocks are arcs 0-14 and 15-29.  Every
+// scheme goes on past a block whose violations lie within the tolerance
+// and takes the best arc of the first block holding one past it.
 TEST(NetPricing, PartialSchemesStopAtTheFirstViolatingBlock) {
   const struct {
     int small, large;  // arcs with violations -5e-7 and -1
     int pricing;
     std::vector<int> chosen;  // the first two calls
   } cases[] = {
-      {4, 7, 1, {-1, 7}},  {4, 7, 2, {7}},       {4, 7, 3, {7}},
-      {4, 7, 0, {7}},      {3, 20, 1, {20}},     {3, 20, 0, {20}},
-      {20, 3, 1, {-1, 3}}, {20, 3, 0, {3}},
+      {4, 7, 1, {7}},  {4, 7, 2, {7}},   {4, 7, 3, {7}},  {4, 7, 0, {7}},
+      {3, 20, 1, {20}}, {3, 20, 0, {20}}, {20, 3, 1, {3}}, {20, 3, 0, {3}},
   };
   for (const auto &c : cases) {
     NetFixture f;
@@ -575,6 +573,60 @@ TEST(NetPricing, PartialSchemesStopAtTheFirstViolatingBlock) {
       }
     }
     netpricing_free(&p);
+  }
+}
+
+// Arcs whose violation lies between 1e-10 and the tolerance are no
+// candidates, but they must not end a scan that has not yet seen a block
+// holding a real one: a run may end optimal or infeasible only after every
+// arc was priced.  Both networks start from a given tree, arcs 0 and 1
+// basic; with 30 or 45 arcs the interleaved blocks are every second or
+// third arc, and the real candidate sits in a block scanned after one that
+// holds only small violations.
+TEST(NetSimplex, SmallViolationsDoNotEndTheRun) {
+  // Phase 2: one unit from node 0 to 1 on arc 0; arc 7 is cheaper by 1,
+  // arc 4 only by 5e-7.
+  NetData cheaper;
+  cheaper.supply = {1, -1, 0};
+  for (int j = 0; j < 30; ++j) {
+    cheaper.tail.push_back(0);
+    cheaper.head.push_back(j == 1 ? 2 : 1);
+    cheaper.cost.push_back(j == 7 ? -1.0 : j == 4 ? -5e-7 : 0.0);
+  }
+  cheaper.lb.assign(30, 0.0);
+  cheaper.ub.assign(30, 2.0);
+  // Phase 1: arc 0 (0 -> 1) cannot carry the unit its tree puts on it;
+  // only arc 2 (0 -> 1) can, and every other arc leads to node 2, each
+  // 5e-7 cheaper than basic arc 1.
+  NetData blocked;
+  blocked.supply = {1, -1, 0};
+  for (int j = 0; j < 45; ++j) {
+    blocked.tail.push_back(0);
+    blocked.head.push_back(j == 0 || j == 2 ? 1 : 2);
+    blocked.cost.push_back(j <= 2 ? 0.0 : -5e-7);
+    blocked.ub.push_back(j == 0 ? 0.0 : 2.0);
+  }
+  blocked.lb.assign(45, 0.0);
+  const struct {
+    const char *name;
+    const NetData &data;
+    double optimum;
+  } cases[] = {{"phase 2", cheaper, -1.0}, {"phase 1", blocked, 0.0}};
+  for (const auto &c : cases) {
+    std::vector<int> astat(c.data.tail.size(), 0);
+    astat[0] = astat[1] = 1;
+    const int nstat[] = {1, 0, 0};
+    for (int pricing : {0, 1, 2, 3}) {
+      NetFixture f;
+      ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, pricing), 0);
+      load(f, c.data);
+      ASSERT_EQ(ZLVNETcopybase(f.env, f.net, astat.data(), nstat), 0);
+      ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0) << f.errors.text;
+      EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_OPTIMAL) << c.name << ", pricing " << pricing;
+      double obj = 1e30;
+      EXPECT_EQ(ZLVNETgetobjval(f.env, f.net, &obj), 0);
+      EXPECT_NEAR(obj, c.optimum, 1e-9) << c.name << ", pricing " << pricing;
+    }
   }
 }
 
