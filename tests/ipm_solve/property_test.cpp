@@ -19,8 +19,10 @@ namespace {
 constexpr double kInf = 1e20;
 
 // A random model of m rows and n columns.  Entries are small integers, about
-// half of them zero; senses and column kinds are drawn from every kind.
-DenseLp random_lp(std::mt19937 &rng, int m, int n) {
+// half of them zero; senses and column kinds are drawn from every kind.  A
+// third of the columns with two bounds are fixed (upper = lower), chosen by
+// their own generator so that the rest of the draw stays as it was.
+DenseLp random_lp(std::mt19937 &rng, std::mt19937 &fix, int m, int n) {
   std::uniform_int_distribution<int> coef(-3, 3), pick(0, 9), sense(0, 3), kind(0, 4);
   std::uniform_real_distribution<double> value(-4.0, 4.0), width(0.5, 5.0);
   DenseLp p;
@@ -41,7 +43,12 @@ DenseLp random_lp(std::mt19937 &rng, int m, int n) {
     const double l = std::round(value(rng));
     switch (kind(rng)) {
       case 0: p.lb.push_back(0.0); p.ub.push_back(kInf); break;
-      case 1: p.lb.push_back(l); p.ub.push_back(l + width(rng)); break;
+      case 1: {
+        const double w = width(rng);
+        p.lb.push_back(l);
+        p.ub.push_back(fix() % 3 == 0 ? l : l + w);
+        break;
+      }
       case 2: p.lb.push_back(-kInf); p.ub.push_back(l); break;
       case 3: p.lb.push_back(-kInf); p.ub.push_back(kInf); break;
       default: p.lb.push_back(l); p.ub.push_back(kInf); break;
@@ -104,12 +111,12 @@ TEST(BarrierProperty, AgreesWithTheDualSimplex) {
   // Without presolve, which would settle many of these models before either
   // method ran.
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0), 0);
-  std::mt19937 rng(20261213);
+  std::mt19937 rng(20261213), fix(7);
   int seen[4] = {0, 0, 0, 0}, by_barrier[4] = {0, 0, 0, 0}, presolved = 0, no_certificate = 0,
       uncertified = 0;
   for (int trial = 0; trial < 150; ++trial) {
     const int m = 2 + trial % 7, n = 2 + (trial * 7) % 9;
-    const DenseLp p = random_lp(rng, m, n);
+    const DenseLp p = random_lp(rng, fix, m, n);
     ZLVlp lp = dense_lp::load(fx.env, p);
     ASSERT_NE(lp, nullptr);
     ASSERT_EQ(ZLVdualopt(fx.env, lp), 0);

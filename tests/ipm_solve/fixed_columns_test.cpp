@@ -1,0 +1,68 @@
+// Columns fixed by equal bounds, solved by the barrier alone with presolve
+// off: the barrier's two bound distances of such a column would fall to zero
+// together, so the run must still end optimal with the column at its value.
+// Every row sense, ranged rows included, and both objective senses, each
+// checked against the dual simplex.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dense_lp.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr double kInf = 1e20;
+
+// Four rows of one sense (ranged ones have width 3) over five columns, two
+// of them fixed (at 2 and at -1.5), one free; x = (1, 2, 0, -1.5, 1) meets
+// every row with equality, so each sense is feasible (the dual simplex
+// confirms an optimum).
+DenseLp fixed_model(char sense, int objsen) {
+  return dense_model_sensed(objsen, {1, -2, 3, 1, -1}, {0, 2, -4, -1.5, -kInf},
+                            {6, 2, 5, -1.5, kInf},
+                            {{1, 1, 0, 2, 1},
+                             {0, 1, 1, 0, -1},
+                             {2, 0, -1, 1, 0},
+                             {1, -1, 1, 1, 1}},
+                            std::string(4, sense), {1, 1, 0.5, -1.5},
+                            sense == 'R' ? std::vector<double>{3, 3, 3, 3} : std::vector<double>{});
+}
+
+TEST(BarrierFixedColumns, EverySenseReachesTheSimplexOptimum) {
+  EnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0), 0);
+  for (const char sense : std::string("LGER")) {
+    for (const int objsen : {1, -1}) {
+      for (const int threads : {1, 4}) {
+        SCOPED_TRACE(::testing::Message() << "sense " << sense << ", objsen " << objsen
+                                          << ", threads " << threads);
+        const DenseLp p = fixed_model(sense, objsen);
+        ZLVlp ref = dense_lp::load(fx.env, p);
+        ASSERT_EQ(ZLVdualopt(fx.env, ref), 0);
+        ASSERT_EQ(ZLVgetstat(fx.env, ref), ZLV_STAT_OPTIMAL);
+        double optimum = 0.0;
+        ASSERT_EQ(ZLVgetobjval(fx.env, ref, &optimum), 0);
+        ZLVfreeprob(fx.env, &ref);
+        ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, threads), 0);
+        ZLVlp lp = dense_lp::load(fx.env, p);
+        EXPECT_EQ(ZLVbaropt(fx.env, lp), 0);
+        EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_OPTIMAL);
+        double value = 0.0;
+        EXPECT_EQ(ZLVgetobjval(fx.env, lp, &value), 0);
+        EXPECT_NEAR(value, optimum, 1e-6 * (1.0 + std::fabs(optimum)));
+        std::vector<double> x(5);
+        ASSERT_EQ(ZLVgetx(fx.env, lp, x.data(), 0, 4), 0);
+        EXPECT_EQ(x[1], 2.0) << "a fixed column keeps its value";
+        EXPECT_EQ(x[3], -1.5) << "a fixed column keeps its value";
+        ZLVfreeprob(fx.env, &lp);
+      }
+    }
+  }
+}
+
+}  // namespace
