@@ -64,13 +64,16 @@ void caller_diagonal(const Problem *lp, double *q) {
   for (int j = 0; j < d->ncols; ++j) q[j] *= d->colscale[j] * d->colscale[j];
 }
 
-void map_reduced(Environment *env, Problem *red, const int *rowmap, const int *colmap, double sigma, int m,
-                 int n, QpVectors &v) {
+// The reduced problem's solution mapped onto the original rows and
+// columns; false when its vectors cannot be allocated.  A problem that
+// holds no solution leaves every value at 0.
+bool map_reduced(Environment *env, Problem *red, const int *rowmap, const int *colmap, double sigma,
+                 int m, int n, QpVectors &v) {
   QpVectors rv;
   const int rn = red->data->ncols, rm = red->data->nrows;
   if (!rv.alloc(rn, rm, false)) {
     rv.release();
-    return;
+    return false;
   }
   const bool solved = lp_has_barrier_solution_stat(red) || lp_has_simplex_solution_stat(red);
   if (solved && ZLVsolution(env, red, nullptr, nullptr, rv.x, rv.pi, rv.slack, rv.dj) == 0) {
@@ -78,13 +81,15 @@ void map_reduced(Environment *env, Problem *red, const int *rowmap, const int *c
                            rv.slack, rv.dj);
   }
   rv.release();
+  return true;
 }
 
 double linear_objective(const Problem *lp, const double *x) {
   const ProblemData *d = lp->data;
   const bool scaled = lp_is_scaled(lp);
   double obj = d->objoffset;
-  for (int j = 0; j < d->ncols; ++j) obj += (scaled ? d->obj[j] * d->colscale[j] : d->obj[j]) * x[j];
+  for (int j = 0; j < d->ncols; ++j)
+    obj += (scaled ? d->obj[j] * d->colscale[j] : d->obj[j]) * x[j];
   return obj;
 }
 
@@ -142,13 +147,15 @@ int postsolve_solution(Environment *env, Problem *lp, int nrows, int ncols, cons
   const ProblemData *d = lp->data;
   const double sigma = rec->objsen;
   QpVectors v;
-  if (!v.alloc(ncols, nrows, true)) {
+  bool ok = v.alloc(ncols, nrows, true);
+  // Without a reduced problem every value starts at 0.
+  if (ok && rec->reduced)
+    ok = map_reduced(env, rec->reduced, rowmap, colmap, sigma, nrows, ncols, v);
+  if (!ok) {
     v.release();
     ZLVmsgstr(env->error_channel, error_format(env, ZLV_ERR_NO_MEMORY_SOLUTION_QP));
     return ZLV_ERR_NO_MEMORY;
   }
-  // Without a solved reduced problem every value starts at 0.
-  if (rec->reduced) map_reduced(env, rec->reduced, rowmap, colmap, sigma, nrows, ncols, v);
   caller_diagonal(lp, v.q);
   pre_replay_qp(env, lp, v.rstat, v.cstat, v.x, v.slack, v.pi, v.dj, v.q);
   pre_fold_range_columns(1, d, v.rstat, v.cstat, v.x, v.slack, colmap, nrows, ncols);
