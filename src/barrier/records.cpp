@@ -25,5 +25,8 @@ void barrier_records_register() {
   lp_qp_column_hooks_register(&kQpColumnHooks);
   inval_routine_register(INV_QP_FREE, [](Environment *, Problem *p) { qp_free(p); });
   scale_qp_register(qp_apply_scaling, qp_remove_scaling);
-  pre_model_hooks_register({qp_is_diagonal, qp_get_diagonal, nullptr, nullptr, nullptr, nullptr});
+  pre_model_hooks_register({qp_is_diagonal, qp_get_diagonal, nullptr, nullptr, nullptr, nullptr,
+                            [](Environment *e, Problem *p, const double *diag) {
+                              return ZLVcopyqpsep(e, p, diag);
+                            }});
 }

@@ -19,8 +19,12 @@
 namespace {
 
 // The diagonal of Q for a QP whose Q is diagonal, refreshed on every bind.
+// The iterations know Q only through its diagonal: a Q with off-diagonal
+// entries (not made separable by presolve) is refused rather than solved
+// without them.
 int bind_qp_diagonal(BarrierProblem *bp, Problem *lp) {
-  const bool diagonal = lp_is_qp(lp) && qp_is_diagonal(lp);
+  if (lp_is_qp(lp) && !qp_is_diagonal(lp)) return ZLV_ERR_NOT_FOR_QP;
+  const bool diagonal = lp_is_qp(lp);
   if (!diagonal) {
     mem_free(bp->qdiag);
     return 0;

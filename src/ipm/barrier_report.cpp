@@ -10,10 +10,14 @@
 // returned negated after its message (if any) is printed, so that no error
 // of the ordering, the factor or the temporary files ever ends up stored as
 // a solution status with success returned.
+#include <algorithm>
+
 #include "barrier/barrier_param.h"
+#include "barrier/qp.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
+#include "env/mem.h"
 #include "env/param.h"
 #include "ipm/barrier_run.h"
 #include "ipm/barrier_solve.h"
@@ -33,15 +37,26 @@ constexpr int kAlgorithmStandardAlt = 3;
 // at, with the cost as reduced cost.  A column without cost stays at the
 // value nearest 0 within its bounds.  Unbounded (3) when a cost points at an
 // infinite bound, infeasible (2) when a column's bounds cross, else 1.
-int solve_without_rows(const Problem *lp, const BarrierResult &out) {
+// A column of a QP with the diagonal term q goes to the minimiser of
+// cost x + 1/2 q x² within its bounds (q times the objective sense must
+// not be negative: a concave term is refused).
+int solve_without_rows(const Problem *lp, const BarrierResult &out, const double *qdiag) {
   const ProblemData *d = lp->data;
   int result = ZLV_STAT_OPTIMAL;
   double objective = 0.0;
   for (int j = 0; j < d->ncols_rng; ++j) {
     const double cost = d->objsen * d->obj[j];
     const double lb = d->lb[j], ub = d->ub[j];
+    const double q = qdiag ? d->objsen * qdiag[j] : 0.0;
     double x = 0.0;
-    if (cost > 0.0) {
+    if (q < 0.0) return ZLV_ERR_Q_NOT_PSD;
+    if (q > 0.0) {
+      x = std::min(std::max(-cost / q, lb), ub);
+      out.x[j] = x;
+      out.dj[j] = cost + q * x;
+      objective += d->obj[j] * x + 0.5 * qdiag[j] * x * x;
+      continue;
+    } else if (cost > 0.0) {
       x = lb;
       if (lb <= -kInfinity) result = ZLV_STAT_UNBOUNDED;
     } else if (cost < 0.0) {
@@ -90,11 +105,24 @@ int solve_without_columns(const Environment *env, const Problem *lp, const Barri
   return result;
 }
 
+// Without rows a Q must be diagonal to be solved column by column; one
+// with off-diagonal entries is refused, never dropped.
+int solve_qp_or_lp_without_rows(const Problem *lp, const BarrierResult &out) {
+  if (!lp_is_qp(lp)) return solve_without_rows(lp, out, nullptr);
+  if (!qp_is_diagonal(lp)) return ZLV_ERR_NOT_FOR_QP;
+  double *q = mem_calloc_n<double>(static_cast<size_t>(lp->data->ncols_rng));
+  if (!q) return ZLV_ERR_NO_MEMORY;
+  qp_get_diagonal(lp, q);
+  const int result = solve_without_rows(lp, out, q);
+  mem_free(q);
+  return result;
+}
+
 int solve(Environment *env, Problem *lp, const BarrierResult &out, double start_time) {
   const ProblemData *d = lp->data;
   *out.objective = 0.0;
   *out.iterations = 0;
-  if (d->nrows == 0) return solve_without_rows(lp, out);
+  if (d->nrows == 0) return solve_qp_or_lp_without_rows(lp, out);
   if (d->ncols_rng == 0) return solve_without_columns(env, lp, out);
   const double remaining = env->general->time_limit - (elapsed_seconds(env) - start_time);
   int ready = 0;
@@ -159,6 +187,11 @@ int report(Environment *env, int status) {
       return ZLV_STAT_PRIMAL_INFEASIBLE;
     case ZLV_ERR_NO_MEMORY:
       ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_NO_MEMORY_BARRIER));
+      return -status;
+    case ZLV_ERR_NOT_FOR_QP:
+    case ZLV_ERR_Q_NOT_PSD:
+      ZLVmsg(env->error_channel, error_format(env, status));
+      ZLVmsgstr(env->error_channel, "\n");
       return -status;
     case ZLV_ERR_NO_MEMORY_BARRIER:
     case ZLV_ERR_TEMP_FILE_OPEN:

@@ -14,6 +14,11 @@ PresolveModelHooks g_hooks = {
     [](Environment *, Problem *) { return 0; },
     [](Environment *, Problem *) {},
     [](Problem *, PresolveSosSets *sets) { *sets = {0, nullptr, nullptr, nullptr}; },
+    // Without the quadratic objective's routines a reduced QP cannot carry
+    // Q: refusing is safer than solving it as an LP.
+    [](Environment *, Problem *, const double *) {
+      return ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD;
+    },
 };
 
 PreRowsBeyondModel g_rows_beyond_model = nullptr;
@@ -38,6 +43,7 @@ void pre_model_hooks_register(const PresolveModelHooks &hooks) {
   if (hooks.semicont_transform) g_hooks.semicont_transform = hooks.semicont_transform;
   if (hooks.semicont_untransform) g_hooks.semicont_untransform = hooks.semicont_untransform;
   if (hooks.mip_sos_sets) g_hooks.mip_sos_sets = hooks.mip_sos_sets;
+  if (hooks.qp_copy_diagonal) g_hooks.qp_copy_diagonal = hooks.qp_copy_diagonal;
 }
 
 const PresolveModelHooks &pre_model_hooks() { return g_hooks; }

@@ -32,6 +32,8 @@ struct PresolveModelHooks {
   void (*semicont_untransform)(Environment *env, Problem *lp);
   // The problem's SOS sets (count 0 when it has none).
   void (*mip_sos_sets)(Problem *lp, PresolveSosSets *sets);
+  // Gives a problem the diagonal Q diag (one entry per column): 0 or a status.
+  int (*qp_copy_diagonal)(Environment *env, Problem *lp, const double *diag);
 };
 
 // Whether rows the model lacks may bind its integer solutions (a cut

@@ -202,7 +202,7 @@ int pre_qp_reduce(Environment *env, Problem *lp) {
 }
 
 int pre_qp_driver(Environment *env, Problem *lp) {
-  if (pre_model_hooks().qp_is_diagonal(lp)) return 0;
+  if (pre_model_hooks().qp_is_diagonal(lp)) return pre_qp_reduce(env, lp);
   // Prove Q semidefinite before the barrier sees it.
   const PresolveQFactorHooks &qf = pre_qfactor_hooks();
   const int st = qf.factor(env, lp, lp->data->objsen);

@@ -9,14 +9,13 @@ struct Problem;
 // the minimiser of c x + 1/2 q x² within its bounds; a term of the wrong
 // sign for the objective refuses Q (-5010 after its message).  Then the
 // column check of every column.  0, its status or -5010.
+// 1/2 xᵀQx of a diagonal Q over n columns.
+double qp_half_quadratic(const double *qdiag, int n, const double *x);
+
 int pre_qp_check_columns(Environment *env, PresolveRecord *rec);
 
 // The reductions of a QP with a diagonal Q on its working copy, with
 // REDUCE 3 and PRELINEAR 1 for the run and the record's own settings back
-// afterwards; leaves the record and its presolved problem.  0 or a status
-// (the record is then freed).
-//
-// pre_qp_driver does not call it yet: the presolved problem must first
-// carry the diagonal of Q, and the solution recovery must map a QP
-// solution back; until both exist a QP is solved as given.
+// afterwards; leaves the record and its presolved problem, which carries
+// the diagonal of its columns.  0 or a status (the record is then freed).
 int pre_qp_reduce(Environment *env, Problem *lp);

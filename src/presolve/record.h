@@ -342,6 +342,11 @@ int presolve_push_slack_column(PresolveRecord *rec, int j, int kind);
 constexpr int PRE_REPLAY_VECTORS = 2;
 void pre_replay_basis(Environment *env, Problem *lp, int *rstat, int *cstat, double *x,
                       double *slack, double *pi, double *dj, int without_basis);
+// The replay of a QP's solution, without a basis (rstat and cstat are
+// scratch): as without_basis 1, with the term sigma q_j x_j in the reduced
+// cost of every removed column j of qdiag (caller's units).
+void pre_replay_qp(Environment *env, Problem *lp, int *rstat, int *cstat, double *x,
+                   double *slack, double *pi, double *dj, const double *qdiag);
 
 // ---- Recovery --------------------------------------------------------------------------
 

@@ -150,8 +150,8 @@ int presolve_trim_work_arrays(PresolveRecord *rec, int cols, int rows, int nonze
 
 // ---- Hooks of the MIP and QP presolve (QP stand-ins in standins.cpp) ------------------
 
-// Carries the quadratic data of lp over to its reduced problem.
-void pre_carry_model_data(Environment *env, Problem *lp, Problem *reduced);
+// Carries the quadratic data of lp over to its reduced problem: 0 or a status.
+int pre_carry_model_data(Environment *env, Problem *lp, Problem *reduced);
 // The MIP postsolve of an incumbent (recovery mode 2).
 int mip_postsolve(Environment *env, Problem *lp, int ncols, const int *colmap);
 // The recovery of a QP presolve.

@@ -158,7 +158,8 @@ int presolve_build_reduced_problem(Environment *env, Problem *lp) {
   red->self2 = lp;
   red->data->objoffset = rec->objoffset;
   rec->reduced = red;
-  pre_carry_model_data(env, lp, red);
+  st = pre_carry_model_data(env, lp, red);
+  if (st != 0) return st;
   return rec->is_mip ? pre_mip_hooks().copy_data(env, lp, red, rec->colmap) : 0;
 }
 

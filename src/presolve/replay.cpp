@@ -57,6 +57,9 @@ struct Replay {
   double *slack;
   double *pi;
   double *dj;
+  // The quadratic diagonal of a QP in the caller's units, or null: a
+  // removed column's reduced cost then holds its term q x as well.
+  const double *qdiag = nullptr;
 
   // The original problem's current bounds in the caller's units.
   double lower(int j) const {
@@ -174,6 +177,7 @@ void undo_fixed_column(Replay &rp, const PostsolveRecord *r) {
       rp.cstat[i] = kFree;
       break;
   }
+  if (rp.qdiag && i < rp.d->ncols) rp.dj[i] += rp.sigma * rp.qdiag[i] * rp.x[i];
 }
 
 // ---- Singleton rows (kinds 7, 8, 9) ---------------------------------------------------
@@ -477,7 +481,16 @@ void pre_replay_basis(Environment *env, Problem *lp, int *rstat, int *cstat, dou
   const PresolveRecord *rec = lp->presolve;
   const bool vectors = without_basis == PRE_REPLAY_VECTORS;
   Replay rp{lp->data, rec, lp_is_scaled(lp) != 0, without_basis == 0, vectors, rec->objsen,
-            env->general->optimality_tol, rstat, cstat, x, slack, pi, dj};
+            env->general->optimality_tol, rstat, cstat, x, slack, pi, dj, nullptr};
   for (const PostsolveRecord *r = rec->stack; r; r = r->next) undo_record(rp, r);
   if (without_basis && !vectors) finish_without_basis(rp, lp);
+}
+
+void pre_replay_qp(Environment *env, Problem *lp, int *rstat, int *cstat, double *x,
+                   double *slack, double *pi, double *dj, const double *qdiag) {
+  const PresolveRecord *rec = lp->presolve;
+  Replay rp{lp->data, rec,    lp_is_scaled(lp) != 0, false, false, rec->objsen,
+            env->general->optimality_tol, rstat, cstat, x, slack, pi, dj, qdiag};
+  for (const PostsolveRecord *r = rec->stack; r; r = r->next) undo_record(rp, r);
+  finish_without_basis(rp, lp);
 }
