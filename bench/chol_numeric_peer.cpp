@@ -3,7 +3,8 @@
 // factorization of the same matrices in the same order: our fill-reducing
 // order and amalgamation fix the rows, and the peer gets the matrix in that
 // order with its natural ordering.  Each factor time is the best of three
-// (the formation of A·D·Aᵀ included in both); the solve time is one solve.
+// (the formation of A·D·Aᵀ included in both); the solve time is the best of
+// twenty, since one solve is too short to time alone on a shared machine.
 // The peer's threads are those of its BLAS and OpenMP, set through their
 // public calls when the library exports them.  A benchmark, not a test.
 //
@@ -32,6 +33,7 @@
 namespace {
 
 constexpr int kRepeats = 3;
+constexpr int kSolveRepeats = 20;
 
 void peer_threads(int threads) {
   using SetThreads = void (*)(int);
@@ -149,9 +151,12 @@ Times run_ours(ZLVenv env, Ours &o, const std::vector<double> &b) {
     t.factor = std::min(t.factor, bench_now() - t0);
   }
   std::vector<double> x(b.size());
-  double t0 = bench_now();
-  factor_solve(&o.object, x.data(), b.data(), 0);
-  t.solve = bench_now() - t0;
+  t.solve = 1e30;
+  for (int k = 0; k < kSolveRepeats; ++k) {
+    double t0 = bench_now();
+    factor_solve(&o.object, x.data(), b.data(), 0);
+    t.solve = std::min(t.solve, bench_now() - t0);
+  }
   t.residual = residual(o.a, std::vector<double>(o.scaling.begin(), o.scaling.begin() + o.a.cols),
                         x.data(), b);
   return t;
@@ -186,9 +191,14 @@ Times run_peer(const Matrix &a, const std::vector<double> &d, const std::vector<
   }
   cholmod_dense *rhs = cholmod_zeros(a.rows, 1, CHOLMOD_REAL, &c);
   std::copy(b.begin(), b.end(), static_cast<double *>(rhs->x));
-  double t0 = bench_now();
-  cholmod_dense *sol = l ? cholmod_solve(CHOLMOD_A, l, rhs, &c) : nullptr;
-  t.solve = bench_now() - t0;
+  cholmod_dense *sol = nullptr;
+  t.solve = 1e30;
+  for (int k = 0; k < kSolveRepeats && l; ++k) {
+    cholmod_free_dense(&sol, &c);
+    double t0 = bench_now();
+    sol = cholmod_solve(CHOLMOD_A, l, rhs, &c);
+    t.solve = std::min(t.solve, bench_now() - t0);
+  }
   if (sol) t.residual = residual(a, d, static_cast<double *>(sol->x), b);
   cholmod_free_dense(&sol, &c);
   cholmod_free_dense(&rhs, &c);

@@ -8,7 +8,8 @@
 // done flag is set.  Backwards the tasks go from the root down: a task's
 // last panel waits for the panels its rows below lie in, and its earlier
 // panels need no wait, since every row below them outside the task also
-// lies below the task's last panel.
+// lies below the task's last panel.  A small factor's substitutions run on
+// the calling thread alone (kSolveParallelNonzeros).
 #include <algorithm>
 
 #include "chol/chol_factor.h"
@@ -65,7 +66,8 @@ int solve_run(CholFactor *f, int kind, double *vector) {
     r->task_counter = &counter;
   }
   if (r0->store) return outofcore_solve_range(r0, kind, 0, f->dimension, vector);
-  if (ws->count == 1 || !r0->task_start || r0->task_count <= 1) {
+  if (ws->count == 1 || !r0->task_start || r0->task_count <= 1 ||
+      r0->nonzeros < ws->solve_parallel_floor) {
     return kind == TASK_FORWARD ? solve_forward_range(r0, 0, f->dimension, vector)
                                 : solve_backward_range(r0, 0, f->dimension, vector);
   }

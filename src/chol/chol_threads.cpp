@@ -9,6 +9,7 @@
 #include "chol/chol_panel.h"
 #include "chol/chol_solve.h"
 #include "chol/chol_workspace.h"
+#include "env/mem.h"
 #include "env/platform.h"
 #include "zolva.h"
 
@@ -80,17 +81,142 @@ void worker_entry(void *arg) {
   plat_flag_set(&r->worker_done, 1);
 }
 
-void run_parallel(FactorWorkspace *ws) {
-  FactorThread *r = ws->record;
-  // A worker that cannot be started leaves its tasks to the others: tasks
-  // are taken from one queue, so every task still runs.
-  for (int i = 1; i < ws->count; ++i) {
-    plat_flag_set(&r[i].worker_done, 0);
-    r[i].thread = plat_thread_start(worker_entry, r + i);
+// The workers that stay between runs.  A barrier solve makes several
+// factorizations and many substitutions per iteration; starting and joining
+// threads for each cost more than the runs themselves on all but the
+// largest factors.  The pool is a block of its own and reaches the records
+// only through the workspace, which does not move; the records may, but
+// only after factor_pool_stop.
+//
+// A run: the caller sets every record, clears the workers' done flags and
+// moves the generation under the pool's lock; each worker that sees a new
+// generation runs its record's share, sets its done flag and wakes the
+// caller.  The generation, the stop request and the sleeps are under the
+// lock; the done flags are release/acquire, so the caller may see them set
+// without taking the lock.
+struct PoolWorker {
+  FactorPool *pool;
+  int index;
+  PlatThread *thread;
+};
+
+struct FactorPool {
+  FactorWorkspace *workspace;
+  PlatLock *lock;
+  PlatCond *wake;      // a new generation or stop
+  PlatCond *finished;  // a worker's done flag was set
+  int generation;
+  int stop;
+  int started;         // workers 1..started run; the rest were not started
+  PoolWorker *worker;  // count - 1 entries
+};
+
+namespace {
+
+// Polls before a waiting thread sleeps: a run's workers finish within a few
+// microseconds of each other far more often than not.
+constexpr int kPoolSpinRounds = 2000;
+// Longest sleep between checks of a condition (a lost wake-up costs this).
+constexpr int kPoolSleepMs = 50;
+
+void pool_worker_main(void *arg) {
+  auto *w = static_cast<PoolWorker *>(arg);
+  FactorPool *pool = w->pool;
+  int seen = 0;
+  plat_lock_enter(pool->lock);
+  for (;;) {
+    while (pool->generation == seen && !pool->stop) plat_cond_wait(pool->wake, pool->lock, kPoolSleepMs);
+    if (pool->stop) break;
+    seen = pool->generation;
+    plat_lock_leave(pool->lock);
+    worker_entry(pool->workspace->record + w->index);
+    plat_lock_enter(pool->lock);
+    plat_cond_wake_all(pool->finished);
   }
-  worker_entry(r);
+  plat_lock_leave(pool->lock);
+}
+
+void pool_free(FactorPool *pool) {
+  plat_cond_destroy(&pool->wake);
+  plat_cond_destroy(&pool->finished);
+  plat_lock_destroy(&pool->lock);
+  mem_free(pool->worker);
+  mem_free(pool);
+}
+
+// Starts the workers; null when even the pool cannot be made, in which case
+// the caller runs every task itself.  A worker that cannot be started
+// leaves its share to the others: tasks come from one queue.
+FactorPool *pool_start(FactorWorkspace *ws) {
+  auto *pool = mem_calloc_n<FactorPool>(1);
+  if (!pool) return nullptr;
+  pool->workspace = ws;
+  pool->lock = plat_lock_create();
+  pool->wake = plat_cond_create();
+  pool->finished = plat_cond_create();
+  pool->worker = mem_calloc_n<PoolWorker>(static_cast<size_t>(ws->count - 1));
+  if (!pool->lock || !pool->wake || !pool->finished || !pool->worker) {
+    pool_free(pool);
+    return nullptr;
+  }
+  for (int i = 1; i < ws->count; ++i) {
+    PoolWorker *w = pool->worker + (i - 1);
+    w->pool = pool;
+    w->index = i;
+    w->thread = plat_thread_start(pool_worker_main, w);
+    if (!w->thread) break;
+    pool->started = i;
+  }
+  return pool;
+}
+
+bool pool_all_done(FactorPool *pool) {
+  FactorThread *r = pool->workspace->record;
+  for (int i = 1; i <= pool->started; ++i)
+    if (!plat_flag_get(&r[i].worker_done)) return false;
+  return true;
+}
+
+// Spins a little, then sleeps until every started worker has set its flag.
+void pool_wait(FactorPool *pool) {
+  for (int round = 0; round < kPoolSpinRounds; ++round) {
+    if (pool_all_done(pool)) return;
+    plat_spin_pause(round);
+  }
+  plat_lock_enter(pool->lock);
+  while (!pool_all_done(pool)) plat_cond_wait(pool->finished, pool->lock, kPoolSleepMs);
+  plat_lock_leave(pool->lock);
+}
+
+}  // namespace
+
+void run_parallel(FactorWorkspace *ws) {
+  if (!ws->pool) ws->pool = pool_start(ws);
+  FactorPool *pool = ws->pool;
+  if (!pool) {
+    worker_entry(ws->record);
+    return;
+  }
+  for (int i = 1; i <= pool->started; ++i) plat_flag_set(&ws->record[i].worker_done, 0);
+  plat_lock_enter(pool->lock);
+  ++pool->generation;
+  plat_cond_wake_all(pool->wake);
+  plat_lock_leave(pool->lock);
+  worker_entry(ws->record);
+  pool_wait(pool);
+}
+
+void factor_pool_stop(FactorWorkspace *ws) {
+  FactorPool *pool = ws->pool;
+  if (!pool) return;
+  plat_lock_enter(pool->lock);
+  pool->stop = 1;
+  plat_cond_wake_all(pool->wake);
+  plat_lock_leave(pool->lock);
   // Every worker is joined before the records can move or be freed.
-  for (int i = 1; i < ws->count; ++i) plat_thread_join(&r[i].thread);
+  for (int i = 1; i <= pool->started; ++i) plat_thread_join(&pool->worker[i - 1].thread);
+  pool_free(pool);
+  ws->pool = nullptr;
 }
 
 // Exported lock hooks kept for programs that call them: they do nothing.

@@ -87,6 +87,7 @@ int workspace_build(Environment *env, BarrierProblem *problem, CholFactor *f, in
   ws->record = mem_calloc_n<FactorThread>(static_cast<size_t>(threads));
   if (!ws->record) return ZLV_ERR_NO_MEMORY;
   ws->count = threads;
+  ws->solve_parallel_floor = kSolveParallelNonzeros;
   FactorThread *r = ws->record;
   record_bind(r, env, f, threads);
   r->problem = problem;
@@ -105,6 +106,9 @@ int workspace_build(Environment *env, BarrierProblem *problem, CholFactor *f, in
 
 int workspace_resize(Environment *env, CholFactor *f, int threads) {
   FactorWorkspace *ws = f->workspace;
+  // The workers read the records and the factor's per-thread arrays, both of
+  // which may move below.
+  factor_pool_stop(ws);
   if (cholfactor_thread_arrays_grow(f, threads)) return ZLV_ERR_NO_MEMORY;
   if (threads != ws->count) {
     FactorThread *moved = mem_realloc_n(ws->record, static_cast<size_t>(threads));
@@ -134,6 +138,7 @@ int factor_workspace_create(Environment *env, BarrierProblem *problem, CholFacto
 void factor_workspace_free(FactorWorkspace **workspace) {
   if (!workspace || !*workspace) return;
   FactorWorkspace *ws = *workspace;
+  factor_pool_stop(ws);
   if (ws->record) {
     if (ws->record->store) outofcore_remove_files(ws->record->store);
     factor_lock_delete(ws->record);

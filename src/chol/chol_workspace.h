@@ -13,8 +13,10 @@
 // waits only for tasks taken before it.
 //
 // Record 0 is the master copy, run by the calling thread; the others differ
-// in their index and their slices of the per-thread arrays.  Worker threads
-// live only for one run_parallel, which joins them before it returns.
+// in their index and their slices of the per-thread arrays.  The worker
+// threads are started by the first parallel run and then sleep between runs
+// (FactorPool); they are joined before the records are resized and when the
+// workspace is freed.
 #pragma once
 
 struct Environment;
@@ -23,12 +25,20 @@ struct CholFactor;
 struct OutOfCoreStore;
 struct PlatLock;
 struct PlatThread;
+struct FactorPool;
 
 // Task kinds of a parallel run.
 enum FactorTaskKind { TASK_FACTOR = 0, TASK_FORWARD = 1, TASK_BACKWARD = 2 };
 
 // Work below which the factorization is one task, whatever the threads.
 constexpr double kTaskWorkFloor = 5e6;
+// Factor nonzeros below which a substitution runs on the calling thread: a
+// substitution reads each nonzero once, and below about a million of them
+// the waits between panels and the wake-up of the workers cost as much as
+// the threads save (measured on the netlib normal matrices: 4e5 nonzeros
+// run slower on four threads than on one, 1.2e6 as fast or faster, 4.5e6
+// three times faster).
+constexpr double kSolveParallelNonzeros = 1e6;
 // Panel widths: the floor when forming A·Aᵀ costs more than factoring, the
 // floor otherwise, and the ceiling.
 constexpr int kPanelWidthFormation = 2;
@@ -82,6 +92,8 @@ struct FactorThread {
 struct FactorWorkspace {
   int count;               // T
   FactorThread *record;    // T records
+  FactorPool *pool;        // the sleeping workers; null until the first parallel run
+  double solve_parallel_floor;  // factor nonzeros from which a substitution runs in parallel
 };
 
 // Makes the workspace of f for threads, or resizes f's existing one (its
@@ -93,9 +105,12 @@ int factor_workspace_create(Environment *env, BarrierProblem *problem, CholFacto
 void factor_workspace_free(FactorWorkspace **workspace);
 
 // Runs the task kind set in every record on the workspace's threads: the
-// caller does record 0's share; returns when every worker has finished and
-// been joined.
+// caller does record 0's share; returns when every worker has finished its
+// share (the workers then sleep until the next run).
 void run_parallel(FactorWorkspace *workspace);
+// Wakes the workers to stop and joins them; the next parallel run starts
+// them again.  Called before the records move and when the workspace is freed.
+void factor_pool_stop(FactorWorkspace *workspace);
 // Thread entry: the record's task loop, then its done flag.
 void worker_entry(void *record);
 // Busy-waits until the panel's done flag is set.

@@ -9,6 +9,7 @@
 #include "chol/chol_factor.h"
 #include "chol/chol_numeric.h"
 #include "chol/chol_panel.h"
+#include "chol/chol_solve.h"
 #include "chol/chol_symbolic.h"
 #include "chol/chol_workspace.h"
 #include "dense_ldl.h"
@@ -174,6 +175,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelFactor,
                          ::testing::Values(NumericCase{1, 1, 0, 0}, NumericCase{2, 9, 1, 1},
                                            NumericCase{3, 60, 2, 0}, NumericCase{4, 120, 2, 4},
                                            NumericCase{5, 400, 3, 0}));
+
+// The workers stay between runs: one workspace factors and solves many
+// times, is resized between thread counts (its workers joined and started
+// again) and freed; every run gives the pivots and solution of the first.
+TEST(FactorWorkspacePool, RepeatedRunsAcrossResizesGiveTheSamePivots) {
+  EnvFixture fx;
+  SymmetricMatrix q = random_symmetric(11, 400, 3, 2);
+  FactorHolder h;
+  symbolic(fx.env, q, h);
+  FactorRecord record{nullptr, h.f, &q, 1.0, load_column};
+  int n = q.n;
+  std::vector<double> b(static_cast<size_t>(n)), x(b.size());
+  for (int i = 0; i < n; ++i) b[i] = std::sin(i + 1.0);
+  std::vector<double> pivots0, x0;
+  for (int threads : {1, 4, 2, 4, 8, 1, 3}) {
+    ASSERT_EQ(factor_workspace_create(fx.env, nullptr, h.f, threads), 0);
+    FactorWorkspace *ws = h.f->workspace;
+    ws->solve_parallel_floor = 0.0;
+    if (threads > 1) {
+      ASSERT_GT(ws->record->task_count, 1) << threads << " threads";
+    }
+    for (int run = 0; run < 12; ++run) {
+      std::string what = std::to_string(threads) + " threads, run " + std::to_string(run);
+      factor(h.f, &record);
+      ASSERT_EQ(solve_with_factor(h.f, x.data(), b.data()), 0) << what;
+      if (pivots0.empty()) {
+        pivots0.assign(h.f->pivots, h.f->pivots + n);
+        x0 = x;
+        continue;
+      }
+      for (int i = 0; i < n; ++i) {
+        ASSERT_NEAR(h.f->pivots[i], pivots0[i], 1e-12 * std::fabs(pivots0[i])) << what << ": pivot " << i;
+        ASSERT_NEAR(x[i], x0[i], 1e-9 * (std::fabs(x0[i]) + 1.0)) << what << ": x " << i;
+      }
+    }
+  }
+  // The workers of the last size are joined by the free.
+  factor_workspace_free(&h.f->workspace);
+  EXPECT_EQ(h.f->workspace, nullptr);
+}
 
 // One panel alone (width w, c rows) against the first w columns of the
 // dense reference: the direct formulas of widths 1 and 2, rows taken two at

@@ -110,6 +110,8 @@ TEST_P(NumericNetlib, SolvesTheNormalEquationsOnAnyThreadCount) {
   for (int threads : {1, 2, 4}) {
     std::string what = m.name + " on " + std::to_string(threads) + " threads";
     ASSERT_EQ(factor_workspace_create(fx.env, &tb.problem, sys.factor, threads), 0) << what;
+    // The parallel substitutions too, however small the factor.
+    sys.factor->workspace->solve_parallel_floor = 0.0;
     ASSERT_EQ(normal_matrix_factor(fx.env, &sys.object), 0) << what;
     std::vector<double> x(static_cast<size_t>(n));
     ASSERT_EQ(factor_solve(&sys.object, x.data(), b.data(), 0), 0) << what;
