@@ -6,7 +6,8 @@
 # relative error of the objective to the known optimum, iterations (barrier
 # iterations; with crossover "+" the simplex iterations after it) and
 # seconds; for clp beside it its seconds, iterations (all of them, as clp
-# prints one count) and the ratio of our time to its time.  A benchmark, not
+# prints one count; "!" when it does not say optimal, "~" when its objective
+# is off the target) and the ratio of our time to its time.  A benchmark, not
 # a test: nothing asserts on time.
 #
 #   bench/barrier.sh [MODEL ...]       (default: every model of targets.tsv)
@@ -22,8 +23,9 @@
 # same uncompressed MPS file.  The summary counts the models each run solved
 # to optimality within 1e-6 of the target, names every "optimal" answer that
 # is not (a wrong answer), and gives shifted geometric means (shift 1 s) of
-# the times over the models both solvers solved to optimality, with the
-# ratio of the means, also over those where clp needs at least 0.1 s; then
+# the times (wall and cpu clock) over the models both solvers solved to
+# optimality, with the ratio of the means, also over those where clp needs
+# at least 0.1 s; then
 # the ten runs where our time is worst against clp's, among those where clp
 # needs at least 0.1 s.
 set -uo pipefail
@@ -58,7 +60,9 @@ solve() {
 }
 
 # clp's barrier with the crossover switch $1 (on or off); sets c_ok (1 when
-# it says optimal with the target's objective), c_it, c_wall, c_cpu, c_sec.
+# it says optimal), c_it ("!" after it when clp does not say optimal, "~"
+# when its objective is off the target by more than 1e-6: clp leaves out an
+# objective constant, e226's for one), c_wall, c_cpu, c_sec.
 # Its last line: "<Status> objective <z> - <n> iterations time <t>, ...".
 clp_solve() {
   c_ok=0; c_it=-; c_wall=-; c_cpu=-; c_sec=-
@@ -68,10 +72,11 @@ clp_solve() {
   last=$(grep ' iterations time ' "$tmp/out" | tail -1)
   c_it=$(sed -n 's/.* - \([0-9]*\) iterations time .*/\1/p' <<<"$last")
   z=$(sed -n 's/^Optimal objective \([^ ]*\) - .*/\1/p' <<<"$last")
-  if [ -n "$z" ] && awk -v e="$(relerr "$z")" 'BEGIN { exit !(e != "-" && e + 0 <= 1e-6) }'; then
-    c_ok=1
-  else
+  if [ -z "$z" ]; then
     c_it="${c_it:--}!"
+  else
+    c_ok=1
+    awk -v e="$(relerr "$z")" 'BEGIN { exit !(e != "-" && e + 0 <= 1e-6) }' || c_it="${c_it:--}~"
   fi
   c_wall=$wall; c_cpu=$cpu; c_sec=$(pick)
 }
@@ -123,8 +128,8 @@ awk -v clp="$have_clp" -v clock="$clock" '
   function add(k, a, b) { n[k]++; sa[k] += sg(a); sb[k] += sg(b)
     if (b >= 0.1) { nb[k]++; ba[k] += sg(a); bb[k] += sg(b) } }
   function mean(k, label) {
-    if (!n[k]) { printf "%-24s no model both solved\n", label; return }
-    printf "%-24s %2d models both solved: ours %7.3f s, clp %7.3f s, ratio %5.2f", label, n[k],
+    if (!n[k]) { printf "%-26s no model both solved\n", label; return }
+    printf "%-26s %2d models both solved: ours %7.3f s, clp %7.3f s, ratio %5.2f", label, n[k],
            exp(sa[k] / n[k]) - 1, exp(sb[k] / n[k]) - 1,
            (exp(sa[k] / n[k]) - 1) / (exp(sb[k] / n[k]) - 1)
     if (nb[k])
@@ -139,10 +144,14 @@ awk -v clp="$have_clp" -v clock="$clock" '
     good[0] += $2; good[1] += $8; cgood[0] += $5; cgood[1] += $11
     if ($14 == "optimal" && !$2) wrong = wrong sprintf("  %-9s barrier alone: relative error %s\n", $1, $15)
     if ($16 == "optimal" && !$8) wrong = wrong sprintf("  %-9s with crossover: relative error %s\n", $1, $17)
+    for (k = 0; k < 2; k++) {
+      if (clp && $2 && $5) add("b" k, $(3 + k), $(6 + k))
+      if (clp && $8 && $11) add("x" k, $(9 + k), $(12 + k))
+    }
     c = clock == "wall" ? 0 : 1
-    if (clp && $2 && $5) { add("b", $(3 + c), $(6 + c))
+    if (clp && $2 && $5) {
       r = lg($(3 + c)) - lg($(6 + c)); if ($(6 + c) >= 0.1) worst = worst sprintf("%.2f %-9s barrier alone   %8.3f s vs clp %8.3f s\n", r, $1, $(3 + c), $(6 + c)) }
-    if (clp && $8 && $11) { add("x", $(9 + c), $(12 + c))
+    if (clp && $8 && $11) {
       r = lg($(9 + c)) - lg($(12 + c)); if ($(12 + c) >= 0.1) worst = worst sprintf("%.2f %-9s with crossover  %8.3f s vs clp %8.3f s\n", r, $1, $(9 + c), $(12 + c)) }
   }
   END {
@@ -153,14 +162,16 @@ awk -v clp="$have_clp" -v clock="$clock" '
     if (wrong != "") printf "WRONG ANSWERS (optimal, but off the target):\n%s", wrong
     else printf "no wrong answer (every \"optimal\" within 1e-6 of the target)\n"
     if (!clp) exit
-    printf "shifted geometric means (shift 1 s, %s clock):\n", clock
-    mean("b", "barrier alone/clp:")
-    mean("x", "with crossover/clp:")
+    printf "shifted geometric means (shift 1 s):\n"
+    mean("b0", "barrier alone/clp, wall:")
+    mean("x0", "crossover/clp, wall:")
+    mean("b1", "barrier alone/clp, cpu:")
+    mean("x1", "crossover/clp, cpu:")
     printf "%s", worst > "/dev/stderr" }' "$rows_file" 2>"$tmp/worst"
 if [ -s "$tmp/worst" ]; then
   echo "worst ten time ratios ours/clp where clp needs at least 0.1 s:"
   sort -rn "$tmp/worst" | head -10 |
-    awk '{ r = exp($1); $1 = ""; printf "  %6.2f %s\n", r, $0 }'
+    awk '{ r = exp($1); sub(/^[^ ]* /, ""); printf "  %6.2f  %s\n", r, $0 }'
 fi
 
 # ---- QP set (maros) -------------------------------------------------------
