@@ -5,9 +5,9 @@
 # prints one table row per model: size; for each of our two runs the status,
 # relative error of the objective to the known optimum, iterations (barrier
 # iterations; with crossover "+" the simplex iterations after it) and
-# seconds; for clp beside it its seconds, iterations (all of them, as clp
-# prints one count; "!" when it does not say optimal, "~" when its objective
-# is off the target) and the ratio of our time to its time.  A benchmark, not
+# seconds; for clp beside it its seconds, barrier iterations ("!" when it
+# does not say optimal, "~" when its objective is off the target) and the
+# ratio of our time to its time.  A benchmark, not
 # a test: nothing asserts on time.
 #
 #   bench/barrier.sh [MODEL ...]       (default: every model of targets.tsv)
@@ -70,7 +70,12 @@ clp_solve() {
   timed clp "$mps" -crossover "$1" -barrier
   local last z
   last=$(grep ' iterations time ' "$tmp/out" | tail -1)
-  c_it=$(sed -n 's/.* - \([0-9]*\) iterations time .*/\1/p' <<<"$last")
+  # Its barrier iterations: the log lines "<k> Primal <p> Dual <d>
+  # Complementarity <c> ...", k from 0.  (The count of its last line adds the
+  # simplex iterations of its clean-up after the barrier, also without
+  # crossover.)
+  c_it=$(awk '$2 == "Primal" && $4 == "Dual" && $6 == "Complementarity" { n = $1 + 1 }
+    END { if (n) print n }' "$tmp/out")
   z=$(sed -n 's/^Optimal objective \([^ ]*\) - .*/\1/p' <<<"$last")
   if [ -z "$z" ]; then
     c_it="${c_it:--}!"
