@@ -53,6 +53,8 @@ static const char usage_text[] =
     "\n"
     "  -m METHOD   LP method: 0 automatic (default), 1 primal simplex, 2 dual simplex,\n"
     "              3 network, 4 barrier\n"
+    "  -x CROSS    barrier crossover: -1 none (the barrier's own solution), 0 or 1\n"
+    "              primal (default), 2 dual\n"
     "  -t SECONDS  time limit (0 or more)\n"
     "  -i COUNT    simplex iteration limit (0 or more)\n"
     "  -d LEVEL    simplex log level: 0, 1 (default) or 2\n"
@@ -123,6 +125,7 @@ static void print_errors(void) {
 
 typedef struct {
   int method; /* -1: not given */
+  int crossover; /* -2: not given */
   int display;
   int quiet;
   int presolve; /* -1: not given */
@@ -233,12 +236,15 @@ static int parse_options(int argc, char **argv, Options *o) {
       else o->solution_out = argv[++k];
     } else if (strcmp(a, "-m") == 0 || strcmp(a, "-t") == 0 || strcmp(a, "-d") == 0 ||
                strcmp(a, "-i") == 0 || strcmp(a, "-p") == 0 || strcmp(a, "-j") == 0 ||
-               strcmp(a, "-g") == 0 || strcmp(a, "-a") == 0 || strcmp(a, "-n") == 0) {
+               strcmp(a, "-g") == 0 || strcmp(a, "-a") == 0 || strcmp(a, "-n") == 0 ||
+               strcmp(a, "-x") == 0) {
       if (k + 1 >= argc) return bad_usage("option needs a value:", a);
       const char *v = argv[++k];
       int rc = 0;
       if (a[1] == 'm') {
         rc = int_value("-m", v, 0, METHOD_COUNT - 1, &o->method);
+      } else if (a[1] == 'x') {
+        rc = int_value("-x", v, -1, 2, &o->crossover);
       } else if (a[1] == 'd') {
         rc = int_value("-d", v, 0, DISPLAY_MAX, &o->display);
       } else if (a[1] == 'i') {
@@ -1072,6 +1078,7 @@ static int write_mip_solution(ZLVenv env, ZLVlp lp, const char *file) {
 static int run(ZLVenv env, const Options *o) {
   int status = 0;
   if (o->method >= 0) ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, o->method);
+  if (o->crossover >= -1) ZLVsetintparam(env, ZLV_PARAM_BAR_CROSSOVER_METHOD, o->crossover);
   if (o->time_limit >= 0.0) ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, o->time_limit);
   if (o->iteration_limit >= 0) ZLVsetintparam(env, ZLV_PARAM_ITERATION_LIMIT, o->iteration_limit);
   if (o->presolve >= 0) ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, o->presolve);
@@ -1172,7 +1179,7 @@ static int run(ZLVenv env, const Options *o) {
 }
 
 int main(int argc, char **argv) {
-  Options o = {.method = -1, .display = 1, .presolve = -1, .time_limit = -1.0,
+  Options o = {.method = -1, .crossover = -2, .display = 1, .presolve = -1, .time_limit = -1.0,
                .iteration_limit = -1, .rel_gap = -1.0, .abs_gap = -1.0, .node_limit = -1};
   int rc = parse_options(argc, argv, &o);
   if (rc >= 0) return rc;

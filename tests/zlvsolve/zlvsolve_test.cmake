@@ -112,7 +112,7 @@ check(compressed ARGS -q afiro.mps.gz CODE 0 OUT "Objective   : -464\\.75314" ER
 check(help ARGS --help CODE 0 OUT "usage: zlvsolve.*Exit codes: 0 optimal" ERR "")
 check(short_help ARGS -h CODE 0 OUT "usage: zlvsolve" ERR "")
 check(version ARGS --version CODE 0 OUT "^zlvsolve \\(Zolva library [0-9]+\\.[0-9]+\\.[0-9]+\\)\n$" ERR "")
-check(unknown_option ARGS -x ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "unknown option -x")
+check(unknown_option ARGS -z ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "unknown option -z")
 check(negative_time ARGS -t -5 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-t takes a number of seconds")
 check(bad_method ARGS -m -1 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-m takes a whole number from 0 to 4")
 check(bad_display ARGS -d 3 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-d takes a whole number from 0 to 2")
@@ -145,6 +145,14 @@ check(network_bad_output ARGS -o flows.vec ${DATA}/seed.min CODE 2 OUT "^$"
   ERR "-o 'flows\\.vec': a network's flows are written as \\.txt")
 check(barrier_method ARGS -q -m 4 ${DATA}/afiro.mps CODE 0
   OUT "Result      : optimal\nObjective   : -464\\.75314")
+# Without crossover the answer is the barrier's own, optimal within its
+# tolerance; with the dual crossover it is a vertex as with the primal.
+check(barrier_no_crossover ARGS -q -m 4 -x -1 ${DATA}/afiro.mps CODE 0
+  OUT "Result      : optimal\nObjective   : -464\\.7531")
+check(barrier_dual_crossover ARGS -q -m 4 -x 2 ${DATA}/afiro.mps CODE 0
+  OUT "Result      : optimal\nObjective   : -464\\.75314")
+check(bad_crossover ARGS -x 3 ${DATA}/afiro.mps CODE 2 OUT "^$"
+  ERR "-x takes a whole number from -1 to 2")
 
 # Model files that cannot be read: the file is named and the fault said.
 check(missing_file ARGS absent.mps CODE 3 OUT "^$" ERR "cannot open model file 'absent.mps'")

@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Solves the netlib LP set with our barrier (zlvsolve -m 4), without
+# crossover (-x -1) and with its default crossover, each beside clp's
+# barrier (`clp FILE -crossover off -barrier` and `clp FILE -barrier`), and
+# prints one table row per model: size; for each of our two runs the status,
+# relative error of the objective to the known optimum, iterations (barrier
+# iterations; with crossover "+" the simplex iterations after it) and
+# seconds; for clp beside it its seconds, barrier iterations ("!" when it
+# does not say optimal, "~" when its objective is off the target) and the
+# ratio of our time to its time.  A benchmark, not
+# a test: nothing asserts on time.
+#
+#   bench/barrier.sh [MODEL ...]       (default: every model of targets.tsv)
+#
+# Environment: ZOLVA_DATA (folder holding netlib/ and maros/, default
+# ../shared/data), BENCH_BUILD (build folder, default build-bench),
+# PEER_TIMEOUT (seconds per run, default 60), NO_PEERS=1 (skip clp),
+# BENCH_INSTALL=0 (do not install a missing clp), BENCH_REPEAT (runs of each
+# solver on each model while a run takes less than 1 s, the least time
+# counts; default 3), BENCH_CLOCK (wall or cpu; default wall).
+#
+# Times are those of the whole process, one process per model, reading the
+# same uncompressed MPS file.  The summary counts the models each run solved
+# to optimality within 1e-6 of the target, names every "optimal" answer that
+# is not (a wrong answer), and gives shifted geometric means (shift 1 s) of
+# the times (wall and cpu clock) over the models both solvers solved to
+# optimality, with the ratio of the means, also over those where clp needs
+# at least 0.1 s; then
+# the ten runs where our time is worst against clp's, among those where clp
+# needs at least 0.1 s.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+# shellcheck source=bench/setup.sh
+. bench/setup.sh
+PEER_TIMEOUT="${PEER_TIMEOUT:-60}"
+bench_setup barrier.sh zlvsolve
+bench_peers barrier.sh
+solver="$build/examples/zlvsolve"
+repeat="${BENCH_REPEAT:-3}"
+clock="${BENCH_CLOCK:-wall}"
+case "$clock" in wall | cpu) ;; *) echo "barrier.sh: BENCH_CLOCK is wall or cpu" >&2; exit 1 ;; esac
+
+# One zlvsolve barrier run with crossover $1 (-1 none, 0 the default); sets
+# status, obj, iters ("barrier" or "barrier+simplex"), relerr, wall and cpu.
+solve() {
+  timed "$solver" -m 4 -x "$1" -d 0 -t "$peer_timeout" "$mps"
+  local out
+  out=$(cat "$tmp/out")
+  status=$(sed -n 's/^Status *: \(.*\) ([0-9-]*)$/\1/p' <<<"$out")
+  obj=$(sed -n 's/^Objective *: \(.*\)$/\1/p' <<<"$out")
+  iters=$(sed -n 's/^Iterations *: \([0-9]*\) barrier, \([0-9]*\) simplex.*/\1+\2/p' <<<"$out")
+  [ -n "$iters" ] || iters=$(sed -n 's/^Iterations *: \([0-9]*\).*/\1/p' <<<"$out")
+  iters=${iters%+0}
+  relerr=$(relerr "$obj")
+  [ "$wall" = - ] && status=timeout
+  status=${status:-error}
+  rows=$(sed -n 's/^Model .*: \([0-9]*\) rows, \([0-9]*\) columns.*/\1/p' <<<"$out")
+  cols=$(sed -n 's/^Model .*: \([0-9]*\) rows, \([0-9]*\) columns.*/\2/p' <<<"$out")
+}
+
+# clp's barrier with the crossover switch $1 (on or off); sets c_ok (1 when
+# it says optimal), c_it ("!" after it when clp does not say optimal, "~"
+# when its objective is off the target by more than 1e-6: clp leaves out an
+# objective constant, e226's for one), c_wall, c_cpu, c_sec.
+# Its last line: "<Status> objective <z> - <n> iterations time <t>, ...".
+clp_solve() {
+  c_ok=0; c_it=-; c_wall=-; c_cpu=-; c_sec=-
+  [ "$have_clp" = 1 ] || return 0
+  timed clp "$mps" -crossover "$1" -barrier
+  local last z
+  last=$(grep ' iterations time ' "$tmp/out" | tail -1)
+  # Its barrier iterations: the log lines "<k> Primal <p> Dual <d>
+  # Complementarity <c> ...", k from 0.  (The count of its last line adds the
+  # simplex iterations of its clean-up after the barrier, also without
+  # crossover.)
+  c_it=$(awk '$2 == "Primal" && $4 == "Dual" && $6 == "Complementarity" { n = $1 + 1 }
+    END { if (n) print n }' "$tmp/out")
+  z=$(sed -n 's/^Optimal objective \([^ ]*\) - .*/\1/p' <<<"$last")
+  if [ -z "$z" ]; then
+    c_it="${c_it:--}!"
+  else
+    c_ok=1
+    awk -v e="$(relerr "$z")" 'BEGIN { exit !(e != "-" && e + 0 <= 1e-6) }' || c_it="${c_it:--}~"
+  fi
+  c_wall=$wall; c_cpu=$cpu; c_sec=$(pick)
+}
+
+bench_models "$@"
+
+fmt="%-9s %6s %6s | %-8s %7s %7s %7s | %7s %5s %5s | %-8s %7s %8s %7s | %7s %5s %5s"
+head=$(printf "$fmt" model rows cols "barrier" relerr iters sec "clp s" it "b/clp" \
+  "bar+x" relerr iters sec "clp s" it "x/clp")
+# Rows file: model; then per run (ours without crossover, clp without, ours
+# with, clp with) ok (1 when optimal within 1e-6), wall, cpu; then our two
+# statuses and relative errors.
+bench_table_start "$head"
+for m in "${models[@]}"; do
+  bench_model "$m" || continue
+  mps="$tmp/$m.mps"
+  gzip -dc "$file" >"$mps"
+  rec="$m"
+
+  solve -1
+  b_status=$status; b_relerr=$relerr
+  line=$(printf "%-9s %6s %6s | %-8s %7s %7s %7s" "$m" "${rows:--}" "${cols:--}" "$status" \
+    "$relerr" "${iters:--}" "$(pick)")
+  b_sec=$(pick); ok=0
+  [ "$status" = optimal ] && awk -v e="$relerr" 'BEGIN { exit !(e != "-" && e + 0 <= 1e-6) }' && ok=1
+  rec+=" $ok $wall $cpu"
+  clp_solve off
+  line+=$(printf " | %7s %5s %5s" "$c_sec" "$c_it" "$(ratio "$b_sec" "$c_sec")")
+  rec+=" $c_ok $c_wall $c_cpu"
+
+  solve 0
+  x_sec=$(pick); ok=0
+  [ "$status" = optimal ] && awk -v e="$relerr" 'BEGIN { exit !(e != "-" && e + 0 <= 1e-6) }' && ok=1
+  line+=$(printf " | %-8s %7s %8s %7s" "$status" "$relerr" "${iters:--}" "$x_sec")
+  rec+=" $ok $wall $cpu"
+  clp_solve on
+  line+=$(printf " | %7s %5s %5s" "$c_sec" "$c_it" "$(ratio "$x_sec" "$c_sec")")
+  rec+=" $c_ok $c_wall $c_cpu"
+
+  echo "$line"
+  echo "$rec $b_status $b_relerr $status $relerr" >>"$rows_file"
+  rm -f "$mps"
+done
+
+# Counts, wrong answers, shifted geometric means and the worst ratios.
+awk -v clp="$have_clp" -v clock="$clock" '
+  function lg(x) { return log(x < 0.001 ? 0.001 : x) }
+  function sg(t) { return log(t + 1) }
+  function add(k, a, b) { n[k]++; sa[k] += sg(a); sb[k] += sg(b)
+    if (b >= 0.1) { nb[k]++; ba[k] += sg(a); bb[k] += sg(b) } }
+  function mean(k, label) {
+    if (!n[k]) { printf "%-26s no model both solved\n", label; return }
+    printf "%-26s %2d models both solved: ours %7.3f s, clp %7.3f s, ratio %5.2f", label, n[k],
+           exp(sa[k] / n[k]) - 1, exp(sb[k] / n[k]) - 1,
+           (exp(sa[k] / n[k]) - 1) / (exp(sb[k] / n[k]) - 1)
+    if (nb[k])
+      printf " | %2d with clp >= 0.1 s: ours %7.3f s, clp %7.3f s, ratio %5.2f", nb[k],
+             exp(ba[k] / nb[k]) - 1, exp(bb[k] / nb[k]) - 1,
+             (exp(ba[k] / nb[k]) - 1) / (exp(bb[k] / nb[k]) - 1)
+    printf "\n" }
+  # Columns: 1 model; 2-4 ours without crossover ok wall cpu; 5-7 clp
+  # without; 8-10 ours with; 11-13 clp with; 14-15 our status and relative
+  # error without crossover, 16-17 with.
+  { total++
+    good[0] += $2; good[1] += $8; cgood[0] += $5; cgood[1] += $11
+    if ($14 == "optimal" && !$2) wrong = wrong sprintf("  %-9s barrier alone: relative error %s\n", $1, $15)
+    if ($16 == "optimal" && !$8) wrong = wrong sprintf("  %-9s with crossover: relative error %s\n", $1, $17)
+    for (k = 0; k < 2; k++) {
+      if (clp && $2 && $5) add("b" k, $(3 + k), $(6 + k))
+      if (clp && $8 && $11) add("x" k, $(9 + k), $(12 + k))
+    }
+    c = clock == "wall" ? 0 : 1
+    if (clp && $2 && $5) {
+      r = lg($(3 + c)) - lg($(6 + c)); if ($(6 + c) >= 0.1) worst = worst sprintf("%.2f %-9s barrier alone   %8.3f s vs clp %8.3f s\n", r, $1, $(3 + c), $(6 + c)) }
+    if (clp && $8 && $11) {
+      r = lg($(9 + c)) - lg($(12 + c)); if ($(12 + c) >= 0.1) worst = worst sprintf("%.2f %-9s with crossover  %8.3f s vs clp %8.3f s\n", r, $1, $(9 + c), $(12 + c)) }
+  }
+  END {
+    printf "\n%d models; optimal within 1e-6 of the target: barrier alone %d, with crossover %d",
+           total, good[0], good[1]
+    if (clp) printf "; clp barrier alone %d, with crossover %d", cgood[0], cgood[1]
+    printf "\n"
+    if (wrong != "") printf "WRONG ANSWERS (optimal, but off the target):\n%s", wrong
+    else printf "no wrong answer (every \"optimal\" within 1e-6 of the target)\n"
+    if (!clp) exit
+    printf "shifted geometric means (shift 1 s):\n"
+    mean("b0", "barrier alone/clp, wall:")
+    mean("x0", "crossover/clp, wall:")
+    mean("b1", "barrier alone/clp, cpu:")
+    mean("x1", "crossover/clp, cpu:")
+    printf "%s", worst > "/dev/stderr" }' "$rows_file" 2>"$tmp/worst"
+if [ -s "$tmp/worst" ]; then
+  echo "worst ten time ratios ours/clp where clp needs at least 0.1 s:"
+  sort -rn "$tmp/worst" | head -10 |
+    awk '{ r = exp($1); sub(/^[^ ]* /, ""); printf "  %6.2f  %s\n", r, $0 }'
+fi
+
+# ---- QP set (maros) -------------------------------------------------------
+# The QPs are to be solved by our barrier beside clp's (which reads the
+# QUADOBJ originals in maros/quadobj/).  Until our QP barrier answers the
+# smallest QP of the set (HS35) with its published optimum, the set is not
+# run.
+qp_data="${ZOLVA_DATA:-../shared/data}/maros"
+qp_ready=0
+if [ -f "$qp_data/HS35.mps.gz" ]; then
+  z=$("$solver" -q "$qp_data/HS35.mps.gz" 2>/dev/null | sed -n 's/^Objective *: \(.*\)$/\1/p')
+  # The published optimum counts the objective constant (offset 9 here),
+  # which the reader leaves out.
+  [ -n "$z" ] && awk -v z="$z" 'BEGIN { d = z + 9 - 0.11111111; exit !(d < 1e-6 && d > -1e-6) }' &&
+    qp_ready=1
+fi
+echo
+if [ $qp_ready = 1 ]; then
+  echo "QP set: our QP barrier answers HS35; the QP table is not written yet"
+else
+  echo "QP set: not run (the QP barrier is not built yet)"
+fi
