@@ -29,7 +29,7 @@ int factor_solve(BarrierObject *object, double *x, const double *b, int) {
   }
   double *w = f->workspace->record[0].dense_work + n;
   std::copy(b, b + n, w);
-  double k = std::ldexp(1.0, std::ilogb(s));
+  double k = power_of_two_below(s);
   double inverse = 1.0 / k;
   for (int i = 0; i < n; ++i) w[i] *= inverse;
   int status = solve_with_factor(f, x, w);

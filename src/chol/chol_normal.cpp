@@ -31,8 +31,6 @@ double largest_scaling(const BarrierProblem *p, const double *d) {
   return largest;
 }
 
-// 2^⌊log2 x⌋ for a positive finite x.
-double power_of_two_below(double x) { return std::ldexp(1.0, std::ilogb(x)); }
 
 // Coefficient of the row-wise entry e (1 for an all-ones row).
 double row_coefficient(const BarrierProblem *p, const RowCopy *rc, int i, int e) {

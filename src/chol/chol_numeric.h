@@ -2,6 +2,15 @@
 // are assembled from, and the pivot rule.
 #pragma once
 
+#include <cmath>
+
+// 2^⌊log2 x⌋ for a positive finite x: x = m·2^e with m in [0.5, 1).
+inline double power_of_two_below(double x) {
+  int e = 0;
+  std::frexp(x, &e);
+  return std::ldexp(1.0, e - 1);
+}
+
 struct BarrierObject;
 struct CholFactor;
 struct FactorThread;
