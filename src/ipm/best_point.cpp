@@ -16,34 +16,45 @@ void copy_array(const double *from, double *to, int count) {
   if (from && to) std::copy(from, from + count, to);
 }
 
+// The primal part of a point (x, s and their measures) and its dual part
+// (y, z, w and theirs), the same fields both ways between a point and a
+// saved point.
+void copy_primal_part(const BarrierPoint *from, BarrierPoint *to, int n, int m) {
+  copy_array(from->x, to->x, n + m);
+  copy_array(from->s, to->s, n);
+  to->primal_inf = from->primal_inf;
+  to->upper_inf = from->upper_inf;
+  to->primal_obj = from->primal_obj;
+  to->rel_primal_inf = from->rel_primal_inf;
+  to->tau = from->tau;
+  to->primal_state = from->primal_state;
+}
+
+void copy_dual_part(const BarrierPoint *from, BarrierPoint *to, int n, int m) {
+  copy_array(from->y, to->y, m);
+  copy_array(from->z, to->z, n + m);
+  copy_array(from->w, to->w, n);
+  to->dual_inf = from->dual_inf;
+  to->dual_obj = from->dual_obj;
+  to->rel_dual_inf = from->rel_dual_inf;
+  to->dual_state = from->dual_state;
+}
+
+// Saving also keeps the norms, and the tau the dual part was taken at; a
+// restore recomputes the norms.
 void save_primal(const BarrierObject *o, BarrierPoint *to) {
   const BarrierPoint *pt = o->point;
-  const int n = o->problem->cols, m = o->problem->rows;
-  copy_array(pt->x, to->x, n + m);
-  copy_array(pt->s, to->s, n);
-  to->primal_inf = pt->primal_inf;
-  to->upper_inf = pt->upper_inf;
-  to->primal_obj = pt->primal_obj;
-  to->rel_primal_inf = pt->rel_primal_inf;
-  to->tau = pt->tau;
+  copy_primal_part(pt, to, o->problem->cols, o->problem->rows);
   to->xnorm = pt->xnorm;
   to->xnorm_cols = pt->xnorm_cols;
-  to->primal_state = pt->primal_state;
 }
 
 void save_dual(const BarrierObject *o, BarrierPoint *to) {
   const BarrierPoint *pt = o->point;
-  const int n = o->problem->cols, m = o->problem->rows;
-  copy_array(pt->y, to->y, m);
-  copy_array(pt->z, to->z, n + m);
-  copy_array(pt->w, to->w, n);
-  to->dual_inf = pt->dual_inf;
-  to->dual_obj = pt->dual_obj;
-  to->rel_dual_inf = pt->rel_dual_inf;
+  copy_dual_part(pt, to, o->problem->cols, o->problem->rows);
   to->tau_copy = pt->tau;
   to->ynorm = pt->ynorm;
   to->znorm = pt->znorm;
-  to->dual_state = pt->dual_state;
 }
 
 void stamp(const BarrierObject *o, BarrierPoint *to, int iteration) {
@@ -112,25 +123,10 @@ void best_point_restore(BarrierObject *o, const SavedPoint *saved) {
   BarrierPoint *pt = o->point;
   const BarrierPoint *from = saved->point;
   const int n = o->problem->cols, m = o->problem->rows;
-  if (saved->primal_iteration >= 0) {
-    copy_array(from->x, pt->x, n + m);
-    copy_array(from->s, pt->s, n);
-    pt->primal_inf = from->primal_inf;
-    pt->upper_inf = from->upper_inf;
-    pt->primal_obj = from->primal_obj;
-    pt->rel_primal_inf = from->rel_primal_inf;
-    pt->tau = from->tau;
-    pt->primal_state = from->primal_state;
-  }
+  if (saved->primal_iteration >= 0) copy_primal_part(from, pt, n, m);
   if (saved->dual_iteration >= 0) {
-    copy_array(from->y, pt->y, m);
-    copy_array(from->z, pt->z, n + m);
-    copy_array(from->w, pt->w, n);
-    pt->dual_inf = from->dual_inf;
-    pt->dual_obj = from->dual_obj;
-    pt->rel_dual_inf = from->rel_dual_inf;
+    copy_dual_part(from, pt, n, m);
     pt->tau_copy = from->tau_copy;
-    pt->dual_state = from->dual_state;
   }
   if (saved->primal_iteration < 0 && saved->dual_iteration < 0) return;
   pt->kappa = from->kappa;
