@@ -12,8 +12,8 @@
 #include "search/core/search.h"
 #include "search/loop/seq_loop.h"
 
-inline const SeqThreading *search_lock_owner(const SearchSettings *s) {
-  return s && !s->solve_callback ? s->threading : nullptr;
+inline const SeqThreading *search_lock_owner(const NodeWork *s) {
+  return s && !s->par->solve_callback ? s->threading : nullptr;
 }
 
 // Lets the lock go (kRelease) or takes it back (!kRelease) for its
@@ -21,7 +21,7 @@ inline const SeqThreading *search_lock_owner(const SearchSettings *s) {
 template <bool kRelease>
 class SearchLockScope {
  public:
-  explicit SearchLockScope(SearchSettings *s, bool allowed = true)
+  explicit SearchLockScope(NodeWork *s, bool allowed = true)
       : s_(allowed && search_lock_owner(s) && (s->lock_released != 0) != kRelease ? s : nullptr) {
     if (s_) flip(kRelease);
   }
@@ -37,7 +37,7 @@ class SearchLockScope {
     (release ? t->release : t->reacquire)(t->worker);
     s_->lock_released = release ? 1 : 0;
   }
-  SearchSettings *s_;
+  NodeWork *s_;
 };
 
 using WithoutSearchLock = SearchLockScope<true>;

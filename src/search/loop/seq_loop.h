@@ -40,7 +40,7 @@ struct SeqLoop {
   Problem *orig, *lp, *nodelp;
   MipData *mip;
   SearchState *state;
-  SearchSettings *set;
+  NodeWork *set;
   const char *ctype;
   int cut_loop, heuristic_mode;
   double t0;
