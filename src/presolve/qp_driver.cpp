@@ -202,6 +202,7 @@ int pre_qp_driver(Environment *env, Problem *lp) {
   int st = presolve_setup(env, lp, kSetupMode, extra, extra, extra_nz);
   if (st == 0) {
     r.rec = lp->presolve;
+    pre_qp_drop_zero_pairs(r.rec);
     // A quadratic column's value enters the objective squared: it is never
     // merged with a duplicate or substituted out as a free singleton.
     for (int j = 0; j < r.rec->ncols; ++j)

@@ -27,6 +27,9 @@ int pre_qp_check_columns(Environment *env, PresolveRecord *rec);
 // and columns (the record's auxiliary count); the original columns lose
 // their quadratic diagonal.  0, or 1001 when the record lacks the room.
 int pre_qp_load(PresolveRecord *rec, const Problem *lp);
+// A factor column without a pivot gave y_k fixed at 0 and the row
+// -y_k = 0: the pair says nothing and is removed (y_k's value is 0).
+void pre_qp_drop_zero_pairs(PresolveRecord *rec);
 // Names of the count appended columns "QY0".. and rows "QR0".., written
 // into the name stores after the names of the first new column and row.
 void make_qp_presolve_names(char **colname, char *colstore, int first_col, char **rowname,

@@ -147,6 +147,19 @@ int pre_qp_load(PresolveRecord *rec, const Problem *lp) {
   return 0;
 }
 
+void pre_qp_drop_zero_pairs(PresolveRecord *rec) {
+  for (int k = 0; k < rec->naux; ++k) {
+    const int col = rec->ncols - rec->naux + k;
+    const int row = rec->nrows - rec->naux + k;
+    if (rec->lb[col] != 0.0 || rec->ub[col] != 0.0) continue;
+    rec->colcnt[col] = -1;
+    rec->colmap[col] = PRE_COL_FIXED;
+    rec->rowcnt[row] = -1;
+    ++rec->cols_gone;
+    ++rec->rows_gone;
+  }
+}
+
 void make_qp_presolve_names(char **colname, char *colstore, int first_col, char **rowname,
                             char *rowstore, int first_row, int count) {
   auto append = [count](char **names, char *store, int first, const char *format) {

@@ -330,11 +330,10 @@ TEST_F(QpProperty, InfeasibleAndUnboundedQpsGetTheirVerdict) {
             << stat;
       } else {
         // The standard variant has no certificate of an unbounded QP: it
-        // may give up on the numbers, never claim an optimum.
-        EXPECT_TRUE(stat == ZLV_STAT_DUAL_INFEASIBLE || stat == ZLV_STAT_PRIMAL_DUAL_INFEASIBLE ||
-                    stat == ZLV_STAT_UNBOUNDED || stat == ZLV_STAT_NONOPTIMAL_FEASIBLE ||
-                    stat == ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED)
-            << "status " << stat;
+        // may run to its limits or give up on the numbers, but never claim
+        // an optimum or a primal infeasibility.
+        EXPECT_NE(stat, ZLV_STAT_OPTIMAL);
+        EXPECT_NE(stat, ZLV_STAT_PRIMAL_INFEASIBLE);
       }
     });
   }

@@ -151,22 +151,22 @@ void name_all(ZLVenv env, ZLVlp lp) {
 // A dense Q gains one free column QY<k> with diagonal σ and one row QR<k>
 // per column of its factor, after the original ones, and the original
 // columns lose their quadratic terms; a diagonal Q gains nothing.  A
-// singular Q's zero pivot gives a column fixed at 0.
+// singular Q's factor column without a pivot would give y = 0 in a row of
+// its own: that pair is left out.
 TEST_F(QpPresolveTest, NonDiagonalQBecomesSeparable) {
   struct Case {
     const char *what;
     std::vector<double> q;
     int sense;
     std::vector<std::string> cols, rows;
-    int fixed_new;  // new columns fixed at 0
   };
   const std::vector<Case> cases = {
-      {"dense", {2, 1, 1, 2}, 1, {"x0", "x1", "QY0", "QY1"}, {"r0", "r1", "QR0", "QR1"}, 0},
+      {"dense", {2, 1, 1, 2}, 1, {"x0", "x1", "QY0", "QY1"}, {"r0", "r1", "QR0", "QR1"}},
       {"dense, maximized", {-2, -1, -1, -2}, -1, {"x0", "x1", "QY0", "QY1"},
-       {"r0", "r1", "QR0", "QR1"}, 0},
-      {"singular", {1, 1, 1, 1}, 1, {"x0", "x1", "QY0", "QY1"}, {"r0", "r1", "QR0", "QR1"}, 1},
+       {"r0", "r1", "QR0", "QR1"}},
+      {"singular", {1, 1, 1, 1}, 1, {"x0", "x1", "QY0"}, {"r0", "r1", "QR0"}},
       // Nothing to reduce and nothing to add: no presolved problem at all.
-      {"diagonal", {2, 0, 0, 2}, 1, {}, {}, 0},
+      {"diagonal", {2, 0, 0, 2}, 1, {}, {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,21 +181,15 @@ TEST_F(QpPresolveTest, NonDiagonalQBecomesSeparable) {
     EXPECT_EQ(v.cols, c.cols);
     EXPECT_EQ(v.rows, c.rows);
     const bool separable = c.cols.size() > 2;
-    int fixed = 0;
     for (size_t j = 0; j < v.q.size(); ++j) {
       if (j < 2) {
         EXPECT_EQ(v.q[j], separable ? 0.0 : c.q[j * 3]);
         continue;
       }
       EXPECT_EQ(v.q[j], c.sense);
-      if (v.lb[j] == 0.0 && v.ub[j] == 0.0) {
-        ++fixed;
-      } else {
-        EXPECT_LE(v.lb[j], -ZLV_INFBOUND);
-        EXPECT_GE(v.ub[j], ZLV_INFBOUND);
-      }
+      EXPECT_LE(v.lb[j], -ZLV_INFBOUND);
+      EXPECT_GE(v.ub[j], ZLV_INFBOUND);
     }
-    EXPECT_EQ(fixed, c.fixed_new);
   }
 }
 
