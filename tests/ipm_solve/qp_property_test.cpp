@@ -230,6 +230,38 @@ DenseQp random_qp(std::mt19937 &rng, int n, int m, Shape shape) {
   return p;
 }
 
+// What a run gives back, in the loaded problem's own terms.
+struct RunResult {
+  int rc = 0, stat = 0;
+  double value = 0.0;  // the objective in minimization terms
+  Vec x, pi, slack, dj;
+};
+
+// The values mapped back through presolve must be consistent: slack =
+// rhs - a x for every row, dj = c + Q x - Aᵀpi for every column (c and Q
+// as loaded, so negated for a maximization), no reduced cost on a column
+// strictly inside its bounds and no dual on a row with room.
+void expect_consistent(const DenseQp &p, int objsen, const RunResult &r) {
+  const size_t n = p.c.size();
+  for (size_t i = 0; i < p.a.size(); ++i) {
+    double ax = 0.0;
+    for (size_t j = 0; j < n; ++j) ax += p.a[i][j] * r.x[j];
+    EXPECT_NEAR(r.slack[i], p.rhs[i] - ax, 1e-6) << "row " << i;
+    if (std::fabs(p.rhs[i] - ax) > 1e-4) {
+      EXPECT_NEAR(r.pi[i], 0.0, 1e-5) << "row " << i;
+    }
+  }
+  for (size_t j = 0; j < n; ++j) {
+    double d = objsen * p.c[j];
+    for (size_t k = 0; k < n; ++k) d += objsen * p.q[j][k] * r.x[k];
+    for (size_t i = 0; i < p.a.size(); ++i) d -= p.a[i][j] * r.pi[i];
+    EXPECT_NEAR(r.dj[j], d, 1e-5 * (1.0 + std::fabs(d))) << "column " << j;
+    if (r.x[j] > p.lb[j] + 1e-4 && r.x[j] < p.ub[j] - 1e-4) {
+      EXPECT_NEAR(r.dj[j], 0.0, 1e-5) << "column " << j;
+    }
+  }
+}
+
 struct Setting {
   int threads, presolve;
 };
@@ -238,25 +270,31 @@ const Setting kSettings[] = {{1, 1}, {4, 1}, {1, 0}, {4, 0}};
 struct QpProperty : ::testing::Test {
   EnvFixture fx;
   void SetUp() override { ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0); }
-  // Runs the barrier on p under every setting; calls check with the return
-  // code, status and objective of each run (in minimization terms).
+  // Runs the barrier on p under every setting and calls check with what
+  // each run gave back.
   template <typename Check>
   void each_run(const DenseQp &p, int objsen, Check check) {
+    const int n = static_cast<int>(p.c.size()), m = static_cast<int>(p.a.size());
     for (const Setting &s : kSettings) {
       SCOPED_TRACE(::testing::Message() << s.threads << " threads, presolve " << s.presolve);
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, s.threads), 0);
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, s.presolve), 0);
       ZLVlp lp = load(fx.env, p, objsen);
       ASSERT_NE(lp, nullptr);
-      const int rc = ZLVbaropt(fx.env, lp);
-      double value = 0.0;
-      const int stat = ZLVgetstat(fx.env, lp);
-      Vec x(p.c.size());
-      if (stat == ZLV_STAT_OPTIMAL) {
-        EXPECT_EQ(ZLVgetobjval(fx.env, lp, &value), 0);
-        EXPECT_EQ(ZLVgetx(fx.env, lp, x.data(), 0, static_cast<int>(x.size()) - 1), 0);
+      RunResult r;
+      r.rc = ZLVbaropt(fx.env, lp);
+      r.stat = ZLVgetstat(fx.env, lp);
+      r.x.resize(n);
+      r.dj.resize(n);
+      r.pi.resize(m);
+      r.slack.resize(m);
+      if (r.stat == ZLV_STAT_OPTIMAL) {
+        EXPECT_EQ(ZLVsolution(fx.env, lp, nullptr, &r.value, r.x.data(), r.pi.data(),
+                              r.slack.data(), r.dj.data()),
+                  0);
+        r.value *= objsen;
       }
-      check(rc, stat, objsen * value, x);
+      check(r);
       ZLVfreeprob(fx.env, &lp);
     }
   }
@@ -275,13 +313,14 @@ TEST_F(QpProperty, FeasibleQpsReachTheKktOptimum) {
     const int objsen = trial % 4 == 3 ? -1 : 1;
     SCOPED_TRACE(::testing::Message() << "trial " << trial << ", shape " << shape << ", sense "
                                       << objsen << ", optimum " << fmin);
-    each_run(p, objsen, [&](int rc, int stat, double value, const Vec &x) {
-      EXPECT_EQ(rc, 0);
-      ASSERT_EQ(stat, ZLV_STAT_OPTIMAL);
-      EXPECT_NEAR(value, fmin, 1e-6 * std::max(1.0, std::fabs(fmin)));
+    each_run(p, objsen, [&](const RunResult &r) {
+      EXPECT_EQ(r.rc, 0);
+      ASSERT_EQ(r.stat, ZLV_STAT_OPTIMAL);
+      EXPECT_NEAR(r.value, fmin, 1e-6 * std::max(1.0, std::fabs(fmin)));
+      expect_consistent(p, objsen, r);
       // A definite Q has one minimiser; a singular one may have many.
       if (shape == kSingular) return;
-      for (size_t j = 0; j < x.size(); ++j) EXPECT_NEAR(x[j], expect[j], 1e-5) << j;
+      for (size_t j = 0; j < r.x.size(); ++j) EXPECT_NEAR(r.x[j], expect[j], 1e-5) << j;
     });
     ++compared;
   }
@@ -320,7 +359,8 @@ TEST_F(QpProperty, InfeasibleAndUnboundedQpsGetTheirVerdict) {
       p.rhs.clear();
     }
     SCOPED_TRACE(::testing::Message() << "trial " << trial << (infeasible ? " infeasible" : " unbounded"));
-    each_run(p, 1, [&](int rc, int stat, double, const Vec &) {
+    each_run(p, 1, [&](const RunResult &r) {
+      const int rc = r.rc, stat = r.stat;
       if (rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD) return;  // presolve's verdict: either is right
       if (infeasible && rc == ZLV_ERR_PRESOLVE_INFEASIBLE) return;
       if (!infeasible && rc == ZLV_ERR_PRESOLVE_UNBOUNDED) return;

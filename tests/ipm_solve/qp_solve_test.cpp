@@ -299,16 +299,20 @@ TEST_F(QpSolveTest, DiagonalQpWithoutRowsIsSolvedColumnByColumn) {
 
 namespace {
 
-// Small Maros-Meszaros QPs with a diagonal Q solved with default settings:
-// the objective plus the file's constant (which the reader leaves out)
-// within 1e-6 relative of the published optimum.
-TEST(QpMarosBarrier, SmallDiagonalModelsReachThePublishedOptimum) {
+// Small Maros-Meszaros QPs, with a diagonal Q and with a full one (made
+// separable by presolve; HS52's is singular), solved with default
+// settings: the objective plus the file's constant (which the reader
+// leaves out) within 1e-6 relative of the published optimum.
+TEST(QpMarosBarrier, SmallModelsReachThePublishedOptimum) {
   const std::string data = shared_data_dir();
   std::ifstream in(data + "/maros/targets.tsv");
   if (data.empty() || !in) GTEST_SKIP() << "the Maros-Meszaros set is absent";
   const std::vector<std::string> chosen = {"DPKLO1",   "HS118",    "PRIMAL1",  "PRIMALC1",
                                            "PRIMALC5", "QPCBLEND", "QPCBOEI2", "QPCSTAIR",
-                                           "ZECEVIC2", "AUG3DCQP", "STADAT1"};
+                                           "ZECEVIC2", "AUG3DCQP", "STADAT1",  "HS35",
+                                           "HS52",     "HS76",     "GENHS28",  "QPTEST",
+                                           "DUALC1",   "QAFIRO",   "QRECIPE",  "QSHARE2B",
+                                           "DUAL2",    "LASER"};
   std::string line;
   std::getline(in, line);
   int solved = 0;
