@@ -414,6 +414,7 @@ struct Comparison {
   // negative: not compared (on a nearly singular matrix the order of
   // summation decides which pivots are lost to cancellation).
   double reached_tolerance = -1.0;
+  int threads = 1;  // of both factors; out of core it runs on the calling thread
 };
 
 // Factors A·D·Aᵀ in memory and out of core (rows in the fill-reducing order
@@ -425,7 +426,7 @@ int expect_same_factor(ZLVenv env, const SparseColumns &a, bool ordered, const s
                        Comparison how) {
   std::string parent = parent_dir(("factor_" + what).c_str());
   EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
-  EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, 1), 0);
+  EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, how.threads), 0);
   EXPECT_EQ(ZLVsetstrparam(env, ZLV_PARAM_WORK_DIR, parent.c_str()), 0);
   EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_OUT_OF_CORE, 0), 0);
   std::vector<double> x_in, values, pivots_in;
@@ -494,13 +495,15 @@ int expect_same_factor(ZLVenv env, const SparseColumns &a, bool ordered, const s
 }
 
 // A well-conditioned matrix: subtrees hand on update matrices, and the
-// factor agrees to rounding; with every panel in runs it is the same.
+// factor agrees to rounding, also when the factor is made for several
+// threads; with every panel in runs it is the same.
 TEST(OutOfCoreFactor, SameFactorAsInMemory) {
   EnvFixture fx;
   std::mt19937 rng(11);
   SparseColumns a = random_columns(rng, 400, 900, 0.006);
   EXPECT_GT(expect_same_factor(fx.env, a, false, "random", {false, 1e-9}), 0)
       << "no update matrix used";
+  EXPECT_GT(expect_same_factor(fx.env, a, false, "random_threads", {false, 1e-9, 4}), 0);
   EXPECT_EQ(expect_same_factor(fx.env, a, false, "random_runs", {true, -1.0}), 0);
 }
 
