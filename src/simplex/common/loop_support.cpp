@@ -1,6 +1,8 @@
 // Pieces that the dual and the primal simplex loop share; see the header.
 #include "simplex/common/loop_support.h"
 
+#include <algorithm>
+
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
@@ -28,6 +30,8 @@ constexpr int kSnapshotPeriodic = 'x';
 constexpr int kTimeCheckPeriod = 25;
 // Unscaled re-solve: iteration allowance over the count so far.
 constexpr double kResolveAllowance = 1.05;
+// Loosened tolerances are put back at most this many times per call.
+constexpr int kPutBackUses = 2;
 // With exactly one update since the factorization, a draw above this
 // refactors instead of forcing a pivot.
 constexpr double kRefactorDraw = 0.5;
@@ -216,6 +220,63 @@ void splx_restart(SimplexRun &run, int change_kind) {
   run.basis_built = false;
 }
 
+// ---- Checks at the end of a run ------------------------------------------------------
+
+int splx_end_perturbation_check(Environment *env, Problem *lp, int status,
+                                const PerturbationRecord &perturb, StallRecord *stall) {
+  if (!lp->splx || !lp->solution) return 0;
+  if (!perturb.active && perturb.shift_count <= 0) return 0;
+  splx_end_perturbation(stall, env, lp);
+  if (status != 0 || lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) return 0;
+  lp->solstat = 0;
+  return 1;
+}
+
+bool splx_put_back_tolerances(Environment *env, Problem *lp, const SplxWorkingTolerances &t,
+                              int *uses, int status) {
+  if (status != 0 || *uses >= kPutBackUses) return false;
+  const GeneralParamBlock *g = env->general;
+  bool act = false;
+  if (lp->solstat == ZLV_STAT_OPTIMAL) {
+    act = *t.feas > g->feasibility_tol || *t.opt > g->optimality_tol;
+  } else if (lp->solstat == ZLV_STAT_INFEASIBLE) {
+    act = *t.phase1 > t.phase1_reset;
+  }
+  if (!act) return false;
+  *t.feas = g->feasibility_tol;
+  *t.opt = g->optimality_tol;
+  *t.phase1 = std::min(*t.phase1, t.phase1_reset);
+  *t.base = std::min(*t.base, *t.cap);
+  *t.harris = std::min(*t.harris, *t.base);
+  lp->solstat = 0;
+  ++*uses;
+  return true;
+}
+
+bool splx_repair_verdict(Environment *env, Problem *lp, int phase, int counted, int violations,
+                         int *attempts, const char *satisfied, const char *attempting) {
+  if (counted == 0) return false;
+  if (violations == 0) {
+    ZLVmsgstr(env->warning_channel, satisfied);
+    return false;
+  }
+  if (*attempts == 0) {
+    ++*attempts;
+    ZLVmsgstr(env->warning_channel, attempting);
+    lp->solstat = 0;
+    return true;
+  }
+  ZLVmsg(env->warning_channel, "There are %d violations to optimality.\n", violations);
+  lp->solstat = phase == 1 ? ZLV_STAT_NON_OPTIMAL_INFEASIBLE : ZLV_STAT_NON_OPTIMAL_FEASIBLE;
+  return false;
+}
+
+bool splx_objective_past_limit(const Problem *lp, double objective, bool rising) {
+  const double value = objective * lp->data->objsen;
+  const double limit = lp->splx->objlim;
+  return rising ? value > limit : value < limit;
+}
+
 // ---- Hand-over to the other method ---------------------------------------------------
 
 SimplexState *splx_hand_over_begin(Problem *lp) {
@@ -367,10 +428,8 @@ bool splx_stop_at_objective_limit(Environment *env, Problem *lp, int phase,
     return false;
   }
   Solution *sol = lp->solution;
-  const double sense = lp->data->objsen;
-  const double after = sol->objval + sense * change;
-  const double limit = lp->splx->objlim;
-  if (rising ? !(sense * after > limit) : !(sense * after < limit)) return false;
+  const double after = sol->objval + lp->data->objsen * change;
+  if (!splx_objective_past_limit(lp, after, rising)) return false;
   sol->objval = after;
   splx_drop_spikes(lp->lu);
   return true;

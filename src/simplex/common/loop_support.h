@@ -130,6 +130,46 @@ bool splx_plan_fallback(SimplexRun &run);
 // restart, no basis built yet.
 void splx_restart(SimplexRun &run, int change_kind);
 
+// ---- Checks at the end of a run ------------------------------------------------------
+
+// A perturbation or shifts still in force at the end of a run are removed
+// (splx_end_perturbation): 1 when the loop must iterate again (the solution
+// status cleared; not after an error or an aborted crossover), else 0.
+int splx_end_perturbation_check(Environment *env, Problem *lp, int status,
+                                const PerturbationRecord &perturb, StallRecord *stall);
+
+// The working tolerances of a method that the end of a run puts back.  The
+// dual's phase-1 tolerance is a feasibility tolerance and its Harris
+// tolerances bound reduced costs (capped by the optimality tolerance); the
+// primal's are the other way round.
+struct SplxWorkingTolerances {
+  double *feas;         // feasibility tolerance in use
+  double *opt;          // optimality tolerance in use
+  double *phase1;       // phase-1 tolerance
+  double phase1_reset;  // its value after a reset
+  double *base;         // base Harris tolerance, at most *cap once put back
+  const double *cap;    // feas or opt
+  double *harris;       // Harris tolerance of the ratio tests, at most *base
+};
+// Tolerances loosened during a run are put back to the parameters' (and the
+// phase-1 one to its reset value) at most twice per call (*uses counts):
+// after an optimal end when the feasibility or optimality tolerance is above
+// the parameter's, after an infeasible end when the phase-1 tolerance is
+// above its reset value.  True (solution status cleared) when they were put
+// back and the loop iterates again: the method then marks its values for
+// recomputation.  Never after an error (status nonzero).
+bool splx_put_back_tolerances(Environment *env, Problem *lp, const SplxWorkingTolerances &t,
+                              int *uses, int status);
+
+// The verdict on what a singularity repair took out of the basis, once
+// priced: counted of them, violations still improving beyond the tolerance.
+// None improves: the satisfied message; the first time one does: one more
+// attempt (the attempting message, *attempts counted, the solution status
+// cleared, true); after that the run ends not optimal (10 in phase 1, else
+// 9) with the count of violations announced.  Nothing priced: no message.
+bool splx_repair_verdict(Environment *env, Problem *lp, int phase, int counted, int violations,
+                         int *attempts, const char *satisfied, const char *attempting);
+
 // ---- Hand-over to the other method ---------------------------------------------------
 
 // The loop hands the problem, with the statuses as its basis, to the other
@@ -193,6 +233,11 @@ void splx_wind_down(Environment *env, Problem *lp, int *status, int first_stop,
 void splx_log_iteration(Environment *env, Problem *lp, int phase, int *last_refactor,
                         int *last_phase, void (*detail)(Environment *, Problem *),
                         void (*summary)(Environment *, Problem *));
+
+// Whether objective (of the method's Solution) is past the objective limit:
+// above it for a method whose objective rises toward it (the dual), else
+// below it, in the sense of minimisation.
+bool splx_objective_past_limit(const Problem *lp, double objective, bool rising);
 
 // ---- Iterations -------------------------------------------------------------------
 

@@ -42,8 +42,6 @@ constexpr int kPriceUnit = 4;
 constexpr int kPriceSwitch = 5;
 // Mode 5 switches to steepest edge from this iteration count on.
 constexpr int kSwitchIterations = 100;
-// The retightening acts at most this many times per call.
-constexpr int kRetightenUses = 2;
 // The partitioned row-wise copy is used from these sizes on.
 constexpr int kPartitionedColumnsPerRow = 100;
 constexpr int kPartitionedNonzeros = 1000000;
@@ -265,9 +263,7 @@ bool objective_limit_reached(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
   Solution *sol = lp->solution;
-  const double sense = lp->data->objsen;
-  const double limit = lp->splx->objlim;
-  if (!(sol->objval * sense > limit)) return false;
+  if (!splx_objective_past_limit(lp, sol->objval, true)) return false;
   if (env->general->fast_finish > 0 && simplex_within_limits(env, lp)) {
     lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
     return true;
@@ -275,7 +271,7 @@ bool objective_limit_reached(Loop &L) {
   L.status = refresh_after_updates(env, lp);
   if (L.status != 0) return true;
   if (lp->dual->phase == 2) sol->objval = dual_infeas_sum(lp, 1, 2);
-  if (!(sol->objval * sense > limit)) return false;
+  if (!splx_objective_past_limit(lp, sol->objval, true)) return false;
   lu_btran(lp->lu, sol->cost_b, sol->pi);
   lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
   return true;
@@ -603,33 +599,19 @@ void dual_state_tolerances(const DualSimplexState *ds, double *opt_tol, double *
 
 int dual_end_perturbation_check(Environment *env, Problem *lp, int status) {
   DualSimplexState *ds = lp->dual;
-  if (!lp->splx || !lp->solution || !ds) return 0;
-  if (!ds->perturb.active && ds->perturb.shift_count <= 0) return 0;
-  splx_end_perturbation(&ds->stall, env, lp);
-  if (status != 0 || lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) return 0;
-  lp->solstat = 0;
-  return 1;
+  if (!ds) return 0;
+  return splx_end_perturbation_check(env, lp, status, ds->perturb, &ds->stall);
 }
 
 int dual_retighten_tolerances(Environment *env, Problem *lp, int *uses, int status) {
   DualSimplexState *ds = lp->dual;
-  if (status != 0 || !ds || *uses >= kRetightenUses) return 0;
-  const GeneralParamBlock *g = env->general;
-  bool act = false;
-  if (lp->solstat == ZLV_STAT_INFEASIBLE) {
-    act = ds->phase1_feas_tol > kDualPhase1FeasTol;
-  } else if (lp->solstat == ZLV_STAT_OPTIMAL) {
-    act = ds->feas_tol > g->feasibility_tol || ds->opt_tol > g->optimality_tol;
-  }
-  if (!act) return 0;
-  ds->feas_tol = g->feasibility_tol;
-  ds->opt_tol = g->optimality_tol;
-  ds->phase1_feas_tol = std::min(ds->phase1_feas_tol, kDualPhase1FeasTol);
-  ds->phase1_entry_tol = std::min(ds->phase1_entry_tol, ds->opt_tol);
-  ds->phase1_tol = std::min(ds->phase1_tol, ds->phase1_entry_tol);
+  if (!ds) return 0;
+  const SplxWorkingTolerances tolerances = {&ds->feas_tol,         &ds->opt_tol,
+                                            &ds->phase1_feas_tol,  kDualPhase1FeasTol,
+                                            &ds->phase1_entry_tol, &ds->opt_tol,
+                                            &ds->phase1_tol};
+  if (!splx_put_back_tolerances(env, lp, tolerances, uses, status)) return 0;
   raise_refresh(ds);
-  lp->solstat = 0;
-  ++*uses;
   return 1;
 }
 
@@ -674,21 +656,13 @@ int free_fixed_rows(Environment *env, Problem *lp, int *uses) {
     const int row = row_of_logical(d, sol->head[i]);
     ZLVmsg(env->warning_channel, format, row_name(env, d->rowname, m, row), reported);
   }
-  if (walked == 0) return 0;
-  if (violations == 0) {
-    ZLVmsgstr(env->warning_channel, "Fixed rows satisfy optimality criteria.\n");
+  if (!splx_repair_verdict(env, lp, ds->phase, walked, violations, uses,
+                           "Fixed rows satisfy optimality criteria.\n",
+                           "Attempting to free fixed rows.\n")) {
     return 0;
   }
-  if (*uses == 0) {
-    ++*uses;
-    ZLVmsgstr(env->warning_channel, "Attempting to free fixed rows.\n");
-    lp->solstat = 0;
-    raise_refresh(ds);
-    return 1;
-  }
-  ZLVmsg(env->warning_channel, "There are %d violations to optimality.\n", violations);
-  lp->solstat = ds->phase == 1 ? ZLV_STAT_NON_OPTIMAL_INFEASIBLE : ZLV_STAT_NON_OPTIMAL_FEASIBLE;
-  return 0;
+  raise_refresh(ds);
+  return 1;
 }
 
 void splx_fixed_column_status(Problem *lp, double *dj, int clear_only) {

@@ -53,8 +53,6 @@ constexpr int kPriceDevex = 1;
 constexpr int kPriceSteep = 2;
 constexpr int kPriceSteepSlack = 3;
 constexpr int kPriceFull = 4;
-// The tolerances are put back at most this many times per call.
-constexpr int kRestoreUses = 2;
 // A basis found optimal is priced once more with this share of the
 // optimality tolerance; when a column still improves by that much, the run
 // goes on with the tighter tolerance.  Reduced costs just inside the
@@ -229,9 +227,7 @@ bool objective_limit_reached(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
   Solution *sol = lp->solution;
-  const double sense = lp->data->objsen;
-  const double limit = lp->splx->objlim;
-  if (!(sol->objval * sense < limit)) return false;
+  if (!splx_objective_past_limit(lp, sol->objval, false)) return false;
   if (env->general->fast_finish > 0 && simplex_within_limits(env, lp)) {
     lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
     return true;
@@ -242,7 +238,7 @@ bool objective_limit_reached(Loop &L) {
   }
   const int phase = lp->primal->phase;
   sol->objval = sum_infeasibilities(lp, 1, phase);
-  if (phase != 2 || !(sol->objval * sense < limit)) return false;
+  if (phase != 2 || !splx_objective_past_limit(lp, sol->objval, false)) return false;
   lu_btran(lp->lu, sol->cost_b, sol->pi);
   lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
   return true;
@@ -589,34 +585,20 @@ void primal_state_tolerances(const PrimalSimplexState *ps, double *opt_tol, doub
 
 int primal_end_perturbation_check(Environment *env, Problem *lp, int status, int) {
   PrimalSimplexState *ps = lp->primal;
-  if (!lp->splx || !lp->solution || !ps) return 0;
-  if (!ps->perturb.active && ps->perturb.shift_count <= 0) return 0;
-  splx_end_perturbation(&ps->stall, env, lp);
-  if (status != 0 || lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) return 0;
-  lp->solstat = 0;
-  return 1;
+  if (!ps) return 0;
+  return splx_end_perturbation_check(env, lp, status, ps->perturb, &ps->stall);
 }
 
 int primal_restore_tolerances(Environment *env, Problem *lp, int *count, int status) {
   PrimalSimplexState *ps = lp->primal;
-  if (status != 0 || !ps || *count >= kRestoreUses) return 0;
-  const GeneralParamBlock *g = env->general;
-  bool act = false;
-  if (lp->solstat == ZLV_STAT_OPTIMAL) {
-    act = ps->feas_tol > g->feasibility_tol || ps->opt_tol > g->optimality_tol;
-  } else if (lp->solstat == ZLV_STAT_INFEASIBLE) {
-    act = ps->phase1_opt_tol > kPrimalPhase1OptTol;
-  }
-  if (!act) return 0;
-  ps->feas_tol = g->feasibility_tol;
-  ps->opt_tol = g->optimality_tol;
-  ps->phase1_opt_tol = std::min(ps->phase1_opt_tol, kPrimalPhase1OptTol);
-  ps->base_class_tol = std::min(ps->base_class_tol, ps->feas_tol);
-  ps->class_tol = std::min(ps->class_tol, ps->base_class_tol);
+  if (!ps) return 0;
+  const SplxWorkingTolerances tolerances = {&ps->feas_tol,       &ps->opt_tol,
+                                            &ps->phase1_opt_tol, kPrimalPhase1OptTol,
+                                            &ps->base_class_tol, &ps->feas_tol,
+                                            &ps->class_tol};
+  if (!splx_put_back_tolerances(env, lp, tolerances, count, status)) return 0;
   ps->dj_stale = kSplxNone;
   ps->resume = 0;
-  lp->solstat = 0;
-  ++*count;
   return 1;
 }
 
@@ -669,20 +651,11 @@ int reinclude_dropped_variables(Environment *env, Problem *lp, int *attempts) {
       ++violations;
     }
   }
-  if (counted > 0) {
-    if (violations == 0) {
-      ZLVmsgstr(env->warning_channel, "Dropped variables satisfy optimality criteria.\n");
-    } else if (*attempts <= 0) {
-      ++*attempts;
-      ZLVmsgstr(env->warning_channel, "Attempting to reinclude dropped variables.\n");
-      lp->solstat = 0;
-    } else {
-      ZLVmsg(env->warning_channel, "There are %d violations to optimality.\n", violations);
-      lp->solstat =
-          ps->phase == 1 ? ZLV_STAT_NON_OPTIMAL_INFEASIBLE : ZLV_STAT_NON_OPTIMAL_FEASIBLE;
-    }
+  if (!splx_repair_verdict(env, lp, ps->phase, counted, violations, attempts,
+                           "Dropped variables satisfy optimality criteria.\n",
+                           "Attempting to reinclude dropped variables.\n")) {
+    return 0;
   }
-  if (lp->solstat != 0) return 0;
   ps->dj_stale = kSplxNone;
   ps->resume = 0;
   return 1;
