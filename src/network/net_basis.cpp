@@ -151,13 +151,17 @@ int reserve_thread(NetProblem *net) {
   mem_free(net->links);
   mem_free(net->thread);
   mem_free(net->rev_thread);
+  mem_free(net->run_end);
   mem_free(net->scratch);
   net->tree_space = 0;
   net->links = mem_alloc_n<NetLink>(static_cast<size_t>(n));
   net->thread = mem_alloc_n<int32_t>(static_cast<size_t>(n));
   net->rev_thread = mem_alloc_n<int32_t>(static_cast<size_t>(n));
+  net->run_end = mem_alloc_n<int32_t>(static_cast<size_t>(n));
   net->scratch = mem_alloc_n<int32_t>(4 * static_cast<size_t>(n));
-  if (!net->links || !net->thread || !net->rev_thread || !net->scratch) return ZLV_ERR_NO_MEMORY;
+  if (!net->links || !net->thread || !net->rev_thread || !net->run_end || !net->scratch) {
+    return ZLV_ERR_NO_MEMORY;
+  }
   net->tree_space = n;
   return 0;
 }
@@ -181,6 +185,14 @@ void thread_tree(NetProblem *net) {
   }
   net->thread[prev] = root;
   net->rev_thread[root] = prev;
+  // Run ends from the preorder: the run of v ends descendants(v) places
+  // after v.
+  int *order = net->scratch;
+  v = root;
+  for (int k = 0; k < net->node_count; ++k, v = net->thread[v]) order[k] = v;
+  for (int k = 0; k < net->node_count; ++k) {
+    net->run_end[order[k]] = order[k + net->links[order[k]].descendants];
+  }
 }
 
 // Links the tree of the basis (the artificial basis when the basis does

@@ -115,12 +115,14 @@ struct NetProblem {
   int32_t root;           // root node of the spanning tree, -1 when none
   // The tree in preorder: thread[v] follows v (the last node is followed by
   // the root), rev_thread[v] precedes it; every subtree is a run of
-  // descendants + 1 nodes from its top.  links holds each node's parent and
-  // subtree size; scratch four node-indexed work arrays of the pivot.  All
-  // have tree_space entries and are set when a tree is built.
+  // descendants + 1 nodes from its top, and run_end[v] is the last node of
+  // v's run.  links holds each node's parent and subtree size; scratch four
+  // node-indexed work arrays of the pivot.  All have tree_space entries and
+  // are set when a tree is built.
   NetLink *links;
   int32_t *thread;
   int32_t *rev_thread;
+  int32_t *run_end;
   int32_t *scratch;
   int32_t tree_space;
   int32_t display;        // network display parameter, copied at creation and every run
@@ -134,6 +136,9 @@ struct NetProblem {
   int32_t abort;  // 1 once a limit or the callback stopped the run
   double time;    // start time during a run, elapsed seconds after it
   int32_t marked_count;
+  // 1: the ratio test gives a tie on the arrival side to the node nearest
+  // the join (set for the run by the default pricing), 0: to the first found.
+  int32_t arrival_ties;
   double obj_offset;  // added to both objective values
   double phase_objective;
   double plain_objective;

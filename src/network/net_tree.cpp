@@ -113,85 +113,78 @@ void rehang(NetProblem *net, int e, double ex, int q, int r, int leaving) {
   }
 }
 
-// The subtree that a pivot moves, in the preorder of the thread before the
-// pivot, with the path from q up to its top (the leaving node), the old
-// subtree sizes and the positions in order along it.
-struct MovedBlock {
-  int size;        // nodes in the subtree
-  int *order;      // the subtree in the old preorder
-  int *path;       // q, its old parent, ..., the leaving node
-  int *run;        // the old subtree size of each path node
-  int *pos;        // the position in order of each path node
-  int path_length;
-  int before;      // the node before the subtree in the old thread
-  int after;       // the node after it
-};
-
-// Records the path from q up to leaving, then walks the subtree of leaving
-// along the thread, adding delta to its potentials.  The path nodes come
-// up on the walk top first, so each one's position is found by comparing
-// with the next expected.
-MovedBlock collect_block(NetProblem *net, int leaving, int q, double delta) {
-  const int n = net->node_count;
-  MovedBlock b{};
-  b.order = net->scratch;
-  b.path = net->scratch + n;
-  b.run = net->scratch + 2 * static_cast<size_t>(n);
-  b.pos = net->scratch + 3 * static_cast<size_t>(n);
-  b.size = net->links[leaving].descendants + 1;
-  b.before = net->rev_thread[leaving];
-  for (int v = q;; v = net->links[v].parent) {
-    b.path[b.path_length] = v;
-    b.run[b.path_length++] = net->links[v].descendants + 1;
-    if (v == leaving) break;
-  }
-  int expect = b.path_length - 1;
-  int u = leaving;
-  for (int k = 0; k < b.size; ++k) {
-    b.order[k] = u;
-    if (expect >= 0 && u == b.path[expect]) b.pos[expect--] = k;
-    if (delta != 0.0) net->potential[u] += delta;
-    u = net->thread[u];
-  }
-  b.after = u;
-  return b;
-}
-
-// Threads the moved subtree in its new preorder right after other.  Before
-// the pivot, path node v_i held the run order[pos(v_i) .. pos(v_i) + d_i]
-// (d_i its old descendants); after it, v_i hangs under v_(i-1) and keeps its
-// other children, so the new preorder is the old run of q, then for each
-// v_i itself and its old run without the run of v_(i-1).  Each piece of the
-// new preorder is a run of the old thread, whose inner links stay: only the
-// links where the pieces meet are rewritten.
-void rethread(NetProblem *net, const MovedBlock &b, int other) {
-  int *thread = net->thread, *rev = net->rev_thread;
-  thread[b.before] = b.after;
-  rev[b.after] = b.before;
+// Threads the subtree of the leaving node in its new preorder right after
+// other, and keeps the run ends.  path holds q, its old parent, ..., the
+// leaving node (path_length nodes).  Before the pivot, path node v_i held
+// the run from v_i to run_end(v_i); after it, v_i hangs under v_(i-1) and
+// keeps its other children, so the new preorder is the old run of q, then
+// for each further v_i: v_i itself, the part of its old run before the run
+// of v_(i-1), and the part after it.  Each piece is a run of the old thread
+// whose inner links stay: only the links where the pieces meet are
+// rewritten, so the work follows the path, not the subtree.  Every old link
+// a piece needs is read before the emitted pieces overwrite it.
+void rethread(NetProblem *net, const int *path, int path_length, int other) {
+  int *thread = net->thread, *rev = net->rev_thread, *end = net->run_end;
+  const int leaving = path[path_length - 1];
+  const int old_end = end[leaving];
+  const int before = rev[leaving];
+  const int after = thread[old_end];
+  const int old_parent = net->links[leaving].parent;
+  thread[before] = after;
+  rev[after] = before;
   const int next = thread[other];
   int prev = other;
-  auto emit = [&](int from, int to) {  // order[from .. to)
-    if (from >= to) return;
-    const int u = b.order[from];
-    thread[prev] = u;
-    rev[u] = prev;
-    prev = b.order[to - 1];
+  auto emit = [&](int first, int last) {
+    thread[prev] = first;
+    rev[first] = prev;
+    prev = last;
   };
-  // [low, run_end): the old run of the path node last emitted.
-  int low = b.pos[0];
-  int run_end = low + b.run[0];
-  emit(low, run_end);
-  for (int i = 1; i < b.path_length; ++i) {
-    const int start = b.pos[i];
-    const int end = start + b.run[i];
-    emit(start, start + 1);
-    emit(start + 1, low);
-    emit(run_end, end);
-    low = start;
-    run_end = end;
+  int below = path[0];
+  int below_before = rev[below];
+  int below_end = end[below];
+  int below_after = thread[below_end];
+  emit(below, below_end);
+  for (int i = 1; i < path_length; ++i) {
+    const int v = path[i];
+    const int v_next = thread[v];
+    const int v_before = rev[v];
+    const int v_end = end[v];
+    const int v_after = v_end == below_end ? below_after : thread[v_end];
+    emit(v, v);
+    if (v_next != below) emit(v_next, below_before);
+    if (v_end != below_end) emit(below_after, v_end);
+    below = v;
+    below_before = v_before;
+    below_end = v_end;
+    below_after = v_after;
   }
   thread[prev] = next;
   rev[next] = prev;
+  // Run ends: every path node's new run ends where the moved block does;
+  // the old ancestors whose run ended with the block now end before it,
+  // and when other was a leaf its run and those ending with it take the
+  // block on.
+  const int new_end = prev;
+  for (int i = 0; i < path_length; ++i) end[path[i]] = new_end;
+  for (int u = old_parent; u >= 0 && end[u] == old_end; u = net->links[u].parent) end[u] = before;
+  for (int u = other; u >= 0 && end[u] == other; u = net->links[u].parent) end[u] = new_end;
+}
+
+// Adds delta to the potentials of v's subtree (size nodes), walking its
+// run; when the subtree holds more than half of the nodes, subtracts delta
+// from every other node instead.  Only differences of potentials count, so
+// both keep every reduced cost; the second leaves the root off 0, which
+// net_normalize_potentials restores at the end of a run.  The walk waits on
+// one thread link after another, so the shorter one pays.
+void shift_run(NetProblem *net, int v, int size, double delta) {
+  double *pi = net->potential;
+  const int *thread = net->thread;
+  const int after = thread[net->run_end[v]];
+  if (2 * size <= net->node_count) {
+    for (int u = v; u != after; u = thread[u]) pi[u] += delta;
+  } else {
+    for (int u = after; u != v; u = thread[u]) pi[u] -= delta;
+  }
 }
 
 }  // namespace
@@ -295,6 +288,7 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
   r.direction = 1;
   r.leaving = r.tie_arrival = r.tie_departure = -1;
   int a = r.arrival, d = r.departure;
+  const bool later_ties = net->arrival_ties != 0;
   while (a != d) {
     const bool arrival_side = net->links[a].descendants < net->links[d].descendants;
     const int v = arrival_side ? a : d;
@@ -302,15 +296,22 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
     const double value = breakpoint(n, arrival_side);
     const bool marked = n.mark != 0;
     if (!(marked && value < -kNetTieWindow)) {
-      if (marked && value < r.step + kNetTieWindow) {
-        (arrival_side ? r.tie_arrival : r.tie_departure) = v;
-      }
       const bool usable = arrival_side ? value >= -kNetStepMargin : value > -kNetStepMargin;
-      if (usable && value + kNetStepMargin < r.step) {
-        r.step = value;
+      const bool smaller = value + kNetStepMargin < r.step;
+      const bool tie = later_ties && arrival_side && value <= r.step + kNetStepMargin;
+      const bool takes = usable && (smaller || tie);
+      if (takes && smaller) {
+        r.tie_arrival = r.tie_departure = -1;
+      } else if (takes && r.leaving >= 0 && net->nodes[r.leaving].mark) {
+        // The candidate it replaces still meets its breakpoint.
+        (r.direction < 0 ? r.tie_arrival : r.tie_departure) = r.leaving;
+      }
+      if (takes) {
+        r.step = std::fmin(r.step, value);
         r.leaving = v;
         r.direction = arrival_side ? -1 : 1;
-        r.tie_arrival = r.tie_departure = -1;
+      } else if (marked && value < r.step + kNetTieWindow) {
+        (arrival_side ? r.tie_arrival : r.tie_departure) = v;
       }
     }
     (arrival_side ? a : d) = net->links[v].parent;
@@ -342,10 +343,12 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
   const int leaving = r.leaving;
   const int q = r.direction < 0 ? r.arrival : r.departure;
   const int other = r.direction < 0 ? r.departure : r.arrival;
-  // The subtree of the leaving node moves under other; in phase 2 its
-  // potentials change by the entering arc's reduced cost.
-  const MovedBlock block = collect_block(net, leaving, q,
-                                         net->status == NET_PHASE2 ? violation * r.direction : 0.0);
+  int *path = net->scratch;
+  int path_length = 0;
+  for (int v = q;; v = net->links[v].parent) {
+    path[path_length++] = v;
+    if (v == leaving) break;
+  }
   // Flows on both paths; the subtree's nodes leave the counts of the nodes
   // above the leaving node and join those from other up.
   NetNode &ln = net->nodes[leaving];
@@ -371,16 +374,27 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
   const double ex = entering_flow(arc, r.step, increasing);
   arc.status = NET_ARC_BASIC;
 
+  // The thread first: it reads the old parent of the leaving node.
+  rethread(net, path, path_length, other);
   rehang(net, e, ex, q, other, leaving);
-  rethread(net, block, other);
 
+  // The moved subtree's potentials change by the entering arc's reduced
+  // cost in phase 2; in phase 1 by the change of q's phase-1 potential.
+  double shift = violation * r.direction;
   if (net->status != NET_PHASE2) {
     const double before = net->potential[q];
     net_phase1_potential(net, q);
-    const double change = net->potential[q] - before;
+    shift = net->potential[q] - before;
     net->potential[q] = before;
-    for (int k = 0; k < block.size; ++k) net->potential[block.order[k]] += change;
   }
+  if (shift != 0.0) shift_run(net, q, w + 1, shift);
+}
+
+void net_normalize_potentials(NetProblem *net) {
+  if (net->root < 0) return;
+  const double base = net->potential[net->root];
+  if (base == 0.0) return;
+  for (int v = 0; v < net->node_count; ++v) net->potential[v] -= base;
 }
 
 void net_compute_objective(NetProblem *net) {

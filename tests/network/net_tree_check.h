@@ -1,5 +1,5 @@
 // A full check of the spanning tree the network simplex keeps on a network:
-// links, thread, subtree sizes, tree arcs and their statuses, flow bounds,
+// links, thread, run ends, subtree sizes, tree arcs and their statuses, flow bounds,
 // flow conservation and (in phase 2) the potentials.  It recomputes each
 // from scratch, so that a fault in the incremental bookkeeping of a pivot
 // shows at the pivot that made it, not as a later endless loop.
@@ -104,6 +104,11 @@ inline std::string net_tree_fault(const NetProblem *net, bool potentials) {
     if (net->links[u].descendants != size[u] - 1) {
       out << "node " << u << " counts " << net->links[u].descendants << " descendants, has "
           << size[u] - 1;
+      return out.str();
+    }
+    if (net->run_end[u] != order[pos[u] + size[u] - 1]) {
+      out << "node " << u << " has run end " << net->run_end[u] << ", its run ends at "
+          << order[pos[u] + size[u] - 1];
       return out.str();
     }
     if (u == root) continue;
