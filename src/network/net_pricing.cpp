@@ -151,6 +151,14 @@ int consecutive_choose(NetPricing *p, const NetProblem *net, double *violation) 
   } while (candidate < 0 && block != first);
   p->next_block = block;
   if (candidate < 0) return -1;
+  // The ratio test starts from the entering arc's record and its ends'
+  // tree links: fetched now, while the caller still returns.
+  const NetPriceArc &a = p->arcs[candidate];
+  __builtin_prefetch(&net->arcs[candidate]);
+  __builtin_prefetch(&net->links[a.tail]);
+  __builtin_prefetch(&net->links[a.head]);
+  __builtin_prefetch(&net->nodes[a.tail]);
+  __builtin_prefetch(&net->nodes[a.head]);
   *violation = best;
   return candidate;
 }

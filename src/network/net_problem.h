@@ -56,18 +56,8 @@ constexpr int32_t kNetNodeArtificialNonbasic = 4;
 // An upper bound at or above this value is infinite.
 constexpr double kNetInfinity = 1e20;
 
-// The fields the ratio test reads for every node on the cycle come first,
-// together.
+// A node's record; its flow, mark and place in the tree are in NetLink.
 struct NetNode {
-  // Flow on the tree arc to the parent, counted toward the parent: the arc
-  // flow when the node is the arc's tail, minus it when the head.
-  double flow;
-  // Bounds of flow from the tree arc's bounds (negated and swapped when the
-  // node is the arc's head; 0 and 0 for an artificial arc), so that the
-  // ratio test reads no arc record.  Set when a run starts and kept by
-  // every pivot.
-  double flow_lb, flow_ub;
-  int32_t mark;      // phase-1 infeasibility mark of the tree arc
   int32_t tree_arc;  // arc to the parent; -1-i for node i's artificial arc
   double supply;     // > 0 sends flow out, < 0 demands it
   int32_t first_child;  // child list: node indices, -1 where absent
@@ -76,13 +66,23 @@ struct NetNode {
   int32_t status;  // kNetNodeArtificialBasic or kNetNodeArtificialNonbasic
 };
 
-// A node's place in the tree, apart from the node records: the walks up
-// the tree (the ratio test, the flow and count updates of a pivot) follow
-// parents and compare subtree sizes at every step, so these two fields lie
-// together in an array of 8 bytes per node that stays in cache.
+// A node's place in the tree and the flow on its tree arc, apart from the
+// node records: the walks up the tree (the ratio test, the flow and count
+// updates of a pivot) read all of these at every step, from one record of
+// 40 bytes, instead of one load from the links and one from the node.
 struct NetLink {
   int32_t parent;       // node index, -1 for the root
   int32_t descendants;  // nodes below this one in the tree
+  int32_t mark;         // phase-1 infeasibility mark of the tree arc
+  int32_t unused;
+  // Flow on the tree arc to the parent, counted toward the parent: the arc
+  // flow when the node is the arc's tail, minus it when the head.
+  double flow;
+  // Bounds of flow from the tree arc's bounds (negated and swapped when the
+  // node is the arc's head; 0 and 0 for an artificial arc), so that the
+  // ratio test reads no arc record.  Set when a run starts and kept by
+  // every pivot.
+  double flow_lb, flow_ub;
 };
 
 // The fields pricing reads for every arc it scans come first, together.

@@ -68,7 +68,7 @@ int get_pi(Environment *env, NetProblem *net, double *pi, int begin, int end) {
 
 int get_slack(Environment *env, NetProblem *net, double *slack, int begin, int end) {
   return range_values(env, net, true, slack, begin, end, [](const NetProblem *n, int i) {
-    return n->nodes[i].tree_arc < 0 ? n->nodes[i].flow : 0.0;
+    return n->nodes[i].tree_arc < 0 ? n->links[i].flow : 0.0;
   });
 }
 

@@ -14,19 +14,20 @@ bool is_tail(const NetProblem *net, int v, int arc) { return net->arcs[arc].tail
 // Flows toward the parent grow on the arrival side and shrink on the other.
 // The bounds of the node's flow are those of the arc flow, seen from the
 // node's side of the arc.
-double breakpoint(const NetNode &n, bool arrival_side) {
+double breakpoint(const NetLink &n, bool arrival_side) {
   if (n.mark) return arrival_side ? n.flow_lb - n.flow : n.flow - n.flow_ub;
   return arrival_side ? n.flow_ub - n.flow : n.flow - n.flow_lb;
 }
 
 // flow_lb and flow_ub of node v from its tree arc.
 void set_flow_bounds(NetProblem *net, int v) {
-  NetNode &n = net->nodes[v];
-  if (n.tree_arc < 0) {
+  NetLink &n = net->links[v];
+  const int tree_arc = net->nodes[v].tree_arc;
+  if (tree_arc < 0) {
     n.flow_lb = n.flow_ub = 0.0;
     return;
   }
-  const NetArc &a = net->arcs[n.tree_arc];
+  const NetArc &a = net->arcs[tree_arc];
   const bool tail = a.tail == v;
   n.flow_lb = tail ? a.lb : -a.ub;
   n.flow_ub = tail ? a.ub : -a.lb;
@@ -34,7 +35,7 @@ void set_flow_bounds(NetProblem *net, int v) {
 
 // Adds flow to the flow of every node from v up to, not including, stop.
 void add_path_flow(NetProblem *net, int v, int stop, double flow) {
-  for (; v != stop; v = net->links[v].parent) net->nodes[v].flow += flow;
+  for (; v != stop; v = net->links[v].parent) net->links[v].flow += flow;
 }
 
 // Adds count to the descendants of every node from v up to, not including,
@@ -93,15 +94,15 @@ void rehang(NetProblem *net, int e, double ex, int q, int r, int leaving) {
     NetNode &n = net->nodes[v];
     const int old_parent = net->links[v].parent;
     const int old_arc = n.tree_arc;
-    const double old_flow = n.flow;
-    const int old_mark = n.mark;
+    const double old_flow = net->links[v].flow;
+    const int old_mark = net->links[v].mark;
     const int old_desc = net->links[v].descendants;
     unlink_child(net, v);
     link_first_child(net, v, new_parent);
     n.tree_arc = carried_arc;
     set_flow_bounds(net, v);
-    n.flow = carried_flow;
-    n.mark = carried_mark;
+    net->links[v].flow = carried_flow;
+    net->links[v].mark = carried_mark;
     net->links[v].descendants = carried_desc;
     if (v == leaving) break;
     carried_arc = old_arc;
@@ -170,20 +171,33 @@ void rethread(NetProblem *net, const int *path, int path_length, int other) {
   for (int u = other; u >= 0 && end[u] == other; u = net->links[u].parent) end[u] = new_end;
 }
 
-// Adds delta to the potentials of v's subtree (size nodes), walking its
-// run; when the subtree holds more than half of the nodes, subtracts delta
-// from every other node instead.  Only differences of potentials count, so
-// both keep every reduced cost; the second leaves the root off 0, which
-// net_normalize_potentials restores at the end of a run.  The walk waits on
-// one thread link after another, so the shorter one pays.
-void shift_run(NetProblem *net, int v, int size, double delta) {
+// Adds delta to the potentials of the count nodes of the thread from first
+// to last.  The walk waits on one link after another, so it runs from both
+// ends at once: two independent chains of loads instead of one.
+void shift_segment(NetProblem *net, int first, int last, int count, double delta) {
   double *pi = net->potential;
-  const int *thread = net->thread;
-  const int after = thread[net->run_end[v]];
+  const int *thread = net->thread, *rev = net->rev_thread;
+  int u = first, v = last;
+  for (; count >= 2; count -= 2) {
+    pi[u] += delta;
+    pi[v] += delta;
+    u = thread[u];
+    v = rev[v];
+  }
+  if (count == 1) pi[u] += delta;
+}
+
+// Adds delta to the potentials of v's subtree (size nodes); when the
+// subtree holds more than half of the nodes, subtracts delta from every
+// other node instead.  Only differences of potentials count, so both keep
+// every reduced cost; the second leaves the root off 0, which
+// net_normalize_potentials restores at the end of a run.
+void shift_run(NetProblem *net, int v, int size, double delta) {
+  const int end = net->run_end[v];
   if (2 * size <= net->node_count) {
-    for (int u = v; u != after; u = thread[u]) pi[u] += delta;
+    shift_segment(net, v, end, size, delta);
   } else {
-    for (int u = after; u != v; u = thread[u]) pi[u] -= delta;
+    shift_segment(net, net->thread[end], net->rev_thread[v], net->node_count - size, -delta);
   }
 }
 
@@ -191,8 +205,9 @@ void shift_run(NetProblem *net, int v, int size, double delta) {
 
 double net_tree_arc_flow(const NetProblem *net, int v) {
   const NetNode &n = net->nodes[v];
-  if (n.tree_arc < 0) return n.flow;
-  return is_tail(net, v, n.tree_arc) ? n.flow : -n.flow;
+  const double flow = net->links[v].flow;
+  if (n.tree_arc < 0) return flow;
+  return is_tail(net, v, n.tree_arc) ? flow : -flow;
 }
 
 void net_tree_flow_bounds(NetProblem *net) {
@@ -217,14 +232,16 @@ void net_phase2_potentials(NetProblem *net) {
 }
 
 void net_phase1_potential(NetProblem *net, int v) {
-  NetNode &n = net->nodes[v];
-  const double p = net->potential[net->links[v].parent];
+  const NetNode &n = net->nodes[v];
+  NetLink &link = net->links[v];
+  const double p = net->potential[link.parent];
   if (n.tree_arc < 0) {
     // The artificial arc leaves v toward the root: v is its tail.  At zero
     // flow it is within its bounds and carries no penalty.
-    n.mark = n.flow != 0.0;
+    const double flow = link.flow;
+    link.mark = flow != 0.0;
     net->potential[v] =
-        n.flow > 0.0 ? p + kNetPhase1Penalty : n.flow < 0.0 ? p - kNetPhase1Penalty : p;
+        flow > 0.0 ? p + kNetPhase1Penalty : flow < 0.0 ? p - kNetPhase1Penalty : p;
     return;
   }
   const NetArc &a = net->arcs[n.tree_arc];
@@ -234,24 +251,24 @@ void net_phase1_potential(NetProblem *net, int v) {
   double penalty = 0.0;
   if (x > a.ub + net->feas_tol) penalty = kNetPhase1Penalty;
   if (x < a.lb - net->feas_tol) penalty = -kNetPhase1Penalty;
-  n.mark = penalty != 0.0;
+  link.mark = penalty != 0.0;
   net->potential[v] = tail ? base + penalty : base - penalty;
 }
 
 void net_phase1_potentials(NetProblem *net, int v) {
   const int top = v < 0 ? net->root : v;
   net->marked_count = 0;
-  net->nodes[top].mark = 0;
+  net->links[top].mark = 0;
   if (top == net->root) {
     net->potential[top] = 0.0;
   } else {
     net_phase1_potential(net, top);
-    net->marked_count += net->nodes[top].mark;
+    net->marked_count += net->links[top].mark;
   }
   net_for_subtree(net, top, [net, top](int u) {
     if (u == top) return;
     net_phase1_potential(net, u);
-    net->marked_count += net->nodes[u].mark;
+    net->marked_count += net->links[u].mark;
   });
 }
 
@@ -264,7 +281,7 @@ void net_check_tree_feasible(NetProblem *net) {
     if (v == net->root) continue;
     bool bad;
     if (n.tree_arc < 0) {
-      bad = std::fabs(n.flow) >= t;
+      bad = std::fabs(net->links[v].flow) >= t;
     } else {
       const NetArc &a = net->arcs[n.tree_arc];
       const double x = net_tree_arc_flow(net, v);
@@ -292,7 +309,7 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
   while (a != d) {
     const bool arrival_side = net->links[a].descendants < net->links[d].descendants;
     const int v = arrival_side ? a : d;
-    const NetNode &n = net->nodes[v];
+    const NetLink &n = net->links[v];
     const double value = breakpoint(n, arrival_side);
     const bool marked = n.mark != 0;
     if (!(marked && value < -kNetTieWindow)) {
@@ -302,7 +319,7 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
       const bool takes = usable && (smaller || tie);
       if (takes && smaller) {
         r.tie_arrival = r.tie_departure = -1;
-      } else if (takes && r.leaving >= 0 && net->nodes[r.leaving].mark) {
+      } else if (takes && r.leaving >= 0 && net->links[r.leaving].mark) {
         // The candidate it replaces still meets its breakpoint.
         (r.direction < 0 ? r.tie_arrival : r.tie_departure) = r.leaving;
       }
@@ -368,7 +385,7 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
     NetArc &out = net->arcs[ln.tree_arc];
     out.status = leaving_arc_status(out, net_tree_arc_flow(net, leaving), t);
   }
-  net->marked_count -= ln.mark;
+  net->marked_count -= net->links[leaving].mark;
 
   const bool increasing = r.arrival == arc.head;
   const double ex = entering_flow(arc, r.step, increasing);
@@ -405,7 +422,8 @@ void net_compute_objective(NetProblem *net) {
     if (v == net->root) continue;
     const NetNode &n = net->nodes[v];
     if (n.tree_arc < 0) {
-      const double term = n.flow >= -t ? n.flow : -n.flow;
+      const double flow = net->links[v].flow;
+      const double term = flow >= -t ? flow : -flow;
       infeas += term;
       artificial += term;
       continue;
@@ -467,9 +485,9 @@ double net_arc_flow(const NetProblem *net, int j) {
   switch (a.status) {
     case NET_ARC_BASIC:
       if (net->nodes[a.tail].tree_arc == j && net->links[a.tail].parent == a.head) {
-        return net->nodes[a.tail].flow;
+        return net->links[a.tail].flow;
       }
-      return -net->nodes[a.head].flow;
+      return -net->links[a.head].flow;
     case NET_ARC_AT_UPPER:
       return a.ub;
     case NET_ARC_FREE_ZERO:

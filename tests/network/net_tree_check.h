@@ -51,8 +51,9 @@ inline std::string net_tree_fault(const NetProblem *net, bool potentials) {
       return out.str();
     }
     const double lb = a.tail == v ? a.lb : -a.ub, ub = a.tail == v ? a.ub : -a.lb;
-    if (node.flow_lb != lb || node.flow_ub != ub) {
-      out << "node " << v << ": flow bounds " << node.flow_lb << ", " << node.flow_ub
+    const NetLink &link = net->links[v];
+    if (link.flow_lb != lb || link.flow_ub != ub) {
+      out << "node " << v << ": flow bounds " << link.flow_lb << ", " << link.flow_ub
           << " for its arc's " << lb << ", " << ub;
       return out.str();
     }
@@ -131,8 +132,8 @@ inline std::string net_tree_fault(const NetProblem *net, bool potentials) {
   }
   for (int u = 0; u < n; ++u) {
     if (u != root && net->nodes[u].tree_arc < 0) {
-      balance[u] += net->nodes[u].flow;
-      balance[root] -= net->nodes[u].flow;
+      balance[u] += net->links[u].flow;
+      balance[root] -= net->links[u].flow;
     }
   }
   for (int u = 0; u < n; ++u) {
