@@ -171,34 +171,80 @@ void rethread(NetProblem *net, const int *path, int path_length, int other) {
   for (int u = other; u >= 0 && end[u] == other; u = net->links[u].parent) end[u] = new_end;
 }
 
-// Adds delta to the potentials of the count nodes of the thread from first
-// to last.  The walk waits on one link after another, so it runs from both
-// ends at once: two independent chains of loads instead of one.
-void shift_segment(NetProblem *net, int first, int last, int count, double delta) {
+// One step of a walk over the thread segment from u to v from both ends:
+// adds delta to both ends' potentials and moves them inward; false once
+// the ends met.
+inline bool shift_ends(double *pi, const int *thread, const int *rev, int &u, int &v,
+                       double delta) {
+  pi[u] += delta;
+  if (u == v) return false;
+  pi[v] += delta;
+  u = thread[u];
+  if (u == v) return false;
+  v = rev[v];
+  return true;
+}
+
+// Adds delta to the potentials of the thread segments from a to a_last and
+// from b to b_last (b -1: none).  Such a walk waits on one thread link after
+// another, so both segments are walked from both ends at once: up to four
+// independent chains of loads instead of one.
+void shift_segments(NetProblem *net, int a, int a_last, int b, int b_last, double delta) {
   double *pi = net->potential;
   const int *thread = net->thread, *rev = net->rev_thread;
-  int u = first, v = last;
-  for (; count >= 2; count -= 2) {
-    pi[u] += delta;
-    pi[v] += delta;
-    u = thread[u];
-    v = rev[v];
+  bool a_on = true, b_on = b >= 0;
+  while (a_on || b_on) {
+    if (a_on) a_on = shift_ends(pi, thread, rev, a, a_last, delta);
+    if (b_on) b_on = shift_ends(pi, thread, rev, b, b_last, delta);
   }
-  if (count == 1) pi[u] += delta;
+}
+
+// A node of v's run (size nodes, v at position 0) whose position lies
+// between a quarter and three quarters of the run, or -1 when none was
+// found within a few steps: the start of a child's run, found by going
+// down into the child whose run spans the middle.
+int middle_of_run(const NetProblem *net, int v, int size) {
+  const int low = size / 4, high = size - size / 4;
+  int x = v, pos = 0;
+  for (int steps = 0; steps < 64;) {
+    int c = net->thread[x];
+    int cpos = pos + 1;
+    while (true) {
+      if (cpos >= low) return cpos <= high ? c : -1;
+      const int csize = net->links[c].descendants + 1;
+      if (cpos + csize > high) break;  // c's run spans the middle: go down
+      cpos += csize;
+      c = net->thread[net->run_end[c]];
+      if (++steps >= 64) return -1;
+    }
+    x = c;
+    pos = cpos;
+    ++steps;
+  }
+  return -1;
 }
 
 // Adds delta to the potentials of v's subtree (size nodes); when the
 // subtree holds more than half of the nodes, subtracts delta from every
 // other node instead.  Only differences of potentials count, so both keep
 // every reduced cost; the second leaves the root off 0, which
-// net_normalize_potentials restores at the end of a run.
+// net_normalize_potentials restores at the end of a run.  The other nodes
+// are the thread from the root to the node before v and from the node
+// after v's run to the last.
 void shift_run(NetProblem *net, int v, int size, double delta) {
   const int end = net->run_end[v];
   if (2 * size <= net->node_count) {
-    shift_segment(net, v, end, size, delta);
-  } else {
-    shift_segment(net, net->thread[end], net->rev_thread[v], net->node_count - size, -delta);
+    const int middle = size >= 64 ? middle_of_run(net, v, size) : -1;
+    if (middle < 0) {
+      shift_segments(net, v, end, -1, -1, delta);
+    } else {
+      shift_segments(net, v, net->rev_thread[middle], middle, end, delta);
+    }
+    return;
   }
+  const int root = net->root, after = net->thread[end];
+  shift_segments(net, root, net->rev_thread[v], after == root ? -1 : after,
+                 net->rev_thread[root], -delta);
 }
 
 }  // namespace
