@@ -355,6 +355,10 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
   while (a != d) {
     const bool arrival_side = net->links[a].descendants < net->links[d].descendants;
     const int v = arrival_side ? a : d;
+    // The walk is one chain of loads per side; the side that stays asks
+    // for its parent's record meanwhile, which it needs when it moves.
+    const int up = net->links[arrival_side ? d : a].parent;
+    __builtin_prefetch(&net->links[up < 0 ? 0 : up]);
     const NetLink &n = net->links[v];
     const double value = breakpoint(n, arrival_side);
     const bool marked = n.mark != 0;
