@@ -229,6 +229,7 @@ qp_solve() {
   [ -n "$z" ] && z=$(awk -v z="$z" -v c="$offset" 'BEGIN { printf "%.12g", z + c }')
   iters=$(sed -n 's/^Iterations *: \([0-9]*\).*/\1/p' <<<"$out")
   relerr=$(relerr "$z")
+  q_z=${z:--}
   code=$(sed -n 's/^ZOLVA Error *\([0-9]*\):.*/\1/p' <<<"$out" | head -1)
   if [ -z "$status" ] && [ -n "$code" ]; then
     status="error$code"
@@ -258,7 +259,7 @@ for m in "${qp_models[@]}"; do
     "$(awk -v m="$m" '$1 == m { print $3 }' "$targets")" "$offdiag" \
     "$status" "$relerr" "${iters:--}" "$b_sec")
   rec="$m $ok $wall $cpu"
-  c_ok=0; c_status=-; c_err=-; c_it=-; c_wall=-; c_cpu=-; c_sec=-
+  c_ok=0; c_status=-; c_err=-; c_it=-; c_wall=-; c_cpu=-; c_sec=-; c_z=-
   if [ "$have_clp" = 1 ] && [ -f "$data/quadobj/$m.QPS.gz" ]; then
     gzip -dc "$data/quadobj/$m.QPS.gz" >"$tmp/$m.qps"
     timed clp "$tmp/$m.qps" -barrier
@@ -269,6 +270,7 @@ for m in "${qp_models[@]}"; do
     c_status=$(awk '{ print tolower($1) }' <<<"$last")
     [ "$wall" = - ] && c_status=timeout
     c_err=$(relerr "$z")
+    c_z=${z:--}
     if [ -n "$z" ]; then
       if awk -v e="$c_err" 'BEGIN { exit !(e != "-" && e + 0 <= 1e-6) }'; then c_ok=1
       else c_status+="~"; fi
@@ -279,12 +281,13 @@ for m in "${qp_models[@]}"; do
   line+=$(printf " | %-8s %7s %5s %7s | %5s" "${c_status:--}" "$c_err" "$c_it" "$c_sec" \
     "$(ratio "$b_sec" "$c_sec")")
   echo "$line"
-  echo "$rec $c_ok $c_wall $c_cpu $status $relerr $offdiag $c_status" >>"$rows_file"
+  echo "$rec $c_ok $c_wall $c_cpu $status $relerr $offdiag $c_status $q_z $c_z" >>"$rows_file"
   rm -f "$mps"
 done
 
 # Columns: 1 model; 2-4 ours ok wall cpu; 5-7 clp; 8 our status; 9 our
-# relative error; 10 off-diagonal entries of Q; 11 clp's status.
+# relative error; 10 off-diagonal entries of Q; 11 clp's status; 12 and 13
+# our objective (with the constant) and clp's.
 awk -v clp="$have_clp" '
   function sg(t) { return log(t + 1) }
   function mean(k, label) {
@@ -293,9 +296,16 @@ awk -v clp="$have_clp" '
            exp(sa[k] / n[k]) - 1, exp(sb[k] / n[k]) - 1,
            (exp(sa[k] / n[k]) - 1) / (exp(sb[k] / n[k]) - 1) }
   { total++; good += $2; cgood += $5
-    if ($8 == "optimal" && !$2) wrong = wrong sprintf("  %-9s relative error %s\n", $1, $9)
+    # An answer off the published optimum that clp, from its own reader and
+    # method, reaches too: the published value itself is in doubt.
+    if ($8 == "optimal" && !$2) {
+      agree = $11 ~ /^optimal/ && $12 != "-" && $13 != "-" &&
+              ($12 - $13) ^ 2 <= 1e-16 * ($12 ^ 2 > 1 ? $12 ^ 2 : 1)
+      wrong = wrong sprintf("  %-9s relative error %s%s\n", $1, $9,
+                            agree ? sprintf(" (clp says optimal at %s, ours %s: they agree to 1e-8; the published optimum is in doubt)", $13, $12) : "")
+    }
     if ($11 == "optimal~") cwrong = cwrong " " $1
-    if (!$2) { why[$8]++; if (!($8 in names)) names[$8] = ""; names[$8] = names[$8] " " $1 }
+    if (!$2 && $8 != "optimal") { why[$8]++; if (!($8 in names)) names[$8] = ""; names[$8] = names[$8] " " $1 }
     if (clp && $2 && $5) for (k = 0; k < 2; k++) { n[k]++; sa[k] += sg($(3 + k)); sb[k] += sg($(6 + k)) } }
   END {
     printf "\n%d QPs; optimal within 1e-6 of the published optimum: ours %d", total, good
