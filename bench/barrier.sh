@@ -125,7 +125,9 @@ for m in "${models[@]}"; do
   b_sec=$(pick); ok=0
   [ "$status" = optimal ] && awk -v e="$relerr" 'BEGIN { exit !(e != "-" && e + 0 <= 1e-6) }' && ok=1
   rec+=" $ok $wall $cpu"
+  bench_record barrier "$m" "$(bench_result "$status" "$relerr")" "$b_sec"
   clp_solve off
+  bench_record clp "$m" "$([ $c_ok = 1 ] && echo ok || echo fail)" "$c_sec"
   line+=$(printf " | %7s %5s %5s" "$c_sec" "$c_it" "$(ratio "$b_sec" "$c_sec")")
   rec+=" $c_ok $c_wall $c_cpu"
 
@@ -134,7 +136,9 @@ for m in "${models[@]}"; do
   [ "$status" = optimal ] && awk -v e="$relerr" 'BEGIN { exit !(e != "-" && e + 0 <= 1e-6) }' && ok=1
   line+=$(printf " | %-8s %7s %8s %7s" "$status" "$relerr" "${iters:--}" "$x_sec")
   rec+=" $ok $wall $cpu"
+  bench_record barrier+x "$m" "$(bench_result "$status" "$relerr")" "$x_sec"
   clp_solve on
+  bench_record clp+x "$m" "$([ $c_ok = 1 ] && echo ok || echo fail)" "$c_sec"
   line+=$(printf " | %7s %5s %5s" "$c_sec" "$c_it" "$(ratio "$x_sec" "$c_sec")")
   rec+=" $c_ok $c_wall $c_cpu"
 
