@@ -105,100 +105,100 @@ fi
 
 # ---- The LP set (netlib) --------------------------------------------------
 lp_table() {
-fmt="%-9s %6s %6s | %-8s %7s %7s %7s | %7s %5s %5s | %-8s %7s %8s %7s | %7s %5s %5s"
-head=$(printf "$fmt" model rows cols "barrier" relerr iters sec "clp s" it "b/clp" \
-  "bar+x" relerr iters sec "clp s" it "x/clp")
-# Rows file: model; then per run (ours without crossover, clp without, ours
-# with, clp with) ok (1 when optimal within 1e-6), wall, cpu; then our two
-# statuses and relative errors.
-bench_table_start "$head"
-for m in "${models[@]}"; do
-  bench_model "$m" || continue
-  mps="$tmp/$m.mps"
-  gzip -dc "$file" >"$mps"
-  rec="$m"
+  fmt="%-9s %6s %6s | %-8s %7s %7s %7s | %7s %5s %5s | %-8s %7s %8s %7s | %7s %5s %5s"
+  head=$(printf "$fmt" model rows cols "barrier" relerr iters sec "clp s" it "b/clp" \
+    "bar+x" relerr iters sec "clp s" it "x/clp")
+  # Rows file: model; then per run (ours without crossover, clp without, ours
+  # with, clp with) ok (1 when optimal within 1e-6), wall, cpu; then our two
+  # statuses and relative errors.
+  bench_table_start "$head"
+  for m in "${models[@]}"; do
+    bench_model "$m" || continue
+    mps="$tmp/$m.mps"
+    gzip -dc "$file" >"$mps"
+    rec="$m"
 
-  solve -1
-  b_status=$status; b_relerr=$relerr
-  line=$(printf "%-9s %6s %6s | %-8s %7s %7s %7s" "$m" "${rows:--}" "${cols:--}" "$status" \
-    "$relerr" "${iters:--}" "$(pick)")
-  b_sec=$(pick); ok=0
-  [ "$status" = optimal ] && awk -v e="$relerr" 'BEGIN { exit !(e != "-" && e + 0 <= 1e-6) }' && ok=1
-  rec+=" $ok $wall $cpu"
-  bench_record barrier "$m" "$(bench_result "$status" "$relerr")" "$b_sec"
-  clp_solve off
-  bench_record clp "$m" "$([ $c_ok = 1 ] && echo ok || echo fail)" "$c_sec"
-  line+=$(printf " | %7s %5s %5s" "$c_sec" "$c_it" "$(ratio "$b_sec" "$c_sec")")
-  rec+=" $c_ok $c_wall $c_cpu"
+    solve -1
+    b_status=$status; b_relerr=$relerr
+    line=$(printf "%-9s %6s %6s | %-8s %7s %7s %7s" "$m" "${rows:--}" "${cols:--}" "$status" \
+      "$relerr" "${iters:--}" "$(pick)")
+    b_sec=$(pick); ok=0
+    [ "$status" = optimal ] && awk -v e="$relerr" 'BEGIN { exit !(e != "-" && e + 0 <= 1e-6) }' && ok=1
+    rec+=" $ok $wall $cpu"
+    bench_record barrier "$m" "$(bench_result "$status" "$relerr")" "$b_sec"
+    clp_solve off
+    bench_record clp "$m" "$([ $c_ok = 1 ] && echo ok || echo fail)" "$c_sec"
+    line+=$(printf " | %7s %5s %5s" "$c_sec" "$c_it" "$(ratio "$b_sec" "$c_sec")")
+    rec+=" $c_ok $c_wall $c_cpu"
 
-  solve 0
-  x_sec=$(pick); ok=0
-  [ "$status" = optimal ] && awk -v e="$relerr" 'BEGIN { exit !(e != "-" && e + 0 <= 1e-6) }' && ok=1
-  line+=$(printf " | %-8s %7s %8s %7s" "$status" "$relerr" "${iters:--}" "$x_sec")
-  rec+=" $ok $wall $cpu"
-  bench_record barrier+x "$m" "$(bench_result "$status" "$relerr")" "$x_sec"
-  clp_solve on
-  bench_record clp+x "$m" "$([ $c_ok = 1 ] && echo ok || echo fail)" "$c_sec"
-  line+=$(printf " | %7s %5s %5s" "$c_sec" "$c_it" "$(ratio "$x_sec" "$c_sec")")
-  rec+=" $c_ok $c_wall $c_cpu"
+    solve 0
+    x_sec=$(pick); ok=0
+    [ "$status" = optimal ] && awk -v e="$relerr" 'BEGIN { exit !(e != "-" && e + 0 <= 1e-6) }' && ok=1
+    line+=$(printf " | %-8s %7s %8s %7s" "$status" "$relerr" "${iters:--}" "$x_sec")
+    rec+=" $ok $wall $cpu"
+    bench_record barrier+x "$m" "$(bench_result "$status" "$relerr")" "$x_sec"
+    clp_solve on
+    bench_record clp+x "$m" "$([ $c_ok = 1 ] && echo ok || echo fail)" "$c_sec"
+    line+=$(printf " | %7s %5s %5s" "$c_sec" "$c_it" "$(ratio "$x_sec" "$c_sec")")
+    rec+=" $c_ok $c_wall $c_cpu"
 
-  echo "$line"
-  echo "$rec $b_status $b_relerr $status $relerr" >>"$rows_file"
-  rm -f "$mps"
-done
+    echo "$line"
+    echo "$rec $b_status $b_relerr $status $relerr" >>"$rows_file"
+    rm -f "$mps"
+  done
 
-# Counts, wrong answers, shifted geometric means and the worst ratios.
-awk -v clp="$have_clp" -v clock="$clock" '
-  function lg(x) { return log(x < 0.001 ? 0.001 : x) }
-  function sg(t) { return log(t + 1) }
-  function add(k, a, b) { n[k]++; sa[k] += sg(a); sb[k] += sg(b)
-    if (b >= 0.1) { nb[k]++; ba[k] += sg(a); bb[k] += sg(b) } }
-  function mean(k, label) {
-    if (!n[k]) { printf "%-26s no model both solved\n", label; return }
-    printf "%-26s %2d models both solved: ours %7.3f s, clp %7.3f s, ratio %5.2f", label, n[k],
-           exp(sa[k] / n[k]) - 1, exp(sb[k] / n[k]) - 1,
-           (exp(sa[k] / n[k]) - 1) / (exp(sb[k] / n[k]) - 1)
-    if (nb[k])
-      printf " | %2d with clp >= 0.1 s: ours %7.3f s, clp %7.3f s, ratio %5.2f", nb[k],
-             exp(ba[k] / nb[k]) - 1, exp(bb[k] / nb[k]) - 1,
-             (exp(ba[k] / nb[k]) - 1) / (exp(bb[k] / nb[k]) - 1)
-    printf "\n" }
-  # Columns: 1 model; 2-4 ours without crossover ok wall cpu; 5-7 clp
-  # without; 8-10 ours with; 11-13 clp with; 14-15 our status and relative
-  # error without crossover, 16-17 with.
-  { total++
-    good[0] += $2; good[1] += $8; cgood[0] += $5; cgood[1] += $11
-    if ($14 == "optimal" && !$2) wrong = wrong sprintf("  %-9s barrier alone: relative error %s\n", $1, $15)
-    if ($16 == "optimal" && !$8) wrong = wrong sprintf("  %-9s with crossover: relative error %s\n", $1, $17)
-    for (k = 0; k < 2; k++) {
-      if (clp && $2 && $5) add("b" k, $(3 + k), $(6 + k))
-      if (clp && $8 && $11) add("x" k, $(9 + k), $(12 + k))
+  # Counts, wrong answers, shifted geometric means and the worst ratios.
+  awk -v clp="$have_clp" -v clock="$clock" '
+    function lg(x) { return log(x < 0.001 ? 0.001 : x) }
+    function sg(t) { return log(t + 1) }
+    function add(k, a, b) { n[k]++; sa[k] += sg(a); sb[k] += sg(b)
+      if (b >= 0.1) { nb[k]++; ba[k] += sg(a); bb[k] += sg(b) } }
+    function mean(k, label) {
+      if (!n[k]) { printf "%-26s no model both solved\n", label; return }
+      printf "%-26s %2d models both solved: ours %7.3f s, clp %7.3f s, ratio %5.2f", label, n[k],
+             exp(sa[k] / n[k]) - 1, exp(sb[k] / n[k]) - 1,
+             (exp(sa[k] / n[k]) - 1) / (exp(sb[k] / n[k]) - 1)
+      if (nb[k])
+        printf " | %2d with clp >= 0.1 s: ours %7.3f s, clp %7.3f s, ratio %5.2f", nb[k],
+               exp(ba[k] / nb[k]) - 1, exp(bb[k] / nb[k]) - 1,
+               (exp(ba[k] / nb[k]) - 1) / (exp(bb[k] / nb[k]) - 1)
+      printf "\n" }
+    # Columns: 1 model; 2-4 ours without crossover ok wall cpu; 5-7 clp
+    # without; 8-10 ours with; 11-13 clp with; 14-15 our status and relative
+    # error without crossover, 16-17 with.
+    { total++
+      good[0] += $2; good[1] += $8; cgood[0] += $5; cgood[1] += $11
+      if ($14 == "optimal" && !$2) wrong = wrong sprintf("  %-9s barrier alone: relative error %s\n", $1, $15)
+      if ($16 == "optimal" && !$8) wrong = wrong sprintf("  %-9s with crossover: relative error %s\n", $1, $17)
+      for (k = 0; k < 2; k++) {
+        if (clp && $2 && $5) add("b" k, $(3 + k), $(6 + k))
+        if (clp && $8 && $11) add("x" k, $(9 + k), $(12 + k))
+      }
+      c = clock == "wall" ? 0 : 1
+      if (clp && $2 && $5) {
+        r = lg($(3 + c)) - lg($(6 + c)); if ($(6 + c) >= 0.1) worst = worst sprintf("%.2f %-9s barrier alone   %8.3f s vs clp %8.3f s\n", r, $1, $(3 + c), $(6 + c)) }
+      if (clp && $8 && $11) {
+        r = lg($(9 + c)) - lg($(12 + c)); if ($(12 + c) >= 0.1) worst = worst sprintf("%.2f %-9s with crossover  %8.3f s vs clp %8.3f s\n", r, $1, $(9 + c), $(12 + c)) }
     }
-    c = clock == "wall" ? 0 : 1
-    if (clp && $2 && $5) {
-      r = lg($(3 + c)) - lg($(6 + c)); if ($(6 + c) >= 0.1) worst = worst sprintf("%.2f %-9s barrier alone   %8.3f s vs clp %8.3f s\n", r, $1, $(3 + c), $(6 + c)) }
-    if (clp && $8 && $11) {
-      r = lg($(9 + c)) - lg($(12 + c)); if ($(12 + c) >= 0.1) worst = worst sprintf("%.2f %-9s with crossover  %8.3f s vs clp %8.3f s\n", r, $1, $(9 + c), $(12 + c)) }
-  }
-  END {
-    printf "\n%d models; optimal within 1e-6 of the target: barrier alone %d, with crossover %d",
-           total, good[0], good[1]
-    if (clp) printf "; clp barrier alone %d, with crossover %d", cgood[0], cgood[1]
-    printf "\n"
-    if (wrong != "") printf "WRONG ANSWERS (optimal, but off the target):\n%s", wrong
-    else printf "no wrong answer (every \"optimal\" within 1e-6 of the target)\n"
-    if (!clp) exit
-    printf "shifted geometric means (shift 1 s):\n"
-    mean("b0", "barrier alone/clp, wall:")
-    mean("x0", "crossover/clp, wall:")
-    mean("b1", "barrier alone/clp, cpu:")
-    mean("x1", "crossover/clp, cpu:")
-    printf "%s", worst > "/dev/stderr" }' "$rows_file" 2>"$tmp/worst"
-if [ -s "$tmp/worst" ]; then
-  echo "worst ten time ratios ours/clp where clp needs at least 0.1 s:"
-  sort -rn "$tmp/worst" | head -10 |
-    awk '{ r = exp($1); sub(/^[^ ]* /, ""); printf "  %6.2f  %s\n", r, $0 }'
-fi
+    END {
+      printf "\n%d models; optimal within 1e-6 of the target: barrier alone %d, with crossover %d",
+             total, good[0], good[1]
+      if (clp) printf "; clp barrier alone %d, with crossover %d", cgood[0], cgood[1]
+      printf "\n"
+      if (wrong != "") printf "WRONG ANSWERS (optimal, but off the target):\n%s", wrong
+      else printf "no wrong answer (every \"optimal\" within 1e-6 of the target)\n"
+      if (!clp) exit
+      printf "shifted geometric means (shift 1 s):\n"
+      mean("b0", "barrier alone/clp, wall:")
+      mean("x0", "crossover/clp, wall:")
+      mean("b1", "barrier alone/clp, cpu:")
+      mean("x1", "crossover/clp, cpu:")
+      printf "%s", worst > "/dev/stderr" }' "$rows_file" 2>"$tmp/worst"
+  if [ -s "$tmp/worst" ]; then
+    echo "worst ten time ratios ours/clp where clp needs at least 0.1 s:"
+    sort -rn "$tmp/worst" | head -10 |
+      awk '{ r = exp($1); sub(/^[^ ]* /, ""); printf "  %6.2f  %s\n", r, $0 }'
+  fi
 }
 [ ${#models[@]} -gt 0 ] && lp_table
 
@@ -219,6 +219,7 @@ if [ $qp_run = 1 ] && [ ! -f "$qp_data/targets.tsv" ]; then
 fi
 [ $qp_run = 1 ] || exit 0
 data=$qp_data
+bench_name=barrier-qp  # bench/all.sh's summary: the QPs as a set of their own
 targets="$data/targets.tsv"
 [ $# -gt 0 ] || mapfile -t qp_models < <(awk 'NR > 1 { print $1 }' "$targets")
 
@@ -263,6 +264,7 @@ for m in "${qp_models[@]}"; do
     "$(awk -v m="$m" '$1 == m { print $3 }' "$targets")" "$offdiag" \
     "$status" "$relerr" "${iters:--}" "$b_sec")
   rec="$m $ok $wall $cpu"
+  bench_record barrier "$m" "$(bench_result "$status" "$relerr")" "$b_sec"
   c_ok=0; c_status=-; c_err=-; c_it=-; c_wall=-; c_cpu=-; c_sec=-; c_z=-
   if [ "$have_clp" = 1 ] && [ -f "$data/quadobj/$m.QPS.gz" ]; then
     gzip -dc "$data/quadobj/$m.QPS.gz" >"$tmp/$m.qps"
@@ -281,6 +283,7 @@ for m in "${qp_models[@]}"; do
     fi
     c_wall=$wall; c_cpu=$cpu; c_sec=$(pick)
     rm -f "$tmp/$m.qps"
+    bench_record clp "$m" "$([ $c_ok = 1 ] && echo ok || echo fail)" "$c_sec"
   fi
   line+=$(printf " | %-8s %7s %5s %7s | %5s" "${c_status:--}" "$c_err" "$c_it" "$c_sec" \
     "$(ratio "$b_sec" "$c_sec")")
