@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "search/loop/search_lock.h"
+#include "search/core/search_lock.h"
 #include "search_fixture.h"
 
 namespace {

@@ -194,7 +194,7 @@ struct NodeWork {
   // The search lock of a worker of the threaded search (null on one
   // thread), let go while the branching's trial LPs and ratio tests and the
   // heuristics work on the worker's own node LP; lock_released 1 while it
-  // is let go (search/loop/search_lock.h).
+  // is let go (search/core/search_lock.h).
   const SeqThreading *threading;
   int lock_released;
 };

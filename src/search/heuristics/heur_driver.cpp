@@ -26,8 +26,8 @@
 #include "search/callbacks/callback.h"
 #include "search/core/incumbent.h"
 #include "search/core/search.h"
+#include "search/core/search_lock.h"
 #include "search/heuristics/heur_lp.h"
-#include "search/loop/search_lock.h"
 #include "zolva.h"
 
 namespace {

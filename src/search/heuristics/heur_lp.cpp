@@ -12,7 +12,7 @@
 #include "search/core/bound_list.h"
 #include "search/core/incumbent.h"
 #include "search/core/node_bounds.h"
-#include "search/loop/search_lock.h"
+#include "search/core/search_lock.h"
 #include "search/tree/node.h"
 #include "search/tree/pack.h"
 #include "search/tree/tree.h"
