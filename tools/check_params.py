@@ -32,9 +32,6 @@ PENDING = {
     **{pair: "the branching, node and cut routines take the search's records "
        "(parameters, node work, the loop's record) in place of their fields"
        for pair in (
-        ("search/branch/branch.cpp", "run_rule"),
-        ("search/branch/branch.cpp", "select_branch_variable"),
-        ("search/branch/branch.cpp", "branch_decide"),
         ("search/branch/branch_estimates.cpp", "column_estimate"),
         ("search/branch/branch_estimates.cpp", "rule4_estimates"),
         ("search/branch/branch_rules.cpp", "take_by_fraction"),
@@ -44,10 +41,6 @@ PENDING = {
         ("search/branch/cb_branch.cpp", "describe_decision"),
         ("search/branch/cb_branch.cpp", "run_branch_callback"),
         ("search/branch/cb_branch.cpp", "invoke_branch_callback"),
-        ("search/branch/cb_branch.cpp", "user_branch_children"),
-        ("search/branch/children.cpp", "branch_on_column"),
-        ("search/branch/children.cpp", "create_children"),
-        ("search/branch/sos_children.cpp", "branch_on_sos"),
         ("search/branch/sos_choice.cpp", "sos_branch_choice"),
         ("search/branch/sos_estimate.cpp", "sos_choice_estimate"),
         ("search/branch/strong_rules.cpp", "run_trials"),
@@ -65,7 +58,6 @@ PENDING = {
         ("search/callbacks/usercut.cpp", "usercut_node_loop"),
         ("search/callbacks/usercut.cpp", "usercut_ray_loop"),
         ("search/core/bound_list.cpp", "boundlist_set"),
-        ("search/loop/seq_node.cpp", "branch_and_children"),
         ("search/nodelp/node_lp_solve.cpp", "node_lp_solve"),
         ("search/nodelp/node_lp_solve.cpp", "node_lp_solve_at"),
         ("search/nodelp/node_outcome.cpp", "count_value"),

@@ -22,8 +22,23 @@ struct BranchTest : SearchRecordsTest {
 
   int decide(int rule, int outcome = kNodeFractional) {
     SP()->variable_select = rule;
-    return branch_decide(E(), state(), N(), M(), ctype(), nullptr, 0.0, nullptr, outcome, &sos,
-                         &col, &dir, &down, &up, &value, &resolve, &children, seq, &user);
+    BranchChoice c{};
+    c.seq[0] = seq[0];  // drawn only for a node that is branched
+    c.seq[1] = seq[1];
+    const int st =
+        branch_decide({E(), state(), N(), M(), ctype()}, nullptr, 0.0, nullptr, outcome, &c);
+    sos = c.sos_pos;
+    col = c.col;
+    dir = c.dir;
+    down = c.down_est;
+    up = c.up_est;
+    value = c.value;
+    resolve = c.resolve;
+    children = c.children;
+    seq[0] = c.seq[0];
+    seq[1] = c.seq[1];
+    user = c.user_branched;
+    return st;
   }
 };
 

@@ -43,9 +43,11 @@ struct ChildrenTest : SearchRecordsTest {
     node_free(&second);
   }
   int branch(char dir, double value, double down_est, double up_est, double cutoff) {
-    return create_children(E(), N(), M(), ctype(), node, 0, 0, dir, down_est, up_est, value,
-                           cutoff, 0, &second, created, &created_count, &children, seq,
-                           &outcome);
+    BranchChoice c{0, 0, dir, down_est, up_est, value, 0, children, {seq[0], seq[1]}, 0};
+    const int st = create_children({E(), state(), N(), M(), ctype()}, node, &c, cutoff,
+                                   {created, &created_count, &second}, &outcome);
+    children = c.children;
+    return st;
   }
   std::vector<char> list_kinds() {
     return std::vector<char>(S()->bounds->kinds, S()->bounds->kinds + S()->bounds->len);

@@ -147,17 +147,14 @@ TEST_F(SosBranchTest, SetOfHigherPriorityReplacesTheColumnBranch) {
     S()->priority[4] = 1;
     SP()->sos_top_priority = c.set_priority;
     SP()->variable_select = 1;
-    int sos = -1, col = -1, resolve = 0, children = 0, user = 0, seq[2];
-    char dir = '?';
-    double down = -1, up = -1, value = 0;
-    ASSERT_EQ(branch_decide(E(), state(), N(), M(), ctype(), nullptr, 0.0, nullptr,
-                            kNodeFractional, &sos, &col, &dir, &down, &up, &value, &resolve,
-                            &children, seq, &user),
+    BranchChoice b{};
+    ASSERT_EQ(branch_decide({E(), state(), N(), M(), ctype()}, nullptr, 0.0, nullptr,
+                            kNodeFractional, &b),
               0);
-    EXPECT_EQ(sos, c.sos);
-    EXPECT_EQ(col, c.col);
-    EXPECT_EQ(dir, c.dir);
-    EXPECT_EQ(children, 2);
+    EXPECT_EQ(b.sos_pos, c.sos);
+    EXPECT_EQ(b.col, c.col);
+    EXPECT_EQ(b.dir, c.dir);
+    EXPECT_EQ(b.children, 2);
     M()->order = nullptr;
   }
 }
@@ -178,12 +175,12 @@ TEST_F(SosBranchTest, ChildrenFixTheirSideOfTheSplit) {
     SCOPED_TRACE(testing::Message() << c.type << c.dir);
     at({0.5, 0, 0, 0.5}, c.type, "CCCC");
     Node *node = node_create(), *second = nullptr, *created[2] = {};
-    int count = 0, children = 0, outcome = kNodeFractional;
-    const int seq[2] = {7, 8};
-    ASSERT_EQ(create_children(E(), N(), M(), ctype(), node, 0, 2, c.dir, 0.0, 0.0, 0.0, 1e75, 0,
-                              &second, created, &count, &children, seq, &outcome),
+    int count = 0, outcome = kNodeFractional;
+    BranchChoice b{0, 2, c.dir, 0.0, 0.0, 0.0, 0, 0, {7, 8}, 0};
+    ASSERT_EQ(create_children({E(), state(), N(), M(), ctype()}, node, &b, 1e75,
+                              {created, &count, &second}, &outcome),
               0);
-    EXPECT_EQ(children, 2);
+    EXPECT_EQ(b.children, 2);
     EXPECT_EQ(count, 2);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(node->direction, c.dir);
@@ -207,12 +204,12 @@ TEST_F(SosBranchTest, NoChildWhenBothAreBeyondTheCutoff) {
   S()->node_objective = 9.5;
   Node *node = node_create(), *second = nullptr, *created[2] = {};
   node->bound = 9.0;
-  int count = 0, children = 0, outcome = kNodeFractional;
-  const int seq[2] = {7, 8};
-  ASSERT_EQ(create_children(E(), N(), M(), ctype(), node, 0, 2, 'L', 1.0, 1.0, 0.0, 10.0, 0,
-                            &second, created, &count, &children, seq, &outcome),
+  int count = 0, outcome = kNodeFractional;
+  BranchChoice b{0, 2, 'L', 1.0, 1.0, 0.0, 0, 0, {7, 8}, 0};
+  ASSERT_EQ(create_children({E(), state(), N(), M(), ctype()}, node, &b, 10.0,
+                            {created, &count, &second}, &outcome),
             0);
-  EXPECT_EQ(children, 0);
+  EXPECT_EQ(b.children, 0);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(outcome, kNodeCutOff);

@@ -87,9 +87,15 @@ bool strong_at_top(Environment *env, Problem *nodelp, const NodeWork *s, int at_
   return !at_root && s->node_number < kStrongTopNodes && has_general_candidate(env, nodelp, s);
 }
 
-int run_rule(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-             const char *coltypes, int at_root, int *col, char *dir, double *down_est,
-             double *up_est, double *best, double *value, int *resolve) {
+int run_rule(const BranchSite &site, int at_root, double *best, BranchChoice *c) {
+  Environment *env = site.env;
+  SearchState *state = site.state;
+  Problem *nodelp = site.nodelp;
+  MipData *mip = site.mip;
+  const char *coltypes = site.coltypes;
+  int *col = &c->col, *resolve = &c->resolve;
+  char *dir = &c->dir;
+  double *down_est = &c->down_est, *up_est = &c->up_est, *value = &c->value;
   int rule = mip->settings->par->variable_select;
   if (rule == kRulePseudoCost && strong_at_top(env, nodelp, mip->settings, at_root))
     rule = kRuleStrong;
@@ -172,66 +178,63 @@ void pseudocost_update(SearchState *state, int col, double down_obs, double up_o
   ++state->pc_count[col];
 }
 
-int select_branch_variable(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                           const char *coltypes, double unit_cost, double *score,
-                           int *priority_level, int *col, char *dir, double *down_est,
-                           double *up_est, double *best, double *value, int *resolve,
-                           int at_root, int *children) {
+int select_branch_variable(const BranchSite &site, double unit_cost, double *score,
+                           int *priority_level, double *best, int at_root, BranchChoice *c) {
+  Environment *env = site.env;
+  Problem *nodelp = site.nodelp;
+  MipData *mip = site.mip;
   NodeWork *s = mip->settings;
   std::fill(s->est_down, s->est_down + s->frac_count, 0.0);
   std::fill(s->est_up, s->est_up + s->frac_count, 0.0);
-  *resolve = 0;
-  int st = node_score(env, state, nodelp, mip, unit_cost, score);
+  c->resolve = 0;
+  int st = node_score(env, site.state, nodelp, mip, unit_cost, score);
   if (st) return st;
-  if (*col < 0) {
+  if (c->col < 0) {
     priority_filter(env, nodelp, mip, priority_level, s->cand, s->cand_frac, &s->frac_count);
-    st = run_rule(env, state, nodelp, mip, coltypes, at_root, col, dir, down_est, up_est, best,
-                  value, resolve);
+    st = run_rule(site, at_root, best, c);
     if (st) return st;
-    if (*col >= 0 && !*resolve && hunts_first_solution(state, s, nodelp, *col)) *dir = 'U';
+    if (c->col >= 0 && !c->resolve && hunts_first_solution(site.state, s, nodelp, c->col))
+      c->dir = 'U';
   }
-  if (*col < 0) return 0;
-  if (std::fabs(*value) > kBranchIntegerLimit) {
+  if (c->col < 0) return 0;
+  if (std::fabs(c->value) > kBranchIntegerLimit) {
     const ProblemData *d = nodelp->data;
     ZLVmsg(env->error_channel,
            error_format(env, ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT),
-           column_name(env, d->colname, d->ncols, *col), *value);
+           column_name(env, d->colname, d->ncols, c->col), c->value);
     return -ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT;
   }
-  *children = 2;
+  c->children = 2;
   return 0;
 }
 
-int branch_decide(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                  const char *coltypes, CallbackContext *context, double unit_cost, Node *node,
-                  int outcome, int *sos_pos, int *col, char *dir, double *down_est,
-                  double *up_est, double *value, int *resolve, int *children, int seq[2],
-                  int *user_branched) {
+int branch_decide(const BranchSite &site, CallbackContext *context, double unit_cost, Node *node,
+                  int outcome, BranchChoice *c) {
+  MipData *mip = site.mip;
   NodeWork *s = mip->settings;
-  *sos_pos = 0;
-  *col = -1;
-  *dir = 'N';
-  *value = 0.0;
-  *resolve = *children = *user_branched = 0;
+  c->sos_pos = 0;
+  c->col = -1;
+  c->dir = 'N';
+  c->value = 0.0;
+  c->resolve = c->children = c->user_branched = 0;
   s->branch_score = 0.0;
   double best = s->par->variable_select == kRuleMinInfeas ? kNoScore : -kNoScore;
   int level = kLowestPriority;
   const bool branching = outcome == kNodeFractional || outcome == kNodeIntegral;
   if (branching) {
-    seq[0] = node_sequence_next(s);
-    seq[1] = node_sequence_next(s);
+    c->seq[0] = node_sequence_next(s);
+    c->seq[1] = node_sequence_next(s);
   }
   if (outcome == kNodeFractional) {
-    int st = select_branch_variable(env, state, nodelp, mip, coltypes, unit_cost,
-                                    &s->branch_score, &level, col, dir, down_est, up_est, &best,
-                                    value, resolve, 0, children);
+    int st = select_branch_variable(site, unit_cost, &s->branch_score, &level, &best, 0, c);
     if (!st && has_sos(mip))
-      st = sos_branch_choice(outcome, env, nodelp, mip, &s->branch_score, &level, sos_pos, col,
-                             dir, down_est, up_est, &best, children);
+      st = sos_branch_choice(outcome, site.env, site.nodelp, mip, &s->branch_score, &level,
+                             &c->sos_pos, &c->col, &c->dir, &c->down_est, &c->up_est, &best,
+                             &c->children);
     if (st) return st;
   }
   s->node_estimate = s->node_objective + s->branch_score;
   if (!branching || !s->par->branch_callback) return 0;
-  return invoke_branch_callback(env, context, node, *sos_pos, *col, *dir, *value, children, seq,
-                                user_branched);
+  return invoke_branch_callback(site.env, context, node, c->sos_pos, c->col, c->dir, c->value,
+                                &c->children, c->seq, &c->user_branched);
 }

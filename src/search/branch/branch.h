@@ -17,6 +17,35 @@ struct Node;
 struct CallbackContext;
 struct NodeWork;
 
+// The node being branched on, as every branching routine sees it: the
+// search's state, the node LP, the MIP data (with this thread's node work)
+// and the searched problem's column types.
+struct BranchSite {
+  Environment *env;
+  SearchState *state;
+  Problem *nodelp;
+  MipData *mip;
+  const char *coltypes;
+};
+
+// A branching decision: the column (or, with sos_pos, the split position of
+// that SOS set), the direction of the child that stays in the node LP ('D'
+// or 'U'; 'L' or 'R' for a set), the two children's estimates, the
+// branching value, whether the node LP must be solved again first, the
+// number of children, their two sequence numbers, and whether the branch
+// callback's branches replace it.
+struct BranchChoice {
+  int sos_pos;
+  int col;
+  char dir;
+  double down_est, up_est;
+  double value;
+  int resolve;
+  int children;
+  int seq[2];
+  int user_branched;
+};
+
 // Values whose magnitude exceeds this cannot be branched on (3018).
 constexpr double kBranchIntegerLimit = 2.1e9;
 
@@ -26,25 +55,18 @@ double branch_score(double down, double up);
 int grow_multipliers(NodeWork *s, int rows);
 
 // The branching decision of a node with the given outcome (4 fractional,
-// 0 integer feasible): the column (or SOS position), the direction of the
-// child that stays in the node LP, the two children's estimates, the
-// branching value and the number of children, with two sequence numbers
-// drawn for them; the branch callback may replace the choice by its own
-// branches (*user_branched).  0 or an error status.
-int branch_decide(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                  const char *coltypes, CallbackContext *context, double unit_cost, Node *node,
-                  int outcome, int *sos_pos, int *col, char *dir, double *down_est,
-                  double *up_est, double *value, int *resolve, int *children, int seq[2],
-                  int *user_branched);
+// 0 integer feasible), with two sequence numbers drawn for the children;
+// the branch callback may replace the choice by its own branches
+// (c->user_branched).  0 or an error status.
+int branch_decide(const BranchSite &site, CallbackContext *context, double unit_cost, Node *node,
+                  int outcome, BranchChoice *c);
 
 // The variable rule dispatcher: node score, priority filter, rule.  *best
 // carries the running best score in and out; *priority_level the level.
-// 0, -3018 for a value beyond the integer limit, or the rule's error.
-int select_branch_variable(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                           const char *coltypes, double unit_cost, double *score,
-                           int *priority_level, int *col, char *dir, double *down_est,
-                           double *up_est, double *best, double *value, int *resolve,
-                           int at_root, int *children);
+// c->col is the choice so far (-1 none).  0, -3018 for a value beyond the
+// integer limit, or the rule's error.
+int select_branch_variable(const BranchSite &site, double unit_cost, double *score,
+                           int *priority_level, double *best, int at_root, BranchChoice *c);
 
 // Keeps only the candidates of the highest priority (never below the
 // incoming level), in their order, with their fractions and estimates.

@@ -281,9 +281,12 @@ int copy_list(BoundList **to, const BoundList *from) {
 
 }  // namespace
 
-int user_branch_children(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
-                         Node *node, int count, const int seq[2], Node **second,
-                         Node **created, int *created_count) {
+int user_branch_children(const BranchSite &site, Node *node, int count, const int seq[2],
+                         const ChildSink &out) {
+  Environment *env = site.env;
+  Problem *nodelp = site.nodelp;
+  MipData *mip = site.mip;
+  const char *coltypes = site.coltypes;
   NodeWork *s = mip->settings;
   const UserBranchList *l = s->user_branches;
   BranchView entries[kUserBranchMax];
@@ -302,15 +305,15 @@ int user_branch_children(Environment *env, Problem *nodelp, MipData *mip, const 
   ++node->depth;
   node->sequence = seq[made[0]];
   node->estimate = l->estimate[made[0]] - objective;
-  created[(*created_count)++] = node;
+  out.created[(*out.created_count)++] = node;
   if (n == 2) {
     Node *other = node_alloc();
     if (!other) return ZLV_ERR_NO_MEMORY;
     node_copy(other, node);
     other->sequence = seq[made[1]];
     other->estimate = l->estimate[made[1]] - objective;
-    created[(*created_count)++] = other;
-    *second = other;
+    out.created[(*out.created_count)++] = other;
+    *out.second = other;
     int st = copy_list(&s->branch_bounds, s->bounds);
     if (!st) st = enter_entries(s->branch_bounds, entries[made[1]], coltypes);
     if (!st)

@@ -74,10 +74,17 @@ void set_child(Node *child, char dir, double bound, int sequence) {
   child->sequence = sequence;
 }
 
-int branch_on_column(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
-                     Node *node, int col, char dir, double down_est, double up_est, double value,
-                     int *children, const int seq[2], Node **second, Node **created,
-                     int *created_count, double cutoff) {
+int branch_on_column(const BranchSite &site, Node *node, BranchChoice *c, double cutoff,
+                     const ChildSink &out) {
+  Environment *env = site.env;
+  Problem *nodelp = site.nodelp;
+  MipData *mip = site.mip;
+  const char *coltypes = site.coltypes;
+  const int col = c->col;
+  const double value = c->value, down_est = c->down_est, up_est = c->up_est;
+  char dir = c->dir;
+  int *children = &c->children;
+  const int *seq = c->seq;
   NodeWork *s = mip->settings;
   BoundList *list = s->bounds;
   *children = 2;
@@ -104,11 +111,11 @@ int branch_on_column(Environment *env, Problem *nodelp, MipData *mip, const char
   Node *other = both ? node_alloc() : nullptr;
   if (both && !other) return ZLV_ERR_NO_MEMORY;
   fill_parent_fields(s, node, col, value);
-  created[(*created_count)++] = node;
+  out.created[(*out.created_count)++] = node;
   if (other) {
     node_copy(other, node);
-    created[(*created_count)++] = other;
-    *second = other;
+    out.created[(*out.created_count)++] = other;
+    *out.second = other;
     const int st = node_encode(env, nodelp, mip, coltypes, other, list->cols, list->kinds,
                                list->values, list->len);
     if (st) return st;
@@ -123,28 +130,20 @@ int branch_on_column(Environment *env, Problem *nodelp, MipData *mip, const char
                        col, kept_up ? kBoundLower : kBoundUpper, kept_up ? m : l, coltypes[col]);
 }
 
-int create_children(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
-                    Node *node, int sos_pos, int col, char dir, double down_est, double up_est,
-                    double value, double cutoff, int user_branched, Node **second,
-                    Node **created, int *created_count, int *children, const int seq[2],
-                    int *outcome) {
+int create_children(const BranchSite &site, Node *node, BranchChoice *c, double cutoff,
+                    const ChildSink &out, int *outcome) {
   int st = 0;
-  if (user_branched) {
+  if (c->user_branched) {
     // A user branch that leaves a column no value makes no child.
-    const int before = *created_count;
-    st = user_branch_children(env, nodelp, mip, coltypes, node, *children, seq, second, created,
-                              created_count);
-    *children = *created_count - before;
-  } else if (dir == 'U' || dir == 'D') {
-    st = branch_on_column(env, nodelp, mip, coltypes, node, col, dir, down_est, up_est, value,
-                          children, seq, second, created, created_count, cutoff);
-  } else if (sos_pos >= 0 && mip->sos) {
-    const SosSets *sets = mip->sos;
-    *children = 2;
-    st = branch_on_sos(env, nodelp, mip, coltypes, node, sos_pos, sets->type[sos_pos], col, dir,
-                       down_est, up_est, children, seq, sets->begin, sets->index, second,
-                       created, created_count, cutoff);
+    const int before = *out.created_count;
+    st = user_branch_children(site, node, c->children, c->seq, out);
+    c->children = *out.created_count - before;
+  } else if (c->dir == 'U' || c->dir == 'D') {
+    st = branch_on_column(site, node, c, cutoff, out);
+  } else if (c->sos_pos >= 0 && site.mip->sos) {
+    c->children = 2;
+    st = branch_on_sos(site, node, c, cutoff, out);
   }
-  if (*children == 0) *outcome = kNodeCutOff;
+  if (c->children == 0) *outcome = kNodeCutOff;
   return st;
 }

@@ -4,32 +4,34 @@
 // bound exceeds the cutoff are never created.
 #pragma once
 
-struct Environment;
-struct Problem;
-struct MipData;
+#include "search/branch/branch.h"
+
 struct Node;
 struct NodeWork;
+
+// Where a branch's children go: created[] receives them in order
+// (*created_count counts them), *second the child that got a new record.
+struct ChildSink {
+  Node **created;
+  int *created_count;
+  Node **second;
+};
 
 // A child estimate beyond this means its LP is infeasible: the child is
 // dropped whatever the cutoff.
 constexpr double kChildEstimateInfinite = 1e37;
 
 // Makes the children of the decided branch (user branches, a column or an
-// SOS set); created[] receives them in order, *second the new record.  When
-// none is made the outcome becomes 2 (cut off).  0 or an error.
-int create_children(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
-                    Node *node, int sos_pos, int col, char dir, double down_est, double up_est,
-                    double value, double cutoff, int user_branched, Node **second,
-                    Node **created, int *created_count, int *children, const int seq[2],
-                    int *outcome);
+// SOS set) and sets c->children to their number.  When none is made the
+// outcome becomes 2 (cut off).  0 or an error.
+int create_children(const BranchSite &site, Node *node, BranchChoice *c, double cutoff,
+                    const ChildSink &out, int *outcome);
 
 // The two-way split of column col at value: down child x <= floor(value),
 // up child x >= floor(value) + 1.  0, 1001, or the error of growing the
 // bound list or packing.
-int branch_on_column(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
-                     Node *node, int col, char dir, double down_est, double up_est, double value,
-                     int *children, const int seq[2], Node **second, Node **created,
-                     int *created_count, double cutoff);
+int branch_on_column(const BranchSite &site, Node *node, BranchChoice *c, double cutoff,
+                     const ChildSink &out);
 
 // The processed node as the parent of its children: parent figures from the
 // settings, branching column col at value, depth one further.
@@ -38,11 +40,10 @@ void fill_parent_fields(const NodeWork *s, Node *node, int col, double value);
 void set_child(Node *child, char dir, double bound, int sequence);
 
 // ---- Routines of later components the child creation calls ------------------------
-int user_branch_children(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
-                         Node *node, int count, const int seq[2], Node **second,
-                         Node **created, int *created_count);
-int branch_on_sos(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
-                  Node *node, int set, int type, int split, char dir, double left_est,
-                  double right_est, int *children, const int seq[2], const int *begins,
-                  const int *members, Node **second, Node **created, int *created_count,
-                  double cutoff);
+// The children of the branch callback's first count branches.
+int user_branch_children(const BranchSite &site, Node *node, int count, const int seq[2],
+                         const ChildSink &out);
+// The two-way split of SOS set c->sos_pos at position c->col (left and right
+// children: c->down_est and c->up_est).
+int branch_on_sos(const BranchSite &site, Node *node, BranchChoice *c, double cutoff,
+                  const ChildSink &out);

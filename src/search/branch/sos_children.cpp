@@ -69,11 +69,20 @@ int nodelp_fix_zero(Environment *env, Problem *nodelp, int n, int first, const i
   return 0;
 }
 
-int branch_on_sos(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
-                  Node *node, int set, int type, int split, char dir, double left_est,
-                  double right_est, int *children, const int seq[2], const int *begins,
-                  const int *members, Node **second, Node **created, int *created_count,
-                  double cutoff) {
+int branch_on_sos(const BranchSite &site, Node *node, BranchChoice *c, double cutoff,
+                  const ChildSink &out) {
+  Environment *env = site.env;
+  Problem *nodelp = site.nodelp;
+  MipData *mip = site.mip;
+  const char *coltypes = site.coltypes;
+  const SosSets *sets = mip->sos;
+  const int set = c->sos_pos, split = c->col;
+  const int type = sets->type[set];
+  const int *begins = sets->begin, *members = sets->index;
+  const double left_est = c->down_est, right_est = c->up_est;
+  char dir = c->dir;
+  int *children = &c->children;
+  const int *seq = c->seq;
   NodeWork *s = mip->settings;
   const double z = s->node_objective;
   const double left_bound = std::max(z + left_est, node->bound - kBoundSlack);
@@ -100,8 +109,8 @@ int branch_on_sos(Environment *env, Problem *nodelp, MipData *mip, const char *c
   node->sos_set = set;
   if (other) {
     node_copy(other, node);
-    created[(*created_count)++] = other;
-    *second = other;
+    out.created[(*out.created_count)++] = other;
+    *out.second = other;
   }
   int st = copy_list(list, other_list);
   if (st) return st;
@@ -109,7 +118,7 @@ int branch_on_sos(Environment *env, Problem *nodelp, MipData *mip, const char *c
   Node *right = dir == 'R' ? node : other;
   if (left) set_child(left, 'L', left_bound, seq[0]);
   if (right) set_child(right, 'R', right_bound, seq[1]);
-  created[(*created_count)++] = node;
+  out.created[(*out.created_count)++] = node;
   const int kept_first = dir == 'L' ? begin : split;
   const int kept_count = dir == 'L' ? left_count : right_count;
   st = nodelp_fix_zero(env, nodelp, kept_count, kept_first, members);

@@ -23,6 +23,10 @@
 
 namespace {
 
+BranchSite branch_site(const SeqLoop &L) { return {L.env, L.state, L.nodelp, L.mip, L.ctype}; }
+
+ChildSink child_sink(SeqLoop &L) { return {L.created, &L.created_count, &L.slots.second}; }
+
 constexpr double kImproveTol = 1e-5;      // a re-solve after cuts improved the bound
 constexpr double kMegabyte = 1048576.0;
 constexpr double kNoCutoff = 1e74;
@@ -179,8 +183,7 @@ void found_solution(SeqLoop &L) {
 }
 
 // Heuristics and the children of the decided branch.
-int branch_and_children(SeqLoop &L, int sos_pos, int col, char dir, double down_est,
-                        double up_est, double value, const int seq[2], int user_branched) {
+int branch_and_children(SeqLoop &L, BranchChoice *c) {
   NodeWork *s = L.set;
   // The children's estimates are degradations from the objective the branch
   // was decided at; a new incumbent may fix columns globally and the node LP
@@ -218,13 +221,13 @@ int branch_and_children(SeqLoop &L, int sos_pos, int col, char dir, double down_
   }
   const double risen = s->node_objective - decided_at;
   if (risen > 0) {
-    down_est = std::max(0.0, down_est - risen);
-    up_est = std::max(0.0, up_est - risen);
+    c->down_est = std::max(0.0, c->down_est - risen);
+    c->up_est = std::max(0.0, c->up_est - risen);
   }
-  const int st = create_children(L.env, L.nodelp, L.mip, L.ctype, L.slots.current, sos_pos, col,
-                                 dir, down_est, up_est, value, cutoff, user_branched,
-                                 &L.slots.second, L.created, &L.created_count, &L.children, seq,
+  c->children = L.children;
+  const int st = create_children(branch_site(L), L.slots.current, c, cutoff, child_sink(L),
                                  &L.outcome);
+  L.children = c->children;
   L.second_made = L.slots.second != nullptr;
   return st;
 }
@@ -232,17 +235,14 @@ int branch_and_children(SeqLoop &L, int sos_pos, int col, char dir, double down_
 // Branching decision, heuristics and children of a node (steps after the
 // cut round).
 int branch_node(SeqLoop &L) {
-  int sos_pos = 0, col = -1, resolve = 0, user_branched = 0, seq[2] = {0, 0};
-  char dir = 'N';
-  double down_est = 0, up_est = 0, value = 0;
-  int st = branch_decide(L.env, L.state, L.nodelp, L.mip, L.ctype, &L.ctx,
-                         L.state->degrade_per_infeas, L.slots.current, L.outcome, &sos_pos,
-                         &col, &dir, &down_est, &up_est, &value, &resolve, &L.children, seq,
-                         &user_branched);
-  L.resolve = resolve;
+  BranchChoice c{};
+  int st = branch_decide(branch_site(L), &L.ctx, L.state->degrade_per_infeas, L.slots.current,
+                         L.outcome, &c);
+  L.children = c.children;
+  L.resolve = c.resolve;
   if (st) return st;
   if (L.outcome != kNodeIntegral && L.outcome != kNodeFractional) return 0;
-  return branch_and_children(L, sos_pos, col, dir, down_est, up_est, value, seq, user_branched);
+  return branch_and_children(L, &c);
 }
 
 // An unbounded node LP with a set left open may owe its ray to the set,
@@ -254,10 +254,15 @@ int split_open_set(SeqLoop &L) {
   s->node_objective = s->node_estimate = node->bound;
   s->frac_and_sos = 1;
   L.outcome = kNodeFractional;
-  const int seq[2] = {node_sequence_next(s), node_sequence_next(s)};
-  const int st = create_children(L.env, L.nodelp, L.mip, L.ctype, node, L.open_set, L.open_split,
-                                 'L', 0.0, 0.0, 0.0, cutoff_of(L), 0, &L.slots.second, L.created,
-                                 &L.created_count, &L.children, seq, &L.outcome);
+  BranchChoice c{};
+  c.sos_pos = L.open_set;
+  c.col = L.open_split;
+  c.dir = 'L';
+  c.children = L.children;
+  c.seq[0] = node_sequence_next(s);
+  c.seq[1] = node_sequence_next(s);
+  const int st = create_children(branch_site(L), node, &c, cutoff_of(L), child_sink(L), &L.outcome);
+  L.children = c.children;
   L.second_made = L.slots.second != nullptr;
   return st;
 }

@@ -152,12 +152,13 @@ int root_pseudo_costs(Environment *env, Problem *lp) {
   int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->par->inttol, &s->frac_count,
                                       &s->infeas_sum, s->cand, s->cand_frac);
   if (st) return st;
-  double score = 0, down = 0, up = 0, best = -kSearchNone, value = 0;
-  int level = 0, col = -1, resolve = 0, children = 0;
-  char dir = 'N';
-  st = select_branch_variable(env, state, lp->nodelp, lp->mip, lp->data->ctype,
-                              state->degrade_per_infeas, &score, &level, &col, &dir, &down, &up,
-                              &best, &value, &resolve, 1, &children);
+  double score = 0, best = -kSearchNone;
+  int level = 0;
+  BranchChoice c{};
+  c.col = -1;
+  c.dir = 'N';
+  const BranchSite site{env, state, lp->nodelp, lp->mip, lp->data->ctype};
+  st = select_branch_variable(site, state->degrade_per_infeas, &score, &level, &best, 1, &c);
   free_child_envs(env, lp);
   return st;
 }
