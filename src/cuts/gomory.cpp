@@ -70,7 +70,8 @@ bool solution_usable(const Problem *nodelp) {
 }
 
 void cannot_generate(const GomoryRun &R) {
-  if (R.s->par->display != 0) ZLVmsg(R.env->warning_channel, "Warning: cannot generate Gomory cuts.\n");
+  if (R.s->par->display != 0)
+    ZLVmsg(R.env->warning_channel, "Warning: cannot generate Gomory cuts.\n");
 }
 
 // Under automatic settings: five times the entries of the model's rows less

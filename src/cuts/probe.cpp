@@ -246,8 +246,8 @@ int finish(ProbeRun &p, int nonzeros_before) {
 
 }  // namespace
 
-int probe_fix_and_propagate(const PropagationContext *c, SearchState *state,
-                            NodeWork *settings, int column, char kind, double value) {
+int probe_fix_and_propagate(const PropagationContext *c, SearchState *state, NodeWork *settings,
+                            int column, char kind, double value) {
   if (kind == 'L') c->lower[column] = value;
   else c->upper[column] = value;
   if (c->log) column_log_add(c->log, column);

@@ -20,8 +20,8 @@ int probe(Environment *env, Problem *lp, SearchState *state, double work_limit, 
 // Sets column's global lower (kind 'L') or upper ('U') bound to value in the
 // context's arrays (the global bounds) and propagates that one change;
 // the propagation's result (1 infeasible).
-int probe_fix_and_propagate(const PropagationContext *c, SearchState *state,
-                            NodeWork *settings, int column, char kind, double value);
+int probe_fix_and_propagate(const PropagationContext *c, SearchState *state, NodeWork *settings,
+                            int column, char kind, double value);
 
 // 1 when row is a set-packing row: sense 'L', binary columns only, every
 // coefficient +1 or -1 and rhs 1 - (number of -1 coefficients).

@@ -404,8 +404,8 @@ struct NodeHeuristic : HeuristicSearch {
     ASSERT_EQ(ZLVlpopt(env(), reinterpret_cast<ZLVlp>(p->nodelp)), 0);
     NodeWork *s = p->mip->settings;
     double sum = 0;
-    ASSERT_EQ(node_integer_infeasibility(e, p->nodelp, p->data->ctype, s->par->inttol, &s->frac_count,
-                                         &sum, nullptr, nullptr),
+    ASSERT_EQ(node_integer_infeasibility(e, p->nodelp, p->data->ctype, s->par->inttol,
+                                         &s->frac_count, &sum, nullptr, nullptr),
               0);
     ASSERT_GT(s->frac_count, 1);
     s->frac_and_sos = s->frac_count;

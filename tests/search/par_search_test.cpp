@@ -4,7 +4,6 @@
 // and the workers' strong branching, the open nodes after a stop, and a
 // worker error stopping the search.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>

@@ -128,8 +128,8 @@ int run_rule(const BranchSite &site, int at_root, double *best, BranchChoice *c)
 // objective change leaves the node LP nearly as it was, so the dive
 // wanders through many such nodes before it ends.  Only with the automatic
 // direction and no priority direction for col.
-bool hunts_first_solution(const SearchState *state, const NodeWork *s,
-                          const Problem *nodelp, int col) {
+bool hunts_first_solution(const SearchState *state, const NodeWork *s, const Problem *nodelp,
+                          int col) {
   if (s->par->branch_direction != 0) return false;
   if (s->direction && (s->direction[col] == 'U' || s->direction[col] == 'D')) return false;
   if (std::fabs(incumbent_cutoff(state->incumbent)) <= kNoCutoff) return false;
@@ -199,8 +199,7 @@ int select_branch_variable(const BranchSite &site, double unit_cost, double *sco
   if (c->col < 0) return 0;
   if (std::fabs(c->value) > kBranchIntegerLimit) {
     const ProblemData *d = nodelp->data;
-    ZLVmsg(env->error_channel,
-           error_format(env, ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT),
+    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT),
            column_name(env, d->colname, d->ncols, c->col), c->value);
     return -ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT;
   }

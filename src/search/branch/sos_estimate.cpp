@@ -38,8 +38,7 @@ void add_column(const ProblemData *d, int j, double factor, std::vector<double> 
 
 // The objective part, counted only when the move worsens the objective, and
 // the row changes priced by the settings' multipliers.
-double priced(const Problem *lp, const NodeWork *s, double raw,
-              const std::vector<double> &rows) {
+double priced(const Problem *lp, const NodeWork *s, double raw, const std::vector<double> &rows) {
   double e = std::max(0.0, lp->data->objsen * raw);
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i] < -kRowChangeTiny) e -= rows[i] * s->mult_down[i];

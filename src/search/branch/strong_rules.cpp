@@ -1,6 +1,8 @@
 // Rule 3 (strong branching on a short list of candidates) and rule 2
 // (pseudo costs, the missing ones filled by trial LPs), together with the
 // node tightening the trial objectives allow.
+#include "search/branch/strong_rules.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -12,7 +14,6 @@
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/branch/branch.h"
-#include "search/branch/strong_rules.h"
 #include "search/core/bound_list.h"
 #include "search/core/incumbent.h"
 #include "search/core/search.h"
@@ -454,8 +455,8 @@ int pseudo_fallback(const NodeWork *s, const Candidates &cd, TrialChoice *c) {
 // The estimates of the candidates from the pseudo costs; columns whose
 // costs hold undivided trial changes (count -1) are divided first.  The
 // number of candidates that kept estimates.
-int pseudo_fill_estimates(SearchState *state, NodeWork *s, const Candidates &cd,
-                          int ncols, bool basis) {
+int pseudo_fill_estimates(SearchState *state, NodeWork *s, const Candidates &cd, int ncols,
+                          bool basis) {
   int kept = 0;
   for (int k = 0; k < s->frac_count; ++k) {
     const int j = cd.cols[k];

@@ -131,9 +131,9 @@ int call_and_take(Environment *env, CallbackContext *c, int thread, int *found, 
   st = cb_to_user_columns(env, c, xs.p, &mapped, &shown);
   if (st) return st;
   int check = 0, action = kCbGoOn;
-  const int rc =
-      c->mip->settings->par->heuristic_callback(env, c, ZLV_CB_MIP_HEURISTIC, env->mip->heuristic_handle,
-                                           &value, const_cast<double *>(shown), &check, &action);
+  const int rc = c->mip->settings->par->heuristic_callback(
+      env, c, ZLV_CB_MIP_HEURISTIC, env->mip->heuristic_handle, &value, const_cast<double *>(shown),
+      &check, &action);
   if (rc) return cb_return_status(rc);
   if (mapped.p) {
     st = ZLVcrushx(env, c->original, mapped.p, xs.p);

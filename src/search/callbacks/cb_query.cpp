@@ -176,7 +176,8 @@ int varinfo_query(Environment *env, void *cbdata, int wherefrom, int j, int whic
       const Problem *nodelp = c->nodelp;
       const double scale = lp_is_scaled(nodelp) ? nodelp->data->colscale[j] : 0.0;
       const double feastol = param_current_dbl(env, ZLV_PARAM_FEASIBILITY_TOL, 1e-6);
-      *static_cast<int *>(result) = cbq_int_infeasible(type, x, s->par->inttol, scale, feastol) ? 0 : 1;
+      *static_cast<int *>(result) =
+          cbq_int_infeasible(type, x, s->par->inttol, scale, feastol) ? 0 : 1;
       return 0;
     }
     case ZLV_CB_VAR_INCUMBENT: {

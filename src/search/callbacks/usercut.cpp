@@ -78,7 +78,8 @@ int load_set(Environment *env, Problem *orig, Problem *lp, const CutSet *set, in
 }
 
 bool anything_to_separate(const SearchState *state, const MipData *mip) {
-  return cut_hooks().store_count(state->user_cuts) > 0 || (mip->settings && mip->settings->par->cut_callback);
+  return cut_hooks().store_count(state->user_cuts) > 0 ||
+         (mip->settings && mip->settings->par->cut_callback);
 }
 
 // Rows the store and the cut callback add at x; *added their number.
@@ -109,8 +110,9 @@ int resolve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
             const char *ctype, NodeStatus *status, double *objective) {
   const NodeWork *s = mip->settings;
   int iterations = 0;
-  const int st = node_lp_solve(env, state, nodelp, mip, ctype, s->par->start_time, s->par->time_limit,
-                               status, s->par->node_algorithm, &iterations, objective, s->x);
+  const int st =
+      node_lp_solve(env, state, nodelp, mip, ctype, s->par->start_time, s->par->time_limit, status,
+                    s->par->node_algorithm, &iterations, objective, s->x);
   state->iterations += iterations;
   return st;
 }

@@ -157,8 +157,8 @@ struct SearchParams {
 // and its hold on the search lock.  The main thread's is the MIP data's;
 // each worker of the threaded search has its own copy.
 struct NodeWork {
-  const SearchParams *par;     // the run's parameters, shared by every thread
-  int log_header_pending;      // 1
+  const SearchParams *par;  // the run's parameters, shared by every thread
+  int log_header_pending;   // 1
   int node_number;
   // The node being processed.
   int frac_count, frac_and_sos, frac_copy, sos_violated;

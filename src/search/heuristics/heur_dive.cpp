@@ -55,8 +55,8 @@ struct DiveView {
 
 // Reads the values and bounds; false with *status when nothing may be done
 // (*status 0 when the LP is not optimal, else the negated read status).
-bool open_view(Environment *env, Problem *nodelp, NodeWork *s, const char *ctype,
-               DiveView *v, int *status) {
+bool open_view(Environment *env, Problem *nodelp, NodeWork *s, const char *ctype, DiveView *v,
+               int *status) {
   *status = 0;
   if (!lp_has_solution(nodelp) || nodelp->solstat != ZLV_STAT_OPTIMAL) return false;
   const int n = nodelp->data->ncols;
@@ -109,8 +109,8 @@ int narrowest_basic(DiveView &v) {
 
 }  // namespace
 
-int dive_fix_spread(Environment *env, Problem *nodelp, NodeWork *settings,
-                    const char *ctype, int *count) {
+int dive_fix_spread(Environment *env, Problem *nodelp, NodeWork *settings, const char *ctype,
+                    int *count) {
   *count = 0;
   DiveView v;
   int st = 0;
@@ -149,8 +149,8 @@ int dive_fix_spread(Environment *env, Problem *nodelp, NodeWork *settings,
   return 0;
 }
 
-int dive_fix_random(Environment *env, Problem *nodelp, NodeWork *settings,
-                    const char *ctype, int *random_state, int *count) {
+int dive_fix_random(Environment *env, Problem *nodelp, NodeWork *settings, const char *ctype,
+                    int *random_state, int *count) {
   *count = 0;
   DiveView v;
   int st = 0;

@@ -129,8 +129,7 @@ int drive(HeurCall &c, int *found, double *objective) {
   if (st) return st;
   if (s->par->heuristic_freq == 0 && c.env->mip->mip_emphasis == 1) return 0;
   if (*found) s->heur_failures = 0;
-  if (!heur_later_variants_due(s->par->heuristic_freq, s->heur_failures, s->node_number))
-    return 0;
+  if (!heur_later_variants_due(s->par->heuristic_freq, s->heur_failures, s->node_number)) return 0;
   st = later_variants(c, p, found, objective);
   if (p.printed) ZLVmsgstr(c.env->results_channel, "Heuristic complete\n");
   if (st) return st;

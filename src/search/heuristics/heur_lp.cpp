@@ -23,8 +23,8 @@ int heur_solve(HeurCall &c, bool *optimal, double *objective) {
   NodeStatus status;
   int iterations = 0;
   const int st = node_lp_solve_at(c.env, c.state, heur_cutoff(c), c.nodelp, c.mip, c.ctype,
-                                  s->par->start_time, s->par->time_limit, &status, s->par->node_algorithm,
-                                  &iterations, objective, s->x);
+                                  s->par->start_time, s->par->time_limit, &status,
+                                  s->par->node_algorithm, &iterations, objective, s->x);
   *optimal = st == 0 && node_status_optimal(&status);
   return st;
 }
@@ -36,8 +36,8 @@ int count_open(HeurCall &c, int *open) {
   NodeWork *s = c.settings;
   int frac = 0, sos = 0;
   double sum = 0.0, sos_sum = 0.0;
-  const int st =
-      node_integer_infeasibility(c.env, c.nodelp, c.ctype, s->par->inttol, &frac, &sum, nullptr, nullptr);
+  const int st = node_integer_infeasibility(c.env, c.nodelp, c.ctype, s->par->inttol, &frac, &sum,
+                                            nullptr, nullptr);
   if (st) return st;
   if (c.mip->sos && c.mip->sos->count > 0)
     sos_count_infeasible(c.env, c.nodelp, c.mip, s->x, s->par->inttol, &sos, &sos_sum);

@@ -71,10 +71,10 @@ int dive_heuristic(HeurCall &c, double cutoff, int *random_state, double *dive_f
 // and rounding of everything.  *count the fractional columns fixed (every
 // candidate for the last).  Nothing happens unless the node LP is optimal.
 // 0 or the negated status of reading the values.
-int dive_fix_spread(Environment *env, Problem *nodelp, NodeWork *settings,
-                    const char *ctype, int *count);
-int dive_fix_random(Environment *env, Problem *nodelp, NodeWork *settings,
-                    const char *ctype, int *random_state, int *count);
+int dive_fix_spread(Environment *env, Problem *nodelp, NodeWork *settings, const char *ctype,
+                    int *count);
+int dive_fix_random(Environment *env, Problem *nodelp, NodeWork *settings, const char *ctype,
+                    int *random_state, int *count);
 int dive_fix_all(Environment *env, Problem *nodelp, NodeWork *settings, const char *ctype,
                  int *count);
 

@@ -43,8 +43,7 @@ const PreprocessHooks &preprocess_hooks();
 
 // The search's entries to the registered routines.
 int bndprop_init(Environment *env, Problem *lp, SearchState *state);
-void bndprop_reset_state(Environment *env, Problem *lp, SearchState *state,
-                         NodeWork *settings);
+void bndprop_reset_state(Environment *env, Problem *lp, SearchState *state, NodeWork *settings);
 int bound_propagate(Environment *env, Problem *lp, SearchState *state, int *changes);
 int dominance_lists_build(Environment *env, Problem *lp, SearchState *state);
 int dominance_apply_down_branch(Environment *env, Problem *lp, Problem *nodelp, Node *node);

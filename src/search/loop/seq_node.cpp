@@ -69,9 +69,10 @@ int solve_node(SeqLoop &L) {
   const double cutoff = cutoff_of(L);
   const SeqThreading *t = s->par->solve_callback ? nullptr : L.threading;
   if (t) t->release(t->worker);
-  const int st = node_lp_solve_at(L.env, L.state, cutoff, L.nodelp, L.mip, L.ctype,
-                                  s->par->start_time, s->par->time_limit, &L.status, s->par->node_algorithm,
-                                  &L.node_iters, &s->node_objective, values ? s->x : nullptr);
+  const int st =
+      node_lp_solve_at(L.env, L.state, cutoff, L.nodelp, L.mip, L.ctype, s->par->start_time,
+                       s->par->time_limit, &L.status, s->par->node_algorithm, &L.node_iters,
+                       &s->node_objective, values ? s->x : nullptr);
   if (t) t->reacquire(t->worker);
   if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(&L.status)) {
     const int confirmed = node_lp_confirm_unbounded(L.env, L.nodelp, &L.status, &L.node_iters);
@@ -225,8 +226,8 @@ int branch_and_children(SeqLoop &L, BranchChoice *c) {
     c->up_est = std::max(0.0, c->up_est - risen);
   }
   c->children = L.children;
-  const int st = create_children(branch_site(L), L.slots.current, c, cutoff, child_sink(L),
-                                 &L.outcome);
+  const int st =
+      create_children(branch_site(L), L.slots.current, c, cutoff, child_sink(L), &L.outcome);
   L.children = c->children;
   L.second_made = L.slots.second != nullptr;
   return st;

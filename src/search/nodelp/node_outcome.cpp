@@ -97,9 +97,9 @@ int node_evaluate(Environment *env, SearchState *, Problem *nodelp, MipData *mip
     *outcome = kNodeCutOff;
     return 0;
   }
-  const int st = node_integer_infeasibility(env, nodelp, ctype, settings->par->inttol,
-                                            &settings->frac_count, &settings->infeas_sum,
-                                            settings->cand, settings->cand_frac);
+  const int st =
+      node_integer_infeasibility(env, nodelp, ctype, settings->par->inttol, &settings->frac_count,
+                                 &settings->infeas_sum, settings->cand, settings->cand_frac);
   if (st) return st;
   int total = settings->frac_count;
   settings->frac_copy = settings->frac_count;

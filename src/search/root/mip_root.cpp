@@ -121,7 +121,7 @@ int preprocess(Environment *env, Problem *orig, Problem *lp) {
   if (!st && level > 0) {
     const NodeWork *s = lp->mip->settings;
     st = h.cliquetable_extend_timed(env, lp, state, s->par->start_time, s->par->time_limit,
-                                  kExtendWorkPerColumn * nr + kExtendWorkBase);
+                                    kExtendWorkPerColumn * nr + kExtendWorkBase);
     const double work = level == 1   ? kProbeWorkLight * nr
                         : level == 2 ? kProbeWorkMedium * nr
                                      : kSearchNone;

@@ -179,8 +179,8 @@ int root_tighten_and_resolve(Environment *env, Problem *lp, SearchState *state) 
   NodeStatus ns;
   int iterations = 0;
   st = node_lp_solve(env, state, lp->nodelp, lp->mip, lp->data->ctype, s->par->start_time,
-                     s->par->time_limit, &ns, s->par->node_algorithm, &iterations, &s->node_objective,
-                     s->x);
+                     s->par->time_limit, &ns, s->par->node_algorithm, &iterations,
+                     &s->node_objective, s->x);
   state->iterations += iterations;
   return st;
 }

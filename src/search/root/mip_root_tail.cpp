@@ -80,7 +80,8 @@ bool anything_can_cut(const Problem *lp) {
                           LV_GOMORY};
   for (int f : families)
     if (lv[f] >= 0) return true;
-  return lv[LV_DISJ] >= 1 || lp->mip->settings->par->cut_callback || cut_hooks().store_count(state->user_cuts) > 0;
+  return lv[LV_DISJ] >= 1 || lp->mip->settings->par->cut_callback ||
+         cut_hooks().store_count(state->user_cuts) > 0;
 }
 
 // The root cut loop and the families kept for the tree.
@@ -125,8 +126,8 @@ int root_heuristic(Environment *env, Problem *orig, Problem *lp) {
       !state->root_node)
     return 0;
   heur_reset_counters(s);
-  int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->par->inttol, &s->frac_count,
-                                      &s->infeas_sum, s->cand, s->cand_frac);
+  int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->par->inttol,
+                                      &s->frac_count, &s->infeas_sum, s->cand, s->cand_frac);
   if (st) return st;
   s->frac_and_sos = s->frac_count;
   int found = 0;
@@ -149,8 +150,8 @@ int root_pseudo_costs(Environment *env, Problem *lp) {
   NodeWork *s = lp->mip->settings;
   if (s->node_number != 0 || !lp_has_simplex_solution(lp->nodelp) || s->par->variable_select != 2)
     return 0;
-  int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->par->inttol, &s->frac_count,
-                                      &s->infeas_sum, s->cand, s->cand_frac);
+  int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->par->inttol,
+                                      &s->frac_count, &s->infeas_sum, s->cand, s->cand_frac);
   if (st) return st;
   double score = 0, best = -kSearchNone;
   int level = 0;

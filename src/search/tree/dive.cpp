@@ -70,8 +70,8 @@ DiveView dive_view(const SearchState *state, const NodeWork *set) {
   return d;
 }
 
-bool dive_wanted(const Problem *lp, const SearchState *state, NodeWork *set,
-                 const DiveView &d, int resolve) {
+bool dive_wanted(const Problem *lp, const SearchState *state, NodeWork *set, const DiveView &d,
+                 int resolve) {
   if (resolve) return true;
   if (set->dive_streak > kStreakPerColumn * lp->data->ncols_rng) return false;
   if (std::fabs(d.c) > kNoCutoff) return true;
