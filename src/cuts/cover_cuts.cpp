@@ -121,7 +121,7 @@ int cover_cuts(const SeparatorArgs &a, int rows, int *added) {
   SearchState *state = a.state;
   if (a.max_cuts <= 0 || !state->pool || !state->row_flags) return 0;
   const int n = std::max(a.nodelp ? a.nodelp->data->ncols_rng : 0, a.lp->data->ncols);
-  CoverWork w(a.settings ? a.settings->buffers : nullptr, std::max(n, 1));
+  CoverWork w(a.buffers, std::max(n, 1));
   if (!w.ready()) return ZLV_ERR_NO_MEMORY;
   rows = std::min(rows, a.lp->data->nrows);
   int st = 0;

@@ -64,11 +64,12 @@ class ParamGuard {
 // Penalties of the candidates and their scores: the larger penalty plus a
 // hundred times the smaller.
 void score_candidates(DisjRun &R) {
-  candidate_penalties(R.env, R.nodelp, R.mip);
-  const NodeWork *s = R.s;
-  for (int c = 0; c < s->frac_count; ++c)
-    R.score[c] = 100.0 * std::min(s->pen_down[c], s->pen_up[c]) +
-                 std::max(s->pen_down[c], s->pen_up[c]);
+  const CandidateList &cl = R.a->cands;
+  candidate_penalties_into(R.env, R.nodelp, R.a->par->inttol, cl, nullptr, cl.count,
+                           R.pen_down.data(), R.pen_up.data());
+  for (int c = 0; c < cl.count; ++c)
+    R.score[c] = 100.0 * std::min(R.pen_down[c], R.pen_up[c]) +
+                 std::max(R.pen_down[c], R.pen_up[c]);
 }
 
 int prepare(DisjRun &R) {
@@ -76,7 +77,10 @@ int prepare(DisjRun &R) {
   try {
     R.head.assign(static_cast<size_t>(m), 0);
     R.y.assign(static_cast<size_t>(m), 0.0);
-    R.score.assign(static_cast<size_t>(std::max(R.s->frac_count, 1)), 0.0);
+    const size_t candidates = static_cast<size_t>(std::max(R.a->cands.count, 1));
+    R.score.assign(candidates, 0.0);
+    R.pen_down.assign(candidates, 0.0);
+    R.pen_up.assign(candidates, 0.0);
   } catch (const std::bad_alloc &) {
     return ZLV_ERR_NO_MEMORY;
   }
@@ -98,7 +102,7 @@ int prepare(DisjRun &R) {
     return ZLV_ERR_NO_MEMORY;
   }
   score_candidates(R);
-  R.gap = std::min(incumbent_cutoff(R.state->incumbent) - R.s->node_objective, kGapCap);
+  R.gap = std::min(incumbent_cutoff(R.state->incumbent) - R.a->objective, kGapCap);
   return 0;
 }
 
@@ -125,8 +129,7 @@ int create_cut_lp(DisjRun &R) {
 // Time limit, progress callback and progress line before candidate k of K.
 int check_progress(DisjRun &R, int k, int K) {
   const double t = elapsed_seconds(R.env);
-  const NodeWork *s = R.s;
-  if (t - s->par->start_time > s->par->time_limit) return kDisjTimeLimit;
+  if (t - R.a->par->start_time > R.a->par->time_limit) return kDisjTimeLimit;
   const MipParamBlock *p = R.env->mip;
   if (p->mip_callback && t - R.last_callback > kCallbackEvery) {
     R.last_callback = t;
@@ -147,14 +150,14 @@ int check_progress(DisjRun &R, int k, int K) {
 // The untaken candidate of largest score (first on ties), or -1.
 int pick_candidate(DisjRun &R) {
   int best = -1;
-  for (int c = 0; c < R.s->frac_count; ++c)
+  for (int c = 0; c < R.a->cands.count; ++c)
     if (R.score[c] > kNoScore && (best < 0 || R.score[c] > R.score[best])) best = c;
   if (best >= 0) R.score[best] = kPicked;
   return best;
 }
 
 int examine(DisjRun &R, int k, int c) {
-  const int p = R.s->cand[c], j = R.head[p];
+  const int p = R.a->cands.cand[c], j = R.head[p];
   if (j < 0 || j >= R.c.n) return 0;
   const double xj = R.c.x[j], down = std::floor(xj), up = std::ceil(xj);
   if (down < R.c.lb[j] || up > R.c.ub[j] || down == up) return 0;
@@ -166,7 +169,7 @@ int examine(DisjRun &R, int k, int c) {
 }
 
 int candidate_loop(DisjRun &R) {
-  const int K = std::min({R.limit, kMaxCandidates, R.s->frac_count});
+  const int K = std::min({R.limit, kMaxCandidates, R.a->cands.count});
   R.t0 = R.last_callback = R.last_log = elapsed_seconds(R.env);
   for (int k = 0; k < K; ++k) {
     int st = check_progress(R, k, K);
@@ -201,15 +204,11 @@ int map_status(const DisjRun &R, int st) {
   return st;
 }
 
-int separate(const SeparatorArgs &a, int *added) {
-  return disjunctive_cuts(a.env, a.lp, a.nodelp, a.lp->mip, a.state, a.max_cuts, a.state->pool,
-                          a.thread, added);
-}
-
 }  // namespace
 
-int disjunctive_cuts(Environment *env, Problem *lp, Problem *nodelp, MipData *mip,
-                     SearchState *state, int cut_limit, CutPool *pool, int thread, int *count) {
+int disjunctive_cuts(const SeparatorArgs &a, int *count) {
+  Environment *env = a.env;
+  Problem *nodelp = a.nodelp;
   *count = 0;
   ParamGuard params(env);
   if (!lp_stat_is_optimal_like(nodelp) || !lp_has_simplex_solution_stat(nodelp)) return 0;
@@ -217,18 +216,18 @@ int disjunctive_cuts(Environment *env, Problem *lp, Problem *nodelp, MipData *mi
   if (setup) return setup;
   DisjRun R;
   R.env = env;
-  R.lp = lp;
+  R.lp = a.lp;
   R.nodelp = nodelp;
-  R.mip = mip;
-  R.state = state;
-  R.s = mip->settings;
-  R.ctype = lp->data->ctype;
-  R.pool = pool;
-  R.thread = thread;
-  R.limit = cut_limit;
+  R.mip = a.lp->mip;
+  R.state = a.state;
+  R.a = &a;
+  R.ctype = a.lp->data->ctype;
+  R.pool = a.state->pool;
+  R.thread = a.thread;
+  R.limit = a.max_cuts;
   const int st = run(R);
   *count = R.count;
   return map_status(R, st);
 }
 
-void cuts_disjunctive_register() { separator_hooks_edit().disjunctive = separate; }
+void cuts_disjunctive_register() { separator_hooks_edit().disjunctive = disjunctive_cuts; }

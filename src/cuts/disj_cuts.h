@@ -4,20 +4,16 @@
 // the two optimal side bases into one cut valid for both sides.
 #pragma once
 
-struct Environment;
-struct Problem;
-struct MipData;
-struct SearchState;
-struct CutPool;
+struct SeparatorArgs;
 
-// Separates disjunctive cuts of the solved node LP of lp into the thread's
-// new-cut store of pool, examining at most min(cut_limit, 100) candidates.
+// Separates disjunctive cuts of the solved node LP into the thread's
+// new-cut store of the search state's pool, examining at most
+// min(a.max_cuts, 100) of the node's candidates.
 // *count: cuts added plus columns whose bounds moved.  0, 1001, 2052, a
 // negated library status, 107/108 (time limit with/without an incumbent)
 // or 113/114 (the MIP callback asked to stop).  The time limit, general
 // parameter 1017 and the optimality tolerance are restored on every way out.
-int disjunctive_cuts(Environment *env, Problem *lp, Problem *nodelp, MipData *mip,
-                     SearchState *state, int cut_limit, CutPool *pool, int thread, int *count);
+int disjunctive_cuts(const SeparatorArgs &a, int *count);
 
 // Installs the generator in the search's separator table.
 void cuts_disjunctive_register();

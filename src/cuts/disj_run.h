@@ -12,7 +12,7 @@ struct Environment;
 struct Problem;
 struct MipData;
 struct SearchState;
-struct NodeWork;
+struct SeparatorArgs;
 struct CutPool;
 
 // Internal status of a time limit, mapped to 107 or 108 on the way out.
@@ -34,7 +34,7 @@ struct DisjRun {
   Problem *nodelp = nullptr;
   MipData *mip = nullptr;
   SearchState *state = nullptr;
-  NodeWork *s = nullptr;
+  const SeparatorArgs *a = nullptr;  // the node: parameters, objective, candidates
   const char *ctype = nullptr;  // the searched problem's column types
   CutPool *pool = nullptr;
   int thread = 0;
@@ -44,6 +44,7 @@ struct DisjRun {
   std::vector<int> head;        // node LP basis head
   std::vector<int> index;       // 0 .. T-1 for ZLVchgobj
   std::vector<double> score, y, alpha, objective;
+  std::vector<double> pen_down, pen_up;  // per candidate
   DisjSide down, up;
   double gap = 0.0;
   int count = 0;

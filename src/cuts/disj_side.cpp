@@ -15,6 +15,7 @@
 #include "search/core/bound_list.h"
 #include "search/core/node_bounds.h"
 #include "search/core/search.h"
+#include "search/hooks/separator_hooks.h"
 #include "search/nodelp/rc_fixing.h"
 
 namespace {
@@ -36,12 +37,11 @@ bool kept(int status, double a, bool down_larger) {
 int tableau_objective(DisjRun &R, int c, int p, double xj) {
   const int st = disj_copy_tableau_row(R.env, R.nodelp, R.c, p, R.y.data(), R.alpha.data());
   if (st) return st;
-  NodeWork *s = R.s;
-  if (s->pen_down[c] < kPenaltyTiny && s->pen_up[c] < kPenaltyTiny) {
-    s->pen_down[c] = xj - std::floor(xj);
-    s->pen_up[c] = std::ceil(xj) - xj;
+  if (R.pen_down[c] < kPenaltyTiny && R.pen_up[c] < kPenaltyTiny) {
+    R.pen_down[c] = xj - std::floor(xj);
+    R.pen_up[c] = std::ceil(xj) - xj;
   }
-  const bool down_larger = s->pen_down[c] > s->pen_up[c];
+  const bool down_larger = R.pen_down[c] > R.pen_up[c];
   for (int k = 0; k < R.c.T; ++k) {
     const int status = R.c.status[k];
     double v = 0.0;
@@ -60,7 +60,7 @@ int solve_side(DisjRun &R, int j, double lo, double hi, DisjSide &side) {
   int st = ZLVchgbds(R.env, R.disjd, kSideCount, cols, "LU", bounds);
   if (!st) st = ZLVcopybase(R.env, R.disjd, R.c.status.data(), R.c.rowstat.data());
   if (st) return -st;
-  const double remaining = R.s->par->time_limit - (elapsed_seconds(R.env) - R.s->par->start_time);
+  const double remaining = R.a->par->time_limit - (elapsed_seconds(R.env) - R.a->par->start_time);
   if (remaining < 0.0) return kDisjTimeLimit;
   st = ZLVsetdblparam(R.env, ZLV_PARAM_TIME_LIMIT, remaining);
   if (st) return -st;
@@ -113,17 +113,17 @@ int judge_side(DisjRun &R, const DisjSide &side, int j, int want, char kind, dou
 }  // namespace
 
 int disj_fix_bound(DisjRun &R, int j, char kind, double value) {
-  return search_fix_bound_globally(R.env, R.nodelp, R.s, R.state, R.ctype, j, kind, value);
+  return search_fix_bound_globally(R.env, R.nodelp, R.a->work, R.state, R.ctype, j, kind, value);
 }
 
 int disj_penalty_fixing(DisjRun &R, int c, int j, double xj, int *moved) {
   *moved = 0;
   int st = 0;
-  if (R.s->pen_up[c] >= R.gap) {
+  if (R.pen_up[c] >= R.gap) {
     st = disj_fix_bound(R, j, kBoundUpper, std::floor(xj));
     *moved = 1;
   }
-  if (!st && R.s->pen_down[c] >= R.gap) {
+  if (!st && R.pen_down[c] >= R.gap) {
     st = disj_fix_bound(R, j, kBoundLower, std::ceil(xj));
     *moved = 1;
   }

@@ -48,12 +48,12 @@ struct GomoryRun {
   Problem *lp, *nodelp;
   MipData *mip;
   SearchState *state;
-  NodeWork *s;
+  const SeparatorArgs *a;  // the node: parameters, objective, candidates
   CutPool *pool;
   int thread;
   GomoryLp g;
   GomoryWork w;
-  std::vector<double> score;
+  std::vector<double> score, pen_down, pen_up;
   const int *vub;
   long budget;
   double gap;
@@ -70,7 +70,7 @@ bool solution_usable(const Problem *nodelp) {
 }
 
 void cannot_generate(const GomoryRun &R) {
-  if (R.s->par->display != 0)
+  if (R.a->par->display != 0)
     ZLVmsg(R.env->warning_channel, "Warning: cannot generate Gomory cuts.\n");
 }
 
@@ -85,14 +85,15 @@ long nonzero_budget(const GomoryRun &R) {
 // Down and up penalties of the candidates strictly inside the integrality
 // tolerance, from the dual ratio tests, and the scores that order them.
 void penalties_and_scores(GomoryRun &R, int candidates) {
-  NodeWork *s = R.s;
+  const CandidateList &cl = R.a->cands;
   const double tol = R.env->mip->integrality_tol;
+  R.pen_down.assign(static_cast<size_t>(candidates), 0.0);
+  R.pen_up.assign(static_cast<size_t>(candidates), 0.0);
   std::vector<int> pos, which;
   for (int c = 0; c < candidates; ++c) {
-    s->pen_down[c] = s->pen_up[c] = 0.0;
-    const double f = s->cand_frac[c];
+    const double f = cl.frac[c];
     if (f <= tol || f >= 1.0 - tol) continue;
-    pos.push_back(s->cand[c]);
+    pos.push_back(cl.cand[c]);
     which.push_back(c);
   }
   std::vector<double> down(pos.size() + 1), up(pos.size() + 1);
@@ -101,13 +102,13 @@ void penalties_and_scores(GomoryRun &R, int candidates) {
                         up.data(), nullptr, nullptr, nullptr, nullptr);
   for (size_t q = 0; q < pos.size(); ++q) {
     const int c = which[q];
-    s->pen_down[c] = s->cand_frac[c] * down[q];
-    s->pen_up[c] = (1.0 - s->cand_frac[c]) * up[q];
+    R.pen_down[c] = cl.frac[c] * down[q];
+    R.pen_up[c] = (1.0 - cl.frac[c]) * up[q];
   }
   R.score.resize(static_cast<size_t>(candidates));
   for (int c = 0; c < candidates; ++c) {
-    const double lo = std::min(s->pen_down[c], s->pen_up[c]);
-    R.score[c] = 100.0 * lo + std::max(s->pen_down[c], s->pen_up[c]);
+    const double lo = std::min(R.pen_down[c], R.pen_up[c]);
+    R.score[c] = 100.0 * lo + std::max(R.pen_down[c], R.pen_up[c]);
   }
 }
 
@@ -123,19 +124,19 @@ int take_best(GomoryRun &R) {
 // Moves one side of column j to value in the node's bound list, the node LP
 // and the global bounds, and forgets j's reduced-cost record.
 int move_bound(GomoryRun &R, int j, char side, double value) {
-  return search_fix_bound_globally(R.env, R.nodelp, R.s, R.state, R.lp->data->ctype, j, side,
-                                   value);
+  return search_fix_bound_globally(R.env, R.nodelp, R.a->work, R.state, R.lp->data->ctype, j,
+                                   side, value);
 }
 
 // Penalty fixing of candidate c on column j; *fixed whether a bound moved.
 int fix_by_penalty(GomoryRun &R, int c, int j, double down, double up, bool *fixed) {
   int st = 0;
   *fixed = false;
-  if (R.s->pen_up[c] >= R.gap) {
+  if (R.pen_up[c] >= R.gap) {
     st = move_bound(R, j, kBoundUpper, down);
     *fixed = true;
   }
-  if (!st && R.s->pen_down[c] >= R.gap) {
+  if (!st && R.pen_down[c] >= R.gap) {
     st = move_bound(R, j, kBoundLower, up);
     *fixed = true;
   }
@@ -194,7 +195,7 @@ enum Step { STEP_NEXT, STEP_STOP };
 
 // Candidate c: fixing by penalties, else its cut.  *step whether to go on.
 int examine(GomoryRun &R, int c, Step *step) {
-  const int p = R.s->cand[c];
+  const int p = R.a->cands.cand[c];
   const int j = R.g.head[p];
   *step = STEP_NEXT;
   if (j < 0 || j >= R.g.n) return 0;
@@ -225,13 +226,13 @@ int examine(GomoryRun &R, int c, Step *step) {
 }
 
 int candidate_loop(GomoryRun &R, int candidate_limit) {
-  const int K = std::min(candidate_limit, R.s->frac_count);
+  const int K = std::min(candidate_limit, R.a->cands.count);
   const double t0 = elapsed_seconds(R.env);
   Clock clk{t0, t0, t0};
-  R.gap = std::min(incumbent_cutoff(R.state->incumbent) - R.s->node_objective, kGapCap);
+  R.gap = std::min(incumbent_cutoff(R.state->incumbent) - R.a->objective, kGapCap);
   for (int k = 0; k < K; ++k) {
     const double t = elapsed_seconds(R.env);
-    if (t - R.s->par->start_time > R.s->par->time_limit) return time_status(R);
+    if (t - R.a->par->start_time > R.a->par->time_limit) return time_status(R);
     int st = report_progress(R, clk, t, k, K);
     if (st) return st;
     const int c = take_best(R);
@@ -251,7 +252,7 @@ int run(GomoryRun &R, int candidate_limit) {
   if (st) return st;
   gomory_lp_slack_bounds(&R.g);
   gomory_work_init(R.g, &R.w);
-  const int candidates = std::min(R.s->frac_count, R.s->par->cand_capacity);
+  const int candidates = std::min(R.a->cands.count, R.a->par->cand_capacity);
   penalties_and_scores(R, candidates);
   R.vub = impltable_controlling_binaries(R.state);
   return candidate_loop(R, candidate_limit);
@@ -259,11 +260,21 @@ int run(GomoryRun &R, int candidate_limit) {
 
 }  // namespace
 
-int gomory_cuts(Environment *env, Problem *lp, Problem *nodelp, MipData *mip, SearchState *state,
-                int candidate_limit, CutPool *pool, int thread, int *count, GomoryTally *tally) {
+int gomory_separate(const SeparatorArgs &a, int *count, GomoryTally *tally) {
   *count = 0;
-  GomoryRun R{env, lp, nodelp, mip,     state, mip->settings, pool, thread,
-              {},  {}, {},     nullptr, 0,     0.0,           0,    tally};
+  Environment *env = a.env;
+  Problem *nodelp = a.nodelp;
+  const int candidate_limit = a.max_cuts;
+  GomoryRun R{};
+  R.env = env;
+  R.lp = a.lp;
+  R.nodelp = nodelp;
+  R.mip = a.lp->mip;
+  R.state = a.state;
+  R.a = &a;
+  R.pool = a.state->pool;
+  R.thread = a.thread;
+  R.tally = tally;
   if (!solution_usable(nodelp)) {
     cannot_generate(R);
     return 0;
@@ -283,11 +294,6 @@ int gomory_cuts(Environment *env, Problem *lp, Problem *nodelp, MipData *mip, Se
   }
   *count = R.count;
   return st;
-}
-
-int gomory_separate(const SeparatorArgs &a, int *added, GomoryTally *tally) {
-  return gomory_cuts(a.env, a.lp, a.nodelp, a.lp->mip, a.state, a.max_cuts, a.state->pool, a.thread,
-                     added, tally);
 }
 
 namespace {

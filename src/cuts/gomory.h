@@ -19,21 +19,14 @@ struct GomoryTally {
   int fixed;
 };
 
-// Separates cuts from at most candidate_limit candidates of the fractional
-// list of the node LP of lp (in mip's search settings), best penalty score
-// first, into the thread's new-cut store of pool.  *count the cuts added
-// plus the candidates whose bounds moved.  0; 1001 (memory); 2052 (the
-// node's bound list cannot grow); the negated status of a failing LP
-// service; 107/108 at the time limit and 113/114 when the MIP callback asks
-// to stop (the first of each pair with an incumbent).  tally (may be null)
-// adds up the outcomes.
-int gomory_cuts(Environment *env, Problem *lp, Problem *nodelp, MipData *mip, SearchState *state,
-                int candidate_limit, CutPool *pool, int thread, int *count,
-                GomoryTally *tally = nullptr);
-
-// The separator entry of the search: gomory_cuts on the arguments' node LP
-// (tally as above).
-int gomory_separate(const SeparatorArgs &a, int *added, GomoryTally *tally = nullptr);
+// Separates cuts from at most a.max_cuts candidates of the node's
+// fractional list, best penalty score first, into the thread's new-cut store
+// of the search state's pool.  *count the cuts added plus the candidates
+// whose bounds moved.  0; 1001 (memory); 2052 (the node's bound list cannot
+// grow); the negated status of a failing LP service; 107/108 at the time
+// limit and 113/114 when the MIP callback asks to stop (the first of each
+// pair with an incumbent).  tally (may be null) adds up the outcomes.
+int gomory_separate(const SeparatorArgs &a, int *count, GomoryTally *tally = nullptr);
 
 // Installs gomory_separate in the search's separator table.
 void cuts_gomory_register();

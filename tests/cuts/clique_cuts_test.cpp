@@ -53,7 +53,7 @@ struct CliqueCutsTest : PrepFixture {
       EXPECT_EQ(cutpool_set_threads(state->pool, 1), 0);
     }
     cutstore_clear(state->pool->new_cuts[0]);
-    SeparatorArgs a{E(), p, N(), state, S(), x.data(), 0, 50};
+    SeparatorArgs a = separator_args(E(), p, N(), state, S(), x.data(), 0, 50);
     EXPECT_EQ(sep(a, added), 0);
     std::vector<Cut> cuts;
     CutStore *s = state->pool->new_cuts[0];

@@ -181,7 +181,7 @@ struct KnapsackTest : PrepFixture {
   // Stages the cover cuts of the marked rows at x in a fresh pool.
   int cover(const std::vector<double> &x, int max_cuts) {
     pool();
-    const SeparatorArgs a{E(), p, N(), state, S(), x.data(), 0, max_cuts};
+    const SeparatorArgs a = separator_args(E(), p, N(), state, S(), x.data(), 0, max_cuts);
     int added = -1;
     EXPECT_EQ(cover_cuts(a, p->data->nrows, &added), 0);
     return added;

@@ -14,6 +14,7 @@
 #include "cuts/disj_cuts.h"
 #include "problem/valid.h"
 #include "search/core/bound_list.h"
+#include "search/hooks/separator_hooks.h"
 
 namespace {
 
@@ -42,7 +43,14 @@ struct DisjTest : SearchRecordsTest {
     list_candidates();
     ASSERT_GT(S()->frac_count, 0);
   }
-  int run() { return disjunctive_cuts(E(), P(), N(), M(), state(), 100, pool, 0, &count); }
+  int run() {
+    // The pool is the test's: lent to the search state for the call only.
+    state()->pool = pool;
+    const int st = disjunctive_cuts(separator_args(E(), P(), N(), state(), S(), nullptr, 0, 100),
+                                    &count);
+    state()->pool = nullptr;
+    return st;
+  }
   CutStore *cuts() { return pool->new_cuts[0]; }
 };
 

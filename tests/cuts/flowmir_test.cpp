@@ -29,7 +29,7 @@ struct FlowMirTest : SearchRecordsTest {
   }
   // One call of the driver at x; its status, the counts in flow and mir.
   int run(std::vector<double> x, int mode, int aggregation, int budget) {
-    const SeparatorArgs a{E(), P(), N(), state(), S(), x.data(), 0, budget};
+    const SeparatorArgs a = separator_args(E(), P(), N(), state(), S(), x.data(), 0, budget);
     return flowmir_cuts(a, mode, aggregation, &flow, &mir);
   }
   // The cuts staged so far, as dense rows with the right-hand side last.

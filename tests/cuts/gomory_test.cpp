@@ -13,8 +13,10 @@
 #include "../search/search_records.h"
 #include "cuts/cut_pool.h"
 #include "cuts/impl_table.h"
+#include "search/branch/branch.h"
 #include "search/core/bound_list.h"
 #include "search/core/incumbent.h"
+#include "search/hooks/separator_hooks.h"
 #include "zolva.h"
 
 namespace {
@@ -38,7 +40,8 @@ struct GomoryTest : SearchRecordsTest {
   }
   int separate(int limit = 200) {
     tally = GomoryTally{};
-    return gomory_cuts(E(), P(), N(), M(), state(), limit, pool, 0, &count, &tally);
+    const SeparatorArgs a = separator_args(E(), P(), N(), state(), S(), nullptr, 0, limit);
+    return gomory_separate(a, &count, &tally);
   }
   CutStore *cuts() { return pool->new_cuts[0]; }
   // Adds the staged cuts to the node LP and solves it again; false when it
@@ -179,6 +182,8 @@ TEST_F(GomoryTest, PenaltiesFixBoundsThatReachTheGap) {
   root(m, "BBBBB");
   ASSERT_EQ(S()->frac_count, 1);
   ASSERT_EQ(separate(), 0);  // no incumbent: gap 1e37
+  // The penalties of the node's dual ratio test, which the generator weighs.
+  candidate_penalties(E(), N(), M());
   const double down = S()->pen_down[0], up = S()->pen_up[0];
   ASSERT_GT(down, 0.0);
   ASSERT_GT(up, 0.0);

@@ -51,7 +51,7 @@ struct ImplTableTest : PrepFixture {
   // Implied-bound cuts at x staged in a fresh pool.
   int separate(const std::vector<double> &x, int max_cuts) {
     pool();
-    const SeparatorArgs a{E(), p, N(), state, S(), x.data(), 0, max_cuts};
+    const SeparatorArgs a = separator_args(E(), p, N(), state, S(), x.data(), 0, max_cuts);
     int added = -1;
     EXPECT_EQ(implbd_cuts(a, &added), 0);
     return added;

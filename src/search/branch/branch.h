@@ -9,6 +9,8 @@
 // max(d, u) + 10 min(d, u).
 #pragma once
 
+#include "search/core/search.h"
+
 struct Environment;
 struct Problem;
 struct MipData;
@@ -92,6 +94,11 @@ void candidate_penalties(Environment *env, Problem *nodelp, MipData *mip);
 // them when listed is null); every other candidate's penalties are 0.
 void candidate_penalties_of(Environment *env, Problem *nodelp, MipData *mip, const int *listed,
                             int count);
+// The same for the candidates of a list the caller holds (integrality
+// tolerance inttol), into pen_down and pen_up, one per candidate.
+void candidate_penalties_into(Environment *env, Problem *nodelp, double inttol,
+                              const CandidateList &list, const int *listed, int count,
+                              double *pen_down, double *pen_up);
 
 // 'U' or 'D': the column's priority direction, else by brdir (-1 down,
 // 0 by the fraction, other up).

@@ -99,9 +99,17 @@ void candidate_penalties(Environment *env, Problem *nodelp, MipData *mip) {
 void candidate_penalties_of(Environment *env, Problem *nodelp, MipData *mip, const int *listed,
                             int count) {
   NodeWork *s = mip->settings;
-  const int n = s->frac_count;
-  std::fill(s->pen_down, s->pen_down + n, 0.0);
-  std::fill(s->pen_up, s->pen_up + n, 0.0);
+  const CandidateList list{s->frac_count, s->cand, s->cand_frac};
+  candidate_penalties_into(env, nodelp, s->par->inttol, list, listed, count, s->pen_down,
+                           s->pen_up);
+}
+
+void candidate_penalties_into(Environment *env, Problem *nodelp, double inttol,
+                              const CandidateList &list, const int *listed, int count,
+                              double *pen_down, double *pen_up) {
+  const int n = list.count;
+  std::fill(pen_down, pen_down + n, 0.0);
+  std::fill(pen_up, pen_up + n, 0.0);
   if (!nodelp->dual || nodelp->solstat != ZLV_STAT_OPTIMAL || !lp_has_simplex_solution(nodelp))
     return;
   if (advanced_simplex_setup(env, nodelp, 0, 1) != 0) return;
@@ -109,9 +117,9 @@ void candidate_penalties_of(Environment *env, Problem *nodelp, MipData *mip, con
   for (int i = 0; i < count; ++i) {
     const int k = listed ? listed[i] : i;
     if (k < 0 || k >= n) continue;
-    const double f = s->cand_frac[k];
-    if (f <= s->par->inttol || f >= 1.0 - s->par->inttol) continue;
-    pos.push_back(s->cand[k]);
+    const double f = list.frac[k];
+    if (f <= inttol || f >= 1.0 - inttol) continue;
+    pos.push_back(list.cand[k]);
     which.push_back(k);
   }
   std::vector<double> down(pos.size()), up(pos.size());
@@ -120,8 +128,8 @@ void candidate_penalties_of(Environment *env, Problem *nodelp, MipData *mip, con
                         up.data(), nullptr, nullptr, nullptr, nullptr);
   for (size_t p = 0; p < pos.size(); ++p) {
     const int k = which[p];
-    s->pen_down[k] = s->cand_frac[k] * down[p];
-    s->pen_up[k] = (1.0 - s->cand_frac[k]) * up[p];
+    pen_down[k] = list.frac[k] * down[p];
+    pen_up[k] = (1.0 - list.frac[k]) * up[p];
   }
   advanced_simplex_finish(env, nodelp);
 }

@@ -45,6 +45,14 @@ struct MipParamBlock;
 // The cut families' parameters in the order of their levels.
 void cut_levels_of(const MipParamBlock *p, int *level);
 
+// A node's branching candidates: basis positions while the node LP has a
+// simplex solution (else columns) and their fractional parts.
+struct CandidateList {
+  int count;
+  const int *cand;
+  const double *frac;
+};
+
 // The outcome of a subproblem solve: a solution status (stored as its
 // absolute value) or one of the presolve codes 1100, 1101, 1117, 1118, with
 // the optimizer method that produced it (1 primal, 2 dual, 4 barrier, ...),

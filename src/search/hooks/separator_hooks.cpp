@@ -52,3 +52,21 @@ SeparatorHooks g_hooks = {no_cuts,        no_cuts,         no_cuts,   no_cuts,  
 
 const SeparatorHooks &separator_hooks() { return g_hooks; }
 SeparatorHooks &separator_hooks_edit() { return g_hooks; }
+
+SeparatorArgs separator_args(Environment *env, Problem *lp, Problem *nodelp, SearchState *state,
+                             NodeWork *w, const double *x, int thread, int max_cuts) {
+  SeparatorArgs a{};
+  a.env = env;
+  a.lp = lp;
+  a.nodelp = nodelp;
+  a.state = state;
+  a.par = w->par;
+  a.objective = w->node_objective;
+  a.cands = {w->frac_count, w->cand, w->cand_frac};
+  a.buffers = w->buffers;
+  a.work = w;
+  a.x = x;
+  a.thread = thread;
+  a.max_cuts = max_cuts;
+  return a;
+}

@@ -5,25 +5,41 @@
 // the search runs without it.
 #pragma once
 
+#include "search/core/search.h"
+
 struct Environment;
 struct Problem;
 struct SearchState;
+struct SearchParams;
 struct NodeWork;
+struct BufferPool;
 struct CliqueTable;
 
 // What a separator is given: the MIP problem searched (its search state),
-// the node LP and its solution x, the calling thread and its settings, and
-// the most cuts it may add to the thread's new-cut store of the pool.
+// the run's parameters, the node LP with its objective, its fractional
+// candidates and its solution x, the calling thread with its buffer pool
+// for the separator's scratch, and the most cuts it may add to the
+// thread's new-cut store of the pool.  The separators read the node through
+// these alone; work is the thread's node work, handed back only to the
+// search's routines that move the node's bounds.
 struct SeparatorArgs {
   Environment *env;
   Problem *lp;
   Problem *nodelp;
   SearchState *state;
-  NodeWork *settings;
+  const SearchParams *par;
+  double objective;
+  CandidateList cands;
+  BufferPool *buffers;
+  NodeWork *work;
   const double *x;
   int thread;
   int max_cuts;
 };
+
+// The arguments for a separator on the node of the thread's node work w.
+SeparatorArgs separator_args(Environment *env, Problem *lp, Problem *nodelp, SearchState *state,
+                             NodeWork *w, const double *x, int thread, int max_cuts);
 
 // Each separator returns 0 or an error status; *added the cuts it staged.
 struct SeparatorHooks {

@@ -26,7 +26,7 @@ int separate(SeqLoop &L, int family, int budget, bool *added) {
   Environment *env = L.env;
   const double *x = L.set->x;
   const SeparatorHooks &h = separator_hooks();
-  const SeparatorArgs a{env, L.lp, L.nodelp, L.state, L.set, x, L.thread, budget};
+  const SeparatorArgs a = separator_args(env, L.lp, L.nodelp, L.state, L.set, x, L.thread, budget);
   int st = 0, n = 0, mir = 0;
   switch (family) {
     case SEP_USER:

@@ -30,7 +30,7 @@ int run_family(RootLoop &R, int f, Budget &b, const double *x) {
   CutRoundCounts &c = R.now;
   const int n = b.next();
   const SeparatorHooks &h = separator_hooks();
-  const SeparatorArgs a{env, R.lp, R.nodelp, R.state, R.s, x, 0, n};
+  const SeparatorArgs a = separator_args(env, R.lp, R.nodelp, R.state, R.s, x, 0, n);
   int st = 0;
   switch (f) {
     case FAM_CALLBACK: st = invoke_cut_callback(env, &R.ctx, n, &c.user); break;
@@ -79,14 +79,14 @@ int root_loop_separate(RootLoop &R) {
     if (R.family[f]) st = run_family(R, f, b, x);
   if (!st && R.disj_left > 0) {
     --R.disj_left;
-    const SeparatorArgs a{R.env, R.lp, R.nodelp, R.state, R.s, x, 0, b.next()};
+    const SeparatorArgs a = separator_args(R.env, R.lp, R.nodelp, R.state, R.s, x, 0, b.next());
     st = separator_hooks().disjunctive(a, &R.now.disjunctive);
     b.remaining -= R.now.disjunctive;
   }
   if (!st && R.gomory_left > 0 && R.now.disjunctive == 0) {
     --R.gomory_left;
     const int n = std::min(b.next(), R.env->mip->gomory_cand_list);
-    const SeparatorArgs a{R.env, R.lp, R.nodelp, R.state, R.s, x, 0, n};
+    const SeparatorArgs a = separator_args(R.env, R.lp, R.nodelp, R.state, R.s, x, 0, n);
     st = separator_hooks().gomory(a, &R.now.gomory);
     b.remaining -= R.now.gomory;
   }
