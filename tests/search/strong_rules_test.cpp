@@ -81,8 +81,17 @@ struct StrongRuleTest : SearchRecordsTest {
   char dir = 'N';
   double down = 0, up = 0, best = -1e75, value = 0;
   int rule3() {
-    return rule_strong_branching(E(), state(), N(), M(), ctype(), &col, &dir, &resolve, &down,
-                                 &up, &best, &value);
+    BranchChoice c{};
+    c.col = col;
+    c.dir = dir;
+    const int st = rule_strong_branching({E(), state(), N(), M(), ctype()}, &best, &c);
+    col = c.col;
+    dir = c.dir;
+    resolve = c.resolve;
+    down = c.down_est;
+    up = c.up_est;
+    value = c.value;
+    return st;
   }
 };
 

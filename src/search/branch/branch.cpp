@@ -88,32 +88,22 @@ bool strong_at_top(Environment *env, Problem *nodelp, const NodeWork *s, int at_
 }
 
 int run_rule(const BranchSite &site, int at_root, double *best, BranchChoice *c) {
-  Environment *env = site.env;
-  SearchState *state = site.state;
-  Problem *nodelp = site.nodelp;
-  MipData *mip = site.mip;
-  const char *coltypes = site.coltypes;
-  int *col = &c->col, *resolve = &c->resolve;
-  char *dir = &c->dir;
-  double *down_est = &c->down_est, *up_est = &c->up_est, *value = &c->value;
-  int rule = mip->settings->par->variable_select;
-  if (rule == kRulePseudoCost && strong_at_top(env, nodelp, mip->settings, at_root))
+  int rule = site.mip->settings->par->variable_select;
+  if (rule == kRulePseudoCost && strong_at_top(site.env, site.nodelp, site.mip->settings, at_root))
     rule = kRuleStrong;
   switch (rule) {
     case kRuleMinInfeas:
-      rule_min_infeasibility(env, nodelp, mip, col, dir, down_est, up_est, best, value);
+      rule_min_infeasibility(site, best, c);
       return 0;
     case kRuleMaxInfeas:
-      rule_max_infeasibility(env, nodelp, mip, col, dir, down_est, up_est, best, value);
+      rule_max_infeasibility(site, best, c);
       return 0;
     case kRulePseudoCost:
-      return rule_pseudo_cost(env, state, nodelp, mip, coltypes, at_root, col, dir, resolve,
-                              down_est, up_est, best, value);
+      return rule_pseudo_cost(site, at_root, best, c);
     case kRuleStrong:
-      return rule_strong_branching(env, state, nodelp, mip, coltypes, col, dir, resolve,
-                                   down_est, up_est, best, value);
+      return rule_strong_branching(site, best, c);
     case kRulePseudoReduced:
-      rule_pseudo_reduced(env, nodelp, mip, col, dir, down_est, up_est, best, value);
+      rule_pseudo_reduced(site, best, c);
       return 0;
     default:
       return 0;
@@ -227,9 +217,7 @@ int branch_decide(const BranchSite &site, CallbackContext *context, double unit_
   if (outcome == kNodeFractional) {
     int st = select_branch_variable(site, unit_cost, &s->branch_score, &level, &best, 0, c);
     if (!st && has_sos(mip))
-      st = sos_branch_choice(outcome, site.env, site.nodelp, mip, &s->branch_score, &level,
-                             &c->sos_pos, &c->col, &c->dir, &c->down_est, &c->up_est, &best,
-                             &c->children);
+      st = sos_branch_choice(site, &s->branch_score, &level, &best, c);
     if (st) return st;
   }
   s->node_estimate = s->node_objective + s->branch_score;

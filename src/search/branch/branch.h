@@ -112,12 +112,9 @@ char pseudo_reduced_direction(double d, double u, int col, int brdir, const char
 // The rules on the settings' candidate list; each keeps the earlier of two
 // equal candidates, moves its choice to the front, shrinks the list to it
 // and attaches its penalties.  *best carries the running best score.
-void rule_min_infeasibility(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
-                            double *down_est, double *up_est, double *best, double *value);
-void rule_max_infeasibility(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
-                            double *down_est, double *up_est, double *best, double *value);
-void rule_pseudo_reduced(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
-                         double *down_est, double *up_est, double *best, double *value);
+void rule_min_infeasibility(const BranchSite &site, double *best, BranchChoice *c);
+void rule_max_infeasibility(const BranchSite &site, double *best, BranchChoice *c);
+void rule_pseudo_reduced(const BranchSite &site, double *best, BranchChoice *c);
 
 // Column and value of each of the count candidates: a candidate is a basis
 // position while the node LP has a simplex solution (its basic column and
@@ -136,16 +133,11 @@ void pseudocost_update(SearchState *state, int col, double down_obs, double up_o
 
 // ---- Routines of later components the branching calls ------------------------------
 // Rule 2 (pseudo costs) and rule 3 (strong branching).
-int rule_pseudo_cost(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                     const char *coltypes, int at_root, int *col, char *dir, int *resolve,
-                     double *down_est, double *up_est, double *best, double *value);
-int rule_strong_branching(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                          const char *coltypes, int *col, char *dir, int *resolve,
-                          double *down_est, double *up_est, double *best, double *value);
+int rule_pseudo_cost(const BranchSite &site, int at_root, double *best, BranchChoice *c);
+int rule_strong_branching(const BranchSite &site, double *best, BranchChoice *c);
 // The SOS branching choice, which may replace the column choice.
-int sos_branch_choice(int outcome, Environment *env, Problem *nodelp, MipData *mip,
-                      double *score, int *priority_level, int *sos_pos, int *col, char *dir,
-                      double *down_est, double *up_est, double *best, int *children);
+int sos_branch_choice(const BranchSite &site, double *score, int *priority_level,
+                      double *best, BranchChoice *c);
 // The user's branch callback: 0, 113, 114 or an error; *use_user 1 and
 // *count the branches when the children come from the user's branches.
 int invoke_branch_callback(Environment *env, CallbackContext *context, Node *node, int sos,

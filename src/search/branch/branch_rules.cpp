@@ -111,8 +111,15 @@ void priority_filter(Environment *env, Problem *nodelp, MipData *mip, int *prior
   *count = kept;
 }
 
-void rule_min_infeasibility(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
-                            double *down_est, double *up_est, double *best, double *value) {
+void rule_min_infeasibility(const BranchSite &site, double *best, BranchChoice *c) {
+  Environment *env = site.env;
+  Problem *nodelp = site.nodelp;
+  MipData *mip = site.mip;
+  int *col = &c->col;
+  char *dir = &c->dir;
+  double *down_est = &c->down_est;
+  double *up_est = &c->up_est;
+  double *value = &c->value;
   NodeWork *s = mip->settings;
   auto key = [s](int k) { return distance(s->cand_frac[k]); };
   int k = pick(s->frac_count, key, true, best, kNearlyIntegral);
@@ -120,15 +127,29 @@ void rule_min_infeasibility(Environment *env, Problem *nodelp, MipData *mip, int
   take_by_fraction(env, nodelp, mip, k, col, dir, down_est, up_est, value);
 }
 
-void rule_max_infeasibility(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
-                            double *down_est, double *up_est, double *best, double *value) {
+void rule_max_infeasibility(const BranchSite &site, double *best, BranchChoice *c) {
+  Environment *env = site.env;
+  Problem *nodelp = site.nodelp;
+  MipData *mip = site.mip;
+  int *col = &c->col;
+  char *dir = &c->dir;
+  double *down_est = &c->down_est;
+  double *up_est = &c->up_est;
+  double *value = &c->value;
   NodeWork *s = mip->settings;
   const int k = pick(s->frac_count, [s](int i) { return distance(s->cand_frac[i]); }, false, best);
   take_by_fraction(env, nodelp, mip, k, col, dir, down_est, up_est, value);
 }
 
-void rule_pseudo_reduced(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
-                         double *down_est, double *up_est, double *best, double *value) {
+void rule_pseudo_reduced(const BranchSite &site, double *best, BranchChoice *c) {
+  Environment *env = site.env;
+  Problem *nodelp = site.nodelp;
+  MipData *mip = site.mip;
+  int *col = &c->col;
+  char *dir = &c->dir;
+  double *down_est = &c->down_est;
+  double *up_est = &c->up_est;
+  double *value = &c->value;
   NodeWork *s = mip->settings;
   const int k = pick(s->frac_count,
                      [s](int i) { return branch_score(s->est_down[i], s->est_up[i]); }, false,

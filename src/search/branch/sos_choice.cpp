@@ -146,9 +146,17 @@ void sos_choice_min(Problem *, MipData *mip, int *priority_level, int *set_pos, 
   choose_by_measure(mip, false, priority_level, set_pos, split, dir, best);
 }
 
-int sos_branch_choice(int, Environment *env, Problem *nodelp, MipData *mip, double *score,
-                      int *priority_level, int *sos_pos, int *col, char *dir, double *down_est,
-                      double *up_est, double *best, int *children) {
+int sos_branch_choice(const BranchSite &site, double *score, int *priority_level,
+                      double *best, BranchChoice *c) {
+  Environment *env = site.env;
+  Problem *nodelp = site.nodelp;
+  MipData *mip = site.mip;
+  int *sos_pos = &c->sos_pos;
+  int *col = &c->col;
+  char *dir = &c->dir;
+  double *down_est = &c->down_est;
+  double *up_est = &c->up_est;
+  int *children = &c->children;
   if (!mip->sos || mip->sos->count == 0) return 0;
   const NodeWork *s = mip->settings;
   if (*col < 0 || *priority_level <= s->par->sos_top_priority) {

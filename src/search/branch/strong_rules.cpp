@@ -375,9 +375,18 @@ int fix_by_trial_objectives(Environment *env, Problem *nodelp, MipData *mip, con
   return 0;
 }
 
-int rule_strong_branching(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                          const char *coltypes, int *col, char *dir, int *resolve,
-                          double *down_est, double *up_est, double *best, double *value) {
+int rule_strong_branching(const BranchSite &site, double *best, BranchChoice *choice) {
+  Environment *env = site.env;
+  SearchState *state = site.state;
+  Problem *nodelp = site.nodelp;
+  MipData *mip = site.mip;
+  const char *coltypes = site.coltypes;
+  int *col = &choice->col;
+  char *dir = &choice->dir;
+  int *resolve = &choice->resolve;
+  double *down_est = &choice->down_est;
+  double *up_est = &choice->up_est;
+  double *value = &choice->value;
   NodeWork *s = mip->settings;
   if (s->frac_count <= 0) return 0;
   Candidates cd;
@@ -563,9 +572,18 @@ int pseudo_cost_estimates(Environment *env, SearchState *state, Problem *nodelp,
   return 0;
 }
 
-int rule_pseudo_cost(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                     const char *coltypes, int at_root, int *col, char *dir, int *resolve,
-                     double *down_est, double *up_est, double *best, double *value) {
+int rule_pseudo_cost(const BranchSite &site, int at_root, double *best, BranchChoice *choice) {
+  Environment *env = site.env;
+  SearchState *state = site.state;
+  Problem *nodelp = site.nodelp;
+  MipData *mip = site.mip;
+  const char *coltypes = site.coltypes;
+  int *col = &choice->col;
+  char *dir = &choice->dir;
+  int *resolve = &choice->resolve;
+  double *down_est = &choice->down_est;
+  double *up_est = &choice->up_est;
+  double *value = &choice->value;
   NodeWork *s = mip->settings;
   if (s->frac_count <= 0) return 0;
   // The children's bounds grow by the estimates of the choice, which must
@@ -603,8 +621,8 @@ int rule_pseudo_cost(Environment *env, SearchState *state, Problem *nodelp, MipD
     commit(s, k, c, col, dir, down_est, up_est, best, value);
     return 0;
   }
-  rule_pseudo_reduced(env, nodelp, mip, col, dir, down_est, up_est, best, value);
-  if (*col < 0) rule_max_infeasibility(env, nodelp, mip, col, dir, down_est, up_est, best, value);
+  rule_pseudo_reduced(site, best, choice);
+  if (*col < 0) rule_max_infeasibility(site, best, choice);
   for (size_t i = 0; *col >= 0 && i < pen_down.size(); ++i) {
     if (cd.cols[i] != *col || !taken[i]) continue;
     *down_est = s->pen_down[0] = pen_down[i];
