@@ -32,8 +32,9 @@ struct NodeLogTest : MipFixture {
                    const Node *node = nullptr, int incumbent_node = 0) {
     results.text.clear();
     set.node_number = n;
-    node_log_line(env(), problem(), &set, node, outcome, incumbent_node, 4, 17, objective,
-                  best_node, best_integer, 3, 0, 0, 0);
+    const NodeLogRow row{outcome, incumbent_node, 4, 17, objective, best_node, best_integer,
+                         3,       0,              0};
+    node_log_line(env(), problem(), &set, node, row, 0);
     return results.text;
   }
 };

@@ -27,6 +27,16 @@ BranchSite branch_site(const SeqLoop &L) { return {L.env, L.state, L.nodelp, L.m
 
 ChildSink child_sink(SeqLoop &L) { return {L.created, &L.created_count, &L.slots.second}; }
 
+// The node log's row for the node being processed; the incumbent came from
+// a heuristic when the loop runs the heuristic.
+NodeLogRow log_row(const SeqLoop &L, int incumbent_node, int new_incumbent) {
+  const NodeWork *s = L.set;
+  return {L.outcome,       incumbent_node,      open_nodes(L) - 1,
+          L.state->iterations + L.node_iters,   s->node_objective,
+          L.state->best_bound, L.incumbent_value, s->frac_count,
+          new_incumbent,   L.heuristic_mode};
+}
+
 constexpr double kImproveTol = 1e-5;      // a re-solve after cuts improved the bound
 constexpr double kMegabyte = 1048576.0;
 constexpr double kNoCutoff = 1e74;
@@ -147,9 +157,7 @@ void log_node(SeqLoop &L) {
   const bool no_cut = round_cut_total(L) == 0;
   const int shown = L.new_incumbent ? s->node_number : incumbent_node(L.state->incumbent);
   if (L.new_incumbent || no_cut)
-    node_log_line(L.out, L.nodelp, s, L.slots.current, L.outcome, shown, open_nodes(L) - 1,
-                  L.state->iterations + L.node_iters, s->node_objective, L.state->best_bound,
-                  L.incumbent_value, s->frac_count, L.new_incumbent, L.heuristic_mode, 0);
+    node_log_line(L.out, L.nodelp, s, L.slots.current, log_row(L, shown, L.new_incumbent), 0);
   if (s->node_number != 0 && s->node_number % L.elapsed_every == 0 && no_cut) {
     const SearchTree *tree = L.state->tree;
     const double raw = tree_raw_bytes(tree), stored = tree_stored_bytes(tree);
@@ -174,9 +182,9 @@ void found_solution(SeqLoop &L) {
   L.new_incumbent = 1;
   L.incumbent_value = incumbent_objective_of_thread(L.state->incumbent, L.thread);
   if (s->par->display >= 2) {
-    node_log_line(L.out, L.nodelp, s, L.slots.current, L.outcome, s->node_number,
-                  open_nodes(L) - 1, L.state->iterations + L.node_iters, s->node_objective,
-                  L.state->best_bound, L.incumbent_value, s->frac_count, 1, 1, 1);
+    NodeLogRow row = log_row(L, s->node_number, 1);
+    row.heuristic = 1;
+    node_log_line(L.out, L.nodelp, s, L.slots.current, row, 1);
   }
   incumbent_log_line(L.out, s, L.nodelp->data->objsen, s->node_number, L.incumbent_value,
                      L.state->best_bound);

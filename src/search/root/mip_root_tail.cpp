@@ -137,9 +137,11 @@ int root_heuristic(Environment *env, Problem *orig, Problem *lp) {
   st = heuristic_run(call, &found, &objective);
   if (st || !found || s->par->display <= 1) return st;
   const double best = incumbent_objective(state->incumbent);
-  node_log_line(env, lp->nodelp, s, state->root_node, kNodeFractional, s->node_number,
-                tree_node_count(state->tree), state->iterations, s->node_objective,
-                state->best_bound, best, s->frac_count, 1, 1, 1);
+  const NodeLogRow row{kNodeFractional,      s->node_number, tree_node_count(state->tree),
+                       state->iterations,    s->node_objective, state->best_bound,
+                       best,                 s->frac_count,  1,
+                       1};
+  node_log_line(env, lp->nodelp, s, state->root_node, row, 1);
   incumbent_log_line(env, s, lp->data->objsen, s->node_number, best, state->best_bound);
   return 0;
 }

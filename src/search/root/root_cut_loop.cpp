@@ -130,14 +130,14 @@ void log_round(RootLoop &R, int round) {
   if (s->par->display <= 1) return;
   const int left = R.state->nodes_left;
   const double best = incumbent_objective(R.state->incumbent);
+  const NodeLogRow row{R.outcome,           s->node_number,    left,
+                       R.state->iterations, s->node_objective, R.state->best_bound,
+                       best,                s->frac_count,     R.new_incumbent,
+                       0};
   if (round == 0)
-    node_log_line(R.env, R.nodelp, s, *R.root, R.outcome, s->node_number, left,
-                  R.state->iterations, s->node_objective, R.state->best_bound, best,
-                  s->frac_count, R.new_incumbent, 0, 1);
+    node_log_line(R.env, R.nodelp, s, *R.root, row, 1);
   else if (root_round_total(R.now, R.stored_now) > 0)
-    cut_round_log_line(R.env, R.nodelp, s, *R.root, R.outcome, &R.now, left, R.state->iterations,
-                       s->node_objective, R.state->best_bound, best, s->frac_count,
-                       R.new_incumbent);
+    cut_round_log_line(R.env, R.nodelp, &R.now, row);
 }
 
 enum RoundEnd { ROUND_NEXT, ROUND_PURGE, ROUND_CLOSED };

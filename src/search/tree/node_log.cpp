@@ -139,9 +139,9 @@ void node_log_header(Environment *env) {
 }
 
 void node_log_line(Environment *env, const Problem *nodelp, NodeWork *settings, const Node *node,
-                   int outcome, int incumbent_node, int nodes_left, int iterations,
-                   double objective, double best_node, double best_integer, int iinf,
-                   int new_incumbent, int heuristic, int force) {
+                   const NodeLogRow &row, int force) {
+  const int outcome = row.outcome, incumbent_node = row.incumbent_node;
+  const double best_integer = row.best_integer, best_node = row.best_node;
   const int number = settings->node_number;
   const int interval = settings->par->log_interval > 0 ? settings->par->log_interval : 1;
   if (!force && outcome != kNodeIntegral && number % interval != 0) return;
@@ -150,21 +150,20 @@ void node_log_line(Environment *env, const Problem *nodelp, NodeWork *settings, 
     settings->log_header_pending = 0;
   }
   const int sense = objective_sense(nodelp);
-  const Column obj = objective_column(outcome, objective * sense, iinf);
+  const Column obj = objective_column(outcome, row.objective * sense, row.iinf);
   const Column integer = integer_column(incumbent_node, best_integer, sense);
   const Column bound = bound_column(best_node, sense);
   const Column gap = gap_column(incumbent_node, best_integer, best_node);
-  ZLVmsg(env->results_channel, "%c%6d%c%5d%s%s%s%9d%s", new_incumbent ? '*' : ' ', number,
-         new_incumbent && heuristic ? '+' : ' ', nodes_left, obj.text, integer.text, bound.text,
-         iterations, gap.text);
+  ZLVmsg(env->results_channel, "%c%6d%c%5d%s%s%s%9d%s", row.new_incumbent ? '*' : ' ', number,
+         row.new_incumbent && row.heuristic ? '+' : ' ', row.nodes_left, obj.text, integer.text,
+         bound.text, row.iterations, gap.text);
   if (!force && number != 0) branching_block(env, nodelp, node);
   ZLVmsgstr(env->results_channel, "\n");
   flush_both(env);
 }
 
-void cut_round_log_line(Environment *env, const Problem *nodelp, NodeWork *, const Node *,
-                        int outcome, const CutRoundCounts *n, int, int iterations, double objective,
-                        double, double best_integer, int iinf, int new_incumbent) {
+void cut_round_log_line(Environment *env, const Problem *nodelp, const CutRoundCounts *n,
+                        const NodeLogRow &row) {
   const int sense = objective_sense(nodelp);
   const CutLabel labels[] = {
       {"GUBcuts:  %d", n->gub},        {"Covers:  %d", n->covers},
@@ -177,10 +176,11 @@ void cut_round_log_line(Environment *env, const Problem *nodelp, NodeWork *, con
                   n->flowpaths + n->gomory + n->disjunctive;
   char label[kField];
   print_label(label, labels, sizeof labels / sizeof labels[0], sum);
-  const Column obj = objective_column(outcome, objective * sense, iinf);
+  const Column obj = objective_column(row.outcome, row.objective * sense, row.iinf);
+  const double best_integer = row.best_integer;
   const Column integer = integer_column(best_integer < kSearchNone ? 0 : -1, best_integer, sense);
-  ZLVmsg(env->results_channel, "%c%12s%s%s%14s%9d", new_incumbent ? '*' : ' ', "", obj.text,
-         integer.text, label, iterations);
+  ZLVmsg(env->results_channel, "%c%12s%s%s%14s%9d", row.new_incumbent ? '*' : ' ', "", obj.text,
+         integer.text, label, row.iterations);
   ZLVmsgstr(env->results_channel, "\n");
   flush_both(env);
 }

@@ -13,24 +13,35 @@ struct Node;
 // Prints the table header on the results channel (its branching columns on
 // the log channel).
 void node_log_header(Environment *env);
+// What one line of the table shows: the node's outcome, the incumbent's
+// node (< 0: no incumbent), the open nodes, the iterations, the node's
+// objective, the best bound and the incumbent's value, the number of
+// integer infeasibilities, whether the incumbent is new and, if so,
+// whether a heuristic found it.
+struct NodeLogRow {
+  int outcome;
+  int incumbent_node;
+  int nodes_left;
+  int iterations;
+  double objective, best_node, best_integer;
+  int iinf;
+  int new_incumbent;
+  int heuristic;
+};
 // One line of the table for the node being processed (settings->node_number);
 // unless force or an integral outcome, only at multiples of the node interval.
-// incumbent_node < 0: no incumbent.  heuristic: the new incumbent came from a
-// heuristic.
 void node_log_line(Environment *env, const Problem *nodelp, NodeWork *settings, const Node *node,
-                   int outcome, int incumbent_node, int nodes_left, int iterations,
-                   double objective, double best_node, double best_integer, int iinf,
-                   int new_incumbent, int heuristic, int force);
+                   const NodeLogRow &row, int force);
 // Cuts of one root cut round, by family: GUB covers, covers, cliques, implied
 // bounds, flow covers, MIR, flow paths, Gomory, disjunctive and user cuts.
 struct CutRoundCounts {
   int gub, covers, cliques, implied, flow, mir, flowpaths, gomory, disjunctive, user;
 };
-// The line of a root cut round that added cuts.
-void cut_round_log_line(Environment *env, const Problem *nodelp, NodeWork *settings,
-                        const Node *node, int outcome, const CutRoundCounts *counts, int nodes_left,
-                        int iterations, double objective, double best_node, double best_integer,
-                        int iinf, int new_incumbent);
+// The line of a root cut round that added cuts (of the row: the outcome,
+// iterations, objective, incumbent's value, infeasibilities and whether
+// the incumbent is new).
+void cut_round_log_line(Environment *env, const Problem *nodelp, const CutRoundCounts *counts,
+                        const NodeLogRow &row);
 // The periodic line of the cuts added since the last snapshot (counts: one
 // increase per cut type, in cut type order); nothing when none increased.
 void cut_count_log_line(Environment *env, const int *counts);
