@@ -25,10 +25,25 @@ struct MipData;
 
 constexpr double kSearchNone = 1e75;
 
-// Number of cut families with a level in the search state (cover, clique,
+// The cut families' places in the search state's cut levels (cover, clique,
 // flow cover, flow path, implied bound, GUB cover, Gomory fractional,
-// disjunctive, mixed integer rounding).
-constexpr int kCutLevels = 9;
+// disjunctive, mixed integer rounding); kCutLevels counts them.
+enum CutLevel {
+  LV_COVER,
+  LV_CLIQUE,
+  LV_FLOW,
+  LV_PATH,
+  LV_IMPLIED,
+  LV_GUB,
+  LV_GOMORY,
+  LV_DISJ,
+  LV_MIR,
+  kCutLevels
+};
+
+struct MipParamBlock;
+// The cut families' parameters in the order of their levels.
+void cut_levels_of(const MipParamBlock *p, int *level);
 
 // The outcome of a subproblem solve: a solution status (stored as its
 // absolute value) or one of the presolve codes 1100, 1101, 1117, 1118, with

@@ -100,14 +100,14 @@ void seq_new_node_flags(SeqLoop &L) {
     clear_sep(L);
     return;
   }
-  const int *lv = s->cut_level;  // cover, clique, flow, path, implied, gub, gomory, disj, mir
+  const int *lv = s->cut_level;
   L.sep[SEP_USER] = cut_hooks().store_count(s->user_cuts) > 0;
-  L.sep[SEP_GUB] = lv[5] >= 2;
-  L.sep[SEP_COVER] = lv[0] >= 0;
-  L.sep[SEP_CLIQUE] = lv[1] >= 2;
-  L.sep[SEP_IMPLIED] = lv[4] >= 0;
-  L.sep[SEP_FLOW] = lv[2] > 1 || lv[8] > 1;
-  L.sep[SEP_PATH] = lv[3] >= 2;
+  L.sep[SEP_GUB] = lv[LV_GUB] >= 2;
+  L.sep[SEP_COVER] = lv[LV_COVER] >= 0;
+  L.sep[SEP_CLIQUE] = lv[LV_CLIQUE] >= 2;
+  L.sep[SEP_IMPLIED] = lv[LV_IMPLIED] >= 0;
+  L.sep[SEP_FLOW] = lv[LV_FLOW] > 1 || lv[LV_MIR] > 1;
+  L.sep[SEP_PATH] = lv[LV_PATH] >= 2;
   L.sep[SEP_PURGED] = cut_hooks().store_count(s->purged_cuts) > 0;
 }
 

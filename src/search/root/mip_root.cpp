@@ -385,9 +385,8 @@ int new_search(Environment *env, Problem *orig, Problem *lp, int start_used,
 
 // The families whose parameter is now -1 are off for the rest of the search.
 void switch_off_families(const MipParamBlock *p, SearchState *state) {
-  const int params[kCutLevels] = {p->cover_cuts,      p->clique_cuts,        p->flow_cover_cuts,
-                                  p->flow_path_cuts,  p->implied_bound_cuts, p->gub_cuts,
-                                  p->gomory_cuts,     p->disjunctive_cuts,   p->mir_cuts};
+  int params[kCutLevels];
+  cut_levels_of(p, params);
   for (int k = 0; k < kCutLevels; ++k)
     if (params[k] == -1) state->cut_level[k] = -1;
 }

@@ -36,7 +36,6 @@
 namespace {
 
 // Cut-family level positions in the search state.
-enum Level { LV_COVER, LV_CLIQUE, LV_FLOW, LV_PATH, LV_IMPLIED, LV_GUB, LV_GOMORY, LV_DISJ, LV_MIR };
 
 // Root rounding results after which the search goes on.
 bool rounding_goes_on(int r) {

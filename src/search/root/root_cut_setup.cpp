@@ -11,7 +11,6 @@
 namespace {
 
 // Positions of the family levels in the search state.
-enum Level { LV_COVER, LV_CLIQUE, LV_FLOW, LV_PATH, LV_IMPLIED, LV_GUB, LV_GOMORY, LV_DISJ, LV_MIR };
 
 constexpr int kNoRoundLimit = 2100000000;
 constexpr int kGomoryColumnsPerRow = 10;
