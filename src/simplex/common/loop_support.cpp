@@ -158,8 +158,8 @@ int splx_iteration_done(SimplexRun &run, int it, StallRecord *stall, int perturb
   sol->itcnt = it + 1;
   const int phase = run.method->phase(lp);
   if (phase == 1) ++sol->phase1cnt;
-  splx_log_iteration(env, lp, phase, &run.last_refactor, &run.last_phase,
-                     run.method->log_detail, run.method->log_summary);
+  splx_log_iteration(env, lp, phase, &run.last_refactor, &run.last_phase, run.method->log_detail,
+                     run.method->log_summary);
   return 0;
 }
 

@@ -29,18 +29,18 @@ constexpr int kRunCounters = 6;
 // superbasics raises it tenfold, up to the optimality tolerance in use.
 constexpr double kSplxPushTolStart = 1e-10;
 
-// What the steps both loops share call of the method that runs.
+// The method's own routines, for the steps that both loops share.
 struct SimplexMethod {
   int method;          // the Solution's method: kMethodPrimal or kMethodDual
   int callback_where;  // what the LP callback is told: ZLV_CB_PRIMAL or ZLV_CB_DUAL
   int (*state_alloc)(Environment *, Problem *);  // creates or resets the method's state
   void (*load_params)(Environment *, Problem *, int pricing);
   int (*push)(Environment *, Problem *, double start_time);  // crossover from a start
-  int (*phase)(const Problem *);                 // 1 or 2 while iterating
-  // At the end of a pass on a basic solution: the reduced costs of the
-  // fixed columns (or all, by the method) and the final objective; with
-  // full false (fast finish within the limits) only the fixed columns'
-  // reduced costs become 0.0.
+  int (*phase)(const Problem *);                             // 1 or 2 while iterating
+  // At the end of a pass on a basic solution: the final reduced costs (the
+  // dual prices only the fixed columns taken out of the run) and the final
+  // objective; with full false (fast finish within the limits) only the
+  // fixed columns' reduced costs become 0.0.
   void (*final_duals)(Problem *, bool full);
   void (*log_detail)(Environment *, Problem *);
   void (*log_summary)(Environment *, Problem *);
@@ -54,24 +54,24 @@ struct SimplexRun {
   const SimplexMethod *method = nullptr;
   Environment *env = nullptr;
   Problem *lp = nullptr;
-  int finisher = 0;              // the other method handed the problem over
-  double start_time = 0.0;       // the time limit and the elapsed-time lines count from here
-  double *markowitz = nullptr;   // read at entry, receives the final threshold
-  int skip = 0;                  // set everything up and stop at once
-  int *allow = nullptr;          // the unscaled re-solve permission (may be cleared)
-  int pricing = 0;               // pricing mode of the pass
-  int start[kRunCounters] = {};  // Solution counters the pass starts from
-  int first_stop = -1;           // tolerance memory: iterations at the first end test
-  int scaling = 0;               // scaling mode of the pass
-  int itlim = 0;                 // iteration limit of the pass
-  int restarts = 0;              // passes before this one
+  int finisher = 0;                // the other method handed the problem over
+  double start_time = 0.0;         // the time limit and the elapsed-time lines count from here
+  double *markowitz = nullptr;     // read at entry, receives the final threshold
+  int skip = 0;                    // set everything up and stop at once
+  int *allow = nullptr;            // the unscaled re-solve permission (may be cleared)
+  int pricing = 0;                 // pricing mode of the pass
+  int start[kRunCounters] = {};    // Solution counters the pass starts from
+  int first_stop = -1;             // tolerance memory: iterations at the first end test
+  int scaling = 0;                 // scaling mode of the pass
+  int itlim = 0;                   // iteration limit of the pass
+  int restarts = 0;                // passes before this one
   double resolve_markowitz = 0.0;  // threshold before the unscaled re-solve
   double push_tol = kSplxPushTolStart;
-  bool basis_built = false;      // the pass built its starting basis
-  int progress_mark = 0;         // iterations at the last elapsed-time test
+  bool basis_built = false;  // the pass built its starting basis
+  int progress_mark = 0;     // iterations at the last elapsed-time test
   double last_time_line = 0.0;
-  int status = 0;                // internal status: 0 or an error code
-  int last_refactor = -1;        // refactorization count at the last summary line
+  int status = 0;          // internal status: 0 or an error code
+  int last_refactor = -1;  // refactorization count at the last summary line
   int last_phase = 0;
 };
 
