@@ -37,6 +37,8 @@ struct SimplexMethod {
   void (*load_params)(Environment *, Problem *, int pricing);
   int (*push)(Environment *, Problem *, double start_time);  // crossover from a start
   int (*phase)(const Problem *);                             // 1 or 2 while iterating
+  // Refactors when the factor needs it, with fresh basic values.
+  int (*refactor_if_needed)(Environment *, Problem *, int perturb_at_start);
   // At the end of a pass on a basic solution: the final reduced costs (the
   // dual prices only the fixed columns taken out of the run) and the final
   // objective; with full false (fast finish within the limits) only the
@@ -137,6 +139,23 @@ void splx_restart(SimplexRun &run, int change_kind);
 // status cleared; not after an error or an aborted crossover), else 0.
 int splx_end_perturbation_check(Environment *env, Problem *lp, int status,
                                 const PerturbationRecord &perturb, StallRecord *stall);
+
+// Where the end of a run goes after its perturbation check.
+enum class SplxAfterPerturbation {
+  kChecks,    // nothing was removed: on to the method's end checks
+  kIterate,   // removed: the loop iterates again
+  kHandOver,  // removed after an optimal end, and the basis fell back to phase 1
+  kError,     // the refactorization failed (the run's status holds its code)
+};
+// The end of a run without superbasic pushes: with the method switch off,
+// the tolerance memory takes the iteration count first; then a perturbation
+// or shifts still in force are removed (perturb null: the method has no
+// state).  With the method switch on, removing at most one perturbation
+// from an optimal basis is followed by a refactorization when needed, and
+// a basis that is then in phase 1 goes to the other method, which finishes
+// the run.
+SplxAfterPerturbation splx_after_perturbation(SimplexRun &run, const PerturbationRecord *perturb,
+                                              StallRecord *stall, int perturb_at_start);
 
 // The working tolerances of a method that the end of a run puts back.  The
 // dual's phase-1 tolerance is a feasibility tolerance and its Harris
