@@ -464,11 +464,53 @@ int clone_refresh(Environment *child, Problem *lp, Problem *clone) {
   return status;
 }
 
+// Columns left out of a narrow clone must be at least this share of all
+// (and this many): below, the copy costs more than the solves save.
+constexpr int kNarrowShareInverse = 4;
+constexpr int kNarrowLeast = 1000;
+
+// The columns of the narrow clone, or false when a full clone serves.
+bool narrow_worth_it(const Problem *lp, const StrongBranchArgs *args, std::vector<int> &kept,
+                     int *count) {
+  const int n = lp->data->ncols;
+  *count = strong_narrow_plan(lp, args, kept);
+  const int out = n - *count;
+  return out >= kNarrowLeast && out * kNarrowShareInverse >= n;
+}
+
+// The arguments of the run in the narrow clone's column numbers.
+struct NarrowArgs {
+  StrongBranchArgs args;
+  std::vector<int> columns;
+  std::vector<char> ctype;
+};
+
+void narrow_args(const StrongBranchArgs *from, const std::vector<int> &kept, int count,
+                 NarrowArgs *to) {
+  to->args = *from;
+  to->columns.resize(static_cast<size_t>(from->count));
+  for (int k = 0; k < from->count; ++k) {
+    const int j = from->columns[k];
+    to->columns[static_cast<size_t>(k)] = j >= 0 && j < static_cast<int>(kept.size()) ? kept[j] : j;
+  }
+  to->args.columns = to->columns.data();
+  if (from->ctype) {
+    to->ctype.assign(static_cast<size_t>(count > 0 ? count : 1), 'C');
+    const int n = std::min(from->ctype_count, static_cast<int>(kept.size()));
+    for (int j = 0; j < n; ++j)
+      if (kept[j] >= 0) to->ctype[static_cast<size_t>(kept[j])] = from->ctype[j];
+    to->args.ctype = to->ctype.data();
+    to->args.ctype_count = count;
+  }
+}
+
 // The child environments and clones of the workers; the thread count that
 // can run, or a negative status.  Clones made over the problem's present
 // matrix are kept and refreshed; any other change of the matrix clones
-// afresh.
-int prepare_clones(Environment *env, Problem *lp, int threads) {
+// afresh.  With `kept`, every clone is a narrow one made afresh (its columns
+// depend on the bounds and the start of the moment).
+int prepare_clones(Environment *env, Problem *lp, int threads, const std::vector<int> *kept,
+                   int kept_count) {
   if (env->clone_count == 0) {
     const int status = create_child_envs(env, threads);
     if (status != 0) return -status;
@@ -489,6 +531,12 @@ int prepare_clones(Environment *env, Problem *lp, int threads) {
     *child->general = *env->general;
     child->general->log_file = log;
     int status = 0;
+    if (kept) {
+      if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);
+      lp->clones[t] = strong_narrow_clone(child, lp, *kept, kept_count, &status);
+      if (!lp->clones[t]) return -status;
+      continue;
+    }
     if (same_matrix && lp->clones[t]) {
       status = clone_refresh(child, lp, lp->clones[t]);
     } else {
@@ -499,12 +547,21 @@ int prepare_clones(Environment *env, Problem *lp, int threads) {
     if (status == 0) status = lp_copy_start(child, lp, lp->clones[t]);
     if (status != 0) return -status;
   }
-  lp->clones_key = lp_matrix_key(lp);
+  if (!kept) lp->clones_key = lp_matrix_key(lp);
   return threads;
 }
 
 int strong_branch_parallel(Environment *env, Problem *lp, const StrongBranchArgs *args) {
-  const int threads = prepare_clones(env, lp, args->threads);
+  std::vector<int> kept;
+  int kept_count = 0;
+  const bool narrow = narrow_worth_it(lp, args, kept, &kept_count);
+  NarrowArgs narrowed;
+  if (narrow) {
+    narrow_args(args, kept, kept_count, &narrowed);
+    args = &narrowed.args;
+  }
+  const int threads =
+      prepare_clones(env, lp, args->threads, narrow ? &kept : nullptr, kept_count);
   if (threads < 0) return -threads;
   auto *w = static_cast<StrongBranchWorker *>(
       mem_calloc(static_cast<size_t>(threads), sizeof(StrongBranchWorker)));
