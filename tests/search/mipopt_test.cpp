@@ -9,8 +9,8 @@
 #include "env/env.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/mip_driver.h"
-#include "search/search.h"
+#include "search/core/search.h"
+#include "search/root/mip_driver.h"
 #include "search_fixture.h"
 
 namespace {
