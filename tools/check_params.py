@@ -57,8 +57,6 @@ PENDING = {
         ("search/nodelp/node_outcome.cpp", "count_value"),
         ("search/nodelp/node_outcome.cpp", "node_evaluate"),
         ("search/tree/node_apply.cpp", "apply_node_bounds"),
-        ("search/tree/node_log.cpp", "node_log_line"),
-        ("search/tree/node_log.cpp", "cut_round_log_line"),
         ("search/tree/pack.cpp", "node_encode"),
         ("search/tree/tree.cpp", "tree_create"),
         ("search/tree/tree.cpp", "tree_update_settings"),
