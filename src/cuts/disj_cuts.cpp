@@ -68,8 +68,8 @@ void score_candidates(DisjRun &R) {
   candidate_penalties_into(R.env, R.nodelp, R.a->par->inttol, cl, nullptr, cl.count,
                            R.pen_down.data(), R.pen_up.data());
   for (int c = 0; c < cl.count; ++c)
-    R.score[c] = 100.0 * std::min(R.pen_down[c], R.pen_up[c]) +
-                 std::max(R.pen_down[c], R.pen_up[c]);
+    R.score[c] =
+        100.0 * std::min(R.pen_down[c], R.pen_up[c]) + std::max(R.pen_down[c], R.pen_up[c]);
 }
 
 int prepare(DisjRun &R) {

@@ -124,8 +124,8 @@ int take_best(GomoryRun &R) {
 // Moves one side of column j to value in the node's bound list, the node LP
 // and the global bounds, and forgets j's reduced-cost record.
 int move_bound(GomoryRun &R, int j, char side, double value) {
-  return search_fix_bound_globally(R.env, R.nodelp, R.a->work, R.state, R.lp->data->ctype, j,
-                                   side, value);
+  return search_fix_bound_globally(R.env, R.nodelp, R.a->work, R.state, R.lp->data->ctype, j, side,
+                                   value);
 }
 
 // Penalty fixing of candidate c on column j; *fixed whether a bound moved.

@@ -32,8 +32,16 @@ struct NodeLogTest : MipFixture {
                    const Node *node = nullptr, int incumbent_node = 0) {
     results.text.clear();
     set.node_number = n;
-    const NodeLogRow row{outcome, incumbent_node, 4, 17, objective, best_node, best_integer,
-                         3,       0,              0};
+    const NodeLogRow row{.outcome = outcome,
+                         .incumbent_node = incumbent_node,
+                         .nodes_left = 4,
+                         .iterations = 17,
+                         .objective = objective,
+                         .best_node = best_node,
+                         .best_integer = best_integer,
+                         .iinf = 3,
+                         .new_incumbent = 0,
+                         .heuristic = 0};
     node_log_line(env(), problem(), &set, node, row, 0);
     return results.text;
   }

@@ -216,8 +216,7 @@ int branch_decide(const BranchSite &site, CallbackContext *context, double unit_
   }
   if (outcome == kNodeFractional) {
     int st = select_branch_variable(site, unit_cost, &s->branch_score, &level, &best, 0, c);
-    if (!st && has_sos(mip))
-      st = sos_branch_choice(site, &s->branch_score, &level, &best, c);
+    if (!st && has_sos(mip)) st = sos_branch_choice(site, &s->branch_score, &level, &best, c);
     if (st) return st;
   }
   s->node_estimate = s->node_objective + s->branch_score;

@@ -136,8 +136,8 @@ void pseudocost_update(SearchState *state, int col, double down_obs, double up_o
 int rule_pseudo_cost(const BranchSite &site, int at_root, double *best, BranchChoice *c);
 int rule_strong_branching(const BranchSite &site, double *best, BranchChoice *c);
 // The SOS branching choice, which may replace the column choice.
-int sos_branch_choice(const BranchSite &site, double *score, int *priority_level,
-                      double *best, BranchChoice *c);
+int sos_branch_choice(const BranchSite &site, double *score, int *priority_level, double *best,
+                      BranchChoice *c);
 // The user's branch callback: 0, 113, 114 or an error; *use_user 1 and
 // *count the branches when the children come from the user's branches.
 int invoke_branch_callback(Environment *env, CallbackContext *context, Node *node, int sos,

@@ -146,8 +146,8 @@ void sos_choice_min(Problem *, MipData *mip, int *priority_level, int *set_pos, 
   choose_by_measure(mip, false, priority_level, set_pos, split, dir, best);
 }
 
-int sos_branch_choice(const BranchSite &site, double *score, int *priority_level,
-                      double *best, BranchChoice *c) {
+int sos_branch_choice(const BranchSite &site, double *score, int *priority_level, double *best,
+                      BranchChoice *c) {
   Environment *env = site.env;
   Problem *nodelp = site.nodelp;
   MipData *mip = site.mip;

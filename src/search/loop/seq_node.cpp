@@ -31,10 +31,16 @@ ChildSink child_sink(SeqLoop &L) { return {L.created, &L.created_count, &L.slots
 // a heuristic when the loop runs the heuristic.
 NodeLogRow log_row(const SeqLoop &L, int incumbent_node, int new_incumbent) {
   const NodeWork *s = L.set;
-  return {L.outcome,       incumbent_node,      open_nodes(L) - 1,
-          L.state->iterations + L.node_iters,   s->node_objective,
-          L.state->best_bound, L.incumbent_value, s->frac_count,
-          new_incumbent,   L.heuristic_mode};
+  return {.outcome = L.outcome,
+          .incumbent_node = incumbent_node,
+          .nodes_left = open_nodes(L) - 1,
+          .iterations = L.state->iterations + L.node_iters,
+          .objective = s->node_objective,
+          .best_node = L.state->best_bound,
+          .best_integer = L.incumbent_value,
+          .iinf = s->frac_count,
+          .new_incumbent = new_incumbent,
+          .heuristic = L.heuristic_mode};
 }
 
 constexpr double kImproveTol = 1e-5;      // a re-solve after cuts improved the bound

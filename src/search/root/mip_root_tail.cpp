@@ -137,10 +137,16 @@ int root_heuristic(Environment *env, Problem *orig, Problem *lp) {
   st = heuristic_run(call, &found, &objective);
   if (st || !found || s->par->display <= 1) return st;
   const double best = incumbent_objective(state->incumbent);
-  const NodeLogRow row{kNodeFractional,      s->node_number, tree_node_count(state->tree),
-                       state->iterations,    s->node_objective, state->best_bound,
-                       best,                 s->frac_count,  1,
-                       1};
+  const NodeLogRow row{.outcome = kNodeFractional,
+                       .incumbent_node = s->node_number,
+                       .nodes_left = tree_node_count(state->tree),
+                       .iterations = state->iterations,
+                       .objective = s->node_objective,
+                       .best_node = state->best_bound,
+                       .best_integer = best,
+                       .iinf = s->frac_count,
+                       .new_incumbent = 1,
+                       .heuristic = 1};
   node_log_line(env, lp->nodelp, s, state->root_node, row, 1);
   incumbent_log_line(env, s, lp->data->objsen, s->node_number, best, state->best_bound);
   return 0;

@@ -128,12 +128,16 @@ int evaluate_root(RootLoop &R) {
 void log_round(RootLoop &R, int round) {
   NodeWork *s = R.s;
   if (s->par->display <= 1) return;
-  const int left = R.state->nodes_left;
-  const double best = incumbent_objective(R.state->incumbent);
-  const NodeLogRow row{R.outcome,           s->node_number,    left,
-                       R.state->iterations, s->node_objective, R.state->best_bound,
-                       best,                s->frac_count,     R.new_incumbent,
-                       0};
+  const NodeLogRow row{.outcome = R.outcome,
+                       .incumbent_node = s->node_number,
+                       .nodes_left = R.state->nodes_left,
+                       .iterations = R.state->iterations,
+                       .objective = s->node_objective,
+                       .best_node = R.state->best_bound,
+                       .best_integer = incumbent_objective(R.state->incumbent),
+                       .iinf = s->frac_count,
+                       .new_incumbent = R.new_incumbent,
+                       .heuristic = 0};
   if (round == 0)
     node_log_line(R.env, R.nodelp, s, *R.root, row, 1);
   else if (root_round_total(R.now, R.stored_now) > 0)
