@@ -1,7 +1,9 @@
 // The mixed-integer parameter group: numbers 1042 and 2001-2058 (2030, 2036
 // and 2043 are not parameters), and the MIP callbacks with their handles.
 #pragma once
+#include "env/run_options.h"
 #include <cstdint>
+
 
 #include "zolva.h"
 
@@ -87,6 +89,13 @@ struct MipParamBlock {
   void *solve_handle;
   void *incumbent_handle;
 };
+
+static_assert(sizeof(MipParamBlock) <= kRunGroupRoom);
+
+// The mixed-integer parameters the run in progress sees (env/run_options.h).
+inline const MipParamBlock *run_mip(const Environment *env) {
+  return static_cast<const MipParamBlock *>(run_block(env, PARAM_GROUP_MIP));
+}
 
 // Writes the default, minimum and maximum copies (the thread counts from the
 // processor count); the current copy is filled by the reset.

@@ -1,7 +1,9 @@
 // The network parameter group: numbers 5001-5005, and the network callback
 // with its handle.  The group has no text parameters and no text operations.
 #pragma once
+#include "env/run_options.h"
 #include <cstdint>
+
 
 #include "zolva.h"
 
@@ -19,6 +21,13 @@ struct NetParamBlock {
   ZLVnetcbfunc callback;     // ZLVsetnetcallbackfunc
   void *callback_handle;
 };
+
+static_assert(sizeof(NetParamBlock) <= kRunGroupRoom);
+
+// The network parameters the run in progress sees (env/run_options.h).
+inline const NetParamBlock *run_net(const Environment *env) {
+  return static_cast<const NetParamBlock *>(run_block(env, PARAM_GROUP_NETWORK));
+}
 
 // Writes the default, minimum and maximum copies; the current copy is filled
 // by the reset.

@@ -50,7 +50,7 @@ int alloc_arrays(SearchState *s, int rows, int cols) {
 }
 
 void init_values(Environment *env, SearchState *s, int rows) {
-  init_cut_levels(env->mip, s->cut_level);
+  init_cut_levels(run_mip(env), s->cut_level);
   s->next_sequence = 1;
   s->row_limit = rows;
   s->base_rows = rows;

@@ -5,6 +5,7 @@
 // columns and by added slacks, and factored.  A column that the start had
 // basic but the loaded basis has not keeps its start value as a primal
 // superbasic, so that a primal run starts where the caller left off.
+#include "env/run_options.h"
 #include "simplex/common/crash.h"
 
 #include <cmath>
@@ -318,7 +319,7 @@ int sb_list_from_status(Environment *env, Problem *lp) {
   const StartRecord *s = lp->start;
   if (!s || !s->x || !s->slack) return 0;
   const int *cstat = sol->cstat;
-  const double feas = env->general->feasibility_tol;
+  const double feas = run_general(env)->feasibility_tol;
   for (int j = 0; j < d->ncols_next; ++j) {
     if (cstat[j] != COL_FREE) continue;
     double v = 0.0;

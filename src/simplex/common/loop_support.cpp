@@ -3,6 +3,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -49,7 +50,7 @@ void splx_counters_put(const int *in, Solution *s) {
 }
 
 void splx_load_run_params(Environment *env, Problem *lp, int run_size) {
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   SimplexState *st = lp->splx;
   static const int kSizeSteps[] = {100, 500, 1000, 5000, 10000, 100000};
   int count = 5;
@@ -69,7 +70,7 @@ void splx_load_run_params(Environment *env, Problem *lp, int run_size) {
 
 void splx_progress_line(Environment *env, int iterations, double start_time, int *mark,
                         double *last_line) {
-  if (!env->general->lp_display || iterations == 0 || iterations % kProgressPeriod != 0 ||
+  if (!run_general(env)->lp_display || iterations == 0 || iterations % kProgressPeriod != 0 ||
       iterations < *mark + kProgressPeriod) {
     return;
   }
@@ -97,7 +98,7 @@ void splx_set_limit_status(Environment *env, Problem *lp, bool feasible, double 
 void splx_run_entry(Environment *env, Problem *lp, int *first_stop, const char *format,
                     int count) {
   tol_sync_params(first_stop, env, lp);
-  if (lp->solution && count > 0 && env->general->advanced_start) {
+  if (lp->solution && count > 0 && run_general(env)->advanced_start) {
     ZLVmsg(env->results_channel, format, count);
   }
   env_set_random_seed(env, 1);
@@ -133,7 +134,7 @@ void splx_wind_down(Environment *env, Problem *lp, int *status, int first_stop,
       *status = made;
     }
   }
-  if (lp_has_simplex_solution_stat(lp) && count > 0 && env->general->lp_display) {
+  if (lp_has_simplex_solution_stat(lp) && count > 0 && run_general(env)->lp_display) {
     ZLVmsg(env->results_channel, format, count);
   }
   if (lp->lu) {
@@ -146,7 +147,7 @@ void splx_wind_down(Environment *env, Problem *lp, int *status, int first_stop,
 void splx_log_iteration(Environment *env, Problem *lp, int phase, int *last_refactor,
                         int *last_phase, void (*detail)(Environment *, Problem *),
                         void (*summary)(Environment *, Problem *)) {
-  const int level = env->general->lp_display;
+  const int level = run_general(env)->lp_display;
   if (level >= 2) {
     detail(env, lp);
   } else if (level == 1) {
@@ -180,7 +181,7 @@ void splx_raise_markowitz(Environment *env, Problem *lp, PricingWeightEstimate *
   const double before = st->markowitz;
   markowitz_raise(&st->markowitz);
   if (st->markowitz - before > kMarkowitzNoticeChange) {
-    if (env->general->lp_display)
+    if (run_general(env)->lp_display)
       ZLVmsg(env->warning_channel, "Markowitz threshold set to %g.\n", st->markowitz);
     weight_estimate_mark(estimate);
   }

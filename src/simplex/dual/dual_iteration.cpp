@@ -16,6 +16,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -325,7 +326,7 @@ int confirm_unbounded(Environment *env, Problem *lp, int result, const LastLeavi
   if (lp->solstat != kStatusDualUnbounded) return result;
   DualSimplexState *ds = lp->dual;
   SimplexState *st = lp->splx;
-  if (ds->phase == 2 && env->general->fast_finish != 0 &&
+  if (ds->phase == 2 && run_general(env)->fast_finish != 0 &&
       last.infeasibility >= kUnboundedTrustInfeas)
     return result;
 
@@ -397,7 +398,7 @@ int dual_price_step(Environment *env, Problem *lp, int *row, int *other) {
   // No candidate.
   bool refactored = false;
   const bool rows_rejected = ds->rejected_rows > 0;
-  const bool keep_factor = env->general->fast_finish != 0 && simplex_within_limits(env, lp) &&
+  const bool keep_factor = run_general(env)->fast_finish != 0 && simplex_within_limits(env, lp) &&
                            !rows_rejected && ds->phase == 2;
   if (!keep_factor && factor_updates(lp) > 0) {
     status = dual_refactor_recompute(env, lp);
@@ -521,7 +522,7 @@ int dual_ratio_and_pivot(Environment *env, Problem *lp, int row, int forced, dou
   const int q = w->result;
   *step = w->step;
   double change = w->obj_change;
-  if (!forced && env->general->fast_finish > 0 && simplex_within_limits(env, lp) &&
+  if (!forced && run_general(env)->fast_finish > 0 && simplex_within_limits(env, lp) &&
       ds->phase == 2 && ds->perturb.shift_count == 0 && !ds->perturb.active) {
     const double sense = d->objsen;
     const double after = sol->objval + change * sense;

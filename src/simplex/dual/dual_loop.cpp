@@ -11,6 +11,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -89,8 +90,6 @@ struct Loop {
   int last_refactor = -1;  // refactorization count at the last summary line
   int last_phase = 0;
   int restart_kind = 0;
-  int saved_advanced = 0;  // parameters a re-solve overrides, put back at return
-  int saved_perturb = 0;
 };
 
 void raise_refresh(DualSimplexState *ds) {
@@ -152,7 +151,7 @@ int create_state(Environment *env, Problem *lp, int m, int cols) {
   ds->rows_alloc = m;
   ds->cols_alloc = cols;
   weight_estimate_init(&ds->estimate, block + sizeof(DualSimplexState), m, m, lp->data->ncols,
-                       env->general->weight_estimate_switch);
+                       run_general(env)->weight_estimate_switch);
   const size_t n = static_cast<size_t>(cols);
   const size_t rows = static_cast<size_t>(m);
   ds->row_marks = mem_calloc_n<int>(rows);
@@ -203,7 +202,7 @@ void reset_state(Environment *env, Problem *lp, DualSimplexState *ds) {
   ds->phase1_entry_tol = 0.0;
   ds->phase1_tol = 0.0;
   ds->pricing_reset_mark = -1;
-  ds->flip_switch = env->general->bound_flips;
+  ds->flip_switch = run_general(env)->bound_flips;
   perturb_record_init(&ds->perturb, env);
   stall_record_init(&ds->stall, env, lp);
   ds->rho.length = 0;
@@ -240,7 +239,7 @@ void load_pass(Loop &L) {
 }
 
 bool start_holds_values(const Loop &L) {
-  return start_has_x(L.lp) && start_has_pi(L.lp) && L.env->general->advanced_start;
+  return start_has_x(L.lp) && start_has_pi(L.lp) && run_general(L.env)->advanced_start;
 }
 
 // The pricing object of the mode.
@@ -276,7 +275,7 @@ int setup_ratio_and_pivot_row(Loop &L) {
 Next setup(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   scale_set_mode(env, lp, L.scaling);
   L.status = allocate_records(L);
   if (L.status != 0) return Next::kExit;
@@ -329,7 +328,7 @@ bool objective_limit_reached(Loop &L) {
   const double sense = lp->data->objsen;
   const double limit = lp->splx->objlim;
   if (!(sol->objval * sense > limit)) return false;
-  if (env->general->fast_finish > 0 && simplex_within_limits(env, lp)) {
+  if (run_general(env)->fast_finish > 0 && simplex_within_limits(env, lp)) {
     lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
     return true;
   }
@@ -352,7 +351,7 @@ void log_iteration(Loop &L) {
 void stop_by_limit(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   if (!L.finisher && !(g->fast_finish && simplex_within_limits(env, lp))) {
     L.status = refresh_after_updates(env, lp);
     if (L.status != 0) return;
@@ -364,7 +363,7 @@ void stop_by_limit(Loop &L) {
 Next main_loop(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   L.status = dual_refactor_if_needed(env, lp);
   if (L.status != 0) return Next::kExit;
   Solution *sol = lp->solution;
@@ -438,9 +437,9 @@ bool push_superbasics(Loop &L) {
 Next hand_over(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  GeneralParamBlock *g = env->general;
-  const int saved_advanced = g->advanced_start;
-  const double saved_feas = g->feasibility_tol;
+  // The primal finish runs from this basis at the dual run's tolerance.
+  RunScope finish(env);
+  GeneralParamBlock *g = finish.general();
   g->advanced_start = 1;
   g->feasibility_tol = lp->dual->feas_tol;
   lp->solution->has_basis = 1;
@@ -456,8 +455,6 @@ Next hand_over(Loop &L) {
                                     g->primal_pricing, &detached->markowitz, L.skip, 1, L.allow);
   primal_state_free(lp);
   lp_simplex_state_free(lp);
-  g->advanced_start = saved_advanced;
-  g->feasibility_tol = saved_feas;
   lp->splx = detached;
   lp->solstat = 0;
   if (lp->solution) {
@@ -478,7 +475,7 @@ Next hand_over(Loop &L) {
 Next exit_check(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   if (lp->solstat == ZLV_STAT_OPTIMAL && lp->solution && lp->dual && push_superbasics(L)) {
     return Next::kMain;
   }
@@ -519,7 +516,7 @@ bool factor_valid(const Problem *lp) { return lp->lu && lp->lu->valid; }
 void finish_solution(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   Solution *sol = lp->solution;
   if (sol && factor_valid(lp)) sol->has_basis = 1;
   const bool basic = lp_has_simplex_solution_stat(lp) != 0;
@@ -548,7 +545,7 @@ void finish_solution(Loop &L) {
 bool plan_restart(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  GeneralParamBlock *g = env->general;
+  GeneralParamBlock *g = run_own_general(env);  // the loop's run (dual_simplex_loop)
   Solution *sol = lp->solution;
   if (L.status != 0 || !sol) return false;
   if (g->fast_finish == 0 && *L.allow && !L.resolving &&
@@ -615,7 +612,10 @@ void restart(Loop &L) {
 int dual_simplex_loop(Environment *env, Problem *lp, int start_iterations, int start_phase1,
                       double start_time, int pricing, double *markowitz, int skip, int finisher,
                       int *allow) {
-  GeneralParamBlock *g = env->general;
+  // A re-solve changes the perturbation and start settings for the rest of
+  // the call only: the loop runs on options of its own.
+  RunScope run(env);
+  const GeneralParamBlock *g = run.general();
   Loop L{};
   L.env = env;
   L.lp = lp;
@@ -631,8 +631,6 @@ int dual_simplex_loop(Environment *env, Problem *lp, int start_iterations, int s
   L.itlim = g->iteration_limit;
   L.progress_mark = start_iterations;
   L.last_time_line = start_time;
-  L.saved_advanced = g->advanced_start;
-  L.saved_perturb = g->perturb_at_start;
   splx_run_entry(env, lp, &L.first_stop, "%d primal superbasics exist\n",
                  lp->solution ? lp->solution->psb.length : 0);
   for (;;) {
@@ -649,8 +647,6 @@ int dual_simplex_loop(Environment *env, Problem *lp, int start_iterations, int s
     end_call(L);
     break;
   }
-  g->advanced_start = L.saved_advanced;
-  g->perturb_at_start = L.saved_perturb;
   return L.status;
 }
 
@@ -675,7 +671,7 @@ int dual_state_alloc(Environment *env, Problem *lp) {
 }
 
 void dual_state_load_params(Environment *env, Problem *lp, int pricing) {
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   const ProblemData *d = lp->data;
   SimplexState *st = lp->splx;
   DualSimplexState *ds = lp->dual;
@@ -728,7 +724,7 @@ int dual_end_perturbation_check(Environment *env, Problem *lp, int status) {
 int dual_retighten_tolerances(Environment *env, Problem *lp, int *uses, int status) {
   DualSimplexState *ds = lp->dual;
   if (status != 0 || !ds || *uses >= kRetightenUses) return 0;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   bool act = false;
   if (lp->solstat == ZLV_STAT_INFEASIBLE) {
     act = ds->phase1_feas_tol > kDualPhase1FeasTol;
@@ -837,7 +833,7 @@ int splx_choose_pivot_row_copy(Environment *env, Problem *lp) {
   const double m = d->nrows;
   const bool partitioned = n >= kPartitionedColumnsPerRow * m + kPartitionedColumnsPerRow ||
                            lp->splx->bound_count_a >= kPartitionedNonzeros ||
-                           env->general->threads > 1;
+                           run_general(env)->threads > 1;
   free_pivot_row_cache(lp);
   if (partitioned) {
     free_rowwise_copy(lp);

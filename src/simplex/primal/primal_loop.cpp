@@ -25,6 +25,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -155,7 +156,7 @@ int create_state(Environment *env, Problem *lp, int m, int nR, int nT) {
   if (!block) return ZLV_ERR_NO_MEMORY;
   auto *ps = reinterpret_cast<PrimalSimplexState *>(block);
   weight_estimate_init(&ps->estimate, block + sizeof(PrimalSimplexState), nT, m, lp->data->ncols,
-                       env->general->weight_estimate_switch);
+                       run_general(env)->weight_estimate_switch);
   ps->rows_alloc = m;
   ps->cols_alloc = nR;
   lp->primal = ps;
@@ -209,7 +210,7 @@ void load_working_data(Problem *lp) {
 }
 
 bool start_holds_values(const Loop &L) {
-  return start_has_x(L.lp) && start_has_pi(L.lp) && L.env->general->advanced_start;
+  return start_has_x(L.lp) && start_has_pi(L.lp) && run_general(L.env)->advanced_start;
 }
 
 // The pricing record of the mode.
@@ -300,7 +301,7 @@ bool objective_limit_reached(Loop &L) {
   const double sense = lp->data->objsen;
   const double limit = lp->splx->objlim;
   if (!(sol->objval * sense < limit)) return false;
-  if (env->general->fast_finish > 0 && simplex_within_limits(env, lp)) {
+  if (run_general(env)->fast_finish > 0 && simplex_within_limits(env, lp)) {
     lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
     return true;
   }
@@ -336,7 +337,7 @@ void limit_status(Loop &L) {
 void limit_exit(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   if (!L.finisher && !(g->fast_finish != 0 && simplex_within_limits(env, lp)) && lp->lu &&
       lp->lu->updates > 0) {
     L.status = primal_refactor_recompute(env, lp);
@@ -349,7 +350,7 @@ void limit_exit(Loop &L) {
 Step main_loop(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   Solution *sol = lp->solution;
   for (;;) {
     PrimalSimplexState *ps = lp->primal;
@@ -420,11 +421,12 @@ Step pushes(Loop &L) {
 Step hand_over(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  GeneralParamBlock *g = env->general;
   SimplexState *kept = lp->splx;
   lp->splx = nullptr;
-  const int saved_advanced = g->advanced_start;
-  g->advanced_start = 1;
+  // The dual finish runs from this basis.
+  RunScope finish(env);
+  const GeneralParamBlock *g = finish.general();
+  finish.general()->advanced_start = 1;
   lp->solution->has_basis = 1;
   PrimalSimplexState *primal = nullptr;
   if (L.pricing_arg != kPriceSteep) {
@@ -441,7 +443,6 @@ Step hand_over(Loop &L) {
   primal_price_rebuild(lp->primal, lp);
   dual_state_free(lp);
   lp_simplex_state_free(lp);
-  g->advanced_start = saved_advanced;
   lp->splx = kept;
   lp->solstat = 0;
   if (lp->solution) {
@@ -460,7 +461,7 @@ Step hand_over(Loop &L) {
 Step dispatch(Loop &L, bool push_allowed) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   const int solstat = lp->solstat;
   if (push_allowed && L.status == 0 && lp->primal && lp->solution &&
       (solstat == ZLV_STAT_OPTIMAL || solstat == ZLV_STAT_UNBOUNDED)) {
@@ -500,7 +501,7 @@ Step checks(Loop &L) {
 void final_step(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   Solution *sol = lp->solution;
   // A factor that never factored this basis (set-up stopped early) does
   // not make the statuses a basis.
@@ -525,7 +526,7 @@ void final_step(Loop &L) {
 bool plan_restart(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   Solution *sol = lp->solution;
   if (L.status != 0 || !sol) return false;
   if (g->fast_finish == 0 && *L.allow && L.restarts == 0 &&
@@ -603,7 +604,7 @@ double column_reduced_cost(const Problem *lp, int j, int phase) {
 int primal_simplex(Environment *env, Problem *lp, int start_iterations, int start_phase1,
                    double start_time, int pricing, double *markowitz, int skip, int finisher,
                    int *allow) {
-  GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   Loop L{};
   L.env = env;
   L.lp = lp;
@@ -684,7 +685,7 @@ int primal_state_alloc(Environment *env, Problem *lp) {
 }
 
 void primal_state_load_params(Environment *env, Problem *lp, int pricing) {
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   const ProblemData *d = lp->data;
   SimplexState *st = lp->splx;
   PrimalSimplexState *ps = lp->primal;
@@ -734,7 +735,7 @@ int primal_end_perturbation_check(Environment *env, Problem *lp, int status, int
 int primal_restore_tolerances(Environment *env, Problem *lp, int *count, int status) {
   PrimalSimplexState *ps = lp->primal;
   if (status != 0 || !ps || *count >= kRestoreUses) return 0;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   bool act = false;
   if (lp->solstat == ZLV_STAT_OPTIMAL) {
     act = ps->feas_tol > g->feasibility_tol || ps->opt_tol > g->optimality_tol;
