@@ -117,12 +117,15 @@ for m in "${models[@]}"; do
   line=$(printf "%-16s %5s %6s | %-8s %7s %6s %7s" "$m" "$nodes" "$arcs" "${status:-error}" \
     "$err" "${iters:--}" "$(pick)")
   rec="$m $ok $(pick)"
+  bench_record network "$m" "$(bench_result "${status:-error}" "$err" 1e-9)" "$(pick)"
   solve "$mps" -m 3
   line+=$(printf " | %7s %7s" "$err" "$(pick)")
   rec+=" $ok $(pick)"
+  bench_record hybrid "$m" "$(bench_result "${status:-error}" "$err" 1e-9)" "$(pick)"
   solve "$mps" -m 2
   line+=$(printf " | %7s %6s %7s" "$err" "${iters:--}" "$(pick)")
   rec+=" $ok $(pick)"
+  bench_record dual "$m" "$(bench_result "${status:-error}" "$err" 1e-9)" "$(pick)"
   net_sec=$(awk '{ print $3 }' <<<"$rec")
 
   if [ $have_glp = 1 ]; then
@@ -131,6 +134,7 @@ for m in "${models[@]}"; do
     grep -q 'OPTIMAL LP SOLUTION FOUND' "$tmp/out" && ok=1
     line+=$(printf " | %7s" "$(pick)")
     rec+=" $ok $(pick)"
+    bench_record glpsol "$m" "$([ $ok = 1 ] && echo ok || echo fail)" "$(pick)"
   else
     rec+=" 0 -"
   fi
@@ -141,6 +145,7 @@ for m in "${models[@]}"; do
     [ "$(relerr "$obj")" = "0.0e+00" ] && ok=1
     line+=$(printf " | %7s %5s" "$(pick)" "$(ratio "$net_sec" "$(pick)")")
     rec+=" $ok $(pick)"
+    bench_record lemon "$m" "$([ $ok = 1 ] && echo ok || echo fail)" "$(pick)"
   else
     rec+=" 0 -"
   fi

@@ -195,6 +195,10 @@ solve_model() {
     [ "$bound" = - ] || shown_bound=$(printf '%.8g' "$bound")
     line+=$(printf " | %-16s %8s %14s %9s %7s" "$shown" "$err" "$shown_bound" "$nodes" "$wall")
     rec+=" $ok $wrong $wall $nodes $state"
+    local result=fail
+    [ $ok = 1 ] && result=ok
+    [ $wrong = 1 ] && result=wrong
+    bench_record "$s" "$m" $result "$wall"
     secs+=("$wall")
   done
   if [ ${#secs[@]} -gt 1 ]; then

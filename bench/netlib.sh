@@ -56,13 +56,15 @@ solve() {
   [ "$wall" = - ] && status=timeout
 }
 
-# Appends a peer's columns to the table line and its fields to the record:
+# Appends peer $1's columns to the table line and its fields to the record:
 # ok (1 when it found the optimum, else its iterations get a "!"), its
 # iterations, and the times timed() left.
 peer_columns() {
-  local ok=$1 it=${2:--} sec
+  local ok=$2 it=${3:--} sec result=fail
+  [ "$ok" = 1 ] && result=ok
   [ "$ok" = 1 ] || it="$it!"
   sec=$(pick)
+  bench_record "$1" "$m" $result "$sec"
   line+=$(printf " | %7s %6s %5s" "$sec" "$it" "$(ratio "$d_sec" "$sec")")
   rec+=" $ok $wall $cpu"
 }
@@ -85,8 +87,10 @@ for m in "${models[@]}"; do
   solve 1
   p_status=${status:-error}; p_relerr=$relerr; p_iters=${iters:--}; p_wall=$wall; p_cpu=$cpu
   p_sec=$(pick)
+  bench_record primal "$m" "$(bench_result "$p_status" "$p_relerr")" "$p_sec"
   solve 2
   d_sec=$(pick)
+  bench_record dual "$m" "$(bench_result "${status:-error}" "$relerr")" "$d_sec"
   rows=$(sed -n 's/^Model .*: \([0-9]*\) rows, \([0-9]*\) columns.*/\1/p' <<<"$out")
   cols=$(sed -n 's/^Model .*: \([0-9]*\) rows, \([0-9]*\) columns.*/\2/p' <<<"$out")
   p_ok=0; d_ok=0
@@ -102,7 +106,7 @@ for m in "${models[@]}"; do
     last=$(grep ' iterations time ' "$tmp/out" | tail -1)
     ok=0
     case "$last" in Optimal*) ok=1 ;; esac
-    peer_columns $ok "$(sed -n 's/.* - \([0-9]*\) iterations time .*/\1/p' <<<"$last")"
+    peer_columns clp $ok "$(sed -n 's/.* - \([0-9]*\) iterations time .*/\1/p' <<<"$last")"
   else
     rec+=" 0 - -"
   fi
@@ -114,7 +118,7 @@ for m in "${models[@]}"; do
     done
     ok=0
     grep -q 'OPTIMAL LP SOLUTION FOUND' "$tmp/out" && ok=1
-    peer_columns $ok "$(grep -E '^[ *#] *[0-9]+:' "$tmp/out" | tail -1 |
+    peer_columns glpsol $ok "$(grep -E '^[ *#] *[0-9]+:' "$tmp/out" | tail -1 |
       sed 's/^[ *#] *\([0-9]*\):.*/\1/')"
   else
     rec+=" 0 - -"
@@ -123,7 +127,7 @@ for m in "${models[@]}"; do
     timed highs --model_file "$mps"
     ok=0
     grep -qiE '^Model +status *: *Optimal' "$tmp/out" && ok=1
-    peer_columns $ok "$(sed -n 's/^Simplex *iterations *: *\([0-9]*\).*/\1/p' "$tmp/out" | tail -1)"
+    peer_columns highs $ok "$(sed -n 's/^Simplex *iterations *: *\([0-9]*\).*/\1/p' "$tmp/out" | tail -1)"
   else
     rec+=" 0 - -"
   fi

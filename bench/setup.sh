@@ -12,6 +12,7 @@
 bench_setup() {
   local name=$1
   shift
+  bench_name=${name%.sh}
   data="${ZOLVA_DATA:-../shared/data}/${bench_set:-netlib}"
   build="${BENCH_BUILD:-build-bench}"
   peer_timeout="${PEER_TIMEOUT:-600}"
@@ -149,4 +150,25 @@ bench_mip_peers() {
   fi
   command -v highs >/dev/null && have_highs=1
   return 0
+}
+
+# One solver's result on one model for bench/all.sh's summary: with
+# BENCH_RECORDS set, appends "set solver model result seconds" (tab
+# separated) to that file; result is ok, wrong or fail (see bench_result).
+bench_record() {
+  [ -n "${BENCH_RECORDS:-}" ] || return 0
+  printf '%s\t%s\t%s\t%s\t%s\n' "$bench_name" "$1" "$2" "$3" "${4:--}" >>"$BENCH_RECORDS"
+}
+
+# The result of a run that ended with status $1 (as zlvsolve prints it) and
+# objective error $2 (relerr's output): ok when optimal within $3 (default
+# 1e-6) of the target, wrong when it says optimal, infeasible or unbounded
+# against a known finite optimum, fail otherwise (limits, errors, time-outs).
+bench_result() {
+  case "$1" in
+    optimal*) awk -v e="$2" -v t="${3:-1e-6}" 'BEGIN {
+      print (e != "-" && e + 0 <= t + 0) ? "ok" : "wrong" }' ;;
+    infeasible* | unbounded* | *"infeasible or unbounded"*) echo wrong ;;
+    *) echo fail ;;
+  esac
 }

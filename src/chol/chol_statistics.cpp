@@ -1,9 +1,9 @@
 // The factor's statistics, its size checks, where its values live, and the
 // histogram of supernode widths.
 //
-// The column starts (and the offsets of the out-of-core files) are int, so
-// a factor whose nonzeros or integer space exceed the largest int cannot be
-// addressed: it is refused with 1001 before any start is computed.
+// The column starts and the offsets in the out-of-core files are 64-bit;
+// the row lists are addressed by int, so a factor whose integer space
+// exceeds the largest int is refused with 1001 before any start is computed.
 #include <climits>
 
 #include "barrier/barrier_param.h"
@@ -89,7 +89,7 @@ int print_factor_statistics(Environment *env, BarrierProblem *problem, CholFacto
     }
     ZLVflushchannel(env, env->results_channel);
   }
-  if (integer_space > INT_MAX || nonzeros > INT_MAX) return ZLV_ERR_NO_MEMORY;
+  if (integer_space > INT_MAX) return ZLV_ERR_NO_MEMORY;
   if (f->out_of_core && nonzeros <= run_general(env)->work_memory * kDoublesPerMegabyte)
     f->out_of_core = 0;
   if (nonzeros > run_barrier(env)->memory_limit * kDoublesPerMegabyte)

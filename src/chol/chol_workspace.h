@@ -19,6 +19,8 @@
 // workspace is freed.
 #pragma once
 
+#include <cstdint>
+
 struct Environment;
 struct BarrierProblem;
 struct CholFactor;
@@ -53,12 +55,12 @@ struct FactorThread {
   int kernel;              // 0 plain, 1 prefetching, 2 packed-double
   int thread_count;
   int index;
-  int largest_panel;       // doubles of the largest panel
+  int64_t largest_panel;   // doubles of the largest panel
   int dimension;
   int *supernode;          // the factor's arrays
   int *panel;
   int *counts;
-  int *starts;
+  int64_t *starts;
   int **row_list;
   double *values;          // set before each factorization
   double *pivots;

@@ -15,11 +15,11 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
-#include "search/bound_list.h"
-#include "search/node.h"
-#include "search/node_bounds.h"
-#include "search/preprocess_hooks.h"
-#include "search/search.h"
+#include "search/core/bound_list.h"
+#include "search/core/node_bounds.h"
+#include "search/core/search.h"
+#include "search/hooks/preprocess_hooks.h"
+#include "search/tree/node.h"
 #include "zolva.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // the nodes, which applies only the integer bounds that rounding tightened.
 #pragma once
 
-#include "search/preprocess_hooks.h"
+#include "search/hooks/preprocess_hooks.h"
 
 struct PropagationContext;
 

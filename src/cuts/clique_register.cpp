@@ -10,8 +10,8 @@
 #include "cuts/gub_cover.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/search.h"
-#include "search/separator_hooks.h"
+#include "search/core/search.h"
+#include "search/hooks/separator_hooks.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "env/mem.h"
 #include "env/sparsebuf.h"
 #include "problem/problem.h"
-#include "search/search.h"
-#include "search/separator_hooks.h"
+#include "search/core/search.h"
+#include "search/hooks/separator_hooks.h"
 #include "zolva.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include "mip/mip_param.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
-#include "search/branch.h"
-#include "search/callback.h"
-#include "search/incumbent.h"
-#include "search/search.h"
-#include "search/separator_hooks.h"
+#include "search/branch/branch.h"
+#include "search/callbacks/callback.h"
+#include "search/core/incumbent.h"
+#include "search/core/search.h"
+#include "search/hooks/separator_hooks.h"
 #include "simplex/simplex.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "mip/mip_param.h"
 #include "problem/optimizers.h"
 #include "problem/problem.h"
-#include "search/bound_list.h"
-#include "search/node_bounds.h"
-#include "search/rc_fixing.h"
-#include "search/search.h"
+#include "search/core/bound_list.h"
+#include "search/core/node_bounds.h"
+#include "search/core/search.h"
+#include "search/nodelp/rc_fixing.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
-#include "search/callback.h"
-#include "search/incumbent.h"
-#include "search/row_class.h"
-#include "search/search.h"
-#include "search/separator_hooks.h"
+#include "search/callbacks/callback.h"
+#include "search/core/incumbent.h"
+#include "search/core/row_class.h"
+#include "search/core/search.h"
+#include "search/hooks/separator_hooks.h"
 #include "zolva.h"
 
 namespace {

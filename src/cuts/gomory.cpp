@@ -18,20 +18,18 @@
 #include "mip/mip_param.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
-#include "search/bound_list.h"
-#include "search/callback.h"
-#include "search/incumbent.h"
-#include "search/node_bounds.h"
-#include "search/rc_fixing.h"
-#include "search/search.h"
-#include "search/separator_hooks.h"
+#include "search/callbacks/callback.h"
+#include "search/core/bound_list.h"
+#include "search/core/incumbent.h"
+#include "search/core/node_bounds.h"
+#include "search/core/search.h"
+#include "search/hooks/separator_hooks.h"
+#include "search/nodelp/rc_fixing.h"
 #include "simplex/simplex.h"
 #include "zolva.h"
 
 namespace {
 
-// The Gomory family's place among the search state's cut levels.
-constexpr int kGomoryLevel = 6;
 // Without an automatic budget the entries the cuts may bring are unlimited.
 constexpr long kNoBudget = 2100000000;
 // Automatic settings stop once the rows hold this many times the entries of
@@ -78,7 +76,7 @@ void cannot_generate(const GomoryRun &R) {
 // Under automatic settings: five times the entries of the model's rows less
 // those of all rows; otherwise unlimited.
 long nonzero_budget(const GomoryRun &R) {
-  if (R.state->cut_level[kGomoryLevel] != 0 || run_mip(R.env)->gomory_passes != 0) return kNoBudget;
+  if (R.state->cut_level[LV_GOMORY] != 0 || run_mip(R.env)->gomory_passes != 0) return kNoBudget;
   return kEntriesFactor * gomory_lp_entries(R.g, R.state->base_rows) -
          gomory_lp_entries(R.g, R.g.m);
 }

@@ -21,8 +21,8 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
-#include "search/search.h"
-#include "search/separator_hooks.h"
+#include "search/core/search.h"
+#include "search/hooks/separator_hooks.h"
 #include "zolva.h"
 
 namespace {

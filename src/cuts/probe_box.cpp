@@ -11,8 +11,8 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
-#include "search/callback.h"
-#include "search/search.h"
+#include "search/callbacks/callback.h"
+#include "search/core/search.h"
 #include "zolva.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "cuts/cut_store.h"
 #include "cuts/disj_cuts.h"
 #include "problem/valid.h"
-#include "search/bound_list.h"
+#include "search/core/bound_list.h"
 
 namespace {
 

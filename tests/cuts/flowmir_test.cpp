@@ -13,8 +13,8 @@
 
 #include "../search/search_records.h"
 #include "cuts/cut_pool.h"
-#include "search/row_class.h"
-#include "search/separator_hooks.h"
+#include "search/core/row_class.h"
+#include "search/hooks/separator_hooks.h"
 
 namespace {
 

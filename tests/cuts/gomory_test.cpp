@@ -13,8 +13,8 @@
 #include "../search/search_records.h"
 #include "cuts/cut_pool.h"
 #include "cuts/impl_table.h"
-#include "search/bound_list.h"
-#include "search/incumbent.h"
+#include "search/core/bound_list.h"
+#include "search/core/incumbent.h"
 #include "zolva.h"
 
 namespace {

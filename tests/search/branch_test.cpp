@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "search/branch.h"
-#include "search/incumbent.h"
+#include "search/branch/branch.h"
+#include "search/core/incumbent.h"
 #include "search_records.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/dive.h"
-#include "search/incumbent.h"
-#include "search/node.h"
-#include "search/search.h"
-#include "search/tree.h"
+#include "search/core/incumbent.h"
+#include "search/core/search.h"
+#include "search/tree/dive.h"
+#include "search/tree/node.h"
+#include "search/tree/tree.h"
 #include "search_fixture.h"
 
 namespace {

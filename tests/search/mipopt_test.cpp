@@ -10,8 +10,8 @@
 #include "env/env.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/mip_driver.h"
-#include "search/search.h"
+#include "search/core/search.h"
+#include "search/root/mip_driver.h"
 #include "search_fixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "env/param.h"
-#include "search/bound_list.h"
-#include "search/node.h"
-#include "search/node_bounds.h"
+#include "search/core/bound_list.h"
+#include "search/core/node_bounds.h"
+#include "search/tree/node.h"
 #include "search_records.h"
 #include "simplex/bound_state.h"
 

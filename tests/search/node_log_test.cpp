@@ -7,9 +7,9 @@
 
 #include "mip/mip_services.h"
 #include "problem/problem.h"
-#include "search/node.h"
-#include "search/node_log.h"
-#include "search/search.h"
+#include "search/core/search.h"
+#include "search/tree/node.h"
+#include "search/tree/node_log.h"
 #include "search_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "search/search_lock.h"
+#include "search/loop/search_lock.h"
 #include "search_fixture.h"
 
 namespace {

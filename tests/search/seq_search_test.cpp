@@ -9,9 +9,9 @@
 
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/mip_root.h"
-#include "search/node.h"
-#include "search/search.h"
+#include "search/core/search.h"
+#include "search/root/mip_root.h"
+#include "search/tree/node.h"
 #include "search_fixture.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "search/bound_list.h"
-#include "search/branch.h"
-#include "search/children.h"
-#include "search/node.h"
-#include "search/sos_branch.h"
+#include "search/branch/branch.h"
+#include "search/branch/children.h"
+#include "search/branch/sos_branch.h"
+#include "search/core/bound_list.h"
+#include "search/tree/node.h"
 #include "search_records.h"
 
 namespace {

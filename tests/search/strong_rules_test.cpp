@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "search/bound_list.h"
-#include "search/branch.h"
-#include "search/strong_rules.h"
+#include "search/branch/branch.h"
+#include "search/branch/strong_rules.h"
+#include "search/core/bound_list.h"
 #include "search_records.h"
 
 namespace {

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs every model-set benchmark of bench/ in one command, beside the
+# installed peers, and prints one summary table: per set and solver, the
+# models solved, the wrong answers, the shifted geometric mean of the time
+# over the models it solved, and for our solvers the ratio to the strongest
+# installed peer over the models both solved.
+#
+#   bench/all.sh [SET ...]     SET: netlib miplib mincost barrier (default all)
+#
+# Each script's own table goes to $BENCH_OUT/<set>.txt (default
+# build-bench/all); the environment of the scripts (ZOLVA_DATA, BENCH_BUILD,
+# PEER_TIMEOUT, BENCH_CLOCK, ...) passes through.  A benchmark, not a test:
+# nothing asserts on time, but the exit status is 1 when a solver of ours
+# gave a wrong answer.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+sets=("$@")
+[ ${#sets[@]} -gt 0 ] || sets=(netlib miplib mincost barrier)
+out="${BENCH_OUT:-${BENCH_BUILD:-build-bench}/all}"
+mkdir -p "$out"
+records="$out/records.tsv"
+: >"$records"
+
+for set in "${sets[@]}"; do
+  case "$set" in
+    netlib | miplib | mincost | barrier) ;;
+    *) echo "all.sh: unknown set '$set' (netlib, miplib, mincost, barrier)" >&2; exit 2 ;;
+  esac
+  echo "== $set: bench/$set.sh (table in $out/$set.txt)"
+  start=$(date +%s)
+  BENCH_RECORDS="$PWD/$records" bash "bench/$set.sh" >"$out/$set.txt" 2>"$out/$set.err"
+  echo "   exit $?, $(( $(date +%s) - start )) s"
+done
+
+python3 bench/summary.py "$records"
