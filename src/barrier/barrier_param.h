@@ -1,10 +1,9 @@
 // The barrier parameter group: numbers 3001-3021 (3008 and 3011 are not
 // parameters), and the caller's ordering hook.
 #pragma once
-#include "env/run_options.h"
 #include <cstdint>
 
-
+#include "env/run_options.h"
 #include "zolva.h"
 
 struct Environment;

@@ -1,10 +1,9 @@
 // The quadratic-data parameter group: numbers 4001 and 4002, which size the
 // storage of Q entries.
 #pragma once
-#include "env/run_options.h"
 #include <cstdint>
 
-
+#include "env/run_options.h"
 struct Environment;
 
 // One record, kept four times in the environment (current, default, minimum,

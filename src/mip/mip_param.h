@@ -1,10 +1,9 @@
 // The mixed-integer parameter group: numbers 1042 and 2001-2058 (2030, 2036
 // and 2043 are not parameters), and the MIP callbacks with their handles.
 #pragma once
-#include "env/run_options.h"
 #include <cstdint>
 
-
+#include "env/run_options.h"
 #include "zolva.h"
 
 struct Environment;

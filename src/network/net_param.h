@@ -1,10 +1,9 @@
 // The network parameter group: numbers 5001-5005, and the network callback
 // with its handle.  The group has no text parameters and no text operations.
 #pragma once
-#include "env/run_options.h"
 #include <cstdint>
 
-
+#include "env/run_options.h"
 #include "zolva.h"
 
 struct Environment;

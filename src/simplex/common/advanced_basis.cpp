@@ -5,7 +5,6 @@
 // columns and by added slacks, and factored.  A column that the start had
 // basic but the loaded basis has not keeps its start value as a primal
 // superbasic, so that a primal run starts where the caller left off.
-#include "env/run_options.h"
 #include "simplex/common/crash.h"
 
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
