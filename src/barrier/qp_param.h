@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "env/run_options.h"
+
 struct Environment;
 
 // One record, kept four times in the environment (current, default, minimum,
