@@ -19,6 +19,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "zolva.h"
 
 namespace {
@@ -51,7 +52,7 @@ int store_allocate(OutOfCoreStore *store, int n) {
 }
 
 int directory_create(Environment *env, OutOfCoreStore *store) {
-  const char *parent = env->general->work_dir[0] ? env->general->work_dir : ".";
+  const char *parent = run_general(env)->work_dir[0] ? run_general(env)->work_dir : ".";
   int status = temp_dir_create(env, parent, "zlv", &store->directory);
   if (status) {
     // The name is only the template then: nothing of ours exists under it.
@@ -76,7 +77,7 @@ void print_plan(Environment *env, const OutOfCoreStore *store, int display) {
 int setup_steps(FactorThread *r, OutOfCoreStore *store) {
   Environment *env = r->env;
   store->factor_size = r->nonzeros;
-  store->working_size = outofcore_working_size(env, env->general->work_memory,
+  store->working_size = outofcore_working_size(env, run_general(env)->work_memory,
                                                r->largest_panel, store->factor_size);
   store->area = store->working_size - r->largest_panel;
   int status = store_allocate(store, r->dimension);
@@ -85,7 +86,7 @@ int setup_steps(FactorThread *r, OutOfCoreStore *store) {
   store->update_size = outofcore_update_size(r);
   status = directory_create(env, store);
   if (status) return status;
-  print_plan(env, store, env->barrier->display);
+  print_plan(env, store, run_barrier(env)->display);
   store->block = std::max<int64_t>(store->block, r->largest_panel);
   store->factor_files = static_cast<int>(ceil_div(store->factor_size, store->block));
   store->update_files = static_cast<int>(ceil_div(store->update_size, store->block));
@@ -150,7 +151,7 @@ int64_t outofcore_working_size(Environment *env, double megabytes, int64_t large
   double size = megabytes * kMegabyte / kDoubleBytes;
   double least = 2.0 * static_cast<double>(largest_panel);
   if (size < least) {
-    if (env->barrier->display != 0)
+    if (run_barrier(env)->display != 0)
       ZLVmsg(env->warning_channel,
              "WARNING: not enough working storage allocated, increasing to %.2fMB\n",
              least * kDoubleBytes / kMegabyte);
