@@ -50,11 +50,13 @@ static const char usage_text[] =
     "Reads MODEL (.mps, .lp or .sav, optionally .gz), solves it and says what it is.\n"
     "A network file (.net, or .min in the DIMACS min-cost-flow format, optionally\n"
     ".gz) is solved by the network simplex; -m, -p, -b, -s and -r do not apply.\n"
+    "A model with a quadratic objective (QP) is solved by the barrier, without\n"
+    "crossover; -m and -x do not change that.\n"
     "\n"
-    "  -m METHOD   LP method: 0 automatic (default), 1 primal simplex, 2 dual simplex,\n"
-    "              3 network, 4 barrier\n"
-    "  -x CROSS    barrier crossover: -1 none (the barrier's own solution), 0 or 1\n"
-    "              primal (default), 2 dual\n"
+    "  -m METHOD   LP method, by number or name: 0 auto (default), 1 primal (simplex),\n"
+    "              2 dual (simplex), 3 network, 4 barrier\n"
+    "  -x CROSS    barrier crossover, by number or name: -1 none (the barrier's own\n"
+    "              solution), 0 or 1 primal (default), 2 dual\n"
     "  -t SECONDS  time limit (0 or more)\n"
     "  -i COUNT    simplex iteration limit (0 or more)\n"
     "  -d LEVEL    simplex log level: 0, 1 (default) or 2\n"
@@ -163,6 +165,35 @@ static int int_value(const char *option, const char *text, int low, int high, in
   return 0;
 }
 
+/* The value of -m or -x: a whole number in [low, high], or one of the names
+   (names[k] standing for low + k, NULL where a number has no name); 0, or an
+   exit code after a message that lists both forms. */
+static int choice_value(const char *option, const char *text, int low, int high,
+                        const char *const *names, int *out) {
+  for (int k = 0; k <= high - low; ++k) {
+    if (names[k] && strcmp(text, names[k]) == 0) {
+      *out = low + k;
+      return 0;
+    }
+  }
+  char *end = NULL;
+  errno = 0;
+  long v = strtol(text, &end, 10);
+  if (end != text && !*end && !errno && v >= low && v <= high) {
+    *out = (int)v;
+    return 0;
+  }
+  fprintf(stderr, "zlvsolve: %s takes a whole number from %d to %d or a name (", option, low,
+          high);
+  for (int k = 0, first = 1; k <= high - low; ++k) {
+    if (!names[k]) continue;
+    fprintf(stderr, "%s%s", first ? "" : ", ", names[k]);
+    first = 0;
+  }
+  fprintf(stderr, "), not '%s'\n", text);
+  return EXIT_USAGE;
+}
+
 /* A number option value, 0 or more and finite (at most high); 0, or an exit
    code after a message. */
 static int dbl_value(const char *option, const char *text, double high, const char *what,
@@ -242,9 +273,11 @@ static int parse_options(int argc, char **argv, Options *o) {
       const char *v = argv[++k];
       int rc = 0;
       if (a[1] == 'm') {
-        rc = int_value("-m", v, 0, METHOD_COUNT - 1, &o->method);
+        static const char *const names[] = {"auto", "primal", "dual", "network", "barrier"};
+        rc = choice_value("-m", v, 0, METHOD_COUNT - 1, names, &o->method);
       } else if (a[1] == 'x') {
-        rc = int_value("-x", v, -1, 2, &o->crossover);
+        static const char *const names[] = {"none", NULL, "primal", "dual"};
+        rc = choice_value("-x", v, -1, 2, names, &o->crossover);
       } else if (a[1] == 'd') {
         rc = int_value("-d", v, 0, DISPLAY_MAX, &o->display);
       } else if (a[1] == 'i') {

@@ -2,12 +2,14 @@
 """Checks that no source includes a header of a subsystem built after its own.
 
 Each folder of src/ is one subsystem; a subsystem may include headers of the
-ones built before it (and of itself), never of one built later.  Includes
-that must go upward anyway are listed in EXCEPTIONS, each with its reason.
-PENDING lists the upward includes of today's tree that are still to be
-turned round, grouped by what turning them needs; the list may only shrink.
-Prints every upward include; exits 1 when one is in neither list, or when a
-listed one is gone (so the lists stay true).
+ones built before it (and of itself), never of one built later.  The search
+is large enough to be layered inside as well: its subfolders (SEARCH_ORDER)
+follow the same rule among themselves.  Includes that must go upward anyway
+are listed in EXCEPTIONS, each with its reason.  PENDING lists the upward
+includes of today's tree that are still to be turned round, grouped by what
+turning them needs; the list may only shrink.  Prints every upward include;
+exits 1 when one is in neither list, or when a listed one is gone (so the
+lists stay true).
 
   tools/check_layers.py            check the tree (from the source root)
   tools/check_layers.py --quiet    print only what fails and the summary
@@ -28,6 +30,27 @@ import sys
 ORDER = ["env", "problem", "factor", "simplex", "files", "presolve", "mip",
          "search", "cuts", "barrier", "order", "chol", "ipm", "network",
          "analysis", "drive"]
+
+# Order inside src/search/, the same rule one level down:
+#   core       the search's records (settings, state, the incumbent store),
+#              the node's bound list and bound setters, warm starts
+#   hooks      the tables of routines that the cuts and the integer
+#              preprocessing fill for the search, and their defaults
+#   tree       nodes, the open-node pool, node storage and packing, the tree
+#              and its selection, diving, tree files and the node log
+#   callbacks  the invokers of the user callbacks, their queries, user cuts
+#              and lazy constraints, the incumbent offers they check
+#   nodelp     the node LP and its solve, what a solved node is,
+#              reduced-cost fixing
+#   branch     variable and SOS branching, children, strong branching
+#   heuristics the primal heuristic and the root rounding
+#   loop       the node loop on one thread and the threaded search over it
+#   root       root processing, the root cut loop, the parameters a search
+#              forces
+#   driver     ZLVmipopt's body, one search on a problem, its records' set-up,
+#              MIP starts, the fixed MIP and the link to the MIP presolve
+SEARCH_ORDER = ["core", "hooks", "tree", "callbacks", "nodelp", "branch",
+                "heuristics", "loop", "root", "driver"]
 
 # (including file, included header): why this include must go upward.
 EXCEPTIONS = {
@@ -50,9 +73,16 @@ PENDING = {}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
 
 
+def search_part(parts):
+    """The search's subfolder of a path's parts, or None."""
+    return parts[1] if len(parts) > 2 and parts[0] == "search" else None
+
+
 def upward_includes(root):
-    """Yields (file, header) for each include of a later subsystem."""
+    """Yields (file, header) for each include of a later subsystem, and of a
+    later subfolder of the search."""
     rank = {name: i for i, name in enumerate(ORDER)}
+    inner = {name: i for i, name in enumerate(SEARCH_ORDER)}
     src = os.path.join(root, "src")
     for folder, _, files in sorted(os.walk(src)):
         for name in sorted(files):
@@ -60,17 +90,29 @@ def upward_includes(root):
                 continue
             path = os.path.join(folder, name)
             rel = os.path.relpath(path, src)
-            own = rel.split(os.sep)[0]
+            parts = rel.split(os.sep)
+            own = parts[0]
             if own not in rank:
                 yield rel, "(folder missing from ORDER)"
+                continue
+            own_part = search_part(parts)
+            if own == "search" and own_part not in inner:
+                yield rel, "(folder missing from SEARCH_ORDER)"
                 continue
             with open(path, encoding="utf-8") as f:
                 for line in f:
                     m = INCLUDE.match(line)
                     if not m or m.group(1) not in rank:
                         continue
+                    header = m.group(1) + "/" + m.group(2)
                     if rank[m.group(1)] > rank[own]:
-                        yield rel, m.group(1) + "/" + m.group(2)
+                        yield rel, header
+                    elif own_part and m.group(1) == "search":
+                        part = search_part(header.split("/"))
+                        if part not in inner:
+                            yield rel, header + " (folder missing from SEARCH_ORDER)"
+                        elif inner[part] > inner[own_part]:
+                            yield rel, header
 
 
 def main():

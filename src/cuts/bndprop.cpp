@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "search/index_queue.h"
 #include "cuts/rowwise.h"
 #include "presolve/bound_step.h"
-#include "search/incumbent.h"
-#include "search/search.h"
+#include "search/core/incumbent.h"
+#include "search/core/index_queue.h"
+#include "search/core/search.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/workvec.h"
-#include "search/search.h"
-#include "search/separator_hooks.h"
+#include "search/core/search.h"
+#include "search/hooks/separator_hooks.h"
 #include "zolva.h"
 
 namespace {

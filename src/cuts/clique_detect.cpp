@@ -15,7 +15,7 @@
 #include "env/workvec.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
-#include "search/search.h"
+#include "search/core/search.h"
 #include "zolva.h"
 
 namespace {

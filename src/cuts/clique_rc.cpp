@@ -10,7 +10,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-#include "search/rc_fixing.h"
+#include "search/nodelp/rc_fixing.h"
 #include "zolva.h"
 
 namespace {

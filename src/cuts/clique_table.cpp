@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "env/mem.h"
-#include "search/search.h"
+#include "search/core/search.h"
 #include "zolva.h"
 
 namespace {

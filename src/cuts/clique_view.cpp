@@ -4,7 +4,7 @@
 #include "cuts/clique_view.h"
 
 #include "cuts/clique_table.h"
-#include "search/separator_hooks.h"
+#include "search/hooks/separator_hooks.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "env/mem.h"
 #include "env/sparsebuf.h"
 #include "problem/problem.h"
-#include "search/search.h"
-#include "search/separator_hooks.h"
+#include "search/core/search.h"
+#include "search/hooks/separator_hooks.h"
 #include "zolva.h"
 
 namespace {
@@ -82,7 +82,7 @@ int separate_side(const SeparatorArgs &a, CoverWork &w, int row, int side, int *
 
 }  // namespace
 
-int cut_mark_knapsack_rows(Environment *env, Problem *lp, SearchState *state, SearchSettings *,
+int cut_mark_knapsack_rows(Environment *env, Problem *lp, SearchState *state, NodeWork *,
                            int *count) {
   *count = 0;
   const int m = lp->data->nrows, n = lp->data->ncols;

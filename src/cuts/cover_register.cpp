@@ -5,7 +5,7 @@
 #include "cuts/clique_register.h"
 #include "cuts/cover_cuts.h"
 #include "cuts/impl_table.h"
-#include "search/separator_hooks.h"
+#include "search/hooks/separator_hooks.h"
 
 void cuts_free_tables(SearchState *state) {
   impltable_free_in_state(state);

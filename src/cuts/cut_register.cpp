@@ -1,14 +1,14 @@
 // Installs the cut pool's routines in the search's table.
 #include "cuts/clique_presolve.h"
 #include "cuts/clique_register.h"
-#include "cuts/cover_register.h"
 #include "cuts/clique_view.h"
+#include "cuts/cover_register.h"
 #include "cuts/cut_pool.h"
 #include "cuts/disj_cuts.h"
+#include "cuts/flowmir.h"
 #include "cuts/gomory.h"
 #include "cuts/probe.h"
-#include "cuts/flowmir.h"
-#include "search/cut_hooks.h"
+#include "search/hooks/cut_hooks.h"
 
 namespace {
 

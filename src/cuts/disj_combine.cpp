@@ -16,7 +16,7 @@
 #include "env/env.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
-#include "search/search.h"
+#include "search/core/search.h"
 
 namespace {
 

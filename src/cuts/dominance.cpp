@@ -10,10 +10,10 @@
 #include "env/mem.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/bound_list.h"
-#include "search/node.h"
-#include "search/node_bounds.h"
-#include "search/search.h"
+#include "search/core/bound_list.h"
+#include "search/core/node_bounds.h"
+#include "search/core/search.h"
+#include "search/tree/node.h"
 
 namespace {
 

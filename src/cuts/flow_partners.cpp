@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "cuts/impl_table.h"
-#include "search/search.h"
+#include "search/core/search.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // search's table of separators.
 #include "cuts/flowmir.h"
 #include "cuts/flowpath.h"
-#include "search/separator_hooks.h"
+#include "search/hooks/separator_hooks.h"
 
 void cuts_flow_register() {
   SeparatorHooks &h = separator_hooks_edit();

@@ -10,11 +10,11 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
-#include "search/callback.h"
-#include "search/incumbent.h"
-#include "search/row_class.h"
-#include "search/search.h"
-#include "search/separator_hooks.h"
+#include "search/callbacks/callback.h"
+#include "search/core/incumbent.h"
+#include "search/core/row_class.h"
+#include "search/core/search.h"
+#include "search/hooks/separator_hooks.h"
 #include "zolva.h"
 
 namespace {
@@ -128,7 +128,7 @@ int check_progress(FlowMirRun &R, int r) {
   const SeparatorArgs &a = *R.a;
   Environment *env = a.env;
   const double now = elapsed_seconds(env);
-  if (now - a.settings->start_time > a.settings->time_limit)
+  if (now - a.settings->par->start_time > a.settings->par->time_limit)
     return incumbent_has_solution(a.state->incumbent)
                ? ZLV_STAT_TIME_LIMIT_EXCEEDED_INTEGER_FEASIBLE
                : ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;

@@ -12,8 +12,8 @@
 #include "cuts/flowmir.h"
 #include "cuts/rowwise.h"
 #include "problem/problem.h"
-#include "search/row_class.h"
-#include "search/search.h"
+#include "search/core/row_class.h"
+#include "search/core/search.h"
 #include "zolva.h"
 
 namespace {

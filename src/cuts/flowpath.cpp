@@ -11,8 +11,8 @@
 #include "cuts/impl_table.h"
 #include "cuts/rowwise.h"
 #include "problem/problem.h"
-#include "search/search.h"
-#include "search/separator_hooks.h"
+#include "search/core/search.h"
+#include "search/hooks/separator_hooks.h"
 #include "zolva.h"
 
 namespace {

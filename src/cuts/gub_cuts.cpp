@@ -9,8 +9,8 @@
 #include "cuts/knapsack.h"
 #include "env/mem.h"
 #include "problem/problem.h"
-#include "search/search.h"
-#include "search/separator_hooks.h"
+#include "search/core/search.h"
+#include "search/hooks/separator_hooks.h"
 #include "zolva.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "cuts/impl_table.h"
 #include "cuts/rowwise.h"
 #include "problem/problem.h"
-#include "search/search.h"
+#include "search/core/search.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "env/mem.h"
-#include "search/search.h"
+#include "search/core/search.h"
 #include "zolva.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "presolve/presolve.h"
 #include "problem/column_types.h"
 #include "problem/problem.h"
-#include "search/search.h"
+#include "search/core/search.h"
 #include "zolva.h"
 
 namespace {

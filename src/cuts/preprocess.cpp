@@ -5,8 +5,8 @@
 #include "cuts/dominance.h"
 #include "cuts/rowwise.h"
 #include "env/mem.h"
-#include "search/preprocess_hooks.h"
-#include "search/search.h"
+#include "search/core/search.h"
+#include "search/hooks/preprocess_hooks.h"
 
 namespace {
 

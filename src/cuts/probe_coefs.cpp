@@ -12,7 +12,7 @@
 #include "env/mem.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
-#include "search/search.h"
+#include "search/core/search.h"
 #include "zolva.h"
 
 namespace {

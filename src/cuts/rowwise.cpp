@@ -10,7 +10,7 @@
 #include "mip/mip_data.h"
 #include "presolve/record.h"
 #include "problem/problem.h"
-#include "search/search.h"
+#include "search/core/search.h"
 
 namespace {
 

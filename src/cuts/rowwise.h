@@ -9,7 +9,7 @@ struct Environment;
 struct Problem;
 struct SearchState;
 
-#include "search/rowwise_copy.h"
+#include "search/core/rowwise_copy.h"
 
 // Builds the copy in state->rowwise, freeing the row and objective arrays
 // of an old one; 0 or 1001 (what was allocated stays to be freed).

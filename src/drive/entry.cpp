@@ -15,7 +15,7 @@
 #include "ipm/ipm.h"
 #include "network/net_entry.h"
 #include "problem/optimizers.h"
-#include "search/search.h"
+#include "search/core/search.h"
 #include "simplex/simplex.h"
 #include "zolva.h"
 

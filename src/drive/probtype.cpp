@@ -16,7 +16,7 @@
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
-#include "search/mip_driver.h"
+#include "search/root/mip_driver.h"
 #include "zolva.h"
 
 namespace {

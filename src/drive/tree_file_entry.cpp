@@ -1,7 +1,7 @@
 // The exported tree-file entries.  Their bodies read and write the search's
 // own records, so they live with the search; the entries sit here, above
 // every subsystem.
-#include "search/tree_file.h"
+#include "search/tree/tree_file.h"
 #include "zolva.h"
 
 extern "C" {

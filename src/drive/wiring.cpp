@@ -21,7 +21,7 @@
 #include "network/net_problem.h"
 #include "presolve/presolve.h"
 #include "problem/problem.h"
-#include "search/search.h"
+#include "search/core/search.h"
 #include "simplex/simplex.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // functions that keep the network callback in the network parameter group.
 #include "env/callback.h"
 #include "network/net_param.h"
+#include "network/net_tree.h"
 
 int cbinfo_network_answer(const NetProgress *np, int display, int code, void *result) {
   switch (code) {
@@ -21,6 +22,10 @@ int cbinfo_network_answer(const NetProgress *np, int display, int code, void *re
 
 int cbinfo_network(Environment *env, NetProblem *net, int code, void *result) {
   if (!net || !net_has_solution(net)) return ZLV_ERR_CALLBACK;
+  // The run does not keep the objective up to date: computed on request.
+  if (code == ZLV_CB_INFO_PRIMAL_OBJ || code == ZLV_CB_INFO_PRIMAL_INFMEAS) {
+    net_compute_objective(net);
+  }
   NetProgress np{};
   net_cb_progress(net, &np);
   int display = 0;

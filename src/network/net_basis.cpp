@@ -45,7 +45,7 @@ void clear_tree_links(NetProblem *net) {
   for (int i = 0; i < net->node_count; ++i) {
     NetNode &n = net->nodes[i];
     n.first_child = n.next_sibling = n.prev_sibling = -1;
-    net->links[i] = {-1, 0};
+    net->links[i] = {-1, 0, 0, 0, 0.0, 0.0, 0.0};
   }
 }
 
@@ -115,7 +115,7 @@ int link_tree(NetProblem *net, const Adjacency &g) {
       reached[u] = 1;
       ++count;
       NetNode &c = net->nodes[u];
-      net->links[u] = {v, 0};
+      net->links[u] = {v, 0, 0, 0, 0.0, 0.0, 0.0};
       c.tree_arc = g.arc[k];
       c.prev_sibling = -1;
       c.next_sibling = net->nodes[v].first_child;
@@ -151,13 +151,17 @@ int reserve_thread(NetProblem *net) {
   mem_free(net->links);
   mem_free(net->thread);
   mem_free(net->rev_thread);
+  mem_free(net->run_end);
   mem_free(net->scratch);
   net->tree_space = 0;
   net->links = mem_alloc_n<NetLink>(static_cast<size_t>(n));
   net->thread = mem_alloc_n<int32_t>(static_cast<size_t>(n));
   net->rev_thread = mem_alloc_n<int32_t>(static_cast<size_t>(n));
+  net->run_end = mem_alloc_n<int32_t>(static_cast<size_t>(n));
   net->scratch = mem_alloc_n<int32_t>(4 * static_cast<size_t>(n));
-  if (!net->links || !net->thread || !net->rev_thread || !net->scratch) return ZLV_ERR_NO_MEMORY;
+  if (!net->links || !net->thread || !net->rev_thread || !net->run_end || !net->scratch) {
+    return ZLV_ERR_NO_MEMORY;
+  }
   net->tree_space = n;
   return 0;
 }
@@ -181,6 +185,14 @@ void thread_tree(NetProblem *net) {
   }
   net->thread[prev] = root;
   net->rev_thread[root] = prev;
+  // Run ends from the preorder: the run of v ends descendants(v) places
+  // after v.
+  int *order = net->scratch;
+  v = root;
+  for (int k = 0; k < net->node_count; ++k, v = net->thread[v]) order[k] = v;
+  for (int k = 0; k < net->node_count; ++k) {
+    net->run_end[order[k]] = order[k + net->links[order[k]].descendants];
+  }
 }
 
 // Links the tree of the basis (the artificial basis when the basis does
@@ -279,16 +291,16 @@ int net_build_tree(NetProblem *net) {
 void net_compute_tree_flows(NetProblem *net) {
   net->marked_count = 0;
   for (int i = 0; i < net->node_count; ++i) {
-    net->nodes[i].flow = net->nodes[i].supply;
-    net->nodes[i].mark = 0;
+    net->links[i].flow = net->nodes[i].supply;
+    net->links[i].mark = 0;
   }
   for (int j = 0; j < net->arc_count; ++j) {
     const NetArc &a = net->arcs[j];
     double moved = 0.0;
     if (a.status == NET_ARC_AT_LOWER) moved = a.lb;
     if (a.status == NET_ARC_AT_UPPER || a.status == NET_ARC_FIXED) moved = a.ub;
-    net->nodes[a.tail].flow -= moved;
-    net->nodes[a.head].flow += moved;
+    net->links[a.tail].flow -= moved;
+    net->links[a.head].flow += moved;
   }
   // Children before parents: each node passes its flow on to its parent.
   const int root = net->root;
@@ -296,7 +308,7 @@ void net_compute_tree_flows(NetProblem *net) {
   while (net->nodes[v].first_child >= 0) v = net->nodes[v].first_child;
   while (v != root) {
     const int p = net->links[v].parent;
-    net->nodes[p].flow += net->nodes[v].flow;
+    net->links[p].flow += net->links[v].flow;
     if (net->nodes[v].next_sibling >= 0) {
       v = net->nodes[v].next_sibling;
       while (net->nodes[v].first_child >= 0) v = net->nodes[v].first_child;
@@ -316,7 +328,7 @@ int net_install_basis(Environment *env, NetProblem *net) {
   if (st != 0) return st;
   net_compute_tree_flows(net);
   int result = 0;
-  if (std::fabs(net->nodes[net->root].flow) > net->feas_tol) {
+  if (std::fabs(net->links[net->root].flow) > net->feas_tol) {
     net->status = NET_INFEASIBLE;
     result = ZLV_ERR_SUPPLY_DEMAND_UNBALANCED;
   } else {

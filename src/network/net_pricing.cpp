@@ -115,12 +115,11 @@ int interleaved_choose(NetPricing *p, const NetProblem *net, double *violation) 
   return candidate;
 }
 
-// Multipliers of dj and |dj| that make an arc's violation, by status: dj
-// at the lower bound, -dj at the upper, -|dj| for a free arc, none for
-// basic and fixed arcs.  A block scan without a branch on the status,
-// which the mix of statuses would mispredict.
+// Multipliers of dj that make an arc's violation, by status: dj at the
+// lower bound, -dj at the upper, none for basic and fixed arcs (a free arc,
+// -|dj|, is taken apart).  A block scan without a branch on the mix of
+// statuses, which would be mispredicted.
 constexpr double kDjFactor[] = {1.0, 0.0, -1.0, 0.0, 0.0};
-constexpr double kAbsFactor[] = {0.0, 0.0, 0.0, -1.0, 0.0};
 
 // The default scheme: the best arc past the tolerance in the first block
 // of consecutive arcs that holds one (-1 when no arc prices out).  A
@@ -139,9 +138,8 @@ int consecutive_choose(NetPricing *p, const NetProblem *net, double *violation) 
       const NetPriceArc &a = p->arcs[j];
       const double dj = a.cost - pi[a.tail] + pi[a.head];
       const unsigned status = p->status[j];
-      const double h = status < std::size(kDjFactor)
-                           ? kDjFactor[status] * dj + kAbsFactor[status] * std::fabs(dj)
-                           : 0.0;
+      double h = status < std::size(kDjFactor) ? kDjFactor[status] * dj : 0.0;
+      if (status == NET_ARC_FREE_ZERO) h = -std::fabs(dj);  // rare: well predicted
       if (h + kPriceMargin < best) {
         best = h;
         candidate = j;
@@ -151,6 +149,14 @@ int consecutive_choose(NetPricing *p, const NetProblem *net, double *violation) 
   } while (candidate < 0 && block != first);
   p->next_block = block;
   if (candidate < 0) return -1;
+  // The ratio test starts from the entering arc's record and its ends'
+  // tree links: fetched now, while the caller still returns.
+  const NetPriceArc &a = p->arcs[candidate];
+  __builtin_prefetch(&net->arcs[candidate]);
+  __builtin_prefetch(&net->links[a.tail]);
+  __builtin_prefetch(&net->links[a.head]);
+  __builtin_prefetch(&net->nodes[a.tail]);
+  __builtin_prefetch(&net->nodes[a.head]);
   *violation = best;
   return candidate;
 }

@@ -164,6 +164,7 @@ ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net_p) {
   mem_free(net->links);
   mem_free(net->thread);
   mem_free(net->rev_thread);
+  mem_free(net->run_end);
   mem_free(net->scratch);
   net->self = nullptr;
   mem_free(net);

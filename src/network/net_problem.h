@@ -56,18 +56,8 @@ constexpr int32_t kNetNodeArtificialNonbasic = 4;
 // An upper bound at or above this value is infinite.
 constexpr double kNetInfinity = 1e20;
 
-// The fields the ratio test reads for every node on the cycle come first,
-// together.
+// A node's record; its flow, mark and place in the tree are in NetLink.
 struct NetNode {
-  // Flow on the tree arc to the parent, counted toward the parent: the arc
-  // flow when the node is the arc's tail, minus it when the head.
-  double flow;
-  // Bounds of flow from the tree arc's bounds (negated and swapped when the
-  // node is the arc's head; 0 and 0 for an artificial arc), so that the
-  // ratio test reads no arc record.  Set when a run starts and kept by
-  // every pivot.
-  double flow_lb, flow_ub;
-  int32_t mark;      // phase-1 infeasibility mark of the tree arc
   int32_t tree_arc;  // arc to the parent; -1-i for node i's artificial arc
   double supply;     // > 0 sends flow out, < 0 demands it
   int32_t first_child;  // child list: node indices, -1 where absent
@@ -76,13 +66,23 @@ struct NetNode {
   int32_t status;  // kNetNodeArtificialBasic or kNetNodeArtificialNonbasic
 };
 
-// A node's place in the tree, apart from the node records: the walks up
-// the tree (the ratio test, the flow and count updates of a pivot) follow
-// parents and compare subtree sizes at every step, so these two fields lie
-// together in an array of 8 bytes per node that stays in cache.
+// A node's place in the tree and the flow on its tree arc, apart from the
+// node records: the walks up the tree (the ratio test, the flow and count
+// updates of a pivot) read all of these at every step, from one record of
+// 40 bytes, instead of one load from the links and one from the node.
 struct NetLink {
   int32_t parent;       // node index, -1 for the root
   int32_t descendants;  // nodes below this one in the tree
+  int32_t mark;         // phase-1 infeasibility mark of the tree arc
+  int32_t unused;
+  // Flow on the tree arc to the parent, counted toward the parent: the arc
+  // flow when the node is the arc's tail, minus it when the head.
+  double flow;
+  // Bounds of flow from the tree arc's bounds (negated and swapped when the
+  // node is the arc's head; 0 and 0 for an artificial arc), so that the
+  // ratio test reads no arc record.  Set when a run starts and kept by
+  // every pivot.
+  double flow_lb, flow_ub;
 };
 
 // The fields pricing reads for every arc it scans come first, together.
@@ -115,12 +115,14 @@ struct NetProblem {
   int32_t root;           // root node of the spanning tree, -1 when none
   // The tree in preorder: thread[v] follows v (the last node is followed by
   // the root), rev_thread[v] precedes it; every subtree is a run of
-  // descendants + 1 nodes from its top.  links holds each node's parent and
-  // subtree size; scratch four node-indexed work arrays of the pivot.  All
-  // have tree_space entries and are set when a tree is built.
+  // descendants + 1 nodes from its top, and run_end[v] is the last node of
+  // v's run.  links holds each node's parent and subtree size; scratch four
+  // node-indexed work arrays of the pivot.  All have tree_space entries and
+  // are set when a tree is built.
   NetLink *links;
   int32_t *thread;
   int32_t *rev_thread;
+  int32_t *run_end;
   int32_t *scratch;
   int32_t tree_space;
   int32_t display;        // network display parameter, copied at creation and every run
@@ -134,6 +136,9 @@ struct NetProblem {
   int32_t abort;  // 1 once a limit or the callback stopped the run
   double time;    // start time during a run, elapsed seconds after it
   int32_t marked_count;
+  // 1: the ratio test gives a tie on the arrival side to the node nearest
+  // the join (set for the run by the default pricing), 0: to the first found.
+  int32_t arrival_ties;
   double obj_offset;  // added to both objective values
   double phase_objective;
   double plain_objective;

@@ -78,7 +78,7 @@ void log_line(Environment *env, NetProblem *net, double start) {
     ZLVflushchannel(env, env->results_channel);
   }
   if (env->net->callback) {
-    if (net->display == 0) compute_objective_for_log(net);
+    // The callback's objective and infeasibility are computed when it asks.
     net->abort = env->net->callback(env, net, ZLV_CB_NETWORK, env->net->callback_handle);
   }
 }
@@ -99,7 +99,7 @@ void log_end(Environment *env, NetProblem *net) {
 void refresh_tie(NetProblem *net, int v) {
   if (v < 0) return;
   int before = 0;
-  net_for_subtree(net, v, [net, &before](int u) { before += net->nodes[u].mark; });
+  net_for_subtree(net, v, [net, &before](int u) { before += net->links[u].mark; });
   const int others = net->marked_count - before;
   net_phase1_potentials(net, v);
   net->marked_count += others;
@@ -160,7 +160,7 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
     net_check_tree_feasible(net);
     if (net->status == NET_PHASE2) {
       if (net->marked_count > 0) {
-        for (int i = 0; i < net->node_count; ++i) net->nodes[i].mark = 0;
+        for (int i = 0; i < net->node_count; ++i) net->links[i].mark = 0;
         net->marked_count = 0;
       }
       break;
@@ -243,6 +243,7 @@ int netsimplex_run(Environment *env, NetProblem *net) {
   }
   if (iterate) {
     log_start(env, net, start);
+    net->arrival_ties = env->net->pricing == 0;
     if (net->status == NET_PHASE1) {
       net->cost_scale = 1.0;
       phase1(env, net, pricing, start, env->net->pricing == 0);
@@ -253,6 +254,8 @@ int netsimplex_run(Environment *env, NetProblem *net) {
       phase2(env, net, pricing, start);
     }
     log_end(env, net);
+    net_normalize_potentials(net);
+    net->arrival_ties = 0;
   }
   pricing->release(pricing);
   net->time = elapsed_seconds(env) - start;

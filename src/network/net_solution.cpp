@@ -60,13 +60,15 @@ int get_dj(Environment *env, NetProblem *net, double *dj, int begin, int end) {
 }
 
 int get_pi(Environment *env, NetProblem *net, double *pi, int begin, int end) {
-  return range_values(env, net, true, pi, begin, end,
-                      [](const NetProblem *n, int i) { return n->potential[i]; });
+  // Relative to the root's: a run may leave the root's potential off 0.
+  return range_values(env, net, true, pi, begin, end, [](const NetProblem *n, int i) {
+    return n->root >= 0 ? n->potential[i] - n->potential[n->root] : n->potential[i];
+  });
 }
 
 int get_slack(Environment *env, NetProblem *net, double *slack, int begin, int end) {
   return range_values(env, net, true, slack, begin, end, [](const NetProblem *n, int i) {
-    return n->nodes[i].tree_arc < 0 ? n->nodes[i].flow : 0.0;
+    return n->nodes[i].tree_arc < 0 ? n->links[i].flow : 0.0;
   });
 }
 

@@ -14,19 +14,20 @@ bool is_tail(const NetProblem *net, int v, int arc) { return net->arcs[arc].tail
 // Flows toward the parent grow on the arrival side and shrink on the other.
 // The bounds of the node's flow are those of the arc flow, seen from the
 // node's side of the arc.
-double breakpoint(const NetNode &n, bool arrival_side) {
+double breakpoint(const NetLink &n, bool arrival_side) {
   if (n.mark) return arrival_side ? n.flow_lb - n.flow : n.flow - n.flow_ub;
   return arrival_side ? n.flow_ub - n.flow : n.flow - n.flow_lb;
 }
 
 // flow_lb and flow_ub of node v from its tree arc.
 void set_flow_bounds(NetProblem *net, int v) {
-  NetNode &n = net->nodes[v];
-  if (n.tree_arc < 0) {
+  NetLink &n = net->links[v];
+  const int tree_arc = net->nodes[v].tree_arc;
+  if (tree_arc < 0) {
     n.flow_lb = n.flow_ub = 0.0;
     return;
   }
-  const NetArc &a = net->arcs[n.tree_arc];
+  const NetArc &a = net->arcs[tree_arc];
   const bool tail = a.tail == v;
   n.flow_lb = tail ? a.lb : -a.ub;
   n.flow_ub = tail ? a.ub : -a.lb;
@@ -34,7 +35,7 @@ void set_flow_bounds(NetProblem *net, int v) {
 
 // Adds flow to the flow of every node from v up to, not including, stop.
 void add_path_flow(NetProblem *net, int v, int stop, double flow) {
-  for (; v != stop; v = net->links[v].parent) net->nodes[v].flow += flow;
+  for (; v != stop; v = net->links[v].parent) net->links[v].flow += flow;
 }
 
 // Adds count to the descendants of every node from v up to, not including,
@@ -93,15 +94,15 @@ void rehang(NetProblem *net, int e, double ex, int q, int r, int leaving) {
     NetNode &n = net->nodes[v];
     const int old_parent = net->links[v].parent;
     const int old_arc = n.tree_arc;
-    const double old_flow = n.flow;
-    const int old_mark = n.mark;
+    const double old_flow = net->links[v].flow;
+    const int old_mark = net->links[v].mark;
     const int old_desc = net->links[v].descendants;
     unlink_child(net, v);
     link_first_child(net, v, new_parent);
     n.tree_arc = carried_arc;
     set_flow_bounds(net, v);
-    n.flow = carried_flow;
-    n.mark = carried_mark;
+    net->links[v].flow = carried_flow;
+    net->links[v].mark = carried_mark;
     net->links[v].descendants = carried_desc;
     if (v == leaving) break;
     carried_arc = old_arc;
@@ -113,93 +114,146 @@ void rehang(NetProblem *net, int e, double ex, int q, int r, int leaving) {
   }
 }
 
-// The subtree that a pivot moves, in the preorder of the thread before the
-// pivot, with the path from q up to its top (the leaving node), the old
-// subtree sizes and the positions in order along it.
-struct MovedBlock {
-  int size;        // nodes in the subtree
-  int *order;      // the subtree in the old preorder
-  int *path;       // q, its old parent, ..., the leaving node
-  int *run;        // the old subtree size of each path node
-  int *pos;        // the position in order of each path node
-  int path_length;
-  int before;      // the node before the subtree in the old thread
-  int after;       // the node after it
-};
-
-// Records the path from q up to leaving, then walks the subtree of leaving
-// along the thread, adding delta to its potentials.  The path nodes come
-// up on the walk top first, so each one's position is found by comparing
-// with the next expected.
-MovedBlock collect_block(NetProblem *net, int leaving, int q, double delta) {
-  const int n = net->node_count;
-  MovedBlock b{};
-  b.order = net->scratch;
-  b.path = net->scratch + n;
-  b.run = net->scratch + 2 * static_cast<size_t>(n);
-  b.pos = net->scratch + 3 * static_cast<size_t>(n);
-  b.size = net->links[leaving].descendants + 1;
-  b.before = net->rev_thread[leaving];
-  for (int v = q;; v = net->links[v].parent) {
-    b.path[b.path_length] = v;
-    b.run[b.path_length++] = net->links[v].descendants + 1;
-    if (v == leaving) break;
-  }
-  int expect = b.path_length - 1;
-  int u = leaving;
-  for (int k = 0; k < b.size; ++k) {
-    b.order[k] = u;
-    if (expect >= 0 && u == b.path[expect]) b.pos[expect--] = k;
-    if (delta != 0.0) net->potential[u] += delta;
-    u = net->thread[u];
-  }
-  b.after = u;
-  return b;
-}
-
-// Threads the moved subtree in its new preorder right after other.  Before
-// the pivot, path node v_i held the run order[pos(v_i) .. pos(v_i) + d_i]
-// (d_i its old descendants); after it, v_i hangs under v_(i-1) and keeps its
-// other children, so the new preorder is the old run of q, then for each
-// v_i itself and its old run without the run of v_(i-1).  Each piece of the
-// new preorder is a run of the old thread, whose inner links stay: only the
-// links where the pieces meet are rewritten.
-void rethread(NetProblem *net, const MovedBlock &b, int other) {
-  int *thread = net->thread, *rev = net->rev_thread;
-  thread[b.before] = b.after;
-  rev[b.after] = b.before;
+// Threads the subtree of the leaving node in its new preorder right after
+// other, and keeps the run ends.  path holds q, its old parent, ..., the
+// leaving node (path_length nodes).  Before the pivot, path node v_i held
+// the run from v_i to run_end(v_i); after it, v_i hangs under v_(i-1) and
+// keeps its other children, so the new preorder is the old run of q, then
+// for each further v_i: v_i itself, the part of its old run before the run
+// of v_(i-1), and the part after it.  Each piece is a run of the old thread
+// whose inner links stay: only the links where the pieces meet are
+// rewritten, so the work follows the path, not the subtree.  Every old link
+// a piece needs is read before the emitted pieces overwrite it.
+void rethread(NetProblem *net, const int *path, int path_length, int other) {
+  int *thread = net->thread, *rev = net->rev_thread, *end = net->run_end;
+  const int leaving = path[path_length - 1];
+  const int old_end = end[leaving];
+  const int before = rev[leaving];
+  const int after = thread[old_end];
+  const int old_parent = net->links[leaving].parent;
+  thread[before] = after;
+  rev[after] = before;
   const int next = thread[other];
   int prev = other;
-  auto emit = [&](int from, int to) {  // order[from .. to)
-    if (from >= to) return;
-    const int u = b.order[from];
-    thread[prev] = u;
-    rev[u] = prev;
-    prev = b.order[to - 1];
+  auto emit = [&](int first, int last) {
+    thread[prev] = first;
+    rev[first] = prev;
+    prev = last;
   };
-  // [low, run_end): the old run of the path node last emitted.
-  int low = b.pos[0];
-  int run_end = low + b.run[0];
-  emit(low, run_end);
-  for (int i = 1; i < b.path_length; ++i) {
-    const int start = b.pos[i];
-    const int end = start + b.run[i];
-    emit(start, start + 1);
-    emit(start + 1, low);
-    emit(run_end, end);
-    low = start;
-    run_end = end;
+  int below = path[0];
+  int below_before = rev[below];
+  int below_end = end[below];
+  int below_after = thread[below_end];
+  emit(below, below_end);
+  for (int i = 1; i < path_length; ++i) {
+    const int v = path[i];
+    const int v_next = thread[v];
+    const int v_before = rev[v];
+    const int v_end = end[v];
+    const int v_after = v_end == below_end ? below_after : thread[v_end];
+    emit(v, v);
+    if (v_next != below) emit(v_next, below_before);
+    if (v_end != below_end) emit(below_after, v_end);
+    below = v;
+    below_before = v_before;
+    below_end = v_end;
+    below_after = v_after;
   }
   thread[prev] = next;
   rev[next] = prev;
+  // Run ends: every path node's new run ends where the moved block does;
+  // the old ancestors whose run ended with the block now end before it,
+  // and when other was a leaf its run and those ending with it take the
+  // block on.
+  const int new_end = prev;
+  for (int i = 0; i < path_length; ++i) end[path[i]] = new_end;
+  for (int u = old_parent; u >= 0 && end[u] == old_end; u = net->links[u].parent) end[u] = before;
+  for (int u = other; u >= 0 && end[u] == other; u = net->links[u].parent) end[u] = new_end;
+}
+
+// One step of a walk over the thread segment from u to v from both ends:
+// adds delta to both ends' potentials and moves them inward; false once
+// the ends met.
+inline bool shift_ends(double *pi, const int *thread, const int *rev, int &u, int &v,
+                       double delta) {
+  pi[u] += delta;
+  if (u == v) return false;
+  pi[v] += delta;
+  u = thread[u];
+  if (u == v) return false;
+  v = rev[v];
+  return true;
+}
+
+// Adds delta to the potentials of the thread segments from a to a_last and
+// from b to b_last (b -1: none).  Such a walk waits on one thread link after
+// another, so both segments are walked from both ends at once: up to four
+// independent chains of loads instead of one.
+void shift_segments(NetProblem *net, int a, int a_last, int b, int b_last, double delta) {
+  double *pi = net->potential;
+  const int *thread = net->thread, *rev = net->rev_thread;
+  bool a_on = true, b_on = b >= 0;
+  while (a_on || b_on) {
+    if (a_on) a_on = shift_ends(pi, thread, rev, a, a_last, delta);
+    if (b_on) b_on = shift_ends(pi, thread, rev, b, b_last, delta);
+  }
+}
+
+// A node of v's run (size nodes, v at position 0) whose position lies
+// between a quarter and three quarters of the run, or -1 when none was
+// found within a few steps: the start of a child's run, found by going
+// down into the child whose run spans the middle.
+int middle_of_run(const NetProblem *net, int v, int size) {
+  const int low = size / 4, high = size - size / 4;
+  int x = v, pos = 0;
+  for (int steps = 0; steps < 64;) {
+    int c = net->thread[x];
+    int cpos = pos + 1;
+    while (true) {
+      if (cpos >= low) return cpos <= high ? c : -1;
+      const int csize = net->links[c].descendants + 1;
+      if (cpos + csize > high) break;  // c's run spans the middle: go down
+      cpos += csize;
+      c = net->thread[net->run_end[c]];
+      if (++steps >= 64) return -1;
+    }
+    x = c;
+    pos = cpos;
+    ++steps;
+  }
+  return -1;
+}
+
+// Adds delta to the potentials of v's subtree (size nodes); when the
+// subtree holds more than half of the nodes, subtracts delta from every
+// other node instead.  Only differences of potentials count, so both keep
+// every reduced cost; the second leaves the root off 0, which
+// net_normalize_potentials restores at the end of a run.  The other nodes
+// are the thread from the root to the node before v and from the node
+// after v's run to the last.
+void shift_run(NetProblem *net, int v, int size, double delta) {
+  const int end = net->run_end[v];
+  if (2 * size <= net->node_count) {
+    const int middle = size >= 64 ? middle_of_run(net, v, size) : -1;
+    if (middle < 0) {
+      shift_segments(net, v, end, -1, -1, delta);
+    } else {
+      shift_segments(net, v, net->rev_thread[middle], middle, end, delta);
+    }
+    return;
+  }
+  const int root = net->root, after = net->thread[end];
+  shift_segments(net, root, net->rev_thread[v], after == root ? -1 : after,
+                 net->rev_thread[root], -delta);
 }
 
 }  // namespace
 
 double net_tree_arc_flow(const NetProblem *net, int v) {
   const NetNode &n = net->nodes[v];
-  if (n.tree_arc < 0) return n.flow;
-  return is_tail(net, v, n.tree_arc) ? n.flow : -n.flow;
+  const double flow = net->links[v].flow;
+  if (n.tree_arc < 0) return flow;
+  return is_tail(net, v, n.tree_arc) ? flow : -flow;
 }
 
 void net_tree_flow_bounds(NetProblem *net) {
@@ -224,14 +278,16 @@ void net_phase2_potentials(NetProblem *net) {
 }
 
 void net_phase1_potential(NetProblem *net, int v) {
-  NetNode &n = net->nodes[v];
-  const double p = net->potential[net->links[v].parent];
+  const NetNode &n = net->nodes[v];
+  NetLink &link = net->links[v];
+  const double p = net->potential[link.parent];
   if (n.tree_arc < 0) {
     // The artificial arc leaves v toward the root: v is its tail.  At zero
     // flow it is within its bounds and carries no penalty.
-    n.mark = n.flow != 0.0;
+    const double flow = link.flow;
+    link.mark = flow != 0.0;
     net->potential[v] =
-        n.flow > 0.0 ? p + kNetPhase1Penalty : n.flow < 0.0 ? p - kNetPhase1Penalty : p;
+        flow > 0.0 ? p + kNetPhase1Penalty : flow < 0.0 ? p - kNetPhase1Penalty : p;
     return;
   }
   const NetArc &a = net->arcs[n.tree_arc];
@@ -241,24 +297,24 @@ void net_phase1_potential(NetProblem *net, int v) {
   double penalty = 0.0;
   if (x > a.ub + net->feas_tol) penalty = kNetPhase1Penalty;
   if (x < a.lb - net->feas_tol) penalty = -kNetPhase1Penalty;
-  n.mark = penalty != 0.0;
+  link.mark = penalty != 0.0;
   net->potential[v] = tail ? base + penalty : base - penalty;
 }
 
 void net_phase1_potentials(NetProblem *net, int v) {
   const int top = v < 0 ? net->root : v;
   net->marked_count = 0;
-  net->nodes[top].mark = 0;
+  net->links[top].mark = 0;
   if (top == net->root) {
     net->potential[top] = 0.0;
   } else {
     net_phase1_potential(net, top);
-    net->marked_count += net->nodes[top].mark;
+    net->marked_count += net->links[top].mark;
   }
   net_for_subtree(net, top, [net, top](int u) {
     if (u == top) return;
     net_phase1_potential(net, u);
-    net->marked_count += net->nodes[u].mark;
+    net->marked_count += net->links[u].mark;
   });
 }
 
@@ -271,7 +327,7 @@ void net_check_tree_feasible(NetProblem *net) {
     if (v == net->root) continue;
     bool bad;
     if (n.tree_arc < 0) {
-      bad = std::fabs(n.flow) >= t;
+      bad = std::fabs(net->links[v].flow) >= t;
     } else {
       const NetArc &a = net->arcs[n.tree_arc];
       const double x = net_tree_arc_flow(net, v);
@@ -295,22 +351,34 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
   r.direction = 1;
   r.leaving = r.tie_arrival = r.tie_departure = -1;
   int a = r.arrival, d = r.departure;
+  const bool later_ties = net->arrival_ties != 0;
   while (a != d) {
     const bool arrival_side = net->links[a].descendants < net->links[d].descendants;
     const int v = arrival_side ? a : d;
-    const NetNode &n = net->nodes[v];
+    // The walk is one chain of loads per side; the side that stays asks
+    // for its parent's record meanwhile, which it needs when it moves.
+    const int up = net->links[arrival_side ? d : a].parent;
+    __builtin_prefetch(&net->links[up < 0 ? 0 : up]);
+    const NetLink &n = net->links[v];
     const double value = breakpoint(n, arrival_side);
     const bool marked = n.mark != 0;
     if (!(marked && value < -kNetTieWindow)) {
-      if (marked && value < r.step + kNetTieWindow) {
-        (arrival_side ? r.tie_arrival : r.tie_departure) = v;
-      }
       const bool usable = arrival_side ? value >= -kNetStepMargin : value > -kNetStepMargin;
-      if (usable && value + kNetStepMargin < r.step) {
-        r.step = value;
+      const bool smaller = value + kNetStepMargin < r.step;
+      const bool tie = later_ties && arrival_side && value <= r.step + kNetStepMargin;
+      const bool takes = usable && (smaller || tie);
+      if (takes && smaller) {
+        r.tie_arrival = r.tie_departure = -1;
+      } else if (takes && r.leaving >= 0 && net->links[r.leaving].mark) {
+        // The candidate it replaces still meets its breakpoint.
+        (r.direction < 0 ? r.tie_arrival : r.tie_departure) = r.leaving;
+      }
+      if (takes) {
+        r.step = std::fmin(r.step, value);
         r.leaving = v;
         r.direction = arrival_side ? -1 : 1;
-        r.tie_arrival = r.tie_departure = -1;
+      } else if (marked && value < r.step + kNetTieWindow) {
+        (arrival_side ? r.tie_arrival : r.tie_departure) = v;
       }
     }
     (arrival_side ? a : d) = net->links[v].parent;
@@ -342,10 +410,12 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
   const int leaving = r.leaving;
   const int q = r.direction < 0 ? r.arrival : r.departure;
   const int other = r.direction < 0 ? r.departure : r.arrival;
-  // The subtree of the leaving node moves under other; in phase 2 its
-  // potentials change by the entering arc's reduced cost.
-  const MovedBlock block = collect_block(net, leaving, q,
-                                         net->status == NET_PHASE2 ? violation * r.direction : 0.0);
+  int *path = net->scratch;
+  int path_length = 0;
+  for (int v = q;; v = net->links[v].parent) {
+    path[path_length++] = v;
+    if (v == leaving) break;
+  }
   // Flows on both paths; the subtree's nodes leave the counts of the nodes
   // above the leaving node and join those from other up.
   NetNode &ln = net->nodes[leaving];
@@ -365,22 +435,33 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
     NetArc &out = net->arcs[ln.tree_arc];
     out.status = leaving_arc_status(out, net_tree_arc_flow(net, leaving), t);
   }
-  net->marked_count -= ln.mark;
+  net->marked_count -= net->links[leaving].mark;
 
   const bool increasing = r.arrival == arc.head;
   const double ex = entering_flow(arc, r.step, increasing);
   arc.status = NET_ARC_BASIC;
 
+  // The thread first: it reads the old parent of the leaving node.
+  rethread(net, path, path_length, other);
   rehang(net, e, ex, q, other, leaving);
-  rethread(net, block, other);
 
+  // The moved subtree's potentials change by the entering arc's reduced
+  // cost in phase 2; in phase 1 by the change of q's phase-1 potential.
+  double shift = violation * r.direction;
   if (net->status != NET_PHASE2) {
     const double before = net->potential[q];
     net_phase1_potential(net, q);
-    const double change = net->potential[q] - before;
+    shift = net->potential[q] - before;
     net->potential[q] = before;
-    for (int k = 0; k < block.size; ++k) net->potential[block.order[k]] += change;
   }
+  if (shift != 0.0) shift_run(net, q, w + 1, shift);
+}
+
+void net_normalize_potentials(NetProblem *net) {
+  if (net->root < 0) return;
+  const double base = net->potential[net->root];
+  if (base == 0.0) return;
+  for (int v = 0; v < net->node_count; ++v) net->potential[v] -= base;
 }
 
 void net_compute_objective(NetProblem *net) {
@@ -391,7 +472,8 @@ void net_compute_objective(NetProblem *net) {
     if (v == net->root) continue;
     const NetNode &n = net->nodes[v];
     if (n.tree_arc < 0) {
-      const double term = n.flow >= -t ? n.flow : -n.flow;
+      const double flow = net->links[v].flow;
+      const double term = flow >= -t ? flow : -flow;
       infeas += term;
       artificial += term;
       continue;
@@ -453,9 +535,9 @@ double net_arc_flow(const NetProblem *net, int j) {
   switch (a.status) {
     case NET_ARC_BASIC:
       if (net->nodes[a.tail].tree_arc == j && net->links[a.tail].parent == a.head) {
-        return net->nodes[a.tail].flow;
+        return net->links[a.tail].flow;
       }
-      return -net->nodes[a.head].flow;
+      return -net->links[a.head].flow;
     case NET_ARC_AT_UPPER:
       return a.ub;
     case NET_ARC_FREE_ZERO:

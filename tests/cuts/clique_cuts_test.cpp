@@ -13,8 +13,8 @@
 #include "cuts/cut_pool.h"
 #include "cuts/gub_cover.h"
 #include "prep_fixture.h"
-#include "search/rc_fixing.h"
-#include "search/separator_hooks.h"
+#include "search/hooks/separator_hooks.h"
+#include "search/nodelp/rc_fixing.h"
 
 namespace {
 

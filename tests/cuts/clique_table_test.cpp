@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cuts/clique_table.h"
-#include "search/search.h"
+#include "search/core/search.h"
 
 namespace {
 

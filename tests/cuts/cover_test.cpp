@@ -12,7 +12,7 @@
 #include "cuts/impl_table.h"
 #include "cuts/knapsack.h"
 #include "prep_fixture.h"
-#include "search/separator_hooks.h"
+#include "search/hooks/separator_hooks.h"
 #include "zolva.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "../search/search_fixture.h"
 #include "cuts/gomory.h"
 #include "netlib_models.h"
-#include "search/separator_hooks.h"
+#include "search/hooks/separator_hooks.h"
 #include "test_support.h"
 #include "zolva.h"
 

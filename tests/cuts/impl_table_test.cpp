@@ -9,7 +9,7 @@
 #include "cuts/cut_pool.h"
 #include "cuts/impl_table.h"
 #include "prep_fixture.h"
-#include "search/separator_hooks.h"
+#include "search/hooks/separator_hooks.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "cuts/rowwise.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/search.h"
+#include "search/core/search.h"
 
 struct PrepFixture : SearchRecordsTest {
   Problem *p = nullptr;

@@ -6,10 +6,10 @@
 
 #include "cuts/dominance.h"
 #include "prep_fixture.h"
-#include "search/bound_list.h"
-#include "search/node.h"
-#include "search/node_bounds.h"
-#include "search/preprocess_hooks.h"
+#include "search/core/bound_list.h"
+#include "search/core/node_bounds.h"
+#include "search/hooks/preprocess_hooks.h"
+#include "search/tree/node.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "mip/mip_services.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
-#include "search/search.h"
+#include "search/core/search.h"
 
 namespace {
 

@@ -303,13 +303,16 @@ TEST(NetProblem, CallbackInformation) {
   EXPECT_EQ(ZLVgetcallbackinfo(f.env, f.net, ZLV_CB_NETWORK, ZLV_CB_INFO_PRIMAL_OBJ, &obj),
             ZLV_ERR_CALLBACK);  // no run yet
   ASSERT_EQ(ZLVNETchgobjsen(f.env, f.net, -1), 0);
-  f.net->status = NET_PHASE2;
-  f.net->phase_objective = 3;
-  f.net->plain_objective = 5;
+  ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+  double expected = 0;
+  ASSERT_EQ(ZLVNETgetobjval(f.env, f.net, &expected), 0);
+  // The objective comes from the current flow, not from values a run left
+  // behind (a run does not keep them up to date).
+  f.net->phase_objective = f.net->plain_objective = 12345;
   f.net->iterations = 17;
   int it = 0, feasible = 0;
   EXPECT_EQ(ZLVgetcallbackinfo(f.env, f.net, ZLV_CB_NETWORK, ZLV_CB_INFO_PRIMAL_OBJ, &obj), 0);
-  EXPECT_EQ(obj, -5);  // display 2 reports the plain objective
+  EXPECT_EQ(obj, expected);
   EXPECT_EQ(ZLVgetcallbackinfo(f.env, f.net, ZLV_CB_NETWORK, ZLV_CB_INFO_ITCOUNT, &it), 0);
   EXPECT_EQ(it, 17);
   EXPECT_EQ(ZLVgetcallbackinfo(f.env, f.net, ZLV_CB_NETWORK, ZLV_CB_INFO_PRIMAL_FEAS, &feasible),

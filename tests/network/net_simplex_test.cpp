@@ -409,8 +409,8 @@ TEST(NetSimplex, WarmStartAfterChangesAndGivenBasis) {
 // phase 2).  Returns the status of the run that ended without the limit,
 // or -1 after a fault or when no run ends.
 template <typename Setup>
-int pivot_by_pivot(Setup setup, const std::string &what) {
-  for (int limit = 1; limit < 2000; ++limit) {
+int pivot_by_pivot(Setup setup, const std::string &what, int stride = 1) {
+  for (int limit = 1; limit < 2000 * stride; limit += stride) {
     NetFixture f;
     EXPECT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_DISPLAY, 0), 0);
     setup(f);
@@ -426,6 +426,60 @@ int pivot_by_pivot(Setup setup, const std::string &what) {
   }
   ADD_FAILURE() << what << ": no end after 2000 pivots";
   return -1;
+}
+
+// A network of 300 nodes whose trees grow deep: a cheap chain through
+// every node beside random arcs, supplies at one end and demands at the
+// other.  Its pivots move subtrees of hundreds of nodes, both those of
+// more than half of the tree and those below it.
+NetData chain_network(std::mt19937 &rng) {
+  const int n = 300;
+  NetData d;
+  d.supply.assign(n, 0.0);
+  for (int k = 0; k < 10; ++k) {
+    d.supply[static_cast<size_t>(k)] += 7;
+    d.supply[static_cast<size_t>(n - 1 - k)] -= 7;
+  }
+  auto arc = [&d](int t, int h, double ub, double cost) {
+    d.tail.push_back(t);
+    d.head.push_back(h);
+    d.lb.push_back(0.0);
+    d.ub.push_back(ub);
+    d.cost.push_back(cost);
+  };
+  for (int v = 0; v + 1 < n; ++v) arc(v, v + 1, 40, 1);
+  for (int j = 0; j < 3 * n; ++j) {
+    const int t = static_cast<int>(rng() % n);
+    const int h = static_cast<int>(rng() % n);
+    if (t != h) arc(t, h, static_cast<double>(rng() % 20 + 1), static_cast<double>(rng() % 50));
+  }
+  return d;
+}
+
+TEST(NetTree, LargeSubtreesKeepTheTreeSound) {
+  std::mt19937 rng(2024);
+  const NetData d = chain_network(rng);
+  double first_obj = 0;
+  for (int pricing : {0, 1}) {
+    const std::string what = "chain, pricing " + std::to_string(pricing);
+    NetFixture whole;
+    ASSERT_EQ(ZLVsetintparam(whole.env, ZLV_PARAM_NET_PRICING, pricing), 0);
+    load(whole, d);
+    ASSERT_EQ(ZLVNETprimopt(whole.env, whole.net), 0);
+    ASSERT_EQ(ZLVNETgetstat(whole.env, whole.net), ZLV_STAT_OPTIMAL) << what;
+    EXPECT_TRUE(net_tree_fault(whole.net, true).empty()) << what;
+    double obj = 0;
+    ASSERT_EQ(ZLVNETgetobjval(whole.env, whole.net, &obj), 0);
+    if (pricing == 0) first_obj = obj;
+    EXPECT_NEAR(obj, first_obj, 1e-9 * std::fabs(first_obj)) << what;
+    const int stat = pivot_by_pivot(
+        [&](NetFixture &f) {
+          ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, pricing), 0);
+          load(f, d);
+        },
+        what, 3);
+    EXPECT_EQ(stat, ZLV_STAT_OPTIMAL) << what;
+  }
 }
 
 TEST(NetTree, EveryPivotKeepsTheTreeSound) {

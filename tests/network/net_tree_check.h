@@ -1,5 +1,5 @@
 // A full check of the spanning tree the network simplex keeps on a network:
-// links, thread, subtree sizes, tree arcs and their statuses, flow bounds,
+// links, thread, run ends, subtree sizes, tree arcs and their statuses, flow bounds,
 // flow conservation and (in phase 2) the potentials.  It recomputes each
 // from scratch, so that a fault in the incremental bookkeeping of a pivot
 // shows at the pivot that made it, not as a later endless loop.
@@ -51,8 +51,9 @@ inline std::string net_tree_fault(const NetProblem *net, bool potentials) {
       return out.str();
     }
     const double lb = a.tail == v ? a.lb : -a.ub, ub = a.tail == v ? a.ub : -a.lb;
-    if (node.flow_lb != lb || node.flow_ub != ub) {
-      out << "node " << v << ": flow bounds " << node.flow_lb << ", " << node.flow_ub
+    const NetLink &link = net->links[v];
+    if (link.flow_lb != lb || link.flow_ub != ub) {
+      out << "node " << v << ": flow bounds " << link.flow_lb << ", " << link.flow_ub
           << " for its arc's " << lb << ", " << ub;
       return out.str();
     }
@@ -106,6 +107,11 @@ inline std::string net_tree_fault(const NetProblem *net, bool potentials) {
           << size[u] - 1;
       return out.str();
     }
+    if (net->run_end[u] != order[pos[u] + size[u] - 1]) {
+      out << "node " << u << " has run end " << net->run_end[u] << ", its run ends at "
+          << order[pos[u] + size[u] - 1];
+      return out.str();
+    }
     if (u == root) continue;
     const int p = net->links[u].parent;
     if (pos[u] <= pos[p] || pos[u] > pos[p] + size[p] - 1) {
@@ -126,8 +132,8 @@ inline std::string net_tree_fault(const NetProblem *net, bool potentials) {
   }
   for (int u = 0; u < n; ++u) {
     if (u != root && net->nodes[u].tree_arc < 0) {
-      balance[u] += net->nodes[u].flow;
-      balance[root] -= net->nodes[u].flow;
+      balance[u] += net->links[u].flow;
+      balance[root] -= net->links[u].flow;
     }
   }
   for (int u = 0; u < n; ++u) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cuts/cut_pool.h"
-#include "search/callback.h"
-#include "search/search.h"
+#include "search/callbacks/callback.h"
+#include "search/core/search.h"
 #include "search_fixture.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "cuts/cut_pool.h"
 #include "mip/mip_data.h"
 #include "presolve/presolve.h"
-#include "search/callback.h"
-#include "search/cb_query.h"
-#include "search/search.h"
-#include "search/tree.h"
+#include "search/callbacks/callback.h"
+#include "search/callbacks/cb_query.h"
+#include "search/core/search.h"
+#include "search/tree/tree.h"
 #include "search_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/search.h"
+#include "search/core/search.h"
 #include "search_fixture.h"
 
 namespace {

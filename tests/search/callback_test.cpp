@@ -1,7 +1,7 @@
 // The control callbacks of the search as a user meets them through
 // ZLVmipopt: registration, where each one is called and with what, and what
 // the search does with each answer.
-#include "search/callback.h"
+#include "search/callbacks/callback.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/node_pool.h"
-#include "search/search.h"
-#include "search/tree.h"
+#include "search/core/search.h"
+#include "search/tree/node_pool.h"
+#include "search/tree/tree.h"
 #include "search_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "search/bound_list.h"
-#include "search/children.h"
-#include "search/node.h"
-#include "search/node_bounds.h"
+#include "search/branch/children.h"
+#include "search/core/bound_list.h"
+#include "search/core/node_bounds.h"
+#include "search/tree/node.h"
 #include "search_records.h"
 
 namespace {

@@ -27,9 +27,9 @@
 #include "mip/mip_data.h"
 #include "presolve/presolve.h"
 #include "problem/problem.h"
-#include "search/callback.h"
-#include "search/search.h"
-#include "search/separator_hooks.h"
+#include "search/callbacks/callback.h"
+#include "search/core/search.h"
+#include "search/hooks/separator_hooks.h"
 #include "search_fixture.h"
 #include "test_separator.h"
 

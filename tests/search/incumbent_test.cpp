@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "mip/mip_services.h"
-#include "search/incumbent.h"
-#include "search/node.h"
-#include "search/tree.h"
+#include "search/core/incumbent.h"
+#include "search/tree/node.h"
+#include "search/tree/tree.h"
 #include "search_records.h"
 
 namespace {

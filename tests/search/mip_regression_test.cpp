@@ -14,7 +14,7 @@
 #include "cuts/cut_store.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/search.h"
+#include "search/core/search.h"
 #include "search_fixture.h"
 
 namespace {

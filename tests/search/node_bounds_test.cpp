@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "env/param.h"
-#include "search/bound_list.h"
-#include "search/node.h"
-#include "search/node_bounds.h"
+#include "search/core/bound_list.h"
+#include "search/core/node_bounds.h"
+#include "search/tree/node.h"
 #include "search_records.h"
 #include "simplex/bound_state.h"
 
@@ -225,7 +225,7 @@ TEST_F(NodeBoundsTest, DualPricingFollowsIterationsPerNode) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.total);
     E()->general->dual_pricing = 7;
-    S()->dual_pricing = c.user;
+    SP()->dual_pricing = c.user;
     ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb,
                                 state()->global_ub, c.nodes, c.total, c.root, nullptr, nullptr,
                                 0),

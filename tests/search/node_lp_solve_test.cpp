@@ -11,7 +11,7 @@
 #include "env/param.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/search.h"
+#include "search/core/search.h"
 #include "search_fixture.h"
 
 namespace {

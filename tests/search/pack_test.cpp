@@ -10,11 +10,11 @@
 #include "env/env.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/bound_list.h"
-#include "search/node.h"
-#include "search/pack.h"
-#include "search/par_search.h"
-#include "search/search.h"
+#include "search/core/bound_list.h"
+#include "search/core/search.h"
+#include "search/loop/par_search.h"
+#include "search/tree/node.h"
+#include "search/tree/pack.h"
 #include "search_fixture.h"
 
 namespace {

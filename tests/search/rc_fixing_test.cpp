@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "search/bound_list.h"
-#include "search/incumbent.h"
-#include "search/rc_fixing.h"
+#include "search/core/bound_list.h"
+#include "search/core/incumbent.h"
+#include "search/nodelp/rc_fixing.h"
 #include "search_records.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "env/env.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/bound_list.h"
-#include "search/node.h"
-#include "search/pack.h"
-#include "search/root_rounding.h"
-#include "search/search.h"
+#include "search/core/bound_list.h"
+#include "search/core/search.h"
+#include "search/heuristics/root_rounding.h"
+#include "search/tree/node.h"
+#include "search/tree/pack.h"
 #include "search_fixture.h"
 #include "search_records.h"
 
@@ -90,8 +90,8 @@ TEST_F(RootRoundingTest, SearchesFromACopyOfTheRoot) {
     root->sequence = 0;
     root->bound = 5.5;
     state->root_node = root;
-    SearchSettings *settings = P->mip->settings;
-    settings->solution_limit = 7;
+    NodeWork *settings = P->mip->settings;
+    P->mip->params->solution_limit = 7;
     results.text.clear();
 
     EXPECT_EQ(root_rounding_heuristic(environment(), P, P, &state->root_node), 0);
@@ -100,7 +100,7 @@ TEST_F(RootRoundingTest, SearchesFromACopyOfTheRoot) {
     EXPECT_EQ(state->root_node->sequence, 0);
     EXPECT_EQ(state->best_bound, 5.5);
     EXPECT_EQ(state->tree, nullptr);
-    EXPECT_EQ(settings->solution_limit, 7);
+    EXPECT_EQ(settings->par->solution_limit, 7);
     if (c.printed) {
       EXPECT_NE(results.text.find(c.printed), std::string::npos) << results.text;
       EXPECT_NE(results.text.find("\nDone with root rounding heuristic.\n"), std::string::npos);

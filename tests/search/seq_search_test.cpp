@@ -9,9 +9,9 @@
 
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/mip_root.h"
-#include "search/node.h"
-#include "search/search.h"
+#include "search/core/search.h"
+#include "search/root/mip_root.h"
+#include "search/tree/node.h"
 #include "search_fixture.h"
 
 namespace {
@@ -158,7 +158,7 @@ TEST(RootRoundingSwitch, MoreThanFourTenthsNearAnInteger) {
   for (int near : {12, 13}) {
     std::vector<double> frac(30, 0.5);
     for (int k = 0; k < near; ++k) frac[k] = k % 2 ? 0.05 : 0.95;
-    SearchSettings s{};
+    NodeWork s{};
     s.frac_count = 30;
     s.cand_frac = frac.data();
     EXPECT_EQ(root_mostly_near_integral(&s) != 0, near == 13) << near;

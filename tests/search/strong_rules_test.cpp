@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "search/bound_list.h"
-#include "search/branch.h"
-#include "search/strong_rules.h"
+#include "search/branch/branch.h"
+#include "search/branch/strong_rules.h"
+#include "search/core/bound_list.h"
 #include "search_records.h"
 
 namespace {
@@ -58,7 +58,7 @@ TEST(TrialRuns, ListTakesBestPenaltiesThenDistances) {
   for (int k = 0; k < n; ++k) frac[k] = 0.05 * k;
   pen_down[7] = pen_up[7] = 3.0;
   pen_up[3] = 1.0;
-  SearchSettings s{};
+  NodeWork s{};
   s.frac_count = n;
   s.cand = cand.data();
   s.cand_frac = frac.data();

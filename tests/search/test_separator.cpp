@@ -1,7 +1,7 @@
 // The clique family's separator as the tests install it.
 #include "test_separator.h"
 
-#include "search/separator_hooks.h"
+#include "search/hooks/separator_hooks.h"
 
 TestSeparator g_test_separator;
 

@@ -18,8 +18,8 @@
 
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/search.h"
-#include "search/tree.h"
+#include "search/core/search.h"
+#include "search/tree/tree.h"
 #include "search_fixture.h"
 
 namespace {

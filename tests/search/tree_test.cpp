@@ -9,9 +9,9 @@
 #include "env/mem.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
-#include "search/node.h"
-#include "search/search.h"
-#include "search/tree.h"
+#include "search/core/search.h"
+#include "search/tree/node.h"
+#include "search/tree/tree.h"
 #include "search_fixture.h"
 
 namespace {

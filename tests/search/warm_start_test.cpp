@@ -7,7 +7,7 @@
 
 #include "env/env.h"
 #include "problem/problem.h"
-#include "search/warm_start.h"
+#include "search/core/warm_start.h"
 #include "search_fixture.h"
 
 namespace {

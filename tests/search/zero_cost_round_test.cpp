@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "problem/problem.h"
-#include "search/search.h"
+#include "search/core/search.h"
 #include "search_fixture.h"
 
 namespace {

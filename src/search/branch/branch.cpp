@@ -1,0 +1,237 @@
+// The branching decision of a node: sequence numbers for its children, the
+// variable rule (or the SOS choice that replaces it; strong branching in
+// place of pseudo costs at the top of the tree for general integers), the
+// node estimate and the user's branch callback; with the direction rule,
+// the combined score and the pseudo-cost update.
+#include "search/branch/branch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "mip/mip_data.h"
+#include "problem/problem.h"
+#include "problem/valid.h"
+#include "search/core/incumbent.h"
+#include "search/core/search.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr double kNoScore = 1e75;
+// Lower than any priority a user can give.
+constexpr int kLowestPriority = -2100000000;
+// Weight of the smaller estimate in a combined score.
+constexpr double kMinWeight = 10.0;
+constexpr double kNoCutoff = 1e74;  // a cutoff beyond this is none
+// Under the pseudo-cost rule, the nodes numbered below this whose candidates
+// include a general-integer column branch by strong branching instead.
+constexpr int kStrongTopNodes = 5000;
+// A column whose range at the node is wider than this is a general integer.
+constexpr double kBinaryRange = 1.5;
+
+enum VariableRule { kRuleMinInfeas = -1, kRuleMaxInfeas = 1, kRulePseudoCost = 2,
+                    kRuleStrong = 3, kRulePseudoReduced = 4 };
+
+bool has_sos(const MipData *mip) { return mip->sos && mip->sos->count > 0; }
+
+// The node score: rule 4 (and rule 3 with SOS sets, for the multipliers)
+// from the row duals, otherwise the unit cost of the infeasibility.
+int node_score(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+               double unit_cost, double *score) {
+  NodeWork *s = mip->settings;
+  const int rule = s->par->variable_select;
+  if (rule != kRulePseudoReduced && !(rule == kRuleStrong && has_sos(mip))) {
+    *score = unit_cost * s->infeas_sum;
+    return 0;
+  }
+  const int st = grow_multipliers(s, nodelp->data->nrows);
+  if (st) return st;
+  const bool estimates = rule == kRulePseudoReduced;
+  return rule4_estimates(env, nodelp, mip, s->frac_count, s->cand, s->cand_frac, s->mult_down,
+                         s->mult_up, estimates ? state->pc_count : nullptr,
+                         estimates ? state->pc_down : nullptr, estimates ? state->pc_up : nullptr,
+                         s->est_down, s->est_up, score);
+}
+
+// Whether a candidate of the node is a general-integer column (its range in
+// the node LP wider than one).
+bool has_general_candidate(Environment *env, Problem *nodelp, const NodeWork *s) {
+  const ProblemData *d = nodelp->data;
+  std::vector<int> cols(static_cast<size_t>(s->frac_count) + 1);
+  std::vector<double> values(cols.size());
+  if (branch_candidate_columns(env, nodelp, s->frac_count, s->cand, cols.data(), values.data()))
+    return false;
+  for (int k = 0; k < s->frac_count; ++k) {
+    const int j = cols[k];
+    if (j < 0 || j >= d->ncols) continue;
+    const double range =
+        lp_unscaled_bound(nodelp, d->ub, j) - lp_unscaled_bound(nodelp, d->lb, j);
+    if (range > kBinaryRange) return true;
+  }
+  return false;
+}
+
+// Whether a node of the pseudo-cost rule branches by strong branching: at
+// the top of the tree (the first kStrongTopNodes nodes, not the root's
+// pseudo-cost initialisation) when a candidate is a general integer.  The
+// objective change of such a column per unit of its move depends on where
+// in its range the branching happens, so pseudo costs gathered elsewhere in
+// the tree misjudge it, and the top of the tree is where a poor choice
+// multiplies the nodes most; the node's own trial LPs measure it.
+bool strong_at_top(Environment *env, Problem *nodelp, const NodeWork *s, int at_root) {
+  return !at_root && s->node_number < kStrongTopNodes && has_general_candidate(env, nodelp, s);
+}
+
+int run_rule(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+             const char *coltypes, int at_root, int *col, char *dir, double *down_est,
+             double *up_est, double *best, double *value, int *resolve) {
+  int rule = mip->settings->par->variable_select;
+  if (rule == kRulePseudoCost && strong_at_top(env, nodelp, mip->settings, at_root))
+    rule = kRuleStrong;
+  switch (rule) {
+    case kRuleMinInfeas:
+      rule_min_infeasibility(env, nodelp, mip, col, dir, down_est, up_est, best, value);
+      return 0;
+    case kRuleMaxInfeas:
+      rule_max_infeasibility(env, nodelp, mip, col, dir, down_est, up_est, best, value);
+      return 0;
+    case kRulePseudoCost:
+      return rule_pseudo_cost(env, state, nodelp, mip, coltypes, at_root, col, dir, resolve,
+                              down_est, up_est, best, value);
+    case kRuleStrong:
+      return rule_strong_branching(env, state, nodelp, mip, coltypes, col, dir, resolve,
+                                   down_est, up_est, best, value);
+    case kRulePseudoReduced:
+      rule_pseudo_reduced(env, nodelp, mip, col, dir, down_est, up_est, best, value);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// Whether the dive after branching on col should keep the up child of a
+// binary column whatever the rule's direction: while there is no cutoff
+// (no incumbent, no user cutoff) the dive hunts for a first solution, and
+// fixing a binary at 1 settles its rows (in a partitioning or assignment
+// row every other member drops to 0), where the down child of the smaller
+// objective change leaves the node LP nearly as it was, so the dive
+// wanders through many such nodes before it ends.  Only with the automatic
+// direction and no priority direction for col.
+bool hunts_first_solution(const SearchState *state, const NodeWork *s,
+                          const Problem *nodelp, int col) {
+  if (s->par->branch_direction != 0) return false;
+  if (s->direction && (s->direction[col] == 'U' || s->direction[col] == 'D')) return false;
+  if (std::fabs(incumbent_cutoff(state->incumbent)) <= kNoCutoff) return false;
+  const ProblemData *d = nodelp->data;
+  return lp_unscaled_bound(nodelp, d->lb, col) == 0.0 &&
+         lp_unscaled_bound(nodelp, d->ub, col) == 1.0;
+}
+
+}  // namespace
+
+int grow_multipliers(NodeWork *s, int rows) {
+  if (rows <= s->mult_capacity) return 0;
+  const size_t n = static_cast<size_t>(rows);
+  if (!mem_grow_n(&s->mult_down, n) || !mem_grow_n(&s->mult_up, n)) return ZLV_ERR_NO_MEMORY;
+  s->mult_capacity = rows;
+  return 0;
+}
+
+double branch_score(double down, double up) {
+  return std::max(down, up) + kMinWeight * std::min(down, up);
+}
+
+char branch_direction(double f, int col, int brdir, const char *priority_dirs) {
+  if (priority_dirs && (priority_dirs[col] == 'U' || priority_dirs[col] == 'D'))
+    return priority_dirs[col];
+  if (brdir == -1) return 'D';
+  if (brdir == 0) return f >= 0.5 ? 'U' : 'D';
+  return 'U';
+}
+
+char pseudo_reduced_direction(double d, double u, int col, int brdir, const char *priority_dirs) {
+  if (priority_dirs && (priority_dirs[col] == 'U' || priority_dirs[col] == 'D'))
+    return priority_dirs[col];
+  if (brdir == 1) return 'U';
+  if (brdir != 0) return 'D';
+  return d >= u ? 'U' : 'D';
+}
+
+void pseudocost_update(SearchState *state, int col, double down_obs, double up_obs) {
+  if (down_obs >= 0.0)
+    state->pc_down[col] = std::max(state->pc_down[col], down_obs);
+  else if (up_obs >= 0.0)
+    state->pc_up[col] = std::max(state->pc_up[col], up_obs);
+  else
+    return;
+  ++state->pc_count[col];
+}
+
+int select_branch_variable(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                           const char *coltypes, double unit_cost, double *score,
+                           int *priority_level, int *col, char *dir, double *down_est,
+                           double *up_est, double *best, double *value, int *resolve,
+                           int at_root, int *children) {
+  NodeWork *s = mip->settings;
+  std::fill(s->est_down, s->est_down + s->frac_count, 0.0);
+  std::fill(s->est_up, s->est_up + s->frac_count, 0.0);
+  *resolve = 0;
+  int st = node_score(env, state, nodelp, mip, unit_cost, score);
+  if (st) return st;
+  if (*col < 0) {
+    priority_filter(env, nodelp, mip, priority_level, s->cand, s->cand_frac, &s->frac_count);
+    st = run_rule(env, state, nodelp, mip, coltypes, at_root, col, dir, down_est, up_est, best,
+                  value, resolve);
+    if (st) return st;
+    if (*col >= 0 && !*resolve && hunts_first_solution(state, s, nodelp, *col)) *dir = 'U';
+  }
+  if (*col < 0) return 0;
+  if (std::fabs(*value) > kBranchIntegerLimit) {
+    const ProblemData *d = nodelp->data;
+    ZLVmsg(env->error_channel,
+           error_format(env, ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT),
+           column_name(env, d->colname, d->ncols, *col), *value);
+    return -ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT;
+  }
+  *children = 2;
+  return 0;
+}
+
+int branch_decide(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                  const char *coltypes, CallbackContext *context, double unit_cost, Node *node,
+                  int outcome, int *sos_pos, int *col, char *dir, double *down_est,
+                  double *up_est, double *value, int *resolve, int *children, int seq[2],
+                  int *user_branched) {
+  NodeWork *s = mip->settings;
+  *sos_pos = 0;
+  *col = -1;
+  *dir = 'N';
+  *value = 0.0;
+  *resolve = *children = *user_branched = 0;
+  s->branch_score = 0.0;
+  double best = s->par->variable_select == kRuleMinInfeas ? kNoScore : -kNoScore;
+  int level = kLowestPriority;
+  const bool branching = outcome == kNodeFractional || outcome == kNodeIntegral;
+  if (branching) {
+    seq[0] = node_sequence_next(s);
+    seq[1] = node_sequence_next(s);
+  }
+  if (outcome == kNodeFractional) {
+    int st = select_branch_variable(env, state, nodelp, mip, coltypes, unit_cost,
+                                    &s->branch_score, &level, col, dir, down_est, up_est, &best,
+                                    value, resolve, 0, children);
+    if (!st && has_sos(mip))
+      st = sos_branch_choice(outcome, env, nodelp, mip, &s->branch_score, &level, sos_pos, col,
+                             dir, down_est, up_est, &best, children);
+    if (st) return st;
+  }
+  s->node_estimate = s->node_objective + s->branch_score;
+  if (!branching || !s->par->branch_callback) return 0;
+  return invoke_branch_callback(env, context, node, *sos_pos, *col, *dir, *value, children, seq,
+                                user_branched);
+}

@@ -1,0 +1,124 @@
+// Branching variable selection: the branching decision of a fractional
+// node, the variable rules (-1 least infeasible, 1 most infeasible, 4 pseudo
+// reduced costs; 2 pseudo costs and 3 strong branching are built with the
+// trial LPs), the priority filter, the row-dual estimates of rule 4, the
+// simplex penalties of the chosen candidate, the branching direction and the
+// pseudo-cost update.
+//
+// Scores that combine a down estimate d and an up estimate u are
+// max(d, u) + 10 min(d, u).
+#pragma once
+
+struct Environment;
+struct Problem;
+struct MipData;
+struct SearchState;
+struct Node;
+struct CallbackContext;
+struct NodeWork;
+
+// Values whose magnitude exceeds this cannot be branched on (3018).
+constexpr double kBranchIntegerLimit = 2.1e9;
+
+double branch_score(double down, double up);
+
+// Row multipliers as long as the node LP's rows; 0 or 1001.
+int grow_multipliers(NodeWork *s, int rows);
+
+// The branching decision of a node with the given outcome (4 fractional,
+// 0 integer feasible): the column (or SOS position), the direction of the
+// child that stays in the node LP, the two children's estimates, the
+// branching value and the number of children, with two sequence numbers
+// drawn for them; the branch callback may replace the choice by its own
+// branches (*user_branched).  0 or an error status.
+int branch_decide(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                  const char *coltypes, CallbackContext *context, double unit_cost, Node *node,
+                  int outcome, int *sos_pos, int *col, char *dir, double *down_est,
+                  double *up_est, double *value, int *resolve, int *children, int seq[2],
+                  int *user_branched);
+
+// The variable rule dispatcher: node score, priority filter, rule.  *best
+// carries the running best score in and out; *priority_level the level.
+// 0, -3018 for a value beyond the integer limit, or the rule's error.
+int select_branch_variable(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                           const char *coltypes, double unit_cost, double *score,
+                           int *priority_level, int *col, char *dir, double *down_est,
+                           double *up_est, double *best, double *value, int *resolve,
+                           int at_root, int *children);
+
+// Keeps only the candidates of the highest priority (never below the
+// incoming level), in their order, with their fractions and estimates.
+void priority_filter(Environment *env, Problem *nodelp, MipData *mip, int *priority_level,
+                     int *cand, double *frac, int *count);
+
+// Row multipliers from the node LP's duals and, with pc arrays given (rule
+// 4), each candidate's estimates and the node score (sum of the smaller
+// estimate).  0.
+int rule4_estimates(Environment *env, Problem *nodelp, MipData *mip, int count, const int *cand,
+                    const double *frac, double *down_mult, double *up_mult, const int *pc_count,
+                    const double *pc_down, const double *pc_up, double *down_est,
+                    double *up_est, double *score);
+// Down and up estimate of column col at fractional part f.
+void column_estimate(const Problem *nodelp, int col, double f, double pc_down, double pc_up,
+                     const double *down_mult, const double *up_mult, double *down_out,
+                     double *up_out);
+
+// The penalties of one dual ratio test for every candidate in the settings'
+// list (0 when the node LP has no usable optimal dual state).
+void candidate_penalties(Environment *env, Problem *nodelp, MipData *mip);
+// The same for the candidates listed[0 .. count) (list positions; all of
+// them when listed is null); every other candidate's penalties are 0.
+void candidate_penalties_of(Environment *env, Problem *nodelp, MipData *mip, const int *listed,
+                            int count);
+
+// 'U' or 'D': the column's priority direction, else by brdir (-1 down,
+// 0 by the fraction, other up).
+char branch_direction(double f, int col, int brdir, const char *priority_dirs);
+
+// Direction of rule 4 (and 2) from the estimates d and u: the priority
+// direction, else brdir 1 'U', another non-zero brdir 'D', and for 0 'U'
+// when d >= u.
+char pseudo_reduced_direction(double d, double u, int col, int brdir, const char *priority_dirs);
+
+// The rules on the settings' candidate list; each keeps the earlier of two
+// equal candidates, moves its choice to the front, shrinks the list to it
+// and attaches its penalties.  *best carries the running best score.
+void rule_min_infeasibility(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
+                            double *down_est, double *up_est, double *best, double *value);
+void rule_max_infeasibility(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
+                            double *down_est, double *up_est, double *best, double *value);
+void rule_pseudo_reduced(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
+                         double *down_est, double *up_est, double *best, double *value);
+
+// Column and value of each of the count candidates: a candidate is a basis
+// position while the node LP has a simplex solution (its basic column and
+// value), else a column index (its primal value).  0 or a query status.
+int branch_candidate_columns(Environment *env, Problem *nodelp, int count, const int *cand,
+                             int *cols, double *values);
+// Moves candidate k of the settings' list to the front, shrinks the list to
+// it and attaches its penalties; *col, *value, *down_est and *up_est
+// describe it.  0 or a query status.
+int branch_take_candidate(Environment *env, Problem *nodelp, MipData *mip, int k, int *col,
+                          double *value, double *down_est, double *up_est);
+
+// Records one pseudo-cost observation of column col (a negative observation
+// is absent); pseudo costs only grow.
+void pseudocost_update(SearchState *state, int col, double down_obs, double up_obs);
+
+// ---- Routines of later components the branching calls ------------------------------
+// Rule 2 (pseudo costs) and rule 3 (strong branching).
+int rule_pseudo_cost(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                     const char *coltypes, int at_root, int *col, char *dir, int *resolve,
+                     double *down_est, double *up_est, double *best, double *value);
+int rule_strong_branching(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                          const char *coltypes, int *col, char *dir, int *resolve,
+                          double *down_est, double *up_est, double *best, double *value);
+// The SOS branching choice, which may replace the column choice.
+int sos_branch_choice(int outcome, Environment *env, Problem *nodelp, MipData *mip,
+                      double *score, int *priority_level, int *sos_pos, int *col, char *dir,
+                      double *down_est, double *up_est, double *best, int *children);
+// The user's branch callback: 0, 113, 114 or an error; *use_user 1 and
+// *count the branches when the children come from the user's branches.
+int invoke_branch_callback(Environment *env, CallbackContext *context, Node *node, int sos,
+                           int col, char dir, double value, int *count, int seq[2],
+                           int *use_user);

@@ -1,0 +1,150 @@
+// Child nodes of a branch.  The processed node's record becomes the child
+// in the chosen direction and stays in the node LP (its branching bound is
+// set there and recorded in the bound list); the other child gets a new
+// record whose bound changes, those of the processed node, are packed at
+// once, its own branching bound following from its branching column, value
+// and direction when it is unpacked.
+#include "search/branch/children.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "env/error.h"
+#include "mip/mip_data.h"
+#include "problem/problem.h"
+#include "problem/simplex_hooks.h"
+#include "search/core/bound_list.h"
+#include "search/core/node_bounds.h"
+#include "search/core/search.h"
+#include "search/tree/node.h"
+#include "search/tree/pack.h"
+#include "zolva.h"
+
+namespace {
+
+// A value within this of an integer above it branches as that integer.
+constexpr double kIntegralSnap = 1e-10;
+// A child's bound may lie this far below its parent's bound, no further.
+constexpr double kBoundSlack = 1e-6;
+// Entries the bound list grows by when branching finds it full.
+constexpr int kListGrowth = 20;
+
+// The branching bound of the child that stays in the node LP, set there
+// without invalidating the row-wise copy (the matrix does not change).
+void set_branch_bound(Environment *env, Problem *nodelp, int col, char dir, int l, int m) {
+  int *word = lp_simplex_hooks().rowwise_valid_word(nodelp);
+  const int saved = word ? *word : 0;
+  if (dir == 'U')
+    node_lp_set_lower(env, nodelp, col, m);
+  else
+    node_lp_set_upper(env, nodelp, col, l);
+  if (word) *word = saved;
+}
+
+// The general-integer rule: with automatic direction, a column already
+// branched one way on this path is branched the same way again, so that the
+// kept child narrows the range from the side already bounded.
+char flip_direction(const BoundList *list, const NodeWork *s, int col, char dir) {
+  if (s->par->branch_direction != 0 || (s->direction[col] == 'U' || s->direction[col] == 'D'))
+    return dir;
+  int lpos = -1, upos = -1;
+  boundlist_find(list, col, &lpos, &upos);
+  if (dir == 'U' && lpos >= 0 && upos < 0) return 'D';
+  if (dir == 'D' && upos >= 0 && lpos < 0) return 'U';
+  return dir;
+}
+
+}  // namespace
+
+void fill_parent_fields(const NodeWork *s, Node *node, int col, double value) {
+  node->parent_objective = s->node_objective;
+  node->parent_infeas_count = s->frac_and_sos;
+  node->infeas_sum = s->infeas_sum;
+  node->estimate = s->branch_score;
+  node->branch_column = col;
+  node->branch_value = value;
+  node->sos_set = 0;
+  node->parent_number = s->node_number;
+  ++node->depth;
+}
+
+void set_child(Node *child, char dir, double bound, int sequence) {
+  child->direction = dir;
+  child->bound = bound;
+  child->sequence = sequence;
+}
+
+int branch_on_column(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
+                     Node *node, int col, char dir, double down_est, double up_est, double value,
+                     int *children, const int seq[2], Node **second, Node **created,
+                     int *created_count, double cutoff) {
+  NodeWork *s = mip->settings;
+  BoundList *list = s->bounds;
+  *children = 2;
+  const int l = static_cast<int>(std::floor(value + kIntegralSnap));
+  const int m = l + 1;
+  const double z = s->node_objective;
+  const double down_bound = std::max(z + down_est, node->bound - kBoundSlack);
+  const double up_bound = std::max(z + up_est, node->bound - kBoundSlack);
+  if (up_bound > cutoff || up_est > kChildEstimateInfinite) {
+    --*children;
+    dir = 'D';
+  }
+  if (down_bound > cutoff || down_est > kChildEstimateInfinite) {
+    --*children;
+    dir = 'U';
+  }
+  if (*children == 0) return 0;
+  const bool both = *children == 2;
+  if (both && coltypes[col] == 'I') dir = flip_direction(list, s, col, dir);
+  if (list->len >= list->capacity &&
+      boundlist_reserve(&list->cols, &list->kinds, &list->values, &list->capacity,
+                        list->len + kListGrowth))
+    return kStatusNodeNoMemory;
+  Node *other = both ? node_alloc() : nullptr;
+  if (both && !other) return ZLV_ERR_NO_MEMORY;
+  fill_parent_fields(s, node, col, value);
+  created[(*created_count)++] = node;
+  if (other) {
+    node_copy(other, node);
+    created[(*created_count)++] = other;
+    *second = other;
+    const int st = node_encode(env, nodelp, mip, coltypes, other, list->cols, list->kinds,
+                               list->values, list->len);
+    if (st) return st;
+  }
+  set_branch_bound(env, nodelp, col, dir, l, m);
+  Node *down = dir == 'D' ? node : other;
+  Node *up = dir == 'U' ? node : other;
+  if (down) set_child(down, 'D', down_bound, seq[0]);
+  if (up) set_child(up, 'U', up_bound, seq[1]);
+  const bool kept_up = dir == 'U';
+  return boundlist_set(&list->cols, &list->kinds, &list->values, &list->len, &list->capacity,
+                       col, kept_up ? kBoundLower : kBoundUpper, kept_up ? m : l, coltypes[col]);
+}
+
+int create_children(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
+                    Node *node, int sos_pos, int col, char dir, double down_est, double up_est,
+                    double value, double cutoff, int user_branched, Node **second,
+                    Node **created, int *created_count, int *children, const int seq[2],
+                    int *outcome) {
+  int st = 0;
+  if (user_branched) {
+    // A user branch that leaves a column no value makes no child.
+    const int before = *created_count;
+    st = user_branch_children(env, nodelp, mip, coltypes, node, *children, seq, second, created,
+                              created_count);
+    *children = *created_count - before;
+  } else if (dir == 'U' || dir == 'D') {
+    st = branch_on_column(env, nodelp, mip, coltypes, node, col, dir, down_est, up_est, value,
+                          children, seq, second, created, created_count, cutoff);
+  } else if (sos_pos >= 0 && mip->sos) {
+    const SosSets *sets = mip->sos;
+    *children = 2;
+    st = branch_on_sos(env, nodelp, mip, coltypes, node, sos_pos, sets->type[sos_pos], col, dir,
+                       down_est, up_est, children, seq, sets->begin, sets->index, second,
+                       created, created_count, cutoff);
+  }
+  if (*children == 0) *outcome = kNodeCutOff;
+  return st;
+}

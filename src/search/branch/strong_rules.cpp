@@ -1,0 +1,614 @@
+// Rule 3 (strong branching on a short list of candidates) and rule 2
+// (pseudo costs, the missing ones filled by trial LPs), together with the
+// node tightening the trial objectives allow.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "env/env.h"
+#include "env/param.h"
+#include "mip/mip_data.h"
+#include "mip/mip_param.h"
+#include "problem/problem.h"
+#include "problem/valid.h"
+#include "search/branch/branch.h"
+#include "search/branch/strong_rules.h"
+#include "search/core/bound_list.h"
+#include "search/core/incumbent.h"
+#include "search/core/search.h"
+#include "search/core/search_lock.h"
+#include "search/nodelp/rc_fixing.h"
+#include "simplex/common/strong.h"
+#include "simplex/simplex.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr double kNone = 1e75;
+constexpr double kGapCap = 1e37;
+constexpr int kDefaultStrongIterations = 50;
+// Fractional counts of the children are asked for at nodes with at most
+// this many infeasibilities.
+constexpr int kCountedInfeasibilities = 10;
+// Below this distance to integrality no candidate is added by distance.
+constexpr double kMinDistance = 0.001;
+constexpr double kFreshPseudoCost = 0.01;
+
+double distance(double f) { return std::min(f, 1.0 - f); }
+
+// Owns the arrays of a TrialSet.
+struct TrialArrays {
+  std::vector<int> cols, pos, down_count, up_count;
+  std::vector<double> values, frac, down, up;
+  TrialSet view(int n) {
+    for (auto *v : {&cols, &pos, &down_count, &up_count}) v->resize(static_cast<size_t>(n) + 1);
+    for (auto *v : {&values, &frac, &down, &up}) v->resize(static_cast<size_t>(n) + 1);
+    TrialSet t;
+    t.n = n;
+    t.cols = cols.data();
+    t.values = values.data();
+    t.frac = frac.data();
+    t.down = down.data();
+    t.up = up.data();
+    t.down_count = down_count.data();
+    t.up_count = up_count.data();
+    return t;
+  }
+};
+
+// The candidate list's columns and values.
+struct Candidates {
+  std::vector<int> cols;
+  std::vector<double> values;
+  int read(Environment *env, Problem *nodelp, const NodeWork *s) {
+    cols.assign(static_cast<size_t>(s->frac_count) + 1, -1);
+    values.assign(cols.size(), 0.0);
+    return branch_candidate_columns(env, nodelp, s->frac_count, s->cand, cols.data(),
+                                    values.data());
+  }
+};
+
+char direction_of(double down, double up) { return up <= down ? 'U' : 'D'; }
+
+// The choice of tested candidate i: the objective changes of its children
+// as estimates, the direction of the smaller change, their score.
+TrialChoice trial_choice(const TrialSet &t, int i, double sense, double node_obj) {
+  TrialChoice c;
+  c.col = t.cols[i];
+  c.value = t.values[i];
+  c.down_est = sense * t.down[i] - node_obj;
+  c.up_est = sense * t.up[i] - node_obj;
+  c.dir = direction_of(c.down_est, c.up_est);
+  c.score = branch_score(c.down_est, c.up_est);
+  return c;
+}
+
+// The settings' candidates with their penalties from the node LP as solved.
+int read_with_penalties(Environment *env, Problem *nodelp, MipData *mip, Candidates *cd) {
+  const int st = cd->read(env, nodelp, mip->settings);
+  if (st == 0) candidate_penalties(env, nodelp, mip);
+  return st;
+}
+
+// The candidates are basis positions; the trial runs give the node LP its
+// optimal solution back, but the basis head may list the basic columns in
+// another order.  Moves every candidate to its column's new position.
+int remap_candidates(Environment *env, Problem *nodelp, NodeWork *s,
+                     const std::vector<int> &before) {
+  if (!lp_has_simplex_solution(nodelp)) return 0;
+  const int m = nodelp->data->nrows;
+  std::vector<int> head(static_cast<size_t>(m) + 1);
+  const int st = ZLVgetbhead(env, nodelp, head.data(), nullptr);
+  if (st) return st;
+  std::vector<int> where(static_cast<size_t>(nodelp->data->ncols + m), -1);
+  for (int i = 0; i < m; ++i)
+    if (head[i] >= 0 && head[i] < nodelp->data->ncols) where[head[i]] = i;
+  for (int k = 0; k < s->frac_count; ++k)
+    if (before[k] >= 0 && where[before[k]] >= 0) s->cand[k] = where[before[k]];
+  return 0;
+}
+
+// Runs the trial LPs of t.  0, 114 (aborted), 108 (time), 1001, or
+// kTrialFallback for another failure.
+int run_trials(Environment *env, Problem *nodelp, NodeWork *s, const char *ctype,
+               const Candidates &cd, TrialSet &t, int itlim, int threads, bool counts) {
+  StrongBranchArgs a;
+  a.ctype = counts ? ctype : nullptr;
+  a.ctype_count = nodelp->data->ncols;
+  a.columns = t.cols;
+  a.count = t.n;
+  a.down = t.down;
+  a.up = t.up;
+  a.down_count = counts ? t.down_count : nullptr;
+  a.up_count = counts ? t.up_count : nullptr;
+  a.itlim = itlim;
+  a.threads = std::max(threads, 1);
+  GeneralParamBlock *g = env->general;
+  const double saved = g->time_limit;
+  g->time_limit = std::max(s->par->time_limit - (elapsed_seconds(env) - s->par->start_time), 0.0);
+  // A worker's trial environments are made first, under the search lock
+  // (children of the caller's environment, as the worker's own is); the
+  // trials then run without it.
+  const bool envs_ready =
+      !s->threading || env->clone_count > 0 || create_child_envs(env, a.threads) == 0;
+  int st = 0;
+  {
+    const WithoutSearchLock unlocked(s, envs_ready);
+    st = strong_branch_loop(env, nodelp, &a);
+  }
+  if (st == 0) st = remap_candidates(env, nodelp, s, cd.cols);
+  g->time_limit = saved;
+  return trial_status(st);
+}
+
+}  // namespace
+
+int trial_status(int status) {
+  if (status < 0) status = -status;
+  if (status == 0) return 0;
+  if (status == ZLV_ERR_STRONG_BRANCHING_ABORTED) return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
+  if (status == ZLV_ERR_TIME_LIMIT_REACHED_STRONG_BRANCHING)
+    return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
+  // Running out of memory is no reason to branch blindly: it ends the search.
+  if (status == ZLV_ERR_NO_MEMORY) return status;
+  return kTrialFallback;
+}
+
+void pseudocost_settle(SearchState *state, int col, double f) {
+  if (state->pc_count[col] != -1) return;
+  state->pc_down[col] /= f;
+  state->pc_up[col] /= 1.0 - f;
+  state->pc_count[col] = 1;
+}
+
+namespace {
+
+// Makes candidate k the settings' only candidate and reports the choice.
+void commit(NodeWork *s, int k, const TrialChoice &c, int *col, char *dir, double *down_est,
+            double *up_est, double *best, double *value) {
+  s->cand[0] = s->cand[k];
+  s->cand_frac[0] = s->cand_frac[k];
+  s->pen_down[0] = s->pen_down[k];
+  s->pen_up[0] = s->pen_up[k];
+  s->est_down[0] = c.down_est;
+  s->est_up[0] = c.up_est;
+  s->frac_count = 1;
+  *col = c.col;
+  *dir = c.dir;
+  *down_est = c.down_est;
+  *up_est = c.up_est;
+  *best = c.score;
+  *value = c.value;
+}
+
+// The choice of candidate k by its penalties.
+TrialChoice by_penalties(const NodeWork *s, const Candidates &cd, int k) {
+  TrialChoice c;
+  c.col = cd.cols[k];
+  c.value = cd.values[k];
+  c.down_est = s->pen_down[k];
+  c.up_est = s->pen_up[k];
+  c.dir = direction_of(c.down_est, c.up_est);
+  c.score = branch_score(c.down_est, c.up_est);
+  return c;
+}
+
+// Fixes by penalties against the gap; the last candidate fixed, or -1.
+int fix_by_penalties(Environment *env, Problem *nodelp, MipData *mip, const char *ctype,
+                     const Candidates &cd, double gap, int *last) {
+  NodeWork *s = mip->settings;
+  *last = -1;
+  for (int k = 0; k < s->frac_count; ++k) {
+    const double x = cd.values[k];
+    const int j = cd.cols[k];
+    if (s->pen_up[k] >= gap) {
+      const int st = search_fix_bound(env, nodelp, mip, ctype, j, kBoundUpper,
+                                      static_cast<int>(std::floor(x + s->par->inttol)));
+      if (st) return st;
+      *last = k;
+    }
+    if (s->pen_down[k] >= gap) {
+      const int st = search_fix_bound(env, nodelp, mip, ctype, j, kBoundLower,
+                                      static_cast<int>(std::ceil(x - s->par->inttol)));
+      if (st) return st;
+      *last = k;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int strong_trial_list(const NodeWork *s, int limit, int *pos) {
+  const int count = s->frac_count;
+  const int k = std::min(count, limit);
+  std::vector<double> score(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) score[i] = branch_score(s->pen_down[i], s->pen_up[i]);
+  int n = 0;
+  while (n < k) {
+    int top = -1;
+    for (int i = 0; i < count; ++i)
+      if (score[i] > -1.0 && (top < 0 || score[i] > score[top])) top = i;
+    if (top < 0) break;
+    pos[n++] = top;
+    score[top] = -kNone;
+  }
+  while (n < k) {
+    int top = -1;
+    for (int i = 0; i < count; ++i) {
+      if (score[i] == -kNone) continue;
+      if (top < 0 || distance(s->cand_frac[i]) > distance(s->cand_frac[top])) top = i;
+    }
+    if (top < 0 || (distance(s->cand_frac[top]) < kMinDistance && n > 0)) break;
+    pos[n++] = top;
+    score[top] = -kNone;
+  }
+  return n;
+}
+
+namespace {
+
+// Fills the trial set from candidate positions.
+void fill_trials(const NodeWork *s, const Candidates &cd, const int *pos, TrialSet &t) {
+  for (int i = 0; i < t.n; ++i) {
+    t.cols[i] = cd.cols[pos[i]];
+    t.values[i] = cd.values[pos[i]];
+    t.frac[i] = s->cand_frac[pos[i]];
+  }
+}
+
+// The choice by the best score of the trial objectives.
+TrialChoice by_trial_scores(const TrialSet &t, double sense, double z, int *index) {
+  TrialChoice c;
+  double best = -kNone;
+  *index = -1;
+  for (int i = 0; i < t.n; ++i) {
+    const double sc = branch_score(sense * t.down[i], sense * t.up[i]);
+    if (!(sc > best)) continue;
+    best = sc;
+    *index = i;
+  }
+  return *index < 0 ? c : trial_choice(t, *index, sense, z);
+}
+
+// The index in t of column col (the first one), or -1.
+int trial_index(const TrialSet &t, int col) {
+  for (int i = 0; i < t.n; ++i)
+    if (t.cols[i] == col) return i;
+  return -1;
+}
+
+// Rule 3 after the trials: integral child, fixing, or the best score.
+int strong_choose(Environment *env, Problem *nodelp, MipData *mip, const char *ctype,
+                  SearchState *state, const TrialSet &t, bool counts, TrialChoice *c,
+                  int *index, int *resolve) {
+  const double sense = nodelp->data->objsen;
+  const double z = mip->settings->node_objective;
+  if (counts && branch_to_integral_child(t, sense, z, c)) {
+    *resolve = 1;
+    *index = trial_index(t, c->col);
+    return 0;
+  }
+  int fixed = 0;
+  const int st = fix_by_trial_objectives(env, nodelp, mip, ctype, t, sense, z,
+                                         incumbent_cutoff(state->incumbent), c, &fixed);
+  if (st) return st;
+  if (fixed > 0) {
+    *index = trial_index(t, c->col);
+    return 0;
+  }
+  *c = by_trial_scores(t, sense, z, index);
+  return 0;
+}
+
+// The priority direction, else the branching direction parameter.
+void final_direction(const NodeWork *s, int col, char *dir) {
+  if (col < 0) return;
+  if (s->direction && (s->direction[col] == 'U' || s->direction[col] == 'D')) {
+    *dir = s->direction[col];
+  } else if (s->par->branch_direction == 1) {
+    *dir = 'U';
+  } else if (s->par->branch_direction == -1) {
+    *dir = 'D';
+  }
+}
+
+}  // namespace
+
+int pseudo_trial_iteration_limit(int parameter, int rows, int columns) {
+  if (parameter > 0) return parameter;
+  double limit = 100.0 * rows / (columns + 1.0);
+  limit = std::max(limit, 10.0);
+  return std::min(static_cast<int>(limit), kDefaultStrongIterations);
+}
+
+int branch_to_integral_child(const TrialSet &t, double sense, double node_obj, TrialChoice *c) {
+  double best = kNone;
+  int chosen = -1;
+  char dir = 'N';
+  for (int i = 0; i < t.n; ++i) {
+    if (t.up_count[i] == 0 && sense * t.up[i] < best) {
+      best = sense * t.up[i];
+      chosen = i;
+      dir = 'U';
+    }
+    if (t.down_count[i] == 0 && sense * t.down[i] < best) {
+      best = sense * t.down[i];
+      chosen = i;
+      dir = 'D';
+    }
+  }
+  if (chosen < 0) return 0;
+  *c = trial_choice(t, chosen, sense, node_obj);
+  c->dir = dir;
+  return 1;
+}
+
+int fix_by_trial_objectives(Environment *env, Problem *nodelp, MipData *mip, const char *ctype,
+                            const TrialSet &t, double sense, double node_obj, double cutoff,
+                            TrialChoice *c, int *fixed) {
+  const double tol = mip->settings->par->inttol;
+  *fixed = 0;
+  int first = -1, stop = -1;
+  for (int i = 0; i < t.n && stop < 0; ++i) {
+    const double x = t.values[i];
+    bool up = false, down = false;
+    if (cutoff <= sense * t.up[i]) {
+      const int st = search_fix_bound(env, nodelp, mip, ctype, t.cols[i], kBoundUpper,
+                                      static_cast<int>(std::floor(x + tol)));
+      if (st) return st;
+      up = true;
+    }
+    if (cutoff <= sense * t.down[i]) {
+      const int st = search_fix_bound(env, nodelp, mip, ctype, t.cols[i], kBoundLower,
+                                      static_cast<int>(std::ceil(x - tol)));
+      if (st) return st;
+      down = true;
+    }
+    *fixed += up + down;
+    if ((up || down) && first < 0) first = i;
+    if (up && down) stop = i;
+  }
+  const int i = stop >= 0 ? stop : first;
+  if (i >= 0) *c = trial_choice(t, i, sense, node_obj);
+  return 0;
+}
+
+int rule_strong_branching(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                          const char *coltypes, int *col, char *dir, int *resolve,
+                          double *down_est, double *up_est, double *best, double *value) {
+  NodeWork *s = mip->settings;
+  if (s->frac_count <= 0) return 0;
+  Candidates cd;
+  int st = read_with_penalties(env, nodelp, mip, &cd);
+  if (st) return st;
+  const double gap = std::min(incumbent_cutoff(state->incumbent) - s->node_objective, kGapCap);
+  TrialChoice c;
+  int k = -1;
+  if (s->frac_count == 1) {
+    k = 0;
+  } else {
+    st = fix_by_penalties(env, nodelp, mip, coltypes, cd, gap, &k);
+    if (st) return st;
+  }
+  if (k >= 0) {
+    c = by_penalties(s, cd, k);
+  } else {
+    TrialArrays arrays;
+    TrialSet t = arrays.view(s->frac_count);
+    const MipParamBlock *p = env->mip;
+    t.n = strong_trial_list(s, std::max(p->strong_cand_list, 1), arrays.pos.data());
+    fill_trials(s, cd, arrays.pos.data(), t);
+    const int itlim = p->strong_it_limit > 0 ? p->strong_it_limit : kDefaultStrongIterations;
+    const int threads = p->mip_threads < 2 ? p->strong_threads : 1;
+    const bool counts = s->frac_count <= kCountedInfeasibilities;
+    st = run_trials(env, nodelp, s, coltypes, cd, t, itlim, threads, counts);
+    int index = -1;
+    if (st == kTrialFallback) {
+      index = t.n / 2;
+      c.col = t.cols[index];
+      c.value = t.values[index];
+      c.dir = 'U';
+    } else if (st) {
+      return st;
+    } else {
+      st = strong_choose(env, nodelp, mip, coltypes, state, t, counts, &c, &index, resolve);
+      if (st) return st;
+    }
+    if (index < 0) return 0;
+    k = arrays.pos[index];
+  }
+  commit(s, k, c, col, dir, down_est, up_est, best, value);
+  final_direction(s, *col, dir);
+  return 0;
+}
+
+namespace {
+
+// The candidate farthest from integrality, or -1.
+int farthest_candidate(const NodeWork *s) {
+  int k = -1;
+  double best = -1.0;
+  for (int i = 0; i < s->frac_count; ++i) {
+    const double g = distance(s->cand_frac[i]);
+    if (g > best) {
+      best = g;
+      k = i;
+    }
+  }
+  return k;
+}
+
+// The fallback of rule 2: the candidate farthest from integrality.
+int pseudo_fallback(const NodeWork *s, const Candidates &cd, TrialChoice *c) {
+  const int k = farthest_candidate(s);
+  if (k < 0) return -1;
+  c->col = cd.cols[k];
+  c->value = cd.values[k];
+  c->down_est = c->up_est = 0.0;
+  c->score = distance(s->cand_frac[k]);
+  c->dir = branch_direction(s->cand_frac[k], c->col, s->par->branch_direction, s->direction);
+  return k;
+}
+
+// The estimates of the candidates from the pseudo costs; columns whose
+// costs hold undivided trial changes (count -1) are divided first.  The
+// number of candidates that kept estimates.
+int pseudo_fill_estimates(SearchState *state, NodeWork *s, const Candidates &cd,
+                          int ncols, bool basis) {
+  int kept = 0;
+  for (int k = 0; k < s->frac_count; ++k) {
+    const int j = cd.cols[k];
+    const double f = j >= 0 && j < ncols ? s->cand_frac[k] : 0.0;
+    if (f <= s->par->inttol || (basis && state->pc_count[j] == 0)) {
+      s->est_down[k] = s->est_up[k] = -kNone;
+      continue;
+    }
+    pseudocost_settle(state, j, f);
+    s->est_down[k] = f * state->pc_down[j];
+    s->est_up[k] = (1.0 - f) * state->pc_up[j];
+    ++kept;
+  }
+  return kept;
+}
+
+// Trial LPs for the candidates without pseudo costs (positions in pos).
+// *decided 1 when the trials chose the branch themselves (an integral child
+// or fixed bounds), or failed into the fallback.
+int pseudo_trials(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                  const char *ctype, int at_root, TrialArrays &arrays, TrialSet &t,
+                  const Candidates &cd, TrialChoice *c, int *k, int *resolve, int *decided) {
+  NodeWork *s = mip->settings;
+  const MipParamBlock *p = env->mip;
+  fill_trials(s, cd, arrays.pos.data(), t);
+  const int itlim =
+      pseudo_trial_iteration_limit(p->strong_it_limit, nodelp->data->nrows, nodelp->data->ncols);
+  const int threads = at_root ? p->mip_threads : 1;
+  int st = run_trials(env, nodelp, s, ctype, cd, t, itlim, threads, true);
+  if (st == kTrialFallback) {
+    *decided = 1;
+    return 0;
+  }
+  if (st) return st;
+  const double sense = nodelp->data->objsen;
+  const double z = s->node_objective;
+  TrialChoice tc;
+  int fixed = 0;
+  if (branch_to_integral_child(t, sense, z, &tc)) {
+    *resolve = 1;
+  } else {
+    st = fix_by_trial_objectives(env, nodelp, mip, ctype, t, sense, z,
+                                 incumbent_cutoff(state->incumbent), &tc, &fixed);
+    if (st) return st;
+  }
+  for (int i = 0; i < t.n; ++i) {
+    const int j = t.cols[i];
+    state->pc_down[j] = std::max(0.0, sense * t.down[i] - z);
+    state->pc_up[j] = std::max(0.0, sense * t.up[i] - z);
+    state->pc_count[j] = -1;
+  }
+  if (*resolve || fixed > 0) {
+    *decided = 1;
+    *c = tc;
+    *k = arrays.pos[trial_index(t, tc.col)];
+  }
+  return 0;
+}
+
+// Positions in the candidate list of the columns without pseudo costs,
+// which get trial LPs; none without a simplex solution to start them from.
+int untried_candidates(const SearchState *state, const Problem *nodelp, const NodeWork *s,
+                       const Candidates &cd, int *pos) {
+  if (!lp_has_simplex_solution(nodelp)) return 0;
+  const int ncols = nodelp->data->ncols;
+  int n = 0;
+  for (int i = 0; i < s->frac_count; ++i)
+    if (cd.cols[i] >= 0 && cd.cols[i] < ncols && state->pc_count[cd.cols[i]] == 0) {
+      if (pos) pos[n] = i;
+      ++n;
+    }
+  return n;
+}
+
+}  // namespace
+
+int pseudo_cost_estimates(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                          const char *ctype, int at_root, TrialChoice *c, int *k, int *resolve,
+                          int *decided) {
+  NodeWork *s = mip->settings;
+  *decided = 0;
+  *k = -1;
+  Candidates cd;
+  int st = cd.read(env, nodelp, s);
+  if (st) return st;
+  const int ncols = nodelp->data->ncols;
+  TrialArrays arrays;
+  TrialSet t = arrays.view(s->frac_count);
+  t.n = untried_candidates(state, nodelp, s, cd, arrays.pos.data());
+  if (t.n > 0) {
+    *k = pseudo_fallback(s, cd, c);
+    st = pseudo_trials(env, state, nodelp, mip, ctype, at_root, arrays, t, cd, c, k, resolve,
+                       decided);
+    if (st) return st;
+  }
+  const int kept = pseudo_fill_estimates(state, s, cd, ncols, lp_has_simplex_solution(nodelp));
+  for (int i = 0; i < t.n; ++i) {
+    const int j = t.cols[i];
+    if (state->pc_count[j] != -1) continue;
+    state->pc_down[j] = state->pc_up[j] = kFreshPseudoCost;
+    state->pc_count[j] = 0;
+  }
+  if (kept == 0 && *k >= 0) *decided = 1;
+  return 0;
+}
+
+int rule_pseudo_cost(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                     const char *coltypes, int at_root, int *col, char *dir, int *resolve,
+                     double *down_est, double *up_est, double *best, double *value) {
+  NodeWork *s = mip->settings;
+  if (s->frac_count <= 0) return 0;
+  // The children's bounds grow by the estimates of the choice, which must
+  // therefore be the penalties of the node LP as solved.  Trial LPs make
+  // the choice among the candidates they try (or the farthest one from
+  // integrality, their fallback), and may fix bounds of the node LP: those
+  // candidates' penalties are taken before.  Any other choice takes its
+  // own penalty when it is made, on the node LP the trials leave as they
+  // found it.  One ratio test per candidate that may need it, not per
+  // candidate.
+  Candidates cd;
+  int st = cd.read(env, nodelp, s);
+  if (st) return st;
+  std::vector<int> listed(static_cast<size_t>(s->frac_count) + 1);
+  int count = untried_candidates(state, nodelp, s, cd, listed.data());
+  if (count > 0) {
+    listed[count++] = farthest_candidate(s);
+    const WithoutSearchLock unlocked(s);
+    candidate_penalties_of(env, nodelp, mip, listed.data(), count);
+  }
+  std::vector<char> taken(static_cast<size_t>(s->frac_count), 0);
+  for (int i = 0; i < count; ++i)
+    if (listed[i] >= 0) taken[listed[i]] = 1;
+  const int kept = count > 0 ? s->frac_count : 0;
+  const std::vector<double> pen_down(s->pen_down, s->pen_down + kept);
+  const std::vector<double> pen_up(s->pen_up, s->pen_up + kept);
+  TrialChoice c;
+  int k = -1, decided = 0;
+  st = pseudo_cost_estimates(env, state, nodelp, mip, coltypes, at_root, &c, &k, resolve,
+                             &decided);
+  if (st) return st;
+  if (decided && k >= 0) {
+    c.down_est = pen_down[k];
+    c.up_est = pen_up[k];
+    commit(s, k, c, col, dir, down_est, up_est, best, value);
+    return 0;
+  }
+  rule_pseudo_reduced(env, nodelp, mip, col, dir, down_est, up_est, best, value);
+  if (*col < 0) rule_max_infeasibility(env, nodelp, mip, col, dir, down_est, up_est, best, value);
+  for (size_t i = 0; *col >= 0 && i < pen_down.size(); ++i) {
+    if (cd.cols[i] != *col || !taken[i]) continue;
+    *down_est = s->pen_down[0] = pen_down[i];
+    *up_est = s->pen_up[0] = pen_up[i];
+    break;
+  }
+  return 0;
+}

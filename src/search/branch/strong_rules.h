@@ -1,0 +1,69 @@
+// Variable rules that solve trial child LPs: strong branching on a short
+// list of candidates (rule 3) and pseudo costs whose missing entries are
+// filled by trial LPs (rule 2), with the node tightening the trials allow.
+#pragma once
+
+struct Environment;
+struct Problem;
+struct MipData;
+struct NodeWork;
+
+// The tested candidates of one trial run and their results: objective
+// values of the children as the node LP reports them, fractional counts
+// (-1 not computed) when asked for.
+struct TrialSet {
+  int n = 0;
+  int *cols = nullptr;
+  double *values = nullptr;
+  double *frac = nullptr;  // fractional part of each value
+  double *down = nullptr, *up = nullptr;
+  int *down_count = nullptr, *up_count = nullptr;
+};
+
+// The choice a trial routine makes.
+struct TrialChoice {
+  int col = -1;
+  char dir = 'N';
+  double down_est = 0.0, up_est = 0.0, score = 0.0, value = 0.0;
+};
+
+// A trial run that failed in a way that leaves the node to a fallback choice.
+constexpr int kTrialFallback = -1;
+
+// The outcome of a trial run with status st: 0, the MIP statuses 114
+// (aborted) and 108 (time limit), 1001, or kTrialFallback for the rest.
+int trial_status(int st);
+
+// The trial list of rule 3 from the settings' candidates: the best penalty
+// scores first, then the largest distances to integrality, at most limit.
+// Candidate positions into pos; their number.
+int strong_trial_list(const NodeWork *s, int limit, int *pos);
+
+// Iteration limit of rule 2's trial LPs: the parameter, or for 0
+// 100 rows / (columns + 1), at least 10 and at most 50.
+int pseudo_trial_iteration_limit(int parameter, int rows, int columns);
+
+// Chooses the candidate whose child LP is integral with the best objective
+// (up child before down child of the same candidate); 1 when it chose.
+int branch_to_integral_child(const TrialSet &t, double sense, double node_obj, TrialChoice *c);
+
+// Bounds implied by children beyond the cutoff (applied to the node LP and
+// recorded in its bound list); *fixed the bounds applied, *c set when any.
+// 0 or 2052.
+int fix_by_trial_objectives(Environment *env, Problem *nodelp, MipData *mip, const char *ctype,
+                            const TrialSet &t, double sense, double node_obj, double cutoff,
+                            TrialChoice *c, int *fixed);
+
+struct SearchState;
+
+// Turns the objective changes that trial LPs stored in column col's pseudo
+// costs (count -1) into costs per unit at fractional part f (count 1).
+void pseudocost_settle(SearchState *state, int col, double f);
+
+// Rule 2's estimates of the settings' candidates from the pseudo costs,
+// after trial LPs for the columns that have none.  *decided 1 when the
+// trials made the choice *c (candidate *k) themselves; *resolve 1 when that
+// choice is an integral child.  0, 108, 114 or an error.
+int pseudo_cost_estimates(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                          const char *ctype, int at_root, TrialChoice *c, int *k, int *resolve,
+                          int *decided);

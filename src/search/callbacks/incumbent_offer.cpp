@@ -1,0 +1,235 @@
+// Offers to the incumbent store (the node LP's current solution, or a
+// solution given as arrays), the merge of a thread's slot, and the steps a
+// new incumbent sets off: held nodes it cuts off are freed, the search
+// state's degradation figures and the pool's keys follow the new objective,
+// reduced-cost fixing runs and the tree is pruned.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "env/env.h"
+#include "env/mem.h"
+#include "mip/mip_data.h"
+#include "mip/mip_param.h"
+#include "mip/mip_query.h"
+#include "mip/mip_services.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "search/callbacks/callback.h"
+#include "search/core/incumbent.h"
+#include "search/core/search.h"
+#include "search/core/warm_start.h"
+#include "search/tree/node.h"
+#include "search/tree/node_pool.h"
+#include "search/tree/tree.h"
+#include "zolva.h"
+
+namespace {
+
+// A root sum of infeasibilities below this gives no degradation per unit.
+constexpr double kTinyInfeasibility = 1e-13;
+// Node-selection rules whose keys depend on the incumbent's objective, and
+// the variable rule whose estimates make rule 2's keys independent of it.
+constexpr int kSelectEstimate = 2;
+constexpr int kSelectAltEstimate = 3;
+constexpr int kVariablePseudoReduced = 4;
+
+IncumbentSlot *slot_of(IncumbentStore *store, int thread) {
+  return store->threads ? &store->threads[thread] : &store->own;
+}
+
+bool better(const IncumbentStore *store, const IncumbentSlot *slot, double objective) {
+  return objective < store->own.objective && objective < slot->objective;
+}
+
+// Copies n statuses into the slot's array, reallocated only when the count
+// changes; without statuses, or when memory runs out, the count is 0.
+void put_statuses(int *count, int **array, int n, const int *src) {
+  if (!src || n <= 0) {
+    mem_free(*array);
+    *count = 0;
+    return;
+  }
+  if (*count != n || !*array) {
+    mem_free(*array);
+    *array = mem_alloc_n<int>(static_cast<size_t>(n));
+    if (!*array) {
+      *count = 0;
+      return;
+    }
+  }
+  std::copy(src, src + n, *array);
+  *count = n;
+}
+
+// The whole solution goes in at once: node, objective, cutoff and values,
+// then the statuses and the warm start (which the slot takes over).
+void fill_slot(IncumbentStore *store, IncumbentSlot *slot, int node, double objective,
+               const double *x, int ncstat, const int *cstat, int nrstat, const int *rstat,
+               NodeWarmStart *warm) {
+  slot->node = node;
+  slot->objective = objective;
+  slot->cutoff = incumbent_cutoff_for(store, objective);
+  std::copy(x, x + store->ncols, slot->values);
+  put_statuses(&slot->ncstat, &slot->cstat, ncstat, cstat);
+  put_statuses(&slot->nrstat, &slot->rstat, nrstat, rstat);
+  warmstart_free(&slot->warm);
+  slot->warm = warm;
+}
+
+// Frees the held nodes that the new cutoff cuts off.
+void prune_pending(IncumbentPending *pending, double cutoff) {
+  for (Node **ref : pending->nodes) {
+    if (!ref || !*ref || (*ref)->bound < cutoff) continue;
+    node_free(ref);
+    if (pending->count) --*pending->count;
+  }
+}
+
+// The degradation estimates of the search state follow the new objective,
+// and so do the pool's keys under the estimate rules.
+void update_state(SearchState *state, double objective) {
+  state->reference_objective = objective;
+  const double r = std::max(0.0, objective - state->root_objective);
+  if (state->root_fractional > 0 && state->root_infeasibility > kTinyInfeasibility) {
+    state->degrade_per_frac = r / state->root_fractional;
+    state->degrade_per_infeas = r / state->root_infeasibility;
+  }
+  const SearchTree *tree = state->tree;
+  if (tree_is_empty(tree)) return;
+  if (tree->rule == kSelectAltEstimate ||
+      (tree->rule == kSelectEstimate && tree->variable_rule != kVariablePseudoReduced))
+    nodepool_update_keys(state);
+}
+
+void new_incumbent(IncumbentStore *store, int thread) {
+  ++store->found;
+  const double cutoff = store->own.cutoff;
+  incumbent_publish_cutoff(store);
+  prune_pending(store->thread_pending ? &store->thread_pending[thread] : &store->pending, cutoff);
+  if (store->state) update_state(store->state, store->own.objective);
+  if (store->nodelp && store->state) fix_on_new_cutoff(store->state, store->nodelp, cutoff);
+  if (store->tree) {
+    tree_prune(store->tree, cutoff);
+    tree_update_best_bound(store->tree);
+  }
+}
+
+// The node LP's solution as an incumbent: its values with the integer
+// columns that lie within the integrality tolerance of an integer put at
+// that integer, and the objective (minimization form) of that point.
+struct Settled {
+  std::vector<double> lp_x, x;
+  double lp_objective, objective;
+  bool rounded = false;
+};
+
+// Puts the integer columns of s.x at their integers; true when any moved.
+bool round_integers(const IncumbentStore *store, Settled &s) {
+  bool moved = false;
+  for (int j = 0; store->ctype && j < store->ncols; ++j) {
+    const char t = store->ctype[j];
+    if (t != 'B' && t != 'I') continue;
+    const double v = s.x[j], r = std::nearbyint(v);
+    if (v == r || std::fabs(v - r) > store->inttol) continue;
+    s.x[j] = r;
+    moved = true;
+  }
+  return moved;
+}
+
+// The objective of s.x in minimization form: sense (c x + offset).
+int point_objective(Environment *env, Problem *nodelp, Settled &s) {
+  const int n = static_cast<int>(s.x.size());
+  std::vector<double> c(static_cast<size_t>(std::max(n, 1)));
+  if (n > 0) {
+    const int st = ZLVgetobj(env, nodelp, c.data(), 0, n - 1);
+    if (st) return st;
+  }
+  double z = nodelp->data->objoffset;
+  for (int j = 0; j < n; ++j) z += c[j] * s.x[j];
+  s.objective = nodelp->data->objsen * z;
+  return 0;
+}
+
+// Reads the node LP's point and rounds it; 0 or a negated status.
+int settle_point(IncumbentStore *store, Environment *env, Problem *nodelp, double objective,
+                 Settled &s) {
+  s.lp_objective = s.objective = objective;
+  s.lp_x.assign(static_cast<size_t>(store->ncols), 0.0);
+  if (store->ncols > 0) {
+    const int st = ZLVgetx(env, nodelp, s.lp_x.data(), 0, store->ncols - 1);
+    if (st) return -st;
+  }
+  s.x = s.lp_x;
+  // Only the searched problem's columns are rounded: a node LP with other
+  // columns keeps its point.
+  if (nodelp->data->ncols != store->ncols || !round_integers(store, s)) return 0;
+  s.rounded = true;
+  const int st = point_objective(env, nodelp, s);
+  return st ? -st : 0;
+}
+
+}  // namespace
+
+int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
+                     double objective, Environment *env, Problem *nodelp, int *accepted) {
+  *accepted = 0;
+  Settled s;
+  int st = settle_point(store, env, nodelp, objective, s);
+  if (st) return st;
+  if (context && context->mip->settings->par->incumbent_callback) {
+    int accept = 1;
+    st = invoke_incumbent_callback(env, context, s.objective, nullptr, &accept);
+    if (st || !accept) return st;
+  }
+  IncumbentSlot *slot = slot_of(store, thread);
+  if (s.rounded && better(store, slot, s.objective)) {
+    bool hold = true;
+    st = mip_rows_met(env, nodelp, s.x.data(), &hold);
+    if (st) return -st;
+    if (!hold) {
+      s.x = s.lp_x;
+      s.objective = s.lp_objective;
+    }
+  }
+  objective = s.objective;
+  if (!better(store, slot, objective)) return 0;
+  const std::vector<double> &x = s.x;
+  const bool basis = nodelp->solution && nodelp->solution->has_basis;
+  std::vector<int> cstat, rstat;
+  if (basis) {
+    cstat.resize(static_cast<size_t>(nodelp->data->ncols));
+    rstat.resize(static_cast<size_t>(nodelp->data->nrows));
+    if (ZLVgetbase(env, nodelp, cstat.data(), rstat.data())) cstat.clear(), rstat.clear();
+  }
+  NodeWarmStart *warm = nullptr;
+  node_norms_save(env, nodelp, &warm);
+  fill_slot(store, slot, node, objective, x.data(), static_cast<int>(cstat.size()),
+            cstat.empty() ? nullptr : cstat.data(), static_cast<int>(rstat.size()),
+            rstat.empty() ? nullptr : rstat.data(), warm);
+  *accepted = 1;
+  if (!store->threads) new_incumbent(store, thread);
+  return 0;
+}
+
+int incumbent_offer(IncumbentStore *store, int thread, long long node, double objective,
+                    const double *x, int ncstat, const int *cstat, int nrstat, const int *rstat,
+                    const NodeWarmStart *warm, int *accepted) {
+  *accepted = 0;
+  IncumbentSlot *slot = slot_of(store, thread);
+  if (!better(store, slot, objective)) return 0;
+  fill_slot(store, slot, static_cast<int>(node), objective, x, ncstat, cstat, nrstat, rstat,
+            warmstart_clone(warm));
+  *accepted = 1;
+  if (!store->threads) new_incumbent(store, thread);
+  return 0;
+}
+
+int incumbent_merge_threads(IncumbentStore *store, int thread) {
+  if (!store->threads || store->threads[thread].objective >= store->own.objective) return 0;
+  std::swap(store->own, store->threads[thread]);
+  new_incumbent(store, thread);
+  return 1;
+}

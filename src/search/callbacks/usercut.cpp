@@ -1,0 +1,175 @@
+// User cuts and lazy constraints in the search: loading the problem's sets
+// into the search's store at the root, and the loops that add the stored
+// rows (and the cut callback's cuts) that a node's integer feasible
+// solution, or the root's unbounded direction, violates.
+#include <cmath>
+#include <vector>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "mip/mip_data.h"
+#include "mip/mip_param.h"
+#include "mip/mip_services.h"
+#include "problem/cutset.h"
+#include "problem/problem.h"
+#include "problem/valid.h"
+#include "search/callbacks/callback.h"
+#include "search/callbacks/usercut.h"
+#include "search/core/search.h"
+#include "search/hooks/cut_hooks.h"
+#include "simplex/simplex.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr double kNodeTol = 1e-6;     // violation that brings a stored row into a node LP
+constexpr int kNodeRows = 500;        // stored rows brought in per pass at a node
+constexpr double kRayTol = 1e-10;     // violation of a row along the scaled direction
+constexpr double kRayScale = 1e20;    // length the unbounded direction is scaled to
+
+// An empty row belongs in the store only when no point meets it.
+bool empty_row_unmet(char sense, double rhs) {
+  return (sense == 'L' && rhs < 0) || (sense == 'G' && rhs > 0) || (sense == 'E' && rhs != 0);
+}
+
+// One row of a set into the store, mapped to the searched problem's columns
+// when presolve reduced it.
+int load_row(Environment *env, Problem *orig, Problem *lp, const CutSet *set, int i, int type,
+             std::vector<int> &ind, std::vector<double> &val) {
+  const char sense = set->sense[i];
+  if (sense != 'L' && sense != 'G' && sense != 'E') return 0;
+  const int b = set->beg[i], len = set->beg[i + 1] - b;
+  double rhs = set->rhs[i];
+  int nnz = len;
+  if (len == 0) {
+    if (!empty_row_unmet(sense, rhs)) return 0;
+  } else if (orig != lp && orig->presolve) {
+    double offset = 0.0;
+    const int st = ZLVcrushform(env, orig, len, set->ind + b, set->val + b, &nnz, &offset,
+                                ind.data(), val.data());
+    if (st) return st;
+    rhs -= offset;
+  } else {
+    std::copy(set->ind + b, set->ind + b + len, ind.begin());
+    std::copy(set->val + b, set->val + b + len, val.begin());
+  }
+  return cut_hooks().store_add(lp->mip->search->user_cuts, type, nnz, rhs, sense, ind.data(),
+                               val.data());
+}
+
+int load_set(Environment *env, Problem *orig, Problem *lp, const CutSet *set, int type) {
+  if (cutset_row_count(set) < 1) return 0;
+  if (env->mip->mip_display != 0)
+    ZLVmsg(env->results_channel,
+           type == CUT_USER ? "Model contains %d user cuts\n" : "Model contains %d lazy constraints\n",
+           set->rows);
+  const size_t width = static_cast<size_t>(orig->data->ncols_rng > orig->data->ncols
+                                               ? orig->data->ncols_rng
+                                               : orig->data->ncols) +
+                       static_cast<size_t>(lp->data->ncols_rng) + 1;
+  std::vector<int> ind(width);
+  std::vector<double> val(width);
+  for (int i = 0; i < set->rows; ++i) {
+    const int st = load_row(env, orig, lp, set, i, type, ind, val);
+    if (st) return st;
+  }
+  return 0;
+}
+
+bool anything_to_separate(const SearchState *state, const MipData *mip) {
+  return cut_hooks().store_count(state->user_cuts) > 0 || (mip->settings && mip->settings->par->cut_callback);
+}
+
+// Rows the store and the cut callback add at x; *added their number.
+int separate_at(Environment *env, SearchState *state, Problem *orig, Problem *lp, MipData *mip,
+                const double *x, double tol, int limit, int thread, int *added) {
+  *added = 0;
+  int st = 0;
+  if (cut_hooks().store_count(state->user_cuts) > 0)
+    st = cut_hooks().separate(state->user_cuts, x, tol, limit, state->pool, thread, added);
+  if (!st && mip->settings && mip->settings->par->cut_callback) {
+    CallbackContext ctx = cbctx_for_search(env, orig, lp, thread);
+    int n = 0;
+    st = invoke_cut_callback(env, &ctx, limit, &n);
+    *added += n;
+  }
+  return st;
+}
+
+// Merges the thread's new cuts into the pool and adds those the node LP
+// lacks.  A worker of the threaded search holds the search lock here.
+int merge_into_lp(Environment *env, SearchState *state, Problem *nodelp, int thread) {
+  int st = cut_hooks().sync_thread(state->pool, thread, nodelp);
+  if (!st) st = cut_hooks().add_to_lp(env, nodelp, state->pool, thread);
+  return st;
+}
+
+int resolve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+            const char *ctype, NodeStatus *status, double *objective) {
+  const NodeWork *s = mip->settings;
+  int iterations = 0;
+  const int st = node_lp_solve(env, state, nodelp, mip, ctype, s->par->start_time, s->par->time_limit,
+                               status, s->par->node_algorithm, &iterations, objective, s->x);
+  state->iterations += iterations;
+  return st;
+}
+
+}  // namespace
+
+int usercut_load_pools(Environment *env, Problem *orig, Problem *lp) {
+  if (!lp_is_valid(orig) || !lp->mip || !lp->mip->search) return 0;
+  int st = load_set(env, orig, lp, orig->data->usercuts, CUT_USER);
+  if (!st) st = load_set(env, orig, lp, orig->data->lazycons, CUT_LAZY);
+  return st;
+}
+
+int usercut_node_loop(Environment *env, SearchState *state, Problem *orig, Problem *lp,
+                      Problem *nodelp, MipData *mip, const char *ctype, NodeStatus *status,
+                      double *objective, int thread, int) {
+  if (!anything_to_separate(state, mip)) return 0;
+  double *x = mip->settings->x;
+  for (;;) {
+    int st = ZLVsolution(env, nodelp, nullptr, nullptr, x, nullptr, nullptr, nullptr);
+    int added = 0;
+    if (!st) st = separate_at(env, state, orig, lp, mip, x, kNodeTol, kNodeRows, thread, &added);
+    if (st || added == 0) return st;
+    const int rows = nodelp->data->nrows;
+    st = merge_into_lp(env, state, nodelp, thread);
+    if (st || nodelp->data->nrows == rows) return st;
+    st = resolve(env, state, nodelp, mip, ctype, status, objective);
+    if (st || !node_status_optimal(status)) return st;
+    int frac = 0, sos = 0;
+    double sum = 0.0;
+    st = node_integer_infeasibility(env, nodelp, ctype, mip->settings->par->inttol, &frac, &sum,
+                                    nullptr, nullptr);
+    if (!st) sos_count_infeasible(env, nodelp, mip, x, mip->settings->par->inttol, &sos, &sum);
+    if (st || frac > 0 || sos > 0) return st;
+  }
+}
+
+int usercut_ray_loop(Environment *env, SearchState *state, Problem *orig, Problem *lp,
+                     Problem *nodelp, MipData *mip, const char *ctype, NodeStatus *status,
+                     double *objective) {
+  if (!anything_to_separate(state, mip)) return 0;
+  double *x = mip->settings->x;
+  int result = 0;
+  while (node_status_unbounded(status) && (status->method == 1 || status->method == 2)) {
+    int st = basis_ray_compute(env, nodelp, x);
+    if (st) return st;
+    const int n = lp->data->ncols;
+    if (n == 0) return 0;
+    for (int j = 0; j < n; ++j) x[j] *= kRayScale;
+    int added = 0;
+    st = separate_at(env, state, orig, lp, mip, x, kRayTol, cut_hooks().store_count(state->user_cuts) + 1,
+                     0, &added);
+    if (st || added == 0) return st;
+    st = merge_into_lp(env, state, nodelp, 0);
+    if (st) return st;
+    const int before = state->iterations;
+    result = resolve(env, state, nodelp, mip, ctype, status, objective);
+    const int algorithm = mip->settings->par->node_algorithm;
+    if (algorithm >= 1 && algorithm <= 3 && state->iterations == before) break;
+  }
+  return result;
+}

@@ -1,0 +1,181 @@
+// The incumbent store: creation with the user's cutoff, thread slots,
+// attached references, readers, and the two cutoff rules (the cutoff of a
+// new incumbent, and lowering the cutoff to a user's value).
+#include "search/core/incumbent.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "env/env.h"
+#include "env/mem.h"
+#include "mip/mip_param.h"
+#include "problem/problem.h"
+#include "search/core/search.h"
+#include "search/core/warm_start.h"
+#include "zolva.h"
+
+namespace {
+
+// Objective differences and steps below this are taken as none.
+constexpr double kTinyDiff = 1e-10;
+// The cutoff of a new incumbent lies this fraction of its size below it, so
+// that nodes with the incumbent's objective are cut off.
+constexpr double kCutoffMargin = 1e-10;
+
+void slot_init(IncumbentSlot *slot, double objective, double cutoff) {
+  *slot = IncumbentSlot{};
+  slot->node = -1;
+  slot->objective = objective;
+  slot->cutoff = cutoff;
+}
+
+void slot_release(IncumbentSlot *slot) {
+  mem_free(slot->values);
+  mem_free(slot->cstat);
+  mem_free(slot->rstat);
+  warmstart_free(&slot->warm);
+}
+
+void free_threads(IncumbentStore *store) {
+  for (int t = 0; store->threads && t < store->slots; ++t) slot_release(&store->threads[t]);
+  mem_free(store->threads);
+  mem_free(store->thread_pending);
+  store->slots = 1;
+}
+
+}  // namespace
+
+int incumbent_create(Environment *env, Problem *lp, SearchState *state) {
+  IncumbentStore *store = mem_calloc_n<IncumbentStore>(1);
+  if (!store) return ZLV_ERR_NO_MEMORY;
+  const MipParamBlock *p = env->mip;
+  const double cutoff = lp->data->objsen == -1 ? -p->lower_cutoff : p->upper_cutoff;
+  slot_init(&store->own, kSearchNone, cutoff);
+  store->ncols = lp->data->ncols;
+  store->own.values = mem_calloc_n<double>(static_cast<size_t>(store->ncols));
+  store->own.nvalues = store->ncols;
+  const char *ctype = lp->data->ctype;
+  if (ctype) {
+    store->ctype = mem_alloc_n<char>(static_cast<size_t>(std::max(store->ncols, 1)));
+    if (store->ctype) std::copy(ctype, ctype + store->ncols, store->ctype);
+  }
+  if (!store->own.values || (ctype && !store->ctype)) {
+    incumbent_free(&store);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  store->slots = 1;
+  store->inttol = p->integrality_tol;
+  store->abs_diff = p->obj_difference;
+  store->rel_diff = p->rel_obj_difference;
+  incumbent_publish_cutoff(store);
+  state->incumbent = store;
+  return 0;
+}
+
+void incumbent_free(IncumbentStore **store) {
+  if (!*store) return;
+  free_threads(*store);
+  slot_release(&(*store)->own);
+  mem_free((*store)->ctype);
+  mem_free(*store);
+}
+
+int incumbent_set_threads(IncumbentStore *store, int threads) {
+  free_threads(store);
+  incumbent_publish_cutoff(store);
+  if (threads < 2) return 0;
+  const size_t n = static_cast<size_t>(threads);
+  store->threads = mem_calloc_n<IncumbentSlot>(n);
+  store->thread_pending = mem_calloc_n<IncumbentPending>(n);
+  if (!store->threads || !store->thread_pending) {
+    free_threads(store);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  store->slots = threads;
+  for (int t = 0; t < threads; ++t) {
+    IncumbentSlot *slot = &store->threads[t];
+    slot_init(slot, store->own.objective, store->own.cutoff);
+    slot->values = mem_calloc_n<double>(static_cast<size_t>(store->ncols));
+    slot->nvalues = store->ncols;
+    if (!slot->values) {
+      free_threads(store);
+      return ZLV_ERR_NO_MEMORY;
+    }
+  }
+  return 0;
+}
+
+void incumbent_attach_tree(IncumbentStore *store, SearchTree *tree) { store->tree = tree; }
+void incumbent_attach_nodelp(IncumbentStore *store, Problem *nodelp) { store->nodelp = nodelp; }
+void incumbent_attach_state(IncumbentStore *store, SearchState *state) { store->state = state; }
+
+void incumbent_set_pending(IncumbentStore *store, int thread, Node **current, Node **first,
+                           Node **second, int *count) {
+  IncumbentPending *p = store->thread_pending ? &store->thread_pending[thread] : &store->pending;
+  p->nodes[0] = current;
+  p->nodes[1] = first;
+  p->nodes[2] = second;
+  p->count = count;
+}
+
+void incumbent_set_step(IncumbentStore *store, double step) { store->step = step; }
+
+double incumbent_objective(const IncumbentStore *store) {
+  return store ? store->own.objective : kSearchNone;
+}
+double incumbent_objective_of_thread(const IncumbentStore *store, int thread) {
+  if (!store) return kSearchNone;
+  const double own = store->own.objective;
+  if (!store->threads || thread < 0 || thread >= store->slots) return own;
+  return std::min(own, store->threads[thread].objective);
+}
+double incumbent_cutoff(const IncumbentStore *store) {
+  return store ? store->own.cutoff : kSearchNone;
+}
+double incumbent_cutoff_unlocked(const IncumbentStore *store) {
+  if (!store) return kSearchNone;
+  // The field is only ever touched atomically; the reference is const-cast
+  // because atomic_ref needs a mutable object even for loads.
+  double &published = const_cast<IncumbentStore *>(store)->published_cutoff;
+  return std::atomic_ref<double>(published).load(std::memory_order_acquire);
+}
+void incumbent_publish_cutoff(IncumbentStore *store) {
+  std::atomic_ref<double>(store->published_cutoff)
+      .store(store->own.cutoff, std::memory_order_release);
+}
+int incumbent_node(const IncumbentStore *store) { return store ? store->own.node : -1; }
+int incumbent_has_solution(const IncumbentStore *store) { return store && store->own.node >= 0; }
+int incumbent_count(const IncumbentStore *store) { return store ? store->found : 0; }
+int incumbent_solution_count(const IncumbentStore *store) { return incumbent_count(store); }
+void incumbent_clear_count(IncumbentStore *store) { store->found = 0; }
+
+double incumbent_cutoff_for(const IncumbentStore *store, double z) {
+  const double a = store->abs_diff, r = store->rel_diff;
+  double d = std::fabs(a) < kTinyDiff && r > kTinyDiff ? z - r * std::fabs(z) : z - a;
+  d -= std::fabs(kCutoffMargin * d);
+  const double s = store->step, e = store->inttol;
+  if (d > z - s + e) {
+    if (s > 1.0) return z - s + s * e;
+    if (s > kTinyDiff) return z - s + e;
+  }
+  return d;
+}
+
+int incumbent_set_cutoff(IncumbentStore *store, double value) {
+  double d = kSearchNone;
+  if (incumbent_has_solution(store)) {
+    const double z = store->own.objective;
+    if (std::fabs(store->abs_diff) > kTinyDiff)
+      d = z - store->abs_diff;
+    else if (store->rel_diff > kTinyDiff)
+      d = z - store->rel_diff * std::fabs(z);
+    else
+      d = z;
+  }
+  const double cutoff = std::min({value, store->own.cutoff, d});
+  if (cutoff == store->own.cutoff) return 0;
+  store->own.cutoff = cutoff;
+  incumbent_publish_cutoff(store);
+  return 1;
+}

@@ -1,0 +1,277 @@
+// The MIP optimizer behind ZLVmipopt: checks the problem, prepares its MIP
+// data and bounds, chooses and runs the MIP presolve, tries a MIP start,
+// runs one search on the presolved or the original problem, maps the result
+// back and stores the problem's MIP status.
+//
+// Node storage that is lost (2052) or whose node file fails (1801-1803)
+// ends the search without its tree: status 116 or 117, and the call returns
+// 1001 for all four, so a caller sees one "out of memory" error for a tree
+// it can no longer continue.
+#include <cstdlib>
+
+#include "env/env.h"
+#include "env/error.h"
+#include "env/param.h"
+#include "mip/mip_data.h"
+#include "mip/mip_param.h"
+#include "mip/mip_services.h"
+#include "presolve/presolve.h"
+#include "problem/cache.h"
+#include "problem/invalidate.h"
+#include "problem/problem.h"
+#include "problem/standins.h"
+#include "problem/valid.h"
+#include "search/core/search.h"
+#include "search/root/mip_driver.h"
+#include "search/tree/tree.h"
+#include "simplex/common/scaling.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr int kNodeStorageLost = 2052;
+constexpr int kNodeFileFirst = 1801;
+constexpr int kNodeFileLast = 1803;
+constexpr int kBarrierNoCrossover = 3;
+
+bool tree_lost(int r) {
+  const int a = std::abs(r);
+  return a == kNodeStorageLost || (a >= kNodeFileFirst && a <= kNodeFileLast);
+}
+
+// What one call carries from step to step.
+struct MipoptRun {
+  Environment *env;
+  Problem *lp;
+  double t0;
+  int result = 0;          // the call's status
+  int status = 0;          // the MIP status to store
+  bool store = false;      // status is to be stored at the end
+  int postsolve_error = 0;
+  int order_installed = 0;
+};
+
+// Checks and adjusts the problem before the presolve choice; 0 or an error.
+int prepare(MipoptRun &run) {
+  Environment *env = run.env;
+  Problem *lp = run.lp;
+  int st = semicont_transform(env, lp);
+  if (st) return st;
+  unscale_problem(env, lp);
+  const double inttol = env->mip->integrality_tol;
+  st = mip_check_fixed_integers(env, lp, inttol);
+  if (st) return st;
+  mip_warn_binary_bounds(env, lp, inttol);
+  mip_clamp_binary_bounds(env, lp);
+  int barrier_alg = 0;
+  ZLVgetintparam(env, ZLV_PARAM_BAR_ALGORITHM, &barrier_alg);
+  if (env->mip->mip_sub_algorithm == NODE_ALG_BARRIER && barrier_alg == kBarrierNoCrossover)
+    ZLVmsgstr(env->warning_channel,
+              "Warning:  Barrier algorithm is set to 3 and MIP subproblems are\n"
+              "   being solved by barrier without crossover.  The recommended\n"
+              "   settings for the barrier algorithm in this case are 0, 1 and 2.\n");
+  return mip_install_generated_order(env, lp, &run.order_installed);
+}
+
+bool presolve_wanted(Environment *env, const Problem *lp) {
+  if (lp->presolve || mip_has_search_state(lp)) return false;
+  if (env->general->presolve == 0) return false;
+  return !(env->general->advanced_start && start_has_basis(lp));
+}
+
+// Runs the MIP presolve when chosen (else the set-up of range rows); 0 or an
+// error that ends the call.
+int run_presolve(Environment *env, Problem *lp) {
+  int st = 0;
+  if (presolve_wanted(env, lp)) {
+    const double start = elapsed_seconds(env);
+    st = pre_mip_driver(env, lp, env->mip->probe >= 2 ? 1 : 0);
+    if (env->general->presolve_diagnostics)
+      ZLVmsg(env->results_channel, "Presolve time = %7.2f sec.\n", elapsed_seconds(env) - start);
+  } else if (!lp->presolve && !mip_has_search_state(lp) &&
+             lp->data->ncols_rng > lp->data->ncols) {
+    st = pre_mip_driver(env, lp, 2);
+  }
+  if (std::abs(st) == ZLV_ERR_NO_MEMORY) {
+    ZLVmsgstr(env->warning_channel, "Insufficient memory for presolve.\n");
+    pre_free(env, lp);
+    return 0;
+  }
+  return st;
+}
+
+// Tries the MIP start of lp; *used 1 when it became the first incumbent.  A
+// MIP status from it ends the call with that status.
+int try_start(MipoptRun &run, Problem *lp, int *used, int *rejected) {
+  *used = *rejected = 0;
+  if (mip_has_search_state(lp) || !run.env->mip->mip_start_ind || !mipstart_present(lp))
+    return 0;
+  return mipstart_process(run.env, lp, run.t0, used, rejected);
+}
+
+// A MIP-start result that ends the call: an error, or a MIP status.
+bool start_ends_call(MipoptRun &run, int st) {
+  if (st == 0) return false;
+  if (std::abs(st) < 1000) {
+    run.status = st;
+    run.store = true;
+  } else {
+    run.result = st;
+  }
+  return true;
+}
+
+void lose_tree(Problem *lp) { search_discard_tree(lp); }
+
+// The search of the original problem (no presolve record).
+void solve_unpresolved(MipoptRun &run) {
+  Problem *lp = run.lp;
+  int used = 0, rejected = 0;
+  const int st = try_start(run, lp, &used, &rejected);
+  if (start_ends_call(run, st)) return;
+  if (!used && !rejected && mipstart_present(lp) && run.env->mip->mip_start_ind &&
+      !mip_has_search_state(lp))
+    ZLVmsgstr(run.env->warning_channel, "Warning:  MIP start values infeasible.\n");
+  run.result = mip_solve(run.env, lp, lp, used);
+  run.status = lp->solstat;
+  run.store = true;
+  if (tree_lost(run.result)) {
+    lose_tree(lp);
+    run.status = mip_has_solution(lp) ? ZLV_STAT_ERROR_TERMINATION_INTEGER_FEASIBLE_NO_TREE
+                                      : ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION_NO_TREE;
+  }
+}
+
+// The reduced problem's search summary moves into a new search state of the
+// original problem.
+int copy_summary(MipoptRun &run, Problem *reduced) {
+  int st = mip_create_search_state(run.env, run.lp);
+  if (st) return st;
+  search_copy_summary(run.lp->mip->search, reduced->mip->search);
+  return 0;
+}
+
+// The search of the reduced problem and the way back; true when the
+// solution is to be uncrushed.
+bool solve_presolved(MipoptRun &run) {
+  Environment *env = run.env;
+  Problem *reduced = pre_record_reduced_problem(run.lp->presolve);
+  if (!reduced) {
+    run.status = ZLV_STAT_INTEGER_OPTIMAL_SOLUTION;
+    run.store = true;
+    return true;
+  }
+  unscale_problem(env, reduced);
+  int used = 0, rejected = 0;
+  int st = try_start(run, reduced, &used, &rejected);
+  if (st == 0 && !used && !rejected && mipstart_present(run.lp) && env->mip->mip_start_ind) {
+    st = try_start(run, run.lp, &used, &rejected);
+    ZLVmsgstr(env->warning_channel, used || rejected
+                                        ? "Warning:  MIP start values infeasible in presolved problem.\n"
+                                        : "Warning:  MIP start values infeasible.\n");
+    used = 0;
+    lp_free_child(env, run.lp);
+  }
+  if (start_ends_call(run, st)) return false;
+  run.result = mip_solve(env, run.lp, reduced, used);
+  run.status = reduced->solstat;
+  run.store = true;
+  if (tree_lost(run.result)) {
+    lose_tree(reduced);
+    run.status = ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION_NO_TREE;
+  }
+  if (mip_has_solution(reduced)) return true;
+  if (!mip_has_search_state(reduced)) {
+    run.status = ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION;
+    return false;
+  }
+  st = mip_need_data(env, run.lp, &st) ? copy_summary(run, reduced) : st;
+  if (st && run.result == 0) run.result = st;
+  if (run.status == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION && !pre_record_kept(run.lp->presolve))
+    pre_free(env, run.lp);
+  return false;
+}
+
+// Maps the reduced problem's solution back (postsolve).
+void postsolve(MipoptRun &run) {
+  Environment *env = run.env;
+  const bool had_reduced = pre_record_reduced(run.lp->presolve) != nullptr;
+  const int st = pre_uncrush_solution(env, run.lp, 2);
+  if (st) {
+    run.postsolve_error = st;
+    if (run.result == 0) run.result = st;
+    return;
+  }
+  if (run.status == ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION_NO_TREE &&
+      mip_has_solution(run.lp))
+    run.status = ZLV_STAT_ERROR_TERMINATION_INTEGER_FEASIBLE_NO_TREE;
+  // A model settled by presolve whose solution the incumbent callback
+  // rejected has none.
+  if (!had_reduced && run.status == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION &&
+      mip_has_search_state(run.lp) && !search_has_solution(run.lp->mip->search))
+    run.status = ZLV_STAT_INTEGER_INFEASIBLE;
+  if (had_reduced && run.status != ZLV_STAT_INTEGER_OPTIMAL_SOLUTION) return;
+  if (!pre_record_kept(run.lp->presolve)) pre_free(env, run.lp);
+}
+
+// Everything between the checks and the end; the run records the outcome.
+void optimize(MipoptRun &run) {
+  run.result = prepare(run);
+  if (run.result) return;
+  run.result = run_presolve(run.env, run.lp);
+  if (run.result) return;
+  if (!run.lp->presolve) {
+    solve_unpresolved(run);
+  } else if (solve_presolved(run)) {
+    postsolve(run);
+  }
+  if (run.postsolve_error) return;
+  if (tree_lost(run.result)) run.result = run.result < 0 ? -ZLV_ERR_NO_MEMORY : ZLV_ERR_NO_MEMORY;
+  const int st = mipstart_from_incumbent(run.env, run.lp);
+  if (st && run.result == 0) run.result = st;
+}
+
+// The end of every call that got past the checks.
+int finish(MipoptRun &run) {
+  Problem *lp = run.lp;
+  const int e = std::abs(run.postsolve_error);
+  if (run.postsolve_error)
+    lp->solstat = e == ZLV_ERR_PRESOLVE_INF_OR_UNBD || e == ZLV_ERR_PRESOLVE_INFEASIBLE
+                      ? 0
+                      : ZLV_STAT_ERROR_TERMINATION_INTEGER_FEASIBLE;
+  else if (run.store)
+    lp->solstat = run.status;
+  if (run.order_installed && lp->mip) mip_free_order(&lp->mip->order);
+  semicont_untransform(run.env, lp);
+  int r = run.result;
+  if (r) error_report(run.env, &r);
+  return r;
+}
+
+}  // namespace
+
+void search_discard_tree(Problem *lp) {
+  if (mip_has_search_state(lp)) search_free_tree(lp->mip->search);
+}
+
+int mipopt_body(Environment *env, Problem *lp) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  int st = lp_is_valid(lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
+  if (!st && !lp_is_mip(lp)) st = ZLV_ERR_NOT_MIP;
+  if (st) return error_return(env, st);
+  MipoptRun run{env, lp, elapsed_seconds(env)};
+  if (env->general->advanced_start == 0) lp_invalidate(env, lp, CHG_MIPOPT);
+  if (!mip_need_data(env, lp, &st)) {
+    lp->solstat = 0;
+    return error_return(env, st);
+  }
+  if (lp->solstat == ZLV_STAT_ERROR_TERMINATION_INTEGER_FEASIBLE_NO_TREE ||
+      lp->solstat == ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION_NO_TREE)
+    return error_return(env, ZLV_ERR_NO_MEMORY);
+  if (mip_has_search_state(lp) && lp->mip->search->solved_mark && !lp->presolve) {
+    lp->solstat = ZLV_STAT_INTEGER_OPTIMAL_SOLUTION;
+    return 0;
+  }
+  optimize(run);
+  return finish(run);
+}

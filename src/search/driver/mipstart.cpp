@@ -1,0 +1,301 @@
+// The MIP start in the search: checking a start and solving the LP with its
+// columns fixed (mipstart_process), and renewing the start from the
+// incumbent after a search (mipstart_from_incumbent).
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "env/param.h"
+#include "mip/mip.h"
+#include "mip/mip_data.h"
+#include "mip/mip_param.h"
+#include "mip/mip_services.h"
+#include "presolve/presolve.h"
+#include "problem/cutset.h"
+#include "problem/problem.h"
+#include "search/core/incumbent.h"
+#include "search/core/search.h"
+#include "search/root/mip_root.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr double kNotGiven = 1e19;  // start values this large leave their column unset
+constexpr double kNoValue = 1e20;   // point entry of a column the start does not set
+constexpr int kMissingShown = 5;    // missing columns named before the summary
+constexpr double kLazyTol = 1e-6;   // violation of a lazy constraint that refuses a point
+
+// The column's name for a warning (a generated one when the problem has none).
+const char *column_name(const Problem *lp, int j, char *buf, size_t size) {
+  if (lp->data->colname && lp->data->colname[j]) return lp->data->colname[j];
+  std::snprintf(buf, size, "C%d", j + 1);
+  return buf;
+}
+
+void warn_column(Environment *env, const Problem *lp, const char *format, int j) {
+  char buf[32];
+  ZLVmsg(env->warning_channel, format, column_name(lp, j, buf, sizeof buf));
+}
+
+// Marks the continuous SOS members of the problem as 'c' (on) or back to 'C'.
+void mark_sos_members(Problem *lp, bool on) {
+  SosView sos;
+  mip_sos_view(lp, &sos);
+  char *t = lp->data->ctype;
+  if (!t) return;
+  for (int k = 0; k < sos.members; ++k) {
+    char &c = t[sos.index[k]];
+    if (on && c == 'C') c = 'c';
+    if (!on && c == 'c') c = 'C';
+  }
+}
+
+bool has_sos(const Problem *lp) {
+  SosView sos;
+  mip_sos_view(lp, &sos);
+  return sos.count > 0;
+}
+
+struct StartWork {
+  std::vector<char> marked;
+  std::vector<int> fix_cols;
+  std::vector<double> fix_vals;
+};
+
+// Checks the entries against the node LP's bounds and the column types and
+// collects the fixings; true when the start is rejected (with warnings).
+bool collect_fixings(Environment *env, Problem *lp, const MipStart *start, StartWork *w) {
+  const ProblemData *nd = lp->nodelp->data;
+  const char *t = lp->data->ctype;
+  const double tol = env->mip->integrality_tol, f = env->general->feasibility_tol;
+  const int n = lp->data->ncols;
+  for (int k = 0; k < start->count; ++k) {
+    const int j = start->index[k];
+    const double v = start->value[k];
+    if (std::fabs(v) >= kNotGiven) continue;
+    if (j < 0 || j >= n) {
+      ZLVmsg(env->warning_channel, "Warning:  MIP start index %d out of range.\n", j);
+      ZLVmsgstr(env->warning_channel, "          MIP start values ignored.\n");
+      return true;
+    }
+    if (v < nd->lb[j] - f || v > nd->ub[j] + f) {
+      warn_column(env, lp, "Warning: MIP start value for variable '%.255s' is infeasible.\n", j);
+      return true;
+    }
+    const char c = t ? t[j] : 'C';
+    if (c == 'B' || c == 'I') {
+      w->marked[j] = 1;
+      if (std::fabs(v - std::floor(v + tol)) > tol) {
+        warn_column(env, lp, "Warning:  Non-integral MIP start value for variable '%.255s'.\n",
+                    j);
+        ZLVmsgstr(env->warning_channel, "          MIP start values ignored.\n");
+        return true;
+      }
+    } else if (c == 'c' && std::fabs(v) >= tol) {
+      continue;
+    }
+    w->fix_cols.push_back(j);
+    w->fix_vals.push_back(v);
+  }
+  return false;
+}
+
+// Names the integer columns the start leaves unset; true when there are any.
+bool report_missing(Environment *env, const Problem *lp, const StartWork &w) {
+  const char *t = lp->data->ctype;
+  if (!t) return false;
+  int missing = 0;
+  for (int j = 0; j < lp->data->ncols; ++j) {
+    if ((t[j] != 'B' && t[j] != 'I') || w.marked[j]) continue;
+    if (++missing <= kMissingShown)
+      warn_column(env, lp, "Warning:  MIP start value missing for variable '%.255s'\n", j);
+  }
+  if (missing == 0) return false;
+  if (missing > kMissingShown)
+    ZLVmsg(env->warning_channel, "Warning:  %d value missing messages not printed.\n",
+           missing - kMissingShown);
+  ZLVmsgstr(env->warning_channel,
+            "Warning:  MIP start values needed for all integer variables.\n");
+  ZLVmsgstr(env->warning_channel, "          MIP start values ignored.\n");
+  return true;
+}
+
+// Whether the start's values violate an SOS set of the problem.
+bool sos_violated(Environment *env, Problem *lp, const MipStart *start) {
+  std::vector<double> x(static_cast<size_t>(lp->data->ncols), kNoValue);
+  for (int k = 0; k < start->count; ++k)
+    if (std::fabs(start->value[k]) < kNotGiven) x[start->index[k]] = start->value[k];
+  int count = 0;
+  double sum = 0.0;
+  sos_count_infeasible(env, lp, lp->mip, x.data(), env->mip->integrality_tol, &count, &sum);
+  if (count == 0) return false;
+  ZLVmsgstr(env->warning_channel,
+            "Warning:  MIP start values infeasible for Special Ordered Sets.\n");
+  return true;
+}
+
+// Whether a row's activity minus its right-hand side v breaks its sense.
+bool violates(char sense, double v) {
+  return (sense == 'L' && v > kLazyTol) || (sense == 'G' && v < -kLazyTol) ||
+         (sense == 'E' && std::fabs(v) > kLazyTol);
+}
+
+// Whether x (over lp's columns) violates a lazy row of the original of a
+// presolved lp: each row is rewritten over lp's columns first.  A row that
+// cannot be rewritten refuses the point too.
+bool breaks_original_lazy_row(Environment *env, const Problem *lp, const double *x) {
+  Problem *orig = lp->self2;
+  if (!orig || orig == lp || !orig->presolve ||
+      pre_record_reduced_problem(orig->presolve) != lp)
+    return false;
+  const CutSet *set = orig->data->lazycons;
+  const int rows = cutset_row_count(set);
+  if (rows < 1) return false;
+  const size_t width =
+      static_cast<size_t>(std::max(orig->data->ncols_rng, lp->data->ncols_rng)) + 1;
+  std::vector<int> ind(width);
+  std::vector<double> val(width);
+  for (int i = 0; i < rows; ++i) {
+    const int b = set->beg[i], len = set->beg[i + 1] - b;
+    double activity = 0.0;
+    if (len > 0) {
+      int nnz = 0;
+      if (ZLVcrushform(env, orig, len, set->ind + b, set->val + b, &nnz, &activity, ind.data(),
+                       val.data()) != 0)
+        return true;
+      for (int k = 0; k < nnz; ++k) {
+        if (ind[k] >= lp->data->ncols) return true;
+        activity += val[k] * x[ind[k]];
+      }
+    }
+    if (violates(set->sense[i], activity - set->rhs[i])) return true;
+  }
+  return false;
+}
+
+// Whether x violates a lazy constraint of the problem, or of its original
+// when lp is a presolved problem: the fixed LP does not hold them, and a
+// start must not become an incumbent that breaks one.
+bool breaks_lazy_row(Environment *env, const Problem *lp, const double *x) {
+  const CutSet *set = lp->data->lazycons;
+  for (int i = 0; i < cutset_row_count(set); ++i) {
+    if (violates(cutset_row_sense(set, i), cutset_row_violation(set, x, i))) return true;
+  }
+  return breaks_original_lazy_row(env, lp, x);
+}
+
+// The display parameters silenced for the fixed solve, and their values.
+struct QuietDisplays {
+  int presolve_diag, lp_display, network_display, barrier_display;
+};
+
+void quiet_displays(Environment *env, QuietDisplays *q) {
+  GeneralParamBlock *g = env->general;
+  q->presolve_diag = g->presolve_diagnostics;
+  q->lp_display = g->lp_display;
+  ZLVgetintparam(env, ZLV_PARAM_NET_DISPLAY, &q->network_display);
+  ZLVgetintparam(env, ZLV_PARAM_BAR_DISPLAY, &q->barrier_display);
+  g->presolve_diagnostics = g->lp_display = 0;
+  ZLVsetintparam(env, ZLV_PARAM_NET_DISPLAY, 0);
+  ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, 0);
+}
+
+void restore_displays(Environment *env, const QuietDisplays &q) {
+  env->general->presolve_diagnostics = q.presolve_diag;
+  env->general->lp_display = q.lp_display;
+  ZLVsetintparam(env, ZLV_PARAM_NET_DISPLAY, q.network_display);
+  ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, q.barrier_display);
+}
+
+// Fixes the collected columns in the node LP and solves it.
+int fixed_solve(Environment *env, Problem *lp, double t0, StartWork &w, int *accepted) {
+  const int cnt = static_cast<int>(w.fix_cols.size());
+  std::vector<char> kind(static_cast<size_t>(cnt), 'B');
+  int st = ZLVchgbds(env, lp->nodelp, cnt, w.fix_cols.data(), kind.data(), w.fix_vals.data());
+  if (st) return -st;
+  NodeStatus ns;
+  node_status_init(&ns);
+  const int display = env->mip->mip_display;
+  QuietDisplays q{};
+  if (display < 4)
+    quiet_displays(env, &q);
+  else
+    ZLVmsgstr(env->results_channel, "Solving with fixed MIP start values.\n");
+  int iterations = 0;
+  std::vector<double> x(static_cast<size_t>(lp->data->ncols));
+  st = node_lp_solve(env, lp->mip->search, lp->nodelp, nullptr, lp->data->ctype, t0,
+                     env->general->time_limit, &ns, env->mip->start_algorithm, &iterations,
+                     nullptr, x.data());
+  if (st == 0 && node_status_optimal(&ns) && !breaks_lazy_row(env, lp, x.data())) {
+    *accepted = 1;
+  } else {
+    lp_free_child(env, lp);
+  }
+  if (node_status_is_set(&ns) && !node_status_optimal(&ns) && display > 0) {
+    char words[512];
+    mip_status_words(env, &ns, words);
+    ZLVmsg(env->results_channel, "\nSubproblem optimization status using MIP start values: %s.\n",
+           words);
+  }
+  if (display < 4) restore_displays(env, q);
+  return st;
+}
+
+int process(Environment *env, Problem *lp, double t0, int *accepted, int *rejected) {
+  const MipStart *start = lp->mip->start;
+  StartWork w;
+  w.marked.assign(static_cast<size_t>(lp->data->ncols), 0);
+  if (collect_fixings(env, lp, start, &w) || report_missing(env, lp, w)) {
+    *rejected = 1;
+    return 0;
+  }
+  if (has_sos(lp) && sos_violated(env, lp, start)) return 0;
+  if (w.fix_cols.empty()) return 0;
+  return fixed_solve(env, lp, t0, w, accepted);
+}
+
+}  // namespace
+
+int mipstart_present(const Problem *lp) { return lp && lp->mip && lp->mip->start; }
+
+int mipstart_process(Environment *env, Problem *lp, double t0, int *accepted, int *rejected) {
+  *accepted = 0;
+  if (!lp->mip || !lp->mip->start) return 0;
+  int st = lp->nodelp ? 0 : build_node_lp(env, lp, nullptr, nullptr);
+  if (!st) st = mip_create_search_state(env, lp);
+  if (st) return st;
+  const bool sos = has_sos(lp);
+  if (sos) mark_sos_members(lp, true);
+  st = process(env, lp, t0, accepted, rejected);
+  if (sos) mark_sos_members(lp, false);
+  mip_free_search_state(env, lp);
+  if (st) lp_free_child(env, lp);
+  if (st && env->mip->mip_display > 0) {
+    if (st == ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION)
+      ZLVmsgstr(env->results_channel, "Aborted during MIP start processing.\n");
+    else if (st == ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION)
+      ZLVmsgstr(env->results_channel, "Time limit during MIP start processing.\n");
+  }
+  return st;
+}
+
+int mipstart_from_incumbent(Environment *, Problem *lp) {
+  if (!lp->mip || !lp->mip->search) return 0;
+  const IncumbentStore *inc = lp->mip->search->incumbent;
+  if (!inc || !incumbent_has_solution(inc)) return 0;
+  mipstart_free(&lp->mip->start);
+  const bool sos = has_sos(lp);
+  if (sos) mark_sos_members(lp, true);
+  const size_t n = static_cast<size_t>(lp->data->ncols);
+  std::vector<int> cols(n);
+  std::vector<double> vals(n);
+  const int count = incumbent_integer_values(inc, cols.data(), vals.data(), lp->data->ctype);
+  if (sos) mark_sos_members(lp, false);
+  if (count == 0) return 0;
+  return mipstart_make(&lp->mip->start, count, cols.data(), vals.data());
+}

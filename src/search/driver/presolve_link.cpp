@@ -1,0 +1,203 @@
+// The search's side of the MIP presolve: the MIP data carried to the
+// presolved problem, its solution read back, and the recovered solution
+// installed on the original problem with the search results, so that the
+// MIP queries of the original answer as if it had been searched itself.
+#include <cstdlib>
+#include <vector>
+
+#include "env/channel.h"
+#include "env/env.h"
+#include "env/error.h"
+#include "env/param.h"
+#include "mip/mip.h"
+#include "mip/mip_data.h"
+#include "mip/mip_param.h"
+#include "mip/mip_services.h"
+#include "presolve/mip_hooks.h"
+#include "problem/cutset.h"
+#include "problem/problem.h"
+#include "problem/valid.h"
+#include "search/callbacks/callback.h"
+#include "search/core/incumbent.h"
+#include "search/core/search.h"
+#include "zolva.h"
+
+namespace {
+
+// A failed copy prints the text of code and returns the copy's status
+// negated (it has been reported).
+int copy_failed(Environment *env, int code, int st) {
+  if (std::abs(st) == ZLV_ERR_NO_MEMORY) return ZLV_ERR_NO_MEMORY;
+  error_report(env, &code);
+  return -std::abs(st);
+}
+
+bool sos_kept(char type, int members) {
+  return (type == '1' && members > 1) || (type == '2' && members > 2);
+}
+
+int copy_sos(Environment *env, const SosSets *sos, Problem *red, const int *colmap) {
+  std::vector<char> type;
+  std::vector<int> pri, beg, ind;
+  std::vector<double> wt;
+  for (int s = 0; s < sos->count; ++s) {
+    if (!sos_kept(sos->type[s], sos->begin[s + 1] - sos->begin[s])) continue;
+    const size_t first = ind.size();
+    for (int p = sos->begin[s]; p < sos->begin[s + 1]; ++p) {
+      if (colmap[sos->index[p]] < 0) continue;
+      ind.push_back(colmap[sos->index[p]]);
+      wt.push_back(sos->weight[p]);
+    }
+    if (ind.size() == first) continue;
+    type.push_back(sos->type[s]);
+    beg.push_back(static_cast<int>(first));
+    if (sos->priority) pri.push_back(sos->priority[s]);
+  }
+  if (type.empty()) return 0;
+  const int st = ZLVcopysos(env, red, static_cast<int>(type.size()), static_cast<int>(ind.size()),
+                            type.data(), sos->priority ? pri.data() : nullptr, beg.data(),
+                            ind.data(), wt.data());
+  return st ? copy_failed(env, ZLV_ERR_CANNOT_COPY_SOS_INFO, st) : 0;
+}
+
+int direction_code(char d) { return d == 'D' ? -1 : (d == 'U' ? 1 : 0); }
+
+int copy_order(Environment *env, const PriorityOrder *order, Problem *red, const int *colmap) {
+  std::vector<int> ind, pri, dir;
+  for (int k = 0; k < order->count; ++k) {
+    const int c = colmap[order->index[k]];
+    if (c < 0) continue;
+    ind.push_back(c);
+    if (order->priority) pri.push_back(order->priority[k]);
+    if (order->direction) dir.push_back(direction_code(order->direction[k]));
+  }
+  if (ind.empty()) return 0;
+  const int st = ZLVcopyorder(env, red, static_cast<int>(ind.size()), ind.data(),
+                              order->priority ? pri.data() : nullptr,
+                              order->direction ? dir.data() : nullptr);
+  return st ? copy_failed(env, ZLV_ERR_CANNOT_COPY_PRIORITY_ORDER, st) : 0;
+}
+
+int copy_start(Environment *env, const MipStart *start, Problem *red, const int *colmap) {
+  std::vector<int> ind;
+  std::vector<double> val;
+  for (int k = 0; k < start->count; ++k) {
+    const int c = colmap[start->index[k]];
+    if (c < 0) continue;
+    ind.push_back(c);
+    val.push_back(start->value[k]);
+  }
+  if (ind.empty()) return 0;
+  const int st = ZLVcopymipstart(env, red, static_cast<int>(ind.size()), ind.data(), val.data());
+  return st ? copy_failed(env, ZLV_ERR_CANNOT_COPY_MIP_START, st) : 0;
+}
+
+int copy_data(Environment *env, Problem *lp, Problem *red, const int *colmap) {
+  const MipData *m = lp->mip;
+  if (!m) return 0;
+  int st = m->sos ? copy_sos(env, m->sos, red, colmap) : 0;
+  if (st == 0 && m->order) st = copy_order(env, m->order, red, colmap);
+  if (st == 0 && m->start) st = copy_start(env, m->start, red, colmap);
+  return st;
+}
+
+int read_values(Environment *env, Problem *red, double *x) {
+  const int n = red->data->ncols;
+  if (n == 0) return 0;
+  if (lp_is_mip(red)) return ZLVgetmipx(env, red, x, 0, n - 1);
+  return ZLVsolution(env, red, nullptr, nullptr, x, nullptr, nullptr, nullptr);
+}
+
+// The lazy constraints that no search has seen, at x; 0 or 1117.
+int check_lazy(Environment *env, const Problem *lp, const double *x) {
+  const CutSet *lazy = lp->data->lazycons;
+  const double tol = env->general->feasibility_tol;
+  for (int i = 0; lazy && i < cutset_row_count(lazy); ++i) {
+    const char sense = cutset_row_sense(lazy, i);
+    const double v = cutset_row_violation(lazy, x, i);
+    const bool above = (sense == 'L' || sense == 'E') && v > tol;
+    const bool below = (sense == 'G' || sense == 'E') && v < -tol;
+    if (!above && !below) continue;
+    if (env->general->presolve_diagnostics) {
+      const char c = sense == 'L' ? '<' : (sense == 'G' ? '>' : ' ');
+      ZLVmsg(env->results_channel, "Infeasibile due to lazy constraint %d: %g %c= 0.\n", i, v, c);
+    }
+    return ZLV_ERR_PRESOLVE_INFEASIBLE;
+  }
+  return 0;
+}
+
+// A model that presolve settled has its one solution, which goes through
+// the incumbent callback like any other (its context has no node LP, so
+// the node queries answer that there is none).  0 with *accept, or the
+// callback's error.
+int settled_solution_accepted(Environment *env, Problem *lp, const double *x, double objective,
+                              bool *accept) {
+  *accept = true;
+  const ZLVincumbentcbfunc callback = env->mip->incumbent_callback;
+  if (!callback) return 0;
+  CallbackContext context{lp, lp, lp->mip->search, env, nullptr, lp->mip, lp->data->ctype, 0};
+  int word = 1, action = 0;
+  const int rc = callback(env, &context, ZLV_CB_MIP_INCUMBENT, env->mip->incumbent_handle,
+                          objective * lp->data->objsen + lp->data->objoffset,
+                          const_cast<double *>(x), &word, &action);
+  *accept = word != 0;
+  return cb_return_status(rc);
+}
+
+int install(Environment *env, Problem *lp, Problem *red, const double *x, double objective) {
+  int st = 0;
+  if (!lp->mip && (st = mip_create_data(env, lp)) != 0) return st;
+  if ((st = mip_create_search_state(env, lp)) != 0) return st;
+  SearchState *to = lp->mip->search;
+  // No search ran on the original: its global bounds are its own.
+  const ProblemData *d = lp->data;
+  for (int j = 0; j < d->ncols; ++j) {
+    to->global_lb[j] = d->lb[j];
+    to->global_ub[j] = d->ub[j];
+  }
+  bool take = true;
+  if (!red) {
+    if ((st = check_lazy(env, lp, x)) != 0) return st;
+    if ((st = settled_solution_accepted(env, lp, x, objective, &take)) != 0) return st;
+  }
+  int accepted = 0;
+  if (take)
+    st = incumbent_offer(to->incumbent, 0, 0, objective, x, 0, nullptr, 0, nullptr, nullptr,
+                         &accepted);
+  if (st != 0) return st;
+  incumbent_merge_threads(to->incumbent, 0);
+  if (!red) {
+    to->nodes_processed = to->iterations = to->root_iterations = 0;
+    node_status_init(&to->node_status);
+    to->best_bound = to->root_objective = objective;
+    to->solved_mark = take ? 1 : 0;
+    return 0;
+  }
+  const SearchState *from = red->mip ? red->mip->search : nullptr;
+  if (!from) return 0;
+  search_copy_summary(to, from);
+  for (int k = 0; k < CUT_TYPE_COUNT; ++k) to->cuts_applied[k] = from->cuts_applied[k];
+  to->solved_mark = mip_has_solution(red);
+  if (from->incumbent) incumbent_copy_summary(to->incumbent, from->incumbent);
+  return 0;
+}
+
+}  // namespace
+
+void search_copy_summary(SearchState *to, const SearchState *from) {
+  to->nodes_processed = from->nodes_processed;
+  to->nodes_left = from->nodes_left;
+  to->iterations = from->iterations;
+  to->root_iterations = from->root_iterations;
+  to->node_status = from->node_status;
+  to->root_fractional = from->root_fractional;
+  to->root_infeasibility = from->root_infeasibility;
+  to->root_objective = from->root_objective;
+  to->best_bound = from->best_bound;
+  to->incumbent_unscaled_infeas = from->incumbent_unscaled_infeas;
+}
+
+void search_presolve_link_register() {
+  pre_mip_hooks_register({copy_data, read_values, install});
+}

@@ -1,0 +1,162 @@
+// Solving the LP of one node: the incumbent's cutoff becomes the objective
+// limit, the time the search has left the time limit; the user's solve
+// callback or one of the recipes solves it, and the outcome is mapped onto
+// the node's status and a status for the node loop.
+#include <algorithm>
+#include <cstdlib>
+
+#include "env/env.h"
+#include "env/param.h"
+#include "mip/mip_data.h"
+#include "presolve/presolve.h"
+#include "problem/problem.h"
+#include "search/callbacks/callback.h"
+#include "search/core/search.h"
+#include "zolva.h"
+
+namespace {
+
+int run_recipe(Environment *env, Problem *nodelp, int algorithm, NodeStatus *status,
+               int *iterations) {
+  switch (algorithm) {
+    case NODE_ALG_PRIMAL:
+      return node_solve_primal(env, nodelp, status, iterations);
+    case NODE_ALG_DUAL:
+      return node_solve_dual(env, nodelp, status, iterations);
+    case NODE_ALG_NETWORK:
+      return node_solve_network(env, nodelp, status, iterations);
+    case NODE_ALG_BARRIER_FIRST:
+      return node_solve_barrier_first(env, nodelp, status, iterations);
+    case NODE_ALG_DUAL_THEN_BARRIER:
+      return node_solve_dual_then_barrier(env, nodelp, status, iterations);
+    case NODE_ALG_BARRIER:
+      return node_solve_barrier(env, nodelp, status, iterations);
+    default:
+      return 0;  // no such recipe: nothing is solved
+  }
+}
+
+// The status for the node loop from the recipe's result r and the node LP's
+// solution status (the first matching rule applies).
+int map_outcome(const Problem *nodelp, int r, NodeStatus *status) {
+  const int a = std::abs(r);
+  // The presolve's verdict as the node's status: 1117 infeasible, 1118
+  // unbounded, 1101 either (the solve without presolve settles that one
+  // before it gets here, see solve_presolvable).
+  if (a == ZLV_ERR_PRESOLVE_INF_OR_UNBD || a == ZLV_ERR_PRESOLVE_INFEASIBLE ||
+      a == ZLV_ERR_PRESOLVE_UNBOUNDED) {
+    node_status_set(status, a, -1);
+    return 0;
+  }
+  if (a == ZLV_ERR_BOUNDS_CONTRADICTORY) {
+    node_status_set(status, ZLV_ERR_BOUNDS_CONTRADICTORY, -1);
+    return 0;
+  }
+  const int s = nodelp->solstat;
+  if (s == ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE || s == ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE)
+    return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
+  if (s >= ZLV_STAT_ABORTED_FEASIBLE && s <= ZLV_STAT_ABORTED_CROSSOVER)
+    return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
+  // The simplex iteration limit stops the node LP short of an answer, as an
+  // abort does: the search stops at a limit and the node's status (5 or 6)
+  // tells which.  Taken for a failure, it would read as an LP that cannot
+  // be solved, at the root as an unbounded relaxation.
+  if (s == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
+      s == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE)
+    return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
+  if (r != 0) return r;
+  if (node_status_infeasible(status) || node_status_objlimit(status) ||
+      node_status_optimal(status))
+    return 0;
+  return ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM;
+}
+
+// The recipe's solve.  When the LP presolve (on for node LPs through the
+// root LP presolve parameter) finds the LP infeasible or unbounded without
+// saying which, the LP is solved once more without it: an infeasible node
+// is pruned, while an unbounded one ends the search, so the two must not be
+// confused.
+int solve_presolvable(Environment *env, Problem *nodelp, int algorithm, NodeStatus *status,
+                      int *iterations) {
+  int r = run_recipe(env, nodelp, algorithm, status, iterations);
+  pre_free(env, nodelp);
+  if (std::abs(r) != ZLV_ERR_PRESOLVE_INF_OR_UNBD) return r;
+  int &presolve = env->general->presolve;
+  const int saved = presolve;
+  presolve = 0;
+  node_status_init(status);
+  r = run_recipe(env, nodelp, algorithm, status, iterations);
+  pre_free(env, nodelp);
+  presolve = saved;
+  return r;
+}
+
+// Solves the node LP with the limits already in place; the mapped status.
+int solve_with_limits(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                      const char *ctype, NodeStatus *status, int algorithm, int *iterations) {
+  NodeWork *settings = mip ? mip->settings : nullptr;
+  int r = 0;
+  if (settings && settings->par->solve_callback) {
+    // The callback sees no original or searched problem and no column types.
+    CallbackContext context{nullptr, nullptr, state, env, nodelp, mip, nullptr, -1};
+    int flag = 0;
+    r = invoke_solve_callback(env, &context, status, iterations, &flag);
+  }
+  if (r == 0 && !node_status_is_set(status))
+    r = solve_presolvable(env, nodelp, algorithm, status, iterations);
+  r = map_outcome(nodelp, r, status);
+  if (r == 0 && node_status_optimal(status) && ctype && settings) {
+    r = round_zero_cost_binaries(env, nodelp, ctype, settings->par->inttol);
+    if (r != 0) node_status_init(status);
+  }
+  return r;
+}
+
+}  // namespace
+
+int node_lp_solve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                  const char *ctype, double start_time, double time_limit, NodeStatus *status,
+                  int algorithm, int *iterations, double *objective, double *x) {
+  return node_lp_solve_at(env, state, incumbent_cutoff(state ? state->incumbent : nullptr),
+                          nodelp, mip, ctype, start_time, time_limit, status, algorithm,
+                          iterations, objective, x);
+}
+
+int node_lp_solve_at(Environment *env, SearchState *state, double cutoff, Problem *nodelp,
+                     MipData *mip, const char *ctype, double start_time, double time_limit,
+                     NodeStatus *status, int algorithm, int *iterations, double *objective,
+                     double *x) {
+  node_status_init(status);
+  if (nodelp->solution && nodelp->solstat != 0) {
+    int stat = 0;
+    const int st = ZLVsolution(env, nodelp, &stat, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (st) return st;
+    node_status_set(status, stat, ZLVgetmethod(env, nodelp));
+  }
+  if (!node_status_optimal(status)) {
+    GeneralParamBlock *g = env->general;
+    if (nodelp->data->objsen == 1)
+      g->obj_upper_limit = cutoff;
+    else
+      g->obj_lower_limit = -cutoff;
+    const double saved_time = g->time_limit;
+    g->time_limit = std::max(time_limit - (elapsed_seconds(env) - start_time), 0.0);
+    const int r =
+        solve_with_limits(env, state, nodelp, mip, ctype, status, algorithm, iterations);
+    g->time_limit = saved_time;
+    if (r) return r;
+  }
+  if (!node_status_optimal(status)) return 0;
+  double z = 0.0;
+  int stat = 0;
+  const int st = ZLVsolution(env, nodelp, &stat, &z, x, nullptr, nullptr, nullptr);
+  if (st) return st;
+  if (objective) *objective = z * nodelp->data->objsen;
+  return 0;
+}
+
+int node_lp_confirm_unbounded(Environment *env, Problem *nodelp, NodeStatus *status,
+                              int *iterations) {
+  if (!node_status_unbounded(status) || status->method != NODE_ALG_DUAL) return 0;
+  return node_solve_primal(env, nodelp, status, iterations);
+}

@@ -1,0 +1,117 @@
+// What a solved node is: infeasible, cut off, integer feasible or
+// fractional, with the pseudo-cost observation of the branching that made
+// it, and the count of fractional integer columns of the node LP.
+#include <cmath>
+#include <vector>
+
+#include "env/env.h"
+#include "env/param.h"
+#include "mip/mip_data.h"
+#include "problem/problem.h"
+#include "problem/valid.h"
+#include "search/core/search.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr double kTiny = 1e-10;  // objective moves and fractions below this are noise
+
+bool integer_type(char t) { return t == 'B' || t == 'I'; }
+
+struct InfeasCount {
+  int count = 0;
+  double sum = 0.0;
+};
+
+// Adds column j at value t when it is fractional beyond inttol; index is
+// what the candidate list records for it.
+void count_value(const Problem *lp, double feastol, double inttol, int j, double t, int index,
+                 InfeasCount *acc, int *cand, double *frac) {
+  const double f = t - std::floor(t + inttol);
+  if (f <= inttol) return;
+  const double u = f > 0.5 ? 1.0 - f : f;
+  const double *colscale = lp->data->colscale;
+  if (colscale && u * colscale[j] < feastol && u > feastol) return;
+  if (cand) cand[acc->count] = index;
+  if (frac) frac[acc->count] = f;
+  ++acc->count;
+  acc->sum += u;
+}
+
+// The pseudo-cost observation of the branching that created the node.
+void observe(double z, const NodeBranch *node, int rows, int *branch_col, double *down_obs,
+             double *up_obs) {
+  if (!node || node->column < 0 || node->packed_rows < rows) return;
+  *branch_col = node->column;
+  double d = std::fabs(z - node->bound);
+  if (d < kTiny) d = 0.0;
+  const double x = node->parent_value;
+  double f = std::fabs(x - std::floor(x + kTiny));
+  if (f < kTiny) f = kTiny;
+  if (node->direction == 'D') *down_obs = d / f;
+  if (node->direction == 'U') *up_obs = d / (1.0 - f);
+}
+
+}  // namespace
+
+int node_integer_infeasibility(Environment *env, const Problem *nodelp, const char *ctype,
+                               double inttol, int *count, double *sum, int *cand, double *frac) {
+  Problem *lp = const_cast<Problem *>(nodelp);
+  const ProblemData *d = lp->data;
+  const double feastol = env->general->feasibility_tol;
+  InfeasCount acc;
+  int st = 0;
+  if (lp_has_simplex_solution(lp)) {
+    std::vector<int> head(static_cast<size_t>(d->nrows) + 1);
+    std::vector<double> xb(static_cast<size_t>(d->nrows) + 1);
+    st = ZLVgetbhead(env, lp, head.data(), xb.data());
+    for (int i = 0; st == 0 && i < d->nrows; ++i) {
+      const int j = head[i];
+      if (j >= 0 && integer_type(ctype[j]))
+        count_value(lp, feastol, inttol, j, xb[i], i, &acc, cand, frac);
+    }
+  } else if (lp_has_solution(lp)) {
+    std::vector<double> x(static_cast<size_t>(d->ncols) + 1);
+    st = ZLVsolution(env, lp, nullptr, nullptr, x.data(), nullptr, nullptr, nullptr);
+    for (int j = 0; st == 0 && j < d->ncols; ++j)
+      if (integer_type(ctype[j])) count_value(lp, feastol, inttol, j, x[j], j, &acc, cand, frac);
+  }
+  *count = acc.count;
+  *sum = acc.sum;
+  return st;
+}
+
+int node_evaluate(Environment *env, SearchState *, Problem *nodelp, MipData *mip,
+                  const char *ctype, const NodeStatus *status, int *outcome,
+                  const NodeBranch *node, double cutoff, int *branch_col, double *down_obs,
+                  double *up_obs) {
+  NodeWork *settings = mip->settings;
+  double z = settings->node_objective;
+  if (node_status_infeasible(status)) {
+    *outcome = kNodeInfeasible;
+    return 0;
+  }
+  if (node_status_objlimit(status) && !(z > cutoff)) z = cutoff + kTiny + kTiny * std::fabs(cutoff);
+  observe(z, node, nodelp->data->nrows, branch_col, down_obs, up_obs);
+  if (z > cutoff) {
+    *outcome = kNodeCutOff;
+    return 0;
+  }
+  const int st = node_integer_infeasibility(env, nodelp, ctype, settings->par->inttol,
+                                            &settings->frac_count, &settings->infeas_sum,
+                                            settings->cand, settings->cand_frac);
+  if (st) return st;
+  int total = settings->frac_count;
+  settings->frac_copy = settings->frac_count;
+  settings->sos_violated = 0;
+  if (mip->sos && mip->sos->count > 0) {
+    double sos_sum = 0.0;
+    sos_count_infeasible(env, nodelp, mip, settings->x, settings->par->inttol,
+                         &settings->sos_violated, &sos_sum);
+    total += settings->sos_violated;
+    settings->infeas_sum += sos_sum;
+  }
+  settings->frac_and_sos = total;
+  *outcome = total == 0 ? kNodeIntegral : kNodeFractional;
+  return 0;
+}
