@@ -288,13 +288,14 @@ for m in "${qp_models[@]}"; do
   line+=$(printf " | %-8s %7s %5s %7s | %5s" "${c_status:--}" "$c_err" "$c_it" "$c_sec" \
     "$(ratio "$b_sec" "$c_sec")")
   echo "$line"
-  echo "$rec $c_ok $c_wall $c_cpu $status $relerr $offdiag $c_status $q_z $c_z" >>"$rows_file"
+  echo "$rec $c_ok $c_wall $c_cpu $status $relerr $offdiag $c_status $q_z $c_z $target $offset" >>"$rows_file"
   rm -f "$mps"
 done
 
 # Columns: 1 model; 2-4 ours ok wall cpu; 5-7 clp; 8 our status; 9 our
 # relative error; 10 off-diagonal entries of Q; 11 clp's status; 12 and 13
-# our objective (with the constant) and clp's.
+# our objective (with the constant) and clp's; 14 the published optimum; 15
+# the objective constant.
 awk -v clp="$have_clp" '
   function sg(t) { return log(t + 1) }
   function mean(k, label) {
@@ -310,6 +311,14 @@ awk -v clp="$have_clp" '
               ($12 - $13) ^ 2 <= 1e-16 * ($12 ^ 2 > 1 ? $12 ^ 2 : 1)
       wrong = wrong sprintf("  %-9s relative error %s%s\n", $1, $9,
                             agree ? sprintf(" (clp says optimal at %s, ours %s: they agree to 1e-8; the published optimum is in doubt)", $13, $12) : "")
+      # Our barrier solves the model without its constant, and its
+      # tolerance is relative to that objective; a constant that cancels
+      # most of it leaves a larger error relative to the optimum.
+      if ($12 != "-" && $15 != 0) {
+        raw = $14 - $15; s = raw < 0 ? -raw : raw; if (s < 1) s = 1
+        d = $12 - $14; if (d < 0) d = -d
+        wrong = wrong sprintf("            without the constant %s (which the reader leaves out): relative error %.1e of the objective %.10g solved\n", $15, d / s, raw)
+      }
     }
     if ($11 == "optimal~") cwrong = cwrong " " $1
     if (!$2 && $8 != "optimal") { why[$8]++; if (!($8 in names)) names[$8] = ""; names[$8] = names[$8] " " $1 }

@@ -75,6 +75,7 @@ static const char usage_text[] =
     "  -o FILE     write the solution to FILE, by its extension:\n"
     "                LP:      .txt report, .bin binary, .vec vector file (reads back\n"
     "                         as a start with its basis)\n"
+    "                QP:      .txt the values, reduced costs, slacks and duals\n"
     "                MIP:     .txt the incumbent's values, .mst MIP start (reads back\n"
     "                         with -s)\n"
     "                network: .txt the flows on the arcs\n"
@@ -991,6 +992,11 @@ static int write_final_basis(ZLVenv env, ZLVlp lp, const char *file) {
   return EXIT_FAILED;
 }
 
+static int write_text_file(ZLVenv env, ZLVlp lp, const char *file,
+                           int (*writer)(ZLVenv, ZLVlp, FILE *, const double *),
+                           const double *x);
+static int qp_text_writer(ZLVenv env, ZLVlp lp, FILE *f, const double *x);
+
 /* Writes the solution: a name ending in .vec (or .vec.gz) gets a vector file
    of the solution installed as the problem's start, so that it reads back as
    a start; any other name the report its extension chooses.  0, or the exit
@@ -1000,7 +1006,9 @@ static int write_solution(ZLVenv env, ZLVlp lp, const char *file) {
   int vec = (len >= 4 && strcmp(file + len - 4, ".vec") == 0) ||
             (len >= 7 && strcmp(file + len - 7, ".vec.gz") == 0);
   int status = 0;
-  if (!vec) {
+  if (ZLVgetprobtype(env, lp) == ZLV_PROB_QP) {
+    status = write_text_file(env, lp, file, qp_text_writer, NULL);
+  } else if (!vec) {
     status = ZLVwritesol(env, lp, file, NULL);
   } else {
     size_t n = (size_t)ZLVgetnumcols(env, lp) + 1, m = (size_t)ZLVgetnumrows(env, lp) + 1;
@@ -1022,9 +1030,23 @@ static int write_solution(ZLVenv env, ZLVlp lp, const char *file) {
 
 /* Refuses, before the solve, an output the model's type has not: a MIP's
    solution has no basis, and its file types are the text listing and the MIP
-   start; an LP has no MIP start.  0, or EXIT_USAGE after a message. */
-static int check_outputs(const Options *o, int mip) {
+   start; a QP's barrier solution has no basis either, and is written as its
+   text listing; an LP has no MIP start.  0, or EXIT_USAGE after a message. */
+static int check_outputs(const Options *o, int type) {
   const int kind = o->solution_out ? solution_kind(o->solution_out) : SOL_UNKNOWN;
+  const int mip = type == ZLV_PROB_MIP;
+  if (type == ZLV_PROB_QP && o->basis_out) {
+    fprintf(stderr,
+            "zlvsolve: -w '%s': the barrier's solution of a quadratic model has no basis to "
+            "write; write its values with -o FILE.txt\n",
+            o->basis_out);
+    return EXIT_USAGE;
+  }
+  if (type == ZLV_PROB_QP && o->solution_out && kind != SOL_TEXT) {
+    fprintf(stderr, "zlvsolve: -o '%s': a quadratic model's solution is written as .txt\n",
+            o->solution_out);
+    return EXIT_USAGE;
+  }
   if (mip && o->basis_out) {
     fprintf(stderr,
             "zlvsolve: -w '%s': a mixed-integer solution has no basis to write; write the "
@@ -1049,30 +1071,82 @@ static int check_outputs(const Options *o, int mip) {
   return 0;
 }
 
-/* The incumbent's values as a text listing: the status and objective, then
-   each column's value and each row's slack. */
-static int write_mip_text(ZLVenv env, ZLVlp lp, FILE *f, const double *x) {
+/* A solution's values as a text listing: the status and objective, then
+   each column's value (and reduced cost when dj is given) and each row's
+   slack (and dual when pi is given). */
+static int write_values_text(ZLVenv env, ZLVlp lp, FILE *f, double objval, const double *x,
+                             const double *dj, const double *slack, const double *pi) {
   const int n = ZLVgetnumcols(env, lp), m = ZLVgetnumrows(env, lp);
-  double *slack = malloc(((size_t)m + 1) * sizeof *slack);
   char *cstore = NULL, *rstore = NULL, buf[32], text[64];
   char **cn = fetch_names(env, lp, col_names, n, &cstore);
   char **rn = fetch_names(env, lp, row_names, m, &rstore);
-  int status = slack && cn && rn ? 0 : ZLV_ERR_NO_MEMORY;
-  if (!status && m > 0) status = ZLVgetmipslack(env, lp, slack, 0, m - 1);
-  double objval = 0.0;
-  if (!status) status = ZLVgetmipobjval(env, lp, &objval);
+  const int status = cn && rn ? 0 : ZLV_ERR_NO_MEMORY;
   if (!status) {
     const int stat = ZLVgetstat(env, lp);
     if (!ZLVgetstatstring(env, stat, text)) snprintf(text, sizeof text, "status %d", stat);
-    fprintf(f, "Status      : %s (%d)\nObjective   : %.15g\n\nColumn values:\n", text, stat,
-            objval);
-    for (int j = 0; j < n; ++j) fprintf(f, "%-16s %.15g\n", name_or_number(cn, j, "x", buf), x[j]);
-    fprintf(f, "\nRow slacks:\n");
-    for (int i = 0; i < m; ++i)
-      fprintf(f, "%-16s %.15g\n", name_or_number(rn, i, "c", buf), slack[i]);
+    fprintf(f, "Status      : %s (%d)\nObjective   : %.15g\n\n", text, stat, objval);
+    fprintf(f, dj ? "Column values and reduced costs:\n" : "Column values:\n");
+    for (int j = 0; j < n; ++j) {
+      fprintf(f, "%-16s %.15g", name_or_number(cn, j, "x", buf), x[j]);
+      if (dj) fprintf(f, " %.15g", dj[j]);
+      fprintf(f, "\n");
+    }
+    fprintf(f, pi ? "\nRow slacks and duals:\n" : "\nRow slacks:\n");
+    for (int i = 0; i < m; ++i) {
+      fprintf(f, "%-16s %.15g", name_or_number(rn, i, "c", buf), slack[i]);
+      if (pi) fprintf(f, " %.15g", pi[i]);
+      fprintf(f, "\n");
+    }
   }
-  free(slack), free(cn), free(rn), free(cstore), free(rstore);
+  free(cn), free(rn), free(cstore), free(rstore);
   return status;
+}
+
+/* The incumbent's values as a text listing. */
+static int write_mip_text(ZLVenv env, ZLVlp lp, FILE *f, const double *x) {
+  const int m = ZLVgetnumrows(env, lp);
+  double *slack = malloc(((size_t)m + 1) * sizeof *slack);
+  int status = slack ? 0 : ZLV_ERR_NO_MEMORY;
+  if (!status && m > 0) status = ZLVgetmipslack(env, lp, slack, 0, m - 1);
+  double objval = 0.0;
+  if (!status) status = ZLVgetmipobjval(env, lp, &objval);
+  if (!status) status = write_values_text(env, lp, f, objval, x, NULL, slack, NULL);
+  free(slack);
+  return status;
+}
+
+/* The barrier's solution of a QP, which has no basis, as a text listing of
+   its values, reduced costs, slacks and duals. */
+static int write_qp_text(ZLVenv env, ZLVlp lp, FILE *f) {
+  const size_t n = (size_t)ZLVgetnumcols(env, lp) + 1, m = (size_t)ZLVgetnumrows(env, lp) + 1;
+  double *x = malloc(n * sizeof *x), *dj = malloc(n * sizeof *dj);
+  double *pi = malloc(m * sizeof *pi), *slack = malloc(m * sizeof *slack);
+  double objval = 0.0;
+  int status = x && dj && pi && slack ? 0 : ZLV_ERR_NO_MEMORY;
+  if (!status) status = ZLVsolution(env, lp, NULL, &objval, x, pi, slack, dj);
+  if (!status) status = write_values_text(env, lp, f, objval, x, dj, slack, pi);
+  free(x), free(dj), free(pi), free(slack);
+  return status;
+}
+
+/* Opens file for writing and runs the writer on it; 0 or a status (a
+   message already printed when the file cannot be opened). */
+static int write_text_file(ZLVenv env, ZLVlp lp, const char *file,
+                           int (*writer)(ZLVenv, ZLVlp, FILE *, const double *),
+                           const double *x) {
+  FILE *f = fopen(file, "w");
+  if (!f) {
+    fprintf(stderr, "zlvsolve: cannot open '%s' for writing: %s\n", file, strerror(errno));
+    return ZLV_ERR_FILE_WRITE_OPEN;
+  }
+  int status = writer(env, lp, f, x);
+  if (fclose(f) != 0 && !status) status = ZLV_ERR_FILE_WRITE_OPEN;
+  return status;
+}
+
+static int qp_text_writer(ZLVenv env, ZLVlp lp, FILE *f, const double *x) {
+  (void)x;
+  return write_qp_text(env, lp, f);
 }
 
 /* Writes the incumbent of a MIP: a .mst name gets it as a MIP start file
@@ -1092,14 +1166,7 @@ static int write_mip_solution(ZLVenv env, ZLVlp lp, const char *file) {
     status = ZLVcopymipstart(env, lp, n, ind, x);
     if (!status) status = ZLVmstwrite(env, lp, file);
   } else if (!status) {
-    FILE *f = fopen(file, "w");
-    if (!f) {
-      fprintf(stderr, "zlvsolve: cannot open '%s' for writing: %s\n", file, strerror(errno));
-      status = ZLV_ERR_FILE_WRITE_OPEN;
-    } else {
-      status = write_mip_text(env, lp, f, x);
-      if (fclose(f) != 0 && !status) status = ZLV_ERR_FILE_WRITE_OPEN;
-    }
+    status = write_text_file(env, lp, file, write_mip_text, x);
   }
   free(x), free(ind);
   print_errors();
@@ -1138,7 +1205,7 @@ static int run(ZLVenv env, const Options *o) {
     /* reported */
   } else if ((rc = read_mip_files(env, lp, o)) != 0) {
     /* reported */
-  } else if ((rc = check_outputs(o, ZLVgetprobtype(env, lp) == ZLV_PROB_MIP)) != 0) {
+  } else if ((rc = check_outputs(o, ZLVgetprobtype(env, lp))) != 0) {
     /* reported */
   } else {
     if (!o->quiet)

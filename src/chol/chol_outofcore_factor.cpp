@@ -264,6 +264,8 @@ int outofcore_numeric_factor(FactorWorkspace *ws) {
   int n = r->dimension;
   // The working storage is about to be overwritten.
   s->resident_first = s->resident_end = -1;
+  // A source is marked with the first column of the run that applied it;
+  // runs start at distinct columns, so the marks are cleared once.
   std::fill(s->applied, s->applied + n + 1, -1);
   // At most one source per panel in a run.
   int64_t *keys = mem_alloc_n<int64_t>(static_cast<size_t>(n) + 1);

@@ -100,7 +100,7 @@ void factor_supernode_task(FactorThread *r, int first, int end) {
     panel_take_updates(r, f, w, panel);
     // The reciprocal pivots, then a row buffer, in the dense work.
     panel_factor_diagonal(f, c, w, panel, r->pivots + f, r->dense_work, r->dense_work + w, r);
-    if (r->done_flags) plat_flag_set(r->done_flags + f, 1);
+    if (r->done_flags) panel_done_set(r->done_flags + f);
   }
 }
 

@@ -115,8 +115,11 @@ void run_parallel(FactorWorkspace *workspace);
 void factor_pool_stop(FactorWorkspace *workspace);
 // Thread entry: the record's task loop, then its done flag.
 void worker_entry(void *record);
-// Busy-waits until the panel's done flag is set.
+// Waits until the panel's done flag is set: spins a little, then sleeps
+// until panel_done_set wakes it.
 void spin_wait_ready(const int *flag);
+// Sets a panel's done flag (release) and wakes the threads asleep on it.
+void panel_done_set(int *flag);
 // The queue loops: take tasks from the shared counter until none is left.
 void factor_task_loop(FactorThread *record);
 void solve_forward_loop(FactorThread *record);

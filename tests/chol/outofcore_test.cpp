@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <set>
@@ -370,8 +371,11 @@ struct NormalRun {
   BarrierIterState state{};
   BarrierObject object{};
   ~NormalRun() { cholfactor_free(&factor, static_cast<int>(perm.size())); }
-  // all_runs: every panel is factored in runs (no subtree in memory).
-  void factor_it(ZLVenv env, TestBarrier &tb, unsigned seed, bool all_runs = false) {
+  // all_runs: every panel is factored in runs (no subtree in memory);
+  // before_numeric runs between the symbolic and the numeric factorization,
+  // which is expected to answer status.
+  void factor_it(ZLVenv env, TestBarrier &tb, unsigned seed, bool all_runs = false,
+                 const std::function<void(CholFactor *)> &before_numeric = {}, int status = 0) {
     int n = tb.dimension();
     perm.resize(static_cast<size_t>(n));
     std::iota(perm.begin(), perm.end(), 0);
@@ -389,8 +393,9 @@ struct NormalRun {
     ASSERT_EQ(symbolic_factor_normal(env, &object), 0);
     if (all_runs && factor->out_of_core)
       std::fill(factor->store.modes, factor->store.modes + n, 2);
+    if (before_numeric) before_numeric(factor);
     tb.row_copy_build();
-    ASSERT_EQ(normal_matrix_factor(env, &object), 0);
+    ASSERT_EQ(normal_matrix_factor(env, &object), status);
   }
 };
 
@@ -505,6 +510,49 @@ TEST(OutOfCoreFactor, SameFactorAsInMemory) {
       << "no update matrix used";
   EXPECT_GT(expect_same_factor(fx.env, a, false, "random_threads", {false, 1e-9, 4}), 0);
   EXPECT_EQ(expect_same_factor(fx.env, a, false, "random_runs", {true, -1.0}), 0);
+}
+
+// A file that cannot be written or read ends the factorization with the
+// error at once; freeing the factor then removes every file.
+TEST(OutOfCoreFactor, FileErrorsEndTheFactorization) {
+  struct Case {
+    const char *what;
+    int first_file;  // 0: the factor files; -1: the update files
+    const char *mode;
+    int status;
+  };
+  const Case cases[] = {{"factor files read-only", 0, "rb", ZLV_ERR_TEMP_FILE_WRITE},
+                        {"update files write-only", -1, "wb", ZLV_ERR_TEMP_FILE_READ}};
+  std::mt19937 rng(11);
+  SparseColumns a = random_columns(rng, 400, 900, 0.006);
+  for (const Case &c : cases) {
+    EnvFixture fx;
+    std::string parent = parent_dir("file_errors");
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_OUT_OF_CORE, 1), 0);
+    ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_WORK_MEMORY, 0.0), 0);
+    ASSERT_EQ(ZLVsetstrparam(fx.env, ZLV_PARAM_WORK_DIR, parent.c_str()), 0);
+    {
+      TestBarrier tb(a);
+      NormalRun run;
+      auto reopen = [&](CholFactor *f) {
+        OutOfCoreStore *s = &f->store;
+        ASSERT_TRUE(f->out_of_core);
+        ASSERT_GT(s->update_files, 0) << "no update matrix to read";
+        int from = c.first_file < 0 ? s->factor_files : 0;
+        int to = c.first_file < 0 ? s->factor_files + s->update_files : s->factor_files;
+        for (int i = from; i < to; ++i) {
+          std::string name = std::string(s->directory) + "/zlvtmp" + std::to_string(i);
+          std::fclose(s->files[i]);
+          s->files[i] = std::fopen(name.c_str(), c.mode);
+          ASSERT_NE(s->files[i], nullptr);
+        }
+      };
+      run.factor_it(fx.env, tb, 5, false, reopen, c.status);
+      EXPECT_GT(entries_under(parent), 0) << c.what << ": the files stay until the factor goes";
+    }
+    EXPECT_EQ(entries_under(parent), 0) << c.what;
+  }
 }
 
 TEST(OutOfCoreFactor, SameFactorAsInMemoryOnNetlib) {

@@ -33,38 +33,63 @@ std::string fresh_dir(const std::string &name) {
 
 int entries_under(const std::string &dir) {
   int count = 0;
+  if (!fs::exists(dir)) return 0;
   for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
        ++it)
     ++count;
   return count;
 }
 
+// The model of that name with its target, or the placeholder that skips.
+NetlibModel netlib_model(const std::string &name) {
+  for (const NetlibModel &m : all_models())
+    if (m.name == name) return m;
+  return {"data_missing"};
+}
+
 struct Outcome {
   int status = 0, solstat = 0, iterations = 0;
+  int entries_left = 0;  // under the working directory, before the problem is freed
   double objective = 0.0, seconds = 0.0;
 };
 
-// Reads a netlib model and runs the barrier alone on it (no crossover).
-Outcome barrier_run(ZLVenv env, const std::string &name, bool out_of_core,
-                    const std::string &work_dir) {
+void set_storage(ZLVenv env, bool out_of_core, const std::string &work_dir) {
   EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
   EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, 1), 0);
   EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_OUT_OF_CORE, out_of_core ? 1 : 0), 0);
   EXPECT_EQ(ZLVsetdblparam(env, ZLV_PARAM_WORK_MEMORY, kTinyWorkMemory), 0);
   EXPECT_EQ(ZLVsetstrparam(env, ZLV_PARAM_WORK_DIR, work_dir.c_str()), 0);
-  Outcome out;
+}
+
+ZLVlp read_model(ZLVenv env, const std::string &name) {
   int status = 0;
   ZLVlp lp = ZLVcreateprob(env, &status, name.c_str());
   EXPECT_NE(lp, nullptr);
-  if (!lp) return out;
+  if (!lp) return nullptr;
   const std::string file = netlib_dir() + "/" + name + ".mps.gz";
   EXPECT_EQ(ZLVreadcopyprob(env, lp, file.c_str(), nullptr), 0) << file;
+  return lp;
+}
+
+// The barrier alone (no crossover) on lp.
+Outcome solve(ZLVenv env, ZLVlp lp, const std::string &work_dir) {
+  Outcome out;
   auto start = std::chrono::steady_clock::now();
   out.status = ZLVhybbaropt(env, lp, -1);
   out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   out.solstat = ZLVgetstat(env, lp);
   out.iterations = ZLVgetbaritcnt(env, lp);
   ZLVgetobjval(env, lp, &out.objective);
+  out.entries_left = entries_under(work_dir);
+  return out;
+}
+
+Outcome barrier_run(ZLVenv env, const std::string &name, bool out_of_core,
+                    const std::string &work_dir) {
+  set_storage(env, out_of_core, work_dir);
+  ZLVlp lp = read_model(env, name);
+  if (!lp) return {};
+  Outcome out = solve(env, lp, work_dir);
   ZLVfreeprob(env, &lp);
   return out;
 }
@@ -79,10 +104,7 @@ class OutOfCoreBarrier : public testing::TestWithParam<std::string> {};
 
 TEST_P(OutOfCoreBarrier, ReachesTheOptimumInMemory) {
   const std::string name = GetParam();
-  NetlibModel model;
-  for (const NetlibModel &m : all_models())
-    if (m.name == name) model = m;
-  if (model.name.empty()) model.name = "data_missing";
+  NetlibModel model = netlib_model(name);
   NETLIB_SKIP_UNLESS_RUNNABLE(model);
   DataEnvFixture fx;
   std::string dir = fresh_dir(name);
@@ -94,6 +116,7 @@ TEST_P(OutOfCoreBarrier, ReachesTheOptimumInMemory) {
   EXPECT_EQ(out.solstat, ZLV_STAT_OPTIMAL);
   expect_objective_near(in.objective, out.objective, name);
   EXPECT_LE(target_error(out.objective, model.target), 1e-6) << name;
+  EXPECT_EQ(out.entries_left, 0) << name << ": files left after the solve";
   EXPECT_EQ(entries_under(dir), 0) << name;
   std::printf("%s: in memory %.3f s (%d iterations), out of core %.3f s (%d iterations)\n",
               name.c_str(), in.seconds, in.iterations, out.seconds, out.iterations);
@@ -113,30 +136,38 @@ int abort_at_third(ZLVenv, void *, int, void *handle) {
   return ++*static_cast<int *>(handle) >= 3;
 }
 
-// A solve stopped part way, by the iteration limit or by the callback,
-// leaves no file once the problem is freed; nor does one whose working
-// directory is missing.
+// A run stopped by its iteration limit keeps its files while it can be
+// resumed, and the resumed run removes them when it ends; a run aborted by
+// the callback, or one whose working directory is missing, leaves none.
 TEST(OutOfCoreBarrierStops, LeaveNoFiles) {
   DataEnvFixture fx;
-  NetlibModel model{"25fv47"};
+  NetlibModel model = netlib_model("25fv47");
   NETLIB_SKIP_UNLESS_RUNNABLE(model);
   std::string dir = fresh_dir("stops");
+  set_storage(fx.env, true, dir);
+  ZLVlp lp = read_model(fx.env, model.name);
+  ASSERT_NE(lp, nullptr);
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_ITERATION_LIMIT, 2), 0);
-  Outcome limited = barrier_run(fx.env, "25fv47", true, dir);
+  Outcome limited = solve(fx.env, lp, dir);
   EXPECT_NE(limited.solstat, ZLV_STAT_OPTIMAL);
   EXPECT_EQ(limited.iterations, 2);
-  EXPECT_EQ(entries_under(dir), 0);
+  EXPECT_GT(limited.entries_left, 0);
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_ITERATION_LIMIT, 2100000000), 0);
+  Outcome resumed = solve(fx.env, lp, dir);
+  EXPECT_EQ(resumed.solstat, ZLV_STAT_OPTIMAL);
+  EXPECT_LE(target_error(resumed.objective, model.target), 1e-6);
+  EXPECT_EQ(resumed.entries_left, 0);
+  ZLVfreeprob(fx.env, &lp);
 
   int calls = 0;
   ASSERT_EQ(ZLVsetlpcallbackfunc(fx.env, abort_at_third, &calls), 0);
-  Outcome aborted = barrier_run(fx.env, "25fv47", true, dir);
+  Outcome aborted = barrier_run(fx.env, model.name, true, dir);
   ASSERT_EQ(ZLVsetlpcallbackfunc(fx.env, nullptr, nullptr), 0);
   EXPECT_EQ(calls, 3);
   EXPECT_NE(aborted.solstat, ZLV_STAT_OPTIMAL);
-  EXPECT_EQ(entries_under(dir), 0);
+  EXPECT_EQ(aborted.entries_left, 0);
 
-  Outcome refused = barrier_run(fx.env, "25fv47", true, dir + "/missing");
+  Outcome refused = barrier_run(fx.env, model.name, true, dir + "/missing");
   EXPECT_NE(refused.status, 0);
   EXPECT_EQ(entries_under(dir), 0);
 }

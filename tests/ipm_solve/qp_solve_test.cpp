@@ -300,8 +300,8 @@ TEST_F(QpSolveTest, DiagonalQpWithoutRowsIsSolvedColumnByColumn) {
 namespace {
 
 // Small Maros-Meszaros QPs, with a diagonal Q and with a full one (made
-// separable by presolve; HS52's is singular), solved with default
-// settings: the objective plus the file's constant (which the reader
+// separable by presolve; HS52's is singular; UBH1 has free columns
+// without Q beside bounded ones with Q), solved with default settings: the objective plus the file's constant (which the reader
 // leaves out) within 1e-6 relative of the published optimum.
 TEST(QpMarosBarrier, SmallModelsReachThePublishedOptimum) {
   const std::string data = shared_data_dir();
@@ -312,7 +312,7 @@ TEST(QpMarosBarrier, SmallModelsReachThePublishedOptimum) {
                                            "ZECEVIC2", "AUG3DCQP", "STADAT1",  "HS35",
                                            "HS52",     "HS76",     "GENHS28",  "QPTEST",
                                            "DUALC1",   "QAFIRO",   "QRECIPE",  "QSHARE2B",
-                                           "DUAL2",    "LASER"};
+                                           "DUAL2",    "LASER",    "UBH1"};
   std::string line;
   std::getline(in, line);
   int solved = 0;

@@ -33,6 +33,11 @@ foreach(i RANGE 59)
 endforeach()
 string(APPEND cover "ENDATA\n")
 file(WRITE "${WORK}/cover.mps" "${cover}")
+# A QP whose Q has a cross term: min x + y + 1/2 (x² + 2xy + 2y²) over
+# x + 2y >= 1 is 0.5 at (-1, 1); without the cross term it would be 0.75.
+file(WRITE "${WORK}/cross.mps" "NAME cross\nROWS\n N obj\n G r\nCOLUMNS\n x obj 1 r 1\n"
+  " y obj 1 r 2\nRHS\n rhs r 1\nBOUNDS\n LO bnd x -10\n LO bnd y -10\nQMATRIX\n x x 1\n"
+  " x y 1\n y x 1\n y y 2\nENDATA\n")
 
 # zlvsolve ARGS... ; checks CODE, OUT (regex on stdout), ERR (regex on stderr;
 # "" means stderr must be empty).
@@ -71,6 +76,21 @@ endfunction()
 # Results: what the model is, the objective only for a feasible solution.
 check(optimal ARGS ${DATA}/afiro.mps CODE 0
   OUT "Result      : optimal\nObjective   : -464\\.75314" ERR "")
+# A QP goes to the barrier, with presolve and without.
+foreach(presolve 1 0)
+  check(qp_presolve_${presolve} ARGS -p ${presolve} cross.mps CODE 0
+    OUT "Result      : optimal\nObjective   : 0\\.500000[0-9]*\n" ERR "")
+endforeach()
+# Its solution has no basis: written as a listing of its values, the row's
+# dual 1 among them; the outputs that need a basis are refused before the
+# solve.
+check(qp_listing ARGS -q -o cross.txt cross.mps CODE 0 ERR "")
+file(READ "${WORK}/cross.txt" listing)
+if(NOT listing MATCHES "Column values and reduced costs:\nx +-0\\.9999[0-9]*[^\n]*\ny +(1|0\\.9999)[^\n]*\n\nRow slacks and duals:\nr +[^ ]+ (1|0\\.9999)")
+  message(SEND_ERROR "qp_listing: unexpected listing:\n${listing}")
+endif()
+check(qp_binary_refused ARGS -o cross.bin cross.mps CODE 2 ERR "quadratic model's solution is written as \\.txt")
+check(qp_basis_refused ARGS -w cross.bas cross.mps CODE 2 ERR "has no basis to write")
 # The verdict is said once; the method's status below it agrees with it
 # (the dual simplex names its dual problem).
 foreach(case "infeasible;4;infeasible: no point[^\n]*;infeasible \\(2\\)|dual simplex: dual unbounded \\(3\\)"

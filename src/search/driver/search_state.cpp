@@ -112,7 +112,8 @@ void search_records_register() {
   routines.free = [](Environment *env, Problem *lp) {
     MipData *m = lp->mip;
     if (m->search) mip_free_search_state(env, lp);
-    search_settings_free(&m->settings);
+    node_work_free(&m->settings);
+    search_params_free(&m->params);
     pack_layout_free(&m->pack);
   };
   routines.has_solution = search_has_solution;

@@ -61,7 +61,7 @@ int seq_cut_round(SeqLoop &L, bool *cut) {
   *cut = false;
   const int room = L.state->row_limit - L.nodelp->data->nrows;
   const int budget = std::max(0, std::min(room, kCutBudget));
-  if (L.set->cut_callback) {
+  if (L.set->par->cut_callback) {
     int n = 0;
     const int st = invoke_cut_callback(L.env, &L.ctx, budget, &n);
     if (st) return st;
@@ -81,9 +81,9 @@ int seq_cut_round(SeqLoop &L, bool *cut) {
 
 
 void seq_take_cut_stats(SeqLoop &L) {
-  const SearchSettings *s = L.set;
-  const int interval = s->log_interval > 0 ? s->log_interval : 1;
-  if (s->node_number == 0 || s->node_number % interval != 0 || s->display <= 2) return;
+  const NodeWork *s = L.set;
+  const int interval = s->par->log_interval > 0 ? s->par->log_interval : 1;
+  if (s->node_number == 0 || s->node_number % interval != 0 || s->par->display <= 2) return;
   const int *pool = L.state->pool ? cut_hooks().counters(L.state->pool) : nullptr;
   for (int k = 0; k < CUT_TYPE_COUNT; ++k)
     L.stat_counts[k] = pool && k < CB_CUT_SLOTS ? pool[k] - L.state->cuts_applied[k] : 0;

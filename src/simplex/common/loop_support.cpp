@@ -158,8 +158,8 @@ int splx_iteration_done(SimplexRun &run, int it, StallRecord *stall, int perturb
   sol->itcnt = it + 1;
   const int phase = run.method->phase(lp);
   if (phase == 1) ++sol->phase1cnt;
-  splx_log_iteration(env, lp, phase, &run.last_refactor, &run.last_phase,
-                     run.method->log_detail, run.method->log_summary);
+  splx_log_iteration(env, lp, phase, &run.last_refactor, &run.last_phase, run.method->log_detail,
+                     run.method->log_summary);
   return 0;
 }
 
@@ -230,6 +230,26 @@ int splx_end_perturbation_check(Environment *env, Problem *lp, int status,
   if (status != 0 || lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) return 0;
   lp->solstat = 0;
   return 1;
+}
+
+SplxAfterPerturbation splx_after_perturbation(SimplexRun &run, const PerturbationRecord *perturb,
+                                              StallRecord *stall, int perturb_at_start) {
+  Environment *env = run.env;
+  Problem *lp = run.lp;
+  const bool switch_on = env->general->method_switch > 0;
+  const int before = lp->solstat;
+  const int perturbations = perturb ? perturb->count : 0;
+  if (!switch_on && lp->solution) tol_mark_iteration(&run.first_stop, lp->solution->itcnt);
+  if (!perturb || !splx_end_perturbation_check(env, lp, run.status, *perturb, stall)) {
+    return SplxAfterPerturbation::kChecks;
+  }
+  if (!switch_on || before != ZLV_STAT_OPTIMAL || perturbations > 1) {
+    return SplxAfterPerturbation::kIterate;
+  }
+  run.status = run.method->refactor_if_needed(env, lp, perturb_at_start);
+  if (run.status != 0) return SplxAfterPerturbation::kError;
+  return run.method->phase(lp) == 1 ? SplxAfterPerturbation::kHandOver
+                                    : SplxAfterPerturbation::kIterate;
 }
 
 bool splx_put_back_tolerances(Environment *env, Problem *lp, const SplxWorkingTolerances &t,

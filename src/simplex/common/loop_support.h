@@ -29,18 +29,20 @@ constexpr int kRunCounters = 6;
 // superbasics raises it tenfold, up to the optimality tolerance in use.
 constexpr double kSplxPushTolStart = 1e-10;
 
-// What the steps both loops share call of the method that runs.
+// The method's own routines, for the steps that both loops share.
 struct SimplexMethod {
   int method;          // the Solution's method: kMethodPrimal or kMethodDual
   int callback_where;  // what the LP callback is told: ZLV_CB_PRIMAL or ZLV_CB_DUAL
   int (*state_alloc)(Environment *, Problem *);  // creates or resets the method's state
   void (*load_params)(Environment *, Problem *, int pricing);
   int (*push)(Environment *, Problem *, double start_time);  // crossover from a start
-  int (*phase)(const Problem *);                 // 1 or 2 while iterating
-  // At the end of a pass on a basic solution: the reduced costs of the
-  // fixed columns (or all, by the method) and the final objective; with
-  // full false (fast finish within the limits) only the fixed columns'
-  // reduced costs become 0.0.
+  int (*phase)(const Problem *);                             // 1 or 2 while iterating
+  // Refactors when the factor needs it, with fresh basic values.
+  int (*refactor_if_needed)(Environment *, Problem *, int perturb_at_start);
+  // At the end of a pass on a basic solution: the final reduced costs (the
+  // dual prices only the fixed columns taken out of the run) and the final
+  // objective; with full false (fast finish within the limits) only the
+  // fixed columns' reduced costs become 0.0.
   void (*final_duals)(Problem *, bool full);
   void (*log_detail)(Environment *, Problem *);
   void (*log_summary)(Environment *, Problem *);
@@ -54,24 +56,24 @@ struct SimplexRun {
   const SimplexMethod *method = nullptr;
   Environment *env = nullptr;
   Problem *lp = nullptr;
-  int finisher = 0;              // the other method handed the problem over
-  double start_time = 0.0;       // the time limit and the elapsed-time lines count from here
-  double *markowitz = nullptr;   // read at entry, receives the final threshold
-  int skip = 0;                  // set everything up and stop at once
-  int *allow = nullptr;          // the unscaled re-solve permission (may be cleared)
-  int pricing = 0;               // pricing mode of the pass
-  int start[kRunCounters] = {};  // Solution counters the pass starts from
-  int first_stop = -1;           // tolerance memory: iterations at the first end test
-  int scaling = 0;               // scaling mode of the pass
-  int itlim = 0;                 // iteration limit of the pass
-  int restarts = 0;              // passes before this one
+  int finisher = 0;                // the other method handed the problem over
+  double start_time = 0.0;         // the time limit and the elapsed-time lines count from here
+  double *markowitz = nullptr;     // read at entry, receives the final threshold
+  int skip = 0;                    // set everything up and stop at once
+  int *allow = nullptr;            // the unscaled re-solve permission (may be cleared)
+  int pricing = 0;                 // pricing mode of the pass
+  int start[kRunCounters] = {};    // Solution counters the pass starts from
+  int first_stop = -1;             // tolerance memory: iterations at the first end test
+  int scaling = 0;                 // scaling mode of the pass
+  int itlim = 0;                   // iteration limit of the pass
+  int restarts = 0;                // passes before this one
   double resolve_markowitz = 0.0;  // threshold before the unscaled re-solve
   double push_tol = kSplxPushTolStart;
-  bool basis_built = false;      // the pass built its starting basis
-  int progress_mark = 0;         // iterations at the last elapsed-time test
+  bool basis_built = false;  // the pass built its starting basis
+  int progress_mark = 0;     // iterations at the last elapsed-time test
   double last_time_line = 0.0;
-  int status = 0;                // internal status: 0 or an error code
-  int last_refactor = -1;        // refactorization count at the last summary line
+  int status = 0;          // internal status: 0 or an error code
+  int last_refactor = -1;  // refactorization count at the last summary line
   int last_phase = 0;
 };
 
@@ -137,6 +139,23 @@ void splx_restart(SimplexRun &run, int change_kind);
 // status cleared; not after an error or an aborted crossover), else 0.
 int splx_end_perturbation_check(Environment *env, Problem *lp, int status,
                                 const PerturbationRecord &perturb, StallRecord *stall);
+
+// Where the end of a run goes after its perturbation check.
+enum class SplxAfterPerturbation {
+  kChecks,    // nothing was removed: on to the method's end checks
+  kIterate,   // removed: the loop iterates again
+  kHandOver,  // removed after an optimal end, and the basis fell back to phase 1
+  kError,     // the refactorization failed (the run's status holds its code)
+};
+// The end of a run without superbasic pushes: with the method switch off,
+// the tolerance memory takes the iteration count first; then a perturbation
+// or shifts still in force are removed (perturb null: the method has no
+// state).  With the method switch on, removing at most one perturbation
+// from an optimal basis is followed by a refactorization when needed, and
+// a basis that is then in phase 1 goes to the other method, which finishes
+// the run.
+SplxAfterPerturbation splx_after_perturbation(SimplexRun &run, const PerturbationRecord *perturb,
+                                              StallRecord *stall, int perturb_at_start);
 
 // The working tolerances of a method that the end of a run puts back.  The
 // dual's phase-1 tolerance is a feasibility tolerance and its Harris

@@ -391,20 +391,15 @@ Next exit_check(Loop &L) {
   }
   if (L.finisher) return Next::kReturn;
   if (!lp->dual) return Next::kEnd;
-  if (g->method_switch > 0) {
-    const int before = lp->solstat;
-    const int perturbations = lp->dual->perturb.count;
-    if (dual_end_perturbation_check(env, lp, L.status)) {
-      if (before == ZLV_STAT_OPTIMAL && perturbations <= 1) {
-        L.status = dual_refactor_if_needed(env, lp);
-        if (L.status != 0) return Next::kExit;
-        if (lp->dual->phase == 1) return hand_over(L);
-      }
+  switch (splx_after_perturbation(L, &lp->dual->perturb, &lp->dual->stall, g->perturb_at_start)) {
+    case SplxAfterPerturbation::kIterate:
       return Next::kMain;
-    }
-  } else {
-    if (lp->solution) tol_mark_iteration(&L.first_stop, lp->solution->itcnt);
-    if (dual_end_perturbation_check(env, lp, L.status)) return Next::kMain;
+    case SplxAfterPerturbation::kHandOver:
+      return hand_over(L);
+    case SplxAfterPerturbation::kError:
+      return Next::kExit;
+    case SplxAfterPerturbation::kChecks:
+      break;
   }
   if (dual_retighten_tolerances(env, lp, &L.retighten_uses, L.status)) return Next::kMain;
   // An error ends the run; freeing fixed rows would let the loop overwrite it.
@@ -495,9 +490,21 @@ void restart(Loop &L) {
 
 int current_phase(const Problem *lp) { return lp->dual->phase; }
 
+int refactor_if_needed(Environment *env, Problem *lp, int) {
+  return dual_refactor_if_needed(env, lp);
+}
+
 const SimplexMethod kDualMethod = {
-    kMethodDual,     ZLV_CB_DUAL, dual_state_alloc, dual_state_load_params, dual_push,
-    current_phase,   final_duals, dual_log_detail,  dual_log_summary,
+    .method = kMethodDual,
+    .callback_where = ZLV_CB_DUAL,
+    .state_alloc = dual_state_alloc,
+    .load_params = dual_state_load_params,
+    .push = dual_push,
+    .phase = current_phase,
+    .refactor_if_needed = refactor_if_needed,
+    .final_duals = final_duals,
+    .log_detail = dual_log_detail,
+    .log_summary = dual_log_summary,
 };
 
 }  // namespace
@@ -594,12 +601,6 @@ void dual_state_tolerances(const DualSimplexState *ds, double *opt_tol, double *
 }
 
 // ---- Pieces of the exit check --------------------------------------------------------------
-
-int dual_end_perturbation_check(Environment *env, Problem *lp, int status) {
-  DualSimplexState *ds = lp->dual;
-  if (!ds) return 0;
-  return splx_end_perturbation_check(env, lp, status, ds->perturb, &ds->stall);
-}
 
 int dual_retighten_tolerances(Environment *env, Problem *lp, int *uses, int status) {
   DualSimplexState *ds = lp->dual;

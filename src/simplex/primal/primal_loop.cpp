@@ -357,29 +357,25 @@ Step hand_over(Loop &L) {
 }
 
 Step dispatch(Loop &L, bool push_allowed) {
-  Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
   const int solstat = lp->solstat;
   if (push_allowed && L.status == 0 && lp->primal && lp->solution &&
       (solstat == ZLV_STAT_OPTIMAL || solstat == ZLV_STAT_UNBOUNDED)) {
     return pushes(L);
   }
   if (L.finisher) return Step::kReturn;
-  if (g->method_switch == 1) {
-    const int perturbations = lp->primal ? lp->primal->perturb.count : 0;
-    if (!primal_end_perturbation_check(env, lp, L.status, L.perturb_at_start))
-      return Step::kChecks;
-    if (solstat == ZLV_STAT_OPTIMAL && perturbations <= 1) {
-      L.status = primal_refactor_if_needed(env, lp, L.perturb_at_start);
-      if (L.status != 0) return Step::kDispatch;
-      if (lp->primal->phase == 1) return Step::kHandOver;
-    }
-    return Step::kResume;
+  PrimalSimplexState *ps = lp->primal;
+  switch (splx_after_perturbation(L, ps ? &ps->perturb : nullptr, ps ? &ps->stall : nullptr,
+                                  L.perturb_at_start)) {
+    case SplxAfterPerturbation::kIterate:
+      return Step::kResume;
+    case SplxAfterPerturbation::kHandOver:
+      return Step::kHandOver;
+    case SplxAfterPerturbation::kError:
+      return Step::kDispatch;
+    case SplxAfterPerturbation::kChecks:
+      break;
   }
-  if (lp->solution) tol_mark_iteration(&L.first_stop, lp->solution->itcnt);
-  if (primal_end_perturbation_check(env, lp, L.status, L.perturb_at_start))
-    return Step::kResume;
   return Step::kChecks;
 }
 
@@ -464,8 +460,16 @@ double column_reduced_cost(const Problem *lp, int j, int phase) {
 int current_phase(const Problem *lp) { return lp->primal->phase; }
 
 const SimplexMethod kPrimalMethod = {
-    kMethodPrimal, ZLV_CB_PRIMAL, primal_state_alloc, primal_state_load_params, primal_push,
-    current_phase, final_duals,   primal_log_detail,  print_iteration_log,
+    .method = kMethodPrimal,
+    .callback_where = ZLV_CB_PRIMAL,
+    .state_alloc = primal_state_alloc,
+    .load_params = primal_state_load_params,
+    .push = primal_push,
+    .phase = current_phase,
+    .refactor_if_needed = primal_refactor_if_needed,
+    .final_duals = final_duals,
+    .log_detail = primal_log_detail,
+    .log_summary = print_iteration_log,
 };
 
 }  // namespace
@@ -580,12 +584,6 @@ void primal_state_tolerances(const PrimalSimplexState *ps, double *opt_tol, doub
 }
 
 // ---- Pieces of the end of a run --------------------------------------------------------------
-
-int primal_end_perturbation_check(Environment *env, Problem *lp, int status, int) {
-  PrimalSimplexState *ps = lp->primal;
-  if (!ps) return 0;
-  return splx_end_perturbation_check(env, lp, status, ps->perturb, &ps->stall);
-}
 
 int primal_restore_tolerances(Environment *env, Problem *lp, int *count, int status) {
   PrimalSimplexState *ps = lp->primal;
