@@ -10,9 +10,12 @@
 # that name is on the path (its defaults, `--time_limit LIMIT`).  A
 # benchmark, not a test: nothing asserts on time.
 #
-#   bench/miplib.sh [-t SECONDS] [-j N] [MODEL ...]
+#   bench/miplib.sh [-t SECONDS] [-j N] [-T THREADS] [MODEL ...]
 #
 #   -t SECONDS  time limit of each solver on each model (default 60)
+#   -T THREADS  search threads of zlvsolve (its -j; default: its own default,
+#               one per processor); -T 1 matches the peers, which search on
+#               one thread
 #   -j N        models solved at once (default 3; every solver of a model
 #               runs one after the other)
 #   MODEL ...   the models to run (default: every model of targets.tsv, then
@@ -41,10 +44,12 @@ cd "$(dirname "$0")/.."
 
 limit=60
 at_once=3
+threads=
 while [ $# -gt 0 ]; do
   case "$1" in
     -t) limit=${2:-}; shift 2 ;;
     -j) at_once=${2:-}; shift 2 ;;
+    -T) threads=${2:-}; shift 2 ;;
     -h | --help) sed -n '2,/^set -uo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     --) shift; break ;;
     -*) echo "miplib.sh: unknown option $1 (try -h)" >&2; exit 2 ;;
@@ -57,6 +62,10 @@ if ! awk -v t="$limit" 'BEGIN { exit !(t ~ /^[0-9]+(\.[0-9]+)?$/ && t > 0) }'; t
 fi
 if ! [[ "$at_once" =~ ^[1-9][0-9]*$ ]]; then
   echo "miplib.sh: -j takes a whole number of models, 1 or more, not '$at_once'" >&2
+  exit 2
+fi
+if [ -n "$threads" ] && ! [[ "$threads" =~ ^[1-9][0-9]*$ ]]; then
+  echo "miplib.sh: -T takes a whole number of threads, 1 or more, not '$threads'" >&2
   exit 2
 fi
 
@@ -141,7 +150,7 @@ parse_highs() {
 run_solver() {
   local TIMEFORMAT='%3R' w
   case "$1" in
-    zolva) set -- "$solver" -q -t "$limit" "$2" ;;
+    zolva) set -- "$solver" -q -t "$limit" ${threads:+-j "$threads"} "$2" ;;
     cbc) set -- cbc "$2" -sec "$limit" -solve -quit ;;
     highs) set -- highs --time_limit "$limit" --model_file "$2" ;;
   esac
@@ -218,6 +227,7 @@ done
 [ ${#solvers[@]} -gt 1 ] && head+=$(printf " | %6s" "t/peer")
 echo "MIPLIB 3, ${#models[@]} models, time limit ${limit} s per solver and model," \
   "$at_once models at once; wall-clock seconds of the whole process"
+echo "zlvsolve search threads: ${threads:-its default}"
 echo "relerr: incumbent against the known optimum (open models: the best known value)"
 echo "$head"
 printf '%*s\n' ${#head} '' | tr ' ' '-'

@@ -50,11 +50,13 @@ static const char usage_text[] =
     "Reads MODEL (.mps, .lp or .sav, optionally .gz), solves it and says what it is.\n"
     "A network file (.net, or .min in the DIMACS min-cost-flow format, optionally\n"
     ".gz) is solved by the network simplex; -m, -p, -b, -s and -r do not apply.\n"
+    "A model with a quadratic objective (QP) is solved by the barrier, without\n"
+    "crossover; -m and -x do not change that.\n"
     "\n"
-    "  -m METHOD   LP method: 0 automatic (default), 1 primal simplex, 2 dual simplex,\n"
-    "              3 network, 4 barrier\n"
-    "  -x CROSS    barrier crossover: -1 none (the barrier's own solution), 0 or 1\n"
-    "              primal (default), 2 dual\n"
+    "  -m METHOD   LP method, by number or name: 0 auto (default), 1 primal (simplex),\n"
+    "              2 dual (simplex), 3 network, 4 barrier\n"
+    "  -x CROSS    barrier crossover, by number or name: -1 none (the barrier's own\n"
+    "              solution), 0 or 1 primal (default), 2 dual\n"
     "  -t SECONDS  time limit (0 or more)\n"
     "  -i COUNT    simplex iteration limit (0 or more)\n"
     "  -d LEVEL    simplex log level: 0, 1 (default) or 2\n"
@@ -73,6 +75,7 @@ static const char usage_text[] =
     "  -o FILE     write the solution to FILE, by its extension:\n"
     "                LP:      .txt report, .bin binary, .vec vector file (reads back\n"
     "                         as a start with its basis)\n"
+    "                QP:      .txt the values, reduced costs, slacks and duals\n"
     "                MIP:     .txt the incumbent's values, .mst MIP start (reads back\n"
     "                         with -s)\n"
     "                network: .txt the flows on the arcs\n"
@@ -163,6 +166,35 @@ static int int_value(const char *option, const char *text, int low, int high, in
   return 0;
 }
 
+/* The value of -m or -x: a whole number in [low, high], or one of the names
+   (names[k] standing for low + k, NULL where a number has no name); 0, or an
+   exit code after a message that lists both forms. */
+static int choice_value(const char *option, const char *text, int low, int high,
+                        const char *const *names, int *out) {
+  for (int k = 0; k <= high - low; ++k) {
+    if (names[k] && strcmp(text, names[k]) == 0) {
+      *out = low + k;
+      return 0;
+    }
+  }
+  char *end = NULL;
+  errno = 0;
+  long v = strtol(text, &end, 10);
+  if (end != text && !*end && !errno && v >= low && v <= high) {
+    *out = (int)v;
+    return 0;
+  }
+  fprintf(stderr, "zlvsolve: %s takes a whole number from %d to %d or a name (", option, low,
+          high);
+  for (int k = 0, first = 1; k <= high - low; ++k) {
+    if (!names[k]) continue;
+    fprintf(stderr, "%s%s", first ? "" : ", ", names[k]);
+    first = 0;
+  }
+  fprintf(stderr, "), not '%s'\n", text);
+  return EXIT_USAGE;
+}
+
 /* A number option value, 0 or more and finite (at most high); 0, or an exit
    code after a message. */
 static int dbl_value(const char *option, const char *text, double high, const char *what,
@@ -242,9 +274,11 @@ static int parse_options(int argc, char **argv, Options *o) {
       const char *v = argv[++k];
       int rc = 0;
       if (a[1] == 'm') {
-        rc = int_value("-m", v, 0, METHOD_COUNT - 1, &o->method);
+        static const char *const names[] = {"auto", "primal", "dual", "network", "barrier"};
+        rc = choice_value("-m", v, 0, METHOD_COUNT - 1, names, &o->method);
       } else if (a[1] == 'x') {
-        rc = int_value("-x", v, -1, 2, &o->crossover);
+        static const char *const names[] = {"none", NULL, "primal", "dual"};
+        rc = choice_value("-x", v, -1, 2, names, &o->crossover);
       } else if (a[1] == 'd') {
         rc = int_value("-d", v, 0, DISPLAY_MAX, &o->display);
       } else if (a[1] == 'i') {
@@ -958,6 +992,11 @@ static int write_final_basis(ZLVenv env, ZLVlp lp, const char *file) {
   return EXIT_FAILED;
 }
 
+static int write_text_file(ZLVenv env, ZLVlp lp, const char *file,
+                           int (*writer)(ZLVenv, ZLVlp, FILE *, const double *),
+                           const double *x);
+static int qp_text_writer(ZLVenv env, ZLVlp lp, FILE *f, const double *x);
+
 /* Writes the solution: a name ending in .vec (or .vec.gz) gets a vector file
    of the solution installed as the problem's start, so that it reads back as
    a start; any other name the report its extension chooses.  0, or the exit
@@ -967,7 +1006,9 @@ static int write_solution(ZLVenv env, ZLVlp lp, const char *file) {
   int vec = (len >= 4 && strcmp(file + len - 4, ".vec") == 0) ||
             (len >= 7 && strcmp(file + len - 7, ".vec.gz") == 0);
   int status = 0;
-  if (!vec) {
+  if (ZLVgetprobtype(env, lp) == ZLV_PROB_QP) {
+    status = write_text_file(env, lp, file, qp_text_writer, NULL);
+  } else if (!vec) {
     status = ZLVwritesol(env, lp, file, NULL);
   } else {
     size_t n = (size_t)ZLVgetnumcols(env, lp) + 1, m = (size_t)ZLVgetnumrows(env, lp) + 1;
@@ -989,9 +1030,23 @@ static int write_solution(ZLVenv env, ZLVlp lp, const char *file) {
 
 /* Refuses, before the solve, an output the model's type has not: a MIP's
    solution has no basis, and its file types are the text listing and the MIP
-   start; an LP has no MIP start.  0, or EXIT_USAGE after a message. */
-static int check_outputs(const Options *o, int mip) {
+   start; a QP's barrier solution has no basis either, and is written as its
+   text listing; an LP has no MIP start.  0, or EXIT_USAGE after a message. */
+static int check_outputs(const Options *o, int type) {
   const int kind = o->solution_out ? solution_kind(o->solution_out) : SOL_UNKNOWN;
+  const int mip = type == ZLV_PROB_MIP;
+  if (type == ZLV_PROB_QP && o->basis_out) {
+    fprintf(stderr,
+            "zlvsolve: -w '%s': the barrier's solution of a quadratic model has no basis to "
+            "write; write its values with -o FILE.txt\n",
+            o->basis_out);
+    return EXIT_USAGE;
+  }
+  if (type == ZLV_PROB_QP && o->solution_out && kind != SOL_TEXT) {
+    fprintf(stderr, "zlvsolve: -o '%s': a quadratic model's solution is written as .txt\n",
+            o->solution_out);
+    return EXIT_USAGE;
+  }
   if (mip && o->basis_out) {
     fprintf(stderr,
             "zlvsolve: -w '%s': a mixed-integer solution has no basis to write; write the "
@@ -1016,30 +1071,82 @@ static int check_outputs(const Options *o, int mip) {
   return 0;
 }
 
-/* The incumbent's values as a text listing: the status and objective, then
-   each column's value and each row's slack. */
-static int write_mip_text(ZLVenv env, ZLVlp lp, FILE *f, const double *x) {
+/* A solution's values as a text listing: the status and objective, then
+   each column's value (and reduced cost when dj is given) and each row's
+   slack (and dual when pi is given). */
+static int write_values_text(ZLVenv env, ZLVlp lp, FILE *f, double objval, const double *x,
+                             const double *dj, const double *slack, const double *pi) {
   const int n = ZLVgetnumcols(env, lp), m = ZLVgetnumrows(env, lp);
-  double *slack = malloc(((size_t)m + 1) * sizeof *slack);
   char *cstore = NULL, *rstore = NULL, buf[32], text[64];
   char **cn = fetch_names(env, lp, col_names, n, &cstore);
   char **rn = fetch_names(env, lp, row_names, m, &rstore);
-  int status = slack && cn && rn ? 0 : ZLV_ERR_NO_MEMORY;
-  if (!status && m > 0) status = ZLVgetmipslack(env, lp, slack, 0, m - 1);
-  double objval = 0.0;
-  if (!status) status = ZLVgetmipobjval(env, lp, &objval);
+  const int status = cn && rn ? 0 : ZLV_ERR_NO_MEMORY;
   if (!status) {
     const int stat = ZLVgetstat(env, lp);
     if (!ZLVgetstatstring(env, stat, text)) snprintf(text, sizeof text, "status %d", stat);
-    fprintf(f, "Status      : %s (%d)\nObjective   : %.15g\n\nColumn values:\n", text, stat,
-            objval);
-    for (int j = 0; j < n; ++j) fprintf(f, "%-16s %.15g\n", name_or_number(cn, j, "x", buf), x[j]);
-    fprintf(f, "\nRow slacks:\n");
-    for (int i = 0; i < m; ++i)
-      fprintf(f, "%-16s %.15g\n", name_or_number(rn, i, "c", buf), slack[i]);
+    fprintf(f, "Status      : %s (%d)\nObjective   : %.15g\n\n", text, stat, objval);
+    fprintf(f, dj ? "Column values and reduced costs:\n" : "Column values:\n");
+    for (int j = 0; j < n; ++j) {
+      fprintf(f, "%-16s %.15g", name_or_number(cn, j, "x", buf), x[j]);
+      if (dj) fprintf(f, " %.15g", dj[j]);
+      fprintf(f, "\n");
+    }
+    fprintf(f, pi ? "\nRow slacks and duals:\n" : "\nRow slacks:\n");
+    for (int i = 0; i < m; ++i) {
+      fprintf(f, "%-16s %.15g", name_or_number(rn, i, "c", buf), slack[i]);
+      if (pi) fprintf(f, " %.15g", pi[i]);
+      fprintf(f, "\n");
+    }
   }
-  free(slack), free(cn), free(rn), free(cstore), free(rstore);
+  free(cn), free(rn), free(cstore), free(rstore);
   return status;
+}
+
+/* The incumbent's values as a text listing. */
+static int write_mip_text(ZLVenv env, ZLVlp lp, FILE *f, const double *x) {
+  const int m = ZLVgetnumrows(env, lp);
+  double *slack = malloc(((size_t)m + 1) * sizeof *slack);
+  int status = slack ? 0 : ZLV_ERR_NO_MEMORY;
+  if (!status && m > 0) status = ZLVgetmipslack(env, lp, slack, 0, m - 1);
+  double objval = 0.0;
+  if (!status) status = ZLVgetmipobjval(env, lp, &objval);
+  if (!status) status = write_values_text(env, lp, f, objval, x, NULL, slack, NULL);
+  free(slack);
+  return status;
+}
+
+/* The barrier's solution of a QP, which has no basis, as a text listing of
+   its values, reduced costs, slacks and duals. */
+static int write_qp_text(ZLVenv env, ZLVlp lp, FILE *f) {
+  const size_t n = (size_t)ZLVgetnumcols(env, lp) + 1, m = (size_t)ZLVgetnumrows(env, lp) + 1;
+  double *x = malloc(n * sizeof *x), *dj = malloc(n * sizeof *dj);
+  double *pi = malloc(m * sizeof *pi), *slack = malloc(m * sizeof *slack);
+  double objval = 0.0;
+  int status = x && dj && pi && slack ? 0 : ZLV_ERR_NO_MEMORY;
+  if (!status) status = ZLVsolution(env, lp, NULL, &objval, x, pi, slack, dj);
+  if (!status) status = write_values_text(env, lp, f, objval, x, dj, slack, pi);
+  free(x), free(dj), free(pi), free(slack);
+  return status;
+}
+
+/* Opens file for writing and runs the writer on it; 0 or a status (a
+   message already printed when the file cannot be opened). */
+static int write_text_file(ZLVenv env, ZLVlp lp, const char *file,
+                           int (*writer)(ZLVenv, ZLVlp, FILE *, const double *),
+                           const double *x) {
+  FILE *f = fopen(file, "w");
+  if (!f) {
+    fprintf(stderr, "zlvsolve: cannot open '%s' for writing: %s\n", file, strerror(errno));
+    return ZLV_ERR_FILE_WRITE_OPEN;
+  }
+  int status = writer(env, lp, f, x);
+  if (fclose(f) != 0 && !status) status = ZLV_ERR_FILE_WRITE_OPEN;
+  return status;
+}
+
+static int qp_text_writer(ZLVenv env, ZLVlp lp, FILE *f, const double *x) {
+  (void)x;
+  return write_qp_text(env, lp, f);
 }
 
 /* Writes the incumbent of a MIP: a .mst name gets it as a MIP start file
@@ -1059,14 +1166,7 @@ static int write_mip_solution(ZLVenv env, ZLVlp lp, const char *file) {
     status = ZLVcopymipstart(env, lp, n, ind, x);
     if (!status) status = ZLVmstwrite(env, lp, file);
   } else if (!status) {
-    FILE *f = fopen(file, "w");
-    if (!f) {
-      fprintf(stderr, "zlvsolve: cannot open '%s' for writing: %s\n", file, strerror(errno));
-      status = ZLV_ERR_FILE_WRITE_OPEN;
-    } else {
-      status = write_mip_text(env, lp, f, x);
-      if (fclose(f) != 0 && !status) status = ZLV_ERR_FILE_WRITE_OPEN;
-    }
+    status = write_text_file(env, lp, file, write_mip_text, x);
   }
   free(x), free(ind);
   print_errors();
@@ -1105,7 +1205,7 @@ static int run(ZLVenv env, const Options *o) {
     /* reported */
   } else if ((rc = read_mip_files(env, lp, o)) != 0) {
     /* reported */
-  } else if ((rc = check_outputs(o, ZLVgetprobtype(env, lp) == ZLV_PROB_MIP)) != 0) {
+  } else if ((rc = check_outputs(o, ZLVgetprobtype(env, lp))) != 0) {
     /* reported */
   } else {
     if (!o->quiet)

@@ -68,15 +68,7 @@ EXCEPTIONS = {
 
 # (including file, included header): what turning it round needs.  Empty:
 # every upward include is turned round or sanctioned above.
-PENDING = {
-    **{tuple(pair.split()): "the threading record a worker lends the loop "
-       "and the lock scopes over it move below the loop, next to the search "
-       "settings that remember whether the lock is let go"
-       for pair in ("search/branch/strong_rules.cpp search/loop/search_lock.h",
-                    "search/branch/strong_rules.cpp search/loop/seq_loop.h",
-                    "search/heuristics/heur_driver.cpp search/loop/search_lock.h",
-                    "search/heuristics/heur_lp.cpp search/loop/search_lock.h")},
-}
+PENDING = {}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
 

@@ -43,3 +43,6 @@ void qp_view(const Problem *lp, QView *view);
 int qp_is_diagonal(const Problem *lp);
 // The diagonal of Q, one entry per column (0 where Q has none).
 void qp_get_diagonal(const Problem *lp, double *diag);
+// qx = Q x over the structural columns in the caller's units; marks[j]
+// (when not null) 1 for a column holding Q entries.
+void qp_multiply(const Problem *lp, const double *x, double *qx, char *marks);

@@ -335,6 +335,30 @@ void qp_get_diagonal(const Problem *lp, double *diag) {
   for (int j = 0; j < d->ncols_rng; ++j) diag[j] = j < d->ncols ? q->diag[j] : 0.0;
 }
 
+void qp_multiply(const Problem *lp, const double *x, double *qx, char *marks) {
+  const QMatrix *q = qp_matrix(lp);
+  const int n = lp->data->ncols;
+  for (int j = 0; j < n; ++j) {
+    qx[j] = 0.0;
+    if (marks) marks[j] = 0;
+  }
+  if (!q) return;
+  // Stored values are q(i, j) / (S(i) S(j)); the caller's (Qx)_i is
+  // S(i) times the sum of the stored q(i, j) S(j) x_j.
+  for (int j = 0; j < n; ++j) {
+    const double sx = qp_col_scale(lp, j) * x[j];
+    if (q->kind == kQSeparable) {
+      if (q->qmatval[j] != 0.0 && marks) marks[j] = 1;
+      qx[j] += q->qmatval[j] * sx;
+      continue;
+    }
+    const int end = q->qmatbeg[j] + q->qmatcnt[j];
+    if (marks && q->qmatcnt[j] > 0) marks[j] = 1;
+    for (int p = q->qmatbeg[j]; p < end; ++p) qx[q->qmatind[p]] += q->qmatval[p] * sx;
+  }
+  for (int j = 0; j < n; ++j) qx[j] *= qp_col_scale(lp, j);
+}
+
 void qp_view(const Problem *lp, QView *view) {
   *view = QView{};
   const QMatrix *q = qp_matrix(lp);

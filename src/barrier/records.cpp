@@ -28,5 +28,6 @@ void barrier_records_register() {
   pre_model_hooks_register({qp_is_diagonal, qp_get_diagonal, nullptr, nullptr, nullptr, nullptr,
                             [](Environment *e, Problem *p, const double *diag) {
                               return ZLVcopyqpsep(e, p, diag);
-                            }});
+                            },
+                            qp_multiply});
 }

@@ -62,7 +62,7 @@ int cholfactor_create(Environment *env, CholFactor **slot, int n, int threads) {
   f->diagonal = mem_calloc_n<double>(un);
   f->row_list = mem_calloc_n<int *>(un);
   f->counts = mem_calloc_n<int>(un);
-  f->starts = mem_calloc_n<int>(un + 1);
+  f->starts = mem_calloc_n<int64_t>(un + 1);
   f->supernode = mem_calloc_n<int>(un);
   f->update_start = mem_calloc_n<int>(un + 1);
   f->pivots = mem_calloc_n<double>(un);

@@ -30,7 +30,8 @@ struct CholFactor {
   int **row_list;          // n: ascending rows of column j, diagonal first;
                            // the columns of a supernode share one list
   int *counts;             // n: rows of column j of L, diagonal included
-  int *starts;             // n + 1: prefix sums of counts (panel offsets in values)
+  int64_t *starts;         // n + 1: prefix sums of counts (panel offsets in values,
+                           // and in the factor files out of core)
   int *supernode;          // n: first column -> last column; other -> first column
   int *update_start;       // n + 1: per target panel, its slice of the update lists
   int *update_source;      // first column of the source panel of each update

@@ -107,8 +107,33 @@ int64_t outofcore_row_offset(int a, int w);
 // writing 1802 into *status when a read fails.
 double *outofcore_panel_data(FactorThread *record, int f, int a, int kind, int *status);
 
-// The numeric factorization with the panels in files; 0 or 1801-1803, 1001.
+// Panel f's storage from data to the factor files at its offset; 0 or 1803.
+int outofcore_write_panel(FactorThread *record, const double *data, int f);
+// count doubles of an update matrix to the update files at offset; 0 or 1803.
+int outofcore_write_update(FactorThread *record, const double *block, int64_t offset,
+                           int64_t count);
+// count doubles of the update files from offset into the update buffer,
+// which is returned; null after writing 1802 into *status.
+const double *outofcore_read_update(FactorThread *record, int64_t offset, int64_t count,
+                                    int *status);
+
+// The numeric factorization with the panels in files (chol_outofcore_factor.cpp
+// describes the method); 0, 1001 or 1802-1803.
 int outofcore_numeric_factor(FactorWorkspace *workspace);
+// Factors the mode-2 panels of columns first..end-1 as one resident run.
+// keys: room for one entry per panel.  The run must fit the area.
+int outofcore_factor_run_mode2(FactorThread *record, int first, int end, int64_t *keys);
+// Factors the subtree of columns first..end-1 in working storage and, when
+// its last panel has mode 1, writes that panel's update matrix to the
+// update files at *write, advancing it.
+int outofcore_factor_subtree(FactorThread *record, int first, int end, int64_t *write);
+// Adds a block of an update matrix into a target panel of width w.  The
+// block has the panel layout over its columns: rows i < columns hold i + 1
+// entries, the rest columns entries each; its rows are row_index[0..rows).
+// position_map gives each row's position in the target; relative receives
+// the block's rows' positions.
+void update_scatter_add(int rows, int columns, const int *row_index, const double *block, int w,
+                        double *target, int *relative, const int *position_map);
 // One substitution (kind 1 forward, 2 backward) over columns first..end-1
 // of vector with the panels read from the files; 0 or 1802.
 int outofcore_solve_range(FactorThread *record, int kind, int first, int end, double *vector);

@@ -34,19 +34,19 @@ int load_run(FactorThread *r, int first, int end) {
 // The record seen by the panel routines for the resident run: its values
 // are the working storage, its offsets those of the run (filled in shift
 // for the run's columns).
-void resident_view(const FactorThread *r, FactorThread *view, int *shift) {
+void resident_view(const FactorThread *r, FactorThread *view, int64_t *shift) {
   const OutOfCoreStore *s = r->store;
   *view = *r;
   view->store = nullptr;
   view->done_flags = nullptr;
   view->values = s->working;
   view->starts = shift;
-  int base = r->starts[s->resident_first];
+  int64_t base = r->starts[s->resident_first];
   for (int j = s->resident_first; j <= s->resident_end; ++j) shift[j] = r->starts[j] - base;
 }
 
 // Makes panel f resident (kind 1 forwards, 2 backwards) and refreshes the view.
-int ensure_resident(FactorThread *r, int f, int kind, FactorThread *view, int *shift) {
+int ensure_resident(FactorThread *r, int f, int kind, FactorThread *view, int64_t *shift) {
   if (resident(r->store, f)) return 0;
   int status = 0;
   outofcore_panel_data(r, f, 0, kind, &status);
@@ -94,7 +94,7 @@ double *outofcore_panel_data(FactorThread *r, int f, int a, int kind, int *statu
 
 int outofcore_solve_range(FactorThread *r, int kind, int first, int end, double *vector) {
   if (first >= end) return 0;
-  int *shift = mem_alloc_n<int>(static_cast<size_t>(r->dimension) + 1);
+  int64_t *shift = mem_alloc_n<int64_t>(static_cast<size_t>(r->dimension) + 1);
   if (!shift) return ZLV_ERR_NO_MEMORY;
   FactorThread view{};
   int status = 0;

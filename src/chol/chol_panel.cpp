@@ -82,6 +82,13 @@ void panel_take_updates(FactorThread *r, int f, int w, double *panel) {
 
 }  // namespace
 
+void panel_assemble_clear(const FactorThread *r, int f, double *panel) {
+  int w = r->panel[f] - f + 1;
+  int c = r->counts[f];
+  std::fill(panel, panel + triangle_size(w) + static_cast<long long>(c - w) * w, 0.0);
+  panel_assemble(r, f, c, w, panel);
+}
+
 void factor_supernode_task(FactorThread *r, int first, int end) {
   for (int f = first; f < end; f = r->panel[f] + 1) {
     int w = r->panel[f] - f + 1;
@@ -89,12 +96,11 @@ void factor_supernode_task(FactorThread *r, int first, int end) {
     const int *rows = r->row_list[f];
     for (int p = 0; p < c; ++p) r->position_map[rows[p]] = p;
     double *panel = r->values + r->starts[f];
-    std::fill(panel, panel + triangle_size(w) + static_cast<long long>(c - w) * w, 0.0);
-    panel_assemble(r, f, c, w, panel);
+    panel_assemble_clear(r, f, panel);
     panel_take_updates(r, f, w, panel);
     // The reciprocal pivots, then a row buffer, in the dense work.
     panel_factor_diagonal(f, c, w, panel, r->pivots + f, r->dense_work, r->dense_work + w, r);
-    if (r->done_flags) plat_flag_set(r->done_flags + f, 1);
+    if (r->done_flags) panel_done_set(r->done_flags + f);
   }
 }
 

@@ -13,6 +13,10 @@ struct FactorRecord;
 // panel's flag when it is finished.
 void factor_supernode_task(FactorThread *record, int first, int end);
 
+// Clears the storage of panel f at panel and adds the matrix's columns of
+// the panel into it.
+void panel_assemble_clear(const FactorThread *record, int f, double *panel);
+
 // Subtracts a source panel's contribution from a target panel of width w:
 // the source (width u, count c, row list rows) from position o, whose rows
 // o..r1-1 are columns of the target and r1..c-1 lie below it.  source: the

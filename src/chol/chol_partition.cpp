@@ -152,7 +152,7 @@ void panel_split(FactorThread *r, CholFactor *f) {
     }
   }
   r->panel = f->panel;
-  r->largest_panel = static_cast<int>(largest);
+  r->largest_panel = static_cast<int64_t>(largest);
 }
 
 int update_lists_build(FactorThread *r, CholFactor *f) {

@@ -45,7 +45,7 @@ void wait_done(const FactorThread *r, int panel) {
 }
 
 void set_done(const FactorThread *r, int panel) {
-  if (r->done_flags) plat_flag_set(r->done_flags + panel, 1);
+  if (r->done_flags) panel_done_set(r->done_flags + panel);
 }
 
 void clear_done(const FactorThread *r) {

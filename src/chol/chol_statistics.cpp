@@ -1,9 +1,10 @@
 // The factor's statistics, its size checks, where its values live, and the
 // histogram of supernode widths.
 //
-// The column starts (and the offsets of the out-of-core files) are int, so
-// a factor whose nonzeros or integer space exceed the largest int cannot be
-// addressed: it is refused with 1001 before any start is computed.
+// The column starts and the offsets in the out-of-core files are 64-bit, and
+// a factor may hold up to 2^32 - 1 nonzeros; the row lists are addressed by
+// int, so a factor whose integer space exceeds the largest int is refused
+// with 1001 as well, before any start is computed.
 #include <climits>
 
 #include "barrier/barrier_param.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int kHistogramBlock = 9;  // widths per block of the histogram
+constexpr double kMostNonzeros = 4294967295.0;  // a 32-bit unsigned count
 constexpr double kDoublesPerMegabyte = 1024.0 * 1024.0 / 8.0;
 
 void print_summary(Environment *env, const CholFactor *f, char mode, double integer_space) {
@@ -88,7 +90,7 @@ int print_factor_statistics(Environment *env, BarrierProblem *problem, CholFacto
     }
     ZLVflushchannel(env, env->results_channel);
   }
-  if (integer_space > INT_MAX || nonzeros > INT_MAX) return ZLV_ERR_NO_MEMORY;
+  if (integer_space > INT_MAX || nonzeros > kMostNonzeros) return ZLV_ERR_NO_MEMORY;
   if (f->out_of_core && nonzeros <= env->general->work_memory * kDoublesPerMegabyte)
     f->out_of_core = 0;
   if (nonzeros > env->barrier->memory_limit * kDoublesPerMegabyte)

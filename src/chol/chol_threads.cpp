@@ -5,7 +5,8 @@
 // the backward solve) until none is left; tasks are listed so that each
 // waits only for panels of tasks taken before it.  No lock is held while a
 // task runs; the ordering between tasks is carried by the per-panel done
-// flags alone (release when set, acquire when polled).
+// flags alone (release when set, acquire when polled; a waiter that has
+// polled long enough sleeps on its flag until the flag is set).
 #include "chol/chol_panel.h"
 #include "chol/chol_solve.h"
 #include "chol/chol_workspace.h"
@@ -41,9 +42,25 @@ int task_total(const FactorThread *r) { return r->task_start ? r->task_count : 1
 
 }  // namespace
 
+// A waiter polls its flag this many rounds, then sleeps on it.  A task
+// mostly waits for a panel that another thread is finishing, which a short
+// spin catches; when that thread has lost its processor (more runnable
+// threads than processors), a waiter that kept spinning or yielding would
+// compete with it for the time it needs, so it sleeps instead.
+constexpr int kReadySpinRounds = 4096;
+
 void spin_wait_ready(const int *flag) {
   int *f = const_cast<int *>(flag);
-  for (int round = 0; !plat_flag_get(f); ++round) plat_spin_pause(round);
+  for (int round = 0; round < kReadySpinRounds; ++round) {
+    if (plat_flag_get(f)) return;
+    plat_spin_pause(round);
+  }
+  while (!plat_flag_get(f)) plat_flag_wait(f, 0);
+}
+
+void panel_done_set(int *flag) {
+  plat_flag_set(flag, 1);
+  plat_flag_wake_all(flag);
 }
 
 void factor_task_loop(FactorThread *r) {

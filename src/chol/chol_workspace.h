@@ -19,6 +19,8 @@
 // workspace is freed.
 #pragma once
 
+#include <cstdint>
+
 struct Environment;
 struct BarrierProblem;
 struct CholFactor;
@@ -53,12 +55,12 @@ struct FactorThread {
   int kernel;              // 0 plain, 1 prefetching, 2 packed-double
   int thread_count;
   int index;
-  int largest_panel;       // doubles of the largest panel
+  int64_t largest_panel;   // doubles of the largest panel
   int dimension;
   int *supernode;          // the factor's arrays
   int *panel;
   int *counts;
-  int *starts;
+  int64_t *starts;
   int **row_list;
   double *values;          // set before each factorization
   double *pivots;
@@ -113,8 +115,11 @@ void run_parallel(FactorWorkspace *workspace);
 void factor_pool_stop(FactorWorkspace *workspace);
 // Thread entry: the record's task loop, then its done flag.
 void worker_entry(void *record);
-// Busy-waits until the panel's done flag is set.
+// Waits until the panel's done flag is set: spins a little, then sleeps
+// until panel_done_set wakes it.
 void spin_wait_ready(const int *flag);
+// Sets a panel's done flag (release) and wakes the threads asleep on it.
+void panel_done_set(int *flag);
 // The queue loops: take tasks from the shared counter until none is left.
 void factor_task_loop(FactorThread *record);
 void solve_forward_loop(FactorThread *record);

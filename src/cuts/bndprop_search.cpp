@@ -39,7 +39,7 @@ struct Source {
 
 }  // namespace
 
-int bndprop_ensure_queue(SearchSettings *s, int rows) {
+int bndprop_ensure_queue(NodeWork *s, int rows) {
   const size_t size = 2 * static_cast<size_t>(rows);
   if (!s->bs_queue) s->bs_queue = mem_alloc_n<int>(size);
   if (!s->bs_flags) s->bs_flags = mem_alloc_n<int>(size);
@@ -54,7 +54,7 @@ bool ready(const SearchState *state, const Problem *lp) {
 }
 
 // Whether the frequency rule lets this call run.
-bool due(const Environment *env, const SearchSettings *s) {
+bool due(const Environment *env, const NodeWork *s) {
   if (env->mip->node_bound_strengthen != 0) return true;
   return s->bs_calls <= s->bs_last_useful + kQuietCalls || s->bs_calls % kQuietCalls == 0;
 }
@@ -111,7 +111,7 @@ int apply_marked(Environment *env, Problem *lp, Problem *nodelp, const NodeArray
 }
 
 // Saves the node's propagated bounds for its children.
-int save_bounds(SearchSettings *s, const NodeArrays &a, int n) {
+int save_bounds(NodeWork *s, const NodeArrays &a, int n) {
   if (!s->bs_lb) s->bs_lb = mem_alloc_n<double>(static_cast<size_t>(n));
   if (!s->bs_ub) s->bs_ub = mem_alloc_n<double>(static_cast<size_t>(n));
   if (!s->bs_lb || !s->bs_ub) return ZLV_ERR_NO_MEMORY;
@@ -148,7 +148,7 @@ void bndprop_free(SearchState *state) {
   if (state->rowwise) mem_free(state->rowwise->row_range);
 }
 
-void bndprop_reset(SearchSettings *s) {
+void bndprop_reset(NodeWork *s) {
   s->bs_node = s->bs_last_useful = -1;
   s->bs_calls = 0;
 }
@@ -156,7 +156,7 @@ void bndprop_reset(SearchSettings *s) {
 int bndprop_root(Environment *env, Problem *lp, SearchState *state, int *changes) {
   *changes = 0;
   if (!ready(state, lp)) return 0;
-  SearchSettings *s = lp->mip->settings;
+  NodeWork *s = lp->mip->settings;
   if (bndprop_ensure_queue(s, state->rowwise->rows)) return 0;
   Source src(env, lp, state, state->global_lb, state->global_ub);
   double work = 0.0, moved = 0.0;
@@ -170,7 +170,7 @@ int bndprop_node(Environment *env, Problem *lp, Problem *nodelp, Node *node, int
                  int *infeasible) {
   *applied = *infeasible = 0;
   SearchState *state = lp->mip->search;
-  SearchSettings *s = lp->mip->settings;
+  NodeWork *s = lp->mip->settings;
   const int n = lp->data->ncols;
   ++s->bs_calls;
   if (!ready(state, lp) || state->rowwise->unit_coefs || !node || node->branch_column < 0 ||

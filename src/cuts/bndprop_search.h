@@ -13,13 +13,13 @@ void bndprop_make_context(Environment *env, const Problem *lp, const SearchState
                           double *lower, double *upper, int *col_end, PropagationContext *c);
 
 // The queue arrays of one search thread, for 2 x rows row sides; 0 or 1001.
-int bndprop_ensure_queue(SearchSettings *settings, int rows);
+int bndprop_ensure_queue(NodeWork *settings, int rows);
 // Row ranges and the unit-coefficient flag from the global bounds (an old
 // range array freed); 0 or 1001.  Nothing without a row-wise copy.
 int bndprop_setup(Environment *env, Problem *lp, SearchState *state);
 void bndprop_free(SearchState *state);
 // Clears the node-strengthening state: no saved node, no useful call yet.
-void bndprop_reset(SearchSettings *settings);
+void bndprop_reset(NodeWork *settings);
 // Every row propagated over the global bounds; 1 when infeasible.
 int bndprop_root(Environment *env, Problem *lp, SearchState *state, int *changes);
 // Strengthens the bounds of the node being processed in the node LP and

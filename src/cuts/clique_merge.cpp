@@ -55,7 +55,7 @@ int progress_report(Progress *p, int phase, double fraction) {
     if (mp->mip_callback(p->env, &ctx, ZLV_CB_MIP_PROBE, mp->mip_callback_handle) != 0)
       return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
   }
-  if (phase == kPhaseMerge && p->lp->mip->settings->display > 1 &&
+  if (phase == kPhaseMerge && p->lp->mip->settings->par->display > 1 &&
       now - p->last_line > kLineInterval) {
     p->last_line = now;
     ZLVmsg(p->env->results_channel, "Elapsed time %7.2f sec. for %.0f%% of clique merging\n",

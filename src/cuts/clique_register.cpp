@@ -17,8 +17,8 @@ namespace {
 
 int merge_root(Environment *env, Problem *lp, SearchState *state) {
   if (!state->cliques) return 0;
-  const SearchSettings *s = lp->mip->settings;
-  return clique_merge(env, lp, state, state->cliques, s->start_time, s->time_limit);
+  const NodeWork *s = lp->mip->settings;
+  return clique_merge(env, lp, state, state->cliques, s->par->start_time, s->par->time_limit);
 }
 
 int complement_pairs(Environment *env, Problem *, SearchState *state) {

@@ -82,7 +82,7 @@ int separate_side(const SeparatorArgs &a, CoverWork &w, int row, int side, int *
 
 }  // namespace
 
-int cut_mark_knapsack_rows(Environment *env, Problem *lp, SearchState *state, SearchSettings *,
+int cut_mark_knapsack_rows(Environment *env, Problem *lp, SearchState *state, NodeWork *,
                            int *count) {
   *count = 0;
   const int m = lp->data->nrows, n = lp->data->ncols;

@@ -65,7 +65,7 @@ class ParamGuard {
 // hundred times the smaller.
 void score_candidates(DisjRun &R) {
   candidate_penalties(R.env, R.nodelp, R.mip);
-  const SearchSettings *s = R.s;
+  const NodeWork *s = R.s;
   for (int c = 0; c < s->frac_count; ++c)
     R.score[c] = 100.0 * std::min(s->pen_down[c], s->pen_up[c]) +
                  std::max(s->pen_down[c], s->pen_up[c]);
@@ -125,8 +125,8 @@ int create_cut_lp(DisjRun &R) {
 // Time limit, progress callback and progress line before candidate k of K.
 int check_progress(DisjRun &R, int k, int K) {
   const double t = elapsed_seconds(R.env);
-  const SearchSettings *s = R.s;
-  if (t - s->start_time > s->time_limit) return kDisjTimeLimit;
+  const NodeWork *s = R.s;
+  if (t - s->par->start_time > s->par->time_limit) return kDisjTimeLimit;
   const MipParamBlock *p = R.env->mip;
   if (p->mip_callback && t - R.last_callback > kCallbackEvery) {
     R.last_callback = t;

@@ -12,7 +12,7 @@ struct Environment;
 struct Problem;
 struct MipData;
 struct SearchState;
-struct SearchSettings;
+struct NodeWork;
 struct CutPool;
 
 // Internal status of a time limit, mapped to 107 or 108 on the way out.
@@ -34,7 +34,7 @@ struct DisjRun {
   Problem *nodelp = nullptr;
   MipData *mip = nullptr;
   SearchState *state = nullptr;
-  SearchSettings *s = nullptr;
+  NodeWork *s = nullptr;
   const char *ctype = nullptr;  // the searched problem's column types
   CutPool *pool = nullptr;
   int thread = 0;

@@ -36,7 +36,7 @@ bool kept(int status, double a, bool down_larger) {
 int tableau_objective(DisjRun &R, int c, int p, double xj) {
   const int st = disj_copy_tableau_row(R.env, R.nodelp, R.c, p, R.y.data(), R.alpha.data());
   if (st) return st;
-  SearchSettings *s = R.s;
+  NodeWork *s = R.s;
   if (s->pen_down[c] < kPenaltyTiny && s->pen_up[c] < kPenaltyTiny) {
     s->pen_down[c] = xj - std::floor(xj);
     s->pen_up[c] = std::ceil(xj) - xj;
@@ -60,7 +60,7 @@ int solve_side(DisjRun &R, int j, double lo, double hi, DisjSide &side) {
   int st = ZLVchgbds(R.env, R.disjd, kSideCount, cols, "LU", bounds);
   if (!st) st = ZLVcopybase(R.env, R.disjd, R.c.status.data(), R.c.rowstat.data());
   if (st) return -st;
-  const double remaining = R.s->time_limit - (elapsed_seconds(R.env) - R.s->start_time);
+  const double remaining = R.s->par->time_limit - (elapsed_seconds(R.env) - R.s->par->start_time);
   if (remaining < 0.0) return kDisjTimeLimit;
   st = ZLVsetdblparam(R.env, ZLV_PARAM_TIME_LIMIT, remaining);
   if (st) return -st;

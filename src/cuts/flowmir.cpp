@@ -128,7 +128,7 @@ int check_progress(FlowMirRun &R, int r) {
   const SeparatorArgs &a = *R.a;
   Environment *env = a.env;
   const double now = elapsed_seconds(env);
-  if (now - a.settings->start_time > a.settings->time_limit)
+  if (now - a.settings->par->start_time > a.settings->par->time_limit)
     return incumbent_has_solution(a.state->incumbent)
                ? ZLV_STAT_TIME_LIMIT_EXCEEDED_INTEGER_FEASIBLE
                : ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;

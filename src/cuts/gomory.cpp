@@ -30,8 +30,6 @@
 
 namespace {
 
-// The Gomory family's place among the search state's cut levels.
-constexpr int kGomoryLevel = 6;
 // Without an automatic budget the entries the cuts may bring are unlimited.
 constexpr long kNoBudget = 2100000000;
 // Automatic settings stop once the rows hold this many times the entries of
@@ -50,7 +48,7 @@ struct GomoryRun {
   Problem *lp, *nodelp;
   MipData *mip;
   SearchState *state;
-  SearchSettings *s;
+  NodeWork *s;
   CutPool *pool;
   int thread;
   GomoryLp g;
@@ -72,13 +70,13 @@ bool solution_usable(const Problem *nodelp) {
 }
 
 void cannot_generate(const GomoryRun &R) {
-  if (R.s->display != 0) ZLVmsg(R.env->warning_channel, "Warning: cannot generate Gomory cuts.\n");
+  if (R.s->par->display != 0) ZLVmsg(R.env->warning_channel, "Warning: cannot generate Gomory cuts.\n");
 }
 
 // Under automatic settings: five times the entries of the model's rows less
 // those of all rows; otherwise unlimited.
 long nonzero_budget(const GomoryRun &R) {
-  if (R.state->cut_level[kGomoryLevel] != 0 || R.env->mip->gomory_passes != 0) return kNoBudget;
+  if (R.state->cut_level[LV_GOMORY] != 0 || R.env->mip->gomory_passes != 0) return kNoBudget;
   return kEntriesFactor * gomory_lp_entries(R.g, R.state->base_rows) -
          gomory_lp_entries(R.g, R.g.m);
 }
@@ -86,7 +84,7 @@ long nonzero_budget(const GomoryRun &R) {
 // Down and up penalties of the candidates strictly inside the integrality
 // tolerance, from the dual ratio tests, and the scores that order them.
 void penalties_and_scores(GomoryRun &R, int candidates) {
-  SearchSettings *s = R.s;
+  NodeWork *s = R.s;
   const double tol = R.env->mip->integrality_tol;
   std::vector<int> pos, which;
   for (int c = 0; c < candidates; ++c) {
@@ -232,7 +230,7 @@ int candidate_loop(GomoryRun &R, int candidate_limit) {
   R.gap = std::min(incumbent_cutoff(R.state->incumbent) - R.s->node_objective, kGapCap);
   for (int k = 0; k < K; ++k) {
     const double t = elapsed_seconds(R.env);
-    if (t - R.s->start_time > R.s->time_limit) return time_status(R);
+    if (t - R.s->par->start_time > R.s->par->time_limit) return time_status(R);
     int st = report_progress(R, clk, t, k, K);
     if (st) return st;
     const int c = take_best(R);
@@ -252,7 +250,7 @@ int run(GomoryRun &R, int candidate_limit) {
   if (st) return st;
   gomory_lp_slack_bounds(&R.g);
   gomory_work_init(R.g, &R.w);
-  const int candidates = std::min(R.s->frac_count, R.s->cand_capacity);
+  const int candidates = std::min(R.s->frac_count, R.s->par->cand_capacity);
   penalties_and_scores(R, candidates);
   R.vub = impltable_controlling_binaries(R.state);
   return candidate_loop(R, candidate_limit);

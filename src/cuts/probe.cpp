@@ -228,7 +228,7 @@ int finish(ProbeRun &p, int nonzeros_before) {
     cliquetable_drop_fixed_columns(s->cliques, fixed.data());
     st = cliquetable_rebuild(s->cliques, s->global_lb, s->global_ub);
   }
-  if (p.settings->display <= 0) return st;
+  if (p.settings->par->display <= 0) return st;
   ZLVchannel ch = p.env->results_channel;
   if (fixed_count + p.tightened > 0)
     ZLVmsg(ch, "Probing fixed %d vars, tightened %d bounds\n", fixed_count, p.tightened);
@@ -247,7 +247,7 @@ int finish(ProbeRun &p, int nonzeros_before) {
 }  // namespace
 
 int probe_fix_and_propagate(const PropagationContext *c, SearchState *state,
-                            SearchSettings *settings, int column, char kind, double value) {
+                            NodeWork *settings, int column, char kind, double value) {
   if (kind == 'L') c->lower[column] = value;
   else c->upper[column] = value;
   if (c->log) column_log_add(c->log, column);
@@ -278,7 +278,7 @@ int probe_run(Environment *env, Problem *lp, SearchState *state, double work_lim
   if (!d->ctype || !state->rowwise || !state->rowwise->beg || !state->rowwise->row_range ||
       state->rowwise->rows != d->nrows)
     return 0;
-  SearchSettings *settings = lp->mip->settings;
+  NodeWork *settings = lp->mip->settings;
   if (bndprop_ensure_queue(settings, d->nrows)) return ZLV_ERR_NO_MEMORY;
   ProbeRun p{env, lp, state, settings, env->mip->probe >= 2 && presolved != 0, d->ncols,
            std::max(d->ncols_rng, d->ncols), std::vector<int>(static_cast<size_t>(d->ncols) + 1)};

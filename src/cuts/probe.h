@@ -8,7 +8,7 @@
 struct Environment;
 struct Problem;
 struct SearchState;
-struct SearchSettings;
+struct NodeWork;
 struct PropagationContext;
 
 // Probes the searched problem at the root; presolved is 1 when lp is a
@@ -21,7 +21,7 @@ int probe(Environment *env, Problem *lp, SearchState *state, double work_limit, 
 // context's arrays (the global bounds) and propagates that one change;
 // the propagation's result (1 infeasible).
 int probe_fix_and_propagate(const PropagationContext *c, SearchState *state,
-                            SearchSettings *settings, int column, char kind, double value);
+                            NodeWork *settings, int column, char kind, double value);
 
 // 1 when row is a set-packing row: sense 'L', binary columns only, every
 // coefficient +1 or -1 and rhs 1 - (number of -1 coefficients).

@@ -103,7 +103,7 @@ int probe_report(ProbeRun &p, int phase, double fraction) {
       return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
     p.last_call = now;
   }
-  if (p.settings->display > 0 && now - p.last_line > kLineInterval) {
+  if (p.settings->par->display > 0 && now - p.last_line > kLineInterval) {
     p.last_line = now;
     if (phase == 2 && !p.continuing_shown) {
       p.continuing_shown = true;
@@ -114,7 +114,7 @@ int probe_report(ProbeRun &p, int phase, double fraction) {
                       : "Elapsed time %7.2f sec. for %.0f%% of further probing\n",
            now - p.t0, 100.0 * fraction);
   }
-  if (now - p.settings->start_time > p.settings->time_limit)
+  if (now - p.settings->par->start_time > p.settings->par->time_limit)
     return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
   return 0;
 }

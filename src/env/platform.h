@@ -24,6 +24,13 @@ inline void plat_flag_set(int *flag, int value) {
 inline int plat_flag_get(int *flag) {
   return std::atomic_ref<int>(*flag).load(std::memory_order_acquire);
 }
+// Sleeping on a flag: plat_flag_wait returns once the flag no longer holds
+// value (acquire), or spuriously; plat_flag_wake_all wakes every thread
+// asleep on it, and costs no system call when none is.
+inline void plat_flag_wait(int *flag, int value) {
+  std::atomic_ref<int>(*flag).wait(value, std::memory_order_acquire);
+}
+inline void plat_flag_wake_all(int *flag) { std::atomic_ref<int>(*flag).notify_all(); }
 // One round of a busy-wait: a processor pause, and every so often the rest
 // of the time slice (round counts the rounds so far).
 void plat_spin_pause(int round);

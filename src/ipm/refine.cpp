@@ -28,6 +28,12 @@ constexpr double kPivotRatioPerInfeasibility = 2e15;
 constexpr int kMaxRefineSteps = 10;
 // A relative residual above this is a failed direction.
 constexpr double kResidualFailed = 1000.0;
+// Floor of the refinement target per unit of the 1-norm of x.  The residual
+// a step leaves in the rows builds up over the iterations; at 1e-9 a model
+// with a large x (modszk1: |x|_1 near 5e6, a floor of 5e-3) never refines,
+// its row infeasibility creeps from 1e-8 to 1e-3 and the run stalls short of
+// optimal, depending on the rounding of the factor.
+constexpr double kTargetPerXNorm = 1e-12;
 
 bool refinement_needed(const BarrierObject *o, double primal_inf) {
   CholFactorFigures fig;
@@ -60,7 +66,7 @@ int ipm_refine_solution(Environment *env, BarrierObject *o, double primal_inf, d
   *steps = 0;
   if (!refinement_needed(o, primal_inf)) return kRefineDone;
   const int n = bp->cols, m = bp->rows, d = ipm_factor_rows(o);
-  const double target = std::max({0.2 * primal_inf, 1e-9 * (1.0 + pt->xnorm), 1e-8});
+  const double target = std::max({0.2 * primal_inf, kTargetPerXNorm * (1.0 + pt->xnorm), 1e-8});
   const bool hsd = ipm_homogeneous(st);
   if (hsd) tau_direction_apply(o, -st->tau_step);
   double *cand_dx = st->refine_dx, *cand_dy = st->refine_dy, *residual = st->row_work;

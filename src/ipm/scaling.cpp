@@ -8,6 +8,13 @@
 // swamping it: B is the largest bounded D, but no more than the geometric
 // mean of B and 1e6 times the harmonic mean of the D at least 1, and every
 // free column gets B scaled by its own magnitude relative to the largest.
+//
+// In a QP the bounded columns with a Q entry have D at most 1/q however
+// close the run is to the end (an LP's basic columns grow without end), so
+// B taken from them can stay near 1: a free column without Q then moves as
+// if it were held, its dual equation is never met, and the run stalls on a
+// dual infeasibility.  There B is at least the value used when nothing is
+// bounded.
 #include <algorithm>
 #include <cmath>
 
@@ -69,6 +76,7 @@ void regularise_free_columns(BarrierObject *o) {
     const double cap = kFreeScaleSpread / (inverse_sum / count);
     if (scale >= cap) scale = std::sqrt(scale * cap);
   }
+  if (bp->qdiag) scale = std::max(scale, kFreeScaleDefault);
   double v = 0.0;
   for (int j = 0; j < n; ++j) {
     if (regularised(bp, j)) v = std::max(v, std::fabs(pt->x[j]));

@@ -1,6 +1,6 @@
 // The MipData record that a mixed-integer problem carries, and the user
 // records it owns from the start: the SOS sets, the branching priority order
-// and the MIP start.  The search records (state, settings, pack layout) and
+// and the MIP start.  The search records (state, parameters, node work, pack layout) and
 // the semi-continuous record are owned by the subsystems that build them;
 // here they are opaque references that mip_free_data hands to their free
 // routines.
@@ -9,7 +9,8 @@
 #include "mip/mip.h"
 
 struct SearchState;
-struct SearchSettings;
+struct SearchParams;
+struct NodeWork;
 struct PackLayout;
 struct SemicontRecord;
 
@@ -49,7 +50,8 @@ int mipstart_make(MipStart **out, int cnt, const int *indices, const double *val
 
 struct MipData {
   SearchState *search;
-  SearchSettings *settings;
+  SearchParams *params;  // the run's search parameters
+  NodeWork *settings;    // the main thread's node work (params shared)
   PackLayout *pack;
   SosSets *sos;
   PriorityOrder *order;

@@ -16,7 +16,8 @@ struct Problem;
 struct IncumbentStore;
 struct SearchState;
 struct NodeWarmStart;
-struct SearchSettings;
+struct SearchParams;
+struct NodeWork;
 struct PackLayout;
 struct MipStart;
 struct SemicontRecord;
@@ -111,7 +112,8 @@ int cutset_write_sav(FILE *file, const CutSet *set);
 
 // ---- Records of later subsystems held by the MipData ---------------------------------
 // Each frees its record and clears the reference; nothing for null.
-void search_settings_free(SearchSettings **settings_p);
+void node_work_free(NodeWork **settings_p);
+void search_params_free(SearchParams **params_p);
 void pack_layout_free(PackLayout **pack_p);
 void mipstart_free(MipStart **start_p);
 void semicont_free(SemicontRecord **record_p);

@@ -46,6 +46,6 @@ void mip_records_register() {
   inval_routine_register(INV_FREE_LAZY,
                          [](Environment *e, Problem *p) { ZLVfreelazyconstraints(e, p); });
   pre_model_hooks_register({nullptr, nullptr, mip_presolve_adjust_columns, semicont_transform,
-                            semicont_untransform, mip_presolve_sos_sets, nullptr});
+                            semicont_untransform, mip_presolve_sos_sets, nullptr, nullptr});
   pre_rows_beyond_model_register(mip_cut_callback_set);
 }

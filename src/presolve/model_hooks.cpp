@@ -19,6 +19,7 @@ PresolveModelHooks g_hooks = {
     [](Environment *, Problem *, const double *) {
       return ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD;
     },
+    [](const Problem *, const double *, double *, char *) {},
 };
 
 PreRowsBeyondModel g_rows_beyond_model = nullptr;
@@ -44,6 +45,7 @@ void pre_model_hooks_register(const PresolveModelHooks &hooks) {
   if (hooks.semicont_untransform) g_hooks.semicont_untransform = hooks.semicont_untransform;
   if (hooks.mip_sos_sets) g_hooks.mip_sos_sets = hooks.mip_sos_sets;
   if (hooks.qp_copy_diagonal) g_hooks.qp_copy_diagonal = hooks.qp_copy_diagonal;
+  if (hooks.qp_multiply) g_hooks.qp_multiply = hooks.qp_multiply;
 }
 
 const PresolveModelHooks &pre_model_hooks() { return g_hooks; }

@@ -34,6 +34,9 @@ struct PresolveModelHooks {
   void (*mip_sos_sets)(Problem *lp, PresolveSosSets *sets);
   // Gives a problem the diagonal Q diag (one entry per column): 0 or a status.
   int (*qp_copy_diagonal)(Environment *env, Problem *lp, const double *diag);
+  // qx = Q x over the structural columns, in the caller's units; marks[j]
+  // (when not null) becomes 1 for a column holding Q entries, else 0.
+  void (*qp_multiply)(const Problem *lp, const double *x, double *qx, char *marks);
 };
 
 // Whether rows the model lacks may bind its integer solutions (a cut

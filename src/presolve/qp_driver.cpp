@@ -4,7 +4,8 @@
 // diagonal (a removed column adds 1/2 q v² to the offset, a quadratic column
 // is never aggregated or fixed by its cost's sign), so a diagonal Q is
 // presolved as it stands.  A Q with off-diagonal entries is proved
-// semidefinite by its factor.
+// semidefinite by its factor and made separable on appended rows and
+// columns (qp_separable.cpp) before the reductions run.
 #include <algorithm>
 
 #include "env/channel.h"
@@ -180,32 +181,42 @@ int pre_qp_check_columns(Environment *env, PresolveRecord *rec) {
   return presolve_column_bounds(env, rec);
 }
 
-int pre_qp_reduce(Environment *env, Problem *lp) {
-  QpRun r{env, lp, nullptr, elapsed_seconds(env), 0, 0};
-  int st = presolve_setup(env, lp, kSetupMode, 0, 0, 0);
-  if (st != 0) return st;
-  r.rec = lp->presolve;
-  // A quadratic column's value enters the objective squared: it is never
-  // merged with a duplicate or substituted out as a free singleton.
-  for (int j = 0; j < r.rec->nstruct; ++j)
-    if (r.rec->qdiag[j] != 0.0) r.rec->protect[j] = 1;
-  const int saved_reduce = r.rec->reduce, saved_prelinear = r.rec->prelinear;
-  r.rec->reduce = 3;
-  r.rec->prelinear = 1;
-  st = run_driver(r);
-  if (lp->presolve) {
-    lp->presolve->reduce = saved_reduce;
-    lp->presolve->prelinear = saved_prelinear;
-  }
-  if (st != 0) pre_free(env, lp);
-  return st;
-}
-
 int pre_qp_driver(Environment *env, Problem *lp) {
-  if (pre_model_hooks().qp_is_diagonal(lp)) return pre_qp_reduce(env, lp);
-  // Prove Q semidefinite before the barrier sees it.
+  QpRun r{env, lp, nullptr, elapsed_seconds(env), 0, 0};
+  // A Q with off-diagonal entries: its factor proves it semidefinite and
+  // gives the separable form, whose rows, columns and entries the working
+  // copy needs room for.
   const PresolveQFactorHooks &qf = pre_qfactor_hooks();
-  const int st = qf.factor(env, lp, lp->data->objsen);
+  int extra = 0, extra_nz = 0;
+  if (!pre_model_hooks().qp_is_diagonal(lp)) {
+    const int st = qf.factor(env, lp, lp->data->objsen);
+    if (st != 0) {
+      qf.release(lp);
+      return st;
+    }
+    PresolveQFactor f;
+    qf.view(lp, &f);
+    extra = f.n;
+    extra_nz = f.n + f.significant;
+  }
+  int st = presolve_setup(env, lp, kSetupMode, extra, extra, extra_nz);
+  if (st == 0) {
+    r.rec = lp->presolve;
+    pre_qp_drop_zero_pairs(r.rec);
+    // A quadratic column's value enters the objective squared: it is never
+    // merged with a duplicate or substituted out as a free singleton.
+    for (int j = 0; j < r.rec->ncols; ++j)
+      if (r.rec->qdiag[j] != 0.0) r.rec->protect[j] = 1;
+    const int saved_reduce = r.rec->reduce, saved_prelinear = r.rec->prelinear;
+    r.rec->reduce = 3;
+    r.rec->prelinear = 1;
+    st = run_driver(r);
+    if (lp->presolve) {
+      lp->presolve->reduce = saved_reduce;
+      lp->presolve->prelinear = saved_prelinear;
+    }
+  }
   qf.release(lp);
+  if (st != 0) pre_free(env, lp);
   return st;
 }

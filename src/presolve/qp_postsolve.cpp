@@ -7,6 +7,11 @@
 // record gives back; the objective adds 1/2 xᵀQx to the linear part and the
 // reduced costs of the quadratic columns are recomputed from the final x
 // and duals.
+//
+// A Q with off-diagonal entries was made separable by new columns y_k and
+// rows y_k = sqrt(d_k) (Lᵀx)_k appended after the original ones; the
+// vectors of the replay have room for them, and their values are dropped
+// once the original columns and rows are known.
 #include <cstring>
 
 #include "env/channel.h"
@@ -26,21 +31,27 @@
 namespace {
 
 // The vectors of one recovery: x and dj over the columns (range columns
-// included), pi and slack over the rows, and the original Q diagonal.
+// and the columns of a separable reformulation included), pi and slack
+// over the rows; for the original problem also the quadratic term of each
+// column in the replay, Q x and the marks of the columns holding Q.
 struct QpVectors {
   double *x = nullptr, *dj = nullptr, *pi = nullptr, *slack = nullptr, *q = nullptr;
+  double *qx = nullptr;
+  char *qmark = nullptr;
   int *cstat = nullptr, *rstat = nullptr;
-  bool alloc(int n, int m, bool statuses) {
+  bool alloc(int n, int m, bool original) {
     x = mem_calloc_n<double>(n);
     dj = mem_calloc_n<double>(n);
     pi = mem_calloc_n<double>(m);
     slack = mem_calloc_n<double>(m);
     bool ok = x && dj && pi && slack;
-    if (statuses) {
+    if (original) {
       q = mem_calloc_n<double>(n);
+      qx = mem_calloc_n<double>(n);
+      qmark = mem_calloc_n<char>(n);
       cstat = mem_calloc_n<int>(n);
       rstat = mem_calloc_n<int>(m);
-      ok = ok && q && cstat && rstat;
+      ok = ok && q && qx && qmark && cstat && rstat;
     }
     return ok;
   }
@@ -50,15 +61,26 @@ struct QpVectors {
     mem_free(pi);
     mem_free(slack);
     mem_free(q);
+    mem_free(qx);
+    mem_free(qmark);
     mem_free(cstat);
     mem_free(rstat);
   }
 };
 
-// The original diagonal of Q in the caller's units (the stored one is
-// scaled like the problem: q / s² for a column of scale s).
-void caller_diagonal(const Problem *lp, double *q) {
+// The quadratic term that the replay adds to the reduced cost of a column
+// it brings back is sigma q x.  A diagonal Q gives each original column its
+// diagonal in the caller's units (the stored one is scaled like the
+// problem: q / s² for a column of scale s).  After a separable
+// reformulation the original columns carry no quadratic term in the
+// presolved problem; a new column's term is y itself, which sigma q x gives
+// with q = sigma.
+void replay_diagonal(const Problem *lp, const PresolveRecord *rec, double *q) {
   const ProblemData *d = lp->data;
+  if (rec->naux > 0) {
+    for (int j = rec->ncols - rec->naux; j < rec->ncols; ++j) q[j] = rec->objsen;
+    return;
+  }
   pre_model_hooks().qp_get_diagonal(lp, q);
   if (!lp_is_scaled(lp)) return;
   for (int j = 0; j < d->ncols; ++j) q[j] *= d->colscale[j] * d->colscale[j];
@@ -93,13 +115,13 @@ double linear_objective(const Problem *lp, const double *x) {
   return obj;
 }
 
-// dj_j = sigma c_j - sum_i a_ij pi_i + sigma q_j x_j for every column with
-// a quadratic term, from the final values.
+// dj_j = sigma c_j - sum_i a_ij pi_i + sigma (Qx)_j for every column
+// holding Q entries, from the final values.
 void quadratic_reduced_costs(const Problem *lp, double sigma, QpVectors &v) {
   const ProblemData *d = lp->data;
   const bool scaled = lp_is_scaled(lp);
   for (int j = 0; j < d->ncols; ++j) {
-    if (v.q[j] == 0.0) continue;
+    if (!v.qmark[j]) continue;
     const double s = scaled ? d->colscale[j] : 1.0;
     double sum = 0.0;
     const int end = d->matbeg[j] + d->matcnt[j];
@@ -107,7 +129,7 @@ void quadratic_reduced_costs(const Problem *lp, double sigma, QpVectors &v) {
       const int i = d->matind[p];
       sum += d->matval[p] * s * v.pi[i] * (scaled ? d->rowscale[i] : 1.0);
     }
-    v.dj[j] = sigma * d->obj[j] * s - sum + sigma * v.q[j] * v.x[j];
+    v.dj[j] = sigma * d->obj[j] * s - sum + sigma * v.qx[j];
   }
 }
 
@@ -127,9 +149,10 @@ void store(Problem *lp, const QpVectors &v, int n, int m) {
 
 }  // namespace
 
-double qp_half_quadratic(const double *qdiag, int n, const double *x) {
+double qp_half_quadratic(const Problem *lp, const double *x, double *qx, char *marks) {
+  pre_model_hooks().qp_multiply(lp, x, qx, marks);
   double sum = 0.0;
-  for (int j = 0; j < n; ++j) sum += qdiag[j] * x[j] * x[j];
+  for (int j = 0; j < lp->data->ncols; ++j) sum += x[j] * qx[j];
   return 0.5 * sum;
 }
 
@@ -156,13 +179,16 @@ int postsolve_solution(Environment *env, Problem *lp, int nrows, int ncols, cons
     ZLVmsgstr(env->error_channel, error_format(env, ZLV_ERR_NO_MEMORY_SOLUTION_QP));
     return ZLV_ERR_NO_MEMORY;
   }
-  caller_diagonal(lp, v.q);
+  replay_diagonal(lp, rec, v.q);
   pre_replay_qp(env, lp, v.rstat, v.cstat, v.x, v.slack, v.pi, v.dj, v.q);
-  pre_fold_range_columns(1, d, v.rstat, v.cstat, v.x, v.slack, colmap, nrows, ncols);
+  // From here on only the original rows and columns count.
+  const int m = d->nrows, n = d->ncols_rng;
+  pre_fold_range_columns(1, d, v.rstat, v.cstat, v.x, v.slack, colmap, m, n);
+  const double half = qp_half_quadratic(lp, v.x, v.qx, v.qmark);
   quadratic_reduced_costs(lp, sigma, v);
   if (lp->solution) {
-    lp->solution->objval = linear_objective(lp, v.x) + qp_half_quadratic(v.q, d->ncols, v.x);
-    store(lp, v, ncols, nrows);
+    lp->solution->objval = linear_objective(lp, v.x) + half;
+    store(lp, v, n, m);
   }
   v.release();
   return 0;

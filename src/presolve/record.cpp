@@ -21,6 +21,7 @@
 #include "env/param.h"
 #include "presolve/model_hooks.h"
 #include "presolve/presolved_changes.h"
+#include "presolve/qp_driver.h"
 #include "presolve/record.h"
 #include "problem/invalidate.h"
 #include "problem/presolve_hooks.h"
@@ -316,8 +317,7 @@ int presolve_setup(Environment *env, Problem *lp, int mode, int extra_rows, int 
   if (!rec->colind || !rec->colval || !rec->rowind || !rec->rowval) return ZLV_ERR_NO_MEMORY;
   st = alloc_name_stores(rec, d);
   if (st != 0) return st;
-  presolve_load_working_copy(rec, lp, prepass);
-  return 0;
+  return presolve_load_working_copy(rec, lp, prepass);
 }
 
 // ---- Working copy ----------------------------------------------------------------
@@ -342,7 +342,7 @@ void round_integer_bounds(PresolveRecord *rec) {
 
 }  // namespace
 
-void presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prepass) {
+int presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prepass) {
   const ProblemData *d = lp->data;
   const int m = rec->nrows;
   const int n = rec->ncols;
@@ -395,6 +395,10 @@ void presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prep
     rec->colmap[j] = 0;
   }
   rec->colbeg[n] = pos;
+  // A Q with off-diagonal entries becomes separable on appended rows and
+  // columns.
+  const int st = pre_qp_load(rec, lp);
+  if (st != 0) return st;
   if (rec->colname) {
     copy_names(d->colname, rec->nstruct, rec->colname, rec->colnamestore);
     char *next = rec->nstruct > 0
@@ -407,8 +411,13 @@ void presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prep
     }
   }
   if (rec->rowname) copy_names(d->rowname, m, rec->rowname, rec->rownamestore);
-  pre_sparse_transpose(m, n, rec->rowcnt, rec->colbeg, rec->colend, rec->colind, rec->colval,
-                       rec->rowbeg, rec->rowend, rec->rowind, rec->rowval, kPreDropTol);
+  if (rec->naux > 0) {
+    make_qp_presolve_names(rec->colname, rec->colnamestore, n, rec->rowname, rec->rownamestore,
+                           m, rec->naux);
+  }
+  pre_sparse_transpose(rec->nrows, rec->ncols, rec->rowcnt, rec->colbeg, rec->colend,
+                       rec->colind, rec->colval, rec->rowbeg, rec->rowend, rec->rowind,
+                       rec->rowval, kPreDropTol);
   if (prepass) {
     for (int i = 0; i < m; ++i) {
       if (rec->rowmap[i] < 0) {
@@ -417,6 +426,7 @@ void presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prep
       }
     }
   }
+  return 0;
 }
 
 void pre_sparse_transpose(int out_count, int in_count, int *out_len, const int *in_beg,

@@ -277,8 +277,9 @@ struct PresolveRecord {
 // its working copy.  0, 1122, 1001, 1012 or a negated pre-pass status.
 int presolve_setup(Environment *env, Problem *lp, int mode, int extra_rows, int extra_cols,
                    int extra_nz);
-// Fills the working arrays from the problem data.
-void presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prepass);
+// Fills the working arrays from the problem data (with the separable form
+// of a non-diagonal Q when its factor is there): 0 or 1001.
+int presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prepass);
 // Recomputes the activity bounds of every row from the working bounds.
 void presolve_activity_bounds(PresolveRecord *rec);
 // The activity bounds of every row of a problem from the given bounds.
@@ -344,7 +345,8 @@ void pre_replay_basis(Environment *env, Problem *lp, int *rstat, int *cstat, dou
                       double *slack, double *pi, double *dj, int without_basis);
 // The replay of a QP's solution, without a basis (rstat and cstat are
 // scratch): as without_basis 1, with the term sigma q_j x_j in the reduced
-// cost of every removed column j of qdiag (caller's units).
+// cost of every removed column j of qdiag (caller's units; one entry per
+// column of the working copy, appended columns included).
 void pre_replay_qp(Environment *env, Problem *lp, int *rstat, int *cstat, double *x,
                    double *slack, double *pi, double *dj, const double *qdiag);
 

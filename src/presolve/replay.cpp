@@ -177,7 +177,7 @@ void undo_fixed_column(Replay &rp, const PostsolveRecord *r) {
       rp.cstat[i] = kFree;
       break;
   }
-  if (rp.qdiag && i < rp.d->ncols) rp.dj[i] += rp.sigma * rp.qdiag[i] * rp.x[i];
+  if (rp.qdiag) rp.dj[i] += rp.sigma * rp.qdiag[i] * rp.x[i];
 }
 
 // ---- Singleton rows (kinds 7, 8, 9) ---------------------------------------------------

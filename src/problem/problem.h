@@ -139,11 +139,23 @@ struct ProblemData {
   PendingCache *cache;
 };
 
+// What identifies the matrix of a problem to a record kept against it (a
+// row-wise copy, a factor): the matrix stamp, the data and value store the
+// matrix lives in, the scaling and the sizes.
+struct MatrixKey {
+  unsigned stamp = 0;
+  const void *data = nullptr;
+  const double *matval = nullptr;
+  int scaled = 0;
+  int nrows = 0, ncols_rng = 0, ncols_slk = 0, ncols_next = 0;
+};
+
 struct Problem {
   Problem *self;
   Problem *self2;
   int nclones;
   Problem **clones;
+  MatrixKey clones_key;  // the matrix the clones were made over
   int solstat;
   int probtype;        // ZLV_PROB_...
   int memmodel;        // kMemCaller or kMemOwned
@@ -216,16 +228,6 @@ struct IisRecord {
 // Null with *status_p set on failure.
 Problem *lp_clone(Environment *env, Problem *lp, bool names, int *status_p);
 
-// What identifies the matrix of a problem to a record kept against it (a
-// row-wise copy, a factor): the matrix stamp, the data and value store the
-// matrix lives in, the scaling and the sizes.
-struct MatrixKey {
-  unsigned stamp = 0;
-  const void *data = nullptr;
-  const double *matval = nullptr;
-  int scaled = 0;
-  int nrows = 0, ncols_rng = 0, ncols_slk = 0, ncols_next = 0;
-};
 MatrixKey lp_matrix_key(const Problem *lp);
 // Whether lp's matrix is still the one key was taken from.
 bool lp_matrix_key_holds(const MatrixKey &key, const Problem *lp);

@@ -349,7 +349,8 @@ int prepare(Run &r) {
 }
 
 // Strong branching of candidates first .. last - 1 on one problem, which
-// must hold an optimal solution; the problem is left as it was found.
+// must hold an optimal solution; its bounds, start and parameters are left as
+// they were found (its solution is not: see the end).
 int strong_branch_candidate(Environment *env, Problem *lp, const StrongBranchArgs *args,
                             int first, int last) {
   if (!start_has_basis(lp)) return ZLV_ERR_OPTIMAL_SOLUTION_REQUIRED;
@@ -381,20 +382,14 @@ int strong_branch_candidate(Environment *env, Problem *lp, const StrongBranchArg
     status = read_candidates(r, cand);
   }
   if (status == 0) status = solve_candidates(r, cand);
-  // Back to the optimal solution: the start as found, solved again.
+  // Back to the start as found.  The problem is a worker's clone: its next
+  // share begins with a solve from that start (prepare), and a new call
+  // clones afresh, so solving it again here would be work thrown away.
   params.put_back(g);
   lp_invalidate(env, lp, CHG_STRONG_BRANCH);
   if (found.colstat || found.rowstat) {
     const int restored = start_put_back(env, lp, &found);
     if (status == 0) status = restored;
-    const int advanced = g->advanced_start;
-    g->advanced_start = 1;
-    const int solved = run_dual(r);
-    g->advanced_start = advanced;
-    if (status == 0) status = solved;
-    if (start_has_basis(lp) && found.npnorm > 0) {
-      start_copy_pnorms(env, lp, found.pnorm_col, found.pnorm_row, found.npnorm);
-    }
   }
   rowwise_snapshot_detach(lp);
   lu_keep_detach(lp);
@@ -425,9 +420,97 @@ void strong_branch_worker(void *arg) {
   std::atomic_ref<int>(w->done).store(1, std::memory_order_release);
 }
 
+// Brings the kept clone of lp up to lp's objective and bounds, the only
+// data of a problem that change without raising its matrix stamp (rows,
+// right-hand sides, senses, ranges and column types all raise it).  A clone
+// of a large problem costs a copy of the whole model, its checks and the
+// test for scaling: a search calls strong branching at many nodes of one
+// node LP whose bounds change.  0 or a status.
+int clone_refresh(Environment *child, Problem *lp, Problem *clone) {
+  const int n = lp->data->ncols;
+  if (n == 0) return 0;
+  double *from = mem_alloc_n<double>(static_cast<size_t>(n));
+  double *to = mem_alloc_n<double>(static_cast<size_t>(n));
+  int *changed = mem_alloc_n<int>(static_cast<size_t>(n));
+  char *sides = mem_alloc_n<char>(static_cast<size_t>(n));
+  double *values = mem_alloc_n<double>(static_cast<size_t>(n));
+  int status = from && to && changed && sides && values ? 0 : ZLV_ERR_NO_MEMORY;
+  if (status == 0 && lp->data->objsen != clone->data->objsen)
+    status = ZLVchgobjsen(child, clone, lp->data->objsen);
+  clone->data->objoffset = lp->data->objoffset;
+  using Query = int (*)(ZLVenv, ZLVlp, double *, int, int);
+  const Query queries[3] = {ZLVgetobj, ZLVgetlb, ZLVgetub};
+  const char kinds[3] = {'O', 'L', 'U'};
+  for (int q = 0; q < 3 && status == 0; ++q) {
+    status = queries[q](child, lp, from, 0, n - 1);
+    if (status == 0) status = queries[q](child, clone, to, 0, n - 1);
+    int count = 0;
+    for (int j = 0; j < n && status == 0; ++j) {
+      if (from[j] == to[j]) continue;
+      changed[count] = j;
+      sides[count] = kinds[q];
+      values[count] = from[j];
+      ++count;
+    }
+    if (status != 0 || count == 0) continue;
+    status = kinds[q] == 'O' ? ZLVchgobj(child, clone, count, changed, values)
+                             : ZLVchgbds(child, clone, count, changed, sides, values);
+  }
+  mem_free(from);
+  mem_free(to);
+  mem_free(changed);
+  mem_free(sides);
+  mem_free(values);
+  return status;
+}
+
+// Columns left out of a narrow clone must be at least this share of all
+// (and this many): below, the copy costs more than the solves save.
+constexpr int kNarrowShareInverse = 4;
+constexpr int kNarrowLeast = 1000;
+
+// The columns of the narrow clone, or false when a full clone serves.
+bool narrow_worth_it(const Problem *lp, const StrongBranchArgs *args, std::vector<int> &kept,
+                     int *count) {
+  const int n = lp->data->ncols;
+  *count = strong_narrow_plan(lp, args, kept);
+  const int out = n - *count;
+  return out >= kNarrowLeast && out * kNarrowShareInverse >= n;
+}
+
+// The arguments of the run in the narrow clone's column numbers.
+struct NarrowArgs {
+  StrongBranchArgs args;
+  std::vector<int> columns;
+  std::vector<char> ctype;
+};
+
+void narrow_args(const StrongBranchArgs *from, const std::vector<int> &kept, int count,
+                 NarrowArgs *to) {
+  to->args = *from;
+  to->columns.resize(static_cast<size_t>(from->count));
+  for (int k = 0; k < from->count; ++k) {
+    const int j = from->columns[k];
+    to->columns[static_cast<size_t>(k)] = j >= 0 && j < static_cast<int>(kept.size()) ? kept[j] : j;
+  }
+  to->args.columns = to->columns.data();
+  if (from->ctype) {
+    to->ctype.assign(static_cast<size_t>(count > 0 ? count : 1), 'C');
+    const int n = std::min(from->ctype_count, static_cast<int>(kept.size()));
+    for (int j = 0; j < n; ++j)
+      if (kept[j] >= 0) to->ctype[static_cast<size_t>(kept[j])] = from->ctype[j];
+    to->args.ctype = to->ctype.data();
+    to->args.ctype_count = count;
+  }
+}
+
 // The child environments and clones of the workers; the thread count that
-// can run, or a negative status.
-int prepare_clones(Environment *env, Problem *lp, int threads) {
+// can run, or a negative status.  Clones made over the problem's present
+// matrix are kept and refreshed; any other change of the matrix clones
+// afresh.  With `kept`, every clone is a narrow one made afresh (its columns
+// depend on the bounds and the start of the moment).
+int prepare_clones(Environment *env, Problem *lp, int threads, const std::vector<int> *kept,
+                   int kept_count) {
   if (env->clone_count == 0) {
     const int status = create_child_envs(env, threads);
     if (status != 0) return -status;
@@ -439,24 +522,46 @@ int prepare_clones(Environment *env, Problem *lp, int threads) {
     lp->nclones = threads;
   }
   threads = std::min(threads, lp->nclones);
+  const bool same_matrix = lp_matrix_key_holds(lp->clones_key, lp);
+  lp->clones_key = MatrixKey{};
   for (int t = 0; t < threads; ++t) {
     Environment *child = env->clone_list[t];
     // The child works with the caller's parameters of this moment.
     FILE *log = child->general->log_file;
     *child->general = *env->general;
     child->general->log_file = log;
-    if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);
     int status = 0;
-    lp->clones[t] = lp_clone(child, lp, false, &status);
-    if (!lp->clones[t]) return -status;
-    status = lp_copy_start(child, lp, lp->clones[t]);
+    if (kept) {
+      if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);
+      lp->clones[t] = strong_narrow_clone(child, lp, *kept, kept_count, &status);
+      if (!lp->clones[t]) return -status;
+      continue;
+    }
+    if (same_matrix && lp->clones[t]) {
+      status = clone_refresh(child, lp, lp->clones[t]);
+    } else {
+      if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);
+      lp->clones[t] = lp_clone(child, lp, false, &status);
+      if (!lp->clones[t]) return -status;
+    }
+    if (status == 0) status = lp_copy_start(child, lp, lp->clones[t]);
     if (status != 0) return -status;
   }
+  if (!kept) lp->clones_key = lp_matrix_key(lp);
   return threads;
 }
 
 int strong_branch_parallel(Environment *env, Problem *lp, const StrongBranchArgs *args) {
-  const int threads = prepare_clones(env, lp, args->threads);
+  std::vector<int> kept;
+  int kept_count = 0;
+  const bool narrow = narrow_worth_it(lp, args, kept, &kept_count);
+  NarrowArgs narrowed;
+  if (narrow) {
+    narrow_args(args, kept, kept_count, &narrowed);
+    args = &narrowed.args;
+  }
+  const int threads =
+      prepare_clones(env, lp, args->threads, narrow ? &kept : nullptr, kept_count);
   if (threads < 0) return -threads;
   auto *w = static_cast<StrongBranchWorker *>(
       mem_calloc(static_cast<size_t>(threads), sizeof(StrongBranchWorker)));

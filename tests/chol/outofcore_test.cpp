@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <set>
@@ -361,8 +362,7 @@ TEST(OutOfCoreSolve, MatchesTheSolveInMemory) {
 }
 
 // The normal matrix of a random A with a random D, factored in memory and
-// with the panels in files: the same factor to the last bit, solutions
-// equal up to the order of summation, and no file left afterwards.
+// with the panels in files.
 struct NormalRun {
   CholFactor *factor = nullptr;
   std::vector<int> perm, inverse, drop;
@@ -371,7 +371,11 @@ struct NormalRun {
   BarrierIterState state{};
   BarrierObject object{};
   ~NormalRun() { cholfactor_free(&factor, static_cast<int>(perm.size())); }
-  void factor_it(ZLVenv env, TestBarrier &tb, unsigned seed) {
+  // all_runs: every panel is factored in runs (no subtree in memory);
+  // before_numeric runs between the symbolic and the numeric factorization,
+  // which is expected to answer status.
+  void factor_it(ZLVenv env, TestBarrier &tb, unsigned seed, bool all_runs = false,
+                 const std::function<void(CholFactor *)> &before_numeric = {}, int status = 0) {
     int n = tb.dimension();
     perm.resize(static_cast<size_t>(n));
     std::iota(perm.begin(), perm.end(), 0);
@@ -387,67 +391,168 @@ struct NormalRun {
     ASSERT_EQ(cholfactor_create(env, &factor, n, 1), 0);
     object = {&tb.problem, nullptr, &state, &order, factor, tb.dense_or_null(), nullptr};
     ASSERT_EQ(symbolic_factor_normal(env, &object), 0);
+    if (all_runs && factor->out_of_core)
+      std::fill(factor->store.modes, factor->store.modes + n, 2);
+    if (before_numeric) before_numeric(factor);
     tb.row_copy_build();
-    ASSERT_EQ(normal_matrix_factor(env, &object), 0);
+    ASSERT_EQ(normal_matrix_factor(env, &object), status);
   }
 };
 
-// Factors A·D·Aᵀ in memory and out of core (rows in the fill-reducing
-// order when ordered) and compares.
-void expect_same_factor(ZLVenv env, const SparseColumns &a, bool ordered, const std::string &what) {
+// Per panel (at its first column), whether an update matrix reached it,
+// directly or through one of its sources: only those may differ from the
+// factor in memory, by the order in which the updates are summed.
+std::vector<char> reached_by_update_matrices(const CholFactor *f) {
+  std::vector<char> reached(static_cast<size_t>(f->dimension), 0);
+  for (int t = 0; t < f->dimension; t = f->panel[t] + 1)
+    for (int e = f->update_start[t]; e < f->update_start[t + 1]; ++e) {
+      int g = f->update_source[e];
+      if (f->store.modes[g] == 1 || reached[g]) reached[t] = 1;
+    }
+  return reached;
+}
+
+// How the out-of-core factor is compared with the one in memory.
+struct Comparison {
+  bool all_runs = false;  // every panel factored in runs
+  // Allowed relative difference in the panels that update matrices reach;
+  // negative: not compared (on a nearly singular matrix the order of
+  // summation decides which pivots are lost to cancellation).
+  double reached_tolerance = -1.0;
+  int threads = 1;  // of both factors; out of core it runs on the calling thread
+};
+
+// Factors A·D·Aᵀ in memory and out of core (rows in the fill-reducing order
+// when ordered) and compares: every panel that no update matrix reaches is
+// the same to the last bit, the others as asked; the solutions agree when
+// the whole factor is compared, and no file is left afterwards.  Returns
+// the panels that update matrices reached.
+int expect_same_factor(ZLVenv env, const SparseColumns &a, bool ordered, const std::string &what,
+                       Comparison how) {
   std::string parent = parent_dir(("factor_" + what).c_str());
-  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
-  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, 1), 0);
-  ASSERT_EQ(ZLVsetstrparam(env, ZLV_PARAM_WORK_DIR, parent.c_str()), 0);
-  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_OUT_OF_CORE, 0), 0);
+  EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, how.threads), 0);
+  EXPECT_EQ(ZLVsetstrparam(env, ZLV_PARAM_WORK_DIR, parent.c_str()), 0);
+  EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_OUT_OF_CORE, 0), 0);
   std::vector<double> x_in, values, pivots_in;
-  {
-    TestBarrier tb(a);
+  auto factor = [&](NormalRun &run, TestBarrier &tb) {
     if (ordered) {
       ASSERT_NO_FATAL_FAILURE(order_rows(env, tb));
     }
+    ASSERT_NO_FATAL_FAILURE(run.factor_it(env, tb, 5, how.all_runs));
+  };
+  {
+    TestBarrier tb(a);
     NormalRun run;
-    ASSERT_NO_FATAL_FAILURE(run.factor_it(env, tb, 5));
-    ASSERT_FALSE(run.factor->out_of_core);
+    factor(run, tb);
+    if (testing::Test::HasFatalFailure()) return 0;
+    EXPECT_FALSE(run.factor->out_of_core);
     values.assign(run.factor->values, run.factor->values + static_cast<int64_t>(run.factor->nonzeros));
     pivots_in.assign(run.factor->pivots, run.factor->pivots + run.factor->dimension);
     std::vector<double> b(static_cast<size_t>(tb.dimension()), 1.0);
     x_in.resize(b.size());
-    ASSERT_EQ(factor_solve(&run.object, x_in.data(), b.data(), 0), 0);
+    EXPECT_EQ(factor_solve(&run.object, x_in.data(), b.data(), 0), 0);
   }
-  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_OUT_OF_CORE, 1), 0);
-  ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_WORK_MEMORY, 0.0), 0);
+  EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_OUT_OF_CORE, 1), 0);
+  EXPECT_EQ(ZLVsetdblparam(env, ZLV_PARAM_WORK_MEMORY, 0.0), 0);
+  int reached_count = 0;
   {
     TestBarrier tb(a);
-    if (ordered) {
-      ASSERT_NO_FATAL_FAILURE(order_rows(env, tb));
-    }
     NormalRun run;
-    ASSERT_NO_FATAL_FAILURE(run.factor_it(env, tb, 5));
+    factor(run, tb);
+    if (testing::Test::HasFatalFailure()) return 0;
     CholFactor *f = run.factor;
-    ASSERT_TRUE(f->out_of_core) << what;
-    ASSERT_LT(f->store.working_size, static_cast<int64_t>(f->nonzeros)) << what;
+    EXPECT_TRUE(f->out_of_core) << what;
+    if (!f->out_of_core) return 0;
+    EXPECT_LT(f->store.working_size, static_cast<int64_t>(f->nonzeros)) << what;
     std::vector<double> read(values.size());
-    ASSERT_EQ(outofcore_read(&f->store, OOC_FACTOR_SET, 0, static_cast<int64_t>(read.size()),
+    EXPECT_EQ(outofcore_read(&f->store, OOC_FACTOR_SET, 0, static_cast<int64_t>(read.size()),
                              read.data()),
               0);
-    EXPECT_TRUE(read == values) << what;
-    EXPECT_TRUE(std::vector<double>(f->pivots, f->pivots + f->dimension) == pivots_in) << what;
+    std::vector<char> reached = reached_by_update_matrices(f);
+    auto same = [&](bool in_reached, double got, double want) {
+      if (!in_reached) return got == want;
+      return how.reached_tolerance < 0 ||
+             std::fabs(got - want) <= how.reached_tolerance * (1.0 + std::fabs(want));
+    };
+    int mismatched = 0;
+    for (int p = 0; p < f->dimension; p = f->panel[p] + 1) {
+      reached_count += reached[p];
+      for (int64_t k = f->starts[p]; k < f->starts[f->panel[p] + 1]; ++k)
+        mismatched += !same(reached[p], read[k], values[k]);
+      for (int j = p; j <= f->panel[p]; ++j)
+        mismatched += !same(reached[p], f->pivots[j], pivots_in[j]);
+    }
+    EXPECT_EQ(mismatched, 0) << what << ": " << reached_count << " panels reached by update matrices";
     std::vector<double> b(static_cast<size_t>(tb.dimension()), 1.0);
     std::vector<double> x_out(b.size());
-    ASSERT_EQ(factor_solve(&run.object, x_out.data(), b.data(), 0), 0);
-    double xn = 1.0;
-    for (double v : x_in) xn = std::max(xn, std::fabs(v));
-    for (size_t i = 0; i < x_in.size(); ++i)
-      ASSERT_NEAR(x_out[i], x_in[i], 1e-10 * xn) << what << ": " << i;
+    EXPECT_EQ(factor_solve(&run.object, x_out.data(), b.data(), 0), 0);
+    if (reached_count == 0 || how.reached_tolerance >= 0) {
+      double xn = 1.0;
+      for (double v : x_in) xn = std::max(xn, std::fabs(v));
+      int far = 0;
+      for (size_t i = 0; i < x_in.size(); ++i) far += std::fabs(x_out[i] - x_in[i]) > 1e-10 * xn;
+      EXPECT_EQ(far, 0) << what;
+    }
   }
   EXPECT_EQ(entries_under(parent), 0) << what;
+  return reached_count;
 }
 
+// A well-conditioned matrix: subtrees hand on update matrices, and the
+// factor agrees to rounding, also when the factor is made for several
+// threads; with every panel in runs it is the same.
 TEST(OutOfCoreFactor, SameFactorAsInMemory) {
   EnvFixture fx;
   std::mt19937 rng(11);
-  expect_same_factor(fx.env, random_columns(rng, 400, 900, 0.006), false, "random");
+  SparseColumns a = random_columns(rng, 400, 900, 0.006);
+  EXPECT_GT(expect_same_factor(fx.env, a, false, "random", {false, 1e-9}), 0)
+      << "no update matrix used";
+  EXPECT_GT(expect_same_factor(fx.env, a, false, "random_threads", {false, 1e-9, 4}), 0);
+  EXPECT_EQ(expect_same_factor(fx.env, a, false, "random_runs", {true, -1.0}), 0);
+}
+
+// A file that cannot be written or read ends the factorization with the
+// error at once; freeing the factor then removes every file.
+TEST(OutOfCoreFactor, FileErrorsEndTheFactorization) {
+  struct Case {
+    const char *what;
+    int first_file;  // 0: the factor files; -1: the update files
+    const char *mode;
+    int status;
+  };
+  const Case cases[] = {{"factor files read-only", 0, "rb", ZLV_ERR_TEMP_FILE_WRITE},
+                        {"update files write-only", -1, "wb", ZLV_ERR_TEMP_FILE_READ}};
+  std::mt19937 rng(11);
+  SparseColumns a = random_columns(rng, 400, 900, 0.006);
+  for (const Case &c : cases) {
+    EnvFixture fx;
+    std::string parent = parent_dir("file_errors");
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_OUT_OF_CORE, 1), 0);
+    ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_WORK_MEMORY, 0.0), 0);
+    ASSERT_EQ(ZLVsetstrparam(fx.env, ZLV_PARAM_WORK_DIR, parent.c_str()), 0);
+    {
+      TestBarrier tb(a);
+      NormalRun run;
+      auto reopen = [&](CholFactor *f) {
+        OutOfCoreStore *s = &f->store;
+        ASSERT_TRUE(f->out_of_core);
+        ASSERT_GT(s->update_files, 0) << "no update matrix to read";
+        int from = c.first_file < 0 ? s->factor_files : 0;
+        int to = c.first_file < 0 ? s->factor_files + s->update_files : s->factor_files;
+        for (int i = from; i < to; ++i) {
+          std::string name = std::string(s->directory) + "/zlvtmp" + std::to_string(i);
+          std::fclose(s->files[i]);
+          s->files[i] = std::fopen(name.c_str(), c.mode);
+          ASSERT_NE(s->files[i], nullptr);
+        }
+      };
+      run.factor_it(fx.env, tb, 5, false, reopen, c.status);
+      EXPECT_GT(entries_under(parent), 0) << c.what << ": the files stay until the factor goes";
+    }
+    EXPECT_EQ(entries_under(parent), 0) << c.what;
+  }
 }
 
 TEST(OutOfCoreFactor, SameFactorAsInMemoryOnNetlib) {
@@ -456,7 +561,8 @@ TEST(OutOfCoreFactor, SameFactorAsInMemoryOnNetlib) {
     DataEnvFixture fx;
     SparseColumns a;
     ASSERT_NO_FATAL_FAILURE(netlib_columns(fx.env, name, &a));
-    expect_same_factor(fx.env, a, true, name);
+    expect_same_factor(fx.env, a, true, name, {false, -1.0});
+    expect_same_factor(fx.env, a, true, std::string(name) + "_runs", {true, -1.0});
   }
 }
 

@@ -95,24 +95,40 @@ TEST(FactorDisplay, HistogramBlocksHoldNineWidths) {
             "  Number:      1      1      1\n\n");
 }
 
-// A factor whose starts would pass the largest int is refused before any
-// start or value is computed; one above the memory limit gets 4004.
+// A factor whose row lists would pass the largest int, or whose nonzeros
+// pass a 32-bit count, is refused before any start or value is computed;
+// one above the memory limit gets 4004.
 TEST(FactorSize, RefusesWhatCannotBeAddressedOrExceedsTheLimit) {
   EnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
-  {
-    FactorHolder h;
-    ASSERT_EQ(cholfactor_create(fx.env, &h.f, 3, 1), 0);
-    int counts[3] = {INT_MAX / 2 + 1, INT_MAX / 2 + 1, 1};
-    for (int j = 0; j < 3; ++j) {
-      h.f->counts[j] = counts[j];
-      h.f->supernode[j] = j;
-    }
-    EXPECT_EQ(print_factor_statistics(fx.env, nullptr, h.f, 'q'), ZLV_ERR_NO_MEMORY);
-    EXPECT_EQ(h.f->values, nullptr);
-    EXPECT_EQ(h.f->starts[3], 0);
-  }
   ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_BAR_MEMORY_LIMIT, 1e-6), 0);
+  constexpr int kBig = 1 << 30;
+  struct Case {
+    const char *what;
+    std::vector<int> counts;
+    bool one_supernode;  // else a supernode per column
+    int status;
+  };
+  const Case cases[] = {
+      {"row lists past the largest int", {INT_MAX / 2 + 1, INT_MAX / 2 + 1, 1}, false,
+       ZLV_ERR_NO_MEMORY},
+      {"nonzeros past the largest int", {kBig, kBig - 1, kBig - 2}, true,
+       ZLV_ERR_NO_MEMORY_BARRIER},
+      {"nonzeros past 2^32 - 1", {kBig, kBig - 1, kBig - 2, kBig - 3, kBig - 4}, true,
+       ZLV_ERR_NO_MEMORY},
+  };
+  for (const Case &c : cases) {
+    FactorHolder h;
+    int n = static_cast<int>(c.counts.size());
+    ASSERT_EQ(cholfactor_create(fx.env, &h.f, n, 1), 0);
+    for (int j = 0; j < n; ++j) {
+      h.f->counts[j] = c.counts[static_cast<size_t>(j)];
+      h.f->supernode[j] = c.one_supernode ? (j == 0 ? n - 1 : 0) : j;
+    }
+    EXPECT_EQ(print_factor_statistics(fx.env, nullptr, h.f, 'q'), c.status) << c.what;
+    EXPECT_EQ(h.f->values, nullptr) << c.what;
+    EXPECT_EQ(h.f->starts[n], 0) << c.what;
+  }
   FactorHolder h;
   EXPECT_EQ(factor_small(fx.env, h), ZLV_ERR_NO_MEMORY_BARRIER);
   EXPECT_EQ(h.f->values, nullptr);

@@ -159,7 +159,7 @@ TEST_F(DisjTest, ParametersComeBackOnEveryWayOut) {
     ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_OPTIMALITY_TOL, 1e-6), 0);
     ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_TIME_LIMIT, 1000.0), 0);
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_FAST_FINISH, 1), 0);
-    S()->time_limit = c.search_time_limit;
+    SP()->time_limit = c.search_time_limit;
     EXPECT_EQ(run(), c.status);
     double tol = 0.0, limit = 0.0;
     int fast = 0;

@@ -164,7 +164,7 @@ TEST_F(FlowMirTest, EliminationRowOpensACut) {
 
 TEST_F(FlowMirTest, TimeLimitEndsTheScan) {
   make(mixed_equation(), "BBC");
-  S()->time_limit = -1.0;
+  SP()->time_limit = -1.0;
   EXPECT_EQ(run({0.75, 0.75, 0.0}, 2, 3, 5), ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
   EXPECT_EQ(flow + mir, 0);
 }

@@ -162,7 +162,7 @@ TEST_F(GomoryTest, NoOptimalNodeLpGivesNoCuts) {
     build(knapsack5(), "BBBBB");  // the node LP is never solved
     ASSERT_EQ(cutpool_create(500, N()->data->nrows, &pool), 0);
     state()->pool = pool;
-    S()->display = display;
+    SP()->display = display;
     EXPECT_EQ(separate(), 0);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(cutstore_count(cuts()), 0);
@@ -249,7 +249,7 @@ TEST_F(GomoryTest, AutomaticSettingsStopAtFourTimesTheModelEntries) {
 // The time limit already passed: 108 without an incumbent, nothing done.
 TEST_F(GomoryTest, TimeLimitStopsTheCandidates) {
   root(knapsack5(), "BBBBB");
-  S()->time_limit = -1.0;
+  SP()->time_limit = -1.0;
   EXPECT_EQ(separate(), ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(cutstore_count(cuts()), 0);

@@ -23,7 +23,7 @@ struct ProbeTest : PrepFixture {
     ASSERT_EQ(impltable_create(state, nr, 1000), 0);
     ASSERT_EQ(cliquetable_create(&state->cliques, m.n()), 0);
     ASSERT_EQ(cliquetable_rebuild(state->cliques, nullptr, nullptr), 0);
-    S()->display = 1;
+    SP()->display = 1;
   }
   int run(int presolved = 0) { return probe(E(), p, state, 1e75, presolved); }
   double coef(int row, int col) const {
@@ -275,10 +275,10 @@ int stop_probing(ZLVenv, void *, int where, void *handle) {
 // The time limit and the MIP callback end probing at once.
 TEST_F(ProbeTest, StopsAtTheTimeLimitAndTheCallback) {
   make_tables(rows_model({{1, 1}}, "L", {1}, {0, 0}, {1, 1}), "BB");
-  S()->start_time = elapsed_seconds(E()) - 10;
-  S()->time_limit = 1;
+  SP()->start_time = elapsed_seconds(E()) - 10;
+  SP()->time_limit = 1;
   EXPECT_EQ(run(), 108);
-  S()->time_limit = 1e75;
+  SP()->time_limit = 1e75;
   std::vector<int> calls;
   ASSERT_EQ(ZLVsetmipcallbackfunc(env(), stop_probing, &calls), 0);
   EXPECT_EQ(run(), 114);

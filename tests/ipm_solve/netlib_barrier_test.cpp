@@ -1,7 +1,9 @@
 // Every model of the public netlib set by the barrier: alone (to the known
-// optimum), and with primal and with dual crossover and as ZLVlpopt's
-// method 4 (optimal at the known optimum with a basis that the primal
-// simplex takes up again in a few iterations).
+// optimum) on the default threads and on one, and with primal and with dual
+// crossover and as ZLVlpopt's method 4 (optimal at the known optimum with a
+// basis that the primal simplex takes up again in a few iterations).  The
+// factor's panels and update order follow the thread count, so one thread
+// takes another road through the rounding than several.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,12 +16,14 @@
 namespace {
 
 // How a model is solved: the crossover argument of ZLVhybbaropt, or -2 for
-// ZLVlpopt with method 4.
+// ZLVlpopt with method 4; the barrier's threads (0: the default).
 struct Road {
   const char *name;
   int crossover;
+  int threads;
 };
-const Road kRoads[] = {{"barrier", -1}, {"primal", 'p'}, {"dual", 'd'}, {"lpopt", -2}};
+const Road kRoads[] = {{"barrier", -1, 0}, {"barrier_one_thread", -1, 1}, {"primal", 'p', 0},
+                       {"dual", 'd', 0},   {"lpopt", -2, 0}};
 constexpr int kLpoptRoad = -2;
 // Iterations the primal simplex may need from a crossover's basis.
 constexpr int kFewIterations = 5;
@@ -42,6 +46,9 @@ TEST_P(NetlibBarrier, SolvesToTarget) {
   DataEnvFixture fx;
   ASSERT_NE(fx.env, nullptr);
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  if (road.threads > 0) {
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, road.threads), 0);
+  }
   int status = 0;
   ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());
   ASSERT_NE(lp, nullptr) << "status " << status;

@@ -239,24 +239,28 @@ TEST_F(QpSolveTest, RandomConvexQpsMatchActiveSetEnumeration) {
 
 namespace {
 
-// A Q with off-diagonal entries is not solved as if it had none: the run
-// fails with a clear code and leaves no solution.  (Without the cross term
-// the optimum would be x = (-1, -1/2); with it it is x = (-1, 0).)
-TEST_F(QpSolveTest, OffDiagonalQIsRefusedNotDropped) {
+// A Q with off-diagonal entries is solved with them, presolve on or off:
+// without the cross term the optimum would be x = (-1, -1/2); with it it
+// is x = (-1, 0), where the gradient c + Qx vanishes.
+TEST_F(QpSolveTest, OffDiagonalQIsSolvedWithItsCrossTerms) {
   int st = 0;
   lp = ZLVcreateprob(env(), &st, "qp");
   ASSERT_NE(lp, nullptr);
   const double c[2] = {1, 1}, lb[2] = {-10, -10}, ub[2] = {10, 10};
   ASSERT_EQ(ZLVnewcols(env(), lp, 2, c, lb, ub, nullptr, nullptr), 0);
   const int beg[2] = {0, 2}, cnt[2] = {2, 2}, ind[4] = {0, 1, 0, 1};
-  const double val[4] = {1, 1, 1, 1 + 1.0};
+  const double val[4] = {1, 1, 1, 2};
   ASSERT_EQ(ZLVcopyquad(env(), lp, beg, cnt, ind, val), 0);
   for (int presolve : {0, 1}) {
     SCOPED_TRACE(presolve);
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
-    EXPECT_EQ(ZLVbaropt(env(), lp), ZLV_ERR_NOT_FOR_QP);
-    EXPECT_NE(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
-    EXPECT_NE(errors.text.find("Not available for quadratic programs"), std::string::npos);
+    const Result r = solve(2, 0);
+    EXPECT_EQ(r.stat, ZLV_STAT_OPTIMAL);
+    EXPECT_NEAR(r.obj, -0.5, 1e-8);
+    EXPECT_NEAR(r.x[0], -1, 1e-6);
+    EXPECT_NEAR(r.x[1], 0, 1e-6);
+    EXPECT_NEAR(r.dj[0], 0, 1e-6);
+    EXPECT_NEAR(r.dj[1], 0, 1e-6);
   }
 }
 
@@ -295,16 +299,20 @@ TEST_F(QpSolveTest, DiagonalQpWithoutRowsIsSolvedColumnByColumn) {
 
 namespace {
 
-// Small Maros-Meszaros QPs with a diagonal Q solved with default settings:
-// the objective plus the file's constant (which the reader leaves out)
-// within 1e-6 relative of the published optimum.
-TEST(QpMarosBarrier, SmallDiagonalModelsReachThePublishedOptimum) {
+// Small Maros-Meszaros QPs, with a diagonal Q and with a full one (made
+// separable by presolve; HS52's is singular; UBH1 has free columns
+// without Q beside bounded ones with Q), solved with default settings: the objective plus the file's constant (which the reader
+// leaves out) within 1e-6 relative of the published optimum.
+TEST(QpMarosBarrier, SmallModelsReachThePublishedOptimum) {
   const std::string data = shared_data_dir();
   std::ifstream in(data + "/maros/targets.tsv");
   if (data.empty() || !in) GTEST_SKIP() << "the Maros-Meszaros set is absent";
   const std::vector<std::string> chosen = {"DPKLO1",   "HS118",    "PRIMAL1",  "PRIMALC1",
                                            "PRIMALC5", "QPCBLEND", "QPCBOEI2", "QPCSTAIR",
-                                           "ZECEVIC2", "AUG3DCQP", "STADAT1"};
+                                           "ZECEVIC2", "AUG3DCQP", "STADAT1",  "HS35",
+                                           "HS52",     "HS76",     "GENHS28",  "QPTEST",
+                                           "DUALC1",   "QAFIRO",   "QRECIPE",  "QSHARE2B",
+                                           "DUAL2",    "LASER",    "UBH1"};
   std::string line;
   std::getline(in, line);
   int solved = 0;

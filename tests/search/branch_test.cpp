@@ -21,7 +21,7 @@ struct BranchTest : SearchRecordsTest {
   int seq[2] = {-1, -1};
 
   int decide(int rule, int outcome = kNodeFractional) {
-    S()->variable_select = rule;
+    SP()->variable_select = rule;
     return branch_decide(E(), state(), N(), M(), ctype(), nullptr, 0.0, nullptr, outcome, &sos,
                          &col, &dir, &down, &up, &value, &resolve, &children, seq, &user);
   }
@@ -223,7 +223,7 @@ TEST_F(BranchTest, FirstSolutionHuntKeepsTheUpChildOfABinary) {
     S()->node_objective = obj;
     list_candidates();
     state()->incumbent->own.cutoff = c.cutoff;
-    S()->branch_direction = c.brdir;
+    SP()->branch_direction = c.brdir;
     ASSERT_EQ(decide(1), 0);
     EXPECT_EQ(col, 0);
     EXPECT_EQ(dir, c.dir);

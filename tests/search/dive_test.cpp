@@ -18,7 +18,8 @@ namespace {
 // A search state and settings with a tree, on the small fixture problem.
 struct DiveTest : MipFixture {
   SearchState state{};
-  SearchSettings set{};
+  SearchParams par{};
+  NodeWork set{};
   MipData mip{};
   IncumbentStore store{};
   NodeSlots slots{};
@@ -28,14 +29,15 @@ struct DiveTest : MipFixture {
     load(fractional_knapsack(), "BB");
     mip.search = &state;
     mip.settings = &set;
+    set.par = &par;
     state.best_bound = 10.0;
     state.degrade_per_frac = 1.0;
     store.own.node = -1;
     store.own.objective = store.own.cutoff = kSearchNone;
     state.incumbent = &store;
-    set.backtrack = 0.01;
-    set.node_select = NODE_SELECT_BEST_BOUND;
-    ASSERT_EQ(tree_create(env(), &state, 0, set.node_select, 1, 1e75, 1e75, 0, "."), 0);
+    par.backtrack = 0.01;
+    par.node_select = NODE_SELECT_BEST_BOUND;
+    ASSERT_EQ(tree_create(env(), &state, 0, set.par->node_select, 1, 1e75, 1e75, 0, "."), 0);
   }
   void TearDown() override {
     for (Node **n : {&slots.current, &slots.held, &slots.alternative, &slots.second})
@@ -68,7 +70,7 @@ struct DiveTest : MipFixture {
 TEST_F(DiveTest, DivesWithoutCutoffAndUnderDepthFirst) {
   for (int rule : {NODE_SELECT_BEST_BOUND, NODE_SELECT_DEPTH_FIRST}) {
     SCOPED_TRACE(rule);
-    set.node_select = rule;
+    par.node_select = rule;
     if (rule == NODE_SELECT_DEPTH_FIRST) incumbent(12.0);
     branched(11.9, true);
     Node *child = slots.current;
@@ -92,7 +94,7 @@ TEST_F(DiveTest, BacktrackingFactorZeroNeverDivesByTheCounters) {
   set.branch_score = 5.0;
   for (double t : {0.0, 0.01}) {
     SCOPED_TRACE(t);
-    set.backtrack = t;
+    par.backtrack = t;
     set.dive_backtracks = 0;  // fewer than 2 backtracks: a dive when t >= 0.01
     branched(15.0, false);
     choose_next_node(problem(), &mip, 1, 0, &slots);
@@ -104,7 +106,7 @@ TEST_F(DiveTest, BacktrackingFactorZeroNeverDivesByTheCounters) {
 
 TEST_F(DiveTest, EmptyTreeContinuesWithTheHeldNode) {
   incumbent(20.0);
-  set.backtrack = 0.0;
+  par.backtrack = 0.0;
   set.frac_count = set.parent_frac = 3;
   set.branch_score = 5.0;
   branched(15.0, false);
@@ -139,7 +141,7 @@ TEST_F(DiveTest, BestBoundMoveIsMeasuredOnItsMagnitude) {
 
 TEST_F(DiveTest, QueuedNodesEnterTheTree) {
   incumbent(20.0);
-  set.backtrack = 0.0;
+  par.backtrack = 0.0;
   set.frac_count = set.parent_frac = 3;
   set.branch_score = 5.0;
   slots.outside = 3;
@@ -164,7 +166,7 @@ TEST_F(DiveTest, HeuristicDueAtMultiplesOfItsFrequency) {
   const Case cases[] = {{0, 0, false}, {0, 10, true}, {0, 20, true}, {0, 15, false},
                         {3, 9, true},  {3, 10, false}, {-1, 10, false}};
   for (const Case &c : cases) {
-    set.heuristic_freq = c.freq;
+    par.heuristic_freq = c.freq;
     set.node_number = c.node;
     EXPECT_EQ(heuristic_due(&state, &set, nullptr) != 0, c.due) << c.freq << " " << c.node;
   }

@@ -103,7 +103,7 @@ TEST(HeuristicRules, VariantsRunWithOddsFromTheirSuccesses) {
       {{0, 0, 0, 0}, 4, 0.1, 200, 1, true},
   };
   for (const auto &c : cases) {
-    SearchSettings s{};
+    NodeWork s{};
     for (int i = 0; i < 4; ++i) s.heur_success[i] = c.success[i];
     s.frac_and_sos = c.open;
     EXPECT_EQ(heur_variant_runs(&s, c.variant, c.r, c.root), c.runs)
@@ -112,7 +112,7 @@ TEST(HeuristicRules, VariantsRunWithOddsFromTheirSuccesses) {
 }
 
 TEST(HeuristicRules, ResetClearsTheCounters) {
-  SearchSettings s{};
+  NodeWork s{};
   s.heur_failures = 7;
   for (int &k : s.heur_success) k = 3;
   heur_reset_counters(&s);
@@ -402,9 +402,9 @@ struct NodeHeuristic : HeuristicSearch {
                                 st->global_ub, 0, 0, 0, st->root_node, nullptr, 0),
               0);
     ASSERT_EQ(ZLVlpopt(env(), reinterpret_cast<ZLVlp>(p->nodelp)), 0);
-    SearchSettings *s = p->mip->settings;
+    NodeWork *s = p->mip->settings;
     double sum = 0;
-    ASSERT_EQ(node_integer_infeasibility(e, p->nodelp, p->data->ctype, s->inttol, &s->frac_count,
+    ASSERT_EQ(node_integer_infeasibility(e, p->nodelp, p->data->ctype, s->par->inttol, &s->frac_count,
                                          &sum, nullptr, nullptr),
               0);
     ASSERT_GT(s->frac_count, 1);

@@ -296,12 +296,12 @@ TEST_F(MipoptTest, SettingsResolveTheAutomaticChoices) {
     int st = 0;
     ASSERT_NE(mip_need_data(e, P, &st), nullptr);
     ASSERT_EQ(mip_snapshot_settings(e, P), 0);
-    const SearchSettings *s = P->mip->settings;
-    EXPECT_EQ(s->variable_select, c.want_variable);
-    EXPECT_EQ(s->node_select, c.want_node);
-    EXPECT_EQ(s->log_interval, c.want_interval);
-    EXPECT_EQ(s->backtrack, c.want_backtrack);
-    EXPECT_EQ(s->cand_capacity, 2);
+    const NodeWork *s = P->mip->settings;
+    EXPECT_EQ(s->par->variable_select, c.want_variable);
+    EXPECT_EQ(s->par->node_select, c.want_node);
+    EXPECT_EQ(s->par->log_interval, c.want_interval);
+    EXPECT_EQ(s->par->backtrack, c.want_backtrack);
+    EXPECT_EQ(s->par->cand_capacity, 2);
   }
 }
 

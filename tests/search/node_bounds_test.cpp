@@ -225,7 +225,7 @@ TEST_F(NodeBoundsTest, DualPricingFollowsIterationsPerNode) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.total);
     E()->general->dual_pricing = 7;
-    S()->dual_pricing = c.user;
+    SP()->dual_pricing = c.user;
     ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb,
                                 state()->global_ub, c.nodes, c.total, c.root, nullptr, nullptr,
                                 0),

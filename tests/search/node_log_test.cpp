@@ -16,12 +16,14 @@ namespace {
 
 struct NodeLogTest : MipFixture {
   MessageCollector log;
-  SearchSettings set{};
+  SearchParams par{};
+  NodeWork set{};
   void SetUp() override {
     MipFixture::SetUp();
+    set.par = &par;
     log.listen(env(), MessageCollector::kLog);
     load(fractional_knapsack(), "BB");  // a maximization: values print negated
-    set.log_interval = 1;
+    par.log_interval = 1;
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0), 0);  // else a header per line
   }
   Problem *problem() { return reinterpret_cast<Problem *>(lp); }
@@ -37,7 +39,7 @@ struct NodeLogTest : MipFixture {
 };
 
 TEST_F(NodeLogTest, OnlyNodesOnTheIntervalOrIntegralAreLogged) {
-  set.log_interval = 100;
+  par.log_interval = 100;
   EXPECT_EQ(line(250, kNodeFractional, -1, -2, -1), "");
   EXPECT_NE(line(250, kNodeIntegral, -1, -2, -1), "");
   EXPECT_NE(line(300, kNodeFractional, -1, -2, -1), "");
@@ -111,11 +113,11 @@ TEST_F(NodeLogTest, PeriodicCutCounts) {
 }
 
 TEST_F(NodeLogTest, IncumbentLineAtDisplayOne) {
-  set.display = 1;
+  par.display = 1;
   incumbent_log_line(env(), &set, -1, 7, -100, kSearchNone);
   EXPECT_EQ(results.text, "Best integer =   1.000000e+02  Node =       7  Best node = -inf\n");
   results.text.clear();
-  set.display = 2;
+  par.display = 2;
   incumbent_log_line(env(), &set, -1, 7, -100, -101);
   EXPECT_EQ(results.text, "");
 }

@@ -63,29 +63,31 @@ TEST(GapTest, RelativeAndAbsoluteGaps) {
 struct LimitsTest : ::testing::Test {
   EnvFixture fx;
   SearchState state{};
-  SearchSettings settings{};
+  SearchParams par{};
+  NodeWork settings{};
   Environment *env() { return reinterpret_cast<Environment *>(fx.env); }
   void SetUp() override {
+    settings.par = &par;
     state.best_bound = kSearchNone;
-    settings.start_time = elapsed_seconds(env());
-    settings.time_limit = 1e75;
-    settings.node_limit = 2100000000;
-    settings.solution_limit = 2100000000;
+    par.start_time = elapsed_seconds(env());
+    par.time_limit = 1e75;
+    par.node_limit = 2100000000;
+    par.solution_limit = 2100000000;
   }
 };
 
 TEST_F(LimitsTest, EachLimitStopsWithItsStatus) {
   EXPECT_EQ(search_check_limits(env(), &state, &settings, nullptr), 0);
 
-  settings.start_time = elapsed_seconds(env()) - 120.0;
-  settings.time_limit = 100.0;
+  par.start_time = elapsed_seconds(env()) - 120.0;
+  par.time_limit = 100.0;
   EXPECT_EQ(search_check_limits(env(), &state, &settings, nullptr),
             ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
-  settings.time_limit = 1e75;
+  par.time_limit = 1e75;
 
   // The node limit counts the nodes of this call only.
-  settings.nodes_at_start = 40;
-  settings.node_limit = 10;
+  par.nodes_at_start = 40;
+  par.node_limit = 10;
   state.nodes_processed = 49;
   EXPECT_EQ(search_check_limits(env(), &state, &settings, nullptr), 0);
   state.nodes_processed = 50;
@@ -101,7 +103,7 @@ int stop_callback(ZLVenv, void *, int wherefrom, void *handle) {
 TEST_F(LimitsTest, TheMipCallbackIsAskedFirst) {
   int seen = 0;
   ASSERT_EQ(ZLVsetmipcallbackfunc(fx.env, stop_callback, &seen), 0);
-  settings.time_limit = -1.0;  // also past the time limit: the callback wins
+  par.time_limit = -1.0;  // also past the time limit: the callback wins
   EXPECT_EQ(search_check_limits(env(), &state, &settings, nullptr),
             ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION);
   EXPECT_EQ(seen, ZLV_CB_MIP);

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "search/loop/search_lock.h"
+#include "search/core/search_lock.h"
 #include "search_fixture.h"
 
 namespace {
@@ -41,7 +41,9 @@ struct FakeLock {
 TEST(SearchLockScopes, NestWithoutDoubleReleaseOrDoubleTake) {
   FakeLock f;
   const SeqThreading t{&f, FakeLock::release, FakeLock::take, nullptr, nullptr};
-  SearchSettings s{};
+  SearchParams par{};
+  NodeWork s{};
+  s.par = &par;
   s.threading = &t;
   {
     const WithSearchLock held_already(&s);  // held: nothing to do
@@ -61,9 +63,9 @@ TEST(SearchLockScopes, NestWithoutDoubleReleaseOrDoubleTake) {
   EXPECT_EQ(s.lock_released, 0);
   EXPECT_EQ(f.releases, 2);
   EXPECT_EQ(f.takes, 2);
-  s.solve_callback = [](ZLVenv, void *, int, void *, int *) { return 0; };
+  par.solve_callback = [](ZLVenv, void *, int, void *, int *) { return 0; };
   { const WithoutSearchLock kept(&s); }
-  s.solve_callback = nullptr;
+  par.solve_callback = nullptr;
   s.threading = nullptr;
   { const WithoutSearchLock single(&s); }
   EXPECT_EQ(f.releases, 2);

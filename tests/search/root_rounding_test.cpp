@@ -90,8 +90,8 @@ TEST_F(RootRoundingTest, SearchesFromACopyOfTheRoot) {
     root->sequence = 0;
     root->bound = 5.5;
     state->root_node = root;
-    SearchSettings *settings = P->mip->settings;
-    settings->solution_limit = 7;
+    NodeWork *settings = P->mip->settings;
+    P->mip->params->solution_limit = 7;
     results.text.clear();
 
     EXPECT_EQ(root_rounding_heuristic(environment(), P, P, &state->root_node), 0);
@@ -100,7 +100,7 @@ TEST_F(RootRoundingTest, SearchesFromACopyOfTheRoot) {
     EXPECT_EQ(state->root_node->sequence, 0);
     EXPECT_EQ(state->best_bound, 5.5);
     EXPECT_EQ(state->tree, nullptr);
-    EXPECT_EQ(settings->solution_limit, 7);
+    EXPECT_EQ(settings->par->solution_limit, 7);
     if (c.printed) {
       EXPECT_NE(results.text.find(c.printed), std::string::npos) << results.text;
       EXPECT_NE(results.text.find("\nDone with root rounding heuristic.\n"), std::string::npos);

@@ -20,7 +20,8 @@ struct SearchRecordsTest : MipFixture {
   Problem *N() { return P()->nodelp; }
   ZLVlp node_lp() { return reinterpret_cast<ZLVlp>(P()->nodelp); }
   MipData *M() { return P()->mip; }
-  SearchSettings *S() { return P()->mip->settings; }
+  NodeWork *S() { return P()->mip->settings; }
+  SearchParams *SP() { return P()->mip->params; }
   SearchState *state() { return P()->mip->search; }
   const char *ctype() { return P()->data->ctype; }
 
@@ -64,7 +65,7 @@ struct SearchRecordsTest : MipFixture {
   void node_at(const std::vector<double> &values, const char *types);
   // Fills the settings' candidate list from the solved node LP.
   void list_candidates() {
-    ASSERT_EQ(node_integer_infeasibility(E(), N(), ctype(), S()->inttol, &S()->frac_count,
+    ASSERT_EQ(node_integer_infeasibility(E(), N(), ctype(), S()->par->inttol, &S()->frac_count,
                                          &S()->infeas_sum, S()->cand, S()->cand_frac),
               0);
     S()->frac_and_sos = S()->frac_count;

@@ -158,7 +158,7 @@ TEST(RootRoundingSwitch, MoreThanFourTenthsNearAnInteger) {
   for (int near : {12, 13}) {
     std::vector<double> frac(30, 0.5);
     for (int k = 0; k < near; ++k) frac[k] = k % 2 ? 0.05 : 0.95;
-    SearchSettings s{};
+    NodeWork s{};
     s.frac_count = 30;
     s.cand_frac = frac.data();
     EXPECT_EQ(root_mostly_near_integral(&s) != 0, near == 13) << near;

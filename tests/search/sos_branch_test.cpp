@@ -87,11 +87,11 @@ TEST_F(SosBranchTest, CountsViolatedSetsAndTheirMeasure) {
   at({0.5, 0, 0, 0.5}, '1', "CCCC");
   int count = -1;
   double sum = -1;
-  sos_count_infeasible(E(), N(), M(), S()->x, S()->inttol, &count, &sum);
+  sos_count_infeasible(E(), N(), M(), S()->x, S()->par->inttol, &count, &sum);
   EXPECT_EQ(count, 1);
   EXPECT_DOUBLE_EQ(sum, 0.5);
   S()->x[3] = 0;
-  sos_count_infeasible(E(), N(), M(), S()->x, S()->inttol, &count, &sum);
+  sos_count_infeasible(E(), N(), M(), S()->x, S()->par->inttol, &count, &sum);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(sum, 0.0);
 }
@@ -145,8 +145,8 @@ TEST_F(SosBranchTest, SetOfHigherPriorityReplacesTheColumnBranch) {
     PriorityOrder order{1, idx, pri, nullptr};
     M()->order = &order;
     S()->priority[4] = 1;
-    S()->sos_top_priority = c.set_priority;
-    S()->variable_select = 1;
+    SP()->sos_top_priority = c.set_priority;
+    SP()->variable_select = 1;
     int sos = -1, col = -1, resolve = 0, children = 0, user = 0, seq[2];
     char dir = '?';
     double down = -1, up = -1, value = 0;

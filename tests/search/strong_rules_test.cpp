@@ -58,7 +58,7 @@ TEST(TrialRuns, ListTakesBestPenaltiesThenDistances) {
   for (int k = 0; k < n; ++k) frac[k] = 0.05 * k;
   pen_down[7] = pen_up[7] = 3.0;
   pen_up[3] = 1.0;
-  SearchSettings s{};
+  NodeWork s{};
   s.frac_count = n;
   s.cand = cand.data();
   s.cand_frac = frac.data();

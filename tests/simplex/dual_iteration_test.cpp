@@ -20,6 +20,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "simplex/dual/dual_iteration.h"
+#include "simplex/dual/dual_loop.h"
 #include "simplex/dual/dual_phase1.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/common/pricing.h"
@@ -286,6 +287,83 @@ TEST_F(DualIterationTest, ObjectiveLimitIsRecordedWithoutPivot) {
   EXPECT_EQ(lp->solstat, 0);
   EXPECT_NEAR(sol()->objval, 2.0, 1e-12);
   EXPECT_EQ(sol()->head[0], slack(0));
+}
+
+// ---- End-of-run checks -----------------------------------------------------------------
+
+// Tolerances loosened during a run are put back at most twice per call, and
+// never after an error.  The dual's phase-1 tolerance is a feasibility
+// tolerance (back to 1e-7), and its Harris tolerances follow the optimality
+// tolerance down.
+TEST_F(DualIterationTest, LoosenedTolerancesArePutBackTwice) {
+  load("G", {2.0}, {{{{0, 1.0}}, 1.0}});
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_FEASIBILITY_TOL, 1e-5), 0);
+  const double opt = env()->general->optimality_tol;
+  int uses = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    lp->solstat = ZLV_STAT_OPTIMAL;
+    ds->opt_tol = 1e-5;
+    ds->phase1_entry_tol = 1e-4;
+    ds->phase1_tol = 1e-3;
+    ds->refresh_request = 0;
+    const int acted = dual_retighten_tolerances(env(), lp, &uses, 0);
+    EXPECT_EQ(acted, round < 2 ? 1 : 0);
+    if (!acted) continue;
+    EXPECT_EQ(lp->solstat, 0);
+    EXPECT_EQ(ds->opt_tol, opt);
+    EXPECT_EQ(ds->feas_tol, 1e-5);
+    EXPECT_EQ(ds->phase1_entry_tol, opt);
+    EXPECT_EQ(ds->phase1_tol, opt);
+    EXPECT_EQ(ds->refresh_request, kSplxNone);
+  }
+  uses = 0;
+  lp->solstat = ZLV_STAT_INFEASIBLE;
+  ds->phase1_feas_tol = 1e-6;
+  EXPECT_EQ(dual_retighten_tolerances(env(), lp, &uses, ZLV_ERR_NO_MEMORY), 0);
+  EXPECT_EQ(dual_retighten_tolerances(env(), lp, &uses, 0), 1);
+  EXPECT_EQ(ds->phase1_feas_tol, kDualPhase1FeasTol);
+  EXPECT_EQ(uses, 1);
+}
+
+// A row whose slack a singularity repair made basic is checked at the end:
+// a violated one costs one more solve, then the run ends not optimal (9 in
+// phase 2); a satisfied one leaves the status alone.
+TEST_F(DualIterationTest, FixedRowsAreCheckedOnceMore) {
+  load("G", {2.0}, {{{{0, 1.0}}, 1.0}});
+  char name[2] = "r";
+  char *names[] = {name};
+  d()->rowname = names;
+  watch_warnings();
+  const struct {
+    double value;
+    int uses_before;
+    int returns;
+    int stat_after;
+    const char *message;
+  } cases[] = {
+      {-1.0, 0, 1, 0, "Reduced cost of fixed row 'r' -1\nAttempting to free fixed rows.\n"},
+      {-1.0, 1, 0, ZLV_STAT_NON_OPTIMAL_FEASIBLE,
+       "Reduced cost of fixed row 'r' -1\nThere are 1 violations to optimality.\n"},
+      {1e-9, 1, 0, ZLV_STAT_OPTIMAL, "Fixed rows satisfy optimality criteria.\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.message);
+    st()->repair_cnt = 1;  // above the size level: rows were fixed
+    st()->size_level = 0;
+    ds->phase = 2;
+    ds->row_marks[0] = kMarkRepaired;
+    sol()->lbkind_b[0] = kBoundZero;
+    sol()->x_b[0] = c.value;
+    lp->solstat = ZLV_STAT_OPTIMAL;
+    int uses = c.uses_before;
+    warnings.text.clear();
+    EXPECT_EQ(free_fixed_rows(env(), lp, &uses), c.returns);
+    EXPECT_EQ(lp->solstat, c.stat_after);
+    EXPECT_EQ(warnings.text, c.message);
+    EXPECT_EQ(ds->row_marks[0], kMarkNormal);
+  }
+  d()->rowname = nullptr;
 }
 
 }  // namespace

@@ -188,6 +188,82 @@ TEST_F(StrongTest, ThreadedRunGivesTheSameValues) {
   EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
 }
 
+// Strong branching on args.columns with the given thread count; the values
+// against the branch LPs solved on their own.
+void expect_branch_lps(StrongTest &t, const std::vector<int> &cols, int threads) {
+  std::vector<double> want_down, want_up;
+  t.expected(&want_down, &want_up);
+  const int n = static_cast<int>(cols.size());
+  std::vector<double> down(n), up(n);
+  StrongBranchArgs args;
+  args.columns = cols.data();
+  args.count = n;
+  args.itlim = 1000;
+  args.down = down.data();
+  args.up = up.data();
+  args.threads = threads;
+  ASSERT_EQ(strong_branch_loop(t.env(), t.lp, &args), 0) << t.errors.text;
+  for (int k = 0; k < n; ++k) {
+    const double d = want_down[cols[k]], u = want_up[cols[k]];
+    EXPECT_NEAR(down[k], d, 1e-9 * (1 + std::fabs(d))) << "down of " << cols[k];
+    EXPECT_NEAR(up[k], u, 1e-9 * (1 + std::fabs(u))) << "up of " << cols[k];
+  }
+  EXPECT_EQ(ZLVgetstat(t.env(), t.lp), ZLV_STAT_OPTIMAL);
+}
+
+// The knapsack with 1200 more columns fixed at 0, 1 or 2, each with a cost
+// and an entry in every row, the right-hand sides moved by their activity;
+// the last row ranged.  Strong branching leaves the fixed columns out of
+// its clone and folds their values into the right-hand sides.
+DenseLp knapsack_with_fixed_columns() {
+  DenseLp p = knapsack();
+  for (int j = 0; j < 1200; ++j) {
+    const double v = j % 3;
+    p.obj.push_back((j % 5) - 2.0);
+    p.lb.push_back(v);
+    p.ub.push_back(v);
+    for (int i = 0; i < p.m(); ++i) {
+      const double a = ((i + j) % 3 - 1) * 0.5;
+      p.rows[i].push_back(a);
+      p.rhs[i] += a * v;
+    }
+  }
+  p.sense = "LLR";
+  p.rngval = {0.0, 0.0, -40.0};
+  return p;
+}
+
+TEST_F(StrongTest, FixedColumnsLeftOutOfTheCloneChangeNoValue) {
+  // Columns 4 and 5 are fixed and nonbasic, but candidates: kept.
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    load(knapsack_with_fixed_columns());
+    expect_branch_lps(*this, {0, 1, 2, 3, 4, 5}, threads);
+  }
+}
+
+TEST_F(StrongTest, KeptClonesFollowChangedBoundsAndCosts) {
+  load(knapsack());
+  expect_branch_lps(*this, {0, 1, 2, 3}, 1);
+  struct Change {
+    char what;  // 'U' upper bound, 'L' lower bound, 'O' cost
+    int col;
+    double value;
+  };
+  for (const Change c : {Change{'U', 1, 1.5}, Change{'O', 0, 4.0}, Change{'L', 2, 0.5},
+                         Change{'U', 1, kInf}}) {
+    SCOPED_TRACE(std::string(1, c.what) + std::to_string(c.col));
+    if (c.what == 'O') {
+      p.obj[c.col] = c.value;
+      ASSERT_EQ(ZLVchgobj(env(), lp, 1, &c.col, &c.value), 0);
+    } else {
+      (c.what == 'U' ? p.ub : p.lb)[c.col] = c.value;
+      ASSERT_EQ(ZLVchgbds(env(), lp, 1, &c.col, &c.what, &c.value), 0);
+    }
+    expect_branch_lps(*this, {0, 1, 2, 3}, 1);
+  }
+}
+
 // Everything the problem reports about its solution, bit for bit.
 struct Snapshot {
   std::vector<double> x, pi, slack, dj, lb, ub, xb;

@@ -33,6 +33,11 @@ foreach(i RANGE 59)
 endforeach()
 string(APPEND cover "ENDATA\n")
 file(WRITE "${WORK}/cover.mps" "${cover}")
+# A QP whose Q has a cross term: min x + y + 1/2 (x² + 2xy + 2y²) over
+# x + 2y >= 1 is 0.5 at (-1, 1); without the cross term it would be 0.75.
+file(WRITE "${WORK}/cross.mps" "NAME cross\nROWS\n N obj\n G r\nCOLUMNS\n x obj 1 r 1\n"
+  " y obj 1 r 2\nRHS\n rhs r 1\nBOUNDS\n LO bnd x -10\n LO bnd y -10\nQMATRIX\n x x 1\n"
+  " x y 1\n y x 1\n y y 2\nENDATA\n")
 
 # zlvsolve ARGS... ; checks CODE, OUT (regex on stdout), ERR (regex on stderr;
 # "" means stderr must be empty).
@@ -71,6 +76,21 @@ endfunction()
 # Results: what the model is, the objective only for a feasible solution.
 check(optimal ARGS ${DATA}/afiro.mps CODE 0
   OUT "Result      : optimal\nObjective   : -464\\.75314" ERR "")
+# A QP goes to the barrier, with presolve and without.
+foreach(presolve 1 0)
+  check(qp_presolve_${presolve} ARGS -p ${presolve} cross.mps CODE 0
+    OUT "Result      : optimal\nObjective   : 0\\.500000[0-9]*\n" ERR "")
+endforeach()
+# Its solution has no basis: written as a listing of its values, the row's
+# dual 1 among them; the outputs that need a basis are refused before the
+# solve.
+check(qp_listing ARGS -q -o cross.txt cross.mps CODE 0 ERR "")
+file(READ "${WORK}/cross.txt" listing)
+if(NOT listing MATCHES "Column values and reduced costs:\nx +-0\\.9999[0-9]*[^\n]*\ny +(1|0\\.9999)[^\n]*\n\nRow slacks and duals:\nr +[^ ]+ (1|0\\.9999)")
+  message(SEND_ERROR "qp_listing: unexpected listing:\n${listing}")
+endif()
+check(qp_binary_refused ARGS -o cross.bin cross.mps CODE 2 ERR "quadratic model's solution is written as \\.txt")
+check(qp_basis_refused ARGS -w cross.bas cross.mps CODE 2 ERR "has no basis to write")
 # The verdict is said once; the method's status below it agrees with it
 # (the dual simplex names its dual problem).
 foreach(case "infeasible;4;infeasible: no point[^\n]*;infeasible \\(2\\)|dual simplex: dual unbounded \\(3\\)"
@@ -114,7 +134,9 @@ check(short_help ARGS -h CODE 0 OUT "usage: zlvsolve" ERR "")
 check(version ARGS --version CODE 0 OUT "^zlvsolve \\(Zolva library [0-9]+\\.[0-9]+\\.[0-9]+\\)\n$" ERR "")
 check(unknown_option ARGS -z ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "unknown option -z")
 check(negative_time ARGS -t -5 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-t takes a number of seconds")
-check(bad_method ARGS -m -1 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-m takes a whole number from 0 to 4")
+check(bad_method ARGS -m -1 ${DATA}/afiro.mps CODE 2 OUT "^$"
+  ERR "-m takes a whole number from 0 to 4 or a name \\(auto, primal, dual, network, barrier\\), not '-1'")
+check(bad_method_name ARGS -m simplex ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-m takes a whole number")
 check(bad_display ARGS -d 3 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-d takes a whole number from 0 to 2")
 check(bad_presolve ARGS -p 2 ${DATA}/afiro.mps CODE 2 OUT "^$" ERR "-p takes a whole number from 0 to 1")
 check(no_presolve ARGS -q -p 0 ${DATA}/afiro.mps CODE 0 OUT "Objective   : -464\\.75314" ERR "")
@@ -152,7 +174,21 @@ check(barrier_no_crossover ARGS -q -m 4 -x -1 ${DATA}/afiro.mps CODE 0
 check(barrier_dual_crossover ARGS -q -m 4 -x 2 ${DATA}/afiro.mps CODE 0
   OUT "Result      : optimal\nObjective   : -464\\.75314")
 check(bad_crossover ARGS -x 3 ${DATA}/afiro.mps CODE 2 OUT "^$"
-  ERR "-x takes a whole number from -1 to 2")
+  ERR "-x takes a whole number from -1 to 2 or a name \\(none, primal, dual\\), not '3'")
+# Methods and crossovers by name, as by number.
+check(barrier_by_name ARGS -q -m barrier -x none ${DATA}/afiro.mps CODE 0
+  OUT "Result      : optimal\nObjective   : -464\\.7531[^\n]*\nStatus      : [^\n]*\nIterations  : [0-9]+ barrier, 0 simplex")
+check(dual_crossover_by_name ARGS -q -m barrier -x dual ${DATA}/afiro.mps CODE 0
+  OUT "Objective   : -464\\.75314")
+check(dual_by_name ARGS -q -m dual ${DATA}/afiro.mps CODE 0 OUT "Objective   : -464\\.75314")
+# A model with a quadratic objective goes to the barrier whatever -m says:
+# min x^2 + y^2 - 2x - 4y over x + y <= 2, x, y >= 0 has its optimum -4.5 at
+# (0.5, 1.5).
+file(WRITE "${WORK}/qp.mps" "NAME qp\nROWS\n N obj\n L cap\nCOLUMNS\n x obj -2 cap 1\n y obj -4 cap 1\nRHS\n rhs cap 2\nQMATRIX\n x x 2\n y y 2\nENDATA\n")
+foreach(method 0 dual)
+  check(qp_m${method} ARGS -q -m ${method} qp.mps CODE 0
+    OUT "Result      : optimal\nObjective   : -4\\.(5|4999)[^\n]*\nStatus      : [^\n]*\nIterations  : [0-9]+ barrier")
+endforeach()
 
 # Model files that cannot be read: the file is named and the fault said.
 check(missing_file ARGS absent.mps CODE 3 OUT "^$" ERR "cannot open model file 'absent.mps'")

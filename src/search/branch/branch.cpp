@@ -43,8 +43,8 @@ bool has_sos(const MipData *mip) { return mip->sos && mip->sos->count > 0; }
 // from the row duals, otherwise the unit cost of the infeasibility.
 int node_score(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
                double unit_cost, double *score) {
-  SearchSettings *s = mip->settings;
-  const int rule = s->variable_select;
+  NodeWork *s = mip->settings;
+  const int rule = s->par->variable_select;
   if (rule != kRulePseudoReduced && !(rule == kRuleStrong && has_sos(mip))) {
     *score = unit_cost * s->infeas_sum;
     return 0;
@@ -60,7 +60,7 @@ int node_score(Environment *env, SearchState *state, Problem *nodelp, MipData *m
 
 // Whether a candidate of the node is a general-integer column (its range in
 // the node LP wider than one).
-bool has_general_candidate(Environment *env, Problem *nodelp, const SearchSettings *s) {
+bool has_general_candidate(Environment *env, Problem *nodelp, const NodeWork *s) {
   const ProblemData *d = nodelp->data;
   std::vector<int> cols(static_cast<size_t>(s->frac_count) + 1);
   std::vector<double> values(cols.size());
@@ -83,14 +83,14 @@ bool has_general_candidate(Environment *env, Problem *nodelp, const SearchSettin
 // in its range the branching happens, so pseudo costs gathered elsewhere in
 // the tree misjudge it, and the top of the tree is where a poor choice
 // multiplies the nodes most; the node's own trial LPs measure it.
-bool strong_at_top(Environment *env, Problem *nodelp, const SearchSettings *s, int at_root) {
+bool strong_at_top(Environment *env, Problem *nodelp, const NodeWork *s, int at_root) {
   return !at_root && s->node_number < kStrongTopNodes && has_general_candidate(env, nodelp, s);
 }
 
 int run_rule(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
              const char *coltypes, int at_root, int *col, char *dir, double *down_est,
              double *up_est, double *best, double *value, int *resolve) {
-  int rule = mip->settings->variable_select;
+  int rule = mip->settings->par->variable_select;
   if (rule == kRulePseudoCost && strong_at_top(env, nodelp, mip->settings, at_root))
     rule = kRuleStrong;
   switch (rule) {
@@ -122,9 +122,9 @@ int run_rule(Environment *env, SearchState *state, Problem *nodelp, MipData *mip
 // objective change leaves the node LP nearly as it was, so the dive
 // wanders through many such nodes before it ends.  Only with the automatic
 // direction and no priority direction for col.
-bool hunts_first_solution(const SearchState *state, const SearchSettings *s,
+bool hunts_first_solution(const SearchState *state, const NodeWork *s,
                           const Problem *nodelp, int col) {
-  if (s->branch_direction != 0) return false;
+  if (s->par->branch_direction != 0) return false;
   if (s->direction && (s->direction[col] == 'U' || s->direction[col] == 'D')) return false;
   if (std::fabs(incumbent_cutoff(state->incumbent)) <= kNoCutoff) return false;
   const ProblemData *d = nodelp->data;
@@ -134,7 +134,7 @@ bool hunts_first_solution(const SearchState *state, const SearchSettings *s,
 
 }  // namespace
 
-int grow_multipliers(SearchSettings *s, int rows) {
+int grow_multipliers(NodeWork *s, int rows) {
   if (rows <= s->mult_capacity) return 0;
   const size_t n = static_cast<size_t>(rows);
   if (!mem_grow_n(&s->mult_down, n) || !mem_grow_n(&s->mult_up, n)) return ZLV_ERR_NO_MEMORY;
@@ -177,7 +177,7 @@ int select_branch_variable(Environment *env, SearchState *state, Problem *nodelp
                            int *priority_level, int *col, char *dir, double *down_est,
                            double *up_est, double *best, double *value, int *resolve,
                            int at_root, int *children) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   std::fill(s->est_down, s->est_down + s->frac_count, 0.0);
   std::fill(s->est_up, s->est_up + s->frac_count, 0.0);
   *resolve = 0;
@@ -207,14 +207,14 @@ int branch_decide(Environment *env, SearchState *state, Problem *nodelp, MipData
                   int outcome, int *sos_pos, int *col, char *dir, double *down_est,
                   double *up_est, double *value, int *resolve, int *children, int seq[2],
                   int *user_branched) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   *sos_pos = 0;
   *col = -1;
   *dir = 'N';
   *value = 0.0;
   *resolve = *children = *user_branched = 0;
   s->branch_score = 0.0;
-  double best = s->variable_select == kRuleMinInfeas ? kNoScore : -kNoScore;
+  double best = s->par->variable_select == kRuleMinInfeas ? kNoScore : -kNoScore;
   int level = kLowestPriority;
   const bool branching = outcome == kNodeFractional || outcome == kNodeIntegral;
   if (branching) {
@@ -231,7 +231,7 @@ int branch_decide(Environment *env, SearchState *state, Problem *nodelp, MipData
     if (st) return st;
   }
   s->node_estimate = s->node_objective + s->branch_score;
-  if (!branching || !s->branch_callback) return 0;
+  if (!branching || !s->par->branch_callback) return 0;
   return invoke_branch_callback(env, context, node, *sos_pos, *col, *dir, *value, children, seq,
                                 user_branched);
 }

@@ -15,7 +15,7 @@ struct MipData;
 struct SearchState;
 struct Node;
 struct CallbackContext;
-struct SearchSettings;
+struct NodeWork;
 
 // Values whose magnitude exceeds this cannot be branched on (3018).
 constexpr double kBranchIntegerLimit = 2.1e9;
@@ -23,7 +23,7 @@ constexpr double kBranchIntegerLimit = 2.1e9;
 double branch_score(double down, double up);
 
 // Row multipliers as long as the node LP's rows; 0 or 1001.
-int grow_multipliers(SearchSettings *s, int rows);
+int grow_multipliers(NodeWork *s, int rows);
 
 // The branching decision of a node with the given outcome (4 fractional,
 // 0 integer feasible): the column (or SOS position), the direction of the

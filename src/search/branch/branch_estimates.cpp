@@ -98,7 +98,7 @@ void candidate_penalties(Environment *env, Problem *nodelp, MipData *mip) {
 
 void candidate_penalties_of(Environment *env, Problem *nodelp, MipData *mip, const int *listed,
                             int count) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   const int n = s->frac_count;
   std::fill(s->pen_down, s->pen_down + n, 0.0);
   std::fill(s->pen_up, s->pen_up + n, 0.0);
@@ -110,7 +110,7 @@ void candidate_penalties_of(Environment *env, Problem *nodelp, MipData *mip, con
     const int k = listed ? listed[i] : i;
     if (k < 0 || k >= n) continue;
     const double f = s->cand_frac[k];
-    if (f <= s->inttol || f >= 1.0 - s->inttol) continue;
+    if (f <= s->par->inttol || f >= 1.0 - s->par->inttol) continue;
     pos.push_back(s->cand[k]);
     which.push_back(k);
   }

@@ -43,10 +43,10 @@ int pick(int count, const Key &key, bool lower, double *best, double bar = -HUGE
 void take_by_fraction(Environment *env, Problem *nodelp, MipData *mip, int k, int *col,
                       char *dir, double *down_est, double *up_est, double *value) {
   if (k < 0) return;
-  const SearchSettings *s = mip->settings;
+  const NodeWork *s = mip->settings;
   const double f = s->cand_frac[k];
   if (branch_take_candidate(env, nodelp, mip, k, col, value, down_est, up_est)) return;
-  *dir = branch_direction(f, *col, s->branch_direction, s->direction);
+  *dir = branch_direction(f, *col, s->par->branch_direction, s->direction);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ int branch_candidate_columns(Environment *env, Problem *nodelp, int count, const
 
 int branch_take_candidate(Environment *env, Problem *nodelp, MipData *mip, int k, int *col,
                           double *value, double *down_est, double *up_est) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   s->cand[0] = s->cand[k];
   s->cand_frac[0] = s->cand_frac[k];
   s->est_down[0] = s->est_down[k];
@@ -91,7 +91,7 @@ int branch_take_candidate(Environment *env, Problem *nodelp, MipData *mip, int k
 
 void priority_filter(Environment *env, Problem *nodelp, MipData *mip, int *priority_level,
                      int *cand, double *frac, int *count) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   if (!s->priority || !mip->order || mip->order->count == 0) return;
   std::vector<int> cols(static_cast<size_t>(*count) + 1);
   std::vector<double> values(cols.size());
@@ -113,7 +113,7 @@ void priority_filter(Environment *env, Problem *nodelp, MipData *mip, int *prior
 
 void rule_min_infeasibility(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
                             double *down_est, double *up_est, double *best, double *value) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   auto key = [s](int k) { return distance(s->cand_frac[k]); };
   int k = pick(s->frac_count, key, true, best, kNearlyIntegral);
   if (k < 0) k = pick(s->frac_count, key, true, best);
@@ -122,19 +122,19 @@ void rule_min_infeasibility(Environment *env, Problem *nodelp, MipData *mip, int
 
 void rule_max_infeasibility(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
                             double *down_est, double *up_est, double *best, double *value) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   const int k = pick(s->frac_count, [s](int i) { return distance(s->cand_frac[i]); }, false, best);
   take_by_fraction(env, nodelp, mip, k, col, dir, down_est, up_est, value);
 }
 
 void rule_pseudo_reduced(Environment *env, Problem *nodelp, MipData *mip, int *col, char *dir,
                          double *down_est, double *up_est, double *best, double *value) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   const int k = pick(s->frac_count,
                      [s](int i) { return branch_score(s->est_down[i], s->est_up[i]); }, false,
                      best);
   if (k < 0) return;
   const double d = s->est_down[k], u = s->est_up[k];
   if (branch_take_candidate(env, nodelp, mip, k, col, value, down_est, up_est)) return;
-  *dir = pseudo_reduced_direction(d, u, *col, s->branch_direction, s->direction);
+  *dir = pseudo_reduced_direction(d, u, *col, s->par->branch_direction, s->direction);
 }

@@ -108,7 +108,7 @@ int call_branch_callback(Environment *env, CallbackContext *context, const CbSpa
   v->values.resize(static_cast<size_t>(entries));
   v->begin.resize(static_cast<size_t>(v->count));
   v->estimate.resize(static_cast<size_t>(v->count));
-  return context->mip->settings->branch_callback(
+  return context->mip->settings->par->branch_callback(
       env, context, ZLV_CB_MIP_BRANCH, env->mip->branch_handle, type, sos, v->count, entries,
       shown.estimate.data(), shown.begin.data(), shown.cols.data(), shown.kinds.data(),
       shown.values.data(), action);
@@ -117,12 +117,12 @@ int call_branch_callback(Environment *env, CallbackContext *context, const CbSpa
 int run_branch_callback(Environment *env, CallbackContext *context, Node *node, int sos,
                         int col, char dir, double value, int *count, int *use_user) {
   MipData *mip = context->mip;
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   Problem *nodelp = context->nodelp;
   if (!solution_usable(env, nodelp)) return 0;
   BranchView v;
   const bool on_sos = dir == 'L' || dir == 'R';
-  describe_decision(mip, sos, col, dir, value, *count, s->node_estimate, s->inttol, &v);
+  describe_decision(mip, sos, col, dir, value, *count, s->node_estimate, s->par->inttol, &v);
   CbSpace sp;
   int st = cbq_space(env, context, &sp);
   if (st) return st;
@@ -150,7 +150,7 @@ int invoke_branch_callback(Environment *env, CallbackContext *context, Node *nod
                            int col, char dir, double value, int *count, int seq[2],
                            int *use_user) {
   *use_user = 0;
-  SearchSettings *s = context->mip->settings;
+  NodeWork *s = context->mip->settings;
   if (!s->user_branches) {
     const int st = branchlist_create(&s->user_branches, 100, kUserBranchMax);
     if (st) return st;
@@ -203,7 +203,7 @@ int record_branch(Environment *env, void *cbdata, double estimate, int n, const 
   if (n < 0) return ZLV_ERR_BAD_ARGUMENT;
   if (n == 0) return 0;
   if (!ind || !lu || !bd) return ZLV_ERR_NULL_POINTER;
-  SearchSettings *s = c->mip->settings;
+  NodeWork *s = c->mip->settings;
   if (!s->user_branches) {
     const int st = branchlist_create(&s->user_branches, 100, kUserBranchMax);
     if (st) return st;
@@ -284,7 +284,7 @@ int copy_list(BoundList **to, const BoundList *from) {
 int user_branch_children(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
                          Node *node, int count, const int seq[2], Node **second,
                          Node **created, int *created_count) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   const UserBranchList *l = s->user_branches;
   BranchView entries[kUserBranchMax];
   int made[kUserBranchMax], n = 0;

@@ -17,10 +17,10 @@ namespace {
 int set_feasible(const CallbackContext *c, const CbSpace &sp, int o) {
   const int s = cbq_sos_searched(sp, o);
   const SosSets *searched = c->mip->sos;
-  const SearchSettings *settings = c->mip->settings;
+  const NodeWork *settings = c->mip->settings;
   if (s < 0 || !searched || s >= searched->count || !settings->x) return 1;
   double measure = 0.0;
-  return sos_set_violation(searched, s, settings->x, settings->inttol, &measure) == 0 ? 1 : 0;
+  return sos_set_violation(searched, s, settings->x, settings->par->inttol, &measure) == 0 ? 1 : 0;
 }
 
 int member_info(const SosSets *sets, int set, int member, int which, void *result) {

@@ -44,8 +44,8 @@ void set_branch_bound(Environment *env, Problem *nodelp, int col, char dir, int 
 // The general-integer rule: with automatic direction, a column already
 // branched one way on this path is branched the same way again, so that the
 // kept child narrows the range from the side already bounded.
-char flip_direction(const BoundList *list, const SearchSettings *s, int col, char dir) {
-  if (s->branch_direction != 0 || (s->direction[col] == 'U' || s->direction[col] == 'D'))
+char flip_direction(const BoundList *list, const NodeWork *s, int col, char dir) {
+  if (s->par->branch_direction != 0 || (s->direction[col] == 'U' || s->direction[col] == 'D'))
     return dir;
   int lpos = -1, upos = -1;
   boundlist_find(list, col, &lpos, &upos);
@@ -56,7 +56,7 @@ char flip_direction(const BoundList *list, const SearchSettings *s, int col, cha
 
 }  // namespace
 
-void fill_parent_fields(const SearchSettings *s, Node *node, int col, double value) {
+void fill_parent_fields(const NodeWork *s, Node *node, int col, double value) {
   node->parent_objective = s->node_objective;
   node->parent_infeas_count = s->frac_and_sos;
   node->infeas_sum = s->infeas_sum;
@@ -78,7 +78,7 @@ int branch_on_column(Environment *env, Problem *nodelp, MipData *mip, const char
                      Node *node, int col, char dir, double down_est, double up_est, double value,
                      int *children, const int seq[2], Node **second, Node **created,
                      int *created_count, double cutoff) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   BoundList *list = s->bounds;
   *children = 2;
   const int l = static_cast<int>(std::floor(value + kIntegralSnap));

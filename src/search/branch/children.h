@@ -8,7 +8,7 @@ struct Environment;
 struct Problem;
 struct MipData;
 struct Node;
-struct SearchSettings;
+struct NodeWork;
 
 // A child estimate beyond this means its LP is infeasible: the child is
 // dropped whatever the cutoff.
@@ -33,7 +33,7 @@ int branch_on_column(Environment *env, Problem *nodelp, MipData *mip, const char
 
 // The processed node as the parent of its children: parent figures from the
 // settings, branching column col at value, depth one further.
-void fill_parent_fields(const SearchSettings *s, Node *node, int col, double value);
+void fill_parent_fields(const NodeWork *s, Node *node, int col, double value);
 // One child's direction, bound and sequence number.
 void set_child(Node *child, char dir, double bound, int sequence);
 

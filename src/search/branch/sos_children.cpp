@@ -74,7 +74,7 @@ int branch_on_sos(Environment *env, Problem *nodelp, MipData *mip, const char *c
                   double right_est, int *children, const int seq[2], const int *begins,
                   const int *members, Node **second, Node **created, int *created_count,
                   double cutoff) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   const double z = s->node_objective;
   const double left_bound = std::max(z + left_est, node->bound - kBoundSlack);
   const double right_bound = std::max(z + right_est, node->bound - kBoundSlack);

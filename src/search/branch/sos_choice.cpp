@@ -72,13 +72,13 @@ char measure_direction(const SosSets *sets, int s, int split, const double *x) {
 // The measure rules; `larger` selects the max rule.
 void choose_by_measure(MipData *mip, bool larger, int *level, int *set_pos, int *split_out,
                        char *dir, double *best) {
-  const SearchSettings *st = mip->settings;
+  const NodeWork *st = mip->settings;
   const SosSets *sets = mip->sos;
   int taken = -1, taken_split = 0, taken_nonzero = 0;
   for (int s = 0; s < sets->count; ++s) {
     double measure = 0.0;
     int split = 0;
-    const int nonzero = sos_set_split(sets, s, st->x, st->inttol, &measure, &split);
+    const int nonzero = sos_set_split(sets, s, st->x, st->par->inttol, &measure, &split);
     if (nonzero == 0) continue;
     const Take take = by_priority(sets, s, level);
     const bool better = larger ? measure > *best : measure < *best;
@@ -150,9 +150,9 @@ int sos_branch_choice(int, Environment *env, Problem *nodelp, MipData *mip, doub
                       int *priority_level, int *sos_pos, int *col, char *dir, double *down_est,
                       double *up_est, double *best, int *children) {
   if (!mip->sos || mip->sos->count == 0) return 0;
-  const SearchSettings *s = mip->settings;
-  if (*col < 0 || *priority_level <= s->sos_top_priority) {
-    switch (s->variable_select) {
+  const NodeWork *s = mip->settings;
+  if (*col < 0 || *priority_level <= s->par->sos_top_priority) {
+    switch (s->par->variable_select) {
       case -1:
         sos_choice_min(nodelp, mip, priority_level, sos_pos, col, dir, best);
         break;

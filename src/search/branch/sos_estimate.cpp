@@ -38,7 +38,7 @@ void add_column(const ProblemData *d, int j, double factor, std::vector<double> 
 
 // The objective part, counted only when the move worsens the objective, and
 // the row changes priced by the settings' multipliers.
-double priced(const Problem *lp, const SearchSettings *s, double raw,
+double priced(const Problem *lp, const NodeWork *s, double raw,
               const std::vector<double> &rows) {
   double e = std::max(0.0, lp->data->objsen * raw);
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -51,9 +51,9 @@ double priced(const Problem *lp, const SearchSettings *s, double raw,
 // The multipliers are fresh after rule 4 and rule 3 (node score); other
 // rules leave them to be read here from the duals.  0 or a query status.
 int ensure_multipliers(Environment *env, Problem *nodelp, MipData *mip) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   const int st = grow_multipliers(s, nodelp->data->nrows);
-  if (st || s->variable_select == 3 || s->variable_select == 4) return st;
+  if (st || s->par->variable_select == 3 || s->par->variable_select == 4) return st;
   double unused = 0.0;
   return rule4_estimates(env, nodelp, mip, 0, nullptr, nullptr, s->mult_down, s->mult_up, nullptr,
                          nullptr, nullptr, nullptr, nullptr, &unused);
@@ -85,7 +85,7 @@ double side_penalty(Environment *env, Problem *nodelp, const SosSets *sets, cons
 
 void sos_move_estimates(const Problem *nodelp, const MipData *mip, int s, int split,
                         double *left_out, double *right_out) {
-  const SearchSettings *st = mip->settings;
+  const NodeWork *st = mip->settings;
   const SosSets *sets = mip->sos;
   const ProblemData *d = nodelp->data;
   const double *x = st->x;
@@ -94,7 +94,7 @@ void sos_move_estimates(const Problem *nodelp, const MipData *mip, int s, int sp
   for (int p = sets->begin[s]; p < sets->begin[s + 1]; ++p) {
     const int j = sets->index[p];
     const double v = std::fabs(x[j]);
-    if (v < st->inttol) continue;
+    if (v < st->par->inttol) continue;
     const double a = v * col_scale(nodelp, j);
     u -= a * d->obj[j];
     add_column(d, j, -a, base);
@@ -117,7 +117,7 @@ int sos_choice_estimate(Environment *env, Problem *nodelp, MipData *mip, double 
                         double *best) {
   int st = ensure_multipliers(env, nodelp, mip);
   if (st) return st;
-  const SearchSettings *s = mip->settings;
+  const NodeWork *s = mip->settings;
   const SosSets *sets = mip->sos;
   int level = *priority_level;
   int taken = -1, taken_split = 0;
@@ -125,7 +125,7 @@ int sos_choice_estimate(Environment *env, Problem *nodelp, MipData *mip, double 
   for (int k = 0; k < sets->count; ++k) {
     double measure = 0.0;
     int split = 0;
-    if (sos_set_split(sets, k, s->x, s->inttol, &measure, &split) == 0) continue;
+    if (sos_set_split(sets, k, s->x, s->par->inttol, &measure, &split) == 0) continue;
     double left = 0.0, right = 0.0;
     sos_move_estimates(nodelp, mip, k, split, &left, &right);
     *score += std::max(left, right);

@@ -16,8 +16,7 @@
 #include "search/core/bound_list.h"
 #include "search/core/incumbent.h"
 #include "search/core/search.h"
-#include "search/loop/search_lock.h"
-#include "search/loop/seq_loop.h"
+#include "search/core/search_lock.h"
 #include "search/nodelp/rc_fixing.h"
 #include "simplex/common/strong.h"
 #include "simplex/simplex.h"
@@ -61,7 +60,7 @@ struct TrialArrays {
 struct Candidates {
   std::vector<int> cols;
   std::vector<double> values;
-  int read(Environment *env, Problem *nodelp, const SearchSettings *s) {
+  int read(Environment *env, Problem *nodelp, const NodeWork *s) {
     cols.assign(static_cast<size_t>(s->frac_count) + 1, -1);
     values.assign(cols.size(), 0.0);
     return branch_candidate_columns(env, nodelp, s->frac_count, s->cand, cols.data(),
@@ -94,7 +93,7 @@ int read_with_penalties(Environment *env, Problem *nodelp, MipData *mip, Candida
 // The candidates are basis positions; the trial runs give the node LP its
 // optimal solution back, but the basis head may list the basic columns in
 // another order.  Moves every candidate to its column's new position.
-int remap_candidates(Environment *env, Problem *nodelp, SearchSettings *s,
+int remap_candidates(Environment *env, Problem *nodelp, NodeWork *s,
                      const std::vector<int> &before) {
   if (!lp_has_simplex_solution(nodelp)) return 0;
   const int m = nodelp->data->nrows;
@@ -111,7 +110,7 @@ int remap_candidates(Environment *env, Problem *nodelp, SearchSettings *s,
 
 // Runs the trial LPs of t.  0, 114 (aborted), 108 (time), 1001, or
 // kTrialFallback for another failure.
-int run_trials(Environment *env, Problem *nodelp, SearchSettings *s, const char *ctype,
+int run_trials(Environment *env, Problem *nodelp, NodeWork *s, const char *ctype,
                const Candidates &cd, TrialSet &t, int itlim, int threads, bool counts) {
   StrongBranchArgs a;
   a.ctype = counts ? ctype : nullptr;
@@ -126,7 +125,7 @@ int run_trials(Environment *env, Problem *nodelp, SearchSettings *s, const char 
   a.threads = std::max(threads, 1);
   GeneralParamBlock *g = env->general;
   const double saved = g->time_limit;
-  g->time_limit = std::max(s->time_limit - (elapsed_seconds(env) - s->start_time), 0.0);
+  g->time_limit = std::max(s->par->time_limit - (elapsed_seconds(env) - s->par->start_time), 0.0);
   // A worker's trial environments are made first, under the search lock
   // (children of the caller's environment, as the worker's own is); the
   // trials then run without it.
@@ -165,7 +164,7 @@ void pseudocost_settle(SearchState *state, int col, double f) {
 namespace {
 
 // Makes candidate k the settings' only candidate and reports the choice.
-void commit(SearchSettings *s, int k, const TrialChoice &c, int *col, char *dir, double *down_est,
+void commit(NodeWork *s, int k, const TrialChoice &c, int *col, char *dir, double *down_est,
             double *up_est, double *best, double *value) {
   s->cand[0] = s->cand[k];
   s->cand_frac[0] = s->cand_frac[k];
@@ -183,7 +182,7 @@ void commit(SearchSettings *s, int k, const TrialChoice &c, int *col, char *dir,
 }
 
 // The choice of candidate k by its penalties.
-TrialChoice by_penalties(const SearchSettings *s, const Candidates &cd, int k) {
+TrialChoice by_penalties(const NodeWork *s, const Candidates &cd, int k) {
   TrialChoice c;
   c.col = cd.cols[k];
   c.value = cd.values[k];
@@ -197,20 +196,20 @@ TrialChoice by_penalties(const SearchSettings *s, const Candidates &cd, int k) {
 // Fixes by penalties against the gap; the last candidate fixed, or -1.
 int fix_by_penalties(Environment *env, Problem *nodelp, MipData *mip, const char *ctype,
                      const Candidates &cd, double gap, int *last) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   *last = -1;
   for (int k = 0; k < s->frac_count; ++k) {
     const double x = cd.values[k];
     const int j = cd.cols[k];
     if (s->pen_up[k] >= gap) {
       const int st = search_fix_bound(env, nodelp, mip, ctype, j, kBoundUpper,
-                                      static_cast<int>(std::floor(x + s->inttol)));
+                                      static_cast<int>(std::floor(x + s->par->inttol)));
       if (st) return st;
       *last = k;
     }
     if (s->pen_down[k] >= gap) {
       const int st = search_fix_bound(env, nodelp, mip, ctype, j, kBoundLower,
-                                      static_cast<int>(std::ceil(x - s->inttol)));
+                                      static_cast<int>(std::ceil(x - s->par->inttol)));
       if (st) return st;
       *last = k;
     }
@@ -220,7 +219,7 @@ int fix_by_penalties(Environment *env, Problem *nodelp, MipData *mip, const char
 
 }  // namespace
 
-int strong_trial_list(const SearchSettings *s, int limit, int *pos) {
+int strong_trial_list(const NodeWork *s, int limit, int *pos) {
   const int count = s->frac_count;
   const int k = std::min(count, limit);
   std::vector<double> score(static_cast<size_t>(count));
@@ -250,7 +249,7 @@ int strong_trial_list(const SearchSettings *s, int limit, int *pos) {
 namespace {
 
 // Fills the trial set from candidate positions.
-void fill_trials(const SearchSettings *s, const Candidates &cd, const int *pos, TrialSet &t) {
+void fill_trials(const NodeWork *s, const Candidates &cd, const int *pos, TrialSet &t) {
   for (int i = 0; i < t.n; ++i) {
     t.cols[i] = cd.cols[pos[i]];
     t.values[i] = cd.values[pos[i]];
@@ -303,13 +302,13 @@ int strong_choose(Environment *env, Problem *nodelp, MipData *mip, const char *c
 }
 
 // The priority direction, else the branching direction parameter.
-void final_direction(const SearchSettings *s, int col, char *dir) {
+void final_direction(const NodeWork *s, int col, char *dir) {
   if (col < 0) return;
   if (s->direction && (s->direction[col] == 'U' || s->direction[col] == 'D')) {
     *dir = s->direction[col];
-  } else if (s->branch_direction == 1) {
+  } else if (s->par->branch_direction == 1) {
     *dir = 'U';
-  } else if (s->branch_direction == -1) {
+  } else if (s->par->branch_direction == -1) {
     *dir = 'D';
   }
 }
@@ -348,7 +347,7 @@ int branch_to_integral_child(const TrialSet &t, double sense, double node_obj, T
 int fix_by_trial_objectives(Environment *env, Problem *nodelp, MipData *mip, const char *ctype,
                             const TrialSet &t, double sense, double node_obj, double cutoff,
                             TrialChoice *c, int *fixed) {
-  const double tol = mip->settings->inttol;
+  const double tol = mip->settings->par->inttol;
   *fixed = 0;
   int first = -1, stop = -1;
   for (int i = 0; i < t.n && stop < 0; ++i) {
@@ -378,7 +377,7 @@ int fix_by_trial_objectives(Environment *env, Problem *nodelp, MipData *mip, con
 int rule_strong_branching(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
                           const char *coltypes, int *col, char *dir, int *resolve,
                           double *down_est, double *up_est, double *best, double *value) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   if (s->frac_count <= 0) return 0;
   Candidates cd;
   int st = read_with_penalties(env, nodelp, mip, &cd);
@@ -427,7 +426,7 @@ int rule_strong_branching(Environment *env, SearchState *state, Problem *nodelp,
 namespace {
 
 // The candidate farthest from integrality, or -1.
-int farthest_candidate(const SearchSettings *s) {
+int farthest_candidate(const NodeWork *s) {
   int k = -1;
   double best = -1.0;
   for (int i = 0; i < s->frac_count; ++i) {
@@ -441,27 +440,27 @@ int farthest_candidate(const SearchSettings *s) {
 }
 
 // The fallback of rule 2: the candidate farthest from integrality.
-int pseudo_fallback(const SearchSettings *s, const Candidates &cd, TrialChoice *c) {
+int pseudo_fallback(const NodeWork *s, const Candidates &cd, TrialChoice *c) {
   const int k = farthest_candidate(s);
   if (k < 0) return -1;
   c->col = cd.cols[k];
   c->value = cd.values[k];
   c->down_est = c->up_est = 0.0;
   c->score = distance(s->cand_frac[k]);
-  c->dir = branch_direction(s->cand_frac[k], c->col, s->branch_direction, s->direction);
+  c->dir = branch_direction(s->cand_frac[k], c->col, s->par->branch_direction, s->direction);
   return k;
 }
 
 // The estimates of the candidates from the pseudo costs; columns whose
 // costs hold undivided trial changes (count -1) are divided first.  The
 // number of candidates that kept estimates.
-int pseudo_fill_estimates(SearchState *state, SearchSettings *s, const Candidates &cd,
+int pseudo_fill_estimates(SearchState *state, NodeWork *s, const Candidates &cd,
                           int ncols, bool basis) {
   int kept = 0;
   for (int k = 0; k < s->frac_count; ++k) {
     const int j = cd.cols[k];
     const double f = j >= 0 && j < ncols ? s->cand_frac[k] : 0.0;
-    if (f <= s->inttol || (basis && state->pc_count[j] == 0)) {
+    if (f <= s->par->inttol || (basis && state->pc_count[j] == 0)) {
       s->est_down[k] = s->est_up[k] = -kNone;
       continue;
     }
@@ -479,7 +478,7 @@ int pseudo_fill_estimates(SearchState *state, SearchSettings *s, const Candidate
 int pseudo_trials(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
                   const char *ctype, int at_root, TrialArrays &arrays, TrialSet &t,
                   const Candidates &cd, TrialChoice *c, int *k, int *resolve, int *decided) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   const MipParamBlock *p = env->mip;
   fill_trials(s, cd, arrays.pos.data(), t);
   const int itlim =
@@ -518,7 +517,7 @@ int pseudo_trials(Environment *env, SearchState *state, Problem *nodelp, MipData
 
 // Positions in the candidate list of the columns without pseudo costs,
 // which get trial LPs; none without a simplex solution to start them from.
-int untried_candidates(const SearchState *state, const Problem *nodelp, const SearchSettings *s,
+int untried_candidates(const SearchState *state, const Problem *nodelp, const NodeWork *s,
                        const Candidates &cd, int *pos) {
   if (!lp_has_simplex_solution(nodelp)) return 0;
   const int ncols = nodelp->data->ncols;
@@ -536,7 +535,7 @@ int untried_candidates(const SearchState *state, const Problem *nodelp, const Se
 int pseudo_cost_estimates(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
                           const char *ctype, int at_root, TrialChoice *c, int *k, int *resolve,
                           int *decided) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   *decided = 0;
   *k = -1;
   Candidates cd;
@@ -566,7 +565,7 @@ int pseudo_cost_estimates(Environment *env, SearchState *state, Problem *nodelp,
 int rule_pseudo_cost(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
                      const char *coltypes, int at_root, int *col, char *dir, int *resolve,
                      double *down_est, double *up_est, double *best, double *value) {
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   if (s->frac_count <= 0) return 0;
   // The children's bounds grow by the estimates of the choice, which must
   // therefore be the penalties of the node LP as solved.  Trial LPs make

@@ -6,7 +6,7 @@
 struct Environment;
 struct Problem;
 struct MipData;
-struct SearchSettings;
+struct NodeWork;
 
 // The tested candidates of one trial run and their results: objective
 // values of the children as the node LP reports them, fractional counts
@@ -37,7 +37,7 @@ int trial_status(int st);
 // The trial list of rule 3 from the settings' candidates: the best penalty
 // scores first, then the largest distances to integrality, at most limit.
 // Candidate positions into pos; their number.
-int strong_trial_list(const SearchSettings *s, int limit, int *pos);
+int strong_trial_list(const NodeWork *s, int limit, int *pos);
 
 // Iteration limit of rule 2's trial LPs: the parameter, or for 0
 // 100 rows / (columns + 1), at least 10 and at most 50.

@@ -69,13 +69,13 @@ bool integral(const char *ctype, int n, const double *x, double t) {
 
 // The three checks a solution passes when the caller asks for them.
 int feasible(Environment *env, const CallbackContext *c, const double *x, int thread, bool *ok) {
-  const SearchSettings *set = c->mip->settings;
+  const NodeWork *set = c->mip->settings;
   const int n = c->searched ? c->searched->data->ncols : c->nodelp->data->ncols;
-  *ok = integral(c->ctype, n, x, set->inttol);
+  *ok = integral(c->ctype, n, x, set->par->inttol);
   if (!*ok) return 0;
   int sos = 0;
   double sum = 0.0;
-  sos_count_infeasible(env, c->nodelp, c->mip, x, set->inttol, &sos, &sum);
+  sos_count_infeasible(env, c->nodelp, c->mip, x, set->par->inttol, &sos, &sum);
   *ok = sos == 0;
   const int st = *ok ? mip_rows_met(env, c->nodelp, x, ok) : 0;
   if (st || !*ok) return st;
@@ -101,7 +101,7 @@ int take_solution(Environment *env, CallbackContext *c, double value, const doub
     const int st = feasible(env, c, x, thread, &ok);
     if (st || !ok) return st;
   }
-  if (c->mip->settings->incumbent_callback) {
+  if (c->mip->settings->par->incumbent_callback) {
     int accept = 1;
     const int st = cb_incumbent_call(env, c, z, x, &accept);
     if (st || !accept) return st;
@@ -132,7 +132,7 @@ int call_and_take(Environment *env, CallbackContext *c, int thread, int *found, 
   if (st) return st;
   int check = 0, action = kCbGoOn;
   const int rc =
-      c->mip->settings->heuristic_callback(env, c, ZLV_CB_MIP_HEURISTIC, env->mip->heuristic_handle,
+      c->mip->settings->par->heuristic_callback(env, c, ZLV_CB_MIP_HEURISTIC, env->mip->heuristic_handle,
                                            &value, const_cast<double *>(shown), &check, &action);
   if (rc) return cb_return_status(rc);
   if (mapped.p) {

@@ -75,7 +75,7 @@ int invoke_solve_callback(Environment *env, CallbackContext *context, NodeStatus
   node_status_init(status);
   Environment *cb_env = context->env;
   int action = kCbGoOn;
-  int rc = context->mip->settings->solve_callback(cb_env, context, ZLV_CB_MIP_SOLVE,
+  int rc = context->mip->settings->par->solve_callback(cb_env, context, ZLV_CB_MIP_SOLVE,
                                                   env->mip->solve_handle, &action);
   const int a = std::abs(rc);
   if (a == ZLV_ERR_BOUNDS_CONTRADICTORY) {
@@ -109,7 +109,7 @@ int invoke_cut_callback(Environment *env, CallbackContext *context, int, int *ad
   const Problem *nodelp = context->nodelp;
   const CbSolutionMark mark = cb_solution_mark(nodelp);
   int action = kCbGoOn;
-  const int rc = context->mip->settings->cut_callback(env, context, ZLV_CB_MIP_CUT,
+  const int rc = context->mip->settings->par->cut_callback(env, context, ZLV_CB_MIP_CUT,
                                                       env->mip->cut_handle, &action);
   *added = cut_hooks().new_cut_count(pool, thread) - before;
   int st = cb_return_status(rc);
@@ -146,7 +146,7 @@ int cb_incumbent_call(Environment *env, CallbackContext *context, double objecti
   int st = cb_to_user_columns(env, context, x, &mapped, &shown);
   if (st) return st;
   int action = kCbGoOn;
-  const int rc = context->mip->settings->incumbent_callback(
+  const int rc = context->mip->settings->par->incumbent_callback(
       env, context, ZLV_CB_MIP_INCUMBENT, env->mip->incumbent_handle, value,
       const_cast<double *>(shown), accept, &action);
   return cb_answer(context, rc, action);

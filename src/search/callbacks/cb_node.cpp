@@ -85,7 +85,7 @@ int pick(Environment *env, SearchState *state, NodeSlots *s, const Offer &o, int
 int invoke_node_callback(Environment *env, CallbackContext *context, NodeSlots *slots, int outcome,
                          int children) {
   SearchState *state = context->search;
-  SearchSettings *set = context->mip->settings;
+  NodeWork *set = context->mip->settings;
   const Offer o = offered(slots, outcome, children);
   const int pooled = tree_pool_count(state->tree);
   state->nodes_left = o.k + tree_node_count(state->tree);
@@ -93,7 +93,7 @@ int invoke_node_callback(Environment *env, CallbackContext *context, NodeSlots *
   set->published_branch_node = o.k > 1 ? *o.slot[1] : nullptr;
   int index = 0, action = kCbGoOn;
   const int rc =
-      set->node_callback(env, context, ZLV_CB_MIP_NODE, env->mip->node_handle, &index, &action);
+      set->par->node_callback(env, context, ZLV_CB_MIP_NODE, env->mip->node_handle, &index, &action);
   set->published_node = set->published_branch_node = nullptr;
   const int st = cb_answer(context, rc, action);
   if (st || action != kCbUse) return st;

@@ -63,7 +63,7 @@ int objval_query(Environment *env, void *cbdata, int wherefrom, double *value) {
 // The k-th node the caller may ask about: the published ones, then the
 // pool's nodes in slot order.
 int node_at(const CallbackContext *c, int wherefrom, int index, const Node **node) {
-  const SearchSettings *s = c->mip->settings;
+  const NodeWork *s = c->mip->settings;
   if (wherefrom == ZLV_CB_MIP_BRANCH) {
     if (index != 0) return ZLV_ERR_BAD_ARGUMENT;
     *node = s->published_branch_node;
@@ -157,7 +157,7 @@ int varinfo_query(Environment *env, void *cbdata, int wherefrom, int j, int whic
   if (!env->mip->mip_cb_reduced_lp) return ZLV_ERR_CALLBACK;
   if (j < 0 || j >= c->nodelp->data->ncols) return ZLV_ERR_INDEX_RANGE;
   const SearchState *state = c->search;
-  const SearchSettings *s = c->mip->settings;
+  const NodeWork *s = c->mip->settings;
   auto put_double = [&](double v) { *static_cast<double *>(result) = v; };
   switch (which) {
     case ZLV_CB_VAR_TYPE: *static_cast<char *>(result) = c->ctype ? c->ctype[j] : 'C'; return 0;
@@ -176,7 +176,7 @@ int varinfo_query(Environment *env, void *cbdata, int wherefrom, int j, int whic
       const Problem *nodelp = c->nodelp;
       const double scale = lp_is_scaled(nodelp) ? nodelp->data->colscale[j] : 0.0;
       const double feastol = param_current_dbl(env, ZLV_PARAM_FEASIBILITY_TOL, 1e-6);
-      *static_cast<int *>(result) = cbq_int_infeasible(type, x, s->inttol, scale, feastol) ? 0 : 1;
+      *static_cast<int *>(result) = cbq_int_infeasible(type, x, s->par->inttol, scale, feastol) ? 0 : 1;
       return 0;
     }
     case ZLV_CB_VAR_INCUMBENT: {

@@ -115,7 +115,7 @@ int intfeas_query(Environment *env, void *cbdata, int wherefrom, int *feas, int 
   CbArray x;
   st = node_values(env, c->nodelp, sp.nsearched, &x);
   if (st) return st;
-  const double inttol = c->mip->settings->inttol;
+  const double inttol = c->mip->settings->par->inttol;
   if (sp.mapped) {
     const char *types = sp.original->data->ctype;
     for (int j = begin; j <= end; j++) {
@@ -175,7 +175,7 @@ int order_query(Environment *env, void *cbdata, int wherefrom, int *priority, in
   int st = open_query(env, cbdata, wherefrom, kCbColumnFrom, Needs::kNothing, priority || direction,
                       "ZLVgetcallbackorder", begin, end, &c, &sp);
   if (st || begin > end) return st;
-  const SearchSettings *s = c->mip->settings;
+  const NodeWork *s = c->mip->settings;
   if (priority)
     fill_columns(sp, begin, end, priority, 0,
                  [&](int k) { return s->priority ? s->priority[k] : 0; });

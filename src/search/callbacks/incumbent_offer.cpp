@@ -179,7 +179,7 @@ int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContex
   Settled s;
   int st = settle_point(store, env, nodelp, objective, s);
   if (st) return st;
-  if (context && context->mip->settings->incumbent_callback) {
+  if (context && context->mip->settings->par->incumbent_callback) {
     int accept = 1;
     st = invoke_incumbent_callback(env, context, s.objective, nullptr, &accept);
     if (st || !accept) return st;

@@ -60,11 +60,11 @@ int empty_rows(Environment *env, SearchState *state, Problem *nodelp, MipData *m
   if (!st) st = ZLVchgrhs(env, nodelp, cnt, rows.data(), rhs.data());
   if (!st && basis) st = ZLVcopybase(env, nodelp, cstat.data(), rstat.data());
   if (st) return -st;
-  SearchSettings *s = mip->settings;
+  NodeWork *s = mip->settings;
   NodeStatus ns;
   int iterations = 0;
-  st = node_lp_solve(env, state, nodelp, mip, nullptr, s->start_time, s->time_limit, &ns,
-                     s->node_algorithm, &iterations, &s->node_objective, s->x);
+  st = node_lp_solve(env, state, nodelp, mip, nullptr, s->par->start_time, s->par->time_limit, &ns,
+                     s->par->node_algorithm, &iterations, &s->node_objective, s->x);
   state->iterations += iterations;
   return st;
 }

@@ -78,7 +78,7 @@ int load_set(Environment *env, Problem *orig, Problem *lp, const CutSet *set, in
 }
 
 bool anything_to_separate(const SearchState *state, const MipData *mip) {
-  return cut_hooks().store_count(state->user_cuts) > 0 || (mip->settings && mip->settings->cut_callback);
+  return cut_hooks().store_count(state->user_cuts) > 0 || (mip->settings && mip->settings->par->cut_callback);
 }
 
 // Rows the store and the cut callback add at x; *added their number.
@@ -88,7 +88,7 @@ int separate_at(Environment *env, SearchState *state, Problem *orig, Problem *lp
   int st = 0;
   if (cut_hooks().store_count(state->user_cuts) > 0)
     st = cut_hooks().separate(state->user_cuts, x, tol, limit, state->pool, thread, added);
-  if (!st && mip->settings && mip->settings->cut_callback) {
+  if (!st && mip->settings && mip->settings->par->cut_callback) {
     CallbackContext ctx = cbctx_for_search(env, orig, lp, thread);
     int n = 0;
     st = invoke_cut_callback(env, &ctx, limit, &n);
@@ -107,10 +107,10 @@ int merge_into_lp(Environment *env, SearchState *state, Problem *nodelp, int thr
 
 int resolve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
             const char *ctype, NodeStatus *status, double *objective) {
-  const SearchSettings *s = mip->settings;
+  const NodeWork *s = mip->settings;
   int iterations = 0;
-  const int st = node_lp_solve(env, state, nodelp, mip, ctype, s->start_time, s->time_limit,
-                               status, s->node_algorithm, &iterations, objective, s->x);
+  const int st = node_lp_solve(env, state, nodelp, mip, ctype, s->par->start_time, s->par->time_limit,
+                               status, s->par->node_algorithm, &iterations, objective, s->x);
   state->iterations += iterations;
   return st;
 }
@@ -141,9 +141,9 @@ int usercut_node_loop(Environment *env, SearchState *state, Problem *orig, Probl
     if (st || !node_status_optimal(status)) return st;
     int frac = 0, sos = 0;
     double sum = 0.0;
-    st = node_integer_infeasibility(env, nodelp, ctype, mip->settings->inttol, &frac, &sum,
+    st = node_integer_infeasibility(env, nodelp, ctype, mip->settings->par->inttol, &frac, &sum,
                                     nullptr, nullptr);
-    if (!st) sos_count_infeasible(env, nodelp, mip, x, mip->settings->inttol, &sos, &sum);
+    if (!st) sos_count_infeasible(env, nodelp, mip, x, mip->settings->par->inttol, &sos, &sum);
     if (st || frac > 0 || sos > 0) return st;
   }
 }
@@ -168,7 +168,7 @@ int usercut_ray_loop(Environment *env, SearchState *state, Problem *orig, Proble
     if (st) return st;
     const int before = state->iterations;
     result = resolve(env, state, nodelp, mip, ctype, status, objective);
-    const int algorithm = mip->settings->node_algorithm;
+    const int algorithm = mip->settings->par->node_algorithm;
     if (algorithm >= 1 && algorithm <= 3 && state->iterations == before) break;
   }
   return result;

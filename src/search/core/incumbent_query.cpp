@@ -122,12 +122,12 @@ void incumbent_delete_entries(IncumbentStore *store, int first_row, int last_row
 // ---- The driver's checks and clean-up on the searched problem ----------------------
 double incumbent_unscaled_violation(Environment *, const Problem *lp) {
   const MipData *m = lp->mip;
-  return incumbent_max_infeasibility(m->search->incumbent, lp->data->ctype, m->settings->inttol);
+  return incumbent_max_infeasibility(m->search->incumbent, lp->data->ctype, m->settings->par->inttol);
 }
 
 int incumbent_binary_outside(Environment *, const Problem *lp) {
   const MipData *m = lp->mip;
-  return incumbent_bad_binary(m->search->incumbent, lp->data->ctype, m->settings->inttol);
+  return incumbent_bad_binary(m->search->incumbent, lp->data->ctype, m->settings->par->inttol);
 }
 
 void incumbent_delete_rows(IncumbentStore *store, int first) {

@@ -25,10 +25,25 @@ struct MipData;
 
 constexpr double kSearchNone = 1e75;
 
-// Number of cut families with a level in the search state (cover, clique,
+// The cut families' places in the search state's cut levels (cover, clique,
 // flow cover, flow path, implied bound, GUB cover, Gomory fractional,
-// disjunctive, mixed integer rounding).
-constexpr int kCutLevels = 9;
+// disjunctive, mixed integer rounding); kCutLevels counts them.
+enum CutLevel {
+  LV_COVER,
+  LV_CLIQUE,
+  LV_FLOW,
+  LV_PATH,
+  LV_IMPLIED,
+  LV_GUB,
+  LV_GOMORY,
+  LV_DISJ,
+  LV_MIR,
+  kCutLevels
+};
+
+struct MipParamBlock;
+// The cut families' parameters in the order of their levels.
+void cut_levels_of(const MipParamBlock *p, int *level);
 
 // The outcome of a subproblem solve: a solution status (stored as its
 // absolute value) or one of the presolve codes 1100, 1101, 1117, 1118, with
@@ -103,9 +118,11 @@ struct SearchState {
   double gomory_progress, disjunctive_progress, flow_mir_progress;
 };
 
-// The parameters of one ZLVmipopt call as read at the root, the work values
-// of the node being processed and one thread's work arrays.
-struct SearchSettings {
+// The parameters of one ZLVmipopt call as read at the root (resolved where
+// a value leaves the choice to the search) and the user's callbacks.  Made
+// once per call by mip_snapshot_settings and completed by the root; every
+// thread of the search reads them, none writes them.
+struct SearchParams {
   int branch_direction;
   int rounding_heuristic;
   int heuristic_freq;          // -1 never
@@ -127,14 +144,22 @@ struct SearchSettings {
   ZLVheuristiccbfunc heuristic_callback;
   ZLVsolvecbfunc solve_callback;
   ZLVincumbentcbfunc incumbent_callback;
-  int log_header_pending;      // 1
-  int node_number;
   int nodes_at_start;          // the node limit counts from here
   int sos_top_priority;
   int objective_integral;
   double objective_step;
   double start_time;
   int cand_capacity;           // non-continuous columns, at least 1
+};
+
+// One thread's node work: the values of the node being processed, the work
+// arrays of branching and bound strengthening, this thread's random state
+// and its hold on the search lock.  The main thread's is the MIP data's;
+// each worker of the threaded search has its own copy.
+struct NodeWork {
+  const SearchParams *par;     // the run's parameters, shared by every thread
+  int log_header_pending;      // 1
+  int node_number;
   // The node being processed.
   int frac_count, frac_and_sos, frac_copy, sos_violated;
   double infeas_sum, node_objective, branch_score, node_estimate;
@@ -155,8 +180,8 @@ struct SearchSettings {
   double cover_capacity;
   int heur_failures, heur_success[4];
   // This thread's copy of the heuristic's random state and diving factor,
-  // taken from the search state when the settings are made; the main
-  // thread's copy is written back after each heuristic run.
+  // taken from the search state when the work is made; the main thread's
+  // copy is written back after each heuristic run.
   int heur_seed;
   double dive_factor;
   int dive_backtracks, dive_backtracks_at_move, dive_record_flag, dive_streak;
@@ -169,7 +194,7 @@ struct SearchSettings {
   // The search lock of a worker of the threaded search (null on one
   // thread), let go while the branching's trial LPs and ratio tests and the
   // heuristics work on the worker's own node LP; lock_released 1 while it
-  // is let go (search/search_lock.h).
+  // is let go (search/core/search_lock.h).
   const SeqThreading *threading;
   int lock_released;
 };
@@ -178,18 +203,19 @@ struct SearchSettings {
 // with the initial values, the row-wise copy and the incumbent store.
 // 0, 1004 (invalid problem or no MipData), 1001, or the builder's status.
 int mip_create_search_state(Environment *env, Problem *lp);
-// New search settings from the current parameters (any old ones freed);
-// resolves the variable rule, the emphasis rules and the dual pricing (whose
-// general slot it may write directly, with a message).  0, 1004, 1001.
+// New search parameters from the current parameters and the main thread's
+// node work over them (any old ones freed); resolves the variable rule, the
+// emphasis rules and the dual pricing (whose general slot it may write
+// directly, with a message).  0, 1004, 1001.
 int mip_snapshot_settings(Environment *env, Problem *lp);
-// A copy of the settings for a worker of the threaded search: the same
+// A copy of the node work for a worker of the threaded search: the same
 // parameters and per-node values, the column priorities and directions,
 // fresh work arrays; null when an allocation failed.
-SearchSettings *search_settings_copy(const SearchSettings *from, int ncols);
+NodeWork *node_work_copy(const NodeWork *from, int ncols);
 // New bit layout of packed node bounds (any old one freed); 0, 1004, 1001.
 int mip_create_work(Problem *lp);
 // The number of the next node made by this thread; advances the counter.
-int node_sequence_next(SearchSettings *settings);
+int node_sequence_next(NodeWork *settings);
 
 // The search state's part of a solution: an incumbent or the solved mark.
 int search_has_solution(const SearchState *state);
@@ -226,7 +252,7 @@ int node_evaluate(Environment *env, SearchState *state, Problem *nodelp, MipData
 
 // The search's stopping tests in their order (callback, time, nodes,
 // solutions, gap, tree memory): 0 to go on or the MIP status to stop with.
-int search_check_limits(Environment *env, SearchState *state, SearchSettings *settings,
+int search_check_limits(Environment *env, SearchState *state, NodeWork *settings,
                         CallbackContext *context);
 // The gap test alone: with incumbent b and best bound a, 101 (a == b) or 102
 // when the relative or absolute gap is met, else 0.

@@ -26,7 +26,7 @@ int check_incumbent(Environment *env, Problem *lp, int r) {
   if (!m->search || !m->settings || !incumbent_has_solution(m->search->incumbent)) return r;
   const double violation = incumbent_unscaled_violation(env, lp);
   m->search->incumbent_unscaled_infeas = violation;
-  if (violation > m->settings->inttol) {
+  if (violation > m->settings->par->inttol) {
     ZLVmsgstr(env->warning_channel,
               "Warning: integer solution contains unscaled infeasibilities.\n");
     return r == 0 ? ZLV_STAT_INTEGER_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES : r;
@@ -83,10 +83,11 @@ int mip_solve(Environment *env, Problem *orig, Problem *lp, int start_used) {
     r = mip_search_tree(env, orig, lp, resume);
   }
   r = check_incumbent(env, lp, r);
-  if (m->settings && m->settings->display != 0) mip_print_cut_summary(env, lp);
+  if (m->settings && m->settings->par->display != 0) mip_print_cut_summary(env, lp);
   release_node_lp(env, lp);
   pack_layout_free(&m->pack);
-  search_settings_free(&m->settings);
+  node_work_free(&m->settings);
+  search_params_free(&m->params);
   mip_params_restore(env, &saved);
   // The open nodes kept for a resume: the tree's and the node held beside it.
   if (m->search)

@@ -1,4 +1,4 @@
-// The search settings of one ZLVmipopt call (the parameters as read at the
+// The search parameters of one ZLVmipopt call (the parameters as read at the
 // root, resolved where a value leaves the choice to the search) and the
 // layout record of packed node bounds.
 #include <algorithm>
@@ -24,7 +24,7 @@ constexpr int kRowsPerColumnFactor = 10;
 constexpr int kPricingSteepest = 2;
 constexpr int kPricingAdaptive = 5;
 
-void copy_parameters(const MipParamBlock *p, SearchSettings *s) {
+void copy_parameters(const MipParamBlock *p, SearchParams *s) {
   s->branch_direction = p->branch_direction;
   s->rounding_heuristic = p->rounding_heuristic;
   s->heuristic_freq = p->heuristic_freq;
@@ -49,7 +49,7 @@ void copy_parameters(const MipParamBlock *p, SearchSettings *s) {
   s->incumbent_callback = p->incumbent_callback;
 }
 
-void resolve_rules(const Problem *lp, int emphasis, SearchSettings *s) {
+void resolve_rules(const Problem *lp, int emphasis, SearchParams *s) {
   const bool automatic = s->variable_select == 0;
   if (automatic) s->variable_select = mip_objective_is_zero(lp) ? 1 : 2;
   if (emphasis != kEmphasisFeasibility) return;
@@ -60,7 +60,7 @@ void resolve_rules(const Problem *lp, int emphasis, SearchSettings *s) {
 
 // The user's dual pricing, or for 0 the choice by the shape of the problem,
 // written into the general slot directly.
-void resolve_pricing(Environment *env, const Problem *lp, SearchSettings *s) {
+void resolve_pricing(Environment *env, const Problem *lp, SearchParams *s) {
   s->dual_pricing = env->general->dual_pricing;
   if (s->dual_pricing != 0) return;
   if (kRowsPerColumnFactor * static_cast<double>(lp->data->nrows) < lp->data->ncols_rng) {
@@ -73,9 +73,9 @@ void resolve_pricing(Environment *env, const Problem *lp, SearchSettings *s) {
   }
 }
 
-int alloc_work(SearchSettings *s, int cols) {
+int alloc_work(NodeWork *s, int cols) {
   const size_t n = static_cast<size_t>(cols);
-  const size_t cap = static_cast<size_t>(s->cand_capacity);
+  const size_t cap = static_cast<size_t>(s->par->cand_capacity);
   s->x = mem_calloc_n<double>(n);
   s->priority = mem_calloc_n<int>(n);
   s->direction = mem_alloc_n<char>(n);
@@ -97,35 +97,57 @@ int alloc_work(SearchSettings *s, int cols) {
 
 }  // namespace
 
-int mip_snapshot_settings(Environment *env, Problem *lp) {
-  if (!lp_is_valid(lp) || !lp->mip) return ZLV_ERR_NULL_POINTER;
-  search_settings_free(&lp->mip->settings);
-  SearchSettings *s = mem_calloc_n<SearchSettings>(1);
-  if (!s) return ZLV_ERR_NO_MEMORY;
+namespace {
+
+// The run's parameters; null when the allocation failed.
+SearchParams *snapshot_params(Environment *env, const Problem *lp) {
+  SearchParams *s = mem_calloc_n<SearchParams>(1);
+  if (!s) return nullptr;
   copy_parameters(env->mip, s);
   s->time_limit = env->general->time_limit;
   resolve_rules(lp, env->mip->mip_emphasis, s);
-  s->log_header_pending = 1;
   const SearchState *state = lp->mip->search;
   s->nodes_at_start = state ? state->nodes_processed : 0;
-  s->sequence = state ? state->next_sequence : 1;
-  s->sequence_step = 1;
   s->start_time = elapsed_seconds(env);
   s->cand_capacity = std::max(lp->data->nint, 1);
+  resolve_pricing(env, lp, s);
+  return s;
+}
+
+}  // namespace
+
+int mip_snapshot_settings(Environment *env, Problem *lp) {
+  if (!lp_is_valid(lp) || !lp->mip) return ZLV_ERR_NULL_POINTER;
+  node_work_free(&lp->mip->settings);
+  search_params_free(&lp->mip->params);
+  SearchParams *par = snapshot_params(env, lp);
+  NodeWork *s = par ? mem_calloc_n<NodeWork>(1) : nullptr;
+  if (!s) {
+    search_params_free(&par);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  s->par = par;
+  s->log_header_pending = 1;
+  const SearchState *state = lp->mip->search;
+  s->sequence = state ? state->next_sequence : 1;
+  s->sequence_step = 1;
   s->bs_node = s->bs_last_useful = -1;
   s->heur_seed = state ? state->heur_seed : 0;
   s->dive_factor = state ? state->dive_factor : 0.5;
   if (alloc_work(s, lp->data->ncols)) {
-    search_settings_free(&s);
+    node_work_free(&s);
+    search_params_free(&par);
     return ZLV_ERR_NO_MEMORY;
   }
-  resolve_pricing(env, lp, s);
+  lp->mip->params = par;
   lp->mip->settings = s;
   return 0;
 }
 
-SearchSettings *search_settings_copy(const SearchSettings *from, int ncols) {
-  SearchSettings *s = mem_calloc_n<SearchSettings>(1);
+void search_params_free(SearchParams **params_p) { mem_free_null(params_p); }
+
+NodeWork *node_work_copy(const NodeWork *from, int ncols) {
+  NodeWork *s = mem_calloc_n<NodeWork>(1);
   if (!s) return nullptr;
   *s = *from;
   // The copy's arrays are its own: fresh work arrays, no lazily made ones.
@@ -143,7 +165,7 @@ SearchSettings *search_settings_copy(const SearchSettings *from, int ncols) {
   s->bs_node = s->bs_last_useful = -1;
   s->bs_calls = 0;
   if (alloc_work(s, ncols)) {
-    search_settings_free(&s);
+    node_work_free(&s);
     return nullptr;
   }
   // The root may have dropped the priorities (no order in use).
@@ -156,8 +178,8 @@ SearchSettings *search_settings_copy(const SearchSettings *from, int ncols) {
   return s;
 }
 
-void search_settings_free(SearchSettings **settings_p) {
-  SearchSettings *s = *settings_p;
+void node_work_free(NodeWork **settings_p) {
+  NodeWork *s = *settings_p;
   if (!s) return;
   for (double **a : {&s->x, &s->mult_down, &s->mult_up, &s->est_down, &s->est_up,
                      &s->cand_frac, &s->pen_down, &s->pen_up, &s->bs_lb, &s->bs_ub})
@@ -170,7 +192,7 @@ void search_settings_free(SearchSettings **settings_p) {
   mem_free(*settings_p);
 }
 
-int node_sequence_next(SearchSettings *settings) {
+int node_sequence_next(NodeWork *settings) {
   const int number = settings->sequence;
   settings->sequence += settings->sequence_step;
   return number;

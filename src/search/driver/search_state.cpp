@@ -20,13 +20,6 @@ constexpr double kInitialPseudoCost = 0.01;
 constexpr double kInitialDegradation = 0.5;
 constexpr double kInitialDiveFactor = 0.5;
 
-void init_cut_levels(const MipParamBlock *p, int *level) {
-  const int values[kCutLevels] = {p->cover_cuts,      p->clique_cuts,        p->flow_cover_cuts,
-                                  p->flow_path_cuts,  p->implied_bound_cuts, p->gub_cuts,
-                                  p->gomory_cuts,     p->disjunctive_cuts,   p->mir_cuts};
-  for (int k = 0; k < kCutLevels; ++k) level[k] = values[k];
-}
-
 // The per-row and per-column arrays, with their initial values; 0 or 1001.
 int alloc_arrays(SearchState *s, int rows, int cols) {
   s->row_class = mem_calloc_n<int>(rows);
@@ -50,7 +43,7 @@ int alloc_arrays(SearchState *s, int rows, int cols) {
 }
 
 void init_values(Environment *env, SearchState *s, int rows) {
-  init_cut_levels(env->mip, s->cut_level);
+  cut_levels_of(env->mip, s->cut_level);
   s->next_sequence = 1;
   s->row_limit = rows;
   s->base_rows = rows;
@@ -119,7 +112,8 @@ void search_records_register() {
   routines.free = [](Environment *env, Problem *lp) {
     MipData *m = lp->mip;
     if (m->search) mip_free_search_state(env, lp);
-    search_settings_free(&m->settings);
+    node_work_free(&m->settings);
+    search_params_free(&m->params);
     pack_layout_free(&m->pack);
   };
   routines.has_solution = search_has_solution;

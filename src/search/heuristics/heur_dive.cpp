@@ -55,12 +55,12 @@ struct DiveView {
 
 // Reads the values and bounds; false with *status when nothing may be done
 // (*status 0 when the LP is not optimal, else the negated read status).
-bool open_view(Environment *env, Problem *nodelp, SearchSettings *s, const char *ctype,
+bool open_view(Environment *env, Problem *nodelp, NodeWork *s, const char *ctype,
                DiveView *v, int *status) {
   *status = 0;
   if (!lp_has_solution(nodelp) || nodelp->solstat != ZLV_STAT_OPTIMAL) return false;
   const int n = nodelp->data->ncols;
-  *v = DiveView{env, nodelp, ctype, s->inttol, {}, {}, s->x};
+  *v = DiveView{env, nodelp, ctype, s->par->inttol, {}, {}, s->x};
   if (n == 0) return false;
   const int st = ZLVgetx(env, nodelp, s->x, 0, n - 1);
   if (st) {
@@ -109,7 +109,7 @@ int narrowest_basic(DiveView &v) {
 
 }  // namespace
 
-int dive_fix_spread(Environment *env, Problem *nodelp, SearchSettings *settings,
+int dive_fix_spread(Environment *env, Problem *nodelp, NodeWork *settings,
                     const char *ctype, int *count) {
   *count = 0;
   DiveView v;
@@ -149,7 +149,7 @@ int dive_fix_spread(Environment *env, Problem *nodelp, SearchSettings *settings,
   return 0;
 }
 
-int dive_fix_random(Environment *env, Problem *nodelp, SearchSettings *settings,
+int dive_fix_random(Environment *env, Problem *nodelp, NodeWork *settings,
                     const char *ctype, int *random_state, int *count) {
   *count = 0;
   DiveView v;
@@ -186,7 +186,7 @@ int dive_fix_random(Environment *env, Problem *nodelp, SearchSettings *settings,
   return 0;
 }
 
-int dive_fix_all(Environment *env, Problem *nodelp, SearchSettings *settings, const char *ctype,
+int dive_fix_all(Environment *env, Problem *nodelp, NodeWork *settings, const char *ctype,
                  int *count) {
   *count = 0;
   DiveView v;

@@ -26,8 +26,8 @@
 #include "search/callbacks/callback.h"
 #include "search/core/incumbent.h"
 #include "search/core/search.h"
+#include "search/core/search_lock.h"
 #include "search/heuristics/heur_lp.h"
-#include "search/loop/search_lock.h"
 #include "zolva.h"
 
 namespace {
@@ -52,13 +52,13 @@ int gap_status(const HeurCall &c) {
   if (!incumbent_has_solution(store)) return 0;
   const double u = incumbent_objective(store), b = c.state->best_bound;
   const double d = std::fabs(u - b);
-  const SearchSettings *s = c.settings;
-  if (!(d < (std::fabs(u) + 1e-10) * s->rel_gap) && !(d < s->abs_gap)) return 0;
+  const NodeWork *s = c.settings;
+  if (!(d < (std::fabs(u) + 1e-10) * s->par->rel_gap) && !(d < s->par->abs_gap)) return 0;
   return u == b || (c.root && d <= kRootTouch * std::fabs(u)) ? 101 : 102;
 }
 
 double draw(HeurCall &c) {
-  SearchSettings *s = c.settings;
+  NodeWork *s = c.settings;
   env_set_random_seed(c.env, static_cast<uint32_t>(s->heur_seed));
   const double r = random_uniform(c.env);
   uint32_t seed = 0;
@@ -74,7 +74,7 @@ struct Progress {
 };
 
 void progress_line(HeurCall &c, Progress &p, int found, double objective) {
-  if (!c.root || c.settings->display <= 0) return;
+  if (!c.root || c.settings->par->display <= 0) return;
   const double now = elapsed_seconds(c.env);
   if (now - p.last <= kProgressEvery) return;
   p.last = now;
@@ -93,7 +93,7 @@ void progress_line(HeurCall &c, Progress &p, int found, double objective) {
 
 int run_variant(HeurCall &c, int variant, int *found, double *objective) {
   const double cutoff = heur_cutoff(c);
-  SearchSettings *s = c.settings;
+  NodeWork *s = c.settings;
   if (variant == kHeurDive)
     return dive_heuristic(c, cutoff, &s->heur_seed, &s->dive_factor, found, objective);
   return heuristic_round(c, cutoff, variant, found, objective);
@@ -101,11 +101,11 @@ int run_variant(HeurCall &c, int variant, int *found, double *objective) {
 
 // Variants 1 to 4 with their draws and stopping tests.
 int later_variants(HeurCall &c, Progress &p, int *found, double *objective) {
-  SearchSettings *s = c.settings;
+  NodeWork *s = c.settings;
   for (int i = 1; i < kHeurVariants; ++i) {
     int st = gap_status(c);
     if (st) return st;
-    if (elapsed_seconds(c.env) - s->start_time > s->time_limit) return 108;
+    if (elapsed_seconds(c.env) - s->par->start_time > s->par->time_limit) return 108;
     const double r = draw(c);
     progress_line(c, p, *found, *objective);
     if (!heur_variant_runs(s, i, r, c.root)) continue;
@@ -123,20 +123,20 @@ int later_variants(HeurCall &c, Progress &p, int *found, double *objective) {
 }
 
 int drive(HeurCall &c, int *found, double *objective) {
-  SearchSettings *s = c.settings;
+  NodeWork *s = c.settings;
   Progress p{elapsed_seconds(c.env)};
   int st = run_variant(c, 0, found, objective);
   if (st) return st;
-  if (s->heuristic_freq == 0 && c.env->mip->mip_emphasis == 1) return 0;
+  if (s->par->heuristic_freq == 0 && c.env->mip->mip_emphasis == 1) return 0;
   if (*found) s->heur_failures = 0;
-  if (!heur_later_variants_due(s->heuristic_freq, s->heur_failures, s->node_number))
+  if (!heur_later_variants_due(s->par->heuristic_freq, s->heur_failures, s->node_number))
     return 0;
   st = later_variants(c, p, found, objective);
   if (p.printed) ZLVmsgstr(c.env->results_channel, "Heuristic complete\n");
   if (st) return st;
   s->heur_failures = *found ? 0 : s->heur_failures + 1;
   const WithSearchLock locked(s);
-  return incumbent_solution_count(c.state->incumbent) >= s->solution_limit ? 104 : 0;
+  return incumbent_solution_count(c.state->incumbent) >= s->par->solution_limit ? 104 : 0;
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ HeurCall heur_call_for_search(Environment *env, Problem *orig, Problem *lp, Node
                   lp->data->ctype, node, root, 0, 1, context};
 }
 
-void heur_reset_counters(SearchSettings *settings) {
+void heur_reset_counters(NodeWork *settings) {
   settings->heur_failures = 0;
   for (int &k : settings->heur_success) k = 0;
 }
@@ -158,7 +158,7 @@ bool heur_later_variants_due(int frequency, int failures, int node) {
            (failures > 30 && node % 80 != 0) || (failures > 40 && node % 100 != 0));
 }
 
-bool heur_variant_runs(const SearchSettings *s, int variant, double r, int root) {
+bool heur_variant_runs(const NodeWork *s, int variant, double r, int root) {
   if (variant == kHeurDive && s->frac_and_sos > kDiveMaxOpen) return false;
   if (root) return true;
   const int *k = s->heur_success;

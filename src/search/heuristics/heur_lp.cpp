@@ -12,18 +12,18 @@
 #include "search/core/bound_list.h"
 #include "search/core/incumbent.h"
 #include "search/core/node_bounds.h"
-#include "search/loop/search_lock.h"
+#include "search/core/search_lock.h"
 #include "search/tree/node.h"
 #include "search/tree/pack.h"
 #include "search/tree/tree.h"
 #include "zolva.h"
 
 int heur_solve(HeurCall &c, bool *optimal, double *objective) {
-  SearchSettings *s = c.settings;
+  NodeWork *s = c.settings;
   NodeStatus status;
   int iterations = 0;
   const int st = node_lp_solve_at(c.env, c.state, heur_cutoff(c), c.nodelp, c.mip, c.ctype,
-                                  s->start_time, s->time_limit, &status, s->node_algorithm,
+                                  s->par->start_time, s->par->time_limit, &status, s->par->node_algorithm,
                                   &iterations, objective, s->x);
   *optimal = st == 0 && node_status_optimal(&status);
   return st;
@@ -33,14 +33,14 @@ namespace {
 
 // Fractional columns plus violated SOS sets of the node LP's solution.
 int count_open(HeurCall &c, int *open) {
-  SearchSettings *s = c.settings;
+  NodeWork *s = c.settings;
   int frac = 0, sos = 0;
   double sum = 0.0, sos_sum = 0.0;
   const int st =
-      node_integer_infeasibility(c.env, c.nodelp, c.ctype, s->inttol, &frac, &sum, nullptr, nullptr);
+      node_integer_infeasibility(c.env, c.nodelp, c.ctype, s->par->inttol, &frac, &sum, nullptr, nullptr);
   if (st) return st;
   if (c.mip->sos && c.mip->sos->count > 0)
-    sos_count_infeasible(c.env, c.nodelp, c.mip, s->x, s->inttol, &sos, &sos_sum);
+    sos_count_infeasible(c.env, c.nodelp, c.mip, s->x, s->par->inttol, &sos, &sos_sum);
   *open = frac + sos;
   return 0;
 }

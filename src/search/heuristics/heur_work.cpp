@@ -48,7 +48,7 @@ void row_sides(const Problem *lp, HeurWork &w) {
 
 // Working bounds: the node LP's, rounded for integer columns, tightened by
 // the node strengthening of this node, capped, and narrowed around x.
-void working_bounds(Environment *env, Problem *nodelp, const SearchSettings *s, const double *x,
+void working_bounds(Environment *env, Problem *nodelp, const NodeWork *s, const double *x,
                     HeurWork &w) {
   const size_t n = static_cast<size_t>(w.n);
   w.lb.assign(n, 0.0);
@@ -124,14 +124,14 @@ void activities(HeurWork &w) {
 }  // namespace
 
 bool heur_setup(Environment *env, Problem *lp, Problem *nodelp, const SearchRowwise *rw,
-                const SearchSettings *settings, const double *x, HeurWork *w) {
+                const NodeWork *settings, const double *x, HeurWork *w) {
   const ProblemData *d = lp->data;
   if (!rw || !rw->beg || rw->rows != d->nrows || !d->ctype) return false;
   w->n = d->ncols;
   w->m = d->nrows;
   w->ctype = d->ctype;
   w->feastol = env->general->feasibility_tol;
-  w->inttol = settings->inttol;
+  w->inttol = settings->par->inttol;
   w->matbeg = d->matbeg;
   w->matcnt = d->matcnt;
   w->matind = d->matind;

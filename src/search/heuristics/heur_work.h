@@ -21,7 +21,7 @@
 struct Environment;
 struct Problem;
 struct SearchRowwise;
-struct SearchSettings;
+struct NodeWork;
 
 // Activities and slacks standing for unbounded.
 constexpr double kHeurInfinite = 1e20;
@@ -64,7 +64,7 @@ struct HeurWork {
 // columns are narrowed to the two integers around their value.  false when
 // the row-wise copy does not match lp (nothing to propagate with).
 bool heur_setup(Environment *env, Problem *lp, Problem *nodelp, const SearchRowwise *rw,
-                const SearchSettings *settings, const double *x, HeurWork *w);
+                const NodeWork *settings, const double *x, HeurWork *w);
 
 double heur_min_activity(const HeurWork &w, int r);
 double heur_max_activity(const HeurWork &w, int r);

@@ -16,7 +16,7 @@ struct Problem;
 struct MipData;
 struct Node;
 struct SearchState;
-struct SearchSettings;
+struct NodeWork;
 struct CallbackContext;
 
 // Variants of the driver.
@@ -30,7 +30,7 @@ constexpr int kHeurDive = 4;
 struct HeurCall {
   Environment *env;
   SearchState *state;
-  SearchSettings *settings;
+  NodeWork *settings;
   Problem *orig, *lp, *nodelp;
   MipData *mip;
   const char *ctype;
@@ -45,7 +45,7 @@ HeurCall heur_call_for_search(Environment *env, Problem *orig, Problem *lp, Node
                               CallbackContext *context);
 
 // Clears the four success counts and the failure count of the settings.
-void heur_reset_counters(SearchSettings *settings);
+void heur_reset_counters(NodeWork *settings);
 
 // The driver: variant 0, then variants 1 to 4 as their odds and the
 // frequency rules allow.  *found 1 and *objective (minimization form) when
@@ -71,11 +71,11 @@ int dive_heuristic(HeurCall &c, double cutoff, int *random_state, double *dive_f
 // and rounding of everything.  *count the fractional columns fixed (every
 // candidate for the last).  Nothing happens unless the node LP is optimal.
 // 0 or the negated status of reading the values.
-int dive_fix_spread(Environment *env, Problem *nodelp, SearchSettings *settings,
+int dive_fix_spread(Environment *env, Problem *nodelp, NodeWork *settings,
                     const char *ctype, int *count);
-int dive_fix_random(Environment *env, Problem *nodelp, SearchSettings *settings,
+int dive_fix_random(Environment *env, Problem *nodelp, NodeWork *settings,
                     const char *ctype, int *random_state, int *count);
-int dive_fix_all(Environment *env, Problem *nodelp, SearchSettings *settings, const char *ctype,
+int dive_fix_all(Environment *env, Problem *nodelp, NodeWork *settings, const char *ctype,
                  int *count);
 
 // Whether variants 1 to 4 may run at this node after variant 0: false
@@ -85,4 +85,4 @@ bool heur_later_variants_due(int frequency, int failures, int node_number);
 // Whether variant i (1 to 4) runs at a draw r in [0, 1): always at the
 // root, elsewhere when r falls below its odds; the dive never on a node with
 // more than 200 fractional columns and violated SOS sets.
-bool heur_variant_runs(const SearchSettings *settings, int variant, double r, int root);
+bool heur_variant_runs(const NodeWork *settings, int variant, double r, int root);

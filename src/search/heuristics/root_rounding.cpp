@@ -56,8 +56,8 @@ int set_bound(BoundList *b, int col, char kind, int value, char type) {
 }
 
 // Creates the sub-search's depth-first tree and attaches it to the store.
-int create_sub_tree(Environment *env, SearchState *state, const SearchSettings *settings) {
-  const int st = tree_create(env, state, 0, NODE_SELECT_DEPTH_FIRST, settings->variable_select,
+int create_sub_tree(Environment *env, SearchState *state, const NodeWork *settings) {
+  const int st = tree_create(env, state, 0, NODE_SELECT_DEPTH_FIRST, settings->par->variable_select,
                              env->general->work_memory, env->mip->tree_memory,
                              env->mip->node_file_ind, env->general->work_dir);
   if (!st) incumbent_attach_tree(state->incumbent, state->tree);
@@ -67,11 +67,11 @@ int create_sub_tree(Environment *env, SearchState *state, const SearchSettings *
 // The fixings and the sub-search from the root with them; 0, the
 // sub-search's status or an error.
 int fix_and_search(Environment *env, Problem *orig, Problem *lp, Node **root) {
-  SearchSettings *settings = lp->mip->settings;
+  NodeWork *settings = lp->mip->settings;
   int fixed = 0;
   int st = rounding_fix_near_integral(env, lp->nodelp, lp->mip, lp->data->ctype, &fixed);
   if (st || fixed == 0) return st;
-  const bool report = settings->display >= kDisplayReport;
+  const bool report = settings->par->display >= kDisplayReport;
   if (report)
     ZLVmsg(env->results_channel, "\nUsing root rounding heuristic, %d variables fixed:\n", fixed);
   st = run_search(env, orig, lp, root, 0, 1);
@@ -84,7 +84,7 @@ int fix_and_search(Environment *env, Problem *orig, Problem *lp, Node **root) {
 int rounding_fix_near_integral(Environment *env, Problem *nodelp, MipData *mip,
                                const char *coltypes, int *fixed) {
   *fixed = 0;
-  SearchSettings *settings = mip->settings;
+  NodeWork *settings = mip->settings;
   const int n = nodelp->data->ncols;
   if (n == 0) return 0;
   const int got = ZLVgetx(env, nodelp, settings->x, 0, n - 1);
@@ -117,20 +117,24 @@ int root_rounding_heuristic(Environment *env, Problem *orig, Problem *lp, Node *
   if (!*root) return 0;
   if (!lp_has_simplex_solution_stat(nodelp) && !lp_has_barrier_solution_stat(nodelp)) return 0;
   SearchState *state = lp->mip->search;
-  SearchSettings *settings = lp->mip->settings;
+  NodeWork *settings = lp->mip->settings;
   int result = 0;
   Node *copy = copy_root(env, lp, *root, &result);
   // Without a copy the search goes on from the root as it is.
   if (!copy) return result;
   (*root)->direction = 'N';
 
-  const int solution_limit = settings->solution_limit;
-  settings->solution_limit = 1;
+  // The sub-search stops at its first solution: it runs on a copy of the
+  // parameters with that limit.
+  const SearchParams *run = settings->par;
+  SearchParams sub = *run;
+  sub.solution_limit = 1;
+  settings->par = &sub;
   result = create_sub_tree(env, state, settings);
   if (!result) result = fix_and_search(env, orig, lp, root);
   settings->log_header_pending = 1;
   settings->node_number = 0;
-  settings->solution_limit = solution_limit;
+  settings->par = run;
   tree_destroy(env, state);
   incumbent_attach_tree(state->incumbent, nullptr);
 

@@ -12,7 +12,7 @@ constexpr double kFiniteBound = 1e17;
 
 int no_build(Environment *, Problem *, SearchState *) { return 0; }
 void no_free(SearchState *) {}
-void no_reset(SearchSettings *) {}
+void no_reset(NodeWork *) {}
 int no_propagate(Environment *, Problem *, SearchState *, int *changes) {
   *changes = 0;
   return 0;
@@ -39,7 +39,7 @@ void mip_rowwise_matrix_free(SearchState *state) { g_hooks->rowwise_free(state);
 int bndprop_init(Environment *env, Problem *lp, SearchState *state) {
   return g_hooks->bndprop_init(env, lp, state);
 }
-void bndprop_reset_state(Environment *, Problem *, SearchState *, SearchSettings *settings) {
+void bndprop_reset_state(Environment *, Problem *, SearchState *, NodeWork *settings) {
   g_hooks->bndprop_reset(settings);
 }
 int bound_propagate(Environment *env, Problem *lp, SearchState *state, int *changes) {

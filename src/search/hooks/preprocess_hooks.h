@@ -10,7 +10,7 @@ struct Environment;
 struct Problem;
 struct Node;
 struct SearchState;
-struct SearchSettings;
+struct NodeWork;
 
 struct PreprocessHooks {
   // Builds the row-wise copy into the state (an old one freed); 0 or 1001.
@@ -20,7 +20,7 @@ struct PreprocessHooks {
   // Row ranges and the unit-coefficient flag from the global bounds; 0 or 1001.
   int (*bndprop_init)(Environment *env, Problem *lp, SearchState *state);
   // Clears the node-strengthening state of one search thread.
-  void (*bndprop_reset)(SearchSettings *settings);
+  void (*bndprop_reset)(NodeWork *settings);
   // Propagates every row over the global bounds; 1 when that proves the
   // problem infeasible, else 0; *changes the bounds it moved.
   int (*root_propagate)(Environment *env, Problem *lp, SearchState *state, int *changes);
@@ -44,7 +44,7 @@ const PreprocessHooks &preprocess_hooks();
 // The search's entries to the registered routines.
 int bndprop_init(Environment *env, Problem *lp, SearchState *state);
 void bndprop_reset_state(Environment *env, Problem *lp, SearchState *state,
-                         SearchSettings *settings);
+                         NodeWork *settings);
 int bound_propagate(Environment *env, Problem *lp, SearchState *state, int *changes);
 int dominance_lists_build(Environment *env, Problem *lp, SearchState *state);
 int dominance_apply_down_branch(Environment *env, Problem *lp, Problem *nodelp, Node *node);

@@ -16,7 +16,7 @@ int no_flow_mir(const SeparatorArgs &, int, int, int *flow_added, int *mir_added
   *flow_added = *mir_added = 0;
   return 0;
 }
-int no_knapsacks(Environment *, Problem *, SearchState *, SearchSettings *, int *count) {
+int no_knapsacks(Environment *, Problem *, SearchState *, NodeWork *, int *count) {
   *count = 0;
   return 0;
 }

@@ -8,7 +8,7 @@
 struct Environment;
 struct Problem;
 struct SearchState;
-struct SearchSettings;
+struct NodeWork;
 struct CliqueTable;
 
 // What a separator is given: the MIP problem searched (its search state),
@@ -19,7 +19,7 @@ struct SeparatorArgs {
   Problem *lp;
   Problem *nodelp;
   SearchState *state;
-  SearchSettings *settings;
+  NodeWork *settings;
   const double *x;
   int thread;
   int max_cuts;
@@ -41,7 +41,7 @@ struct SeparatorHooks {
   // Row sides the cover and GUB cover separators use, marked in the state's
   // row flags before the search; *count the sides marked.
   int (*mark_knapsack_rows)(Environment *env, Problem *lp, SearchState *state,
-                            SearchSettings *settings, int *count);
+                            NodeWork *settings, int *count);
   int (*mark_gub_rows)(Environment *env, Problem *lp, SearchState *state, int *count);
 
   // The implication and clique tables and probing at the root.

@@ -40,24 +40,24 @@ int search_gap_status(double incumbent, double best_bound, double rel_gap, doubl
   return 0;
 }
 
-int search_check_limits(Environment *env, SearchState *state, SearchSettings *settings,
+int search_check_limits(Environment *env, SearchState *state, NodeWork *settings,
                         CallbackContext *context) {
   const MipParamBlock *p = env->mip;
   const bool has = incumbent_has_solution(state->incumbent) != 0;
   if (p->mip_callback && p->mip_callback(env, context, ZLV_CB_MIP, p->mip_callback_handle) != 0)
     return with_incumbent(has, ZLV_STAT_ABORTED_INTEGER_FEASIBLE,
                           ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION);
-  if (elapsed_seconds(env) - settings->start_time > settings->time_limit)
+  if (elapsed_seconds(env) - settings->par->start_time > settings->par->time_limit)
     return with_incumbent(has, ZLV_STAT_TIME_LIMIT_EXCEEDED_INTEGER_FEASIBLE,
                           ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
-  if (state->nodes_processed - settings->nodes_at_start >= settings->node_limit)
+  if (state->nodes_processed - settings->par->nodes_at_start >= settings->par->node_limit)
     return with_incumbent(has, ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE,
                           ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
-  if (incumbent_solution_count(state->incumbent) >= settings->solution_limit)
+  if (incumbent_solution_count(state->incumbent) >= settings->par->solution_limit)
     return ZLV_STAT_SOLUTION_LIMIT_EXCEEDED_INTEGER_FEASIBLE;
   if (has) {
     const int gap = search_gap_status(incumbent_objective(state->incumbent), state->best_bound,
-                                      settings->rel_gap, settings->abs_gap);
+                                      settings->par->rel_gap, settings->par->abs_gap);
     if (gap) return gap;
   }
   // The tree's limit is in bytes, converted from the megabytes of the parameter.

@@ -72,10 +72,10 @@ MipData *mip_clone_thread_data(const MipData *from, int ncols) {
   if (!copy) return nullptr;
   *copy = *from;
   copy->pack = nullptr;
-  copy->settings = search_settings_copy(from->settings, ncols);
+  copy->settings = node_work_copy(from->settings, ncols);
   if (copy->settings && from->pack) {
     copy->pack = pack_layout_worker_copy(from->pack);
-    if (!copy->pack) search_settings_free(&copy->settings);
+    if (!copy->pack) node_work_free(&copy->settings);
   }
   if (!copy->settings) mem_free_null(&copy);
   return copy;
@@ -83,7 +83,7 @@ MipData *mip_clone_thread_data(const MipData *from, int ncols) {
 
 void mip_free_thread_data(MipData **copy) {
   if (!*copy) return;
-  search_settings_free(&(*copy)->settings);
+  node_work_free(&(*copy)->settings);
   pack_layout_worker_free(&(*copy)->pack);
   mem_free_null(copy);
 }

@@ -73,16 +73,16 @@ void timing_report(Environment *env, const ParShared &sh, double parallel_time) 
 // The search on the workers once the tree holds the open nodes.
 int run_workers(Environment *env, Problem *orig, Problem *lp, ParShared &sh) {
   SearchState *state = lp->mip->search;
-  SearchSettings *set = lp->mip->settings;
+  NodeWork *set = lp->mip->settings;
   const int before = state->nodes_processed;
   if (tree_is_empty(state->tree)) {
     state->best_bound = kSearchNone;
   } else {
     --state->nodes_processed;  // the worker that takes the first node counts it
     state->best_bound = state->tree->best_bound;
-    if (set->display >= 2 && set->display <= 4 && !sh.cut_loop) node_log_header(env);
+    if (set->par->display >= 2 && set->par->display <= 4 && !sh.cut_loop) node_log_header(env);
   }
-  sh.sequential_time = elapsed_seconds(env) - set->start_time;
+  sh.sequential_time = elapsed_seconds(env) - set->par->start_time;
   sh.clock_start = tick_seconds();
   par_run_threads(&sh);
   // The nodes the workers still held when the search stopped went back into
@@ -113,7 +113,7 @@ int run_workers(Environment *env, Problem *orig, Problem *lp, ParShared &sh) {
       env->mip->mip_callback(env, &ctx, ZLV_CB_MIP, env->mip->mip_callback_handle);
     }
   }
-  if (set->display >= 2) timing_report(env, sh, parallel_time);
+  if (set->par->display >= 2) timing_report(env, sh, parallel_time);
   return r;
 }
 

@@ -25,6 +25,7 @@ struct ParWorker {
   FILE *log;              // its clone log, or null
   SeqLoop loop;
   SeqThreading threading;
+  SearchParams params;    // the run's parameters as this worker reads them
   int bounds_current;     // lock: 0 when the global bounds moved since it copied them
   double best;            // lock: smallest bound of the nodes it holds
   int sequence;           // its node numbers: start, then the counter reached

@@ -84,7 +84,9 @@ int setup(ParWorker *w) {
   L.out = sh->env;  // the node log lines go out under the search lock
   L.t0 = sh->clock_start;  // elapsed lines count from the start of the threads
   // Display level 5 runs the workers at level 3 (the caller's slot says so).
-  if (L.set->display == 5) L.set->display = 3;
+  w->params = *L.set->par;
+  if (w->params.display == 5) w->params.display = 3;
+  L.set->par = &w->params;
   L.set->sequence = w->sequence;
   L.set->sequence_step = sh->threads;
   w->saved_clock = w->env->general->clock_type;

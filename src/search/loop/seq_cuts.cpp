@@ -61,7 +61,7 @@ int seq_cut_round(SeqLoop &L, bool *cut) {
   *cut = false;
   const int room = L.state->row_limit - L.nodelp->data->nrows;
   const int budget = std::max(0, std::min(room, kCutBudget));
-  if (L.set->cut_callback) {
+  if (L.set->par->cut_callback) {
     int n = 0;
     const int st = invoke_cut_callback(L.env, &L.ctx, budget, &n);
     if (st) return st;
@@ -81,9 +81,9 @@ int seq_cut_round(SeqLoop &L, bool *cut) {
 
 
 void seq_take_cut_stats(SeqLoop &L) {
-  const SearchSettings *s = L.set;
-  const int interval = s->log_interval > 0 ? s->log_interval : 1;
-  if (s->node_number == 0 || s->node_number % interval != 0 || s->display <= 2) return;
+  const NodeWork *s = L.set;
+  const int interval = s->par->log_interval > 0 ? s->par->log_interval : 1;
+  if (s->node_number == 0 || s->node_number % interval != 0 || s->par->display <= 2) return;
   const int *pool = L.state->pool ? cut_hooks().counters(L.state->pool) : nullptr;
   for (int k = 0; k < CUT_TYPE_COUNT; ++k)
     L.stat_counts[k] = pool && k < CB_CUT_SLOTS ? pool[k] - L.state->cuts_applied[k] : 0;
@@ -100,14 +100,14 @@ void seq_new_node_flags(SeqLoop &L) {
     clear_sep(L);
     return;
   }
-  const int *lv = s->cut_level;  // cover, clique, flow, path, implied, gub, gomory, disj, mir
+  const int *lv = s->cut_level;
   L.sep[SEP_USER] = cut_hooks().store_count(s->user_cuts) > 0;
-  L.sep[SEP_GUB] = lv[5] >= 2;
-  L.sep[SEP_COVER] = lv[0] >= 0;
-  L.sep[SEP_CLIQUE] = lv[1] >= 2;
-  L.sep[SEP_IMPLIED] = lv[4] >= 0;
-  L.sep[SEP_FLOW] = lv[2] > 1 || lv[8] > 1;
-  L.sep[SEP_PATH] = lv[3] >= 2;
+  L.sep[SEP_GUB] = lv[LV_GUB] >= 2;
+  L.sep[SEP_COVER] = lv[LV_COVER] >= 0;
+  L.sep[SEP_CLIQUE] = lv[LV_CLIQUE] >= 2;
+  L.sep[SEP_IMPLIED] = lv[LV_IMPLIED] >= 0;
+  L.sep[SEP_FLOW] = lv[LV_FLOW] > 1 || lv[LV_MIR] > 1;
+  L.sep[SEP_PATH] = lv[LV_PATH] >= 2;
   L.sep[SEP_PURGED] = cut_hooks().store_count(s->purged_cuts) > 0;
 }
 

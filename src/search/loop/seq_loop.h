@@ -10,6 +10,7 @@
 #include "search/callbacks/callback.h"
 #include "search/core/incumbent.h"
 #include "search/core/search.h"
+#include "search/core/search_lock.h"
 #include "search/tree/dive.h"
 #include "search/tree/node.h"
 #include "search/tree/tree.h"
@@ -21,18 +22,6 @@ constexpr int kSeqMaxChildren = 8;
 enum SepFamily { SEP_USER, SEP_GUB, SEP_COVER, SEP_CLIQUE, SEP_IMPLIED, SEP_FLOW, SEP_PATH,
                  SEP_PURGED, SEP_COUNT };
 
-// What a worker of the threaded search lends the loop (none on one thread):
-// the search lock, which the worker holds while the loop works on shared
-// data and which the loop lets go during the node LP solve, and the nodes
-// that the other workers hold outside the tree.
-struct SeqThreading {
-  void *worker;
-  void (*release)(void *worker);
-  void (*reacquire)(void *worker);
-  double (*peer_bound)(const void *worker);  // smallest bound the others hold
-  int (*peer_outside)(const void *worker);   // nodes the others hold
-};
-
 // Everything one run of the loop carries from step to step.
 struct SeqLoop {
   Environment *env;
@@ -40,7 +29,7 @@ struct SeqLoop {
   Problem *orig, *lp, *nodelp;
   MipData *mip;
   SearchState *state;
-  SearchSettings *set;
+  NodeWork *set;
   const char *ctype;
   int cut_loop, heuristic_mode;
   double t0;

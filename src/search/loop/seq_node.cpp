@@ -28,7 +28,7 @@ constexpr double kMegabyte = 1048576.0;
 constexpr double kNoCutoff = 1e74;
 
 void copy_node_into_settings(SeqLoop &L, const Node *node) {
-  SearchSettings *s = L.set;
+  NodeWork *s = L.set;
   s->parent_frac = node->parent_infeas_count;
   s->parent_infeas = node->infeas_sum;
   s->node_bound = node->bound;
@@ -41,7 +41,7 @@ void copy_node_into_settings(SeqLoop &L, const Node *node) {
 
 // Node preprocessing and the node LP solve; 0 or the status that ends the loop.
 int solve_node(SeqLoop &L) {
-  SearchSettings *s = L.set;
+  NodeWork *s = L.set;
   const double y = s->node_objective;
   const bool values = (L.mip->sos && L.mip->sos->count > 0) || any_sep(L);
   if (L.env->mip->conflict_fixing == 1) {
@@ -63,10 +63,10 @@ int solve_node(SeqLoop &L) {
   // A worker of the threaded search solves without the search lock, its
   // cutoff read before; a solve callback keeps the lock (it may query).
   const double cutoff = cutoff_of(L);
-  const SeqThreading *t = s->solve_callback ? nullptr : L.threading;
+  const SeqThreading *t = s->par->solve_callback ? nullptr : L.threading;
   if (t) t->release(t->worker);
   const int st = node_lp_solve_at(L.env, L.state, cutoff, L.nodelp, L.mip, L.ctype,
-                                  s->start_time, s->time_limit, &L.status, s->node_algorithm,
+                                  s->par->start_time, s->par->time_limit, &L.status, s->par->node_algorithm,
                                   &L.node_iters, &s->node_objective, values ? s->x : nullptr);
   if (t) t->reacquire(t->worker);
   if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(&L.status)) {
@@ -134,8 +134,8 @@ int integral_node(SeqLoop &L) {
 
 
 void log_node(SeqLoop &L) {
-  SearchSettings *s = L.set;
-  if (s->display < 2 || (L.cut_loop && !L.new_incumbent)) {
+  NodeWork *s = L.set;
+  if (s->par->display < 2 || (L.cut_loop && !L.new_incumbent)) {
     if (L.cut_loop == 1) L.cut_loop = 0;
     return;
   }
@@ -165,10 +165,10 @@ void log_node(SeqLoop &L) {
 
 // A solution found by a callback or a heuristic at this node.
 void found_solution(SeqLoop &L) {
-  SearchSettings *s = L.set;
+  NodeWork *s = L.set;
   L.new_incumbent = 1;
   L.incumbent_value = incumbent_objective_of_thread(L.state->incumbent, L.thread);
-  if (s->display >= 2) {
+  if (s->par->display >= 2) {
     node_log_line(L.out, L.nodelp, s, L.slots.current, L.outcome, s->node_number,
                   open_nodes(L) - 1, L.state->iterations + L.node_iters, s->node_objective,
                   L.state->best_bound, L.incumbent_value, s->frac_count, 1, 1, 1);
@@ -181,14 +181,14 @@ void found_solution(SeqLoop &L) {
 // Heuristics and the children of the decided branch.
 int branch_and_children(SeqLoop &L, int sos_pos, int col, char dir, double down_est,
                         double up_est, double value, const int seq[2], int user_branched) {
-  SearchSettings *s = L.set;
+  NodeWork *s = L.set;
   // The children's estimates are degradations from the objective the branch
   // was decided at; a new incumbent may fix columns globally and the node LP
   // be solved again (a higher objective), after which the same degradation
   // counted from there would overstate the children's bounds.
   const double decided_at = s->node_objective;
   int found = 0;
-  if (s->heuristic_callback) {
+  if (s->par->heuristic_callback) {
     double objective = kSearchNone;
     const int st = invoke_heuristic_callback(L.env, &L.ctx, &found, &objective, L.thread);
     if (st) return st;
@@ -249,7 +249,7 @@ int branch_node(SeqLoop &L) {
 // which the LP ignores: the node is split on that set without LP values,
 // both children keeping the node's bound.
 int split_open_set(SeqLoop &L) {
-  SearchSettings *s = L.set;
+  NodeWork *s = L.set;
   Node *node = L.slots.current;
   s->node_objective = s->node_estimate = node->bound;
   s->frac_and_sos = 1;

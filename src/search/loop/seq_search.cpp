@@ -93,7 +93,7 @@ int seq_end_iteration(SeqLoop &L, bool had_node) {
     if (L.second_made) ++L.slots.outside;
     L.state->nodes_created += L.created_count;
     st = queue_and_select(L.env, L.lp, L.mip, L.children, &L.slots);
-    if (!st && L.set->node_callback && L.slots.current)
+    if (!st && L.set->par->node_callback && L.slots.current)
       st = invoke_node_callback(L.env, &L.ctx, &L.slots, L.outcome, L.children);
     if (L.outcome == kNodeFractional) {
       if (L.slots.apply_needed && L.slots.held) L.reencode = 1;
@@ -190,7 +190,7 @@ void seq_loop_init(SeqLoop &L, Environment *env, Problem *orig, Problem *lp, int
   L.heuristic_mode = heuristic_mode;
   L.t0 = elapsed_seconds(env);
   L.ctx = cbctx_for_search(env, orig, lp, L.thread);
-  const int interval = L.set->log_interval > 0 ? L.set->log_interval : 1;
+  const int interval = L.set->par->log_interval > 0 ? L.set->par->log_interval : 1;
   L.elapsed_every = interval <= kShortLogInterval ? kShortElapsedEvery
                                                   : kElapsedPerInterval * interval;
   clear_sep(L);

@@ -94,9 +94,9 @@ int solve_presolvable(Environment *env, Problem *nodelp, int algorithm, NodeStat
 // Solves the node LP with the limits already in place; the mapped status.
 int solve_with_limits(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
                       const char *ctype, NodeStatus *status, int algorithm, int *iterations) {
-  SearchSettings *settings = mip ? mip->settings : nullptr;
+  NodeWork *settings = mip ? mip->settings : nullptr;
   int r = 0;
-  if (settings && settings->solve_callback) {
+  if (settings && settings->par->solve_callback) {
     // The callback sees no original or searched problem and no column types.
     CallbackContext context{nullptr, nullptr, state, env, nodelp, mip, nullptr, -1};
     int flag = 0;
@@ -106,7 +106,7 @@ int solve_with_limits(Environment *env, SearchState *state, Problem *nodelp, Mip
     r = solve_presolvable(env, nodelp, algorithm, status, iterations);
   r = map_outcome(nodelp, r, status);
   if (r == 0 && node_status_optimal(status) && ctype && settings) {
-    r = round_zero_cost_binaries(env, nodelp, ctype, settings->inttol);
+    r = round_zero_cost_binaries(env, nodelp, ctype, settings->par->inttol);
     if (r != 0) node_status_init(status);
   }
   return r;

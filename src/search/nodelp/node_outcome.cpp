@@ -85,7 +85,7 @@ int node_evaluate(Environment *env, SearchState *, Problem *nodelp, MipData *mip
                   const char *ctype, const NodeStatus *status, int *outcome,
                   const NodeBranch *node, double cutoff, int *branch_col, double *down_obs,
                   double *up_obs) {
-  SearchSettings *settings = mip->settings;
+  NodeWork *settings = mip->settings;
   double z = settings->node_objective;
   if (node_status_infeasible(status)) {
     *outcome = kNodeInfeasible;
@@ -97,7 +97,7 @@ int node_evaluate(Environment *env, SearchState *, Problem *nodelp, MipData *mip
     *outcome = kNodeCutOff;
     return 0;
   }
-  const int st = node_integer_infeasibility(env, nodelp, ctype, settings->inttol,
+  const int st = node_integer_infeasibility(env, nodelp, ctype, settings->par->inttol,
                                             &settings->frac_count, &settings->infeas_sum,
                                             settings->cand, settings->cand_frac);
   if (st) return st;
@@ -106,7 +106,7 @@ int node_evaluate(Environment *env, SearchState *, Problem *nodelp, MipData *mip
   settings->sos_violated = 0;
   if (mip->sos && mip->sos->count > 0) {
     double sos_sum = 0.0;
-    sos_count_infeasible(env, nodelp, mip, settings->x, settings->inttol,
+    sos_count_infeasible(env, nodelp, mip, settings->x, settings->par->inttol,
                          &settings->sos_violated, &sos_sum);
     total += settings->sos_violated;
     settings->infeas_sum += sos_sum;

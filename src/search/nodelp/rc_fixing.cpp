@@ -115,7 +115,7 @@ int search_fix_bound(Environment *env, Problem *nodelp, MipData *mip, const char
   return fix_in_list(env, nodelp, mip->settings->bounds, ctype, col, kind, value);
 }
 
-int search_fix_bound_globally(Environment *env, Problem *nodelp, SearchSettings *settings,
+int search_fix_bound_globally(Environment *env, Problem *nodelp, NodeWork *settings,
                               SearchState *state, const char *ctype, int col, char kind,
                               double value) {
   const int st =

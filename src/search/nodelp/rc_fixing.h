@@ -12,7 +12,7 @@ struct Environment;
 struct Problem;
 struct MipData;
 struct SearchState;
-struct SearchSettings;
+struct NodeWork;
 
 // Records (in the settings' bound list) and applies one integer bound of a
 // node LP column: kind 'L' or 'U'.  0 or 2052.
@@ -23,7 +23,7 @@ int search_fix_bound(Environment *env, Problem *nodelp, MipData *mip, const char
 // at the root): the bound list of the given settings and the node LP as
 // above, the global bound set to value, and the column's reduced-cost
 // record forgotten.  0 or 2052.
-int search_fix_bound_globally(Environment *env, Problem *nodelp, SearchSettings *settings,
+int search_fix_bound_globally(Environment *env, Problem *nodelp, NodeWork *settings,
                               SearchState *state, const char *ctype, int col, char kind,
                               double value);
 

@@ -57,7 +57,7 @@ int make_call_records(Environment *env, Problem *lp, double t0) {
   int st = mip_snapshot_settings(env, lp);
   if (!st) st = mip_create_work(lp);
   if (!st) st = node_pack_layout(lp, lp->mip->pack);
-  if (!st) lp->mip->settings->start_time = t0;
+  if (!st) lp->mip->params->start_time = t0;
   return st;
 }
 
@@ -69,8 +69,8 @@ int node_lp_from_global(Environment *env, Problem *lp) {
   return st;
 }
 
-void print_emphasis(Environment *env, const SearchSettings *s) {
-  if (s->display == 0) return;
+void print_emphasis(Environment *env, const NodeWork *s) {
+  if (s->par->display == 0) return;
   ZLVmsgstr(env->results_channel, env->mip->mip_emphasis != 0
                                       ? "MIP emphasis: integer feasibility\n"
                                       : "MIP emphasis: optimality\n");
@@ -91,7 +91,7 @@ int offer_node_lp(Environment *env, Problem *lp, double z, CallbackContext *cont
 // The MIP start's solution as the first incumbent, through the incumbent
 // callback like every other solution.
 int take_start(Environment *env, Problem *orig, Problem *lp) {
-  if (lp->mip->settings->display != 0)
+  if (lp->mip->settings->par->display != 0)
     ZLVmsgstr(env->results_channel, "MIP start values provide initial solution.\n");
   double z = 0.0;
   int st = ZLVgetobjval(env, lp->nodelp, &z);
@@ -119,8 +119,8 @@ int preprocess(Environment *env, Problem *orig, Problem *lp) {
   if (!st) st = h.clique_detect_rows(env, lp, state);
   const int level = p->probe;
   if (!st && level > 0) {
-    const SearchSettings *s = lp->mip->settings;
-    st = h.cliquetable_extend_timed(env, lp, state, s->start_time, s->time_limit,
+    const NodeWork *s = lp->mip->settings;
+    st = h.cliquetable_extend_timed(env, lp, state, s->par->start_time, s->par->time_limit,
                                   kExtendWorkPerColumn * nr + kExtendWorkBase);
     const double work = level == 1   ? kProbeWorkLight * nr
                         : level == 2 ? kProbeWorkMedium * nr
@@ -133,7 +133,7 @@ int preprocess(Environment *env, Problem *orig, Problem *lp) {
   if (!st) st = h.cliquetable_fix_complement_pairs(env, lp, state);
   if (st) return st;
   state->clique_members = h.cliquetable_member_count(state->cliques);
-  if (lp->mip->settings->display > 1 && state->clique_members > 0)
+  if (lp->mip->settings->par->display > 1 && state->clique_members > 0)
     ZLVmsg(env->results_channel, "Clique table members: %d\n", state->clique_members);
   return 0;
 }
@@ -141,7 +141,7 @@ int preprocess(Environment *env, Problem *orig, Problem *lp) {
 // Solves the root LP into ns; the solve's status.
 int solve_root_lp(Environment *env, Problem *lp, int saved_dual_pricing, NodeStatus *ns) {
   SearchState *state = lp->mip->search;
-  SearchSettings *s = lp->mip->settings;
+  NodeWork *s = lp->mip->settings;
   GeneralParamBlock *g = env->general;
   node_status_init(&state->node_status);
   const int fast_finish = g->fast_finish, pricing = g->dual_pricing;
@@ -149,10 +149,10 @@ int solve_root_lp(Environment *env, Problem *lp, int saved_dual_pricing, NodeSta
   if (saved_dual_pricing == 0) g->dual_pricing = kPricingRootSteepest;
   const double t = elapsed_seconds(env);
   int iterations = 0;
-  const int st = node_lp_solve(env, state, lp->nodelp, lp->mip, lp->data->ctype, s->start_time,
-                               s->time_limit, ns, env->mip->start_algorithm, &iterations,
+  const int st = node_lp_solve(env, state, lp->nodelp, lp->mip, lp->data->ctype, s->par->start_time,
+                               s->par->time_limit, ns, env->mip->start_algorithm, &iterations,
                                &s->node_objective, s->x);
-  if (s->display > 1)
+  if (s->par->display > 1)
     ZLVmsg(env->results_channel, "Root relaxation solution time = %7.2f sec.\n",
            elapsed_seconds(env) - t);
   g->dual_pricing = pricing;
@@ -181,7 +181,7 @@ int make_cut_records(Environment *env, Problem *orig, Problem *lp, NodeStatus *n
 int root_not_optimal(Environment *env, Problem *lp, const NodeStatus *ns, int solve_status) {
   SearchState *state = lp->mip->search;
   state->node_status = *ns;
-  if (lp->mip->settings->display > 1) {
+  if (lp->mip->settings->par->display > 1) {
     char words[512];
     mip_status_words(env, ns, words);
     node_log_header(env);
@@ -198,14 +198,14 @@ int root_not_optimal(Environment *env, Problem *lp, const NodeStatus *ns, int so
 // Fractional columns and violated SOS sets of the root LP into the settings;
 // their count.
 int count_root_infeasibility(Environment *env, Problem *lp, double *sum) {
-  SearchSettings *s = lp->mip->settings;
-  int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->inttol,
+  NodeWork *s = lp->mip->settings;
+  int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->par->inttol,
                                       &s->frac_count, &s->infeas_sum, s->cand, s->cand_frac);
   if (st) return -1;
   int sos = 0;
   double sos_sum = 0.0;
   if (lp->mip->sos && lp->mip->sos->count > 0)
-    sos_count_infeasible(env, lp->nodelp, lp->mip, s->x, s->inttol, &sos, &sos_sum);
+    sos_count_infeasible(env, lp->nodelp, lp->mip, s->x, s->par->inttol, &sos, &sos_sum);
   s->sos_violated = sos;
   s->frac_and_sos = s->frac_count + sos;
   *sum = s->infeas_sum + sos_sum;
@@ -250,7 +250,7 @@ int make_root_node(Environment *env, Problem *lp, int f, double sum) {
 // An optimal root LP: the root node, or 101 when it is integral.
 int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   SearchState *state = lp->mip->search;
-  SearchSettings *s = lp->mip->settings;
+  NodeWork *s = lp->mip->settings;
   int st = record_reduced_cost_bounds(env, lp, state);
   if (st) return st;
   state->root_objective = state->best_bound = s->node_objective;
@@ -284,7 +284,8 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
     return incumbent_has_solution(state->incumbent) ? ZLV_STAT_INTEGER_OPTIMAL_SOLUTION
                                                     : ZLV_STAT_INTEGER_INFEASIBLE;
   }
-  if (s->rounding_heuristic == 0 && root_mostly_near_integral(s)) s->rounding_heuristic = 1;
+  if (s->par->rounding_heuristic == 0 && root_mostly_near_integral(s))
+    lp->mip->params->rounding_heuristic = 1;
   return make_root_node(env, lp, f, sum);
 }
 
@@ -303,11 +304,12 @@ int root_open_set(Environment *env, Problem *lp) {
 // For new and resumed searches: the objective step and the user's cutoff.
 int objective_and_cutoff(Environment *env, Problem *lp) {
   SearchState *state = lp->mip->search;
-  SearchSettings *s = lp->mip->settings;
-  int st = objective_is_integral(env, lp, &s->objective_integral, &s->objective_step);
+  NodeWork *s = lp->mip->settings;
+  SearchParams *par = lp->mip->params;
+  int st = objective_is_integral(env, lp, &par->objective_integral, &par->objective_step);
   if (st) return st;
-  incumbent_set_step(state->incumbent, s->objective_step);
-  if (s->display != 0 && s->objective_integral)
+  incumbent_set_step(state->incumbent, s->par->objective_step);
+  if (s->par->display != 0 && s->par->objective_integral)
     ZLVmsgstr(env->results_channel, "Objective is integral.\n");
   if (sense_of(lp) < 0) {
     incumbent_set_cutoff(state->incumbent, -env->mip->lower_cutoff);
@@ -385,9 +387,8 @@ int new_search(Environment *env, Problem *orig, Problem *lp, int start_used,
 
 // The families whose parameter is now -1 are off for the rest of the search.
 void switch_off_families(const MipParamBlock *p, SearchState *state) {
-  const int params[kCutLevels] = {p->cover_cuts,      p->clique_cuts,        p->flow_cover_cuts,
-                                  p->flow_path_cuts,  p->implied_bound_cuts, p->gub_cuts,
-                                  p->gomory_cuts,     p->disjunctive_cuts,   p->mir_cuts};
+  int params[kCutLevels];
+  cut_levels_of(p, params);
   for (int k = 0; k < kCutLevels; ++k)
     if (params[k] == -1) state->cut_level[k] = -1;
 }
@@ -417,7 +418,7 @@ int resumed_search(Environment *env, Problem *lp) {
 
 }  // namespace
 
-int root_mostly_near_integral(const SearchSettings *s) {
+int root_mostly_near_integral(const NodeWork *s) {
   int near = 0;
   for (int k = 0; k < s->frac_count; ++k) {
     const double f = s->cand_frac[k];

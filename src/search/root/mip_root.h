@@ -12,7 +12,7 @@ struct MipData;
 struct Node;
 struct NodeStatus;
 struct SosSets;
-struct SearchSettings;
+struct NodeWork;
 
 // The global bounds of the search: copies of the problem's bounds, integer
 // bounds rounded inward; the recorded objective bounds.  0, 3003, 1001.
@@ -33,7 +33,7 @@ int root_tighten_and_resolve(Environment *env, Problem *lp, SearchState *state);
 // Whether more than 0.4 of the root's fractional columns (settings'
 // candidates) lie within 0.1 of an integer: the root rounding heuristic is
 // then switched on.
-int root_mostly_near_integral(const SearchSettings *settings);
+int root_mostly_near_integral(const NodeWork *settings);
 // The words of a root LP outcome for the log: method and status text, or
 // the text of a presolve code.  text holds at least 512 characters.
 void mip_status_words(Environment *env, const NodeStatus *status, char *text);

@@ -88,14 +88,14 @@ int root_check_sos_bounds(Environment *env, SearchState *state, const SosSets *s
 
 int root_setup_priorities(Problem *lp) {
   MipData *m = lp->mip;
-  SearchSettings *s = m->settings;
+  NodeWork *s = m->settings;
   SearchState *state = m->search;
   const ProblemData *d = lp->data;
   const int n = d->ncols;
   const PriorityOrder *order = m->order;
   SosSets *sos = m->sos;
   bool any = false;
-  if (order && order->priority && s->order_switch && s->priority) {
+  if (order && order->priority && s->par->order_switch && s->priority) {
     std::fill(s->priority, s->priority + n, 0);
     for (int k = 0; k < order->count; ++k) s->priority[order->index[k]] = order->priority[k];
     if (sos && sos->count > 0 && !sos->priority) {
@@ -118,10 +118,11 @@ int root_setup_priorities(Problem *lp) {
     if (directed)
       for (int k = 0; k < order->count; ++k) s->direction[order->index[k]] = order->direction[k];
   }
-  s->sos_top_priority = 0;
+  SearchParams *par = lp->mip->params;
+  par->sos_top_priority = 0;
   if (sos && sos->priority)
     for (int i = 0; i < sos->count; ++i)
-      s->sos_top_priority = std::max(s->sos_top_priority, sos->priority[i]);
+      par->sos_top_priority = std::max(par->sos_top_priority, sos->priority[i]);
   if (d->nint > 0 && !state->pc_count) {
     state->pc_count = mem_calloc_n<int>(n);
     state->pc_down = mem_alloc_n<double>(n);
@@ -130,7 +131,7 @@ int root_setup_priorities(Problem *lp) {
     std::fill(state->pc_down, state->pc_down + n, 0.01);
     std::fill(state->pc_up, state->pc_up + n, 0.01);
   }
-  const int rule = s->variable_select;
+  const int rule = s->par->variable_select;
   if (rule == 2 || rule == 4 || (rule == 3 && sos && sos->count > 0)) {
     const int rows = std::max(lp->nodelp ? lp->nodelp->data->nrows : d->nrows, 1);
     if (!s->mult_down || s->mult_capacity < rows) {
@@ -160,7 +161,7 @@ int resume_restore_root(Environment *env, SearchState *state, Problem *nodelp, M
 }
 
 int root_tighten_and_resolve(Environment *env, Problem *lp, SearchState *state) {
-  SearchSettings *s = lp->mip->settings;
+  NodeWork *s = lp->mip->settings;
   BoundList *list = s->bounds;
   if (list) {
     for (int k = 0; k < list->len; ++k) {
@@ -177,8 +178,8 @@ int root_tighten_and_resolve(Environment *env, Problem *lp, SearchState *state) 
   if (st || (propagated == 0 && changes == 0)) return st;
   NodeStatus ns;
   int iterations = 0;
-  st = node_lp_solve(env, state, lp->nodelp, lp->mip, lp->data->ctype, s->start_time,
-                     s->time_limit, &ns, s->node_algorithm, &iterations, &s->node_objective,
+  st = node_lp_solve(env, state, lp->nodelp, lp->mip, lp->data->ctype, s->par->start_time,
+                     s->par->time_limit, &ns, s->par->node_algorithm, &iterations, &s->node_objective,
                      s->x);
   state->iterations += iterations;
   return st;

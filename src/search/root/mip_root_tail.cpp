@@ -36,7 +36,6 @@
 namespace {
 
 // Cut-family level positions in the search state.
-enum Level { LV_COVER, LV_CLIQUE, LV_FLOW, LV_PATH, LV_IMPLIED, LV_GUB, LV_GOMORY, LV_DISJ, LV_MIR };
 
 // Root rounding results after which the search goes on.
 bool rounding_goes_on(int r) {
@@ -61,17 +60,17 @@ int mark_rows(Environment *env, Problem *lp) {
 
 int make_tree(Environment *env, Problem *lp) {
   SearchState *state = lp->mip->search;
-  const SearchSettings *s = lp->mip->settings;
+  const NodeWork *s = lp->mip->settings;
   const double work = env->general->work_memory, tree = env->mip->tree_memory;
   const char *dir = env->general->work_dir;
   int st = 0;
   if (!state->tree)
-    st = tree_create(env, state, 0, s->node_select, s->variable_select, work, tree,
-                     s->node_file_mode, dir);
+    st = tree_create(env, state, 0, s->par->node_select, s->par->variable_select, work, tree,
+                     s->par->node_file_mode, dir);
   if (st) return st;
   incumbent_attach_tree(state->incumbent, state->tree);
-  return tree_update_settings(env, state, s->node_select, s->variable_select, work, tree,
-                              s->node_file_mode, dir, env->mip->best_bound_interval);
+  return tree_update_settings(env, state, s->par->node_select, s->par->variable_select, work, tree,
+                              s->par->node_file_mode, dir, env->mip->best_bound_interval);
 }
 
 bool anything_can_cut(const Problem *lp) {
@@ -81,13 +80,13 @@ bool anything_can_cut(const Problem *lp) {
                           LV_GOMORY};
   for (int f : families)
     if (lv[f] >= 0) return true;
-  return lv[LV_DISJ] >= 1 || lp->mip->settings->cut_callback || cut_hooks().store_count(state->user_cuts) > 0;
+  return lv[LV_DISJ] >= 1 || lp->mip->settings->par->cut_callback || cut_hooks().store_count(state->user_cuts) > 0;
 }
 
 // The root cut loop and the families kept for the tree.
 int root_cuts(Environment *env, Problem *orig, Problem *lp, int *cut_loop) {
   SearchState *state = lp->mip->search;
-  SearchSettings *s = lp->mip->settings;
+  NodeWork *s = lp->mip->settings;
   if (s->node_number != 0 || !state->root_node || !anything_can_cut(lp)) return 0;
   int rounds = 0;
   int st = root_cut_loop(env, orig, lp, &state->root_node, &rounds);
@@ -121,12 +120,12 @@ int root_cuts(Environment *env, Problem *orig, Problem *lp, int *cut_loop) {
 // The periodic heuristic once at the root.
 int root_heuristic(Environment *env, Problem *orig, Problem *lp) {
   SearchState *state = lp->mip->search;
-  SearchSettings *s = lp->mip->settings;
-  if (s->heuristic_freq == -1 || s->node_number != 0 || !lp_has_solution(lp->nodelp) ||
+  NodeWork *s = lp->mip->settings;
+  if (s->par->heuristic_freq == -1 || s->node_number != 0 || !lp_has_solution(lp->nodelp) ||
       !state->root_node)
     return 0;
   heur_reset_counters(s);
-  int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->inttol, &s->frac_count,
+  int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->par->inttol, &s->frac_count,
                                       &s->infeas_sum, s->cand, s->cand_frac);
   if (st) return st;
   s->frac_and_sos = s->frac_count;
@@ -135,7 +134,7 @@ int root_heuristic(Environment *env, Problem *orig, Problem *lp) {
   CallbackContext context = cbctx_for_search(env, orig, lp, 0);
   HeurCall call = heur_call_for_search(env, orig, lp, state->root_node, 1, &context);
   st = heuristic_run(call, &found, &objective);
-  if (st || !found || s->display <= 1) return st;
+  if (st || !found || s->par->display <= 1) return st;
   const double best = incumbent_objective(state->incumbent);
   node_log_line(env, lp->nodelp, s, state->root_node, kNodeFractional, s->node_number,
                 tree_node_count(state->tree), state->iterations, s->node_objective,
@@ -147,10 +146,10 @@ int root_heuristic(Environment *env, Problem *orig, Problem *lp) {
 // Rule 2 initialises its pseudo costs once at the root.
 int root_pseudo_costs(Environment *env, Problem *lp) {
   SearchState *state = lp->mip->search;
-  SearchSettings *s = lp->mip->settings;
-  if (s->node_number != 0 || !lp_has_simplex_solution(lp->nodelp) || s->variable_select != 2)
+  NodeWork *s = lp->mip->settings;
+  if (s->node_number != 0 || !lp_has_simplex_solution(lp->nodelp) || s->par->variable_select != 2)
     return 0;
-  int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->inttol, &s->frac_count,
+  int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->par->inttol, &s->frac_count,
                                       &s->infeas_sum, s->cand, s->cand_frac);
   if (st) return st;
   double score = 0, down = 0, up = 0, best = -kSearchNone, value = 0;
@@ -168,21 +167,21 @@ int root_pseudo_costs(Environment *env, Problem *lp) {
 int mip_search_tree(Environment *env, Problem *orig, Problem *lp, int resume) {
   MipData *m = lp->mip;
   SearchState *state = m->search;
-  SearchSettings *s = m->settings;
+  NodeWork *s = m->settings;
   int st = 0;
   if (resume) {
     if (!state->root_node && tree_is_empty(state->tree)) return 0;
     st = resume_restore_root(env, state, lp->nodelp, m, lp->data->ctype, state->root_node);
     if (st) return st;
   }
-  s->node_number = s->nodes_at_start = state->nodes_processed;
+  s->node_number = m->params->nodes_at_start = state->nodes_processed;
   st = mark_rows(env, lp);
   if (st) return st;
-  if (s->display == 1) ZLVmsgstr(env->results_channel, "\nNode log . . .\n");
+  if (s->par->display == 1) ZLVmsgstr(env->results_channel, "\nNode log . . .\n");
   // A root LP unbounded over an open set has no values to round, cut or
   // branch on: the node loop splits the set first.
   const bool open_root = state->root_unbounded && s->node_number == 0;
-  if (!resume && s->rounding_heuristic == 1 && !open_root) {
+  if (!resume && s->par->rounding_heuristic == 1 && !open_root) {
     st = root_rounding_heuristic(env, orig, lp, &state->root_node);
     if (!rounding_goes_on(st)) return st;
   }

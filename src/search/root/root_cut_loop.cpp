@@ -64,10 +64,10 @@ bool tailing_off(RootLoop &R, int round, double z) {
 // Step a-d of a round that solves: the solve, reduced-cost tightening after
 // the first round, and the progress test.
 int solve_round(RootLoop &R, int round) {
-  SearchSettings *s = R.s;
+  NodeWork *s = R.s;
   const double prev = s->node_objective;
-  int st = node_lp_solve(R.env, R.state, R.nodelp, R.mip, R.ctype, s->start_time, s->time_limit,
-                         &R.status, s->node_algorithm, &R.iterations, &s->node_objective, s->x);
+  int st = node_lp_solve(R.env, R.state, R.nodelp, R.mip, R.ctype, s->par->start_time, s->par->time_limit,
+                         &R.status, s->par->node_algorithm, &R.iterations, &s->node_objective, s->x);
   if (st) {
     if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM || st == ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION)
       R.state->node_status = R.status;
@@ -83,8 +83,8 @@ int solve_round(RootLoop &R, int round) {
     // readable again (the solve starts from the optimal basis).
     if (R.nodelp->solstat == 0) {
       int iterations = 0;
-      st = node_lp_solve(R.env, R.state, R.nodelp, R.mip, R.ctype, s->start_time, s->time_limit,
-                         &R.status, s->node_algorithm, &iterations, &s->node_objective, s->x);
+      st = node_lp_solve(R.env, R.state, R.nodelp, R.mip, R.ctype, s->par->start_time, s->par->time_limit,
+                         &R.status, s->par->node_algorithm, &iterations, &s->node_objective, s->x);
       R.iterations += iterations;
       if (st) return st;
     }
@@ -111,7 +111,7 @@ int evaluate_root(RootLoop &R) {
   };
   int st = evaluate();
   if (st || R.outcome != kNodeIntegral) return st;
-  SearchSettings *s = R.s;
+  NodeWork *s = R.s;
   st = usercut_node_loop(R.env, R.state, R.orig, R.lp, R.nodelp, R.mip, R.ctype, &R.status,
                          &s->node_objective, 0, 1);
   if (!st) st = evaluate();
@@ -124,8 +124,8 @@ int evaluate_root(RootLoop &R) {
 }
 
 void log_round(RootLoop &R, int round) {
-  SearchSettings *s = R.s;
-  if (s->display <= 1) return;
+  NodeWork *s = R.s;
+  if (s->par->display <= 1) return;
   const int left = R.state->nodes_left;
   const double best = incumbent_objective(R.state->incumbent);
   if (round == 0)
@@ -142,7 +142,7 @@ enum RoundEnd { ROUND_NEXT, ROUND_PURGE, ROUND_CLOSED };
 
 // One round; *end what follows it.  0 or the status that ends the loop.
 int run_round(RootLoop &R, int round, RoundEnd *end) {
-  SearchSettings *s = R.s;
+  NodeWork *s = R.s;
   Node *root = *R.root;
   int st = search_check_limits(R.env, R.state, s, nullptr);
   if (st) return st;

@@ -23,7 +23,7 @@ struct RootLoop {
   Problem *orig, *lp, *nodelp;
   MipData *mip;
   SearchState *state;
-  SearchSettings *s;
+  NodeWork *s;
   const char *ctype;
   Node **root;
   bool family[FAM_COUNT];

@@ -11,7 +11,6 @@
 namespace {
 
 // Positions of the family levels in the search state.
-enum Level { LV_COVER, LV_CLIQUE, LV_FLOW, LV_PATH, LV_IMPLIED, LV_GUB, LV_GOMORY, LV_DISJ, LV_MIR };
 
 constexpr int kNoRoundLimit = 2100000000;
 constexpr int kGomoryColumnsPerRow = 10;
@@ -43,7 +42,7 @@ void root_loop_setup(RootLoop &R) {
   const int *lv = R.state->cut_level;
   const MipParamBlock *p = R.env->mip;
   R.ctx = cbctx_for_search(R.env, R.orig, R.lp, 0);
-  R.family[FAM_CALLBACK] = R.s->cut_callback != nullptr;
+  R.family[FAM_CALLBACK] = R.s->par->cut_callback != nullptr;
   R.family[FAM_GUB] = lv[LV_GUB] >= 0;
   R.family[FAM_COVER] = lv[LV_COVER] >= 0;
   R.family[FAM_CLIQUE] = lv[LV_CLIQUE] >= 0;

@@ -56,7 +56,7 @@ struct DiveView {
   int rule;
 };
 
-DiveView dive_view(const SearchState *state, const SearchSettings *set) {
+DiveView dive_view(const SearchState *state, const NodeWork *set) {
   DiveView d;
   d.z = set->node_objective;
   d.B = state->best_bound;
@@ -64,13 +64,13 @@ DiveView dive_view(const SearchState *state, const SearchSettings *set) {
   const bool has = incumbent_has_solution(state->incumbent) != 0;
   d.I = incumbent_objective(state->incumbent);
   d.gap = has ? d.I - d.B : d.c - d.B;
-  d.t = set->backtrack;
+  d.t = set->par->backtrack;
   d.v = d.B + d.t * d.gap;
-  d.rule = set->node_select;
+  d.rule = set->par->node_select;
   return d;
 }
 
-bool dive_wanted(const Problem *lp, const SearchState *state, SearchSettings *set,
+bool dive_wanted(const Problem *lp, const SearchState *state, NodeWork *set,
                  const DiveView &d, int resolve) {
   if (resolve) return true;
   if (set->dive_streak > kStreakPerColumn * lp->data->ncols_rng) return false;
@@ -109,7 +109,7 @@ bool alternative_wanted(const Node *alt, const DiveView &d) {
 
 void choose_next_node(Problem *lp, MipData *mip, int children, int resolve, NodeSlots *s) {
   SearchState *state = mip->search;
-  SearchSettings *set = mip->settings;
+  NodeWork *set = mip->settings;
   enqueue(state, s, &s->held);
   s->held = s->current;
   s->current = nullptr;
@@ -138,7 +138,7 @@ void choose_next_node(Problem *lp, MipData *mip, int children, int resolve, Node
 
 int queue_and_select(Environment *env, Problem *, MipData *mip, int children, NodeSlots *s) {
   SearchState *state = mip->search;
-  SearchSettings *set = mip->settings;
+  NodeWork *set = mip->settings;
   NodeQueue &q = s->queue;
   while (q.len > 0) {
     Node *node = q.node[q.len - 1];
@@ -175,8 +175,8 @@ int queue_and_select(Environment *env, Problem *, MipData *mip, int children, No
   return 0;
 }
 
-int heuristic_due(const SearchState *, const SearchSettings *settings, const Node *) {
-  const int freq = settings->heuristic_freq;
+int heuristic_due(const SearchState *, const NodeWork *settings, const Node *) {
+  const int freq = settings->par->heuristic_freq;
   if (freq < 0) return 0;
   const int every = freq == 0 ? kDefaultHeuristicFreq : freq;
   const int number = settings->node_number;

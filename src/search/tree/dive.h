@@ -9,7 +9,7 @@ struct Problem;
 struct MipData;
 struct Node;
 struct SearchState;
-struct SearchSettings;
+struct NodeWork;
 
 // Nodes waiting to enter the tree, with their selection keys.
 constexpr int kNodeQueueMax = 4;
@@ -43,4 +43,4 @@ int queue_and_select(Environment *env, Problem *lp, MipData *mip, int children,
                      NodeSlots *slots);
 // Whether the periodic heuristic runs at the node being processed: its
 // number is not 0 and a multiple of the heuristic frequency (10 for 0).
-int heuristic_due(const SearchState *state, const SearchSettings *settings, const Node *node);
+int heuristic_due(const SearchState *state, const NodeWork *settings, const Node *node);

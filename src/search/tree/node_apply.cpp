@@ -82,7 +82,7 @@ int apply_node_bounds(Environment *env, Problem *nodelp, MipData *mip, const cha
     if (undone || list->len > 0)
       node_lp_set_bounds(env, nodelp, list->len, list->cols, list->kinds, list->values);
   }
-  adapt_dual_pricing(env, mip->settings->dual_pricing,
+  adapt_dual_pricing(env, mip->settings->par->dual_pricing,
                      iterations_per_node(nodes_done, total_iterations, root_iterations));
   return 0;
 }

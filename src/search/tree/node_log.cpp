@@ -138,12 +138,12 @@ void node_log_header(Environment *env) {
   ZLVmsgstr(env->results_channel, "\n\n");
 }
 
-void node_log_line(Environment *env, const Problem *nodelp, SearchSettings *settings,
+void node_log_line(Environment *env, const Problem *nodelp, NodeWork *settings,
                    const Node *node, int outcome, int incumbent_node, int nodes_left,
                    int iterations, double objective, double best_node, double best_integer,
                    int iinf, int new_incumbent, int heuristic, int force) {
   const int number = settings->node_number;
-  const int interval = settings->log_interval > 0 ? settings->log_interval : 1;
+  const int interval = settings->par->log_interval > 0 ? settings->par->log_interval : 1;
   if (!force && outcome != kNodeIntegral && number % interval != 0) return;
   if (settings->log_header_pending || env->general->lp_display != 0) {
     node_log_header(env);
@@ -162,7 +162,7 @@ void node_log_line(Environment *env, const Problem *nodelp, SearchSettings *sett
   flush_both(env);
 }
 
-void cut_round_log_line(Environment *env, const Problem *nodelp, SearchSettings *,
+void cut_round_log_line(Environment *env, const Problem *nodelp, NodeWork *,
                         const Node *, int outcome, const CutRoundCounts *n, int,
                         int iterations, double objective, double, double best_integer,
                         int iinf, int new_incumbent) {
@@ -211,9 +211,9 @@ void cut_count_snapshot(SearchState *state) {
   state->bound_changes_logged = state->bound_changes;
 }
 
-void incumbent_log_line(Environment *env, const SearchSettings *settings, int sense,
+void incumbent_log_line(Environment *env, const NodeWork *settings, int sense,
                         int node_number, double best_integer, double best_node) {
-  if (settings->display != 1) return;
+  if (settings->par->display != 1) return;
   ZLVmsg(env->results_channel, "Best integer = %14.6le  Node = %7d  Best node = ",
          best_integer * sense, node_number);
   if (best_node >= kBlankBound)

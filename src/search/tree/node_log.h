@@ -6,7 +6,7 @@
 
 struct Environment;
 struct Problem;
-struct SearchSettings;
+struct NodeWork;
 struct SearchState;
 struct Node;
 
@@ -17,7 +17,7 @@ void node_log_header(Environment *env);
 // unless force or an integral outcome, only at multiples of the node interval.
 // incumbent_node < 0: no incumbent.  heuristic: the new incumbent came from a
 // heuristic.
-void node_log_line(Environment *env, const Problem *nodelp, SearchSettings *settings,
+void node_log_line(Environment *env, const Problem *nodelp, NodeWork *settings,
                    const Node *node, int outcome, int incumbent_node, int nodes_left,
                    int iterations, double objective, double best_node, double best_integer,
                    int iinf, int new_incumbent, int heuristic, int force);
@@ -27,7 +27,7 @@ struct CutRoundCounts {
   int gub, covers, cliques, implied, flow, mir, flowpaths, gomory, disjunctive, user;
 };
 // The line of a root cut round that added cuts.
-void cut_round_log_line(Environment *env, const Problem *nodelp, SearchSettings *settings,
+void cut_round_log_line(Environment *env, const Problem *nodelp, NodeWork *settings,
                         const Node *node, int outcome, const CutRoundCounts *counts,
                         int nodes_left, int iterations, double objective, double best_node,
                         double best_integer, int iinf, int new_incumbent);
@@ -37,5 +37,5 @@ void cut_count_log_line(Environment *env, const int *counts);
 // Takes the cut pool's counts and the bound changes as the new snapshot.
 void cut_count_snapshot(SearchState *state);
 // At display level 1: the new incumbent with its node and the best bound.
-void incumbent_log_line(Environment *env, const SearchSettings *settings, int sense,
+void incumbent_log_line(Environment *env, const NodeWork *settings, int sense,
                         int node_number, double best_integer, double best_node);

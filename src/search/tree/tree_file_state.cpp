@@ -27,9 +27,8 @@
 
 namespace {
 
-// Cut levels in file order: cover, clique, implied bound, flow cover,
-// mixed integer rounding, GUB cover.
-constexpr int kFileCutLevels[] = {0, 1, 4, 2, 8, 5};
+// The cut levels a tree file keeps, in file order.
+constexpr int kFileCutLevels[] = {LV_COVER, LV_CLIQUE, LV_IMPLIED, LV_FLOW, LV_MIR, LV_GUB};
 // Counts no sound file comes near; they bound what a damaged one may claim.
 constexpr int32_t kMaxItems = 1 << 28;
 constexpr int32_t kMaxBlocks = 1 << 24;

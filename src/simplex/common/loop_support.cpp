@@ -1,12 +1,19 @@
 // Pieces that the dual and the primal simplex loop share; see the header.
 #include "simplex/common/loop_support.h"
 
+#include <algorithm>
+
 #include "env/env.h"
+#include "env/error.h"
 #include "env/param.h"
 #include "factor/lu.h"
+#include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "simplex/common/crash.h"
+#include "simplex/common/perturb.h"
+#include "simplex/common/scaling.h"
 #include "simplex/simplex.h"
 #include "zolva.h"
 
@@ -16,8 +23,18 @@ namespace {
 // many seconds apart.
 constexpr int kProgressPeriod = 1000;
 constexpr double kProgressSeconds = 10.0;
-// Snapshot kind of the basis recovery file.
+// Snapshot kinds of the basis recovery file and of the periodic snapshot.
 constexpr int kSnapshotRecovery = 'X';
+constexpr int kSnapshotPeriodic = 'x';
+// The time limit is looked at on multiples of this many iterations.
+constexpr int kTimeCheckPeriod = 25;
+// Unscaled re-solve: iteration allowance over the count so far.
+constexpr double kResolveAllowance = 1.05;
+// Loosened tolerances are put back at most this many times per call.
+constexpr int kPutBackUses = 2;
+// With exactly one update since the factorization, a draw above this
+// refactors instead of forcing a pivot.
+constexpr double kRefactorDraw = 0.5;
 // A tolerance update that did not raise the tolerance by more than this
 // counts as no raise.
 constexpr double kTolRaiseMin = 1e-10;
@@ -46,6 +63,257 @@ void splx_counters_put(const int *in, Solution *s) {
   s->crosspexch = in[3];
   s->crossdpush = in[4];
   s->crossdexch = in[5];
+}
+
+// ---- The record of a call ----------------------------------------------------------
+
+void splx_run_begin(SimplexRun &run, const SimplexMethod *method, Environment *env, Problem *lp,
+                    int start_iterations, int start_phase1, double start_time, int pricing,
+                    double *markowitz, int skip, int finisher, int *allow) {
+  const GeneralParamBlock *g = env->general;
+  run.method = method;
+  run.env = env;
+  run.lp = lp;
+  run.finisher = finisher;
+  run.start_time = start_time;
+  run.markowitz = markowitz;
+  run.skip = skip;
+  run.allow = allow;
+  run.pricing = pricing;
+  run.start[0] = start_iterations;
+  run.start[1] = start_phase1;
+  run.scaling = g->scaling;
+  run.itlim = g->iteration_limit;
+  run.progress_mark = start_iterations;
+  run.last_time_line = start_time;
+}
+
+int splx_pass_records(SimplexRun &run) {
+  Environment *env = run.env;
+  Problem *lp = run.lp;
+  scale_set_mode(env, lp, run.scaling);
+  int status = lp_simplex_state_init(lp, lp->data->ncols_slk, *run.markowitz);
+  if (status == 0) status = lu_init(env, lp);
+  if (status == 0) status = lp_solution_init(lp, run.method->method);
+  if (status == 0) status = run.method->state_alloc(env, lp);
+  if (status != 0) return status;
+  run.method->load_params(env, lp, run.pricing);
+  lp->splx->itlim = run.itlim;
+  splx_counters_put(run.start, lp->solution);
+  return 0;
+}
+
+int splx_pass_bounds(SimplexRun &run) {
+  Problem *lp = run.lp;
+  ProblemData *d = lp->data;
+  const int status = splx_classify_bounds(run.env, lp, lp->splx->colmark);
+  if (status != 0) return status;
+  return splx_remove_fixed(lp, d->lbkind, d->ubkind, d->lb, d->ub, d->rhs, d->objoffset);
+}
+
+int splx_pass_basis(SimplexRun &run, int advanced, bool *pushed) {
+  Environment *env = run.env;
+  Problem *lp = run.lp;
+  *pushed = false;
+  const bool values = start_has_x(lp) && start_has_pi(lp) && env->general->advanced_start;
+  const double push_time = values ? elapsed_seconds(env) : 0.0;
+  Solution *sol = lp->solution;
+  initial_basis_dispatch(env, lp, sol->cstat, sol->head, advanced);
+  run.basis_built = true;
+  if (run.finisher || !values) return 0;
+  if (run.skip) {
+    lu_reset(lp->lu);
+    lp->solstat = ZLV_STAT_ABORTED_CROSSOVER;
+    return 0;
+  }
+  *pushed = true;
+  return run.method->push(env, lp, push_time);
+}
+
+// ---- Around an iteration ----------------------------------------------------------
+
+bool splx_loop_interrupted(const SimplexRun &run, int it) {
+  Environment *env = run.env;
+  Problem *lp = run.lp;
+  const GeneralParamBlock *g = env->general;
+  if (g->lp_callback &&
+      g->lp_callback(env, lp, run.method->callback_where, g->lp_callback_handle) != 0) {
+    return true;
+  }
+  return it != 0 && it % kTimeCheckPeriod == 0 &&
+         elapsed_seconds(env) - run.start_time > lp->splx->timelim;
+}
+
+int splx_iteration_done(SimplexRun &run, int it, StallRecord *stall, int perturb_at_start) {
+  Environment *env = run.env;
+  Problem *lp = run.lp;
+  const GeneralParamBlock *g = env->general;
+  if (it != 0 && g->basis_save_interval > 0 && it % g->basis_save_interval == 0) {
+    write_basis_snapshot(env, lp, kSnapshotPeriodic);
+  }
+  splx_progress_line(env, it, run.start_time, &run.progress_mark, &run.last_time_line);
+  const int status = stall_check(stall, env, lp, perturb_at_start);
+  if (status != 0) return status;
+  Solution *sol = lp->solution;
+  sol->itcnt = it + 1;
+  const int phase = run.method->phase(lp);
+  if (phase == 1) ++sol->phase1cnt;
+  splx_log_iteration(env, lp, phase, &run.last_refactor, &run.last_phase, run.method->log_detail,
+                     run.method->log_summary);
+  return 0;
+}
+
+// ---- The end of a pass --------------------------------------------------------------
+
+void splx_finish_pass(SimplexRun &run) {
+  Environment *env = run.env;
+  Problem *lp = run.lp;
+  const GeneralParamBlock *g = env->general;
+  Solution *sol = lp->solution;
+  // A factor that never factored this basis (set-up stopped early) does
+  // not make the statuses a basis.
+  if (sol && lp->lu && lp->lu->valid) sol->has_basis = 1;
+  const bool within = simplex_within_limits(env, lp) != 0;
+  if (lp_has_simplex_solution_stat(lp) && lp->splx) {
+    run.method->final_duals(lp, g->fast_finish < 2 || !within);
+  }
+  if (lp->splx) *run.markowitz = lp->splx->markowitz;
+  if (g->fast_finish == 0 || !within) splx_final_infeasibilities(env, lp);
+  splx_restore_fixed(lp, g->fast_finish);
+}
+
+bool splx_plan_resolve(SimplexRun &run, const double *dual_weights) {
+  Problem *lp = run.lp;
+  const GeneralParamBlock *g = run.env->general;
+  Solution *sol = lp->solution;
+  if (run.status != 0 || !sol || run.restarts != 0 || g->fast_finish != 0 || !*run.allow ||
+      lp->solstat != ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES || !lp_is_scaled(lp)) {
+    return false;
+  }
+  if (splx_save_start(lp, dual_weights) != 0) return false;
+  run.resolve_markowitz = *run.markowitz;
+  run.scaling = -1;
+  const double allowance = kResolveAllowance * static_cast<double>(sol->itcnt);
+  run.itlim = allowance < g->iteration_limit ? static_cast<int>(allowance) : g->iteration_limit;
+  splx_counters_take(sol, run.start);
+  return true;
+}
+
+bool splx_plan_fallback(SimplexRun &run) {
+  Problem *lp = run.lp;
+  const GeneralParamBlock *g = run.env->general;
+  if (run.status != 0 || !lp->solution || run.restarts != 1) return false;
+  if (lp->solstat != ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE &&
+      lp->solstat != ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE) {
+    return false;
+  }
+  *run.allow = 0;
+  run.scaling = g->scaling;
+  run.itlim = g->iteration_limit;
+  *run.markowitz = run.resolve_markowitz;
+  return true;
+}
+
+void splx_restart(SimplexRun &run, int change_kind) {
+  lp_invalidate(run.env, run.lp, change_kind);
+  ++run.restarts;
+  run.basis_built = false;
+}
+
+// ---- Checks at the end of a run ------------------------------------------------------
+
+int splx_end_perturbation_check(Environment *env, Problem *lp, int status,
+                                const PerturbationRecord &perturb, StallRecord *stall) {
+  if (!lp->splx || !lp->solution) return 0;
+  if (!perturb.active && perturb.shift_count <= 0) return 0;
+  splx_end_perturbation(stall, env, lp);
+  if (status != 0 || lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) return 0;
+  lp->solstat = 0;
+  return 1;
+}
+
+SplxAfterPerturbation splx_after_perturbation(SimplexRun &run, const PerturbationRecord *perturb,
+                                              StallRecord *stall, int perturb_at_start) {
+  Environment *env = run.env;
+  Problem *lp = run.lp;
+  const bool switch_on = env->general->method_switch > 0;
+  const int before = lp->solstat;
+  const int perturbations = perturb ? perturb->count : 0;
+  if (!switch_on && lp->solution) tol_mark_iteration(&run.first_stop, lp->solution->itcnt);
+  if (!perturb || !splx_end_perturbation_check(env, lp, run.status, *perturb, stall)) {
+    return SplxAfterPerturbation::kChecks;
+  }
+  if (!switch_on || before != ZLV_STAT_OPTIMAL || perturbations > 1) {
+    return SplxAfterPerturbation::kIterate;
+  }
+  run.status = run.method->refactor_if_needed(env, lp, perturb_at_start);
+  if (run.status != 0) return SplxAfterPerturbation::kError;
+  return run.method->phase(lp) == 1 ? SplxAfterPerturbation::kHandOver
+                                    : SplxAfterPerturbation::kIterate;
+}
+
+bool splx_put_back_tolerances(Environment *env, Problem *lp, const SplxWorkingTolerances &t,
+                              int *uses, int status) {
+  if (status != 0 || *uses >= kPutBackUses) return false;
+  const GeneralParamBlock *g = env->general;
+  bool act = false;
+  if (lp->solstat == ZLV_STAT_OPTIMAL) {
+    act = *t.feas > g->feasibility_tol || *t.opt > g->optimality_tol;
+  } else if (lp->solstat == ZLV_STAT_INFEASIBLE) {
+    act = *t.phase1 > t.phase1_reset;
+  }
+  if (!act) return false;
+  *t.feas = g->feasibility_tol;
+  *t.opt = g->optimality_tol;
+  *t.phase1 = std::min(*t.phase1, t.phase1_reset);
+  *t.base = std::min(*t.base, *t.cap);
+  *t.harris = std::min(*t.harris, *t.base);
+  lp->solstat = 0;
+  ++*uses;
+  return true;
+}
+
+bool splx_repair_verdict(Environment *env, Problem *lp, int phase, int counted, int violations,
+                         int *attempts, const char *satisfied, const char *attempting) {
+  if (counted == 0) return false;
+  if (violations == 0) {
+    ZLVmsgstr(env->warning_channel, satisfied);
+    return false;
+  }
+  if (*attempts == 0) {
+    ++*attempts;
+    ZLVmsgstr(env->warning_channel, attempting);
+    lp->solstat = 0;
+    return true;
+  }
+  ZLVmsg(env->warning_channel, "There are %d violations to optimality.\n", violations);
+  lp->solstat = phase == 1 ? ZLV_STAT_NON_OPTIMAL_INFEASIBLE : ZLV_STAT_NON_OPTIMAL_FEASIBLE;
+  return false;
+}
+
+bool splx_objective_past_limit(const Problem *lp, double objective, bool rising) {
+  const double value = objective * lp->data->objsen;
+  const double limit = lp->splx->objlim;
+  return rising ? value > limit : value < limit;
+}
+
+// ---- Hand-over to the other method ---------------------------------------------------
+
+SimplexState *splx_hand_over_begin(Problem *lp) {
+  SimplexState *kept = lp->splx;
+  lp->splx = nullptr;
+  lp->solution->has_basis = 1;
+  return kept;
+}
+
+void splx_hand_over_end(Problem *lp, SimplexState *kept, int method) {
+  lp_simplex_state_free(lp);
+  lp->splx = kept;
+  lp->solstat = 0;
+  if (lp->solution) {
+    lp->solution->method = method;
+    lp->solution->valid = 0;
+  }
 }
 
 void splx_load_run_params(Environment *env, Problem *lp, int run_size) {
@@ -160,6 +428,37 @@ void splx_log_iteration(Environment *env, Problem *lp, int phase, int *last_refa
 }
 
 // ---- Iterations -------------------------------------------------------------------
+
+bool splx_ratio_verdict(Problem *lp, int status, int forced, int *result) {
+  if (status == 0 || (status == kStatusNumericalTrouble && forced)) return false;
+  if (status == ZLV_STAT_UNBOUNDED) {
+    lp->solstat = ZLV_STAT_UNBOUNDED;
+    *result = 0;
+  } else {
+    *result = status;
+  }
+  splx_drop_spikes(lp->lu);
+  return true;
+}
+
+bool splx_stop_at_objective_limit(Environment *env, Problem *lp, int phase,
+                                  const PerturbationRecord &perturb, double change, bool rising) {
+  if (!(env->general->fast_finish > 0 && simplex_within_limits(env, lp) && phase == 2 &&
+        perturb.shift_count <= 0 && !perturb.active)) {
+    return false;
+  }
+  Solution *sol = lp->solution;
+  const double after = sol->objval + lp->data->objsen * change;
+  if (!splx_objective_past_limit(lp, after, rising)) return false;
+  sol->objval = after;
+  splx_drop_spikes(lp->lu);
+  return true;
+}
+
+bool splx_refactor_drawn(Environment *env, const Problem *lp) {
+  const int updates = lp->lu ? lp->lu->updates : 0;
+  return updates > 1 || (updates == 1 && random_uniform(env) > kRefactorDraw);
+}
 
 void splx_settle_tolerance(int *count, double kept, double *tol) {
   ++*count;

@@ -3,6 +3,8 @@
 // record of the threaded run.
 #pragma once
 
+#include <vector>
+
 struct Environment;
 struct Problem;
 struct PlatLock;
@@ -65,3 +67,14 @@ struct StrongBranchWorker {
 // position e of c: (c - e) / threads of them, at least one with more than
 // kStrongManyRows rows (else two), at most the rest.
 int strong_branch_share(int e, int c, int threads, int rows);
+
+// The narrow clone (strong_clone.cpp): kept[j] is the clone's index of
+// column j, -1 for a column the start holds nonbasic at equal bounds (a
+// candidate is always kept); returns the count kept.  Without a basis in
+// the start every column is kept.
+int strong_narrow_plan(const Problem *lp, const StrongBranchArgs *args, std::vector<int> &kept);
+// A clone of lp in the child environment over the kept columns, the others
+// folded into the right-hand sides and the objective offset, with lp's
+// start; null with *status set on failure.
+Problem *strong_narrow_clone(Environment *child, Problem *lp, const std::vector<int> &kept,
+                             int count, int *status);

@@ -45,9 +45,6 @@ constexpr double kUnboundedTrustInfeas = 0.0005;
 // A re-examined unbounded dual whose leaving row is no longer infeasible by
 // more than this share of the feasibility tolerance prices again.
 constexpr double kStillInfeasibleShare = 0.9999999999;
-// With exactly one update since the factorization, a draw above this
-// refactors instead of forcing a pivot.
-constexpr double kRefactorDraw = 0.5;
 
 constexpr int kStatusOptimal = ZLV_STAT_OPTIMAL;
 constexpr int kStatusDualInfeasible = ZLV_STAT_INFEASIBLE;
@@ -287,10 +284,7 @@ bool recover(Environment *env, Problem *lp, const Rejected &rej, int *result, La
   DualSimplexState *ds = lp->dual;
   SimplexState *st = lp->splx;
   Solution *sol = lp->solution;
-  const int updates = factor_updates(lp);
-  bool refactor = updates > 1;
-  if (updates == 1 && random_uniform(env) > kRefactorDraw) refactor = true;
-  if (refactor) {
+  if (splx_refactor_drawn(env, lp)) {
     const int status = refactor_and_recompute(env, lp);
     *result = status != 0 ? status : kStatusNumericalTrouble;
     return true;
@@ -500,36 +494,17 @@ int dual_ratio_and_pivot(Environment *env, Problem *lp, int row, int forced, dou
     status = dual_ratio_test(w, lp, direction, infeasibility, max_step, &ds->rho, &ds->pivot_row);
   }
 
-  // 5. The test's verdict.
-  if (status == kStatusNumericalTrouble) {
-    if (!forced) {
-      *step = w->step;
-      splx_drop_spikes(lu);
-      return status;
-    }
-  } else if (status == kStatusDualUnbounded) {
-    lp->solstat = kStatusDualUnbounded;
-    splx_drop_spikes(lu);
-    return 0;
-  } else if (status != 0) {
-    splx_drop_spikes(lu);
-    return status;
-  }
+  // 5. The test's verdict; the step also tells a rejected row's rank.
+  *step = w->step;
+  int verdict = 0;
+  if (splx_ratio_verdict(lp, status, forced, &verdict)) return verdict;
 
   // 6. Entering column and step; with fast finish a step that takes the
   // objective past its limit is recorded without pivoting.
   const int q = w->result;
-  *step = w->step;
   double change = w->obj_change;
-  if (!forced && env->general->fast_finish > 0 && simplex_within_limits(env, lp) &&
-      ds->phase == 2 && ds->perturb.shift_count == 0 && !ds->perturb.active) {
-    const double sense = d->objsen;
-    const double after = sol->objval + change * sense;
-    if (after * sense > st->objlim) {
-      sol->objval = after;
-      splx_drop_spikes(lu);
-      return 0;
-    }
+  if (!forced && splx_stop_at_objective_limit(env, lp, ds->phase, ds->perturb, change, true)) {
+    return 0;
   }
 
   // 7. The entering column in basis coordinates and the pivot test.

@@ -18,7 +18,6 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-#include "simplex/common/crash.h"
 #include "simplex/common/loop_support.h"
 #include "simplex/dual/dual_iteration.h"
 #include "simplex/dual/dual_phase1.h"
@@ -27,7 +26,6 @@
 #include "simplex/common/pricing.h"
 #include "simplex/common/ratio.h"
 #include "simplex/common/rowwise.h"
-#include "simplex/common/scaling.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"
@@ -42,16 +40,6 @@ constexpr int kPriceUnit = 4;
 constexpr int kPriceSwitch = 5;
 // Mode 5 switches to steepest edge from this iteration count on.
 constexpr int kSwitchIterations = 100;
-// The time limit is looked at on multiples of this many iterations.
-constexpr int kTimeCheckPeriod = 25;
-// Snapshot kind of the periodic basis snapshot.
-constexpr int kSnapshotPeriodic = 120;
-// Superbasic push tolerance at the start of a call.
-constexpr double kPushTolStart = 1e-10;
-// The retightening acts at most this many times per call.
-constexpr int kRetightenUses = 2;
-// Unscaled re-solve: iteration allowance over the count so far.
-constexpr double kResolveAllowance = 1.05;
 // The partitioned row-wise copy is used from these sizes on.
 constexpr int kPartitionedColumnsPerRow = 100;
 constexpr int kPartitionedNonzeros = 1000000;
@@ -59,35 +47,14 @@ constexpr int kPartitionedNonzeros = 1000000;
 // Where the loop goes next.
 enum class Next { kMain, kExit, kEnd, kReturn };
 
-// Everything one call of the loop keeps.
-struct Loop {
-  Environment *env = nullptr;
-  Problem *lp = nullptr;
-  int finisher = 0;
-  double start_time = 0.0;
-  double *markowitz = nullptr;
-  int skip = 0;
-  int *allow = nullptr;
-  int pricing = 0;         // pricing mode of the pass (the argument, then the kept one)
-  int start[6] = {};       // Solution counters a pass starts from: iterations, phase-1
-                           // iterations, the four push and exchange counters
-  int first_stop = -1;     // tolerance memory: iterations at the first end test
+// Everything one call of the loop keeps: the record both loops share (its
+// pricing mode is the argument, then the one the last pass kept) and the
+// dual's own fields.
+struct Loop : SimplexRun {
   int retighten_uses = 0;
   int fixed_row_uses = 0;
-  int passes = 0;
-  bool resolving = false;  // this pass is an unscaled re-solve
-  int scaling = 0;         // scaling mode of the pass
-  int itlim = 0;           // iteration limit of the pass
-  int resolve_start[6] = {};    // counters and threshold before the unscaled re-solve
-  double resolve_markowitz = 0.0;
+  int resolve_start[kRunCounters] = {};     // counters before the unscaled re-solve
   double phase1_tols[3] = {0.0, 0.0, 0.0};  // feasibility, entry and current phase-1 tolerances
-  bool setup_done = false;
-  int progress_mark = 0;
-  double last_time_line = 0.0;
-  double push_tol = kPushTolStart;
-  int status = 0;          // internal status
-  int last_refactor = -1;  // refactorization count at the last summary line
-  int last_phase = 0;
   int restart_kind = 0;
   int saved_advanced = 0;  // parameters a re-solve overrides, put back at return
   int saved_perturb = 0;
@@ -215,32 +182,14 @@ void reset_state(Environment *env, Problem *lp, DualSimplexState *ds) {
 
 // ---- Set-up ------------------------------------------------------------------------
 
-// The records of the run, in this order.
-int allocate_records(Loop &L) {
-  Problem *lp = L.lp;
-  int status = lp_simplex_state_init(lp, lp->data->ncols_slk, *L.markowitz);
-  if (status == 0) status = lu_init(L.env, lp);
-  if (status == 0) status = lp_solution_init(lp, kMethodDual);
-  if (status == 0) status = dual_state_alloc(L.env, lp);
-  return status;
-}
-
-// Parameters, the pass's iteration limit and the start counters.
-void load_pass(Loop &L) {
-  Problem *lp = L.lp;
-  DualSimplexState *ds = lp->dual;
-  dual_state_load_params(L.env, lp, L.pricing);
-  lp->splx->itlim = L.itlim;
-  splx_counters_put(L.start, lp->solution);
-  if (L.passes > 0) {
+// A later pass goes on with the phase-1 tolerances the last one ended with.
+void carry_tolerances(Loop &L) {
+  DualSimplexState *ds = L.lp->dual;
+  if (L.restarts > 0) {
     if (L.phase1_tols[0] > 0.0) ds->phase1_feas_tol = L.phase1_tols[0];
     if (L.phase1_tols[1] > 0.0) ds->phase1_entry_tol = L.phase1_tols[1];
     if (L.phase1_tols[2] > 0.0) ds->phase1_tol = L.phase1_tols[2];
   }
-}
-
-bool start_holds_values(const Loop &L) {
-  return start_has_x(L.lp) && start_has_pi(L.lp) && L.env->general->advanced_start;
 }
 
 // The pricing object of the mode.
@@ -277,37 +226,23 @@ Next setup(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
   GeneralParamBlock *g = env->general;
-  scale_set_mode(env, lp, L.scaling);
-  L.status = allocate_records(L);
+  L.status = splx_pass_records(L);
   if (L.status != 0) return Next::kExit;
-  load_pass(L);
-  ProblemData *d = lp->data;
-  L.status = splx_classify_bounds(env, lp, lp->splx->colmark);
-  if (L.status == 0) {
-    L.status =
-        splx_remove_fixed(lp, d->lbkind, d->ubkind, d->lb, d->ub, d->rhs, d->objoffset);
-  }
+  carry_tolerances(L);
+  L.status = splx_pass_bounds(L);
   if (L.status != 0) return Next::kExit;
-  const bool values = start_holds_values(L);
-  const double push_time = values ? elapsed_seconds(env) : 0.0;
-  Solution *sol = lp->solution;
-  initial_basis_dispatch(env, lp, sol->cstat, sol->head, g->advanced_start);
-  L.setup_done = true;
-  if (!L.finisher && values) {
-    if (L.skip) {
-      lu_reset(lp->lu);
-      lp->solstat = ZLV_STAT_ABORTED_CROSSOVER;
-    } else {
-      L.status = dual_push(env, lp, push_time);
-      lp->dual->costs_current = 0;
-      lp_solution_invalidate(lp);
-      mark_rowwise_copy_stale(lp);
-      mark_partitioned_copy_stale(lp);
-      mark_pivot_row_cache_stale(lp);
-      if (L.status != 0) return Next::kExit;
-    }
+  bool pushed = false;
+  L.status = splx_pass_basis(L, g->advanced_start, &pushed);
+  if (pushed) {
+    // The crossover moved the basis: costs, solution and row-wise copies
+    // are rebuilt.
+    lp->dual->costs_current = 0;
+    lp_solution_invalidate(lp);
+    mark_rowwise_copy_stale(lp);
+    mark_partitioned_copy_stale(lp);
+    mark_pivot_row_cache_stale(lp);
   }
-  if (lp->solstat != 0) return Next::kExit;
+  if (L.status != 0 || lp->solstat != 0) return Next::kExit;
   L.status = splx_choose_pivot_row_copy(env, lp);
   if (L.status == 0) L.status = setup_pricing(L);
   if (L.status == 0) L.status = setup_ratio_and_pivot_row(L);
@@ -326,9 +261,7 @@ bool objective_limit_reached(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
   Solution *sol = lp->solution;
-  const double sense = lp->data->objsen;
-  const double limit = lp->splx->objlim;
-  if (!(sol->objval * sense > limit)) return false;
+  if (!splx_objective_past_limit(lp, sol->objval, true)) return false;
   if (env->general->fast_finish > 0 && simplex_within_limits(env, lp)) {
     lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
     return true;
@@ -336,15 +269,10 @@ bool objective_limit_reached(Loop &L) {
   L.status = refresh_after_updates(env, lp);
   if (L.status != 0) return true;
   if (lp->dual->phase == 2) sol->objval = dual_infeas_sum(lp, 1, 2);
-  if (!(sol->objval * sense > limit)) return false;
+  if (!splx_objective_past_limit(lp, sol->objval, true)) return false;
   lu_btran(lp->lu, sol->cost_b, sol->pi);
   lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
   return true;
-}
-
-void log_iteration(Loop &L) {
-  splx_log_iteration(L.env, L.lp, L.lp->dual->phase, &L.last_refactor, &L.last_phase,
-                     dual_log_detail, dual_log_summary);
 }
 
 // Leaving by the iteration or time limit, the callback or the skip flag:
@@ -375,13 +303,7 @@ Next main_loop(Loop &L) {
     const int it = sol->itcnt;
     if (it >= lp->splx->itlim || L.skip) break;
     if (L.finisher && (lp->dual->phase == 1 || lp_has_simplex_data(lp))) break;
-    if (g->lp_callback && g->lp_callback(env, lp, ZLV_CB_DUAL, g->lp_callback_handle) != 0) {
-      break;
-    }
-    if (it != 0 && it % kTimeCheckPeriod == 0 &&
-        elapsed_seconds(env) - L.start_time > lp->splx->timelim) {
-      break;
-    }
+    if (splx_loop_interrupted(L, it)) break;
     L.status = dual_iteration(lp->dual, env, lp);
     if (L.status != 0 || lp->solstat != 0) return Next::kExit;
     if (it >= kSwitchIterations && lp->dual->pricing_mode == kPriceSwitch) {
@@ -391,15 +313,8 @@ Next main_loop(Loop &L) {
         objective_limit_reached(L)) {
       return Next::kExit;
     }
-    if (it != 0 && g->basis_save_interval > 0 && it % g->basis_save_interval == 0) {
-      write_basis_snapshot(env, lp, kSnapshotPeriodic);
-    }
-    splx_progress_line(env, it, L.start_time, &L.progress_mark, &L.last_time_line);
-    L.status = stall_check(&lp->dual->stall, env, lp, g->perturb_at_start);
+    L.status = splx_iteration_done(L, it, &lp->dual->stall, g->perturb_at_start);
     if (L.status != 0) return Next::kExit;
-    sol->itcnt = it + 1;
-    if (lp->dual->phase == 1) ++sol->phase1cnt;
-    log_iteration(L);
   }
   stop_by_limit(L);
   return Next::kExit;
@@ -443,9 +358,7 @@ Next hand_over(Loop &L) {
   const double saved_feas = g->feasibility_tol;
   g->advanced_start = 1;
   g->feasibility_tol = lp->dual->feas_tol;
-  lp->solution->has_basis = 1;
-  SimplexState *detached = lp->splx;
-  lp->splx = nullptr;
+  SimplexState *detached = splx_hand_over_begin(lp);
   DualSimplexState *dual = nullptr;
   if (L.pricing != kPriceSteep && L.pricing != kPriceFull) {
     dual = lp->dual;
@@ -455,15 +368,9 @@ Next hand_over(Loop &L) {
   const int status = primal_simplex(env, lp, sol->itcnt, sol->phase1cnt, L.start_time,
                                     g->primal_pricing, &detached->markowitz, L.skip, 1, L.allow);
   primal_state_free(lp);
-  lp_simplex_state_free(lp);
   g->advanced_start = saved_advanced;
   g->feasibility_tol = saved_feas;
-  lp->splx = detached;
-  lp->solstat = 0;
-  if (lp->solution) {
-    lp->solution->method = kMethodDual;
-    lp->solution->valid = 0;
-  }
+  splx_hand_over_end(lp, detached, kMethodDual);
   if (dual) {
     dual_state_free(lp);
     lp->dual = dual;
@@ -484,20 +391,15 @@ Next exit_check(Loop &L) {
   }
   if (L.finisher) return Next::kReturn;
   if (!lp->dual) return Next::kEnd;
-  if (g->method_switch > 0) {
-    const int before = lp->solstat;
-    const int perturbations = lp->dual->perturb.count;
-    if (dual_end_perturbation_check(env, lp, L.status)) {
-      if (before == ZLV_STAT_OPTIMAL && perturbations <= 1) {
-        L.status = dual_refactor_if_needed(env, lp);
-        if (L.status != 0) return Next::kExit;
-        if (lp->dual->phase == 1) return hand_over(L);
-      }
+  switch (splx_after_perturbation(L, &lp->dual->perturb, &lp->dual->stall, g->perturb_at_start)) {
+    case SplxAfterPerturbation::kIterate:
       return Next::kMain;
-    }
-  } else {
-    if (lp->solution) tol_mark_iteration(&L.first_stop, lp->solution->itcnt);
-    if (dual_end_perturbation_check(env, lp, L.status)) return Next::kMain;
+    case SplxAfterPerturbation::kHandOver:
+      return hand_over(L);
+    case SplxAfterPerturbation::kError:
+      return Next::kExit;
+    case SplxAfterPerturbation::kChecks:
+      break;
   }
   if (dual_retighten_tolerances(env, lp, &L.retighten_uses, L.status)) return Next::kMain;
   // An error ends the run; freeing fixed rows would let the loop overwrite it.
@@ -512,74 +414,54 @@ const double *saved_weights(const Problem *lp) {
   return ds && ds->norms && ds->norms->norms_valid ? ds->norms->weights : nullptr;
 }
 
-bool factor_valid(const Problem *lp) { return lp->lu && lp->lu->valid; }
-
-// End of run, first part: basis word, duals, fixed columns, threshold,
-// final infeasibility check, fixed columns back in the data.
-void finish_solution(Loop &L) {
-  Environment *env = L.env;
-  Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+// The dual's part of the end of a pass: fixed columns priced by the final
+// duals, and the objective of the phase.
+void final_duals(Problem *lp, bool full) {
   Solution *sol = lp->solution;
-  if (sol && factor_valid(lp)) sol->has_basis = 1;
-  const bool basic = lp_has_simplex_solution_stat(lp) != 0;
-  if (g->fast_finish < 2 && basic && factor_valid(lp) &&
-      (lp->lu->updates > 0 || sol->dsb.changes != 0)) {
+  if (!full) {
+    splx_fixed_column_status(lp, sol->dj, 1);
+    return;
+  }
+  splx_fixed_column_status(lp, sol->dj, 0);
+  const int phase = lp->dual ? lp->dual->phase : 0;
+  if (phase == 1 || phase == 2) sol->objval = dual_infeas_sum(lp, 1, phase);
+}
+
+// End of a pass: the duals brought in line with the basic costs after
+// updates or dual superbasic changes (unless fast finish trusts them), then
+// the steps both methods share.
+void finish_solution(Loop &L) {
+  Problem *lp = L.lp;
+  Solution *sol = lp->solution;
+  if (L.env->general->fast_finish < 2 && lp_has_simplex_solution_stat(lp) && lp->lu &&
+      lp->lu->valid && (lp->lu->updates > 0 || sol->dsb.changes != 0)) {
     sol->dsb.changes = 0;
     lu_btran(lp->lu, sol->cost_b, sol->pi);
   }
-  if (basic && lp->splx) {
-    if (!(g->fast_finish >= 2 && simplex_within_limits(env, lp))) {
-      splx_fixed_column_status(lp, sol->dj, 0);
-      const int phase = lp->dual ? lp->dual->phase : 0;
-      if (phase == 1 || phase == 2) sol->objval = dual_infeas_sum(lp, 1, phase);
-    } else {
-      splx_fixed_column_status(lp, sol->dj, 1);
-    }
-  }
-  if (lp->splx) *L.markowitz = lp->splx->markowitz;
-  if (!(g->fast_finish && simplex_within_limits(env, lp))) splx_final_infeasibilities(env, lp);
-  splx_restore_fixed(lp, g->fast_finish);
+  splx_finish_pass(L);
 }
 
-// An unscaled re-solve after optimal-with-unscaled-infeasibilities on a
-// scaled problem, or its fallback when it ran out of iterations; true to
-// start again.
+// The unscaled re-solve (with perturbation at start off and advanced start
+// on, and the end checks counted afresh), or its fallback when it ran out
+// of iterations; true to start again.  Unlike the primal, the fallback
+// counts on from the counters the re-solve started with, leaving out the
+// re-solve's iterations, and each restart invalidates its own kind of work.
 bool plan_restart(Loop &L) {
-  Environment *env = L.env;
-  Problem *lp = L.lp;
-  GeneralParamBlock *g = env->general;
-  Solution *sol = lp->solution;
-  if (L.status != 0 || !sol) return false;
-  if (g->fast_finish == 0 && *L.allow && !L.resolving &&
-      lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES && lp_is_scaled(lp)) {
-    if (splx_save_start(lp, saved_weights(lp)) != 0) return false;
-    splx_counters_take(sol, L.resolve_start);
-    L.resolve_markowitz = *L.markowitz;
-    L.resolving = true;
-    L.scaling = -1;
+  GeneralParamBlock *g = L.env->general;
+  if (splx_plan_resolve(L, saved_weights(L.lp))) {
+    std::memcpy(L.resolve_start, L.start, sizeof(L.start));
     g->perturb_at_start = 0;
     g->advanced_start = 1;
     L.retighten_uses = 0;
     L.fixed_row_uses = 0;
-    const double allowance = kResolveAllowance * static_cast<double>(sol->itcnt);
-    L.itlim = allowance < g->iteration_limit ? static_cast<int>(allowance) : g->iteration_limit;
-    splx_counters_take(sol, L.start);
     L.restart_kind = CHG_DUAL_WORK;
     return true;
   }
-  if (L.resolving && (lp->solstat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
-                      lp->solstat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE)) {
-    *L.allow = 0;
-    L.resolving = false;
-    L.scaling = g->scaling;
-    L.itlim = g->iteration_limit;
+  if (splx_plan_fallback(L)) {
     std::memcpy(L.start, L.resolve_start, sizeof(L.start));
-    *L.markowitz = L.resolve_markowitz;
     L.restart_kind = CHG_PRIMAL_WORK;
     return true;
   }
-  L.resolving = false;
   return false;
 }
 
@@ -588,7 +470,7 @@ bool plan_restart(Loop &L) {
 void end_call(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  splx_save_run_start(env, lp, &L.status, saved_weights(lp), L.setup_done, L.progress_mark,
+  splx_save_run_start(env, lp, &L.status, saved_weights(lp), L.basis_built, L.progress_mark,
                       dual_state_free);
   const int superbasics = lp_has_simplex_solution(lp) ? lp->solution->dsb.length : 0;
   splx_wind_down(env, lp, &L.status, L.first_stop, "Dual superbasis exists (%d).\n",
@@ -603,10 +485,27 @@ void restart(Loop &L) {
     L.phase1_tols[1] = lp->dual->phase1_entry_tol;
     L.phase1_tols[2] = lp->dual->phase1_tol;
   }
-  lp_invalidate(L.env, lp, L.restart_kind);
-  ++L.passes;
-  L.setup_done = false;
+  splx_restart(L, L.restart_kind);
 }
+
+int current_phase(const Problem *lp) { return lp->dual->phase; }
+
+int refactor_if_needed(Environment *env, Problem *lp, int) {
+  return dual_refactor_if_needed(env, lp);
+}
+
+const SimplexMethod kDualMethod = {
+    .method = kMethodDual,
+    .callback_where = ZLV_CB_DUAL,
+    .state_alloc = dual_state_alloc,
+    .load_params = dual_state_load_params,
+    .push = dual_push,
+    .phase = current_phase,
+    .refactor_if_needed = refactor_if_needed,
+    .final_duals = final_duals,
+    .log_detail = dual_log_detail,
+    .log_summary = dual_log_summary,
+};
 
 }  // namespace
 
@@ -617,20 +516,8 @@ int dual_simplex_loop(Environment *env, Problem *lp, int start_iterations, int s
                       int *allow) {
   GeneralParamBlock *g = env->general;
   Loop L{};
-  L.env = env;
-  L.lp = lp;
-  L.finisher = finisher;
-  L.start_time = start_time;
-  L.markowitz = markowitz;
-  L.skip = skip;
-  L.allow = allow;
-  L.pricing = pricing;
-  L.start[0] = start_iterations;
-  L.start[1] = start_phase1;
-  L.scaling = g->scaling;
-  L.itlim = g->iteration_limit;
-  L.progress_mark = start_iterations;
-  L.last_time_line = start_time;
+  splx_run_begin(L, &kDualMethod, env, lp, start_iterations, start_phase1, start_time, pricing,
+                 markowitz, skip, finisher, allow);
   L.saved_advanced = g->advanced_start;
   L.saved_perturb = g->perturb_at_start;
   splx_run_entry(env, lp, &L.first_stop, "%d primal superbasics exist\n",
@@ -715,35 +602,15 @@ void dual_state_tolerances(const DualSimplexState *ds, double *opt_tol, double *
 
 // ---- Pieces of the exit check --------------------------------------------------------------
 
-int dual_end_perturbation_check(Environment *env, Problem *lp, int status) {
-  DualSimplexState *ds = lp->dual;
-  if (!lp->splx || !lp->solution || !ds) return 0;
-  if (!ds->perturb.active && ds->perturb.shift_count <= 0) return 0;
-  splx_end_perturbation(&ds->stall, env, lp);
-  if (status != 0 || lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) return 0;
-  lp->solstat = 0;
-  return 1;
-}
-
 int dual_retighten_tolerances(Environment *env, Problem *lp, int *uses, int status) {
   DualSimplexState *ds = lp->dual;
-  if (status != 0 || !ds || *uses >= kRetightenUses) return 0;
-  const GeneralParamBlock *g = env->general;
-  bool act = false;
-  if (lp->solstat == ZLV_STAT_INFEASIBLE) {
-    act = ds->phase1_feas_tol > kDualPhase1FeasTol;
-  } else if (lp->solstat == ZLV_STAT_OPTIMAL) {
-    act = ds->feas_tol > g->feasibility_tol || ds->opt_tol > g->optimality_tol;
-  }
-  if (!act) return 0;
-  ds->feas_tol = g->feasibility_tol;
-  ds->opt_tol = g->optimality_tol;
-  ds->phase1_feas_tol = std::min(ds->phase1_feas_tol, kDualPhase1FeasTol);
-  ds->phase1_entry_tol = std::min(ds->phase1_entry_tol, ds->opt_tol);
-  ds->phase1_tol = std::min(ds->phase1_tol, ds->phase1_entry_tol);
+  if (!ds) return 0;
+  const SplxWorkingTolerances tolerances = {&ds->feas_tol,         &ds->opt_tol,
+                                            &ds->phase1_feas_tol,  kDualPhase1FeasTol,
+                                            &ds->phase1_entry_tol, &ds->opt_tol,
+                                            &ds->phase1_tol};
+  if (!splx_put_back_tolerances(env, lp, tolerances, uses, status)) return 0;
   raise_refresh(ds);
-  lp->solstat = 0;
-  ++*uses;
   return 1;
 }
 
@@ -788,21 +655,13 @@ int free_fixed_rows(Environment *env, Problem *lp, int *uses) {
     const int row = row_of_logical(d, sol->head[i]);
     ZLVmsg(env->warning_channel, format, row_name(env, d->rowname, m, row), reported);
   }
-  if (walked == 0) return 0;
-  if (violations == 0) {
-    ZLVmsgstr(env->warning_channel, "Fixed rows satisfy optimality criteria.\n");
+  if (!splx_repair_verdict(env, lp, ds->phase, walked, violations, uses,
+                           "Fixed rows satisfy optimality criteria.\n",
+                           "Attempting to free fixed rows.\n")) {
     return 0;
   }
-  if (*uses == 0) {
-    ++*uses;
-    ZLVmsgstr(env->warning_channel, "Attempting to free fixed rows.\n");
-    lp->solstat = 0;
-    raise_refresh(ds);
-    return 1;
-  }
-  ZLVmsg(env->warning_channel, "There are %d violations to optimality.\n", violations);
-  lp->solstat = ds->phase == 1 ? ZLV_STAT_NON_OPTIMAL_INFEASIBLE : ZLV_STAT_NON_OPTIMAL_FEASIBLE;
-  return 0;
+  raise_refresh(ds);
+  return 1;
 }
 
 void splx_fixed_column_status(Problem *lp, double *dj, int clear_only) {

@@ -51,9 +51,6 @@ int dual_state_norms_ready(const DualSimplexState *state);
 
 // ---- Pieces of the end of a run ---------------------------------------------------
 
-// Removes an active perturbation or cost shifts; 1 (solution status
-// cleared) when the loop must iterate again.
-int dual_end_perturbation_check(Environment *env, Problem *lp, int status);
 // Puts loosened tolerances back (at most twice per call); 1 when the
 // solution status was cleared.
 int dual_retighten_tolerances(Environment *env, Problem *lp, int *uses, int status);

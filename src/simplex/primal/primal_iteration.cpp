@@ -42,9 +42,6 @@ namespace {
 // A rejected candidate is good when its pivot and its pivot relative to the
 // largest candidate entry both reach this.
 constexpr double kGoodPivot = 1e-8;
-// With exactly one update since the factorization, a draw above this
-// refactors instead of forcing a pivot.
-constexpr double kRefactorDraw = 0.5;
 // With fast finish, an unbounded ray stands without re-examination when
 // the entering reduced cost is at least this large.
 constexpr double kUnboundedTrustDj = 0.0005;
@@ -242,10 +239,7 @@ bool recover(Environment *env, Problem *lp, const Rejected &rej, int *result) {
   PrimalSimplexState *ps = lp->primal;
   SimplexState *st = lp->splx;
   Solution *sol = lp->solution;
-  const int updates = factor_updates(lp);
-  bool refactor = updates > 1;
-  if (updates == 1 && random_uniform(env) > kRefactorDraw) refactor = true;
-  if (refactor) {
+  if (splx_refactor_drawn(env, lp)) {
     int status = primal_refactor_recompute(env, lp);
     if (status == 0) recompute_duals_and_dj(lp);
     *result = status != 0 ? status : kStatusNumericalTrouble;
@@ -398,7 +392,6 @@ int primal_ratio_and_pivot(Environment *env, Problem *lp, int forced, double *re
                            double dj, char direction, double *objective_step) {
   PrimalSimplexState *ps = lp->primal;
   SimplexState *st = lp->splx;
-  Solution *sol = lp->solution;
   LuFactor *lu = lp->lu;
   const int e = st->after_rowvec_a;
 
@@ -426,19 +419,8 @@ int primal_ratio_and_pivot(Environment *env, Problem *lp, int forced, double *re
   *objective_step = w->obj_change;
   const int row = w->result;
   st->after_rowvec_b = row;
-  if (status == kStatusNumericalTrouble) {
-    if (!forced) {
-      splx_drop_spikes(lu);
-      return status;
-    }
-  } else if (status == ZLV_STAT_UNBOUNDED) {
-    lp->solstat = ZLV_STAT_UNBOUNDED;
-    splx_drop_spikes(lu);
-    return 0;
-  } else if (status != 0) {
-    splx_drop_spikes(lu);
-    return status;
-  }
+  int verdict = 0;
+  if (splx_ratio_verdict(lp, status, forced, &verdict)) return verdict;
 
   // 7. The pivot test; with fast finish a step that takes the objective past
   // its limit is recorded without pivoting (the loop then stops).
@@ -450,15 +432,8 @@ int primal_ratio_and_pivot(Environment *env, Problem *lp, int forced, double *re
       splx_drop_spikes(lu);
       return cond;
     }
-    if (env->general->fast_finish > 0 && simplex_within_limits(env, lp) && ps->phase == 2 &&
-        ps->perturb.shift_count <= 0 && !ps->perturb.active) {
-      const double sense = lp->data->objsen;
-      const double after = sol->objval + sense * *objective_step;
-      if (sense * after < st->objlim) {
-        sol->objval = after;
-        splx_drop_spikes(lu);
-        return 0;
-      }
+    if (splx_stop_at_objective_limit(env, lp, ps->phase, ps->perturb, *objective_step, false)) {
+      return 0;
     }
   }
 

@@ -32,11 +32,9 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
-#include "simplex/common/crash.h"
 #include "simplex/common/loop_support.h"
 #include "simplex/common/pricing.h"
 #include "simplex/common/ratio.h"
-#include "simplex/common/scaling.h"
 #include "simplex/dual/dual_loop.h"
 #include "simplex/primal/primal_iteration.h"
 #include "simplex/primal/primal_state.h"
@@ -53,18 +51,6 @@ constexpr int kPriceDevex = 1;
 constexpr int kPriceSteep = 2;
 constexpr int kPriceSteepSlack = 3;
 constexpr int kPriceFull = 4;
-// The time limit is looked at on multiples of this many iterations.
-constexpr int kTimeCheckPeriod = 25;
-// Snapshot kind of the periodic basis snapshot.
-constexpr int kSnapshotPeriodic = 'x';
-// Superbasic push tolerance at the start of a call.
-constexpr double kPushTolStart = 1e-10;
-// The tolerances are put back at most this many times per call.
-constexpr int kRestoreUses = 2;
-// Unscaled re-solve: iteration allowance over the count so far.
-constexpr double kResolveAllowance = 1.05;
-// Restarts per call: the unscaled re-solve, then the return to scaling.
-constexpr int kResolveRestart = 1;
 // A basis found optimal is priced once more with this share of the
 // optimality tolerance; when a column still improves by that much, the run
 // goes on with the tighter tolerance.  Reduced costs just inside the
@@ -76,40 +62,19 @@ constexpr double kPolishShare = 0.1;
 enum class Step { kSetup, kResume, kLoop, kDispatch, kDispatchNoPush, kHandOver, kChecks, kEnd,
                   kReturn };
 
-// Everything one call of the loop keeps.
-struct Loop {
-  Environment *env = nullptr;
-  Problem *lp = nullptr;
-  int finisher = 0;
-  double start_time = 0.0;
-  double *markowitz = nullptr;
-  int skip = 0;
-  int *allow = nullptr;
+// Everything one call of the loop keeps: the record both loops share and
+// the primal's own fields.
+struct Loop : SimplexRun {
   int pricing_arg = 0;     // pricing mode the call was given
-  int pricing = 0;         // pricing mode of the pass
-  int start[6] = {};       // Solution counters a pass starts from: iterations, phase-1
-                           // iterations, the four push and exchange counters
-  int first_stop = -1;     // tolerance memory: iterations at the first end test
   int restore_count = 0;
   int polished = 0;
   int reinclude_attempts = 0;
-  int restarts = 0;
-  int scaling = 0;         // scaling mode of the pass
-  int itlim = 0;           // iteration limit of the pass
   int perturb_at_start = 0;
   int advanced = 0;        // advanced-start switch handed to the starting basis
   double carried_class_tol = -1.0;       // classification tolerances carried into a
   double carried_base_class_tol = -1.0;  // restart (-1: none)
   int kept_restore_count = 0;            // values put back by the return to scaling
   int kept_reinclude_attempts = 0;
-  double kept_markowitz = 0.0;
-  double push_tol = kPushTolStart;
-  bool basis_built = false;
-  int progress_mark = 0;
-  double last_time_line = 0.0;
-  int status = 0;          // internal status
-  int last_refactor = -1;  // refactorization count at the last summary line
-  int last_phase = 0;
 };
 
 bool factor_valid(const Problem *lp) { return lp->lu && lp->lu->valid; }
@@ -177,24 +142,9 @@ int create_state(Environment *env, Problem *lp, int m, int nR, int nT) {
 
 // ---- Set-up ------------------------------------------------------------------------
 
-// The records of the run, in this order.
-int allocate_records(Loop &L) {
-  Problem *lp = L.lp;
-  int status = lp_simplex_state_init(lp, lp->data->ncols_slk, *L.markowitz);
-  if (status == 0) status = lu_init(L.env, lp);
-  if (status == 0) status = lp_solution_init(lp, kMethodPrimal);
-  if (status == 0) status = primal_state_alloc(L.env, lp);
-  return status;
-}
-
-// Parameters, the pass's iteration limit, the start counters and the
-// carried tolerances.
-void load_pass(Loop &L) {
-  Problem *lp = L.lp;
-  PrimalSimplexState *ps = lp->primal;
-  primal_state_load_params(L.env, lp, L.pricing);
-  lp->splx->itlim = L.itlim;
-  splx_counters_put(L.start, lp->solution);
+// The classification tolerances carried into a restart.
+void carry_tolerances(Loop &L) {
+  PrimalSimplexState *ps = L.lp->primal;
   if (L.carried_class_tol > 0.0) ps->class_tol = L.carried_class_tol;
   if (L.carried_base_class_tol > 0.0) ps->base_class_tol = L.carried_base_class_tol;
 }
@@ -206,10 +156,6 @@ void load_working_data(Problem *lp) {
   std::memcpy(ps->lb, d->lb, sizeof(double) * static_cast<size_t>(d->ncols_rng));
   std::memcpy(ps->ub, d->ub, sizeof(double) * static_cast<size_t>(d->ncols_rng));
   std::memcpy(ps->rhs, d->rhs, sizeof(double) * static_cast<size_t>(d->nrows));
-}
-
-bool start_holds_values(const Loop &L) {
-  return start_has_x(L.lp) && start_has_pi(L.lp) && L.env->general->advanced_start;
 }
 
 // The pricing record of the mode.
@@ -236,34 +182,16 @@ int setup_pricing(Loop &L) {
 Step setup(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  scale_set_mode(env, lp, L.scaling);
-  L.status = allocate_records(L);
+  L.status = splx_pass_records(L);
   if (L.status != 0) return Step::kDispatch;
-  load_pass(L);
-  ProblemData *d = lp->data;
-  L.status = splx_classify_bounds(env, lp, lp->splx->colmark);
-  if (L.status == 0) {
-    L.status =
-        splx_remove_fixed(lp, d->lbkind, d->ubkind, d->lb, d->ub, d->rhs, d->objoffset);
-  }
+  carry_tolerances(L);
+  L.status = splx_pass_bounds(L);
   if (L.status != 0) return Step::kDispatch;
   load_working_data(lp);
-  const bool values = start_holds_values(L);
-  const double push_time = values ? elapsed_seconds(env) : 0.0;
-  Solution *sol = lp->solution;
-  initial_basis_dispatch(env, lp, sol->cstat, sol->head, L.advanced);
-  L.basis_built = true;
-  if (!L.finisher && values) {
-    if (L.skip) {
-      lu_reset(lp->lu);
-      lp->solstat = ZLV_STAT_ABORTED_CROSSOVER;
-    } else {
-      L.status = primal_push(env, lp, push_time);
-      sol->valid = 0;
-      if (L.status != 0) return Step::kDispatch;
-    }
-  }
-  if (lp->solstat != 0) return Step::kDispatch;
+  bool pushed = false;
+  L.status = splx_pass_basis(L, L.advanced, &pushed);
+  if (pushed) lp->solution->valid = 0;
+  if (L.status != 0 || lp->solstat != 0) return Step::kDispatch;
   L.status = setup_pricing(L);
   if (L.status == 0) L.status = ratio_work_init_primal(lp->primal->ratio, env, lp);
   if (L.status != 0) return Step::kDispatch;
@@ -297,9 +225,7 @@ bool objective_limit_reached(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
   Solution *sol = lp->solution;
-  const double sense = lp->data->objsen;
-  const double limit = lp->splx->objlim;
-  if (!(sol->objval * sense < limit)) return false;
+  if (!splx_objective_past_limit(lp, sol->objval, false)) return false;
   if (env->general->fast_finish > 0 && simplex_within_limits(env, lp)) {
     lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
     return true;
@@ -310,15 +236,10 @@ bool objective_limit_reached(Loop &L) {
   }
   const int phase = lp->primal->phase;
   sol->objval = sum_infeasibilities(lp, 1, phase);
-  if (phase != 2 || !(sol->objval * sense < limit)) return false;
+  if (phase != 2 || !splx_objective_past_limit(lp, sol->objval, false)) return false;
   lu_btran(lp->lu, sol->cost_b, sol->pi);
   lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
   return true;
-}
-
-void log_iteration(Loop &L) {
-  splx_log_iteration(L.env, L.lp, L.lp->primal->phase, &L.last_refactor, &L.last_phase,
-                     primal_log_detail, print_iteration_log);
 }
 
 // The limit, time or abort status of the phase, after the duals were
@@ -349,7 +270,6 @@ void limit_exit(Loop &L) {
 Step main_loop(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
   Solution *sol = lp->solution;
   for (;;) {
     PrimalSimplexState *ps = lp->primal;
@@ -362,28 +282,15 @@ Step main_loop(Loop &L) {
         return Step::kDispatch;
       }
     }
-    if (g->lp_callback && g->lp_callback(env, lp, ZLV_CB_PRIMAL, g->lp_callback_handle) != 0) {
-      break;
-    }
-    if (it != 0 && it % kTimeCheckPeriod == 0 &&
-        elapsed_seconds(env) - L.start_time > lp->splx->timelim) {
-      break;
-    }
+    if (splx_loop_interrupted(L, it)) break;
     L.status = primal_iteration(ps, env, lp, L.perturb_at_start);
     if (L.status != 0 || lp->solstat != 0) return Step::kDispatch;
     if (lp->lu && lp->lu->updates == 0 && ps->pricing_mode == kPriceAuto) {
       switch_to_devex(env, lp, L.perturb_at_start);
     }
     if (ps->phase == 2 && objective_limit_reached(L)) return Step::kDispatch;
-    if (it != 0 && g->basis_save_interval > 0 && it % g->basis_save_interval == 0) {
-      write_basis_snapshot(env, lp, kSnapshotPeriodic);
-    }
-    splx_progress_line(env, it, L.start_time, &L.progress_mark, &L.last_time_line);
-    L.status = stall_check(&ps->stall, env, lp, L.perturb_at_start);
+    L.status = splx_iteration_done(L, it, &ps->stall, L.perturb_at_start);
     if (L.status != 0) return Step::kDispatch;
-    sol->itcnt = it + 1;
-    if (ps->phase == 1) ++sol->phase1cnt;
-    log_iteration(L);
   }
   limit_exit(L);
   return Step::kDispatch;
@@ -421,11 +328,9 @@ Step hand_over(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
   GeneralParamBlock *g = env->general;
-  SimplexState *kept = lp->splx;
-  lp->splx = nullptr;
+  SimplexState *kept = splx_hand_over_begin(lp);
   const int saved_advanced = g->advanced_start;
   g->advanced_start = 1;
-  lp->solution->has_basis = 1;
   PrimalSimplexState *primal = nullptr;
   if (L.pricing_arg != kPriceSteep) {
     primal = lp->primal;
@@ -440,14 +345,8 @@ Step hand_over(Loop &L) {
   }
   primal_price_rebuild(lp->primal, lp);
   dual_state_free(lp);
-  lp_simplex_state_free(lp);
   g->advanced_start = saved_advanced;
-  lp->splx = kept;
-  lp->solstat = 0;
-  if (lp->solution) {
-    lp->solution->method = kMethodPrimal;
-    lp->solution->valid = 0;
-  }
+  splx_hand_over_end(lp, kept, kMethodPrimal);
   if (!lp->primal->partial) {
     free_rowwise_copy(lp);
     free_partitioned_rowwise_copy(lp);
@@ -458,29 +357,25 @@ Step hand_over(Loop &L) {
 }
 
 Step dispatch(Loop &L, bool push_allowed) {
-  Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
   const int solstat = lp->solstat;
   if (push_allowed && L.status == 0 && lp->primal && lp->solution &&
       (solstat == ZLV_STAT_OPTIMAL || solstat == ZLV_STAT_UNBOUNDED)) {
     return pushes(L);
   }
   if (L.finisher) return Step::kReturn;
-  if (g->method_switch == 1) {
-    const int perturbations = lp->primal ? lp->primal->perturb.count : 0;
-    if (!primal_end_perturbation_check(env, lp, L.status, L.perturb_at_start))
-      return Step::kChecks;
-    if (solstat == ZLV_STAT_OPTIMAL && perturbations <= 1) {
-      L.status = primal_refactor_if_needed(env, lp, L.perturb_at_start);
-      if (L.status != 0) return Step::kDispatch;
-      if (lp->primal->phase == 1) return Step::kHandOver;
-    }
-    return Step::kResume;
+  PrimalSimplexState *ps = lp->primal;
+  switch (splx_after_perturbation(L, ps ? &ps->perturb : nullptr, ps ? &ps->stall : nullptr,
+                                  L.perturb_at_start)) {
+    case SplxAfterPerturbation::kIterate:
+      return Step::kResume;
+    case SplxAfterPerturbation::kHandOver:
+      return Step::kHandOver;
+    case SplxAfterPerturbation::kError:
+      return Step::kDispatch;
+    case SplxAfterPerturbation::kChecks:
+      break;
   }
-  if (lp->solution) tol_mark_iteration(&L.first_stop, lp->solution->itcnt);
-  if (primal_end_perturbation_check(env, lp, L.status, L.perturb_at_start))
-    return Step::kResume;
   return Step::kChecks;
 }
 
@@ -495,53 +390,30 @@ Step checks(Loop &L) {
 
 // ---- End of run ------------------------------------------------------------------------
 
-// Basis word, final reduced costs and objective, threshold, final
-// infeasibility check, fixed columns back in the data.
-void final_step(Loop &L) {
-  Environment *env = L.env;
-  Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+// The primal's part of the end of a pass: the final reduced costs and the
+// objective of the phase.
+void final_duals(Problem *lp, bool full) {
+  if (!lp->primal) return;
   Solution *sol = lp->solution;
-  // A factor that never factored this basis (set-up stopped early) does
-  // not make the statuses a basis.
-  if (sol && factor_valid(lp)) sol->has_basis = 1;
-  const bool within = simplex_within_limits(env, lp) != 0;
-  if (lp_has_simplex_solution_stat(lp) && lp->splx && lp->primal) {
-    if (g->fast_finish < 2 || !within) {
-      primal_final_reduced_costs(lp, sol->dj, 0);
-      sol->objval = sum_infeasibilities(lp, 1, lp->primal->phase);
-    } else {
-      primal_final_reduced_costs(lp, sol->dj, 1);
-    }
-  }
-  if (lp->splx) *L.markowitz = lp->splx->markowitz;
-  if (g->fast_finish == 0 || !within) splx_final_infeasibilities(env, lp);
-  splx_restore_fixed(lp, g->fast_finish);
+  primal_final_reduced_costs(lp, sol->dj, full ? 0 : 1);
+  if (full) sol->objval = sum_infeasibilities(lp, 1, lp->primal->phase);
 }
 
-// The unscaled re-solve after optimal-with-unscaled-infeasibilities on a
-// scaled problem, or its fallback when it ran out of iterations; true to
-// start again from Set-up.
+// The unscaled re-solve (with the pricing mode and the classification
+// tolerances the first pass ended with, perturbation at start off, advanced
+// start on, and the end checks counted afresh), or its fallback when it ran
+// out of iterations; true to start again from Set-up.  Unlike the dual, the
+// fallback counts on from where the re-solve stopped, and both restarts
+// invalidate the primal's work.
 bool plan_restart(Loop &L) {
-  Environment *env = L.env;
   Problem *lp = L.lp;
-  GeneralParamBlock *g = env->general;
-  Solution *sol = lp->solution;
-  if (L.status != 0 || !sol) return false;
-  if (g->fast_finish == 0 && *L.allow && L.restarts == 0 &&
-      lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES && lp_is_scaled(lp) &&
-      splx_save_start(lp, nullptr) == 0) {
+  if (splx_plan_resolve(L, nullptr)) {
     L.kept_restore_count = L.restore_count;
     L.kept_reinclude_attempts = L.reinclude_attempts;
     L.restore_count = 0;
     L.reinclude_attempts = 0;
-    L.kept_markowitz = *L.markowitz;
-    L.scaling = -1;
     L.perturb_at_start = 0;
     L.advanced = 1;
-    splx_counters_take(sol, L.start);
-    const double allowance = kResolveAllowance * static_cast<double>(sol->itcnt);
-    L.itlim = allowance < g->iteration_limit ? static_cast<int>(allowance) : g->iteration_limit;
     if (lp->primal) {
       L.pricing = lp->primal->pricing_mode;
       L.carried_class_tol = lp->primal->class_tol;
@@ -549,26 +421,15 @@ bool plan_restart(Loop &L) {
     }
     return true;
   }
-  if (L.restarts == kResolveRestart &&
-      (lp->solstat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
-       lp->solstat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE)) {
-    *L.allow = 0;
-    L.scaling = g->scaling;
-    L.itlim = g->iteration_limit;
+  if (splx_plan_fallback(L)) {
     L.restore_count = L.kept_restore_count;
     L.reinclude_attempts = L.kept_reinclude_attempts;
-    *L.markowitz = L.kept_markowitz;
-    splx_counters_take(sol, L.start);
+    splx_counters_take(lp->solution, L.start);
     return true;
   }
   return false;
 }
 
-void restart(Loop &L) {
-  lp_invalidate(L.env, L.lp, CHG_PRIMAL_WORK);
-  ++L.restarts;
-  L.basis_built = false;
-}
 
 // The final basis becomes the problem's start; then the last steps of the
 // call, with the primal superbasis line.
@@ -596,6 +457,21 @@ double column_reduced_cost(const Problem *lp, int j, int phase) {
   return dj;
 }
 
+int current_phase(const Problem *lp) { return lp->primal->phase; }
+
+const SimplexMethod kPrimalMethod = {
+    .method = kMethodPrimal,
+    .callback_where = ZLV_CB_PRIMAL,
+    .state_alloc = primal_state_alloc,
+    .load_params = primal_state_load_params,
+    .push = primal_push,
+    .phase = current_phase,
+    .refactor_if_needed = primal_refactor_if_needed,
+    .final_duals = final_duals,
+    .log_detail = primal_log_detail,
+    .log_summary = print_iteration_log,
+};
+
 }  // namespace
 
 // ---- The loop ------------------------------------------------------------------------------
@@ -605,23 +481,11 @@ int primal_simplex(Environment *env, Problem *lp, int start_iterations, int star
                    int *allow) {
   GeneralParamBlock *g = env->general;
   Loop L{};
-  L.env = env;
-  L.lp = lp;
-  L.finisher = finisher;
-  L.start_time = start_time;
-  L.markowitz = markowitz;
-  L.skip = skip;
-  L.allow = allow;
+  splx_run_begin(L, &kPrimalMethod, env, lp, start_iterations, start_phase1, start_time, pricing,
+                 markowitz, skip, finisher, allow);
   L.pricing_arg = pricing;
-  L.pricing = pricing;
-  L.start[0] = start_iterations;
-  L.start[1] = start_phase1;
-  L.scaling = g->scaling;
-  L.itlim = g->iteration_limit;
   L.perturb_at_start = g->perturb_at_start;
   L.advanced = g->advanced_start;
-  L.progress_mark = start_iterations;
-  L.last_time_line = start_time;
   splx_run_entry(env, lp, &L.first_stop, "%d dual superbasics exist\n",
                  soln_has_dual_superbasics(lp) ? lp->solution->dsb.length : 0);
   Step step = Step::kSetup;
@@ -653,9 +517,9 @@ int primal_simplex(Environment *env, Problem *lp, int start_iterations, int star
       case Step::kEnd:
         break;
     }
-    final_step(L);
+    splx_finish_pass(L);
     if (plan_restart(L)) {
-      restart(L);
+      splx_restart(L, CHG_PRIMAL_WORK);
       step = Step::kSetup;
       continue;
     }
@@ -721,36 +585,16 @@ void primal_state_tolerances(const PrimalSimplexState *ps, double *opt_tol, doub
 
 // ---- Pieces of the end of a run --------------------------------------------------------------
 
-int primal_end_perturbation_check(Environment *env, Problem *lp, int status, int) {
-  PrimalSimplexState *ps = lp->primal;
-  if (!lp->splx || !lp->solution || !ps) return 0;
-  if (!ps->perturb.active && ps->perturb.shift_count <= 0) return 0;
-  splx_end_perturbation(&ps->stall, env, lp);
-  if (status != 0 || lp->solstat == ZLV_STAT_ABORTED_CROSSOVER) return 0;
-  lp->solstat = 0;
-  return 1;
-}
-
 int primal_restore_tolerances(Environment *env, Problem *lp, int *count, int status) {
   PrimalSimplexState *ps = lp->primal;
-  if (status != 0 || !ps || *count >= kRestoreUses) return 0;
-  const GeneralParamBlock *g = env->general;
-  bool act = false;
-  if (lp->solstat == ZLV_STAT_OPTIMAL) {
-    act = ps->feas_tol > g->feasibility_tol || ps->opt_tol > g->optimality_tol;
-  } else if (lp->solstat == ZLV_STAT_INFEASIBLE) {
-    act = ps->phase1_opt_tol > kPrimalPhase1OptTol;
-  }
-  if (!act) return 0;
-  ps->feas_tol = g->feasibility_tol;
-  ps->opt_tol = g->optimality_tol;
-  ps->phase1_opt_tol = std::min(ps->phase1_opt_tol, kPrimalPhase1OptTol);
-  ps->base_class_tol = std::min(ps->base_class_tol, ps->feas_tol);
-  ps->class_tol = std::min(ps->class_tol, ps->base_class_tol);
+  if (!ps) return 0;
+  const SplxWorkingTolerances tolerances = {&ps->feas_tol,       &ps->opt_tol,
+                                            &ps->phase1_opt_tol, kPrimalPhase1OptTol,
+                                            &ps->base_class_tol, &ps->feas_tol,
+                                            &ps->class_tol};
+  if (!splx_put_back_tolerances(env, lp, tolerances, count, status)) return 0;
   ps->dj_stale = kSplxNone;
   ps->resume = 0;
-  lp->solstat = 0;
-  ++*count;
   return 1;
 }
 
@@ -803,20 +647,11 @@ int reinclude_dropped_variables(Environment *env, Problem *lp, int *attempts) {
       ++violations;
     }
   }
-  if (counted > 0) {
-    if (violations == 0) {
-      ZLVmsgstr(env->warning_channel, "Dropped variables satisfy optimality criteria.\n");
-    } else if (*attempts <= 0) {
-      ++*attempts;
-      ZLVmsgstr(env->warning_channel, "Attempting to reinclude dropped variables.\n");
-      lp->solstat = 0;
-    } else {
-      ZLVmsg(env->warning_channel, "There are %d violations to optimality.\n", violations);
-      lp->solstat =
-          ps->phase == 1 ? ZLV_STAT_NON_OPTIMAL_INFEASIBLE : ZLV_STAT_NON_OPTIMAL_FEASIBLE;
-    }
+  if (!splx_repair_verdict(env, lp, ps->phase, counted, violations, attempts,
+                           "Dropped variables satisfy optimality criteria.\n",
+                           "Attempting to reinclude dropped variables.\n")) {
+    return 0;
   }
-  if (lp->solstat != 0) return 0;
   ps->dj_stale = kSplxNone;
   ps->resume = 0;
   return 1;

@@ -48,10 +48,6 @@ void primal_state_tolerances(const PrimalSimplexState *ps, double *opt_tol, doub
 
 // ---- Pieces of the end of a run ---------------------------------------------------
 
-// Removes an active perturbation or bound shifts; 1 (solution status
-// cleared) when the loop must iterate again.
-int primal_end_perturbation_check(Environment *env, Problem *lp, int status,
-                                  int perturb_at_start);
 // Puts loosened tolerances back (at most twice per call); 1 when the
 // solution status was cleared.
 int primal_restore_tolerances(Environment *env, Problem *lp, int *count, int status);
