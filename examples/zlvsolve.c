@@ -37,7 +37,7 @@
 /* Exit codes. */
 enum {
   EXIT_OPTIMAL = 0,
-  EXIT_FAILED = 1,       /* the library failed, or the method is not built yet */
+  EXIT_FAILED = 1,       /* the library failed, or refused the method */
   EXIT_USAGE = 2,        /* bad command line */
   EXIT_READ = 3,         /* the model file could not be read */
   EXIT_INFEASIBLE = 4,
@@ -84,7 +84,7 @@ static const char usage_text[] =
     "  -h, --help  print this help and exit\n"
     "  --version   print the library version and exit\n"
     "\n"
-    "Exit codes: 0 optimal, 1 the optimizer failed (or the method is not built yet),\n"
+    "Exit codes: 0 optimal, 1 the optimizer failed (or refused the method),\n"
     "2 bad command line, 3 the model (or basis) file could not be read, 4 infeasible,\n"
     "5 unbounded (no finite optimum), 6 stopped by a limit or by Ctrl-C before the end.\n"
     "The first Ctrl-C stops the optimizer and prints what it has; a second one ends\n"
@@ -1246,12 +1246,12 @@ static int run(ZLVenv env, const Options *o) {
       const int m = o->method >= 0 ? o->method : 0;
       if (ZLVgetprobtype(env, lp) != ZLV_PROB_LP)
         fprintf(stderr,
-                "zlvsolve: the optimizer for this kind of model (quadratic) is not built yet "
-                "in this version of the library\n");
+                "zlvsolve: the library refused the method for this kind of model "
+                "(quadratic)\n");
       else
         fprintf(stderr,
-                "zlvsolve: the %s method (-m %d) is not built yet in this version of the "
-                "library; use -m 2 (dual simplex)\n",
+                "zlvsolve: the library refused the %s method (-m %d) for this model; use "
+                "-m 2 (dual simplex)\n",
                 method_names[m], m);
       rc = EXIT_FAILED;
     } else if (status == ZLV_ERR_BOUNDS_CONTRADICTORY) {
