@@ -33,7 +33,6 @@ PENDING = {
        "(parameters, node work, the loop's record) in place of their fields"
        for pair in (
         ("search/branch/branch_estimates.cpp", "column_estimate"),
-        ("search/branch/branch_estimates.cpp", "rule4_estimates"),
         ("search/branch/branch_rules.cpp", "take_by_fraction"),
         ("search/branch/cb_branch.cpp", "describe_decision"),
         ("search/branch/cb_branch.cpp", "run_branch_callback"),

@@ -52,10 +52,7 @@ int node_score(Environment *env, SearchState *state, Problem *nodelp, MipData *m
   const int st = grow_multipliers(s, nodelp->data->nrows);
   if (st) return st;
   const bool estimates = rule == kRulePseudoReduced;
-  return rule4_estimates(env, nodelp, mip, s->frac_count, s->cand, s->cand_frac, s->mult_down,
-                         s->mult_up, estimates ? state->pc_count : nullptr,
-                         estimates ? state->pc_down : nullptr, estimates ? state->pc_up : nullptr,
-                         s->est_down, s->est_up, score);
+  return rule4_estimates(env, nodelp, s, estimates ? state : nullptr, score);
 }
 
 // Whether a candidate of the node is a general-integer column (its range in

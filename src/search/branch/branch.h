@@ -75,13 +75,15 @@ int select_branch_variable(const BranchSite &site, double unit_cost, double *sco
 void priority_filter(Environment *env, Problem *nodelp, MipData *mip, int *priority_level,
                      int *cand, double *frac, int *count);
 
-// Row multipliers from the node LP's duals and, with pc arrays given (rule
-// 4), each candidate's estimates and the node score (sum of the smaller
-// estimate).  0.
-int rule4_estimates(Environment *env, Problem *nodelp, MipData *mip, int count, const int *cand,
-                    const double *frac, double *down_mult, double *up_mult, const int *pc_count,
-                    const double *pc_down, const double *pc_up, double *down_est,
-                    double *up_est, double *score);
+// The row multipliers of s (grown to the node LP's rows) from the node LP's
+// duals.  0 or a negated query status.
+int node_row_multipliers(Environment *env, Problem *nodelp, NodeWork *s);
+// The row multipliers and, with the pseudo costs of state (rule 4; state
+// may be null for the multipliers alone), each candidate's estimates in
+// s->est_down and s->est_up and the node score (sum of the smaller
+// estimate).  0 or a negated query status.
+int rule4_estimates(Environment *env, Problem *nodelp, NodeWork *s, const SearchState *state,
+                    double *score);
 // Down and up estimate of column col at fractional part f.
 void column_estimate(const Problem *nodelp, int col, double f, double pc_down, double pc_up,
                      const double *down_mult, const double *up_mult, double *down_out,

@@ -68,26 +68,30 @@ void column_estimate(const Problem *nodelp, int col, double f, double pc_down, d
   *up_out = (1.0 - f) * (pc_up + s * up);
 }
 
-int rule4_estimates(Environment *env, Problem *nodelp, MipData *, int count, const int *cand,
-                    const double *frac, double *down_mult, double *up_mult, const int *,
-                    const double *pc_down, const double *pc_up, double *down_est,
-                    double *up_est, double *score) {
+int node_row_multipliers(Environment *env, Problem *nodelp, NodeWork *s) {
   const int rows = nodelp->data->nrows;
-  *score = 0.0;
   std::vector<double> pi(static_cast<size_t>(rows) + 1);
-  int st = rows > 0 ? ZLVgetpi(env, nodelp, pi.data(), 0, rows - 1) : 0;
+  const int st = rows > 0 ? ZLVgetpi(env, nodelp, pi.data(), 0, rows - 1) : 0;
   if (st) return -st;
-  row_multipliers(nodelp, pi.data(), down_mult, up_mult);
-  if (!pc_down || !pc_up) return 0;
+  row_multipliers(nodelp, pi.data(), s->mult_down, s->mult_up);
+  return 0;
+}
+
+int rule4_estimates(Environment *env, Problem *nodelp, NodeWork *s, const SearchState *state,
+                    double *score) {
+  *score = 0.0;
+  int st = node_row_multipliers(env, nodelp, s);
+  if (st || !state || !state->pc_down || !state->pc_up) return st;
+  const int count = s->frac_count;
   std::vector<int> cols(static_cast<size_t>(count) + 1);
   std::vector<double> values(cols.size());
-  st = branch_candidate_columns(env, nodelp, count, cand, cols.data(), values.data());
+  st = branch_candidate_columns(env, nodelp, count, s->cand, cols.data(), values.data());
   if (st) return -st;
   for (int k = 0; k < count; ++k) {
     const int j = cols[k];
-    column_estimate(nodelp, j, frac[k], pc_down[j], pc_up[j], down_mult, up_mult, &down_est[k],
-                    &up_est[k]);
-    *score += std::min(down_est[k], up_est[k]);
+    column_estimate(nodelp, j, s->cand_frac[k], state->pc_down[j], state->pc_up[j], s->mult_down,
+                    s->mult_up, &s->est_down[k], &s->est_up[k]);
+    *score += std::min(s->est_down[k], s->est_up[k]);
   }
   return 0;
 }

@@ -53,9 +53,7 @@ int ensure_multipliers(Environment *env, Problem *nodelp, MipData *mip) {
   NodeWork *s = mip->settings;
   const int st = grow_multipliers(s, nodelp->data->nrows);
   if (st || s->par->variable_select == 3 || s->par->variable_select == 4) return st;
-  double unused = 0.0;
-  return rule4_estimates(env, nodelp, mip, 0, nullptr, nullptr, s->mult_down, s->mult_up, nullptr,
-                         nullptr, nullptr, nullptr, nullptr, &unused);
+  return node_row_multipliers(env, nodelp, s);
 }
 
 // The basic member of largest |x| among positions first..last-1 and the
