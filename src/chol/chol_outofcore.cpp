@@ -7,8 +7,10 @@
 #include "chol/chol_outofcore.h"
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -103,10 +105,15 @@ int file_of(const OutOfCoreStore *store, int set, int64_t offset, off_t *positio
 }
 
 // Moves count doubles through the files, piece by piece at block ends; 0 or
-// the given error.
-template <typename Move>
-int transfer(OutOfCoreStore *store, int set, int64_t offset, int64_t count, int error,
-             Move move) {
+// the given error.  The transfers are positioned reads and writes on the
+// files' descriptors: the factorization and the solves jump about the
+// files in pieces often smaller than a stream's buffer, which a seek would
+// discard each time, and no stream buffer then holds data the other kind
+// of transfer could miss.  move(descriptor, bytes, size, position) is
+// pread or pwrite.
+template <typename Bytes, typename Move>
+int transfer(OutOfCoreStore *store, int set, int64_t offset, int64_t count, Bytes *data,
+             int error, Move move) {
   int64_t done = 0;
   while (done < count) {
     off_t position = 0;
@@ -114,9 +121,18 @@ int transfer(OutOfCoreStore *store, int set, int64_t offset, int64_t count, int 
     if (index < 0 || !store->files[index]) return error;
     int64_t room = store->block - (offset + done) % store->block;
     int64_t piece = std::min(count - done, room);
-    FILE *f = store->files[index];
-    if (fseeko(f, position, SEEK_SET) != 0) return error;
-    if (move(f, done, piece) != static_cast<size_t>(piece)) return error;
+    int fd = fileno(store->files[index]);
+    Bytes *bytes = data + done * static_cast<int64_t>(sizeof(double));
+    size_t left = static_cast<size_t>(piece) * sizeof(double);
+    while (left > 0) {
+      ssize_t moved = move(fd, bytes, left, position);
+      if (moved < 0 && errno == EINTR) continue;
+      // An error, or the end of the file before the piece was read.
+      if (moved <= 0) return error;
+      bytes += moved;
+      left -= static_cast<size_t>(moved);
+      position += moved;
+    }
     done += piece;
   }
   return 0;
@@ -216,16 +232,12 @@ void outofcore_remove_files(OutOfCoreStore *store) {
 
 int outofcore_read(OutOfCoreStore *store, int set, int64_t offset, int64_t count,
                    double *target) {
-  return transfer(store, set, offset, count, ZLV_ERR_TEMP_FILE_READ,
-                  [target](FILE *f, int64_t done, int64_t piece) {
-                    return std::fread(target + done, sizeof(double), static_cast<size_t>(piece), f);
-                  });
+  return transfer(store, set, offset, count, reinterpret_cast<char *>(target),
+                  ZLV_ERR_TEMP_FILE_READ, pread);
 }
 
 int outofcore_write(OutOfCoreStore *store, int set, int64_t offset, int64_t count,
                     const double *source) {
-  return transfer(store, set, offset, count, ZLV_ERR_TEMP_FILE_WRITE,
-                  [source](FILE *f, int64_t done, int64_t piece) {
-                    return std::fwrite(source + done, sizeof(double), static_cast<size_t>(piece), f);
-                  });
+  return transfer(store, set, offset, count, reinterpret_cast<const char *>(source),
+                  ZLV_ERR_TEMP_FILE_WRITE, pwrite);
 }

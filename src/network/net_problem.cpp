@@ -162,7 +162,8 @@ ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net_p) {
   mem_free(net->nodes);
   mem_free(net->name);
   mem_free(net->potential);
-  mem_free(net->links);
+  mem_free(net->links_block);
+  mem_free(net->marks);
   mem_free(net->thread);
   mem_free(net->rev_thread);
   mem_free(net->run_end);

@@ -100,7 +100,7 @@ void log_end(Environment *env, NetProblem *net) {
 void refresh_tie(NetProblem *net, int v) {
   if (v < 0) return;
   int before = 0;
-  net_for_subtree(net, v, [net, &before](int u) { before += net->links[u].mark; });
+  net_for_subtree(net, v, [net, &before](int u) { before += net->marks[u]; });
   const int others = net->marked_count - before;
   net_phase1_potentials(net, v);
   net->marked_count += others;
@@ -161,7 +161,7 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
     net_check_tree_feasible(net);
     if (net->status == NET_PHASE2) {
       if (net->marked_count > 0) {
-        for (int i = 0; i < net->node_count; ++i) net->links[i].mark = 0;
+        for (int i = 0; i < net->node_count; ++i) net->marks[i] = 0;
         net->marked_count = 0;
       }
       break;
