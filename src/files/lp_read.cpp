@@ -26,7 +26,7 @@
 #include "env/param.h"
 #include "files/lp_read.h"
 #include "files/mps_field.h"
-#include "files/standins.h"
+#include "files/model_services.h"
 #include "zolva.h"
 
 namespace {

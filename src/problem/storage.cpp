@@ -14,7 +14,7 @@
 #include "env/param.h"
 #include "problem/cache.h"
 #include "problem/column_types.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/valid.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "env/param.h"
 #include "problem/solution.h"
 #include "problem/simplex_hooks.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 
 namespace {
 

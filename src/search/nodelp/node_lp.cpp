@@ -5,7 +5,7 @@
 #include "env/param.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/valid.h"
 #include "search/core/search.h"
 #include "simplex/common/scaling.h"
