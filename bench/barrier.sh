@@ -143,7 +143,8 @@ lp_table() {
     rec+=" $c_ok $c_wall $c_cpu"
 
     echo "$line"
-    echo "$rec $b_status $b_relerr $status $relerr" >>"$rows_file"
+    # Statuses go into the rows file with their blanks as "_" (one field each).
+    echo "$rec ${b_status// /_} $b_relerr ${status// /_} $relerr" >>"$rows_file"
     rm -f "$mps"
   done
 
@@ -288,7 +289,8 @@ for m in "${qp_models[@]}"; do
   line+=$(printf " | %-8s %7s %5s %7s | %5s" "${c_status:--}" "$c_err" "$c_it" "$c_sec" \
     "$(ratio "$b_sec" "$c_sec")")
   echo "$line"
-  echo "$rec $c_ok $c_wall $c_cpu $status $relerr $offdiag $c_status $q_z $c_z $target $offset" >>"$rows_file"
+  echo "$rec $c_ok $c_wall $c_cpu ${status// /_} $relerr $offdiag ${c_status// /_} $q_z $c_z $target $offset" \
+    >>"$rows_file"
   rm -f "$mps"
 done
 

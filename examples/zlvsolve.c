@@ -37,7 +37,7 @@
 /* Exit codes. */
 enum {
   EXIT_OPTIMAL = 0,
-  EXIT_FAILED = 1,       /* the library failed, or the method is not built yet */
+  EXIT_FAILED = 1,       /* the library failed, or refused the method */
   EXIT_USAGE = 2,        /* bad command line */
   EXIT_READ = 3,         /* the model file could not be read */
   EXIT_INFEASIBLE = 4,
@@ -75,7 +75,8 @@ static const char usage_text[] =
     "  -o FILE     write the solution to FILE, by its extension:\n"
     "                LP:      .txt report, .bin binary, .vec vector file (reads back\n"
     "                         as a start with its basis)\n"
-    "                QP:      .txt the values, reduced costs, slacks and duals\n"
+    "                QP, and an LP by the barrier without crossover (-m 4 -x -1):\n"
+    "                         .txt the values, reduced costs, slacks and duals\n"
     "                MIP:     .txt the incumbent's values, .mst MIP start (reads back\n"
     "                         with -s)\n"
     "                network: .txt the flows on the arcs\n"
@@ -83,7 +84,7 @@ static const char usage_text[] =
     "  -h, --help  print this help and exit\n"
     "  --version   print the library version and exit\n"
     "\n"
-    "Exit codes: 0 optimal, 1 the optimizer failed (or the method is not built yet),\n"
+    "Exit codes: 0 optimal, 1 the optimizer failed (or refused the method),\n"
     "2 bad command line, 3 the model (or basis) file could not be read, 4 infeasible,\n"
     "5 unbounded (no finite optimum), 6 stopped by a limit or by Ctrl-C before the end.\n"
     "The first Ctrl-C stops the optimizer and prints what it has; a second one ends\n"
@@ -1001,12 +1002,12 @@ static int qp_text_writer(ZLVenv env, ZLVlp lp, FILE *f, const double *x);
    of the solution installed as the problem's start, so that it reads back as
    a start; any other name the report its extension chooses.  0, or the exit
    code after the library's message. */
-static int write_solution(ZLVenv env, ZLVlp lp, const char *file) {
+static int write_solution(ZLVenv env, ZLVlp lp, const char *file, int without_basis) {
   size_t len = strlen(file);
   int vec = (len >= 4 && strcmp(file + len - 4, ".vec") == 0) ||
             (len >= 7 && strcmp(file + len - 7, ".vec.gz") == 0);
   int status = 0;
-  if (ZLVgetprobtype(env, lp) == ZLV_PROB_QP) {
+  if (without_basis) {
     status = write_text_file(env, lp, file, qp_text_writer, NULL);
   } else if (!vec) {
     status = ZLVwritesol(env, lp, file, NULL);
@@ -1028,13 +1029,28 @@ static int write_solution(ZLVenv env, ZLVlp lp, const char *file) {
   return EXIT_FAILED;
 }
 
+/* Whether the solution will have no basis: a QP's barrier solution, and an
+   LP's by the barrier without crossover (-m 4 -x -1). */
+static int solution_without_basis(const Options *o, int type) {
+  return type == ZLV_PROB_QP || (type == ZLV_PROB_LP && o->method == 4 && o->crossover == -1);
+}
+
 /* Refuses, before the solve, an output the model's type has not: a MIP's
    solution has no basis, and its file types are the text listing and the MIP
    start; a QP's barrier solution has no basis either, and is written as its
-   text listing; an LP has no MIP start.  0, or EXIT_USAGE after a message. */
+   text listing, as is an LP's barrier solution without crossover; an LP has
+   no MIP start.  0, or EXIT_USAGE after a message. */
 static int check_outputs(const Options *o, int type) {
   const int kind = o->solution_out ? solution_kind(o->solution_out) : SOL_UNKNOWN;
   const int mip = type == ZLV_PROB_MIP;
+  if (type == ZLV_PROB_LP && solution_without_basis(o, type) &&
+      (o->basis_out || (o->solution_out && kind != SOL_TEXT))) {
+    fprintf(stderr,
+            "zlvsolve: %s '%s': the barrier's solution without crossover has no basis; write "
+            "its values with -o FILE.txt\n",
+            o->basis_out ? "-w" : "-o", o->basis_out ? o->basis_out : o->solution_out);
+    return EXIT_USAGE;
+  }
   if (type == ZLV_PROB_QP && o->basis_out) {
     fprintf(stderr,
             "zlvsolve: -w '%s': the barrier's solution of a quadratic model has no basis to "
@@ -1115,8 +1131,8 @@ static int write_mip_text(ZLVenv env, ZLVlp lp, FILE *f, const double *x) {
   return status;
 }
 
-/* The barrier's solution of a QP, which has no basis, as a text listing of
-   its values, reduced costs, slacks and duals. */
+/* A barrier solution without a basis (a QP's, or an LP's without crossover)
+   as a text listing of its values, reduced costs, slacks and duals. */
 static int write_qp_text(ZLVenv env, ZLVlp lp, FILE *f) {
   const size_t n = (size_t)ZLVgetnumcols(env, lp) + 1, m = (size_t)ZLVgetnumrows(env, lp) + 1;
   double *x = malloc(n * sizeof *x), *dj = malloc(n * sizeof *dj);
@@ -1230,12 +1246,12 @@ static int run(ZLVenv env, const Options *o) {
       const int m = o->method >= 0 ? o->method : 0;
       if (ZLVgetprobtype(env, lp) != ZLV_PROB_LP)
         fprintf(stderr,
-                "zlvsolve: the optimizer for this kind of model (quadratic) is not built yet "
-                "in this version of the library\n");
+                "zlvsolve: the library refused the method for this kind of model "
+                "(quadratic)\n");
       else
         fprintf(stderr,
-                "zlvsolve: the %s method (-m %d) is not built yet in this version of the "
-                "library; use -m 2 (dual simplex)\n",
+                "zlvsolve: the library refused the %s method (-m %d) for this model; use "
+                "-m 2 (dual simplex)\n",
                 method_names[m], m);
       rc = EXIT_FAILED;
     } else if (status == ZLV_ERR_BOUNDS_CONTRADICTORY) {
@@ -1269,7 +1285,10 @@ static int run(ZLVenv env, const Options *o) {
       rc = print_result(env, lp, solve_time);
       if (o->basis_out && write_final_basis(env, lp, o->basis_out) != 0 && rc == EXIT_OPTIMAL)
         rc = EXIT_FAILED;
-      if (o->solution_out && write_solution(env, lp, o->solution_out) != 0 && rc == EXIT_OPTIMAL)
+      if (o->solution_out &&
+          write_solution(env, lp, o->solution_out,
+                         solution_without_basis(o, ZLVgetprobtype(env, lp))) != 0 &&
+          rc == EXIT_OPTIMAL)
         rc = EXIT_FAILED;
     }
   }
