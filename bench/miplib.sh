@@ -8,7 +8,10 @@
 # `cbc` (Debian coinor-cbc, its defaults, `-sec LIMIT -solve`), installed
 # with apt-get when missing (bench/setup.sh), and `highs` when a binary of
 # that name is on the path (its defaults, `--time_limit LIMIT`).  A
-# benchmark, not a test: nothing asserts on time.
+# benchmark, not a test: nothing asserts on time.  Cbc's limit counts its
+# processor seconds, zlvsolve's the wall clock: on a machine busy with other
+# work Cbc runs past the limit (a run is killed at twice it and half a
+# minute more, "hung" in the table).
 #
 #   bench/miplib.sh [-t SECONDS] [-j N] [-T THREADS] [MODEL ...]
 #

@@ -37,7 +37,7 @@
 /* Exit codes. */
 enum {
   EXIT_OPTIMAL = 0,
-  EXIT_FAILED = 1,       /* the library failed, or the method is not built yet */
+  EXIT_FAILED = 1,       /* the library failed, or refused the method */
   EXIT_USAGE = 2,        /* bad command line */
   EXIT_READ = 3,         /* the model file could not be read */
   EXIT_INFEASIBLE = 4,
@@ -75,6 +75,8 @@ static const char usage_text[] =
     "  -o FILE     write the solution to FILE, by its extension:\n"
     "                LP:      .txt report, .bin binary, .vec vector file (reads back\n"
     "                         as a start with its basis)\n"
+    "                QP, and an LP by the barrier without crossover (-m 4 -x -1):\n"
+    "                         .txt the values, reduced costs, slacks and duals\n"
     "                MIP:     .txt the incumbent's values, .mst MIP start (reads back\n"
     "                         with -s)\n"
     "                network: .txt the flows on the arcs\n"
@@ -82,7 +84,7 @@ static const char usage_text[] =
     "  -h, --help  print this help and exit\n"
     "  --version   print the library version and exit\n"
     "\n"
-    "Exit codes: 0 optimal, 1 the optimizer failed (or the method is not built yet),\n"
+    "Exit codes: 0 optimal, 1 the optimizer failed (or refused the method),\n"
     "2 bad command line, 3 the model (or basis) file could not be read, 4 infeasible,\n"
     "5 unbounded (no finite optimum), 6 stopped by a limit or by Ctrl-C before the end.\n"
     "The first Ctrl-C stops the optimizer and prints what it has; a second one ends\n"
@@ -991,16 +993,23 @@ static int write_final_basis(ZLVenv env, ZLVlp lp, const char *file) {
   return EXIT_FAILED;
 }
 
+static int write_text_file(ZLVenv env, ZLVlp lp, const char *file,
+                           int (*writer)(ZLVenv, ZLVlp, FILE *, const double *),
+                           const double *x);
+static int qp_text_writer(ZLVenv env, ZLVlp lp, FILE *f, const double *x);
+
 /* Writes the solution: a name ending in .vec (or .vec.gz) gets a vector file
    of the solution installed as the problem's start, so that it reads back as
    a start; any other name the report its extension chooses.  0, or the exit
    code after the library's message. */
-static int write_solution(ZLVenv env, ZLVlp lp, const char *file) {
+static int write_solution(ZLVenv env, ZLVlp lp, const char *file, int without_basis) {
   size_t len = strlen(file);
   int vec = (len >= 4 && strcmp(file + len - 4, ".vec") == 0) ||
             (len >= 7 && strcmp(file + len - 7, ".vec.gz") == 0);
   int status = 0;
-  if (!vec) {
+  if (without_basis) {
+    status = write_text_file(env, lp, file, qp_text_writer, NULL);
+  } else if (!vec) {
     status = ZLVwritesol(env, lp, file, NULL);
   } else {
     size_t n = (size_t)ZLVgetnumcols(env, lp) + 1, m = (size_t)ZLVgetnumrows(env, lp) + 1;
@@ -1020,11 +1029,40 @@ static int write_solution(ZLVenv env, ZLVlp lp, const char *file) {
   return EXIT_FAILED;
 }
 
+/* Whether the solution will have no basis: a QP's barrier solution, and an
+   LP's by the barrier without crossover (-m 4 -x -1). */
+static int solution_without_basis(const Options *o, int type) {
+  return type == ZLV_PROB_QP || (type == ZLV_PROB_LP && o->method == 4 && o->crossover == -1);
+}
+
 /* Refuses, before the solve, an output the model's type has not: a MIP's
    solution has no basis, and its file types are the text listing and the MIP
-   start; an LP has no MIP start.  0, or EXIT_USAGE after a message. */
-static int check_outputs(const Options *o, int mip) {
+   start; a QP's barrier solution has no basis either, and is written as its
+   text listing, as is an LP's barrier solution without crossover; an LP has
+   no MIP start.  0, or EXIT_USAGE after a message. */
+static int check_outputs(const Options *o, int type) {
   const int kind = o->solution_out ? solution_kind(o->solution_out) : SOL_UNKNOWN;
+  const int mip = type == ZLV_PROB_MIP;
+  if (type == ZLV_PROB_LP && solution_without_basis(o, type) &&
+      (o->basis_out || (o->solution_out && kind != SOL_TEXT))) {
+    fprintf(stderr,
+            "zlvsolve: %s '%s': the barrier's solution without crossover has no basis; write "
+            "its values with -o FILE.txt\n",
+            o->basis_out ? "-w" : "-o", o->basis_out ? o->basis_out : o->solution_out);
+    return EXIT_USAGE;
+  }
+  if (type == ZLV_PROB_QP && o->basis_out) {
+    fprintf(stderr,
+            "zlvsolve: -w '%s': the barrier's solution of a quadratic model has no basis to "
+            "write; write its values with -o FILE.txt\n",
+            o->basis_out);
+    return EXIT_USAGE;
+  }
+  if (type == ZLV_PROB_QP && o->solution_out && kind != SOL_TEXT) {
+    fprintf(stderr, "zlvsolve: -o '%s': a quadratic model's solution is written as .txt\n",
+            o->solution_out);
+    return EXIT_USAGE;
+  }
   if (mip && o->basis_out) {
     fprintf(stderr,
             "zlvsolve: -w '%s': a mixed-integer solution has no basis to write; write the "
@@ -1049,30 +1087,82 @@ static int check_outputs(const Options *o, int mip) {
   return 0;
 }
 
-/* The incumbent's values as a text listing: the status and objective, then
-   each column's value and each row's slack. */
-static int write_mip_text(ZLVenv env, ZLVlp lp, FILE *f, const double *x) {
+/* A solution's values as a text listing: the status and objective, then
+   each column's value (and reduced cost when dj is given) and each row's
+   slack (and dual when pi is given). */
+static int write_values_text(ZLVenv env, ZLVlp lp, FILE *f, double objval, const double *x,
+                             const double *dj, const double *slack, const double *pi) {
   const int n = ZLVgetnumcols(env, lp), m = ZLVgetnumrows(env, lp);
-  double *slack = malloc(((size_t)m + 1) * sizeof *slack);
   char *cstore = NULL, *rstore = NULL, buf[32], text[64];
   char **cn = fetch_names(env, lp, col_names, n, &cstore);
   char **rn = fetch_names(env, lp, row_names, m, &rstore);
-  int status = slack && cn && rn ? 0 : ZLV_ERR_NO_MEMORY;
-  if (!status && m > 0) status = ZLVgetmipslack(env, lp, slack, 0, m - 1);
-  double objval = 0.0;
-  if (!status) status = ZLVgetmipobjval(env, lp, &objval);
+  const int status = cn && rn ? 0 : ZLV_ERR_NO_MEMORY;
   if (!status) {
     const int stat = ZLVgetstat(env, lp);
     if (!ZLVgetstatstring(env, stat, text)) snprintf(text, sizeof text, "status %d", stat);
-    fprintf(f, "Status      : %s (%d)\nObjective   : %.15g\n\nColumn values:\n", text, stat,
-            objval);
-    for (int j = 0; j < n; ++j) fprintf(f, "%-16s %.15g\n", name_or_number(cn, j, "x", buf), x[j]);
-    fprintf(f, "\nRow slacks:\n");
-    for (int i = 0; i < m; ++i)
-      fprintf(f, "%-16s %.15g\n", name_or_number(rn, i, "c", buf), slack[i]);
+    fprintf(f, "Status      : %s (%d)\nObjective   : %.15g\n\n", text, stat, objval);
+    fprintf(f, dj ? "Column values and reduced costs:\n" : "Column values:\n");
+    for (int j = 0; j < n; ++j) {
+      fprintf(f, "%-16s %.15g", name_or_number(cn, j, "x", buf), x[j]);
+      if (dj) fprintf(f, " %.15g", dj[j]);
+      fprintf(f, "\n");
+    }
+    fprintf(f, pi ? "\nRow slacks and duals:\n" : "\nRow slacks:\n");
+    for (int i = 0; i < m; ++i) {
+      fprintf(f, "%-16s %.15g", name_or_number(rn, i, "c", buf), slack[i]);
+      if (pi) fprintf(f, " %.15g", pi[i]);
+      fprintf(f, "\n");
+    }
   }
-  free(slack), free(cn), free(rn), free(cstore), free(rstore);
+  free(cn), free(rn), free(cstore), free(rstore);
   return status;
+}
+
+/* The incumbent's values as a text listing. */
+static int write_mip_text(ZLVenv env, ZLVlp lp, FILE *f, const double *x) {
+  const int m = ZLVgetnumrows(env, lp);
+  double *slack = malloc(((size_t)m + 1) * sizeof *slack);
+  int status = slack ? 0 : ZLV_ERR_NO_MEMORY;
+  if (!status && m > 0) status = ZLVgetmipslack(env, lp, slack, 0, m - 1);
+  double objval = 0.0;
+  if (!status) status = ZLVgetmipobjval(env, lp, &objval);
+  if (!status) status = write_values_text(env, lp, f, objval, x, NULL, slack, NULL);
+  free(slack);
+  return status;
+}
+
+/* A barrier solution without a basis (a QP's, or an LP's without crossover)
+   as a text listing of its values, reduced costs, slacks and duals. */
+static int write_qp_text(ZLVenv env, ZLVlp lp, FILE *f) {
+  const size_t n = (size_t)ZLVgetnumcols(env, lp) + 1, m = (size_t)ZLVgetnumrows(env, lp) + 1;
+  double *x = malloc(n * sizeof *x), *dj = malloc(n * sizeof *dj);
+  double *pi = malloc(m * sizeof *pi), *slack = malloc(m * sizeof *slack);
+  double objval = 0.0;
+  int status = x && dj && pi && slack ? 0 : ZLV_ERR_NO_MEMORY;
+  if (!status) status = ZLVsolution(env, lp, NULL, &objval, x, pi, slack, dj);
+  if (!status) status = write_values_text(env, lp, f, objval, x, dj, slack, pi);
+  free(x), free(dj), free(pi), free(slack);
+  return status;
+}
+
+/* Opens file for writing and runs the writer on it; 0 or a status (a
+   message already printed when the file cannot be opened). */
+static int write_text_file(ZLVenv env, ZLVlp lp, const char *file,
+                           int (*writer)(ZLVenv, ZLVlp, FILE *, const double *),
+                           const double *x) {
+  FILE *f = fopen(file, "w");
+  if (!f) {
+    fprintf(stderr, "zlvsolve: cannot open '%s' for writing: %s\n", file, strerror(errno));
+    return ZLV_ERR_FILE_WRITE_OPEN;
+  }
+  int status = writer(env, lp, f, x);
+  if (fclose(f) != 0 && !status) status = ZLV_ERR_FILE_WRITE_OPEN;
+  return status;
+}
+
+static int qp_text_writer(ZLVenv env, ZLVlp lp, FILE *f, const double *x) {
+  (void)x;
+  return write_qp_text(env, lp, f);
 }
 
 /* Writes the incumbent of a MIP: a .mst name gets it as a MIP start file
@@ -1092,14 +1182,7 @@ static int write_mip_solution(ZLVenv env, ZLVlp lp, const char *file) {
     status = ZLVcopymipstart(env, lp, n, ind, x);
     if (!status) status = ZLVmstwrite(env, lp, file);
   } else if (!status) {
-    FILE *f = fopen(file, "w");
-    if (!f) {
-      fprintf(stderr, "zlvsolve: cannot open '%s' for writing: %s\n", file, strerror(errno));
-      status = ZLV_ERR_FILE_WRITE_OPEN;
-    } else {
-      status = write_mip_text(env, lp, f, x);
-      if (fclose(f) != 0 && !status) status = ZLV_ERR_FILE_WRITE_OPEN;
-    }
+    status = write_text_file(env, lp, file, write_mip_text, x);
   }
   free(x), free(ind);
   print_errors();
@@ -1138,7 +1221,7 @@ static int run(ZLVenv env, const Options *o) {
     /* reported */
   } else if ((rc = read_mip_files(env, lp, o)) != 0) {
     /* reported */
-  } else if ((rc = check_outputs(o, ZLVgetprobtype(env, lp) == ZLV_PROB_MIP)) != 0) {
+  } else if ((rc = check_outputs(o, ZLVgetprobtype(env, lp))) != 0) {
     /* reported */
   } else {
     if (!o->quiet)
@@ -1163,12 +1246,12 @@ static int run(ZLVenv env, const Options *o) {
       const int m = o->method >= 0 ? o->method : 0;
       if (ZLVgetprobtype(env, lp) != ZLV_PROB_LP)
         fprintf(stderr,
-                "zlvsolve: the optimizer for this kind of model (quadratic) is not built yet "
-                "in this version of the library\n");
+                "zlvsolve: the library refused the method for this kind of model "
+                "(quadratic)\n");
       else
         fprintf(stderr,
-                "zlvsolve: the %s method (-m %d) is not built yet in this version of the "
-                "library; use -m 2 (dual simplex)\n",
+                "zlvsolve: the library refused the %s method (-m %d) for this model; use "
+                "-m 2 (dual simplex)\n",
                 method_names[m], m);
       rc = EXIT_FAILED;
     } else if (status == ZLV_ERR_BOUNDS_CONTRADICTORY) {
@@ -1202,7 +1285,10 @@ static int run(ZLVenv env, const Options *o) {
       rc = print_result(env, lp, solve_time);
       if (o->basis_out && write_final_basis(env, lp, o->basis_out) != 0 && rc == EXIT_OPTIMAL)
         rc = EXIT_FAILED;
-      if (o->solution_out && write_solution(env, lp, o->solution_out) != 0 && rc == EXIT_OPTIMAL)
+      if (o->solution_out &&
+          write_solution(env, lp, o->solution_out,
+                         solution_without_basis(o, ZLVgetprobtype(env, lp))) != 0 &&
+          rc == EXIT_OPTIMAL)
         rc = EXIT_FAILED;
     }
   }

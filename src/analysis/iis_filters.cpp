@@ -10,6 +10,8 @@
 
 #include "analysis/iis.h"
 #include "env/env.h"
+#include "env/param.h"
+#include "env/run_options.h"
 #include "problem/optimizers.h"
 #include "problem/problem.h"
 #include "zolva.h"
@@ -172,7 +174,8 @@ double iis_elapsed(const IisRun *run) { return elapsed_seconds(run->env) - run->
 
 int iis_set_time_left(const IisRun *run, double t) {
   const double left = t - iis_elapsed(run);
-  return iis_handed_on(ZLVsetdblparam(run->env, ZLV_PARAM_TIME_LIMIT, left > 0.0 ? left : 0.0));
+  run_own_general(run->env)->time_limit = left > 0.0 ? left : 0.0;  // the finder's run
+  return 0;
 }
 
 void iis_count_iteration(IisRun *run) {
@@ -216,17 +219,16 @@ bool iis_status_feasible(int lpstat) {
 
 int iis_elastic_filter(IisRun *run) {
   Environment *env = run->env;
-  Elastic e{run, {}, {}, {}, {}, 0, 0.0};
+  // The time limits the filter sets hold for an inner run of its own.
+  RunScope elastic(env);
+  Elastic e{run, {}, {}, {}, {}, 0, elastic.general()->time_limit};
   const int sense = ZLVgetobjsen(env, run->sub);
-  int st = iis_handed_on(ZLVgetdblparam(env, ZLV_PARAM_TIME_LIMIT, &e.limit));
-  if (st) return st;
-  st = iis_handed_on(ZLVchgobjsen(env, run->sub, 1));
+  int st = iis_handed_on(ZLVchgobjsen(env, run->sub, 1));
   if (!st) st = elastic_setup(&e);
   if (!st) st = elastic_loop(&e);
   if (!st) st = elastic_finish(&e);
   const int st_sense = iis_handed_on(ZLVchgobjsen(env, run->sub, sense));
-  const int st_limit = iis_handed_on(ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, e.limit));
-  if (!st) st = st_sense ? st_sense : st_limit;
+  if (!st) st = st_sense;
   return st;
 }
 

@@ -1,9 +1,9 @@
 // ZLVfindiis and ZLVgetiis: the run of the infeasibility finder from the
 // problem's infeasible primal simplex end to the IisRecord it leaves.
 //
-// The run overrides some parameters of the environment (no presolve, an
-// advanced start, no log) and restores every one of them, the time limit
-// included, on every path.  The time budget T is the time limit at entry;
+// The run works on options of its own (no presolve, an advanced start, no
+// log), copied from the caller's at entry; the caller's parameters are never
+// written.  The time budget T is the time limit at entry;
 // before each deletion test the time limit receives what remains of it
 // (never below 0), and when the budget runs out between tests the
 // candidates left form a partial IIS.
@@ -13,6 +13,8 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "env/param.h"
+#include "env/run_options.h"
 #include "problem/cache.h"
 #include "problem/optimizers.h"
 #include "problem/problem.h"
@@ -23,54 +25,21 @@
 
 namespace {
 
-// The integer parameters the run overrides, in the order they are set, and
-// their values during the run.
-enum Override { kPresolve, kAggregator, kAdvanced, kPricing, kDisplay, kSaveInterval, kOverrides };
-constexpr int kOverrideParam[kOverrides] = {
-    ZLV_PARAM_PRESOLVE,       ZLV_PARAM_AGGREGATOR_LIMIT, ZLV_PARAM_ADVANCED_START,
-    ZLV_PARAM_PRIMAL_PRICING, ZLV_PARAM_LP_DISPLAY,       ZLV_PARAM_BASIS_SAVE_INTERVAL};
-constexpr int kOverrideValue[kOverrides] = {0, 0, 1, -1, 0, 2100000000};
-constexpr Override kRestoreOrder[kOverrides] = {kPresolve, kAggregator,   kPricing,
-                                                kDisplay,  kSaveInterval, kAdvanced};
 // Objective limit that ends every solve after the first one as soon as the
 // sub-problem is feasible: only feasibility matters then.
 constexpr double kStopWhenFeasible = 1.01e75;
+constexpr int kNoBasisSaves = 2100000000;
 
-// The caller's parameter values while they are overridden.
-struct SavedParams {
-  int value[kOverrides] = {};
-  bool held[kOverrides] = {};
-  int objlim_param = ZLV_PARAM_OBJ_LOWER_LIMIT;
-  double objlim = 0.0;
-  bool objlim_held = false;
-  double time_limit = 0.0;
-  bool time_held = false;
-};
-
-int override_params(Environment *env, int objsen, SavedParams *s) {
-  s->objlim_param = objsen < 0 ? ZLV_PARAM_OBJ_UPPER_LIMIT : ZLV_PARAM_OBJ_LOWER_LIMIT;
-  for (int k = 0; k < kOverrides; ++k) {
-    int st = 0;
-    if (k == kDisplay) {
-      st = iis_handed_on(ZLVgetdblparam(env, s->objlim_param, &s->objlim));
-      if (st) return st;
-      s->objlim_held = true;
-    }
-    st = iis_handed_on(ZLVgetintparam(env, kOverrideParam[k], &s->value[k]));
-    if (!st) st = iis_handed_on(ZLVsetintparam(env, kOverrideParam[k], kOverrideValue[k]));
-    if (st) return st;
-    s->held[k] = true;
-  }
-  const int st = iis_handed_on(ZLVgetdblparam(env, ZLV_PARAM_TIME_LIMIT, &s->time_limit));
-  s->time_held = st == 0;
-  return st;
-}
-
-void restore_params(Environment *env, const SavedParams &s) {
-  for (Override k : kRestoreOrder)
-    if (s.held[k]) ZLVsetintparam(env, kOverrideParam[k], s.value[k]);
-  if (s.objlim_held) ZLVsetdblparam(env, s.objlim_param, s.objlim);
-  if (s.time_held) ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, s.time_limit);
+// The finder's own options: no presolve, an advanced start, partial primal
+// pricing, no log and no basis saves.  The time limit and the objective limit
+// change as the run goes.
+void finder_options(GeneralParamBlock *g) {
+  g->presolve = 0;
+  g->aggregator_limit = 0;
+  g->advanced_start = 1;
+  g->primal_pricing = -1;
+  g->lp_display = 0;
+  g->basis_save_interval = kNoBasisSaves;
 }
 
 // The working state of one run beside the filters' shared record.
@@ -84,7 +53,6 @@ struct Finder {
   std::vector<double> pi, dj, x;
   std::vector<int> cstat, rstat;
   std::vector<int> rows, rowstat, cols, colstat;
-  SavedParams saved;
 };
 
 // The gate of steps before any work: which ends of the problem the finder
@@ -161,8 +129,12 @@ int first_solve(Finder *f, bool *partial) {
   // The sub-problem with every row and bound in force is the problem
   // itself: anything but infeasible is a numerical disagreement.
   if (lpstat != ZLV_STAT_INFEASIBLE) return iis_solve_failure(lpstat);
-  const double stop = f->objsen < 0 ? -kStopWhenFeasible : kStopWhenFeasible;
-  return iis_handed_on(ZLVsetdblparam(run.env, f->saved.objlim_param, stop));
+  GeneralParamBlock *g = run_own_general(run.env);  // the finder's run (find_iis)
+  if (f->objsen < 0)
+    g->obj_upper_limit = -kStopWhenFeasible;
+  else
+    g->obj_lower_limit = kStopWhenFeasible;
+  return 0;
 }
 
 // The dual filter of rows or columns with the duals of the last solve.
@@ -236,8 +208,8 @@ int col_status(const Finder &f, int j) {
 // The rows and columns left in the candidate set with their statuses.
 int collect(Environment *env, Problem *lp, Finder *f) {
   IisRun &run = f->run;
-  int st = iis_handed_on(ZLVsetdblparam(env, ZLV_PARAM_TIME_LIMIT, run.budget));
-  if (!st) st = iis_handed_on(lp_optimizers().primopt(env, run.sub));
+  run_own_general(env)->time_limit = run.budget;
+  int st = iis_handed_on(lp_optimizers().primopt(env, run.sub));
   f->cstat.resize(ZLVgetnumcols(env, run.sub));
   if (!st) st = iis_handed_on(ZLVgetbase(env, run.sub, f->cstat.data(), f->rstat.data()));
   std::vector<char> sense(run.m);
@@ -317,10 +289,13 @@ int find_iis(Environment *env, Problem *lp, Finder *f, int *nrows, int *ncols) {
   IisRun &run = f->run;
   run.env = env;
   f->objsen = ZLVgetobjsen(env, lp);
-  int st = override_params(env, f->objsen, &f->saved);
-  run.display = f->saved.held[kDisplay] && f->saved.value[kDisplay] != 0;
-  run.budget = f->saved.time_limit;
-  ZLVgetdblparam(env, ZLV_PARAM_FEASIBILITY_TOL, &run.tol);
+  RunScope finder(env);
+  GeneralParamBlock *g = finder.general();
+  run.display = g->lp_display != 0;
+  run.budget = g->time_limit;
+  run.tol = g->feasibility_tol;
+  finder_options(g);
+  int st = 0;
   run.m = ZLVgetnumrows(env, lp);
   run.n = ZLVgetnumcols(env, lp);
   f->rowflag.assign(run.m, 1);
@@ -338,7 +313,6 @@ int find_iis(Environment *env, Problem *lp, Finder *f, int *nrows, int *ncols) {
     st = run_filters(env, lp, f);
   }
   if (run.sub) ZLVfreeprob(env, &run.sub);
-  restore_params(env, f->saved);
   if (!st) st = store_record(lp, *f);
   return st;
 }
@@ -352,11 +326,7 @@ int find_enter(Environment *env, Problem **lp_p, const int *nrows, const int *nc
   return lp_is_mip(*lp_p) ? ZLV_ERR_NOT_FOR_MIP : 0;
 }
 
-int current_method(Environment *env) {
-  int method = 0;
-  ZLVgetintparam(env, ZLV_PARAM_IIS_METHOD, &method);
-  return method;
-}
+int current_method(Environment *env) { return run_general(env)->iis_method; }
 
 }  // namespace
 

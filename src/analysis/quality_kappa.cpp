@@ -8,6 +8,7 @@
 #include "analysis/quality.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/cache.h"
@@ -51,7 +52,7 @@ int inverse_norm(Environment *env, Problem *lp, double t0, double *norm) {
     vec_clear(&w);
     lu_ftran_sparse(lp->lu, &unit, &w);
     vec_add_abs_into(h.data(), &w);
-    if (elapsed_seconds(env) - t0 >= env->general->time_limit) {
+    if (elapsed_seconds(env) - t0 >= run_general(env)->time_limit) {
       status = ZLV_ERR_TIME_LIMIT_REACHED_COMPUTING_CONDITION;
     }
   }

@@ -7,6 +7,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "factor/lu.h"
 #include "problem/cache.h"
 #include "problem/solution.h"
@@ -197,7 +198,7 @@ int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw) {
   rw->lp = lp;
   rw->d = lp->data;
   rw->sol = lp->solution;
-  rw->tol = env->general->feasibility_tol;
+  rw->tol = run_general(env)->feasibility_tol;
   const int status = basic_limits_build(lp, &rw->lim);
   if (status != 0) return status;
   return vec_create(&rw->w, lp->data->nrows) != 0 ? ZLV_ERR_NO_MEMORY : 0;

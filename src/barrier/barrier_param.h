@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "env/run_options.h"
 #include "zolva.h"
 
 struct Environment;
@@ -32,6 +33,13 @@ struct BarrierParamBlock {
   int32_t out_of_core;        // 3019
   ZLVorderhookfunc order_hook;  // no parameter number; ZLVsetorderhookfunc
 };
+
+static_assert(sizeof(BarrierParamBlock) <= kRunGroupRoom);
+
+// The barrier parameters the run in progress sees (env/run_options.h).
+inline const BarrierParamBlock *run_barrier(const Environment *env) {
+  return static_cast<const BarrierParamBlock *>(run_block(env, PARAM_GROUP_BARRIER));
+}
 
 // Writes the default, minimum and maximum copies (the thread count from the
 // processor count); the current copy is filled by the reset.

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "env/run_options.h"
+
 struct Environment;
 
 // One record, kept four times in the environment (current, default, minimum,
@@ -11,6 +13,13 @@ struct QpParamBlock {
   int32_t nz_space;   // 4001
   int32_t nz_growth;  // 4002
 };
+
+static_assert(sizeof(QpParamBlock) <= kRunGroupRoom);
+
+// The quadratic parameters the run in progress sees (env/run_options.h).
+inline const QpParamBlock *run_qp(const Environment *env) {
+  return static_cast<const QpParamBlock *>(run_block(env, PARAM_GROUP_QP));
+}
 
 // Writes the default, minimum and maximum copies; the current copy is filled
 // by the reset.

@@ -57,7 +57,7 @@ int cholfactor_create(Environment *env, CholFactor **slot, int n, int threads) {
   f->threads = threads;
   f->diagonal_scale = 1.0;
   f->work_size = dense_work_size(n);
-  f->out_of_core = env->barrier->out_of_core;
+  f->out_of_core = run_barrier(env)->out_of_core;
   outofcore_init(&f->store);
   f->diagonal = mem_calloc_n<double>(un);
   f->row_list = mem_calloc_n<int *>(un);

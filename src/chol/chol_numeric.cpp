@@ -37,7 +37,7 @@ void report_time(FactorThread *r0, double start) {
   double factor_time = now - start;
   double iteration_time = now - r0->time_mark;
   r0->time_mark = now;
-  if (env->barrier->display != 2) return;
+  if (run_barrier(env)->display != 2) return;
   if (factor_time <= 0.0) factor_time = kTimeFloor;
   double mflops = (r0->operation_count + r0->formation_work) / factor_time * 1e-6;
   ZLVmsg(env->results_channel, "       %.2fs for iteration (%.2fs, %.0f Mflops for lin. solve)\n",

@@ -7,8 +7,10 @@
 #include "chol/chol_outofcore.h"
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "zolva.h"
 
 namespace {
@@ -51,7 +54,7 @@ int store_allocate(OutOfCoreStore *store, int n) {
 }
 
 int directory_create(Environment *env, OutOfCoreStore *store) {
-  const char *parent = env->general->work_dir[0] ? env->general->work_dir : ".";
+  const char *parent = run_general(env)->work_dir[0] ? run_general(env)->work_dir : ".";
   int status = temp_dir_create(env, parent, "zlv", &store->directory);
   if (status) {
     // The name is only the template then: nothing of ours exists under it.
@@ -76,7 +79,7 @@ void print_plan(Environment *env, const OutOfCoreStore *store, int display) {
 int setup_steps(FactorThread *r, OutOfCoreStore *store) {
   Environment *env = r->env;
   store->factor_size = r->nonzeros;
-  store->working_size = outofcore_working_size(env, env->general->work_memory,
+  store->working_size = outofcore_working_size(env, run_general(env)->work_memory,
                                                r->largest_panel, store->factor_size);
   store->area = store->working_size - r->largest_panel;
   int status = store_allocate(store, r->dimension);
@@ -85,7 +88,7 @@ int setup_steps(FactorThread *r, OutOfCoreStore *store) {
   store->update_size = outofcore_update_size(r);
   status = directory_create(env, store);
   if (status) return status;
-  print_plan(env, store, env->barrier->display);
+  print_plan(env, store, run_barrier(env)->display);
   store->block = std::max<int64_t>(store->block, r->largest_panel);
   store->factor_files = static_cast<int>(ceil_div(store->factor_size, store->block));
   store->update_files = static_cast<int>(ceil_div(store->update_size, store->block));
@@ -102,10 +105,15 @@ int file_of(const OutOfCoreStore *store, int set, int64_t offset, off_t *positio
 }
 
 // Moves count doubles through the files, piece by piece at block ends; 0 or
-// the given error.
-template <typename Move>
-int transfer(OutOfCoreStore *store, int set, int64_t offset, int64_t count, int error,
-             Move move) {
+// the given error.  The transfers are positioned reads and writes on the
+// files' descriptors: the factorization and the solves jump about the
+// files in pieces often smaller than a stream's buffer, which a seek would
+// discard each time, and no stream buffer then holds data the other kind
+// of transfer could miss.  move(descriptor, bytes, size, position) is
+// pread or pwrite.
+template <typename Bytes, typename Move>
+int transfer(OutOfCoreStore *store, int set, int64_t offset, int64_t count, Bytes *data,
+             int error, Move move) {
   int64_t done = 0;
   while (done < count) {
     off_t position = 0;
@@ -113,9 +121,18 @@ int transfer(OutOfCoreStore *store, int set, int64_t offset, int64_t count, int 
     if (index < 0 || !store->files[index]) return error;
     int64_t room = store->block - (offset + done) % store->block;
     int64_t piece = std::min(count - done, room);
-    FILE *f = store->files[index];
-    if (fseeko(f, position, SEEK_SET) != 0) return error;
-    if (move(f, done, piece) != static_cast<size_t>(piece)) return error;
+    int fd = fileno(store->files[index]);
+    Bytes *bytes = data + done * static_cast<int64_t>(sizeof(double));
+    size_t left = static_cast<size_t>(piece) * sizeof(double);
+    while (left > 0) {
+      ssize_t moved = move(fd, bytes, left, position);
+      if (moved < 0 && errno == EINTR) continue;
+      // An error, or the end of the file before the piece was read.
+      if (moved <= 0) return error;
+      bytes += moved;
+      left -= static_cast<size_t>(moved);
+      position += moved;
+    }
     done += piece;
   }
   return 0;
@@ -150,7 +167,7 @@ int64_t outofcore_working_size(Environment *env, double megabytes, int64_t large
   double size = megabytes * kMegabyte / kDoubleBytes;
   double least = 2.0 * static_cast<double>(largest_panel);
   if (size < least) {
-    if (env->barrier->display != 0)
+    if (run_barrier(env)->display != 0)
       ZLVmsg(env->warning_channel,
              "WARNING: not enough working storage allocated, increasing to %.2fMB\n",
              least * kDoubleBytes / kMegabyte);
@@ -215,16 +232,12 @@ void outofcore_remove_files(OutOfCoreStore *store) {
 
 int outofcore_read(OutOfCoreStore *store, int set, int64_t offset, int64_t count,
                    double *target) {
-  return transfer(store, set, offset, count, ZLV_ERR_TEMP_FILE_READ,
-                  [target](FILE *f, int64_t done, int64_t piece) {
-                    return std::fread(target + done, sizeof(double), static_cast<size_t>(piece), f);
-                  });
+  return transfer(store, set, offset, count, reinterpret_cast<char *>(target),
+                  ZLV_ERR_TEMP_FILE_READ, pread);
 }
 
 int outofcore_write(OutOfCoreStore *store, int set, int64_t offset, int64_t count,
                     const double *source) {
-  return transfer(store, set, offset, count, ZLV_ERR_TEMP_FILE_WRITE,
-                  [source](FILE *f, int64_t done, int64_t piece) {
-                    return std::fwrite(source + done, sizeof(double), static_cast<size_t>(piece), f);
-                  });
+  return transfer(store, set, offset, count, reinterpret_cast<const char *>(source),
+                  ZLV_ERR_TEMP_FILE_WRITE, pwrite);
 }

@@ -288,8 +288,6 @@ int outofcore_numeric_factor(FactorWorkspace *ws) {
     }
     col = end;
   }
-  for (int i = 0; i < s->factor_files + s->update_files && !status; ++i)
-    if (std::fflush(s->files[i]) != 0) status = ZLV_ERR_TEMP_FILE_WRITE;
   s->resident_first = s->resident_end = -1;
   mem_free(keys);
   return status;

@@ -15,6 +15,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "zolva.h"
 
 namespace {
@@ -27,7 +28,7 @@ void print_summary(Environment *env, const CholFactor *f, char mode, double inte
   Channel *out = env->results_channel;
   ZLVmsgstr(out, mode == 'q' ? "Summary statistics for factor of Q:\n"
                              : "Summary statistics for Cholesky factor:\n");
-  if (env->barrier->threads > 1) ZLVmsg(out, "  Threads                   = %d\n", env->barrier->threads);
+  if (run_barrier(env)->threads > 1) ZLVmsg(out, "  Threads                   = %d\n", run_barrier(env)->threads);
   ZLVmsg(out, "  Rows in Factor            = %d\n", f->dimension);
   ZLVmsg(out, "  Integer space required    = %.0f\n", integer_space);
   ZLVmsg(out, "  Total non-zeros in factor = %.0f\n", f->nonzeros);
@@ -79,7 +80,7 @@ int print_factor_statistics(Environment *env, BarrierProblem *problem, CholFacto
   }
   f->nonzeros = nonzeros;
   f->operation_count = operations;
-  int display = env->barrier->display;
+  int display = run_barrier(env)->display;
   if (display >= 1) {
     print_summary(env, f, mode, integer_space);
     if (display >= 2) {
@@ -91,9 +92,9 @@ int print_factor_statistics(Environment *env, BarrierProblem *problem, CholFacto
     ZLVflushchannel(env, env->results_channel);
   }
   if (integer_space > INT_MAX || nonzeros > kMostNonzeros) return ZLV_ERR_NO_MEMORY;
-  if (f->out_of_core && nonzeros <= env->general->work_memory * kDoublesPerMegabyte)
+  if (f->out_of_core && nonzeros <= run_general(env)->work_memory * kDoublesPerMegabyte)
     f->out_of_core = 0;
-  if (nonzeros > env->barrier->memory_limit * kDoublesPerMegabyte)
+  if (nonzeros > run_barrier(env)->memory_limit * kDoublesPerMegabyte)
     return ZLV_ERR_NO_MEMORY_BARRIER;
   f->starts[0] = 0;
   for (int j = 0; j < n; ++j) f->starts[j + 1] = f->starts[j] + f->counts[j];
@@ -102,5 +103,5 @@ int print_factor_statistics(Environment *env, BarrierProblem *problem, CholFacto
     f->values = mem_alloc_n<double>(static_cast<size_t>(nonzeros));
     if (!f->values) return ZLV_ERR_NO_MEMORY;
   }
-  return factor_workspace_create(env, problem, f, env->barrier->threads);
+  return factor_workspace_create(env, problem, f, run_barrier(env)->threads);
 }

@@ -92,7 +92,7 @@ int workspace_build(Environment *env, BarrierProblem *problem, CholFactor *f, in
   record_bind(r, env, f, threads);
   r->problem = problem;
   r->formation_work = problem ? formation_work_total(problem) : 0.0;
-  r->kernel = kernel_variant_choose(env->barrier->kernel);
+  r->kernel = kernel_variant_choose(run_barrier(env)->kernel);
   panel_width_choose(r, f);
   panel_split(r, f);
   if (update_lists_build(r, f) || factor_task_partition(r, f)) return ZLV_ERR_NO_MEMORY;

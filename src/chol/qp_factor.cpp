@@ -22,20 +22,13 @@
 
 namespace {
 
-// The Q factor is always built in memory: the out-of-core setting is 0 for
-// the test and the caller's value comes back however it ends.
-class InMemoryScope {
- public:
-  explicit InMemoryScope(Environment *env) : slot_(&env->barrier->out_of_core), saved_(*slot_) {
-    *slot_ = 0;
+// The Q factor is always built in memory: an inner run whose out-of-core
+// setting is 0.
+struct InMemoryScope {
+  RunScope run;
+  explicit InMemoryScope(Environment *env) : run(env) {
+    static_cast<BarrierParamBlock *>(run.block(PARAM_GROUP_BARRIER))->out_of_core = 0;
   }
-  ~InMemoryScope() { *slot_ = saved_; }
-  InMemoryScope(const InMemoryScope &) = delete;
-  InMemoryScope &operator=(const InMemoryScope &) = delete;
-
- private:
-  int32_t *slot_;
-  int32_t saved_;
 };
 
 // Order, structure and numeric factor of σ·Q into the allocated record.
@@ -43,7 +36,7 @@ int factor_steps(Environment *env, QpData *qp, int objsen) {
   QFactor *rec = qp->factor;
   const QMatrix *q = qp->q;
   int n = rec->n;
-  int status = cholfactor_create(env, &rec->factor, n, env->barrier->threads);
+  int status = cholfactor_create(env, &rec->factor, n, run_barrier(env)->threads);
   if (status) return status;
   QOrderingContext order{n, q->qmatbeg, q->qmatcnt, q->qmatind, q->qcols, q->qindex};
   status = ordering_q(env, &order, rec->perm);

@@ -11,6 +11,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
@@ -55,7 +56,7 @@ bool ready(const SearchState *state, const Problem *lp) {
 
 // Whether the frequency rule lets this call run.
 bool due(const Environment *env, const NodeWork *s) {
-  if (env->mip->node_bound_strengthen != 0) return true;
+  if (run_mip(env)->node_bound_strengthen != 0) return true;
   return s->bs_calls <= s->bs_last_useful + kQuietCalls || s->bs_calls % kQuietCalls == 0;
 }
 
@@ -131,7 +132,7 @@ void bndprop_make_context(Environment *env, const Problem *lp, const SearchState
   *c = PropagationContext{w->rows,   d->ncols,  d->matbeg, col_end,   d->matind, d->matval,
                           w->beg,    w->end,    w->ind,    w->val,    d->sense,  d->rhs,
                           d->ctype,  lower,     upper,     w->row_range,
-                          env->general->feasibility_tol};
+                          run_general(env)->feasibility_tol};
 }
 
 int bndprop_setup(Environment *, Problem *, SearchState *state) {
@@ -185,7 +186,7 @@ int bndprop_node(Environment *env, Problem *lp, Problem *nodelp, Node *node, int
   if (!st && n > 0) st = ZLVgetub(env, nodelp, a.up.data(), 0, n - 1);
   if (st) return st;
   bndprop_round_integer_bounds(n, lp->data->ctype, a.lo.data(), a.up.data(),
-                               env->mip->integrality_tol);
+                               run_mip(env)->integrality_tol);
   for (int j = 0; j < n; ++j) {
     a.lo[j] = std::max(a.lo[j], ref_lo[j]);
     a.up[j] = std::min(a.up[j], ref_up[j]);

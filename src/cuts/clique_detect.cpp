@@ -129,7 +129,7 @@ int clique_detect_rows(Environment *env, Problem *lp, SearchState *state) {
   if (!t || !state->rowwise) return 0;
   const ProblemData *d = lp->data;
   const int rows = d->nrows;
-  const int limit = env->mip->probe == 1 ? kUnlimitedCliques : kCliquesPerRow * rows;
+  const int limit = run_mip(env)->probe == 1 ? kUnlimitedCliques : kCliquesPerRow * rows;
   DetectWork w{};
   int st = work_create(d->ncols, &w);
   for (int i = 0; i < rows && !st && t->count < limit; ++i) {

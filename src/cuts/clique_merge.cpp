@@ -45,7 +45,7 @@ Progress progress_start(Environment *env, Problem *lp, SearchState *state, doubl
 // 108 when the search's time is up, 114 when the MIP callback asks to stop.
 int progress_report(Progress *p, int phase, double fraction) {
   const double now = elapsed_seconds(p->env);
-  const MipParamBlock *mp = p->env->mip;
+  const MipParamBlock *mp = run_mip(p->env);
   if (mp->mip_callback && now - p->last_call > kCallbackInterval) {
     p->last_call = now;
     p->state->preprocess_phase = phase;

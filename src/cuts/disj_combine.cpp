@@ -436,7 +436,7 @@ int combine(Combine &C) {
 }
 
 void warn_low_memory(DisjRun &R) {
-  if (R.warned || R.env->mip->mip_display <= 0) return;
+  if (R.warned || run_mip(R.env)->mip_display <= 0) return;
   R.warned = true;
   ZLVmsgstr(R.env->warning_channel, "Warning: memory low for generating disjunctive cuts.\n");
 }

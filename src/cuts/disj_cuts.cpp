@@ -1,5 +1,5 @@
-// The disjunctive cut generator at the root: the parameters it overrides for
-// its own LP solves, the gate on the node LP, the working copy and the cut
+// The disjunctive cut generator at the root: the options of its own LP
+// solves, the gate on the node LP, the working copy and the cut
 // LP "disjd", the loop over the candidates by score with its time limit,
 // callback and progress line, and the status on the way out.
 #include "cuts/disj_cuts.h"
@@ -10,6 +10,8 @@
 
 #include "cuts/disj_run.h"
 #include "env/env.h"
+#include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
@@ -27,39 +29,20 @@ constexpr int kMaxCandidates = 100;       // candidates examined per call
 constexpr int kMinimize = 1;
 constexpr double kTightTolFloor = 1e-9;   // the side solves' optimality tolerance floor
 constexpr double kTightTolFactor = 0.01;  // ... a hundredth of the environment's
-constexpr int kFastFinishParam = 1017;    // off while the side LPs are solved
 constexpr double kCallbackEvery = 0.5;    // seconds between progress callbacks
 constexpr double kLogEvery = 10.0;        // seconds between progress lines
 constexpr double kGapCap = 1e37;
 constexpr double kPicked = -1e75;         // score of a candidate already taken
 constexpr double kNoScore = -1.0;         // candidates at or below are not taken
 
-// The three parameters the side solves run under, saved on entry and put
-// back when the call ends, whichever way it ends.
-class ParamGuard {
- public:
-  explicit ParamGuard(Environment *env) : env_(env) {
-    ZLVgetdblparam(env, ZLV_PARAM_TIME_LIMIT, &time_limit_);
-    ZLVgetintparam(env, kFastFinishParam, &fast_finish_);
-    ZLVgetdblparam(env, ZLV_PARAM_OPTIMALITY_TOL, &opt_tol_);
-    ZLVsetintparam(env, kFastFinishParam, 0);
-    if (opt_tol_ > kTightTolFloor)
-      ZLVsetdblparam(env, ZLV_PARAM_OPTIMALITY_TOL,
-                     std::max(kTightTolFactor * opt_tol_, kTightTolFloor));
-  }
-  ~ParamGuard() {
-    ZLVsetdblparam(env_, ZLV_PARAM_TIME_LIMIT, time_limit_);
-    ZLVsetintparam(env_, kFastFinishParam, fast_finish_);
-    ZLVsetdblparam(env_, ZLV_PARAM_OPTIMALITY_TOL, opt_tol_);
-  }
-  ParamGuard(const ParamGuard &) = delete;
-  ParamGuard &operator=(const ParamGuard &) = delete;
-
- private:
-  Environment *env_;
-  double time_limit_ = 0.0, opt_tol_ = 0.0;
-  int fast_finish_ = 0;
-};
+// The side solves run in an inner run of their own: no fast finish, the
+// optimality tolerance tightened to a hundredth (not below the floor) and a
+// time limit set before each solve (solve_side).
+void side_options(GeneralParamBlock *g) {
+  g->fast_finish = 0;
+  if (g->optimality_tol > kTightTolFloor)
+    g->optimality_tol = std::max(kTightTolFactor * g->optimality_tol, kTightTolFloor);
+}
 
 // Penalties of the candidates and their scores: the larger penalty plus a
 // hundred times the smaller.
@@ -127,7 +110,7 @@ int check_progress(DisjRun &R, int k, int K) {
   const double t = elapsed_seconds(R.env);
   const NodeWork *s = R.s;
   if (t - s->par->start_time > s->par->time_limit) return kDisjTimeLimit;
-  const MipParamBlock *p = R.env->mip;
+  const MipParamBlock *p = run_mip(R.env);
   if (p->mip_callback && t - R.last_callback > kCallbackEvery) {
     R.last_callback = t;
     R.state->disjunctive_progress = static_cast<double>(k) / K;
@@ -211,7 +194,8 @@ int separate(const SeparatorArgs &a, int *added) {
 int disjunctive_cuts(Environment *env, Problem *lp, Problem *nodelp, MipData *mip,
                      SearchState *state, int cut_limit, CutPool *pool, int thread, int *count) {
   *count = 0;
-  ParamGuard params(env);
+  RunScope side_run(env);
+  side_options(side_run.general());
   if (!lp_stat_is_optimal_like(nodelp) || !lp_has_simplex_solution_stat(nodelp)) return 0;
   const int setup = advanced_simplex_setup(env, nodelp, 0, 1);
   if (setup) return setup;

@@ -8,6 +8,8 @@
 #include "cuts/disj_combine.h"
 #include "cuts/disj_run.h"
 #include "env/env.h"
+#include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/optimizers.h"
@@ -62,8 +64,7 @@ int solve_side(DisjRun &R, int j, double lo, double hi, DisjSide &side) {
   if (st) return -st;
   const double remaining = R.s->par->time_limit - (elapsed_seconds(R.env) - R.s->par->start_time);
   if (remaining < 0.0) return kDisjTimeLimit;
-  st = ZLVsetdblparam(R.env, ZLV_PARAM_TIME_LIMIT, remaining);
-  if (st) return -st;
+  run_own_general(R.env)->time_limit = remaining;  // the generator's run (disjunctive_cuts)
   side.lpstat = 0;
   if (lp_optimizers().dualopt(R.env, R.disjd) != 0 ||
       ZLVsolution(R.env, R.disjd, &side.lpstat, &side.obj, nullptr, nullptr, nullptr,

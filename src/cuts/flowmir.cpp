@@ -132,7 +132,7 @@ int check_progress(FlowMirRun &R, int r) {
     return incumbent_has_solution(a.state->incumbent)
                ? ZLV_STAT_TIME_LIMIT_EXCEEDED_INTEGER_FEASIBLE
                : ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
-  const MipParamBlock *p = env->mip;
+  const MipParamBlock *p = run_mip(env);
   if (p->mip_callback && now - R.last_callback >= kCallbackInterval) {
     R.last_callback = now;
     a.state->flow_mir_progress = static_cast<double>(r) / R.S.rows;

@@ -76,7 +76,7 @@ void cannot_generate(const GomoryRun &R) {
 // Under automatic settings: five times the entries of the model's rows less
 // those of all rows; otherwise unlimited.
 long nonzero_budget(const GomoryRun &R) {
-  if (R.state->cut_level[LV_GOMORY] != 0 || R.env->mip->gomory_passes != 0) return kNoBudget;
+  if (R.state->cut_level[LV_GOMORY] != 0 || run_mip(R.env)->gomory_passes != 0) return kNoBudget;
   return kEntriesFactor * gomory_lp_entries(R.g, R.state->base_rows) -
          gomory_lp_entries(R.g, R.g.m);
 }
@@ -85,7 +85,7 @@ long nonzero_budget(const GomoryRun &R) {
 // tolerance, from the dual ratio tests, and the scores that order them.
 void penalties_and_scores(GomoryRun &R, int candidates) {
   NodeWork *s = R.s;
-  const double tol = R.env->mip->integrality_tol;
+  const double tol = run_mip(R.env)->integrality_tol;
   std::vector<int> pos, which;
   for (int c = 0; c < candidates; ++c) {
     s->pen_down[c] = s->pen_up[c] = 0.0;
@@ -148,7 +148,7 @@ struct Clock {
 };
 
 int report_progress(GomoryRun &R, Clock &clk, double t, int k, int K) {
-  const MipParamBlock *p = R.env->mip;
+  const MipParamBlock *p = run_mip(R.env);
   if (p->mip_callback && t - clk.last_callback > kCallbackSpacing) {
     clk.last_callback = t;
     R.state->gomory_progress = static_cast<double>(k) / K;

@@ -95,7 +95,7 @@ void rule_inequalities(ProblemData *d, const RowView &v) {
 
 // 'P' columns retyped with rounded bounds; how many.
 int retype(Environment *env, ProblemData *d) {
-  const double eps = env->mip->integrality_tol;
+  const double eps = run_mip(env)->integrality_tol;
   int retyped = 0;
   for (int k = 0; k < d->ncols; ++k) {
     if (d->ctype[k] != kImplied) continue;

@@ -280,7 +280,7 @@ int probe_run(Environment *env, Problem *lp, SearchState *state, double work_lim
     return 0;
   NodeWork *settings = lp->mip->settings;
   if (bndprop_ensure_queue(settings, d->nrows)) return ZLV_ERR_NO_MEMORY;
-  ProbeRun p{env, lp, state, settings, env->mip->probe >= 2 && presolved != 0, d->ncols,
+  ProbeRun p{env, lp, state, settings, run_mip(env)->probe >= 2 && presolved != 0, d->ncols,
            std::max(d->ncols_rng, d->ncols), std::vector<int>(static_cast<size_t>(d->ncols) + 1)};
   probe_records_init(p);
   int nonzeros = 0, binaries = 0;

@@ -94,7 +94,7 @@ void probe_records_rest(ProbeRun &p) {
 // Callback, progress line and time limit; 0, 114 or 108.
 int probe_report(ProbeRun &p, int phase, double fraction) {
   const double now = elapsed_seconds(p.env);
-  const MipParamBlock *mp = p.env->mip;
+  const MipParamBlock *mp = run_mip(p.env);
   if (mp->mip_callback && now - p.last_call > kCallbackInterval) {
     p.state->preprocess_phase = phase;
     p.state->preprocess_fraction = fraction;

@@ -12,6 +12,7 @@
 #include "drive/simplex_driver.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "ipm/ipm.h"
 #include "network/net_entry.h"
 #include "problem/optimizers.h"
@@ -44,7 +45,7 @@ ZLV_EXPORT int ZLVlpopt(ZLVenv env, ZLVlp lp) {
   // dispatched; the drivers would answer 1002 unprinted as well.
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int argument = 0;
-  switch (lpopt_route(env->general->lp_method, &argument)) {
+  switch (lpopt_route(run_general(env)->lp_method, &argument)) {
     case LP_ROUTE_DUAL:
       return ZLVdualopt(env, lp);
     case LP_ROUTE_PRIMAL:

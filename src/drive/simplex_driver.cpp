@@ -4,6 +4,9 @@
 // problem from the mapped-back basis (continued at tightened tolerances while
 // the original problem's infeasibilities are near the tolerances) and, for
 // the primal simplex, one retry with the pricing that needs least memory.
+// The call runs on options of its own: starting from a mapped-back basis or
+// a recovery file switches the advanced start on there, never in the
+// caller's parameters.
 #include "drive/simplex_driver.h"
 
 #include <cmath>
@@ -11,6 +14,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "files/bas.h"
 #include "problem/cache.h"
 #include "problem/invalidate.h"
@@ -44,6 +48,7 @@ struct RunCounts {
 // Values kept for the length of one call.
 struct DriverCall {
   Environment *env = nullptr;
+  GeneralParamBlock *options = nullptr;  // the call's own run (changed as it goes)
   Problem *lp = nullptr;
   const SimplexMethod *method = nullptr;
   int pricing = 0;
@@ -76,14 +81,14 @@ void check_kept_record(DriverCall &c) {
   Problem *lp = c.lp;
   if (!lp->presolve) return;
   const int method = lp->start ? kPresolveAnyMethod : c.method->caller;
-  if (!presolve_record_matches(c.env, lp, method) || !c.env->general->presolve) {
+  if (!presolve_record_matches(c.env, lp, method) || !c.options->presolve) {
     pre_free(c.env, lp);
   }
 }
 
 bool decide_presolve(DriverCall &c) {
   Problem *lp = c.lp;
-  const GeneralParamBlock *g = c.env->general;
+  const GeneralParamBlock *g = c.options;
   if (lp->presolve) {
     const Problem *reduced = pre_record_reduced(lp->presolve);
     const bool reduced_bare = !reduced || !start_counts(c, reduced);
@@ -106,7 +111,7 @@ int run_presolve(DriverCall &c) {
   if (lp->presolve) return 0;
   int status = pre_lp_driver(env, lp, c.method->caller);
   c.presolve_seconds = elapsed_seconds(env) - c.start_time;
-  if (env->general->lp_display) {
+  if (run_general(env)->lp_display) {
     ZLVmsg(env->results_channel, "Presolve time = %7.2f sec.\n", c.presolve_seconds);
   }
   if (status == ZLV_ERR_NO_MEMORY) {
@@ -122,7 +127,7 @@ int method_start(DriverCall &c, Problem *lp, int *stopped) {
   *stopped = 0;
   if (!c.method->start) return 0;
   const int status = c.method->start(c.env, lp, c.presolve_seconds, stopped);
-  c.env->general->advanced_start = 1;
+  c.options->advanced_start = 1;
   return status;
 }
 
@@ -139,7 +144,7 @@ void take_reduced_results(DriverCall &c, Problem *reduced, int stopped) {
 // memory there), or a status that ends the call.
 int solve_reduced(DriverCall &c, Problem *reduced, bool *has_basic_solution) {
   Environment *env = c.env;
-  GeneralParamBlock *g = env->general;
+  GeneralParamBlock *g = c.options;
   if (g->load_recovery_file && bas_load_recovery(env, reduced, c.method->caller) == 0) {
     g->advanced_start = 1;
   }
@@ -188,8 +193,8 @@ int presolved_path(DriverCall &c) {
   }
   if (c.mapped_back) {
     c.pricing = c.method->mapped_back_pricing;
-    env->general->advanced_start = 1;
-    env->general->perturb_at_start = 0;
+    c.options->advanced_start = 1;
+    c.options->perturb_at_start = 0;
   }
   return 0;
 }
@@ -227,23 +232,24 @@ constexpr double kCleanupFloor = 1e-9;
 bool needs_cleanup(const Environment *env, const Problem *lp, double feas_tol, double opt_tol) {
   const Solution *s = lp->solution;
   if (!s || lp->solstat != ZLV_STAT_OPTIMAL) return false;
-  if (s->itcnt >= env->general->iteration_limit) return false;
+  if (s->itcnt >= run_general(env)->iteration_limit) return false;
   return s->infeas[0] > feas_tol || s->infeas[2] > opt_tol;
+}
+
+// The continuation from the final basis, at the tightened tolerances of an
+// inner run; 0 or the runs' status.
+int tight_run(DriverCall &c) {
+  RunScope tight(c.env);
+  GeneralParamBlock *g = tight.general();
+  g->feasibility_tol = std::fmax(kCleanupFloor, kCleanupShare * c.options->feasibility_tol);
+  g->optimality_tol = std::fmax(kCleanupFloor, kCleanupShare * c.options->optimality_tol);
+  if (!needs_cleanup(c.env, c.lp, g->feasibility_tol, g->optimality_tol)) return 0;
+  return full_run(c, c.pricing);
 }
 
 // The continuation from the final basis; 0 or the runs' status.
 int cleanup_run(DriverCall &c) {
-  GeneralParamBlock *g = c.env->general;
-  const double feas = g->feasibility_tol;
-  const double opt = g->optimality_tol;
-  g->feasibility_tol = std::fmax(kCleanupFloor, kCleanupShare * feas);
-  g->optimality_tol = std::fmax(kCleanupFloor, kCleanupShare * opt);
-  int status = 0;
-  if (needs_cleanup(c.env, c.lp, g->feasibility_tol, g->optimality_tol)) {
-    status = full_run(c, c.pricing);
-  }
-  g->feasibility_tol = feas;
-  g->optimality_tol = opt;
+  int status = tight_run(c);
   if (status == 0 && c.lp->solution && c.lp->solstat != ZLV_STAT_OPTIMAL) {
     status = full_run(c, c.pricing);
   }
@@ -275,7 +281,7 @@ int final_runs(DriverCall &c) {
 int optimize(DriverCall &c) {
   Environment *env = c.env;
   Problem *lp = c.lp;
-  GeneralParamBlock *g = env->general;
+  GeneralParamBlock *g = c.options;
   int status = lp_flush_cache(env, lp);
   if (status != 0) return status;
   if (lp_is_mip(lp)) return ZLV_ERR_NOT_FOR_MIP;
@@ -316,22 +322,19 @@ int optimize(DriverCall &c) {
 
 int simplex_optimize(Environment *env, Problem *lp, const SimplexMethod &method) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  GeneralParamBlock *g = env->general;
-  const int saved_advanced = g->advanced_start;
-  const int saved_perturb = g->perturb_at_start;
   int status = 0;
   if (!lp_resolve_parent(&lp)) {
     status = ZLV_ERR_NO_PROBLEM;
   } else {
+    RunScope run(env);
     DriverCall call;
     call.env = env;
+    call.options = run.general();
     call.lp = lp;
     call.method = &method;
     status = optimize(call);
     if (lp->presolve && !lp_presolve_worth_keeping(lp)) pre_free(env, lp);
   }
-  g->advanced_start = saved_advanced;
-  g->perturb_at_start = saved_perturb;
   if (status != 0) error_report(env, &status);
   return status;
 }

@@ -8,6 +8,7 @@
 #include "drive/simplex_driver.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "network/net_lp.h"
 #include "network/net_solution.h"
 #include "problem/invalidate.h"
@@ -22,7 +23,7 @@ constexpr int kDualCaller = 2;
 // edge from unit weights, since the mapped-back basis has no saved norms.
 constexpr int kDualMappedBackPricing = 4;
 
-int dual_pricing_param(const Environment *env) { return env->general->dual_pricing; }
+int dual_pricing_param(const Environment *env) { return run_general(env)->dual_pricing; }
 
 // Presolve caller mode and recovery-file method code of the primal simplex.
 constexpr int kPrimalCaller = 1;
@@ -31,7 +32,7 @@ constexpr int kPrimalCaller = 1;
 constexpr int kPrimalMappedBackPricing = 1;
 constexpr int kMemoryRetryPricing = -1;
 
-int primal_pricing_param(const Environment *env) { return env->general->primal_pricing; }
+int primal_pricing_param(const Environment *env) { return run_general(env)->primal_pricing; }
 
 // Presolve caller mode of the network hybrids.
 constexpr int kNetworkCaller = -1;

@@ -3,12 +3,14 @@
 // parent environment.  A child environment cannot have children of its
 // own: those a worker of the threaded search asks for (its strong-branching
 // trials) are made beside it, children of the same parent, and listed in
-// the worker's environment, which frees them.
+// the worker's environment, which frees them.  A clone's parameters are the
+// options of the run that asks for it, not its parent's current records.
 #include <cstdio>
 
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 
 int create_child_envs(Environment *env, int count) {
   Environment *parent = env->parent ? env->parent : env;
@@ -22,6 +24,8 @@ int create_child_envs(Environment *env, int count) {
       free_child_envs(env);
       return status;
     }
+    // A worker runs with the options of the run that made it.
+    run_copy_to_env(env, clone);
     clone->general->log_file = nullptr;
     clone->thread_number = k;
     env->clone_list[k] = clone;

@@ -13,6 +13,7 @@ struct BarrierParamBlock;
 struct QpParamBlock;
 struct NetParamBlock;
 struct Channel;
+struct RunOptions;
 
 constexpr int kErrorIndexSlots = 479;
 
@@ -40,6 +41,9 @@ struct Environment {
   BarrierParamBlock *barrier;
   QpParamBlock *qp;
   NetParamBlock *net;
+  // The options of the optimizer run in progress, or null between runs
+  // (env/run_options.h).
+  RunOptions *run;
   // Reference copies: default, minimum, maximum of each group.
   GeneralParamBlock *general_def, *general_min, *general_max;
   MipParamBlock *mip_def, *mip_min, *mip_max;

@@ -8,6 +8,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param_group.h"
+#include "env/run_options.h"
 
 namespace {
 
@@ -134,16 +135,50 @@ int param_info_str(Environment *env, int number, char *def) {
   return 0;
 }
 
+namespace {
+
+// The environment with the records of a run in place of its current ones, for
+// the groups' own lookups: what the readers of that run see.  Lives for one
+// call of op only.
+template <typename Op>
+auto in_run(const Environment *env, const RunOptions *run, Op op) {
+  if (!run) return op(const_cast<Environment *>(env));
+  Environment view = *env;
+  for (int rank = 0; rank < kParamGroupCount; ++rank) {
+    const ParamGroup *group = param_group_at(rank);
+    if (group) group->put(&view, PARAM_CURRENT, run->block[rank]);
+  }
+  return op(&view);
+}
+
+}  // namespace
+
 int param_current_int(const Environment *env, int number, int fallback) {
-  int value = 0;
-  auto *e = const_cast<Environment *>(env);
-  return offer(&ParamGroup::get_int, e, number, &value) == 0 ? value : fallback;
+  return in_run(env, env->run, [&](Environment *e) {
+    int value = 0;
+    return offer(&ParamGroup::get_int, e, number, &value) == 0 ? value : fallback;
+  });
 }
 
 double param_current_dbl(const Environment *env, int number, double fallback) {
-  double value = 0.0;
-  auto *e = const_cast<Environment *>(env);
-  return offer(&ParamGroup::get_dbl, e, number, &value) == 0 ? value : fallback;
+  return in_run(env, env->run, [&](Environment *e) {
+    double value = 0.0;
+    return offer(&ParamGroup::get_dbl, e, number, &value) == 0 ? value : fallback;
+  });
+}
+
+int param_run_set_int(const Environment *env, RunOptions *run, int number, int value) {
+  if (!number_in_range(number)) return ZLV_ERR_BAD_PARAM_NUMBER;
+  return in_run(env, run, [&](Environment *e) {
+    return offer(&ParamGroup::set_int, e, number, value);
+  });
+}
+
+int param_run_set_dbl(const Environment *env, RunOptions *run, int number, double value) {
+  if (!number_in_range(number)) return ZLV_ERR_BAD_PARAM_NUMBER;
+  return in_run(env, run, [&](Environment *e) {
+    return offer(&ParamGroup::set_dbl, e, number, value);
+  });
 }
 
 extern "C" {

@@ -2,8 +2,9 @@
 //
 // Each parameter group is one fixed-layout record kept four times in the
 // environment: current, default, minimum and maximum.  A parameter is one
-// slot at the same place in all four copies.  The optimizers read the current
-// general block directly; everything else goes through the functions below.
+// slot at the same place in all four copies.  The optimizers read the copy of
+// the run in progress (env/run_options.h); everything else goes through the
+// functions below.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -121,7 +122,15 @@ int param_info_dbl(Environment *env, int number, double *def, double *min, doubl
 int param_info_str(Environment *env, int number, char *def);
 
 // The current value of a parameter of any registered group, read without a
-// message; fallback for a number that no group holds in that type.  For the
-// lower layers that read a parameter of a group built above them.
+// message, as the run in progress sees it (env/run_options.h); fallback for a
+// number that no group holds in that type.  For the lower layers that read a
+// parameter of a group built above them.
 int param_current_int(const Environment *env, int number, int fallback);
 double param_current_dbl(const Environment *env, int number, double fallback);
+
+// Sets a parameter of any registered group in the records of a run (checked
+// against the group's range as the exported setters check it, without their
+// message or display); 0, 1013, 1014 or 1015.  For RunScope.
+struct RunOptions;
+int param_run_set_int(const Environment *env, RunOptions *run, int number, int value);
+int param_run_set_dbl(const Environment *env, RunOptions *run, int number, double value);

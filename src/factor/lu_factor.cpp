@@ -9,6 +9,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "factor/lu.h"
 #include "factor/lu_keep.h"
 #include "factor/simplex_steps.h"
@@ -24,7 +25,7 @@ constexpr int kAutoUpdates = 10000;
 
 // Update capacity from the refactorization frequency (0: automatic).
 void update_capacity(Environment *env, int *capacity, int *automatic) {
-  int p = env->general->refactor_frequency;
+  int p = run_general(env)->refactor_frequency;
   if (p == 0) {
     *automatic = 1;
     int mx = env->general_max ? env->general_max->refactor_frequency : kAutoUpdates;
@@ -129,7 +130,7 @@ void warn(Environment *env, const char *text) {
   if (env && env->warning_channel) ZLVmsg(env->warning_channel, "%s", text);
 }
 
-int display_on(Environment *env) { return env && env->general && env->general->lp_display; }
+int display_on(Environment *env) { return env && run_general(env) && run_general(env)->lp_display; }
 
 // Answer to an out-of-memory result: compress once per call, else give up.
 bool compress_retry(Environment *env, Problem *lp, double rff0, double cff0, bool *done) {
@@ -218,7 +219,7 @@ int lu_init(Environment *env, Problem *lp) {
   int capacity, automatic;
   update_capacity(env, &capacity, &automatic);
   LuFactor *lu = lp->lu;
-  if (lu && lu->valid && env->general->advanced_start) {
+  if (lu && lu->valid && run_general(env)->advanced_start) {
     if (lu_upd_resize_updates(&lu->update_file, capacity, automatic)) return ZLV_ERR_NO_MEMORY;
     lu_size_update_limits(lu, d->upd_limit_a, d->upd_limit_b);
     if (lu_upd_resize_entries(&lu->update_file, d->upd_limit_a)) return ZLV_ERR_NO_MEMORY;

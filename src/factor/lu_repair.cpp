@@ -8,6 +8,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "factor/lu.h"
 #include "factor/simplex_steps.h"
 #include "problem/problem.h"
@@ -38,7 +39,7 @@ int leaving_status(Environment *env, Problem *lp, int v, double x, int keep, con
   Solution *sol = lp->solution;
   if (keep && lp->primal && lb && ub && x > lb[v] && x < ub[v] && std::fabs(x) < kSuperbasicLimit) {
     if (sbuf_set(&sol->psb, v, x)) return ZLV_ERR_NO_MEMORY;
-    if (env->general->lp_display) ZLVmsg(env->warning_channel, "Added to superbasic list.\n");
+    if (run_general(env)->lp_display) ZLVmsg(env->warning_channel, "Added to superbasic list.\n");
     *status = COL_FREE;
     return 0;
   }

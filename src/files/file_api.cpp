@@ -11,6 +11,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "files/bas.h"
 #include "files/file_api.h"
 #include "files/file_model.h"
@@ -93,7 +94,7 @@ int format_of_content(Environment *env, const char *name, int *format) {
 }
 
 int read_model(Environment *env, const char *name, int format, FileModel *model) {
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   MpsRequest room{};
   room.want_ctype = 1;
   room.want_sos = 1;
@@ -144,7 +145,7 @@ void trim_model(Environment *env, int format, FileModel *m) {
 int install_basis(Environment *env, Problem *lp, const FileModel *m) {
   if (ZLVcopybase(env, lp, m->cstat, m->rstat) == 0) {
     ZLVmsg(env->warning_channel, "Warning:  File contains basis.  Basis is loaded.\n");
-    if (env->general->advanced_start == 0)
+    if (run_general(env)->advanced_start == 0)
       ZLVmsg(env->warning_channel, "Warning:  Advanced indicator is not set.\n");
   } else {
     ZLVmsg(env->warning_channel, "Warning:  File contains basis.  Basis not loaded.\n");

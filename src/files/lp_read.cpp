@@ -24,6 +24,7 @@
 #include "env/mem.h"
 #include "env/nametab.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "files/lp_read.h"
 #include "files/mps_field.h"
 #include "files/standins.h"
@@ -45,7 +46,7 @@ constexpr double kInfinity = 1e20;
 constexpr const char *kStdinName = "<stdin>";
 
 int check_space_parameters(const Environment *env) {
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   const int qp_space = param_current_int(env, ZLV_PARAM_QP_NZ_SPACE, 0);
   if (g->read_row_space > kRowSpaceLimit || 2LL * g->read_col_space > kSpaceLimit ||
       g->read_nz_space > kSpaceLimit || qp_space > kSpaceLimit)
@@ -54,7 +55,7 @@ int check_space_parameters(const Environment *env) {
 }
 
 int reader_init(LpReader *rd) {
-  const GeneralParamBlock *g = rd->env->general;
+  const GeneralParamBlock *g = run_general(rd->env);
   lpfile_build_classes(&rd->classes);
   rd->objsen = 1;
   int st = lpfile_rowstore_create(&rd->rows, g->read_row_space, g->read_nz_space);

@@ -12,6 +12,7 @@
 #include "env/mem.h"
 #include "env/nametab.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "zolva.h"
 
 namespace {
@@ -272,7 +273,7 @@ NameTable *make_names(int capacity, char letter, int name_growth, int *status) {
 int state_init(MpsState *st) {
   Environment *env = st->env;
   const MpsRequest *req = st->req;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   int s = start_capacity(g->read_row_space, req->extra_rows, kMpsCountCap, &st->rowcap);
   if (!s) s = start_capacity(g->read_col_space, req->extra_cols, kMpsCountCap, &st->colcap);
   if (!s) s = start_capacity(g->read_nz_space, req->extra_nz, kMpsNzCap, &st->nzcap);

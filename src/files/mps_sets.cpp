@@ -12,6 +12,7 @@
 #include "env/mem.h"
 #include "env/nametab.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "files/mps_qsection.h"
 #include "files/mps_read.h"
 #include "zolva.h"
@@ -491,7 +492,7 @@ int mps_read_tail(MpsState *st) {
 int mps_rim_begin(MpsState *st, int type, const char *name) {
   int s = 0;
   if (!st->rimnames) {
-    const GeneralParamBlock *g = st->env->general;
+    const GeneralParamBlock *g = run_general(st->env);
     const long long extra = static_cast<long long>(st->req->extra_rims) + st->nfree;
     s = rim_start_capacity(g->read_rim_space, extra, kMpsCountCap, &st->rimcap);
     if (!s)

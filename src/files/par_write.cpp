@@ -11,6 +11,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "files/sav.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
@@ -31,7 +32,7 @@ bool upper_finite(const ProblemData *d, int j) { return d->ubkind[j] != kBoundIn
 int prepare(Environment *env, Problem **lp_p) {
   if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
   const int st = lp_flush_cache(env, *lp_p);
-  if (!st) scale_set_mode(env, *lp_p, env->general->scaling);
+  if (!st) scale_set_mode(env, *lp_p, run_general(env)->scaling);
   return st;
 }
 

@@ -22,6 +22,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "files/file_model.h"
 #include "files/sav.h"
 #include "mip/mip.h"
@@ -451,7 +452,7 @@ int read_file(SavReader &r, bool want_cutsets, FileModel *m) {
 int sav_read(Environment *env, const char *filename, bool want_cutsets, FileModel *model) {
   *model = FileModel{};
   if (!filename || !*filename) return ZLV_ERR_NO_FILENAME;
-  SavReader r{env, filename, nullptr, env->general->sav_byte_swap != 0};
+  SavReader r{env, filename, nullptr, run_general(env)->sav_byte_swap != 0};
   int st = read_file(r, want_cutsets, model);
   if (st == kImplausible) {
     file_model_free(model);

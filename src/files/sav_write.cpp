@@ -20,6 +20,7 @@
 #include "env/error.h"
 #include "env/files.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "files/sav.h"
 #include "mip/mip.h"
 #include "problem/cache.h"
@@ -275,7 +276,7 @@ int sav_write_file(Environment *env, Problem *lp, const char *filename) {
   w.d = d;
   w.f = f;
   // The start's statuses go along only while advanced starts are on.
-  const bool basis = start_has_basis(lp) && env->general->advanced_start;
+  const bool basis = start_has_basis(lp) && run_general(env)->advanced_start;
   const int *cstat = basis ? lp->start->colstat : nullptr;
   const int *rstat = basis ? lp->start->rowstat : nullptr;
   if (lp_is_scaled(lp)) {

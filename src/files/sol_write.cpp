@@ -23,6 +23,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "files/write_common.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -206,8 +207,8 @@ int sol_write(Environment *env, Problem *lp, const SolutionWriterCallbacks *cb) 
   r.d = lp->data;
   r.cb = cb;
   r.feasible = lp_stat_is_primal_feasible(lp);
-  r.opt_tol = env->general->optimality_tol;
-  r.feas_tol = env->general->feasibility_tol;
+  r.opt_tol = run_general(env)->optimality_tol;
+  r.feas_tol = run_general(env)->feasibility_tol;
   const size_t n = static_cast<size_t>(r.d->ncols);
   const size_t m = static_cast<size_t>(r.d->nrows);
   r.x = mem_alloc_n<double>(n);

@@ -68,7 +68,7 @@ int unit_flags(BarrierProblem *bp) {
 }  // namespace
 
 int barrier_bounds_prepare(Environment *env, BarrierProblem *bp, int allocate) {
-  const BarrierParamBlock *p = env->barrier;
+  const BarrierParamBlock *p = run_barrier(env);
   bp->threads = p->threads;
   if (p->var_bound != kInfinity) make_bounds_finite(bp, p->var_bound);
   count_bounds(bp);

@@ -120,9 +120,9 @@ int iter_state_create(Environment *env, BarrierObject *object) {
   BarrierIterState *st = mem_calloc_n<BarrierIterState>(1);
   if (!st) return ZLV_ERR_NO_MEMORY;
   object->state = st;
-  const int algorithm = env->barrier->algorithm;
+  const int algorithm = run_barrier(env)->algorithm;
   st->variant = algorithm == kAlgorithmStandardAlt ? 0 : algorithm;
-  st->threads = env->barrier->threads;
+  st->threads = run_barrier(env)->threads;
   state_scalars_reset(st);
   const size_t nm = full_size(bp), nu = upper_size(bp), m = static_cast<size_t>(bp->rows);
   StateArrays a = state_arrays(st);

@@ -19,6 +19,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "ipm/barrier_run.h"
 #include "ipm/barrier_solve.h"
 #include "problem/problem.h"
@@ -79,7 +80,7 @@ int solve_without_rows(const Problem *lp, const BarrierResult &out, const double
 // its side by more than the feasibility tolerance.
 int solve_without_columns(const Environment *env, const Problem *lp, const BarrierResult &out) {
   const ProblemData *d = lp->data;
-  const double tol = env->general->feasibility_tol;
+  const double tol = run_general(env)->feasibility_tol;
   int result = ZLV_STAT_OPTIMAL;
   for (int i = 0; i < d->nrows; ++i) {
     const double rhs = d->rhs[i];
@@ -124,7 +125,7 @@ int solve(Environment *env, Problem *lp, const BarrierResult &out, double start_
   *out.iterations = 0;
   if (d->nrows == 0) return solve_qp_or_lp_without_rows(lp, out);
   if (d->ncols_rng == 0) return solve_without_columns(env, lp, out);
-  const double remaining = env->general->time_limit - (elapsed_seconds(env) - start_time);
+  const double remaining = run_general(env)->time_limit - (elapsed_seconds(env) - start_time);
   int ready = 0;
   return barrier_solve(env, lp, lp->barrier, out.x, out.slack, out.dj, out.pi, out.objective,
                        out.iterations, out.feasible, remaining, &ready, nullptr, nullptr,
@@ -157,7 +158,7 @@ bool plain_status(int s) {
 }
 
 void display_lines(Environment *env, const char *first, const char *second) {
-  if (env->barrier->display == 0) return;
+  if (run_barrier(env)->display == 0) return;
   ZLVmsgstr(env->results_channel, first);
   if (second) ZLVmsgstr(env->results_channel, second);
 }
@@ -212,7 +213,7 @@ int report(Environment *env, int status) {
 
 int barrier_run_and_report(Environment *env, Problem *lp, int dual_formed,
                            const BarrierResult &out, double start_time) {
-  const int algorithm = env->barrier->algorithm;
+  const int algorithm = run_barrier(env)->algorithm;
   if (lp_is_qp(lp) && algorithm != kAlgorithmStandard && algorithm != kAlgorithmStandardAlt) {
     ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_INVALID_BARRIER_ALGORITHM_QUADRATIC_PROGRAMS));
     return -ZLV_ERR_INVALID_BARRIER_ALGORITHM_QUADRATIC_PROGRAMS;

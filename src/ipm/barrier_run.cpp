@@ -14,9 +14,9 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "ipm/barrier_object.h"
 #include "ipm/ipm.h"
-#include "ipm/param_scope.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
@@ -47,8 +47,8 @@ BarrierResult solution_result(Solution *s, int *feasible) {
 }
 
 bool compression_chosen(const Environment *env, const Problem *lp) {
-  const int mode = env->general->compress_matrix;
-  const bool chosen = mode == 1 || (mode == 0 && env->barrier->out_of_core == 1);
+  const int mode = run_general(env)->compress_matrix;
+  const bool chosen = mode == 1 || (mode == 0 && run_barrier(env)->out_of_core == 1);
   return chosen && !lp_is_caller_memory(lp);
 }
 
@@ -56,7 +56,7 @@ bool compression_chosen(const Environment *env, const Problem *lp) {
 int own_presolve(Environment *env, Problem *lp, double start_time) {
   if (lp->presolve) return 0;
   const int status = lp_is_qp(lp) ? pre_qp_driver(env, lp) : pre_lp_driver(env, lp, kPresolveForBarrier);
-  if (env->general->lp_display) {
+  if (run_general(env)->lp_display) {
     ZLVmsg(env->results_channel, "Presolve time = %7.2f sec.\n", elapsed_seconds(env) - start_time);
   }
   return status;
@@ -88,12 +88,14 @@ void full_reduction_rerun(Run &r) {
       return;
     }
   }
-  GeneralParamBlock *g = env->general;
   int status = 0;
   {
-    ParamScope reduce(&g->reduce, kFullReduce);
-    ParamScope prelinear(&g->prelinear, kLinearReductions);
-    ParamScope presolve(&g->presolve, 1);
+    // Full reductions for this rerun only: an inner run of its own.
+    RunScope inner(env);
+    GeneralParamBlock *g = inner.general();
+    g->reduce = kFullReduce;
+    g->prelinear = kLinearReductions;
+    g->presolve = 1;
     status = baropt_driver(env, target, -1);
   }
   // The driver has reported its failure already.
@@ -182,7 +184,7 @@ int run(Run &r, int mode, int dual_formed) {
     status = own_presolve(env, lp, r.start_time);
     if (status != 0) return status;
   }
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   if (!lp_is_qp(lp) && (g->reduce != kFullReduce || g->prelinear != kLinearReductions)) {
     full_reduction_rerun(r);
   } else if (r.self_presolved && lp->presolve) {

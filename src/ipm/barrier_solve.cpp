@@ -186,7 +186,7 @@ int build_structure(Environment *env, BarrierObject *o) {
   row_copy_fill(o->problem);
   if ((status = find_dense_columns(env, o))) return status;
   const int d = o->problem->rows + dense_count(o);
-  if ((status = cholfactor_create(env, &o->factor, d, env->barrier->threads))) return status;
+  if ((status = cholfactor_create(env, &o->factor, d, run_barrier(env)->threads))) return status;
   if ((status = row_permutation_create(o, d))) return status;
   int *perm = o->permutation->perm, *inverse = o->permutation->inverse;
   for (int k = 0; k < d; ++k) perm[k] = inverse[k] = k;
@@ -196,7 +196,7 @@ int build_structure(Environment *env, BarrierObject *o) {
 // A resumed object: the per-thread arrays and the workspace for the present
 // thread count.
 int refresh_threads(Environment *env, BarrierObject *o) {
-  const int threads = env->barrier->threads;
+  const int threads = run_barrier(env)->threads;
   CholFactor *f = o->factor;
   if (cholfactor_thread_arrays_grow(f, threads)) return ZLV_ERR_NO_MEMORY;
   if (!f->workspace || f->workspace->count != threads) {

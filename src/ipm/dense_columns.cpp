@@ -79,7 +79,7 @@ void dense_columns_free(DenseColumns **dense_p) {
 }
 
 int find_dense_columns(Environment *env, BarrierObject *object) {
-  const BarrierParamBlock *p = env->barrier;
+  const BarrierParamBlock *p = run_barrier(env);
   BarrierProblem *bp = object->problem;
   const int m = bp->rows, n = bp->cols;
   if (m < p->dense_min_rows) return 0;

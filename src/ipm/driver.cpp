@@ -24,10 +24,10 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "ipm/barrier_object.h"
 #include "ipm/barrier_run.h"
 #include "ipm/ipm.h"
-#include "ipm/param_scope.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
@@ -55,7 +55,7 @@ enum class Crossover { kNone, kPrimal, kDual, kInvalid };
 
 Crossover crossover_kind(const Environment *env, int method) {
   if (method == 0) {
-    const int setting = env->barrier->crossover_method;
+    const int setting = run_barrier(env)->crossover_method;
     method = setting == 0 ? 1 : setting;
   }
   switch (method) {
@@ -73,6 +73,7 @@ Crossover crossover_kind(const Environment *env, int method) {
 // What one call carries from step to step.
 struct Driver {
   Environment *env = nullptr;
+  GeneralParamBlock *options = nullptr;  // the call's own run (changed as it goes)
   Problem *lp = nullptr;
   Crossover kind = Crossover::kNone;
   int feasible = 0;
@@ -99,8 +100,8 @@ bool start_has_values(const Problem *lp) { return start_has_x(lp) && start_has_p
 
 void barrier_time_line(const Driver &d) {
   const Environment *env = d.env;
-  if (!env->general->lp_display) return;
-  if (env->barrier->threads > 1) {
+  if (!run_general(env)->lp_display) return;
+  if (run_barrier(env)->threads > 1) {
     ZLVmsg(env->results_channel, "Parallel barrier real time = %7.2f sec.\n",
            tick_seconds() - d.start_wall);
   } else {
@@ -111,9 +112,9 @@ void barrier_time_line(const Driver &d) {
 
 void thread_line(const Driver &d) {
   const Environment *env = d.env;
-  if (env->barrier->threads > 1 && env->general->lp_display) {
+  if (run_barrier(env)->threads > 1 && run_general(env)->lp_display) {
     ZLVmsg(env->results_channel, "\nTotal real time on %d threads = %7.2f sec.\n",
-           env->barrier->threads, tick_seconds() - d.start_wall);
+           run_barrier(env)->threads, tick_seconds() - d.start_wall);
   }
 }
 
@@ -229,7 +230,7 @@ void postsolve(Driver &d) {
   if (d.basis_rebuilt) {
     d.dual_pricing = kRebuiltDualPricing;
     d.primal_pricing = kRebuiltPrimalPricing;
-    env->general->perturb_at_start = 0;
+    d.options->perturb_at_start = 0;
   }
 }
 
@@ -243,13 +244,13 @@ int presolve_road(Driver &d, bool *crossover) {
   unscale_problem(env, lp);
   if (!lp->presolve) {
     const int status = pre_lp_driver(env, lp, kPresolveForBarrier);
-    if (env->general->lp_display) {
+    if (run_general(env)->lp_display) {
       ZLVmsg(env->results_channel, "Presolve time = %7.2f sec.\n",
              elapsed_seconds(env) - d.start_time);
     }
     if (status != 0) return status;
   }
-  env->general->advanced_start = 1;
+  d.options->advanced_start = 1;
   if (!lp->presolve) return barrier_on_full(d);
   Problem *reduced = pre_record_reduced_problem(lp->presolve);
   if (reduced) {
@@ -269,7 +270,7 @@ int presolve_road(Driver &d, bool *crossover) {
 // given up for that).
 bool resume_on_full(Driver &d) {
   Problem *lp = d.lp;
-  if (!d.env->general->advanced_start) return false;
+  if (!run_general(d.env)->advanced_start) return false;
   if (!lp->presolve) return start_has_values(lp);
   const Problem *reduced = pre_record_reduced(lp->presolve);
   const bool reduced_bare = !reduced || (!reduced->barrier && !start_has_values(reduced));
@@ -325,7 +326,7 @@ int with_crossover(Driver &d) {
   }
   if (status != 0 || !crossover || !d.complete) return status;
   status = crossover_on_full(d);
-  if (d.crossover_timed && d.env->general->lp_display) {
+  if (d.crossover_timed && run_general(d.env)->lp_display) {
     ZLVmsg(d.env->results_channel, "Total crossover time = %7.2f sec.\n", d.crossover_time);
   }
   return status;
@@ -335,12 +336,12 @@ int with_crossover(Driver &d) {
 int optimize(Driver &d, int method) {
   Environment *env = d.env;
   Problem *lp = d.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   int status = lp_flush_cache(env, lp);
   if (status != 0) return status;
   if (lp_is_mip(lp)) return ZLV_ERR_NOT_FOR_MIP;
   const int compress_setting = g->compress_matrix;
-  d.compress = (compress_setting == 1 || (compress_setting == 0 && env->barrier->out_of_core == 1)) &&
+  d.compress = (compress_setting == 1 || (compress_setting == 0 && run_barrier(env)->out_of_core == 1)) &&
                !lp_is_caller_memory(lp);
   d.kind = crossover_kind(env, method);
   if (d.kind == Crossover::kInvalid) return ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD;
@@ -368,15 +369,14 @@ int optimize(Driver &d, int method) {
 
 int baropt_driver(Environment *env, Problem *lp, int method) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  GeneralParamBlock *g = env->general;
-  ParamScope advanced(&g->advanced_start);
-  ParamScope perturb(&g->perturb_at_start);
   int status = 0;
   if (!lp_resolve_parent(&lp)) {
     status = ZLV_ERR_NO_PROBLEM;
   } else {
+    RunScope run(env);
     Driver d;
     d.env = env;
+    d.options = run.general();
     d.lp = lp;
     status = optimize(d, method);
     if (lp->presolve && d.complete && !lp_presolve_worth_keeping(lp)) pre_free(env, lp);

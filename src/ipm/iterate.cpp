@@ -202,7 +202,7 @@ int end_of_run(Environment *env, BarrierObject *o, int status, int it, int *feas
   if (!keeps_last_point(status)) {
     const int stamp = pt->iteration;
     best_point_restore(o, &st->best);
-    if (env->barrier->display > 0 &&
+    if (run_barrier(env)->display > 0 &&
         (stamp != st->best.primal_iteration || stamp != st->best.dual_iteration)) {
       ipm_log_best(env, o);
     }
@@ -231,7 +231,7 @@ int ipm_max_corrections(Environment *env, const BarrierObject *o) {
   cholfactor_figures(o->factor, &fig);
   const double ratio = fig.operation_count /
                        (2.0 * bp->nonzeros + 2.0 * fig.nonzeros + 30.0 * (bp->cols + bp->rows));
-  if (env->barrier->display >= kDisplayDetail) {
+  if (run_barrier(env)->display >= kDisplayDetail) {
     ZLVmsg(env->results_channel, "Efficiency ratio is %.2g\n", ratio);
   }
   if (!(ratio >= kEfficiencyThreshold)) return 1;
@@ -241,7 +241,7 @@ int ipm_max_corrections(Environment *env, const BarrierObject *o) {
 
 int ipm_iterate(Environment *env, BarrierObject *o, int resumed, double *objective,
                 int *iterations, int *feasible, double start_time, double remaining_time) {
-  const BarrierParamBlock *p = env->barrier;
+  const BarrierParamBlock *p = run_barrier(env);
   const BarrierProblem *bp = o->problem;
   BarrierPoint *pt = o->point;
   BarrierIterState *st = o->state;

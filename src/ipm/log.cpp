@@ -30,7 +30,7 @@ void log_line(Environment *env, const BarrierObject *o, const char *lead) {
 }  // namespace
 
 void ipm_log_header(Environment *env, const BarrierObject *o, int iteration) {
-  if (env->barrier->display <= 0) return;
+  if (run_barrier(env)->display <= 0) return;
   if (iteration == 0) {
     ZLVmsg(env->results_channel, " %3s %15s %15s %9s %9s %9s %9s\n", "Itn", "Primal Obj",
            "Dual Obj", "Prim Inf", "Upper Inf", "Dual Inf",

@@ -113,7 +113,7 @@ int ipm_refine_solution(Environment *env, BarrierObject *o, double primal_inf, d
   upper_slack_direction(o);
   *best_residual = best;
   *steps = v;
-  if (env->barrier->display >= 2) {
+  if (run_barrier(env)->display >= 2) {
     ZLVmsg(env->results_channel, "Refinement - orig %.2e, refined %.2e, target %.2e, %d iter\n",
            original, best, target, v);
   }

@@ -259,7 +259,7 @@ void mark_zero_pivot_rows(BarrierObject *o) {
 }
 
 int ipm_start_point(Environment *env, BarrierObject *o) {
-  const BarrierParamBlock *p = env->barrier;
+  const BarrierParamBlock *p = run_barrier(env);
   const BarrierProblem *bp = o->problem;
   BarrierPoint *pt = o->point;
   BarrierIterState *st = o->state;
@@ -335,7 +335,7 @@ int ipm_start_point(Environment *env, BarrierObject *o) {
 }
 
 void ipm_start_point_alt(Environment *env, BarrierObject *o) {
-  const BarrierParamBlock *p = env->barrier;
+  const BarrierParamBlock *p = run_barrier(env);
   const BarrierProblem *bp = o->problem;
   BarrierPoint *pt = o->point;
   BarrierIterState *st = o->state;

@@ -19,6 +19,7 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
 
@@ -92,7 +93,7 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
   if (gap / rd < tol && gap / rp < tol && primal_ok && dual_ok) return ZLV_STAT_OPTIMAL;
   if (g / rd < 1.0 && g / rp < 1.0 && gap / rd < 1.0 && gap / rp < 1.0) {
     const double largest = primal_max_norm(bp->cols + bp->rows, bp->cols, bp->bound_flags, pt->x, pt->s);
-    if ((largest + 1.0) / st->growth_base >= env->barrier->growth) {
+    if ((largest + 1.0) / st->growth_base >= run_barrier(env)->growth) {
       return ZLV_STAT_OPTIMAL_FACE_UNBOUNDED;
     }
   }
@@ -122,7 +123,7 @@ int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, doub
 int objective_range_status(const Environment *env, const BarrierObject *o) {
   const BarrierProblem *bp = o->problem;
   const BarrierPoint *pt = o->point;
-  const double range = env->barrier->obj_range;
+  const double range = run_barrier(env)->obj_range;
   const double primal = pt->primal_obj + bp->objoffset, dual = pt->dual_obj + bp->objoffset;
   if (bp->objsense > 0) {
     if (primal < -range) return ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED;
@@ -154,7 +155,7 @@ bool iterate_on_lower_bound(const BarrierObject *o) {
 // The limits (tests 1 and 2): a status, or 0.
 int limit_status(Environment *env, const BarrierObject *o, int it, int it0, double start_time,
                  double remaining_time) {
-  const BarrierParamBlock *p = env->barrier;
+  const BarrierParamBlock *p = run_barrier(env);
   const bool feasible = both_feasible(o->point);
   int limit = p->iteration_limit;
   if (limit == -1) limit = o->problem->cols < kAutoLimitColumns ? kAutoLimitSmall : kAutoLimitLarge;
@@ -175,7 +176,7 @@ int limit_status(Environment *env, const BarrierObject *o, int it, int it0, doub
 int solution_status(Environment *env, BarrierObject *o, int pairs, int it, double g) {
   const BarrierProblem *bp = o->problem;
   const BarrierPoint *pt = o->point;
-  const double tol = env->barrier->conv_tol;
+  const double tol = run_barrier(env)->conv_tol;
   if (pairs == 0 && bp->free_count == bp->cols) {
     if (pt->dual_inf / (1.0 + pt->znorm) < tol) return ZLV_STAT_OPTIMAL;
     return objective_range_status(env, o);
@@ -225,7 +226,7 @@ int infeasibility_from_residuals(Environment *env, const BarrierObject *o, int p
   } else if (l >= big || a >= big) {
     return 0;
   }
-  if (env->barrier->display > 0) {
+  if (run_barrier(env)->display > 0) {
     ZLVmsg(env->results_channel, " Barrier cannot determine infeasibility.\n");
   }
   return ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
@@ -240,7 +241,7 @@ int ipm_check_termination(Environment *env, BarrierObject *o, int pairs, int it,
   const double g = hsd ? pt->complementarity / (pt->tau * pt->tau) : pt->complementarity;
   int status = limit_status(env, o, it, it0, start_time, remaining_time);
   if (status == 0) status = solution_status(env, o, pairs, it, g);
-  const GeneralParamBlock *gp = env->general;
+  const GeneralParamBlock *gp = run_general(env);
   if (gp->lp_callback &&
       gp->lp_callback(env, o->bound, ZLV_CB_BARRIER, gp->lp_callback_handle) != 0) {
     status = callback_status(pt);

@@ -95,7 +95,7 @@ int mip_clone_data(Environment *env, Problem *clone, Problem *source) {
 
 void mip_round_int_bounds(Environment *env, double *lb, double *ub, const int *lbkind,
                           const int *ubkind, const char *ctype, int n) {
-  const double t = env->mip->integrality_tol;
+  const double t = run_mip(env)->integrality_tol;
   bool moved = false;
   auto finite = [](const int *kind, int j, double v) {
     return kind ? kind[j] == kBoundFinite : std::fabs(v) < ZLV_INFBOUND;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "env/run_options.h"
 #include "zolva.h"
 
 struct Environment;
@@ -87,6 +88,13 @@ struct MipParamBlock {
   void *solve_handle;
   void *incumbent_handle;
 };
+
+static_assert(sizeof(MipParamBlock) <= kRunGroupRoom);
+
+// The mixed-integer parameters the run in progress sees (env/run_options.h).
+inline const MipParamBlock *run_mip(const Environment *env) {
+  return static_cast<const MipParamBlock *>(run_block(env, PARAM_GROUP_MIP));
+}
 
 // Writes the default, minimum and maximum copies (the thread counts from the
 // processor count); the current copy is filled by the reset.

@@ -60,7 +60,7 @@ void copy_order(const OrderOut &o, int *indices, int *priority, int *direction) 
 
 int order_to_hand_out(Environment *env, Problem *lp, OrderOut *out) {
   const PriorityOrder *stored = lp->mip ? lp->mip->order : nullptr;
-  const int rule = env->mip->mip_order_type;
+  const int rule = run_mip(env)->mip_order_type;
   if (!stored && rule > 0) {
     const int st = generate_priority_order(env, lp, rule, &out->count, &out->gen_index,
                                            &out->gen_priority, &out->gen_direction);

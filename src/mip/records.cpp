@@ -32,7 +32,7 @@ void mip_presolve_sos_sets(Problem *lp, PresolveSosSets *sets) {
 
 // A cut callback's rows bind integer solutions as lazy constraints do.
 int mip_cut_callback_set(const Environment *env) {
-  return env && env->mip && env->mip->cut_callback ? 1 : 0;
+  return env && run_mip(env) && run_mip(env)->cut_callback ? 1 : 0;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "mip/mip_services.h"
@@ -34,7 +35,7 @@ bool grow_start(MipStart *s, size_t n) {
 
 int semicont_extend_order(Environment *env, Problem *lp, const SemicontRecord *r) {
   PriorityOrder *o = lp->mip->order;
-  if (!o || !env->mip->mip_order_ind) return 0;
+  if (!o || !run_mip(env)->mip_order_ind) return 0;
   const int old = o->count;
   if (!grow_order(o, static_cast<size_t>(old + r->count))) return ZLV_ERR_NO_MEMORY;
   for (int k = 0; k < r->count; ++k) {
@@ -52,7 +53,7 @@ int semicont_extend_order(Environment *env, Problem *lp, const SemicontRecord *r
 
 int semicont_extend_start(Environment *env, Problem *lp, SemicontRecord *r) {
   MipStart *s = lp->mip->start;
-  if (!s || !env->mip->mip_start_ind) return 0;
+  if (!s || !run_mip(env)->mip_start_ind) return 0;
   const ProblemData *d = lp->data;
   const int old = s->count;
   r->start_values = mem_alloc_n<double>(static_cast<size_t>(old));
@@ -66,7 +67,7 @@ int semicont_extend_start(Environment *env, Problem *lp, SemicontRecord *r) {
   for (int e = 0; e < old; ++e)
     if (s->index[e] >= 0 && s->index[e] < d->ncols && d->ctype[s->index[e]] == 'S')
       s->value[e] = kNoValue;
-  const double tol = env->general->feasibility_tol;
+  const double tol = run_general(env)->feasibility_tol;
   for (int k = 0; k < r->count; ++k) {
     const double v = at[static_cast<size_t>(r->columns[k])];
     s->index[old + k] = r->first_col + k;

@@ -2,6 +2,7 @@
 // normalisation of a given or kept basis, the tree built from it and the
 // tree flows, and the installation that puts them together.
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -45,7 +46,7 @@ void clear_tree_links(NetProblem *net) {
   for (int i = 0; i < net->node_count; ++i) {
     NetNode &n = net->nodes[i];
     n.first_child = n.next_sibling = n.prev_sibling = -1;
-    net->links[i] = {-1, 0, 0, 0, 0.0, 0.0, 0.0};
+    net->links[i] = {-1, 0, 0.0, 0.0, 0.0};
   }
 }
 
@@ -115,7 +116,7 @@ int link_tree(NetProblem *net, const Adjacency &g) {
       reached[u] = 1;
       ++count;
       NetNode &c = net->nodes[u];
-      net->links[u] = {v, 0, 0, 0, 0.0, 0.0, 0.0};
+      net->links[u] = {v, 0, 0.0, 0.0, 0.0};
       c.tree_arc = g.arc[k];
       c.prev_sibling = -1;
       c.next_sibling = net->nodes[v].first_child;
@@ -148,18 +149,25 @@ int link_tree(NetProblem *net, const Adjacency &g) {
 int reserve_thread(NetProblem *net) {
   const int n = net->node_count;
   if (net->tree_space >= n && net->thread) return 0;
-  mem_free(net->links);
+  mem_free(net->links_block);
+  net->links = nullptr;
+  mem_free(net->marks);
   mem_free(net->thread);
   mem_free(net->rev_thread);
   mem_free(net->run_end);
   mem_free(net->scratch);
   net->tree_space = 0;
-  net->links = mem_alloc_n<NetLink>(static_cast<size_t>(n));
+  // 64 bytes more, so that the links can start at a cache line.
+  net->links_block = mem_alloc_n<char>(static_cast<size_t>(n) * sizeof(NetLink) + 64);
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(net->links_block) + 63) & ~uintptr_t{63};
+  net->links = reinterpret_cast<NetLink *>(start);
+  net->marks = mem_alloc_n<uint8_t>(static_cast<size_t>(n));
   net->thread = mem_alloc_n<int32_t>(static_cast<size_t>(n));
   net->rev_thread = mem_alloc_n<int32_t>(static_cast<size_t>(n));
   net->run_end = mem_alloc_n<int32_t>(static_cast<size_t>(n));
   net->scratch = mem_alloc_n<int32_t>(4 * static_cast<size_t>(n));
-  if (!net->links || !net->thread || !net->rev_thread || !net->run_end || !net->scratch) {
+  if (!net->links_block || !net->marks || !net->thread || !net->rev_thread || !net->run_end ||
+      !net->scratch) {
     return ZLV_ERR_NO_MEMORY;
   }
   net->tree_space = n;
@@ -292,7 +300,7 @@ void net_compute_tree_flows(NetProblem *net) {
   net->marked_count = 0;
   for (int i = 0; i < net->node_count; ++i) {
     net->links[i].flow = net->nodes[i].supply;
-    net->links[i].mark = 0;
+    net->marks[i] = 0;
   }
   for (int j = 0; j < net->arc_count; ++j) {
     const NetArc &a = net->arcs[j];

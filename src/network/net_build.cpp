@@ -9,6 +9,7 @@
 
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "network/net_change.h"
 #include "network/net_names.h"
 #include "problem/checks.h"
@@ -29,7 +30,7 @@ int grown_space(int space, int count, int added, int growth, int *out) {
 
 int grow_nodes(Environment *env, NetProblem *net, int added) {
   if (static_cast<int64_t>(net->node_count) + added <= net->node_space) return 0;
-  net->node_growth = env->general->row_growth;
+  net->node_growth = run_general(env)->row_growth;
   int space = 0;
   const int st = grown_space(net->node_space, net->node_count, added, net->node_growth, &space);
   return st ? st : net_resize(env, net, space, net->arc_space);
@@ -37,7 +38,7 @@ int grow_nodes(Environment *env, NetProblem *net, int added) {
 
 int grow_arcs(Environment *env, NetProblem *net, int added) {
   if (static_cast<int64_t>(net->arc_count) + added <= net->arc_space) return 0;
-  net->arc_growth = env->general->col_growth;
+  net->arc_growth = run_general(env)->col_growth;
   int space = 0;
   const int st = grown_space(net->arc_space, net->arc_count, added, net->arc_growth, &space);
   return st ? st : net_resize(env, net, net->node_space, space);

@@ -16,6 +16,7 @@
 
 #include "env/channel.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "network/net_build.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -349,7 +350,7 @@ int build_network(Environment *env, const ProblemData *d, NetExtraction *ext, co
 }
 
 void report_extraction(Environment *env, const NetExtraction &ext) {
-  if (!env->general->lp_display) return;
+  if (!run_general(env)->lp_display) return;
   bool slacks = false;
   for (int arc : ext.arc_map) slacks = slacks || arc < 0 || arc >= ext.structural;
   ZLVmsg(env->results_channel, "Extracted network with %d nodes", ext.nodes);
@@ -374,7 +375,7 @@ void net_extraction_set_level(NetExtraction *ext, int level) {
 int network_extract(Environment *env, NetExtraction *ext, Problem *lp, NetProblem *net,
                     bool take_names) {
   const ProblemData *d = lp->data;
-  net_extraction_set_level(ext, env->general->net_extract);
+  net_extraction_set_level(ext, run_general(env)->net_extract);
   ext->rows = d->nrows;
   ext->structural = d->ncols;
   ext->columns = d->ncols_rng;

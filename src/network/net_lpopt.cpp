@@ -8,6 +8,7 @@
 #include "env/channel.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "network/net_entry.h"
 #include "network/net_extract.h"
 #include "network/net_lp.h"
@@ -34,28 +35,23 @@ struct ScopedNet {
   ScopedNet &operator=(const ScopedNet &) = delete;
 };
 
-// Lowers the time limit by the seconds already spent, not below 0, and puts
-// the caller's value back however the scope is left.
+// An inner run whose time limit is lowered by the seconds already spent,
+// not below 0.
 struct TimeLimitCut {
-  GeneralParamBlock *g;
-  double saved;
-  TimeLimitCut(Environment *env, double spent) : g(env->general), saved(g->time_limit) {
-    g->time_limit = std::fmax(0.0, saved - spent);
+  RunScope run;
+  TimeLimitCut(Environment *env, double spent) : run(env) {
+    GeneralParamBlock *g = run.general();
+    g->time_limit = std::fmax(0.0, g->time_limit - spent);
   }
-  ~TimeLimitCut() { g->time_limit = saved; }
-  TimeLimitCut(const TimeLimitCut &) = delete;
-  TimeLimitCut &operator=(const TimeLimitCut &) = delete;
 };
 
 // Runs the network simplex with the sorted candidate list when the pricing
-// parameter leaves the choice (0), and puts the parameter back.
+// parameter leaves the choice (0): an inner run with that pricing.
 int primopt_with_default_pricing(Environment *env, NetProblem *net) {
-  NetParamBlock *p = env->net;
-  const int saved = p->pricing;
-  if (saved == 0) p->pricing = 3;
-  const int st = net_primopt(env, net);
-  p->pricing = saved;
-  return st;
+  RunScope chosen(env);
+  NetParamBlock *p = static_cast<NetParamBlock *>(chosen.block(PARAM_GROUP_NETWORK));
+  if (p->pricing == 0) p->pricing = 3;
+  return net_primopt(env, net);
 }
 
 const char *result_head(int stat) {
@@ -96,7 +92,7 @@ int solve_extracted(Environment *env, Problem *lp, const NetExtraction &ext, Net
   int st = start_has_basis(lp) ? net_basis_from_lp(env, &ext, lp, net) : 0;
   if (st != 0) return st;
   const double extracted = elapsed_seconds(env);
-  if (env->general->lp_display) {
+  if (run_general(env)->lp_display) {
     ZLVmsg(env->results_channel, "Extraction time = %7.2f sec.\n", extracted - start);
   }
   if (lp->probtype == ZLV_PROB_NODE_LP) net->quiet = 1;
@@ -106,7 +102,7 @@ int solve_extracted(Environment *env, Problem *lp, const NetExtraction &ext, Net
   st = net_basis_to_lp(env, &ext, net, lp, nullptr, nullptr);
   if (st != 0) return st;
   *netstat = stat;
-  if (env->general->lp_display) report_result(env, net, stat, extracted);
+  if (run_general(env)->lp_display) report_result(env, net, stat, extracted);
   return 0;
 }
 
@@ -145,6 +141,7 @@ int net_netopt(Environment *env, Problem *lp, int *netstat) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = open_lp(env, &lp);
   if (st == 0) {
+    RunScope run(env);
     pre_free(env, lp);
     st = netopt_on_lp(env, lp, netstat, 0.0);
   }
@@ -163,12 +160,12 @@ Problem *embedded_source(Environment *env, Problem *lp, bool *made, int *st) {
     if (!reduced) *st = ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED;
     return reduced;
   }
-  if (!env->general->presolve) return lp;
+  if (!run_general(env)->presolve) return lp;
   const double start = elapsed_seconds(env);
   *st = pre_lp_driver(env, lp, -1);
   if (*st != 0) return nullptr;
   *made = true;
-  if (env->general->lp_display) {
+  if (run_general(env)->lp_display) {
     ZLVmsg(env->results_channel, "Presolve time = %7.2f sec.\n", elapsed_seconds(env) - start);
   }
   Problem *reduced = lp->presolve ? pre_record_reduced_problem(lp->presolve) : nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "env/run_options.h"
 #include "zolva.h"
 
 struct Environment;
@@ -19,6 +20,13 @@ struct NetParamBlock {
   ZLVnetcbfunc callback;     // ZLVsetnetcallbackfunc
   void *callback_handle;
 };
+
+static_assert(sizeof(NetParamBlock) <= kRunGroupRoom);
+
+// The network parameters the run in progress sees (env/run_options.h).
+inline const NetParamBlock *run_net(const Environment *env) {
+  return static_cast<const NetParamBlock *>(run_block(env, PARAM_GROUP_NETWORK));
+}
 
 // Writes the default, minimum and maximum copies; the current copy is filled
 // by the reset.

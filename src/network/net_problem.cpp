@@ -12,6 +12,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "network/net_param.h"
 
 namespace {
@@ -23,11 +24,11 @@ constexpr int kInitialSpace = 1;
 int net_init(Environment *env, NetProblem *net, const char *name) {
   net->self = net;
   net->arc_space = net->node_space = kInitialSpace;
-  net->node_growth = env->general->row_growth;
-  net->arc_growth = env->general->col_growth;
-  net->opt_tol = env->net->optimality_tol;
-  net->feas_tol = env->net->feasibility_tol;
-  net->display = env->net->display;
+  net->node_growth = run_general(env)->row_growth;
+  net->arc_growth = run_general(env)->col_growth;
+  net->opt_tol = run_net(env)->optimality_tol;
+  net->feas_tol = run_net(env)->feasibility_tol;
+  net->display = run_net(env)->display;
   net->cost_scale = 1.0;
   net->nodes = mem_alloc_n<NetNode>(kInitialSpace);
   net->potential = mem_alloc_n<double>(kInitialSpace);
@@ -161,7 +162,8 @@ ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net_p) {
   mem_free(net->nodes);
   mem_free(net->name);
   mem_free(net->potential);
-  mem_free(net->links);
+  mem_free(net->links_block);
+  mem_free(net->marks);
   mem_free(net->thread);
   mem_free(net->rev_thread);
   mem_free(net->run_end);

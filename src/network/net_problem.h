@@ -69,12 +69,11 @@ struct NetNode {
 // A node's place in the tree and the flow on its tree arc, apart from the
 // node records: the walks up the tree (the ratio test, the flow and count
 // updates of a pivot) read all of these at every step, from one record of
-// 40 bytes, instead of one load from the links and one from the node.
+// 32 bytes that never straddles two cache lines, instead of one load from
+// the links and one from the node.
 struct NetLink {
   int32_t parent;       // node index, -1 for the root
   int32_t descendants;  // nodes below this one in the tree
-  int32_t mark;         // phase-1 infeasibility mark of the tree arc
-  int32_t unused;
   // Flow on the tree arc to the parent, counted toward the parent: the arc
   // flow when the node is the arc's tail, minus it when the head.
   double flow;
@@ -84,6 +83,7 @@ struct NetLink {
   // every pivot.
   double flow_lb, flow_ub;
 };
+static_assert(sizeof(NetLink) == 32, "a link record fills half a cache line");
 
 // The fields pricing reads for every arc it scans come first, together.
 struct NetArc {
@@ -120,6 +120,11 @@ struct NetProblem {
   // node-indexed work arrays of the pivot.  All have tree_space entries and
   // are set when a tree is built.
   NetLink *links;
+  char *links_block;  // the allocation links lies in, at a 64-byte boundary
+  // The phase-1 infeasibility mark of each node's tree arc (1 marked), a
+  // byte each so that the ratio test reads it from an array that stays in
+  // cache.
+  uint8_t *marks;
   int32_t *thread;
   int32_t *rev_thread;
   int32_t *run_end;

@@ -8,6 +8,7 @@
 #include "env/channel.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "network/net_param.h"
 #include "network/net_pricing.h"
 #include "network/net_tree.h"
@@ -40,12 +41,12 @@ bool check_limits(Environment *env, NetProblem *net) {
     stop(NET_PHASE1_ABORTED, NET_PHASE2_ABORTED);
     return true;
   }
-  if (net->iterations >= env->net->iteration_limit) {
+  if (net->iterations >= run_net(env)->iteration_limit) {
     stop(NET_PHASE1_ITLIM, NET_PHASE2_ITLIM);
     net->abort = 1;
     return true;
   }
-  const double limit = env->general->time_limit;
+  const double limit = run_general(env)->time_limit;
   if (limit < kNoTimeLimit && elapsed_seconds(env) - net->time > limit) {
     stop(NET_PHASE1_TIMELIM, NET_PHASE2_TIMELIM);
     net->abort = 1;
@@ -77,9 +78,9 @@ void log_line(Environment *env, NetProblem *net, double start) {
     }
     ZLVflushchannel(env, env->results_channel);
   }
-  if (env->net->callback) {
+  if (run_net(env)->callback) {
     // The callback's objective and infeasibility are computed when it asks.
-    net->abort = env->net->callback(env, net, ZLV_CB_NETWORK, env->net->callback_handle);
+    net->abort = run_net(env)->callback(env, net, ZLV_CB_NETWORK, run_net(env)->callback_handle);
   }
 }
 
@@ -99,7 +100,7 @@ void log_end(Environment *env, NetProblem *net) {
 void refresh_tie(NetProblem *net, int v) {
   if (v < 0) return;
   int before = 0;
-  net_for_subtree(net, v, [net, &before](int u) { before += net->links[u].mark; });
+  net_for_subtree(net, v, [net, &before](int u) { before += net->marks[u]; });
   const int others = net->marked_count - before;
   net_phase1_potentials(net, v);
   net->marked_count += others;
@@ -160,7 +161,7 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
     net_check_tree_feasible(net);
     if (net->status == NET_PHASE2) {
       if (net->marked_count > 0) {
-        for (int i = 0; i < net->node_count; ++i) net->links[i].mark = 0;
+        for (int i = 0; i < net->node_count; ++i) net->marks[i] = 0;
         net->marked_count = 0;
       }
       break;
@@ -243,13 +244,13 @@ int netsimplex_run(Environment *env, NetProblem *net) {
   }
   if (iterate) {
     log_start(env, net, start);
-    net->arrival_ties = env->net->pricing == 0;
+    net->arrival_ties = run_net(env)->pricing == 0;
     if (net->status == NET_PHASE1) {
       net->cost_scale = 1.0;
-      phase1(env, net, pricing, start, env->net->pricing == 0);
+      phase1(env, net, pricing, start, run_net(env)->pricing == 0);
     }
     if (net->status == NET_PHASE2) {
-      net->opt_tol = env->net->optimality_tol;
+      net->opt_tol = run_net(env)->optimality_tol;
       pricing->set_tolerance(pricing, net->opt_tol);
       phase2(env, net, pricing, start);
     }
@@ -264,13 +265,14 @@ int netsimplex_run(Environment *env, NetProblem *net) {
 
 int net_primopt(Environment *env, NetProblem *net) {
   int st = net_check_handles(env, net);
-  if (st == 0) {
-    net->feas_tol = env->net->feasibility_tol;
-    net->opt_tol = env->net->optimality_tol;
-    net->display = env->net->display;
-    if (env->general->advanced_start == 0) net->status = NET_NO_BASIS;
-    net->pricing = netpricing_create(env->net->pricing, &st);
-  }
+  if (st != 0) return error_return(env, st);
+  RunScope run(env);
+  const NetParamBlock *p = run_net(env);
+  net->feas_tol = p->feasibility_tol;
+  net->opt_tol = p->optimality_tol;
+  net->display = p->display;
+  if (run.general()->advanced_start == 0) net->status = NET_NO_BASIS;
+  net->pricing = netpricing_create(p->pricing, &st);
   if (st == 0) {
     st = netsimplex_run(env, net);
     netpricing_free(&net->pricing);

@@ -76,7 +76,7 @@ int get_objval(Environment *env, NetProblem *net, double *objval) {
   const int st = open_query(env, net, objval);
   if (st != 0) return st;
   net_compute_objective(net);
-  const double obj = env->net->display == 2 ? net->plain_objective : net->phase_objective;
+  const double obj = run_net(env)->display == 2 ? net->plain_objective : net->phase_objective;
   *objval = net->sense * obj;
   return 0;
 }

@@ -14,8 +14,8 @@ bool is_tail(const NetProblem *net, int v, int arc) { return net->arcs[arc].tail
 // Flows toward the parent grow on the arrival side and shrink on the other.
 // The bounds of the node's flow are those of the arc flow, seen from the
 // node's side of the arc.
-double breakpoint(const NetLink &n, bool arrival_side) {
-  if (n.mark) return arrival_side ? n.flow_lb - n.flow : n.flow - n.flow_ub;
+double breakpoint(const NetLink &n, bool marked, bool arrival_side) {
+  if (marked) return arrival_side ? n.flow_lb - n.flow : n.flow - n.flow_ub;
   return arrival_side ? n.flow_ub - n.flow : n.flow - n.flow_lb;
 }
 
@@ -95,14 +95,14 @@ void rehang(NetProblem *net, int e, double ex, int q, int r, int leaving) {
     const int old_parent = net->links[v].parent;
     const int old_arc = n.tree_arc;
     const double old_flow = net->links[v].flow;
-    const int old_mark = net->links[v].mark;
+    const int old_mark = net->marks[v];
     const int old_desc = net->links[v].descendants;
     unlink_child(net, v);
     link_first_child(net, v, new_parent);
     n.tree_arc = carried_arc;
     set_flow_bounds(net, v);
     net->links[v].flow = carried_flow;
-    net->links[v].mark = carried_mark;
+    net->marks[v] = static_cast<uint8_t>(carried_mark);
     net->links[v].descendants = carried_desc;
     if (v == leaving) break;
     carried_arc = old_arc;
@@ -285,7 +285,7 @@ void net_phase1_potential(NetProblem *net, int v) {
     // The artificial arc leaves v toward the root: v is its tail.  At zero
     // flow it is within its bounds and carries no penalty.
     const double flow = link.flow;
-    link.mark = flow != 0.0;
+    net->marks[v] = flow != 0.0;
     net->potential[v] =
         flow > 0.0 ? p + kNetPhase1Penalty : flow < 0.0 ? p - kNetPhase1Penalty : p;
     return;
@@ -297,24 +297,24 @@ void net_phase1_potential(NetProblem *net, int v) {
   double penalty = 0.0;
   if (x > a.ub + net->feas_tol) penalty = kNetPhase1Penalty;
   if (x < a.lb - net->feas_tol) penalty = -kNetPhase1Penalty;
-  link.mark = penalty != 0.0;
+  net->marks[v] = penalty != 0.0;
   net->potential[v] = tail ? base + penalty : base - penalty;
 }
 
 void net_phase1_potentials(NetProblem *net, int v) {
   const int top = v < 0 ? net->root : v;
   net->marked_count = 0;
-  net->links[top].mark = 0;
+  net->marks[top] = 0;
   if (top == net->root) {
     net->potential[top] = 0.0;
   } else {
     net_phase1_potential(net, top);
-    net->marked_count += net->links[top].mark;
+    net->marked_count += net->marks[top];
   }
   net_for_subtree(net, top, [net, top](int u) {
     if (u == top) return;
     net_phase1_potential(net, u);
-    net->marked_count += net->links[u].mark;
+    net->marked_count += net->marks[u];
   });
 }
 
@@ -360,8 +360,8 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
     const int up = net->links[arrival_side ? d : a].parent;
     __builtin_prefetch(&net->links[up < 0 ? 0 : up]);
     const NetLink &n = net->links[v];
-    const double value = breakpoint(n, arrival_side);
-    const bool marked = n.mark != 0;
+    const bool marked = net->marks[v] != 0;
+    const double value = breakpoint(n, marked, arrival_side);
     if (!(marked && value < -kNetTieWindow)) {
       const bool usable = arrival_side ? value >= -kNetStepMargin : value > -kNetStepMargin;
       const bool smaller = value + kNetStepMargin < r.step;
@@ -369,7 +369,7 @@ NetRatio net_ratio_test(const NetProblem *net, int entering) {
       const bool takes = usable && (smaller || tie);
       if (takes && smaller) {
         r.tie_arrival = r.tie_departure = -1;
-      } else if (takes && r.leaving >= 0 && net->links[r.leaving].mark) {
+      } else if (takes && r.leaving >= 0 && net->marks[r.leaving]) {
         // The candidate it replaces still meets its breakpoint.
         (r.direction < 0 ? r.tie_arrival : r.tie_departure) = r.leaving;
       }
@@ -435,7 +435,7 @@ void net_pivot(NetProblem *net, int e, double violation, const NetRatio &r) {
     NetArc &out = net->arcs[ln.tree_arc];
     out.status = leaving_arc_status(out, net_tree_arc_flow(net, leaving), t);
   }
-  net->marked_count -= net->links[leaving].mark;
+  net->marked_count -= net->marks[leaving];
 
   const bool increasing = r.arrival == arc.head;
   const double ex = entering_flow(arc, r.step, increasing);

@@ -19,7 +19,7 @@ namespace {
 constexpr double kProgressSeconds = 15.0;
 
 void progress(Environment *env, OrderTimer *timer, double start_time) {
-  if (!env || !timer || env->barrier->display <= 0) return;
+  if (!env || !timer || run_barrier(env)->display <= 0) return;
   const double now = elapsed_seconds(env);
   if (now - timer->last_message <= kProgressSeconds) return;
   timer->last_message = now;

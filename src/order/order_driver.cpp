@@ -61,7 +61,7 @@ struct DriverRun {
   double start;
 };
 
-bool display_on(Environment *env) { return env->barrier->display > 0; }
+bool display_on(Environment *env) { return run_barrier(env)->display > 0; }
 
 // (Re)builds the graph; the marks array must be all 0.
 int build_graph(DriverRun &r) {
@@ -192,7 +192,7 @@ int ordering_driver(Environment *env, int n, int *perm, int method, char source,
     return ZLV_ERR_NO_MEMORY;
   }
   std::fill(perm, perm + n, -1);
-  const ZLVorderhookfunc hook = env->barrier->order_hook;
+  const ZLVorderhookfunc hook = run_barrier(env)->order_hook;
   const int status = run_ordering(r, method, hook);
   arrays_free(r.arrays, n);
   if (display_on(env)) {

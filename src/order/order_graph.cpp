@@ -83,7 +83,7 @@ int adjacency_q(Environment *, void *context, int64_t *total, int *degree, int *
 int ordering_normal(Environment *env, const BarrierProblem *problem, RowPermutation *permutation,
                     const int *dense) {
   NormalOrderingContext context{problem, permutation, dense};
-  const int status = ordering_driver(env, problem->rows, permutation->perm, env->barrier->ordering,
+  const int status = ordering_driver(env, problem->rows, permutation->perm, run_barrier(env)->ordering,
                                      kOrderSourceNormal, &context);
   if (status) return status;
   for (int k = 0; k < problem->rows; ++k) permutation->inverse[permutation->perm[k]] = k;
@@ -91,6 +91,6 @@ int ordering_normal(Environment *env, const BarrierProblem *problem, RowPermutat
 }
 
 int ordering_q(Environment *env, const QOrderingContext *context, int *perm) {
-  return ordering_driver(env, context->n, perm, env->barrier->ordering, kOrderSourceQ,
+  return ordering_driver(env, context->n, perm, run_barrier(env)->ordering, kOrderSourceQ,
                          const_cast<QOrderingContext *>(context));
 }

@@ -16,6 +16,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "presolve/model_hooks.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
@@ -35,7 +36,7 @@ constexpr double kImplyCoef = 1e-10;
 // by more than this.
 constexpr double kImplyMargin = 1e-10;
 
-bool diagnostics(const Environment *env) { return env->general->presolve_diagnostics != 0; }
+bool diagnostics(const Environment *env) { return run_general(env)->presolve_diagnostics != 0; }
 
 // Activity bounds of every row.
 struct Activity {
@@ -91,7 +92,7 @@ void imply_from_row(const ProblemData *d, const Activity &act, int r, double a, 
 // Statuses of the rows under the reduced bounds; 1101 when a row cannot be met.
 int classify_rows(Environment *env, const Problem *lp, const Activity &act, int *rstat) {
   const ProblemData *d = lp->data;
-  const double tf = env->general->feasibility_tol;
+  const double tf = run_general(env)->feasibility_tol;
   int st = 0;
   for (int i = 0; i < d->nrows; ++i) {
     const char s = d->sense[i];
@@ -152,7 +153,7 @@ int basic_presolve(Environment *env, Problem *lp, double *rlb, double *rub, int 
   }
   if (rstat) {
     for (int i = 0; i < m; ++i) rstat[i] = 0;
-    if (env->general->reduce & 1) {
+    if (run_general(env)->reduce & 1) {
       presolve_row_activity(lp, rlb, rub, act.maxact, act.minact, act.maxinf, act.mininf);
       st = classify_rows(env, lp, act, rstat);
     }
@@ -176,7 +177,7 @@ int basic_presolve(Environment *env, Problem *lp, double *rlb, double *rub, int 
 // their solutions.  A presolved problem has no lazy constraints of its own:
 // those of its original (second self word) count.
 int pre_dual_reductions_allowed(const Environment *env, const Problem *lp) {
-  if (env->general->reduce < 2) return 0;
+  if (run_general(env)->reduce < 2) return 0;
   if (pre_rows_beyond_model(env)) return 0;
   for (const Problem *p : {lp, lp ? static_cast<const Problem *>(lp->self2) : nullptr}) {
     if (p && p->data && cutset_row_count(p->data->lazycons) > 0) return 0;

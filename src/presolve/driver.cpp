@@ -14,6 +14,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "presolve/aggregator.h"
 #include "presolve/model_hooks.h"
 #include "presolve/reduce.h"
@@ -39,7 +40,7 @@ constexpr int kModeDual = 2;
 // closed; fewer are not worth a reduced problem.
 constexpr int kFlagsWorthKeeping = 10;
 
-bool lp_display(const Environment *env) { return env->general->lp_display != 0; }
+bool lp_display(const Environment *env) { return run_general(env)->lp_display != 0; }
 
 int eliminated(const PresolveRecord *rec) { return rec->rows_gone + rec->cols_gone; }
 
@@ -166,7 +167,7 @@ int presolve_progress(Environment *env, Problem *lp, double *last_report) {
     }
     *last_report = now;
   }
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   if (g->lp_callback && g->lp_callback(env, lp, ZLV_CB_PRESOLVE, g->lp_callback_handle) != 0) {
     return ZLV_ERR_ABORTED_PRESOLVE;
   }
@@ -196,7 +197,7 @@ int pre_lp_driver(Environment *env, Problem *lp, int mode) {
   }
   if (st == 0) st = run_outer_iterations(r);
   if (st == 0) {
-    if (lp_display(env) && env->general->presolve_diagnostics) {
+    if (lp_display(env) && run_general(env)->presolve_diagnostics) {
       if (r.aggregator_runs == 1) {
         ZLVmsgstr(env->results_channel, "Tried aggregator 1 time.\n");
       } else {

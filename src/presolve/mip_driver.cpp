@@ -8,6 +8,7 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "presolve/aggregator.h"
 #include "presolve/mip_driver.h"
 #include "presolve/model_hooks.h"
@@ -170,7 +171,7 @@ int run_outer_loop(MipRun &r) {
 }
 
 void report_aggregator_runs(const MipRun &r) {
-  const GeneralParamBlock *g = r.env->general;
+  const GeneralParamBlock *g = run_general(r.env);
   if (!g->lp_display || !g->presolve_diagnostics) return;
   if (r.aggregator_runs == 1) {
     ZLVmsgstr(r.env->results_channel, "Tried aggregator 1 time.\n");
@@ -236,17 +237,17 @@ int pre_mip_driver(Environment *env, Problem *lp, int mode) {
 }
 
 int pre_mip_range_only(Environment *env, Problem *lp) {
-  GeneralParamBlock *g = env->general;
-  const int saved = g->presolve_diagnostics;
-  const int saved_reduce = g->reduce;
-  g->presolve_diagnostics = 0;
-  // No reduction runs, so none needs to be refused for lazy rows or user cuts.
-  g->reduce = 0;
-  int st = presolve_setup(env, lp, kSetupMode, 0, 0, 0);
-  if (st == 0) st = presolve_report(env, lp, lp->presolve, kReportKeep);
-  if (st == 0) st = pre_range_only_start(env, lp);
-  g->presolve_diagnostics = saved;
-  g->reduce = saved_reduce;
+  int st = 0;
+  {
+    RunScope range_only(env);
+    GeneralParamBlock *g = range_only.general();
+    g->presolve_diagnostics = 0;
+    // No reduction runs, so none needs to be refused for lazy rows or user cuts.
+    g->reduce = 0;
+    st = presolve_setup(env, lp, kSetupMode, 0, 0, 0);
+    if (st == 0) st = presolve_report(env, lp, lp->presolve, kReportKeep);
+    if (st == 0) st = pre_range_only_start(env, lp);
+  }
   if (st != 0) pre_free(env, lp);
   return st;
 }

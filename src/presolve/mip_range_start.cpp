@@ -5,6 +5,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "presolve/mip_driver.h"
 #include "presolve/record.h"
 #include "problem/problem.h"
@@ -13,7 +14,7 @@
 
 int pre_range_only_start(Environment *env, Problem *lp) {
   const PresolveRecord *rec = lp->presolve;
-  if (!env->general->advanced_start || !start_has_basis(lp) || !rec || !rec->reduced) return 0;
+  if (!run_general(env)->advanced_start || !start_has_basis(lp) || !rec || !rec->reduced) return 0;
   const ProblemData *d = lp->data;
   const StartRecord *s = lp->start;
   const int n = d->ncols;

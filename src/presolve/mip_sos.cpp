@@ -8,6 +8,7 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "presolve/mip_reduce.h"
 #include "presolve/model_hooks.h"
 #include "presolve/reduce.h"
@@ -119,7 +120,7 @@ int pre_sos_reduce(Environment *env, Problem *lp, PresolveRecord *rec) {
   }
   if (eliminated == 0) return 0;
   const int st = presolve_empty_rows(env, rec);
-  if (env->general->lp_display) {
+  if (run_general(env)->lp_display) {
     ZLVmsg(env->results_channel, "MIP presolve eliminated %d redundant SOS constraints.\n",
            eliminated);
   }

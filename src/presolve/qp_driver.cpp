@@ -12,6 +12,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "presolve/aggregator.h"
 #include "presolve/model_hooks.h"
 #include "presolve/presolve.h"
@@ -125,7 +126,7 @@ int run_outer_loop(QpRun &r) {
 }
 
 void report_aggregator_runs(const QpRun &r) {
-  const GeneralParamBlock *g = r.env->general;
+  const GeneralParamBlock *g = run_general(r.env);
   if (!g->lp_display || !g->presolve_diagnostics) return;
   if (r.aggregator_runs == 1) {
     ZLVmsgstr(r.env->results_channel, "Tried aggregator 1 time.\n");

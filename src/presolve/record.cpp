@@ -19,6 +19,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "presolve/model_hooks.h"
 #include "presolve/presolved_changes.h"
 #include "presolve/qp_driver.h"
@@ -46,7 +47,7 @@ constexpr int kModeBarrier = 4;
 
 int dual_form_setting(const Environment *env, const Problem *lp, int mode) {
   if (lp_is_mip(lp) || lp_is_qp(lp)) return -1;
-  const int pd = env->general->presolve_dual;
+  const int pd = run_general(env)->presolve_dual;
   if (mode != kModeBarrier && pd == 0) return -1;
   return pd;
 }
@@ -61,7 +62,7 @@ int follow_setting(const PresolveRecord *rec, const Problem *lp) {
 }
 
 void copy_parameters(PresolveRecord *rec, const Environment *env, const Problem *lp, int mode) {
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   const bool mip = lp_is_mip(lp);
   rec->mode = mode;
   rec->presolve_on = g->presolve;
@@ -249,7 +250,7 @@ void free_record(PresolveRecord *rec) {
 
 int presolve_setup(Environment *env, Problem *lp, int mode, int extra_rows, int extra_cols,
                    int extra_nz) {
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   const ProblemData *d = lp->data;
   const bool dual_allowed = g->reduce >= 2;
   if (lp_is_mip(lp) && dual_allowed && cutset_row_count(d->lazycons) >= 1) {
@@ -601,7 +602,7 @@ int lp_presolve_worth_keeping(const Problem *lp) {
 
 int presolve_record_matches(const Environment *env, const Problem *lp, int method) {
   if (!lp || !lp->presolve) return 0;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   const int current[8] = {g->presolve,         g->presolve_passes, g->aggregator_limit,
                           g->dependency_check, g->aggregator_fill, g->presolve_dual,
                           g->reduce,           g->prelinear};

@@ -15,6 +15,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "factor/lu.h"
 #include "presolve/reduce.h"
 #include "problem/problem.h"
@@ -74,7 +75,7 @@ char relation_char(char sense) {
 }  // namespace
 
 bool presolve_diagnostics_on(const Environment *env) {
-  return env->general->presolve_diagnostics != 0;
+  return run_general(env)->presolve_diagnostics != 0;
 }
 
 // The record first, then the removal.

@@ -28,6 +28,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "presolve/record.h"
 #include "problem/problem.h"
 #include "problem/start.h"
@@ -481,7 +482,7 @@ void pre_replay_basis(Environment *env, Problem *lp, int *rstat, int *cstat, dou
   const PresolveRecord *rec = lp->presolve;
   const bool vectors = without_basis == PRE_REPLAY_VECTORS;
   Replay rp{lp->data, rec, lp_is_scaled(lp) != 0, without_basis == 0, vectors, rec->objsen,
-            env->general->optimality_tol, rstat, cstat, x, slack, pi, dj, nullptr};
+            run_general(env)->optimality_tol, rstat, cstat, x, slack, pi, dj, nullptr};
   for (const PostsolveRecord *r = rec->stack; r; r = r->next) undo_record(rp, r);
   if (without_basis && !vectors) finish_without_basis(rp, lp);
 }
@@ -490,7 +491,7 @@ void pre_replay_qp(Environment *env, Problem *lp, int *rstat, int *cstat, double
                    double *slack, double *pi, double *dj, const double *qdiag) {
   const PresolveRecord *rec = lp->presolve;
   Replay rp{lp->data, rec,    lp_is_scaled(lp) != 0, false, false, rec->objsen,
-            env->general->optimality_tol, rstat, cstat, x, slack, pi, dj, qdiag};
+            run_general(env)->optimality_tol, rstat, cstat, x, slack, pi, dj, qdiag};
   for (const PostsolveRecord *r = rec->stack; r; r = r->next) undo_record(rp, r);
   finish_without_basis(rp, lp);
 }

@@ -22,6 +22,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "presolve/reduce.h"
 #include "problem/problem.h"
 #include "zolva.h"
@@ -33,7 +34,7 @@ constexpr double kImpliedMargin = 1e-13;
 // A ratio this close to an integer counts as integral.
 constexpr double kIntegralTol = 1e-10;
 
-bool diagnostics(const Environment *env) { return env->general->presolve_diagnostics != 0; }
+bool diagnostics(const Environment *env) { return run_general(env)->presolve_diagnostics != 0; }
 
 bool is_integer(const PresolveRecord *rec, int j) {
   if (!rec->is_mip) return false;

@@ -10,6 +10,7 @@
 #include "env/channel.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "problem/cache.h"
 #include "problem/change.h"
@@ -97,7 +98,7 @@ int repaired_status(const ProblemData *d, int j, int status, char letter, bool u
 void repair_statuses(Environment *env, Problem *lp, int j, char letter, bool was_fixed) {
   const ProblemData *d = lp->data;
   Solution *sol = lp->solution;
-  const double tol = env->general->optimality_tol;
+  const double tol = run_general(env)->optimality_tol;
   const bool unfixed = was_fixed && !is_fixed(d, j);
   const double dj = sol && sol->dj ? std::fabs(sol->dj[j]) : HUGE_VAL;
   if (lp_has_factor(lp) && sol && sol->cstat && sol->cstat[j] != COL_BASIC) {

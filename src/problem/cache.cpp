@@ -12,6 +12,7 @@
 #include "env/mem.h"
 #include "env/nametab.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/presolve_hooks.h"
@@ -97,7 +98,7 @@ int count_type(const PendingCache *c, char type) {
 
 int grow_columns(Environment *env, PendingCache *c, int count) {
   if (static_cast<int64_t>(c->ncols) + count <= c->colcap) return 0;
-  const int cap = grown_capacity(c->colcap, count, env->general->col_growth, kCacheMinItems);
+  const int cap = grown_capacity(c->colcap, count, run_general(env)->col_growth, kCacheMinItems);
   if (cap < 0) return ZLV_ERR_NO_MEMORY;
   bool ok = resize(c->obj, cap);
   ok = resize(c->lb, cap) && ok;
@@ -110,7 +111,7 @@ int grow_columns(Environment *env, PendingCache *c, int count) {
 
 int grow_rows(Environment *env, PendingCache *c, int count) {
   if (static_cast<int64_t>(c->nrows) + count <= c->rowcap) return 0;
-  const int cap = grown_capacity(c->rowcap, count, env->general->row_growth, kCacheMinItems);
+  const int cap = grown_capacity(c->rowcap, count, run_general(env)->row_growth, kCacheMinItems);
   if (cap < 0) return ZLV_ERR_NO_MEMORY;
   bool ok = resize(c->rhs, cap);
   ok = resize(c->sense, cap) && ok;
@@ -125,8 +126,8 @@ int grow_rows(Environment *env, PendingCache *c, int count) {
 int grow_vectors(Environment *env, PendingCache *c, int64_t nz, int count) {
   if (c->nnz + nz <= c->nzcap && static_cast<int64_t>(c->nvec) + count <= c->veccap) return 0;
   const int vec_growth =
-      c->nzmode == kCacheNzRows ? env->general->row_growth : env->general->col_growth;
-  const int nzcap = grown_capacity(c->nzcap, nz, env->general->nz_growth, kCacheMinNonzeros);
+      c->nzmode == kCacheNzRows ? run_general(env)->row_growth : run_general(env)->col_growth;
+  const int nzcap = grown_capacity(c->nzcap, nz, run_general(env)->nz_growth, kCacheMinNonzeros);
   const int veccap = grown_capacity(c->veccap, count, vec_growth, kCacheMinItems);
   if (nzcap < 0 || veccap < 0) return ZLV_ERR_NO_MEMORY;
   bool ok = resize(c->vecbeg, veccap);
@@ -140,7 +141,7 @@ int grow_vectors(Environment *env, PendingCache *c, int64_t nz, int count) {
 
 int grow_triplets(Environment *env, PendingCache *c, int64_t nz) {
   if (c->nnz + nz <= c->nzcap) return 0;
-  const int cap = grown_capacity(c->nzcap, nz, env->general->nz_growth, kCacheMinNonzeros);
+  const int cap = grown_capacity(c->nzcap, nz, run_general(env)->nz_growth, kCacheMinNonzeros);
   if (cap < 0) return ZLV_ERR_NO_MEMORY;
   bool ok = resize(c->trip_row, cap);
   ok = resize(c->trip_col, cap) && ok;

@@ -10,9 +10,10 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 
 // Whether the data-check parameter asks for the entry-by-entry checks.
-inline bool lp_data_check_on(const Environment *env) { return env->general->data_check != 0; }
+inline bool lp_data_check_on(const Environment *env) { return run_general(env)->data_check != 0; }
 
 // Prints the text of code with the offending index (or position) on the
 // error channel and returns the negated code (the final report then stays

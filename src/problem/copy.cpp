@@ -11,6 +11,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/cache.h"
 #include "problem/checks.h"
 #include "problem/column_types.h"
@@ -118,7 +119,7 @@ int argument_checks(Environment *env, Problem *lp, const Model &a, Shape *s) {
   if (!a.obj || !a.rhs || !a.sense || !a.beg || !a.cnt || !a.ind || !a.val || !a.lb || !a.ub) {
     return ZLV_ERR_NULL_POINTER;
   }
-  if (env->general->data_check) {
+  if (run_general(env)->data_check) {
     const int st = data_checks(env, a);
     if (st != 0) return st;
   } else {
@@ -304,7 +305,7 @@ int copy_model(Environment *env, Problem *lp, const Model &a, const Shape &s) {
   if (st == 0) st = lp_add_slack_columns(lp);
   if (st != 0) return st;
   lp_update_simple_flag(lp);
-  lp_simplex_hooks().scale_mode(env, lp, env->general->scaling);
+  lp_simplex_hooks().scale_mode(env, lp, run_general(env)->scaling);
   if (lp->data->scale_mode != -2) start_unscaled(env, lp);
   lp_set_update_limits(env, lp);
 

@@ -15,6 +15,7 @@
 #include "env/mem.h"
 #include "env/nametab.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/cache.h"
 #include "problem/change.h"
 #include "problem/checks.h"
@@ -44,13 +45,13 @@ struct NameSide {
 
 NameSide row_side(Environment *env, Problem *lp) {
   ProblemData *d = lp->data;
-  return {'c', 'r', d->nrows, lp_total_rows(d), d->rowspace, env->general->row_growth,
+  return {'c', 'r', d->nrows, lp_total_rows(d), d->rowspace, run_general(env)->row_growth,
           &d->rowname, &d->rownamestore, &d->rownamespace, &d->rowname_next, true};
 }
 
 NameSide col_side(Environment *env, Problem *lp) {
   ProblemData *d = lp->data;
-  return {'x', 'c', d->ncols, lp_total_cols(d), d->colspace, env->general->col_growth,
+  return {'x', 'c', d->ncols, lp_total_cols(d), d->colspace, run_general(env)->col_growth,
           &d->colname, &d->colnamestore, &d->colnamespace, &d->colname_next, false};
 }
 
@@ -62,7 +63,7 @@ bool side_has_names(const NameSide &s) { return *s.names && *s.store; }
 // stored or pending item (1200) and every name is given (1004).
 int check_list(Environment *env, const NameSide &s, int cnt, const int *indices,
                char **names) {
-  if (env->general->data_check) {
+  if (run_general(env)->data_check) {
     int st = lp_check_indices(env, s.check, s.total, cnt, indices);
     if (st == 0) st = lp_check_name_array(env, cnt, names);
     if (st != 0) return st;

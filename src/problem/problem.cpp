@@ -12,6 +12,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/checks.h"
 #include "problem/column_hooks.h"
 #include "problem/invalidate.h"
@@ -143,7 +144,7 @@ void lp_update_simple_flag(Problem *lp) {
 }
 
 void lp_update_freq_param(Environment *env, int nrows, int *limit_p, int *auto_p) {
-  const int p = env->general->refactor_frequency;
+  const int p = run_general(env)->refactor_frequency;
   int limit;
   if (p == 0) {
     limit = nrows < 50 ? 100 * nrows + 1 : 5001;
@@ -191,7 +192,7 @@ int check_size_limits(const ProblemData *d) {
 // Scaling is brought in line with the parameter and then removed again, so
 // that a new problem starts unscaled (unless scaling was judged unnecessary).
 void start_unscaled(Environment *env, Problem *lp) {
-  lp_simplex_hooks().scale_mode(env, lp, env->general->scaling);
+  lp_simplex_hooks().scale_mode(env, lp, run_general(env)->scaling);
   if (lp->data->scale_mode != -2) {
     lp_simplex_hooks().unscale(env, lp);
     lp_drop_scale_factors(lp);
@@ -312,15 +313,15 @@ Problem *lp_install(Environment *env, int *status, const char *probname, int num
   d->rowname_next = -1;
   d->general = 1;
   d->scale_mode = -1;
-  d->lu_growth_a = env->general->row_file_factor;
-  d->lu_growth_b = env->general->col_file_factor;
+  d->lu_growth_a = run_general(env)->row_file_factor;
+  d->lu_growth_b = run_general(env)->col_file_factor;
   d->upd_limit_a = 1;
   d->upd_limit_b = 0;
   d->tol_adapt = 1;
-  d->tol_primal_ref = env->general->adaptive_primal_tol;
-  d->tol_primal = env->general->adaptive_primal_tol;
-  d->tol_dual_ref = env->general->adaptive_dual_tol;
-  d->tol_dual = env->general->adaptive_dual_tol;
+  d->tol_primal_ref = run_general(env)->adaptive_primal_tol;
+  d->tol_primal = run_general(env)->adaptive_primal_tol;
+  d->tol_dual_ref = run_general(env)->adaptive_dual_tol;
+  d->tol_dual = run_general(env)->adaptive_dual_tol;
 
   if (!lp_data_complete(d)) {
     st = ZLV_ERR_NULL_POINTER;
@@ -675,18 +676,14 @@ Problem *lp_clone(Environment *env, Problem *lp, bool names, int *status_p) {
     // The exported calls below report their own failures: pass them on negated.
     st = -st;
     if (st == 0) {
-      GeneralParamBlock *g = env->general;
-      const int row_growth = g->row_growth;
-      const int col_growth = g->col_growth;
-      const int nz_growth = g->nz_growth;
+      // A copy without growth room: an inner run with none.
+      RunScope exact(env);
+      GeneralParamBlock *g = exact.general();
       g->row_growth = g->col_growth = g->nz_growth = 0;
       st = -ZLVcopylpwnames(env, clone, src->ncols, src->nrows, src->objsen, src->obj, src->rhs,
                             src->sense, src->matbeg, src->matcnt, src->matind, src->matval,
                             src->lb, src->ub, src->rngval, names ? src->colname : nullptr,
                             names ? src->rowname : nullptr);
-      g->row_growth = row_growth;
-      g->col_growth = col_growth;
-      g->nz_growth = nz_growth;
     }
     if (st == 0) {
       clone->data->objoffset = src->objoffset;

@@ -12,6 +12,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/cache.h"
 #include "problem/column_types.h"
 #include "problem/standins.h"
@@ -342,7 +343,7 @@ int lp_reserve_space(Environment *env, Problem *lp, int cols_needed, int rows_ne
   const bool short_rowchars = d->rownamespace < rowchars_needed;
   if (!short_cols && !short_rows && !short_nz && !short_colchars && !short_rowchars) return 0;
 
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   const int64_t colspace =
       short_cols ? static_cast<int64_t>(cols_needed) + g->col_growth : d->colspace;
   const int64_t rowspace =

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/solution.h"
 #include "problem/simplex_hooks.h"
 #include "problem/standins.h"
@@ -221,7 +222,7 @@ int simplex_within_limits(const Environment *env, const Problem *lp) {
   double opt_tol = 0.0;
   double feas_tol = 0.0;
   if (!lp_simplex_hooks().state_tolerances(lp, &opt_tol, &feas_tol)) return 0;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   return lp->splx->markowitz - 1e-10 <= g->markowitz_threshold &&
          opt_tol - 1e-10 <= g->optimality_tol && feas_tol - 1e-10 <= g->feasibility_tol;
 }

@@ -24,6 +24,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -53,7 +54,7 @@ constexpr double kMinMarkowitz = 0.1;
 // Bounds closer than this make a fixed column.
 constexpr double kFixedGap = 1e-10;
 
-bool display(const Environment *env) { return env->general->lp_display != 0; }
+bool display(const Environment *env) { return run_general(env)->lp_display != 0; }
 
 // The handle checks, the merge and the start basis shared by both functions.
 int enter(Environment *env, Problem **lp_p) {
@@ -201,15 +202,18 @@ int pivot_marked_in(Environment *env, Problem *lp, RatioTestWork *w, const int *
 }
 
 int pivot_rows_in(Environment *env, Problem *lp, const int *rows, int count) {
-  GeneralParamBlock *g = env->general;
-  const double saved_markowitz = g->markowitz_threshold;
-  const int saved_advanced = g->advanced_start;
-  if (saved_markowitz < kMinMarkowitz) g->markowitz_threshold = kMinMarkowitz;
-  // The rows are pivoted into the start basis the caller gave.
-  g->advanced_start = 1;
+  // The call's own options: a Markowitz threshold of at least the minimum.
+  RunScope pivots(env);
+  GeneralParamBlock *g = pivots.general();
+  if (g->markowitz_threshold < kMinMarkowitz) g->markowitz_threshold = kMinMarkowitz;
   lp->solstat = 0;
-  int status = advanced_simplex_setup(env, lp, 1, 0);
-  g->advanced_start = saved_advanced;
+  int status = 0;
+  {
+    // The rows are pivoted into the start basis the caller gave.
+    RunScope from_start(env);
+    from_start.general()->advanced_start = 1;
+    status = advanced_simplex_setup(env, lp, 1, 0);
+  }
   // Pivots that only move slacks in take any acceptable pivot element.
   PrimalRatioScope work;
   int *marks = nullptr;
@@ -245,7 +249,6 @@ int pivot_rows_in(Environment *env, Problem *lp, const int *rows, int count) {
   }
   mem_free(marks);
   ZLVflushchannel(env, env->results_channel);
-  g->markowitz_threshold = saved_markowitz;
   work.restore();
   return status;
 }
@@ -254,7 +257,7 @@ int pivot_rows_in(Environment *env, Problem *lp, const int *rows, int count) {
 
 // The dual simplex records of a pivot-out run, as a dual run sets them up.
 int pivot_out_setup(Environment *env, Problem *lp) {
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   ProblemData *d = lp->data;
   int status = lp_simplex_state_init(lp, d->ncols_slk, std::max(g->markowitz_threshold, kMinMarkowitz));
   if (status == 0) status = lp_solution_init(lp, kMethodPivotOut);
@@ -365,7 +368,7 @@ int pivot_out_end(Problem *lp, int status) {
 }
 
 int pivot_vars_out(Environment *env, Problem *lp, const int *columns, int count) {
-  GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   if (soln_has_primal_superbasics(lp) || soln_has_dual_superbasics(lp) || start_has_x(lp) ||
       start_has_pi(lp)) {
     return ZLV_ERR_INCOMPATIBLE_SUPERBASIS;

@@ -8,9 +8,10 @@
 // own child environment, so that the problem itself keeps its solution,
 // basis head and factorization exactly.  On a clone the candidate solves
 // change the column's bounds in place, put the optimal basis back as the
-// start and run the dual simplex from it; after the last candidate the
-// clone's bounds, start and parameters are what they were; the row-wise copy
-// and the factor made for the first solve are kept for the others.  Workers take the
+// start and run the dual simplex from it, on options of their own (an
+// inner run); after the last candidate the clone's bounds and start are what
+// they were; the row-wise copy and the factor made for the first solve are
+// kept for the others.  Workers take the
 // next share of candidates under the run's one lock; the calling thread is
 // worker 0 (the only one for a single thread).
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "env/platform.h"
+#include "env/run_options.h"
 #include "factor/lu.h"
 #include "factor/lu_keep.h"
 #include "problem/cache.h"
@@ -122,29 +124,6 @@ int start_put_back(Environment *env, Problem *lp, const StrongBranchStart *k) {
 
 // ---- One run on one problem -------------------------------------------------------
 
-// The parameters a run changes, kept to be put back.
-struct KeptParams {
-  int advanced_start, dual_pricing, iteration_limit, fast_finish, refactor_frequency;
-  double obj_lower, obj_upper;
-  explicit KeptParams(const GeneralParamBlock *g)
-      : advanced_start(g->advanced_start),
-        dual_pricing(g->dual_pricing),
-        iteration_limit(g->iteration_limit),
-        fast_finish(g->fast_finish),
-        refactor_frequency(g->refactor_frequency),
-        obj_lower(g->obj_lower_limit),
-        obj_upper(g->obj_upper_limit) {}
-  void put_back(GeneralParamBlock *g) const {
-    g->advanced_start = advanced_start;
-    g->dual_pricing = dual_pricing;
-    g->iteration_limit = iteration_limit;
-    g->fast_finish = fast_finish;
-    g->refactor_frequency = refactor_frequency;
-    g->obj_lower_limit = obj_lower;
-    g->obj_upper_limit = obj_upper;
-  }
-};
-
 // Everything one run on one problem keeps.
 struct Run {
   Environment *env;
@@ -163,7 +142,7 @@ struct Run {
 int run_dual(Run &r) {
   int allow = 1;
   const int status = dual_simplex_run(r.env, r.lp, 0, 0, elapsed_seconds(r.env),
-                                      r.env->general->dual_pricing, &r.markowitz, 0, &allow);
+                                      run_general(r.env)->dual_pricing, &r.markowitz, 0, &allow);
   if (status != 0) return status;
   return aborted(r.lp->solstat) ? ZLV_ERR_STRONG_BRANCHING_ABORTED : 0;
 }
@@ -217,27 +196,28 @@ int solve_branch(Run &r, int j, double lo, double hi, double lb, double ub, doub
                  int *fractional) {
   Environment *env = r.env;
   Problem *lp = r.lp;
-  GeneralParamBlock *g = env->general;
   int status = set_bounds(env, lp, j, lo, hi);
   if (status == 0) status = start_put_back(env, lp, &r.kept);
-  const double lower = g->obj_lower_limit, upper = g->obj_upper_limit;
-  if (status == 0) {
-    if (r.args->limit_flag) {
-      g->obj_lower_limit = -kSplxInfinity;
-      g->obj_upper_limit = kSplxInfinity;
-    }
-    status = run_dual(r);
-  }
   bool crossed = false;
-  if (status == 0 && primal_infeasible(lp)) {
-    // Once more with crossed limits: the run stops at its first limit test.
-    g->obj_lower_limit = kSplxInfinity;
-    g->obj_upper_limit = -kSplxInfinity;
-    status = run_dual(r);
-    crossed = true;
+  {
+    // The objective limits of this branch's runs hold for it alone.
+    RunScope branch(env);
+    GeneralParamBlock *g = branch.general();
+    if (status == 0) {
+      if (r.args->limit_flag) {
+        g->obj_lower_limit = -kSplxInfinity;
+        g->obj_upper_limit = kSplxInfinity;
+      }
+      status = run_dual(r);
+    }
+    if (status == 0 && primal_infeasible(lp)) {
+      // Once more with crossed limits: the run stops at its first limit test.
+      g->obj_lower_limit = kSplxInfinity;
+      g->obj_upper_limit = -kSplxInfinity;
+      status = run_dual(r);
+      crossed = true;
+    }
   }
-  g->obj_lower_limit = lower;
-  g->obj_upper_limit = upper;
   if (status == 0 && elapsed_seconds(env) > r.deadline) {
     status = ZLV_ERR_TIME_LIMIT_REACHED_STRONG_BRANCHING;
   }
@@ -324,7 +304,7 @@ int read_candidates(Run &r, Candidate *cand) {
 int prepare(Run &r) {
   Environment *env = r.env;
   Problem *lp = r.lp;
-  GeneralParamBlock *g = env->general;
+  GeneralParamBlock *g = run_own_general(env);  // the trials' run (strong_branch_candidate)
   int limit = 0, automatic = 0;
   lp_update_freq_param(env, lp->data->nrows, &limit, &automatic);
   if (limit < r.args->itlim && r.args->itlim <= kStrongShortLimit) {
@@ -336,7 +316,7 @@ int prepare(Run &r) {
   g->dual_pricing = branch_pricing(lp, g->dual_pricing);
   if (g->time_limit < kSplxNoTimeLimit) r.deadline = elapsed_seconds(env) + g->time_limit;
   r.markowitz = g->markowitz_threshold;
-  ZLVgetdblparam(env, ZLV_PARAM_INTEGRALITY_TOL, &r.int_tol);
+  r.int_tol = param_current_dbl(env, ZLV_PARAM_INTEGRALITY_TOL, 0.0);
   int status = run_dual(r);
   if (status != 0) return status;
   if (!optimal(lp->solstat)) return ZLV_ERR_OPTIMAL_SOLUTION_REQUIRED;
@@ -354,8 +334,6 @@ int prepare(Run &r) {
 int strong_branch_candidate(Environment *env, Problem *lp, const StrongBranchArgs *args,
                             int first, int last) {
   if (!start_has_basis(lp)) return ZLV_ERR_OPTIMAL_SOLUTION_REQUIRED;
-  GeneralParamBlock *g = env->general;
-  const KeptParams params(g);
   Run r{};
   r.env = env;
   r.lp = lp;
@@ -372,24 +350,28 @@ int strong_branch_candidate(Environment *env, Problem *lp, const StrongBranchArg
   lu_keep_attach(lp, &kept_factor);
   Candidate *cand = mem_alloc_n<Candidate>(static_cast<size_t>(last > first ? last - first : 1));
   int status = cand ? start_keep(lp, &found) : ZLV_ERR_NO_MEMORY;
-  if (status == 0) status = prepare(r);
-  if (status == 0) {
-    for (int k = first; k < last; ++k) {
-      args->down[k] = args->up[k] = r.parent;
-      if (args->down_count) args->down_count[k] = -1;
-      if (args->up_count) args->up_count[k] = -1;
+  {
+    // The trials run on options of their own, set by prepare.
+    RunScope trials(env);
+    if (status == 0) status = prepare(r);
+    if (status == 0) {
+      for (int k = first; k < last; ++k) {
+        args->down[k] = args->up[k] = r.parent;
+        if (args->down_count) args->down_count[k] = -1;
+        if (args->up_count) args->up_count[k] = -1;
+      }
+      status = read_candidates(r, cand);
     }
-    status = read_candidates(r, cand);
+    if (status == 0) status = solve_candidates(r, cand);
   }
-  if (status == 0) status = solve_candidates(r, cand);
   // Back to the start as found.  The problem is a worker's clone: its next
   // share begins with a solve from that start (prepare), and a new call
   // clones afresh, so solving it again here would be work thrown away.
-  params.put_back(g);
   lp_invalidate(env, lp, CHG_STRONG_BRANCH);
   if (found.colstat || found.rowstat) {
     const int restored = start_put_back(env, lp, &found);
     if (status == 0) status = restored;
+
   }
   rowwise_snapshot_detach(lp);
   lu_keep_detach(lp);
@@ -526,10 +508,9 @@ int prepare_clones(Environment *env, Problem *lp, int threads, const std::vector
   lp->clones_key = MatrixKey{};
   for (int t = 0; t < threads; ++t) {
     Environment *child = env->clone_list[t];
-    // The child works with the caller's parameters of this moment.
-    FILE *log = child->general->log_file;
-    *child->general = *env->general;
-    child->general->log_file = log;
+    // The child works with the caller's options of this moment.
+    run_copy_to_env(env, child);
+    if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);
     int status = 0;
     if (kept) {
       if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);
@@ -603,11 +584,12 @@ int strong_branch_share(int e, int c, int threads, int rows) {
 }
 
 int strong_branch_loop(Environment *env, Problem *lp, const StrongBranchArgs *args) {
-  GeneralParamBlock *g = env->general;
-  const int fast_finish = g->fast_finish;
-  g->fast_finish = 0;
-  int status = lp_optimizers().dualopt(env, lp);
-  g->fast_finish = fast_finish;
+  int status = 0;
+  {
+    RunScope to_the_end(env);  // the optimal solve runs without fast finish
+    to_the_end.general()->fast_finish = 0;
+    status = lp_optimizers().dualopt(env, lp);
+  }
   if (status != 0) return -status;
   if (!optimal(lp->solstat)) return ZLV_ERR_OPTIMAL_SOLUTION_REQUIRED;
   // Bad indices are reported here, on the caller's channels: the workers'
@@ -654,5 +636,6 @@ int strong_branch_api(Environment *env, Problem *lp, const int *columns, int cou
   args.down = down;
   args.up = up;
   args.itlim = iteration_limit;
+  RunScope run(env);
   return error_return(env, strong_branch_loop(env, lp, &args));
 }

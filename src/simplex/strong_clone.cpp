@@ -50,9 +50,20 @@ struct Model {
   int n = 0, m = 0, objsen = 1;
   std::vector<double> obj, lb, ub, rhs, rng;
   std::vector<char> sense;
-  std::vector<int> beg, ind;
-  std::vector<double> val;
 };
+
+// Column j of lp's matrix, unscaled, through a callback per entry (row,
+// value): the values the column queries give.
+template <typename Visit>
+void visit_column(const Problem *lp, int j, Visit visit) {
+  const ProblemData *d = lp->data;
+  const bool scaled = lp_is_scaled(lp);
+  const int b = d->matbeg[j], e = b + d->matcnt[j];
+  for (int p = b; p < e; ++p) {
+    const int i = d->matind[p];
+    visit(i, scaled ? d->matval[p] * d->colscale[j] * d->rowscale[i] : d->matval[p]);
+  }
+}
 
 int read_model(Environment *env, Problem *lp, Model &a) {
   a.n = lp->data->ncols;
@@ -64,7 +75,6 @@ int read_model(Environment *env, Problem *lp, Model &a) {
   a.ub.resize(n);
   a.rhs.resize(m);
   a.sense.resize(m);
-  a.beg.resize(n + 1);
   int st = ZLVgetobj(env, lp, a.obj.data(), 0, a.n - 1);
   if (st == 0) st = ZLVgetlb(env, lp, a.lb.data(), 0, a.n - 1);
   if (st == 0) st = ZLVgetub(env, lp, a.ub.data(), 0, a.n - 1);
@@ -74,16 +84,6 @@ int read_model(Environment *env, Problem *lp, Model &a) {
     a.rng.resize(m);
     st = ZLVgetrngval(env, lp, a.rng.data(), 0, a.m - 1);
   }
-  if (st != 0) return st;
-  if (st != 0 || a.n == 0) return st;
-  int space = 0;
-  for (int j = 0; j < a.n; ++j) space += lp->data->matcnt[j];
-  a.ind.resize(static_cast<size_t>(space > 0 ? space : 1));
-  a.val.resize(static_cast<size_t>(space > 0 ? space : 1));
-  int nz = 0, surplus = 0;
-  st = ZLVgetcols(env, lp, &nz, a.beg.data(), a.ind.data(), a.val.data(), space, &surplus, 0,
-                  a.n - 1);
-  a.beg[n] = nz;
   return st;
 }
 
@@ -95,21 +95,24 @@ int copy_narrow(Environment *child, Problem *lp, Problem *clone, const Model &a,
   std::vector<int> beg, cnt, ind;
   double offset = lp->data->objoffset;
   for (int j = 0; j < a.n; ++j) {
-    const int b = a.beg[static_cast<size_t>(j)], e = a.beg[static_cast<size_t>(j) + 1];
-    if (kept[static_cast<size_t>(j)] < 0) {
-      const double v = a.lb[static_cast<size_t>(j)];
+    const size_t J = static_cast<size_t>(j);
+    if (kept[J] < 0) {
+      const double v = a.lb[J];
       if (v == 0.0) continue;
-      for (int p = b; p < e; ++p) rhs[static_cast<size_t>(a.ind[p])] -= v * a.val[p];
-      offset += a.obj[static_cast<size_t>(j)] * v;
+      visit_column(lp, j, [&](int i, double x) { rhs[static_cast<size_t>(i)] -= v * x; });
+      offset += a.obj[J] * v;
       continue;
     }
-    obj.push_back(a.obj[static_cast<size_t>(j)]);
-    lb.push_back(a.lb[static_cast<size_t>(j)]);
-    ub.push_back(a.ub[static_cast<size_t>(j)]);
-    beg.push_back(static_cast<int>(ind.size()));
-    cnt.push_back(e - b);
-    ind.insert(ind.end(), a.ind.begin() + b, a.ind.begin() + e);
-    val.insert(val.end(), a.val.begin() + b, a.val.begin() + e);
+    obj.push_back(a.obj[J]);
+    lb.push_back(a.lb[J]);
+    ub.push_back(a.ub[J]);
+    const size_t first = ind.size();
+    beg.push_back(static_cast<int>(first));
+    visit_column(lp, j, [&](int i, double x) {
+      ind.push_back(i);
+      val.push_back(x);
+    });
+    cnt.push_back(static_cast<int>(ind.size() - first));
   }
   if (ind.empty()) {
     ind.push_back(0);

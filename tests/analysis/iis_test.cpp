@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "env/param.h"
 #include "dense_lp.h"
 #include "iis_check.h"
 #include "iis_models.h"
@@ -185,20 +186,21 @@ TEST_F(IisTest, OnlyAnInfeasiblePrimalSimplexEndIsAnalysed) {
 TEST_F(IisTest, StoredIisAnswersUntilTheProblemOrTheMethodChanges) {
   load_infeasible(row_and_bounds());
   ASSERT_EQ(find(), 0);
-  ZLVsetintparam(env(), ZLV_PARAM_PARAM_DISPLAY, 1);
+  ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 1);
   results.text.clear();
   int nr = 0, nc = 0;
   ASSERT_EQ(find(&nr, &nc), 0);
   EXPECT_EQ(nr, 1);
   EXPECT_EQ(nc, 2);
-  // Answered from the record: no parameter was borrowed for a new search.
+  // Answered from the record: no new search started.
   EXPECT_EQ(results.text, "");
   ZLVsetintparam(env(), ZLV_PARAM_IIS_METHOD, 1);
   results.text.clear();
   ASSERT_EQ(find(&nr, &nc), 0);
-  EXPECT_NE(results.text.find("Parameter 1030 set to 0.\n"), std::string::npos) << results.text;
+  EXPECT_NE(results.text.find("Starting infeasibility finder algorithm...\n"), std::string::npos)
+      << results.text;
   EXPECT_EQ(nr, 1);
-  ZLVsetintparam(env(), ZLV_PARAM_PARAM_DISPLAY, 0);
+  ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0);
   // Any change of the data discards the IIS.
   const int j = 0;
   const char lu = 'U';
@@ -256,9 +258,8 @@ void expect_caller_params(ZLVenv env) {
 // then stops the first solve that runs under such a shrunk time limit.
 int abort_under_shrunk_limit(ZLVenv env, void *, int, void *handle) {
   bool *slept = static_cast<bool *>(handle);
-  double limit = 0.0;
-  ZLVgetdblparam(env, ZLV_PARAM_TIME_LIMIT, &limit);
-  if (limit != 1000.0) return 1;
+  // The finder's run sees the time limit cut to what remains of the budget.
+  if (param_current_dbl(env, ZLV_PARAM_TIME_LIMIT, 0.0) != 1000.0) return 1;
   if (!*slept) {
     *slept = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

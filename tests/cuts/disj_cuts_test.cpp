@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../search/search_records.h"
+#include "env/param.h"
 #include "cuts/cut_pool.h"
 #include "cuts/cut_store.h"
 #include "cuts/disj_cuts.h"
@@ -205,8 +206,8 @@ int watch_lp(ZLVenv env, void *, int wherefrom, void *handle) {
   LpWatch &w = *static_cast<LpWatch *>(handle);
   if (wherefrom != ZLV_CB_DUAL) return 0;
   ++w.calls;
-  ZLVgetdblparam(env, ZLV_PARAM_OPTIMALITY_TOL, &w.tol);
-  ZLVgetintparam(env, ZLV_PARAM_FAST_FINISH, &w.fast_finish);
+  w.tol = param_current_dbl(env, ZLV_PARAM_OPTIMALITY_TOL, -1.0);  // as the side run sees it
+  w.fast_finish = param_current_int(env, ZLV_PARAM_FAST_FINISH, -1);
   return w.calls <= w.abort_first ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "env/param.h"
 #include "network/net_lp.h"
 #include "problem/problem.h"
 #include "test_support.h"
@@ -97,7 +98,7 @@ TEST(HybNetOpt, LpoptMethodThreeRunsTheNetworkThenTheDual) {
 
 // The time limit the network run sees, read by the network callback.
 int record_time_limit(ZLVenv env, void *, int, void *handle) {
-  ZLVgetdblparam(env, ZLV_PARAM_TIME_LIMIT, static_cast<double *>(handle));
+  *static_cast<double *>(handle) = param_current_dbl(env, ZLV_PARAM_TIME_LIMIT, -1.0);
   return 0;
 }
 

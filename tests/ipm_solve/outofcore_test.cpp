@@ -94,10 +94,12 @@ Outcome barrier_run(ZLVenv env, const std::string &name, bool out_of_core,
   return out;
 }
 
-// The barrier's answers in memory and out of core agree well inside its
-// convergence tolerance.
+// The barrier's answers in memory and out of core agree inside its
+// convergence tolerance.  They need not be the same: out of core the
+// barrier takes more corrector steps per factorization, and the factor's
+// update matrices round differently.
 void expect_objective_near(double in, double out, const std::string &what) {
-  EXPECT_LE(std::fabs(in - out), 1e-8 * std::max(1.0, std::fabs(in))) << what;
+  EXPECT_LE(std::fabs(in - out), 1e-7 * std::max(1.0, std::fabs(in))) << what;
 }
 
 class OutOfCoreBarrier : public testing::TestWithParam<std::string> {};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "env/param.h"
 #include "env/env.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
@@ -151,9 +152,10 @@ struct Seen {
 int watch(ZLVenv env, void *, int, void *handle) {
   Seen *seen = static_cast<Seen *>(handle);
   ++seen->calls;
-  ZLVgetdblparam(env, ZLV_PARAM_FEASIBILITY_TOL, &seen->feastol);
-  ZLVgetintparam(env, ZLV_PARAM_DATA_CHECK, &seen->data_check);
-  ZLVgetintparam(env, ZLV_PARAM_DUAL_PRICING, &seen->pricing);
+  // What the node LP's run sees.
+  seen->feastol = param_current_dbl(env, ZLV_PARAM_FEASIBILITY_TOL, -1.0);
+  seen->data_check = param_current_int(env, ZLV_PARAM_DATA_CHECK, -1);
+  seen->pricing = param_current_int(env, ZLV_PARAM_DUAL_PRICING, -1);
   return 0;
 }
 

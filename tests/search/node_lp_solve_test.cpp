@@ -153,15 +153,15 @@ struct SeenLimit {
 };
 int watch_limit(ZLVenv env, void *, int, void *handle) {
   auto *seen = static_cast<SeenLimit *>(handle);
-  ZLVgetdblparam(env, ZLV_PARAM_TIME_LIMIT, &seen->time_limit);
+  // What the node LP's run sees (the caller's parameters stay as they are).
+  seen->time_limit = param_current_dbl(env, ZLV_PARAM_TIME_LIMIT, -1.0);
   // Let the clock move, so that a limit of 0 is passed at the next check.
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
   return seen->abort;
 }
 
 // 120 s elapsed of a 100 s limit: the node LP gets no time at all and
-// stops at its time limit; the time-limit slot is the user's again
-// afterwards.  An aborted node LP gives 114.
+// stops at its time limit; the user's time limit is untouched.  An aborted node LP gives 114.
 TEST_F(NodeLpTest, TimeLeftOfTheSearchBecomesTheTimeLimit) {
   build(assignment(), std::string(400, 'B').c_str());
   ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_TIME_LIMIT, 500.0), 0);

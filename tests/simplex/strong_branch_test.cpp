@@ -11,6 +11,7 @@
 #include "env/env.h"
 #include "env/param.h"
 #include "problem/problem.h"
+#include "problem/valid.h"
 #include "simplex/common/strong.h"
 #include "simplex/simplex.h"
 #include "test_support.h"
@@ -212,9 +213,10 @@ void expect_branch_lps(StrongTest &t, const std::vector<int> &cols, int threads)
 }
 
 // The knapsack with 1200 more columns fixed at 0, 1 or 2, each with a cost
-// and an entry in every row, the right-hand sides moved by their activity;
-// the last row ranged.  Strong branching leaves the fixed columns out of
-// its clone and folds their values into the right-hand sides.
+// and an entry in every row (wide apart, so that the model is scaled), the
+// right-hand sides moved by their activity; the last row ranged.  Strong
+// branching leaves the fixed columns out of its clone and folds their
+// values into the right-hand sides.
 DenseLp knapsack_with_fixed_columns() {
   DenseLp p = knapsack();
   for (int j = 0; j < 1200; ++j) {
@@ -223,7 +225,7 @@ DenseLp knapsack_with_fixed_columns() {
     p.lb.push_back(v);
     p.ub.push_back(v);
     for (int i = 0; i < p.m(); ++i) {
-      const double a = ((i + j) % 3 - 1) * 0.5;
+      const double a = ((i + j) % 3 - 1) * (j % 2 ? 50.0 : 0.5);
       p.rows[i].push_back(a);
       p.rhs[i] += a * v;
     }
@@ -239,6 +241,7 @@ TEST_F(StrongTest, FixedColumnsLeftOutOfTheCloneChangeNoValue) {
     SCOPED_TRACE(threads);
     load(knapsack_with_fixed_columns());
     expect_branch_lps(*this, {0, 1, 2, 3, 4, 5}, threads);
+    EXPECT_TRUE(lp_is_scaled(lp));
   }
 }
 

@@ -81,6 +81,28 @@ foreach(presolve 1 0)
   check(qp_presolve_${presolve} ARGS -p ${presolve} cross.mps CODE 0
     OUT "Result      : optimal\nObjective   : 0\\.500000[0-9]*\n" ERR "")
 endforeach()
+# Its solution has no basis: written as a listing of its values, the row's
+# dual 1 among them; the outputs that need a basis are refused before the
+# solve.
+check(qp_listing ARGS -q -o cross.txt cross.mps CODE 0 ERR "")
+file(READ "${WORK}/cross.txt" listing)
+if(NOT listing MATCHES "Column values and reduced costs:\nx +-0\\.9999[0-9]*[^\n]*\ny +(1|0\\.9999)[^\n]*\n\nRow slacks and duals:\nr +[^ ]+ (1|0\\.9999)")
+  message(SEND_ERROR "qp_listing: unexpected listing:\n${listing}")
+endif()
+check(qp_binary_refused ARGS -o cross.bin cross.mps CODE 2 ERR "quadratic model's solution is written as \\.txt")
+check(qp_basis_refused ARGS -w cross.bas cross.mps CODE 2 ERR "has no basis to write")
+# So has an LP's barrier solution without crossover: its listing holds
+# afiro's values, the outputs that need a basis are refused before the solve.
+check(barrier_listing ARGS -q -m 4 -x -1 -o afiro_barrier.txt ${DATA}/afiro.mps CODE 0 ERR "")
+file(READ "${WORK}/afiro_barrier.txt" listing)
+if(NOT listing MATCHES "-464\\.75[0-9]*" OR NOT listing MATCHES "Row slacks and duals:")
+  message(SEND_ERROR "barrier_listing: unexpected listing:\n${listing}")
+endif()
+foreach(out "-o;afiro.bin" "-o;afiro.vec" "-w;afiro.bas")
+  list(GET out 1 name)
+  check(barrier_refuses_${name} ARGS -m 4 -x none ${out} ${DATA}/afiro.mps CODE 2
+    ERR "barrier's solution without crossover has no basis")
+endforeach()
 # The verdict is said once; the method's status below it agrees with it
 # (the dual simplex names its dual problem).
 foreach(case "infeasible;4;infeasible: no point[^\n]*;infeasible \\(2\\)|dual simplex: dual unbounded \\(3\\)"

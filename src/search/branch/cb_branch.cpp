@@ -109,7 +109,7 @@ int call_branch_callback(Environment *env, CallbackContext *context, const CbSpa
   v->begin.resize(static_cast<size_t>(v->count));
   v->estimate.resize(static_cast<size_t>(v->count));
   return context->mip->settings->par->branch_callback(
-      env, context, ZLV_CB_MIP_BRANCH, env->mip->branch_handle, type, sos, v->count, entries,
+      env, context, ZLV_CB_MIP_BRANCH, run_mip(env)->branch_handle, type, sos, v->count, entries,
       shown.estimate.data(), shown.begin.data(), shown.cols.data(), shown.kinds.data(),
       shown.values.data(), action);
 }

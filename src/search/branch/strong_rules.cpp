@@ -7,6 +7,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
@@ -123,9 +124,10 @@ int run_trials(Environment *env, Problem *nodelp, NodeWork *s, const char *ctype
   a.up_count = counts ? t.up_count : nullptr;
   a.itlim = itlim;
   a.threads = std::max(threads, 1);
-  GeneralParamBlock *g = env->general;
-  const double saved = g->time_limit;
-  g->time_limit = std::max(s->par->time_limit - (elapsed_seconds(env) - s->par->start_time), 0.0);
+  // The trials run within what is left of the search's time.
+  RunScope trials(env);
+  trials.general()->time_limit =
+      std::max(s->par->time_limit - (elapsed_seconds(env) - s->par->start_time), 0.0);
   // A worker's trial environments are made first, under the search lock
   // (children of the caller's environment, as the worker's own is); the
   // trials then run without it.
@@ -137,7 +139,6 @@ int run_trials(Environment *env, Problem *nodelp, NodeWork *s, const char *ctype
     st = strong_branch_loop(env, nodelp, &a);
   }
   if (st == 0) st = remap_candidates(env, nodelp, s, cd.cols);
-  g->time_limit = saved;
   return trial_status(st);
 }
 
@@ -396,7 +397,7 @@ int rule_strong_branching(Environment *env, SearchState *state, Problem *nodelp,
   } else {
     TrialArrays arrays;
     TrialSet t = arrays.view(s->frac_count);
-    const MipParamBlock *p = env->mip;
+    const MipParamBlock *p = run_mip(env);
     t.n = strong_trial_list(s, std::max(p->strong_cand_list, 1), arrays.pos.data());
     fill_trials(s, cd, arrays.pos.data(), t);
     const int itlim = p->strong_it_limit > 0 ? p->strong_it_limit : kDefaultStrongIterations;
@@ -479,7 +480,7 @@ int pseudo_trials(Environment *env, SearchState *state, Problem *nodelp, MipData
                   const char *ctype, int at_root, TrialArrays &arrays, TrialSet &t,
                   const Candidates &cd, TrialChoice *c, int *k, int *resolve, int *decided) {
   NodeWork *s = mip->settings;
-  const MipParamBlock *p = env->mip;
+  const MipParamBlock *p = run_mip(env);
   fill_trials(s, cd, arrays.pos.data(), t);
   const int itlim =
       pseudo_trial_iteration_limit(p->strong_it_limit, nodelp->data->nrows, nodelp->data->ncols);

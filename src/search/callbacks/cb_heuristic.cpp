@@ -132,7 +132,7 @@ int call_and_take(Environment *env, CallbackContext *c, int thread, int *found, 
   if (st) return st;
   int check = 0, action = kCbGoOn;
   const int rc =
-      c->mip->settings->par->heuristic_callback(env, c, ZLV_CB_MIP_HEURISTIC, env->mip->heuristic_handle,
+      c->mip->settings->par->heuristic_callback(env, c, ZLV_CB_MIP_HEURISTIC, run_mip(env)->heuristic_handle,
                                            &value, const_cast<double *>(shown), &check, &action);
   if (rc) return cb_return_status(rc);
   if (mapped.p) {

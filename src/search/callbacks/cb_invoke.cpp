@@ -76,7 +76,7 @@ int invoke_solve_callback(Environment *env, CallbackContext *context, NodeStatus
   Environment *cb_env = context->env;
   int action = kCbGoOn;
   int rc = context->mip->settings->par->solve_callback(cb_env, context, ZLV_CB_MIP_SOLVE,
-                                                  env->mip->solve_handle, &action);
+                                                  run_mip(env)->solve_handle, &action);
   const int a = std::abs(rc);
   if (a == ZLV_ERR_BOUNDS_CONTRADICTORY) {
     node_status_set(status, ZLV_ERR_BOUNDS_CONTRADICTORY, -1);
@@ -110,7 +110,7 @@ int invoke_cut_callback(Environment *env, CallbackContext *context, int, int *ad
   const CbSolutionMark mark = cb_solution_mark(nodelp);
   int action = kCbGoOn;
   const int rc = context->mip->settings->par->cut_callback(env, context, ZLV_CB_MIP_CUT,
-                                                      env->mip->cut_handle, &action);
+                                                      run_mip(env)->cut_handle, &action);
   *added = cut_hooks().new_cut_count(pool, thread) - before;
   int st = cb_return_status(rc);
   if (!st) st = cb_check_nodelp(context);
@@ -147,7 +147,7 @@ int cb_incumbent_call(Environment *env, CallbackContext *context, double objecti
   if (st) return st;
   int action = kCbGoOn;
   const int rc = context->mip->settings->par->incumbent_callback(
-      env, context, ZLV_CB_MIP_INCUMBENT, env->mip->incumbent_handle, value,
+      env, context, ZLV_CB_MIP_INCUMBENT, run_mip(env)->incumbent_handle, value,
       const_cast<double *>(shown), accept, &action);
   return cb_answer(context, rc, action);
 }

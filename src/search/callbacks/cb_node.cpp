@@ -93,7 +93,7 @@ int invoke_node_callback(Environment *env, CallbackContext *context, NodeSlots *
   set->published_branch_node = o.k > 1 ? *o.slot[1] : nullptr;
   int index = 0, action = kCbGoOn;
   const int rc =
-      set->par->node_callback(env, context, ZLV_CB_MIP_NODE, env->mip->node_handle, &index, &action);
+      set->par->node_callback(env, context, ZLV_CB_MIP_NODE, run_mip(env)->node_handle, &index, &action);
   set->published_node = set->published_branch_node = nullptr;
   const int st = cb_answer(context, rc, action);
   if (st || action != kCbUse) return st;

@@ -154,7 +154,7 @@ int varinfo_query(Environment *env, void *cbdata, int wherefrom, int j, int whic
                        {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111}, &c);
   if (st) return st;
   if (!result) return ZLV_ERR_NULL_POINTER;
-  if (!env->mip->mip_cb_reduced_lp) return ZLV_ERR_CALLBACK;
+  if (!run_mip(env)->mip_cb_reduced_lp) return ZLV_ERR_CALLBACK;
   if (j < 0 || j >= c->nodelp->data->ncols) return ZLV_ERR_INDEX_RANGE;
   const SearchState *state = c->search;
   const NodeWork *s = c->mip->settings;

@@ -45,7 +45,7 @@ int cbq_context(Environment *env, void *cbdata, int wherefrom, std::initializer_
 
 int cbq_space(Environment *env, const CallbackContext *c, CbSpace *sp) {
   *sp = CbSpace{nullptr, c->nodelp->data->ncols, c->nodelp->data->ncols, false, nullptr, nullptr};
-  if (env->mip->mip_cb_reduced_lp) return 0;
+  if (run_mip(env)->mip_cb_reduced_lp) return 0;
   if (!c->original) return ZLV_ERR_CALLBACK;
   if (c->original == c->searched) return 0;
   Problem *orig = c->original;

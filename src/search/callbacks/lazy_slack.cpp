@@ -92,7 +92,7 @@ int lazy_activate(Environment *env, SearchState *state, Problem *lp, Problem *no
   if (marked.empty()) return 0;
   const int before = ZLVgetnumnz(env, nodelp);
   st = empty_rows(env, state, nodelp, mip, marked);
-  if (!st && env->mip->mip_display > 0) {
+  if (!st && run_mip(env)->mip_display > 0) {
     ZLVmsg(env->results_channel, "Lazy constraints: %d of %d ", static_cast<int>(marked.size()),
            base);
     ZLVmsg(env->results_channel, "(NZ in A from %d to %d)\n", before, ZLVgetnumnz(env, nodelp));

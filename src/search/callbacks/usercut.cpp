@@ -60,7 +60,7 @@ int load_row(Environment *env, Problem *orig, Problem *lp, const CutSet *set, in
 
 int load_set(Environment *env, Problem *orig, Problem *lp, const CutSet *set, int type) {
   if (cutset_row_count(set) < 1) return 0;
-  if (env->mip->mip_display != 0)
+  if (run_mip(env)->mip_display != 0)
     ZLVmsg(env->results_channel,
            type == CUT_USER ? "Model contains %d user cuts\n" : "Model contains %d lazy constraints\n",
            set->rows);

@@ -49,7 +49,7 @@ void free_threads(IncumbentStore *store) {
 int incumbent_create(Environment *env, Problem *lp, SearchState *state) {
   IncumbentStore *store = mem_calloc_n<IncumbentStore>(1);
   if (!store) return ZLV_ERR_NO_MEMORY;
-  const MipParamBlock *p = env->mip;
+  const MipParamBlock *p = run_mip(env);
   const double cutoff = lp->data->objsen == -1 ? -p->lower_cutoff : p->upper_cutoff;
   slot_init(&store->own, kSearchNone, cutoff);
   store->ncols = lp->data->ncols;

@@ -9,6 +9,7 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "problem/change.h"
 #include "problem/invalidate.h"
@@ -196,7 +197,7 @@ void node_lp_set_bounds(Environment *env, Problem *nodelp, int n, const int *col
 void adapt_dual_pricing(Environment *env, int user_pricing, int iterations_per_node) {
   if (iterations_per_node < 0 || user_pricing != 0) return;
   if (iterations_per_node > kPricingManyIterations)
-    env->general->dual_pricing = kPricingForMany;
+    run_own_general(env)->dual_pricing = kPricingForMany;
   else if (iterations_per_node < kPricingFewIterations)
-    env->general->dual_pricing = kPricingForFew;
+    run_own_general(env)->dual_pricing = kPricingForFew;
 }

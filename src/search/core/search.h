@@ -331,14 +331,14 @@ void search_free_cut_records(SearchState *state);
 // ---- Driver ------------------------------------------------------------------------
 // The MIP optimizer behind ZLVmipopt; its (reported) status.
 int mipopt_body(Environment *env, Problem *lp);
-// One search on lp (orig the caller's problem): parameters saved, forced and
-// restored, root, tree search, incumbent check and cut summary; the MIP
+// One search on lp (orig the caller's problem), on options of its own
+// (mip_params_enter): root, tree search, incumbent check and cut summary; the MIP
 // status into lp->solstat.  0 or an error code.
 int mip_solve(Environment *env, Problem *orig, Problem *lp, int start_used);
 // Root processing: search state and settings, node LP, root LP; 0 to go on
 // with the tree search, a MIP status, or an error.
 int mip_root(Environment *env, Problem *orig, Problem *lp, int resume, int start_used,
-             int saved_dual_pricing);
+             int asked_dual_pricing);
 // The tree search from *root on, on one thread or on the MIP threads (see
 // sequential_search); heuristic_mode 1 in the root rounding heuristic.  0, a
 // MIP status or an error.

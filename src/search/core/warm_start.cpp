@@ -8,6 +8,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/problem.h"
 #include "problem/start.h"
 #include "problem/valid.h"
@@ -223,13 +224,13 @@ bool save_primal(Environment *env, Problem *nodelp, int rows, NodeWarmStart **ws
 void node_norms_save(Environment *env, Problem *nodelp, NodeWarmStart **ws) {
   warmstart_free(ws);
   const int rows = nodelp->data->nrows;
-  const int dual = env->general->dual_pricing;
+  const int dual = run_general(env)->dual_pricing;
   if ((dual == kDualSteepest || dual == kDualSteepestSlack) && start_has_dnorms(nodelp) &&
       !save_dual(env, nodelp, ws)) {
     warmstart_free(ws);
     return;
   }
-  if (env->general->primal_pricing == kPrimalSteepest && start_has_pnorms(nodelp) &&
+  if (run_general(env)->primal_pricing == kPrimalSteepest && start_has_pnorms(nodelp) &&
       !save_primal(env, nodelp, rows, ws))
     warmstart_free(ws);
 }

@@ -17,6 +17,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
@@ -96,7 +97,7 @@ int add_lazy_rows(Environment *env, const Problem *lp, Problem *derived,
                   const std::vector<double> &x) {
   const CutSet *set = lp->data->lazycons;
   if (!set) return 0;
-  const double f = env->general->feasibility_tol;
+  const double f = run_general(env)->feasibility_tol;
   ZLVenv e = reinterpret_cast<ZLVenv>(env);
   ZLVlp d = reinterpret_cast<ZLVlp>(derived);
   for (int i = 0; i < set->rows; ++i) {
@@ -126,7 +127,7 @@ int mip_build_fixed_lp(Environment *env, Problem *lp) {
   std::copy(inc->values, inc->values + std::min(n, inc->nvalues), x.begin());
   int st = install_start(env, lp, derived, inc, x, state->solved_mark != 0);
   FixedWork w;
-  if (!st) collect_fixings(lp, x, env->mip->integrality_tol, &w);
+  if (!st) collect_fixings(lp, x, run_mip(env)->integrality_tol, &w);
   if (!st && !w.index.empty())
     st = -ZLVchgbds(reinterpret_cast<ZLVenv>(env), reinterpret_cast<ZLVlp>(derived),
                     static_cast<int>(w.index.size()), w.index.data(), w.kind.data(),

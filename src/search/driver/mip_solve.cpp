@@ -5,6 +5,8 @@
 
 #include "env/env.h"
 #include "env/error.h"
+#include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
@@ -74,21 +76,25 @@ int mip_solve(Environment *env, Problem *orig, Problem *lp, int start_used) {
   MipData *m = mip_need_data(env, lp, &st);
   if (!m) return st;
   lp->solstat = 0;
-  MipSavedParams saved;
-  mip_params_enter(env, &saved);
-  const int resume = m->search && m->search->root_fractional >= 0;
-  int r = mip_root(env, orig, lp, resume, start_used, saved.dual_pricing);
-  if (r == 0) {
-    mip_params_after_root(env);
-    r = mip_search_tree(env, orig, lp, resume);
+  int r = 0;
+  {
+    // The search's own options, ended with the search.
+    RunScope search(env);
+    const int asked_dual_pricing = search.general()->dual_pricing;
+    mip_params_enter(env);
+    const int resume = m->search && m->search->root_fractional >= 0;
+    r = mip_root(env, orig, lp, resume, start_used, asked_dual_pricing);
+    if (r == 0) {
+      mip_params_after_root(env);
+      r = mip_search_tree(env, orig, lp, resume);
+    }
+    r = check_incumbent(env, lp, r);
+    if (m->settings && m->settings->par->display != 0) mip_print_cut_summary(env, lp);
+    release_node_lp(env, lp);
+    pack_layout_free(&m->pack);
+    node_work_free(&m->settings);
+    search_params_free(&m->params);
   }
-  r = check_incumbent(env, lp, r);
-  if (m->settings && m->settings->par->display != 0) mip_print_cut_summary(env, lp);
-  release_node_lp(env, lp);
-  pack_layout_free(&m->pack);
-  node_work_free(&m->settings);
-  search_params_free(&m->params);
-  mip_params_restore(env, &saved);
   // The open nodes kept for a resume: the tree's and the node held beside it.
   if (m->search)
     m->search->nodes_left = tree_open_nodes(m->search->tree) + (m->search->root_node ? 1 : 0);
@@ -98,7 +104,7 @@ int mip_solve(Environment *env, Problem *orig, Problem *lp, int start_used) {
 void mip_print_cut_summary(Environment *env, const Problem *lp) {
   const SearchState *state = lp->mip ? lp->mip->search : nullptr;
   if (!state) return;
-  const MipParamBlock *p = env->mip;
+  const MipParamBlock *p = run_mip(env);
   struct Line {
     const char *text;
     int type;

@@ -12,6 +12,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "mip/mip_services.h"
@@ -58,14 +59,13 @@ int prepare(MipoptRun &run) {
   int st = semicont_transform(env, lp);
   if (st) return st;
   unscale_problem(env, lp);
-  const double inttol = env->mip->integrality_tol;
+  const double inttol = run_mip(env)->integrality_tol;
   st = mip_check_fixed_integers(env, lp, inttol);
   if (st) return st;
   mip_warn_binary_bounds(env, lp, inttol);
   mip_clamp_binary_bounds(env, lp);
-  int barrier_alg = 0;
-  ZLVgetintparam(env, ZLV_PARAM_BAR_ALGORITHM, &barrier_alg);
-  if (env->mip->mip_sub_algorithm == NODE_ALG_BARRIER && barrier_alg == kBarrierNoCrossover)
+  const int barrier_alg = param_current_int(env, ZLV_PARAM_BAR_ALGORITHM, 0);
+  if (run_mip(env)->mip_sub_algorithm == NODE_ALG_BARRIER && barrier_alg == kBarrierNoCrossover)
     ZLVmsgstr(env->warning_channel,
               "Warning:  Barrier algorithm is set to 3 and MIP subproblems are\n"
               "   being solved by barrier without crossover.  The recommended\n"
@@ -75,8 +75,8 @@ int prepare(MipoptRun &run) {
 
 bool presolve_wanted(Environment *env, const Problem *lp) {
   if (lp->presolve || mip_has_search_state(lp)) return false;
-  if (env->general->presolve == 0) return false;
-  return !(env->general->advanced_start && start_has_basis(lp));
+  if (run_general(env)->presolve == 0) return false;
+  return !(run_general(env)->advanced_start && start_has_basis(lp));
 }
 
 // Runs the MIP presolve when chosen (else the set-up of range rows); 0 or an
@@ -85,8 +85,8 @@ int run_presolve(Environment *env, Problem *lp) {
   int st = 0;
   if (presolve_wanted(env, lp)) {
     const double start = elapsed_seconds(env);
-    st = pre_mip_driver(env, lp, env->mip->probe >= 2 ? 1 : 0);
-    if (env->general->presolve_diagnostics)
+    st = pre_mip_driver(env, lp, run_mip(env)->probe >= 2 ? 1 : 0);
+    if (run_general(env)->presolve_diagnostics)
       ZLVmsg(env->results_channel, "Presolve time = %7.2f sec.\n", elapsed_seconds(env) - start);
   } else if (!lp->presolve && !mip_has_search_state(lp) &&
              lp->data->ncols_rng > lp->data->ncols) {
@@ -104,7 +104,7 @@ int run_presolve(Environment *env, Problem *lp) {
 // MIP status from it ends the call with that status.
 int try_start(MipoptRun &run, Problem *lp, int *used, int *rejected) {
   *used = *rejected = 0;
-  if (mip_has_search_state(lp) || !run.env->mip->mip_start_ind || !mipstart_present(lp))
+  if (mip_has_search_state(lp) || !run_mip(run.env)->mip_start_ind || !mipstart_present(lp))
     return 0;
   return mipstart_process(run.env, lp, run.t0, used, rejected);
 }
@@ -129,7 +129,7 @@ void solve_unpresolved(MipoptRun &run) {
   int used = 0, rejected = 0;
   const int st = try_start(run, lp, &used, &rejected);
   if (start_ends_call(run, st)) return;
-  if (!used && !rejected && mipstart_present(lp) && run.env->mip->mip_start_ind &&
+  if (!used && !rejected && mipstart_present(lp) && run_mip(run.env)->mip_start_ind &&
       !mip_has_search_state(lp))
     ZLVmsgstr(run.env->warning_channel, "Warning:  MIP start values infeasible.\n");
   run.result = mip_solve(run.env, lp, lp, used);
@@ -164,7 +164,7 @@ bool solve_presolved(MipoptRun &run) {
   unscale_problem(env, reduced);
   int used = 0, rejected = 0;
   int st = try_start(run, reduced, &used, &rejected);
-  if (st == 0 && !used && !rejected && mipstart_present(run.lp) && env->mip->mip_start_ind) {
+  if (st == 0 && !used && !rejected && mipstart_present(run.lp) && run_mip(env)->mip_start_ind) {
     st = try_start(run, run.lp, &used, &rejected);
     ZLVmsgstr(env->warning_channel, used || rejected
                                         ? "Warning:  MIP start values infeasible in presolved problem.\n"
@@ -259,8 +259,9 @@ int mipopt_body(Environment *env, Problem *lp) {
   int st = lp_is_valid(lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
   if (!st && !lp_is_mip(lp)) st = ZLV_ERR_NOT_MIP;
   if (st) return error_return(env, st);
+  RunScope options(env);  // the call's own options; each search opens its own
   MipoptRun run{env, lp, elapsed_seconds(env)};
-  if (env->general->advanced_start == 0) lp_invalidate(env, lp, CHG_MIPOPT);
+  if (run_general(env)->advanced_start == 0) lp_invalidate(env, lp, CHG_MIPOPT);
   if (!mip_need_data(env, lp, &st)) {
     lp->solstat = 0;
     return error_return(env, st);

@@ -11,6 +11,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
@@ -72,7 +73,7 @@ struct StartWork {
 bool collect_fixings(Environment *env, Problem *lp, const MipStart *start, StartWork *w) {
   const ProblemData *nd = lp->nodelp->data;
   const char *t = lp->data->ctype;
-  const double tol = env->mip->integrality_tol, f = env->general->feasibility_tol;
+  const double tol = run_mip(env)->integrality_tol, f = run_general(env)->feasibility_tol;
   const int n = lp->data->ncols;
   for (int k = 0; k < start->count; ++k) {
     const int j = start->index[k];
@@ -132,7 +133,7 @@ bool sos_violated(Environment *env, Problem *lp, const MipStart *start) {
     if (std::fabs(start->value[k]) < kNotGiven) x[start->index[k]] = start->value[k];
   int count = 0;
   double sum = 0.0;
-  sos_count_infeasible(env, lp, lp->mip, x.data(), env->mip->integrality_tol, &count, &sum);
+  sos_count_infeasible(env, lp, lp->mip, x.data(), run_mip(env)->integrality_tol, &count, &sum);
   if (count == 0) return false;
   ZLVmsgstr(env->warning_channel,
             "Warning:  MIP start values infeasible for Special Ordered Sets.\n");
@@ -189,27 +190,13 @@ bool breaks_lazy_row(Environment *env, const Problem *lp, const double *x) {
   return breaks_original_lazy_row(env, lp, x);
 }
 
-// The display parameters silenced for the fixed solve, and their values.
-struct QuietDisplays {
-  int presolve_diag, lp_display, network_display, barrier_display;
-};
-
-void quiet_displays(Environment *env, QuietDisplays *q) {
-  GeneralParamBlock *g = env->general;
-  q->presolve_diag = g->presolve_diagnostics;
-  q->lp_display = g->lp_display;
-  ZLVgetintparam(env, ZLV_PARAM_NET_DISPLAY, &q->network_display);
-  ZLVgetintparam(env, ZLV_PARAM_BAR_DISPLAY, &q->barrier_display);
+// Below display level 4 the fixed solve runs silent: an inner run with the
+// presolve, LP, network and barrier displays off.
+void quiet_displays(RunScope &run) {
+  GeneralParamBlock *g = run.general();
   g->presolve_diagnostics = g->lp_display = 0;
-  ZLVsetintparam(env, ZLV_PARAM_NET_DISPLAY, 0);
-  ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, 0);
-}
-
-void restore_displays(Environment *env, const QuietDisplays &q) {
-  env->general->presolve_diagnostics = q.presolve_diag;
-  env->general->lp_display = q.lp_display;
-  ZLVsetintparam(env, ZLV_PARAM_NET_DISPLAY, q.network_display);
-  ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, q.barrier_display);
+  run.set_int(ZLV_PARAM_NET_DISPLAY, 0);
+  run.set_int(ZLV_PARAM_BAR_DISPLAY, 0);
 }
 
 // Fixes the collected columns in the node LP and solves it.
@@ -220,17 +207,19 @@ int fixed_solve(Environment *env, Problem *lp, double t0, StartWork &w, int *acc
   if (st) return -st;
   NodeStatus ns;
   node_status_init(&ns);
-  const int display = env->mip->mip_display;
-  QuietDisplays q{};
-  if (display < 4)
-    quiet_displays(env, &q);
-  else
-    ZLVmsgstr(env->results_channel, "Solving with fixed MIP start values.\n");
+  const int display = run_mip(env)->mip_display;
   int iterations = 0;
   std::vector<double> x(static_cast<size_t>(lp->data->ncols));
-  st = node_lp_solve(env, lp->mip->search, lp->nodelp, nullptr, lp->data->ctype, t0,
-                     env->general->time_limit, &ns, env->mip->start_algorithm, &iterations,
-                     nullptr, x.data());
+  {
+    RunScope fixed(env);
+    if (display < 4)
+      quiet_displays(fixed);
+    else
+      ZLVmsgstr(env->results_channel, "Solving with fixed MIP start values.\n");
+    st = node_lp_solve(env, lp->mip->search, lp->nodelp, nullptr, lp->data->ctype, t0,
+                       fixed.general()->time_limit, &ns, run_mip(env)->start_algorithm,
+                       &iterations, nullptr, x.data());
+  }
   if (st == 0 && node_status_optimal(&ns) && !breaks_lazy_row(env, lp, x.data())) {
     *accepted = 1;
   } else {
@@ -242,7 +231,6 @@ int fixed_solve(Environment *env, Problem *lp, double t0, StartWork &w, int *acc
     ZLVmsg(env->results_channel, "\nSubproblem optimization status using MIP start values: %s.\n",
            words);
   }
-  if (display < 4) restore_displays(env, q);
   return st;
 }
 
@@ -275,7 +263,7 @@ int mipstart_process(Environment *env, Problem *lp, double t0, int *accepted, in
   if (sos) mark_sos_members(lp, false);
   mip_free_search_state(env, lp);
   if (st) lp_free_child(env, lp);
-  if (st && env->mip->mip_display > 0) {
+  if (st && run_mip(env)->mip_display > 0) {
     if (st == ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION)
       ZLVmsgstr(env->results_channel, "Aborted during MIP start processing.\n");
     else if (st == ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION)

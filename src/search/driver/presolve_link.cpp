@@ -9,6 +9,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
@@ -111,14 +112,14 @@ int read_values(Environment *env, Problem *red, double *x) {
 // The lazy constraints that no search has seen, at x; 0 or 1117.
 int check_lazy(Environment *env, const Problem *lp, const double *x) {
   const CutSet *lazy = lp->data->lazycons;
-  const double tol = env->general->feasibility_tol;
+  const double tol = run_general(env)->feasibility_tol;
   for (int i = 0; lazy && i < cutset_row_count(lazy); ++i) {
     const char sense = cutset_row_sense(lazy, i);
     const double v = cutset_row_violation(lazy, x, i);
     const bool above = (sense == 'L' || sense == 'E') && v > tol;
     const bool below = (sense == 'G' || sense == 'E') && v < -tol;
     if (!above && !below) continue;
-    if (env->general->presolve_diagnostics) {
+    if (run_general(env)->presolve_diagnostics) {
       const char c = sense == 'L' ? '<' : (sense == 'G' ? '>' : ' ');
       ZLVmsg(env->results_channel, "Infeasibile due to lazy constraint %d: %g %c= 0.\n", i, v, c);
     }
@@ -134,11 +135,11 @@ int check_lazy(Environment *env, const Problem *lp, const double *x) {
 int settled_solution_accepted(Environment *env, Problem *lp, const double *x, double objective,
                               bool *accept) {
   *accept = true;
-  const ZLVincumbentcbfunc callback = env->mip->incumbent_callback;
+  const ZLVincumbentcbfunc callback = run_mip(env)->incumbent_callback;
   if (!callback) return 0;
   CallbackContext context{lp, lp, lp->mip->search, env, nullptr, lp->mip, lp->data->ctype, 0};
   int word = 1, action = 0;
-  const int rc = callback(env, &context, ZLV_CB_MIP_INCUMBENT, env->mip->incumbent_handle,
+  const int rc = callback(env, &context, ZLV_CB_MIP_INCUMBENT, run_mip(env)->incumbent_handle,
                           objective * lp->data->objsen + lp->data->objoffset,
                           const_cast<double *>(x), &word, &action);
   *accept = word != 0;

@@ -6,6 +6,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
@@ -58,18 +59,18 @@ void resolve_rules(const Problem *lp, int emphasis, SearchParams *s) {
   if (s->backtrack == kDefaultBacktrack) s->backtrack = 1.0;
 }
 
-// The user's dual pricing, or for 0 the choice by the shape of the problem,
-// written into the general slot directly.
+// The caller's dual pricing, or for 0 the choice by the shape of the problem,
+// written into the search's options (its run, opened by mip_solve).
 void resolve_pricing(Environment *env, const Problem *lp, SearchParams *s) {
-  s->dual_pricing = env->general->dual_pricing;
+  s->dual_pricing = run_general(env)->dual_pricing;
   if (s->dual_pricing != 0) return;
   if (kRowsPerColumnFactor * static_cast<double>(lp->data->nrows) < lp->data->ncols_rng) {
-    env->general->dual_pricing = s->dual_pricing = kPricingSteepest;
+    run_own_general(env)->dual_pricing = s->dual_pricing = kPricingSteepest;
     if (s->display != 0 && s->node_algorithm != NODE_ALG_BARRIER_FIRST &&
         s->node_algorithm != NODE_ALG_BARRIER)
       ZLVmsgstr(env->results_channel, "Dual steepest-edge pricing selected.\n");
   } else {
-    env->general->dual_pricing = kPricingAdaptive;
+    run_own_general(env)->dual_pricing = kPricingAdaptive;
   }
 }
 
@@ -103,9 +104,9 @@ namespace {
 SearchParams *snapshot_params(Environment *env, const Problem *lp) {
   SearchParams *s = mem_calloc_n<SearchParams>(1);
   if (!s) return nullptr;
-  copy_parameters(env->mip, s);
-  s->time_limit = env->general->time_limit;
-  resolve_rules(lp, env->mip->mip_emphasis, s);
+  copy_parameters(run_mip(env), s);
+  s->time_limit = run_general(env)->time_limit;
+  resolve_rules(lp, run_mip(env)->mip_emphasis, s);
   const SearchState *state = lp->mip->search;
   s->nodes_at_start = state ? state->nodes_processed : 0;
   s->start_time = elapsed_seconds(env);

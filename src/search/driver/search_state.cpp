@@ -43,7 +43,7 @@ int alloc_arrays(SearchState *s, int rows, int cols) {
 }
 
 void init_values(Environment *env, SearchState *s, int rows) {
-  cut_levels_of(env->mip, s->cut_level);
+  cut_levels_of(run_mip(env), s->cut_level);
   s->next_sequence = 1;
   s->row_limit = rows;
   s->base_rows = rows;

@@ -127,7 +127,7 @@ int drive(HeurCall &c, int *found, double *objective) {
   Progress p{elapsed_seconds(c.env)};
   int st = run_variant(c, 0, found, objective);
   if (st) return st;
-  if (s->par->heuristic_freq == 0 && c.env->mip->mip_emphasis == 1) return 0;
+  if (s->par->heuristic_freq == 0 && run_mip(c.env)->mip_emphasis == 1) return 0;
   if (*found) s->heur_failures = 0;
   if (!heur_later_variants_due(s->par->heuristic_freq, s->heur_failures, s->node_number))
     return 0;

@@ -6,6 +6,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/problem.h"
 #include "search/core/rowwise_copy.h"
 #include "search/core/search.h"
@@ -130,7 +131,7 @@ bool heur_setup(Environment *env, Problem *lp, Problem *nodelp, const SearchRoww
   w->n = d->ncols;
   w->m = d->nrows;
   w->ctype = d->ctype;
-  w->feastol = env->general->feasibility_tol;
+  w->feastol = run_general(env)->feasibility_tol;
   w->inttol = settings->par->inttol;
   w->matbeg = d->matbeg;
   w->matcnt = d->matcnt;

@@ -10,6 +10,7 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
@@ -58,8 +59,8 @@ int set_bound(BoundList *b, int col, char kind, int value, char type) {
 // Creates the sub-search's depth-first tree and attaches it to the store.
 int create_sub_tree(Environment *env, SearchState *state, const NodeWork *settings) {
   const int st = tree_create(env, state, 0, NODE_SELECT_DEPTH_FIRST, settings->par->variable_select,
-                             env->general->work_memory, env->mip->tree_memory,
-                             env->mip->node_file_ind, env->general->work_dir);
+                             run_general(env)->work_memory, run_mip(env)->tree_memory,
+                             run_mip(env)->node_file_ind, run_general(env)->work_dir);
   if (!st) incumbent_attach_tree(state->incumbent, state->tree);
   return st;
 }

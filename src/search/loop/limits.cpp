@@ -42,7 +42,7 @@ int search_gap_status(double incumbent, double best_bound, double rel_gap, doubl
 
 int search_check_limits(Environment *env, SearchState *state, NodeWork *settings,
                         CallbackContext *context) {
-  const MipParamBlock *p = env->mip;
+  const MipParamBlock *p = run_mip(env);
   const bool has = incumbent_has_solution(state->incumbent) != 0;
   if (p->mip_callback && p->mip_callback(env, context, ZLV_CB_MIP, p->mip_callback_handle) != 0)
     return with_incumbent(has, ZLV_STAT_ABORTED_INTEGER_FEASIBLE,

@@ -11,6 +11,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
@@ -90,7 +91,7 @@ void mip_free_thread_data(MipData **copy) {
 
 int par_clone_for_thread(ParWorker *w) {
   ParShared *sh = w->shared;
-  if (sh->env->general->log_file) open_clone_log(w);
+  if (run_general(sh->env)->log_file) open_clone_log(w);
   int st = 0;
   w->clone = ZLVcloneprob(w->env, sh->nodelp, &st);
   if (!w->clone) return st ? st : ZLV_ERR_NO_MEMORY;

@@ -12,6 +12,7 @@
 #include "env/env.h"
 #include "env/param.h"
 #include "env/platform.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
@@ -59,7 +60,7 @@ void timing_report(Environment *env, const ParShared &sh, double parallel_time) 
   ZLVchannel out = env->results_channel;
   ZLVmsgstr(out, "\nSequential (before b&b):\n");
   ZLVmsg(out,
-         env->general->clock_type == kRealClock ? "  Real     time             = %7.2f\n"
+         run_general(env)->clock_type == kRealClock ? "  Real     time             = %7.2f\n"
                                                 : "  CPU      time             = %7.2f\n",
          sh.sequential_time);
   ZLVmsg(out, "Parallel b&b, %d threads:\n", sh.threads);
@@ -108,9 +109,9 @@ int run_workers(Environment *env, Problem *orig, Problem *lp, ParShared &sh) {
     // An exhausted tree proves the incumbent optimal.
     if (incumbent_has_solution(state->incumbent))
       state->best_bound = incumbent_objective(state->incumbent);
-    if (env->mip->mip_callback) {
+    if (run_mip(env)->mip_callback) {
       CallbackContext ctx = cbctx_for_search(env, orig, lp, 0);
-      env->mip->mip_callback(env, &ctx, ZLV_CB_MIP, env->mip->mip_callback_handle);
+      run_mip(env)->mip_callback(env, &ctx, ZLV_CB_MIP, run_mip(env)->mip_callback_handle);
     }
   }
   if (set->par->display >= 2) timing_report(env, sh, parallel_time);
@@ -147,7 +148,7 @@ void par_run_threads(ParShared *sh) {
 int parallel_search(Environment *env, Problem *orig, Problem *lp, Node **root, int cut_loop,
                     int heuristic_mode) {
   SearchState *state = lp->mip->search;
-  const int threads = std::max(env->mip->mip_threads, 1);
+  const int threads = std::max(run_mip(env)->mip_threads, 1);
   ParWorker *workers = new (std::nothrow) ParWorker[threads]();
   if (!workers) return ZLV_ERR_NO_MEMORY;
   ParShared sh{};
@@ -177,18 +178,21 @@ int parallel_search(Environment *env, Problem *orig, Problem *lp, Node **root, i
   free_child_envs(env, lp);
   if (!r) r = create_child_envs(env, threads);
   for (int k = 0; k < threads && !r; ++k) workers[k].env = env->clone_list[k];
-  const int display = env->mip->mip_display, lp_display = env->general->lp_display;
-  if (!r && display == kFullDisplay) {
-    env->mip->mip_display = kQuietDisplay;
-    env->general->lp_display = 0;
-    ZLVmsgstr(env->warning_channel,
-              "Subproblem optimization logging appears only in clone logs.\n");
+  if (!r) {
+    // At display level 5 the calling environment logs quietly while the
+    // workers run (their node LPs log into the clone logs).
+    RunScope threads_run(env);
+    auto *mip = static_cast<MipParamBlock *>(threads_run.block(PARAM_GROUP_MIP));
+    if (mip->mip_display == kFullDisplay) {
+      mip->mip_display = kQuietDisplay;
+      threads_run.general()->lp_display = 0;
+      ZLVmsgstr(env->warning_channel,
+                "Subproblem optimization logging appears only in clone logs.\n");
+    }
+    r = run_workers(env, orig, lp, sh);
   }
-  if (!r) r = run_workers(env, orig, lp, sh);
   free_child_envs(env, lp);
   delete[] workers;
-  env->mip->mip_display = display;
-  env->general->lp_display = lp_display;
   state->nodes_left = tree_node_count(state->tree);
   if (is_error_code(r))
     ZLVmsgstr(env->results_channel,

@@ -29,7 +29,6 @@ struct ParWorker {
   int bounds_current;     // lock: 0 when the global bounds moved since it copied them
   double best;            // lock: smallest bound of the nodes it holds
   int sequence;           // its node numbers: start, then the counter reached
-  int saved_clock;        // the child's clock type before the worker set its own
   double critical, spin;  // seconds at the lock and idle (its own thread only)
   int started;            // 1 when its thread runs (or it is the calling thread)
   PlatThread *thread;

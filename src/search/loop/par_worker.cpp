@@ -14,6 +14,7 @@
 #include "env/env.h"
 #include "env/param.h"
 #include "env/platform.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
@@ -89,8 +90,7 @@ int setup(ParWorker *w) {
   L.set->par = &w->params;
   L.set->sequence = w->sequence;
   L.set->sequence_step = sh->threads;
-  w->saved_clock = w->env->general->clock_type;
-  w->env->general->clock_type = kRealClock;
+  run_own_general(w->env)->clock_type = kRealClock;  // the worker's run (par_worker_run)
   NodeSlots &s = L.slots;
   incumbent_set_pending(sh->state->incumbent, w->index, &s.held, &s.alternative, &s.second,
                         &s.outside);
@@ -215,7 +215,6 @@ void finish(ParWorker *w) {
     post_result(w, L.result);
     w->sequence = L.set->sequence;
     L.set->threading = nullptr;
-    w->env->general->clock_type = w->saved_clock;
     incumbent_set_pending(sh->state->incumbent, w->index, nullptr, nullptr, nullptr, nullptr);
   }
   w->best = kSearchNone;
@@ -236,6 +235,9 @@ void par_enter(ParWorker *w) {
 void par_leave(ParWorker *w) { plat_lock_leave(w->shared->lock); }
 
 void par_worker_run(ParWorker *w) {
+  // The worker runs on options of its own in its clone environment, copied
+  // from the search's when the clone was made; they end with the worker.
+  RunScope run(w->env);
   par_enter(w);
   const int st = setup(w);
   if (st)

@@ -38,9 +38,9 @@ int separate(SeqLoop &L, int family, int budget, bool *added) {
     case SEP_CLIQUE: st = h.clique(a, &n); break;
     case SEP_IMPLIED: st = h.implied_bound(a, &n); break;
     case SEP_FLOW: {
-      const int flow = env->mip->flow_cover_cuts, mirl = env->mip->mir_cuts;
+      const int flow = run_mip(env)->flow_cover_cuts, mirl = run_mip(env)->mir_cuts;
       const int mode = flow == 2 && mirl == 2 ? 3 : flow == 2 ? 1 : 2;
-      st = h.flow_mir(a, mode, env->mip->agg_cut_limit, &n, &mir);
+      st = h.flow_mir(a, mode, run_mip(env)->agg_cut_limit, &n, &mir);
       L.found[SEP_COUNT] = mir;
       break;
     }

@@ -44,11 +44,11 @@ int solve_node(SeqLoop &L) {
   NodeWork *s = L.set;
   const double y = s->node_objective;
   const bool values = (L.mip->sos && L.mip->sos->count > 0) || any_sep(L);
-  if (L.env->mip->conflict_fixing == 1) {
+  if (run_mip(L.env)->conflict_fixing == 1) {
     const int st = dominance_apply_down_branch(L.env, L.lp, L.nodelp, L.slots.current);
     if (st) return st;
   }
-  if (L.env->mip->node_bound_strengthen >= 0) {
+  if (run_mip(L.env)->node_bound_strengthen >= 0) {
     int infeasible = 0;
     double changes = 0.0;
     const int st = node_bound_strengthen(L.env, L.lp, L.nodelp, L.slots.current, &infeasible,
@@ -208,7 +208,7 @@ int branch_and_children(SeqLoop &L, int sos_pos, int col, char dir, double down_
     return 0;
   }
   const double cutoff = cutoff_of(L);
-  if (L.env->mip->reduced_cost_fix &&
+  if (run_mip(L.env)->reduced_cost_fix &&
       (incumbent_has_solution(L.state->incumbent) || std::fabs(cutoff) < kNoCutoff)) {
     if (reduced_cost_fixing(L.env, L.nodelp, L.state, L.ctype, L.mip,
                             cutoff - s->node_objective) != 0) {

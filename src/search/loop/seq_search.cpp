@@ -218,8 +218,8 @@ int sequential_search(Environment *env, Problem *orig, Problem *lp, Node **root,
     L.state->best_bound = incumbent_objective(L.state->incumbent);
   L.state->nodes_left = open_nodes(L);
   L.state->next_sequence = L.set->sequence;
-  if (env->mip->mip_callback)
-    env->mip->mip_callback(env, &L.ctx, ZLV_CB_MIP, env->mip->mip_callback_handle);
+  if (run_mip(env)->mip_callback)
+    run_mip(env)->mip_callback(env, &L.ctx, ZLV_CB_MIP, run_mip(env)->mip_callback_handle);
   seq_return_nodes(L);
   free_child_envs(env, lp);
   incumbent_set_pending(L.state->incumbent, 0, nullptr, nullptr, nullptr, nullptr);

@@ -3,6 +3,7 @@
 // node LP of the search is solved on it.
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
 #include "problem/standins.h"
@@ -14,22 +15,17 @@
 namespace {
 
 // Copies the LP data of lp into nodelp with the given bounds, without
-// growth room; 0 or the copy's status.
+// growth room (an inner run with no row, column or nonzero growth); 0 or the
+// copy's status.
 int copy_lp_data(Environment *env, Problem *lp, Problem *nodelp, const double *lb,
                  const double *ub) {
-  const int numbers[3] = {ZLV_PARAM_ROW_GROWTH, ZLV_PARAM_COL_GROWTH, ZLV_PARAM_NZ_GROWTH};
-  int saved[3] = {0, 0, 0};
-  for (int k = 0; k < 3; ++k) {
-    ZLVgetintparam(env, numbers[k], &saved[k]);
-    ZLVsetintparam(env, numbers[k], 0);
-  }
+  RunScope exact(env);
+  GeneralParamBlock *g = exact.general();
+  g->row_growth = g->col_growth = g->nz_growth = 0;
   const ProblemData *d = lp->data;
-  const int st = ZLVcopylpwnames(env, nodelp, d->ncols, d->nrows, d->objsen, d->obj, d->rhs,
-                                 d->sense, d->matbeg, d->matcnt, d->matind, d->matval,
-                                 lb ? lb : d->lb, ub ? ub : d->ub, d->rngval, d->colname,
-                                 d->rowname);
-  for (int k = 0; k < 3; ++k) ZLVsetintparam(env, numbers[k], saved[k]);
-  return st;
+  return ZLVcopylpwnames(env, nodelp, d->ncols, d->nrows, d->objsen, d->obj, d->rhs, d->sense,
+                         d->matbeg, d->matcnt, d->matind, d->matval, lb ? lb : d->lb,
+                         ub ? ub : d->ub, d->rngval, d->colname, d->rowname);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "presolve/presolve.h"
 #include "problem/problem.h"
@@ -81,13 +82,11 @@ int solve_presolvable(Environment *env, Problem *nodelp, int algorithm, NodeStat
   int r = run_recipe(env, nodelp, algorithm, status, iterations);
   pre_free(env, nodelp);
   if (std::abs(r) != ZLV_ERR_PRESOLVE_INF_OR_UNBD) return r;
-  int &presolve = env->general->presolve;
-  const int saved = presolve;
-  presolve = 0;
+  RunScope unreduced(env);
+  unreduced.general()->presolve = 0;
   node_status_init(status);
   r = run_recipe(env, nodelp, algorithm, status, iterations);
   pre_free(env, nodelp);
-  presolve = saved;
   return r;
 }
 
@@ -134,16 +133,17 @@ int node_lp_solve_at(Environment *env, SearchState *state, double cutoff, Proble
     node_status_set(status, stat, ZLVgetmethod(env, nodelp));
   }
   if (!node_status_optimal(status)) {
-    GeneralParamBlock *g = env->general;
+    // The cutoff stays in the caller's run for its later solves; the time
+    // left holds for this solve only.
+    GeneralParamBlock *g = run_own_general(env);
     if (nodelp->data->objsen == 1)
       g->obj_upper_limit = cutoff;
     else
       g->obj_lower_limit = -cutoff;
-    const double saved_time = g->time_limit;
-    g->time_limit = std::max(time_limit - (elapsed_seconds(env) - start_time), 0.0);
+    RunScope timed(env);
+    timed.general()->time_limit = std::max(time_limit - (elapsed_seconds(env) - start_time), 0.0);
     const int r =
         solve_with_limits(env, state, nodelp, mip, ctype, status, algorithm, iterations);
-    g->time_limit = saved_time;
     if (r) return r;
   }
   if (!node_status_optimal(status)) return 0;

@@ -6,6 +6,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -58,7 +59,7 @@ int node_integer_infeasibility(Environment *env, const Problem *nodelp, const ch
                                double inttol, int *count, double *sum, int *cand, double *frac) {
   Problem *lp = const_cast<Problem *>(nodelp);
   const ProblemData *d = lp->data;
-  const double feastol = env->general->feasibility_tol;
+  const double feastol = run_general(env)->feasibility_tol;
   InfeasCount acc;
   int st = 0;
   if (lp_has_simplex_solution(lp)) {

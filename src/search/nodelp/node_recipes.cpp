@@ -5,6 +5,7 @@
 // one call are written into their slots and put back right after it.
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/optimizers.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -46,19 +47,15 @@ int finish(Environment *env, Problem *nodelp, int status, NodeStatus *out) {
 }
 
 int crossover_setting(Environment *env) {
-  int value = 0;
-  ZLVgetintparam(env, ZLV_PARAM_BAR_CROSSOVER_METHOD, &value);
-  return value;
+  return param_current_int(env, ZLV_PARAM_BAR_CROSSOVER_METHOD, 0);
 }
 
-// Runs fn with the advanced-start slot at value for the call.
+// Runs fn in an inner run whose advanced start is value.
 template <class Fn>
 int with_advanced_start(Environment *env, int value, Fn fn) {
-  const int saved = env->general->advanced_start;
-  env->general->advanced_start = value;
-  const int status = fn();
-  env->general->advanced_start = saved;
-  return status;
+  RunScope inner(env);
+  inner.general()->advanced_start = value;
+  return fn();
 }
 
 }  // namespace
@@ -111,12 +108,9 @@ int node_solve_dual_then_barrier(Environment *env, Problem *nodelp, NodeStatus *
                                  int *iterations) {
   const int r = node_solve_dual(env, nodelp, status, iterations);
   if (r != 0 || !iteration_limited(nodelp->solstat)) return r;
-  int32_t &limit = env->general->iteration_limit;
-  const int32_t saved = limit;
-  limit = env->general_max->iteration_limit;
-  const int st = node_solve_barrier_first(env, nodelp, status, iterations);
-  limit = saved;
-  return st;
+  RunScope unlimited(env);
+  unlimited.general()->iteration_limit = env->general_max->iteration_limit;
+  return node_solve_barrier_first(env, nodelp, status, iterations);
 }
 
 // Barrier only, and only on a node LP without a solution status: a status

@@ -159,7 +159,7 @@ int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *state, c
 
 int record_reduced_cost_bounds(Environment *env, Problem *lp, SearchState *state) {
   // Reduced-cost fixing switched off covers the fixing by recorded bounds.
-  if (env->mip->reduced_cost_fix == 0) return 0;
+  if (run_mip(env)->reduced_cost_fix == 0) return 0;
   Problem *nodelp = lp->nodelp;
   RcWork &w = rc_work();
   if (!read_rc(env, nodelp, w)) return 0;

@@ -23,6 +23,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/optimizers.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -239,7 +240,7 @@ int round_zero_cost_binaries(Environment *env, Problem *nodelp, const char *ctyp
   W.lp = nodelp;
   W.ctype = ctype;
   W.inttol = inttol;
-  W.feastol = env->general->feasibility_tol;
+  W.feastol = run_general(env)->feasibility_tol;
   W.scaled = lp_is_scaled(nodelp) != 0;
   const size_t m = static_cast<size_t>(nodelp->data->nrows);
   try {
@@ -252,10 +253,9 @@ int round_zero_cost_binaries(Environment *env, Problem *nodelp, const char *ctyp
   } catch (const std::bad_alloc &) {
     return ZLV_ERR_NO_MEMORY;
   }
-  GeneralParamBlock *g = env->general;
-  const int saved_advanced = g->advanced_start;
-  const int saved_fast_finish = g->fast_finish;
-  g->advanced_start = 1;
+  // The rounding's LPs start from the node's basis: an inner run.
+  RunScope round(env);
+  round.general()->advanced_start = 1;
   int st = 0;
   try {
     st = round_loop(W);
@@ -264,7 +264,5 @@ int round_zero_cost_binaries(Environment *env, Problem *nodelp, const char *ctyp
   }
   // A failed round leaves no temporary bound behind.
   if (st && !W.cols.empty()) restore_bounds(W);
-  g->advanced_start = saved_advanced;
-  g->fast_finish = saved_fast_finish;
   return st;
 }

@@ -82,10 +82,10 @@ int mip_warn_binary_bounds(Environment *env, Problem *lp, double inttol) {
 
 int mip_install_generated_order(Environment *env, Problem *lp, int *installed) {
   *installed = 0;
-  if (env->mip->mip_order_type <= 0 || (lp->mip && lp->mip->order)) return 0;
+  if (run_mip(env)->mip_order_type <= 0 || (lp->mip && lp->mip->order)) return 0;
   int count = 0, *index = nullptr, *priority = nullptr;
   char *direction = nullptr;
-  int st = generate_priority_order(env, lp, env->mip->mip_order_type, &count, &index, &priority,
+  int st = generate_priority_order(env, lp, run_mip(env)->mip_order_type, &count, &index, &priority,
                                    &direction);
   PriorityOrder *order = nullptr;
   MipData *m = st ? nullptr : mip_need_data(env, lp, &st);

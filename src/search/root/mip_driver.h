@@ -1,39 +1,17 @@
-// The parts of the MIP optimizer driver: the parameters a search forces and
-// restores, the column checks before a search, and the cut summary.
+// The parts of the MIP optimizer driver: the options a search forces, the
+// column checks before a search, and the cut summary.
 #pragma once
 
 struct Environment;
 struct Problem;
 
-// The parameters a search overrides, as they were on entry.
-struct MipSavedParams {
-  double feasibility_tol;  // 1016
-  double obj_upper;        // 1026
-  double obj_lower;        // 1025
-  int lp_display;          // 1019
-  int net_display;         // 5005
-  int advanced_start;      // 1001
-  int dual_pricing;        // 1009 (its slot)
-  int data_check;          // 1056
-  int presolve;            // 1030
-  int aggregator_limit;    // 1003
-  int basis_save;          // 1004
-  int presolve_diag;       // 1043
-  int fast_finish;         // 1017
-  int recovery_file;       // 1041
-  int bar_display;         // 3010
-  int bar_algorithm;       // 3007
-};
-
-// Saves every overridden parameter, then applies the overrides of the entry
-// (with the warning when the feasibility tolerance must shrink below the
-// integrality tolerance).
-void mip_params_enter(Environment *env, MipSavedParams *saved);
-// The overrides after the root, and the one just before the tree search.
+// The options a search forces, written into the search's own run (opened by
+// mip_solve): on entry (with the warning when the feasibility tolerance must
+// shrink below the integrality tolerance), after the root, and just before
+// the tree search.
+void mip_params_enter(Environment *env);
 void mip_params_after_root(Environment *env);
 void mip_params_before_tree(Environment *env);
-// Puts every saved parameter back, in a fixed order.
-void mip_params_restore(Environment *env, const MipSavedParams *saved);
 
 // -3011 (printed) when a non-continuous column is fixed at a value that is
 // not integral within inttol, else 0.

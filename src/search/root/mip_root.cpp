@@ -9,6 +9,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "presolve/presolve.h"
@@ -71,7 +72,7 @@ int node_lp_from_global(Environment *env, Problem *lp) {
 
 void print_emphasis(Environment *env, const NodeWork *s) {
   if (s->par->display == 0) return;
-  ZLVmsgstr(env->results_channel, env->mip->mip_emphasis != 0
+  ZLVmsgstr(env->results_channel, run_mip(env)->mip_emphasis != 0
                                       ? "MIP emphasis: integer feasibility\n"
                                       : "MIP emphasis: optimality\n");
 }
@@ -105,7 +106,7 @@ int take_start(Environment *env, Problem *orig, Problem *lp) {
 // cliques, probing.
 int preprocess(Environment *env, Problem *orig, Problem *lp) {
   SearchState *state = lp->mip->search;
-  const MipParamBlock *p = env->mip;
+  const MipParamBlock *p = run_mip(env);
   const int n = lp->data->ncols, nr = lp->data->ncols_rng;
   const SeparatorHooks &h = separator_hooks();
   int st = bndprop_init(env, lp, state);
@@ -139,24 +140,33 @@ int preprocess(Environment *env, Problem *orig, Problem *lp) {
 }
 
 // Solves the root LP into ns; the solve's status.
-int solve_root_lp(Environment *env, Problem *lp, int saved_dual_pricing, NodeStatus *ns) {
+// The root LP runs to the end (no fast finish) and, when the caller left the
+// dual pricing to the search, with steepest edge: an inner run of its own.
+// The objective limits its solve sets (the cutoff) stay for the search.
+int solve_root_lp(Environment *env, Problem *lp, int asked_dual_pricing, NodeStatus *ns) {
   SearchState *state = lp->mip->search;
   NodeWork *s = lp->mip->settings;
-  GeneralParamBlock *g = env->general;
   node_status_init(&state->node_status);
-  const int fast_finish = g->fast_finish, pricing = g->dual_pricing;
-  g->fast_finish = 0;
-  if (saved_dual_pricing == 0) g->dual_pricing = kPricingRootSteepest;
   const double t = elapsed_seconds(env);
   int iterations = 0;
-  const int st = node_lp_solve(env, state, lp->nodelp, lp->mip, lp->data->ctype, s->par->start_time,
-                               s->par->time_limit, ns, env->mip->start_algorithm, &iterations,
-                               &s->node_objective, s->x);
+  int st = 0;
+  double lower = 0.0, upper = 0.0;
+  {
+    RunScope root(env);
+    GeneralParamBlock *g = root.general();
+    g->fast_finish = 0;
+    if (asked_dual_pricing == 0) g->dual_pricing = kPricingRootSteepest;
+    st = node_lp_solve(env, state, lp->nodelp, lp->mip, lp->data->ctype, s->par->start_time,
+                       s->par->time_limit, ns, run_mip(env)->start_algorithm, &iterations,
+                       &s->node_objective, s->x);
+    lower = g->obj_lower_limit;
+    upper = g->obj_upper_limit;
+  }
+  run_own_general(env)->obj_lower_limit = lower;
+  run_own_general(env)->obj_upper_limit = upper;
   if (s->par->display > 1)
     ZLVmsg(env->results_channel, "Root relaxation solution time = %7.2f sec.\n",
            elapsed_seconds(env) - t);
-  g->dual_pricing = pricing;
-  g->fast_finish = fast_finish;
   state->iterations += iterations;
   return st;
 }
@@ -164,7 +174,7 @@ int solve_root_lp(Environment *env, Problem *lp, int saved_dual_pricing, NodeSta
 // The cut pool and stores, once the root LP is solved or unbounded.
 int make_cut_records(Environment *env, Problem *orig, Problem *lp, NodeStatus *ns) {
   SearchState *state = lp->mip->search;
-  state->row_limit = static_cast<int>(std::floor(state->base_rows * env->mip->cuts_factor));
+  state->row_limit = static_cast<int>(std::floor(state->base_rows * run_mip(env)->cuts_factor));
   int st = cut_hooks().pool_create(state->row_limit - state->base_rows, state->base_rows, &state->pool);
   if (!st) st = cut_hooks().store_create(kStoreRows, kStoreNonzeros, &state->purged_cuts);
   if (!st) st = cut_hooks().store_create(kStoreRows, kStoreNonzeros, &state->user_cuts);
@@ -312,11 +322,11 @@ int objective_and_cutoff(Environment *env, Problem *lp) {
   if (s->par->display != 0 && s->par->objective_integral)
     ZLVmsgstr(env->results_channel, "Objective is integral.\n");
   if (sense_of(lp) < 0) {
-    incumbent_set_cutoff(state->incumbent, -env->mip->lower_cutoff);
-    env->general->obj_lower_limit = -incumbent_cutoff(state->incumbent);
+    incumbent_set_cutoff(state->incumbent, -run_mip(env)->lower_cutoff);
+    run_own_general(env)->obj_lower_limit = -incumbent_cutoff(state->incumbent);
   } else {
-    incumbent_set_cutoff(state->incumbent, env->mip->upper_cutoff);
-    env->general->obj_upper_limit = incumbent_cutoff(state->incumbent);
+    incumbent_set_cutoff(state->incumbent, run_mip(env)->upper_cutoff);
+    run_own_general(env)->obj_upper_limit = incumbent_cutoff(state->incumbent);
   }
   return 0;
 }
@@ -339,7 +349,7 @@ void set_estimates(Problem *lp) {
 }
 
 int new_search(Environment *env, Problem *orig, Problem *lp, int start_used,
-               int saved_dual_pricing) {
+               int asked_dual_pricing) {
   const double t0 = elapsed_seconds(env);
   int st = mip_create_search_state(env, lp);
   if (st) return st;
@@ -356,7 +366,7 @@ int new_search(Environment *env, Problem *orig, Problem *lp, int start_used,
   if (st) return st;
   print_emphasis(env, lp->mip->settings);
   NodeStatus ns;
-  int solved = solve_root_lp(env, lp, saved_dual_pricing, &ns);
+  int solved = solve_root_lp(env, lp, asked_dual_pricing, &ns);
   if (solved == 0 || node_status_unbounded(&ns)) {
     const bool unbounded = node_status_unbounded(&ns);
     st = make_cut_records(env, orig, lp, &ns);
@@ -404,14 +414,14 @@ int resumed_search(Environment *env, Problem *lp) {
   incumbent_clear_count(state->incumbent);
   st = cut_hooks().sync_thread(state->pool, 0, lp->nodelp);
   if (!st) st = cut_hooks().add_to_lp(env, lp->nodelp, state->pool, 0);
-  state->row_limit = static_cast<int>(std::floor(state->base_rows * env->mip->cuts_factor));
+  state->row_limit = static_cast<int>(std::floor(state->base_rows * run_mip(env)->cuts_factor));
   if (!st) st = cut_hooks().set_capacity(state->pool, state->row_limit - state->base_rows);
   if (!st) st = nodelp_set_bounds(env, lp->nodelp, state->global_lb, state->global_ub);
   if (!st) st = bndprop_init(env, lp, state);
   if (!st && !state->pool)
     st = cut_hooks().pool_create(state->row_limit - state->base_rows, state->base_rows, &state->pool);
   if (st) return st;
-  switch_off_families(env->mip, state);
+  switch_off_families(run_mip(env), state);
   st = objective_and_cutoff(env, lp);
   return st ? st : root_setup_priorities(lp);
 }
@@ -428,9 +438,9 @@ int root_mostly_near_integral(const NodeWork *s) {
 }
 
 int mip_root(Environment *env, Problem *orig, Problem *lp, int resume, int start_used,
-             int saved_dual_pricing) {
+             int asked_dual_pricing) {
   const int r = resume ? resumed_search(env, lp)
-                       : new_search(env, orig, lp, start_used, saved_dual_pricing);
+                       : new_search(env, orig, lp, start_used, asked_dual_pricing);
   free_child_envs(env, lp);
   return r;
 }

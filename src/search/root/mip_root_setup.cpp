@@ -59,7 +59,7 @@ int root_setup_global_bounds(Environment *env, Problem *lp) {
   }
   if (d->ctype)
     bndprop_round_integer_bounds(n, d->ctype, s->global_lb, s->global_ub,
-                                 env->mip->integrality_tol);
+                                 run_mip(env)->integrality_tol);
   return 0;
 }
 

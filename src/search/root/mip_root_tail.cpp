@@ -8,6 +8,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
@@ -61,8 +62,8 @@ int mark_rows(Environment *env, Problem *lp) {
 int make_tree(Environment *env, Problem *lp) {
   SearchState *state = lp->mip->search;
   const NodeWork *s = lp->mip->settings;
-  const double work = env->general->work_memory, tree = env->mip->tree_memory;
-  const char *dir = env->general->work_dir;
+  const double work = run_general(env)->work_memory, tree = run_mip(env)->tree_memory;
+  const char *dir = run_general(env)->work_dir;
   int st = 0;
   if (!state->tree)
     st = tree_create(env, state, 0, s->par->node_select, s->par->variable_select, work, tree,
@@ -70,7 +71,7 @@ int make_tree(Environment *env, Problem *lp) {
   if (st) return st;
   incumbent_attach_tree(state->incumbent, state->tree);
   return tree_update_settings(env, state, s->par->node_select, s->par->variable_select, work, tree,
-                              s->par->node_file_mode, dir, env->mip->best_bound_interval);
+                              s->par->node_file_mode, dir, run_mip(env)->best_bound_interval);
 }
 
 bool anything_can_cut(const Problem *lp) {
@@ -101,7 +102,7 @@ int root_cuts(Environment *env, Problem *orig, Problem *lp, int *cut_loop) {
     state->root_objective = s->node_objective;
     state->root_iterations = state->iterations;
   }
-  const MipParamBlock *p = env->mip;
+  const MipParamBlock *p = run_mip(env);
   const int *counts = state->pool ? cut_hooks().counters(state->pool) : nullptr;
   const struct {
     int level, param, type;
@@ -188,11 +189,11 @@ int mip_search_tree(Environment *env, Problem *orig, Problem *lp, int resume) {
   st = make_tree(env, lp);
   int cut_loop = 0;
   if (!st && !open_root) st = root_cuts(env, orig, lp, &cut_loop);
-  if (!st && env->mip->lazy_slack_rows != 0) st = lazy_activate(env, state, lp, lp->nodelp, m);
+  if (!st && run_mip(env)->lazy_slack_rows != 0) st = lazy_activate(env, state, lp, lp->nodelp, m);
   if (!st && !open_root) st = root_heuristic(env, orig, lp);
   if (!st) fix_on_new_cutoff(state, lp->nodelp, incumbent_cutoff(state->incumbent));
   if (!st && !open_root) st = root_pseudo_costs(env, lp);
-  if (!st && s->node_number == 0 && !open_root && env->mip->bound_strengthen != 0)
+  if (!st && s->node_number == 0 && !open_root && run_mip(env)->bound_strengthen != 0)
     st = root_tighten_and_resolve(env, lp, state);
   if (st) return st;
   cut_count_snapshot(state);
@@ -204,7 +205,7 @@ int mip_search_tree(Environment *env, Problem *orig, Problem *lp, int resume) {
 int run_search(Environment *env, Problem *orig, Problem *lp, Node **root, int cut_loop,
                int heuristic_mode) {
   SearchState *state = lp->mip->search;
-  const int threads = env->mip->mip_threads;
+  const int threads = run_mip(env)->mip_threads;
   int r = cut_hooks().set_threads(state->pool, threads);
   if (!r) r = incumbent_set_threads(state->incumbent, threads);
   node_status_init(&state->node_status);

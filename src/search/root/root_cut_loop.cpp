@@ -40,7 +40,7 @@ constexpr int kTailWork = 3;
 double cutoff(const RootLoop &R) { return incumbent_cutoff(R.state->incumbent); }
 
 bool passes_continue(const RootLoop &R) {
-  const int gomory_param = R.env->mip->gomory_passes;
+  const int gomory_param = run_mip(R.env)->gomory_passes;
   if ((R.gomory_level > 0 || gomory_param > 0) && R.now.gomory > 0 && R.gomory_left > 0)
     return true;
   return R.now.disjunctive > 0 && R.disj_level > 0 && R.disj_left > 0;
@@ -74,7 +74,7 @@ int solve_round(RootLoop &R, int round) {
     return st;
   }
   const double z = s->node_objective, c = cutoff(R);
-  if (round > 0 && R.env->mip->reduced_cost_fix &&
+  if (round > 0 && run_mip(R.env)->reduced_cost_fix &&
       (incumbent_has_solution(R.state->incumbent) || std::fabs(c) < kNoCutoff)) {
     st = reduced_cost_fixing(R.env, R.nodelp, R.state, R.ctype, R.mip, c - z);
     if (st) return st;
@@ -93,7 +93,7 @@ int solve_round(RootLoop &R, int round) {
   R.stalled = progress ? 0 : R.stalled + 1;
   const bool tail = tailing_off(R, round, z);
   bool go_on = (passes_continue(R) || R.stalled <= kStallRounds) && !tail;
-  if (R.env->mip->cut_passes > 0) go_on = true;
+  if (run_mip(R.env)->cut_passes > 0) go_on = true;
   if (root_round_total(R.now, R.stored_now) > 0 && !go_on) root_loop_all_off(R);
   return 0;
 }

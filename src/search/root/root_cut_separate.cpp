@@ -39,7 +39,7 @@ int run_family(RootLoop &R, int f, Budget &b, const double *x) {
     case FAM_CLIQUE: st = h.clique(a, &c.cliques); break;
     case FAM_IMPLIED: st = h.implied_bound(a, &c.implied); break;
     case FAM_FLOWMIR:
-      st = h.flow_mir(a, R.mode, env->mip->agg_cut_limit, &c.flow, &c.mir);
+      st = h.flow_mir(a, R.mode, run_mip(env)->agg_cut_limit, &c.flow, &c.mir);
       break;
     case FAM_PATH: st = h.flow_path(a, &c.flowpaths); break;
   }
@@ -85,7 +85,7 @@ int root_loop_separate(RootLoop &R) {
   }
   if (!st && R.gomory_left > 0 && R.now.disjunctive == 0) {
     --R.gomory_left;
-    const int n = std::min(b.next(), R.env->mip->gomory_cand_list);
+    const int n = std::min(b.next(), run_mip(R.env)->gomory_cand_list);
     const SeparatorArgs a{R.env, R.lp, R.nodelp, R.state, R.s, x, 0, n};
     st = separator_hooks().gomory(a, &R.now.gomory);
     b.remaining -= R.now.gomory;

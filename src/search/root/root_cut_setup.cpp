@@ -25,7 +25,7 @@ int gomory_passes(const RootLoop &R) {
   switch (R.state->cut_level[LV_GOMORY]) {
     case -1: return 0;
     case 0: {
-      const int passes = R.env->mip->gomory_passes;
+      const int passes = run_mip(R.env)->gomory_passes;
       if (passes != 0) return passes;
       return R.lp->data->ncols < kGomoryColumnsPerRow * R.state->base_rows ? 2 : 0;
     }
@@ -40,7 +40,7 @@ int disjunctive_passes(int level) { return level <= 1 ? 0 : level == 2 ? 2 : 5; 
 
 void root_loop_setup(RootLoop &R) {
   const int *lv = R.state->cut_level;
-  const MipParamBlock *p = R.env->mip;
+  const MipParamBlock *p = run_mip(R.env);
   R.ctx = cbctx_for_search(R.env, R.orig, R.lp, 0);
   R.family[FAM_CALLBACK] = R.s->par->cut_callback != nullptr;
   R.family[FAM_GUB] = lv[LV_GUB] >= 0;

@@ -13,6 +13,7 @@
 #include "env/callback.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
 #include "search/core/search.h"
@@ -145,7 +146,7 @@ void node_log_line(Environment *env, const Problem *nodelp, NodeWork *settings,
   const int number = settings->node_number;
   const int interval = settings->par->log_interval > 0 ? settings->par->log_interval : 1;
   if (!force && outcome != kNodeIntegral && number % interval != 0) return;
-  if (settings->log_header_pending || env->general->lp_display != 0) {
+  if (settings->log_header_pending || run_general(env)->lp_display != 0) {
     node_log_header(env);
     settings->log_header_pending = 0;
   }

@@ -198,7 +198,7 @@ struct FreeProgress {
 };
 
 void free_progress(FreeProgress *p, int freed) {
-  if (freed % kFreeCheckInterval || !p->env || p->env->mip->mip_display <= 0) return;
+  if (freed % kFreeCheckInterval || !p->env || run_mip(p->env)->mip_display <= 0) return;
   const double now = tick_seconds();
   if (now - p->last <= kFreeMessageSeconds) return;
   p->last = now;

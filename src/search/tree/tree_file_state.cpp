@@ -10,6 +10,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
@@ -212,9 +213,9 @@ int get_tree(Environment *env, TreeIn *in, Problem *lp, SearchState *state) {
   const double bytes = treein_double(in);
   std::vector<int32_t> entries = treein_array<int32_t>(in, 2 * slots);
   if (in->status) return in->status;
-  const MipParamBlock *mp = env->mip;
-  int st = tree_create(env, state, slots, rule, vrule, env->general->work_memory,
-                       mp->tree_memory, mp->node_file_ind, env->general->work_dir);
+  const MipParamBlock *mp = run_mip(env);
+  int st = tree_create(env, state, slots, rule, vrule, run_general(env)->work_memory,
+                       mp->tree_memory, mp->node_file_ind, run_general(env)->work_dir);
   if (st) return st;
   SearchTree *tree = state->tree;
   if (bytes > tree->tree_memory_limit && mp->node_file_ind == 0)

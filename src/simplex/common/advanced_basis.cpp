@@ -13,6 +13,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
@@ -318,7 +319,7 @@ int sb_list_from_status(Environment *env, Problem *lp) {
   const StartRecord *s = lp->start;
   if (!s || !s->x || !s->slack) return 0;
   const int *cstat = sol->cstat;
-  const double feas = env->general->feasibility_tol;
+  const double feas = run_general(env)->feasibility_tol;
   for (int j = 0; j < d->ncols_next; ++j) {
     if (cstat[j] != COL_FREE) continue;
     double v = 0.0;

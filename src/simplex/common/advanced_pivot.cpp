@@ -20,6 +20,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -154,7 +155,7 @@ struct DualTest {
     saved_flip = w->flip_switch;
     saved_shift_limit = ds->perturb.shift_limit;
     w->pivot_tol = kSplxPivotTol;
-    w->harris_tol = env->general->optimality_tol;
+    w->harris_tol = run_general(env)->optimality_tol;
     w->flip_switch = 0;
     ds->perturb.shift_limit = 0;
   }
@@ -347,7 +348,7 @@ int PrimalRatioScope::prepare(Environment *env, Problem *p, bool plain) {
     w->flip_switch = 0;
   }
   w->pivot_tol = kSplxPivotTol;
-  w->harris_tol = env->general->feasibility_tol;
+  w->harris_tol = run_general(env)->feasibility_tol;
   return 0;
 }
 
@@ -452,7 +453,7 @@ int adv_pivot_worker(Environment *env, Problem *lp, int entering, int leaving, i
 int adv_max_primal_infeas(Environment *env, Problem *lp) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
-  double worst = env->general->feasibility_tol;
+  double worst = run_general(env)->feasibility_tol;
   int found = -1;
   for (int i = 0; i < d->nrows; ++i) {
     const double v = primal_violation(d, sol->head[i], sol->x_b[i]);
@@ -467,7 +468,7 @@ int adv_max_primal_infeas(Environment *env, Problem *lp) {
 int adv_max_dual_infeas(Environment *env, Problem *lp) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
-  const double tol = env->general->optimality_tol;
+  const double tol = run_general(env)->optimality_tol;
   double lowest = -tol;
   int found = -1;
   for (int j = 0; j < d->ncols_next; ++j) {

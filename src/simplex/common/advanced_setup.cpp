@@ -21,6 +21,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -63,7 +64,7 @@ bool usable_solution(const Problem *lp) {
 
 // Step 1: what is needed.
 void decide(Setup &s) {
-  const GeneralParamBlock *g = s.env->general;
+  const GeneralParamBlock *g = run_general(s.env);
   s.new_start = !usable_solution(s.lp);
   s.dual_steep = start_has_dnorms(s.lp) && g->dual_pricing >= kDualPriceSteepFirst &&
                  g->dual_pricing <= kDualPriceSteepLast;
@@ -75,7 +76,7 @@ void decide(Setup &s) {
 int create_records(Setup &s) {
   Environment *env = s.env;
   Problem *lp = s.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   const ProblemData *d = lp->data;
   int status = 0;
   if (!lp->splx) status = lp_simplex_state_init(lp, d->ncols_slk, g->markowitz_threshold);
@@ -118,7 +119,7 @@ int prepare_workspaces(Setup &s) {
   }
   DualSimplexState *ds = lp->dual;
   if (s.want_dual && ds) {
-    ds->opt_tol = env->general->optimality_tol;
+    ds->opt_tol = run_general(env)->optimality_tol;
     perturb_record_reset(&ds->perturb, 0);
   }
   return 0;
@@ -147,7 +148,7 @@ int start_basis(Setup &s) {
   }
   if (s.new_start) {
     Solution *sol = lp->solution;
-    initial_basis_dispatch(env, lp, sol->cstat, sol->head, env->general->advanced_start);
+    initial_basis_dispatch(env, lp, sol->cstat, sol->head, run_general(env)->advanced_start);
   }
   return 0;
 }
@@ -342,7 +343,7 @@ int advanced_simplex_setup_fixed(Environment *env, Problem *lp, int want_primal,
 int advanced_simplex_finish(Environment *env, Problem *lp) {
   Solution *sol = lp->solution;
   if (!sol || !lp->splx) return 0;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   if (sol->cstat && sol->pi && sol->dj) {
     splx_fixed_column_status(lp, sol->dj, simplex_within_limits(env, lp) ? 0 : 1);
   }

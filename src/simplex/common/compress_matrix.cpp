@@ -24,6 +24,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/problem.h"
 #include "problem/storage.h"
 #include "simplex/common/compress.h"
@@ -136,7 +137,7 @@ void compress_matrix(Environment *env, Problem *lp, CompressionRecord *rec) {
   rec->bytes_before += static_cast<double>(i4 * s);
   mem_free(d->colend);
 
-  if (env->general->lp_display) {
+  if (run_general(env)->lp_display) {
     ZLVmsg(env->results_channel, "Compression time = %7.2f sec.\n", elapsed_seconds(env) - start);
     ZLVmsg(env->results_channel, "Compression reduced %.2f MB A matrix to %.2f MB\n",
            rec->bytes_before / kCompressMegabyte, rec->bytes_after / kCompressMegabyte);

@@ -14,6 +14,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sort.h"
 #include "factor/lu.h"
 #include "problem/invalidate.h"
@@ -254,7 +255,7 @@ int primal_crash_order(Environment *env, const ProblemData *d, int *order,
     }
   }
   // Objective weighting: cheap columns first for the objective's direction.
-  const int weighting = env && env->general ? env->general->crash : 0;
+  const int weighting = env && run_general(env) ? run_general(env)->crash : 0;
   if (weighting != 0) {
     double largest = 0.0;
     for (int j = 0; j < nrng; ++j) largest = std::fmax(largest, std::fabs(d->obj[j]));
@@ -407,7 +408,7 @@ int primal_crash(Environment *env, Problem *lp, int *cstat, int *head) {
   int status = w.alloc(m, nslk) ? 0 : ZLV_ERR_NO_MEMORY;
   double threshold = 0.0, tol = 0.0;
   crash_factor_settings(lp, &threshold, &tol);
-  const int crash_param = env->general->crash;
+  const int crash_param = run_general(env)->crash;
   double slack_limit = kCrashNoLimit;
   bool check = true;
 
@@ -566,7 +567,7 @@ int dual_crash(Environment *env, Problem *lp, int *cstat, int *head) {
   const int nrng = d->ncols_rng;
   const int nslk = d->ncols_slk;
   double *dj = lp->solution ? lp->solution->dj : nullptr;
-  const int crash_param = env->general->crash;
+  const int crash_param = run_general(env)->crash;
   DualWork w;
   w.row_count = mem_alloc_n<int>(m);
   w.row_start = mem_alloc_n<int>(static_cast<size_t>(m) + 1);

@@ -6,6 +6,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "factor/lu.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
@@ -70,7 +71,7 @@ void splx_counters_put(const int *in, Solution *s) {
 void splx_run_begin(SimplexRun &run, const SimplexMethod *method, Environment *env, Problem *lp,
                     int start_iterations, int start_phase1, double start_time, int pricing,
                     double *markowitz, int skip, int finisher, int *allow) {
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   run.method = method;
   run.env = env;
   run.lp = lp;
@@ -115,7 +116,7 @@ int splx_pass_basis(SimplexRun &run, int advanced, bool *pushed) {
   Environment *env = run.env;
   Problem *lp = run.lp;
   *pushed = false;
-  const bool values = start_has_x(lp) && start_has_pi(lp) && env->general->advanced_start;
+  const bool values = start_has_x(lp) && start_has_pi(lp) && run_general(env)->advanced_start;
   const double push_time = values ? elapsed_seconds(env) : 0.0;
   Solution *sol = lp->solution;
   initial_basis_dispatch(env, lp, sol->cstat, sol->head, advanced);
@@ -135,7 +136,7 @@ int splx_pass_basis(SimplexRun &run, int advanced, bool *pushed) {
 bool splx_loop_interrupted(const SimplexRun &run, int it) {
   Environment *env = run.env;
   Problem *lp = run.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   if (g->lp_callback &&
       g->lp_callback(env, lp, run.method->callback_where, g->lp_callback_handle) != 0) {
     return true;
@@ -147,7 +148,7 @@ bool splx_loop_interrupted(const SimplexRun &run, int it) {
 int splx_iteration_done(SimplexRun &run, int it, StallRecord *stall, int perturb_at_start) {
   Environment *env = run.env;
   Problem *lp = run.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   if (it != 0 && g->basis_save_interval > 0 && it % g->basis_save_interval == 0) {
     write_basis_snapshot(env, lp, kSnapshotPeriodic);
   }
@@ -168,7 +169,7 @@ int splx_iteration_done(SimplexRun &run, int it, StallRecord *stall, int perturb
 void splx_finish_pass(SimplexRun &run) {
   Environment *env = run.env;
   Problem *lp = run.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   Solution *sol = lp->solution;
   // A factor that never factored this basis (set-up stopped early) does
   // not make the statuses a basis.
@@ -184,7 +185,7 @@ void splx_finish_pass(SimplexRun &run) {
 
 bool splx_plan_resolve(SimplexRun &run, const double *dual_weights) {
   Problem *lp = run.lp;
-  const GeneralParamBlock *g = run.env->general;
+  const GeneralParamBlock *g = run_general(run.env);
   Solution *sol = lp->solution;
   if (run.status != 0 || !sol || run.restarts != 0 || g->fast_finish != 0 || !*run.allow ||
       lp->solstat != ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES || !lp_is_scaled(lp)) {
@@ -201,7 +202,7 @@ bool splx_plan_resolve(SimplexRun &run, const double *dual_weights) {
 
 bool splx_plan_fallback(SimplexRun &run) {
   Problem *lp = run.lp;
-  const GeneralParamBlock *g = run.env->general;
+  const GeneralParamBlock *g = run_general(run.env);
   if (run.status != 0 || !lp->solution || run.restarts != 1) return false;
   if (lp->solstat != ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE &&
       lp->solstat != ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE) {
@@ -236,7 +237,7 @@ SplxAfterPerturbation splx_after_perturbation(SimplexRun &run, const Perturbatio
                                               StallRecord *stall, int perturb_at_start) {
   Environment *env = run.env;
   Problem *lp = run.lp;
-  const bool switch_on = env->general->method_switch > 0;
+  const bool switch_on = run_general(env)->method_switch > 0;
   const int before = lp->solstat;
   const int perturbations = perturb ? perturb->count : 0;
   if (!switch_on && lp->solution) tol_mark_iteration(&run.first_stop, lp->solution->itcnt);
@@ -255,7 +256,7 @@ SplxAfterPerturbation splx_after_perturbation(SimplexRun &run, const Perturbatio
 bool splx_put_back_tolerances(Environment *env, Problem *lp, const SplxWorkingTolerances &t,
                               int *uses, int status) {
   if (status != 0 || *uses >= kPutBackUses) return false;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   bool act = false;
   if (lp->solstat == ZLV_STAT_OPTIMAL) {
     act = *t.feas > g->feasibility_tol || *t.opt > g->optimality_tol;
@@ -317,7 +318,7 @@ void splx_hand_over_end(Problem *lp, SimplexState *kept, int method) {
 }
 
 void splx_load_run_params(Environment *env, Problem *lp, int run_size) {
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   SimplexState *st = lp->splx;
   static const int kSizeSteps[] = {100, 500, 1000, 5000, 10000, 100000};
   int count = 5;
@@ -337,7 +338,7 @@ void splx_load_run_params(Environment *env, Problem *lp, int run_size) {
 
 void splx_progress_line(Environment *env, int iterations, double start_time, int *mark,
                         double *last_line) {
-  if (!env->general->lp_display || iterations == 0 || iterations % kProgressPeriod != 0 ||
+  if (!run_general(env)->lp_display || iterations == 0 || iterations % kProgressPeriod != 0 ||
       iterations < *mark + kProgressPeriod) {
     return;
   }
@@ -365,7 +366,7 @@ void splx_set_limit_status(Environment *env, Problem *lp, bool feasible, double 
 void splx_run_entry(Environment *env, Problem *lp, int *first_stop, const char *format,
                     int count) {
   tol_sync_params(first_stop, env, lp);
-  if (lp->solution && count > 0 && env->general->advanced_start) {
+  if (lp->solution && count > 0 && run_general(env)->advanced_start) {
     ZLVmsg(env->results_channel, format, count);
   }
   env_set_random_seed(env, 1);
@@ -401,7 +402,7 @@ void splx_wind_down(Environment *env, Problem *lp, int *status, int first_stop,
       *status = made;
     }
   }
-  if (lp_has_simplex_solution_stat(lp) && count > 0 && env->general->lp_display) {
+  if (lp_has_simplex_solution_stat(lp) && count > 0 && run_general(env)->lp_display) {
     ZLVmsg(env->results_channel, format, count);
   }
   if (lp->lu) {
@@ -414,7 +415,7 @@ void splx_wind_down(Environment *env, Problem *lp, int *status, int first_stop,
 void splx_log_iteration(Environment *env, Problem *lp, int phase, int *last_refactor,
                         int *last_phase, void (*detail)(Environment *, Problem *),
                         void (*summary)(Environment *, Problem *)) {
-  const int level = env->general->lp_display;
+  const int level = run_general(env)->lp_display;
   if (level >= 2) {
     detail(env, lp);
   } else if (level == 1) {
@@ -443,7 +444,7 @@ bool splx_ratio_verdict(Problem *lp, int status, int forced, int *result) {
 
 bool splx_stop_at_objective_limit(Environment *env, Problem *lp, int phase,
                                   const PerturbationRecord &perturb, double change, bool rising) {
-  if (!(env->general->fast_finish > 0 && simplex_within_limits(env, lp) && phase == 2 &&
+  if (!(run_general(env)->fast_finish > 0 && simplex_within_limits(env, lp) && phase == 2 &&
         perturb.shift_count <= 0 && !perturb.active)) {
     return false;
   }
@@ -479,7 +480,7 @@ void splx_raise_markowitz(Environment *env, Problem *lp, PricingWeightEstimate *
   const double before = st->markowitz;
   markowitz_raise(&st->markowitz);
   if (st->markowitz - before > kMarkowitzNoticeChange) {
-    if (env->general->lp_display)
+    if (run_general(env)->lp_display)
       ZLVmsg(env->warning_channel, "Markowitz threshold set to %g.\n", st->markowitz);
     weight_estimate_mark(estimate);
   }

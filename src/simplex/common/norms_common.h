@@ -7,6 +7,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "simplex/splx_const.h"
@@ -27,7 +28,7 @@ inline T *block_at(void *block, size_t offset) {
   return reinterpret_cast<T *>(static_cast<unsigned char *>(block) + offset);
 }
 
-inline bool norms_display_on(const Environment *env) { return env->general->lp_display != 0; }
+inline bool norms_display_on(const Environment *env) { return run_general(env)->lp_display != 0; }
 
 // Whether a structural or range column is basic (else the basis is all slacks).
 inline bool norms_basis_has_matrix_column(const Problem *lp) {
@@ -53,7 +54,7 @@ struct NormsDeadline {
 
 inline NormsDeadline norms_deadline_start(Environment *env, const int *timed_out) {
   NormsDeadline dl;
-  const double limit = env->general->time_limit;
+  const double limit = run_general(env)->time_limit;
   if (timed_out && limit < kSplxNoTimeLimit) {
     dl.on = true;
     dl.at = elapsed_seconds(env) + limit;

@@ -14,6 +14,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
@@ -30,7 +31,7 @@ namespace {
 // Below this a bound is finite (infinite bounds are stored as +-1e20 or more).
 inline bool finite_bound(double v) { return std::fabs(v) < kInfBound; }
 
-inline bool display_on(const Environment *env) { return env->general->lp_display != 0; }
+inline bool display_on(const Environment *env) { return run_general(env)->lp_display != 0; }
 
 inline double objective_sense(const Problem *lp) {
   return static_cast<double>(lp->data->objsen);
@@ -102,7 +103,7 @@ void perturb_record_init(PerturbationRecord *rec, Environment *env) {
   rec->shift_limit = kSplxNone;
   rec->active = 0;
   rec->count = 0;
-  rec->magnitude = env->general->perturb_constant;
+  rec->magnitude = run_general(env)->perturb_constant;
   rec->saved_offset = 0.0;
 }
 
@@ -456,7 +457,7 @@ void primal_remove_perturbation(PerturbationRecord *rec, Environment *env, Probl
 }
 
 void splx_end_perturbation(StallRecord *stall, Environment *env, Problem *lp) {
-  const GeneralParamBlock *p = env->general;
+  const GeneralParamBlock *p = run_general(env);
   const int method = lp->solution->method;
   const int sense = lp->data->objsen;
   SimplexState *st = lp->splx;

@@ -22,6 +22,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -118,7 +119,7 @@ int create_primal_state(PushRun &R) {
   const int status = primal_state_alloc(R.env, lp);
   if (status != 0) return status;
   R.created_state = true;
-  primal_state_load_params(R.env, lp, R.env->general->primal_pricing);
+  primal_state_load_params(R.env, lp, run_general(R.env)->primal_pricing);
   const ProblemData *d = lp->data;
   PrimalSimplexState *ps = lp->primal;
   for (int j = 0; j < d->ncols_rng; ++j) {
@@ -235,7 +236,7 @@ void close_run(PushRun &R) {
     if (lp->dual && lp->primal) {
       // The primal data served the dual run only for the pushes: its limit
       // and basic data are the dual's again.
-      const GeneralParamBlock *g = env->general;
+      const GeneralParamBlock *g = run_general(env);
       lp->splx->objlim = d->objsen == -1 ? -g->obj_lower_limit : g->obj_upper_limit;
       if (lp->primal->phase != 2) dual_load_basic_data(lp, d->lb, d->ub);
     }
@@ -253,7 +254,7 @@ void close_run(PushRun &R) {
 void log_iteration(PushRun &R) {
   Environment *env = R.env;
   Problem *lp = R.lp;
-  const int level = env->general->lp_display;
+  const int level = run_general(env)->lp_display;
   if (level >= 2) {
     if (R.dual)
       dual_log_detail(env, lp);
@@ -277,7 +278,7 @@ void count_move(PushRun &R, bool exchanged) {
   Environment *env = R.env;
   Problem *lp = R.lp;
   Solution *sol = lp->solution;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   const int it = sol->itcnt;
   if (it != 0 && g->basis_save_interval > 0 && it % g->basis_save_interval == 0) {
     write_basis_snapshot(env, lp, kSnapshotPeriodic);

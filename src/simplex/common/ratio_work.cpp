@@ -8,6 +8,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "simplex/common/ratio.h"
@@ -131,7 +132,7 @@ int ratio_work_set_parts(RatioTestWork *w, int parts, const int *starts) {
 }
 
 int ratio_work_init_primal(RatioTestWork *w, Environment *env, Problem *lp) {
-  w->candidate_limit = env->general->ratio_unlimited ? -1 : lp->data->ncols;
+  w->candidate_limit = run_general(env)->ratio_unlimited ? -1 : lp->data->ncols;
   w->col_count = lp->data->matcnt;
   return 0;
 }

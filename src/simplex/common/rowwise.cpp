@@ -13,6 +13,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/workvec.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
@@ -425,7 +426,7 @@ int build_partitioned_rowwise_copy(Environment *env, Problem *lp) {
     free_partitioned_rowwise_copy(lp);
     return ZLV_ERR_NO_MEMORY;
   }
-  const int threads = thread_count(env_is_valid(env) ? env->general->threads : 1, 0);
+  const int threads = thread_count(env_is_valid(env) ? run_general(env)->threads : 1, 0);
   const int parts = partitioned_part_count(ncols_rng, m, need, threads);
   const int mode = lp->dual ? lp->dual->pricing_mode : 0;
   const bool norms = mode == kDualPricingFullNorms;

@@ -10,6 +10,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
@@ -324,8 +325,8 @@ void splx_final_infeasibilities(Environment *env, Problem *lp) {
   s->infeas[1] = primal.working;
   s->infeas[2] = dual.unscaled;
   s->infeas[3] = dual.working;
-  const double feas_tol = env->general->feasibility_tol;
-  const double opt_tol = env->general->optimality_tol;
+  const double feas_tol = run_general(env)->feasibility_tol;
+  const double opt_tol = run_general(env)->optimality_tol;
   const bool over = std::fmax(primal.unscaled, primal.working) > feas_tol ||
                     std::fmax(dual.unscaled, dual.working) > opt_tol;
   if (lp->solstat == ZLV_STAT_OPTIMAL && over) {

@@ -12,6 +12,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -71,7 +72,7 @@ bool pivot_counts_as_progress(const Problem *lp) {
 }
 
 int stall_window_for(const Environment *env, const Problem *lp) {
-  const int param = env->general->perturb_limit;
+  const int param = run_general(env)->perturb_limit;
   if (param > 0) return param;
   const int method = lp->solution ? lp->solution->method : 0;
   const int s = dual_method(lp) ? lp->data->ncols_rng : lp->data->nrows;
@@ -296,7 +297,7 @@ int stall_check(StallRecord *rec, Environment *env, Problem *lp, int flag) {
 void tol_sync_params(int *mark, Environment *env, Problem *lp) {
   *mark = -1;
   ProblemData *d = lp->data;
-  const GeneralParamBlock *p = env->general;
+  const GeneralParamBlock *p = run_general(env);
   // A changed parameter undoes what earlier runs adapted.
   if (d->tol_dual_ref != p->adaptive_dual_tol) {
     d->tol_dual_ref = p->adaptive_dual_tol;
@@ -315,7 +316,7 @@ void tol_mark_iteration(int *mark, int iterations) {
 void tol_adapt_after_run(int mark, Environment *env, Problem *lp) {
   if (!lp->splx || !lp->solution) return;
   ProblemData *d = lp->data;
-  const GeneralParamBlock *p = env->general;
+  const GeneralParamBlock *p = run_general(env);
   if (lp->splx->tol_reset_request) {
     d->tol_adapt = 0;
     d->tol_dual = p->adaptive_dual_tol;

@@ -28,6 +28,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
@@ -306,7 +307,7 @@ int primal_statuses(Build &b, double t) {
   const ProblemData *d = lp->data;
   Solution *sol = lp->solution;
   const PrimalSimplexState *ps = lp->primal;
-  const double feas = ps ? ps->feas_tol : b.env->general->feasibility_tol;
+  const double feas = ps ? ps->feas_tol : run_general(b.env)->feasibility_tol;
   for (int j = 0; j < d->ncols_next; ++j) {
     if (b.cstat[j] == COL_BASIC) continue;
     if (j < d->ncols_rng) {
@@ -568,7 +569,7 @@ int dual_statuses(Build &b, double t, bool by_position) {
     if (dj[j] < 0.0) infeas -= dj[j];
   }
   const DualSimplexState *ds = lp->dual;
-  const double tol = ds ? ds->opt_tol : b.env->general->optimality_tol;
+  const double tol = ds ? ds->opt_tol : run_general(b.env)->optimality_tol;
   b.feasible = dual_is_dual_feasible(lp, tol) != 0;
   b.infeas = infeas;
   return 0;

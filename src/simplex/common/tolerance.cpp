@@ -5,6 +5,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
@@ -133,7 +134,7 @@ double share_basics_at_bound(Environment *env, Problem *lp) {
   const Solution *s = lp->solution;
   const int m = lp->data->nrows;
   if (m <= 0) return 0.0;
-  const double tol = env->general->feasibility_tol;
+  const double tol = run_general(env)->feasibility_tol;
   int count = 0;
   for (int i = 0; i < m; ++i) {
     const double x = s->x_b[i];
@@ -146,7 +147,7 @@ double share_small_reduced_costs(Environment *env, Problem *lp) {
   const Solution *s = lp->solution;
   const int n = lp->data->ncols_slk;
   if (n <= 0) return 0.0;
-  const double tol = env->general->optimality_tol;
+  const double tol = run_general(env)->optimality_tol;
   int count = 0;
   for (int j = 0; j < n; ++j) {
     if (std::fabs(s->dj[j]) < tol) ++count;

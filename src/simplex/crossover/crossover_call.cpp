@@ -9,6 +9,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -27,7 +28,7 @@ constexpr double kCrossoverMarkowitz = 0.1;
 bool crossover_open(Crossover &x, Environment *env, Problem *lp, double start_time,
                     bool dual_driver) {
   const ProblemData *d = lp->data;
-  if (env->general->lp_display != 0) {
+  if (run_general(env)->lp_display != 0) {
     ZLVmsg(env->results_channel, dual_driver ? "\nDual crossover.\n" : "\nPrimal crossover.\n");
   }
   SimplexState *st = lp->splx;

@@ -21,6 +21,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -251,7 +252,7 @@ CrossoverChoice primal_driver_choice(Crossover &x, int r, double v) {
     else if ((s == COL_AT_UPPER || s == COL_FREE) && v > 0.0)
       k += 1.0;
   }
-  if (std::fabs(k) > x.env->general->feasibility_tol) {
+  if (std::fabs(k) > run_general(x.env)->feasibility_tol) {
     return {k <= 0.0 ? kCrossUp : kCrossDown, false, false};
   }
   return {v > 0.0 ? kCrossDown : kCrossUp, true, false};
@@ -283,7 +284,7 @@ CrossoverChoice dual_driver_choice(Crossover &x, int r, double v) {
     k1 += rho.values[k] * work[rho.index[k]];
     k2 += rho.values[k] * x.basic_rhs[rho.index[k]];
   }
-  const double t = x.env->general->feasibility_tol;
+  const double t = run_general(x.env)->feasibility_tol;
   if (std::fabs(k1) <= t && std::fabs(k2) <= t)
     return {v > 0.0 ? kCrossDown : kCrossUp, true, false};
   const double q1 = std::fabs(k1) < t ? 0.0 : k1;

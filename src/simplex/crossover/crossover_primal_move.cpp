@@ -18,6 +18,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -255,6 +256,6 @@ int crossover_primal_step(Crossover &x, int g, double value) {
     position = value >= 0.0 ? kCrossDown : kCrossUp;
 
   const CrossoverChoice choice =
-      crossover_price_choice(p1, p2, s, env->general->optimality_tol, o, position);
+      crossover_price_choice(p1, p2, s, run_general(env)->optimality_tol, o, position);
   return crossover_run_choice(x, g, value, choice, primal_move);
 }

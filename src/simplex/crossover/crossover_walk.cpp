@@ -12,6 +12,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
@@ -43,7 +44,7 @@ constexpr double kFineWeight = 1e-10;
 constexpr double kSignTol = 1e-5;
 constexpr double kNearBound = 0.0001;
 
-bool display_on(const Environment *env) { return env->general->lp_display != 0; }
+bool display_on(const Environment *env) { return run_general(env)->lp_display != 0; }
 
 void drop_spikes(LuFactor *lu) {
   if (!lu) return;
@@ -74,7 +75,7 @@ void print_closing(Environment *env, const char *kind, int pushed, int exchanged
 bool callback_stops(Crossover &x, const CrossoverWalk &walk, int *status) {
   Environment *env = x.env;
   Problem *lp = x.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   if (!g->lp_callback) return false;
   const int where = walk.primal ? ZLV_CB_PRIMAL_CROSSOVER : ZLV_CB_DUAL_CROSSOVER;
   if (g->lp_callback(env, lp, where, g->lp_callback_handle) == 0) return false;

@@ -20,6 +20,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -204,7 +205,7 @@ int apply_threshold(Crossover &x, const PrimalChoice &c, const double *key, bool
   Problem *lp = x.lp;
   const ProblemData *d = lp->data;
   Solution *sol = lp->solution;
-  const double feas = x.env->general->feasibility_tol;
+  const double feas = run_general(x.env)->feasibility_tol;
   for (int j = 0; j < d->ncols_slk; ++j) {
     if (sol->cstat[j] == COL_BASIC) continue;
     const bool keep =

@@ -18,6 +18,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -98,7 +99,7 @@ void shift_and_statuses(Crossover &x) {
   PrimalSimplexState *ps = lp->primal;
   StartRecord *start = lp->start;
   PerturbationRecord *shifts = &ps->perturb;
-  const double at_bound = kAtBoundShare * x.env->general->feasibility_tol;
+  const double at_bound = kAtBoundShare * run_general(x.env)->feasibility_tol;
   const int *cstat = sol->cstat;
   auto nonbasic_value = [&](int j) {
     const int s = cstat[j];
@@ -174,7 +175,7 @@ void shift_and_statuses(Crossover &x) {
 // The dual superbasic list: every basis position whose score exceeds the
 // threshold and whose start reduced cost is significant, with that value.
 int dual_list(Crossover &x, const double *score, double threshold) {
-  const double tol = x.env->general->optimality_tol;
+  const double tol = run_general(x.env)->optimality_tol;
   return crossover_dual_list(x.lp, [&](int p, int c) {
     const double s = x.start_dj[c];
     return score[p] > threshold && std::fabs(s) > tol ? s : 0.0;
@@ -262,7 +263,7 @@ struct Search {
 
 int threshold_search(Crossover &x, const double *score, Search &s) {
   Problem *lp = x.lp;
-  const double tol = x.env->general->optimality_tol;
+  const double tol = run_general(x.env)->optimality_tol;
   double u = kFirstThreshold;
   for (;;) {
     const int status = dual_list(x, score, u);
@@ -283,7 +284,7 @@ int thin_list(Crossover &x, const double *score, Search &s, double *magnitude) {
   Problem *lp = x.lp;
   Solution *sol = lp->solution;
   const int m = lp->data->nrows;
-  const double tol = x.env->general->optimality_tol;
+  const double tol = run_general(x.env)->optimality_tol;
   int status = 0;
   if (!s.last_best) {
     status = dual_list(x, score, s.best_threshold);

@@ -16,6 +16,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -319,7 +320,7 @@ int confirm_unbounded(Environment *env, Problem *lp, int result, const LastLeavi
   if (lp->solstat != kStatusDualUnbounded) return result;
   DualSimplexState *ds = lp->dual;
   SimplexState *st = lp->splx;
-  if (ds->phase == 2 && env->general->fast_finish != 0 &&
+  if (ds->phase == 2 && run_general(env)->fast_finish != 0 &&
       last.infeasibility >= kUnboundedTrustInfeas)
     return result;
 
@@ -391,7 +392,7 @@ int dual_price_step(Environment *env, Problem *lp, int *row, int *other) {
   // No candidate.
   bool refactored = false;
   const bool rows_rejected = ds->rejected_rows > 0;
-  const bool keep_factor = env->general->fast_finish != 0 && simplex_within_limits(env, lp) &&
+  const bool keep_factor = run_general(env)->fast_finish != 0 && simplex_within_limits(env, lp) &&
                            !rows_rejected && ds->phase == 2;
   if (!keep_factor && factor_updates(lp) > 0) {
     status = dual_refactor_recompute(env, lp);

@@ -29,6 +29,7 @@
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"
+#include "env/run_options.h"
 
 namespace {
 
@@ -56,8 +57,6 @@ struct Loop : SimplexRun {
   int resolve_start[kRunCounters] = {};     // counters before the unscaled re-solve
   double phase1_tols[3] = {0.0, 0.0, 0.0};  // feasibility, entry and current phase-1 tolerances
   int restart_kind = 0;
-  int saved_advanced = 0;  // parameters a re-solve overrides, put back at return
-  int saved_perturb = 0;
 };
 
 void raise_refresh(DualSimplexState *ds) {
@@ -119,7 +118,7 @@ int create_state(Environment *env, Problem *lp, int m, int cols) {
   ds->rows_alloc = m;
   ds->cols_alloc = cols;
   weight_estimate_init(&ds->estimate, block + sizeof(DualSimplexState), m, m, lp->data->ncols,
-                       env->general->weight_estimate_switch);
+                       run_general(env)->weight_estimate_switch);
   const size_t n = static_cast<size_t>(cols);
   const size_t rows = static_cast<size_t>(m);
   ds->row_marks = mem_calloc_n<int>(rows);
@@ -170,7 +169,7 @@ void reset_state(Environment *env, Problem *lp, DualSimplexState *ds) {
   ds->phase1_entry_tol = 0.0;
   ds->phase1_tol = 0.0;
   ds->pricing_reset_mark = -1;
-  ds->flip_switch = env->general->bound_flips;
+  ds->flip_switch = run_general(env)->bound_flips;
   perturb_record_init(&ds->perturb, env);
   stall_record_init(&ds->stall, env, lp);
   ds->rho.length = 0;
@@ -225,7 +224,7 @@ int setup_ratio_and_pivot_row(Loop &L) {
 Next setup(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   L.status = splx_pass_records(L);
   if (L.status != 0) return Next::kExit;
   carry_tolerances(L);
@@ -262,7 +261,7 @@ bool objective_limit_reached(Loop &L) {
   Problem *lp = L.lp;
   Solution *sol = lp->solution;
   if (!splx_objective_past_limit(lp, sol->objval, true)) return false;
-  if (env->general->fast_finish > 0 && simplex_within_limits(env, lp)) {
+  if (run_general(env)->fast_finish > 0 && simplex_within_limits(env, lp)) {
     lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
     return true;
   }
@@ -280,7 +279,7 @@ bool objective_limit_reached(Loop &L) {
 void stop_by_limit(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   if (!L.finisher && !(g->fast_finish && simplex_within_limits(env, lp))) {
     L.status = refresh_after_updates(env, lp);
     if (L.status != 0) return;
@@ -292,7 +291,7 @@ void stop_by_limit(Loop &L) {
 Next main_loop(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   L.status = dual_refactor_if_needed(env, lp);
   if (L.status != 0) return Next::kExit;
   Solution *sol = lp->solution;
@@ -353,9 +352,9 @@ bool push_superbasics(Loop &L) {
 Next hand_over(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  GeneralParamBlock *g = env->general;
-  const int saved_advanced = g->advanced_start;
-  const double saved_feas = g->feasibility_tol;
+  // The primal finish runs from this basis at the dual run's tolerance.
+  RunScope finish(env);
+  GeneralParamBlock *g = finish.general();
   g->advanced_start = 1;
   g->feasibility_tol = lp->dual->feas_tol;
   SimplexState *detached = splx_hand_over_begin(lp);
@@ -368,8 +367,6 @@ Next hand_over(Loop &L) {
   const int status = primal_simplex(env, lp, sol->itcnt, sol->phase1cnt, L.start_time,
                                     g->primal_pricing, &detached->markowitz, L.skip, 1, L.allow);
   primal_state_free(lp);
-  g->advanced_start = saved_advanced;
-  g->feasibility_tol = saved_feas;
   splx_hand_over_end(lp, detached, kMethodDual);
   if (dual) {
     dual_state_free(lp);
@@ -385,7 +382,7 @@ Next hand_over(Loop &L) {
 Next exit_check(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   if (lp->solstat == ZLV_STAT_OPTIMAL && lp->solution && lp->dual && push_superbasics(L)) {
     return Next::kMain;
   }
@@ -433,7 +430,7 @@ void final_duals(Problem *lp, bool full) {
 void finish_solution(Loop &L) {
   Problem *lp = L.lp;
   Solution *sol = lp->solution;
-  if (L.env->general->fast_finish < 2 && lp_has_simplex_solution_stat(lp) && lp->lu &&
+  if (run_general(L.env)->fast_finish < 2 && lp_has_simplex_solution_stat(lp) && lp->lu &&
       lp->lu->valid && (lp->lu->updates > 0 || sol->dsb.changes != 0)) {
     sol->dsb.changes = 0;
     lu_btran(lp->lu, sol->cost_b, sol->pi);
@@ -447,7 +444,7 @@ void finish_solution(Loop &L) {
 // counts on from the counters the re-solve started with, leaving out the
 // re-solve's iterations, and each restart invalidates its own kind of work.
 bool plan_restart(Loop &L) {
-  GeneralParamBlock *g = L.env->general;
+  GeneralParamBlock *g = run_own_general(L.env);  // the loop's run (dual_simplex_loop)
   if (splx_plan_resolve(L, saved_weights(L.lp))) {
     std::memcpy(L.resolve_start, L.start, sizeof(L.start));
     g->perturb_at_start = 0;
@@ -514,12 +511,12 @@ const SimplexMethod kDualMethod = {
 int dual_simplex_loop(Environment *env, Problem *lp, int start_iterations, int start_phase1,
                       double start_time, int pricing, double *markowitz, int skip, int finisher,
                       int *allow) {
-  GeneralParamBlock *g = env->general;
+  // A re-solve changes the perturbation and start settings for the rest of
+  // the call only: the loop runs on options of its own.
+  RunScope run(env);
   Loop L{};
   splx_run_begin(L, &kDualMethod, env, lp, start_iterations, start_phase1, start_time, pricing,
                  markowitz, skip, finisher, allow);
-  L.saved_advanced = g->advanced_start;
-  L.saved_perturb = g->perturb_at_start;
   splx_run_entry(env, lp, &L.first_stop, "%d primal superbasics exist\n",
                  lp->solution ? lp->solution->psb.length : 0);
   for (;;) {
@@ -536,8 +533,6 @@ int dual_simplex_loop(Environment *env, Problem *lp, int start_iterations, int s
     end_call(L);
     break;
   }
-  g->advanced_start = L.saved_advanced;
-  g->perturb_at_start = L.saved_perturb;
   return L.status;
 }
 
@@ -562,7 +557,7 @@ int dual_state_alloc(Environment *env, Problem *lp) {
 }
 
 void dual_state_load_params(Environment *env, Problem *lp, int pricing) {
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   const ProblemData *d = lp->data;
   SimplexState *st = lp->splx;
   DualSimplexState *ds = lp->dual;
@@ -696,7 +691,7 @@ int splx_choose_pivot_row_copy(Environment *env, Problem *lp) {
   const double m = d->nrows;
   const bool partitioned = n >= kPartitionedColumnsPerRow * m + kPartitionedColumnsPerRow ||
                            lp->splx->bound_count_a >= kPartitionedNonzeros ||
-                           env->general->threads > 1;
+                           run_general(env)->threads > 1;
   free_pivot_row_cache(lp);
   if (partitioned) {
     free_rowwise_copy(lp);

@@ -17,6 +17,7 @@
 #include "env/heap.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
@@ -475,7 +476,7 @@ void init_dual_norms(Environment *env, Problem *lp, int *timed_out) {
   const int m = lp->data->nrows;
   const int mode = rec->mode;
 
-  if (start_has_dnorms(lp) && env->general->advanced_start) {
+  if (start_has_dnorms(lp) && run_general(env)->advanced_start) {
     const int status =
         reinit_dual_norms(env, lp, w, mode, &ds->work_vec, ds->pivot_row.whole.values);
     empty_pivot_row(ds);
@@ -493,7 +494,7 @@ void init_dual_norms(Environment *env, Problem *lp, int *timed_out) {
       dual_full_norms_slack_basis(lp, w);
     else
       for (int p = 0; p < m; ++p) w[p] = 1.0;
-  } else if (env->general->threads < 2 || dual_norms_init_prepared(env, lp, w, mode) != 0) {
+  } else if (run_general(env)->threads < 2 || dual_norms_init_prepared(env, lp, w, mode) != 0) {
     dual_norms_init_single(env, lp, w, mode, timed_out);
   }
   rec->norms_valid = 1;

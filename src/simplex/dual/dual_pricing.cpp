@@ -19,6 +19,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -558,7 +559,7 @@ int dual_switch_steepest_edge(Environment *env, Problem *lp) {
   ds->refresh_request = kSplxNone;
   ds->refresh_hold = 0;
   rec->norms_valid = 1;
-  if (env->general->lp_display && lp->solution && lp->solution->itcnt > 0) {
+  if (run_general(env)->lp_display && lp->solution && lp->solution->itcnt > 0) {
     ZLVmsg(env->results_channel, "Switched to steepest-edge.\n");
     ZLVflushchannel(env, env->results_channel);
   }

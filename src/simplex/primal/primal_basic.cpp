@@ -17,6 +17,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
@@ -163,7 +164,7 @@ int primal_refactor_if_needed(Environment *env, Problem *lp, int) {
   }
   solve_basic_values(lp);
   primal_set_phase(lp, ps->feas_tol, 1);
-  switch_to_devex(env, lp, env->general->perturb_at_start);
+  switch_to_devex(env, lp, run_general(env)->perturb_at_start);
   return 0;
 }
 

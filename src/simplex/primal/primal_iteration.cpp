@@ -23,6 +23,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
@@ -280,7 +281,7 @@ int confirm_unbounded(Environment *env, Problem *lp, int result) {
   SimplexState *st = lp->splx;
   Solution *sol = lp->solution;
   const int c = st->after_rowvec_a;
-  if (ps->phase == 2 && env->general->fast_finish != 0 && c >= 0 &&
+  if (ps->phase == 2 && run_general(env)->fast_finish != 0 && c >= 0 &&
       std::fabs(sol->dj[c]) >= kUnboundedTrustDj)
     return result;
 
@@ -371,7 +372,7 @@ int primal_price_step(PrimalSimplexState *ps, Environment *env, Problem *lp, int
 
   // No candidate.
   bool refactored = false;
-  const bool keep_factor = env->general->fast_finish != 0 && simplex_within_limits(env, lp) &&
+  const bool keep_factor = run_general(env)->fast_finish != 0 && simplex_within_limits(env, lp) &&
                            ps->rejected_count == 0 && ps->phase == 2;
   if (!keep_factor && factor_updates(lp) > 0) {
     const int status = primal_refactor_recompute(env, lp);

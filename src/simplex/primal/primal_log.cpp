@@ -13,6 +13,7 @@
 
 #include "env/env.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -136,7 +137,7 @@ int switch_to_devex(Environment *env, Problem *lp, int perturb_at_start) {
     return 0;
   }
   take_devex(lp);
-  if (env->general->lp_display) {
+  if (run_general(env)->lp_display) {
     ZLVmsgstr(env->results_channel,
               lp->solution->itcnt == 0 ? "Using devex.\n" : "Switched to devex.\n");
   }

@@ -41,6 +41,7 @@
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"
+#include "env/run_options.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ int create_state(Environment *env, Problem *lp, int m, int nR, int nT) {
   if (!block) return ZLV_ERR_NO_MEMORY;
   auto *ps = reinterpret_cast<PrimalSimplexState *>(block);
   weight_estimate_init(&ps->estimate, block + sizeof(PrimalSimplexState), nT, m, lp->data->ncols,
-                       env->general->weight_estimate_switch);
+                       run_general(env)->weight_estimate_switch);
   ps->rows_alloc = m;
   ps->cols_alloc = nR;
   lp->primal = ps;
@@ -226,7 +227,7 @@ bool objective_limit_reached(Loop &L) {
   Problem *lp = L.lp;
   Solution *sol = lp->solution;
   if (!splx_objective_past_limit(lp, sol->objval, false)) return false;
-  if (env->general->fast_finish > 0 && simplex_within_limits(env, lp)) {
+  if (run_general(env)->fast_finish > 0 && simplex_within_limits(env, lp)) {
     lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
     return true;
   }
@@ -257,7 +258,7 @@ void limit_status(Loop &L) {
 void limit_exit(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   if (!L.finisher && !(g->fast_finish != 0 && simplex_within_limits(env, lp)) && lp->lu &&
       lp->lu->updates > 0) {
     L.status = primal_refactor_recompute(env, lp);
@@ -327,10 +328,11 @@ Step pushes(Loop &L) {
 Step hand_over(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
-  GeneralParamBlock *g = env->general;
   SimplexState *kept = splx_hand_over_begin(lp);
-  const int saved_advanced = g->advanced_start;
-  g->advanced_start = 1;
+  // The dual finish runs from this basis.
+  RunScope finish(env);
+  const GeneralParamBlock *g = finish.general();
+  finish.general()->advanced_start = 1;
   PrimalSimplexState *primal = nullptr;
   if (L.pricing_arg != kPriceSteep) {
     primal = lp->primal;
@@ -345,7 +347,6 @@ Step hand_over(Loop &L) {
   }
   primal_price_rebuild(lp->primal, lp);
   dual_state_free(lp);
-  g->advanced_start = saved_advanced;
   splx_hand_over_end(lp, kept, kMethodPrimal);
   if (!lp->primal->partial) {
     free_rowwise_copy(lp);
@@ -479,7 +480,7 @@ const SimplexMethod kPrimalMethod = {
 int primal_simplex(Environment *env, Problem *lp, int start_iterations, int start_phase1,
                    double start_time, int pricing, double *markowitz, int skip, int finisher,
                    int *allow) {
-  GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   Loop L{};
   splx_run_begin(L, &kPrimalMethod, env, lp, start_iterations, start_phase1, start_time, pricing,
                  markowitz, skip, finisher, allow);
@@ -548,7 +549,7 @@ int primal_state_alloc(Environment *env, Problem *lp) {
 }
 
 void primal_state_load_params(Environment *env, Problem *lp, int pricing) {
-  const GeneralParamBlock *g = env->general;
+  const GeneralParamBlock *g = run_general(env);
   const ProblemData *d = lp->data;
   SimplexState *st = lp->splx;
   PrimalSimplexState *ps = lp->primal;

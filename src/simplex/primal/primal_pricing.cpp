@@ -16,6 +16,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
@@ -226,7 +227,7 @@ int primal_partial_alloc(Environment *env, Problem *lp) {
   const ProblemData *d = lp->data;
   const RecordSizes s = record_sizes(lp);
   const int b = d->ncols_rng;
-  const int sections = partial_section_count(env->general->price_candidates, b, d->nrows,
+  const int sections = partial_section_count(run_general(env)->price_candidates, b, d->nrows,
                                              s.columns);
   int size = b / sections;
   if (size < 1) size = 1;
@@ -331,7 +332,7 @@ int primal_setup_full(Problem *lp) {
 }
 
 int primal_setup_partial(Environment *env, Problem *lp) {
-  if (!env || !env->general || !lp || !lp->data || !lp->primal) return ZLV_ERR_NO_PROBLEM;
+  if (!env || !run_general(env) || !lp || !lp->data || !lp->primal) return ZLV_ERR_NO_PROBLEM;
   if (!lp->dual) {
     free_rowwise_copy(lp);
     free_partitioned_rowwise_copy(lp);

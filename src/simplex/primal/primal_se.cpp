@@ -15,6 +15,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
@@ -153,7 +154,7 @@ int primal_norms_alloc(Environment *env, Problem *lp) {
   selector_init_in_block(&rec->selector, block_at<void>(block, sel_at), sel_n, &ps->estimate);
   rec->selector.part_count = 1;
   rec->rebuild = 1;
-  rec->threads_raw = env->general->threads;
+  rec->threads_raw = run_general(env)->threads;
 
   ps->steep = rec;
   ps->retry_limit = size;
@@ -349,7 +350,7 @@ void init_primal_norms(Environment *env, Problem *lp, int *timed_out) {
   PrimalPricingNorms *rec = steep_of(lp);
   if (!rec || !lp->solution || !lp->solution->head) return;
   const int m = lp->data->nrows;
-  if (start_has_pnorms(lp) && env->general->advanced_start) {
+  if (start_has_pnorms(lp) && run_general(env)->advanced_start) {
     reinit_primal_norms(env, lp, rec);
   } else if (lp->primal->pricing_mode == kPricingFromSlackBasis ||
              !norms_basis_has_matrix_column(lp)) {
