@@ -494,9 +494,11 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 #define ZLV_PARAM_REDUCE                     1057
 /* 1 allows presolve reductions whose undoing is not linear. Default 1, range 0 to 1. */
 #define ZLV_PARAM_PRELINEAR                  1058
-/* Presolve setting kept with the presolve record: 0 or 1. Default 0, range 0 to 1. */
+/* 1 runs the knapsack pass of the MIP presolve, which tightens the coefficients and capacity
+   of knapsack rows over binaries. Default 0, range 0 to 1. */
 #define ZLV_PARAM_PRESOLVE_SWITCH_A          1059
-/* Presolve setting kept with the presolve record: 0 or 1. Default 0, range 0 to 1. */
+/* 1 runs the implied-bound pre-pass (ZLVbasicpresolve) when presolve sets up on a problem that
+   is not a QP and primal reductions are allowed. Default 0, range 0 to 1. */
 #define ZLV_PARAM_PRESOLVE_SWITCH_B          1060
 /* Switch of the aggregator pass of presolve: 1 on, 0 off. Default 1, range 0 to 1. */
 #define ZLV_PARAM_AGGREGATOR_SWITCH          1061
@@ -518,15 +520,17 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 #define ZLV_PARAM_PARAM_DISPLAY              1067
 /* 1 removes the candidate limit of the ratio tests. Default 0, range 0 to 1. */
 #define ZLV_PARAM_RATIO_UNLIMITED            1068
-/* Presolve setting kept with the presolve record: 0 or 1. Default 0, range 0 to 1. */
+/* 1 runs the singleton dual-bound pass in the first round of the MIP presolve (primal and
+   dual reductions allowed, no SOS). Default 0, range 0 to 1. */
 #define ZLV_PARAM_PRESOLVE_SWITCH_C          1069
 
 /* ===================================================================== */
 /* Parameters: mixed-integer (1042, 2001-2058)                            */
 /* ===================================================================== */
-/* Read by ZLVmipopt; branching, cuts and heuristics, which read most of
-   them, are being built: until then they are kept and reported. */
-/* Setting of the MIP presolve: 0 or 1. Default 0, range 0 to 1. */
+/* Read by ZLVmipopt, which copies them into its search settings when it starts: a change
+   during a search takes effect at the next ZLVmipopt. */
+/* 1 lets the singleton reductions of the MIP presolve handle an integer column whose row keeps
+   integral values. Default 0, range 0 to 1. */
 #define ZLV_PARAM_EFFECTIVE_SLACK            1042
 /* Branch taken first: -1 down, 0 automatic, 1 up. Default 0, range -1 to 1. */
 #define ZLV_PARAM_BRANCH_DIRECTION           2001

@@ -45,6 +45,13 @@ SETTERS = re.compile(
     r"param_set_int|param_set_dbl|param_set_str)\s*\(")
 ENV_EXPR = r"(?:\b[A-Za-z_]\w*(?:\.|->))*\benv"
 CURRENT = re.compile(ENV_EXPR + r"->(general|mip|barrier|net|qp)\b(?!_)")
+# Of any environment, whatever its name (a problem's `general` is a flag, so
+# `->general->` is always an environment's record), and a pointer to a
+# record taken from any expression.
+ANY_GENERAL = re.compile(r"\w(?:\.|->)general->")
+RECORD_POINTER = re.compile(
+    r"\b(GeneralParamBlock|MipParamBlock|BarrierParamBlock|NetParamBlock|QpParamBlock)\s*\*\s*"
+    r"(?:const\s+)?\w+\s*=\s*[^;]*\w(?:\.|->)(general|mip|barrier|net|qp)\s*;")
 REFERENCE_WRITE = re.compile(
     ENV_EXPR + r"->(general|mip|barrier|net|qp)_(def|min|max)->\w+(\[[^]]*\])?\s*"
     r"(=(?!=)|\+=|-=|\*=|/=|\+\+|--)")
@@ -87,9 +94,12 @@ def findings_of(path, rel):
             found.append((lineno, "calls the parameter setter " + m.group(1)))
         if rel in ALLOWED:
             continue
-        for m in CURRENT.finditer(line):
-            found.append((lineno, "uses the environment's current %s parameters (%s)"
-                          % (m.group(1), m.group(0))))
+        hits = [m.group(0) for m in CURRENT.finditer(line)]
+        if not hits:
+            hits = [m.group(0) for m in ANY_GENERAL.finditer(line)]
+            hits += [m.group(0) for m in RECORD_POINTER.finditer(line)]
+        for hit in hits:
+            found.append((lineno, "uses an environment's current parameters (%s)" % hit))
         for m in REFERENCE_WRITE.finditer(line):
             found.append((lineno, "writes a reference copy of the parameters"))
     return found

@@ -14,7 +14,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
-#include "files/standins.h"
+#include "files/model_services.h"
 #include "problem/cache.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"

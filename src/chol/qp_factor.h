@@ -40,8 +40,8 @@ struct QFactorContext {
 
 // Orders, factors and ranks σ·Q into qp->factor.  0, 1001, the ordering's
 // or factorization's errors, -5010 (printed) for a diagonal entry below
-// kQDiagonalFloor, or 5002 when a pivot is negative.  The out-of-core
-// parameter is 0 for the run and gets the caller's value back.
+// kQDiagonalFloor, or 5002 when a pivot is negative.  The factor is built in
+// memory: an inner run whose out-of-core parameter is 0.
 int qp_factor_q(Environment *env, QpData *qp, int objsen);
 
 // Frees an old record and makes a new one for Q's column count, marks 0.

@@ -20,7 +20,7 @@
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/valid.h"
 #include "presolve/presolve.h"
 #include "simplex/common/compress.h"

@@ -13,7 +13,7 @@
 #include "factor/simplex_steps.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
 #include "zolva.h"

@@ -27,7 +27,7 @@
 #include "env/run_options.h"
 #include "files/lp_read.h"
 #include "files/mps_field.h"
-#include "files/standins.h"
+#include "files/model_services.h"
 #include "zolva.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "env/error.h"
 #include "env/nametab.h"
 #include "files/mps_read.h"
-#include "files/standins.h"
+#include "files/model_services.h"
 #include "zolva.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "files/name_fields.h"
 #include "files/write_common.h"
 #include "problem/problem.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/start.h"
 #include "problem/valid.h"
 #include "zolva.h"

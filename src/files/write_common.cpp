@@ -10,7 +10,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "problem/problem.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
 #include "zolva.h"

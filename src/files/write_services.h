@@ -1,8 +1,7 @@
 // What the model writers read of the mixed-integer model (SOS sets, user
 // cuts and lazy constraints) and of the quadratic objective, as plain views
-// over their owners' records.  The owners provide these routines; until
-// they are built, weak stand-ins (mip/standins_files.cpp,
-// barrier/standins_files.cpp) report that the problem has none of them.
+// over their owners' records.  The owners (mip/ and barrier/) provide these
+// routines; a problem without such data gives empty views.
 #pragma once
 #include <cstdio>
 

@@ -5,8 +5,8 @@
 // The barrier works on an LP presolved with primal and dual reductions and
 // the linear reductions on (ZLV_PARAM_REDUCE 3, ZLV_PARAM_PRELINEAR 1).  When
 // the caller's settings are narrower, the run solves the problem once more
-// through the driver with those two parameters and presolve on, and maps the
-// result back; the caller's values are put back afterwards.
+// through the driver in an inner run with those two parameters and presolve
+// on, and maps the result back.
 #include "ipm/barrier_run.h"
 
 #include "barrier/barrier_param.h"

@@ -15,10 +15,11 @@
 // The crossover is the primal or the dual simplex started from the barrier
 // point that the run stores as the problem's start.
 //
-// Parameters: advanced start (1001) is switched on for the runs after
-// presolve, and the perturbation at start (1027) off for a last run from a
-// rebuilt basis; both get the caller's values back on every way out.  The
-// pricing modes and the Markowitz threshold are copies handed to the runs.
+// Parameters: the call runs on options of its own (a RunScope), where
+// advanced start (1001) is switched on for the runs after presolve, and the
+// perturbation at start (1027) off for a last run from a rebuilt basis; the
+// caller's parameters are not written.  The pricing modes and the Markowitz
+// threshold are copies handed to the runs.
 #include "barrier/barrier_param.h"
 #include "env/channel.h"
 #include "env/env.h"

@@ -8,7 +8,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
-#include "files/standins.h"
+#include "files/model_services.h"
 #include "mip/mip.h"
 #include "problem/cache.h"
 #include "problem/checks.h"

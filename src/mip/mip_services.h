@@ -1,9 +1,7 @@
 // The interfaces that the mixed-integer model and the branch-and-cut search
 // share with the rest of the library, declared once with one signature each.
 // The model files, presolve and the callbacks call the search through these
-// declarations; routines whose owner is not built yet are stand-ins
-// (mip/standins*.cpp, search/standins*.cpp) that report "not available" or
-// hold no data.
+// declarations.
 #pragma once
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
-#include "files/standins.h"
+#include "files/model_services.h"
 #include "mip/aux_file.h"
 #include "mip/mip_data.h"
 #include "problem/problem.h"

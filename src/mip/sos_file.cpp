@@ -10,7 +10,7 @@
 #include "env/mem.h"
 #include "env/nametab.h"
 #include "files/mps_read.h"
-#include "files/standins.h"
+#include "files/model_services.h"
 #include "files/write_services.h"
 #include "mip/aux_file.h"
 #include "mip/mip.h"

@@ -55,9 +55,15 @@ bool check_limits(Environment *env, NetProblem *net) {
   return false;
 }
 
+// With no infeasibility left (within the tolerance) phase 1 ends at the
+// next pivot, whatever marks remain.
+void clear_marks_when_feasible(NetProblem *net) {
+  if (net->infeasibility <= 0.0) net->marked_count = 0;
+}
+
 void compute_objective_for_log(NetProblem *net) {
   net_compute_objective(net);
-  if (net->infeasibility <= 0.0) net->marked_count = 0;
+  clear_marks_when_feasible(net);
 }
 
 void log_line(Environment *env, NetProblem *net, double start) {
@@ -79,7 +85,12 @@ void log_line(Environment *env, NetProblem *net, double start) {
     ZLVflushchannel(env, env->results_channel);
   }
   if (run_net(env)->callback) {
-    // The callback's objective and infeasibility are computed when it asks.
+    // The callback's objective values are computed when it asks for them;
+    // only the infeasibility is needed here, for the rule on the marks.
+    if (net->display == 0) {
+      net_compute_infeasibility(net);
+      clear_marks_when_feasible(net);
+    }
     net->abort = run_net(env)->callback(env, net, ZLV_CB_NETWORK, run_net(env)->callback_handle);
   }
 }

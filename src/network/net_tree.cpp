@@ -464,10 +464,18 @@ void net_normalize_potentials(NetProblem *net) {
   for (int v = 0; v < net->node_count; ++v) net->potential[v] -= base;
 }
 
-void net_compute_objective(NetProblem *net) {
+namespace {
+
+// The terms of the objective values and the infeasibility that the tree
+// arcs contribute.
+struct TreeTerms {
+  double infeas, tree, penalty, artificial;
+};
+
+TreeTerms tree_terms(const NetProblem *net) {
   const double s = net->cost_scale;
   const double t = net->feas_tol;
-  double infeas = 0.0, tree = 0.0, penalty = 0.0, artificial = 0.0, bounds = 0.0;
+  double infeas = 0.0, tree = 0.0, penalty = 0.0, artificial = 0.0;
   for (int v = 0; v < net->node_count; ++v) {
     if (v == net->root) continue;
     const NetNode &n = net->nodes[v];
@@ -489,14 +497,25 @@ void net_compute_objective(NetProblem *net) {
       penalty -= s * x;
     }
   }
+  return {infeas, tree, penalty, artificial};
+}
+
+}  // namespace
+
+void net_compute_infeasibility(NetProblem *net) { net->infeasibility = tree_terms(net).infeas; }
+
+void net_compute_objective(NetProblem *net) {
+  const double s = net->cost_scale;
+  const TreeTerms terms = tree_terms(net);
+  double bounds = 0.0;
   for (int j = 0; j < net->arc_count; ++j) {
     const NetArc &a = net->arcs[j];
     if (a.status == NET_ARC_AT_LOWER || a.status == NET_ARC_FIXED) bounds += s * a.lb * a.cost;
     if (a.status == NET_ARC_AT_UPPER) bounds += s * a.ub * a.cost;
   }
-  net->infeasibility = infeas;
-  net->phase_objective = net->obj_offset + tree + penalty + bounds;
-  net->plain_objective = net->obj_offset + tree + artificial + bounds;
+  net->infeasibility = terms.infeas;
+  net->phase_objective = net->obj_offset + terms.tree + terms.penalty + bounds;
+  net->plain_objective = net->obj_offset + terms.tree + terms.artificial + bounds;
 }
 
 namespace {

@@ -83,6 +83,8 @@ void net_normalize_potentials(NetProblem *net);
 
 // Sets phase_objective, plain_objective and infeasibility of the current flow.
 void net_compute_objective(NetProblem *net);
+// Sets infeasibility alone: a pass over the tree, none over the arcs.
+void net_compute_infeasibility(NetProblem *net);
 // Divides the costs by the smallest power of two not below 1.1 plus the sum
 // of |cost|, so the phase-1 penalty outweighs every cost; and undoes it.
 void net_scale_costs(NetProblem *net);

@@ -22,7 +22,7 @@
 #include "presolve/record.h"
 #include "problem/cutset.h"
 #include "problem/problem.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/start.h"
 #include "problem/valid.h"
 #include "simplex/common/scaling.h"

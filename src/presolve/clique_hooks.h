@@ -1,7 +1,7 @@
 // The clique-table routines that the clique pass of a MIP presolve uses as
 // its work structure.  The table belongs to the cut subsystem, which
-// registers its routines at start-up; until then create hands back no table
-// and the clique pass does nothing.
+// registers its routines at start-up; unregistered, create hands back no
+// table and the clique pass does nothing.
 #pragma once
 
 struct CliqueTable;

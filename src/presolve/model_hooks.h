@@ -2,8 +2,9 @@
 // (is Q diagonal, and its diagonal) and the mixed-integer model (the working
 // bounds and column types of its special columns, and the reformulation of
 // its semi-continuous columns around a MIP presolve).  Their owners register
-// the routines when the subsystems are wired; until then no quadratic or
-// special-column data can exist, and the defaults say so.
+// the routines when the library is wired at start-up; the defaults, in
+// force before that, answer as for a problem without quadratic or
+// special-column data.
 #pragma once
 
 struct Environment;
@@ -42,7 +43,7 @@ struct PresolveModelHooks {
 // Whether rows the model lacks may bind its integer solutions (a cut
 // callback adds rows that the search treats as lazy constraints): no
 // argument from the model's rows alone may then remove a solution.  The
-// MIP model registers the test; until then there are no such rows.
+// MIP model registers the test; unregistered, there are no such rows.
 using PreRowsBeyondModel = int (*)(const Environment *env);
 void pre_rows_beyond_model_register(PreRowsBeyondModel test);
 int pre_rows_beyond_model(const Environment *env);
@@ -77,7 +78,7 @@ struct PresolveQFactorHooks {
   void (*release)(Problem *lp);
 };
 
-// Installs the routines of the factor of Q; until then factoring fails with
-// 1292 (no barrier).
+// Installs the routines of the factor of Q; unregistered, factoring fails
+// with 1292 (no barrier).
 void pre_qfactor_hooks_register(const PresolveQFactorHooks &hooks);
 const PresolveQFactorHooks &pre_qfactor_hooks();

@@ -27,7 +27,7 @@
 #include "problem/invalidate.h"
 #include "problem/presolve_hooks.h"
 #include "problem/problem.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/valid.h"
 #include "zolva.h"
 

@@ -148,7 +148,7 @@ void pre_column_starts(PresolveRecord *rec);
 // Reallocates every working array to the given sizes; 0 or 1001.
 int presolve_trim_work_arrays(PresolveRecord *rec, int cols, int rows, int nonzeros);
 
-// ---- Hooks of the MIP and QP presolve (QP stand-ins in standins.cpp) ------------------
+// ---- Hooks of the MIP and QP presolve ----------------------------------------------------
 
 // Carries the quadratic data of lp over to its reduced problem: 0 or a status.
 int pre_carry_model_data(Environment *env, Problem *lp, Problem *reduced);

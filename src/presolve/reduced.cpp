@@ -16,7 +16,7 @@
 #include "presolve/mip_hooks.h"
 #include "presolve/reduce.h"
 #include "problem/problem.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "zolva.h"
 
 namespace {

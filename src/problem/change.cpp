@@ -25,7 +25,7 @@
 #include "problem/presolved.h"
 #include "problem/simplex_hooks.h"
 #include "problem/solution.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/start.h"
 #include "problem/storage.h"
 #include "problem/valid.h"

@@ -19,7 +19,7 @@
 #include "problem/problem.h"
 #include "problem/simplex_hooks.h"
 #include "problem/solution.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/storage.h"
 #include "problem/unique_names.h"
 #include "problem/valid.h"

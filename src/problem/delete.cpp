@@ -28,7 +28,7 @@
 #include "problem/solution.h"
 #include "problem/start.h"
 #include "problem/simplex_hooks.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
 #include "zolva.h"

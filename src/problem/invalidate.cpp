@@ -4,7 +4,7 @@
 
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 
 namespace {
 

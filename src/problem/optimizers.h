@@ -5,8 +5,8 @@
 // optimizers are the exported entries, which run presolve, the method and
 // the mapping back, and they live above every subsystem: the entry points
 // register them at the first open of an environment, and the callers below
-// reach them here.  Until then each reports 1292 (no optimizer to run), as
-// no problem can exist before an environment does.
+// reach them here.  Unregistered, each reports 1292 (no optimizer to run);
+// no problem can exist before an environment does, so callers never see it.
 #pragma once
 
 struct Environment;

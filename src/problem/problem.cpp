@@ -17,7 +17,7 @@
 #include "problem/column_hooks.h"
 #include "problem/invalidate.h"
 #include "problem/simplex_hooks.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/solution.h"
 #include "problem/unique_names.h"
 #include "problem/valid.h"

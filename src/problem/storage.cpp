@@ -15,7 +15,7 @@
 #include "env/run_options.h"
 #include "problem/cache.h"
 #include "problem/column_types.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/valid.h"
 
 namespace {

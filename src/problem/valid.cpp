@@ -8,7 +8,7 @@
 #include "env/run_options.h"
 #include "problem/solution.h"
 #include "problem/simplex_hooks.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 
 namespace {
 

@@ -42,7 +42,7 @@ int soln_has_primal_superbasics(const Problem *lp);
 int soln_has_dual_superbasics(const Problem *lp);
 
 // A valid problem with a usable factorization.  The factor registers how to
-// tell (the problem does not know its record); until then there is none.
+// tell (the problem does not know its record); unregistered, there is none.
 int lp_has_factor(const Problem *lp);
 void lp_factor_check_register(int (*usable)(const Problem *lp));
 int lp_has_simplex_state(const Problem *lp);  // no validity test

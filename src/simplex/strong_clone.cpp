@@ -17,6 +17,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "env/run_options.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/start.h"
@@ -120,16 +121,14 @@ int copy_narrow(Environment *child, Problem *lp, Problem *clone, const Model &a,
   }
   if (beg.empty()) beg.push_back(0);
   if (cnt.empty()) cnt.push_back(0);
-  GeneralParamBlock *g = child->general;
-  const int growth[3] = {g->row_growth, g->col_growth, g->nz_growth};
+  // A copy without growth room: an inner run with none.
+  RunScope exact(child);
+  GeneralParamBlock *g = exact.general();
   g->row_growth = g->col_growth = g->nz_growth = 0;
   const int st = ZLVcopylp(child, clone, count, a.m, a.objsen, obj.empty() ? nullptr : obj.data(),
                            rhs.data(), a.sense.data(), beg.data(), cnt.data(), ind.data(),
                            val.data(), lb.empty() ? nullptr : lb.data(),
                            ub.empty() ? nullptr : ub.data(), a.rng.empty() ? nullptr : a.rng.data());
-  g->row_growth = growth[0];
-  g->col_growth = growth[1];
-  g->nz_growth = growth[2];
   if (st == 0) clone->data->objoffset = offset;
   return st;
 }

@@ -230,6 +230,33 @@ TEST_F(PivotingTest, PrimalCheckNamesTheWorstSlack) {
   EXPECT_EQ(worst, -3);
 }
 
+// Phase 2 is set up from the problem's start basis, not from the solution
+// a solve left: the values are those of the copied basis and the status 20.
+TEST_F(PivotingTest, SetPhase2StartsFromTheStartBasis) {
+  solved();
+  // x0 and the slacks of rows 1 and 2 basic, x1 at 0: row 0 gives x0 = 2,
+  // which violates row 1 (x0 - x1 <= 1) by 1.
+  const int c[] = {kBasic, kAtLower, kAtLower, kAtLower}, r[] = {kAtLower, kBasic, kBasic};
+  ASSERT_EQ(ZLVcopybase(env(), lp, c, r), 0);
+  ASSERT_EQ(ZLVsetphase2(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_USER_PIVOT_USED);
+  EXPECT_EQ(cstat(), std::vector<int>(c, c + 4));
+  std::vector<double> x(4);
+  ASSERT_EQ(ZLVgetx(env(), lp, x.data(), 0, 3), 0);
+  EXPECT_EQ(x, (std::vector<double>{2.0, 0.0, 0.0, 3.0}));
+  int out = -1;
+  ASSERT_EQ(ZLVcheckpfeas(env(), lp, &out), 0);
+  EXPECT_EQ(out, -2);  // the slack of row 1
+  // Solving on from there reaches the optimum.
+  ASSERT_EQ(ZLVprimopt(env(), lp), 0);
+  double obj = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &obj), 0);
+  EXPECT_NEAR(obj, 2.5, 1e-9);
+
+  EXPECT_EQ(ZLVsetphase2(env(), nullptr), ZLV_ERR_NO_PROBLEM);
+  EXPECT_EQ(ZLVsetphase2(nullptr, lp), ZLV_ERR_NO_ENVIRONMENT);
+}
+
 TEST_F(PivotingTest, FreshSetUpGivesFixedColumnsBack) {
   // Without a solution the set-up starts afresh and takes the fixed column 3
   // out of the stored data; every export puts it back.

@@ -5,6 +5,7 @@
 // residual exports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -268,6 +269,105 @@ TEST_F(QualityTest, DirectResidualsWithoutASolution) {
 
 // Index of the largest complementarity term over columns and rows: the row
 // side wins a tie, and with no term anywhere the answer is -1, not column 0.
+// min x0 + 2 x1 + x2 + x4 / 2 over small() with a free column x4 = x0 - 3
+// (row 3); optimum 1.75 at x0 = 1.5, x1 = 0.5, x4 = -1.5.  With objsen -1
+// the objective is negated: the same point, maximum -1.75.
+DenseLp with_free_column(int objsen) {
+  DenseLp p = small();
+  p.objsen = objsen;
+  p.obj = {objsen * 1.0, objsen * 2.0, objsen * 1.0, 0.0, objsen * 0.5};
+  for (auto &row : p.rows) row.push_back(0.0);
+  p.rows.push_back({-1.0, 0.0, 0.0, 0.0, 1.0});
+  p.rhs.push_back(-3.0);
+  p.sense += 'E';
+  p.lb.push_back(-kInf);
+  p.ub.push_back(kInf);
+  return p;
+}
+
+// The barrier measures from their definitions over the returned vectors.
+struct BarrierFigures {
+  double comp_sum = 0.0, comp_max = 0.0, primal = 0.0, dual = 0.0, dual_residual = 0.0,
+         row_residual = 0.0;
+  int comp_at = -1;
+};
+BarrierFigures barrier_figures(const DenseLp &p, const Vectors &v) {
+  BarrierFigures f;
+  const double sigma = p.objsen;
+  double col_max = 0.0, row_max = 0.0;
+  int col_at = -1, row_at = -1;
+  for (int j = 0; j < p.n(); ++j) {
+    const double S = sigma * v.dj[j], x = v.x[j], l = p.lb[j], u = p.ub[j];
+    const bool lf = l > -kInf, uf = u < kInf;
+    double term = 0.0;
+    if (!lf && !uf) term = std::fabs(S) * std::fabs(x);
+    else if (lf && S > 0.0 && x > l) term = (x - l) * S;
+    else if (uf && S < 0.0 && x < u) term = (x - u) * S;
+    f.comp_sum += term;
+    if (term > col_max) col_max = term, col_at = j;
+    f.primal += sigma * p.obj[j] * x;
+    if (lf && S > 0.0) f.dual += S * l;
+    if (uf && S < 0.0) f.dual += S * u;
+    double rho = sigma * (p.obj[j] - v.dj[j]);
+    for (int i = 0; i < p.m(); ++i) rho -= sigma * v.pi[i] * p.rows[i][j];
+    f.dual_residual += std::fabs(rho);
+  }
+  for (int i = 0; i < p.m(); ++i) {
+    const double K = sigma * v.pi[i], s = v.slack[i];
+    if ((p.sense[i] == 'L' && s > 0.0 && K < 0.0) || (p.sense[i] == 'G' && s < 0.0 && K > 0.0)) {
+      f.comp_sum += -K * s;
+      if (-K * s > row_max) row_max = -K * s, row_at = i;
+    }
+    f.dual += K * p.rhs[i];
+  }
+  f.comp_max = std::max(col_max, row_max);
+  f.comp_at = col_max > row_max || row_at < 0 ? col_at : -1 - row_at;
+  f.primal *= sigma;
+  f.dual *= sigma;
+  return f;
+}
+
+// A barrier solution for either sense: the complementarity, objective and
+// residual measures agree with their definitions over the solution, the
+// objectives bracket the optimum within the complementarity, and the free
+// column adds |d| |x|.  After a crossover the solution is a simplex one:
+// the barrier measures are refused and the residuals are those of a basis.
+TEST_F(QualityTest, BarrierMeasuresOfABarrierSolution) {
+  const struct {
+    int objsen, crossover;
+  } cases[] = {{1, -1}, {-1, -1}, {1, 1}, {-1, 2}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "objsen " << c.objsen << ", crossover " << c.crossover);
+    load_model(with_free_column(c.objsen));
+    ASSERT_EQ(c.crossover < 0 ? ZLVbaropt(env(), lp) : ZLVhybbaropt(env(), lp, c.crossover), 0);
+    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    const Vectors v = vectors();
+    const BarrierFigures f = barrier_figures(p, v);
+    EXPECT_NEAR(f.primal, 1.75 * c.objsen, 1e-6);
+    EXPECT_NEAR(dbl(ZLV_QUAL_ROW_RESIDUAL_SUM), figure(residual(v)).sum, 1e-9);
+    if (c.crossover >= 0) {
+      double value = 0.0;
+      for (int id : {19, 21, 40, 41, 42}) {
+        EXPECT_EQ(ZLVgetdblquality(env(), lp, &value, id), ZLV_ERR_NO_BARRIER_SOLUTION_EXISTS);
+      }
+      EXPECT_LE(dbl(ZLV_QUAL_DUAL_RESIDUAL_SUM), 1e-9);
+      continue;
+    }
+    const double scale = 1e-12 * (1.0 + std::fabs(f.primal));
+    EXPECT_NEAR(dbl(ZLV_QUAL_COMPLEMENTARITY_SUM), f.comp_sum, scale);
+    EXPECT_NEAR(dbl(ZLV_QUAL_COMPLEMENTARITY_MAX), f.comp_max, scale);
+    if (f.comp_max > 0.0) {
+      EXPECT_EQ(index(ZLV_QUAL_COMPLEMENTARITY_MAX), f.comp_at);
+    }
+    EXPECT_NEAR(dbl(ZLV_QUAL_PRIMAL_OBJ), f.primal, scale);
+    EXPECT_NEAR(dbl(ZLV_QUAL_DUAL_OBJ), f.dual, scale);
+    EXPECT_NEAR(dbl(ZLV_QUAL_OBJ_GAP), f.primal - f.dual, scale);
+    // The gap is the complementarity up to the residuals of the equations.
+    EXPECT_LE(std::fabs(f.primal - f.dual), f.comp_sum + 1e-7);
+    EXPECT_NEAR(dbl(ZLV_QUAL_DUAL_RESIDUAL_SUM), f.dual_residual, 1e-9);
+  }
+}
+
 TEST(QualityComplementarity, TotalIndex) {
   struct Case {
     double col_max;

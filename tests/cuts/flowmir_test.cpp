@@ -1,7 +1,8 @@
 // The flow cover and MIR driver on small models: the column space of a
 // model with ranged rows, the order of a row's sides and the budget, a cut
 // found only once a continuous column is eliminated through another row,
-// the time limit, and the search on a model with a ranged row.
+// the time limit, the MIP callback's stop, and the search on a model with a
+// ranged row.
 #include "cuts/flowmir.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,14 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "../search/search_records.h"
+#include "column_arrays.h"
 #include "cuts/cut_pool.h"
 #include "search/core/row_class.h"
+#include "stopping_callback.h"
 #include "search/hooks/separator_hooks.h"
 
 namespace {
@@ -167,6 +171,54 @@ TEST_F(FlowMirTest, TimeLimitEndsTheScan) {
   SP()->time_limit = -1.0;
   EXPECT_EQ(run({0.75, 0.75, 0.0}, 2, 3, 5), ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
   EXPECT_EQ(flow + mir, 0);
+}
+
+// Blocks 2 x + 2 y - w = 3 (x, y binary, w in [0, 1]), one row each, loaded
+// without a dense copy so that the scan can be made long.
+void load_blocks(ZLVenv env, ZLVlp lp, int rows) {
+  ColumnArrays cols;
+  for (int r = 0; r < rows; ++r) {
+    cols.add({{r, 2.0}});
+    cols.add({{r, 2.0}});
+    cols.add({{r, -1.0}});
+  }
+  const int n = 3 * rows;
+  std::vector<double> obj(n, 1.0), lb(n, 0.0), ub(n, 1.0), rhs(rows, 3.0);
+  std::string sense(rows, 'E');
+  ASSERT_EQ(ZLVcopylp(env, lp, n, rows, 1, obj.data(), rhs.data(), sense.data(), cols.beg.data(),
+                      cols.cnt.data(), cols.ind.data(), cols.val.data(), lb.data(), ub.data(),
+                      nullptr),
+            0);
+  std::string types;
+  for (int r = 0; r < rows; ++r) types += "BBC";
+  ASSERT_EQ(ZLVcopyctype(env, lp, types.data()), 0);
+}
+
+// The MIP callback hears of a scan that has run for half a second, with the
+// share of rows done, and its stop ends the scan with 114.  The scan is made
+// longer until it outlasts the callback spacing.
+TEST_F(FlowMirTest, CallbackStopEndsALongScan) {
+  StoppingMipCallback w{ZLV_CB_INFO_FLOWMIR_PROGRESS};
+  for (int rows = 150000; rows <= 1200000 && w.calls == 0; rows *= 2) {
+    int st = 0;
+    ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &st, "blocks");
+    load_blocks(env(), lp, rows);
+    make_records();
+    ASSERT_EQ(classify_rows(E(), P(), rows, &state()->row_class), 0);
+    ASSERT_EQ(cutpool_create(8 * rows, rows, &state()->pool), 0);
+    ASSERT_EQ(cutpool_set_threads(state()->pool, 1), 0);
+    std::vector<double> x;
+    for (int r = 0; r < rows; ++r) x.insert(x.end(), {0.75, 0.75, 0.0});
+    ASSERT_EQ(ZLVsetmipcallbackfunc(env(), StoppingMipCallback::stop, &w), 0);
+    st = run(x, 0, 0, 8 * rows);
+    ASSERT_EQ(ZLVsetmipcallbackfunc(env(), nullptr, nullptr), 0);
+    EXPECT_EQ(st, w.calls == 0 ? 0 : ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION);
+  }
+  ASSERT_EQ(w.calls, 1);
+  EXPECT_EQ(w.wherefrom, ZLV_CB_MIP_FLOWMIR);
+  EXPECT_GT(w.progress, 0.0);
+  EXPECT_LT(w.progress, 1.0);
 }
 
 // A model whose last row is ranged: with the cuts on, the search keeps the

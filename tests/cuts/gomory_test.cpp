@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "../search/search_records.h"
+#include "column_arrays.h"
 #include "cuts/cut_pool.h"
 #include "cuts/impl_table.h"
 #include "search/branch/branch.h"
 #include "search/core/bound_list.h"
 #include "search/core/incumbent.h"
 #include "search/hooks/separator_hooks.h"
+#include "stopping_callback.h"
 #include "zolva.h"
 
 namespace {
@@ -28,9 +30,14 @@ struct GomoryTest : SearchRecordsTest {
 
   // Loads m, solves its node LP and lists the fractional candidates.
   void root(const DenseLp &m, const char *types) {
-    build(m, types);
+    load(m, types);
+    solve_root();
+  }
+  // The same for the MIP loaded in lp, with room for max_cuts cuts.
+  void solve_root(int max_cuts = 500) {
+    make_records();
     state()->base_rows = N()->data->nrows;
-    ASSERT_EQ(cutpool_create(500, state()->base_rows, &pool), 0);
+    ASSERT_EQ(cutpool_create(max_cuts, state()->base_rows, &pool), 0);
     ASSERT_EQ(cutpool_set_threads(pool, 1), 0);
     state()->pool = pool;  // freed with the search state
     double obj = 0.0;
@@ -258,6 +265,47 @@ TEST_F(GomoryTest, TimeLimitStopsTheCandidates) {
   EXPECT_EQ(separate(), ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(cutstore_count(cuts()), 0);
+}
+
+// Blocks max 5 a + 4 b + 3 c with 3 a + 4 b + 2 c <= 4 over binaries, one
+// row each: the root LP takes a = 1, c = 1/2, so every block has a candidate.
+void load_knapsacks(ZLVenv env, ZLVlp lp, int rows) {
+  ColumnArrays cols;
+  for (int r = 0; r < rows; ++r) {
+    for (double a : {3.0, 4.0, 2.0}) cols.add({{r, a}});
+  }
+  const int n = 3 * rows;
+  std::vector<double> obj, lb(n, 0.0), ub(n, 1.0), rhs(rows, 4.0);
+  for (int r = 0; r < rows; ++r) obj.insert(obj.end(), {5.0, 4.0, 3.0});
+  std::string sense(rows, 'L');
+  ASSERT_EQ(ZLVcopylp(env, lp, n, rows, -1, obj.data(), rhs.data(), sense.data(), cols.beg.data(),
+                      cols.cnt.data(), cols.ind.data(), cols.val.data(), lb.data(), ub.data(),
+                      nullptr),
+            0);
+  ASSERT_EQ(ZLVcopyctype(env, lp, std::string(n, 'B').c_str()), 0);
+}
+
+// The MIP callback hears of a run that has lasted half a second, with the
+// share of candidates done, and its stop ends the run with 114.  The run is
+// made longer until it outlasts the callback spacing.
+TEST_F(GomoryTest, CallbackStopEndsALongRun) {
+  StoppingMipCallback w{ZLV_CB_INFO_FRACCUT_PROGRESS};
+  for (int rows = 6000; rows <= 48000 && w.calls == 0; rows *= 2) {
+    int st = 0;
+    ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &st, "knapsacks");
+    load_knapsacks(env(), lp, rows);
+    solve_root(2 * rows);
+    ASSERT_EQ(S()->frac_count, rows);
+    ASSERT_EQ(ZLVsetmipcallbackfunc(env(), StoppingMipCallback::stop, &w), 0);
+    st = separate(rows);
+    ASSERT_EQ(ZLVsetmipcallbackfunc(env(), nullptr, nullptr), 0);
+    EXPECT_EQ(st, w.calls == 0 ? 0 : ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION);
+  }
+  ASSERT_EQ(w.calls, 1);
+  EXPECT_EQ(w.wherefrom, ZLV_CB_MIP_FRACCUT);
+  EXPECT_GT(w.progress, 0.0);
+  EXPECT_LT(w.progress, 1.0);
 }
 
 // Two facilities x_i <= 10 y_i serving x1 + x2 >= 3.5, the second dearer:

@@ -267,11 +267,21 @@ TEST_F(RunOptionsTest, MipOptimizerLeavesTheParameters) {
        },
        mipopt},
       {"full display", set(ZLV_PARAM_MIP_DISPLAY, 5), mipopt},
-      {"a MIP start", nullptr,
+      {"a MIP start",
        [](RunOptionsTest &t) {
+         // The first search's incumbent becomes the start of a new copy; the
+         // start's fixed solve once left its cutoff in the objective limit.
          ZLVmipopt(t.fx.env, t.lp);
-         return ZLVmipopt(t.fx.env, t.lp);
-       }},
+         const int n = ZLVgetnumcols(t.fx.env, t.lp);
+         std::vector<double> x(static_cast<size_t>(n));
+         std::vector<int> cols(static_cast<size_t>(n));
+         ZLVgetx(t.fx.env, t.lp, x.data(), 0, n - 1);
+         for (int j = 0; j < n; ++j) cols[static_cast<size_t>(j)] = j;
+         ASSERT_TRUE(t.read("miplib3", "p0201"));
+         ASSERT_EQ(ZLVcopymipstart(t.fx.env, t.lp, n, cols.data(), x.data()), 0);
+         ZLVsetintparam(t.fx.env, ZLV_PARAM_MIP_START_IND, 1);
+       },
+       mipopt},
       {"node limit", set(ZLV_PARAM_NODE_LIMIT, 2), mipopt},
       {"iteration limit at the root", set(ZLV_PARAM_ITERATION_LIMIT, 5), mipopt},
       {"stopped by the callback", nullptr, mipopt, 3},

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -123,6 +124,47 @@ TEST(Channel, LogFileMovesToEveryStandardChannel) {
   EXPECT_EQ(ZLVsetlogfile(nullptr, a), ZLV_ERR_NO_ENVIRONMENT);
   std::fclose(a);
   std::fclose(b);
+}
+
+// A channel's file destination is written through its stream buffer, so a
+// message reaches the file only when the channel (or all four standard
+// channels) is flushed; ZLVfputs writes to a stream file like fputs.
+TEST(Channel, FlushesReachTheFileAndFputsWrites) {
+  EnvFixture f;
+  const std::string path_a = test_tmp_dir() + "/flush_a.txt";
+  const std::string path_b = test_tmp_dir() + "/flush_b.txt";
+  FILE *a = ZLVfopen(path_a.c_str(), "w");
+  FILE *b = ZLVfopen(path_b.c_str(), "w");
+  ASSERT_TRUE(a && b);
+  std::vector<char> buf_a(1 << 16), buf_b(1 << 16);
+  ASSERT_EQ(std::setvbuf(a, buf_a.data(), _IOFBF, buf_a.size()), 0);
+  ASSERT_EQ(std::setvbuf(b, buf_b.data(), _IOFBF, buf_b.size()), 0);
+
+  ZLVchannel ch = ZLVaddchannel(f.env);
+  ASSERT_NE(ch, nullptr);
+  ASSERT_EQ(ZLVaddfpdest(f.env, ch, a), 0);
+  ASSERT_GE(ZLVfputs("direct;", a), 0);
+  ZLVmsgstr(ch, "own\n");
+  EXPECT_EQ(read_file(path_a), "");
+  ZLVflushchannel(f.env, ch);
+  EXPECT_EQ(read_file(path_a), "direct;own\n");
+  ZLVflushchannel(nullptr, ch);  // refused quietly
+  ZLVflushchannel(f.env, nullptr);
+
+  // Every standard channel's file is flushed, the log file among them.
+  ZLVchannel r, w, e, l;
+  ASSERT_EQ(ZLVgetchannels(f.env, &r, &w, &e, &l), 0);
+  ASSERT_EQ(ZLVsetlogfile(f.env, b), 0);
+  for (ZLVchannel c : {r, w, e, l}) ZLVmsgstr(c, "s");
+  EXPECT_EQ(read_file(path_b), "");
+  EXPECT_EQ(ZLVflushstdchannels(f.env), 0);
+  EXPECT_EQ(read_file(path_b), "ssss");
+  EXPECT_EQ(ZLVflushstdchannels(nullptr), ZLV_ERR_NO_ENVIRONMENT);
+
+  ASSERT_EQ(ZLVsetlogfile(f.env, nullptr), 0);
+  ZLVdelchannel(f.env, &ch);
+  EXPECT_EQ(ZLVfclose(a), 0);
+  EXPECT_EQ(ZLVfclose(b), 0);
 }
 
 }  // namespace

@@ -41,6 +41,27 @@ struct SavArrays : MpsArrays {
                        &sostype, &sospri, &sosbeg, &sosind, &soswt, &qbeg, &qcnt, &qind, &qval,
                        &qnz, &cstat, &rstat);
   }
+  // ZLVsavmread (with_types) or ZLVsavread, every output given; what they
+  // do not return stays NULL.
+  int read_narrow(ZLVenv env, const std::string &file, bool with_types) {
+    release();
+    free_more();
+    if (!with_types) {
+      return ZLVsavread(env, file.c_str(), &ncols, &nrows, &nrims, &objsen, &obj, &rhs, &sense,
+                        &matbeg, &matcnt, &matind, &matval, &lb, &ub, &rngval, &rimrow, &rimtype,
+                        &rimbeg, &rimcnt, &rimind, &rimval, &probname, &objname, &rhsname,
+                        &rngname, &bndname, &colname, &colstore, &rowname, &rowstore, &rimname,
+                        &rimstore, &colspace, &rowspace, &nzspace, &rimspace, &rimnzspace,
+                        &colnamespace, &rownamespace, &rimnamespace, &cstat, &rstat);
+    }
+    return ZLVsavmread(env, file.c_str(), &ncols, &nrows, &nrims, &objsen, &obj, &rhs, &sense,
+                       &matbeg, &matcnt, &matind, &matval, &lb, &ub, &rngval, &rimrow, &rimtype,
+                       &rimbeg, &rimcnt, &rimind, &rimval, &probname, &objname, &rhsname,
+                       &rngname, &bndname, &colname, &colstore, &rowname, &rowstore, &rimname,
+                       &rimstore, &colspace, &rowspace, &nzspace, &rimspace, &rimnzspace,
+                       &colnamespace, &rownamespace, &rimnamespace, &ctype, &nsos, &nsosnz,
+                       &sostype, &sospri, &sosbeg, &sosind, &soswt, &cstat, &rstat);
+  }
   void free_more() {
     mem_free(sospri), mem_free(qbeg), mem_free(qcnt), mem_free(qind), mem_free(qval);
     mem_free(cstat), mem_free(rstat);
@@ -186,6 +207,55 @@ TEST_F(SavTest, SectionsFollowTheProductCode) {
                                              "They will be ignored.\n");
 }
 
+// The narrower readers hand back the same linear model and basis as the
+// full one; ZLVsavmread adds the column types and SOS sets, ZLVsavread
+// neither.  Their refusals leave every output empty.
+TEST_F(SavTest, NarrowReadersReturnTheirShare) {
+  SavImage image;
+  image.head[0] = 1;
+  image.basis = {1, 0, 0, 1};
+  const std::string file = write_file("narrow.sav", image.bytes());
+  for (bool with_types : {true, false}) {
+    SCOPED_TRACE(with_types ? "ZLVsavmread" : "ZLVsavread");
+    SavArrays n;
+    ASSERT_EQ(n.read_narrow(env(), file, with_types), 0) << errors.text;
+    EXPECT_EQ(n.ncols, 2);
+    EXPECT_EQ(n.nrows, 2);
+    EXPECT_EQ(std::vector<double>(n.obj, n.obj + 2), image.obj);
+    EXPECT_EQ(std::vector<double>(n.ub, n.ub + 2), image.ub);
+    EXPECT_EQ(std::vector<int>(n.matind, n.matind + 3), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(std::string(n.sense, 2), "LG");
+    EXPECT_EQ(std::string(n.colname[1]), "y");
+    EXPECT_EQ(std::string(n.rowname[0]), "r1");
+    ASSERT_NE(n.cstat, nullptr);
+    ASSERT_NE(n.rstat, nullptr);
+    EXPECT_EQ(std::vector<int>(n.cstat, n.cstat + 2), (std::vector<int>{1, 0}));
+    EXPECT_EQ(std::vector<int>(n.rstat, n.rstat + 2), (std::vector<int>{0, 1}));
+    if (with_types) {
+      ASSERT_NE(n.ctype, nullptr);
+      EXPECT_EQ(std::string(n.ctype, 2), "CI");
+      ASSERT_EQ(n.nsos, 1);
+      EXPECT_EQ(n.sospri[0], 5);
+      EXPECT_EQ(std::vector<int>(n.sosind, n.sosind + 2), (std::vector<int>{0, 1}));
+    } else {
+      EXPECT_EQ(n.ctype, nullptr);
+      EXPECT_EQ(n.nsos, 0);
+      EXPECT_EQ(n.sostype, nullptr);
+    }
+    EXPECT_EQ(n.read_narrow(env(), path("absent.sav"), with_types), ZLV_ERR_FILE_READ_OPEN);
+    EXPECT_TRUE(n.all_null());
+  }
+  // One missing address refuses the whole call.
+  int ncols = 0;
+  EXPECT_EQ(ZLVsavread(env(), file.c_str(), &ncols, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, nullptr),
+            ZLV_ERR_NULL_POINTER);
+}
+
 // Counts, offsets, indices and types that do not fit are refused before
 // anything is stored; a short file is refused as such.
 TEST_F(SavTest, DamagedFilesAreRefused) {
@@ -227,7 +297,7 @@ TEST_F(SavTest, DamagedFilesAreRefused) {
       {"repeated row name", [](SavImage &s) { s.rowstore = std::string("r1\0r1\0", 6); },
        ZLV_ERR_ROW_REPEATS},
       {"unknown column type", [](SavImage &s) { s.ctype = "CQ"; }, 1563},
-      {"unknown SOS type", [](SavImage &s) { s.sostype = "3"; }, 1563},
+      {"unknown SOS type", [](SavImage &s) { s.sostype.assign(1, '3'); }, 1563},
       {"SOS member outside the columns", [](SavImage &s) { s.sosind[1] = 2; }, 1563},
       {"SOS begin past the members", [](SavImage &s) { s.sosbeg[0] = 3; }, 1563},
       {"negative SOS count", [](SavImage &s) { s.mip[2] = -1; }, 1563},

@@ -7,7 +7,7 @@
 
 #include "dense_lp.h"
 #include "env/env.h"
-#include "files/standins.h"
+#include "files/model_services.h"
 #include "problem_fixture.h"
 #include "zolva.h"
 

@@ -332,6 +332,32 @@ TEST(FreeRows, LibraryOwnedProblemsCannotFreeRows) {
   ZLVfreeprob(fx.env, &lp);
 }
 
+// The rim spaces are the caller's array sizes, unchanged while rows go free
+// and the room they leave bounds the free rows; a problem the library owns
+// has none, and a failed query answers 0.
+TEST_F(FreeRowFixture, RimSpacesAreTheCallersArrays) {
+  auto spaces = [&](ZLVlp p) {
+    return std::vector<int>{ZLVgetrimspace(fx.env, p), ZLVgetrimnzspace(fx.env, p),
+                            ZLVgetrimnamespace(fx.env, p)};
+  };
+  const std::vector<int> given{kRimSpace, 0, static_cast<int>(rimstore.size())};
+  EXPECT_EQ(spaces(lp), given);
+  int map[6];
+  const int all[4] = {0, 1, 2, 3};
+  ASSERT_EQ(ZLVchgtofreerow(fx.env, lp, 4, all, map), 0);
+  EXPECT_EQ(ZLVgetnumfreerows(fx.env, lp), kRimSpace);
+  EXPECT_EQ(spaces(lp), given);
+  EXPECT_EQ(errors.text, "");
+
+  EXPECT_EQ(spaces(nullptr), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(occurrences(errors.text, "1009"), 3);
+  int st = 0;
+  ZLVlp owned = ZLVcreateprob(fx.env, &st, "owned");
+  ASSERT_NE(owned, nullptr);
+  EXPECT_EQ(spaces(owned), (std::vector<int>{0, 0, 0}));
+  ZLVfreeprob(fx.env, &owned);
+}
+
 // A free row filed right after the last column: a later coefficient merged
 // into that column must not take the free row's positions.
 TEST_F(FreeRowFixture, MatrixGrowthKeepsOffTheFreeRows) {

@@ -175,6 +175,34 @@ int solve_queries(ZLVenv env, void *cbdata, int w, void *handle, int *action) {
   return 0;
 }
 
+// The MIP callback is called at every round of the root's cut loop as at
+// every node, and answers questions about the search there too.
+TEST_F(CallbackQueryTest, MipCallbackAnswersInTheRootCutRounds) {
+  load(knapsack5(), "BBBBB");
+  struct Seen {
+    int calls = 0, failed = 0, cut_calls = 0;
+  } seen;
+  const ZLVmipcbfunc mip = [](ZLVenv env, void *cbdata, int w, void *handle) {
+    auto &s = *static_cast<Seen *>(handle);
+    ++s.calls;
+    int nodes = -1;
+    if (ZLVgetcallbackinfo(env, cbdata, w, ZLV_CB_INFO_NODE_COUNT, &nodes) != 0 || nodes < 0)
+      ++s.failed;
+    return 0;
+  };
+  // A cut callback that adds nothing keeps the root's cut loop going.
+  const ZLVcutcbfunc cut = [](ZLVenv, void *, int, void *handle, int *) {
+    ++static_cast<Seen *>(handle)->cut_calls;
+    return 0;
+  };
+  ASSERT_EQ(ZLVsetmipcallbackfunc(env(), mip, &seen), 0);
+  ASSERT_EQ(ZLVsetcutcallbackfunc(env(), cut, &seen), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_GT(seen.cut_calls, 0);
+  EXPECT_GT(seen.calls, 0);
+  EXPECT_EQ(seen.failed, 0);
+}
+
 TEST_F(CallbackQueryTest, SolveCallbackSeesOnlyTheNodeLp) {
   for (int reduced : {1, 0}) {
     SCOPED_TRACE(reduced);

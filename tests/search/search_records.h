@@ -27,6 +27,10 @@ struct SearchRecordsTest : MipFixture {
 
   void build(const DenseLp &p, const char *types) {
     load(p, types);
+    make_records();
+  }
+  // The search records of the MIP loaded in lp.
+  void make_records() {
     int st = 0;
     ASSERT_NE(mip_need_data(E(), P(), &st), nullptr);
     ASSERT_EQ(mip_create_search_state(E(), P()), 0);

@@ -20,7 +20,7 @@
 #include "problem/cache.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/valid.h"
 #include "search/core/search.h"
 #include "search/root/mip_driver.h"

@@ -6,7 +6,7 @@
 #include "env/run_options.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/valid.h"
 #include "search/core/search.h"
 #include "simplex/common/scaling.h"

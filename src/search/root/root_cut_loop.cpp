@@ -150,7 +150,7 @@ enum RoundEnd { ROUND_NEXT, ROUND_PURGE, ROUND_CLOSED };
 int run_round(RootLoop &R, int round, RoundEnd *end) {
   NodeWork *s = R.s;
   Node *root = *R.root;
-  int st = search_check_limits(R.env, R.state, s, nullptr);
+  int st = search_check_limits(R.env, R.state, s, &R.ctx);
   if (st) return st;
   s->frac_and_sos = -1;
   s->infeas_sum = 0.0;

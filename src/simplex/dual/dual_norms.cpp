@@ -22,7 +22,7 @@
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
-#include "problem/standins.h"
+#include "problem/services.h"
 #include "problem/valid.h"
 #include "simplex/common/factor_services.h"
 #include "simplex/common/norms_common.h"

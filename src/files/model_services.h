@@ -1,7 +1,7 @@
-// Routines the file API calls that later work provides: the mixed-integer
-// installers and auxiliary readers (mip/standins_mps.cpp) and the quadratic
-// readers and loaders (barrier/standins_files.cpp).  All stand-ins are weak
-// and fail with a clear status until the real routines replace them.
+// Routines of the model built on the LP that the file API calls: the
+// mixed-integer installers and auxiliary readers (order, MIP-start and SOS
+// files, cut sets; in mip/) and the quadratic readers and loaders (in
+// barrier/).
 #pragma once
 
 #include "files/file_model.h"

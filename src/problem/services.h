@@ -1,6 +1,6 @@
-// Routines of other subsystems (and of later parts of the problem object)
-// that the problem object calls.  Until their owners provide them, all are
-// defined as minimal stand-ins in standins.cpp.
+// Routines of the problem object that its other files call across one
+// another: whole-problem copy, the cache of pending additions, invalidation
+// of derived records and the copy of a start.
 #pragma once
 
 #include "env/env.h"
