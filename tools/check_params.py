@@ -32,18 +32,6 @@ PENDING = {
     **{pair: "the branching, node and cut routines take the search's records "
        "(parameters, node work, the loop's record) in place of their fields"
        for pair in (
-        ("search/branch/branch_estimates.cpp", "column_estimate"),
-        ("search/branch/branch_rules.cpp", "take_by_fraction"),
-        ("search/branch/cb_branch.cpp", "describe_decision"),
-        ("search/branch/cb_branch.cpp", "run_branch_callback"),
-        ("search/branch/cb_branch.cpp", "invoke_branch_callback"),
-        ("search/branch/sos_estimate.cpp", "sos_choice_estimate"),
-        ("search/branch/strong_rules.cpp", "run_trials"),
-        ("search/branch/strong_rules.cpp", "commit"),
-        ("search/branch/strong_rules.cpp", "strong_choose"),
-        ("search/branch/strong_rules.cpp", "fix_by_trial_objectives"),
-        ("search/branch/strong_rules.cpp", "pseudo_trials"),
-        ("search/branch/strong_rules.cpp", "pseudo_cost_estimates"),
         ("search/callbacks/cb_query_cols.cpp", "open_query"),
         ("search/callbacks/incumbent_offer.cpp", "fill_slot"),
         ("search/callbacks/incumbent_offer.cpp", "incumbent_offer"),

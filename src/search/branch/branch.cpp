@@ -218,6 +218,5 @@ int branch_decide(const BranchSite &site, CallbackContext *context, double unit_
   }
   s->node_estimate = s->node_objective + s->branch_score;
   if (!branching || !s->par->branch_callback) return 0;
-  return invoke_branch_callback(site.env, context, node, c->sos_pos, c->col, c->dir, c->value,
-                                &c->children, c->seq, &c->user_branched);
+  return invoke_branch_callback(site.env, context, node, c);
 }

@@ -84,10 +84,14 @@ int node_row_multipliers(Environment *env, Problem *nodelp, NodeWork *s);
 // estimate).  0 or a negated query status.
 int rule4_estimates(Environment *env, Problem *nodelp, NodeWork *s, const SearchState *state,
                     double *score);
+// The down and up multiplier of every row of the node LP.
+struct RowMultipliers {
+  const double *down;
+  const double *up;
+};
 // Down and up estimate of column col at fractional part f.
 void column_estimate(const Problem *nodelp, int col, double f, double pc_down, double pc_up,
-                     const double *down_mult, const double *up_mult, double *down_out,
-                     double *up_out);
+                     const RowMultipliers &mult, double *down_out, double *up_out);
 
 // The penalties of one dual ratio test for every candidate in the settings'
 // list (0 when the node LP has no usable optimal dual state).
@@ -140,8 +144,7 @@ int rule_strong_branching(const BranchSite &site, double *best, BranchChoice *c)
 // The SOS branching choice, which may replace the column choice.
 int sos_branch_choice(const BranchSite &site, double *score, int *priority_level, double *best,
                       BranchChoice *c);
-// The user's branch callback: 0, 113, 114 or an error; *use_user 1 and
-// *count the branches when the children come from the user's branches.
-int invoke_branch_callback(Environment *env, CallbackContext *context, Node *node, int sos,
-                           int col, char dir, double value, int *count, int seq[2],
-                           int *use_user);
+// The user's branch callback on the decision c (its children drawn as
+// c->seq): 0, 113, 114 or an error; c->user_branched 1 and c->children the
+// branches when the children come from the user's branches.
+int invoke_branch_callback(Environment *env, CallbackContext *context, Node *node, BranchChoice *c);

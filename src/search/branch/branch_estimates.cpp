@@ -45,8 +45,7 @@ void row_multipliers(Problem *nodelp, const double *pi, double *down, double *up
 }  // namespace
 
 void column_estimate(const Problem *nodelp, int col, double f, double pc_down, double pc_up,
-                     const double *down_mult, const double *up_mult, double *down_out,
-                     double *up_out) {
+                     const RowMultipliers &mult, double *down_out, double *up_out) {
   const ProblemData *d = nodelp->data;
   const double sigma = d->objsen;
   double down = std::max(0.0, -sigma * d->obj[col]);
@@ -56,11 +55,11 @@ void column_estimate(const Problem *nodelp, int col, double f, double pc_down, d
     const double a = d->matval[p];
     const int i = d->matind[p];
     if (a > 0.0) {
-      down += a * down_mult[i];
-      up += a * up_mult[i];
+      down += a * mult.down[i];
+      up += a * mult.up[i];
     } else {
-      down -= a * up_mult[i];
-      up -= a * down_mult[i];
+      down -= a * mult.up[i];
+      up -= a * mult.down[i];
     }
   }
   const double s = lp_is_scaled(nodelp) && d->colscale ? d->colscale[col] : 1.0;
@@ -87,10 +86,11 @@ int rule4_estimates(Environment *env, Problem *nodelp, NodeWork *s, const Search
   std::vector<double> values(cols.size());
   st = branch_candidate_columns(env, nodelp, count, s->cand, cols.data(), values.data());
   if (st) return -st;
+  const RowMultipliers mult{s->mult_down, s->mult_up};
   for (int k = 0; k < count; ++k) {
     const int j = cols[k];
-    column_estimate(nodelp, j, s->cand_frac[k], state->pc_down[j], state->pc_up[j], s->mult_down,
-                    s->mult_up, &s->est_down[k], &s->est_up[k]);
+    column_estimate(nodelp, j, s->cand_frac[k], state->pc_down[j], state->pc_up[j], mult,
+                    &s->est_down[k], &s->est_up[k]);
     *score += std::min(s->est_down[k], s->est_up[k]);
   }
   return 0;

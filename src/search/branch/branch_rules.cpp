@@ -40,13 +40,14 @@ int pick(int count, const Key &key, bool lower, double *best, double bar = -HUGE
 }
 
 // Takes candidate k (none when negative) with the direction of its fraction.
-void take_by_fraction(Environment *env, Problem *nodelp, MipData *mip, int k, int *col,
-                      char *dir, double *down_est, double *up_est, double *value) {
+void take_by_fraction(const BranchSite &site, int k, BranchChoice *c) {
   if (k < 0) return;
-  const NodeWork *s = mip->settings;
+  const NodeWork *s = site.mip->settings;
   const double f = s->cand_frac[k];
-  if (branch_take_candidate(env, nodelp, mip, k, col, value, down_est, up_est)) return;
-  *dir = branch_direction(f, *col, s->par->branch_direction, s->direction);
+  if (branch_take_candidate(site.env, site.nodelp, site.mip, k, &c->col, &c->value, &c->down_est,
+                            &c->up_est))
+    return;
+  c->dir = branch_direction(f, c->col, s->par->branch_direction, s->direction);
 }
 
 }  // namespace
@@ -112,33 +113,17 @@ void priority_filter(Environment *env, Problem *nodelp, MipData *mip, int *prior
 }
 
 void rule_min_infeasibility(const BranchSite &site, double *best, BranchChoice *c) {
-  Environment *env = site.env;
-  Problem *nodelp = site.nodelp;
-  MipData *mip = site.mip;
-  int *col = &c->col;
-  char *dir = &c->dir;
-  double *down_est = &c->down_est;
-  double *up_est = &c->up_est;
-  double *value = &c->value;
-  NodeWork *s = mip->settings;
+  NodeWork *s = site.mip->settings;
   auto key = [s](int k) { return distance(s->cand_frac[k]); };
   int k = pick(s->frac_count, key, true, best, kNearlyIntegral);
   if (k < 0) k = pick(s->frac_count, key, true, best);
-  take_by_fraction(env, nodelp, mip, k, col, dir, down_est, up_est, value);
+  take_by_fraction(site, k, c);
 }
 
 void rule_max_infeasibility(const BranchSite &site, double *best, BranchChoice *c) {
-  Environment *env = site.env;
-  Problem *nodelp = site.nodelp;
-  MipData *mip = site.mip;
-  int *col = &c->col;
-  char *dir = &c->dir;
-  double *down_est = &c->down_est;
-  double *up_est = &c->up_est;
-  double *value = &c->value;
-  NodeWork *s = mip->settings;
+  NodeWork *s = site.mip->settings;
   const int k = pick(s->frac_count, [s](int i) { return distance(s->cand_frac[i]); }, false, best);
-  take_by_fraction(env, nodelp, mip, k, col, dir, down_est, up_est, value);
+  take_by_fraction(site, k, c);
 }
 
 void rule_pseudo_reduced(const BranchSite &site, double *best, BranchChoice *c) {

@@ -44,9 +44,12 @@ struct BranchView {
 };
 
 // The search's own decision as branches.
-void describe_decision(const MipData *mip, int sos, int col, char dir, double value, int children,
-                       double estimate, double inttol, BranchView *v) {
-  if (children <= 0) return;
+void describe_decision(const MipData *mip, const BranchChoice &c, double estimate, double inttol,
+                       BranchView *v) {
+  if (c.children <= 0) return;
+  const int sos = c.sos_pos, col = c.col;
+  const char dir = c.dir;
+  const double value = c.value;
   if (dir == 'U' || dir == 'D') {
     const int f = static_cast<int>(std::floor(value + inttol));
     v->open(estimate);
@@ -114,15 +117,15 @@ int call_branch_callback(Environment *env, CallbackContext *context, const CbSpa
       shown.values.data(), action);
 }
 
-int run_branch_callback(Environment *env, CallbackContext *context, Node *node, int sos,
-                        int col, char dir, double value, int *count, int *use_user) {
+int run_branch_callback(Environment *env, CallbackContext *context, BranchChoice *c) {
   MipData *mip = context->mip;
   NodeWork *s = mip->settings;
   Problem *nodelp = context->nodelp;
   if (!solution_usable(env, nodelp)) return 0;
   BranchView v;
-  const bool on_sos = dir == 'L' || dir == 'R';
-  describe_decision(mip, sos, col, dir, value, *count, s->node_estimate, s->par->inttol, &v);
+  const int sos = c->sos_pos;
+  const bool on_sos = c->dir == 'L' || c->dir == 'R';
+  describe_decision(mip, *c, s->node_estimate, s->par->inttol, &v);
   CbSpace sp;
   int st = cbq_space(env, context, &sp);
   if (st) return st;
@@ -131,7 +134,6 @@ int run_branch_callback(Environment *env, CallbackContext *context, Node *node, 
   const int type = on_sos && mip->sos ? mip->sos->type[sos] : '0';
   const CbSolutionMark mark = cb_solution_mark(nodelp);
   int action = kCbGoOn;
-  (void)node;
   const int rc = call_branch_callback(env, context, sp, &v, type, shown_sos, &action);
   st = cb_answer(context, rc, action);
   if (!st && !cb_solution_unchanged(nodelp, mark)) st = ZLV_ERR_CALLBACK;
@@ -139,27 +141,26 @@ int run_branch_callback(Environment *env, CallbackContext *context, Node *node, 
   UserBranchList *l = s->user_branches;
   if (same_branches(l, &v)) return 0;
   branch_binary_cleanup(l, s->bounds, context->ctype, nodelp->data->ncols);
-  *use_user = 1;
-  *count = l->branches;
+  c->user_branched = 1;
+  c->children = l->branches;
   return 0;
 }
 
 }  // namespace
 
-int invoke_branch_callback(Environment *env, CallbackContext *context, Node *node, int sos,
-                           int col, char dir, double value, int *count, int seq[2],
-                           int *use_user) {
-  *use_user = 0;
+int invoke_branch_callback(Environment *env, CallbackContext *context, Node *node,
+                           BranchChoice *c) {
+  c->user_branched = 0;
   NodeWork *s = context->mip->settings;
   if (!s->user_branches) {
     const int st = branchlist_create(&s->user_branches, 100, kUserBranchMax);
     if (st) return st;
   }
   branchlist_clear(s->user_branches);
-  s->user_branches->seq[0] = seq[0];
-  s->user_branches->seq[1] = seq[1];
+  s->user_branches->seq[0] = c->seq[0];
+  s->user_branches->seq[1] = c->seq[1];
   s->published_branch_node = node;
-  const int st = run_branch_callback(env, context, node, sos, col, dir, value, count, use_user);
+  const int st = run_branch_callback(env, context, c);
   s->published_branch_node = nullptr;
   return st;
 }

@@ -14,6 +14,8 @@ struct Problem;
 struct MipData;
 struct SosSets;
 struct BoundList;
+struct BranchSite;
+struct BranchChoice;
 
 // One set's violation at the values x (one per column): a type '1' set is
 // violated with more than one member beyond tol, a type '2' set with more
@@ -40,9 +42,10 @@ void sos_choice_min(Problem *nodelp, MipData *mip, int *priority_level, int *set
                     int *split, char *dir, double *best);
 // The estimate rule: each set's score from its two move estimates (the
 // node score *score grows by the larger one); the set is used when the
-// variable rule found nothing better.  0 or the status of the dual query.
-int sos_choice_estimate(Environment *env, Problem *nodelp, MipData *mip, double *score,
-                        int *priority_level, int *set_pos, int *split, char *dir, double *best);
+// variable rule found nothing better, and then c->sos_pos, c->col (the
+// split) and c->dir describe it.  0 or the status of the dual query.
+int sos_choice_estimate(const BranchSite &site, double *score, int *priority_level, double *best,
+                        BranchChoice *c);
 
 // Estimated objective change of moving all of set s's weight onto the member
 // just before the split (*left_out, the cost of the 'R' child) and onto the

@@ -174,8 +174,7 @@ int sos_branch_choice(const BranchSite &site, double *score, int *priority_level
           sos_choice_max(nodelp, mip, priority_level, sos_pos, col, dir, best);
           break;
         }
-        const int st =
-            sos_choice_estimate(env, nodelp, mip, score, priority_level, sos_pos, col, dir, best);
+        const int st = sos_choice_estimate(site, score, priority_level, best, c);
         if (st) return st;
         break;
       }

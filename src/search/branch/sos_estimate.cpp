@@ -109,10 +109,11 @@ void sos_move_estimates(const Problem *nodelp, const MipData *mip, int s, int sp
   *right_out = move_onto(sets->index[split]);
 }
 
-int sos_choice_estimate(Environment *env, Problem *nodelp, MipData *mip, double *score,
-                        int *priority_level, int *set_pos, int *split_out, char *dir,
-                        double *best) {
-  int st = ensure_multipliers(env, nodelp, mip);
+int sos_choice_estimate(const BranchSite &site, double *score, int *priority_level, double *best,
+                        BranchChoice *c) {
+  Problem *nodelp = site.nodelp;
+  MipData *mip = site.mip;
+  int st = ensure_multipliers(site.env, nodelp, mip);
   if (st) return st;
   const NodeWork *s = mip->settings;
   const SosSets *sets = mip->sos;
@@ -148,9 +149,9 @@ int sos_choice_estimate(Environment *env, Problem *nodelp, MipData *mip, double 
                    !(*best > taken_score);
   if (!use) return 0;
   *best = taken_score;
-  *set_pos = taken;
-  *split_out = taken_split;
-  *dir = taken_left > taken_right ? 'L' : 'R';
+  c->sos_pos = taken;
+  c->col = taken_split;
+  c->dir = taken_left > taken_right ? 'L' : 'R';
   return 0;
 }
 

@@ -110,12 +110,25 @@ int remap_candidates(Environment *env, Problem *nodelp, NodeWork *s,
   return 0;
 }
 
+// How the trial LPs of one run are solved: the iteration limit of each, the
+// threads that share them, and whether the children's fractional counts are
+// asked for.
+struct TrialLimits {
+  int itlim;
+  int threads;
+  bool counts;
+};
+
 // Runs the trial LPs of t.  0, 114 (aborted), 108 (time), 1001, or
 // kTrialFallback for another failure.
-int run_trials(Environment *env, Problem *nodelp, NodeWork *s, const char *ctype,
-               const Candidates &cd, TrialSet &t, int itlim, int threads, bool counts) {
+int run_trials(const BranchSite &site, const Candidates &cd, TrialSet &t, const TrialLimits &lim) {
+  Environment *env = site.env;
+  Problem *nodelp = site.nodelp;
+  NodeWork *s = site.mip->settings;
+  const int itlim = lim.itlim, threads = lim.threads;
+  const bool counts = lim.counts;
   StrongBranchArgs a;
-  a.ctype = counts ? ctype : nullptr;
+  a.ctype = counts ? site.coltypes : nullptr;
   a.ctype_count = nodelp->data->ncols;
   a.columns = t.cols;
   a.count = t.n;
@@ -165,9 +178,9 @@ void pseudocost_settle(SearchState *state, int col, double f) {
 
 namespace {
 
-// Makes candidate k the settings' only candidate and reports the choice.
-void commit(NodeWork *s, int k, const TrialChoice &c, int *col, char *dir, double *down_est,
-            double *up_est, double *best, double *value) {
+// Makes candidate k the settings' only candidate and reports the choice
+// into choice, its score into *best.
+void commit(NodeWork *s, int k, const TrialChoice &c, double *best, BranchChoice *choice) {
   s->cand[0] = s->cand[k];
   s->cand_frac[0] = s->cand_frac[k];
   s->pen_down[0] = s->pen_down[k];
@@ -175,12 +188,12 @@ void commit(NodeWork *s, int k, const TrialChoice &c, int *col, char *dir, doubl
   s->est_down[0] = c.down_est;
   s->est_up[0] = c.up_est;
   s->frac_count = 1;
-  *col = c.col;
-  *dir = c.dir;
-  *down_est = c.down_est;
-  *up_est = c.up_est;
+  choice->col = c.col;
+  choice->dir = c.dir;
+  choice->down_est = c.down_est;
+  choice->up_est = c.up_est;
   *best = c.score;
-  *value = c.value;
+  choice->value = c.value;
 }
 
 // The choice of candidate k by its penalties.
@@ -281,19 +294,17 @@ int trial_index(const TrialSet &t, int col) {
 }
 
 // Rule 3 after the trials: integral child, fixing, or the best score.
-int strong_choose(Environment *env, Problem *nodelp, MipData *mip, const char *ctype,
-                  SearchState *state, const TrialSet &t, bool counts, TrialChoice *c,
+int strong_choose(const BranchSite &site, const TrialSet &t, bool counts, TrialChoice *c,
                   int *index, int *resolve) {
-  const double sense = nodelp->data->objsen;
-  const double z = mip->settings->node_objective;
+  const double sense = site.nodelp->data->objsen;
+  const double z = site.mip->settings->node_objective;
   if (counts && branch_to_integral_child(t, sense, z, c)) {
     *resolve = 1;
     *index = trial_index(t, c->col);
     return 0;
   }
   int fixed = 0;
-  const int st = fix_by_trial_objectives(env, nodelp, mip, ctype, t, sense, z,
-                                         incumbent_cutoff(state->incumbent), c, &fixed);
+  const int st = fix_by_trial_objectives(site, t, c, &fixed);
   if (st) return st;
   if (fixed > 0) {
     *index = trial_index(t, c->col);
@@ -346,9 +357,14 @@ int branch_to_integral_child(const TrialSet &t, double sense, double node_obj, T
   return 1;
 }
 
-int fix_by_trial_objectives(Environment *env, Problem *nodelp, MipData *mip, const char *ctype,
-                            const TrialSet &t, double sense, double node_obj, double cutoff,
-                            TrialChoice *c, int *fixed) {
+int fix_by_trial_objectives(const BranchSite &site, const TrialSet &t, TrialChoice *c, int *fixed) {
+  Environment *env = site.env;
+  Problem *nodelp = site.nodelp;
+  MipData *mip = site.mip;
+  const char *ctype = site.coltypes;
+  const double sense = nodelp->data->objsen;
+  const double node_obj = mip->settings->node_objective;
+  const double cutoff = incumbent_cutoff(site.state->incumbent);
   const double tol = mip->settings->par->inttol;
   *fixed = 0;
   int first = -1, stop = -1;
@@ -382,12 +398,6 @@ int rule_strong_branching(const BranchSite &site, double *best, BranchChoice *ch
   Problem *nodelp = site.nodelp;
   MipData *mip = site.mip;
   const char *coltypes = site.coltypes;
-  int *col = &choice->col;
-  char *dir = &choice->dir;
-  int *resolve = &choice->resolve;
-  double *down_est = &choice->down_est;
-  double *up_est = &choice->up_est;
-  double *value = &choice->value;
   NodeWork *s = mip->settings;
   if (s->frac_count <= 0) return 0;
   Candidates cd;
@@ -413,7 +423,7 @@ int rule_strong_branching(const BranchSite &site, double *best, BranchChoice *ch
     const int itlim = p->strong_it_limit > 0 ? p->strong_it_limit : kDefaultStrongIterations;
     const int threads = p->mip_threads < 2 ? p->strong_threads : 1;
     const bool counts = s->frac_count <= kCountedInfeasibilities;
-    st = run_trials(env, nodelp, s, coltypes, cd, t, itlim, threads, counts);
+    st = run_trials(site, cd, t, TrialLimits{itlim, threads, counts});
     int index = -1;
     if (st == kTrialFallback) {
       index = t.n / 2;
@@ -423,14 +433,14 @@ int rule_strong_branching(const BranchSite &site, double *best, BranchChoice *ch
     } else if (st) {
       return st;
     } else {
-      st = strong_choose(env, nodelp, mip, coltypes, state, t, counts, &c, &index, resolve);
+      st = strong_choose(site, t, counts, &c, &index, &choice->resolve);
       if (st) return st;
     }
     if (index < 0) return 0;
     k = arrays.pos[index];
   }
-  commit(s, k, c, col, dir, down_est, up_est, best, value);
-  final_direction(s, *col, dir);
+  commit(s, k, c, best, choice);
+  final_direction(s, choice->col, &choice->dir);
   return 0;
 }
 
@@ -484,20 +494,22 @@ int pseudo_fill_estimates(SearchState *state, NodeWork *s, const Candidates &cd,
 }
 
 // Trial LPs for the candidates without pseudo costs (positions in pos).
-// *decided 1 when the trials chose the branch themselves (an integral child
-// or fixed bounds), or failed into the fallback.
-int pseudo_trials(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                  const char *ctype, int at_root, TrialArrays &arrays, TrialSet &t,
-                  const Candidates &cd, TrialChoice *c, int *k, int *resolve, int *decided) {
-  NodeWork *s = mip->settings;
+// d->decided 1 when the trials chose the branch themselves (an integral
+// child or fixed bounds), or failed into the fallback.
+int pseudo_trials(const BranchSite &site, int at_root, TrialArrays &arrays, TrialSet &t,
+                  const Candidates &cd, TrialDecision *d) {
+  Environment *env = site.env;
+  SearchState *state = site.state;
+  Problem *nodelp = site.nodelp;
+  NodeWork *s = site.mip->settings;
   const MipParamBlock *p = run_mip(env);
   fill_trials(s, cd, arrays.pos.data(), t);
   const int itlim =
       pseudo_trial_iteration_limit(p->strong_it_limit, nodelp->data->nrows, nodelp->data->ncols);
   const int threads = at_root ? p->mip_threads : 1;
-  int st = run_trials(env, nodelp, s, ctype, cd, t, itlim, threads, true);
+  int st = run_trials(site, cd, t, TrialLimits{itlim, threads, true});
   if (st == kTrialFallback) {
-    *decided = 1;
+    d->decided = 1;
     return 0;
   }
   if (st) return st;
@@ -506,10 +518,9 @@ int pseudo_trials(Environment *env, SearchState *state, Problem *nodelp, MipData
   TrialChoice tc;
   int fixed = 0;
   if (branch_to_integral_child(t, sense, z, &tc)) {
-    *resolve = 1;
+    d->resolve = 1;
   } else {
-    st = fix_by_trial_objectives(env, nodelp, mip, ctype, t, sense, z,
-                                 incumbent_cutoff(state->incumbent), &tc, &fixed);
+    st = fix_by_trial_objectives(site, t, &tc, &fixed);
     if (st) return st;
   }
   for (int i = 0; i < t.n; ++i) {
@@ -518,10 +529,10 @@ int pseudo_trials(Environment *env, SearchState *state, Problem *nodelp, MipData
     state->pc_up[j] = std::max(0.0, sense * t.up[i] - z);
     state->pc_count[j] = -1;
   }
-  if (*resolve || fixed > 0) {
-    *decided = 1;
-    *c = tc;
-    *k = arrays.pos[trial_index(t, tc.col)];
+  if (d->resolve || fixed > 0) {
+    d->decided = 1;
+    d->choice = tc;
+    d->k = arrays.pos[trial_index(t, tc.col)];
   }
   return 0;
 }
@@ -543,12 +554,13 @@ int untried_candidates(const SearchState *state, const Problem *nodelp, const No
 
 }  // namespace
 
-int pseudo_cost_estimates(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                          const char *ctype, int at_root, TrialChoice *c, int *k, int *resolve,
-                          int *decided) {
-  NodeWork *s = mip->settings;
-  *decided = 0;
-  *k = -1;
+int pseudo_cost_estimates(const BranchSite &site, int at_root, TrialDecision *d) {
+  Environment *env = site.env;
+  SearchState *state = site.state;
+  Problem *nodelp = site.nodelp;
+  NodeWork *s = site.mip->settings;
+  d->decided = 0;
+  d->k = -1;
   Candidates cd;
   int st = cd.read(env, nodelp, s);
   if (st) return st;
@@ -557,9 +569,8 @@ int pseudo_cost_estimates(Environment *env, SearchState *state, Problem *nodelp,
   TrialSet t = arrays.view(s->frac_count);
   t.n = untried_candidates(state, nodelp, s, cd, arrays.pos.data());
   if (t.n > 0) {
-    *k = pseudo_fallback(s, cd, c);
-    st = pseudo_trials(env, state, nodelp, mip, ctype, at_root, arrays, t, cd, c, k, resolve,
-                       decided);
+    d->k = pseudo_fallback(s, cd, &d->choice);
+    st = pseudo_trials(site, at_root, arrays, t, cd, d);
     if (st) return st;
   }
   const int kept = pseudo_fill_estimates(state, s, cd, ncols, lp_has_simplex_solution(nodelp));
@@ -569,7 +580,7 @@ int pseudo_cost_estimates(Environment *env, SearchState *state, Problem *nodelp,
     state->pc_down[j] = state->pc_up[j] = kFreshPseudoCost;
     state->pc_count[j] = 0;
   }
-  if (kept == 0 && *k >= 0) *decided = 1;
+  if (kept == 0 && d->k >= 0) d->decided = 1;
   return 0;
 }
 
@@ -578,13 +589,7 @@ int rule_pseudo_cost(const BranchSite &site, int at_root, double *best, BranchCh
   SearchState *state = site.state;
   Problem *nodelp = site.nodelp;
   MipData *mip = site.mip;
-  const char *coltypes = site.coltypes;
   int *col = &choice->col;
-  char *dir = &choice->dir;
-  int *resolve = &choice->resolve;
-  double *down_est = &choice->down_est;
-  double *up_est = &choice->up_est;
-  double *value = &choice->value;
   NodeWork *s = mip->settings;
   if (s->frac_count <= 0) return 0;
   // The children's bounds grow by the estimates of the choice, which must
@@ -611,23 +616,23 @@ int rule_pseudo_cost(const BranchSite &site, int at_root, double *best, BranchCh
   const int kept = count > 0 ? s->frac_count : 0;
   const std::vector<double> pen_down(s->pen_down, s->pen_down + kept);
   const std::vector<double> pen_up(s->pen_up, s->pen_up + kept);
-  TrialChoice c;
-  int k = -1, decided = 0;
-  st = pseudo_cost_estimates(env, state, nodelp, mip, coltypes, at_root, &c, &k, resolve,
-                             &decided);
+  TrialDecision d;
+  d.resolve = choice->resolve;
+  st = pseudo_cost_estimates(site, at_root, &d);
+  choice->resolve = d.resolve;
   if (st) return st;
-  if (decided && k >= 0) {
-    c.down_est = pen_down[k];
-    c.up_est = pen_up[k];
-    commit(s, k, c, col, dir, down_est, up_est, best, value);
+  if (d.decided && d.k >= 0) {
+    d.choice.down_est = pen_down[d.k];
+    d.choice.up_est = pen_up[d.k];
+    commit(s, d.k, d.choice, best, choice);
     return 0;
   }
   rule_pseudo_reduced(site, best, choice);
   if (*col < 0) rule_max_infeasibility(site, best, choice);
   for (size_t i = 0; *col >= 0 && i < pen_down.size(); ++i) {
     if (cd.cols[i] != *col || !taken[i]) continue;
-    *down_est = s->pen_down[0] = pen_down[i];
-    *up_est = s->pen_up[0] = pen_up[i];
+    choice->down_est = s->pen_down[0] = pen_down[i];
+    choice->up_est = s->pen_up[0] = pen_up[i];
     break;
   }
   return 0;

@@ -7,6 +7,7 @@ struct Environment;
 struct Problem;
 struct MipData;
 struct NodeWork;
+struct BranchSite;
 
 // The tested candidates of one trial run and their results: objective
 // values of the children as the node LP reports them, fractional counts
@@ -47,12 +48,10 @@ int pseudo_trial_iteration_limit(int parameter, int rows, int columns);
 // (up child before down child of the same candidate); 1 when it chose.
 int branch_to_integral_child(const TrialSet &t, double sense, double node_obj, TrialChoice *c);
 
-// Bounds implied by children beyond the cutoff (applied to the node LP and
-// recorded in its bound list); *fixed the bounds applied, *c set when any.
-// 0 or 2052.
-int fix_by_trial_objectives(Environment *env, Problem *nodelp, MipData *mip, const char *ctype,
-                            const TrialSet &t, double sense, double node_obj, double cutoff,
-                            TrialChoice *c, int *fixed);
+// Bounds implied by children beyond the incumbent's cutoff (applied to the
+// node LP and recorded in its bound list); *fixed the bounds applied, *c
+// set when any, with estimates against the node's objective.  0 or 2052.
+int fix_by_trial_objectives(const BranchSite &site, const TrialSet &t, TrialChoice *c, int *fixed);
 
 struct SearchState;
 
@@ -60,10 +59,19 @@ struct SearchState;
 // costs (count -1) into costs per unit at fractional part f (count 1).
 void pseudocost_settle(SearchState *state, int col, double f);
 
+// What rule 2's trial LPs decided: the choice of candidate k (-1 none),
+// whether the node LP must be solved again first (an integral child), and
+// whether the trials made the choice themselves.
+struct TrialDecision {
+  TrialChoice choice;
+  int k = -1;
+  int resolve = 0;
+  int decided = 0;
+};
+
 // Rule 2's estimates of the settings' candidates from the pseudo costs,
-// after trial LPs for the columns that have none.  *decided 1 when the
-// trials made the choice *c (candidate *k) themselves; *resolve 1 when that
-// choice is an integral child.  0, 108, 114 or an error.
-int pseudo_cost_estimates(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                          const char *ctype, int at_root, TrialChoice *c, int *k, int *resolve,
-                          int *decided);
+// after trial LPs for the columns that have none.  d->decided 1 when the
+// trials made the choice d->choice (candidate d->k) themselves; d->resolve
+// set to 1 when that choice is an integral child (left as it was
+// otherwise).  0, 108, 114 or an error.
+int pseudo_cost_estimates(const BranchSite &site, int at_root, TrialDecision *d);
