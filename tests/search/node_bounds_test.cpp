@@ -19,9 +19,7 @@ namespace {
 struct NodeBoundsTest : SearchRecordsTest {
   BoundList *list() { return S()->bounds; }
   void record(int col, char kind, int value) {
-    ASSERT_EQ(boundlist_set(&list()->cols, &list()->kinds, &list()->values, &list()->len,
-                            &list()->capacity, col, kind, value, ctype()[col]),
-              0);
+    ASSERT_EQ(boundlist_set(list(), col, kind, value, ctype()[col]), 0);
   }
   // Status (or the negated error) and objective of a cold dual solve of p.
   int cold(const DenseLp &p, double *obj) {
@@ -48,12 +46,9 @@ TEST(BoundList, GeneralIntegersKeepOneEntryPerSideOthersAppend) {
   ASSERT_NE(l, nullptr);
   for (char type : {'I', 'B'}) {
     l->len = 0;
-    ASSERT_EQ(boundlist_set(&l->cols, &l->kinds, &l->values, &l->len, &l->capacity, 4, 'L', 1,
-                            type), 0);
-    ASSERT_EQ(boundlist_set(&l->cols, &l->kinds, &l->values, &l->len, &l->capacity, 4, 'L', 2,
-                            type), 0);
-    ASSERT_EQ(boundlist_set(&l->cols, &l->kinds, &l->values, &l->len, &l->capacity, 4, 'U', 5,
-                            type), 0);
+    ASSERT_EQ(boundlist_set(l, 4, 'L', 1, type), 0);
+    ASSERT_EQ(boundlist_set(l, 4, 'L', 2, type), 0);
+    ASSERT_EQ(boundlist_set(l, 4, 'U', 5, type), 0);
     SCOPED_TRACE(type);
     EXPECT_EQ(l->len, type == 'I' ? 2 : 3);
     EXPECT_EQ(l->values[type == 'I' ? 0 : 1], 2);

@@ -256,9 +256,7 @@ bool branch_entries(const UserBranchList *l, const PackLayout *layout, int b, Br
 
 int enter_entries(BoundList *list, const BranchView &v, const char *coltypes) {
   for (size_t e = 0; e < v.cols.size(); e++) {
-    const int st = boundlist_set(&list->cols, &list->kinds, &list->values, &list->len,
-                                 &list->capacity, v.cols[e], v.kinds[e], v.values[e],
-                                 coltypes[v.cols[e]]);
+    const int st = boundlist_set(list, v.cols[e], v.kinds[e], v.values[e], coltypes[v.cols[e]]);
     if (st) return st;
   }
   return 0;

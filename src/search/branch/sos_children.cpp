@@ -41,9 +41,7 @@ int boundlist_fix_zero(BoundList *list, int n, int first, const int *members,
                        const char *coltypes) {
   for (int k = 0; k < n; ++k) {
     const int j = members[first + k];
-    if (boundlist_set(&list->cols, &list->kinds, &list->values, &list->len, &list->capacity, j,
-                      kBoundBoth, 0, coltypes[j]))
-      return kStatusNodeNoMemory;
+    if (boundlist_set(list, j, kBoundBoth, 0, coltypes[j])) return kStatusNodeNoMemory;
   }
   return 0;
 }

@@ -54,8 +54,8 @@ int heur_judge(HeurCall &c, double cutoff, double *objective, bool *ok, int *ope
   NodeStatus status;
   node_status_set(&status, ZLV_STAT_OPTIMAL, ZLVgetmethod(c.env, c.nodelp));
   const WithSearchLock locked(c.settings);
-  st = usercut_node_loop(c.env, c.state, c.orig, c.lp, c.nodelp, c.mip, c.ctype, &status,
-                         objective, c.thread, c.threads);
+  st = usercut_node_loop(c.env, c.state, {c.orig, c.lp, c.nodelp}, c.mip, c.ctype, &status,
+                         objective, c.thread);
   if (st) return st;
   if (!node_status_optimal(&status) || *objective > cutoff) {
     *ok = false;

@@ -52,8 +52,7 @@ Node *copy_root(Environment *env, Problem *lp, Node *root, int *status) {
 }
 
 int set_bound(BoundList *b, int col, char kind, int value, char type) {
-  return boundlist_set(&b->cols, &b->kinds, &b->values, &b->len, &b->capacity, col, kind, value,
-                       type);
+  return boundlist_set(b, col, kind, value, type);
 }
 
 // Creates the sub-search's depth-first tree and attaches it to the store.

@@ -140,8 +140,8 @@ int evaluate(SeqLoop &L) {
 // An integral node: lazy constraints and user cuts may cut it off, else it
 // is offered as the incumbent.
 int integral_node(SeqLoop &L) {
-  int st = usercut_node_loop(L.env, L.state, L.orig, L.lp, L.nodelp, L.mip, L.ctype, &L.status,
-                             &L.set->node_objective, L.thread, 1);
+  int st = usercut_node_loop(L.env, L.state, {L.orig, L.lp, L.nodelp}, L.mip, L.ctype, &L.status,
+                             &L.set->node_objective, L.thread);
   if (!st) st = evaluate(L);
   if (st || L.outcome != kNodeIntegral) return st;
   st = incumbent_update(L.state->incumbent, L.thread, L.set->node_number, &L.ctx,

@@ -181,7 +181,7 @@ int make_cut_records(Environment *env, Problem *orig, Problem *lp, NodeStatus *n
   if (!st) st = usercut_load_pools(env, orig, lp);
   if (!st && node_status_unbounded(ns) &&
       (ns->method == kMethodPrimal || ns->method == kMethodDual))
-    st = usercut_ray_loop(env, state, orig, lp, lp->nodelp, lp->mip, lp->data->ctype, ns,
+    st = usercut_ray_loop(env, state, {orig, lp, lp->nodelp}, lp->mip, lp->data->ctype, ns,
                           &lp->mip->settings->node_objective);
   // A root still unbounded after the loop is judged by its status.
   return st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM ? 0 : st;
@@ -271,8 +271,8 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   if (f == 0) {
     NodeStatus ns;
     node_status_set(&ns, ZLV_STAT_OPTIMAL, -1);
-    st = usercut_node_loop(env, state, orig, lp, lp->nodelp, lp->mip, lp->data->ctype, &ns,
-                           &s->node_objective, 0, 1);
+    st = usercut_node_loop(env, state, {orig, lp, lp->nodelp}, lp->mip, lp->data->ctype, &ns,
+                           &s->node_objective, 0);
     if (st) return st;
     if (!node_status_optimal(&ns)) {
       state->node_status = ns;

@@ -114,8 +114,8 @@ int evaluate_root(RootLoop &R) {
   int st = evaluate();
   if (st || R.outcome != kNodeIntegral) return st;
   NodeWork *s = R.s;
-  st = usercut_node_loop(R.env, R.state, R.orig, R.lp, R.nodelp, R.mip, R.ctype, &R.status,
-                         &s->node_objective, 0, 1);
+  st = usercut_node_loop(R.env, R.state, {R.orig, R.lp, R.nodelp}, R.mip, R.ctype, &R.status,
+                         &s->node_objective, 0);
   if (!st) st = evaluate();
   if (st || R.outcome != kNodeIntegral) return st;
   CallbackContext context = cbctx_for_search(R.env, R.orig, R.lp, 0);
