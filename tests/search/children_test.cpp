@@ -149,7 +149,7 @@ TEST_F(ChildrenTest, SecondChildUnpacksWithItsOwnBranchingBound) {
   ASSERT_EQ(branch('U', 2.5, 0.0, 0.0, 1e75), 0);
   ASSERT_NE(second, nullptr);
   ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb, state()->global_ub,
-                              0, 0, 0, second, node, 0),
+                              {0, 0, 0}, {second, node, 0}),
             0);
   EXPECT_EQ(N()->data->lb[0], 0.0);
   EXPECT_EQ(N()->data->ub[0], 2.0);

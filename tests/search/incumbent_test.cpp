@@ -135,7 +135,7 @@ TEST_F(IncumbentTest, NewIncumbentFreesHeldNodesItCutsOff) {
 // open nodes it cuts off and rescales the degradation estimates.
 TEST_F(IncumbentTest, NewIncumbentPrunesTheTreeAndUpdatesTheState) {
   build(fractional_knapsack(), "BB");
-  ASSERT_EQ(tree_create(E(), state(), 0, 1, 1, 1e75, 1e75, 0, ""), 0);
+  ASSERT_EQ(tree_create(E(), state(), 0, 1, 1, {1e75, 1e75, 0, ""}), 0);
   for (double bound : {5.0, 15.0, 8.0}) {
     Node *n = node_create();
     n->bound = bound;

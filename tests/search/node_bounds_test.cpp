@@ -115,7 +115,7 @@ TEST_F(NodeBoundsTest, WarmResolveAfterBoundChangesMatchesColdSolve) {
 
   Node *previous = node_create();
   ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb, state()->global_ub,
-                              0, 0, 0, nullptr, previous, 0),
+                              {0, 0, 0}, {nullptr, previous, 0}),
             0);
   node_free(&previous);
   EXPECT_EQ(list()->len, 0);
@@ -162,7 +162,7 @@ TEST_F(NodeBoundsTest, GloballyFixedColumnIsFixedAgainAfterTheNode) {
   // Moving on to a node without changes keeps the classification.
   Node *previous = node_create(), *next = node_create();
   ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb, state()->global_ub,
-                              0, 0, 0, next, previous, 0),
+                              {0, 0, 0}, {next, previous, 0}),
             0);
   node_free(&previous);
   node_free(&next);
@@ -196,7 +196,7 @@ TEST_F(NodeBoundsTest, FreeColumnCountedOnceAcrossItsEntries) {
   // Moving on to a node without changes keeps the classification.
   Node *previous = node_create(), *next = node_create();
   ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb, state()->global_ub,
-                              0, 0, 0, next, previous, 0),
+                              {0, 0, 0}, {next, previous, 0}),
             0);
   node_free(&previous);
   node_free(&next);
@@ -221,9 +221,8 @@ TEST_F(NodeBoundsTest, DualPricingFollowsIterationsPerNode) {
     SCOPED_TRACE(c.total);
     E()->general->dual_pricing = 7;
     SP()->dual_pricing = c.user;
-    ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb,
-                                state()->global_ub, c.nodes, c.total, c.root, nullptr, nullptr,
-                                0),
+    ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb, state()->global_ub,
+                                {c.nodes, c.total, c.root}, {nullptr, nullptr, 0}),
               0);
     EXPECT_EQ(E()->general->dual_pricing, c.expect);
   }

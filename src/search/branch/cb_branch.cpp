@@ -315,8 +315,8 @@ int user_branch_children(const BranchSite &site, Node *node, int count, const in
     int st = copy_list(&s->branch_bounds, s->bounds);
     if (!st) st = enter_entries(s->branch_bounds, entries[made[1]], coltypes);
     if (!st)
-      st = node_encode(env, nodelp, mip, coltypes, other, s->branch_bounds->cols,
-                       s->branch_bounds->kinds, s->branch_bounds->values, s->branch_bounds->len);
+      st = node_encode(env, nodelp, mip, other, s->branch_bounds->cols, s->branch_bounds->kinds,
+                       s->branch_bounds->values, s->branch_bounds->len);
     if (st) return st;
   }
   const BranchView &first = entries[made[0]];

@@ -116,8 +116,8 @@ int branch_on_column(const BranchSite &site, Node *node, BranchChoice *c, double
     node_copy(other, node);
     out.created[(*out.created_count)++] = other;
     *out.second = other;
-    const int st = node_encode(env, nodelp, mip, coltypes, other, list->cols, list->kinds,
-                               list->values, list->len);
+    const int st =
+        node_encode(env, nodelp, mip, other, list->cols, list->kinds, list->values, list->len);
     if (st) return st;
   }
   set_branch_bound(env, nodelp, col, dir, l, m);

@@ -126,6 +126,6 @@ int branch_on_sos(const BranchSite &site, Node *node, BranchChoice *c, double cu
   const int other_count = dir == 'L' ? right_count : left_count;
   st = boundlist_fix_zero(other_list, other_count, other_first, members, coltypes);
   if (st) return st;
-  return node_encode(env, nodelp, mip, coltypes, other, other_list->cols, other_list->kinds,
+  return node_encode(env, nodelp, mip, other, other_list->cols, other_list->kinds,
                      other_list->values, other_list->len);
 }

@@ -80,8 +80,8 @@ int heur_keep_node(HeurCall &c, bool *packed) {
   *packed = node && node->kind == 'F';
   if (!*packed) return 0;
   const BoundList *b = c.settings->bounds;
-  return node_encode(c.env, c.nodelp, c.mip, c.ctype, node, b ? b->cols : nullptr,
-                     b ? b->kinds : nullptr, b ? b->values : nullptr, b ? b->len : 0);
+  return node_encode(c.env, c.nodelp, c.mip, node, b ? b->cols : nullptr, b ? b->kinds : nullptr,
+                     b ? b->values : nullptr, b ? b->len : 0);
 }
 
 int heur_restore(HeurCall &c) {
@@ -91,9 +91,9 @@ int heur_restore(HeurCall &c) {
     const WithSearchLock locked(c.settings);
     st = nodelp_set_bounds(c.env, c.nodelp, state->global_lb, state->global_ub);
     if (!st)
-      st = apply_node_bounds(c.env, c.nodelp, c.mip, c.ctype, state->global_lb,
-                             state->global_ub, state->nodes_processed, state->iterations,
-                             state->root_iterations, c.node, nullptr, 0);
+      st = apply_node_bounds(c.env, c.nodelp, c.mip, c.ctype, state->global_lb, state->global_ub,
+                             {state->nodes_processed, state->iterations, state->root_iterations},
+                             {c.node, nullptr, 0});
   }
   bool optimal = false;
   heur_solve(c, &optimal, &c.settings->node_objective);

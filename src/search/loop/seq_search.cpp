@@ -120,12 +120,12 @@ int seq_move_to_next(SeqLoop &L) {
       st = nodelp_set_bounds(L.env, L.nodelp, s->global_lb, s->global_ub);
       if (!st)
         st = apply_node_bounds(L.env, L.nodelp, L.mip, L.ctype, s->global_lb, s->global_ub,
-                               s->nodes_processed, s->iterations, s->root_iterations,
-                               L.slots.current, nullptr, 0);
+                               {s->nodes_processed, s->iterations, s->root_iterations},
+                               {L.slots.current, nullptr, 0});
     } else {
       st = apply_node_bounds(L.env, L.nodelp, L.mip, L.ctype, s->global_lb, s->global_ub,
-                             s->nodes_processed, s->iterations, s->root_iterations,
-                             L.slots.current, L.slots.held, L.reencode);
+                             {s->nodes_processed, s->iterations, s->root_iterations},
+                             {L.slots.current, L.slots.held, L.reencode});
     }
     L.slots.apply_needed = 0;
   }
@@ -171,8 +171,8 @@ void seq_return_nodes(SeqLoop &L) {
 int search_pack_open_node(Environment *env, Problem *lp, Node *node) {
   if (!node || node->kind != 'F') return 0;
   const BoundList *b = lp->mip->settings->bounds;
-  return node_encode(env, lp->nodelp, lp->mip, lp->data->ctype, node, b ? b->cols : nullptr,
-                     b ? b->kinds : nullptr, b ? b->values : nullptr, b ? b->len : 0);
+  return node_encode(env, lp->nodelp, lp->mip, node, b ? b->cols : nullptr, b ? b->kinds : nullptr,
+                     b ? b->values : nullptr, b ? b->len : 0);
 }
 
 void seq_loop_init(SeqLoop &L, Environment *env, Problem *orig, Problem *lp, int cut_loop,

@@ -156,8 +156,8 @@ int resume_restore_root(Environment *env, SearchState *state, Problem *nodelp, M
   const int st = ZLVcopybase(env, nodelp, cstat.data(), rstat.data());
   if (st) return -st;
   return apply_node_bounds(env, nodelp, mip, ctype, state->global_lb, state->global_ub,
-                           state->nodes_processed, state->iterations, state->root_iterations,
-                           root, nullptr, 0);
+                           {state->nodes_processed, state->iterations, state->root_iterations},
+                           {root, nullptr, 0});
 }
 
 int root_tighten_and_resolve(Environment *env, Problem *lp, SearchState *state) {
