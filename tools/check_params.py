@@ -44,8 +44,6 @@ PENDING = {
         ("search/branch/strong_rules.cpp", "fix_by_trial_objectives"),
         ("search/branch/strong_rules.cpp", "pseudo_trials"),
         ("search/branch/strong_rules.cpp", "pseudo_cost_estimates"),
-        ("search/nodelp/node_lp_solve.cpp", "node_lp_solve"),
-        ("search/nodelp/node_lp_solve.cpp", "node_lp_solve_at"),
         ("search/nodelp/node_outcome.cpp", "count_value"),
         ("search/nodelp/node_outcome.cpp", "node_evaluate"),
         ("cuts/bndprop.cpp", "bound_propagate"),

@@ -118,9 +118,9 @@ int resolve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
             const char *ctype, NodeStatus *status, double *objective) {
   const NodeWork *s = mip->settings;
   int iterations = 0;
-  const int st =
-      node_lp_solve(env, state, nodelp, mip, ctype, s->par->start_time, s->par->time_limit, status,
-                    s->par->node_algorithm, &iterations, objective, s->x);
+  const int st = node_lp_solve(env, {state, nodelp, mip, ctype},
+                               {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
+                               status, &iterations, objective, s->x);
   state->iterations += iterations;
   return st;
 }

@@ -282,19 +282,36 @@ enum NodeAlgorithm {
   NODE_ALG_BARRIER = 6,
 };
 
+// A node LP with what its solve reads: the search state (its incumbent
+// gives the cutoff and its solve callback may answer; may be null), the MIP
+// data (null outside a search) and the column types (null: no rounding of
+// zero-cost binaries after the solve).
+struct NodeLpRef {
+  SearchState *state;
+  Problem *nodelp;
+  MipData *mip;
+  const char *ctype;
+};
+
+// How a node LP is solved: the run's start time and time limit (the solve
+// gets the time left) and the simplex algorithm to use.
+struct NodeSolveLimits {
+  double start_time;
+  double time_limit;
+  int algorithm;
+};
+
 // Solves the node LP with the incumbent cutoff as objective limit and the
 // time left as time limit; maps the outcome onto *status and returns 0
 // (optimal, infeasible or cut off: *objective in minimization form and x
 // written when optimal), 108 (time), 114 (aborted), 3019 or an error.
-int node_lp_solve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                  const char *ctype, double start_time, double time_limit, NodeStatus *status,
-                  int algorithm, int *iterations, double *objective, double *x);
+int node_lp_solve(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
+                  NodeStatus *status, int *iterations, double *objective, double *x);
 // The same with the cutoff given (a worker of the threaded search reads it
 // under the search lock and solves without it).
-int node_lp_solve_at(Environment *env, SearchState *state, double cutoff, Problem *nodelp,
-                     MipData *mip, const char *ctype, double start_time, double time_limit,
-                     NodeStatus *status, int algorithm, int *iterations, double *objective,
-                     double *x);
+int node_lp_solve_at(Environment *env, const NodeLpRef &node, double cutoff,
+                     const NodeSolveLimits &limits, NodeStatus *status, int *iterations,
+                     double *objective, double *x);
 
 // A node LP that the dual simplex found dual infeasible may be primal
 // infeasible as well: the primal simplex then replaces *status (infeasible,

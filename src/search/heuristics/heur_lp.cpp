@@ -22,9 +22,9 @@ int heur_solve(HeurCall &c, bool *optimal, double *objective) {
   NodeWork *s = c.settings;
   NodeStatus status;
   int iterations = 0;
-  const int st = node_lp_solve_at(c.env, c.state, heur_cutoff(c), c.nodelp, c.mip, c.ctype,
-                                  s->par->start_time, s->par->time_limit, &status,
-                                  s->par->node_algorithm, &iterations, objective, s->x);
+  const int st = node_lp_solve_at(c.env, {c.state, c.nodelp, c.mip, c.ctype}, heur_cutoff(c),
+                                  {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
+                                  &status, &iterations, objective, s->x);
   *optimal = st == 0 && node_status_optimal(&status);
   return st;
 }

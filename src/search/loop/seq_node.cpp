@@ -86,9 +86,9 @@ int solve_node(SeqLoop &L) {
   const SeqThreading *t = s->par->solve_callback ? nullptr : L.threading;
   if (t) t->release(t->worker);
   const int st =
-      node_lp_solve_at(L.env, L.state, cutoff, L.nodelp, L.mip, L.ctype, s->par->start_time,
-                       s->par->time_limit, &L.status, s->par->node_algorithm, &L.node_iters,
-                       &s->node_objective, values ? s->x : nullptr);
+      node_lp_solve_at(L.env, {L.state, L.nodelp, L.mip, L.ctype}, cutoff,
+                       {s->par->start_time, s->par->time_limit, s->par->node_algorithm}, &L.status,
+                       &L.node_iters, &s->node_objective, values ? s->x : nullptr);
   if (t) t->reacquire(t->worker);
   if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(&L.status)) {
     const int confirmed = node_lp_confirm_unbounded(L.env, L.nodelp, &L.status, &L.node_iters);

@@ -156,9 +156,9 @@ int solve_root_lp(Environment *env, Problem *lp, int asked_dual_pricing, NodeSta
     GeneralParamBlock *g = root.general();
     g->fast_finish = 0;
     if (asked_dual_pricing == 0) g->dual_pricing = kPricingRootSteepest;
-    st = node_lp_solve(env, state, lp->nodelp, lp->mip, lp->data->ctype, s->par->start_time,
-                       s->par->time_limit, ns, run_mip(env)->start_algorithm, &iterations,
-                       &s->node_objective, s->x);
+    st = node_lp_solve(env, {state, lp->nodelp, lp->mip, lp->data->ctype},
+                       {s->par->start_time, s->par->time_limit, run_mip(env)->start_algorithm}, ns,
+                       &iterations, &s->node_objective, s->x);
     lower = g->obj_lower_limit;
     upper = g->obj_upper_limit;
   }

@@ -66,9 +66,9 @@ bool tailing_off(RootLoop &R, int round, double z) {
 int solve_round(RootLoop &R, int round) {
   NodeWork *s = R.s;
   const double prev = s->node_objective;
-  int st = node_lp_solve(R.env, R.state, R.nodelp, R.mip, R.ctype, s->par->start_time,
-                         s->par->time_limit, &R.status, s->par->node_algorithm, &R.iterations,
-                         &s->node_objective, s->x);
+  int st = node_lp_solve(R.env, {R.state, R.nodelp, R.mip, R.ctype},
+                         {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
+                         &R.status, &R.iterations, &s->node_objective, s->x);
   if (st) {
     if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM || st == ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION)
       R.state->node_status = R.status;
@@ -84,9 +84,9 @@ int solve_round(RootLoop &R, int round) {
     // readable again (the solve starts from the optimal basis).
     if (R.nodelp->solstat == 0) {
       int iterations = 0;
-      st = node_lp_solve(R.env, R.state, R.nodelp, R.mip, R.ctype, s->par->start_time,
-                         s->par->time_limit, &R.status, s->par->node_algorithm, &iterations,
-                         &s->node_objective, s->x);
+      st = node_lp_solve(R.env, {R.state, R.nodelp, R.mip, R.ctype},
+                         {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
+                         &R.status, &iterations, &s->node_objective, s->x);
       R.iterations += iterations;
       if (st) return st;
     }
