@@ -44,8 +44,6 @@ PENDING = {
         ("search/branch/strong_rules.cpp", "fix_by_trial_objectives"),
         ("search/branch/strong_rules.cpp", "pseudo_trials"),
         ("search/branch/strong_rules.cpp", "pseudo_cost_estimates"),
-        ("search/nodelp/node_outcome.cpp", "count_value"),
-        ("search/nodelp/node_outcome.cpp", "node_evaluate"),
         ("cuts/bndprop.cpp", "bound_propagate"),
         ("cuts/cover_sep.cpp", "cover_separate"),
         ("cuts/cut_pool.cpp", "cutpool_add_cut"),

@@ -133,8 +133,8 @@ int evaluate(SeqLoop &L) {
   const Node *node = L.slots.current;
   const NodeBranch branch{node->branch_column, node->direction, node->branch_value, node->bound,
                           node->packed_rows};
-  return node_evaluate(L.env, L.state, L.nodelp, L.mip, L.ctype, &L.status, &L.outcome, &branch,
-                       cutoff_of(L), &L.branch_col, &L.down_obs, &L.up_obs);
+  return node_evaluate(L.env, {L.state, L.nodelp, L.mip, L.ctype}, &L.status, &L.outcome, &branch,
+                       cutoff_of(L), &L.observed);
 }
 
 // An integral node: lazy constraints and user cuts may cut it off, else it

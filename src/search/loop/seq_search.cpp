@@ -59,8 +59,7 @@ void seq_reset_iteration(SeqLoop &L) {
   L.outcome = -1;
   L.children = 0;
   L.resolve = 0;
-  L.branch_col = -1;
-  L.down_obs = L.up_obs = -1.0;
+  L.observed = PseudoCostObservation{};
   L.new_incumbent = 0;
   L.incumbent_value = incumbent_objective(L.state->incumbent);
   L.created_count = 0;
@@ -74,8 +73,8 @@ void seq_reset_iteration(SeqLoop &L) {
 // 1 when the loop ends.
 int seq_end_iteration(SeqLoop &L, bool had_node) {
   if (L.result == 0 && !had_node && tree_is_empty(L.state->tree)) return 1;
-  if (L.result == 0 && L.branch_col >= 0)
-    pseudocost_update(L.state, L.branch_col, L.down_obs, L.up_obs);
+  if (L.result == 0 && L.observed.column >= 0)
+    pseudocost_update(L.state, L.observed.column, L.observed.down, L.observed.up);
   const bool moving = L.result == 0 && !L.cuts_this_round;
   if (moving) choose_next_node(L.lp, L.mip, L.children, L.resolve, &L.slots);
   L.state->iterations += L.node_iters;

@@ -105,11 +105,10 @@ int solve_round(RootLoop &R, int round) {
 int evaluate_root(RootLoop &R) {
   const Node *root = *R.root;
   const NodeBranch branch{-1, 'N', 0.0, root->bound, root->packed_rows};
-  int col = -1;
-  double down = -1.0, up = -1.0;
+  PseudoCostObservation observed;
   auto evaluate = [&] {
-    return node_evaluate(R.env, R.state, R.nodelp, R.mip, R.ctype, &R.status, &R.outcome, &branch,
-                         cutoff(R), &col, &down, &up);
+    return node_evaluate(R.env, {R.state, R.nodelp, R.mip, R.ctype}, &R.status, &R.outcome, &branch,
+                         cutoff(R), &observed);
   };
   int st = evaluate();
   if (st || R.outcome != kNodeIntegral) return st;
