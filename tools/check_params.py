@@ -32,21 +32,6 @@ PENDING = {
     **{pair: "the branching, node and cut routines take the search's records "
        "(parameters, node work, the loop's record) in place of their fields"
        for pair in (
-        ("search/callbacks/cb_query_cols.cpp", "open_query"),
-        ("search/callbacks/incumbent_offer.cpp", "fill_slot"),
-        ("search/callbacks/incumbent_offer.cpp", "incumbent_offer"),
-        ("search/callbacks/usercut.cpp", "separate_at"),
-        ("search/callbacks/usercut.cpp", "usercut_node_loop"),
-        ("search/callbacks/usercut.cpp", "usercut_ray_loop"),
-        ("search/core/bound_list.cpp", "boundlist_set"),
-        ("search/nodelp/node_lp_solve.cpp", "node_lp_solve"),
-        ("search/nodelp/node_lp_solve.cpp", "node_lp_solve_at"),
-        ("search/nodelp/node_outcome.cpp", "count_value"),
-        ("search/nodelp/node_outcome.cpp", "node_evaluate"),
-        ("search/tree/node_apply.cpp", "apply_node_bounds"),
-        ("search/tree/pack.cpp", "node_encode"),
-        ("search/tree/tree.cpp", "tree_create"),
-        ("search/tree/tree.cpp", "tree_update_settings"),
         ("cuts/bndprop.cpp", "bound_propagate"),
         ("cuts/cover_sep.cpp", "cover_separate"),
         ("cuts/cut_pool.cpp", "cutpool_add_cut"),

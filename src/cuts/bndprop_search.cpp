@@ -64,8 +64,7 @@ bool due(const Environment *env, const NodeWork *s) {
 int apply_bound(Environment *env, Problem *nodelp, BoundList *list, int j, char kind,
                 double value, char type) {
   const int v = static_cast<int>(value);
-  const int st = boundlist_set(&list->cols, &list->kinds, &list->values, &list->len,
-                               &list->capacity, j, kind, v, type);
+  const int st = boundlist_set(list, j, kind, v, type);
   if (st) return st;
   if (kind == kBoundLower) node_lp_set_lower(env, nodelp, j, v);
   else node_lp_set_upper(env, nodelp, j, v);

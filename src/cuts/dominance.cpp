@@ -239,8 +239,7 @@ int dominance_apply_node(Environment *env, Problem *lp, Problem *nodelp, Node *n
     // at the global lower bound would cross the bounds and lose the node.
     if (lower <= -kIntBound || nd->lb[k] > lower || nd->ub[k] <= lower) continue;
     const int v = static_cast<int>(lower);
-    const int st = boundlist_set(&list->cols, &list->kinds, &list->values, &list->len,
-                                 &list->capacity, k, kBoundUpper, v, lp->data->ctype[k]);
+    const int st = boundlist_set(list, k, kBoundUpper, v, lp->data->ctype[k]);
     if (st) return st;
     node_lp_set_upper(env, nodelp, k, v);
   }

@@ -44,13 +44,22 @@ static_assert(CUT_IMPLIED_BOUND + 1 == CB_CUT_SLOTS &&
               "the callback queries read the generated-cut counters in pool order");
 
 // ---- Incumbent store ------------------------------------------------------------
+// Basis statuses that come with an offered solution: ncstat column and
+// nrstat row statuses (counts 0 and null arrays when there are none).
+struct OfferedBasis {
+  int ncstat = 0;
+  const int *cstat = nullptr;
+  int nrstat = 0;
+  const int *rstat = nullptr;
+};
+
 // Offers a solution given as arrays (x of the searched problem's columns, its
 // objective in minimization form, optional basis statuses and warm start) to
 // the store on behalf of a thread; *accepted is 1 when it became the
 // incumbent of that thread's slot.  0 or an error status.
 int incumbent_offer(IncumbentStore *store, int thread, long long node, double objective,
-                    const double *x, int ncstat, const int *cstat, int nrstat, const int *rstat,
-                    const NodeWarmStart *warm, int *accepted);
+                    const double *x, const OfferedBasis &basis, const NodeWarmStart *warm,
+                    int *accepted);
 // Moves the thread's slot into the shared incumbent when it is better;
 // 1 when it did, else 0.
 int incumbent_merge_threads(IncumbentStore *store, int thread);

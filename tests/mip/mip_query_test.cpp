@@ -169,9 +169,7 @@ TEST_F(MipQueryTest, IncumbentValuesSlacksAndObjective) {
   SearchState *state = problem()->mip->search;
   const double x[] = {1, 0};
   int accepted = 0;
-  ASSERT_EQ(incumbent_offer(state->incumbent, 0, 3, -1.0, x, 0, nullptr, 0, nullptr, nullptr,
-                            &accepted),
-            0);
+  ASSERT_EQ(incumbent_offer(state->incumbent, 0, 3, -1.0, x, {}, nullptr, &accepted), 0);
   ASSERT_EQ(accepted, 1);
   state->nodes_processed = 4;
   state->best_bound = -1.5;

@@ -135,9 +135,7 @@ TEST_F(ChildrenTest, ChildrenBeyondTheCutoffAreNotMade) {
 // down again instead of up when the direction is automatic.
 TEST_F(ChildrenTest, GeneralIntegerBoundedFromBelowBranchesDown) {
   BoundList *l = S()->bounds;
-  ASSERT_EQ(boundlist_set(&l->cols, &l->kinds, &l->values, &l->len, &l->capacity, 0, 'L', 2,
-                          'I'),
-            0);
+  ASSERT_EQ(boundlist_set(l, 0, 'L', 2, 'I'), 0);
   node_lp_set_lower(E(), N(), 0, 2);
   ASSERT_EQ(branch('U', 2.5, 0.0, 0.0, 1e75), 0);
   EXPECT_EQ(node->direction, 'D');
@@ -151,7 +149,7 @@ TEST_F(ChildrenTest, SecondChildUnpacksWithItsOwnBranchingBound) {
   ASSERT_EQ(branch('U', 2.5, 0.0, 0.0, 1e75), 0);
   ASSERT_NE(second, nullptr);
   ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb, state()->global_ub,
-                              0, 0, 0, second, node, 0),
+                              {0, 0, 0}, {second, node, 0}),
             0);
   EXPECT_EQ(N()->data->lb[0], 0.0);
   EXPECT_EQ(N()->data->ub[0], 2.0);

@@ -37,7 +37,7 @@ struct DiveTest : MipFixture {
     state.incumbent = &store;
     par.backtrack = 0.01;
     par.node_select = NODE_SELECT_BEST_BOUND;
-    ASSERT_EQ(tree_create(env(), &state, 0, set.par->node_select, 1, 1e75, 1e75, 0, "."), 0);
+    ASSERT_EQ(tree_create(env(), &state, 0, set.par->node_select, 1, {1e75, 1e75, 0, "."}), 0);
   }
   void TearDown() override {
     for (Node **n : {&slots.current, &slots.held, &slots.alternative, &slots.second})

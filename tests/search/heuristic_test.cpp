@@ -398,8 +398,8 @@ struct NodeHeuristic : HeuristicSearch {
     // The search dropped its node LP (it had no cut rows): a fresh one.
     ASSERT_EQ(build_node_lp(e, p, st->global_lb, st->global_ub), 0);
     fresh_store();
-    ASSERT_EQ(apply_node_bounds(e, p->nodelp, p->mip, p->data->ctype, st->global_lb,
-                                st->global_ub, 0, 0, 0, st->root_node, nullptr, 0),
+    ASSERT_EQ(apply_node_bounds(e, p->nodelp, p->mip, p->data->ctype, st->global_lb, st->global_ub,
+                                {0, 0, 0}, {st->root_node, nullptr, 0}),
               0);
     ASSERT_EQ(ZLVlpopt(env(), reinterpret_cast<ZLVlp>(p->nodelp)), 0);
     NodeWork *s = p->mip->settings;

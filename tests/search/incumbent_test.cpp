@@ -34,7 +34,7 @@ struct IncumbentTest : SearchRecordsTest {
     std::vector<double> x(static_cast<size_t>(store()->ncols), v);
     const int cstat[] = {0, 1, 2, 0, 1};
     int accepted = -1;
-    EXPECT_EQ(incumbent_offer(store(), thread, 7, objective, x.data(), 5, cstat, 0, nullptr,
+    EXPECT_EQ(incumbent_offer(store(), thread, 7, objective, x.data(), {5, cstat, 0, nullptr},
                               nullptr, &accepted),
               0);
     return accepted;
@@ -135,7 +135,7 @@ TEST_F(IncumbentTest, NewIncumbentFreesHeldNodesItCutsOff) {
 // open nodes it cuts off and rescales the degradation estimates.
 TEST_F(IncumbentTest, NewIncumbentPrunesTheTreeAndUpdatesTheState) {
   build(fractional_knapsack(), "BB");
-  ASSERT_EQ(tree_create(E(), state(), 0, 1, 1, 1e75, 1e75, 0, ""), 0);
+  ASSERT_EQ(tree_create(E(), state(), 0, 1, 1, {1e75, 1e75, 0, ""}), 0);
   for (double bound : {5.0, 15.0, 8.0}) {
     Node *n = node_create();
     n->bound = bound;
@@ -267,14 +267,10 @@ TEST_F(IncumbentTest, IntegralityChecksOfTheIncumbent) {
   build(pinned_values({2.999999, 2.3, 1.5}), "IIC");
   std::vector<double> x = {2.999999, 2.3, 1.5};
   int accepted = 0;
-  ASSERT_EQ(incumbent_offer(store(), 0, 0, 1.0, x.data(), 0, nullptr, 0, nullptr, nullptr,
-                            &accepted),
-            0);
+  ASSERT_EQ(incumbent_offer(store(), 0, 0, 1.0, x.data(), {}, nullptr, &accepted), 0);
   EXPECT_NEAR(incumbent_max_infeasibility(store(), ctype(), 1e-5), 0.3, 1e-12);
   x[1] = 3.0;
-  ASSERT_EQ(incumbent_offer(store(), 0, 0, 0.5, x.data(), 0, nullptr, 0, nullptr, nullptr,
-                            &accepted),
-            0);
+  ASSERT_EQ(incumbent_offer(store(), 0, 0, 0.5, x.data(), {}, nullptr, &accepted), 0);
   EXPECT_EQ(incumbent_max_infeasibility(store(), ctype(), 1e-5), 0.0);
   EXPECT_EQ(incumbent_bad_binary(store(), "BBB", 1e-5), 0);
   int cols[3];
@@ -290,8 +286,7 @@ TEST_F(IncumbentTest, DeletingRowsAndColumnsCompactsStatuses) {
   const int cstat[] = {10, 11, 12, 13};
   const int rstat[] = {20, 21, 22, 23, 24};
   int accepted = 0;
-  ASSERT_EQ(incumbent_offer(store(), 0, 0, 1.0, x.data(), 4, cstat, 5, rstat, nullptr,
-                            &accepted),
+  ASSERT_EQ(incumbent_offer(store(), 0, 0, 1.0, x.data(), {4, cstat, 5, rstat}, nullptr, &accepted),
             0);
   incumbent_delete_entries(store(), 1, 2, 3, 100);
   const IncumbentSlot &s = store()->own;

@@ -19,9 +19,7 @@ namespace {
 struct NodeBoundsTest : SearchRecordsTest {
   BoundList *list() { return S()->bounds; }
   void record(int col, char kind, int value) {
-    ASSERT_EQ(boundlist_set(&list()->cols, &list()->kinds, &list()->values, &list()->len,
-                            &list()->capacity, col, kind, value, ctype()[col]),
-              0);
+    ASSERT_EQ(boundlist_set(list(), col, kind, value, ctype()[col]), 0);
   }
   // Status (or the negated error) and objective of a cold dual solve of p.
   int cold(const DenseLp &p, double *obj) {
@@ -48,12 +46,9 @@ TEST(BoundList, GeneralIntegersKeepOneEntryPerSideOthersAppend) {
   ASSERT_NE(l, nullptr);
   for (char type : {'I', 'B'}) {
     l->len = 0;
-    ASSERT_EQ(boundlist_set(&l->cols, &l->kinds, &l->values, &l->len, &l->capacity, 4, 'L', 1,
-                            type), 0);
-    ASSERT_EQ(boundlist_set(&l->cols, &l->kinds, &l->values, &l->len, &l->capacity, 4, 'L', 2,
-                            type), 0);
-    ASSERT_EQ(boundlist_set(&l->cols, &l->kinds, &l->values, &l->len, &l->capacity, 4, 'U', 5,
-                            type), 0);
+    ASSERT_EQ(boundlist_set(l, 4, 'L', 1, type), 0);
+    ASSERT_EQ(boundlist_set(l, 4, 'L', 2, type), 0);
+    ASSERT_EQ(boundlist_set(l, 4, 'U', 5, type), 0);
     SCOPED_TRACE(type);
     EXPECT_EQ(l->len, type == 'I' ? 2 : 3);
     EXPECT_EQ(l->values[type == 'I' ? 0 : 1], 2);
@@ -120,7 +115,7 @@ TEST_F(NodeBoundsTest, WarmResolveAfterBoundChangesMatchesColdSolve) {
 
   Node *previous = node_create();
   ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb, state()->global_ub,
-                              0, 0, 0, nullptr, previous, 0),
+                              {0, 0, 0}, {nullptr, previous, 0}),
             0);
   node_free(&previous);
   EXPECT_EQ(list()->len, 0);
@@ -167,7 +162,7 @@ TEST_F(NodeBoundsTest, GloballyFixedColumnIsFixedAgainAfterTheNode) {
   // Moving on to a node without changes keeps the classification.
   Node *previous = node_create(), *next = node_create();
   ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb, state()->global_ub,
-                              0, 0, 0, next, previous, 0),
+                              {0, 0, 0}, {next, previous, 0}),
             0);
   node_free(&previous);
   node_free(&next);
@@ -201,7 +196,7 @@ TEST_F(NodeBoundsTest, FreeColumnCountedOnceAcrossItsEntries) {
   // Moving on to a node without changes keeps the classification.
   Node *previous = node_create(), *next = node_create();
   ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb, state()->global_ub,
-                              0, 0, 0, next, previous, 0),
+                              {0, 0, 0}, {next, previous, 0}),
             0);
   node_free(&previous);
   node_free(&next);
@@ -226,9 +221,8 @@ TEST_F(NodeBoundsTest, DualPricingFollowsIterationsPerNode) {
     SCOPED_TRACE(c.total);
     E()->general->dual_pricing = 7;
     SP()->dual_pricing = c.user;
-    ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb,
-                                state()->global_ub, c.nodes, c.total, c.root, nullptr, nullptr,
-                                0),
+    ASSERT_EQ(apply_node_bounds(E(), N(), M(), ctype(), state()->global_lb, state()->global_ub,
+                                {c.nodes, c.total, c.root}, {nullptr, nullptr, 0}),
               0);
     EXPECT_EQ(E()->general->dual_pricing, c.expect);
   }

@@ -29,8 +29,8 @@ struct NodeLpTest : MipFixture {
   }
   int solve(int algorithm, double start, double limit) {
     objective = 0.0;
-    return node_lp_solve(E(), P()->mip->search, P()->nodelp, P()->mip, P()->data->ctype, start,
-                         limit, &ns, algorithm, &iterations, &objective, x.data());
+    return node_lp_solve(E(), {P()->mip->search, P()->nodelp, P()->mip, P()->data->ctype},
+                         {start, limit, algorithm}, &ns, &iterations, &objective, x.data());
   }
   NodeStatus ns{};
   int iterations = 0;

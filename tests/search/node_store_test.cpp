@@ -69,9 +69,8 @@ struct NodeStoreTest : ::testing::Test {
   }
   // A best-bound tree that never spills by itself (no work-memory limit).
   void make(int mode) {
-    ASSERT_EQ(tree_create(E(), &state, 0, NODE_SELECT_BEST_BOUND, 1, 1e75, 1e75, mode,
-                          dir.c_str()),
-              0);
+    ASSERT_EQ(
+        tree_create(E(), &state, 0, NODE_SELECT_BEST_BOUND, 1, {1e75, 1e75, mode, dir.c_str()}), 0);
   }
   // Pools nodes 1 .. count with bound = sequence and 1000-byte images.
   void fill(int count, bool random) {
@@ -128,8 +127,7 @@ TEST_F(NodeStoreTest, SpillTakesTheQuarterWithLargestKeysAndReadsThemBack) {
 
 TEST_F(NodeStoreTest, NothingSpillsInMemoryModeOrFromAnEmptyPool) {
   // Memory mode: a zero work-memory limit and many nodes still spill nothing.
-  ASSERT_EQ(tree_create(E(), &state, 0, NODE_SELECT_BEST_BOUND, 1, 0.0, 1e75, 0, dir.c_str()),
-            0);
+  ASSERT_EQ(tree_create(E(), &state, 0, NODE_SELECT_BEST_BOUND, 1, {0.0, 1e75, 0, dir.c_str()}), 0);
   fill(40, false);
   EXPECT_EQ(state.tree->block_count, 0);
   tree_destroy(E(), &state);

@@ -172,11 +172,13 @@ struct EvaluateTest : MipFixture {
   int evaluate(const NodeStatus &ns, double z, const NodeBranch *node, double cutoff) {
     P()->mip->settings->node_objective = z;
     outcome = -1;
-    column = -1;
-    down = up = -1.0;
-    EXPECT_EQ(node_evaluate(E(), P()->mip->search, P()->nodelp, P()->mip, P()->data->ctype, &ns,
-                            &outcome, node, cutoff, &column, &down, &up),
+    PseudoCostObservation observed;
+    EXPECT_EQ(node_evaluate(E(), {P()->mip->search, P()->nodelp, P()->mip, P()->data->ctype}, &ns,
+                            &outcome, node, cutoff, &observed),
               0);
+    column = observed.column;
+    down = observed.down;
+    up = observed.up;
     return outcome;
   }
   int outcome = -1, column = -1;

@@ -77,8 +77,8 @@ struct PackTest : MipFixture {
       kinds.push_back(e.kind);
       values.push_back(e.value);
     }
-    return node_encode(E(), P(), P()->mip, P()->data->ctype, node, cols.data(), kinds.data(),
-                       values.data(), static_cast<int>(list.size()));
+    return node_encode(E(), P(), P()->mip, node, cols.data(), kinds.data(), values.data(),
+                       static_cast<int>(list.size()));
   }
   std::vector<Entry> decode() {
     EXPECT_EQ(node_decode(E(), P(), P()->mip, P()->data->ctype, node), 0);
@@ -179,9 +179,7 @@ TEST_F(PackTest, WorkerScratchPacksAsTheSharedLayout) {
   EXPECT_EQ(own->order, shared->order);
   const std::vector<Entry> list = {{0, 'L', 12}, {1, 'U', 2}};
   std::vector<int> cols = {0, 1}, values = {12, 2};
-  ASSERT_EQ(node_encode(E(), P(), worker, P()->data->ctype, node, cols.data(), "LU",
-                        values.data(), 2),
-            0);
+  ASSERT_EQ(node_encode(E(), P(), worker, node, cols.data(), "LU", values.data(), 2), 0);
   EXPECT_EQ(decode(), list);
   ASSERT_EQ(encode(list), 0);
   ASSERT_EQ(node_decode(E(), P(), worker, P()->data->ctype, node), 0);

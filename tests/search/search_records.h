@@ -59,8 +59,9 @@ struct SearchRecordsTest : MipFixture {
     int iterations = 0;
     double obj = 0.0;
     std::vector<double> x(static_cast<size_t>(N()->data->ncols) + 1);
-    EXPECT_EQ(node_lp_solve(E(), state(), N(), M(), ctype(), elapsed_seconds(E()), 1e75, &ns,
-                            NODE_ALG_DUAL, &iterations, &obj, x.data()),
+    EXPECT_EQ(node_lp_solve(E(), {state(), N(), M(), ctype()},
+                            {elapsed_seconds(E()), 1e75, NODE_ALG_DUAL}, &ns, &iterations, &obj,
+                            x.data()),
               0);
     return node_status_infeasible(&ns);
   }

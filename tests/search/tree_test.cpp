@@ -35,7 +35,7 @@ struct TreeTest : ::testing::Test {
   }
   void TearDown() override { tree_destroy(E(), &state); }
   void make(int rule, int slots = 0, const char *dir = ".") {
-    ASSERT_EQ(tree_create(E(), &state, slots, rule, 1, 1e75, 1e75, 0, dir), 0);
+    ASSERT_EQ(tree_create(E(), &state, slots, rule, 1, {1e75, 1e75, 0, dir}), 0);
   }
   SearchTree *tree() { return state.tree; }
   NodePool *pool() { return state.tree->pool; }
@@ -118,9 +118,8 @@ TEST_F(TreeTest, FirstOfEqualKeysStaysOnTop) {
 
 TEST_F(TreeTest, BestEstimateTakesSmallestBoundEveryIntervalSelections) {
   make(NODE_SELECT_BEST_ESTIMATE);
-  ASSERT_EQ(tree_update_settings(E(), &state, NODE_SELECT_BEST_ESTIMATE, 1, 1e75, 1e75, 0, ".",
-                                 5),
-            0);
+  ASSERT_EQ(
+      tree_update_settings(E(), &state, NODE_SELECT_BEST_ESTIMATE, 1, {1e75, 1e75, 0, "."}, 5), 0);
   state.degrade_per_infeas = 1.0;
   // Estimates rank by sequence; bounds rank the other way round.
   for (int s = 1; s <= 12; s++) {
@@ -238,9 +237,9 @@ TEST_F(TreeTest, PruneRemovesNodesAboveCutoff) {
 TEST_F(TreeTest, SettingsUpdateRekeysAndKeepsDirectory) {
   make(NODE_SELECT_BEST_BOUND, 0, "/tmp/first");
   for (int s = 1; s <= 4; s++) insert(s, 10.0 - s);
-  ASSERT_EQ(tree_update_settings(E(), &state, NODE_SELECT_DEPTH_FIRST, 1, 2.0, 3.0, 1,
-                                 "/tmp/other", 0),
-            0);
+  ASSERT_EQ(
+      tree_update_settings(E(), &state, NODE_SELECT_DEPTH_FIRST, 1, {2.0, 3.0, 1, "/tmp/other"}, 0),
+      0);
   EXPECT_EQ(warnings.text,
             "Warning:  Cannot change node file directory during solution.\n"
             "Using original directory\n");
@@ -319,7 +318,7 @@ TEST_F(NodeLpBoundsTest, TreeMemoryLimitIsInMegabytes) {
   SearchState *state = P()->mip->search;
   for (const auto &[megabytes, status] :
        {std::pair{100.0, 0}, std::pair{0.001, ZLV_STAT_MEMORY_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION}}) {
-    ASSERT_EQ(tree_create(E(), state, 0, 1, 1, 1e75, megabytes, 0, "."), 0);
+    ASSERT_EQ(tree_create(E(), state, 0, 1, 1, {1e75, megabytes, 0, "."}), 0);
     EXPECT_EQ(search_check_limits(E(), state, P()->mip->settings, nullptr), status) << megabytes;
     tree_destroy(E(), state);
   }

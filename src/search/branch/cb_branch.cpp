@@ -257,9 +257,7 @@ bool branch_entries(const UserBranchList *l, const PackLayout *layout, int b, Br
 
 int enter_entries(BoundList *list, const BranchView &v, const char *coltypes) {
   for (size_t e = 0; e < v.cols.size(); e++) {
-    const int st = boundlist_set(&list->cols, &list->kinds, &list->values, &list->len,
-                                 &list->capacity, v.cols[e], v.kinds[e], v.values[e],
-                                 coltypes[v.cols[e]]);
+    const int st = boundlist_set(list, v.cols[e], v.kinds[e], v.values[e], coltypes[v.cols[e]]);
     if (st) return st;
   }
   return 0;
@@ -318,8 +316,8 @@ int user_branch_children(const BranchSite &site, Node *node, int count, const in
     int st = copy_list(&s->branch_bounds, s->bounds);
     if (!st) st = enter_entries(s->branch_bounds, entries[made[1]], coltypes);
     if (!st)
-      st = node_encode(env, nodelp, mip, coltypes, other, s->branch_bounds->cols,
-                       s->branch_bounds->kinds, s->branch_bounds->values, s->branch_bounds->len);
+      st = node_encode(env, nodelp, mip, other, s->branch_bounds->cols, s->branch_bounds->kinds,
+                       s->branch_bounds->values, s->branch_bounds->len);
     if (st) return st;
   }
   const BranchView &first = entries[made[0]];

@@ -116,8 +116,8 @@ int branch_on_column(const BranchSite &site, Node *node, BranchChoice *c, double
     node_copy(other, node);
     out.created[(*out.created_count)++] = other;
     *out.second = other;
-    const int st = node_encode(env, nodelp, mip, coltypes, other, list->cols, list->kinds,
-                               list->values, list->len);
+    const int st =
+        node_encode(env, nodelp, mip, other, list->cols, list->kinds, list->values, list->len);
     if (st) return st;
   }
   set_branch_bound(env, nodelp, col, dir, l, m);
@@ -126,8 +126,8 @@ int branch_on_column(const BranchSite &site, Node *node, BranchChoice *c, double
   if (down) set_child(down, 'D', down_bound, seq[0]);
   if (up) set_child(up, 'U', up_bound, seq[1]);
   const bool kept_up = dir == 'U';
-  return boundlist_set(&list->cols, &list->kinds, &list->values, &list->len, &list->capacity,
-                       col, kept_up ? kBoundLower : kBoundUpper, kept_up ? m : l, coltypes[col]);
+  return boundlist_set(list, col, kept_up ? kBoundLower : kBoundUpper, kept_up ? m : l,
+                       coltypes[col]);
 }
 
 int create_children(const BranchSite &site, Node *node, BranchChoice *c, double cutoff,

@@ -41,9 +41,7 @@ int boundlist_fix_zero(BoundList *list, int n, int first, const int *members,
                        const char *coltypes) {
   for (int k = 0; k < n; ++k) {
     const int j = members[first + k];
-    if (boundlist_set(&list->cols, &list->kinds, &list->values, &list->len, &list->capacity, j,
-                      kBoundBoth, 0, coltypes[j]))
-      return kStatusNodeNoMemory;
+    if (boundlist_set(list, j, kBoundBoth, 0, coltypes[j])) return kStatusNodeNoMemory;
   }
   return 0;
 }
@@ -128,6 +126,6 @@ int branch_on_sos(const BranchSite &site, Node *node, BranchChoice *c, double cu
   const int other_count = dir == 'L' ? right_count : left_count;
   st = boundlist_fix_zero(other_list, other_count, other_first, members, coltypes);
   if (st) return st;
-  return node_encode(env, nodelp, mip, coltypes, other, other_list->cols, other_list->kinds,
+  return node_encode(env, nodelp, mip, other, other_list->cols, other_list->kinds,
                      other_list->values, other_list->len);
 }

@@ -108,7 +108,7 @@ int take_solution(Environment *env, CallbackContext *c, double value, const doub
   }
   int accepted = 0;
   const int st = incumbent_offer(c->search->incumbent, thread, c->mip->settings->node_number, z, x,
-                                 0, nullptr, 0, nullptr, nullptr, &accepted);
+                                 {}, nullptr, &accepted);
   if (st || !accepted) return st;
   *found = 1;
   *objective = z;

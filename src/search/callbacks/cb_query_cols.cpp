@@ -25,21 +25,31 @@ namespace {
 // What a context must hold beyond the search state, node LP and MIP data.
 enum class Needs { kNothing, kTypes, kSearched };
 
+// What a range query is: its function's name for messages, the where-from
+// codes it accepts, what the context must hold and whether the caller gave
+// its output arrays.
+struct RangeQuery {
+  const char *name;
+  std::initializer_list<int> codes;
+  Needs needs;
+  bool arrays;
+};
+
 // The checks of a range query in their order: context and where-from, the
 // member it reads (3003), its arrays (`arrays` false: 1004), then the space
 // and begin and end against the space's column count.
-int open_query(Environment *env, void *cbdata, int wherefrom, std::initializer_list<int> codes,
-               Needs needs, bool arrays, const char *name, int begin, int end, CallbackContext **c,
-               CbSpace *sp) {
-  int st = cbq_context(env, cbdata, wherefrom, codes, c);
+int open_query(Environment *env, void *cbdata, int wherefrom, const RangeQuery &q, int begin,
+               int end, CallbackContext **c, CbSpace *sp) {
+  int st = cbq_context(env, cbdata, wherefrom, q.codes, c);
   if (st && st != ZLV_ERR_BAD_ARGUMENT) return st;
-  if ((needs == Needs::kTypes && !(*c)->ctype) || (needs == Needs::kSearched && !(*c)->searched))
+  if ((q.needs == Needs::kTypes && !(*c)->ctype) ||
+      (q.needs == Needs::kSearched && !(*c)->searched))
     return ZLV_ERR_NOT_MIP;
   if (st) return st;  // the where-from code
-  if (!arrays) return ZLV_ERR_NULL_POINTER;
+  if (!q.arrays) return ZLV_ERR_NULL_POINTER;
   st = cbq_space(env, *c, sp);
   if (st) return st;
-  return check_begin_end(env, name, begin, end, 0, sp->ncols) ? 0 : -ZLV_ERR_INDEX_RANGE;
+  return check_begin_end(env, q.name, begin, end, 0, sp->ncols) ? 0 : -ZLV_ERR_INDEX_RANGE;
 }
 
 // Per column j of begin..end: value(k) of its searched column k, or
@@ -92,8 +102,9 @@ int node_values(Environment *env, Problem *nodelp, int n, CbArray *all) {
 int nodex_query(Environment *env, void *cbdata, int wherefrom, double *x, int begin, int end) {
   CallbackContext *c = nullptr;
   CbSpace sp;
-  int st = open_query(env, cbdata, wherefrom, kCbNodeXFrom, Needs::kNothing, x,
-                      "ZLVgetcallbacknodex", begin, end, &c, &sp);
+  int st = open_query(env, cbdata, wherefrom,
+                      {"ZLVgetcallbacknodex", kCbNodeXFrom, Needs::kNothing, x != nullptr}, begin,
+                      end, &c, &sp);
   if (st || begin > end) return st;
   CbArray all;
   st = node_values(env, c->nodelp, sp.nsearched, &all);
@@ -109,8 +120,9 @@ int nodex_query(Environment *env, void *cbdata, int wherefrom, double *x, int be
 int intfeas_query(Environment *env, void *cbdata, int wherefrom, int *feas, int begin, int end) {
   CallbackContext *c = nullptr;
   CbSpace sp;
-  int st = open_query(env, cbdata, wherefrom, kCbNodeXFrom, Needs::kTypes, feas,
-                      "ZLVgetcallbacknodeintfeas", begin, end, &c, &sp);
+  int st = open_query(env, cbdata, wherefrom,
+                      {"ZLVgetcallbacknodeintfeas", kCbNodeXFrom, Needs::kTypes, feas != nullptr},
+                      begin, end, &c, &sp);
   if (st || begin > end) return st;
   CbArray x;
   st = node_values(env, c->nodelp, sp.nsearched, &x);
@@ -141,8 +153,9 @@ int bounds_query(Environment *env, void *cbdata, int wherefrom, double *out, int
                                           {"ZLVgetcallbackgloballb", "ZLVgetcallbackglobalub"}};
   CallbackContext *c = nullptr;
   CbSpace sp;
-  int st = open_query(env, cbdata, wherefrom, kCbColumnFrom, Needs::kNothing, out,
-                      names[global][upper], begin, end, &c, &sp);
+  int st = open_query(env, cbdata, wherefrom,
+                      {names[global][upper], kCbColumnFrom, Needs::kNothing, out != nullptr}, begin,
+                      end, &c, &sp);
   if (st || begin > end) return st;
   if (global) {
     const SearchState *state = c->search;
@@ -161,8 +174,9 @@ int bounds_query(Environment *env, void *cbdata, int wherefrom, double *out, int
 int ctype_query(Environment *env, void *cbdata, int wherefrom, char *types, int begin, int end) {
   CallbackContext *c = nullptr;
   CbSpace sp;
-  int st = open_query(env, cbdata, wherefrom, kCbColumnFrom, Needs::kSearched, types,
-                      "ZLVgetcallbackctype", begin, end, &c, &sp);
+  int st = open_query(env, cbdata, wherefrom,
+                      {"ZLVgetcallbackctype", kCbColumnFrom, Needs::kSearched, types != nullptr},
+                      begin, end, &c, &sp);
   if (st || begin > end) return st;
   st = ZLVgetctype(env, sp.mapped ? sp.original : c->searched, types, begin, end);
   return st ? -st : 0;
@@ -172,8 +186,10 @@ int order_query(Environment *env, void *cbdata, int wherefrom, int *priority, in
                 int begin, int end) {
   CallbackContext *c = nullptr;
   CbSpace sp;
-  int st = open_query(env, cbdata, wherefrom, kCbColumnFrom, Needs::kNothing, priority || direction,
-                      "ZLVgetcallbackorder", begin, end, &c, &sp);
+  int st =
+      open_query(env, cbdata, wherefrom,
+                 {"ZLVgetcallbackorder", kCbColumnFrom, Needs::kNothing, priority || direction},
+                 begin, end, &c, &sp);
   if (st || begin > end) return st;
   const NodeWork *s = c->mip->settings;
   if (priority)
@@ -191,8 +207,9 @@ int pseudocost_query(Environment *env, void *cbdata, int wherefrom, double *up, 
                      int begin, int end) {
   CallbackContext *c = nullptr;
   CbSpace sp;
-  int st = open_query(env, cbdata, wherefrom, kCbColumnFrom, Needs::kNothing, up || down,
-                      "ZLVgetcallbackpseudocosts", begin, end, &c, &sp);
+  int st = open_query(env, cbdata, wherefrom,
+                      {"ZLVgetcallbackpseudocosts", kCbColumnFrom, Needs::kNothing, up || down},
+                      begin, end, &c, &sp);
   if (st || begin > end) return st;
   const SearchState *state = c->search;
   if (up)
@@ -207,8 +224,10 @@ int pseudocost_query(Environment *env, void *cbdata, int wherefrom, double *up, 
 int incumbent_query(Environment *env, void *cbdata, int wherefrom, double *x, int begin, int end) {
   CallbackContext *c = nullptr;
   CbSpace sp;
-  const int st = open_query(env, cbdata, wherefrom, kCbColumnFrom, Needs::kNothing, x,
-                            "ZLVgetcallbackincumbent", begin, end, &c, &sp);
+  const int st =
+      open_query(env, cbdata, wherefrom,
+                 {"ZLVgetcallbackincumbent", kCbColumnFrom, Needs::kNothing, x != nullptr}, begin,
+                 end, &c, &sp);
   if (st) return st;
   const IncumbentStore *store = c->search->incumbent;
   if (!incumbent_has_solution(store) || !store->own.values || store->own.nvalues < sp.nsearched)

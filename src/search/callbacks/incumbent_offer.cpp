@@ -66,14 +66,13 @@ void put_statuses(int *count, int **array, int n, const int *src) {
 // The whole solution goes in at once: node, objective, cutoff and values,
 // then the statuses and the warm start (which the slot takes over).
 void fill_slot(IncumbentStore *store, IncumbentSlot *slot, int node, double objective,
-               const double *x, int ncstat, const int *cstat, int nrstat, const int *rstat,
-               NodeWarmStart *warm) {
+               const double *x, const OfferedBasis &basis, NodeWarmStart *warm) {
   slot->node = node;
   slot->objective = objective;
   slot->cutoff = incumbent_cutoff_for(store, objective);
   std::copy(x, x + store->ncols, slot->values);
-  put_statuses(&slot->ncstat, &slot->cstat, ncstat, cstat);
-  put_statuses(&slot->nrstat, &slot->rstat, nrstat, rstat);
+  put_statuses(&slot->ncstat, &slot->cstat, basis.ncstat, basis.cstat);
+  put_statuses(&slot->nrstat, &slot->rstat, basis.nrstat, basis.rstat);
   warmstart_free(&slot->warm);
   slot->warm = warm;
 }
@@ -206,22 +205,22 @@ int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContex
   }
   NodeWarmStart *warm = nullptr;
   node_norms_save(env, nodelp, &warm);
-  fill_slot(store, slot, node, objective, x.data(), static_cast<int>(cstat.size()),
-            cstat.empty() ? nullptr : cstat.data(), static_cast<int>(rstat.size()),
-            rstat.empty() ? nullptr : rstat.data(), warm);
+  const OfferedBasis statuses = {
+      static_cast<int>(cstat.size()), cstat.empty() ? nullptr : cstat.data(),
+      static_cast<int>(rstat.size()), rstat.empty() ? nullptr : rstat.data()};
+  fill_slot(store, slot, node, objective, x.data(), statuses, warm);
   *accepted = 1;
   if (!store->threads) new_incumbent(store, thread);
   return 0;
 }
 
 int incumbent_offer(IncumbentStore *store, int thread, long long node, double objective,
-                    const double *x, int ncstat, const int *cstat, int nrstat, const int *rstat,
-                    const NodeWarmStart *warm, int *accepted) {
+                    const double *x, const OfferedBasis &basis, const NodeWarmStart *warm,
+                    int *accepted) {
   *accepted = 0;
   IncumbentSlot *slot = slot_of(store, thread);
   if (!better(store, slot, objective)) return 0;
-  fill_slot(store, slot, static_cast<int>(node), objective, x, ncstat, cstat, nrstat, rstat,
-            warmstart_clone(warm));
+  fill_slot(store, slot, static_cast<int>(node), objective, x, basis, warmstart_clone(warm));
   *accepted = 1;
   if (!store->threads) new_incumbent(store, thread);
   return 0;

@@ -63,8 +63,9 @@ int empty_rows(Environment *env, SearchState *state, Problem *nodelp, MipData *m
   NodeWork *s = mip->settings;
   NodeStatus ns;
   int iterations = 0;
-  st = node_lp_solve(env, state, nodelp, mip, nullptr, s->par->start_time, s->par->time_limit, &ns,
-                     s->par->node_algorithm, &iterations, &s->node_objective, s->x);
+  st = node_lp_solve(env, {state, nodelp, mip, nullptr},
+                     {s->par->start_time, s->par->time_limit, s->par->node_algorithm}, &ns,
+                     &iterations, &s->node_objective, s->x);
   state->iterations += iterations;
   return st;
 }

@@ -82,17 +82,25 @@ bool anything_to_separate(const SearchState *state, const MipData *mip) {
          (mip->settings && mip->settings->par->cut_callback);
 }
 
-// Rows the store and the cut callback add at x; *added their number.
-int separate_at(Environment *env, SearchState *state, Problem *orig, Problem *lp, MipData *mip,
-                const double *x, double tol, int limit, int thread, int *added) {
+// Where a round separates: the point x, the violation a stored row must
+// exceed there and the most rows it adds.
+struct SeparationPoint {
+  const double *x;
+  double tol;
+  int limit;
+};
+
+// Rows the store and the cut callback add at the point; *added their number.
+int separate_at(Environment *env, SearchState *state, const SearchProblems &p, MipData *mip,
+                const SeparationPoint &at, int thread, int *added) {
   *added = 0;
   int st = 0;
   if (cut_hooks().store_count(state->user_cuts) > 0)
-    st = cut_hooks().separate(state->user_cuts, x, tol, limit, state->pool, thread, added);
+    st = cut_hooks().separate(state->user_cuts, at.x, at.tol, at.limit, state->pool, thread, added);
   if (!st && mip->settings && mip->settings->par->cut_callback) {
-    CallbackContext ctx = cbctx_for_search(env, orig, lp, thread);
+    CallbackContext ctx = cbctx_for_search(env, p.orig, p.lp, thread);
     int n = 0;
-    st = invoke_cut_callback(env, &ctx, limit, &n);
+    st = invoke_cut_callback(env, &ctx, at.limit, &n);
     *added += n;
   }
   return st;
@@ -110,9 +118,9 @@ int resolve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
             const char *ctype, NodeStatus *status, double *objective) {
   const NodeWork *s = mip->settings;
   int iterations = 0;
-  const int st =
-      node_lp_solve(env, state, nodelp, mip, ctype, s->par->start_time, s->par->time_limit, status,
-                    s->par->node_algorithm, &iterations, objective, s->x);
+  const int st = node_lp_solve(env, {state, nodelp, mip, ctype},
+                               {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
+                               status, &iterations, objective, s->x);
   state->iterations += iterations;
   return st;
 }
@@ -126,15 +134,15 @@ int usercut_load_pools(Environment *env, Problem *orig, Problem *lp) {
   return st;
 }
 
-int usercut_node_loop(Environment *env, SearchState *state, Problem *orig, Problem *lp,
-                      Problem *nodelp, MipData *mip, const char *ctype, NodeStatus *status,
-                      double *objective, int thread, int) {
+int usercut_node_loop(Environment *env, SearchState *state, const SearchProblems &p, MipData *mip,
+                      const char *ctype, NodeStatus *status, double *objective, int thread) {
   if (!anything_to_separate(state, mip)) return 0;
+  Problem *nodelp = p.nodelp;
   double *x = mip->settings->x;
   for (;;) {
     int st = ZLVsolution(env, nodelp, nullptr, nullptr, x, nullptr, nullptr, nullptr);
     int added = 0;
-    if (!st) st = separate_at(env, state, orig, lp, mip, x, kNodeTol, kNodeRows, thread, &added);
+    if (!st) st = separate_at(env, state, p, mip, {x, kNodeTol, kNodeRows}, thread, &added);
     if (st || added == 0) return st;
     const int rows = nodelp->data->nrows;
     st = merge_into_lp(env, state, nodelp, thread);
@@ -150,21 +158,21 @@ int usercut_node_loop(Environment *env, SearchState *state, Problem *orig, Probl
   }
 }
 
-int usercut_ray_loop(Environment *env, SearchState *state, Problem *orig, Problem *lp,
-                     Problem *nodelp, MipData *mip, const char *ctype, NodeStatus *status,
-                     double *objective) {
+int usercut_ray_loop(Environment *env, SearchState *state, const SearchProblems &p, MipData *mip,
+                     const char *ctype, NodeStatus *status, double *objective) {
   if (!anything_to_separate(state, mip)) return 0;
+  Problem *nodelp = p.nodelp;
   double *x = mip->settings->x;
   int result = 0;
   while (node_status_unbounded(status) && (status->method == 1 || status->method == 2)) {
     int st = basis_ray_compute(env, nodelp, x);
     if (st) return st;
-    const int n = lp->data->ncols;
+    const int n = p.lp->data->ncols;
     if (n == 0) return 0;
     for (int j = 0; j < n; ++j) x[j] *= kRayScale;
     int added = 0;
-    st = separate_at(env, state, orig, lp, mip, x, kRayTol, cut_hooks().store_count(state->user_cuts) + 1,
-                     0, &added);
+    const SeparationPoint at = {x, kRayTol, cut_hooks().store_count(state->user_cuts) + 1};
+    st = separate_at(env, state, p, mip, at, 0, &added);
     if (st || added == 0) return st;
     st = merge_into_lp(env, state, nodelp, 0);
     if (st) return st;

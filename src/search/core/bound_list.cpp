@@ -42,22 +42,22 @@ int boundlist_reserve(int **cols, char **kinds, int **values, int *capacity, int
   return 0;
 }
 
-int boundlist_set(int **cols, char **kinds, int **values, int *len, int *capacity, int col,
-                  char kind, int value, char coltype) {
+int boundlist_set(BoundList *list, int col, char kind, int value, char coltype) {
   if (coltype == 'I') {
-    for (int k = 0; k < *len; ++k) {
-      if ((*cols)[k] == col && (*kinds)[k] == kind) {
-        (*values)[k] = value;
+    for (int k = 0; k < list->len; ++k) {
+      if (list->cols[k] == col && list->kinds[k] == kind) {
+        list->values[k] = value;
         return 0;
       }
     }
   }
-  if (*len >= *capacity && boundlist_reserve(cols, kinds, values, capacity, *len + 1))
+  if (list->len >= list->capacity &&
+      boundlist_reserve(&list->cols, &list->kinds, &list->values, &list->capacity, list->len + 1))
     return kStatusNodeNoMemory;
-  (*cols)[*len] = col;
-  (*kinds)[*len] = kind;
-  (*values)[*len] = value;
-  ++*len;
+  list->cols[list->len] = col;
+  list->kinds[list->len] = kind;
+  list->values[list->len] = value;
+  ++list->len;
   return 0;
 }
 

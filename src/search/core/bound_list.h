@@ -35,8 +35,7 @@ int boundlist_reserve(int **cols, char **kinds, int **values, int *capacity, int
 // Records (col, kind, value): for a column of type 'I' an entry of the same
 // column and kind is overwritten, otherwise the entry is appended, growing
 // the list by one first when it is full.  0, or 2052 when growing fails.
-int boundlist_set(int **cols, char **kinds, int **values, int *len, int *capacity, int col,
-                  char kind, int value, char coltype);
+int boundlist_set(BoundList *list, int col, char kind, int value, char coltype);
 
 // Positions of the column's 'L' and 'U' entries (-1 when absent).
 void boundlist_find(const BoundList *list, int col, int *lower_pos, int *upper_pos);

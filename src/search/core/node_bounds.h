@@ -34,15 +34,30 @@ void node_lp_set_upper(Environment *env, Problem *nodelp, int col, int value);
 void node_lp_set_bounds(Environment *env, Problem *nodelp, int n, const int *cols,
                         const char *kinds, const int *values);
 
-// Moves the node LP from previous (its bound changes held in the search
-// settings' bound list; re-packed from the list first when reencode is set)
-// back to the global bounds, then applies node's bound changes, and adapts
-// the dual pricing to the iterations per node so far.  Either node may be
-// null.  0, or the first error of packing or unpacking.
+// How far the search has come: nodes processed, simplex iterations in all
+// and those spent at the root.
+struct IterationCounts {
+  int nodes_done;
+  int total_iterations;
+  int root_iterations;
+};
+
+// A move of the node LP between nodes: the node to load, the node it leaves
+// (its bound changes held in the search settings' bound list) and whether
+// that node is re-packed from the list first.  Either node may be null.
+struct NodeSwitch {
+  Node *node;
+  Node *previous;
+  int reencode;
+};
+
+// Moves the node LP from the previous node back to the global bounds, then
+// applies the new node's bound changes, and adapts the dual pricing to the
+// iterations per node so far.  0, or the first error of packing or
+// unpacking.
 int apply_node_bounds(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
-                      const double *global_lb, const double *global_ub, int nodes_done,
-                      int total_iterations, int root_iterations, Node *node, Node *previous,
-                      int reencode);
+                      const double *global_lb, const double *global_ub,
+                      const IterationCounts &progress, const NodeSwitch &move);
 
 // Filters the list against the global bounds so that no entry relaxes one:
 // an 'L' below the global lower and a 'U' above the global upper bound are

@@ -237,6 +237,17 @@ constexpr int kNodeInfeasible = 1;
 constexpr int kNodeCutOff = 2;
 constexpr int kNodeFractional = 4;
 
+// A node LP with what its solve reads: the search state (its incumbent
+// gives the cutoff and its solve callback may answer; may be null), the MIP
+// data (null outside a search) and the column types (null: no rounding of
+// zero-cost binaries after the solve).
+struct NodeLpRef {
+  SearchState *state;
+  Problem *nodelp;
+  MipData *mip;
+  const char *ctype;
+};
+
 // What node_evaluate reads of the node that was solved: the column it was
 // branched on (-1 at the root), the direction ('D', 'U' or other), that
 // column's value in the parent, the bound recorded when the node was made,
@@ -249,14 +260,20 @@ struct NodeBranch {
   int packed_rows;
 };
 
+// A pseudo-cost observation of the branching that created a node: the
+// branched column (-1: none) and the objective change per unit of the
+// down or up move (-1: not observed).
+struct PseudoCostObservation {
+  int column = -1;
+  double down = -1.0, up = -1.0;
+};
+
 // Classifies the solved node LP (objective in settings->node_objective):
 // *outcome 1 infeasible, 2 cut off, 0 integer feasible, 4 fractional.  With
-// a node that may yield a pseudo-cost observation it writes *branch_col and
-// one of *down_obs, *up_obs.  0 or a status.
-int node_evaluate(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                  const char *ctype, const NodeStatus *status, int *outcome,
-                  const NodeBranch *node, double cutoff, int *branch_col, double *down_obs,
-                  double *up_obs);
+// a node that may yield a pseudo-cost observation it writes the column and
+// one of the down and up values of *observed.  0 or a status.
+int node_evaluate(Environment *env, const NodeLpRef &lp, const NodeStatus *status, int *outcome,
+                  const NodeBranch *node, double cutoff, PseudoCostObservation *observed);
 
 // The search's stopping tests in their order (callback, time, nodes,
 // solutions, gap, tree memory): 0 to go on or the MIP status to stop with.
@@ -282,19 +299,25 @@ enum NodeAlgorithm {
   NODE_ALG_BARRIER = 6,
 };
 
+// How a node LP is solved: the run's start time and time limit (the solve
+// gets the time left) and the simplex algorithm to use.
+struct NodeSolveLimits {
+  double start_time;
+  double time_limit;
+  int algorithm;
+};
+
 // Solves the node LP with the incumbent cutoff as objective limit and the
 // time left as time limit; maps the outcome onto *status and returns 0
 // (optimal, infeasible or cut off: *objective in minimization form and x
 // written when optimal), 108 (time), 114 (aborted), 3019 or an error.
-int node_lp_solve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                  const char *ctype, double start_time, double time_limit, NodeStatus *status,
-                  int algorithm, int *iterations, double *objective, double *x);
+int node_lp_solve(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
+                  NodeStatus *status, int *iterations, double *objective, double *x);
 // The same with the cutoff given (a worker of the threaded search reads it
 // under the search lock and solves without it).
-int node_lp_solve_at(Environment *env, SearchState *state, double cutoff, Problem *nodelp,
-                     MipData *mip, const char *ctype, double start_time, double time_limit,
-                     NodeStatus *status, int algorithm, int *iterations, double *objective,
-                     double *x);
+int node_lp_solve_at(Environment *env, const NodeLpRef &node, double cutoff,
+                     const NodeSolveLimits &limits, NodeStatus *status, int *iterations,
+                     double *objective, double *x);
 
 // A node LP that the dual simplex found dual infeasible may be primal
 // infeasible as well: the primal simplex then replaces *status (infeasible,

@@ -216,8 +216,8 @@ int fixed_solve(Environment *env, Problem *lp, double t0, StartWork &w, int *acc
       quiet_displays(fixed);
     else
       ZLVmsgstr(env->results_channel, "Solving with fixed MIP start values.\n");
-    st = node_lp_solve(env, lp->mip->search, lp->nodelp, nullptr, lp->data->ctype, t0,
-                       fixed.general()->time_limit, &ns, run_mip(env)->start_algorithm,
+    st = node_lp_solve(env, {lp->mip->search, lp->nodelp, nullptr, lp->data->ctype},
+                       {t0, fixed.general()->time_limit, run_mip(env)->start_algorithm}, &ns,
                        &iterations, nullptr, x.data());
   }
   if (st == 0 && node_status_optimal(&ns) && !breaks_lazy_row(env, lp, x.data())) {

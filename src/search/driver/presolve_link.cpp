@@ -163,9 +163,7 @@ int install(Environment *env, Problem *lp, Problem *red, const double *x, double
     if ((st = settled_solution_accepted(env, lp, x, objective, &take)) != 0) return st;
   }
   int accepted = 0;
-  if (take)
-    st = incumbent_offer(to->incumbent, 0, 0, objective, x, 0, nullptr, 0, nullptr, nullptr,
-                         &accepted);
+  if (take) st = incumbent_offer(to->incumbent, 0, 0, objective, x, {}, nullptr, &accepted);
   if (st != 0) return st;
   incumbent_merge_threads(to->incumbent, 0);
   if (!red) {

@@ -22,9 +22,9 @@ int heur_solve(HeurCall &c, bool *optimal, double *objective) {
   NodeWork *s = c.settings;
   NodeStatus status;
   int iterations = 0;
-  const int st = node_lp_solve_at(c.env, c.state, heur_cutoff(c), c.nodelp, c.mip, c.ctype,
-                                  s->par->start_time, s->par->time_limit, &status,
-                                  s->par->node_algorithm, &iterations, objective, s->x);
+  const int st = node_lp_solve_at(c.env, {c.state, c.nodelp, c.mip, c.ctype}, heur_cutoff(c),
+                                  {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
+                                  &status, &iterations, objective, s->x);
   *optimal = st == 0 && node_status_optimal(&status);
   return st;
 }
@@ -54,8 +54,8 @@ int heur_judge(HeurCall &c, double cutoff, double *objective, bool *ok, int *ope
   NodeStatus status;
   node_status_set(&status, ZLV_STAT_OPTIMAL, ZLVgetmethod(c.env, c.nodelp));
   const WithSearchLock locked(c.settings);
-  st = usercut_node_loop(c.env, c.state, c.orig, c.lp, c.nodelp, c.mip, c.ctype, &status,
-                         objective, c.thread, c.threads);
+  st = usercut_node_loop(c.env, c.state, {c.orig, c.lp, c.nodelp}, c.mip, c.ctype, &status,
+                         objective, c.thread);
   if (st) return st;
   if (!node_status_optimal(&status) || *objective > cutoff) {
     *ok = false;
@@ -80,8 +80,8 @@ int heur_keep_node(HeurCall &c, bool *packed) {
   *packed = node && node->kind == 'F';
   if (!*packed) return 0;
   const BoundList *b = c.settings->bounds;
-  return node_encode(c.env, c.nodelp, c.mip, c.ctype, node, b ? b->cols : nullptr,
-                     b ? b->kinds : nullptr, b ? b->values : nullptr, b ? b->len : 0);
+  return node_encode(c.env, c.nodelp, c.mip, node, b ? b->cols : nullptr, b ? b->kinds : nullptr,
+                     b ? b->values : nullptr, b ? b->len : 0);
 }
 
 int heur_restore(HeurCall &c) {
@@ -91,9 +91,9 @@ int heur_restore(HeurCall &c) {
     const WithSearchLock locked(c.settings);
     st = nodelp_set_bounds(c.env, c.nodelp, state->global_lb, state->global_ub);
     if (!st)
-      st = apply_node_bounds(c.env, c.nodelp, c.mip, c.ctype, state->global_lb,
-                             state->global_ub, state->nodes_processed, state->iterations,
-                             state->root_iterations, c.node, nullptr, 0);
+      st = apply_node_bounds(c.env, c.nodelp, c.mip, c.ctype, state->global_lb, state->global_ub,
+                             {state->nodes_processed, state->iterations, state->root_iterations},
+                             {c.node, nullptr, 0});
   }
   bool optimal = false;
   heur_solve(c, &optimal, &c.settings->node_objective);

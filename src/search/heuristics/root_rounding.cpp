@@ -45,22 +45,21 @@ Node *copy_root(Environment *env, Problem *lp, Node *root, int *status) {
   node_copy(copy, root);
   copy->sequence = root->sequence;
   const BoundList *b = lp->mip->settings->bounds;
-  *status = node_encode(env, lp->nodelp, lp->mip, lp->data->ctype, copy, b->cols, b->kinds,
-                        b->values, b->len);
+  *status = node_encode(env, lp->nodelp, lp->mip, copy, b->cols, b->kinds, b->values, b->len);
   if (*status) node_free(&copy);
   return copy;
 }
 
 int set_bound(BoundList *b, int col, char kind, int value, char type) {
-  return boundlist_set(&b->cols, &b->kinds, &b->values, &b->len, &b->capacity, col, kind, value,
-                       type);
+  return boundlist_set(b, col, kind, value, type);
 }
 
 // Creates the sub-search's depth-first tree and attaches it to the store.
 int create_sub_tree(Environment *env, SearchState *state, const NodeWork *settings) {
-  const int st = tree_create(env, state, 0, NODE_SELECT_DEPTH_FIRST, settings->par->variable_select,
-                             run_general(env)->work_memory, run_mip(env)->tree_memory,
-                             run_mip(env)->node_file_ind, run_general(env)->work_dir);
+  const TreeStorage storage = {run_general(env)->work_memory, run_mip(env)->tree_memory,
+                               run_mip(env)->node_file_ind, run_general(env)->work_dir};
+  const int st =
+      tree_create(env, state, 0, NODE_SELECT_DEPTH_FIRST, settings->par->variable_select, storage);
   if (!st) incumbent_attach_tree(state->incumbent, state->tree);
   return st;
 }
@@ -141,9 +140,9 @@ int root_rounding_heuristic(Environment *env, Problem *orig, Problem *lp, Node *
 
   // Back to the root's bounds: the fixings and the sub-search's last node go.
   state->best_bound = copy->bound;
-  const int st = apply_node_bounds(env, nodelp, lp->mip, lp->data->ctype, state->global_lb,
-                                   state->global_ub, state->nodes_processed, state->iterations,
-                                   state->root_iterations, copy, copy, 0);
+  const int st = apply_node_bounds(
+      env, nodelp, lp->mip, lp->data->ctype, state->global_lb, state->global_ub,
+      {state->nodes_processed, state->iterations, state->root_iterations}, {copy, copy, 0});
   if (st) result = st;
   node_free(root);
   *root = copy;

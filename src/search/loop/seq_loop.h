@@ -39,9 +39,10 @@ struct SeqLoop {
   int result = 0;
   // Per iteration.
   NodeStatus status, failed;
-  int outcome, children, resolve, branch_col, new_incumbent;
+  int outcome, children, resolve, new_incumbent;
   int node_iters = 0;  // reset after each iteration's bookkeeping
-  double down_obs, up_obs, incumbent_value;
+  PseudoCostObservation observed;
+  double incumbent_value;
   int created_count;
   Node *created[kSeqMaxChildren];
   bool second_made;

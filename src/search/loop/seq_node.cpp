@@ -86,9 +86,9 @@ int solve_node(SeqLoop &L) {
   const SeqThreading *t = s->par->solve_callback ? nullptr : L.threading;
   if (t) t->release(t->worker);
   const int st =
-      node_lp_solve_at(L.env, L.state, cutoff, L.nodelp, L.mip, L.ctype, s->par->start_time,
-                       s->par->time_limit, &L.status, s->par->node_algorithm, &L.node_iters,
-                       &s->node_objective, values ? s->x : nullptr);
+      node_lp_solve_at(L.env, {L.state, L.nodelp, L.mip, L.ctype}, cutoff,
+                       {s->par->start_time, s->par->time_limit, s->par->node_algorithm}, &L.status,
+                       &L.node_iters, &s->node_objective, values ? s->x : nullptr);
   if (t) t->reacquire(t->worker);
   if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(&L.status)) {
     const int confirmed = node_lp_confirm_unbounded(L.env, L.nodelp, &L.status, &L.node_iters);
@@ -133,15 +133,15 @@ int evaluate(SeqLoop &L) {
   const Node *node = L.slots.current;
   const NodeBranch branch{node->branch_column, node->direction, node->branch_value, node->bound,
                           node->packed_rows};
-  return node_evaluate(L.env, L.state, L.nodelp, L.mip, L.ctype, &L.status, &L.outcome, &branch,
-                       cutoff_of(L), &L.branch_col, &L.down_obs, &L.up_obs);
+  return node_evaluate(L.env, {L.state, L.nodelp, L.mip, L.ctype}, &L.status, &L.outcome, &branch,
+                       cutoff_of(L), &L.observed);
 }
 
 // An integral node: lazy constraints and user cuts may cut it off, else it
 // is offered as the incumbent.
 int integral_node(SeqLoop &L) {
-  int st = usercut_node_loop(L.env, L.state, L.orig, L.lp, L.nodelp, L.mip, L.ctype, &L.status,
-                             &L.set->node_objective, L.thread, 1);
+  int st = usercut_node_loop(L.env, L.state, {L.orig, L.lp, L.nodelp}, L.mip, L.ctype, &L.status,
+                             &L.set->node_objective, L.thread);
   if (!st) st = evaluate(L);
   if (st || L.outcome != kNodeIntegral) return st;
   st = incumbent_update(L.state->incumbent, L.thread, L.set->node_number, &L.ctx,

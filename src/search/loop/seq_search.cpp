@@ -59,8 +59,7 @@ void seq_reset_iteration(SeqLoop &L) {
   L.outcome = -1;
   L.children = 0;
   L.resolve = 0;
-  L.branch_col = -1;
-  L.down_obs = L.up_obs = -1.0;
+  L.observed = PseudoCostObservation{};
   L.new_incumbent = 0;
   L.incumbent_value = incumbent_objective(L.state->incumbent);
   L.created_count = 0;
@@ -74,8 +73,8 @@ void seq_reset_iteration(SeqLoop &L) {
 // 1 when the loop ends.
 int seq_end_iteration(SeqLoop &L, bool had_node) {
   if (L.result == 0 && !had_node && tree_is_empty(L.state->tree)) return 1;
-  if (L.result == 0 && L.branch_col >= 0)
-    pseudocost_update(L.state, L.branch_col, L.down_obs, L.up_obs);
+  if (L.result == 0 && L.observed.column >= 0)
+    pseudocost_update(L.state, L.observed.column, L.observed.down, L.observed.up);
   const bool moving = L.result == 0 && !L.cuts_this_round;
   if (moving) choose_next_node(L.lp, L.mip, L.children, L.resolve, &L.slots);
   L.state->iterations += L.node_iters;
@@ -120,12 +119,12 @@ int seq_move_to_next(SeqLoop &L) {
       st = nodelp_set_bounds(L.env, L.nodelp, s->global_lb, s->global_ub);
       if (!st)
         st = apply_node_bounds(L.env, L.nodelp, L.mip, L.ctype, s->global_lb, s->global_ub,
-                               s->nodes_processed, s->iterations, s->root_iterations,
-                               L.slots.current, nullptr, 0);
+                               {s->nodes_processed, s->iterations, s->root_iterations},
+                               {L.slots.current, nullptr, 0});
     } else {
       st = apply_node_bounds(L.env, L.nodelp, L.mip, L.ctype, s->global_lb, s->global_ub,
-                             s->nodes_processed, s->iterations, s->root_iterations,
-                             L.slots.current, L.slots.held, L.reencode);
+                             {s->nodes_processed, s->iterations, s->root_iterations},
+                             {L.slots.current, L.slots.held, L.reencode});
     }
     L.slots.apply_needed = 0;
   }
@@ -171,8 +170,8 @@ void seq_return_nodes(SeqLoop &L) {
 int search_pack_open_node(Environment *env, Problem *lp, Node *node) {
   if (!node || node->kind != 'F') return 0;
   const BoundList *b = lp->mip->settings->bounds;
-  return node_encode(env, lp->nodelp, lp->mip, lp->data->ctype, node, b ? b->cols : nullptr,
-                     b ? b->kinds : nullptr, b ? b->values : nullptr, b ? b->len : 0);
+  return node_encode(env, lp->nodelp, lp->mip, node, b ? b->cols : nullptr, b ? b->kinds : nullptr,
+                     b ? b->values : nullptr, b ? b->len : 0);
 }
 
 void seq_loop_init(SeqLoop &L, Environment *env, Problem *orig, Problem *lp, int cut_loop,

@@ -113,18 +113,17 @@ int solve_with_limits(Environment *env, SearchState *state, Problem *nodelp, Mip
 
 }  // namespace
 
-int node_lp_solve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-                  const char *ctype, double start_time, double time_limit, NodeStatus *status,
-                  int algorithm, int *iterations, double *objective, double *x) {
-  return node_lp_solve_at(env, state, incumbent_cutoff(state ? state->incumbent : nullptr),
-                          nodelp, mip, ctype, start_time, time_limit, status, algorithm,
-                          iterations, objective, x);
+int node_lp_solve(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
+                  NodeStatus *status, int *iterations, double *objective, double *x) {
+  SearchState *state = node.state;
+  return node_lp_solve_at(env, node, incumbent_cutoff(state ? state->incumbent : nullptr), limits,
+                          status, iterations, objective, x);
 }
 
-int node_lp_solve_at(Environment *env, SearchState *state, double cutoff, Problem *nodelp,
-                     MipData *mip, const char *ctype, double start_time, double time_limit,
-                     NodeStatus *status, int algorithm, int *iterations, double *objective,
-                     double *x) {
+int node_lp_solve_at(Environment *env, const NodeLpRef &node, double cutoff,
+                     const NodeSolveLimits &limits, NodeStatus *status, int *iterations,
+                     double *objective, double *x) {
+  Problem *nodelp = node.nodelp;
   node_status_init(status);
   if (nodelp->solution && nodelp->solstat != 0) {
     int stat = 0;
@@ -141,9 +140,10 @@ int node_lp_solve_at(Environment *env, SearchState *state, double cutoff, Proble
     else
       g->obj_lower_limit = -cutoff;
     RunScope timed(env);
-    timed.general()->time_limit = std::max(time_limit - (elapsed_seconds(env) - start_time), 0.0);
-    const int r =
-        solve_with_limits(env, state, nodelp, mip, ctype, status, algorithm, iterations);
+    timed.general()->time_limit =
+        std::max(limits.time_limit - (elapsed_seconds(env) - limits.start_time), 0.0);
+    const int r = solve_with_limits(env, node.state, nodelp, node.mip, node.ctype, status,
+                                    limits.algorithm, iterations);
     if (r) return r;
   }
   if (!node_status_optimal(status)) return 0;

@@ -19,38 +19,41 @@ constexpr double kTiny = 1e-10;  // objective moves and fractions below this are
 
 bool integer_type(char t) { return t == 'B' || t == 'I'; }
 
+// The fractional columns found so far, and where they are listed (each
+// list may be null).
 struct InfeasCount {
   int count = 0;
   double sum = 0.0;
+  int *cand = nullptr;
+  double *frac = nullptr;
 };
 
 // Adds column j at value t when it is fractional beyond inttol; index is
 // what the candidate list records for it.
 void count_value(const Problem *lp, double feastol, double inttol, int j, double t, int index,
-                 InfeasCount *acc, int *cand, double *frac) {
+                 InfeasCount *acc) {
   const double f = t - std::floor(t + inttol);
   if (f <= inttol) return;
   const double u = f > 0.5 ? 1.0 - f : f;
   const double *colscale = lp->data->colscale;
   if (colscale && u * colscale[j] < feastol && u > feastol) return;
-  if (cand) cand[acc->count] = index;
-  if (frac) frac[acc->count] = f;
+  if (acc->cand) acc->cand[acc->count] = index;
+  if (acc->frac) acc->frac[acc->count] = f;
   ++acc->count;
   acc->sum += u;
 }
 
 // The pseudo-cost observation of the branching that created the node.
-void observe(double z, const NodeBranch *node, int rows, int *branch_col, double *down_obs,
-             double *up_obs) {
+void observe(double z, const NodeBranch *node, int rows, PseudoCostObservation *observed) {
   if (!node || node->column < 0 || node->packed_rows < rows) return;
-  *branch_col = node->column;
+  observed->column = node->column;
   double d = std::fabs(z - node->bound);
   if (d < kTiny) d = 0.0;
   const double x = node->parent_value;
   double f = std::fabs(x - std::floor(x + kTiny));
   if (f < kTiny) f = kTiny;
-  if (node->direction == 'D') *down_obs = d / f;
-  if (node->direction == 'U') *up_obs = d / (1.0 - f);
+  if (node->direction == 'D') observed->down = d / f;
+  if (node->direction == 'U') observed->up = d / (1.0 - f);
 }
 
 }  // namespace
@@ -61,6 +64,8 @@ int node_integer_infeasibility(Environment *env, const Problem *nodelp, const ch
   const ProblemData *d = lp->data;
   const double feastol = run_general(env)->feasibility_tol;
   InfeasCount acc;
+  acc.cand = cand;
+  acc.frac = frac;
   int st = 0;
   if (lp_has_simplex_solution(lp)) {
     std::vector<int> head(static_cast<size_t>(d->nrows) + 1);
@@ -68,24 +73,24 @@ int node_integer_infeasibility(Environment *env, const Problem *nodelp, const ch
     st = ZLVgetbhead(env, lp, head.data(), xb.data());
     for (int i = 0; st == 0 && i < d->nrows; ++i) {
       const int j = head[i];
-      if (j >= 0 && integer_type(ctype[j]))
-        count_value(lp, feastol, inttol, j, xb[i], i, &acc, cand, frac);
+      if (j >= 0 && integer_type(ctype[j])) count_value(lp, feastol, inttol, j, xb[i], i, &acc);
     }
   } else if (lp_has_solution(lp)) {
     std::vector<double> x(static_cast<size_t>(d->ncols) + 1);
     st = ZLVsolution(env, lp, nullptr, nullptr, x.data(), nullptr, nullptr, nullptr);
     for (int j = 0; st == 0 && j < d->ncols; ++j)
-      if (integer_type(ctype[j])) count_value(lp, feastol, inttol, j, x[j], j, &acc, cand, frac);
+      if (integer_type(ctype[j])) count_value(lp, feastol, inttol, j, x[j], j, &acc);
   }
   *count = acc.count;
   *sum = acc.sum;
   return st;
 }
 
-int node_evaluate(Environment *env, SearchState *, Problem *nodelp, MipData *mip,
-                  const char *ctype, const NodeStatus *status, int *outcome,
-                  const NodeBranch *node, double cutoff, int *branch_col, double *down_obs,
-                  double *up_obs) {
+int node_evaluate(Environment *env, const NodeLpRef &lp, const NodeStatus *status, int *outcome,
+                  const NodeBranch *node, double cutoff, PseudoCostObservation *observed) {
+  Problem *nodelp = lp.nodelp;
+  MipData *mip = lp.mip;
+  const char *ctype = lp.ctype;
   NodeWork *settings = mip->settings;
   double z = settings->node_objective;
   if (node_status_infeasible(status)) {
@@ -93,7 +98,7 @@ int node_evaluate(Environment *env, SearchState *, Problem *nodelp, MipData *mip
     return 0;
   }
   if (node_status_objlimit(status) && !(z > cutoff)) z = cutoff + kTiny + kTiny * std::fabs(cutoff);
-  observe(z, node, nodelp->data->nrows, branch_col, down_obs, up_obs);
+  observe(z, node, nodelp->data->nrows, observed);
   if (z > cutoff) {
     *outcome = kNodeCutOff;
     return 0;

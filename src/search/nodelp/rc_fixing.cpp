@@ -97,8 +97,7 @@ namespace {
 
 int fix_in_list(Environment *env, Problem *nodelp, BoundList *b, const char *ctype, int col,
                 char kind, int value) {
-  const int st = boundlist_set(&b->cols, &b->kinds, &b->values, &b->len, &b->capacity, col, kind,
-                               value, ctype[col]);
+  const int st = boundlist_set(b, col, kind, value, ctype[col]);
   if (st) return st;
   if (kind == kBoundLower) {
     node_lp_set_lower(env, nodelp, col, value);

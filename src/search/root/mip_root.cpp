@@ -156,9 +156,9 @@ int solve_root_lp(Environment *env, Problem *lp, int asked_dual_pricing, NodeSta
     GeneralParamBlock *g = root.general();
     g->fast_finish = 0;
     if (asked_dual_pricing == 0) g->dual_pricing = kPricingRootSteepest;
-    st = node_lp_solve(env, state, lp->nodelp, lp->mip, lp->data->ctype, s->par->start_time,
-                       s->par->time_limit, ns, run_mip(env)->start_algorithm, &iterations,
-                       &s->node_objective, s->x);
+    st = node_lp_solve(env, {state, lp->nodelp, lp->mip, lp->data->ctype},
+                       {s->par->start_time, s->par->time_limit, run_mip(env)->start_algorithm}, ns,
+                       &iterations, &s->node_objective, s->x);
     lower = g->obj_lower_limit;
     upper = g->obj_upper_limit;
   }
@@ -181,7 +181,7 @@ int make_cut_records(Environment *env, Problem *orig, Problem *lp, NodeStatus *n
   if (!st) st = usercut_load_pools(env, orig, lp);
   if (!st && node_status_unbounded(ns) &&
       (ns->method == kMethodPrimal || ns->method == kMethodDual))
-    st = usercut_ray_loop(env, state, orig, lp, lp->nodelp, lp->mip, lp->data->ctype, ns,
+    st = usercut_ray_loop(env, state, {orig, lp, lp->nodelp}, lp->mip, lp->data->ctype, ns,
                           &lp->mip->settings->node_objective);
   // A root still unbounded after the loop is judged by its status.
   return st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM ? 0 : st;
@@ -271,8 +271,8 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   if (f == 0) {
     NodeStatus ns;
     node_status_set(&ns, ZLV_STAT_OPTIMAL, -1);
-    st = usercut_node_loop(env, state, orig, lp, lp->nodelp, lp->mip, lp->data->ctype, &ns,
-                           &s->node_objective, 0, 1);
+    st = usercut_node_loop(env, state, {orig, lp, lp->nodelp}, lp->mip, lp->data->ctype, &ns,
+                           &s->node_objective, 0);
     if (st) return st;
     if (!node_status_optimal(&ns)) {
       state->node_status = ns;

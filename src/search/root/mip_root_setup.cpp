@@ -156,8 +156,8 @@ int resume_restore_root(Environment *env, SearchState *state, Problem *nodelp, M
   const int st = ZLVcopybase(env, nodelp, cstat.data(), rstat.data());
   if (st) return -st;
   return apply_node_bounds(env, nodelp, mip, ctype, state->global_lb, state->global_ub,
-                           state->nodes_processed, state->iterations, state->root_iterations,
-                           root, nullptr, 0);
+                           {state->nodes_processed, state->iterations, state->root_iterations},
+                           {root, nullptr, 0});
 }
 
 int root_tighten_and_resolve(Environment *env, Problem *lp, SearchState *state) {
@@ -178,9 +178,9 @@ int root_tighten_and_resolve(Environment *env, Problem *lp, SearchState *state) 
   if (st || (propagated == 0 && changes == 0)) return st;
   NodeStatus ns;
   int iterations = 0;
-  st = node_lp_solve(env, state, lp->nodelp, lp->mip, lp->data->ctype, s->par->start_time,
-                     s->par->time_limit, &ns, s->par->node_algorithm, &iterations,
-                     &s->node_objective, s->x);
+  st = node_lp_solve(env, {state, lp->nodelp, lp->mip, lp->data->ctype},
+                     {s->par->start_time, s->par->time_limit, s->par->node_algorithm}, &ns,
+                     &iterations, &s->node_objective, s->x);
   state->iterations += iterations;
   return st;
 }

@@ -62,16 +62,15 @@ int mark_rows(Environment *env, Problem *lp) {
 int make_tree(Environment *env, Problem *lp) {
   SearchState *state = lp->mip->search;
   const NodeWork *s = lp->mip->settings;
-  const double work = run_general(env)->work_memory, tree = run_mip(env)->tree_memory;
-  const char *dir = run_general(env)->work_dir;
+  const TreeStorage storage = {run_general(env)->work_memory, run_mip(env)->tree_memory,
+                               s->par->node_file_mode, run_general(env)->work_dir};
   int st = 0;
   if (!state->tree)
-    st = tree_create(env, state, 0, s->par->node_select, s->par->variable_select, work, tree,
-                     s->par->node_file_mode, dir);
+    st = tree_create(env, state, 0, s->par->node_select, s->par->variable_select, storage);
   if (st) return st;
   incumbent_attach_tree(state->incumbent, state->tree);
-  return tree_update_settings(env, state, s->par->node_select, s->par->variable_select, work, tree,
-                              s->par->node_file_mode, dir, run_mip(env)->best_bound_interval);
+  return tree_update_settings(env, state, s->par->node_select, s->par->variable_select, storage,
+                              run_mip(env)->best_bound_interval);
 }
 
 bool anything_can_cut(const Problem *lp) {

@@ -66,9 +66,9 @@ bool tailing_off(RootLoop &R, int round, double z) {
 int solve_round(RootLoop &R, int round) {
   NodeWork *s = R.s;
   const double prev = s->node_objective;
-  int st = node_lp_solve(R.env, R.state, R.nodelp, R.mip, R.ctype, s->par->start_time,
-                         s->par->time_limit, &R.status, s->par->node_algorithm, &R.iterations,
-                         &s->node_objective, s->x);
+  int st = node_lp_solve(R.env, {R.state, R.nodelp, R.mip, R.ctype},
+                         {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
+                         &R.status, &R.iterations, &s->node_objective, s->x);
   if (st) {
     if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM || st == ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION)
       R.state->node_status = R.status;
@@ -84,9 +84,9 @@ int solve_round(RootLoop &R, int round) {
     // readable again (the solve starts from the optimal basis).
     if (R.nodelp->solstat == 0) {
       int iterations = 0;
-      st = node_lp_solve(R.env, R.state, R.nodelp, R.mip, R.ctype, s->par->start_time,
-                         s->par->time_limit, &R.status, s->par->node_algorithm, &iterations,
-                         &s->node_objective, s->x);
+      st = node_lp_solve(R.env, {R.state, R.nodelp, R.mip, R.ctype},
+                         {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
+                         &R.status, &iterations, &s->node_objective, s->x);
       R.iterations += iterations;
       if (st) return st;
     }
@@ -105,17 +105,16 @@ int solve_round(RootLoop &R, int round) {
 int evaluate_root(RootLoop &R) {
   const Node *root = *R.root;
   const NodeBranch branch{-1, 'N', 0.0, root->bound, root->packed_rows};
-  int col = -1;
-  double down = -1.0, up = -1.0;
+  PseudoCostObservation observed;
   auto evaluate = [&] {
-    return node_evaluate(R.env, R.state, R.nodelp, R.mip, R.ctype, &R.status, &R.outcome, &branch,
-                         cutoff(R), &col, &down, &up);
+    return node_evaluate(R.env, {R.state, R.nodelp, R.mip, R.ctype}, &R.status, &R.outcome, &branch,
+                         cutoff(R), &observed);
   };
   int st = evaluate();
   if (st || R.outcome != kNodeIntegral) return st;
   NodeWork *s = R.s;
-  st = usercut_node_loop(R.env, R.state, R.orig, R.lp, R.nodelp, R.mip, R.ctype, &R.status,
-                         &s->node_objective, 0, 1);
+  st = usercut_node_loop(R.env, R.state, {R.orig, R.lp, R.nodelp}, R.mip, R.ctype, &R.status,
+                         &s->node_objective, 0);
   if (!st) st = evaluate();
   if (st || R.outcome != kNodeIntegral) return st;
   CallbackContext context = cbctx_for_search(R.env, R.orig, R.lp, 0);

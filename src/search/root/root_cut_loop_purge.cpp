@@ -57,8 +57,9 @@ int root_loop_purge(RootLoop &R) {
   if (st || !removed) return st;
   int iterations = 0;
   NodeWork *s = R.s;
-  st = node_lp_solve(R.env, R.state, nodelp, R.mip, R.ctype, s->par->start_time, s->par->time_limit,
-                     &R.status, s->par->node_algorithm, &iterations, &s->node_objective, s->x);
+  st = node_lp_solve(R.env, {R.state, nodelp, R.mip, R.ctype},
+                     {s->par->start_time, s->par->time_limit, s->par->node_algorithm}, &R.status,
+                     &iterations, &s->node_objective, s->x);
   R.state->iterations += iterations;
   return st;
 }

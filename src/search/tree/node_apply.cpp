@@ -55,13 +55,13 @@ void boundlist_filter_global(BoundList *list, const double *global_lb, const dou
 }
 
 int apply_node_bounds(Environment *env, Problem *nodelp, MipData *mip, const char *coltypes,
-                      const double *global_lb, const double *global_ub, int nodes_done,
-                      int total_iterations, int root_iterations, Node *node, Node *previous,
-                      int reencode) {
+                      const double *global_lb, const double *global_ub,
+                      const IterationCounts &progress, const NodeSwitch &move) {
   BoundList *list = mip->settings->bounds;
-  if (previous && reencode) {
-    const int st = node_encode(env, nodelp, mip, coltypes, previous, list->cols, list->kinds,
-                               list->values, list->len);
+  Node *node = move.node, *previous = move.previous;
+  if (previous && move.reencode) {
+    const int st =
+        node_encode(env, nodelp, mip, previous, list->cols, list->kinds, list->values, list->len);
     if (st) return st;
   }
   const bool undone = previous && list->len > 0;
@@ -83,6 +83,7 @@ int apply_node_bounds(Environment *env, Problem *nodelp, MipData *mip, const cha
       node_lp_set_bounds(env, nodelp, list->len, list->cols, list->kinds, list->values);
   }
   adapt_dual_pricing(env, mip->settings->par->dual_pricing,
-                     iterations_per_node(nodes_done, total_iterations, root_iterations));
+                     iterations_per_node(progress.nodes_done, progress.total_iterations,
+                                         progress.root_iterations));
   return 0;
 }

@@ -234,8 +234,8 @@ int encode_with_basis(Problem *nodelp, PackLayout *l, Node *node, const EntryLis
 
 }  // namespace
 
-int node_encode(Environment *env, Problem *nodelp, MipData *mip, const char *, Node *node,
-                const int *cols, const char *kinds, const int *values, int count) {
+int node_encode(Environment *env, Problem *nodelp, MipData *mip, Node *node, const int *cols,
+                const char *kinds, const int *values, int count) {
   PackLayout *l = mip->pack;
   mem_free(node->words);
   node->word_count = 0;

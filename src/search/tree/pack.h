@@ -116,8 +116,8 @@ int node_pack_layout(Problem *lp, PackLayout *layout);
 // Packs the bound list (count entries of column, kind 'L'/'U'/'B', value)
 // and the node LP's basis into the node's words (old words freed), saves the
 // node LP's norms with the node and sets its kind to 'T'.  0 or 2052.
-int node_encode(Environment *env, Problem *nodelp, MipData *mip, const char *ctype, Node *node,
-                const int *cols, const char *kinds, const int *values, int count);
+int node_encode(Environment *env, Problem *nodelp, MipData *mip, Node *node, const int *cols,
+                const char *kinds, const int *values, int count);
 // Unpacks the node into the search settings' bound list and, for a node
 // packed with basis, its statuses and warm start into the node LP; frees the
 // words, appends the node's branching bound and sets its kind to 'F'.

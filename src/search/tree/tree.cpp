@@ -58,13 +58,12 @@ int select_slot(SearchState *state, int *status) {
 }  // namespace
 
 int tree_create(Environment *env, SearchState *state, int slots, int rule, int variable_rule,
-                double work_memory, double tree_memory, int node_file_mode,
-                const char *work_dir) {
+                const TreeStorage &storage) {
   SearchTree *tree = mem_calloc_n<SearchTree>(1);
   if (!tree) return ZLV_ERR_NO_MEMORY;
   state->tree = tree;
-  tree->memory_limit = tree_memory_bytes(work_memory);
-  tree->tree_memory_limit = tree_memory_bytes(tree_memory);
+  tree->memory_limit = tree_memory_bytes(storage.work_memory);
+  tree->tree_memory_limit = tree_memory_bytes(storage.tree_memory);
   tree->rule = rule;
   tree->variable_rule = variable_rule;
   tree->best_bound = kSearchNone;
@@ -72,20 +71,20 @@ int tree_create(Environment *env, SearchState *state, int slots, int rule, int v
   int st = 0;
   tree->pool = nodepool_create(slots > 0 ? slots : kPoolDefaultSlots, rule, &tree->mem_in_use,
                                &st);
-  if (!st) st = nodestore_init(tree, tree_memory, node_file_mode, work_dir);
+  if (!st) st = nodestore_init(tree, storage.tree_memory, storage.node_file_mode, storage.work_dir);
   if (st) tree_destroy(env, state);
   return st;
 }
 
 int tree_update_settings(Environment *env, SearchState *state, int rule, int variable_rule,
-                         double work_memory, double tree_memory, int node_file_mode,
-                         const char *work_dir, int best_bound_interval) {
+                         const TreeStorage &storage, int best_bound_interval) {
   SearchTree *tree = state->tree;
   if (!tree) return 0;
-  tree->memory_limit = tree_memory_bytes(work_memory);
-  tree->tree_memory_limit = tree_memory_bytes(tree_memory);
-  tree->node_file_mode = node_file_mode;
+  tree->memory_limit = tree_memory_bytes(storage.work_memory);
+  tree->tree_memory_limit = tree_memory_bytes(storage.tree_memory);
+  tree->node_file_mode = storage.node_file_mode;
   tree->best_bound_interval = best_bound_interval;
+  const char *work_dir = storage.work_dir;
   if (std::strncmp(work_dir ? work_dir : "", tree->work_dir, kTreeDirectoryMax) != 0) {
     ZLVmsgstr(env->warning_channel,
               "Warning:  Cannot change node file directory during solution.\n");

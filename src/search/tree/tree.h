@@ -51,17 +51,23 @@ struct SearchTree {
   double best_block_key;     // key of the top block; 1e75 none
 };
 
+// Where the tree may keep its nodes: the working and tree memory limits in
+// megabytes, the node-file mode and the directory for node files.
+struct TreeStorage {
+  double work_memory, tree_memory;
+  int node_file_mode;
+  const char *work_dir;
+};
+
 // Makes the search state's tree (state->tree): limits from megabytes, the
 // rules, a pool of the given slots (128 when 0 or fewer), the node storage.
 // 0, 1001, or the pool's or storage's status.
 int tree_create(Environment *env, SearchState *state, int slots, int rule, int variable_rule,
-                double work_memory, double tree_memory, int node_file_mode,
-                const char *work_dir);
+                const TreeStorage &storage);
 // Brings the tree in line with the current parameters; a new node-selection
 // rule re-keys the pool and the blocks.  0 or the rebuild's status.
 int tree_update_settings(Environment *env, SearchState *state, int rule, int variable_rule,
-                         double work_memory, double tree_memory, int node_file_mode,
-                         const char *work_dir, int best_bound_interval);
+                         const TreeStorage &storage, int best_bound_interval);
 // Frees every open node, the blocks and their files, the directory and the
 // tree; clears the state's reference.
 void tree_destroy(Environment *env, SearchState *state);

@@ -214,8 +214,9 @@ int get_tree(Environment *env, TreeIn *in, Problem *lp, SearchState *state) {
   std::vector<int32_t> entries = treein_array<int32_t>(in, 2 * slots);
   if (in->status) return in->status;
   const MipParamBlock *mp = run_mip(env);
-  int st = tree_create(env, state, slots, rule, vrule, run_general(env)->work_memory,
-                       mp->tree_memory, mp->node_file_ind, run_general(env)->work_dir);
+  int st = tree_create(env, state, slots, rule, vrule,
+                       {run_general(env)->work_memory, mp->tree_memory, mp->node_file_ind,
+                        run_general(env)->work_dir});
   if (st) return st;
   SearchTree *tree = state->tree;
   if (bytes > tree->tree_memory_limit && mp->node_file_ind == 0)
