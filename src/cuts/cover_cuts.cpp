@@ -74,8 +74,9 @@ int separate_side(const SeparatorArgs &a, CoverWork &w, int row, int side, int *
                       &nnz, &rhs, w.cut_ind.data, w.cut_coef.data);
   if (st || nnz < 1) return st;
   int duplicate = 0, position = -1;
-  st = cutpool_add_cut(a.state->pool, a.thread, CUT_COVER, nnz, rhs, 'L', w.cut_ind.data,
-                       w.cut_coef.data, &duplicate, &position);
+  st = cutpool_add_cut(a.state->pool, a.thread,
+                       CutRow{CUT_COVER, 'L', rhs, nnz, w.cut_ind.data, w.cut_coef.data},
+                       &duplicate, &position);
   if (!st) ++*added;
   return st;
 }

@@ -224,8 +224,9 @@ int flowpath_cuts(const SeparatorArgs &a, int *added) {
       if (st) return st;
       if (ind.empty()) continue;
       int duplicate = 0, position = -1;
-      st = cutpool_add_cut(state->pool, a.thread, CUT_FLOW_PATH, static_cast<int>(ind.size()), rhs,
-                           'L', ind.data(), val.data(), &duplicate, &position);
+      const CutRow row{CUT_FLOW_PATH, 'L',       rhs, static_cast<int>(ind.size()),
+                       ind.data(),    val.data()};
+      st = cutpool_add_cut(state->pool, a.thread, row, &duplicate, &position);
       if (st) return st;
       ++*added;
     }

@@ -98,8 +98,9 @@ int gubcover_cuts(const SeparatorArgs &a, int *added) {
                               &rhs, r.cut_ind, r.cut_coef);
       if (st || nnz == 0) continue;
       int duplicate = 0, position = -1;
-      st = cutpool_add_cut(state->pool, a.thread, CUT_GUB_COVER, nnz, rhs, 'L', r.cut_ind,
-                           r.cut_coef, &duplicate, &position);
+      st = cutpool_add_cut(state->pool, a.thread,
+                           CutRow{CUT_GUB_COVER, 'L', rhs, nnz, r.cut_ind, r.cut_coef}, &duplicate,
+                           &position);
       if (!st && !duplicate) ++*added;
     }
   rows_free(&r);
