@@ -399,8 +399,8 @@ int finish_cut(Combine &C, double rhs, double tau) {
   const double right = -rhs / M;
   if (ind.empty() || activity - right < kMinViolation) return 0;
   int duplicate = 0, position = 0;
-  const CutRow row{CUT_DISJUNCTIVE, 'L',       right, static_cast<int>(ind.size()),
-                   ind.data(),      val.data()};
+  const int nnz = static_cast<int>(ind.size());
+  const CutRow row{CUT_DISJUNCTIVE, 'L', right, nnz, ind.data(), val.data()};
   const int st = cutpool_add_cut(C.R.pool, C.R.thread, row, &duplicate, &position);
   if (!st) ++C.R.count;
   return st;
