@@ -60,8 +60,6 @@ PENDING = {
         ("search/tree/tree.cpp", "tree_create"),
         ("search/tree/tree.cpp", "tree_update_settings"),
         ("cuts/bndprop.cpp", "bound_propagate"),
-        ("cuts/probe_coefs.cpp", "collect_slacks"),
-        ("cuts/probe_coefs.cpp", "probe_tighten_coefs_row"),
     )},
 }
 

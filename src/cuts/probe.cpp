@@ -186,8 +186,9 @@ int probe_row(ProbeRun &p, int i) {
     st = record_row_implications(p, i);
   }
   if (!st && p.coefs) {
-    st = probe_tighten_coefs_row(p.env, p.lp, p.state, p.state->global_lb, p.state->global_ub,
-                                 b.post_lb.data(), b.post_ub.data(), i, p.excluded.data());
+    const ProbeBoxes box{p.state->global_lb, p.state->global_ub, b.post_lb.data(),
+                         b.post_ub.data()};
+    st = probe_tighten_coefs_row(p.env, p.lp, p.state, box, i, p.excluded.data());
     if (!st) probe_make_contexts(p);
   }
   probe_records_rest(p);

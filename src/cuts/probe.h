@@ -40,11 +40,16 @@ int probe_tighten_coefs_binary(Environment *env, Problem *lp, SearchState *state
                                const double *const new_lower[2],
                                const double *const new_upper[2], int column);
 
+// The bounds before a probe and the box its propagation left.
+struct ProbeBoxes {
+  const double *lower, *upper;
+  const double *new_lower, *new_upper;
+};
+
 // Coefficient tightening for probed packing row p from the propagated box
 // of its all-literals-false state; rows marked in excluded are left alone.
 int probe_tighten_coefs_row(Environment *env, Problem *lp, SearchState *state,
-                            const double *lower, const double *upper, const double *new_lower,
-                            const double *new_upper, int row, const int *excluded);
+                            const ProbeBoxes &box, int row, const int *excluded);
 
 // Rebuilds the column-wise matrix contiguous in column order with `extra`
 // free places after column's entries; 0 or 1001 (the old arrays stay).
