@@ -59,7 +59,6 @@ PENDING = {
         ("search/tree/pack.cpp", "node_encode"),
         ("search/tree/tree.cpp", "tree_create"),
         ("search/tree/tree.cpp", "tree_update_settings"),
-        ("cuts/bndprop.cpp", "bound_propagate"),
     )},
 }
 

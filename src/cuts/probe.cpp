@@ -253,9 +253,9 @@ int probe_fix_and_propagate(const PropagationContext *c, SearchState *state, Nod
   else c->upper[column] = value;
   if (c->log) column_log_add(c->log, column);
   const char change = kind == 'L' ? 'U' : 'D';
-  double work = 0.0, moved = 0.0;
-  return bound_propagate(state, c, 0, &column, &change, 1, nullptr, nullptr, settings->bs_queue,
-                         settings->bs_flags, &work, &moved, nullptr);
+  const PropagationArrays arrays{settings->bs_queue, settings->bs_flags, nullptr, nullptr};
+  PropagationTally tally;
+  return bound_propagate(state, c, 0, BoundChanges{&column, &change, 1}, arrays, &tally, nullptr);
 }
 
 int probe_is_packing_row(const Problem *lp, const SearchState *state, int row) {

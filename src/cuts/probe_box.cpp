@@ -149,12 +149,11 @@ int probe_propagate_box(ProbeRun &p, ProbeBranch &b, double *objective_bound) {
   c.lower = b.post_lb.data();
   c.upper = b.post_ub.data();
   c.log = &b.log;
-  double work = 0.0, moved = 0.0;
-  const int result = bound_propagate(p.state, &c, 0, p.changed.data(), p.kinds.data(),
-                                     static_cast<int>(p.changed.size()), nullptr, nullptr,
-                                     p.settings->bs_queue, p.settings->bs_flags, &work, &moved,
-                                     objective_bound);
-  p.work += work;
+  const BoundChanges start{p.changed.data(), p.kinds.data(), static_cast<int>(p.changed.size())};
+  const PropagationArrays arrays{p.settings->bs_queue, p.settings->bs_flags, nullptr, nullptr};
+  PropagationTally tally;
+  const int result = bound_propagate(p.state, &c, 0, start, arrays, &tally, objective_bound);
+  p.work += tally.work;
   return result;
 }
 
