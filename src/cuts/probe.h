@@ -10,6 +10,7 @@ struct Problem;
 struct SearchState;
 struct NodeWork;
 struct PropagationContext;
+struct PropagationArrays;
 
 // Probes the searched problem at the root; presolved is 1 when lp is a
 // copy made by presolve (only then, and from level 2 on, may coefficients,
@@ -18,10 +19,10 @@ struct PropagationContext;
 int probe(Environment *env, Problem *lp, SearchState *state, double work_limit, int presolved);
 
 // Sets column's global lower (kind 'L') or upper ('U') bound to value in the
-// context's arrays (the global bounds) and propagates that one change;
-// the propagation's result (1 infeasible).
-int probe_fix_and_propagate(const PropagationContext *c, SearchState *state, NodeWork *settings,
-                            int column, char kind, double value);
+// context's arrays (the global bounds) and propagates that one change with
+// the given queue; the propagation's result (1 infeasible).
+int probe_fix_and_propagate(const PropagationContext *c, SearchState *state,
+                            const PropagationArrays &arrays, int column, char kind, double value);
 
 // 1 when row is a set-packing row: sense 'L', binary columns only, every
 // coefficient +1 or -1 and rhs 1 - (number of -1 coefficients).

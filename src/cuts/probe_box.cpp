@@ -53,6 +53,10 @@ void fix_clique_neighbours(ProbeRun &p, ProbeBranch &b, int literal) {
 
 bool probe_binary(const ProbeRun &p, int k) { return p.lp->data->ctype[k] == 'B'; }
 
+PropagationArrays probe_arrays(ProbeRun &p) {
+  return {p.queue_items.data(), p.queue_flags.data(), nullptr, nullptr};
+}
+
 void probe_make_contexts(ProbeRun &p) {
   bndprop_make_context(p.env, p.lp, p.state, p.state->global_lb, p.state->global_ub,
                        p.col_end.data(), &p.global);
@@ -150,7 +154,7 @@ int probe_propagate_box(ProbeRun &p, ProbeBranch &b, double *objective_bound) {
   c.upper = b.post_ub.data();
   c.log = &b.log;
   const BoundChanges start{p.changed.data(), p.kinds.data(), static_cast<int>(p.changed.size())};
-  const PropagationArrays arrays{p.settings->bs_queue, p.settings->bs_flags, nullptr, nullptr};
+  const PropagationArrays arrays = probe_arrays(p);
   PropagationTally tally;
   const int result = bound_propagate(p.state, &c, 0, start, arrays, &tally, objective_bound);
   p.work += tally.work;
