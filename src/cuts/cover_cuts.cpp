@@ -79,7 +79,7 @@ int separate_side(const SeparatorArgs &a, CoverWork &w, int row, int side, int *
 
 }  // namespace
 
-int cut_mark_knapsack_rows(Environment *, Problem *lp, SearchState *state, NodeWork *, int *count) {
+int cut_mark_knapsack_rows(Environment *, Problem *lp, SearchState *state, int *count) {
   *count = 0;
   const int m = lp->data->nrows, n = lp->data->ncols;
   int *flags = mem_calloc_n<int>(static_cast<size_t>(m));

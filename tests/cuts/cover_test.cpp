@@ -276,7 +276,7 @@ TEST_F(KnapsackTest, MarkingAndCoverCuts) {
   make(m, "BBBB");
   state->row_flags[5] = 8;  // replaced by fresh flags
   int count = -1;
-  ASSERT_EQ(cut_mark_knapsack_rows(E(), p, state, S(), &count), 0);
+  ASSERT_EQ(cut_mark_knapsack_rows(E(), p, state, &count), 0);
   EXPECT_EQ(count, 4);
   EXPECT_EQ(std::vector<int>(state->row_flags, state->row_flags + 6),
             (std::vector<int>{1, 0, 0, 3, 2, 0}));
