@@ -28,23 +28,7 @@ EXCEPTIONS = {}
 
 # (file relative to src/, function): what shortening it needs.  The list
 # may only shrink.
-PENDING = {
-    **{pair: "the branching, node and cut routines take the search's records "
-       "(parameters, node work, the loop's record) in place of their fields"
-       for pair in (
-        ("cuts/bndprop.cpp", "bound_propagate"),
-        ("cuts/cover_sep.cpp", "cover_separate"),
-        ("cuts/cut_pool.cpp", "cutpool_add_cut"),
-        ("cuts/cut_store.cpp", "cutstore_add_row"),
-        ("cuts/disj_dense.cpp", "dense_ratio_pair"),
-        ("cuts/dominance.cpp", "column_dominates"),
-        ("cuts/flowpath.cpp", "flowpath_separate"),
-        ("cuts/gub_separate.cpp", "gub_cover_separate"),
-        ("cuts/knapsack.cpp", "knapsack_from_row"),
-        ("cuts/probe_coefs.cpp", "collect_slacks"),
-        ("cuts/probe_coefs.cpp", "probe_tighten_coefs_row"),
-    )},
-}
+PENDING = {}
 
 KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof",
             "alignof", "decltype", "static_assert", "defined", "noexcept"}

@@ -262,17 +262,18 @@ int bndprop_propagate_row(const PropagationContext *c, int row, int side, IndexQ
 }
 
 int bound_propagate(SearchState *state, const PropagationContext *c, int mode,
-                    const int *changed, const char *kinds, int change_count, int *lower_marks,
-                    int *upper_marks, int *queue_items, int *queue_flags, double *work,
-                    double *changes, double *objective_bound) {
+                    const BoundChanges &start, const PropagationArrays &arrays,
+                    PropagationTally *tally, double *objective_bound) {
   IndexQueue q;
-  queue_init(&q, 2 * c->rows, queue_items, queue_flags);
+  queue_init(&q, 2 * c->rows, arrays.queue_items, arrays.queue_flags);
+  double *changes = &tally->changes, *work = &tally->work;
+  int *lower_marks = arrays.lower_marks, *upper_marks = arrays.upper_marks;
   *changes = 0.0;
   *work = 0.0;
   if (lower_marks) std::fill(lower_marks, lower_marks + c->cols, 0);
   if (upper_marks) std::fill(upper_marks, upper_marks + c->cols, 0);
-  for (int k = 0; k < change_count; ++k)
-    bndprop_queue_column_rows(c->rows, changed[k], kinds[k] == 'U' ? 'L' : 'U', c, &q);
+  for (int k = 0; k < start.count; ++k)
+    bndprop_queue_column_rows(c->rows, start.cols[k], start.kinds[k] == 'U' ? 'L' : 'U', c, &q);
   for (int r = 0; mode != 0 && r < c->rows; ++r) {
     if (has_le(c->sense[r])) queue_push(&q, r);
     if (has_ge(c->sense[r])) queue_push(&q, c->rows + r);

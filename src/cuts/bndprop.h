@@ -59,16 +59,36 @@ void bndprop_queue_column_rows(int rows, int col, char kind, const PropagationCo
 int bndprop_propagate_row(const PropagationContext *c, int row, int side, IndexQueue *q,
                           int *lower_marks, int *upper_marks, double *work, double *changes);
 
+// The bound changes a run starts from: cols[k]'s lower bound rose when
+// kinds[k] is 'U', else its upper bound fell.
+struct BoundChanges {
+  const int *cols;
+  const char *kinds;
+  int count;
+};
+
+// The arrays of one run: the queue's items and flags (one per row side),
+// and the marks (each may be null) of integer bounds that rounding made
+// tighter, one per column.
+struct PropagationArrays {
+  int *queue_items, *queue_flags;
+  int *lower_marks, *upper_marks;
+};
+
+// What one run measured: its work and the sum of its bound changes.
+struct PropagationTally {
+  double work = 0.0;
+  double changes = 0.0;
+};
+
 // The queue loop.  mode 0 queues the rows of the changed columns only,
-// other modes every row side too, mode 2 without a work limit.  kinds[k]
-// is 'U' when changed[k]'s lower bound rose, else its upper bound fell.
-// Marks (when given) are cleared first.  *objective_bound (when given) the
+// other modes every row side too, mode 2 without a work limit.  Marks
+// (when given) are cleared first.  *objective_bound (when given) the
 // minimum objective over the final box plus the constant.  1 when the box
 // is proved infeasible, else 0.
 int bound_propagate(SearchState *state, const PropagationContext *c, int mode,
-                    const int *changed, const char *kinds, int change_count, int *lower_marks,
-                    int *upper_marks, int *queue_items, int *queue_flags, double *work,
-                    double *changes, double *objective_bound);
+                    const BoundChanges &start, const PropagationArrays &arrays,
+                    PropagationTally *tally, double *objective_bound);
 
 // Rows ranges of the state's row-wise copy over the given bounds, the
 // objective row's range and the unit-coefficient flag.

@@ -159,10 +159,11 @@ int bndprop_root(Environment *env, Problem *lp, SearchState *state, int *changes
   NodeWork *s = lp->mip->settings;
   if (bndprop_ensure_queue(s, state->rowwise->rows)) return 0;
   Source src(env, lp, state, state->global_lb, state->global_ub);
-  double work = 0.0, moved = 0.0;
-  const int result = bound_propagate(state, &src.c, 1, nullptr, nullptr, 0, nullptr, nullptr,
-                                     s->bs_queue, s->bs_flags, &work, &moved, nullptr);
-  *changes = static_cast<int>(moved);
+  const PropagationArrays arrays{s->bs_queue, s->bs_flags, nullptr, nullptr};
+  PropagationTally tally;
+  const int result =
+      bound_propagate(state, &src.c, 1, BoundChanges{nullptr, nullptr, 0}, arrays, &tally, nullptr);
+  *changes = static_cast<int>(tally.changes);
   return result;
 }
 
@@ -194,10 +195,10 @@ int bndprop_node(Environment *env, Problem *lp, Problem *nodelp, Node *node, int
   bndprop_make_context(env, lp, state, a.lo.data(), a.up.data(), a.col_end.data(), &c);
   const int col = node->branch_column;
   const char kind = node->direction == 'U' ? 'U' : 'D';
-  double work = 0.0, moved = 0.0;
-  *infeasible = bound_propagate(state, &c, incremental ? 0 : 1, &col, &kind, 1,
-                                a.lmark.data(), a.umark.data(), s->bs_queue, s->bs_flags, &work,
-                                &moved, nullptr);
+  const PropagationArrays arrays{s->bs_queue, s->bs_flags, a.lmark.data(), a.umark.data()};
+  PropagationTally tally;
+  *infeasible = bound_propagate(state, &c, incremental ? 0 : 1, BoundChanges{&col, &kind, 1},
+                                arrays, &tally, nullptr);
   if (*infeasible) return 0;
   st = apply_marked(env, lp, nodelp, a, ref_lo, ref_up, applied);
   if (!st) st = save_bounds(s, a, n);

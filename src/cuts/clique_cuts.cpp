@@ -60,8 +60,9 @@ int stage_cut(const SeparatorArgs &a, const CliqueTable *t, int length, CliqueCu
   double rhs = 0.0;
   const int nnz = clique_cut_row(length, w->list, w->cut_ind, w->cut_val, &rhs);
   int duplicate = 0, position = -1;
-  const int st = cutpool_add_cut(a.state->pool, a.thread, CUT_CLIQUE, nnz, rhs, 'L', w->cut_ind,
-                                 w->cut_val, &duplicate, &position);
+  const int st = cutpool_add_cut(a.state->pool, a.thread,
+                                 CutRow{CUT_CLIQUE, 'L', rhs, nnz, w->cut_ind, w->cut_val},
+                                 &duplicate, &position);
   if (!st && !duplicate) ++*added;
   return st;
 }

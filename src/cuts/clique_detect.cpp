@@ -61,12 +61,11 @@ int add_partition_row(CliqueTable *t, const SearchRowwise *rw, int row, int *lit
 
 // The cliques of one row side's knapsack, when its two heaviest items
 // together exceed the capacity.
-int add_knapsack_side(Environment *env, Problem *lp, SearchState *state, int row, int side,
-                      int room, DetectWork *w) {
-  int count = 0;
-  double capacity = 0.0;
-  knapsack_from_row(env, lp, state, row, side, 0, w->accumulator, &count, w->ind, w->weight,
-                    w->complement, &capacity);
+int add_knapsack_side(Problem *lp, SearchState *state, int row, int side, int room, DetectWork *w) {
+  Knapsack k{0, 0.0, w->ind, w->weight, w->complement};
+  knapsack_from_row(lp, state, row, side, 0, w->accumulator, &k);
+  const int count = k.count;
+  const double capacity = k.capacity;
   if (count < 2) return 0;
   double g = -kSearchNone, h = -kSearchNone;
   for (int k = 0; k < count; ++k) {
@@ -138,7 +137,7 @@ int clique_detect_rows(Environment *env, Problem *lp, SearchState *state) {
       continue;
     }
     for (int side = 0; side < 2 && !st && t->count < limit; ++side)
-      st = add_knapsack_side(env, lp, state, i, side, limit - t->count, &w);
+      st = add_knapsack_side(lp, state, i, side, limit - t->count, &w);
   }
   work_free(&w);
   const int rebuilt = cliquetable_rebuild(t, state->global_lb, state->global_ub);

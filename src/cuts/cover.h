@@ -8,6 +8,9 @@
 // are turned back into their columns at the end.
 #pragma once
 
+#include "cuts/cut_store.h"
+#include "cuts/knapsack.h"
+
 // Mode bits of a workspace: which array sets exist.
 constexpr int kCoverModeCover = 1;
 
@@ -35,14 +38,12 @@ int coverws_alloc(CoverWorkspace *ws, int table_size, int list_size, int modes);
 // Frees every array and the record; clears the pointer.
 void coverws_free(CoverWorkspace **ws);
 
-// Separates a lifted cover cut from the knapsack of n items (ind: columns,
-// weight, complement flags 0/1) with capacity b at the LP point x (indexed by
-// column; an item's value is x[ind] or 1 - x[ind] when complemented).  With
-// complement_inside set, negative weights are complemented in place in
-// weight/complement.  The cut sum cut_coef * x[cut_ind] <= *cut_rhs over the
-// columns (at most n entries); *cut_count 0 when no violated cut is found.
-// 0, 1001 for memory or a lifting table beyond its limit, 1004 for a null
-// workspace.
-int cover_separate(CoverWorkspace *ws, int n, double capacity, const int *ind, double *weight,
-                   int *complement, const double *x, int *cut_count, double *cut_rhs,
-                   int *cut_ind, double *cut_coef);
+// Separates a lifted cover cut from the knapsack k at the LP point x
+// (indexed by column; an item's value is x[ind] or 1 - x[ind] when
+// complemented).  With complement_inside set, negative weights are
+// complemented in place in k's weight/complement (its capacity is left
+// alone).  The cut sum cut->val * x[cut->ind] <= cut->rhs goes to cut's
+// arrays (at most k->count entries; type and sense untouched); cut->nnz 0
+// when no violated cut is found.  0, 1001 for memory or a lifting table
+// beyond its limit, 1004 for a null workspace.
+int cover_separate(CoverWorkspace *ws, Knapsack *k, const double *x, CutRow *cut);

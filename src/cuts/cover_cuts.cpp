@@ -65,25 +65,21 @@ struct CoverWork {
 
 // One side's knapsack and cover cut; *added grows by the cut staged.
 int separate_side(const SeparatorArgs &a, CoverWork &w, int row, int side, int *added) {
-  int count = 0, nnz = 0;
-  double capacity = 0.0, rhs = 0.0;
-  int st = knapsack_from_row(a.env, a.lp, a.state, row, side, 1, w.accumulator.data, &count,
-                             w.items.data, w.weight.data, w.complement.data, &capacity);
-  if (st || count < 2) return st;
-  st = cover_separate(w.ws, count, capacity, w.items.data, w.weight.data, w.complement.data, a.x,
-                      &nnz, &rhs, w.cut_ind.data, w.cut_coef.data);
-  if (st || nnz < 1) return st;
+  Knapsack k{0, 0.0, w.items.data, w.weight.data, w.complement.data};
+  int st = knapsack_from_row(a.lp, a.state, row, side, 1, w.accumulator.data, &k);
+  if (st || k.count < 2) return st;
+  CutRow cut{CUT_COVER, 'L', 0.0, 0, w.cut_ind.data, w.cut_coef.data};
+  st = cover_separate(w.ws, &k, a.x, &cut);
+  if (st || cut.nnz < 1) return st;
   int duplicate = 0, position = -1;
-  st = cutpool_add_cut(a.state->pool, a.thread, CUT_COVER, nnz, rhs, 'L', w.cut_ind.data,
-                       w.cut_coef.data, &duplicate, &position);
+  st = cutpool_add_cut(a.state->pool, a.thread, cut, &duplicate, &position);
   if (!st) ++*added;
   return st;
 }
 
 }  // namespace
 
-int cut_mark_knapsack_rows(Environment *env, Problem *lp, SearchState *state, NodeWork *,
-                           int *count) {
+int cut_mark_knapsack_rows(Environment *, Problem *lp, SearchState *state, int *count) {
   *count = 0;
   const int m = lp->data->nrows, n = lp->data->ncols;
   int *flags = mem_calloc_n<int>(static_cast<size_t>(m));
@@ -97,11 +93,9 @@ int cut_mark_knapsack_rows(Environment *env, Problem *lp, SearchState *state, No
     const int bits[2] = {kKnapsackLeFlag, kKnapsackGeFlag};
     for (int i = 0; i < m && !st; ++i)
       for (int side = 0; side < 2 && !st; ++side) {
-        int items = 0;
-        double capacity = 0.0;
-        st = knapsack_from_row(env, lp, state, i, side, 1, acc, &items, ind, weight, complement,
-                               &capacity);
-        if (st || items <= 1) continue;
+        Knapsack k{0, 0.0, ind, weight, complement};
+        st = knapsack_from_row(lp, state, i, side, 1, acc, &k);
+        if (st || k.count <= 1) continue;
         flags[i] |= bits[side];
         ++*count;
       }

@@ -5,14 +5,12 @@
 struct Environment;
 struct Problem;
 struct SearchState;
-struct NodeWork;
 struct SeparatorArgs;
 
 // Replaces the state's row flags with fresh ones and sets, per row of lp,
 // the bits of the sides that give a knapsack of at least two items (all-unit
 // weights excluded); *count the sides marked.  0 or 1001.
-int cut_mark_knapsack_rows(Environment *env, Problem *lp, SearchState *state, NodeWork *settings,
-                           int *count);
+int cut_mark_knapsack_rows(Environment *env, Problem *lp, SearchState *state, int *count);
 // Separates at most a.max_cuts cover cuts (a row's second side may add one
 // more) from the marked sides of rows 0 .. rows - 1 into the thread's
 // new-cut store; *added the cuts staged.  0, 1001 or the pool's status.

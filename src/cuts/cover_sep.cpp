@@ -283,11 +283,14 @@ double complement_negative(int n, double b, double *weight, int *complement) {
 
 }  // namespace
 
-int cover_separate(CoverWorkspace *ws, int n, double capacity, const int *ind, double *weight,
-                   int *complement, const double *x, int *cut_count, double *cut_rhs,
-                   int *cut_ind, double *cut_coef) {
-  *cut_count = 0;
-  *cut_rhs = 0.0;
+int cover_separate(CoverWorkspace *ws, Knapsack *k, const double *x, CutRow *cut) {
+  const int n = k->count;
+  const int *ind = k->ind;
+  double *weight = k->weight;
+  int *complement = k->complement;
+  double capacity = k->capacity;
+  cut->nnz = 0;
+  cut->rhs = 0.0;
   if (!ws) return ZLV_ERR_NULL_POINTER;
   int st = coverws_alloc(ws, 2 * n, n, kCoverModeCover);
   if (st) return st;
@@ -303,6 +306,6 @@ int cover_separate(CoverWorkspace *ws, int n, double capacity, const int *ind, d
   if (c.activity - c.h <= kMinViolation) return 0;
   st = lift_ones(c);
   if (!st) st = lift_zeros(c);
-  if (!st) finish(c, ind, cut_count, cut_rhs, cut_ind, cut_coef);
+  if (!st) finish(c, ind, &cut->nnz, &cut->rhs, cut->ind, cut->val);
   return st;
 }

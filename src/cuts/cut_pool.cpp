@@ -119,9 +119,7 @@ void cutpool_free(CutPool **pool) {
   mem_free(*pool);
 }
 
-int cutpool_add_cut(CutPool *p, int thread, int type, int nnz, double rhs, char sense, int *ind,
-                    double *val, int *duplicate, int *position) {
-  CutRow row{static_cast<char>(type), sense, rhs, nnz, ind, val};
+int cutpool_add_cut(CutPool *p, int thread, CutRow row, int *duplicate, int *position) {
   return cutpool_add_record(p, thread, &row, duplicate, position);
 }
 

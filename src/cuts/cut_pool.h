@@ -30,8 +30,8 @@ int cutpool_set_threads(CutPool *pool, int n);
 int cutpool_set_capacity(CutPool *pool, int max_cuts);
 void cutpool_free(CutPool **pool);
 // Stages a cut in the thread's new-cut store (no duplicate test there).
-int cutpool_add_cut(CutPool *pool, int thread, int type, int nnz, double rhs, char sense,
-                    int *ind, double *val, int *duplicate, int *position);
+// The row's arrays are the caller's and are sorted in place.
+int cutpool_add_cut(CutPool *pool, int thread, CutRow row, int *duplicate, int *position);
 int cutpool_add_record(CutPool *pool, int thread, CutRow *row, int *duplicate, int *position);
 // Merges the thread's new cuts into the shared store and global list, then
 // queues the global cuts that its node LP lacks.

@@ -25,14 +25,16 @@ int set_capacity(CutPool *p, int max_cuts) {
 
 int store_add(CutStore *store, int type, int nnz, double rhs, char sense, int *ind, double *val) {
   int duplicate = 0, position = 0;
-  return cutstore_add_row(store, type, nnz, rhs, sense, ind, val, &duplicate, &position);
+  CutRow row{static_cast<char>(type), sense, rhs, nnz, ind, val};
+  return cutstore_add(store, &row, &duplicate, &position);
 }
 
 int add_user_cut(CutPool *p, int thread, int nnz, double rhs, char sense, int *ind,
                  double *val) {
   if (!p) return 0;
   int duplicate = 0, position = -1;
-  return cutpool_add_cut(p, thread, CUT_USER, nnz, rhs, sense, ind, val, &duplicate, &position);
+  return cutpool_add_cut(p, thread, CutRow{CUT_USER, sense, rhs, nnz, ind, val}, &duplicate,
+                         &position);
 }
 
 int new_cut_count(const CutPool *p, int thread) {

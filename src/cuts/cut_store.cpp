@@ -140,12 +140,6 @@ int cutstore_add(CutStore *s, CutRow *row, int *duplicate, int *position) {
   return 0;
 }
 
-int cutstore_add_row(CutStore *s, int type, int nnz, double rhs, char sense, int *ind,
-                     double *val, int *duplicate, int *position) {
-  CutRow row{static_cast<char>(type), sense, rhs, nnz, ind, val};
-  return cutstore_add(s, &row, duplicate, position);
-}
-
 CutRow *cutstore_row(CutStore *s, int position) { return &s->rows[position]; }
 
 void cutstore_get_row(const CutStore *s, int position, int *type, int *nnz, double *rhs,

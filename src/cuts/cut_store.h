@@ -50,8 +50,6 @@ void cutstore_clear(CutStore *store);
 // index finds equal to a stored one is not added: *duplicate 1 and
 // *position that row's position.  A 'G' row is stored as 'L' negated.
 int cutstore_add(CutStore *store, CutRow *row, int *duplicate, int *position);
-int cutstore_add_row(CutStore *store, int type, int nnz, double rhs, char sense, int *ind,
-                     double *val, int *duplicate, int *position);
 CutRow *cutstore_row(CutStore *store, int position);
 // Copies what is asked for of the row (each output may be null but nnz;
 // indices and values only when both arrays are given).

@@ -174,12 +174,12 @@ int choose_step(Combine &C, int it, Step *out) {
   const int st = btran_from(C, C.y.data(), it + 1);
   if (st) return st;
   for (int u = 0; u <= C.b; ++u) C.w[u] -= disj_copy_column_dot(c, C.z.data(), C.UL[u]);
-  double tP1, tN1, tP2, tN2;
-  int iP1, iN1, iP2, iN2;
-  dense_ratio_pair(it + 1, C.y.data(), sD(C).data(), C.DL.data(), C.lam.data(), &tP1, &iP1, &tN1,
-                   &iN1);
-  dense_ratio_pair(C.b + 1, C.w.data(), sU(C).data(), C.UL.data(), C.mu.data(), &tP2, &iP2, &tN2,
-                   &iN2);
+  const RatioPair r1 =
+      dense_ratio_pair(it + 1, C.y.data(), sD(C).data(), C.DL.data(), C.lam.data());
+  const RatioPair r2 =
+      dense_ratio_pair(C.b + 1, C.w.data(), sU(C).data(), C.UL.data(), C.mu.data());
+  const double tP1 = r1.tpos, tN1 = r1.tneg, tP2 = r2.tpos, tN2 = r2.tneg;
+  const int iP1 = r1.ipos, iN1 = r1.ineg, iP2 = r2.ipos, iN2 = r2.ineg;
   Step s;
   if (tP1 < kTiny) s = {0.0, iP1};
   else if (tN1 > -kTiny) s = {0.0, iN1};
@@ -399,9 +399,9 @@ int finish_cut(Combine &C, double rhs, double tau) {
   const double right = -rhs / M;
   if (ind.empty() || activity - right < kMinViolation) return 0;
   int duplicate = 0, position = 0;
-  const int st = cutpool_add_cut(C.R.pool, C.R.thread, CUT_DISJUNCTIVE,
-                                 static_cast<int>(ind.size()), right, 'L', ind.data(), val.data(),
-                                 &duplicate, &position);
+  const int nnz = static_cast<int>(ind.size());
+  const CutRow row{CUT_DISJUNCTIVE, 'L', right, nnz, ind.data(), val.data()};
+  const int st = cutpool_add_cut(C.R.pool, C.R.thread, row, &duplicate, &position);
   if (!st) ++C.R.count;
   return st;
 }

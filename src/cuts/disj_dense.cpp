@@ -24,31 +24,30 @@ void dense_upper_solve(int k, int a, const double *W, double *y) {
   }
 }
 
-void dense_ratio_pair(int count, const double *alpha, const int *status, const int *cols,
-                      const double *d, double *tpos, int *ipos, double *tneg, int *ineg) {
-  *tpos = kNone;
-  *tneg = -kNone;
-  *ipos = *ineg = -1;
+RatioPair dense_ratio_pair(int count, const double *alpha, const int *status, const int *cols,
+                           const double *d) {
+  RatioPair r{kNone, -1, -kNone, -1};
   for (int e = 0; e < count; ++e) {
     const int s = status[cols[e]];
     if (std::fabs(alpha[e]) < kTiny || (s != kAtLower && s != kAtUpper && s != kFree)) continue;
     if (s == kFree) {
-      *tpos = 0.0;
-      *ipos = e;
+      r.tpos = 0.0;
+      r.ipos = e;
       break;
     }
     const double t = -d[e] / alpha[e];
     const bool positive = (s == kAtLower) == (alpha[e] < 0.0);
-    if (positive && t < *tpos) {
-      *tpos = t;
-      *ipos = e;
-    } else if (!positive && t > *tneg) {
-      *tneg = t;
-      *ineg = e;
+    if (positive && t < r.tpos) {
+      r.tpos = t;
+      r.ipos = e;
+    } else if (!positive && t > r.tneg) {
+      r.tneg = t;
+      r.ineg = e;
     }
   }
-  *tpos = std::max(*tpos, 0.0);
-  *tneg = std::min(*tneg, 0.0);
+  r.tpos = std::max(r.tpos, 0.0);
+  r.tneg = std::min(r.tneg, 0.0);
+  return r;
 }
 
 void dense_lower_solve_update(int k, int a, double *c, double *W) {

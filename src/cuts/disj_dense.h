@@ -21,8 +21,14 @@ void dense_upper_solve(int k, int a, const double *W, double *y);
 // ties), to the negative side otherwise (largest wins).  A free column ends
 // the scan with tpos = 0, ipos = e.  Finally tpos >= 0 and tneg <= 0; the
 // indices are -1 when nothing was offered.
-void dense_ratio_pair(int count, const double *alpha, const int *status, const int *cols,
-                      const double *d, double *tpos, int *ipos, double *tneg, int *ineg);
+struct RatioPair {
+  double tpos;  // step bound on the positive side, >= 0
+  int ipos;     // entry that sets it, -1 if none
+  double tneg;  // step bound on the negative side, <= 0
+  int ineg;     // entry that sets it, -1 if none
+};
+RatioPair dense_ratio_pair(int count, const double *alpha, const int *status, const int *cols,
+                           const double *d);
 
 // Forward substitution of c(0 .. k-1) with the lower triangle of W, then
 // column k of W from c: -(c(i) + sum over i < i' < k of W(i, i') c(i')) for

@@ -140,13 +140,13 @@ void dominated_by(Builder &b, int j, std::vector<int> *out) {
   for (int p = d->matbeg[j]; p < b.col_end[j]; ++p) b.dense_j[d->matind[p]] = d->matval[p];
   b.work += d->matcnt[j];
   const double cj = d->objsen * d->obj[j];
+  const DominanceMatrix matrix{d->matbeg, b.col_end.data(), d->matind, d->matval, d->sense};
   for (int q = w->beg[r]; q < w->end[r]; ++q) {
     const int k = w->ind[q];
     const double ck = d->objsen * d->obj[k];
     if (b.mark[k] == examined && k != j && d->ctype[k] != 'C' && !b.in_set[k] &&
         cj < ck - kCheaper * (1 + std::fabs(d->obj[k])) &&
-        column_dominates(j, k, d->matbeg, b.col_end.data(), d->matind, d->matval, d->sense,
-                         b.dense_j.data(), b.dense_k.data(), &b.work))
+        column_dominates(j, k, matrix, b.dense_j.data(), b.dense_k.data(), &b.work))
       out->push_back(k);
   }
   for (int q = w->beg[r]; q < w->end[r]; ++q) b.mark[w->ind[q]] = 0;
@@ -165,9 +165,11 @@ int store_list(SearchState *state, int j, const std::vector<int> &list) {
 
 }  // namespace
 
-int column_dominates(int j, int k, const int *col_beg, const int *col_end, const int *row_ind,
-                     const double *val, const char *sense, const double *dense_j,
-                     double *dense_k, double *work) {
+int column_dominates(int j, int k, const DominanceMatrix &m, const double *dense_j, double *dense_k,
+                     double *work) {
+  const int *col_beg = m.beg, *col_end = m.end, *row_ind = m.ind;
+  const double *val = m.val;
+  const char *sense = m.sense;
   *work += col_end[k] - col_beg[k];
   for (int p = col_beg[k]; p < col_end[k]; ++p) dense_k[row_ind[p]] = val[p];
   int holds = 1;

@@ -19,11 +19,18 @@ constexpr double kDominanceTol = 1e-8;
 int dominance_lists_compute(Environment *env, Problem *lp, SearchState *state);
 void dominance_lists_free(SearchState *state);
 
-// Whether j dominates k in every row.  dense_j holds column j by rows,
+// The matrix by columns (column c at positions beg[c] .. end[c] - 1 of
+// ind/val) with the senses of its rows, as the dominance test reads it.
+struct DominanceMatrix {
+  const int *beg, *end, *ind;
+  const double *val;
+  const char *sense;
+};
+
+// Whether j dominates k in every row of m.  dense_j holds column j by rows,
 // dense_k is scratch handed back all zero; *work grows by k's length.
-int column_dominates(int j, int k, const int *col_beg, const int *col_end, const int *row_ind,
-                     const double *val, const char *sense, const double *dense_j,
-                     double *dense_k, double *work);
+int column_dominates(int j, int k, const DominanceMatrix &m, const double *dense_j, double *dense_k,
+                     double *work);
 
 // At a node branched down on column j, holds every column that j dominates
 // at its lower bound: recorded in the node's bound list and set in the

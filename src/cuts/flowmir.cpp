@@ -55,8 +55,10 @@ int stage_cut(FlowMirRun &R, FlowCut &cut, int type) {
   if (cut.ind.empty()) return 0;
   int duplicate = 0, position = -1;
   const int st =
-      cutpool_add_cut(R.a->state->pool, R.a->thread, type, static_cast<int>(cut.ind.size()),
-                      cut.rhs, 'L', cut.ind.data(), cut.val.data(), &duplicate, &position);
+      cutpool_add_cut(R.a->state->pool, R.a->thread,
+                      CutRow{static_cast<char>(type), 'L', cut.rhs,
+                             static_cast<int>(cut.ind.size()), cut.ind.data(), cut.val.data()},
+                      &duplicate, &position);
   if (st) return st;
   ++(type == CUT_FLOW_COVER ? R.flow : R.mir);
   return 0;

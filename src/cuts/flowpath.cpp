@@ -148,9 +148,10 @@ void clear_path(FlowPathWork &w) {
 
 }  // namespace
 
-int flowpath_separate(FlowPathWork &w, const PathProblem &P, int start_row, double threshold,
-                      int max_length, int min_length, std::vector<int> &ind,
-                      std::vector<double> &val, double *rhs) {
+int flowpath_separate(FlowPathWork &w, const PathProblem &P, int start_row, const PathLimits &lim,
+                      std::vector<int> &ind, std::vector<double> &val, double *rhs) {
+  const double threshold = lim.threshold;
+  const int max_length = lim.max_length, min_length = lim.min_length;
   ind.clear();
   val.clear();
   *rhs = 0.0;
@@ -218,14 +219,16 @@ int flowpath_cuts(const SeparatorArgs &a, int *added) {
     FlowPathWork w;
     std::vector<int> ind;
     std::vector<double> val;
+    const PathLimits lim{kThreshold, kMinLength, kPathMaxLength};
     for (int i = 0; i < P.rows && *added < a.max_cuts; ++i) {
       double rhs = 0.0;
-      int st = flowpath_separate(w, P, i, kThreshold, kPathMaxLength, kMinLength, ind, val, &rhs);
+      int st = flowpath_separate(w, P, i, lim, ind, val, &rhs);
       if (st) return st;
       if (ind.empty()) continue;
       int duplicate = 0, position = -1;
-      st = cutpool_add_cut(state->pool, a.thread, CUT_FLOW_PATH, static_cast<int>(ind.size()), rhs,
-                           'L', ind.data(), val.data(), &duplicate, &position);
+      const int nnz = static_cast<int>(ind.size());
+      const CutRow row{CUT_FLOW_PATH, 'L', rhs, nnz, ind.data(), val.data()};
+      st = cutpool_add_cut(state->pool, a.thread, row, &duplicate, &position);
       if (st) return st;
       ++*added;
     }

@@ -66,11 +66,16 @@ bool flowpath_row_value(FlowPathWork &w, const PathProblem &P, int q, double *sc
 void flowpath_add_row(FlowPathWork &w, const PathProblem &P, int q);
 // The rows the path may grow into from row q (in w.listed).
 void flowpath_next_rows(FlowPathWork &w, const PathProblem &P, int q);
+// The limits of one path search: the violation a cut must show and the
+// fewest and most rows of its path.
+struct PathLimits {
+  double threshold;
+  int min_length, max_length;
+};
 // One path search from start_row; the cut (ind, val, *rhs) is empty when
 // none was found.  0 or 1001.
-int flowpath_separate(FlowPathWork &w, const PathProblem &P, int start_row, double threshold,
-                      int max_length, int min_length, std::vector<int> &ind,
-                      std::vector<double> &val, double *rhs);
+int flowpath_separate(FlowPathWork &w, const PathProblem &P, int start_row, const PathLimits &lim,
+                      std::vector<int> &ind, std::vector<double> &val, double *rhs);
 // The generator: *added cuts staged in the thread's store.  0, 1001 or the
 // pool's status.
 int flowpath_cuts(const SeparatorArgs &a, int *added);

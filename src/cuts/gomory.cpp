@@ -184,8 +184,9 @@ int add_cut(GomoryRun &R) {
   GomoryWork &w = R.w;
   const int nnz = static_cast<int>(w.ind.size());
   int duplicate = 0, position = 0;
-  const int st = cutpool_add_cut(R.pool, R.thread, CUT_GOMORY, nnz, w.rhs, 'L', w.ind.data(),
-                                 w.val.data(), &duplicate, &position);
+  const int st = cutpool_add_cut(R.pool, R.thread,
+                                 CutRow{CUT_GOMORY, 'L', w.rhs, nnz, w.ind.data(), w.val.data()},
+                                 &duplicate, &position);
   if (st) return st;
   R.budget -= nnz;
   return 0;

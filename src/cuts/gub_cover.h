@@ -10,6 +10,9 @@
 // unprocessed cover items f) and written back over the columns.
 #pragma once
 
+#include "cuts/cut_store.h"
+#include "cuts/knapsack.h"
+
 struct Environment;
 struct Problem;
 struct SearchState;
@@ -53,13 +56,11 @@ int gub_partition(GubWorkspace *w, const CliqueTable *table, int count, const in
 int gub_group_count(GubWorkspace *w, const CliqueTable *table, int count, const int *ind,
                     const double *weight);
 
-// Separates a lifted GUB cover cut from the knapsack (ind, weight,
-// complement flags, capacity) at x: sum cut_coef * x[cut_ind] <= *cut_rhs,
-// *cut_count 0 when there is none.  0, 1004 without workspace or table.
-int gub_cover_separate(GubWorkspace *w, int count, double capacity, const int *ind,
-                       const double *weight, const int *complement, const double *x,
-                       const CliqueTable *table, int *cut_count, double *cut_rhs, int *cut_ind,
-                       double *cut_coef);
+// Separates a lifted GUB cover cut from the knapsack k at x into cut's
+// arrays: sum cut->val * x[cut->ind] <= cut->rhs, cut->nnz 0 when there is
+// none (type and sense untouched).  0, 1004 without workspace or table.
+int gub_cover_separate(GubWorkspace *w, const Knapsack &k, const double *x,
+                       const CliqueTable *table, CutRow *cut);
 
 // Marks the row sides whose knapsack splits into fewer groups than items
 // (bits 4 and 8 of the row flags, made when absent); *count the sides.

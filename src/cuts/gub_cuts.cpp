@@ -45,17 +45,15 @@ void rows_free(GubRows *r) {
 bool has_cliques(const CliqueTable *t) { return t && t->count > 0 && t->total_members > 0; }
 
 // The knapsack of the side (reject_unit set); its item count, -1 for none.
-int side_knapsack(Environment *env, Problem *lp, SearchState *state, int row, int side,
-                  GubRows *r, double *capacity) {
-  int count = -1;
-  knapsack_from_row(env, lp, state, row, side, 1, r->accumulator, &count, r->ind, r->weight,
-                    r->complement, capacity);
-  return count;
+Knapsack side_knapsack(Problem *lp, SearchState *state, int row, int side, GubRows *r) {
+  Knapsack k{-1, 0.0, r->ind, r->weight, r->complement};
+  knapsack_from_row(lp, state, row, side, 1, r->accumulator, &k);
+  return k;
 }
 
 }  // namespace
 
-int cut_mark_gub_rows(Environment *env, Problem *lp, SearchState *state, int *count) {
+int cut_mark_gub_rows(Environment *, Problem *lp, SearchState *state, int *count) {
   *count = 0;
   const CliqueTable *t = state->cliques;
   if (!has_cliques(t) || !state->rowwise) return 0;
@@ -68,8 +66,7 @@ int cut_mark_gub_rows(Environment *env, Problem *lp, SearchState *state, int *co
   int st = rows_create(lp, t, &r);
   for (int i = 0; i < rows && !st; ++i)
     for (int side = 0; side < 2; ++side) {
-      double capacity = 0.0;
-      const int n = side_knapsack(env, lp, state, i, side, &r, &capacity);
+      const int n = side_knapsack(lp, state, i, side, &r).count;
       if (n < 2 || gub_group_count(&r.ws, t, n, r.ind, r.weight) >= n) continue;
       state->row_flags[i] |= side == 0 ? kGubLeFlag : kGubGeFlag;
       ++*count;
@@ -89,17 +86,13 @@ int gubcover_cuts(const SeparatorArgs &a, int *added) {
   for (int i = 0; i < rows && *added < a.max_cuts && !st; ++i)
     for (int side = 0; side < 2 && !st; ++side) {
       if (!(state->row_flags[i] & (side == 0 ? kGubLeFlag : kGubGeFlag))) continue;
-      double capacity = 0.0;
-      const int n = side_knapsack(a.env, a.lp, state, i, side, &r, &capacity);
-      if (n < 2) continue;
-      int nnz = 0;
-      double rhs = 0.0;
-      st = gub_cover_separate(&r.ws, n, capacity, r.ind, r.weight, r.complement, a.x, t, &nnz,
-                              &rhs, r.cut_ind, r.cut_coef);
-      if (st || nnz == 0) continue;
+      const Knapsack k = side_knapsack(a.lp, state, i, side, &r);
+      if (k.count < 2) continue;
+      CutRow cut{CUT_GUB_COVER, 'L', 0.0, 0, r.cut_ind, r.cut_coef};
+      st = gub_cover_separate(&r.ws, k, a.x, t, &cut);
+      if (st || cut.nnz == 0) continue;
       int duplicate = 0, position = -1;
-      st = cutpool_add_cut(state->pool, a.thread, CUT_GUB_COVER, nnz, rhs, 'L', r.cut_ind,
-                           r.cut_coef, &duplicate, &position);
+      st = cutpool_add_cut(state->pool, a.thread, cut, &duplicate, &position);
       if (!st && !duplicate) ++*added;
     }
   rows_free(&r);

@@ -235,13 +235,14 @@ int write_cut(Gub *g, int k, double *rhs, int *ind, double *coef) {
 
 }  // namespace
 
-int gub_cover_separate(GubWorkspace *w, int count, double capacity, const int *ind,
-                       const double *weight, const int *complement, const double *x,
-                       const CliqueTable *table, int *cut_count, double *cut_rhs, int *cut_ind,
-                       double *cut_coef) {
-  *cut_count = 0;
+int gub_cover_separate(GubWorkspace *w, const Knapsack &knap, const double *x,
+                       const CliqueTable *table, CutRow *cut) {
+  cut->nnz = 0;
   if (!w || !table) return ZLV_ERR_NULL_POINTER;
-  Gub g{w, capacity, count};
+  const int count = knap.count;
+  const int *ind = knap.ind, *complement = knap.complement;
+  const double *weight = knap.weight;
+  Gub g{w, knap.capacity, count};
   // Complemented items back over their columns (w->cover_weight as scratch).
   for (int k = 0; k < count; ++k) {
     w->cover_weight[k] = complement[k] ? -weight[k] : weight[k];
@@ -266,6 +267,6 @@ int gub_cover_separate(GubWorkspace *w, int count, double capacity, const int *i
   double v = -(k - 1);
   for (int i = 0; i < count; ++i) v += w->alpha[i] * w->value[i];
   if (v < kMinViolation) return 0;
-  *cut_count = write_cut(&g, k, cut_rhs, cut_ind, cut_coef);
+  cut->nnz = write_cut(&g, k, &cut->rhs, cut->ind, cut->val);
   return 0;
 }

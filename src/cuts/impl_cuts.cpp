@@ -153,8 +153,9 @@ int separate(const ImplCuts &c, int *added) {
       double rhs = 0.0;
       const int nnz = build_cut(c, e, j, &rhs);
       int duplicate = 0, position = -1;
-      const int st = cutpool_add_cut(c.a.state->pool, c.a.thread, CUT_IMPLIED_BOUND, nnz, rhs,
-                                     'L', c.ind, c.val, &duplicate, &position);
+      const int st = cutpool_add_cut(c.a.state->pool, c.a.thread,
+                                     CutRow{CUT_IMPLIED_BOUND, 'L', rhs, nnz, c.ind, c.val},
+                                     &duplicate, &position);
       if (st) return st;
       if (!duplicate) ++*added;
     }

@@ -56,13 +56,13 @@ bool all_unit(int n, const double *weight) {
 
 }  // namespace
 
-int knapsack_from_row(Environment *, Problem *lp, const SearchState *state, int row, int side,
-                      int reject_unit, double *accumulator, int *count, int *ind, double *weight,
-                      int *complement, double *capacity) {
+int knapsack_from_row(Problem *lp, const SearchState *state, int row, int side, int reject_unit,
+                      double *accumulator, Knapsack *k) {
   const ProblemData *d = lp->data;
   const SearchRowwise *w = state->rowwise;
-  *count = -1;
-  *capacity = 0.0;
+  int *ind = k->ind;
+  k->count = -1;
+  k->capacity = 0.0;
   if (!w || !w->beg || row < 0 || row >= w->rows) return 0;
   const int *controlling = impltable_controlling_binaries(state);
   const double sigma = side == 0 ? 1.0 : -1.0;
@@ -72,7 +72,6 @@ int knapsack_from_row(Environment *, Problem *lp, const SearchState *state, int 
                                            state->global_ub, side, &infinite);
   const double bound = infinite ? -kInfinite : least;  // lo, or minus hi
   int listed = 0;
-  *capacity = 0.0;
   if (side_applies(d->sense[row], side)) {
     for (int p = b; p < b + len; ++p) {
       const int j = w->ind[p];
@@ -86,11 +85,11 @@ int knapsack_from_row(Environment *, Problem *lp, const SearchState *state, int 
       }
     }
     // rhs - lo on the <= side, hi - rhs on the >= side.
-    *capacity = sigma * d->rhs[row] - bound;
+    k->capacity = sigma * d->rhs[row] - bound;
   }
   double total = 0.0;
-  const int n = collect_items(accumulator, listed, ind, weight, complement, &total);
-  const bool loose = *capacity + kZeroWeight > total;
-  *count = loose || (reject_unit && all_unit(n, weight)) ? -1 : n;
+  const int n = collect_items(accumulator, listed, ind, k->weight, k->complement, &total);
+  const bool loose = k->capacity + kZeroWeight > total;
+  k->count = loose || (reject_unit && all_unit(n, k->weight)) ? -1 : n;
   return 0;
 }

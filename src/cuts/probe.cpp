@@ -40,12 +40,12 @@ void take_common_bounds(ProbeRun &p, const std::vector<int> &moved) {
     if (!b0.marked[k] || !b1.marked[k]) continue;
     const double u = std::max(b0.post_ub[k], b1.post_ub[k]);
     if (u < s->global_ub[k]) {
-      probe_fix_and_propagate(&p.global, p.state, p.settings, k, 'U', u);
+      probe_fix_and_propagate(&p.global, p.state, probe_arrays(p), k, 'U', u);
       if (!probe_binary(p, k)) ++p.tightened;
     }
     const double l = std::min(b0.post_lb[k], b1.post_lb[k]);
     if (l > s->global_lb[k]) {
-      probe_fix_and_propagate(&p.global, p.state, p.settings, k, 'L', l);
+      probe_fix_and_propagate(&p.global, p.state, probe_arrays(p), k, 'L', l);
       if (!probe_binary(p, k)) ++p.tightened;
     }
   }
@@ -108,9 +108,9 @@ int probe_column(ProbeRun &p, int j) {
   const int infeasible[2] = {probe_branch(p, j, 0), probe_branch(p, j, 1)};
   int st = 0;
   if (infeasible[1]) {
-    probe_fix_and_propagate(&p.global, p.state, p.settings, j, 'U', 0.0);
+    probe_fix_and_propagate(&p.global, p.state, probe_arrays(p), j, 'U', 0.0);
   } else if (infeasible[0]) {
-    probe_fix_and_propagate(&p.global, p.state, p.settings, j, 'L', 1.0);
+    probe_fix_and_propagate(&p.global, p.state, probe_arrays(p), j, 'L', 1.0);
   } else {
     const std::vector<int> moved = moved_columns(p);
     take_common_bounds(p, moved);
@@ -186,8 +186,9 @@ int probe_row(ProbeRun &p, int i) {
     st = record_row_implications(p, i);
   }
   if (!st && p.coefs) {
-    st = probe_tighten_coefs_row(p.env, p.lp, p.state, p.state->global_lb, p.state->global_ub,
-                                 b.post_lb.data(), b.post_ub.data(), i, p.excluded.data());
+    const ProbeBoxes box{p.state->global_lb, p.state->global_ub, b.post_lb.data(),
+                         b.post_ub.data()};
+    st = probe_tighten_coefs_row(p.env, p.lp, p.state, box, i, p.excluded.data());
     if (!st) probe_make_contexts(p);
   }
   probe_records_rest(p);
@@ -246,15 +247,14 @@ int finish(ProbeRun &p, int nonzeros_before) {
 
 }  // namespace
 
-int probe_fix_and_propagate(const PropagationContext *c, SearchState *state, NodeWork *settings,
-                            int column, char kind, double value) {
+int probe_fix_and_propagate(const PropagationContext *c, SearchState *state,
+                            const PropagationArrays &arrays, int column, char kind, double value) {
   if (kind == 'L') c->lower[column] = value;
   else c->upper[column] = value;
   if (c->log) column_log_add(c->log, column);
   const char change = kind == 'L' ? 'U' : 'D';
-  double work = 0.0, moved = 0.0;
-  return bound_propagate(state, c, 0, &column, &change, 1, nullptr, nullptr, settings->bs_queue,
-                         settings->bs_flags, &work, &moved, nullptr);
+  PropagationTally tally;
+  return bound_propagate(state, c, 0, BoundChanges{&column, &change, 1}, arrays, &tally, nullptr);
 }
 
 int probe_is_packing_row(const Problem *lp, const SearchState *state, int row) {
@@ -279,9 +279,10 @@ int probe_run(Environment *env, Problem *lp, SearchState *state, double work_lim
       state->rowwise->rows != d->nrows)
     return 0;
   NodeWork *settings = lp->mip->settings;
-  if (bndprop_ensure_queue(settings, d->nrows)) return ZLV_ERR_NO_MEMORY;
   ProbeRun p{env, lp, state, settings, run_mip(env)->probe >= 2 && presolved != 0, d->ncols,
            std::max(d->ncols_rng, d->ncols), std::vector<int>(static_cast<size_t>(d->ncols) + 1)};
+  p.queue_items.resize(2 * static_cast<size_t>(d->nrows));
+  p.queue_flags.resize(p.queue_items.size());
   probe_records_init(p);
   int nonzeros = 0, binaries = 0;
   for (int k = 0; k < p.matrix_cols; ++k) nonzeros += d->matcnt[k];

@@ -10,6 +10,7 @@ struct Problem;
 struct SearchState;
 struct NodeWork;
 struct PropagationContext;
+struct PropagationArrays;
 
 // Probes the searched problem at the root; presolved is 1 when lp is a
 // copy made by presolve (only then, and from level 2 on, may coefficients,
@@ -18,10 +19,10 @@ struct PropagationContext;
 int probe(Environment *env, Problem *lp, SearchState *state, double work_limit, int presolved);
 
 // Sets column's global lower (kind 'L') or upper ('U') bound to value in the
-// context's arrays (the global bounds) and propagates that one change;
-// the propagation's result (1 infeasible).
-int probe_fix_and_propagate(const PropagationContext *c, SearchState *state, NodeWork *settings,
-                            int column, char kind, double value);
+// context's arrays (the global bounds) and propagates that one change with
+// the given queue; the propagation's result (1 infeasible).
+int probe_fix_and_propagate(const PropagationContext *c, SearchState *state,
+                            const PropagationArrays &arrays, int column, char kind, double value);
 
 // 1 when row is a set-packing row: sense 'L', binary columns only, every
 // coefficient +1 or -1 and rhs 1 - (number of -1 coefficients).
@@ -40,11 +41,16 @@ int probe_tighten_coefs_binary(Environment *env, Problem *lp, SearchState *state
                                const double *const new_lower[2],
                                const double *const new_upper[2], int column);
 
+// The bounds before a probe and the box its propagation left.
+struct ProbeBoxes {
+  const double *lower, *upper;
+  const double *new_lower, *new_upper;
+};
+
 // Coefficient tightening for probed packing row p from the propagated box
 // of its all-literals-false state; rows marked in excluded are left alone.
 int probe_tighten_coefs_row(Environment *env, Problem *lp, SearchState *state,
-                            const double *lower, const double *upper, const double *new_lower,
-                            const double *new_upper, int row, const int *excluded);
+                            const ProbeBoxes &box, int row, const int *excluded);
 
 // Rebuilds the column-wise matrix contiguous in column order with `extra`
 // free places after column's entries; 0 or 1001 (the old arrays stay).

@@ -53,6 +53,10 @@ void fix_clique_neighbours(ProbeRun &p, ProbeBranch &b, int literal) {
 
 bool probe_binary(const ProbeRun &p, int k) { return p.lp->data->ctype[k] == 'B'; }
 
+PropagationArrays probe_arrays(ProbeRun &p) {
+  return {p.queue_items.data(), p.queue_flags.data(), nullptr, nullptr};
+}
+
 void probe_make_contexts(ProbeRun &p) {
   bndprop_make_context(p.env, p.lp, p.state, p.state->global_lb, p.state->global_ub,
                        p.col_end.data(), &p.global);
@@ -149,12 +153,11 @@ int probe_propagate_box(ProbeRun &p, ProbeBranch &b, double *objective_bound) {
   c.lower = b.post_lb.data();
   c.upper = b.post_ub.data();
   c.log = &b.log;
-  double work = 0.0, moved = 0.0;
-  const int result = bound_propagate(p.state, &c, 0, p.changed.data(), p.kinds.data(),
-                                     static_cast<int>(p.changed.size()), nullptr, nullptr,
-                                     p.settings->bs_queue, p.settings->bs_flags, &work, &moved,
-                                     objective_bound);
-  p.work += work;
+  const BoundChanges start{p.changed.data(), p.kinds.data(), static_cast<int>(p.changed.size())};
+  const PropagationArrays arrays = probe_arrays(p);
+  PropagationTally tally;
+  const int result = bound_propagate(p.state, &c, 0, start, arrays, &tally, objective_bound);
+  p.work += tally.work;
   return result;
 }
 

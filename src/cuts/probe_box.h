@@ -58,12 +58,15 @@ struct ProbeRun {
   std::vector<int> changed{};
   std::vector<char> kinds{};
   std::vector<int> excluded{};
+  std::vector<int> queue_items{}, queue_flags{};  // the propagation queue, one per row side
   double work = 0.0;
   int tightened = 0, sense_changes = 0;
   double t0 = 0.0, last_call = 0.0, last_line = 0.0;
   bool continuing_shown = false;
 };
 
+// The propagation arrays of the run (its own queue, no marks).
+PropagationArrays probe_arrays(ProbeRun &p);
 // The context over the global bounds (again after the matrix changed).
 void probe_make_contexts(ProbeRun &p);
 bool probe_binary(const ProbeRun &p, int k);

@@ -44,15 +44,15 @@ bool row_slack(const SearchState *state, const Problem *lp, int r, const double 
 
 double slack_threshold(double rhs) { return std::max(kSlackAbs, kSlackRel * rhs); }
 
-// The rows the probe's box leaves with slack to move, in row order.
+// The rows the probe's new box leaves with slack to move, in row order.
 void collect_slacks(const Problem *lp, const SearchState *state, const int *marks,
-                    const double *lower, const double *upper, int branch, int skip,
-                    const int *excluded, std::vector<SlackRecord> *out) {
+                    const ProbeBoxes &box, int branch, int skip, const int *excluded,
+                    std::vector<SlackRecord> *out) {
   const ProblemData *d = lp->data;
   for (int r = 0; r < d->nrows; ++r) {
     if (!marks[r] || r == skip || (excluded && excluded[r])) continue;
     double slack = 0.0;
-    if (!row_slack(state, lp, r, lower, upper, &slack)) continue;
+    if (!row_slack(state, lp, r, box.new_lower, box.new_upper, &slack)) continue;
     if (slack > slack_threshold(d->rhs[r])) out->push_back({r, branch, slack});
   }
 }
@@ -156,9 +156,9 @@ int probe_tighten_coefs_binary(Environment *env, Problem *lp, SearchState *state
   std::vector<int> marks(static_cast<size_t>(d->nrows));
   std::vector<SlackRecord> records;
   for (int b = 0; b < 2; ++b) {
-    probe_mark_changed_rows(lp, lower, upper, new_lower[b], new_upper[b], marks.data());
-    collect_slacks(lp, state, marks.data(), new_lower[b], new_upper[b], b, -1, nullptr,
-                   &records);
+    const ProbeBoxes box{lower, upper, new_lower[b], new_upper[b]};
+    probe_mark_changed_rows(lp, lower, upper, box.new_lower, box.new_upper, marks.data());
+    collect_slacks(lp, state, marks.data(), box, b, -1, nullptr, &records);
   }
   if (records.empty()) return 0;
   int st = matrix_reserve_column(lp, column, static_cast<int>(records.size()));
@@ -174,13 +174,12 @@ int probe_tighten_coefs_binary(Environment *env, Problem *lp, SearchState *state
 }
 
 int probe_tighten_coefs_row(Environment *env, Problem *lp, SearchState *state,
-                            const double *lower, const double *upper, const double *new_lower,
-                            const double *new_upper, int row, const int *excluded) {
+                            const ProbeBoxes &box, int row, const int *excluded) {
   ProblemData *d = lp->data;
   std::vector<int> marks(static_cast<size_t>(d->nrows));
   std::vector<SlackRecord> records;
-  probe_mark_changed_rows(lp, lower, upper, new_lower, new_upper, marks.data());
-  collect_slacks(lp, state, marks.data(), new_lower, new_upper, 0, row, excluded, &records);
+  probe_mark_changed_rows(lp, box.lower, box.upper, box.new_lower, box.new_upper, marks.data());
+  collect_slacks(lp, state, marks.data(), box, 0, row, excluded, &records);
   if (records.empty()) return 0;
   // With z = rhs_p - sum a_e x_e, 1 exactly when every literal of row p is
   // false, row i gains g z on its left side (g = slack, negated for 'G').

@@ -31,10 +31,11 @@ int separate(CoverWorkspace *ws, std::vector<double> weight, std::vector<int> co
   for (int k = 0; k < n; ++k) ind[k] = k;
   cut->ind.assign(n, -1);
   cut->coef.assign(n, 0.0);
-  int count = -1;
-  const int st = cover_separate(ws, n, capacity, ind.data(), weight.data(), complement.data(),
-                                x.data(), &count, &cut->rhs, cut->ind.data(), cut->coef.data());
-  cut->ind.resize(count > 0 ? count : 0);
+  Knapsack k{n, capacity, ind.data(), weight.data(), complement.data()};
+  CutRow row{0, 'L', -1.0, -1, cut->ind.data(), cut->coef.data()};
+  const int st = cover_separate(ws, &k, x.data(), &row);
+  cut->rhs = row.rhs;
+  cut->ind.resize(row.nnz > 0 ? row.nnz : 0);
   cut->coef.resize(cut->ind.size());
   return st;
 }
@@ -92,16 +93,14 @@ TEST(CoverSeparate, ComplementsNegativeWeightsInside) {
   std::vector<int> comp = {0, 0, 0};
   std::vector<int> ind = {0, 1, 2}, cut_ind(3);
   std::vector<double> x = {0.2, 0.8, 0.8}, coef(3);
-  int count = 0;
-  double rhs = 0;
-  ASSERT_EQ(cover_separate(ws, 3, 2.0, ind.data(), w.data(), comp.data(), x.data(), &count, &rhs,
-                           cut_ind.data(), coef.data()),
-            0);
+  Knapsack k{3, 2.0, ind.data(), w.data(), comp.data()};
+  CutRow cut{0, 'L', -1.0, 0, cut_ind.data(), coef.data()};
+  ASSERT_EQ(cover_separate(ws, &k, x.data(), &cut), 0);
   EXPECT_EQ(w, (std::vector<double>{3, 3, 3}));
   EXPECT_EQ(comp, (std::vector<int>{1, 0, 0}));
-  ASSERT_EQ(count, 3);
+  ASSERT_EQ(cut.nnz, 3);
   EXPECT_EQ(coef, (std::vector<double>{-1, 1, 1}));
-  EXPECT_EQ(rhs, 0.0);
+  EXPECT_EQ(cut.rhs, 0.0);
   coverws_free(&ws);
 }
 
@@ -168,9 +167,10 @@ struct KnapsackTest : PrepFixture {
     r.ind.assign(n, -1);
     r.complement.assign(n, -1);
     r.weight.assign(n, 0.0);
-    EXPECT_EQ(knapsack_from_row(E(), p, state, row, side, reject_unit, acc.data(), &r.count,
-                                r.ind.data(), r.weight.data(), r.complement.data(), &r.capacity),
-              0);
+    Knapsack k{0, 0.0, r.ind.data(), r.weight.data(), r.complement.data()};
+    EXPECT_EQ(knapsack_from_row(p, state, row, side, reject_unit, acc.data(), &k), 0);
+    r.count = k.count;
+    r.capacity = k.capacity;
     EXPECT_EQ(acc, std::vector<double>(n, 0.0)) << "accumulator handed back zero";
     const size_t items = r.count > 0 ? r.count : 0;
     r.ind.resize(items);
@@ -276,7 +276,7 @@ TEST_F(KnapsackTest, MarkingAndCoverCuts) {
   make(m, "BBBB");
   state->row_flags[5] = 8;  // replaced by fresh flags
   int count = -1;
-  ASSERT_EQ(cut_mark_knapsack_rows(E(), p, state, S(), &count), 0);
+  ASSERT_EQ(cut_mark_knapsack_rows(E(), p, state, &count), 0);
   EXPECT_EQ(count, 4);
   EXPECT_EQ(std::vector<int>(state->row_flags, state->row_flags + 6),
             (std::vector<int>{1, 0, 0, 3, 2, 0}));

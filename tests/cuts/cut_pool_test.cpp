@@ -30,9 +30,9 @@ struct StoreFixture : ::testing::Test {
   // Adds r; returns the position and sets *dup.
   int add(Row r, int *dup, int type = CUT_COVER) {
     int pos = -2;
-    EXPECT_EQ(cutstore_add_row(store, type, static_cast<int>(r.ind.size()), r.rhs, r.sense,
-                               r.ind.data(), r.val.data(), dup, &pos),
-              0);
+    CutRow row{static_cast<char>(type),        r.sense,      r.rhs,
+               static_cast<int>(r.ind.size()), r.ind.data(), r.val.data()};
+    EXPECT_EQ(cutstore_add(store, &row, dup, &pos), 0);
     return pos;
   }
 };
@@ -97,7 +97,8 @@ TEST(CutStore, EmptyStoreGrowsAndKeepsItsRows) {
     int ind[] = {k, k + 1, k + 2};
     double val[] = {1, 2, 3};
     int dup = -1, pos = -1;
-    ASSERT_EQ(cutstore_add_row(s, CUT_MIR, 3, k, 'L', ind, val, &dup, &pos), 0);
+    CutRow row{CUT_MIR, 'L', static_cast<double>(k), 3, ind, val};
+    ASSERT_EQ(cutstore_add(s, &row, &dup, &pos), 0);
     EXPECT_EQ(pos, k);
     if (k == 1) {
       EXPECT_EQ(s->capacity, 3);
@@ -107,7 +108,8 @@ TEST(CutStore, EmptyStoreGrowsAndKeepsItsRows) {
     int ind[] = {k, k + 1, k + 2};
     double val[] = {1, 2, 3};
     int dup = -1, pos = -1;
-    ASSERT_EQ(cutstore_add_row(s, CUT_MIR, 3, k, 'L', ind, val, &dup, &pos), 0);
+    CutRow row{CUT_MIR, 'L', static_cast<double>(k), 3, ind, val};
+    ASSERT_EQ(cutstore_add(s, &row, &dup, &pos), 0);
     EXPECT_EQ(dup, 1);
     EXPECT_EQ(pos, k);
     EXPECT_EQ(cutstore_row(s, k)->val[2], 3);
@@ -143,7 +145,9 @@ struct PoolFixture : ProblemFixture {
   void stage(int type, double rhs, int nnz = 2) {
     int ind[] = {0, 1}, dup = -1, pos = -1;
     double val[] = {1, 1};
-    ASSERT_EQ(cutpool_add_cut(pool, 0, type, nnz, rhs, 'L', ind, val, &dup, &pos), 0);
+    ASSERT_EQ(cutpool_add_cut(pool, 0, CutRow{static_cast<char>(type), 'L', rhs, nnz, ind, val},
+                              &dup, &pos),
+              0);
   }
   std::vector<int> global() const {
     return {pool->global->positions, pool->global->positions + pool->global->count};

@@ -48,14 +48,12 @@ TEST(DisjDense, RatioPairCases) {
     SCOPED_TRACE(c.what);
     std::vector<int> cols(c.alpha.size());
     for (size_t e = 0; e < cols.size(); ++e) cols[e] = static_cast<int>(e);
-    double tpos = -1, tneg = 1;
-    int ipos = -2, ineg = -2;
-    dense_ratio_pair(static_cast<int>(c.alpha.size()), c.alpha.data(), c.status.data(),
-                     cols.data(), c.d.data(), &tpos, &ipos, &tneg, &ineg);
-    EXPECT_DOUBLE_EQ(tpos, c.tpos);
-    EXPECT_DOUBLE_EQ(tneg, c.tneg);
-    EXPECT_EQ(ipos, c.ipos);
-    EXPECT_EQ(ineg, c.ineg);
+    const RatioPair r = dense_ratio_pair(static_cast<int>(c.alpha.size()), c.alpha.data(),
+                                         c.status.data(), cols.data(), c.d.data());
+    EXPECT_DOUBLE_EQ(r.tpos, c.tpos);
+    EXPECT_DOUBLE_EQ(r.tneg, c.tneg);
+    EXPECT_EQ(r.ipos, c.ipos);
+    EXPECT_EQ(r.ineg, c.ineg);
   }
 }
 

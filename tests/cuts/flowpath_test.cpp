@@ -98,7 +98,7 @@ PathCut separate(Network &w, int start) {
   const PathProblem P = w.problem();
   FlowPathWork work;
   PathCut c;
-  EXPECT_EQ(flowpath_separate(work, P, start, 0.1, kPathMaxLength, 2, c.ind, c.val, &c.rhs), 0);
+  EXPECT_EQ(flowpath_separate(work, P, start, {0.1, 2, kPathMaxLength}, c.ind, c.val, &c.rhs), 0);
   c.length = static_cast<int>(work.path.size());
   return c;
 }

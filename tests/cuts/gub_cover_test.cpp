@@ -41,12 +41,12 @@ struct Gub {
     Cut c;
     c.ind.resize(n);
     c.coef.resize(n);
-    int count = -1;
-    EXPECT_EQ(gub_cover_separate(&ws, n, b, ind.data(), w.data(), complement.data(), x.data(), t,
-                                 &count, &c.rhs, c.ind.data(), c.coef.data()),
-              0);
-    c.ind.resize(count);
-    c.coef.resize(count);
+    const Knapsack k{n, b, ind.data(), w.data(), complement.data()};
+    CutRow cut{0, 'L', 0.0, -1, c.ind.data(), c.coef.data()};
+    EXPECT_EQ(gub_cover_separate(&ws, k, x.data(), t, &cut), 0);
+    c.rhs = cut.rhs;
+    c.ind.resize(cut.nnz);
+    c.coef.resize(cut.nnz);
     return c;
   }
 };
@@ -71,15 +71,12 @@ TEST(GubPartition, GroupsFollowTheLargestCliques) {
 TEST(GubCover, NoCutWithoutGroupsOrWithoutWorkspace) {
   Gub g(3, {});
   EXPECT_TRUE(g.separate({2, 2, 2}, {0, 0, 0}, 3, {0.5, 0.5, 0.5}).ind.empty());
-  int count = 7;
-  double rhs = 0;
-  const int ind[] = {0};
-  const double w[] = {1}, x[] = {0.5};
-  const int comp[] = {0};
-  EXPECT_EQ(gub_cover_separate(nullptr, 1, 1, ind, w, comp, x, g.t, &count, &rhs, nullptr,
-                               nullptr),
-            1004);
-  EXPECT_EQ(count, 0);
+  int ind[] = {0}, comp[] = {0};
+  double w[] = {1};
+  const double x[] = {0.5};
+  CutRow cut{0, 'L', 0.0, 7, nullptr, nullptr};
+  EXPECT_EQ(gub_cover_separate(nullptr, Knapsack{1, 1, ind, w, comp}, x, g.t, &cut), 1004);
+  EXPECT_EQ(cut.nnz, 0);
 }
 
 // 3x0 + 3x1 + 2x2 + 2x3 <= 4 with {x0, x1} and {x2, x3} cliques: any

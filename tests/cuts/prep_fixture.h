@@ -56,11 +56,11 @@ struct PrepFixture : SearchRecordsTest {
     Run r;
     r.lmark.assign(n, 0);
     r.umark.assign(n, 0);
-    double work = 0;
-    r.infeasible = bound_propagate(state, &c, mode, changed.data(), kinds.data(),
-                                   static_cast<int>(changed.size()), r.lmark.data(),
-                                   r.umark.data(), items.data(), flags.data(), &work,
-                                   &r.changes, nullptr);
+    const BoundChanges start{changed.data(), kinds.data(), static_cast<int>(changed.size())};
+    const PropagationArrays arrays{items.data(), flags.data(), r.lmark.data(), r.umark.data()};
+    PropagationTally tally;
+    r.infeasible = bound_propagate(state, &c, mode, start, arrays, &tally, nullptr);
+    r.changes = tally.changes;
     return r;
   }
 };

@@ -218,9 +218,8 @@ TEST_F(ProbeTest, RowProbeTightensOtherRows) {
               "BBC");
   std::vector<double> lo = {0, 0, 0}, up = {0, 0, 2};
   std::vector<int> excluded = {0, 0, 0, 1};
-  ASSERT_EQ(probe_tighten_coefs_row(E(), p, state, state->global_lb, state->global_ub, lo.data(),
-                                    up.data(), 0, excluded.data()),
-            0);
+  const ProbeBoxes box{state->global_lb, state->global_ub, lo.data(), up.data()};
+  ASSERT_EQ(probe_tighten_coefs_row(E(), p, state, box, 0, excluded.data()), 0);
   EXPECT_EQ(coef(1, 0), -1.0);
   EXPECT_EQ(coef(1, 1), -1.0);
   EXPECT_EQ(p->data->rhs[1], 2.0);

@@ -583,8 +583,8 @@ int rounded_row_cuts(const RandomMip &m, Problem *search_lp, const double *x, in
           st = ZLVcutcallbackadd(env, cbdata, ZLV_CB_MIP_CUT, nnz, -rhs, 'G', ci.data(),
                                  neg.data());
         } else {
-          st = cutpool_add_cut(pool, 0, CUT_CLIQUE, nnz, rhs, 'L', ci.data(), cv.data(), &dup,
-                               &pos);
+          st = cutpool_add_cut(pool, 0, CutRow{CUT_CLIQUE, 'L', rhs, nnz, ci.data(), cv.data()},
+                               &dup, &pos);
         }
         if (st) return st;
         ++*added;

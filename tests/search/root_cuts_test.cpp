@@ -101,7 +101,8 @@ struct RootCutsTest : MipFixture {
       double val[] = {1, 1, 1};
       const double rhs = 2.9 - 0.1 * calls++;
       *added = 1;
-      return cutpool_add_cut(state()->pool, 0, type, 3, rhs, 'L', ind, val, &dup, &pos);
+      return cutpool_add_cut(state()->pool, 0,
+                             CutRow{static_cast<char>(type), 'L', rhs, 3, ind, val}, &dup, &pos);
     };
   }
 };
@@ -173,7 +174,8 @@ TEST_F(RootCutsTest, TightCutsWithABasicSlackArePurged) {
       for (double rhs : c.rhs) {
         int ind[] = {0, 1, 2}, dup = 0, pos = 0;
         double val[] = {1, 1, 1};
-        const int st = cutpool_add_cut(state()->pool, 0, CUT_CLIQUE, 3, rhs, 'L', ind, val, &dup, &pos);
+        const int st = cutpool_add_cut(state()->pool, 0, CutRow{CUT_CLIQUE, 'L', rhs, 3, ind, val},
+                                       &dup, &pos);
         if (st) return st;
         ++*added;
       }
@@ -236,8 +238,8 @@ TEST_F(RootCutsTest, LoopEndsWhenTheBoundsGainTailsOffAtACost) {
       int ind[] = {0}, dup = 0, pos = 0;
       double val[] = {1};
       *added = 1;
-      return cutpool_add_cut(state()->pool, 0, CUT_CLIQUE, 1, 9 + c.step(calls++), 'L', ind, val,
-                             &dup, &pos);
+      return cutpool_add_cut(state()->pool, 0,
+                             CutRow{CUT_CLIQUE, 'L', 9 + c.step(calls++), 1, ind, val}, &dup, &pos);
     };
     ASSERT_EQ(ZLVmipopt(env(), lp), 0);
     double z = 0;
@@ -257,7 +259,7 @@ TEST_F(RootCutsTest, IntegralRootAfterACutClosesTheRoot) {
     int ind[] = {0, 1, 2}, dup = 0, pos = 0;
     double val[] = {1, 1, 1};
     *added = 1;
-    return cutpool_add_cut(state()->pool, 0, CUT_CLIQUE, 3, 2, 'L', ind, val, &dup, &pos);
+    return cutpool_add_cut(state()->pool, 0, CutRow{CUT_CLIQUE, 'L', 2, 3, ind, val}, &dup, &pos);
   };
   ASSERT_EQ(ZLVmipopt(env(), lp), 0);
   double z = 0;

@@ -16,11 +16,7 @@ int no_flow_mir(const SeparatorArgs &, int, int, int *flow_added, int *mir_added
   *flow_added = *mir_added = 0;
   return 0;
 }
-int no_knapsacks(Environment *, Problem *, SearchState *, NodeWork *, int *count) {
-  *count = 0;
-  return 0;
-}
-int no_gubs(Environment *, Problem *, SearchState *, int *count) {
+int no_rows_marked(Environment *, Problem *, SearchState *, int *count) {
   *count = 0;
   return 0;
 }
@@ -41,12 +37,11 @@ const int *no_literals(const CliqueTable *, int, int *length) {
   return nullptr;
 }
 
-SeparatorHooks g_hooks = {no_cuts,        no_cuts,         no_cuts,   no_cuts,     no_flow_mir,
-                          no_cuts,        no_cuts,         no_cuts,   no_knapsacks, no_gubs,
-                          no_impl_table,  no_work,         no_clique_table, no_work,
-                          no_extend,      no_probe,        no_work,   no_work,     no_work,
-                          no_members,     no_strengthening, no_free,
-                          no_members,     no_literals};
+SeparatorHooks g_hooks = {
+    no_cuts,         no_cuts,    no_cuts,          no_cuts,        no_flow_mir,   no_cuts,
+    no_cuts,         no_cuts,    no_rows_marked,   no_rows_marked, no_impl_table, no_work,
+    no_clique_table, no_work,    no_extend,        no_probe,       no_work,       no_work,
+    no_work,         no_members, no_strengthening, no_free,        no_members,    no_literals};
 
 }  // namespace
 

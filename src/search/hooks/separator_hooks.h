@@ -56,8 +56,7 @@ struct SeparatorHooks {
 
   // Row sides the cover and GUB cover separators use, marked in the state's
   // row flags before the search; *count the sides marked.
-  int (*mark_knapsack_rows)(Environment *env, Problem *lp, SearchState *state, NodeWork *settings,
-                            int *count);
+  int (*mark_knapsack_rows)(Environment *env, Problem *lp, SearchState *state, int *count);
   int (*mark_gub_rows)(Environment *env, Problem *lp, SearchState *state, int *count);
 
   // The implication and clique tables and probing at the root.

@@ -48,7 +48,7 @@ int mark_rows(Environment *env, Problem *lp) {
   SearchState *state = lp->mip->search;
   int count = 0, st = 0;
   if (state->cut_level[LV_COVER] >= 0) {
-    st = separator_hooks().mark_knapsack_rows(env, lp, state, lp->mip->settings, &count);
+    st = separator_hooks().mark_knapsack_rows(env, lp, state, &count);
     if (!st && count == 0) state->cut_level[LV_COVER] = -1;
   }
   if (!st && state->cut_level[LV_GUB] >= 0) {
