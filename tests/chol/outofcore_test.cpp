@@ -431,7 +431,7 @@ int expect_same_factor(ZLVenv env, const SparseColumns &a, bool ordered, const s
                        Comparison how) {
   std::string parent = parent_dir(("factor_" + what).c_str());
   EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
-  EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, how.threads), 0);
+  EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, test_threads(how.threads)), 0);
   EXPECT_EQ(ZLVsetstrparam(env, ZLV_PARAM_WORK_DIR, parent.c_str()), 0);
   EXPECT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_OUT_OF_CORE, 0), 0);
   std::vector<double> x_in, values, pivots_in;

@@ -133,7 +133,7 @@ TEST_F(QpFactorTest, SmallMarginDecidesDefiniteOrIndefinite) {
       for (int sign : {1, -1}) {
         SCOPED_TRACE(std::to_string(threads) + " threads, margin " + std::to_string(sign * margin));
         ZLVfreeprob(env(), &lp);
-        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_THREADS, threads), 0);
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
         std::vector<double> q = base;
         for (int i = 0; i < n; ++i) q[static_cast<size_t>(i) * n + i] += sign * margin * scale;
         make(n, q);

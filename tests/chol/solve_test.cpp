@@ -44,7 +44,7 @@ struct NormalSystem {
 
   // The symbolic factorization for threads (the row copy refilled after).
   void analyse(ZLVenv env, int threads) {
-    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, threads), 0);
+    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
     ASSERT_EQ(cholfactor_create(env, &factor, tb.dimension(), threads), 0);
     object.factor = factor;
     ASSERT_EQ(symbolic_factor_normal(env, &object), 0);

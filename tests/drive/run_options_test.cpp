@@ -253,7 +253,7 @@ TEST_F(RunOptionsTest, MipOptimizerLeavesTheParameters) {
   };
   const std::vector<Case> cases = {
       {"defaults", nullptr, mipopt},
-      {"two threads", set(ZLV_PARAM_MIP_THREADS, 2), mipopt},
+      {"two threads", set(ZLV_PARAM_MIP_THREADS, test_threads(2)), mipopt},
       {"strong branching, disjunctive cuts",
        [](RunOptionsTest &t) {
          ZLVsetintparam(t.fx.env, ZLV_PARAM_VARIABLE_SELECT, 3);

@@ -434,7 +434,7 @@ TEST_F(DriverFixture, TimingLinesFollowTheThreadCount) {
   for (int threads : {1, 2}) {
     SCOPED_TRACE(threads);
     load(small_model());
-    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_THREADS, threads), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
     clear_messages();
     ASSERT_EQ(ZLVhybbaropt(env(), lp, 'p'), 0);
     const std::string &t = results.text;

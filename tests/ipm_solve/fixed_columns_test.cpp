@@ -48,7 +48,7 @@ TEST(BarrierFixedColumns, EverySenseReachesTheSimplexOptimum) {
         double optimum = 0.0;
         ASSERT_EQ(ZLVgetobjval(fx.env, ref, &optimum), 0);
         ZLVfreeprob(fx.env, &ref);
-        ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, threads), 0);
+        ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
         ZLVlp lp = dense_lp::load(fx.env, p);
         EXPECT_EQ(ZLVbaropt(fx.env, lp), 0);
         EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_OPTIMAL);

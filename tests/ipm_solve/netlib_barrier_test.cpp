@@ -47,7 +47,7 @@ TEST_P(NetlibBarrier, SolvesToTarget) {
   ASSERT_NE(fx.env, nullptr);
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
   if (road.threads > 0) {
-    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, road.threads), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, test_threads(road.threads)), 0);
   }
   int status = 0;
   ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());

@@ -131,7 +131,7 @@ TEST(BarrierProperty, AgreesWithTheDualSimplex) {
       SCOPED_TRACE(::testing::Message() << "trial " << trial << ", " << run.name << ", "
                                         << run.threads << " threads, dual simplex status "
                                         << expected);
-      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, run.threads), 0);
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, test_threads(run.threads)), 0);
       ZLVlp copy = dense_lp::load(fx.env, p);
       const int rc = ZLVhybbaropt(fx.env, copy, run.crossover);
       const int stat = ZLVgetstat(fx.env, copy);

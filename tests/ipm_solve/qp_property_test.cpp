@@ -277,7 +277,7 @@ struct QpProperty : ::testing::Test {
     const int n = static_cast<int>(p.c.size()), m = static_cast<int>(p.a.size());
     for (const Setting &s : kSettings) {
       SCOPED_TRACE(::testing::Message() << s.threads << " threads, presolve " << s.presolve);
-      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, s.threads), 0);
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, test_threads(s.threads)), 0);
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, s.presolve), 0);
       ZLVlp lp = load(fx.env, p, objsen);
       ASSERT_NE(lp, nullptr);

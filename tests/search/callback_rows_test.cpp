@@ -11,6 +11,7 @@
 #include "problem/problem.h"
 #include "search/core/search.h"
 #include "search_fixture.h"
+#include "test_support.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(CallbackRowsTest, CallbackRowsBindAtTheDefaults) {
       {"defaults", {}},
       {"conflict fixing", {{ZLV_PARAM_CONFLICT_FIXING, 1}}},
       {"presolve off", {{ZLV_PARAM_PRESOLVE, 0}}},
-      {"four threads", {{ZLV_PARAM_MIP_THREADS, 4}}},
+      {"four threads", {{ZLV_PARAM_MIP_THREADS, test_threads(4)}}},
   };
   for (const auto &road : roads) {
     SCOPED_TRACE(road.what);

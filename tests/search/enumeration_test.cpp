@@ -32,6 +32,7 @@
 #include "search/hooks/separator_hooks.h"
 #include "search_fixture.h"
 #include "test_separator.h"
+#include "test_support.h"
 
 namespace {
 
@@ -1159,7 +1160,7 @@ class TrialRuleEnumeration : public EnumerationTest,
 
 TEST_P(TrialRuleEnumeration, SearchAgreesWithEnumeration) {
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_VARIABLE_SELECT, GetParam().first), 0);
-  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_STRONG_THREADS, GetParam().second), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_STRONG_THREADS, test_threads(GetParam().second)), 0);
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCED_COST_FIX, 1), 0);
   check_models(*this);
 }
@@ -1179,7 +1180,7 @@ TEST_P(ThreadedEnumeration, SearchAgreesWithEnumeration) {
   if (threads == 0) {
     ASSERT_EQ(ZLVinfointparam(env(), ZLV_PARAM_MIP_THREADS, &threads, &low, &high), 0);
   }
-  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, threads), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, test_threads(threads)), 0);
   if (GetParam().second) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_CLIQUE_CUTS, 2), 0);
   }

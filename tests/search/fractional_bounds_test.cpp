@@ -9,6 +9,7 @@
 
 #include "search_fixture.h"
 #include "zolva.h"
+#include "test_support.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(FractionalBoundsTest, EveryRoadRoundsIntegerBoundsInward) {
       {"rounding and heuristics without presolve",
        {{ZLV_PARAM_PRESOLVE, 0}, {ZLV_PARAM_ROUNDING_HEURISTIC, 1}, {ZLV_PARAM_HEURISTIC_FREQ, 1}}},
       {"strong branching on four threads",
-       {{ZLV_PARAM_MIP_THREADS, 4}, {ZLV_PARAM_VARIABLE_SELECT, 3}}},
+       {{ZLV_PARAM_MIP_THREADS, test_threads(4)}, {ZLV_PARAM_VARIABLE_SELECT, 3}}},
   };
   for (const auto &road : roads) {
     ASSERT_EQ(ZLVsetdefaults(env()), 0);

@@ -82,7 +82,7 @@ void solve_to_optimum(const MiplibModel &m, int threads, bool presolve = false,
   if (threads == 0) {
     ASSERT_EQ(ZLVinfointparam(fx.env, ZLV_PARAM_MIP_THREADS, &threads, &low, &high), 0);
   }
-  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, test_threads(threads)), 0);
   ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
   // With the default tolerance 1e-5 enigma ends at a node LP point within it
   // (one column at 3.7e-6 with cost 3), 1.1e-5 away from the optimum 0.

@@ -13,6 +13,7 @@
 
 #include "search/core/search_lock.h"
 #include "search_fixture.h"
+#include "test_support.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ struct ThreadedSearchTest : MipFixture {
     MipFixture::SetUp();
     warnings.listen(env(), MessageCollector::kWarning);
   }
-  void threads(int n) { ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, n), 0); }
+  void threads(int n) { ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, test_threads(n)), 0); }
   // Runs ZLVmipopt with a log file, in a new folder that becomes the working
   // one meanwhile, and reads the clone logs of workers 0 and 1 written there
   // ("" for a missing one); the optimizer's result, -1 when the folder or

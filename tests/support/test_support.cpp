@@ -1,4 +1,5 @@
 #include "test_support.h"
+#include "env/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -120,3 +121,7 @@ InTestDir::InTestDir() {
 }
 
 InTestDir::~InTestDir() { EXPECT_EQ(chdir(old.c_str()), 0); }
+
+int test_threads(int wanted) {
+  return std::max(1, std::min(wanted, plat_processor_count()));
+}

@@ -72,3 +72,8 @@ struct MessageCollector {
   // Installs this collector on env's channel of the given role.
   void listen(ZLVenv env, Role role);
 };
+
+// The thread count a test asks for, lowered to the processors this process
+// may run on (at least 1): the thread parameters refuse more with 1015, so a
+// test written for four threads runs on two on a two-processor machine.
+int test_threads(int wanted);
