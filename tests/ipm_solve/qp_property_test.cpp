@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "dense_solve.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -64,32 +65,6 @@ ZLVlp load(ZLVenv env, const DenseQp &p, int objsen) {
     ZLVfreeprob(env, &lp);
   }
   return lp;
-}
-
-// Solves M z = b by elimination with partial pivoting; false when M is
-// (numerically) singular.
-bool dense_solve(Mat M, Vec b, Vec *z) {
-  const size_t k = b.size();
-  for (size_t c = 0; c < k; ++c) {
-    size_t p = c;
-    for (size_t r = c + 1; r < k; ++r)
-      if (std::fabs(M[r][c]) > std::fabs(M[p][c])) p = r;
-    if (std::fabs(M[p][c]) < 1e-9) return false;
-    std::swap(M[p], M[c]);
-    std::swap(b[p], b[c]);
-    for (size_t r = c + 1; r < k; ++r) {
-      const double f = M[r][c] / M[c][c];
-      for (size_t j = c; j < k; ++j) M[r][j] -= f * M[c][j];
-      b[r] -= f * b[c];
-    }
-  }
-  z->assign(k, 0.0);
-  for (size_t c = k; c-- > 0;) {
-    double s = b[c];
-    for (size_t j = c + 1; j < k; ++j) s -= M[c][j] * (*z)[j];
-    (*z)[c] = s / M[c][c];
-  }
-  return true;
 }
 
 double objective(const DenseQp &p, const Vec &x) {
@@ -155,7 +130,7 @@ bool enumerate_optimum(const DenseQp &p, Vec *best) {
       }
       b[n + s] = h[act[s]];
     }
-    if (!dense_solve(M, b, &z)) continue;
+    if (!dense_solve(M, b, &z, 1e-9)) continue;
     bool ok = true;
     for (size_t s = 0; s < act.size() && ok; ++s) ok = z[n + s] >= -1e-9;
     for (int i = 0; i < total && ok; ++i) {
@@ -350,7 +325,7 @@ TEST_F(QpProperty, InfeasibleAndUnboundedQpsGetTheirVerdict) {
       Vec z;
       qz[0] = Vec(3, 0.0);
       qz[0][0] = 1.0;
-      if (!dense_solve(qz, {1.0, 0.0, 0.0}, &z)) continue;
+      if (!dense_solve(qz, {1.0, 0.0, 0.0}, &z, 1e-9)) continue;
       p.c = {-z[0], -z[1], -z[2]};
       p.lb.assign(3, -kInf);
       p.ub.assign(3, kInf);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "problem_fixture.h"
+#include "dense_solve.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -90,32 +91,6 @@ TEST_F(QpSolveTest, EverythingRemovedByPresolveComesBackWithQuadraticTerms) {
 
 // ---- Random convex QPs against active-set enumeration -------------------------------
 
-// Solves the dense system M z = b by elimination with partial pivoting;
-// false when M is singular.
-bool dense_solve(std::vector<Vec> M, Vec b, Vec *z) {
-  const size_t k = b.size();
-  for (size_t c = 0; c < k; ++c) {
-    size_t p = c;
-    for (size_t r = c + 1; r < k; ++r)
-      if (std::fabs(M[r][c]) > std::fabs(M[p][c])) p = r;
-    if (std::fabs(M[p][c]) < 1e-10) return false;
-    std::swap(M[p], M[c]);
-    std::swap(b[p], b[c]);
-    for (size_t r = c + 1; r < k; ++r) {
-      const double f = M[r][c] / M[c][c];
-      for (size_t j = c; j < k; ++j) M[r][j] -= f * M[c][j];
-      b[r] -= f * b[c];
-    }
-  }
-  z->assign(k, 0.0);
-  for (size_t c = k; c-- > 0;) {
-    double s = b[c];
-    for (size_t j = c + 1; j < k; ++j) s -= M[c][j] * (*z)[j];
-    (*z)[c] = s / M[c][c];
-  }
-  return true;
-}
-
 double objective(const SmallQp &p, const Vec &x) {
   double f = 0.0;
   for (size_t j = 0; j < x.size(); ++j) f += p.c[j] * x[j] + 0.5 * p.q[j] * x[j] * x[j];
@@ -166,7 +141,7 @@ bool enumerate_optimum(const SmallQp &p, Vec *best) {
       }
       b[n + s] = h[act[s]];
     }
-    if (!dense_solve(M, b, &z)) continue;
+    if (!dense_solve(M, b, &z, 1e-10)) continue;
     bool ok = true;
     for (size_t s = 0; s < act.size() && ok; ++s) ok = z[n + s] >= -1e-9;
     for (int i = 0; i < total && ok; ++i) {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "dense_solve.h"
+
 #include "test_support.h"
 #include "zolva.h"
 
@@ -148,26 +150,8 @@ inline std::vector<double> times(const Matrix &a, const std::vector<double> &x) 
 // x with a x = b by Gaussian elimination with partial pivoting (a square and
 // regular).
 inline std::vector<double> solve(Matrix a, std::vector<double> b) {
-  const size_t n = b.size();
-  for (size_t k = 0; k < n; ++k) {
-    size_t p = k;
-    for (size_t i = k + 1; i < n; ++i)
-      if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
-    std::swap(a[k], a[p]);
-    std::swap(b[k], b[p]);
-    for (size_t i = k + 1; i < n; ++i) {
-      const double f = a[i][k] / a[k][k];
-      if (f == 0.0) continue;
-      for (size_t j = k; j < n; ++j) a[i][j] -= f * a[k][j];
-      b[i] -= f * b[k];
-    }
-  }
-  std::vector<double> x(n, 0.0);
-  for (size_t k = n; k-- > 0;) {
-    double s = b[k];
-    for (size_t j = k + 1; j < n; ++j) s -= a[k][j] * x[j];
-    x[k] = s / a[k][k];
-  }
+  std::vector<double> x;
+  dense_solve(std::move(a), std::move(b), &x, 0.0);
   return x;
 }
 
