@@ -9,6 +9,7 @@
 #include "env/error.h"
 #include "env/param.h"
 #include "env/run_options.h"
+#include "network/net_crash.h"
 #include "network/net_param.h"
 #include "network/net_pricing.h"
 #include "network/net_tree.h"
@@ -232,7 +233,13 @@ int netsimplex_run(Environment *env, NetProblem *net) {
     net->root = -1;
     iterate = false;
   }
-  if (iterate && net->status == NET_NO_BASIS) net_artificial_basis(net);
+  if (iterate && net->status == NET_NO_BASIS) {
+    if (run_net(env)->pricing == 0) {
+      net_crash_basis(net);
+    } else {
+      net_artificial_basis(net);
+    }
+  }
   if (iterate && net->status == NET_BASIS_GIVEN) {
     st = net_install_basis(env, net);
     if (st == ZLV_ERR_SUPPLY_DEMAND_UNBALANCED) {

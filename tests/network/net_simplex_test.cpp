@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dense_lp.h"
@@ -290,12 +291,17 @@ TEST(NetSimplex, LimitsCallbackAndLog) {
     EXPECT_EQ(occurrences(results.text, "Iteration:"), its / 100 + 1) << results.text;
     EXPECT_NE(results.text.find("Iteration:   100   "), std::string::npos) << results.text;
   }
-  {
+  // No pivot at all: the default start routes the supply along the cheapest
+  // path and is feasible; the artificial start of scheme 1 is not.
+  for (const auto &[pricing, stopped] : {std::pair{0, ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE},
+                                        std::pair{1, ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE}}) {
+    SCOPED_TRACE(pricing);
     NetFixture f;
     ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_ITERATION_LIMIT, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, pricing), 0);
     load(f, d);
     ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
-    EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE);
+    EXPECT_EQ(ZLVNETgetstat(f.env, f.net), stopped);
     EXPECT_EQ(ZLVNETgetitcnt(f.env, f.net), 0);
     // The next run goes on from the stored tree.
     ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_ITERATION_LIMIT, ZLV_NO_LIMIT), 0);

@@ -1,0 +1,168 @@
+// The crash start of the network simplex: a spanning forest of real arcs
+// from the cheapest paths into the demand nodes, with artificial arcs to the
+// root only at the forest's tops.
+//
+// From the artificial star every one of the n - 1 artificial arcs has to be
+// pivoted out one by one, most of them by degenerate pivots of zero-supply
+// nodes, before phase 1 even begins to route the supplies: on the large
+// NETGEN networks most of phase 1's iterations were of that kind.  Here the
+// demand nodes are the tops, and every other node that can reach one hangs
+// on the first arc of its cheapest path to the nearest (a multi-source
+// shortest-path search backwards along the arcs, Dijkstra's method).  A node
+// is the tail of its tree arc, so a supply flows down the tree toward its
+// demand node, and the arcs carrying no flow point toward the root: the
+// degenerate arcs of such a tree keep it strongly feasible.  Within a
+// component the potentials are the distances to its top, so no arc inside
+// a component prices out; only arcs between components with different
+// imbalances do, and those pivots move flow.
+//
+// The flows stay within the bounds: the subtree totals are taken from the
+// leaves up, and an arc that cannot carry its subtree's total is dropped,
+// its subtree hanging on its own artificial arc instead.  Every infeasibility
+// is then on artificial arcs, as in the artificial start, and phase 1 is
+// unchanged.  Only arcs at lower bound 0 with a cost of at least 0 take part
+// (their flow at the bound is 0, so the supplies of the other nodes do not
+// change when they enter the tree, and the search needs costs that are not
+// negative).
+#include "network/net_crash.h"
+
+#include <cmath>
+#include <functional>
+#include <new>
+#include <queue>
+#include <utility>
+#include <vector>
+
+#include "network/net_simplex.h"
+
+namespace {
+
+// Arcs into each node that may hang their tail on it (by head, the tails and
+// arc indices), as compressed lists.
+struct InArcs {
+  std::vector<int> begin, tail, arc;
+};
+
+bool usable_tree_arc(const NetArc &a) {
+  return a.status == NET_ARC_AT_LOWER && a.lb == 0.0 && a.cost >= 0.0 && a.ub > 0.0;
+}
+
+InArcs in_arcs(const NetProblem *net) {
+  const int n = net->node_count;
+  InArcs g;
+  g.begin.assign(static_cast<size_t>(n) + 1, 0);
+  for (int j = 0; j < net->arc_count; ++j) {
+    const NetArc &a = net->arcs[j];
+    if (usable_tree_arc(a) && a.tail != a.head) ++g.begin[static_cast<size_t>(a.head) + 1];
+  }
+  for (int i = 0; i < n; ++i) g.begin[i + 1] += g.begin[i];
+  g.tail.resize(static_cast<size_t>(g.begin[n]));
+  g.arc.resize(static_cast<size_t>(g.begin[n]));
+  std::vector<int> fill(g.begin.begin(), g.begin.end() - 1);
+  for (int j = 0; j < net->arc_count; ++j) {
+    const NetArc &a = net->arcs[j];
+    if (!usable_tree_arc(a) || a.tail == a.head) continue;
+    g.tail[fill[a.head]] = a.tail;
+    g.arc[fill[a.head]++] = j;
+  }
+  return g;
+}
+
+// Supplies with the nonbasic arcs at their bounds: what each node must send
+// through the tree.
+std::vector<double> tree_supplies(const NetProblem *net) {
+  std::vector<double> b(static_cast<size_t>(net->node_count));
+  for (int i = 0; i < net->node_count; ++i) b[i] = net->nodes[i].supply;
+  for (int j = 0; j < net->arc_count; ++j) {
+    const NetArc &a = net->arcs[j];
+    double moved = 0.0;
+    if (a.status == NET_ARC_AT_LOWER) moved = a.lb;
+    if (a.status == NET_ARC_AT_UPPER || a.status == NET_ARC_FIXED) moved = a.ub;
+    b[a.tail] -= moved;
+    b[a.head] += moved;
+  }
+  return b;
+}
+
+// The cheapest-path forest into the demand nodes: parent_arc[v] is the
+// first arc of v's path (-1 for the demand nodes and the nodes that reach
+// none); order lists the reached nodes, each after its parent.
+struct Forest {
+  std::vector<int> parent_arc, order;
+};
+
+Forest cheapest_forest(const NetProblem *net, const std::vector<double> &b) {
+  const int n = net->node_count;
+  const InArcs g = in_arcs(net);
+  Forest f;
+  f.parent_arc.assign(static_cast<size_t>(n), -1);
+  f.order.reserve(static_cast<size_t>(n));
+  std::vector<double> dist(static_cast<size_t>(n), HUGE_VAL);
+  std::vector<char> done(static_cast<size_t>(n), 0);
+  using Entry = std::pair<double, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
+  for (int i = 0; i < n; ++i) {
+    if (b[i] < -net->feas_tol) {
+      dist[i] = 0.0;
+      heap.emplace(0.0, i);
+    }
+  }
+  while (!heap.empty()) {
+    const auto [d, v] = heap.top();
+    heap.pop();
+    if (done[v] || d > dist[v]) continue;
+    done[v] = 1;
+    f.order.push_back(v);
+    for (int k = g.begin[v]; k < g.begin[v + 1]; ++k) {
+      const int u = g.tail[k];
+      const double du = d + net->arcs[g.arc[k]].cost;
+      if (done[u] || du >= dist[u]) continue;
+      dist[u] = du;
+      f.parent_arc[u] = g.arc[k];
+      heap.emplace(du, u);
+    }
+  }
+  return f;
+}
+
+// Drops, from the leaves up, every forest arc whose subtree total exceeds
+// its capacity (its subtree then hangs on its artificial arc).
+void drop_overloaded(const NetProblem *net, Forest &f, std::vector<double> &b) {
+  for (size_t k = f.order.size(); k-- > 0;) {
+    const int v = f.order[k];
+    const int j = f.parent_arc[v];
+    if (j < 0) continue;
+    const NetArc &a = net->arcs[j];
+    if (b[v] < a.lb - net->feas_tol || b[v] > a.ub + net->feas_tol) {
+      f.parent_arc[v] = -1;
+    } else {
+      b[a.head] += b[v];
+    }
+  }
+}
+
+}  // namespace
+
+void net_crash_basis(NetProblem *net) {
+  net_artificial_basis(net);
+  if (net->node_count == 0) return;
+  try {
+    std::vector<double> b = tree_supplies(net);
+    Forest f = cheapest_forest(net, b);
+    drop_overloaded(net, f, b);
+    int root = -1;
+    for (int i = 0; i < net->node_count; ++i) {
+      const int j = f.parent_arc[i];
+      if (j >= 0) {
+        net->arcs[j].status = NET_ARC_BASIC;
+        net->nodes[i].status = kNetNodeArtificialNonbasic;
+      } else if (root < 0) {
+        root = i;
+      }
+    }
+    net->root = root;
+  } catch (const std::bad_alloc &) {
+    // The artificial start needs no memory of its own.
+    net_artificial_basis(net);
+  }
+}
