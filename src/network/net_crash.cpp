@@ -27,20 +27,20 @@
 #include "network/net_crash.h"
 
 #include <cmath>
-#include <functional>
+#include <algorithm>
 #include <new>
-#include <queue>
-#include <utility>
 #include <vector>
 
 #include "network/net_simplex.h"
 
 namespace {
 
-// Arcs into each node that may hang their tail on it (by head, the tails and
-// arc indices), as compressed lists.
+// Arcs into each node that may hang their tail on it (by head, the tails,
+// arc indices and costs), as compressed lists: the search reads them in
+// order instead of one arc record per step.
 struct InArcs {
   std::vector<int> begin, tail, arc;
+  std::vector<double> cost;
 };
 
 bool usable_tree_arc(const NetArc &a) {
@@ -58,12 +58,15 @@ InArcs in_arcs(const NetProblem *net) {
   for (int i = 0; i < n; ++i) g.begin[i + 1] += g.begin[i];
   g.tail.resize(static_cast<size_t>(g.begin[n]));
   g.arc.resize(static_cast<size_t>(g.begin[n]));
+  g.cost.resize(static_cast<size_t>(g.begin[n]));
   std::vector<int> fill(g.begin.begin(), g.begin.end() - 1);
   for (int j = 0; j < net->arc_count; ++j) {
     const NetArc &a = net->arcs[j];
     if (!usable_tree_arc(a) || a.tail == a.head) continue;
-    g.tail[fill[a.head]] = a.tail;
-    g.arc[fill[a.head]++] = j;
+    const int k = fill[a.head]++;
+    g.tail[k] = a.tail;
+    g.arc[k] = j;
+    g.cost[k] = a.cost;
   }
   return g;
 }
@@ -91,6 +94,70 @@ struct Forest {
   std::vector<int> parent_arc, order;
 };
 
+// A 4-ary heap of nodes by distance with the place of each node, so that a
+// shorter path moves its node up in place instead of adding an entry: the
+// heap never holds more than the nodes, and a pop sifts through few levels.
+class NodeHeap {
+ public:
+  explicit NodeHeap(int n) : place_(static_cast<size_t>(n), -1) { heap_.reserve(64); }
+  bool empty() const { return heap_.empty(); }
+  // Puts v in the heap, or moves it up after its key dropped to key.
+  void push_or_lower(int v, double key) {
+    int at = place_[v];
+    if (at < 0) {
+      at = static_cast<int>(heap_.size());
+      heap_.push_back({key, v});
+    }
+    up(at, {key, v});
+  }
+  int pop() {
+    const int top = heap_[0].node;
+    place_[top] = -2;  // done
+    const Entry last = heap_.back();
+    heap_.pop_back();
+    if (!heap_.empty()) down(0, last);
+    return top;
+  }
+  bool done(int v) const { return place_[v] == -2; }
+
+ private:
+  struct Entry {
+    double key;
+    int node;
+  };
+  void put(int at, Entry e) {
+    heap_[static_cast<size_t>(at)] = e;
+    place_[e.node] = at;
+  }
+  void up(int at, Entry e) {
+    while (at > 0) {
+      const int parent = (at - 1) / 4;
+      if (heap_[static_cast<size_t>(parent)].key <= e.key) break;
+      put(at, heap_[static_cast<size_t>(parent)]);
+      at = parent;
+    }
+    put(at, e);
+  }
+  void down(int at, Entry e) {
+    const int size = static_cast<int>(heap_.size());
+    while (true) {
+      const int first = 4 * at + 1;
+      if (first >= size) break;
+      int best = first;
+      const int last = std::min(size, first + 4);
+      for (int c = first + 1; c < last; ++c) {
+        if (heap_[static_cast<size_t>(c)].key < heap_[static_cast<size_t>(best)].key) best = c;
+      }
+      if (heap_[static_cast<size_t>(best)].key >= e.key) break;
+      put(at, heap_[static_cast<size_t>(best)]);
+      at = best;
+    }
+    put(at, e);
+  }
+  std::vector<Entry> heap_;
+  std::vector<int> place_;  // index in heap_, -1 never pushed, -2 popped
+};
+
 Forest cheapest_forest(const NetProblem *net, const std::vector<double> &b) {
   const int n = net->node_count;
   const InArcs g = in_arcs(net);
@@ -98,28 +165,24 @@ Forest cheapest_forest(const NetProblem *net, const std::vector<double> &b) {
   f.parent_arc.assign(static_cast<size_t>(n), -1);
   f.order.reserve(static_cast<size_t>(n));
   std::vector<double> dist(static_cast<size_t>(n), HUGE_VAL);
-  std::vector<char> done(static_cast<size_t>(n), 0);
-  using Entry = std::pair<double, int>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
+  NodeHeap heap(n);
   for (int i = 0; i < n; ++i) {
     if (b[i] < -net->feas_tol) {
       dist[i] = 0.0;
-      heap.emplace(0.0, i);
+      heap.push_or_lower(i, 0.0);
     }
   }
   while (!heap.empty()) {
-    const auto [d, v] = heap.top();
-    heap.pop();
-    if (done[v] || d > dist[v]) continue;
-    done[v] = 1;
+    const int v = heap.pop();
+    const double d = dist[v];
     f.order.push_back(v);
     for (int k = g.begin[v]; k < g.begin[v + 1]; ++k) {
       const int u = g.tail[k];
-      const double du = d + net->arcs[g.arc[k]].cost;
-      if (done[u] || du >= dist[u]) continue;
+      const double du = d + g.cost[k];
+      if (du >= dist[u] || heap.done(u)) continue;
       dist[u] = du;
       f.parent_arc[u] = g.arc[k];
-      heap.emplace(du, u);
+      heap.push_or_lower(u, du);
     }
   }
   return f;
