@@ -27,6 +27,8 @@
 #include "network/net_crash.h"
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -35,16 +37,22 @@
 
 namespace {
 
-// Arcs into each node that may hang their tail on it (by head, the tails,
-// arc indices and costs), as compressed lists: the search reads them in
-// order instead of one arc record per step.
+// Arcs into each node that may hang their tail on it, as compressed lists
+// by head: the search reads them in order instead of one arc record per
+// step.
+struct InArc {
+  double cost;
+  int32_t tail;
+  int32_t arc;
+};
 struct InArcs {
-  std::vector<int> begin, tail, arc;
-  std::vector<double> cost;
+  std::vector<int> begin;
+  std::unique_ptr<InArc[]> list;  // left uninitialised until filled
 };
 
 bool usable_tree_arc(const NetArc &a) {
-  return a.status == NET_ARC_AT_LOWER && a.lb == 0.0 && a.cost >= 0.0 && a.ub > 0.0;
+  return a.status == NET_ARC_AT_LOWER && a.lb == 0.0 && a.cost >= 0.0 && a.ub > 0.0 &&
+         a.tail != a.head;
 }
 
 InArcs in_arcs(const NetProblem *net) {
@@ -53,20 +61,14 @@ InArcs in_arcs(const NetProblem *net) {
   g.begin.assign(static_cast<size_t>(n) + 1, 0);
   for (int j = 0; j < net->arc_count; ++j) {
     const NetArc &a = net->arcs[j];
-    if (usable_tree_arc(a) && a.tail != a.head) ++g.begin[static_cast<size_t>(a.head) + 1];
+    if (usable_tree_arc(a)) ++g.begin[static_cast<size_t>(a.head) + 1];
   }
   for (int i = 0; i < n; ++i) g.begin[i + 1] += g.begin[i];
-  g.tail.resize(static_cast<size_t>(g.begin[n]));
-  g.arc.resize(static_cast<size_t>(g.begin[n]));
-  g.cost.resize(static_cast<size_t>(g.begin[n]));
+  g.list.reset(new InArc[static_cast<size_t>(g.begin[n])]);
   std::vector<int> fill(g.begin.begin(), g.begin.end() - 1);
   for (int j = 0; j < net->arc_count; ++j) {
     const NetArc &a = net->arcs[j];
-    if (!usable_tree_arc(a) || a.tail == a.head) continue;
-    const int k = fill[a.head]++;
-    g.tail[k] = a.tail;
-    g.arc[k] = j;
-    g.cost[k] = a.cost;
+    if (usable_tree_arc(a)) g.list[fill[a.head]++] = {a.cost, a.tail, j};
   }
   return g;
 }
@@ -177,11 +179,12 @@ Forest cheapest_forest(const NetProblem *net, const std::vector<double> &b) {
     const double d = dist[v];
     f.order.push_back(v);
     for (int k = g.begin[v]; k < g.begin[v + 1]; ++k) {
-      const int u = g.tail[k];
-      const double du = d + g.cost[k];
+      const InArc &in = g.list[k];
+      const int u = in.tail;
+      const double du = d + in.cost;
       if (du >= dist[u] || heap.done(u)) continue;
       dist[u] = du;
-      f.parent_arc[u] = g.arc[k];
+      f.parent_arc[u] = in.arc;
       heap.push_or_lower(u, du);
     }
   }
