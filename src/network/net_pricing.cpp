@@ -15,6 +15,13 @@ namespace {
 // Arcs prices are compared with: an improvement must exceed this.
 constexpr double kPriceMargin = 1e-10;
 
+// The default scheme's blocks hold this many times sqrt(m) arcs (at least
+// the interleaved schemes' block length).  From the crash start, blocks of
+// 1.5 sqrt(m) took 8-16% fewer iterations than sqrt(m) on the NETGEN
+// networks of 16,384 to 65,536 nodes and 0-8% less time; 2 sqrt(m) took
+// fewer iterations still but more time.
+constexpr double kConsecutiveBlockFactor = 1.5;
+
 // The sign that turns an arc's reduced cost into its violation, by status:
 // dj at the lower bound, -dj at the upper, none (0) for basic and fixed
 // arcs; free arcs are taken apart.
@@ -36,8 +43,12 @@ int common_init(NetPricing *p, const NetProblem *net, double tolerance, int capa
   p->next_block = 0;
   p->keep = netpricing_block_length(m);
   // Consecutive blocks are cheap to scan: the default scheme takes at least
-  // sqrt(m) arcs, which halved the iterations on the large NETGEN networks.
-  if (p->contiguous) p->keep = std::max(p->keep, static_cast<int>(std::sqrt(static_cast<double>(m))));
+  // kConsecutiveBlockFactor sqrt(m) arcs (sqrt(m) halved the iterations on
+  // the large NETGEN networks).
+  if (p->contiguous) {
+    const double length = kConsecutiveBlockFactor * std::sqrt(static_cast<double>(m));
+    p->keep = std::max(p->keep, static_cast<int>(length));
+  }
   p->stride = p->contiguous ? std::max(1, (m + p->keep - 1) / p->keep) : netpricing_stride(m);
   p->tolerance = tolerance;
   p->count = 0;

@@ -5,7 +5,7 @@
 // and 3 interleave their blocks: the stride is m / b (1 when m < b), and
 // block k holds arcs k, k + stride, k + 2 stride, ... so that each block
 // samples the whole arc range.  The default scheme (0) is the partial one
-// over blocks of consecutive arcs, b or sqrt(m) of them, whichever is
+// over blocks of consecutive arcs, b or 1.5 sqrt(m) of them, whichever is
 // more: block k holds arcs k b .. k b + b - 1.
 // A block of consecutive arcs is read from memory in order, where an
 // interleaved one costs a cache miss per arc on a large network (pricing

@@ -87,8 +87,9 @@ void log_line(Environment *env, NetProblem *net, double start) {
   }
   if (run_net(env)->callback) {
     // The callback's objective values are computed when it asks for them;
-    // only the infeasibility is needed here, for the rule on the marks.
-    if (net->display == 0) {
+    // only the infeasibility is needed here, for the rule on the marks of
+    // phase 1.
+    if (net->display == 0 && net->status == NET_PHASE1) {
       net_compute_infeasibility(net);
       clear_marks_when_feasible(net);
     }

@@ -502,7 +502,24 @@ TreeTerms tree_terms(const NetProblem *net) {
 
 }  // namespace
 
-void net_compute_infeasibility(NetProblem *net) { net->infeasibility = tree_terms(net).infeas; }
+void net_compute_infeasibility(NetProblem *net) {
+  // The same sum as tree_terms', from the links' flows and flow bounds: a
+  // sequential pass over two node arrays instead of one arc record per node.
+  const double t = net->feas_tol;
+  double infeas = 0.0;
+  for (int v = 0; v < net->node_count; ++v) {
+    if (v == net->root) continue;
+    const NetLink &n = net->links[v];
+    if (net->nodes[v].tree_arc < 0) {
+      infeas += n.flow >= -t ? n.flow : -n.flow;
+    } else if (n.flow > n.flow_ub + t) {
+      infeas += n.flow - n.flow_ub;
+    } else if (n.flow < n.flow_lb - t) {
+      infeas += n.flow_lb - n.flow;
+    }
+  }
+  net->infeasibility = infeas;
+}
 
 void net_compute_objective(NetProblem *net) {
   const double s = net->cost_scale;
