@@ -160,35 +160,114 @@ class NodeHeap {
   std::vector<int> place_;  // index in heap_, -1 never pushed, -2 popped
 };
 
-Forest cheapest_forest(const NetProblem *net, const std::vector<double> &b) {
+// A bucket queue for costs that are small whole numbers (Dial's method):
+// the distances of the queued nodes lie within one largest cost of the
+// distance last popped, so a ring of largest + 1 buckets, each a list of
+// nodes, keeps them in order; a pop only steps to the next full bucket.
+class NodeBuckets {
+ public:
+  NodeBuckets(int n, int largest)
+      : first_(static_cast<size_t>(largest) + 1, -1),
+        next_(static_cast<size_t>(n)),
+        prev_(static_cast<size_t>(n)),
+        place_(static_cast<size_t>(n), -1) {}
+  bool empty() const { return queued_ == 0; }
+  void push_or_lower(int v, double key) {
+    if (place_[v] >= 0) {
+      unlink(v);
+    } else {
+      ++queued_;
+    }
+    const int bucket = static_cast<int>(static_cast<int64_t>(key) % ring());
+    place_[v] = bucket;
+    prev_[v] = -1;
+    next_[v] = first_[bucket];
+    if (next_[v] >= 0) prev_[next_[v]] = v;
+    first_[bucket] = v;
+  }
+  int pop() {
+    while (first_[current_] < 0) current_ = current_ + 1 == ring() ? 0 : current_ + 1;
+    const int v = first_[current_];
+    unlink(v);
+    place_[v] = -2;
+    --queued_;
+    return v;
+  }
+  bool done(int v) const { return place_[v] == -2; }
+
+ private:
+  int ring() const { return static_cast<int>(first_.size()); }
+  void unlink(int v) {
+    if (prev_[v] >= 0) {
+      next_[prev_[v]] = next_[v];
+    } else {
+      first_[place_[v]] = next_[v];
+    }
+    if (next_[v] >= 0) prev_[next_[v]] = prev_[v];
+  }
+  std::vector<int> first_, next_, prev_;
+  std::vector<int> place_;  // bucket, -1 never pushed, -2 popped
+  int queued_ = 0;
+  int current_ = 0;
+};
+
+// Costs up to this whole number take the bucket queue.
+constexpr double kLargestBucketCost = 1 << 16;
+
+// The largest cost of the lists when every cost is a whole number up to
+// kLargestBucketCost, else -1.
+int whole_largest_cost(const InArcs &g, int count) {
+  double largest = 0.0;
+  for (int k = 0; k < count; ++k) {
+    const double c = g.list[k].cost;
+    if (c != std::floor(c) || c > kLargestBucketCost) return -1;
+    largest = std::fmax(largest, c);
+  }
+  return static_cast<int>(largest);
+}
+
+// Dijkstra's method from every demand node at once, backwards along the
+// arcs, with either queue.
+template <typename Queue>
+Forest search(const NetProblem *net, const std::vector<double> &b, const InArcs &g, Queue &queue) {
   const int n = net->node_count;
-  const InArcs g = in_arcs(net);
   Forest f;
   f.parent_arc.assign(static_cast<size_t>(n), -1);
   f.order.reserve(static_cast<size_t>(n));
   std::vector<double> dist(static_cast<size_t>(n), HUGE_VAL);
-  NodeHeap heap(n);
   for (int i = 0; i < n; ++i) {
     if (b[i] < -net->feas_tol) {
       dist[i] = 0.0;
-      heap.push_or_lower(i, 0.0);
+      queue.push_or_lower(i, 0.0);
     }
   }
-  while (!heap.empty()) {
-    const int v = heap.pop();
+  while (!queue.empty()) {
+    const int v = queue.pop();
     const double d = dist[v];
     f.order.push_back(v);
     for (int k = g.begin[v]; k < g.begin[v + 1]; ++k) {
       const InArc &in = g.list[k];
       const int u = in.tail;
       const double du = d + in.cost;
-      if (du >= dist[u] || heap.done(u)) continue;
+      if (du >= dist[u] || queue.done(u)) continue;
       dist[u] = du;
       f.parent_arc[u] = in.arc;
-      heap.push_or_lower(u, du);
+      queue.push_or_lower(u, du);
     }
   }
   return f;
+}
+
+Forest cheapest_forest(const NetProblem *net, const std::vector<double> &b) {
+  const int n = net->node_count;
+  const InArcs g = in_arcs(net);
+  const int largest = whole_largest_cost(g, g.begin[n]);
+  if (largest >= 0) {
+    NodeBuckets buckets(n, largest);
+    return search(net, b, g, buckets);
+  }
+  NodeHeap heap(n);
+  return search(net, b, g, heap);
 }
 
 // Drops, from the leaves up, every forest arc whose subtree total exceeds

@@ -77,6 +77,9 @@ std::vector<CrashCase> crash_cases() {
   // the path found first (its own arc to 3).
   cases.push_back({"nearest", {6, -3, 0, -3}, {0, 2, 2, 0}, {2, 1, 3, 3}, {0, 0, 0, 0},
                    {9, 9, 9, 9}, {1, 1, 3, 2}, {1, 3}});
+  // The same with costs that are not whole numbers (another queue).
+  cases.push_back({"fractional costs", {6, -3, 0, -3}, {0, 2, 2, 0}, {2, 1, 3, 3}, {0, 0, 0, 0},
+                   {9, 9, 9, 9}, {0.5, 0.5, 1.5, 1}, {1, 3}});
   return cases;
 }
 
