@@ -286,10 +286,40 @@ void drop_overloaded(const NetProblem *net, Forest &f, std::vector<double> &b) {
   }
 }
 
+// The forest's nodes in preorder, each top (in index order) followed by its
+// subtree: children listed by parent, then walked depth first.
+std::vector<int> forest_preorder(const NetProblem *net, const Forest &f) {
+  const int n = net->node_count;
+  std::vector<int> begin(static_cast<size_t>(n) + 1, 0), child(static_cast<size_t>(n));
+  auto parent = [&](int v) { return net->arcs[f.parent_arc[v]].head; };
+  for (int v = 0; v < n; ++v) {
+    if (f.parent_arc[v] >= 0) ++begin[static_cast<size_t>(parent(v)) + 1];
+  }
+  for (int i = 0; i < n; ++i) begin[i + 1] += begin[i];
+  std::vector<int> fill(begin.begin(), begin.end() - 1);
+  for (int v = 0; v < n; ++v) {
+    if (f.parent_arc[v] >= 0) child[fill[parent(v)]++] = v;
+  }
+  std::vector<int> order, stack;
+  order.reserve(static_cast<size_t>(n));
+  for (int top = 0; top < n; ++top) {
+    if (f.parent_arc[top] >= 0) continue;
+    stack.push_back(top);
+    while (!stack.empty()) {
+      const int v = stack.back();
+      stack.pop_back();
+      order.push_back(v);
+      for (int k = begin[v + 1]; k-- > begin[v];) stack.push_back(child[k]);
+    }
+  }
+  return order;
+}
+
 }  // namespace
 
-void net_crash_basis(NetProblem *net) {
+void net_crash_basis(NetProblem *net, std::vector<int> *preorder) {
   net_artificial_basis(net);
+  if (preorder) preorder->clear();
   if (net->node_count == 0) return;
   try {
     std::vector<double> b = tree_supplies(net);
@@ -306,8 +336,10 @@ void net_crash_basis(NetProblem *net) {
       }
     }
     net->root = root;
+    if (preorder) *preorder = forest_preorder(net, f);
   } catch (const std::bad_alloc &) {
     // The artificial start needs no memory of its own.
     net_artificial_basis(net);
+    if (preorder) preorder->clear();
   }
 }

@@ -10,6 +10,7 @@
 #include "env/param.h"
 #include "env/run_options.h"
 #include "network/net_crash.h"
+#include "network/net_order.h"
 #include "network/net_param.h"
 #include "network/net_pricing.h"
 #include "network/net_tree.h"
@@ -228,6 +229,7 @@ int netsimplex_run(Environment *env, NetProblem *net) {
   NetPricing *pricing = net->pricing;
   int st = 0;
   bool iterate = net->status < NET_OPTIMAL;
+  NetRunOrder order;
   if (net->node_count == 0) {
     // Nothing to route: the empty flow is optimal.
     net->status = NET_OPTIMAL;
@@ -236,7 +238,11 @@ int netsimplex_run(Environment *env, NetProblem *net) {
   }
   if (iterate && net->status == NET_NO_BASIS) {
     if (run_net(env)->pricing == 0) {
-      net_crash_basis(net);
+      // The run works with the nodes in the crash tree's order, put back
+      // at its end (see net_order.h).
+      std::vector<int> preorder;
+      net_crash_basis(net, &preorder);
+      net_order_apply(net, preorder, &order);
     } else {
       net_artificial_basis(net);
     }
@@ -277,6 +283,7 @@ int netsimplex_run(Environment *env, NetProblem *net) {
     net_normalize_potentials(net);
     net->arrival_ties = 0;
   }
+  net_order_undo(net, &order);
   pricing->release(pricing);
   net->time = elapsed_seconds(env) - start;
   return st;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net_fixture.h"
@@ -173,3 +174,83 @@ TEST(NetCrash, InfeasibleAndUnboundedFromTheCrashStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid of 12 x 12 nodes whose numbering is scrambled, with supplies in
+// one corner and demands in the other: the run works in the crash tree's
+// order, far from the caller's.
+CrashCase scrambled_grid() {
+  const int side = 12, n = side * side;
+  std::vector<int> label(n);
+  for (int v = 0; v < n; ++v) label[v] = (v * 67) % n;  // 67 is prime to 144
+  CrashCase c{"grid", std::vector<double>(n, 0.0), {}, {}, {}, {}, {}, {}};
+  for (int k = 0; k < 4; ++k) {
+    c.supply[label[k]] = 6;
+    c.supply[label[n - 1 - k]] = -6;
+  }
+  auto arc = [&](int t, int h, double ub, double cost) {
+    c.tail.push_back(label[t]);
+    c.head.push_back(label[h]);
+    c.lb.push_back(0);
+    c.ub.push_back(ub);
+    c.cost.push_back(cost);
+  };
+  for (int r = 0; r < side; ++r) {
+    for (int q = 0; q < side; ++q) {
+      const int v = r * side + q;
+      if (q + 1 < side) arc(v, v + 1, 5 + (v % 4), 1 + (v * 7) % 5);
+      if (r + 1 < side) arc(v, v + side, 4 + (v % 5), 1 + (v * 3) % 7);
+      if (q > 0 && r > 0) arc(v, v - side - 1, 9, 6);
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
+// Whatever order the run works in, what a caller reads afterwards is in
+// the caller's numbering: duals that price every arc, the supplies and arc
+// ends as loaded, a basis that restarts without a pivot, and the same
+// optimum as from the artificial start.
+TEST(NetCrash, ResultsInTheCallersNodeOrder) {
+  const CrashCase c = scrambled_grid();
+  const int n = static_cast<int>(c.supply.size()), m = static_cast<int>(c.tail.size());
+  double artificial_obj = 0;
+  {
+    NetFixture g;
+    ASSERT_EQ(ZLVsetintparam(g.env, ZLV_PARAM_NET_PRICING, 1), 0);
+    load(g, c);
+    ASSERT_EQ(ZLVNETprimopt(g.env, g.net), 0);
+    ASSERT_EQ(ZLVNETgetstat(g.env, g.net), ZLV_STAT_OPTIMAL);
+    ASSERT_EQ(ZLVNETgetobjval(g.env, g.net, &artificial_obj), 0);
+  }
+  NetFixture f;
+  load(f, c);
+  ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+  ASSERT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_OPTIMAL);
+  EXPECT_GT(ZLVNETgetitcnt(f.env, f.net), 0);
+  int stat = 0;
+  double obj = 0;
+  std::vector<double> x(m), pi(n), slack(n), dj(m);
+  ASSERT_EQ(ZLVNETsolution(f.env, f.net, &stat, &obj, x.data(), pi.data(), slack.data(), dj.data()),
+            0);
+  EXPECT_NEAR(obj, artificial_obj, 1e-9);
+  for (int j = 0; j < m; ++j) {
+    EXPECT_NEAR(dj[j], c.cost[j] - pi[c.tail[j]] + pi[c.head[j]], 1e-9) << "arc " << j;
+  }
+  EXPECT_EQ(f.supplies(), c.supply);
+  const auto ends = f.arc_ends();
+  for (int j = 0; j < m; ++j) {
+    EXPECT_EQ(ends[j], std::make_pair(c.tail[j], c.head[j])) << "arc " << j;
+  }
+  EXPECT_EQ(net_tree_fault(f.net, true), "");
+  std::vector<int> astat(m), nstat(n);
+  ASSERT_EQ(ZLVNETgetbase(f.env, f.net, astat.data(), nstat.data()), 0);
+  NetFixture again;
+  load(again, c);
+  ASSERT_EQ(ZLVNETcopybase(again.env, again.net, astat.data(), nstat.data()), 0);
+  ASSERT_EQ(ZLVNETprimopt(again.env, again.net), 0);
+  EXPECT_EQ(ZLVNETgetstat(again.env, again.net), ZLV_STAT_OPTIMAL);
+  EXPECT_EQ(ZLVNETgetitcnt(again.env, again.net), 0);
+}
