@@ -27,6 +27,35 @@ void permute(T *values, int n, const std::vector<int32_t> &map, std::vector<T> &
   for (int v = 0; v < n; ++v) values[map[v]] = copy[v];
 }
 
+// Moves every node array from index v to map[v], with the node indices they
+// hold: node records, potentials, arc ends and root; once the tree is built
+// also links, thread, run ends and marks.  Uses o's scratch arrays only.
+void move_nodes(NetProblem *net, const std::vector<int32_t> &map, NetRunOrder *o) {
+  const int n = net->node_count;
+  permute(net->nodes, n, map, o->nodes);
+  for (int v = 0; v < n; ++v) {
+    NetNode &node = net->nodes[v];
+    node.tree_arc = mapped_tree_arc(map, node.tree_arc);
+    node.first_child = mapped(map, node.first_child);
+    node.next_sibling = mapped(map, node.next_sibling);
+    node.prev_sibling = mapped(map, node.prev_sibling);
+  }
+  permute(net->potential, n, map, o->values);
+  map_arc_ends(net, map);
+  net->root = mapped(map, net->root);
+  if (net->thread && net->tree_space >= n) {
+    permute(net->links, n, map, o->links);
+    for (int v = 0; v < n; ++v) net->links[v].parent = mapped(map, net->links[v].parent);
+    for (int32_t *a : {net->thread, net->rev_thread, net->run_end}) {
+      permute(a, n, map, o->ints);
+      for (int v = 0; v < n; ++v) a[v] = map[a[v]];
+    }
+    // o->ints holds n entries after the thread arrays.
+    for (int v = 0; v < n; ++v) o->ints[map[v]] = net->marks[v];
+    for (int v = 0; v < n; ++v) net->marks[v] = static_cast<uint8_t>(o->ints[v]);
+  }
+}
+
 }  // namespace
 
 void net_order_apply(NetProblem *net, const std::vector<int> &order, NetRunOrder *o) {
@@ -44,38 +73,26 @@ void net_order_apply(NetProblem *net, const std::vector<int> &order, NetRunOrder
     return;
   }
   for (int k = 0; k < n; ++k) o->to_run[order[k]] = k;
-  permute(net->nodes, n, o->to_run, o->nodes);
-  permute(net->potential, n, o->to_run, o->values);
-  map_arc_ends(net, o->to_run);
-  net->root = mapped(o->to_run, net->root);
+  move_nodes(net, o->to_run, o);
   o->active = true;
+}
+
+void net_order_follow_thread(NetProblem *net, NetRunOrder *o) {
+  if (!o->active) return;
+  const int n = net->node_count;
+  // to_run becomes the move from the present numbering to the thread's,
+  // to_user the caller's index of each new one.
+  std::vector<int32_t> &move = o->to_run;
+  int v = net->root;
+  for (int k = 0; k < n; ++k, v = net->thread[v]) move[v] = k;
+  o->ints.resize(static_cast<size_t>(n));  // within the capacity taken at the start
+  for (int u = 0; u < n; ++u) o->ints[move[u]] = o->to_user[u];
+  o->to_user.swap(o->ints);
+  move_nodes(net, move, o);
 }
 
 void net_order_undo(NetProblem *net, NetRunOrder *o) {
   if (!o->active) return;
   o->active = false;
-  const int n = net->node_count;
-  const std::vector<int32_t> &user = o->to_user;
-  permute(net->nodes, n, user, o->nodes);
-  for (int v = 0; v < n; ++v) {
-    NetNode &node = net->nodes[v];
-    node.tree_arc = mapped_tree_arc(user, node.tree_arc);
-    node.first_child = mapped(user, node.first_child);
-    node.next_sibling = mapped(user, node.next_sibling);
-    node.prev_sibling = mapped(user, node.prev_sibling);
-  }
-  permute(net->potential, n, user, o->values);
-  map_arc_ends(net, user);
-  net->root = mapped(user, net->root);
-  if (net->thread && net->tree_space >= n) {
-    permute(net->links, n, user, o->links);
-    for (int v = 0; v < n; ++v) net->links[v].parent = mapped(user, net->links[v].parent);
-    for (int32_t *a : {net->thread, net->rev_thread, net->run_end}) {
-      permute(a, n, user, o->ints);
-      for (int v = 0; v < n; ++v) a[v] = user[a[v]];
-    }
-    // o->ints holds n entries after the thread arrays.
-    for (int v = 0; v < n; ++v) o->ints[user[v]] = net->marks[v];
-    for (int v = 0; v < n; ++v) net->marks[v] = static_cast<uint8_t>(o->ints[v]);
-  }
+  move_nodes(net, o->to_user, o);
 }

@@ -32,6 +32,10 @@ struct NetRunOrder {
 // way back needs first: when one cannot be had nothing changes and the
 // order stays inactive.
 void net_order_apply(NetProblem *net, const std::vector<int> &order, NetRunOrder *o);
+// Renumbers the nodes of a built tree in the order of its thread (a no-op
+// unless active): pivots move subtrees to other places of the thread, away
+// from the stretch of memory they started in.  Needs no memory.
+void net_order_follow_thread(NetProblem *net, NetRunOrder *o);
 // Puts the caller's order back (a no-op unless active): node records, links,
 // potentials, marks, thread, run ends, the root and the arcs' ends.  Needs
 // no memory.

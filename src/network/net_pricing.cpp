@@ -310,6 +310,14 @@ void netpricing_costs_changed(NetPricing *p, const NetProblem *net) {
   for (int j = 0; j < net->arc_count; ++j) p->arcs[j].cost = net->arcs[j].cost;
 }
 
+void netpricing_nodes_moved(NetPricing *p, const NetProblem *net) {
+  if (!p->arcs) return;
+  for (int j = 0; j < net->arc_count; ++j) {
+    p->arcs[j].tail = net->arcs[j].tail;
+    p->arcs[j].head = net->arcs[j].head;
+  }
+}
+
 void netpricing_select_smallest(NetCandidate *list, int n, int k) {
   if (k <= 0 || k >= n) return;
   std::nth_element(list, list + k - 1, list + n, [](const NetCandidate &a, const NetCandidate &b) {

@@ -64,6 +64,8 @@ struct NetPricing {
 inline void netpricing_arc_changed(NetPricing *p, const NetProblem *net, int j) {
   if (p->status && j >= 0) p->status[j] = static_cast<unsigned char>(net->arcs[j].status);
 }
+// Tells the pricing that the nodes were renumbered (the arcs' ends changed).
+void netpricing_nodes_moved(NetPricing *p, const NetProblem *net);
 // Tells the pricing that the costs were scaled or restored.
 void netpricing_costs_changed(NetPricing *p, const NetProblem *net);
 

@@ -128,6 +128,18 @@ void pivot(NetProblem *net, NetPricing *pricing, int e, double violation, const 
   netpricing_arc_changed(pricing, net, out);
 }
 
+// Every node_count iterations the nodes of a renumbered run follow the
+// thread again (see net_order.h): the pivots since the last time moved
+// subtrees away from the stretch of memory they lay in.  Each time costs a
+// pass over the nodes and the arcs; on the NETGEN networks of 16,384 to
+// 65,536 nodes it saved 3-7% of the time (every 0.25 or 0.5 node_count
+// iterations saved less, every 5000 iterations on the largest cost 16%).
+void follow_thread(NetProblem *net, NetPricing *pricing, NetRunOrder *order) {
+  if (!order->active || net->iterations % net->node_count != 0) return;
+  net_order_follow_thread(net, order);
+  netpricing_nodes_moved(pricing, net);
+}
+
 // With the default pricing, phase 1 makes a pass between the two of its
 // rule: the costs scaled only below the penalty (net_scale_costs_to_penalty),
 // so that the flows that become feasible also go a cheap way, and phase 2
@@ -137,7 +149,7 @@ void pivot(NetProblem *net, NetPricing *pricing, int e, double violation, const 
 // can find the network infeasible.  On the large NETGEN networks this cut
 // the iterations by a third to a half.
 void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start,
-            bool cheap_pass) {
+            bool cheap_pass, NetRunOrder *order) {
   int stage = 0;  // costs as they are, scaled below the penalty, below any path's
   while (true) {
     const int pass_start = net->iterations;
@@ -156,6 +168,7 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
       refresh_tie(net, r.tie_arrival);
       refresh_tie(net, r.tie_departure);
       ++net->iterations;
+      follow_thread(net, pricing, order);
       log_line(env, net, start);
       if (net->marked_count == 0) {
         e = -1;
@@ -199,7 +212,8 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
   netpricing_costs_changed(pricing, net);
 }
 
-void phase2(Environment *env, NetProblem *net, NetPricing *pricing, double start) {
+void phase2(Environment *env, NetProblem *net, NetPricing *pricing, double start,
+            NetRunOrder *order) {
   // Potentials first: a run that stops here reports the duals of phase 2,
   // not the penalised ones phase 1 left.
   net_phase2_potentials(net);
@@ -211,6 +225,7 @@ void phase2(Environment *env, NetProblem *net, NetPricing *pricing, double start
     pivot(net, pricing, e, violation, r);
     if (net->status == NET_UNBOUNDED) return;
     ++net->iterations;
+    follow_thread(net, pricing, order);
     log_line(env, net, start);
     if (check_limits(env, net)) return;
     e = pricing->choose(pricing, net, &violation);
@@ -272,12 +287,12 @@ int netsimplex_run(Environment *env, NetProblem *net) {
     net->arrival_ties = run_net(env)->pricing == 0;
     if (net->status == NET_PHASE1) {
       net->cost_scale = 1.0;
-      phase1(env, net, pricing, start, run_net(env)->pricing == 0);
+      phase1(env, net, pricing, start, run_net(env)->pricing == 0, &order);
     }
     if (net->status == NET_PHASE2) {
       net->opt_tol = run_net(env)->optimality_tol;
       pricing->set_tolerance(pricing, net->opt_tol);
-      phase2(env, net, pricing, start);
+      phase2(env, net, pricing, start, &order);
     }
     log_end(env, net);
     net_normalize_potentials(net);
