@@ -19,6 +19,7 @@ struct ImplicationTable;
 struct SearchRowwise;
 struct BoundList;
 struct BufferPool;
+struct NodePropagation;
 struct UserBranchList;
 struct SeqThreading;
 struct MipData;
@@ -161,8 +162,8 @@ struct SearchParams {
 };
 
 // One thread's node work: the values of the node being processed, the work
-// arrays of branching and bound strengthening, this thread's random state
-// and its hold on the search lock.  The main thread's is the MIP data's;
+// arrays of branching, this thread's bound propagation record and random
+// state, and its hold on the search lock.  The main thread's is the MIP data's;
 // each worker of the threaded search has its own copy.
 struct NodeWork {
   const SearchParams *par;  // the run's parameters, shared by every thread
@@ -193,9 +194,7 @@ struct NodeWork {
   int heur_seed;
   double dive_factor;
   int dive_backtracks, dive_backtracks_at_move, dive_record_flag, dive_streak;
-  int bs_node, bs_last_useful, bs_calls;
-  double *bs_lb, *bs_ub;
-  int *bs_queue, *bs_flags;
+  NodePropagation *propagation;  // this thread's bound propagation at the nodes
   BufferPool *buffers;
   Node *published_node, *published_branch_node;
   UserBranchList *user_branches;
