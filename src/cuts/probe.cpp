@@ -278,8 +278,9 @@ int probe_run(Environment *env, Problem *lp, SearchState *state, double work_lim
   if (!d->ctype || !state->rowwise || !state->rowwise->beg || !state->rowwise->row_range ||
       state->rowwise->rows != d->nrows)
     return 0;
-  ProbeRun p{env, lp, state, lp->mip->settings->par, run_mip(env)->probe >= 2 && presolved != 0, d->ncols,
-           std::max(d->ncols_rng, d->ncols), std::vector<int>(static_cast<size_t>(d->ncols) + 1)};
+  const bool coefs = run_mip(env)->probe >= 2 && presolved != 0;
+  ProbeRun p{env, lp, state, lp->mip->settings->par, coefs, d->ncols,
+             std::max(d->ncols_rng, d->ncols), std::vector<int>(static_cast<size_t>(d->ncols) + 1)};
   p.queue_items.resize(2 * static_cast<size_t>(d->nrows));
   p.queue_flags.resize(p.queue_items.size());
   probe_records_init(p);

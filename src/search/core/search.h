@@ -163,8 +163,8 @@ struct SearchParams {
 
 // One thread's node work: the values of the node being processed, the work
 // arrays of branching, this thread's bound propagation record and random
-// state, and its hold on the search lock.  The main thread's is the MIP data's;
-// each worker of the threaded search has its own copy.
+// state, and its hold on the search lock.  The main thread's is the MIP
+// data's; each worker of the threaded search has its own copy.
 struct NodeWork {
   const SearchParams *par;  // the run's parameters, shared by every thread
   int log_header_pending;   // 1
@@ -217,7 +217,7 @@ int mip_create_search_state(Environment *env, Problem *lp);
 int mip_snapshot_settings(Environment *env, Problem *lp);
 // A copy of the node work for a worker of the threaded search: the same
 // parameters and per-node values, the column priorities and directions,
-// fresh work arrays; null when an allocation failed.
+// fresh work arrays and propagation record; null when an allocation failed.
 NodeWork *node_work_copy(const NodeWork *from, int ncols);
 // New bit layout of packed node bounds (any old one freed); 0, 1004, 1001.
 int mip_create_work(Problem *lp);

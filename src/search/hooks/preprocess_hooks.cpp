@@ -30,9 +30,9 @@ int no_strengthen(Environment *, Problem *, const NodeBoundTarget &, NodePropaga
 }
 int no_saved(const NodePropagation *, int, const double **, const double **) { return 0; }
 
-const PreprocessHooks kNone = {no_build,     no_free,       no_build, no_record,
-                               no_record_free, no_reset,    no_propagate, no_build,
-                               no_apply,     no_strengthen, no_saved, no_free};
+const PreprocessHooks kNone = {no_build,       no_free,       no_build,     no_record,
+                               no_record_free, no_reset,      no_propagate, no_build,
+                               no_apply,       no_strengthen, no_saved,     no_free};
 const PreprocessHooks *g_hooks = &kNone;
 
 }  // namespace
