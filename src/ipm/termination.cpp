@@ -54,8 +54,8 @@ constexpr double kShiftScaleFloor = 1e-2;
 double history_ratio(double now, double then) { return then == 0.0 ? 1e-10 : now / then; }
 
 // The scale against which a gap relative to objective value v is measured.
-// The caller is told v plus the offset (constants that presolve took out of
-// the problem); when the offset cancels much of v, a gap small against v is
+// The caller is told v plus the offset (the problem's constant term, such as
+// the costs of columns presolve fixed); when the offset cancels much of v, a gap small against v is
 // large against the value reported, so the scale is then the smaller one,
 // 1 + |v + offset|.  It is kept above kShiftScaleFloor times 1 + |v|: a
 // gap much below that is lost in the rounding of v itself (the terms of a

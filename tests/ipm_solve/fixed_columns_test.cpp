@@ -70,24 +70,29 @@ TEST(BarrierFixedColumns, EverySenseReachesTheSimplexOptimum) {
 // barrier as the objective offset; that cost cancels all but 1/1650 of the
 // objective the barrier solves (-16500), leaving 10 (minimizing) or -10
 // (maximizing).  A gap measured only against the objective solved stops
-// where the value reported, offset included, is still 3e-6 off.
+// where the value reported, offset included, is still 3e-6 off (in the
+// standard variant; the homogeneous one happens to end closer here).
 TEST(BarrierFixedColumns, OffsetCancellingTheObjectiveLeavesItsOptimumExact) {
   EnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
-  for (const int objsen : {1, -1}) {
-    SCOPED_TRACE(::testing::Message() << "objsen " << objsen);
-    DenseLp p = dense_model_sensed(objsen, {-1, -2, -3, 1, 1}, {0, 0, -kInf, 1, 0},
-                                   {8, kInf, 8, 5, 7},
-                                   {{1, 1, 1, 1, 1}, {1, 2, -1, 0, 0}, {0, 1, 3, 1, 2}, {2, 0, 1, -1, 1}},
-                                   "LGEL", {10, 2, 9, 6});
-    for (double &c : p.obj) c *= 1000.0 * objsen;
+  const struct {
+    int objsen, variant;  // variant 1: the homogeneous one
+  } cases[] = {{1, 0}, {-1, 0}, {1, 1}, {-1, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "objsen " << c.objsen << ", variant " << c.variant);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_ALGORITHM, c.variant), 0);
+    DenseLp p = dense_model_sensed(
+        c.objsen, {-1, -2, -3, 1, 1}, {0, 0, -kInf, 1, 0}, {8, kInf, 8, 5, 7},
+        {{1, 1, 1, 1, 1}, {1, 2, -1, 0, 0}, {0, 1, 3, 1, 2}, {2, 0, 1, -1, 1}}, "LGEL",
+        {10, 2, 9, 6});
+    for (double &cost : p.obj) cost *= 1000.0 * c.objsen;
     ZLVlp ref = dense_lp::load(fx.env, p);
     ASSERT_EQ(ZLVdualopt(fx.env, ref), 0);
     ASSERT_EQ(ZLVgetstat(fx.env, ref), ZLV_STAT_OPTIMAL);
     double solved = 0.0;
     ASSERT_EQ(ZLVgetobjval(fx.env, ref, &solved), 0);
     ZLVfreeprob(fx.env, &ref);
-    const double optimum = 10.0 * objsen;
+    const double optimum = 10.0 * c.objsen;
     p.obj.push_back(optimum - solved);
     p.lb.push_back(1.0);
     p.ub.push_back(1.0);

@@ -265,7 +265,8 @@ TEST_F(QpSolveTest, OffsetCancellingAWholeObjectiveEndsOptimalNearItsOptimum) {
   for (int i = 0; i < 5; ++i) {
     const int beg = 0;
     const char sense = 'G';
-    ASSERT_EQ(ZLVaddrows(env(), lp, 0, 1, 5, &rhs[i], &sense, &beg, ind, a[i], nullptr, nullptr), 0);
+    ASSERT_EQ(ZLVaddrows(env(), lp, 0, 1, 5, &rhs[i], &sense, &beg, ind, a[i], nullptr, nullptr),
+              0);
   }
   const double q[5][5] = {{20394, -24908, -2026, 3896, 658},
                           {-24908, 41818, -3466, -9828, -372},
