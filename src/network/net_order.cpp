@@ -91,6 +91,12 @@ void net_order_follow_thread(NetProblem *net, NetRunOrder *o) {
   move_nodes(net, move, o);
 }
 
+void net_order_suspend(NetProblem *net, NetRunOrder *o) {
+  if (!o->active) return;
+  move_nodes(net, o->to_user, o);
+  for (int v = 0; v < net->node_count; ++v) o->to_user[v] = v;
+}
+
 void net_order_undo(NetProblem *net, NetRunOrder *o) {
   if (!o->active) return;
   o->active = false;

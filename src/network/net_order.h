@@ -5,10 +5,9 @@
 // nodes in the caller's order each visit is a cache miss on a large
 // network.  A run from the crash start therefore renumbers the nodes in the
 // crash tree's preorder, so that a subtree lies in one stretch of every
-// node array, and puts the caller's order back when it ends.  Only node
-// indices move: arcs keep their indices, and what a run reports through the
-// callback (objective, infeasibility, feasibility, iterations) does not
-// depend on the order.
+// node array, and puts the caller's order back when it ends and while the
+// user's callback runs (which may read node values or arc ends).  Only node
+// indices move: arcs keep their indices.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +35,10 @@ void net_order_apply(NetProblem *net, const std::vector<int> &order, NetRunOrder
 // unless active): pivots move subtrees to other places of the thread, away
 // from the stretch of memory they started in.  Needs no memory.
 void net_order_follow_thread(NetProblem *net, NetRunOrder *o);
+// Puts the caller's order back for a while (a no-op unless active): the
+// order stays active, the caller's order counting as the run's, until
+// net_order_follow_thread renumbers the nodes again.  Needs no memory.
+void net_order_suspend(NetProblem *net, NetRunOrder *o);
 // Puts the caller's order back (a no-op unless active): node records, links,
 // potentials, marks, thread, run ends, the root and the arcs' ends.  Needs
 // no memory.

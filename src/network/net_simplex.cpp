@@ -68,7 +68,22 @@ void compute_objective_for_log(NetProblem *net) {
   clear_marks_when_feasible(net);
 }
 
-void log_line(Environment *env, NetProblem *net, double start) {
+// The user's callback, with the nodes in the caller's order while it runs:
+// it may read node values or arc ends of the network.  A renumbered run
+// then follows its thread again.
+int call_back(Environment *env, NetProblem *net, NetRunOrder *order, NetPricing *pricing) {
+  const bool moved = order->active;
+  if (moved) net_order_suspend(net, order);
+  const int abort = run_net(env)->callback(env, net, ZLV_CB_NETWORK, run_net(env)->callback_handle);
+  if (moved) {
+    net_order_follow_thread(net, order);
+    netpricing_nodes_moved(pricing, net);
+  }
+  return abort;
+}
+
+void log_line(Environment *env, NetProblem *net, double start, NetRunOrder *order,
+              NetPricing *pricing) {
   if (net->iterations % net->log_interval != 0) return;
   if (net->display != 0) {
     if (++net->log_lines > kLinesPerTimeLine) {
@@ -94,15 +109,16 @@ void log_line(Environment *env, NetProblem *net, double start) {
       net_compute_infeasibility(net);
       clear_marks_when_feasible(net);
     }
-    net->abort = run_net(env)->callback(env, net, ZLV_CB_NETWORK, run_net(env)->callback_handle);
+    net->abort = call_back(env, net, order, pricing);
   }
 }
 
-void log_start(Environment *env, NetProblem *net, double start) {
+void log_start(Environment *env, NetProblem *net, double start, NetRunOrder *order,
+               NetPricing *pricing) {
   net->log_lines = 0;
   net->log_interval = log_interval(net->arc_count);
   if (net->display != 0) ZLVmsg(env->results_channel, "Iteration log . . .\n");
-  log_line(env, net, start);
+  log_line(env, net, start, order, pricing);
 }
 
 void log_end(Environment *env, NetProblem *net) {
@@ -169,7 +185,7 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
       refresh_tie(net, r.tie_departure);
       ++net->iterations;
       follow_thread(net, pricing, order);
-      log_line(env, net, start);
+      log_line(env, net, start, order, pricing);
       if (net->marked_count == 0) {
         e = -1;
         break;
@@ -226,7 +242,7 @@ void phase2(Environment *env, NetProblem *net, NetPricing *pricing, double start
     if (net->status == NET_UNBOUNDED) return;
     ++net->iterations;
     follow_thread(net, pricing, order);
-    log_line(env, net, start);
+    log_line(env, net, start, order, pricing);
     if (check_limits(env, net)) return;
     e = pricing->choose(pricing, net, &violation);
   }
@@ -283,7 +299,7 @@ int netsimplex_run(Environment *env, NetProblem *net) {
     iterate = st == 0;
   }
   if (iterate) {
-    log_start(env, net, start);
+    log_start(env, net, start, &order, pricing);
     net->arrival_ties = run_net(env)->pricing == 0;
     if (net->status == NET_PHASE1) {
       net->cost_scale = 1.0;

@@ -177,13 +177,13 @@ TEST(NetCrash, InfeasibleAndUnboundedFromTheCrashStart) {
 
 namespace {
 
-// A grid of 12 x 12 nodes whose numbering is scrambled, with supplies in
-// one corner and demands in the other: the run works in the crash tree's
+// A grid of side x side nodes whose numbering is scrambled, with supplies
+// in one corner and demands in the other: the run works in the crash tree's
 // order, far from the caller's.
-CrashCase scrambled_grid() {
-  const int side = 12, n = side * side;
+CrashCase scrambled_grid(int side) {
+  const int n = side * side;
   std::vector<int> label(n);
-  for (int v = 0; v < n; ++v) label[v] = (v * 67) % n;  // 67 is prime to 144
+  for (int v = 0; v < n; ++v) label[v] = (v * 67) % n;  // 67 is prime to 144 and 36
   CrashCase c{"grid", std::vector<double>(n, 0.0), {}, {}, {}, {}, {}, {}};
   for (int k = 0; k < 4; ++k) {
     c.supply[label[k]] = 6;
@@ -214,7 +214,7 @@ CrashCase scrambled_grid() {
 // ends as loaded, a basis that restarts without a pivot, and the same
 // optimum as from the artificial start.
 TEST(NetCrash, ResultsInTheCallersNodeOrder) {
-  const CrashCase c = scrambled_grid();
+  const CrashCase c = scrambled_grid(12);
   const int n = static_cast<int>(c.supply.size()), m = static_cast<int>(c.tail.size());
   double artificial_obj = 0;
   {
@@ -253,4 +253,38 @@ TEST(NetCrash, ResultsInTheCallersNodeOrder) {
   ASSERT_EQ(ZLVNETprimopt(again.env, again.net), 0);
   EXPECT_EQ(ZLVNETgetstat(again.env, again.net), ZLV_STAT_OPTIMAL);
   EXPECT_EQ(ZLVNETgetitcnt(again.env, again.net), 0);
+}
+
+// A callback that reads node values and arc ends during the run sees them
+// in the caller's numbering (the run renumbers around it).
+TEST(NetCrash, CallbackSeesTheCallersNodeOrder) {
+  const CrashCase c = scrambled_grid(6);  // under 100 arcs: a call every 10 iterations
+  ASSERT_LT(c.tail.size(), 100u);
+  struct Seen {
+    const CrashCase *net_case;
+    ZLVnet net;
+    int calls = 0, faults = 0;
+  };
+  auto check = [](ZLVenv env, void *, int, void *handle) {
+    Seen &seen = *static_cast<Seen *>(handle);
+    const CrashCase &c = *seen.net_case;
+    const int n = static_cast<int>(c.supply.size()), m = static_cast<int>(c.tail.size());
+    std::vector<double> supply(n);
+    std::vector<int> tail(m), head(m);
+    ++seen.calls;
+    if (ZLVNETgetsupply(env, seen.net, supply.data(), 0, n - 1) != 0 ||
+        ZLVNETgetarcnodes(env, seen.net, tail.data(), head.data(), 0, m - 1) != 0 ||
+        supply != c.supply || tail != c.tail || head != c.head) {
+      ++seen.faults;
+    }
+    return 0;
+  };
+  NetFixture f;
+  Seen seen{&c, f.net};
+  ASSERT_EQ(ZLVsetnetcallbackfunc(f.env, check, &seen), 0);
+  load(f, c);
+  ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+  EXPECT_EQ(ZLVNETgetstat(f.env, f.net), ZLV_STAT_OPTIMAL);
+  EXPECT_GT(seen.calls, 1);
+  EXPECT_EQ(seen.faults, 0);
 }
