@@ -89,12 +89,14 @@ void net_order_follow_thread(NetProblem *net, NetRunOrder *o) {
   for (int u = 0; u < n; ++u) o->ints[move[u]] = o->to_user[u];
   o->to_user.swap(o->ints);
   move_nodes(net, move, o);
+  o->suspended = false;
 }
 
 void net_order_suspend(NetProblem *net, NetRunOrder *o) {
-  if (!o->active) return;
+  if (!o->active || o->suspended) return;
   move_nodes(net, o->to_user, o);
   for (int v = 0; v < net->node_count; ++v) o->to_user[v] = v;
+  o->suspended = true;
 }
 
 void net_order_undo(NetProblem *net, NetRunOrder *o) {

@@ -23,6 +23,7 @@ struct NetRunOrder {
   std::vector<int32_t> ints;
   std::vector<double> values;
   bool active = false;
+  bool suspended = false;  // in the caller's order until the next renumbering
 };
 
 // Renumbers the nodes so that run node k is order[k] (a permutation of the
@@ -35,9 +36,10 @@ void net_order_apply(NetProblem *net, const std::vector<int> &order, NetRunOrder
 // unless active): pivots move subtrees to other places of the thread, away
 // from the stretch of memory they started in.  Needs no memory.
 void net_order_follow_thread(NetProblem *net, NetRunOrder *o);
-// Puts the caller's order back for a while (a no-op unless active): the
-// order stays active, the caller's order counting as the run's, until
-// net_order_follow_thread renumbers the nodes again.  Needs no memory.
+// Puts the caller's order back for a while (a no-op unless active and not
+// yet suspended): the order stays active, the caller's order counting as
+// the run's, until net_order_follow_thread renumbers the nodes again.
+// Needs no memory.
 void net_order_suspend(NetProblem *net, NetRunOrder *o);
 // Puts the caller's order back (a no-op unless active): node records, links,
 // potentials, marks, thread, run ends, the root and the arcs' ends.  Needs

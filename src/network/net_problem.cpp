@@ -4,6 +4,8 @@
 // reads.
 #include "network/net_problem.h"
 
+#include "network/net_order.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -50,9 +52,12 @@ int net_has_solution(const NetProblem *net) {
   return net->status >= NET_PHASE1 && net->status <= NET_INF_OR_UNBD;
 }
 
-int net_check_handles(const Environment *env, const NetProblem *net) {
+int net_check_handles(const Environment *env, NetProblem *net) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   if (!net_is_valid(net)) return ZLV_ERR_NO_PROBLEM;
+  // A call from the user's callback during a renumbered run: the nodes go
+  // back to the caller's order first (see net_order.h).
+  if (net->order_on_call) net_order_suspend(net, net->order_on_call);
   return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "zolva.h"
 
 struct NetPricing;
+struct NetRunOrder;
 
 // The state word of a network problem.
 enum NetStatus : int32_t {
@@ -144,6 +145,10 @@ struct NetProblem {
   // 1: the ratio test gives a tie on the arrival side to the node nearest
   // the join (set for the run by the default pricing), 0: to the first found.
   int32_t arrival_ties;
+  // While the user's callback of a renumbered run runs: the run's order,
+  // put back to the caller's at the first network call the callback makes
+  // (net_check_handles); else null.
+  NetRunOrder *order_on_call;
   double obj_offset;  // added to both objective values
   double phase_objective;
   double plain_objective;
@@ -156,7 +161,9 @@ int net_is_valid(const NetProblem *net);
 int net_has_solution(const NetProblem *net);
 // The opening checks of every exported network function: 1002 for an
 // invalid environment, 1009 for an invalid network, else 0.
-int net_check_handles(const Environment *env, const NetProblem *net);
+// During the user's callback of a renumbered run it first puts the nodes
+// back in the caller's order.
+int net_check_handles(const Environment *env, NetProblem *net);
 // After a change that can alter the solution: a solved network goes back to
 // status 1, so the next run restarts from its tree.
 void net_solution_changed(NetProblem *net);

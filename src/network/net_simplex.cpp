@@ -68,14 +68,17 @@ void compute_objective_for_log(NetProblem *net) {
   clear_marks_when_feasible(net);
 }
 
-// The user's callback, with the nodes in the caller's order while it runs:
-// it may read node values or arc ends of the network.  A renumbered run
-// then follows its thread again.
+// The user's callback.  It may read node values or arc ends of the network:
+// in a renumbered run its first network call puts the nodes back in the
+// caller's order (net_check_handles), and the run then follows its thread
+// again.  A callback that only asks for the progress information costs
+// nothing (zlvsolve's, every 10,000 iterations, cost 16% of the largest
+// NETGEN network's time when every call put the order back).
 int call_back(Environment *env, NetProblem *net, NetRunOrder *order, NetPricing *pricing) {
-  const bool moved = order->active;
-  if (moved) net_order_suspend(net, order);
+  net->order_on_call = order->active ? order : nullptr;
   const int abort = run_net(env)->callback(env, net, ZLV_CB_NETWORK, run_net(env)->callback_handle);
-  if (moved) {
+  net->order_on_call = nullptr;
+  if (order->suspended) {
     net_order_follow_thread(net, order);
     netpricing_nodes_moved(pricing, net);
   }
