@@ -52,8 +52,6 @@ constexpr double kInfeasibleBranch = 1e75;
 constexpr double kNonbasicBranch = 1e20;
 // Objective limits beyond the cutoff are moved this share of their size past it.
 constexpr double kLimitMargin = 1e-10;
-// The fast-finish setting of the candidate solves: stop at the objective limit.
-constexpr int kFastFinishAtLimit = 2;
 
 bool optimal(int stat) {
   return stat == ZLV_STAT_OPTIMAL || stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
@@ -324,7 +322,9 @@ int prepare(Run &r) {
   r.sense = lp->data->objsen;
   r.cutoff = cutoff_of(r.parent, r.sense, g);
   g->iteration_limit = r.args->itlim;
-  g->fast_finish = kFastFinishAtLimit;
+  // The candidate solves stop at the objective limit, and only their
+  // objective is read: no pricing of fixed columns at their end.
+  g->fast_finish = kFastFinishObjectiveOnly;
   return start_keep(lp, &r.kept);
 }
 
