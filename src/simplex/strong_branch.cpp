@@ -586,8 +586,11 @@ int strong_branch_share(int e, int c, int threads, int rows) {
 int strong_branch_loop(Environment *env, Problem *lp, const StrongBranchArgs *args) {
   int status = 0;
   {
-    RunScope to_the_end(env);  // the optimal solve runs without fast finish
-    to_the_end.general()->fast_finish = 0;
+    // The optimal solve runs without fast finish, unless the caller solved
+    // the problem under its own just now: the full finish would only
+    // refactor and re-check that basis (and price every fixed column).
+    RunScope to_the_end(env);
+    if (!args->keep_finish) to_the_end.general()->fast_finish = 0;
     status = lp_optimizers().dualopt(env, lp);
   }
   if (status != 0) return -status;
