@@ -3,6 +3,7 @@
 #include "cuts/bndprop_search.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "cuts/bndprop.h"
@@ -40,14 +41,34 @@ struct Source {
 
 }  // namespace
 
-int bndprop_ensure_queue(NodeWork *s, int rows) {
-  const size_t size = 2 * static_cast<size_t>(rows);
-  if (!s->bs_queue) s->bs_queue = mem_alloc_n<int>(size);
-  if (!s->bs_flags) s->bs_flags = mem_alloc_n<int>(size);
-  return s->bs_queue && s->bs_flags ? 0 : ZLV_ERR_NO_MEMORY;
-}
+// One search thread's propagation at the nodes.  The queue serves every
+// run of the thread; the node arrays are kept from node to node so that a
+// node reuses what the last one allocated; the bounds propagated at node
+// `saved_node` are kept for its children, which start from them.  A call
+// runs while it is within kQuietCalls of the last call that moved a bound,
+// then one call in kQuietCalls.
+struct NodePropagation {
+  std::vector<int> queue, flags;  // 2 x rows row sides
+  std::vector<double> lo, up;     // the node's bounds while it propagates
+  std::vector<int> lmark, umark;  // bounds rounding tightened
+  std::vector<int> col_end;
+  std::vector<double> saved_lb, saved_ub;
+  int saved_node = -1;
+  int last_useful = -1;
+  int calls = 0;
+};
 
 namespace {
+
+// The queue arrays for 2 x rows row sides.
+PropagationArrays queue_arrays(NodePropagation *p, int rows) {
+  const size_t size = 2 * static_cast<size_t>(rows);
+  if (p->queue.size() < size) {
+    p->queue.resize(size);
+    p->flags.resize(size);
+  }
+  return PropagationArrays{p->queue.data(), p->flags.data(), nullptr, nullptr};
+}
 
 bool ready(const SearchState *state, const Problem *lp) {
   const SearchRowwise *w = state ? state->rowwise : nullptr;
@@ -55,9 +76,9 @@ bool ready(const SearchState *state, const Problem *lp) {
 }
 
 // Whether the frequency rule lets this call run.
-bool due(const Environment *env, const NodeWork *s) {
+bool due(const Environment *env, const NodePropagation *p) {
   if (run_mip(env)->node_bound_strengthen != 0) return true;
-  return s->bs_calls <= s->bs_last_useful + kQuietCalls || s->bs_calls % kQuietCalls == 0;
+  return p->calls <= p->last_useful + kQuietCalls || p->calls % kQuietCalls == 0;
 }
 
 // Records one rounded integer bound in the node's list and the node LP.
@@ -71,38 +92,29 @@ int apply_bound(Environment *env, Problem *nodelp, BoundList *list, int j, char 
   return 0;
 }
 
-struct NodeArrays {
-  std::vector<double> lo, up;
-  std::vector<int> lmark, umark;
-  std::vector<int> col_end;
-};
-
-// One thread's node arrays, kept from node to node so that a node reuses
-// what the last one allocated; sized and cleared for n columns.
-NodeArrays &node_arrays(int n) {
-  thread_local NodeArrays a;
+// The record's node arrays sized and cleared for n columns.
+void size_node_arrays(NodePropagation *p, int n) {
   const size_t size = static_cast<size_t>(n);
-  a.lo.resize(size);
-  a.up.resize(size);
-  a.lmark.assign(size, 0);
-  a.umark.assign(size, 0);
-  a.col_end.resize(size + 1);
-  return a;
+  p->lo.resize(size);
+  p->up.resize(size);
+  p->lmark.assign(size, 0);
+  p->umark.assign(size, 0);
+  p->col_end.resize(size + 1);
 }
 
-int apply_marked(Environment *env, Problem *lp, Problem *nodelp, const NodeArrays &a,
-                 const double *ref_lo, const double *ref_up, int *applied) {
+int apply_marked(Environment *env, Problem *lp, const NodeBoundTarget &t,
+                 const NodePropagation &a, const double *ref_lo, const double *ref_up,
+                 int *applied) {
   const ProblemData *d = lp->data;
-  BoundList *list = lp->mip->settings->bounds;
   for (int j = 0; j < d->ncols; ++j) {
     if (d->ctype[j] == 'C') continue;
     if (a.lo[j] > ref_lo[j] && a.lmark[j] && a.lo[j] <= kIntApply) {
-      const int st = apply_bound(env, nodelp, list, j, kBoundLower, a.lo[j], d->ctype[j]);
+      const int st = apply_bound(env, t.nodelp, t.bounds, j, kBoundLower, a.lo[j], d->ctype[j]);
       if (st) return st;
       ++*applied;
     }
     if (a.up[j] < ref_up[j] && a.umark[j] && a.up[j] >= -kIntApply) {
-      const int st = apply_bound(env, nodelp, list, j, kBoundUpper, a.up[j], d->ctype[j]);
+      const int st = apply_bound(env, t.nodelp, t.bounds, j, kBoundUpper, a.up[j], d->ctype[j]);
       if (st) return st;
       ++*applied;
     }
@@ -110,15 +122,11 @@ int apply_marked(Environment *env, Problem *lp, Problem *nodelp, const NodeArray
   return 0;
 }
 
-// Saves the node's propagated bounds for its children.
-int save_bounds(NodeWork *s, const NodeArrays &a, int n) {
-  if (!s->bs_lb) s->bs_lb = mem_alloc_n<double>(static_cast<size_t>(n));
-  if (!s->bs_ub) s->bs_ub = mem_alloc_n<double>(static_cast<size_t>(n));
-  if (!s->bs_lb || !s->bs_ub) return ZLV_ERR_NO_MEMORY;
-  std::copy(a.lo.begin(), a.lo.end(), s->bs_lb);
-  std::copy(a.up.begin(), a.up.end(), s->bs_ub);
-  s->bs_node = s->node_number;
-  return 0;
+// Keeps the node's propagated bounds for its children.
+void save_bounds(NodePropagation *p, int number) {
+  p->saved_lb = p->lo;
+  p->saved_ub = p->up;
+  p->saved_node = number;
 }
 
 }  // namespace
@@ -148,18 +156,28 @@ void bndprop_free(SearchState *state) {
   if (state->rowwise) mem_free(state->rowwise->row_range);
 }
 
-void bndprop_reset(NodeWork *s) {
-  s->bs_node = s->bs_last_useful = -1;
-  s->bs_calls = 0;
+int bndprop_record_create(NodePropagation **prop) {
+  *prop = new (std::nothrow) NodePropagation;
+  return *prop ? 0 : ZLV_ERR_NO_MEMORY;
 }
 
-int bndprop_root(Environment *env, Problem *lp, SearchState *state, int *changes) {
+void bndprop_record_free(NodePropagation **prop) {
+  delete *prop;
+  *prop = nullptr;
+}
+
+void bndprop_reset(NodePropagation *prop) {
+  if (!prop) return;
+  prop->saved_node = prop->last_useful = -1;
+  prop->calls = 0;
+}
+
+int bndprop_root(Environment *env, Problem *lp, SearchState *state, NodePropagation *prop,
+                 int *changes) {
   *changes = 0;
-  if (!ready(state, lp)) return 0;
-  NodeWork *s = lp->mip->settings;
-  if (bndprop_ensure_queue(s, state->rowwise->rows)) return 0;
+  if (!prop || !ready(state, lp)) return 0;
+  const PropagationArrays arrays = queue_arrays(prop, state->rowwise->rows);
   Source src(env, lp, state, state->global_lb, state->global_ub);
-  const PropagationArrays arrays{s->bs_queue, s->bs_flags, nullptr, nullptr};
   PropagationTally tally;
   const int result =
       bound_propagate(state, &src.c, 1, BoundChanges{nullptr, nullptr, 0}, arrays, &tally, nullptr);
@@ -167,23 +185,27 @@ int bndprop_root(Environment *env, Problem *lp, SearchState *state, int *changes
   return result;
 }
 
-int bndprop_node(Environment *env, Problem *lp, Problem *nodelp, Node *node, int *applied,
-                 int *infeasible) {
+int bndprop_node(Environment *env, Problem *lp, const NodeBoundTarget &t, NodePropagation *prop,
+                 int *applied, int *infeasible) {
   *applied = *infeasible = 0;
-  SearchState *state = lp->mip->search;
-  NodeWork *s = lp->mip->settings;
+  if (!prop) return 0;
+  SearchState *state = t.state;
+  const Node *node = t.node;
   const int n = lp->data->ncols;
-  ++s->bs_calls;
+  ++prop->calls;
   if (!ready(state, lp) || state->rowwise->unit_coefs || !node || node->branch_column < 0 ||
-      node->branch_column >= n || node->direction == 'N' || !due(env, s))
+      node->branch_column >= n || node->direction == 'N' || !due(env, prop))
     return 0;
-  if (bndprop_ensure_queue(s, state->rowwise->rows)) return ZLV_ERR_NO_MEMORY;
-  const bool incremental = node->parent_number == s->bs_node && s->bs_lb && s->bs_ub;
-  const double *ref_lo = incremental ? s->bs_lb : state->global_lb;
-  const double *ref_up = incremental ? s->bs_ub : state->global_ub;
-  NodeArrays &a = node_arrays(n);
-  int st = n > 0 ? ZLVgetlb(env, nodelp, a.lo.data(), 0, n - 1) : 0;
-  if (!st && n > 0) st = ZLVgetub(env, nodelp, a.up.data(), 0, n - 1);
+  PropagationArrays arrays = queue_arrays(prop, state->rowwise->rows);
+  // A child of the node propagated last starts from that node's bounds and
+  // queues the rows of its branching column only.
+  const bool incremental = node->parent_number == prop->saved_node && !prop->saved_lb.empty();
+  const double *ref_lo = incremental ? prop->saved_lb.data() : state->global_lb;
+  const double *ref_up = incremental ? prop->saved_ub.data() : state->global_ub;
+  size_node_arrays(prop, n);
+  NodePropagation &a = *prop;
+  int st = n > 0 ? ZLVgetlb(env, t.nodelp, a.lo.data(), 0, n - 1) : 0;
+  if (!st && n > 0) st = ZLVgetub(env, t.nodelp, a.up.data(), 0, n - 1);
   if (st) return st;
   bndprop_round_integer_bounds(n, lp->data->ctype, a.lo.data(), a.up.data(),
                                run_mip(env)->integrality_tol);
@@ -195,13 +217,23 @@ int bndprop_node(Environment *env, Problem *lp, Problem *nodelp, Node *node, int
   bndprop_make_context(env, lp, state, a.lo.data(), a.up.data(), a.col_end.data(), &c);
   const int col = node->branch_column;
   const char kind = node->direction == 'U' ? 'U' : 'D';
-  const PropagationArrays arrays{s->bs_queue, s->bs_flags, a.lmark.data(), a.umark.data()};
+  arrays.lower_marks = a.lmark.data();
+  arrays.upper_marks = a.umark.data();
   PropagationTally tally;
   *infeasible = bound_propagate(state, &c, incremental ? 0 : 1, BoundChanges{&col, &kind, 1},
                                 arrays, &tally, nullptr);
   if (*infeasible) return 0;
-  st = apply_marked(env, lp, nodelp, a, ref_lo, ref_up, applied);
-  if (!st) st = save_bounds(s, a, n);
-  if (!st && *applied > 0) s->bs_last_useful = s->bs_calls;
-  return st;
+  st = apply_marked(env, lp, t, a, ref_lo, ref_up, applied);
+  if (st) return st;
+  save_bounds(prop, t.number);
+  if (*applied > 0) prop->last_useful = prop->calls;
+  return 0;
+}
+
+int bndprop_saved_bounds(const NodePropagation *prop, int number, const double **lb,
+                         const double **ub) {
+  if (!prop || prop->saved_node < 0 || prop->saved_node != number) return 0;
+  *lb = prop->saved_lb.data();
+  *ub = prop->saved_ub.data();
+  return 1;
 }

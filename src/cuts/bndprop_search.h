@@ -12,18 +12,25 @@ struct PropagationContext;
 void bndprop_make_context(Environment *env, const Problem *lp, const SearchState *state,
                           double *lower, double *upper, int *col_end, PropagationContext *c);
 
-// The queue arrays of one search thread, for 2 x rows row sides; 0 or 1001.
-int bndprop_ensure_queue(NodeWork *settings, int rows);
+// One search thread's propagation record: made cleared (no saved node, no
+// useful call yet); 0 or 1001.  Freeing it sets *prop null.
+int bndprop_record_create(NodePropagation **prop);
+void bndprop_record_free(NodePropagation **prop);
 // Row ranges and the unit-coefficient flag from the global bounds (an old
 // range array freed); 0 or 1001.  Nothing without a row-wise copy.
 int bndprop_setup(Environment *env, Problem *lp, SearchState *state);
 void bndprop_free(SearchState *state);
 // Clears the node-strengthening state: no saved node, no useful call yet.
-void bndprop_reset(NodeWork *settings);
-// Every row propagated over the global bounds; 1 when infeasible.
-int bndprop_root(Environment *env, Problem *lp, SearchState *state, int *changes);
-// Strengthens the bounds of the node being processed in the node LP and
-// its bound list; 0 or a status (1001, an error of reading the bounds,
-// 2052 from a full bound list).
-int bndprop_node(Environment *env, Problem *lp, Problem *nodelp, Node *node, int *applied,
-                 int *infeasible);
+void bndprop_reset(NodePropagation *prop);
+// Every row propagated over the global bounds with the queue of the calling
+// thread's record; 1 when infeasible.  Nothing without a record.
+int bndprop_root(Environment *env, Problem *lp, SearchState *state, NodePropagation *prop,
+                 int *changes);
+// Strengthens the bounds of the node t in its LP and bound list, starting
+// from the bounds prop saved at the node's parent when it has them; 0 or a
+// status (1001, an error of reading the bounds, 2052 from a full bound list).
+int bndprop_node(Environment *env, Problem *lp, const NodeBoundTarget &t, NodePropagation *prop,
+                 int *applied, int *infeasible);
+// The bounds prop saved at node number; 1 with *lb and *ub set, else 0.
+int bndprop_saved_bounds(const NodePropagation *prop, int number, const double **lb,
+                         const double **ub);

@@ -227,23 +227,23 @@ int dominance_lists_compute(Environment *, Problem *lp, SearchState *state) {
   return st;
 }
 
-int dominance_apply_node(Environment *env, Problem *lp, Problem *nodelp, Node *node) {
-  SearchState *state = lp->mip->search;
+int dominance_apply_node(Environment *env, Problem *lp, const NodeBoundTarget &t) {
+  const SearchState *state = t.state;
+  const Node *node = t.node;
   if (!node || node->direction != 'D' || !state->dominance_len) return 0;
   const int j = node->branch_column;
   if (j < 0 || j >= state->dominance_count || state->dominance_len[j] == 0) return 0;
-  BoundList *list = lp->mip->settings->bounds;
-  const ProblemData *nd = nodelp->data;
-  for (int t = 0; t < state->dominance_len[j]; ++t) {
-    const int k = state->dominance_lists[j][t];
+  const ProblemData *nd = t.nodelp->data;
+  for (int q = 0; q < state->dominance_len[j]; ++q) {
+    const int k = state->dominance_lists[j][q];
     const double lower = state->global_lb[k];
     // k's lower bound raised on the path (a branch or a fixing): holding k
     // at the global lower bound would cross the bounds and lose the node.
     if (lower <= -kIntBound || nd->lb[k] > lower || nd->ub[k] <= lower) continue;
     const int v = static_cast<int>(lower);
-    const int st = boundlist_set(list, k, kBoundUpper, v, lp->data->ctype[k]);
+    const int st = boundlist_set(t.bounds, k, kBoundUpper, v, lp->data->ctype[k]);
     if (st) return st;
-    node_lp_set_upper(env, nodelp, k, v);
+    node_lp_set_upper(env, t.nodelp, k, v);
   }
   return 0;
 }

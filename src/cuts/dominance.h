@@ -5,10 +5,7 @@
 // branch.
 #pragma once
 
-struct Environment;
-struct Problem;
-struct Node;
-struct SearchState;
+#include "search/hooks/preprocess_hooks.h"
 
 // Entries of column j's rows whose magnitude differs by no more than this
 // (relative to j's) count as equal.
@@ -32,8 +29,8 @@ struct DominanceMatrix {
 int column_dominates(int j, int k, const DominanceMatrix &m, const double *dense_j, double *dense_k,
                      double *work);
 
-// At a node branched down on column j, holds every column that j dominates
-// at its lower bound: recorded in the node's bound list and set in the
-// node LP.  A column whose lower bound was raised in this node is skipped.
-// 0 or the status of a failed bound-list entry (2052).
-int dominance_apply_node(Environment *env, Problem *lp, Problem *nodelp, Node *node);
+// At a node t branched down on column j, holds every column that j
+// dominates at its lower bound: recorded in the node's bound list and set
+// in its LP.  A column whose lower bound was raised in this node is
+// skipped.  0 or the status of a failed bound-list entry (2052).
+int dominance_apply_node(Environment *env, Problem *lp, const NodeBoundTarget &t);

@@ -17,9 +17,10 @@ void release(SearchState *state) {
   mem_free(state->rowwise);
 }
 
-const PreprocessHooks kHooks = {rowwise_build, rowwise_free_arrays,        bndprop_setup,
-                                bndprop_reset, bndprop_root,               dominance_lists_compute,
-                                dominance_apply_node, bndprop_node, release};
+const PreprocessHooks kHooks = {
+    rowwise_build,        rowwise_free_arrays, bndprop_setup,        bndprop_record_create,
+    bndprop_record_free,  bndprop_reset,       bndprop_root,         dominance_lists_compute,
+    dominance_apply_node, bndprop_node,        bndprop_saved_bounds, release};
 
 }  // namespace
 

@@ -229,7 +229,7 @@ int finish(ProbeRun &p, int nonzeros_before) {
     cliquetable_drop_fixed_columns(s->cliques, fixed.data());
     st = cliquetable_rebuild(s->cliques, s->global_lb, s->global_ub);
   }
-  if (p.settings->par->display <= 0) return st;
+  if (p.par->display <= 0) return st;
   ZLVchannel ch = p.env->results_channel;
   if (fixed_count + p.tightened > 0)
     ZLVmsg(ch, "Probing fixed %d vars, tightened %d bounds\n", fixed_count, p.tightened);
@@ -278,9 +278,9 @@ int probe_run(Environment *env, Problem *lp, SearchState *state, double work_lim
   if (!d->ctype || !state->rowwise || !state->rowwise->beg || !state->rowwise->row_range ||
       state->rowwise->rows != d->nrows)
     return 0;
-  NodeWork *settings = lp->mip->settings;
-  ProbeRun p{env, lp, state, settings, run_mip(env)->probe >= 2 && presolved != 0, d->ncols,
-           std::max(d->ncols_rng, d->ncols), std::vector<int>(static_cast<size_t>(d->ncols) + 1)};
+  const bool coefs = run_mip(env)->probe >= 2 && presolved != 0;
+  ProbeRun p{env, lp, state, lp->mip->settings->par, coefs, d->ncols,
+             std::max(d->ncols_rng, d->ncols), std::vector<int>(static_cast<size_t>(d->ncols) + 1)};
   p.queue_items.resize(2 * static_cast<size_t>(d->nrows));
   p.queue_flags.resize(p.queue_items.size());
   probe_records_init(p);

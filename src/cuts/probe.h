@@ -8,7 +8,6 @@
 struct Environment;
 struct Problem;
 struct SearchState;
-struct NodeWork;
 struct PropagationContext;
 struct PropagationArrays;
 

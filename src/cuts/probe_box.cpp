@@ -107,7 +107,7 @@ int probe_report(ProbeRun &p, int phase, double fraction) {
       return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
     p.last_call = now;
   }
-  if (p.settings->par->display > 0 && now - p.last_line > kLineInterval) {
+  if (p.par->display > 0 && now - p.last_line > kLineInterval) {
     p.last_line = now;
     if (phase == 2 && !p.continuing_shown) {
       p.continuing_shown = true;
@@ -118,7 +118,7 @@ int probe_report(ProbeRun &p, int phase, double fraction) {
                       : "Elapsed time %7.2f sec. for %.0f%% of further probing\n",
            now - p.t0, 100.0 * fraction);
   }
-  if (now - p.settings->par->start_time > p.settings->par->time_limit)
+  if (now - p.par->start_time > p.par->time_limit)
     return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
   return 0;
 }

@@ -11,7 +11,7 @@
 struct Environment;
 struct Problem;
 struct SearchState;
-struct NodeWork;
+struct SearchParams;
 
 // One probe branch: its box before propagation (pre) and after (post),
 // equal to the global bounds except at the columns of its log.
@@ -43,7 +43,7 @@ struct ProbeRun {
   Environment *env;
   Problem *lp;
   SearchState *state;
-  NodeWork *settings;
+  const SearchParams *par;    // the run's display, start time and time limit
   bool coefs;                 // coefficient changes allowed
   int cols;                   // columns the propagation sees
   int matrix_cols;            // structural and range columns

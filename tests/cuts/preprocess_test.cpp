@@ -137,7 +137,8 @@ TEST_F(PreprocessTest, DownBranchHoldsDominatedColumns) {
     state->global_lb[1] = c.global_lb1;
     node_lp_set_lower(E(), N(), 1, static_cast<int>(c.node_lb1));
     NodePtr node = branched(0, c.dir);
-    ASSERT_EQ(dominance_apply_down_branch(E(), p, N(), node.get()), 0);
+    ASSERT_EQ(dominance_apply_down_branch(E(), p, node_bound_target(state, N(), node.get(), S())),
+              0);
     EXPECT_EQ(N()->data->ub[1], c.want_ub1);
     EXPECT_LE(N()->data->lb[1], N()->data->ub[1]);
     EXPECT_EQ(S()->bounds->len, c.entries);
@@ -163,19 +164,30 @@ TEST_F(PreprocessTest, NodeStrengtheningAppliesRoundedBoundsOnly) {
     make(one_row({c.coef, c.coef}, 'L', c.rhs, {0, 0}, {5, 5}), "II");
     node_lp_set_lower(E(), N(), 0, static_cast<int>(c.node_lb0));
     S()->node_number = 7;
-    bndprop_reset_state(E(), p, state, S());
+    bndprop_reset_state(S());
     NodePtr node = branched(0, 'U');
     int infeasible = -1;
     double changes = -1;
-    ASSERT_EQ(node_bound_strengthen(E(), p, N(), node.get(), &infeasible, &changes), 0);
+    const NodeBoundTarget target = node_bound_target(state, N(), node.get(), S());
+    ASSERT_EQ(node_bound_strengthen(E(), p, target, S(), &infeasible, &changes), 0);
     EXPECT_EQ(infeasible, c.infeasible);
     EXPECT_EQ(N()->data->ub[0], c.want_ub0);
     EXPECT_EQ(N()->data->ub[1], c.want_ub1);
     const int applied = (c.want_ub0 < 5) + (c.want_ub1 < 5);
     EXPECT_EQ(changes, applied);
     EXPECT_EQ(S()->bounds->len, applied);
-    // Propagated bounds are kept for the children of a node that ran.
-    EXPECT_EQ(S()->bs_node, c.infeasible || c.coef == 1 ? -1 : 7);
+    // Propagated bounds are kept for the children of a node that ran (no
+    // looser than what the node LP got), and read back at that node only.
+    const double *lb = nullptr, *ub = nullptr;
+    const bool kept = !c.infeasible && c.coef != 1;
+    ASSERT_EQ(node_propagated_bounds(S(), &lb, &ub), kept ? 1 : 0);
+    if (kept) {
+      EXPECT_LE(ub[0], N()->data->ub[0]);
+      EXPECT_LE(ub[1], N()->data->ub[1]);
+      EXPECT_EQ(lb[0], c.node_lb0);
+      S()->node_number = 8;
+      EXPECT_EQ(node_propagated_bounds(S(), &lb, &ub), 0);
+    }
   }
 }
 

@@ -19,6 +19,7 @@ struct ImplicationTable;
 struct SearchRowwise;
 struct BoundList;
 struct BufferPool;
+struct NodePropagation;
 struct UserBranchList;
 struct SeqThreading;
 struct MipData;
@@ -161,9 +162,9 @@ struct SearchParams {
 };
 
 // One thread's node work: the values of the node being processed, the work
-// arrays of branching and bound strengthening, this thread's random state
-// and its hold on the search lock.  The main thread's is the MIP data's;
-// each worker of the threaded search has its own copy.
+// arrays of branching, this thread's bound propagation record and random
+// state, and its hold on the search lock.  The main thread's is the MIP
+// data's; each worker of the threaded search has its own copy.
 struct NodeWork {
   const SearchParams *par;  // the run's parameters, shared by every thread
   int log_header_pending;   // 1
@@ -193,9 +194,7 @@ struct NodeWork {
   int heur_seed;
   double dive_factor;
   int dive_backtracks, dive_backtracks_at_move, dive_record_flag, dive_streak;
-  int bs_node, bs_last_useful, bs_calls;
-  double *bs_lb, *bs_ub;
-  int *bs_queue, *bs_flags;
+  NodePropagation *propagation;  // this thread's bound propagation at the nodes
   BufferPool *buffers;
   Node *published_node, *published_branch_node;
   UserBranchList *user_branches;
@@ -218,7 +217,7 @@ int mip_create_search_state(Environment *env, Problem *lp);
 int mip_snapshot_settings(Environment *env, Problem *lp);
 // A copy of the node work for a worker of the threaded search: the same
 // parameters and per-node values, the column priorities and directions,
-// fresh work arrays; null when an allocation failed.
+// fresh work arrays and propagation record; null when an allocation failed.
 NodeWork *node_work_copy(const NodeWork *from, int ncols);
 // New bit layout of packed node bounds (any old one freed); 0, 1004, 1001.
 int mip_create_work(Problem *lp);

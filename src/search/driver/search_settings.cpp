@@ -14,6 +14,7 @@
 #include "search/callbacks/user_branch.h"
 #include "search/core/bound_list.h"
 #include "search/core/search.h"
+#include "search/hooks/preprocess_hooks.h"
 #include "search/tree/pack.h"
 
 namespace {
@@ -89,6 +90,7 @@ int alloc_work(NodeWork *s, int cols) {
   s->bounds = boundlist_create();
   s->branch_bounds = boundlist_create();
   if (!s->bounds || !s->branch_bounds) return ZLV_ERR_NO_MEMORY;
+  if (node_propagation_create(s)) return ZLV_ERR_NO_MEMORY;
   if (!s->x || !s->priority || !s->direction || !s->est_down || !s->est_up || !s->cand ||
       !s->cand_frac || !s->pen_down || !s->pen_up)
     return ZLV_ERR_NO_MEMORY;
@@ -132,7 +134,6 @@ int mip_snapshot_settings(Environment *env, Problem *lp) {
   const SearchState *state = lp->mip->search;
   s->sequence = state ? state->next_sequence : 1;
   s->sequence_step = 1;
-  s->bs_node = s->bs_last_useful = -1;
   s->heur_seed = state ? state->heur_seed : 0;
   s->dive_factor = state ? state->dive_factor : 0.5;
   if (alloc_work(s, lp->data->ncols)) {
@@ -153,8 +154,9 @@ NodeWork *node_work_copy(const NodeWork *from, int ncols) {
   *s = *from;
   // The copy's arrays are its own: fresh work arrays, no lazily made ones.
   s->x = s->mult_down = s->mult_up = s->est_down = s->est_up = nullptr;
-  s->cand_frac = s->pen_down = s->pen_up = s->bs_lb = s->bs_ub = nullptr;
-  s->priority = s->cand = s->bs_queue = s->bs_flags = nullptr;
+  s->cand_frac = s->pen_down = s->pen_up = nullptr;
+  s->priority = s->cand = nullptr;
+  s->propagation = nullptr;
   s->direction = nullptr;
   s->bounds = s->branch_bounds = s->encode_bounds = nullptr;
   s->buffers = nullptr;
@@ -163,8 +165,6 @@ NodeWork *node_work_copy(const NodeWork *from, int ncols) {
   s->threading = nullptr;  // a worker sets its own
   s->lock_released = 0;
   s->mult_capacity = 0;
-  s->bs_node = s->bs_last_useful = -1;
-  s->bs_calls = 0;
   if (alloc_work(s, ncols)) {
     node_work_free(&s);
     return nullptr;
@@ -183,9 +183,10 @@ void node_work_free(NodeWork **settings_p) {
   NodeWork *s = *settings_p;
   if (!s) return;
   for (double **a : {&s->x, &s->mult_down, &s->mult_up, &s->est_down, &s->est_up,
-                     &s->cand_frac, &s->pen_down, &s->pen_up, &s->bs_lb, &s->bs_ub})
+                     &s->cand_frac, &s->pen_down, &s->pen_up})
     mem_free(*a);
-  for (int **a : {&s->priority, &s->cand, &s->bs_queue, &s->bs_flags}) mem_free(*a);
+  for (int **a : {&s->priority, &s->cand}) mem_free(*a);
+  node_propagation_free(s);
   mem_free(s->direction);
   boundlist_free(&s->bounds);
   boundlist_free(&s->branch_bounds);

@@ -58,12 +58,13 @@ void working_bounds(Environment *env, Problem *nodelp, const NodeWork *s, const 
   ZLVgetlb(env, nodelp, w.lb.data(), 0, w.n - 1);
   ZLVgetub(env, nodelp, w.ub.data(), 0, w.n - 1);
   bndprop_round_integer_bounds(w.n, w.ctype, w.lb.data(), w.ub.data(), w.inttol);
-  const bool strengthened = s->bs_node >= 0 && s->bs_node == s->node_number && s->bs_lb && s->bs_ub;
+  const double *prop_lb = nullptr, *prop_ub = nullptr;
+  const bool strengthened = node_propagated_bounds(s, &prop_lb, &prop_ub) != 0;
   for (int j = 0; j < w.n; ++j) {
     double &l = w.lb[j], &u = w.ub[j];
     if (strengthened) {
-      l = std::max(l, s->bs_lb[j]);
-      u = std::min(u, s->bs_ub[j]);
+      l = std::max(l, prop_lb[j]);
+      u = std::min(u, prop_ub[j]);
     }
     const bool both_low = l <= -kHeurBoundCap && u <= -kHeurBoundCap;
     const bool both_high = l >= kHeurBoundCap && u >= kHeurBoundCap;

@@ -12,19 +12,27 @@ constexpr double kFiniteBound = 1e17;
 
 int no_build(Environment *, Problem *, SearchState *) { return 0; }
 void no_free(SearchState *) {}
-void no_reset(NodeWork *) {}
-int no_propagate(Environment *, Problem *, SearchState *, int *changes) {
+int no_record(NodePropagation **prop) {
+  *prop = nullptr;
+  return 0;
+}
+void no_record_free(NodePropagation **prop) { *prop = nullptr; }
+void no_reset(NodePropagation *) {}
+int no_propagate(Environment *, Problem *, SearchState *, NodePropagation *, int *changes) {
   *changes = 0;
   return 0;
 }
-int no_apply(Environment *, Problem *, Problem *, Node *) { return 0; }
-int no_strengthen(Environment *, Problem *, Problem *, Node *, int *applied, int *infeasible) {
+int no_apply(Environment *, Problem *, const NodeBoundTarget &) { return 0; }
+int no_strengthen(Environment *, Problem *, const NodeBoundTarget &, NodePropagation *,
+                  int *applied, int *infeasible) {
   *applied = *infeasible = 0;
   return 0;
 }
+int no_saved(const NodePropagation *, int, const double **, const double **) { return 0; }
 
-const PreprocessHooks kNone = {no_build, no_free,  no_build,      no_reset, no_propagate,
-                               no_build, no_apply, no_strengthen, no_free};
+const PreprocessHooks kNone = {no_build,       no_free,       no_build,     no_record,
+                               no_record_free, no_reset,      no_propagate, no_build,
+                               no_apply,       no_strengthen, no_saved,     no_free};
 const PreprocessHooks *g_hooks = &kNone;
 
 }  // namespace
@@ -39,25 +47,33 @@ void mip_rowwise_matrix_free(SearchState *state) { g_hooks->rowwise_free(state);
 int bndprop_init(Environment *env, Problem *lp, SearchState *state) {
   return g_hooks->bndprop_init(env, lp, state);
 }
-void bndprop_reset_state(Environment *, Problem *, SearchState *, NodeWork *settings) {
-  g_hooks->bndprop_reset(settings);
+int node_propagation_create(NodeWork *w) { return g_hooks->propagation_create(&w->propagation); }
+void node_propagation_free(NodeWork *w) {
+  if (w->propagation) g_hooks->propagation_free(&w->propagation);
 }
-int bound_propagate(Environment *env, Problem *lp, SearchState *state, int *changes) {
-  return g_hooks->root_propagate(env, lp, state, changes);
+void bndprop_reset_state(NodeWork *w) { g_hooks->bndprop_reset(w->propagation); }
+int bound_propagate(Environment *env, Problem *lp, SearchState *state, NodeWork *w, int *changes) {
+  return g_hooks->root_propagate(env, lp, state, w->propagation, changes);
 }
 int dominance_lists_build(Environment *env, Problem *lp, SearchState *state) {
   return g_hooks->dominance_build(env, lp, state);
 }
-int dominance_apply_down_branch(Environment *env, Problem *lp, Problem *nodelp, Node *node) {
-  return g_hooks->dominance_apply(env, lp, nodelp, node);
+NodeBoundTarget node_bound_target(SearchState *state, Problem *nodelp, Node *node, NodeWork *w) {
+  return NodeBoundTarget{state, nodelp, node, w->bounds, w->node_number};
 }
-int node_bound_strengthen(Environment *env, Problem *lp, Problem *nodelp, Node *node,
+int dominance_apply_down_branch(Environment *env, Problem *lp, const NodeBoundTarget &t) {
+  return g_hooks->dominance_apply(env, lp, t);
+}
+int node_bound_strengthen(Environment *env, Problem *lp, const NodeBoundTarget &t, NodeWork *w,
                           int *infeasible, double *changes) {
   int applied = 0;
   *infeasible = 0;
-  const int st = g_hooks->node_strengthen(env, lp, nodelp, node, &applied, infeasible);
+  const int st = g_hooks->node_strengthen(env, lp, t, w->propagation, &applied, infeasible);
   *changes = applied;
   return st;
+}
+int node_propagated_bounds(const NodeWork *w, const double **lb, const double **ub) {
+  return g_hooks->saved_bounds(w->propagation, w->node_number, lb, ub);
 }
 void preprocess_release(SearchState *state) { g_hooks->release(state); }
 

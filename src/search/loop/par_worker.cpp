@@ -94,7 +94,7 @@ int setup(ParWorker *w) {
   NodeSlots &s = L.slots;
   incumbent_set_pending(sh->state->incumbent, w->index, &s.held, &s.alternative, &s.second,
                         &s.outside);
-  bndprop_reset_state(w->env, sh->lp, sh->state, L.set);
+  bndprop_reset_state(L.set);
   heur_reset_counters(L.set);
   w->bounds_current = 1;
   return 0;

@@ -64,15 +64,15 @@ int solve_node(SeqLoop &L) {
   NodeWork *s = L.set;
   const double y = s->node_objective;
   const bool values = (L.mip->sos && L.mip->sos->count > 0) || any_sep(L);
+  const NodeBoundTarget target = node_bound_target(L.state, L.nodelp, L.slots.current, s);
   if (run_mip(L.env)->conflict_fixing == 1) {
-    const int st = dominance_apply_down_branch(L.env, L.lp, L.nodelp, L.slots.current);
+    const int st = dominance_apply_down_branch(L.env, L.lp, target);
     if (st) return st;
   }
   if (run_mip(L.env)->node_bound_strengthen >= 0) {
     int infeasible = 0;
     double changes = 0.0;
-    const int st = node_bound_strengthen(L.env, L.lp, L.nodelp, L.slots.current, &infeasible,
-                                         &changes);
+    const int st = node_bound_strengthen(L.env, L.lp, target, s, &infeasible, &changes);
     if (st) return st;
     L.state->bound_changes += changes;
     if (infeasible) {

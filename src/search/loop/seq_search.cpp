@@ -206,7 +206,7 @@ int sequential_search(Environment *env, Problem *orig, Problem *lp, Node **root,
   s.current = *root;
   *root = nullptr;
   incumbent_set_pending(L.state->incumbent, 0, &s.held, &s.alternative, &s.second, &s.outside);
-  bndprop_reset_state(env, lp, L.state, L.set);
+  bndprop_reset_state(L.set);
   heur_reset_counters(L.set);
   s.outside = s.current ? 1 : 0;
   L.state->nodes_left = open_nodes(L);

@@ -173,7 +173,7 @@ int root_tighten_and_resolve(Environment *env, Problem *lp, SearchState *state) 
     list->len = 0;
   }
   int changes = 0;
-  const int propagated = bound_propagate(env, lp, state, &changes);
+  const int propagated = bound_propagate(env, lp, state, s, &changes);
   int st = nodelp_set_bounds(env, lp->nodelp, state->global_lb, state->global_ub);
   if (st || (propagated == 0 && changes == 0)) return st;
   NodeStatus ns;

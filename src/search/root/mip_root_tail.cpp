@@ -206,7 +206,7 @@ int mip_search_tree(Environment *env, Problem *orig, Problem *lp, int resume) {
     st = root_tighten_and_resolve(env, lp, state);
   if (st) return st;
   cut_count_snapshot(state);
-  bndprop_reset_state(env, lp, state, s);
+  bndprop_reset_state(s);
   mip_params_before_tree(env);
   return run_search(env, orig, lp, &state->root_node, cut_loop, 0);
 }
