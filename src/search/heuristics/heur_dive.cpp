@@ -256,8 +256,6 @@ int dive_heuristic(HeurCall &c, double cutoff, int *random_state, double *dive_f
   if (st || !optimal) return st;
   st = heur_keep_node(c, &packed);
   if (st) return st;
-  HeurBasis basis;
-  heur_keep_basis(c, &basis);
   const int g = c.settings->frac_and_sos;
   env_set_random_seed(c.env, static_cast<uint32_t>(*random_state));
   const double u = random_uniform(c.env);
@@ -269,6 +267,6 @@ int dive_heuristic(HeurCall &c, double cutoff, int *random_state, double *dive_f
   if (!st && solved) st = heur_offer(c, z, found, objective);
   if (*found && g > 1 && *dive_factor > kFactorFloor)
     *dive_factor *= first_rule == 1 ? kFactorUp : kFactorDown;
-  const int restored = heur_restore(c, &basis);
+  const int restored = heur_restore(c);
   return st ? st : restored;
 }

@@ -5,8 +5,6 @@
 // user-cut loop, the incumbent store and the global bounds.
 #include "search/heuristics/heur_lp.h"
 
-#include <vector>
-
 #include "mip/mip_data.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
@@ -86,36 +84,7 @@ int heur_keep_node(HeurCall &c, bool *packed) {
                      b ? b->values : nullptr, b ? b->len : 0);
 }
 
-void heur_keep_basis(HeurCall &c, HeurBasis *basis) {
-  Problem *lp = c.nodelp;
-  const int n = lp->data->ncols, m = lp->data->nrows;
-  basis->cstat.resize(static_cast<size_t>(n));
-  basis->rstat.resize(static_cast<size_t>(m));
-  if (ZLVgetbase(c.env, lp, basis->cstat.data(), basis->rstat.data()) != 0) return;
-  basis->rows = m;
-  basis->cols = n;
-  node_norms_save(c.env, lp, &basis->norms);
-}
-
-namespace {
-
-// A failure here only costs the warm start: the solve that follows starts
-// from whatever basis the LP holds.
-// The basis is only copied when it moved: a copy refactors.
-void put_basis_back(HeurCall &c, HeurBasis *basis) {
-  Problem *lp = c.nodelp;
-  if (basis->rows != lp->data->nrows || basis->cols != lp->data->ncols) return;
-  std::vector<int> cstat(basis->cstat.size()), rstat(basis->rstat.size());
-  if (ZLVgetbase(c.env, lp, cstat.data(), rstat.data()) == 0 && cstat == basis->cstat &&
-      rstat == basis->rstat)
-    return;
-  if (ZLVcopybase(c.env, lp, basis->cstat.data(), basis->rstat.data()) != 0) return;
-  if (node_norms_restore(c.env, lp, &basis->norms) != 0) warmstart_free(&basis->norms);
-}
-
-}  // namespace
-
-int heur_restore(HeurCall &c, HeurBasis *basis) {
+int heur_restore(HeurCall &c) {
   SearchState *state = c.state;
   int st = 0;
   {
@@ -126,7 +95,6 @@ int heur_restore(HeurCall &c, HeurBasis *basis) {
                              {state->nodes_processed, state->iterations, state->root_iterations},
                              {c.node, nullptr, 0});
   }
-  if (!st) put_basis_back(c, basis);
   bool optimal = false;
   heur_solve(c, &optimal, &c.settings->node_objective);
   return st;

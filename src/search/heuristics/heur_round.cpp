@@ -107,13 +107,11 @@ int heuristic_round(HeurCall &c, double cutoff, int variant, int *found, double 
     return 0;
   st = heur_keep_node(c, &packed);
   if (st) return st;
-  HeurBasis basis;
-  heur_keep_basis(c, &basis);
   heur_queue_all(R.w);
   if (heur_propagate(R.w)) st = round_loop(R);
   if (!st && R.solved && R.z < cutoff) st = heur_offer(c, R.z, found, objective);
   if (R.changed || packed) {
-    const int restored = heur_restore(c, &basis);
+    const int restored = heur_restore(c);
     if (!st) st = restored;
   }
   return st;
