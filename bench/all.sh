@@ -19,7 +19,7 @@ sets=("$@")
 [ ${#sets[@]} -gt 0 ] || sets=(netlib miplib mincost barrier)
 out="${BENCH_OUT:-${BENCH_BUILD:-build-bench}/all}"
 mkdir -p "$out"
-records="$out/records.tsv"
+records="$(cd "$out" && pwd)/records.tsv"
 : >"$records"
 
 for set in "${sets[@]}"; do
@@ -29,7 +29,7 @@ for set in "${sets[@]}"; do
   esac
   echo "== $set: bench/$set.sh (table in $out/$set.txt)"
   start=$(date +%s)
-  BENCH_RECORDS="$PWD/$records" bash "bench/$set.sh" >"$out/$set.txt" 2>"$out/$set.err"
+  BENCH_RECORDS="$records" bash "bench/$set.sh" >"$out/$set.txt" 2>"$out/$set.err"
   echo "   exit $?, $(( $(date +%s) - start )) s"
 done
 

@@ -4,7 +4,8 @@
 // status: the limits; the stall test over twenty iterations (histories of
 // complementarity and infeasibility kept by the iteration); then, in the
 // standard variant, optimality measured by complementarity and gap relative
-// to the objectives, infeasibility read from the residuals and unbounded
+// to the objectives (or to the objectives with the offset, where the offset
+// cancels much of them), infeasibility read from the residuals and unbounded
 // growth of the iterates; in the homogeneous variant optimality or, once
 // tau/kappa has fallen far below its start, the certificate of
 // infeasibility.  The objective range, the LP callback, iterates that
@@ -46,8 +47,25 @@ constexpr double kRayZero = 1e-10;
 constexpr double kRayRatio = 1e4;
 // The objective-shift warning: objective below this share of the offset.
 constexpr double kShiftShare = 1e-4;
+// The offset shrinks the scale of the relative tests at most by this
+// factor (see objective_scale).
+constexpr double kShiftScaleFloor = 1e-2;
 
 double history_ratio(double now, double then) { return then == 0.0 ? 1e-10 : now / then; }
+
+// The scale against which a gap relative to objective value v is measured.
+// The caller is told v plus the offset (the problem's constant term, such as
+// the costs of columns presolve fixed); when the offset cancels much of v, a gap small against v is
+// large against the value reported, so the scale is then the smaller one,
+// 1 + |v + offset|.  It is kept above kShiftScaleFloor times 1 + |v|: a
+// gap much below that is lost in the rounding of v itself (the terms of a
+// quadratic objective are often far larger than v), and the iteration
+// would stall short of it; the shift warning marks what stays uncertain.
+double objective_scale(const BarrierProblem *bp, double v) {
+  const double solved = 1.0 + std::fabs(v);
+  const double reported = 1.0 + std::fabs(v + bp->objoffset);
+  return std::min(solved, std::max(reported, kShiftScaleFloor * solved));
+}
 
 bool both_feasible(const BarrierPoint *pt) { return pt->primal_state == 2 && pt->dual_state == 2; }
 
@@ -79,7 +97,7 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
   const BarrierProblem *bp = o->problem;
   const BarrierPoint *pt = o->point;
   const BarrierIterState *st = o->state;
-  const double rd = 1.0 + std::fabs(pt->dual_obj), rp = 1.0 + std::fabs(pt->primal_obj);
+  const double rd = objective_scale(bp, pt->dual_obj), rp = objective_scale(bp, pt->primal_obj);
   const double gap = std::fabs(pt->gap);
   if (g / rd < tol) {
     if (gap / rd < kGapAllowance * tol) return ZLV_STAT_OPTIMAL;
@@ -103,7 +121,7 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
 int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, double tol) {
   const BarrierPoint *pt = o->point;
   BarrierIterState *st = o->state;
-  const double rd = 1.0 + std::fabs(pt->dual_obj), gap = std::fabs(pt->gap);
+  const double rd = objective_scale(o->problem, pt->dual_obj), gap = std::fabs(pt->gap);
   int status = 0;
   if ((g / rd < tol && gap / rd < kGapAllowance * tol) || (g / rd < 10.0 * tol && gap / rd < 3.0 * tol)) {
     status = ZLV_STAT_OPTIMAL;

@@ -239,6 +239,59 @@ TEST_F(QpSolveTest, OffDiagonalQIsSolvedWithItsCrossTerms) {
   }
 }
 
+// Five free columns, five 'G' rows and a full Q: a least-squares objective
+// |Dx - d|² expanded, whose constant d'd = 14463 is the cost of a sixth
+// column fixed at 1 (presolve makes it the offset).  The optimum is 0 at
+// x = (1, 2, -1, 3, -4), inside the rows, so the offset cancels the whole
+// objective the barrier solves.  A gap measured against that objective
+// alone stops 7e-6 off 0; measured against the value reported with no
+// bound, the iterates stall (38) in the rounding of the objective's terms,
+// which reach 4e4.  Between the two it ends optimal, with the warning.
+TEST_F(QpSolveTest, OffsetCancellingAWholeObjectiveEndsOptimalNearItsOptimum) {
+  int st = 0;
+  lp = ZLVcreateprob(env(), &st, "qp");
+  ASSERT_NE(lp, nullptr);
+  const double c[6] = {18340, -34198, 4542, 8672, 86, 14463};
+  const double lb[6] = {-1e20, -1e20, -1e20, -1e20, -1e20, 1};
+  const double ub[6] = {1e20, 1e20, 1e20, 1e20, 1e20, 1};
+  ASSERT_EQ(ZLVnewcols(env(), lp, 6, c, lb, ub, nullptr, nullptr), 0);
+  const double a[5][5] = {{-1, -1, -1, -1, -1},
+                          {10, 10, -3, 5, 4},
+                          {-8, 1, -2, -5, 3},
+                          {8, -1, 2, 5, -3},
+                          {-4, -2, 3, -5, 1}};
+  const double rhs[5] = {-5, 20, -40, 11, -30};
+  const int ind[5] = {0, 1, 2, 3, 4};
+  for (int i = 0; i < 5; ++i) {
+    const int beg = 0;
+    const char sense = 'G';
+    ASSERT_EQ(ZLVaddrows(env(), lp, 0, 1, 5, &rhs[i], &sense, &beg, ind, a[i], nullptr, nullptr),
+              0);
+  }
+  const double q[5][5] = {{20394, -24908, -2026, 3896, 658},
+                          {-24908, 41818, -3466, -9828, -372},
+                          {-2026, -3466, 3510, 2178, -348},
+                          {3896, -9828, 2178, 3030, -44},
+                          {658, -372, -348, -44, 54}};
+  const int qbeg[6] = {0, 5, 10, 15, 20, 25}, qcnt[6] = {5, 5, 5, 5, 5, 0};
+  std::vector<int> qind;
+  Vec qval;
+  for (int j = 0; j < 5; ++j) {
+    for (int i = 0; i < 5; ++i) {
+      qind.push_back(i);
+      qval.push_back(q[i][j]);
+    }
+  }
+  ASSERT_EQ(ZLVcopyquad(env(), lp, qbeg, qcnt, qind.data(), qval.data()), 0);
+  const Result r = solve(6, 5);
+  EXPECT_EQ(r.stat, ZLV_STAT_OPTIMAL);
+  EXPECT_NEAR(r.obj, 0.0, 1e-6);
+  const double optimum[5] = {1, 2, -1, 3, -4};
+  for (int j = 0; j < 5; ++j) EXPECT_NEAR(r.x[j], optimum[j], 1e-2) << j;  // Q is ill-conditioned
+  EXPECT_NE(warnings.text.find("Barrier optimality criterion affected by large objective shift."),
+            std::string::npos);
+}
+
 }  // namespace
 
 namespace {
