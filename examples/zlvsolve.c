@@ -1234,10 +1234,15 @@ static int run(ZLVenv env, const Options *o) {
       /* Presolve proves infeasibility or unboundedness without a solution to
          show: solve once more without it, which tells which and says so. */
       error_text[0] = '\0';
+      /* The barrier presolves whatever the switch says, so it would only
+         prove the same again: an LP goes to the dual simplex instead. */
+      const int by_dual = ZLVgetprobtype(env, lp) == ZLV_PROB_LP && o->method == 4;
       if (!o->quiet)
-        printf("Presolve found the model %s; solving it again without presolve.\n",
-               status == ZLV_ERR_PRESOLVE_INFEASIBLE ? "infeasible" : "infeasible or unbounded");
+        printf("Presolve found the model %s; solving it again without presolve%s.\n",
+               status == ZLV_ERR_PRESOLVE_INFEASIBLE ? "infeasible" : "infeasible or unbounded",
+               by_dual ? ", by the dual simplex" : "");
       ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, 0);
+      if (by_dual) ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, 2);
       status = optimize(env, lp);
     }
     const double solve_time = now_seconds() - start;

@@ -111,7 +111,9 @@ foreach(case "infeasible;4;infeasible: no point[^\n]*;infeasible \\(2\\)|dual si
   list(GET case 1 code)
   list(GET case 2 result)
   list(GET case 3 status)
-  foreach(method 0 1 2)
+  # The barrier presolves even with -p 0: its proof is settled by the dual
+  # simplex, so that the exit code says which.
+  foreach(method 0 1 2 4)
     check(${model}_m${method} ARGS -m ${method} ${HERE}/${model}.mps CODE ${code}
       OUT "Result      : ${result}\nObjective   : none\nStatus      : (${status})\n" ERR "")
   endforeach()
