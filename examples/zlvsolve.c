@@ -423,6 +423,21 @@ static Verdict verdict_of(int method, int stat) {
       v.result = "infeasible: no integer point satisfies every constraint and bound";
       v.exit_code = EXIT_INFEASIBLE;
       return v;
+    /* The barrier's ends without an optimum (a QP's; an LP's are settled by
+       the dual simplex): infeasible when its point stays infeasible or its
+       dual objective grows without limit, unbounded when its objective
+       falls without limit or only the dual stays infeasible. */
+    case ZLV_STAT_PRIMAL_INFEASIBLE:
+    case ZLV_STAT_PRIMAL_DUAL_INFEASIBLE:
+    case ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED:
+      v.result = "infeasible: the barrier finds no point that satisfies every constraint and bound";
+      v.exit_code = EXIT_INFEASIBLE;
+      return v;
+    case ZLV_STAT_DUAL_INFEASIBLE:
+    case ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED:
+      v.result = "no finite optimum: the barrier finds the objective improving without limit";
+      v.exit_code = EXIT_UNBOUNDED;
+      return v;
     default:
       break;
   }
@@ -941,6 +956,15 @@ static int run_network(ZLVenv env, const Options *o) {
 
 /* ---- The run ----------------------------------------------------------- */
 
+/* The barrier ends an LP without a finite optimum by its own measures (it
+   stalls while infeasible, or an objective leaves its range) and gives the
+   crossover nothing to start from; the dual simplex then proves which it is. */
+static int barrier_left_open(ZLVenv env, ZLVlp lp) {
+  if (ZLVgetprobtype(env, lp) != ZLV_PROB_LP || ZLVgetmethod(env, lp) != 4) return 0;
+  const int stat = ZLVgetstat(env, lp);
+  return stat >= ZLV_STAT_PRIMAL_INFEASIBLE && stat <= ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED;
+}
+
 static int optimize(ZLVenv env, ZLVlp lp) {
   const int type = ZLVgetprobtype(env, lp);
   if (type == ZLV_PROB_MIP) return ZLVmipopt(env, lp);
@@ -1230,6 +1254,12 @@ static int run(ZLVenv env, const Options *o) {
     start = now_seconds();
     start_clock();
     status = optimize(env, lp);
+    if (status == 0 && barrier_left_open(env, lp)) {
+      if (!o->quiet)
+        printf("The barrier found no finite optimum; the dual simplex settles why.\n");
+      ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, 2);
+      status = optimize(env, lp);
+    }
     if (status == ZLV_ERR_PRESOLVE_INF_OR_UNBD || status == ZLV_ERR_PRESOLVE_INFEASIBLE) {
       /* Presolve proves infeasibility or unboundedness without a solution to
          show: solve once more without it, which tells which and says so. */

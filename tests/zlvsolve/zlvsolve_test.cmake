@@ -118,6 +118,27 @@ foreach(case "infeasible;4;infeasible: no point[^\n]*;infeasible \\(2\\)|dual si
       OUT "Result      : ${result}\nObjective   : none\nStatus      : (${status})\n" ERR "")
   endforeach()
 endforeach()
+# Models that presolve cannot prove: the barrier ends without an optimum.
+# An LP's verdict is proved by the dual simplex; a QP's is the barrier's own.
+# x + 2y >= 3 and 2x + y >= 3 need x + y >= 2, which the third row forbids.
+file(WRITE "${WORK}/sum_inf.lp" "Minimize\n obj: x + y\nSubject To\n c1: x + 2 y >= 3\n"
+  " c2: 2 x + y >= 3\n c3: x + y <= 1.5\nEnd\n")
+file(WRITE "${WORK}/sum_inf_qp.lp" "Minimize\n obj: x + [ x ^ 2 + y ^ 2 ]\nSubject To\n"
+  " c1: x + 2 y >= 3\n c2: 2 x + y >= 3\n c3: x + y <= 1.5\nEnd\n")
+file(WRITE "${WORK}/ray_qp.lp" "Minimize\n obj: - x - y + [ x ^ 2 ]\nSubject To\n"
+  " c1: x + 2 y >= 3\n c2: 2 x - y <= 3\nEnd\n")
+foreach(case "sum_inf.lp;4;infeasible: no point[^\n]*;dual simplex: dual unbounded \\(3\\)"
+              "sum_inf_qp.lp;4;infeasible: the barrier finds no point[^\n]*;[^\n]*\\(3[246]\\)"
+              "ray_qp.lp;5;no finite optimum: the barrier[^\n]*;[^\n]*\\(3[35]\\)")
+  list(GET case 0 model)
+  list(GET case 1 code)
+  list(GET case 2 result)
+  list(GET case 3 status)
+  foreach(crossover 1 -1)
+    check(barrier_${model}_x${crossover} ARGS -m 4 -x ${crossover} ${model} CODE ${code}
+      OUT "Result      : ${result}\nObjective   : none\nStatus      : ${status}\n" ERR "")
+  endforeach()
+endforeach()
 # Bounds that contradict each other make an infeasible model, with or
 # without presolve, from either file type.
 file(WRITE "${WORK}/crossed.lp" "Minimize\n obj: x + y\nSubject To\n c: x + y >= 1\nBounds\n x >= 5\n x <= 2\nEnd\n")
