@@ -63,7 +63,8 @@ static const char usage_text[] =
     "  -p 0|1      presolve off (0) or on (1, default)\n"
     "  -q          quiet: print only the summary (warnings and errors still go to\n"
     "              standard error)\n"
-    "  -b FILE     start from the basis in FILE (a basis file)\n"
+    "  -b FILE     start from the basis in FILE (a basis file), or from the values\n"
+    "              in FILE.vec (a vector file written by -o)\n"
     "  -s FILE     MIP: start from the values in FILE (a MIP start file, .mst)\n"
     "  -r FILE     MIP: branch by the priority order in FILE (an order file, .ord)\n"
     "  -j THREADS  MIP: threads of the search (default: one per processor this\n"
@@ -976,10 +977,13 @@ static int optimize(ZLVenv env, ZLVlp lp) {
    0, or the exit code after the library's message. */
 static int read_start_basis(ZLVenv env, ZLVlp lp, const char *file) {
   int status = ZLVsetintparam(env, ZLV_PARAM_ADVANCED_START, 1);
-  if (status == 0) status = ZLVreadcopybase(env, lp, file);
+  /* A vector file written by -o holds values and duals instead of a basis. */
+  const int vec = solution_kind(file) == SOL_VECTOR;
+  if (status == 0) status = vec ? ZLVreadcopyvec(env, lp, file) : ZLVreadcopybase(env, lp, file);
   print_errors();
   if (status == 0) return 0;
-  fprintf(stderr, "zlvsolve: could not start from the basis file '%s'\n", file);
+  fprintf(stderr, "zlvsolve: could not start from the %s file '%s'\n", vec ? "vector" : "basis",
+          file);
   return EXIT_READ;
 }
 

@@ -318,13 +318,15 @@ check(mip_unbounded ARGS -q -p 0 mip_ray.lp CODE 5
 check(mip_iteration_limit ARGS -q -i 0 knap.lp CODE 6
   OUT "Result      : stopped by the simplex iteration limit before an integer solution" ERR "")
 
-# The final basis written with -w starts the next solve (-b) at the optimum,
-# with either method.
+# The final basis written with -w, and the vector file written with -o,
+# start the next solve (-b) at the optimum, with either method.
 foreach(method 1 2)
-  check(write_basis_m${method} ARGS -q -m ${method} -w afiro${method}.bas ${DATA}/afiro.mps CODE 0
-    OUT "Objective   : -464\\.75314" ERR "")
-  check(start_from_basis_m${method} ARGS -q -m ${method} -b afiro${method}.bas ${DATA}/afiro.mps
-    CODE 0 OUT "Objective   : -464\\.75314[^\n]*\n.*Iterations  : 0\n" ERR "")
+  check(write_basis_m${method} ARGS -q -m ${method} -w afiro${method}.bas -o afiro${method}.vec
+    ${DATA}/afiro.mps CODE 0 OUT "Objective   : -464\\.75314" ERR "")
+  foreach(start afiro${method}.bas afiro${method}.vec)
+    check(start_from_${start} ARGS -q -m ${method} -b ${start} ${DATA}/afiro.mps
+      CODE 0 OUT "Objective   : -464\\.75314[^\n]*\n.*Iterations  : 0\n" ERR "")
+  endforeach()
 endforeach()
 check(missing_basis ARGS -b absent.bas ${DATA}/afiro.mps CODE 3
   ERR "Could not open file 'absent.bas' for reading\\.\nzlvsolve: could not start from the basis file 'absent.bas'\n$")
