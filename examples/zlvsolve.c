@@ -619,30 +619,63 @@ static int print_mip_result(ZLVenv env, ZLVlp lp, double solve_time) {
 /* The simplex refuses a model whose bounds contradict each other (error
    1100) before it starts: no point satisfies them, so the model is
    infeasible.  Says so, naming the first such column; returns the exit code. */
-static int print_contradictory_bounds(ZLVenv env, ZLVlp lp, double solve_time) {
-  const int n = ZLVgetnumcols(env, lp);
-  int j = 0;
-  double lb = 0.0, ub = 0.0;
-  for (; j < n; ++j) {
-    if (ZLVgetlb(env, lp, &lb, j, j) == 0 && ZLVgetub(env, lp, &ub, j, j) == 0 && lb > ub) break;
-  }
+/* "'name'" of column j, or "number" when the column has no name. */
+static void column_label(ZLVenv env, ZLVlp lp, int j, char *label, size_t size) {
   char *name = NULL;
   char store[256];
   int surplus = 0;
-  if (j < n && ZLVgetcolname(env, lp, &name, store, (int)sizeof store, &surplus, j, j) != 0)
-    name = NULL;
-  error_text[0] = '\0'; /* the library's message, said here as the result */
-  if (j == n)
-    printf("Result      : infeasible: bounds contradict each other\n");
-  else if (name)
-    printf("Result      : infeasible: column '%s' has lower bound %.12g above its upper bound "
-           "%.12g\n", name, lb, ub);
+  if (ZLVgetcolname(env, lp, &name, store, (int)sizeof store, &surplus, j, j) != 0) name = NULL;
+  if (name)
+    snprintf(label, size, "'%s'", name);
   else
-    printf("Result      : infeasible: column %d has lower bound %.12g above its upper bound "
-           "%.12g\n", j + 1, lb, ub);
+    snprintf(label, size, "%d", j + 1);
+}
+
+/* Prints the result line of a model that bounds alone make infeasible,
+   "Result      : infeasible: column <label> <what>", and the rest of the
+   summary; the library's message is said by it. */
+static int print_bound_infeasible(int j, const char *label, const char *what, double solve_time) {
+  error_text[0] = '\0';
+  if (j < 0)
+    printf("Result      : infeasible: bounds contradict each other\n");
+  else
+    printf("Result      : infeasible: column %s %s\n", label, what);
   printf("Objective   : none\n");
   printf("Solve time  : %.3f s\n", solve_time);
   return EXIT_INFEASIBLE;
+}
+
+static int print_contradictory_bounds(ZLVenv env, ZLVlp lp, double solve_time) {
+  const int n = ZLVgetnumcols(env, lp);
+  double lb = 0.0, ub = 0.0;
+  for (int j = 0; j < n; ++j) {
+    if (ZLVgetlb(env, lp, &lb, j, j) == 0 && ZLVgetub(env, lp, &ub, j, j) == 0 && lb > ub) {
+      char label[300], what[128];
+      column_label(env, lp, j, label, sizeof label);
+      snprintf(what, sizeof what, "has lower bound %.12g above its upper bound %.12g", lb, ub);
+      return print_bound_infeasible(j, label, what, solve_time);
+    }
+  }
+  return print_bound_infeasible(-1, "", "", solve_time);
+}
+
+/* An integer column fixed at a fraction: no integer point exists. */
+static int print_fractional_fixing(ZLVenv env, ZLVlp lp, double solve_time) {
+  const int n = ZLVgetnumcols(env, lp);
+  double lb = 0.0, ub = 0.0;
+  char type = 'C';
+  for (int j = 0; j < n; ++j) {
+    if (ZLVgetctype(env, lp, &type, j, j) != 0 || type == 'C' || type == 'S') continue;
+    /* Every double of magnitude 2^52 or more is a whole number. */
+    if (ZLVgetlb(env, lp, &lb, j, j) == 0 && ZLVgetub(env, lp, &ub, j, j) == 0 && lb == ub &&
+        lb > -4e15 && lb < 4e15 && lb != (double)(long long)lb) {
+      char label[300], what[128];
+      column_label(env, lp, j, label, sizeof label);
+      snprintf(what, sizeof what, "is integer but fixed at %.12g", lb);
+      return print_bound_infeasible(j, label, what, solve_time);
+    }
+  }
+  return print_bound_infeasible(-1, "", "", solve_time);
 }
 
 /* ---- Channels -------------------------------------------------------- */
@@ -1295,6 +1328,8 @@ static int run(ZLVenv env, const Options *o) {
       rc = EXIT_FAILED;
     } else if (status == ZLV_ERR_BOUNDS_CONTRADICTORY) {
       rc = print_contradictory_bounds(env, lp, solve_time);
+    } else if (status == ZLV_ERR_NON_INTEGRAL_BOUND_VALUE_INTEGER) {
+      rc = print_fractional_fixing(env, lp, solve_time);
     } else if (status == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM &&
                ZLVgetprobtype(env, lp) == ZLV_PROB_MIP && ZLVgetnodecnt(env, lp) == 0) {
       /* The root relaxation has no finite optimum: said as the result. */

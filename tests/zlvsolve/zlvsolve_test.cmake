@@ -154,6 +154,12 @@ foreach(case "crossed.lp;x;5;2" "crossed.mps;y;3;1")
       ERR "")
   endforeach()
 endforeach()
+# So does an integer column fixed at a fraction.
+file(WRITE "${WORK}/fixed_fraction.lp" "Minimize\n obj: x + y\nSubject To\n c: x + y >= 1\nBounds\n x = 2.5\nGeneral\n x\nEnd\n")
+foreach(presolve 0 1)
+  check(fixed_fraction_p${presolve} ARGS -p ${presolve} fixed_fraction.lp CODE 4
+    OUT "Result      : infeasible: column 'x' is integer but fixed at 2\\.5\nObjective   : none\n" ERR "")
+endforeach()
 check(solved_cover ARGS -q cover.mps CODE 0 OUT "Result      : optimal\nObjective   : " ERR "")
 check(iteration_limit ARGS -q -i 30 cover.mps CODE 6
   OUT "Result      : stopped by the iteration limit, before a feasible solution was found\nDual bound  : [^\n]*not the value of a solution\\)\nStatus      : dual simplex: iteration limit exceeded, dual feasible \\(5\\)\n"
