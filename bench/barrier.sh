@@ -151,7 +151,9 @@ lp_table() {
   # Counts, wrong answers, shifted geometric means and the worst ratios.
   awk -v clp="$have_clp" -v clock="$clock" '
     function lg(x) { return log(x < 0.001 ? 0.001 : x) }
-    function sg(t) { return log(t + 1) }
+    BEGIN { split(indoubt, names_in_doubt); for (k in names_in_doubt) if (!(names_in_doubt[k] in doubt))
+            doubt[names_in_doubt[k]] = "(no reason written)" }
+  function sg(t) { return log(t + 1) }
     function add(k, a, b) { n[k]++; sa[k] += sg(a); sb[k] += sg(b)
       if (b >= 0.1) { nb[k]++; ba[k] += sg(a); bb[k] += sg(b) } }
     function mean(k, label) {
@@ -274,6 +276,10 @@ qp_solve() {
   status=${status:-error}
 }
 
+# QPs whose published optimum is in doubt (the reason is printed with the
+# summary below): an optimal answer off it is listed apart, not as wrong.
+qp_in_doubt="HUES-MOD"
+
 echo
 echo "QP set ($data): our barrier beside clp's barrier; relative error of the objective"
 echo "to the published optimum (ours given the objective constant as a column fixed at 1)"
@@ -300,7 +306,7 @@ for m in "${qp_models[@]}"; do
     "$(awk -v m="$m" '$1 == m { print $3 }' "$targets")" "$offdiag" \
     "$status" "$relerr" "${iters:--}" "$b_sec")
   rec="$m $ok $wall $cpu"
-  bench_record barrier "$m" "$(bench_result "$status" "$relerr")" "$b_sec"
+  result=$(bench_result "$status" "$relerr")
   c_ok=0; c_status=-; c_err=-; c_it=-; c_wall=-; c_cpu=-; c_sec=-; c_z=-
   if [ "$have_clp" = 1 ] && [ -f "$data/quadobj/$m.QPS.gz" ]; then
     gzip -dc "$data/quadobj/$m.QPS.gz" >"$tmp/$m.qps"
@@ -321,6 +327,15 @@ for m in "${qp_models[@]}"; do
     rm -f "$tmp/$m.qps"
     bench_record clp "$m" "$([ $c_ok = 1 ] && echo ok || echo fail)" "$c_sec"
   fi
+  # Optimal off the published optimum where that optimum is in doubt (the
+  # same rule as the summary below): recorded apart, not as a wrong answer.
+  if [ "$result" = wrong ] && [ "$status" = optimal ] &&
+    { [[ " $qp_in_doubt " == *" $m "* ]] ||
+      { [[ "$c_status" == optimal* ]] && [ "$c_z" != - ] &&
+        awk -v a="$q_z" -v b="$c_z" 'BEGIN { exit !((a - b) ^ 2 <= 1e-16 * (a ^ 2 > 1 ? a ^ 2 : 1)) }'; }; }; then
+    result=doubt
+  fi
+  bench_record barrier "$m" "$result" "$b_sec"
   line+=$(printf " | %-8s %7s %5s %7s | %5s" "${c_status:--}" "$c_err" "$c_it" "$c_sec" \
     "$(ratio "$b_sec" "$c_sec")")
   echo "$line"
@@ -333,7 +348,7 @@ done
 # relative error; 10 off-diagonal entries of Q; 11 clp's status; 12 and 13
 # our objective (with the constant) and clp's; 14 the published optimum; 15
 # the objective constant.
-awk -v clp="$have_clp" '
+awk -v clp="$have_clp" -v indoubt="$qp_in_doubt" '
   BEGIN {
     # Published optima known to be off, with the reason.  The set'"'"'s README:
     # each is the result of one interior-point run with default settings.

@@ -2,7 +2,8 @@
 """Summary of bench/all.sh's records: one line per set and solver.
 
 Each record is "set solver model result seconds" (tab separated), result ok,
-wrong or fail.  Solvers named in PEERS are the installed peers; the others
+wrong, fail or doubt (optimal, off a published optimum that is itself in
+doubt: neither solved nor wrong, counted apart).  Solvers named in PEERS are the installed peers; the others
 are ours.  A solver of ours is compared with the peers of its kind: a name
 ending in "+x" (a barrier with crossover) with the peers whose name ends in
 "+x", the others with the rest.  For each such peer the ratio is the shifted
@@ -42,8 +43,9 @@ def main(path):
                 order.append(key)
             secs = float(fields[4]) if fields[4] not in ("-", "") else None
             runs[key][fields[2]] = (fields[3], secs)
-    head = "%-8s %-10s %6s %6s %5s %9s  %s" % ("set", "solver", "models", "solved",
-                                              "wrong", "sgm s", "ratio to strongest peer")
+    head = "%-10s %-10s %6s %6s %5s %5s %9s  %s" % ("set", "solver", "models", "solved",
+                                                    "wrong", "doubt", "sgm s",
+                                                    "ratio to strongest peer")
     print(head)
     print("-" * len(head))
     wrong_ours = 0
@@ -53,6 +55,7 @@ def main(path):
         res = runs[key]
         solved = {m: t for m, (r, t) in res.items() if r == "ok" and t is not None}
         wrong = sum(1 for r, _ in res.values() if r == "wrong")
+        doubt = sum(1 for r, _ in res.values() if r == "doubt")
         ratio = ""
         if solver not in PEERS:
             wrong_ours += wrong
@@ -70,8 +73,9 @@ def main(path):
                     worst = (r, peer, len(both))
             if worst:
                 ratio = "%.2f x %s (%d models)" % worst
-        print("%-8s %-10s %6d %6d %5d %9.3f  %s" % (bset, solver, len(res), len(solved), wrong,
-                                                   sgm(list(solved.values()), shift), ratio))
+        print("%-10s %-10s %6d %6d %5d %5d %9.3f  %s" % (bset, solver, len(res), len(solved),
+                                                         wrong, doubt,
+                                                         sgm(list(solved.values()), shift), ratio))
     print("\nshifted geometric means: shift 1 s (%s)" %
           ", ".join("%s %g s" % kv for kv in SHIFT.items()))
     return 1 if wrong_ours else 0
