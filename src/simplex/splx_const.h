@@ -17,6 +17,11 @@ constexpr double kSplxZeroEntry = 1e-13;
 // Smallest acceptable pivot magnitude of the ratio tests.
 constexpr double kSplxPivotTol = 1e-8;
 
+// Fast-finish level of runs whose caller reads only the objective and the
+// basic values (the strong-branching trials): beyond the parameter's own
+// levels, the fixed columns are not priced even when a limit stops the run.
+constexpr int kFastFinishObjectiveOnly = 3;
+
 // Per-column marks of the SimplexState and per-row marks of the dual state.
 constexpr int kMarkNormal = 0;
 constexpr int kMarkFixed = 2;        // fixed column taken out of the run

@@ -52,8 +52,6 @@ constexpr double kInfeasibleBranch = 1e75;
 constexpr double kNonbasicBranch = 1e20;
 // Objective limits beyond the cutoff are moved this share of their size past it.
 constexpr double kLimitMargin = 1e-10;
-// The fast-finish setting of the candidate solves: stop at the objective limit.
-constexpr int kFastFinishAtLimit = 2;
 
 bool optimal(int stat) {
   return stat == ZLV_STAT_OPTIMAL || stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
@@ -324,7 +322,9 @@ int prepare(Run &r) {
   r.sense = lp->data->objsen;
   r.cutoff = cutoff_of(r.parent, r.sense, g);
   g->iteration_limit = r.args->itlim;
-  g->fast_finish = kFastFinishAtLimit;
+  // The candidate solves stop at the objective limit, and only their
+  // objective is read: no pricing of fixed columns at their end.
+  g->fast_finish = kFastFinishObjectiveOnly;
   return start_keep(lp, &r.kept);
 }
 
@@ -586,8 +586,11 @@ int strong_branch_share(int e, int c, int threads, int rows) {
 int strong_branch_loop(Environment *env, Problem *lp, const StrongBranchArgs *args) {
   int status = 0;
   {
-    RunScope to_the_end(env);  // the optimal solve runs without fast finish
-    to_the_end.general()->fast_finish = 0;
+    // The optimal solve runs without fast finish, unless the caller solved
+    // the problem under its own just now: the full finish would only
+    // refactor and re-check that basis (and price every fixed column).
+    RunScope to_the_end(env);
+    if (!args->keep_finish) to_the_end.general()->fast_finish = 0;
     status = lp_optimizers().dualopt(env, lp);
   }
   if (status != 0) return -status;

@@ -177,18 +177,18 @@ TEST_F(BranchTest, PseudoCostRuleTakesThePenaltiesOfItsChoice) {
   }
 }
 
-// Under the pseudo-cost rule the top of the tree branches by strong
-// branching when a candidate is a general integer: its trial LPs leave the
-// pseudo costs untouched, where the rule's own trials give the untried
-// candidates their first observation.  Binaries, and nodes below the top,
-// keep the pseudo-cost rule.
-TEST_F(BranchTest, GeneralIntegersAtTheTopBranchByStrongBranching) {
+// Under the pseudo-cost rule the top of the tree branches by the row-dual
+// estimates when a candidate is a general integer: the column rule 4 takes,
+// and no trial LP, so the pseudo costs stay untouched, where the rule's own
+// trials give the untried candidates their first observation.  Binaries,
+// and nodes below the top, keep the pseudo-cost rule.
+TEST_F(BranchTest, GeneralIntegersAtTheTopBranchByTheRowDuals) {
   struct Case {
     const char *name;
     double ub;
     std::vector<double> rhs;
     int node;
-    bool strong;
+    bool duals;
   } cases[] = {
       {"general integers at the top", 10, {4.5, 10.3, 7.7}, 0, true},
       {"general integers deeper", 10, {4.5, 10.3, 7.7}, 5000, false},
@@ -209,7 +209,12 @@ TEST_F(BranchTest, GeneralIntegersAtTheTopBranchByStrongBranching) {
     EXPECT_GE(col, 0);
     int observed = 0;
     for (int j = 0; j < 3; ++j) observed += state()->pc_count[j] != 0;
-    EXPECT_EQ(observed == 0, c.strong) << observed << " columns observed";
+    EXPECT_EQ(observed == 0, c.duals) << observed << " columns observed";
+    if (!c.duals) continue;
+    const int chosen = col;
+    list_candidates();
+    ASSERT_EQ(decide(4), 0);
+    EXPECT_EQ(chosen, col);
   }
 }
 

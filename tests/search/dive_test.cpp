@@ -159,16 +159,28 @@ TEST_F(DiveTest, QueuedNodesEnterTheTree) {
 }
 
 TEST_F(DiveTest, HeuristicDueAtMultiplesOfItsFrequency) {
+  // Without an incumbent the automatic frequency tries every one of the
+  // first 100 nodes; a frequency of the user's own keeps its multiples.
   struct Case {
+    bool incumbent;
     int freq, node;
     bool due;
   };
-  const Case cases[] = {{0, 0, false}, {0, 10, true}, {0, 20, true}, {0, 15, false},
-                        {3, 9, true},  {3, 10, false}, {-1, 10, false}};
+  const Case cases[] = {{true, 0, 0, false},  {true, 0, 10, true},    {true, 0, 20, true},
+                        {true, 0, 15, false}, {true, 3, 9, true},     {true, 3, 10, false},
+                        {true, -1, 10, false}, {false, 0, 0, false},  {false, 0, 15, true},
+                        {false, 0, 100, true}, {false, 0, 101, false}, {false, 0, 110, true},
+                        {false, 3, 10, false}, {false, -1, 15, false}};
   for (const Case &c : cases) {
+    if (c.incumbent) {
+      incumbent(20.0);
+    } else {
+      store.own.node = -1;
+    }
     par.heuristic_freq = c.freq;
     set.node_number = c.node;
-    EXPECT_EQ(heuristic_due(&state, &set, nullptr) != 0, c.due) << c.freq << " " << c.node;
+    EXPECT_EQ(heuristic_due(&state, &set, nullptr) != 0, c.due)
+        << c.incumbent << " " << c.freq << " " << c.node;
   }
 }
 

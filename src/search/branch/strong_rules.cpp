@@ -138,6 +138,8 @@ int run_trials(const BranchSite &site, const Candidates &cd, TrialSet &t, const 
   a.up_count = counts ? t.up_count : nullptr;
   a.itlim = itlim;
   a.threads = std::max(threads, 1);
+  // The node LP was just solved under the search's fast finish.
+  a.keep_finish = 1;
   // The trials run within what is left of the search's time.
   RunScope trials(env);
   trials.general()->time_limit =

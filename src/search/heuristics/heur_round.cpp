@@ -27,6 +27,7 @@ struct Round {
   int variant;
   double z = 0.0;        // node LP objective (minimization form)
   bool changed = false;  // the node LP's bounds were moved
+  bool packed = false;   // the node was packed before the first move
   bool solved = false;   // an integral LP solution below the cutoff
   explicit Round(HeurCall &call) : c(call) {}
 };
@@ -40,25 +41,31 @@ int fixing_limit(int variant, int open) {
 }
 
 // Integer columns whose working bounds met while the LP's differ are fixed
-// in the node LP.
-void load_fixings(Round &R) {
+// in the node LP.  Before the first such fixing the node is packed, with the
+// node LP still at the node, so that it can be applied again at the end; a
+// search that never moves the node LP's bounds leaves the node as it was
+// and needs no restoring (most searches at the nodes end so, and the
+// restoring solve cost as much as the search).  0 or an error of packing.
+int load_fixings(Round &R) {
   HeurWork &w = R.w;
   Problem *nodelp = R.c.nodelp;
-  if (w.n == 0) return;
+  if (w.n == 0) return 0;
   std::vector<double> lb(static_cast<size_t>(w.n)), ub(static_cast<size_t>(w.n));
   ZLVgetlb(R.c.env, nodelp, lb.data(), 0, w.n - 1);
   ZLVgetub(R.c.env, nodelp, ub.data(), 0, w.n - 1);
-  bool any = false;
   for (int j = 0; j < w.n; ++j) {
     if (!heur_integer(w.ctype[j]) || w.lb[j] != w.ub[j] || lb[j] == ub[j]) continue;
+    if (!R.changed) {
+      const int st = heur_keep_node(R.c, &R.packed);
+      if (st) return st;
+      R.changed = true;
+      nodelp->solstat = 0;
+    }
     const int v = static_cast<int>(std::lround(w.lb[j]));
     node_lp_set_lower(R.c.env, nodelp, j, v);
     node_lp_set_upper(R.c.env, nodelp, j, v);
-    any = true;
   }
-  if (!any) return;
-  R.changed = true;
-  nodelp->solstat = 0;
+  return 0;
 }
 
 int round_loop(Round &R) {
@@ -76,7 +83,8 @@ int round_loop(Round &R) {
     int st = heur_fixing_pass(R.c, R.w, variant, limit, gap, R.cutoff, &fixed, &infeasible);
     if (st || infeasible || fixed == 0) return st;
     ++iter;
-    load_fixings(R);
+    st = load_fixings(R);
+    if (st) return st;
     bool optimal = false, ok = false;
     st = heur_solve(R.c, &optimal, &R.z);
     if (st || !optimal || R.z > R.cutoff) return st;
@@ -99,18 +107,16 @@ int heuristic_round(HeurCall &c, double cutoff, int variant, int *found, double 
   Round R(c);
   R.cutoff = cutoff;
   R.variant = variant;
-  bool optimal = false, packed = false;
+  bool optimal = false;
   int st = heur_solve(c, &optimal, &R.z);
   if (st || !optimal) return st;
   // Without a row-wise copy of the model there is nothing to propagate on.
   if (!heur_setup(c.env, c.lp, c.nodelp, c.state->rowwise, c.settings, c.settings->x, &R.w))
     return 0;
-  st = heur_keep_node(c, &packed);
-  if (st) return st;
   heur_queue_all(R.w);
   if (heur_propagate(R.w)) st = round_loop(R);
   if (!st && R.solved && R.z < cutoff) st = heur_offer(c, R.z, found, objective);
-  if (R.changed || packed) {
+  if (R.changed) {
     const int restored = heur_restore(c);
     if (!st) st = restored;
   }

@@ -40,6 +40,7 @@ constexpr double kAltBoundShare = 0.2;       // share of I - B an alternative ma
 constexpr int kAltFewInfeasible = 4;         // parent infeasibility count worth continuing
 constexpr double kAltLargeGap = 0.15;        // gap relative to |B| + 1 for that
 constexpr int kDefaultHeuristicFreq = 10;
+constexpr int kEagerHeuristicNodes = 100;  // nodes that all try it while no incumbent
 
 void enqueue(SearchState *state, NodeSlots *s, Node **slot) {
   if (!*slot) return;
@@ -175,10 +176,17 @@ int queue_and_select(Environment *env, Problem *, MipData *mip, int children, No
   return 0;
 }
 
-int heuristic_due(const SearchState *, const NodeWork *settings, const Node *) {
+int heuristic_due(const SearchState *state, const NodeWork *settings, const Node *) {
   const int freq = settings->par->heuristic_freq;
   if (freq < 0) return 0;
-  const int every = freq == 0 ? kDefaultHeuristicFreq : freq;
   const int number = settings->node_number;
-  return number != 0 && number % every == 0;
+  if (number == 0) return 0;
+  // Without an incumbent the first nodes all try the heuristic: a model whose
+  // root closes the gap but whose solutions are rare (a tight assignment
+  // structure) otherwise searches thousands of nodes for one whose LP
+  // happens to be integral, where a rounding of an early node's LP finds one.
+  if (freq == 0 && number <= kEagerHeuristicNodes && !incumbent_has_solution(state->incumbent))
+    return 1;
+  const int every = freq == 0 ? kDefaultHeuristicFreq : freq;
+  return number % every == 0;
 }

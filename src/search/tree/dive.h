@@ -42,5 +42,7 @@ void choose_next_node(Problem *lp, MipData *mip, int children, int resolve, Node
 int queue_and_select(Environment *env, Problem *lp, MipData *mip, int children,
                      NodeSlots *slots);
 // Whether the periodic heuristic runs at the node being processed: its
-// number is not 0 and a multiple of the heuristic frequency (10 for 0).
+// number is not 0 and a multiple of the heuristic frequency (10 for 0); under
+// the automatic frequency (0) also at each of the first 100 nodes while the
+// search has no incumbent.
 int heuristic_due(const SearchState *state, const NodeWork *settings, const Node *node);

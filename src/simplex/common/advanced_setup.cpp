@@ -344,8 +344,13 @@ int advanced_simplex_finish(Environment *env, Problem *lp) {
   Solution *sol = lp->solution;
   if (!sol || !lp->splx) return 0;
   const GeneralParamBlock *g = run_general(env);
+  // Fixed columns are priced by the final duals unless the run asked for
+  // the fast finish that the loops apply too (the search's node LPs): their
+  // reduced costs are then cleared, and a caller that only read ratios (the
+  // branching penalties) does not re-price tens of thousands of them.
   if (sol->cstat && sol->pi && sol->dj) {
-    splx_fixed_column_status(lp, sol->dj, simplex_within_limits(env, lp) ? 0 : 1);
+    const bool price = simplex_within_limits(env, lp) && g->fast_finish < 2;
+    splx_fixed_column_status(lp, sol->dj, price ? 0 : 1);
   }
   if (sol->head) sol->objval = sum_infeasibilities(lp, 1, 2);
   splx_restore_fixed(lp, g->fast_finish);

@@ -16,6 +16,7 @@
 #include "simplex/common/perturb.h"
 #include "simplex/common/scaling.h"
 #include "simplex/simplex.h"
+#include "simplex/splx_const.h"
 #include "zolva.h"
 
 namespace {
@@ -176,7 +177,8 @@ void splx_finish_pass(SimplexRun &run) {
   if (sol && lp->lu && lp->lu->valid) sol->has_basis = 1;
   const bool within = simplex_within_limits(env, lp) != 0;
   if (lp_has_simplex_solution_stat(lp) && lp->splx) {
-    run.method->final_duals(lp, g->fast_finish < 2 || !within);
+    const bool full = g->fast_finish < 2 || (!within && g->fast_finish < kFastFinishObjectiveOnly);
+    run.method->final_duals(lp, full);
   }
   if (lp->splx) *run.markowitz = lp->splx->markowitz;
   if (g->fast_finish == 0 || !within) splx_final_infeasibilities(env, lp);

@@ -31,6 +31,10 @@ struct StrongBranchArgs {
   int *up_count = nullptr;
   int itlim = 0;                 // iteration limit of each branch solve
   int limit_flag = 0;            // nonzero: branch solves run without objective limits
+  // Nonzero: the caller has just solved the problem to optimality under the
+  // run's fast finish, which the solve before the trials then keeps (a
+  // search's node LP); zero: that solve runs the full finish and its checks.
+  int keep_finish = 0;
   int threads = 1;
 };
 
