@@ -63,7 +63,8 @@ static const char usage_text[] =
     "  -p 0|1      presolve off (0) or on (1, default)\n"
     "  -q          quiet: print only the summary (warnings and errors still go to\n"
     "              standard error)\n"
-    "  -b FILE     start from the basis in FILE (a basis file)\n"
+    "  -b FILE     start from the basis in FILE (a basis file), or from the values\n"
+    "              in FILE.vec (a vector file written by -o)\n"
     "  -s FILE     MIP: start from the values in FILE (a MIP start file, .mst)\n"
     "  -r FILE     MIP: branch by the priority order in FILE (an order file, .ord)\n"
     "  -j THREADS  MIP: threads of the search (default: one per processor this\n"
@@ -423,6 +424,21 @@ static Verdict verdict_of(int method, int stat) {
       v.result = "infeasible: no integer point satisfies every constraint and bound";
       v.exit_code = EXIT_INFEASIBLE;
       return v;
+    /* The barrier's ends without an optimum (a QP's; an LP's are settled by
+       the dual simplex): infeasible when its point stays infeasible or its
+       dual objective grows without limit, unbounded when its objective
+       falls without limit or only the dual stays infeasible. */
+    case ZLV_STAT_PRIMAL_INFEASIBLE:
+    case ZLV_STAT_PRIMAL_DUAL_INFEASIBLE:
+    case ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED:
+      v.result = "infeasible: the barrier finds no point that satisfies every constraint and bound";
+      v.exit_code = EXIT_INFEASIBLE;
+      return v;
+    case ZLV_STAT_DUAL_INFEASIBLE:
+    case ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED:
+      v.result = "no finite optimum: the barrier finds the objective improving without limit";
+      v.exit_code = EXIT_UNBOUNDED;
+      return v;
     default:
       break;
   }
@@ -603,30 +619,63 @@ static int print_mip_result(ZLVenv env, ZLVlp lp, double solve_time) {
 /* The simplex refuses a model whose bounds contradict each other (error
    1100) before it starts: no point satisfies them, so the model is
    infeasible.  Says so, naming the first such column; returns the exit code. */
-static int print_contradictory_bounds(ZLVenv env, ZLVlp lp, double solve_time) {
-  const int n = ZLVgetnumcols(env, lp);
-  int j = 0;
-  double lb = 0.0, ub = 0.0;
-  for (; j < n; ++j) {
-    if (ZLVgetlb(env, lp, &lb, j, j) == 0 && ZLVgetub(env, lp, &ub, j, j) == 0 && lb > ub) break;
-  }
+/* "'name'" of column j, or "number" when the column has no name. */
+static void column_label(ZLVenv env, ZLVlp lp, int j, char *label, size_t size) {
   char *name = NULL;
   char store[256];
   int surplus = 0;
-  if (j < n && ZLVgetcolname(env, lp, &name, store, (int)sizeof store, &surplus, j, j) != 0)
-    name = NULL;
-  error_text[0] = '\0'; /* the library's message, said here as the result */
-  if (j == n)
-    printf("Result      : infeasible: bounds contradict each other\n");
-  else if (name)
-    printf("Result      : infeasible: column '%s' has lower bound %.12g above its upper bound "
-           "%.12g\n", name, lb, ub);
+  if (ZLVgetcolname(env, lp, &name, store, (int)sizeof store, &surplus, j, j) != 0) name = NULL;
+  if (name)
+    snprintf(label, size, "'%s'", name);
   else
-    printf("Result      : infeasible: column %d has lower bound %.12g above its upper bound "
-           "%.12g\n", j + 1, lb, ub);
+    snprintf(label, size, "%d", j + 1);
+}
+
+/* Prints the result line of a model that bounds alone make infeasible,
+   "Result      : infeasible: column <label> <what>", and the rest of the
+   summary; the library's message is said by it. */
+static int print_bound_infeasible(int j, const char *label, const char *what, double solve_time) {
+  error_text[0] = '\0';
+  if (j < 0)
+    printf("Result      : infeasible: bounds contradict each other\n");
+  else
+    printf("Result      : infeasible: column %s %s\n", label, what);
   printf("Objective   : none\n");
   printf("Solve time  : %.3f s\n", solve_time);
   return EXIT_INFEASIBLE;
+}
+
+static int print_contradictory_bounds(ZLVenv env, ZLVlp lp, double solve_time) {
+  const int n = ZLVgetnumcols(env, lp);
+  double lb = 0.0, ub = 0.0;
+  for (int j = 0; j < n; ++j) {
+    if (ZLVgetlb(env, lp, &lb, j, j) == 0 && ZLVgetub(env, lp, &ub, j, j) == 0 && lb > ub) {
+      char label[300], what[128];
+      column_label(env, lp, j, label, sizeof label);
+      snprintf(what, sizeof what, "has lower bound %.12g above its upper bound %.12g", lb, ub);
+      return print_bound_infeasible(j, label, what, solve_time);
+    }
+  }
+  return print_bound_infeasible(-1, "", "", solve_time);
+}
+
+/* An integer column fixed at a fraction: no integer point exists. */
+static int print_fractional_fixing(ZLVenv env, ZLVlp lp, double solve_time) {
+  const int n = ZLVgetnumcols(env, lp);
+  double lb = 0.0, ub = 0.0;
+  char type = 'C';
+  for (int j = 0; j < n; ++j) {
+    if (ZLVgetctype(env, lp, &type, j, j) != 0 || type == 'C' || type == 'S') continue;
+    /* Every double of magnitude 2^52 or more is a whole number. */
+    if (ZLVgetlb(env, lp, &lb, j, j) == 0 && ZLVgetub(env, lp, &ub, j, j) == 0 && lb == ub &&
+        lb > -4e15 && lb < 4e15 && lb != (double)(long long)lb) {
+      char label[300], what[128];
+      column_label(env, lp, j, label, sizeof label);
+      snprintf(what, sizeof what, "is integer but fixed at %.12g", lb);
+      return print_bound_infeasible(j, label, what, solve_time);
+    }
+  }
+  return print_bound_infeasible(-1, "", "", solve_time);
 }
 
 /* ---- Channels -------------------------------------------------------- */
@@ -941,6 +990,15 @@ static int run_network(ZLVenv env, const Options *o) {
 
 /* ---- The run ----------------------------------------------------------- */
 
+/* The barrier ends an LP without a finite optimum by its own measures (it
+   stalls while infeasible, or an objective leaves its range) and gives the
+   crossover nothing to start from; the dual simplex then proves which it is. */
+static int barrier_left_open(ZLVenv env, ZLVlp lp) {
+  if (ZLVgetprobtype(env, lp) != ZLV_PROB_LP || ZLVgetmethod(env, lp) != 4) return 0;
+  const int stat = ZLVgetstat(env, lp);
+  return stat >= ZLV_STAT_PRIMAL_INFEASIBLE && stat <= ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED;
+}
+
 static int optimize(ZLVenv env, ZLVlp lp) {
   const int type = ZLVgetprobtype(env, lp);
   if (type == ZLV_PROB_MIP) return ZLVmipopt(env, lp);
@@ -952,10 +1010,13 @@ static int optimize(ZLVenv env, ZLVlp lp) {
    0, or the exit code after the library's message. */
 static int read_start_basis(ZLVenv env, ZLVlp lp, const char *file) {
   int status = ZLVsetintparam(env, ZLV_PARAM_ADVANCED_START, 1);
-  if (status == 0) status = ZLVreadcopybase(env, lp, file);
+  /* A vector file written by -o holds values and duals instead of a basis. */
+  const int vec = solution_kind(file) == SOL_VECTOR;
+  if (status == 0) status = vec ? ZLVreadcopyvec(env, lp, file) : ZLVreadcopybase(env, lp, file);
   print_errors();
   if (status == 0) return 0;
-  fprintf(stderr, "zlvsolve: could not start from the basis file '%s'\n", file);
+  fprintf(stderr, "zlvsolve: could not start from the %s file '%s'\n", vec ? "vector" : "basis",
+          file);
   return EXIT_READ;
 }
 
@@ -1230,14 +1291,25 @@ static int run(ZLVenv env, const Options *o) {
     start = now_seconds();
     start_clock();
     status = optimize(env, lp);
+    if (status == 0 && barrier_left_open(env, lp)) {
+      if (!o->quiet)
+        printf("The barrier found no finite optimum; the dual simplex settles why.\n");
+      ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, 2);
+      status = optimize(env, lp);
+    }
     if (status == ZLV_ERR_PRESOLVE_INF_OR_UNBD || status == ZLV_ERR_PRESOLVE_INFEASIBLE) {
       /* Presolve proves infeasibility or unboundedness without a solution to
          show: solve once more without it, which tells which and says so. */
       error_text[0] = '\0';
+      /* The barrier presolves whatever the switch says, so it would only
+         prove the same again: an LP goes to the dual simplex instead. */
+      const int by_dual = ZLVgetprobtype(env, lp) == ZLV_PROB_LP && o->method == 4;
       if (!o->quiet)
-        printf("Presolve found the model %s; solving it again without presolve.\n",
-               status == ZLV_ERR_PRESOLVE_INFEASIBLE ? "infeasible" : "infeasible or unbounded");
+        printf("Presolve found the model %s; solving it again without presolve%s.\n",
+               status == ZLV_ERR_PRESOLVE_INFEASIBLE ? "infeasible" : "infeasible or unbounded",
+               by_dual ? ", by the dual simplex" : "");
       ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, 0);
+      if (by_dual) ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, 2);
       status = optimize(env, lp);
     }
     const double solve_time = now_seconds() - start;
@@ -1256,6 +1328,8 @@ static int run(ZLVenv env, const Options *o) {
       rc = EXIT_FAILED;
     } else if (status == ZLV_ERR_BOUNDS_CONTRADICTORY) {
       rc = print_contradictory_bounds(env, lp, solve_time);
+    } else if (status == ZLV_ERR_NON_INTEGRAL_BOUND_VALUE_INTEGER) {
+      rc = print_fractional_fixing(env, lp, solve_time);
     } else if (status == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM &&
                ZLVgetprobtype(env, lp) == ZLV_PROB_MIP && ZLVgetnodecnt(env, lp) == 0) {
       /* The root relaxation has no finite optimum: said as the result. */

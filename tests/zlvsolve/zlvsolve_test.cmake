@@ -111,9 +111,32 @@ foreach(case "infeasible;4;infeasible: no point[^\n]*;infeasible \\(2\\)|dual si
   list(GET case 1 code)
   list(GET case 2 result)
   list(GET case 3 status)
-  foreach(method 0 1 2)
+  # The barrier presolves even with -p 0: its proof is settled by the dual
+  # simplex, so that the exit code says which.
+  foreach(method 0 1 2 4)
     check(${model}_m${method} ARGS -m ${method} ${HERE}/${model}.mps CODE ${code}
       OUT "Result      : ${result}\nObjective   : none\nStatus      : (${status})\n" ERR "")
+  endforeach()
+endforeach()
+# Models that presolve cannot prove: the barrier ends without an optimum.
+# An LP's verdict is proved by the dual simplex; a QP's is the barrier's own.
+# x + 2y >= 3 and 2x + y >= 3 need x + y >= 2, which the third row forbids.
+file(WRITE "${WORK}/sum_inf.lp" "Minimize\n obj: x + y\nSubject To\n c1: x + 2 y >= 3\n"
+  " c2: 2 x + y >= 3\n c3: x + y <= 1.5\nEnd\n")
+file(WRITE "${WORK}/sum_inf_qp.lp" "Minimize\n obj: x + [ x ^ 2 + y ^ 2 ]\nSubject To\n"
+  " c1: x + 2 y >= 3\n c2: 2 x + y >= 3\n c3: x + y <= 1.5\nEnd\n")
+file(WRITE "${WORK}/ray_qp.lp" "Minimize\n obj: - x - y + [ x ^ 2 ]\nSubject To\n"
+  " c1: x + 2 y >= 3\n c2: 2 x - y <= 3\nEnd\n")
+foreach(case "sum_inf.lp;4;infeasible: no point[^\n]*;dual simplex: dual unbounded \\(3\\)"
+              "sum_inf_qp.lp;4;infeasible: the barrier finds no point[^\n]*;[^\n]*\\(3[246]\\)"
+              "ray_qp.lp;5;no finite optimum: the barrier[^\n]*;[^\n]*\\(3[35]\\)")
+  list(GET case 0 model)
+  list(GET case 1 code)
+  list(GET case 2 result)
+  list(GET case 3 status)
+  foreach(crossover 1 -1)
+    check(barrier_${model}_x${crossover} ARGS -m 4 -x ${crossover} ${model} CODE ${code}
+      OUT "Result      : ${result}\nObjective   : none\nStatus      : ${status}\n" ERR "")
   endforeach()
 endforeach()
 # Bounds that contradict each other make an infeasible model, with or
@@ -130,6 +153,12 @@ foreach(case "crossed.lp;x;5;2" "crossed.mps;y;3;1")
       OUT "Result      : infeasible: column '${column}' has lower bound ${lower} above its upper bound ${upper}\nObjective   : none\n"
       ERR "")
   endforeach()
+endforeach()
+# So does an integer column fixed at a fraction.
+file(WRITE "${WORK}/fixed_fraction.lp" "Minimize\n obj: x + y\nSubject To\n c: x + y >= 1\nBounds\n x = 2.5\nGeneral\n x\nEnd\n")
+foreach(presolve 0 1)
+  check(fixed_fraction_p${presolve} ARGS -p ${presolve} fixed_fraction.lp CODE 4
+    OUT "Result      : infeasible: column 'x' is integer but fixed at 2\\.5\nObjective   : none\n" ERR "")
 endforeach()
 check(solved_cover ARGS -q cover.mps CODE 0 OUT "Result      : optimal\nObjective   : " ERR "")
 check(iteration_limit ARGS -q -i 30 cover.mps CODE 6
@@ -295,13 +324,15 @@ check(mip_unbounded ARGS -q -p 0 mip_ray.lp CODE 5
 check(mip_iteration_limit ARGS -q -i 0 knap.lp CODE 6
   OUT "Result      : stopped by the simplex iteration limit before an integer solution" ERR "")
 
-# The final basis written with -w starts the next solve (-b) at the optimum,
-# with either method.
+# The final basis written with -w, and the vector file written with -o,
+# start the next solve (-b) at the optimum, with either method.
 foreach(method 1 2)
-  check(write_basis_m${method} ARGS -q -m ${method} -w afiro${method}.bas ${DATA}/afiro.mps CODE 0
-    OUT "Objective   : -464\\.75314" ERR "")
-  check(start_from_basis_m${method} ARGS -q -m ${method} -b afiro${method}.bas ${DATA}/afiro.mps
-    CODE 0 OUT "Objective   : -464\\.75314[^\n]*\n.*Iterations  : 0\n" ERR "")
+  check(write_basis_m${method} ARGS -q -m ${method} -w afiro${method}.bas -o afiro${method}.vec
+    ${DATA}/afiro.mps CODE 0 OUT "Objective   : -464\\.75314" ERR "")
+  foreach(start afiro${method}.bas afiro${method}.vec)
+    check(start_from_${start} ARGS -q -m ${method} -b ${start} ${DATA}/afiro.mps
+      CODE 0 OUT "Objective   : -464\\.75314[^\n]*\n.*Iterations  : 0\n" ERR "")
+  endforeach()
 endforeach()
 check(missing_basis ARGS -b absent.bas ${DATA}/afiro.mps CODE 3
   ERR "Could not open file 'absent.bas' for reading\\.\nzlvsolve: could not start from the basis file 'absent.bas'\n$")
