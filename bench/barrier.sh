@@ -327,19 +327,23 @@ for m in "${qp_models[@]}"; do
     rm -f "$tmp/$m.qps"
     bench_record clp "$m" "$([ $c_ok = 1 ] && echo ok || echo fail)" "$c_sec"
   fi
-  # Optimal off the published optimum where that optimum is in doubt (the
-  # same rule as the summary below): recorded apart, not as a wrong answer.
+  # Optimal off the published optimum where clp, from its own reader and
+  # method, ends at our objective too (to 1e-8), or where the published value
+  # is known to be off: that optimum is in doubt, and the answer is recorded
+  # apart, not as a wrong answer (the summary below lists it with its reason).
+  agree=0
+  [[ "$c_status" == optimal* ]] && [ "$c_z" != - ] && [ "$q_z" != - ] &&
+    awk -v a="$q_z" -v b="$c_z" 'BEGIN { exit !((a - b) ^ 2 <= 1e-16 * (a ^ 2 > 1 ? a ^ 2 : 1)) }' &&
+    agree=1
   if [ "$result" = wrong ] && [ "$status" = optimal ] &&
-    { [[ " $qp_in_doubt " == *" $m "* ]] ||
-      { [[ "$c_status" == optimal* ]] && [ "$c_z" != - ] &&
-        awk -v a="$q_z" -v b="$c_z" 'BEGIN { exit !((a - b) ^ 2 <= 1e-16 * (a ^ 2 > 1 ? a ^ 2 : 1)) }'; }; }; then
+    { [ $agree = 1 ] || [[ " $qp_in_doubt " == *" $m "* ]]; }; then
     result=doubt
   fi
   bench_record barrier "$m" "$result" "$b_sec"
   line+=$(printf " | %-8s %7s %5s %7s | %5s" "${c_status:--}" "$c_err" "$c_it" "$c_sec" \
     "$(ratio "$b_sec" "$c_sec")")
   echo "$line"
-  echo "$rec $c_ok $c_wall $c_cpu ${status// /_} $relerr $offdiag ${c_status// /_} $q_z $c_z $target $offset" \
+  echo "$rec $c_ok $c_wall $c_cpu ${status// /_} $relerr $offdiag ${c_status// /_} $q_z $c_z $target $offset $agree" \
     >>"$rows_file"
   rm -f "$mps"
 done
@@ -347,7 +351,7 @@ done
 # Columns: 1 model; 2-4 ours ok wall cpu; 5-7 clp; 8 our status; 9 our
 # relative error; 10 off-diagonal entries of Q; 11 clp's status; 12 and 13
 # our objective (with the constant) and clp's; 14 the published optimum; 15
-# the objective constant.
+# the objective constant; 16 whether clp ends at our objective (1).
 awk -v clp="$have_clp" -v indoubt="$qp_in_doubt" '
   BEGIN {
     # Published optima known to be off, with the reason.  The set'"'"'s README:
@@ -364,12 +368,9 @@ awk -v clp="$have_clp" -v indoubt="$qp_in_doubt" '
            exp(sa[k] / n[k]) - 1, exp(sb[k] / n[k]) - 1,
            (exp(sa[k] / n[k]) - 1) / (exp(sb[k] / n[k]) - 1) }
   { total++; good += $2; cgood += $5
-    # An answer off the published optimum that clp, from its own reader and
-    # method, reaches too, or one whose published value is known to be
-    # off (doubt[], the reason): the published value itself is in doubt.
+    # An answer off a published optimum in doubt (see the loop above).
     if ($8 == "optimal" && !$2) {
-      agree = $11 ~ /^optimal/ && $12 != "-" && $13 != "-" &&
-              ($12 - $13) ^ 2 <= 1e-16 * ($12 ^ 2 > 1 ? $12 ^ 2 : 1)
+      agree = $16
       if (agree || ($1 in doubt)) {
         doubtful = doubtful sprintf("  %-9s relative error %s, ours %s%s\n", $1, $9, $12,
                                     agree ? sprintf("; clp says optimal at %s: they agree to 1e-8", $13) : "")

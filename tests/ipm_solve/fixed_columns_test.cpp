@@ -33,6 +33,15 @@ DenseLp fixed_model(char sense, int objsen) {
                             sense == 'R' ? std::vector<double>{3, 3, 3, 3} : std::vector<double>{});
 }
 
+// The dual simplex's optimum of p, the reference the barrier must meet.
+void dual_optimum(ZLVenv env, const DenseLp &p, double *optimum) {
+  ZLVlp ref = dense_lp::load(env, p);
+  ASSERT_EQ(ZLVdualopt(env, ref), 0);
+  ASSERT_EQ(ZLVgetstat(env, ref), ZLV_STAT_OPTIMAL);
+  ASSERT_EQ(ZLVgetobjval(env, ref, optimum), 0);
+  ZLVfreeprob(env, &ref);
+}
+
 TEST(BarrierFixedColumns, EverySenseReachesTheSimplexOptimum) {
   EnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
@@ -43,12 +52,8 @@ TEST(BarrierFixedColumns, EverySenseReachesTheSimplexOptimum) {
         SCOPED_TRACE(::testing::Message() << "sense " << sense << ", objsen " << objsen
                                           << ", threads " << threads);
         const DenseLp p = fixed_model(sense, objsen);
-        ZLVlp ref = dense_lp::load(fx.env, p);
-        ASSERT_EQ(ZLVdualopt(fx.env, ref), 0);
-        ASSERT_EQ(ZLVgetstat(fx.env, ref), ZLV_STAT_OPTIMAL);
         double optimum = 0.0;
-        ASSERT_EQ(ZLVgetobjval(fx.env, ref, &optimum), 0);
-        ZLVfreeprob(fx.env, &ref);
+        ASSERT_NO_FATAL_FAILURE(dual_optimum(fx.env, p, &optimum));
         ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
         ZLVlp lp = dense_lp::load(fx.env, p);
         EXPECT_EQ(ZLVbaropt(fx.env, lp), 0);
@@ -86,12 +91,8 @@ TEST(BarrierFixedColumns, OffsetCancellingTheObjectiveLeavesItsOptimumExact) {
         {{1, 1, 1, 1, 1}, {1, 2, -1, 0, 0}, {0, 1, 3, 1, 2}, {2, 0, 1, -1, 1}}, "LGEL",
         {10, 2, 9, 6});
     for (double &cost : p.obj) cost *= 1000.0 * c.objsen;
-    ZLVlp ref = dense_lp::load(fx.env, p);
-    ASSERT_EQ(ZLVdualopt(fx.env, ref), 0);
-    ASSERT_EQ(ZLVgetstat(fx.env, ref), ZLV_STAT_OPTIMAL);
     double solved = 0.0;
-    ASSERT_EQ(ZLVgetobjval(fx.env, ref, &solved), 0);
-    ZLVfreeprob(fx.env, &ref);
+    ASSERT_NO_FATAL_FAILURE(dual_optimum(fx.env, p, &solved));
     const double optimum = 10.0 * c.objsen;
     p.obj.push_back(optimum - solved);
     p.lb.push_back(1.0);
