@@ -120,7 +120,7 @@ TEST(IntegralObjectiveTest, GridOfTheObjective) {
   const Case cases[] = {
       {{1.5, 3}, "II", 0, 1, 1.5},
       {{0.5, 0}, "IC", 0, 0, 0.5},  // step still written
-      {{2, 0.25}, "IC", 0, 0, 0},   // a continuous column with a cost
+      {{2, 0.25}, "IC", 0, 0, 0.25},  // x + y <= 1 leaves y whole-valued
       {{0, 0}, "CC", 0, 1, 1.0},    // no cost at all
       {{2, 4}, "BI", 0.5, 0, 0},    // a fractional offset
       {{2, 4}, "BI", 3, 1, 2.0},
@@ -154,6 +154,51 @@ TEST(IntegralObjectiveTest, GridOfTheObjective) {
   }
   EXPECT_EQ(int_gcd(150, 300), 150);
   EXPECT_EQ(int_gcd(7, 0), 7);
+}
+
+// min d over d >= |3 x1 + 5 x2 - 4| (binaries x1, x2; S - T the residual):
+// the cost sits on a continuous column whose optimal value is whole for
+// every x, and each variant breaks one condition that argument needs.
+TEST(IntegralObjectiveTest, WholeValuedContinuousColumnsKeepTheGrid) {
+  struct Case {
+    const char *what;
+    double a_s, a_t, coef_x1, rhs0, ub_d, cost_d;
+    const char *ctype;
+    int integral;
+    double step;
+  };
+  const Case cases[] = {
+      {"residual rows", 1, -1, 3, 4, 1e20, 1, "BBCCC", 1, 1.0},
+      {"half cost", 1, -1, 3, 4, 1e20, 0.5, "BBCCC", 0, 0.5},
+      {"coefficient 2", 2, -1, 3, 4, 1e20, 1, "BBCCC", 0, 0},
+      {"two +1 in a row", 1, 1, 3, 4, 1e20, 1, "BBCCC", 0, 0},
+      {"fractional rhs", 1, -1, 3, 4.5, 1e20, 1, "BBCCC", 0, 0},
+      {"fractional integer coefficient", 1, -1, 3.5, 4, 1e20, 1, "BBCCC", 0, 0},
+      {"fractional bound", 1, -1, 3, 4, 7.5, 1, "BBCCC", 0, 0},
+      {"continuous x1", 1, -1, 3, 4, 1e20, 1, "CBCCC", 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EnvFixture fx;
+    int st = 0;
+    ZLVlp lp = ZLVcreateprob(fx.env, &st, "grid");
+    //                x1         x2 S       T       d
+    DenseLp p = dense_model({{c.coef_x1, 5, c.a_s, c.a_t, 0},
+                             {0, 0, -1, 0, 1},
+                             {0, 0, 0, -1, 1}},
+                            "EGG", {c.rhs0, 0, 0}, {0, 0, 0, 0, c.cost_d}, {0, 0, 0, 0, 0},
+                            {1, 1, 1e20, 1e20, c.ub_d});
+    load_dense(fx.env, lp, p);
+    ASSERT_EQ(ZLVcopyctype(fx.env, lp, c.ctype), 0);
+    int integral = -1;
+    double step = -1;
+    EXPECT_EQ(objective_is_integral(reinterpret_cast<Environment *>(fx.env),
+                                    reinterpret_cast<Problem *>(lp), &integral, &step),
+              0);
+    EXPECT_EQ(integral, c.integral);
+    EXPECT_DOUBLE_EQ(step, c.step);
+    ZLVfreeprob(fx.env, &lp);
+  }
 }
 
 // A search state, settings and node LP for the fractional knapsack.
