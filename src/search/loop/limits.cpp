@@ -73,39 +73,56 @@ int whole_continuous_columns(Environment *env, const Problem *lp, std::vector<ch
   }
   if (d->rngval) ZLVgetrngval(env, P, rng.data(), 0, m - 1);
   beg[static_cast<size_t>(n)] = count;
-  // Per row: the whole-data test of its integer part, then (recounted per
-  // pass) the +1 and -1 entries and the other entries of the set.
-  std::vector<char> row_whole(static_cast<size_t>(m), 1);
-  for (int i = 0; i < m; ++i)
-    row_whole[static_cast<size_t>(i)] = whole(rhs[i]) && (sense[i] != 'R' || whole(rng[i]));
+  // A row breaks the rule once: then every column of the set in it leaves
+  // the set, and each row of such a column holds a continuous column
+  // outside the set and breaks the rule in turn.  The set left is what no
+  // breaking row reaches through the columns of the set.
   std::vector<int> plus(static_cast<size_t>(m)), minus(static_cast<size_t>(m)),
-      other(static_cast<size_t>(m));
-  for (bool changed = true; changed;) {
-    changed = false;
-    std::fill(plus.begin(), plus.end(), 0);
-    std::fill(minus.begin(), minus.end(), 0);
-    std::fill(other.begin(), other.end(), 0);
-    for (int j = 0; j < n; ++j) {
-      const bool integer = d->ctype && d->ctype[j] != 'C';
-      for (int k = beg[j]; k < beg[j + 1]; ++k) {
-        const size_t i = static_cast<size_t>(ind[k]);
-        if (in_set[static_cast<size_t>(j)] && val[k] == 1.0)
-          ++plus[i];
-        else if (in_set[static_cast<size_t>(j)] && val[k] == -1.0)
-          ++minus[i];
-        else if (in_set[static_cast<size_t>(j)] || !integer || !whole(val[k]))
-          ++other[i];
-      }
+      other(static_cast<size_t>(m)), row_beg(static_cast<size_t>(m) + 1, 0);
+  for (int j = 0; j < n; ++j) {
+    const bool set = in_set[static_cast<size_t>(j)] != 0;
+    const bool integer = d->ctype && (d->ctype[j] == 'B' || d->ctype[j] == 'I');
+    for (int k = beg[j]; k < beg[j + 1]; ++k) {
+      const size_t i = static_cast<size_t>(ind[k]);
+      if (set) ++row_beg[i + 1];
+      if (set && std::fabs(val[k] - 1.0) <= kCoefTol)
+        ++plus[i];
+      else if (set && std::fabs(val[k] + 1.0) <= kCoefTol)
+        ++minus[i];
+      else if (set || !integer || !whole(val[k]))
+        ++other[i];
     }
-    for (int j = 0; j < n; ++j) {
+  }
+  // The columns of the set per row.
+  for (int i = 0; i < m; ++i) row_beg[static_cast<size_t>(i) + 1] += row_beg[static_cast<size_t>(i)];
+  std::vector<int> row_cols(static_cast<size_t>(row_beg[static_cast<size_t>(m)]) + 1);
+  std::vector<int> fill(row_beg.begin(), row_beg.end() - 1);
+  for (int j = 0; j < n; ++j)
+    if (in_set[static_cast<size_t>(j)])
+      for (int k = beg[j]; k < beg[j + 1]; ++k) row_cols[static_cast<size_t>(fill[ind[k]]++)] = j;
+  std::vector<char> broken(static_cast<size_t>(m), 0);
+  std::vector<int> queue;
+  for (int i = 0; i < m; ++i) {
+    const size_t r = static_cast<size_t>(i);
+    const bool rhs_whole = whole(rhs[r]) && (sense[r] != 'R' || whole(rng[r]));
+    if (row_beg[r + 1] > row_beg[r] &&
+        (!rhs_whole || other[r] > 0 || plus[r] > 1 || minus[r] > 1)) {
+      broken[r] = 1;
+      queue.push_back(i);
+    }
+  }
+  while (!queue.empty()) {
+    const size_t r = static_cast<size_t>(queue.back());
+    queue.pop_back();
+    for (int p = row_beg[r]; p < row_beg[r + 1]; ++p) {
+      const int j = row_cols[static_cast<size_t>(p)];
       if (!in_set[static_cast<size_t>(j)]) continue;
-      for (int k = beg[j]; k < beg[j + 1]; ++k) {
-        const size_t i = static_cast<size_t>(ind[k]);
-        if (row_whole[i] && other[i] == 0 && plus[i] <= 1 && minus[i] <= 1) continue;
-        in_set[static_cast<size_t>(j)] = 0;
-        changed = true;
-        break;
-      }
+      in_set[static_cast<size_t>(j)] = 0;
+      for (int k = beg[j]; k < beg[j + 1]; ++k)
+        if (!broken[static_cast<size_t>(ind[k])]) {
+          broken[static_cast<size_t>(ind[k])] = 1;
+          queue.push_back(ind[k]);
+        }
     }
   }
   return 0;
