@@ -23,6 +23,20 @@
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 
+// Where each column entry sits in a copy.  Entry k of column j has the
+// number first[j] + k; at[e] is the position entry e was last put at and
+// of[p] the entry at position p.  at[e] holds only while it lies inside
+// its row's used part and of[] points back to e, so a column that left the
+// copy needs no clearing and a fresh layout none either.
+struct RowwiseMap {
+  int *first;    // [columns + 1]
+  int *at;       // [first[columns]]
+  int *of;       // [capacity]
+  int columns;   // columns the numbers were laid out for
+  int entries;   // first[columns]
+  int capacity;  // positions of the copy
+};
+
 namespace {
 
 // Full pricing norms: the dual pricing mode whose partitioned copy carries
@@ -31,6 +45,7 @@ constexpr int kDualPricingFullNorms = 3;
 
 // The rows of one plain copy or of one part of the partitioned copy.  Row i
 // may grow up to the next row's begin; the last row up to `last_limit`.
+// The map, when there is one, is the whole copy's.
 struct RowSet {
   int *beg;
   int *end;
@@ -38,6 +53,7 @@ struct RowSet {
   double *val;
   int nrows;
   int last_limit;
+  RowwiseMap *map;
 };
 
 inline int row_limit(const RowSet &rs, int i) {
@@ -45,12 +61,12 @@ inline int row_limit(const RowSet &rs, int i) {
 }
 
 RowSet plain_rows(RowwiseCopy *rc, int m) {
-  return RowSet{rc->row_beg, rc->row_end, rc->ind, rc->val, m, rc->capacity};
+  return RowSet{rc->row_beg, rc->row_end, rc->ind, rc->val, m, rc->capacity, rc->map};
 }
 
 RowSet part_rows(PartitionedRowwiseCopy *pc, int h, int m) {
   const int limit = h + 1 < pc->parts && m > 0 ? pc->row_beg[h + 1][0] : pc->capacity;
-  return RowSet{pc->row_beg[h], pc->row_end[h], pc->ind, pc->val, m, limit};
+  return RowSet{pc->row_beg[h], pc->row_end[h], pc->ind, pc->val, m, limit, pc->map};
 }
 
 inline bool is_fixed(const Problem *lp, int j) {
@@ -76,10 +92,16 @@ inline int column_entries(const Problem *lp, int j) {
   return j < d->ncols_rng ? d->colend[j] - d->matbeg[j] : 1;
 }
 
+// The map's first entry number of column j, or -1 without a map.
+inline int map_first(const RowSet &rs, int j) {
+  return rs.map && j < rs.map->columns ? rs.map->first[j] : -1;
+}
+
 void rows_append_column(const RowSet &rs, const Problem *lp, int j) {
   ColumnView cv;
   colview_get(lp, j, &cv);
   const double sign = column_sign(lp, j);
+  const int e0 = map_first(rs, j);
   for (int k = 0; k < cv.count; ++k) {
     const int i = cv.rows[k];
     const int p = rs.end[i];
@@ -87,12 +109,21 @@ void rows_append_column(const RowSet &rs, const Problem *lp, int j) {
     rs.ind[p] = j;
     rs.val[p] = sign * cv.values[k];
     rs.end[i] = p + 1;
+    if (e0 >= 0) {
+      rs.map->at[e0 + k] = p;
+      rs.map->of[p] = e0 + k;
+    }
   }
 }
 
-// The slot of column j in row i, or -1.
-inline int row_slot(const RowSet &rs, int i, int j) {
+// The slot of column j's entry k (number e0 + k) in row i, or -1: read
+// from the map, else searched for.
+inline int row_slot(const RowSet &rs, int i, int j, int e0, int k) {
   const int e = rs.end[i];
+  if (e0 >= 0) {
+    const int p = rs.map->at[e0 + k];
+    return p >= rs.beg[i] && p < e && rs.map->of[p] == e0 + k ? p : -1;
+  }
   for (int p = rs.beg[i]; p < e; ++p)
     if (rs.ind[p] == j) return p;
   return -1;
@@ -101,13 +132,20 @@ inline int row_slot(const RowSet &rs, int i, int j) {
 void rows_remove_column(const RowSet &rs, const Problem *lp, int j) {
   ColumnView cv;
   colview_get(lp, j, &cv);
+  const int e0 = map_first(rs, j);
   for (int k = 0; k < cv.count; ++k) {
     const int i = cv.rows[k];
-    const int p = row_slot(rs, i, j);
+    const int p = row_slot(rs, i, j, e0, k);
     if (p < 0) continue;
     const int last = rs.end[i] - 1;
     rs.ind[p] = rs.ind[last];
     rs.val[p] = rs.val[last];
+    if (e0 >= 0) {
+      // The row's last entry moves into the freed slot.
+      const int moved = rs.map->of[last];
+      rs.map->of[p] = moved;
+      rs.map->at[moved] = p;
+    }
     rs.end[i] = last;
   }
 }
@@ -115,8 +153,9 @@ void rows_remove_column(const RowSet &rs, const Problem *lp, int j) {
 void rows_negate_column(const RowSet &rs, const Problem *lp, int j) {
   ColumnView cv;
   colview_get(lp, j, &cv);
+  const int e0 = map_first(rs, j);
   for (int k = 0; k < cv.count; ++k) {
-    const int p = row_slot(rs, cv.rows[k], j);
+    const int p = row_slot(rs, cv.rows[k], j, e0, k);
     if (p >= 0) rs.val[p] = -rs.val[p];
   }
 }
@@ -201,6 +240,53 @@ inline bool cache_live(const Problem *lp) {
   return lp->pivrow_cache && lp->pivrow_cache->valid;
 }
 
+// ---- Entry map ---------------------------------------------------------------
+
+void map_free(RowwiseMap **map) {
+  if (!*map) return;
+  mem_free((*map)->first);
+  mem_free((*map)->at);
+  mem_free((*map)->of);
+  mem_free(*map);
+}
+
+// Readies the map of a copy about to be laid out afresh over `capacity`
+// positions: entry numbers for every column of the problem.  Without
+// memory the copy goes on without one.
+void map_prepare(RowwiseMap **map, const Problem *lp, int capacity) {
+  const int n = lp->data->ncols_next;
+  int64_t entries = 0;
+  for (int j = 0; j < n; ++j) entries += column_entries(lp, j);
+  RowwiseMap *r = *map;
+  if (entries > INT_MAX ||
+      (r && (r->columns != n || r->entries != entries || r->capacity != capacity))) {
+    map_free(map);
+    r = nullptr;
+  }
+  if (entries > INT_MAX) return;
+  if (!r) {
+    r = mem_calloc_n<RowwiseMap>(1);
+    if (!r) return;
+    r->first = mem_alloc_n<int>(static_cast<size_t>(n) + 1);
+    r->at = mem_alloc_n<int>(static_cast<size_t>(entries) + 1);
+    r->of = mem_alloc_n<int>(static_cast<size_t>(capacity) + 1);
+    r->columns = n;
+    r->entries = static_cast<int>(entries);
+    r->capacity = capacity;
+    if (!r->first || !r->at || !r->of) {
+      map_free(&r);
+      return;
+    }
+    *map = r;
+  }
+  int e = 0;
+  for (int j = 0; j < n; ++j) {
+    r->first[j] = e;
+    e += column_entries(lp, j);
+  }
+  r->first[n] = e;
+}
+
 // ---- Column cache upkeep ---------------------------------------------------
 
 // Store position of slot s of bucket len.
@@ -282,6 +368,7 @@ void clear_dual_pivot_row(Problem *lp) {
 // ---- Plain copy -------------------------------------------------------------
 
 int rowwise_copy_alloc(Problem *lp, int capacity) {
+  if (lp->rowwise) map_free(&lp->rowwise->map);
   mem_free(lp->rowwise);
   const int m = lp->data->nrows;
   if (capacity < 0) return ZLV_ERR_NO_MEMORY;
@@ -302,6 +389,7 @@ int rowwise_copy_alloc(Problem *lp, int capacity) {
   rc->ind = reinterpret_cast<int *>(block + at);
   rc->valid = 0;
   rc->capacity = capacity;
+  rc->map = nullptr;
   lp->rowwise = rc;
   return 0;
 }
@@ -309,7 +397,11 @@ int rowwise_copy_alloc(Problem *lp, int capacity) {
 int build_rowwise_copy(Problem *lp) {
   if (!ready_for_build(lp)) return ZLV_ERR_NO_PROBLEM;
   if (lp->rowwise && lp->rowwise->valid) return 0;
-  if (rowwise_snapshot_restore(lp)) return 0;
+  if (rowwise_snapshot_restore(lp)) {
+    // The kept rows came without their positions: this copy searches.
+    map_free(&lp->rowwise->map);
+    return 0;
+  }
   const ProblemData *d = lp->data;
   const int m = d->nrows;
   const int64_t need = needed_entries(lp);
@@ -325,6 +417,7 @@ int build_rowwise_copy(Problem *lp) {
     }
   }
   RowwiseCopy *rc = lp->rowwise;
+  map_prepare(&rc->map, lp, rc->capacity);
   std::memset(rc->row_end, 0, sizeof(int) * static_cast<size_t>(m));
   count_rows(lp, 0, d->ncols_next, rc->row_end);
   lay_rows(rc->row_beg, rc->row_end, m, 0);
@@ -472,6 +565,7 @@ int build_partitioned_rowwise_copy(Environment *env, Problem *lp) {
     }
   }
 
+  map_prepare(&pc->map, lp, pc->capacity);
   int pos = 0;
   for (int k = 0; k < parts; ++k) {
     std::memset(pc->row_end[k], 0, sizeof(int) * static_cast<size_t>(m));
@@ -566,12 +660,14 @@ void rowwise_copy_negate_columns(Problem *lp, int count, const int *columns, int
 
 void free_rowwise_copy(Problem *lp) {
   if (!lp || !lp->rowwise) return;
+  map_free(&lp->rowwise->map);
   mem_free(lp->rowwise);
   clear_dual_pivot_row(lp);
 }
 
 void free_partitioned_rowwise_copy(Problem *lp) {
   if (!lp || !lp->rowwise_part) return;
+  map_free(&lp->rowwise_part->map);
   mem_free(lp->rowwise_part->block);
   mem_free(lp->rowwise_part);
   clear_dual_pivot_row(lp);

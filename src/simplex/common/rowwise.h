@@ -8,10 +8,16 @@
 // columns move in and out without reallocation.  The first word of the plain
 // copy and of the cache, and the second word of the partitioned copy, is the
 // valid word.
+//
+// Each copy may keep a map from every column entry to its position, so that
+// a column leaves the copy or changes sign at a pivot without a search
+// through its rows; a copy without one (memory short, or filled from a kept
+// snapshot) searches.
 #pragma once
 #include <cstdint>
 
 struct Problem;
+struct RowwiseMap;  // entry positions of a copy (rowwise.cpp)
 
 // Size guards of the blocks.
 constexpr int kRowwiseHeaderBytes = 64;
@@ -30,6 +36,7 @@ struct RowwiseCopy {
   int *row_end;     // [m]
   int *ind;         // [capacity] column index
   double *val;      // [capacity] value
+  RowwiseMap *map;  // entry positions; null when the rows must be searched
 };
 
 // Partitioned copy: part h holds the columns bounds[h] .. bounds[h + 1] - 1,
@@ -48,6 +55,7 @@ struct PartitionedRowwiseCopy {
   int *part_scratch;  // [P] per-part counter
   double **part_row_values;  // [P] pointers into P x m doubles (zeroed); only
                              // when the dual pricing mode is 3, else null
+  RowwiseMap *map;           // entry positions; null when the rows must be searched
 };
 
 // Column cache grouped by entry count: nonbasic columns of L entries (L
