@@ -9,6 +9,8 @@
 #include "env/workvec.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
+#include "problem/solution.h"
+#include "simplex/common/scaling.h"
 #include "zolva.h"
 
 namespace {
@@ -76,13 +78,23 @@ int add_pool_cuts_to_lp(Environment *env, Problem *node_lp, CutPool *p, int thre
   } catch (const std::bad_alloc &) {
     return ZLV_ERR_NO_MEMORY;
   }
-  int st = ZLVunscaleprob(env, node_lp);
-  if (!st)
-    st = ZLVaddrows(env, node_lp, 0, queue->count, queue->nz_used, b.rhs.data(), b.sense.data(),
-                    b.beg.data(), b.ind.data(), b.val.data(), nullptr,
-                    b.name_ptr.empty() ? nullptr : b.name_ptr.data());
+  // The rows go in unscaled.  Equilibration factors are kept and brought up
+  // to date for the new rows and the columns they touch rather than computed
+  // again over the whole matrix at the next solve; other factors are dropped.
+  int st = lp_flush_cache(env, node_lp);
   if (st) return -st;
+  unscale_problem(env, node_lp);
+  const int first_new = node_lp->data->nrows;
+  st = ZLVaddrows(env, node_lp, 0, queue->count, queue->nz_used, b.rhs.data(), b.sense.data(),
+                  b.beg.data(), b.ind.data(), b.val.data(), nullptr,
+                  b.name_ptr.empty() ? nullptr : b.name_ptr.data());
+  if (st) {
+    lp_drop_scale_factors(node_lp);
+    return -st;
+  }
   st = lp_flush_cache(env, node_lp);
+  if (st || !scale_equilibrate_rows_added(node_lp, first_new, queue->nz_used, b.ind.data()))
+    lp_drop_scale_factors(node_lp);
   if (st) return st;
   cutstore_clear(queue);
   cutlist_clear(list);

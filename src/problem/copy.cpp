@@ -305,8 +305,7 @@ int copy_model(Environment *env, Problem *lp, const Model &a, const Shape &s) {
   if (st == 0) st = lp_add_slack_columns(lp);
   if (st != 0) return st;
   lp_update_simple_flag(lp);
-  lp_simplex_hooks().scale_mode(env, lp, run_general(env)->scaling);
-  if (lp->data->scale_mode != -2) start_unscaled(env, lp);
+  lp_simplex_hooks().scale_start(env, lp, run_general(env)->scaling);
   lp_set_update_limits(env, lp);
 
   // The old cache stays until the new one exists; what it holds belongs to

@@ -189,14 +189,9 @@ int check_size_limits(const ProblemData *d) {
   return 0;
 }
 
-// Scaling is brought in line with the parameter and then removed again, so
-// that a new problem starts unscaled (unless scaling was judged unnecessary).
+// A new problem starts unscaled, or judged not to need scaling.
 void start_unscaled(Environment *env, Problem *lp) {
-  lp_simplex_hooks().scale_mode(env, lp, run_general(env)->scaling);
-  if (lp->data->scale_mode != -2) {
-    lp_simplex_hooks().unscale(env, lp);
-    lp_drop_scale_factors(lp);
-  }
+  lp_simplex_hooks().scale_start(env, lp, run_general(env)->scaling);
 }
 
 // The caller's model that a load installs as it stands: senses the solver

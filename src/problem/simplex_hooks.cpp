@@ -10,6 +10,7 @@ const LpSimplexHooks kNone = {
     [](Problem *, int) {},
     [](Problem *) -> int * { return nullptr; },
     [](Environment *, Problem *, int) {},
+    [](Environment *, Problem *, int) {},
     [](Environment *, Problem *) {},
     [](Problem *) {},
     [](const Problem *) { return 0; },

@@ -26,6 +26,9 @@ struct LpSimplexHooks {
   // with a mode (the scaling parameter), takes it off the stored data, and
   // takes it off a clone's matrix alone.
   void (*scale_mode)(Environment *env, Problem *lp, int mode);
+  // The scaling state a new problem starts in under a mode: unscaled with
+  // no factors, or judged not to need scaling.
+  void (*scale_start)(Environment *env, Problem *lp, int mode);
   void (*unscale)(Environment *env, Problem *lp);
   void (*matrix_unapply)(Problem *lp);
   // Whether a primal or dual state holds perturbed or shifted data.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "problem/problem.h"
+#include "problem/services.h"
 #include "problem/valid.h"
 #include "simplex/common/scaling.h"
 #include "column_arrays.h"
@@ -269,6 +270,49 @@ TEST_F(ScalingTest, EquilibrationFactorsArePowerOfTwoRowMaxima) {
   EXPECT_EQ(d->colscale_fac[1], scale_round_pow2(123456.789 / 131072.0));
   EXPECT_EQ(d->colscale_fac[2], scale_round_pow2(0.1 / 131072.0));
   EXPECT_FALSE(lp_is_scaled(lp));  // computing alone changes no data
+}
+
+// Rows added to an equilibrated problem: the kept factors, brought up to
+// date, are bit for bit those a fresh computation over the grown matrix gives.
+TEST_F(ScalingTest, EquilibrationKeptAcrossAddedRowsMatchesAFreshOne) {
+  const double obj[3] = {1.0, 1.0, 1.0}, rhs[2] = {4.0, 8.0};
+  const double lb[3] = {0.0, 0.0, 0.0}, ub[3] = {10.0, 10.0, 10.0};
+  const char sense[2] = {'L', 'G'};
+  const int beg[3] = {0, 2, 3}, cnt[3] = {2, 1, 1}, ind[4] = {0, 1, 0, 1};
+  const double val[4] = {3.0, 0.01, 700.0, 0.2};
+  lp = ZLVcreateprob(fx.env, nullptr, "grow");
+  ASSERT_EQ(ZLVcopylp(fx.env, lp, 3, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr),
+            0);
+  ASSERT_EQ(scale_equilibrate(lp), 0);
+  const double col0_before = lp->data->colscale_fac[0];
+  // Column 0 gains an entry that moves its factor, column 2 one that does
+  // not, and column 1 is not touched.
+  const double arhs[2] = {1.0, 2.0};
+  const char asense[2] = {'L', 'E'};
+  const int abeg[2] = {0, 2}, aind[3] = {0, 2, 0};
+  const double aval[3] = {5000.0, 0.001, 0.5};
+  ASSERT_EQ(ZLVaddrows(fx.env, lp, 0, 2, 3, arhs, asense, abeg, aind, aval, nullptr, nullptr), 0);
+  ASSERT_EQ(lp_flush_cache(fx.env, lp), 0);
+  ASSERT_EQ(scale_equilibrate_rows_added(lp, 2, 3, aind), 1);
+  const ProblemData *d = lp->data;
+  const std::vector<double> rows(d->rowscale_fac, d->rowscale_fac + 4);
+  const std::vector<double> cols(d->colscale_fac, d->colscale_fac + 3);
+  EXPECT_NE(cols[0], col0_before);
+  ASSERT_EQ(scale_equilibrate(lp), 0);
+  EXPECT_TRUE(same_bits(rows, std::vector<double>(d->rowscale_fac, d->rowscale_fac + 4)));
+  EXPECT_TRUE(same_bits(cols, std::vector<double>(d->colscale_fac, d->colscale_fac + 3)));
+
+  // A ranged row needs a range column factored, and factors of the other
+  // mode do not follow this rule: both are left to a fresh computation.
+  const char ranged = 'R';
+  const int rbeg = 0, rind = 1;
+  const double rval = 3.0, rrhs = 1.0;
+  ASSERT_EQ(ZLVaddrows(fx.env, lp, 0, 1, 1, &rrhs, &ranged, &rbeg, &rind, &rval, nullptr, nullptr),
+            0);
+  ASSERT_EQ(lp_flush_cache(fx.env, lp), 0);
+  EXPECT_EQ(scale_equilibrate_rows_added(lp, 4, 1, &rind), 0);
+  ASSERT_EQ(scale_geometric(lp), 0);
+  EXPECT_EQ(scale_equilibrate_rows_added(lp, 4, 1, &rind), 0);
 }
 
 TEST_F(ScalingTest, RangeColumnFactorIsTheInverseRowFactor) {

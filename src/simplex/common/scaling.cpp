@@ -61,6 +61,23 @@ void range_column_factors(ProblemData *d) {
   }
 }
 
+// A row's equilibration factor from its largest magnitude.
+double equilibrium_row_factor(double largest) {
+  return largest == 0.0 ? 1.0 : scale_round_pow2(largest);
+}
+
+// Column j's equilibration factor against the row factors r: its largest
+// magnitude once the rows are divided by them.
+double equilibrium_column_factor(const ProblemData *d, const double *r, int j) {
+  double largest = 0.0;
+  const int end = d->matbeg[j] + d->matcnt[j];
+  for (int p = d->matbeg[j]; p < end; ++p) {
+    const double v = std::fabs(d->matval[p]) / r[d->matind[p]];
+    if (v > largest) largest = v;
+  }
+  return largest == 0.0 ? 1.0 : scale_round_pow2(largest);
+}
+
 }  // namespace
 
 double scale_round_pow2(double f) {
@@ -112,18 +129,38 @@ int scale_equilibrate(Problem *lp) {
       if (v > r[d->matind[p]]) r[d->matind[p]] = v;
     }
   }
-  for (int i = 0; i < d->nrows; ++i) r[i] = r[i] == 0.0 ? 1.0 : scale_round_pow2(r[i]);
-  for (int j = 0; j < d->ncols_rng; ++j) {
-    double largest = 0.0;
-    const int end = d->matbeg[j] + d->matcnt[j];
-    for (int p = d->matbeg[j]; p < end; ++p) {
-      const double v = std::fabs(d->matval[p]) / r[d->matind[p]];
-      if (v > largest) largest = v;
-    }
-    s[j] = largest == 0.0 ? 1.0 : scale_round_pow2(largest);
-  }
+  for (int i = 0; i < d->nrows; ++i) r[i] = equilibrium_row_factor(r[i]);
+  for (int j = 0; j < d->ncols_rng; ++j) s[j] = equilibrium_column_factor(d, r, j);
   d->scale_mode = 0;
   return 0;
+}
+
+int scale_equilibrate_rows_added(Problem *lp, int first_new, int nz, const int *cols) {
+  ProblemData *d = lp->data;
+  if (d->scale_mode != 0 || !scale_factors_present(lp) || lp_is_scaled(lp)) return 0;
+  if (first_new < 0 || first_new > d->nrows) return 0;
+  for (int i = first_new; i < d->nrows; ++i) {
+    if (d->sense[i] == 'R') return 0;  // a range column of its own to factor
+  }
+  for (int k = 0; k < nz; ++k) {
+    if (cols[k] < 0 || cols[k] >= d->ncols) return 0;
+  }
+  double *r = d->rowscale_fac;
+  double *s = d->colscale_fac;
+  for (int i = first_new; i < d->nrows; ++i) r[i] = 0.0;
+  for (int k = 0; k < nz; ++k) {
+    const int j = cols[k];
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const int i = d->matind[p];
+      const double v = std::fabs(d->matval[p]);
+      if (i >= first_new && v > r[i]) r[i] = v;
+    }
+  }
+  for (int i = first_new; i < d->nrows; ++i) r[i] = equilibrium_row_factor(r[i]);
+  // A column listed twice gets the same factor twice.
+  for (int k = 0; k < nz; ++k) s[cols[k]] = equilibrium_column_factor(d, r, cols[k]);
+  return 1;
 }
 
 int scale_geometric(Problem *lp) {
@@ -400,6 +437,15 @@ void scale_by_mode(Environment *env, Problem *lp, int mode) {
   } else if (st == ZLV_ERR_NO_MEMORY) {
     ZLVmsg(env->warning_channel, "Not enough memory to scale.\n");
   }
+}
+
+void scale_start_state(Environment *env, Problem *lp, int mode) {
+  if (!lp_is_valid(lp)) return;
+  unscale_problem(env, lp);
+  lp_drop_scale_factors(lp);
+  const ProblemData *d = lp->data;
+  if (d->nrows > 0 && d->ncols > 0 && (mode == 0 || mode == 1) && !scale_needed(d))
+    lp->data->scale_mode = -2;
 }
 
 void scale_set_mode(Environment *env, Problem *lp, int mode) {

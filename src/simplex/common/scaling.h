@@ -32,6 +32,10 @@ constexpr int kScaleGeometricPassLimit = 20;
 // Brings the scaling in line with mode (-1 none, 0 equilibration, 1
 // geometric mean); called at the start of every simplex run.
 void scale_set_mode(Environment *env, Problem *lp, int mode);
+// The state a new problem starts in under mode: -2 when the mode scales
+// (0 or 1) and the entries do not need it, else unscaled with no factors.
+// The factors themselves wait for the first simplex run.
+void scale_start_state(Environment *env, Problem *lp, int mode);
 // Computes factors for mode and applies them (state -2 when not needed).
 void scale_by_mode(Environment *env, Problem *lp, int mode);
 // 1 when the structural entries spread enough to be worth scaling.
@@ -39,6 +43,15 @@ int scale_needed(const ProblemData *data);
 // Compute the factors (state 0 / 1); 0 or 1001 (factors dropped).
 int scale_equilibrate(Problem *lp);
 int scale_geometric(Problem *lp);
+// Equilibration factors kept across an addition of rows: rows first_new on
+// were appended to the unscaled problem, with entries in the columns listed
+// in cols (nz of them, repeats allowed).  The new rows take factors from
+// their entries and each listed column is factored again over all its rows;
+// since a row's factor depends on its row alone and a column's on its column
+// and the row factors, this gives what equilibrating afresh would.  1 when
+// done, 0 when the problem holds no such factors (or a new row is ranged)
+// and the factors must be computed afresh.
+int scale_equilibrate_rows_added(Problem *lp, int first_new, int nz, const int *cols);
 // As scale_geometric with a given pass limit; *passes (when non-null)
 // receives the number of passes run before the final pass.
 int scale_geometric_limited(Problem *lp, int pass_limit, int *passes);
