@@ -510,7 +510,6 @@ int prepare_clones(Environment *env, Problem *lp, int threads, const std::vector
     Environment *child = env->clone_list[t];
     // The child works with the caller's options of this moment.
     run_copy_to_env(env, child);
-    if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);
     int status = 0;
     if (kept) {
       if (lp->clones[t]) ZLVfreeprob(child, &lp->clones[t]);

@@ -248,6 +248,9 @@ TEST_F(StrongTest, FixedColumnsLeftOutOfTheCloneChangeNoValue) {
 TEST_F(StrongTest, KeptClonesFollowChangedBoundsAndCosts) {
   load(knapsack());
   expect_branch_lps(*this, {0, 1, 2, 3}, 1);
+  // The clone is kept while the matrix stays: a name given to it survives.
+  ASSERT_TRUE(lp->clones && lp->clones[0]);
+  ASSERT_EQ(ZLVchgprobname(env(), lp->clones[0], "kept"), 0);
   struct Change {
     char what;  // 'U' upper bound, 'L' lower bound, 'O' cost
     int col;
@@ -264,6 +267,10 @@ TEST_F(StrongTest, KeptClonesFollowChangedBoundsAndCosts) {
       ASSERT_EQ(ZLVchgbds(env(), lp, 1, &c.col, &c.what, &c.value), 0);
     }
     expect_branch_lps(*this, {0, 1, 2, 3}, 1);
+    char name[8] = {};
+    int surplus = 0;
+    ASSERT_EQ(ZLVgetprobname(env(), lp->clones[0], name, sizeof name, &surplus), 0);
+    EXPECT_STREQ(name, "kept");
   }
 }
 
