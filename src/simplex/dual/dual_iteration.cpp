@@ -98,9 +98,14 @@ bool settle_phase2_tolerances(DualSimplexState *ds, Problem *lp, int *row, int *
   const double kept = ds->opt_tol;
   dual_tol_from_residual(lp, &ds->opt_tol);
   splx_settle_tolerance(&st->phase_count_a, kept, &ds->opt_tol);
-  if (lp->data->general) compute_basic_rhs(lp, st->work);
+  const bool general = lp->data->general != 0;
+  if (general) compute_basic_rhs(lp, st->work);
   primal_tol_from_residual(lp, &ds->feas_tol);
-  dual_choose_phase(lp, ds->opt_tol, 0);
+  // The residual reads the work array and leaves it: phase 2 keeps it.
+  if (general)
+    dual_choose_phase_rhs_ready(lp, ds->opt_tol);
+  else
+    dual_choose_phase(lp, ds->opt_tol, 0);
   *status = splx_refresh_basic_solution(lp);
   if (*status != 0) return true;
   return select_row(ds, lp, row, other);

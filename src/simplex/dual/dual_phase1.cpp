@@ -93,6 +93,29 @@ double logged_objective(Problem *lp, int phase) {
   return v;
 }
 
+// Phase 2 (keeping the basic right-hand side already in the work array when
+// rhs_ready) or phase 1, as dual_choose_phase says.
+void choose_phase(Problem *lp, double tol, int reentry, bool rhs_ready) {
+  DualSimplexState *ds = lp->dual;
+  if (dual_is_dual_feasible(lp, tol)) {
+    if (rhs_ready)
+      ds->phase = 2;
+    else
+      dual_set_phase2(lp);
+  } else {
+    if (ds->phase == 2 && reentry == 0) {
+      tolerance_tighten(&ds->phase1_entry_tol);
+      ds->phase1_tol = ds->phase1_entry_tol;
+    }
+    const int N = lp->data->ncols_slk;
+    for (int j = 0; j < N; ++j) dual_phase1_costs(lp, j, ds->phase1_tol);
+    dual_phase1_rhs(lp, lp->splx->work);
+    ds->phase = 1;
+  }
+  raise_refresh(ds);
+  lp->solution->objval = dual_infeas_sum(lp, 1, ds->phase);
+}
+
 }  // namespace
 
 // ---- Refactorization ----------------------------------------------------------------
@@ -201,22 +224,10 @@ int dual_is_dual_feasible(Problem *lp, double tol) {
 }
 
 void dual_choose_phase(Problem *lp, double tol, int reentry) {
-  DualSimplexState *ds = lp->dual;
-  if (dual_is_dual_feasible(lp, tol)) {
-    dual_set_phase2(lp);
-  } else {
-    if (ds->phase == 2 && reentry == 0) {
-      tolerance_tighten(&ds->phase1_entry_tol);
-      ds->phase1_tol = ds->phase1_entry_tol;
-    }
-    const int N = lp->data->ncols_slk;
-    for (int j = 0; j < N; ++j) dual_phase1_costs(lp, j, ds->phase1_tol);
-    dual_phase1_rhs(lp, lp->splx->work);
-    ds->phase = 1;
-  }
-  raise_refresh(ds);
-  lp->solution->objval = dual_infeas_sum(lp, 1, ds->phase);
+  choose_phase(lp, tol, reentry, false);
 }
+
+void dual_choose_phase_rhs_ready(Problem *lp, double tol) { choose_phase(lp, tol, 0, true); }
 
 void dual_set_phase2(Problem *lp) {
   const ProblemData *d = lp->data;
