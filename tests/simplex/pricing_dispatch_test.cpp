@@ -275,7 +275,7 @@ TEST_F(DispatchFixture, PrimalDjUpdateThroughFactor) {
   // Row-wise copy of the nonbasic columns 2, 3 and 4.
   std::vector<int> rbeg{0, 1}, rend{1, 3}, rind{3, 2, 4};
   std::vector<double> rval{1, 1, 1};
-  RowwiseCopy rc{1, 3, rbeg.data(), rend.data(), rind.data(), rval.data()};
+  RowwiseCopy rc{1, 3, rbeg.data(), rend.data(), rind.data(), rval.data(), nullptr, nullptr};
   lp.rowwise = &rc;
   ASSERT_EQ(spvec_create(&ps.packed, m), 0);
   ps.pricing_mode = 2;

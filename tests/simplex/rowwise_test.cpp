@@ -224,9 +224,9 @@ TEST_F(CopyFixture, SmallModelStoresSignsRoomAndEmptyRows) {
   EXPECT_EQ(rc->row_beg[2] - rc->row_beg[1], 3);
   EXPECT_EQ(rc->row_end[1] - rc->row_beg[1], 1);
   // Row 2 holds only entries of basic or fixed columns, so it is empty but
-  // keeps room for column 1.
+  // keeps room for both: a fixed column may be freed at a later build.
   EXPECT_EQ(rc->row_end[2], rc->row_beg[2]);
-  EXPECT_EQ(rc->row_beg[3] - rc->row_beg[2], 1);
+  EXPECT_EQ(rc->row_beg[3] - rc->row_beg[2], 2);
 
   cstat()[0] = COL_AT_LOWER;
   rowwise_copy_negate_column(lp, 0);
@@ -359,6 +359,70 @@ TEST_F(CopyFixture, RandomPivotsKeepEveryCopyEqualToItsDefinition) {
   EXPECT_EQ(read(lp->rowwise->row_beg, lp->rowwise->row_end, lp->rowwise->ind,
                  lp->rowwise->val, m),
             updated);
+}
+
+// Between runs a stale copy is brought up to the columns' new states: a
+// few moved (the copy is repaired in place) or many (laid out afresh), with
+// columns fixed and freed on the way, as a search moving between nodes
+// does.  Either way the rows hold what a fresh build would, and pivot
+// updates on the result keep them so.
+TEST_F(CopyFixture, StaleCopiesFollowStatusAndFixingChanges) {
+  std::mt19937 rng(11);
+  const int m = 5, n = 800;
+  std::vector<std::vector<std::pair<int, double>>> cols(n);
+  for (int j = 0; j < n; ++j) {
+    const int len = 1 + static_cast<int>(rng() % 3);
+    std::set<int> rows;
+    while (static_cast<int>(rows.size()) < len) rows.insert(static_cast<int>(rng() % m));
+    for (int r : rows) cols[j].push_back({r, 1.0 + static_cast<double>(rng() % 9)});
+  }
+  load(m, cols, "LGLGL");
+  for (int j = 0; j < d()->ncols_rng; j += 5) lp->splx->colmark[j] = 2;
+  set_bound_count(true);
+  const int ncols = d()->ncols_next;
+  for (int j = 0; j < ncols; ++j) cstat()[j] = static_cast<int>(rng() % 3);
+  for (int j = d()->ncols_rng; j < ncols; ++j) cstat()[j] %= 2;
+  ASSERT_EQ(build_rowwise_copy(lp), 0);
+  ASSERT_EQ(build_partitioned_rowwise_copy(env(), lp), 0);
+  ASSERT_GT(lp->rowwise_part->parts, 1);
+
+  for (int round = 0; round < 40; ++round) {
+    mark_rowwise_copy_stale(lp);
+    mark_partitioned_copy_stale(lp);
+    const int moves = round % 4 == 3 ? 400 : 1 + round % 5;
+    for (int k = 0; k < moves; ++k) {
+      const int j = static_cast<int>(rng() % ncols);
+      const bool structural = j < d()->ncols_rng;
+      const int roll = static_cast<int>(rng() % 4);
+      if (structural && roll == 0) {
+        lp->splx->colmark[j] = lp->splx->colmark[j] == 2 ? 0 : 2;  // fixed or freed
+      } else {
+        cstat()[j] = structural ? roll - 1 : roll % 2;
+      }
+    }
+    set_bound_count(true);
+    ASSERT_EQ(build_rowwise_copy(lp), 0);
+    ASSERT_EQ(build_partitioned_rowwise_copy(env(), lp), 0);
+    expect_plain_current();
+    expect_parts_current();
+    // Pivots on the brought-up copies.
+    for (int k = 0; k < 20; ++k) {
+      const int j = static_cast<int>(rng() % ncols);
+      if (cstat()[j] == COL_BASIC) {
+        cstat()[j] = COL_AT_LOWER;
+        rowwise_copy_add_column(lp, j);
+      } else if (j < d()->ncols_rng && k % 3 == 0) {
+        cstat()[j] = cstat()[j] == COL_AT_UPPER ? COL_AT_LOWER : COL_AT_UPPER;
+        rowwise_copy_negate_column(lp, j);
+      } else {
+        cstat()[j] = COL_BASIC;
+        rowwise_copy_remove_column(lp, j);
+      }
+    }
+    expect_plain_current();
+    expect_parts_current();
+    if (HasFailure()) FAIL() << "after round " << round;
+  }
 }
 
 TEST_F(CopyFixture, PartitionBoundariesCloseAtTheTargetSize) {

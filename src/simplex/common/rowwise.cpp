@@ -23,7 +23,34 @@
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 
+// Where each column entry sits in a copy.  Entry k of column j has the
+// number first[j] + k; at[e] is the position entry e was last put at and
+// of[p] the entry at position p.  at[e] holds only while it lies inside
+// its row's used part and of[] points back to e, so a column that left the
+// copy needs no clearing and a fresh layout none either.
+struct RowwiseMap {
+  int *first;    // [columns + 1]
+  int *at;       // [first[columns]]
+  int *of;       // [capacity]
+  int columns;   // columns the numbers were laid out for
+  int entries;   // first[columns]
+  int capacity;  // positions of the copy
+};
+
+// The column states a copy's rows hold (rowwise_column_state; a fixed
+// column and one with room only both stand for "out") and the matrix the
+// rows were laid over.
+struct RowwiseTrack {
+  MatrixKey matrix;
+  unsigned char *state;  // [matrix.ncols_next]
+  int *changed;          // [matrix.ncols_next] scratch of a repair
+};
+
 namespace {
+
+// A repair is declined once the entries it would move pass this fraction
+// of the entries a fresh layout walks.
+constexpr int64_t kRepairDivisor = 2;
 
 // Full pricing norms: the dual pricing mode whose partitioned copy carries
 // one double per part and row.
@@ -31,6 +58,7 @@ constexpr int kDualPricingFullNorms = 3;
 
 // The rows of one plain copy or of one part of the partitioned copy.  Row i
 // may grow up to the next row's begin; the last row up to `last_limit`.
+// The map, when there is one, is the whole copy's.
 struct RowSet {
   int *beg;
   int *end;
@@ -38,6 +66,7 @@ struct RowSet {
   double *val;
   int nrows;
   int last_limit;
+  RowwiseMap *map;
 };
 
 inline int row_limit(const RowSet &rs, int i) {
@@ -45,12 +74,12 @@ inline int row_limit(const RowSet &rs, int i) {
 }
 
 RowSet plain_rows(RowwiseCopy *rc, int m) {
-  return RowSet{rc->row_beg, rc->row_end, rc->ind, rc->val, m, rc->capacity};
+  return RowSet{rc->row_beg, rc->row_end, rc->ind, rc->val, m, rc->capacity, rc->map};
 }
 
 RowSet part_rows(PartitionedRowwiseCopy *pc, int h, int m) {
   const int limit = h + 1 < pc->parts && m > 0 ? pc->row_beg[h + 1][0] : pc->capacity;
-  return RowSet{pc->row_beg[h], pc->row_end[h], pc->ind, pc->val, m, limit};
+  return RowSet{pc->row_beg[h], pc->row_end[h], pc->ind, pc->val, m, limit, pc->map};
 }
 
 inline bool is_fixed(const Problem *lp, int j) {
@@ -76,10 +105,16 @@ inline int column_entries(const Problem *lp, int j) {
   return j < d->ncols_rng ? d->colend[j] - d->matbeg[j] : 1;
 }
 
+// The map's first entry number of column j, or -1 without a map.
+inline int map_first(const RowSet &rs, int j) {
+  return rs.map && j < rs.map->columns ? rs.map->first[j] : -1;
+}
+
 void rows_append_column(const RowSet &rs, const Problem *lp, int j) {
   ColumnView cv;
   colview_get(lp, j, &cv);
   const double sign = column_sign(lp, j);
+  const int e0 = map_first(rs, j);
   for (int k = 0; k < cv.count; ++k) {
     const int i = cv.rows[k];
     const int p = rs.end[i];
@@ -87,12 +122,21 @@ void rows_append_column(const RowSet &rs, const Problem *lp, int j) {
     rs.ind[p] = j;
     rs.val[p] = sign * cv.values[k];
     rs.end[i] = p + 1;
+    if (e0 >= 0) {
+      rs.map->at[e0 + k] = p;
+      rs.map->of[p] = e0 + k;
+    }
   }
 }
 
-// The slot of column j in row i, or -1.
-inline int row_slot(const RowSet &rs, int i, int j) {
+// The slot of column j's entry k (number e0 + k) in row i, or -1: read
+// from the map, else searched for.
+inline int row_slot(const RowSet &rs, int i, int j, int e0, int k) {
   const int e = rs.end[i];
+  if (e0 >= 0) {
+    const int p = rs.map->at[e0 + k];
+    return p >= rs.beg[i] && p < e && rs.map->of[p] == e0 + k ? p : -1;
+  }
   for (int p = rs.beg[i]; p < e; ++p)
     if (rs.ind[p] == j) return p;
   return -1;
@@ -101,13 +145,20 @@ inline int row_slot(const RowSet &rs, int i, int j) {
 void rows_remove_column(const RowSet &rs, const Problem *lp, int j) {
   ColumnView cv;
   colview_get(lp, j, &cv);
+  const int e0 = map_first(rs, j);
   for (int k = 0; k < cv.count; ++k) {
     const int i = cv.rows[k];
-    const int p = row_slot(rs, i, j);
+    const int p = row_slot(rs, i, j, e0, k);
     if (p < 0) continue;
     const int last = rs.end[i] - 1;
     rs.ind[p] = rs.ind[last];
     rs.val[p] = rs.val[last];
+    if (e0 >= 0) {
+      // The row's last entry moves into the freed slot.
+      const int moved = rs.map->of[last];
+      rs.map->of[p] = moved;
+      rs.map->at[moved] = p;
+    }
     rs.end[i] = last;
   }
 }
@@ -115,8 +166,9 @@ void rows_remove_column(const RowSet &rs, const Problem *lp, int j) {
 void rows_negate_column(const RowSet &rs, const Problem *lp, int j) {
   ColumnView cv;
   colview_get(lp, j, &cv);
+  const int e0 = map_first(rs, j);
   for (int k = 0; k < cv.count; ++k) {
-    const int p = row_slot(rs, cv.rows[k], j);
+    const int p = row_slot(rs, cv.rows[k], j, e0, k);
     if (p >= 0) rs.val[p] = -rs.val[p];
   }
 }
@@ -136,11 +188,10 @@ void rows_negate_marked(const RowSet &rs, const int *marks, int listed) {
 }
 
 // Counts entries per row over the columns first .. last - 1 into `count`
-// (which the caller zeroed): every entry of a non-fixed structural or range
-// column and one for every slack, basic or not.
+// (which the caller zeroed): every entry of a structural or range column,
+// fixed or not, and one for every slack, basic or not.
 void count_rows(const Problem *lp, int first, int last, int *count) {
   for (int j = first; j < last; ++j) {
-    if (is_fixed(lp, j)) continue;
     ColumnView cv;
     colview_get(lp, j, &cv);
     for (int k = 0; k < cv.count; ++k) ++count[cv.rows[k]];
@@ -177,13 +228,12 @@ bool ready_for_build(const Problem *lp) {
 }
 
 // Entries a copy must hold: the SimplexState's nonzero count, or the counted
-// total when that is larger (slacks added after the count was taken).
+// total of every column when that is larger (fixed columns keep their room;
+// slacks may have been added after the count was taken).
 int64_t needed_entries(const Problem *lp) {
   const ProblemData *d = lp->data;
   int64_t total = d->ncols_next - d->ncols_rng;
-  for (int j = 0; j < d->ncols_rng; ++j) {
-    if (!is_fixed(lp, j)) total += column_entries(lp, j);
-  }
+  for (int j = 0; j < d->ncols_rng; ++j) total += column_entries(lp, j);
   const int64_t n = lp->splx->bound_count_a;
   return n > total ? n : total;
 }
@@ -199,6 +249,141 @@ inline bool plain_live(const Problem *lp) { return lp->rowwise && lp->rowwise->v
 inline bool part_live(const Problem *lp) { return lp->rowwise_part && lp->rowwise_part->valid; }
 inline bool cache_live(const Problem *lp) {
   return lp->pivrow_cache && lp->pivrow_cache->valid;
+}
+
+// ---- Column states of a copy ---------------------------------------------------
+
+inline bool in_copy(int state) { return state == kRowwisePlus || state == kRowwiseNegated; }
+
+void track_free(RowwiseTrack **t) {
+  if (!*t) return;
+  mem_free((*t)->state);
+  mem_free((*t)->changed);
+  mem_free(*t);
+}
+
+// Records every column's state as rows just filled hold it.  Without memory
+// the copy goes on untracked (its next build lays it out afresh).
+void track_fill(RowwiseTrack **t, const Problem *lp) {
+  const int n = lp->data->ncols_next;
+  if (*t && (*t)->matrix.ncols_next != n) track_free(t);
+  if (!*t) {
+    auto *r = mem_calloc_n<RowwiseTrack>(1);
+    if (!r) return;
+    r->state = mem_alloc_n<unsigned char>(static_cast<size_t>(n) + 1);
+    r->changed = mem_alloc_n<int>(static_cast<size_t>(n) + 1);
+    if (!r->state || !r->changed) {
+      track_free(&r);
+      return;
+    }
+    *t = r;
+  }
+  RowwiseTrack *r = *t;
+  r->matrix = lp_matrix_key(lp);
+  for (int j = 0; j < n; ++j) r->state[j] = static_cast<unsigned char>(rowwise_column_state(lp, j));
+}
+
+enum class Move { kAppend, kRemove, kNegate };
+
+// Column j's state after a pivot update moved it in a copy.
+void track_move(RowwiseTrack *t, const Problem *lp, int j, Move move) {
+  if (!t || j >= t->matrix.ncols_next) return;
+  unsigned char &s = t->state[j];
+  switch (move) {
+    case Move::kAppend:
+      s = column_sign(lp, j) < 0.0 ? kRowwiseNegated : kRowwisePlus;
+      break;
+    case Move::kRemove:
+      s = kRowwiseRoomOnly;
+      break;
+    case Move::kNegate:
+      if (in_copy(s)) s = s == kRowwisePlus ? kRowwiseNegated : kRowwisePlus;
+      break;
+  }
+}
+
+// Brings the rows of a stale copy, laid over the same matrix and with its
+// entry map, up to the columns' present states: a column that left is
+// removed, one that came in appended, one whose bound changed negated.  The
+// rows then hold the entries a fresh layout would (within a row perhaps in
+// another order).  Declines (false, nothing changed) when more entries
+// would move than `budget`.  rows_of(j) gives the rows holding column j.
+template <typename RowsOf>
+bool repair_rows(const Problem *lp, RowwiseTrack *t, const RowwiseMap *map, int64_t budget,
+                 RowsOf rows_of) {
+  if (!t || !map || !lp_matrix_key_holds(t->matrix, lp)) return false;
+  const int n = lp->data->ncols_next;
+  int64_t moved = 0;
+  int count = 0;
+  for (int j = 0; j < n; ++j) {
+    const int now = rowwise_column_state(lp, j);
+    const int then = t->state[j];
+    if (in_copy(now) == in_copy(then) && (!in_copy(now) || now == then)) continue;
+    t->changed[count++] = j;
+    moved += column_entries(lp, j);
+    if (moved > budget) return false;
+  }
+  for (int k = 0; k < count; ++k) {
+    const int j = t->changed[k];
+    const int now = rowwise_column_state(lp, j);
+    const RowSet rs = rows_of(j);
+    if (!in_copy(now)) {
+      rows_remove_column(rs, lp, j);
+    } else if (!in_copy(t->state[j])) {
+      rows_append_column(rs, lp, j);
+    } else {
+      rows_negate_column(rs, lp, j);
+    }
+    t->state[j] = static_cast<unsigned char>(now);
+  }
+  return true;
+}
+
+// ---- Entry map ---------------------------------------------------------------
+
+void map_free(RowwiseMap **map) {
+  if (!*map) return;
+  mem_free((*map)->first);
+  mem_free((*map)->at);
+  mem_free((*map)->of);
+  mem_free(*map);
+}
+
+// Readies the map of a copy about to be laid out afresh over `capacity`
+// positions: entry numbers for every column of the problem.  Without
+// memory the copy goes on without one.
+void map_prepare(RowwiseMap **map, const Problem *lp, int capacity) {
+  const int n = lp->data->ncols_next;
+  int64_t entries = 0;
+  for (int j = 0; j < n; ++j) entries += column_entries(lp, j);
+  RowwiseMap *r = *map;
+  if (entries > INT_MAX ||
+      (r && (r->columns != n || r->entries != entries || r->capacity != capacity))) {
+    map_free(map);
+    r = nullptr;
+  }
+  if (entries > INT_MAX) return;
+  if (!r) {
+    r = mem_calloc_n<RowwiseMap>(1);
+    if (!r) return;
+    r->first = mem_alloc_n<int>(static_cast<size_t>(n) + 1);
+    r->at = mem_alloc_n<int>(static_cast<size_t>(entries) + 1);
+    r->of = mem_alloc_n<int>(static_cast<size_t>(capacity) + 1);
+    r->columns = n;
+    r->entries = static_cast<int>(entries);
+    r->capacity = capacity;
+    if (!r->first || !r->at || !r->of) {
+      map_free(&r);
+      return;
+    }
+    *map = r;
+  }
+  int e = 0;
+  for (int j = 0; j < n; ++j) {
+    r->first[j] = e;
+    e += column_entries(lp, j);
+  }
+  r->first[n] = e;
 }
 
 // ---- Column cache upkeep ---------------------------------------------------
@@ -282,6 +467,10 @@ void clear_dual_pivot_row(Problem *lp) {
 // ---- Plain copy -------------------------------------------------------------
 
 int rowwise_copy_alloc(Problem *lp, int capacity) {
+  if (lp->rowwise) {
+    map_free(&lp->rowwise->map);
+    track_free(&lp->rowwise->track);
+  }
   mem_free(lp->rowwise);
   const int m = lp->data->nrows;
   if (capacity < 0) return ZLV_ERR_NO_MEMORY;
@@ -302,6 +491,8 @@ int rowwise_copy_alloc(Problem *lp, int capacity) {
   rc->ind = reinterpret_cast<int *>(block + at);
   rc->valid = 0;
   rc->capacity = capacity;
+  rc->map = nullptr;
+  rc->track = nullptr;
   lp->rowwise = rc;
   return 0;
 }
@@ -309,13 +500,28 @@ int rowwise_copy_alloc(Problem *lp, int capacity) {
 int build_rowwise_copy(Problem *lp) {
   if (!ready_for_build(lp)) return ZLV_ERR_NO_PROBLEM;
   if (lp->rowwise && lp->rowwise->valid) return 0;
-  if (rowwise_snapshot_restore(lp)) return 0;
+  if (rowwise_snapshot_restore(lp)) {
+    // The kept rows came without their positions: this copy searches (and
+    // is laid out afresh when it goes stale).
+    map_free(&lp->rowwise->map);
+    track_free(&lp->rowwise->track);
+    return 0;
+  }
   const ProblemData *d = lp->data;
   const int m = d->nrows;
   const int64_t need = needed_entries(lp);
   if (need > INT_MAX) {
     free_rowwise_copy(lp);
     return ZLV_ERR_NO_MEMORY;
+  }
+  if (lp->rowwise && lp->rowwise->capacity >= need) {
+    RowwiseCopy *rc = lp->rowwise;
+    if (repair_rows(lp, rc->track, rc->map, need / kRepairDivisor,
+                    [rc, m](int) { return plain_rows(rc, m); })) {
+      rc->valid = 1;
+      rowwise_snapshot_take(lp);
+      return 0;
+    }
   }
   if (!lp->rowwise || lp->rowwise->capacity < need) {
     const int status = rowwise_copy_alloc(lp, static_cast<int>(need));
@@ -325,10 +531,12 @@ int build_rowwise_copy(Problem *lp) {
     }
   }
   RowwiseCopy *rc = lp->rowwise;
+  map_prepare(&rc->map, lp, rc->capacity);
   std::memset(rc->row_end, 0, sizeof(int) * static_cast<size_t>(m));
   count_rows(lp, 0, d->ncols_next, rc->row_end);
   lay_rows(rc->row_beg, rc->row_end, m, 0);
   fill_rows(plain_rows(rc, m), lp, 0, d->ncols_next);
+  track_fill(&rc->track, lp);
   rc->valid = 1;
   rowwise_snapshot_take(lp);
   return 0;
@@ -436,6 +644,18 @@ int build_partitioned_rowwise_copy(Environment *env, Problem *lp) {
       (pc->part_row_values != nullptr) == norms) {
     if (pc->valid) return 0;
     pc->threads = threads;
+    if (repair_rows(lp, pc->track, pc->map, need / kRepairDivisor,
+                    [pc, m](int j) { return part_rows(pc, part_of(pc, j), m); })) {
+      if (lp->dual && lp->dual->pivot_row.whole.index) {
+        const int status = pvec_partition(&lp->dual->pivot_row, parts, pc->bounds, env);
+        if (status != 0) {
+          free_partitioned_rowwise_copy(lp);
+          return status;
+        }
+      }
+      pc->valid = 1;
+      return 0;
+    }
   } else {
     const int status = partitioned_copy_alloc(lp, static_cast<int>(need), threads, parts, mode);
     if (status != 0) {
@@ -472,6 +692,7 @@ int build_partitioned_rowwise_copy(Environment *env, Problem *lp) {
     }
   }
 
+  map_prepare(&pc->map, lp, pc->capacity);
   int pos = 0;
   for (int k = 0; k < parts; ++k) {
     std::memset(pc->row_end[k], 0, sizeof(int) * static_cast<size_t>(m));
@@ -481,6 +702,7 @@ int build_partitioned_rowwise_copy(Environment *env, Problem *lp) {
   for (int k = 0; k < parts; ++k) {
     fill_rows(part_rows(pc, k, m), lp, pc->bounds[k], pc->bounds[k + 1]);
   }
+  track_fill(&pc->track, lp);
   pc->valid = 1;
   return 0;
 }
@@ -491,14 +713,18 @@ namespace {
 
 // One column's change made in every live copy: the plain copy, the column's
 // part of the partitioned copy and the column cache.
-template <auto RowsChange, auto CacheChange>
+template <auto RowsChange, auto CacheChange, Move kMove>
 void change_column(Problem *lp, int j) {
   if (!updatable(lp, j)) return;
   const int m = lp->data->nrows;
-  if (plain_live(lp)) RowsChange(plain_rows(lp->rowwise, m), lp, j);
+  if (plain_live(lp)) {
+    RowsChange(plain_rows(lp->rowwise, m), lp, j);
+    track_move(lp->rowwise->track, lp, j, kMove);
+  }
   if (part_live(lp)) {
     PartitionedRowwiseCopy *pc = lp->rowwise_part;
     RowsChange(part_rows(pc, part_of(pc, j), m), lp, j);
+    track_move(pc->track, lp, j, kMove);
   }
   if (cache_live(lp) && cache_column(lp, j)) CacheChange(lp, j);
 }
@@ -506,15 +732,15 @@ void change_column(Problem *lp, int j) {
 }  // namespace
 
 void rowwise_copy_add_column(Problem *lp, int j) {
-  change_column<rows_append_column, cache_add>(lp, j);
+  change_column<rows_append_column, cache_add, Move::kAppend>(lp, j);
 }
 
 void rowwise_copy_remove_column(Problem *lp, int j) {
-  change_column<rows_remove_column, cache_remove>(lp, j);
+  change_column<rows_remove_column, cache_remove, Move::kRemove>(lp, j);
 }
 
 void rowwise_copy_negate_column(Problem *lp, int j) {
-  change_column<rows_negate_column, cache_negate>(lp, j);
+  change_column<rows_negate_column, cache_negate, Move::kNegate>(lp, j);
 }
 
 void rowwise_copy_negate_columns(Problem *lp, int count, const int *columns, int *marks) {
@@ -553,11 +779,14 @@ void rowwise_copy_negate_columns(Problem *lp, int count, const int *columns, int
       if (pc->part_scratch[h] > 0) rows_negate_marked(part_rows(pc, h, m), marks, pc->part_scratch[h]);
     }
   }
-  // The cache keeps its own slots; negate them column by column.
+  // The cache keeps its own slots; negate them column by column.  The
+  // states the swept copies keep follow here, once per marked column.
   for (int k = 0; k < count; ++k) {
     const int j = columns[k];
     if (!updatable(lp, j) || !marks[j]) continue;
     if (cache_live(lp) && cache_column(lp, j)) cache_negate(lp, j);
+    if (plain_live(lp)) track_move(lp->rowwise->track, lp, j, Move::kNegate);
+    if (part_live(lp)) track_move(lp->rowwise_part->track, lp, j, Move::kNegate);
     marks[j] = 0;
   }
 }
@@ -566,12 +795,16 @@ void rowwise_copy_negate_columns(Problem *lp, int count, const int *columns, int
 
 void free_rowwise_copy(Problem *lp) {
   if (!lp || !lp->rowwise) return;
+  map_free(&lp->rowwise->map);
+  track_free(&lp->rowwise->track);
   mem_free(lp->rowwise);
   clear_dual_pivot_row(lp);
 }
 
 void free_partitioned_rowwise_copy(Problem *lp) {
   if (!lp || !lp->rowwise_part) return;
+  map_free(&lp->rowwise_part->map);
+  track_free(&lp->rowwise_part->track);
   mem_free(lp->rowwise_part->block);
   mem_free(lp->rowwise_part);
   clear_dual_pivot_row(lp);

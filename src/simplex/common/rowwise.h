@@ -4,14 +4,26 @@
 // A column is in a copy when it is neither fixed (SimplexState mark 2) nor
 // basic.  Entries of a column at its upper bound are stored negated; slack
 // entries keep their coefficient.  Every row keeps room for all its entries
-// of non-fixed structural and range columns and its slack, basic or not, so
-// columns move in and out without reallocation.  The first word of the plain
+// of structural and range columns, fixed or not, and its slack, basic or
+// not, so columns move in and out without reallocation.  The first word of the plain
 // copy and of the cache, and the second word of the partitioned copy, is the
 // valid word.
+//
+// Each copy may keep a map from every column entry to its position, so that
+// a column leaves the copy or changes sign at a pivot without a search
+// through its rows; a copy without one (memory short, or filled from a kept
+// snapshot) searches.
+//
+// A copy also keeps the state its columns stood in when its rows were last
+// brought up to date.  A copy marked stale (a node's bounds or start, a
+// crash basis) is then repaired column by column where few columns moved,
+// instead of being laid out again from the matrix.
 #pragma once
 #include <cstdint>
 
 struct Problem;
+struct RowwiseMap;    // entry positions of a copy (rowwise.cpp)
+struct RowwiseTrack;  // column states a copy's rows hold (rowwise.cpp)
 
 // Size guards of the blocks.
 constexpr int kRowwiseHeaderBytes = 64;
@@ -30,6 +42,8 @@ struct RowwiseCopy {
   int *row_end;     // [m]
   int *ind;         // [capacity] column index
   double *val;      // [capacity] value
+  RowwiseMap *map;  // entry positions; null when the rows must be searched
+  RowwiseTrack *track;  // column states of the rows; null when not kept
 };
 
 // Partitioned copy: part h holds the columns bounds[h] .. bounds[h + 1] - 1,
@@ -48,6 +62,8 @@ struct PartitionedRowwiseCopy {
   int *part_scratch;  // [P] per-part counter
   double **part_row_values;  // [P] pointers into P x m doubles (zeroed); only
                              // when the dual pricing mode is 3, else null
+  RowwiseMap *map;           // entry positions; null when the rows must be searched
+  RowwiseTrack *track;       // column states of the rows; null when not kept
 };
 
 // Column cache grouped by entry count: nonbasic columns of L entries (L
