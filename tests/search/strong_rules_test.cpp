@@ -81,9 +81,9 @@ TEST(TrialRuns, ListTakesBestPenaltiesThenDistances) {
 }
 
 TEST(TrialRuns, UnreliableColumnsAreTriedBestFirst) {
-  // Columns 0-4: no pseudo costs, one observation (small costs), three
+  // Columns 0-4: no pseudo costs, one observation (small costs), two
   // observations (large costs), reliable, being initialised (-1).
-  std::vector<int> count = {0, 1, 3, kReliableObservations, -1};
+  std::vector<int> count = {0, 1, kReliableObservations - 1, kReliableObservations, -1};
   std::vector<double> down = {0.01, 1.0, 5.0, 9.0, 9.0}, up = down;
   SearchState state{};
   state.pc_count = count.data();

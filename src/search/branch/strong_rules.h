@@ -84,7 +84,7 @@ int pseudo_cost_estimates(const BranchSite &site, int at_root, TrialDecision *d)
 // ---- Trials beyond the columns without pseudo costs (trial_reliability.cpp) ----
 
 // Pseudo costs count as reliable from this many observations on.
-constexpr int kReliableObservations = 8;
+constexpr int kReliableObservations = 3;
 // Most candidates tried at one node below the root.
 constexpr int kReliableTrials = 10;
 
