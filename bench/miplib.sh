@@ -41,7 +41,9 @@
 # shows "hung".  Times are wall-clock of the whole process, reading the
 # uncompressed MPS file included.  The summary counts each solver's verdicts
 # and gives the geometric means of the times shifted by 1 s over the models
-# every solver finished (optimal, not wrong), and over those each pair did.
+# every solver finished (optimal, not wrong), and over those each pair did;
+# a pair's ratio is that of the means with the shift kept (1 s + time), the
+# stricter reading when most models take well under a second.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -293,7 +295,7 @@ cat "$tmp"/res/*.rec 2>/dev/null | awk -v names="${solvers[*]}" '
       printf "\n"
     }
     for (s = 2; s <= ns; s++) if (npair[s])
-      printf "%s vs %s over the %d models both finished: %.2f s vs %.2f s, ratio %.2f\n", name[1],
-             name[s], npair[s], exp(p1[s] / npair[s]) - 1, exp(ps[s] / npair[s]) - 1,
-             exp((p1[s] - ps[s]) / npair[s])
+      printf "%s vs %s over the %d models both finished: %.2f s vs %.2f s; with the shift %.2f s vs %.2f s, ratio %.2f\n",
+             name[1], name[s], npair[s], exp(p1[s] / npair[s]) - 1, exp(ps[s] / npair[s]) - 1,
+             exp(p1[s] / npair[s]), exp(ps[s] / npair[s]), exp((p1[s] - ps[s]) / npair[s])
     if (wrongs != "") printf "our wrong answers:%s\n", wrongs }'

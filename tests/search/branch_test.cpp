@@ -178,21 +178,25 @@ TEST_F(BranchTest, PseudoCostRuleTakesThePenaltiesOfItsChoice) {
 }
 
 // Under the pseudo-cost rule the top of the tree branches by the row-dual
-// estimates when a candidate is a general integer: the column rule 4 takes,
-// and no trial LP, so the pseudo costs stay untouched, where the rule's own
-// trials give the untried candidates their first observation.  Binaries,
-// and nodes below the top, keep the pseudo-cost rule.
-TEST_F(BranchTest, GeneralIntegersAtTheTopBranchByTheRowDuals) {
+// estimates when a candidate is a general integer, and every node does while
+// the search has no cutoff: the column rule 4 takes, and no trial LP, so the
+// pseudo costs stay untouched, where the rule's own trials give the untried
+// candidates their first observation.  Binaries, and nodes below the top,
+// keep the pseudo-cost rule once there is a cutoff.
+TEST_F(BranchTest, PseudoCostRuleTakesTheRowDualsAtTheTopOrWithoutACutoff) {
   struct Case {
     const char *name;
     double ub;
     std::vector<double> rhs;
     int node;
+    double cutoff;
     bool duals;
   } cases[] = {
-      {"general integers at the top", 10, {4.5, 10.3, 7.7}, 0, true},
-      {"general integers deeper", 10, {4.5, 10.3, 7.7}, 5000, false},
-      {"binaries at the top", 1, {1.5, 2.7, 2.1}, 0, false},
+      {"general integers at the top", 10, {4.5, 10.3, 7.7}, 0, 50, true},
+      {"general integers deeper", 10, {4.5, 10.3, 7.7}, 5000, 50, false},
+      {"binaries at the top", 1, {1.5, 2.7, 2.1}, 0, 50, false},
+      {"binaries without a cutoff", 1, {1.5, 2.7, 2.1}, 5000, 1e75, true},
+      {"general integers deeper without a cutoff", 10, {4.5, 10.3, 7.7}, 5000, 1e75, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,6 +209,7 @@ TEST_F(BranchTest, GeneralIntegersAtTheTopBranchByTheRowDuals) {
     list_candidates();
     ASSERT_GE(S()->frac_count, 2);
     S()->node_number = c.node;
+    state()->incumbent->own.cutoff = c.cutoff;
     ASSERT_EQ(decide(2), 0);
     EXPECT_GE(col, 0);
     int observed = 0;

@@ -2,7 +2,9 @@
 // the grid of integral objectives and the classification of solved nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "env/env.h"
@@ -120,7 +122,7 @@ TEST(IntegralObjectiveTest, GridOfTheObjective) {
   const Case cases[] = {
       {{1.5, 3}, "II", 0, 1, 1.5},
       {{0.5, 0}, "IC", 0, 0, 0.5},  // step still written
-      {{2, 0.25}, "IC", 0, 0, 0},   // a continuous column with a cost
+      {{2, 0.25}, "IC", 0, 0, 0.25},  // x + y <= 1 leaves y whole-valued
       {{0, 0}, "CC", 0, 1, 1.0},    // no cost at all
       {{2, 4}, "BI", 0.5, 0, 0},    // a fractional offset
       {{2, 4}, "BI", 3, 1, 2.0},
@@ -154,6 +156,134 @@ TEST(IntegralObjectiveTest, GridOfTheObjective) {
   }
   EXPECT_EQ(int_gcd(150, 300), 150);
   EXPECT_EQ(int_gcd(7, 0), 7);
+}
+
+// min d over d >= |3 x1 + 5 x2 - 4| (binaries x1, x2; S - T the residual):
+// the cost sits on a continuous column whose optimal value is whole for
+// every x, and each variant breaks one condition that argument needs.
+TEST(IntegralObjectiveTest, WholeValuedContinuousColumnsKeepTheGrid) {
+  struct Case {
+    const char *what;
+    double a_s, a_t, coef_x1, rhs0, ub_d, cost_d;
+    const char *ctype;
+    int integral;
+    double step;
+  };
+  const Case cases[] = {
+      {"residual rows", 1, -1, 3, 4, 1e20, 1, "BBCCC", 1, 1.0},
+      {"half cost", 1, -1, 3, 4, 1e20, 0.5, "BBCCC", 0, 0.5},
+      {"coefficient 2", 2, -1, 3, 4, 1e20, 1, "BBCCC", 0, 0},
+      {"two +1 in a row", 1, 1, 3, 4, 1e20, 1, "BBCCC", 0, 0},
+      {"fractional rhs", 1, -1, 3, 4.5, 1e20, 1, "BBCCC", 0, 0},
+      {"fractional integer coefficient", 1, -1, 3.5, 4, 1e20, 1, "BBCCC", 0, 0},
+      {"fractional bound", 1, -1, 3, 4, 7.5, 1, "BBCCC", 0, 0},
+      {"continuous x1", 1, -1, 3, 4, 1e20, 1, "CBCCC", 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EnvFixture fx;
+    int st = 0;
+    ZLVlp lp = ZLVcreateprob(fx.env, &st, "grid");
+    //                x1         x2 S       T       d
+    DenseLp p = dense_model({{c.coef_x1, 5, c.a_s, c.a_t, 0},
+                             {0, 0, -1, 0, 1},
+                             {0, 0, 0, -1, 1}},
+                            "EGG", {c.rhs0, 0, 0}, {0, 0, 0, 0, c.cost_d}, {0, 0, 0, 0, 0},
+                            {1, 1, 1e20, 1e20, c.ub_d});
+    load_dense(fx.env, lp, p);
+    ASSERT_EQ(ZLVcopyctype(fx.env, lp, c.ctype), 0);
+    int integral = -1;
+    double step = -1;
+    EXPECT_EQ(objective_is_integral(reinterpret_cast<Environment *>(fx.env),
+                                    reinterpret_cast<Problem *>(lp), &integral, &step),
+              0);
+    EXPECT_EQ(integral, c.integral);
+    EXPECT_DOUBLE_EQ(step, c.step);
+    ZLVfreeprob(fx.env, &lp);
+  }
+}
+
+// min d over d >= |a_i x - b_i| (binaries x, the residual of row i as
+// S_i - T_i): the objective counts as integral though its one cost is on a
+// continuous column.  A heuristic solution at the best x but with d half a
+// unit above the least d it allows lies off that grid; its cutoff must
+// still let the search reach the whole value below it.
+struct OffGrid {
+  std::vector<double> x;
+  double value;
+  int offers = 0;
+};
+
+int offer_off_grid(ZLVenv, void *, int, void *handle, double *objval, double *x, int *check,
+                   int *action) {
+  auto *o = static_cast<OffGrid *>(handle);
+  if (o->offers++ > 0) return 0;
+  std::copy(o->x.begin(), o->x.end(), x);
+  *objval = o->value;
+  *check = 1;
+  *action = 2;
+  return 0;
+}
+
+TEST(WholeValuedObjectiveTest, SolutionOffTheGridStillLetsTheSearchReachTheOptimum) {
+  const std::vector<std::vector<double>> a = {{3, 5, 7, 2, 4, 6}, {2, 3, 1, 5, 4, 2}};
+  const std::vector<double> b = {11, 8};
+  const int nx = 6, nr = 2, n = nx + 2 * nr + 1, d = n - 1;
+  DenseLp p;
+  p.obj.assign(static_cast<size_t>(n), 0.0);
+  p.obj[d] = 1;
+  p.lb.assign(static_cast<size_t>(n), 0.0);
+  p.ub.assign(static_cast<size_t>(n), 1e20);
+  for (int j = 0; j < nx; ++j) p.ub[j] = 1;
+  for (int i = 0; i < nr; ++i) {
+    std::vector<double> row(static_cast<size_t>(n), 0.0), ge_s(row), ge_t(row);
+    for (int j = 0; j < nx; ++j) row[j] = a[i][j];
+    row[nx + 2 * i] = 1;
+    row[nx + 2 * i + 1] = -1;
+    ge_s[d] = ge_t[d] = 1;
+    ge_s[nx + 2 * i] = ge_t[nx + 2 * i + 1] = -1;
+    p.rows.insert(p.rows.end(), {row, ge_s, ge_t});
+    p.rhs.insert(p.rhs.end(), {b[i], 0, 0});
+    p.sense += "EGG";
+  }
+  // The optimum and a best x by enumeration.
+  double best = 1e30;
+  int best_mask = 0;
+  for (int mask = 0; mask < 1 << nx; ++mask) {
+    double worst = 0;
+    for (int i = 0; i < nr; ++i) {
+      double r = -b[i];
+      for (int j = 0; j < nx; ++j) r += (mask >> j & 1) ? a[i][j] : 0;
+      worst = std::max(worst, std::fabs(r));
+    }
+    if (worst < best) best = worst, best_mask = mask;
+  }
+  OffGrid o{std::vector<double>(static_cast<size_t>(n), 0.0), best + 0.5};
+  for (int j = 0; j < nx; ++j) o.x[j] = best_mask >> j & 1;
+  for (int i = 0; i < nr; ++i) {
+    double r = b[i];
+    for (int j = 0; j < nx; ++j) r -= o.x[j] * a[i][j];
+    o.x[nx + 2 * i] = std::max(r, 0.0);
+    o.x[nx + 2 * i + 1] = std::max(-r, 0.0);
+  }
+  o.x[d] = o.value;
+
+  EnvFixture fx;
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(fx.env, &st, "residuals");
+  load_dense(fx.env, lp, p, true);
+  ASSERT_EQ(ZLVcopyctype(fx.env, lp, (std::string(nx, 'B') + std::string(n - nx, 'C')).c_str()),
+            0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_HEURISTIC_FREQ, -1), 0);
+  ASSERT_EQ(ZLVsetheuristiccallbackfunc(fx.env, offer_off_grid, &o), 0);
+  ASSERT_EQ(ZLVmipopt(fx.env, lp), 0);
+  EXPECT_GE(o.offers, 1);
+  double z = 0;
+  ASSERT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);
+  EXPECT_NEAR(z, best, 1e-9);
+  ZLVfreeprob(fx.env, &lp);
 }
 
 // A search state, settings and node LP for the fractional knapsack.

@@ -100,9 +100,24 @@ int branch_by_duals(const BranchSite &site, double *best, BranchChoice *c) {
   return 0;
 }
 
+// Whether a node of the pseudo-cost rule branches by the row-dual
+// estimates because the search has no cutoff yet (no incumbent, no user
+// cutoff): it then hunts for a first solution, and the trial LPs that fill
+// the pseudo costs buy little there.  No child can be cut off, and on a
+// model whose root bound already sits at the optimum every trial reports
+// the same objective, so every candidate scores alike and the choice falls
+// to their order; the duals still tell the tight rows apart (enigma with
+// one thread: 6,507 nodes against 243, and 2,186-111,239 against 30-564
+// over six copies with rows and columns shuffled).
+bool hunting_without_cutoff(const SearchState *state) {
+  return std::fabs(incumbent_cutoff(state->incumbent)) > kNoCutoff;
+}
+
 int run_rule(const BranchSite &site, int at_root, double *best, BranchChoice *c) {
   const int rule = site.mip->settings->par->variable_select;
-  if (rule == kRulePseudoCost && duals_at_top(site.env, site.nodelp, site.mip->settings, at_root))
+  if (rule == kRulePseudoCost &&
+      (hunting_without_cutoff(site.state) ||
+       duals_at_top(site.env, site.nodelp, site.mip->settings, at_root)))
     return branch_by_duals(site, best, c);
   switch (rule) {
     case kRuleMinInfeas:

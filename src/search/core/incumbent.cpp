@@ -155,11 +155,14 @@ double incumbent_cutoff_for(const IncumbentStore *store, double z) {
   double d = std::fabs(a) < kTinyDiff && r > kTinyDiff ? z - r * std::fabs(z) : z - a;
   d -= std::fabs(kCutoffMargin * d);
   const double s = store->step, e = store->inttol;
-  if (d > z - s + e) {
-    if (s > 1.0) return z - s + s * e;
-    if (s > kTinyDiff) return z - s + e;
-  }
-  return d;
+  if (s <= kTinyDiff) return d;
+  // The grid point below z; a solution off the grid (costed continuous
+  // columns short of their best values) has the grid point under it still
+  // to find.
+  const double q = z / s;
+  const double below = std::fabs(q - std::round(q)) * s > e ? std::floor(q) * s : z - s;
+  const double margin = s > 1.0 ? s * e : e;
+  return d > below + margin ? below + margin : d;
 }
 
 int incumbent_set_cutoff(IncumbentStore *store, double value) {

@@ -282,8 +282,11 @@ int search_check_limits(Environment *env, SearchState *state, NodeWork *settings
 // when the relative or absolute gap is met, else 0.
 int search_gap_status(double incumbent, double best_bound, double rel_gap, double abs_gap);
 
-// Whether every feasible objective value lies on a grid of step (a multiple
-// of 0.01): *integral 1 when the step is at least 1.  0 or 1001.
+// Whether the optimum lies on a grid of step (a multiple of 0.01): every
+// costed column is integer, or continuous but whole-valued in an optimal
+// completion of the integer columns; *integral 1 when the step is at least
+// 1.  A solution may then lie off the grid (its continuous columns short of
+// their best values), never the optimum.  0 or 1001.
 int objective_is_integral(Environment *env, const Problem *lp, int *integral, double *step);
 int int_gcd(int a, int b);
 
