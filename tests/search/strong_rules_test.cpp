@@ -232,11 +232,13 @@ struct PseudoCostRuleTest : SearchRecordsTest {
 };
 
 TEST_F(PseudoCostRuleTest, TrialBoundsHoldForTheChildrensIntegerPoints) {
-  // Every candidate is new, so every one is tried; under a cutoff the
-  // children's bounds take the trial changes, and must never pass an
-  // integer point.
+  // Every candidate is new, so every one is tried; under a cutoff, with
+  // node LPs of 200 iterations, the children's bounds take the trial
+  // changes, and must never pass an integer point.
   const double z = S()->node_objective;
   ASSERT_EQ(incumbent_set_cutoff(state()->incumbent, 0.0), 1);
+  state()->nodes_processed = 1;
+  state()->iterations = 200;
   ASSERT_EQ(rule2(), 0);
   ASSERT_GE(c.col, 0);
   EXPECT_GT(E()->clone_count, 0) << "the trial LPs ran";

@@ -635,10 +635,11 @@ int rule_pseudo_cost(const BranchSite &site, int at_root, double *best, BranchCh
   choice->resolve = d.resolve;
   if (st) return st;
   // A trial LP stopped at its iteration limit still bounds its child from
-  // below (the dual simplex keeps a dual feasible basis), so once a cutoff
-  // can prune on them the children's bounds take the larger of the penalty
-  // and the trial change, and at least the trials' floor.
-  const bool bounding = search_has_cutoff(state);
+  // below (the dual simplex keeps a dual feasible basis), so where the
+  // unreliable pseudo costs are tried (a cutoff can prune on the bounds,
+  // and the node LPs are large) the children's bounds take the larger of
+  // the penalty and the trial change, and at least the trials' floor.
+  const bool bounding = reliability_trials(state, 0);
   const auto bound_of = [&](size_t i, double pen, double tried) {
     return bounding && i < d.tried_down.size() && tried >= 0.0 ? std::max(pen, tried) : pen;
   };

@@ -88,8 +88,8 @@ constexpr int kReliableObservations = 3;
 // Most candidates tried at one node below the root.
 constexpr int kReliableTrials = 10;
 
-// The simplex iterations of a node LP on average so far; before the first
-// node below the root, those of the whole root.
+// The simplex iterations of a node LP on average so far (0 before the
+// first node below the root).
 int node_lp_iterations(const SearchState *state);
 
 // Whether the search has a cutoff (an incumbent or the user's).  Before it

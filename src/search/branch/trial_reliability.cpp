@@ -38,7 +38,7 @@ constexpr int kRowsPerIteration = 8;
 }  // namespace
 
 int node_lp_iterations(const SearchState *state) {
-  if (state->nodes_processed < 1) return state->root_iterations;
+  if (state->nodes_processed < 1) return 0;
   return (state->iterations - state->root_iterations) / state->nodes_processed;
 }
 
