@@ -35,6 +35,7 @@ constexpr int kCountedInfeasibilities = 10;
 // Below this distance to integrality no candidate is added by distance.
 constexpr double kMinDistance = 0.001;
 constexpr double kFreshPseudoCost = 0.01;
+
 double distance(double f) { return std::min(f, 1.0 - f); }
 
 // Owns the arrays of a TrialSet.
