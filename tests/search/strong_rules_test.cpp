@@ -1,13 +1,17 @@
 // The variable rules with trial LPs: the outcome of a failed trial run,
 // the trial list, rule 2's iteration limit and pseudo-cost initialisation,
-// and rule 3 on one and on several candidates.
+// the trials of unreliable pseudo costs and the children's bounds they
+// give, and rule 3 on one and on several candidates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "search/branch/branch.h"
 #include "search/branch/strong_rules.h"
 #include "search/core/bound_list.h"
+#include "search/core/incumbent.h"
 #include "search_records.h"
 
 namespace {
@@ -76,6 +80,63 @@ TEST(TrialRuns, ListTakesBestPenaltiesThenDistances) {
   EXPECT_EQ(pos[1], 9);
 }
 
+TEST(TrialRuns, UnreliableColumnsAreTriedBestFirst) {
+  // Columns 0-4: no pseudo costs, one observation (small costs), two
+  // observations (large costs), reliable, being initialised (-1).
+  std::vector<int> count = {0, 1, kReliableObservations - 1, kReliableObservations, -1};
+  std::vector<double> down = {0.01, 1.0, 5.0, 9.0, 9.0}, up = down;
+  SearchState state{};
+  state.pc_count = count.data();
+  state.pc_down = down.data();
+  state.pc_up = up.data();
+  SearchParams par{};
+  par.inttol = 1e-5;
+  std::vector<double> frac(5, 0.5);
+  NodeWork s{};
+  s.par = &par;
+  s.frac_count = 5;
+  s.cand_frac = frac.data();
+  const std::vector<int> cols = {0, 1, 2, 3, 4};
+  std::vector<int> pos(5, -1);
+  ASSERT_EQ(trial_candidate_list(&state, &s, cols.data(), 5, false, pos.data()), 1);
+  EXPECT_EQ(pos[0], 0);
+  ASSERT_EQ(trial_candidate_list(&state, &s, cols.data(), 5, true, pos.data()), 3);
+  EXPECT_EQ(pos[1], 2) << "the larger estimate first";
+  EXPECT_EQ(pos[2], 1);
+  frac[2] = 1e-7;  // at an integer: nothing to try
+  EXPECT_EQ(trial_candidate_list(&state, &s, cols.data(), 5, true, nullptr), 2);
+
+  // Unreliable columns fill the list up to its length; columns without
+  // pseudo costs are all tried, beyond it if need be.
+  const int n = kReliableTrials + 5;
+  std::vector<int> many_count(n, 1), many_cols(n);
+  std::vector<double> many_pc(n, 1.0), many_frac(n, 0.5);
+  for (int j = 0; j < n; ++j) many_cols[j] = j;
+  state.pc_count = many_count.data();
+  state.pc_down = state.pc_up = many_pc.data();
+  s.frac_count = n;
+  s.cand_frac = many_frac.data();
+  EXPECT_EQ(trial_candidate_list(&state, &s, many_cols.data(), n, true, nullptr), kReliableTrials);
+  std::fill(many_count.begin(), many_count.end(), 0);
+  EXPECT_EQ(trial_candidate_list(&state, &s, many_cols.data(), n, true, nullptr), n);
+}
+
+TEST(TrialRuns, TrialObservationsOnlyRaisePseudoCosts) {
+  int count = 2;
+  double down = 4.0, up = 1.0;
+  SearchState state{};
+  state.pc_count = &count;
+  state.pc_down = &down;
+  state.pc_up = &up;
+  pseudocost_trial_update(&state, 0, 0.25, 1e-6, 0.5, 3.0);  // 2 and 4 per unit
+  EXPECT_EQ(down, 4.0);
+  EXPECT_EQ(up, 4.0);
+  EXPECT_EQ(count, 3);
+  pseudocost_trial_update(&state, 0, 1e-9, 1e-6, 100.0, 100.0);  // at an integer
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(down, 4.0);
+}
+
 struct StrongRuleTest : SearchRecordsTest {
   int col = -1, resolve = 0;
   char dir = 'N';
@@ -134,4 +195,79 @@ TEST_F(StrongRuleTest, TrialObjectivesChooseAndEstimate) {
   }
 }
 
+// Rule 2 below the root, on max 5 x0 + 4 x1 + 3 x2 with fractional rows.
+struct PseudoCostRuleTest : SearchRecordsTest {
+  double obj = 0.0;
+  BranchChoice c{};
+  void SetUp() override {
+    build(three_rows({5.5, 11.5, 8.5}), "III");
+    ASSERT_EQ(solve_node(&obj), ZLV_STAT_OPTIMAL);
+    S()->node_objective = -obj;
+    list_candidates();
+    ASSERT_GE(S()->frac_count, 2);
+  }
+  int rule2() {
+    c = BranchChoice{};
+    c.col = -1;
+    double best = -1e75;
+    return rule_pseudo_cost({E(), state(), N(), M(), ctype()}, 0, &best, &c);
+  }
+  // The best objective (the search's minimising sense) of the integer points
+  // of the child of column j on side dir at the branching value.
+  double child_optimum(int j, char dir, double value) {
+    const DenseLp p = three_rows({5.5, 11.5, 8.5});
+    double best = 1e75;
+    for (int a = 0; a <= 10; ++a)
+      for (int b = 0; b <= 10; ++b)
+        for (int d = 0; d <= 10; ++d) {
+          const int x[3] = {a, b, d};
+          if (dir == 'D' ? x[j] > std::floor(value) : x[j] < std::ceil(value)) continue;
+          bool fits = true;
+          for (size_t i = 0; i < p.rows.size(); ++i)
+            fits = fits && p.rows[i][0] * a + p.rows[i][1] * b + p.rows[i][2] * d <= p.rhs[i];
+          if (fits) best = std::min(best, -(5.0 * a + 4.0 * b + 3.0 * d));
+        }
+    return best;
+  }
+};
+
+TEST_F(PseudoCostRuleTest, TrialBoundsHoldForTheChildrensIntegerPoints) {
+  // Every candidate is new, so every one is tried; under a cutoff, with
+  // node LPs of 200 iterations, the children's bounds take the trial
+  // changes, and must never pass an integer point.
+  const double z = S()->node_objective;
+  ASSERT_EQ(incumbent_set_cutoff(state()->incumbent, 0.0), 1);
+  state()->nodes_processed = 1;
+  state()->iterations = 200;
+  ASSERT_EQ(rule2(), 0);
+  ASSERT_GE(c.col, 0);
+  EXPECT_GT(E()->clone_count, 0) << "the trial LPs ran";
+  EXPECT_LE(z + c.down_est, child_optimum(c.col, 'D', c.value) + 1e-6);
+  EXPECT_LE(z + c.up_est, child_optimum(c.col, 'U', c.value) + 1e-6);
+  EXPECT_GT(std::min(c.down_est, c.up_est), 0.0) << "the trials raised both children";
+}
+
+TEST_F(PseudoCostRuleTest, UnreliableCostsAreTriedOnlyWithACutoff) {
+  // Columns with one observation each, at a node of a search whose node
+  // LPs take 200 iterations: tried again once there is a cutoff.
+  const int n = N()->data->ncols;
+  for (int j = 0; j < n; ++j) {
+    state()->pc_count[j] = 1;
+    state()->pc_down[j] = state()->pc_up[j] = 1.0;
+  }
+  state()->root_iterations = 1000;
+  state()->nodes_processed = 10;
+  state()->iterations = 3000;
+  ASSERT_EQ(rule2(), 0);
+  EXPECT_EQ(E()->clone_count, 0) << "no cutoff: no trials";
+  EXPECT_EQ(*std::max_element(state()->pc_count, state()->pc_count + n), 1);
+  ASSERT_EQ(incumbent_set_cutoff(state()->incumbent, 0.0), 1) << "the cutoff moved";
+  list_candidates();
+  ASSERT_EQ(rule2(), 0);
+  EXPECT_GT(E()->clone_count, 0);
+  EXPECT_EQ(*std::max_element(state()->pc_count, state()->pc_count + n), 2)
+      << "one more observation of the tried columns";
+}
+
 }  // namespace
+

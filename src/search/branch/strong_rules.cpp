@@ -506,8 +506,8 @@ int pseudo_trials(const BranchSite &site, int at_root, TrialArrays &arrays, Tria
   NodeWork *s = site.mip->settings;
   const MipParamBlock *p = run_mip(env);
   fill_trials(s, cd, arrays.pos.data(), t);
-  const int itlim =
-      pseudo_trial_iteration_limit(p->strong_it_limit, nodelp->data->nrows, nodelp->data->ncols);
+  const int itlim = trial_iteration_limit(state, at_root, p->strong_it_limit, t.n,
+                                          nodelp->data->nrows, nodelp->data->ncols);
   const int threads = at_root ? p->mip_threads : 1;
   int st = run_trials(site, cd, t, TrialLimits{itlim, threads, true});
   if (st == kTrialFallback) {
@@ -527,8 +527,17 @@ int pseudo_trials(const BranchSite &site, int at_root, TrialArrays &arrays, Tria
   }
   for (int i = 0; i < t.n; ++i) {
     const int j = t.cols[i];
-    state->pc_down[j] = std::max(0.0, sense * t.down[i] - z);
-    state->pc_up[j] = std::max(0.0, sense * t.up[i] - z);
+    const double down = std::max(0.0, sense * t.down[i] - z);
+    const double up = std::max(0.0, sense * t.up[i] - z);
+    const int k = arrays.pos[i];
+    d->tried_down[k] = down;
+    d->tried_up[k] = up;
+    if (state->pc_count[j] > 0) {
+      pseudocost_trial_update(state, j, t.frac[i], s->par->inttol, down, up);
+      continue;
+    }
+    state->pc_down[j] = down;
+    state->pc_up[j] = up;
     state->pc_count[j] = -1;
   }
   if (d->resolve || fixed > 0) {
@@ -539,19 +548,14 @@ int pseudo_trials(const BranchSite &site, int at_root, TrialArrays &arrays, Tria
   return 0;
 }
 
-// Positions in the candidate list of the columns without pseudo costs,
-// which get trial LPs; none without a simplex solution to start them from.
+// Positions in the candidate list of the columns that get trial LPs
+// (trial_candidate_list); none without a simplex solution to start them
+// from.
 int untried_candidates(const SearchState *state, const Problem *nodelp, const NodeWork *s,
-                       const Candidates &cd, int *pos) {
+                       const Candidates &cd, int at_root, int *pos) {
   if (!lp_has_simplex_solution(nodelp)) return 0;
-  const int ncols = nodelp->data->ncols;
-  int n = 0;
-  for (int i = 0; i < s->frac_count; ++i)
-    if (cd.cols[i] >= 0 && cd.cols[i] < ncols && state->pc_count[cd.cols[i]] == 0) {
-      if (pos) pos[n] = i;
-      ++n;
-    }
-  return n;
+  return trial_candidate_list(state, s, cd.cols.data(), nodelp->data->ncols,
+                              reliability_trials(state, at_root), pos);
 }
 
 }  // namespace
@@ -569,13 +573,21 @@ int pseudo_cost_estimates(const BranchSite &site, int at_root, TrialDecision *d)
   const int ncols = nodelp->data->ncols;
   TrialArrays arrays;
   TrialSet t = arrays.view(s->frac_count);
-  t.n = untried_candidates(state, nodelp, s, cd, arrays.pos.data());
+  d->tried_down.assign(static_cast<size_t>(s->frac_count), -1.0);
+  d->tried_up.assign(static_cast<size_t>(s->frac_count), -1.0);
+  t.n = untried_candidates(state, nodelp, s, cd, at_root, arrays.pos.data());
   if (t.n > 0) {
     d->k = pseudo_fallback(s, cd, &d->choice);
     st = pseudo_trials(site, at_root, arrays, t, cd, d);
     if (st) return st;
   }
   const int kept = pseudo_fill_estimates(state, s, cd, ncols, lp_has_simplex_solution(nodelp));
+  // A tried candidate is judged by its own trial changes.
+  for (int k = 0; k < s->frac_count; ++k)
+    if (d->tried_down[k] >= 0.0 && s->est_down[k] > -kNone) {
+      s->est_down[k] = d->tried_down[k];
+      s->est_up[k] = d->tried_up[k];
+    }
   for (int i = 0; i < t.n; ++i) {
     const int j = t.cols[i];
     if (state->pc_count[j] != -1) continue;
@@ -606,7 +618,7 @@ int rule_pseudo_cost(const BranchSite &site, int at_root, double *best, BranchCh
   int st = cd.read(env, nodelp, s);
   if (st) return st;
   std::vector<int> listed(static_cast<size_t>(s->frac_count) + 1);
-  int count = untried_candidates(state, nodelp, s, cd, listed.data());
+  int count = untried_candidates(state, nodelp, s, cd, at_root, listed.data());
   if (count > 0) {
     listed[count++] = farthest_candidate(s);
     const WithoutSearchLock unlocked(s);
@@ -623,9 +635,20 @@ int rule_pseudo_cost(const BranchSite &site, int at_root, double *best, BranchCh
   st = pseudo_cost_estimates(site, at_root, &d);
   choice->resolve = d.resolve;
   if (st) return st;
+  // A trial LP stopped at its iteration limit still bounds its child from
+  // below (the dual simplex keeps a dual feasible basis), so where the
+  // unreliable pseudo costs are tried (a cutoff can prune on the bounds,
+  // and the node LPs are large) the children's bounds take the larger of
+  // the penalty and the trial change, and at least the trials' floor.
+  const bool bounding = reliability_trials(state, 0);
+  const auto bound_of = [&](size_t i, double pen, double tried) {
+    return bounding && i < d.tried_down.size() && tried >= 0.0 ? std::max(pen, tried) : pen;
+  };
+  const double floor_change = bounding ? trial_floor(d) : 0.0;
   if (d.decided && d.k >= 0) {
-    d.choice.down_est = pen_down[d.k];
-    d.choice.up_est = pen_up[d.k];
+    const size_t k = static_cast<size_t>(d.k);
+    d.choice.down_est = std::max(bound_of(k, pen_down[k], d.tried_down[k]), floor_change);
+    d.choice.up_est = std::max(bound_of(k, pen_up[k], d.tried_up[k]), floor_change);
     commit(s, d.k, d.choice, best, choice);
     return 0;
   }
@@ -633,9 +656,13 @@ int rule_pseudo_cost(const BranchSite &site, int at_root, double *best, BranchCh
   if (*col < 0) rule_max_infeasibility(site, best, choice);
   for (size_t i = 0; *col >= 0 && i < pen_down.size(); ++i) {
     if (cd.cols[i] != *col || !taken[i]) continue;
-    choice->down_est = s->pen_down[0] = pen_down[i];
-    choice->up_est = s->pen_up[0] = pen_up[i];
+    choice->down_est = s->pen_down[0] = bound_of(i, pen_down[i], d.tried_down[i]);
+    choice->up_est = s->pen_up[0] = bound_of(i, pen_up[i], d.tried_up[i]);
     break;
+  }
+  if (*col >= 0) {
+    choice->down_est = std::max(choice->down_est, floor_change);
+    choice->up_est = std::max(choice->up_est, floor_change);
   }
   return 0;
 }

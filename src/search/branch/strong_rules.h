@@ -3,6 +3,8 @@
 // filled by trial LPs (rule 2), with the node tightening the trials allow.
 #pragma once
 
+#include <vector>
+
 struct Environment;
 struct Problem;
 struct MipData;
@@ -67,6 +69,9 @@ struct TrialDecision {
   int k = -1;
   int resolve = 0;
   int decided = 0;
+  // Per candidate position, the objective changes of its trial children
+  // (-1 for a candidate not tried).
+  std::vector<double> tried_down, tried_up;
 };
 
 // Rule 2's estimates of the settings' candidates from the pseudo costs,
@@ -75,3 +80,51 @@ struct TrialDecision {
 // set to 1 when that choice is an integral child (left as it was
 // otherwise).  0, 108, 114 or an error.
 int pseudo_cost_estimates(const BranchSite &site, int at_root, TrialDecision *d);
+
+// ---- Trials beyond the columns without pseudo costs (trial_reliability.cpp) ----
+
+// Pseudo costs count as reliable from this many observations on.
+constexpr int kReliableObservations = 3;
+// Most candidates tried at one node below the root.
+constexpr int kReliableTrials = 10;
+
+// The simplex iterations of a node LP on average so far (0 before the
+// first node below the root).
+int node_lp_iterations(const SearchState *state);
+
+// Whether the search has a cutoff (an incumbent or the user's).  Before it
+// the dive hunts for a first solution and no bound prunes: the trials then
+// run as rule 2 has them, and their changes bound no child.
+bool search_has_cutoff(const SearchState *state);
+
+// Whether a node's columns with unreliable pseudo costs get trial LPs:
+// below the root, once the search has a cutoff, while the node LPs take
+// 100 iterations or more on average.
+bool reliability_trials(const SearchState *state, int at_root);
+
+// Iteration limit of rule 2's trial LPs on count candidates: the parameter
+// when set, else rule 2's own limit, raised once the search has a cutoff
+// (at the root, and below it where reliability_trials holds) towards what
+// re-optimising the LP takes.
+int trial_iteration_limit(const SearchState *state, int at_root, int parameter, int count,
+                          int rows, int columns);
+
+// The candidate positions (of s's list, columns cols, ncols columns in the
+// node LP) that get trial LPs, into pos (may be null); their number.
+// Every column without pseudo costs; with reliable set, also the columns
+// with fewer than kReliableObservations, best present estimate first, up
+// to kReliableTrials candidates in all.
+int trial_candidate_list(const SearchState *state, const NodeWork *s, const int *cols, int ncols,
+                         bool reliable, int *pos);
+
+// One more observation of both sides of column col (which has pseudo
+// costs) from the trial changes down and up at fractional part f; none
+// when f is within inttol of an integer.  Pseudo costs only grow.
+void pseudocost_trial_update(SearchState *state, int col, double f, double inttol, double down,
+                             double up);
+
+// The largest over the tried candidates of d of the smaller trial change:
+// every integer point of the node lies in a child of each tried candidate,
+// so it bounds both children of any branching from below (0 with none).
+double trial_floor(const TrialDecision &d);
+
