@@ -111,6 +111,17 @@ TEST_F(LimitsTest, TheMipCallbackIsAskedFirst) {
   EXPECT_EQ(seen, ZLV_CB_MIP);
 }
 
+// The grid objective_is_integral reports for lp.
+void expect_grid(ZLVenv env, ZLVlp lp, int integral, double step) {
+  int got_integral = -1;
+  double got_step = -1;
+  EXPECT_EQ(objective_is_integral(reinterpret_cast<Environment *>(env),
+                                  reinterpret_cast<Problem *>(lp), &got_integral, &got_step),
+            0);
+  EXPECT_EQ(got_integral, integral);
+  EXPECT_DOUBLE_EQ(got_step, step);
+}
+
 TEST(IntegralObjectiveTest, GridOfTheObjective) {
   struct Case {
     std::vector<double> obj;
@@ -144,14 +155,8 @@ TEST(IntegralObjectiveTest, GridOfTheObjective) {
     load_dense(fx.env, lp, p);
     ASSERT_EQ(ZLVcopyctype(fx.env, lp, c.ctype), 0);
     reinterpret_cast<Problem *>(lp)->data->objoffset = c.offset;
-    int integral = -1;
-    double step = -1;
     SCOPED_TRACE(testing::Message() << c.obj[0] << " " << c.obj[1] << " " << c.ctype);
-    EXPECT_EQ(objective_is_integral(reinterpret_cast<Environment *>(fx.env),
-                                    reinterpret_cast<Problem *>(lp), &integral, &step),
-              0);
-    EXPECT_EQ(integral, c.integral);
-    EXPECT_DOUBLE_EQ(step, c.step);
+    expect_grid(fx.env, lp, c.integral, c.step);
     ZLVfreeprob(fx.env, &lp);
   }
   EXPECT_EQ(int_gcd(150, 300), 150);
@@ -192,13 +197,7 @@ TEST(IntegralObjectiveTest, WholeValuedContinuousColumnsKeepTheGrid) {
                             {1, 1, 1e20, 1e20, c.ub_d});
     load_dense(fx.env, lp, p);
     ASSERT_EQ(ZLVcopyctype(fx.env, lp, c.ctype), 0);
-    int integral = -1;
-    double step = -1;
-    EXPECT_EQ(objective_is_integral(reinterpret_cast<Environment *>(fx.env),
-                                    reinterpret_cast<Problem *>(lp), &integral, &step),
-              0);
-    EXPECT_EQ(integral, c.integral);
-    EXPECT_DOUBLE_EQ(step, c.step);
+    expect_grid(fx.env, lp, c.integral, c.step);
     ZLVfreeprob(fx.env, &lp);
   }
 }

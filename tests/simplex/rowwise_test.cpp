@@ -105,6 +105,18 @@ struct CopyFixture : ::testing::Test, splx_test::LpHolder {
 
 constexpr int kCacheMaxLen = 3;
 
+// n columns of 1 to 3 entries in distinct rows of m, values 1 to 9.
+std::vector<splx_test::Column> random_columns(std::mt19937 &rng, int m, int n) {
+  std::vector<splx_test::Column> cols(static_cast<size_t>(n));
+  for (auto &col : cols) {
+    const int len = 1 + static_cast<int>(rng() % 3);
+    std::set<int> rows;
+    while (static_cast<int>(rows.size()) < len) rows.insert(static_cast<int>(rng() % m));
+    for (int r : rows) col.push_back({r, 1.0 + static_cast<double>(rng() % 9)});
+  }
+  return cols;
+}
+
 void build_cache(Problem *lp) {
   const ProblemData *d = lp->data;
   const int n = d->ncols_rng;
@@ -286,13 +298,7 @@ TEST_F(CopyFixture, RandomPivotsKeepEveryCopyEqualToItsDefinition) {
   // 761 / 250 = 3 parts with one thread.
   std::mt19937 rng(7);
   const int m = 4, n = 760;
-  std::vector<std::vector<std::pair<int, double>>> cols(n);
-  for (int j = 0; j < n; ++j) {
-    const int len = 1 + static_cast<int>(rng() % 3);
-    std::set<int> rows;
-    while (static_cast<int>(rows.size()) < len) rows.insert(static_cast<int>(rng() % m));
-    for (int r : rows) cols[j].push_back({r, 1.0 + static_cast<double>(rng() % 9)});
-  }
+  const auto cols = random_columns(rng, m, n);
   load(m, cols, "LGER");
   for (int j = 0; j < d()->ncols_rng; j += 7) lp->splx->colmark[j] = 2;
   set_bound_count(true);
@@ -369,13 +375,7 @@ TEST_F(CopyFixture, RandomPivotsKeepEveryCopyEqualToItsDefinition) {
 TEST_F(CopyFixture, StaleCopiesFollowStatusAndFixingChanges) {
   std::mt19937 rng(11);
   const int m = 5, n = 800;
-  std::vector<std::vector<std::pair<int, double>>> cols(n);
-  for (int j = 0; j < n; ++j) {
-    const int len = 1 + static_cast<int>(rng() % 3);
-    std::set<int> rows;
-    while (static_cast<int>(rows.size()) < len) rows.insert(static_cast<int>(rng() % m));
-    for (int r : rows) cols[j].push_back({r, 1.0 + static_cast<double>(rng() % 9)});
-  }
+  const auto cols = random_columns(rng, m, n);
   load(m, cols, "LGLGL");
   for (int j = 0; j < d()->ncols_rng; j += 5) lp->splx->colmark[j] = 2;
   set_bound_count(true);
