@@ -109,11 +109,20 @@ namespace {
 // First and last column (0-based) of the six fixed fields.
 constexpr int kFixedField[6][2] = {{1, 2}, {4, 11}, {14, 21}, {24, 35}, {39, 46}, {49, 60}};
 
-bool in_fixed_field(int p) {
-  for (const auto &f : kFixedField)
-    if (p >= f[0] && p <= f[1]) return true;
-  return false;
-}
+// Columns past the last field's end lie in no field.
+constexpr int kFixedWidth = 61;
+
+// in_field[p]: column p lies inside one of the six fields.
+struct FixedColumns {
+  bool in_field[kFixedWidth];
+  constexpr FixedColumns() : in_field() {
+    for (const auto &f : kFixedField)
+      for (int p = f[0]; p <= f[1]; ++p) in_field[p] = true;
+  }
+};
+constexpr FixedColumns kFixedColumns;
+
+bool in_fixed_field(int p) { return p < kFixedWidth && kFixedColumns.in_field[p]; }
 
 }  // namespace
 
@@ -151,10 +160,22 @@ int mps_names_hold_blank(int count, char *const *names) {
 }
 
 int mps_fixed_blank_inside(const char *line) {
-  char field[kMpsNameMax + 1];
-  for (int k = 1; k <= 6; ++k) {
-    mps_fixed_field(line, k, field);
-    if (std::strchr(field, ' ')) return 1;
+  // Field by field along the line, as mps_fixed_field cuts them: a blank
+  // between the field's first and last byte that are not white space.
+  int len = 0;
+  for (const auto &f : kFixedField) {
+    while (len < f[0] && line[len]) ++len;
+    if (len < f[0]) return 0;  // the line ends before this field
+    int first = -1, blank = -1;
+    for (int p = f[0]; p <= f[1] && line[p]; ++p, ++len) {
+      const unsigned char c = static_cast<unsigned char>(line[p]);
+      if (is_space(c)) {
+        if (c == ' ' && first >= 0 && blank < 0) blank = p;
+      } else {
+        if (first < 0) first = p;
+        if (blank >= 0) return 1;
+      }
+    }
   }
   return 0;
 }

@@ -298,6 +298,7 @@ int state_init(MpsState *st) {
   st->soscap = 0;
   st->sosnzcap = 0;
   st->member = -1;
+  st->bound_col = -1;
   st->objsen = 1;
   st->obj_row = -1;
   mps_char_classes_init(st->rd->classes);

@@ -105,6 +105,7 @@ struct MpsState {
   int in_int_block;
   int in_sos_block;
   int member;   // SOS member position of the column read last, or -1
+  int bound_col;  // column the last bound line named, -1 before the first
   // Rim vectors of later sets (rim mode).
   NameTable *rimnames;
   int nrim;

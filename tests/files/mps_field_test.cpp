@@ -139,6 +139,36 @@ TEST_F(FieldTest, FixedColumnsKeepBlanksInsideNames) {
   EXPECT_FALSE(mps_is_fixed_aligned("    x\tr 1\n"));
 }
 
+TEST_F(FieldTest, BlankInsideAFixedFieldIsFoundAsTheCutFieldsShowIt) {
+  // The answer must be what cutting the six fields and looking for a blank
+  // in each gives, for names with inner blanks, blanks at a field's edges,
+  // tabs, and lines that end inside or before a field.
+  const char *lines[] = {
+      "    COL 1     ROW 2            -1.5   R 3       7.\r\n",
+      "    COL1      ROW2             -1.5   R3        7.\n",
+      "    COL1      ROW2   \n",
+      "     COL1     ROW2   \n",       // a leading blank in a field
+      "    COL1  \n",                  // a trailing blank
+      "    CO\tL1    ROW2\n",          // a tab is not a blank
+      "    CO \tL1   ROW2\n",
+      "    COL1      RO W",              // ends inside a field with the blank
+      "    COL1      RO ",
+      "    COL1      ROW2                         ENTRY 5",
+      "",
+      " N",
+      "                                                         A B",
+  };
+  for (const char *line : lines) {
+    bool expect = false;
+    char out[kMpsNameMax + 1];
+    for (int k = 1; k <= 6; ++k) {
+      mps_fixed_field(line, k, out);
+      expect = expect || std::strchr(out, ' ') != nullptr;
+    }
+    EXPECT_EQ(mps_fixed_blank_inside(line) != 0, expect) << '"' << line << '"';
+  }
+}
+
 TEST_F(FieldTest, SortedNamesAreFoundWithTheRememberedPosition) {
   std::vector<std::string> store = {"delta", "alpha", "echo", "charlie", "bravo"};
   std::vector<char *> names;
