@@ -112,25 +112,32 @@ constexpr int kFixedField[6][2] = {{1, 2}, {4, 11}, {14, 21}, {24, 35}, {39, 46}
 // Columns past the last field's end lie in no field.
 constexpr int kFixedWidth = 61;
 
-// in_field[p]: column p lies inside one of the six fields.
-struct FixedColumns {
-  bool in_field[kFixedWidth];
-  constexpr FixedColumns() : in_field() {
-    for (const auto &f : kFixedField)
-      for (int p = f[0]; p <= f[1]; ++p) in_field[p] = true;
+// The columns before kFixedWidth that lie in no field.
+struct FixedGaps {
+  int count = 0;
+  int at[kFixedWidth] = {};
+  constexpr FixedGaps() {
+    for (int p = 0; p < kFixedWidth; ++p) {
+      bool inside = false;
+      for (const auto &f : kFixedField) inside = inside || (p >= f[0] && p <= f[1]);
+      if (!inside) at[count++] = p;
+    }
   }
 };
-constexpr FixedColumns kFixedColumns;
-
-bool in_fixed_field(int p) { return p < kFixedWidth && kFixedColumns.in_field[p]; }
+constexpr FixedGaps kFixedGaps;
 
 }  // namespace
 
 int mps_is_fixed_aligned(const char *line) {
-  for (int p = 0; line[p]; ++p) {
-    const unsigned char c = static_cast<unsigned char>(line[p]);
-    if (c == '\t') return 0;
-    if (!is_space(c) && !in_fixed_field(p)) return 0;
+  const size_t len = std::strlen(line);
+  if (std::memchr(line, '\t', len)) return 0;
+  // Only the gaps between the fields and the bytes after the last one must
+  // be white space.
+  for (int g = 0; g < kFixedGaps.count && static_cast<size_t>(kFixedGaps.at[g]) < len; ++g) {
+    if (!is_space(static_cast<unsigned char>(line[kFixedGaps.at[g]]))) return 0;
+  }
+  for (size_t p = kFixedWidth; p < len; ++p) {
+    if (!is_space(static_cast<unsigned char>(line[p]))) return 0;
   }
   return 1;
 }
