@@ -167,22 +167,17 @@ int mps_names_hold_blank(int count, char *const *names) {
 }
 
 int mps_fixed_blank_inside(const char *line) {
-  // Field by field along the line, as mps_fixed_field cuts them: a blank
-  // between the field's first and last byte that are not white space.
-  int len = 0;
+  // Field by field, as mps_fixed_field cuts them: a blank between the
+  // field's first and last byte that are not white space.
+  const int len = static_cast<int>(std::strlen(line));
   for (const auto &f : kFixedField) {
-    while (len < f[0] && line[len]) ++len;
-    if (len < f[0]) return 0;  // the line ends before this field
-    int first = -1, blank = -1;
-    for (int p = f[0]; p <= f[1] && line[p]; ++p, ++len) {
-      const unsigned char c = static_cast<unsigned char>(line[p]);
-      if (is_space(c)) {
-        if (c == ' ' && first >= 0 && blank < 0) blank = p;
-      } else {
-        if (first < 0) first = p;
-        if (blank >= 0) return 1;
-      }
-    }
+    if (len <= f[0]) return 0;  // the line ends before this field
+    int first = f[0];
+    int last = (len - 1 < f[1] ? len - 1 : f[1]);
+    while (first <= last && is_space(static_cast<unsigned char>(line[first]))) ++first;
+    while (last > first && is_space(static_cast<unsigned char>(line[last]))) --last;
+    const int inside = last - first - 1;
+    if (inside > 0 && std::memchr(line + first + 1, ' ', static_cast<size_t>(inside))) return 1;
   }
   return 0;
 }

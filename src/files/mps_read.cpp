@@ -154,7 +154,7 @@ int column_pairs(MpsState *st, int count) {
     if (std::strcmp(row, st->objname) == 0) {
       st->obj[j] = value;
     } else {
-      const int i = nametab_find(st->rows, row);
+      const int i = st->pairs_found ? st->pair_row[p] : nametab_find(st->rows, row);
       if (i < 0) return mps_report_error(st->env, ZLV_ERR_NOT_ROW_NAME, row, rd->line_number);
       s = add_entry(st, i, value);
       if (s) return s;
@@ -324,7 +324,7 @@ void mps_fixed_pairs(MpsLineReader *rd, char *first, int *count) {
   *count = rd->name[1][0] || rd->field[1][0] ? 2 : 1;
 }
 
-int mps_pairs_valid(const MpsState *st, int count, int *dollar) {
+int mps_pairs_valid(MpsState *st, int count, int *dollar) {
   const MpsLineReader *rd = st->rd;
   *dollar = 0;
   for (int p = 0; p < count; ++p) {
@@ -334,7 +334,12 @@ int mps_pairs_valid(const MpsState *st, int count, int *dollar) {
       return 1;
     }
     if (!mps_number_ok(rd->field[p], rd->classes)) return 0;
-    if (std::strcmp(row, st->objname) != 0 && nametab_find(st->rows, row) < 0) return 0;
+    if (std::strcmp(row, st->objname) == 0) {
+      st->pair_row[p] = -1;
+    } else {
+      st->pair_row[p] = nametab_find(st->rows, row);
+      if (st->pair_row[p] < 0) return 0;
+    }
   }
   return 1;
 }
@@ -342,6 +347,7 @@ int mps_pairs_valid(const MpsState *st, int count, int *dollar) {
 void mps_cut_pairs_line(MpsState *st, char *first, int *count, int blank_first_ok) {
   Environment *env = st->env;
   MpsLineReader *rd = st->rd;
+  st->pairs_found = 0;
   const char *pos = mps_get_name_field(env, rd->line, first, rd->classes, rd->line_number,
                                        &rd->truncations);
   pos = mps_get_pairs(env, rd, pos, count);
@@ -352,7 +358,10 @@ void mps_cut_pairs_line(MpsState *st, char *first, int *count, int blank_first_o
   const bool free_ok =
       first[0] && mps_pairs_valid(st, *count, &dollar) && (dollar || mps_is_blank(pos));
   const bool blanks = mps_fixed_blank_inside(rd->line);
-  if (free_ok && !st->fixed && !blanks) return;
+  if (free_ok && !st->fixed && !blanks) {
+    st->pairs_found = 1;
+    return;
+  }
   char type[kMpsNameMax + 1];
   mps_fixed_field(rd->line, 1, type);
   mps_fixed_pairs(rd, first, count);
@@ -360,6 +369,7 @@ void mps_cut_pairs_line(MpsState *st, char *first, int *count, int blank_first_o
       type[0] == '\0' && (first[0] || blank_first_ok) && mps_pairs_valid(st, *count, &dollar);
   if (fixed_ok && (st->fixed || !free_ok || blanks)) {
     st->fixed = 1;
+    st->pairs_found = 1;
     return;
   }
   pos = mps_get_name_field(env, rd->line, first, rd->classes, rd->line_number, &rd->truncations);
@@ -454,6 +464,7 @@ int mps_read_columns(MpsState *st) {
     int count = 0;
     // Marker lines are always read by their fields.
     if (has_marker_field(rd->line)) {
+      st->pairs_found = 0;
       const char *pos = mps_get_name_field(env, rd->line, first, rd->classes, rd->line_number,
                                            &rd->truncations);
       mps_get_pairs(env, rd, pos, &count);
