@@ -274,7 +274,11 @@ int mps_parse_number(Environment *env, const char *field, const unsigned char *t
 
 int mps_number_ok(const char *field, const unsigned char *table) {
   double value = 0.0;
-  return convert_number(field, table, &value) == 0;
+  return mps_number_value(field, table, &value);
+}
+
+int mps_number_value(const char *field, const unsigned char *table, double *value) {
+  return convert_number(field, table, value) == 0;
 }
 
 void mps_sort_names(int n, char **names, int *index) {

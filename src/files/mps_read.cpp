@@ -149,14 +149,24 @@ int column_pairs(MpsState *st, int count) {
     const char *row = rd->name[p];
     if (row[0] == '$') break;
     double value = 0.0;
-    int s = read_number(st, rd->field[p], &value);
-    if (s) return s;
-    if (std::strcmp(row, st->objname) == 0) {
+    int i = -1;  // the row, -1 for the objective
+    if (st->pairs_found) {
+      // The check of the line's pairs found the value and the row already.
+      if (rd->field[p][0] == '\0') st->empty_numeric = 1;
+      value = st->pair_value[p];
+      i = st->pair_row[p];
+    } else {
+      const int s = read_number(st, rd->field[p], &value);
+      if (s) return s;
+      if (std::strcmp(row, st->objname) != 0) {
+        i = nametab_find(st->rows, row);
+        if (i < 0) return mps_report_error(st->env, ZLV_ERR_NOT_ROW_NAME, row, rd->line_number);
+      }
+    }
+    if (i < 0) {
       st->obj[j] = value;
     } else {
-      const int i = st->pairs_found ? st->pair_row[p] : nametab_find(st->rows, row);
-      if (i < 0) return mps_report_error(st->env, ZLV_ERR_NOT_ROW_NAME, row, rd->line_number);
-      s = add_entry(st, i, value);
+      const int s = add_entry(st, i, value);
       if (s) return s;
     }
     if (st->member >= 0 && st->refrow[0] && std::strcmp(row, st->refrow) == 0)
@@ -333,7 +343,7 @@ int mps_pairs_valid(MpsState *st, int count, int *dollar) {
       *dollar = 1;
       return 1;
     }
-    if (!mps_number_ok(rd->field[p], rd->classes)) return 0;
+    if (!mps_number_value(rd->field[p], rd->classes, &st->pair_value[p])) return 0;
     if (std::strcmp(row, st->objname) == 0) {
       st->pair_row[p] = -1;
     } else {

@@ -109,6 +109,7 @@ struct MpsState {
   // The rows that the check of a line's pairs found (-1 for the objective),
   // and whether they belong to the cut the line was finally read by.
   int pair_row[2];
+  double pair_value[2];
   int pairs_found;
   // Rim vectors of later sets (rim mode).
   NameTable *rimnames;
@@ -181,7 +182,7 @@ void mps_fixed_pairs(MpsLineReader *rd, char *first, int *count);
 // 1 when the count pairs in rd->name / rd->field can be meant: each row name
 // (up to one beginning with '$', which ends the pairs and sets *dollar) is a
 // row or the objective and each value converts.  Prints nothing; the rows
-// found go to st->pair_row.
+// found go to st->pair_row, the values to st->pair_value.
 int mps_pairs_valid(MpsState *st, int count, int *dollar);
 // Cuts a data line of COLUMNS, RHS or RANGES into the first name and one or
 // two pairs, by fields or by columns as said above; blank_first_ok allows an
