@@ -9,6 +9,7 @@
 
 #include "problem/problem.h"
 #include "problem/services.h"
+#include "problem/solution.h"
 #include "problem/valid.h"
 #include "simplex/common/scaling.h"
 #include "column_arrays.h"
@@ -313,6 +314,122 @@ TEST_F(ScalingTest, EquilibrationKeptAcrossAddedRowsMatchesAFreshOne) {
   EXPECT_EQ(scale_equilibrate_rows_added(lp, 4, 1, &rind), 0);
   ASSERT_EQ(scale_geometric(lp), 0);
   EXPECT_EQ(scale_equilibrate_rows_added(lp, 4, 1, &rind), 0);
+}
+
+// Everything the scaling touches in a problem, in storage order.
+struct ScaledState {
+  std::vector<double> values, obj, rhs, lb, ub, rowfac, colfac;
+  std::vector<int> rows;
+  bool scaled = false;
+};
+
+ScaledState scaled_state(ZLVlp lp) {
+  const ProblemData *d = lp->data;
+  ScaledState s;
+  for (int j = 0; j < d->ncols; ++j) {
+    for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p) {
+      s.rows.push_back(d->matind[p]);
+      s.values.push_back(d->matval[p]);
+    }
+  }
+  s.obj.assign(d->obj, d->obj + d->ncols);
+  s.lb.assign(d->lb, d->lb + d->ncols);
+  s.ub.assign(d->ub, d->ub + d->ncols);
+  s.rhs.assign(d->rhs, d->rhs + d->nrows);
+  if (d->rowscale_fac) s.rowfac.assign(d->rowscale_fac, d->rowscale_fac + d->nrows);
+  if (d->colscale_fac) s.colfac.assign(d->colscale_fac, d->colscale_fac + d->ncols);
+  s.scaled = lp_is_scaled(lp) != 0;
+  return s;
+}
+
+void expect_same_state(const ScaledState &a, const ScaledState &b) {
+  EXPECT_EQ(a.scaled, b.scaled);
+  EXPECT_EQ(a.rows, b.rows);
+  for (auto [x, y] : {std::pair{&a.values, &b.values}, {&a.obj, &b.obj}, {&a.rhs, &b.rhs},
+                      {&a.lb, &b.lb}, {&a.ub, &b.ub}, {&a.rowfac, &b.rowfac},
+                      {&a.colfac, &b.colfac}})
+    EXPECT_TRUE(same_bits(*x, *y));
+}
+
+// A batch of rows for the problem of grown_problem.
+struct RowAddition {
+  const char *name;
+  std::vector<double> rhs;
+  std::string sense;
+  std::vector<int> beg, ind;
+  std::vector<double> val;
+  bool stays_scaled;
+};
+
+// An equilibrated, scaled problem grown by the batch: with the values kept
+// scaled meanwhile (kept) or by unscaling, adding and scaling again.
+ZLVlp grown_problem(ZLVenv env, const RowAddition &a, bool kept) {
+  const double obj[3] = {1.5, -1.0, 1e-3}, rhs[2] = {4.0, 8.0};
+  const double lb[3] = {0.0, -3.0, 0.0}, ub[3] = {10.0, 10.0, 2.5};
+  const char sense[2] = {'L', 'G'};
+  const int beg[3] = {0, 2, 3}, cnt[3] = {2, 1, 1}, ind[4] = {0, 1, 0, 1};
+  const double val[4] = {3.0, 0.01, 700.0, 0.2};
+  ZLVlp lp = ZLVcreateprob(env, nullptr, "grow");
+  EXPECT_EQ(ZLVcopylp(env, lp, 3, 2, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr), 0);
+  EXPECT_EQ(scale_equilibrate(lp), 0);
+  scale_apply(env, lp);
+  EXPECT_TRUE(lp_is_scaled(lp));
+  const int count = static_cast<int>(a.rhs.size());
+  const int nz = static_cast<int>(a.ind.size());
+  const bool began = kept && scale_rows_add_begin(env, lp, count, a.sense.data());
+  if (kept) {
+    EXPECT_EQ(began, a.sense.find('R') == std::string::npos) << a.name;
+  }
+  if (!began) unscale_problem(env, lp);
+  int st = ZLVaddrows(env, lp, 0, count, nz, a.rhs.data(), a.sense.data(), a.beg.data(),
+                      a.ind.data(), a.val.data(), nullptr, nullptr);
+  if (!st) st = lp_flush_cache(env, lp);
+  if (began) {
+    scale_rows_add_end(env, lp, 2, st == 0, nz, a.ind.data());
+  } else if (st || !scale_equilibrate_rows_added(lp, 2, nz, a.ind.data())) {
+    lp_drop_scale_factors(lp);
+  } else {
+    scale_apply(env, lp);
+  }
+  return lp;
+}
+
+// Rows added to a scaled problem that keeps its values scaled: every value
+// and factor is bit for bit what unscaling, adding the rows and scaling
+// again gives, including where the new factors cannot carry a value (the
+// problem is then left unscaled) and where the addition fails.
+TEST_F(ScalingTest, RowsAddedBesideScaledValuesMatchTheRoundTrip) {
+  const std::vector<RowAddition> table = {
+      // Column 0 gains an entry that moves its factor, column 2 one that
+      // does not, and column 1 is not touched.
+      {"moves_a_column", {1.0, 2.0}, "LE", {0, 2}, {0, 2, 0}, {5000.0, 0.001, 0.5}, true},
+      {"touches_every_column", {-3.0}, "G", {0}, {2, 1, 0}, {1e-6, 3e5, -0.75}, true},
+      // The smallest subnormal right-hand side does not survive its row
+      // factor of 4.
+      {"inexact_rhs", {4.9e-324}, "L", {0}, {1}, {4.0}, false},
+      {"ranged_row", {1.0}, "R", {0}, {1}, {3.0}, false},
+  };
+  for (const RowAddition &a : table) {
+    ZLVlp kept = grown_problem(fx.env, a, true);
+    ZLVlp round_trip = grown_problem(fx.env, a, false);
+    const ScaledState s = scaled_state(kept);
+    EXPECT_EQ(s.scaled, a.stays_scaled) << a.name;
+    if (a.stays_scaled) {
+      EXPECT_EQ(s.rowfac.size(), 2 + a.rhs.size()) << a.name;
+    }
+    expect_same_state(s, scaled_state(round_trip));
+    ZLVfreeprob(fx.env, &kept);
+    ZLVfreeprob(fx.env, &round_trip);
+  }
+  // A refused addition leaves the data unscaled without factors.
+  const RowAddition bad{"bad_column", {1.0}, "L", {0}, {7}, {1.0}, false};
+  lp = grown_problem(fx.env, bad, true);
+  const ScaledState s = scaled_state(lp);
+  EXPECT_FALSE(s.scaled);
+  EXPECT_TRUE(s.rowfac.empty());
+  EXPECT_TRUE(same_bits(s.values, {3.0, 0.01, 700.0, 0.2}));
+  EXPECT_TRUE(same_bits(s.rhs, {4.0, 8.0}));
+  EXPECT_TRUE(same_bits(s.lb, {0.0, -3.0, 0.0}));
 }
 
 TEST_F(ScalingTest, RangeColumnFactorIsTheInverseRowFactor) {

@@ -2,7 +2,9 @@
 // mean), applying them to the problem data in place and removing them again.
 #include "simplex/common/scaling.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -76,6 +78,29 @@ double equilibrium_column_factor(const ProblemData *d, const double *r, int j) {
     if (v > largest) largest = v;
   }
   return largest == 0.0 ? 1.0 : scale_round_pow2(largest);
+}
+
+// Removes the factors r, s from the values of rows 0 .. row_end - 1 and from
+// the columns' own data, leaving entries of later rows as they are.
+void unapply_rows_below(Problem *lp, const double *r, const double *s, int row_end) {
+  ProblemData *d = lp->data;
+  ++lp->matrix_stamp;  // every matrix value changes
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      if (d->matind[p] < row_end) d->matval[p] *= r[d->matind[p]] * s[j];
+    }
+    if (d->obj[j] != 0.0) d->obj[j] *= s[j];
+    if (d->lbkind[j] != kBoundInfinite) d->lb[j] /= s[j];
+    if (d->ubkind[j] != kBoundInfinite) d->ub[j] /= s[j];
+    if (d->pre_lb && d->pre_ub) {
+      if (d->pre_lb[j] > -kInfBound) d->pre_lb[j] /= s[j];
+      if (d->pre_ub[j] < kInfBound) d->pre_ub[j] /= s[j];
+    }
+  }
+  for (int i = 0; i < row_end; ++i) {
+    if (d->rhs[i] != 0.0) d->rhs[i] *= r[i];
+  }
 }
 
 }  // namespace
@@ -161,6 +186,181 @@ int scale_equilibrate_rows_added(Problem *lp, int first_new, int nz, const int *
   // A column listed twice gets the same factor twice.
   for (int k = 0; k < nz; ++k) s[cols[k]] = equilibrium_column_factor(d, r, cols[k]);
   return 1;
+}
+
+namespace {
+
+// A column of a problem whose rows below first_new hold scaled values and
+// whose later rows hold unscaled ones, with its factor before and after a
+// row addition.
+struct RescaledColumn {
+  int j;
+  double before, after;
+};
+
+// Entry p of column j unscaled, as removing the factors would leave it.
+double unscaled_entry(const ProblemData *d, int p, int first_new, double s) {
+  const int i = d->matind[p];
+  return i < first_new ? d->matval[p] * (d->rowscale_fac[i] * s) : d->matval[p];
+}
+
+// The listed columns once each, with their present factors; empty when one
+// is out of range.
+std::vector<RescaledColumn> listed_columns(const ProblemData *d, int nz, const int *cols) {
+  std::vector<RescaledColumn> out;
+  std::vector<char> seen(static_cast<size_t>(d->ncols), 0);
+  for (int k = 0; k < nz; ++k) {
+    const int j = cols[k];
+    if (j < 0 || j >= d->ncols) return {};
+    if (seen[static_cast<size_t>(j)]) continue;
+    seen[static_cast<size_t>(j)] = 1;
+    out.push_back({j, d->colscale_fac[j], d->colscale_fac[j]});
+  }
+  return out;
+}
+
+// The new rows' factors from their entries, and each listed column's factor
+// over all its rows, as scale_equilibrate_rows_added computes them from
+// unscaled data.
+void refactor_added(ProblemData *d, int first_new, std::vector<RescaledColumn> &cols) {
+  double *r = d->rowscale_fac;
+  for (int i = first_new; i < d->nrows; ++i) r[i] = 0.0;
+  for (const RescaledColumn &c : cols) {
+    const int end = d->matbeg[c.j] + d->matcnt[c.j];
+    for (int p = d->matbeg[c.j]; p < end; ++p) {
+      const int i = d->matind[p];
+      const double v = std::fabs(d->matval[p]);
+      if (i >= first_new && v > r[i]) r[i] = v;
+    }
+  }
+  for (int i = first_new; i < d->nrows; ++i) r[i] = equilibrium_row_factor(r[i]);
+  for (RescaledColumn &c : cols) {
+    double largest = 0.0;
+    const int end = d->matbeg[c.j] + d->matcnt[c.j];
+    for (int p = d->matbeg[c.j]; p < end; ++p) {
+      const double v = std::fabs(unscaled_entry(d, p, first_new, c.before)) / r[d->matind[p]];
+      if (v > largest) largest = v;
+    }
+    c.after = largest == 0.0 ? 1.0 : scale_round_pow2(largest);
+  }
+}
+
+// A scaled bound, unscaled from factor before, multiplies by after and back
+// unchanged.
+bool bound_exact(double scaled, double before, double after) {
+  return multiplies_exactly(scaled / before, after);
+}
+
+// 1 when the new factors carry the listed columns and the new rows there
+// and back unchanged (what scale_apply_is_exact asks of them).
+bool added_is_exact(const ProblemData *d, int first_new, const std::vector<RescaledColumn> &cols) {
+  const double *r = d->rowscale_fac;
+  for (const RescaledColumn &c : cols) {
+    const int j = c.j;
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const double a = unscaled_entry(d, p, first_new, c.before);
+      if (a == 0.0) continue;
+      const double f = r[d->matind[p]] * c.after;
+      if (!(f > 0.0) || !std::isfinite(f) || !divides_exactly(a, f)) return false;
+    }
+    if (d->obj[j] != 0.0 && !divides_exactly(d->obj[j] * c.before, c.after)) return false;
+    if (d->lbkind[j] != kBoundInfinite && d->lbkind[j] != kBoundZero &&
+        !bound_exact(d->lb[j], c.before, c.after))
+      return false;
+    if (d->ubkind[j] != kBoundInfinite && d->ubkind[j] != kBoundZero &&
+        !bound_exact(d->ub[j], c.before, c.after))
+      return false;
+    if (d->pre_lb && d->pre_ub) {
+      if (d->pre_lb[j] > -kInfBound && !bound_exact(d->pre_lb[j], c.before, c.after)) return false;
+      if (d->pre_ub[j] < kInfBound && !bound_exact(d->pre_ub[j], c.before, c.after)) return false;
+    }
+  }
+  for (int i = first_new; i < d->nrows; ++i) {
+    if (d->rhs[i] != 0.0 && !divides_exactly(d->rhs[i], r[i])) return false;
+  }
+  return true;
+}
+
+// Moves a scaled bound from factor before to factor after by the steps of
+// unscaling and scaling again.
+void rescale_bound(double *b, double before, double after) { *b = *b / before * after; }
+
+// Scales the new rows and moves the listed columns to their new factors.
+void rescale_added(ProblemData *d, int first_new, const std::vector<RescaledColumn> &cols) {
+  const double *r = d->rowscale_fac;
+  for (const RescaledColumn &c : cols) {
+    const int j = c.j;
+    const bool moved = c.after != c.before;
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const int i = d->matind[p];
+      if (i >= first_new) {
+        d->matval[p] /= r[i] * c.after;
+      } else if (moved) {
+        d->matval[p] = unscaled_entry(d, p, first_new, c.before) / (r[i] * c.after);
+      }
+    }
+    d->colscale_fac[j] = c.after;
+    if (!moved) continue;
+    if (d->obj[j] != 0.0) d->obj[j] = d->obj[j] * c.before / c.after;
+    if (d->lbkind[j] != kBoundInfinite) rescale_bound(&d->lb[j], c.before, c.after);
+    if (d->ubkind[j] != kBoundInfinite) rescale_bound(&d->ub[j], c.before, c.after);
+    if (d->pre_lb && d->pre_ub) {
+      if (d->pre_lb[j] > -kInfBound) rescale_bound(&d->pre_lb[j], c.before, c.after);
+      if (d->pre_ub[j] < kInfBound) rescale_bound(&d->pre_ub[j], c.before, c.after);
+    }
+  }
+  for (int i = first_new; i < d->nrows; ++i) {
+    if (d->rhs[i] != 0.0) d->rhs[i] /= r[i];
+  }
+}
+
+}  // namespace
+
+int scale_rows_add_begin(Environment *env, Problem *lp, int count, const char *sense) {
+  if (!lp_is_scaled(lp) || !scale_factors_present(lp) || lp->qp) return 0;
+  ProblemData *d = lp->data;
+  if (d->scale_mode != 0 || d->rowscale != d->rowscale_fac || d->colscale != d->colscale_fac)
+    return 0;
+  if (d->ncols_rng != d->ncols || start_has_x(lp) || start_has_pi(lp)) return 0;
+  for (int k = 0; sense && k < count; ++k) {
+    if (sense[k] == 'R') return 0;
+  }
+  // What removing the scaling resets, as the round trip did.
+  lp_invalidate(env, lp, CHG_UNSCALE);
+  d->rowscale = nullptr;
+  d->colscale = nullptr;
+  return 1;
+}
+
+void scale_rows_add_end(Environment *env, Problem *lp, int first_new, bool added, int nz,
+                        const int *cols) {
+  ProblemData *d = lp->data;
+  std::vector<RescaledColumn> listed;
+  bool fits = added && first_new >= 0 && first_new <= d->nrows && d->ncols_rng == d->ncols;
+  if (fits) {
+    listed = listed_columns(d, nz, cols);
+    fits = nz == 0 || !listed.empty();
+  }
+  if (!fits) {
+    unapply_rows_below(lp, d->rowscale_fac, d->colscale_fac, std::min(first_new, d->nrows));
+    lp_drop_scale_factors(lp);
+    return;
+  }
+  refactor_added(d, first_new, listed);
+  if (!added_is_exact(d, first_new, listed)) {
+    // Left unscaled with the new factors: the next run's check refuses
+    // them as it would have after the round trip.
+    unapply_rows_below(lp, d->rowscale_fac, d->colscale_fac, first_new);
+    for (const RescaledColumn &c : listed) d->colscale_fac[c.j] = c.after;
+    return;
+  }
+  rescale_added(d, first_new, listed);
+  ++lp->matrix_stamp;
+  d->rowscale = d->rowscale_fac;
+  d->colscale = d->colscale_fac;
+  lp_invalidate(env, lp, CHG_UNSCALE);
 }
 
 int scale_geometric(Problem *lp) {
@@ -355,24 +555,8 @@ void scale_qp_register(ScaleQpFn apply, ScaleQpFn remove) {
 
 void scale_matrix_unapply(Problem *lp) {
   ProblemData *d = lp->data;
-  ++lp->matrix_stamp;  // every matrix value changes
-  const double *r = d->rowscale;
-  const double *s = d->colscale;
-  for (int j = 0; j < d->ncols_rng; ++j) {
-    const int end = d->matbeg[j] + d->matcnt[j];
-    for (int p = d->matbeg[j]; p < end; ++p) d->matval[p] *= r[d->matind[p]] * s[j];
-    if (d->obj[j] != 0.0) d->obj[j] *= s[j];
-    if (d->lbkind[j] != kBoundInfinite) d->lb[j] /= s[j];
-    if (d->ubkind[j] != kBoundInfinite) d->ub[j] /= s[j];
-    if (d->pre_lb && d->pre_ub) {
-      if (d->pre_lb[j] > -kInfBound) d->pre_lb[j] /= s[j];
-      if (d->pre_ub[j] < kInfBound) d->pre_ub[j] /= s[j];
-    }
-  }
-  for (int i = 0; i < d->nrows; ++i) {
-    if (d->rhs[i] != 0.0) d->rhs[i] *= r[i];
-  }
-  if (lp->qp && qp_remove) qp_remove(lp, s);
+  unapply_rows_below(lp, d->rowscale, d->colscale, d->nrows);
+  if (lp->qp && qp_remove) qp_remove(lp, d->colscale);
 }
 
 void scale_vectors_apply(Problem *lp) {
