@@ -686,7 +686,9 @@ Problem *lp_clone(Environment *env, Problem *lp, bool names, int *status_p) {
     }
     if (st == 0) st = lp_mip_column_hooks().clone(env, clone, lp);
     if (st == 0) st = lp_qp_column_hooks().clone(env, clone, lp);
-    if (st == 0 && lp_is_scaled(lp)) {
+    if (st == 0 && lp_is_scaled(lp) && lp_simplex_hooks().clone_keeps_scaling(clone, lp)) {
+      st = lp_add_range_columns(clone);
+    } else if (st == 0 && lp_is_scaled(lp)) {
       // The source holds scaled values: multiply the copy back with the
       // source's factors, lent for the purpose.
       ProblemData *cd = clone->data;

@@ -13,6 +13,7 @@ const LpSimplexHooks kNone = {
     [](Environment *, Problem *, int) {},
     [](Environment *, Problem *) {},
     [](Problem *) {},
+    [](Problem *, const Problem *) { return 0; },
     [](const Problem *) { return 0; },
     [](const Problem *) { return 0; },
     [](const Problem *, double *, double *) { return 0; },

@@ -31,6 +31,10 @@ struct LpSimplexHooks {
   void (*scale_start)(Environment *env, Problem *lp, int mode);
   void (*unscale)(Environment *env, Problem *lp);
   void (*matrix_unapply)(Problem *lp);
+  // Whether a clone holding a scaled source's values keeps them scaled
+  // with the source's factors (as its first run would scale it); else the
+  // clone holds no factors and its matrix is unscaled by the caller.
+  int (*clone_keeps_scaling)(Problem *clone, const Problem *source);
   // Whether a primal or dual state holds perturbed or shifted data.
   int (*state_perturbed)(const Problem *lp);
   // Whether the dual state holds usable pricing norms.

@@ -432,6 +432,50 @@ TEST_F(ScalingTest, RowsAddedBesideScaledValuesMatchTheRoundTrip) {
   EXPECT_TRUE(same_bits(s.lb, {0.0, -3.0, 0.0}));
 }
 
+// A copy of a scaled problem keeps the scaled values and the factors when
+// they are what scaling the copy afresh gives, bit for bit; once a deleted
+// row has left the source's factors out of date it is unscaled instead.
+TEST_F(ScalingTest, CloneKeepsTheScalingOnlyWhileTheFactorsAreCurrent) {
+  for (const bool stale : {false, true}) {
+    const double obj[3] = {1.5, -1.0, 1e-3}, rhs[3] = {4.0, 8.0, 1.0};
+    const double lb[3] = {0.0, -3.0, 0.0}, ub[3] = {10.0, 10.0, 2.5};
+    const char sense[3] = {'L', 'G', 'L'};
+    // Column 0 keeps a spread of about 1e6 once scaled, so the copy is
+    // judged to need scaling; row 2 sets column 1's factor, which is out of
+    // date once that row is deleted.
+    const int beg[3] = {0, 2, 4}, cnt[3] = {2, 2, 1}, ind[5] = {0, 1, 0, 2, 1};
+    const double val[5] = {1000.0, 0.001, 3.0, 1.0, 700.0};
+    ZLVlp source = ZLVcreateprob(fx.env, nullptr, "source");
+    ASSERT_EQ(ZLVcopylp(fx.env, source, 3, 3, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                        nullptr),
+              0);
+    ASSERT_EQ(scale_equilibrate(source), 0);
+    scale_apply(fx.env, source);
+    if (stale) {
+      ASSERT_EQ(ZLVdelrows(fx.env, source, 2, 2), 0);
+    }
+    ASSERT_TRUE(lp_is_scaled(source));
+    int st = 0;
+    ZLVlp kept = ZLVcloneprob(fx.env, source, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(lp_is_scaled(kept) != 0, !stale);
+    // The reference: an unscaled copy, scaled from scratch.
+    unscale_problem(fx.env, source);
+    ZLVlp fresh = ZLVcloneprob(fx.env, source, &st);
+    ASSERT_EQ(st, 0);
+    if (stale) {
+      EXPECT_EQ(kept->data->rowscale_fac, nullptr);
+      expect_same_state(scaled_state(kept), scaled_state(fresh));
+    } else {
+      scale_by_mode(fx.env, fresh, 0);
+      expect_same_state(scaled_state(kept), scaled_state(fresh));
+    }
+    ZLVfreeprob(fx.env, &kept);
+    ZLVfreeprob(fx.env, &fresh);
+    ZLVfreeprob(fx.env, &source);
+  }
+}
+
 TEST_F(ScalingTest, RangeColumnFactorIsTheInverseRowFactor) {
   Model mdl = round_trip_models()[3];
   lp = mdl.load(fx.env);

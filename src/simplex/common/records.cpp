@@ -97,6 +97,7 @@ const LpSimplexHooks kProblemHooks = {
     scale_start_state,
     unscale_problem,
     scale_matrix_unapply,
+    scale_clone_keeps_scaling,
     state_perturbed,
     [](const Problem *lp) { return dual_state_norms_ready(lp->dual); },
     state_tolerances,

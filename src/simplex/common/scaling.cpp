@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "env/channel.h"
@@ -68,16 +69,73 @@ double equilibrium_row_factor(double largest) {
   return largest == 0.0 ? 1.0 : scale_round_pow2(largest);
 }
 
+// The stored value of entry p (of column j): what the factors are computed
+// from when the data are unscaled.
+struct StoredValue {
+  const ProblemData *d;
+  double operator()(int p, int) const { return d->matval[p]; }
+};
+
 // Column j's equilibration factor against the row factors r: its largest
 // magnitude once the rows are divided by them.
-double equilibrium_column_factor(const ProblemData *d, const double *r, int j) {
+template <class Value = StoredValue>
+double equilibrium_column_factor(const ProblemData *d, const double *r, int j, Value value) {
   double largest = 0.0;
   const int end = d->matbeg[j] + d->matcnt[j];
   for (int p = d->matbeg[j]; p < end; ++p) {
-    const double v = std::fabs(d->matval[p]) / r[d->matind[p]];
+    const double v = std::fabs(value(p, j)) / r[d->matind[p]];
     if (v > largest) largest = v;
   }
   return largest == 0.0 ? 1.0 : scale_round_pow2(largest);
+}
+
+double equilibrium_column_factor(const ProblemData *d, const double *r, int j) {
+  return equilibrium_column_factor(d, r, j, StoredValue{d});
+}
+
+// The rule of scale_needed over the entries as value gives them.
+template <class Value>
+int needed_by(const ProblemData *d, Value value) {
+  double first = -1.0;
+  for (int j = 0; j < d->ncols && first < 0.0; ++j) {
+    const int beg = d->matbeg[j];
+    const int end = beg + d->matcnt[j];
+    for (int p = beg; p < end; ++p) {
+      if (std::fabs(value(p, j)) > kTiny) {
+        first = std::fabs(value(p, j));
+        break;
+      }
+    }
+    if (first < 0.0 && end > beg && value(end - 1, j) != 0.0) first = std::fabs(value(end - 1, j));
+  }
+  if (first < 0.0) return 0;
+  double largest = first;
+  double smallest = first;
+  for (int j = 0; j < d->ncols; ++j) {
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const double v = std::fabs(value(p, j));
+      if (v <= kTiny) continue;
+      if (v > largest) largest = v;
+      if (v < smallest) smallest = v;
+    }
+  }
+  return (largest > 10.0 || smallest < 0.1 || largest / smallest > 10.0) ? 1 : 0;
+}
+
+// Equilibration factors r, s over the entries as value gives them.
+template <class Value>
+void equilibrate_by(const ProblemData *d, double *r, double *s, Value value) {
+  for (int i = 0; i < d->nrows; ++i) r[i] = 0.0;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const double v = std::fabs(value(p, j));
+      if (v > r[d->matind[p]]) r[d->matind[p]] = v;
+    }
+  }
+  for (int i = 0; i < d->nrows; ++i) r[i] = equilibrium_row_factor(r[i]);
+  for (int j = 0; j < d->ncols_rng; ++j) s[j] = equilibrium_column_factor(d, r, j, value);
 }
 
 // Removes the factors r, s from the values of rows 0 .. row_end - 1 and from
@@ -112,52 +170,50 @@ double scale_round_pow2(double f) {
   return std::ldexp(1.0, m < M_SQRT1_2 ? e - 1 : e);
 }
 
-int scale_needed(const ProblemData *d) {
-  double first = -1.0;
-  for (int j = 0; j < d->ncols && first < 0.0; ++j) {
-    const int beg = d->matbeg[j];
-    const int end = beg + d->matcnt[j];
-    for (int p = beg; p < end; ++p) {
-      if (std::fabs(d->matval[p]) > kTiny) {
-        first = std::fabs(d->matval[p]);
-        break;
-      }
-    }
-    if (first < 0.0 && end > beg && d->matval[end - 1] != 0.0) first = std::fabs(d->matval[end - 1]);
-  }
-  if (first < 0.0) return 0;
-  double largest = first;
-  double smallest = first;
-  for (int j = 0; j < d->ncols; ++j) {
-    const int end = d->matbeg[j] + d->matcnt[j];
-    for (int p = d->matbeg[j]; p < end; ++p) {
-      const double v = std::fabs(d->matval[p]);
-      if (v <= kTiny) continue;
-      if (v > largest) largest = v;
-      if (v < smallest) smallest = v;
-    }
-  }
-  return (largest > 10.0 || smallest < 0.1 || largest / smallest > 10.0) ? 1 : 0;
-}
+int scale_needed(const ProblemData *d) { return needed_by(d, StoredValue{d}); }
 
 int scale_equilibrate(Problem *lp) {
   lp_drop_scale_factors(lp);
   ProblemData *d = lp->data;
   if (!alloc_factors(d)) return fail_no_memory(lp);
-  double *r = d->rowscale_fac;
-  double *s = d->colscale_fac;
-  for (int i = 0; i < d->nrows; ++i) r[i] = 0.0;
-  for (int j = 0; j < d->ncols_rng; ++j) {
-    const int end = d->matbeg[j] + d->matcnt[j];
-    for (int p = d->matbeg[j]; p < end; ++p) {
-      const double v = std::fabs(d->matval[p]);
-      if (v > r[d->matind[p]]) r[d->matind[p]] = v;
-    }
-  }
-  for (int i = 0; i < d->nrows; ++i) r[i] = equilibrium_row_factor(r[i]);
-  for (int j = 0; j < d->ncols_rng; ++j) s[j] = equilibrium_column_factor(d, r, j);
+  equilibrate_by(d, d->rowscale_fac, d->colscale_fac, StoredValue{d});
   d->scale_mode = 0;
   return 0;
+}
+
+int scale_clone_keeps_scaling(Problem *clone, const Problem *source) {
+  const ProblemData *sd = source->data;
+  ProblemData *d = clone->data;
+  if (sd->scale_mode != 0 || !lp_is_scaled(source) || sd->rowscale != sd->rowscale_fac ||
+      sd->colscale != sd->colscale_fac)
+    return 0;
+  if (source->qp || clone->qp || sd->ncols_rng != sd->ncols || d->ncols_rng != d->ncols) return 0;
+  if (d->nrows != sd->nrows || d->ncols != sd->ncols || d->nrows == 0 || d->ncols == 0) return 0;
+  // Start values are checked against the factors at the first run; a copy
+  // whose start state refused scaling stays unscaled.
+  if (start_has_x(source) || start_has_pi(source) || d->scale_mode == -2) return 0;
+  const double *r = sd->rowscale_fac;
+  const double *s = sd->colscale_fac;
+  // The copy's values unscaled, as removing the source's factors leaves them.
+  const auto unscaled = [d, r, s](int p, int j) { return d->matval[p] * (r[d->matind[p]] * s[j]); };
+  if (!needed_by(d, unscaled)) return 0;
+  lp_drop_scale_factors(clone);
+  if (!alloc_factors(d)) {
+    lp_drop_scale_factors(clone);
+    return 0;
+  }
+  equilibrate_by(d, d->rowscale_fac, d->colscale_fac, unscaled);
+  const bool same =
+      std::memcmp(d->rowscale_fac, r, sizeof(double) * static_cast<size_t>(d->nrows)) == 0 &&
+      std::memcmp(d->colscale_fac, s, sizeof(double) * static_cast<size_t>(d->ncols)) == 0;
+  if (!same) {
+    lp_drop_scale_factors(clone);
+    return 0;
+  }
+  d->scale_mode = 0;
+  d->rowscale = d->rowscale_fac;
+  d->colscale = d->colscale_fac;
+  return 1;
 }
 
 int scale_equilibrate_rows_added(Problem *lp, int first_new, int nz, const int *cols) {

@@ -70,6 +70,13 @@ int scale_equilibrate_rows_added(Problem *lp, int first_new, int nz, const int *
 int scale_rows_add_begin(Environment *env, Problem *lp, int count, const char *sense);
 void scale_rows_add_end(Environment *env, Problem *lp, int first_new, bool added, int nz,
                         const int *cols);
+// A copy of a scaled problem holding the source's scaled values (its matrix,
+// right-hand sides, objective and bounds as stored): when the equilibration
+// factors computed afresh from the copy's values, unscaled, are the
+// source's, the copy keeps the scaled values with its own copy of those
+// factors, as scaling it at its first run would leave it, and 1 is
+// returned.  Else 0, and the copy holds no factors.
+int scale_clone_keeps_scaling(Problem *clone, const Problem *source);
 // As scale_geometric with a given pass limit; *passes (when non-null)
 // receives the number of passes run before the final pass.
 int scale_geometric_limited(Problem *lp, int pass_limit, int *passes);
