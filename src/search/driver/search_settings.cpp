@@ -102,6 +102,20 @@ int alloc_work(NodeWork *s, int cols) {
 
 namespace {
 
+// Whether every column of lp is binary: of type 'B', or an integer column
+// whose bounds lie within [0, 1].
+bool binaries_only(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  if (!d->ctype || d->ncols == 0) return false;
+  for (int j = 0; j < d->ncols; ++j) {
+    if (d->ctype[j] == 'B') continue;
+    if (d->ctype[j] != 'I') return false;
+    if (lp_unscaled_bound(lp, d->lb, j) < 0.0 || lp_unscaled_bound(lp, d->ub, j) > 1.0)
+      return false;
+  }
+  return true;
+}
+
 // The run's parameters; null when the allocation failed.
 SearchParams *snapshot_params(Environment *env, const Problem *lp) {
   SearchParams *s = mem_calloc_n<SearchParams>(1);
@@ -113,6 +127,7 @@ SearchParams *snapshot_params(Environment *env, const Problem *lp) {
   s->nodes_at_start = state ? state->nodes_processed : 0;
   s->start_time = elapsed_seconds(env);
   s->cand_capacity = std::max(lp->data->nint, 1);
+  s->binaries_only = binaries_only(lp) ? 1 : 0;
   resolve_pricing(env, lp, s);
   return s;
 }
