@@ -25,7 +25,6 @@
 #include "search/hooks/separator_hooks.h"
 #include "search/loop/par_search.h"
 #include "search/loop/seq_search.h"
-#include "search/nodelp/rc_fixing.h"
 #include "search/root/mip_driver.h"
 #include "search/root/mip_root.h"
 #include "search/root/root_cuts.h"
@@ -199,11 +198,6 @@ int mip_search_tree(Environment *env, Problem *orig, Problem *lp, int resume) {
   st = make_tree(env, lp);
   int cut_loop = 0;
   if (!st && !open_root) st = root_cuts(env, orig, lp, &cut_loop);
-  // The bounds recorded from the first root LP are weak once the cut loop
-  // has raised the objective: the last root LP's reduced costs, counted
-  // from its objective, let each new cutoff fix far more columns (air04:
-  // 1,070 nodes against 713).  The larger of the two is kept per column.
-  if (!st && cut_loop) st = record_reduced_cost_bounds(env, lp, state);
   if (!st && run_mip(env)->lazy_slack_rows != 0) st = lazy_activate(env, state, lp, lp->nodelp, m);
   if (!st && !open_root) st = root_heuristic(env, orig, lp);
   if (!st) fix_on_new_cutoff(state, lp->nodelp, incumbent_cutoff(state->incumbent));
