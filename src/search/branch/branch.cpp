@@ -190,9 +190,9 @@ char pseudo_reduced_direction(double d, double u, double f, int col, const Searc
   // the dive to a choice the LP holds unlikely, and its rows then force
   // many others, so the dive ends in a poor or infeasible leaf.  Above one
   // half the estimates decide; going up there as well costs nw04 1,097
-  // nodes against 346.  One thread: air04 713 nodes against 234, stein45
+  // nodes against 346.  One thread: air04 713 nodes against 246, stein45
   // 80,507 against 58,590, p0201 197 against 154, stein27 3,612 against
-  // 3,543; lseu 118 against 150 and mod008 1,034 against 1,055.
+  // 3,543; lseu 114 against 117 and mod008 973 against 1,184.
   if (par->binaries_only && f < 0.5) return 'D';
   return d >= u ? 'U' : 'D';
 }
