@@ -184,16 +184,17 @@ char pseudo_reduced_direction(double d, double u, double f, int col, const Searc
     return priority_dirs[col];
   if (par->branch_direction == 1) return 'U';
   if (par->branch_direction != 0) return 'D';
-  // In a model of binaries only (partitioning, covering, assignment) the
-  // dive keeps the down child of a column the LP puts below one half, where
-  // the estimates would often send it up: fixing such a column at 1 commits
-  // the dive to a choice the LP holds unlikely, and its rows then force
-  // many others, so the dive ends in a poor or infeasible leaf.  Above one
-  // half the estimates decide; going up there as well costs nw04 1,097
-  // nodes against 346.  One thread: air04 713 nodes against 246, stein45
-  // 80,507 against 58,590, p0201 197 against 154, stein27 3,612 against
-  // 3,543; lseu 114 against 117 and mod008 973 against 1,184.
-  if (par->binaries_only && f < 0.5) return 'D';
+  // In a model of binaries with unit coefficients (partitioning, packing,
+  // covering) the dive keeps the down child of a column the LP puts below
+  // one half, where the estimates would often send it up: fixing such a
+  // column at 1 commits the dive to a choice the LP holds unlikely, and
+  // its rows then settle many others, so the dive ends in a poor or
+  // infeasible leaf.  Above one half the estimates decide; going up there
+  // as well costs nw04 1,097 nodes against 346.  One thread: air04 713
+  // nodes against 246, stein45 80,507 against 58,590, stein27 3,612
+  // against 3,543.  On binaries with other coefficients it is mixed
+  // (mod008 973 nodes against 1,184, p0201 197 against 154).
+  if (par->unit_binaries && f < 0.5) return 'D';
   return d >= u ? 'U' : 'D';
 }
 

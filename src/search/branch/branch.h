@@ -112,8 +112,8 @@ char branch_direction(double f, int col, int brdir, const char *priority_dirs);
 
 // Direction of rule 4 (and 2) from the estimates d and u of a candidate at
 // fractional part f: the priority direction, else brdir 1 'U', another
-// non-zero brdir 'D', and for 0 in a model of binaries only 'D' below one
-// half, else 'U' when d >= u.
+// non-zero brdir 'D', and for 0 in a model of binaries with unit
+// coefficients 'D' below one half, else 'U' when d >= u.
 char pseudo_reduced_direction(double d, double u, double f, int col, const SearchParams *par,
                               const char *priority_dirs);
 
