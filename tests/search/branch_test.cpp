@@ -263,58 +263,12 @@ TEST(BranchDirection, ByPriorityThenParameterThenFraction) {
   EXPECT_EQ(branch_direction(0.1, 0, 1, dirs), 'U');
   EXPECT_EQ(branch_direction(0.9, 1, 1, dirs), 'D');
   EXPECT_EQ(branch_direction(0.1, 2, -1, dirs), 'U');
+  EXPECT_EQ(pseudo_reduced_direction(1, 1, 0, 0, dirs), 'U');
+  EXPECT_EQ(pseudo_reduced_direction(1, 2, 0, 0, dirs), 'D');
+  EXPECT_EQ(pseudo_reduced_direction(1, 2, 0, 1, dirs), 'U');
+  EXPECT_EQ(pseudo_reduced_direction(2, 1, 0, -1, dirs), 'D');
+  EXPECT_EQ(pseudo_reduced_direction(2, 1, 1, 0, dirs), 'D');
   EXPECT_DOUBLE_EQ(branch_score(1, 3), 13);
-}
-
-// Rule 4's direction: priority, parameter, then the estimates (the smaller
-// change kept), except that in a model of binaries with unit coefficients a
-// candidate below one half keeps its down child.
-TEST(BranchDirection, PseudoReducedByEstimatesOrTheFractionOfABinaryModel) {
-  const char dirs[] = {'N', 'D', 'U'};
-  const struct {
-    double d, u, f;
-    int col, brdir, unit_binaries;
-    char dir;
-  } cases[] = {
-      {1, 1, 0.3, 0, 0, 0, 'U'},   // equal estimates go up
-      {1, 2, 0.7, 0, 0, 0, 'D'},
-      {2, 1, 0.3, 0, 0, 0, 'U'},   // the smaller up change, any fraction
-      {2, 1, 0.3, 0, 0, 1, 'D'},   // unit binaries: below one half goes down
-      {1, 1, 0.5, 0, 0, 1, 'U'},   // at one half the estimates decide
-      {1, 2, 0.7, 0, 0, 1, 'D'},
-      {1, 2, 0.7, 0, 1, 1, 'U'},   // the parameter before the fraction
-      {2, 1, 0.3, 0, -1, 0, 'D'},
-      {2, 1, 0.7, 1, 0, 1, 'D'},   // the priority direction first
-      {1, 2, 0.3, 2, -1, 1, 'U'},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.d << " " << c.u << " f " << c.f << " col " << c.col
-                                    << " dir " << c.brdir << " unit binaries " << c.unit_binaries);
-    SearchParams par{};
-    par.branch_direction = c.brdir;
-    par.unit_binaries = c.unit_binaries;
-    EXPECT_EQ(pseudo_reduced_direction(c.d, c.u, c.f, c.col, &par, dirs), c.dir);
-  }
-}
-
-// The search takes a model for one of binaries with unit coefficients when
-// every column is an integer column within [0, 1] and every entry is +-1.
-TEST_F(BranchTest, ModelOfUnitBinaries) {
-  const struct {
-    const char *types;
-    double ub, entry;
-    int unit;
-  } cases[] = {{"BB", 1, 1, 1}, {"IB", 1, -1, 1}, {"IB", 2, 1, 0}, {"BC", 1, 1, 0},
-               {"BB", 1, 2, 0}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.types << " ub " << c.ub << " entry " << c.entry);
-    DenseLp p = pinned_values({0.5, 0.5});
-    p.ub.assign(2, c.ub);
-    p.rows[0][0] = c.entry;
-    p.rhs[0] = 0.5 * c.entry;
-    build(p, c.types);
-    EXPECT_EQ(SP()->unit_binaries, c.unit);
-  }
 }
 
 TEST_F(BranchTest, PseudoCostsOnlyGrowButEveryObservationCounts) {

@@ -178,23 +178,11 @@ char branch_direction(double f, int col, int brdir, const char *priority_dirs) {
   return 'U';
 }
 
-char pseudo_reduced_direction(double d, double u, double f, int col, const SearchParams *par,
-                              const char *priority_dirs) {
+char pseudo_reduced_direction(double d, double u, int col, int brdir, const char *priority_dirs) {
   if (priority_dirs && (priority_dirs[col] == 'U' || priority_dirs[col] == 'D'))
     return priority_dirs[col];
-  if (par->branch_direction == 1) return 'U';
-  if (par->branch_direction != 0) return 'D';
-  // In a model of binaries with unit coefficients (partitioning, packing,
-  // covering) the dive keeps the down child of a column the LP puts below
-  // one half, where the estimates would often send it up: fixing such a
-  // column at 1 commits the dive to a choice the LP holds unlikely, and
-  // its rows then settle many others, so the dive ends in a poor or
-  // infeasible leaf.  Above one half the estimates decide; going up there
-  // as well costs nw04 1,097 nodes against 346.  One thread: air04 713
-  // nodes against 246, stein45 80,507 against 58,590, stein27 3,612
-  // against 3,543.  On binaries with other coefficients it is mixed
-  // (mod008 973 nodes against 1,184, p0201 197 against 154).
-  if (par->unit_binaries && f < 0.5) return 'D';
+  if (brdir == 1) return 'U';
+  if (brdir != 0) return 'D';
   return d >= u ? 'U' : 'D';
 }
 

@@ -110,12 +110,10 @@ void candidate_penalties_into(Environment *env, Problem *nodelp, double inttol,
 // 0 by the fraction, other up).
 char branch_direction(double f, int col, int brdir, const char *priority_dirs);
 
-// Direction of rule 4 (and 2) from the estimates d and u of a candidate at
-// fractional part f: the priority direction, else brdir 1 'U', another
-// non-zero brdir 'D', and for 0 in a model of binaries with unit
-// coefficients 'D' below one half, else 'U' when d >= u.
-char pseudo_reduced_direction(double d, double u, double f, int col, const SearchParams *par,
-                              const char *priority_dirs);
+// Direction of rule 4 (and 2) from the estimates d and u: the priority
+// direction, else brdir 1 'U', another non-zero brdir 'D', and for 0 'U'
+// when d >= u.
+char pseudo_reduced_direction(double d, double u, int col, int brdir, const char *priority_dirs);
 
 // The rules on the settings' candidate list; each keeps the earlier of two
 // equal candidates, moves its choice to the front, shrinks the list to it

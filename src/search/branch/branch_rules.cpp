@@ -140,7 +140,7 @@ void rule_pseudo_reduced(const BranchSite &site, double *best, BranchChoice *c) 
                      [s](int i) { return branch_score(s->est_down[i], s->est_up[i]); }, false,
                      best);
   if (k < 0) return;
-  const double d = s->est_down[k], u = s->est_up[k], f = s->cand_frac[k];
+  const double d = s->est_down[k], u = s->est_up[k];
   if (branch_take_candidate(env, nodelp, mip, k, col, value, down_est, up_est)) return;
-  *dir = pseudo_reduced_direction(d, u, f, *col, s->par, s->direction);
+  *dir = pseudo_reduced_direction(d, u, *col, s->par->branch_direction, s->direction);
 }

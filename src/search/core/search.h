@@ -159,7 +159,6 @@ struct SearchParams {
   double objective_step;
   double start_time;
   int cand_capacity;           // non-continuous columns, at least 1
-  int unit_binaries;           // binary columns only, every coefficient +1 or -1
 };
 
 // One thread's node work: the values of the node being processed, the work

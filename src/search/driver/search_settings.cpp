@@ -2,7 +2,6 @@
 // root, resolved where a value leaves the choice to the search) and the
 // layout record of packed node bounds.
 #include <algorithm>
-#include <cmath>
 
 #include "env/env.h"
 #include "env/mem.h"
@@ -26,8 +25,6 @@ constexpr double kDefaultBacktrack = 0.01;
 constexpr int kRowsPerColumnFactor = 10;
 constexpr int kPricingSteepest = 2;
 constexpr int kPricingAdaptive = 5;
-// A matrix entry this close to +-1 counts as a unit coefficient.
-constexpr double kUnitTol = 1e-9;
 
 void copy_parameters(const MipParamBlock *p, SearchParams *s) {
   s->branch_direction = p->branch_direction;
@@ -105,28 +102,6 @@ int alloc_work(NodeWork *s, int cols) {
 
 namespace {
 
-// Whether lp is a model of binaries with unit coefficients (partitioning,
-// packing and covering rows): every column of type 'B' or an integer column
-// within [0, 1], and every matrix entry +1 or -1.
-bool unit_binaries(const Problem *lp) {
-  const ProblemData *d = lp->data;
-  if (!d->ctype || d->ncols == 0) return false;
-  const bool scaled = lp_is_scaled(lp);
-  for (int j = 0; j < d->ncols; ++j) {
-    if (d->ctype[j] != 'B') {
-      if (d->ctype[j] != 'I') return false;
-      if (lp_unscaled_bound(lp, d->lb, j) < 0.0 || lp_unscaled_bound(lp, d->ub, j) > 1.0)
-        return false;
-    }
-    for (int k = d->matbeg[j]; k < d->matbeg[j] + d->matcnt[j]; ++k) {
-      const double a =
-          scaled ? d->matval[k] * d->rowscale[d->matind[k]] * d->colscale[j] : d->matval[k];
-      if (std::fabs(std::fabs(a) - 1.0) > kUnitTol) return false;
-    }
-  }
-  return true;
-}
-
 // The run's parameters; null when the allocation failed.
 SearchParams *snapshot_params(Environment *env, const Problem *lp) {
   SearchParams *s = mem_calloc_n<SearchParams>(1);
@@ -138,7 +113,6 @@ SearchParams *snapshot_params(Environment *env, const Problem *lp) {
   s->nodes_at_start = state ? state->nodes_processed : 0;
   s->start_time = elapsed_seconds(env);
   s->cand_capacity = std::max(lp->data->nint, 1);
-  s->unit_binaries = unit_binaries(lp) ? 1 : 0;
   resolve_pricing(env, lp, s);
   return s;
 }
