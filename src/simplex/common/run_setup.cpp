@@ -91,6 +91,19 @@ int size_fixed_store(SimplexState *st, int need, int m) {
   return 0;
 }
 
+// A fixed column whose bounds are both zero, of the zero kind, is already
+// as a run takes it, but for the sign of a zero (rounding an integer
+// column's bound up from just below zero gives -0): the bounds become +0 and
+// the column stays off the store, so that the many columns a search fixes
+// at zero cost no listing and no putting back at each run.
+inline bool settle_at_zero(const int *lbkind, const int *ubkind, double *lb, double *ub, int j) {
+  if (lbkind[j] != kBoundZero || ubkind[j] != kBoundZero || lb[j] != 0.0 || ub[j] != 0.0)
+    return false;
+  if (std::signbit(lb[j])) lb[j] = 0.0;
+  if (std::signbit(ub[j])) ub[j] = 0.0;
+  return true;
+}
+
 // Position of column j in the ascending list of the store, or -1.
 int listed_position(const SimplexState *st, int j) {
   int lo = 0;
@@ -168,7 +181,7 @@ int splx_remove_fixed(Problem *lp, int *lbkind, int *ubkind, double *lb, double 
   if (!st->fixed_done) {
     int n = 0;
     for (int j = 0; j < d->ncols_rng && n < st->fixed_cap; ++j) {
-      if (st->colmark[j] != kMarkFixed) continue;
+      if (st->colmark[j] != kMarkFixed || settle_at_zero(lbkind, ubkind, lb, ub, j)) continue;
       st->fixed_ind[n] = j;
       st->fixed_lb[n] = lb[j];
       st->fixed_ub[n] = ub[j];
@@ -207,8 +220,8 @@ void splx_restore_fixed(Problem *lp, int mode) {
     const int j = st->fixed_ind[k];
     d->lb[j] = st->fixed_lb[k];
     d->ub[j] = st->fixed_ub[k];
-    d->lbkind[j] = kBoundFinite;
-    d->ubkind[j] = kBoundFinite;
+    d->lbkind[j] = d->lb[j] == 0.0 ? kBoundZero : kBoundFinite;
+    d->ubkind[j] = d->ub[j] == 0.0 ? kBoundZero : kBoundFinite;
   }
   for (int i = 0; i < m && i < st->fixed_rhs_len; ++i) d->rhs[i] = st->fixed_x[i];
 
