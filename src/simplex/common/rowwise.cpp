@@ -293,7 +293,8 @@ void track_fill(RowwiseTrack **t, const Problem *lp) {
   }
   RowwiseTrack *r = *t;
   r->matrix = lp_matrix_key(lp);
-  for (int j = 0; j < n; ++j) r->state[j] = static_cast<unsigned char>(rowwise_column_state(lp, j));
+  const RowwiseStateView state = rowwise_state_view(lp);
+  for (int j = 0; j < n; ++j) r->state[j] = static_cast<unsigned char>(state(j));
 }
 
 enum class Move { kAppend, kRemove, kNegate };
@@ -328,8 +329,9 @@ bool repair_rows(const Problem *lp, RowwiseTrack *t, const RowwiseMap *map, int6
   const int n = lp->data->ncols_next;
   int64_t moved = 0;
   int count = 0;
+  const RowwiseStateView state = rowwise_state_view(lp);
   for (int j = 0; j < n; ++j) {
-    const int now = rowwise_column_state(lp, j);
+    const int now = state(j);
     const int then = t->state[j];
     if (in_copy(now) == in_copy(then) && (!in_copy(now) || now == then)) continue;
     t->changed[count++] = j;
@@ -338,7 +340,7 @@ bool repair_rows(const Problem *lp, RowwiseTrack *t, const RowwiseMap *map, int6
   }
   for (int k = 0; k < count; ++k) {
     const int j = t->changed[k];
-    const int now = rowwise_column_state(lp, j);
+    const int now = state(j);
     const RowSet rs = rows_of(j);
     if (!in_copy(now)) {
       rows_remove_column(rs, lp, j);
@@ -557,10 +559,11 @@ int build_rowwise_copy(Problem *lp) {
   return 0;
 }
 
-int rowwise_column_state(const Problem *lp, int j) {
-  if (is_fixed(lp, j)) return kRowwiseFixed;
-  if (j >= lp->data->ncols_slk || lp->solution->cstat[j] == COL_BASIC) return kRowwiseRoomOnly;
-  return column_sign(lp, j) < 0.0 ? kRowwiseNegated : kRowwisePlus;
+int rowwise_column_state(const Problem *lp, int j) { return rowwise_state_view(lp)(j); }
+
+RowwiseStateView rowwise_state_view(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  return {lp->splx->colmark, lp->solution->cstat, d->ncols_rng, d->ncols_slk};
 }
 
 // ---- Partitioned copy ---------------------------------------------------------

@@ -31,8 +31,9 @@ void release(RowwiseSnapshot *s) {
 // Every column stands as it did, except that a column with room then may be
 // fixed now (out of the copy both times).
 bool same_columns(const RowwiseSnapshot *s, const Problem *lp) {
+  const RowwiseStateView state = rowwise_state_view(lp);
   for (int j = 0; j < s->matrix.ncols_next; ++j) {
-    const int now = rowwise_column_state(lp, j);
+    const int now = state(j);
     const int then = s->state[j];
     if (now != then && !(now == kRowwiseFixed && then == kRowwiseRoomOnly)) return false;
   }
@@ -119,9 +120,8 @@ void rowwise_snapshot_take(Problem *lp) {
     release(s);  // nothing kept; builds go on as before
     return;
   }
-  for (int j = 0; j < d->ncols_next; ++j) {
-    s->state[j] = static_cast<unsigned char>(rowwise_column_state(lp, j));
-  }
+  const RowwiseStateView state = rowwise_state_view(lp);
+  for (int j = 0; j < d->ncols_next; ++j) s->state[j] = static_cast<unsigned char>(state(j));
   std::memcpy(s->row_beg, rc->row_beg, sizeof(int) * static_cast<size_t>(m));
   std::memcpy(s->row_end, rc->row_end, sizeof(int) * static_cast<size_t>(m));
   std::memcpy(s->ind, rc->ind, sizeof(int) * used);
