@@ -121,6 +121,36 @@ int listed_position(const SimplexState *st, int j) {
   return -1;
 }
 
+// Every method works on the right-hand side with the fixed columns folded
+// in, so a basic fixed column's value is its distance from its bound, also
+// at a primal feasible end of the primal simplex (a start can leave a fixed
+// column basic where no iteration moves it): its bound is added back.  The
+// few basic stored columns are matched against the basis head directly;
+// many are looked up row by row.
+void shift_basic_fixed(const SimplexState *st, Solution *s, int m) {
+  constexpr int kFew = 4;
+  int few[kFew];
+  int count = 0;
+  for (int k = 0; k < st->fixed_listed; ++k) {
+    if (s->cstat[st->fixed_ind[k]] != COL_BASIC) continue;
+    if (count < kFew) few[count] = k;
+    ++count;
+  }
+  if (count == 0) return;
+  if (count > kFew) {
+    for (int i = 0; i < m; ++i) {
+      const int p = listed_position(st, s->head[i]);
+      if (p >= 0) s->x_b[i] += st->fixed_lb[p];
+    }
+    return;
+  }
+  for (int i = 0; i < m; ++i) {
+    for (int c = 0; c < count; ++c) {
+      if (s->head[i] == st->fixed_ind[few[c]]) s->x_b[i] += st->fixed_lb[few[c]];
+    }
+  }
+}
+
 }  // namespace
 
 // ---- Bounds and fixed columns ----------------------------------------------------
@@ -229,20 +259,7 @@ void splx_restore_fixed(Problem *lp, int mode) {
   const bool basic_data = s && s->head && s->x_b && s->cstat;
   if (basic_data && (mode <= 0 || lp->solstat == ZLV_STAT_OPTIMAL ||
                      lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)) {
-    bool any_basic = false;
-    for (int k = 0; k < st->fixed_listed && !any_basic; ++k) {
-      any_basic = s->cstat[st->fixed_ind[k]] == COL_BASIC;
-    }
-    // Every method works on the right-hand side with the fixed columns
-    // folded in, so a basic fixed column's value is its distance from its
-    // bound, also at a primal feasible end of the primal simplex (a start
-    // can leave a fixed column basic where no iteration moves it).
-    if (any_basic) {
-      for (int i = 0; i < m; ++i) {
-        const int p = listed_position(st, s->head[i]);
-        if (p >= 0) s->x_b[i] += st->fixed_lb[p];
-      }
-    }
+    shift_basic_fixed(st, s, m);
   }
   st->fixed_offset = 0.0;
   // The columns are back in the data: the next run takes them out afresh
