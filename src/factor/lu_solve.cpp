@@ -9,6 +9,7 @@
 // while the pattern is small, and a sweep over the remaining steps or
 // positions takes over when it is not.  Work vectors and marks are all zero
 // between calls: each stage consumes what it reads.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -526,7 +527,12 @@ void btran_l_sweep(const LuFactor *lu, const Work<N> &ws, int start, Sink &sink)
   const double *lv = lu->lrow_value;
   const bool row_l = has_row_l(lu);
   double y[N];
-  for (int k = start; k >= 0; k--) {
+  // The rows of the column-singleton steps hold no L entry: a sink that can
+  // take them as a run (put_run) gets them without a test per step.
+  int k = start, run = -1;
+  if constexpr (N == 1 && requires { sink.put_run(sr, ws.w[0], 0); })
+    run = std::min(lu->col_singleton_steps, start + 1) - 1;
+  for (; k > run; k--) {
     if (!load(ws, k, y)) continue;
     for (int i = 0; i < N; i++) ws.w[i][k] = 0.0;
     sink.put(sr[k], y);
@@ -537,6 +543,8 @@ void btran_l_sweep(const LuFactor *lu, const Work<N> &ws, int start, Sink &sink)
       }
     }
   }
+  if constexpr (N == 1 && requires { sink.put_run(sr, ws.w[0], 0); })
+    if (run >= 0) sink.put_run(sr, ws.w[0], run);
 }
 
 // Lᵀ over all steps with whatever L form the factor holds.
@@ -648,8 +656,24 @@ const Test kLtStart = {30.0, false};
 // Results into a packed vector (row, value), small ones dropped.
 struct PackedSink {
   PackedVector *out;
+  static bool kept(double y) { return std::fabs(y) > kDrop; }
   void put(int r, const double *y) {
-    if (std::fabs(y[0]) > kDrop) spvec_push(out, r, y[0]);
+    if (kept(y[0])) spvec_push(out, r, y[0]);
+  }
+  // Steps k down to 0 of w (rows sr) as put takes them, consumed, without
+  // a branch per step: a value put would drop only borrows the next slot.
+  void put_run(const int32_t *sr, double *w, int k) {
+    int32_t *index = out->index;
+    double *values = out->values;
+    int len = out->length;
+    for (; k >= 0; k--) {
+      const double y = w[k];
+      w[k] = 0.0;
+      index[len] = sr[k];
+      values[len] = y;
+      len += kept(y);
+    }
+    out->length = len;
   }
 };
 
@@ -703,14 +727,21 @@ void lu_ftran(LuFactor *lu, double *a, double *result) {
   double *w = lu->work;
   const double *ip = lu->inv_pivot, *lv = lu->l_value;
   const int32_t *sr = lu->step_row, *lb = lu->l_begin, *le = lu->l_end, *li = lu->l_index;
-  for (int k = 0; k < m; k++) {
+  // Column-singleton steps have no L column: only the scaling, without a
+  // test per step (x = 0 and the dropped values leave w at +0).
+  for (int k = 0; k < css; k++) {
+    const int r = sr[k];
+    const double x = a[r];
+    a[r] = 0.0;
+    w[k] = masked(x * ip[k], !(std::fabs(x) <= kDrop));
+  }
+  for (int k = css; k < m; k++) {
     const int r = sr[k];
     const double x = a[r];
     if (x == 0.0) continue;
     a[r] = 0.0;
     if (std::fabs(x) <= kDrop) continue;
     w[k] = x * ip[k];
-    if (k < css) continue;
     for (int e = lb[k]; e < le[k]; e++) a[li[e]] += x * lv[e];
   }
   lu_upd_apply(&lu->update_file, w);
@@ -824,6 +855,13 @@ void lu_btran(LuFactor *lu, double *c, double *result) {
   struct DenseSink {
     double *result;
     void put(int r, const double *y) { result[r] = y[0]; }
+    // The same over steps k down to 0, zeros written as +0.
+    void put_run(const int32_t *sr, double *w, int k) {
+      for (; k >= 0; k--) {
+        result[sr[k]] = w[k] + 0.0;
+        w[k] = 0.0;
+      }
+    }
   } sink{result};
   // c has been read completely (it may be the result); the Lᵀ stage writes
   // the nonzero rows only.
