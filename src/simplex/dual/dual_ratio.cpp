@@ -139,6 +139,48 @@ inline const WorkVector *row_part(const PartitionedVector *row, int h) {
   return row->part_count > 1 ? &row->parts[h] : &row->whole;
 }
 
+// Whether the pivot-row entry of column j (sa its value times the sign of
+// the direction) is a candidate.  The tests are combined without
+// short-circuit branches: along a dense pivot row the sign of the entries is
+// close to a coin toss, and a mispredicted branch per entry cost more than
+// the loads it would save.
+template <bool kPhase1, bool kFreeSide>
+inline bool takes(const DualRatioInput &in, int j, double sa) {
+  const bool pos = sa > kSplxZeroEntry;
+  const bool neg = sa < -kSplxZeroEntry;
+  if (kPhase1) return (pos & marked_feasible(in, j)) | (neg & marked_infeasible(in, j));
+  if (kFreeSide) return pos | (neg & (in.cstat[j] == COL_FREE));
+  return pos;
+}
+
+// Lists the candidates of one part of the pivot row into the slots from
+// `slot` on, up to `limit`; returns the slot after the last.  The first loop
+// only keeps the column of each entry (stored at every entry, the slot
+// advancing when the entry is taken); the second fills in the ratios and
+// magnitudes of the taken ones.
+template <bool kPhase1, bool kFreeSide>
+int collect_part(const DualRatioInput &in, const WorkVector *pv, const double *vals, int slot,
+                 int limit) {
+  RatioTestWork *w = in.w;
+  int *cand_index = w->cand_index;
+  const int *idx = pv->index;
+  const double s = in.sign;
+  const int first = slot;
+  for (int k = 0; k < pv->count && slot < limit; ++k) {
+    const int j = idx[k];
+    cand_index[slot] = j;
+    slot += takes<kPhase1, kFreeSide>(in, j, s * vals[j]) ? 1 : 0;
+  }
+  for (int k = first; k < slot; ++k) {
+    const int j = cand_index[k];
+    const double a = vals[j];
+    w->cand_ratio[k] = s * in.dj[j] / a;
+    w->cand_mag[k] = std::fabs(a);
+    w->cand_state[k] = kCandUntouched;
+  }
+  return slot;
+}
+
 // Candidate collection.  Part h of the pivot row goes to part h of the
 // workspace when both are cut alike; otherwise every entry goes to the first
 // part.  Leaves per part the largest magnitude (part_value) and the Harris
@@ -156,44 +198,23 @@ double collect(const DualRatioInput &in, const PartitionedVector *row, double *b
   }
   for (int h = 0; h < parts; ++h) w->part_end[h] = w->part_start[h];
 
-  const double s = in.sign;
   const double *vals = row->whole.values;
   const bool free_side = !kPhase1 && in.free_present;
-  int *cand_index = w->cand_index;
-  double *cand_ratio = w->cand_ratio;
-  double *cand_mag = w->cand_mag;
-  int *cand_state = w->cand_state;
   int total = 0;
   for (int hr = 0; hr < row_parts; ++hr) {
     const int hw = aligned ? hr : 0;
     const int limit = aligned && hw + 1 < parts ? w->part_start[hw + 1] : w->capacity;
     const WorkVector *pv = row_part(row, hr);
-    const int *idx = pv->index;
-    int slot = w->part_end[hw];
-    for (int k = 0; k < pv->count && slot < limit; ++k) {
-      const int j = idx[k];
-      const double a = vals[j];
-      const double sa = s * a;
-      bool take;
-      if (kPhase1) {
-        take = (sa > kSplxZeroEntry && marked_feasible(in, j)) ||
-               (sa < -kSplxZeroEntry && marked_infeasible(in, j));
-      } else {
-        take = sa > kSplxZeroEntry ||
-               (free_side && sa < -kSplxZeroEntry && in.cstat[j] == COL_FREE);
-      }
-      if (!take) continue;
-      cand_index[slot] = j;
-      cand_ratio[slot] = s * in.dj[j] / a;
-      cand_mag[slot] = std::fabs(a);
-      cand_state[slot] = kCandUntouched;
-      ++slot;
-    }
-    total += slot - w->part_end[hw];
+    const int from = w->part_end[hw];
+    const int slot = free_side ? collect_part<kPhase1, true>(in, pv, vals, from, limit)
+                               : collect_part<kPhase1, false>(in, pv, vals, from, limit);
+    total += slot - from;
     w->part_end[hw] = slot;
   }
   w->count = total;
 
+  const double *cand_ratio = w->cand_ratio;
+  const double *cand_mag = w->cand_mag;
   double m = 0.0, t = kSplxInfinity;
   const double tol = in.tol;
   for (int h = 0; h < parts; ++h) {
