@@ -379,9 +379,16 @@ struct WalkChoice {
 // Bound-flip pass: walks the candidates with ratio at most t, sums per part
 // the slope decrease of the boxed columns up to the first column that cannot
 // flip (from there the part's decrease is 1e75), and chooses the best score.
-// Returns the choice (-1 for none) and the total decrease.
+// The same scan lists the pass (the slots within t, per part in slot order)
+// and folds the Harris bound of the others (part_next), so that the steps
+// after the choice look at the pass alone.  Returns the choice (-1 for none)
+// and the total decrease.
 int flip_pass_choose(const DualRatioInput &in, double t, double *decrease) {
   RatioTestWork *w = in.w;
+  const double tol = in.tol;
+  const double *cand_ratio = w->cand_ratio;
+  const double *cand_mag = w->cand_mag;
+  int *pass = w->pass;
   int best = -1;
   double best_score = 0.0;
   double total = 0.0;
@@ -390,23 +397,32 @@ int flip_pass_choose(const DualRatioInput &in, double t, double *decrease) {
     bool flipping = true;
     int choice = -1;
     double score = 0.0;
+    bool seeded = false;
+    double pb = kSplxInfinity;
+    int n = w->part_start[h];
     for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
-      if (w->cand_ratio[k] > t) continue;
+      if (cand_ratio[k] > t) {
+        harris_fold(&seeded, &pb, cand_ratio[k], cand_mag[k], tol);
+        continue;
+      }
+      pass[n++] = k;
       const int j = w->cand_index[k];
       if (flipping) {
         if (is_boxed(in, j)) {
-          dec += w->cand_mag[k] * (in.ub[j] - in.lb[j]);
+          dec += cand_mag[k] * (in.ub[j] - in.lb[j]);
         } else {
           flipping = false;
           dec = kSplxInfinity;
         }
       }
-      const double sc = ratio_score_dual(w, j, w->cand_mag[k]);
+      const double sc = ratio_score_dual(w, j, cand_mag[k]);
       if (choice < 0 || sc > score) {
         choice = k;
         score = sc;
       }
     }
+    w->part_pass_end[h] = n;
+    w->part_next[h] = pb;
     w->part_value[h] = dec;
     w->part_bound[h] = score;
     w->part_choice[h] = choice;
@@ -421,29 +437,24 @@ int flip_pass_choose(const DualRatioInput &in, double t, double *decrease) {
 }
 
 // Appends the flips of the pass just chosen: per part, in slot order, the
-// boxed columns with ratio at most t up to the first column that cannot
-// flip.  The chosen slot c is left out when it enters now (pass_on false).
-// When the walk passes it (pass_on true) c is appended last in its part's
-// list, so that a copy of the lists without it is one entry shorter; every
-// candidate within t is marked used (ratio 1e37) and *next receives the
-// Harris bound of the others.  Returns the part whose list ends with c, or
-// -1 when c was not appended.
-int flip_pass_append(const DualRatioInput &in, double t, int c, bool pass_on, double *next) {
+// boxed columns of the pass up to the first column that cannot flip.  The
+// chosen slot c is left out when it enters now (pass_on false).  When the
+// walk passes it (pass_on true) c is appended last in its part's list, so
+// that a copy of the lists without it is one entry shorter; every slot of
+// the pass is marked used (ratio 1e37) and *next receives the Harris bound
+// of the others.  Returns the part whose list ends with c, or -1 when c was
+// not appended.
+int flip_pass_append(const DualRatioInput &in, int c, bool pass_on, double *next) {
   RatioTestWork *w = in.w;
-  const double tol = in.tol;
+  const int *pass = w->pass;
   double bound = kSplxInfinity;
   int c_part = -1;
   for (int h = 0; h < w->part_count; ++h) {
     bool flipping = true;
     bool c_flips = false;
-    bool seeded = false;
-    double pb = kSplxInfinity;
     int te = w->part_taken_end[h];
-    for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
-      if (w->cand_ratio[k] > t) {
-        if (pass_on) harris_fold(&seeded, &pb, w->cand_ratio[k], w->cand_mag[k], tol);
-        continue;
-      }
+    for (int i = w->part_start[h]; i < w->part_pass_end[h]; ++i) {
+      const int k = pass[i];
       if (pass_on) w->cand_ratio[k] = kSplxBasicMark;
       if (!flipping) continue;
       const int j = w->cand_index[k];
@@ -461,6 +472,7 @@ int flip_pass_append(const DualRatioInput &in, double t, int c, bool pass_on, do
     }
     w->part_taken_end[h] = te;
     if (pass_on) {
+      const double pb = w->part_next[h];
       w->part_bound[h] = pb;
       if (pb < bound) bound = pb;
     }
@@ -470,14 +482,14 @@ int flip_pass_append(const DualRatioInput &in, double t, int c, bool pass_on, do
 }
 
 // Slope decrease of the flips flip_pass_append would add for the pass that
-// the chosen slot c ends: the boxed columns within t up to the first column
-// that cannot flip, c itself left out.
-double flip_pass_others(const DualRatioInput &in, double t, int c) {
+// the chosen slot c ends: the boxed columns of the pass up to the first
+// column that cannot flip, c itself left out.
+double flip_pass_others(const DualRatioInput &in, int c) {
   const RatioTestWork *w = in.w;
   double total = 0.0;
   for (int h = 0; h < w->part_count; ++h) {
-    for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
-      if (w->cand_ratio[k] > t) continue;
+    for (int i = w->part_start[h]; i < w->part_pass_end[h]; ++i) {
+      const int k = w->pass[i];
       const int j = w->cand_index[k];
       if (!is_boxed(in, j)) break;
       if (k != c) total += w->cand_mag[k] * (in.ub[j] - in.lb[j]);
@@ -491,8 +503,8 @@ double flip_pass_others(const DualRatioInput &in, double t, int c) {
 // its bound and the entering column would come in at a value on the wrong
 // side of its own bound; the pass then flips nothing and the entering column
 // takes the whole remaining infeasibility.
-void flip_pass_final(const DualRatioInput &in, double t, int c, double slope) {
-  if (slope - flip_pass_others(in, t, c) >= 0.0) flip_pass_append(in, t, c, false, nullptr);
+void flip_pass_final(const DualRatioInput &in, int c, double slope) {
+  if (slope - flip_pass_others(in, c) >= 0.0) flip_pass_append(in, c, false, nullptr);
 }
 
 void save_ends(RatioTestWork *w, int *to, int c_part) {
@@ -614,12 +626,12 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
       const double next_slope = slope - decrease;
       const bool stop = !flip || !(next_slope > 0.0);
       if (stop) {
-        if (flip) flip_pass_final(in, t, c, slope);
+        if (flip) flip_pass_final(in, c, slope);
         pick = WalkChoice{c, o, h};
         break;
       }
       double next_t = kSplxInfinity;
-      const int c_part = flip_pass_append(in, t, c, true, &next_t);
+      const int c_part = flip_pass_append(in, c, true, &next_t);
       if (w->cand_mag[c] >= kGoodMag) {
         good = WalkChoice{c, o, h};
         save_ends(w, w->part_saved, c_part);
@@ -645,7 +657,7 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
         continue;
       }
     }
-    if (flip) flip_pass_final(in, t, c, slope);
+    if (flip) flip_pass_final(in, c, slope);
     pick = WalkChoice{c, o, h};
     break;
   }
