@@ -153,31 +153,48 @@ inline bool takes(const DualRatioInput &in, int j, double sa) {
   return pos;
 }
 
-// Lists the candidates of one part of the pivot row into the slots from
-// `slot` on, up to `limit`; returns the slot after the last.  The first loop
-// only keeps the column of each entry (stored at every entry, the slot
-// advancing when the entry is taken); the second fills in the ratios and
-// magnitudes of the taken ones.
+// Lists the candidates of one part of the pivot row into the slots of
+// workspace part hw from its end on, up to `limit`; returns the slot after
+// the last.  The first loop only keeps the column of each entry (stored at
+// every entry, the slot advancing when the entry is taken); the second fills
+// in the ratios and magnitudes of the taken ones and folds them, in slot
+// order, into the part's largest magnitude (part_value) and Harris bound
+// (part_bound).
 template <bool kPhase1, bool kFreeSide>
-int collect_part(const DualRatioInput &in, const WorkVector *pv, const double *vals, int slot,
+int collect_part(const DualRatioInput &in, const WorkVector *pv, const double *vals, int hw,
                  int limit) {
   RatioTestWork *w = in.w;
   int *cand_index = w->cand_index;
   const int *idx = pv->index;
   const double s = in.sign;
-  const int first = slot;
-  for (int k = 0; k < pv->count && slot < limit; ++k) {
+  const int first = w->part_end[hw];
+  const int count = pv->count;
+  int slot = first;
+  for (int k = 0; k < count && slot < limit; ++k) {
     const int j = idx[k];
     cand_index[slot] = j;
     slot += takes<kPhase1, kFreeSide>(in, j, s * vals[j]) ? 1 : 0;
   }
+  const double tol = in.tol;
+  const double *dj = in.dj;
+  double *cand_ratio = w->cand_ratio;
+  double *cand_mag = w->cand_mag;
+  int *cand_state = w->cand_state;
+  double pm = w->part_value[hw], pb = w->part_bound[hw];
+  bool seeded = first > w->part_start[hw];
   for (int k = first; k < slot; ++k) {
     const int j = cand_index[k];
     const double a = vals[j];
-    w->cand_ratio[k] = s * in.dj[j] / a;
-    w->cand_mag[k] = std::fabs(a);
-    w->cand_state[k] = kCandUntouched;
+    const double r = s * dj[j] / a;
+    const double mag = std::fabs(a);
+    cand_ratio[k] = r;
+    cand_mag[k] = mag;
+    cand_state[k] = kCandUntouched;
+    if (mag > pm) pm = mag;
+    harris_fold(&seeded, &pb, r, mag, tol);
   }
+  w->part_value[hw] = pm;
+  w->part_bound[hw] = pb;
   return slot;
 }
 
@@ -196,7 +213,11 @@ double collect(const DualRatioInput &in, const PartitionedVector *row, double *b
     const int room = (h + 1 < parts ? w->part_start[h + 1] : w->capacity) - w->part_start[h];
     if (row_part(row, h)->count > room) aligned = false;
   }
-  for (int h = 0; h < parts; ++h) w->part_end[h] = w->part_start[h];
+  for (int h = 0; h < parts; ++h) {
+    w->part_end[h] = w->part_start[h];
+    w->part_value[h] = 0.0;
+    w->part_bound[h] = kSplxInfinity;
+  }
 
   const double *vals = row->whole.values;
   const bool free_side = !kPhase1 && in.free_present;
@@ -206,29 +227,17 @@ double collect(const DualRatioInput &in, const PartitionedVector *row, double *b
     const int limit = aligned && hw + 1 < parts ? w->part_start[hw + 1] : w->capacity;
     const WorkVector *pv = row_part(row, hr);
     const int from = w->part_end[hw];
-    const int slot = free_side ? collect_part<kPhase1, true>(in, pv, vals, from, limit)
-                               : collect_part<kPhase1, false>(in, pv, vals, from, limit);
+    const int slot = free_side ? collect_part<kPhase1, true>(in, pv, vals, hw, limit)
+                               : collect_part<kPhase1, false>(in, pv, vals, hw, limit);
     total += slot - from;
     w->part_end[hw] = slot;
   }
   w->count = total;
 
-  const double *cand_ratio = w->cand_ratio;
-  const double *cand_mag = w->cand_mag;
   double m = 0.0, t = kSplxInfinity;
-  const double tol = in.tol;
   for (int h = 0; h < parts; ++h) {
-    double pm = 0.0, pb = kSplxInfinity;
-    bool seeded = false;
-    for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
-      const double a = cand_mag[k];
-      if (a > pm) pm = a;
-      harris_fold(&seeded, &pb, cand_ratio[k], a, tol);
-    }
-    w->part_value[h] = pm;
-    w->part_bound[h] = pb;
-    if (pm > m) m = pm;
-    if (pb < t) t = pb;
+    if (w->part_value[h] > m) m = w->part_value[h];
+    if (w->part_bound[h] < t) t = w->part_bound[h];
   }
   *bound = t;
   return m;
