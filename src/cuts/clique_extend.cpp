@@ -4,6 +4,7 @@
 #include "cuts/clique_extend.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "cuts/clique_table.h"
 #include "env/env.h"
@@ -15,6 +16,9 @@ namespace {
 // The extension pass stops at the work limit while nothing grew, and at
 // this many times the limit in any case.
 constexpr double kExtendWorkSlack = 5.0;
+// Cost of looking one occurrence up among the cliques around a literal,
+// against marking one clique member.
+constexpr double kLookupCost = 4.0;
 
 bool literal_value_ok(int literal, const double *x) {
   if (!x) return true;
@@ -56,17 +60,38 @@ void clique_gather_candidates(const CliqueTable *t, int *list, int *length, cons
 void clique_filter_candidates(const CliqueTable *t, int i, int *length, int *list, int *marks,
                               double *work) {
   const int n = t->columns;
-  for (int k = i + 1; k < *length; ++k) marks[clique_mark_slot(list[k], n)] = 0;
   const CliqueOccurrences occ = cliquetable_occurrences(t, list[i]);
+  double members = 0.0;
+  for (int o = 0; o < occ.count; ++o) members += t->lengths[occ.list[o]];
+  *work += members;
+  // Either the members of the cliques around list[i] are marked (work in
+  // their length), or each candidate's own cliques are looked up among
+  // those (work in the candidates' occurrences): the second is far cheaper
+  // where long cliques meet a short list of candidates.
+  double lookups = 0.0;
+  for (int k = i + 1; k < *length; ++k) lookups += cliquetable_occ_count(t, list[k]);
+  int kept = i + 1;
+  if (kLookupCost * lookups < members) {
+    std::vector<int> around(occ.list, occ.list + occ.count);
+    std::sort(around.begin(), around.end());
+    for (int k = i + 1; k < *length; ++k) {
+      const CliqueOccurrences mine = cliquetable_occurrences(t, list[k]);
+      bool shared = false;
+      for (int o = 0; o < mine.count && !shared; ++o)
+        shared = std::binary_search(around.begin(), around.end(), mine.list[o]);
+      if (shared) list[kept++] = list[k];
+    }
+    *length = kept;
+    return;
+  }
+  for (int k = i + 1; k < *length; ++k) marks[clique_mark_slot(list[k], n)] = 0;
   for (int o = 0; o < occ.count; ++o) {
     const int c = occ.list[o];
-    *work += t->lengths[c];
     for (int k = 0; k < t->lengths[c]; ++k) {
       int &m = marks[clique_mark_slot(t->members[c][k], n)];
       if (m == 0) m = 1;
     }
   }
-  int kept = i + 1;
   for (int k = i + 1; k < *length; ++k) {
     int &m = marks[clique_mark_slot(list[k], n)];
     if (m == 1) list[kept++] = list[k];
@@ -88,8 +113,8 @@ void clique_greedy_extend(const CliqueTable *t, int *list, int a, int *length, i
   }
 }
 
-void clique_extend_list(Environment *env, const CliqueTable *t, int *list, int *length,
-                        int shuffle, const double *x, int *marks, double *work) {
+void clique_extend_list(Environment *env, const CliqueTable *t, int *list, int *length, int shuffle,
+                        const double *x, int *marks, double *work) {
   const int a = *length;
   if (a <= 0) return;
   clique_gather_candidates(t, list, length, x, marks, work);

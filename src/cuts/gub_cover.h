@@ -29,17 +29,16 @@ constexpr int kGubGeFlag = 8;
 // outside a partition), per item its column, weight, sign (+1 plain, -1
 // complement, +-2 its group's slack), LP value, status (1 in the cover, -1
 // passed over in a group with a chosen item, 0 untouched) and lifting
-// coefficient, per group its start, the value outside the cover and its
-// order, and the lifting tables f and h.
+// coefficient, per group its start, the value outside the cover, its order
+// and its cover item (-1 for none), and the lifting tables f and h.
 struct GubWorkspace {
   int n, cliques;
   int *counters, *touched;
   int *marks;
   int *col, *sign, *status, *alpha;
   double *weight, *value, *cover_weight;
-  int *start, *order;
+  int *start, *order, *chosen;
   double *outside, *f, *h;
-  char *processed;
   int groups;
 };
 // 0 or 1001 (nothing held on failure).

@@ -1,6 +1,8 @@
 // The GUB workspace and the partition of a knapsack's columns into groups
 // along the cliques of the table that hold most of them.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "cuts/clique_table.h"
 #include "cuts/gub_cover.h"
@@ -25,16 +27,29 @@ void count_column(GubWorkspace *w, const CliqueTable *t, int j, int delta, int *
   }
 }
 
-// The touched clique with the largest counter, the lowest index on ties.
-int best_clique(const GubWorkspace *w, int touched) {
-  int best = -1;
-  for (int k = 0; k < touched; ++k) {
-    const int c = w->touched[k];
-    if (best < 0 || w->counters[c] > w->counters[best] ||
-        (w->counters[c] == w->counters[best] && c < best))
-      best = c;
+// Orders heap entries (counter, clique) so that the front is the largest
+// counter, the lowest clique on ties.
+bool heap_below(const std::pair<int, int> &a, const std::pair<int, int> &b) {
+  return a.first < b.first || (a.first == b.first && a.second > b.second);
+}
+
+// The clique with the largest counter (the lowest index on ties) among
+// those whose counter is 2 or more, -1 when none is left.  Counters only
+// fall once the columns are counted, so an entry whose counter has fallen
+// since it went in is put back with its counter as it now stands, and the
+// first entry that is up to date is the largest.
+int best_clique(const GubWorkspace *w, std::vector<std::pair<int, int>> &heap) {
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), heap_below);
+    const auto [count, c] = heap.back();
+    heap.pop_back();
+    const int now = w->counters[c];
+    if (now == count) return c;
+    if (now < 2) continue;
+    heap.emplace_back(now, c);
+    std::push_heap(heap.begin(), heap.end(), heap_below);
   }
-  return best;
+  return -1;
 }
 
 void place(GubWorkspace *w, int p, int j, double weight, int sign) {
@@ -47,7 +62,8 @@ void place(GubWorkspace *w, int p, int j, double weight, int sign) {
 
 int gubws_create(int n, const CliqueTable *t, GubWorkspace *w) {
   *w = GubWorkspace{};
-  const size_t s = static_cast<size_t>(std::max(n, 1)), c = static_cast<size_t>(std::max(t->count, 1));
+  const size_t s = static_cast<size_t>(std::max(n, 1)),
+               c = static_cast<size_t>(std::max(t->count, 1));
   w->n = n;
   w->cliques = t->count;
   w->counters = mem_calloc_n<int>(c);
@@ -62,13 +78,13 @@ int gubws_create(int n, const CliqueTable *t, GubWorkspace *w) {
   w->cover_weight = mem_alloc_n<double>(s);
   w->start = mem_alloc_n<int>(s + 1);
   w->order = mem_alloc_n<int>(s);
+  w->chosen = mem_alloc_n<int>(s);
   w->outside = mem_alloc_n<double>(s);
   w->f = mem_alloc_n<double>(s + 1);
   w->h = mem_alloc_n<double>(s + 1);
-  w->processed = mem_alloc_n<char>(s);
-  if (!w->counters || !w->touched || !w->marks || !w->col || !w->sign || !w->status ||
-      !w->alpha || !w->weight || !w->value || !w->cover_weight || !w->start || !w->order ||
-      !w->outside || !w->f || !w->h || !w->processed) {
+  if (!w->counters || !w->touched || !w->marks || !w->col || !w->sign || !w->status || !w->alpha ||
+      !w->weight || !w->value || !w->cover_weight || !w->start || !w->order || !w->chosen ||
+      !w->outside || !w->f || !w->h) {
     gubws_free(w);
     return ZLV_ERR_NO_MEMORY;
   }
@@ -89,10 +105,10 @@ void gubws_free(GubWorkspace *w) {
   mem_free(w->cover_weight);
   mem_free(w->start);
   mem_free(w->order);
+  mem_free(w->chosen);
   mem_free(w->outside);
   mem_free(w->f);
   mem_free(w->h);
-  mem_free(w->processed);
 }
 
 int gub_partition(GubWorkspace *w, const CliqueTable *t, int count, const int *ind,
@@ -103,9 +119,14 @@ int gub_partition(GubWorkspace *w, const CliqueTable *t, int count, const int *i
       w->marks[ind[k]] = k;
       count_column(w, t, ind[k], 1, &touched);
     }
+  std::vector<std::pair<int, int>> heap;
+  for (int k = 0; k < touched; ++k)
+    if (w->counters[w->touched[k]] >= 2)
+      heap.emplace_back(w->counters[w->touched[k]], w->touched[k]);
+  std::make_heap(heap.begin(), heap.end(), heap_below);
   int p = 0, g = 0;
   w->start[0] = 0;
-  for (int c = best_clique(w, touched); c >= 0 && w->counters[c] >= 2; c = best_clique(w, touched)) {
+  for (int c = best_clique(w, heap); c >= 0; c = best_clique(w, heap)) {
     for (int i = 0; i < t->lengths[c]; ++i) {
       const int lit = t->members[c][i], j = clique_literal_column(lit);
       if (w->marks[j] < 0) continue;

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr double kTol = 1e-6;             // weights and capacity
-constexpr double kAtOne = 0.999999;       // a value above this counts as 1
-constexpr double kMinViolation = 0.1;     // a cut violated by less is dropped
-constexpr double kNoValue = 2.0;          // above every item value
+constexpr double kTol = 1e-6;          // weights and capacity
+constexpr double kAtOne = 0.999999;    // a value above this counts as 1
+constexpr double kMinViolation = 0.1;  // a cut violated by less is dropped
+constexpr double kNoValue = 2.0;       // above every item value
 
 // Working knapsack: sum weight_i z_i <= b over the workspace's items.
 struct Gub {
@@ -162,27 +162,44 @@ void order_groups(Gub *g) {
       if (w->status[k] != 1) sum += w->value[k];
     w->outside[grp] = sum;
     w->order[grp] = grp;
-    w->processed[grp] = 0;
   }
   std::stable_sort(w->order, w->order + w->groups,
                    [w](int a, int c) { return w->outside[a] > w->outside[c]; });
+}
+
+// The cover's weights, ascending, into w->cover_weight, and each group's
+// cover item into w->chosen; their number.
+int cover_weights(Gub *g) {
+  GubWorkspace *w = g->w;
+  int q = 0;
+  for (int grp = 0; grp < w->groups; ++grp) {
+    const int c = chosen_in(w, grp);
+    w->chosen[grp] = c;
+    if (c >= 0) w->cover_weight[q++] = w->weight[c];
+  }
+  std::sort(w->cover_weight, w->cover_weight + q);
+  return q;
+}
+
+// Takes one entry of value v out of the ascending list a[0 .. q - 1].
+void drop_weight(double *a, int *q, double v) {
+  int i = 0;
+  while (i < *q && a[i] != v) ++i;
+  if (i == *q) return;
+  std::copy(a + i + 1, a + *q, a + i);
+  --*q;
 }
 
 // Lifts the items outside the cover (k items in it), group by group.
 void lift(Gub *g, int k, double target) {
   GubWorkspace *w = g->w;
   for (int t = 0; t <= k; ++t) w->h[t] = t * g->b;
+  // The cover weights of the groups still to come, ascending.
+  int q = cover_weights(g);
   for (int o = 0; o < w->groups; ++o) {
     const int grp = w->order[o];
-    w->processed[grp] = 1;
+    if (w->chosen[grp] >= 0) drop_weight(w->cover_weight, &q, w->weight[w->chosen[grp]]);
     // f: cheapest ways to take t cover items of the groups still to come.
-    int q = 0;
-    for (int other = 0; other < w->groups; ++other) {
-      if (w->processed[other]) continue;
-      const int c = chosen_in(w, other);
-      if (c >= 0) w->cover_weight[q++] = w->weight[c];
-    }
-    std::sort(w->cover_weight, w->cover_weight + q);
     w->f[0] = 0.0;
     for (int t = 1; t <= q; ++t) w->f[t] = w->f[t - 1] + w->cover_weight[t - 1];
     for (int t = q + 1; t <= k; ++t) w->f[t] = t * g->b;

@@ -1,11 +1,14 @@
 // Clique extension, domination, the merging probe and the root passes over
 // the search's table (time limit and progress callback).
+#include "cuts/clique_merge.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "cuts/clique_extend.h"
-#include "cuts/clique_merge.h"
 #include "cuts/clique_table.h"
 #include "prep_fixture.h"
 
@@ -85,6 +88,44 @@ TEST(CliqueExtend, ExtensionAddsAtMostTwentyLiterals) {
   EXPECT_EQ(std::count(marks.begin(), marks.end(), -1), 60);
 }
 
+// The filter keeps exactly the candidates that share a clique with the
+// literal, in their order, and leaves every mark as it found it: checked on
+// random tables whose long cliques and short candidate lists take both of
+// its ways of looking.
+TEST(CliqueExtend, FilterKeepsTheCandidatesSharingACliqueWithTheLiteral) {
+  std::mt19937 rng(7);
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  constexpr int n = 60;
+  for (int trial = 0; trial < 200; ++trial) {
+    std::vector<std::pair<Clique, int>> cliques;
+    for (int c = pick(1, 6); c > 0; --c) {
+      const int keep = pick(0, 1) ? 2 : 40;  // short, or nearly every column
+      Clique q;
+      for (int j = 1; j <= n; ++j)
+        if (pick(0, 59) < keep) q.push_back(pick(0, 3) ? j : -j);
+      if (q.size() >= 2) cliques.push_back({q, 2});
+    }
+    Table t(n, cliques);
+    std::vector<int> list, marks(2 * n, -1);
+    for (int j = 1; j <= n; ++j)
+      if (pick(0, 9) < (trial % 2 ? 1 : 8)) list.push_back(pick(0, 3) ? j : -j);
+    if (list.size() < 2) continue;
+    auto shares = [&](int a, int b) {
+      for (const Clique &q : t.all())
+        if (std::count(q.begin(), q.end(), a) && std::count(q.begin(), q.end(), b)) return true;
+      return false;
+    };
+    std::vector<int> expected(list.begin(), list.begin() + 1);
+    for (size_t k = 1; k < list.size(); ++k)
+      if (shares(list[0], list[k])) expected.push_back(list[k]);
+    int length = static_cast<int>(list.size());
+    double work = 0;
+    clique_filter_candidates(t.t, 0, &length, list.data(), marks.data(), &work);
+    EXPECT_EQ(std::vector<int>(list.begin(), list.begin() + length), expected) << trial;
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), -1), 2 * n);
+  }
+}
+
 TEST(CliqueExtend, PartitionInsideALargerCliqueFixesTheRest) {
   Table t(4, {{{1, 2}, 1}, {{1, 2, 3, -4}, 2}});
   int deleted = 0;
@@ -161,7 +202,8 @@ struct CliqueRootTest : PrepFixture {
   }
   void fill(std::vector<Clique> cliques) {
     for (auto &c : cliques)
-      ASSERT_EQ(cliquetable_add(state->cliques, static_cast<int>(c.size()), c.data(), 2, nullptr), 0);
+      ASSERT_EQ(cliquetable_add(state->cliques, static_cast<int>(c.size()), c.data(), 2, nullptr),
+                0);
     ASSERT_EQ(cliquetable_rebuild(state->cliques, nullptr, nullptr), 0);
   }
   Clique clique(int c) const {

@@ -1,13 +1,14 @@
 // GUB cover cuts: the partition along the clique table, the cut on small
 // knapsacks, and its validity on random knapsacks and tables against every
 // 0-1 point.
+#include "cuts/gub_cover.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
 #include "cuts/clique_table.h"
-#include "cuts/gub_cover.h"
 
 namespace {
 
@@ -62,6 +63,14 @@ TEST(GubPartition, GroupsFollowTheLargestCliques) {
             (std::vector<double>{30, 40, 50, 10, 20}));
   EXPECT_EQ(std::vector<int>(g.ws.start, g.ws.start + 3), (std::vector<int>{0, 3, 5}));
   for (int j = 0; j < 5; ++j) EXPECT_EQ(g.ws.marks[j], -2);
+
+  // A clique that loses a member to a larger one still forms a group of
+  // the members it keeps.
+  Gub shared(8, {{1, 2, 3, 4}, {3, 5, 6}, {7, 8}});
+  const int all[] = {0, 1, 2, 3, 4, 5, 6, 7};
+  const double w8[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_EQ(gub_partition(&shared.ws, shared.t, 8, all, w8), 3);
+  EXPECT_EQ(std::vector<int>(shared.ws.start, shared.ws.start + 4), (std::vector<int>{0, 4, 6, 8}));
 
   // Columns sharing no clique: only singletons.
   Gub none(4, {{1, 4}});
