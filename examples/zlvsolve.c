@@ -34,6 +34,10 @@
 
 #include "zolva.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 /* Exit codes. */
 enum {
   EXIT_OPTIMAL = 0,
@@ -1371,7 +1375,22 @@ static int run(ZLVenv env, const Options *o) {
   return rc;
 }
 
+/* The optimizers allocate and free large work arrays again and again
+ * (factors, node data, cut rounds).  Under glibc's defaults such an array is
+ * mapped afresh and unmapped at each free, and freed memory at the top of
+ * the heap goes back to the system, so the next array faults its pages in
+ * again: on a MIP solved in a fraction of a second that is several per cent
+ * of the run, spent in the kernel.  This process keeps freed memory (up to
+ * its own peak, which it had anyway) for the next allocation instead. */
+static void keep_freed_memory(void) {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
 int main(int argc, char **argv) {
+  keep_freed_memory();
   Options o = {.method = -1, .crossover = -2, .display = 1, .presolve = -1, .time_limit = -1.0,
                .iteration_limit = -1, .rel_gap = -1.0, .abs_gap = -1.0, .node_limit = -1};
   int rc = parse_options(argc, argv, &o);

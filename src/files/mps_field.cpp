@@ -109,19 +109,35 @@ namespace {
 // First and last column (0-based) of the six fixed fields.
 constexpr int kFixedField[6][2] = {{1, 2}, {4, 11}, {14, 21}, {24, 35}, {39, 46}, {49, 60}};
 
-bool in_fixed_field(int p) {
-  for (const auto &f : kFixedField)
-    if (p >= f[0] && p <= f[1]) return true;
-  return false;
-}
+// Columns past the last field's end lie in no field.
+constexpr int kFixedWidth = 61;
+
+// The columns before kFixedWidth that lie in no field.
+struct FixedGaps {
+  int count = 0;
+  int at[kFixedWidth] = {};
+  constexpr FixedGaps() {
+    for (int p = 0; p < kFixedWidth; ++p) {
+      bool inside = false;
+      for (const auto &f : kFixedField) inside = inside || (p >= f[0] && p <= f[1]);
+      if (!inside) at[count++] = p;
+    }
+  }
+};
+constexpr FixedGaps kFixedGaps;
 
 }  // namespace
 
 int mps_is_fixed_aligned(const char *line) {
-  for (int p = 0; line[p]; ++p) {
-    const unsigned char c = static_cast<unsigned char>(line[p]);
-    if (c == '\t') return 0;
-    if (!is_space(c) && !in_fixed_field(p)) return 0;
+  const size_t len = std::strlen(line);
+  if (std::memchr(line, '\t', len)) return 0;
+  // Only the gaps between the fields and the bytes after the last one must
+  // be white space.
+  for (int g = 0; g < kFixedGaps.count && static_cast<size_t>(kFixedGaps.at[g]) < len; ++g) {
+    if (!is_space(static_cast<unsigned char>(line[kFixedGaps.at[g]]))) return 0;
+  }
+  for (size_t p = kFixedWidth; p < len; ++p) {
+    if (!is_space(static_cast<unsigned char>(line[p]))) return 0;
   }
   return 1;
 }
@@ -151,10 +167,17 @@ int mps_names_hold_blank(int count, char *const *names) {
 }
 
 int mps_fixed_blank_inside(const char *line) {
-  char field[kMpsNameMax + 1];
-  for (int k = 1; k <= 6; ++k) {
-    mps_fixed_field(line, k, field);
-    if (std::strchr(field, ' ')) return 1;
+  // Field by field, as mps_fixed_field cuts them: a blank between the
+  // field's first and last byte that are not white space.
+  const int len = static_cast<int>(std::strlen(line));
+  for (const auto &f : kFixedField) {
+    if (len <= f[0]) return 0;  // the line ends before this field
+    int first = f[0];
+    int last = (len - 1 < f[1] ? len - 1 : f[1]);
+    while (first <= last && is_space(static_cast<unsigned char>(line[first]))) ++first;
+    while (last > first && is_space(static_cast<unsigned char>(line[last]))) --last;
+    const int inside = last - first - 1;
+    if (inside > 0 && std::memchr(line + first + 1, ' ', static_cast<size_t>(inside))) return 1;
   }
   return 0;
 }
@@ -251,7 +274,11 @@ int mps_parse_number(Environment *env, const char *field, const unsigned char *t
 
 int mps_number_ok(const char *field, const unsigned char *table) {
   double value = 0.0;
-  return convert_number(field, table, &value) == 0;
+  return mps_number_value(field, table, &value);
+}
+
+int mps_number_value(const char *field, const unsigned char *table, double *value) {
+  return convert_number(field, table, value) == 0;
 }
 
 void mps_sort_names(int n, char **names, int *index) {

@@ -96,8 +96,10 @@ int decimal_convert(const char *text, const char *exponent_letters, double *valu
 // Converts a whole field; 0, or -1434 / -1435 after printing the error.
 int mps_parse_number(Environment *env, const char *field, const unsigned char *table,
                      int line_number, double *value);
-// 1 when the field converts without error (nothing is printed).
+// 1 when the field converts without error (nothing is printed); the
+// second form also hands out the value.
 int mps_number_ok(const char *field, const unsigned char *table);
+int mps_number_value(const char *field, const unsigned char *table, double *value);
 
 // Sorts index[0..n-1] (filled with 0..n-1 by the caller) by the names.
 void mps_sort_names(int n, char **names, int *index);

@@ -149,14 +149,24 @@ int column_pairs(MpsState *st, int count) {
     const char *row = rd->name[p];
     if (row[0] == '$') break;
     double value = 0.0;
-    int s = read_number(st, rd->field[p], &value);
-    if (s) return s;
-    if (std::strcmp(row, st->objname) == 0) {
+    int i = -1;  // the row, -1 for the objective
+    if (st->pairs_found) {
+      // The check of the line's pairs found the value and the row already.
+      if (rd->field[p][0] == '\0') st->empty_numeric = 1;
+      value = st->pair_value[p];
+      i = st->pair_row[p];
+    } else {
+      const int s = read_number(st, rd->field[p], &value);
+      if (s) return s;
+      if (std::strcmp(row, st->objname) != 0) {
+        i = nametab_find(st->rows, row);
+        if (i < 0) return mps_report_error(st->env, ZLV_ERR_NOT_ROW_NAME, row, rd->line_number);
+      }
+    }
+    if (i < 0) {
       st->obj[j] = value;
     } else {
-      const int i = nametab_find(st->rows, row);
-      if (i < 0) return mps_report_error(st->env, ZLV_ERR_NOT_ROW_NAME, row, rd->line_number);
-      s = add_entry(st, i, value);
+      const int s = add_entry(st, i, value);
       if (s) return s;
     }
     if (st->member >= 0 && st->refrow[0] && std::strcmp(row, st->refrow) == 0)
@@ -298,6 +308,7 @@ int state_init(MpsState *st) {
   st->soscap = 0;
   st->sosnzcap = 0;
   st->member = -1;
+  st->bound_col = -1;
   st->objsen = 1;
   st->obj_row = -1;
   mps_char_classes_init(st->rd->classes);
@@ -323,7 +334,7 @@ void mps_fixed_pairs(MpsLineReader *rd, char *first, int *count) {
   *count = rd->name[1][0] || rd->field[1][0] ? 2 : 1;
 }
 
-int mps_pairs_valid(const MpsState *st, int count, int *dollar) {
+int mps_pairs_valid(MpsState *st, int count, int *dollar) {
   const MpsLineReader *rd = st->rd;
   *dollar = 0;
   for (int p = 0; p < count; ++p) {
@@ -332,8 +343,13 @@ int mps_pairs_valid(const MpsState *st, int count, int *dollar) {
       *dollar = 1;
       return 1;
     }
-    if (!mps_number_ok(rd->field[p], rd->classes)) return 0;
-    if (std::strcmp(row, st->objname) != 0 && nametab_find(st->rows, row) < 0) return 0;
+    if (!mps_number_value(rd->field[p], rd->classes, &st->pair_value[p])) return 0;
+    if (std::strcmp(row, st->objname) == 0) {
+      st->pair_row[p] = -1;
+    } else {
+      st->pair_row[p] = nametab_find(st->rows, row);
+      if (st->pair_row[p] < 0) return 0;
+    }
   }
   return 1;
 }
@@ -341,6 +357,7 @@ int mps_pairs_valid(const MpsState *st, int count, int *dollar) {
 void mps_cut_pairs_line(MpsState *st, char *first, int *count, int blank_first_ok) {
   Environment *env = st->env;
   MpsLineReader *rd = st->rd;
+  st->pairs_found = 0;
   const char *pos = mps_get_name_field(env, rd->line, first, rd->classes, rd->line_number,
                                        &rd->truncations);
   pos = mps_get_pairs(env, rd, pos, count);
@@ -351,7 +368,10 @@ void mps_cut_pairs_line(MpsState *st, char *first, int *count, int blank_first_o
   const bool free_ok =
       first[0] && mps_pairs_valid(st, *count, &dollar) && (dollar || mps_is_blank(pos));
   const bool blanks = mps_fixed_blank_inside(rd->line);
-  if (free_ok && !st->fixed && !blanks) return;
+  if (free_ok && !st->fixed && !blanks) {
+    st->pairs_found = 1;
+    return;
+  }
   char type[kMpsNameMax + 1];
   mps_fixed_field(rd->line, 1, type);
   mps_fixed_pairs(rd, first, count);
@@ -359,6 +379,7 @@ void mps_cut_pairs_line(MpsState *st, char *first, int *count, int blank_first_o
       type[0] == '\0' && (first[0] || blank_first_ok) && mps_pairs_valid(st, *count, &dollar);
   if (fixed_ok && (st->fixed || !free_ok || blanks)) {
     st->fixed = 1;
+    st->pairs_found = 1;
     return;
   }
   pos = mps_get_name_field(env, rd->line, first, rd->classes, rd->line_number, &rd->truncations);
@@ -453,6 +474,7 @@ int mps_read_columns(MpsState *st) {
     int count = 0;
     // Marker lines are always read by their fields.
     if (has_marker_field(rd->line)) {
+      st->pairs_found = 0;
       const char *pos = mps_get_name_field(env, rd->line, first, rd->classes, rd->line_number,
                                            &rd->truncations);
       mps_get_pairs(env, rd, pos, &count);

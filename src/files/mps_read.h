@@ -105,6 +105,12 @@ struct MpsState {
   int in_int_block;
   int in_sos_block;
   int member;   // SOS member position of the column read last, or -1
+  int bound_col;  // column the last bound line named, -1 before the first
+  // The rows that the check of a line's pairs found (-1 for the objective),
+  // and whether they belong to the cut the line was finally read by.
+  int pair_row[2];
+  double pair_value[2];
+  int pairs_found;
   // Rim vectors of later sets (rim mode).
   NameTable *rimnames;
   int nrim;
@@ -175,11 +181,13 @@ int mps_make_room(int count, int *cap, int step, int limit, Grow grow) {
 void mps_fixed_pairs(MpsLineReader *rd, char *first, int *count);
 // 1 when the count pairs in rd->name / rd->field can be meant: each row name
 // (up to one beginning with '$', which ends the pairs and sets *dollar) is a
-// row or the objective and each value converts.  Prints nothing.
-int mps_pairs_valid(const MpsState *st, int count, int *dollar);
+// row or the objective and each value converts.  Prints nothing; the rows
+// found go to st->pair_row, the values to st->pair_value.
+int mps_pairs_valid(MpsState *st, int count, int *dollar);
 // Cuts a data line of COLUMNS, RHS or RANGES into the first name and one or
 // two pairs, by fields or by columns as said above; blank_first_ok allows an
-// empty first name in the reading by columns (blank set names).
+// empty first name in the reading by columns (blank set names).  Sets
+// st->pairs_found when the cut kept was checked, so its rows are known.
 void mps_cut_pairs_line(MpsState *st, char *first, int *count, int blank_first_ok);
 
 // Sections, in file order.  Each returns 0 or a status (negated when printed).

@@ -309,12 +309,36 @@ bool known_bound_type(const char *type) {
   return false;
 }
 
+bool column_named(const MpsState *st, int j, const char *name) {
+  const char *have = nametab_name(st->cols, j);
+  return have && std::strcmp(have, name) == 0;
+}
+
+// The column a bound line names, or -1.  Bound lines mostly come in the
+// columns' order, a column's bounds together, so the column of the last
+// bound line and the one after it are tried before the name table.  (Only
+// where a name repeats could the table give another column; such a file is
+// refused when it is assembled.)
+int bound_column(MpsState *st, const char *name) {
+  const int last = st->bound_col;
+  int j = -1;
+  if (last >= 0 && column_named(st, last, name)) {
+    j = last;
+  } else if (column_named(st, last + 1, name)) {
+    j = last + 1;
+  } else {
+    j = nametab_find(st->cols, name);
+  }
+  if (j >= 0) st->bound_col = j;
+  return j;
+}
+
 // Whether the bound line cut into rd->field[0] (type), rd->name[3] (column)
 // and rd->field[1] (value) can be meant.  Prints nothing.
-bool bound_fields_valid(const MpsState *st) {
+bool bound_fields_valid(MpsState *st) {
   const MpsLineReader *rd = st->rd;
   if (rd->name[3][0] == '$') return true;  // the line is skipped
-  return known_bound_type(rd->field[0]) && nametab_find(st->cols, rd->name[3]) >= 0 &&
+  return known_bound_type(rd->field[0]) && bound_column(st, rd->name[3]) >= 0 &&
          mps_number_ok(rd->field[1], rd->classes);
 }
 
@@ -381,7 +405,7 @@ int read_bound_lines(MpsState *st, int *nsets_out) {
     s = read_number(st, rd->field[1], &value);
     if (s) break;
     if (type[0] == '\0') return print_line_error(env, ZLV_ERR_BOUND_TYPE_MISSING, line);
-    const int j = nametab_find(st->cols, column);
+    const int j = bound_column(st, column);
     if (j < 0) return mps_report_error(env, ZLV_ERR_NOT_COLUMN_NAME, column, line);
     if (nsets == 0) {
       std::strcpy(st->bndname, set);

@@ -135,13 +135,13 @@ int knapsack_tighten(int n, double *a, double *b, KnapsackLists *w, int limit, d
 namespace {
 
 // Tightens row i when it is a knapsack over upper-case binaries.
-void knapsack_row(PresolveRecord *rec, int i, KnapsackLists *w, std::vector<int> &cols,
+void knapsack_row(PresolveRecord *rec, int i, KnapsackLists *w, std::vector<int> &entries,
                   std::vector<double> &items, std::vector<char> &complemented) {
   // An equality row is not a knapsack: raising a weight of it would admit
   // points the equality excludes.
   if (rec->sense[i] == 'E') return;
   const double sign = rec->sense[i] == 'L' ? 1.0 : -1.0;
-  cols.clear();
+  entries.clear();
   items.clear();
   complemented.clear();
   double b = sign * rec->rhs[i];
@@ -150,14 +150,14 @@ void knapsack_row(PresolveRecord *rec, int i, KnapsackLists *w, std::vector<int>
     if (rec->colcnt[j] <= 0) continue;
     if (rec->ctype[j] != 'B') return;
     const double a = sign * rec->rowval[p];
-    cols.push_back(j);
+    entries.push_back(p);
     complemented.push_back(a <= 0.0);
     if (a <= 0.0) b -= a;
     items.push_back(std::fabs(a));
   }
-  if (cols.empty()) return;
+  if (entries.empty()) return;
   int changes = 0;
-  const int n = static_cast<int>(cols.size());
+  const int n = static_cast<int>(entries.size());
   if (knapsack_tighten(n, items.data(), &b, w, kKnapsackListLimit, kMergeTol, kKnapsackTol,
                        &changes) != 0 ||
       changes == 0) {
@@ -170,7 +170,7 @@ void knapsack_row(PresolveRecord *rec, int i, KnapsackLists *w, std::vector<int>
       b -= a;
       a = -a;
     }
-    pre_set_coefficient(rec, i, cols[k], sign * a);
+    pre_set_entry(rec, i, entries[k], sign * a);
   }
   rec->rhs[i] = sign * b;
   pre_row_activity(rec, i);

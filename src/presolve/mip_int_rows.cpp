@@ -63,7 +63,7 @@ IntRowScan scan_integer_row(const PresolveRecord *rec, int i) {
 
 void divide_row(PresolveRecord *rec, int i, double d) {
   for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
-    if (live_entry(rec, p)) pre_set_coefficient(rec, i, rec->rowind[p], rec->rowval[p] / d);
+    if (live_entry(rec, p)) pre_set_entry(rec, i, p, rec->rowval[p] / d);
   }
   rec->rhs[i] /= d;
   rec->maxact[i] /= d;
@@ -189,7 +189,7 @@ bool coef_reduce_once(PresolveRecord *rec, int i) {
   } else {
     rec->coefs_changed += 1;
   }
-  pre_set_coefficient(rec, i, j, s * d);
+  pre_set_entry(rec, i, best, s * d);
   return true;
 }
 
@@ -216,12 +216,11 @@ void pre_row_activity(PresolveRecord *rec, int i) {
   }
 }
 
-void pre_set_coefficient(PresolveRecord *rec, int i, int j, double a) {
-  for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
-    if (rec->rowind[p] == j) rec->rowval[p] = a;
-  }
-  for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
-    if (rec->colind[p] == i) rec->colval[p] = a;
+void pre_set_entry(PresolveRecord *rec, int i, int p, double a) {
+  rec->rowval[p] = a;
+  const int j = rec->rowind[p];
+  for (int q = rec->colbeg[j]; q < rec->colend[j]; ++q) {
+    if (rec->colind[q] == i) rec->colval[q] = a;
   }
 }
 

@@ -22,8 +22,10 @@ void pre_count_integer_entries(PresolveRecord *rec);
 // The activity bounds of row i recomputed from the working bounds of its
 // live columns and stored.
 void pre_row_activity(PresolveRecord *rec, int i);
-// Stores the coefficient of entry (i, j) in both orientations.
-void pre_set_coefficient(PresolveRecord *rec, int i, int j, double a);
+// Stores a as the coefficient of row i's entry at row position p, in both
+// orientations (the column copy is found along the entry's column, which is
+// short where the row may be long).
+void pre_set_entry(PresolveRecord *rec, int i, int p, double a);
 
 // ---- Integer reductions (mip_int_rows.cpp, mip_bounds.cpp, mip_sos.cpp) ------------------
 

@@ -1,9 +1,10 @@
 // The repeated-name tests of unique_names.h.
 #include "problem/unique_names.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -55,10 +56,22 @@ void NameSet::add(const char *const *list, int count, const std::vector<char> *s
 }
 
 const char *NameSet::first_repeat() const {
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(names.size());
-  for (const char *n : names) {
-    if (!seen.insert(n).second) return n;
+  // Open addressing over the names' positions, at most half full: a hash
+  // set of the names would allocate a node for each, and a model's names
+  // are checked on every copy of it.
+  size_t capacity = 16;
+  while (capacity < 2 * names.size()) capacity *= 2;
+  std::vector<int> slot(capacity, -1);
+  const std::hash<std::string_view> hash;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const std::string_view name(names[k]);
+    for (size_t h = hash(name) & (capacity - 1);; h = (h + 1) & (capacity - 1)) {
+      if (slot[h] < 0) {
+        slot[h] = static_cast<int>(k);
+        break;
+      }
+      if (name == names[static_cast<size_t>(slot[h])]) return names[k];
+    }
   }
   return nullptr;
 }

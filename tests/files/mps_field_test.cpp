@@ -137,6 +137,62 @@ TEST_F(FieldTest, FixedColumnsKeepBlanksInsideNames) {
   }
   EXPECT_FALSE(mps_is_fixed_aligned("    averyverylongname  r  1\n"));
   EXPECT_FALSE(mps_is_fixed_aligned("    x\tr 1\n"));
+  // Against the rule itself: no tab, and every byte that is not white space
+  // inside one of the fields (columns 2-3, 5-12, 15-22, 25-36, 40-47, 50-61).
+  auto inside = [](int p) {
+    return (p >= 1 && p <= 2) || (p >= 4 && p <= 11) || (p >= 14 && p <= 21) ||
+           (p >= 24 && p <= 35) || (p >= 39 && p <= 46) || (p >= 49 && p <= 60);
+  };
+  std::string full(61, 'x');
+  for (int p = 0; p < 61; ++p) {
+    if (!inside(p)) full[static_cast<size_t>(p)] = ' ';
+  }
+  std::vector<std::string> lines = {"", "\n", full, full + "   \r\n", full + "x", full + "  x\n",
+                                    " N  r\n", "N   r\n", "    x  \v\f y\n"};
+  for (int p = 0; p < 61; ++p) {  // a byte in each column in turn
+    std::string line(61, ' ');
+    line[static_cast<size_t>(p)] = 'x';
+    lines.push_back(line);
+    lines.push_back(line.substr(0, static_cast<size_t>(p) + 1));
+  }
+  for (const std::string &line : lines) {
+    bool expect = true;
+    for (size_t p = 0; p < line.size(); ++p) {
+      const unsigned char c = static_cast<unsigned char>(line[p]);
+      if (c == '\t' || (!mps_is_space(c) && !inside(static_cast<int>(p)))) expect = false;
+    }
+    EXPECT_EQ(mps_is_fixed_aligned(line.c_str()) != 0, expect) << '"' << line << '"';
+  }
+}
+
+TEST_F(FieldTest, BlankInsideAFixedFieldIsFoundAsTheCutFieldsShowIt) {
+  // The answer must be what cutting the six fields and looking for a blank
+  // in each gives, for names with inner blanks, blanks at a field's edges,
+  // tabs, and lines that end inside or before a field.
+  const char *lines[] = {
+      "    COL 1     ROW 2            -1.5   R 3       7.\r\n",
+      "    COL1      ROW2             -1.5   R3        7.\n",
+      "    COL1      ROW2   \n",
+      "     COL1     ROW2   \n",       // a leading blank in a field
+      "    COL1  \n",                  // a trailing blank
+      "    CO\tL1    ROW2\n",          // a tab is not a blank
+      "    CO \tL1   ROW2\n",
+      "    COL1      RO W",              // ends inside a field with the blank
+      "    COL1      RO ",
+      "    COL1      ROW2                         ENTRY 5",
+      "",
+      " N",
+      "                                                         A B",
+  };
+  for (const char *line : lines) {
+    bool expect = false;
+    char out[kMpsNameMax + 1];
+    for (int k = 1; k <= 6; ++k) {
+      mps_fixed_field(line, k, out);
+      expect = expect || std::strchr(out, ' ') != nullptr;
+    }
+    EXPECT_EQ(mps_fixed_blank_inside(line) != 0, expect) << '"' << line << '"';
+  }
 }
 
 TEST_F(FieldTest, SortedNamesAreFoundWithTheRememberedPosition) {

@@ -200,6 +200,24 @@ TEST_F(MpsReadTest, EveryBoundTypeAndTheIntegerRules) {
   EXPECT_FALSE(has(w, "'cSC0'"));
 }
 
+TEST_F(MpsReadTest, BoundsInAnyColumnOrderReachTheirColumns) {
+  // Bound lines out of the columns' order, back to an earlier column, the
+  // same column twice apart, and a name that only the last column's prefix
+  // shares.
+  const std::string text =
+      "NAME t\nROWS\n N obj\n L r\nCOLUMNS\n"
+      " a r 1\n b r 1\n c r 1\n d r 1\n dd r 1\nRHS\n rhs r 4\nBOUNDS\n"
+      " UP bnd c 3\n UP bnd d 4\n UP bnd a 1\n LO bnd c 2\n UP bnd dd 5\n UP bnd b 2\n"
+      " LO bnd a -1\nENDATA\n";
+  ASSERT_EQ(read_text(text), 0) << errors.text;
+  const double lb[] = {-1, 0, 2, 0, 0}, ub[] = {1, 2, 3, 4, 5};
+  for (int j = 0; j < 5; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(a.lb[j], lb[j]);
+    EXPECT_EQ(a.ub[j], ub[j]);
+  }
+}
+
 TEST_F(MpsReadTest, IntegerBlockWithoutBoundsIsBinary) {
   ASSERT_EQ(read_text("NAME t\nROWS\n N obj\n L r\nCOLUMNS\n"
                       " m 'MARKER' 'INTORG'\n x r 1\n m 'MARKER' 'INTEND'\n y r 1\n"

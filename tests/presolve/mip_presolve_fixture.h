@@ -50,6 +50,13 @@ class MipPresolveTest : public PresolveTest {
     }
     return e;
   }
+  // Every live entry of row i carries the same value in the column-wise copy.
+  void expect_orientations_agree(int i) {
+    for (const auto &[j, a] : row_entries(i)) {
+      SCOPED_TRACE("column " + std::to_string(j));
+      EXPECT_EQ(column_entries(j)[i], a);
+    }
+  }
   // Removes column j at value v, as an earlier reduction would.
   void remove_at(int j, double v) {
     rec()->lb[j] = rec()->ub[j] = v;

@@ -38,6 +38,7 @@ TEST_F(MipReduceTest, IntegerRowsDivideAndRound) {
              c.types);
     EXPECT_EQ(pre_integer_rows(env(), lp), c.status);
     EXPECT_EQ(row_entries(0), c.row);
+    expect_orientations_agree(0);
     EXPECT_EQ(rec()->rhs[0], c.new_rhs);
     EXPECT_EQ(results.text, c.message);
   }
@@ -68,6 +69,7 @@ TEST_F(MipReduceTest, CoefficientReductionLowersToTheExcess) {
   mip_copy({1, {1, 1}, {{5, 1}}, {4}, "L", {0, 0}, {1, 1}, {}}, "BB");
   pre_coef_reduce(rec());
   EXPECT_EQ(row_entries(0), (std::map<int, double>{{0, 2}, {1, 1}}));
+  expect_orientations_agree(0);
   EXPECT_EQ(rec()->rhs[0], 1.0);
   EXPECT_EQ(rec()->coefs_changed, 2);
   EXPECT_EQ(rec()->maxact[0], 3.0);
@@ -242,6 +244,7 @@ TEST_F(MipReduceTest, KnapsackTightening) {
       if (c.want[j] != 0.0) want[j] = c.want[j];
     }
     EXPECT_EQ(row_entries(0), want);
+    expect_orientations_agree(0);
     EXPECT_EQ(rec()->rhs[0], c.want_rhs);
   }
   // A lower-case (SOS member) binary is not a knapsack item.

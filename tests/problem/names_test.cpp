@@ -8,6 +8,7 @@
 #include "env/nametab.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
+#include "problem/unique_names.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -212,6 +213,26 @@ TEST_F(NamesTest, CallerArraysKeepTheirStore) {
 }
 
 }  // namespace
+
+// Among many names the repeat found is the earliest second occurrence, and
+// names that differ only late or in length are told apart.
+TEST(RepeatedNamesTest, FirstRepeatAmongManyNames) {
+  std::vector<std::string> store;
+  for (int k = 0; k < 5000; ++k) store.push_back(std::string(1, 'n').append(std::to_string(k)));
+  store.push_back("n4999x");
+  store.push_back("n");
+  std::vector<const char *> list;
+  for (const std::string &n : store) list.push_back(n.c_str());
+  NameSet none;
+  none.add(list.data(), static_cast<int>(list.size()));
+  EXPECT_EQ(none.first_repeat(), nullptr);
+  const std::string again_late = "n4000", again_early = "n17";
+  list.push_back(again_late.c_str());
+  list.push_back(again_early.c_str());
+  NameSet twice;
+  twice.add(list.data(), static_cast<int>(list.size()));
+  EXPECT_EQ(twice.first_repeat(), again_late.c_str());
+}
 
 // No two rows and no two columns share a name: a call that would give a
 // name twice fails with 1445 (rows) or 1446 (columns), naming it, and changes

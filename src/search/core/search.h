@@ -210,6 +210,11 @@ struct NodeWork {
 // with the initial values, the row-wise copy and the incumbent store.
 // 0, 1004 (invalid problem or no MipData), 1001, or the builder's status.
 int mip_create_search_state(Environment *env, Problem *lp);
+// The same without the row-wise copy, for a state that only holds the
+// summary of a search run on another problem (the original's, after a
+// presolved search or a presolve that settled the model): nothing searches
+// from it, and a search of this problem makes a whole state anew.
+int mip_create_summary_state(Environment *env, Problem *lp);
 // New search parameters from the current parameters and the main thread's
 // node work over them (any old ones freed); resolves the variable rule, the
 // emphasis rules and the dual pricing (whose general slot it may write

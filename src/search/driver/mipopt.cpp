@@ -145,7 +145,7 @@ void solve_unpresolved(MipoptRun &run) {
 // The reduced problem's search summary moves into a new search state of the
 // original problem.
 int copy_summary(MipoptRun &run, Problem *reduced) {
-  int st = mip_create_search_state(run.env, run.lp);
+  int st = mip_create_summary_state(run.env, run.lp);
   if (st) return st;
   search_copy_summary(run.lp->mip->search, reduced->mip->search);
   return 0;

@@ -149,7 +149,7 @@ int settled_solution_accepted(Environment *env, Problem *lp, const double *x, do
 int install(Environment *env, Problem *lp, Problem *red, const double *x, double objective) {
   int st = 0;
   if (!lp->mip && (st = mip_create_data(env, lp)) != 0) return st;
-  if ((st = mip_create_search_state(env, lp)) != 0) return st;
+  if ((st = mip_create_summary_state(env, lp)) != 0) return st;
   SearchState *to = lp->mip->search;
   // No search ran on the original: its global bounds are its own.
   const ProblemData *d = lp->data;

@@ -57,9 +57,7 @@ void init_values(Environment *env, SearchState *s, int rows) {
   s->dive_factor = kInitialDiveFactor;
 }
 
-}  // namespace
-
-int mip_create_search_state(Environment *env, Problem *lp) {
+int create_state(Environment *env, Problem *lp, bool rowwise) {
   if (!lp_is_valid(lp) || !lp->mip) return ZLV_ERR_NULL_POINTER;
   mip_free_search_state(env, lp);
   SearchState *s = mem_calloc_n<SearchState>(1);
@@ -68,13 +66,21 @@ int mip_create_search_state(Environment *env, Problem *lp) {
   const int rows = lp->data->nrows;
   init_values(env, s, rows);
   int st = alloc_arrays(s, rows, lp->data->ncols);
-  if (!st) st = mip_rowwise_matrix_build(env, lp, s);
+  if (!st && rowwise) st = mip_rowwise_matrix_build(env, lp, s);
   if (!st) st = incumbent_create(env, lp, s);
   // A state that never reaches the root (the original problem's, holding a
   // presolved search's summary) still answers for its global bounds.
   if (!st) st = root_setup_global_bounds(env, lp);
   if (st) mip_free_search_state(env, lp);
   return st;
+}
+
+}  // namespace
+
+int mip_create_search_state(Environment *env, Problem *lp) { return create_state(env, lp, true); }
+
+int mip_create_summary_state(Environment *env, Problem *lp) {
+  return create_state(env, lp, false);
 }
 
 void mip_free_search_state(Environment *, Problem *lp) {
