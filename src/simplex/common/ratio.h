@@ -3,9 +3,9 @@
 //
 // One workspace per simplex state: the dual state sizes it by all columns
 // (slacks included), the primal state by the rows.  The record, the three
-// candidate arrays, the taken list, the state array and the pass list lie in one block of
-// the library allocator (the record first); the per-part arrays lie in a
-// second block that `part_value` heads.  The workspace owns both blocks; the
+// candidate arrays, the taken list, the state array and the pass list lie in
+// one block of the library allocator (the record first); the per-part arrays
+// lie in a second block that `part_value` heads.  The workspace owns both blocks; the
 // simplex state owns the workspace.
 //
 // Candidate slots of part h run from part_start[h] to part_end[h] - 1.

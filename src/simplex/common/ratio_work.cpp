@@ -117,9 +117,8 @@ int ratio_work_set_parts(RatioTestWork *w, int parts, const int *starts) {
     at += round8(p * sizeof(double));
     w->part_next = reinterpret_cast<double *>(at);
     at += round8(p * sizeof(double));
-    int **ints[] = {&w->part_choice,     &w->part_start, &w->part_end,
-                    &w->part_taken_end,  &w->part_saved, &w->part_saved_copy,
-                    &w->part_pass_end};
+    int **ints[] = {&w->part_choice, &w->part_start,      &w->part_end,     &w->part_taken_end,
+                    &w->part_saved,  &w->part_saved_copy, &w->part_pass_end};
     for (int **slot : ints) {
       *slot = reinterpret_cast<int *>(at);
       at += round8(p * sizeof(int));
