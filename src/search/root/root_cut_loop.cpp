@@ -78,7 +78,7 @@ int solve_round(RootLoop &R, int round) {
   // Each round's LP records the objective bounds its reduced costs imply
   // (the larger per column is kept): counted from the objective the cuts
   // have raised, they let a new cutoff fix far more columns than the first
-  // root LP's alone (air04 with one thread: 1,070 nodes against 713).
+  // root LP's alone (air04 with one thread: 713 nodes instead of 1,070).
   if (round > 0) {
     st = record_reduced_cost_bounds(R.env, R.lp, R.state);
     if (st) return st;
