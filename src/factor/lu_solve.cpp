@@ -9,8 +9,10 @@
 // while the pattern is small, and a sweep over the remaining steps or
 // positions takes over when it is not.  Work vectors and marks are all zero
 // between calls: each stage consumes what it reads.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "env/heap.h"
 #include "factor/lu.h"
@@ -70,6 +72,27 @@ inline bool trim(double *y) {
   }
   return nz;
 }
+
+// keep ? v : +0, and keep ? a : b, computed without a branch.
+inline double masked(double v, bool keep) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits &= uint64_t(0) - uint64_t(keep);
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+inline double chosen(bool keep, double a, double b) {
+  uint64_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  const uint64_t mask = uint64_t(0) - uint64_t(keep);
+  x = (x & mask) | (y & ~mask);
+  std::memcpy(&a, &x, sizeof a);
+  return a;
+}
+
+// v, or +0 when |v| <= kDrop as trim makes it.
+inline double trimmed(double v) { return masked(v, !(std::fabs(v) <= kDrop)); }
 
 // Index of the one nonzero of x when a pair has a zero value, else -1: the
 // kernels then update that vector alone (most entering columns are far
@@ -195,6 +218,74 @@ int ftran_r(const LuFactor *lu, const Work<N> &ws, int32_t *list, int n) {
   return n;
 }
 
+// Results into a WorkVector (values by basis position and index list).
+struct VecSink {
+  double *values;
+  int32_t *index;
+  int count;
+  void put(int j, const double *y) {
+    values[j] = y[0];
+    index[count++] = j;
+  }
+};
+
+// Pair results: the first into a packed vector, the second into a dense
+// array; an index stays when either value is large enough.
+struct PairSink {
+  PackedVector *first;
+  double *second;
+  void put(int j, const double *y) {
+    const bool keep1 = std::fabs(y[0]) > kDrop;
+    if (!keep1 && !(std::fabs(y[1]) > kPairKeep)) return;
+    spvec_push(first, j, keep1 ? y[0] : 0.0);
+    second[j] = y[1];
+  }
+};
+
+// The copy of the empty lead from position P down into a VecSink, without a
+// branch per position: the lead is often half full, and there a test per
+// position goes the wrong way about every fourth time.  A zero is written
+// where the vector is zero already, and the next value takes its index slot.
+void copy_lead(const LuFactor *lu, double *w, int P, VecSink &sink) {
+  const int32_t *p2s = lu->pos_to_step, *sc = lu->step_col;
+  double *values = sink.values;
+  int32_t *index = sink.index;
+  int count = sink.count;
+  for (; P >= 0; P--) {
+    const int s = p2s[P];
+    const int j = sc[P];
+    const double v = trimmed(w[s]);
+    w[s] = 0.0;
+    values[j] = v;
+    index[count] = j;
+    count += v != 0.0;
+  }
+  sink.count = count;
+}
+
+// The same for a pair, each position kept by PairSink's rule.
+void copy_lead(const LuFactor *lu, const Work<2> &ws, int P, PairSink &sink) {
+  const int32_t *p2s = lu->pos_to_step, *sc = lu->step_col;
+  double *w0 = ws.w[0], *w1 = ws.w[1], *second = sink.second;
+  int32_t *index = sink.first->index;
+  double *values = sink.first->values;
+  int len = sink.first->length;
+  for (; P >= 0; P--) {
+    const int s = p2s[P];
+    const int j = sc[P];
+    const double y0 = trimmed(w0[s]), y1 = trimmed(w1[s]);
+    w0[s] = 0.0;
+    w1[s] = 0.0;
+    const bool keep1 = std::fabs(y0) > kDrop;
+    const bool keep = keep1 | (std::fabs(y1) > kPairKeep);
+    index[len] = j;
+    values[len] = masked(y0, keep1);
+    second[j] = chosen(keep, y1, second[j]);
+    len += keep;
+  }
+  sink.first->length = len;
+}
+
 // Rules of the U stage: start sparse when `start`(pattern size, largest
 // position) holds; stay sparse while `heap`(heap size, largest pending
 // position) and `col`(column length, its position) hold.
@@ -226,11 +317,17 @@ void ftran_u_sweep(const LuFactor *lu, const Work<N> &ws, int start, Sink &sink)
     add_column(ws, minus_y, ci, cv, cb[j], ce[j], [](int t) { return t; });
   }
   // Positions of the empty lead only copy.
-  for (; P >= 0; P--) {
-    const int s = p2s[P];
-    if (!load(ws, s, y)) continue;
-    for (int i = 0; i < N; i++) ws.w[i][s] = 0.0;
-    if (trim<N>(y)) sink.put(sc[P], y);
+  if constexpr (N == 1 && std::is_same_v<Sink, VecSink>) {
+    copy_lead(lu, ws.w[0], P, sink);
+  } else if constexpr (N == 2 && std::is_same_v<Sink, PairSink>) {
+    copy_lead(lu, ws, P, sink);
+  } else {
+    for (; P >= 0; P--) {
+      const int s = p2s[P];
+      if (!load(ws, s, y)) continue;
+      for (int i = 0; i < N; i++) ws.w[i][s] = 0.0;
+      if (trim<N>(y)) sink.put(sc[P], y);
+    }
   }
 }
 
@@ -315,30 +412,6 @@ const URules kURules = {Test{30.0, false}, 0, Test{20.0, false}, Test{20.0, fals
 const URules kURulesPair = {Test{30.0, false}, 1, Test{20.0, false}, Test{20.0, true}};
 const Test kLCont = {50.0, false};
 const Test kLContPair = {10.0, true};
-
-// Results into a WorkVector (values by basis position and index list).
-struct VecSink {
-  double *values;
-  int32_t *index;
-  int count;
-  void put(int j, const double *y) {
-    values[j] = y[0];
-    index[count++] = j;
-  }
-};
-
-// Pair results: the first into a packed vector, the second into a dense
-// array; an index stays when either value is large enough.
-struct PairSink {
-  PackedVector *first;
-  double *second;
-  void put(int j, const double *y) {
-    const bool keep1 = std::fabs(y[0]) > kDrop;
-    if (!keep1 && !(std::fabs(y[1]) > kPairKeep)) return;
-    spvec_push(first, j, keep1 ? y[0] : 0.0);
-    second[j] = y[1];
-  }
-};
 
 // Copies the first vector's listed values above kDrop into spike_col.
 void keep_spike(LuFactor *lu, const double *w, const int32_t *list, int n) {
@@ -454,7 +527,12 @@ void btran_l_sweep(const LuFactor *lu, const Work<N> &ws, int start, Sink &sink)
   const double *lv = lu->lrow_value;
   const bool row_l = has_row_l(lu);
   double y[N];
-  for (int k = start; k >= 0; k--) {
+  // The rows of the column-singleton steps hold no L entry: a sink that can
+  // take them as a run (put_run) gets them without a test per step.
+  int k = start, run = -1;
+  if constexpr (N == 1 && requires { sink.put_run(sr, ws.w[0], 0); })
+    run = std::min(lu->col_singleton_steps, start + 1) - 1;
+  for (; k > run; k--) {
     if (!load(ws, k, y)) continue;
     for (int i = 0; i < N; i++) ws.w[i][k] = 0.0;
     sink.put(sr[k], y);
@@ -465,6 +543,8 @@ void btran_l_sweep(const LuFactor *lu, const Work<N> &ws, int start, Sink &sink)
       }
     }
   }
+  if constexpr (N == 1 && requires { sink.put_run(sr, ws.w[0], 0); })
+    if (run >= 0) sink.put_run(sr, ws.w[0], run);
 }
 
 // Lᵀ over all steps with whatever L form the factor holds.
@@ -576,8 +656,24 @@ const Test kLtStart = {30.0, false};
 // Results into a packed vector (row, value), small ones dropped.
 struct PackedSink {
   PackedVector *out;
+  static bool kept(double y) { return std::fabs(y) > kDrop; }
   void put(int r, const double *y) {
-    if (std::fabs(y[0]) > kDrop) spvec_push(out, r, y[0]);
+    if (kept(y[0])) spvec_push(out, r, y[0]);
+  }
+  // Steps k down to 0 of w (rows sr) as put takes them, consumed, without
+  // a branch per step: a value put would drop only borrows the next slot.
+  void put_run(const int32_t *sr, double *w, int k) {
+    int32_t *index = out->index;
+    double *values = out->values;
+    int len = out->length;
+    for (; k >= 0; k--) {
+      const double y = w[k];
+      w[k] = 0.0;
+      index[len] = sr[k];
+      values[len] = y;
+      len += kept(y);
+    }
+    out->length = len;
   }
 };
 
@@ -631,14 +727,21 @@ void lu_ftran(LuFactor *lu, double *a, double *result) {
   double *w = lu->work;
   const double *ip = lu->inv_pivot, *lv = lu->l_value;
   const int32_t *sr = lu->step_row, *lb = lu->l_begin, *le = lu->l_end, *li = lu->l_index;
-  for (int k = 0; k < m; k++) {
+  // Column-singleton steps have no L column: only the scaling, without a
+  // test per step (x = 0 and the dropped values leave w at +0).
+  for (int k = 0; k < css; k++) {
+    const int r = sr[k];
+    const double x = a[r];
+    a[r] = 0.0;
+    w[k] = masked(x * ip[k], !(std::fabs(x) <= kDrop));
+  }
+  for (int k = css; k < m; k++) {
     const int r = sr[k];
     const double x = a[r];
     if (x == 0.0) continue;
     a[r] = 0.0;
     if (std::fabs(x) <= kDrop) continue;
     w[k] = x * ip[k];
-    if (k < css) continue;
     for (int e = lb[k]; e < le[k]; e++) a[li[e]] += x * lv[e];
   }
   lu_upd_apply(&lu->update_file, w);
@@ -752,6 +855,13 @@ void lu_btran(LuFactor *lu, double *c, double *result) {
   struct DenseSink {
     double *result;
     void put(int r, const double *y) { result[r] = y[0]; }
+    // The same over steps k down to 0, zeros written as +0.
+    void put_run(const int32_t *sr, double *w, int k) {
+      for (; k >= 0; k--) {
+        result[sr[k]] = w[k] + 0.0;
+        w[k] = 0.0;
+      }
+    }
   } sink{result};
   // c has been read completely (it may be the result); the Lᵀ stage writes
   // the nonzero rows only.

@@ -4,6 +4,8 @@
 // ones; the drop rule and the all-zero work arrays between calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "solve_fixture.h"
 
 using namespace solve_fixture;
@@ -184,6 +186,52 @@ TEST(LuSolve, SlackBasisDropRuleAndZeroInput) {
   std::vector<double> z(m, 0.0);
   lu_btran(lu, z.data(), nullptr);
   EXPECT_EQ(max_abs(z), 0.0);
+  expect_clean(lu);
+}
+
+// Slack positions below a structural column form the empty lead of U, which
+// the forward sweep copies: values of 1e-13 are dropped there, 1.1e-13 kept,
+// the pair keeps a position by either of its rules, and results are listed
+// from the last position down.
+TEST(LuSolve, EmptyLeadKeepsTheDropRulesAndTheOrder) {
+  const int m = 4;
+  Space s;
+  s.m = m;
+  s.cols.push_back({{2, 1.0}, {3, 1.0}});
+  s.slack_coef.assign(m, 1.0);
+  s.finish();
+  const std::vector<int32_t> head{s.slack(0), s.slack(1), s.slack(2), 0};
+  Factor f;
+  ASSERT_EQ(factor(f, s, head), 0);
+  LuFactor *lu = f.lu;
+  ASSERT_EQ(lu->u_empty_lead, 3);
+  // Basis positions from the last position down, as the sweep lists them.
+  auto by_position = [&](std::vector<int32_t> js) {
+    std::sort(js.begin(), js.end(), [&](int a, int b) {
+      return lu->col_to_step[a] > lu->col_to_step[b];
+    });
+    return js;
+  };
+
+  const Entries a{{0, 1e-13}, {1, 1.1e-13}, {2, 3.0}, {3, 1.0}};
+  const PackedEntries packed(a);
+  const ColumnView col = packed.view();
+  OwnedWork out(m);
+  lu_ftran_sparse(lu, &col, &out.v);
+  EXPECT_EQ(std::vector<int32_t>(out.v.index, out.v.index + out.v.count), by_position({1, 2, 3}));
+  EXPECT_EQ(dense_of(out.v), (std::vector<double>{0.0, 1.1e-13, 2.0, 1.0}));
+  expect_clean(lu);
+
+  // Second vector: 1e-6 alone does not keep slack 0, 1e-7 rides on slack 1.
+  OwnedPacked b(m), oa(m);
+  spvec_push(&b.v, 0, 1e-6);
+  spvec_push(&b.v, 1, 1e-7);
+  std::vector<double> ob(m, 7.0);
+  lu_solve_dse(lu, &col, &b.v, &oa.v, ob.data());
+  EXPECT_EQ(std::vector<int32_t>(oa.v.index, oa.v.index + oa.v.length), by_position({1, 2, 3}));
+  EXPECT_EQ(dense_of(oa.v, m), (std::vector<double>{0.0, 1.1e-13, 2.0, 1.0}));
+  EXPECT_EQ(ob, (std::vector<double>{7.0, 1e-7, 0.0, 0.0}));
+  lu->spike_col.length = 0;
   expect_clean(lu);
 }
 

@@ -191,6 +191,26 @@ TEST_F(RootCutsTest, TightCutsWithABasicSlackArePurged) {
   }
 }
 
+// The root records reduced-cost bounds from its last LP too.  The first
+// root LP (x0 = 0.5, objective 2.555) and, after the cut x0 + x1 + x2 <=
+// 2.4, the last one (x0 = 0.4, objective 2.454) both price x2 at its upper
+// bound at 0.02, so its bound in the minimization form is -2.535 from the
+// first and -2.434 from the last: the search keeps the stronger one.
+TEST_F(RootCutsTest, ReducedCostBoundsComeFromTheLastRootLp) {
+  test_separator_install();
+  g_test_separator = [this](Problem *, const double *, int, int *added) {
+    if (reinterpret_cast<Problem *>(lp)->mip->settings->node_number > 0 || calls++ > 0) return 0;
+    int ind[] = {0, 1, 2}, dup = 0, pos = 0;
+    double val[] = {1, 1, 1};
+    *added = 1;
+    return cutpool_add_cut(state()->pool, 0, CutRow{CUT_CLIQUE, 'L', 2.4, 3, ind, val}, &dup,
+                           &pos);
+  };
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_NEAR(state()->rc_bound[2], -2.434, 1e-9);
+  EXPECT_EQ(state()->rc_side[2], 'U');
+}
+
 // max 1.01 y + 0.01 (z1 + ... + zn) over y in [0, 10] integer, z in
 // [0, 10] continuous, with y <= 9.5 and rows zi <= 1: each zi costs the
 // root LP an iteration.  Round k of the root stages y <= 9 + step(k): cuts

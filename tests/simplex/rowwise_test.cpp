@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -291,6 +292,79 @@ TEST_F(CopyFixture, KeptCopyServesOnlyColumnsStandingAsWhenKept) {
     rowwise_snapshot_detach(lp);
     EXPECT_EQ(lp->rowwise_snap, nullptr);
   }
+}
+
+// Trials from one start: each restore brings back the kept rows in their
+// kept order, whatever the trial before did to the copy (pivots one by one
+// or in a sweep, a repair towards other column states, a fresh layout after
+// the copy was freed).
+TEST_F(CopyFixture, KeptCopyComesBackExactlyAfterEveryTrial) {
+  std::mt19937 rng(5);
+  const int m = 24, n = 300;
+  const auto cols = random_columns(rng, m, n);
+  load(m, cols, std::string(m / 2, 'L') + std::string(m / 2, 'G'));
+  const int ncols = d()->ncols_next;
+  for (int j = 0; j < ncols; ++j) cstat()[j] = static_cast<int>(rng() % 3);
+  for (int j = d()->ncols_rng; j < ncols; ++j) cstat()[j] %= 2;
+  const std::vector<int> start(cstat(), cstat() + ncols);
+  RowwiseSnapshot kept;
+  rowwise_snapshot_attach(lp, &kept);
+  ASSERT_EQ(build_rowwise_copy(lp), 0);
+  ASSERT_EQ(kept.taken, 1);
+  auto expect_kept_layout = [&] {
+    const RowwiseCopy *rc = lp->rowwise;
+    for (int i = 0; i < m; ++i) {
+      ASSERT_EQ(rc->row_beg[i], kept.row_beg[i]);
+      ASSERT_EQ(rc->row_end[i], kept.row_end[i]) << "row " << i;
+      for (int p = rc->row_beg[i]; p < rc->row_end[i]; ++p) {
+        ASSERT_EQ(rc->ind[p], kept.ind[p]) << "row " << i << " position " << p;
+        ASSERT_EQ(rc->val[p], kept.val[p]) << "row " << i << " position " << p;
+      }
+    }
+  };
+  std::vector<int> marks(ncols + 1, 0);
+  for (int trial = 0; trial < 30; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    if (trial % 10 == 9) free_rowwise_copy(lp);
+    std::copy(start.begin(), start.end(), cstat());
+    mark_rowwise_copy_stale(lp);
+    ASSERT_EQ(build_rowwise_copy(lp), 0);
+    expect_kept_layout();
+    if (trial % 5 == 4) {
+      // Other states: repaired or laid out, never restored, then back.
+      for (int k = 0; k < 3; ++k) cstat()[static_cast<int>(rng() % d()->ncols_rng)] = COL_BASIC;
+      mark_rowwise_copy_stale(lp);
+      ASSERT_EQ(build_rowwise_copy(lp), 0);
+      expect_plain_current();
+    }
+    // Each kind of write on its own in some trials, so that a kind that
+    // failed to mark its rows is not covered by another's marks.
+    const int kind = trial % 3;
+    if (kind == 2) {
+      std::vector<int> list;
+      for (int c = 0; c < d()->ncols_rng && list.size() < 40; ++c) {
+        if (cstat()[c] == COL_BASIC) continue;
+        cstat()[c] = cstat()[c] == COL_AT_UPPER ? COL_AT_LOWER : COL_AT_UPPER;
+        list.push_back(c);
+      }
+      rowwise_copy_negate_columns(lp, static_cast<int>(list.size()), list.data(), marks.data());
+    }
+    for (int k = 0; kind < 2 && k < 4; ++k) {
+      const int j = static_cast<int>(rng() % d()->ncols_rng);
+      if (kind == 1 && cstat()[j] != COL_BASIC) {
+        cstat()[j] = cstat()[j] == COL_AT_UPPER ? COL_AT_LOWER : COL_AT_UPPER;
+        rowwise_copy_negate_column(lp, j);
+      } else if (cstat()[j] == COL_BASIC) {
+        cstat()[j] = COL_AT_UPPER;
+        rowwise_copy_add_column(lp, j);
+      } else {
+        cstat()[j] = COL_BASIC;
+        rowwise_copy_remove_column(lp, j);
+      }
+    }
+    expect_plain_current();
+  }
+  rowwise_snapshot_detach(lp);
 }
 
 TEST_F(CopyFixture, RandomPivotsKeepEveryCopyEqualToItsDefinition) {

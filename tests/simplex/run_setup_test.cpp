@@ -3,6 +3,8 @@
 // the solution from a stored start and the slack columns added for a run.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -185,7 +187,8 @@ TEST_F(FixedFixture, RemoveAndRestore) {
   remove();
   SimplexState *st = lp->splx;
   EXPECT_EQ(st->fixed_done, 1);
-  EXPECT_EQ(st->fixed_listed, 2);
+  // x2 already stands at zero with bounds of the zero kind: only x1 is stored.
+  EXPECT_EQ(st->fixed_listed, 1);
   EXPECT_EQ(st->fixed_cap, 102);
   EXPECT_EQ(d()->rhs[0], 8.0);  // x2 at 0 changes nothing
   EXPECT_EQ(d()->rhs[1], 16.0);
@@ -205,8 +208,10 @@ TEST_F(FixedFixture, RemoveAndRestore) {
   EXPECT_EQ(d()->lb[0], 2.0);
   EXPECT_EQ(d()->ub[0], 2.0);
   EXPECT_EQ(d()->lb[1], 0.0);
-  EXPECT_EQ(d()->lbkind[1], kBoundFinite);
-  EXPECT_EQ(d()->ubkind[1], kBoundFinite);
+  EXPECT_EQ(d()->lbkind[0], kBoundFinite);
+  EXPECT_EQ(d()->ubkind[0], kBoundFinite);
+  EXPECT_EQ(d()->lbkind[1], kBoundZero);
+  EXPECT_EQ(d()->ubkind[1], kBoundZero);
   EXPECT_EQ(st->fixed_offset, 0.0);
   EXPECT_EQ(d()->general, 1);
 
@@ -220,6 +225,42 @@ TEST_F(FixedFixture, RemoveAndRestore) {
   splx_restore_fixed(lp, 0);
   EXPECT_EQ(d()->rhs[0], 10.0);
   EXPECT_EQ(d()->ub[0], 2.0);
+}
+
+// A column fixed at zero is stored only when a run must change it: bounds of
+// another kind are stored and come back of the zero kind; bounds of -0 (an
+// integer bound rounded up from just below zero) become +0 unstored.
+TEST_F(FixedFixture, ZeroFixedColumnsStoredOnlyWhenTheRunChangesThem) {
+  struct Case {
+    const char *what;
+    double lb, ub;
+    int kind;
+    int listed;
+  };
+  const Case cases[] = {
+      {"zero kind", 0.0, 0.0, kBoundZero, 1},
+      {"finite kind", 0.0, 0.0, kBoundFinite, 2},
+      {"negative zeros", -0.0, -0.0, kBoundZero, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    d()->lb[1] = c.lb;
+    d()->ub[1] = c.ub;
+    d()->lbkind[1] = d()->ubkind[1] = c.kind;
+    remove();
+    EXPECT_EQ(lp->splx->fixed_listed, c.listed);
+    EXPECT_EQ(d()->lbkind[1], kBoundZero);
+    EXPECT_FALSE(std::signbit(d()->lb[1]));
+    EXPECT_FALSE(std::signbit(d()->ub[1]));
+    EXPECT_EQ(d()->rhs[0], 8.0);
+    splx_restore_fixed(lp, 0);
+    EXPECT_EQ(d()->lb[1], 0.0);
+    EXPECT_EQ(d()->ub[1], 0.0);
+    EXPECT_EQ(d()->lbkind[1], kBoundZero);
+    EXPECT_EQ(d()->ubkind[1], kBoundZero);
+    EXPECT_EQ(d()->lb[0], 2.0);
+    EXPECT_EQ(d()->rhs[0], 10.0);
+  }
 }
 
 TEST_F(FixedFixture, RestoreShiftsBasicFixedValues) {

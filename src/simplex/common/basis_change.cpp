@@ -396,28 +396,27 @@ void add_to_combined(BasisChange &c, int j, double amount) {
 
 // x_B -= B^-1 (combined change) by one forward solve with the current
 // factor; with rhs set the change also leaves the right-hand-side work
-// array.  Lists the changed positions in the factor's integer work array
-// and returns their number.
+// array.  The solve runs in place in the factor's spare work vector, which
+// the walk over its result leaves all zero again.  Lists the changed
+// positions in the factor's integer work array and returns their number.
 int apply_combined(BasisChange &c, bool rhs) {
   if (!c.combined) return 0;
   c.combined = false;
   LuFactor *lu = c.lu;
   const int m = c.d->nrows;
   double *col = lu->work4;
-  double *res = lu->work5;
   if (rhs) {
     for (int i = 0; i < m; ++i) c.st->work[i] -= col[i];
   }
-  lu_ftran(lu, col, res);
+  lu_ftran(lu, col, col);
   double *x = c.sol->x_b;
   int n = 0;
   for (int i = 0; i < m; ++i) {
-    if (res[i] == 0.0) continue;
-    x[i] -= res[i];
-    res[i] = 0.0;
+    if (col[i] == 0.0) continue;
+    x[i] -= col[i];
+    col[i] = 0.0;
     lu->iwork[n++] = i;
   }
-  std::memset(col, 0, sizeof(double) * m);
   return n;
 }
 

@@ -3,9 +3,9 @@
 //
 // One workspace per simplex state: the dual state sizes it by all columns
 // (slacks included), the primal state by the rows.  The record, the three
-// candidate arrays, the taken list and the state array lie in one block of
-// the library allocator (the record first); the per-part arrays lie in a
-// second block that `part_value` heads.  The workspace owns both blocks; the
+// candidate arrays, the taken list, the state array and the pass list lie in
+// one block of the library allocator (the record first); the per-part arrays
+// lie in a second block that `part_value` heads.  The workspace owns both blocks; the
 // simplex state owns the workspace.
 //
 // Candidate slots of part h run from part_start[h] to part_end[h] - 1.
@@ -57,6 +57,10 @@ struct RatioTestWork {
   int *part_saved;        // [parts] saved copy of part_taken_end (best walk state)
   int *part_saved_copy;   // [parts] second saved copy
   int *cand_state;        // [capacity] kCand... states; taken marks of the dual walks
+  int *pass;              // [capacity] the dual flip walk's current pass: per part h the slots
+                          //   within the pass's bound, from part_start[h] to part_pass_end[h] - 1
+  int *part_pass_end;     // [parts] end of the part's pass list
+  double *part_next;      // [parts] Harris bound of the part's slots beyond the pass's bound
   int taken_count;        // entries of the taken list (primal phase 1: all passed candidates)
   int result;             // entering column (dual) or leaving position (primal); -1 none
   double step;            // ratio of the chosen candidate, or the bound-flip length

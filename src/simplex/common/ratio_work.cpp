@@ -22,10 +22,10 @@ namespace {
 size_t round8(size_t bytes) { return (bytes + 7) & ~static_cast<size_t>(7); }
 
 // Bytes of the main block: the record, then the two double arrays, then the
-// three int arrays of capacity entries each.
+// four int arrays of capacity entries each.
 size_t main_block_bytes(size_t cap) {
   return round8(sizeof(RatioTestWork)) + 2 * round8(cap * sizeof(double)) +
-         3 * round8(cap * sizeof(int));
+         4 * round8(cap * sizeof(int));
 }
 
 void lay_out_main(RatioTestWork *w, size_t cap) {
@@ -39,6 +39,8 @@ void lay_out_main(RatioTestWork *w, size_t cap) {
   w->taken = reinterpret_cast<int *>(at);
   at += round8(cap * sizeof(int));
   w->cand_state = reinterpret_cast<int *>(at);
+  at += round8(cap * sizeof(int));
+  w->pass = reinterpret_cast<int *>(at);
 }
 
 void clear_part_pointers(RatioTestWork *w) {
@@ -51,6 +53,8 @@ void clear_part_pointers(RatioTestWork *w) {
   w->part_taken_end = nullptr;
   w->part_saved = nullptr;
   w->part_saved_copy = nullptr;
+  w->part_pass_end = nullptr;
+  w->part_next = nullptr;
 }
 
 // Slot range of part h; without parts the one implicit range of all slots.
@@ -104,15 +108,17 @@ int ratio_work_set_parts(RatioTestWork *w, int parts, const int *starts) {
     if (parts == 0) return 0;
     const size_t p = static_cast<size_t>(parts);
     auto *block = static_cast<unsigned char *>(
-        mem_alloc(2 * round8(p * sizeof(double)) + 6 * round8(p * sizeof(int))));
+        mem_alloc(3 * round8(p * sizeof(double)) + 7 * round8(p * sizeof(int))));
     if (!block) return ZLV_ERR_NO_MEMORY;
     unsigned char *at = block;
     w->part_value = reinterpret_cast<double *>(at);
     at += round8(p * sizeof(double));
     w->part_bound = reinterpret_cast<double *>(at);
     at += round8(p * sizeof(double));
-    int **ints[] = {&w->part_choice, &w->part_start,  &w->part_end,
-                    &w->part_taken_end, &w->part_saved, &w->part_saved_copy};
+    w->part_next = reinterpret_cast<double *>(at);
+    at += round8(p * sizeof(double));
+    int **ints[] = {&w->part_choice, &w->part_start,      &w->part_end,     &w->part_taken_end,
+                    &w->part_saved,  &w->part_saved_copy, &w->part_pass_end};
     for (int **slot : ints) {
       *slot = reinterpret_cast<int *>(at);
       at += round8(p * sizeof(int));
@@ -124,6 +130,8 @@ int ratio_work_set_parts(RatioTestWork *w, int parts, const int *starts) {
     w->part_start[h] = s;
     w->part_end[h] = s;
     w->part_taken_end[h] = s;
+    w->part_pass_end[h] = s;
+    w->part_next[h] = kSplxInfinity;
     w->part_value[h] = 0.0;
     w->part_bound[h] = 0.0;
     w->part_choice[h] = 0;

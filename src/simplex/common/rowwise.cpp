@@ -58,7 +58,8 @@ constexpr int kDualPricingFullNorms = 3;
 
 // The rows of one plain copy or of one part of the partitioned copy.  Row i
 // may grow up to the next row's begin; the last row up to `last_limit`.
-// The map, when there is one, is the whole copy's.
+// The map, when there is one, is the whole copy's; `touch`, when set, is
+// the kept copy whose rows a write marks.
 struct RowSet {
   int *beg;
   int *end;
@@ -67,19 +68,26 @@ struct RowSet {
   int nrows;
   int last_limit;
   RowwiseMap *map;
+  RowwiseSnapshot *touch;
 };
 
 inline int row_limit(const RowSet &rs, int i) {
   return i + 1 < rs.nrows ? rs.beg[i + 1] : rs.last_limit;
 }
 
-RowSet plain_rows(RowwiseCopy *rc, int m) {
-  return RowSet{rc->row_beg, rc->row_end, rc->ind, rc->val, m, rc->capacity, rc->map};
+RowSet plain_rows(const Problem *lp) {
+  RowwiseCopy *rc = lp->rowwise;
+  return RowSet{rc->row_beg,      rc->row_end, rc->ind, rc->val, lp->data->nrows, rc->capacity,
+                rc->map,          rowwise_snapshot_tracking(lp)};
+}
+
+inline void mark_row(const RowSet &rs, int i) {
+  if (rs.touch) rowwise_snapshot_touch(rs.touch, i);
 }
 
 RowSet part_rows(PartitionedRowwiseCopy *pc, int h, int m) {
   const int limit = h + 1 < pc->parts && m > 0 ? pc->row_beg[h + 1][0] : pc->capacity;
-  return RowSet{pc->row_beg[h], pc->row_end[h], pc->ind, pc->val, m, limit, pc->map};
+  return RowSet{pc->row_beg[h], pc->row_end[h], pc->ind, pc->val, m, limit, pc->map, nullptr};
 }
 
 inline bool is_fixed(const Problem *lp, int j) {
@@ -119,6 +127,7 @@ void rows_append_column(const RowSet &rs, const Problem *lp, int j) {
     const int i = cv.rows[k];
     const int p = rs.end[i];
     if (p >= row_limit(rs, i)) continue;  // no room: the column is already there
+    mark_row(rs, i);
     rs.ind[p] = j;
     rs.val[p] = sign * cv.values[k];
     rs.end[i] = p + 1;
@@ -150,6 +159,7 @@ void rows_remove_column(const RowSet &rs, const Problem *lp, int j) {
     const int i = cv.rows[k];
     const int p = row_slot(rs, i, j, e0, k);
     if (p < 0) continue;
+    mark_row(rs, i);
     const int last = rs.end[i] - 1;
     rs.ind[p] = rs.ind[last];
     rs.val[p] = rs.val[last];
@@ -169,7 +179,9 @@ void rows_negate_column(const RowSet &rs, const Problem *lp, int j) {
   const int e0 = map_first(rs, j);
   for (int k = 0; k < cv.count; ++k) {
     const int p = row_slot(rs, cv.rows[k], j, e0, k);
-    if (p >= 0) rs.val[p] = -rs.val[p];
+    if (p < 0) continue;
+    mark_row(rs, cv.rows[k]);
+    rs.val[p] = -rs.val[p];
   }
 }
 
@@ -181,6 +193,7 @@ void rows_negate_marked(const RowSet &rs, const int *marks, int listed) {
     const int e = rs.end[i];
     for (int p = rs.beg[i]; p < e; ++p) {
       if (!marks[rs.ind[p]]) continue;
+      if (done == 0) mark_row(rs, i);
       rs.val[p] = -rs.val[p];
       if (++done == listed) break;
     }
@@ -280,7 +293,8 @@ void track_fill(RowwiseTrack **t, const Problem *lp) {
   }
   RowwiseTrack *r = *t;
   r->matrix = lp_matrix_key(lp);
-  for (int j = 0; j < n; ++j) r->state[j] = static_cast<unsigned char>(rowwise_column_state(lp, j));
+  const RowwiseStateView state = rowwise_state_view(lp);
+  for (int j = 0; j < n; ++j) r->state[j] = static_cast<unsigned char>(state(j));
 }
 
 enum class Move { kAppend, kRemove, kNegate };
@@ -315,8 +329,9 @@ bool repair_rows(const Problem *lp, RowwiseTrack *t, const RowwiseMap *map, int6
   const int n = lp->data->ncols_next;
   int64_t moved = 0;
   int count = 0;
+  const RowwiseStateView state = rowwise_state_view(lp);
   for (int j = 0; j < n; ++j) {
-    const int now = rowwise_column_state(lp, j);
+    const int now = state(j);
     const int then = t->state[j];
     if (in_copy(now) == in_copy(then) && (!in_copy(now) || now == then)) continue;
     t->changed[count++] = j;
@@ -325,7 +340,7 @@ bool repair_rows(const Problem *lp, RowwiseTrack *t, const RowwiseMap *map, int6
   }
   for (int k = 0; k < count; ++k) {
     const int j = t->changed[k];
-    const int now = rowwise_column_state(lp, j);
+    const int now = state(j);
     const RowSet rs = rows_of(j);
     if (!in_copy(now)) {
       rows_remove_column(rs, lp, j);
@@ -467,6 +482,7 @@ void clear_dual_pivot_row(Problem *lp) {
 // ---- Plain copy -------------------------------------------------------------
 
 int rowwise_copy_alloc(Problem *lp, int capacity) {
+  rowwise_snapshot_untrack(lp);
   if (lp->rowwise) {
     map_free(&lp->rowwise->map);
     track_free(&lp->rowwise->track);
@@ -517,7 +533,7 @@ int build_rowwise_copy(Problem *lp) {
   if (lp->rowwise && lp->rowwise->capacity >= need) {
     RowwiseCopy *rc = lp->rowwise;
     if (repair_rows(lp, rc->track, rc->map, need / kRepairDivisor,
-                    [rc, m](int) { return plain_rows(rc, m); })) {
+                    [lp](int) { return plain_rows(lp); })) {
       rc->valid = 1;
       rowwise_snapshot_take(lp);
       return 0;
@@ -531,21 +547,23 @@ int build_rowwise_copy(Problem *lp) {
     }
   }
   RowwiseCopy *rc = lp->rowwise;
+  rowwise_snapshot_untrack(lp);
   map_prepare(&rc->map, lp, rc->capacity);
   std::memset(rc->row_end, 0, sizeof(int) * static_cast<size_t>(m));
   count_rows(lp, 0, d->ncols_next, rc->row_end);
   lay_rows(rc->row_beg, rc->row_end, m, 0);
-  fill_rows(plain_rows(rc, m), lp, 0, d->ncols_next);
+  fill_rows(plain_rows(lp), lp, 0, d->ncols_next);
   track_fill(&rc->track, lp);
   rc->valid = 1;
   rowwise_snapshot_take(lp);
   return 0;
 }
 
-int rowwise_column_state(const Problem *lp, int j) {
-  if (is_fixed(lp, j)) return kRowwiseFixed;
-  if (j >= lp->data->ncols_slk || lp->solution->cstat[j] == COL_BASIC) return kRowwiseRoomOnly;
-  return column_sign(lp, j) < 0.0 ? kRowwiseNegated : kRowwisePlus;
+int rowwise_column_state(const Problem *lp, int j) { return rowwise_state_view(lp)(j); }
+
+RowwiseStateView rowwise_state_view(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  return {lp->splx->colmark, lp->solution->cstat, d->ncols_rng, d->ncols_slk};
 }
 
 // ---- Partitioned copy ---------------------------------------------------------
@@ -718,7 +736,7 @@ void change_column(Problem *lp, int j) {
   if (!updatable(lp, j)) return;
   const int m = lp->data->nrows;
   if (plain_live(lp)) {
-    RowsChange(plain_rows(lp->rowwise, m), lp, j);
+    RowsChange(plain_rows(lp), lp, j);
     track_move(lp->rowwise->track, lp, j, kMove);
   }
   if (part_live(lp)) {
@@ -764,7 +782,7 @@ void rowwise_copy_negate_columns(Problem *lp, int count, const int *columns, int
     marks[j] = 1;
     ++listed;
   }
-  if (plain_live(lp)) rows_negate_marked(plain_rows(lp->rowwise, m), marks, listed);
+  if (plain_live(lp)) rows_negate_marked(plain_rows(lp), marks, listed);
   if (part_live(lp)) {
     PartitionedRowwiseCopy *pc = lp->rowwise_part;
     for (int h = 0; h < pc->parts; ++h) pc->part_scratch[h] = 0;
@@ -795,6 +813,7 @@ void rowwise_copy_negate_columns(Problem *lp, int count, const int *columns, int
 
 void free_rowwise_copy(Problem *lp) {
   if (!lp || !lp->rowwise) return;
+  rowwise_snapshot_untrack(lp);
   map_free(&lp->rowwise->map);
   track_free(&lp->rowwise->track);
   mem_free(lp->rowwise);

@@ -21,6 +21,9 @@
 #pragma once
 #include <cstdint>
 
+#include "problem/solution.h"
+#include "simplex/splx_const.h"
+
 struct Problem;
 struct RowwiseMap;    // entry positions of a copy (rowwise.cpp)
 struct RowwiseTrack;  // column states a copy's rows hold (rowwise.cpp)
@@ -103,3 +106,18 @@ constexpr int kRowwiseRoomOnly = 1;
 constexpr int kRowwisePlus = 2;
 constexpr int kRowwiseNegated = 3;
 int rowwise_column_state(const Problem *lp, int j);
+
+// rowwise_column_state for a pass over many columns, without a call and
+// the problem's pointers read again for each.
+struct RowwiseStateView {
+  const int *colmark;
+  const int *cstat;
+  int ncols_rng;
+  int ncols_slk;
+  int operator()(int j) const {
+    if (j < ncols_rng && colmark[j] == kMarkFixed) return kRowwiseFixed;
+    if (j >= ncols_slk || cstat[j] == COL_BASIC) return kRowwiseRoomOnly;
+    return j < ncols_rng && cstat[j] == COL_AT_UPPER ? kRowwiseNegated : kRowwisePlus;
+  }
+};
+RowwiseStateView rowwise_state_view(const Problem *lp);

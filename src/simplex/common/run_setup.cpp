@@ -91,6 +91,19 @@ int size_fixed_store(SimplexState *st, int need, int m) {
   return 0;
 }
 
+// A fixed column whose bounds are both zero, of the zero kind, is already
+// as a run takes it, but for the sign of a zero (rounding an integer
+// column's bound up from just below zero gives -0): the bounds become +0 and
+// the column stays off the store, so that the many columns a search fixes
+// at zero cost no listing and no putting back at each run.
+inline bool settle_at_zero(const int *lbkind, const int *ubkind, double *lb, double *ub, int j) {
+  if (lbkind[j] != kBoundZero || ubkind[j] != kBoundZero || lb[j] != 0.0 || ub[j] != 0.0)
+    return false;
+  if (std::signbit(lb[j])) lb[j] = 0.0;
+  if (std::signbit(ub[j])) ub[j] = 0.0;
+  return true;
+}
+
 // Position of column j in the ascending list of the store, or -1.
 int listed_position(const SimplexState *st, int j) {
   int lo = 0;
@@ -106,6 +119,36 @@ int listed_position(const SimplexState *st, int j) {
     }
   }
   return -1;
+}
+
+// Every method works on the right-hand side with the fixed columns folded
+// in, so a basic fixed column's value is its distance from its bound, also
+// at a primal feasible end of the primal simplex (a start can leave a fixed
+// column basic where no iteration moves it): its bound is added back.  The
+// few basic stored columns are matched against the basis head directly;
+// many are looked up row by row.
+void shift_basic_fixed(const SimplexState *st, Solution *s, int m) {
+  constexpr int kFew = 4;
+  int few[kFew];
+  int count = 0;
+  for (int k = 0; k < st->fixed_listed; ++k) {
+    if (s->cstat[st->fixed_ind[k]] != COL_BASIC) continue;
+    if (count < kFew) few[count] = k;
+    ++count;
+  }
+  if (count == 0) return;
+  if (count > kFew) {
+    for (int i = 0; i < m; ++i) {
+      const int p = listed_position(st, s->head[i]);
+      if (p >= 0) s->x_b[i] += st->fixed_lb[p];
+    }
+    return;
+  }
+  for (int i = 0; i < m; ++i) {
+    for (int c = 0; c < count; ++c) {
+      if (s->head[i] == st->fixed_ind[few[c]]) s->x_b[i] += st->fixed_lb[few[c]];
+    }
+  }
 }
 
 }  // namespace
@@ -168,7 +211,7 @@ int splx_remove_fixed(Problem *lp, int *lbkind, int *ubkind, double *lb, double 
   if (!st->fixed_done) {
     int n = 0;
     for (int j = 0; j < d->ncols_rng && n < st->fixed_cap; ++j) {
-      if (st->colmark[j] != kMarkFixed) continue;
+      if (st->colmark[j] != kMarkFixed || settle_at_zero(lbkind, ubkind, lb, ub, j)) continue;
       st->fixed_ind[n] = j;
       st->fixed_lb[n] = lb[j];
       st->fixed_ub[n] = ub[j];
@@ -207,8 +250,8 @@ void splx_restore_fixed(Problem *lp, int mode) {
     const int j = st->fixed_ind[k];
     d->lb[j] = st->fixed_lb[k];
     d->ub[j] = st->fixed_ub[k];
-    d->lbkind[j] = kBoundFinite;
-    d->ubkind[j] = kBoundFinite;
+    d->lbkind[j] = d->lb[j] == 0.0 ? kBoundZero : kBoundFinite;
+    d->ubkind[j] = d->ub[j] == 0.0 ? kBoundZero : kBoundFinite;
   }
   for (int i = 0; i < m && i < st->fixed_rhs_len; ++i) d->rhs[i] = st->fixed_x[i];
 
@@ -216,20 +259,7 @@ void splx_restore_fixed(Problem *lp, int mode) {
   const bool basic_data = s && s->head && s->x_b && s->cstat;
   if (basic_data && (mode <= 0 || lp->solstat == ZLV_STAT_OPTIMAL ||
                      lp->solstat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)) {
-    bool any_basic = false;
-    for (int k = 0; k < st->fixed_listed && !any_basic; ++k) {
-      any_basic = s->cstat[st->fixed_ind[k]] == COL_BASIC;
-    }
-    // Every method works on the right-hand side with the fixed columns
-    // folded in, so a basic fixed column's value is its distance from its
-    // bound, also at a primal feasible end of the primal simplex (a start
-    // can leave a fixed column basic where no iteration moves it).
-    if (any_basic) {
-      for (int i = 0; i < m; ++i) {
-        const int p = listed_position(st, s->head[i]);
-        if (p >= 0) s->x_b[i] += st->fixed_lb[p];
-      }
-    }
+    shift_basic_fixed(st, s, m);
   }
   st->fixed_offset = 0.0;
   // The columns are back in the data: the next run takes them out afresh

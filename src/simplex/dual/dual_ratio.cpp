@@ -139,6 +139,65 @@ inline const WorkVector *row_part(const PartitionedVector *row, int h) {
   return row->part_count > 1 ? &row->parts[h] : &row->whole;
 }
 
+// Whether the pivot-row entry of column j (sa its value times the sign of
+// the direction) is a candidate.  The tests are combined without
+// short-circuit branches: along a dense pivot row the sign of the entries is
+// close to a coin toss, and a mispredicted branch per entry cost more than
+// the loads it would save.
+template <bool kPhase1, bool kFreeSide>
+inline bool takes(const DualRatioInput &in, int j, double sa) {
+  const bool pos = sa > kSplxZeroEntry;
+  const bool neg = sa < -kSplxZeroEntry;
+  if (kPhase1) return (pos & marked_feasible(in, j)) | (neg & marked_infeasible(in, j));
+  if (kFreeSide) return pos | (neg & (in.cstat[j] == COL_FREE));
+  return pos;
+}
+
+// Lists the candidates of one part of the pivot row into the slots of
+// workspace part hw from its end on, up to `limit`; returns the slot after
+// the last.  The first loop only keeps the column of each entry (stored at
+// every entry, the slot advancing when the entry is taken); the second fills
+// in the ratios and magnitudes of the taken ones and folds them, in slot
+// order, into the part's largest magnitude (part_value) and Harris bound
+// (part_bound).
+template <bool kPhase1, bool kFreeSide>
+int collect_part(const DualRatioInput &in, const WorkVector *pv, const double *vals, int hw,
+                 int limit) {
+  RatioTestWork *w = in.w;
+  int *cand_index = w->cand_index;
+  const int *idx = pv->index;
+  const double s = in.sign;
+  const int first = w->part_end[hw];
+  const int count = pv->count;
+  int slot = first;
+  for (int k = 0; k < count && slot < limit; ++k) {
+    const int j = idx[k];
+    cand_index[slot] = j;
+    slot += takes<kPhase1, kFreeSide>(in, j, s * vals[j]) ? 1 : 0;
+  }
+  const double tol = in.tol;
+  const double *dj = in.dj;
+  double *cand_ratio = w->cand_ratio;
+  double *cand_mag = w->cand_mag;
+  int *cand_state = w->cand_state;
+  double pm = w->part_value[hw], pb = w->part_bound[hw];
+  bool seeded = first > w->part_start[hw];
+  for (int k = first; k < slot; ++k) {
+    const int j = cand_index[k];
+    const double a = vals[j];
+    const double r = s * dj[j] / a;
+    const double mag = std::fabs(a);
+    cand_ratio[k] = r;
+    cand_mag[k] = mag;
+    cand_state[k] = kCandUntouched;
+    if (mag > pm) pm = mag;
+    harris_fold(&seeded, &pb, r, mag, tol);
+  }
+  w->part_value[hw] = pm;
+  w->part_bound[hw] = pb;
+  return slot;
+}
+
 // Candidate collection.  Part h of the pivot row goes to part h of the
 // workspace when both are cut alike; otherwise every entry goes to the first
 // part.  Leaves per part the largest magnitude (part_value) and the Harris
@@ -154,60 +213,31 @@ double collect(const DualRatioInput &in, const PartitionedVector *row, double *b
     const int room = (h + 1 < parts ? w->part_start[h + 1] : w->capacity) - w->part_start[h];
     if (row_part(row, h)->count > room) aligned = false;
   }
-  for (int h = 0; h < parts; ++h) w->part_end[h] = w->part_start[h];
+  for (int h = 0; h < parts; ++h) {
+    w->part_end[h] = w->part_start[h];
+    w->part_value[h] = 0.0;
+    w->part_bound[h] = kSplxInfinity;
+  }
 
-  const double s = in.sign;
   const double *vals = row->whole.values;
   const bool free_side = !kPhase1 && in.free_present;
-  int *cand_index = w->cand_index;
-  double *cand_ratio = w->cand_ratio;
-  double *cand_mag = w->cand_mag;
-  int *cand_state = w->cand_state;
   int total = 0;
   for (int hr = 0; hr < row_parts; ++hr) {
     const int hw = aligned ? hr : 0;
     const int limit = aligned && hw + 1 < parts ? w->part_start[hw + 1] : w->capacity;
     const WorkVector *pv = row_part(row, hr);
-    const int *idx = pv->index;
-    int slot = w->part_end[hw];
-    for (int k = 0; k < pv->count && slot < limit; ++k) {
-      const int j = idx[k];
-      const double a = vals[j];
-      const double sa = s * a;
-      bool take;
-      if (kPhase1) {
-        take = (sa > kSplxZeroEntry && marked_feasible(in, j)) ||
-               (sa < -kSplxZeroEntry && marked_infeasible(in, j));
-      } else {
-        take = sa > kSplxZeroEntry ||
-               (free_side && sa < -kSplxZeroEntry && in.cstat[j] == COL_FREE);
-      }
-      if (!take) continue;
-      cand_index[slot] = j;
-      cand_ratio[slot] = s * in.dj[j] / a;
-      cand_mag[slot] = std::fabs(a);
-      cand_state[slot] = kCandUntouched;
-      ++slot;
-    }
-    total += slot - w->part_end[hw];
+    const int from = w->part_end[hw];
+    const int slot = free_side ? collect_part<kPhase1, true>(in, pv, vals, hw, limit)
+                               : collect_part<kPhase1, false>(in, pv, vals, hw, limit);
+    total += slot - from;
     w->part_end[hw] = slot;
   }
   w->count = total;
 
   double m = 0.0, t = kSplxInfinity;
-  const double tol = in.tol;
   for (int h = 0; h < parts; ++h) {
-    double pm = 0.0, pb = kSplxInfinity;
-    bool seeded = false;
-    for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
-      const double a = cand_mag[k];
-      if (a > pm) pm = a;
-      harris_fold(&seeded, &pb, cand_ratio[k], a, tol);
-    }
-    w->part_value[h] = pm;
-    w->part_bound[h] = pb;
-    if (pm > m) m = pm;
-    if (pb < t) t = pb;
+    if (w->part_value[h] > m) m = w->part_value[h];
+    if (w->part_bound[h] < t) t = w->part_bound[h];
   }
   *bound = t;
   return m;
@@ -358,9 +388,16 @@ struct WalkChoice {
 // Bound-flip pass: walks the candidates with ratio at most t, sums per part
 // the slope decrease of the boxed columns up to the first column that cannot
 // flip (from there the part's decrease is 1e75), and chooses the best score.
-// Returns the choice (-1 for none) and the total decrease.
+// The same scan lists the pass (the slots within t, per part in slot order)
+// and folds the Harris bound of the others (part_next), so that the steps
+// after the choice look at the pass alone.  Returns the choice (-1 for none)
+// and the total decrease.
 int flip_pass_choose(const DualRatioInput &in, double t, double *decrease) {
   RatioTestWork *w = in.w;
+  const double tol = in.tol;
+  const double *cand_ratio = w->cand_ratio;
+  const double *cand_mag = w->cand_mag;
+  int *pass = w->pass;
   int best = -1;
   double best_score = 0.0;
   double total = 0.0;
@@ -369,23 +406,32 @@ int flip_pass_choose(const DualRatioInput &in, double t, double *decrease) {
     bool flipping = true;
     int choice = -1;
     double score = 0.0;
+    bool seeded = false;
+    double pb = kSplxInfinity;
+    int n = w->part_start[h];
     for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
-      if (w->cand_ratio[k] > t) continue;
+      if (cand_ratio[k] > t) {
+        harris_fold(&seeded, &pb, cand_ratio[k], cand_mag[k], tol);
+        continue;
+      }
+      pass[n++] = k;
       const int j = w->cand_index[k];
       if (flipping) {
         if (is_boxed(in, j)) {
-          dec += w->cand_mag[k] * (in.ub[j] - in.lb[j]);
+          dec += cand_mag[k] * (in.ub[j] - in.lb[j]);
         } else {
           flipping = false;
           dec = kSplxInfinity;
         }
       }
-      const double sc = ratio_score_dual(w, j, w->cand_mag[k]);
+      const double sc = ratio_score_dual(w, j, cand_mag[k]);
       if (choice < 0 || sc > score) {
         choice = k;
         score = sc;
       }
     }
+    w->part_pass_end[h] = n;
+    w->part_next[h] = pb;
     w->part_value[h] = dec;
     w->part_bound[h] = score;
     w->part_choice[h] = choice;
@@ -400,29 +446,24 @@ int flip_pass_choose(const DualRatioInput &in, double t, double *decrease) {
 }
 
 // Appends the flips of the pass just chosen: per part, in slot order, the
-// boxed columns with ratio at most t up to the first column that cannot
-// flip.  The chosen slot c is left out when it enters now (pass_on false).
-// When the walk passes it (pass_on true) c is appended last in its part's
-// list, so that a copy of the lists without it is one entry shorter; every
-// candidate within t is marked used (ratio 1e37) and *next receives the
-// Harris bound of the others.  Returns the part whose list ends with c, or
-// -1 when c was not appended.
-int flip_pass_append(const DualRatioInput &in, double t, int c, bool pass_on, double *next) {
+// boxed columns of the pass up to the first column that cannot flip.  The
+// chosen slot c is left out when it enters now (pass_on false).  When the
+// walk passes it (pass_on true) c is appended last in its part's list, so
+// that a copy of the lists without it is one entry shorter; every slot of
+// the pass is marked used (ratio 1e37) and *next receives the Harris bound
+// of the others.  Returns the part whose list ends with c, or -1 when c was
+// not appended.
+int flip_pass_append(const DualRatioInput &in, int c, bool pass_on, double *next) {
   RatioTestWork *w = in.w;
-  const double tol = in.tol;
+  const int *pass = w->pass;
   double bound = kSplxInfinity;
   int c_part = -1;
   for (int h = 0; h < w->part_count; ++h) {
     bool flipping = true;
     bool c_flips = false;
-    bool seeded = false;
-    double pb = kSplxInfinity;
     int te = w->part_taken_end[h];
-    for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
-      if (w->cand_ratio[k] > t) {
-        if (pass_on) harris_fold(&seeded, &pb, w->cand_ratio[k], w->cand_mag[k], tol);
-        continue;
-      }
+    for (int i = w->part_start[h]; i < w->part_pass_end[h]; ++i) {
+      const int k = pass[i];
       if (pass_on) w->cand_ratio[k] = kSplxBasicMark;
       if (!flipping) continue;
       const int j = w->cand_index[k];
@@ -440,6 +481,7 @@ int flip_pass_append(const DualRatioInput &in, double t, int c, bool pass_on, do
     }
     w->part_taken_end[h] = te;
     if (pass_on) {
+      const double pb = w->part_next[h];
       w->part_bound[h] = pb;
       if (pb < bound) bound = pb;
     }
@@ -449,14 +491,14 @@ int flip_pass_append(const DualRatioInput &in, double t, int c, bool pass_on, do
 }
 
 // Slope decrease of the flips flip_pass_append would add for the pass that
-// the chosen slot c ends: the boxed columns within t up to the first column
-// that cannot flip, c itself left out.
-double flip_pass_others(const DualRatioInput &in, double t, int c) {
+// the chosen slot c ends: the boxed columns of the pass up to the first
+// column that cannot flip, c itself left out.
+double flip_pass_others(const DualRatioInput &in, int c) {
   const RatioTestWork *w = in.w;
   double total = 0.0;
   for (int h = 0; h < w->part_count; ++h) {
-    for (int k = w->part_start[h]; k < w->part_end[h]; ++k) {
-      if (w->cand_ratio[k] > t) continue;
+    for (int i = w->part_start[h]; i < w->part_pass_end[h]; ++i) {
+      const int k = w->pass[i];
       const int j = w->cand_index[k];
       if (!is_boxed(in, j)) break;
       if (k != c) total += w->cand_mag[k] * (in.ub[j] - in.lb[j]);
@@ -470,8 +512,8 @@ double flip_pass_others(const DualRatioInput &in, double t, int c) {
 // its bound and the entering column would come in at a value on the wrong
 // side of its own bound; the pass then flips nothing and the entering column
 // takes the whole remaining infeasibility.
-void flip_pass_final(const DualRatioInput &in, double t, int c, double slope) {
-  if (slope - flip_pass_others(in, t, c) >= 0.0) flip_pass_append(in, t, c, false, nullptr);
+void flip_pass_final(const DualRatioInput &in, int c, double slope) {
+  if (slope - flip_pass_others(in, c) >= 0.0) flip_pass_append(in, c, false, nullptr);
 }
 
 void save_ends(RatioTestWork *w, int *to, int c_part) {
@@ -593,12 +635,12 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
       const double next_slope = slope - decrease;
       const bool stop = !flip || !(next_slope > 0.0);
       if (stop) {
-        if (flip) flip_pass_final(in, t, c, slope);
+        if (flip) flip_pass_final(in, c, slope);
         pick = WalkChoice{c, o, h};
         break;
       }
       double next_t = kSplxInfinity;
-      const int c_part = flip_pass_append(in, t, c, true, &next_t);
+      const int c_part = flip_pass_append(in, c, true, &next_t);
       if (w->cand_mag[c] >= kGoodMag) {
         good = WalkChoice{c, o, h};
         save_ends(w, w->part_saved, c_part);
@@ -624,7 +666,7 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
         continue;
       }
     }
-    if (flip) flip_pass_final(in, t, c, slope);
+    if (flip) flip_pass_final(in, c, slope);
     pick = WalkChoice{c, o, h};
     break;
   }
