@@ -366,6 +366,24 @@ int basis_ray_compute(Environment *env, Problem *lp, double *z) {
   return dual ? dual_ray(lp, z) : primal_ray(env, lp, z);
 }
 
+int basis_head_entries(Environment *env, Problem *lp, int count, const int *pos, int *cols,
+                       double *values) {
+  int status = enter(env, &lp, true);
+  if (status == 0 && !lp_has_simplex_solution(lp)) status = ZLV_ERR_NO_SOLUTION;
+  const ProblemData *d = status == 0 ? lp->data : nullptr;
+  for (int k = 0; status == 0 && k < count; ++k)
+    if (pos[k] < 0 || pos[k] >= d->nrows) status = ZLV_ERR_INDEX_RANGE;
+  if (status != 0) return error_return(env, status);
+  const Solution *sol = lp->solution;
+  const Scaling s(lp);
+  for (int k = 0; k < count; ++k) {
+    const int b = sol->head[pos[k]];
+    cols[k] = b < d->ncols ? b : -1 - row_of_logical(d, b);
+    values[k] = sol->x_b[pos[k]] / s.basic_factor(b);
+  }
+  return 0;
+}
+
 extern "C" {
 
 ZLV_EXPORT int ZLVgetbhead(ZLVenv env, ZLVlp lp, int *head, double *x) {

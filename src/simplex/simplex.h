@@ -571,6 +571,14 @@ void push_store_primal_start(Problem *lp);
 
 // ---- Basis-inverse computations --------------------------------------------
 
+// The basic variables at the count basis positions pos, in the form and
+// with the values ZLVgetbhead gives for them (cols: j, or -1 - i for row
+// i's logical variable), without reading the whole head.  0, or the status
+// ZLVgetbhead would report (1217 without a simplex solution, 1200 for a
+// position out of range), reported.
+int basis_head_entries(Environment *env, Problem *lp, int count, const int *pos, int *cols,
+                       double *values);
+
 // B^-1 a_j for a structural column j, or B^-1 e_i for j = -1 - i, unscaled
 // into y (m values); the index range is checked and printed under name.
 // Reports its failure (1258 without a factor, 1004, 1200, 1001) and returns it.

@@ -14,6 +14,7 @@
 #include "dense_lp.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "simplex/simplex.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -134,6 +135,15 @@ struct BinvTest : dense_lp::DenseLpTest {
         EXPECT_NEAR(xb[i], cols[h[i]], kTol * (1.0 + std::fabs(cols[h[i]])));
       }
     }
+    // Positions read one by one, in any order, give the head's entries exactly.
+    std::vector<int> pos(m()), at(m());
+    std::vector<double> xat(m());
+    for (int i = 0; i < m(); ++i) pos[i] = m() - 1 - i;
+    ASSERT_EQ(basis_head_entries(env(), lp, m(), pos.data(), at.data(), xat.data()), 0);
+    for (int k = 0; k < m(); ++k) {
+      EXPECT_EQ(at[k], h[pos[k]]) << "position " << pos[k];
+      EXPECT_EQ(xat[k], xb[pos[k]]) << "position " << pos[k];
+    }
   }
 };
 
@@ -179,6 +189,9 @@ TEST_F(BinvTest, Errors) {
   const std::vector<ApiCall> unsolved = {
       {"bhead", 0, [&] { return ZLVgetbhead(env(), lp, h.data(), v.data()); },
        ZLV_ERR_NO_SOLUTION},
+      {"head entries", 0,
+       [&] { return basis_head_entries(env(), lp, 1, &position, h.data(), v.data()); },
+       ZLV_ERR_NO_SOLUTION},
       {"binvcol", 0, [&] { return ZLVbinvcol(env(), lp, 0, v.data()); },
        ZLV_ERR_NO_LU_FACTORIZATION_EXISTS},
       {"ftran", 0, [&] { return ZLVftran(env(), lp, v.data()); },
@@ -200,6 +213,12 @@ TEST_F(BinvTest, Errors) {
   EXPECT_EQ(ZLVgetbhead(env(), lp, nullptr, nullptr), 0);
   const std::vector<ApiCall> solved = {
       {"binvrow m", 0, [&] { return ZLVbinvrow(env(), lp, 4, v.data()); }, ZLV_ERR_INDEX_RANGE},
+      {"head entries m", 0,
+       [&] {
+         const int pos[2] = {0, 4};
+         return basis_head_entries(env(), lp, 2, pos, h.data(), v.data());
+       },
+       ZLV_ERR_INDEX_RANGE},
       {"binvcol -1", 0, [&] { return ZLVbinvcol(env(), lp, -1, v.data()); }, ZLV_ERR_INDEX_RANGE},
       {"binvacol n", 0, [&] { return ZLVbinvacol(env(), lp, 5, v.data()); }, ZLV_ERR_INDEX_RANGE},
       {"binvacol -m-1", 0, [&] { return ZLVbinvacol(env(), lp, -5, v.data()); },

@@ -12,6 +12,7 @@
 #include "problem/valid.h"
 #include "search/branch/branch.h"
 #include "search/core/search.h"
+#include "simplex/simplex.h"
 #include "zolva.h"
 
 namespace {
@@ -55,16 +56,10 @@ void take_by_fraction(const BranchSite &site, int k, BranchChoice *c) {
 int branch_candidate_columns(Environment *env, Problem *nodelp, int count, const int *cand,
                              int *cols, double *values) {
   const ProblemData *d = nodelp->data;
-  if (lp_has_simplex_solution(nodelp)) {
-    std::vector<int> head(static_cast<size_t>(d->nrows) + 1);
-    std::vector<double> xb(static_cast<size_t>(d->nrows) + 1);
-    const int st = ZLVgetbhead(env, nodelp, head.data(), xb.data());
-    for (int k = 0; !st && k < count; ++k) {
-      cols[k] = head[cand[k]];
-      values[k] = xb[cand[k]];
-    }
-    return st;
-  }
+  // Only the candidates' positions are read: the whole head would cost a
+  // pass over every row at each of the several calls a node makes.
+  if (lp_has_simplex_solution(nodelp))
+    return basis_head_entries(env, nodelp, count, cand, cols, values);
   std::vector<double> x(static_cast<size_t>(d->ncols) + 1);
   const int st = ZLVsolution(env, nodelp, nullptr, nullptr, x.data(), nullptr, nullptr, nullptr);
   for (int k = 0; !st && k < count; ++k) {
