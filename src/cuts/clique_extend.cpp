@@ -72,7 +72,11 @@ void clique_filter_candidates(const CliqueTable *t, int i, int *length, int *lis
   for (int k = i + 1; k < *length; ++k) lookups += cliquetable_occ_count(t, list[k]);
   int kept = i + 1;
   if (kLookupCost * lookups < members) {
-    std::vector<int> around(occ.list, occ.list + occ.count);
+    // Deleted cliques stay listed (length 0) until the next rebuild and
+    // join no pair, as the marking below leaves them unmarked.
+    std::vector<int> around;
+    for (int o = 0; o < occ.count; ++o)
+      if (t->lengths[occ.list[o]] > 0) around.push_back(occ.list[o]);
     std::sort(around.begin(), around.end());
     for (int k = i + 1; k < *length; ++k) {
       const CliqueOccurrences mine = cliquetable_occurrences(t, list[k]);

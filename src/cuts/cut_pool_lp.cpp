@@ -92,8 +92,10 @@ int add_pool_cuts_to_lp(Environment *env, Problem *node_lp, CutPool *p, int thre
                   b.beg.data(), b.ind.data(), b.val.data(), nullptr,
                   b.name_ptr.empty() ? nullptr : b.name_ptr.data());
   if (st) {
-    if (kept_scaled) scale_rows_add_end(env, node_lp, first_new, false, 0, nullptr);
-    lp_drop_scale_factors(node_lp);
+    if (kept_scaled)
+      scale_rows_add_end(env, node_lp, first_new, false, 0, nullptr);  // drops the factors
+    else
+      lp_drop_scale_factors(node_lp);
     return -st;
   }
   // Pending rows are merged before the factors see them.

@@ -110,7 +110,7 @@ namespace {
 constexpr int kFixedField[6][2] = {{1, 2}, {4, 11}, {14, 21}, {24, 35}, {39, 46}, {49, 60}};
 
 // Columns past the last field's end lie in no field.
-constexpr int kFixedWidth = 61;
+constexpr int kFixedWidth = kFixedField[5][1] + 1;
 
 // The columns before kFixedWidth that lie in no field.
 struct FixedGaps {

@@ -686,17 +686,18 @@ Problem *lp_clone(Environment *env, Problem *lp, bool names, int *status_p) {
     }
     if (st == 0) st = lp_mip_column_hooks().clone(env, clone, lp);
     if (st == 0) st = lp_qp_column_hooks().clone(env, clone, lp);
-    if (st == 0 && lp_is_scaled(lp) && lp_simplex_hooks().clone_keeps_scaling(clone, lp)) {
-      st = lp_add_range_columns(clone);
-    } else if (st == 0 && lp_is_scaled(lp)) {
-      // The source holds scaled values: multiply the copy back with the
-      // source's factors, lent for the purpose.
-      ProblemData *cd = clone->data;
-      cd->rowscale_fac = cd->rowscale = src->rowscale_fac;
-      cd->colscale_fac = cd->colscale = src->colscale_fac;
-      lp_simplex_hooks().matrix_unapply(clone);
-      cd->rowscale_fac = cd->rowscale = nullptr;
-      cd->colscale_fac = cd->colscale = nullptr;
+    // The source holds scaled values: the copy keeps them with factors of
+    // its own where they are what its first run would compute, else it is
+    // multiplied back with the source's factors, lent for the purpose.
+    if (st == 0 && lp_is_scaled(lp)) {
+      if (!lp_simplex_hooks().clone_keeps_scaling(clone, lp)) {
+        ProblemData *cd = clone->data;
+        cd->rowscale_fac = cd->rowscale = src->rowscale_fac;
+        cd->colscale_fac = cd->colscale = src->colscale_fac;
+        lp_simplex_hooks().matrix_unapply(clone);
+        cd->rowscale_fac = cd->rowscale = nullptr;
+        cd->colscale_fac = cd->colscale = nullptr;
+      }
       st = lp_add_range_columns(clone);
     }
     if (st != 0) ZLVfreeprob(env, &clone);

@@ -10,7 +10,6 @@ const LpSimplexHooks kNone = {
     [](Problem *, int) {},
     [](Problem *) -> int * { return nullptr; },
     [](Environment *, Problem *, int) {},
-    [](Environment *, Problem *, int) {},
     [](Environment *, Problem *) {},
     [](Problem *) {},
     [](Problem *, const Problem *) { return 0; },

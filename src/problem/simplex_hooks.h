@@ -22,12 +22,10 @@ struct LpSimplexHooks {
   // The valid word of the row-wise copy the simplex reads; null when there
   // is none.
   int *(*rowwise_valid_word)(Problem *lp);
-  // Scaling, which the simplex owns: brings the problem's scaling in line
-  // with a mode (the scaling parameter), takes it off the stored data, and
-  // takes it off a clone's matrix alone.
-  void (*scale_mode)(Environment *env, Problem *lp, int mode);
-  // The scaling state a new problem starts in under a mode: unscaled with
-  // no factors, or judged not to need scaling.
+  // Scaling, which the simplex owns: the scaling state a new problem starts
+  // in under a mode (unscaled with no factors, or judged not to need
+  // scaling), taking the scaling off the stored data, and off a clone's
+  // matrix alone.
   void (*scale_start)(Environment *env, Problem *lp, int mode);
   void (*unscale)(Environment *env, Problem *lp);
   void (*matrix_unapply)(Problem *lp);

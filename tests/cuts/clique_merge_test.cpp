@@ -106,6 +106,9 @@ TEST(CliqueExtend, FilterKeepsTheCandidatesSharingACliqueWithTheLiteral) {
       if (q.size() >= 2) cliques.push_back({q, 2});
     }
     Table t(n, cliques);
+    // A clique deleted since the last rebuild is still listed around its
+    // literals, and joins no pair.
+    if (trial % 3 == 0 && t.t->count > 1) cliquetable_delete(t.t, pick(0, t.t->count - 1));
     std::vector<int> list, marks(2 * n, -1);
     for (int j = 1; j <= n; ++j)
       if (pick(0, 9) < (trial % 2 ? 1 : 8)) list.push_back(pick(0, 3) ? j : -j);

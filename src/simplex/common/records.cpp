@@ -93,7 +93,6 @@ const LpSimplexHooks kProblemHooks = {
     classification_add,
     classification_entry_removed,
     rowwise_valid_word,
-    scale_set_mode,
     scale_start_state,
     unscale_problem,
     scale_matrix_unapply,
