@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 #include "env/heap.h"
 #include "factor/lu.h"
@@ -246,7 +245,8 @@ struct PairSink {
 // branch per position: the lead is often half full, and there a test per
 // position goes the wrong way about every fourth time.  A zero is written
 // where the vector is zero already, and the next value takes its index slot.
-void copy_lead(const LuFactor *lu, double *w, int P, VecSink &sink) {
+void copy_lead(const LuFactor *lu, const Work<1> &ws, int P, VecSink &sink) {
+  double *w = ws.w[0];
   const int32_t *p2s = lu->pos_to_step, *sc = lu->step_col;
   double *values = sink.values;
   int32_t *index = sink.index;
@@ -317,18 +317,7 @@ void ftran_u_sweep(const LuFactor *lu, const Work<N> &ws, int start, Sink &sink)
     add_column(ws, minus_y, ci, cv, cb[j], ce[j], [](int t) { return t; });
   }
   // Positions of the empty lead only copy.
-  if constexpr (N == 1 && std::is_same_v<Sink, VecSink>) {
-    copy_lead(lu, ws.w[0], P, sink);
-  } else if constexpr (N == 2 && std::is_same_v<Sink, PairSink>) {
-    copy_lead(lu, ws, P, sink);
-  } else {
-    for (; P >= 0; P--) {
-      const int s = p2s[P];
-      if (!load(ws, s, y)) continue;
-      for (int i = 0; i < N; i++) ws.w[i][s] = 0.0;
-      if (trim<N>(y)) sink.put(sc[P], y);
-    }
-  }
+  copy_lead(lu, ws, P, sink);
 }
 
 // U stage: consumes w and the marks of the listed steps and hands every
@@ -529,9 +518,9 @@ void btran_l_sweep(const LuFactor *lu, const Work<N> &ws, int start, Sink &sink)
   double y[N];
   // The rows of the column-singleton steps hold no L entry: a sink that can
   // take them as a run (put_run) gets them without a test per step.
+  constexpr bool kRun = N == 1 && requires { sink.put_run(sr, ws.w[0], 0); };
   int k = start, run = -1;
-  if constexpr (N == 1 && requires { sink.put_run(sr, ws.w[0], 0); })
-    run = std::min(lu->col_singleton_steps, start + 1) - 1;
+  if constexpr (kRun) run = std::min(lu->col_singleton_steps, start + 1) - 1;
   for (; k > run; k--) {
     if (!load(ws, k, y)) continue;
     for (int i = 0; i < N; i++) ws.w[i][k] = 0.0;
@@ -543,7 +532,7 @@ void btran_l_sweep(const LuFactor *lu, const Work<N> &ws, int start, Sink &sink)
       }
     }
   }
-  if constexpr (N == 1 && requires { sink.put_run(sr, ws.w[0], 0); })
+  if constexpr (kRun)
     if (run >= 0) sink.put_run(sr, ws.w[0], run);
 }
 
@@ -864,7 +853,7 @@ void lu_btran(LuFactor *lu, double *c, double *result) {
     }
   } sink{result};
   // c has been read completely (it may be the result); the Lᵀ stage writes
-  // the nonzero rows only.
+  // the nonzero rows only (and every row of the column-singleton steps).
   std::memset(result, 0, sizeof(double) * m);
   const Work<1> ws{{w}, lu->mark, &lu->heap};
   btran_l_dense(lu, ws, sink);

@@ -90,6 +90,15 @@ struct Scaling {
   double col(int j) const { return on ? d->colscale[j] : 1.0; }
 };
 
+// The basic variable at basis position i in API form (j, or -1 - i for row
+// i's logical) and its unscaled value; either output may be null.
+void head_entry(const Problem *lp, const Scaling &s, int i, int *col, double *x) {
+  const ProblemData *d = lp->data;
+  const int k = lp->solution->head[i];
+  if (col) *col = k < d->ncols ? k : -1 - row_of_logical(d, k);
+  if (x) *x = lp->solution->x_b[i] / s.basic_factor(k);
+}
+
 // A work vector of dimension m for one call; 1001 without memory.
 struct Scratch {
   WorkVector v{};
@@ -374,13 +383,8 @@ int basis_head_entries(Environment *env, Problem *lp, int count, const int *pos,
   for (int k = 0; status == 0 && k < count; ++k)
     if (pos[k] < 0 || pos[k] >= d->nrows) status = ZLV_ERR_INDEX_RANGE;
   if (status != 0) return error_return(env, status);
-  const Solution *sol = lp->solution;
   const Scaling s(lp);
-  for (int k = 0; k < count; ++k) {
-    const int b = sol->head[pos[k]];
-    cols[k] = b < d->ncols ? b : -1 - row_of_logical(d, b);
-    values[k] = sol->x_b[pos[k]] / s.basic_factor(b);
-  }
+  for (int k = 0; k < count; ++k) head_entry(lp, s, pos[k], &cols[k], &values[k]);
   return 0;
 }
 
@@ -390,14 +394,9 @@ ZLV_EXPORT int ZLVgetbhead(ZLVenv env, ZLVlp lp, int *head, double *x) {
   int status = enter(env, &lp, true);
   if (status == 0 && !lp_has_simplex_solution(lp)) status = ZLV_ERR_NO_SOLUTION;
   if (status != 0) return error_return(env, status);
-  const ProblemData *d = lp->data;
-  const Solution *sol = lp->solution;
   const Scaling s(lp);
-  for (int i = 0; i < d->nrows; ++i) {
-    const int k = sol->head[i];
-    if (head) head[i] = k < d->ncols ? k : -1 - row_of_logical(d, k);
-    if (x) x[i] = sol->x_b[i] / s.basic_factor(k);
-  }
+  for (int i = 0; i < lp->data->nrows; ++i)
+    head_entry(lp, s, i, head ? &head[i] : nullptr, x ? &x[i] : nullptr);
   return 0;
 }
 

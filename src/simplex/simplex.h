@@ -574,8 +574,8 @@ void push_store_primal_start(Problem *lp);
 // The basic variables at the count basis positions pos, in the form and
 // with the values ZLVgetbhead gives for them (cols: j, or -1 - i for row
 // i's logical variable), without reading the whole head.  0, or the status
-// ZLVgetbhead would report (1217 without a simplex solution, 1200 for a
-// position out of range), reported.
+// reported: 1217 without a simplex solution (as ZLVgetbhead), 1200 for a
+// position out of range.
 int basis_head_entries(Environment *env, Problem *lp, int count, const int *pos, int *cols,
                        double *values);
 

@@ -102,10 +102,7 @@ bool settle_phase2_tolerances(DualSimplexState *ds, Problem *lp, int *row, int *
   if (general) compute_basic_rhs(lp, st->work);
   primal_tol_from_residual(lp, &ds->feas_tol);
   // The residual reads the work array and leaves it: phase 2 keeps it.
-  if (general)
-    dual_choose_phase_rhs_ready(lp, ds->opt_tol);
-  else
-    dual_choose_phase(lp, ds->opt_tol, 0);
+  dual_choose_phase(lp, ds->opt_tol, 0, general);
   *status = splx_refresh_basic_solution(lp);
   if (*status != 0) return true;
   return select_row(ds, lp, row, other);

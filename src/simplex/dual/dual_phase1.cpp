@@ -223,11 +223,9 @@ int dual_is_dual_feasible(Problem *lp, double tol) {
   return 1;
 }
 
-void dual_choose_phase(Problem *lp, double tol, int reentry) {
-  choose_phase(lp, tol, reentry, false);
+void dual_choose_phase(Problem *lp, double tol, int reentry, bool rhs_ready) {
+  choose_phase(lp, tol, reentry, rhs_ready);
 }
-
-void dual_choose_phase_rhs_ready(Problem *lp, double tol) { choose_phase(lp, tol, 0, true); }
 
 void dual_set_phase2(Problem *lp) {
   const ProblemData *d = lp->data;

@@ -27,10 +27,9 @@ void dual_load_basic_data(Problem *lp, const double *lb, const double *ub);
 // Phase 2 when the reduced costs are dual feasible within tol, else phase 1
 // with fresh phase-1 costs and basic right-hand side; reentry 0 tightens the
 // phase-1 tolerance first when leaving phase 2.  Stores the phase objective.
-void dual_choose_phase(Problem *lp, double tol, int reentry);
-// As dual_choose_phase with reentry 0, the SimplexState's work array already
-// holding the basic right-hand side that phase 2 would compute again.
-void dual_choose_phase_rhs_ready(Problem *lp, double tol);
+// rhs_ready: the SimplexState's work array already holds the basic
+// right-hand side that phase 2 would compute again.
+void dual_choose_phase(Problem *lp, double tol, int reentry, bool rhs_ready = false);
 // Phase 2 with the basic right-hand side in the SimplexState's work array.
 void dual_set_phase2(Problem *lp);
 // 1 when every column's signed reduced cost is dual feasible within tol.
