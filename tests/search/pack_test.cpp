@@ -111,6 +111,30 @@ TEST(PackedFields, WordCountsAndFieldPlaces) {
   EXPECT_EQ(pack_field_get(w, 32, 1), 0xdeadbeefu);
 }
 
+// A cursor started at any field walks the same places as the indexed
+// accessors, across word ends and for widths that leave bits unused.
+TEST(PackedFields, CursorMatchesIndexedFields) {
+  for (int b : {1, 2, 3, 5, 7, 11, 16, 32}) {
+    for (int first : {0, 1, 9, 31}) {
+      SCOPED_TRACE(testing::Message() << "width " << b << ", first field " << first);
+      const int count = 70;
+      const uint32_t mask = b == 32 ? ~0u : (1u << b) - 1u;
+      std::vector<uint32_t> by_cursor(static_cast<size_t>(packed_word_count(first + count, b)), 0x5a5a5a5au);
+      std::vector<uint32_t> by_index = by_cursor;
+      PackCursor put(b, first);
+      for (int k = 0; k < count; ++k) {
+        const uint32_t v = (0x9e3779b9u * static_cast<uint32_t>(k + 1)) & mask;
+        put.set(by_cursor.data(), v);
+        pack_field_set(by_index.data(), b, first + k, v);
+      }
+      EXPECT_EQ(by_cursor, by_index);
+      PackCursor get(b, first);
+      for (int k = 0; k < count; ++k)
+        ASSERT_EQ(get.get(by_cursor.data()), pack_field_get(by_index.data(), b, first + k));
+    }
+  }
+}
+
 TEST_F(PackTest, LayoutGroupsAndWidths) {
   struct Case {
     const char *ctype;

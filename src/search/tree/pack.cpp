@@ -55,13 +55,14 @@ void pack_list_write(const PackLayout *l, uint32_t *list, int k, const int *cols
                      const char *kinds, const int *values) {
   uint32_t *index = list + packed_word_count(k, kKindBits);
   uint32_t *value = index + packed_word_count(k, l->index_bits);
+  PackCursor kind_at(kKindBits, 0), index_at(l->index_bits, 0), value_at(l->value_bits, 0);
   for (int e = 0; e < k; e++) {
     const int j = cols[e];
     const int g = pack_group_of(l, j);
     const int v = pack_is_bounded_group(g) ? values[e] - l->base[bounded_index(l, j)] : values[e];
-    pack_field_set(list, kKindBits, e, l->code[static_cast<unsigned char>(kinds[e])]);
-    pack_field_set(index, l->index_bits, e, static_cast<uint32_t>(j));
-    pack_field_set(value, l->value_bits, e, static_cast<uint32_t>(v));
+    kind_at.set(list, l->code[static_cast<unsigned char>(kinds[e])]);
+    index_at.set(index, static_cast<uint32_t>(j));
+    value_at.set(value, static_cast<uint32_t>(v));
   }
 }
 
@@ -69,13 +70,14 @@ void pack_list_read(const PackLayout *l, const uint32_t *list, int k, int *cols,
                     int *values) {
   const uint32_t *index = list + packed_word_count(k, kKindBits);
   const uint32_t *value = index + packed_word_count(k, l->index_bits);
+  PackCursor kind_at(kKindBits, 0), index_at(l->index_bits, 0), value_at(l->value_bits, 0);
   for (int e = 0; e < k; e++) {
-    const int j = static_cast<int>(pack_field_get(index, l->index_bits, e));
+    const int j = static_cast<int>(index_at.get(index));
     const int g = pack_group_of(l, j);
-    int v = static_cast<int>(pack_field_get(value, l->value_bits, e));
+    int v = static_cast<int>(value_at.get(value));
     if (pack_is_bounded_group(g)) v += l->base[bounded_index(l, j)];
     cols[e] = j;
-    kinds[e] = l->letters[pack_field_get(list, kKindBits, e) % 3];
+    kinds[e] = l->letters[kind_at.get(list) % 3];
     values[e] = v;
   }
 }
@@ -136,15 +138,16 @@ int append_entries(PackLayout *l, const EntryList &in, int k, Keep keep) {
 // and the first packed_rows row statuses.
 void pack_statuses(const PackLayout *l, const StartRecord *start, int rows,
                    const PackSections &s) {
+  const int slack_start = pack_group_start(l, kPackGroupSlack);
   const int slack_end = l->group_end[kPackGroupSlack];
-  for (int p = pack_group_start(l, kPackGroupSlack); p < slack_end; p++)
-    pack_field_set(s.slack, 1, p, static_cast<uint32_t>(start->colstat[l->order[p]] % 2));
+  PackCursor slack(1, slack_start);
+  for (int p = slack_start; p < slack_end; p++)
+    slack.set(s.slack, static_cast<uint32_t>(start->colstat[l->order[p]] % 2));
+  PackCursor status2(kStatusBits, 0);
   for (int p = slack_end; p < l->group_end[kPackGroupGeneral]; p++)
-    pack_field_set(s.status2, kStatusBits, p - slack_end,
-                   static_cast<uint32_t>(start->colstat[l->order[p]]));
-  const uint32_t mask = (1u << l->row_bits) - 1u;
-  for (int i = 0; i < rows; i++)
-    pack_field_set(s.rows, l->row_bits, i, static_cast<uint32_t>(start->rowstat[i]) & mask);
+    status2.set(s.status2, static_cast<uint32_t>(start->colstat[l->order[p]]));
+  PackCursor row(l->row_bits, 0);
+  for (int i = 0; i < rows; i++) row.set(s.rows, static_cast<uint32_t>(start->rowstat[i]));
 }
 
 // Packs the lower and upper offsets of every bounded-integer group, each
@@ -167,9 +170,10 @@ void pack_offsets(PackLayout *l, const EntryList &in, uint32_t *fields) {
     const int size = l->group_size[g], bits = g - 2, k0 = pack_group_start(l, g) - first;
     if (!size) continue;
     uint32_t *upper = fields + l->group_words[g];
+    PackCursor lower_at(bits, 0), upper_at(bits, 0);
     for (int i = 0; i < size; i++) {
-      pack_field_set(fields, bits, i, static_cast<uint32_t>(l->lower_off[k0 + i]));
-      pack_field_set(upper, bits, i, static_cast<uint32_t>(l->upper_off[k0 + i]));
+      lower_at.set(fields, static_cast<uint32_t>(l->lower_off[k0 + i]));
+      upper_at.set(upper, static_cast<uint32_t>(l->upper_off[k0 + i]));
     }
     fields = upper + l->group_words[g];
   }

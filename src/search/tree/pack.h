@@ -86,9 +86,56 @@ inline int pack_group_start(const PackLayout *l, int g) { return g == 0 ? 0 : l-
 
 // Words for k fields of b bits: 0 for none, else (k - 1) / (32 / b) + 1.
 int packed_word_count(int k, int b);
-// Field j of a section of b-bit fields starting at words[0].
-uint32_t pack_field_get(const uint32_t *words, int b, int j);
-void pack_field_set(uint32_t *words, int b, int j, uint32_t value);
+// Field j of a section of b-bit fields starting at words[0]: a word holds
+// 32 / b fields, the first in its most significant bits.  Inline, so that a
+// constant width turns the division into a shift.
+inline uint32_t pack_field_get(const uint32_t *words, int b, int j) {
+  if (b == 32) return words[j];
+  const int c = 32 / b;
+  const int shift = (c - 1 - j % c) * b;
+  return (words[j / c] >> shift) & ((1u << b) - 1u);
+}
+inline void pack_field_set(uint32_t *words, int b, int j, uint32_t value) {
+  if (b == 32) {
+    words[j] = value;
+    return;
+  }
+  const int c = 32 / b;
+  const int shift = (c - 1 - j % c) * b;
+  const uint32_t mask = ((1u << b) - 1u) << shift;
+  words[j / c] = (words[j / c] & ~mask) | ((value << shift) & mask);
+}
+
+// Fields j, j + 1, ... of a section of b-bit fields read or written in
+// turn, in the layout of pack_field_get and pack_field_set, with one
+// division at the start instead of one per field.
+class PackCursor {
+ public:
+  PackCursor(int b, int j)
+      : word_(j / (32 / b)), b_(b), top_((32 / b - 1) * b), shift_(top_ - j % (32 / b) * b),
+        mask_(b == 32 ? ~0u : (1u << b) - 1u) {}
+  uint32_t get(const uint32_t *words) {
+    const uint32_t v = (words[word_] >> shift_) & mask_;
+    step();
+    return v;
+  }
+  void set(uint32_t *words, uint32_t value) {
+    const uint32_t m = mask_ << shift_;
+    words[word_] = (words[word_] & ~m) | ((value << shift_) & m);
+    step();
+  }
+
+ private:
+  void step() {
+    shift_ -= b_;
+    if (shift_ < 0) {
+      shift_ = top_;
+      ++word_;
+    }
+  }
+  int word_, b_, top_, shift_;
+  uint32_t mask_;
+};
 // The group of column j in the layout; -1 for a column in none.
 int pack_group_of(const PackLayout *layout, int j);
 

@@ -70,14 +70,17 @@ int install_statuses(Environment *env, Problem *nodelp, const PackLayout *l, Nod
                      const PackSections &sec) {
   if (!prepare_start(nodelp, node->packed_rows)) return ZLV_ERR_NO_MEMORY;
   StartRecord *s = nodelp->start;
+  const int slack_start = pack_group_start(l, kPackGroupSlack);
   const int slack_end = l->group_end[kPackGroupSlack];
-  for (int p = pack_group_start(l, kPackGroupSlack); p < slack_end; p++)
-    s->colstat[l->order[p]] = static_cast<int>(pack_field_get(sec.slack, 1, p));
+  PackCursor slack(1, slack_start);
+  for (int p = slack_start; p < slack_end; p++)
+    s->colstat[l->order[p]] = static_cast<int>(slack.get(sec.slack));
+  PackCursor status2(kStatusBits, 0);
   for (int p = slack_end; p < l->group_end[kPackGroupGeneral]; p++)
-    s->colstat[l->order[p]] =
-        static_cast<int>(pack_field_get(sec.status2, kStatusBits, p - slack_end));
+    s->colstat[l->order[p]] = static_cast<int>(status2.get(sec.status2));
+  PackCursor row(l->row_bits, 0);
   for (int i = 0; i < node->packed_rows; i++)
-    s->rowstat[i] = static_cast<int>(pack_field_get(sec.rows, l->row_bits, i));
+    s->rowstat[i] = static_cast<int>(row.get(sec.rows));
   for (int i = node->packed_rows; i < nodelp->data->nrows; i++) s->rowstat[i] = COL_BASIC;
   start_keep_statuses(s);
   lp_invalidate(env, nodelp, CHG_NODE_START);
@@ -92,9 +95,10 @@ void unpack_offsets(const PackLayout *l, const uint32_t *fields) {
     const int size = l->group_size[g], bits = g - 2, k0 = pack_group_start(l, g) - first;
     if (!size) continue;
     const uint32_t *upper = fields + l->group_words[g];
+    PackCursor lower_at(bits, 0), upper_at(bits, 0);
     for (int i = 0; i < size; i++) {
-      l->lower_off[k0 + i] = static_cast<int>(pack_field_get(fields, bits, i));
-      l->upper_off[k0 + i] = static_cast<int>(pack_field_get(upper, bits, i));
+      l->lower_off[k0 + i] = static_cast<int>(lower_at.get(fields));
+      l->upper_off[k0 + i] = static_cast<int>(upper_at.get(upper));
     }
     fields = upper + l->group_words[g];
   }

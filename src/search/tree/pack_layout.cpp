@@ -12,24 +12,6 @@
 
 int packed_word_count(int k, int b) { return k <= 0 ? 0 : (k - 1) / (32 / b) + 1; }
 
-uint32_t pack_field_get(const uint32_t *words, int b, int j) {
-  if (b == 32) return words[j];
-  const int c = 32 / b;
-  const int shift = (c - 1 - j % c) * b;
-  return (words[j / c] >> shift) & ((1u << b) - 1u);
-}
-
-void pack_field_set(uint32_t *words, int b, int j, uint32_t value) {
-  if (b == 32) {
-    words[j] = value;
-    return;
-  }
-  const int c = 32 / b;
-  const int shift = (c - 1 - j % c) * b;
-  const uint32_t mask = ((1u << b) - 1u) << shift;
-  words[j / c] = (words[j / c] & ~mask) | ((value << shift) & mask);
-}
-
 namespace {
 
 // Bits of the offsets of bounded-integer group g.
