@@ -66,6 +66,14 @@ void tolerance_relax_cap(double *t) {
 
 namespace {
 
+// Raises largest to |v|.  A compare instead of std::fmax, which is a call
+// into the maths library per element here; the result is the same, a NaN
+// leaving largest as it is.
+inline void keep_largest(double *largest, double v) {
+  const double a = std::fabs(v);
+  if (a > *largest) *largest = a;
+}
+
 // Common tail of both raises: g is twice the largest residual; in phase 1 of
 // the given state the tolerance follows g (at least 1e-10) from the first
 // raise on, otherwise it only grows; the result never exceeds the relax cap
@@ -95,7 +103,7 @@ void dual_tol_from_residual(Problem *lp, double *tol) {
     colview_get(lp, s->head[i], &col);
     double r = s->cost_b[i];
     for (int k = 0; k < col.count; ++k) r -= s->pi[col.rows[k]] * col.values[k];
-    largest = std::fmax(largest, std::fabs(r));
+    keep_largest(&largest, r);
   }
   PrimalSimplexState *ps = lp->primal;
   int unused = 0;
@@ -120,7 +128,7 @@ void primal_tol_from_residual(Problem *lp, double *tol) {
   }
   double largest = 0.0;
   for (int i = 0; i < m; ++i) {
-    largest = std::fmax(largest, std::fabs(w[i]));
+    keep_largest(&largest, w[i]);
     w[i] = 0.0;  // the solves expect the work array cleared
   }
   DualSimplexState *ds = lp->dual;
