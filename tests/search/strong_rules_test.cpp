@@ -40,6 +40,35 @@ TEST(TrialRuns, PseudoCostIterationLimit) {
         << c.rows << "x" << c.columns;
 }
 
+// Unreliable pseudo costs get trials below the root once a cutoff exists,
+// where node LPs are long on average or the node LP is wide (pricing its
+// columns then outweighs refactorizing its rows).
+TEST(TrialRuns, ReliabilityTrialsNeedCutoffAndLongOrWideNodeLPs) {
+  struct Case {
+    bool cutoff;
+    int at_root, iterations, rows, columns;
+    bool tried;
+  };
+  IncumbentStore store{};
+  SearchState state{};
+  state.incumbent = &store;
+  state.nodes_processed = 10;
+  for (const Case &c : std::vector<Case>{
+           {true, 0, 100, 400, 800, true},  // long node LPs
+           {true, 0, 99, 400, 800, false},  // short and narrow
+           {true, 0, 10, 36, 3600, true},   // short but wide
+           {true, 0, 10, 36, 3599, false},
+           {true, 0, 10, 0, 50, false},        // no rows: not wide by itself
+           {false, 0, 500, 36, 48000, false},  // no cutoff yet
+           {true, 1, 500, 36, 48000, false},   // the root has its own trials
+       }) {
+    store.own.cutoff = c.cutoff ? 10.0 : kSearchNone;
+    state.iterations = c.iterations * state.nodes_processed;
+    EXPECT_EQ(reliability_trials(&state, c.at_root, c.rows, c.columns), c.tried)
+        << c.iterations << " iterations, " << c.rows << "x" << c.columns;
+  }
+}
+
 TEST(TrialRuns, TrialChangesBecomePseudoCostsPerUnit) {
   int count = -1;
   double down = 2.0, up = 3.0;

@@ -99,8 +99,9 @@ bool search_has_cutoff(const SearchState *state);
 
 // Whether a node's columns with unreliable pseudo costs get trial LPs:
 // below the root, once the search has a cutoff, while the node LPs take
-// 100 iterations or more on average.
-bool reliability_trials(const SearchState *state, int at_root);
+// 100 iterations or more on average or the node LP (rows by columns) is
+// wide.
+bool reliability_trials(const SearchState *state, int at_root, int rows, int columns);
 
 // Iteration limit of rule 2's trial LPs on count candidates: the parameter
 // when set, else rule 2's own limit, raised once the search has a cutoff

@@ -25,6 +25,12 @@ constexpr double kNoCutoff = 1e74;  // a cutoff beyond this is none
 // node's basis (a refactorization), which on small node LPs costs as much
 // as the LP itself.
 constexpr int kReliableNodeIterations = 100;
+// ... or while the node LP has at least this many columns per row: pricing
+// its columns then costs each iteration, of a node LP and of a trial alike,
+// far more than refactorizing its few rows, so that a trial costs what its
+// iterations cost however few the node LP takes (a wide set partitioning
+// model's node LPs take about ten).
+constexpr int kWideColumnsPerRow = 100;
 // The raised iteration limit: at most this many iterations, at most one per
 // kRowsPerIteration rows (a dual simplex re-optimisation after one bound
 // change takes a share of the rows in pivots), and
@@ -46,15 +52,18 @@ bool search_has_cutoff(const SearchState *state) {
   return std::fabs(incumbent_cutoff(state->incumbent)) <= kNoCutoff;
 }
 
-bool reliability_trials(const SearchState *state, int at_root) {
+bool reliability_trials(const SearchState *state, int at_root, int rows, int columns) {
   if (at_root || !search_has_cutoff(state)) return false;
+  if (static_cast<double>(columns) >= static_cast<double>(kWideColumnsPerRow) * std::max(rows, 1))
+    return true;
   return node_lp_iterations(state) >= kReliableNodeIterations;
 }
 
 int trial_iteration_limit(const SearchState *state, int at_root, int parameter, int count,
                           int rows, int columns) {
   const int own = pseudo_trial_iteration_limit(parameter, rows, columns);
-  const bool raised = at_root ? search_has_cutoff(state) : reliability_trials(state, at_root);
+  const bool raised =
+      at_root ? search_has_cutoff(state) : reliability_trials(state, at_root, rows, columns);
   if (parameter > 0 || !raised) return own;
   const int share = at_root ? state->root_iterations / (2 * std::max(count, 1))
                             : node_lp_iterations(state) / 2;
