@@ -556,7 +556,7 @@ int untried_candidates(const SearchState *state, const Problem *nodelp, const No
   if (!lp_has_simplex_solution(nodelp)) return 0;
   return trial_candidate_list(
       state, s, cd.cols.data(), nodelp->data->ncols,
-      reliability_trials(state, at_root, nodelp->data->nrows, nodelp->data->ncols), pos);
+      reliable_observations(state, at_root, nodelp->data->nrows, nodelp->data->ncols), pos);
 }
 
 }  // namespace

@@ -31,6 +31,15 @@ constexpr int kReliableNodeIterations = 100;
 // iterations cost however few the node LP takes (a wide set partitioning
 // model's node LPs take about ten).
 constexpr int kWideColumnsPerRow = 100;
+// Observations after which a pseudo cost counts as reliable on such a wide
+// node LP: its trials are cheap next to the nodes that a poor branching
+// adds, so the costs are checked more often before they are trusted.
+constexpr int kWideReliableObservations = 5;
+
+bool wide_node_lp(int rows, int columns) {
+  return static_cast<double>(columns) >=
+         static_cast<double>(kWideColumnsPerRow) * std::max(rows, 1);
+}
 // The raised iteration limit: at most this many iterations, at most one per
 // kRowsPerIteration rows (a dual simplex re-optimisation after one bound
 // change takes a share of the rows in pivots), and
@@ -54,9 +63,13 @@ bool search_has_cutoff(const SearchState *state) {
 
 bool reliability_trials(const SearchState *state, int at_root, int rows, int columns) {
   if (at_root || !search_has_cutoff(state)) return false;
-  if (static_cast<double>(columns) >= static_cast<double>(kWideColumnsPerRow) * std::max(rows, 1))
-    return true;
+  if (wide_node_lp(rows, columns)) return true;
   return node_lp_iterations(state) >= kReliableNodeIterations;
+}
+
+int reliable_observations(const SearchState *state, int at_root, int rows, int columns) {
+  if (!reliability_trials(state, at_root, rows, columns)) return 0;
+  return wide_node_lp(rows, columns) ? kWideReliableObservations : kReliableObservations;
 }
 
 int trial_iteration_limit(const SearchState *state, int at_root, int parameter, int count,
@@ -71,7 +84,7 @@ int trial_iteration_limit(const SearchState *state, int at_root, int parameter, 
 }
 
 int trial_candidate_list(const SearchState *state, const NodeWork *s, const int *cols, int ncols,
-                         bool reliable, int *pos) {
+                         int reliable, int *pos) {
   int n = 0;
   std::vector<std::pair<double, int>> unsure;  // (-score, position)
   for (int i = 0; i < s->frac_count; ++i) {
@@ -84,8 +97,7 @@ int trial_candidate_list(const SearchState *state, const NodeWork *s, const int 
       continue;
     }
     const double f = s->cand_frac[i];
-    if (!reliable || count < 0 || count >= kReliableObservations || f <= s->par->inttol ||
-        f >= 1.0 - s->par->inttol)
+    if (count < 0 || count >= reliable || f <= s->par->inttol || f >= 1.0 - s->par->inttol)
       continue;
     unsure.emplace_back(-branch_score(f * state->pc_down[j], (1.0 - f) * state->pc_up[j]), i);
   }
