@@ -245,6 +245,78 @@ TEST_F(StrongTest, FixedColumnsLeftOutOfTheCloneChangeNoValue) {
   }
 }
 
+// The start each branch solve ended with, applied to the optimal basis,
+// makes the branch LP (loaded on its own) optimal at once when the solve
+// ended optimal; infeasible branches leave no start.  On the plain
+// knapsack and on the narrow clone (statuses renumbered back), one thread
+// or several.
+TEST_F(StrongTest, TrialStartsSolveTheirBranchInNoIterations) {
+  struct Case {
+    bool fixed_columns;
+    int threads;
+  };
+  for (const Case c : {Case{false, 1}, Case{false, 3}, Case{true, 1}, Case{true, 3}}) {
+    SCOPED_TRACE(std::to_string(c.fixed_columns) + " " + std::to_string(c.threads));
+    load(c.fixed_columns ? knapsack_with_fixed_columns() : knapsack());
+    solve_to_optimum(env(), lp);
+    const int n = p.n(), m = p.m();
+    std::vector<int> cstat(n), rstat(m);
+    std::vector<double> x(n);
+    ZLVgetbase(env(), lp, cstat.data(), rstat.data());
+    ZLVgetx(env(), lp, x.data(), 0, n - 1);
+    const std::vector<int> cols = {0, 1, 2, 3};
+    const int count = static_cast<int>(cols.size());
+    std::vector<double> down(count), up(count);
+    std::vector<StrongTrialStart> down_start(count), up_start(count);
+    StrongBranchArgs args;
+    args.columns = cols.data();
+    args.count = count;
+    args.itlim = 1000;
+    args.down = down.data();
+    args.up = up.data();
+    args.down_start = down_start.data();
+    args.up_start = up_start.data();
+    args.threads = c.threads;
+    ASSERT_EQ(strong_branch_loop(env(), lp, &args), 0) << errors.text;
+    int solved = 0;
+    for (int k = 0; k < count; ++k) {
+      const int j = cols[k];
+      for (const bool is_up : {false, true}) {
+        SCOPED_TRACE(std::to_string(j) + (is_up ? " up" : " down"));
+        const StrongTrialStart &e = is_up ? up_start[k] : down_start[k];
+        const double value = is_up ? up[k] : down[k];
+        if (cstat[j] != 1 || std::fabs(value) >= 1e75) {
+          EXPECT_EQ(e.taken, 0);
+          continue;
+        }
+        ASSERT_EQ(e.taken, 1);
+        ASSERT_EQ(e.optimal, 1);
+        EXPECT_EQ(e.rows, m);
+        DenseLp q = p;
+        (is_up ? q.lb : q.ub)[j] = std::floor(x[j]) + (is_up ? 1.0 : 0.0);
+        ZLVlp branch = dense_lp::load(env(), q, "branch");
+        std::vector<int> bc = cstat, br = rstat;
+        for (int d = 0; d < e.changes; ++d) {
+          const int at = e.index[d];
+          ASSERT_LT(at, n);
+          (at >= 0 ? bc[at] : br[-1 - at]) = e.status[d];
+        }
+        ASSERT_EQ(ZLVcopybase(env(), branch, bc.data(), br.data()), 0);
+        ASSERT_EQ(ZLVdualopt(env(), branch), 0);
+        EXPECT_EQ(ZLVgetitcnt(env(), branch), 0);
+        double z = 0.0;
+        ZLVgetobjval(env(), branch, &z);
+        EXPECT_NEAR(z, value, 1e-9 * (1 + std::fabs(value)));
+        ZLVfreeprob(env(), &branch);
+        ++solved;
+      }
+      strong_trial_start_free(&down_start[k]);
+      strong_trial_start_free(&up_start[k]);
+    }
+    EXPECT_GE(solved, 3);
+  }
+}
+
 TEST_F(StrongTest, KeptClonesFollowChangedBoundsAndCosts) {
   load(knapsack());
   expect_branch_lps(*this, {0, 1, 2, 3}, 1);
