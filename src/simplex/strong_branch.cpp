@@ -120,46 +120,6 @@ int start_put_back(Environment *env, Problem *lp, const StrongBranchStart *k) {
   return status;
 }
 
-// ---- The start a trial ended with ----------------------------------------------------
-
-// Keeps in t the statuses of lp's start that differ from the kept start k,
-// and the start's dual norms; an empty t when memory runs out (the child
-// then starts from the node's basis, as without the record).
-void trial_start_take(const Problem *lp, const StrongBranchStart &k, int optimal_end,
-                      StrongTrialStart *t) {
-  strong_trial_start_free(t);
-  const StartRecord *s = lp->start;
-  const int n = lp->data->ncols, m = lp->data->nrows;
-  if (!s || !s->colstat || !s->rowstat || !k.colstat || !k.rowstat) return;
-  int changes = 0;
-  for (int j = 0; j < n; ++j) changes += s->colstat[j] != k.colstat[j];
-  for (int i = 0; i < m; ++i) changes += s->rowstat[i] != k.rowstat[i];
-  if (changes > 0) {
-    t->index = mem_alloc_n<int>(static_cast<size_t>(changes));
-    t->status = mem_alloc_n<int>(static_cast<size_t>(changes));
-    if (!t->index || !t->status) return strong_trial_start_free(t);
-    for (int j = 0; j < n; ++j) {
-      if (s->colstat[j] == k.colstat[j]) continue;
-      t->index[t->changes] = j;
-      t->status[t->changes++] = s->colstat[j];
-    }
-    for (int i = 0; i < m; ++i) {
-      if (s->rowstat[i] == k.rowstat[i]) continue;
-      t->index[t->changes] = -1 - i;
-      t->status[t->changes++] = s->rowstat[i];
-    }
-  }
-  if (s->dnorm && s->dnorm_head && s->ndnorm == m && m > 0) {
-    t->dnorm = copy_of(s->dnorm, m);
-    t->dnorm_head = copy_of(s->dnorm_head, m);
-    if (!t->dnorm || !t->dnorm_head) return strong_trial_start_free(t);
-    t->ndnorm = m;
-  }
-  t->rows = m;
-  t->optimal = optimal_end;
-  t->taken = 1;
-}
-
 // ---- One run on one problem -------------------------------------------------------
 
 // Everything one run on one problem keeps.
@@ -231,7 +191,7 @@ int set_bounds(Environment *env, Problem *lp, int j, double lo, double hi) {
 // [lb, ub]): the objective value and, for an optimal branch, the fractional
 // count.  The column's bounds are put back on every path.  0 or an error.
 int solve_branch(Run &r, int j, double lo, double hi, double lb, double ub, double *value,
-                 int *fractional, StrongTrialStart *ended) {
+                 int *fractional) {
   Environment *env = r.env;
   Problem *lp = r.lp;
   int status = set_bounds(env, lp, j, lo, hi);
@@ -273,9 +233,6 @@ int solve_branch(Run &r, int j, double lo, double hi, double lb, double ub, doub
       *value = objective;
       if (optimal(stat) && fractional) *fractional = fractional_count(r);
     }
-    // A child that is neither infeasible nor cut off may start from here.
-    const bool lives = stat != ZLV_STAT_UNBOUNDED && stat != ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
-    if (ended && lives) trial_start_take(lp, r.kept, optimal(stat), ended);
   }
   const int restored = set_bounds(env, lp, j, lb, ub);
   return status != 0 ? status : restored;
@@ -312,13 +269,9 @@ int solve_candidates(Run &r, Candidate *cand) {
     const double up_bound = std::min(fl + 1.0, c.ub);
     int *down_count = a->down_count ? &a->down_count[k] : nullptr;
     int *up_count = a->up_count ? &a->up_count[k] : nullptr;
-    StrongTrialStart *down_start = a->down_start ? &a->down_start[k] : nullptr;
-    StrongTrialStart *up_start = a->up_start ? &a->up_start[k] : nullptr;
-    int status = solve_branch(r, c.column, c.lb, down_bound, c.lb, c.ub, &a->down[k], down_count,
-                              down_start);
+    int status = solve_branch(r, c.column, c.lb, down_bound, c.lb, c.ub, &a->down[k], down_count);
     if (status == 0) {
-      status = solve_branch(r, c.column, up_bound, c.ub, c.lb, c.ub, &a->up[k], up_count,
-                            up_start);
+      status = solve_branch(r, c.column, up_bound, c.ub, c.lb, c.ub, &a->up[k], up_count);
     }
     if (status != 0) return status;
     const bool both_cut = r.sense > 0.0 ? a->down[k] >= r.cutoff && a->up[k] >= r.cutoff
@@ -533,27 +486,6 @@ void narrow_args(const StrongBranchArgs *from, const std::vector<int> &kept, int
   }
 }
 
-// Trial starts of a run on the narrow clone in lp's column numbers: the
-// columns left out are nonbasic in the clone's start and in lp's alike, so
-// the changed statuses and the norms' basic variables only need renumbering.
-void narrow_starts_widen(const StrongBranchArgs &args, const std::vector<int> &kept, int count) {
-  if (!args.down_start && !args.up_start) return;
-  std::vector<int> full(static_cast<size_t>(count > 0 ? count : 1), -1);
-  for (size_t j = 0; j < kept.size(); ++j)
-    if (kept[j] >= 0) full[static_cast<size_t>(kept[j])] = static_cast<int>(j);
-  const auto widen = [&](int *a, int len) {
-    for (int e = 0; e < len; ++e)
-      if (a[e] >= 0) a[e] = full[static_cast<size_t>(a[e])];
-  };
-  for (StrongTrialStart *side : {args.down_start, args.up_start}) {
-    if (!side) continue;
-    for (int k = 0; k < args.count; ++k) {
-      widen(side[k].index, side[k].changes);
-      widen(side[k].dnorm_head, side[k].ndnorm);
-    }
-  }
-}
-
 // The child environments and clones of the workers; the thread count that
 // can run, or a negative status.  Clones made over the problem's present
 // matrix are kept and refreshed; any other change of the matrix clones
@@ -639,19 +571,10 @@ int strong_branch_parallel(Environment *env, Problem *lp, const StrongBranchArgs
   }
   plat_lock_destroy(&lock);
   mem_free(w);
-  if (narrow) narrow_starts_widen(*args, kept, kept_count);
   return status;
 }
 
 }  // namespace
-
-void strong_trial_start_free(StrongTrialStart *t) {
-  mem_free(t->index);
-  mem_free(t->status);
-  mem_free(t->dnorm);
-  mem_free(t->dnorm_head);
-  *t = StrongTrialStart{};
-}
 
 int strong_branch_share(int e, int c, int threads, int rows) {
   int f = e + (c - e) / threads;

@@ -8,7 +8,6 @@
 #include "env/env.h"
 #include "problem/problem.h"
 #include "search/core/warm_start.h"
-#include "simplex/common/strong.h"
 #include "search_fixture.h"
 
 namespace {
@@ -155,69 +154,6 @@ TEST_F(NodeNormTest, RestoreFitsTheNormsToTheCurrentRows) {
   EXPECT_EQ(std::vector<double>(rnorm, rnorm + 5), std::vector<double>({5, 6, 1, 1, 1}));
   EXPECT_EQ(ws->primal_row_count, 5);
   warmstart_free(&ws);
-}
-
-// A trial start changes the node LP's statuses only when the result is a
-// basis of the node LP as it is (one basic variable per row, indices in
-// range, the same rows); a patch is undone exactly, and an install leaves
-// the statuses with the trial's dual norms.
-TEST_F(NodeNormTest, TrialStartsPatchOnlyABasisOfTheNodeLp) {
-  struct Case {
-    const char *what;
-    std::vector<int> index, status;
-    int rows;
-    bool fits;
-  };
-  // The one that fits comes last: it is installed.
-  const Case cases[] = {
-      {"a basic variable too many", {0}, {1}, 5, false},
-      {"a column out of range", {3, -3}, {1, 0}, 5, false},
-      {"a row out of range", {0, -6}, {1, 0}, 5, false},
-      {"another row count", {0, -3}, {1, 0}, 4, false},
-      {"column 0 in, row 2 out", {0, -3}, {1, 0}, 5, true},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    StrongTrialStart e;
-    e.index = const_cast<int *>(c.index.data());
-    e.status = const_cast<int *>(c.status.data());
-    e.changes = static_cast<int>(c.index.size());
-    e.rows = c.rows;
-    e.taken = 1;
-    std::vector<int> cstat(3), rstat(5);
-    ZLVgetbase(env(), lp, cstat.data(), rstat.data());
-    int *saved = nullptr;
-    EXPECT_EQ(trial_start_patch(P(), &e, &saved), c.fits);
-    std::vector<int> pc(3), pr(5);
-    ZLVgetbase(env(), lp, pc.data(), pr.data());
-    if (c.fits) {
-      EXPECT_EQ(pc, std::vector<int>({1, 0, 0}));
-      EXPECT_EQ(pr, std::vector<int>({1, 1, 0, 1, 1}));
-    } else {
-      EXPECT_EQ(saved, nullptr);
-      EXPECT_EQ(pc, cstat);
-      EXPECT_EQ(pr, rstat);
-    }
-    trial_start_unpatch(P(), &e, &saved);
-    ZLVgetbase(env(), lp, pc.data(), pr.data());
-    EXPECT_EQ(pc, cstat);
-    EXPECT_EQ(pr, rstat);
-    if (!c.fits) continue;
-    double norms[5] = {1, 2, 3, 4, 5};
-    int head[5] = {-1, -2, 0, -4, -5};
-    e.dnorm = norms;
-    e.dnorm_head = head;
-    e.ndnorm = 5;
-    ASSERT_TRUE(trial_start_install(E(), P(), &e));
-    ZLVgetbase(env(), lp, pc.data(), pr.data());
-    EXPECT_EQ(pr, std::vector<int>({1, 1, 0, 1, 1}));
-    double got[5];
-    int got_head[5], len = 0;
-    ASSERT_EQ(ZLVgetdnorms(env(), lp, got, got_head, &len), 0);
-    EXPECT_EQ(len, 5);
-    EXPECT_EQ(got[2], 3.0);
-    EXPECT_EQ(got_head[2], 0);
-  }
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "problem/valid.h"
 #include "search/core/incumbent.h"
 #include "search/core/search.h"
-#include "search/core/warm_start.h"
 #include "zolva.h"
 
 namespace {
@@ -236,8 +235,6 @@ int branch_decide(const BranchSite &site, CallbackContext *context, double unit_
   c->value = 0.0;
   c->resolve = c->children = c->user_branched = 0;
   s->branch_score = 0.0;
-  // Trial starts belong to the node whose trials made them.
-  trial_starts_clear(s->trial_starts);
   double best = s->par->variable_select == kRuleMinInfeas ? kNoScore : -kNoScore;
   int level = kLowestPriority;
   const bool branching = outcome == kNodeFractional || outcome == kNodeIntegral;

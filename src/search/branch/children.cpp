@@ -16,10 +16,8 @@
 #include "search/core/bound_list.h"
 #include "search/core/node_bounds.h"
 #include "search/core/search.h"
-#include "search/core/warm_start.h"
 #include "search/tree/node.h"
 #include "search/tree/pack.h"
-#include "simplex/common/strong.h"
 #include "zolva.h"
 
 namespace {
@@ -54,37 +52,6 @@ char flip_direction(const BoundList *list, const NodeWork *s, int col, char dir)
   if (dir == 'U' && lpos >= 0 && upos < 0) return 'D';
   if (dir == 'D' && upos >= 0 && lpos < 0) return 'U';
   return dir;
-}
-
-// The trial starts of the two children of a branch on col, the kept child
-// in direction dir (null where none was kept).
-struct ChildStarts {
-  const StrongTrialStart *kept = nullptr, *other = nullptr;
-};
-
-ChildStarts child_starts(const NodeWork *s, int col, char dir) {
-  ChildStarts c;
-  const int k = trial_starts_find(s->trial_starts, col);
-  if (k < 0) return c;
-  const StrongTrialStart *down = &s->trial_starts->down[k], *up = &s->trial_starts->up[k];
-  c.kept = dir == 'U' ? up : down;
-  c.other = dir == 'U' ? down : up;
-  return c;
-}
-
-// Packs the child that waits in the tree, from its trial's final start
-// when it has one.
-int encode_other(Environment *env, Problem *nodelp, MipData *mip, Node *other,
-                 const StrongTrialStart *e) {
-  const BoundList *list = mip->settings->bounds;
-  int *saved = nullptr;
-  const bool patched = e && trial_start_patch(nodelp, e, &saved);
-  const int st =
-      node_encode(env, nodelp, mip, other, list->cols, list->kinds, list->values, list->len);
-  if (!patched) return st;
-  trial_start_unpatch(nodelp, e, &saved);
-  if (st == 0) trial_start_norms_into(other->warm_start, e);
-  return st;
 }
 
 }  // namespace
@@ -145,17 +112,15 @@ int branch_on_column(const BranchSite &site, Node *node, BranchChoice *c, double
   if (both && !other) return ZLV_ERR_NO_MEMORY;
   fill_parent_fields(s, node, col, value);
   out.created[(*out.created_count)++] = node;
-  const ChildStarts starts = child_starts(s, col, dir);
   if (other) {
     node_copy(other, node);
     out.created[(*out.created_count)++] = other;
     *out.second = other;
-    const int st = encode_other(env, nodelp, mip, other, starts.other);
+    const int st =
+        node_encode(env, nodelp, mip, other, list->cols, list->kinds, list->values, list->len);
     if (st) return st;
   }
   set_branch_bound(env, nodelp, col, dir, l, m);
-  if (starts.kept) trial_start_install(env, nodelp, starts.kept);
-  trial_starts_clear(s->trial_starts);
   Node *down = dir == 'D' ? node : other;
   Node *up = dir == 'U' ? node : other;
   if (down) set_child(down, 'D', down_bound, seq[0]);

@@ -19,7 +19,6 @@
 #include "search/core/incumbent.h"
 #include "search/core/search.h"
 #include "search/core/search_lock.h"
-#include "search/core/warm_start.h"
 #include "search/nodelp/rc_fixing.h"
 #include "simplex/common/strong.h"
 #include "simplex/simplex.h"
@@ -141,11 +140,6 @@ int run_trials(const BranchSite &site, const Candidates &cd, TrialSet &t, const 
   a.threads = std::max(threads, 1);
   // The node LP was just solved under the search's fast finish.
   a.keep_finish = 1;
-  // The children made after this run may start where their trials ended.
-  if (trial_starts_prepare(&s->trial_starts, t.cols, t.n) == 0 && s->trial_starts->count > 0) {
-    a.down_start = s->trial_starts->down;
-    a.up_start = s->trial_starts->up;
-  }
   // The trials run within what is left of the search's time.
   RunScope trials(env);
   trials.general()->time_limit =

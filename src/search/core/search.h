@@ -21,7 +21,6 @@ struct BoundList;
 struct BufferPool;
 struct NodePropagation;
 struct UserBranchList;
-struct TrialStarts;
 struct SeqThreading;
 struct MipData;
 
@@ -205,9 +204,6 @@ struct NodeWork {
   // is let go (search/core/search_lock.h).
   const SeqThreading *threading;
   int lock_released;
-  // The starts the node's trial LPs ended with, until its children are made
-  // (search/core/warm_start.h).
-  TrialStarts *trial_starts;
 };
 
 // The search state of a problem with MipData: made new (any old one freed),

@@ -9,12 +9,9 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "env/run_options.h"
-#include "problem/invalidate.h"
 #include "problem/problem.h"
-#include "problem/solution.h"
 #include "problem/start.h"
 #include "problem/valid.h"
-#include "simplex/common/strong.h"
 #include "zolva.h"
 
 namespace {
@@ -259,108 +256,4 @@ int node_norms_restore(Environment *env, Problem *nodelp, NodeWarmStart **ws) {
   if (dual_status) return -dual_status;
   if (!has_primal(w)) return 0;
   return -start_copy_pnorms(env, nodelp, w->primal_cols, w->primal_rows, w->primal_col_count);
-}
-
-void trial_starts_clear(TrialStarts *t) {
-  if (!t) return;
-  for (int k = 0; k < t->count; ++k) {
-    if (t->down) strong_trial_start_free(&t->down[k]);
-    if (t->up) strong_trial_start_free(&t->up[k]);
-  }
-  mem_free(t->cols);
-  mem_free(t->down);
-  mem_free(t->up);
-  *t = TrialStarts{};
-}
-
-int trial_starts_prepare(TrialStarts **t, const int *cols, int count) {
-  if (!*t) *t = mem_calloc_n<TrialStarts>(1);
-  if (!*t) return ZLV_ERR_NO_MEMORY;
-  TrialStarts *w = *t;
-  trial_starts_clear(w);
-  if (count <= 0) return 0;
-  const size_t n = static_cast<size_t>(count);
-  w->cols = mem_alloc_n<int>(n);
-  w->down = mem_calloc_n<StrongTrialStart>(n);
-  w->up = mem_calloc_n<StrongTrialStart>(n);
-  if (!w->cols || !w->down || !w->up) {
-    trial_starts_clear(w);
-    return ZLV_ERR_NO_MEMORY;
-  }
-  std::copy(cols, cols + count, w->cols);
-  w->count = count;
-  return 0;
-}
-
-int trial_starts_find(const TrialStarts *t, int col) {
-  if (!t) return -1;
-  for (int k = 0; k < t->count; ++k)
-    if (t->cols[k] == col) return k;
-  return -1;
-}
-
-namespace {
-
-int &status_at(StartRecord *s, int index) {
-  return index >= 0 ? s->colstat[index] : s->rowstat[-1 - index];
-}
-
-}  // namespace
-
-bool trial_start_fits(const Problem *nodelp, const StrongTrialStart *e) {
-  return e && e->taken && e->rows == nodelp->data->nrows && start_has_basis(nodelp);
-}
-
-bool trial_start_patch(Problem *nodelp, const StrongTrialStart *e, int **saved) {
-  *saved = nullptr;
-  if (!trial_start_fits(nodelp, e)) return false;
-  StartRecord *s = nodelp->start;
-  const ProblemData *d = nodelp->data;
-  // The basic variables after the change, counted from those before: a
-  // start that moved since the trials began may not take the changes.
-  int basic = 0;
-  for (int j = 0; j < d->ncols; ++j) basic += s->colstat[j] == COL_BASIC;
-  for (int i = 0; i < d->nrows; ++i) basic += s->rowstat[i] == COL_BASIC;
-  for (int c = 0; c < e->changes; ++c) {
-    const int index = e->index[c];
-    if (index >= d->ncols || -1 - index >= d->nrows) return false;
-    basic += (e->status[c] == COL_BASIC) - (status_at(s, index) == COL_BASIC);
-  }
-  if (basic != d->nrows) return false;
-  *saved = mem_alloc_n<int>(static_cast<size_t>(std::max(e->changes, 1)));
-  if (!*saved) return false;
-  for (int c = 0; c < e->changes; ++c) {
-    int &st = status_at(s, e->index[c]);
-    (*saved)[c] = st;
-    st = e->status[c];
-  }
-  return true;
-}
-
-void trial_start_unpatch(Problem *nodelp, const StrongTrialStart *e, int **saved) {
-  if (!*saved) return;
-  for (int c = e->changes - 1; c >= 0; --c) status_at(nodelp->start, e->index[c]) = (*saved)[c];
-  mem_free(*saved);
-  *saved = nullptr;
-}
-
-bool trial_start_install(Environment *env, Problem *nodelp, const StrongTrialStart *e) {
-  int *saved = nullptr;
-  if (!trial_start_patch(nodelp, e, &saved)) return false;
-  mem_free(saved);
-  StartRecord *s = nodelp->start;
-  for (double **a : {&s->x, &s->slack, &s->dj, &s->pi, &s->pnorm_col, &s->pnorm_row, &s->dnorm})
-    mem_free(*a);
-  mem_free(s->dnorm_head);
-  s->npnorm = 0;
-  s->ndnorm = 0;
-  lp_invalidate(env, nodelp, CHG_NODE_START);
-  if (e->ndnorm > 0) start_copy_dnorms(env, nodelp, e->dnorm, e->dnorm_head, e->ndnorm);
-  return true;
-}
-
-void trial_start_norms_into(NodeWarmStart *ws, const StrongTrialStart *e) {
-  if (!has_dual(ws)) return;
-  if (e->ndnorm <= 0 || warmstart_set_dual(ws, e->ndnorm, e->dnorm, e->dnorm_head) != 0)
-    free_dual(ws);
 }

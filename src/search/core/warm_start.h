@@ -16,7 +16,6 @@
 
 struct Environment;
 struct Problem;
-struct StrongTrialStart;
 
 struct NodeWarmStart {
   int *dual_head;       // basic variable of each dual norm (j, or -1-i for row i)
@@ -63,44 +62,3 @@ void node_norms_save(Environment *env, Problem *nodelp, NodeWarmStart **ws);
 // primal row norms extended with 1.0 for rows added since).  0, 1001 when
 // the row norms cannot grow (*ws then freed), or the negated copy status.
 int node_norms_restore(Environment *env, Problem *nodelp, NodeWarmStart **ws);
-
-// ---- Starts from the trial LPs of branching -------------------------------------
-
-// The starts the trial LPs of a node's last trial run ended with, by
-// candidate column, both children of each.  The child that stays in the
-// node LP and the one packed for later begin from their own trial's end
-// instead of the node's basis: the trial ran dual iterations on exactly
-// the child's bounds.  Kept from the trial run to the making of the
-// children, then freed.
-struct TrialStarts {
-  int count = 0;
-  int *cols = nullptr;               // [count]
-  StrongTrialStart *down = nullptr;  // [count]
-  StrongTrialStart *up = nullptr;    // [count]
-};
-
-// Frees every start and empties the record (null allowed).
-void trial_starts_clear(TrialStarts *t);
-// Takes count columns' empty start records into *t (made when null, the
-// old contents freed): the down and up arrays for the trial run to fill.
-// 0 or 1001 (then *t is left empty).
-int trial_starts_prepare(TrialStarts **t, const int *cols, int count);
-// The position of column col in t, or -1 (null t allowed).
-int trial_starts_find(const TrialStarts *t, int col);
-
-// Whether the trial start e fits the node LP as it is now (same rows) and
-// holds a basis to start from.
-bool trial_start_fits(const Problem *nodelp, const StrongTrialStart *e);
-// Writes e's statuses into the node LP's start and keeps the old ones in
-// *saved (for trial_start_unpatch); false, with nothing changed, when the
-// result would not hold one basic variable per row or memory runs out.
-bool trial_start_patch(Problem *nodelp, const StrongTrialStart *e, int **saved);
-// Puts back the statuses trial_start_patch replaced and frees *saved.
-void trial_start_unpatch(Problem *nodelp, const StrongTrialStart *e, int **saved);
-// Makes e the node LP's start: its statuses, its dual norms, no values;
-// the node LP is solved from it next.  False (the node LP untouched) when
-// it does not fit.
-bool trial_start_install(Environment *env, Problem *nodelp, const StrongTrialStart *e);
-// Replaces the dual norms of a packed child's record by e's (when the
-// record keeps dual norms).
-void trial_start_norms_into(NodeWarmStart *ws, const StrongTrialStart *e);

@@ -14,7 +14,6 @@
 #include "search/callbacks/user_branch.h"
 #include "search/core/bound_list.h"
 #include "search/core/search.h"
-#include "search/core/warm_start.h"
 #include "search/hooks/preprocess_hooks.h"
 #include "search/tree/pack.h"
 
@@ -163,7 +162,6 @@ NodeWork *node_work_copy(const NodeWork *from, int ncols) {
   s->buffers = nullptr;
   s->published_node = s->published_branch_node = nullptr;
   s->user_branches = nullptr;
-  s->trial_starts = nullptr;
   s->threading = nullptr;  // a worker sets its own
   s->lock_released = 0;
   s->mult_capacity = 0;
@@ -193,8 +191,6 @@ void node_work_free(NodeWork **settings_p) {
   boundlist_free(&s->bounds);
   boundlist_free(&s->branch_bounds);
   cb_free_branches(&s->user_branches);
-  trial_starts_clear(s->trial_starts);
-  mem_free(s->trial_starts);
   mem_free(*settings_p);
 }
 

@@ -18,26 +18,6 @@ constexpr int kStrongShortLimit = 200;
 // Rows from which a worker takes at least one candidate per turn (else two).
 constexpr int kStrongManyRows = 999;
 
-// The start a trial LP ended with, kept for the child whose bounds it
-// solved: the statuses that differ from the start the trials began from
-// (index j a column, -1-i the slack of row i), and the dual steepest-edge
-// norms of its basis when the start held them.  Compact: a trial stopped
-// after a few iterations changes a few statuses.
-struct StrongTrialStart {
-  int *index = nullptr;   // [changes]
-  int *status = nullptr;  // [changes]
-  int changes = 0;
-  double *dnorm = nullptr;  // [ndnorm] with their basic variables, as in a start
-  int *dnorm_head = nullptr;
-  int ndnorm = 0;
-  int rows = 0;     // rows of the LP it belongs to
-  int taken = 0;    // set when the trial left a start (else the record is empty)
-  int optimal = 0;  // the trial ended optimal, not at its iteration limit
-};
-
-// Frees the arrays of a trial start and empties it.
-void strong_trial_start_free(StrongTrialStart *t);
-
 // What a run is asked for.  The result arrays hold one entry per listed
 // column; the count arrays may be null (-1: not computed).
 struct StrongBranchArgs {
@@ -49,10 +29,6 @@ struct StrongBranchArgs {
   double *up = nullptr;          // objective of the up branch
   int *down_count = nullptr;     // fractional integer columns of each optimal branch LP
   int *up_count = nullptr;
-  // When set, the start each branch solve ended with, one record per listed
-  // column (left empty for a branch found infeasible or cut off).
-  StrongTrialStart *down_start = nullptr;
-  StrongTrialStart *up_start = nullptr;
   int itlim = 0;                 // iteration limit of each branch solve
   int limit_flag = 0;            // nonzero: branch solves run without objective limits
   // Nonzero: the caller has just solved the problem to optimality under the
