@@ -87,7 +87,6 @@ struct LuFactor {
   double *work2;                // [m+1] further work vectors, zero between uses
   double *work3;
   double *work4;
-  double *work5;
   PackedVector spike_row;       // row eta of the pending update (capacity m)
   int32_t *iwork;               // [2m+2] integer work
   PackedVector spike_col;       // transformed entering column of the pending update

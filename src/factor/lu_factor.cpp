@@ -41,7 +41,7 @@ void update_capacity(Environment *env, int *capacity, int *automatic) {
 // Bytes of the fixed-length arrays, laid out doubles first.
 size_t lu_block_bytes(int m) {
   size_t mm = static_cast<size_t>(m);
-  size_t dbl = 6 * (mm + 1) * sizeof(double);
+  size_t dbl = 5 * (mm + 1) * sizeof(double);
   size_t spv = 2 * (8 * (mm / 2) + 8 + 8 * mm);
   size_t ints = (16 * (mm + 2) + (2 * mm + 2)) * sizeof(int32_t);
   return dbl + spv + ints + 64;
@@ -60,7 +60,6 @@ void lu_carve_block(LuFactor *lu, int m) {
   lu->work2 = dbl();
   lu->work3 = dbl();
   lu->work4 = dbl();
-  lu->work5 = dbl();
   size_t spv = 8 * (mm / 2) + 8 + 8 * mm;
   spvec_init_in_block(&lu->spike_row, p, m);
   p += spv;

@@ -295,6 +295,43 @@ TEST_F(FixedFixture, RestoreShiftsBasicFixedValues) {
   }
 }
 
+// Six columns fixed at 1..6, one per row, and a seventh free of bounds: the
+// basic fixed columns get their bound back in the row the basis head puts
+// them, whether a few (matched against the head) or many (looked up).
+TEST_F(LpFixture, RestoreShiftsManyBasicFixedColumns) {
+  std::vector<ColSpec> cols;
+  for (int j = 0; j < 6; ++j) cols.push_back({{{j, 1.0}}, j + 1.0, j + 1.0, 1.0});
+  cols.push_back({{{0, 1.0}, {5, 1.0}}, 0.0, 10.0, 1.0});
+  load(cols, "LLLLLL", {20, 20, 20, 20, 20, 20});
+  ASSERT_EQ(splx_classify_bounds(env(), lp, lp->splx->colmark), 0);
+  ASSERT_EQ(lp->splx->nfixed, 6);
+  struct Case {
+    const char *what;
+    std::vector<int> head;  // row by row; 6 is the free column, 7.. slacks
+  };
+  const Case cases[] = {
+      {"four basic, matched", {5, 7 + 1, 1, 6, 2, 0}},
+      {"five basic, looked up", {5, 3, 7 + 2, 1, 0, 2}},
+      {"six basic, looked up", {4, 2, 0, 5, 1, 3}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    lp->splx->fixed_done = 0;
+    ASSERT_EQ(splx_remove_fixed(lp, d()->lbkind, d()->ubkind, d()->lb, d()->ub, d()->rhs, 0.0),
+              0);
+    ASSERT_EQ(lp->splx->fixed_listed, 6);
+    basis(kMethodDual, c.head);
+    for (int i = 0; i < 6; ++i) lp->solution->x_b[i] = 0.25 * i;
+    lp->solstat = 1;
+    splx_restore_fixed(lp, 0);
+    for (int i = 0; i < 6; ++i) {
+      const double bound = c.head[i] < 6 ? c.head[i] + 1.0 : 0.0;
+      EXPECT_EQ(lp->solution->x_b[i], 0.25 * i + bound) << "row " << i;
+    }
+    lp_free_solution(lp);
+  }
+}
+
 // Rows 'L' and 'E', x1 in [0, 5] in both; the slack of row 0 and a column
 // added for row 1.
 struct InfeasFixture : LpFixture {
