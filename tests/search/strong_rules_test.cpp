@@ -40,6 +40,39 @@ TEST(TrialRuns, PseudoCostIterationLimit) {
         << c.rows << "x" << c.columns;
 }
 
+// Unreliable pseudo costs get trials below the root once a cutoff exists,
+// where node LPs are long on average or the node LP is wide (pricing its
+// columns then outweighs refactorizing its rows); on a wide one a cost
+// needs more observations before it counts as reliable.
+TEST(TrialRuns, ReliabilityTrialsNeedCutoffAndLongOrWideNodeLPs) {
+  struct Case {
+    bool cutoff;
+    int at_root, iterations, rows, columns, observations;
+  };
+  IncumbentStore store{};
+  SearchState state{};
+  state.incumbent = &store;
+  state.nodes_processed = 10;
+  const int wide = 5;
+  for (const Case &c : std::vector<Case>{
+           {true, 0, 100, 400, 800, kReliableObservations},  // long node LPs
+           {true, 0, 99, 400, 800, 0},                       // short and narrow
+           {true, 0, 10, 36, 3600, wide},                    // short but wide
+           {true, 0, 500, 36, 3600, wide},
+           {true, 0, 10, 36, 3599, 0},
+           {true, 0, 10, 0, 50, 0},        // no rows: not wide by itself
+           {false, 0, 500, 36, 48000, 0},  // no cutoff yet
+           {true, 1, 500, 36, 48000, 0},   // the root has its own trials
+       }) {
+    store.own.cutoff = c.cutoff ? 10.0 : kSearchNone;
+    state.iterations = c.iterations * state.nodes_processed;
+    EXPECT_EQ(reliability_trials(&state, c.at_root, c.rows, c.columns), c.observations > 0)
+        << c.iterations << " iterations, " << c.rows << "x" << c.columns;
+    EXPECT_EQ(reliable_observations(&state, c.at_root, c.rows, c.columns), c.observations)
+        << c.iterations << " iterations, " << c.rows << "x" << c.columns;
+  }
+}
+
 TEST(TrialRuns, TrialChangesBecomePseudoCostsPerUnit) {
   int count = -1;
   double down = 2.0, up = 3.0;
@@ -98,13 +131,13 @@ TEST(TrialRuns, UnreliableColumnsAreTriedBestFirst) {
   s.cand_frac = frac.data();
   const std::vector<int> cols = {0, 1, 2, 3, 4};
   std::vector<int> pos(5, -1);
-  ASSERT_EQ(trial_candidate_list(&state, &s, cols.data(), 5, false, pos.data()), 1);
+  ASSERT_EQ(trial_candidate_list(&state, &s, cols.data(), 5, 0, pos.data()), 1);
   EXPECT_EQ(pos[0], 0);
-  ASSERT_EQ(trial_candidate_list(&state, &s, cols.data(), 5, true, pos.data()), 3);
+  ASSERT_EQ(trial_candidate_list(&state, &s, cols.data(), 5, kReliableObservations, pos.data()), 3);
   EXPECT_EQ(pos[1], 2) << "the larger estimate first";
   EXPECT_EQ(pos[2], 1);
   frac[2] = 1e-7;  // at an integer: nothing to try
-  EXPECT_EQ(trial_candidate_list(&state, &s, cols.data(), 5, true, nullptr), 2);
+  EXPECT_EQ(trial_candidate_list(&state, &s, cols.data(), 5, kReliableObservations, nullptr), 2);
 
   // Unreliable columns fill the list up to its length; columns without
   // pseudo costs are all tried, beyond it if need be.
@@ -116,9 +149,11 @@ TEST(TrialRuns, UnreliableColumnsAreTriedBestFirst) {
   state.pc_down = state.pc_up = many_pc.data();
   s.frac_count = n;
   s.cand_frac = many_frac.data();
-  EXPECT_EQ(trial_candidate_list(&state, &s, many_cols.data(), n, true, nullptr), kReliableTrials);
+  EXPECT_EQ(trial_candidate_list(&state, &s, many_cols.data(), n, kReliableObservations, nullptr),
+            kReliableTrials);
   std::fill(many_count.begin(), many_count.end(), 0);
-  EXPECT_EQ(trial_candidate_list(&state, &s, many_cols.data(), n, true, nullptr), n);
+  EXPECT_EQ(trial_candidate_list(&state, &s, many_cols.data(), n, kReliableObservations, nullptr),
+            n);
 }
 
 TEST(TrialRuns, TrialObservationsOnlyRaisePseudoCosts) {

@@ -554,8 +554,9 @@ int pseudo_trials(const BranchSite &site, int at_root, TrialArrays &arrays, Tria
 int untried_candidates(const SearchState *state, const Problem *nodelp, const NodeWork *s,
                        const Candidates &cd, int at_root, int *pos) {
   if (!lp_has_simplex_solution(nodelp)) return 0;
-  return trial_candidate_list(state, s, cd.cols.data(), nodelp->data->ncols,
-                              reliability_trials(state, at_root), pos);
+  return trial_candidate_list(
+      state, s, cd.cols.data(), nodelp->data->ncols,
+      reliable_observations(state, at_root, nodelp->data->nrows, nodelp->data->ncols), pos);
 }
 
 }  // namespace
@@ -640,7 +641,7 @@ int rule_pseudo_cost(const BranchSite &site, int at_root, double *best, BranchCh
   // unreliable pseudo costs are tried (a cutoff can prune on the bounds,
   // and the node LPs are large) the children's bounds take the larger of
   // the penalty and the trial change, and at least the trials' floor.
-  const bool bounding = reliability_trials(state, 0);
+  const bool bounding = reliability_trials(state, 0, nodelp->data->nrows, nodelp->data->ncols);
   const auto bound_of = [&](size_t i, double pen, double tried) {
     return bounding && i < d.tried_down.size() && tried >= 0.0 ? std::max(pen, tried) : pen;
   };

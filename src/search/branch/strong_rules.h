@@ -99,8 +99,13 @@ bool search_has_cutoff(const SearchState *state);
 
 // Whether a node's columns with unreliable pseudo costs get trial LPs:
 // below the root, once the search has a cutoff, while the node LPs take
-// 100 iterations or more on average.
-bool reliability_trials(const SearchState *state, int at_root);
+// 100 iterations or more on average or the node LP (rows by columns) is
+// wide.
+bool reliability_trials(const SearchState *state, int at_root, int rows, int columns);
+// The observations from which a pseudo cost counts as reliable at such a
+// node (kReliableObservations, more on a wide node LP), or 0 where
+// reliability_trials does not hold.
+int reliable_observations(const SearchState *state, int at_root, int rows, int columns);
 
 // Iteration limit of rule 2's trial LPs on count candidates: the parameter
 // when set, else rule 2's own limit, raised once the search has a cutoff
@@ -111,11 +116,11 @@ int trial_iteration_limit(const SearchState *state, int at_root, int parameter, 
 
 // The candidate positions (of s's list, columns cols, ncols columns in the
 // node LP) that get trial LPs, into pos (may be null); their number.
-// Every column without pseudo costs; with reliable set, also the columns
-// with fewer than kReliableObservations, best present estimate first, up
-// to kReliableTrials candidates in all.
+// Every column without pseudo costs; also the columns with fewer than
+// reliable observations (0: none), best present estimate first, up to
+// kReliableTrials candidates in all.
 int trial_candidate_list(const SearchState *state, const NodeWork *s, const int *cols, int ncols,
-                         bool reliable, int *pos);
+                         int reliable, int *pos);
 
 // One more observation of both sides of column col (which has pseudo
 // costs) from the trial changes down and up at fractional part f; none

@@ -25,6 +25,21 @@ constexpr double kNoCutoff = 1e74;  // a cutoff beyond this is none
 // node's basis (a refactorization), which on small node LPs costs as much
 // as the LP itself.
 constexpr int kReliableNodeIterations = 100;
+// ... or while the node LP has at least this many columns per row: pricing
+// its columns then costs each iteration, of a node LP and of a trial alike,
+// far more than refactorizing its few rows, so that a trial costs what its
+// iterations cost however few the node LP takes (a wide set partitioning
+// model's node LPs take about ten).
+constexpr int kWideColumnsPerRow = 100;
+// Observations after which a pseudo cost counts as reliable on such a wide
+// node LP: its trials are cheap next to the nodes that a poor branching
+// adds, so the costs are checked more often before they are trusted.
+constexpr int kWideReliableObservations = 5;
+
+bool wide_node_lp(int rows, int columns) {
+  return static_cast<double>(columns) >=
+         static_cast<double>(kWideColumnsPerRow) * std::max(rows, 1);
+}
 // The raised iteration limit: at most this many iterations, at most one per
 // kRowsPerIteration rows (a dual simplex re-optimisation after one bound
 // change takes a share of the rows in pivots), and
@@ -46,15 +61,22 @@ bool search_has_cutoff(const SearchState *state) {
   return std::fabs(incumbent_cutoff(state->incumbent)) <= kNoCutoff;
 }
 
-bool reliability_trials(const SearchState *state, int at_root) {
+bool reliability_trials(const SearchState *state, int at_root, int rows, int columns) {
   if (at_root || !search_has_cutoff(state)) return false;
+  if (wide_node_lp(rows, columns)) return true;
   return node_lp_iterations(state) >= kReliableNodeIterations;
+}
+
+int reliable_observations(const SearchState *state, int at_root, int rows, int columns) {
+  if (!reliability_trials(state, at_root, rows, columns)) return 0;
+  return wide_node_lp(rows, columns) ? kWideReliableObservations : kReliableObservations;
 }
 
 int trial_iteration_limit(const SearchState *state, int at_root, int parameter, int count,
                           int rows, int columns) {
   const int own = pseudo_trial_iteration_limit(parameter, rows, columns);
-  const bool raised = at_root ? search_has_cutoff(state) : reliability_trials(state, at_root);
+  const bool raised =
+      at_root ? search_has_cutoff(state) : reliability_trials(state, at_root, rows, columns);
   if (parameter > 0 || !raised) return own;
   const int share = at_root ? state->root_iterations / (2 * std::max(count, 1))
                             : node_lp_iterations(state) / 2;
@@ -62,7 +84,7 @@ int trial_iteration_limit(const SearchState *state, int at_root, int parameter, 
 }
 
 int trial_candidate_list(const SearchState *state, const NodeWork *s, const int *cols, int ncols,
-                         bool reliable, int *pos) {
+                         int reliable, int *pos) {
   int n = 0;
   std::vector<std::pair<double, int>> unsure;  // (-score, position)
   for (int i = 0; i < s->frac_count; ++i) {
@@ -75,8 +97,7 @@ int trial_candidate_list(const SearchState *state, const NodeWork *s, const int 
       continue;
     }
     const double f = s->cand_frac[i];
-    if (!reliable || count < 0 || count >= kReliableObservations || f <= s->par->inttol ||
-        f >= 1.0 - s->par->inttol)
+    if (count < 0 || count >= reliable || f <= s->par->inttol || f >= 1.0 - s->par->inttol)
       continue;
     unsure.emplace_back(-branch_score(f * state->pc_down[j], (1.0 - f) * state->pc_up[j]), i);
   }
