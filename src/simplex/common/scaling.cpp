@@ -161,6 +161,67 @@ void unapply_rows_below(Problem *lp, const double *r, const double *s, int row_e
   }
 }
 
+// The equilibration factors of rows first_new .. nrows - 1 from the
+// entries those rows hold in count columns (column_at(k) the k-th; a
+// column may come twice): the stored values there are unscaled.
+template <class ColumnAt>
+void new_row_factors(ProblemData *d, int first_new, int count, ColumnAt column_at) {
+  double *r = d->rowscale_fac;
+  for (int i = first_new; i < d->nrows; ++i) r[i] = 0.0;
+  for (int k = 0; k < count; ++k) {
+    const int j = column_at(k);
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const int i = d->matind[p];
+      const double v = std::fabs(d->matval[p]);
+      if (i >= first_new && v > r[i]) r[i] = v;
+    }
+  }
+  for (int i = first_new; i < d->nrows; ++i) r[i] = equilibrium_row_factor(r[i]);
+}
+
+// A scaled bound, unscaled from factor before, multiplies by after and back
+// unchanged.
+bool bound_exact(double scaled, double before, double after) {
+  return multiplies_exactly(scaled / before, after);
+}
+
+// Whether column j goes to factor after (rows by the factors r) and back
+// unchanged: its entries as value gives them unscaled, its objective and
+// bounds as stored, scaled by factor before (1 for unscaled data).
+template <class Value>
+bool column_is_exact(const ProblemData *d, const double *r, int j, double before, double after,
+                     Value value) {
+  const int end = d->matbeg[j] + d->matcnt[j];
+  for (int p = d->matbeg[j]; p < end; ++p) {
+    const double a = value(p, j);
+    if (a == 0.0) continue;
+    const double f = r[d->matind[p]] * after;
+    if (!(f > 0.0) || !std::isfinite(f) || !divides_exactly(a, f)) return false;
+  }
+  if (d->obj[j] != 0.0 && !divides_exactly(d->obj[j] * before, after)) return false;
+  if (d->lbkind[j] != kBoundInfinite && d->lbkind[j] != kBoundZero &&
+      !bound_exact(d->lb[j], before, after))
+    return false;
+  if (d->ubkind[j] != kBoundInfinite && d->ubkind[j] != kBoundZero &&
+      !bound_exact(d->ub[j], before, after))
+    return false;
+  if (d->pre_lb && d->pre_ub) {
+    if (d->pre_lb[j] > -kInfBound && !bound_exact(d->pre_lb[j], before, after)) return false;
+    if (d->pre_ub[j] < kInfBound && !bound_exact(d->pre_ub[j], before, after)) return false;
+  }
+  return true;
+}
+
+// Whether the right-hand sides of rows first .. nrows - 1 divide by their
+// row factors r and multiply back unchanged.
+bool rhs_is_exact(const ProblemData *d, const double *r, int first) {
+  for (int i = first; i < d->nrows; ++i) {
+    if (d->rhs[i] != 0.0 && !divides_exactly(d->rhs[i], r[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 double scale_round_pow2(double f) {
@@ -228,17 +289,7 @@ int scale_equilibrate_rows_added(Problem *lp, int first_new, int nz, const int *
   }
   double *r = d->rowscale_fac;
   double *s = d->colscale_fac;
-  for (int i = first_new; i < d->nrows; ++i) r[i] = 0.0;
-  for (int k = 0; k < nz; ++k) {
-    const int j = cols[k];
-    const int end = d->matbeg[j] + d->matcnt[j];
-    for (int p = d->matbeg[j]; p < end; ++p) {
-      const int i = d->matind[p];
-      const double v = std::fabs(d->matval[p]);
-      if (i >= first_new && v > r[i]) r[i] = v;
-    }
-  }
-  for (int i = first_new; i < d->nrows; ++i) r[i] = equilibrium_row_factor(r[i]);
+  new_row_factors(d, first_new, nz, [cols](int k) { return cols[k]; });
   // A column listed twice gets the same factor twice.
   for (int k = 0; k < nz; ++k) s[cols[k]] = equilibrium_column_factor(d, r, cols[k]);
   return 1;
@@ -279,32 +330,14 @@ std::vector<RescaledColumn> listed_columns(const ProblemData *d, int nz, const i
 // over all its rows, as scale_equilibrate_rows_added computes them from
 // unscaled data.
 void refactor_added(ProblemData *d, int first_new, std::vector<RescaledColumn> &cols) {
-  double *r = d->rowscale_fac;
-  for (int i = first_new; i < d->nrows; ++i) r[i] = 0.0;
-  for (const RescaledColumn &c : cols) {
-    const int end = d->matbeg[c.j] + d->matcnt[c.j];
-    for (int p = d->matbeg[c.j]; p < end; ++p) {
-      const int i = d->matind[p];
-      const double v = std::fabs(d->matval[p]);
-      if (i >= first_new && v > r[i]) r[i] = v;
-    }
-  }
-  for (int i = first_new; i < d->nrows; ++i) r[i] = equilibrium_row_factor(r[i]);
+  new_row_factors(d, first_new, static_cast<int>(cols.size()),
+                  [&cols](int k) { return cols[static_cast<size_t>(k)].j; });
   for (RescaledColumn &c : cols) {
-    double largest = 0.0;
-    const int end = d->matbeg[c.j] + d->matcnt[c.j];
-    for (int p = d->matbeg[c.j]; p < end; ++p) {
-      const double v = std::fabs(unscaled_entry(d, p, first_new, c.before)) / r[d->matind[p]];
-      if (v > largest) largest = v;
-    }
-    c.after = largest == 0.0 ? 1.0 : scale_round_pow2(largest);
+    const double before = c.before;
+    c.after = equilibrium_column_factor(d, d->rowscale_fac, c.j, [d, first_new, before](int p, int) {
+      return unscaled_entry(d, p, first_new, before);
+    });
   }
-}
-
-// A scaled bound, unscaled from factor before, multiplies by after and back
-// unchanged.
-bool bound_exact(double scaled, double before, double after) {
-  return multiplies_exactly(scaled / before, after);
 }
 
 // 1 when the new factors carry the listed columns and the new rows there
@@ -312,30 +345,13 @@ bool bound_exact(double scaled, double before, double after) {
 bool added_is_exact(const ProblemData *d, int first_new, const std::vector<RescaledColumn> &cols) {
   const double *r = d->rowscale_fac;
   for (const RescaledColumn &c : cols) {
-    const int j = c.j;
-    const int end = d->matbeg[j] + d->matcnt[j];
-    for (int p = d->matbeg[j]; p < end; ++p) {
-      const double a = unscaled_entry(d, p, first_new, c.before);
-      if (a == 0.0) continue;
-      const double f = r[d->matind[p]] * c.after;
-      if (!(f > 0.0) || !std::isfinite(f) || !divides_exactly(a, f)) return false;
-    }
-    if (d->obj[j] != 0.0 && !divides_exactly(d->obj[j] * c.before, c.after)) return false;
-    if (d->lbkind[j] != kBoundInfinite && d->lbkind[j] != kBoundZero &&
-        !bound_exact(d->lb[j], c.before, c.after))
-      return false;
-    if (d->ubkind[j] != kBoundInfinite && d->ubkind[j] != kBoundZero &&
-        !bound_exact(d->ub[j], c.before, c.after))
-      return false;
-    if (d->pre_lb && d->pre_ub) {
-      if (d->pre_lb[j] > -kInfBound && !bound_exact(d->pre_lb[j], c.before, c.after)) return false;
-      if (d->pre_ub[j] < kInfBound && !bound_exact(d->pre_ub[j], c.before, c.after)) return false;
-    }
+    const double before = c.before;
+    const auto unscaled = [d, first_new, before](int p, int) {
+      return unscaled_entry(d, p, first_new, before);
+    };
+    if (!column_is_exact(d, r, c.j, before, c.after, unscaled)) return false;
   }
-  for (int i = first_new; i < d->nrows; ++i) {
-    if (d->rhs[i] != 0.0 && !divides_exactly(d->rhs[i], r[i])) return false;
-  }
-  return true;
+  return rhs_is_exact(d, r, first_new);
 }
 
 // Moves a scaled bound from factor before to factor after by the steps of
@@ -543,27 +559,9 @@ int scale_apply_is_exact(const Problem *lp) {
   const double *r = d->rowscale_fac;
   const double *s = d->colscale_fac;
   for (int j = 0; j < d->ncols_rng; ++j) {
-    const int end = d->matbeg[j] + d->matcnt[j];
-    for (int p = d->matbeg[j]; p < end; ++p) {
-      if (d->matval[p] == 0.0) continue;
-      const double f = r[d->matind[p]] * s[j];
-      if (!(f > 0.0) || !std::isfinite(f) || !divides_exactly(d->matval[p], f)) return 0;
-    }
-    if (d->obj[j] != 0.0 && !divides_exactly(d->obj[j], s[j])) return 0;
-    if (d->lbkind[j] != kBoundInfinite && d->lbkind[j] != kBoundZero &&
-        !multiplies_exactly(d->lb[j], s[j]))
-      return 0;
-    if (d->ubkind[j] != kBoundInfinite && d->ubkind[j] != kBoundZero &&
-        !multiplies_exactly(d->ub[j], s[j]))
-      return 0;
-    if (d->pre_lb && d->pre_ub) {
-      if (d->pre_lb[j] > -kInfBound && !multiplies_exactly(d->pre_lb[j], s[j])) return 0;
-      if (d->pre_ub[j] < kInfBound && !multiplies_exactly(d->pre_ub[j], s[j])) return 0;
-    }
+    if (!column_is_exact(d, r, j, 1.0, s[j], StoredValue{d})) return 0;
   }
-  for (int i = 0; i < d->nrows; ++i) {
-    if (d->rhs[i] != 0.0 && !divides_exactly(d->rhs[i], r[i])) return 0;
-  }
+  if (!rhs_is_exact(d, r, 0)) return 0;
   const StartRecord *st = lp->start;
   if (start_has_x(lp)) {
     for (int j = 0; j < d->ncols; ++j)
