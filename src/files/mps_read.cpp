@@ -364,20 +364,18 @@ void mps_cut_pairs_line(MpsState *st, char *first, int *count, int blank_first_o
   if (!mps_is_fixed_aligned(rd->line)) return;
   // The line also fits the fixed columns (so no token of it is long enough
   // to be cut, and reading it twice prints nothing twice).
+  // Once the file reads by columns, the cut by fields is only the fallback
+  // and is not checked first.
   int dollar = 0;
-  const bool free_ok =
-      first[0] && mps_pairs_valid(st, *count, &dollar) && (dollar || mps_is_blank(pos));
-  const bool blanks = mps_fixed_blank_inside(rd->line);
-  if (free_ok && !st->fixed && !blanks) {
+  if (!st->fixed && first[0] && mps_pairs_valid(st, *count, &dollar) &&
+      (dollar || mps_is_blank(pos)) && !mps_fixed_blank_inside(rd->line)) {
     st->pairs_found = 1;
     return;
   }
   char type[kMpsNameMax + 1];
   mps_fixed_field(rd->line, 1, type);
   mps_fixed_pairs(rd, first, count);
-  const bool fixed_ok =
-      type[0] == '\0' && (first[0] || blank_first_ok) && mps_pairs_valid(st, *count, &dollar);
-  if (fixed_ok && (st->fixed || !free_ok || blanks)) {
+  if (type[0] == '\0' && (first[0] || blank_first_ok) && mps_pairs_valid(st, *count, &dollar)) {
     st->fixed = 1;
     st->pairs_found = 1;
     return;

@@ -362,26 +362,30 @@ void cut_bound_line(MpsState *st) {
     bound_fields_free(st, &rd->truncations);
     return;
   }
-  int quiet = kMpsWarnLimit;  // a trial reading warns about nothing
-  const char *end = bound_fields_free(st, &quiet);
-  const bool free_ok = bound_fields_valid(st) && (rd->name[3][0] == '$' || mps_is_blank(end));
-  const bool blanks = mps_fixed_blank_inside(rd->line);
-  // Nothing was cut: the trial's fields are the reading by fields itself.
-  if (free_ok && !st->fixed && !blanks && quiet == kMpsWarnLimit) return;
-  if (!free_ok || st->fixed || blanks) {
-    char *rest = rd->name[0];
-    mps_fixed_field(rd->line, 5, rest);
-    bool fixed_ok = rest[0] == '\0';
-    mps_fixed_field(rd->line, 6, rest);
-    fixed_ok = fixed_ok && rest[0] == '\0';
-    mps_fixed_field(rd->line, 1, rd->field[0]);
-    mps_fixed_field(rd->line, 2, rd->name[2]);
-    mps_fixed_field(rd->line, 3, rd->name[3]);
-    mps_fixed_field(rd->line, 4, rd->field[1]);
-    if (fixed_ok && bound_fields_valid(st) && (st->fixed || !free_ok || blanks)) {
-      st->fixed = 1;
+  // Once the file reads by columns, the cut by fields is only the fallback
+  // and is not tried first.
+  if (!st->fixed) {
+    int quiet = kMpsWarnLimit;  // a trial reading warns about nothing
+    const char *end = bound_fields_free(st, &quiet);
+    const bool free_ok = bound_fields_valid(st) && (rd->name[3][0] == '$' || mps_is_blank(end));
+    if (free_ok && !mps_fixed_blank_inside(rd->line)) {
+      // Nothing was cut: the trial's fields are the reading by fields itself.
+      if (quiet != kMpsWarnLimit) bound_fields_free(st, &rd->truncations);
       return;
     }
+  }
+  char *rest = rd->name[0];
+  mps_fixed_field(rd->line, 5, rest);
+  bool fixed_ok = rest[0] == '\0';
+  mps_fixed_field(rd->line, 6, rest);
+  fixed_ok = fixed_ok && rest[0] == '\0';
+  mps_fixed_field(rd->line, 1, rd->field[0]);
+  mps_fixed_field(rd->line, 2, rd->name[2]);
+  mps_fixed_field(rd->line, 3, rd->name[3]);
+  mps_fixed_field(rd->line, 4, rd->field[1]);
+  if (fixed_ok && bound_fields_valid(st)) {
+    st->fixed = 1;
+    return;
   }
   bound_fields_free(st, &rd->truncations);
 }
