@@ -444,8 +444,10 @@ TEST_F(DualRatioTest, Phase2NegativeStepNeedsShiftOrPlainAccept) {
 
 TEST_F(DualRatioTest, PartitionedRowGivesTheSameWalk) {
   // The walk of the first flipping test, with the candidates spread over two
-  // parts: aligned parts, and a one-part row with a two-part workspace.
-  for (int layout = 0; layout < 2; ++layout) {
+  // parts: aligned parts, a one-part row with a two-part workspace, and a
+  // two-part row feeding a one-part workspace (the second part continues
+  // the first's largest magnitude and bound).
+  for (int layout = 0; layout < 3; ++layout) {
     SCOPED_TRACE(layout);
     pvec_free(&row);
     pvec_init(&row);
@@ -454,8 +456,8 @@ TEST_F(DualRatioTest, PartitionedRowGivesTheSameWalk) {
     cand(1, 1.0, 3.0);
     cand(3, 1.0, 2.0);
     cand(4, 1.0, 4.0);
-    split_work({0, 3});
-    if (layout == 0) split_row({0, 3});
+    split_work(layout == 2 ? std::vector<int>{0} : std::vector<int>{0, 3});
+    if (layout != 1) split_row({0, 3});
     ASSERT_EQ(phase2(2.5), 0);
     EXPECT_EQ(w->result, 1);
     EXPECT_EQ(flips(), (Cols{0, 3}));

@@ -37,7 +37,7 @@ struct RowwiseMap {
   int capacity;  // positions of the copy
 };
 
-// The column states a copy's rows hold (rowwise_column_state; a fixed
+// The column states a copy's rows hold (RowwiseStateView; a fixed
 // column and one with room only both stand for "out") and the matrix the
 // rows were laid over.
 struct RowwiseTrack {
@@ -558,8 +558,6 @@ int build_rowwise_copy(Problem *lp) {
   rowwise_snapshot_take(lp);
   return 0;
 }
-
-int rowwise_column_state(const Problem *lp, int j) { return rowwise_state_view(lp)(j); }
 
 RowwiseStateView rowwise_state_view(const Problem *lp) {
   const ProblemData *d = lp->data;

@@ -105,9 +105,8 @@ constexpr int kRowwiseFixed = 0;
 constexpr int kRowwiseRoomOnly = 1;
 constexpr int kRowwisePlus = 2;
 constexpr int kRowwiseNegated = 3;
-int rowwise_column_state(const Problem *lp, int j);
 
-// rowwise_column_state for a pass over many columns, without a call and
+// The state of column j, for a pass over many columns without a call and
 // the problem's pointers read again for each.
 struct RowwiseStateView {
   const int *colmark;

@@ -17,7 +17,7 @@ struct RowwiseSnapshot {
   int taken = 0;                   // 1 once a copy is kept
   MatrixKey matrix;                // the matrix it was built over
   int capacity = 0;                // entries of the kept copy
-  unsigned char *state = nullptr;  // [ncols_next] rowwise_column_state when kept
+  unsigned char *state = nullptr;  // [ncols_next] RowwiseStateView states when kept
   int *row_beg = nullptr;          // [nrows]
   int *row_end = nullptr;          // [nrows]
   int *ind = nullptr;              // [capacity]
