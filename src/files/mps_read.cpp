@@ -26,12 +26,6 @@ int print_line_error(Environment *env, int code, int line_number) {
   return -code;
 }
 
-// Converts a numeric field, noting an empty one for the summary warning.
-int read_number(MpsState *st, const char *field, double *value) {
-  if (field[0] == '\0') st->empty_numeric = 1;
-  return mps_parse_number(st->env, field, st->rd->classes, st->rd->line_number, value);
-}
-
 // The line up to its newline, for messages.
 void line_text(const char *line, char *out) {
   size_t k = 0;
@@ -150,19 +144,8 @@ int column_pairs(MpsState *st, int count) {
     if (row[0] == '$') break;
     double value = 0.0;
     int i = -1;  // the row, -1 for the objective
-    if (st->pairs_found) {
-      // The check of the line's pairs found the value and the row already.
-      if (rd->field[p][0] == '\0') st->empty_numeric = 1;
-      value = st->pair_value[p];
-      i = st->pair_row[p];
-    } else {
-      const int s = read_number(st, rd->field[p], &value);
-      if (s) return s;
-      if (std::strcmp(row, st->objname) != 0) {
-        i = nametab_find(st->rows, row);
-        if (i < 0) return mps_report_error(st->env, ZLV_ERR_NOT_ROW_NAME, row, rd->line_number);
-      }
-    }
+    const int s = mps_pair(st, p, &value, &i);
+    if (s) return s;
     if (i < 0) {
       st->obj[j] = value;
     } else {
@@ -352,6 +335,29 @@ int mps_pairs_valid(MpsState *st, int count, int *dollar) {
     }
   }
   return 1;
+}
+
+int mps_read_number(MpsState *st, const char *field, double *value) {
+  if (field[0] == '\0') st->empty_numeric = 1;
+  return mps_parse_number(st->env, field, st->rd->classes, st->rd->line_number, value);
+}
+
+int mps_pair(MpsState *st, int p, double *value, int *row) {
+  MpsLineReader *rd = st->rd;
+  if (st->pairs_found) {
+    // The check of the line's pairs found the value and the row already.
+    if (rd->field[p][0] == '\0') st->empty_numeric = 1;
+    *value = st->pair_value[p];
+    *row = st->pair_row[p];
+    return 0;
+  }
+  const int s = mps_read_number(st, rd->field[p], value);
+  if (s) return s;
+  *row = -1;
+  if (std::strcmp(rd->name[p], st->objname) == 0) return 0;
+  *row = nametab_find(st->rows, rd->name[p]);
+  if (*row < 0) return mps_report_error(st->env, ZLV_ERR_NOT_ROW_NAME, rd->name[p], rd->line_number);
+  return 0;
 }
 
 void mps_cut_pairs_line(MpsState *st, char *first, int *count, int blank_first_ok) {

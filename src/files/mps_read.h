@@ -189,6 +189,12 @@ int mps_pairs_valid(MpsState *st, int count, int *dollar);
 // empty first name in the reading by columns (blank set names).  Sets
 // st->pairs_found when the cut kept was checked, so its rows are known.
 void mps_cut_pairs_line(MpsState *st, char *first, int *count, int blank_first_ok);
+// Converts a numeric field, noting an empty one for the summary warning.
+int mps_read_number(MpsState *st, const char *field, double *value);
+// Pair p of a line cut by mps_cut_pairs_line: its value and its row (-1
+// for the objective), as the line's check found them or else converted and
+// looked up, with the error of a bad number or an unknown row.
+int mps_pair(MpsState *st, int p, double *value, int *row);
 
 // Sections, in file order.  Each returns 0 or a status (negated when printed).
 int mps_read_header(MpsState *st);

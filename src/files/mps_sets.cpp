@@ -30,10 +30,6 @@ int print_line_error(Environment *env, int code, int line_number) {
   return -code;
 }
 
-int read_number(MpsState *st, const char *field, double *value) {
-  if (field[0] == '\0') st->empty_numeric = 1;
-  return mps_parse_number(st->env, field, st->rd->classes, st->rd->line_number, value);
-}
 
 int starts(const MpsState *st, const char *keyword) {
   return text_starts_with_nocase(keyword, st->rd->line);
@@ -85,9 +81,10 @@ int set_pairs(MpsState *st, int section, int count, bool first_set, int *obj_war
     const char *row = rd->name[p];
     if (row[0] == '$') break;
     double value = 0.0;
-    int s = read_number(st, rd->field[p], &value);
+    int i = -1;
+    int s = mps_pair(st, p, &value, &i);
     if (s) return s;
-    if (std::strcmp(row, st->objname) == 0) {
+    if (i < 0) {
       if (section == MPS_SET_RANGES)
         ZLVmsg(env->warning_channel, "Warning, objective coefficient in %s section ignored.\n",
                word);
@@ -96,8 +93,6 @@ int set_pairs(MpsState *st, int section, int count, bool first_set, int *obj_war
                rd->line_number, word);
       continue;
     }
-    const int i = nametab_find(st->rows, row);
-    if (i < 0) return mps_report_error(env, ZLV_ERR_NOT_ROW_NAME, row, rd->line_number);
     if (first_set) {
       if (section == MPS_SET_RHS) {
         st->rhs[i] = value;
@@ -406,7 +401,7 @@ int read_bound_lines(MpsState *st, int *nsets_out) {
     cut_bound_line(st);
     if (column[0] == '$') continue;
     double value = 0.0;
-    s = read_number(st, rd->field[1], &value);
+    s = mps_read_number(st, rd->field[1], &value);
     if (s) break;
     if (type[0] == '\0') return print_line_error(env, ZLV_ERR_BOUND_TYPE_MISSING, line);
     const int j = bound_column(st, column);
