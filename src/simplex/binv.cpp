@@ -90,14 +90,23 @@ struct Scaling {
   double col(int j) const { return on ? d->colscale[j] : 1.0; }
 };
 
-// The basic variable at basis position i in API form (j, or -1 - i for row
-// i's logical) and its unscaled value; either output may be null.
-void head_entry(const Problem *lp, const Scaling &s, int i, int *col, double *x) {
-  const ProblemData *d = lp->data;
-  const int k = lp->solution->head[i];
-  if (col) *col = k < d->ncols ? k : -1 - row_of_logical(d, k);
-  if (x) *x = lp->solution->x_b[i] / s.basic_factor(k);
-}
+// The basic variables by basis position in API form (j, or -1 - i for row
+// i's logical) and their unscaled values, with the problem's pointers read
+// once for a pass over many positions.
+struct HeadEntries {
+  const ProblemData *d;
+  const int *head;
+  const double *x_b;
+  int ncols;
+  Scaling s;
+  explicit HeadEntries(const Problem *lp)
+      : d(lp->data), head(lp->solution->head), x_b(lp->solution->x_b), ncols(d->ncols), s(lp) {}
+  int column(int i) const {
+    const int k = head[i];
+    return k < ncols ? k : -1 - row_of_logical(d, k);
+  }
+  double value(int i) const { return x_b[i] / s.basic_factor(head[i]); }
+};
 
 // A work vector of dimension m for one call; 1001 without memory.
 struct Scratch {
@@ -383,8 +392,11 @@ int basis_head_entries(Environment *env, Problem *lp, int count, const int *pos,
   for (int k = 0; status == 0 && k < count; ++k)
     if (pos[k] < 0 || pos[k] >= d->nrows) status = ZLV_ERR_INDEX_RANGE;
   if (status != 0) return error_return(env, status);
-  const Scaling s(lp);
-  for (int k = 0; k < count; ++k) head_entry(lp, s, pos[k], &cols[k], &values[k]);
+  const HeadEntries e(lp);
+  for (int k = 0; k < count; ++k) {
+    cols[k] = e.column(pos[k]);
+    values[k] = e.value(pos[k]);
+  }
   return 0;
 }
 
@@ -394,9 +406,12 @@ ZLV_EXPORT int ZLVgetbhead(ZLVenv env, ZLVlp lp, int *head, double *x) {
   int status = enter(env, &lp, true);
   if (status == 0 && !lp_has_simplex_solution(lp)) status = ZLV_ERR_NO_SOLUTION;
   if (status != 0) return error_return(env, status);
-  const Scaling s(lp);
-  for (int i = 0; i < lp->data->nrows; ++i)
-    head_entry(lp, s, i, head ? &head[i] : nullptr, x ? &x[i] : nullptr);
+  const HeadEntries e(lp);
+  const int m = lp->data->nrows;
+  if (head)
+    for (int i = 0; i < m; ++i) head[i] = e.column(i);
+  if (x)
+    for (int i = 0; i < m; ++i) x[i] = e.value(i);
   return 0;
 }
 
