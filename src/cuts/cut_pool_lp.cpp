@@ -85,25 +85,18 @@ int add_pool_cuts_to_lp(Environment *env, Problem *node_lp, CutPool *p, int thre
   // new rows and the columns they touch are scaled.
   int st = lp_flush_cache(env, node_lp);
   if (st) return -st;
-  const bool kept_scaled = scale_rows_add_begin(env, node_lp, queue->count, b.sense.data());
-  if (!kept_scaled) unscale_problem(env, node_lp);
+  const bool kept = scale_rows_add_begin(env, node_lp, queue->count, b.sense.data());
   const int first_new = node_lp->data->nrows;
   st = ZLVaddrows(env, node_lp, 0, queue->count, queue->nz_used, b.rhs.data(), b.sense.data(),
                   b.beg.data(), b.ind.data(), b.val.data(), nullptr,
                   b.name_ptr.empty() ? nullptr : b.name_ptr.data());
   if (st) {
-    if (kept_scaled)
-      scale_rows_add_end(env, node_lp, first_new, false, 0, nullptr);  // drops the factors
-    else
-      lp_drop_scale_factors(node_lp);
+    scale_rows_add_end(env, node_lp, kept, first_new, false, 0, nullptr);  // drops the factors
     return -st;
   }
   // Pending rows are merged before the factors see them.
   st = lp_flush_cache(env, node_lp);
-  if (kept_scaled)
-    scale_rows_add_end(env, node_lp, first_new, st == 0, queue->nz_used, b.ind.data());
-  else if (st || !scale_equilibrate_rows_added(node_lp, first_new, queue->nz_used, b.ind.data()))
-    lp_drop_scale_factors(node_lp);
+  scale_rows_add_end(env, node_lp, kept, first_new, st == 0, queue->nz_used, b.ind.data());
   if (st) return st;
   cutstore_clear(queue);
   cutlist_clear(list);

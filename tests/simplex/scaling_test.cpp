@@ -386,7 +386,7 @@ ZLVlp grown_problem(ZLVenv env, const RowAddition &a, bool kept) {
                       a.ind.data(), a.val.data(), nullptr, nullptr);
   if (!st) st = lp_flush_cache(env, lp);
   if (began) {
-    scale_rows_add_end(env, lp, 2, st == 0, nz, a.ind.data());
+    scale_rows_add_end(env, lp, true, 2, st == 0, nz, a.ind.data());
   } else if (st || !scale_equilibrate_rows_added(lp, 2, nz, a.ind.data())) {
     lp_drop_scale_factors(lp);
   } else {

@@ -222,6 +222,17 @@ bool rhs_is_exact(const ProblemData *d, const double *r, int first) {
   return true;
 }
 
+// Whether lp holds its data scaled by its own equilibration factors, with
+// no quadratic data, range columns or start values: data whose scaled values
+// can be carried over (to a copy, or past an addition of rows) instead of
+// being unscaled and scaled again.
+bool scaled_by_own_equilibration(const Problem *lp) {
+  if (!lp_is_scaled(lp) || !scale_factors_present(lp) || lp->qp) return false;
+  const ProblemData *d = lp->data;
+  return d->scale_mode == 0 && d->rowscale == d->rowscale_fac && d->colscale == d->colscale_fac &&
+         d->ncols_rng == d->ncols && !start_has_x(lp) && !start_has_pi(lp);
+}
+
 }  // namespace
 
 double scale_round_pow2(double f) {
@@ -245,14 +256,12 @@ int scale_equilibrate(Problem *lp) {
 int scale_clone_keeps_scaling(Problem *clone, const Problem *source) {
   const ProblemData *sd = source->data;
   ProblemData *d = clone->data;
-  if (sd->scale_mode != 0 || !lp_is_scaled(source) || sd->rowscale != sd->rowscale_fac ||
-      sd->colscale != sd->colscale_fac)
-    return 0;
-  if (source->qp || clone->qp || sd->ncols_rng != sd->ncols || d->ncols_rng != d->ncols) return 0;
-  if (d->nrows != sd->nrows || d->ncols != sd->ncols || d->nrows == 0 || d->ncols == 0) return 0;
   // Start values are checked against the factors at the first run; a copy
   // whose start state refused scaling stays unscaled.
-  if (start_has_x(source) || start_has_pi(source) || d->scale_mode == -2) return 0;
+  if (!scaled_by_own_equilibration(source) || clone->qp || d->ncols_rng != d->ncols ||
+      d->scale_mode == -2)
+    return 0;
+  if (d->nrows != sd->nrows || d->ncols != sd->ncols || d->nrows == 0 || d->ncols == 0) return 0;
   const double *r = sd->rowscale_fac;
   const double *s = sd->colscale_fac;
   // The copy's values unscaled, as removing the source's factors leaves them.
@@ -391,23 +400,28 @@ void rescale_added(ProblemData *d, int first_new, const std::vector<RescaledColu
 }  // namespace
 
 int scale_rows_add_begin(Environment *env, Problem *lp, int count, const char *sense) {
-  if (!lp_is_scaled(lp) || !scale_factors_present(lp) || lp->qp) return 0;
-  ProblemData *d = lp->data;
-  if (d->scale_mode != 0 || d->rowscale != d->rowscale_fac || d->colscale != d->colscale_fac)
+  bool keep = scaled_by_own_equilibration(lp);
+  for (int k = 0; keep && sense && k < count; ++k) keep = sense[k] != 'R';
+  if (!keep) {
+    unscale_problem(env, lp);
     return 0;
-  if (d->ncols_rng != d->ncols || start_has_x(lp) || start_has_pi(lp)) return 0;
-  for (int k = 0; sense && k < count; ++k) {
-    if (sense[k] == 'R') return 0;
   }
   // What removing the scaling resets, as the round trip did.
   lp_invalidate(env, lp, CHG_UNSCALE);
-  d->rowscale = nullptr;
-  d->colscale = nullptr;
+  lp->data->rowscale = nullptr;
+  lp->data->colscale = nullptr;
   return 1;
 }
 
-void scale_rows_add_end(Environment *env, Problem *lp, int first_new, bool added, int nz,
-                        const int *cols) {
+void scale_rows_add_end(Environment *env, Problem *lp, bool kept, int first_new, bool added,
+                        int nz, const int *cols) {
+  if (!kept) {
+    // Unscaled before the addition: equilibration factors are brought up to
+    // date for the new rows and the columns they touch, others dropped.
+    if (!added || !scale_equilibrate_rows_added(lp, first_new, nz, cols))
+      lp_drop_scale_factors(lp);
+    return;
+  }
   ProblemData *d = lp->data;
   std::vector<RescaledColumn> listed;
   bool fits = added && first_new >= 0 && first_new <= d->nrows && d->ncols_rng == d->ncols;

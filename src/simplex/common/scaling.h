@@ -52,24 +52,26 @@ int scale_geometric(Problem *lp);
 // done, 0 when the problem holds no such factors (or a new row is ranged)
 // and the factors must be computed afresh.
 int scale_equilibrate_rows_added(Problem *lp, int first_new, int nz, const int *cols);
-// Rows added to a problem that keeps its scaled data.  scale_rows_add_begin
-// is called before the rows are appended: when the problem is scaled by
-// equilibration factors, holds no quadratic data, range rows or start
+// Rows added to a scaled or unscaled problem.  scale_rows_add_begin is
+// called before the rows are appended: when the problem is scaled by its
+// equilibration factors, holds no quadratic data, range columns or start
 // values, and the appended rows are not ranged (sense of count rows), it
 // marks the problem unscaled while leaving its values scaled, so that the
-// rows go in as given, and returns 1; else 0 and nothing changes.
-// scale_rows_add_end is then called with the row count before the addition
-// (first_new) and whether the rows went in, with entries in the columns
-// cols (nz of them, repeats allowed).  It brings the factors up to date
-// as scale_equilibrate_rows_added does, scales the new rows and the listed
-// columns with them and marks the problem scaled again.  The values are bit
-// for bit those of unscaling, adding and scaling again; where the new
-// factors would not carry a value there and back, the problem is left
-// unscaled with those factors, as that round trip would leave it; after a
-// failed addition it is left unscaled without factors.
+// rows go in as given, and returns 1 (kept); else it unscales the problem
+// and returns 0.  scale_rows_add_end is then called with that result, the
+// row count before the addition (first_new) and whether the rows went in,
+// with entries in the columns cols (nz of them, repeats allowed).  Kept, it
+// brings the factors up to date as scale_equilibrate_rows_added does,
+// scales the new rows and the listed columns with them and marks the
+// problem scaled again: the values are bit for bit those of unscaling,
+// adding and scaling again; where the new factors would not carry a value
+// there and back, the problem is left unscaled with those factors, as that
+// round trip would leave it.  Not kept, the factors are brought up to date
+// by scale_equilibrate_rows_added where it can, else dropped.  After a
+// failed addition the problem is left unscaled without factors.
 int scale_rows_add_begin(Environment *env, Problem *lp, int count, const char *sense);
-void scale_rows_add_end(Environment *env, Problem *lp, int first_new, bool added, int nz,
-                        const int *cols);
+void scale_rows_add_end(Environment *env, Problem *lp, bool kept, int first_new, bool added,
+                        int nz, const int *cols);
 // A copy of a scaled problem holding the source's scaled values (its matrix,
 // right-hand sides, objective and bounds as stored): when the equilibration
 // factors computed afresh from the copy's values, unscaled, are the
