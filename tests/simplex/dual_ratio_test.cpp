@@ -467,4 +467,24 @@ TEST_F(DualRatioTest, PartitionedRowGivesTheSameWalk) {
   }
 }
 
+
+TEST_F(DualRatioTest, PartitionedRowKeepsTheHarrisBoundAcrossParts) {
+  // Column 1 (ratio 1) bounds the Harris group; column 4 (ratio 1.2) of
+  // larger magnitude lies outside it and must not enter, however the row
+  // and the workspace are cut: a row part continuing the workspace part of
+  // an earlier one carries that part's bound on.
+  for (int layout = 0; layout < 3; ++layout) {
+    SCOPED_TRACE(layout);
+    pvec_free(&row);
+    pvec_init(&row);
+    ASSERT_EQ(pvec_create(&row, kAll), 0);
+    cand(1, 1.0, 1.0);
+    cand(4, 4.0, 1.2);
+    split_work(layout == 1 ? std::vector<int>{0, 3} : std::vector<int>{0});
+    if (layout != 0) split_row({0, 3});
+    ASSERT_EQ(phase2(0.5), 0);
+    EXPECT_EQ(w->result, 1);
+    EXPECT_EQ(flips(), Cols{});
+  }
+}
 }  // namespace
