@@ -109,6 +109,18 @@ struct DualRatioTest : ::testing::Test {
   void split_work(const std::vector<int> &starts) {
     ASSERT_EQ(ratio_work_set_parts(w, static_cast<int>(starts.size()), starts.data()), 0);
   }
+  // A fresh pivot row, and the cut of the layouts of the partitioned
+  // tests: 0 row and workspace in the same two parts, 1 a one-part row with
+  // a two-part workspace, 2 a two-part row feeding a one-part workspace.
+  void fresh_row() {
+    pvec_free(&row);
+    pvec_init(&row);
+    ASSERT_EQ(pvec_create(&row, kAll), 0);
+  }
+  void cut_layout(int layout) {
+    split_work(layout == 2 ? std::vector<int>{0} : std::vector<int>{0, 3});
+    if (layout != 1) split_row({0, 3});
+  }
 
   int phase1(double slope, double max_step = kSplxInfinity, char dir = 'I') {
     return dual_ratio_test_phase1(w, &lp, dir, slope, max_step, nullptr, &row);
@@ -443,48 +455,34 @@ TEST_F(DualRatioTest, Phase2NegativeStepNeedsShiftOrPlainAccept) {
 }
 
 TEST_F(DualRatioTest, PartitionedRowGivesTheSameWalk) {
-  // The walk of the first flipping test, with the candidates spread over two
-  // parts: aligned parts, a one-part row with a two-part workspace, and a
-  // two-part row feeding a one-part workspace (the second part continues
-  // the first's largest magnitude and bound).
+  // Candidates spread over two parts: aligned parts, a one-part row with a
+  // two-part workspace, and a two-part row feeding a one-part workspace
+  // (the second part continues the first's largest magnitude and bound).
   for (int layout = 0; layout < 3; ++layout) {
     SCOPED_TRACE(layout);
-    pvec_free(&row);
-    pvec_init(&row);
-    ASSERT_EQ(pvec_create(&row, kAll), 0);
+    // The walk of the first flipping test.
+    fresh_row();
     cand(0, 1.0, 1.0);
     cand(1, 1.0, 3.0);
     cand(3, 1.0, 2.0);
     cand(4, 1.0, 4.0);
-    split_work(layout == 2 ? std::vector<int>{0} : std::vector<int>{0, 3});
-    if (layout != 1) split_row({0, 3});
+    cut_layout(layout);
     ASSERT_EQ(phase2(2.5), 0);
     EXPECT_EQ(w->result, 1);
     EXPECT_EQ(flips(), (Cols{0, 3}));
     ASSERT_EQ(phase1(2.5), 0);
     EXPECT_EQ(w->result, 1);
     EXPECT_EQ(taken_columns(), (Cols{0, 1, 3}));
-  }
-}
-
-
-TEST_F(DualRatioTest, PartitionedRowKeepsTheHarrisBoundAcrossParts) {
-  // Column 1 (ratio 1) bounds the Harris group; column 4 (ratio 1.2) of
-  // larger magnitude lies outside it and must not enter, however the row
-  // and the workspace are cut: a row part continuing the workspace part of
-  // an earlier one carries that part's bound on.
-  for (int layout = 0; layout < 3; ++layout) {
-    SCOPED_TRACE(layout);
-    pvec_free(&row);
-    pvec_init(&row);
-    ASSERT_EQ(pvec_create(&row, kAll), 0);
+    // Column 1 (ratio 1) bounds the Harris group; column 4 (ratio 1.2) of
+    // larger magnitude lies outside it in the other part and must not enter.
+    fresh_row();
     cand(1, 1.0, 1.0);
     cand(4, 4.0, 1.2);
-    split_work(layout == 1 ? std::vector<int>{0, 3} : std::vector<int>{0});
-    if (layout != 0) split_row({0, 3});
+    cut_layout(layout);
     ASSERT_EQ(phase2(0.5), 0);
     EXPECT_EQ(w->result, 1);
     EXPECT_EQ(flips(), Cols{});
   }
 }
+
 }  // namespace
