@@ -41,6 +41,23 @@ struct DenseQp {
   Vec rhs;
 };
 
+// Copies the dense Q times sign through ZLVcopyquad; its status.
+int copy_dense_q(ZLVenv env, ZLVlp lp, const Mat &q, double sign) {
+  const int n = static_cast<int>(q.size());
+  std::vector<int> beg, cnt, ind;
+  Vec val;
+  for (int j = 0; j < n; ++j) {
+    beg.push_back(static_cast<int>(ind.size()));
+    for (int i = 0; i < n; ++i)
+      if (q[i][j] != 0.0) {
+        ind.push_back(i);
+        val.push_back(sign * q[i][j]);
+      }
+    cnt.push_back(static_cast<int>(ind.size()) - beg.back());
+  }
+  return ZLVcopyquad(env, lp, beg.data(), cnt.data(), ind.data(), val.data());
+}
+
 ZLVlp load(ZLVenv env, const DenseQp &p, int objsen) {
   int st = 0;
   ZLVlp lp = ZLVcreateprob(env, &st, "qp");
@@ -61,21 +78,8 @@ ZLVlp load(ZLVenv env, const DenseQp &p, int objsen) {
     ZLVaddrows(env, lp, 0, 1, static_cast<int>(ind.size()), &p.rhs[r], &p.sense[r], &beg,
                ind.data(), val.data(), nullptr, nullptr);
   }
-  std::vector<int> beg, cnt, ind;
-  Vec val;
-  for (int j = 0; j < n; ++j) {
-    beg.push_back(static_cast<int>(ind.size()));
-    for (int i = 0; i < n; ++i)
-      if (p.q[i][j] != 0.0) {
-        ind.push_back(i);
-        val.push_back(objsen * p.q[i][j]);
-      }
-    cnt.push_back(static_cast<int>(ind.size()) - beg.back());
-  }
   ZLVchgobjsen(env, lp, objsen);
-  if (ZLVcopyquad(env, lp, beg.data(), cnt.data(), ind.data(), val.data()) != 0) {
-    ZLVfreeprob(env, &lp);
-  }
+  if (copy_dense_q(env, lp, p.q, objsen) != 0) ZLVfreeprob(env, &lp);
   return lp;
 }
 
@@ -551,18 +555,7 @@ ZLVlp load_kkt(ZLVenv env, const KktQp &p) {
     for (int j = 0; j < n; ++j) diag[j] = p.objsen * p.q[j][j];
     st = ZLVcopyqpsep(env, lp, diag.data());
   } else {
-    std::vector<int> beg, cnt, ind;
-    Vec val;
-    for (int j = 0; j < n; ++j) {
-      beg.push_back(static_cast<int>(ind.size()));
-      for (int i = 0; i < n; ++i)
-        if (p.q[i][j] != 0.0) {
-          ind.push_back(i);
-          val.push_back(p.objsen * p.q[i][j]);
-        }
-      cnt.push_back(static_cast<int>(ind.size()) - beg.back());
-    }
-    st = ZLVcopyquad(env, lp, beg.data(), cnt.data(), ind.data(), val.data());
+    st = copy_dense_q(env, lp, p.q, p.objsen);
   }
   if (st != 0) ZLVfreeprob(env, &lp);
   return lp;
