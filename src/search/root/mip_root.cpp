@@ -403,7 +403,22 @@ void switch_off_families(const MipParamBlock *p, SearchState *state) {
     if (params[k] == -1) state->cut_level[k] = -1;
 }
 
-int resumed_search(Environment *env, Problem *lp) {
+// The stores of user cuts and lazy constraints and of purged cuts of a
+// resumed search: a search read from a tree file comes without them, and
+// its problem's sets bind it as they bound the search that wrote it.
+int resumed_stores(Environment *env, Problem *orig, Problem *lp) {
+  SearchState *state = lp->mip->search;
+  int st = 0;
+  if (!state->purged_cuts)
+    st = cut_hooks().store_create(kStoreRows, kStoreNonzeros, &state->purged_cuts);
+  if (!st && !state->user_cuts) {
+    st = cut_hooks().store_create(kStoreRows, kStoreNonzeros, &state->user_cuts);
+    if (!st) st = usercut_load_pools(env, orig, lp);
+  }
+  return st;
+}
+
+int resumed_search(Environment *env, Problem *orig, Problem *lp) {
   const double t0 = elapsed_seconds(env);
   SearchState *state = lp->mip->search;
   int st = lp->nodelp ? 0 : build_node_lp(env, lp, nullptr, nullptr);
@@ -420,6 +435,7 @@ int resumed_search(Environment *env, Problem *lp) {
   if (!st) st = bndprop_init(env, lp, state);
   if (!st && !state->pool)
     st = cut_hooks().pool_create(state->row_limit - state->base_rows, state->base_rows, &state->pool);
+  if (!st) st = resumed_stores(env, orig, lp);
   if (st) return st;
   switch_off_families(run_mip(env), state);
   st = objective_and_cutoff(env, lp);
@@ -439,7 +455,7 @@ int root_mostly_near_integral(const NodeWork *s) {
 
 int mip_root(Environment *env, Problem *orig, Problem *lp, int resume, int start_used,
              int asked_dual_pricing) {
-  const int r = resume ? resumed_search(env, lp)
+  const int r = resume ? resumed_search(env, orig, lp)
                        : new_search(env, orig, lp, start_used, asked_dual_pricing);
   free_child_envs(env, lp);
   return r;
