@@ -127,8 +127,10 @@ struct Generator {
       if (points * choices > kMaxAssignments) break;
       points *= choices;
       m.ctype += integer ? 'N' : 'S';
-      m.lp.lb.push_back(lo);
-      m.lp.ub.push_back(hi);
+      // A semi-integer column's fractional bounds hold the same integers.
+      const bool fractional = integer && chance(g_fractional_bounds);
+      m.lp.lb.push_back(fractional ? lo - 0.25 : lo);
+      m.lp.ub.push_back(fractional ? hi + 0.25 + 0.5 * pick(0, 1) : hi);
       m.lp.obj.push_back(half(-3, 3));
       anchor.push_back(chance(40) ? 0 : lo);
     }
