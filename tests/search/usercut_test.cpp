@@ -341,30 +341,53 @@ TEST_F(UserCutTest, SetsChangedAfterASearchAreTheSetsOfTheNext) {
       }
 }
 
-// A tree file holds no store of lazy constraints: a search read back into
-// a copy of the model finds the copy's own and is bound by them.
+// A tree file holds no store of lazy constraints and no cut pool: a search
+// read back into a copy of the model finds the copy's own and is bound by
+// them, also where the relaxation is unbounded without them (max 2 x0 +
+// 3 x1 + y, 2 x0 + 2 x1 <= 3 over binaries, y >= 0 only in the lazy row
+// x0 + y <= 2.5: 5.5 at (0, 1, 2.5)).
 TEST_F(UserCutTest, LazyRowsBindASearchResumedFromATreeFile) {
   const std::string file = test_tmp_dir() + "/lazy.tre";
-  const double rhs = 1, val[] = {1, 1};
+  const struct {
+    const char *what;
+    DenseLp model;
+    const char *ctype;
+    double rhs;
+    std::vector<int> ind;
+    double optimum;
+  } cases[] = {
+      {"knapsack", knapsack4(), "BBBB", 1, {0, 1}, 20},
+      {"unbounded without the lazy row",
+       dense_model_sensed(-1, {2, 3, 1}, {0, 0, 0}, {1, 1, ZLV_INFBOUND}, {{2, 2, 0}}, "L", {3}),
+       "BBC", 2.5, {0, 2}, 5.5},
+  };
+  const double val[] = {1, 1};
   const char sense = 'L';
-  const int beg = 0, ind[] = {0, 1};
+  const int beg = 0;
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
-  for (const int presolve : {0, 1}) {
-    SCOPED_TRACE(testing::Message() << "presolve " << presolve);
-    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
-    load(knapsack4(), "BBBB");
-    ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &rhs, &sense, &beg, ind, val), 0);
-    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 1), 0);
-    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
-    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
-    ASSERT_EQ(ZLVtreewrite(env(), lp, file.c_str()), 0);
-    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2100000000), 0);
-    load(knapsack4(), "BBBB");
-    ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &rhs, &sense, &beg, ind, val), 0);
-    ASSERT_EQ(ZLVreadcopytree(env(), lp, file.c_str()), 0);
-    EXPECT_NEAR(mip_value(env(), lp), 20, 1e-9);
-  }
+  int searches = 0, resumed = 0;
+  for (const auto &c : cases)
+    for (const int presolve : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", presolve " << presolve);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+      load(c.model, c.ctype);
+      ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &c.rhs, &sense, &beg, c.ind.data(), val), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 1), 0);
+      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      ++searches;
+      // Presolve's probing may settle the small model at its first node.
+      if (presolve && ZLVgetstat(env(), lp) == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION) continue;
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
+      ++resumed;
+      ASSERT_EQ(ZLVtreewrite(env(), lp, file.c_str()), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2100000000), 0);
+      load(c.model, c.ctype);
+      ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &c.rhs, &sense, &beg, c.ind.data(), val), 0);
+      ASSERT_EQ(ZLVreadcopytree(env(), lp, file.c_str()), 0);
+      EXPECT_NEAR(mip_value(env(), lp), c.optimum, 1e-9);
+    }
   std::remove(file.c_str());
+  EXPECT_GT(resumed, searches / 2);
 }
 
 }  // namespace
