@@ -8,11 +8,12 @@
 // the basic column at position p by delta changes every nonbasic reduced
 // cost d_j by -delta alpha_j with alpha_j = e_p^T B^-1 a_j, so a dual ratio
 // test over the nonbasic columns gives the range; a free nonbasic column
-// with alpha_j != 0 pins delta to d_j / alpha_j (about 0).  The alphas come either
-// row-wise (one transposed solve per requested basic column, then a pass
-// over all nonbasic columns) or column-wise (one forward solve per nonbasic
-// column, shared by all requested basic columns); the cheaper way is chosen
-// by the number of requested basic columns.  Both give the same ranges.
+// with alpha_j != 0 pins delta to d_j / alpha_j (about 0).  The alphas come
+// either row-wise (one transposed solve per requested basic column, then a
+// pass over all nonbasic columns) or column-wise (one forward solve per
+// nonbasic column, shared by all requested basic columns); the cheaper way
+// is chosen by the number of requested basic columns.  Both give the same
+// ranges.
 //
 // Ratios are formed in stored units of the minimization form: objsen dj_j /
 // S(j) is the stored reduced cost of a structural column, and a logical of

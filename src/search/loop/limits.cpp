@@ -26,10 +26,13 @@ int with_incumbent(bool has, int feasible, int none) { return has ? feasible : n
 bool whole(double v) { return std::fabs(v - std::round(v)) <= kCoefTol; }
 bool whole_or_infinite(double v) { return std::fabs(v) >= kInfBound || whole(v); }
 
-// Takes the columns of the search's lazy constraints out of the set.
-void leave_lazy_columns(const SearchState *state, std::vector<char> &in_set) {
-  if (cut_hooks().store_count(state->user_cuts) == 0) return;
-  std::vector<char> lazy(in_set.size(), 0);
+// Takes the columns of the lazy constraints in lp's search out of the set
+// (their rows may also hold range columns, beyond the set).
+void leave_lazy_columns(const Problem *lp, std::vector<char> &in_set) {
+  const SearchState *state = lp->mip && lp->mip->search ? lp->mip->search : nullptr;
+  if (!state || cut_hooks().store_count(state->user_cuts) == 0) return;
+  const size_t width = std::max(in_set.size(), static_cast<size_t>(lp->data->ncols_rng));
+  std::vector<char> lazy(width, 0);
   cut_hooks().mark_columns(state->user_cuts, CUT_LAZY, lazy.data());
   for (size_t j = 0; j < in_set.size(); ++j)
     if (lazy[j]) in_set[j] = 0;
@@ -76,7 +79,7 @@ int whole_continuous_columns(Environment *env, const Problem *lp, std::vector<ch
       if ((!d->ctype || d->ctype[j] == 'C') && whole_or_infinite(lb[j]) &&
           whole_or_infinite(ub[j]))
         in_set[static_cast<size_t>(j)] = 1;
-  if (lp->mip && lp->mip->search) leave_lazy_columns(lp->mip->search, in_set);
+  leave_lazy_columns(lp, in_set);
   const bool any = std::find(in_set.begin(), in_set.end(), 1) != in_set.end();
   int count = 0, surplus = 0;
   if (!any || m == 0 ||

@@ -430,10 +430,11 @@ int resumed_rays(Environment *env, Problem *orig, Problem *lp) {
   if (cut_hooks().store_count(state->user_cuts) == 0 && !s->par->cut_callback) return 0;
   NodeStatus ns;
   int iterations = 0;
-  node_lp_solve(env, {state, lp->nodelp, lp->mip, lp->data->ctype},
-                {s->par->start_time, s->par->time_limit, s->par->node_algorithm}, &ns, &iterations,
-                &s->node_objective, s->x);
+  const int solved = node_lp_solve(env, {state, lp->nodelp, lp->mip, lp->data->ctype},
+                                   {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
+                                   &ns, &iterations, &s->node_objective, s->x);
   state->iterations += iterations;
+  if (solved != 0 && solved != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) return solved;
   if (!node_status_unbounded(&ns) || (ns.method != kMethodPrimal && ns.method != kMethodDual))
     return 0;
   const int st = usercut_ray_loop(env, state, {orig, lp, lp->nodelp}, lp->mip, lp->data->ctype,
