@@ -14,7 +14,6 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
-#include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
