@@ -424,6 +424,13 @@ int read_old_mip(SavReader &r, const SavHeader &h, FileModel *m) {
   return st;
 }
 
+// Set priorities are not negative (the MPS reader's test).
+bool priorities_ok(int sets, const int *priority) {
+  for (int k = 0; k < sets; ++k)
+    if (priority[k] < 0) return false;
+  return true;
+}
+
 int read_mip(SavReader &r, const SavHeader &h, FileModel *m) {
   if (h.old_mip) return read_old_mip(r, h, m);
   int32_t f[4];  // type flag, priority flag, sets, members
@@ -445,7 +452,8 @@ int read_mip(SavReader &r, const SavHeader &h, FileModel *m) {
   m->nsos = sets;
   m->nsosnz = members;
   if ((m->ctype && !chars_ok(h.n, m->ctype, "CIBSN")) || !chars_ok(sets, m->sostype, "12") ||
-      !lists_ok(sets, m->sosbeg, members, m->sosind, h.n) || !values_ok(0, members, m->soswt))
+      !lists_ok(sets, m->sosbeg, members, m->sosind, h.n) || !values_ok(0, members, m->soswt) ||
+      (m->sospri && !priorities_ok(sets, m->sospri)))
     return incompatible(r);
   return 0;
 }

@@ -371,6 +371,7 @@ TEST_F(SavTest, DamagedFilesAreRefused) {
        },
        1563},
       {"NaN SOS weight", [](SavImage &s) { s.soswt[1] = kNaN; }, 1563},
+      {"negative SOS priority", [](SavImage &s) { s.sospri[0] = -1; }, 1563},
       {"NaN separable Q",
        [](SavImage &s) { with_q(s, std::vector<int32_t>{2, 0} + words(1.0) + words(kNaN)); },
        1563},
