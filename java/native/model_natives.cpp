@@ -162,7 +162,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setObjective(JNIEnv *jenv, jobje
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     int n = java_length(jenv, values);
     // Entry j is the coefficient of column j.
-    if (n > 0) require_column(peer, "_setObjective", "values' last entry", n - 1);
+    if (n > 0) require_column(peer, "_setObjective", "last column of values", n - 1);
     WorkBuffer indices(sizeof(int));
     fill_sequence(indices, 0, n);
     JniDoubleArray v(jenv, values);
