@@ -1211,7 +1211,8 @@ ZLV_EXPORT int ZLVbranchcallbackbranch(ZLVenv env, void *cbdata, int wherefrom, 
 ZLV_EXPORT int ZLVgetnumcols(ZLVenv env, ZLVlp lp);
 /* Rows, including pending ones. */
 ZLV_EXPORT int ZLVgetnumrows(ZLVenv env, ZLVlp lp);
-/* Matrix nonzeros of the structural columns, including pending ones. */
+/* Matrix nonzeros of the structural columns; pending additions are merged
+   first (0 after a reported failure of the merge). */
 ZLV_EXPORT int ZLVgetnumnz(ZLVenv env, ZLVlp lp);
 /* Rim vectors, free rows included. */
 ZLV_EXPORT int ZLVgetnumrims(ZLVenv env, ZLVlp lp);
