@@ -26,11 +26,12 @@ constexpr double kQSignificance = 1e-13;
 // to t·(Σ|v_i|·sqrt(q_ii))².  So a pivot after the rank is used up, which is
 // rounding, can come out negative by that much: a large amount when an
 // earlier pivot was small and v is long.  Q is refused only when the
-// curvature along v is below -t times that bound.  t = 1e-10 is a
-// hundredfold above the rounding of entries given to 11 digits and well
-// above that of double arithmetic, and as far below the curvature of a
-// matrix with an eigenvalue of -1e-8 times its largest: a scale-free test,
-// unchanged when Q or its columns are scaled.
+// curvature along v is below -t times that bound.  t = 1e-10 lies a
+// hundredfold above the rounding of entries given to 11 digits (and far
+// above that of double arithmetic, near 1e-17 of the bound), and well
+// short of what a negative eigenvalue of 1e-8 of the largest shows, about
+// 1e-8 of the bound.  The test is scale-free: unchanged when Q or its
+// columns are scaled.
 constexpr double kQCurvatureTolerance = 1e-10;
 
 struct QFactor {
