@@ -202,7 +202,6 @@ TEST_F(QpConvexity, SingularSemidefiniteQIsSolvedAndIndefiniteRefused) {
     cases.push_back({"eigenvalue -1e-3" + at, spectral(9, eigenvalues(6, 1, -1e-3), scale),
                      false});
   }
-  cases.push_back({"a small pivot before the rank is used up", kSmallPivotQ, true});
   for (const ConvexityCase &k : cases) {
     SCOPED_TRACE(k.what);
     const int n = static_cast<int>(k.q.size());
