@@ -47,26 +47,16 @@ int open_pass(PassLoop &loop) {
 // reduction before the forcing rows, and in round 1 the singleton dual
 // bounds.
 int run_round(PassLoop &loop, int round) {
-  Environment *env = loop.env;
   PresolveRecord *rec = loop.rec;
-  int st = 0;
-  if (loop.primal) {
-    if (loop.dual) st = presolve_slack_singletons(env, rec);
-    if (st == 0) st = presolve_singleton_rows(env, rec);
+  int st = pass_loop_singletons(loop);
+  if (st == 0 && loop.primal && rec->bound_strengthen != 0) {
+    st = pre_bound_strengthen(loop.env, loop.lp, &loop.last_report);
   }
-  if (st == 0 && loop.dual) st = presolve_dual_fixing(env, rec);
-  if (st == 0 && loop.primal) {
-    st = presolve_column_singletons(env, rec, 0, rec->lb, rec->ub);
-    if (st == 0 && rec->bound_strengthen != 0) {
-      st = pre_bound_strengthen(env, loop.lp, &loop.last_report);
-    }
-    if (st == 0 && rec->coef_reduce != 0) pre_coef_reduce(rec);
-    if (st == 0) st = presolve_forcing_rows(env, rec);
-    if (st == 0) st = presolve_empty_rows(env, rec);
-  }
+  if (st == 0 && loop.primal && rec->coef_reduce != 0) pre_coef_reduce(rec);
+  if (st == 0) st = pass_loop_forcing_rows(loop);
   if (st == 0 && round == 1 && loop.primal && loop.dual && rec->singleton_dual != 0 &&
       sos_count(loop.lp) == 0) {
-    st = pre_singleton_dual_bounds(env, rec);
+    st = pre_singleton_dual_bounds(loop.env, rec);
     if (st == 0) {
       presolve_activity_bounds(rec);
       pre_count_integer_entries(rec);

@@ -1,6 +1,6 @@
 // The presolve pass loop of pass_loop.h: rounds, passes and outer
 // iterations with the aggregator, counted on the record's progress counters;
-// and the steps that the LP and QP drivers run in it alike.
+// and the reductions that the drivers' passes and rounds share.
 #include "presolve/pass_loop.h"
 
 #include "env/channel.h"
@@ -179,7 +179,7 @@ int pass_loop_parallel_lines(PassLoop &loop) {
   return st;
 }
 
-int pass_loop_linear_round(PassLoop &loop, int /*round*/) {
+int pass_loop_singletons(PassLoop &loop) {
   Environment *env = loop.env;
   PresolveRecord *rec = loop.rec;
   int st = 0;
@@ -188,10 +188,19 @@ int pass_loop_linear_round(PassLoop &loop, int /*round*/) {
     if (st == 0) st = presolve_singleton_rows(env, rec);
   }
   if (st == 0 && loop.dual) st = presolve_dual_fixing(env, rec);
-  if (st == 0 && loop.primal) {
-    st = presolve_column_singletons(env, rec, 0, rec->lb, rec->ub);
-    if (st == 0) st = presolve_forcing_rows(env, rec);
-    if (st == 0) st = presolve_empty_rows(env, rec);
-  }
+  if (st == 0 && loop.primal) st = presolve_column_singletons(env, rec, 0, rec->lb, rec->ub);
+  return st;
+}
+
+int pass_loop_forcing_rows(PassLoop &loop) {
+  if (!loop.primal) return 0;
+  int st = presolve_forcing_rows(loop.env, loop.rec);
+  if (st == 0) st = presolve_empty_rows(loop.env, loop.rec);
+  return st;
+}
+
+int pass_loop_linear_round(PassLoop &loop, int /*round*/) {
+  int st = pass_loop_singletons(loop);
+  if (st == 0) st = pass_loop_forcing_rows(loop);
   return st;
 }

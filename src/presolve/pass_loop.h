@@ -92,7 +92,10 @@ int pass_loop_check_columns(PassLoop &loop);
 // The opening of an LP or QP pass: parallel columns (dual reductions), then
 // parallel rows (primal reductions).
 int pass_loop_parallel_lines(PassLoop &loop);
-// One round of the LP and QP presolve: slack and row singletons, dual
-// fixing, column singletons, forcing rows and empty rows, each where the
-// allowed reductions admit it.
+// The first reductions of a round: slack and row singletons (primal, the
+// slack ones also dual), dual fixing (dual), column singletons (primal).
+int pass_loop_singletons(PassLoop &loop);
+// The last reductions of a round (primal): forcing rows, then empty rows.
+int pass_loop_forcing_rows(PassLoop &loop);
+// One round of the LP and QP presolve: the singletons, then the forcing rows.
 int pass_loop_linear_round(PassLoop &loop, int round);
