@@ -569,10 +569,12 @@ ZLV_EXPORT int ZLVgetnumrows(ZLVenv env, ZLVlp lp) {
   });
 }
 
+// Pending nonzeros are merged first: a pending entry may repeat another one,
+// cancel it (a zero) or land on a stored entry, so only the merge can tell
+// how many entries the matrix holds.
 ZLV_EXPORT int ZLVgetnumnz(ZLVenv env, ZLVlp lp) {
-  return count_query(env, lp, false, [](const ProblemData *d) {
-    return clamp_int(static_cast<int64_t>(sum_counts(d->matcnt, 0, d->ncols)) +
-                     (pending(d) ? pending(d)->nnz : 0));
+  return count_query(env, lp, true, [](const ProblemData *d) {
+    return sum_counts(d->matcnt, 0, d->ncols);
   });
 }
 

@@ -382,7 +382,7 @@ TEST(QpMarosBarrier, SmallModelsReachThePublishedOptimum) {
                                            "ZECEVIC2", "AUG3DCQP", "STADAT1",  "HS35",
                                            "HS52",     "HS76",     "GENHS28",  "QPTEST",
                                            "DUALC1",   "QAFIRO",   "QRECIPE",  "QSHARE2B",
-                                           "DUAL2",    "LASER",    "UBH1"};
+                                           "DUAL2",    "LASER",    "UBH1",     "QFORPLAN"};
   std::string line;
   std::getline(in, line);
   int solved = 0;
