@@ -47,7 +47,7 @@ BarrierPoint *point_alloc(const BarrierProblem *bp) {
 // Every array of the state: the n + m arrays, then those over n with upper
 // bounds only, then the one of m entries.
 struct StateArrays {
-  double **full[17];
+  double **full[19];
   int full_count;
   double **upper[7];
   int upper_count;
@@ -57,8 +57,8 @@ StateArrays state_arrays(BarrierIterState *st) {
   return {{&st->dx, &st->dy, &st->dz, &st->second_lower, &st->keep_dx, &st->keep_dz,
            &st->keep_second_lower, &st->keep_rhs, &st->refine_dx, &st->refine_dy,
            &st->dual_residual, &st->scaling, &st->row_work, &st->rhs, &st->rhs2,
-           &st->second_cols, &st->second_rows},
-          17,
+           &st->second_cols, &st->second_rows, &st->ray_dx, &st->ray_dy},
+          19,
           {&st->ds, &st->dw, &st->second_upper, &st->keep_ds, &st->keep_dw,
            &st->keep_second_upper, &st->upper_residual},
           7};

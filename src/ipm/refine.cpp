@@ -81,34 +81,6 @@ double free_dual_error(const BarrierObject *o, int j, const double *y) {
   return sum;
 }
 
-// Gaussian elimination with partial pivoting on the k x k matrix s (row by
-// row); b becomes the solution.  False when a pivot vanishes.
-bool small_solve(int k, double *s, double *b) {
-  for (int c = 0; c < k; ++c) {
-    int p = c;
-    for (int r = c + 1; r < k; ++r) {
-      if (std::fabs(s[r * k + c]) > std::fabs(s[p * k + c])) p = r;
-    }
-    if (!(std::fabs(s[p * k + c]) > 0.0)) return false;
-    if (p != c) {
-      for (int t = 0; t < k; ++t) std::swap(s[p * k + t], s[c * k + t]);
-      std::swap(b[p], b[c]);
-    }
-    for (int r = c + 1; r < k; ++r) {
-      const double f = s[r * k + c] / s[c * k + c];
-      if (f == 0.0) continue;
-      for (int t = c; t < k; ++t) s[r * k + t] -= f * s[c * k + t];
-      b[r] -= f * b[c];
-    }
-  }
-  for (int c = k - 1; c >= 0; --c) {
-    double v = b[c];
-    for (int t = c + 1; t < k; ++t) v -= s[c * k + t] * b[t];
-    b[c] = v / s[c * k + c];
-  }
-  return true;
-}
-
 // The free columns' step made exact through their Schur complement, for a
 // few of them.  With M = A D Aᵀ (free columns at their regularised D),
 // U = M⁻¹ A_F and e the free columns' dual errors of the present dy, the
@@ -153,7 +125,7 @@ bool free_columns_exact(BarrierObject *o) {
       s[f * k + g] = sum;
     }
   }
-  ok = ok && small_solve(k, s, t);
+  ok = ok && dense_solve_small(k, s, t);
   if (ok) {
     for (int g = 0; g < k; ++g) {
       const double *ug = u + static_cast<size_t>(g) * d;
