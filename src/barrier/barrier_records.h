@@ -135,7 +135,7 @@ struct BarrierIterState {
   // The kept direction.
   double *keep_dx;
   double *keep_ds;
-  double *keep_dy;         // m
+  double *keep_dy;         // m plus one per dense column
   double *keep_dz;
   double *keep_dw;
   double *keep_second_lower;

@@ -129,7 +129,8 @@ int iter_state_create(Environment *env, BarrierObject *object) {
   bool ok = true;
   for (int k = 0; k < a.full_count && ok; ++k) ok = alloc_doubles(a.full[k], nm);
   for (int k = 0; k < a.upper_count && ok; ++k) ok = alloc_doubles(a.upper[k], nu);
-  ok = ok && (st->keep_dy = mem_calloc_n<double>(m)) != nullptr;
+  const size_t factor_rows = m + static_cast<size_t>(object->dense ? object->dense->count : 0);
+  ok = ok && (st->keep_dy = mem_calloc_n<double>(factor_rows)) != nullptr;
   ok = ok && (st->row_residual = mem_calloc_n<double>(m)) != nullptr;
   ok = ok && (st->row_mark = mem_calloc_n<int>(nm)) != nullptr;
   ok = ok && saved_point_create(bp, &st->previous) == 0;

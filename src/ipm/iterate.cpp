@@ -47,7 +47,7 @@ constexpr double kFeasibleMax = 1e-5;
 constexpr double kFeasibleRelative = 1e-6;
 constexpr double kFeasible = 1e-8;
 
-void direction_copy(BarrierIterState *st, int m, int total, int n, bool to_keep) {
+void direction_copy(BarrierIterState *st, int factor_rows, int total, int n, bool to_keep) {
   auto copy = [to_keep](double *work, double *keep, int count) {
     if (!work || !keep) return;
     if (to_keep) {
@@ -58,7 +58,7 @@ void direction_copy(BarrierIterState *st, int m, int total, int n, bool to_keep)
   };
   copy(st->dx, st->keep_dx, total);
   copy(st->ds, st->keep_ds, n);
-  copy(st->dy, st->keep_dy, m);
+  copy(st->dy, st->keep_dy, factor_rows);
   copy(st->dz, st->keep_dz, total);
   copy(st->dw, st->keep_dw, n);
   copy(st->second_lower, st->keep_second_lower, total);
@@ -77,18 +77,17 @@ void direction_copy(BarrierIterState *st, int m, int total, int n, bool to_keep)
   }
 }
 
+// dy is kept with its dense columns' rows: in the homogeneous variant they
+// hold the solve's dx_j before the tau part, which the refinement takes out
+// of dx and compares against them.
 void direction_keep(BarrierObject *o) {
   const BarrierProblem *bp = o->problem;
-  direction_copy(o->state, bp->rows, bp->cols + bp->rows, bp->cols, true);
+  direction_copy(o->state, ipm_factor_rows(o), bp->cols + bp->rows, bp->cols, true);
 }
 
-// Copies the kept direction back; the dense columns' rows of dy, which are
-// not kept, are their entries of dx.
 void direction_restore_best(BarrierObject *o) {
   const BarrierProblem *bp = o->problem;
-  BarrierIterState *st = o->state;
-  direction_copy(st, bp->rows, bp->cols + bp->rows, bp->cols, false);
-  for (int k = 0; k < ipm_dense_count(o); ++k) st->dy[bp->rows + k] = st->dx[o->dense->columns[k]];
+  direction_copy(o->state, ipm_factor_rows(o), bp->cols + bp->rows, bp->cols, false);
 }
 
 // The state of one iteration's correction loop.

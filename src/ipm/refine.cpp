@@ -54,16 +54,24 @@ bool refinement_needed(const BarrierObject *o, double primal_inf) {
          o->dense != nullptr || o->problem->free_count > 0;
 }
 
-// residual := A dx - r_p over the rows (marked rows 0), the dense rows 0;
-// returns its 1-norm.
-double row_residual_of(const BarrierObject *o, const double *dx, double *residual) {
+// residual := A dx - r_p over the rows (marked rows 0), and in the row of
+// each dense column j its equation a_jᵀdy - (dx_j + h_j)/D_j; returns the
+// 1-norm.
+double row_residual_of(const BarrierObject *o, const double *dx, const double *dy,
+                       double *residual) {
   const BarrierProblem *bp = o->problem;
+  const BarrierIterState *st = o->state;
   const int m = bp->rows, d = ipm_factor_rows(o);
   matrix_times_vector(bp, residual, dx);
-  for (int i = 0; i < m; ++i) residual[i] -= o->state->row_residual[i];
-  zero_marked_rows(o->state, residual, m);
-  for (int k = m; k < d; ++k) residual[k] = 0.0;
-  return norm1(residual, m);
+  for (int i = 0; i < m; ++i) residual[i] -= st->row_residual[i];
+  zero_marked_rows(st, residual, m);
+  for (int k = m; k < d; ++k) {
+    const int j = o->dense->columns[k - m];
+    double s = 0.0;
+    for (int q = bp->matbeg[j]; q < bp->matend[j]; ++q) s += bp->matval[q] * dy[bp->matind[q]];
+    residual[k] = st->scaling[j] != 0.0 ? s - (dy[k] + st->rhs[j]) / st->scaling[j] : 0.0;
+  }
+  return norm1(residual, d);
 }
 
 // A free column that the scaling regularised (no Q entry) and that stays in
@@ -159,7 +167,7 @@ int ipm_refine_solution(Environment *env, BarrierObject *o, double primal_inf, d
   bool improved = false;
   int result = kRefineDone, v = 0;
   for (;; ++v) {
-    const double e = row_residual_of(o, cand_dx, residual);
+    const double e = row_residual_of(o, cand_dx, cand_dy, residual);
     const double relative = e / (1.0 + norm1(cand_dx, n + m));
     if (v == 0) original = e;
     best = std::min(best, e);
