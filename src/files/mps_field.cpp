@@ -79,10 +79,10 @@ bool line_was_cut(FILE *file, const char *buffer) {
   return next != '\n';
 }
 
-// mps_read_line, which also notes in *cut_line (when given and still 0) the
-// first line read, comment lines included, that was cut.
-int read_line(FILE *file, char *buffer, const unsigned char *table, int *line_number,
-              int *cut_line) {
+}  // namespace
+
+int mps_read_line(FILE *file, char *buffer, const unsigned char *table, int *line_number,
+                  int *cut_line) {
   for (;;) {
     if (!std::fgets(buffer, kMpsLineSize, file)) {
       buffer[0] = '\0';
@@ -94,24 +94,26 @@ int read_line(FILE *file, char *buffer, const unsigned char *table, int *line_nu
   }
 }
 
-}  // namespace
-
-int mps_read_line(FILE *file, char *buffer, const unsigned char *table, int *line_number) {
-  return read_line(file, buffer, table, line_number, nullptr);
+int mps_next_line(MpsLineReader *rd) {
+  return mps_read_line(rd->file, rd->line, rd->classes, &rd->line_number, &rd->cut_line);
 }
 
 int mps_next_data_line(MpsLineReader *rd) {
-  if (!read_line(rd->file, rd->line, rd->classes, &rd->line_number, &rd->cut_line)) return 0;
+  if (!mps_next_line(rd)) return 0;
   return is_space(static_cast<unsigned char>(rd->line[0])) ? 1 : 0;
 }
 
-int mps_refuse_cut_line(Environment *env, const MpsLineReader *rd) {
-  if (!rd->cut_line) return 0;
+int mps_refuse_cut_line(Environment *env, int cut_line) {
+  if (!cut_line) return 0;
   ZLVmsg(env->error_channel,
          "Line %d: Longer than %d characters; a field cut at the end of a read would be read "
          "cut.\n",
-         rd->cut_line, kMpsLineSize - 1);
+         cut_line, kMpsLineSize - 1);
   return -ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS;
+}
+
+int mps_refuse_cut_line(Environment *env, const MpsLineReader *rd) {
+  return mps_refuse_cut_line(env, rd->cut_line);
 }
 
 int mps_is_blank(const char *text) { return *skip_space(text) == '\0'; }

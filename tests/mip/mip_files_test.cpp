@@ -72,6 +72,29 @@ struct MipFilesTest : ProblemFixture {
       ZLVfree(p);
     return r;
   }
+  // An order (column 4, priority 3), a start (column 1 at 2) and one set.
+  void install_order_start_sos() {
+    const int oind[] = {4}, opri[] = {3}, odir[] = {1};
+    ASSERT_EQ(ZLVcopyorder(env(), lp, 1, oind, opri, odir), 0);
+    const int sind[] = {1};
+    const double sval[] = {2};
+    ASSERT_EQ(ZLVcopymipstart(env(), lp, 1, sind, sval), 0);
+    const int beg[] = {0}, ind[] = {0, 2};
+    const double wt[] = {1, 2};
+    ASSERT_EQ(ZLVcopysos(env(), lp, 1, 2, "1", nullptr, beg, ind, wt), 0);
+  }
+  void expect_order_start_sos_kept() {
+    int cnt = 0, surplus = 0, got[5], pri[5], dir[5];
+    ASSERT_EQ(ZLVgetorder(env(), lp, &cnt, got, pri, dir, 5, &surplus), 0);
+    EXPECT_EQ(cnt, 1);
+    EXPECT_EQ(got[0], 4);
+    EXPECT_EQ(pri[0], 3);
+    double val[5];
+    ASSERT_EQ(ZLVgetmipstart(env(), lp, &cnt, got, val, 5, &surplus), 0);
+    EXPECT_EQ(cnt, 1);
+    EXPECT_EQ(val[0], 2);
+    EXPECT_EQ(ZLVgetnumsos(env(), lp), 1) << errors.text;
+  }
   OrderRead read_order(const std::string &text, bool copy_form) {
     OrderRead r;
     r.index.assign(5, -1);
@@ -222,14 +245,7 @@ TEST_F(MipFilesTest, SetsOrderAndStartReadBackAsWritten) {
 
 // A read that fails installs nothing: what the problem held stays.
 TEST_F(MipFilesTest, FailedReadsLeaveTheProblemAsItWas) {
-  const int oind[] = {4}, opri[] = {3}, odir[] = {1};
-  ASSERT_EQ(ZLVcopyorder(env(), lp, 1, oind, opri, odir), 0);
-  const int sind[] = {1};
-  const double sval[] = {2};
-  ASSERT_EQ(ZLVcopymipstart(env(), lp, 1, sind, sval), 0);
-  const int beg[] = {0}, ind[] = {0, 2};
-  const double wt[] = {1, 2};
-  ASSERT_EQ(ZLVcopysos(env(), lp, 1, 2, "1", nullptr, beg, ind, wt), 0);
+  install_order_start_sos();
 
   EXPECT_EQ(ZLVreadcopyorder(env(), lp, file("bad.ord", "NAME\n UP c1 1\n XX c2 1\n").c_str()),
             ZLV_ERR_UNRECOGNIZED_DIRECTION);
@@ -238,15 +254,7 @@ TEST_F(MipFilesTest, FailedReadsLeaveTheProblemAsItWas) {
   EXPECT_EQ(ZLVreadcopysos(env(), lp, file("bad.sos", "NAME\n S3\n").c_str()),
             ZLV_ERR_UNRECOGNIZED_SOS_TYPE);
 
-  int cnt = 0, surplus = 0, got[5], pri[5], dir[5];
-  ASSERT_EQ(ZLVgetorder(env(), lp, &cnt, got, pri, dir, 5, &surplus), 0);
-  EXPECT_EQ(cnt, 1);
-  EXPECT_EQ(got[0], 4);
-  double val[5];
-  ASSERT_EQ(ZLVgetmipstart(env(), lp, &cnt, got, val, 5, &surplus), 0);
-  EXPECT_EQ(cnt, 1);
-  EXPECT_EQ(val[0], 2);
-  EXPECT_EQ(ZLVgetnumsos(env(), lp), 1) << errors.text;
+  expect_order_start_sos_kept();
 }
 
 // A line longer than the 509 characters one read takes comes in two reads:
@@ -260,14 +268,7 @@ TEST_F(MipFilesTest, LinesLongerThanOneReadAreRefused) {
   auto cut = [](const std::string &head, const std::string &token, size_t first) {
     return head + std::string(kRead - head.size() - first, ' ') + token + "\n";
   };
-  const int oind[] = {4}, opri[] = {3}, odir[] = {1};
-  ASSERT_EQ(ZLVcopyorder(env(), lp, 1, oind, opri, odir), 0);
-  const int sind[] = {1};
-  const double sval[] = {2};
-  ASSERT_EQ(ZLVcopymipstart(env(), lp, 1, sind, sval), 0);
-  const int beg[] = {0}, ind[] = {0, 2};
-  const double wt[] = {1, 2};
-  ASSERT_EQ(ZLVcopysos(env(), lp, 1, 2, "1", nullptr, beg, ind, wt), 0);
+  install_order_start_sos();
 
   using Reader = int (*)(ZLVenv, ZLVlp, const char *);
   const struct {
@@ -293,17 +294,11 @@ TEST_F(MipFilesTest, LinesLongerThanOneReadAreRefused) {
               ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS);
     EXPECT_NE(errors.text.find("Longer than 509 characters"), std::string::npos) << errors.text;
   }
-  int cnt = 0, surplus = 0, got[5], pri[5], dir[5];
-  double val[5];
-  ASSERT_EQ(ZLVgetorder(env(), lp, &cnt, got, pri, dir, 5, &surplus), 0);
-  EXPECT_EQ(cnt, 1);
-  EXPECT_EQ(pri[0], 3);
-  ASSERT_EQ(ZLVgetmipstart(env(), lp, &cnt, got, val, 5, &surplus), 0);
-  EXPECT_EQ(cnt, 1);
-  EXPECT_EQ(val[0], 2);
-  EXPECT_EQ(ZLVgetnumsos(env(), lp), 1);
+  expect_order_start_sos_kept();
 
   // Whole lines: 509 characters and a newline; 509 characters at the end.
+  int cnt = 0, surplus = 0, got[5];
+  double val[5];
   const std::string whole = cut("    c1", "2.75", 4);
   ASSERT_EQ(whole.size(), kRead + 1);
   for (const std::string &text : {"NAME\n" + whole + "ENDATA\n", "NAME\n" + whole.substr(0, kRead)}) {
