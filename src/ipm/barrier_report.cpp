@@ -18,7 +18,6 @@
 #include <algorithm>
 
 #include "barrier/barrier_param.h"
-#include "barrier/qp.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
@@ -29,6 +28,7 @@
 #include "ipm/barrier_solve.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "barrier/qp.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
@@ -25,6 +24,7 @@
 #include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
 #include "zolva.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// Quadratic-objective services used by the problem object and the scaling:
-// keeping Q in step with the problem's columns, cloning and freeing it.
+// Quadratic-objective services used by the problem object, the scaling and
+// the model files: keeping Q in step with the problem's columns, cloning and
+// freeing it, installing what a reader built, and the flat view of Q.
 #pragma once
 
 struct Environment;
@@ -49,3 +50,10 @@ void qp_get_diagonal(const Problem *lp, double *diag);
 // qx = Q x over the structural columns in the caller's units; marks[j]
 // (when not null) 1 for a column holding Q entries.
 void qp_multiply(const Problem *lp, const double *x, double *qx, char *marks);
+// Install Q taking over the arrays (pointers cleared on success); 0 or a
+// status, negated when reported.  The per-column arrays (qmatbeg and qmatcnt,
+// or the diagonal) hold `columns` entries and grow to the problem's column
+// space when that is larger.  A refused Q leaves the problem as it was.
+int qp_load_owned(Environment *env, Problem *lp, int **qmatbeg, int **qmatcnt, int **qmatind,
+                  double **qmatval, int qmatspace, int columns);
+int qp_load_sep_owned(Environment *env, Problem *lp, double **diagonal, int columns);

@@ -12,14 +12,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "barrier/qp.h"
-#include "barrier/qp_data.h"
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
+#include "qp/qp_data.h"
 #include "zolva.h"
 
 namespace {

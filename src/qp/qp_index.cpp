@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "barrier/qp_data.h"
 #include "env/error.h"
 #include "env/mem.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "qp/qp_data.h"
 
 namespace {
 

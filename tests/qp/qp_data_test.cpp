@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "barrier/qp.h"
-#include "barrier/qp_data.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
+#include "qp/qp_data.h"
 #include "simplex/common/scaling.h"
 #include "problem_fixture.h"
 #include "zolva.h"
