@@ -17,6 +17,12 @@ constexpr double kSplxZeroEntry = 1e-13;
 // Smallest acceptable pivot magnitude of the ratio tests.
 constexpr double kSplxPivotTol = 1e-8;
 
+// At the end of a run an optimal basis is priced once more with this share
+// of the optimality tolerance (once per call, by either method): reduced
+// costs just inside the tolerance, times large primal values, can otherwise
+// leave the objective visibly short of the optimum on badly scaled models.
+constexpr double kSplxPolishShare = 0.1;
+
 // Fast-finish level of runs whose caller reads only the objective and the
 // basic values (the strong-branching trials): beyond the parameter's own
 // levels, the fixed columns are not priced even when a limit stops the run.

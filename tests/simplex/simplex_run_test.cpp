@@ -343,6 +343,34 @@ TEST_P(SimplexRunTest, PresolvedRunGoesOnWhileInfeasibilitiesAreNearTheTolerance
   EXPECT_NEAR(s.x[0], 1.0, 1e-12);
 }
 
+// A basis optimal only to within the optimality tolerance, on a column that
+// can grow large, is not the optimum: min -x0 - (1 + 5e-7) x1 over
+// x0 + x1 <= 1e4 from the basis {x0}, whose only infeasibility is x1's
+// reduced cost -5e-7, ends with x1 at 1e4 and the objective 5e-3 lower.
+// (Removing the dual's cost shifts leaves such reduced costs behind.)  With
+// the hand-over set to "never" the dual leaves the basis as it is.
+TEST_P(SimplexRunTest, BasisOptimalOnlyWithinTheToleranceGoesOn) {
+  const DenseLp p = {1, {-1, -1 - 5e-7}, {{1, 1}}, {1e4}, "L", {0, 0}, {kInf, kInf}, {}};
+  const int cstat[] = {COL_BASIC, COL_AT_LOWER}, rstat[] = {COL_AT_LOWER};
+  const bool dual = GetParam().optimize == ZLVdualopt;
+  for (const int hand_over : {0, -1}) {
+    if (hand_over < 0 && !dual) continue;
+    SCOPED_TRACE(hand_over);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_METHOD_SWITCH, hand_over), 0);
+    load(p);
+    ASSERT_EQ(ZLVcopybase(env(), lp, cstat, rstat), 0);
+    const Solved s = run(p);
+    EXPECT_EQ(s.stat, ZLV_STAT_OPTIMAL);
+    if (hand_over < 0) {
+      EXPECT_EQ(s.objval, -1e4);
+      continue;
+    }
+    EXPECT_NEAR(s.objval, -1e4 - 5e-3, 1e-9);
+    EXPECT_NEAR(s.x[1], 1e4, 1e-9);
+    expect_consistent(p, s);
+  }
+}
+
 int stop_at_once(ZLVenv, void *, int where, void *handle) {
   auto *calls = static_cast<std::vector<int> *>(handle);
   calls->push_back(where);

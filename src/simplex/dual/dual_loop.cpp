@@ -1,7 +1,8 @@
 // The dual simplex loop: set-up of every simplex record, the iterations,
 // the exit check (superbasic pushes, perturbation removal, tolerance
-// re-tightening, rows fixed by singularity repairs, the hand-over to the
-// primal simplex), the end of run with its restarts, and the DualSimplexState.
+// re-tightening, the last pricing of an optimal basis, rows fixed by
+// singularity repairs, the hand-over to the primal simplex), the end of run
+// with its restarts, and the DualSimplexState.
 #include "simplex/dual/dual_loop.h"
 
 #include <algorithm>
@@ -57,6 +58,7 @@ struct Loop : SimplexRun {
   int resolve_start[kRunCounters] = {};     // counters before the unscaled re-solve
   double phase1_tols[3] = {0.0, 0.0, 0.0};  // feasibility, entry and current phase-1 tolerances
   int restart_kind = 0;
+  int polished = 0;  // the optimal basis was priced once more in this call
 };
 
 void raise_refresh(DualSimplexState *ds) {
@@ -348,8 +350,10 @@ bool push_superbasics(Loop &L) {
 }
 
 // The primal simplex finishes a run whose perturbation removal left the
-// basis dual infeasible; the dual loop then goes on from its result.
-Next hand_over(Loop &L) {
+// basis dual infeasible, or whose optimal basis the last pricing found short
+// of the optimum (opt_tol then the primal's optimality tolerance, else 0.0:
+// the parameter's); the dual loop then goes on from its result.
+Next hand_over(Loop &L, double opt_tol = 0.0) {
   Environment *env = L.env;
   Problem *lp = L.lp;
   // The primal finish runs from this basis at the dual run's tolerance.
@@ -357,6 +361,7 @@ Next hand_over(Loop &L) {
   GeneralParamBlock *g = finish.general();
   g->advanced_start = 1;
   g->feasibility_tol = lp->dual->feas_tol;
+  if (opt_tol > 0.0) g->optimality_tol = opt_tol;
   SimplexState *detached = splx_hand_over_begin(lp);
   DualSimplexState *dual = nullptr;
   if (L.pricing != kPriceSteep && L.pricing != kPriceFull) {
@@ -399,6 +404,13 @@ Next exit_check(Loop &L) {
       break;
   }
   if (dual_retighten_tolerances(env, lp, &L.retighten_uses, L.status)) return Next::kMain;
+  // Only the primal simplex can end the dual infeasibility the last pricing
+  // finds: the hand-over's "never" setting leaves the basis as it is.
+  double polish_tol = 0.0;
+  if (L.status == 0 && g->method_switch >= 0 &&
+      dual_polish_optimality(lp, &L.polished, &polish_tol)) {
+    return hand_over(L, polish_tol);
+  }
   // An error ends the run; freeing fixed rows would let the loop overwrite it.
   if (L.status == 0 && free_fixed_rows(env, lp, &L.fixed_row_uses)) return Next::kMain;
   return Next::kEnd;
@@ -606,6 +618,25 @@ int dual_retighten_tolerances(Environment *env, Problem *lp, int *uses, int stat
                                             &ds->phase1_tol};
   if (!splx_put_back_tolerances(env, lp, tolerances, uses, status)) return 0;
   raise_refresh(ds);
+  return 1;
+}
+
+int dual_polish_optimality(Problem *lp, int *done, double *tol) {
+  DualSimplexState *ds = lp->dual;
+  Solution *sol = lp->solution;
+  if (*done || !ds || !lp->splx || !sol || !lp->lu || !lp->lu->valid ||
+      lp->solstat != ZLV_STAT_OPTIMAL || ds->phase != 2 || ds->perturb.active ||
+      ds->perturb.shift_count > 0 || sol->psb.length > 0 || sol->dsb.length > 0) {
+    return 0;
+  }
+  *done = 1;
+  // Fresh duals and reduced costs of the problem's own costs: those the
+  // iterations updated carry the drift of every update since the last
+  // factorization.
+  splx_compute_pi_dj(lp, sol->dj, sol->pi);
+  *tol = kSplxPolishShare * ds->opt_tol;
+  if (dual_is_dual_feasible(lp, *tol)) return 0;
+  lp->solstat = 0;
   return 1;
 }
 

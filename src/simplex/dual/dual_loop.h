@@ -4,9 +4,9 @@
 // The loop runs the dual simplex on one problem from set-up to end of run:
 // scaling, the simplex records, a starting basis, the iterations, the
 // clean-up (superbasic pushes, removal of perturbation and shifts,
-// re-tightening of loosened tolerances, the rows fixed by singularity
-// repairs), a possible restart, and the saving of the final basis and dual
-// norms as the problem's start.
+// re-tightening of loosened tolerances, the last pricing of an optimal
+// basis, the rows fixed by singularity repairs), a possible restart, and the
+// saving of the final basis and dual norms as the problem's start.
 #pragma once
 
 #include "simplex/primal/primal_loop.h"
@@ -54,6 +54,15 @@ int dual_state_norms_ready(const DualSimplexState *state);
 // Puts loosened tolerances back (at most twice per call); 1 when the
 // solution status was cleared.
 int dual_retighten_tolerances(Environment *env, Problem *lp, int *uses, int status);
+// Once per call, after an optimal end in phase 2 with nothing perturbed or
+// shifted: prices the basis again, from fresh duals, with a tenth of the
+// optimality tolerance.  1 (solution status cleared, that tolerance in *tol)
+// when a reduced cost still violates it: the basis is primal feasible, and
+// the primal simplex finishes from it at that tolerance.  A reduced cost
+// just inside the tolerance, left behind by removing cost shifts, on a
+// column whose optimal value is large leaves the objective visibly short of
+// the optimum.
+int dual_polish_optimality(Problem *lp, int *done, double *tol);
 // Checks the rows whose slacks a singularity repair made basic; 1 when the
 // solution status was cleared.
 int free_fixed_rows(Environment *env, Problem *lp, int *uses);

@@ -52,12 +52,6 @@ constexpr int kPriceDevex = 1;
 constexpr int kPriceSteep = 2;
 constexpr int kPriceSteepSlack = 3;
 constexpr int kPriceFull = 4;
-// A basis found optimal is priced once more with this share of the
-// optimality tolerance; when a column still improves by that much, the run
-// goes on with the tighter tolerance.  Reduced costs just inside the
-// tolerance, times large primal values, can otherwise leave the objective
-// visibly short of the optimum on badly scaled models.
-constexpr double kPolishShare = 0.1;
 
 // Where the loop goes next.
 enum class Step { kSetup, kResume, kLoop, kDispatch, kDispatchNoPush, kHandOver, kChecks, kEnd,
@@ -606,7 +600,7 @@ int primal_polish_optimality(Problem *lp, int *done) {
     return 0;
   *done = 1;
   recompute_duals_and_dj(lp);
-  const double tol = kPolishShare * ps->opt_tol;
+  const double tol = kSplxPolishShare * ps->opt_tol;
   if (primal_price_select(ps, lp, tol, lp->splx->colmark) < 0) return 0;
   ps->opt_tol = tol;
   ps->dj_stale = kSplxNone;
