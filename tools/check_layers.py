@@ -20,14 +20,19 @@ import re
 import sys
 
 # Order of building: a folder may include from folders listed before it.
-# The barrier is four folders: barrier/ (its parameters, the quadratic
-# objective and the barrier's problem records), order/ (fill-reducing
-# orderings), chol/ (the supernodal Cholesky factor: symbolic, threads,
-# kernels, numeric, solves, out of core) and ipm/ (the interior-point method
-# and its driver).
+#   qp         the quadratic objective of a problem: Q's records, loading,
+#              changes, queries, column bookkeeping and parameter group (the
+#              problem object reaches it through its column hooks and
+#              invalidation, the scaling and presolve through the tables that
+#              drive/ fills; the model files call it directly)
+# The barrier is four folders: barrier/ (its parameters, the records of its
+# work object and its answers to the callback queries), order/
+# (fill-reducing orderings), chol/ (the supernodal Cholesky factor:
+# symbolic, threads, kernels, numeric, solves, out of core) and ipm/ (the
+# interior-point method and its driver).
 # drive/ comes last: the entry points that run several subsystems, and the
 # wiring that registers every subsystem in the tables of the ones below it.
-ORDER = ["env", "problem", "factor", "simplex", "files", "presolve", "mip",
+ORDER = ["env", "problem", "qp", "factor", "simplex", "files", "presolve", "mip",
          "search", "cuts", "barrier", "order", "chol", "ipm", "network",
          "analysis", "drive"]
 
@@ -54,14 +59,12 @@ SEARCH_ORDER = ["core", "hooks", "tree", "callbacks", "nodelp", "branch",
 
 # (including file, included header): why this include must go upward.
 EXCEPTIONS = {
-    **{tuple(pair.split()): "the SOS, cut and quadratic sections of the SAV "
-       "file and the writers read the flat views (SosView, CutRows, QView) "
-       "that the MIP model and the QP define; a table of view routines "
-       "would only repeat those headers"
+    **{tuple(pair.split()): "the SOS and cut sections of the SAV file and "
+       "the writers read the flat views (SosView, CutRows) that the MIP "
+       "model defines; a table of view routines would only repeat that "
+       "header"
        for pair in ("files/sav_read.cpp mip/mip.h",
-                    "files/sav_write.cpp barrier/qp.h",
                     "files/sav_write.cpp mip/mip.h",
-                    "files/write_services.h barrier/qp.h",
                     "files/write_services.h mip/mip.h")},
 }
 

@@ -27,21 +27,20 @@ from check_layers import ORDER  # noqa: E402
 
 SRC = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "src")
 
-_READERS = ("the model files carry MIP and QP sections (column types, SOS "
+_READERS = ("the model files carry MIP sections (column types, SOS "
             "sets, user cuts and lazy constraints, priority orders, MIP "
-            "starts, Q); the readers build the MIP model's records with its "
+            "starts); the readers build the MIP model's records with its "
             "helpers and install what they read through the public entries of "
-            "the MIP model and the QP, all or nothing; a table of routines in "
+            "the MIP model, all or nothing; a table of routines in "
             "the files would only repeat that API, whose stand-ins already "
-            "answer until the MIP model and the QP are built")
-_WRITERS = ("the writers read the flat views (SosView, CutRows, QView) and "
-            "the SOS section writer that the MIP model and the QP define, as "
-            "their headers are sanctioned in check_layers.py")
+            "answer until the MIP model is built")
+_WRITERS = ("the writers read the flat views (SosView, CutRows) and "
+            "the SOS section writer that the MIP model defines, as "
+            "its header is sanctioned in check_layers.py")
 
 # (calling file, called subsystem): why the call must go upward.
 EXCEPTIONS = {
     **{(f, s): _READERS for f, s in (
-        ("files/file_api.cpp", "barrier"),
         ("files/file_api.cpp", "mip"),
         ("files/lp_read.cpp", "mip"),
         ("files/lp_read_terms.cpp", "mip"),
@@ -50,10 +49,7 @@ EXCEPTIONS = {
     **{(f, s): _WRITERS for f, s in (
         ("files/lp_write.cpp", "mip"),
         ("files/lp_write_rows.cpp", "mip"),
-        ("files/lp_write_sections.cpp", "barrier"),
-        ("files/mps_write.cpp", "barrier"),
         ("files/mps_write.cpp", "mip"),
-        ("files/sav_write.cpp", "barrier"),
         ("files/sav_write.cpp", "mip"))},
 }
 

@@ -33,7 +33,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 ALLOWED = {
     "mip/mip_param.cpp": "the mixed-integer parameter group itself",
     "barrier/barrier_param.cpp": "the barrier parameter group itself (and its ordering hook)",
-    "barrier/qp_param.cpp": "the quadratic parameter group itself",
+    "qp/qp_param.cpp": "the quadratic parameter group itself",
     "network/net_param.cpp": "the network parameter group itself",
     "search/callbacks/cb_register.cpp": "ZLVset*callbackfunc of the search: the slots are in the record",
     "network/cb_answer.cpp": "the network callback's registration",

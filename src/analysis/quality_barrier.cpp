@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "analysis/quality.h"
-#include "barrier/qp.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
 #include "simplex/common/scaling.h"
 #include "zolva.h"
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "analysis/quality.h"
-#include "barrier/qp.h"
 #include "env/env.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
 #include "simplex/common/scaling.h"
 #include "simplex/simplex.h"
 #include "zolva.h"

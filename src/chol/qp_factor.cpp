@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "barrier/barrier_param.h"
-#include "barrier/qp_data.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_numeric.h"
 #include "chol/chol_panel.h"
@@ -18,6 +17,7 @@
 #include "order/order_graph.h"
 #include "presolve/model_hooks.h"
 #include "problem/problem.h"
+#include "qp/qp_data.h"
 #include "zolva.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // MipData, the cut sets, the derived problems and the type array); the
 // relaxed and fixed MIP are views whose LP lives in the derived-problem
 // slot, so returning to a MIP frees that LP and keeps the rest.
-#include "barrier/qp.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
@@ -16,6 +15,7 @@
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
 #include "search/root/mip_driver.h"
 #include "zolva.h"
 

@@ -2,11 +2,12 @@
 // The environment and the problem object know neither the parameter records
 // nor the derived records of the subsystems built on them: each subsystem
 // offers a register function, and this file, above them all, calls them.
+// The quadratic objective lies just above the problem object, below the
+// scaling and presolve that call it through their tables: this file gives
+// them its routines.
 #include "drive/wiring.h"
 
-#include "barrier/barrier.h"
 #include "barrier/barrier_param.h"
-#include "barrier/qp_param.h"
 #include "chol/qp_factor.h"
 #include "cuts/cut_pool.h"
 #include "cuts/preprocess.h"
@@ -19,12 +20,28 @@
 #include "mip/mip_param.h"
 #include "network/net_param.h"
 #include "network/net_problem.h"
+#include "presolve/model_hooks.h"
 #include "presolve/presolve.h"
 #include "problem/problem.h"
+#include "qp/qp.h"
+#include "qp/qp_param.h"
+#include "qp/records.h"
 #include "search/core/search.h"
+#include "simplex/common/scaling.h"
 #include "simplex/simplex.h"
 
 namespace {
+
+// The quadratic objective's routines that the scaling and presolve, built
+// above it, reach through their tables.
+void qp_wire_above() {
+  scale_qp_register(qp_apply_scaling, qp_remove_scaling);
+  pre_model_hooks_register({qp_is_diagonal, qp_get_diagonal, nullptr, nullptr, nullptr, nullptr,
+                            [](Environment *e, Problem *p, const double *diag) {
+                              return ZLVcopyqpsep(e, p, diag);
+                            },
+                            qp_multiply});
+}
 
 void wire_all() {
   // Free routines of the objects an environment owns.
@@ -35,7 +52,8 @@ void wire_all() {
   simplex_records_register();
   presolve_records_register();
   mip_records_register();
-  barrier_records_register();
+  qp_records_register();
+  qp_wire_above();
   ipm_records_register();
   qp_factor_register();
   search_records_register();

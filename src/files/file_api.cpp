@@ -27,6 +27,7 @@
 #include "problem/solution.h"
 #include "problem/services.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
 #include "zolva.h"
 
 extern "C" int ZLVcopystart(ZLVenv env, ZLVlp lp, const int *cstat, const int *rstat,

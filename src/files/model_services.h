@@ -1,7 +1,6 @@
-// Routines of the model built on the LP that the file API calls: the
-// mixed-integer installers and auxiliary readers (order, MIP-start and SOS
-// files, cut sets; in mip/) and the quadratic readers and loaders (in
-// barrier/).
+// Routines of the mixed-integer model built on the LP that the file API
+// calls: its installers and auxiliary readers (order, MIP-start and SOS
+// files, cut sets; in mip/).
 #pragma once
 
 #include "files/file_model.h"
@@ -25,17 +24,3 @@ void sos_default_weights(Environment *env, int nsos, const int *sosbeg, double *
 // Adds the user cuts and then the lazy constraints of a SAV file (sets with
 // at least one row); 0 or a status, negated when reported.
 int mip_install_cutsets(Environment *env, Problem *lp, CutSet *usercuts, CutSet *lazycons);
-
-// ---- Quadratic objective.
-extern "C" int ZLVqpread(ZLVenv env, const char *filename, int numcols, int colspace,
-                         char **colname, int **qmatbeg, int **qmatcnt, int **qmatind,
-                         double **qmatval, int *qmatspace);
-extern "C" int ZLVloadquad(ZLVenv env, ZLVlp lp, int *qmatbeg, int *qmatcnt, int *qmatind,
-                           double *qmatval, int qmatspace);
-// Install Q taking over the arrays (pointers cleared on success); 0 or a
-// status, negated when reported.  The per-column arrays (qmatbeg and qmatcnt,
-// or the diagonal) hold `columns` entries and grow to the problem's column
-// space when that is larger.  A refused Q leaves the problem as it was.
-int qp_load_owned(Environment *env, Problem *lp, int **qmatbeg, int **qmatcnt, int **qmatind,
-                  double **qmatval, int qmatspace, int columns);
-int qp_load_sep_owned(Environment *env, Problem *lp, double **diagonal, int columns);

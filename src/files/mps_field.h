@@ -32,6 +32,7 @@ struct MpsLineReader {
   FILE *file;
   int line_number;   // every line read, comment lines included
   int truncations;   // fields cut in this file
+  int cut_line;      // first line read in pieces (longer than the buffer), 0 for none
   unsigned char classes[256];
   char line[kMpsLineSize];
   char name[4][kMpsNameMax + 1];
@@ -44,11 +45,23 @@ inline bool mps_is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <
 void mps_char_classes_init(unsigned char *table);
 // Reads the next line that is not a comment line into buffer (kMpsLineSize
 // bytes), counting every line read.  1 for a line, 0 at end of file (the
-// buffer is then empty).
-int mps_read_line(FILE *file, char *buffer, const unsigned char *table, int *line_number);
-// Next non-comment line into rd->line; 1 for a data line (first byte white
-// space), 0 for a section line or the end of the file.
+// buffer is then empty).  A line that does not fit the buffer comes in
+// pieces, each counted as a line: when cut_line is given and still 0, the
+// number of the first line read in pieces (comment lines included) goes
+// there, for the reader to refuse the file, since a field cut at the seam
+// would be read cut.  A line whose newline alone does not fit is whole.
+int mps_read_line(FILE *file, char *buffer, const unsigned char *table, int *line_number,
+                  int *cut_line = nullptr);
+// Next non-comment line into rd->line, noting a cut line in rd->cut_line:
+// 1, or 0 at the end of the file (the buffer is then empty).
+int mps_next_line(MpsLineReader *rd);
+// mps_next_line, then 1 for a data line (first byte white space), 0 for a
+// section line or the end of the file.
 int mps_next_data_line(MpsLineReader *rd);
+// 0 when cut_line (rd->cut_line) is 0; else prints that line's number on the
+// error channel and returns -1464 (printed).
+int mps_refuse_cut_line(Environment *env, int cut_line);
+int mps_refuse_cut_line(Environment *env, const MpsLineReader *rd);
 // True when the text holds nothing but white space.
 int mps_is_blank(const char *text);
 

@@ -61,7 +61,8 @@ struct RevRow {
 // section.
 RevLine rev_action_keyword(const char *line, RevMode *mode, const char **rest);
 // Reads the next line of a section into r->rd->line, skipping blank lines;
-// the end of the file ends the section (with an empty line).
+// the end of the file ends the section (with an empty line), and so does a
+// line longer than one read, untaken (the driver refuses the file).
 RevLine rev_next_line(RevReader *r, RevMode *mode, const char **rest);
 // Reads the first line of a section: a data line there is 1501.  Returns 0
 // or the negated code.

@@ -85,21 +85,27 @@ int check_problem(Environment *env, Problem *lp) {
 }
 
 // NAME, the lines after it that begin with white space, the sections in
-// their order and the ENDATA test.
+// their order, the refusal of a line longer than one read (-1464) and the
+// ENDATA test.
 int read_file(RevReader *r) {
   Environment *env = r->env;
   MpsLineReader *rd = r->rd;
-  mps_read_line(rd->file, rd->line, rd->classes, &rd->line_number);
+  mps_next_line(rd);
   if (!text_starts_with_nocase("NAME", rd->line)) return rev_line_error(r, ZLV_ERR_NO_NAME_SECTION);
   while (mps_next_data_line(rd)) {
   }
   for (const Section &s : kSections) {
+    if (rd->cut_line) break;
     if (!text_starts_with_nocase(s.keyword, rd->line)) continue;
     RevCounts counts;
     const int st = s.run(r, &counts);
     if (st != 0) return st;
     rev_print_summary(env, s.word, counts);
   }
+  // A line longer than one read ended its section before any of it was
+  // taken: a number cut at the seam would be read cut.
+  const int st = mps_refuse_cut_line(env, rd);
+  if (st != 0) return st;
   if (!text_starts_with_nocase("ENDATA", rd->line)) {
     ZLVmsg(env->warning_channel, "Warning, line %d: 'ENDATA' missing.\n", rd->line_number);
     ZLVmsg(env->warning_channel, "Lines starting with line %d are ignored.\n", rd->line_number);
@@ -137,9 +143,8 @@ RevLine rev_action_keyword(const char *line, RevMode *mode, const char **rest) {
 RevLine rev_next_line(RevReader *r, RevMode *mode, const char **rest) {
   MpsLineReader *rd = r->rd;
   for (;;) {
-    if (!mps_read_line(rd->file, rd->line, rd->classes, &rd->line_number)) {
-      return RevLine::kSectionEnd;
-    }
+    // A line cut by the buffer ends the section untaken; the driver refuses it.
+    if (!mps_next_line(rd) || rd->cut_line) return RevLine::kSectionEnd;
     const RevLine kind = rev_action_keyword(rd->line, mode, rest);
     if (kind == RevLine::kData && mps_is_blank(rd->line)) continue;
     if (kind == RevLine::kData) *rest = rd->line;

@@ -14,7 +14,6 @@
 #include <initializer_list>
 #include <vector>
 
-#include "barrier/qp.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
@@ -27,6 +26,7 @@
 #include "problem/problem.h"
 #include "problem/storage.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
 #include "zolva.h"
 
 namespace {

@@ -104,6 +104,7 @@ struct VecRead {
   unsigned char classes[256];
   char line[kMpsLineSize];
   int line_number;
+  int cut_line;  // first line read in pieces, 0 for none
   int truncations;
   int warnings;
   bool duals_missing;
@@ -176,7 +177,9 @@ const char *name_by_columns(VecRead &r, char *name) {
 int read_records(VecRead &r) {
   char key[kMpsShortMax + 1], name[kMpsNameMax + 1], value[kMpsShortMax + 1],
       dual[kMpsShortMax + 1];
-  while (mps_read_line(r.file, r.line, r.classes, &r.line_number)) {
+  while (mps_read_line(r.file, r.line, r.classes, &r.line_number, &r.cut_line)) {
+    // A line longer than one read: a number cut at the seam would be read cut.
+    if (r.cut_line) return mps_refuse_cut_line(r.env, r.cut_line);
     const char *p =
         mps_get_short_field(r.env, r.line, key, r.classes, r.line_number, &r.truncations);
     const char *by_columns = name_by_columns(r, name);
@@ -226,7 +229,7 @@ int read_file(VecRead &r) {
   if (!st) st = sorted_index(d->nrows, d->rowname, &r.rowidx);
   if (st) return st;
   mps_char_classes_init(r.classes);
-  if (!mps_read_line(r.file, r.line, r.classes, &r.line_number) ||
+  if (!mps_read_line(r.file, r.line, r.classes, &r.line_number, &r.cut_line) ||
       !text_starts_with_nocase("NAME", r.line)) {
     ZLVmsg(r.env->error_channel, error_format(r.env, ZLV_ERR_NO_NAME_SECTION), r.line_number);
     return -ZLV_ERR_NO_NAME_SECTION;

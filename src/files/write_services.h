@@ -1,19 +1,19 @@
 // What the model writers read of the mixed-integer model (SOS sets, user
 // cuts and lazy constraints) and of the quadratic objective, as plain views
-// over their owners' records.  The owners (mip/ and barrier/) provide these
+// over their owners' records.  The owners (mip/ and qp/) provide these
 // routines; a problem without such data gives empty views.
 #pragma once
 #include <cstdio>
 
-#include "barrier/qp.h"
 #include "mip/mip.h"
+#include "qp/qp.h"
 
 struct Environment;
 struct Problem;
 struct CutSet;
 
 // The views of SOS sets, cut-set rows and Q come from their owners
-// (SosView, CutRows in mip/mip.h; QView in barrier/qp.h).
+// (SosView, CutRows in mip/mip.h; QView in qp/qp.h).
 
 // Writes the member lines of the SOS section of an MPS file ("SOS" itself is
 // written by the caller) with the column names and the name width; 0 or a

@@ -8,13 +8,13 @@
 // writes the restored bounds into them.
 #include "ipm/barrier_object.h"
 
-#include "barrier/qp.h"
 #include "chol/chol_factor.h"
 #include "env/error.h"
 #include "env/mem.h"
 #include "ipm/dense_columns.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
 
 namespace {
 

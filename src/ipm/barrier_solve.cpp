@@ -42,6 +42,11 @@ bool keeps_object(int status) {
   return (status >= 5 && status <= 8) || (status >= 14 && status <= 17);
 }
 
+// A failure: an error code (1000 or more), or one negated because its
+// message was printed where it arose.  Solution statuses are positive and
+// below 1000.
+bool solve_failed(int status) { return status < 0 || status >= 1000; }
+
 // Row-indexed vectors of a point or a direction: the m row entries of y and
 // the row-slack halves of x and z.
 void rows_permute(const BarrierProblem *bp, const int *order, double *y, double *x, double *z,
@@ -241,7 +246,7 @@ int solve_body(Environment *env, Problem *lp, SolveGuard &g, bool resumed, doubl
 
   g.status = ipm_iterate(env, o, resumed ? 1 : 0, objective, iterations, feasible, start,
                          remaining);
-  if (g.status >= 1000) return g.status;
+  if (solve_failed(g.status)) return g.status;
   point_permute_rows(o, o->permutation->inverse, g.scratch);
   if (o->state->variant != 0) point_scale_by_tau(o, false);
   return g.status;
@@ -263,7 +268,7 @@ int barrier_solve(Environment *env, Problem *lp, BarrierObject *object, double *
   g.object = object;
   const int status = solve_body(env, lp, g, object != nullptr, start, remaining_time, objective,
                                 iterations, feasible);
-  if (status >= 1000) return status;
+  if (solve_failed(status)) return status;
   BarrierObject *o = g.object;
   barrier_solution_store(o, x, slack, dj, pi);
   g.unpermute();

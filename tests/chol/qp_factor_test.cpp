@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "barrier/qp_data.h"
 #include "chol/chol_factor.h"
 #include "chol/qp_factor.h"
 #include "env/env.h"
 #include "problem/problem.h"
 #include "problem_fixture.h"
+#include "qp/qp_data.h"
 #include "test_support.h"
 #include "zolva.h"
 

@@ -383,6 +383,20 @@ TEST_F(RevTest, FailureKeepsEarlierChanges) {
   EXPECT_EQ(results.text, "Row    Revisions:  Modified: 1\n");
 }
 
+// A line longer than the 509 characters one read takes, its number cut at
+// the seam ("11.2" before it, "5" after, which would read as a section line
+// and end the file with a warning): the file is refused and nothing of the
+// line is taken.
+TEST_F(RevTest, LineLongerThanOneReadIsRefused) {
+  load();
+  const std::string head = " rhs c1";
+  const std::string line = head + std::string(509 - head.size() - 4, ' ') + "11.25\n";
+  EXPECT_EQ(revise("NAME x\nRHS\nMODIFY\n" + line + "ENDATA\n"),
+            ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS);
+  EXPECT_TRUE(has(errors.text, "Line 4: Longer than 509 characters")) << errors.text;
+  EXPECT_EQ(rhs("c1"), 10.0);
+}
+
 TEST_F(RevTest, EmptyReviseDiscardsTheSolutionOnly) {
   load();
   solve_to_optimum(env(), lp);

@@ -121,6 +121,10 @@ TEST_F(VecFileTest, RecordsTheReaderTolerates) {
 }
 
 TEST_F(VecFileTest, ReadErrorsInstallNothing) {
+  // A line longer than one read of 509 characters, cut before the value's
+  // exponent: the rest would read as an ENDATA line.
+  const std::string head = " c  y";
+  const std::string cut = head + std::string(509 - head.size() - 3, ' ') + "1.5E+03  1\n";
   const struct {
     std::string text;
     int status;
@@ -130,7 +134,9 @@ TEST_F(VecFileTest, ReadErrorsInstallNothing) {
                {"NAME\n c  x  1  1\n\n c  y  1  1\n", ZLV_ERR_WRONG_NUMBER_ENTRIES,
                 "Line 3: Wrong number of entries"},
                {"NAME\n c  x\n", ZLV_ERR_WRONG_NUMBER_ENTRIES, "Line 2: Wrong number"},
-               {"NAME\n c  x  1.2.3  1\n", ZLV_ERR_BAD_NUMBER, "1.2.3"}};
+               {"NAME\n c  x  1.2.3  1\n", ZLV_ERR_BAD_NUMBER, "1.2.3"},
+               {"NAME\n" + cut + "ENDATA\n", ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS,
+                "Line 2: Longer than 509 characters"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
     clear_messages();

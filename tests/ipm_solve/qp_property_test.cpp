@@ -11,7 +11,8 @@
 // (default kKktModels), ZOLVA_QP_KKT_SEED the seed and ZOLVA_QP_KKT_FIRST
 // the number of the first model (model k of a seed is the same in every
 // run, so a failing one reruns alone); ZOLVA_QP_KKT_DUMP names a folder
-// that receives each failing model as an MPS file.
+// that receives each failing model as a SAV file (exact) and as MPS (to
+// read).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -658,8 +659,9 @@ void dump_model(ZLVenv env, const KktQp &p, unsigned seed, int model) {
   ZLVlp lp = load_kkt(env, p);
   if (!lp) return;
   const std::string file =
-      std::string(dir) + "/qp_kkt_" + std::to_string(seed) + "_" + std::to_string(model) + ".mps";
-  EXPECT_EQ(ZLVwriteprob(env, lp, file.c_str(), "MPS"), 0) << file;
+      std::string(dir) + "/qp_kkt_" + std::to_string(seed) + "_" + std::to_string(model);
+  EXPECT_EQ(ZLVwriteprob(env, lp, (file + ".sav").c_str(), "SAV"), 0) << file;
+  EXPECT_EQ(ZLVwriteprob(env, lp, (file + ".mps").c_str(), "MPS"), 0) << file;
   ZLVfreeprob(env, &lp);
 }
 

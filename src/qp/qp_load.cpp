@@ -12,17 +12,16 @@
 #include <cstring>
 #include <limits>
 
-#include "barrier/qp.h"
-#include "barrier/qp_data.h"
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
-#include "files/model_services.h"
 #include "problem/cache.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
+#include "qp/qp_data.h"
 #include "zolva.h"
 
 namespace {

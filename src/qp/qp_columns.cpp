@@ -4,11 +4,11 @@
 // column counts, so lp->data->ncols is still the old count here.
 #include <algorithm>
 
-#include "barrier/qp.h"
-#include "barrier/qp_data.h"
 #include "env/error.h"
 #include "env/mem.h"
 #include "problem/problem.h"
+#include "qp/qp.h"
+#include "qp/qp_data.h"
 
 namespace {
 

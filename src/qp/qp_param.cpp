@@ -1,5 +1,5 @@
 // The quadratic-data parameter group.
-#include "barrier/qp_param.h"
+#include "qp/qp_param.h"
 
 #include <cstddef>
 #include <cstring>

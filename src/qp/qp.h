@@ -1,5 +1,6 @@
-// Quadratic-objective services used by the problem object and the scaling:
-// keeping Q in step with the problem's columns, cloning and freeing it.
+// Quadratic-objective services used by the problem object, the scaling and
+// the model files: keeping Q in step with the problem's columns, cloning and
+// freeing it, installing what a reader built, and the flat view of Q.
 #pragma once
 
 struct Environment;
@@ -24,6 +25,9 @@ void qp_free(Problem *lp);
 int qp_create_empty(Environment *env, Problem *lp);
 // Problem type 5 when QpData exists, else 0.
 void qp_set_probtype(Problem *lp);
+// 0 when the problem's Q (if any) passes the sign test of a Q without
+// off-diagonal entries under the objective sense objsen, else 5006.
+int qp_sense_refusal(const Problem *lp, int objsen);
 // Scales / unscales Q with the column scale factors.
 void qp_apply_scaling(Problem *lp, const double *colscale);
 void qp_remove_scaling(Problem *lp, const double *colscale);
@@ -46,3 +50,10 @@ void qp_get_diagonal(const Problem *lp, double *diag);
 // qx = Q x over the structural columns in the caller's units; marks[j]
 // (when not null) 1 for a column holding Q entries.
 void qp_multiply(const Problem *lp, const double *x, double *qx, char *marks);
+// Install Q taking over the arrays (pointers cleared on success); 0 or a
+// status, negated when reported.  The per-column arrays (qmatbeg and qmatcnt,
+// or the diagonal) hold `columns` entries and grow to the problem's column
+// space when that is larger.  A refused Q leaves the problem as it was.
+int qp_load_owned(Environment *env, Problem *lp, int **qmatbeg, int **qmatcnt, int **qmatind,
+                  double **qmatval, int qmatspace, int columns);
+int qp_load_sep_owned(Environment *env, Problem *lp, double **diagonal, int columns);

@@ -1,12 +1,12 @@
 // Reading Q: its counts, one coefficient, and the columns of a range in the
 // caller's units (the stored values times the two columns' scale factors
 // while the problem is scaled).
-#include "barrier/qp_data.h"
 #include "env/env.h"
 #include "env/error.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "qp/qp_data.h"
 #include "zolva.h"
 
 int qp_prologue(Environment *env, Problem *lp, QMatrix **q_p) {
