@@ -8,7 +8,10 @@
 #   bench/all.sh [SET ...]     SET: netlib miplib mincost barrier (default all)
 #
 # Each script's own table goes to $BENCH_OUT/<set>.txt (default
-# build-bench/all); the environment of the scripts (ZOLVA_DATA, BENCH_BUILD,
+# build-bench/all), the summary to $BENCH_OUT/summary.txt and one performance
+# profile per set to $BENCH_OUT/profile-<set>.png (bench/summary.py; the
+# pictures need Debian's python3-matplotlib and are skipped with a note
+# without it); the environment of the scripts (ZOLVA_DATA, BENCH_BUILD,
 # PEER_TIMEOUT, BENCH_CLOCK, ...) passes through.  A benchmark, not a test:
 # nothing asserts on time, but the exit status is 1 when a solver of ours
 # gave a wrong answer.
@@ -33,4 +36,12 @@ for set in "${sets[@]}"; do
   echo "   exit $?, $(( $(date +%s) - start )) s"
 done
 
-python3 bench/summary.py "$records"
+# The profiles need matplotlib: Debian's python3 has it once
+# python3-matplotlib is installed, a python3 found first on the path may not.
+py=python3
+if ! python3 -c 'import matplotlib' 2>/dev/null && [ -x /usr/bin/python3 ] &&
+   /usr/bin/python3 -c 'import matplotlib' 2>/dev/null; then
+  py=/usr/bin/python3
+fi
+"$py" bench/summary.py "$records" "$out" | tee "$out/summary.txt"
+exit "${PIPESTATUS[0]}"

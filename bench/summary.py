@@ -10,8 +10,17 @@ ending in "+x" (a barrier with crossover) with the peers whose name ends in
 geometric mean of our times over the shifted geometric mean of the peer's,
 over the models both solved; the line shows the largest of these ratios,
 the strongest peer's.  Exit status 1 when a solver of ours was wrong.
+
+With a folder after the records file, it also draws one performance profile
+per set into it (profile-SET.png): for each solver the share of the set's
+models it solved within a factor tau of the fastest solver's time on that
+model, tau from 1 up.  The pictures need matplotlib (Debian's
+python3-matplotlib); without it they are skipped with a note.
+
+    bench/summary.py RECORDS [PROFILE_FOLDER]
 """
 import math
+import os
 import sys
 from collections import defaultdict
 
@@ -30,8 +39,9 @@ def kind(solver):
     return solver.endswith("+x")
 
 
-def main(path):
-    runs = defaultdict(dict)   # (set, solver) -> model -> (result, seconds)
+def read_records(path):
+    """(set, solver) -> model -> (result, seconds), and the keys in order."""
+    runs = defaultdict(dict)
     order = []
     with open(path, encoding="utf-8") as f:
         for line in f:
@@ -43,6 +53,78 @@ def main(path):
                 order.append(key)
             secs = float(fields[4]) if fields[4] not in ("-", "") else None
             runs[key][fields[2]] = (fields[3], secs)
+    return runs, order
+
+
+# Times below this count as this in the ratios of the profiles: a process
+# that ends within a millisecond measures its start-up, not the solver.
+PROFILE_FLOOR = 1e-3
+
+
+def profile_ratios(runs, bset):
+    """solver -> sorted ratios of its time to the best time, one per model
+    it solved, and the number of models of the set (solved by anyone or
+    not)."""
+    solvers = [s for (b, s) in runs if b == bset]
+    models = set()
+    best = {}
+    for solver in solvers:
+        for model, (result, secs) in runs[(bset, solver)].items():
+            models.add(model)
+            if result == "ok" and secs is not None:
+                t = max(secs, PROFILE_FLOOR)
+                best[model] = min(best.get(model, t), t)
+    ratios = {}
+    for solver in solvers:
+        ratios[solver] = sorted(max(secs, PROFILE_FLOOR) / best[model]
+                                for model, (result, secs) in runs[(bset, solver)].items()
+                                if result == "ok" and secs is not None)
+    return ratios, len(models)
+
+
+def draw_profiles(runs, folder):
+    """One performance profile picture per set; the files written."""
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        print("\nperformance profiles skipped: matplotlib is not installed "
+              "(Debian: python3-matplotlib)")
+        return []
+    os.makedirs(folder, exist_ok=True)
+    written = []
+    for bset in sorted({b for (b, _) in runs}):
+        ratios, count = profile_ratios(runs, bset)
+        top = max([r[-1] for r in ratios.values() if r] + [2.0]) * 1.5
+        fig, ax = plt.subplots(figsize=(6.4, 4.0))
+        for solver, rs in sorted(ratios.items()):
+            xs = [1.0] + [r for r in rs for _ in (0, 1)] + [top]
+            ys = [0.0]
+            for i in range(len(rs)):
+                ys += [i / count, (i + 1) / count]
+            ys.append(len(rs) / count)
+            style = "--" if solver in PEERS else "-"
+            ax.plot(xs, ys, style, label="%s (%d/%d)" % (solver, len(rs), count))
+        ax.set_xscale("log", base=2)
+        ax.set_xlim(1.0, top)
+        ax.set_ylim(0.0, 1.02)
+        ax.set_xlabel("tau: time within this factor of the fastest solver's")
+        ax.set_ylabel("share of the models solved")
+        ax.set_title("performance profile: %s (%d models)" % (bset, count))
+        ax.grid(True, which="both", alpha=0.3)
+        ax.legend(loc="lower right", fontsize="small")
+        fig.tight_layout()
+        name = os.path.join(folder, "profile-%s.png" % bset)
+        fig.savefig(name, dpi=100)
+        plt.close(fig)
+        written.append(name)
+    print("\nperformance profiles: " + ", ".join(written))
+    return written
+
+
+def main(path, profile_folder=None):
+    runs, order = read_records(path)
     head = "%-10s %-10s %6s %6s %5s %5s %9s  %s" % ("set", "solver", "models", "solved",
                                                     "wrong", "doubt", "sgm s",
                                                     "ratio to strongest peer")
@@ -78,8 +160,11 @@ def main(path):
                                                          sgm(list(solved.values()), shift), ratio))
     print("\nshifted geometric means: shift 1 s (%s)" %
           ", ".join("%s %g s" % kv for kv in SHIFT.items()))
+    if profile_folder:
+        draw_profiles(runs, profile_folder)
     return 1 if wrong_ours else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else "build-bench/all/records.tsv"))
+    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else "build-bench/all/records.tsv",
+                  sys.argv[2] if len(sys.argv) > 2 else None))

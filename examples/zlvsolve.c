@@ -8,7 +8,7 @@
  * the DIMACS minimum-cost-flow format, each optionally .gz) are solved by
  * the network simplex.  The log and the summary go to standard output,
  * warnings and errors to standard error.  The exit code tells the result
- * (see usage_text below and the README).  The first Ctrl-C stops the
+ * (see usage_text below and docs/cli.md).  The first Ctrl-C stops the
  * optimizer at its next look at the callback and the summary shows what it
  * had; a second one ends the process at once.
  *
