@@ -87,15 +87,15 @@ TEST_F(QpPresolveTest, ReductionsRunWhateverTheCallersSetting) {
   EXPECT_EQ(reduce, 0);
 }
 
-// A convex Q turned concave by a change of the objective sense is refused
-// with the count of its columns; an indefinite non-diagonal Q is refused by
-// its factor.  Neither leaves a record.  A semidefinite one is presolved.
+// A change of the objective sense that would turn a convex diagonal Q
+// concave is refused, and the problem presolves as it was; an indefinite
+// non-diagonal Q is refused by its factor and leaves no record.  A
+// semidefinite one is presolved.
 TEST_F(QpPresolveTest, NonConvexQIsRefused) {
   make({1, 1}, {0, 0}, {10, 10}, {{1, 1}}, {1}, {2, 0, 0, 0});
-  ASSERT_EQ(ZLVchgobjsen(env(), lp, -1), 0);
-  EXPECT_EQ(driver(), -ZLV_ERR_Q_BAD_DIAGONAL);
-  EXPECT_NE(errors.text.find("on 1 quadratic variables"), std::string::npos) << errors.text;
-  EXPECT_EQ(record(), nullptr);
+  EXPECT_EQ(ZLVchgobjsen(env(), lp, -1), ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE);
+  EXPECT_EQ(ZLVgetobjsen(env(), lp), 1);
+  EXPECT_EQ(driver(), 0) << errors.text;
   ZLVfreeprob(env(), &lp);
   make({1, 1}, {0, 0}, {10, 10}, {{1, 1}}, {1}, {1, 2, 2, 1});
   EXPECT_EQ(driver(), ZLV_ERR_Q_NOT_PSD);
