@@ -241,7 +241,7 @@ int solve_body(Environment *env, Problem *lp, SolveGuard &g, bool resumed, doubl
 
   g.status = ipm_iterate(env, o, resumed ? 1 : 0, objective, iterations, feasible, start,
                          remaining);
-  if (g.status >= 1000) return g.status;
+  if (g.status >= 1000 || g.status == kBarrierTimeUp) return g.status;
   point_permute_rows(o, o->permutation->inverse, g.scratch);
   if (o->state->variant != 0) point_scale_by_tau(o, false);
   return g.status;
@@ -264,6 +264,9 @@ int barrier_solve(Environment *env, Problem *lp, BarrierObject *object, double *
   const int status = solve_body(env, lp, g, object != nullptr, start, remaining_time, objective,
                                 iterations, feasible);
   if (status >= 1000) return status;
+  // The time ran out before the first point was made: there is no solution,
+  // and the unfinished object is freed.
+  if (status == kBarrierTimeUp) return ipm_time_up_status(env, nullptr);
   BarrierObject *o = g.object;
   barrier_solution_store(o, x, slack, dj, pi);
   g.unpermute();

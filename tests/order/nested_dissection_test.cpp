@@ -6,7 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "barrier/barrier_param.h"
 #include "env/env.h"
+#include "env/run_options.h"
 #include "order/nested_dissection.h"
 #include "order/order.h"
 #include "order_fixture.h"
@@ -136,6 +138,20 @@ TEST(NestedDissection, OrderingsAreExactAndReproducible) {
   const Graph square = grid(60, 60);
   EXPECT_LT(order(fx.env, square, ORDER_NESTED_DISSECTION, 1).operations,
             order(fx.env, square, ORDER_MINIMUM_DEGREE, 1).operations);
+}
+
+// Each method looks at the run's time as it goes: once the deadline has
+// passed it stops with kBarrierTimeUp; without one it orders as before.
+TEST(OrderingTime, EveryMethodStopsWhenTheRunsTimeIsUp) {
+  EnvFixture fx;
+  Environment *env = as_env(fx.env);
+  const Graph g = grid(40, 40);
+  for (int kind : {ORDER_MINIMUM_DEGREE, ORDER_MINIMUM_FILL, ORDER_NESTED_DISSECTION}) {
+    RunScope run(env);
+    EXPECT_EQ(order(fx.env, g, kind, 1).status, 0) << kind;
+    run_deadline_set(env, elapsed_seconds(env) - 1.0);
+    EXPECT_EQ(order(fx.env, g, kind, 1).status, kBarrierTimeUp) << kind;
+  }
 }
 
 }  // namespace
