@@ -8,6 +8,12 @@
 
 struct Environment;
 
+// What an ordering, a symbolic or a numeric factorization returns when it
+// stopped because the run's time was up (run_time_up): not an error, the
+// barrier ends with its time-limit status.  Negative, so that it meets no
+// error code or solution status.
+constexpr int kBarrierTimeUp = -1039;
+
 // One record, kept four times in the environment (current, default, minimum,
 // maximum).  The hook is used only in the current copy; the reference copies
 // hold null there, so a reset removes it.

@@ -36,6 +36,8 @@ int normal_matrix_factor(Environment *, BarrierObject *object) {
   normal_matrix_drop_rows(object, f, floor);
   int status = numeric_factor_start(&record, object->state->row_mark);
   mem_free(floor);
-  if (status == 0 && scale != 1.0) scale_all(d, entries, 1.0 / scale);
+  // D is put back also after a failure: a run stopped by its time keeps
+  // the object for a later call.
+  if (scale != 1.0) scale_all(d, entries, 1.0 / scale);
   return status;
 }

@@ -80,6 +80,8 @@ int numeric_factor(FactorWorkspace *ws) {
     for (int i = 0; i < ws->count; ++i) ws->record[i].task_kind = TASK_FACTOR;
     run_parallel(ws);
   }
+  // Panels skipped once the time was up leave the factor unfinished.
+  if (run_time_up(r0->env)) return kBarrierTimeUp;
   *r0->pivot_ratio = pivot_ratio_of(r0->pivots, r0->dimension);
   report_time(r0, start);
   return 0;

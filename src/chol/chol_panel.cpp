@@ -14,6 +14,7 @@
 #include "chol/chol_panel.h"
 #include "chol/chol_workspace.h"
 #include "env/platform.h"
+#include "env/run_options.h"
 
 namespace {
 
@@ -91,6 +92,12 @@ void panel_assemble_clear(const FactorThread *r, int f, double *panel) {
 
 void factor_supernode_task(FactorThread *r, int first, int end) {
   for (int f = first; f < end; f = r->panel[f] + 1) {
+    // Once the run's time is up the panels are only marked done, so that
+    // no thread waits for them, and the factorization ends soon.
+    if (run_time_up(r->env)) {
+      if (r->done_flags) panel_done_set(r->done_flags + f);
+      continue;
+    }
     int w = r->panel[f] - f + 1;
     int c = r->counts[f];
     const int *rows = r->row_list[f];

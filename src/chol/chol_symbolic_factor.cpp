@@ -1,8 +1,10 @@
 // The symbolic factorization's driver for the normal matrix and for Q:
 // dense positions last, column structures, amalgamation, the problem's rows
 // renumbered to the amalgamation's order, then statistics and storage.
+// The run's time is looked at before and after the column structures.
 #include <algorithm>
 
+#include "barrier/barrier_param.h"
 #include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_symbolic.h"
@@ -53,9 +55,11 @@ int symbolic_factor(Environment *env, CholFactor *f, DenseColumns *dense, int n,
   int k = dense ? dense->count : 0;
   if (k == 0) dense = nullptr;
   for (int j = n - k; j < n; ++j) perm[j] = inverse[j] = j;
+  if (run_time_up(env)) return kBarrierTimeUp;
   if (mode == 'b' && dense) dense_rows_transpose(env, problem, dense);
   int status = symbolic_columns(f, dense, n, mode, perm, inverse, problem, q);
   if (status) return status;
+  if (run_time_up(env)) return kBarrierTimeUp;
   int *order = mem_alloc_n<int>(static_cast<size_t>(n));
   if (!order) return ZLV_ERR_NO_MEMORY;
   status = supernode_amalgamate(f, perm, inverse, order);

@@ -8,6 +8,10 @@
 
 static_assert(sizeof(GeneralParamBlock) <= kRunGroupRoom);
 
+namespace {
+constexpr double kNoDeadline = 1e75;
+}
+
 void run_copy_to_env(const Environment *env, Environment *to) {
   FILE *log = to->general->log_file;
   for (int rank = 0; rank < kParamGroupCount; ++rank) {
@@ -15,6 +19,14 @@ void run_copy_to_env(const Environment *env, Environment *to) {
     if (group) std::memcpy(group->get(to, PARAM_CURRENT), run_block(env, rank), group->size);
   }
   to->general->log_file = log;
+}
+
+void run_deadline_set(Environment *env, double at) {
+  if (env->run) env->run->deadline = at;
+}
+
+bool run_time_up(Environment *env) {
+  return env && env->run && env->run->deadline < kNoDeadline && elapsed_seconds(env) >= env->run->deadline;
 }
 
 // The room is not cleared: only the records copied into it are read.
@@ -25,6 +37,7 @@ RunScope::RunScope(Environment *env) : env_(env) {
     if (group) std::memcpy(run_.room[rank], run_block(env, rank), group->size);
   }
   run_.outer = env->run;
+  run_.deadline = env->run ? env->run->deadline : kNoDeadline;
   env->run = &run_;
 }
 

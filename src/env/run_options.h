@@ -29,6 +29,10 @@ constexpr size_t kRunGroupRoom = 1536;
 
 struct RunOptions {
   RunOptions *outer;                // the run this one is nested in, or null
+  // Elapsed seconds (elapsed_seconds) at which this run's time is up: the
+  // outer run's, or none (1e75) for an outermost run, until its driver sets
+  // its own (run_deadline_set).
+  double deadline;
   void *block[kParamGroupCount];    // this run's copy of each registered group
   alignas(16) unsigned char room[kParamGroupCount][kRunGroupRoom];
 };
@@ -65,6 +69,13 @@ inline GeneralParamBlock *run_own_general(Environment *env) {
 // user's parameters are never written this way).
 int run_set_int(Environment *env, int number, int value);
 int run_set_dbl(Environment *env, int number, double value);
+
+// The deadline of the run in progress: set (nothing outside every run) and
+// tested.  Long set-up steps (orderings, factorizations) test it between
+// pieces of their work, from any thread, so that a run ends soon after its
+// time limit.
+void run_deadline_set(Environment *env, double at);
+bool run_time_up(Environment *env);  // false for a null env
 
 // Copies what the readers of env see into the current records of another
 // environment (a clone made for a worker thread), keeping that environment's

@@ -16,6 +16,7 @@
 #include "env/param.h"
 #include "env/run_options.h"
 #include "ipm/barrier_object.h"
+#include "ipm/iterate.h"
 #include "ipm/ipm.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
@@ -182,6 +183,11 @@ int run(Run &r, int mode, int dual_formed) {
   r.self_presolved = mode == 0 && !lp->barrier;
   if (r.self_presolved) {
     status = own_presolve(env, lp, r.start_time);
+    if (status == kBarrierTimeUp) {
+      // The factorization of Q ran out of time: no point was made.
+      r.result = lp->solstat = ipm_time_up_status(env, nullptr);
+      return 0;
+    }
     if (status != 0) return status;
   }
   const GeneralParamBlock *g = run_general(env);

@@ -268,6 +268,9 @@ int barrier_solve(Environment *env, Problem *lp, BarrierObject *object, double *
   g.object = object;
   const int status = solve_body(env, lp, g, object != nullptr, start, remaining_time, objective,
                                 iterations, feasible);
+  // The time ran out before the first point was made: there is no solution,
+  // and the unfinished object is freed.
+  if (status == kBarrierTimeUp) return ipm_time_up_status(env, nullptr);
   if (solve_failed(status)) return status;
   BarrierObject *o = g.object;
   barrier_solution_store(o, x, slack, dj, pi);

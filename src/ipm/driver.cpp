@@ -353,6 +353,9 @@ int optimize(Driver &d, int method) {
   sparse_clear(&d.compression);
   d.start_time = elapsed_seconds(env);
   d.start_wall = tick_seconds();
+  // The orderings and factorizations of this run look at it between pieces
+  // of their work.
+  run_deadline_set(env, d.start_time + g->time_limit);
   if (!(g->advanced_start && presolve_record_matches(env, lp, kPresolveForBarrier))) {
     if (!g->advanced_start) barrier_free_cached(lp);
     pre_free(env, lp);

@@ -315,6 +315,12 @@ int end_of_run(Environment *env, BarrierObject *o, int status, int it, int *feas
 
 }  // namespace
 
+int ipm_time_up_status(Environment *env, const BarrierPoint *point) {
+  if (run_barrier(env)->display != 0) ZLVmsg(env->results_channel, " Barrier time limit exceeded.\n");
+  const bool feasible = point && point->primal_state == 2 && point->dual_state == 2;
+  return feasible ? ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE : ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE;
+}
+
 int ipm_max_corrections(Environment *env, const BarrierObject *o) {
   const BarrierProblem *bp = o->problem;
   CholFactorFigures fig;
@@ -383,6 +389,12 @@ int ipm_iterate(Environment *env, BarrierObject *o, int resumed, double *objecti
       scaling_lp(o);
     }
     int error = normal_matrix_factor(env, o);
+    if (error == kBarrierTimeUp) {
+      // No step was taken: the run ends on the point just tested.
+      *iterations = --it;
+      status = ipm_time_up_status(env, pt);
+      break;
+    }
     if (error != 0) return error;
     mark_zero_pivot_rows(o);
     if (ipm_homogeneous(st) && (error = tau_column_solve(o)) != 0) return error;

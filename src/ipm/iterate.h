@@ -19,6 +19,12 @@ struct Environment;
 int ipm_iterate(Environment *env, BarrierObject *o, int resumed, double *objective,
                 int *iterations, int *feasible, double start_time, double remaining_time);
 
+// The status of a run whose time ran out inside an ordering or a
+// factorization (kBarrierTimeUp): 7 when the point (null when there is none
+// yet) is primal and dual feasible, else 8; the time-limit line goes first
+// when the display is on.
+int ipm_time_up_status(Environment *env, const BarrierPoint *point);
+
 // The correction limit K from the factor's cost: 1 for a cheap factor.
 int ipm_max_corrections(Environment *env, const BarrierObject *o);
 // The ratio test: the largest steps (at most 1.05) that keep every pair

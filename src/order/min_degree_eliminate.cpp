@@ -333,6 +333,10 @@ bool md_eliminate_level(MdWork &w, int level) {
     if (p < 0) break;
     if (!eliminate(w, p, level)) return false;
     progress(w);
+    if (run_time_up(w.env)) {
+      w.time_up = true;
+      return false;
+    }
   }
   return true;
 }

@@ -61,6 +61,8 @@ struct MdWork {
   OrderTimer *timer;
   double start_time;
   int64_t last_check_weight;
+  // Set when the elimination stopped because the run's time was up.
+  bool time_up;
 };
 
 // Set-up: allocation (false when memory runs out), scores, dense vertices.
@@ -69,6 +71,8 @@ void md_free(MdWork &w);
 int md_top_level(const MdWork &w);
 
 // Elimination of every vertex of level D (false when memory runs out).
+// Eliminates the vertices of one level; false when memory runs out or the
+// run's time is up (time_up set).
 bool md_eliminate_level(MdWork &w, int level);
 
 // Factor nonzeros and operation count from the column lengths, with the

@@ -101,6 +101,7 @@ int nested_dissection_mark(Environment *env, int n, int *degree, int **lists, in
                                               marks, perm, label, order, local.data(), kept);
     if (status) return status;
     progress(env, timer, start_time);
+    if (run_time_up(env)) return kBarrierTimeUp;
     const int components =
         split_components(start, kept, degree, lists, perm, part_start, part_size, in_part, stamp++);
     // A division that took nothing out and left one piece would come back

@@ -193,7 +193,10 @@ int ordering_driver(Environment *env, int n, int *perm, int method, char source,
   }
   std::fill(perm, perm + n, -1);
   const ZLVorderhookfunc hook = run_barrier(env)->order_hook;
-  const int status = run_ordering(r, method, hook);
+  int status = run_ordering(r, method, hook);
+  // A try of the automatic method stopped by the time keeps the best order
+  // so far; the run ends all the same.
+  if (status == 0 && run_time_up(env)) status = kBarrierTimeUp;
   arrays_free(r.arrays, n);
   if (display_on(env)) {
     ZLVmsg(env->results_channel, time_line(method, hook != nullptr),

@@ -15,6 +15,9 @@
 
 namespace {
 
+// Rows of A·Aᵀ between two looks at the run's time.
+constexpr int kTimeCheckRows = 256;
+
 // Ends the list of vertex i gathered in scratch: unmarks, stores, counts.
 int finish_list(int i, int count, int64_t *total, int *degree, int **lists, const int *scratch,
                 int *marks) {
@@ -35,12 +38,14 @@ int adjacency_store_list(int **lists, int vertex, const int *list, int length) {
   return 0;
 }
 
-int adjacency_normal(Environment *, void *context, int64_t *total, int *degree, int **lists,
+int adjacency_normal(Environment *env, void *context, int64_t *total, int *degree, int **lists,
                      int *scratch, int *marks) {
   const auto *c = static_cast<const NormalOrderingContext *>(context);
   const BarrierProblem *bp = c->problem;
   const RowCopy *rc = bp->rowcopy;
   for (int i = 0; i < bp->rows; ++i) {
+    // Forming the graph of A·Aᵀ may take long; the marks are clear here.
+    if (i % kTimeCheckRows == 0 && run_time_up(env)) return kBarrierTimeUp;
     marks[i] = 1;
     int count = 0;
     for (int q = rc->row_start[i]; q < rc->row_start[i + 1]; ++q) {

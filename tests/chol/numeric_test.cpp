@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "barrier/barrier_param.h"
 #include "chol_fixture.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_numeric.h"
@@ -14,6 +15,7 @@
 #include "chol/chol_workspace.h"
 #include "dense_ldl.h"
 #include "env/env.h"
+#include "env/run_options.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -214,6 +216,40 @@ TEST(FactorWorkspacePool, RepeatedRunsAcrossResizesGiveTheSamePivots) {
   // The workers of the last size are joined by the free.
   factor_workspace_free(&h.f->workspace);
   EXPECT_EQ(h.f->workspace, nullptr);
+}
+
+// The symbolic and the numeric factorization look at the run's time: once
+// the deadline has passed they stop with kBarrierTimeUp, the numeric one
+// on any thread count without leaving a thread waiting for a skipped
+// panel; a later factorization in time is whole again.
+TEST(FactorTime, StopsWhenTheRunsTimeIsUp) {
+  EnvFixture fx;
+  Environment *env = reinterpret_cast<Environment *>(fx.env);
+  SymmetricMatrix q = random_symmetric(11, 400, 3, 2);
+  FactorHolder h;
+  symbolic(fx.env, q, h);
+  FactorRecord record{nullptr, h.f, &q, 1.0, load_column};
+  RunScope run(env);
+  for (int threads : {1, 3}) {
+    ASSERT_EQ(factor_workspace_create(fx.env, nullptr, h.f, threads), 0);
+    if (threads > 1) {
+      ASSERT_GT(h.f->workspace->record->task_count, 1);
+    }
+    run_deadline_set(env, elapsed_seconds(env) - 1.0);
+    EXPECT_EQ(numeric_factor_start(&record, nullptr), kBarrierTimeUp) << threads << " threads";
+    run_deadline_set(env, 1e75);
+    ASSERT_EQ(numeric_factor_start(&record, nullptr), 0) << threads << " threads";
+    expect_matches_reference(h.f, q, std::to_string(threads) + " threads after a stop");
+  }
+  FactorHolder again;
+  ASSERT_EQ(cholfactor_create(fx.env, &again.f, q.n, 1), 0);
+  std::vector<int> identity(static_cast<size_t>(q.n));
+  std::iota(identity.begin(), identity.end(), 0);
+  QPattern pattern{q.begin.data(), q.count.data(), q.index.data(), identity.data(),
+                   identity.data()};
+  run_deadline_set(env, elapsed_seconds(env) - 1.0);
+  EXPECT_EQ(symbolic_factor_q(env, again.f, q.n, &pattern, q.perm.data(), q.inverse.data()),
+            kBarrierTimeUp);
 }
 
 // One panel alone (width w, c rows) against the first w columns of the

@@ -135,6 +135,41 @@ TEST(OutOfCoreFiles, TransfersContinueInTheNextFileAtABlockEnd) {
   EXPECT_EQ(entries_under(parent), 0);
 }
 
+// Transfers over three and more blocks, starting anywhere in the first
+// (its piece above half a block, at half, below) and ending anywhere: each
+// write lands where a reference array says and reads back whole.
+TEST(OutOfCoreFiles, TransfersOverSeveralBlocksKeepEveryPiece) {
+  EnvFixture fx;
+  std::string parent = parent_dir("blocks");
+  const int64_t block = 6;
+  HandStore hs(fx.env, parent, 5, 0, block);
+  OutOfCoreStore *s = &hs.s;
+  std::vector<double> reference(30);
+  std::iota(reference.begin(), reference.end(), 1.0);
+  ASSERT_EQ(outofcore_write(s, OOC_FACTOR_SET, 0, 30, reference.data()), 0);
+  struct Span {
+    int64_t offset, count;
+  };
+  const Span spans[] = {{1, 14}, {2, 16}, {3, 13}, {5, 20}, {0, 30}, {7, 23}, {1, 28}};
+  double mark = 100.0;
+  for (const Span &sp : spans) {
+    const std::string what = std::to_string(sp.offset) + "+" + std::to_string(sp.count);
+    std::vector<double> got(static_cast<size_t>(sp.count), -1.0);
+    ASSERT_EQ(outofcore_read(s, OOC_FACTOR_SET, sp.offset, sp.count, got.data()), 0) << what;
+    EXPECT_EQ(got, std::vector<double>(reference.begin() + sp.offset,
+                                       reference.begin() + sp.offset + sp.count))
+        << what;
+    std::vector<double> fresh(static_cast<size_t>(sp.count));
+    std::iota(fresh.begin(), fresh.end(), mark);
+    mark += 100.0;
+    ASSERT_EQ(outofcore_write(s, OOC_FACTOR_SET, sp.offset, sp.count, fresh.data()), 0) << what;
+    std::copy(fresh.begin(), fresh.end(), reference.begin() + sp.offset);
+    std::vector<double> all(30, -1.0);
+    ASSERT_EQ(outofcore_read(s, OOC_FACTOR_SET, 0, 30, all.data()), 0) << what;
+    EXPECT_EQ(all, reference) << what;
+  }
+}
+
 TEST(OutOfCoreFiles, FailedTransfersAreErrors) {
   EnvFixture fx;
   std::string parent = parent_dir("errors");

@@ -292,9 +292,17 @@ TEST_P(Amalgamation, MergesOnlyNegativeScoresWiderFirst) {
 // Scores: width 20 with 4 rows below under a parent of 6 rows scores 0;
 // width 19 scores -11.  Widths 1 and 18, both with 2 rows below a parent of
 // 2, score -206 each; once the wider is merged the narrower scores +1.
+// Pairs on both sides of 0 with other shares of the terms: 10 rows below a
+// parent of 11 (z = 1) score 11·w - 310, so -2 at width 28 and +9 at 29
+// (the saving rc·(rc + 1) = 110 weighs there); 1 row below a parent of 4
+// (z = 3) scores 9·w - 202, so -4 at width 22 and +5 at 23.
 INSTANTIATE_TEST_SUITE_P(Scores, Amalgamation,
                          ::testing::Values(TreeCase{"score 0", {{20, 4}}, 6, {6, 20}},
                                            TreeCase{"score -11", {{19, 4}}, 6, {25}},
+                                           TreeCase{"score -2", {{28, 10}}, 11, {39}},
+                                           TreeCase{"score 9", {{29, 10}}, 11, {11, 29}},
+                                           TreeCase{"score -4", {{22, 1}}, 4, {26}},
+                                           TreeCase{"score 5", {{23, 1}}, 4, {4, 23}},
                                            TreeCase{"tie", {{1, 2}, {18, 2}}, 2, {1, 20}},
                                            TreeCase{"tie reversed", {{18, 2}, {1, 2}}, 2,
                                                     {1, 20}}));

@@ -6,6 +6,7 @@
 
 #include "env/channel.h"
 #include "env/env.h"
+#include "env/run_options.h"
 #include "test_support.h"
 
 namespace {
@@ -145,6 +146,26 @@ TEST(Environment, NameFunctionsAndBigReal) {
   ASSERT_EQ(ZLVEsetnamefunctions(f.env, nullptr, fn, fn), 0);
   EXPECT_STREQ(column_name(f.env, nullptr, 5, 1), "second");
   EXPECT_STREQ(row_name(f.env, nullptr, 5, 0), "other");
+}
+
+// A run's deadline: none outside every run or until set; an inner run
+// starts from its outer run's and sets its own without changing the outer's.
+TEST(Environment, RunDeadlineIsTheRunsOwn) {
+  EnvFixture fx;
+  Environment *env = reinterpret_cast<Environment *>(fx.env);
+  run_deadline_set(env, 0.0);
+  EXPECT_FALSE(run_time_up(env));
+  RunScope outer(env);
+  EXPECT_FALSE(run_time_up(env));
+  run_deadline_set(env, elapsed_seconds(env) - 1.0);
+  EXPECT_TRUE(run_time_up(env));
+  {
+    RunScope inner(env);
+    EXPECT_TRUE(run_time_up(env));
+    run_deadline_set(env, elapsed_seconds(env) + 1e6);
+    EXPECT_FALSE(run_time_up(env));
+  }
+  EXPECT_TRUE(run_time_up(env));
 }
 
 }  // namespace

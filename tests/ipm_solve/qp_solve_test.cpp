@@ -54,6 +54,17 @@ struct QpSolveTest : ProblemFixture {
     ASSERT_EQ(ZLVchgobjsen(env(), lp, p.objsen), 0);
     ASSERT_EQ(ZLVcopyqpsep(env(), lp, p.q.data()), 0);
   }
+  // min x0 + x1 + 1/2 (x0² + 2 x0 x1 + 2 x1²) over [-10, 10]², no rows.
+  void load_cross_terms() {
+    int st = 0;
+    lp = ZLVcreateprob(env(), &st, "qp");
+    ASSERT_NE(lp, nullptr);
+    const double c[2] = {1, 1}, lb[2] = {-10, -10}, ub[2] = {10, 10};
+    ASSERT_EQ(ZLVnewcols(env(), lp, 2, c, lb, ub, nullptr, nullptr), 0);
+    const int beg[2] = {0, 2}, cnt[2] = {2, 2}, ind[4] = {0, 1, 0, 1};
+    const double val[4] = {1, 1, 1, 2};
+    ASSERT_EQ(ZLVcopyquad(env(), lp, beg, cnt, ind, val), 0);
+  }
   struct Result {
     int stat = 0;
     double obj = 0.0;
@@ -260,14 +271,7 @@ namespace {
 // without the cross term the optimum would be x = (-1, -1/2); with it it
 // is x = (-1, 0), where the gradient c + Qx vanishes.
 TEST_F(QpSolveTest, OffDiagonalQIsSolvedWithItsCrossTerms) {
-  int st = 0;
-  lp = ZLVcreateprob(env(), &st, "qp");
-  ASSERT_NE(lp, nullptr);
-  const double c[2] = {1, 1}, lb[2] = {-10, -10}, ub[2] = {10, 10};
-  ASSERT_EQ(ZLVnewcols(env(), lp, 2, c, lb, ub, nullptr, nullptr), 0);
-  const int beg[2] = {0, 2}, cnt[2] = {2, 2}, ind[4] = {0, 1, 0, 1};
-  const double val[4] = {1, 1, 1, 2};
-  ASSERT_EQ(ZLVcopyquad(env(), lp, beg, cnt, ind, val), 0);
+  ASSERT_NO_FATAL_FAILURE(load_cross_terms());
   for (int presolve : {0, 1}) {
     SCOPED_TRACE(presolve);
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
@@ -279,6 +283,30 @@ TEST_F(QpSolveTest, OffDiagonalQIsSolvedWithItsCrossTerms) {
     EXPECT_NEAR(r.dj[0], 0, 1e-6);
     EXPECT_NEAR(r.dj[1], 0, 1e-6);
   }
+}
+
+// The time limit holds from the start of the call: with none left, the
+// factorization of Q that presolve needs for an off-diagonal Q stops before
+// its statistics, and no other factor is begun.  The call succeeds with the
+// time-limit status and prints its line once.
+TEST_F(QpSolveTest, NoTimeLeftStopsTheFactorizationOfQ) {
+  ASSERT_NO_FATAL_FAILURE(load_cross_terms());
+  const double rhs = 1.0;
+  const char sense = 'L';
+  const int rbeg = 0, rind[2] = {0, 1};
+  const double rval[2] = {1, 1};
+  ASSERT_EQ(ZLVaddrows(env(), lp, 0, 1, 2, &rhs, &sense, &rbeg, rind, rval, nullptr, nullptr), 0);
+  MessageCollector results;
+  results.listen(env(), MessageCollector::kResults);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 1), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_TIME_LIMIT, 0.0), 0);
+  EXPECT_EQ(ZLVbaropt(env(), lp), 0) << errors.text;
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE);
+  EXPECT_EQ(results.text.find("Summary statistics"), std::string::npos) << results.text;
+  const size_t line = results.text.find(" Barrier time limit exceeded.\n");
+  ASSERT_NE(line, std::string::npos) << results.text;
+  EXPECT_EQ(results.text.find(" Barrier time limit exceeded.\n", line + 1), std::string::npos);
+  EXPECT_EQ(errors.text, "");
 }
 
 // Five free columns, five 'G' rows and a full Q: a least-squares objective

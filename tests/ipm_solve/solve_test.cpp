@@ -10,6 +10,8 @@
 
 #include "barrier/barrier_records.h"
 #include "dense_lp.h"
+#include "env/env.h"
+#include "env/run_options.h"
 #include "ipm/barrier_solve.h"
 #include "problem/problem.h"
 #include "test_support.h"
@@ -153,6 +155,50 @@ TEST_F(SolveTest, FailuresLeaveTheProblemAsGivenAndFreeTheObject) {
   EXPECT_EQ(lp->barrier, nullptr);
   EXPECT_TRUE(Snapshot(lp) == before);
 
+}
+
+// The orderings and factorizations stop once the run's time is up.  Before
+// the first point there is none to give: status 8 and the unfinished object
+// freed.  Inside the iteration (the deadline moved by the callback at the
+// test of iteration 2) the run ends on the point just tested and keeps the
+// object, and a later call in time goes on to the optimum.
+int move_deadline_at_third_test(ZLVenv env, void *, int, void *handle) {
+  if (++*static_cast<int *>(handle) == 3) {
+    Environment *e = reinterpret_cast<Environment *>(env);
+    run_deadline_set(e, elapsed_seconds(e) - 1.0);
+  }
+  return 0;
+}
+
+TEST_F(SolveTest, FactorizationsStopWhenTheRunsTimeIsUp) {
+  const Snapshot before(lp);
+  ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_BAR_VAR_BOUND, 1e4), 0);
+  Environment *env = reinterpret_cast<Environment *>(fx.env);
+  {
+    RunScope run(env);
+    run_deadline_set(env, elapsed_seconds(env) - 1.0);
+    EXPECT_EQ(solve(), ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE);
+    EXPECT_EQ(iterations, 0);
+    EXPECT_EQ(lp->barrier, nullptr);
+    EXPECT_TRUE(Snapshot(lp) == before);
+  }
+  int tests = 0;
+  ASSERT_EQ(ZLVsetlpcallbackfunc(fx.env, move_deadline_at_third_test, &tests), 0);
+  {
+    RunScope run(env);
+    const int status = solve();
+    EXPECT_TRUE(status == ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE ||
+                status == ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE)
+        << status;
+    EXPECT_EQ(iterations, 2);
+    EXPECT_NE(lp->barrier, nullptr);
+    EXPECT_TRUE(Snapshot(lp) == before);
+  }
+  ASSERT_EQ(ZLVsetlpcallbackfunc(fx.env, nullptr, nullptr), 0);
+  RunScope run(env);
+  EXPECT_EQ(solve(), ZLV_STAT_OPTIMAL);
+  EXPECT_EQ(lp->barrier, nullptr);
+  EXPECT_NEAR(objective, dual_simplex_optimum(), 1e-6);
 }
 
 TEST_F(SolveTest, IndicatorsOnlyForAStandardRunWithEveryArray) {

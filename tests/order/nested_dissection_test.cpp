@@ -3,10 +3,14 @@
 // the symbolic factorization.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 #include <vector>
 
+#include "barrier/barrier_param.h"
 #include "env/env.h"
+#include "env/run_options.h"
 #include "order/nested_dissection.h"
 #include "order/order.h"
 #include "order_fixture.h"
@@ -108,6 +112,68 @@ TEST(NestedDissection, ComponentsComeInOrderOfTheirFirstVertex) {
   EXPECT_EQ(sizes, std::vector<int>({2, 3, 1}));
 }
 
+// The components of the graph without the marked vertices, as lists.
+std::vector<std::vector<int>> unmarked_components(const Graph &g, const std::vector<int> &marks) {
+  const int n = int(g.size());
+  std::vector<int> seen(n, 0);
+  std::vector<std::vector<int>> components;
+  for (int r = 0; r < n; ++r) {
+    if (marks[r] || seen[r]) continue;
+    components.push_back({r});
+    seen[r] = 1;
+    for (size_t q = 0; q < components.back().size(); ++q)
+      for (int u : g[components.back()[q]])
+        if (!marks[u] && !seen[u]) {
+          seen[u] = 1;
+          components.back().push_back(u);
+        }
+  }
+  return components;
+}
+
+// Each division puts its separator after its sides, marked: with parts
+// divided only at the whole graph's size there is one division, whose
+// separator is exactly the marked tail of the order and cuts the grid in
+// pieces.  Divided down to small parts, every piece left unmarked is below
+// the part size and lies in one run of the order, before the separators.
+TEST(NestedDissection, SeparatorsComeAfterTheirSidesAndAreMarked) {
+  EnvFixture fx;
+  const Graph g = grid(12, 15);
+  const int n = int(g.size());
+  for (int min_part : {n, 20}) {
+    GraphLists gl(g);
+    std::vector<int> marks(n, 0), perm(n);
+    std::iota(perm.begin(), perm.end(), 0);
+    env_set_random_seed(as_env(fx.env), 1);
+    OrderTimer timer{0.0};
+    ASSERT_EQ(nested_dissection_mark(as_env(fx.env), n, gl.degree.data(), gl.lists.data(),
+                                     marks.data(), perm.data(), min_part, &timer, 0.0),
+              0);
+    ASSERT_TRUE(is_permutation(perm, n));
+    const int marked = int(std::count(marks.begin(), marks.end(), 1));
+    ASSERT_GT(marked, 0) << min_part;
+    std::vector<int> position(n);
+    for (int k = 0; k < n; ++k) position[perm[k]] = k;
+    const auto components = unmarked_components(g, marks);
+    EXPECT_GE(components.size(), 2u) << min_part;
+    if (min_part == n) {
+      for (int k = 0; k < n; ++k) EXPECT_EQ(marks[perm[k]], k >= n - marked ? 1 : 0) << k;
+      continue;
+    }
+    for (const auto &c : components) {
+      EXPECT_LT(int(c.size()), min_part);
+      int lo = n, hi = -1;
+      for (int v : c) {
+        lo = std::min(lo, position[v]);
+        hi = std::max(hi, position[v]);
+      }
+      EXPECT_EQ(hi - lo + 1, int(c.size())) << "a piece split in the order";
+    }
+    // The last vertex of the order belongs to the first separator.
+    EXPECT_EQ(marks[perm[n - 1]], 1);
+  }
+}
+
 TEST(NestedDissection, SmallGraphOrdersAsMinimumFill) {
   EnvFixture fx;
   std::mt19937 rng(4);
@@ -136,6 +202,20 @@ TEST(NestedDissection, OrderingsAreExactAndReproducible) {
   const Graph square = grid(60, 60);
   EXPECT_LT(order(fx.env, square, ORDER_NESTED_DISSECTION, 1).operations,
             order(fx.env, square, ORDER_MINIMUM_DEGREE, 1).operations);
+}
+
+// Each method looks at the run's time as it goes: once the deadline has
+// passed it stops with kBarrierTimeUp; without one it orders as before.
+TEST(OrderingTime, EveryMethodStopsWhenTheRunsTimeIsUp) {
+  EnvFixture fx;
+  Environment *env = as_env(fx.env);
+  const Graph g = grid(40, 40);
+  for (int kind : {ORDER_MINIMUM_DEGREE, ORDER_MINIMUM_FILL, ORDER_NESTED_DISSECTION}) {
+    RunScope run(env);
+    EXPECT_EQ(order(fx.env, g, kind, 1).status, 0) << kind;
+    run_deadline_set(env, elapsed_seconds(env) - 1.0);
+    EXPECT_EQ(order(fx.env, g, kind, 1).status, kBarrierTimeUp) << kind;
+  }
 }
 
 }  // namespace

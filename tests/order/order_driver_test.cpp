@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "barrier/barrier_param.h"
 #include "barrier/barrier_records.h"
 #include "env/env.h"
+#include "env/run_options.h"
 #include "order/order.h"
 #include "order/order_graph.h"
 #include "order_fixture.h"
@@ -165,6 +167,30 @@ TEST(OrderingDriver, AutomaticKeepsMinimumDegreeAfterAWeakTry) {
   }
   EXPECT_EQ(perm[0], perm[1]);
   EXPECT_NE(text.find("Using Approximate Minimum Degree ordering\n"), std::string::npos) << text;
+}
+
+// Forming the graph of A·Aᵀ looks at the run's time too, and the driver
+// passes the stop on.
+TEST(OrderingDriver, StopsWhenTheRunsTimeIsUp) {
+  EnvFixture fx;
+  Environment *env = reinterpret_cast<Environment *>(fx.env);
+  ColumnMatrix a = small_matrix();
+  std::vector<int> perm(a.rows), inverse(a.rows), degree(a.rows + 1, 0), scratch(a.rows),
+      marks(a.rows, 0);
+  std::vector<int *> lists(a.rows, nullptr);
+  RunScope run(env);
+  run_deadline_set(env, elapsed_seconds(env) - 1.0);
+  NormalOrderingContext context{&a.problem, nullptr, nullptr};
+  int64_t total = 0;
+  EXPECT_EQ(adjacency_normal(env, &context, &total, degree.data(), lists.data(), scratch.data(),
+                             marks.data()),
+            kBarrierTimeUp);
+  for (int k = 0; k < a.rows; ++k) EXPECT_EQ(marks[k], 0);
+  for (int method : {0, 1, 2, 3}) {
+    ASSERT_EQ(run.set_int(ZLV_PARAM_BAR_ORDERING, method), 0);
+    RowPermutation p{perm.data(), inverse.data()};
+    EXPECT_EQ(ordering_normal(env, &a.problem, &p, nullptr), kBarrierTimeUp) << method;
+  }
 }
 
 TEST(OrderingDriver, DenseColumnLinksNoRows) {
