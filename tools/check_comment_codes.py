@@ -82,37 +82,39 @@ def load_codes(root):
     return codes
 
 
+START = re.compile(r"//|/\*|[\"']")
+
+
 def comments(text):
     """(start, end) of every comment of a C or C++ text, skipping string,
     character and raw string literals."""
     i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
+    while True:
+        m = START.search(text, i)
+        if not m:
+            return
+        i, token = m.start(), m.group(0)
+        if token == "//":
             j = text.find("\n", i)
             j = n if j < 0 else j
             yield i, j
-            i = j
-        elif text.startswith("/*", i):
+        elif token == "/*":
             j = text.find("*/", i + 2)
             j = n if j < 0 else j + 2
             yield i, j
-            i = j
-        elif c == '"' and i > 0 and text[i - 1] == "R":
+        elif token == '"' and text[i - 1:i] == "R":
             k = text.find("(", i)
             close = ")" + text[i + 1:k] + '"'
             j = text.find(close, k)
-            i = n if j < 0 else j + len(close)
-        elif c in "\"'":
-            if c == "'" and i > 0 and text[i - 1].isalnum():
-                i += 1  # a digit separator, 1'000
-                continue
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            i = j + 1
+            j = n if j < 0 else j + len(close)
+        elif token == "'" and text[i - 1:i].isalnum():
+            j = i + 1  # a digit separator, 1'000
         else:
-            i += 1
+            j = i + 1
+            while j < n and text[j] != token and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            j += 1
+        i = j
 
 
 def spans(pattern, line, group=0):

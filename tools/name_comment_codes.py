@@ -132,55 +132,78 @@ def decide(text, start, end, offset, value, codes):
     return status, "default"
 
 
+def in_block_comment(lines, index):
+    """The line continues a /* comment opened on an earlier line."""
+    for line in reversed(lines[:index]):
+        opening, closing = line.rfind("/*"), line.rfind("*/")
+        if opening >= 0 or closing >= 0:
+            return opening > closing
+    return False
+
+
+def comment_prefix(lines, index):
+    """The prefix of the lines that continue the comment line at index, or
+    None when the line is no whole comment line (code before its comment,
+    or code after it)."""
+    line = lines[index]
+    m = re.match(r"^(\s*)(//+ ?|/\* ?|\* ?)?", line)
+    indent, marker = m.group(1), m.group(2) or ""
+    if "*/" in line and not line.rstrip().endswith("*/"):
+        return None
+    if marker.startswith("//"):
+        return indent + "// "
+    if marker.startswith("/*"):
+        nxt = lines[index + 1] if index + 1 < len(lines) else ""
+        return indent + (" * " if nxt.startswith(indent + " * ") else "   ")
+    if marker.startswith("*") and in_block_comment(lines, index):
+        return indent + "* "
+    if in_block_comment(lines, index):
+        return indent
+    return None
+
+
 def wrap(lines, index, changed):
     """Passes the last words of an over-long comment line on to the next line
-    of the same comment, or to a new line."""
+    of the same comment, or to a new line; the changed lines it touches are
+    added to changed.  Returns False for a long line it cannot wrap."""
     line = lines[index]
     if len(line) <= COLUMN_LIMIT:
-        return
-    m = re.match(r"^(\s*)(//+ ?|/\* ?|\* ?|\s*)", line)
-    if not m or (m.group(2).strip() == "" and not line.lstrip().startswith(("//", "/*", "*"))
-                 and index > 0 and "*/" in lines[index - 1]):
-        return
-    closing = line.endswith("*/")
-    body = line[:-2].rstrip() if closing else line
-    words = body.split(" ")
+        return True
+    prefix = comment_prefix(lines, index)
+    if prefix is None:
+        return False
+    closing = line.rstrip().endswith("*/")
+    body = line.rstrip()[:-2].rstrip() if closing else line.rstrip()
+    lead = len(re.match(r"^\s*(//+ ?|/\* ?|\* ?)?", body).group(0))
+    words = re.findall(r"\S+\s*", body[lead:])
     keep = len(words)
-    while keep > 1 and len(" ".join(words[:keep])) + (3 if closing else 0) > COLUMN_LIMIT:
+    while keep > 1 and lead + len("".join(words[:keep]).rstrip()) + 3 * closing > COLUMN_LIMIT:
         keep -= 1
-    head = " ".join(words[:keep]).rstrip()
-    if len(head) <= len(m.group(0)):
-        return  # a single long word: nothing to pass on
-    moved = " ".join(w for w in words[keep:] if w)
-    lines[index] = head
-    indent = m.group(1)
-    marker = m.group(2)
-    if marker.startswith("/*"):
-        prefix = indent + "   "
-    elif marker.startswith("*"):
-        prefix = indent + "* "
-    elif marker.startswith("//"):
-        prefix = indent + "// "
-    else:
-        prefix = indent + marker
+    if keep == len(words) and not closing:
+        return False  # a single long word: nothing to pass on
+    moved = "".join(words[keep:]).rstrip()
+    lines[index] = body[:lead] + "".join(words[:keep]).rstrip()
+    if not moved:
+        lines[index] += " */"
+        return True
     nxt = lines[index + 1] if index + 1 < len(lines) else None
-    joins = (not closing and nxt is not None and nxt.startswith(prefix)
-             and nxt[len(prefix):].strip() not in ("", "*/")
-             and not re.match(r"[-*]\s|\d+[.)]\s", nxt[len(prefix):]))
-    if marker.startswith("//") and joins:
-        joins = not nxt[len(prefix):].startswith(" ")
+    rest = nxt[len(prefix):] if nxt is not None and nxt.startswith(prefix) else None
+    joins = (not closing and rest is not None and rest.strip() not in ("", "*/")
+             and not rest.startswith(" ") and not re.match(r"[-*]\s|\d+[.)]\s", rest))
     if joins:
-        lines[index + 1] = prefix + moved + " " + nxt[len(prefix):]
+        gap = "  " if moved.endswith(".") and rest[:1].isupper() else " "
+        lines[index + 1] = prefix + moved + gap + rest
     else:
         lines.insert(index + 1, prefix + moved + (" */" if closing else ""))
         changed[:] = [c + 1 if c > index else c for c in changed]
     if index + 1 not in changed:
         changed.append(index + 1)
+    return True
 
 
 def apply(text, edits):
     """The text with the edits made and the comment lines they lengthened
-    wrapped."""
+    wrapped, and the numbers of the long lines left (comments after code)."""
     for offset, value, name in sorted(edits, reverse=True):
         text = text[:offset] + name + text[offset + len(value):]
     lines = text.split("\n")
@@ -192,13 +215,27 @@ def apply(text, edits):
     for offset, value, name in sorted(edits):
         changed.add(max(i for i, s in enumerate(starts) if s <= offset + shift))
         shift += len(name) - len(value)
-    changed = sorted(changed)
+    changed, long_lines = sorted(changed), []
     i = 0
     while i < len(changed):
-        wrap(lines, changed[i], changed)
+        if not wrap(lines, changed[i], changed):
+            long_lines.append(changed[i] + 1)
         changed.sort()
         i += 1
-    return "\n".join(lines)
+    return "\n".join(lines), long_lines
+
+
+def as_ranges(text, edits):
+    """A range of two codes, 1801-1803, reads "from to until":
+    ZLV_ERR_TEMP_FILE_OPEN to ZLV_ERR_TEMP_FILE_WRITE."""
+    starts = {offset for offset, _, _ in edits}
+    out = []
+    for offset, value, name in edits:
+        if text[offset - 1:offset] == "-" and offset - 5 in starts:
+            out.append((offset - 1, "-" + value, " to " + name))
+        else:
+            out.append((offset, value, name))
+    return out
 
 
 def rewrite(root, path, codes, dry_run):
@@ -219,9 +256,13 @@ def rewrite(root, path, codes, dry_run):
             a, b = check.line_of(text, offset)
             undecided.append(f"{path}:{line}: undecided {value} "
                              f"({' or '.join(codes[value])}): {text[a:b].strip()}")
+    edits = as_ranges(text, edits)
     if edits and not dry_run:
+        text, long_lines = apply(text, edits)
         with open(os.path.join(root, path), "w", encoding="utf-8") as f:
-            f.write(apply(text, edits))
+            f.write(text)
+        undecided += [f"{path}:{n}: comment after code longer than {COLUMN_LIMIT} columns"
+                      for n in long_lines]
     return decided, undecided
 
 
@@ -238,7 +279,7 @@ def main():
         named += len(decided)
         left += len(undecided)
     verb = "would name" if dry_run else "named"
-    print(f"name_comment_codes: {verb} {named} codes; {left} left to name by hand")
+    print(f"name_comment_codes: {verb} {named} codes; {left} lines left to edit by hand")
     return 0
 
 

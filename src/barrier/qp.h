@@ -8,7 +8,7 @@ struct QpData;   // quadratic objective hung on a problem
 struct QMatrix;  // Q column-wise (both triangles), diagonal or separable
 
 // Resizes the per-column Q arrays (and the entry arrays to nzspace) of a
-// QP; 0 or 1001.
+// QP; 0 or ZLV_ERR_NO_MEMORY.
 int qp_grow_columns(Problem *lp, int colspace, int nzspace);
 // Extends Q to new_count columns: zero diagonals, index mark -1, empty columns.
 void qp_append_columns(Problem *lp, int new_count);

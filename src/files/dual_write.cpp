@@ -288,7 +288,8 @@ void write_dual(FILE *f, const ProblemData *d, const Dual *x) {
 }
 
 // The dual's rows carry the primal's column names and its columns the row
-// names: refuses the first name the file cannot hold.  0 or -1617 (printed).
+// names: refuses the first name the file cannot hold.  0 or -ZLV_ERR_NOT_VALID_IDENTIFIER
+// (printed).
 int check_dual_names(Environment *env, const ProblemData *d, const Dual *x) {
   char *sets[2] = {};
   int nsets = 0;

@@ -87,7 +87,7 @@ int write_sections(Problem *lp, ZLVchannel channel, const char *filename, const 
 
 // Refuses names that the LP reader would not read back as they are (there
 // is no quoting in the format), naming the first one: the file would
-// otherwise fail to read or bring back another problem.  0, or -1617 after
+// otherwise fail to read or bring back another problem.  0, or -ZLV_ERR_NOT_VALID_IDENTIFIER after
 // the message.
 int check_names(Environment *env, const LpNames &names) {
   const struct {

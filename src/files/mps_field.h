@@ -92,12 +92,13 @@ const char *mps_get_pairs(Environment *env, MpsLineReader *rd, const char *pos, 
 // Converts a whole text as a decimal number: an optional sign, digits, an
 // optional point and digits, an optional exponent (one of exponent_letters,
 // an optional sign, digits).  An empty text is 0, a lone sign 1 with that
-// sign; anything left over fails (1434).  The value is the nearest double
+// sign; anything left over fails (ZLV_ERR_BAD_NUMBER).  The value is the nearest double
 // (decimal_nearest), also below 1e-37 (subnormal values included; below
-// those it is 0); an exponent above 37 fails (1435), and so does a value of
+// those it is 0); an exponent above 37 fails (ZLV_ERR_EXPONENT_RANGE), and so does a value of
 // 1e38 or more.  0 or the code; nothing is printed.
 int decimal_convert(const char *text, const char *exponent_letters, double *value);
-// Converts a whole field; 0, or -1434 / -1435 after printing the error.
+// Converts a whole field; 0, or -ZLV_ERR_BAD_NUMBER / -ZLV_ERR_EXPONENT_RANGE after printing the
+// error.
 int mps_parse_number(Environment *env, const char *field, const unsigned char *table,
                      int line_number, double *value);
 // 1 when the field converts without error (nothing is printed); the

@@ -77,7 +77,7 @@ int text_width(const char *text) { return static_cast<int>(std::strlen(text)); }
 int max_int(int a, int b) { return a > b ? a : b; }
 
 // Names of the columns, rows and rim vectors, with the notices of the
-// generated ones.  0 or 1001.
+// generated ones.  0 or ZLV_ERR_NO_MEMORY.
 int choose_names(Environment *env, MpsOut *o, int hide) {
   const ProblemData *d = o->d;
   char **cols = hide ? nullptr : d->colname;
@@ -117,7 +117,7 @@ bool gets_bound_line(const ProblemData *d, int j) {
 
 // A column name beginning with '$' where the reader skips the column's bound
 // lines, and a blank inside a column name that the SOS section names: that
-// section is read by fields only.  0 or -1617 (printed).
+// section is read by fields only.  0 or -ZLV_ERR_NOT_VALID_IDENTIFIER (printed).
 int check_column_names(Environment *env, const Problem *lp, const MpsOut *o, bool blank) {
   for (int j = 0; j < o->cols.count; ++j)
     if (o->cols.name[j][0] == '$' && gets_bound_line(o->d, j))
@@ -135,7 +135,7 @@ int check_column_names(Environment *env, const Problem *lp, const MpsOut *o, boo
 }
 
 // The names the problem gives (generated ones are sound): refuses the first
-// one that the file cannot hold.  0 or -1617 (printed).
+// one that the file cannot hold.  0 or -ZLV_ERR_NOT_VALID_IDENTIFIER (printed).
 int check_names(Environment *env, const Problem *lp, const MpsOut *o, int hide) {
   const ProblemData *d = o->d;
   auto given = [hide](const char *name) { return !hide && name && name[0]; };

@@ -18,7 +18,7 @@ struct Environment;
 // when it can; *inner_blank is set when it can only by columns.
 const char *field_name_flaw(const char *name, bool *inner_blank);
 // Prints "<what> name '<name>' cannot be written to <file> (<flaw>).\n" on
-// the error channel and returns -1617 (printed).
+// the error channel and returns -ZLV_ERR_NOT_VALID_IDENTIFIER (printed).
 int refuse_name(Environment *env, const char *what, const char *name, const char *file,
                 const char *flaw);
 // Refuses the first of count names (name(k) for k = 0..count-1) that has a
