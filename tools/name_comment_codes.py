@@ -15,9 +15,12 @@ ZLV_ERR_NO_MEMORY and ZLV_PARAM_ADVANCED_START.  A number counts as
 
 A status is a ZLV_ERR_ constant of include/zolva.h or, for the internal
 statuses of the 2000s, the library's own constant (kStatusNumericalTrouble,
-...).  What it cannot decide it leaves alone and lists, to be edited by
-hand; a comment line that grows past the column limit passes its last words
-on to the next line of the comment.  Running it again changes nothing more.
+...).  A number of both kinds whose context says neither is taken for the
+status (comments name parameters far less often, and then say so) and
+listed, to be checked by hand.  A comment line that grows past the column
+limit passes its last words on to the next line of the comment; a comment
+after code that grows too long is listed, to be moved above its line by
+hand.  Running it again changes nothing more.
 
   tools/name_comment_codes.py             rewrite the tree (from the source root)
   tools/name_comment_codes.py --dry-run   print the decisions, change nothing
@@ -107,7 +110,7 @@ def names_nearby(name, body, a):
 
 def decide(text, start, end, offset, value, codes):
     """(constant, how) for the number at offset: the constant it stands
-    for, or None when the context does not tell."""
+    for and what told it."""
     status, param = kinds(value, codes)
     body = flat(text, start, end)
     a, b = offset - start, offset - start + len(value)
@@ -239,31 +242,28 @@ def as_ranges(text, edits):
 
 
 def rewrite(root, path, codes, dry_run):
-    """Names the bare codes of one file; returns the decisions and the
-    undecided numbers as printable lines."""
+    """Names the bare codes of one file; returns its decisions and the lines
+    to check or edit by hand, as printable lines."""
     text = check.read(root, path)
-    edits, decided, undecided = [], [], []
+    edits, decided, to_check = [], [], []
     spans = list(check.comments(text))
     for offset, value in check.bare_codes(root, path, codes, text):
         start, end = next((s, e) for s, e in spans if s <= offset < e)
         name, how = decide(text, start, end, offset, value, codes)
         line = text.count("\n", 0, offset) + 1
-        if name:
-            a, b = check.line_of(text, offset)
-            edits.append((offset, value, name))
-            decided.append(f"{path}:{line}: {value} -> {name} [{how}]: {text[a:b].strip()}")
-        else:
-            a, b = check.line_of(text, offset)
-            undecided.append(f"{path}:{line}: undecided {value} "
-                             f"({' or '.join(codes[value])}): {text[a:b].strip()}")
+        a, b = check.line_of(text, offset)
+        edits.append((offset, value, name))
+        decided.append(f"{path}:{line}: {value} -> {name} [{how}]: {text[a:b].strip()}")
+        if how == "default":
+            to_check.append(f"{path}:{line}: check {value} -> {name}: {text[a:b].strip()}")
     edits = as_ranges(text, edits)
     if edits and not dry_run:
         text, long_lines = apply(text, edits)
         with open(os.path.join(root, path), "w", encoding="utf-8") as f:
             f.write(text)
-        undecided += [f"{path}:{n}: comment after code longer than {COLUMN_LIMIT} columns"
-                      for n in long_lines]
-    return decided, undecided
+        to_check += [f"{path}:{n}: comment after code longer than {COLUMN_LIMIT} columns"
+                     for n in long_lines]
+    return decided, to_check
 
 
 def main():
@@ -273,13 +273,13 @@ def main():
     codes = check.load_codes(root)
     named, left = 0, 0
     for path in paths or check.source_files(root):
-        decided, undecided = rewrite(root, path, codes, dry_run)
-        for line in (decided if dry_run else []) + undecided:
+        decided, to_check = rewrite(root, path, codes, dry_run)
+        for line in decided if dry_run else to_check:
             print(line)
         named += len(decided)
-        left += len(undecided)
+        left += len(to_check)
     verb = "would name" if dry_run else "named"
-    print(f"name_comment_codes: {verb} {named} codes; {left} lines left to edit by hand")
+    print(f"name_comment_codes: {verb} {named} codes; {left} lines to check or edit by hand")
     return 0
 
 
