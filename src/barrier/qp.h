@@ -24,6 +24,10 @@ void qp_free(Problem *lp);
 int qp_create_empty(Environment *env, Problem *lp);
 // Problem type 5 when QpData exists, else 0.
 void qp_set_probtype(Problem *lp);
+// 0 when the problem's Q (if any) passes the sign test of a Q without
+// off-diagonal entries under the objective sense objsen, else
+// ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE.
+int qp_sense_refusal(const Problem *lp, int objsen);
 // Scales / unscales Q with the column scale factors.
 void qp_apply_scaling(Problem *lp, const double *colscale);
 void qp_remove_scaling(Problem *lp, const double *colscale);

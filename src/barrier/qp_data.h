@@ -63,6 +63,10 @@ int qp_check_symmetry(const QMatrix *q, int n);
 // there up to ncols_rng).  0, ZLV_ERR_NO_MEMORY, or ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE when a
 // diagonal or separable Q has a diagonal value of the wrong sign for the objective sense.
 int qp_index_columns(QMatrix *q, int n, int ncols_rng, int colspace, int objsen);
+// The sign test of a Q without off-diagonal entries (kinds 1 and 2; derived
+// parts built): ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE when a diagonal value has the wrong sign for
+// objsen, else 0.  A general Q passes: its test is the factorization's.
+int qp_check_signs(const QMatrix *q, int objsen);
 // Recounts the column list, Q index, entry and off-diagonal counts of q over
 // the n structural columns (arrays allocated already); the kind is kept.
 void qp_recount(QMatrix *q, int n);

@@ -65,7 +65,8 @@ int read_sections(Environment *env, QpFileRead *r, int *empty_numeric) {
       !mps_is_qmatrix_line(rd->line))
     return line_error(env, ZLV_ERR_NO_QMATRIX_SECTION, rd->line_number);
   const int start = param_current_int(env, ZLV_PARAM_QP_NZ_SPACE, 0);
-  const int st = mps_read_qsection(env, rd, r->names, false, start, &r->q, empty_numeric);
+  int st = mps_read_qsection(env, rd, r->names, false, start, &r->q, empty_numeric);
+  if (!st) st = mps_refuse_cut_line(env, rd);  // a line longer than the buffer
   if (st) return st;
   if (!text_starts_with_nocase("ENDATA", rd->line)) {
     ZLVmsg(env->warning_channel, "Line %d:  Unrecognized section indicator.\n", rd->line_number);

@@ -128,6 +128,10 @@ int qp_index_columns(QMatrix *q, int n, int ncols_rng, int colspace, int objsen)
   // without them, and so are the tests it must pass (as when a change or a
   // column deletion leaves only such entries).
   if (q->kind != kQSeparable) q->kind = q->noffdiag == 0 ? kQDiagonal : kQGeneral;
+  return qp_check_signs(q, objsen);
+}
+
+int qp_check_signs(const QMatrix *q, int objsen) {
   if (q->kind == kQGeneral) return 0;
   for (int k = 0; k < q->nqcols; ++k)
     if (objsen * q->diag[q->qcols[k]] < 0.0) return ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE;

@@ -26,6 +26,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "files/mps_write.h"
+#include "files/name_fields.h"
 #include "files/write_common.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -59,6 +60,8 @@ struct Dual {
   char **colnames;      // [ncols]: primal row names, then the l and u names
   WriteNames prim_rows;
   char *bound_names;  // store of the l and u names
+  const char *objrow;  // name of the objective row (see choose_objrow)
+  char made_objrow[kMadeObjectiveRoom];
 };
 
 bool is_fixed(const ProblemData *d, int j) {
@@ -241,10 +244,19 @@ int name_width(const Dual *x, const char *objrow, const char *rhsset) {
   return w;
 }
 
-// The dual's objective row is named by the primal's RHS set, its RHS set by
-// the primal's objective.
-const char *dual_objrow(const ProblemData *d) {
-  return d->rhsname && d->rhsname[0] ? d->rhsname : "rhs";
+// The dual's objective row is named by the primal's RHS set (or "rhs"), its
+// RHS set by the primal's objective.  The objective row stands among the
+// dual's rows, which carry the primal's column names: when one of them has
+// its name, it takes the first of "rhs", "rhs1", ... that none has, so that
+// the file reads back.  0 or ZLV_ERR_NO_MEMORY.
+int choose_objrow(Environment *env, const ProblemData *d, Dual *x) {
+  const WriteNames &rows = x->rownames;
+  const int st = objective_name_apart(
+      d->rhsname, "rhs", rows.count, [&rows](int r) -> const char * { return rows.name[r]; },
+      x->made_objrow, &x->objrow);
+  if (!st && x->objrow == x->made_objrow && d->rhsname && d->rhsname[0])
+    warn_objective_renamed(env, d->rhsname, x->objrow, nullptr);
+  return st;
 }
 
 const char *dual_rhsset(const ProblemData *d) {
@@ -252,7 +264,7 @@ const char *dual_rhsset(const ProblemData *d) {
 }
 
 void write_dual(FILE *f, const ProblemData *d, const Dual *x) {
-  const char *objrow = dual_objrow(d);
+  const char *objrow = x->objrow;
   const char *rhsset = dual_rhsset(d);
   const char *name = d->name ? d->name : "";
   if (x->shift != 0.0)
@@ -302,7 +314,7 @@ int check_dual_names(Environment *env, const ProblemData *d, const Dual *x) {
                                {"Row", d->nrows, x->colnames, reserved},
                                {"RHS or objective", nsets, sets, reserved}};
   const char *blank = nullptr;
-  return mps_check_names(env, lists, 3, name_width(x, dual_objrow(d), dual_rhsset(d)), &blank);
+  return mps_check_names(env, lists, 3, name_width(x, x->objrow, dual_rhsset(d)), &blank);
 }
 
 int dual_write(Environment *env, Problem *lp, const char *filename, double *objshift) {
@@ -318,6 +330,7 @@ int dual_write(Environment *env, Problem *lp, const char *filename, double *objs
   st = size_dual(d, &x, &nlower, &nupper);
   if (!st) st = build_dual(d, &x, nlower);
   if (!st) st = name_dual(env, d, &x, nlower);
+  if (!st) st = choose_objrow(env, d, &x);
   if (!st) st = check_dual_names(env, d, &x);
   FILE *f = nullptr;
   if (!st) st = write_open(env, filename, &f);

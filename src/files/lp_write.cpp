@@ -14,6 +14,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "files/lp_names.h"
+#include "files/name_fields.h"
 #include "files/write_common.h"
 #include "files/write_services.h"
 #include "problem/problem.h"
@@ -117,6 +118,33 @@ int check_names(Environment *env, const LpNames &names) {
   return -ZLV_ERR_NOT_VALID_IDENTIFIER;
 }
 
+// The objective's name as the reader sees it beside the rows (a name
+// beginning with a digit or a point is written with a 'c' before it, see
+// lp_objective_label): one that a row has, or "obj" for an objective without
+// a name when a row is named so, gives way to the first of "obj", "obj1", ...
+// that no row has (made in made, kMadeObjectiveRoom bytes), with a warning
+// when the problem's name is replaced.  0 or ZLV_ERR_NO_MEMORY.
+int objective_apart(Environment *env, LpNames *names, char *made) {
+  const char *given = names->objname;
+  char label[kLpLabelBuffer];
+  const char *as_read = nullptr;
+  if (given) {
+    const int len = lp_objective_label(label, given);
+    label[len - 1] = '\0';  // the colon
+    as_read = label + 1;
+  }
+  const WriteNames &rows = names->rows;
+  const char *chosen = nullptr;
+  const int st = objective_name_apart(
+      as_read, "obj", rows.count, [&rows](int i) -> const char * { return rows.name[i]; }, made,
+      &chosen);
+  if (st || chosen == as_read) return st;
+  if (given)
+    warn_objective_renamed(env, given, made, nullptr);
+  names->objname = made;
+  return 0;
+}
+
 }  // namespace
 
 int lp_names_init(const Problem *lp, int use_names, LpNames *names) {
@@ -147,6 +175,8 @@ int lp_format_write(Environment *env, Problem *lp, const char *filename, int def
   LpNames names{};
   if (!st && !(filename && filename[0])) st = ZLV_ERR_NO_FILENAME;
   if (!st) st = lp_names_init(lp, use_names, &names);
+  char made_objname[kMadeObjectiveRoom];
+  if (!st) st = objective_apart(env, &names, made_objname);
   if (!st) st = check_names(env, names);
   FILE *file = nullptr;
   if (!st) st = write_open(env, filename, &file);

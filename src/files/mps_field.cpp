@@ -66,20 +66,52 @@ void mps_char_classes_init(unsigned char *table) {
   for (const char *p = "NELGnelg"; *p; ++p) table[static_cast<unsigned char>(*p)] |= kMpsClassSense;
 }
 
-int mps_read_line(FILE *file, char *buffer, const unsigned char *table, int *line_number) {
+namespace {
+
+// Whether the line just read into buffer was cut: the buffer is full
+// without a newline and the file goes on with more than a newline.
+bool line_was_cut(FILE *file, const char *buffer) {
+  const size_t len = std::strlen(buffer);
+  if (len + 1 < static_cast<size_t>(kMpsLineSize) || buffer[len - 1] == '\n') return false;
+  const int next = std::fgetc(file);
+  if (next == EOF) return false;
+  std::ungetc(next, file);
+  return next != '\n';
+}
+
+// mps_read_line, which also notes in *cut_line (when given and still 0) the
+// first line read, comment lines included, that was cut.
+int read_line(FILE *file, char *buffer, const unsigned char *table, int *line_number,
+              int *cut_line) {
   for (;;) {
     if (!std::fgets(buffer, kMpsLineSize, file)) {
       buffer[0] = '\0';
       return 0;
     }
     ++*line_number;
+    if (cut_line && !*cut_line && line_was_cut(file, buffer)) *cut_line = *line_number;
     if (!(table[static_cast<unsigned char>(buffer[0])] & kMpsClassComment)) return 1;
   }
 }
 
+}  // namespace
+
+int mps_read_line(FILE *file, char *buffer, const unsigned char *table, int *line_number) {
+  return read_line(file, buffer, table, line_number, nullptr);
+}
+
 int mps_next_data_line(MpsLineReader *rd) {
-  if (!mps_read_line(rd->file, rd->line, rd->classes, &rd->line_number)) return 0;
+  if (!read_line(rd->file, rd->line, rd->classes, &rd->line_number, &rd->cut_line)) return 0;
   return is_space(static_cast<unsigned char>(rd->line[0])) ? 1 : 0;
+}
+
+int mps_refuse_cut_line(Environment *env, const MpsLineReader *rd) {
+  if (!rd->cut_line) return 0;
+  ZLVmsg(env->error_channel,
+         "Line %d: Longer than %d characters; a field cut at the end of a read would be read "
+         "cut.\n",
+         rd->cut_line, kMpsLineSize - 1);
+  return -ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS;
 }
 
 int mps_is_blank(const char *text) { return *skip_space(text) == '\0'; }

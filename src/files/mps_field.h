@@ -32,6 +32,7 @@ struct MpsLineReader {
   FILE *file;
   int line_number;   // every line read, comment lines included
   int truncations;   // fields cut in this file
+  int cut_line;      // first line read in pieces (longer than the buffer), 0 for none
   unsigned char classes[256];
   char line[kMpsLineSize];
   char name[4][kMpsNameMax + 1];
@@ -47,8 +48,15 @@ void mps_char_classes_init(unsigned char *table);
 // buffer is then empty).
 int mps_read_line(FILE *file, char *buffer, const unsigned char *table, int *line_number);
 // Next non-comment line into rd->line; 1 for a data line (first byte white
-// space), 0 for a section line or the end of the file.
+// space), 0 for a section line or the end of the file.  A line that does not
+// fit the buffer comes in pieces, each counted as a line: the first such
+// line's number (comment lines included) goes to rd->cut_line, for readers
+// to refuse the file: a field cut at the seam would be read cut.  A line
+// whose newline alone does not fit is whole.
 int mps_next_data_line(MpsLineReader *rd);
+// 0 while no line read through rd was cut; else prints that line's number
+// on the error channel and returns -ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS (printed).
+int mps_refuse_cut_line(Environment *env, const MpsLineReader *rd);
 // True when the text holds nothing but white space.
 int mps_is_blank(const char *text);
 

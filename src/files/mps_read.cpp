@@ -577,6 +577,8 @@ int mps_read_file(Environment *env, const char *filename, const MpsRequest *req,
   if (!s) s = mps_read_rhs_ranges(&st);
   if (!s) s = mps_read_bounds(&st);
   if (!s) s = mps_read_tail(&st);
+  // A line that came in two reads may have been read as two lines.
+  if (!s) s = mps_refuse_cut_line(env, st.rd);
   // A file that could not be read to its end (a read error, compressed data
   // that are corrupt or cut short) looked like a shorter file to the sections:
   // its read error is the outcome, whatever they made of the early end.

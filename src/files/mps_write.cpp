@@ -65,6 +65,7 @@ struct MpsOut {
   MpsPairs pairs;
   WriteNames cols, rows, rims;
   const char *objname, *rhsname, *rngname, *bndname;
+  char made_objname[kMadeObjectiveRoom + 1];  // a made objective name and its blank
   int marker;  // number of the next integer marker
 };
 
@@ -75,6 +76,26 @@ const char *set_name(const char *given, int hide, const char *made) {
 int text_width(const char *text) { return static_cast<int>(std::strlen(text)); }
 
 int max_int(int a, int b) { return a > b ? a : b; }
+
+// The objective's name: the problem's (or "obj"), unless a row written in
+// ROWS, a free row included, has it; then the first of "obj", "obj1", ...
+// that none has, with a warning when it replaces the problem's name.  A
+// made name ends with a blank like the other made set names.  0 or ZLV_ERR_NO_MEMORY.
+int choose_objective_name(Environment *env, MpsOut *o, int hide) {
+  const ProblemData *d = o->d;
+  const char *given = hide ? nullptr : d->objname;
+  const auto row = [o, d](int k) -> const char * {
+    if (k < d->nrows) return o->rows.name[k];
+    k -= d->nrows;
+    return d->rimtype[k] == kRimFreeRow ? o->rims.name[k] : nullptr;
+  };
+  const int st = objective_name_apart(given, "obj", d->nrows + d->nrims, row, o->made_objname,
+                                      &o->objname);
+  if (st || o->objname != o->made_objname) return st;
+  if (given && given[0]) warn_objective_renamed(env, given, o->made_objname, nullptr);
+  std::strcat(o->made_objname, " ");
+  return 0;
+}
 
 // Names of the columns, rows and rim vectors, with the notices of the
 // generated ones.  0 or ZLV_ERR_NO_MEMORY.
@@ -90,7 +111,7 @@ int choose_names(Environment *env, MpsOut *o, int hide) {
   int st = write_names_init(&o->cols, d->ncols, cols, 'x');
   if (!st) st = write_names_init(&o->rows, d->nrows, rows, 'c');
   if (!st) st = write_names_init(&o->rims, d->nrims, rims, 'm');
-  o->objname = set_name(d->objname, hide, "obj ");
+  if (!st) st = choose_objective_name(env, o, hide);
   o->rhsname = set_name(d->rhsname, hide, "rhs ");
   o->rngname = set_name(d->rngname, hide, "rng ");
   o->bndname = set_name(d->bndname, hide, "bnd ");
@@ -139,7 +160,8 @@ int check_column_names(Environment *env, const Problem *lp, const MpsOut *o, boo
 int check_names(Environment *env, const Problem *lp, const MpsOut *o, int hide) {
   const ProblemData *d = o->d;
   auto given = [hide](const char *name) { return !hide && name && name[0]; };
-  char *objname[1] = {d->objname};
+  // The objective's own name, unless a made one replaced it.
+  char *objname[1] = {const_cast<char *>(o->objname)};
   char *sets[3] = {};
   int nsets = 0;
   for (char *set : {d->rhsname, d->rngname, d->bndname})
@@ -148,7 +170,7 @@ int check_names(Environment *env, const Problem *lp, const MpsOut *o, int hide) 
   const MpsNameList lists[] = {{"Column", o->cols.count, o->cols.name, kMpsNoMarkerWord},
                                {"Row", o->rows.count, o->rows.name, row},
                                {"Rim vector", o->rims.count, o->rims.name, row},
-                               {"Objective", given(d->objname) ? 1 : 0, objname, row},
+                               {"Objective", o->objname == d->objname ? 1 : 0, objname, row},
                                {"Set", nsets, sets, 0}};
   const char *blank = nullptr;
   int st = mps_check_names(env, lists, 5, o->pairs.width, &blank);

@@ -11,6 +11,7 @@
 // held nowhere, since a field by columns is read without its surrounding
 // blanks.
 #pragma once
+#include <functional>
 
 struct Environment;
 
@@ -35,3 +36,22 @@ int refuse_flawed_names(Environment *env, const char *what, int count, NameOf na
   }
   return 0;
 }
+
+// ---- The objective beside the rows ------------------------------------------------------
+
+// Room for a made objective name: the stem, up to 10 digits and the NUL.
+constexpr int kMadeObjectiveRoom = 24;
+// In MPS and LP files the objective is a row among the rows, and their
+// readers refuse a name that two rows share; a SAV file keeps it apart.
+// The name the objective takes beside count rows (name(k) is row k's name,
+// or null for an entry that is no row): given when it is not empty and no
+// row has it, else the first of stem, stem1, stem2, ... that no row has,
+// made in `made` (kMadeObjectiveRoom bytes, stem at most 12 characters).
+// *chosen points at the one taken.  0 or ZLV_ERR_NO_MEMORY.
+int objective_name_apart(const char *given, const char *stem, int count,
+                         const std::function<const char *(int)> &name, char *made,
+                         const char **chosen);
+// Warns that the objective's name `given` gave way to `chosen`: in the
+// file read (file given) or in the file written (file null).
+void warn_objective_renamed(Environment *env, const char *given, const char *chosen,
+                            const char *file);

@@ -29,6 +29,7 @@
 #include "env/param.h"
 #include "env/run_options.h"
 #include "files/file_model.h"
+#include "files/name_fields.h"
 #include "files/sav.h"
 #include "mip/mip.h"
 #include "problem/problem.h"
@@ -309,30 +310,23 @@ int read_names(SavReader &r, int32_t flag, int count, int slots, int32_t store_s
   return st;
 }
 
-// A name that some row has.
-bool row_has_name(int rows, char *const *rowname, const char *name) {
-  for (int i = 0; rowname && i < rows; ++i)
-    if (std::strcmp(rowname[i], name) == 0) return true;
-  return false;
-}
-
 // The objective is named like a row in MPS and LP files, whose readers
 // refuse a name that two rows share; the SAV layout keeps it apart.  An
 // objective that has the name of one of the file's rows takes, with a
 // warning, the first of "obj", "obj1", "obj2", ... that no row has, so that
 // the model reads whole and its MPS and LP copies read back.  0 or ZLV_ERR_NO_MEMORY.
 int objective_apart_from_rows(SavReader &r, int rows, FileModel *m) {
-  if (!m->objname || !row_has_name(rows, m->rowname, m->objname)) return 0;
-  char name[16] = "obj";
-  for (int k = 1; row_has_name(rows, m->rowname, name); ++k)
-    std::snprintf(name, sizeof name, "obj%d", k);
-  char *copy = mem_alloc_n<char>(std::strlen(name) + 1);
+  if (!m->objname || !m->objname[0] || !m->rowname) return 0;
+  char made[kMadeObjectiveRoom];
+  const char *chosen = nullptr;
+  const int st = objective_name_apart(
+      m->objname, "obj", rows, [m](int i) -> const char * { return m->rowname[i]; }, made,
+      &chosen);
+  if (st || chosen == m->objname) return st;
+  char *copy = mem_alloc_n<char>(std::strlen(chosen) + 1);
   if (!copy) return ZLV_ERR_NO_MEMORY;
-  std::strcpy(copy, name);
-  ZLVmsg(r.env->warning_channel,
-         "Warning:  Objective name '%.255s' of file '%s' is a row name; the objective is named "
-         "'%s'.\n",
-         m->objname, r.filename, copy);
+  std::strcpy(copy, chosen);
+  warn_objective_renamed(r.env, m->objname, copy, r.filename);
   mem_free(m->objname);
   m->objname = copy;
   return 0;

@@ -51,12 +51,12 @@ int aux_open(AuxReader *r, Environment *env, const char *filename, const char *e
   r->rd->file = file_open_read(env, filename, "r", extension, 0, 1, &st);
   if (!r->rd->file) return st ? st : ZLV_ERR_FILE_READ_OPEN;
   MpsLineReader *rd = r->rd;
-  if (!mps_read_line(rd->file, rd->line, rd->classes, &rd->line_number) ||
-      !text_starts_with_nocase("NAME", rd->line)) {
+  mps_next_data_line(rd);  // a data line is no NAME line either
+  if (!text_starts_with_nocase("NAME", rd->line)) {
     ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_NO_NAME_SECTION), rd->line_number);
     return -ZLV_ERR_NO_NAME_SECTION;
   }
-  return 0;
+  return mps_refuse_cut_line(env, rd);
 }
 
 int aux_close(AuxReader *r, int status) {
@@ -78,7 +78,12 @@ int aux_read_lines(Environment *env, const char *filename, const char *extension
   if (st) return st;
   AuxReader r{};
   st = aux_open(&r, env, filename, extension, numcols, colnames);
-  while (!st && mps_next_data_line(r.rd)) st = line(r);
+  // A line longer than the buffer is refused before any of it is read.
+  while (!st && mps_next_data_line(r.rd)) {
+    st = mps_refuse_cut_line(env, r.rd);
+    if (!st) st = line(r);
+  }
+  if (!st) st = mps_refuse_cut_line(env, r.rd);
   if (!st) aux_finish(&r);
   return aux_close(&r, st);
 }

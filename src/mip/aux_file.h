@@ -1,8 +1,9 @@
 // The frame the SOS, priority-order and MIP-start files share: a NAME line,
 // data lines that begin with white space, an ENDATA line, and columns named
 // by the caller's column names.  The readers walk the data lines with the
-// MPS line reader; the writers share their entry checks, the header and the
-// padded column names.
+// MPS line reader and refuse a file with a line longer than one read of it
+// (509 characters): a number cut between two reads would be read cut.  The
+// writers share their entry checks, the header and the padded column names.
 #pragma once
 #include <cstdio>
 #include <functional>
@@ -28,13 +29,16 @@ struct AuxReader {
 // count, ZLV_ERR_NO_NAMES_EXIST for no names.  0 or the code.
 int aux_check_columns(int numcols, char **colnames);
 // Opens the file (trying the default extension when the name does not open)
-// and reads its NAME line: 0, an open error, ZLV_ERR_NO_MEMORY, or -ZLV_ERR_NO_NAME_SECTION after
-// printing "Line %d: No NAME section".  aux_close frees what it made on every path.
+// and reads its NAME line: 0, an open error, ZLV_ERR_NO_MEMORY, -ZLV_ERR_NO_NAME_SECTION after
+// printing "Line %d: No NAME section", or -ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS (printed) for a
+// NAME line longer than one read.  aux_close frees what it made on every path.
 int aux_open(AuxReader *r, Environment *env, const char *filename, const char *extension,
              int numcols, char **colnames);
 // Reads a whole file of data lines by column names: the argument checks,
 // the NAME line, line() for every data line until one fails, the warning
-// summary and the ENDATA test.  0 or the first failing status.
+// summary and the ENDATA test.  0 or the first failing status
+// (-ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS, printed, for a line longer than one read, before any
+// of it is taken).
 int aux_read_lines(Environment *env, const char *filename, const char *extension, int numcols,
                    char **colnames, const std::function<int(AuxReader &)> &line);
 // Closes the file; a read that failed underneath turns a 0 status into its

@@ -37,6 +37,8 @@ int read_sets(AuxReader &r, MpsState &st, int numcols, char **colnames) {
   st.rd = r.rd;
   int s = column_table(numcols, colnames, &st.cols);
   if (!s) s = mps_read_sos(&st);
+  // A line longer than the buffer: its sets are not handed over.
+  if (!s) s = mps_refuse_cut_line(r.env, r.rd);
   if (s) return s;
   MpsLineReader *rd = r.rd;
   if (!text_starts_with_nocase("ENDATA", rd->line)) {

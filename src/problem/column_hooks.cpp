@@ -28,6 +28,7 @@ const LpQpColumnHooks kNoQp = {
     [](Problem *, const int *, const int *) {},
     [](Environment *, Problem *, Problem *) { return 0; },
     [](Problem *) {},
+    [](const Problem *, int) { return 0; },
 };
 
 const LpMipColumnHooks *g_mip = &kNoMip;

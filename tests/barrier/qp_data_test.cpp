@@ -278,6 +278,66 @@ TEST_F(QpTest, RefusedSettersKeepTheProblem) {
   EXPECT_EQ(read_dense(env(), lp), (Dense{{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}));
 }
 
+// A Q without off-diagonal entries keeps the sign the objective sense asks
+// of its diagonal, which its copy is refused without (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE),
+// through the changes of a coefficient and of the sense: one that would break it is
+// refused and changes nothing.  A general Q is left to the factorization,
+// as its copy is.
+TEST_F(QpTest, ChangesKeepTheSignOfADiagonalQ) {
+  const Dense convex = {{2, 0}, {0, 3}}, concave = {{-2, 0}, {0, -3}};
+  const Dense general = {{-1, 1}, {1, 2}};
+  using Change = std::function<int(QpTest &)>;
+  auto coef = [](int i, int j, double v) {
+    return [=](QpTest &t) { return ZLVchgqpcoef(t.env(), t.lp, i, j, v); };
+  };
+  auto sense = [](int s) { return [=](QpTest &t) { return ZLVchgobjsen(t.env(), t.lp, s); }; };
+  const int kIndefinite = ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE;
+  const struct {
+    const char *what;
+    int objsen;
+    Dense q;
+    Change call;
+    int expected;
+  } cases[] = {
+      {"negative diagonal value", 1, convex, coef(1, 1, -1.0), kIndefinite},
+      {"positive value, maximizing", -1, concave, coef(0, 0, 1.0), kIndefinite},
+      {"maximize a convex Q", 1, convex, sense(-1), kIndefinite},
+      {"minimize a concave Q", -1, concave, sense(1), kIndefinite},
+      {"the last pair removed from a negative diagonal", 1, general, coef(0, 1, 0.0), kIndefinite},
+      {"zero diagonal value", 1, convex, coef(1, 1, 0.0), 0},
+      {"new positive diagonal value", 1, convex, coef(0, 0, 5.0), 0},
+      {"negative value of a general Q", 1, general, coef(1, 1, -1.0), 0},
+      {"maximize a general Q", 1, general, sense(-1), 0},
+      {"maximize a zero Q", 1, Dense{{0, 0}, {0, 0}}, sense(-1), 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    make_owned(2, c.objsen);
+    ASSERT_EQ(copy(2, entries_of(c.q)), 0);
+    EXPECT_EQ(c.call(*this), c.expected);
+    if (c.expected != 0) {
+      EXPECT_EQ(read_dense(env(), lp), c.q);
+      EXPECT_EQ(ZLVgetobjsen(env(), lp), c.objsen);
+    }
+    ZLVfreeprob(env(), &lp);
+  }
+
+  // A separable Q in the caller's array, which stays as it was.
+  make_caller(2, 2);
+  double mine[] = {1, 2};
+  ASSERT_EQ(ZLVloadqpsep(env(), lp, mine), 0);
+  EXPECT_EQ(ZLVchgqpcoef(env(), lp, 1, 1, -2.0), kIndefinite);
+  EXPECT_EQ(ZLVchgobjsen(env(), lp, -1), kIndefinite);
+  EXPECT_EQ(mine[1], 2.0);
+  EXPECT_EQ(ZLVgetobjsen(env(), lp), 1);
+  // Through zero the other way round: the diagonal, then the sense.
+  ASSERT_EQ(ZLVchgqpcoef(env(), lp, 0, 0, 0.0), 0);
+  ASSERT_EQ(ZLVchgqpcoef(env(), lp, 1, 1, 0.0), 0);
+  ASSERT_EQ(ZLVchgobjsen(env(), lp, -1), 0);
+  ASSERT_EQ(ZLVchgqpcoef(env(), lp, 1, 1, -2.0), 0);
+  EXPECT_EQ(mine[1], -2.0);
+}
+
 // Columns whose entries lie in reverse order: the first column ends beyond
 // the last one, so the copy must size its arrays by the furthest end.
 TEST_F(QpTest, CopyKeepsColumnsThatEndBeyondTheLastOne) {

@@ -92,7 +92,14 @@ TEST_F(QpFileTest, ErrorsOfTheReader) {
     int expected;
     const char *message;
   };
+  // A line of more than the 509 characters one read takes, its value cut
+  // between the reads.
+  const std::string head = "    x  x";
+  const std::string cut_line =
+      "NAME\nQMATRIX\n" + head + std::string(509 - head.size() - 2, ' ') + "1.5\nENDATA\n";
   const std::vector<Case> cases = {
+      {cut_line.c_str(), ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS,
+       "Line 3: Longer than 509 characters"},
       {"QMATRIX\n    x  x  1\n", ZLV_ERR_NO_NAME_SECTION, "Line 1: No NAME section"},
       {"NAME\nBOUNDS\n", ZLV_ERR_NO_QMATRIX_SECTION, "Line 2: No QMATRIX section"},
       {"NAME\nQMATRIX\n    x  y  1\n    y  x  1\n    x  y  1\nENDATA\n", ZLV_ERR_DUPLICATE_PAIR,

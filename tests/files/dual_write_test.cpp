@@ -109,6 +109,24 @@ TEST_F(DualWriteTest, RefusalsWriteNoFile) {
   EXPECT_EQ(ZLVdualwrite(env(), nullptr, file.c_str(), &shift), ZLV_ERR_NO_PROBLEM);
 }
 
+// The dual's objective row is named by the primal's RHS set (or "rhs") and
+// its rows by the primal's columns: a column of that name moves the
+// objective row to the first of "rhs", "rhs1", ... that no row has, and the
+// file reads back.
+TEST_F(DualWriteTest, ObjectiveRowApartFromTheRows) {
+  SmallModel m = covering();
+  m.colnames = {"rhs", "rhs2"};
+  lp = m.load(env());
+  ASSERT_NE(lp, nullptr);
+  const std::string text = write_dual();
+  EXPECT_TRUE(has_line(text, " N  rhs1")) << text;
+  int status = 0;
+  ZLVlp dual = ZLVcreateprob(env(), &status, "dual");
+  ASSERT_EQ(ZLVreadcopyprob(env(), dual, path("d.mps").c_str(), nullptr), 0) << errors.text;
+  EXPECT_EQ(ZLVgetnumrows(env(), dual), 2);
+  ZLVfreeprob(env(), &dual);
+}
+
 // The dual's optimum plus the shift is -z for a minimization with optimum z
 // and z for a maximization; the models cover ranges, bounds of every kind,
 // fixed columns and a maximization.

@@ -516,6 +516,19 @@ TEST_F(MpsReadTest, UnknownLineAfterBoundsIsRefused) {
   ZLVfreeprob(env(), &lp);
 }
 
+// A line longer than one read comes in two pieces.  The file is refused,
+// wherever the seam falls: a number cut there would be read cut, and a rest
+// that begins with a blank would be read as a line of its own (here a
+// valid COLUMNS line, with the first piece another).
+TEST_F(MpsReadTest, LineLongerThanOneReadIsRefused) {
+  const std::string first = "    x         r1        1";
+  const std::string line = first + std::string(509 - first.size(), ' ') + "    x   r2   2.5\n";
+  EXPECT_EQ(read_text("NAME t\nROWS\n N obj\n L r1\n L r2\nCOLUMNS\n" + line +
+                      "RHS\n    rhs r1 4 r2 5\nENDATA\n"),
+            ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS);
+  EXPECT_TRUE(has(errors.text, "Line 7: Longer than 509 characters")) << errors.text;
+}
+
 // A section the caller does not ask for is passed over, and what follows it
 // is read.
 TEST_F(MpsReadTest, SectionsNotAskedForArePassedOver) {

@@ -249,6 +249,72 @@ TEST_F(MipFilesTest, FailedReadsLeaveTheProblemAsItWas) {
   EXPECT_EQ(ZLVgetnumsos(env(), lp), 1) << errors.text;
 }
 
+// A line longer than the 509 characters one read takes comes in two reads:
+// a number cut at the seam would be read cut, and the rest would be read as
+// a line of its own or end the data.  Such a file is refused, and what the
+// problem held stays.  A line whose newline alone does not fit, and a last
+// line without a newline, are whole.
+TEST_F(MipFilesTest, LinesLongerThanOneReadAreRefused) {
+  constexpr size_t kRead = 509;
+  // head, blanks, and token with its first `first` characters in the first read.
+  auto cut = [](const std::string &head, const std::string &token, size_t first) {
+    return head + std::string(kRead - head.size() - first, ' ') + token + "\n";
+  };
+  const int oind[] = {4}, opri[] = {3}, odir[] = {1};
+  ASSERT_EQ(ZLVcopyorder(env(), lp, 1, oind, opri, odir), 0);
+  const int sind[] = {1};
+  const double sval[] = {2};
+  ASSERT_EQ(ZLVcopymipstart(env(), lp, 1, sind, sval), 0);
+  const int beg[] = {0}, ind[] = {0, 2};
+  const double wt[] = {1, 2};
+  ASSERT_EQ(ZLVcopysos(env(), lp, 1, 2, "1", nullptr, beg, ind, wt), 0);
+
+  using Reader = int (*)(ZLVenv, ZLVlp, const char *);
+  const struct {
+    const char *what;
+    Reader read;
+    std::string text;
+  } cases[] = {
+      {"start value cut", ZLVreadcopymipstart, "NAME\n" + cut("    c1", "1.2345", 3) + "ENDATA\n"},
+      {"start value after the seam", ZLVreadcopymipstart,
+       "NAME\n" + cut("    c1", " 2.5", 0) + "    c2 1\nENDATA\n"},
+      {"long NAME line", ZLVreadcopymipstart,
+       "NAME " + std::string(600, 'n') + "\n    c1 1\nENDATA\n"},
+      {"priority cut", ZLVreadcopyorder, "NAME\n" + cut(" UP c1", "12345", 2) + "ENDATA\n"},
+      {"long comment line", ZLVreadcopyorder,
+       "NAME\n* " + std::string(600, 'x') + "\n UP c1 7\nENDATA\n"},
+      {"weight cut", ZLVreadcopysos,
+       "NAME\n S1\n" + cut("    c0", "1.5", 2) + "    c2 2\nENDATA\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    errors.text.clear();
+    EXPECT_EQ(c.read(env(), lp, file("long.txt", c.text).c_str()),
+              ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS);
+    EXPECT_NE(errors.text.find("Longer than 509 characters"), std::string::npos) << errors.text;
+  }
+  int cnt = 0, surplus = 0, got[5], pri[5], dir[5];
+  double val[5];
+  ASSERT_EQ(ZLVgetorder(env(), lp, &cnt, got, pri, dir, 5, &surplus), 0);
+  EXPECT_EQ(cnt, 1);
+  EXPECT_EQ(pri[0], 3);
+  ASSERT_EQ(ZLVgetmipstart(env(), lp, &cnt, got, val, 5, &surplus), 0);
+  EXPECT_EQ(cnt, 1);
+  EXPECT_EQ(val[0], 2);
+  EXPECT_EQ(ZLVgetnumsos(env(), lp), 1);
+
+  // Whole lines: 509 characters and a newline; 509 characters at the end.
+  const std::string whole = cut("    c1", "2.75", 4);
+  ASSERT_EQ(whole.size(), kRead + 1);
+  for (const std::string &text : {"NAME\n" + whole + "ENDATA\n", "NAME\n" + whole.substr(0, kRead)}) {
+    ASSERT_EQ(ZLVreadcopymipstart(env(), lp, file("whole.mst", text).c_str()), 0) << errors.text;
+    ASSERT_EQ(ZLVgetmipstart(env(), lp, &cnt, got, val, 5, &surplus), 0);
+    ASSERT_EQ(cnt, 1);
+    EXPECT_EQ(got[0], 1);
+    EXPECT_EQ(val[0], 2.75);
+  }
+}
+
 TEST_F(MipFilesTest, WriterChecksAndTheGeneratedOrder) {
   const std::string path = dir + "e.out";
   EXPECT_EQ(ZLVsoswrite(env(), lp, path.c_str()), ZLV_ERR_NO_USER_DEFINED_SOSS_EXIST);
