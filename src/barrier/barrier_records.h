@@ -135,7 +135,7 @@ struct BarrierIterState {
   // The kept direction.
   double *keep_dx;
   double *keep_ds;
-  double *keep_dy;         // m
+  double *keep_dy;         // m plus one per dense column
   double *keep_dz;
   double *keep_dw;
   double *keep_second_lower;
@@ -149,6 +149,13 @@ struct BarrierIterState {
   SavedPoint best;         // best primal and best dual point so far
   double *refine_dx;       // n + m: refinement candidates
   double *refine_dy;       // n + m
+  // The last direction computed at a point feasible on its side (primal
+  // state 2 for dx, dual state 2 for dy): along a run that diverges on an
+  // infeasible or unbounded problem, the best candidates for the rays that
+  // certify its verdict (the points themselves may by then be lost to
+  // rounding).
+  double *ray_dx;          // n + m
+  double *ray_dy;          // n + m (m used)
   double *row_residual;    // m
   double *dual_residual;   // n + m
   double *upper_residual;  // n, with upper bounds only

@@ -5,6 +5,7 @@
 // largest entry lies in [1, 1e15): the factor then keeps clear of overflow
 // and underflow, and because the scale is a power of two, scaling and
 // unscaling D are exact.  The solves multiply their results by the scale.
+#include <algorithm>
 #include <cmath>
 
 #include "barrier/barrier_records.h"
@@ -18,6 +19,14 @@ constexpr double kLargestD = 1e15;
 constexpr double kEmptyEqualityDiagonal = 1e-8;
 constexpr double kDropTolerance = 1e-25;
 constexpr double kDenseDropShare = 1e-10;
+// Share of a row's whole diagonal below which its pivot is raised, with
+// dense columns.  A raised pivot perturbs the matrix by at most this share
+// of the row's diagonal, which the refinement of the directions removes,
+// and its updates to the dense positions grow as the inverse.  At 1e-8 the
+// perturbation left the refinement too slow on netlib models with most
+// columns dense (forplan, modszk1); towards 1e-16 the rounding of the
+// dense positions' pivots would swamp them.
+constexpr double kPivotFloorShare = 1e-12;
 
 bool is_dense(const BarrierProblem *p, int c) { return p->dense_mark && p->dense_mark[c]; }
 
@@ -114,15 +123,32 @@ void normal_matrix_column(const FactorRecord *record, int j, double *work) {
       work[m + dc->column_number[e]] += dc->coef[e];
 }
 
+void normal_matrix_pivot_floor(const BarrierObject *o, const double *diagonal, double *floor) {
+  const BarrierProblem *p = o->problem;
+  const DenseColumns *dc = o->dense;
+  const double *d = o->state->scaling;
+  int m = p->rows;
+  std::copy(diagonal, diagonal + m, floor);
+  std::fill(floor + m, floor + m + dc->count, 0.0);
+  for (int k = 0; k < dc->count; ++k) {
+    int c = dc->columns[k];
+    for (int q = p->matbeg[c]; q < p->matbeg[c] + p->matcnt[c]; ++q)
+      floor[p->matind[q]] += p->matval[q] * p->matval[q] * d[c];
+  }
+  for (int i = 0; i < m; ++i) floor[i] *= kPivotFloorShare;
+}
+
 // Marks the equality rows whose diagonal is negligible beside the largest
 // one: their pivots are made 0 and their components of every solve 0.
-void normal_matrix_drop_rows(const BarrierObject *o, CholFactor *f) {
+void normal_matrix_drop_rows(const BarrierObject *o, CholFactor *f, const double *floor) {
   const BarrierProblem *p = o->problem;
   int *drop = o->state->row_mark;
   double *diagonal = f->diagonal;
   int dimension = f->dimension;
-  for (int i = 0; i < p->rows; ++i)
-    if (p->sense[i] == 'E' && diagonal[i] == 0.0) diagonal[i] = kEmptyEqualityDiagonal;
+  for (int i = 0; i < p->rows; ++i) {
+    if (p->sense[i] != 'E' || diagonal[i] != 0.0 || (floor && floor[i] > 0.0)) continue;
+    diagonal[i] = kEmptyEqualityDiagonal;
+  }
   double largest = 0.0;
   for (int i = 0; i < dimension; ++i) {
     f->pivots[i] = diagonal[i];
@@ -130,6 +156,8 @@ void normal_matrix_drop_rows(const BarrierObject *o, CholFactor *f) {
   }
   double tolerance = largest * kDropTolerance;
   if (o->dense && o->dense->count > 0) tolerance *= kDenseDropShare;
-  for (int i = 0; i < p->rows; ++i)
-    if (!drop[i] && p->sense[i] == 'E' && diagonal[i] < tolerance) drop[i] = 1;
+  for (int i = 0; i < p->rows; ++i) {
+    const double size = floor ? std::max(floor[i], diagonal[i]) : diagonal[i];
+    if (!drop[i] && p->sense[i] == 'E' && size < tolerance) drop[i] = 1;
+  }
 }

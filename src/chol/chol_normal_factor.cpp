@@ -1,11 +1,13 @@
 // The factorization of the normal matrix for one interior-point step: D
-// scaled by a power of two, the diagonal and the dropped rows, the factor,
-// and D put back.  A file of its own, so that a program may bring its own
-// factorization of the normal matrix without the rest of the factor's code
-// clashing with it.
+// scaled by a power of two, the diagonal and the dropped rows (with dense
+// columns, the pivot floors), the factor, and D put back.  A file of its
+// own, so that a program may bring its own factorization of the normal
+// matrix without the rest of the factor's code clashing with it.
 #include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_numeric.h"
+#include "env/mem.h"
+#include "zolva.h"
 
 namespace {
 
@@ -24,8 +26,16 @@ int normal_matrix_factor(Environment *, BarrierObject *object) {
   if (scale != 1.0) scale_all(d, entries, scale);
   FactorRecord record{object, f, nullptr, 1.0, nullptr};
   normal_matrix_diagonal(&record, f->diagonal);
-  normal_matrix_drop_rows(object, f);
+  double *floor = nullptr;
+  if (object->dense && object->dense->count > 0) {
+    floor = mem_alloc_n<double>(static_cast<size_t>(f->dimension));
+    if (!floor) return ZLV_ERR_NO_MEMORY;
+    normal_matrix_pivot_floor(object, f->diagonal, floor);
+    record.pivot_floor = floor;
+  }
+  normal_matrix_drop_rows(object, f, floor);
   int status = numeric_factor_start(&record, object->state->row_mark);
+  mem_free(floor);
   if (status == 0 && scale != 1.0) scale_all(d, entries, 1.0 / scale);
   return status;
 }

@@ -47,7 +47,7 @@ BarrierPoint *point_alloc(const BarrierProblem *bp) {
 // Every array of the state: the n + m arrays, then those over n with upper
 // bounds only, then the one of m entries.
 struct StateArrays {
-  double **full[17];
+  double **full[19];
   int full_count;
   double **upper[7];
   int upper_count;
@@ -57,8 +57,8 @@ StateArrays state_arrays(BarrierIterState *st) {
   return {{&st->dx, &st->dy, &st->dz, &st->second_lower, &st->keep_dx, &st->keep_dz,
            &st->keep_second_lower, &st->keep_rhs, &st->refine_dx, &st->refine_dy,
            &st->dual_residual, &st->scaling, &st->row_work, &st->rhs, &st->rhs2,
-           &st->second_cols, &st->second_rows},
-          17,
+           &st->second_cols, &st->second_rows, &st->ray_dx, &st->ray_dy},
+          19,
           {&st->ds, &st->dw, &st->second_upper, &st->keep_ds, &st->keep_dw,
            &st->keep_second_upper, &st->upper_residual},
           7};
@@ -129,7 +129,8 @@ int iter_state_create(Environment *env, BarrierObject *object) {
   bool ok = true;
   for (int k = 0; k < a.full_count && ok; ++k) ok = alloc_doubles(a.full[k], nm);
   for (int k = 0; k < a.upper_count && ok; ++k) ok = alloc_doubles(a.upper[k], nu);
-  ok = ok && (st->keep_dy = mem_calloc_n<double>(m)) != nullptr;
+  const size_t factor_rows = m + static_cast<size_t>(object->dense ? object->dense->count : 0);
+  ok = ok && (st->keep_dy = mem_calloc_n<double>(factor_rows)) != nullptr;
   ok = ok && (st->row_residual = mem_calloc_n<double>(m)) != nullptr;
   ok = ok && (st->row_mark = mem_calloc_n<int>(nm)) != nullptr;
   ok = ok && saved_point_create(bp, &st->previous) == 0;

@@ -4,9 +4,11 @@
 // printed error.
 //
 // Outcomes.  Solution statuses pass through, after two adjustments: a point
-// judged feasible turns the infeasibility statuses 32 to 34 and 37 into 38
-// (an objective beyond the objective range, 35 or 36, stands: it is what the
-// run established, whatever the point), and when presolve formed the dual
+// judged feasible turns an unbounded optimal face (37) into 38 (the
+// infeasibility statuses 32 to 34 and an objective beyond the objective
+// range, 35 or 36, stand: the run ends with them only when their
+// certificate holds, and a point within the tolerances of an infeasible
+// problem does not make it feasible), and when presolve formed the dual
 // problem the barrier's primal and dual roles swap (32 <-> 33, 35 <-> 36).
 // Every value of 1000 or more is an error, returned negated after its
 // message is printed on the error channel (a negated code comes printed
@@ -135,14 +137,8 @@ int solve(Environment *env, Problem *lp, const BarrierResult &out, double start_
                        nullptr);
 }
 
-// The verdicts that a point judged feasible overrides.
-bool infeasibility_verdict(int s) {
-  return (s >= ZLV_STAT_PRIMAL_INFEASIBLE && s <= ZLV_STAT_PRIMAL_DUAL_INFEASIBLE) ||
-         s == ZLV_STAT_OPTIMAL_FACE_UNBOUNDED;
-}
-
 int adjust(int status, int feasible, int dual_formed) {
-  if (feasible && infeasibility_verdict(status)) status = ZLV_STAT_NONOPTIMAL_FEASIBLE;
+  if (feasible && status == ZLV_STAT_OPTIMAL_FACE_UNBOUNDED) status = ZLV_STAT_NONOPTIMAL_FEASIBLE;
   if (dual_formed != 1) return status;
   switch (status) {
     case ZLV_STAT_PRIMAL_INFEASIBLE: return ZLV_STAT_DUAL_INFEASIBLE;

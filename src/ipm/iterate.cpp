@@ -11,6 +11,9 @@
 #include "chol/chol_query.h"
 #include "env/channel.h"
 #include "env/env.h"
+#include "env/param.h"
+#include "env/run_options.h"
+#include "ipm/certificate.h"
 #include "ipm/directions.h"
 #include "ipm/kernels.h"
 #include "ipm/log.h"
@@ -44,7 +47,7 @@ constexpr double kFeasibleMax = 1e-5;
 constexpr double kFeasibleRelative = 1e-6;
 constexpr double kFeasible = 1e-8;
 
-void direction_copy(BarrierIterState *st, int m, int total, int n, bool to_keep) {
+void direction_copy(BarrierIterState *st, int factor_rows, int total, int n, bool to_keep) {
   auto copy = [to_keep](double *work, double *keep, int count) {
     if (!work || !keep) return;
     if (to_keep) {
@@ -55,7 +58,7 @@ void direction_copy(BarrierIterState *st, int m, int total, int n, bool to_keep)
   };
   copy(st->dx, st->keep_dx, total);
   copy(st->ds, st->keep_ds, n);
-  copy(st->dy, st->keep_dy, m);
+  copy(st->dy, st->keep_dy, factor_rows);
   copy(st->dz, st->keep_dz, total);
   copy(st->dw, st->keep_dw, n);
   copy(st->second_lower, st->keep_second_lower, total);
@@ -74,18 +77,17 @@ void direction_copy(BarrierIterState *st, int m, int total, int n, bool to_keep)
   }
 }
 
+// dy is kept with its dense columns' rows: in the homogeneous variant they
+// hold the solve's dx_j before the tau part, which the refinement takes out
+// of dx and compares against them.
 void direction_keep(BarrierObject *o) {
   const BarrierProblem *bp = o->problem;
-  direction_copy(o->state, bp->rows, bp->cols + bp->rows, bp->cols, true);
+  direction_copy(o->state, ipm_factor_rows(o), bp->cols + bp->rows, bp->cols, true);
 }
 
-// Copies the kept direction back; the dense columns' rows of dy, which are
-// not kept, are their entries of dx.
 void direction_restore_best(BarrierObject *o) {
   const BarrierProblem *bp = o->problem;
-  BarrierIterState *st = o->state;
-  direction_copy(st, bp->rows, bp->cols + bp->rows, bp->cols, false);
-  for (int k = 0; k < ipm_dense_count(o); ++k) st->dy[bp->rows + k] = st->dx[o->dense->columns[k]];
+  direction_copy(o->state, ipm_factor_rows(o), bp->cols + bp->rows, bp->cols, false);
 }
 
 // The state of one iteration's correction loop.
@@ -171,6 +173,16 @@ void apply_step_rule(BarrierObject *o, double mu, double damping, double *ap, do
   }
 }
 
+// The direction of a point feasible on a side is that side's candidate ray
+// (see BarrierIterState::ray_dx).
+void keep_ray_candidates(BarrierObject *o) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  BarrierIterState *st = o->state;
+  if (pt->primal_state == 2) std::copy(st->dx, st->dx + bp->cols + bp->rows, st->ray_dx);
+  if (pt->dual_state == 2) std::copy(st->dy, st->dy + bp->rows, st->ray_dy);
+}
+
 // Standard variant: a full step meets the linear equations of its side, so
 // the point it reaches counts as feasible on that side.  Only the step
 // actually taken counts (a step shortened after the fact does not meet
@@ -189,25 +201,30 @@ void measure_residuals(BarrierObject *o) {
   primal_residual(o);
 }
 
-// One side's judgement from its smallest largest-entry and 1-norm
-// infeasibilities: the first below kFeasibleMax, or the second small beside
-// the size of the point.  A point that grew without bound (on an infeasible
-// or unbounded problem) makes any residual small beside it, so the largest
-// entry must also stay within kFeasibleMax of the data's own scale.
+// One side's judgement from the largest entry and the 1-norm of its
+// residual at the final point: the first below kFeasibleMax, or the second
+// small beside the size of the point.  A point that grew without bound (on
+// an infeasible or unbounded problem) makes any residual small beside it,
+// so the largest entry must also stay within kFeasibleMax of the data's own
+// scale.  The point's own residuals, not the smallest of the run: those may
+// belong to another point, and a point far from its rows was judged
+// feasible by them.
 bool side_judged_feasible(double maxnorm, double onenorm, double point_norm, double data_norm) {
   if (maxnorm < kFeasibleMax) return true;
   return onenorm / (1.0 + point_norm) < kFeasibleRelative &&
          maxnorm < kFeasibleMax * (1.0 + data_norm);
 }
 
+// Judged on the residuals measure_residuals left for the point.
 bool judged_feasible(const BarrierObject *o) {
   const BarrierProblem *bp = o->problem;
   const BarrierPoint *pt = o->point;
   const BarrierIterState *st = o->state;
-  const bool primal = side_judged_feasible(st->best_primal_maxnorm, st->best_primal_1norm,
-                                           pt->xnorm, norm_inf(bp->rhs, bp->rows));
-  const bool dual = side_judged_feasible(st->best_dual_maxnorm, st->best_dual_1norm, pt->ynorm,
-                                         norm_inf(bp->obj, bp->cols));
+  const int n = bp->cols, m = bp->rows;
+  const bool primal = side_judged_feasible(norm_inf(st->row_residual, m) / pt->tau, pt->primal_inf,
+                                           pt->xnorm, norm_inf(bp->rhs, m));
+  const bool dual = side_judged_feasible(norm_inf(st->dual_residual, n + m) / pt->tau,
+                                         pt->dual_inf, pt->ynorm, norm_inf(bp->obj, n));
   return primal && dual;
 }
 
@@ -223,10 +240,57 @@ bool keeps_last_point(int status) {
           status <= ZLV_STAT_ABORTED_PRIMAL_AND_DUAL_FEASIBLE);
 }
 
+// A verdict of infeasibility, or of an objective beyond the objective range.
+bool verdict(int status) {
+  return (status >= ZLV_STAT_PRIMAL_INFEASIBLE && status <= ZLV_STAT_PRIMAL_DUAL_INFEASIBLE) ||
+         objective_beyond_range(status);
+}
+
+// The status of a run that established no verdict, from its point: 38 when
+// it is primal and dual feasible (in absolute terms too), else 39 to 41 by
+// the side or sides that are not.
+int point_status(const BarrierPoint *pt) {
+  const bool primal = primal_side_feasible(pt), dual = dual_side_feasible(pt);
+  if (primal && dual) return ZLV_STAT_NONOPTIMAL_FEASIBLE;
+  if (dual) return ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE;
+  if (primal) return ZLV_STAT_NONOPTIMAL_DUAL_INFEASIBLE;
+  return ZLV_STAT_NONOPTIMAL_PRIMAL_DUAL_INFEASIBLE;
+}
+
+// The status a run ends with once the best point is back: the claim of the
+// termination test where it is borne out (certified: what its certificate
+// left of a verdict, 0 for nothing), else what the point itself shows.  An
+// objective beyond the range stands as 35 only when the run met the rows at
+// some point (its ray alone proves dual infeasibility, 33); an unbounded
+// optimal face needs both sides met at some point (then there is an
+// optimum); "feasible, not optimal" needs a point feasible on both sides,
+// and a stop on such a point that names no verdict is that status.
+int final_status(const BarrierObject *o, int claimed, int certified) {
+  const BarrierPoint *pt = o->point;
+  const BarrierIterState *st = o->state;
+  if (keeps_last_point(claimed)) return claimed;
+  const bool feasible = primal_side_feasible(pt) && dual_side_feasible(pt);
+  if (verdict(claimed)) {
+    if (certified == 0) return point_status(pt);
+    if (certified == ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED && !st->primal_feasible) {
+      return ZLV_STAT_DUAL_INFEASIBLE;
+    }
+    return certified;
+  }
+  if (claimed == ZLV_STAT_OPTIMAL_FACE_UNBOUNDED) {
+    return st->primal_feasible && st->dual_feasible ? claimed : point_status(pt);
+  }
+  if (claimed == ZLV_STAT_NONOPTIMAL_FEASIBLE) return point_status(pt);
+  return feasible ? ZLV_STAT_NONOPTIMAL_FEASIBLE : claimed;
+}
+
 int end_of_run(Environment *env, BarrierObject *o, int status, int it, int *feasible) {
   BarrierPoint *pt = o->point;
   BarrierIterState *st = o->state;
   best_point_update(o, it);
+  // A verdict stands only with its certificate, read on the last point and
+  // direction before the best point comes back.
+  const int certified = certified_verdict(o, status, run_general(env)->feasibility_tol);
   if (!keeps_last_point(status)) {
     const int stamp = pt->iteration;
     best_point_restore(o, &st->best);
@@ -234,17 +298,11 @@ int end_of_run(Environment *env, BarrierObject *o, int status, int it, int *feas
         (stamp != st->best.primal_iteration || stamp != st->best.dual_iteration)) {
       ipm_log_best(env, o);
     }
-    // A stop on a feasible best point is "feasible, not optimal".  Feasible
-    // in absolute terms too: the relative measures of a point that diverged
-    // look feasible whatever its rows say.  An objective beyond the
-    // objective range is what the run established, and stands.
-    if (primal_side_feasible(pt) && dual_side_feasible(pt) && !objective_beyond_range(status)) {
-      status = ZLV_STAT_NONOPTIMAL_FEASIBLE;
-    }
   }
+  status = final_status(o, status, certified);
+  measure_residuals(o);
   bool ok = judged_feasible(o);
   if (!ok && !ipm_homogeneous(st)) {
-    measure_residuals(o);
     push_to_bounds(o);
     point_purify(o);
     measure_residuals(o);
@@ -344,6 +402,7 @@ int ipm_iterate(Environment *env, BarrierObject *o, int resumed, double *objecti
       st->primal_step = ap;
       st->dual_step = ad;
     }
+    keep_ray_candidates(o);
     apply_step_rule(o, c.mu, damping, &ap, &ad);
     if (qp) ap = ad = std::min(ap, ad);
     if (r == kRefineNoImprovement) best_point_save(o, &st->previous, it - 1);

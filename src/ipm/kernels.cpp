@@ -139,3 +139,29 @@ void point_norms(const BarrierProblem *bp, BarrierPoint *pt) {
 void permutation_invert(const int *p, int count, int *q) {
   for (int i = 0; i < count; ++i) q[p[i]] = i;
 }
+
+bool dense_solve_small(int k, double *s, double *b) {
+  for (int c = 0; c < k; ++c) {
+    int p = c;
+    for (int r = c + 1; r < k; ++r) {
+      if (std::fabs(s[r * k + c]) > std::fabs(s[p * k + c])) p = r;
+    }
+    if (!(std::fabs(s[p * k + c]) > 0.0)) return false;
+    if (p != c) {
+      for (int t = 0; t < k; ++t) std::swap(s[p * k + t], s[c * k + t]);
+      std::swap(b[p], b[c]);
+    }
+    for (int r = c + 1; r < k; ++r) {
+      const double f = s[r * k + c] / s[c * k + c];
+      if (f == 0.0) continue;
+      for (int t = c; t < k; ++t) s[r * k + t] -= f * s[c * k + t];
+      b[r] -= f * b[c];
+    }
+  }
+  for (int c = k - 1; c >= 0; --c) {
+    double v = b[c];
+    for (int t = c + 1; t < k; ++t) v -= s[c * k + t] * b[t];
+    b[c] = v / s[c * k + c];
+  }
+  return true;
+}

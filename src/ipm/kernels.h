@@ -42,5 +42,8 @@ double primal_max_norm(int total, int n, int bound_flags, const double *x, const
 // The point's four 1-norms: x over n + m, x over the n columns, y over m,
 // z over n + m.
 void point_norms(const BarrierProblem *problem, BarrierPoint *point);
+// Gaussian elimination with partial pivoting on the k x k matrix s (row by
+// row, overwritten); b becomes the solution.  False when a pivot vanishes.
+bool dense_solve_small(int k, double *s, double *b);
 // q[p[i]] := i for i < count.
 void permutation_invert(const int *p, int count, int *q);

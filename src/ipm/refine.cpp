@@ -54,16 +54,24 @@ bool refinement_needed(const BarrierObject *o, double primal_inf) {
          o->dense != nullptr || o->problem->free_count > 0;
 }
 
-// residual := A dx - r_p over the rows (marked rows 0), the dense rows 0;
-// returns its 1-norm.
-double row_residual_of(const BarrierObject *o, const double *dx, double *residual) {
+// residual := A dx - r_p over the rows (marked rows 0), and in the row of
+// each dense column j its equation a_jᵀdy - (dx_j + h_j)/D_j; returns the
+// 1-norm.
+double row_residual_of(const BarrierObject *o, const double *dx, const double *dy,
+                       double *residual) {
   const BarrierProblem *bp = o->problem;
+  const BarrierIterState *st = o->state;
   const int m = bp->rows, d = ipm_factor_rows(o);
   matrix_times_vector(bp, residual, dx);
-  for (int i = 0; i < m; ++i) residual[i] -= o->state->row_residual[i];
-  zero_marked_rows(o->state, residual, m);
-  for (int k = m; k < d; ++k) residual[k] = 0.0;
-  return norm1(residual, m);
+  for (int i = 0; i < m; ++i) residual[i] -= st->row_residual[i];
+  zero_marked_rows(st, residual, m);
+  for (int k = m; k < d; ++k) {
+    const int j = o->dense->columns[k - m];
+    double s = 0.0;
+    for (int q = bp->matbeg[j]; q < bp->matend[j]; ++q) s += bp->matval[q] * dy[bp->matind[q]];
+    residual[k] = st->scaling[j] != 0.0 ? s - (dy[k] + st->rhs[j]) / st->scaling[j] : 0.0;
+  }
+  return norm1(residual, d);
 }
 
 // A free column that the scaling regularised (no Q entry) and that stays in
@@ -79,34 +87,6 @@ double free_dual_error(const BarrierObject *o, int j, const double *y) {
   double sum = o->state->dual_residual[j];
   for (int k = bp->matbeg[j]; k < bp->matend[j]; ++k) sum += bp->matval[k] * y[bp->matind[k]];
   return sum;
-}
-
-// Gaussian elimination with partial pivoting on the k x k matrix s (row by
-// row); b becomes the solution.  False when a pivot vanishes.
-bool small_solve(int k, double *s, double *b) {
-  for (int c = 0; c < k; ++c) {
-    int p = c;
-    for (int r = c + 1; r < k; ++r) {
-      if (std::fabs(s[r * k + c]) > std::fabs(s[p * k + c])) p = r;
-    }
-    if (!(std::fabs(s[p * k + c]) > 0.0)) return false;
-    if (p != c) {
-      for (int t = 0; t < k; ++t) std::swap(s[p * k + t], s[c * k + t]);
-      std::swap(b[p], b[c]);
-    }
-    for (int r = c + 1; r < k; ++r) {
-      const double f = s[r * k + c] / s[c * k + c];
-      if (f == 0.0) continue;
-      for (int t = c; t < k; ++t) s[r * k + t] -= f * s[c * k + t];
-      b[r] -= f * b[c];
-    }
-  }
-  for (int c = k - 1; c >= 0; --c) {
-    double v = b[c];
-    for (int t = c + 1; t < k; ++t) v -= s[c * k + t] * b[t];
-    b[c] = v / s[c * k + c];
-  }
-  return true;
 }
 
 // The free columns' step made exact through their Schur complement, for a
@@ -153,7 +133,7 @@ bool free_columns_exact(BarrierObject *o) {
       s[f * k + g] = sum;
     }
   }
-  ok = ok && small_solve(k, s, t);
+  ok = ok && dense_solve_small(k, s, t);
   if (ok) {
     for (int g = 0; g < k; ++g) {
       const double *ug = u + static_cast<size_t>(g) * d;
@@ -187,7 +167,7 @@ int ipm_refine_solution(Environment *env, BarrierObject *o, double primal_inf, d
   bool improved = false;
   int result = kRefineDone, v = 0;
   for (;; ++v) {
-    const double e = row_residual_of(o, cand_dx, residual);
+    const double e = row_residual_of(o, cand_dx, cand_dy, residual);
     const double relative = e / (1.0 + norm1(cand_dx, n + m));
     if (v == 0) original = e;
     best = std::min(best, e);

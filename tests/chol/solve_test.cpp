@@ -1,11 +1,14 @@
 // The numeric factorization of the normal matrix A·D·Aᵀ + D_r and the
 // solves with it: residuals on the netlib matrices on one and several
-// threads, the scaling of D, dropped rows, the pivot statistics and the
+// threads, the augmented system of many dense columns against the whole
+// matrix, the scaling of D, dropped rows, the pivot statistics and the
 // normalisation of the right-hand side.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <random>
+#include <string>
 
 #include "chol_fixture.h"
 #include "chol/chol_factor.h"
@@ -136,6 +139,166 @@ TEST_P(NumericNetlib, SolvesTheNormalEquationsOnAnyThreadCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, NumericNetlib, ::testing::ValuesIn(all_models()), test_name);
+
+// The augmented system of a normal matrix with dense columns, checked by the
+// test's own loops: K·[dy; xd] = [b; g] with K's rows i < m those of
+// A_s·D·A_sᵀ + D_r plus A_d·xd, and its dense rows k those of
+// a_kᵀ·dy - xd_k/D_k.  Eliminating xd leaves the whole normal matrix
+// (A·D·Aᵀ + D_r)·dy = b + A_d·D_d·g, which the dense columns only split.
+struct AugmentedSystem {
+  const NormalSystem &sys;
+
+  // K·z, or |K|·|z| with absolute.
+  std::vector<double> multiply(const std::vector<double> &z, bool absolute) const {
+    const BarrierProblem &p = sys.tb.problem;
+    const DenseColumns &dc = sys.tb.dense;
+    const std::vector<double> &d = sys.scaling;
+    int m = p.rows, n = p.cols;
+    auto mag = [absolute](double v) { return absolute ? std::fabs(v) : v; };
+    std::vector<double> y(z.size(), 0.0);
+    for (int i = 0; i < m; ++i) y[i] = d[n + i] * mag(z[i]);
+    for (int c = 0; c < n; ++c) {
+      if (p.dense_mark[c]) continue;
+      double t = 0.0;
+      for (int q = p.matbeg[c]; q < p.matbeg[c] + p.matcnt[c]; ++q) t += mag(p.matval[q]) * mag(z[p.matind[q]]);
+      for (int q = p.matbeg[c]; q < p.matbeg[c] + p.matcnt[c]; ++q)
+        y[p.matind[q]] += mag(p.matval[q]) * d[c] * t;
+    }
+    for (int k = 0; k < dc.count; ++k) {
+      int c = dc.columns[k];
+      double t = 0.0;
+      for (int q = p.matbeg[c]; q < p.matbeg[c] + p.matcnt[c]; ++q) {
+        y[p.matind[q]] += mag(p.matval[q]) * mag(z[m + k]);
+        t += mag(p.matval[q]) * mag(z[p.matind[q]]);
+      }
+      y[m + k] = t + (absolute ? 1.0 : -1.0) * mag(z[m + k]) / d[c];
+    }
+    return y;
+  }
+
+  // The componentwise backward error: max |K·z - v|_i / (|K|·|z| + |v|)_i.
+  double backward_error(const std::vector<double> &z, const std::vector<double> &v) const {
+    std::vector<double> kz = multiply(z, false), size = multiply(z, true);
+    double worst = 0.0;
+    for (size_t i = 0; i < z.size(); ++i) {
+      double scale = size[i] + std::fabs(v[i]);
+      if (scale > 0.0) worst = std::max(worst, std::fabs(kz[i] - v[i]) / scale);
+    }
+    return worst;
+  }
+
+  // One step of refinement with the factor: z -= K⁻¹(K·z - v).
+  void refine(std::vector<double> &z, const std::vector<double> &v) const {
+    std::vector<double> r = multiply(z, false), correction(z.size());
+    for (size_t i = 0; i < z.size(); ++i) r[i] -= v[i];
+    ASSERT_EQ(factor_solve(const_cast<BarrierObject *>(&sys.object), correction.data(), r.data(), 0), 0);
+    for (size_t i = 0; i < z.size(); ++i) z[i] -= correction[i];
+  }
+};
+
+// A matrix most of whose rows lie only, or mostly, in long columns: rows
+// 0..m/2 get one short column each, shared in pairs (so that the short
+// columns alone leave the normal matrix singular), and long columns of 3 to
+// m/2 entries cover every row.  With dependent, the last row (an equality
+// row, as row 2) repeats row 2 in every column, so that the whole normal
+// matrix is singular too.
+SparseColumns mostly_dense_columns(unsigned seed, int m, int long_columns, bool dependent) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(0.5, 2.0);
+  std::vector<std::map<int, double>> columns;
+  for (int i = 0; i + 1 < m / 2; i += 2) columns.push_back({{i, u(rng)}, {i + 1, -u(rng)}});
+  std::uniform_int_distribution<int> length(3, m / 2);
+  for (int k = 0; k < long_columns; ++k) {
+    std::map<int, double> column{{k % m, u(rng)}};
+    for (int want = length(rng); static_cast<int>(column.size()) < want;)
+      column[static_cast<int>(rng() % m)] = rng() % 2 ? u(rng) : -u(rng);
+    columns.push_back(column);
+  }
+  SparseColumns a;
+  a.rows = m;
+  for (std::map<int, double> &column : columns) {
+    if (dependent) {
+      column.erase(m - 1);
+      if (column.count(2)) column[m - 1] = column[2];
+    }
+    a.index.emplace_back();
+    a.value.emplace_back();
+    for (const auto &[row, value] : column) {
+      a.index.back().push_back(row);
+      a.value.back().push_back(value);
+    }
+  }
+  return a;
+}
+
+struct AugmentedCase {
+  std::string name;  // a netlib model; "random" or "dependent" for mostly_dense_columns
+  int threshold;     // columns of this length or more are dense
+};
+
+void PrintTo(const AugmentedCase &c, std::ostream *os) { *os << c.name << "_" << c.threshold; }
+
+class AugmentedNetlib : public ::testing::TestWithParam<AugmentedCase> {};
+
+// Dense columns only change how the normal equations are solved, however
+// many there are.  With most columns dense the part of the normal matrix
+// without them is singular (rows that only dense columns reach, rows that
+// cancel), and D spread over twelve decades with the equality rows' D_r 0,
+// as late in a barrier run: the factor's solve of a consistent system has a
+// small backward error in every component, and three refinement steps with
+// the same factor bring it to rounding (a row whose pivot came out 0 keeps
+// its error however often it is refined).
+TEST_P(AugmentedNetlib, SolvesTheWholeNormalEquations) {
+  const AugmentedCase &c = GetParam();
+  DataEnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  SparseColumns a;
+  if (c.name == "random" || c.name == "dependent") {
+    a = mostly_dense_columns(11, 60, 50, c.name == "dependent");
+  } else {
+    if (netlib_dir().empty()) GTEST_SKIP() << "netlib models not found (set ZOLVA_DATA to the data folder)";
+    ASSERT_NO_FATAL_FAILURE(netlib_columns(fx.env, c.name, &a));
+  }
+  std::vector<int> dense;
+  for (int col = 0; col < static_cast<int>(a.index.size()); ++col)
+    if (static_cast<int>(a.index[col].size()) >= c.threshold) dense.push_back(col);
+  ASSERT_GE(dense.size(), 20u);
+  TestBarrier tb(a, dense);
+  ASSERT_NO_FATAL_FAILURE(order_rows(fx.env, tb));
+  NormalSystem sys(tb);
+  ASSERT_NO_FATAL_FAILURE(sys.analyse(fx.env, 2));
+  const int m = tb.problem.rows, n = tb.problem.cols, k = tb.dense.count;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(-6.0, 6.0), v(-1.0, 1.0);
+  for (double &d : sys.scaling) d = std::pow(10.0, u(rng));
+  for (int i = 0; i < m; ++i)
+    if (tb.sense[i] == 'E') sys.scaling[n + i] = 0.0;
+  // A right-hand side of the system (the rows of A may be dependent).
+  std::vector<double> z_true(static_cast<size_t>(m + k));
+  for (double &x : z_true) x = v(rng);
+  AugmentedSystem aug{sys};
+  const std::vector<double> b = aug.multiply(z_true, false);
+  for (int threads : {1, 3}) {
+    std::string what = ::testing::PrintToString(c) + " on " + std::to_string(threads) + " threads";
+    ASSERT_EQ(factor_workspace_create(fx.env, &tb.problem, sys.factor, threads), 0) << what;
+    ASSERT_EQ(normal_matrix_factor(fx.env, &sys.object), 0) << what;
+    EXPECT_EQ(sys.factor->tiny_pivots, 0) << what;
+    std::vector<double> z(b.size());
+    ASSERT_EQ(factor_solve(&sys.object, z.data(), b.data(), 0), 0) << what;
+    EXPECT_LT(aug.backward_error(z, b), 1e-3) << what;
+    for (int step = 0; step < 3; ++step) ASSERT_NO_FATAL_FAILURE(aug.refine(z, b));
+    EXPECT_LT(aug.backward_error(z, b), 1e-9) << what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, AugmentedNetlib,
+                         ::testing::Values(AugmentedCase{"random", 3}, AugmentedCase{"dependent", 3},
+                                           AugmentedCase{"blend", 3}, AugmentedCase{"sc50a", 3},
+                                           AugmentedCase{"share1b", 3}, AugmentedCase{"share1b", 8},
+                                           AugmentedCase{"adlittle", 4}),
+                         [](const ::testing::TestParamInfo<AugmentedCase> &info) {
+                           return info.param.name + "_" + std::to_string(info.param.threshold);
+                         });
 
 // m×m identity-like columns: column i has the one entry a in row i, so M is
 // diagonal with entries a²·D[i] + D[n + i].

@@ -134,7 +134,10 @@ TEST_F(DriverFixture, EachBarrierOutcomeBecomesAStatusOrAnError) {
       {17, 0, 0, 17, kNone, ""},
       {32, 0, 0, 32, kNone, ""},
       {34, 0, 0, 34, kNone, ""},
-      {33, 1, 0, 38, kNone, ""},  // a feasible point is not infeasible
+      // A verdict of infeasibility comes only with its certificate, which
+      // the feasible flag (a point within the tolerances) does not undo; an
+      // unbounded optimal face at a feasible point is "feasible, not optimal".
+      {33, 1, 0, 33, kNone, ""},
       {37, 1, 0, 38, kNone, ""},
       {38, 0, 0, 38, kNone, ""},
       {41, 0, 0, 41, kNone, ""},

@@ -3,11 +3,14 @@
 // crossover and as ZLVlpopt's method 4 (optimal at the known optimum with a
 // basis that the primal simplex takes up again in a few iterations).  The
 // factor's panels and update order follow the thread count, so one thread
-// takes another road through the rounding than several.
+// takes another road through the rounding than several.  Then small models
+// with most of their columns split off as dense columns, by both variants.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "netlib_models.h"
 #include "test_support.h"
@@ -83,5 +86,57 @@ INSTANTIATE_TEST_SUITE_P(Slow, NetlibBarrier,
                          testing::Combine(testing::ValuesIn(suite_models(true)),
                                           testing::ValuesIn(kRoads)),
                          case_name);
+
+// A model whose columns of `threshold` nonzeros or more are dense.
+struct DenseCase {
+  const char *name;
+  int threshold;
+};
+
+void PrintTo(const DenseCase &c, std::ostream *os) { *os << c.name << "_" << c.threshold; }
+
+class NetlibDenseColumns : public testing::TestWithParam<DenseCase> {};
+
+// The dense columns change only how the same Newton system is solved, so
+// the optimum cannot depend on the threshold: with presolve off and nearly
+// every column dense (the normal matrix without them singular, rows reached
+// only by dense columns), both variants reach the known optimum.
+TEST_P(NetlibDenseColumns, ReachTheKnownOptimumWithEitherVariant) {
+  const DenseCase &c = GetParam();
+  std::vector<NetlibModel> models = read_targets();
+  auto it = std::find_if(models.begin(), models.end(),
+                         [&](const NetlibModel &m) { return m.name == c.name; });
+  if (it == models.end()) GTEST_SKIP() << "netlib models not found (set ZOLVA_DATA to the data folder)";
+  DataEnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DENSE_COL_NZ, c.threshold), 0);
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DENSE_MIN_ROWS, 1), 0);
+  for (int variant : {0, 1}) {
+    const std::string what = std::string(c.name) + " at " + std::to_string(c.threshold) +
+                             ", variant " + std::to_string(variant);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_ALGORITHM, variant), 0);
+    int status = 0;
+    ZLVlp lp = ZLVcreateprob(fx.env, &status, c.name);
+    ASSERT_NE(lp, nullptr);
+    const std::string file = netlib_dir() + "/" + c.name + ".mps.gz";
+    ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0) << file;
+    EXPECT_EQ(ZLVhybbaropt(fx.env, lp, -1), 0) << what;
+    EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_OPTIMAL) << what;
+    expect_at_target(fx.env, lp, it->target, what);
+    ZLVfreeprob(fx.env, &lp);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Small, NetlibDenseColumns,
+                         testing::Values(DenseCase{"blend", 3}, DenseCase{"sc50a", 3},
+                                         DenseCase{"share1b", 3}, DenseCase{"share1b", 5},
+                                         DenseCase{"share1b", 8}, DenseCase{"forplan", 3},
+                                         DenseCase{"israel", 3}, DenseCase{"scagr7", 3},
+                                         DenseCase{"e226", 3}, DenseCase{"adlittle", 3}),
+                         [](const testing::TestParamInfo<DenseCase> &info) {
+                           return std::string(info.param.name) + "_" +
+                                  std::to_string(info.param.threshold);
+                         });
 
 }  // namespace

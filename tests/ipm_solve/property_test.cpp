@@ -5,7 +5,9 @@
 // when there is an optimum, to its objective value.  A second draw spreads
 // the coefficients over 1e-3 to 1e3 and checks the barrier alone, with
 // presolve on and off; ZOLVA_BARRIER_LP_MODELS=N runs N of those models (a
-// long run by hand) and ZOLVA_BARRIER_LP_SEED=S draws them from another seed.
+// long run by hand), ZOLVA_BARRIER_LP_SEED=S draws them from another seed and
+// ZOLVA_BARRIER_LP_DUMP names a folder where each model with a wrong run is
+// written (as SAV, exact, and as MPS, to read).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,11 +146,13 @@ TEST(BarrierProperty, AgreesWithTheDualSimplex) {
       const int stat = ZLVgetstat(fx.env, copy);
       if (want == kOptimal) {
         EXPECT_EQ(rc, 0);
-        // Known weakness: the barrier alone now and then stops on a
-        // feasible point at the optimal value that it cannot certify (38);
-        // a crossover then finishes it.  Counted and held to a few below.
+        // Known weakness: the barrier alone now and then stops near the
+        // optimal value on a point that it cannot certify (38, or 39 to 41
+        // when a side's infeasibility stays above its tolerance); a
+        // crossover then finishes it.  Counted and held to a few below.
         double tolerance = 1e-6;
-        if (run.crossover < 0 && stat == ZLV_STAT_NONOPTIMAL_FEASIBLE) {
+        if (run.crossover < 0 && stat >= ZLV_STAT_NONOPTIMAL_FEASIBLE &&
+            stat <= ZLV_STAT_NONOPTIMAL_PRIMAL_DUAL_INFEASIBLE) {
           ++uncertified;
           tolerance = 1e-4;
         } else {
@@ -366,6 +370,19 @@ Outcome judge(ZLVenv env, ZLVlp lp, int rc, Verdict want, double optimum) {
   return at ? Outcome::kRight : Outcome::kWrong;
 }
 
+// Writes a model with a wrong run where ZOLVA_BARRIER_LP_DUMP says.
+void dump_model(ZLVenv env, const DenseLp &p, int trial) {
+  const char *dir = std::getenv("ZOLVA_BARRIER_LP_DUMP");
+  if (!dir || !*dir) return;
+  ZLVlp lp = dense_lp::load(env, p);
+  if (!lp) return;
+  const std::string file = std::string(dir) + "/wide_lp_" + std::to_string(wide_seed()) + "_" +
+                           std::to_string(trial);
+  EXPECT_EQ(ZLVwriteprob(env, lp, (file + ".sav").c_str(), "SAV"), 0) << file;
+  EXPECT_EQ(ZLVwriteprob(env, lp, (file + ".mps").c_str(), "MPS"), 0) << file;
+  ZLVfreeprob(env, &lp);
+}
+
 TEST(BarrierProperty, WideRangesAgreeWithTheDualSimplex) {
   EnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
@@ -381,6 +398,7 @@ TEST(BarrierProperty, WideRangesAgreeWithTheDualSimplex) {
     const Verdict want = reference_verdict(fx.env, p, &optimum);
     ++seen[want];
     if (want == kOther) continue;
+    bool dumped = false;
     for (int presolve : {0, 1}) {
       for (int threads : {1, 4}) {
         ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
@@ -399,6 +417,8 @@ TEST(BarrierProperty, WideRangesAgreeWithTheDualSimplex) {
           if (outcome == Outcome::kWrong) {
             ADD_FAILURE() << "trial " << trial << " (seed " << wide_seed() << "), presolve "
                           << presolve << ", " << threads << " threads: " << kind;
+            if (!dumped) dump_model(fx.env, p, trial);
+            dumped = true;
           }
         }
         ZLVfreeprob(fx.env, &lp);

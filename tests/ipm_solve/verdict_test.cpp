@@ -2,10 +2,13 @@
 // contradict each other (reported optimal with violated rows), an LP with
 // coefficients from 1e-3 to 1e3 that is feasible (reported primal
 // infeasible in its SAV form), an unbounded LP whose objective passed the
-// objective range (reported feasible, not optimal), and a failure of the
+// objective range (reported feasible, not optimal), random LPs with wide
+// coefficient ranges on which the barrier claimed an infeasibility, an
+// unboundedness or a feasibility that the model lacks, and a failure of the
 // barrier's memory limit (returned without a message).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -108,6 +111,76 @@ TEST_F(VerdictTest, UnboundedLpEndsBeyondTheObjectiveRange) {
   read("lp_unbounded_stalls.mps");
   EXPECT_EQ(presolved_run(0), 0);
   EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED);
+}
+
+// Random LPs with coefficients from 1e-3 to 1e3 whose factor keeps few
+// digits, or whose optimum lies near 1e15: runs that can establish nothing
+// must end with a status that says so, never with an infeasibility,
+// unboundedness or feasibility the model does not have.  The dual simplex
+// gives each model's true verdict.
+TEST_F(VerdictTest, WideRangeLpsClaimNoVerdictTheyLack) {
+  enum Truth { kOptimum, kInfeasible, kUnbounded };
+  struct Case {
+    const char *file;
+    Truth truth;
+  };
+  const Case cases[] = {{"wide_lp_1_482.sav", kOptimum},
+                        {"wide_lp_20261214_1166.sav", kOptimum},
+                        {"wide_lp_1_1364.sav", kInfeasible},
+                        {"wide_lp_1_1781.sav", kUnbounded},
+                        {"wide_lp_1_2874.sav", kUnbounded}};
+  for (const Case &c : cases) {
+    ZLVfreeprob(env(), &lp);
+    read(c.file);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+    ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+    const int truth = ZLVgetstat(env(), lp);
+    double optimum = 0.0;
+    if (c.truth == kOptimum) {
+      ASSERT_EQ(truth, ZLV_STAT_OPTIMAL) << c.file;
+      ASSERT_EQ(ZLVgetobjval(env(), lp, &optimum), 0);
+    } else {
+      // The dual simplex's statuses name its dual: unbounded when the model
+      // is infeasible, infeasible when it is unbounded.
+      ASSERT_EQ(truth, c.truth == kInfeasible ? ZLV_STAT_UNBOUNDED : ZLV_STAT_INFEASIBLE) << c.file;
+    }
+    for (int presolve : {0, 1}) {
+      for (int threads : {1, 4}) {
+        SCOPED_TRACE(std::string(c.file) + ", presolve " + std::to_string(presolve) + ", " +
+                     std::to_string(threads) + " threads");
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
+        const int rc = presolved_run(presolve);
+        if (rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD) {
+          EXPECT_NE(c.truth, kOptimum);
+          continue;
+        }
+        ASSERT_EQ(rc, 0);
+        const int stat = ZLVgetstat(env(), lp);
+        // What each truth rules out: an optimum rules out every verdict of
+        // infeasibility or unboundedness, an infeasible model any claim of
+        // a feasible point or optimum, an unbounded one any optimum and
+        // any claim of primal infeasibility.
+        const std::vector<int> verdicts = {
+            ZLV_STAT_PRIMAL_INFEASIBLE, ZLV_STAT_DUAL_INFEASIBLE, ZLV_STAT_PRIMAL_DUAL_INFEASIBLE,
+            ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED, ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED};
+        const std::vector<int> claims_feasible = {ZLV_STAT_OPTIMAL, ZLV_STAT_OPTIMAL_FACE_UNBOUNDED,
+                                                  ZLV_STAT_NONOPTIMAL_FEASIBLE};
+        std::vector<int> wrong = verdicts;
+        if (c.truth == kInfeasible) {
+          wrong = claims_feasible;
+          wrong.insert(wrong.end(), {ZLV_STAT_DUAL_INFEASIBLE, ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED});
+        } else if (c.truth == kUnbounded) {
+          wrong = {ZLV_STAT_OPTIMAL, ZLV_STAT_OPTIMAL_FACE_UNBOUNDED, ZLV_STAT_PRIMAL_INFEASIBLE,
+                   ZLV_STAT_PRIMAL_DUAL_INFEASIBLE, ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED};
+        }
+        EXPECT_EQ(std::count(wrong.begin(), wrong.end(), stat), 0) << "status " << stat;
+        double value = 0.0;
+        if (stat == ZLV_STAT_OPTIMAL && ZLVgetobjval(env(), lp, &value) == 0) {
+          EXPECT_NEAR(value, optimum, 1e-6 * (1.0 + std::fabs(optimum)));
+        }
+      }
+    }
+  }
 }
 
 // A factor that cannot fit the memory limit fails with ZLV_ERR_NO_MEMORY_BARRIER, printed once.
