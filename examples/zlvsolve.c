@@ -509,7 +509,7 @@ static int print_result(ZLVenv env, ZLVlp lp, double solve_time) {
   double objval = 0.0;
   char text[64]; /* status texts need 48 bytes */
   int solved = ZLVsolution(env, lp, &stat, &objval, NULL, NULL, NULL, NULL) == 0;
-  print_errors(); /* a run without a solution makes ZLVsolution report 1217 */
+  print_errors(); /* a run without a solution makes ZLVsolution report ZLV_ERR_NO_SOLUTION */
   if (!solved) stat = ZLVgetstat(env, lp);
   const int method = ZLVgetmethod(env, lp);
   if (stat == 0) {
@@ -621,7 +621,7 @@ static int print_mip_result(ZLVenv env, ZLVlp lp, double solve_time) {
 }
 
 /* The simplex refuses a model whose bounds contradict each other (error
-   1100) before it starts: no point satisfies them, so the model is
+   ZLV_ERR_BOUNDS_CONTRADICTORY) before it starts: no point satisfies them, so the model is
    infeasible.  Says so, naming the first such column; returns the exit code. */
 /* "'name'" of column j, or "number" when the column has no name. */
 static void column_label(ZLVenv env, ZLVlp lp, int j, char *label, size_t size) {

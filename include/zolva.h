@@ -444,7 +444,7 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 #define ZLV_PARAM_SCALING                    1034
 /* 1 sends the results, warning and error channels to standard output. Default 0, range 0 to 1. */
 #define ZLV_PARAM_SCREEN_OUTPUT              1035
-/* Threads of the row-wise matrix copy; only 1 is accepted. Default 1, any value. */
+/* Threads of the row-wise matrix copy; only 1 is accepted. Default 1, range 1 to 1. */
 #define ZLV_PARAM_THREADS                    1036
 /* A nonzero value caps the size level the simplex chooses its work arrays by at the value minus
    1. Default 10, range 0 to ZLV_NO_LIMIT. */
@@ -458,12 +458,14 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
    0 to 1. */
 #define ZLV_PARAM_LOAD_RECOVERY_FILE         1041
 /* 1 lets presolve say which row or column proves a model infeasible or unbounded, and reports
-   errors 1101, 1117 and 1118. Default 1, range 0 to 1. */
+   errors ZLV_ERR_PRESOLVE_INF_OR_UNBD, ZLV_ERR_PRESOLVE_INFEASIBLE and
+   ZLV_ERR_PRESOLVE_UNBOUNDED. Default 1, range 0 to 1. */
 #define ZLV_PARAM_PRESOLVE_DIAGNOSTICS       1043
 /* Presolve forms and solves the dual problem: -1 never, 0 automatic, 1 always. Default 0, range
    -1 to 1. */
 #define ZLV_PARAM_PRESOLVE_DUAL              1044
-/* Stored and reported only. Default 0.1, range 0.001 to 1. */
+/* Size factor of the postsolve pool of presolve: its blocks hold this times the rows plus
+   columns in records and this times the nonzeros in values. Default 0.1, range 0.001 to 1. */
 #define ZLV_PARAM_SPARE_FRACTION             1045
 /* Rows (nodes) of room added when a problem grows. Default 100, range 0 to 268435450. */
 #define ZLV_PARAM_ROW_GROWTH                 1046
@@ -510,8 +512,9 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 #define ZLV_PARAM_METHOD_SWITCH              1063
 /* Folder for temporary files (at most 511 characters). Default ".". */
 #define ZLV_PARAM_WORK_DIR                   1064
-/* Working memory of the barrier in megabytes before it goes out of core. Default 128, range 0
-   to 1e75. */
+/* Working memory in megabytes: a barrier factor asked to go out of core (ZLV_PARAM_BAR_OUT_OF_CORE)
+   stays in memory when it fits and works in this much when it does not, and the open nodes of
+   the MIP search beyond it go by ZLV_PARAM_NODE_FILE_IND. Default 128, range 0 to 1e75. */
 #define ZLV_PARAM_WORK_MEMORY                1065
 /* Packing of the full problem's matrix while a presolved problem is solved: -1 never, 0
    automatic, 1 always. Default 0, range -1 to 1. */
@@ -572,8 +575,8 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
 /* The search ends after this many integer solutions. Default ZLV_NO_LIMIT, range 1 to
    ZLV_NO_LIMIT. */
 #define ZLV_PARAM_INT_SOL_LIMIT              2015
-/* Nodes beyond the tree memory limit: 0 kept in memory, 1 compressed in memory, 2 written to
-   node files, 3 compressed and written. Default 1, range 0 to 3. */
+/* Open nodes beyond the working memory (ZLV_PARAM_WORK_MEMORY): 0 kept in memory, 1 compressed
+   in memory, 2 written to node files, 3 compressed and written. Default 1, range 0 to 3. */
 #define ZLV_PARAM_NODE_FILE_IND              2016
 /* The search ends after this many nodes in one call of ZLVmipopt. Default ZLV_NO_LIMIT, range 0
    to ZLV_NO_LIMIT. */
@@ -602,8 +605,8 @@ typedef const char *(*ZLVnamefunc)(void *handle, int index);
    with crossover, 5 dual simplex then barrier, 6 barrier without crossover. Default 2, range 1
    to 6. */
 #define ZLV_PARAM_MIP_SUB_ALGORITHM          2026
-/* Memory of the search tree in megabytes; beyond it nodes go by ZLV_PARAM_NODE_FILE_IND, or the
-   search ends. Default 1e75, range 0 to 1e75. */
+/* Memory of the search tree in megabytes: the search ends when its open nodes need more.
+   Default 1e75, range 0 to 1e75. */
 #define ZLV_PARAM_TREE_MEMORY                2027
 /* Branching column rule: -1 least infeasible, 0 automatic, 1 most infeasible, 2 pseudo costs, 3
    strong branching, 4 estimates from the row duals. Default 0, range -1 to 4. */
@@ -714,7 +717,8 @@ typedef int (*ZLVincumbentcbfunc)(ZLVenv env, void *cbdata, int wherefrom, void 
 /* ===================================================================== */
 /* Parameters: barrier (3001-3021)                                        */
 /* ===================================================================== */
-/* The barrier optimizer is not built yet: these are kept and reported. */
+/* Read by the barrier optimizer: ZLVbaropt, ZLVhybbaropt, and ZLVlpopt or the MIP search when
+   they run the barrier. */
 /* When positive, the dual starting value of the barrier. Default 0, range 0 to 1e18. */
 #define ZLV_PARAM_BAR_DUAL_START             3001
 /* Convergence tolerance of the barrier (relative gap). Default 1e-8, range 1e-12 to 1e75. */
@@ -1022,11 +1026,13 @@ ZLV_EXPORT int ZLVEgetThreadNumber(ZLVenv env);
 /* ===================================================================== */
 /* Resets every parameter of every group to its default. */
 ZLV_EXPORT int ZLVsetdefaults(ZLVenv env);
-/* Sets int parameter number to value (1013 unknown, 1014/1015 out of range). */
+/* Sets int parameter number to value (ZLV_ERR_BAD_PARAM_NUMBER unknown,
+   ZLV_ERR_PARAM_TOO_SMALL/ZLV_ERR_PARAM_TOO_BIG out of range). */
 ZLV_EXPORT int ZLVsetintparam(ZLVenv env, int number, int value);
-/* Sets double parameter number to value (1013 unknown, 1014/1015 out of range). */
+/* Sets double parameter number to value (ZLV_ERR_BAD_PARAM_NUMBER unknown,
+   ZLV_ERR_PARAM_TOO_SMALL/ZLV_ERR_PARAM_TOO_BIG out of range). */
 ZLV_EXPORT int ZLVsetdblparam(ZLVenv env, int number, double value);
-/* Sets text parameter number (1026 for 512 characters or more). */
+/* Sets text parameter number (ZLV_ERR_STR_PARAM_TOO_LONG for 512 characters or more). */
 ZLV_EXPORT int ZLVsetstrparam(ZLVenv env, int number, const char *text);
 /* Writes the current value of int parameter number into *value (required). */
 ZLV_EXPORT int ZLVgetintparam(ZLVenv env, int number, int *value);
@@ -1071,7 +1077,7 @@ ZLV_EXPORT int ZLVgetlogfile(ZLVenv env, FILE **file);
 /* ===================================================================== */
 /* Callbacks                                                              */
 /* ===================================================================== */
-/* The six functions below print nothing; 1002 for an invalid environment.
+/* The six functions below print nothing; ZLV_ERR_NO_ENVIRONMENT for an invalid environment.
    A parameter environment starts with its parent's callbacks; ZLVsetdefaults
    removes them.  Installs the LP callback and its handle (NULL removes it). */
 ZLV_EXPORT int ZLVsetlpcallbackfunc(ZLVenv env, ZLVlpcbfunc callback, void *cbhandle);
@@ -1087,7 +1093,7 @@ ZLV_EXPORT int ZLVsetnetcallbackfunc(ZLVenv env, ZLVnetcbfunc callback, void *cb
 ZLV_EXPORT int ZLVgetnetcallbackfunc(ZLVenv env, ZLVnetcbfunc *callback_p, void **cbhandle_p);
 /* The control callbacks of the search (types above).  A search reads the
    functions once, when it starts, and the handles at every call.  Setters:
-   NULL removes the callback; 0, or 1002 for an invalid environment.  Getters
+   NULL removes the callback; 0, or ZLV_ERR_NO_ENVIRONMENT for an invalid environment.  Getters
    write the function and handle (NULL for both when the environment is not
    valid); either out pointer may be NULL.  The callbacks hold no lock: in a
    threaded search every one but the node callback may run on several threads
@@ -1114,21 +1120,21 @@ ZLV_EXPORT void ZLVgetincumbentcallbackfunc(ZLVenv env, ZLVincumbentcbfunc *call
 /* Progress value whichinfo (ZLV_CB_INFO_...) of the algorithm wherefrom,
    asked from inside a callback with the callback data it received.  result
    points to an int or a double as the code's type says, and to a ZLVlp for
-   ZLV_CB_INFO_USER_PROBLEM.  0; 1003 for a where-from outside 1-7 and
-   101-111 or a code the algorithm does not answer (result untouched); 1004
-   for a NULL result; 1006 when the algorithm's records do not exist.
+   ZLV_CB_INFO_USER_PROBLEM.  0; ZLV_ERR_BAD_ARGUMENT for a where-from outside 1-7 and
+   101-111 or a code the algorithm does not answer (result untouched); ZLV_ERR_NULL_POINTER
+   for a NULL result; ZLV_ERR_CALLBACK when the algorithm's records do not exist.
    Prints nothing. */
 ZLV_EXPORT int ZLVgetcallbackinfo(ZLVenv env, void *cbdata, int wherefrom, int whichinfo,
                                   void *result);
 
 /* Inside the search's callbacks: the search state read through the callback
    data, in the searched (presolved) problem's columns when
-   ZLV_PARAM_MIP_CB_REDUCED_LP is 1.  Every query returns 0, 1002 (invalid
-   environment), 3003 (callback data without a search), 1003 (a where-from
-   code the query does not accept), 1004 (missing result), 1200 (index
-   range), 1006 (no original problem or no mapping onto it), 1217 (no node
-   LP solution) or 3017 (no incumbent).  Array results are written from
-   their first element for the columns begin..end. */
+   ZLV_PARAM_MIP_CB_REDUCED_LP is 1.  Every query returns 0, ZLV_ERR_NO_ENVIRONMENT (invalid
+   environment), ZLV_ERR_NOT_MIP (callback data without a search), ZLV_ERR_BAD_ARGUMENT (a
+   where-from code the query does not accept), ZLV_ERR_NULL_POINTER (missing result),
+   ZLV_ERR_INDEX_RANGE (index range), ZLV_ERR_CALLBACK (no original problem or no mapping onto it),
+   ZLV_ERR_NO_SOLUTION (no node LP solution) or ZLV_ERR_NO_INT_SOLUTION (no incumbent).  Array
+   results are written from their first element for the columns begin..end. */
 ZLV_EXPORT int ZLVgetcallbacknodelp(ZLVenv env, void *cbdata, int wherefrom, ZLVlp *nodelp_p);
 /* Node LP values (an unbounded node LP gives its direction scaled to a
    largest entry of 1e20). */
@@ -1162,12 +1168,12 @@ ZLV_EXPORT int ZLVgetcallbackorder(ZLVenv env, void *cbdata, int wherefrom, int 
    be NULL, not both. */
 ZLV_EXPORT int ZLVgetcallbackpseudocosts(ZLVenv env, void *cbdata, int wherefrom, double *uppc,
                                          double *downpc, int begin, int end);
-/* The incumbent's values; 3017 without an incumbent. */
+/* The incumbent's values; ZLV_ERR_NO_INT_SOLUTION without an incumbent. */
 ZLV_EXPORT int ZLVgetcallbackincumbent(ZLVenv env, void *cbdata, int wherefrom, double *x,
                                        int begin, int end);
 /* The problem whose columns the callbacks see: the searched (presolved)
    problem, or the caller's problem when ZLV_PARAM_MIP_CB_REDUCED_LP is 0
-   (1006 when it carries no presolve record).  From the solve callback NULL
+   (ZLV_ERR_CALLBACK when it carries no presolve record).  From the solve callback NULL
    in the searched columns. */
 ZLV_EXPORT int ZLVgetcallbacklp(ZLVenv env, void *cbdata, int wherefrom, ZLVlp *lp_p);
 /* Information whichinfo (ZLV_CB_INFO_SOS_...) of SOS set `set` and its
@@ -1177,24 +1183,26 @@ ZLV_EXPORT int ZLVgetcallbacksosinfo(ZLVenv env, void *cbdata, int wherefrom, in
 /* 3 when the node LP is unbounded, else 1 (cut callback only). */
 ZLV_EXPORT int ZLVgetcallbacknodestat(ZLVenv env, void *cbdata, int wherefrom, int *nodestat_p);
 /* Information whichinfo (ZLV_CB_INFO_NODE_...) of node nodeindex: 0 the
-   node being branched (branch callback; another index 1003), or the
-   published and open nodes of the node callback (3504 for a node held in a
-   node file). */
+   node being branched (branch callback; another index ZLV_ERR_BAD_ARGUMENT), or the
+   published and open nodes of the node callback (ZLV_ERR_NO_CALLBACK_INFO_DISK_COMPRESSED for a
+   node held in a node file). */
 ZLV_EXPORT int ZLVgetcallbacknodeinfo(ZLVenv env, void *cbdata, int wherefrom, int nodeindex,
                                       int whichinfo, void *result);
 /* Information whichinfo (ZLV_CB_VAR_...) of column j of the searched
-   problem; 1006 unless ZLV_PARAM_MIP_CB_REDUCED_LP is 1. */
+   problem; ZLV_ERR_CALLBACK unless ZLV_PARAM_MIP_CB_REDUCED_LP is 1. */
 ZLV_EXPORT int ZLVgetvarcallbackinfo(ZLVenv env, void *cbdata, int wherefrom, int j,
                                      int whichinfo, void *result);
 /* Adds the cut sum val[k] x[ind[k]] sense rhs from the cut callback; a 'G'
-   cut is kept as the negated 'L' cut.  1003, 1004, 1201, 1215. */
+   cut is kept as the negated 'L' cut.  ZLV_ERR_BAD_ARGUMENT, ZLV_ERR_NULL_POINTER,
+   ZLV_ERR_COL_INDEX_RANGE, ZLV_ERR_ILLEGAL_SENSE. */
 ZLV_EXPORT int ZLVcutcallbackadd(ZLVenv env, void *cbdata, int wherefrom, int nzcnt, double rhs,
                                  int sense, const int *cutind, const double *cutval);
 /* Records a branch of the branch callback (at most two): nzcnt bound
    changes (indices, kinds 'L'/'U'/'B', integral values) and the child's
    estimate; *seqnum_p the sequence number of its child.  0 (nzcnt 0
-   records nothing), 1003 (negative count, or a bound the search cannot
-   hold for the column), 1006 (a third branch), 1200, 1622. */
+   records nothing), ZLV_ERR_BAD_ARGUMENT (negative count, or a bound the search cannot
+   hold for the column), ZLV_ERR_CALLBACK (a third branch), ZLV_ERR_INDEX_RANGE,
+   ZLV_ERR_INVALID_BOUND_SENSE. */
 ZLV_EXPORT int ZLVbranchcallbackbranch(ZLVenv env, void *cbdata, int wherefrom, double nodeest,
                                        int nzcnt, const int *indices, const char *lu,
                                        const int *bd, int *seqnum_p);
@@ -1205,7 +1213,7 @@ ZLV_EXPORT int ZLVbranchcallbackbranch(ZLVenv env, void *cbdata, int wherefrom, 
 /* ---- Problem queries.  Counts return 0 after a reported failure; range
    getters fill out[k - begin] for begin..end (begin > end returns nothing);
    getters into caller space set *surplus to space minus the size of the whole
-   answer and return 1207 when it is negative (space 0 with a surplus pointer
+   answer and return ZLV_ERR_ARRAY_TOO_SHORT when it is negative (space 0 with a surplus pointer
    is a silent size query).  Values come back unscaled. */
 /* Columns, including pending ones. */
 ZLV_EXPORT int ZLVgetnumcols(ZLVenv env, ZLVlp lp);
@@ -1244,11 +1252,11 @@ ZLV_EXPORT int ZLVgetsense(ZLVenv env, ZLVlp lp, char *sense, int begin, int end
 /* Lower and upper bounds of columns begin..end. */
 ZLV_EXPORT int ZLVgetlb(ZLVenv env, ZLVlp lp, double *lb, int begin, int end);
 ZLV_EXPORT int ZLVgetub(ZLVenv env, ZLVlp lp, double *ub, int begin, int end);
-/* Range values of rows begin..end; 1216 without range values. */
+/* Range values of rows begin..end; ZLV_ERR_NO_RANGE_VALUES without range values. */
 ZLV_EXPORT int ZLVgetrngval(ZLVenv env, ZLVlp lp, double *rngval, int begin, int end);
-/* Positions among all rows of free rows begin..end; 1218 without free rows. */
+/* Positions among all rows of free rows begin..end; ZLV_ERR_NO_RIM_VECTORS without free rows. */
 ZLV_EXPORT int ZLVgetfreerowind(ZLVenv env, ZLVlp lp, int *ind, int begin, int end);
-/* Types of rim vectors begin..end; 1218 without rims. */
+/* Types of rim vectors begin..end; ZLV_ERR_NO_RIM_VECTORS without rims. */
 ZLV_EXPORT int ZLVgetrimtype(ZLVenv env, ZLVlp lp, int *type, int begin, int end);
 /* Columns begin..end: beg per column, row indices and values into space entries. */
 ZLV_EXPORT int ZLVgetcols(ZLVenv env, ZLVlp lp, int *nzcnt, int *cmatbeg, int *cmatind,
@@ -1256,10 +1264,11 @@ ZLV_EXPORT int ZLVgetcols(ZLVenv env, ZLVlp lp, int *nzcnt, int *cmatbeg, int *c
 /* Rows begin..end gathered from the columns: column indices and values. */
 ZLV_EXPORT int ZLVgetrows(ZLVenv env, ZLVlp lp, int *nzcnt, int *rmatbeg, int *rmatind,
                           double *rmatval, int rmatspace, int *surplus, int begin, int end);
-/* Free rows begin..end: column indices and values; 1218 without free rows. */
+/* Free rows begin..end: column indices and values; ZLV_ERR_NO_RIM_VECTORS without free rows. */
 ZLV_EXPORT int ZLVgetfreerows(ZLVenv env, ZLVlp lp, int *nzcnt, int *fmatbeg, int *fmatind,
                               double *fmatval, int fmatspace, int *surplus, int begin, int end);
-/* Rim vectors begin..end (numbered after the free rows); 1218 without such rims. */
+/* Rim vectors begin..end (numbered after the free rows); ZLV_ERR_NO_RIM_VECTORS without such
+   rims. */
 ZLV_EXPORT int ZLVgetrims(ZLVenv env, ZLVlp lp, int *nzcnt, int *rimbeg, int *rimind,
                           double *rimval, int rimspace, int *surplus, int begin, int end);
 /* Problem name and objective name into buf of bufspace characters (a cut name
@@ -1268,7 +1277,7 @@ ZLV_EXPORT int ZLVgetprobname(ZLVenv env, ZLVlp lp, char *buf, int bufspace, int
 ZLV_EXPORT int ZLVgetobjname(ZLVenv env, ZLVlp lp, char *buf, int bufspace, int *surplus);
 /* Data, right-hand-side, range and bound names: the whole name with its zero is
    copied into buf, which has no space argument (fixed by the API): the caller's
-   buffer must hold the name; 1219 when the name is absent. */
+   buffer must hold the name; ZLV_ERR_NO_NAMES_EXIST when the name is absent. */
 ZLV_EXPORT int ZLVgetdataname(ZLVenv env, ZLVlp lp, char *buf);
 ZLV_EXPORT int ZLVgetrhsname(ZLVenv env, ZLVlp lp, char *buf);
 ZLV_EXPORT int ZLVgetrngname(ZLVenv env, ZLVlp lp, char *buf);
@@ -1281,9 +1290,9 @@ ZLV_EXPORT int ZLVgetrowname(ZLVenv env, ZLVlp lp, char **name, char *store, int
                              int *surplus, int begin, int end);
 ZLV_EXPORT int ZLVgetrimname(ZLVenv env, ZLVlp lp, char **name, char *store, int storespace,
                              int *surplus, int begin, int end);
-/* Index of the column named lname; 1210 (not reported) when no column has it. */
+/* Index of the column named lname; ZLV_ERR_NAME_NOT_FOUND (not reported) when no column has it. */
 ZLV_EXPORT int ZLVgetcolindex(ZLVenv env, ZLVlp lp, const char *lname, int *index);
-/* Index of the row named lname, or -k-1 for free row k; 1210 (not reported). */
+/* Index of the row named lname, or -k-1 for free row k; ZLV_ERR_NAME_NOT_FOUND (not reported). */
 ZLV_EXPORT int ZLVgetrowindex(ZLVenv env, ZLVlp lp, const char *lname, int *index);
 /* Coefficient of row i, column j; i = -1 objective, j = -1 rhs, j = -2 range value. */
 ZLV_EXPORT int ZLVgetcoef(ZLVenv env, ZLVlp lp, int i, int j, double *coef);
@@ -1292,12 +1301,12 @@ ZLV_EXPORT int ZLVgetcoef(ZLVenv env, ZLVlp lp, int i, int j, double *coef);
 ZLV_EXPORT int ZLVchgrowname(ZLVenv env, ZLVlp lp, int cnt, const int *indices, char **newname);
 /* Renames cnt columns (indices, new names); unnamed columns get default names first. */
 ZLV_EXPORT int ZLVchgcolname(ZLVenv env, ZLVlp lp, int cnt, const int *indices, char **newname);
-/* Renames one row (key 'r') or column (key 'c'); 1003 for any other key. */
+/* Renames one row (key 'r') or column (key 'c'); ZLV_ERR_BAD_ARGUMENT for any other key. */
 ZLV_EXPORT int ZLVchgname(ZLVenv env, ZLVlp lp, char key, int ij, const char *newname);
 /* Removes all row and column names. */
 ZLV_EXPORT int ZLVdelnames(ZLVenv env, ZLVlp lp);
 /* Solution queries.  Values come unscaled, in the caller's objective sense;
-   ranges are inclusive, element k of an array holds index begin + k; 1217
+   ranges are inclusive, element k of an array holds index begin + k; ZLV_ERR_NO_SOLUTION
    when the problem has no solution. */
 /* Status, objective value, column values, duals, slacks and reduced costs of the
    whole model; every output may be NULL. */
@@ -1305,7 +1314,8 @@ ZLV_EXPORT int ZLVsolution(ZLVenv env, ZLVlp lp, int *lpstat, double *objval, do
                            double *pi, double *slack, double *dj);
 /* The objective value as stored (objval may be NULL). */
 ZLV_EXPORT int ZLVgetobjval(ZLVenv env, ZLVlp lp, double *objval);
-/* Column values of columns begin..end; 1004 for a NULL array, 1200 for a bad range. */
+/* Column values of columns begin..end; ZLV_ERR_NULL_POINTER for a NULL array,
+   ZLV_ERR_INDEX_RANGE for a bad range. */
 ZLV_EXPORT int ZLVgetx(ZLVenv env, ZLVlp lp, double *x, int begin, int end);
 /* Dual values of rows begin..end. */
 ZLV_EXPORT int ZLVgetpi(ZLVenv env, ZLVlp lp, double *pi, int begin, int end);
@@ -1327,16 +1337,19 @@ ZLV_EXPORT int ZLVgetcrossppushcnt(ZLVenv env, ZLVlp lp);
 ZLV_EXPORT int ZLVgetcrosspexchcnt(ZLVenv env, ZLVlp lp);
 ZLV_EXPORT int ZLVgetcrossdpushcnt(ZLVenv env, ZLVlp lp);
 ZLV_EXPORT int ZLVgetcrossdexchcnt(ZLVenv env, ZLVlp lp);
-/* Primal and dual superbasic counts; 0 after reporting 1255 when there are none. */
+/* Primal and dual superbasic counts; 0 after reporting ZLV_ERR_INCOMPATIBLE_SUPERBASIS when
+   there are none. */
 ZLV_EXPORT int ZLVgetpsbcnt(ZLVenv env, ZLVlp lp);
 ZLV_EXPORT int ZLVgetdsbcnt(ZLVenv env, ZLVlp lp);
 /* The row (*iindex) or column (*jindex) on which an unbounded simplex run diverged;
-   the other is -1 (both -1 on failure; 1254 unless the status is unbounded). */
+   the other is -1 (both -1 on failure; ZLV_ERR_UNBOUNDED_SOLUTION_REQUIRED unless the status is
+   unbounded). */
 ZLV_EXPORT int ZLVgetijdiv(ZLVenv env, ZLVlp lp, int *iindex, int *jindex);
 /* Column j of the basis inverse times the matrix (y, m values; j = -1 - i gives
    the column of row i's logical variable, as ZLVbinvacol) and the basis head
-   (head, m ints, as ZLVgetbhead); either may be NULL.  1258 without a
-   factorization, 1200 for j outside -m..n-1, 1217 for head without a basis. */
+   (head, m ints, as ZLVgetbhead); either may be NULL.  ZLV_ERR_NO_LU_FACTORIZATION_EXISTS without a
+   factorization, ZLV_ERR_INDEX_RANGE for j outside -m..n-1, ZLV_ERR_NO_SOLUTION for head without
+   a basis. */
 ZLV_EXPORT int ZLVgetgrad(ZLVenv env, ZLVlp lp, int j, int *head, double *y);
 /* Copies the text of status code into buffer (48 bytes suffice) and returns buffer;
    for an unknown code copies "Unknown status value" and returns NULL. */
@@ -1454,22 +1467,25 @@ ZLV_EXPORT int ZLVchgobjsen(ZLVenv env, ZLVlp lp, int maxormin);
    ZLVchgtofreerow turns the cnt rows rowind[] into free rows (their entries of
    the structural columns, and their names cut to 255 characters when the
    problem keeps rim names); only for problems over the caller's arrays.
-   cnt 0 prints a warning and changes nothing.  Returns 1008 (library-owned
-   arrays), 1003 (negative cnt, a row listed twice), 1004, 1200, 1402 (rim
-   space), 1403 (nonzero space), 1404 (rim-name space), or the status of the
-   row deletion.  A failure after the first row leaves the rows handled so
-   far free and rowmap undefined. */
+   cnt 0 prints a warning and changes nothing.  Returns ZLV_ERR_NOT_FOR_MEMORY_MODEL (library-owned
+   arrays), ZLV_ERR_BAD_ARGUMENT (negative cnt, a row listed twice), ZLV_ERR_NULL_POINTER,
+   ZLV_ERR_INDEX_RANGE, ZLV_ERR_NO_SPACE_FREE_ROWS (rim space), ZLV_ERR_NO_SPACE_FREE_ROW_NZ
+   (nonzero space), ZLV_ERR_NO_SPACE_FREE_ROW_NAMES (rim-name space), or the status of the row
+   deletion.  A failure after the first row leaves the rows handled so far free and rowmap
+   undefined. */
 ZLV_EXPORT int ZLVchgtofreerow(ZLVenv env, ZLVlp lp, int cnt, const int *rowind, int *rowmap);
 /* Turns the cnt free rows freerowind[] back into constraint rows with the
    senses sense[] ('L', 'G', 'E', 'R') and right-hand sides rhs[] (NULL: 0.0),
    each at the place it held among the rows; cnt 0 writes the identity map.
-   Returns 1003 (negative cnt, a free row listed twice), 1004, 1200, 1215 (bad
-   sense, printed with its position), 1216 ('R' without range values), or the
-   status of the row addition (the free rows then stay as they were). */
+   Returns ZLV_ERR_BAD_ARGUMENT (negative cnt, a free row listed twice), ZLV_ERR_NULL_POINTER,
+   ZLV_ERR_INDEX_RANGE, ZLV_ERR_ILLEGAL_SENSE (bad sense, printed with its position),
+   ZLV_ERR_NO_RANGE_VALUES ('R' without range values), or the status of the row addition (the
+   free rows then stay as they were). */
 ZLV_EXPORT int ZLVchgfromfreerow(ZLVenv env, ZLVlp lp, int cnt, const int *freerowind,
                                  const char *sense, const double *rhs, int *rowmap);
 /* Sets the coefficient of column j in free row k; 0.0 removes the entry.
-   Returns 1200 (k or j out of range) or 1401 when a new entry finds no room. */
+   Returns ZLV_ERR_INDEX_RANGE (k or j out of range) or ZLV_ERR_NO_SPACE when a new entry finds
+   no room. */
 ZLV_EXPORT int ZLVchgfreecoef(ZLVenv env, ZLVlp lp, int k, int j, double newvalue);
 /* Drops the primal pricing norms kept with the start. */
 ZLV_EXPORT void ZLVkillpnorms(ZLVlp lp);
@@ -1533,29 +1549,31 @@ ZLV_EXPORT int ZLVfreeprob(ZLVenv env, ZLVlp *lp);
 /* Solves lp by the algorithm of ZLV_PARAM_LP_METHOD (0, 2 dual, 1 primal, 3 network
    hybrid with 'd', 4 barrier with crossover 0); the chosen optimizer's status. */
 ZLV_EXPORT int ZLVlpopt(ZLVenv env, ZLVlp lp);
-/* Solves lp by the dual simplex; its status (1002, 1009, ... as reported). */
+/* Solves lp by the dual simplex; its status (ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NO_PROBLEM, ... as
+   reported). */
 ZLV_EXPORT int ZLVdualopt(ZLVenv env, ZLVlp lp);
-/* Solves lp by the primal simplex; its status (1002 no environment, 1009 no problem,
-   1017 a MIP, 1018 a QP, 1001 out of memory, 1100 contradictory bounds, ... as
-   reported).  The solution status tells
-   what the run found: 1 optimal, 2 infeasible, 3 unbounded, 4 objective limit, 5-8
-   iteration or time limit (feasible, infeasible), 9 and 10 not optimal after columns
-   dropped by a singular basis, 11 optimal with unscaled infeasibilities, 12 and 13
+/* Solves lp by the primal simplex; its status (ZLV_ERR_NO_ENVIRONMENT no environment,
+   ZLV_ERR_NO_PROBLEM no problem, ZLV_ERR_NOT_FOR_MIP a MIP, ZLV_ERR_NOT_FOR_QP a QP,
+   ZLV_ERR_NO_MEMORY out of memory, ZLV_ERR_BOUNDS_CONTRADICTORY contradictory bounds, ... as
+   reported).  The solution status tells what the run found: 1 optimal, 2 infeasible, 3 unbounded, 4
+   objective limit, 5-8 iteration or time limit (feasible, infeasible), 9 and 10 not optimal after
+   columns dropped by a singular basis, 11 optimal with unscaled infeasibilities, 12 and 13
    aborted by the callback. */
 ZLV_EXPORT int ZLVprimopt(ZLVenv env, ZLVlp lp);
 /* Pivots the logical variables (slacks, range columns; an 'E' row gets a slack) of
    the rlen rows in rlist into lp's start basis and keeps them basic; the new
-   basis becomes the start, with solution status 9 (feasible) or 10.  1262
-   without a start basis, 1003 for rlen outside 0..m, 1004 for a NULL list,
-   1203 naming a row outside 0..m-1, 1017/1018 for MIP/QP, 1256 when the basis
-   turned singular.  With ZLV_PARAM_LP_DISPLAY on, an empty list or rows all
-   basic in the start only warn. */
+   basis becomes the start, with solution status 9 (feasible) or 10.  ZLV_ERR_NO_BASIS
+   without a start basis, ZLV_ERR_BAD_ARGUMENT for rlen outside 0..m, ZLV_ERR_NULL_POINTER for a
+   NULL list, ZLV_ERR_ROW_INDEX_RANGE naming a row outside 0..m-1,
+   ZLV_ERR_NOT_FOR_MIP/ZLV_ERR_NOT_FOR_QP for MIP/QP, ZLV_ERR_BASIS_SINGULAR when the basis turned
+   singular.  With ZLV_PARAM_LP_DISPLAY on, an empty list or rows all basic in the start only
+   warn. */
 ZLV_EXPORT int ZLVpivotin(ZLVenv env, ZLVlp lp, const int *rlist, int rlen);
 /* Pivots the clen fixed structural columns in clist out of lp's start basis; the
-   new basis becomes the start, with status 9 (dual feasible) or 10.  1262
-   without a start basis, 1003 for clen outside 0..n, 1201 naming a column
-   outside 0..n-1, 1221 for a column that is not fixed, 1255 when the
-   solution holds superbasics or the start holds values. */
+   new basis becomes the start, with status 9 (dual feasible) or 10.  ZLV_ERR_NO_BASIS
+   without a start basis, ZLV_ERR_BAD_ARGUMENT for clen outside 0..n, ZLV_ERR_COL_INDEX_RANGE naming
+   a column outside 0..n-1, ZLV_ERR_ONLY_FIXED_PIVOTED_OUT for a column that is not fixed,
+   ZLV_ERR_INCOMPATIBLE_SUPERBASIS when the solution holds superbasics or the start holds values. */
 ZLV_EXPORT int ZLVpivotout(ZLVenv env, ZLVlp lp, const int *clist, int clen);
 /* Strong branching on the goodlen columns of goodlist (lp is solved first): for
    each, the objective after at most itlim dual simplex iterations with the
@@ -1563,9 +1581,10 @@ ZLV_EXPORT int ZLVpivotout(ZLVenv env, ZLVlp lp, const int *clist, int clen);
    at the floor plus one (uppen); goodlen doubles each.  A nonbasic column gets
    -sense x 1e20 in both, an infeasible branch sense x 1e75; once both branches
    of a column reach the cutoff the rest keep the optimal objective.  lp is left
-   as found.  1252 unless lp solves to optimality, 1201 for a column out of
-   range, 1263 when a solve was aborted, 1266 at the time limit, 1017/1018 for
-   MIP/QP; an empty list warns and returns 0. */
+   as found.  ZLV_ERR_OPTIMAL_SOLUTION_REQUIRED unless lp solves to optimality,
+   ZLV_ERR_COL_INDEX_RANGE for a column out of range, ZLV_ERR_STRONG_BRANCHING_ABORTED when a solve
+   was aborted, ZLV_ERR_TIME_LIMIT_REACHED_STRONG_BRANCHING at the time limit,
+   ZLV_ERR_NOT_FOR_MIP/ZLV_ERR_NOT_FOR_QP for MIP/QP; an empty list warns and returns 0. */
 ZLV_EXPORT int ZLVstrongbranch(ZLVenv env, ZLVlp lp, const int *goodlist, int goodlen,
                                double *downpen, double *uppen, int itlim);
 
@@ -1574,59 +1593,65 @@ ZLV_EXPORT int ZLVstrongbranch(ZLVenv env, ZLVlp lp, const int *goodlist, int go
    logical variable of row i (its slack, or the range column of an 'R' row).
    B's column of row i's logical variable is +1 in row i for 'L' and 'E' rows,
    -1 for 'G' and 'R' rows.  Values come unscaled.  Functions that need the
-   factorization answer 1258 without one. */
+   factorization answer ZLV_ERR_NO_LU_FACTORIZATION_EXISTS without one. */
 /* The basic variable of each of the m basis positions (head, API form) and its
-   value (x); either may be NULL.  1217 without a simplex basis. */
+   value (x); either may be NULL.  ZLV_ERR_NO_SOLUTION without a simplex basis. */
 ZLV_EXPORT int ZLVgetbhead(ZLVenv env, ZLVlp lp, int *head, double *x);
-/* Column i of B^-1 into x (m values); 1200 (after 1205/1206) for i outside 0..m-1. */
+/* Column i of B^-1 into x (m values); ZLV_ERR_INDEX_RANGE (after
+   ZLV_ERR_INDEX_RANGE_LOW/ZLV_ERR_INDEX_RANGE_HIGH) for i outside 0..m-1. */
 ZLV_EXPORT int ZLVbinvcol(ZLVenv env, ZLVlp lp, int i, double *x);
-/* Row i of B^-1 into y (m values); 1200 (after 1205/1206) for i outside 0..m-1. */
+/* Row i of B^-1 into y (m values); ZLV_ERR_INDEX_RANGE (after
+   ZLV_ERR_INDEX_RANGE_LOW/ZLV_ERR_INDEX_RANGE_HIGH) for i outside 0..m-1. */
 ZLV_EXPORT int ZLVbinvrow(ZLVenv env, ZLVlp lp, int i, double *y);
 /* B^-1 a_j into x (m values) for structural column j, or B^-1 e_i for j = -1 - i;
-   1200 for j outside -m..n-1. */
+   ZLV_ERR_INDEX_RANGE for j outside -m..n-1. */
 ZLV_EXPORT int ZLVbinvacol(ZLVenv env, ZLVlp lp, int j, double *x);
 /* Row i of B^-1 A over the n structural columns into z (1.0 at the column basic at
-   position i, 0.0 at every other basic column); 1200 for i outside 0..m-1. */
+   position i, 0.0 at every other basic column); ZLV_ERR_INDEX_RANGE for i outside 0..m-1. */
 ZLV_EXPORT int ZLVbinvarow(ZLVenv env, ZLVlp lp, int i, double *z);
 /* x := B^-1 x and y := B^-T y in place (m values each). */
 ZLV_EXPORT int ZLVftran(ZLVenv env, ZLVlp lp, double *x);
 ZLV_EXPORT int ZLVbtran(ZLVenv env, ZLVlp lp, double *y);
 /* The basis position of column j (i < 0) or of row i's logical variable (j < 0)
-   into *row (-1 first); 1200 when both are 0 or more, j >= n or i >= m; 1251 when
-   the variable is not basic; 1217 without a basis. */
+   into *row (-1 first); ZLV_ERR_INDEX_RANGE when both are 0 or more, j >= n or i >= m;
+   ZLV_ERR_INDEX_CORRESPOND_BASIC_VARIABLE when the variable is not basic; ZLV_ERR_NO_SOLUTION
+   without a basis. */
 ZLV_EXPORT int ZLVgetijrow(ZLVenv env, ZLVlp lp, int i, int j, int *row);
 /* Pricing weights of count row vectors: vector t holds the entries begin[t] ..
    begin[t+1]-1 (begin: count + 1 ints) of indices (internal columns: structural,
    then range columns, then slacks) and values; weight receives count doubles.
    Mode 2: 1 + |B^-T v_B|^2; mode 3: that plus the vector's nonbasic part
-   reduced by the basis, squared.  Count 0 warns and returns 0; 1003 for a
-   negative count, 1257 for another mode. */
+   reduced by the basis, squared.  Count 0 warns and returns 0; ZLV_ERR_BAD_ARGUMENT for a
+   negative count, ZLV_ERR_INCORRECT_USAGE_PRICING_INDICATOR for another mode. */
 ZLV_EXPORT int ZLVgetweight(ZLVenv env, ZLVlp lp, int count, const int *begin, const int *indices,
                             const double *values, double *weight, int mode);
 /* After a dual simplex run that proved lp infeasible (method 2, status 3): a row
    multiplier y (m values, may be NULL) with y_i <= 0 on 'L' rows and >= 0 on 'G'
    rows, and *proof (may be NULL) = y'b minus the largest y'Ax over the column
-   bounds, positive for a proof (printed as "proof %g").  1265 otherwise. */
+   bounds, positive for a proof (printed as "proof %g").
+   ZLV_ERR_DUAL_UNBOUNDED_SOLUTION_REQUIRED otherwise. */
 ZLV_EXPORT int ZLVdualfarkas(ZLVenv env, ZLVlp lp, double *y, double *proof);
 /* The objective's constant term into *offset. */
 ZLV_EXPORT int ZLVgetobjoffset(ZLVenv env, ZLVlp lp, double *offset);
 /* Installs a start basis from ccnt column statuses (cindices, cstatus) and rcnt row
    statuses (rindices, rstatus): other columns at their lower bound (free ones 3,
-   those with only an upper bound 2), other rows basic.  1003 for a negative
-   count, 1004 for a missing array, 1201/1203 for an index out of range. */
+   those with only an upper bound 2), other rows basic.  ZLV_ERR_BAD_ARGUMENT for a negative
+   count, ZLV_ERR_NULL_POINTER for a missing array,
+   ZLV_ERR_COL_INDEX_RANGE/ZLV_ERR_ROW_INDEX_RANGE for an index out of range. */
 ZLV_EXPORT int ZLVcopypartialbase(ZLVenv env, ZLVlp lp, int ccnt, const int *cindices,
                                   const int *cstatus, int rcnt, const int *rindices,
                                   const int *rstatus);
 /* An unbounded direction z (n values) after a primal run that ended unbounded
-   or a dual run that ended dual infeasible (1254 otherwise): A z keeps the
-   rows' senses and the objective decreases along it (increases when
-   maximizing).  1004 for a NULL z. */
+   or a dual run that ended dual infeasible (ZLV_ERR_UNBOUNDED_SOLUTION_REQUIRED otherwise): A z
+   keeps the rows' senses and the objective decreases along it (increases when
+   maximizing).  ZLV_ERR_NULL_POINTER for a NULL z. */
 ZLV_EXPORT int ZLVgetray(ZLVenv env, ZLVlp lp, double *z);
 
 /* Drops the dual steepest-edge norms of lp (the dual state's and the start's saved ones);
    nothing for an invalid or unmodifiable problem; no status. */
 ZLV_EXPORT void ZLVkilldnorms(ZLVlp lp);
-/* Removes the scaling of lp and drops its factors; 1002, 1023 or the merge status, never printed. */
+/* Removes the scaling of lp and drops its factors; ZLV_ERR_NO_ENVIRONMENT,
+   ZLV_ERR_NOT_SINGLE_PROBLEM or the merge status, never printed. */
 ZLV_EXPORT int ZLVunscaleprob(ZLVenv env, ZLVlp lp);
 
 /* ===================================================================== */
@@ -1638,16 +1663,18 @@ ZLV_EXPORT int ZLVunscaleprob(ZLVenv env, ZLVlp lp);
    rstat (nrows values) 0 for a row that can bind, -1 for a row that its
    activity bounds make redundant (rows are classified only while
    ZLV_PARAM_REDUCE allows primal reductions).  Each output may be NULL.
-   0; 1002, 1009, 1018 for a QP, 1001, or 1101 when a row cannot be met
-   (the bounds and statuses are still written). */
+   0; ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NO_PROBLEM, ZLV_ERR_NOT_FOR_QP for a QP, ZLV_ERR_NO_MEMORY, or
+   ZLV_ERR_PRESOLVE_INF_OR_UNBD when a row cannot be met (the bounds and statuses are still
+   written). */
 ZLV_EXPORT int ZLVbasicpresolve(ZLVenv env, ZLVlp lp, double *redlb, double *redub, int *rstat);
 /* Row slacks b - Ax of the column values x (ncols values) into slack (nrows
-   values); ranged rows give Ax - b, the value of their range.  0; 1002, 1023,
-   1004 for a NULL array. */
+   values); ranged rows give Ax - b, the value of their range.  0; ZLV_ERR_NO_ENVIRONMENT,
+   ZLV_ERR_NOT_SINGLE_PROBLEM, ZLV_ERR_NULL_POINTER for a NULL array. */
 ZLV_EXPORT int ZLVslackfromx(ZLVenv env, ZLVlp lp, const double *x, double *slack);
 /* Reduced costs c - A'pi of the duals pi (nrows values) into dj (ncols
    values), with c as stored (not multiplied by the objective sense).  0;
-   1002, 1023, 1004 for a NULL array, 1001. */
+   ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NOT_SINGLE_PROBLEM, ZLV_ERR_NULL_POINTER for a NULL array,
+   ZLV_ERR_NO_MEMORY. */
 ZLV_EXPORT int ZLVdjfrompi(ZLVenv env, ZLVlp lp, const double *pi, double *dj);
 
 /* ---- Presolving without optimizing.  The presolved (reduced) problem is
@@ -1656,14 +1683,18 @@ ZLV_EXPORT int ZLVdjfrompi(ZLVenv env, ZLVlp lp, const double *pi, double *dj);
 /* Presolves lp and keeps the record with the reduced problem; method is the
    optimizer the record is meant for (1 primal, 2 dual, 4 barrier; any value
    is kept as given).  A MIP goes through the MIP presolve.  0 (also when
-   nothing could be reduced: no record is kept then); 1002, 1023 (invalid or
-   derived problem), 1101/1117 when presolve proves the problem infeasible or
-   unbounded, 1001, 1106 when the callback stopped it. */
+   nothing could be reduced: no record is kept then); ZLV_ERR_NO_ENVIRONMENT,
+   ZLV_ERR_NOT_SINGLE_PROBLEM (invalid or derived problem),
+   ZLV_ERR_PRESOLVE_INF_OR_UNBD/ZLV_ERR_PRESOLVE_INFEASIBLE when presolve proves the problem
+   infeasible or unbounded, ZLV_ERR_NO_MEMORY, ZLV_ERR_ABORTED_PRESOLVE when the callback stopped
+   it. */
 ZLV_EXPORT int ZLVpresolve(ZLVenv env, ZLVlp lp, int method);
-/* Discards lp's presolve record (also one kept across changes).  0; 1002, 1023. */
+/* Discards lp's presolve record (also one kept across changes).  0; ZLV_ERR_NO_ENVIRONMENT,
+   ZLV_ERR_NOT_SINGLE_PROBLEM. */
 ZLV_EXPORT int ZLVfreepresolve(ZLVenv env, ZLVlp lp);
 /* *redlp_p receives the reduced problem, or NULL without a presolve record or
-   when presolve eliminated every row and column.  0; 1002, 1023, 1004. */
+   when presolve eliminated every row and column.  0; ZLV_ERR_NO_ENVIRONMENT,
+   ZLV_ERR_NOT_SINGLE_PROBLEM, ZLV_ERR_NULL_POINTER. */
 ZLV_EXPORT int ZLVgetredlp(ZLVenv env, ZLVlp lp, ZLVlp *redlp_p);
 /* What presolve made of lp; each output may be NULL, not all five.
    *prestat_p: 0 no presolve record, 1 a reduced problem exists, 2 every row
@@ -1677,18 +1708,20 @@ ZLV_EXPORT int ZLVgetredlp(ZLVenv env, ZLVlp lp, ZLVlp *redlp_p);
    with a slack column (also an inequality that became an equality).
    orstat (reduced rows): the original row of each reduced row.  The row
    outputs are written only when a reduced problem exists; without a record
-   only *prestat_p is written.  0; 1002, 1023, 1004, 1018 (QP), 1119 (the
-   reduced problem is the dual that presolve formed), 1001. */
+   only *prestat_p is written.  0; ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NOT_SINGLE_PROBLEM,
+   ZLV_ERR_NULL_POINTER, ZLV_ERR_NOT_FOR_QP (QP), ZLV_ERR_FEATURE_NOT_AVAILABLE_SOLVING_DUAL (the
+   reduced problem is the dual that presolve formed), ZLV_ERR_NO_MEMORY. */
 ZLV_EXPORT int ZLVgetprestat(ZLVenv env, ZLVlp lp, int *prestat_p, int *pcstat, int *prstat,
                              int *ocstat, int *orstat);
 /* Columns that presolve must keep (cnt indices; cnt 0 clears the list).
-   0; 1002, 1009, 1003 (cnt < 0), 1004, 1201 (data check on, index out of
-   range), 1001; on failure no list remains. */
+   0; ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NO_PROBLEM, ZLV_ERR_BAD_ARGUMENT (cnt < 0),
+   ZLV_ERR_NULL_POINTER, ZLV_ERR_COL_INDEX_RANGE (data check on, index out of range),
+   ZLV_ERR_NO_MEMORY; on failure no list remains. */
 ZLV_EXPORT int ZLVcopyprotected(ZLVenv env, ZLVlp lp, int cnt, const int *indices);
 /* The protected columns into indices (space entries); *cnt_p their number,
-   *surplus_p space minus the list's length.  1207 when space is too small
-   (nothing copied; not printed for space 0, the size query); 0; 1002, 1009,
-   1004. */
+   *surplus_p space minus the list's length.  ZLV_ERR_ARRAY_TOO_SHORT when space is too small
+   (nothing copied; not printed for space 0, the size query); 0; ZLV_ERR_NO_ENVIRONMENT,
+   ZLV_ERR_NO_PROBLEM, ZLV_ERR_NULL_POINTER. */
 ZLV_EXPORT int ZLVgetprotected(ZLVenv env, ZLVlp lp, int *cnt_p, int *indices, int space,
                                int *surplus_p);
 /* The original index of reduced column j: a structural column's index, or
@@ -1702,26 +1735,27 @@ ZLV_EXPORT int ZLVEgetorigrowind(ZLVenv env, ZLVlp lp, int i);
 /* Presolves lp (for writing; a record made for writing with the current
    settings is reused) and writes the reduced problem as a SAV file;
    *objoffset_p receives its objective constant.  lp itself is not changed
-   and keeps no record.  0; 1002, 1009, 1004, 1103 when presolve leaves no
-   reduced problem, the presolve failures of ZLVpresolve and the codes of
-   ZLVsavwrite. */
+   and keeps no record.  0; ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NO_PROBLEM, ZLV_ERR_NULL_POINTER,
+   ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED when presolve leaves no reduced problem, the presolve
+   failures of ZLVpresolve and the codes of ZLVsavwrite. */
 ZLV_EXPORT int ZLVpreslvwrite(ZLVenv env, ZLVlp lp, const char *filename, double *objoffset_p);
 
 /* ---- Crush and uncrush: values and linear forms moved between lp and its
-   reduced problem.  Codes shared by all: 1002, 1023, 1103 (no presolve
-   record, or no reduced problem where one is needed), 1004 (NULL vector),
-   1001, 1018 (QP), 1119 (the reduced problem is a formed dual). */
+   reduced problem.  Codes shared by all: ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NOT_SINGLE_PROBLEM,
+   ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED (no presolve record, or no reduced problem where one is
+   needed), ZLV_ERR_NULL_POINTER (NULL vector), ZLV_ERR_NO_MEMORY, ZLV_ERR_NOT_FOR_QP (QP),
+   ZLV_ERR_FEATURE_NOT_AVAILABLE_SOLVING_DUAL (the reduced problem is a formed dual). */
 /* Column values x (ncols) of lp onto the reduced problem's columns (prex). */
 ZLV_EXPORT int ZLVcrushx(ZLVenv env, ZLVlp lp, const double *x, double *prex);
 /* Values prex of the reduced problem back onto every column of lp (x,
    ncols); prex may be NULL when presolve eliminated every column. */
 ZLV_EXPORT int ZLVuncrushx(ZLVenv env, ZLVlp lp, double *x, const double *prex);
 /* Row duals pi (nrows) of lp onto the reduced problem's rows (prepi).
-   Also 1017 for a MIP. */
+   Also ZLV_ERR_NOT_FOR_MIP for a MIP. */
 ZLV_EXPORT int ZLVcrushpi(ZLVenv env, ZLVlp lp, const double *pi, double *prepi);
 /* Duals prepi of the reduced problem back onto every row of lp (pi, nrows),
-   in lp's objective sense.  Also 1017 for a MIP; 1103 without a reduced
-   problem. */
+   in lp's objective sense.  Also ZLV_ERR_NOT_FOR_MIP for a MIP;
+   ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED without a reduced problem. */
 ZLV_EXPORT int ZLVuncrushpi(ZLVenv env, ZLVlp lp, double *pi, const double *prepi);
 /* Rewrites the form sum val[k] x[ind[k]] (len entries over lp's columns) as
    an equal form over the reduced problem's columns plus a constant: *plen
@@ -1729,9 +1763,9 @@ ZLV_EXPORT int ZLVuncrushpi(ZLVenv env, ZLVlp lp, double *pi, const double *prep
    in *poffset.  Removed columns are replaced by their values or by the
    columns they were substituted through; a column given twice takes its
    last coefficient; coefficients of magnitude 1e-13 or less are dropped.
-   len 0 prints a warning and returns 0 without writing.  Also 1003 (len < 0
-   or a NULL argument), 1201 (index out of range), 1121 (a column merged
-   with a parallel column cannot be expressed). */
+   len 0 prints a warning and returns 0 without writing.  Also ZLV_ERR_BAD_ARGUMENT (len < 0
+   or a NULL argument), ZLV_ERR_COL_INDEX_RANGE (index out of range), ZLV_ERR_CANNOT_CRUSH_SOLUTION
+   (a column merged with a parallel column cannot be expressed). */
 ZLV_EXPORT int ZLVcrushform(ZLVenv env, ZLVlp lp, int len, const int *ind, const double *val,
                             int *plen, double *poffset, int *oind, double *oval);
 /* The reverse: a form over the reduced problem's columns as a form over
@@ -1750,7 +1784,8 @@ ZLV_EXPORT int ZLVuncrushform(ZLVenv env, ZLVlp lp, int len, const int *ind, con
    (removed columns replaced as ZLVcrushform does), so that they also enter
    the reduced problem.  Arguments as ZLVaddrows without new columns.  Without
    a record that follows changes it prints a warning and adds the rows as
-   given.  0; 1002, 1009, 1023, 1003, 1004, the data-check codes, 1001 and the
+   given.  0; ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NO_PROBLEM, ZLV_ERR_NOT_SINGLE_PROBLEM,
+   ZLV_ERR_BAD_ARGUMENT, ZLV_ERR_NULL_POINTER, the data-check codes, ZLV_ERR_NO_MEMORY and the
    codes of ZLVaddrows. */
 ZLV_EXPORT int ZLVpreaddrows(ZLVenv env, ZLVlp lp, int rcnt, int nzcnt, const double *rhs,
                              const char *sense, const int *rmatbeg, const int *rmatind,
@@ -1758,8 +1793,9 @@ ZLV_EXPORT int ZLVpreaddrows(ZLVenv env, ZLVlp lp, int rcnt, int nzcnt, const do
 /* Changes objective coefficients given for lp's columns after rewriting the
    change through presolve; the constant it yields goes to the objective
    offsets.  Without a record that follows changes it prints a warning and
-   changes them as given.  0; 1002, 1009, 1023, 1003, 1004, 1201, 1001 and
-   the codes of ZLVchgobj. */
+   changes them as given.  0; ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NO_PROBLEM,
+   ZLV_ERR_NOT_SINGLE_PROBLEM, ZLV_ERR_BAD_ARGUMENT, ZLV_ERR_NULL_POINTER,
+   ZLV_ERR_COL_INDEX_RANGE, ZLV_ERR_NO_MEMORY and the codes of ZLVchgobj. */
 ZLV_EXPORT int ZLVprechgobj(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
                             const double *values);
 
@@ -1769,21 +1805,22 @@ ZLV_EXPORT int ZLVprechgobj(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
 /* Reads filename into the library-owned lp (its whole model is replaced; the
    problem's name becomes filename).  filetype "LP", "MPS", "PAR" or "SAV"
    (prefix, any case) or NULL: chosen by the suffix, else by the first byte;
-   1424 for an unknown type.  A name ending in ".gz" or ".Z" is read
-   decompressed; 1423 when the file cannot be opened, 1425 when it cannot be
-   read to its end (a directory, a read error, compressed data that are
+   ZLV_ERR_BAD_FILETYPE for an unknown type.  A name ending in ".gz" or ".Z" is read
+   decompressed; ZLV_ERR_FILE_READ_OPEN when the file cannot be opened, ZLV_ERR_FILE_READ when it
+   cannot be read to its end (a directory, a read error, compressed data that are
    corrupt or cut short). */
 ZLV_EXPORT int ZLVreadcopyprob(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype);
 /* Writes lp by filetype ("MPS", "RMP"/"REW", "LP", "RLP", "SAV") or NULL: the
-   extension (before ".gz"/".Z"); 1424 for another type. */
+   extension (before ".gz"/".Z"); ZLV_ERR_BAD_FILETYPE for another type. */
 ZLV_EXPORT int ZLVwriteprob(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype);
 /* Writes lp as an LP file with its own names (ZLVlprewrite: generated names
    x1.., c1..; a name ending ".gz" or ".Z" is written compressed).  A ranged
    row is written as an equality with its range column "Rg<row name>".
-   1421 no file name, 1422 the file cannot be opened, 1650 a number without
-   exponential form (the file is still completed), 3003 column types on a
-   problem that is no MIP, 1001 memory.  A value of magnitude 1e38 or more is
-   written with its exponent above 37, which the LP reader refuses. */
+   ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN the file cannot be opened,
+   ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION a number without exponential form (the file
+   is still completed), ZLV_ERR_NOT_MIP column types on a problem that is no MIP, ZLV_ERR_NO_MEMORY
+   memory.  A value of magnitude 1e38 or more is written with its exponent above 37, which the LP
+   reader refuses. */
 ZLV_EXPORT int ZLVlpwrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Writes lp as an MPS file with its own names (ZLVmpsrewrite: generated
@@ -1792,21 +1829,23 @@ ZLV_EXPORT int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
    characters (11 significant digits).  A value of magnitude 1e38 or more is
    written with its exponent above 37, which the MPS reader refuses.  Names
    with a blank inside are written in the fixed columns, which only files
-   whose names all have at most 8 characters have.  1617 (before the file is
+   whose names all have at most 8 characters have.  ZLV_ERR_NOT_VALID_IDENTIFIER (before the file is
    opened) for a name the file cannot hold: empty, longer than 244
    characters, with a leading or trailing blank, a tab, a line break or
    another control byte, a row name (or a column name with bound lines)
    beginning with '$', a row or column name 'MARKER', or a blank where the
-   fixed columns cannot be used; the message names it.  1421, 1422, 1001. */
+   fixed columns cannot be used; the message names it.  ZLV_ERR_NO_FILENAME,
+   ZLV_ERR_FILE_WRITE_OPEN, ZLV_ERR_NO_MEMORY. */
 ZLV_EXPORT int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Writes the linear-programming dual of lp as an MPS file (a minimization);
    fixed columns are left out and *objshift (when non-NULL) receives the
    constant they contribute: the dual's optimum plus *objshift is minus the
    primal optimum of a minimization and the primal optimum of a
-   maximization.  1017 for a MIP, 1018 for a QP (no file is written), 1617
-   for a name an MPS file cannot hold (as ZLVmpswrite), 1421, 1422, 1012 for
-   a dual beyond the size limits, 1001. */
+   maximization.  ZLV_ERR_NOT_FOR_MIP for a MIP, ZLV_ERR_NOT_FOR_QP for a QP (no file is written),
+   ZLV_ERR_NOT_VALID_IDENTIFIER for a name an MPS file cannot hold (as ZLVmpswrite),
+   ZLV_ERR_NO_FILENAME, ZLV_ERR_FILE_WRITE_OPEN, ZLV_ERR_SIZE_LIMITS_TOO_LARGE for a dual beyond
+   the size limits, ZLV_ERR_NO_MEMORY. */
 ZLV_EXPORT int ZLVdualwrite(ZLVenv env, ZLVlp lp, const char *filename, double *objshift);
 
 /* ---- Solution reports.  ZLVsolwrite computes the report of a simplex
@@ -1826,59 +1865,63 @@ typedef int (*ZLVsolsectionfunc)(void *handle);
 typedef int (*ZLVsollinefunc)(void *handle, char flag, int number, const char *name,
                               const char *status, double value1, double value2, double lower,
                               double upper, double value5);
-/* 1261 without a simplex solution with a status; errors of the solution
+/* ZLV_ERR_NO_BASIC_SOLUTION_EXISTS without a simplex solution with a status; errors of the solution
    queries are passed on. */
 ZLV_EXPORT int ZLVsolwrite(ZLVenv env, ZLVlp lp, ZLVsolheaderfunc header,
                            ZLVsolsectionfunc rows_start, ZLVsolsectionfunc columns_start,
                            ZLVsollinefunc line, ZLVsolsectionfunc section_end, void *handle);
 /* The text report (names cut to 16 characters; compressed for names ending
    ".gz"/".Z") and the binary record file (names cut to 8 characters; never
-   compressed).  1261, 1421, 1422, 1001; the text report refuses a name
-   holding a line break or another control character with 1617. */
+   compressed).  ZLV_ERR_NO_BASIC_SOLUTION_EXISTS, ZLV_ERR_NO_FILENAME, ZLV_ERR_FILE_WRITE_OPEN,
+   ZLV_ERR_NO_MEMORY; the text report refuses a name holding a line break or another control
+   character with ZLV_ERR_NOT_VALID_IDENTIFIER. */
 ZLV_EXPORT int ZLVtxtsolwrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVbinsolwrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* ZLVbinsolwrite for a type (or, with filetype NULL, a file name extension)
-   beginning "BIN", ZLVtxtsolwrite for "TXT", in either case; 1424 for any
+   beginning "BIN", ZLVtxtsolwrite for "TXT", in either case; ZLV_ERR_BAD_FILETYPE for any
    other type, a type of 4 or more characters and a name without such an
    extension. */
 ZLV_EXPORT int ZLVwritesol(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype);
 
 /* ---- Vector files: one line "key name value dual" per column ('c') and row
    ('r') between a NAME line and ENDATA, in the caller's units and signs.
-   ZLVvecwrite writes the values of lp's start (1556 unless it holds primal
-   and dual values); ZLVreadcopyvec reads a file by lp's names (1219 without
-   names, 1004 for a NULL name) and installs the values as the start, without
-   basis statuses and without duals when a record lacks its dual value.  1441
-   no NAME line, 1553 a record without a value, 1421/1422/1423 opening, 1617
-   (writing) for a name the file cannot hold: empty, longer than 255
-   characters, with a leading or trailing blank or a byte other than a blank
-   that ends a field; names with blanks inside are read back by the columns
-   they are written in. */
+   ZLVvecwrite writes the values of lp's start (ZLV_ERR_VECTOR_SOLUTION_NOT_EXIST unless it holds
+   primal and dual values); ZLVreadcopyvec reads a file by lp's names (ZLV_ERR_NO_NAMES_EXIST
+   without names, ZLV_ERR_NULL_POINTER for a NULL name) and installs the values as the start,
+   without basis statuses and without duals when a record lacks its dual value.
+   ZLV_ERR_NO_NAME_SECTION no NAME line, ZLV_ERR_WRONG_NUMBER_ENTRIES a record without a value,
+   ZLV_ERR_NO_FILENAME/ZLV_ERR_FILE_WRITE_OPEN/ZLV_ERR_FILE_READ_OPEN opening,
+   ZLV_ERR_NOT_VALID_IDENTIFIER (writing) for a name the file cannot hold: empty, longer than 255
+   characters, with a leading or trailing blank or a byte other than a blank that ends a field;
+   names with blanks inside are read back by the columns they are written in. */
 ZLV_EXPORT int ZLVvecwrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVreadcopyvec(ZLVenv env, ZLVlp lp, const char *filename);
-/* Reads a basis file by lp's names and installs it as the start; 1219 without names. */
+/* Reads a basis file by lp's names and installs it as the start; ZLV_ERR_NO_NAMES_EXIST without
+   names. */
 ZLV_EXPORT int ZLVreadcopybase(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a basis file (".bas" appended when the name cannot be opened) by the
    given names: colname ncols names, rowname nrows names; cstat (ncols) and
    rstat (nrows) receive 0 at lower bound, 1 basic, 2 at upper bound.  Codes:
-   1004 null arrays or file name, 1219 no names, 1003 negative counts, 1423
-   cannot open, 1441 no NAME line, 1551 unknown indicator, 1553 a record
-   without indicator or name, 1554 superbasic records (SC, BR, SR), 1434 and
-   1435 bad numbers.  Unknown names and a missing ENDATA only warn. */
+   ZLV_ERR_NULL_POINTER null arrays or file name, ZLV_ERR_NO_NAMES_EXIST no names,
+   ZLV_ERR_BAD_ARGUMENT negative counts, ZLV_ERR_FILE_READ_OPEN cannot open, ZLV_ERR_NO_NAME_SECTION
+   no NAME line, ZLV_ERR_UNRECOGNIZED_BASIS_INDICATOR unknown indicator,
+   ZLV_ERR_WRONG_NUMBER_ENTRIES a record without indicator or name,
+   ZLV_ERR_SUPERBASES_NOT_ALLOWED superbasic records (SC, BR, SR), ZLV_ERR_BAD_NUMBER and
+   ZLV_ERR_EXPONENT_RANGE bad numbers.  Unknown names and a missing ENDATA only warn. */
 ZLV_EXPORT int ZLVmbaseread(ZLVenv env, const char *filename, int ncols, int nrows,
                             char **colname, char **rowname, int *cstat, int *rstat);
 /* Writes the basis of lp's simplex solution (with the values of a superbasis),
    else the basis (and values) of its start, as a basis file; default names
-   x1, c1, ... stand in for missing names.  Codes: 1009, 1262 no basis, 1421
-   no file name, 1422 cannot open or write, 1555 a start whose basic count
-   differs from the row count, 1617 for a name the file cannot hold (as
-   ZLVvecwrite; names with blanks inside are read back by the columns they
-   are written in).  An existing regular file is replaced only by a complete
-   new one. */
+   x1, c1, ... stand in for missing names.  Codes: ZLV_ERR_NO_PROBLEM, ZLV_ERR_NO_BASIS no basis,
+   ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN cannot open or write,
+   ZLV_ERR_BASIS_COUNT_MISMATCH a start whose basic count differs from the row count,
+   ZLV_ERR_NOT_VALID_IDENTIFIER for a name the file cannot hold (as ZLVvecwrite; names with blanks
+   inside are read back by the columns they are written in).  An existing regular file is replaced
+   only by a complete new one. */
 ZLV_EXPORT int ZLVmbasewrite(ZLVenv env, ZLVlp lp, const char *filename);
-/* Reads a priority-order file by column names; 3003 unless lp is a MIP. */
+/* Reads a priority-order file by column names; ZLV_ERR_NOT_MIP unless lp is a MIP. */
 ZLV_EXPORT int ZLVreadcopyorder(ZLVenv env, ZLVlp lp, const char *filename);
-/* Reads a MIP-start file by column names; 3003 unless lp is a MIP. */
+/* Reads a MIP-start file by column names; ZLV_ERR_NOT_MIP unless lp is a MIP. */
 ZLV_EXPORT int ZLVreadcopymipstart(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads an SOS file by column names and installs the sets. */
 ZLV_EXPORT int ZLVreadcopysos(ZLVenv env, ZLVlp lp, const char *filename);
@@ -1888,11 +1931,13 @@ ZLV_EXPORT int ZLVreadcopysos(ZLVenv env, ZLVlp lp, const char *filename);
    offsets (numsos + 1 entries), member columns and weights.  ZLVordread
    fills caller arrays of at least numcols entries with the column, priority
    and direction (1 up, -1 down, 0 none) of each order line; *cnt counts the
-   entries read, also when the read stops at an error.  Codes: 1004 null
-   arguments, 1219 no names, 1003 negative numcols, 1421/1423 opening, 1441
-   no NAME line, 1442 a bad set type, 3301 a line without a set type, 3012
-   a bad direction, 3006 a negative priority, 1463 a priority beyond the int
-   range, 1434/1435 a bad number. */
+   entries read, also when the read stops at an error.  Codes: ZLV_ERR_NULL_POINTER null
+   arguments, ZLV_ERR_NO_NAMES_EXIST no names, ZLV_ERR_BAD_ARGUMENT negative numcols,
+   ZLV_ERR_NO_FILENAME/ZLV_ERR_FILE_READ_OPEN opening, ZLV_ERR_NO_NAME_SECTION no NAME line,
+   ZLV_ERR_UNRECOGNIZED_SOS_TYPE a bad set type, ZLV_ERR_MISSING_SOS_TYPE a line without a set type,
+   ZLV_ERR_UNRECOGNIZED_DIRECTION a bad direction, ZLV_ERR_NEGATIVE_PRIORITY a negative priority,
+   ZLV_ERR_MAGNITUDE_EXCEEDS_INTEGER_LIMIT a priority beyond the int range,
+   ZLV_ERR_BAD_NUMBER/ZLV_ERR_EXPONENT_RANGE a bad number. */
 ZLV_EXPORT int ZLVsosread(ZLVenv env, const char *filename, int numcols, char **colname,
                           int *numsos, int *numsosnz, char **sostype, int **sospri,
                           int **sosbeg, int **sosind, double **soswt);
@@ -1903,8 +1948,10 @@ ZLV_EXPORT int ZLVordread(ZLVenv env, const char *filename, int numcols, char **
    stored; the problem keeps no generated order) or its MIP start (values
    below 1e-13 in magnitude become 0, also in the stored start; values of
    1e19 or more are written without a value and read back as 1e20).  Codes:
-   1009, 3003 not a MIP, 3015 no sets, 3016 no order, 3020 no start, 1421 no
-   file name, 1422 the file cannot be opened or written. */
+   ZLV_ERR_NO_PROBLEM, ZLV_ERR_NOT_MIP not a MIP, ZLV_ERR_NO_USER_DEFINED_SOSS_EXIST no sets,
+   ZLV_ERR_NO_PRIORITY_ORDER_EXISTS no order, ZLV_ERR_NO_MIP_START_EXISTS no start,
+   ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN the file cannot be opened or
+   written. */
 ZLV_EXPORT int ZLVsoswrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVordwrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVmstwrite(ZLVenv env, ZLVlp lp, const char *filename);
@@ -1920,7 +1967,7 @@ ZLV_EXPORT int ZLVreadloadqp(ZLVenv env, ZLVlp lp, const char *filename, int **q
    numrims NULL: free rows and later RHS/RANGES/BOUNDS sets are dropped;
    otherwise they come back as rim vectors.  ctype and the six SOS outputs are
    optional (numsos NULL: no SOS section); qmatspace NULL: no QMATRIX.  On
-   failure every count is 0 and every array NULL; 1425 when the file cannot
+   failure every count is 0 and every array NULL; ZLV_ERR_FILE_READ when the file cannot
    be read to its end (a compressed file is checked to the end of its data). */
 ZLV_EXPORT int ZLVmpsqread(ZLVenv env, const char *filename, int *numcols, int *numrows,
                            int *numrims, int *objsen, double **obj, double **rhs, char **sense,
@@ -1964,7 +2011,8 @@ ZLV_EXPORT int ZLVmpsread(ZLVenv env, const char *filename, int *numcols, int *n
                           int *rimnamespace);
 /* Writes lp as a SAV file, the library's binary problem image (values
    unscaled; the start's statuses too while ZLV_PARAM_ADVANCED_START is on).
-   Codes: 1009, 1421 no file name, 1422 cannot open, 1562 short write. */
+   Codes: ZLV_ERR_NO_PROBLEM, ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN cannot
+   open, ZLV_ERR_UNABLE_WRITE_SAV_FILE_DISK short write. */
 ZLV_EXPORT int ZLVsavwrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a SAV file (".sav" appended when the name cannot be opened; either
    byte order) into new arrays (library allocator, owned by the caller): the
@@ -1972,10 +2020,10 @@ ZLV_EXPORT int ZLVsavwrite(ZLVenv env, ZLVlp lp, const char *filename);
    types, priorities or NULL, count + 1 begins, members, weights), Q (begins,
    counts, indices, values; a separable Q as its values alone, begins NULL;
    *qnz its nonzeros) and the basis statuses (n and m entries, or NULL).
-   Every output address must be given (1004).  Column, row and nonzero
-   spaces are at least 1.  Codes: 1423 cannot open, 1560 not a SAV file,
-   1561 file too short, 1563 counts, offsets, indices or types that do not
-   fit.  On failure every count is 0 and every array NULL. */
+   Every output address must be given (ZLV_ERR_NULL_POINTER).  Column, row and nonzero
+   spaces are at least 1.  Codes: ZLV_ERR_FILE_READ_OPEN cannot open, ZLV_ERR_FILE_NOT_SAV_FILE not
+   a SAV file, ZLV_ERR_SAV_TOO_SHORT file too short, ZLV_ERR_SAV_INCOMPATIBLE counts, offsets,
+   indices or types that do not fit.  On failure every count is 0 and every array NULL. */
 ZLV_EXPORT int ZLVsavqread(ZLVenv env, const char *filename, int *numcols, int *numrows,
                            int *numrims, int *objsen, double **obj, double **rhs, char **sense,
                            int **matbeg, int **matcnt, int **matind, double **matval,
@@ -2022,10 +2070,12 @@ ZLV_EXPORT int ZLVsavread(ZLVenv env, const char *filename, int *numcols, int *n
    numcols objective values, numrows right-hand sides and senses, numcols
    begins and counts, *nzspace indices and values, numcols bounds and types
    ('B').  The spaces are the header's counts.  Every address must be given
-   (1004).  Codes: 1423 cannot open, 1525 no header, 1526 short header or
-   negative counts, 1431-1433 counts too large, 1527 file ends early, 1528
-   a line too short, 1433 more entries than the header's nonzeros, 1203 a row
-   number outside 1..numrows.  On failure every array is NULL. */
+   (ZLV_ERR_NULL_POINTER).  Codes: ZLV_ERR_FILE_READ_OPEN cannot open, ZLV_ERR_HEADER_MISSING no
+   header, ZLV_ERR_HEADER_TOO_SHORT short header or negative counts,
+   ZLV_ERR_TOO_MANY_ROWS to ZLV_ERR_TOO_MANY_COEFFICIENTS counts too large,
+   ZLV_ERR_FOUND_LINES_EXPECTED file ends early, ZLV_ERR_TOO_FEW_ENTRIES a line too short,
+   ZLV_ERR_TOO_MANY_COEFFICIENTS more entries than the header's nonzeros, ZLV_ERR_ROW_INDEX_RANGE
+   a row number outside 1..numrows.  On failure every array is NULL. */
 ZLV_EXPORT int ZLVparread(ZLVenv env, const char *filename, int *numcols, int *numrows,
                           int *objsen, double **obj, double **rhs, char **sense, int **matbeg,
                           int **matcnt, int **matind, double **matval, double **lb, double **ub,
@@ -2049,11 +2099,15 @@ ZLV_EXPORT int ZLVdperwrite(ZLVenv env, ZLVlp lp, const char *filename, double e
    needs (0 or more), out the array sizes (column, row and nonzero spaces at
    least 1; a name space of 0 leaves its names and store NULL).  Integer
    declarations and quadratic terms of the file are dropped with a warning.
-   Returns 0; 1004 for a missing output, 1003 for a negative space, 1012 when
-   a read-space parameter (1021, 1023, 1024, 4001) or a size is too large,
-   1423 when the file cannot be opened, 1436 when the file has no objective
-   keyword, or the syntax error of the file (1434, 1435, 1442, 1464,
-   1602-1623).  On failure every count is 0 and every array NULL. */
+   Returns 0; ZLV_ERR_NULL_POINTER for a missing output, ZLV_ERR_BAD_ARGUMENT for a negative space,
+   ZLV_ERR_SIZE_LIMITS_TOO_LARGE when a read-space parameter (ZLV_PARAM_READ_ROW_SPACE,
+   ZLV_PARAM_READ_COL_SPACE, ZLV_PARAM_READ_NZ_SPACE, ZLV_PARAM_QP_NZ_SPACE) or a size is too large,
+   ZLV_ERR_FILE_READ_OPEN when the file cannot be opened, ZLV_ERR_MAX_MIN_MISSING when the file has
+   no objective keyword, or the syntax error of the file (ZLV_ERR_BAD_NUMBER,
+   ZLV_ERR_EXPONENT_RANGE, ZLV_ERR_UNRECOGNIZED_SOS_TYPE,
+   ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS,
+   ZLV_ERR_ADJACENT_SIGNS to ZLV_ERR_MISSING_BOUND_NUMBER).  On failure every count is 0 and every
+   array NULL. */
 ZLV_EXPORT int ZLVlpread(ZLVenv env, const char *filename, int *numcols, int *numrows,
                          int *objsen, double **obj, double **rhs, char **sense, int **matbeg,
                          int **matcnt, int **matind, double **matval, double **lb, double **ub,
@@ -2092,8 +2146,10 @@ ZLV_EXPORT int ZLVlpqread(ZLVenv env, const char *filename, int *numcols, int *n
    file is open.  Sections are applied as they are read: when a line fails
    (its error is printed with the line number), the changes of the earlier
    sections, and of earlier steps of the failing one, stay applied.
-   Returns 1219 (no names), 1220 (no objective name), 1018 (QP), 1023,
-   file-open errors, or a file error (1434-1460, 1501-1519). */
+   Returns ZLV_ERR_NO_NAMES_EXIST (no names), ZLV_ERR_NO_OBJECTIVE_NAME (no objective name),
+   ZLV_ERR_NOT_FOR_QP (QP), ZLV_ERR_NOT_SINGLE_PROBLEM, file-open errors, or a file error
+   (ZLV_ERR_BAD_NUMBER to ZLV_ERR_BOUND_TYPE_MISSING,
+   ZLV_ERR_REVISION_CONTROL_INDICATOR_MISSING to ZLV_ERR_MORE_NEW_EXTRA_RIM_VECTORS). */
 ZLV_EXPORT int ZLVmpsrevise(ZLVenv env, ZLVlp lp, const char *filename);
 
 /* ===================================================================== */
@@ -2103,30 +2159,33 @@ ZLV_EXPORT int ZLVmpsrevise(ZLVenv env, ZLVlp lp, const char *filename);
    (101-117, ZLVgetstat).  Parameters the search changes for its node LPs
    (feasibility tolerance, objective limits, displays, pricing, presolve, ...)
    hold the caller's values again when it returns, also after an error.
-   Returns 0 when the search ended with a status, 1009 (no problem), 3003 (not
-   a MIP), 3011 (an integer column fixed at a fractional value), 1001 (also
-   for a search tree that was lost: status 116 or 117), or the error that
-   ended the search (status 109 or 110).  A node LP stopped by the simplex
+   Returns 0 when the search ended with a status, ZLV_ERR_NO_PROBLEM (no problem), ZLV_ERR_NOT_MIP
+   (not a MIP), ZLV_ERR_NON_INTEGRAL_BOUND_VALUE_INTEGER (an integer column fixed at a fractional
+   value), ZLV_ERR_NO_MEMORY (also for a search tree that was lost: status 116 or 117), or the error
+   that ended the search (status 109 or 110).  A node LP stopped by the simplex
    iteration limit or aborted ends the search with status 113 or 114;
    ZLVgetsubstat then gives that LP's status (5 or 6 for the limit). */
 ZLV_EXPORT int ZLVmipopt(ZLVenv env, ZLVlp lp);
 
 /* Writes the search of lp (finished or stopped by a limit) to a tree file
    (compressed when the name ends in ".gz"), so that ZLVreadcopytree and
-   ZLVmipopt resume it later.  1009, 3003, 3412 "Current problem has no tree"
-   (no search with a solved root, or its tree was lost), 1421 (no name),
-   1422 (cannot open), 3402 (short write; the file is left partial). */
+   ZLVmipopt resume it later.  ZLV_ERR_NO_PROBLEM, ZLV_ERR_NOT_MIP, ZLV_ERR_CURRENT_PROBLEM_NO_TREE
+   "Current problem has no tree" (no search with a solved root, or its tree was lost),
+   ZLV_ERR_NO_FILENAME (no name), ZLV_ERR_FILE_WRITE_OPEN (cannot open),
+   ZLV_ERR_ERROR_WRITE_TRE_FILE (short write; the file is left partial). */
 ZLV_EXPORT int ZLVtreewrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a tree file written for the same problem (".tre" tried as default
    extension) into lp; the next ZLVmipopt resumes that search.  The problem
-   is checked first (3404 objective name, 3405 columns, 3406 rows, 3407
-   integer columns, 3408 nonzeros, 3409 a column's type: each mismatch is
-   printed), then the presolve settings (3410); 3401 for a file that is cut
-   short or damaged, 3403 another tag, 3413 the tree exceeds the tree-memory
-   limit without node files, 3414 an incompatible file, 1004 no name.  A
-   search that ran on a presolved problem (also the set-up of ranged rows
-   with presolve off) is read by presolving lp again, which the matching
-   settings make the same.  On any failure lp keeps the search data it had. */
+   is checked first (ZLV_ERR_TRE_OBJECTIVE_NAMES_MISMATCH objective name, ZLV_ERR_TRE_VARS_MISMATCH
+   columns, ZLV_ERR_TRE_ROWS_MISMATCH rows, ZLV_ERR_TRE_INTS_MISMATCH integer columns,
+   ZLV_ERR_TRE_NZ_MISMATCH nonzeros, ZLV_ERR_DIFFERENT_TYPE_TRE_FILE_VARIABLE a column's type: each
+   mismatch is printed), then the presolve settings (ZLV_ERR_TRE_PRESOLVE_SETTING);
+   ZLV_ERR_TRE_TOO_SHORT for a file that is cut short or damaged, ZLV_ERR_TRE_VERSION another tag,
+   ZLV_ERR_TREE_MEMORY_LIMIT_EXCEEDED the tree exceeds the tree-memory limit without node files,
+   ZLV_ERR_TRE_INCOMPATIBLE an incompatible file, ZLV_ERR_NULL_POINTER no name.  A search that ran
+   on a presolved problem (also the set-up of ranged rows with presolve off) is read by
+   presolving lp again, which the matching settings make the same.  On any failure lp keeps the
+   search data it had. */
 ZLV_EXPORT int ZLVreadcopytree(ZLVenv env, ZLVlp lp, const char *filename);
 
 /* ---- Column types and problem types ---- */
@@ -2151,35 +2210,40 @@ ZLV_EXPORT ZLVlp ZLVloadmipprob(ZLVenv env, const char *probname, int numcols, i
                                 int rimnamespace, char *ctype);
 /* Installs the caller's array ctype (colspace entries, any letters) as the
    column types of a problem in the caller's memory model; the entries of
-   the internal range columns are set to 'C'.  1004 null ctype, 1008 library
-   memory, 1018 QP, 1023, 3001 when types are loaded already. */
+   the internal range columns are set to 'C'.  ZLV_ERR_NULL_POINTER null ctype,
+   ZLV_ERR_NOT_FOR_MEMORY_MODEL library memory, ZLV_ERR_NOT_FOR_QP QP,
+   ZLV_ERR_NOT_SINGLE_PROBLEM, ZLV_ERR_CTYPE_ARRAY_ALREADY_LOADED_LP when types are loaded
+   already. */
 ZLV_EXPORT int ZLVloadctype(ZLVenv env, ZLVlp lp, char *ctype);
 /* Copies one type per structural column into a library-owned problem, which
-   becomes a MIP.  1004 null ctype, 1008 caller memory, 1018 QP, 1023;
-   with data checking 3021 for a letter other than C, I, B, S, N. */
+   becomes a MIP.  ZLV_ERR_NULL_POINTER null ctype, ZLV_ERR_NOT_FOR_MEMORY_MODEL caller memory,
+   ZLV_ERR_NOT_FOR_QP QP, ZLV_ERR_NOT_SINGLE_PROBLEM; with data checking ZLV_ERR_ILLEGAL_CTYPE
+   for a letter other than C, I, B, S, N. */
 ZLV_EXPORT int ZLVcopyctype(ZLVenv env, ZLVlp lp, const char *ctype);
 /* Changes the types of cnt columns (indices may name pending columns).
-   3003 not a MIP, 1003 cnt < 0, 1004 null arrays, 1201 an index outside the
-   columns, 3021 (data checking) an unknown letter; nothing changes then. */
+   ZLV_ERR_NOT_MIP not a MIP, ZLV_ERR_BAD_ARGUMENT cnt < 0, ZLV_ERR_NULL_POINTER null arrays,
+   ZLV_ERR_COL_INDEX_RANGE an index outside the columns, ZLV_ERR_ILLEGAL_CTYPE (data checking) an
+   unknown letter; nothing changes then. */
 ZLV_EXPORT int ZLVchgctype(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
                            const char *ctype);
 /* Changes the problem type: ZLV_PROB_LP drops every MIP (and QP) datum,
    semi-continuous columns keeping lower bound 0; ZLV_PROB_MIP adds an
    all-continuous type array when there is none; ZLV_PROB_RELAXED_MIP and
-   ZLV_PROB_FIXED_MIP (after a search with an integer solution, else 3017)
+   ZLV_PROB_FIXED_MIP (after a search with an integer solution, else ZLV_ERR_NO_INT_SOLUTION)
    view a MIP as an LP; ZLV_PROB_QP and ZLV_PROB_ZEROED_QP likewise for
-   quadratic data.  1022 unknown type (ZLV_PROB_NODE_LP included), 1024 not
-   a MIP-family problem, 1025 not a QP-family problem. */
+   quadratic data.  ZLV_ERR_UNKNOWN_PROBTYPE unknown type (ZLV_PROB_NODE_LP included),
+   ZLV_ERR_NOT_MIP_TYPE not a MIP-family problem, ZLV_ERR_NOT_QP_TYPE not a QP-family problem. */
 ZLV_EXPORT int ZLVchgprobtype(ZLVenv env, ZLVlp lp, int type);
 
 /* ---- SOS sets and priority order ---- */
 /* Replaces the SOS sets: numsos sets, set i of type sostype[i] ('1' or '2')
    with the members sosind/soswt[sosbeg[i] .. sosbeg[i+1]-1] (the last up to
    numsosnz - 1) and priority sospri[i] (sospri may be NULL).  Members are
-   stored sorted by weight.  numsos 0 removes every set.  1003, 1004, 1018,
-   1023, 3003 (caller memory without types), 3010 "Set does not have unique
-   weights" (two weights within 1e-10); with data checking 1201, 3006, 3009.
-   After a failure the problem has no sets. */
+   stored sorted by weight.  numsos 0 removes every set.  ZLV_ERR_BAD_ARGUMENT,
+   ZLV_ERR_NULL_POINTER, ZLV_ERR_NOT_FOR_QP, ZLV_ERR_NOT_SINGLE_PROBLEM, ZLV_ERR_NOT_MIP (caller
+   memory without types), ZLV_ERR_SET_NOT_UNIQUE_WEIGHTS "Set does not have unique weights" (two
+   weights within 1e-10); with data checking ZLV_ERR_COL_INDEX_RANGE, ZLV_ERR_NEGATIVE_PRIORITY,
+   ZLV_ERR_ILLEGAL_SOSTYPE.  After a failure the problem has no sets. */
 ZLV_EXPORT int ZLVcopysos(ZLVenv env, ZLVlp lp, int numsos, int numsosnz, const char *sostype,
                           const int *sospri, const int *sosbeg, const int *sosind,
                           const double *soswt);
@@ -2193,24 +2257,26 @@ ZLV_EXPORT int ZLVaddsos(ZLVenv env, ZLVlp lp, int numsos, int numsosnz, const c
 ZLV_EXPORT int ZLVEdelsetsos(ZLVenv env, ZLVlp lp, int *delstat);
 /* Replaces the branching priority order of a MIP: cnt columns with
    priorities (or NULL) and directions 1 up, -1 down, other no preference
-   (or NULL); cnt 0 removes the order.  3003 not a MIP, 1003, 1004; with
-   data checking 1201, 3006, 3007. */
+   (or NULL); cnt 0 removes the order.  ZLV_ERR_NOT_MIP not a MIP, ZLV_ERR_BAD_ARGUMENT,
+   ZLV_ERR_NULL_POINTER; with data checking ZLV_ERR_COL_INDEX_RANGE, ZLV_ERR_NEGATIVE_PRIORITY,
+   ZLV_ERR_ILLEGAL_DIRECTION. */
 ZLV_EXPORT int ZLVcopyorder(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
                             const int *priority, const int *direction);
 /* Replaces the MIP start of a MIP: cnt column indices (repeats allowed)
    with their values; a value of 1e19 or more in magnitude leaves its column
-   unset.  cnt 0 removes the start.  3003 not a MIP, 1003, 1004, 1201 for an
-   index out of range (always checked); on failure no start remains. */
+   unset.  cnt 0 removes the start.  ZLV_ERR_NOT_MIP not a MIP, ZLV_ERR_BAD_ARGUMENT,
+   ZLV_ERR_NULL_POINTER, ZLV_ERR_COL_INDEX_RANGE for an index out of range (always checked); on
+   failure no start remains. */
 ZLV_EXPORT int ZLVcopymipstart(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
                                const double *values);
 /* Appends rcnt rows to the user cuts (rows valid for every integer
    solution) or the lazy constraints (rows every integer solution must meet,
    kept out of the LP until a solution violates them).  Row i holds the
    coefficients beg[i] .. beg[i+1]-1, the last up to nzcnt-1; senses 'L',
-   'G', 'E'.  rcnt 0 adds nothing.  1009, 1003 (negative count, nzcnt below
-   beg[0], a row without coefficients), 1004, 1201 (index out of range,
-   always checked); with data checking 1215 "Illegal sense entry %d" for
-   'R' and the checks of a sparse matrix.  A failed call adds nothing. */
+   'G', 'E'.  rcnt 0 adds nothing.  ZLV_ERR_NO_PROBLEM, ZLV_ERR_BAD_ARGUMENT (negative count, nzcnt
+   below beg[0], a row without coefficients), ZLV_ERR_NULL_POINTER, ZLV_ERR_COL_INDEX_RANGE (index
+   out of range, always checked); with data checking ZLV_ERR_ILLEGAL_SENSE "Illegal sense entry %d"
+   for 'R' and the checks of a sparse matrix.  A failed call adds nothing. */
 ZLV_EXPORT int ZLVaddusercuts(ZLVenv env, ZLVlp lp, int rcnt, int nzcnt, const double *rhs,
                               const char *sense, const int *beg, const int *ind,
                               const double *val);
@@ -2218,7 +2284,8 @@ ZLV_EXPORT int ZLVaddlazyconstraints(ZLVenv env, ZLVlp lp, int rcnt, int nzcnt,
                                      const double *rhs, const char *sense, const int *beg,
                                      const int *ind, const double *val);
 /* The stored rows by reference (not copies; beg has rcnt + 1 entries): any
-   output but rcnt may be NULL; without a set only *rcnt = 0.  1002, 1009. */
+   output but rcnt may be NULL; without a set only *rcnt = 0.  ZLV_ERR_NO_ENVIRONMENT,
+   ZLV_ERR_NO_PROBLEM. */
 ZLV_EXPORT int ZLVEgetusercuts(ZLVenv env, ZLVlp lp, int *rcnt, int *nzcnt, double **rhs,
                                char **sense, int **beg, int **ind, double **val);
 ZLV_EXPORT int ZLVEgetlazyconstraints(ZLVenv env, ZLVlp lp, int *rcnt, int *nzcnt,
@@ -2229,28 +2296,31 @@ ZLV_EXPORT int ZLVfreeusercuts(ZLVenv env, ZLVlp lp);
 ZLV_EXPORT int ZLVfreelazyconstraints(ZLVenv env, ZLVlp lp);
 
 /* ---- Results of the last search ---- */
-/* Every query below first checks the environment (1002) and that lp is a
-   MIP (3003, also for an invalid problem; the SOS, order and start queries
-   give 1009 for an invalid problem first), then merges pending additions.
-   Ranges begin..end are inclusive; a range outside the items prints 1205 or
-   1206 naming the function and returns 1200; end < begin copies nothing.
-   Queries of the incumbent fail with 3017 "No integer feasible solution
-   exists" when the last search left none; queries of the search alone fail
-   with 1217 when no search has run since the problem last changed.
+/* Every query below first checks the environment (ZLV_ERR_NO_ENVIRONMENT) and that lp is a
+   MIP (ZLV_ERR_NOT_MIP, also for an invalid problem; the SOS, order and start queries
+   give ZLV_ERR_NO_PROBLEM for an invalid problem first), then merges pending additions.
+   Ranges begin..end are inclusive; a range outside the items prints ZLV_ERR_INDEX_RANGE_LOW or
+   ZLV_ERR_INDEX_RANGE_HIGH naming the function and returns ZLV_ERR_INDEX_RANGE; end < begin copies
+   nothing.  Queries of the incumbent fail with ZLV_ERR_NO_INT_SOLUTION "No integer feasible
+   solution exists" when the last search left none; queries of the search alone fail
+   with ZLV_ERR_NO_SOLUTION when no search has run since the problem last changed.
    Objective values are in the problem's own sense. */
-/* Incumbent values of columns begin..end into x; 3017, 1004, 1200. */
+/* Incumbent values of columns begin..end into x; ZLV_ERR_NO_INT_SOLUTION, ZLV_ERR_NULL_POINTER,
+   ZLV_ERR_INDEX_RANGE. */
 ZLV_EXPORT int ZLVgetmipx(ZLVenv env, ZLVlp lp, double *x, int begin, int end);
 /* Row slacks at the incumbent of rows begin..end into slack (rhs minus
-   activity, activity minus rhs for ranged rows); 3017, 1004, 1200, 1001. */
+   activity, activity minus rhs for ranged rows); ZLV_ERR_NO_INT_SOLUTION, ZLV_ERR_NULL_POINTER,
+   ZLV_ERR_INDEX_RANGE, ZLV_ERR_NO_MEMORY. */
 ZLV_EXPORT int ZLVgetmipslack(ZLVenv env, ZLVlp lp, double *slack, int begin, int end);
-/* *objval := the incumbent's objective value; 3017, 1004. */
+/* *objval := the incumbent's objective value; ZLV_ERR_NO_INT_SOLUTION, ZLV_ERR_NULL_POINTER. */
 ZLV_EXPORT int ZLVgetmipobjval(ZLVenv env, ZLVlp lp, double *objval);
-/* *objval := the best bound of the nodes that remained; 1217, 1004. */
+/* *objval := the best bound of the nodes that remained; ZLV_ERR_NO_SOLUTION,
+   ZLV_ERR_NULL_POINTER. */
 ZLV_EXPORT int ZLVgetbestobjval(ZLVenv env, ZLVlp lp, double *objval);
-/* *cutoff := the cutoff of the search (the value a node had to beat); 1217,
-   1004. */
+/* *cutoff := the cutoff of the search (the value a node had to beat); ZLV_ERR_NO_SOLUTION,
+   ZLV_ERR_NULL_POINTER. */
 ZLV_EXPORT int ZLVgetcutoff(ZLVenv env, ZLVlp lp, double *cutoff);
-/* Column types of columns begin..end into ctype; 1004, 1200. */
+/* Column types of columns begin..end into ctype; ZLV_ERR_NULL_POINTER, ZLV_ERR_INDEX_RANGE. */
 ZLV_EXPORT int ZLVgetctype(ZLVenv env, ZLVlp lp, char *ctype, int begin, int end);
 /* Counts of structural columns of type 'I', 'B', 'S' and 'N', pending
    columns included (no merge); 0 after a reported failure. */
@@ -2261,7 +2331,7 @@ ZLV_EXPORT int ZLVgetnumsemiint(ZLVenv env, ZLVlp lp);
 /* Counters of the last search: simplex iterations, nodes processed, open
    nodes left, clique-table members built at the root, clique cuts and
    cover cuts added, and the status and method of the last node LP; 0 after
-   a reported failure (1217). */
+   a reported failure (ZLV_ERR_NO_SOLUTION). */
 ZLV_EXPORT int ZLVgetmipitcnt(ZLVenv env, ZLVlp lp);
 ZLV_EXPORT int ZLVgetnodecnt(ZLVenv env, ZLVlp lp);
 ZLV_EXPORT int ZLVgetnodeleftcnt(ZLVenv env, ZLVlp lp);
@@ -2271,20 +2341,21 @@ ZLV_EXPORT int ZLVgetcovcnt(ZLVenv env, ZLVlp lp);
 ZLV_EXPORT int ZLVgetsubstat(ZLVenv env, ZLVlp lp);
 ZLV_EXPORT int ZLVgetsubmethod(ZLVenv env, ZLVlp lp);
 /* Number of the node at which the incumbent was found; -1 after a reported
-   failure (3017). */
+   failure (ZLV_ERR_NO_INT_SOLUTION). */
 ZLV_EXPORT int ZLVgetnodeint(ZLVenv env, ZLVlp lp);
 /* Number of SOS sets (0 when there are none or after a reported failure). */
 ZLV_EXPORT int ZLVgetnumsos(ZLVenv env, ZLVlp lp);
 
 /* The array queries below clear *surplus and the count on entry, then set
    *surplus := space minus the entries needed.  A negative surplus returns
-   1207 "Insufficient array length", without a message when the space is 0:
-   call with space 0 to learn the size.  A NULL surplus gives 1004. */
+   ZLV_ERR_ARRAY_TOO_SHORT "Insufficient array length", without a message when the space is 0:
+   call with space 0 to learn the size.  A NULL surplus gives ZLV_ERR_NULL_POINTER. */
 /* SOS sets begin..end: *numsosnz members, set k of type sostype[k], priority
    sospri[k] (0 when the sets have none; sospri may be NULL) and members
    sosind/soswt[sosbeg[k] .. sosbeg[k+1]-1].  With too little space sosbeg
-   (when given) holds zeros.  3015 "No user-defined SOSs exist", 1200, 1004
-   for a NULL numsosnz, sostype, sosbeg, sosind or soswt. */
+   (when given) holds zeros.  ZLV_ERR_NO_USER_DEFINED_SOSS_EXIST "No user-defined SOSs exist",
+   ZLV_ERR_INDEX_RANGE, ZLV_ERR_NULL_POINTER for a NULL numsosnz, sostype, sosbeg, sosind or
+   soswt. */
 ZLV_EXPORT int ZLVgetsos(ZLVenv env, ZLVlp lp, int *numsosnz, char *sostype, int *sospri,
                          int *sosbeg, int *sosind, double *soswt, int sosspace, int *surplus,
                          int begin, int end);
@@ -2292,12 +2363,14 @@ ZLV_EXPORT int ZLVgetsos(ZLVenv env, ZLVlp lp, int *numsosnz, char *sostype, int
    order has none) and directions (1 up, -1 down, 0 none); priority and
    direction may be NULL.  Without a stored order and with
    ZLV_PARAM_MIP_ORDER_TYPE positive an order is generated by that rule for
-   this answer alone (its failure, e.g. 3018, is returned); else 3016 "No
-   priority order exists".  1004 for a NULL cnt or indices. */
+   this answer alone (its failure, e.g. ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT, is
+   returned); else ZLV_ERR_NO_PRIORITY_ORDER_EXISTS "No priority order exists".
+   ZLV_ERR_NULL_POINTER for a NULL cnt or indices. */
 ZLV_EXPORT int ZLVgetorder(ZLVenv env, ZLVlp lp, int *cnt, int *indices, int *priority,
                            int *direction, int ordspace, int *surplus);
 /* The MIP start: *cnt columns and their values (values may be NULL).
-   3020 "No MIP start exists"; 1004 for a NULL cnt or indices. */
+   ZLV_ERR_NO_MIP_START_EXISTS "No MIP start exists"; ZLV_ERR_NULL_POINTER for a NULL cnt or
+   indices. */
 ZLV_EXPORT int ZLVgetmipstart(ZLVenv env, ZLVlp lp, int *cnt, int *indices, double *values,
                               int mipstartspace, int *surplus);
 
@@ -2320,52 +2393,56 @@ ZLV_EXPORT int ZLVbaropt(ZLVenv env, ZLVlp lp);
    >= 0 when minimizing, <= 0 when maximizing.  Values cross the interface
    in the caller's units whether or not the problem is scaled.  The problem
    becomes a QP (ZLV_PROB_QP); a load that fails leaves the problem as it
-   was (its old Q, if any, stays).  Common codes: 1002, 1009, 1023
-   (relaxed/fixed MIP, zeroed QP), 1017 (MIP), 1001; 5012 (an entry without
-   its transposed entry), 5001 (a transposed pair of different values), 5006
-   (a diagonal Q of the wrong sign), 1200 (a column's entries outside
-   0..qmatsz), 1201 (a row index outside 0..n-1), 1222 (a row twice in a
-   column), 1225 (a NaN or infinite value, whatever ZLV_PARAM_DATA_CHECK
-   says). */
+   was (its old Q, if any, stays).  Common codes: ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NO_PROBLEM,
+   ZLV_ERR_NOT_SINGLE_PROBLEM (relaxed/fixed MIP, zeroed QP), ZLV_ERR_NOT_FOR_MIP (MIP),
+   ZLV_ERR_NO_MEMORY; ZLV_ERR_Q_NOT_SYMMETRIC (an entry without its transposed entry),
+   ZLV_ERR_Q_UNEQUAL_OFF_DIAGONAL (a transposed pair of different values),
+   ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE (a diagonal Q of the wrong sign), ZLV_ERR_INDEX_RANGE (a
+   column's entries outside 0..qmatsz), ZLV_ERR_COL_INDEX_RANGE (a row index outside 0..n-1),
+   ZLV_ERR_DUPLICATE_ENTRY (a row twice in a column), ZLV_ERR_NAN_ENTRY (a NaN or infinite value,
+   whatever ZLV_PARAM_DATA_CHECK says). */
 /* Attaches the caller's arrays without copying (problems on caller arrays
-   only, else 1008): qmatbeg and qmatcnt hold one entry per column of the
+   only, else ZLV_ERR_NOT_FOR_MEMORY_MODEL): qmatbeg and qmatcnt hold one entry per column of the
    column space, qmatind and qmatval qmatsz entries; the library writes them
-   when columns are added or deleted and by ZLVchgqpcoef.  1004 for a NULL
-   array, 1003 for a negative qmatsz. */
+   when columns are added or deleted and by ZLVchgqpcoef.  ZLV_ERR_NULL_POINTER for a NULL
+   array, ZLV_ERR_BAD_ARGUMENT for a negative qmatsz. */
 ZLV_EXPORT int ZLVloadquad(ZLVenv env, ZLVlp lp, int *qmatbeg, int *qmatcnt, int *qmatind,
                            double *qmatval, int qmatsz);
 /* Attaches the caller's array of diagonal values (one per column of the
-   column space) as a separable Q; caller arrays only (1008), 1004 for NULL. */
+   column space) as a separable Q; caller arrays only (ZLV_ERR_NOT_FOR_MEMORY_MODEL),
+   ZLV_ERR_NULL_POINTER for NULL. */
 ZLV_EXPORT int ZLVloadqpsep(ZLVenv env, ZLVlp lp, double *qsepvec);
-/* Copies Q into library arrays (library-owned problems only, else 1008) with
-   room for at least ZLV_PARAM_QP_NZ_SPACE entries; 1004 for a NULL array. */
+/* Copies Q into library arrays (library-owned problems only, else ZLV_ERR_NOT_FOR_MEMORY_MODEL)
+   with room for at least ZLV_PARAM_QP_NZ_SPACE entries; ZLV_ERR_NULL_POINTER for a NULL array. */
 ZLV_EXPORT int ZLVcopyquad(ZLVenv env, ZLVlp lp, const int *qmatbeg, const int *qmatcnt,
                            const int *qmatind, const double *qmatval);
 /* Copies n diagonal values as a separable Q (library-owned problems only). */
 ZLV_EXPORT int ZLVcopyqpsep(ZLVenv env, ZLVlp lp, const double *qsepvec);
 /* Number of stored entries of Q (separable: non-zero diagonal values); 0
-   after an error (5004 when lp has no Q). */
+   after an error (ZLV_ERR_NOT_QUADRATIC_PROGRAM when lp has no Q). */
 ZLV_EXPORT int ZLVgetnumqpnz(ZLVenv env, ZLVlp lp);
 /* Number of columns holding entries of Q; 0 after an error. */
 ZLV_EXPORT int ZLVgetnumquad(ZLVenv env, ZLVlp lp);
-/* *coef := q(i, j), 0.0 when not stored.  5004 without Q, 1200 for i or j
-   outside 0..n-1, 1004 for a NULL coef. */
+/* *coef := q(i, j), 0.0 when not stored.  ZLV_ERR_NOT_QUADRATIC_PROGRAM without Q,
+   ZLV_ERR_INDEX_RANGE for i or j outside 0..n-1, ZLV_ERR_NULL_POINTER for a NULL coef. */
 ZLV_EXPORT int ZLVgetqpcoef(ZLVenv env, ZLVlp lp, int i, int j, double *coef);
 /* Columns begin..end of Q in qmatbeg (end-begin+1 entries), qmatind and
    qmatval (qmatspace entries); each array may be NULL.  *nzcnt := the
    entries in the range, *surplus := qmatspace - *nzcnt (both optional);
-   1207 when that is negative (then the entries that fit are written; the
+   ZLV_ERR_ARRAY_TOO_SHORT when that is negative (then the entries that fit are written; the
    begins of columns past the space are qmatspace).  Without Q the begins
-   are 0 and the call succeeds.  1200 for a bad range. */
+   are 0 and the call succeeds.  ZLV_ERR_INDEX_RANGE for a bad range. */
 ZLV_EXPORT int ZLVgetquad(ZLVenv env, ZLVlp lp, int *nzcnt, int *qmatbeg, int *qmatind,
                           double *qmatval, int qmatspace, int *surplus, int begin, int end);
 /* Sets q(i, j) and q(j, i) to newvalue (0.0 removes them).  A separable Q
    in library arrays becomes general at its first off-diagonal entry; in the
-   caller's arrays an off-diagonal change (or one to 0.0) is 5003, and a
-   full general Q in the caller's arrays is 5009 (library arrays grow by
-   ZLV_PARAM_QP_NZ_GROWTH).  5004 without Q, 1017 for a MIP, 1023 for a
-   zeroed QP, 1200 for i or j outside 0..n-1, 1225 for a NaN or infinite
-   newvalue; a refused change leaves the problem as it was. */
+   caller's arrays an off-diagonal change (or one to 0.0) is
+   ZLV_ERR_CANNOT_CHANGE_OFF_DIAGONAL_ELEMENT, and a full general Q in the caller's arrays is
+   ZLV_ERR_INSUFFICIENT_SPACE_QP_MATRIX (library arrays grow by ZLV_PARAM_QP_NZ_GROWTH).
+   ZLV_ERR_NOT_QUADRATIC_PROGRAM without Q, ZLV_ERR_NOT_FOR_MIP for a MIP,
+   ZLV_ERR_NOT_SINGLE_PROBLEM for a zeroed QP, ZLV_ERR_INDEX_RANGE for i or j outside 0..n-1,
+   ZLV_ERR_NAN_ENTRY for a NaN or infinite newvalue; a refused change leaves the problem as it
+   was. */
 ZLV_EXPORT int ZLVchgqpcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue);
 /* Reads a QP file (lines NAME, QMATRIX, "row-name column-name value" data
    lines naming the ncols columns of colnames, ENDATA; default extension
@@ -2373,26 +2450,27 @@ ZLV_EXPORT int ZLVchgqpcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue)
    library's allocator; the caller owns them): qmatbeg and qmatcnt of
    colspace entries, qmatind and qmatval of *qmatsz entries, where on entry
    *qmatsz is the room wanted beyond the file's entries.  Unknown names are
-   skipped with a warning, an empty number reads 0.  1003 for bad counts or
-   a negative *qmatsz, 1004 for a NULL argument, 1441 no NAME line, 1461 no
-   QMATRIX line, 5011 a pair given twice, 1423 the file cannot be read.  On
-   failure no array is left with the caller. */
+   skipped with a warning, an empty number reads 0.  ZLV_ERR_BAD_ARGUMENT for bad counts or
+   a negative *qmatsz, ZLV_ERR_NULL_POINTER for a NULL argument, ZLV_ERR_NO_NAME_SECTION no NAME
+   line, ZLV_ERR_NO_QMATRIX_SECTION no QMATRIX line, ZLV_ERR_DUPLICATE_PAIR a pair given twice,
+   ZLV_ERR_FILE_READ_OPEN the file cannot be read.  On failure no array is left with the caller. */
 ZLV_EXPORT int ZLVqpread(ZLVenv env, const char *filename, int ncols, int colspace,
                          char **colnames, int **qmatbeg, int **qmatcnt, int **qmatind,
                          double **qmatval, int *qmatsz);
 /* Writes lp's Q as a QP file (values in the caller's units and objective
-   sense, default names x1, x2 ... without column names).  1009, 5004 no Q,
-   1421 no file name, 1422 the file cannot be written. */
+   sense, default names x1, x2 ... without column names).  ZLV_ERR_NO_PROBLEM,
+   ZLV_ERR_NOT_QUADRATIC_PROGRAM no Q, ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN
+   the file cannot be written. */
 ZLV_EXPORT int ZLVqpwrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* A fill-reducing ordering supplied by the caller, used by barrier ordering
    2: given the vertex count n, the degree of each vertex and, for each
    vertex, the list of its neighbours, fills perm (n entries: the vertex at
    each position) and returns 0 on success.  A non-zero return fails the
-   ordering with 1001, a perm that does not hold every vertex exactly once
-   with 4005.  The arrays belong to the library: read them, do not keep or
-   free them. */
+   ordering with ZLV_ERR_NO_MEMORY, a perm that does not hold every vertex exactly once
+   with ZLV_ERR_BAD_PERMUTATION_VECTOR_EXTERNAL_ORDERING.  The arrays belong to the library: read
+   them, do not keep or free them. */
 typedef int (*ZLVorderhookfunc)(ZLVenv env, int n, int *degree, int **lists, int *perm);
-/* Installs the ordering hook (NULL removes it); 1002 for an invalid env. */
+/* Installs the ordering hook (NULL removes it); ZLV_ERR_NO_ENVIRONMENT for an invalid env. */
 ZLV_EXPORT int ZLVsetorderhookfunc(ZLVenv env, ZLVorderhookfunc hook);
 /* Writes the installed hook (NULL when none or env invalid) through *hook
    when hook is not NULL; always returns 0. */
@@ -2408,20 +2486,20 @@ ZLV_EXPORT void ZLVZarava_C_unlock(void *unused);
 /* Network simplex on net, from the basis of the last run or ZLVNETcopybase
    (with ZLV_PARAM_ADVANCED_START on) or from the artificial basis.  Returns
    0 whatever the outcome (ZLVNETgetstat tells it, unbalanced supplies
-   giving "infeasible"), 1100 when an arc's bounds contradict each other, or
-   1001; pricing, tolerances, limits and log follow the network parameters. */
+   giving "infeasible"), ZLV_ERR_BOUNDS_CONTRADICTORY when an arc's bounds contradict each other, or
+   ZLV_ERR_NO_MEMORY; pricing, tolerances, limits and log follow the network parameters. */
 ZLV_EXPORT int ZLVNETprimopt(ZLVenv env, ZLVnet net);
 /* Network optimizer on the network found in lp (rows chosen by
    ZLV_PARAM_NET_EXTRACT): the network simplex from lp's start basis when it
    has one, then the network's basis installed as lp's start (lp keeps no
    solution).  *netstat (may be NULL) receives the network's solution status,
-   0 when lp has no network row or no run finished.  1009, 1017 for a MIP,
-   1018 for a QP, or the status of the network run. */
+   0 when lp has no network row or no run finished.  ZLV_ERR_NO_PROBLEM, ZLV_ERR_NOT_FOR_MIP for a
+   MIP, ZLV_ERR_NOT_FOR_QP for a QP, or the status of the network run. */
 ZLV_EXPORT int ZLVnetopt(ZLVenv env, ZLVlp lp, int *netstat);
 /* ZLVnetopt, after presolve when ZLV_PARAM_PRESOLVE is on, then the simplex
    from the network's basis: method 1, 'p', 'P', 'o', 'O' the primal, 2,
-   'd', 'D', 't', 'T' the dual simplex (1292 for another).  The time limit
-   covers the whole call.  Status as ZLVprimopt and ZLVdualopt. */
+   'd', 'D', 't', 'T' the dual simplex (ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD for another).
+   The time limit covers the whole call.  Status as ZLVprimopt and ZLVdualopt. */
 ZLV_EXPORT int ZLVhybnetopt(ZLVenv env, ZLVlp lp, int method);
 /* Finds the network in lp as ZLVnetopt does and builds it into net: nodes
    for the network rows (and one extra node " dummy" closing slacks and
@@ -2430,36 +2508,37 @@ ZLV_EXPORT int ZLVhybnetopt(ZLVenv env, ZLVlp lp, int method);
    and its start basis go with it.  arcmap (one entry per arc) receives the
    LP column of each arc or -1-i for the slack (or range) of row i; nodemap
    (one per node) the LP row of each node or -3 for the extra node; either
-   may be NULL.  Without a network row net is left as it was.  1009 for an
-   invalid net, 1004 for an invalid lp. */
+   may be NULL.  Without a network row net is left as it was.  ZLV_ERR_NO_PROBLEM for an
+   invalid net, ZLV_ERR_NULL_POINTER for an invalid lp. */
 ZLV_EXPORT int ZLVNETextract(ZLVenv env, ZLVnet net, ZLVlp lp, int *arcmap, int *nodemap);
 /* Replaces lp's data by the network: a column per arc (+1 in its tail's row,
    -1 in its head's), an 'E' row per node with its supply as right-hand side,
    the network's names and name; a solved network's basis becomes lp's
-   start.  1023 when lp is a relaxed or fixed MIP or a zeroed QP, 1004 for an
-   invalid net.  Errors are returned without a message. */
+   start.  ZLV_ERR_NOT_SINGLE_PROBLEM when lp is a relaxed or fixed MIP or a zeroed QP,
+   ZLV_ERR_NULL_POINTER for an invalid net.  Errors are returned without a message. */
 ZLV_EXPORT int ZLVcopynettolp(ZLVenv env, ZLVlp lp, ZLVnet net);
 /* Writes the network found in lp (in the reduced problem when presolve is
-   on) as an MPS file of its LP form with default names.  1103 when presolve
-   leaves no reduced problem.  Errors are returned without a message. */
+   on) as an MPS file of its LP form with default names.  ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED when
+   presolve leaves no reduced problem.  Errors are returned without a message. */
 ZLV_EXPORT int ZLVembwrite(ZLVenv env, ZLVlp lp, const char *filename);
-/* Frees the network problem *net; *net := NULL.  1002 and 1004 (NULL net)
-   are returned without a message; an invalid or NULL *net is ignored (0). */
+/* Frees the network problem *net; *net := NULL.  ZLV_ERR_NO_ENVIRONMENT and ZLV_ERR_NULL_POINTER
+   (NULL net) are returned without a message; an invalid or NULL *net is ignored (0). */
 ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net);
 
 /* ---- Network problems: building, queries and deletion.
    A network holds nodes with supplies (positive: flow leaves the node) and
    arcs from a tail node to a head node with bounds lb <= x <= ub (ub at or
-   above 1e20 is infinite) and costs.  Every function reports 1002 for an
-   invalid environment and 1009 for an invalid network.  With
-   ZLV_PARAM_DATA_CHECK on, name arrays are tested (1224 for a NULL entry)
-   and index lists also for repeated entries (1222).  Index lists are always
-   tested for range: 1230 (nodes) or 1231 (arcs) naming the entry. */
+   above 1e20 is infinite) and costs.  Every function reports ZLV_ERR_NO_ENVIRONMENT for an
+   invalid environment and ZLV_ERR_NO_PROBLEM for an invalid network.  With
+   ZLV_PARAM_DATA_CHECK on, name arrays are tested (ZLV_ERR_NULL_POINTER_NAME_ARRAY for a NULL
+   entry) and index lists also for repeated entries (ZLV_ERR_DUPLICATE_ENTRY).  Index lists are
+   always tested for range: ZLV_ERR_NODE_INDEX_OUT_RANGE (nodes) or ZLV_ERR_ARC_INDEX_OUT_RANGE
+   (arcs) naming the entry. */
 /* A new, empty network named name (NULL: no name), minimising; NULL on
-   failure.  *status_p (may be NULL) receives 0, 1001 or 1002.  Closing the
-   environment frees networks that are still open. */
+   failure.  *status_p (may be NULL) receives 0, ZLV_ERR_NO_MEMORY or ZLV_ERR_NO_ENVIRONMENT.
+   Closing the environment frees networks that are still open. */
 ZLV_EXPORT ZLVnet ZLVNETcreateprob(ZLVenv env, int *status_p, const char *name);
-/* Replaces the whole network: objective sense (1 or -1; 1003), nnodes nodes
+/* Replaces the whole network: objective sense (1 or -1; ZLV_ERR_BAD_ARGUMENT), nnodes nodes
    and narcs arcs as ZLVNETaddnodes and ZLVNETaddarcs take them. */
 ZLV_EXPORT int ZLVNETcopynet(ZLVenv env, ZLVnet net, int objsen, int nnodes,
                              const double *supply, char **nodenames, int narcs,
@@ -2469,13 +2548,14 @@ ZLV_EXPORT int ZLVNETcopynet(ZLVenv env, ZLVnet net, int objsen, int nnodes,
    default names when the network has names; a NULL or empty entry a default
    name).  Names given to a network without names first give every existing
    node and arc its default name (n1, n2, ... and a1, a2, ...), with a
-   notice on the warning channel.  1003 for a negative count. */
+   notice on the warning channel.  ZLV_ERR_BAD_ARGUMENT for a negative count. */
 ZLV_EXPORT int ZLVNETaddnodes(ZLVenv env, ZLVnet net, int nnodes, const double *supply,
                               char **names);
-/* Appends narcs arcs from tail[k] to head[k] (both required: 1004) with lower
+/* Appends narcs arcs from tail[k] to head[k] (both required: ZLV_ERR_NULL_POINTER) with lower
    bounds (NULL: 0), upper bounds (NULL: 1e20), costs (NULL: 0) and names as
    for nodes.  A node index beyond the last node adds the missing nodes
-   (supply 0); a negative one gives 1230.  1003 for a negative count. */
+   (supply 0); a negative one gives ZLV_ERR_NODE_INDEX_OUT_RANGE.  ZLV_ERR_BAD_ARGUMENT for a
+   negative count. */
 ZLV_EXPORT int ZLVNETaddarcs(ZLVenv env, ZLVnet net, int narcs, const int *tail,
                              const int *head, const double *lb, const double *ub,
                              const double *cost, char **names);
@@ -2485,12 +2565,12 @@ ZLV_EXPORT int ZLVNETgetnumnodes(ZLVenv env, ZLVnet net);
 ZLV_EXPORT int ZLVNETgetnumarcs(ZLVenv env, ZLVnet net);
 ZLV_EXPORT int ZLVNETgetobjsen(ZLVenv env, ZLVnet net);
 /* Index of the node or arc called name into *index, -1 when none has it;
-   1219 when the network has no names, 1004 for a NULL index. */
+   ZLV_ERR_NO_NAMES_EXIST when the network has no names, ZLV_ERR_NULL_POINTER for a NULL index. */
 ZLV_EXPORT int ZLVNETgetnodeindex(ZLVenv env, ZLVnet net, const char *name, int *index);
 ZLV_EXPORT int ZLVNETgetarcindex(ZLVenv env, ZLVnet net, const char *name, int *index);
 /* Supplies of nodes begin..end, and lower bounds, upper bounds, costs (as
    given, whatever the sense), tails and heads of arcs begin..end; a NULL
-   array is skipped, nothing is copied for end < begin; 1200 after the
+   array is skipped, nothing is copied for end < begin; ZLV_ERR_INDEX_RANGE after the
    message naming the bad begin or end. */
 ZLV_EXPORT int ZLVNETgetsupply(ZLVenv env, ZLVnet net, double *supply, int begin, int end);
 ZLV_EXPORT int ZLVNETgetlb(ZLVenv env, ZLVnet net, double *lb, int begin, int end);
@@ -2501,15 +2581,16 @@ ZLV_EXPORT int ZLVNETgetarcnodes(ZLVenv env, ZLVnet net, int *tail, int *head, i
 /* Arcs at nodes begin..end: each arc under its head and under its tail (a
    loop twice), in index order; arcbeg[k] is where node begin+k's list
    starts in arc (arcspace entries).  arcspace 0 asks for the size only:
-   *surplus (required) := -count, 1207 when it is not 0.  Otherwise arccnt,
-   arcbeg and arc are required (1004), *arccnt := count, *surplus (may be
-   NULL) := arcspace - count, and 1207 with no lists when it is negative.
-   1003 for a negative arcspace, 1200 for a bad range. */
+   *surplus (required) := -count, ZLV_ERR_ARRAY_TOO_SHORT when it is not 0.  Otherwise arccnt,
+   arcbeg and arc are required (ZLV_ERR_NULL_POINTER), *arccnt := count, *surplus (may be
+   NULL) := arcspace - count, and ZLV_ERR_ARRAY_TOO_SHORT with no lists when it is negative.
+   ZLV_ERR_BAD_ARGUMENT for a negative arcspace, ZLV_ERR_INDEX_RANGE for a bad range. */
 ZLV_EXPORT int ZLVNETgetnodearcs(ZLVenv env, ZLVnet net, int *arccnt, int *arcbeg, int *arc,
                                  int arcspace, int *surplus, int begin, int end);
 /* Names of nodes or arcs begin..end into store (storespace characters),
    names[k - begin] pointing at each; *surplus := storespace minus the room
-   needed, 1207 when negative.  1219 without names, 1200 for a bad range. */
+   needed, ZLV_ERR_ARRAY_TOO_SHORT when negative.  ZLV_ERR_NO_NAMES_EXIST without names,
+   ZLV_ERR_INDEX_RANGE for a bad range. */
 ZLV_EXPORT int ZLVNETgetnodename(ZLVenv env, ZLVnet net, char **names, char *store,
                                  int storespace, int *surplus, int begin, int end);
 ZLV_EXPORT int ZLVNETgetarcname(ZLVenv env, ZLVnet net, char **names, char *store,
@@ -2523,10 +2604,10 @@ ZLV_EXPORT int ZLVNETgetprobname(ZLVenv env, ZLVnet net, char *buf, int bufspace
    each array holds each kept item's new index and -1 for each deleted one.
    A solved network keeps its tree for the next run (status "basis given")
    when only nonbasic arcs and nodes with a basic artificial arc (not the
-   root) were deleted; otherwise the basis is dropped.  1001. */
+   root) were deleted; otherwise the basis is dropped.  ZLV_ERR_NO_MEMORY. */
 ZLV_EXPORT int ZLVNETdelset(ZLVenv env, ZLVnet net, int *whichnodes, int *whicharcs);
 /* Deletes nodes (with their arcs) or arcs begin..end, as ZLVNETdelset;
-   nothing for end < begin; 1200 for a bad range, 1001. */
+   nothing for end < begin; ZLV_ERR_INDEX_RANGE for a bad range, ZLV_ERR_NO_MEMORY. */
 ZLV_EXPORT int ZLVNETdelnodes(ZLVenv env, ZLVnet net, int begin, int end);
 ZLV_EXPORT int ZLVNETdelarcs(ZLVenv env, ZLVnet net, int begin, int end);
 
@@ -2534,18 +2615,18 @@ ZLV_EXPORT int ZLVNETdelarcs(ZLVenv env, ZLVnet net, int begin, int end);
    A change of bounds, supplies or arc ends sends a solved network back to
    "basis given", so the next ZLVNETprimopt starts from its last tree; so
    does a change of costs or sense, except on an infeasible network.  Every
-   function returns 1003 for a negative count and 1004 for a missing array
-   when the count is positive. */
+   function returns ZLV_ERR_BAD_ARGUMENT for a negative count and ZLV_ERR_NULL_POINTER for a missing
+   array when the count is positive. */
 /* Arc bounds: lu[k] 'L' lower, 'U' upper, 'B' both := bd[k] (any other
-   letter changes nothing; 1229 under the data check). */
+   letter changes nothing; ZLV_ERR_ILLEGAL_BOUND_CHANGE_INDICATOR under the data check). */
 ZLV_EXPORT int ZLVNETchgbds(ZLVenv env, ZLVnet net, int cnt, const int *indices,
                             const char *lu, const double *bd);
 /* Arc costs as seen by the caller; a NULL obj changes nothing. */
 ZLV_EXPORT int ZLVNETchgobj(ZLVenv env, ZLVnet net, int cnt, const int *indices,
                             const double *obj);
-/* Objective sense: 1 minimise, -1 maximise; 1003 otherwise. */
+/* Objective sense: 1 minimise, -1 maximise; ZLV_ERR_BAD_ARGUMENT otherwise. */
 ZLV_EXPORT int ZLVNETchgobjsen(ZLVenv env, ZLVnet net, int objsen);
-/* Node supplies, entry by entry: an index outside the nodes stops with 1200,
+/* Node supplies, entry by entry: an index outside the nodes stops with ZLV_ERR_INDEX_RANGE,
    the entries before it staying changed. */
 ZLV_EXPORT int ZLVNETchgsupply(ZLVenv env, ZLVnet net, int cnt, const int *indices,
                                const double *supply);
@@ -2553,7 +2634,7 @@ ZLV_EXPORT int ZLVNETchgsupply(ZLVenv env, ZLVnet net, int cnt, const int *indic
    head array leaves that end); node indices must name existing nodes. */
 ZLV_EXPORT int ZLVNETchgarcnodes(ZLVenv env, ZLVnet net, int cnt, const int *indices,
                                  const int *tail, const int *head);
-/* Renames the listed nodes or arcs (every name required: 1004); a network
+/* Renames the listed nodes or arcs (every name required: ZLV_ERR_NULL_POINTER); a network
    without names first gets default names. */
 ZLV_EXPORT int ZLVNETchgnodename(ZLVenv env, ZLVnet net, int cnt, const int *indices,
                                  char **newnames);
@@ -2565,7 +2646,7 @@ ZLV_EXPORT int ZLVNETchgname(ZLVenv env, ZLVnet net, char key, int index, const 
 
 /* ---- Network problems: solution, basis and status.
    Values come from the tree the last ZLVNETprimopt left; the queries below
-   return 1262 before any run (and after ZLVNETcopybase or a change that
+   return ZLV_ERR_NO_BASIS before any run (and after ZLVNETcopybase or a change that
    sends the network back to "basis given").  Potentials and reduced costs
    belong to the minimisation of sense times the costs. */
 /* The solution status (ZLV_STAT_OPTIMAL, _INFEASIBLE, _UNBOUNDED,
@@ -2580,13 +2661,13 @@ ZLV_EXPORT int ZLVNETsolution(ZLVenv env, ZLVnet net, int *netstat, double *objv
    artificial arcs, otherwise the phase-1 penalties. */
 ZLV_EXPORT int ZLVNETgetobjval(ZLVenv env, ZLVnet net, double *objval);
 /* Flows and reduced costs of arcs begin..end, potentials and slacks (flow on
-   the node's artificial arc) of nodes begin..end; 1004 for a NULL array,
-   1200 for begin < 0 or end past the last item. */
+   the node's artificial arc) of nodes begin..end; ZLV_ERR_NULL_POINTER for a NULL array,
+   ZLV_ERR_INDEX_RANGE for begin < 0 or end past the last item. */
 ZLV_EXPORT int ZLVNETgetx(ZLVenv env, ZLVnet net, double *x, int begin, int end);
 ZLV_EXPORT int ZLVNETgetpi(ZLVenv env, ZLVnet net, double *pi, int begin, int end);
 ZLV_EXPORT int ZLVNETgetslack(ZLVenv env, ZLVnet net, double *slack, int begin, int end);
 ZLV_EXPORT int ZLVNETgetdj(ZLVenv env, ZLVnet net, double *dj, int begin, int end);
-/* Iterations and phase-1 iterations of the last run; 0 after reporting 1217
+/* Iterations and phase-1 iterations of the last run; 0 after reporting ZLV_ERR_NO_SOLUTION
    when no run left a result. */
 ZLV_EXPORT int ZLVNETgetitcnt(ZLVenv env, ZLVnet net);
 ZLV_EXPORT int ZLVNETgetphase1cnt(ZLVenv env, ZLVnet net);
@@ -2594,25 +2675,27 @@ ZLV_EXPORT int ZLVNETgetphase1cnt(ZLVenv env, ZLVnet net);
    upper bound, 3 free at zero; nodes 1 when the node's artificial arc is
    basic (always for the root), else 0.  Either array may be NULL. */
 ZLV_EXPORT int ZLVNETgetbase(ZLVenv env, ZLVnet net, int *astat, int *nstat);
-/* Installs a starting basis in those codes (both arrays required: 1004;
-   1253 for a code outside 0..3 under the data check); the next run makes a
-   spanning tree of it, or starts from the artificial basis when it is none. */
+/* Installs a starting basis in those codes (both arrays required: ZLV_ERR_NULL_POINTER;
+   ZLV_ERR_INVALID_STATUS_BASIS_SPECIFICATION for a code outside 0..3 under the data check); the
+   next run makes a spanning tree of it, or starts from the artificial basis when it is none. */
 ZLV_EXPORT int ZLVNETcopybase(ZLVenv env, ZLVnet net, const int *astat, const int *nstat);
 /* Reads a network file: the NET format (first character 'M', 'm' or '\\')
    or the DIMACS minimum-cost-flow format ('c' or 'p'), plain or compressed;
    the problem name is the file's, else the file name after its last '/'.
-   1531 neither format, 1530 a bad count, node number or value, 1537 an
-   unexpected token or line, 1538 the file ends early, 1435 an exponent out
-   of range; the failing line is named.  After a failure the network is empty. */
+   ZLV_ERR_NOT_MIN_COST_FLOW neither format, ZLV_ERR_NET_FILE_INCONSISTENT a bad count, node number
+   or value, ZLV_ERR_BAD_CHARACTER an unexpected token or line, ZLV_ERR_NET_FILE_EOF the file ends
+   early, ZLV_ERR_EXPONENT_RANGE an exponent out of range; the failing line is named.  After a
+   failure the network is empty. */
 ZLV_EXPORT int ZLVNETreadcopyprob(ZLVenv env, ZLVnet net, const char *filename);
 /* Writes the network by format ("MIN" DIMACS, "NET", or "MPS", "RMP", "REW",
-   "LP", "SAV" through an LP problem of the network's name: 1004 for a network
-   without name) or NULL: the extension (before ".gz"/".Z").  1424 for another
-   format, 1421 no file name, 1422 the file cannot be written.  Numbers of the
-   NET and DIMACS forms read back exactly. */
+   "LP", "SAV" through an LP problem of the network's name: ZLV_ERR_NULL_POINTER for a network
+   without name) or NULL: the extension (before ".gz"/".Z").  ZLV_ERR_BAD_FILETYPE for another
+   format, ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN the file cannot be written.
+   Numbers of the NET and DIMACS forms read back exactly. */
 ZLV_EXPORT int ZLVNETwriteprob(ZLVenv env, ZLVnet net, const char *filename, const char *format);
 /* Writes the network's basis as a basis file (arcs as columns, nodes as
-   rows); 1262 without a basis, 1421 no file name, 1422 cannot write. */
+   rows); ZLV_ERR_NO_BASIS without a basis, ZLV_ERR_NO_FILENAME no file name,
+   ZLV_ERR_FILE_WRITE_OPEN cannot write. */
 ZLV_EXPORT int ZLVNETbasewrite(ZLVenv env, ZLVnet net, const char *filename);
 /* Reads a basis file by the arc and node names (default names for a network
    without names) and installs it as ZLVNETcopybase does; codes of ZLVmbaseread. */
@@ -2624,11 +2707,12 @@ ZLV_EXPORT int ZLVNETreadcopybase(ZLVenv env, ZLVnet net, const char *filename);
 /* Sensitivity ranges of the final basis of a simplex solution, in the
    caller's units; an unbounded end is -1e20 (lower) or +1e20 (upper).
    Entry k of each array describes index begin + k (end - begin + 1 values).
-   The problem is not changed.  Common failures: 1002, 1004 (an array
-   missing), 1009, 1217 (no simplex solution), 1260 (status other than
-   optimal, or infeasible/unbounded from the dual simplex), 1200 (begin > end,
-   begin < 0 or end past the last row or column), 1258 (no factorization of
-   the final basis), 1001. */
+   The problem is not changed.  Common failures: ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NULL_POINTER (an
+   array missing), ZLV_ERR_NO_PROBLEM, ZLV_ERR_NO_SOLUTION (no simplex solution),
+   ZLV_ERR_SENSITIVITY_ANALYSIS_NOT_AVAILABLE_CURRENT (status other than optimal, or
+   infeasible/unbounded from the dual simplex), ZLV_ERR_INDEX_RANGE (begin > end, begin < 0 or end
+   past the last row or column), ZLV_ERR_NO_LU_FACTORIZATION_EXISTS (no factorization of the
+   final basis), ZLV_ERR_NO_MEMORY. */
 
 /* Right-hand-side ranges of rows begin..end: over [lower, upper] the basic
    variables stay within their limits.  Accepts statuses 1, 11, and 2 or 3 when
@@ -2638,8 +2722,8 @@ ZLV_EXPORT int ZLVrhssa(ZLVenv env, ZLVlp lp, int begin, int end, double *lower,
 /* Bound ranges of columns begin..end: the lower bound may move within
    [lblower, lbupper], the upper bound within [ublower, ubupper].  A pair is
    computed only when both of its arrays are given; at least one pair is
-   required (else 1004).  1253 for a column with an invalid basis status.
-   Statuses as ZLVrhssa. */
+   required (else ZLV_ERR_NULL_POINTER).  ZLV_ERR_INVALID_STATUS_BASIS_SPECIFICATION for a column
+   with an invalid basis status.  Statuses as ZLVrhssa. */
 ZLV_EXPORT int ZLVboundsa(ZLVenv env, ZLVlp lp, int begin, int end, double *lblower,
                           double *lbupper, double *ublower, double *ubupper);
 /* Row side ranges of rows begin..end: the lower side (least activity) may
@@ -2652,7 +2736,8 @@ ZLV_EXPORT int ZLVErangesa(ZLVenv env, ZLVlp lp, int begin, int end, double *lbl
    [c, c].  Accepts statuses 1, 11, and 3 when not solved by the dual simplex;
    an unbounded solution's basic column whose ratios contradict each other
    gets lower = +1e20, upper = -1e20.  The failures before the range check
-   (1002, 1004, 1009, 1217, 1260) are returned without a message. */
+   (ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NULL_POINTER, ZLV_ERR_NO_PROBLEM, ZLV_ERR_NO_SOLUTION,
+   ZLV_ERR_SENSITIVITY_ANALYSIS_NOT_AVAILABLE_CURRENT) are returned without a message. */
 ZLV_EXPORT int ZLVobjsa(ZLVenv env, ZLVlp lp, int begin, int end, double *lower, double *upper);
 
 /* Irreducible infeasible subsystem (IIS) of an LP that the primal simplex
@@ -2663,31 +2748,36 @@ ZLV_EXPORT int ZLVobjsa(ZLVenv env, ZLVlp lp, int begin, int end, double *lower,
    changed.  Method ZLV_PARAM_IIS_METHOD: 0 deletion filters on the whole
    problem, 1 an elastic filter first.  ZLV_PARAM_TIME_LIMIT is the budget
    of the whole search; when it runs out the IIS found so far is kept as a
-   partial one (status 2).  Common failures: 1002, 1009, 1017 (MIP). */
+   partial one (status 2).  Common failures: ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NO_PROBLEM,
+   ZLV_ERR_NOT_FOR_MIP (MIP). */
 
 /* Computes and stores the IIS; *iisnumrows and *iisnumcols (both required,
-   else 1004) receive its size, 0 and 0 after a failure of the search.  A
-   stored IIS computed with the current method is returned at once.  1702 no
-   solution, 1707 no simplex basis, 1703 feasible, 1704 may be feasible,
-   1705 optimal with unscaled infeasibilities, 1708 infeasible by the dual
-   simplex, 1709 to 1713 troubles with the sub-problem the search solves
-   (each followed by 1706 "Unable to compute an IIS"). */
+   else ZLV_ERR_NULL_POINTER) receive its size, 0 and 0 after a failure of the search.  A
+   stored IIS computed with the current method is returned at once.
+   ZLV_ERR_NO_SOLUTION_EXISTS_INFEASIBILITY_ANALYSIS no solution,
+   ZLV_ERR_INFEASIBILITY_FINDER_REQUIRES_BASIC_SOLUTION no simplex basis,
+   ZLV_ERR_PROBLEM_FEASIBLE_NO_IIS feasible, ZLV_ERR_PROBLEM_MAY_BE_FEASIBLE may be feasible,
+   ZLV_ERR_PROBLEM_OPTIMAL_UNSCALED_INFEASIBILITIES_NO optimal with unscaled infeasibilities,
+   ZLV_ERR_INFEASIBILITY_FINDER_REQUIRES_PRIMAL_INFEASIBLE infeasible by the dual simplex,
+   ZLV_ERR_FAILED_LOAD_IIS_SUBPROBLEM to ZLV_ERR_UNABLE_OPTIMIZE_IIS_SUBPROBLEM troubles with the
+   sub-problem the search solves (each followed by ZLV_ERR_UNABLE_COMPUTE_IIS "Unable to compute
+   an IIS"). */
 ZLV_EXPORT int ZLVfindiis(ZLVenv env, ZLVlp lp, int *iisnumrows, int *iisnumcols);
 /* Copies the stored IIS: *iisstat 1 complete or 2 partial, the rows
    (ascending) with their bound statuses, the columns (ascending) with theirs;
    every output may be NULL, arrays sized from the counts of ZLVfindiis.
-   1701 when the problem holds no IIS. */
+   ZLV_ERR_NO_IIS_INFORMATION_EXISTS when the problem holds no IIS. */
 ZLV_EXPORT int ZLVgetiis(ZLVenv env, ZLVlp lp, int *iisstat, int *rowind, int *rowbdstat,
                          int *iisnumrows, int *colind, int *colbdstat, int *iisnumcols);
 /* Prints the stored IIS on channel: display 1 lists of rows and columns
    (names, or 0-based indices) with their statuses, display 2 an LP-format
-   listing that reads back as the infeasible subsystem.  1701 without an IIS,
-   1003 for another display value. */
+   listing that reads back as the infeasible subsystem.  ZLV_ERR_NO_IIS_INFORMATION_EXISTS without
+   an IIS, ZLV_ERR_BAD_ARGUMENT for another display value. */
 ZLV_EXPORT int ZLVdisplayiis(ZLVenv env, ZLVlp lp, ZLVchannel channel, int display);
 /* Writes the LP-format listing of the IIS to filename (".gz" and ".Z" names
    compressed); runs ZLVfindiis first when the problem has no IIS of the
-   current method.  1421 without a file name, 1422 when the file cannot be
-   written. */
+   current method.  ZLV_ERR_NO_FILENAME without a file name, ZLV_ERR_FILE_WRITE_OPEN when the file
+   cannot be written. */
 ZLV_EXPORT int ZLViiswrite(ZLVenv env, ZLVlp lp, const char *filename);
 
 /* Pivoting by hand on the problem's current basis (set up from its start
@@ -2695,19 +2785,21 @@ ZLV_EXPORT int ZLViiswrite(ZLVenv env, ZLVlp lp, const char *filename);
    j for column j, -1-i for the logical of row i; 2100000000 means "not given"
    or "none".  The ratio exports take count variables; each output array is
    optional (count entries) and per-variable failures go to the status arrays
-   (0 limit found, 3 unlimited, 1267 illegal).  A count of 0 prints "Variable
+   (0 limit found, 3 unlimited, ZLV_ERR_ILLEGAL_PIVOT illegal).  A count of 0 prints "Variable
    list empty." on the warning channel and returns 0; a negative count gives
-   1003.  Except ZLVmdleave's set-up reuse, each call ends by saving the basis
+   ZLV_ERR_BAD_ARGUMENT.  Except ZLVmdleave's set-up reuse, each call ends by saving the basis
    as the problem's start. */
 
 /* Dual ratio steps of the basic structural columns in indices, leaving down
-   (to the upper bound) and up (to the lower bound).  1201 for a column out of
-   range, 1251 for a nonbasic one (entries before it keep their results). */
+   (to the upper bound) and up (to the lower bound).  ZLV_ERR_COL_INDEX_RANGE for a column out of
+   range, ZLV_ERR_INDEX_CORRESPOND_BASIC_VARIABLE for a nonbasic one (entries before it keep
+   their results). */
 ZLV_EXPORT int ZLVmdleave(ZLVenv env, ZLVlp lp, const int *indices, int cnt, double *downratio,
                           double *upratio);
 /* Dual ratio tests of the basic variables in indices: step, entering variable
-   and status per direction.  1258 without a factorization, 1004 for a NULL
-   list; nothing is done when none of the first four outputs is given. */
+   and status per direction.  ZLV_ERR_NO_LU_FACTORIZATION_EXISTS without a factorization,
+   ZLV_ERR_NULL_POINTER for a NULL list; nothing is done when none of the first four outputs is
+   given. */
 ZLV_EXPORT int ZLVdratio(ZLVenv env, ZLVlp lp, int *indices, int cnt, double *downratio,
                          double *upratio, int *downenter, int *upenter, int *downstatus,
                          int *upstatus);
@@ -2715,28 +2807,28 @@ ZLV_EXPORT int ZLVdratio(ZLVenv env, ZLVlp lp, int *indices, int cnt, double *do
    and increasing (up): step, limiting variable (the candidate itself when
    its own bound or nothing limits it), the status the limiting variable
    takes, and the per-direction status -- note the up statuses come before
-   the down statuses.  A basic candidate gets 1267 and 2100000000.  Errors as
+   the down statuses.  A basic candidate gets ZLV_ERR_ILLEGAL_PIVOT and 2100000000.  Errors as
    ZLVdratio. */
 ZLV_EXPORT int ZLVpratio(ZLVenv env, ZLVlp lp, int *indices, int cnt, double *downratio,
                          double *upratio, int *downleave, int *upleave, int *downleavestatus,
                          int *upleavestatus, int *upstatus, int *downstatus);
 /* One pivot: enter enters, leave leaves with status leavestat (0 lower, 2
    upper); a missing index (2100000000) is chosen by a ratio test; enter equal
-   to leave moves a nonbasic variable to the bound leavestat.  1267 for an
-   illegal request or numerical trouble, 1256 when the new basis is
+   to leave moves a nonbasic variable to the bound leavestat.  ZLV_ERR_ILLEGAL_PIVOT for an
+   illegal request or numerical trouble, ZLV_ERR_BASIS_SINGULAR when the new basis is
    singular. */
 ZLV_EXPORT int ZLVpivot(ZLVenv env, ZLVlp lp, int enter, int leave, int leavestat);
 /* Sets up phase 2 afresh from the problem's start basis (status 20). */
 ZLV_EXPORT int ZLVsetphase2(ZLVenv env, ZLVlp lp);
 /* *infeas := the basic variable with the largest bound violation beyond the
-   feasibility tolerance, 2100000000 when none; 1004 for a NULL pointer. */
+   feasibility tolerance, 2100000000 when none; ZLV_ERR_NULL_POINTER for a NULL pointer. */
 ZLV_EXPORT int ZLVcheckpfeas(ZLVenv env, ZLVlp lp, int *infeas);
 /* *infeas := the nonbasic, non-fixed variable whose reduced cost has the
    wrong sign by the most beyond the optimality tolerance, 2100000000 when
-   none; 1004 for a NULL pointer. */
+   none; ZLV_ERR_NULL_POINTER for a NULL pointer. */
 ZLV_EXPORT int ZLVcheckdfeas(ZLVenv env, ZLVlp lp, int *infeas);
 /* *lpstatus := 1 when the basis is primal and dual feasible, else 0; the
-   problem's status becomes the same.  1004 for a NULL pointer. */
+   problem's status becomes the same.  ZLV_ERR_NULL_POINTER for a NULL pointer. */
 ZLV_EXPORT int ZLVchecksoln(ZLVenv env, ZLVlp lp, int *lpstatus);
 
 /* Solution quality ids for ZLVgetdblquality (every id 1..42 but 20 and 22)
@@ -2785,11 +2877,13 @@ ZLV_EXPORT int ZLVchecksoln(ZLVenv env, ZLVlp lp, int *lpstatus);
 #define ZLV_QUAL_DUAL_OBJ                  41
 #define ZLV_QUAL_PRIMAL_OBJ                42
 
-/* *value := the quality measure id of the stored solution.  1002, 1009,
-   1004 for a NULL value, 3017 for a MIP without an incumbent, 1217 without a
-   solution, 1003 for an id not served, 1017 for dual ids on a MIP, 1024 for
-   ids 9 and 10 on an LP, 1223 for the barrier ids without a barrier
-   solution, 1258 and 1268 for id 39, 1001 out of memory. */
+/* *value := the quality measure id of the stored solution.  ZLV_ERR_NO_ENVIRONMENT,
+   ZLV_ERR_NO_PROBLEM, ZLV_ERR_NULL_POINTER for a NULL value, ZLV_ERR_NO_INT_SOLUTION for a MIP
+   without an incumbent, ZLV_ERR_NO_SOLUTION without a solution, ZLV_ERR_BAD_ARGUMENT for an id not
+   served, ZLV_ERR_NOT_FOR_MIP for dual ids on a MIP, ZLV_ERR_NOT_MIP_TYPE for ids 9 and 10 on an
+   LP, ZLV_ERR_NO_BARRIER_SOLUTION_EXISTS for the barrier ids without a barrier solution,
+   ZLV_ERR_NO_LU_FACTORIZATION_EXISTS and ZLV_ERR_TIME_LIMIT_REACHED_COMPUTING_CONDITION for id
+   39, ZLV_ERR_NO_MEMORY out of memory. */
 ZLV_EXPORT int ZLVgetdblquality(ZLVenv env, ZLVlp lp, double *value, int id);
 /* *index := where the maximum of quality id occurs; errors as
    ZLVgetdblquality. */
@@ -2803,8 +2897,8 @@ ZLV_EXPORT double ZLVgetkappa(ZLVenv env, ZLVlp lp);
 ZLV_EXPORT double ZLVcheckax(ZLVenv env, ZLVlp lp, int *row, int scaled);
 /* Largest absolute entry of c_B - B^T pi over the basis (scaled units when
    scaled is nonzero); *position (may be NULL) := column j or -1-i for the
-   logical of row i, -1 when every entry is 0.  -1.0 on failure (1217
-   without a simplex basis, 1017 for a MIP). */
+   logical of row i, -1 when every entry is 0.  -1.0 on failure (ZLV_ERR_NO_SOLUTION
+   without a simplex basis, ZLV_ERR_NOT_FOR_MIP for a MIP). */
 ZLV_EXPORT double ZLVcheckpib(ZLVenv env, ZLVlp lp, int *position, int scaled);
 
 #ifdef __cplusplus

@@ -129,7 +129,7 @@ struct CallbackManager {
 void callback_manager_init(CallbackManager &m, NativePeer &owner);
 
 // The peer of the slot's kind for the Java callback object; its address goes
-// into the object's _jnicb.  Signals 1001 when it cannot be made.
+// into the object's _jnicb.  Signals ZLV_ERR_NO_MEMORY when it cannot be made.
 CallbackPeer *callback_peer_create(JNIEnv *jenv, jobject object, CallbackManager &m, int slot);
 
 // Before a solve: makes the peers of the filled slots, installs the library

@@ -4,7 +4,7 @@
 // A callback native reaches the library only through the context of the
 // callback in progress, which its peer's manager holds.  Called while no
 // callback of its object runs (before or after the solve, or from another
-// callback's code), the native raises 1006: what the peer keeps of a
+// callback's code), the native raises ZLV_ERR_CALLBACK: what the peer keeps of a
 // callback's arguments belongs to a call that has returned.
 #pragma once
 
@@ -15,7 +15,7 @@
 
 namespace zolvajni {
 
-// The peer of a running callback; signals 1006 when there is none.
+// The peer of a running callback; signals ZLV_ERR_CALLBACK when there is none.
 CallbackPeer &running_peer(JNIEnv *jenv, jobject callback);
 
 // A raising native of a callback object: body(peer) is its result; a
@@ -33,7 +33,7 @@ void callback_action(JNIEnv *jenv, jobject callback, Body &&body) noexcept {
   raising_boundary_void(jenv, [&] { body(running_peer(jenv, callback)); });
 }
 
-// The peer as the kind of its slot; signals 1006 when the object sits in a
+// The peer as the kind of its slot; signals ZLV_ERR_CALLBACK when the object sits in a
 // slot of another kind (a branch callback placed in the node slot, say).
 template <class Peer>
 Peer &peer_of_kind(CallbackPeer &peer) {

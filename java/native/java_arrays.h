@@ -23,7 +23,7 @@ struct JniIntArray {
   int write_back = 0;
 
   // Pins the array and copies it into a working copy of max(length, 1)
-  // ints; signals 1001 when either fails.
+  // ints; signals ZLV_ERR_NO_MEMORY when either fails.
   JniIntArray(JNIEnv *jenv, jintArray array);
   ~JniIntArray();
   JniIntArray(const JniIntArray &) = delete;
@@ -69,7 +69,7 @@ struct JniUtfChars {
   jstring string;
   const char *chars = nullptr;
 
-  // Signals 1001 when the characters cannot be had.
+  // Signals ZLV_ERR_NO_MEMORY when the characters cannot be had.
   JniUtfChars(JNIEnv *jenv, jstring string);
   ~JniUtfChars();
   JniUtfChars(const JniUtfChars &) = delete;
@@ -103,7 +103,7 @@ struct WorkBuffer {
   }
 };
 
-// Capacity := exactly n elements.  Signals 1001 when the reallocation fails,
+// Capacity := exactly n elements.  Signals ZLV_ERR_NO_MEMORY when the reallocation fails,
 // leaving the old data in place.
 void work_buffer_reserve(WorkBuffer &b, int n);
 // count += n; beyond the capacity the capacity becomes max(2 capacity, count).

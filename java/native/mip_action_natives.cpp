@@ -228,7 +228,7 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZlvHeuristicCallback_setSolution(JNIEnv *
   });
 }
 
-// Status 1101 (presolve found the node infeasible or unbounded) is an
+// Status ZLV_ERR_PRESOLVE_INF_OR_UNBD (presolve found the node infeasible or unbounded) is an
 // answer here, not a failure: the callback reads it with getZolvaStatus.
 JNIEXPORT void JNICALL Java_vexa_zolva_ZlvSolveCallback_solve(JNIEnv *e, jobject cb, jint method) {
   callback_action(e, cb, [&](CallbackPeer &p) {

@@ -94,7 +94,7 @@ void list_range(CallbackPeer &peer, const char *native, jarray out, jintArray va
 
 // A list query over doubles: fill(buffer, first, last) asks the library
 // once.  An empty list asks for the empty range without a buffer, which the
-// node queries refuse (1004) and the objective query answers with nothing.
+// node queries refuse (ZLV_ERR_NULL_POINTER) and the objective query answers with nothing.
 template <class Fill>
 void double_list(CallbackPeer &peer, const char *native, jdoubleArray out, jintArray vars,
                  Fill &&fill) {

@@ -85,7 +85,7 @@ class PeerEntry {
   // Another native of the object is running (this one was called from a
   // Java callback of its solve).
   bool nested() const { return saved_object_ != nullptr; }
-  // Signals 1006 when nested: freeing or replacing what the running solve
+  // Signals ZLV_ERR_CALLBACK when nested: freeing or replacing what the running solve
   // works on would pull the problem from under it.
   void refuse_nested() const;
   // The peer was destroyed: nothing is put back into it.
@@ -112,7 +112,7 @@ jint peer_status_native(JNIEnv *jenv, jobject object, Body &&body) noexcept {
 }
 
 // peer_status_native for a native that changes the problem: refused with
-// 1006 when called from a callback of the object's running solve, whose
+// ZLV_ERR_CALLBACK when called from a callback of the object's running solve, whose
 // optimizer holds the problem's arrays (the library does not guard its
 // problem against changes from its own callbacks).
 template <class Body>
@@ -169,7 +169,7 @@ const char *java_column_name(void *handle, int index);
 // Null when the string cannot be made (with an exception pending when JNI
 // could not make it).
 jstring java_string(JNIEnv *jenv, const char *text) noexcept;
-// java_string for a native's result: signals 1001 when it cannot be made.
+// java_string for a native's result: signals ZLV_ERR_NO_MEMORY when it cannot be made.
 inline jstring java_result_string(JNIEnv *jenv, const char *text) {
   jstring s = java_string(jenv, text);
   if (!s) fail(kNoMemory);

@@ -67,8 +67,8 @@ StepRange column_steps(BoundWork &bw, int j) {
   return t;
 }
 
-// Ranges of column j written at entry k; 0 or -1253 (printed) for a status
-// that no column can have.
+// Ranges of column j written at entry k; 0 or -ZLV_ERR_INVALID_STATUS_BASIS_SPECIFICATION (printed)
+// for a status that no column can have.
 int column_ranges(Environment *env, BoundWork &bw, int j, const BoundOut &out, int k) {
   const ProblemData *d = bw.d;
   const double f = ranging_col_factor(bw.lp, j);

@@ -58,12 +58,13 @@ int iis_set_time_left(const IisRun *run, double t);
 void iis_count_iteration(IisRun *run);
 
 // Builds the sub-problem of lp for the given method into *sub; also gives lp
-// an empty IisRecord when it has none.  0, 1001, 1709 or a negated status.
+// an empty IisRecord when it has none.  0, ZLV_ERR_NO_MEMORY, ZLV_ERR_FAILED_LOAD_IIS_SUBPROBLEM or
+// a negated status.
 int iis_build_sublp(Environment *env, Problem *lp, int method, Problem **sub);
 
 // Bound helpers on the sub-problem (0 or a negated status).
 // Relaxes column j: 'L' lower to -inf, 'U' upper to +inf, 'B' both; any
-// other letter gives 1706.
+// other letter gives ZLV_ERR_UNABLE_COMPUTE_IIS.
 int iis_relax_col(Environment *env, Problem *sub, int j, char which);
 int iis_set_col_bounds(Environment *env, Problem *sub, int j, double lb, double ub);
 // Drops row i (its extra column free) or enforces it (extra column at 0).
@@ -85,8 +86,9 @@ int iis_col_dual_filter(IisRun *run, int *first, const double *dj, const double 
 int iis_test_row(IisRun *run, int i, int *outcome);
 int iis_test_col(IisRun *run, int j, int *outcome);
 // The status of a solve of the sub-problem that is neither infeasible nor
-// feasible: 1711 iteration limit, 1712 time limit, 1713 non-optimal, else
-// 1706.
+// feasible: ZLV_ERR_ITERATION_LIMIT_REACHED_IIS_SUBPROBLEM iteration limit,
+// ZLV_ERR_TIME_LIMIT_REACHED_IIS_SUBPROBLEM time limit, ZLV_ERR_UNABLE_OPTIMIZE_IIS_SUBPROBLEM
+// non-optimal, else ZLV_ERR_UNABLE_COMPUTE_IIS.
 int iis_solve_failure(int lpstat);
 // True for the statuses that show the sub-problem feasible.
 bool iis_status_feasible(int lpstat);

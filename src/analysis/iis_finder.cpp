@@ -257,7 +257,7 @@ int run_filters(Environment *env, Problem *lp, Finder *f) {
   return collect(env, lp, f);
 }
 
-// Fills the problem's record (made empty with the sub-problem); 0 or 1001.
+// Fills the problem's record (made empty with the sub-problem); 0 or ZLV_ERR_NO_MEMORY.
 int store_record(Problem *lp, const Finder &f) {
   IisRecord *r = lp->iis;
   const int nr = static_cast<int>(f.rows.size()), nc = static_cast<int>(f.cols.size());

@@ -50,7 +50,8 @@ struct Listing {
   const char *partial = "";
   LpNames names{};
   int width = 0;   // label width of the rows written here
-  int status = 0;  // 1650 when a number has no written form
+  // ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION when a number has no written form
+  int status = 0;
   RowView row;
   std::vector<double> eqsum;  // per column, coefficients of the 'E' rows
   std::vector<char> inrow;    // per column, a nonzero in some IIS row

@@ -9,12 +9,13 @@
 struct Environment;
 struct Problem;
 
-// Environment (1002), problem after following a derived problem to its
-// parent (1009), a required output given (1004), then the merge of pending
-// changes; nothing printed.
+// Environment (ZLV_ERR_NO_ENVIRONMENT), problem after following a derived problem to its
+// parent (ZLV_ERR_NO_PROBLEM), a required output given (ZLV_ERR_NULL_POINTER), then the merge of
+// pending changes; nothing printed.
 int pivoting_enter(Environment *env, Problem **lp_p, bool output_given = true);
-// The caller's status of a worker result: numerical trouble (2003) is an
-// illegal pivot (1267), a singular new basis (2002) 1256.
+// The caller's status of a worker result: numerical trouble (kStatusNumericalTrouble) is an
+// illegal pivot (ZLV_ERR_ILLEGAL_PIVOT), a singular new basis (kStatusSingularRepaired)
+// ZLV_ERR_BASIS_SINGULAR.
 int pivoting_status(int status);
 // Prints "Variable list empty." on the warning channel.
 void pivoting_empty_list(Environment *env);

@@ -53,21 +53,22 @@ struct QualityResidual {
 int quality_x_measures(Environment *env, Problem *lp, QualityMeasureSet *out);
 // Row slacks against the row senses (index -1-i); a MIP reads its incumbent.
 int quality_slack_measures(Environment *env, Problem *lp, QualityMeasureSet *out);
-// Reduced costs against their sign conditions (index j); 1017 for a MIP.
+// Reduced costs against their sign conditions (index j); ZLV_ERR_NOT_FOR_MIP for a MIP.
 int quality_dj_measures(Environment *env, Problem *lp, QualityMeasureSet *out);
-// Row duals against their sign conditions (index i); 1017 for a MIP.
+// Row duals against their sign conditions (index i); ZLV_ERR_NOT_FOR_MIP for a MIP.
 int quality_pi_measures(Environment *env, Problem *lp, QualityMeasureSet *out);
 // Distance of the integer-typed incumbent values to the nearest integer
-// (index j); 1024 for a problem that is not a MIP.
+// (index j); ZLV_ERR_NOT_MIP_TYPE for a problem that is not a MIP.
 int quality_int_infeas(Environment *env, Problem *lp, QualityFigure *out);
 
 // |b - A x| row by row (plain row i); checks environment and problem itself.
 int quality_row_residual(Environment *env, Problem *lp, QualityResidual *out);
 // |c_B - B^T pi| over the basis (j, or -1-i for a logical of row i), or per
-// column for a solution without a basis; 1017 for a MIP.
+// column for a solution without a basis; ZLV_ERR_NOT_FOR_MIP for a MIP.
 int quality_basis_dual_residual(Environment *env, Problem *lp, QualityResidual *out);
-// ||B||inf * ||B^-1||inf of the factored basis in stored units; 1258 without
-// a factor, 1268 when the time limit runs out; *value -1.0 on failure.
+// ||B||inf * ||B^-1||inf of the factored basis in stored units; ZLV_ERR_NO_LU_FACTORIZATION_EXISTS
+// without a factor, ZLV_ERR_TIME_LIMIT_REACHED_COMPUTING_CONDITION when the time limit runs out;
+// *value -1.0 on failure.
 int quality_kappa(Environment *env, Problem *lp, double *value);
 
 // Complementarity of a barrier solution: total, column and row figures; the

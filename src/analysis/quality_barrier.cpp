@@ -1,7 +1,7 @@
 // Measures of a barrier solution: the complementarity of primal values and
 // reduced costs (columns) and of slacks and duals (rows), and the primal and
-// dual objective values.  Both need a barrier solution with a status (1223
-// otherwise).
+// dual objective values.  Both need a barrier solution with a status
+// (ZLV_ERR_NO_BARRIER_SOLUTION_EXISTS otherwise).
 #include <cmath>
 #include <vector>
 

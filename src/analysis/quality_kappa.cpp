@@ -38,8 +38,8 @@ double basis_norm(const Problem *lp) {
   return largest(h);
 }
 
-// Largest row sum of |B^-1|, or 1268 when the time limit runs out between
-// two solves.
+// Largest row sum of |B^-1|, or ZLV_ERR_TIME_LIMIT_REACHED_COMPUTING_CONDITION when the time limit
+// runs out between two solves.
 int inverse_norm(Environment *env, Problem *lp, double t0, double *norm) {
   const int m = lp->data->nrows;
   WorkVector w;

@@ -97,7 +97,7 @@ void add_entry(QualityMeasureSet *out, int index, double a, double a_scaled, dou
   quality_add(&out->viol_scaled, v_scaled, index);
 }
 
-// The row duals (rows) or the reduced costs of a problem that has them: 1017
+// The row duals (rows) or the reduced costs of a problem that has them: ZLV_ERR_NOT_FOR_MIP
 // for a MIP.
 int fetch_dual_values(Environment *env, Problem *lp, bool rows, std::vector<double> *v) {
   if (lp_is_mip(lp)) return ZLV_ERR_NOT_FOR_MIP;

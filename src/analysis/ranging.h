@@ -33,14 +33,15 @@ constexpr double kRangeZero = 1e-10;
 // ranges, unbounded only for the objective ranges.
 enum class RangingGate { kPrimal, kObjective };
 
-// Entry checks in their order: environment (1002), result arrays (1004 when
-// arrays_given is false), problem (1009), the pending changes merged, a
-// simplex solution with a status (1217) and the status gate (1260).  Follows
-// a relaxed or fixed problem to its derived problem through *lp_p.  Returns
-// the status without printing it.
+// Entry checks in their order: environment (ZLV_ERR_NO_ENVIRONMENT), result arrays
+// (ZLV_ERR_NULL_POINTER when arrays_given is false), problem (ZLV_ERR_NO_PROBLEM), the pending
+// changes merged, a simplex solution with a status (ZLV_ERR_NO_SOLUTION) and the status gate
+// (ZLV_ERR_SENSITIVITY_ANALYSIS_NOT_AVAILABLE_CURRENT).  Follows a relaxed or fixed problem to its
+// derived problem through *lp_p.  Returns the status without printing it.
 int ranging_enter(Environment *env, Problem **lp_p, bool arrays_given, RangingGate gate);
-// After the entry checks: 1200 unless 0 <= begin <= end < count, then 1258
-// when the final basis has no factor to solve with.  Nothing printed.
+// After the entry checks: ZLV_ERR_INDEX_RANGE unless 0 <= begin <= end < count, then
+// ZLV_ERR_NO_LU_FACTORIZATION_EXISTS when the final basis has no factor to solve with.  Nothing
+// printed.
 int ranging_check_request(const Problem *lp, int begin, int end, int count);
 
 // Row of the range column, slack or artificial internal column j (j >= n),
@@ -75,7 +76,7 @@ struct BasicLimits {
   ~BasicLimits();
 };
 
-// Allocates and fills the limits of lp's final basis; 0 or 1001.
+// Allocates and fills the limits of lp's final basis; 0 or ZLV_ERR_NO_MEMORY.
 int basic_limits_build(const Problem *lp, BasicLimits *lim);
 
 // The step interval [lo, up] of a ratio test, unbounded as +-1e20.
@@ -111,7 +112,7 @@ struct PrimalRangeWork {
   ~PrimalRangeWork();
 };
 
-// Fills the record for lp; 0 or 1001.
+// Fills the record for lp; 0 or ZLV_ERR_NO_MEMORY.
 int primal_range_work_init(Environment *env, Problem *lp, PrimalRangeWork *rw);
 
 // w = B^-1 (sign e_i) and w = B^-1 a_j (column j of the internal column

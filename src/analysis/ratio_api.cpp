@@ -21,9 +21,9 @@ namespace {
 // Whether a ratio export has work to do after its checks.
 enum class Gate { kWork, kDone };
 
-// Factor (1258), list (1004), count (1003), then an empty list (message,
-// nothing to do) or no wanted output (nothing to do); with work to do, the
-// set-up with the simplex states the export asks for.
+// Factor (ZLV_ERR_NO_LU_FACTORIZATION_EXISTS), list (ZLV_ERR_NULL_POINTER), count
+// (ZLV_ERR_BAD_ARGUMENT), then an empty list (message, nothing to do) or no wanted output (nothing
+// to do); with work to do, the set-up with the simplex states the export asks for.
 int ratio_begin(Environment *env, Problem **lp_p, const int *list, int count, bool wanted,
                 int want_primal, int want_dual, Gate *gate) {
   *gate = Gate::kDone;

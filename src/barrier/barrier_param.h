@@ -18,25 +18,25 @@ constexpr int kBarrierTimeUp = -1039;
 // maximum).  The hook is used only in the current copy; the reference copies
 // hold null there, so a reset removes it.
 struct BarrierParamBlock {
-  int32_t ordering;           // 3014
-  double conv_tol;            // 3002
-  double primal_start;        // 3005
-  double dual_start;          // 3001
-  int32_t iteration_limit;    // 3012
-  int32_t dense_col_nz;       // 3009
-  int32_t dense_min_rows;     // 3015
-  double obj_range;           // 3004
-  double growth;              // 3003
-  int32_t display;            // 3010
-  double var_bound;           // 3006
-  int32_t algorithm;          // 3007
-  int32_t corrections;        // 3013
-  int32_t threads;            // 3016
-  int32_t crossover_method;   // 3018
-  int32_t start_alg;          // 3017
-  int32_t kernel;             // 3020
-  double memory_limit;        // 3021
-  int32_t out_of_core;        // 3019
+  int32_t ordering;           // ZLV_PARAM_BAR_ORDERING
+  double conv_tol;            // ZLV_PARAM_BAR_CONV_TOL
+  double primal_start;        // ZLV_PARAM_BAR_PRIMAL_START
+  double dual_start;          // ZLV_PARAM_BAR_DUAL_START
+  int32_t iteration_limit;    // ZLV_PARAM_BAR_ITERATION_LIMIT
+  int32_t dense_col_nz;       // ZLV_PARAM_BAR_DENSE_COL_NZ
+  int32_t dense_min_rows;     // ZLV_PARAM_BAR_DENSE_MIN_ROWS
+  double obj_range;           // ZLV_PARAM_BAR_OBJ_RANGE
+  double growth;              // ZLV_PARAM_BAR_GROWTH
+  int32_t display;            // ZLV_PARAM_BAR_DISPLAY
+  double var_bound;           // ZLV_PARAM_BAR_VAR_BOUND
+  int32_t algorithm;          // ZLV_PARAM_BAR_ALGORITHM
+  int32_t corrections;        // ZLV_PARAM_BAR_CORRECTIONS
+  int32_t threads;            // ZLV_PARAM_BAR_THREADS
+  int32_t crossover_method;   // ZLV_PARAM_BAR_CROSSOVER_METHOD
+  int32_t start_alg;          // ZLV_PARAM_BAR_START_ALG
+  int32_t kernel;             // ZLV_PARAM_BAR_KERNEL
+  double memory_limit;        // ZLV_PARAM_BAR_MEMORY_LIMIT
+  int32_t out_of_core;        // ZLV_PARAM_BAR_OUT_OF_CORE
   ZLVorderhookfunc order_hook;  // no parameter number; ZLVsetorderhookfunc
 };
 
@@ -54,16 +54,16 @@ void barrier_param_defaults(Environment *env);
 void barrier_param_reset(Environment *env);
 
 // Slots of a parameter in the four copies (each out reference optional);
-// 1013 with null references for a number that is not a barrier parameter of
+// ZLV_ERR_BAD_PARAM_NUMBER with null references for a number that is not a barrier parameter of
 // that type.
 int barrier_param_lookup_int(Environment *env, int number, int32_t **cur, int32_t **def,
                              int32_t **min, int32_t **max);
 int barrier_param_lookup_dbl(Environment *env, int number, double **cur, double **def,
                              double **min, double **max);
 
-// The group's part of the parameter API: 0, 1013 (not ours), 1014 (too
-// small) or 1015 (too big).  Outs may be null.  No text parameters: the text
-// operations answer 1013.
+// The group's part of the parameter API: 0, ZLV_ERR_BAD_PARAM_NUMBER (not ours),
+// ZLV_ERR_PARAM_TOO_SMALL (too small) or ZLV_ERR_PARAM_TOO_BIG (too big).  Outs may be null.  No
+// text parameters: the text operations answer ZLV_ERR_BAD_PARAM_NUMBER.
 int barrier_param_set_int(Environment *env, int number, int value);
 int barrier_param_set_dbl(Environment *env, int number, double value);
 int barrier_param_set_str(Environment *env, int number, const char *value);

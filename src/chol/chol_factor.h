@@ -59,7 +59,7 @@ struct CholFactor {
 
 // Makes the record and every array for n and threads (task lists and done
 // flags only for more than one thread) and stores it in *slot; the
-// out-of-core flag comes from ZLV_PARAM_BAR_OUT_OF_CORE.  1001 when memory
+// out-of-core flag comes from ZLV_PARAM_BAR_OUT_OF_CORE.  ZLV_ERR_NO_MEMORY when memory
 // runs out (the partial record stays in *slot for its owner to free).
 int cholfactor_create(Environment *env, CholFactor **slot, int n, int threads);
 
@@ -70,7 +70,7 @@ void cholfactor_free(CholFactor **factor, int rows);
 // Enlarges the per-thread arrays (position maps, relative indices, dense
 // work) for threads, and makes the task lists and done flags when a factor
 // made for one thread is to run on several.  Nothing when the factor is
-// already large enough.  1001 when memory runs out (what was enlarged stays).
+// already large enough.  ZLV_ERR_NO_MEMORY when memory runs out (what was enlarged stays).
 int cholfactor_thread_arrays_grow(CholFactor *factor, int threads);
 
 // 1 when column j is the first column of its supernode (or panel, with the

@@ -57,8 +57,8 @@ void outofcore_init(OutOfCoreStore *store);
 // empty state (the block size chosen for it is kept).
 void outofcore_release(OutOfCoreStore *store);
 // Sizes the working storage, plans the panels, creates the directory and
-// opens the files for the factor of record 0: 0, 1001, the directory
-// error or 1801.  On an error every file and the directory made so far are
+// opens the files for the factor of record 0: 0, ZLV_ERR_NO_MEMORY, the directory
+// error or ZLV_ERR_TEMP_FILE_OPEN.  On an error every file and the directory made so far are
 // removed again.
 int outofcore_setup(FactorThread *record, OutOfCoreStore *store);
 
@@ -83,16 +83,16 @@ int outofcore_panel_run(const FactorThread *record, int64_t budget, int column, 
                         int backward, int *count);
 
 // Opens every file "<directory>/zlvtmp<i>", "w+b" (or "rb" when write is
-// 0).  Nothing when there are none; 1001, or 1801 after printing "Trouble
-// opening temporary file" for the first one that fails.
+// 0).  Nothing when there are none; ZLV_ERR_NO_MEMORY, or ZLV_ERR_TEMP_FILE_OPEN after printing
+// "Trouble opening temporary file" for the first one that fails.
 int outofcore_open_files(Environment *env, OutOfCoreStore *store, int write);
 void outofcore_close_files(OutOfCoreStore *store);
 // Closes and deletes the temporary files and their directory.
 void outofcore_remove_files(OutOfCoreStore *store);
 
 // Transfers count doubles at logical offset of a set, continuing in the next
-// file where a block ends: 0, or 1802 (read) / 1803 (write) on a failed
-// seek, a short transfer or an offset beyond the set's files.
+// file where a block ends: 0, or ZLV_ERR_TEMP_FILE_READ (read) / ZLV_ERR_TEMP_FILE_WRITE (write) on
+// a failed seek, a short transfer or an offset beyond the set's files.
 int outofcore_read(OutOfCoreStore *store, int set, int64_t offset, int64_t count,
                    double *target);
 int outofcore_write(OutOfCoreStore *store, int set, int64_t offset, int64_t count,
@@ -104,21 +104,21 @@ int64_t outofcore_row_offset(int a, int w);
 // panel is resident; otherwise kind 0 reads just that into the update
 // buffer, kind 1 loads the forward run of panels from f that fits the
 // working storage, kind 2 the backward run ending with f.  Null after
-// writing 1802 into *status when a read fails.
+// writing ZLV_ERR_TEMP_FILE_READ into *status when a read fails.
 double *outofcore_panel_data(FactorThread *record, int f, int a, int kind, int *status);
 
-// Panel f's storage from data to the factor files at its offset; 0 or 1803.
+// Panel f's storage from data to the factor files at its offset; 0 or ZLV_ERR_TEMP_FILE_WRITE.
 int outofcore_write_panel(FactorThread *record, const double *data, int f);
-// count doubles of an update matrix to the update files at offset; 0 or 1803.
+// count doubles of an update matrix to the update files at offset; 0 or ZLV_ERR_TEMP_FILE_WRITE.
 int outofcore_write_update(FactorThread *record, const double *block, int64_t offset,
                            int64_t count);
 // count doubles of the update files from offset into the update buffer,
-// which is returned; null after writing 1802 into *status.
+// which is returned; null after writing ZLV_ERR_TEMP_FILE_READ into *status.
 const double *outofcore_read_update(FactorThread *record, int64_t offset, int64_t count,
                                     int *status);
 
 // The numeric factorization with the panels in files (chol_outofcore_factor.cpp
-// describes the method); 0, 1001 or 1802-1803.
+// describes the method); 0, ZLV_ERR_NO_MEMORY or ZLV_ERR_TEMP_FILE_READ to ZLV_ERR_TEMP_FILE_WRITE.
 int outofcore_numeric_factor(FactorWorkspace *workspace);
 // Factors the mode-2 panels of columns first..end-1 as one resident run.
 // keys: room for one entry per panel.  The run must fit the area.
@@ -135,5 +135,5 @@ int outofcore_factor_subtree(FactorThread *record, int first, int end, int64_t *
 void update_scatter_add(int rows, int columns, const int *row_index, const double *block, int w,
                         double *target, int *relative, const int *position_map);
 // One substitution (kind 1 forward, 2 backward) over columns first..end-1
-// of vector with the panels read from the files; 0 or 1802.
+// of vector with the panels read from the files; 0 or ZLV_ERR_TEMP_FILE_READ.
 int outofcore_solve_range(FactorThread *record, int kind, int first, int end, double *vector);

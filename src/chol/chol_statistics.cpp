@@ -4,7 +4,7 @@
 // The column starts and the offsets in the out-of-core files are 64-bit, and
 // a factor may hold up to 2^32 - 1 nonzeros; the row lists are addressed by
 // int, so a factor whose integer space exceeds the largest int is refused
-// with 1001 as well, before any start is computed.
+// with ZLV_ERR_NO_MEMORY as well, before any start is computed.
 #include <climits>
 
 #include "barrier/barrier_param.h"

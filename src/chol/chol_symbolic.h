@@ -47,18 +47,18 @@ int symbolic_factor(Environment *env, CholFactor *f, DenseColumns *dense, int n,
                     int *perm, int *inverse, BarrierProblem *problem, const QPattern *q);
 
 // The column structures and fundamental supernodes (with the dense tail)
-// into f's counts, supernode map and row lists.  0 or 1001.
+// into f's counts, supernode map and row lists.  0 or ZLV_ERR_NO_MEMORY.
 int symbolic_columns(CholFactor *f, const DenseColumns *dense, int n, char mode, const int *perm,
                      const int *inverse, const BarrierProblem *problem, const QPattern *q);
 
 // Relaxes the fundamental supernodes and renumbers the columns: order[j]
 // (n entries, allocated by the caller) receives the old column now at
-// position j; perm and inverse are composed with it.  0 or 1001.
+// position j; perm and inverse are composed with it.  0 or ZLV_ERR_NO_MEMORY.
 int supernode_amalgamate(CholFactor *f, int *perm, int *inverse, int *order);
 
 // Integer space, nonzeros and operation count; the summary on the results
-// channel; the size checks (1001 when the factor cannot be addressed,
-// 4004 above ZLV_PARAM_BAR_MEMORY_LIMIT); the out-of-core decision; the
+// channel; the size checks (ZLV_ERR_NO_MEMORY when the factor cannot be addressed,
+// ZLV_ERR_NO_MEMORY_BARRIER above ZLV_PARAM_BAR_MEMORY_LIMIT); the out-of-core decision; the
 // value storage and the factor workspace.
 int print_factor_statistics(Environment *env, BarrierProblem *problem, CholFactor *f, char mode);
 

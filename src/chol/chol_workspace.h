@@ -100,7 +100,7 @@ struct FactorWorkspace {
 
 // Makes the workspace of f for threads, or resizes f's existing one (its
 // per-thread arrays, task lists and done flags are grown as needed).  0,
-// 1001, or an error of the out-of-core set-up.
+// ZLV_ERR_NO_MEMORY, or an error of the out-of-core set-up.
 int factor_workspace_create(Environment *env, BarrierProblem *problem, CholFactor *f, int threads);
 // Removes the out-of-core files, deletes the lock, frees the records and
 // clears the pointer.

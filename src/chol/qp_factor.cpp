@@ -79,7 +79,7 @@ bool pivot_proves_indefinite(const QFactorContext *context, int j, double d, dou
 }
 
 // 0 when no negative pivot of the finished factor proves σ·Q indefinite,
-// else ZLV_ERR_Q_NOT_PSD (or 1001).
+// else ZLV_ERR_Q_NOT_PSD (or ZLV_ERR_NO_MEMORY).
 int check_negative_pivots(QFactorContext *context) {
   const QFactor *rec = context->record;
   size_t un = static_cast<size_t>(std::max(rec->n, 1));

@@ -53,9 +53,9 @@ struct QFactorContext {
   double sense;  // the objective sense σ
 };
 
-// Orders, factors and ranks σ·Q into qp->factor.  0, 1001, the ordering's
-// or factorization's errors, -5010 (printed) for a diagonal entry that is
-// not positive, or 5002 when a negative pivot proves σ·Q indefinite
+// Orders, factors and ranks σ·Q into qp->factor.  0, ZLV_ERR_NO_MEMORY, the ordering's
+// or factorization's errors, -ZLV_ERR_Q_BAD_DIAGONAL (printed) for a diagonal entry that is
+// not positive, or ZLV_ERR_Q_NOT_PSD when a negative pivot proves σ·Q indefinite
 // (kQCurvatureTolerance).  The factor is built in memory: an inner run
 // whose out-of-core parameter is 0.
 int qp_factor_q(Environment *env, QpData *qp, int objsen);
@@ -65,7 +65,7 @@ int qp_factor_alloc(QpData *qp);
 // Frees the record, its factor and arrays, and clears the pointer.
 void qp_factor_free(struct QFactor **factor_p);
 
-// Loads σ·Q's diagonal into the factor's diagonal array: 0, or -5010 after
+// Loads σ·Q's diagonal into the factor's diagonal array: 0, or -ZLV_ERR_Q_BAD_DIAGONAL after
 // its message when entries are not positive.  A small positive one is no
 // sign of nonconvexity (a column of B·Bᵀ may be small beside the others):
 // if its column's other entries are too large for it, the factor's pivots
@@ -78,7 +78,7 @@ void qp_load_column(const FactorRecord *record, int k, double *work);
 // pivot first).
 int qp_factor_column(const QFactorContext *context, int k, int *rows, double *values);
 // The significance counts and zero-pivot marks of a finished factor: 0 or
-// 1001.
+// ZLV_ERR_NO_MEMORY.
 int qp_factor_rank(QFactorContext *context);
 
 // Hands the presolve the routines that reach the factor of Q.

@@ -13,11 +13,11 @@ void bndprop_make_context(Environment *env, const Problem *lp, const SearchState
                           double *lower, double *upper, int *col_end, PropagationContext *c);
 
 // One search thread's propagation record: made cleared (no saved node, no
-// useful call yet); 0 or 1001.  Freeing it sets *prop null.
+// useful call yet); 0 or ZLV_ERR_NO_MEMORY.  Freeing it sets *prop null.
 int bndprop_record_create(NodePropagation **prop);
 void bndprop_record_free(NodePropagation **prop);
 // Row ranges and the unit-coefficient flag from the global bounds (an old
-// range array freed); 0 or 1001.  Nothing without a row-wise copy.
+// range array freed); 0 or ZLV_ERR_NO_MEMORY.  Nothing without a row-wise copy.
 int bndprop_setup(Environment *env, Problem *lp, SearchState *state);
 void bndprop_free(SearchState *state);
 // Clears the node-strengthening state: no saved node, no useful call yet.
@@ -28,7 +28,8 @@ int bndprop_root(Environment *env, Problem *lp, SearchState *state, NodePropagat
                  int *changes);
 // Strengthens the bounds of the node t in its LP and bound list, starting
 // from the bounds prop saved at the node's parent when it has them; 0 or a
-// status (1001, an error of reading the bounds, 2052 from a full bound list).
+// status (ZLV_ERR_NO_MEMORY, an error of reading the bounds, kStatusNodeNoMemory from a full bound
+// list).
 int bndprop_node(Environment *env, Problem *lp, const NodeBoundTarget &t, NodePropagation *prop,
                  int *applied, int *infeasible);
 // The bounds prop saved at node number; 1 with *lb and *ub set, else 0.

@@ -23,7 +23,7 @@ void clique_cut_work_free(CliqueCutWork *w);
 int clique_cut_row(int length, const int *list, int *ind, double *val, double *rhs);
 
 // Both phases within a.max_cuts; *added the cuts the pool took as new.
-// 0, 1001 or the pool's status.
+// 0, ZLV_ERR_NO_MEMORY or the pool's status.
 int clique_cuts(const SeparatorArgs &a, int *added);
 // The second phase, continuing the count in *added.
 int clique_cuts_from_literals(const SeparatorArgs &a, int *added, CliqueCutWork *w);

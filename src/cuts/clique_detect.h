@@ -23,6 +23,6 @@ int cliques_from_knapsack(CliqueTable *table, int n, const int *literals, const 
 
 // Fills the search state's table from the rows (at most twice the row count
 // of cliques unless the probing level is 1) and rebuilds it over the global
-// bounds.  0 or 1001 (or a failing cliquetable_add status, with the
+// bounds.  0 or ZLV_ERR_NO_MEMORY (or a failing cliquetable_add status, with the
 // cliques added so far kept).
 int clique_detect_rows(Environment *env, Problem *lp, SearchState *state);

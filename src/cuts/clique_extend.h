@@ -42,20 +42,20 @@ struct CliqueScratch {
   int *counters;
   int *touched;
 };
-// 0 or 1001 (nothing held on failure).
+// 0 or ZLV_ERR_NO_MEMORY (nothing held on failure).
 int clique_scratch_create(const CliqueTable *table, CliqueScratch *s);
 void clique_scratch_free(CliqueScratch *s);
 
 // Extends clique c; *extended 1 when it grew (a set-partitioning clique is
 // left as it is and the literals it would take are fixed to 0 in lb, ub).
-// 0 or 1001.
+// 0 or ZLV_ERR_NO_MEMORY.
 int cliquetable_extend_one(CliqueTable *table, double *lb, double *ub, int clique,
                            CliqueScratch *s, int *extended, double *work);
 // Whether an extension pass stops before its next clique: at the work
 // limit while nothing grew, at 5 times the limit in any case.
 bool clique_extend_work_spent(double work, double work_limit, int extended);
 // Extends the cliques present at the start while work allows (the limit,
-// or 5 times it once a clique grew); the caller rebuilds.  0 or 1001.
+// or 5 times it once a clique grew); the caller rebuilds.  0 or ZLV_ERR_NO_MEMORY.
 int cliquetable_extend(CliqueTable *table, double *lb, double *ub, double work_limit,
                        int *extended);
 // Deletes the cliques lying inside clique c; c itself when it lies inside
@@ -67,6 +67,6 @@ void cliquetable_remove_dominated_by(CliqueTable *table, double *lb, double *ub,
 void cliquetable_fix_outside(const CliqueTable *table, double *lb, double *ub, int p, int o,
                              int *marks);
 // The domination pass over every clique while work stays below the limit;
-// *deleted the cliques deleted.  0 or 1001.
+// *deleted the cliques deleted.  0 or ZLV_ERR_NO_MEMORY.
 int cliquetable_remove_dominated(CliqueTable *table, double *lb, double *ub, double work_limit,
                                  int *deleted);

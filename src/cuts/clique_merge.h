@@ -33,7 +33,7 @@ struct CliqueProbe {
   int touched_length;
   CliqueProbeFrame *stack;
 };
-// 0 or 1001 (nothing held on failure).
+// 0 or ZLV_ERR_NO_MEMORY (nothing held on failure).
 int clique_probe_create(const CliqueTable *table, CliqueProbe *probe);
 void clique_probe_free(CliqueProbe *probe);
 // Clears the values and counts the last probe set.
@@ -41,18 +41,18 @@ void clique_probe_reset(CliqueProbe *probe);
 
 // Probes literal under the root literal r (r joins every clique found all
 // false); *contradiction 1 when the probe contradicts itself.  The lists
-// walked are read by index, as they grow when r joins cliques.  0 or 1001.
+// walked are read by index, as they grow when r joins cliques.  0 or ZLV_ERR_NO_MEMORY.
 int clique_probe_literal(CliqueTable *table, CliqueProbe *probe, int root, int literal,
                          int *contradiction);
 
 // The merging pass over the search's table: every literal with
 // occurrences is probed with itself as root; a contradiction fixes its
 // column in the global bounds.  0, 108 at the time limit, 114 when the MIP
-// callback asks to stop, or 1001.
+// callback asks to stop, or ZLV_ERR_NO_MEMORY.
 int clique_merge(Environment *env, Problem *lp, SearchState *state, CliqueTable *table,
                  double start_time, double time_limit);
 // The extension pass over the search's table with time limit and progress
 // callback; rebuilds and removes dominated cliques when anything grew.
-// 0, 108, 114 or 1001.
+// 0, 108, 114 or ZLV_ERR_NO_MEMORY.
 int cliquetable_extend_timed(Environment *env, Problem *lp, SearchState *state,
                              double start_time, double time_limit, double work_limit);

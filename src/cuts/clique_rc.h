@@ -11,6 +11,6 @@ struct CliqueTable;
 // the losses as they were).  Only for an optimal node LP with basis
 // statuses and an existing table.  d: the node LP's reduced costs, changed
 // in place; copy_out (may be null) receives them as they were; marks: one
-// int per column, handed in and back zero.  0 or 1001.
+// int per column, handed in and back zero.  0 or ZLV_ERR_NO_MEMORY.
 int clique_reduced_costs(Problem *nodelp, const CliqueTable *cliques, double *d, double gap,
                          const char *ctype, double *copy_out, int *marks);

@@ -68,14 +68,14 @@ inline int clique_mark_slot(int literal, int n) {
 void clique_fix_literal_false(int literal, double *lb, double *ub);
 
 // ---- Record ---------------------------------------------------------------------
-// An empty table of capacity 100 over n columns; 0 or 1001.
+// An empty table of capacity 100 over n columns; 0 or ZLV_ERR_NO_MEMORY.
 int cliquetable_create(CliqueTable **table, int n);
 // Frees everything and clears the pointer (a null table is fine).
 void cliquetable_free(CliqueTable **table);
 // Sum of the clique lengths (0 for no table).
 int cliquetable_member_count(const CliqueTable *table);
 
-// ---- Changes: 0 or 1001 ---------------------------------------------------------
+// ---- Changes: 0 or ZLV_ERR_NO_MEMORY ---------------------------------------------------------
 // Appends a clique of the kind; *index its place.  On failure the table is
 // unchanged but for occurrences recorded before the failure.
 int cliquetable_add(CliqueTable *table, int length, const int *literals, int kind, int *index);

@@ -32,8 +32,8 @@ struct CoverWorkspace {
 // The empty workspace for `columns` columns, or null.
 CoverWorkspace *coverws_create(int complement_inside, int columns);
 // Makes the array sets of the modes asked for (lists of list_size entries,
-// the table of table_size); sets made before are kept.  0, 1001, 1004 for a
-// null workspace.
+// the table of table_size); sets made before are kept.  0, ZLV_ERR_NO_MEMORY, ZLV_ERR_NULL_POINTER
+// for a null workspace.
 int coverws_alloc(CoverWorkspace *ws, int table_size, int list_size, int modes);
 // Frees every array and the record; clears the pointer.
 void coverws_free(CoverWorkspace **ws);
@@ -44,6 +44,6 @@ void coverws_free(CoverWorkspace **ws);
 // complemented in place in k's weight/complement (its capacity is left
 // alone).  The cut sum cut->val * x[cut->ind] <= cut->rhs goes to cut's
 // arrays (at most k->count entries; type and sense untouched); cut->nnz 0
-// when no violated cut is found.  0, 1001 for memory or a lifting table
-// beyond its limit, 1004 for a null workspace.
+// when no violated cut is found.  0, ZLV_ERR_NO_MEMORY for memory or a lifting table
+// beyond its limit, ZLV_ERR_NULL_POINTER for a null workspace.
 int cover_separate(CoverWorkspace *ws, Knapsack *k, const double *x, CutRow *cut);

@@ -126,7 +126,7 @@ void lift_candidates(Cover &c) {
   }
 }
 
-// Makes room for table entries 0 .. size - 1; 0 or 1001.
+// Makes room for table entries 0 .. size - 1; 0 or ZLV_ERR_NO_MEMORY.
 int table_room(CoverWorkspace *ws, long size) {
   if (size > kTableLimit) return ZLV_ERR_NO_MEMORY;
   if (size <= ws->table_capacity) return 0;
@@ -150,7 +150,7 @@ void build_sum_table(Cover &c) {
   }
 }
 
-// Lifts the items at one downwards, heaviest first; 0 or 1001.
+// Lifts the items at one downwards, heaviest first; 0 or ZLV_ERR_NO_MEMORY.
 int lift_ones(Cover &c) {
   CoverWorkspace *ws = c.ws;
   if (c.no == 0) return 0;
@@ -216,7 +216,7 @@ double greedy_bound(const Cover &c, const int *order, const double *ratio, int c
   return sum;
 }
 
-// Lifts the items at zero upwards, in knapsack order; 0 or 1001.
+// Lifts the items at zero upwards, in knapsack order; 0 or ZLV_ERR_NO_MEMORY.
 int lift_zeros(Cover &c) {
   CoverWorkspace *ws = c.ws;
   if (c.nz == 0) return 0;

@@ -21,7 +21,7 @@ struct CutPool {
   int counts[CUT_TYPE_COUNT];  // cuts of the global list by family
 };
 
-// All return 0, 1001 for memory, or the status of the store or index.
+// All return 0, ZLV_ERR_NO_MEMORY for memory, or the status of the store or index.
 int cutpool_create(int max_cuts, int base_rows, CutPool **pool);
 // Fresh per-thread records for n threads (at least one); a null pool is
 // ignored.

@@ -41,7 +41,7 @@ struct CutList {
   int *positions;
 };
 
-// ---- Stores: 0, 1001 for memory, or the index's status ------------------------
+// ---- Stores: 0, ZLV_ERR_NO_MEMORY for memory, or the index's status ------------------------
 int cutstore_create(int rows, int nonzeros, CutStore **store);
 int cutstore_build_index(CutStore *store);
 void cutstore_free(CutStore **store);
@@ -63,7 +63,8 @@ int cutrow_type(const CutRow *row);
 uint32_t cutrow_hash(const void *row, uint32_t bucket_count);
 int cutrow_equal(const void *new_row, const void *stored_row);
 
-// ---- Lists: 0, 1001, or 1200 for an entry outside the list -------------------------
+// ---- Lists: 0, ZLV_ERR_NO_MEMORY, or ZLV_ERR_INDEX_RANGE for an entry outside the list
+// -------------------------
 int cutlist_create(int capacity, CutStore *store, CutList **list);
 void cutlist_free(CutList **list);
 void cutlist_clear(CutList *list);

@@ -36,7 +36,7 @@ struct DisjCopy {
 
 // Builds the copy of the solved node LP: matrix, bounds, right-hand sides
 // and objective (unscaled), its row-wise copy, the solution and the basis.
-// 0, 1001, or the negated status of a failing ZLVsolution or ZLVgetbase.
+// 0, ZLV_ERR_NO_MEMORY, or the negated status of a failing ZLVsolution or ZLVgetbase.
 int disj_copy_build(Environment *env, Problem *nodelp, DisjCopy *c);
 
 // Row p of the node LP's simplex tableau over the copy's T columns: y the

@@ -60,8 +60,8 @@ int disj_candidate_objective(DisjRun &R, int k, int c, int p, int j);
 // the generator (kDisjTimeLimit, an error), or 1 to end it quietly.
 int disj_candidate_sides(DisjRun &R, int j, double xj);
 // Penalty fixing of candidate c (column j at xj); *moved 1 when a bound moved.
-// 0 or 2052.
+// 0 or kStatusNodeNoMemory.
 int disj_penalty_fixing(DisjRun &R, int c, int j, double xj, int *moved);
 // Moves bound kind ('L' or 'U') of column j to value in the node's bound
-// list, the node LP and the global bounds.  0 or 2052.
+// list, the node LP and the global bounds.  0 or kStatusNodeNoMemory.
 int disj_fix_bound(DisjRun &R, int j, char kind, double value);

@@ -12,7 +12,7 @@
 constexpr double kDominanceTol = 1e-8;
 
 // Builds state's lists (n, lengths, lists; both arrays absent when no
-// column dominates another); 0 or 1001 (the lists made so far are kept).
+// column dominates another); 0 or ZLV_ERR_NO_MEMORY (the lists made so far are kept).
 int dominance_lists_compute(Environment *env, Problem *lp, SearchState *state);
 void dominance_lists_free(SearchState *state);
 
@@ -32,5 +32,5 @@ int column_dominates(int j, int k, const DominanceMatrix &m, const double *dense
 // At a node t branched down on column j, holds every column that j
 // dominates at its lower bound: recorded in the node's bound list and set
 // in its LP.  A column whose lower bound was raised in this node is
-// skipped.  0 or the status of a failed bound-list entry (2052).
+// skipped.  0 or the status of a failed bound-list entry (kStatusNodeNoMemory).
 int dominance_apply_node(Environment *env, Problem *lp, const NodeBoundTarget &t);

@@ -38,12 +38,12 @@ double flowcut_violation(const FlowCut &cut, const double *x);
 
 // Lifted flow cover separation on row (p the violation parameter: a cut
 // must be violated by more than |p|, and for p < 0 by more than -p per
-// nonzero).  pos: cols.n entries, all -1, handed back so.  0 or 1001; cut
+// nonzero).  pos: cols.n entries, all -1, handed back so.  0 or ZLV_ERR_NO_MEMORY; cut
 // empty when none.
 int flowcover_separate(const FlowRow &row, const FlowColumns &cols, double p, std::vector<int> &pos,
                        FlowCut *cut);
 // Complemented MIR separation on row (p as above, measured on the cut
-// scaled by its largest coefficient); pos as above.  0 or 1001; cut empty
+// scaled by its largest coefficient); pos as above.  0 or ZLV_ERR_NO_MEMORY; cut empty
 // when none.
 int mir_separate(const FlowRow &row, const FlowColumns &cols, double p, std::vector<int> &pos,
                  FlowCut *cut);

@@ -57,7 +57,7 @@ struct FlowSystem {
 
 // Builds the rows (row-wise copy, range and slack entries) and the column
 // data of the system: extended (aggregation on) or not.  x: the LP values
-// of the structural columns.  0 or 1001.
+// of the structural columns.  0 or ZLV_ERR_NO_MEMORY.
 int flowmir_build_system(Problem *lp, SearchState *state, const double *x, bool extended,
                          FlowSystem *S);
 // The slack index of row i.
@@ -88,7 +88,7 @@ void flowmir_cut_to_structural(const FlowSystem &S, FlowCut *cut, std::vector<in
 
 // The generator: mode 0 per row, 1 flow covers, 2 MIR cuts, 3 both;
 // aggregation the most rows taking part in one cut.  Cuts go to the pool's
-// store of the thread.  0, 1001, 107/108 at the time limit, 114 at the
+// store of the thread.  0, ZLV_ERR_NO_MEMORY, 107/108 at the time limit, 114 at the
 // user's request, or the pool's status.
 struct SeparatorArgs;
 int flowmir_cuts(const SeparatorArgs &a, int mode, int aggregation, int *flow_count,

@@ -73,9 +73,9 @@ struct PathLimits {
   int min_length, max_length;
 };
 // One path search from start_row; the cut (ind, val, *rhs) is empty when
-// none was found.  0 or 1001.
+// none was found.  0 or ZLV_ERR_NO_MEMORY.
 int flowpath_separate(FlowPathWork &w, const PathProblem &P, int start_row, const PathLimits &lim,
                       std::vector<int> &ind, std::vector<double> &val, double *rhs);
-// The generator: *added cuts staged in the thread's store.  0, 1001 or the
+// The generator: *added cuts staged in the thread's store.  0, ZLV_ERR_NO_MEMORY or the
 // pool's status.
 int flowpath_cuts(const SeparatorArgs &a, int *added);

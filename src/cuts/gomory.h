@@ -22,8 +22,8 @@ struct GomoryTally {
 // Separates cuts from at most a.max_cuts candidates of the node's
 // fractional list, best penalty score first, into the thread's new-cut store
 // of the search state's pool.  *count the cuts added plus the candidates
-// whose bounds moved.  0; 1001 (memory); 2052 (the node's bound list cannot
-// grow); the negated status of a failing LP service; 107/108 at the time
+// whose bounds moved.  0; ZLV_ERR_NO_MEMORY (memory); kStatusNodeNoMemory (the node's bound list
+// cannot grow); the negated status of a failing LP service; 107/108 at the time
 // limit and 113/114 when the MIP callback asks to stop (the first of each
 // pair with an incumbent).  tally (may be null) adds up the outcomes.
 int gomory_separate(const SeparatorArgs &a, int *count, GomoryTally *tally = nullptr);

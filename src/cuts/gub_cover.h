@@ -41,7 +41,7 @@ struct GubWorkspace {
   double *outside, *f, *h;
   int groups;
 };
-// 0 or 1001 (nothing held on failure).
+// 0 or ZLV_ERR_NO_MEMORY (nothing held on failure).
 int gubws_create(int n, const CliqueTable *table, GubWorkspace *w);
 void gubws_free(GubWorkspace *w);
 
@@ -57,14 +57,14 @@ int gub_group_count(GubWorkspace *w, const CliqueTable *table, int count, const 
 
 // Separates a lifted GUB cover cut from the knapsack k at x into cut's
 // arrays: sum cut->val * x[cut->ind] <= cut->rhs, cut->nnz 0 when there is
-// none (type and sense untouched).  0, 1004 without workspace or table.
+// none (type and sense untouched).  0, ZLV_ERR_NULL_POINTER without workspace or table.
 int gub_cover_separate(GubWorkspace *w, const Knapsack &k, const double *x,
                        const CliqueTable *table, CutRow *cut);
 
 // Marks the row sides whose knapsack splits into fewer groups than items
 // (bits 4 and 8 of the row flags, made when absent); *count the sides.
-// Nothing without a clique table or with an empty one.  0 or 1001.
+// Nothing without a clique table or with an empty one.  0 or ZLV_ERR_NO_MEMORY.
 int cut_mark_gub_rows(Environment *env, Problem *lp, SearchState *state, int *count);
 // Separates the marked sides within a.max_cuts (tested once per row);
-// *added the cuts staged.  0, 1001 or the pool's status.
+// *added the cuts staged.  0, ZLV_ERR_NO_MEMORY or the pool's status.
 int gubcover_cuts(const SeparatorArgs &a, int *added);

@@ -15,7 +15,7 @@ constexpr int kMinCapacity = 10;        // room of a table over few columns
 constexpr int kCapacityDivisor = 10;    // initial room: one entry per ten columns
 constexpr double kFiniteBound = 1e10;   // a controlled column's upper bound must lie below
 
-// Resizes every per-entry array to `size` entries; 0 or 1001 (the arrays
+// Resizes every per-entry array to `size` entries; 0 or ZLV_ERR_NO_MEMORY (the arrays
 // that were resized stay valid, capacity unchanged on failure).
 int resize_entries(ImplicationTable *t, int size) {
   const size_t n = static_cast<size_t>(size > 0 ? size : 1);

@@ -41,14 +41,14 @@ struct ImplicationTable {
 int impltable_initial_capacity(int columns);
 
 // Frees the table of the search state and makes an empty one there for
-// `columns` columns keeping at most `maximum` entries; 0 or 1001.
+// `columns` columns keeping at most `maximum` entries; 0 or ZLV_ERR_NO_MEMORY.
 int impltable_create(SearchState *state, int columns, int maximum);
 // Frees every array and the record; clears the pointer.
 void impltable_free(ImplicationTable **table);
 // Frees the search state's table (null afterwards).
 void impltable_free_in_state(SearchState *state);
 // Adds one implication; lb/ub are the column bounds that decide whether the
-// premise becomes the column's controlling binary.  0, or 1001 when the
+// premise becomes the column's controlling binary.  0, or ZLV_ERR_NO_MEMORY when the
 // arrays cannot grow (nothing added).  At the maximum it keeps nothing and
 // returns 0.
 int impltable_add(ImplicationTable *t, const double *lb, const double *ub, int premise,
@@ -58,8 +58,8 @@ const int *impltable_controlling_binaries(const SearchState *state);
 // Tightens lb/ub by the implications of binary column y, fixed in lb/ub.
 void impltable_apply(const ImplicationTable *t, int y, double *lb, double *ub);
 // Derives variable-bound implications from the rows of lp over the search
-// state's global bounds and row-wise copy; 0 or 1001.
+// state's global bounds and row-wise copy; 0 or ZLV_ERR_NO_MEMORY.
 int impltable_from_rows(Environment *env, Problem *lp, SearchState *state);
-// Implied-bound cuts at the node LP point a.x; 0, 1001 or the pool's status;
+// Implied-bound cuts at the node LP point a.x; 0, ZLV_ERR_NO_MEMORY or the pool's status;
 // *added the cuts staged that were not duplicates.
 int implbd_cuts(const SeparatorArgs &a, int *added);

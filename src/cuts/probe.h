@@ -13,7 +13,7 @@ struct PropagationArrays;
 
 // Probes the searched problem at the root; presolved is 1 when lp is a
 // copy made by presolve (only then, and from level 2 on, may coefficients,
-// right-hand sides and senses change).  0, 1001, 108 at the time limit,
+// right-hand sides and senses change).  0, ZLV_ERR_NO_MEMORY, 108 at the time limit,
 // 114 when the MIP callback asks to stop, or a table or matrix status.
 int probe(Environment *env, Problem *lp, SearchState *state, double work_limit, int presolved);
 
@@ -33,7 +33,7 @@ void probe_mark_changed_rows(const Problem *lp, const double *lower, const doubl
                              const double *new_lower, const double *new_upper, int *marks);
 
 // Coefficient tightening for probed binary column j from the propagated
-// boxes of its two branches (new_lower[b], new_upper[b]); 0, 1001 or the
+// boxes of its two branches (new_lower[b], new_upper[b]); 0, ZLV_ERR_NO_MEMORY or the
 // row-wise copy's status.
 int probe_tighten_coefs_binary(Environment *env, Problem *lp, SearchState *state,
                                const double *lower, const double *upper,
@@ -52,7 +52,7 @@ int probe_tighten_coefs_row(Environment *env, Problem *lp, SearchState *state,
                             const ProbeBoxes &box, int row, const int *excluded);
 
 // Rebuilds the column-wise matrix contiguous in column order with `extra`
-// free places after column's entries; 0 or 1001 (the old arrays stay).
+// free places after column's entries; 0 or ZLV_ERR_NO_MEMORY (the old arrays stay).
 int matrix_reserve_column(Problem *lp, int column, int extra);
 
 // Adds delta_coef to entry (row, column), inserting it in row order when

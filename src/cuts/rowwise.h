@@ -12,7 +12,7 @@ struct SearchState;
 #include "search/core/rowwise_copy.h"
 
 // Builds the copy in state->rowwise, freeing the row and objective arrays
-// of an old one; 0 or 1001 (what was allocated stays to be freed).
+// of an old one; 0 or ZLV_ERR_NO_MEMORY (what was allocated stays to be freed).
 int rowwise_build(Environment *env, Problem *lp, SearchState *state);
 // Frees the row arrays and the objective arrays; the objective count is 0.
 void rowwise_free_arrays(SearchState *state);

@@ -42,7 +42,7 @@ extern "C" {
 
 ZLV_EXPORT int ZLVlpopt(ZLVenv env, ZLVlp lp) {
   // The method is read from the environment, so an invalid one cannot be
-  // dispatched; the drivers would answer 1002 unprinted as well.
+  // dispatched; the drivers would answer ZLV_ERR_NO_ENVIRONMENT unprinted as well.
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int argument = 0;
   switch (lpopt_route(run_general(env)->lp_method, &argument)) {

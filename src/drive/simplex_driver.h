@@ -21,7 +21,8 @@ using SimplexRunFn = int (*)(Environment *env, Problem *lp, int start_iterations
 using SimplexStartFn = int (*)(Environment *env, Problem *lp, double spent, int *stopped);
 
 struct SimplexMethod {
-  SimplexRunFn run;            // null: the method letter names no method (1292)
+  // null: the method letter names no method (ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD)
+  SimplexRunFn run;
   int caller;                  // presolve caller mode and recovery-file method code
   int entry_kind;              // ChangeKind raised before presolve
   int mapped_back_pricing;     // pricing of the final run from a mapped-back basis

@@ -57,7 +57,8 @@ constexpr SimplexMethod kNetworkDual{dual_simplex_run, kNetworkCaller, CHG_HYBNE
 constexpr SimplexMethod kNetworkPrimal{primal_simplex_run, kNetworkCaller, CHG_HYBNETOPT,
                                        kPrimalMappedBackPricing, kMemoryRetryPricing, true,
                                        primal_pricing_param, network_start};
-// An unknown method letter: the driver answers 1292 after its handle checks.
+// An unknown method letter: the driver answers ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD after its
+// handle checks.
 constexpr SimplexMethod kNoMethod{nullptr, kNetworkCaller, CHG_HYBNETOPT, 0, 0, true,
                                   dual_pricing_param};
 

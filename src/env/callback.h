@@ -4,8 +4,8 @@
 // current parameter groups, so a parameter environment starts with its
 // parent's.  ZLVgetcallbackinfo hands the callback data to the answerer that
 // the optimizer of the where-from code registered (see the end of this
-// header); each answerer answers 1003 for a code it does not serve, 1006 when
-// the records it reads do not exist, else 0 with the value written through
+// header); each answerer answers ZLV_ERR_BAD_ARGUMENT for a code it does not serve,
+// ZLV_ERR_CALLBACK when the records it reads do not exist, else 0 with the value written through
 // the result pointer.  The answerers and the progress records below are
 // defined by the optimizers that own those records; the environment reads
 // none of them.
@@ -137,7 +137,7 @@ int cbinfo_mip_answer(const MipProgress *mp, int code, void *result);
 // ---- Accessors owned by other subsystems ----------------------------------
 
 // Barrier: fills *out from the object's problem and iteration record; 0, or
-// 1006 when the object does not hold both.
+// ZLV_ERR_CALLBACK when the object does not hold both.
 int barrier_cb_progress(const BarrierObject *barrier, BarrierProgress *out);
 
 // Network: nonzero once an optimization has run (status 2 to 13).
@@ -208,7 +208,7 @@ int callback_fetch(Environment *env, Fn *callback_p, void **handle_p,
 //
 // ZLVgetcallbackinfo does not read any optimizer's records itself: each
 // optimizer registers an answerer for its where-from codes, and the call is
-// handed to the answerer of the code it names (1006 when none is there).
+// handed to the answerer of the code it names (ZLV_ERR_CALLBACK when none is there).
 using CbAnswerer = int (*)(Environment *env, void *cbdata, int where_from, int code,
                            void *result);
 // Registers fn for the where-from codes first .. last.

@@ -9,7 +9,7 @@
 int lp_make_default_names(int first, int end, char ***names, int space, char **store,
                           int *store_size, char letter, char **existing, int *counter);
 // The number after which default names continue, stored in *counter, and the
-// slot width.  0, 1209 (an existing default-style name with more than nine
-// digits) or 1001.
+// slot width.  0, ZLV_ERR_UNABLE_CREATE_DEFAULT_NAMES (an existing default-style name with more
+// than nine digits) or ZLV_ERR_NO_MEMORY.
 int lp_default_name_base(int first, int end, char letter, char **existing, int *counter,
                          int *width);

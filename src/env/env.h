@@ -110,7 +110,8 @@ int thread_count(int requested, int unused);
 const char *column_name(Environment *env, char **names, int count, int j);
 const char *row_name(Environment *env, char **names, int count, int i);
 
-// Range check of begin/end arguments; prints 1205/1206 and returns 0 on failure.
+// Range check of begin/end arguments; prints ZLV_ERR_INDEX_RANGE_LOW/ZLV_ERR_INDEX_RANGE_HIGH and
+// returns 0 on failure.
 int check_begin_end(Environment *env, const char *function, int begin, int end, int lowest,
                     int count);
 

@@ -7,9 +7,9 @@ struct Environment;
 
 // Opens a file for reading.  A compressed name (".gz", ".Z") gives a stream of
 // the decompressed bytes.  Without no_retry, a missing name is tried again with
-// the default extension.  On failure returns null and writes 1421 (no name),
-// -1423 (cannot be opened; printed), -1425 (a directory, or a compressed name
-// whose file is empty or not compressed; printed) or 1001
+// the default extension.  On failure returns null and writes ZLV_ERR_NO_FILENAME (no name),
+// -ZLV_ERR_FILE_READ_OPEN (cannot be opened; printed), -ZLV_ERR_FILE_READ (a directory, or a
+// compressed name whose file is empty or not compressed; printed) or ZLV_ERR_NO_MEMORY
 // through status (when non-null); status is untouched on success.
 FILE *file_open_read(Environment *env, const char *name, const char *mode,
                      const char *extension, int no_retry, int allow_compressed, int *status);
@@ -21,7 +21,7 @@ FILE *file_open_write(const char *name, const char *mode, int allow_compressed);
 // could not be finished, buffered output could not be written).
 int file_close(const char *name, FILE **stream);
 // Closes a stream of file_open_read like file_close and reports whether it
-// was read well: 0, or -1425 after printing "Could not read file" with the
+// was read well: 0, or -ZLV_ERR_FILE_READ after printing "Could not read file" with the
 // name and the reason when a read failed (an I/O error, compressed data that
 // are corrupt or end early).  The rest of a compressed stream is read first,
 // so that its end is checked even when the reader stopped at an end keyword.
@@ -35,7 +35,8 @@ void file_remove(const char *name);
 char *file_ctime_text(const time_t *when, char *buffer);
 
 // Makes a unique directory "<parent>/<prefix>XXXXXX"; *name receives the
-// library-allocated name.  Returns 0, 1001, 1422 or -1422 (printed).
+// library-allocated name.  Returns 0, ZLV_ERR_NO_MEMORY, ZLV_ERR_FILE_WRITE_OPEN or
+// -ZLV_ERR_FILE_WRITE_OPEN (printed).
 int temp_dir_create(Environment *env, const char *parent, const char *prefix, char **name);
 // Removes a directory with every file left in it (null is left alone).
 void temp_dir_remove(const char *name);

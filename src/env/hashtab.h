@@ -48,5 +48,6 @@ inline void hash_set_key(HashTable *t, const void *key, int id) { t->nodes[id].k
 // The key's content changed: rechains the node when its bucket changes.
 void hash_rekey(HashTable *t, const void *key, int id);
 // Room for ids up to `id`; rehashes to seven times the buckets when the
-// nodes reach ten per bucket.  1012 beyond kHashMaxNodes, 1001 for memory.
+// nodes reach ten per bucket.  ZLV_ERR_SIZE_LIMITS_TOO_LARGE beyond kHashMaxNodes,
+// ZLV_ERR_NO_MEMORY for memory.
 int hash_grow(HashTable *t, int id);

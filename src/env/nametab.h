@@ -59,7 +59,7 @@ void nametab_delete(NameTable *t, int i);
 void nametab_delete_flagged(NameTable *t, int *flags);
 int nametab_change(NameTable *t, int n, const int *indices, const char *const *names);
 // Copies names begin .. end into the caller's store; the surplus is space
-// minus the bytes all of them need (1207 when negative).
+// minus the bytes all of them need (ZLV_ERR_ARRAY_TOO_SHORT when negative).
 int nametab_copy_range(const NameTable *t, char **pointers, char *store, int space, int *surplus,
                        int begin, int end);
 int nametab_set_grow_mode(NameTable *t, int mode);

@@ -28,7 +28,7 @@ void copy_text_slot(char *out, const char *slot) {
 
 // Offers the number to each registered group in turn, in rank order, through
 // the operation op of the group (groups without it are skipped); the first
-// answer other than 1013 decides.
+// answer other than ZLV_ERR_BAD_PARAM_NUMBER decides.
 template <typename Fn, typename... Args>
 int offer(Fn ParamGroup::*op, Args... args) {
   for (int rank = 0; rank < kParamGroupCount; ++rank) {

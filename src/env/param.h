@@ -25,72 +25,72 @@ constexpr int kParamStrLen = 512;
 struct GeneralParamBlock {
   FILE *log_file;  // file given to ZLVsetlogfile; not a parameter
   // ints
-  int32_t advanced_start;          // 1001
-  int32_t lp_display;              // 1019
-  int32_t screen_output;           // 1035
-  int32_t perturb_at_start;        // 1027
-  int32_t perturb_limit;           // 1028
-  int32_t primal_pricing;          // 1029
-  int32_t dual_pricing;            // 1009
-  int32_t weight_estimate_switch;  // 1054
-  int32_t ratio_unlimited;         // 1068
-  int32_t method_switch;           // 1063
-  int32_t crash;                   // 1007
-  int32_t iis_method;              // 1018
-  int32_t scaling;                 // 1034
-  int32_t compress_matrix;         // 1066
-  int32_t presolve;                // 1030
-  int32_t presolve_passes;         // 1052
-  int32_t reduce;                  // 1057
-  int32_t prelinear;               // 1058
-  int32_t presolve_switch_a;       // 1059
-  int32_t presolve_switch_c;       // 1069
-  int32_t presolve_switch_b;       // 1060
-  int32_t aggregator_switch;       // 1061
-  double aggregator_tol;           // 1055
-  int32_t aggregator_limit;        // 1003
-  int32_t dependency_check;        // 1008
-  int32_t presolve_dual;           // 1044
-  int32_t presolve_diagnostics;    // 1043
-  double spare_fraction;           // 1045
-  int32_t load_recovery_file;      // 1041
-  int32_t bound_flips;             // 1051
-  int32_t fast_finish;             // 1017
-  int32_t net_extract;             // 1022
-  int32_t aggregator_fill;         // 1002
-  int32_t refactor_frequency;      // 1031
-  int32_t iteration_limit;         // 1020
-  int32_t basis_save_interval;     // 1004
-  int32_t size_level_cap;          // 1037
-  double pivot_tol;                // 1038
-  int32_t price_candidates;        // 1010
-  double optimality_tol;           // 1014
-  double feasibility_tol;          // 1016
-  double adaptive_dual_tol;        // 1049
-  double adaptive_primal_tol;      // 1050
-  double markowitz_threshold;      // 1013
-  double perturb_constant;         // 1015
-  double time_limit;               // 1039
-  double obj_upper_limit;          // 1026
-  double obj_lower_limit;          // 1025
-  int32_t read_row_space;          // 1021
-  int32_t read_col_space;          // 1023
-  int32_t read_nz_space;           // 1024
-  int32_t read_rim_space;          // 1011
-  int32_t read_rim_nz_space;       // 1012
-  int32_t row_growth;              // 1046
-  int32_t col_growth;              // 1047
-  int32_t nz_growth;               // 1048
-  int32_t data_check;              // 1056
-  double row_file_factor;          // 1033
-  double col_file_factor;          // 1005
-  int32_t clock_type;              // 1006
-  int32_t lp_method;               // 1062
-  int32_t sav_byte_swap;           // 1032
-  int32_t threads;                 // 1036
-  int32_t param_display;           // 1067
-  char work_dir[kParamStrLen];     // 1064
-  double work_memory;              // 1065
+  int32_t advanced_start;          // ZLV_PARAM_ADVANCED_START
+  int32_t lp_display;              // ZLV_PARAM_LP_DISPLAY
+  int32_t screen_output;           // ZLV_PARAM_SCREEN_OUTPUT
+  int32_t perturb_at_start;        // ZLV_PARAM_PERTURB_AT_START
+  int32_t perturb_limit;           // ZLV_PARAM_PERTURB_LIMIT
+  int32_t primal_pricing;          // ZLV_PARAM_PRIMAL_PRICING
+  int32_t dual_pricing;            // ZLV_PARAM_DUAL_PRICING
+  int32_t weight_estimate_switch;  // ZLV_PARAM_WEIGHT_ESTIMATE_SWITCH
+  int32_t ratio_unlimited;         // ZLV_PARAM_RATIO_UNLIMITED
+  int32_t method_switch;           // ZLV_PARAM_METHOD_SWITCH
+  int32_t crash;                   // ZLV_PARAM_CRASH
+  int32_t iis_method;              // ZLV_PARAM_IIS_METHOD
+  int32_t scaling;                 // ZLV_PARAM_SCALING
+  int32_t compress_matrix;         // ZLV_PARAM_COMPRESS_MATRIX
+  int32_t presolve;                // ZLV_PARAM_PRESOLVE
+  int32_t presolve_passes;         // ZLV_PARAM_PRESOLVE_PASSES
+  int32_t reduce;                  // ZLV_PARAM_REDUCE
+  int32_t prelinear;               // ZLV_PARAM_PRELINEAR
+  int32_t presolve_switch_a;       // ZLV_PARAM_PRESOLVE_SWITCH_A
+  int32_t presolve_switch_c;       // ZLV_PARAM_PRESOLVE_SWITCH_C
+  int32_t presolve_switch_b;       // ZLV_PARAM_PRESOLVE_SWITCH_B
+  int32_t aggregator_switch;       // ZLV_PARAM_AGGREGATOR_SWITCH
+  double aggregator_tol;           // ZLV_PARAM_AGGREGATOR_TOL
+  int32_t aggregator_limit;        // ZLV_PARAM_AGGREGATOR_LIMIT
+  int32_t dependency_check;        // ZLV_PARAM_DEPENDENCY_CHECK
+  int32_t presolve_dual;           // ZLV_PARAM_PRESOLVE_DUAL
+  int32_t presolve_diagnostics;    // ZLV_PARAM_PRESOLVE_DIAGNOSTICS
+  double spare_fraction;           // ZLV_PARAM_SPARE_FRACTION
+  int32_t load_recovery_file;      // ZLV_PARAM_LOAD_RECOVERY_FILE
+  int32_t bound_flips;             // ZLV_PARAM_BOUND_FLIPS
+  int32_t fast_finish;             // ZLV_PARAM_FAST_FINISH
+  int32_t net_extract;             // ZLV_PARAM_NET_EXTRACT
+  int32_t aggregator_fill;         // ZLV_PARAM_AGGREGATOR_FILL
+  int32_t refactor_frequency;      // ZLV_PARAM_REFACTOR_FREQUENCY
+  int32_t iteration_limit;         // ZLV_PARAM_ITERATION_LIMIT
+  int32_t basis_save_interval;     // ZLV_PARAM_BASIS_SAVE_INTERVAL
+  int32_t size_level_cap;          // ZLV_PARAM_SIZE_LEVEL_CAP
+  double pivot_tol;                // ZLV_PARAM_PIVOT_TOL
+  int32_t price_candidates;        // ZLV_PARAM_PRICE_CANDIDATES
+  double optimality_tol;           // ZLV_PARAM_OPTIMALITY_TOL
+  double feasibility_tol;          // ZLV_PARAM_FEASIBILITY_TOL
+  double adaptive_dual_tol;        // ZLV_PARAM_ADAPTIVE_DUAL_TOL
+  double adaptive_primal_tol;      // ZLV_PARAM_ADAPTIVE_PRIMAL_TOL
+  double markowitz_threshold;      // ZLV_PARAM_MARKOWITZ_THRESHOLD
+  double perturb_constant;         // ZLV_PARAM_PERTURB_CONSTANT
+  double time_limit;               // ZLV_PARAM_TIME_LIMIT
+  double obj_upper_limit;          // ZLV_PARAM_OBJ_UPPER_LIMIT
+  double obj_lower_limit;          // ZLV_PARAM_OBJ_LOWER_LIMIT
+  int32_t read_row_space;          // ZLV_PARAM_READ_ROW_SPACE
+  int32_t read_col_space;          // ZLV_PARAM_READ_COL_SPACE
+  int32_t read_nz_space;           // ZLV_PARAM_READ_NZ_SPACE
+  int32_t read_rim_space;          // ZLV_PARAM_READ_RIM_SPACE
+  int32_t read_rim_nz_space;       // ZLV_PARAM_READ_RIM_NZ_SPACE
+  int32_t row_growth;              // ZLV_PARAM_ROW_GROWTH
+  int32_t col_growth;              // ZLV_PARAM_COL_GROWTH
+  int32_t nz_growth;               // ZLV_PARAM_NZ_GROWTH
+  int32_t data_check;              // ZLV_PARAM_DATA_CHECK
+  double row_file_factor;          // ZLV_PARAM_ROW_FILE_FACTOR
+  double col_file_factor;          // ZLV_PARAM_COL_FILE_FACTOR
+  int32_t clock_type;              // ZLV_PARAM_CLOCK_TYPE
+  int32_t lp_method;               // ZLV_PARAM_LP_METHOD
+  int32_t sav_byte_swap;           // ZLV_PARAM_SAV_BYTE_SWAP
+  int32_t threads;                 // ZLV_PARAM_THREADS
+  int32_t param_display;           // ZLV_PARAM_PARAM_DISPLAY
+  char work_dir[kParamStrLen];     // ZLV_PARAM_WORK_DIR
+  double work_memory;              // ZLV_PARAM_WORK_MEMORY
   // Registered LP callback and its handle; not parameters.
   LpCallbackFn lp_callback;
   void *lp_callback_handle;
@@ -102,7 +102,7 @@ void param_general_defaults(Environment *env);
 void param_general_reset(Environment *env);
 
 // Number-to-slot lookups of the general group.  Every address argument may be
-// null.  Return 0, or 1013 with null addresses for a number the group does not
+// null.  Return 0, or ZLV_ERR_BAD_PARAM_NUMBER with null addresses for a number the group does not
 // hold in that type.
 int param_lookup_int(Environment *env, int number, int32_t **cur, int32_t **def,
                      int32_t **min, int32_t **max);
@@ -130,7 +130,8 @@ double param_current_dbl(const Environment *env, int number, double fallback);
 
 // Sets a parameter of any registered group in the records of a run (checked
 // against the group's range as the exported setters check it, without their
-// message or display); 0, 1013, 1014 or 1015.  For RunScope.
+// message or display); 0, ZLV_ERR_BAD_PARAM_NUMBER, ZLV_ERR_PARAM_TOO_SMALL or
+// ZLV_ERR_PARAM_TOO_BIG.  For RunScope.
 struct RunOptions;
 int param_run_set_int(const Environment *env, RunOptions *run, int number, int value);
 int param_run_set_dbl(const Environment *env, RunOptions *run, int number, double value);

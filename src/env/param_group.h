@@ -35,8 +35,9 @@ struct ParamGroup {
   // the current one.
   void (*defaults)(Environment *env);
   void (*reset)(Environment *env);
-  // The group's part of the parameter API: 0, 1013 (not ours), 1014 or 1015.
-  // The text operations are null for a group without them.
+  // The group's part of the parameter API: 0, ZLV_ERR_BAD_PARAM_NUMBER (not ours),
+  // ZLV_ERR_PARAM_TOO_SMALL or ZLV_ERR_PARAM_TOO_BIG.  The text operations are null for a group
+  // without them.
   int (*set_int)(Environment *env, int number, int value);
   int (*set_dbl)(Environment *env, int number, double value);
   int (*set_str)(Environment *env, int number, const char *value);

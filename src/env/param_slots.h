@@ -36,7 +36,7 @@ inline const ParamSlot<T> *param_slot_find(const ParamSlot<T> (&table)[N], int n
 }
 
 // The slot of number in each of the four copies, through every non-null out
-// reference; 1013 (and every out reference null) for a number not in table.
+// reference; ZLV_ERR_BAD_PARAM_NUMBER (and every out reference null) for a number not in table.
 template <typename T, typename Block, size_t N>
 int param_slot_lookup(const ParamSlot<T> (&table)[N], int number, Block *const copies[4],
                       T **cur, T **def, T **min, T **max) {
@@ -59,8 +59,8 @@ void param_slot_defaults(const ParamSlot<T> (&table)[N], Block *def, Block *min,
   }
 }
 
-// Range test of a value: 1014 when it is not at least the minimum (so a NaN
-// fails too), 1015 above the maximum, else 0.  With skip_when_equal, a slot
+// Range test of a value: ZLV_ERR_PARAM_TOO_SMALL when it is not at least the minimum (so a NaN
+// fails too), ZLV_ERR_PARAM_TOO_BIG above the maximum, else 0.  With skip_when_equal, a slot
 // whose minimum equals its maximum accepts every value.
 template <typename T>
 inline int param_range_check(T value, T min, T max, bool skip_when_equal) {
@@ -80,7 +80,7 @@ constexpr bool param_slots_consecutive(const ParamSlot<T> (&table)[N], size_t fi
 }
 
 // The text lookup of the groups without text parameters: clears both
-// references it is given and answers 1013.
+// references it is given and answers ZLV_ERR_BAD_PARAM_NUMBER.
 inline int param_str_lookup_none(Environment *, int, char **cur, char **def) {
   if (cur) *cur = nullptr;
   if (def) *def = nullptr;

@@ -65,7 +65,7 @@ inline GeneralParamBlock *run_own_general(Environment *env) {
 }
 
 // A parameter of any group by its number in the run in progress, as
-// RunScope::set_int and set_dbl (1004 when no run is in progress: the
+// RunScope::set_int and set_dbl (ZLV_ERR_NULL_POINTER when no run is in progress: the
 // user's parameters are never written this way).
 int run_set_int(Environment *env, int number, int value);
 int run_set_dbl(Environment *env, int number, double value);
@@ -97,8 +97,8 @@ class RunScope {
   }
   void *block(int rank) const { return run_.block[rank]; }
   // A parameter of any group by its number, range-checked as the exported
-  // setters check it; 0, 1013, 1014 or 1015.  For a group built in a later
-  // subsystem than the caller's.
+  // setters check it; 0, ZLV_ERR_BAD_PARAM_NUMBER, ZLV_ERR_PARAM_TOO_SMALL or
+  // ZLV_ERR_PARAM_TOO_BIG.  For a group built in a later subsystem than the caller's.
   int set_int(int number, int value);
   int set_dbl(int number, double value);
 

@@ -79,7 +79,7 @@ struct BufferPool {
   int32_t block_size[kPoolClasses];  // 8n, 4n, 4n bytes; 4 where that would be 0
 };
 
-// Makes the pool in *pool (the slot of the search settings).  1001 on failure.
+// Makes the pool in *pool (the slot of the search settings).  ZLV_ERR_NO_MEMORY on failure.
 int bufpool_create(BufferPool **pool, void *owner, int n);
 // A block of the class when max(size, 4) is exactly its block size, else null.
 void *bufpool_get(BufferPool *pool, int cls, int size);

@@ -60,7 +60,7 @@ size_t vec_bytes_for_block(int n);
 // Lays the vector over a caller block (both arrays null for a null block);
 // count -1, values untouched.
 void vec_init_in_block(WorkVector *v, void *block, int n);
-// Allocates both arrays; the new vector is all zeros with count 0.  1001 on failure.
+// Allocates both arrays; the new vector is all zeros with count 0.  ZLV_ERR_NO_MEMORY on failure.
 int vec_create(WorkVector *v, int n);
 void vec_free(WorkVector *v);
 void vec_clear(WorkVector *v);

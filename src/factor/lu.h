@@ -157,11 +157,11 @@ struct LuFlags {
 
 // ---- Record and entry points ---------------------------------------------
 
-// Creates (or re-initialises) the problem's factor record.  0 or 1001.
+// Creates (or re-initialises) the problem's factor record.  0 or ZLV_ERR_NO_MEMORY.
 int lu_init(Environment *env, Problem *lp);
 // Creates a fresh record for m rows with an update file of the given
 // capacity, taking the file factors and the second update limit as given.
-// 0 or 1001 (nothing allocated then).
+// 0 or ZLV_ERR_NO_MEMORY (nothing allocated then).
 int lu_create(LuFactor **out, int m, int update_capacity, int automatic, double row_file_factor,
               double col_file_factor, int upd_limit_a, int upd_limit_b);
 // Update-file entry limit and the U slack from the update capacity.
@@ -174,11 +174,11 @@ void lu_free(Problem *lp);
 void lu_destroy(LuFactor **lu_p);
 
 // One-shot factorization of the given columns of the problem; reports the
-// pivoted columns and rows.  0, 2002 (singular), 1001.
+// pivoted columns and rows.  0, kStatusSingularRepaired (singular), ZLV_ERR_NO_MEMORY.
 int lu_factor(Environment *env, Problem *lp, int ncols, const int32_t *cols, int32_t *col_pivoted,
               int32_t *row_pivoted, const int32_t *row_mask, double threshold, double abs_tol);
 // Refactors the current basis head with retries and singularity repair.
-// 0, 2002 (repaired), 1001, 1256.
+// 0, kStatusSingularRepaired (repaired), ZLV_ERR_NO_MEMORY, ZLV_ERR_BASIS_SINGULAR.
 int lu_refactor_repair(Environment *env, Problem *lp, double *threshold_ptr, double abs_tol,
                        int repair, double *cond_out);
 
@@ -189,8 +189,8 @@ void markowitz_raise(double *threshold);
 
 // Elimination core over a matrix.  In refactorization mode cols is the basis
 // head and ncols is m.  flags may be null; its arrays hold m and ncols ints.
-// 0, 1256, 1001, 1222 (a column names one row twice), 2000 (dense kernel
-// out of memory), 2009 (pivot growth).
+// 0, ZLV_ERR_BASIS_SINGULAR, ZLV_ERR_NO_MEMORY, ZLV_ERR_DUPLICATE_ENTRY (a column names one row
+// twice), kStatusDenseNoMemory (dense kernel out of memory), kStatusPivotGrowth (pivot growth).
 int lu_markowitz_run(LuFactor *lu, const LuMatrix *a, const int32_t *cols, int ncols, int mode,
                      const int32_t *row_mask, double threshold, double abs_tol, double *cond_out,
                      LuSizing *sizing, LuFlags *flags);
@@ -215,10 +215,11 @@ int lu_growth_too_large(double q, double u);
 // ---- Singularity repair and dependent rows -------------------------------
 
 // Replaces the unpivoted basis columns by slacks of the unpivoted rows.
-// 0 or 1001.
+// 0 or ZLV_ERR_NO_MEMORY.
 int repair_basis_singularity(Environment *env, Problem *lp, const int32_t *row_flags,
                              const int32_t *col_flags, int keep);
-// Equality rows that depend on others, with their residuals.  0, 1001, 1009.
+// Equality rows that depend on others, with their residuals.  0, ZLV_ERR_NO_MEMORY,
+// ZLV_ERR_NO_PROBLEM.
 int lu_find_dependent_rows(Environment *env, Problem *lp, int *count, int32_t *marks,
                            double *values, double abs_tol);
 

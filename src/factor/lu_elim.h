@@ -58,14 +58,15 @@ struct LuElim {
 
 // Row-file services used by the dense kernel.
 void elim_compress_rows(LuElim *e);
-// Reallocates the row file to ncap slots, moving L to the top.  0 or 1001.
+// Reallocates the row file to ncap slots, moving L to the top.  0 or ZLV_ERR_NO_MEMORY.
 int elim_resize_rows(LuElim *e, int64_t ncap);
-// Grows the row file by at least `needed` slots (geometric growth).  0 or 1001.
+// Grows the row file by at least `needed` slots (geometric growth).  0 or ZLV_ERR_NO_MEMORY.
 int elim_grow_rows(LuElim *e, int64_t needed);
 
-// Dense kernel on the remaining rows and columns.  0, 1256 or 2000.
+// Dense kernel on the remaining rows and columns.  0, ZLV_ERR_BASIS_SINGULAR or
+// kStatusDenseNoMemory.
 int lu_dense_factor(LuElim *e);
-// Pivot search of the Markowitz phase: 0 with the pivot, or 1256.
+// Pivot search of the Markowitz phase: 0 with the pivot, or ZLV_ERR_BASIS_SINGULAR.
 int lu_pivot_search(LuElim *e, int32_t *prow, int32_t *pcol, int32_t *pslot);
-// Solve form after a successful elimination in refactorization mode.  0 or 1001.
+// Solve form after a successful elimination in refactorization mode.  0 or ZLV_ERR_NO_MEMORY.
 int lu_assemble(LuElim *e);

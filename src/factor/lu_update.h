@@ -51,7 +51,7 @@ struct StepPattern {
 };
 
 void lu_upd_init(UpdateFile *f);
-// Sizes the map to m steps, then the per-update arrays.  0 or 1001.
+// Sizes the map to m steps, then the per-update arrays.  0 or ZLV_ERR_NO_MEMORY.
 int lu_upd_reserve(UpdateFile *f, int updates, int automatic, int m);
 int lu_upd_resize_updates(UpdateFile *f, int n, int automatic);
 int lu_upd_resize_entries(UpdateFile *f, int n);

@@ -115,7 +115,8 @@ void warn(BasReader &r, const char *format, Args... args) {
   if (r.warnings++ < kWarningsPrinted) ZLVmsg(r.env->warning_channel, format, args...);
 }
 
-// Prints a line error (1441, 1553, 1551) with its line number and argument.
+// Prints a line error (ZLV_ERR_NO_NAME_SECTION, ZLV_ERR_WRONG_NUMBER_ENTRIES,
+// ZLV_ERR_UNRECOGNIZED_BASIS_INDICATOR) with its line number and argument.
 int line_error(BasReader &r, int code, const char *arg = nullptr) {
   if (arg) ZLVmsg(r.env->error_channel, error_format(r.env, code), r.line_number, arg);
   else ZLVmsg(r.env->error_channel, error_format(r.env, code), r.line_number);

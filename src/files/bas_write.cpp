@@ -91,7 +91,7 @@ int target_open(Environment *env, const char *name, BasTarget *t) {
 
 // Closes the file; after a complete write the temporary file takes the
 // target's place, otherwise it is removed.  A write error found here (a full
-// disk) turns success into 1422.
+// disk) turns success into ZLV_ERR_FILE_WRITE_OPEN.
 int target_close(Environment *env, BasTarget *t, int status) {
   if (!status && (std::fflush(t->file) != 0 || std::ferror(t->file)))
     status = open_failure(env, t->name);
@@ -121,7 +121,7 @@ void name_widths(Environment *env, const ProblemData *d, int *wc, int *wr) {
 
 // The names as written (see name_widths): refuses the first one that a
 // basis file cannot hold.  A blank inside a name is held, since the reader
-// also finds names by the columns the records are written in.  0 or -1617
+// also finds names by the columns the records are written in.  0 or -ZLV_ERR_NOT_VALID_IDENTIFIER
 // (printed).
 int check_names(Environment *env, const ProblemData *d) {
   constexpr char kFile[] = "a basis file";
@@ -249,7 +249,7 @@ void write_solution_records(const BasWriter &w, const Solution *s, const int *ma
 
 // ---- Start-record form ---------------------------------------------------------------
 
-// 0 when the start's basic count equals the row count; else prints 1555.
+// 0 when the start's basic count equals the row count; else prints ZLV_ERR_BASIS_COUNT_MISMATCH.
 int check_basic_count(Environment *env, const ProblemData *d, const StartRecord *s) {
   int basic = 0;
   for (int j = 0; j < d->ncols; ++j) basic += s->colstat[j] == COL_BASIC;

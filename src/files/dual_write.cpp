@@ -248,7 +248,7 @@ int name_width(const Dual *x, const char *objrow, const char *rhsset) {
 // RHS set by the primal's objective.  The objective row stands among the
 // dual's rows, which carry the primal's column names: when one of them has
 // its name, it takes the first of "rhs", "rhs1", ... that none has, so that
-// the file reads back.  0 or 1001.
+// the file reads back.  0 or ZLV_ERR_NO_MEMORY.
 int choose_objrow(Environment *env, const ProblemData *d, Dual *x) {
   const WriteNames &rows = x->rownames;
   const int st = objective_name_apart(
@@ -300,7 +300,8 @@ void write_dual(FILE *f, const ProblemData *d, const Dual *x) {
 }
 
 // The dual's rows carry the primal's column names and its columns the row
-// names: refuses the first name the file cannot hold.  0 or -1617 (printed).
+// names: refuses the first name the file cannot hold.  0 or -ZLV_ERR_NOT_VALID_IDENTIFIER
+// (printed).
 int check_dual_names(Environment *env, const ProblemData *d, const Dual *x) {
   char *sets[2] = {};
   int nsets = 0;

@@ -8,7 +8,8 @@ enum FileFormat { FORMAT_LP = 1, FORMAT_MPS = 2, FORMAT_PAR = 3, FORMAT_SAV = 4 
 
 // Sets *format from the type word when given, else from the file name's
 // suffix, else from the first byte of the file (opened and closed here).
-// 0, 1424 for no format, or the file opening's status (-1423 when printed).
+// 0, ZLV_ERR_BAD_FILETYPE for no format, or the file opening's status (-ZLV_ERR_FILE_READ_OPEN when
+// printed).
 int file_choose_format(Environment *env, const char *name, const char *type, int *format);
 // Completes the column values of a basis file that gave values: a nonbasic
 // column at a bound takes that bound (unscaled, as the caller sees it); a

@@ -267,7 +267,7 @@ int names_to_arrays(const NameTable *t, int slots, int extra, char ***names, cha
 }
 
 // Row names: "c%d" for rows without a label; then every repeated name
-// (and an objective named like a row) is an error, 1445, the first few
+// (and an objective named like a row) is an error, ZLV_ERR_ROW_REPEATS, the first few
 // printed.
 int row_names(LpReader *rd, const MpsRequest *req, FileModel *m) {
   NameTable *t = rd->rows.names;

@@ -12,8 +12,9 @@
 // driver applies once the whole file is read.
 //
 // Statuses follow the library's rule: a routine that printed its message
-// sets the reader's status to the negated code, one that did not (1001,
-// 1012, 1436) to the positive code.  Section readers then return LP_ERROR.
+// sets the reader's status to the negated code, one that did not (ZLV_ERR_NO_MEMORY,
+// ZLV_ERR_SIZE_LIMITS_TOO_LARGE, ZLV_ERR_MAX_MIN_MISSING) to the positive code.  Section readers
+// then return LP_ERROR.
 #pragma once
 
 #include <cstdio>
@@ -100,11 +101,11 @@ constexpr const char *kLpUnnamedRow = "***********";
 int lpfile_rowstore_create(LpRowStore *s, int rows, int nonzeros);
 void lpfile_rowstore_clear(LpRowStore *s);
 void lpfile_rowstore_free(LpRowStore *s);
-// Room for one more row (0, 1001 or 1012) / one more entry.
+// Room for one more row (0, ZLV_ERR_NO_MEMORY or ZLV_ERR_SIZE_LIMITS_TOO_LARGE) / one more entry.
 int lpfile_rowstore_room_row(LpRowStore *s);
 int lpfile_rowstore_add(LpRowStore *s, int col, double value);
 // Gives the store's rows to a new cut set (names dropped); the store is
-// emptied.  0 or 1001.
+// emptied.  0 or ZLV_ERR_NO_MEMORY.
 int lpfile_rowstore_to_cutset(LpRowStore *s, CutSet **set);
 
 // ---- Quadratic objective terms: one list per column, in ascending order
@@ -239,7 +240,7 @@ void lpfile_warn_missing_name(LpReader *rd, const char *name, int any_number_sta
 
 // ---- Pieces of the parsers (lp_read_terms.cpp).
 // Converts a text that must be wholly a number: 0, or the negated code
-// (1434, 1435, 1618) after its message.
+// (ZLV_ERR_BAD_NUMBER, ZLV_ERR_EXPONENT_RANGE, ZLV_ERR_EXPONENT_FORM) after its message.
 int lpfile_parse_number(LpReader *rd, const char *text, double *value);
 // Sense at s: the characters it takes (0: no sense) and its letter.
 int lpfile_parse_sense(const char *s, char *letter);

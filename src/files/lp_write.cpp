@@ -88,7 +88,7 @@ int write_sections(Problem *lp, ZLVchannel channel, const char *filename, const 
 
 // Refuses names that the LP reader would not read back as they are (there
 // is no quoting in the format), naming the first one: the file would
-// otherwise fail to read or bring back another problem.  0, or -1617 after
+// otherwise fail to read or bring back another problem.  0, or -ZLV_ERR_NOT_VALID_IDENTIFIER after
 // the message.
 int check_names(Environment *env, const LpNames &names) {
   const struct {
@@ -123,7 +123,7 @@ int check_names(Environment *env, const LpNames &names) {
 // lp_objective_label): one that a row has, or "obj" for an objective without
 // a name when a row is named so, gives way to the first of "obj", "obj1", ...
 // that no row has (made in made, kMadeObjectiveRoom bytes), with a warning
-// when the problem's name is replaced.  0 or 1001.
+// when the problem's name is replaced.  0 or ZLV_ERR_NO_MEMORY.
 int objective_apart(Environment *env, LpNames *names, char *made) {
   const char *given = names->objname;
   char label[kLpLabelBuffer];

@@ -53,10 +53,10 @@ void lpline_append(LpLine *line, const char *text, int length);
 // Writes the line (and a newline) and starts the next one with indent blanks.
 void lpline_flush(LpLine *line, int indent);
 
-// Formats the magnitude of value; returns its length.  *status becomes 1650
-// ("?" written) when the number has no exponential form (infinite or NaN).
-// An exponent above 37 is written only for magnitudes of 1e38 and above
-// (which the readers refuse); a value below 1e38 whose rounding reaches
+// Formats the magnitude of value; returns its length.  *status becomes
+// ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION ("?" written) when the number has no
+// exponential form (infinite or NaN).  An exponent above 37 is written only for magnitudes of 1e38
+// and above (which the readers refuse); a value below 1e38 whose rounding reaches
 // 1e+38 is written with nines, 9.99999999999999e+37.
 int lpfile_format_number(char *buffer, double value, int *status);
 // Formats one term " + 3 x" (" -" for a negative coefficient, nothing for
@@ -64,8 +64,8 @@ int lpfile_format_number(char *buffer, double value, int *status);
 // sets *first.  Returns its length.
 int lpfile_format_term(char *buffer, double coef, const char *name, int *first, int *status);
 // Writes rows first..last of the problem in LP form on the channel; with no
-// rows it prints "There are no constraints.\n".  0, 1200 for a range outside
-// the rows, 1001 or 1650.
+// rows it prints "There are no constraints.\n".  0, ZLV_ERR_INDEX_RANGE for a range outside
+// the rows, ZLV_ERR_NO_MEMORY or ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION.
 int lpfile_write_rows(Environment *env, Problem *lp, ZLVchannel channel, int first, int last);
 
 // Writes the problem as an LP file (default_names: generated names whatever
@@ -81,7 +81,7 @@ struct LpNames {
   WriteNames cols;  // ncols_rng entries
   const char *objname;
 };
-// use_names 0 gives the generated names whatever the problem has.  0 or 1001.
+// use_names 0 gives the generated names whatever the problem has.  0 or ZLV_ERR_NO_MEMORY.
 int lp_names_init(const Problem *lp, int use_names, LpNames *names);
 void lp_names_free(LpNames *names);
 
@@ -96,7 +96,7 @@ int lp_objective_label(char *buffer, const char *objname);
 int lp_write_objective(const Problem *lp, ZLVchannel channel, const LpNames *names);
 // Constraint rows, and the user cuts and lazy constraints under their titles.
 int lp_write_constraints(Problem *lp, ZLVchannel channel, const LpNames *names);
-// Bounds and type sections, as the problem needs them; 3003 for types on a
+// Bounds and type sections, as the problem needs them; ZLV_ERR_NOT_MIP for types on a
 // problem that is no mixed-integer problem.
 int lp_write_bounds_and_types(const Problem *lp, ZLVchannel channel, const LpNames *names);
 // The quadratic part " + [ ... ]" of the objective line.

@@ -6,7 +6,7 @@ struct Environment;
 struct Problem;
 
 // A new, empty scratch problem named name in the environment of the target
-// problem, into which a model is installed step by step.  0, 1023 when the
+// problem, into which a model is installed step by step.  0, ZLV_ERR_NOT_SINGLE_PROBLEM when the
 // target is a derived problem (whose content belongs to its parent), or the
 // creation's status (negated: printed).
 int scratch_open(Environment *env, Problem *target, const char *name, Problem **scratch);

@@ -82,7 +82,7 @@ int pack_names(char *const *src, int n, const int *map, int slots, int extra, ch
   return 0;
 }
 
-// Puts every column's entries in row order; 1443 for each repeated row.
+// Puts every column's entries in row order; ZLV_ERR_COL_REPEATED_ROW for each repeated row.
 int check_column_rows(MpsState *st) {
   Environment *env = st->env;
   int bad = 0;
@@ -102,7 +102,7 @@ int check_column_rows(MpsState *st) {
   return bad ? -ZLV_ERR_COL_REPEATED_ROW : 0;
 }
 
-// 1446 for every column whose name a later column repeats (first 20 printed).
+// ZLV_ERR_COLUMN_REPEATS for every column whose name a later column repeats (first 20 printed).
 int check_column_names(MpsState *st) {
   Environment *env = st->env;
   int repeats = 0;

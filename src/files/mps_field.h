@@ -59,7 +59,7 @@ int mps_next_line(MpsLineReader *rd);
 // section line or the end of the file.
 int mps_next_data_line(MpsLineReader *rd);
 // 0 when cut_line (rd->cut_line) is 0; else prints that line's number on the
-// error channel and returns -1464 (printed).
+// error channel and returns -ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS (printed).
 int mps_refuse_cut_line(Environment *env, int cut_line);
 int mps_refuse_cut_line(Environment *env, const MpsLineReader *rd);
 // True when the text holds nothing but white space.
@@ -105,12 +105,13 @@ const char *mps_get_pairs(Environment *env, MpsLineReader *rd, const char *pos, 
 // Converts a whole text as a decimal number: an optional sign, digits, an
 // optional point and digits, an optional exponent (one of exponent_letters,
 // an optional sign, digits).  An empty text is 0, a lone sign 1 with that
-// sign; anything left over fails (1434).  The value is the nearest double
+// sign; anything left over fails (ZLV_ERR_BAD_NUMBER).  The value is the nearest double
 // (decimal_nearest), also below 1e-37 (subnormal values included; below
-// those it is 0); an exponent above 37 fails (1435), and so does a value of
+// those it is 0); an exponent above 37 fails (ZLV_ERR_EXPONENT_RANGE), and so does a value of
 // 1e38 or more.  0 or the code; nothing is printed.
 int decimal_convert(const char *text, const char *exponent_letters, double *value);
-// Converts a whole field; 0, or -1434 / -1435 after printing the error.
+// Converts a whole field; 0, or -ZLV_ERR_BAD_NUMBER / -ZLV_ERR_EXPONENT_RANGE after printing the
+// error.
 int mps_parse_number(Environment *env, const char *field, const unsigned char *table,
                      int line_number, double *value);
 // 1 when the field converts without error (nothing is printed); the

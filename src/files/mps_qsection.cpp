@@ -19,7 +19,7 @@ namespace {
 constexpr int kNameWarnings = 20;  // unknown names reported one by one
 
 // Grows the triplet arrays to the next capacity (1.2 times plus 2, capped);
-// 0, 1001 or 1012.
+// 0, ZLV_ERR_NO_MEMORY or ZLV_ERR_SIZE_LIMITS_TOO_LARGE.
 int grow(QTriplets *t) {
   if (t->cap >= kQTripletCap) return ZLV_ERR_SIZE_LIMITS_TOO_LARGE;
   const long next = std::min<long>(static_cast<long>(t->cap * 1.2) + 2, kQTripletCap);

@@ -35,13 +35,13 @@ bool mps_is_quadobj_line(const char *line);
 // up in cols.  Unknown names are skipped with a warning (the first 20
 // printed, then a count), empty number fields read as 0 and set
 // *empty_numeric.  On return rd->line holds the next section line.  0 or a
-// status (negated when printed): 1001, 1012, number errors.
+// status (negated when printed): ZLV_ERR_NO_MEMORY, ZLV_ERR_SIZE_LIMITS_TOO_LARGE, number errors.
 int mps_read_qsection(Environment *env, MpsLineReader *rd, const NameTable *cols,
                       bool lower_triangle, int start_cap, QTriplets *t, int *empty_numeric);
 
 // Column-wise Q from the triplets over ncols columns: begins and counts of
 // colspace entries, indices and values of count + extra entries (*space),
-// each column's entries sorted by row.  A pair given twice is 5011 (printed
+// each column's entries sorted by row.  A pair given twice is ZLV_ERR_DUPLICATE_PAIR (printed
 // with the column's and the row's names from names).  The arrays are
 // allocated with the library's allocator; on failure none is left.
 int qtriplets_to_columns(Environment *env, const QTriplets *t, int ncols, int colspace, int extra,

@@ -137,7 +137,7 @@ struct MpsState {
 };
 
 // Next capacity for a full array: doubling plus one below the step, then
-// by the step, never beyond the cap.  0, or 1012 when already at the cap.
+// by the step, never beyond the cap.  0, or ZLV_ERR_SIZE_LIMITS_TOO_LARGE when already at the cap.
 int mps_grow_capacity(int current, int step, int cap, int *next);
 
 // Resizes (or first allocates) a growing array of the reader to count entries.
@@ -152,7 +152,7 @@ bool mps_resize(T *&array, int count) {
 
 // Room for one more entry in arrays holding count of *cap entries: when they
 // are full, grow(next) resizes them all to the next capacity (false when
-// memory ran out).  0, 1001 or 1012.
+// memory ran out).  0, ZLV_ERR_NO_MEMORY or ZLV_ERR_SIZE_LIMITS_TOO_LARGE.
 template <typename Grow>
 int mps_make_room(int count, int *cap, int step, int limit, Grow grow) {
   if (count != *cap) return 0;
@@ -208,16 +208,16 @@ int mps_read_tail(MpsState *st);
 // (blank columns 2 and 3, a column name from column 5 and a weight).
 int mps_read_sos(MpsState *st);
 // Appends a set (begun at the current member count) or a member of the set
-// begun last; 0, 1001 or 1012.
+// begun last; 0, ZLV_ERR_NO_MEMORY or ZLV_ERR_SIZE_LIMITS_TOO_LARGE.
 int mps_begin_sos_set(MpsState *st, char type, int priority);
 int mps_add_sos_member(MpsState *st, int j, double weight);
 
 // Rim vectors of later sets.
 int mps_rim_begin(MpsState *st, int type, const char *name);
 int mps_rim_add(MpsState *st, int index, double value);
-// Sorts the entries of the last rim vector; 1444 for a repeated index.
+// Sorts the entries of the last rim vector; ZLV_ERR_REPEATED_ROW_IN for a repeated index.
 int mps_rim_end(MpsState *st, const char *section, const char *set_name);
-// 1479 when a rim vector of the current section already has the name.
+// ZLV_ERR_LINE_PAIR_REPEATS when a rim vector of the current section already has the name.
 int mps_rim_check_repeat(MpsState *st, const char *section, const char *name);
 
 // Builds the caller's arrays from the state; 0 or a status.

@@ -80,7 +80,7 @@ int max_int(int a, int b) { return a > b ? a : b; }
 // The objective's name: the problem's (or "obj"), unless a row written in
 // ROWS, a free row included, has it; then the first of "obj", "obj1", ...
 // that none has, with a warning when it replaces the problem's name.  A
-// made name ends with a blank like the other made set names.  0 or 1001.
+// made name ends with a blank like the other made set names.  0 or ZLV_ERR_NO_MEMORY.
 int choose_objective_name(Environment *env, MpsOut *o, int hide) {
   const ProblemData *d = o->d;
   const char *given = hide ? nullptr : d->objname;
@@ -98,7 +98,7 @@ int choose_objective_name(Environment *env, MpsOut *o, int hide) {
 }
 
 // Names of the columns, rows and rim vectors, with the notices of the
-// generated ones.  0 or 1001.
+// generated ones.  0 or ZLV_ERR_NO_MEMORY.
 int choose_names(Environment *env, MpsOut *o, int hide) {
   const ProblemData *d = o->d;
   char **cols = hide ? nullptr : d->colname;
@@ -138,7 +138,7 @@ bool gets_bound_line(const ProblemData *d, int j) {
 
 // A column name beginning with '$' where the reader skips the column's bound
 // lines, and a blank inside a column name that the SOS section names: that
-// section is read by fields only.  0 or -1617 (printed).
+// section is read by fields only.  0 or -ZLV_ERR_NOT_VALID_IDENTIFIER (printed).
 int check_column_names(Environment *env, const Problem *lp, const MpsOut *o, bool blank) {
   for (int j = 0; j < o->cols.count; ++j)
     if (o->cols.name[j][0] == '$' && gets_bound_line(o->d, j))
@@ -156,7 +156,7 @@ int check_column_names(Environment *env, const Problem *lp, const MpsOut *o, boo
 }
 
 // The names the problem gives (generated ones are sound): refuses the first
-// one that the file cannot hold.  0 or -1617 (printed).
+// one that the file cannot hold.  0 or -ZLV_ERR_NOT_VALID_IDENTIFIER (printed).
 int check_names(Environment *env, const Problem *lp, const MpsOut *o, int hide) {
   const ProblemData *d = o->d;
   auto given = [hide](const char *name) { return !hide && name && name[0]; };

@@ -52,7 +52,7 @@ void mps_bound_line(const MpsPairs *pairs, const char *type, const char *set, co
 
 // The QMATRIX section ("QMATRIX" and one line per entry), values times the
 // objective sense and unscaled by the two columns' factors (colscale may be
-// null); colnames null means x1, x2, ...  0 or 1001.
+// null); colnames null means x1, x2, ...  0 or ZLV_ERR_NO_MEMORY.
 int mps_write_qmatrix(FILE *file, int ncols, char **colnames, const double *colscale, int objsen,
                       int width, const QView *q);
 
@@ -75,7 +75,7 @@ struct MpsNameList {
 // such names would pass the 509 characters that the reader takes), one its
 // list reserves, or a name with a blank inside when width passes 8: such
 // names are read back by the fixed columns, whose name fields have 8
-// characters.  0 or -1617 (printed); *first_blank receives the first name
+// characters.  0 or -ZLV_ERR_NOT_VALID_IDENTIFIER (printed); *first_blank receives the first name
 // with a blank, or null.
 int mps_check_names(Environment *env, const MpsNameList *lists, int nlists, int width,
                     const char **first_blank);

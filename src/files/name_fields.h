@@ -19,7 +19,7 @@ struct Environment;
 // when it can; *inner_blank is set when it can only by columns.
 const char *field_name_flaw(const char *name, bool *inner_blank);
 // Prints "<what> name '<name>' cannot be written to <file> (<flaw>).\n" on
-// the error channel and returns -1617 (printed).
+// the error channel and returns -ZLV_ERR_NOT_VALID_IDENTIFIER (printed).
 int refuse_name(Environment *env, const char *what, const char *name, const char *file,
                 const char *flaw);
 // Refuses the first of count names (name(k) for k = 0..count-1) that has a
@@ -47,7 +47,7 @@ constexpr int kMadeObjectiveRoom = 24;
 // or null for an entry that is no row): given when it is not empty and no
 // row has it, else the first of stem, stem1, stem2, ... that no row has,
 // made in `made` (kMadeObjectiveRoom bytes, stem at most 12 characters).
-// *chosen points at the one taken.  0 or 1001.
+// *chosen points at the one taken.  0 or ZLV_ERR_NO_MEMORY.
 int objective_name_apart(const char *given, const char *stem, int count,
                          const std::function<const char *(int)> &name, char *made,
                          const char **chosen);

@@ -64,8 +64,8 @@ RevLine rev_action_keyword(const char *line, RevMode *mode, const char **rest);
 // the end of the file ends the section (with an empty line), and so does a
 // line longer than one read, untaken (the driver refuses the file).
 RevLine rev_next_line(RevReader *r, RevMode *mode, const char **rest);
-// Reads the first line of a section: a data line there is 1501.  Returns 0
-// or the negated code.
+// Reads the first line of a section: a data line there is
+// ZLV_ERR_REVISION_CONTROL_INDICATOR_MISSING.  Returns 0 or the negated code.
 int rev_first_line(RevReader *r, RevLine *kind, RevMode *mode, const char **rest);
 // Cuts the next name field of pos into out.
 const char *rev_name_field(RevReader *r, const char *pos, char *out);
@@ -118,7 +118,7 @@ int rev_find_col(RevReader *r, const char *name);
 // The pairs (row name, number) of a data line into r->rd->name[0..1] and
 // field[0..1]: the count of pairs before one whose name begins with '$'.
 const char *rev_read_pairs(RevReader *r, const char *pos, int *count);
-// Pair k of the pairs just read: what its row name stands for (1448 when
+// Pair k of the pairs just read: what its row name stands for (ZLV_ERR_NOT_ROW_NAME when
 // nothing) and its number.  0 or the negated code (printed).
 int rev_pair(RevReader *r, int k, RevRow *row, double *value);
 
@@ -131,17 +131,17 @@ int rev_find_rim(const ProblemData *d, const char *name, const char *active_name
 // Removes the rim vectors whose flag is set (a removed free row lowers the
 // places of the free rows after it); returns the number of their entries.
 int rev_remove_rims(ProblemData *d, const std::vector<char> &remove);
-// Room for count new rim names; 0 or -1506 (printed).
+// Room for count new rim names; 0 or -ZLV_ERR_RIM_NAMES_NEED_SPACE_CHARACTERS (printed).
 int rev_rim_name_room(RevReader *r, int count);
 // Appends one extra vector of the type with its entries (indices sorted);
-// room for its name was made.  0 or -1515 (printed).
+// room for its name was made.  0 or -ZLV_ERR_SPACE_EXTRA_RIM_NONZEROS_NEEDED (printed).
 int rev_add_rim(RevReader *r, int type, const char *name, const std::vector<int> &ind,
                 const std::vector<double> &val);
-// Replaces the entries of extra vector k.  0 or -1515 (printed).
+// Replaces the entries of extra vector k.  0 or -ZLV_ERR_SPACE_EXTRA_RIM_NONZEROS_NEEDED (printed).
 int rev_set_rim_entries(RevReader *r, int k, const std::vector<int> &ind,
                         const std::vector<double> &val);
 // The name of a new extra vector must name no vector of the type (nor the
-// active one) and none of the new vectors before it (earlier): else 1447,
+// active one) and none of the new vectors before it (earlier): else ZLV_ERR_LINE_NAME_REPEATS,
 // printed with the line of its group and the section word.
 int rev_check_new_name(RevReader *r, const std::string &name, const char *active_name, int type,
                        const std::vector<std::string> &earlier, int line, const char *word);

@@ -300,7 +300,7 @@ int parse(RevReader *r, BoundEdits *e, RevCounts *c) {
   return st == 0 ? close_group(r, e, c) : st;
 }
 
-// Removed pairs go, new pairs are appended (a name that repeats is 1447).
+// Removed pairs go, new pairs are appended (a name that repeats is ZLV_ERR_LINE_NAME_REPEATS).
 int finish(RevReader *r, BoundEdits *e, RevCounts *c) {
   ProblemData *d = r->lp->data;
   int removed = 0;

@@ -68,7 +68,7 @@ struct ColumnEdits {
   int col_limit = 0, coef_limit = 0;
 };
 
-// Sorts the entries by row; a row named twice is 1443.
+// Sorts the entries by row; a row named twice is ZLV_ERR_COL_REPEATED_ROW.
 int sort_entries(RevReader *r, const std::string &column, std::vector<Entry> *entries) {
   const int m = r->lp->data->nrows;
   std::stable_sort(entries->begin(), entries->end(), [m](const Entry &a, const Entry &b) {
@@ -207,8 +207,8 @@ int parse(RevReader *r, ColumnEdits *e, RevCounts *c) {
 }
 
 // The new columns' names before anything is deleted or inserted: each must
-// be given (1449 for none) and differ from every column that stays and from
-// the other new columns (1446).
+// be given (ZLV_ERR_NOT_COLUMN_NAME for none) and differ from every column that stays and from
+// the other new columns (ZLV_ERR_COLUMN_REPEATS).
 int check_new_names(RevReader *r, const ColumnEdits &e) {
   std::set<std::string> taken;
   for (const Group &g : e.added) {

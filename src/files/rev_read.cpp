@@ -85,8 +85,8 @@ int check_problem(Environment *env, Problem *lp) {
 }
 
 // NAME, the lines after it that begin with white space, the sections in
-// their order, the refusal of a line longer than one read (-1464) and the
-// ENDATA test.
+// their order, the refusal of a line longer than one read
+// (-ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS) and the ENDATA test.
 int read_file(RevReader *r) {
   Environment *env = r->env;
   MpsLineReader *rd = r->rd;

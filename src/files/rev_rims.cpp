@@ -55,7 +55,8 @@ void rim_compact(ProblemData *d) {
 }
 
 // A place for count entries after every used rim entry, packing when that
-// helps; the position, or -1515 (printed) when the space is short.
+// helps; the position, or -ZLV_ERR_SPACE_EXTRA_RIM_NONZEROS_NEEDED (printed) when the space is
+// short.
 int rim_place(RevReader *r, int count) {
   ProblemData *d = r->lp->data;
   if (rim_entries_end(d) + static_cast<int64_t>(count) > d->rimnzspace) rim_compact(d);

@@ -128,7 +128,7 @@ int parse(RevReader *r, RowEdits *e) {
 
 // The new rows' names before anything is applied: each must be given and
 // differ from the objective, from every row and free row that stays, and
-// from the other new rows (1486 for none, 1445 for a repeat).
+// from the other new rows (ZLV_ERR_NO_ROW_NAME for none, ZLV_ERR_ROW_REPEATS for a repeat).
 int check_new_names(RevReader *r, const RowEdits &e) {
   std::set<std::string> taken;
   for (const NewRow &n : e.added) {

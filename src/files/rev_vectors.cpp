@@ -58,7 +58,7 @@ struct VectorEdits {
   int entry_limit = 0, vector_limit = 0;
 };
 
-// Sorts the group's entries by row; a row named twice is 1444.
+// Sorts the group's entries by row; a row named twice is ZLV_ERR_REPEATED_ROW_IN.
 int sort_group(RevReader *r, const VectorEdits &e, VecGroup *g) {
   std::vector<size_t> order(g->rows.size());
   for (size_t p = 0; p < order.size(); ++p) order[p] = p;
@@ -218,7 +218,7 @@ int parse(RevReader *r, VectorEdits *e, RevCounts *c) {
 }
 
 // The removed vectors go, then the new ones are appended; a new name that
-// already names a vector of the kind is 1447.
+// already names a vector of the kind is ZLV_ERR_LINE_NAME_REPEATS.
 int finish(RevReader *r, VectorEdits *e, RevCounts *c) {
   ProblemData *d = r->lp->data;
   int removed = 0;

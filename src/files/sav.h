@@ -42,7 +42,8 @@ struct MpsRequest;
 // Largest count of columns plus rows, and of nonzeros, a SAV file may carry.
 constexpr int kSavCountLimit = 262499999;
 
-// Writes count items of size bytes in one call; 0, or 1562 on a short write.
+// Writes count items of size bytes in one call; 0, or ZLV_ERR_UNABLE_WRITE_SAV_FILE_DISK on a short
+// write.
 int sav_fwrite(FILE *f, const void *data, size_t size, size_t count);
 
 // Writes the problem (handles checked, pending additions merged by the

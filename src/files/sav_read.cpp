@@ -4,10 +4,10 @@
 // A SAV file comes from disk and may be damaged or hostile, so nothing in it
 // is trusted: every count is bounded before anything is allocated for it,
 // arrays grow as their data actually arrives (a file that claims more than
-// it holds fails with 1561 without first allocating what it claims), and
+// it holds fails with ZLV_ERR_SAV_TOO_SHORT without first allocating what it claims), and
 // every begin, count, index, offset, name, type and basis status is checked
 // against the sizes or codes it refers to before the model is handed on
-// (1563 otherwise).  The counts agree with the problem the model builds (the
+// (ZLV_ERR_SAV_INCOMPATIBLE otherwise).  The counts agree with the problem the model builds (the
 // column count with the ranged rows, Q with the structural columns), and
 // every number the problem takes is one the MPS and LP readers would take
 // (finite, below 1e38 in magnitude).
@@ -65,7 +65,7 @@ void reverse_items(void *data, size_t size, size_t count) {
     }
 }
 
-// count items into data, in the machine's order; 0 or 1561.
+// count items into data, in the machine's order; 0 or ZLV_ERR_SAV_TOO_SHORT.
 int read_block(SavReader &r, void *data, size_t size, size_t count) {
   if (count == 0) return 0;
   if (std::fread(data, size, count, r.f) != count) return ZLV_ERR_SAV_TOO_SHORT;
@@ -314,7 +314,7 @@ int read_names(SavReader &r, int32_t flag, int count, int slots, int32_t store_s
 // refuse a name that two rows share; the SAV layout keeps it apart.  An
 // objective that has the name of one of the file's rows takes, with a
 // warning, the first of "obj", "obj1", "obj2", ... that no row has, so that
-// the model reads whole and its MPS and LP copies read back.  0 or 1001.
+// the model reads whole and its MPS and LP copies read back.  0 or ZLV_ERR_NO_MEMORY.
 int objective_apart_from_rows(SavReader &r, int rows, FileModel *m) {
   if (!m->objname || !m->objname[0] || !m->rowname) return 0;
   char made[kMadeObjectiveRoom];

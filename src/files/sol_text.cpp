@@ -106,7 +106,7 @@ bool holds_control(const char *name) {
 
 // Names stand in fixed columns, so a blank inside one is held; a line break
 // or another control character would break the line.  Refuses the first
-// name that holds one: 0 or -1617 (printed).
+// name that holds one: 0 or -ZLV_ERR_NOT_VALID_IDENTIFIER (printed).
 int check_names(Environment *env, const Problem *lp) {
   const ProblemData *d = lp->data;
   char *objname[1] = {d->objname};

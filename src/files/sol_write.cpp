@@ -178,7 +178,7 @@ int report_names(Environment *env, Report &r) {
 }
 
 // The type of a solution file: the type word, else the file name's
-// extension; 1424 when it has more than three characters or is missing.
+// extension; ZLV_ERR_BAD_FILETYPE when it has more than three characters or is missing.
 int solution_type(const char *filename, const char *type, const char **word) {
   if (!type) {
     const char *dot = std::strrchr(filename, '.');

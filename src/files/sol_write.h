@@ -20,9 +20,9 @@ struct SolutionWriterCallbacks {
   void *handle;
 };
 
-// Entry checks of the solution writers: environment (1002), problem through
-// its parent (1009), pending additions, a simplex solution with a status
-// (1261).  0 or a status; *lp_p may be replaced by the parent.
+// Entry checks of the solution writers: environment (ZLV_ERR_NO_ENVIRONMENT), problem through
+// its parent (ZLV_ERR_NO_PROBLEM), pending additions, a simplex solution with a status
+// (ZLV_ERR_NO_BASIC_SOLUTION_EXISTS).  0 or a status; *lp_p may be replaced by the parent.
 int sol_enter(Environment *env, Problem **lp_p);
 // The report through the callbacks; 0 or a status, not yet reported.
 int sol_write(Environment *env, Problem *lp, const SolutionWriterCallbacks *cb);

@@ -46,7 +46,7 @@ void put_records(FILE *f, char key, const WriteNames &names, int width, const do
 }
 
 // Refuses the first name that a vector file cannot hold (a blank inside a
-// name is held: the reader also finds names by their columns).  0 or -1617
+// name is held: the reader also finds names by their columns).  0 or -ZLV_ERR_NOT_VALID_IDENTIFIER
 // (printed).
 int check_names(Environment *env, const WriteNames &cols, const WriteNames &rows) {
   constexpr char kFile[] = "a vector file";

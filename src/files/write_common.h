@@ -17,15 +17,15 @@ struct Environment;
 struct Problem;
 struct ProblemData;
 
-// Environment (1002), problem followed to its parent (1009; *lp_p replaced),
-// pending additions merged.  0 or a status.
+// Environment (ZLV_ERR_NO_ENVIRONMENT), problem followed to its parent (ZLV_ERR_NO_PROBLEM; *lp_p
+// replaced), pending additions merged.  0 or a status.
 int write_enter(Environment *env, Problem **lp_p);
-// Reports a file type that no writer takes (1424 "Invalid filetype"),
-// followed by the types there are; returns -1424 (printed).
+// Reports a file type that no writer takes (ZLV_ERR_BAD_FILETYPE "Invalid filetype"),
+// followed by the types there are; returns -ZLV_ERR_BAD_FILETYPE (printed).
 int write_bad_type(Environment *env, const char *types);
 // Opens filename for writing in text mode, compressed names (".gz", ".Z")
-// through gzip.  0, 1421 for a null or empty name, or -1422 after printing
-// "Could not open file '%s' for writing" with the name.
+// through gzip.  0, ZLV_ERR_NO_FILENAME for a null or empty name, or -ZLV_ERR_FILE_WRITE_OPEN after
+// printing "Could not open file '%s' for writing" with the name.
 int write_open(Environment *env, const char *filename, FILE **file);
 // Opens filename as write_open does, attaches it to a temporary channel,
 // runs body on that channel, then removes the channel and closes the file
@@ -61,7 +61,7 @@ struct WriteNames {
 };
 
 // Points the list at the given names, or (given null) makes the names
-// letter1 .. letter<count>.  0 or 1001.
+// letter1 .. letter<count>.  0 or ZLV_ERR_NO_MEMORY.
 int write_names_init(WriteNames *names, int count, char **given, char letter);
 void write_names_free(WriteNames *names);
 // Length of the longest name of the list (0 for none).

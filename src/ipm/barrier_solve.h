@@ -13,7 +13,7 @@ struct BarrierObject;
 // the time left (a negative value is taken as 0).  The three indicator
 // arrays may be null; *indicators_ready tells whether they were filled.
 // Returns a solution status of the barrier (1, 5 to 8, 11, 14 to 17, 32 to
-// 38, 42), 1001 when memory runs out, or the error code of the ordering,
+// 38, 42), ZLV_ERR_NO_MEMORY when memory runs out, or the error code of the ordering,
 // the factorization or the factor storage.  The object stays cached on lp
 // after a limit (5 to 8) or a callback abort (14 to 17), else it is freed.
 int barrier_solve(Environment *env, Problem *lp, BarrierObject *object, double *x,

@@ -20,7 +20,7 @@ constexpr int kDisplayThreshold = 2;
 int column_length(const BarrierProblem *bp, int j) { return bp->matend[j] - bp->matbeg[j]; }
 
 // The automatic threshold T: columns of length T or more are dense.  0 or
-// 1001 in *status.
+// ZLV_ERR_NO_MEMORY in *status.
 int automatic_threshold(const BarrierProblem *bp, int *status) {
   const int m = bp->rows, n = bp->cols;
   *status = 0;

@@ -11,7 +11,7 @@ struct Environment;
 
 // Finds the dense columns of the object's problem: sets their dense marks and
 // creates the object's DenseColumns record when there are any.  Needs the
-// problem's row copy (its structure) for the automatic threshold.  0 or 1001.
+// problem's row copy (its structure) for the automatic threshold.  0 or ZLV_ERR_NO_MEMORY.
 int find_dense_columns(Environment *env, BarrierObject *object);
 // A record for count dense columns of total length entries over m rows
 // (row starts m + count + 1).  Null when memory runs out (nothing is left).

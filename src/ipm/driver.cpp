@@ -16,8 +16,8 @@
 // point that the run stores as the problem's start.
 //
 // Parameters: the call runs on options of its own (a RunScope), where
-// advanced start (1001) is switched on for the runs after presolve, and the
-// perturbation at start (1027) off for a last run from a rebuilt basis; the
+// advanced start (ZLV_PARAM_ADVANCED_START) is switched on for the runs after presolve, and the
+// perturbation at start (ZLV_PARAM_PERTURB_AT_START) off for a last run from a rebuilt basis; the
 // caller's parameters are not written.  The pricing modes and the Markowitz
 // threshold are copies handed to the runs.
 #include "barrier/barrier_param.h"

@@ -25,19 +25,20 @@ struct AuxReader {
   int warnings;  // warnings of this read (the first 20 printed)
 };
 
-// Checks the arguments every reader shares: 1003 for a negative column
-// count, 1219 for no names.  0 or the code.
+// Checks the arguments every reader shares: ZLV_ERR_BAD_ARGUMENT for a negative column
+// count, ZLV_ERR_NO_NAMES_EXIST for no names.  0 or the code.
 int aux_check_columns(int numcols, char **colnames);
 // Opens the file (trying the default extension when the name does not open)
-// and reads its NAME line: 0, an open error, 1001, -1441 after printing
-// "Line %d: No NAME section", or -1464 (printed) for a NAME line longer than
-// one read.  aux_close frees what it made on every path.
+// and reads its NAME line: 0, an open error, ZLV_ERR_NO_MEMORY, -ZLV_ERR_NO_NAME_SECTION after
+// printing "Line %d: No NAME section", or -ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS (printed) for a
+// NAME line longer than one read.  aux_close frees what it made on every path.
 int aux_open(AuxReader *r, Environment *env, const char *filename, const char *extension,
              int numcols, char **colnames);
 // Reads a whole file of data lines by column names: the argument checks,
 // the NAME line, line() for every data line until one fails, the warning
-// summary and the ENDATA test.  0 or the first failing status (-1464,
-// printed, for a line longer than one read, before any of it is taken).
+// summary and the ENDATA test.  0 or the first failing status
+// (-ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS, printed, for a line longer than one read, before any
+// of it is taken).
 int aux_read_lines(Environment *env, const char *filename, const char *extension, int numcols,
                    char **colnames, const std::function<int(AuxReader &)> &line);
 // Closes the file; a read that failed underneath turns a 0 status into its
@@ -57,9 +58,9 @@ const char *aux_from_column5(const char *line);
 // The warning summary and the ENDATA test once the data lines are read.
 void aux_finish(AuxReader *r);
 
-// The problem as the writers see it: entry checks in order (1002, 1009 after
-// following the problem to its parent, pending additions merged, 3003 for a
-// problem without column types).  0 or the code; *lp_p may be replaced.
+// The problem as the writers see it: entry checks in order (ZLV_ERR_NO_ENVIRONMENT,
+// ZLV_ERR_NO_PROBLEM after following the problem to its parent, pending additions merged,
+// ZLV_ERR_NOT_MIP for a problem without column types).  0 or the code; *lp_p may be replaced.
 int aux_write_enter(Environment *env, Problem **lp_p);
 // An open writer: the file, the column names as written (made ones
 // "x1", "x2", ... when the problem has none) and their padded width.
@@ -70,10 +71,11 @@ struct AuxWriter {
   char *buffer;  // width + 1 bytes for a padded name
 };
 // Prints "Default variable names x1, x2 ... to be created." when the problem
-// has no column names, then opens the file: 0, 1421, -1422 (printed), 1001.
+// has no column names, then opens the file: 0, ZLV_ERR_NO_FILENAME, -ZLV_ERR_FILE_WRITE_OPEN
+// (printed), ZLV_ERR_NO_MEMORY.
 int aux_write_open(Environment *env, const Problem *lp, const char *filename, AuxWriter *w);
 // Closes the file and frees the names; a close that fails turns a 0 status
-// into -1422 after the message.  Returns the status.
+// into -ZLV_ERR_FILE_WRITE_OPEN after the message.  Returns the status.
 int aux_write_close(Environment *env, const char *filename, AuxWriter *w, int status);
 // The padded name of column j.
 const char *aux_padded(AuxWriter *w, int j);

@@ -13,12 +13,12 @@ struct CutSet;   // user cuts or lazy constraints of a problem
 // Keeps the priority order, the MIP start and the SOS sets in step with the
 // deletion of columns first..last (or of the columns whose new_index is -1,
 // renumbering through it): deleted members go, later ones move down, a set
-// left with fewer than 2 members is removed.  0 or 1001.
+// left with fewer than 2 members is removed.  0 or ZLV_ERR_NO_MEMORY.
 int mip_delete_col_range(Environment *env, Problem *lp, int first, int last);
 int mip_delete_cols_marked(Environment *env, Problem *lp, const int *new_index);
 // Keeps the priority order, the MIP start, the SOS members and the columns of
 // the user cuts and lazy constraints in step with a renumbering of the
-// structural columns (column j becomes to[j]).  0 or 1001.
+// structural columns (column j becomes to[j]).  0 or ZLV_ERR_NO_MEMORY.
 int mip_permute_cols(Environment *env, Problem *lp, const int *to);
 // Copies column types, SOS sets, user cuts and lazy constraints of source
 // into clone; 0 or an error status.

@@ -44,7 +44,7 @@ struct MipStart {
   double *value;
 };
 
-// A new start holding copies of cnt entries into *out; 0 or 1001 (*out
+// A new start holding copies of cnt entries into *out; 0 or ZLV_ERR_NO_MEMORY (*out
 // null).
 int mipstart_make(MipStart **out, int cnt, const int *indices, const double *values);
 
@@ -63,7 +63,7 @@ struct MipData {
 constexpr double kSosWeightGap = 1e-10;
 
 // Attaches a new, empty MipData to the problem (an old one is freed first);
-// 0, 1004 for an invalid problem, 1001.
+// 0, ZLV_ERR_NULL_POINTER for an invalid problem, ZLV_ERR_NO_MEMORY.
 int mip_create_data(Environment *env, Problem *lp);
 // The problem's MipData, created when it has none; null with *status set.
 MipData *mip_need_data(Environment *env, Problem *lp, int *status);
@@ -73,7 +73,7 @@ void mip_free_sos(SosSets **sos_p);
 // Sorts n members of one set by increasing weight, members moving with them.
 void sos_sort_set(int n, int *members, double *weights);
 
-// An empty order (count 0, no arrays) into *out; 0 or 1001 (*out null).
+// An empty order (count 0, no arrays) into *out; 0 or ZLV_ERR_NO_MEMORY (*out null).
 int mip_create_order(PriorityOrder **out);
 // Frees the order's arrays and the record and clears the reference.
 void mip_free_order(PriorityOrder **order_p);
@@ -81,8 +81,9 @@ void mip_free_order(PriorityOrder **order_p);
 // Builds a priority order from the problem's data by rule 1 (decreasing
 // cost), 2 (increasing bound range) or 3 (increasing cost per coefficient
 // count) into newly allocated arrays (count entries of column, priority and
-// direction 'U'/'D'/'N').  0, 1003 for another rule, 1001, or -3018 (printed)
-// when an integer range is too large for rule 2.
+// direction 'U'/'D'/'N').  0, ZLV_ERR_BAD_ARGUMENT for another rule, ZLV_ERR_NO_MEMORY, or
+// -ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT (printed) when an integer range is too large
+// for rule 2.
 int generate_priority_order(Environment *env, Problem *lp, int rule, int *count, int **index,
                             int **priority, char **direction);
 

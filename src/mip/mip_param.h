@@ -14,63 +14,63 @@ struct Problem;
 // reference copies hold null there, so a reset removes every callback.
 struct MipParamBlock {
   // Integer parameters.
-  int32_t agg_cut_limit;          // 2054
-  int32_t lazy_slack_rows;        // 2057
-  int32_t best_bound_interval;    // 2039
-  int32_t branch_direction;       // 2001
-  int32_t conflict_fixing;        // 2038
-  int32_t cover_cuts;             // 2005
-  int32_t clique_cuts;            // 2003
-  int32_t cut_passes;             // 2056
-  int32_t disjunctive_cuts;       // 2053
-  int32_t flow_cover_cuts;        // 2040
-  int32_t flow_path_cuts;         // 2051
-  int32_t gomory_cand_list;       // 2048
-  int32_t gomory_cuts;            // 2049
-  int32_t gomory_passes;          // 2050
-  int32_t gub_cuts;               // 2044
-  int32_t implied_bound_cuts;     // 2041
-  int32_t rounding_heuristic;     // 2011
-  int32_t heuristic_freq;         // 2031
-  int32_t mip_display;            // 2012
-  int32_t mip_interval;           // 2013
-  int32_t mip_cb_reduced_lp;      // 2055
-  int32_t mip_emphasis;           // 2058
-  int32_t mip_start_ind;          // 2035
-  int32_t mir_cuts;               // 2052
-  int32_t start_algorithm;        // 2025
-  int32_t node_file_ind;          // 2016
-  int32_t node_limit;             // 2017
-  int32_t node_bound_strengthen;  // 2037
-  int32_t node_select;            // 2018
-  int32_t mip_order_ind;          // 2020
-  int32_t mip_order_type;         // 2032
-  int32_t probe;                  // 2042
-  int32_t reduced_cost_fix;       // 2021
-  int32_t int_sol_limit;          // 2015
-  int32_t mip_spare_2023;         // 2023
-  int32_t mip_spare_2024;         // 2024
-  int32_t strong_cand_list;       // 2045
-  int32_t strong_it_limit;        // 2046
-  int32_t strong_threads;         // 2047
-  int32_t mip_sub_algorithm;      // 2026
-  int32_t mip_threads;            // 2014
-  int32_t variable_select;        // 2028
-  int32_t coef_reduce;            // 2004
-  int32_t effective_slack;        // 1042
-  int32_t bound_strengthen;       // 2029
-  int32_t root_lp_presolve;       // 2034
+  int32_t agg_cut_limit;          // ZLV_PARAM_AGG_CUT_LIMIT
+  int32_t lazy_slack_rows;        // ZLV_PARAM_LAZY_SLACK_ROWS
+  int32_t best_bound_interval;    // ZLV_PARAM_BEST_BOUND_INTERVAL
+  int32_t branch_direction;       // ZLV_PARAM_BRANCH_DIRECTION
+  int32_t conflict_fixing;        // ZLV_PARAM_CONFLICT_FIXING
+  int32_t cover_cuts;             // ZLV_PARAM_COVER_CUTS
+  int32_t clique_cuts;            // ZLV_PARAM_CLIQUE_CUTS
+  int32_t cut_passes;             // ZLV_PARAM_CUT_PASSES
+  int32_t disjunctive_cuts;       // ZLV_PARAM_DISJUNCTIVE_CUTS
+  int32_t flow_cover_cuts;        // ZLV_PARAM_FLOW_COVER_CUTS
+  int32_t flow_path_cuts;         // ZLV_PARAM_FLOW_PATH_CUTS
+  int32_t gomory_cand_list;       // ZLV_PARAM_GOMORY_CAND_LIST
+  int32_t gomory_cuts;            // ZLV_PARAM_GOMORY_CUTS
+  int32_t gomory_passes;          // ZLV_PARAM_GOMORY_PASSES
+  int32_t gub_cuts;               // ZLV_PARAM_GUB_CUTS
+  int32_t implied_bound_cuts;     // ZLV_PARAM_IMPLIED_BOUND_CUTS
+  int32_t rounding_heuristic;     // ZLV_PARAM_ROUNDING_HEURISTIC
+  int32_t heuristic_freq;         // ZLV_PARAM_HEURISTIC_FREQ
+  int32_t mip_display;            // ZLV_PARAM_MIP_DISPLAY
+  int32_t mip_interval;           // ZLV_PARAM_MIP_INTERVAL
+  int32_t mip_cb_reduced_lp;      // ZLV_PARAM_MIP_CB_REDUCED_LP
+  int32_t mip_emphasis;           // ZLV_PARAM_MIP_EMPHASIS
+  int32_t mip_start_ind;          // ZLV_PARAM_MIP_START_IND
+  int32_t mir_cuts;               // ZLV_PARAM_MIR_CUTS
+  int32_t start_algorithm;        // ZLV_PARAM_START_ALGORITHM
+  int32_t node_file_ind;          // ZLV_PARAM_NODE_FILE_IND
+  int32_t node_limit;             // ZLV_PARAM_NODE_LIMIT
+  int32_t node_bound_strengthen;  // ZLV_PARAM_NODE_BOUND_STRENGTHEN
+  int32_t node_select;            // ZLV_PARAM_NODE_SELECT
+  int32_t mip_order_ind;          // ZLV_PARAM_MIP_ORDER_IND
+  int32_t mip_order_type;         // ZLV_PARAM_MIP_ORDER_TYPE
+  int32_t probe;                  // ZLV_PARAM_PROBE
+  int32_t reduced_cost_fix;       // ZLV_PARAM_REDUCED_COST_FIX
+  int32_t int_sol_limit;          // ZLV_PARAM_INT_SOL_LIMIT
+  int32_t mip_spare_2023;         // ZLV_PARAM_MIP_SPARE_2023
+  int32_t mip_spare_2024;         // ZLV_PARAM_MIP_SPARE_2024
+  int32_t strong_cand_list;       // ZLV_PARAM_STRONG_CAND_LIST
+  int32_t strong_it_limit;        // ZLV_PARAM_STRONG_IT_LIMIT
+  int32_t strong_threads;         // ZLV_PARAM_STRONG_THREADS
+  int32_t mip_sub_algorithm;      // ZLV_PARAM_MIP_SUB_ALGORITHM
+  int32_t mip_threads;            // ZLV_PARAM_MIP_THREADS
+  int32_t variable_select;        // ZLV_PARAM_VARIABLE_SELECT
+  int32_t coef_reduce;            // ZLV_PARAM_COEF_REDUCE
+  int32_t effective_slack;        // ZLV_PARAM_EFFECTIVE_SLACK
+  int32_t bound_strengthen;       // ZLV_PARAM_BOUND_STRENGTHEN
+  int32_t root_lp_presolve;       // ZLV_PARAM_ROOT_LP_PRESOLVE
   // Double parameters.
-  double tree_memory;             // 2027
-  double lower_cutoff;            // 2006
-  double upper_cutoff;            // 2007
-  double abs_mip_gap;             // 2008
-  double rel_mip_gap;             // 2009
-  double integrality_tol;         // 2010
-  double obj_difference;          // 2019
-  double rel_obj_difference;      // 2022
-  double backtrack;               // 2002
-  double cuts_factor;             // 2033
+  double tree_memory;             // ZLV_PARAM_TREE_MEMORY
+  double lower_cutoff;            // ZLV_PARAM_LOWER_CUTOFF
+  double upper_cutoff;            // ZLV_PARAM_UPPER_CUTOFF
+  double abs_mip_gap;             // ZLV_PARAM_ABS_MIP_GAP
+  double rel_mip_gap;             // ZLV_PARAM_REL_MIP_GAP
+  double integrality_tol;         // ZLV_PARAM_INTEGRALITY_TOL
+  double obj_difference;          // ZLV_PARAM_OBJ_DIFFERENCE
+  double rel_obj_difference;      // ZLV_PARAM_REL_OBJ_DIFFERENCE
+  double backtrack;               // ZLV_PARAM_BACKTRACK
+  double cuts_factor;             // ZLV_PARAM_CUTS_FACTOR
   // Generic MIP callback (where-from 101 and 107-110).
   void *mip_callback_handle;
   ZLVmipcbfunc mip_callback;
@@ -103,16 +103,16 @@ void mip_param_defaults(Environment *env);
 void mip_param_reset(Environment *env);
 
 // Slots of a parameter in the four copies (each out reference optional);
-// 1013 with null references for a number that is not a MIP parameter of
+// ZLV_ERR_BAD_PARAM_NUMBER with null references for a number that is not a MIP parameter of
 // that type.
 int mip_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def,
                          int32_t **min, int32_t **max);
 int mip_dbl_param_lookup(Environment *env, int number, double **cur, double **def, double **min,
                          double **max);
 
-// The group's part of the parameter API: 0, 1013 (not ours), 1014 (too
-// small) or 1015 (too big).  Outs may be null.  No text parameters: the text
-// operations answer 1013.
+// The group's part of the parameter API: 0, ZLV_ERR_BAD_PARAM_NUMBER (not ours),
+// ZLV_ERR_PARAM_TOO_SMALL (too small) or ZLV_ERR_PARAM_TOO_BIG (too big).  Outs may be null.  No
+// text parameters: the text operations answer ZLV_ERR_BAD_PARAM_NUMBER.
 int mip_set_int_param(Environment *env, int number, int value);
 int mip_set_dbl_param(Environment *env, int number, double value);
 int mip_set_str_param(Environment *env, int number, const char *value);

@@ -1,6 +1,6 @@
 // The MIP result queries that fill caller arrays of a given space: the SOS
 // sets, the priority order and the MIP start.  Each sets *surplus to the
-// space minus what is needed; a shortage gives 1207, without a report when
+// space minus what is needed; a shortage gives ZLV_ERR_ARRAY_TOO_SHORT, without a report when
 // the space is 0, so that a caller may ask for the size first.
 #include <cstring>
 
@@ -22,7 +22,7 @@ int finish(Environment *env, int status, int space) {
   return error_return(env, status);
 }
 
-// The space test: 0 to copy, 1207 short, or -1 when the space is 0 and
+// The space test: 0 to copy, ZLV_ERR_ARRAY_TOO_SHORT short, or -1 when the space is 0 and
 // nothing is needed (done, nothing to copy).
 int space_status(int space, int needed, int *surplus) {
   *surplus = space - needed;

@@ -34,7 +34,7 @@ int line_error(Environment *env, int code, int line) {
 bool blank(char c) { return c == '\0' || mps_is_space(static_cast<unsigned char>(c)); }
 
 // Direction of columns 2 and 3: 0 none (either blank), 1 "UP", -1 "DN";
-// else -3012 printed.
+// else -ZLV_ERR_UNRECOGNIZED_DIRECTION printed.
 int read_direction(AuxReader &r, int *dir) {
   const char *line = r.rd->line;
   const char a = line[1], b = a ? line[2] : '\0';

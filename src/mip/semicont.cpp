@@ -45,8 +45,8 @@ bool bounds_legal(const ProblemData *d, int j) {
   return d->ub[j] >= 0.0 && d->lb[j] >= 0.0 && d->ub[j] - d->lb[j] >= -kRangeSlack;
 }
 
-// The semi columns in ascending order; 0, or -3022 (printed) for the first
-// one whose bounds do not describe a range within [0, inf).
+// The semi columns in ascending order; 0, or -ZLV_ERR_ILLEGAL_BDS_SEMI_CONTINUOUS_SEMI (printed)
+// for the first one whose bounds do not describe a range within [0, inf).
 int list_columns(Environment *env, const ProblemData *d, std::vector<int> &cols) {
   for (int j = 0; j < d->ncols; ++j) {
     if (!is_semi(d->ctype[j])) continue;

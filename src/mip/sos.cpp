@@ -60,7 +60,7 @@ int sos_check(Environment *env, const Problem *lp, const SosInput &in) {
   return st;
 }
 
-// Sorts sets first .. sos->count - 1 and tests their weights; 0 or 3010.
+// Sorts sets first .. sos->count - 1 and tests their weights; 0 or ZLV_ERR_SET_NOT_UNIQUE_WEIGHTS.
 int sort_and_test(SosSets *sos, int first) {
   for (int s = first; s < sos->count; ++s) {
     const int b = sos->begin[s], n = sos->begin[s + 1] - b;

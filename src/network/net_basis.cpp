@@ -145,7 +145,7 @@ int link_tree(NetProblem *net, const Adjacency &g) {
   return count;
 }
 
-// Room for the thread and the pivot's work arrays; 0 or 1001.
+// Room for the thread and the pivot's work arrays; 0 or ZLV_ERR_NO_MEMORY.
 int reserve_thread(NetProblem *net) {
   const int n = net->node_count;
   if (net->tree_space >= n && net->thread) return 0;
@@ -204,7 +204,7 @@ void thread_tree(NetProblem *net) {
 }
 
 // Links the tree of the basis (the artificial basis when the basis does
-// not span every node); 0 or 1001.
+// not span every node); 0 or ZLV_ERR_NO_MEMORY.
 int link_basis_tree(NetProblem *net) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     clear_tree_links(net);

@@ -20,7 +20,7 @@ namespace {
 constexpr int64_t kMaxRecords = INT32_MAX;
 
 // New space for an array of count records that must take added more: the
-// old space plus the addition plus the growth step; 1012 past kMaxRecords.
+// old space plus the addition plus the growth step; ZLV_ERR_SIZE_LIMITS_TOO_LARGE past kMaxRecords.
 int grown_space(int space, int count, int added, int growth, int *out) {
   if (static_cast<int64_t>(count) + added > kMaxRecords) return ZLV_ERR_SIZE_LIMITS_TOO_LARGE;
   const int64_t want = static_cast<int64_t>(space) + added + std::max(growth, 0);

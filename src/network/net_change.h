@@ -6,10 +6,11 @@
 
 #include "network/net_problem.h"
 
-// Sets the objective sense (1 or -1, else 1003), negating the stored costs
+// Sets the objective sense (1 or -1, else ZLV_ERR_BAD_ARGUMENT), negating the stored costs
 // when it changes.
 int net_change_sense(NetProblem *net, int sense);
 // Tests a list of node ('n') or arc ('a') indices against limit: out of
-// range always (1230 or 1231 naming the entry, negated after its message),
-// and with the data check on also an index listed twice (1222).
+// range always (ZLV_ERR_NODE_INDEX_OUT_RANGE or ZLV_ERR_ARC_INDEX_OUT_RANGE naming the entry,
+// negated after its message), and with the data check on also an index listed twice
+// (ZLV_ERR_DUPLICATE_ENTRY).
 int net_check_index_list(Environment *env, char letter, int limit, int count, const int *list);

@@ -39,7 +39,7 @@ void net_extraction_set_level(NetExtraction *ext, int level);
 // Finds the network of the LP and builds it into net (its contents replaced
 // when any row is accepted, else left as they were).  With take_names the
 // network takes the LP's names when the LP has row and column names.  The
-// LP is read as stored: the caller unscales it first.  0, 1001 or a status
+// LP is read as stored: the caller unscales it first.  0, ZLV_ERR_NO_MEMORY or a status
 // of the network building functions.
 int network_extract(Environment *env, NetExtraction *ext, Problem *lp, NetProblem *net,
                     bool take_names);
@@ -54,8 +54,8 @@ int net_basis_from_lp(Environment *env, const NetExtraction *ext, Problem *lp, N
 int net_basis_to_lp(Environment *env, const NetExtraction *ext, NetProblem *net, Problem *lp,
                     int *cstat, int *rstat);
 
-// Replace each of count arc (node) indices in array by its map entry: 1004
-// without an array, 1200 for an index outside the arcs (nodes).  An arc of
+// Replace each of count arc (node) indices in array by its map entry: ZLV_ERR_NULL_POINTER
+// without an array, ZLV_ERR_INDEX_RANGE for an index outside the arcs (nodes).  An arc of
 // a range column maps to the slack of its row (-1-r), as callers know rows,
 // not the range columns behind them.
 int netext_map_arcs(const NetExtraction *ext, int count, int *array);

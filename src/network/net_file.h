@@ -35,14 +35,14 @@ int netfile_add_arc(NetFileData *data, const std::string &name);
 // the reader printed its message).
 int netfile_read_net(Environment *env, const std::string &text, NetFileData *data);
 int netfile_read_dimacs(Environment *env, const std::string &text, NetFileData *data);
-// Picks the reader by the first character that is not white space; 1531
+// Picks the reader by the first character that is not white space; ZLV_ERR_NOT_MIN_COST_FLOW
 // when it is neither format's.
 int netfile_read_text(Environment *env, const std::string &text, NetFileData *data);
-// Replaces the network's contents by the data (after net_reset); 0 or 1001.
+// Replaces the network's contents by the data (after net_reset); 0 or ZLV_ERR_NO_MEMORY.
 int netfile_load(Environment *env, NetProblem *net, const NetFileData &data);
 
 // Writes the network in NET ('n') or DIMACS ('d') form on the channel;
-// another kind writes nothing.  1051 for a null channel.
+// another kind writes nothing.  ZLV_ERR_NO_CHANNEL_POINTER_SUPPLIED_MESSAGE for a null channel.
 int netfile_write(Environment *env, NetProblem *net, ZLVchannel channel, char kind);
 // The shortest text of value that reads back to the same double.
 std::string netfile_number(double value);

@@ -106,9 +106,9 @@ int solve_extracted(Environment *env, Problem *lp, const NetExtraction &ext, Net
   return 0;
 }
 
-// The opening checks of the LP entries: 1009 for an invalid LP (after
+// The opening checks of the LP entries: ZLV_ERR_NO_PROBLEM for an invalid LP (after
 // following a relaxed or fixed problem to its parent), pending additions
-// merged, 1017 for a MIP, 1018 for a QP.
+// merged, ZLV_ERR_NOT_FOR_MIP for a MIP, ZLV_ERR_NOT_FOR_QP for a QP.
 int open_lp(Environment *env, Problem **lp) {
   if (!lp_resolve_parent(lp)) return ZLV_ERR_NO_PROBLEM;
   const int st = lp_flush_cache(env, *lp);
@@ -152,7 +152,7 @@ namespace {
 
 // The LP whose network ZLVembwrite writes: the reduced LP of a kept
 // presolve record, else of a presolve run here (*made), else the LP itself;
-// null with 1103 when presolve left no reduced LP.
+// null with ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED when presolve left no reduced LP.
 Problem *embedded_source(Environment *env, Problem *lp, bool *made, int *st) {
   *made = false;
   if (lp->presolve) {

@@ -15,7 +15,9 @@ namespace {
 // One family of names: the node names or the arc names.
 struct NameFamily {
   NameTable *table;
-  char letter;         // index-check letter: 'n' nodes (1230), 'a' arcs (1231)
+  // index-check letter: 'n' nodes (ZLV_ERR_NODE_INDEX_OUT_RANGE), 'a' arcs
+  // (ZLV_ERR_ARC_INDEX_OUT_RANGE)
+  char letter;
   int count;           // nodes or arcs in the network
   const char *getter;  // exported name of the family's name query
 };

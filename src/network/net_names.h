@@ -12,7 +12,7 @@
 int net_has_names(const NetProblem *net);
 void net_clear_names(NetProblem *net);
 // Gives every existing arc and node a default name, with a notice for each
-// family, when the network has no names but has nodes or arcs; 0 or 1001.
+// family, when the network has no names but has nodes or arcs; 0 or ZLV_ERR_NO_MEMORY.
 int net_make_default_names(Environment *env, NetProblem *net);
 // Names for count nodes or arcs about to be added to the family whose table
 // is given: the caller's names (a null or empty entry: a default name), or

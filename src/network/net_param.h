@@ -12,11 +12,11 @@ struct Environment;
 // maximum).  The callback slots are used only in the current copy; the
 // reference copies hold null there, so a reset removes the callback.
 struct NetParamBlock {
-  int32_t iteration_limit;   // 5001
-  int32_t pricing;           // 5004
-  int32_t display;           // 5005
-  double optimality_tol;     // 5002
-  double feasibility_tol;    // 5003
+  int32_t iteration_limit;   // ZLV_PARAM_NET_ITERATION_LIMIT
+  int32_t pricing;           // ZLV_PARAM_NET_PRICING
+  int32_t display;           // ZLV_PARAM_NET_DISPLAY
+  double optimality_tol;     // ZLV_PARAM_NET_OPTIMALITY_TOL
+  double feasibility_tol;    // ZLV_PARAM_NET_FEASIBILITY_TOL
   ZLVnetcbfunc callback;     // ZLVsetnetcallbackfunc
   void *callback_handle;
 };
@@ -35,15 +35,15 @@ void net_param_defaults(Environment *env);
 void net_param_reset(Environment *env);
 
 // Slots of a parameter in the four copies (each out reference optional);
-// 1013 with null references for a number that is not a network parameter
+// ZLV_ERR_BAD_PARAM_NUMBER with null references for a number that is not a network parameter
 // of that type.
 int net_int_param_lookup(Environment *env, int number, int32_t **cur, int32_t **def,
                          int32_t **min, int32_t **max);
 int net_dbl_param_lookup(Environment *env, int number, double **cur, double **def, double **min,
                          double **max);
 
-// The group's part of the parameter API: 0, 1013 (not ours), 1014 (too
-// small) or 1015 (too big).  Outs may be null.
+// The group's part of the parameter API: 0, ZLV_ERR_BAD_PARAM_NUMBER (not ours),
+// ZLV_ERR_PARAM_TOO_SMALL (too small) or ZLV_ERR_PARAM_TOO_BIG (too big).  Outs may be null.
 int net_set_int_param(Environment *env, int number, int value);
 int net_set_dbl_param(Environment *env, int number, double value);
 int net_get_int_param(Environment *env, int number, int *out);

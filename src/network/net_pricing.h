@@ -35,7 +35,7 @@ struct NetCandidate {
 };
 
 struct NetPricing {
-  // Prepares the state for the network's arcs; 0 or 1001.
+  // Prepares the state for the network's arcs; 0 or ZLV_ERR_NO_MEMORY.
   int (*init)(NetPricing *p, const NetProblem *net, double tolerance);
   // The entering arc and its violation, or -1 when no arc prices out.
   int (*choose)(NetPricing *p, const NetProblem *net, double *violation);
@@ -75,7 +75,7 @@ int netpricing_stride(int m);
 
 // The scheme of the pricing parameter (0 partial over consecutive blocks,
 // 1 partial, 2 candidate list, else sorted candidate list), or null with
-// *status 1001.
+// *status ZLV_ERR_NO_MEMORY.
 NetPricing *netpricing_create(int pricing, int *status);
 void netpricing_free(NetPricing **p);
 // Moves the k entries with the smallest violations to the front of list

@@ -22,7 +22,7 @@ namespace {
 // Initial room: one record of each kind.
 constexpr int kInitialSpace = 1;
 
-// Fills a freshly zeroed record; 0 or 1001 (the caller frees what was made).
+// Fills a freshly zeroed record; 0 or ZLV_ERR_NO_MEMORY (the caller frees what was made).
 int net_init(Environment *env, NetProblem *net, const char *name) {
   net->self = net;
   net->arc_space = net->node_space = kInitialSpace;

@@ -159,8 +159,8 @@ struct NetProblem {
 int net_is_valid(const NetProblem *net);
 // Status 2 to 13: an optimization has run.
 int net_has_solution(const NetProblem *net);
-// The opening checks of every exported network function: 1002 for an
-// invalid environment, 1009 for an invalid network, else 0.
+// The opening checks of every exported network function: ZLV_ERR_NO_ENVIRONMENT for an
+// invalid environment, ZLV_ERR_NO_PROBLEM for an invalid network, else 0.
 // During the user's callback of a renumbered run it first puts the nodes
 // back in the caller's order.
 int net_check_handles(const Environment *env, NetProblem *net);
@@ -175,10 +175,10 @@ void net_arc_init(NetArc *arc);
 // Empties the network (counts, sense, status, names); name and arrays stay.
 void net_reset(Environment *env, NetProblem *net);
 // Raises the node and arc space to at least the requested values (never
-// below the counts); 1001 when an array cannot grow (a node array already
+// below the counts); ZLV_ERR_NO_MEMORY when an array cannot grow (a node array already
 // grown stays grown).
 int net_resize(Environment *env, NetProblem *net, int node_space, int arc_space);
-// Replaces the problem name by a copy of text (null: no name); 1001.
+// Replaces the problem name by a copy of text (null: no name); ZLV_ERR_NO_MEMORY.
 int net_set_name(Environment *env, NetProblem *net, const char *text);
 
 // Registers the free routine of network problems with the environment.

@@ -17,7 +17,7 @@ int scalar_query(Environment *env, NetProblem *net, Get get) {
 }
 
 // The opening tests of a range query under the exported function's name:
-// the handles, then begin..end within count items (1200 after the message).
+// the handles, then begin..end within count items (ZLV_ERR_INDEX_RANGE after the message).
 int open_range(Environment *env, NetProblem *net, const char *function, int begin, int end,
                bool nodes) {
   const int st = net_check_handles(env, net);

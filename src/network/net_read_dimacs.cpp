@@ -89,7 +89,7 @@ int sense_of(std::string_view rest) {
 }
 
 int line_error(Environment *env, const DimacsLines &in, int code) {
-  // The text of 1537 names its line itself.
+  // The text of ZLV_ERR_BAD_CHARACTER names its line itself.
   if (code != ZLV_ERR_BAD_CHARACTER) ZLVmsg(env->error_channel, "Line %d: ", in.line);
   ZLVmsg(env->error_channel, error_format(env, code), in.line);
   return -code;

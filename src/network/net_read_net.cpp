@@ -47,7 +47,7 @@ struct NetLexer {
   const std::string &text;
   size_t pos;
   int line;
-  int status;           // -1435 once a number's exponent is out of range
+  int status;           // -ZLV_ERR_EXPONENT_RANGE once a number's exponent is out of range
   int broken_line = 0;  // where an entry that was begun but not finished stands
 };
 

@@ -26,7 +26,7 @@ enum MinDegreeMode {
 // work is scratch of n ints.  On success perm[k] is the vertex placed k-th.
 // The factor's nonzero count and operation count (the sum of the squared
 // column lengths) are written where the pointers are not null.  timer and
-// start_time drive the progress message.  Returns 0 or 1001 (out of
+// start_time drive the progress message.  Returns 0 or ZLV_ERR_NO_MEMORY (out of
 // memory; the statistics are still written).
 int minimum_degree_order(Environment *env, int mode, int n, int *degree, int **lists, int *level,
                          int *perm, int *work, int *factor_nonzeros, double *operation_count,

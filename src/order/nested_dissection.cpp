@@ -28,7 +28,7 @@ void progress(Environment *env, OrderTimer *timer, double start_time) {
 
 // Bisects the part and rewrites its segment: sides first in their former
 // order, then the separator, marked.  Returns the number of side vertices
-// (through kept) or 1001.
+// (through kept) or ZLV_ERR_NO_MEMORY.
 int nested_dissection_step(Environment *env, int start, int size, const int *degree,
                            int *const *lists, const int *weights, int *marks, int *perm,
                            std::vector<int> &label, std::vector<int> &order, int *local,

@@ -38,7 +38,7 @@ double refine_pass(Environment *env, const BisectLevel &level, std::vector<int> 
 
 // Labels the part's vertices (part[0 .. size-1], vertices of the graph)
 // 0, 1 or 2 into label[0 .. size-1].  local is scratch of one int per
-// vertex of the graph, all -1 on entry and on return.  Returns 0 or 1001.
+// vertex of the graph, all -1 on entry and on return.  Returns 0 or ZLV_ERR_NO_MEMORY.
 int graph_bisect(Environment *env, int size, const int *degree, int *const *lists,
                  const int *weights, const int *part, int *label, int *local);
 

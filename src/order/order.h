@@ -36,14 +36,14 @@ using OrderGraphBuilder = int (*)(Environment *env, void *context, int64_t *tota
 
 // Fills perm (n >= 1 entries; perm[k] is the vertex eliminated k-th) by the
 // method, prints the statistics and time lines when the barrier display is
-// on.  Returns 0, 1001 (out of memory or the hook's non-zero result) or 4005
-// (the hook's permutation is not one).
+// on.  Returns 0, ZLV_ERR_NO_MEMORY (out of memory or the hook's non-zero result) or
+// ZLV_ERR_BAD_PERMUTATION_VECTOR_EXTERNAL_ORDERING (the hook's permutation is not one).
 int ordering_driver(Environment *env, int n, int *perm, int method, char source,
                     void *source_data);
 
 // One ordering of the graph: kind 1 minimum degree, 2 minimum fill, 3 nested
 // dissection followed by minimum fill under its separator marks.  seed seeds
-// the environment's random generator first.  Returns 0 or 1001.
+// the environment's random generator first.  Returns 0 or ZLV_ERR_NO_MEMORY.
 int ordering_run(Environment *env, int n, int *degree, int **lists, int kind, int seed,
                  int *perm, int *factor_nonzeros, double *operation_count, double start_time);
 

@@ -29,7 +29,7 @@ struct QOrderingContext {
 
 // Orders the problem's rows by ZLV_PARAM_BAR_ORDERING: fills the
 // permutation's first m entries (position -> row) and their inverse.
-// Returns 0, 1001 or 4005.
+// Returns 0, ZLV_ERR_NO_MEMORY or ZLV_ERR_BAD_PERMUTATION_VECTOR_EXTERNAL_ORDERING.
 int ordering_normal(Environment *env, const BarrierProblem *problem, RowPermutation *permutation,
                     const int *dense);
 // The same for the n columns of Q given by the context; perm gets n entries.
@@ -42,13 +42,13 @@ int adjacency_normal(Environment *env, void *context, int64_t *total, int *degre
                      int *scratch, int *marks);
 int adjacency_q(Environment *env, void *context, int64_t *total, int *degree, int **lists,
                 int *scratch, int *marks);
-// Stores a copy of a list of the given length (1001 when memory runs out).
+// Stores a copy of a list of the given length (ZLV_ERR_NO_MEMORY when memory runs out).
 int adjacency_store_list(int **lists, int vertex, const int *list, int length);
 
 // Renumbers the problem's rows: row r becomes row inverse[r] (inverse from
 // perm, position -> row), in the matrix (each column sorted again), the
 // right-hand side and the senses.  *work is a double array of one entry per
-// row, allocated when null (1001 on failure).  inverse is left holding the
+// row, allocated when null (ZLV_ERR_NO_MEMORY on failure).  inverse is left holding the
 // identity.
 int barrier_permute_rows(BarrierProblem *problem, const int *perm, int *inverse, double **work);
 // vector[k] := vector[perm[k]] for k < count, in place; nothing for a null

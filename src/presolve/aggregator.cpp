@@ -15,7 +15,7 @@
 //   (c - 1)(n - 1) - (c + n) + 1 <= F
 // for a column of c entries and a row of n (F = ZLV_PARAM_AGGREGATOR_FILL),
 // and by a pivot test: the pivot is at least p times every entry of its
-// column (p = parameter 1055), or, in a two-column row, at least p^2 times
+// column (p = parameter ZLV_PARAM_AGGREGATOR_TOL), or, in a two-column row, at least p^2 times
 // both entries of the row.
 //
 // Activity data.  Rows changed by a general substitution are only marked;

@@ -89,7 +89,7 @@ struct Aggregator {
 // ---- Entry lists, activity and rebuild (aggregator_lists.cpp) ----------------------
 
 // Allocates the aggregator record, builds the lists and the per-row counts,
-// and brings the activity bounds up to date; 0 or 1001 (nothing left taken).
+// and brings the activity bounds up to date; 0 or ZLV_ERR_NO_MEMORY (nothing left taken).
 int aggregator_setup(PresolveRecord *rec);
 // Builds the lists of one side over the working arrays: a list per item with
 // live entries (entries whose other end has live[other] > 0), compacted in
@@ -106,11 +106,11 @@ void aggregator_activity_update(PresolveRecord *rec, Aggregator *agg, int i, int
                                 int k, double ak_old, double ak_new);
 // Sets the entry of row `row` in column list `col` to v (is_new: the column
 // had no entry of that row) and turns the entry of row `gone` into a hole;
-// 0 or 1001 (the list stays valid).
+// 0 or ZLV_ERR_NO_MEMORY (the list stays valid).
 int aggregator_column_entry(AggregatorLists &cols, int col, int row, double v, bool is_new,
                             int gone);
 // Makes room for `need` slots in list l: moves it into the free room of the
-// list before it, else into a block of its own; 0 or 1001.
+// list before it, else into a block of its own; 0 or ZLV_ERR_NO_MEMORY.
 int aggregator_list_room(AggregatorLists &side, int l, int need);
 // Moves list l into the free room of the list before it when that room and
 // its own hold `need` slots; whether it moved.
@@ -124,7 +124,8 @@ void aggregator_release_list(AggregatorLists &side, int l);
 // data of its rows.
 void aggregator_move_bounds(PresolveRecord *rec, Aggregator *agg, int k, double lower,
                             double upper);
-// Rebuilds the working matrix from the row lists; 0, 1001 or 1012.
+// Rebuilds the working matrix from the row lists; 0, ZLV_ERR_NO_MEMORY or
+// ZLV_ERR_SIZE_LIMITS_TOO_LARGE.
 int aggregator_rebuild_matrix(PresolveRecord *rec);
 // Frees what the rebuild does not need: the column lists, per-column and
 // per-row counts, marks, order arrays and scratch.
@@ -136,8 +137,8 @@ void aggregator_free(PresolveRecord *rec, int free_lists);
 // ---- The run (aggregator.cpp) -------------------------------------------------------
 
 // One aggregator run on the problem's presolve record: the row phase, the
-// column phase, the rebuild.  0, 1001, 1012 or the progress routine's status;
-// on failure the working copy is left inconsistent.
+// column phase, the rebuild.  0, ZLV_ERR_NO_MEMORY, ZLV_ERR_SIZE_LIMITS_TOO_LARGE or the progress
+// routine's status; on failure the working copy is left inconsistent.
 int aggregator_run(Environment *env, Problem *lp, double *last_report);
 
 // ---- Choice and substitution (aggregator_subst.cpp) -------------------------------------
@@ -168,9 +169,9 @@ int aggregator_choose_free_column(const PresolveRecord *rec, const Aggregator *a
 // the activity data of its rows, and (LP) pushes the record of kind 19 to 21.
 int aggregator_tighten_kept(PresolveRecord *rec, Aggregator *agg, int r, const DoubletonChoice &c);
 // Substitutes column j out through row r (pivot a): the record, the offset,
-// the elimination, the costs, the release of both lists.  0 or 1001.
+// the elimination, the costs, the release of both lists.  0 or ZLV_ERR_NO_MEMORY.
 int aggregator_substitute(PresolveRecord *rec, Aggregator *agg, int j, int r, double a);
-// Pushes the record of the substitution and sets the map codes.  0 or 1001.
+// Pushes the record of the substitution and sets the map codes.  0 or ZLV_ERR_NO_MEMORY.
 int aggregator_push_substitution(PresolveRecord *rec, Aggregator *agg, int j, int r, double a);
-// The elimination of column j from its other rows through row r.  0 or 1001.
+// The elimination of column j from its other rows through row r.  0 or ZLV_ERR_NO_MEMORY.
 int aggregator_eliminate(PresolveRecord *rec, Aggregator *agg, int j, int r, double a);

@@ -77,7 +77,7 @@ void chain_lists(AggregatorLists &side, const int *begin) {
   if (last >= 0) side.cap[last] = side.space - begin[last];
 }
 
-// Moves list l into a block of its own of `need` slots; 0 or 1001.
+// Moves list l into a block of its own of `need` slots; 0 or ZLV_ERR_NO_MEMORY.
 int own_block(AggregatorLists &side, int l, int need) {
   int *ind = mem_alloc_n<int>(need);
   double *val = mem_alloc_n<double>(need);

@@ -5,7 +5,7 @@
 // a > 0 cannot exceed l + (b - m_r) / a, and so on for the other signs and
 // for the maximum activity of 'G' and 'E' rows.  A row whose activity bounds
 // lie inside its right-hand side is redundant (status -1); one whose bounds
-// exclude it proves the problem infeasible (1101, after all rows are
+// exclude it proves the problem infeasible (ZLV_ERR_PRESOLVE_INF_OR_UNBD, after all rows are
 // classified).  The problem itself is not changed.
 #include <cmath>
 #include <cstring>
@@ -89,7 +89,8 @@ void imply_from_row(const ProblemData *d, const Activity &act, int r, double a, 
   }
 }
 
-// Statuses of the rows under the reduced bounds; 1101 when a row cannot be met.
+// Statuses of the rows under the reduced bounds; ZLV_ERR_PRESOLVE_INF_OR_UNBD when a row cannot be
+// met.
 int classify_rows(Environment *env, const Problem *lp, const Activity &act, int *rstat) {
   const ProblemData *d = lp->data;
   const double tf = run_general(env)->feasibility_tol;

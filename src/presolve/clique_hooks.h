@@ -7,10 +7,10 @@
 struct CliqueTable;
 
 struct PresolveCliqueHooks {
-  // An empty table over n columns into *table (null: no table); 0 or 1001.
+  // An empty table over n columns into *table (null: no table); 0 or ZLV_ERR_NO_MEMORY.
   int (*create)(CliqueTable **table, int n);
   void (*free)(CliqueTable **table);
-  // Appends a clique of the kind; *index its place; 0 or 1001.
+  // Appends a clique of the kind; *index its place; 0 or ZLV_ERR_NO_MEMORY.
   int (*add)(CliqueTable *table, int length, const int *literals, int kind, int *index);
   // Drops literals fixed by the bounds and rebuilds the occurrence lists.
   int (*rebuild)(CliqueTable *table, const double *lb, const double *ub);

@@ -21,7 +21,7 @@ int dense_count_cap(int m, const int *counts);
 // colind[colbeg[j] .. colend[j]), row i the columns rowind[rowbeg[i] ..
 // rowbeg[i] + rowlen[i]); collen and rowlen may be null (then taken from the
 // starts and ends).  counts is the histogram of the column lengths.  0, or
-// 1001 when a work array cannot be allocated.
+// ZLV_ERR_NO_MEMORY when a work array cannot be allocated.
 int dense_column_fill_profile(const int *counts, double *profile, int n, const int *collen,
                               const int *colbeg, const int *colend, const int *colind, int m,
                               const int *rowlen, const int *rowbeg, const int *rowind);

@@ -11,7 +11,7 @@
 // column, one dual), then in sweeps over all columns.  A column whose reduced
 // cost is positive (negative) over the whole box sits at its lower (upper)
 // bound in every optimal solution and is fixed there (kinds 5 and 6); when
-// that bound is infinite the problem has no optimal solution (1101).  A
+// that bound is infinite the problem has no optimal solution (ZLV_ERR_PRESOLVE_INF_OR_UNBD).  A
 // column with an infinite bound also narrows the box: its reduced cost must
 // keep its sign, which bounds each of its rows' duals by the others'.
 //

@@ -8,7 +8,7 @@
 // it down only improves the objective and keeps every row satisfied.  It is
 // fixed there (kind 5); a negative cost mirrors this at the upper bound
 // (kind 6).  When that bound is infinite the column is an unbounded direction
-// and the removal reports 1101.
+// and the removal reports ZLV_ERR_PRESOLVE_INF_OR_UNBD.
 //
 // A zero-cost column is free to move in a direction that relaxes all its rows
 // ("up-free" or "down-free").  Towards a finite bound it is simply fixed there.

@@ -11,7 +11,7 @@
 // records are replayed oldest first: a column substituted early may be
 // expressed through one removed later, never the other way round.  A column
 // merged with a parallel one has no such expression (its value is shared
-// with the other column): such forms cannot be crushed (1121).
+// with the other column): such forms cannot be crushed (ZLV_ERR_CANNOT_CRUSH_SOLUTION).
 //
 // Uncrush (reduced to original).  Each reduced column goes back to its
 // original column; the kept column z of a merged pair stands for

@@ -3,8 +3,8 @@
 // and clique passes, knapsack tightening and the singleton dual-bound pass.
 //
 // Every pass works on the working copy of the problem's PresolveRecord and
-// returns 0, 1101 (the problem is proven infeasible) or 1001 (memory ran
-// out); a failing pass leaves the working copy as it was at the failure.
+// returns 0, ZLV_ERR_PRESOLVE_INF_OR_UNBD (the problem is proven infeasible) or ZLV_ERR_NO_MEMORY
+// (memory ran out); a failing pass leaves the working copy as it was at the failure.
 #pragma once
 
 #include <cmath>
@@ -53,7 +53,7 @@ int pre_sos_reduce(Environment *env, Problem *lp, PresolveRecord *rec);
 // ---- Row-structure passes (mip_subset_rows.cpp, mip_clique.cpp) --------------------------
 
 // Removes rows that a row of their support implies, and subtracts equality
-// rows from the rows containing them; 0 or 1001.
+// rows from the rows containing them; 0 or ZLV_ERR_NO_MEMORY.
 int pre_subset_rows(Environment *env, Problem *lp);
 // Subtracts ratio x row i from row k (row i's support lies in row k); marks
 // is scratch of one entry per column, all 0 on entry and exit.
@@ -62,7 +62,7 @@ void pre_subtract_row(PresolveRecord *rec, int i, int k, double ratio, char *mar
 // row that the other implies.
 int pre_dominated_row_pair(Environment *env, PresolveRecord *rec, int i, int k, double ratio);
 // Rewrites rows over binaries as cliques, extends the cliques and fixes what
-// the extension decides; 0, 1001 or a removal's status.
+// the extension decides; 0, ZLV_ERR_NO_MEMORY or a removal's status.
 int pre_clique_rows(Environment *env, Problem *lp);
 // Rebuilds the column-wise matrix from the row-wise one (live rows and
 // columns only) and sets every live column's count.
@@ -95,14 +95,14 @@ double subset_sum_best_pair(const double *prefix, int np, const double *suffix, 
 // values changed.
 int knapsack_tighten(int n, double *a, double *b, KnapsackLists *lists, int limit,
                      double merge_tol, double tol, int *changes);
-// Tightens every all-binary 'L' or 'G' row as a knapsack; 0 or 1001.
+// Tightens every all-binary 'L' or 'G' row as a knapsack; 0 or ZLV_ERR_NO_MEMORY.
 int pre_knapsack_rows(PresolveRecord *rec);
 
 // ---- Singleton dual bounds (singleton_dual.cpp) ------------------------------------------
 
 // Turns continuous unit singletons of integral rows into integer columns and
 // tightens bounds from the row dual intervals the singletons' costs give;
-// 0 or 1001.
+// 0 or ZLV_ERR_NO_MEMORY.
 int pre_singleton_dual_bounds(Environment *env, PresolveRecord *rec);
 // Shell sorts (gap halved from count / 2) into ascending key order, the
 // paired values moving with their keys.

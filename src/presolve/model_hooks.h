@@ -67,7 +67,8 @@ struct PresolveQFactor {
 
 struct PresolveQFactorHooks {
   // Factors the problem's Q times the objective sense and keeps the factor
-  // on the problem: 0, 1001, -5010 (printed), 5002, or the factor's errors.
+  // on the problem: 0, ZLV_ERR_NO_MEMORY, -ZLV_ERR_Q_BAD_DIAGONAL (printed), ZLV_ERR_Q_NOT_PSD, or
+  // the factor's errors.
   int (*factor)(Environment *env, Problem *lp, int objsen);
   // The kept factor (n 0 when none).
   void (*view)(const Problem *lp, PresolveQFactor *factor);
@@ -79,6 +80,6 @@ struct PresolveQFactorHooks {
 };
 
 // Installs the routines of the factor of Q; unregistered, factoring fails
-// with 1292 (no barrier).
+// with ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD (no barrier).
 void pre_qfactor_hooks_register(const PresolveQFactorHooks &hooks);
 const PresolveQFactorHooks &pre_qfactor_hooks();

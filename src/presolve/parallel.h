@@ -27,7 +27,7 @@ struct ParallelWork {
 };
 
 // Groups the vectors by live count and pattern and hands candidate pairs to
-// the row or column rule; 0, 1101 or 1001.
+// the row or column rule; 0, ZLV_ERR_PRESOLVE_INF_OR_UNBD or ZLV_ERR_NO_MEMORY.
 int find_parallel_vectors(Environment *env, PresolveRecord *rec, ParallelWork &work,
                           const ParallelVectors &v);
 // Whether vectors first and second have the same live index set and
@@ -40,7 +40,7 @@ bool presolve_parallel_ratio(const ParallelVectors &v, int *scatter, int first, 
 bool presolve_pair_ratio(const PresolveRecord *rec, ParallelWork &work, bool columns, int first,
                          int second, double *ratio);
 // The pair rules; *handled tells whether the pair was parallel and changed
-// something.  0, 1101 or 1001.
+// something.  0, ZLV_ERR_PRESOLVE_INF_OR_UNBD or ZLV_ERR_NO_MEMORY.
 int presolve_row_pair(Environment *env, PresolveRecord *rec, ParallelWork &work, int p, int q,
                       bool *handled);
 int presolve_column_pair(Environment *env, PresolveRecord *rec, ParallelWork &work, int j, int k,

@@ -1,7 +1,7 @@
 // The postsolve record pool and the routines that push records.
 //
 // Records, int slots and double slots each come from a current block.  The
-// capacities are fixed at set-up from the model's size (parameter 1045 times
+// capacities are fixed at set-up from the model's size (parameter ZLV_PARAM_SPARE_FRACTION times
 // rows + columns for records, times nonzeros for the arrays), so a large
 // presolve makes few allocations.  A request that does not fit takes a new
 // block (of exactly its size when it exceeds the capacity); a block is never

@@ -8,7 +8,7 @@ struct Problem;
 struct PresolveRecord;  // presolve state hung on a problem, with the reduced problem
 
 // Runs LP presolve (caller mode 1 primal driver, 2 dual driver) and leaves a
-// PresolveRecord with the reduced problem; 0, 1001 (solve unpresolved) or an
+// PresolveRecord with the reduced problem; 0, ZLV_ERR_NO_MEMORY (solve unpresolved) or an
 // error that ends the optimization.
 int pre_lp_driver(Environment *env, Problem *lp, int mode);
 // Maps the reduced problem's basis and solution back and installs them as
@@ -20,8 +20,10 @@ void pre_free(Environment *env, Problem *lp);
 // What the problem object and the drivers read of a record: its follow state
 // (0 may be discarded, 1 follows changes, 2 kept across changes), whether it
 // is kept, its reduced problem (null when presolve settled the whole
-// problem), its caller mode, and the stored copies of parameters 1030, 1052,
-// 1003, 1008, 1002, 1044, 1057 and 1058 in that order.
+// problem), its caller mode, and the stored copies of parameters ZLV_PARAM_PRESOLVE,
+// ZLV_PARAM_PRESOLVE_PASSES, ZLV_PARAM_AGGREGATOR_LIMIT, ZLV_PARAM_DEPENDENCY_CHECK,
+// ZLV_PARAM_AGGREGATOR_FILL, ZLV_PARAM_PRESOLVE_DUAL, ZLV_PARAM_REDUCE and ZLV_PARAM_PRELINEAR in
+// that order.
 int pre_record_keep_mark(const PresolveRecord *rec);
 void pre_record_set_keep_mark(PresolveRecord *rec, int mark);
 int pre_record_kept(const PresolveRecord *rec);
@@ -44,10 +46,11 @@ int pre_qp_driver(Environment *env, Problem *lp);
 // every original column (range columns included: its reduced index, or -1
 // at its lower bound, -2 at its upper bound, -3 fixed, -4 substituted, -5
 // merged) and the original column of every reduced column; either pointer
-// may be null.  0 or 1001.
+// may be null.  0 or ZLV_ERR_NO_MEMORY.
 int pre_build_index_maps(Problem *lp, int **col_status, int **reduced_origin);
 // Builds the record's array of the values at which presolve removed columns
-// (1e75 where it did not fix one); 0, 1103 without a record, or 1001.
+// (1e75 where it did not fix one); 0, ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED without a record, or
+// ZLV_ERR_NO_MEMORY.
 int pre_fixed_values(Problem *lp);
 // Rewrites a form over original columns through the reductions, keeping
 // original indices; returns the status without reporting it.

@@ -88,7 +88,7 @@ void drop_map_caches(PresolveRecord *rec) {
   mem_free(rec->fixed_values);
 }
 
-// Makes room for count entries in a map of the given capacity; 0 or 1001
+// Makes room for count entries in a map of the given capacity; 0 or ZLV_ERR_NO_MEMORY
 // (the map stays as it was).
 int grow_map(int **map, int *capacity, int count) {
   if (count <= *capacity) return 0;
@@ -310,7 +310,7 @@ int pass_objective(Environment *env, Problem *lp, int cnt, const int *ind, const
 
 // Room in the record for rcnt more rows (ccnt more columns), taken before
 // the reduced problem changes so that a failure leaves both as they were;
-// 0 or 1001.
+// 0 or ZLV_ERR_NO_MEMORY.
 int reserve_rows(PresolveRecord *rec, int rcnt) {
   return grow_map(&rec->rowmap, &rec->rowspace, rec->nrows + rcnt);
 }

@@ -16,8 +16,8 @@ struct Problem;
 
 // For every column with a quadratic diagonal q: an empty column is fixed at
 // the minimiser of c x + 1/2 q x² within its bounds; a term of the wrong
-// sign for the objective refuses Q (-5010 after its message).  Then the
-// column check of every column.  0, its status or -5010.
+// sign for the objective refuses Q (-ZLV_ERR_Q_BAD_DIAGONAL after its message).  Then the
+// column check of every column.  0, its status or -ZLV_ERR_Q_BAD_DIAGONAL.
 int pre_qp_check_columns(Environment *env, PresolveRecord *rec);
 
 // The separable form of a non-diagonal Q, added to the working copy as it
@@ -25,7 +25,7 @@ int pre_qp_check_columns(Environment *env, PresolveRecord *rec);
 // new row "QR<k>" sqrt(d_k) (Lᵀx)_k - y_k = 0 and a new free column
 // "QY<k>" y_k with quadratic diagonal σ, appended after the original rows
 // and columns (the record's auxiliary count); the original columns lose
-// their quadratic diagonal.  0, or 1001 when the record lacks the room.
+// their quadratic diagonal.  0, or ZLV_ERR_NO_MEMORY when the record lacks the room.
 int pre_qp_load(PresolveRecord *rec, const Problem *lp);
 // A factor column without a pivot gave y_k fixed at 0 and the row
 // -y_k = 0: the pair says nothing and is removed (y_k's value is 0).

@@ -89,7 +89,7 @@ void copy_parameters(PresolveRecord *rec, const Environment *env, const Problem 
   rec->follow = follow_setting(rec, lp);
 }
 
-// Allocates the arrays indexed by rows and columns (1001 on failure).
+// Allocates the arrays indexed by rows and columns (ZLV_ERR_NO_MEMORY on failure).
 int alloc_index_arrays(PresolveRecord *rec, const Problem *lp) {
   const int cs = rec->colspace;
   const int rs = rec->rowspace;
@@ -144,7 +144,7 @@ double names_size(char **names, int count) {
   return size;
 }
 
-// Allocates one name array with its store; 0, 1001 or 1012.
+// Allocates one name array with its store; 0, ZLV_ERR_NO_MEMORY or ZLV_ERR_SIZE_LIMITS_TOO_LARGE.
 int alloc_names(double store_size, int count, char ***names, char **store, int *size) {
   if (store_size >= kNameStoreLimit) return ZLV_ERR_SIZE_LIMITS_TOO_LARGE;
   *size = static_cast<int>(store_size) > 0 ? static_cast<int>(store_size) : 1;

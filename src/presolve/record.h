@@ -183,18 +183,18 @@ struct PresolveRecord {
   int prelinear;            // ZLV_PARAM_PRELINEAR
   int follow;               // 0 discardable, 1 follows changes, 2 kept
   int start_word;
-  int knapsack;             // 1059 (MIP presolve)
-  int singleton_dual;       // 1069 (MIP and QP drivers)
-  int implied_prepass;      // 1060: the implied-bound pre-pass of set-up
-  int aggregator_order;     // 1061 (aggregator)
-  double aggregator_tol;    // 1055
+  int knapsack;             // ZLV_PARAM_PRESOLVE_SWITCH_A (MIP presolve)
+  int singleton_dual;       // ZLV_PARAM_PRESOLVE_SWITCH_C (MIP and QP drivers)
+  int implied_prepass;      // ZLV_PARAM_PRESOLVE_SWITCH_B: the implied-bound pre-pass of set-up
+  int aggregator_order;     // ZLV_PARAM_AGGREGATOR_SWITCH (aggregator)
+  double aggregator_tol;    // ZLV_PARAM_AGGREGATOR_TOL
   int aggregator_limit;     // ZLV_PARAM_AGGREGATOR_LIMIT
   int dependency;           // ZLV_PARAM_DEPENDENCY_CHECK
   int dual_form;            // -1 never form the dual, 0 decide, 1 form it
   int presolve_dual;        // ZLV_PARAM_PRESOLVE_DUAL
-  int coef_reduce;          // 2004 for a MIP, else 0
-  int effective_slack;      // MIP 1042 for a MIP, else 0
-  int bound_strengthen;     // 2029
+  int coef_reduce;          // ZLV_PARAM_COEF_REDUCE for a MIP, else 0
+  int effective_slack;      // MIP ZLV_PARAM_EFFECTIVE_SLACK for a MIP, else 0
+  int bound_strengthen;     // ZLV_PARAM_BOUND_STRENGTHEN
   int aggregator_fill;      // ZLV_PARAM_AGGREGATOR_FILL
   // Counters of the report.
   int rows_gone;
@@ -274,11 +274,12 @@ struct PresolveRecord {
 // ---- Set-up, working copy and lifetime ------------------------------------------
 
 // Checks the preconditions, discards an earlier record, builds a new one with
-// its working copy.  0, 1122, 1001, 1012 or a negated pre-pass status.
+// its working copy.  0, ZLV_ERR_BAD_PRESOLVE_PARAMETER_SETTING, ZLV_ERR_NO_MEMORY,
+// ZLV_ERR_SIZE_LIMITS_TOO_LARGE or a negated pre-pass status.
 int presolve_setup(Environment *env, Problem *lp, int mode, int extra_rows, int extra_cols,
                    int extra_nz);
 // Fills the working arrays from the problem data (with the separable form
-// of a non-diagonal Q when its factor is there): 0 or 1001.
+// of a non-diagonal Q when its factor is there): 0 or ZLV_ERR_NO_MEMORY.
 int presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prepass);
 // Recomputes the activity bounds of every row from the working bounds.
 void presolve_activity_bounds(PresolveRecord *rec);
@@ -307,7 +308,7 @@ inline bool pre_dual_allowed(const PresolveRecord *rec) { return rec->reduce >= 
 
 // ---- Pool and pushes ---------------------------------------------------------------
 
-// Takes the first blocks of the pool; 0 or 1001 (nothing left taken).
+// Takes the first blocks of the pool; 0 or ZLV_ERR_NO_MEMORY (nothing left taken).
 int postsolve_pool_init(PresolveRecord *rec, double factor);
 // A record (MIP or LP layout by the record's flag) with entries slots, or null.
 void *postsolve_record_alloc(PresolveRecord *rec, int entries);
@@ -319,7 +320,7 @@ PostsolveRecord *postsolve_push_record(PresolveRecord *rec, int kind, int index,
 // linked at the head of the MIP list; null when memory ran out.
 MipPostsolveRecord *postsolve_push_mip_record(PresolveRecord *rec, int column, int n, double value);
 // Pushes a record holding the live entries of begin[index]..end[index] of a
-// sparse vector; sets the column code from the selector.  0 or 1001.
+// sparse vector; sets the column code from the selector.  0 or ZLV_ERR_NO_MEMORY.
 int postsolve_push_fix(PresolveRecord *rec, int index, int kind, int count, const int *live,
                        const int *begin, const int *end, const int *ind, const double *val,
                        double d0, double d1, double d2, int selector);

@@ -1,8 +1,8 @@
 // The reductions of presolve and the LP driver that runs them.
 //
 // Every reduction works on the working copy of the problem's PresolveRecord
-// and returns 0, 1101 (the problem is proven infeasible or unbounded) or 1001
-// (a postsolve record could not be taken).  The driver runs them in passes of
+// and returns 0, ZLV_ERR_PRESOLVE_INF_OR_UNBD (the problem is proven infeasible or unbounded) or
+// ZLV_ERR_NO_MEMORY (a postsolve record could not be taken).  The driver runs them in passes of
 // inner rounds until nothing changes, then builds the reduced problem.
 #pragma once
 
@@ -58,7 +58,7 @@ int presolve_column_check(Environment *env, PresolveRecord *rec, double lower, d
                           double cost, int live, int j);
 // The column check of every column.
 int presolve_column_bounds(Environment *env, PresolveRecord *rec);
-// Removes every row without live entries; 1101 for an infeasible one.
+// Removes every row without live entries; ZLV_ERR_PRESOLVE_INF_OR_UNBD for an infeasible one.
 int presolve_empty_rows(Environment *env, PresolveRecord *rec);
 // Removes the equality rows that depend on others.
 int presolve_dependent_rows(Environment *env, Problem *lp);
@@ -107,36 +107,36 @@ void presolve_implied_column_bounds(const PresolveRecord *rec, double *iu, doubl
 void presolve_column_implied_bounds(const PresolveRecord *rec, int j, char type, double *lower,
                                     double *upper);
 // Row tests with the implied column bounds: redundant rows go, an infeasible
-// row gives 1101.
+// row gives ZLV_ERR_PRESOLVE_INF_OR_UNBD.
 int presolve_implied_bounds(Environment *env, PresolveRecord *rec);
 // Moves the working bounds towards the implied ones (with the record's bound
 // slack) and flags the moved bounds.
 int presolve_tighten_bounds(Environment *env, PresolveRecord *rec);
 // Gives the reduced problem alternative bound arrays without the bounds its
-// rows imply; 0 or 1001.
+// rows imply; 0 or ZLV_ERR_NO_MEMORY.
 int presolve_mark_implied_free(Environment *env, Problem *reduced);
 
 // ---- Row dual bounds and the dual problem (dual_bounds.cpp, dual_form.cpp) ----------
 
 // Bounds the row duals from the senses and the columns, and fixes the columns
-// whose reduced cost has a sign over those bounds (kinds 5, 6); 1101 when a
+// whose reduced cost has a sign over those bounds (kinds 5, 6); ZLV_ERR_PRESOLVE_INF_OR_UNBD when a
 // column's reduced cost shows the problem has no optimal solution.
 int presolve_dual_bounds(Environment *env, PresolveRecord *rec);
 // Sets the record's row dual bounds before the dual is formed and moves
-// sign-restricted column singletons into them (kinds 25, 5, 6); 0 or 1001.
+// sign-restricted column singletons into them (kinds 25, 5, 6); 0 or ZLV_ERR_NO_MEMORY.
 int presolve_dual_singletons(Environment *env, PresolveRecord *rec);
 // Decides whether the dual is formed: sets the dual-formation setting to 1
-// or -1 from the fill of the two normal matrices; 0 or 1001.
+// or -1 from the fill of the two normal matrices; 0 or ZLV_ERR_NO_MEMORY.
 int presolve_form_dual(Environment *env, PresolveRecord *rec);
 // Rewrites the compacted working arrays (ncols columns, nrows rows, nonzeros
 // entries) into the dual problem; the counts and the objective sense come
-// back as the dual's.  0 or 1001.
+// back as the dual's.  0 or ZLV_ERR_NO_MEMORY.
 int presolve_form_dual_problem(Environment *env, Problem *lp, int *ncols, int *nrows, int *nonzeros,
                                double *objsen);
 
 // ---- Driver (driver.cpp, reduced.cpp) ---------------------------------------------
 
-// Progress line every few seconds and the callback; 0 or 1106.
+// Progress line every few seconds and the callback; 0 or ZLV_ERR_ABORTED_PRESOLVE.
 int presolve_progress(Environment *env, Problem *lp, double *last_report);
 // The summary; builds the reduced problem or discards the record.
 int presolve_report(Environment *env, Problem *lp, PresolveRecord *rec, int keep);
@@ -145,7 +145,7 @@ int presolve_build_reduced_problem(Environment *env, Problem *lp);
 // holds: colbeg gets the prefix sums (ncols + 1 entries), colend the starts,
 // ready for the entries to be scattered in.
 void pre_column_starts(PresolveRecord *rec);
-// Reallocates every working array to the given sizes; 0 or 1001.
+// Reallocates every working array to the given sizes; 0 or ZLV_ERR_NO_MEMORY.
 int presolve_trim_work_arrays(PresolveRecord *rec, int cols, int rows, int nonzeros);
 
 // ---- Hooks of the MIP and QP presolve ----------------------------------------------------

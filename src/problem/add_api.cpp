@@ -34,9 +34,9 @@ namespace {
 
 // Tests that run whatever the data-check parameter says, because the
 // addition would otherwise read or write outside the arrays or misread the
-// model: begins in [0, nnz] and not decreasing (1200), indices below limit
-// (code), no index twice in a vector (1222), no null name (1004).  Nothing
-// is printed.
+// model: begins in [0, nnz] and not decreasing (ZLV_ERR_INDEX_RANGE), indices below limit
+// (code), no index twice in a vector (ZLV_ERR_DUPLICATE_ENTRY), no null name
+// (ZLV_ERR_NULL_POINTER).  Nothing is printed.
 int safety_checks(int count, int nnz, const int *beg, const int *ind, int64_t limit, int code,
                   int ncols, char **colname, int nrows, char **rowname) {
   if (nnz > 0) {
@@ -60,7 +60,7 @@ int safety_checks(int count, int nnz, const int *beg, const int *ind, int64_t li
 }
 
 // safety_checks, then names that the problem has already or that the
-// addition gives twice (1446, 1445; printed, so negated).
+// addition gives twice (ZLV_ERR_COLUMN_REPEATS, ZLV_ERR_ROW_REPEATS; printed, so negated).
 int checks_with_names(Environment *env, const Problem *lp, int count, int nnz, const int *beg,
                       const int *ind, int64_t limit, int code, int ncols, char **colname,
                       int nrows, char **rowname) {

@@ -70,7 +70,7 @@ struct PendingCache {
 
 // ---- Lifetime -----------------------------------------------------------------
 
-// Frees an existing cache and allocates a new empty one; 1001 on failure
+// Frees an existing cache and allocates a new empty one; ZLV_ERR_NO_MEMORY on failure
 // (*cache_p is null then).
 int lp_cache_create(PendingCache **cache_p, int base_cols, int base_rows);
 // Frees every section and sets `empty`; the record stays.
@@ -79,8 +79,8 @@ void lp_cache_clear(PendingCache *cache);
 void lp_cache_free(PendingCache **cache_p);
 
 // ---- Adding ---------------------------------------------------------------------
-// Every array may be null (defaults above).  0, 1001, or 1003 for a negative
-// count.
+// Every array may be null (defaults above).  0, ZLV_ERR_NO_MEMORY, or ZLV_ERR_BAD_ARGUMENT for a
+// negative count.
 
 int lp_cache_add_cols(Environment *env, Problem *lp, int count, const double *obj,
                       const double *lb, const double *ub, const char *ctype,
@@ -96,7 +96,7 @@ int lp_cache_add_col_nzs(Environment *env, Problem *lp, int first, int count, in
                          const int *beg, const int *ind, const double *val);
 int lp_cache_add_nzs_triplets(Environment *env, Problem *lp, int count, const int *rowind,
                               const int *colind, const double *val);
-// Turns a block of row or column vectors into triplets; 0 or 1001.
+// Turns a block of row or column vectors into triplets; 0 or ZLV_ERR_NO_MEMORY.
 int lp_cache_to_triplets(PendingCache *cache);
 // A name table for pending columns (letter 'x') or rows ('c'): room for
 // `capacity` names, default names continuing after the problem's own, and
@@ -113,7 +113,7 @@ int cache_needs_flush(const PendingCache *cache);
 // a presolve record kept for incremental changes).  0 or the status of the
 // failing merge step; the items of that step and the later ones stay pending.
 int lp_flush_cache(Environment *env, Problem *lp);
-// Gives a problem whose cache was lost (a failed copy) a new one; 0 or 1001.
+// Gives a problem whose cache was lost (a failed copy) a new one; 0 or ZLV_ERR_NO_MEMORY.
 int lp_cache_ensure(Problem *lp);
 // With st 0, merges the cache at once when it has grown past its threshold;
 // returns st or the merge's status.
@@ -156,13 +156,13 @@ int lp_apply_cache_with(Environment *env, Problem *lp, int raise, const CacheMer
 void lp_cache_set_obj(PendingCache *cache, int j, double value);
 // letter 'L' lower, 'U' upper, 'B' both.
 void lp_cache_set_bound(PendingCache *cache, int j, char letter, double value);
-// Creates the type array when missing; 0 or 1001.
+// Creates the type array when missing; 0 or ZLV_ERR_NO_MEMORY.
 int lp_cache_set_ctype(PendingCache *cache, int j, char type);
 void lp_cache_set_rhs(PendingCache *cache, int i, double value);
 void lp_cache_set_rngval(PendingCache *cache, int i, double value);
 void lp_cache_set_sense(PendingCache *cache, int i, char sense);
 // Renames pending columns (rows): problem_count and problem_names are the
-// problem's count and name array on that side.  0, 1001 or a name-table status.
+// problem's count and name array on that side.  0, ZLV_ERR_NO_MEMORY or a name-table status.
 int lp_cache_set_colnames(PendingCache *cache, int problem_count, char **problem_names, int count,
                           const int *indices, const char *const *names);
 int lp_cache_set_rownames(PendingCache *cache, int problem_count, char **problem_names, int count,
@@ -177,9 +177,9 @@ int lp_cache_count_semiint(const PendingCache *cache);
 
 // Append workers of the problem object (append.cpp).  The nonzero workers
 // take `count` vectors whose entries run from beg[k] to beg[k+1]-1, the last
-// one up to nnz; they check every index (1201 column, 1203 row, 1200 bad
-// begins) before anything moves.  With in_place set the caller has made sure
-// that the new entries fit the columns' spare positions.
+// one up to nnz; they check every index (ZLV_ERR_COL_INDEX_RANGE column, ZLV_ERR_ROW_INDEX_RANGE
+// row, ZLV_ERR_INDEX_RANGE bad begins) before anything moves.  With in_place set the caller has
+// made sure that the new entries fit the columns' spare positions.
 int append_columns(Environment *env, Problem *lp, int count, const double *obj, const double *lb,
                    const double *ub, const char *ctype, char **names);
 int append_rows(Environment *env, Problem *lp, int count, const double *rhs, const char *sense,

@@ -190,7 +190,7 @@ int cache_triplets(Environment *env, Problem *lp, int count, const int *rows, co
 // Room in a problem over the caller's arrays for the entries of a list that
 // are not stored yet (distinct (row, column) pairs of stored rows and
 // columns with a nonzero value), checked before anything changes: such a
-// problem cannot defer an entry to the cache (1401 when it lacks room).
+// problem cannot defer an entry to the cache (ZLV_ERR_NO_SPACE when it lacks room).
 int caller_room_for_entries(Environment *env, Problem *lp, int count, const int *rows,
                             const int *cols, const double *vals, bool distinct) {
   if (!lp_is_caller_memory(lp)) return 0;
@@ -276,7 +276,7 @@ struct ListGroups {
   }
 };
 
-// Groups the entries; 1222 when a column names one row twice, 1001.
+// Groups the entries; ZLV_ERR_DUPLICATE_ENTRY when a column names one row twice, ZLV_ERR_NO_MEMORY.
 int group_by_column(int ncols, int nrows, int count, const int *rows, const int *cols,
                     ListGroups *g) {
   g->start = mem_calloc_n<int>(static_cast<size_t>(ncols) + 1);
@@ -535,8 +535,9 @@ int change_ranges(Environment *env, Problem *lp, int count, const int *indices,
 // ---- Single values ----------------------------------------------------------------------------
 
 // The failures of ZLVchgcoef that its indices decide, tested before
-// anything changes: out of range (1200), the objective's right-hand side
-// (1211), a range value for a stored row without a range column (1216).
+// anything changes: out of range (ZLV_ERR_INDEX_RANGE), the objective's right-hand side
+// (ZLV_ERR_RHS_NO_COEFFICIENT_OBJ), a range value for a stored row without a range column
+// (ZLV_ERR_NO_RANGE_VALUES).
 int check_one(const Problem *lp, int i, int j) {
   const ProblemData *d = lp->data;
   if (i < -1 || i >= lp_total_rows(d) || j < -2 || j >= lp_total_cols(d)) return ZLV_ERR_INDEX_RANGE;
@@ -709,7 +710,7 @@ ZLV_EXPORT int ZLVchgobjsen(ZLVenv env, ZLVlp lp, int maxormin) {
   if (st == 0 && lp_data_check_on(env)) st = lp_check_objsen(env, maxormin);
   const int sense = maxormin < 0 ? -1 : 1;
   // A Q without off-diagonal entries keeps the sign its loaders demand of
-  // the sense (5006): a flip that would break it changes nothing.
+  // the sense (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE): a flip that would break it changes nothing.
   if (st == 0 && sense != lp->data->objsen) st = lp_qp_column_hooks().sense_refusal(lp, sense);
   if (st == 0) {
     st = lp_presolved_chgobjsen(env, lp, maxormin);

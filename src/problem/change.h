@@ -9,7 +9,8 @@
 // Two bounds closer than this make a fixed column.
 constexpr double kFixedBoundGap = 1e-10;
 
-// The common entry tests: 1002, 1009, 1023 for a derived problem, else 0.
+// The common entry tests: ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NO_PROBLEM, ZLV_ERR_NOT_SINGLE_PROBLEM
+// for a derived problem, else 0.
 int lp_change_enter(Environment *env, Problem *lp);
 
 // Columns and rows including the pending ones.

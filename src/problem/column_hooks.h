@@ -9,8 +9,8 @@
 // along.  The problem object does not know their layout: the MIP model and
 // the barrier register the routines below, and the problem calls them.
 // Until they do, the routines do nothing and succeed (no MIP data and no Q
-// can exist then); only loading column types fails (3003: nothing could
-// solve the MIP) and the MIP slack query reports 3017 (no integer solution
+// can exist then); only loading column types fails (ZLV_ERR_NOT_MIP: nothing could
+// solve the MIP) and the MIP slack query reports ZLV_ERR_NO_INT_SOLUTION (no integer solution
 // can exist).  Both print their failure, as the exported routines do.
 #pragma once
 
@@ -18,11 +18,11 @@ struct Environment;
 struct Problem;
 
 struct LpMipColumnHooks {
-  // Columns first..last are deleted; 0 or 1001.
+  // Columns first..last are deleted; 0 or ZLV_ERR_NO_MEMORY.
   int (*delete_range)(Environment *env, Problem *lp, int first, int last);
-  // The columns whose new_index is -1 are deleted; 0 or 1001.
+  // The columns whose new_index is -1 are deleted; 0 or ZLV_ERR_NO_MEMORY.
   int (*delete_marked)(Environment *env, Problem *lp, const int *new_index);
-  // Column j becomes column to[j]; 0 or 1001.
+  // Column j becomes column to[j]; 0 or ZLV_ERR_NO_MEMORY.
   int (*permute)(Environment *env, Problem *lp, const int *to);
   // Copies the MIP data of source into clone; 0 or an error status.
   int (*clone)(Environment *env, Problem *clone, Problem *source);
@@ -37,7 +37,7 @@ struct LpMipColumnHooks {
 };
 
 struct LpQpColumnHooks {
-  // Resizes the per-column arrays of Q; 0 or 1001.
+  // Resizes the per-column arrays of Q; 0 or ZLV_ERR_NO_MEMORY.
   int (*grow)(Problem *lp, int colspace, int nzspace);
   // Extends Q to new_count columns.
   void (*append)(Problem *lp, int new_count);
@@ -49,8 +49,9 @@ struct LpQpColumnHooks {
   int (*clone)(Environment *env, Problem *clone, Problem *source);
   // Sets the problem type from whether Q exists.
   void (*set_probtype)(Problem *lp);
-  // Whether Q may stand under the objective sense objsen: 0, or 5006 when
-  // Q has no off-diagonal entries and a diagonal value of the other sign.
+  // Whether Q may stand under the objective sense objsen: 0, or
+  // ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE when Q has no off-diagonal entries and a diagonal value
+  // of the other sign.
   int (*sense_refusal)(const Problem *lp, int objsen);
 };
 

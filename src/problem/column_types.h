@@ -6,7 +6,7 @@ struct Environment;
 struct Problem;
 
 // Creates the column-type array (all 'C', range columns included) with
-// column-space capacity; 0 or 1001.
+// column-space capacity; 0 or ZLV_ERR_NO_MEMORY.
 int mip_alloc_ctype(Environment *env, Problem *lp);
 // Counts the non-continuous columns and sets the problem type to MIP (1)
 // when column types exist, else LP (0).

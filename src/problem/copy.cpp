@@ -75,7 +75,7 @@ int data_checks(Environment *env, const Model &a) {
 // The tests that run whatever the data-check parameter says, because the
 // copy itself (or later work on the problem) would otherwise leave the
 // arrays or misread the model: begins and counts not negative, row indices
-// in range, no row twice in a column (1222), no null name.  Nothing is
+// in range, no row twice in a column (ZLV_ERR_DUPLICATE_ENTRY), no null name.  Nothing is
 // printed.
 int safety_checks(const Model &a, Shape *s) {
   *s = Shape{true, 0, 0, 0, 0, 0};

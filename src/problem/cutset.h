@@ -13,7 +13,7 @@ struct CutSet {
   double *val;    // nonzeros entries
 };
 
-// Allocates an empty set into *set_p; 0 or 1001.
+// Allocates an empty set into *set_p; 0 or ZLV_ERR_NO_MEMORY.
 int cutset_create(CutSet **set_p);
 // Frees the set's arrays and the record and clears the pointer.
 void cutset_free(CutSet **set_p);

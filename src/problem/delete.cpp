@@ -375,7 +375,7 @@ void lp_pnorms_drop_cols(double *colnorm, double *, int *ncol, int *, int first,
 
 // ---- Workers --------------------------------------------------------------------------------
 
-// The workers test their range too (1200): a bad one would move data outside
+// The workers test their range too (ZLV_ERR_INDEX_RANGE): a bad one would move data outside
 // the arrays.
 int lp_delete_row_range(Environment *env, Problem *lp, int first, int last) {
   if (check_range(first, last, lp->data->nrows) != 0) return ZLV_ERR_INDEX_RANGE;

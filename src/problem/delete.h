@@ -8,14 +8,14 @@
 #include "problem/problem.h"
 
 // Delete rows (columns) first..last, both included; the caller has raised
-// the change kind.  Keep the start in step.  0, 1200 for a range outside the
-// rows (columns), or 1001 when the MIP data cannot get its work array.
+// the change kind.  Keep the start in step.  0, ZLV_ERR_INDEX_RANGE for a range outside the
+// rows (columns), or ZLV_ERR_NO_MEMORY when the MIP data cannot get its work array.
 int lp_delete_row_range(Environment *env, Problem *lp, int first, int last);
 int lp_delete_col_range(Environment *env, Problem *lp, int first, int last);
 
 // Delete the rows (columns) whose new_index entry is -1 and renumber the rest
 // through it (new_index holds one entry per row or structural column, kept
-// items numbered from 0 in order).  0 or 1001.
+// items numbered from 0 in order).  0 or ZLV_ERR_NO_MEMORY.
 int lp_delete_row_set(Environment *env, Problem *lp, const int *new_index);
 int lp_delete_col_set(Environment *env, Problem *lp, const int *new_index);
 

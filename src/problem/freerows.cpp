@@ -57,8 +57,8 @@ bool rim_arrays_present(const ProblemData *d) {
 }
 
 // Room for t more free-row entries between the columns and the free rows,
-// packing the matrix when there is not; 0 or 1403 (1001 when packing needed
-// memory it could not have).
+// packing the matrix when there is not; 0 or ZLV_ERR_NO_SPACE_FREE_ROW_NZ (ZLV_ERR_NO_MEMORY when
+// packing needed memory it could not have).
 int free_entries_room(ProblemData *d, int t) {
   if (static_cast<int64_t>(lp_free_rows_start(d)) - t >= lp_columns_end(d)) return 0;
   const int st = lp_compact_columns(d);
@@ -76,7 +76,8 @@ void move_entries(ProblemData *d, int to, int from, int count) {
 // Gives free row s (a slot whose count is 0) the t entries ind/val: the free
 // rows below it move down by t and the entries go into the gap right above
 // them, so that the block stays in free-row order.  Without other free rows
-// the entries go right after the last column.  0, 1403 or 1001.
+// the entries go right after the last column.  0, ZLV_ERR_NO_SPACE_FREE_ROW_NZ or
+// ZLV_ERR_NO_MEMORY.
 int place_free_entries(ProblemData *d, int s, int t, const int *ind, const double *val) {
   // The empty slot starts where the next free row does, so that it neither
   // lowers the block nor lies out of order.
@@ -125,7 +126,7 @@ int64_t rim_names_end(const ProblemData *d) {
   return (last - d->rimnamestore) + static_cast<int64_t>(std::strlen(last)) + 1;
 }
 
-// Room for one more rim name of len characters; 0 or 1404.
+// Room for one more rim name of len characters; 0 or ZLV_ERR_NO_SPACE_FREE_ROW_NAMES.
 int rim_name_room(ProblemData *d, size_t len) {
   if (!has_rim_names(d)) return 0;
   const int64_t need = static_cast<int64_t>(len) + 1;
@@ -263,8 +264,8 @@ void finish_to_map(const ProblemData *d, int *map, int m_before) {
   }
 }
 
-// Every index of the list in 0 .. limit-1 (1200) and none twice (1003: a
-// repeated row would be converted twice and corrupt the problem).
+// Every index of the list in 0 .. limit-1 (ZLV_ERR_INDEX_RANGE) and none twice
+// (ZLV_ERR_BAD_ARGUMENT: a repeated row would be converted twice and corrupt the problem).
 int check_list(int cnt, const int *list, int limit) {
   std::vector<char> seen(static_cast<size_t>(limit), 0);
   for (int q = 0; q < cnt; ++q) {

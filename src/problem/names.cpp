@@ -60,7 +60,7 @@ bool side_has_names(const NameSide &s) { return *s.names && *s.store; }
 
 // The checks of the data-check parameter, then the tests that always run
 // because the rename would otherwise leave its arrays: every index names a
-// stored or pending item (1200) and every name is given (1004).
+// stored or pending item (ZLV_ERR_INDEX_RANGE) and every name is given (ZLV_ERR_NULL_POINTER).
 int check_list(Environment *env, const NameSide &s, int cnt, const int *indices,
                char **names) {
   if (run_general(env)->data_check) {

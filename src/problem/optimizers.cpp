@@ -1,5 +1,5 @@
 // The optimizer entries that code below them runs, with the defaults that
-// report 1292 until the entry points register themselves.
+// report ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD until the entry points register themselves.
 #include "problem/optimizers.h"
 
 #include "env/error.h"

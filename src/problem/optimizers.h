@@ -5,8 +5,8 @@
 // optimizers are the exported entries, which run presolve, the method and
 // the mapping back, and they live above every subsystem: the entry points
 // register them at the first open of an environment, and the callers below
-// reach them here.  Unregistered, each reports 1292 (no optimizer to run);
-// no problem can exist before an environment does, so callers never see it.
+// reach them here.  Unregistered, each reports ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD (no
+// optimizer to run); no problem can exist before an environment does, so callers never see it.
 #pragma once
 
 struct Environment;
@@ -24,5 +24,5 @@ struct LpOptimizers {
 
 // Installs the entry points (the record must outlive every problem).
 void lp_optimizers_register(const LpOptimizers *optimizers);
-// The installed entry points, or ones that report 1292.
+// The installed entry points, or ones that report ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD.
 const LpOptimizers &lp_optimizers();

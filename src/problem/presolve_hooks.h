@@ -31,8 +31,8 @@ struct LpPresolveHooks {
   int (*chgobjsen)(Environment *env, Problem *lp, int objsen);
   int (*close)(Environment *env, Problem *lp, int status, bool discard_on_failure);
   // Maps a primal solution and dual values of the problem to its reduced
-  // problem (ZLVcrushx, ZLVcrushpi); 0 or the status they printed (1103
-  // without a reduced problem).
+  // problem (ZLVcrushx, ZLVcrushpi); 0 or the status they printed
+  // (ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED without a reduced problem).
   int (*crushx)(Environment *env, Problem *lp, const double *x, double *prex);
   int (*crushpi)(Environment *env, Problem *lp, const double *pi, double *prepi);
 };

@@ -271,8 +271,8 @@ void lp_update_simple_flag(Problem *lp);
 void lp_set_update_limits(Environment *env, Problem *lp);
 // Registers the free routine of problems with the environment.
 void problem_records_register();
-// The update limit for a problem of nrows rows under parameter 1031; *auto_p
-// (when non-null) tells whether the parameter was 0 (automatic).
+// The update limit for a problem of nrows rows under parameter ZLV_PARAM_REFACTOR_FREQUENCY;
+// *auto_p (when non-null) tells whether the parameter was 0 (automatic).
 void lp_update_freq_param(Environment *env, int nrows, int *limit_p, int *auto_p);
 // Classifies one bound, replacing an infinite one by the stored infinity.
 int lp_lower_bound_kind(double *lb);

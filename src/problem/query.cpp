@@ -176,7 +176,7 @@ void zero_begins(int *beg, int begin, int end) {
   for (int k = begin; beg && k <= end; ++k) beg[k - begin] = 0;
 }
 
-// Size query: minus the entries of vectors begin..end; silent 1207.
+// Size query: minus the entries of vectors begin..end; silent ZLV_ERR_ARRAY_TOO_SHORT.
 int sparse_size(const VectorSet &v, const SparseOut &o, int begin, int end) {
   int64_t total = 0;
   for (int k = begin; k <= end; ++k) total += v.cnt[k];

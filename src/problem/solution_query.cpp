@@ -165,7 +165,7 @@ int fill_dj(const Source &src, double f, double *out, Span cols) {
 
 // The worker of all value queries: fills the outputs that are not null, in
 // the order status, objective, x, pi, slack, dj, over the half-open row and
-// column ranges.  0, or 1004 when the solution lacks a vector that a
+// column ranges.  0, or ZLV_ERR_NULL_POINTER when the solution lacks a vector that a
 // requested output needs (the outputs filled before stay).  Reports nothing.
 int get_solution_values(Problem *lp, int *stat, double *objval, double *x, double *pi,
                         double *slack, double *dj, Span rows, Span cols) {

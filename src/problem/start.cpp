@@ -332,7 +332,7 @@ int start_copy_pnorms(Environment *env, Problem *lp, const double *cnorm, const 
 namespace {
 
 // The dual norms of the basic variables in the order ZLVcopybasednorms takes
-// them (basic columns, then basic rows): 1262 when a basic variable has no
+// them (basic columns, then basic rows): ZLV_ERR_NO_BASIS when a basic variable has no
 // norm or the basis does not have exactly m basic variables.
 int basic_dnorms(const Problem *lp, double *out) {
   const ProblemData *d = lp->data;

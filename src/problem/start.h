@@ -13,7 +13,7 @@ constexpr int kStatusNoStart = 2007;            // the source has no start
 constexpr int kStatusStartSizeMismatch = 2008;  // row or column counts differ
 
 // Installs a new start from caller-form values (any array may be null, but
-// both statuses, or x, or pi must be given: else 1004).  Slacks missing next
+// both statuses, or x, or pi must be given: else ZLV_ERR_NULL_POINTER).  Slacks missing next
 // to x and reduced costs missing next to pi are computed.  The previous
 // start is replaced only on success; on failure it stays as it was.
 // Raises change kind 42, or 43 when from_presolve is set.
@@ -22,7 +22,8 @@ int lp_install_start(Environment *env, Problem *lp, const int *cstat, const int 
                      const double *pi, int from_presolve);
 
 // Copies the start (and its norms) of source to a target of the same size;
-// 1009, 2007, 2008, a merge status or the install status.
+// ZLV_ERR_NO_PROBLEM, kStatusNoStart, kStatusStartSizeMismatch, a merge status or the install
+// status.
 int lp_copy_start(Environment *env, Problem *source, Problem *target);
 // The start keeps row slacks as sign * (rhs - activity): -1 for 'G' rows and
 // for 'R' rows (whose slack is the value of their range column), +1 for 'L'

@@ -23,18 +23,20 @@ constexpr int kNameSlotReserve = 17;
 // new_nz nonzeros; the name arrays and the column types of the new items may
 // be null.  Creates the name arrays, range values or column types that the
 // addition needs, packs the matrix or name stores when that is enough, and
-// reserves the rest.  0, 1401 (caller's arrays too small; a line was printed
-// on the results channel), 1001, 1209, 1216, 1219 or 3003.
+// reserves the rest.  0, ZLV_ERR_NO_SPACE (caller's arrays too small; a line was printed
+// on the results channel), ZLV_ERR_NO_MEMORY, ZLV_ERR_UNABLE_CREATE_DEFAULT_NAMES,
+// ZLV_ERR_NO_RANGE_VALUES, ZLV_ERR_NO_NAMES_EXIST or ZLV_ERR_NOT_MIP.
 int lp_ensure_space(Environment *env, Problem *lp, int new_cols, int new_rows, int new_ranged,
                     int new_nz, char **colnames, char **rownames, const char *ctype);
 
 // Checks (caller's arrays) or grows (library's arrays) the spaces so that
-// they hold the given totals.  0, 1401 (after printing the shortage), 1001.
+// they hold the given totals.  0, ZLV_ERR_NO_SPACE (after printing the shortage),
+// ZLV_ERR_NO_MEMORY.
 int lp_reserve_space(Environment *env, Problem *lp, int cols_needed, int rows_needed,
                      int nz_needed, int colchars_needed, int rowchars_needed);
 
 // Packs the columns from position 0 and the free rows against the end of the
-// nonzero space.  0, or 1001 when a layout out of order needed scratch memory
+// nonzero space.  0, or ZLV_ERR_NO_MEMORY when a layout out of order needed scratch memory
 // that could not be had (nothing moved then).
 int lp_compact_columns(ProblemData *d);
 // True when the columns are not packed from 0 in order (false for none).

@@ -2,7 +2,7 @@
 // through the API, so no two rows and no two columns of a problem share a
 // name.  Every place where names enter a problem (copies, additions,
 // renames, readers) asks here whether one would be there twice and refuses
-// it with 1445 "Row '...' repeats" or 1446 "Column '...' repeats".
+// it with ZLV_ERR_ROW_REPEATS "Row '...' repeats" or ZLV_ERR_COLUMN_REPEATS "Column '...' repeats".
 #pragma once
 
 #include <vector>
@@ -20,8 +20,8 @@ struct NameSet {
 };
 
 // Prints the repeat of a row (rows) or column name on the error channel and
-// returns the negated 1445 or 1446, so that the entry point's report does
-// not print it again.
+// returns the negated ZLV_ERR_ROW_REPEATS or ZLV_ERR_COLUMN_REPEATS, so that the entry point's
+// report does not print it again.
 int names_report_repeat(Environment *env, bool rows, const char *name);
 
 // The test of one list alone; 0 or the negated, printed status.

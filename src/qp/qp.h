@@ -9,7 +9,7 @@ struct QpData;   // quadratic objective hung on a problem
 struct QMatrix;  // Q column-wise (both triangles), diagonal or separable
 
 // Resizes the per-column Q arrays (and the entry arrays to nzspace) of a
-// QP; 0 or 1001.
+// QP; 0 or ZLV_ERR_NO_MEMORY.
 int qp_grow_columns(Problem *lp, int colspace, int nzspace);
 // Extends Q to new_count columns: zero diagonals, index mark -1, empty columns.
 void qp_append_columns(Problem *lp, int new_count);
@@ -26,7 +26,8 @@ int qp_create_empty(Environment *env, Problem *lp);
 // Problem type 5 when QpData exists, else 0.
 void qp_set_probtype(Problem *lp);
 // 0 when the problem's Q (if any) passes the sign test of a Q without
-// off-diagonal entries under the objective sense objsen, else 5006.
+// off-diagonal entries under the objective sense objsen, else
+// ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE.
 int qp_sense_refusal(const Problem *lp, int objsen);
 // Scales / unscales Q with the column scale factors.
 void qp_apply_scaling(Problem *lp, const double *colscale);

@@ -8,7 +8,7 @@
 // library arrays grows when it is full; one in the caller's arrays cannot.
 // A change that would leave Q without off-diagonal entries and with a
 // diagonal value of the wrong sign for the objective sense is refused
-// (5006), as a copy of that Q is.
+// (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE), as a copy of that Q is.
 #include <algorithm>
 #include <cstring>
 
@@ -47,7 +47,7 @@ bool in_column_order(const QMatrix *q, int n) {
 
 // Moves every column's entries together from position 0 in column order.
 // In place when the columns already lie in that order (each moves down);
-// otherwise through a copy.  0 or 1001.
+// otherwise through a copy.  0 or ZLV_ERR_NO_MEMORY.
 int pack_columns(QMatrix *q, int n) {
   if (in_column_order(q, n)) {
     int next = 0;
@@ -103,7 +103,7 @@ int gap_after(const QMatrix *q, int n, int j) {
 }
 
 // Appends (row, value) to column j; the arrays hold a free slot somewhere.
-// 0 or 1001.
+// 0 or ZLV_ERR_NO_MEMORY.
 int append_entry(QMatrix *q, int n, int j, int row, double value) {
   if (q->qmatcnt[j] == 0) {
     // An empty column's begin may point anywhere: it is placed after the
@@ -151,7 +151,7 @@ void set_entry(QMatrix *q, int j, int p, double value) {
 // Turns a separable Q held by the library into general storage: column c
 // with a diagonal value holds it at position c, as the old diagonal array,
 // which becomes the value array, already has it.  The index and value
-// arrays get one capacity, with room for an off-diagonal pair.  0 or 1001.
+// arrays get one capacity, with room for an off-diagonal pair.  0 or ZLV_ERR_NO_MEMORY.
 int separable_to_general(Problem *lp, QMatrix *q) {
   const ProblemData *d = lp->data;
   const int n = d->ncols;
@@ -226,8 +226,8 @@ void change_existing(QMatrix *q, int i, int j, int p, double value) {
   }
 }
 
-// Room for `need` more entries: 5009 in the caller's arrays, else growth by
-// the growth parameter (at least by what is needed).
+// Room for `need` more entries: ZLV_ERR_INSUFFICIENT_SPACE_QP_MATRIX in the caller's arrays, else
+// growth by the growth parameter (at least by what is needed).
 int make_room(Environment *env, Problem *lp, QMatrix *q, int need) {
   if (q->nentries + need <= q->qmatsz) return 0;
   if (lp_is_caller_memory(lp)) return ZLV_ERR_INSUFFICIENT_SPACE_QP_MATRIX;
@@ -260,7 +260,8 @@ int change_new(Environment *env, Problem *lp, QMatrix *q, int i, int j, double v
 
 // What the change would refuse, tested before anything changes: an
 // off-diagonal change of a separable Q that cannot become general storage
-// (5003), or a new entry that the caller's full arrays cannot take (5009).
+// (ZLV_ERR_CANNOT_CHANGE_OFF_DIAGONAL_ELEMENT), or a new entry that the caller's full arrays cannot
+// take (ZLV_ERR_INSUFFICIENT_SPACE_QP_MATRIX).
 int refusal(const Problem *lp, const QMatrix *q, int i, int j, double value) {
   if (q->kind == kQSeparable) {
     const bool stays = lp_is_caller_memory(lp) || value == 0.0;
@@ -272,8 +273,8 @@ int refusal(const Problem *lp, const QMatrix *q, int i, int j, double value) {
 }
 
 // A Q without off-diagonal entries keeps the sign test that a copy of it
-// meets (5006 for a diagonal value of the wrong sign for the objective
-// sense): a change that would break it is refused, so that Q stays one the
+// meets (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE for a diagonal value of the wrong sign for the
+// objective sense): a change that would break it is refused, so that Q stays one the
 // loaders, the barrier and the files take.  Tested are a new diagonal value
 // while Q stays diagonal, and the removal of the last off-diagonal pair,
 // after which the whole diagonal must pass.

@@ -54,18 +54,18 @@ struct QpData {
 QMatrix *qp_matrix(const Problem *lp);
 
 // Every off-diagonal entry (r, i) has its partner (i, r) with the same value:
-// 0, 5012 (no partner) or 5001 (a partner of another value).  Indices must
-// be in range.
+// 0, ZLV_ERR_Q_NOT_SYMMETRIC (no partner) or ZLV_ERR_Q_UNEQUAL_OFF_DIAGONAL (a partner of another
+// value).  Indices must be in range.
 int qp_check_symmetry(const QMatrix *q, int n);
 // Builds the column lists, counts, kind and diagonal of q over the n
 // structural columns; columns n .. colspace-1 get Q index -1 and diagonal
 // 0.0 (the diagonal array only when it is not the caller's separable array,
-// there up to ncols_rng).  0, 1001, or 5006 when a diagonal or separable Q
-// has a diagonal value of the wrong sign for the objective sense.
+// there up to ncols_rng).  0, ZLV_ERR_NO_MEMORY, or ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE when a
+// diagonal or separable Q has a diagonal value of the wrong sign for the objective sense.
 int qp_index_columns(QMatrix *q, int n, int ncols_rng, int colspace, int objsen);
 // The sign test of a Q without off-diagonal entries (kinds 1 and 2; derived
-// parts built): 5006 when a diagonal value has the wrong sign for objsen,
-// else 0.  A general Q passes: its test is the factorization's.
+// parts built): ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE when a diagonal value has the wrong sign for
+// objsen, else 0.  A general Q passes: its test is the factorization's.
 int qp_check_signs(const QMatrix *q, int objsen);
 // Recounts the column list, Q index, entry and off-diagonal counts of q over
 // the n structural columns (arrays allocated already); the kind is kept.
@@ -92,11 +92,12 @@ void qp_factor_release(QFactor **factor_p);
 
 // Every value at positions first .. end-1 is finite: a NaN or infinite
 // entry of Q would poison every iteration, so the setters refuse it whatever
-// the data check says.  0 or -1225 (printed with the position).
+// the data check says.  0 or -ZLV_ERR_NAN_ENTRY (printed with the position).
 int qp_check_finite(Environment *env, int first, int end, const double *values);
 
 // Common start of the queries and changes: a valid problem whose pending
-// additions are merged and which has Q (*q_p); 0 or a status (5004 without Q).
+// additions are merged and which has Q (*q_p); 0 or a status (ZLV_ERR_NOT_QUADRATIC_PROGRAM without
+// Q).
 int qp_prologue(Environment *env, Problem *lp, QMatrix **q_p);
 // Position of the first entry of row in column col of a general Q, or -1.
 int qp_find_entry(const QMatrix *q, int col, int row);

@@ -10,8 +10,8 @@ struct Environment;
 // One record, kept four times in the environment (current, default, minimum,
 // maximum).
 struct QpParamBlock {
-  int32_t nz_space;   // 4001
-  int32_t nz_growth;  // 4002
+  int32_t nz_space;   // ZLV_PARAM_QP_NZ_SPACE
+  int32_t nz_growth;  // ZLV_PARAM_QP_NZ_GROWTH
 };
 
 static_assert(sizeof(QpParamBlock) <= kRunGroupRoom);
@@ -27,17 +27,19 @@ void qp_param_defaults(Environment *env);
 // Copies the default record over the current one.
 void qp_param_reset(Environment *env);
 
-// Slots of 4001 or 4002 in the four copies (each out reference optional);
-// 1013 with null references for any other number.
+// Slots of ZLV_PARAM_QP_NZ_SPACE or ZLV_PARAM_QP_NZ_GROWTH in the four copies (each out reference
+// optional); ZLV_ERR_BAD_PARAM_NUMBER with null references for any other number.
 int qp_param_lookup_int(Environment *env, int number, int32_t **cur, int32_t **def,
                         int32_t **min, int32_t **max);
-// The group has no doubles: 1002 for an invalid environment, else 1013.
+// The group has no doubles: ZLV_ERR_NO_ENVIRONMENT for an invalid environment, else
+// ZLV_ERR_BAD_PARAM_NUMBER.
 int qp_param_lookup_dbl(Environment *env, int number, double **cur, double **def, double **min,
                         double **max);
 
-// The group's part of the parameter API: 0, 1013 (not ours), 1014 (too
-// small) or 1015 (too big).  Outs may be null.  Only the int operations know
-// any number; the double and text operations answer 1013.
+// The group's part of the parameter API: 0, ZLV_ERR_BAD_PARAM_NUMBER (not ours),
+// ZLV_ERR_PARAM_TOO_SMALL (too small) or ZLV_ERR_PARAM_TOO_BIG (too big).  Outs may be null.  Only
+// the int operations know any number; the double and text operations answer
+// ZLV_ERR_BAD_PARAM_NUMBER.
 int qp_param_set_int(Environment *env, int number, int value);
 int qp_param_set_dbl(Environment *env, int number, double value);
 int qp_param_set_str(Environment *env, int number, const char *value);

@@ -108,7 +108,7 @@ struct HeadEntries {
   double value(int i) const { return x_b[i] / s.basic_factor(head[i]); }
 };
 
-// A work vector of dimension m for one call; 1001 without memory.
+// A work vector of dimension m for one call; ZLV_ERR_NO_MEMORY without memory.
 struct Scratch {
   WorkVector v{};
   PackedVector p{};

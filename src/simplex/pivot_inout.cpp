@@ -167,7 +167,7 @@ int pivot_one_in(Environment *env, Problem *lp, RatioTestWork *w, int l) {
 }
 
 // Marks every row that has a range or slack column, and gives each listed
-// row without one a new slack column.  0 or 1001.
+// row without one a new slack column.  0 or ZLV_ERR_NO_MEMORY.
 int add_missing_slacks(Problem *lp, const int *rows, int count, int *marks) {
   const ProblemData *d = lp->data;
   for (int k = d->ncols; k < d->ncols_next; ++k) marks[row_of_logical(d, k)] = 1;

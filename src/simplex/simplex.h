@@ -10,7 +10,7 @@
 // - Columns are internal columns: structural 0..n-1, range columns, the
 //   problem's slack columns, then slacks added for a run.
 // - Directions are 'I' (the variable increases) and 'D' (it decreases).
-// - 2003 is numerical trouble (raise the Markowitz threshold, refactor,
+// - kStatusNumericalTrouble is numerical trouble (raise the Markowitz threshold, refactor,
 //   retry); a ratio test's 3 means nothing blocks in that direction.
 // - Pricing arrays mark basic and fixed columns with 1e37.
 // - A basis-inverse row is a PackedVector, an entering column in basis
@@ -54,8 +54,9 @@ int strong_branch_api(Environment *env, Problem *lp, const int *columns, int cou
                       double *down, double *up, int iteration_limit);
 // Strong branching as the MIP search runs it: solves lp to optimality, then
 // the down and up branch of every listed column (on args->threads threads);
-// 0, 1252, 1263, 1266, 1001 or a negated status already reported (-1201
-// for a column out of range).
+// 0, ZLV_ERR_OPTIMAL_SOLUTION_REQUIRED, ZLV_ERR_STRONG_BRANCHING_ABORTED,
+// ZLV_ERR_TIME_LIMIT_REACHED_STRONG_BRANCHING, ZLV_ERR_NO_MEMORY or a negated status already
+// reported (-ZLV_ERR_COL_INDEX_RANGE for a column out of range).
 int strong_branch_loop(Environment *env, Problem *lp, const StrongBranchArgs *args);
 
 // ---- Tolerance control ---------------------------------------------------
@@ -79,19 +80,19 @@ double share_basics_at_bound(Environment *env, Problem *lp);
 double share_small_reduced_costs(Environment *env, Problem *lp);
 
 // Tolerance memory kept in the problem data across runs: sync with
-// parameters 1049/1050 at the start (mark := -1), note the first end test,
-// and shrink the working tolerance after a run that went on long past it.
+// parameters ZLV_PARAM_ADAPTIVE_DUAL_TOL/ZLV_PARAM_ADAPTIVE_PRIMAL_TOL at the start (mark := -1),
+// note the first end test, and shrink the working tolerance after a run that went on long past it.
 void tol_sync_params(int *mark, Environment *env, Problem *lp);
 void tol_mark_iteration(int *mark, int iterations);
 void tol_adapt_after_run(int mark, Environment *env, Problem *lp);
 
 // ---- Run set-up and wind-down --------------------------------------------
 
-// Classifies column bounds (class 2 marks fixed columns); -1100 after
+// Classifies column bounds (class 2 marks fixed columns); -ZLV_ERR_BOUNDS_CONTRADICTORY after
 // printing when bounds contradict, else 0.
 int splx_classify_bounds(Environment *env, Problem *lp, int *column_class);
 // Takes the fixed columns out of the run, folding them into rhs and offset;
-// 0 or 1001.
+// 0 or ZLV_ERR_NO_MEMORY.
 int splx_remove_fixed(Problem *lp, int *lbkind, int *ubkind, double *lb, double *ub,
                       double *rhs, double offset);
 // Puts the fixed columns back after a run (mode: ZLV_PARAM_FAST_FINISH).
@@ -112,7 +113,7 @@ int slack_column_for_row(Problem *lp, int row);
 // ---- Start saving and basis snapshots ------------------------------------
 
 // Stores the end state as the problem's StartRecord (dual steepest-edge
-// weights by basis position, or null); 0 or 1001.
+// weights by basis position, or null); 0 or ZLV_ERR_NO_MEMORY.
 int splx_save_start(Problem *lp, const double *dual_weights);
 // Base of the snapshot name: compression suffix and extension removed.
 // Writes at most size - 1 characters and a terminating zero into out (size
@@ -128,13 +129,14 @@ int write_basis_snapshot(Environment *env, Problem *lp, int kind);
 
 // ---- Row-wise matrix copies ----------------------------------------------
 
-// (Re)allocates the plain row-wise copy; 1001 above 2100000000 bytes.
+// (Re)allocates the plain row-wise copy; ZLV_ERR_NO_MEMORY above 2100000000 bytes.
 int rowwise_copy_alloc(Problem *lp, int capacity);
-// Fills the plain row-wise copy of the nonbasic, non-fixed columns; 0, 1001, 1009.
+// Fills the plain row-wise copy of the nonbasic, non-fixed columns; 0, ZLV_ERR_NO_MEMORY,
+// ZLV_ERR_NO_PROBLEM.
 int build_rowwise_copy(Problem *lp);
 // Fills the block-partitioned copy and partitions the dual pivot-row vector.
 int build_partitioned_rowwise_copy(Environment *env, Problem *lp);
-// Allocates the partitioned copy; 1001 when too large or out of memory.
+// Allocates the partitioned copy; ZLV_ERR_NO_MEMORY when too large or out of memory.
 int partitioned_copy_alloc(Problem *lp, int capacity, int threads, int parts,
                            int dual_pricing_mode);
 // Column j became nonbasic / basic / moved between its bounds.
@@ -154,11 +156,11 @@ void mark_pivot_row_cache_stale(Problem *lp);
 
 // ---- Ratio-test workspace and ratio tests --------------------------------
 
-// Allocates a workspace for capacity candidates; *status 0 or 1001.
+// Allocates a workspace for capacity candidates; *status 0 or ZLV_ERR_NO_MEMORY.
 RatioTestWork *ratio_work_alloc(Environment *env, int capacity, int *status);
-// (Re)builds the per-part arrays; 0 or 1001.
+// (Re)builds the per-part arrays; 0 or ZLV_ERR_NO_MEMORY.
 int ratio_work_set_parts(RatioTestWork *work, int parts, const int *starts);
-// One part per block of the partitioned copy, then the candidate limit; 0 or 1001.
+// One part per block of the partitioned copy, then the candidate limit; 0 or ZLV_ERR_NO_MEMORY.
 int ratio_work_init_dual(RatioTestWork *work, Environment *env, Problem *lp);
 // Candidate limit: -1 with ZLV_PARAM_RATIO_UNLIMITED, else the column count.
 int ratio_work_init_primal(RatioTestWork *work, Environment *env, Problem *lp);
@@ -203,13 +205,13 @@ int ratio_work_choose_primal(RatioTestWork *work, double bound, const int *head)
 // and largest magnitude both at least 0.1.
 int ratio_keep_candidate_max(int dual, double obj_change, double pivot, double largest);
 // 0 when pivot and pivot / largest reach tol and (the plain-accept switch is
-// set or the test's own conditions hold), else 2003.
+// set or the test's own conditions hold), else kStatusNumericalTrouble.
 int ratio_pivot_status(const RatioTestWork *work, double pivot, double largest, double tol,
                        int conditions_hold);
 
 // Dual ratio tests: choose the entering column for a leaving row moving in
 // direction with the given slope (its infeasibility) and step bound;
-// 0, 3 or 2003; results stay in the workspace.
+// 0, 3 or kStatusNumericalTrouble; results stay in the workspace.
 int dual_ratio_test_phase1(RatioTestWork *work, Problem *lp, char direction, double slope,
                            double max_step, PackedVector *rho, PartitionedVector *pivot_row);
 int dual_ratio_test(RatioTestWork *work, Problem *lp, char direction, double slope,
@@ -217,7 +219,7 @@ int dual_ratio_test(RatioTestWork *work, Problem *lp, char direction, double slo
 // Primal ratio tests: choose the leaving position for the entering column
 // (alpha: its forward-solved column over the basis positions, slope: the
 // objective change per unit step, max_step: the entering column's bound range
-// or 1e75); 0, 3 or 2003.  Results stay in the workspace: result (leaving
+// or 1e75); 0, 3 or kStatusNumericalTrouble.  Results stay in the workspace: result (leaving
 // position or -1 when the entering column only moves to its other bound),
 // step, bound, obj_change, max_mag, pivot_mag and leave_dest (0 lower, 2
 // upper, 3 free: the entering column without a leaving variable).  The
@@ -236,7 +238,8 @@ int primal_ratio_test_phase1(Environment *env, Problem *lp, RatioTestWork *work,
 // upper, 3 free), entering column (or -1), the flipped columns (the dual
 // state's list, or null), the phase objective's change along the step (or
 // null), the optional entering column, inverse row and pivot row, and the
-// no-dual-step switch.  0, 2002, 2003 or 1001 from the factor update.
+// no-dual-step switch.  0, kStatusSingularRepaired, kStatusNumericalTrouble or ZLV_ERR_NO_MEMORY
+// from the factor update.
 int simplex_basis_change(Environment *env, Problem *lp, int leaving_pos, int destination,
                          int entering, const PackedVector *flips, double *objective_change,
                          WorkVector *alpha, PackedVector *rho, PartitionedVector *pivot_row,
@@ -356,7 +359,7 @@ void devex_update_weights(DevexPricingNorms *rec, Problem *lp, int leaving_pos, 
 
 // ---- Dual pricing records and norms ----------------------------------------
 
-// Set up the record of modes 1/5 or 2-4 (each frees the other); 0 or 1001.
+// Set up the record of modes 1/5 or 2-4 (each frees the other); 0 or ZLV_ERR_NO_MEMORY.
 int dual_setup_infeasibility_pricing(Environment *env, Problem *lp);
 int dual_setup_steepest_edge(Environment *env, Problem *lp);
 void dual_pricing_free(Problem *lp);
@@ -366,7 +369,7 @@ void kill_dnorms_state(Problem *lp);
 // Computes the dual weights when not valid (from the start's norms when
 // advanced start is on); *timed_out set when the time limit stopped it.
 void init_dual_norms(Environment *env, Problem *lp, int *timed_out);
-// Weights from the start's saved norms, computing the missing ones; 0 or 1001.
+// Weights from the start's saved norms, computing the missing ones; 0 or ZLV_ERR_NO_MEMORY.
 int reinit_dual_norms(Environment *env, Problem *lp, double *weights, int mode, WorkVector *work,
                       double *partitioned_values);
 // ||rho_p||^2 of basis position p by a transposed unit solve into rho (room
@@ -389,7 +392,7 @@ double rowwise_row_sumsq(const Problem *lp, int i);
 // columns, m the rows and k = ZLV_PARAM_PRICE_CANDIDATES:
 //   k > 0:          sections = min(k, all columns), at least 1;
 //   k = 0, b < 20m: sections = 5 below 100 columns, 10 below 500, 15 below
-//                   1000, 20 below 2000, 30 below 5000, else 60;
+//                   1000, 20 below kStatusDenseNoMemory, 30 below 5000, else 60;
 //   k = 0, b >= 20m: 5 below 1000, 10 below 10000, 20 below 20000, 25 below
 //                   30000, 30 below 40000, 35 below 60000, 40 below 80000,
 //                   45 below 120000, 50 below 160000, 55 below 200000, else 60;
@@ -397,7 +400,7 @@ double rowwise_row_sumsq(const Problem *lp, int i);
 // The table value is the section count, not the candidate size.  The
 // rejected-candidate limit stays the SimplexState's candidate-list size.
 
-// Each set-up frees the other primal records first; 0 or 1001.
+// Each set-up frees the other primal records first; 0 or ZLV_ERR_NO_MEMORY.
 int primal_setup_partial(Environment *env, Problem *lp);
 int primal_setup_devex(Problem *lp);
 int primal_setup_full(Problem *lp);
@@ -474,7 +477,7 @@ void weight_estimate_on_update(PricingWeightEstimate *est, Problem *lp);
 void weight_estimate_mark(PricingWeightEstimate *est);
 // Mode change asked for by a caller.
 void weight_estimate_request(PricingWeightEstimate *est, int wanted_mode);
-// Park and bring back the estimate around strong branching; save: 0 or 1001.
+// Park and bring back the estimate around strong branching; save: 0 or ZLV_ERR_NO_MEMORY.
 int weight_estimate_save(PricingWeightEstimate *est, PricingWeightEstimate *saved);
 void weight_estimate_restore(PricingWeightEstimate *est, PricingWeightEstimate *saved);
 
@@ -540,7 +543,7 @@ int stall_measure(StallRecord *rec, Problem *lp);
 
 // Move every primal (dual) superbasic to a bound or into (out of) the basis;
 // a move whose step is below min_step fails.  0 or the first status other
-// than 2003.
+// than kStatusNumericalTrouble.
 int primal_push_superbasics(Environment *env, Problem *lp, double min_step);
 int dual_push_superbasics(Environment *env, Problem *lp, double min_step);
 // Reduced costs of all columns from the StartRecord.
@@ -574,25 +577,26 @@ void push_store_primal_start(Problem *lp);
 // The basic variables at the count basis positions pos, in the form and
 // with the values ZLVgetbhead gives for them (cols: j, or -1 - i for row
 // i's logical variable), without reading the whole head.  0, or the status
-// reported: 1217 without a simplex solution (as ZLVgetbhead), 1200 for a
-// position out of range.
+// reported: ZLV_ERR_NO_SOLUTION without a simplex solution (as ZLVgetbhead), ZLV_ERR_INDEX_RANGE
+// for a position out of range.
 int basis_head_entries(Environment *env, Problem *lp, int count, const int *pos, int *cols,
                        double *values);
 
 // B^-1 a_j for a structural column j, or B^-1 e_i for j = -1 - i, unscaled
 // into y (m values); the index range is checked and printed under name.
-// Reports its failure (1258 without a factor, 1004, 1200, 1001) and returns it.
+// Reports its failure (ZLV_ERR_NO_LU_FACTORIZATION_EXISTS without a factor, ZLV_ERR_NULL_POINTER,
+// ZLV_ERR_INDEX_RANGE, ZLV_ERR_NO_MEMORY) and returns it.
 int adv_binv_times_column(Environment *env, Problem *lp, int j, double *y, const char *name);
 // An unbounded direction over the structural columns into z (n values) after
 // a primal run that ended unbounded or a dual run that ended dual
-// infeasible; 1254 otherwise, 1217 without the dual state.  Statuses of the
-// exported queries it calls come back negated (already reported).
+// infeasible; ZLV_ERR_UNBOUNDED_SOLUTION_REQUIRED otherwise, ZLV_ERR_NO_SOLUTION without the dual
+// state.  Statuses of the exported queries it calls come back negated (already reported).
 int basis_ray_compute(Environment *env, Problem *lp, double *z);
 
 // ---- Primal records the advanced set-up and pivot-in use -------------------
 
 // Creates the problem's PrimalSimplexState, or resets an existing one in
-// place; 0 or 1001.
+// place; 0 or ZLV_ERR_NO_MEMORY.
 int primal_state_alloc(Environment *env, Problem *lp);
 // Limits, tolerances, candidate count, size level, objective limit and the
 // pricing mode.
@@ -605,10 +609,11 @@ int primal_basis_feasible(const Problem *lp, double tol);
 // ---- Advanced simplex set-up and pivoting workers --------------------------
 
 // The dual state's ratio workspace cut like the row-wise copy in use, and
-// its pivot-row vector partitioned alike; 0 or 1001.
+// its pivot-row vector partitioned alike; 0 or ZLV_ERR_NO_MEMORY.
 int dual_ratio_setup(Environment *env, Problem *lp);
-// Brings the problem into a state for single pivots; 0, 1001, -1100 or a
-// refactorization status.  The twin always removes the fixed columns.
+// Brings the problem into a state for single pivots; 0, ZLV_ERR_NO_MEMORY,
+// -ZLV_ERR_BOUNDS_CONTRADICTORY or a refactorization status.  The twin always removes the fixed
+// columns.
 int advanced_simplex_setup(Environment *env, Problem *lp, int want_primal, int want_dual);
 int advanced_simplex_setup_fixed(Environment *env, Problem *lp, int want_primal, int want_dual);
 // Stores the result of step-by-step pivoting and saves the start.

@@ -84,7 +84,7 @@ void start_free(StrongBranchStart *k) {
   *k = StrongBranchStart{};
 }
 
-// Copies the problem's start; 0 or 1001.
+// Copies the problem's start; 0 or ZLV_ERR_NO_MEMORY.
 int start_keep(const Problem *lp, StrongBranchStart *k) {
   const StartRecord *s = lp->start;
   const int n = lp->data->ncols, m = lp->data->nrows;
@@ -281,7 +281,7 @@ int solve_candidates(Run &r, Candidate *cand) {
   return 0;
 }
 
-// Reads the candidates; -1201 after the message for a column out of range.
+// Reads the candidates; -ZLV_ERR_COL_INDEX_RANGE after the message for a column out of range.
 int read_candidates(Run &r, Candidate *cand) {
   const ProblemData *d = r.lp->data;
   const int *colstat = r.kept.colstat;

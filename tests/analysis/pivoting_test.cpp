@@ -144,8 +144,9 @@ TEST_F(PivotingTest, DualRatiosAgreeWithMdleave) {
     EXPECT_EQ(up[k], md_up[k]) << k;
     for (int e : {de[k], ue[k]}) EXPECT_TRUE(e == kNone || (e >= -m && e < n)) << e;
   }
-  // A nonbasic column in the list of ZLVmdleave ends the call with 1251;
-  // one past the columns with 1201 after the entries before it.
+  // A nonbasic column in the list of ZLVmdleave ends the call with
+  // ZLV_ERR_INDEX_CORRESPOND_BASIC_VARIABLE; one past the columns with ZLV_ERR_COL_INDEX_RANGE
+  // after the entries before it.
   int bad[] = {0, 2};
   EXPECT_EQ(ZLVmdleave(env(), lp, bad, 2, md_down.data(), md_up.data()),
             ZLV_ERR_INDEX_CORRESPOND_BASIC_VARIABLE);

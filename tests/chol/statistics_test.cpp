@@ -97,7 +97,7 @@ TEST(FactorDisplay, HistogramBlocksHoldNineWidths) {
 
 // A factor whose row lists would pass the largest int, or whose nonzeros
 // pass a 32-bit count, is refused before any start or value is computed;
-// one above the memory limit gets 4004.
+// one above the memory limit gets ZLV_ERR_NO_MEMORY_BARRIER.
 TEST(FactorSize, RefusesWhatCannotBeAddressedOrExceedsTheLimit) {
   EnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);

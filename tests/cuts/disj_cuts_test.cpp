@@ -155,7 +155,7 @@ TEST_F(DisjTest, SideSolvesStoppedShortSkipTheCandidates) {
   EXPECT_EQ(S()->bounds->len, 0);
 }
 
-// The optimality tolerance, the time limit and parameter 1017 come back as
+// The optimality tolerance, the time limit and parameter ZLV_PARAM_FAST_FINISH come back as
 // they were, after a normal run and after the search's time limit (108).
 TEST_F(DisjTest, ParametersComeBackOnEveryWayOut) {
   struct Case {
@@ -220,7 +220,7 @@ int watch_lp(ZLVenv env, void *, int wherefrom, void *handle) {
 }
 
 // The side solves run with a hundredth of the optimality tolerance and
-// parameter 1017 off.
+// parameter ZLV_PARAM_FAST_FINISH off.
 TEST_F(DisjTest, SideSolvesRunWithTighterTolerance) {
   root(knapsack5(), "BBBBB");
   ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_OPTIMALITY_TOL, 1e-6), 0);

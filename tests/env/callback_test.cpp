@@ -186,7 +186,8 @@ TEST(CallbackInfo, UnknownWhereFromGives1003WithoutTouchingTheResult) {
 }
 
 // Status of every (where-from, code) pair that decides between answering,
-// 1003 (code not served) and 1006 (records missing), on the hand-filled LP.
+// ZLV_ERR_BAD_ARGUMENT (code not served) and ZLV_ERR_CALLBACK (records missing), on the hand-filled
+// LP.
 TEST(CallbackInfo, StatusTable) {
   CbEnv f;
   LpFixture lp;
@@ -219,7 +220,7 @@ TEST(CallbackInfo, StatusTable) {
         << c.where << "/" << c.code;
   }
 
-  // No problem, no solution or no state of the algorithm: 1006.
+  // No problem, no solution or no state of the algorithm: ZLV_ERR_CALLBACK.
   double value = 0.0;
   for (int where : {ZLV_CB_PRIMAL, ZLV_CB_DUAL, ZLV_CB_PRIMAL_CROSSOVER, ZLV_CB_BARRIER,
                     ZLV_CB_PRESOLVE, ZLV_CB_NETWORK, ZLV_CB_MIP, ZLV_CB_MIP_INCUMBENT}) {

@@ -120,7 +120,12 @@ TEST(ParamDoc, EveryParameterCommentGivesTheLibrarysDefaultAndRange) {
       continue;
     }
     EXPECT_TRUE(same_value(stated.def, def)) << stated.def << " vs " << def;
-    if (min == max) {
+    // A minimum equal to the maximum lets a double (and an int outside the
+    // general group) take any value; a general int keeps its range.
+    const bool any_value = min == max && (ZLVsetintparam(fx.env, p.number, imax + 1) == 0 ||
+                                          ZLVsetdblparam(fx.env, p.number, max + 1.0) == 0);
+    ZLVsetdefaults(fx.env);
+    if (any_value) {
       EXPECT_TRUE(stated.min.empty()) << "range given for a parameter that takes any value";
     } else {
       EXPECT_TRUE(same_value(stated.min, min)) << stated.min << " vs " << min;

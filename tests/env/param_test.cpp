@@ -85,7 +85,7 @@ int count_stdout(const Channel *channel) {
 TEST(Params, GeneralDefaultsAndRangesReadBack) {
   ParamEnv f;
   ASSERT_NE(f.env, nullptr);
-  EXPECT_EQ(std::size(kGeneral) + 1, 66u);  // plus the text parameter 1064
+  EXPECT_EQ(std::size(kGeneral) + 1, 66u);  // plus the text parameter ZLV_PARAM_WORK_DIR
   for (const GeneralCase &c : kGeneral) {
     if (c.kind == I) {
       int def = 0, min = 0, max = 0;

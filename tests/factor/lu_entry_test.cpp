@@ -129,7 +129,7 @@ TEST(LuFactorEntry, FlagsPivotedColumnsAndRows) {
   ASSERT_EQ(0, lu_factor(f.env(), f.lp, 2, two.data(), cp.data(), rp.data(), nullptr, 0.01, 1e-11));
   EXPECT_EQ(2, cp[0] + cp[1]);
   EXPECT_EQ(2, rp[0] + rp[1] + rp[2]);
-  // Dependent columns: 2002 with the unpivoted rows and columns unflagged.
+  // Dependent columns: kStatusSingularRepaired with the unpivoted rows and columns unflagged.
   std::vector<int32_t> same = {1, 1, 1};
   EXPECT_EQ(kStatusSingularRepaired,
             lu_factor(f.env(), f.lp, 3, same.data(), cp.data(), rp.data(), nullptr, 0.01, 1e-11));
@@ -167,7 +167,7 @@ TEST(LuRefactorEntry, SingularBasisIsRepairedUnlessTheLimitIsUsedUp) {
   ASSERT_EQ(0, lu_init(f.env(), f.lp));
   double u = 0.01;
 
-  // Limit used up: 1256 and the record reset.
+  // Limit used up: ZLV_ERR_BASIS_SINGULAR and the record reset.
   f.set_head({0, 1, 2});
   f.lp->splx->repair_lim = 0;
   EXPECT_EQ(ZLV_ERR_BASIS_SINGULAR, lu_refactor_repair(f.env(), f.lp, &u, 1e-11, 1, nullptr));

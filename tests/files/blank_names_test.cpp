@@ -1,7 +1,7 @@
 // Names with blanks and names at the edges of what a file holds: every
 // writer's file reads back into the same model, basis or values by the
 // library's own readers, or the writer refuses the first name the file
-// cannot hold (1617, naming it) and writes nothing.
+// cannot hold (ZLV_ERR_NOT_VALID_IDENTIFIER, naming it) and writes nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>

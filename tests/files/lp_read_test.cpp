@@ -409,7 +409,7 @@ TEST_F(LpReadTest, RowNamesAndRepeats) {
   EXPECT_EQ(warnings.text, "");
 
   // A repeated row name, also one that a row without a label would get, and
-  // an objective named like a row fail the read with 1445: the rows could no
+  // an objective named like a row fail the read with ZLV_ERR_ROW_REPEATS: the rows could no
   // longer be told apart by name.  Twenty are named, the rest counted.
   const std::string head = "Minimize\n x\nst\n";
   std::string many = "Minimize\n r: x\nst\n";

@@ -239,7 +239,7 @@ Model model_of(ZLVenv env, ZLVlp lp) {
   m.lb = doubles(ZLVgetlb, n);
   m.ub = doubles(ZLVgetub, n);
   m.rhs = doubles(ZLVgetrhs, rows);
-  // Without ranged rows there are no range values (1216): all 0.
+  // Without ranged rows there are no range values (ZLV_ERR_NO_RANGE_VALUES): all 0.
   m.rng.assign(static_cast<size_t>(rows), 0.0);
   if (m.rng.size() > 0 && ZLVgetrngval(env, lp, m.rng.data(), 0, rows - 1) != 0)
     m.rng.assign(static_cast<size_t>(rows), 0.0);

@@ -85,7 +85,8 @@ using Method = int (*)(ZLVenv, ZLVlp);
 
 int lp_method(ZLVenv env, ZLVlp lp) { return ZLVlpopt(env, lp); }
 
-// Runs a method; presolve's proofs (1101, 1117) end without an optimum.
+// Runs a method; presolve's proofs (ZLV_ERR_PRESOLVE_INF_OR_UNBD, ZLV_ERR_PRESOLVE_INFEASIBLE) end
+// without an optimum.
 End run(ZLVenv env, ZLVlp lp, Method method) {
   End e;
   const int rc = method(env, lp);

@@ -30,10 +30,10 @@ inline ZLVenv fuzz_env() {
 }
 
 // ZLVlpopt with presolve's proofs turned into a solution status.  Presolve
-// proves some models infeasible or unbounded (1117, 1101) and leaves no
-// status; a problem with a starting basis skips presolve and ends with one.
-// After such a proof the model is solved once more without presolve, which
-// must agree: it ends without an optimum (or refuses the model, as for
+// proves some models infeasible or unbounded (ZLV_ERR_PRESOLVE_INFEASIBLE,
+// ZLV_ERR_PRESOLVE_INF_OR_UNBD) and leaves no status; a problem with a starting basis skips
+// presolve and ends with one.  After such a proof the model is solved once more without presolve,
+// which must agree: it ends without an optimum (or refuses the model, as for
 // contradictory bounds).  Returns the status of the last ZLVlpopt with the
 // solution status in *stat (0 when none).
 inline int lpopt_with_verdict(ZLVenv env, ZLVlp lp, int *stat) {

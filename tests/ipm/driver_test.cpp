@@ -77,7 +77,9 @@ TEST_F(DriverFixture, MethodChoosesTheCrossover) {
   struct Case {
     int method;
     int setting;   // ZLV_PARAM_BAR_CROSSOVER_METHOD, read for method 0
-    int expected;  // solution method: 4 barrier (no crossover), 1 primal, 2 dual; 0: 1292
+    // solution method: 4 barrier (no crossover), 1 primal, 2 dual; 0:
+    // ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD
+    int expected;
   } cases[] = {
       {-1, 0, 4}, {'n', 0, 4}, {'N', 0, 0}, {'x', 0, 0}, {3, 0, 0},
       {1, 0, 1}, {'p', 0, 1}, {'P', 0, 1}, {'o', 0, 1}, {'O', 0, 1},

@@ -340,7 +340,7 @@ Verdict reference_verdict(ZLVenv env, const DenseLp &p, double *optimum) {
 // weak (no verdict: a stop at a point that is feasible but not optimal, an
 // unbounded optimal face, numerical trouble, a limit); or wrong (a verdict
 // or a claim that contradicts the reference, an optimum off its value, an
-// error).  A presolve that proves the model infeasible or unbounded (1101
+// error).  A presolve that proves the model infeasible or unbounded (ZLV_ERR_PRESOLVE_INF_OR_UNBD
 // when it cannot tell which) gives a verdict too.
 enum class Outcome { kRight, kWeak, kWrong };
 

@@ -1,7 +1,7 @@
 // The convexity verdict of the barrier on a dense Q: singular semidefinite
 // matrices (Q = B·Bᵀ of low rank, with duplicate and empty columns, or with
 // chosen eigenvalues, at several scales) are solved, while a Q with a
-// negative eigenvalue of 1e-8 of its largest or more is refused with 5002,
+// negative eigenvalue of 1e-8 of its largest or more is refused with ZLV_ERR_Q_NOT_PSD,
 // on one thread and on four, with presolve on and off.
 #include <gtest/gtest.h>
 
@@ -145,7 +145,7 @@ struct QpConvexity : ::testing::Test {
   }
 
   // Runs the barrier in every setting: a convex Q must end optimal with
-  // the objective `optimum`, any other must be refused with 5002.
+  // the objective `optimum`, any other must be refused with ZLV_ERR_Q_NOT_PSD.
   void expect_verdict(const Mat &q, const Vec &c, const Vec &lb, const Vec &ub, const Mat &rows,
                       const std::string &sense, const Vec &rhs, bool convex, double optimum) {
     for (const Setting &s : kSettings) {

@@ -183,7 +183,7 @@ TEST_F(VerdictTest, WideRangeLpsClaimNoVerdictTheyLack) {
   }
 }
 
-// A factor that cannot fit the memory limit fails with 4004, printed once.
+// A factor that cannot fit the memory limit fails with ZLV_ERR_NO_MEMORY_BARRIER, printed once.
 TEST_F(VerdictTest, MemoryLimitFailureIsPrintedOnce) {
   read("lp_wide_feasible.mps");
   ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_BAR_MEMORY_LIMIT, 0.0), 0);

@@ -396,7 +396,7 @@ TEST(NetSimplex, WarmStartAfterChangesAndGivenBasis) {
   ASSERT_EQ(ZLVNETcopybase(g.env, g.net, astat.data(), nstat.data()), 0);
   EXPECT_EQ(ZLVNETgetstat(g.env, g.net), 0);
   EXPECT_EQ(ZLVNETgetbase(g.env, g.net, astat.data(), nullptr), ZLV_ERR_NO_BASIS);
-  EXPECT_EQ(ZLVNETgetitcnt(g.env, g.net), 0);  // 1217 reported
+  EXPECT_EQ(ZLVNETgetitcnt(g.env, g.net), 0);  // ZLV_ERR_NO_SOLUTION reported
   ASSERT_EQ(ZLVNETprimopt(g.env, g.net), 0);
   EXPECT_EQ(ZLVNETgetitcnt(g.env, g.net), 0);
   EXPECT_EQ(ZLVNETgetstat(g.env, g.net), ZLV_STAT_OPTIMAL);

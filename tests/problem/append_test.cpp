@@ -211,7 +211,7 @@ TEST_F(AppendTest, CallerArraysTakeAdditionsWithinTheirSpacesOnly) {
   EXPECT_EQ(column(env(), lp, 1), (std::vector<std::pair<int, double>>{{0, 2}, {1, 1}, {4, 5}}));
   EXPECT_EQ(p.beg[1], 5);
   EXPECT_EQ(lp->data->nrows, 5);
-  // Beyond the row space: 1401 after the shortage line, nothing added.
+  // Beyond the row space: ZLV_ERR_NO_SPACE after the shortage line, nothing added.
   EXPECT_EQ(ZLVnewrows(env(), lp, 1, rhs, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(ZLVnewrows(env(), lp, 1, rhs, nullptr, nullptr, nullptr), ZLV_ERR_NO_SPACE);
   EXPECT_NE(results.text.find("rows needed"), std::string::npos);
@@ -371,7 +371,7 @@ TEST_F(AppendTest, NamedSidesGetDefaultNamesOnEveryRoute) {
   ASSERT_EQ(ZLVgetcolindex(env(), lp, "extra", &j), 0);
   EXPECT_EQ(j, 2);
   ZLVfreeprob(env(), &lp);
-  // Names for an unnamed problem over the caller's arrays: 1219, nothing added.
+  // Names for an unnamed problem over the caller's arrays: ZLV_ERR_NO_NAMES_EXIST, nothing added.
   CallerLp unnamed(env(), false);
   EXPECT_EQ(ZLVnewrows(env(), unnamed.lp, 1, nullptr, nullptr, nullptr, given), ZLV_ERR_NO_NAMES_EXIST);
   EXPECT_EQ(unnamed.lp->data->nrows, 2);

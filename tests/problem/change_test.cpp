@@ -350,7 +350,7 @@ TEST_F(ChangeTest, AFailedRangeChangeStoresNothing) {
   EXPECT_NEAR(solve_to_optimum(env(), lp), -3.6, 1e-9);
 }
 
-// Over the caller's arrays a new entry goes in at once, or fails with 1401
+// Over the caller's arrays a new entry goes in at once, or fails with ZLV_ERR_NO_SPACE
 // when the arrays are full; the problem stays usable either way.
 TEST_F(ChangeTest, CallerArraysTakeANewEntryAtOnceOrRefuseIt) {
   for (int nzspace : {5, 6}) {

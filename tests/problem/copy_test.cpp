@@ -172,7 +172,7 @@ TEST_F(CopyTest, Refusals) {
   lp->probtype = ZLV_PROB_RELAXED_MIP;
   EXPECT_EQ(mod.copy(env(), lp), ZLV_ERR_NOT_SINGLE_PROBLEM);
   lp->probtype = ZLV_PROB_LP;
-  // The name setters report an invalid problem as 1023.
+  // The name setters report an invalid problem as ZLV_ERR_NOT_SINGLE_PROBLEM.
   EXPECT_EQ(ZLVcopyobjname(env(), nullptr, "o"), ZLV_ERR_NOT_SINGLE_PROBLEM);
   EXPECT_EQ(ZLVchgprobname(env(), nullptr, "p"), ZLV_ERR_NOT_SINGLE_PROBLEM);
   EXPECT_EQ(ZLVchgprobname(env(), lp, nullptr), ZLV_ERR_NULL_POINTER);

@@ -235,8 +235,8 @@ TEST(RepeatedNamesTest, FirstRepeatAmongManyNames) {
 }
 
 // No two rows and no two columns share a name: a call that would give a
-// name twice fails with 1445 (rows) or 1446 (columns), naming it, and changes
-// nothing.  Names only move (a swap) or free up and are taken again.
+// name twice fails with ZLV_ERR_ROW_REPEATS (rows) or ZLV_ERR_COLUMN_REPEATS (columns), naming it,
+// and changes nothing.  Names only move (a swap) or free up and are taken again.
 TEST(RepeatedNamesTest, RefusedWhereTheyEnter) {
   EnvFixture fx;
   ZLVenv env = fx.env;

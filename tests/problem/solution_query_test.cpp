@@ -264,7 +264,7 @@ TEST_F(SolutionQueryTest, CheckOrderOfRangeQueries) {
   EXPECT_EQ(ZLVgetx(env(), lp, x, 0, 1), 0);
 }
 
-// A vector the requested output needs is missing: 1004; outputs filled
+// A vector the requested output needs is missing: ZLV_ERR_NULL_POINTER; outputs filled
 // before stay filled.
 TEST_F(SolutionQueryTest, MissingVectorsGive1004) {
   Solution *s = simplex_solution(ZLV_STAT_OPTIMAL);

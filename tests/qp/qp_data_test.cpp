@@ -279,8 +279,8 @@ TEST_F(QpTest, RefusedSettersKeepTheProblem) {
 }
 
 // A Q without off-diagonal entries keeps the sign the objective sense asks
-// of its diagonal, which its copy is refused without (5006), through the
-// changes of a coefficient and of the sense: one that would break it is
+// of its diagonal, which its copy is refused without (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE),
+// through the changes of a coefficient and of the sense: one that would break it is
 // refused and changes nothing.  A general Q is left to the factorization,
 // as its copy is.
 TEST_F(QpTest, ChangesKeepTheSignOfADiagonalQ) {

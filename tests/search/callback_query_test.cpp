@@ -416,8 +416,8 @@ TEST_F(PresolvedQueryTest, CallbacksWorkInTheCallersColumns) {
 // ---- Nodes held in node files ---------------------------------------------------------
 
 // Asks the node callback about every node it may name: the first index
-// that fails names a node written to a node file (3504) or lies past the
-// open nodes (1200).
+// that fails names a node written to a node file (ZLV_ERR_NO_CALLBACK_INFO_DISK_COMPRESSED) or lies
+// past the open nodes (ZLV_ERR_INDEX_RANGE).
 int scan_nodes(ZLVenv env, void *cbdata, int w, void *handle, int *, int *action) {
   auto *failures = static_cast<std::vector<int> *>(handle);
   *action = 0;

@@ -213,7 +213,7 @@ TEST_F(CallbackTest, RegistrationKeepsFunctionAndHandle) {
   ASSERT_EQ(ZLVsetdefaults(env()), 0);
   ZLVgetnodecallbackfunc(env(), &node, &hd[1]);
   EXPECT_TRUE(node == nullptr && hd[1] == nullptr);
-  // No environment: 1002, and the getters answer null.
+  // No environment: ZLV_ERR_NO_ENVIRONMENT, and the getters answer null.
   EXPECT_EQ(ZLVsetsolvecallbackfunc(nullptr, solve_cb, &script), ZLV_ERR_NO_ENVIRONMENT);
   solve = solve_cb;
   hd[3] = &script;
@@ -240,7 +240,7 @@ TEST_F(CallbackTest, GoingOnChangesNothing) {
 }
 
 // Every callback can stop the search (113 with an incumbent, else 114); a
-// return value below 1000 is 1006, an error code passes, and so does an
+// return value below 1000 is ZLV_ERR_CALLBACK, an error code passes, and so does an
 // action word outside 0..2.
 TEST_F(CallbackTest, AnswersThatEndTheSearch) {
   struct Case {
@@ -334,7 +334,7 @@ TEST_F(CallbackTest, IncumbentCallbackSeesEverySolution) {
   }
 }
 
-// The solve callback: 1101 prunes the node without a solve; answering 2
+// The solve callback: ZLV_ERR_PRESOLVE_INF_OR_UNBD prunes the node without a solve; answering 2
 // after solving the node LP itself gives the search's own result.
 TEST_F(CallbackTest, SolveCallbackAnswers) {
   load(knapsack5(), "BBBBB");

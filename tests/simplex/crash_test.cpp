@@ -193,7 +193,7 @@ TEST_F(CrashFixture, OrdersListFreeColumnsFirstAndBoxedLast) {
   EXPECT_EQ(order, (std::vector<int>{2, 4, 3, 5, 6, 1, 0}));
 }
 
-// With parameter 1007 nonzero the objective orders columns of one class.
+// With parameter ZLV_PARAM_CRASH nonzero the objective orders columns of one class.
 TEST_F(CrashFixture, PrimalOrderWeighsTheObjective) {
   load("LL", {{{0, 1.0}}, {{1, 1.0}}, {{0, 1.0}}}, {0, 0, 0}, {kInf, kInf, kInf},
        {3.0, -1.0, 1.0}, kMethodPrimal);
@@ -345,7 +345,7 @@ TEST_F(CrashFixture, PrimalCrashDropsDependentColumnsByFactoring) {
 // ---- Dual crash --------------------------------------------------------------------
 
 // A set-partitioning row (sense 'E', coefficients 1.0) with costs 2 and 3:
-// with parameter 1007 at 1 the equality phase leaves it alone (no negative
+// with parameter ZLV_PARAM_CRASH at 1 the equality phase leaves it alone (no negative
 // cost), with 0 it makes the cheaper column basic and shifts the costs.
 TEST_F(CrashFixture, DualCrashEqualityPhaseByParameter) {
   struct Case {

@@ -443,7 +443,7 @@ TEST_F(DualRatioTest, Phase2NegativeStepNeedsShiftOrPlainAccept) {
     cand(0, 1.0, -1e-3);
     cand(1, 1.0, 2.0);
     EXPECT_EQ(phase2(1.0), c.status);
-    EXPECT_EQ(w->result, 0);  // also reported with 2003 for a forced pivot
+    EXPECT_EQ(w->result, 0);  // also reported with kStatusNumericalTrouble for a forced pivot
     if (c.shifting) {
       EXPECT_EQ(dual.perturb.shift_count, 1);
       EXPECT_DOUBLE_EQ(w->step, 0.0);  // shifted to a zero reduced cost

@@ -287,7 +287,7 @@ TEST_F(PrimalRatioFixture, FixedBasicIsNotShifted) {
   EXPECT_DOUBLE_EQ(l[0], 3.0);
 }
 
-// Pivots tiny against the whole column: refused (2003) while the candidates
+// Pivots tiny against the whole column: refused (kStatusNumericalTrouble) while the candidates
 // still matter, "nothing blocks" (3) when they are negligible against it.
 TEST_F(PrimalRatioFixture, SmallPivotAgainstWholeColumn) {
   struct Case {

@@ -150,7 +150,7 @@ TEST_P(ResolveTest, ChangesLeaveNoStaleValues) {
   const double zero = 0, six = 6;
   const char both = 'B';
   ASSERT_EQ(ZLVchgobj(env(), lp, 1, &x1, &zero), 0);
-  // Infeasible: a status, or presolve's proof (1101) when it runs.
+  // Infeasible: a status, or presolve's proof (ZLV_ERR_PRESOLVE_INF_OR_UNBD) when it runs.
   const int rc = ZLVprimopt(env(), lp);
   ASSERT_TRUE(rc == 0 || rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD || rc == ZLV_ERR_PRESOLVE_INFEASIBLE)
       << rc;

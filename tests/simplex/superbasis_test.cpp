@@ -154,7 +154,7 @@ TEST_F(SuperbasisTest, RangedRowReducedCostFollowsItsFinalStatus) {
 }
 
 // A superbasis whose basis cannot be factored (a column naming its row
-// twice) fails with 2001, says so, and leaves neither the start nor a list.
+// twice) fails with kCrashNoBasis, says so, and leaves neither the start nor a list.
 TEST_F(SuperbasisTest, FailedBuildDiscardsTheStart) {
   for (int method : {kMethodPrimal, kMethodDual}) {
     SCOPED_TRACE(method);

@@ -74,6 +74,6 @@ struct MessageCollector {
 };
 
 // The thread count a test asks for, lowered to the processors this process
-// may run on (at least 1): the thread parameters refuse more with 1015, so a
+// may run on (at least 1): the thread parameters refuse more with ZLV_ERR_PARAM_TOO_BIG, so a
 // test written for four threads runs on two on a two-processor machine.
 int test_threads(int wanted);

@@ -53,7 +53,7 @@ constexpr double kBranchIntegerLimit = 2.1e9;
 
 double branch_score(double down, double up);
 
-// Row multipliers as long as the node LP's rows; 0 or 1001.
+// Row multipliers as long as the node LP's rows; 0 or ZLV_ERR_NO_MEMORY.
 int grow_multipliers(NodeWork *s, int rows);
 
 // The branching decision of a node with the given outcome (4 fractional,
@@ -65,8 +65,8 @@ int branch_decide(const BranchSite &site, CallbackContext *context, double unit_
 
 // The variable rule dispatcher: node score, priority filter, rule.  *best
 // carries the running best score in and out; *priority_level the level.
-// c->col is the choice so far (-1 none).  0, -3018 for a value beyond the
-// integer limit, or the rule's error.
+// c->col is the choice so far (-1 none).  0, -ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT for
+// a value beyond the integer limit, or the rule's error.
 int select_branch_variable(const BranchSite &site, double unit_cost, double *score,
                            int *priority_level, double *best, int at_root, BranchChoice *c);
 

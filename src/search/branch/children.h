@@ -28,7 +28,7 @@ int create_children(const BranchSite &site, Node *node, BranchChoice *c, double 
                     const ChildSink &out, int *outcome);
 
 // The two-way split of column col at value: down child x <= floor(value),
-// up child x >= floor(value) + 1.  0, 1001, or the error of growing the
+// up child x >= floor(value) + 1.  0, ZLV_ERR_NO_MEMORY, or the error of growing the
 // bound list or packing.
 int branch_on_column(const BranchSite &site, Node *node, BranchChoice *c, double cutoff,
                      const ChildSink &out);

@@ -67,8 +67,8 @@ void sos_child_penalties(Environment *env, Problem *nodelp, MipData *mip, int s,
 int sos_open_split(const Problem *nodelp, const SosSets *sets, int *set, int *split);
 
 // Appends a 'B' entry of value 0 for the n members starting at first to the
-// list; 0 or 2052.
+// list; 0 or kStatusNodeNoMemory.
 int boundlist_fix_zero(BoundList *list, int n, int first, const int *members,
                        const char *coltypes);
-// Fixes those n members to 0 in the node LP at once; 0 or 2052.
+// Fixes those n members to 0 in the node LP at once; 0 or kStatusNodeNoMemory.
 int nodelp_fix_zero(Environment *env, Problem *nodelp, int n, int first, const int *members);

@@ -119,7 +119,7 @@ struct TrialLimits {
   bool counts;
 };
 
-// Runs the trial LPs of t.  0, 114 (aborted), 108 (time), 1001, or
+// Runs the trial LPs of t.  0, 114 (aborted), 108 (time), ZLV_ERR_NO_MEMORY, or
 // kTrialFallback for another failure.
 int run_trials(const BranchSite &site, const Candidates &cd, TrialSet &t, const TrialLimits &lim) {
   Environment *env = site.env;

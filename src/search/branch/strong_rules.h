@@ -34,7 +34,7 @@ struct TrialChoice {
 constexpr int kTrialFallback = -1;
 
 // The outcome of a trial run with status st: 0, the MIP statuses 114
-// (aborted) and 108 (time limit), 1001, or kTrialFallback for the rest.
+// (aborted) and 108 (time limit), ZLV_ERR_NO_MEMORY, or kTrialFallback for the rest.
 int trial_status(int st);
 
 // The trial list of rule 3 from the settings' candidates: the best penalty
@@ -52,7 +52,7 @@ int branch_to_integral_child(const TrialSet &t, double sense, double node_obj, T
 
 // Bounds implied by children beyond the incumbent's cutoff (applied to the
 // node LP and recorded in its bound list); *fixed the bounds applied, *c
-// set when any, with estimates against the node's objective.  0 or 2052.
+// set when any, with estimates against the node's objective.  0 or kStatusNodeNoMemory.
 int fix_by_trial_objectives(const BranchSite &site, const TrialSet &t, TrialChoice *c, int *fixed);
 
 struct SearchState;

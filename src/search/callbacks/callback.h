@@ -4,7 +4,7 @@
 //
 // Every invoker returns 0 to go on, 113 or 114 when the callback asked the
 // search to stop, or an error code: a callback's own error (1000 or more)
-// unchanged, any other nonzero return 1006, and 1006 when the callback left
+// unchanged, any other nonzero return ZLV_ERR_CALLBACK, and ZLV_ERR_CALLBACK when the callback left
 // the node LP no longer a node LP or answered an action outside 0, 1, 2.
 // Failures of library calls inside an invoker come back negated (already
 // reported).  The callbacks run without any lock: in a threaded search two
@@ -41,7 +41,8 @@ constexpr int kCbUse = 2;
 
 // The solve callback, before the search solves the node LP itself.  The node
 // status is cleared first; it is set when the callback solved the node (or
-// declared it infeasible or unbounded with 1100, 1101, 1117, 1118), and
+// declared it infeasible or unbounded with ZLV_ERR_BOUNDS_CONTRADICTORY,
+// ZLV_ERR_PRESOLVE_INF_OR_UNBD, ZLV_ERR_PRESOLVE_INFEASIBLE, ZLV_ERR_PRESOLVE_UNBOUNDED), and
 // *iterations grows by the node LP's iterations.  *flag is set to 0.
 int invoke_solve_callback(Environment *env, CallbackContext *context, NodeStatus *status,
                           int *iterations, int *flag);
@@ -66,9 +67,9 @@ int invoke_node_callback(Environment *env, CallbackContext *context, NodeSlots *
 
 // ---- Shared by the invokers --------------------------------------------------------
 // A callback's return value as the invoker's result (rule: errors pass, other
-// nonzero values become 1006).
+// nonzero values become ZLV_ERR_CALLBACK).
 int cb_return_status(int rc);
-// 0 when the node LP is still a node LP, else 1006.
+// 0 when the node LP is still a node LP, else ZLV_ERR_CALLBACK.
 int cb_check_nodelp(const CallbackContext *context);
 // The status for action 1: 113 with an incumbent, 114 without.
 int cb_stop_status(const CallbackContext *context);

@@ -10,8 +10,8 @@ struct Environment;
 struct Problem;
 struct CallbackContext;
 
-// The common checks in their order: 1002 invalid environment, 3003 no
-// context (or no search state, node LP or MIP data), 1003 where-from not in
+// The common checks in their order: ZLV_ERR_NO_ENVIRONMENT invalid environment, ZLV_ERR_NOT_MIP no
+// context (or no search state, node LP or MIP data), ZLV_ERR_BAD_ARGUMENT where-from not in
 // codes.  0 with *c set.
 int cbq_context(Environment *env, void *cbdata, int wherefrom, std::initializer_list<int> codes,
                 CallbackContext **c);
@@ -21,7 +21,7 @@ constexpr std::initializer_list<int> kCbColumnFrom = {101, 102, 103, 104, 105, 1
 // The where-from codes of the node LP solution queries.
 constexpr std::initializer_list<int> kCbNodeXFrom = {101, 102, 103, 104, 106, 111};
 
-// The columns a query answers in.  In the searched space (parameter 2055
+// The columns a query answers in.  In the searched space (parameter ZLV_PARAM_MIP_CB_REDUCED_LP
 // set, or no presolve between the problems) columns are the node LP's;
 // otherwise they are the caller's problem's and `colstat` (per original
 // column its searched column, negative when presolve removed it) and
@@ -35,9 +35,9 @@ struct CbSpace {
   const int *origin;
 };
 
-// The space of context c; 1006 when the caller's columns are asked for and
+// The space of context c; ZLV_ERR_CALLBACK when the caller's columns are asked for and
 // the context holds no caller's problem, or that problem carries no presolve
-// record; 1001.
+// record; ZLV_ERR_NO_MEMORY.
 int cbq_space(Environment *env, const CallbackContext *c, CbSpace *sp);
 // The searched column of column j of the space, or -1 when presolve removed it.
 int cbq_searched_col(const CbSpace &sp, int j);
@@ -50,7 +50,7 @@ int cbq_space_col(const CbSpace &sp, int k);
 int cbq_bounds(const CbSpace &sp, const double *searched, bool upper, int begin, int end,
                double *out);
 // Values of the searched columns as values of the space's columns
-// begin..end (mapped through the presolve record).  0, 1001, or negated.
+// begin..end (mapped through the presolve record).  0, ZLV_ERR_NO_MEMORY, or negated.
 int cbq_values(Environment *env, const CbSpace &sp, const double *searched, int begin, int end,
                double *out);
 // The SOS set of the caller's problem behind set s of the searched problem,

@@ -36,8 +36,8 @@ struct RangeQuery {
 };
 
 // The checks of a range query in their order: context and where-from, the
-// member it reads (3003), its arrays (`arrays` false: 1004), then the space
-// and begin and end against the space's column count.
+// member it reads (ZLV_ERR_NOT_MIP), its arrays (`arrays` false: ZLV_ERR_NULL_POINTER), then the
+// space and begin and end against the space's column count.
 int open_query(Environment *env, void *cbdata, int wherefrom, const RangeQuery &q, int begin,
                int end, CallbackContext **c, CbSpace *sp) {
   int st = cbq_context(env, cbdata, wherefrom, q.codes, c);

@@ -5,7 +5,7 @@
 
 namespace {
 
-// Stores the pair; 1002 for an invalid environment.
+// Stores the pair; ZLV_ERR_NO_ENVIRONMENT for an invalid environment.
 template <typename Fn>
 int put(Environment *env, Fn callback, void *handle, Fn MipParamBlock::*fn,
         void *MipParamBlock::*hd) {

@@ -34,11 +34,11 @@ bool cb_solution_unchanged(const Problem *nodelp, const CbSolutionMark &mark);
 bool cb_nodelp_solved(const Problem *nodelp);
 // The invoker's result after a callback returned rc with the given action:
 // the return rule, the node LP check, then 0 (go on, use), 113/114 (stop) or
-// 1006 (an action outside 0, 1, 2).
+// ZLV_ERR_CALLBACK (an action outside 0, 1, 2).
 int cb_answer(const CallbackContext *context, int rc, int action);
 // x (searched problem's columns) in the columns the callbacks see: x itself,
-// or its mapping onto the caller's problem held in *mapped.  0, 1006 (no
-// caller's problem), 1001, or the negated mapping failure.
+// or its mapping onto the caller's problem held in *mapped.  0, ZLV_ERR_CALLBACK (no
+// caller's problem), ZLV_ERR_NO_MEMORY, or the negated mapping failure.
 int cb_to_user_columns(Environment *env, const CallbackContext *context, const double *x,
                        CbArray *mapped, const double **out);
 // Calls the incumbent callback (accept word already set) on x, or on the node

@@ -27,9 +27,9 @@ struct UserBranchList {
 
 constexpr int kUserBranchMax = 2;
 
-// 0 or 1001; *list null on failure.
+// 0 or ZLV_ERR_NO_MEMORY; *list null on failure.
 int branchlist_create(UserBranchList **list, int capacity, int branch_capacity);
-// Grows the arrays to exactly the need when they are smaller; 0 or 1001.
+// Grows the arrays to exactly the need when they are smaller; 0 or ZLV_ERR_NO_MEMORY.
 int branchlist_reserve(UserBranchList *list, int changes, int branches);
 void branchlist_clear(UserBranchList *list);
 void cb_free_branches(UserBranchList **list);

@@ -28,13 +28,13 @@ BoundList *boundlist_create();
 void boundlist_free(BoundList **list);
 
 // Grows the three arrays so that at least n entries fit (0 counts as 1);
-// stores n as the capacity.  0, or 1001 when an allocation fails (arrays
+// stores n as the capacity.  0, or ZLV_ERR_NO_MEMORY when an allocation fails (arrays
 // already reallocated stay in place).
 int boundlist_reserve(int **cols, char **kinds, int **values, int *capacity, int n);
 
 // Records (col, kind, value): for a column of type 'I' an entry of the same
 // column and kind is overwritten, otherwise the entry is appended, growing
-// the list by one first when it is full.  0, or 2052 when growing fails.
+// the list by one first when it is full.  0, or kStatusNodeNoMemory when growing fails.
 int boundlist_set(BoundList *list, int col, char kind, int value, char coltype);
 
 // Positions of the column's 'L' and 'U' entries (-1 when absent).

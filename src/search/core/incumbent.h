@@ -63,11 +63,11 @@ struct IncumbentStore {
 };
 
 // Makes the store of the search state (its cutoff the user's cutoff
-// parameter for the objective sense).  0 or 1001.
+// parameter for the objective sense).  0 or ZLV_ERR_NO_MEMORY.
 int incumbent_create(Environment *env, Problem *lp, SearchState *state);
 void incumbent_free(IncumbentStore **store);
 // Replaces the thread slots: none for fewer than 2 threads, else one empty
-// slot per thread carrying the store's objective and cutoff.  0 or 1001.
+// slot per thread carrying the store's objective and cutoff.  0 or ZLV_ERR_NO_MEMORY.
 int incumbent_set_threads(IncumbentStore *store, int threads);
 
 void incumbent_attach_tree(IncumbentStore *store, SearchTree *tree);
@@ -118,7 +118,7 @@ void fix_on_new_cutoff(SearchState *state, Problem *nodelp, double cutoff);
 
 // Copies the slot's objective, values and statuses (each output optional).
 // A status space below the stored count gets the negative shortfall, the
-// entries that fit, and 1207.
+// entries that fit, and ZLV_ERR_ARRAY_TOO_SHORT.
 int incumbent_copy_out(const IncumbentSlot *slot, double *objective, double *values,
                        int *cstat_space, int *cstat, int *rstat_space, int *rstat);
 // Node, objective, cutoff and objective step of src into dst.

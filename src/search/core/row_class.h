@@ -15,5 +15,5 @@ enum RowClass {
   ROW_SINGLE_BOUND = 6,      // one non-binary entry, one non-continuous entry
 };
 
-// (Re)allocates *classes with n entries and classifies rows 0..n-1.  0 or 1001.
+// (Re)allocates *classes with n entries and classifies rows 0..n-1.  0 or ZLV_ERR_NO_MEMORY.
 int classify_rows(Environment *env, Problem *lp, int n, int **classes);

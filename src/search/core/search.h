@@ -55,9 +55,10 @@ struct CandidateList {
 };
 
 // The outcome of a subproblem solve: a solution status (stored as its
-// absolute value) or one of the presolve codes 1100, 1101, 1117, 1118, with
-// the optimizer method that produced it (1 primal, 2 dual, 4 barrier, ...),
-// or -1 when the search set the status itself.  Cleared: status 0, method -1.
+// absolute value) or one of the presolve codes ZLV_ERR_BOUNDS_CONTRADICTORY,
+// ZLV_ERR_PRESOLVE_INF_OR_UNBD, ZLV_ERR_PRESOLVE_INFEASIBLE, ZLV_ERR_PRESOLVE_UNBOUNDED, with the
+// optimizer method that produced it (1 primal, 2 dual, 4 barrier, ...), or -1 when the search set
+// the status itself.  Cleared: status 0, method -1.
 struct NodeStatus {
   int status;
   int method;
@@ -208,7 +209,8 @@ struct NodeWork {
 
 // The search state of a problem with MipData: made new (any old one freed),
 // with the initial values, the row-wise copy and the incumbent store.
-// 0, 1004 (invalid problem or no MipData), 1001, or the builder's status.
+// 0, ZLV_ERR_NULL_POINTER (invalid problem or no MipData), ZLV_ERR_NO_MEMORY, or the builder's
+// status.
 int mip_create_search_state(Environment *env, Problem *lp);
 // The same without the row-wise copy, for a state that only holds the
 // summary of a search run on another problem (the original's, after a
@@ -218,13 +220,14 @@ int mip_create_summary_state(Environment *env, Problem *lp);
 // New search parameters from the current parameters and the main thread's
 // node work over them (any old ones freed); resolves the variable rule, the
 // emphasis rules and the dual pricing (whose general slot it may write
-// directly, with a message).  0, 1004, 1001.
+// directly, with a message).  0, ZLV_ERR_NULL_POINTER, ZLV_ERR_NO_MEMORY.
 int mip_snapshot_settings(Environment *env, Problem *lp);
 // A copy of the node work for a worker of the threaded search: the same
 // parameters and per-node values, the column priorities and directions,
 // fresh work arrays and propagation record; null when an allocation failed.
 NodeWork *node_work_copy(const NodeWork *from, int ncols);
-// New bit layout of packed node bounds (any old one freed); 0, 1004, 1001.
+// New bit layout of packed node bounds (any old one freed); 0, ZLV_ERR_NULL_POINTER,
+// ZLV_ERR_NO_MEMORY.
 int mip_create_work(Problem *lp);
 // The number of the next node made by this thread; advances the counter.
 int node_sequence_next(NodeWork *settings);
@@ -291,7 +294,7 @@ int search_gap_status(double incumbent, double best_bound, double rel_gap, doubl
 // costed column is integer, or continuous but whole-valued in an optimal
 // completion of the integer columns; *integral 1 when the step is at least
 // 1.  A solution may then lie off the grid (its continuous columns short of
-// their best values), never the optimum.  0 or 1001.
+// their best values), never the optimum.  0 or ZLV_ERR_NO_MEMORY.
 int objective_is_integral(Environment *env, const Problem *lp, int *integral, double *step);
 int int_gcd(int a, int b);
 
@@ -317,7 +320,8 @@ struct NodeSolveLimits {
 // Solves the node LP with the incumbent cutoff as objective limit and the
 // time left as time limit; maps the outcome onto *status and returns 0
 // (optimal, infeasible or cut off: *objective in minimization form and x
-// written when optimal), 108 (time), 114 (aborted), 3019 or an error.
+// written when optimal), 108 (time), 114 (aborted), ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM or an
+// error.
 int node_lp_solve(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
                   NodeStatus *status, int *iterations, double *objective, double *x);
 // The same with the cutoff given (a worker of the threaded search reads it

@@ -38,10 +38,10 @@ void warmstart_free(NodeWarmStart **ws);
 // column and row norm when the primal arrays exist.
 size_t warmstart_data_size(const NodeWarmStart *ws);
 // Stores count dual norms and their head (reallocating when the count
-// changes); 0, or 1001 with the dual part emptied.
+// changes); 0, or ZLV_ERR_NO_MEMORY with the dual part emptied.
 int warmstart_set_dual(NodeWarmStart *ws, int count, const double *norms, const int *head);
 // Stores the primal column and row norms (reallocating each array whose
-// count changes); 0, or 1001 with the primal part emptied.
+// count changes); 0, or ZLV_ERR_NO_MEMORY with the primal part emptied.
 int warmstart_set_primal(NodeWarmStart *ws, int col_count, const double *col_norms,
                          int row_count, const double *row_norms);
 // A deep copy, or null when any allocation fails (or ws is null).
@@ -51,7 +51,7 @@ NodeWarmStart *warmstart_clone(const NodeWarmStart *ws);
 unsigned char *warmstart_serialize(const NodeWarmStart *ws, unsigned char *dst);
 // Reads a serialised record at *pos and advances *pos past it.  Returns a
 // new record, or null when it holds no norms (all counts zero, or only the
-// row count) or an allocation fails (*status 1001; else 0).
+// row count) or an allocation fails (*status ZLV_ERR_NO_MEMORY; else 0).
 NodeWarmStart *warmstart_deserialize(const unsigned char **pos, int *status);
 
 // Saves the node LP's steepest-edge norms into *ws (the old record freed
@@ -59,6 +59,6 @@ NodeWarmStart *warmstart_deserialize(const unsigned char **pos, int *status);
 // holds the norms.  Failures are silent and leave *ws null.
 void node_norms_save(Environment *env, Problem *nodelp, NodeWarmStart **ws);
 // Copies the saved norms into the node LP (dual norms for at most its rows;
-// primal row norms extended with 1.0 for rows added since).  0, 1001 when
+// primal row norms extended with 1.0 for rows added since).  0, ZLV_ERR_NO_MEMORY when
 // the row norms cannot grow (*ws then freed), or the negated copy status.
 int node_norms_restore(Environment *env, Problem *nodelp, NodeWarmStart **ws);

@@ -3,10 +3,10 @@
 // runs one search on the presolved or the original problem, maps the result
 // back and stores the problem's MIP status.
 //
-// Node storage that is lost (2052) or whose node file fails (1801-1803)
-// ends the search without its tree: status 116 or 117, and the call returns
-// 1001 for all four, so a caller sees one "out of memory" error for a tree
-// it can no longer continue.
+// Node storage that is lost (kStatusNodeNoMemory) or whose node file fails
+// (ZLV_ERR_TEMP_FILE_OPEN to ZLV_ERR_TEMP_FILE_WRITE) ends the search without its tree:
+// status 116 or 117, and the call returns ZLV_ERR_NO_MEMORY for all four, so a caller sees one
+// "out of memory" error for a tree it can no longer continue.
 #include <cstdlib>
 
 #include "env/env.h"

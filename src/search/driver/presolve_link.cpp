@@ -109,7 +109,7 @@ int read_values(Environment *env, Problem *red, double *x) {
   return ZLVsolution(env, red, nullptr, nullptr, x, nullptr, nullptr, nullptr);
 }
 
-// The lazy constraints that no search has seen, at x; 0 or 1117.
+// The lazy constraints that no search has seen, at x; 0 or ZLV_ERR_PRESOLVE_INFEASIBLE.
 int check_lazy(Environment *env, const Problem *lp, const double *x) {
   const CutSet *lazy = lp->data->lazycons;
   const double tol = run_general(env)->feasibility_tol;

@@ -20,7 +20,7 @@ constexpr double kInitialPseudoCost = 0.01;
 constexpr double kInitialDegradation = 0.5;
 constexpr double kInitialDiveFactor = 0.5;
 
-// The per-row and per-column arrays, with their initial values; 0 or 1001.
+// The per-row and per-column arrays, with their initial values; 0 or ZLV_ERR_NO_MEMORY.
 int alloc_arrays(SearchState *s, int rows, int cols) {
   s->row_class = mem_calloc_n<int>(rows);
   s->row_flags = mem_calloc_n<int>(rows);

@@ -36,7 +36,7 @@ struct SearchCutHooks {
   // implied-bound cut.
   int (*purge_entry)(CutPool *pool, int k, CutStore *purged);
   // Adds a row of the given cut type ('L', 'G' or 'E'; the arrays may be
-  // reordered); 0 or 1001.
+  // reordered); 0 or ZLV_ERR_NO_MEMORY.
   int (*store_add)(CutStore *store, int type, int nnz, double rhs, char sense, int *ind,
                    double *val);
   // Stages a user cut (type 9) in the thread's new-cut store; the row is

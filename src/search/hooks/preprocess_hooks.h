@@ -31,14 +31,14 @@ struct NodeBoundTarget {
 };
 
 struct PreprocessHooks {
-  // Builds the row-wise copy into the state (an old one freed); 0 or 1001.
+  // Builds the row-wise copy into the state (an old one freed); 0 or ZLV_ERR_NO_MEMORY.
   int (*rowwise_build)(Environment *env, Problem *lp, SearchState *state);
   // Frees the row arrays and the objective row of the copy.
   void (*rowwise_free)(SearchState *state);
-  // Row ranges and the unit-coefficient flag from the global bounds; 0 or 1001.
+  // Row ranges and the unit-coefficient flag from the global bounds; 0 or ZLV_ERR_NO_MEMORY.
   int (*bndprop_init)(Environment *env, Problem *lp, SearchState *state);
   // A thread's propagation record, cleared (*prop null when the owner keeps
-  // none); 0 or 1001.  And its release (*prop null after).
+  // none); 0 or ZLV_ERR_NO_MEMORY.  And its release (*prop null after).
   int (*propagation_create)(NodePropagation **prop);
   void (*propagation_free)(NodePropagation **prop);
   // Clears the record's node state: no saved node, no useful call yet.
@@ -48,7 +48,7 @@ struct PreprocessHooks {
   // else 0; *changes the bounds it moved.
   int (*root_propagate)(Environment *env, Problem *lp, SearchState *state, NodePropagation *prop,
                         int *changes);
-  // Builds the column dominance lists; 0 or 1001.
+  // Builds the column dominance lists; 0 or ZLV_ERR_NO_MEMORY.
   int (*dominance_build)(Environment *env, Problem *lp, SearchState *state);
   // Holds the columns a down-branched column dominates at their lower
   // bounds in the node LP; 0 or the status of a failed bound change.

@@ -77,7 +77,7 @@ struct SeparatorHooks {
   // Strengthens the reduced costs d of the node LP's nonbasic binaries
   // through the clique table (gap: the cutoff less the LP objective); when
   // copy_out is not null it receives d as it was; marks, one int per
-  // column, is scratch handed back zero.  0 or 1001.
+  // column, is scratch handed back zero.  0 or ZLV_ERR_NO_MEMORY.
   int (*clique_reduced_costs)(Problem *nodelp, const CliqueTable *cliques, double *d,
                               double gap, const char *ctype, double *copy_out, int *marks);
   // Frees the implication table, the clique table and the row flags.

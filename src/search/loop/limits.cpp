@@ -51,7 +51,7 @@ void leave_lazy_columns(const Problem *lp, std::vector<char> &in_set) {
 // continuous column of whole bounds and loses the columns of every row that
 // breaks the rule until no row does.  Lazy constraints are rows too, which
 // the matrix lacks: a continuous column in one starts outside the set (user
-// cuts cut off no solution and do not count).  0 or 1001.
+// cuts cut off no solution and do not count).  0 or ZLV_ERR_NO_MEMORY.
 int whole_continuous_columns(Environment *env, const Problem *lp, std::vector<char> &in_set) {
   const ProblemData *d = lp->data;
   const int m = d->nrows, n = d->ncols;

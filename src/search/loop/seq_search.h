@@ -15,5 +15,5 @@ int sequential_search(Environment *env, Problem *orig, Problem *lp, Node **root,
                       int heuristic_mode);
 
 // Packs a node whose bounds are unpacked (kind 'F') from the search's bound
-// list; nothing for a packed node.  0 or 2052.
+// list; nothing for a packed node.  0 or kStatusNodeNoMemory.
 int search_pack_open_node(Environment *env, Problem *lp, Node *node);

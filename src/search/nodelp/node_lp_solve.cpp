@@ -41,9 +41,9 @@ int run_recipe(Environment *env, Problem *nodelp, int algorithm, NodeStatus *sta
 // solution status (the first matching rule applies).
 int map_outcome(const Problem *nodelp, int r, NodeStatus *status) {
   const int a = std::abs(r);
-  // The presolve's verdict as the node's status: 1117 infeasible, 1118
-  // unbounded, 1101 either (the solve without presolve settles that one
-  // before it gets here, see solve_presolvable).
+  // The presolve's verdict as the node's status: ZLV_ERR_PRESOLVE_INFEASIBLE infeasible,
+  // ZLV_ERR_PRESOLVE_UNBOUNDED unbounded, ZLV_ERR_PRESOLVE_INF_OR_UNBD either (the solve without
+  // presolve settles that one before it gets here, see solve_presolvable).
   if (a == ZLV_ERR_PRESOLVE_INF_OR_UNBD || a == ZLV_ERR_PRESOLVE_INFEASIBLE ||
       a == ZLV_ERR_PRESOLVE_UNBOUNDED) {
     node_status_set(status, a, -1);

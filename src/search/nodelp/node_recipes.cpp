@@ -14,7 +14,8 @@
 
 namespace {
 
-// Barrier parameter 3018 values that choose the crossover and the clean-up.
+// Barrier parameter ZLV_PARAM_BAR_CROSSOVER_METHOD values that choose the crossover and the
+// clean-up.
 constexpr int kCrossoverNone = -1;
 constexpr int kCleanupPrimal = 1;
 // Method argument of the network hybrid: the dual simplex follows.

@@ -76,7 +76,7 @@ bool fixing_of(const char *ctype, int j, int status, double lb, double ub, char 
 }
 
 // Reduced costs strengthened through the clique table (gap: cutoff less the
-// LP objective); 0 or 1001.
+// LP objective); 0 or ZLV_ERR_NO_MEMORY.
 int strengthen_by_cliques(Problem *nodelp, const SearchState *state, const char *ctype,
                           RcWork &w, double gap) {
   if (!state->cliques || !ctype) return 0;

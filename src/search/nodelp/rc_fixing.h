@@ -15,14 +15,14 @@ struct SearchState;
 struct NodeWork;
 
 // Records (in the settings' bound list) and applies one integer bound of a
-// node LP column: kind 'L' or 'U'.  0 or 2052.
+// node LP column: kind 'L' or 'U'.  0 or kStatusNodeNoMemory.
 int search_fix_bound(Environment *env, Problem *nodelp, MipData *mip, const char *ctype, int col,
                      char kind, int value);
 
 // The same for a fixing that holds for the whole search (a cut generator's
 // at the root): the bound list of the given settings and the node LP as
 // above, the global bound set to value, and the column's reduced-cost
-// record forgotten.  0 or 2052.
+// record forgotten.  0 or kStatusNodeNoMemory.
 int search_fix_bound_globally(Environment *env, Problem *nodelp, NodeWork *settings,
                               SearchState *state, const char *ctype, int col, char kind,
                               double value);
@@ -33,10 +33,10 @@ double rc_loss(double d, int status, double sense);
 
 // Fixes node LP columns whose loss exceeds the gap (cutoff minus node
 // objective), in the node's bound list too, after strengthening the
-// reduced costs through the clique table.  0, 1001 or 2052.
+// reduced costs through the clique table.  0, ZLV_ERR_NO_MEMORY or kStatusNodeNoMemory.
 int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *state,
                         const char *ctype, MipData *mip, double gap);
 // Records at the root, for each integer column at a bound, the objective
 // bound its reduced cost (strengthened through the clique table) implies.
-// 0 or 1001.
+// 0 or ZLV_ERR_NO_MEMORY.
 int record_reduced_cost_bounds(Environment *env, Problem *lp, SearchState *state);

@@ -13,8 +13,8 @@ void mip_params_enter(Environment *env);
 void mip_params_after_root(Environment *env);
 void mip_params_before_tree(Environment *env);
 
-// -3011 (printed) when a non-continuous column is fixed at a value that is
-// not integral within inttol, else 0.
+// -ZLV_ERR_NON_INTEGRAL_BOUND_VALUE_INTEGER (printed) when a non-continuous column is fixed at a
+// value that is not integral within inttol, else 0.
 int mip_check_fixed_integers(Environment *env, Problem *lp, double inttol);
 // Binary columns get bounds within [0, 1] (unless fixed).
 void mip_clamp_binary_bounds(Environment *env, Problem *lp);
@@ -31,6 +31,6 @@ void mip_print_cut_summary(Environment *env, const Problem *lp);
 
 // Makes the relaxed LP in the derived-problem slot the fixed MIP (type 3):
 // the incumbent as its start, its integer columns fixed at the incumbent
-// and the lazy rows that bind there added.  0, 3017 without an incumbent,
-// 1001, or a status of the LP calls.
+// and the lazy rows that bind there added.  0, ZLV_ERR_NO_INT_SOLUTION without an incumbent,
+// ZLV_ERR_NO_MEMORY, or a status of the LP calls.
 int mip_build_fixed_lp(Environment *env, Problem *lp);

@@ -15,16 +15,17 @@ struct SosSets;
 struct NodeWork;
 
 // The global bounds of the search: copies of the problem's bounds, integer
-// bounds rounded inward; the recorded objective bounds.  0, 3003, 1001.
+// bounds rounded inward; the recorded objective bounds.  0, ZLV_ERR_NOT_MIP, ZLV_ERR_NO_MEMORY.
 int root_setup_global_bounds(Environment *env, Problem *lp);
 // SOS sets against the global bounds: too many members forced nonzero is
-// error -3004 (printed); otherwise members that must be 0 are fixed there.
+// error -ZLV_ERR_INFEASIBLE_BOUNDS_SET_NUMBER (printed); otherwise members that must be 0 are fixed
+// there.
 int root_check_sos_bounds(Environment *env, SearchState *state, const SosSets *sos);
 // Branching priorities and directions per column from the priority order,
-// the pseudo-cost arrays and the arrays of the variable rule.  0 or 1001.
+// the pseudo-cost arrays and the arrays of the variable rule.  0 or ZLV_ERR_NO_MEMORY.
 int root_setup_priorities(Problem *lp);
 // A resumed search's root node goes into the fresh node LP: an all-zero
-// start, then the node's bounds.  0, 1004 or an error.
+// start, then the node's bounds.  0, ZLV_ERR_NULL_POINTER or an error.
 int resume_restore_root(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
                         const char *ctype, Node *root);
 // The bound changes of the root's strong branching into the global bounds,

@@ -26,12 +26,12 @@ void node_serialize(const Node *node, unsigned char *dst);
 // The image size recorded at the start of an image.
 int node_image_size(const unsigned char *image);
 // Reads an image of at most avail bytes into node (its references cleared
-// first; words and warm start allocated).  0; 3401 when the image is
+// first; words and warm start allocated).  0; ZLV_ERR_TRE_TOO_SHORT when the image is
 // damaged (sizes, counts or codes out of range, or longer than avail);
-// 2052 when the words cannot be allocated; 1001 for the warm start.
+// kStatusNodeNoMemory when the words cannot be allocated; ZLV_ERR_NO_MEMORY for the warm start.
 int node_deserialize(Node *node, const unsigned char *image, size_t avail);
 
 struct PackLayout;
 // Whether a node read from a file fits the bit layout of a problem of ncols
-// columns (see node_check.cpp); 0 or 3401.
+// columns (see node_check.cpp); 0 or ZLV_ERR_TRE_TOO_SHORT.
 int node_check_layout(const PackLayout *layout, const Node *node, int ncols);

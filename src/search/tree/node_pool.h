@@ -48,24 +48,24 @@ struct SpillCandidate {
 };
 
 // A pool of at least one slot under the given node-selection rule; *mem_in_use
-// becomes its accounted bytes.  *status 0 or 1001 (the partly built pool is
+// becomes its accounted bytes.  *status 0 or ZLV_ERR_NO_MEMORY (the partly built pool is
 // still returned for the owner to free).
 NodePool *nodepool_create(int slots, int rule, double *mem_in_use, int *status);
 // Puts the node into a free slot (growing the slot array when none is free)
-// with the given key; the pool owns it on success.  0, 2052 (the slot array
-// cannot grow) or 1001 (a heap push failed); on failure the pool is as it was.
+// with the given key; the pool owns it on success.  0, kStatusNodeNoMemory (the slot array
+// cannot grow) or ZLV_ERR_NO_MEMORY (a heap push failed); on failure the pool is as it was.
 int nodepool_insert(NodePool *pool, Node *node, double key, double *mem_in_use);
 // Takes the node of an occupied slot out of both heaps and frees the slot.
 void nodepool_remove(NodePool *pool, int slot, Node **node);
 // Recomputes every pooled node's key and moves it in the key heap.
 void nodepool_update_keys(SearchState *state);
 // Empties the key heap (made when absent) and pushes every pooled node with
-// its fresh key; 0 or 1001.
+// its fresh key; 0 or ZLV_ERR_NO_MEMORY.
 int nodepool_rebuild_heap(SearchState *state);
 // Frees every pooled node whose bound exceeds the cutoff; the count freed.
 int nodepool_prune(SearchTree *tree, double cutoff);
 // One entry per key-heap entry in heap-array order into a new array (*out,
-// freed by the caller); 0 or 1001.
+// freed by the caller); 0 or ZLV_ERR_NO_MEMORY.
 int nodepool_spill_candidates(const NodePool *pool, SpillCandidate **out);
 // The slot at the top of the key heap, or of the bound heap (the key heap
 // when there is none); -1 when the pool is empty.

@@ -141,7 +141,8 @@ int spill_to_file(Environment *env, SearchTree *tree, NodeBlock *b) {
 }
 
 // The raw images of a popped block (read from its file and decompressed as
-// needed) into *raw; 0 or a node-file, 2052 or 1802 (damaged data) status.
+// needed) into *raw; 0 or a node-file, kStatusNodeNoMemory or ZLV_ERR_TEMP_FILE_READ (damaged data)
+// status.
 int block_images(SearchTree *tree, NodeBlock *b, unsigned char **raw) {
   *raw = nullptr;
   if (!b->data) {

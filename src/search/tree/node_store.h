@@ -35,19 +35,19 @@ constexpr int kNodeBlockInitialCapacity = 50;
 // The block key under node-selection rule (0 .. 3).
 double nodeblock_rule_key(const NodeBlock *block, int rule);
 // Appends a filled record to the table (growing it), sifts it up and
-// counts it into the tree; 0 or 2052.
+// counts it into the tree; 0 or kStatusNodeNoMemory.
 int nodestore_add_block(SearchTree *tree, const NodeBlock *block);
 // Makes the tree's node-file directory when it has none; 0 or its status.
 int nodestore_ensure_dir(Environment *env, SearchTree *tree);
 
 // The block section of a tree file: the table in heap order as 64-byte
-// records, then each block's stored bytes.  Writing: 0 or 3402 (or a node
-// file's status).  Reading count blocks into an empty table: 0, 3401 (short
-// or damaged), 1001, or a node file's status.
+// records, then each block's stored bytes.  Writing: 0 or ZLV_ERR_ERROR_WRITE_TRE_FILE (or a node
+// file's status).  Reading count blocks into an empty table: 0, ZLV_ERR_TRE_TOO_SHORT (short
+// or damaged), ZLV_ERR_NO_MEMORY, or a node file's status.
 int treefile_write_node_blocks(FILE *f, SearchTree *tree);
 int treefile_read_node_blocks(Environment *env, FILE *f, SearchTree *tree, int count);
 // Reads every image of every block (node files left in place) and checks it
-// against the bit layout of a problem of ncols columns; 0, 3401 for a block
+// against the bit layout of a problem of ncols columns; 0, ZLV_ERR_TRE_TOO_SHORT for a block
 // that does not decode into sound nodes, or a node-file status.
 struct PackLayout;
 int nodestore_check_blocks(SearchTree *tree, const PackLayout *layout, int ncols);

@@ -158,18 +158,18 @@ void pack_list_read(const PackLayout *layout, const uint32_t *list, int k, int *
                     char *kinds, int *values);
 
 // Fills the layout from the problem's column types, bounds and SOS sets;
-// 0 or 1001.
+// 0 or ZLV_ERR_NO_MEMORY.
 int node_pack_layout(Problem *lp, PackLayout *layout);
 // Packs the bound list (count entries of column, kind 'L'/'U'/'B', value)
 // and the node LP's basis into the node's words (old words freed), saves the
-// node LP's norms with the node and sets its kind to 'T'.  0 or 2052.
+// node LP's norms with the node and sets its kind to 'T'.  0 or kStatusNodeNoMemory.
 int node_encode(Environment *env, Problem *nodelp, MipData *mip, Node *node, const int *cols,
                 const char *kinds, const int *values, int count);
 // Unpacks the node into the search settings' bound list and, for a node
 // packed with basis, its statuses and warm start into the node LP; frees the
 // words, appends the node's branching bound and sets its kind to 'F'.
-// 0, 1001 or 2052.
+// 0, ZLV_ERR_NO_MEMORY or kStatusNodeNoMemory.
 int node_decode(Environment *env, Problem *nodelp, MipData *mip, const char *ctype, Node *node);
 // Allocates fixed words plus the explicit list's words for list_entries
-// entries into the node and records the count; 0 or 2052.
+// entries into the node and records the count; 0 or kStatusNodeNoMemory.
 int node_alloc_words(Node *node, const PackLayout *layout, int fixed_words, int list_entries);

@@ -65,7 +65,7 @@ void start_keep_statuses(StartRecord *s) {
 }
 
 // Installs the packed column and row statuses; rows added since the node
-// was packed become basic.  0 or 1001.
+// was packed become basic.  0 or ZLV_ERR_NO_MEMORY.
 int install_statuses(Environment *env, Problem *nodelp, const PackLayout *l, Node *node,
                      const PackSections &sec) {
   if (!prepare_start(nodelp, node->packed_rows)) return ZLV_ERR_NO_MEMORY;

@@ -61,7 +61,7 @@ struct TreeStorage {
 
 // Makes the search state's tree (state->tree): limits from megabytes, the
 // rules, a pool of the given slots (128 when 0 or fewer), the node storage.
-// 0, 1001, or the pool's or storage's status.
+// 0, ZLV_ERR_NO_MEMORY, or the pool's or storage's status.
 int tree_create(Environment *env, SearchState *state, int slots, int rule, int variable_rule,
                 const TreeStorage &storage);
 // Brings the tree in line with the current parameters; a new node-selection
@@ -95,7 +95,7 @@ double tree_stored_bytes(const SearchTree *tree);
 double tree_memory_bytes(double megabytes);
 
 // Loads a full set of column bounds (one per column, unscaled) into the node
-// LP with their bound kinds; 0 or 1004.
+// LP with their bound kinds; 0 or ZLV_ERR_NULL_POINTER.
 int nodelp_set_bounds(Environment *env, Problem *nodelp, const double *lb, const double *ub);
 
 // ---- Node storage (spilled node blocks) ---------------------------------------

@@ -161,7 +161,9 @@ int count_mismatch(Environment *env, int code, const char *name, int file, int c
   return code;
 }
 
-// Section A against the problem; 0, 3401, 3403, 3404 .. 3409, 3414 (printed).
+// Section A against the problem; 0, ZLV_ERR_TRE_TOO_SHORT, ZLV_ERR_TRE_VERSION,
+// ZLV_ERR_TRE_OBJECTIVE_NAMES_MISMATCH .. ZLV_ERR_DIFFERENT_TYPE_TRE_FILE_VARIABLE,
+// ZLV_ERR_TRE_INCOMPATIBLE (printed).
 int check_problem(Environment *env, TreeIn *in, Problem *lp, const char *name, int *probe) {
   char tag[4] = {};
   if (!treein_bytes(in, tag, 3)) return in->status;
@@ -206,7 +208,7 @@ int check_problem(Environment *env, TreeIn *in, Problem *lp, const char *name, i
 }
 
 // Section B: a presolved search needs the same presolve settings.  0,
-// 3410 (printed) or 3401; *presolved the file's flag.
+// ZLV_ERR_TRE_PRESOLVE_SETTING (printed) or ZLV_ERR_TRE_TOO_SHORT; *presolved the file's flag.
 int check_presolve(Environment *env, TreeIn *in, const char *name, bool *presolved) {
   *presolved = treein_marker(in);
   int32_t ints[10] = {};

@@ -21,10 +21,11 @@ struct Problem;
 struct SearchState;
 
 // Writes the search-state part of the searched problem (columns n, rows m);
-// 0, 3402 or a node file's status.
+// 0, ZLV_ERR_ERROR_WRITE_TRE_FILE or a node file's status.
 int treefile_write_state(Environment *env, FILE *f, const SearchState *state, int n, int m);
-// Reads it into the new search state of lp; 0, 3401 (short or damaged),
-// 3413, 3414 (a record this build does not keep), 1001 or a builder's status.
+// Reads it into the new search state of lp; 0, ZLV_ERR_TRE_TOO_SHORT (short or damaged),
+// ZLV_ERR_TREE_MEMORY_LIMIT_EXCEEDED, ZLV_ERR_TRE_INCOMPATIBLE (a record this build does not keep),
+// ZLV_ERR_NO_MEMORY or a builder's status.
 int treefile_read_state(Environment *env, FILE *f, Problem *lp, SearchState *state);
 
 // The exported entries' bodies.

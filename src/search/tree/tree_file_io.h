@@ -1,6 +1,6 @@
 // Byte-level reading and writing of tree files: little-endian items on an
-// open stream, with the first failure kept (3402 on a short write, 3401 on
-// a short read or a count outside its range) so that a section can be
+// open stream, with the first failure kept (ZLV_ERR_ERROR_WRITE_TRE_FILE on a short write,
+// ZLV_ERR_TRE_TOO_SHORT on a short read or a count outside its range) so that a section can be
 // written or read as a plain sequence of calls and checked once.  Arrays
 // are read in chunks, so a damaged count never allocates more than the
 // bytes the file really holds.
@@ -25,11 +25,11 @@ void treeout_bytes(TreeOut *out, const void *data, size_t size);
 void treeout_int(TreeOut *out, int32_t value);
 void treeout_double(TreeOut *out, double value);
 
-// Reads size bytes; false (status 3401) on a short read.
+// Reads size bytes; false (status ZLV_ERR_TRE_TOO_SHORT) on a short read.
 bool treein_bytes(TreeIn *in, void *data, size_t size);
 int32_t treein_int(TreeIn *in);
 double treein_double(TreeIn *in);
-// A count in [lo, hi]; anything else marks the file damaged (3401).
+// A count in [lo, hi]; anything else marks the file damaged (ZLV_ERR_TRE_TOO_SHORT).
 int32_t treein_count(TreeIn *in, int32_t lo, int32_t hi);
 // A marker: 0 or 1.
 bool treein_marker(TreeIn *in);

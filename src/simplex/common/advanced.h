@@ -18,7 +18,7 @@ struct PrimalRatioScope {
   double saved_pivot = 0.0, saved_harris = 0.0;
   int saved_plain = 0, saved_flip = 0, saved_shift_limit = 0;
 
-  // 0, or 1001 (no workspace then).
+  // 0, or ZLV_ERR_NO_MEMORY (no workspace then).
   int prepare(Environment *env, Problem *p, bool plain);
   void restore();
   ~PrimalRatioScope() { restore(); }

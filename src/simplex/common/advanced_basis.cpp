@@ -144,7 +144,7 @@ int load_statuses(Problem *lp, int *cstat, int *head, bool *exact) {
 
 // Completes a short basis: keeps the columns that factor, extends them by a
 // triangular pass over the nonbasic columns in primal order and fills the
-// remaining rows with added slacks.  0, 1001 or 2001; *repaired is set when
+// remaining rows with added slacks.  0, ZLV_ERR_NO_MEMORY or kCrashNoBasis; *repaired is set when
 // a loaded column had to leave.
 int complete_basis(Environment *env, Problem *lp, int *cstat, int *head, int *count,
                    double threshold, double tol, bool *repaired) {
@@ -175,7 +175,7 @@ int complete_basis(Environment *env, Problem *lp, int *cstat, int *head, int *co
 }
 
 // Factors the loaded basis; a singular basis, or a repaired one from an
-// exact start, is factored once more with safer settings.  0 or 1001;
+// exact start, is factored once more with safer settings.  0 or ZLV_ERR_NO_MEMORY;
 // *repaired is set when the factorization had to repair the basis.
 int factor_basis(Environment *env, Problem *lp, bool exact, double *threshold, double *tol,
                  bool *repaired) {

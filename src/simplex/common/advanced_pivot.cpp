@@ -247,7 +247,7 @@ DualPlan dual_plan(const Problem *lp, int p, int destination) {
 }
 
 // The basis change of a worker pivot after the entering column's pivot
-// element has been checked; 2003 for a pivot too small to take.
+// element has been checked; kStatusNumericalTrouble for a pivot too small to take.
 int make_pivot(Environment *env, Problem *lp, int leaving, int dest, int entering,
                double *change, PackedVector *rho, PartitionedVector *row) {
   WorkVector *alpha = ftran_entering(lp, entering);
@@ -371,7 +371,7 @@ void adv_primal_ratio_both(Environment *env, Problem *lp, const int *columns, in
                            double *step_down, double *step_up, int *leave_down, int *leave_up,
                            int *dest_down, int *dest_up, int *status_down, int *status_up) {
   // As for a caller's pivot: a move that worsens the objective still has
-  // its limit; 1267 stays for illegal candidates and pivot-size trouble.
+  // its limit; ZLV_ERR_ILLEGAL_PIVOT stays for illegal candidates and pivot-size trouble.
   PrimalRatioScope t;
   const bool ready = t.prepare(env, lp, true) == 0;
   Solution *sol = lp->solution;

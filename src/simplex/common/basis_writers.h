@@ -3,7 +3,7 @@
 // Long runs write their basis to "<base>.xxx" so that a later run can
 // restart from it.  The writers of the basis-file format belong to the model
 // files: they register the routines below, and the snapshot calls them.
-// Until they do, nothing is written and each reports 1422 (the file could
+// Until they do, nothing is written and each reports ZLV_ERR_FILE_WRITE_OPEN (the file could
 // not be opened for writing).
 #pragma once
 
@@ -20,5 +20,5 @@ struct SimplexBasisWriters {
 
 // Installs the writers (the record must outlive every problem).
 void simplex_basis_writers_register(const SimplexBasisWriters *writers);
-// The installed writers, or ones that write nothing and report 1422.
+// The installed writers, or ones that write nothing and report ZLV_ERR_FILE_WRITE_OPEN.
 const SimplexBasisWriters &simplex_basis_writers();

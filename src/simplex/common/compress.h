@@ -39,6 +39,6 @@ struct Problem;
 // changed.  With the LP display on, prints the time taken and the sizes.
 void compress_matrix(Environment *env, Problem *lp, CompressionRecord *rec);
 // Gives back what compress_matrix packed and rebuilds the column ends.
-// 0, or 1027 when memory ran out or a block did not decode: the problem's
+// 0, or ZLV_ERR_DECOMPRESSION_FAILED when memory ran out or a block did not decode: the problem's
 // contents are then freed (it cannot be made whole again).
 int restore_compressed_matrix(Environment *env, Problem *lp, CompressionRecord *rec);

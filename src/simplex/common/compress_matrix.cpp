@@ -15,7 +15,7 @@
 // original space (at least the used length plus a little), rebuilds the
 // column ends and turns the name offsets back into pointers.  When memory
 // runs out, or a packed block no longer decodes, the problem cannot be made
-// whole again: its contents are freed and 1027 is returned.
+// whole again: its contents are freed and ZLV_ERR_DECOMPRESSION_FAILED is returned.
 #include <cstdint>
 #include <cstring>
 

@@ -41,7 +41,7 @@ struct ProblemData;
 void initial_basis_dispatch(Environment *env, Problem *lp, int *cstat, int *head, int advanced);
 // The slack basis (added slacks for 'E' and 'R' rows); cannot fail.
 void crash_slack_basis(Problem *lp, int *cstat, int *head);
-// Crash bases for the primal and the dual simplex: 0, 1001 or 2001 (no
+// Crash bases for the primal and the dual simplex: 0, ZLV_ERR_NO_MEMORY or kCrashNoBasis (no
 // basis; the message is printed and cstat/head are left to the next builder).
 int primal_crash(Environment *env, Problem *lp, int *cstat, int *head);
 int dual_crash(Environment *env, Problem *lp, int *cstat, int *head);
@@ -65,7 +65,7 @@ struct CrashFactorWork {
 // columns that received a pivot; the dropped ones return to their default
 // status (slacks to 0) and are excluded.  The row records are rebuilt:
 // pivoted as the factorization found, limit row_limit, slack_limit in the row
-// of a kept slack.  Returns lu_factor's status; only 0 and 2002 change the
+// of a kept slack.  Returns lu_factor's status; only 0 and kStatusSingularRepaired change the
 // basis, and then *dropped (when non-null) tells how many columns left it.
 int crash_keep_factored(Environment *env, Problem *lp, int *cstat, int *head, int *count,
                         const CrashFactorWork &w, double threshold, double tol, double row_limit,
@@ -75,12 +75,12 @@ int crash_keep_factored(Environment *env, Problem *lp, int *cstat, int *head, in
 void crash_fill_slacks(Problem *lp, int *cstat, int *head, int *count, CrashRow *rows);
 // Candidate orders over all ncols_slk columns (free, half-bounded away from
 // zero, half-bounded at zero with the 'L'/'G' slacks, boxed); key_base: one
-// double per column, or null for zeros.  0 or 1001.
+// double per column, or null for zeros.  0 or ZLV_ERR_NO_MEMORY.
 int primal_crash_order(Environment *env, const ProblemData *data, int *order,
                        const double *key_base);
 // The primal order restricted to the given candidates (count of them): the
 // candidates below ncols_slk in primal order, then any others as given.
-// 0 or 1001.
+// 0 or ZLV_ERR_NO_MEMORY.
 int advanced_crash_order(Environment *env, const ProblemData *data, int *order,
                          const int *candidates, int count);
 int dual_crash_order(const ProblemData *data, int *order);
@@ -89,7 +89,7 @@ int dual_crash_order(const ProblemData *data, int *order);
 void crash_sort_by_int_key(int n, const int *key, int *index);
 void crash_sort_by_dbl_key(int n, const double *key, int *index);
 
-// Builders from the caller's start: 0, 1001 or 2001, printing their own
+// Builders from the caller's start: 0, ZLV_ERR_NO_MEMORY or kCrashNoBasis, printing their own
 // message on failure.
 //
 // The Markowitz threshold and pivot tolerance a builder factors with: the
@@ -113,7 +113,7 @@ int dual_superbasis(Environment *env, Problem *lp, int *cstat, int *head);
 // factors it: up to ten factorizations keep the independent columns, the
 // first pass extends them by a triangular pass over `order`, later passes by
 // the slacks of uncovered 'L'/'G' rows, and every row still uncovered gets
-// an added slack.  0 or 2001.
+// an added slack.  0 or kCrashNoBasis.
 int superbasis_complete(Environment *env, Problem *lp, const int *order, int order_len,
                         int *count, int *head, int *cstat);
 // Rebuilds the Solution's primal superbasic list from the columns of status

@@ -17,7 +17,7 @@ struct PackedVector;
 struct PartitionedVector;
 
 // Moves column (whose forward-solved column is alpha and whose reduced cost
-// the Solution holds) in direction by at most max_step.  Fails with 2003
+// the Solution holds) in direction by at most max_step.  Fails with kStatusNumericalTrouble
 // when the step is below min_step, when the leaving position's entry is
 // below threshold in magnitude, or when nothing blocks the step relative to
 // the column's size; other ratio-test and basis-change statuses are
@@ -36,7 +36,7 @@ int dual_push_step(Environment *env, Problem *lp, int position, int destination,
 // ---- The primal simplex loop's routines used here ------------------------------
 
 // Creates the problem's PrimalSimplexState, or resets an existing one in
-// place; 0 or 1001.
+// place; 0 or ZLV_ERR_NO_MEMORY.
 int primal_state_alloc(Environment *env, Problem *lp);
 // Limits, tolerances, candidate count, size level, objective limit and the
 // pricing mode.

@@ -428,7 +428,7 @@ void refresh_after_repair(PushRun &R) {
   }
 }
 
-// The two passes and the last try.  0, or the first status other than 2003.
+// The two passes and the last try.  0, or the first status other than kStatusNumericalTrouble.
 int run_passes(PushRun &R, double min_step) {
   SparseBuffer *list = push_list(R);
   const int start_length = list->length;

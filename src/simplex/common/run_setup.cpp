@@ -65,7 +65,7 @@ bool resize_keep(T **block, size_t n) {
 
 // Makes room for `need` listed columns (count + 100, shrinking when more
 // than 200 would stay unused) and for m saved right-hand-side values; the
-// listed entries are kept.  0, or 1001 with the store emptied.
+// listed entries are kept.  0, or ZLV_ERR_NO_MEMORY with the store emptied.
 int size_fixed_store(SimplexState *st, int need, int m) {
   const bool resize = !st->fixed_ind || need > st->fixed_cap ||
                       need < st->fixed_cap - kFixedStoreShrink;

@@ -40,7 +40,7 @@ void scale_start_state(Environment *env, Problem *lp, int mode);
 void scale_by_mode(Environment *env, Problem *lp, int mode);
 // 1 when the structural entries spread enough to be worth scaling.
 int scale_needed(const ProblemData *data);
-// Compute the factors (state 0 / 1); 0 or 1001 (factors dropped).
+// Compute the factors (state 0 / 1); 0 or ZLV_ERR_NO_MEMORY (factors dropped).
 int scale_equilibrate(Problem *lp);
 int scale_geometric(Problem *lp);
 // Equilibration factors kept across an addition of rows: rows first_new on

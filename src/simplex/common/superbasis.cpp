@@ -227,13 +227,13 @@ int take_best(Build &b, double take) {
   return count;
 }
 
-// The partial basis completed and factored; 0 or 2001.
+// The partial basis completed and factored; 0 or kCrashNoBasis.
 int complete(Build &b, int count) {
   const int nslk = b.lp->data->ncols_slk;
   return superbasis_complete(b.env, b.lp, b.w.order, nslk, &count, b.head, b.cstat);
 }
 
-// The slack basis completed and factored; 0 or 2001.
+// The slack basis completed and factored; 0 or kCrashNoBasis.
 int restart_from_slack_basis(Build &b) {
   crash_slack_basis(b.lp, b.cstat, b.head);
   return complete(b, b.lp->data->nrows);

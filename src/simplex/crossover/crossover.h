@@ -133,7 +133,7 @@ void crossover_close(Crossover &x);
 struct CrossoverWalk {
   bool primal;  // the primal superbasic list ("Primal", PMoves); else the dual one
   // One step on the entry (index, value): 0 moved (the entry was removed),
-  // 2003 set aside (it stays listed), any other status ends the walk.
+  // kStatusNumericalTrouble set aside (it stays listed), any other status ends the walk.
   int (*step)(Crossover &x, int index, double value);
   // Infeasibility and objective of the progress line.
   void (*measure)(Crossover &x, double *infeasibility, double *objective);
@@ -174,7 +174,7 @@ struct CrossoverChoice {
 // Carries out a choice with move(x, index, value, direction, trial, &step):
 // both tried in trial mode when asked ('D' when 'I' fails, 'I' when 'D'
 // fails, else the shorter step, 'D' on equal steps), then the move, then
-// the other direction when the move failed with 2003 and a retry is allowed.
+// the other direction when the move failed with kStatusNumericalTrouble and a retry is allowed.
 int crossover_run_choice(Crossover &x, int index, double value, CrossoverChoice choice,
                          int (*move)(Crossover &, int, double, char, bool, double *));
 
@@ -225,7 +225,7 @@ bool crossover_thin(double *low, double *high, double *best, int size, Try try_t
 // One primal push step on superbasic column g at value x: the forward-solved
 // column into the SimplexState's rowvec, the prices, the direction and the
 // move (crossover_run_choice).  Column g dropped by a singularity repair is
-// set aside.  0, 2003 or an error.
+// set aside.  0, kStatusNumericalTrouble or an error.
 int crossover_primal_step(Crossover &x, int g, double value);
 
 // ---- Dual moves (crossover_dual_move.cpp) ---------------------------------------
@@ -234,11 +234,11 @@ int crossover_primal_step(Crossover &x, int g, double value);
 // inverse row (a scaled unit row where a singleton row serves), the pivot
 // row through the row-wise copy, the direction and the move.  After an
 // exchange the rows of the entering column stop serving as singleton rows.
-// 0, 2003 or an error.
+// 0, kStatusNumericalTrouble or an error.
 int crossover_dual_step(Crossover &x, int r, double v);
 // Runs a dual walk: the singleton rows of the basis for the inverse rows,
 // rowvec and the pivot row cleared first, the factor's spike emptied last.
-// 0, 1001 or the walk's status.
+// 0, ZLV_ERR_NO_MEMORY or the walk's status.
 int crossover_dual_walk(Crossover &x, const CrossoverWalk &walk);
 
 // ---- Shared set-up pieces -----------------------------------------------------------
@@ -266,7 +266,7 @@ double crossover_next_dual_threshold(double u);
 // phase-1 boxes; unless refreshing after a singularity repair, also the
 // start reduced costs the primal push prices with (a reduced cost of the
 // wrong sign for its fallback status becomes 0.0, its cost shifted by zero
-// and counted as a shift).  0, 1001 or a factorization error.
+// and counted as a shift).  0, ZLV_ERR_NO_MEMORY or a factorization error.
 int dual_crossover_primal_setup(Crossover &x, int refresh);
 // The final dual superbasic list: every basis position whose basic column
 // has a start reduced cost above tol in magnitude and of a sign its bounds

@@ -2,7 +2,7 @@
 // of a move's direction that the four push phases share.
 //
 // A walk takes the list's last entry at every step.  A successful move
-// removes the entry; a failed one (2003) sets it aside: it is swapped to the
+// removes the entry; a failed one (kStatusNumericalTrouble) sets it aside: it is swapped to the
 // front, where the set-aside entries gather, and stays listed for the
 // simplex.  So every entry is taken once, and the step counter i (the
 // entries still to take, less one) runs from K-1 down to 0 for a list of K.

@@ -8,7 +8,7 @@
 // candidate count of the dual state; when all of them fail, the Markowitz
 // threshold goes up and either the basis is refactored (when the factor has
 // updates) or the best candidate is forced through.  Numerical trouble
-// (2003) makes dual_iteration price again; it never leaves this file.
+// (kStatusNumericalTrouble) makes dual_iteration price again; it never leaves this file.
 #include "simplex/dual/dual_iteration.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // entering column, change the basis, and recover from numerical trouble by
 // trying other leaving rows, raising the Markowitz threshold and refactoring.
 //
-// Numerical trouble (2003) stays inside these routines: dual_iteration
+// Numerical trouble (kStatusNumericalTrouble) stays inside these routines: dual_iteration
 // starts again from pricing until another result comes.
 //
 // Leaving directions: 'D' when the leaving basic value must decrease to its
@@ -30,14 +30,14 @@ int dual_price_step(Environment *env, Problem *lp, int *row, int *other);
 void dual_leaving_info(Problem *lp, int row, char *direction, double *infeasibility,
                        double *bound_value);
 
-// Ratio test and basis change for leaving position row.  Not forced: 2003
+// Ratio test and basis change for leaving position row.  Not forced: kStatusNumericalTrouble
 // when the pivot is unsafe (*step then holds the ratio test's step); forced:
 // the pivot is taken as it is (an exact 0.0 becomes 1e-13).  A dual without
-// a blocking column sets solution status 3 and returns 0.  0, 2003 or an
+// a blocking column sets solution status 3 and returns 0.  0, kStatusNumericalTrouble or an
 // error code.
 int dual_ratio_and_pivot(Environment *env, Problem *lp, int row, int forced, double infeasibility,
                          char direction, double *step);
 
 // Basis change for the priced row (or column move for other >= 0), with the
-// recovery from numerical trouble.  0, 2003 (price again) or an error code.
+// recovery from numerical trouble.  0, kStatusNumericalTrouble (price again) or an error code.
 int dual_pivot_step(Environment *env, Problem *lp, int row, int other);

@@ -110,7 +110,7 @@ void free_arrays(DualSimplexState *ds) {
   vec_free(&ds->work_vec);
 }
 
-// A fresh state for m rows and cols column slots; 0 or 1001 (nothing left).
+// A fresh state for m rows and cols column slots; 0 or ZLV_ERR_NO_MEMORY (nothing left).
 int create_state(Environment *env, Problem *lp, int m, int cols) {
   const size_t bytes = sizeof(DualSimplexState) + static_cast<size_t>(weight_estimate_bytes(m));
   auto *block = static_cast<unsigned char *>(mem_calloc(1, bytes));

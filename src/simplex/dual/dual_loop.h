@@ -34,7 +34,7 @@ int dual_simplex_loop(Environment *env, Problem *lp, int start_iterations, int s
 // ---- The dual state ----------------------------------------------------------
 
 // Creates the problem's DualSimplexState, or resets an existing one in place
-// (reloading the phase-2 costs unless they are current); 0 or 1001.
+// (reloading the phase-2 costs unless they are current); 0 or ZLV_ERR_NO_MEMORY.
 int dual_state_alloc(Environment *env, Problem *lp);
 // Limits, tolerances, section count, size level, objective limit and the
 // pricing mode (0: 4 with a start and advanced start on, else 2).
@@ -69,7 +69,7 @@ int free_fixed_rows(Environment *env, Problem *lp, int *uses);
 // Reduced costs and statuses of the fixed columns taken out of the run
 // (clear_only: only their reduced costs are set to 0.0).
 void splx_fixed_column_status(Problem *lp, double *dj, int clear_only);
-// Builds the partitioned or the plain row-wise copy for the run; 0 or 1001.
+// Builds the partitioned or the plain row-wise copy for the run; 0 or ZLV_ERR_NO_MEMORY.
 int splx_choose_pivot_row_copy(Environment *env, Problem *lp);
 
 // ---- Work of other parts that the loop and the driver call ---------------------

@@ -266,7 +266,7 @@ void dual_norms_init_single(Environment *env, Problem *lp, double *w, int mode, 
 }
 
 // The same with transposed-solve work arrays of its own, allocated up front
-// (one worker); no time limit.  0, or 1001 without memory for the workspace.
+// (one worker); no time limit.  0, or ZLV_ERR_NO_MEMORY without memory for the workspace.
 int dual_norms_init_prepared(Environment *env, Problem *lp, double *w, int mode) {
   DualSimplexState *ds = lp->dual;
   const int m = lp->data->nrows;

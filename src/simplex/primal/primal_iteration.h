@@ -8,7 +8,7 @@
 // and the next priced column is tried, up to the candidate-retry limit;
 // when all of them fail, the Markowitz threshold goes up and the basis is
 // refactored, the run falls back to phase 1, or the best candidate is
-// forced through.  Numerical trouble (2003) makes primal_iteration price
+// forced through.  Numerical trouble (kStatusNumericalTrouble) makes primal_iteration price
 // again; it never leaves the iteration.
 //
 // Stored reduced costs are signed so that a negative value improves: as
@@ -33,16 +33,16 @@ int primal_price_step(PrimalSimplexState *ps, Environment *env, Problem *lp, int
                       int perturb_at_start);
 
 // Ratio test and basis change for the entering column c, with the recovery
-// from numerical trouble.  0, 2003 (price again) or an error code; an
+// from numerical trouble.  0, kStatusNumericalTrouble (price again) or an error code; an
 // unbounded ray sets solution status 3.
 int primal_pivot_step(Environment *env, Problem *lp, int c);
 
 // Ratio test and basis change for the SimplexState's entering column moving
 // in direction with reduced cost dj (negative: improving in that
-// direction).  Not forced: 2003 when the pivot is unsafe; forced: the pivot
+// direction).  Not forced: kStatusNumericalTrouble when the pivot is unsafe; forced: the pivot
 // is taken as it is.  *reference receives the largest candidate magnitude
 // and *objective_step the phase objective's change.  No blocking row sets
-// solution status 3 and returns 0.  0, 2003 or an error code.
+// solution status 3 and returns 0.  0, kStatusNumericalTrouble or an error code.
 int primal_ratio_and_pivot(Environment *env, Problem *lp, int forced, double *reference,
                            double dj, char direction, double *objective_step);
 

@@ -108,7 +108,7 @@ void reset_state(Environment *env, Problem *lp, PrimalSimplexState *ps) {
 }
 
 // A fresh state for m rows, nR structural and range columns and nT columns
-// with slacks; 0 or 1001 (nothing left).
+// with slacks; 0 or ZLV_ERR_NO_MEMORY (nothing left).
 int create_state(Environment *env, Problem *lp, int m, int nR, int nT) {
   const size_t bytes = sizeof(PrimalSimplexState) + static_cast<size_t>(weight_estimate_bytes(nT));
   auto *block = static_cast<unsigned char *>(mem_calloc(1, bytes));

@@ -35,7 +35,7 @@ int primal_simplex(Environment *env, Problem *lp, int start_iterations, int star
 // ---- The primal state --------------------------------------------------------
 
 // Creates the problem's PrimalSimplexState, or resets an existing one in
-// place; 0 or 1001 (the state is freed then).
+// place; 0 or ZLV_ERR_NO_MEMORY (the state is freed then).
 int primal_state_alloc(Environment *env, Problem *lp);
 // Limits, tolerances, candidate count, size level, objective limit and the
 // pricing mode.

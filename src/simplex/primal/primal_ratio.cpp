@@ -222,7 +222,7 @@ int nothing_leaves(const PrimalRatioInput &in, double max_step, double obj_chang
 
 // Acceptance of the candidate in slot c with step r and objective change h
 // (cand_max: the largest candidate magnitude).  Leaves the results in the
-// workspace; 0, 3 or 2003.
+// workspace; 0, 3 or kStatusNumericalTrouble.
 int accept_choice(const PrimalRatioInput &in, const WorkVector *alpha, int c, double r, double h,
                   double cand_max) {
   RatioTestWork *w = in.w;

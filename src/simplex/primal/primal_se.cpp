@@ -232,7 +232,7 @@ void primal_norms_colwise(Environment *env, Problem *lp, PrimalPricingNorms *rec
 
 // gamma_j = 1 + sum over the tableau rows p of alpha_pj^2; a basic column
 // with a row no other basic column touches gives its tableau row without a
-// solve.  0, or 1001 without memory for the bookkeeping.
+// solve.  0, or ZLV_ERR_NO_MEMORY without memory for the bookkeeping.
 int primal_norms_rowwise(Environment *env, Problem *lp, PrimalPricingNorms *rec,
                          int *timed_out) {
   if (norms_display_on(env)) norms_say(env, "Initializing primal norms rowwise . . .\n");

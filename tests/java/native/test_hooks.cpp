@@ -230,7 +230,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_lpStatusOfMipStatus(JNIEnv *, j
 
 // The array helpers of the binding (compiled into this library as well).
 // multiplyInts: every entry of a's working copy times ten, written back when
-// asked, then a failure with status 1004 when asked; the status is returned.
+// asked, then a failure with status ZLV_ERR_NULL_POINTER when asked; the status is returned.
 JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_multiplyInts(JNIEnv *jenv, jclass, jintArray a,
                                                               jboolean write_back,
                                                               jboolean fail_after) {
