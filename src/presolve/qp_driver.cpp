@@ -45,12 +45,33 @@ constexpr PassLoopSettings kQpLoop = {
     .progress_before_aggregator = false,
 };
 
+// Without the reduction passes (presolve off) an equality row left with a
+// single entry once fixed columns are gone (a ranged row with only its
+// range column left, say), or given with one, stays a row that pins its
+// column: the pair has no interior, the barrier's dual grows without limit
+// along it and the run ends short of the optimum.  Such a row fixes its
+// column instead, and the fixed column goes, until nothing changes (rows
+// that contradict each other or the bounds stay, for the barrier's verdict).
+int singleton_equalities_to_fixings(PassLoop &loop) {
+  PresolveRecord *rec = loop.rec;
+  if (!loop.primal || loop.pass_limit != 0) return 0;
+  int st = 0;
+  for (int gone = -1; st == 0 && gone != rec->rows_gone + rec->cols_gone;) {
+    gone = rec->rows_gone + rec->cols_gone;
+    st = presolve_singleton_equality_rows(loop.env, rec);
+    if (st == 0) st = pre_qp_check_columns(loop.env, rec);
+    if (st == 0) st = presolve_empty_rows(loop.env, rec);
+  }
+  return st;
+}
+
 int run_driver(PassLoop &loop) {
   PresolveRecord *rec = loop.rec;
   pass_loop_begin(loop);
   presolve_activity_bounds(rec);
   int st = pre_qp_check_columns(loop.env, rec);
   if (st == 0) st = presolve_empty_rows(loop.env, rec);
+  if (st == 0) st = singleton_equalities_to_fixings(loop);
   if (st == 0) st = presolve_duplicate_columns(loop.env, rec);
   if (st == 0) st = pass_loop_run(loop);
   if (st == 0) st = pre_qp_check_columns(loop.env, rec);

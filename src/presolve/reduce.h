@@ -66,6 +66,9 @@ int presolve_dependent_rows(Environment *env, Problem *lp);
 // ---- Singleton rows and column singletons (singleton.cpp) -------------------------
 
 int presolve_singleton_rows(Environment *env, PresolveRecord *rec);
+// The singleton rows of sense E that fix their column within its bounds,
+// where all such rows of the column agree (contradicting rows stay).
+int presolve_singleton_equality_rows(Environment *env, PresolveRecord *rec);
 int presolve_slack_singletons(Environment *env, PresolveRecord *rec);
 // use_explicit: judge the implied-free test on the given bounds only.
 int presolve_column_singletons(Environment *env, PresolveRecord *rec, int use_explicit,

@@ -330,6 +330,18 @@ int column_singleton(Environment *env, PresolveRecord *rec, int j, int use_expli
   return substitute_column(env, rec, j, r, a, next);
 }
 
+// The value singleton row i, of sense E, fixes its column j at; false for
+// a row without a usable entry.
+bool equality_fixing(const PresolveRecord *rec, int i, int *j, double *g) {
+  double a = 0.0;
+  if (rec->rowcnt[i] != 1 || rec->sense[i] != 'E' || !row_single_entry(rec, i, j, &a) ||
+      std::fabs(a) < kPreTinyCoef) {
+    return false;
+  }
+  *g = rec->rhs[i] / a;
+  return true;
+}
+
 }  // namespace
 
 // ---- Entry points ------------------------------------------------------------------
@@ -342,6 +354,36 @@ int presolve_singleton_rows(Environment *env, PresolveRecord *rec) {
     if (st != 0) return st;
   }
   return 0;
+}
+
+int presolve_singleton_equality_rows(Environment *env, PresolveRecord *rec) {
+  const int m = rec->nrows - rec->naux;
+  const double tol = rec->feas_tol;
+  // The least and the largest value the rows fix each column at.
+  double *least = mem_alloc_n<double>(rec->ncols);
+  double *largest = mem_alloc_n<double>(rec->ncols);
+  int st = least && largest ? 0 : ZLV_ERR_NO_MEMORY;
+  for (int j = 0; st == 0 && j < rec->ncols; ++j) {
+    least[j] = ZLV_INFBOUND;
+    largest[j] = -ZLV_INFBOUND;
+  }
+  int j = 0;
+  double g = 0.0;
+  for (int i = 0; st == 0 && i < m; ++i) {
+    if (!equality_fixing(rec, i, &j, &g)) continue;
+    least[j] = std::min(least[j], g);
+    largest[j] = std::max(largest[j], g);
+  }
+  // Only rows that agree with each other and with the column's bounds.
+  for (int i = 0; st == 0 && i < m; ++i) {
+    if (!equality_fixing(rec, i, &j, &g)) continue;
+    if (largest[j] - least[j] < tol && least[j] > rec->lb[j] - tol && largest[j] < rec->ub[j] + tol) {
+      st = singleton_row(env, rec, i);
+    }
+  }
+  mem_free(least);
+  mem_free(largest);
+  return st;
 }
 
 int presolve_slack_singletons(Environment *env, PresolveRecord *rec) {

@@ -665,27 +665,25 @@ void dump_model(ZLVenv env, const KktQp &p, unsigned seed, int model) {
   ZLVfreeprob(env, &lp);
 }
 
-// Every model must end optimal with a solution that meets the KKT
-// conditions of the original problem (its Q included) within 1e-6 of the
-// sizes involved, and the known optimal value.
-TEST_F(QpProperty, RandomConvexQpsMeetTheKktConditions) {
-  const unsigned seed = static_cast<unsigned>(env_int("ZOLVA_QP_KKT_SEED", kKktSeed));
-  const int first = env_int("ZOLVA_QP_KKT_FIRST", 0);
-  const int models = env_int("ZOLVA_QP_KKT_MODELS", kKktModels);
+// Model number model of a seed must end optimal, on every run, with a
+// solution that meets the KKT conditions of the original problem (its Q
+// included) within 1e-6 of the sizes involved, and the known optimal
+// value.  Its shape of Q is counted in shapes; a failing model is dumped.
+// Whether it failed.
+bool kkt_model_fails(QpProperty &t, unsigned seed, int model, int *shapes) {
+  ZLVenv env = t.fx.env;
   constexpr double kTol = 1e-6;
-  int failed = 0, shapes[4] = {0, 0, 0, 0};
-  for (int model = first; model < first + models; ++model) {
-    std::seed_seq seq{seed, static_cast<unsigned>(model)};
-    std::mt19937 rng(seq);
-    const KktQp p = random_kkt_qp(rng);
-    ++shapes[p.shape];
-    SCOPED_TRACE(::testing::Message() << "seed " << seed << ", model " << model << ", "
-                                      << kShapeNames[p.shape] << " Q, " << p.c.size()
-                                      << " columns, " << p.a.size() << " rows, sense "
-                                      << p.objsen << ", optimum " << p.value);
-    bool bad = false;
-    each_loaded_run(static_cast<int>(p.c.size()), static_cast<int>(p.a.size()),
-                    [&] { return load_kkt(fx.env, p); },
+  std::seed_seq seq{seed, static_cast<unsigned>(model)};
+  std::mt19937 rng(seq);
+  const KktQp p = random_kkt_qp(rng);
+  ++shapes[p.shape];
+  SCOPED_TRACE(::testing::Message() << "seed " << seed << ", model " << model << ", "
+                                    << kShapeNames[p.shape] << " Q, " << p.c.size()
+                                    << " columns, " << p.a.size() << " rows, sense " << p.objsen
+                                    << ", optimum " << p.value);
+  bool bad = false;
+  t.each_loaded_run(static_cast<int>(p.c.size()), static_cast<int>(p.a.size()),
+                    [&] { return load_kkt(env, p); },
                     [&](const RunResult &r) {
                       EXPECT_EQ(r.rc, 0);
                       EXPECT_EQ(r.stat, ZLV_STAT_OPTIMAL);
@@ -697,14 +695,36 @@ TEST_F(QpProperty, RandomConvexQpsMeetTheKktConditions) {
                       EXPECT_LE(e.worst(), kTol) << e;
                       bad = bad || e.worst() > kTol;
                     });
-    if (bad) {
-      ++failed;
-      dump_model(fx.env, p, seed, model);
-    }
+  if (bad) dump_model(env, p, seed, model);
+  return bad;
+}
+
+TEST_F(QpProperty, RandomConvexQpsMeetTheKktConditions) {
+  const unsigned seed = static_cast<unsigned>(env_int("ZOLVA_QP_KKT_SEED", kKktSeed));
+  const int first = env_int("ZOLVA_QP_KKT_FIRST", 0);
+  const int models = env_int("ZOLVA_QP_KKT_MODELS", kKktModels);
+  int failed = 0, shapes[4] = {0, 0, 0, 0};
+  for (int model = first; model < first + models; ++model) {
+    if (kkt_model_fails(*this, seed, model, shapes)) ++failed;
   }
   if (failed > 0) ADD_FAILURE() << failed << " of " << models << " models failed";
   // The draw must cover every shape of Q.
   for (int s = 0; s < 4 && models >= 40; ++s) EXPECT_GT(shapes[s], models / 10) << kShapeNames[s];
+}
+
+// Models of the long runs in which equality rows pin a column at a bound: a
+// row left with its column alone once the fixed columns are gone, or two
+// such rows that agree only to rounding.  Without the reduction passes the
+// pair kept the barrier from the optimum (its dual grew without limit).
+TEST_F(QpProperty, ModelsWithARowPinningItsColumnReachTheOptimum) {
+  const struct {
+    unsigned seed;
+    int model;
+  } cases[] = {
+      {14917u, 2019}, {14917u, 455}, {14917u, 2840}, {3u, 3902}, {4u, 3890}, {5u, 7260},
+  };
+  int shapes[4] = {0, 0, 0, 0};
+  for (const auto &c : cases) kkt_model_fails(*this, c.seed, c.model, shapes);
 }
 
 }  // namespace
