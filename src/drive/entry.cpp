@@ -65,10 +65,10 @@ ZLV_EXPORT int ZLVdualopt(ZLVenv env, ZLVlp lp) { return dual_optimize(env, lp);
 ZLV_EXPORT int ZLVprimopt(ZLVenv env, ZLVlp lp) { return primal_optimize(env, lp); }
 
 ZLV_EXPORT int ZLVhybbaropt(ZLVenv env, ZLVlp lp, int method) {
-  return baropt_driver(env, lp, method);
+  return barrier_optimize(env, lp, method);
 }
 
-ZLV_EXPORT int ZLVbaropt(ZLVenv env, ZLVlp lp) { return baropt_driver(env, lp, -1); }
+ZLV_EXPORT int ZLVbaropt(ZLVenv env, ZLVlp lp) { return barrier_optimize(env, lp, -1); }
 
 ZLV_EXPORT int ZLVnetopt(ZLVenv env, ZLVlp lp, int *netstat) {
   return net_netopt(env, lp, netstat);

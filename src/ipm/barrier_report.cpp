@@ -1,4 +1,4 @@
-// One barrier solve and the report of its outcome (barrier_run_and_report):
+// One barrier solve and the report of its outcome (barrier_reported_solve):
 // the barrier solve proper, or the direct solve of a problem without rows or
 // without columns, then the outcome turned into a solution status or a
 // printed error.
@@ -132,7 +132,7 @@ int solve(Environment *env, Problem *lp, const BarrierResult &out, double start_
   if (d->ncols_rng == 0) return solve_without_columns(env, lp, out);
   const double remaining = run_general(env)->time_limit - (elapsed_seconds(env) - start_time);
   int ready = 0;
-  return barrier_solve(env, lp, lp->barrier, out.x, out.slack, out.dj, out.pi, out.objective,
+  return barrier_object_solve(env, lp, lp->barrier, out.x, out.slack, out.dj, out.pi, out.objective,
                        out.iterations, out.feasible, remaining, &ready, nullptr, nullptr,
                        nullptr);
 }
@@ -216,7 +216,7 @@ int report(Environment *env, int status) {
 
 }  // namespace
 
-int barrier_run_and_report(Environment *env, Problem *lp, int dual_formed,
+int barrier_reported_solve(Environment *env, Problem *lp, int dual_formed,
                            const BarrierResult &out, double start_time) {
   const int algorithm = run_barrier(env)->algorithm;
   if (lp_is_qp(lp) && algorithm != kAlgorithmStandard && algorithm != kAlgorithmStandardAlt) {

@@ -96,7 +96,7 @@ void full_reduction_rerun(Run &r) {
     g->reduce = kFullReduce;
     g->prelinear = kLinearReductions;
     g->presolve = 1;
-    status = baropt_driver(env, target, -1);
+    status = barrier_optimize(env, target, -1);
   }
   // The driver has reported its failure already.
   if (status != 0) {
@@ -129,7 +129,7 @@ int run_on_reduced(Run &r, bool compress) {
     barrier_free_cached(lp);
     compress_matrix(env, lp, &compression);
   }
-  r.result = barrier_run_and_report(env, reduced, lp->presolve->dual_form,
+  r.result = barrier_reported_solve(env, reduced, lp->presolve->dual_form,
                                     solution_result(reduced->solution, r.feasible), r.start_time);
   r.iterations = reduced->solution->baritcnt;
   if (compress) {
@@ -194,7 +194,7 @@ int run(Run &r, int mode, int dual_formed) {
     // Presolve may have replaced the solution; give the run one again.
     status = lp_solution_init(lp, kMethodBarrier);
     if (status != 0) return status;
-    r.result = barrier_run_and_report(env, lp, dual_formed,
+    r.result = barrier_reported_solve(env, lp, dual_formed,
                                       solution_result(lp->solution, r.feasible), r.start_time);
     r.iterations = lp->solution->baritcnt;
   }
@@ -207,7 +207,7 @@ int run(Run &r, int mode, int dual_formed) {
 
 }  // namespace
 
-int barrier_presolve_and_run(Environment *env, Problem *lp, int mode, int dual_formed,
+int barrier_presolved_run(Environment *env, Problem *lp, int mode, int dual_formed,
                              int *feasible, double start_time) {
   *feasible = 0;
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;

@@ -18,7 +18,7 @@ struct Problem;
 // when the barrier judged its final point primal and dual feasible.
 // start_time is the elapsed-time reading of the driver's start.  The barrier
 // point ends in lp's Solution and start; its status in lp's solution status.
-int barrier_presolve_and_run(Environment *env, Problem *lp, int mode, int dual_formed,
+int barrier_presolved_run(Environment *env, Problem *lp, int mode, int dual_formed,
                              int *feasible, double start_time);
 
 // Where one barrier solve writes its results (arrays of lp's Solution).
@@ -32,8 +32,8 @@ struct BarrierResult {
   int *feasible;
 };
 
-// Solves lp by barrier_solve, or directly when lp has no rows or no columns,
+// Solves lp by barrier_object_solve, or directly when lp has no rows or no columns,
 // and turns the outcome into a positive solution status, or a negated error
 // code whose message it has printed.
-int barrier_run_and_report(Environment *env, Problem *lp, int dual_formed,
+int barrier_reported_solve(Environment *env, Problem *lp, int dual_formed,
                            const BarrierResult &out, double start_time);

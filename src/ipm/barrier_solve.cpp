@@ -249,7 +249,7 @@ int solve_body(Environment *env, Problem *lp, SolveGuard &g, bool resumed, doubl
 
 }  // namespace
 
-int barrier_solve(Environment *env, Problem *lp, BarrierObject *object, double *x, double *slack,
+int barrier_object_solve(Environment *env, Problem *lp, BarrierObject *object, double *x, double *slack,
                   double *dj, double *pi, double *objective, int *iterations, int *feasible,
                   double remaining_time, int *indicators_ready, double *column_indicators,
                   double *upper_indicators, double *row_indicators) {

@@ -16,7 +16,7 @@ struct BarrierObject;
 // 38, 42), 1001 when memory runs out, or the error code of the ordering,
 // the factorization or the factor storage.  The object stays cached on lp
 // after a limit (5 to 8) or a callback abort (14 to 17), else it is freed.
-int barrier_solve(Environment *env, Problem *lp, BarrierObject *object, double *x,
+int barrier_object_solve(Environment *env, Problem *lp, BarrierObject *object, double *x,
                   double *slack, double *dj, double *pi, double *objective, int *iterations,
                   int *feasible, double remaining_time, int *indicators_ready,
                   double *column_indicators, double *upper_indicators, double *row_indicators);

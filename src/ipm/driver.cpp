@@ -1,7 +1,7 @@
-// The barrier optimizer behind ZLVbaropt and ZLVhybbaropt (baropt_driver).
+// The barrier optimizer behind ZLVbaropt and ZLVhybbaropt (barrier_optimize).
 //
 // Roads of one call:
-// - Without crossover: one barrier run (barrier_presolve_and_run, which
+// - Without crossover: one barrier run (barrier_presolved_run, which
 //   presolves for itself) and the thread line.
 // - With crossover, resuming on the full problem: with advanced start on and
 //   a start that holds primal and dual values (or an interrupted barrier run
@@ -139,7 +139,7 @@ int simplex_run(Driver &d, Problem *lp, int itcnt, int phase1cnt, int primal_pri
 // The barrier run on the full problem; 0, or the run's failure when the
 // barrier did not find its point feasible.
 int barrier_on_full(Driver &d) {
-  const int status = barrier_presolve_and_run(d.env, d.lp, 1, -1, &d.feasible, d.start_time);
+  const int status = barrier_presolved_run(d.env, d.lp, 1, -1, &d.feasible, d.start_time);
   if (d.lp->solution) d.baritcnt = d.lp->solution->baritcnt;
   d.aborted = lp_stat_is_aborted(d.lp);
   barrier_time_line(d);
@@ -183,7 +183,7 @@ int barrier_on_reduced(Driver &d, Problem *reduced) {
     barrier_free_cached(d.lp);
     compress_matrix(env, d.lp, &d.compression);
   }
-  int status = barrier_presolve_and_run(env, reduced, 1, d.lp->presolve->dual_form, &d.feasible,
+  int status = barrier_presolved_run(env, reduced, 1, d.lp->presolve->dual_form, &d.feasible,
                                         d.start_time);
   if (d.compress) {
     const int restored = restore_compressed_matrix(env, d.lp, &d.compression);
@@ -358,7 +358,7 @@ int optimize(Driver &d, int method) {
     pre_free(env, lp);
   }
   if (d.kind == Crossover::kNone) {
-    status = barrier_presolve_and_run(env, lp, 0, -1, &d.feasible, d.start_time);
+    status = barrier_presolved_run(env, lp, 0, -1, &d.feasible, d.start_time);
   } else {
     status = with_crossover(d);
   }
@@ -368,7 +368,7 @@ int optimize(Driver &d, int method) {
 
 }  // namespace
 
-int baropt_driver(Environment *env, Problem *lp, int method) {
+int barrier_optimize(Environment *env, Problem *lp, int method) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int status = 0;
   if (!lp_resolve_parent(&lp)) {

@@ -8,7 +8,7 @@ struct Problem;
 // (0 the crossover of ZLV_PARAM_BAR_CROSSOVER_METHOD, -1/'n' none,
 // 1/'p'/'P'/'o'/'O' primal, 2/'d'/'D'/'t'/'T' dual; any other value 1292).
 // Returns 0 or an error code that has been reported.
-int baropt_driver(Environment *env, Problem *lp, int method);
+int barrier_optimize(Environment *env, Problem *lp, int method);
 
 // Registers the freeing of the cached barrier object with the problem's
 // invalidation (and so with the problem's free routine).

@@ -209,8 +209,8 @@ TEST_F(DriverFixture, SolvingTheFormedDualSwapsPrimalAndDualOutcomes) {
   const int pairs[][2] = {{32, 33}, {33, 32}, {35, 36}, {36, 35}, {34, 34}, {1, 1}};
   for (const auto &pair : pairs) {
     solve_double.outcome = pair[0];
-    EXPECT_EQ(barrier_run_and_report(env(), lp, 1, out, 0.0), pair[1]) << pair[0];
-    EXPECT_EQ(barrier_run_and_report(env(), lp, 0, out, 0.0), pair[0]) << pair[0];
+    EXPECT_EQ(barrier_reported_solve(env(), lp, 1, out, 0.0), pair[1]) << pair[0];
+    EXPECT_EQ(barrier_reported_solve(env(), lp, 0, out, 0.0), pair[0]) << pair[0];
   }
 }
 
@@ -360,7 +360,7 @@ TEST_F(DriverFixture, ProblemsWithoutRowsOrColumnsAreSolvedDirectly) {
     Solution *s = lp->solution;
     int feasible = 0;
     const BarrierResult out{s->x, s->slack, s->dj, s->pi, &s->objval, &s->baritcnt, &feasible};
-    EXPECT_EQ(barrier_run_and_report(env(), lp, -1, out, 0.0), c.solstat);
+    EXPECT_EQ(barrier_reported_solve(env(), lp, -1, out, 0.0), c.solstat);
     EXPECT_TRUE(solve_double.problems.empty());
     if (c.solstat != ZLV_STAT_OPTIMAL) continue;
     EXPECT_NEAR(s->objval, c.objective, 1e-12);

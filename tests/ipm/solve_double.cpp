@@ -1,4 +1,4 @@
-// The test double of barrier_solve (see solve_double.h).  Like the real
+// The test double of barrier_object_solve (see solve_double.h).  Like the real
 // solve it creates the barrier object when the problem holds none, keeps it
 // on the problem after a limit or a callback abort and frees it otherwise.
 // Its point: every column at the value of its bounds nearest 0, duals 0,
@@ -21,7 +21,7 @@ bool keeps_object(int status) {
 
 }  // namespace
 
-int barrier_solve(Environment *env, Problem *lp, BarrierObject *object, double *x, double *slack,
+int barrier_object_solve(Environment *env, Problem *lp, BarrierObject *object, double *x, double *slack,
                   double *dj, double *pi, double *objective, int *iterations, int *feasible,
                   double, int *indicators_ready, double *, double *, double *) {
   SolveDouble &d = solve_double;

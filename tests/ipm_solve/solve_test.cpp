@@ -76,7 +76,7 @@ struct SolveTest : ::testing::Test {
   void TearDown() override { ZLVfreeprob(fx.env, &lp); }
 
   int solve(bool indicators = false) {
-    return barrier_solve(fx.env, lp, lp->barrier, x.data(), slack.data(), dj.data(), pi.data(),
+    return barrier_object_solve(fx.env, lp, lp->barrier, x.data(), slack.data(), dj.data(), pi.data(),
                          &objective, &iterations, &feasible, 1e75, &ready,
                          indicators ? colind.data() : nullptr,
                          indicators ? upind.data() : nullptr,
