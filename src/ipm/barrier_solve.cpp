@@ -36,6 +36,9 @@
 
 namespace {
 
+// Error codes start here; smaller positive values are solution statuses.
+constexpr int kFirstErrorCode = 1000;
+
 // Statuses after which the object stays on the problem so that a later
 // call resumes: the limits (5 to 8) and the callback aborts (14 to 17).
 bool keeps_object(int status) {
@@ -241,7 +244,7 @@ int solve_body(Environment *env, Problem *lp, SolveGuard &g, bool resumed, doubl
 
   g.status = ipm_iterate(env, o, resumed ? 1 : 0, objective, iterations, feasible, start,
                          remaining);
-  if (g.status >= 1000) return g.status;
+  if (g.status >= kFirstErrorCode) return g.status;
   point_permute_rows(o, o->permutation->inverse, g.scratch);
   if (o->state->variant != 0) point_scale_by_tau(o, false);
   return g.status;
@@ -249,31 +252,32 @@ int solve_body(Environment *env, Problem *lp, SolveGuard &g, bool resumed, doubl
 
 }  // namespace
 
-int barrier_object_solve(Environment *env, Problem *lp, BarrierObject *object, double *x, double *slack,
-                  double *dj, double *pi, double *objective, int *iterations, int *feasible,
-                  double remaining_time, int *indicators_ready, double *column_indicators,
-                  double *upper_indicators, double *row_indicators) {
-  *objective = 0.0;
-  *iterations = 0;
-  *feasible = 0;
-  *indicators_ready = 0;
+int barrier_object_solve(const BarrierSolveInput &in, BarrierResult *out) {
+  Environment *env = in.env;
+  *out->objective = 0.0;
+  *out->iterations = 0;
+  *out->feasible = 0;
+  out->indicators_ready = 0;
+  out->solstat = 0;
   const double start = elapsed_seconds(env);
-  if (remaining_time < 0.0) remaining_time = 0.0;
+  const double remaining_time = in.remaining_time < 0.0 ? 0.0 : in.remaining_time;
   SolveGuard g;
-  g.object = object;
-  const int status = solve_body(env, lp, g, object != nullptr, start, remaining_time, objective,
-                                iterations, feasible);
-  if (status >= 1000) return status;
+  g.object = in.object;
+  const int status = solve_body(env, in.lp, g, in.object != nullptr, start, remaining_time,
+                                out->objective, out->iterations, out->feasible);
+  if (status >= kFirstErrorCode) return status;
+  out->solstat = status;
   BarrierObject *o = g.object;
-  barrier_solution_store(o, x, slack, dj, pi);
+  barrier_solution_store(o, out->x, out->slack, out->dj, out->pi);
   g.unpermute();
   const BarrierIterState *st = o->state;
-  if (st && st->indicators_ready && column_indicators && upper_indicators && row_indicators) {
+  if (st && st->indicators_ready && out->column_indicators && out->upper_indicators &&
+      out->row_indicators) {
     BarrierIterState *ws = o->state;
     rows_permute(o->problem, o->permutation->inverse, ws->dy, ws->dx, ws->dz, g.scratch);
-    crossover_indicators(o, column_indicators, upper_indicators, row_indicators);
+    crossover_indicators(o, out->column_indicators, out->upper_indicators, out->row_indicators);
     rows_permute(o->problem, o->permutation->perm, ws->dy, ws->dx, ws->dz, g.scratch);
-    *indicators_ready = 1;
+    out->indicators_ready = 1;
   }
-  return status;
+  return 0;
 }

@@ -8,7 +8,7 @@
 struct Problem;
 
 struct SolveDouble {
-  int outcome = 1;        // what barrier_object_solve returns
+  int outcome = 1;        // the status or error barrier_object_solve gives
   int feasible = 0;       // what it reports as the feasible flag
   int iterations = 7;
   // Outcomes for the calls to come, used before `outcome` while not empty.
