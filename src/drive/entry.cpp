@@ -13,7 +13,7 @@
 #include "env/env.h"
 #include "env/param.h"
 #include "env/run_options.h"
-#include "ipm/ipm.h"
+#include "ipm/driver.h"
 #include "network/net_entry.h"
 #include "problem/optimizers.h"
 #include "search/core/search.h"

@@ -24,6 +24,7 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "env/run_options.h"
+#include "ipm/barrier_report.h"
 #include "ipm/barrier_run.h"
 #include "ipm/barrier_solve.h"
 #include "problem/problem.h"

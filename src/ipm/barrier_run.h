@@ -1,5 +1,4 @@
-// One barrier run on one problem, as the driver uses it, and the solve with
-// the report of its outcome beneath it.
+// One barrier run on one problem, as the driver uses it.
 //
 // Errors: each routine returns 0 or an error code.  Where the message of
 // that code has been printed already (by the solve's report, or by an inner
@@ -8,7 +7,6 @@
 // printed exactly once.
 #pragma once
 
-#include "ipm/barrier_solve.h"
 
 struct Environment;
 struct Problem;
@@ -29,10 +27,3 @@ struct BarrierRunOutcome {
 // or an error code (see outcome->error_printed).
 int barrier_presolved_run(Environment *env, Problem *lp, int mode, int dual_formed,
                           double start_time, BarrierRunOutcome *outcome);
-
-// Solves lp by barrier_object_solve, or directly when lp has no rows or no
-// columns.  Returns 0 with out->solstat the solution status (the roles of
-// primal and dual swapped when dual_formed is 1), or an error code whose
-// message it has printed.
-int barrier_reported_solve(Environment *env, Problem *lp, int dual_formed, BarrierResult *out,
-                           double start_time);

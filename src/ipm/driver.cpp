@@ -28,7 +28,7 @@
 #include "env/run_options.h"
 #include "ipm/barrier_object.h"
 #include "ipm/barrier_run.h"
-#include "ipm/ipm.h"
+#include "ipm/driver.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cache.h"

@@ -12,6 +12,7 @@
 #include "dense_lp.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "ipm/barrier_report.h"
 #include "ipm/barrier_run.h"
 #include "problem/cache.h"
 #include "problem/problem.h"

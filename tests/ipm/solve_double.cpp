@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "ipm/barrier_bounds.h"
 #include "ipm/barrier_object.h"
 #include "ipm/barrier_solve.h"
 #include "problem/problem.h"

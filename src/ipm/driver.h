@@ -1,4 +1,4 @@
-// The barrier optimizer's entry and its registration with the layers below.
+// The barrier optimizer's entry behind ZLVbaropt and ZLVhybbaropt.
 #pragma once
 
 struct Environment;
@@ -9,7 +9,3 @@ struct Problem;
 // 1/'p'/'P'/'o'/'O' primal, 2/'d'/'D'/'t'/'T' dual; any other value 1292).
 // Returns 0 or an error code that has been reported.
 int barrier_optimize(Environment *env, Problem *lp, int method);
-
-// Registers the freeing of the cached barrier object with the problem's
-// invalidation (and so with the problem's free routine).
-void ipm_records_register();
