@@ -13,7 +13,7 @@
 #include "env/env.h"
 #include "env/param.h"
 #include "env/run_options.h"
-#include "ipm/ipm.h"
+#include "ipm/driver.h"
 #include "network/net_entry.h"
 #include "problem/optimizers.h"
 #include "search/core/search.h"
@@ -65,10 +65,10 @@ ZLV_EXPORT int ZLVdualopt(ZLVenv env, ZLVlp lp) { return dual_optimize(env, lp);
 ZLV_EXPORT int ZLVprimopt(ZLVenv env, ZLVlp lp) { return primal_optimize(env, lp); }
 
 ZLV_EXPORT int ZLVhybbaropt(ZLVenv env, ZLVlp lp, int method) {
-  return baropt_driver(env, lp, method);
+  return barrier_optimize(env, lp, method);
 }
 
-ZLV_EXPORT int ZLVbaropt(ZLVenv env, ZLVlp lp) { return baropt_driver(env, lp, -1); }
+ZLV_EXPORT int ZLVbaropt(ZLVenv env, ZLVlp lp) { return barrier_optimize(env, lp, -1); }
 
 ZLV_EXPORT int ZLVnetopt(ZLVenv env, ZLVlp lp, int *netstat) {
   return net_netopt(env, lp, netstat);

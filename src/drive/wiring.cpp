@@ -15,7 +15,7 @@
 #include "env/callback.h"
 #include "factor/lu.h"
 #include "files/bas.h"
-#include "ipm/ipm.h"
+#include "ipm/records.h"
 #include "mip/mip.h"
 #include "mip/mip_param.h"
 #include "network/net_param.h"

@@ -11,6 +11,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "ipm/barrier_bounds.h"
 #include "ipm/barrier_object.h"
 
 namespace {

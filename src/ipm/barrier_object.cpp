@@ -11,6 +11,8 @@
 #include "chol/chol_factor.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "ipm/barrier_bounds.h"
+#include "ipm/barrier_point.h"
 #include "ipm/dense_columns.h"
 #include "problem/problem.h"
 #include "problem/valid.h"

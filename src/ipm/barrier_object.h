@@ -1,6 +1,6 @@
 // The life cycle of the barrier's work object and of the records it owns
-// (barrier/barrier_records.h), the link between a Problem and the object
-// cached on it, and the preparation of the bounds for a run.
+// (barrier/barrier_records.h) and the link between a Problem and the object
+// cached on it.
 //
 // Every allocation failure is reported as ZLV_ERR_NO_MEMORY by the function that meets
 // it; a creator frees what it made, leaves the caller's pointer null and
@@ -38,29 +38,6 @@ void barrier_free_cached(Problem *lp);
 // owns (free column list, dense marks, unit-column flags, Q diagonal, row
 // copy) and the record; the shared arrays stay.  Null is ignored.
 void barrier_problem_free(BarrierProblem **problem);
-// Makes the problem ready for a run: the threads, the bounds made finite
-// under ZLV_PARAM_BAR_VAR_BOUND, the bound flags, nonzeros, free columns and
-// unit-column flags.  allocate 0 (a resumed run) keeps the dense marks and
-// the free column list already there and only refills the list.  0 or ZLV_ERR_NO_MEMORY.
-int barrier_bounds_prepare(Environment *env, BarrierProblem *problem, int allocate);
-// Every bound of kind BAR_BOUND_MADE is infinite again (kind and value).
-void barrier_bounds_restore(BarrierProblem *problem);
-
-// ---- Points, saved points and the iteration state -----------------------------
-
-// The object's point: x, y, z over n + m, s and w over n with upper bounds.
-// 0 or ZLV_ERR_NO_MEMORY.
-int barrier_point_create(BarrierObject *object);
-// Frees a point's five arrays and the record, and clears the pointer.
-void five_array_record_free(BarrierPoint **point);
-// A saved point shaped as the object's point, both iterations -1.  0 or ZLV_ERR_NO_MEMORY.
-int saved_point_create(const BarrierProblem *problem, SavedPoint *saved);
-void saved_point_free(SavedPoint *saved);
-// The iteration state with its arrays and two saved points; the variant from
-// ZLV_PARAM_BAR_ALGORITHM (3 read as 0), the threads from
-// ZLV_PARAM_BAR_THREADS.  0 or ZLV_ERR_NO_MEMORY.
-int iter_state_create(Environment *env, BarrierObject *object);
-void iter_state_free(BarrierIterState **state);
 
 // ---- Row copy and row permutation ----------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "ipm/barrier_object.h"
+#include "ipm/barrier_point.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// One barrier solve and the report of its outcome (barrier_run_and_report):
+// One barrier solve and the report of its outcome (barrier_reported_solve):
 // the barrier solve proper, or the direct solve of a problem without rows or
 // without columns, then the outcome turned into a solution status or a
 // printed error.
@@ -10,11 +10,11 @@
 // certificate holds, and a point within the tolerances of an infeasible
 // problem does not make it feasible), and when presolve formed the dual
 // problem the barrier's primal and dual roles swap (32 <-> 33, 35 <-> 36).
-// Every value of 1000 or more is an error, returned negated after its
-// message is printed on the error channel (a negated code comes printed
-// already), so that every failure is printed once and no error of the
-// ordering, the factor or the temporary files ever ends up stored as a
-// solution status with success returned.
+// The solution status goes to the result record and the call returns 0; an
+// error code is returned after its message is printed here, so that every
+// failure is printed once and no error of the ordering, the factor or the
+// temporary files ever ends up stored as a solution status with success
+// returned.
 #include <algorithm>
 
 #include "barrier/barrier_param.h"
@@ -24,6 +24,7 @@
 #include "env/mem.h"
 #include "env/param.h"
 #include "env/run_options.h"
+#include "ipm/barrier_report.h"
 #include "ipm/barrier_run.h"
 #include "ipm/barrier_solve.h"
 #include "problem/problem.h"
@@ -124,17 +125,22 @@ int solve_qp_or_lp_without_rows(const Problem *lp, const BarrierResult &out) {
   return result;
 }
 
-int solve(Environment *env, Problem *lp, const BarrierResult &out, double start_time) {
+// Solves lp and puts its solution status in out->solstat; 0 or an error
+// code (not printed yet).
+int solve(Environment *env, Problem *lp, BarrierResult *out, double start_time) {
   const ProblemData *d = lp->data;
-  *out.objective = 0.0;
-  *out.iterations = 0;
-  if (d->nrows == 0) return solve_qp_or_lp_without_rows(lp, out);
-  if (d->ncols_rng == 0) return solve_without_columns(env, lp, out);
+  *out->objective = 0.0;
+  *out->iterations = 0;
+  out->solstat = 0;
+  if (d->nrows == 0 || d->ncols_rng == 0) {
+    const int value = d->nrows == 0 ? solve_qp_or_lp_without_rows(lp, *out)
+                                    : solve_without_columns(env, lp, *out);
+    if (value >= kFirstErrorCode) return value;
+    out->solstat = value;
+    return 0;
+  }
   const double remaining = run_general(env)->time_limit - (elapsed_seconds(env) - start_time);
-  int ready = 0;
-  return barrier_solve(env, lp, lp->barrier, out.x, out.slack, out.dj, out.pi, out.objective,
-                       out.iterations, out.feasible, remaining, &ready, nullptr, nullptr,
-                       nullptr);
+  return barrier_object_solve({env, lp, lp->barrier, remaining}, out);
 }
 
 int adjust(int status, int feasible, int dual_formed) {
@@ -166,7 +172,8 @@ void display_lines(Environment *env, const char *first, const char *second) {
   if (second) ZLVmsgstr(env->results_channel, second);
 }
 
-int report(Environment *env, int status) {
+// The messages of a solution status; the status the caller sees.
+int report_status(Environment *env, int status) {
   if (plain_status(status)) return status;
   switch (status) {
     case ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED:
@@ -183,47 +190,53 @@ int report(Environment *env, int status) {
     case ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED:
       ZLVmsgstr(env->warning_channel, "Numerical difficulties in barrier algorithm.\n");
       return status;
-    case ZLV_ERR_UNRECOVERABLE_ERROR_BARRIER_ALGORITHM:
-      ZLVmsgstr(env->warning_channel, "Numerical difficulties in barrier algorithm.\n");
-      return -status;
     case ZLV_STAT_INCONSISTENT_CONSTRAINTS:
       ZLVmsgstr(env->warning_channel, "Barrier detects inconsistent equations.\n");
       return ZLV_STAT_PRIMAL_INFEASIBLE;
+    default:
+      // A value that no barrier outcome has.
+      ZLVmsg(env->error_channel, "Unknown barrier error code %d.\n", status > 0 ? -status : status);
+      return status;
+  }
+}
+
+// The message of an error code, printed once.
+void report_error(Environment *env, int error) {
+  switch (error) {
+    case ZLV_ERR_UNRECOVERABLE_ERROR_BARRIER_ALGORITHM:
+      ZLVmsgstr(env->warning_channel, "Numerical difficulties in barrier algorithm.\n");
+      return;
     case ZLV_ERR_NO_MEMORY:
       ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_NO_MEMORY_BARRIER));
-      return -status;
+      return;
     case ZLV_ERR_NOT_FOR_QP:
     case ZLV_ERR_Q_NOT_PSD:
-      ZLVmsg(env->error_channel, error_format(env, status));
+      ZLVmsg(env->error_channel, error_format(env, error));
       ZLVmsgstr(env->error_channel, "\n");
-      return -status;
+      return;
     default:
-      break;
+      // Any other error code (the memory limit, the temporary files, the
+      // ordering): its text.
+      ZLVmsg(env->error_channel, "%s", error_format(env, error));
+      return;
   }
-  // A negated code was printed where it arose.
-  if (status <= -kFirstErrorCode) return status;
-  // Any other error code (the memory limit, the temporary files, the
-  // ordering): its text, once.  An error code is never stored as a solution
-  // status.
-  if (status >= kFirstErrorCode) {
-    ZLVmsg(env->error_channel, "%s", error_format(env, status));
-    return -status;
-  }
-  // A value that no barrier outcome has.
-  ZLVmsg(env->error_channel, "Unknown barrier error code %d.\n", status > 0 ? -status : status);
-  return status;
 }
 
 }  // namespace
 
-int barrier_run_and_report(Environment *env, Problem *lp, int dual_formed,
-                           const BarrierResult &out, double start_time) {
+int barrier_reported_solve(Environment *env, Problem *lp, int dual_formed, BarrierResult *out,
+                           double start_time) {
   const int algorithm = run_barrier(env)->algorithm;
   if (lp_is_qp(lp) && algorithm != kAlgorithmStandard && algorithm != kAlgorithmStandardAlt) {
     ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_INVALID_BARRIER_ALGORITHM_QUADRATIC_PROGRAMS));
-    return -ZLV_ERR_INVALID_BARRIER_ALGORITHM_QUADRATIC_PROGRAMS;
+    return ZLV_ERR_INVALID_BARRIER_ALGORITHM_QUADRATIC_PROGRAMS;
   }
-  int status = solve(env, lp, out, start_time);
-  status = adjust(status, *out.feasible, dual_formed);
-  return report(env, status);
+  const int error = solve(env, lp, out, start_time);
+  if (error != 0) {
+    report_error(env, error);
+    return error;
+  }
+  const int status = adjust(out->solstat, *out->feasible, dual_formed);
+  out->solstat = report_status(env, status);
+  return 0;
 }

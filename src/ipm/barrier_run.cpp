@@ -16,8 +16,9 @@
 #include "env/param.h"
 #include "env/run_options.h"
 #include "ipm/barrier_object.h"
+#include "ipm/barrier_report.h"
+#include "ipm/driver.h"
 #include "ipm/iterate.h"
-#include "ipm/ipm.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
@@ -67,11 +68,12 @@ int own_presolve(Environment *env, Problem *lp, double start_time) {
 struct Run {
   Environment *env;
   Problem *lp;
-  int *feasible;
+  BarrierRunOutcome *outcome;
   double start_time;
   bool self_presolved = false;
   bool uncrush_due = false;
-  int result = 0;     // > 0 solution status; <= 0 failure (see barrier_run.h)
+  int result = 0;  // the solution status of the run (none while 0)
+  int error = 0;   // an error code of the solve or of an inner run, printed already
   int iterations = 0;
 };
 
@@ -97,11 +99,11 @@ void full_reduction_rerun(Run &r) {
     g->reduce = kFullReduce;
     g->prelinear = kLinearReductions;
     g->presolve = 1;
-    status = baropt_driver(env, target, -1);
+    status = barrier_optimize(env, target, -1);
   }
   // The driver has reported its failure already.
   if (status != 0) {
-    r.result = -status;
+    r.error = status;
     return;
   }
   r.result = target->solstat;
@@ -130,8 +132,9 @@ int run_on_reduced(Run &r, bool compress) {
     barrier_free_cached(lp);
     compress_matrix(env, lp, &compression);
   }
-  r.result = barrier_run_and_report(env, reduced, lp->presolve->dual_form,
-                                    solution_result(reduced->solution, r.feasible), r.start_time);
+  BarrierResult out = solution_result(reduced->solution, &r.outcome->feasible);
+  r.error = barrier_reported_solve(env, reduced, lp->presolve->dual_form, &out, r.start_time);
+  if (r.error == 0) r.result = out.solstat;
   r.iterations = reduced->solution->baritcnt;
   if (compress) {
     status = restore_compressed_matrix(env, lp, &compression);
@@ -160,7 +163,11 @@ int map_back(Run &r) {
 // The result becomes lp's solution status and its point lp's start.
 int store_result(Run &r) {
   Problem *lp = r.lp;
-  if (r.result <= 0) return r.result;
+  if (r.error != 0) {
+    r.outcome->error_printed = true;
+    return r.error;
+  }
+  if (r.result <= 0) return 0;
   lp->solstat = r.result;
   if (!lp->solution) return 0;
   mark_barrier_solution(lp->solution);
@@ -200,8 +207,9 @@ int run(Run &r, int mode, int dual_formed) {
     // Presolve may have replaced the solution; give the run one again.
     status = lp_solution_init(lp, kMethodBarrier);
     if (status != 0) return status;
-    r.result = barrier_run_and_report(env, lp, dual_formed,
-                                      solution_result(lp->solution, r.feasible), r.start_time);
+    BarrierResult out = solution_result(lp->solution, &r.outcome->feasible);
+    r.error = barrier_reported_solve(env, lp, dual_formed, &out, r.start_time);
+    if (r.error == 0) r.result = out.solstat;
     r.iterations = lp->solution->baritcnt;
   }
   if (r.uncrush_due) {
@@ -213,12 +221,12 @@ int run(Run &r, int mode, int dual_formed) {
 
 }  // namespace
 
-int barrier_presolve_and_run(Environment *env, Problem *lp, int mode, int dual_formed,
-                             int *feasible, double start_time) {
-  *feasible = 0;
+int barrier_presolved_run(Environment *env, Problem *lp, int mode, int dual_formed,
+                          double start_time, BarrierRunOutcome *outcome) {
+  *outcome = BarrierRunOutcome{};
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   if (!lp_resolve_parent(&lp)) return ZLV_ERR_NO_PROBLEM;
-  Run r{env, lp, feasible, start_time};
+  Run r{env, lp, outcome, start_time};
   const int status = run(r, mode, dual_formed);
   const bool failed = status != 0 || r.result <= 0;
   if (r.self_presolved && failed) {

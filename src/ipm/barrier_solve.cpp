@@ -26,7 +26,9 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
+#include "ipm/barrier_bounds.h"
 #include "ipm/barrier_object.h"
+#include "ipm/barrier_point.h"
 #include "ipm/dense_columns.h"
 #include "ipm/iterate.h"
 #include "ipm/kernels.h"
@@ -36,16 +38,14 @@
 
 namespace {
 
+// Error codes start here; smaller positive values are solution statuses.
+constexpr int kFirstErrorCode = 1000;
+
 // Statuses after which the object stays on the problem so that a later
 // call resumes: the limits (5 to 8) and the callback aborts (14 to 17).
 bool keeps_object(int status) {
   return (status >= 5 && status <= 8) || (status >= 14 && status <= 17);
 }
-
-// A failure: an error code (1000 or more), or one negated because its
-// message was printed where it arose.  Solution statuses are positive and
-// below 1000.
-bool solve_failed(int status) { return status < 0 || status >= 1000; }
 
 // Row-indexed vectors of a point or a direction: the m row entries of y and
 // the row-slack halves of x and z.
@@ -246,7 +246,7 @@ int solve_body(Environment *env, Problem *lp, SolveGuard &g, bool resumed, doubl
 
   g.status = ipm_iterate(env, o, resumed ? 1 : 0, objective, iterations, feasible, start,
                          remaining);
-  if (solve_failed(g.status)) return g.status;
+  if (g.status >= kFirstErrorCode || g.status == kBarrierTimeUp) return g.status;
   point_permute_rows(o, o->permutation->inverse, g.scratch);
   if (o->state->variant != 0) point_scale_by_tau(o, false);
   return g.status;
@@ -254,34 +254,38 @@ int solve_body(Environment *env, Problem *lp, SolveGuard &g, bool resumed, doubl
 
 }  // namespace
 
-int barrier_solve(Environment *env, Problem *lp, BarrierObject *object, double *x, double *slack,
-                  double *dj, double *pi, double *objective, int *iterations, int *feasible,
-                  double remaining_time, int *indicators_ready, double *column_indicators,
-                  double *upper_indicators, double *row_indicators) {
-  *objective = 0.0;
-  *iterations = 0;
-  *feasible = 0;
-  *indicators_ready = 0;
+int barrier_object_solve(const BarrierSolveInput &in, BarrierResult *out) {
+  Environment *env = in.env;
+  *out->objective = 0.0;
+  *out->iterations = 0;
+  *out->feasible = 0;
+  out->indicators_ready = 0;
+  out->solstat = 0;
   const double start = elapsed_seconds(env);
-  if (remaining_time < 0.0) remaining_time = 0.0;
+  const double remaining_time = in.remaining_time < 0.0 ? 0.0 : in.remaining_time;
   SolveGuard g;
-  g.object = object;
-  const int status = solve_body(env, lp, g, object != nullptr, start, remaining_time, objective,
-                                iterations, feasible);
+  g.object = in.object;
+  const int status = solve_body(env, in.lp, g, in.object != nullptr, start, remaining_time,
+                                out->objective, out->iterations, out->feasible);
   // The time ran out before the first point was made: there is no solution,
   // and the unfinished object is freed.
-  if (status == kBarrierTimeUp) return ipm_time_up_status(env, nullptr);
-  if (solve_failed(status)) return status;
+  if (status == kBarrierTimeUp) {
+    out->solstat = ipm_time_up_status(env, nullptr);
+    return 0;
+  }
+  if (status >= kFirstErrorCode) return status;
+  out->solstat = status;
   BarrierObject *o = g.object;
-  barrier_solution_store(o, x, slack, dj, pi);
+  barrier_solution_store(o, out->x, out->slack, out->dj, out->pi);
   g.unpermute();
   const BarrierIterState *st = o->state;
-  if (st && st->indicators_ready && column_indicators && upper_indicators && row_indicators) {
+  if (st && st->indicators_ready && out->column_indicators && out->upper_indicators &&
+      out->row_indicators) {
     BarrierIterState *ws = o->state;
     rows_permute(o->problem, o->permutation->inverse, ws->dy, ws->dx, ws->dz, g.scratch);
-    crossover_indicators(o, column_indicators, upper_indicators, row_indicators);
+    crossover_indicators(o, out->column_indicators, out->upper_indicators, out->row_indicators);
     rows_permute(o->problem, o->permutation->perm, ws->dy, ws->dx, ws->dz, g.scratch);
-    *indicators_ready = 1;
+    out->indicators_ready = 1;
   }
-  return status;
+  return 0;
 }

@@ -3,6 +3,7 @@
 // may come from different iterations.
 #include <algorithm>
 
+#include "ipm/best_point.h"
 #include "ipm/iterate.h"
 #include "ipm/kernels.h"
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "chol/chol_numeric.h"
+#include "ipm/homogeneous.h"
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
 

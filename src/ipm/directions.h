@@ -27,10 +27,6 @@
 
 #include "barrier/barrier_records.h"
 
-// The scaling D of the columns and row slacks (with the Q diagonal for a QP),
-// free columns regularised.
-void scaling_lp(BarrierObject *o);
-void scaling_qp(BarrierObject *o);
 // h of the predictor.
 void rhs_predictor(BarrierObject *o);
 // h of the corrector with the centering target mu (h holds the predictor's).
@@ -59,9 +55,3 @@ void dx_from_dy(const BarrierObject *o, double *dx, const double *dy, const doub
 void dual_directions(BarrierObject *o, double mu, int corrector);
 // ds := r_u - dx + dtau*u for columns with an upper bound.
 void upper_slack_direction(BarrierObject *o);
-// The homogeneous variant's second system.  0 or the solve's error.
-int tau_column_solve(BarrierObject *o);
-// dtau and dkappa of the direction solved so far.
-void tau_kappa_step(BarrierObject *o, double mu, int corrector);
-// Adds the tau part d times the second system's solution to the direction.
-void tau_direction_apply(BarrierObject *o, double d);

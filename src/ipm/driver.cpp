@@ -1,7 +1,7 @@
-// The barrier optimizer behind ZLVbaropt and ZLVhybbaropt (baropt_driver).
+// The barrier optimizer behind ZLVbaropt and ZLVhybbaropt (barrier_optimize).
 //
 // Roads of one call:
-// - Without crossover: one barrier run (barrier_presolve_and_run, which
+// - Without crossover: one barrier run (barrier_presolved_run, which
 //   presolves for itself) and the thread line.
 // - With crossover, resuming on the full problem: with advanced start on and
 //   a start that holds primal and dual values (or an interrupted barrier run
@@ -28,7 +28,7 @@
 #include "env/run_options.h"
 #include "ipm/barrier_object.h"
 #include "ipm/barrier_run.h"
-#include "ipm/ipm.h"
+#include "ipm/driver.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
@@ -77,7 +77,8 @@ struct Driver {
   GeneralParamBlock *options = nullptr;  // the call's own run (changed as it goes)
   Problem *lp = nullptr;
   Crossover kind = Crossover::kNone;
-  int feasible = 0;
+  BarrierRunOutcome barrier;   // of the last barrier run
+  bool error_printed = false;  // the status the call returns has been printed
   bool complete = true;
   int aborted = 0;
   bool crossover_timed = false;
@@ -136,15 +137,21 @@ int simplex_run(Driver &d, Problem *lp, int itcnt, int phase1cnt, int primal_pri
                           &d.markowitz, d.aborted, &d.shared_word);
 }
 
+// A barrier run's failure that ends the call, printed or not.
+int barrier_failure(Driver &d, int status) {
+  d.error_printed = d.barrier.error_printed;
+  return status;
+}
+
 // The barrier run on the full problem; 0, or the run's failure when the
 // barrier did not find its point feasible.
 int barrier_on_full(Driver &d) {
-  const int status = barrier_presolve_and_run(d.env, d.lp, 1, -1, &d.feasible, d.start_time);
+  const int status = barrier_presolved_run(d.env, d.lp, 1, -1, d.start_time, &d.barrier);
   if (d.lp->solution) d.baritcnt = d.lp->solution->baritcnt;
   d.aborted = lp_stat_is_aborted(d.lp);
   barrier_time_line(d);
-  if (status != 0 && !d.feasible) return status;
-  d.complete = lp_stat_is_complete(d.lp, d.feasible);
+  if (status != 0 && !d.barrier.feasible) return barrier_failure(d, status);
+  d.complete = lp_stat_is_complete(d.lp, d.barrier.feasible);
   return 0;
 }
 
@@ -183,17 +190,17 @@ int barrier_on_reduced(Driver &d, Problem *reduced) {
     barrier_free_cached(d.lp);
     compress_matrix(env, d.lp, &d.compression);
   }
-  int status = barrier_presolve_and_run(env, reduced, 1, d.lp->presolve->dual_form, &d.feasible,
-                                        d.start_time);
+  int status = barrier_presolved_run(env, reduced, 1, d.lp->presolve->dual_form, d.start_time,
+                                     &d.barrier);
   if (d.compress) {
     const int restored = restore_compressed_matrix(env, d.lp, &d.compression);
     if (restored != 0) return restored;
   }
   if (soln_is_barrier(reduced)) d.baritcnt = reduced->solution->baritcnt;
   d.aborted = lp_stat_is_aborted(reduced);
-  d.complete = lp_stat_is_complete(reduced, d.feasible);
+  d.complete = lp_stat_is_complete(reduced, d.barrier.feasible);
   if (d.complete || status != 0) barrier_time_line(d);
-  if (status != 0 && !d.feasible) return status;
+  if (status != 0 && !d.barrier.feasible) return barrier_failure(d, status);
   return 0;
 }
 
@@ -361,7 +368,8 @@ int optimize(Driver &d, int method) {
     pre_free(env, lp);
   }
   if (d.kind == Crossover::kNone) {
-    status = barrier_presolve_and_run(env, lp, 0, -1, &d.feasible, d.start_time);
+    status = barrier_presolved_run(env, lp, 0, -1, d.start_time, &d.barrier);
+    if (status != 0) status = barrier_failure(d, status);
   } else {
     status = with_crossover(d);
   }
@@ -371,9 +379,10 @@ int optimize(Driver &d, int method) {
 
 }  // namespace
 
-int baropt_driver(Environment *env, Problem *lp, int method) {
+int barrier_optimize(Environment *env, Problem *lp, int method) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int status = 0;
+  bool printed = false;
   if (!lp_resolve_parent(&lp)) {
     status = ZLV_ERR_NO_PROBLEM;
   } else {
@@ -384,7 +393,8 @@ int baropt_driver(Environment *env, Problem *lp, int method) {
     d.lp = lp;
     status = optimize(d, method);
     if (lp->presolve && d.complete && !lp_presolve_worth_keeping(lp)) pre_free(env, lp);
+    printed = d.error_printed;
   }
-  if (status != 0) error_report(env, &status);
+  if (status != 0 && !printed) error_report(env, &status);
   return status;
 }

@@ -3,6 +3,7 @@
 // gap equation (see directions.h).
 #include "chol/chol_numeric.h"
 #include "ipm/directions.h"
+#include "ipm/homogeneous.h"
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
 

@@ -8,6 +8,7 @@
 #include "ipm/iterate.h"
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
+#include "ipm/purify.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The interior-point method's registration: the freeing of the cached
 // barrier object in the problem's invalidation.
 #include "ipm/barrier_object.h"
-#include "ipm/ipm.h"
+#include "ipm/records.h"
 #include "problem/invalidate.h"
 
 void ipm_records_register() {

@@ -24,8 +24,10 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "ipm/directions.h"
+#include "ipm/homogeneous.h"
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
+#include "ipm/refine.h"
 #include "ipm/termination.h"
 
 namespace {

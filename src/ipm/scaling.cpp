@@ -20,6 +20,7 @@
 
 #include "ipm/directions.h"
 #include "ipm/pairs.h"
+#include "ipm/scaling.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "ipm/iterate.h"
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
+#include "ipm/steps.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
-// When the interior-point method stops, and with which solution status;
-// and the iterative refinement of a direction.
+// When the interior-point method stops, and with which solution status.
 #pragma once
 
 struct Environment;
@@ -28,11 +27,3 @@ int certificate_status(const BarrierObject *o);
 // gap is not: 32, 33, 34, 11 (undecided), or 0 to go on.
 int infeasibility_from_residuals(Environment *env, const BarrierObject *o, int pairs,
                                  double complementarity);
-// Outcome of the refinement.
-enum RefineResult { kRefineDone = 0, kRefineNoImprovement = 2, kRefineFailed = 3 };
-// Refines the direction in the state against the errors of the factor,
-// for a direction computed with centering target mu; primal_inf is the
-// termination test's row infeasibility.  Returns a RefineResult with the
-// best residual reached and the number of refinement steps.
-int ipm_refine_solution(Environment *env, BarrierObject *o, double primal_inf, double mu,
-                        double *best_residual, int *steps);

@@ -12,8 +12,10 @@
 #include "chol/chol_numeric.h"
 #include "env/mem.h"
 #include "ipm/directions.h"
+#include "ipm/homogeneous.h"
 #include "ipm/measures.h"
 #include "ipm/pairs.h"
+#include "ipm/scaling.h"
 #include "ipm_fixture.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "dense_lp.h"
 #include "env/env.h"
 #include "env/param.h"
+#include "ipm/barrier_report.h"
 #include "ipm/barrier_run.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
@@ -158,12 +159,11 @@ TEST_F(DriverFixture, EachBarrierOutcomeBecomesAStatusOrAnError) {
       {1001, 0, 1001, 0, kError, "Not enough memory for barrier solve"},
       // Errors passed through from the factor, the ordering or the
       // temporary files are errors, not solution statuses, each printed
-      // once with its text; one printed where it arose passes silently.
+      // once with its text.
       {4004, 0, 4004, 0, kError, "ZOLVA Error  4004: Not enough memory for barrier solve.\n"},
       {1801, 0, 1801, 0, kError, "ZOLVA Error  1801: Could not open temporary file.\n"},
       {1803, 0, 1803, 0, kError, "ZOLVA Error  1803: Failure on temporary file write.\n"},
       {4005, 0, 4005, 0, kError, "ZOLVA Error  4005: Bad permutation vector"},
-      {-4004, 0, 4004, 0, kNone, ""},
   };
   const DenseLp p = small_model();
   for (int presolve : {0, 1}) {
@@ -207,12 +207,14 @@ TEST_F(DriverFixture, SolvingTheFormedDualSwapsPrimalAndDualOutcomes) {
   ASSERT_EQ(lp_solution_init(lp, kMethodBarrier), 0);
   int feasible = 0;
   Solution *s = lp->solution;
-  const BarrierResult out{s->x, s->slack, s->dj, s->pi, &s->objval, &s->baritcnt, &feasible};
+  BarrierResult out{s->x, s->slack, s->dj, s->pi, &s->objval, &s->baritcnt, &feasible};
   const int pairs[][2] = {{32, 33}, {33, 32}, {35, 36}, {36, 35}, {34, 34}, {1, 1}};
   for (const auto &pair : pairs) {
     solve_double.outcome = pair[0];
-    EXPECT_EQ(barrier_run_and_report(env(), lp, 1, out, 0.0), pair[1]) << pair[0];
-    EXPECT_EQ(barrier_run_and_report(env(), lp, 0, out, 0.0), pair[0]) << pair[0];
+    EXPECT_EQ(barrier_reported_solve(env(), lp, 1, &out, 0.0), 0) << pair[0];
+    EXPECT_EQ(out.solstat, pair[1]) << pair[0];
+    EXPECT_EQ(barrier_reported_solve(env(), lp, 0, &out, 0.0), 0) << pair[0];
+    EXPECT_EQ(out.solstat, pair[0]) << pair[0];
   }
 }
 
@@ -316,6 +318,28 @@ TEST_F(DriverFixture, NarrowPresolveSettingsRerunWithFullReductionsAndComeBack) 
   }
 }
 
+// An error of the solve reaches the caller by every road (the inner run under
+// full reductions, the crossover roads) and is printed once.
+TEST_F(DriverFixture, SolveErrorsArePrintedOnceOnEveryRoad) {
+  const DenseLp p = small_model();
+  for (int narrow : {0, 1}) {
+    for (int presolve : {0, 1}) {
+      for (int crossover : {-1, int{'p'}}) {
+        SCOPED_TRACE(testing::Message() << "narrow " << narrow << " presolve " << presolve
+                                        << " crossover " << crossover);
+        load(p);
+        solve_double.reset();
+        solve_double.outcome = ZLV_ERR_BAD_PERMUTATION_VECTOR_EXTERNAL_ORDERING;
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, narrow ? 1 : 3), 0);
+        clear_messages();
+        EXPECT_EQ(ZLVhybbaropt(env(), lp, crossover), ZLV_ERR_BAD_PERMUTATION_VECTOR_EXTERNAL_ORDERING);
+        EXPECT_EQ(occurrences(errors.text, "4005"), 1) << errors.text;
+      }
+    }
+  }
+}
+
 // ---- Problems without rows or columns ----------------------------------------------
 
 TEST_F(DriverFixture, ProblemsWithoutRowsOrColumnsAreSolvedDirectly) {
@@ -361,8 +385,9 @@ TEST_F(DriverFixture, ProblemsWithoutRowsOrColumnsAreSolvedDirectly) {
     ASSERT_EQ(lp_solution_init(lp, kMethodBarrier), 0);
     Solution *s = lp->solution;
     int feasible = 0;
-    const BarrierResult out{s->x, s->slack, s->dj, s->pi, &s->objval, &s->baritcnt, &feasible};
-    EXPECT_EQ(barrier_run_and_report(env(), lp, -1, out, 0.0), c.solstat);
+    BarrierResult out{s->x, s->slack, s->dj, s->pi, &s->objval, &s->baritcnt, &feasible};
+    EXPECT_EQ(barrier_reported_solve(env(), lp, -1, &out, 0.0), 0);
+    EXPECT_EQ(out.solstat, c.solstat);
     EXPECT_TRUE(solve_double.problems.empty());
     if (c.solstat != ZLV_STAT_OPTIMAL) continue;
     EXPECT_NEAR(s->objval, c.objective, 1e-12);

@@ -13,6 +13,7 @@
 #include "dense_factor_double.h"
 #include "dense_lp.h"
 #include "ipm/barrier_object.h"
+#include "ipm/barrier_point.h"
 #include "ipm/dense_columns.h"
 #include "ipm/kernels.h"
 #include "problem/problem.h"

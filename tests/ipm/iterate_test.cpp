@@ -12,8 +12,10 @@
 #include "ipm/iterate.h"
 #include "ipm/kernels.h"
 #include "ipm/measures.h"
-#include "ipm/start.h"
 #include "ipm/pairs.h"
+#include "ipm/purify.h"
+#include "ipm/start.h"
+#include "ipm/steps.h"
 #include "ipm_fixture.h"
 
 namespace {

@@ -7,7 +7,9 @@
 
 #include "dense_lp.h"
 #include "env/callback.h"
+#include "ipm/barrier_bounds.h"
 #include "ipm/barrier_object.h"
+#include "ipm/barrier_point.h"
 #include "problem/problem.h"
 #include "test_support.h"
 #include "zolva.h"

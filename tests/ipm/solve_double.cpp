@@ -1,4 +1,4 @@
-// The test double of barrier_solve (see solve_double.h).  Like the real
+// The test double of barrier_object_solve (see solve_double.h).  Like the real
 // solve it creates the barrier object when the problem holds none, keeps it
 // on the problem after a limit or a callback abort and frees it otherwise.
 // Its point: every column at the value of its bounds nearest 0, duals 0,
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "ipm/barrier_bounds.h"
 #include "ipm/barrier_object.h"
 #include "ipm/barrier_solve.h"
 #include "problem/problem.h"
@@ -21,15 +22,17 @@ bool keeps_object(int status) {
 
 }  // namespace
 
-int barrier_solve(Environment *env, Problem *lp, BarrierObject *object, double *x, double *slack,
-                  double *dj, double *pi, double *objective, int *iterations, int *feasible,
-                  double, int *indicators_ready, double *, double *, double *) {
+int barrier_object_solve(const BarrierSolveInput &in, BarrierResult *out) {
   SolveDouble &d = solve_double;
+  Environment *env = in.env;
+  Problem *lp = in.lp;
+  BarrierObject *object = in.object;
   d.problems.push_back(lp);
   d.resumed.push_back(object != nullptr);
-  *objective = 0.0;
-  *iterations = 0;
-  *indicators_ready = 0;
+  *out->objective = 0.0;
+  *out->iterations = 0;
+  out->indicators_ready = 0;
+  out->solstat = 0;
   int status = 0;
   if (!object) {
     object = barrier_object_create(env, lp, &status);
@@ -44,17 +47,17 @@ int barrier_solve(Environment *env, Problem *lp, BarrierObject *object, double *
   const ProblemData *data = lp->data;
   double value = 0.0;
   for (int j = 0; j < data->ncols_rng; ++j) {
-    x[j] = std::clamp(0.0, data->lb[j], std::max(data->lb[j], data->ub[j]));
-    dj[j] = data->obj[j];
-    value += data->obj[j] * x[j];
+    out->x[j] = std::clamp(0.0, data->lb[j], std::max(data->lb[j], data->ub[j]));
+    out->dj[j] = data->obj[j];
+    value += data->obj[j] * out->x[j];
   }
   for (int i = 0; i < data->nrows; ++i) {
-    slack[i] = data->rhs[i];
-    pi[i] = 0.0;
+    out->slack[i] = data->rhs[i];
+    out->pi[i] = 0.0;
   }
-  *objective = value;
-  *iterations = d.iterations;
-  *feasible = d.feasible;
+  *out->objective = value;
+  *out->iterations = d.iterations;
+  *out->feasible = d.feasible;
   int outcome = d.outcome;
   if (!d.script.empty()) {
     outcome = d.script.front();
@@ -65,5 +68,8 @@ int barrier_solve(Environment *env, Problem *lp, BarrierObject *object, double *
   } else {
     barrier_object_free(&object);
   }
-  return outcome;
+  // Error codes start at 1000; smaller values are solution statuses.
+  if (outcome >= 1000) return outcome;
+  out->solstat = outcome;
+  return 0;
 }

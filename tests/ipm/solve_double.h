@@ -1,5 +1,5 @@
 // A stand-in for the barrier solve in this test program: a strong
-// definition of barrier_solve that returns the outcome a test sets, so that
+// definition of barrier_object_solve that returns the outcome a test sets, so that
 // every road of the barrier driver runs before the interior-point method
 // exists.
 #pragma once
@@ -8,7 +8,7 @@
 struct Problem;
 
 struct SolveDouble {
-  int outcome = 1;        // what barrier_solve returns
+  int outcome = 1;        // the status or error barrier_object_solve gives
   int feasible = 0;       // what it reports as the feasible flag
   int iterations = 7;
   // Outcomes for the calls to come, used before `outcome` while not empty.

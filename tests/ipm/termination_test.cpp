@@ -12,6 +12,8 @@
 #include "ipm/kernels.h"
 #include "ipm/measures.h"
 #include "ipm/pairs.h"
+#include "ipm/refine.h"
+#include "ipm/scaling.h"
 #include "ipm/start.h"
 #include "ipm/termination.h"
 #include "ipm_fixture.h"

@@ -77,12 +77,18 @@ struct SolveTest : ::testing::Test {
   }
   void TearDown() override { ZLVfreeprob(fx.env, &lp); }
 
+  // The solve's error code, or its solution status when it returns 0.
   int solve(bool indicators = false) {
-    return barrier_solve(fx.env, lp, lp->barrier, x.data(), slack.data(), dj.data(), pi.data(),
-                         &objective, &iterations, &feasible, 1e75, &ready,
-                         indicators ? colind.data() : nullptr,
-                         indicators ? upind.data() : nullptr,
-                         indicators ? rowind.data() : nullptr);
+    BarrierResult out{x.data(), slack.data(), dj.data(), pi.data(), &objective, &iterations,
+                      &feasible};
+    if (indicators) {
+      out.column_indicators = colind.data();
+      out.upper_indicators = upind.data();
+      out.row_indicators = rowind.data();
+    }
+    const int error = barrier_object_solve({fx.env, lp, lp->barrier, 1e75}, &out);
+    ready = out.indicators_ready;
+    return error != 0 ? error : out.solstat;
   }
   double dual_simplex_optimum() {
     EXPECT_EQ(ZLVdualopt(fx.env, lp), 0);

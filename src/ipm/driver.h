@@ -1,4 +1,4 @@
-// The barrier optimizer's entry and its registration with the layers below.
+// The barrier optimizer's entry behind ZLVbaropt and ZLVhybbaropt.
 #pragma once
 
 struct Environment;
@@ -8,8 +8,4 @@ struct Problem;
 // (0 the crossover of ZLV_PARAM_BAR_CROSSOVER_METHOD, -1/'n' none,
 // 1/'p'/'P'/'o'/'O' primal, 2/'d'/'D'/'t'/'T' dual; any other value
 // ZLV_ERR_INVALID_CHOICE_OPTIMIZATION_METHOD).  Returns 0 or an error code that has been reported.
-int baropt_driver(Environment *env, Problem *lp, int method);
-
-// Registers the freeing of the cached barrier object with the problem's
-// invalidation (and so with the problem's free routine).
-void ipm_records_register();
+int barrier_optimize(Environment *env, Problem *lp, int method);
