@@ -27,8 +27,8 @@ namespace {
 // Entry checks shared by the loaders: a modifiable problem that is not a MIP
 // held in the memory model the call needs (tested first by the copying
 // functions, last by the loading ones).
-int load_checks(Problem *lp, bool caller_memory) {
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+int load_checks(Environment *env, Problem *lp, bool caller_memory) {
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   const bool wrong_model = (lp_is_caller_memory(lp) != 0) != caller_memory;
   if (!caller_memory && wrong_model) return ZLV_ERR_NOT_FOR_MEMORY_MODEL;
   if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
@@ -96,7 +96,7 @@ int replace_start(Environment *env, Problem *lp, int kind) {
 ZLV_EXPORT int ZLVloadquad(ZLVenv env, ZLVlp lp, int *qmatbeg, int *qmatcnt, int *qmatind,
                            double *qmatval, int qmatsz) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = load_checks(lp, true);
+  int st = load_checks(env, lp, true);
   if (!st && (!qmatbeg || !qmatcnt || !qmatind || !qmatval)) st = ZLV_ERR_NULL_POINTER;
   if (!st && qmatsz < 0) st = ZLV_ERR_BAD_ARGUMENT;
   if (st) return error_return(env, st);
@@ -135,7 +135,7 @@ ZLV_EXPORT int ZLVloadquad(ZLVenv env, ZLVlp lp, int *qmatbeg, int *qmatcnt, int
 
 ZLV_EXPORT int ZLVloadqpsep(ZLVenv env, ZLVlp lp, double *qsepvec) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = load_checks(lp, true);
+  int st = load_checks(env, lp, true);
   if (!st && !qsepvec) st = ZLV_ERR_NULL_POINTER;
   if (st) return error_return(env, st);
   st = replace_start(env, lp, CHG_QPSEP_LOAD);
@@ -158,7 +158,7 @@ ZLV_EXPORT int ZLVloadqpsep(ZLVenv env, ZLVlp lp, double *qsepvec) {
 int qp_load_owned(Environment *env, Problem *lp, int **qmatbeg, int **qmatcnt, int **qmatind,
                   double **qmatval, int qmatsz) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = load_checks(lp, false);
+  int st = load_checks(env, lp, false);
   // Pending additions are merged, and the old Q freed, while the problem
   // still owns its arrays.
   if (!st) st = lp_flush_cache(env, lp);
@@ -175,7 +175,7 @@ int qp_load_owned(Environment *env, Problem *lp, int **qmatbeg, int **qmatcnt, i
 
 int qp_load_sep_owned(Environment *env, Problem *lp, double **diagonal) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = load_checks(lp, false);
+  int st = load_checks(env, lp, false);
   if (!st) st = lp_flush_cache(env, lp);
   if (st) return st;
   qp_free(lp);
@@ -190,7 +190,7 @@ int qp_load_sep_owned(Environment *env, Problem *lp, double **diagonal) {
 ZLV_EXPORT int ZLVcopyquad(ZLVenv env, ZLVlp lp, const int *qmatbeg, const int *qmatcnt,
                            const int *qmatind, const double *qmatval) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = load_checks(lp, false);
+  int st = load_checks(env, lp, false);
   if (!st && (!qmatbeg || !qmatcnt || !qmatind || !qmatval)) st = ZLV_ERR_NULL_POINTER;
   if (st) return error_return(env, st);
   st = replace_start(env, lp, CHG_QUAD_LOAD);
@@ -238,7 +238,7 @@ ZLV_EXPORT int ZLVcopyquad(ZLVenv env, ZLVlp lp, const int *qmatbeg, const int *
 
 ZLV_EXPORT int ZLVcopyqpsep(ZLVenv env, ZLVlp lp, const double *qsepvec) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = load_checks(lp, false);
+  int st = load_checks(env, lp, false);
   if (!st && !qsepvec) st = ZLV_ERR_NULL_POINTER;
   if (st) return error_return(env, st);
   st = replace_start(env, lp, CHG_QPSEP_LOAD);
@@ -260,7 +260,7 @@ ZLV_EXPORT int ZLVcopyqpsep(ZLVenv env, ZLVlp lp, const double *qsepvec) {
 
 int qp_create_empty(Environment *env, Problem *lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   if (lp_is_caller_memory(lp)) return ZLV_ERR_NOT_FOR_MEMORY_MODEL;
   const ProblemData *d = lp->data;
   const size_t cols = static_cast<size_t>(std::max(d->colspace, d->ncols));

@@ -277,7 +277,7 @@ ZLV_EXPORT int ZLVsolwrite(ZLVenv env, ZLVlp lp, ZLVsolheaderfunc header,
 
 ZLV_EXPORT int ZLVwritesol(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_is_valid(lp) ? 0 : ZLV_ERR_NO_PROBLEM;
+  int st = lp_is_valid_in(env, lp) ? 0 : ZLV_ERR_NO_PROBLEM;
   if (!st && !filename) st = ZLV_ERR_NO_FILENAME;
   const char *type = nullptr;
   if (!st) st = solution_type(filename, filetype, &type);

@@ -211,7 +211,7 @@ int barrier_presolve_and_run(Environment *env, Problem *lp, int mode, int dual_f
                              int *feasible, double start_time) {
   *feasible = 0;
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent(&lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, &lp)) return ZLV_ERR_NO_PROBLEM;
   Run r{env, lp, feasible, start_time};
   const int status = run(r, mode, dual_formed);
   const bool failed = status != 0 || r.result <= 0;

@@ -371,7 +371,7 @@ int optimize(Driver &d, int method) {
 int baropt_driver(Environment *env, Problem *lp, int method) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int status = 0;
-  if (!lp_resolve_parent(&lp)) {
+  if (!lp_resolve_parent_in(env, &lp)) {
     status = ZLV_ERR_NO_PROBLEM;
   } else {
     RunScope run(env);

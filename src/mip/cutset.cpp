@@ -93,7 +93,7 @@ int cutset_add(Environment *env, Problem *lp, CutSet **set_p, const RowsIn &in) 
 
 int add_entry(ZLVenv env, ZLVlp lp, bool lazy, const RowsIn &in) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return error_return(env, ZLV_ERR_NO_PROBLEM);
+  if (!lp_is_valid_in(env, lp)) return error_return(env, ZLV_ERR_NO_PROBLEM);
   int st = lp_flush_cache(env, lp);
   if (!st) st = cutset_add(env, lp, lazy ? &lp->data->lazycons : &lp->data->usercuts, in);
   return error_return(env, st);
@@ -102,7 +102,7 @@ int add_entry(ZLVenv env, ZLVlp lp, bool lazy, const RowsIn &in) {
 int get_entry(ZLVenv env, ZLVlp lp, const CutSet *set, int *rcnt, int *nzcnt, double **rhs,
               char **sense, int **beg, int **ind, double **val) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return error_return(env, ZLV_ERR_NO_PROBLEM);
+  if (!lp_is_valid_in(env, lp)) return error_return(env, ZLV_ERR_NO_PROBLEM);
   if (!rcnt) return error_return(env, ZLV_ERR_NULL_POINTER);
   *rcnt = 0;
   if (!set) return 0;
@@ -175,25 +175,25 @@ ZLV_EXPORT int ZLVaddlazyconstraints(ZLVenv env, ZLVlp lp, int rcnt, int nzcnt,
 
 ZLV_EXPORT int ZLVEgetusercuts(ZLVenv env, ZLVlp lp, int *rcnt, int *nzcnt, double **rhs,
                                char **sense, int **beg, int **ind, double **val) {
-  return get_entry(env, lp, lp_is_valid(lp) ? lp->data->usercuts : nullptr, rcnt, nzcnt, rhs,
+  return get_entry(env, lp, lp_is_valid_in(env, lp) ? lp->data->usercuts : nullptr, rcnt, nzcnt, rhs,
                    sense, beg, ind, val);
 }
 
 ZLV_EXPORT int ZLVEgetlazyconstraints(ZLVenv env, ZLVlp lp, int *rcnt, int *nzcnt,
                                       double **rhs, char **sense, int **beg, int **ind,
                                       double **val) {
-  return get_entry(env, lp, lp_is_valid(lp) ? lp->data->lazycons : nullptr, rcnt, nzcnt, rhs,
+  return get_entry(env, lp, lp_is_valid_in(env, lp) ? lp->data->lazycons : nullptr, rcnt, nzcnt, rhs,
                    sense, beg, ind, val);
 }
 
 ZLV_EXPORT int ZLVfreeusercuts(ZLVenv env, ZLVlp lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (lp_is_valid(lp)) cutset_free(&lp->data->usercuts);
+  if (lp_is_valid_in(env, lp)) cutset_free(&lp->data->usercuts);
   return 0;
 }
 
 ZLV_EXPORT int ZLVfreelazyconstraints(ZLVenv env, ZLVlp lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (lp_is_valid(lp)) cutset_free(&lp->data->lazycons);
+  if (lp_is_valid_in(env, lp)) cutset_free(&lp->data->lazycons);
   return 0;
 }
