@@ -1211,7 +1211,8 @@ ZLV_EXPORT int ZLVbranchcallbackbranch(ZLVenv env, void *cbdata, int wherefrom, 
 ZLV_EXPORT int ZLVgetnumcols(ZLVenv env, ZLVlp lp);
 /* Rows, including pending ones. */
 ZLV_EXPORT int ZLVgetnumrows(ZLVenv env, ZLVlp lp);
-/* Matrix nonzeros of the structural columns, including pending ones. */
+/* Matrix nonzeros of the structural columns; pending additions are merged
+   first (0 after a reported failure of the merge). */
 ZLV_EXPORT int ZLVgetnumnz(ZLVenv env, ZLVlp lp);
 /* Rim vectors, free rows included. */
 ZLV_EXPORT int ZLVgetnumrims(ZLVenv env, ZLVlp lp);
@@ -2314,16 +2315,19 @@ ZLV_EXPORT int ZLVbaropt(ZLVenv env, ZLVlp lp);
    Q is given column-wise over the n structural columns with both triangles:
    the entries of column j are qmatind/qmatval[qmatbeg[j] .. qmatbeg[j] +
    qmatcnt[j] - 1], row indices in 0..n-1, each row at most once per column,
-   and (i, j) must come with (j, i) of the same value.  A diagonal Q (or a
-   separable one, one diagonal value per column) must hold values of the
-   objective's sign: >= 0 when minimizing, <= 0 when maximizing.  Values cross
-   the interface in the caller's units whether or not the problem is scaled.
-   The problem becomes a QP (ZLV_PROB_QP); a load that fails leaves it
-   without Q (an LP).  Common codes: 1002, 1009, 1023 (relaxed/fixed MIP,
-   zeroed QP), 1017 (MIP), 1001; 5012 (an entry without its transposed
-   entry), 5001 (a transposed pair of different values), 5006 (a diagonal Q
-   of the wrong sign), 1200 (a column's entries outside 0..qmatsz), 1201 (a
-   row index outside 0..n-1), 1222 (a row twice in a column). */
+   and (i, j) must come with (j, i) of the same value.  A diagonal Q (no
+   non-zero entry off the diagonal, stored zeros aside) or a separable one
+   (one diagonal value per column) must hold values of the objective's sign:
+   >= 0 when minimizing, <= 0 when maximizing.  Values cross the interface
+   in the caller's units whether or not the problem is scaled.  The problem
+   becomes a QP (ZLV_PROB_QP); a load that fails leaves the problem as it
+   was (its old Q, if any, stays).  Common codes: 1002, 1009, 1023
+   (relaxed/fixed MIP, zeroed QP), 1017 (MIP), 1001; 5012 (an entry without
+   its transposed entry), 5001 (a transposed pair of different values), 5006
+   (a diagonal Q of the wrong sign), 1200 (a column's entries outside
+   0..qmatsz), 1201 (a row index outside 0..n-1), 1222 (a row twice in a
+   column), 1225 (a NaN or infinite value, whatever ZLV_PARAM_DATA_CHECK
+   says). */
 /* Attaches the caller's arrays without copying (problems on caller arrays
    only, else 1008): qmatbeg and qmatcnt hold one entry per column of the
    column space, qmatind and qmatval qmatsz entries; the library writes them
@@ -2361,7 +2365,8 @@ ZLV_EXPORT int ZLVgetquad(ZLVenv env, ZLVlp lp, int *nzcnt, int *qmatbeg, int *q
    caller's arrays an off-diagonal change (or one to 0.0) is 5003, and a
    full general Q in the caller's arrays is 5009 (library arrays grow by
    ZLV_PARAM_QP_NZ_GROWTH).  5004 without Q, 1017 for a MIP, 1023 for a
-   zeroed QP, 1200 for i or j outside 0..n-1. */
+   zeroed QP, 1200 for i or j outside 0..n-1, 1225 for a NaN or infinite
+   newvalue; a refused change leaves the problem as it was. */
 ZLV_EXPORT int ZLVchgqpcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue);
 /* Reads a QP file (lines NAME, QMATRIX, "row-name column-name value" data
    lines naming the ncols columns of colnames, ENDATA; default extension

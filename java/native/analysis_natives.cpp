@@ -77,16 +77,28 @@ void require_element(NativePeer &peer, const char *native, const char *what, jar
   require_length(peer, native, what, array, needed);
 }
 
+// ZLVgetmethod's answer for a solution of the dual simplex.
+constexpr int kDualSimplexMethod = 2;
+
 // The IIS search failed on a problem that presolve declared infeasible or
 // unbounded (the library then holds no solution, and the object's last
-// solve ended with status 19) or that was found infeasible: a solve without
-// presolve may give the search its basis.
+// solve ended with status 19), or that a simplex found infeasible in its own
+// terms: the primal infeasible (2; for the dual simplex its dual infeasible,
+// which leaves the primal open), the dual simplex's dual unbounded (3).  The
+// search starts only from a primal simplex basis, which a solve without
+// presolve gives it.
 bool worth_a_second_solve(NativePeer &peer, int status) {
   if (status == ZLV_ERR_PRESOLVE_INF_OR_UNBD) return true;
-  int solution_status = ZLVgetstat(peer.env, peer.lp);
-  return solution_status == ZLV_STAT_INFEASIBLE ||
-         solution_status == ZLV_STAT_UNBOUNDED_OR_INFEASIBLE ||
-         peer.solve_status == ZLV_STAT_UNBOUNDED_OR_INFEASIBLE;
+  if (peer.solve_status == ZLV_STAT_UNBOUNDED_OR_INFEASIBLE) return true;
+  switch (ZLVgetstat(peer.env, peer.lp)) {
+    case ZLV_STAT_INFEASIBLE:
+    case ZLV_STAT_UNBOUNDED_OR_INFEASIBLE:
+      return true;
+    case ZLV_STAT_UNBOUNDED:
+      return ZLVgetmethod(peer.env, peer.lp) == kDualSimplexMethod;
+    default:
+      return false;
+  }
 }
 
 // The problem once more through the primal simplex with presolve off, the
@@ -168,8 +180,9 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getQuality(JNIEnv *jenv, jobject
 }
 
 // A problem that presolve found infeasible or unbounded, or that a solve
-// left infeasible, is solved once more without presolve, which leaves the
-// primal simplex basis the IIS search starts from.
+// left infeasible (in the terms of either simplex), is solved once more
+// without presolve, which leaves the primal simplex basis the IIS search
+// starts from.
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1getIISsize(JNIEnv *jenv, jobject object,
                                                            jintArray sizes) {
   return peer_status_native(jenv, object, [&](NativePeer &peer) {

@@ -55,6 +55,42 @@ void require_range(NativePeer &peer, const char *native, const char *what, long 
   refuse(peer, ZLV_ERR_INDEX_RANGE, native, text);
 }
 
+void require_column(NativePeer &peer, const char *native, const char *what, long long index) {
+  require_range(peer, native, what, index, 0, ZLVgetnumcols(peer.env, peer.lp) - 1LL);
+}
+
+void require_row(NativePeer &peer, const char *native, const char *what, long long index) {
+  require_range(peer, native, what, index, 0, ZLVgetnumrows(peer.env, peer.lp) - 1LL);
+}
+
+void require_columns(NativePeer &peer, const char *native, const char *what, const int *indices,
+                     int count) {
+  int n = ZLVgetnumcols(peer.env, peer.lp);
+  for (int k = 0; k < count; ++k) require_range(peer, native, what, indices[k], 0, n - 1LL);
+}
+
+void require_rows(NativePeer &peer, const char *native, const char *what, const int *indices,
+                  int count) {
+  int m = ZLVgetnumrows(peer.env, peer.lp);
+  for (int k = 0; k < count; ++k) require_range(peer, native, what, indices[k], 0, m - 1LL);
+}
+
+void require_begins(NativePeer &peer, const char *native, const int *begins, int count, int nnz) {
+  int low = 0;
+  for (int k = 0; k <= count; ++k) {
+    require_range(peer, native, "begins", begins[k], low, nnz);
+    low = begins[k];
+  }
+}
+
+void require_column_type(NativePeer &peer, const char *native, char type) {
+  if (type == 'C' || type == 'I' || type == 'B' || type == 'S' || type == 'N') return;
+  char text[160];
+  std::snprintf(text, sizeof text, "column type '%c' (%d) is none of C, I, B, S, N.",
+                type >= 32 && type < 127 ? type : '?', type);
+  refuse(peer, ZLV_ERR_ILLEGAL_CTYPE, native, text);
+}
+
 void require_number(NativePeer &peer, const char *native, const char *what, double value) {
   if (!std::isnan(value)) return;
   char text[160];

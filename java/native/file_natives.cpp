@@ -4,6 +4,7 @@
 // The names of a model live on the Java side; the problem carries names only
 // while the library needs them: _installNames puts them there before a
 // write, and _writeModel deletes every row and column name again after it.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -91,26 +92,31 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1installNames(JNIEnv *jenv, jobje
                                                              jstring obj_name, jobjectArray names,
                                                              jint begin, jint count, jchar kind) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
+    // Names past the end of the array are not there to install; a begin
+    // outside the array has none at all.  The names go to the rows or
+    // columns begin..begin+install-1; all is tested and gathered before the
+    // problem changes.
+    int install = 0;
+    if (names && count >= 1) {
+      int length = jenv->GetArrayLength(names);
+      require_range(peer, "_installNames", "begin", begin, 0, length);
+      install = std::min(count, length - begin);
+    }
+    bool columns = (kind & 0xFFFF) == 'C';
+    WorkBuffer chars(1), offsets(sizeof(int)), pointers(sizeof(char *));
+    if (install > 0) {
+      (columns ? require_column : require_row)(peer, "_installNames", "begin + count - 1",
+                                               begin + install - 1LL);
+      gather_names(peer, names, begin, install, chars, offsets, pointers);
+    }
     if (obj_name) {
       JniUtfChars name(jenv, obj_name);
       check_library(peer, ZLVcopyobjname(peer.env, peer.lp, name.chars));
     }
-    if (!names || count < 1) return;
-    // Names past the end of the array are not there to install; a begin
-    // outside the array has none at all.
-    int length = jenv->GetArrayLength(names);
-    require_range(peer, "_installNames", "begin", begin, 0, length);
-    if (count > length - begin) count = length - begin;
-    if (count < 1) return;
-    WorkBuffer chars(1), offsets(sizeof(int)), pointers(sizeof(char *));
-    gather_names(peer, names, begin, count, chars, offsets, pointers);
-    if ((kind & 0xFFFF) == 'C') {
-      check_library(
-          peer, ZLVchgcolname(peer.env, peer.lp, count, offsets.as<int>(), pointers.as<char *>()));
-    } else {
-      check_library(
-          peer, ZLVchgrowname(peer.env, peer.lp, count, offsets.as<int>(), pointers.as<char *>()));
-    }
+    if (install < 1) return;
+    auto change = columns ? ZLVchgcolname : ZLVchgrowname;
+    check_library(peer,
+                  change(peer.env, peer.lp, install, offsets.as<int>(), pointers.as<char *>()));
   });
 }
 

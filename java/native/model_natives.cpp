@@ -6,11 +6,13 @@
 // back into its full type (the library refuses to change a derived problem),
 // and deletions and type changes to 'C' turn a MIP with nothing integer left
 // back into an LP.  The peer's integer counter follows the column types as
-// the natives see them; it is a hint for those two rules, never compared
+// the library took them; it is a hint for those two rules, never compared
 // with the library's count.
 //
 // The library is told counts and reads that many entries of each array;
-// the Java lengths are tested against them first (argument_checks.h).
+// the Java lengths are tested against them first, and every row and column
+// index against the problem, before the problem is touched
+// (argument_checks.h): a refused edit leaves the problem as it was.
 #include <vector>
 
 #include "argument_checks.h"
@@ -106,6 +108,11 @@ extern "C" {
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setNZ(JNIEnv *jenv, jobject object, jint row,
                                                       jint col, jdouble value) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
+    // Besides matrix entries ZLVchgcoef takes row -1 (the objective) and
+    // columns -1 and -2 (right-hand side, range value), whose combinations
+    // it judges before it changes anything.
+    require_range(peer, "_setNZ", "row", row, -1, ZLVgetnumrows(peer.env, peer.lp) - 1LL);
+    require_range(peer, "_setNZ", "col", col, -2, ZLVgetnumcols(peer.env, peer.lp) - 1LL);
     restore_problem_type(peer);
     check_library(peer, ZLVchgcoef(peer.env, peer.lp, row, col, value));
   });
@@ -118,6 +125,8 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setNZs(JNIEnv *jenv, jobject obj
     require_triplets(peer, "_setNZs", count, rows, cols, values);
     JniIntArray r(jenv, rows), c(jenv, cols);
     JniDoubleArray v(jenv, values);
+    if (r.data()) require_rows(peer, "_setNZs", "rows", r.data(), count);
+    if (c.data()) require_columns(peer, "_setNZs", "cols", c.data(), count);
     restore_problem_type(peer);
     check_library(peer, ZLVchgcoeflist(peer.env, peer.lp, count, r.data(), c.data(), v.data()));
   });
@@ -126,6 +135,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setNZs(JNIEnv *jenv, jobject obj
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setObjCoef(JNIEnv *jenv, jobject object, jint col,
                                                            jdouble value) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
+    require_column(peer, "_setObjCoef", "col", col);
     restore_problem_type(peer);
     int index = col;
     double coef = value;
@@ -141,6 +151,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setObjCoefs(JNIEnv *jenv, jobjec
     require_length(peer, "_setObjCoefs", "values", values, count);
     JniIntArray c(jenv, cols);
     JniDoubleArray v(jenv, values);
+    if (c.data()) require_columns(peer, "_setObjCoefs", "cols", c.data(), count);
     restore_problem_type(peer);
     check_library(peer, ZLVchgobj(peer.env, peer.lp, count, c.data(), v.data()));
   });
@@ -150,6 +161,8 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setObjective(JNIEnv *jenv, jobje
                                                              jdoubleArray values) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
     int n = java_length(jenv, values);
+    // Entry j is the coefficient of column j.
+    if (n > 0) require_column(peer, "_setObjective", "last column of values", n - 1);
     WorkBuffer indices(sizeof(int));
     fill_sequence(indices, 0, n);
     JniDoubleArray v(jenv, values);
@@ -162,6 +175,7 @@ namespace {
 
 jint set_bound(JNIEnv *jenv, jobject object, jint col, char which, jdouble value) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
+    require_column(peer, which == 'L' ? "_setLb" : "_setUb", "col", col);
     restore_problem_type(peer);
     int index = col;
     double bound = value;
@@ -181,29 +195,29 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setUb(JNIEnv *jenv, jobject obje
   return set_bound(jenv, object, col, 'U', value);
 }
 
+// The integer counter changes once the library has taken the new type.
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setType(JNIEnv *jenv, jobject object, jint col,
                                                         jchar type) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
-    restore_problem_type(peer);
     char wanted = static_cast<char>(type & 0xFF);
+    require_column(peer, "_setType", "col", col);
+    require_column_type(peer, "_setType", wanted);
+    restore_problem_type(peer);
     char current = 'C';
     if (peer.integer_count >= 1)
       check_library(peer, ZLVgetctype(peer.env, peer.lp, &current, col, col));
     int index = col;
     if (wanted == 'C') {
-      if (current != 'C') --peer.integer_count;
-      if (ZLVgetprobtype(peer.env, peer.lp) == ZLV_PROB_MIP) {
+      // Every column of a problem without column types is continuous
+      // already; the library would refuse the change as "not a MIP".
+      if (ZLVgetprobtype(peer.env, peer.lp) == ZLV_PROB_MIP)
         check_library(peer, ZLVchgctype(peer.env, peer.lp, 1, &index, &wanted));
-      } else {
-        // Every column of a problem without column types is continuous
-        // already; the library would refuse the change as "not a MIP".
-        require_range(peer, "_setType", "col", col, 0, ZLVgetnumcols(peer.env, peer.lp) - 1);
-      }
+      if (current != 'C') --peer.integer_count;
       drop_integer_type(peer);
     } else {
-      if (current == 'C') ++peer.integer_count;
       make_mip(peer);
       check_library(peer, ZLVchgctype(peer.env, peer.lp, 1, &index, &wanted));
+      if (current == 'C') ++peer.integer_count;
     }
   });
 }
@@ -212,9 +226,9 @@ JNIEXPORT void JNICALL Java_vexa_zolva_ZolvaI_setSense(JNIEnv *jenv, jobject obj
   raising_boundary_void(jenv, [&] {
     PeerEntry entry(jenv, object);
     entry.refuse_nested();
-    // A refused sense leaves the sense as it was; the library has said why
-    // on the error channel.
-    ZLVchgobjsen(entry.peer().env, entry.peer().lp, sense);
+    // A refused sense leaves the sense as it was and is raised; the library
+    // has said why on the error channel.
+    check_library(entry.peer(), ZLVchgobjsen(entry.peer().env, entry.peer().lp, sense));
   });
 }
 
@@ -233,18 +247,20 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1newColumns(JNIEnv *jenv, jobject
     require_length(peer, "_newColumns", "types", types, count);
     JniDoubleArray lower(jenv, lb), upper(jenv, ub);
     JniByteArray kinds(jenv, types);
+    int integer = 0;
+    for (int i = 0; i < count; ++i) {
+      require_column_type(peer, "_newColumns", kinds.data()[i]);
+      if (kinds.data()[i] != 'C') ++integer;
+    }
     restore_problem_type(peer);
     check_library(peer, ZLVaddcols(peer.env, peer.lp, count, 0, nullptr, nullptr, nullptr, nullptr,
                                    lower.data(), upper.data(), nullptr));
-    int integer = 0;
-    for (int i = 0; i < count; ++i)
-      if (kinds.data()[i] != 'C') ++integer;
-    peer.integer_count += integer;
     if (integer == 0) return;
     make_mip(peer);
     WorkBuffer indices(sizeof(int));
     fill_sequence(indices, ZLVgetnumcols(peer.env, peer.lp) - count, count);
     check_library(peer, ZLVchgctype(peer.env, peer.lp, count, indices.as<int>(), kinds.data()));
+    peer.integer_count += integer;
   });
 }
 
@@ -255,13 +271,16 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addNZs(JNIEnv *jenv, jobject obj
     require_triplets(peer, "_addNZs", count, rows, cols, values);
     JniIntArray r(jenv, rows), c(jenv, cols);
     JniDoubleArray v(jenv, values);
+    if (r.data()) require_rows(peer, "_addNZs", "rows", r.data(), count);
+    if (c.data()) require_columns(peer, "_addNZs", "cols", c.data(), count);
     restore_problem_type(peer);
     int data_check = 0;
     ZLVgetintparam(peer.env, ZLV_PARAM_DATA_CHECK, &data_check);
     if (data_check) {
       check_library(peer, ZLVchgcoeflist(peer.env, peer.lp, count, r.data(), c.data(), v.data()));
     } else {
-      // Pending until the next merge, which tests the indices then.
+      // Pending until the next merge; the indices are tested above, since
+      // a bad one would fail that merge and every call after it.
       check_library(peer,
                     ZLVEcacheNewNZsByNZ(peer.env, peer.lp, count, r.data(), c.data(), v.data()));
     }
@@ -271,10 +290,14 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addNZs(JNIEnv *jenv, jobject obj
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delRows__II(JNIEnv *jenv, jobject object,
                                                             jint begin, jint end) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
+    // An empty range (end < begin) is left to ZLVdelrows to judge.
+    bool rows = end >= begin;
+    if (rows) {
+      require_row(peer, "_delRows", "begin", begin);
+      require_row(peer, "_delRows", "end", end);
+    }
     restore_problem_type(peer);
-    int m = ZLVgetnumrows(peer.env, peer.lp);
-    // A range outside the rows is left to ZLVdelrows to refuse.
-    if (begin >= 0 && end < m && basis_step_wanted(peer)) {
+    if (rows && basis_step_wanted(peer)) {
       WorkBuffer list(sizeof(int));
       fill_sequence(list, begin, static_cast<int>(range_size(begin, end)));
       check_library(peer, ZLVpivotin(peer.env, peer.lp, list.as<int>(), list.count));
@@ -304,10 +327,13 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delRows___3I(JNIEnv *jenv, jobje
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delColumns__II(JNIEnv *jenv, jobject object,
                                                                jint begin, jint end) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
+    // An empty range (end < begin) is left to ZLVdelcols to judge.
+    bool inside = end >= begin;
+    if (inside) {
+      require_column(peer, "_delColumns", "begin", begin);
+      require_column(peer, "_delColumns", "end", end);
+    }
     restore_problem_type(peer);
-    int n = ZLVgetnumcols(peer.env, peer.lp);
-    // A range outside the columns is left to ZLVdelcols to refuse.
-    bool inside = begin >= 0 && end < n;
     if (inside && basis_step_wanted(peer)) {
       WorkBuffer list(sizeof(int));
       fill_sequence(list, begin, static_cast<int>(range_size(begin, end)));
@@ -360,9 +386,12 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addSOSs(JNIEnv *jenv, jobject ob
     int nnz = beg.data()[count];
     require_length(peer, "_addSOSs", "members", members, nnz);
     require_length(peer, "_addSOSs", "weights", weights, nnz);
+    require_begins(peer, "_addSOSs", beg.data(), count, nnz);
     JniByteArray kinds(jenv, types);
     JniIntArray pri(jenv, priorities), ind(jenv, members);
     JniDoubleArray wt(jenv, weights);
+    int first = beg.data()[0];
+    if (ind.data()) require_columns(peer, "_addSOSs", "members", ind.data() + first, nnz - first);
     restore_problem_type(peer);
     check_library(peer, ZLVaddsos(peer.env, peer.lp, count, nnz, kinds.data(), pri.data(),
                                   beg.data(), ind.data(), wt.data()));

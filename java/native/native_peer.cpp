@@ -274,6 +274,15 @@ extern "C" {
 
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI_init(JNIEnv *jenv, jobject object,
                                                    jdoubleArray infinity_out) {
+  // An object keeps the native side it has: a second one would leave the
+  // first, with its environment and problem, behind.  finit (or close)
+  // frees it before a new init.
+  if (NativePeer *existing = native_peer_of(jenv, object)) {
+    ZLVchannel results, warning, error, log;
+    if (ZLVgetchannels(existing->env, &results, &warning, &error, &log) == 0)
+      ZLVmsg(error, "init: the object has its native side already; finit frees it first.\n");
+    return ZLV_ERR_BAD_ARGUMENT;
+  }
   auto *peer = new (std::nothrow) NativePeer{};
   if (!peer) return kNoMemory;
   peer->jenv = jenv;

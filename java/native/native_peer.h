@@ -1,8 +1,9 @@
 // The native side of one Java ZolvaI object.
 //
 // init makes a NativePeer with its own environment and problem and stores its
-// address in the object's long field _impl; every other native of ZolvaI
-// finds it there (PeerEntry) and finit destroys it.  The peer routes the
+// address in the object's long field _impl (refusing an object that has one
+// already); every other native of ZolvaI finds it there (PeerEntry) and
+// finit destroys it.  The peer routes the
 // library's results and warning channels to the object's out and warn
 // methods, keeps the last message of the error channel, and asks the object
 // for the names of rows and columns the problem leaves unnamed.

@@ -257,6 +257,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1copyOrder(JNIEnv *jenv, jobject 
     require_length(peer, "_copyOrder", "priorities", priorities, count);
     require_length(peer, "_copyOrder", "directions", directions, count);
     JniIntArray ind(jenv, indices), pri(jenv, priorities), dir(jenv, directions);
+    if (ind.data()) require_columns(peer, "_copyOrder", "indices", ind.data(), count);
     check_library(peer, ZLVcopyorder(peer.env, peer.lp, count, ind.data(), pri.data(), dir.data()));
   });
 }

@@ -36,8 +36,8 @@ RowForm row_form(double lower, double upper) {
 }
 
 // The arrays of a block of rows given by sides: count lower and upper sides,
-// count+1 begins, and begins[count] indices and values.  Answers the number
-// of nonzeros.
+// count+1 begins, and begins[count] indices and values, the begins within
+// those and every index a column.  Answers the number of nonzeros.
 int check_row_block(NativePeer &peer, const char *native, int count, jdoubleArray lower,
                     jdoubleArray upper, jintArray begins, const JniIntArray &beg, jintArray indices,
                     jdoubleArray values) {
@@ -50,6 +50,12 @@ int check_row_block(NativePeer &peer, const char *native, int count, jdoubleArra
   int nnz = beg.data() ? beg.data()[count] : 0;
   require_length(peer, native, "indices", indices, nnz);
   require_length(peer, native, "values", values, nnz);
+  require_begins(peer, native, beg.data(), count, nnz);
+  if (indices && nnz > 0) {
+    JniIntArray ind(peer.jenv, indices);
+    int first = beg.data()[0];
+    require_columns(peer, native, "indices", ind.data() + first, nnz - first);
+  }
   return nnz;
 }
 
@@ -238,8 +244,6 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1addCuts(JNIEnv *jenv, jobject ob
         // A ranged row becomes two cuts: its upper side now, as an 'L' cut
         // of its own, and its lower side with the batch.
         const int *row_begin = beg.data() + i;
-        require_range(peer, "_addCuts", "begins", row_begin[0], 0, nnz);
-        require_range(peer, "_addCuts", "begins", row_begin[1], row_begin[0], nnz);
         double side = up.data()[i];
         char sense = 'L';
         // The library's nonzero count is where the last row ends in the
@@ -273,6 +277,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1delCuts(JNIEnv *jenv, jobject ob
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setLHS(JNIEnv *jenv, jobject object, jint row,
                                                        jdouble lower) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
+    require_row(peer, "_setLHS", "row", row);
     restore_problem_type(peer);
     change_lower_side(Row{peer, row}, lower);
   });
@@ -281,6 +286,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setLHS(JNIEnv *jenv, jobject obj
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setRHS(JNIEnv *jenv, jobject object, jint row,
                                                        jdouble upper) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
+    require_row(peer, "_setRHS", "row", row);
     restore_problem_type(peer);
     change_upper_side(Row{peer, row}, upper);
   });
@@ -289,6 +295,7 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setRHS(JNIEnv *jenv, jobject obj
 JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1setLRHS(JNIEnv *jenv, jobject object, jint row,
                                                         jdouble lower, jdouble upper) {
   return peer_edit_native(jenv, object, [&](NativePeer &peer) {
+    require_row(peer, "_setLRHS", "row", row);
     restore_problem_type(peer);
     change_both_sides(Row{peer, row}, lower, upper);
   });

@@ -9,34 +9,13 @@
 #include "binding_status.h"
 #include "callback_bridge.h"
 #include "java_arrays.h"
+#include "mip_status.h"
 #include "native_peer.h"
 #include "problem_type.h"
 #include "vexa_zolva_ZolvaI.h"
 
 namespace zolvajni {
 namespace {
-
-// The LP status of the same outcome for a status of the MIP search.
-int turned_status(int status) {
-  switch (status) {
-    case ZLV_STAT_INTEGER_OPTIMAL_SOLUTION:
-      return ZLV_STAT_OPTIMAL;
-    case ZLV_STAT_INTEGER_INFEASIBLE:
-      return ZLV_STAT_INFEASIBLE;
-    case ZLV_STAT_TIME_LIMIT_EXCEEDED_INTEGER_FEASIBLE:
-      return ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE;
-    case ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION:
-      return ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE;
-    case ZLV_STAT_ABORTED_INTEGER_FEASIBLE:
-      return ZLV_STAT_ABORTED_FEASIBLE;
-    case ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION:
-      return ZLV_STAT_ABORTED_INFEASIBLE;
-    case ZLV_STAT_INTEGER_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES:
-      return ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
-    default:
-      return status;
-  }
-}
 
 // Keeps the outcome of an optimizer run; a failed run is signalled (the
 // caller's CallbackScope removes the peers on the way out).  Presolve's
@@ -48,7 +27,7 @@ void keep_outcome(NativePeer &peer, int status) {
     return;
   }
   check_library(peer, status);
-  peer.solve_status = turned_status(ZLVgetstat(peer.env, peer.lp));
+  peer.solve_status = lp_status_of_mip_status(ZLVgetstat(peer.env, peer.lp));
 }
 
 int optimize(NativePeer &peer) {

@@ -3,14 +3,17 @@
 // feasible).
 //
 // A nonbasic column keeps the basis optimal as long as its own reduced cost
-// keeps its sign: the range follows from c - dj alone.  Changing the cost of
+// keeps its sign (stays 0 for a free or superbasic one, which may move
+// either way): the range follows from c - dj alone.  Changing the cost of
 // the basic column at position p by delta changes every nonbasic reduced
 // cost d_j by -delta alpha_j with alpha_j = e_p^T B^-1 a_j, so a dual ratio
-// test over the nonbasic columns gives the range.  The alphas come either
-// row-wise (one transposed solve per requested basic column, then a pass
-// over all nonbasic columns) or column-wise (one forward solve per nonbasic
-// column, shared by all requested basic columns); the cheaper way is chosen
-// by the number of requested basic columns.  Both give the same ranges.
+// test over the nonbasic columns gives the range; a free nonbasic column
+// with alpha_j != 0 pins delta to d_j / alpha_j (about 0).  The alphas come
+// either row-wise (one transposed solve per requested basic column, then a
+// pass over all nonbasic columns) or column-wise (one forward solve per
+// nonbasic column, shared by all requested basic columns); the cheaper way
+// is chosen by the number of requested basic columns.  Both give the same
+// ranges.
 //
 // Ratios are formed in stored units of the minimization form: objsen dj_j /
 // S(j) is the stored reduced cost of a structural column, and a logical of
@@ -102,9 +105,16 @@ void dual_ratio(const ObjWork &ow, int j, double alpha, DualSteps *s) {
   if (std::fabs(alpha) < kObjAlphaZero) return;
   const double rho = stored_dj(ow, j) / alpha;
   const int cs = ow.sol->cstat[j];
-  // At the lower bound (or free) the reduced cost must stay >= 0, at the
-  // upper bound <= 0.
-  const bool up_side = (cs == COL_AT_LOWER || cs == COL_FREE) == (alpha > 0.0);
+  // A free (or superbasic) column may move either way: its reduced cost
+  // must stay 0, which only the step rho itself keeps.
+  if (cs == COL_FREE) {
+    s->up = std::fmin(s->up, rho);
+    s->lo = std::fmax(s->lo, rho);
+    return;
+  }
+  // At the lower bound the reduced cost must stay >= 0, at the upper bound
+  // <= 0.
+  const bool up_side = (cs == COL_AT_LOWER) == (alpha > 0.0);
   if (up_side && rho < s->up) s->up = rho;
   if (!up_side && rho > s->lo) s->lo = rho;
 }
@@ -142,14 +152,16 @@ void finish_nonbasic(const ObjWork &ow, int j, double *lower, double *upper) {
   if (lb_finite && ub_finite && std::fabs(d->lb[j] - d->ub[j]) < kObjFixedGap) {
     *lower = -kRangeInfinity;
     *upper = kRangeInfinity;
-  } else if (lb_finite || ub_finite) {
-    const int cs = ow.sol->cstat[j];
-    const int h = cs == COL_AT_LOWER || cs == COL_FREE ? 1 : -1;
+  } else if (!lb_finite && !ub_finite) {
+    *lower = *upper = c;
+  } else if (ow.sol->cstat[j] == COL_FREE) {
+    // Superbasic between its bounds: any other cost moves it.
+    *lower = *upper = c - ow.dj[j];
+  } else {
+    const int h = ow.sol->cstat[j] == COL_AT_LOWER ? 1 : -1;
     const bool rises = h * d->objsen == 1;
     *lower = rises ? c - ow.dj[j] : -kRangeInfinity;
     *upper = rises ? kRangeInfinity : c - ow.dj[j];
-  } else {
-    *lower = *upper = c;
   }
 }
 

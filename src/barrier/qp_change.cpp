@@ -14,7 +14,6 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "env/param.h"
-#include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -256,14 +255,26 @@ int change_new(Environment *env, Problem *lp, QMatrix *q, int i, int j, double v
   return 0;
 }
 
+// What the change would refuse, tested before anything changes: an
+// off-diagonal change of a separable Q that cannot become general storage
+// (5003), or a new entry that the caller's full arrays cannot take (5009).
+int refusal(const Problem *lp, const QMatrix *q, int i, int j, double value) {
+  if (q->kind == kQSeparable) {
+    const bool stays = lp_is_caller_memory(lp) || value == 0.0;
+    return i != j && stays ? ZLV_ERR_CANNOT_CHANGE_OFF_DIAGONAL_ELEMENT : 0;
+  }
+  if (value == 0.0 || qp_find_entry(q, j, i) >= 0 || !lp_is_caller_memory(lp)) return 0;
+  const int need = i == j ? 1 : 2;
+  return q->nentries + need > q->qmatsz ? ZLV_ERR_INSUFFICIENT_SPACE_QP_MATRIX : 0;
+}
+
 int change(Environment *env, Problem *lp, QMatrix *q, int i, int j, double value) {
   if (q->kind == kQSeparable) {
     if (i == j) {
       change_separable(q, j, value);
       return 0;
     }
-    if (lp_is_caller_memory(lp) || value == 0.0) return ZLV_ERR_CANNOT_CHANGE_OFF_DIAGONAL_ELEMENT;
-    const int st = separable_to_general(lp, q);
+    const int st = separable_to_general(lp, q);  // refusal() let only this case through
     if (st) return st;
   }
   const int p = qp_find_entry(q, j, i);
@@ -293,9 +304,10 @@ ZLV_EXPORT int ZLVchgqpcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue)
     const int n = lp->data->ncols;
     if (i < 0 || i >= n || j < 0 || j >= n) st = ZLV_ERR_INDEX_RANGE;
   }
-  if (!st && lp_data_check_on(env)) st = lp_check_numbers(env, 1, &newvalue);
+  if (!st) st = qp_check_finite(env, 0, 1, &newvalue);
+  const double value = st ? 0.0 : newvalue / (qp_col_scale(lp, i) * qp_col_scale(lp, j));
+  if (!st) st = refusal(lp, q, i, j, value);
   if (st) return error_return(env, st);
-  const double value = newvalue / (qp_col_scale(lp, i) * qp_col_scale(lp, j));
   lp_invalidate(env, lp, CHG_QP_COEF);
   st = change(env, lp, q, i, j, value);
   qp_set_probtype(lp);

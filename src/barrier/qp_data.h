@@ -8,9 +8,9 @@
 //   general    every column its entries at qmatind/qmatval[qmatbeg[j] ..
 //              qmatbeg[j] + qmatcnt[j] - 1], segments in any order, with
 //              free slots between them;
-//   diagonal   general storage in which every column holds at most its own
-//              diagonal entry (the barrier and presolve then need only the
-//              diagonal array);
+//   diagonal   general storage without a non-zero off-diagonal entry
+//              (stored zeros off the diagonal do not count): the barrier
+//              and presolve then need only the diagonal array;
 //   separable  no index arrays: qmatval is the diagonal, one value per
 //              column of the column space.
 // While the problem is scaled with column factors S the stored values are
@@ -85,6 +85,11 @@ double qp_col_scale(const Problem *lp, int j);
 using QFactorFree = void (*)(QFactor **factor_p);
 void qp_factor_free_register(QFactorFree free_routine);
 void qp_factor_release(QFactor **factor_p);
+
+// Every value at positions first .. end-1 is finite: a NaN or infinite
+// entry of Q would poison every iteration, so the setters refuse it whatever
+// the data check says.  0 or -1225 (printed with the position).
+int qp_check_finite(Environment *env, int first, int end, const double *values);
 
 // Common start of the queries and changes: a valid problem whose pending
 // additions are merged and which has Q (*q_p); 0 or a status (5004 without Q).

@@ -116,17 +116,18 @@ int qp_index_columns(QMatrix *q, int n, int ncols_rng, int colspace, int objsen)
   if (q->kind == kQSeparable) {
     std::fill(q->qmatval + n, q->qmatval + std::max(n, ncols_rng), 0.0);
   } else {
-    bool diagonal = true;
     std::fill(q->diag, q->diag + space, 0.0);
     for (int j = 0; j < n; ++j) {
       const int b = q->qmatbeg[j], c = q->qmatcnt[j];
       for (int p = b; p < b + c; ++p)
         if (q->qmatind[p] == j && q->qmatval[p] != 0.0) q->diag[j] = q->qmatval[p];
-      if (c > 1 || (c == 1 && q->qmatind[b] != j)) diagonal = false;
     }
-    q->kind = diagonal ? kQDiagonal : kQGeneral;
   }
   qp_recount(q, n);
+  // Stored off-diagonal zeros do not make Q general: the matrix is the same
+  // without them, and so are the tests it must pass (as when a change or a
+  // column deletion leaves only such entries).
+  if (q->kind != kQSeparable) q->kind = q->noffdiag == 0 ? kQDiagonal : kQGeneral;
   if (q->kind == kQGeneral) return 0;
   for (int k = 0; k < q->nqcols; ++k)
     if (objsen * q->diag[q->qcols[k]] < 0.0) return ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE;

@@ -2,10 +2,13 @@
 // library's, taking over arrays the library made, the empty Q of a problem
 // switched to a QP, cloning and freeing.
 //
-// Every way in ends in ZLVloadquad or ZLVloadqpsep, which test the arrays
-// and build the derived parts; the copying functions only make library
-// arrays and pass them through qp_load_owned / qp_load_sep_owned.
+// Every way in ends in load_general or load_separable, which test the new
+// arrays and build the derived parts; the copying functions only make
+// library arrays first.  The new Q is tested whole (layout, values,
+// symmetry, signs) before it replaces the old one, so a refused Q leaves the
+// problem, its Q and its type as they were.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -51,6 +54,14 @@ int check_layout(Environment *env, int n, int qmatsz, const int *beg, const int 
   return 0;
 }
 
+// The values the columns' segments hold are finite (layout checked).
+int check_column_values(Environment *env, int n, const int *beg, const int *cnt,
+                        const double *val) {
+  int st = 0;
+  for (int j = 0; j < n && !st; ++j) st = qp_check_finite(env, beg[j], beg[j] + cnt[j], val);
+  return st;
+}
+
 // A fresh QpData with an empty QMatrix of the kind; null without memory.
 QpData *qp_data_new(int kind) {
   QpData *qp = mem_calloc_n<QpData>(1);
@@ -65,33 +76,110 @@ QpData *qp_data_new(int kind) {
   return qp;
 }
 
-// Builds the derived parts of the new Q, hangs it on the problem and scales
-// it with the problem; on failure the new record goes again (the data arrays
-// stay with whoever owns them).
-int attach(Problem *lp, QpData *qp) {
+// Frees a new record that was not attached (its data arrays stay with
+// whoever owns them).
+void discard(QpData *qp) {
+  if (!qp) return;
+  qp_free_matrix(&qp->q, false);
+  mem_free(qp);
+}
+
+// Builds the derived parts of the new Q and tests it; only when it passes
+// does it replace the old Q (announced as change kind), and it is scaled
+// with the problem.  A refused Q leaves the problem as it was: the old Q,
+// its type and its solution.
+int replace(Environment *env, Problem *lp, QpData *qp, int kind) {
   const ProblemData *d = lp->data;
   QMatrix *q = qp->q;
   int st = qp_check_symmetry(q, d->ncols);
   if (!st) st = qp_index_columns(q, d->ncols, d->ncols_rng, d->colspace, d->objsen);
   if (st) {
-    qp_free_matrix(&qp->q, false);
-    mem_free(qp);
+    discard(qp);
     return st;
   }
+  qp_free(lp);
+  lp_invalidate(env, lp, kind);
   lp->qp = qp;
   if (lp_is_scaled(lp)) qp_apply_scaling(lp, d->colscale);
   return 0;
 }
 
-// The start common to every load: the old Q goes, the change is announced
-// and pending additions are merged.
-int replace_start(Environment *env, Problem *lp, int kind) {
-  qp_free(lp);
-  lp_invalidate(env, lp, kind);
-  return lp_flush_cache(env, lp);
+// Column-wise Q in arrays the new record takes over.
+struct GeneralArrays {
+  int *beg, *cnt, *ind;
+  double *val;
+  int size;  // entries of ind and val
+};
+
+// Tests a general Q (the data check only when data_check) and puts it in
+// place of the old one; pending additions are merged already.  0 or a
+// status (negated when printed).
+int load_general(Environment *env, Problem *lp, const GeneralArrays &a, bool data_check) {
+  const ProblemData *d = lp->data;
+  const int n = d->ncols;
+  int st = check_layout(env, n, a.size, a.beg, a.cnt, a.ind);
+  if (!st && data_check) st = lp_check_quad(env, 'c', n, n, a.beg, a.cnt, a.ind, a.val);
+  // A column naming one row twice would make the coefficient ambiguous.
+  if (!st) st = lp_matrix_repeats(n, a.beg, a.cnt, 0, a.ind);
+  if (!st) st = check_column_values(env, n, a.beg, a.cnt, a.val);
+  if (st) return st;
+  QpData *qp = qp_data_new(kQGeneral);
+  QMatrix *q = qp ? qp->q : nullptr;
+  if (q) {
+    q->qmatsz = a.size;
+    q->qmatbeg = a.beg;
+    q->qmatcnt = a.cnt;
+    q->qmatind = a.ind;
+    q->qmatval = a.val;
+    q->diag = mem_alloc_n<double>(static_cast<size_t>(std::max(d->colspace, n)));
+  }
+  if (!q || !q->diag) {
+    discard(qp);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  return replace(env, lp, qp, CHG_QUAD_LOAD);
+}
+
+// The same for a separable Q: one diagonal value per column of the column
+// space.
+int load_separable(Environment *env, Problem *lp, double *diagonal) {
+  int st = qp_check_finite(env, 0, lp->data->ncols, diagonal);
+  QpData *qp = st ? nullptr : qp_data_new(kQSeparable);
+  if (!st && !qp) st = ZLV_ERR_NO_MEMORY;
+  if (st) return st;
+  QMatrix *q = qp->q;
+  q->qmatsz = lp->data->colspace;
+  q->qmatval = q->diag = diagonal;
+  return replace(env, lp, qp, CHG_QPSEP_LOAD);
+}
+
+// The start common to the library-owned loads: entry checks, pending
+// additions merged.
+int owned_start(Environment *env, Problem *lp) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  const int st = load_checks(env, lp, false);
+  return st ? st : lp_flush_cache(env, lp);
+}
+
+// Grows a library array of `have` entries to the column space (new entries
+// fill), so that the per-column arrays a reader sized by its own count hold
+// every column the problem has room for.
+template <class T>
+bool grow_to_columns(const Problem *lp, T **a, int have, T fill) {
+  const int want = std::max(lp->data->colspace, lp->data->ncols);
+  if (have >= want) return true;
+  if (!mem_grow_n(a, static_cast<size_t>(want))) return false;
+  std::fill(*a + std::max(have, 0), *a + want, fill);
+  return true;
 }
 
 }  // namespace
+
+int qp_check_finite(Environment *env, int first, int end, const double *values) {
+  for (int p = first; p < end; ++p)
+    if (!std::isfinite(values[p])) return lp_report_index(env, ZLV_ERR_NAN_ENTRY, p);
+  return 0;
+}
 
 ZLV_EXPORT int ZLVloadquad(ZLVenv env, ZLVlp lp, int *qmatbeg, int *qmatcnt, int *qmatind,
                            double *qmatval, int qmatsz) {
@@ -99,36 +187,10 @@ ZLV_EXPORT int ZLVloadquad(ZLVenv env, ZLVlp lp, int *qmatbeg, int *qmatcnt, int
   int st = load_checks(env, lp, true);
   if (!st && (!qmatbeg || !qmatcnt || !qmatind || !qmatval)) st = ZLV_ERR_NULL_POINTER;
   if (!st && qmatsz < 0) st = ZLV_ERR_BAD_ARGUMENT;
-  if (st) return error_return(env, st);
-  st = replace_start(env, lp, CHG_QUAD_LOAD);
-  const ProblemData *d = lp->data;
-  const int n = d->ncols;
-  if (!st) st = check_layout(env, n, qmatsz, qmatbeg, qmatcnt, qmatind);
-  if (!st && lp_data_check_on(env))
-    st = lp_check_quad(env, 'c', n, n, qmatbeg, qmatcnt, qmatind, qmatval);
-  // A column naming one row twice would make the coefficient ambiguous.
-  if (!st) st = lp_matrix_repeats(n, qmatbeg, qmatcnt, 0, qmatind);
-  QpData *qp = nullptr;
-  if (!st) {
-    qp = qp_data_new(kQGeneral);
-    if (!qp) st = ZLV_ERR_NO_MEMORY;
-  }
-  if (!st) {
-    QMatrix *q = qp->q;
-    q->qmatsz = qmatsz;
-    q->qmatbeg = qmatbeg;
-    q->qmatcnt = qmatcnt;
-    q->qmatind = qmatind;
-    q->qmatval = qmatval;
-    q->diag = mem_alloc_n<double>(static_cast<size_t>(std::max(d->colspace, n)));
-    if (q->diag) {
-      st = attach(lp, qp);
-    } else {
-      st = ZLV_ERR_NO_MEMORY;
-      qp_free_matrix(&qp->q, false);
-      mem_free(qp);
-    }
-  }
+  if (!st) st = lp_flush_cache(env, lp);
+  if (!st)
+    st = load_general(env, lp, {qmatbeg, qmatcnt, qmatind, qmatval, qmatsz},
+                      lp_data_check_on(env));
   qp_set_probtype(lp);
   return error_return(env, st);
 }
@@ -137,52 +199,34 @@ ZLV_EXPORT int ZLVloadqpsep(ZLVenv env, ZLVlp lp, double *qsepvec) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = load_checks(env, lp, true);
   if (!st && !qsepvec) st = ZLV_ERR_NULL_POINTER;
-  if (st) return error_return(env, st);
-  st = replace_start(env, lp, CHG_QPSEP_LOAD);
-  if (!st && lp_data_check_on(env)) st = lp_check_numbers(env, lp->data->ncols, qsepvec);
-  QpData *qp = nullptr;
-  if (!st) {
-    qp = qp_data_new(kQSeparable);
-    if (!qp) st = ZLV_ERR_NO_MEMORY;
-  }
-  if (!st) {
-    QMatrix *q = qp->q;
-    q->qmatsz = lp->data->colspace;
-    q->qmatval = q->diag = qsepvec;
-    st = attach(lp, qp);
-  }
+  if (!st) st = lp_flush_cache(env, lp);
+  if (!st) st = load_separable(env, lp, qsepvec);
   qp_set_probtype(lp);
   return error_return(env, st);
 }
 
 int qp_load_owned(Environment *env, Problem *lp, int **qmatbeg, int **qmatcnt, int **qmatind,
-                  double **qmatval, int qmatsz) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = load_checks(env, lp, false);
-  // Pending additions are merged, and the old Q freed, while the problem
-  // still owns its arrays.
-  if (!st) st = lp_flush_cache(env, lp);
+                  double **qmatval, int qmatsz, int columns) {
+  int st = owned_start(env, lp);
+  if (!st && !(grow_to_columns(lp, qmatbeg, columns, 0) &&
+                grow_to_columns(lp, qmatcnt, columns, 0)))
+    st = ZLV_ERR_NO_MEMORY;
+  if (!st)
+    st = load_general(env, lp, {*qmatbeg, *qmatcnt, *qmatind, *qmatval, qmatsz},
+                      lp_data_check_on(env));
+  qp_set_probtype(lp);
   if (st) return st;
-  qp_free(lp);
-  lp->memmodel = kMemCaller;
-  st = ZLVloadquad(env, lp, *qmatbeg, *qmatcnt, *qmatind, *qmatval, qmatsz);
-  lp->memmodel = kMemOwned;
-  if (st) return -st;
   *qmatbeg = *qmatcnt = *qmatind = nullptr;
   *qmatval = nullptr;
   return 0;
 }
 
-int qp_load_sep_owned(Environment *env, Problem *lp, double **diagonal) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = load_checks(env, lp, false);
-  if (!st) st = lp_flush_cache(env, lp);
+int qp_load_sep_owned(Environment *env, Problem *lp, double **diagonal, int columns) {
+  int st = owned_start(env, lp);
+  if (!st && !grow_to_columns(lp, diagonal, columns, 0.0)) st = ZLV_ERR_NO_MEMORY;
+  if (!st) st = load_separable(env, lp, *diagonal);
+  qp_set_probtype(lp);
   if (st) return st;
-  qp_free(lp);
-  lp->memmodel = kMemCaller;
-  st = ZLVloadqpsep(env, lp, *diagonal);
-  lp->memmodel = kMemOwned;
-  if (st) return -st;
   *diagonal = nullptr;
   return 0;
 }
@@ -192,12 +236,12 @@ ZLV_EXPORT int ZLVcopyquad(ZLVenv env, ZLVlp lp, const int *qmatbeg, const int *
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = load_checks(env, lp, false);
   if (!st && (!qmatbeg || !qmatcnt || !qmatind || !qmatval)) st = ZLV_ERR_NULL_POINTER;
+  if (!st) st = lp_flush_cache(env, lp);
   if (st) return error_return(env, st);
-  st = replace_start(env, lp, CHG_QUAD_LOAD);
   const ProblemData *d = lp->data;
   const int n = d->ncols;
-  if (!st && lp_data_check_on(env))
-    st = lp_check_quad(env, 'c', n, n, qmatbeg, qmatcnt, qmatind, qmatval);
+  const bool data_check = lp_data_check_on(env);
+  if (data_check) st = lp_check_quad(env, 'c', n, n, qmatbeg, qmatcnt, qmatind, qmatval);
   // The entries are copied to the positions they hold, so the arrays must
   // reach the furthest end of any column, not just the last one's.
   long space = std::max(param_current_int(env, ZLV_PARAM_QP_NZ_SPACE, 0), 0);
@@ -207,31 +251,35 @@ ZLV_EXPORT int ZLVcopyquad(ZLVenv env, ZLVlp lp, const int *qmatbeg, const int *
   }
   if (!st && space > std::numeric_limits<int>::max()) st = ZLV_ERR_INDEX_RANGE;
   const size_t cols = static_cast<size_t>(std::max(d->colspace, n));
-  int *beg = nullptr, *cnt = nullptr, *ind = nullptr;
-  double *val = nullptr;
+  GeneralArrays a{};
   if (!st) {
-    beg = mem_calloc_n<int>(cols);
-    cnt = mem_calloc_n<int>(cols);
-    ind = mem_calloc_n<int>(static_cast<size_t>(space));
-    val = mem_calloc_n<double>(static_cast<size_t>(space));
-    if (!beg || !cnt || !ind || !val) st = ZLV_ERR_NO_MEMORY;
+    a.beg = mem_calloc_n<int>(cols);
+    a.cnt = mem_calloc_n<int>(cols);
+    a.ind = mem_calloc_n<int>(static_cast<size_t>(space));
+    a.val = mem_calloc_n<double>(static_cast<size_t>(space));
+    a.size = static_cast<int>(space);
+    if (!a.beg || !a.cnt || !a.ind || !a.val) st = ZLV_ERR_NO_MEMORY;
   }
   if (!st) {
-    std::memcpy(beg, qmatbeg, static_cast<size_t>(n) * sizeof(int));
-    std::memcpy(cnt, qmatcnt, static_cast<size_t>(n) * sizeof(int));
+    std::memcpy(a.beg, qmatbeg, static_cast<size_t>(n) * sizeof(int));
+    std::memcpy(a.cnt, qmatcnt, static_cast<size_t>(n) * sizeof(int));
     for (int j = 0; j < n; ++j) {
-      std::memcpy(ind + beg[j], qmatind + beg[j], static_cast<size_t>(cnt[j]) * sizeof(int));
-      std::memcpy(val + beg[j], qmatval + beg[j], static_cast<size_t>(cnt[j]) * sizeof(double));
+      std::memcpy(a.ind + a.beg[j], qmatind + a.beg[j],
+                  static_cast<size_t>(a.cnt[j]) * sizeof(int));
+      std::memcpy(a.val + a.beg[j], qmatval + a.beg[j],
+                  static_cast<size_t>(a.cnt[j]) * sizeof(double));
     }
     // Columns past the last ones start where the entries end (appended
     // columns do the same).
-    for (size_t j = static_cast<size_t>(n); j < cols; ++j) beg[j] = static_cast<int>(space);
-    st = qp_load_owned(env, lp, &beg, &cnt, &ind, &val, static_cast<int>(space));
+    for (size_t j = static_cast<size_t>(n); j < cols; ++j) a.beg[j] = a.size;
+    // The caller's arrays passed the data check already.
+    st = load_general(env, lp, a, false);
+    if (!st) a = GeneralArrays{};
   }
-  mem_free(beg);
-  mem_free(cnt);
-  mem_free(ind);
-  mem_free(val);
+  mem_free(a.beg);
+  mem_free(a.cnt);
+  mem_free(a.ind);
+  mem_free(a.val);
   qp_set_probtype(lp);
   return error_return(env, st);
 }
@@ -240,10 +288,8 @@ ZLV_EXPORT int ZLVcopyqpsep(ZLVenv env, ZLVlp lp, const double *qsepvec) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = load_checks(env, lp, false);
   if (!st && !qsepvec) st = ZLV_ERR_NULL_POINTER;
-  if (st) return error_return(env, st);
-  st = replace_start(env, lp, CHG_QPSEP_LOAD);
-  const ProblemData *d = lp->data;
-  if (!st && lp_data_check_on(env)) st = lp_check_numbers(env, d->ncols, qsepvec);
+  if (!st) st = lp_flush_cache(env, lp);
+  const ProblemData *d = st ? nullptr : lp->data;
   double *diag = nullptr;
   if (!st) {
     diag = mem_calloc_n<double>(static_cast<size_t>(std::max(d->colspace, d->ncols)));
@@ -251,7 +297,8 @@ ZLV_EXPORT int ZLVcopyqpsep(ZLVenv env, ZLVlp lp, const double *qsepvec) {
   }
   if (!st) {
     std::memcpy(diag, qsepvec, static_cast<size_t>(d->ncols) * sizeof(double));
-    st = qp_load_sep_owned(env, lp, &diag);
+    st = load_separable(env, lp, diag);
+    if (!st) diag = nullptr;
   }
   mem_free(diag);
   qp_set_probtype(lp);

@@ -31,6 +31,74 @@ struct InMemoryScope {
   }
 };
 
+// v with Lᵀv = e_j: v_j = 1 and, from column j - 1 down, v_i = -Σ l_ri v_r
+// over the rows r > i of column i (v is 0 past j).  Then the pivot of
+// column j is vᵀ(σQ)v.
+void pivot_direction(const QFactorContext *context, int j, double *v, int *rows, double *values) {
+  std::fill(v, v + context->record->n, 0.0);
+  v[j] = 1.0;
+  for (int i = j - 1; i >= 0; --i) {
+    int count = qp_factor_column(context, i, rows, values);
+    double sum = 0.0;
+    for (int t = 1; t < count; ++t) sum += values[t] * v[rows[t]];
+    v[i] = -sum;
+  }
+}
+
+// vᵀ(σQ)v, v indexed by factor position.
+double q_curvature(const QFactorContext *context, const double *v) {
+  const QMatrix *q = context->qp->q;
+  const QFactor *rec = context->record;
+  double sum = 0.0;
+  for (int k = 0; k < rec->n; ++k) {
+    if (v[k] == 0.0) continue;
+    int col = q->qcols[rec->perm[k]];
+    double row = 0.0;
+    for (int e = q->qmatbeg[col]; e < q->qmatbeg[col] + q->qmatcnt[col]; ++e) {
+      int vertex = q->qindex[q->qmatind[e]];
+      if (vertex >= 0) row += q->qmatval[e] * v[rec->inverse[vertex]];
+    }
+    sum += v[k] * context->sense * row;
+  }
+  return sum;
+}
+
+// Whether the negative pivot d of column j proves σ·Q indefinite: the
+// curvature of σQ along the direction of the pivot is below
+// -kQCurvatureTolerance·(Σ|v_i|·sqrt(q_ii))².  A pivot within its own
+// diagonal's tolerance passes without the direction (the bound is at
+// least q_jj, since v_j = 1).
+bool pivot_proves_indefinite(const QFactorContext *context, int j, double d, double *v,
+                             int *rows, double *values) {
+  const double *diagonal = context->record->factor->diagonal;
+  if (-d <= kQCurvatureTolerance * diagonal[j]) return false;
+  pivot_direction(context, j, v, rows, values);
+  double size = 0.0;
+  for (int i = 0; i <= j; ++i) size += std::fabs(v[i]) * std::sqrt(diagonal[i]);
+  return q_curvature(context, v) < -kQCurvatureTolerance * size * size;
+}
+
+// 0 when no negative pivot of the finished factor proves σ·Q indefinite,
+// else ZLV_ERR_Q_NOT_PSD (or 1001).
+int check_negative_pivots(QFactorContext *context) {
+  const QFactor *rec = context->record;
+  size_t un = static_cast<size_t>(std::max(rec->n, 1));
+  auto *v = mem_calloc_n<double>(un);
+  auto *values = mem_calloc_n<double>(un);
+  auto *rows = mem_calloc_n<int>(un);
+  int status = v && values && rows ? 0 : ZLV_ERR_NO_MEMORY;
+  for (int j = 0; j < rec->n && !status; ++j) {
+    double d = rec->factor->pivots[j];
+    if (d < 0.0 && pivot_proves_indefinite(context, j, d, v, rows, values)) {
+      status = ZLV_ERR_Q_NOT_PSD;
+    }
+  }
+  mem_free(v);
+  mem_free(values);
+  mem_free(rows);
+  return status;
+}
+
 // Order, structure and numeric factor of σ·Q into the allocated record.
 int factor_steps(Environment *env, QpData *qp, int objsen) {
   QFactor *rec = qp->factor;
@@ -51,7 +119,8 @@ int factor_steps(Environment *env, QpData *qp, int objsen) {
   if (status) return status;
   status = numeric_factor_start(&record, rec->marks);
   if (status) return status;
-  if (rec->factor->negative_pivots > 0) return ZLV_ERR_Q_NOT_PSD;
+  status = check_negative_pivots(&context);
+  if (status) return status;
   return qp_factor_rank(&context);
 }
 
@@ -121,7 +190,7 @@ int qp_check_psd(Environment *env, QFactorContext *context) {
     std::fill(work, work + n, 0.0);
     qp_load_column(&record, k, work);
     f->diagonal[k] = work[k];
-    if (!(work[k] >= kQDiagonalFloor)) ++bad;
+    if (!(work[k] > 0.0)) ++bad;
   }
   mem_free(work);
   if (bad == 0) return 0;

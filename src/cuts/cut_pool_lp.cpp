@@ -71,7 +71,7 @@ int add_pool_cuts_to_lp(Environment *env, Problem *node_lp, CutPool *p, int thre
   if (!p) return 0;
   CutStore *queue = p->lp_store[thread];
   CutList *list = p->lp_list[thread];
-  if (queue->count == 0 || queue->nz_used == 0) return 0;
+  if (queue->count == 0) return 0;
   RowBatch b;
   try {
     fill_batch(queue, list, node_lp, &b);

@@ -41,12 +41,20 @@ int new_cut_count(const CutPool *p, int thread) {
   return p ? cutstore_count(p->new_cuts[thread]) : 0;
 }
 
+void mark_columns(const CutStore *store, int type, char *mark) {
+  for (int k = 0; store && k < store->count; ++k) {
+    const CutRow &row = store->rows[k];
+    if (row.type != type) continue;
+    for (int p = 0; p < row.nnz; ++p) mark[row.ind[p]] = 1;
+  }
+}
+
 const SearchCutHooks kPoolHooks = {
     cutpool_create,      cutpool_free,    cutstore_create,     cutstore_free,
     cutpool_set_threads, set_capacity,    cutpool_sync_thread, add_pool_cuts_to_lp,
     cutstore_separate,   cutstore_count,  cutpool_counters,    cutpool_cut_total,
     entry_type,          cutpool_purge_entry, store_add,       add_user_cut,
-    new_cut_count};
+    new_cut_count,       mark_columns};
 
 }  // namespace
 

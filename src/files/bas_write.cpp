@@ -13,7 +13,8 @@
 // destroys the last good restart file.
 //
 // Values are written unscaled; row values are the caller's slacks
-// (right-hand side minus activity).
+// (right-hand side minus activity).  They take 16 significant digits, or 17
+// where 16 would not read back to the same double.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "files/bas.h"
+#include "files/decimal.h"
 #include "files/name_fields.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
@@ -40,6 +42,7 @@ namespace {
 
 constexpr int kNarrowestName = 8;  // names are padded to at least this width
 constexpr int kNameChars = 255;    // characters of a name that are written
+constexpr int kValueDigits = 16;   // significant digits of a value at least, in "%23.*e"
 
 // ---- The output file ---------------------------------------------------------
 
@@ -155,7 +158,7 @@ void put_x_record(const BasWriter &w, char letter, int j, int i, const double *v
   put_padded(w.f, w.col(j), w.wc);
   std::fputs("  ", w.f);
   put_padded(w.f, w.row(i), w.wr);
-  if (value) std::fprintf(w.f, "  %23.15e", *value);
+  if (value) std::fprintf(w.f, "  %23.*e", decimal_exact_digits(*value, kValueDigits) - 1, *value);
   std::fputc('\n', w.f);
 }
 
@@ -165,7 +168,7 @@ void put_ul_record(const BasWriter &w, int j) { std::fprintf(w.f, " UL %.255s\n"
 void put_value_record(const BasWriter &w, const char *kind, const char *name, double value) {
   std::fprintf(w.f, " %s ", kind);
   put_padded(w.f, name, w.wc + w.wr + 2);
-  std::fprintf(w.f, "  %23.15e\n", value);
+  std::fprintf(w.f, "  %23.*e\n", decimal_exact_digits(value, kValueDigits) - 1, value);
 }
 
 void put_long_header(const BasWriter &w, int itcnt) {

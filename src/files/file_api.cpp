@@ -181,8 +181,11 @@ int install_model(Environment *env, Problem *lp, int format, FileModel *m) {
   if (!st && (m->usercuts || m->lazycons))
     st = mip_install_cutsets(env, lp, m->usercuts, m->lazycons);
   if (!st && m->qnz > 0) {
-    if (m->qbeg) st = qp_load_owned(env, lp, &m->qbeg, &m->qcnt, &m->qind, &m->qval, m->qspace);
-    else if (m->qdiag) st = qp_load_sep_owned(env, lp, &m->qdiag);
+    // The readers size the per-column arrays by the model's column space.
+    if (m->qbeg)
+      st = qp_load_owned(env, lp, &m->qbeg, &m->qcnt, &m->qind, &m->qval, m->qspace, m->colspace);
+    else if (m->qdiag)
+      st = qp_load_sep_owned(env, lp, &m->qdiag, m->colspace);
   }
   if (!st && m->cstat && m->rstat) st = install_basis(env, lp, m);
   return st;
@@ -479,7 +482,8 @@ ZLV_EXPORT int ZLVreadcopyqp(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!st)
     st = -ZLVqpread(env, filename, lp->data->ncols, lp->data->colspace, lp->data->colname, &beg,
                     &cnt, &ind, &val, &qsize);
-  if (!st) st = qp_load_owned(env, lp, &beg, &cnt, &ind, &val, qsize);
+  if (!st)
+    st = qp_load_owned(env, lp, &beg, &cnt, &ind, &val, qsize, lp->data->colspace);
   mem_free(beg);
   mem_free(cnt);
   mem_free(ind);

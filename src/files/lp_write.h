@@ -16,9 +16,10 @@
 // naming it, before the file is opened: such a problem goes to an MPS or
 // SAV file, or to an LP file with generated names (ZLVlprewrite).
 //
-// Numbers are written as the shortest text that "%22.14e" (15 significant
-// digits) gives, in plain decimal for exponents -6 to 14, else as mantissa,
-// "e" and exponent (see lpfile_format_number for the exponent's limit).
+// Numbers are written with 15 significant digits, or 16 or 17 where fewer
+// would not read back to the same double, trailing zeros left out, in plain
+// decimal for exponents -6 to 14, else as mantissa, "e" and exponent (see
+// lpfile_format_number for the exponent's limit).
 #pragma once
 
 #include "files/write_common.h"
@@ -55,8 +56,8 @@ void lpline_flush(LpLine *line, int indent);
 // Formats the magnitude of value; returns its length.  *status becomes 1650
 // ("?" written) when the number has no exponential form (infinite or NaN).
 // An exponent above 37 is written only for magnitudes of 1e38 and above
-// (which the readers refuse); a value below 1e38 whose 15-digit rounding
-// reaches 1e+38 is written 9.99999999999999e+37.
+// (which the readers refuse); a value below 1e38 whose rounding reaches
+// 1e+38 is written with nines, 9.99999999999999e+37.
 int lpfile_format_number(char *buffer, double value, int *status);
 // Formats one term " + 3 x" (" -" for a negative coefficient, nothing for
 // the first term of a line, no number for a magnitude within 1e-13 of 1);

@@ -15,6 +15,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "files/decimal.h"
 #include "files/lp_write.h"
 #include "files/write_common.h"
 #include "files/write_services.h"
@@ -24,15 +25,17 @@
 
 namespace {
 
-// Significant digits of "%22.14e" and the exponents written in plain
-// decimal: within them a number reads naturally and loses no digit.
+// Significant digits of a number: 15, or 16 or 17 where fewer would not read
+// back to the same double; and the exponents written in plain decimal:
+// within them a number reads naturally and loses no digit.
 constexpr int kLpDigits = 15;
+constexpr int kLpMostDigits = 17;
 constexpr int kLpPlainMaxExp = 14;
 constexpr int kLpPlainMinExp = -6;
 // A magnitude closer to 1 than this is written without a coefficient.
 constexpr double kLpUnitTol = 1e-13;
-// Both readers refuse exponents above 37; a value below 1e38 whose 15-digit
-// rounding reaches 1e+38 is written with its truncated digits instead.
+// Both readers refuse exponents above 37; a value below 1e38 whose rounding
+// reaches 1e+38 is written with its truncated digits instead.
 constexpr int kLpMaxReadExponent = 37;
 constexpr double kLpExponentLimit = 1e38;
 constexpr int kLpNameMax = 255;
@@ -193,26 +196,26 @@ void lpline_flush(LpLine *line, int indent) {
 
 int lpfile_format_number(char *buffer, double value, int *status) {
   char text[64];
-  std::snprintf(text, sizeof text, "%22.14e", std::fabs(value));
+  const double magnitude = std::fabs(value);
+  const int significant = decimal_exact_digits(magnitude, kLpDigits);
+  std::snprintf(text, sizeof text, "%.*e", significant - 1, magnitude);
   const char *e = std::strrchr(text, 'e');
   if (!e) {
     *status = ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION;
     std::strcpy(buffer, "?");
     return 1;
   }
-  // The 15 digits of the mantissa d.dddddddddddddd without the point.
-  const char *m = text;
-  while (*m == ' ') ++m;
-  char digits[kLpDigits + 1];
-  digits[0] = m[0];
-  std::memcpy(digits + 1, m + 2, kLpDigits - 1);
-  digits[kLpDigits] = '\0';
+  // The digits of the mantissa d.ddd... without the point.
+  char digits[kLpMostDigits + 1];
+  digits[0] = text[0];
+  std::memcpy(digits + 1, text + 2, static_cast<size_t>(significant - 1));
+  digits[significant] = '\0';
   int exponent = std::atoi(e + 1);
-  if (exponent > kLpMaxReadExponent && std::fabs(value) < kLpExponentLimit) {
-    std::memset(digits, '9', kLpDigits);
+  if (exponent > kLpMaxReadExponent && magnitude < kLpExponentLimit) {
+    std::memset(digits, '9', static_cast<size_t>(significant));
     exponent = kLpMaxReadExponent;
   }
-  int ndig = kLpDigits;
+  int ndig = significant;
   while (ndig > 1 && digits[ndig - 1] == '0') --ndig;
   int len = 0;
   if (exponent > kLpPlainMaxExp || exponent < kLpPlainMinExp) {

@@ -33,7 +33,9 @@ extern "C" int ZLVqpread(ZLVenv env, const char *filename, int numcols, int cols
 extern "C" int ZLVloadquad(ZLVenv env, ZLVlp lp, int *qmatbeg, int *qmatcnt, int *qmatind,
                            double *qmatval, int qmatspace);
 // Install Q taking over the arrays (pointers cleared on success); 0 or a
-// status, negated when reported.
+// status, negated when reported.  The per-column arrays (qmatbeg and qmatcnt,
+// or the diagonal) hold `columns` entries and grow to the problem's column
+// space when that is larger.  A refused Q leaves the problem as it was.
 int qp_load_owned(Environment *env, Problem *lp, int **qmatbeg, int **qmatcnt, int **qmatind,
-                  double **qmatval, int qmatspace);
-int qp_load_sep_owned(Environment *env, Problem *lp, double **diagonal);
+                  double **qmatval, int qmatspace, int columns);
+int qp_load_sep_owned(Environment *env, Problem *lp, double **diagonal, int columns);

@@ -8,12 +8,16 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/sort.h"
+#include "files/decimal.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
 namespace {
 
 constexpr int kExponentLimit = 37;
+// Exponents are read up to this magnitude; beyond it every value is out of
+// range or zero whatever its digits (a line holds fewer than 510 of them).
+constexpr long kExponentSaturation = 100000;
 constexpr double kLargestNumber = 1e38;  // the first value beyond a mantissa times 10^37
 constexpr int kBoundWarnLimit = 5;
 
@@ -219,41 +223,32 @@ int decimal_convert(const char *text, const char *exponent_letters, double *valu
     *value = text[0] == '+' ? 1.0 : -1.0;
     return 0;
   }
+  DecimalParts parts;
   const char *p = text;
-  double sign = 1.0;
-  if (*p == '+' || *p == '-') sign = *p++ == '-' ? -1.0 : 1.0;
-  double whole = 0.0;
-  while (is_digit(*p)) whole = whole * 10.0 + (*p++ - '0');
-  double frac = 0.0;
-  double divisor = 1.0;
+  if (*p == '+' || *p == '-') parts.negative = *p++ == '-';
+  parts.whole = p;
+  while (is_digit(*p)) ++p;
+  parts.whole_length = static_cast<size_t>(p - parts.whole);
   if (*p == '.') {
-    ++p;
-    while (is_digit(*p)) {
-      frac = frac * 10.0 + (*p++ - '0');
-      divisor *= 10.0;
-    }
+    parts.fraction = ++p;
+    while (is_digit(*p)) ++p;
+    parts.fraction_length = static_cast<size_t>(p - parts.fraction);
   }
-  double v = sign * whole + sign * (frac / divisor);
   if (*p && std::strchr(exponent_letters, *p)) {
     ++p;
     bool negative = false;
     if (*p == '-' || *p == '+') negative = *p++ == '-';
-    int e = 0;
+    long e = 0;
     while (is_digit(*p)) {
-      // Saturate: any exponent beyond the limit is treated alike.
-      if (e <= kExponentLimit) e = e * 10 + (*p - '0');
+      // Saturate: any exponent this far out is out of range alike.
+      if (e <= kExponentSaturation) e = e * 10 + (*p - '0');
       ++p;
     }
-    if (e > kExponentLimit) {
-      if (!negative) return ZLV_ERR_EXPONENT_RANGE;
-      v = 0.0;
-    } else {
-      double power = 1.0;
-      for (int k = 0; k < e; ++k) power *= 10.0;
-      v = negative ? v / power : v * power;
-    }
+    if (e > kExponentLimit && !negative) return ZLV_ERR_EXPONENT_RANGE;
+    parts.exponent = negative ? -e : e;
   }
   if (*p != '\0') return ZLV_ERR_BAD_NUMBER;
+  const double v = decimal_nearest(parts);
   // A value no exponent up to the limit can write (long digit strings,
   // large mantissas before an exponent, infinity) is out of range alike:
   // the writers could not give it back in a form this reader takes.

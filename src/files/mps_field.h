@@ -4,8 +4,10 @@
 // helpers of the column-aligned writers.
 //
 // Fields are white-space separated tokens of name characters.  Names keep at
-// most 255 characters, numeric and keyword fields 25, bound types 2; longer
-// tokens are cut with a (rate-limited) truncation warning.
+// most 255 characters and bound types 2; longer tokens are cut with a
+// (rate-limited) truncation warning.  Numeric and keyword fields keep the
+// whole token, however long (no token is longer than a line), so that a
+// number is read whole: a digit cut off would change its value.
 #pragma once
 #include <cstdio>
 
@@ -21,7 +23,7 @@ constexpr unsigned char kMpsClassSense = 0x10;     // N E L G, either case
 
 constexpr int kMpsLineSize = 510;     // line buffer: at most 509 characters per read
 constexpr int kMpsNameMax = 255;      // characters kept of a name field
-constexpr int kMpsShortMax = 25;      // characters kept of a numeric or keyword field
+constexpr int kMpsShortMax = kMpsLineSize - 1;  // characters kept of a numeric or keyword field
 constexpr int kMpsTypeMax = 2;        // characters kept of a bound-type field
 constexpr int kMpsWarnLimit = 20;     // truncation warnings printed per file
 
@@ -90,8 +92,10 @@ const char *mps_get_pairs(Environment *env, MpsLineReader *rd, const char *pos, 
 // Converts a whole text as a decimal number: an optional sign, digits, an
 // optional point and digits, an optional exponent (one of exponent_letters,
 // an optional sign, digits).  An empty text is 0, a lone sign 1 with that
-// sign; an exponent above 37 fails (1435), one below -37 makes 0; anything
-// left over fails (1434).  0 or the code; nothing is printed.
+// sign; anything left over fails (1434).  The value is the nearest double
+// (decimal_nearest), also below 1e-37 (subnormal values included; below
+// those it is 0); an exponent above 37 fails (1435), and so does a value of
+// 1e38 or more.  0 or the code; nothing is printed.
 int decimal_convert(const char *text, const char *exponent_letters, double *value);
 // Converts a whole field; 0, or -1434 / -1435 after printing the error.
 int mps_parse_number(Environment *env, const char *field, const unsigned char *table,

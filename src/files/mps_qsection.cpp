@@ -3,6 +3,7 @@
 #include "files/mps_qsection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "env/channel.h"
@@ -112,6 +113,11 @@ int mps_read_qsection(Environment *env, MpsLineReader *rd, const NameTable *cols
       *empty_numeric = 1;
     } else {
       st = mps_parse_number(env, q.number, rd->classes, line, &value);
+      // Q refuses what is not a number whatever the conversion lets through.
+      if (!st && !std::isfinite(value)) {
+        ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_BAD_NUMBER), line, q.number);
+        st = -ZLV_ERR_BAD_NUMBER;
+      }
       if (st) break;
     }
     st = add(t, row, col, value);

@@ -486,20 +486,37 @@ int mps_read_bounds(MpsState *st) {
 }
 
 int mps_read_tail(MpsState *st) {
-  if (st->req->want_sos && starts(st, "SOS")) {
-    const int s = mps_read_sos(st);
-    if (s) return s;
-  }
   Environment *env = st->env;
-  if (st->req->want_q && at_q_section(st)) {
-    const int start = param_current_int(env, ZLV_PARAM_QP_NZ_SPACE, 0);
-    const int s = mps_read_qsection(env, st->rd, st->cols, mps_is_quadobj_line(st->rd->line),
-                                    start, &st->q, &st->empty_numeric);
+  MpsLineReader *rd = st->rd;
+  // A section the caller did not ask for is passed over, so that what
+  // follows it is still read and checked.
+  auto skip_section = [rd] {
+    while (mps_next_data_line(rd)) {
+    }
+  };
+  int s = 0;
+  if (starts(st, "SOS")) {
+    if (st->req->want_sos) s = mps_read_sos(st);
+    else skip_section();
     if (s) return s;
   }
-  const int end_line = st->rd->line_number;
+  const bool q_section = at_q_section(st);
+  if (q_section && st->req->want_q) {
+    const int start = param_current_int(env, ZLV_PARAM_QP_NZ_SPACE, 0);
+    s = mps_read_qsection(env, rd, st->cols, mps_is_quadobj_line(rd->line), start, &st->q,
+                          &st->empty_numeric);
+    if (s) return s;
+  } else if (q_section) {
+    skip_section();
+  }
+  // Any other line ends the read with an error, as an unknown section does
+  // earlier in the file: reading on would drop whatever it holds and what
+  // follows it.
+  if (!at_model_end(st))
+    return print_line_error(env, q_section ? ZLV_ERR_EXPECT_ENDATA : ZLV_ERR_EXPECT_QMATRIX,
+                            rd->line_number);
   if (!starts(st, "ENDATA"))
-    ZLVmsg(env->warning_channel, "Warning, line %d:  'ENDATA' missing.\n", end_line);
+    ZLVmsg(env->warning_channel, "Warning, line %d:  'ENDATA' missing.\n", rd->line_number);
   if (st->rhsname[0] == '\0') {
     if (nametab_find(st->cols, "rhs") < 0) {
       std::strcpy(st->rhsname, "rhs");

@@ -1,5 +1,12 @@
 // The SOS section of an MPS file: set lines and member lines by column
 // name, appended to the sets that integer markers may have begun already.
+//
+// A set line has S and the type in columns 2 and 3; a line whose columns 2
+// and 3 are blank is a member line.  A set line written further in (its
+// first field S1 or S2 where no column has that name) is still a set line:
+// read as a member it would be skipped and its members would belong to no
+// set.  A member line before the section's first set line belongs to no set
+// and is refused, naming its line, rather than dropped.
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -33,38 +40,18 @@ const char *from_column5(const char *line) {
   return std::strlen(line) > static_cast<size_t>(kMemberColumn) ? line + kMemberColumn : "";
 }
 
-int read_member(MpsState *st, SosSection *sec) {
+// The set line's type (S, either case, and the digit) and the text after
+// it, which holds the priority.
+int read_set(MpsState *st, SosSection *sec, char s_char, char type, const char *rest) {
   MpsLineReader *rd = st->rd;
   Environment *env = st->env;
-  const char *pos = mps_get_name_field(env, from_column5(rd->line), rd->name[0], rd->classes,
-                                       rd->line_number, &rd->truncations);
-  const int j = nametab_find(st->cols, rd->name[0]);
-  if (j < 0) {
-    if (++sec->warnings <= kMpsWarnLimit)
-      ZLVmsg(env->warning_channel, "Warning, line %d: '%.255s' is not a variable.\n",
-             rd->line_number, rd->name[0]);
-    return 0;
-  }
-  mps_get_short_field(env, pos, rd->field[0], rd->classes, rd->line_number, &rd->truncations);
-  double w = 0.0;
-  int s = mps_parse_number(env, rd->field[0], rd->classes, rd->line_number, &w);
-  // Members before the first set line belong to no set.
-  if (!s && st->nsos > sec->first_set) s = mps_add_sos_member(st, j, w);
-  return s;
-}
-
-int read_set(MpsState *st, SosSection *sec) {
-  MpsLineReader *rd = st->rd;
-  Environment *env = st->env;
-  const char s_char = static_cast<char>(std::toupper(static_cast<unsigned char>(rd->line[1])));
-  const char type = rd->line[2];
+  s_char = static_cast<char>(std::toupper(static_cast<unsigned char>(s_char)));
   if (s_char != 'S' || (type != '1' && type != '2')) {
     ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_UNRECOGNIZED_SOS_TYPE), rd->line_number,
            s_char, type);
     return -ZLV_ERR_UNRECOGNIZED_SOS_TYPE;
   }
-  mps_get_short_field(env, from_column5(rd->line), rd->field[0], rd->classes, rd->line_number,
-                      &rd->truncations);
+  mps_get_short_field(env, rest, rd->field[0], rd->classes, rd->line_number, &rd->truncations);
   double p = 0.0;
   int s = mps_parse_number(env, rd->field[0], rd->classes, rd->line_number, &p);
   if (s) return s;
@@ -80,6 +67,34 @@ int read_set(MpsState *st, SosSection *sec) {
   return mps_begin_sos_set(st, type, static_cast<int>(p));
 }
 
+// A field of two characters, S (either case) and a digit: the head of a set
+// line.
+bool is_set_word(const char *field) {
+  return (field[0] == 'S' || field[0] == 's') && field[1] >= '0' && field[1] <= '9' &&
+         field[2] == '\0';
+}
+
+int read_member(MpsState *st, SosSection *sec) {
+  MpsLineReader *rd = st->rd;
+  Environment *env = st->env;
+  const char *pos = mps_get_name_field(env, from_column5(rd->line), rd->name[0], rd->classes,
+                                       rd->line_number, &rd->truncations);
+  const int j = nametab_find(st->cols, rd->name[0]);
+  if (j < 0 && is_set_word(rd->name[0]))
+    return read_set(st, sec, rd->name[0][0], rd->name[0][1], pos);
+  if (j < 0) {
+    if (++sec->warnings <= kMpsWarnLimit)
+      ZLVmsg(env->warning_channel, "Warning, line %d: '%.255s' is not a variable.\n",
+             rd->line_number, rd->name[0]);
+    return 0;
+  }
+  if (st->nsos == sec->first_set) return line_error(env, ZLV_ERR_MISSING_SOS_TYPE, rd->line_number);
+  mps_get_short_field(env, pos, rd->field[0], rd->classes, rd->line_number, &rd->truncations);
+  double w = 0.0;
+  const int s = mps_parse_number(env, rd->field[0], rd->classes, rd->line_number, &w);
+  return s ? s : mps_add_sos_member(st, j, w);
+}
+
 }  // namespace
 
 int mps_read_sos(MpsState *st) {
@@ -93,7 +108,7 @@ int mps_read_sos(MpsState *st) {
              mps_is_space(static_cast<unsigned char>(rd->line[2])))
       s = read_member(st, &sec);
     else
-      s = read_set(st, &sec);
+      s = read_set(st, &sec, rd->line[1], rd->line[2], from_column5(rd->line));
   }
   if (s) return s;
   if (sec.warnings > kMpsWarnLimit)

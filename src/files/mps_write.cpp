@@ -13,8 +13,11 @@
 // the same bounds and type):
 //   semi-continuous (and semi-integer): SC with the upper bound, then the
 //     lower bound as MI or LO, also when it is 0 (the reader would assume 1);
-//   default bounds 0 and infinity: none, LI 0 for a general integer column
-//     (the reader gives integer columns without bounds the upper bound 1);
+//   default bounds 0 and infinity: none, LI 0 for an integer or binary
+//     column (the reader gives integer columns without bounds the upper
+//     bound 1); a binary column whose bounds are not 0 and 1 thus reads
+//     back with its bounds as a general integer one, since in an MPS file
+//     only a column with bounds 0 and 1 is binary;
 //   FR; MI and UP; LO; FX; LO and UP, the LO left out for a lower bound of 0
 //     unless the upper bound is negative (the reader would then move the
 //     lower bound to minus infinity).
@@ -102,7 +105,7 @@ int choose_names(Environment *env, MpsOut *o, int hide) {
 // Whether the column gets a line in the BOUNDS section (see bound_lines).
 bool gets_bound_line(const ProblemData *d, int j) {
   const char type = d->ctype ? d->ctype[j] : 'C';
-  if (type == 'I' || type == 'S' || type == 'N') return true;
+  if (type == 'I' || type == 'B' || type == 'S' || type == 'N') return true;
   if (write_lower(d, j) != 0.0 || !write_upper_infinite(d, j)) return true;
   for (int k = 0; k < d->nrims; ++k) {
     if (d->rimtype[k] != kRimLower && d->rimtype[k] != kRimUpper) continue;
@@ -308,7 +311,7 @@ void bound_lines(const MpsOut *o, const char *set, const char *col, double lo, d
     return;
   }
   if (!lo_inf && lo == 0.0 && up_inf) {
-    if (type == 'I') mps_bound_line(p, "LI", set, col, &lo);
+    if (type == 'I' || type == 'B') mps_bound_line(p, "LI", set, col, &lo);
     return;
   }
   if (lo_inf && up_inf) {
@@ -329,7 +332,7 @@ void bound_lines(const MpsOut *o, const char *set, const char *col, double lo, d
 bool needs_bounds(const ProblemData *d) {
   if (write_has_general_bounds(d)) return true;
   for (int j = 0; d->ctype && j < d->ncols; ++j)
-    if (d->ctype[j] == 'I' || d->ctype[j] == 'N' || d->ctype[j] == 'S') return true;
+    if (d->ctype[j] != 'C') return true;
   return false;
 }
 

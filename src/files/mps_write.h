@@ -23,12 +23,13 @@ constexpr int kMpsTwoPairWidth = 32;
 constexpr int kMpsNumberWidth = 12;
 constexpr int kMpsNumberSize = 32;
 
-// Formats value in at most 12 characters: 11 significant digits (10 after a
-// minus sign), in fixed notation for decimal exponents -3 to 10 (-3 to 9
-// for negative values), else as mantissa, "E" and exponent; returns the
-// length.  An exponent above 37 is written only for magnitudes of 1e38 and
-// above (which the readers refuse); a value below 1e38 that would round up
-// to 1E+38 keeps its truncated digits 9.9999999999E+37.
+// Formats value in at most 12 characters with as many significant digits as
+// fit beside its sign, correctly rounded: fixed notation for decimal
+// exponents -3 to 10 (-3 to 9 for negative values) and for whole numbers that
+// fill the field, else mantissa, "E" and exponent; returns the length.  An
+// exponent above 37 is written only for magnitudes of 1e38 and above (which
+// the readers refuse); a value below 1e38 that would round up to 1E+38 is
+// written as the largest digits below it, 9.999999E+37.
 int format_mps_number(double value, char *out);
 
 // Writes (name, value) pairs under one first name, two to a line when the

@@ -1,13 +1,17 @@
 // Number text, pair lines, bound lines and the QMATRIX section of the MPS
 // writers.
 //
-// Number text: the value is rounded to 11 significant digits (10 for a
-// negative value, whose minus sign takes one of the 12 characters) by the
-// runtime's "%.10E" ("%.9E"); the digits are then laid out in fixed
-// notation when the decimal exponent allows it within the 12 characters,
-// else as a mantissa cut to fit, "E", the exponent's sign and its digits.
-// The exponent is read from the text after the letter, so two- and
-// three-digit exponent renderings of the runtime work alike.
+// Number text: a number field holds 12 characters, and every value keeps as
+// many significant digits as fit in them beside its sign, correctly rounded.
+// Fixed notation is used for decimal exponents from -3 up to the one whose
+// integer part still leaves room for a point (10, or 9 after a minus sign),
+// else exponential notation: the mantissa, "E", the exponent's sign and its
+// digits; a whole number of 12 digits (11 after a minus sign) that the
+// exponential form would cut stands in fixed notation too.  Trailing zeros of
+// the digits are left out.  For each layout the digits that fit are counted
+// from the value's decimal exponent, and the value is rounded to that many
+// by the runtime's "%.*E"; when the rounding carries into one more digit of
+// the exponent and the text no longer fits, one digit less is tried.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,14 +24,10 @@
 
 namespace {
 
-// Significant digits and characters of a non-negative value; a negative
-// value has one less of each (its sign takes a character).
-constexpr int kMpsDigits = 11;
-// Fixed notation for decimal exponents from -3 up to the digit count - 1.
+// Significant digits that every double needs at most.
+constexpr int kMostDigits = 17;
+// Fixed notation from this decimal exponent on (down to 0.001).
 constexpr int kMpsFixedMinExp = -3;
-// A negative value in fixed notation below 1 keeps at most this many
-// characters after its minus sign.
-constexpr int kMpsNegativeFractionRoom = 10;
 // Both readers refuse exponents above 37: see format_mps_number.
 constexpr int kMpsMaxReadExponent = 37;
 constexpr double kMpsExponentLimit = 1e38;
@@ -46,6 +46,90 @@ void put_name(FILE *file, const char *name, int width) {
   std::fprintf(file, "%-*.*s", w, w, name);
 }
 
+// A magnitude rounded to some significant digits: the digits without their
+// trailing zeros and the decimal exponent of the first one.
+struct RoundedDigits {
+  char digit[kMostDigits];
+  int count;
+  int exponent;
+};
+
+RoundedDigits round_digits(double magnitude, int significant) {
+  char text[kMpsNumberSize * 2];
+  std::snprintf(text, sizeof text, "%.*E", significant - 1, magnitude);
+  RoundedDigits r{};
+  r.digit[0] = text[0];
+  std::memcpy(r.digit + 1, text + 2, static_cast<size_t>(significant - 1));
+  r.exponent = std::atoi(std::strchr(text, 'E') + 1);
+  if (r.exponent > kMpsMaxReadExponent && magnitude < kMpsExponentLimit) {
+    // Rounded up to 1E+38, which the readers refuse: the largest digits
+    // below it instead.
+    std::memset(r.digit, '9', static_cast<size_t>(significant));
+    r.exponent = kMpsMaxReadExponent;
+  }
+  r.count = significant;
+  while (r.count > 1 && r.digit[r.count - 1] == '0') --r.count;
+  return r;
+}
+
+int fixed_length(const RoundedDigits &r) {
+  if (r.exponent < 0) return 1 - r.exponent + r.count;  // "0." zeros digits
+  return r.count <= r.exponent + 1 ? r.exponent + 1 : r.count + 1;
+}
+
+int exponential_length(const RoundedDigits &r) {
+  return r.count + (r.count > 1 ? 1 : 0) + 2 + digit_count(std::abs(r.exponent));
+}
+
+// The digits that a layout could hold at most for the decimal exponent,
+// with room characters beside the sign.
+int most_digits(int exponent, int room) {
+  const int in_exponential = room - 3 - digit_count(std::abs(exponent));
+  int in_fixed = 0;
+  if (exponent >= kMpsFixedMinExp && exponent < 0) in_fixed = room - 1 + exponent;
+  if (exponent >= 0 && exponent < room) in_fixed = exponent + 1 == room ? room : room - 1;
+  const int most = in_fixed > in_exponential ? in_fixed : in_exponential;
+  return most < 1 ? 1 : most > kMostDigits ? kMostDigits : most;
+}
+
+enum class Layout { kNone, kFixed, kExponential };
+
+Layout choose_layout(const RoundedDigits &r, int room) {
+  const bool fixed_fits = fixed_length(r) <= room;
+  if (fixed_fits && r.exponent >= kMpsFixedMinExp && r.exponent <= room - 2) return Layout::kFixed;
+  if (exponential_length(r) <= room) return Layout::kExponential;
+  if (fixed_fits && r.exponent >= 0) return Layout::kFixed;
+  return Layout::kNone;
+}
+
+int put_fixed(const RoundedDigits &r, char *out) {
+  int len = 0;
+  if (r.exponent >= 0) {
+    for (int k = 0; k <= r.exponent; ++k) out[len++] = k < r.count ? r.digit[k] : '0';
+    if (r.count > r.exponent + 1) {
+      out[len++] = '.';
+      for (int k = r.exponent + 1; k < r.count; ++k) out[len++] = r.digit[k];
+    }
+  } else {
+    out[len++] = '0';
+    out[len++] = '.';
+    for (int k = 0; k < -r.exponent - 1; ++k) out[len++] = '0';
+    for (int k = 0; k < r.count; ++k) out[len++] = r.digit[k];
+  }
+  out[len] = '\0';
+  return len;
+}
+
+int put_exponential(const RoundedDigits &r, char *out) {
+  int len = 0;
+  out[len++] = r.digit[0];
+  if (r.count > 1) {
+    out[len++] = '.';
+    for (int k = 1; k < r.count; ++k) out[len++] = r.digit[k];
+  }
+  return len + std::sprintf(out + len, "E%c%d", r.exponent < 0 ? '-' : '+', std::abs(r.exponent));
+}
+
 }  // namespace
 
 int format_mps_number(double value, char *out) {
@@ -54,54 +138,22 @@ int format_mps_number(double value, char *out) {
     return 1;
   }
   const bool negative = value < 0.0;
-  const int sig = negative ? kMpsDigits - 1 : kMpsDigits;
-  const int room = sig + 1;  // characters after the sign
-  char text[kMpsNumberSize * 2];
-  std::snprintf(text, sizeof text, "%.*E", sig - 1, std::fabs(value));
-  const char *e = std::strchr(text, 'E');
+  const double magnitude = std::fabs(value);
   int len = 0;
   if (negative) out[len++] = '-';
-  if (!e) {  // infinite or not a number: the runtime's text
-    return len + std::sprintf(out + len, "%.*s", kMpsNumberWidth - len, text);
+  if (!std::isfinite(value)) {  // the runtime's text
+    return len + std::snprintf(out + len, kMpsNumberSize - len, "%.*E", 1, magnitude);
   }
-  char digits[kMpsDigits + 1];
-  digits[0] = text[0];
-  std::memcpy(digits + 1, text + 2, static_cast<size_t>(sig - 1));
-  int exponent = std::atoi(e + 1);
-  if (exponent > kMpsMaxReadExponent && std::fabs(value) < kMpsExponentLimit) {
-    std::memset(digits, '9', static_cast<size_t>(sig));
-    exponent = kMpsMaxReadExponent;
+  const int room = kMpsNumberWidth - len;
+  const int exponent = round_digits(magnitude, kMostDigits).exponent;
+  for (int significant = most_digits(exponent, room); significant >= 1; --significant) {
+    const RoundedDigits r = round_digits(magnitude, significant);
+    const Layout layout = choose_layout(r, room);
+    if (layout == Layout::kFixed) return len + put_fixed(r, out + len);
+    if (layout == Layout::kExponential) return len + put_exponential(r, out + len);
   }
-  int ndig = sig;
-  while (ndig > 1 && digits[ndig - 1] == '0') --ndig;
-  if (exponent >= 0 && exponent <= sig - 1) {
-    for (int k = 0; k <= exponent; ++k) out[len++] = digits[k];
-    if (ndig > exponent + 1) {
-      out[len++] = '.';
-      for (int k = exponent + 1; k < ndig; ++k) out[len++] = digits[k];
-    }
-  } else if (exponent < 0 && exponent >= kMpsFixedMinExp) {
-    const int limit = len + (negative ? kMpsNegativeFractionRoom : room);
-    out[len++] = '0';
-    out[len++] = '.';
-    for (int k = 0; k < -exponent - 1; ++k) out[len++] = '0';
-    for (int k = 0; k < ndig && len < limit; ++k) out[len++] = digits[k];
-    while (out[len - 1] == '0') --len;  // a cut may leave zeros at the end
-  } else {
-    const int mag = std::abs(exponent);
-    const int limit = len + room - 2 - digit_count(mag);
-    out[len++] = digits[0];
-    if (ndig > 1) {
-      out[len++] = '.';
-      for (int k = 1; k < ndig && len < limit; ++k) out[len++] = digits[k];
-      while (out[len - 1] == '0') --len;
-      if (out[len - 1] == '.') --len;
-    }
-    len += std::sprintf(out + len, "E%c%d", exponent < 0 ? '-' : '+', mag);
-    return len;
-  }
-  out[len] = '\0';
-  return len;
+  // Not reached: one digit always fits with an exponent of up to 3 digits.
+  return len + put_exponential(round_digits(magnitude, 1), out + len);
 }
 
 void mps_pairs_init(MpsPairs *pairs, FILE *file, int width) {

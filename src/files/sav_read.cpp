@@ -7,12 +7,17 @@
 // it holds fails with 1561 without first allocating what it claims), and
 // every begin, count, index, offset, name, type and basis status is checked
 // against the sizes or codes it refers to before the model is handed on
-// (1563 otherwise).
+// (1563 otherwise).  The counts agree with the problem the model builds (the
+// column count with the ranged rows, Q with the structural columns), and
+// every number the problem takes is one the MPS and LP readers would take
+// (finite, below 1e38 in magnitude).
 //
 // The byte order: the file is read in one order (the machine's own unless
 // ZLV_PARAM_SAV_BYTE_SWAP says otherwise); when the counts at the head of
 // the body are implausible, the file is read again in the other order.
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -38,6 +43,9 @@ constexpr int64_t kStoreLimit = 2099999999;  // bytes of one name store
 constexpr size_t kFirstChunk = 1 << 16;      // entries read before an array grows
 constexpr int kImplausible = -1;             // header counts make no sense in this byte order
 constexpr int kBodyInts = 14;                // fields 1 to 14 of the body
+// The MPS and LP readers refuse a number of this magnitude or more (and NaN):
+// no text file could hold the model, and the optimizers could not use it.
+constexpr double kLargestValue = 1e38;
 
 struct SavReader {
   Environment *env;
@@ -225,6 +233,31 @@ bool chars_ok(int count, const char *text, const char *allowed) {
   return true;
 }
 
+bool value_ok(double v) { return std::fabs(v) < kLargestValue; }  // false for NaN too
+
+// Values first .. end-1 are numbers the text readers would take.
+bool values_ok(int first, int end, const double *value) {
+  for (int p = first; p < end; ++p)
+    if (!value_ok(value[p])) return false;
+  return true;
+}
+
+// The values of the entries of `count` vectors (begins and counts checked).
+bool vector_values_ok(int count, const int *begin, const int *length, const double *value) {
+  for (int k = 0; k < count; ++k)
+    if (!values_ok(begin[k], begin[k] + length[k], value)) return false;
+  return true;
+}
+
+// The file's column count against the problem it builds: the structural
+// columns, followed by one range column per ranged row when the file holds
+// ranges (a writer that had not built them yet writes none).
+bool column_count_ok(const SavHeader &h, const char *sense) {
+  int ranged = 0;
+  for (int i = 0; h.ranges && i < h.m; ++i) ranged += sense[i] == 'R';
+  return h.nc == h.n || int64_t{h.nc} == int64_t{h.n} + ranged;
+}
+
 // Rim vectors: types 1 to 5; type 1 (free rows) indexes columns through the
 // matrix arrays, 2 and 3 (right-hand sides, ranges) rows, 4 and 5 (bounds)
 // columns through the rim arrays.
@@ -236,8 +269,19 @@ bool rims_ok(const SavHeader &h, const FileModel &m) {
     if (!vectors_ok(1, &m.rimbeg[k], &m.rimcnt[k], in_matrix ? h.nz : h.kz,
                     in_matrix ? m.matind : m.rimind, type == 2 || type == 3 ? h.m : h.n))
       return false;
+    if (!vector_values_ok(1, &m.rimbeg[k], &m.rimcnt[k], in_matrix ? m.matval : m.rimval))
+      return false;
   }
   return true;
+}
+
+// The numbers of the linear model that the problem takes, as the MPS reader
+// checks them: objective, bounds and matrix of the structural columns,
+// right-hand sides and ranges of the rows.
+bool linear_values_ok(const SavHeader &h, const FileModel &m) {
+  return values_ok(0, h.n, m.obj) && values_ok(0, h.n, m.lb) && values_ok(0, h.n, m.ub) &&
+         values_ok(0, h.m, m.rhs) && (!m.rngval || values_ok(0, h.m, m.rngval)) &&
+         vector_values_ok(h.n, m.matbeg, m.matcnt, m.matval);
 }
 
 // ---- Body ------------------------------------------------------------------------------
@@ -265,6 +309,35 @@ int read_names(SavReader &r, int32_t flag, int count, int slots, int32_t store_s
   return st;
 }
 
+// A name that some row has.
+bool row_has_name(int rows, char *const *rowname, const char *name) {
+  for (int i = 0; rowname && i < rows; ++i)
+    if (std::strcmp(rowname[i], name) == 0) return true;
+  return false;
+}
+
+// The objective is named like a row in MPS and LP files, whose readers
+// refuse a name that two rows share; the SAV layout keeps it apart.  An
+// objective that has the name of one of the file's rows takes, with a
+// warning, the first of "obj", "obj1", "obj2", ... that no row has, so that
+// the model reads whole and its MPS and LP copies read back.  0 or 1001.
+int objective_apart_from_rows(SavReader &r, int rows, FileModel *m) {
+  if (!m->objname || !row_has_name(rows, m->rowname, m->objname)) return 0;
+  char name[16] = "obj";
+  for (int k = 1; row_has_name(rows, m->rowname, name); ++k)
+    std::snprintf(name, sizeof name, "obj%d", k);
+  char *copy = mem_alloc_n<char>(std::strlen(name) + 1);
+  if (!copy) return ZLV_ERR_NO_MEMORY;
+  std::strcpy(copy, name);
+  ZLVmsg(r.env->warning_channel,
+         "Warning:  Objective name '%.255s' of file '%s' is a row name; the objective is named "
+         "'%s'.\n",
+         m->objname, r.filename, copy);
+  mem_free(m->objname);
+  m->objname = copy;
+  return 0;
+}
+
 int read_body(SavReader &r, const SavHeader &h, FileModel *m) {
   int st = 0;
   auto doubles = [&](int64_t count, double **out) {
@@ -290,8 +363,9 @@ int read_body(SavReader &r, const SavHeader &h, FileModel *m) {
   }
   if (st) return st;
   m->matbeg[h.nc] = h.nz;
-  if (!chars_ok(h.m, m->sense, "LGER") ||
-      !vectors_ok(h.nc, m->matbeg, m->matcnt, h.nz, m->matind, h.m) || !rims_ok(h, *m))
+  if (!chars_ok(h.m, m->sense, "LGER") || !column_count_ok(h, m->sense) ||
+      !vectors_ok(h.nc, m->matbeg, m->matcnt, h.nz, m->matind, h.m) || !rims_ok(h, *m) ||
+      !linear_values_ok(h, *m))
     return incompatible(r);
   st = read_names(r, h.colnames, h.n, h.nc, h.store[0], &m->colname, &m->colstore,
                   &m->colnamespace);
@@ -304,6 +378,7 @@ int read_body(SavReader &r, const SavHeader &h, FileModel *m) {
   // Names find rows and columns: a file that repeats one is refused.
   if (!st) st = names_check_list(r.env, false, m->colname, h.n);
   if (!st) st = names_check_list(r.env, true, m->rowname, h.m);
+  if (!st) st = objective_apart_from_rows(r, h.m, m);
   if (h.basis) {
     ints(h.n, h.n, &m->cstat);
     ints(h.m, h.m, &m->rstat);
@@ -334,6 +409,8 @@ int read_old_mip(SavReader &r, const SavHeader &h, FileModel *m) {
   if (st) return st;
   if (!is_flag(f[0]) || !within(f[1], kSavCountLimit)) return incompatible(r);
   if (f[0]) st = read_array(r, h.nc, h.nc, &m->ctype);
+  // The types are checked as the newer layout checks them.
+  if (!st && m->ctype && !chars_ok(h.n, m->ctype, "CIBSN")) return incompatible(r);
   char *types = nullptr;
   int *skipped = nullptr;
   if (!st) st = read_array(r, f[1], f[1], &types);
@@ -345,6 +422,13 @@ int read_old_mip(SavReader &r, const SavHeader &h, FileModel *m) {
     ZLVmsgstr(r.env->warning_channel, "They will be ignored.\n");
   }
   return st;
+}
+
+// Set priorities are not negative (the MPS reader's test).
+bool priorities_ok(int sets, const int *priority) {
+  for (int k = 0; k < sets; ++k)
+    if (priority[k] < 0) return false;
+  return true;
 }
 
 int read_mip(SavReader &r, const SavHeader &h, FileModel *m) {
@@ -368,11 +452,23 @@ int read_mip(SavReader &r, const SavHeader &h, FileModel *m) {
   m->nsos = sets;
   m->nsosnz = members;
   if ((m->ctype && !chars_ok(h.n, m->ctype, "CIBSN")) || !chars_ok(sets, m->sostype, "12") ||
-      !lists_ok(sets, m->sosbeg, members, m->sosind, h.n))
+      !lists_ok(sets, m->sosbeg, members, m->sosind, h.n) || !values_ok(0, members, m->soswt) ||
+      (m->sospri && !priorities_ok(sets, m->sospri)))
     return incompatible(r);
   return 0;
 }
 
+// Q column-wise: every entry in a structural column with a row index among
+// them and a value the text readers would take; the range columns hold none.
+bool general_q_ok(const SavHeader &h, const FileModel &m, int qz) {
+  if (!vectors_ok(h.nc, m.qbeg, m.qcnt, qz, m.qind, h.n)) return false;
+  for (int j = h.n; j < h.nc; ++j)
+    if (m.qcnt[j] != 0) return false;
+  return vector_values_ok(h.n, m.qbeg, m.qcnt, m.qval);
+}
+
+// The per-column arrays get one entry per column of the model's column space
+// (read_body set it), which the loader of Q relies on.
 int read_qp(SavReader &r, const SavHeader &h, FileModel *m) {
   int32_t f[2];  // nonzeros, general flag
   int st = read_counts(r, f, 2);
@@ -381,13 +477,16 @@ int read_qp(SavReader &r, const SavHeader &h, FileModel *m) {
   if (!within(qz, kSavCountLimit) || !is_flag(f[1]) || (!f[1] && qz > h.nc))
     return incompatible(r);
   if (f[1]) {
-    st = read_array(r, h.nc, h.nc, &m->qbeg);
-    if (!st) st = read_array(r, h.nc, h.nc, &m->qcnt);
+    st = read_array(r, h.nc, m->colspace, &m->qbeg);
+    if (!st) st = read_array(r, h.nc, m->colspace, &m->qcnt);
     if (!st) st = read_array(r, qz, qz, &m->qind);
     if (!st) st = read_array(r, qz, qz, &m->qval);
-    if (!st && !vectors_ok(h.nc, m->qbeg, m->qcnt, qz, m->qind, h.n)) st = incompatible(r);
+    if (!st && !general_q_ok(h, *m, qz)) st = incompatible(r);
   } else if (qz > 0) {
-    st = read_array(r, qz, h.nc, &m->qdiag);  // one entry per column
+    st = read_array(r, qz, m->colspace, &m->qdiag);  // one entry per column
+    if (!st && !values_ok(0, h.n < qz ? h.n : qz, m->qdiag)) st = incompatible(r);
+    // Range columns carry no Q, whatever their places in the file hold.
+    for (int j = h.n; !st && j < qz; ++j) m->qdiag[j] = 0.0;
   }
   m->qnz = qz;
   m->qspace = qz;
@@ -416,7 +515,8 @@ int read_cutset(SavReader &r, const SavHeader &h, bool want, CutSet **set) {
   if (!st) st = read_array(r, nonzeros, nonzeros, &value);
   if (!st) {
     begin[rows] = nonzeros;
-    if (!chars_ok(rows, sense, "LGE") || !lists_ok(rows, begin, nonzeros, index, h.n))
+    if (!chars_ok(rows, sense, "LGE") || !lists_ok(rows, begin, nonzeros, index, h.n) ||
+        !values_ok(0, rows, rhs) || !values_ok(begin[0], nonzeros, value))
       st = incompatible(r);
   }
   if (!st && want && rows > 0) {

@@ -222,8 +222,10 @@ void write_qp(SavWriter &w, int nc) {
   if (q.nonzeros <= 0) return;
   const int n = w.d->ncols;
   const double *c = w.colscale;
+  // Range columns carry no Q: a separable Q gives values for the structural
+  // columns only.
   std::vector<double> value(static_cast<size_t>(count), 0.0);
-  std::copy(q.value, q.value + std::min(count, q.nonzeros), value.begin());
+  std::copy(q.value, q.value + std::min(count, q.general ? q.nonzeros : n), value.begin());
   if (q.general) {
     std::vector<int32_t> begin(static_cast<size_t>(nc), q.nonzeros);
     std::vector<int32_t> count(static_cast<size_t>(nc), 0);

@@ -8,7 +8,9 @@
 // Values are in the caller's units and signs (unscaled, the slack of a 'G'
 // row as rhs - activity, duals and reduced costs in the problem's objective
 // sense), so ZLVvecwrite writes the start as the getters would give it and
-// ZLVreadcopyvec hands what it reads to ZLVcopystart unchanged.
+// ZLVreadcopyvec hands what it reads to ZLVcopystart unchanged.  Values are
+// written with 16 significant digits, or 17 where 16 would not read back to
+// the same double.
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +19,7 @@
 #include "env/error.h"
 #include "env/files.h"
 #include "env/mem.h"
+#include "files/decimal.h"
 #include "files/mps_field.h"
 #include "files/name_fields.h"
 #include "files/write_common.h"
@@ -31,12 +34,15 @@ namespace {
 constexpr int kVecWarnLimit = 20;  // warnings printed per file; the rest are counted
 constexpr int kNameMax = 255;
 constexpr char kDefaultExtension[] = ".vec";
+constexpr int kValueDigits = 16;  // at least, in "%23.*e"
 
 void put_records(FILE *f, char key, const WriteNames &names, int width, const double *value,
                  const double *dual) {
   const int w = width < kNameMax ? width : kNameMax;
   for (int k = 0; k < names.count; ++k)
-    std::fprintf(f, " %c  %-*.*s  %23.15e  %23.15e\n", key, w, w, names.name[k], value[k], dual[k]);
+    std::fprintf(f, " %c  %-*.*s  %23.*e  %23.*e\n", key, w, w, names.name[k],
+                 decimal_exact_digits(value[k], kValueDigits) - 1, value[k],
+                 decimal_exact_digits(dual[k], kValueDigits) - 1, dual[k]);
 }
 
 // Refuses the first name that a vector file cannot hold (a blank inside a

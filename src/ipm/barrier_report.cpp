@@ -4,12 +4,15 @@
 // printed error.
 //
 // Outcomes.  Solution statuses pass through, after two adjustments: a point
-// judged feasible turns the infeasibility statuses 32 to 37 into 38, and
-// when presolve formed the dual problem the barrier's primal and dual roles
-// swap (32 <-> 33, 35 <-> 36).  Every value of 1000 or more is an error,
-// returned negated after its message (if any) is printed, so that no error
-// of the ordering, the factor or the temporary files ever ends up stored as
-// a solution status with success returned.
+// judged feasible turns the infeasibility statuses 32 to 34 and 37 into 38
+// (an objective beyond the objective range, 35 or 36, stands: it is what the
+// run established, whatever the point), and when presolve formed the dual
+// problem the barrier's primal and dual roles swap (32 <-> 33, 35 <-> 36).
+// Every value of 1000 or more is an error, returned negated after its
+// message is printed on the error channel (a negated code comes printed
+// already), so that every failure is printed once and no error of the
+// ordering, the factor or the temporary files ever ends up stored as a
+// solution status with success returned.
 #include <algorithm>
 
 #include "barrier/barrier_param.h"
@@ -132,10 +135,14 @@ int solve(Environment *env, Problem *lp, const BarrierResult &out, double start_
                        nullptr);
 }
 
+// The verdicts that a point judged feasible overrides.
+bool infeasibility_verdict(int s) {
+  return (s >= ZLV_STAT_PRIMAL_INFEASIBLE && s <= ZLV_STAT_PRIMAL_DUAL_INFEASIBLE) ||
+         s == ZLV_STAT_OPTIMAL_FACE_UNBOUNDED;
+}
+
 int adjust(int status, int feasible, int dual_formed) {
-  if (feasible && status >= ZLV_STAT_PRIMAL_INFEASIBLE && status <= ZLV_STAT_OPTIMAL_FACE_UNBOUNDED) {
-    status = ZLV_STAT_NONOPTIMAL_FEASIBLE;
-  }
+  if (feasible && infeasibility_verdict(status)) status = ZLV_STAT_NONOPTIMAL_FEASIBLE;
   if (dual_formed != 1) return status;
   switch (status) {
     case ZLV_STAT_PRIMAL_INFEASIBLE: return ZLV_STAT_DUAL_INFEASIBLE;
@@ -194,19 +201,21 @@ int report(Environment *env, int status) {
       ZLVmsg(env->error_channel, error_format(env, status));
       ZLVmsgstr(env->error_channel, "\n");
       return -status;
-    case ZLV_ERR_NO_MEMORY_BARRIER:
-    case ZLV_ERR_TEMP_FILE_OPEN:
-    case ZLV_ERR_TEMP_FILE_READ:
-    case ZLV_ERR_TEMP_FILE_WRITE:
-      return -status;
     default:
       break;
   }
-  // Anything else: an ordering, factor or temporary-file error passed
-  // through, or a value that no barrier outcome has.  An error code (1000 or
-  // more) is never stored as a solution status.
+  // A negated code was printed where it arose.
+  if (status <= -kFirstErrorCode) return status;
+  // Any other error code (the memory limit, the temporary files, the
+  // ordering): its text, once.  An error code is never stored as a solution
+  // status.
+  if (status >= kFirstErrorCode) {
+    ZLVmsg(env->error_channel, "%s", error_format(env, status));
+    return -status;
+  }
+  // A value that no barrier outcome has.
   ZLVmsg(env->error_channel, "Unknown barrier error code %d.\n", status > 0 ? -status : status);
-  return status >= kFirstErrorCode ? -status : status;
+  return status;
 }
 
 }  // namespace

@@ -169,8 +169,19 @@ void apply_step_rule(BarrierObject *o, double mu, double damping, double *ap, do
     *ap = std::min(*ap * damping, 1.0);
     *ad = std::min(*ad * damping, 1.0);
   }
-  if (*ap == 1.0) st->primal_feasible = 1;
-  if (*ad == 1.0) st->dual_feasible = 1;
+}
+
+// Standard variant: a full step meets the linear equations of its side, so
+// the point it reaches counts as feasible on that side.  Only the step
+// actually taken counts (a step shortened after the fact does not meet
+// them), and on the primal side only a direction that met the rows: none
+// left out of the solve (a row whose pivot vanished gets no correction) and
+// no refinement that stopped short of its target.
+void note_full_steps(BarrierObject *o, double ap, double ad, int refinement) {
+  BarrierIterState *st = o->state;
+  if (ipm_homogeneous(st)) return;
+  if (ap == 1.0 && st->marked_rows == 0 && refinement == kRefineDone) st->primal_feasible = 1;
+  if (ad == 1.0) st->dual_feasible = 1;
 }
 
 void measure_residuals(BarrierObject *o) {
@@ -178,14 +189,31 @@ void measure_residuals(BarrierObject *o) {
   primal_residual(o);
 }
 
+// One side's judgement from its smallest largest-entry and 1-norm
+// infeasibilities: the first below kFeasibleMax, or the second small beside
+// the size of the point.  A point that grew without bound (on an infeasible
+// or unbounded problem) makes any residual small beside it, so the largest
+// entry must also stay within kFeasibleMax of the data's own scale.
+bool side_judged_feasible(double maxnorm, double onenorm, double point_norm, double data_norm) {
+  if (maxnorm < kFeasibleMax) return true;
+  return onenorm / (1.0 + point_norm) < kFeasibleRelative &&
+         maxnorm < kFeasibleMax * (1.0 + data_norm);
+}
+
 bool judged_feasible(const BarrierObject *o) {
+  const BarrierProblem *bp = o->problem;
   const BarrierPoint *pt = o->point;
   const BarrierIterState *st = o->state;
-  const bool primal = st->best_primal_maxnorm < kFeasibleMax ||
-                      st->best_primal_1norm / (1.0 + pt->xnorm) < kFeasibleRelative;
-  const bool dual = st->best_dual_maxnorm < kFeasibleMax ||
-                    st->best_dual_1norm / (1.0 + pt->ynorm) < kFeasibleRelative;
+  const bool primal = side_judged_feasible(st->best_primal_maxnorm, st->best_primal_1norm,
+                                           pt->xnorm, norm_inf(bp->rhs, bp->rows));
+  const bool dual = side_judged_feasible(st->best_dual_maxnorm, st->best_dual_1norm, pt->ynorm,
+                                         norm_inf(bp->obj, bp->cols));
   return primal && dual;
+}
+
+bool objective_beyond_range(int status) {
+  return status == ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED ||
+         status == ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED;
 }
 
 bool keeps_last_point(int status) {
@@ -206,7 +234,11 @@ int end_of_run(Environment *env, BarrierObject *o, int status, int it, int *feas
         (stamp != st->best.primal_iteration || stamp != st->best.dual_iteration)) {
       ipm_log_best(env, o);
     }
-    if (pt->rel_primal_inf < kFeasible && pt->rel_dual_inf < kFeasible) {
+    // A stop on a feasible best point is "feasible, not optimal".  Feasible
+    // in absolute terms too: the relative measures of a point that diverged
+    // look feasible whatever its rows say.  An objective beyond the
+    // objective range is what the run established, and stands.
+    if (primal_side_feasible(pt) && dual_side_feasible(pt) && !objective_beyond_range(status)) {
       status = ZLV_STAT_NONOPTIMAL_FEASIBLE;
     }
   }
@@ -328,6 +360,7 @@ int ipm_iterate(Environment *env, BarrierObject *o, int resumed, double *objecti
     }
     st->final_primal_step = ap;
     st->final_dual_step = ad;
+    note_full_steps(o, ap, ad, r);
     if (st->marked_rows > 0) {
       std::fill(st->row_mark, st->row_mark + m, 0);
       st->marked_rows = 0;

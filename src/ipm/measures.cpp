@@ -102,14 +102,22 @@ void progress_measures(BarrierObject *o, int it) {
   pt->rel_primal_inf = (pt->primal_inf + pt->upper_inf) / (1.0 + pt->xnorm);
   pt->rel_dual_inf = pt->dual_inf / (1.0 + pt->ynorm + pt->znorm);
   pt->primal_state = 1;
-  if (pt->rel_primal_inf < kFeasibleRelative &&
-      pt->primal_inf + pt->upper_inf < kFeasibleAbsolute) {
+  if (primal_side_feasible(pt)) {
     pt->primal_state = 2;
     st->primal_feasible = 1;
   }
   pt->dual_state = 1;
-  if (pt->rel_dual_inf < kFeasibleRelative && pt->dual_inf < kFeasibleAbsolute) {
+  if (dual_side_feasible(pt)) {
     pt->dual_state = 2;
     st->dual_feasible = 1;
   }
+}
+
+bool primal_side_feasible(const BarrierPoint *pt) {
+  return pt->rel_primal_inf < kFeasibleRelative &&
+         pt->primal_inf + pt->upper_inf < kFeasibleAbsolute;
+}
+
+bool dual_side_feasible(const BarrierPoint *pt) {
+  return pt->rel_dual_inf < kFeasibleRelative && pt->dual_inf < kFeasibleAbsolute;
 }

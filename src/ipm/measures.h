@@ -18,3 +18,7 @@ void primal_residual(BarrierObject *o);
 // Objectives, complementarity, gap, relative infeasibilities and states of
 // the point, stamped with iteration `it`.
 void progress_measures(BarrierObject *o, int it);
+// Whether a side of the point counts as feasible: relative infeasibility
+// below 1e-8 and absolute (row plus upper, or dual) below 1e-5.
+bool primal_side_feasible(const BarrierPoint *pt);
+bool dual_side_feasible(const BarrierPoint *pt);

@@ -7,6 +7,13 @@
 // factor and corrects dy, keeping the candidate only while the residual
 // falls.  The homogeneous variant's tau part (which moves the rows by
 // b dtau) is taken out during the refinement and put back afterwards.
+//
+// A free column's regularised D also leaves its dual equation unmet (by
+// dx_j / D_j): its step is that of a column held near its value, and on a
+// column whose coefficients are small beside the rest of its rows the
+// iteration then stalls with a dual infeasibility that never falls.  In the
+// standard variant the step of a few free columns is made exact afterwards
+// through their Schur complement.
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +22,7 @@
 #include "chol/chol_query.h"
 #include "env/channel.h"
 #include "env/env.h"
+#include "env/mem.h"
 #include "ipm/directions.h"
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
@@ -34,6 +42,9 @@ constexpr double kResidualFailed = 1000.0;
 // its row infeasibility creeps from 1e-8 to 1e-3 and the run stalls short of
 // optimal, depending on the rounding of the factor.
 constexpr double kTargetPerXNorm = 1e-12;
+// Free columns whose step is made exact through their Schur complement; with
+// more of them the refinement steps take its place.
+constexpr int kExactFreeMost = 32;
 
 bool refinement_needed(const BarrierObject *o, double primal_inf) {
   CholFactorFigures fig;
@@ -53,6 +64,106 @@ double row_residual_of(const BarrierObject *o, const double *dx, double *residua
   zero_marked_rows(o->state, residual, m);
   for (int k = m; k < d; ++k) residual[k] = 0.0;
   return norm1(residual, m);
+}
+
+// A free column that the scaling regularised (no Q entry) and that stays in
+// the normal matrix, in the standard variant.
+bool exact_free(const BarrierObject *o, int j) {
+  const BarrierProblem *bp = o->problem;
+  return ipm_qdiag(bp, j) == 0.0 && !(bp->dense_mark && bp->dense_mark[j]);
+}
+
+// (A' y)_j + r_d_j for a free column j: its dual equation's error.
+double free_dual_error(const BarrierObject *o, int j, const double *y) {
+  const BarrierProblem *bp = o->problem;
+  double sum = o->state->dual_residual[j];
+  for (int k = bp->matbeg[j]; k < bp->matend[j]; ++k) sum += bp->matval[k] * y[bp->matind[k]];
+  return sum;
+}
+
+// Gaussian elimination with partial pivoting on the k x k matrix s (row by
+// row); b becomes the solution.  False when a pivot vanishes.
+bool small_solve(int k, double *s, double *b) {
+  for (int c = 0; c < k; ++c) {
+    int p = c;
+    for (int r = c + 1; r < k; ++r) {
+      if (std::fabs(s[r * k + c]) > std::fabs(s[p * k + c])) p = r;
+    }
+    if (!(std::fabs(s[p * k + c]) > 0.0)) return false;
+    if (p != c) {
+      for (int t = 0; t < k; ++t) std::swap(s[p * k + t], s[c * k + t]);
+      std::swap(b[p], b[c]);
+    }
+    for (int r = c + 1; r < k; ++r) {
+      const double f = s[r * k + c] / s[c * k + c];
+      if (f == 0.0) continue;
+      for (int t = c; t < k; ++t) s[r * k + t] -= f * s[c * k + t];
+      b[r] -= f * b[c];
+    }
+  }
+  for (int c = k - 1; c >= 0; --c) {
+    double v = b[c];
+    for (int t = c + 1; t < k; ++t) v -= s[c * k + t] * b[t];
+    b[c] = v / s[c * k + c];
+  }
+  return true;
+}
+
+// The free columns' step made exact through their Schur complement, for a
+// few of them.  With M = A D Aᵀ (free columns at their regularised D),
+// U = M⁻¹ A_F and e the free columns' dual errors of the present dy, the
+// system in which dx_F is free and A_Fᵀ dy = -r_d_F holds is solved by
+//   (A_Fᵀ U) t = -e,   dy += U t,   dx_F = -t,
+// the rows keeping what the normal equations gave them.  Returns false (the
+// direction untouched) when there is no such column or too many, a solve
+// fails, memory runs out or the small system is singular.
+bool free_columns_exact(BarrierObject *o) {
+  const BarrierProblem *bp = o->problem;
+  BarrierIterState *st = o->state;
+  const int d = ipm_factor_rows(o);
+  if (ipm_homogeneous(st) || bp->free_count == 0) return false;
+  int cols[kExactFreeMost];
+  int k = 0;
+  for (int f = 0; f < bp->free_count; ++f) {
+    const int j = bp->free_list[f];
+    if (!exact_free(o, j)) continue;
+    if (k == kExactFreeMost) return false;
+    cols[k++] = j;
+  }
+  if (k == 0) return false;
+  double *u = mem_alloc_n<double>(static_cast<size_t>(k) * d + static_cast<size_t>(k) * k + k);
+  if (!u) return false;
+  double *s = u + static_cast<size_t>(k) * d, *t = s + static_cast<size_t>(k) * k;
+  double *column = st->row_work;
+  bool ok = true;
+  for (int f = 0; f < k && ok; ++f) {
+    const int j = cols[f];
+    std::fill(column, column + d, 0.0);
+    for (int e = bp->matbeg[j]; e < bp->matend[j]; ++e) column[bp->matind[e]] = bp->matval[e];
+    zero_marked_rows(st, column, bp->rows);
+    ok = factor_solve(o, u + static_cast<size_t>(f) * d, column, 0) == 0;
+    t[f] = -free_dual_error(o, j, st->dy);
+  }
+  for (int f = 0; f < k && ok; ++f) {
+    const int j = cols[f];
+    for (int g = 0; g < k; ++g) {
+      const double *ug = u + static_cast<size_t>(g) * d;
+      double sum = 0.0;
+      for (int e = bp->matbeg[j]; e < bp->matend[j]; ++e) sum += bp->matval[e] * ug[bp->matind[e]];
+      s[f * k + g] = sum;
+    }
+  }
+  ok = ok && small_solve(k, s, t);
+  if (ok) {
+    for (int g = 0; g < k; ++g) {
+      const double *ug = u + static_cast<size_t>(g) * d;
+      for (int i = 0; i < d; ++i) st->dy[i] += ug[i] * t[g];
+    }
+    dx_from_dy(o, st->dx, st->dy, st->rhs);
+    for (int f = 0; f < k; ++f) st->dx[cols[f]] = -t[f];
+  }
+  mem_free(u);
+  return ok;
 }
 
 }  // namespace
@@ -104,15 +215,17 @@ int ipm_refine_solution(Environment *env, BarrierObject *o, double primal_inf, d
     for (int k = 0; k < d; ++k) cand_dy[k] -= correction[k];
     dx_from_dy(o, cand_dx, cand_dy, st->rhs);
   }
+  if (improved) dx_from_dy(o, st->dx, st->dy, st->rhs);
+  const int free_steps = free_columns_exact(o) ? 1 : 0;
+  if (free_steps > 0) improved = true;
   if (improved) {
-    dx_from_dy(o, st->dx, st->dy, st->rhs);
     dual_directions(o, mu, st->best_direction);
     if (hsd) tau_kappa_step(o, mu, st->best_direction);
   }
   if (hsd) tau_direction_apply(o, st->tau_step);
   upper_slack_direction(o);
   *best_residual = best;
-  *steps = v;
+  *steps = v + free_steps;
   if (run_barrier(env)->display >= 2) {
     ZLVmsg(env->results_channel, "Refinement - orig %.2e, refined %.2e, target %.2e, %d iter\n",
            original, best, target, v);

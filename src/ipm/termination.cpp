@@ -5,11 +5,12 @@
 // complementarity and infeasibility kept by the iteration); then, in the
 // standard variant, optimality measured by complementarity and gap relative
 // to the objectives (or to the objectives with the offset, where the offset
-// cancels much of them), infeasibility read from the residuals and unbounded
-// growth of the iterates; in the homogeneous variant optimality or, once
-// tau/kappa has fallen far below its start, the certificate of
-// infeasibility.  The objective range, the LP callback, iterates that
-// reached a lower bound and the objective-shift warning close the test.
+// cancels much of them) at a point that is primal and dual feasible,
+// infeasibility read from the residuals and unbounded growth of the
+// iterates; in the homogeneous variant optimality or, once tau/kappa has
+// fallen far below its start, the certificate of infeasibility.  The
+// objective range, the LP callback, iterates that reached a lower bound and
+// the objective-shift warning close the test.
 #include "ipm/termination.h"
 
 #include <algorithm>
@@ -45,6 +46,10 @@ constexpr double kTauVanished = 1e-8;
 constexpr int kNoProgressFrom = 10;
 constexpr double kRayZero = 1e-10;
 constexpr double kRayRatio = 1e4;
+// Without pairs or bounds: the iteration from which a full step that did
+// not shrink the rows' infeasibility to this share proves them inconsistent.
+constexpr int kEqualityVerdictFrom = 2;
+constexpr double kNoProgress = 0.5;
 // The objective-shift warning: objective below this share of the offset.
 constexpr double kShiftShare = 1e-4;
 // The offset shrinks the scale of the relative tests at most by this
@@ -69,6 +74,22 @@ double objective_scale(const BarrierProblem *bp, double v) {
 
 bool both_feasible(const BarrierPoint *pt) { return pt->primal_state == 2 && pt->dual_state == 2; }
 
+// Whether the point meets its rows and upper bounds within the tolerance,
+// each relative to the size of x.  Measured on the point itself: the
+// state's flags also say feasible after a full step, which the numbers of
+// the solve need not bear out.
+bool point_primal_feasible(const BarrierPoint *pt) {
+  return pt->primal_inf / (1.0 + pt->xnorm) < kFeasible &&
+         pt->upper_inf / (1.0 + pt->xnorm_cols) < kFeasible;
+}
+
+// No point is optimal unless it is primal and dual feasible: complementarity
+// and gap vanish just as well on a point of an infeasible problem that
+// violates its rows.
+bool point_feasible(const BarrierPoint *pt) {
+  return point_primal_feasible(pt) && pt->rel_dual_inf < kFeasible;
+}
+
 int stall_status(const BarrierPoint *pt) {
   const bool p = pt->rel_primal_inf > kFeasible, d = pt->rel_dual_inf > kFeasible;
   if (p && d) return ZLV_STAT_PRIMAL_DUAL_INFEASIBLE;
@@ -92,6 +113,30 @@ bool stalled(const BarrierObject *o, int it, double compl_g) {
   return !f0 && !f1 && i > kStallOneSide && kk > kStallOneSide;
 }
 
+// The verdict of the residuals (see infeasibility_from_residuals), without
+// its message.
+int residual_verdict(const BarrierObject *o, int pairs, double complementarity) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  const BarrierIterState *st = o->state;
+  const int n = bp->cols, m = bp->rows;
+  double a = 0.0, b = 0.0, c = 0.0;
+  for (int k = 0; k < n + m; ++k) a += pt->x[k] * st->dual_residual[k];
+  for (int i = 0; i < m; ++i) b += pt->y[i] * st->row_residual[i];
+  for (int j = 0; j < n; ++j) {
+    if (ipm_has_upper(bp, j)) c += (bp->ub[j] - pt->s[j] - pt->x[j]) * pt->w[j];
+  }
+  const double l = std::fabs(b) + std::fabs(c), big = 100.0 * complementarity;
+  a = std::fabs(a);
+  if (pairs > 0) {
+    if (l >= big) return a < big ? ZLV_STAT_PRIMAL_INFEASIBLE : ZLV_STAT_PRIMAL_DUAL_INFEASIBLE;
+    if (a >= big) return ZLV_STAT_DUAL_INFEASIBLE;
+  } else if (l >= big || a >= big) {
+    return 0;
+  }
+  return ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
+}
+
 int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, double g,
                    double tol) {
   const BarrierProblem *bp = o->problem;
@@ -99,16 +144,21 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
   const BarrierIterState *st = o->state;
   const double rd = objective_scale(bp, pt->dual_obj), rp = objective_scale(bp, pt->primal_obj);
   const double gap = std::fabs(pt->gap);
+  const bool feasible = point_feasible(pt);
   if (g / rd < tol) {
-    if (gap / rd < kGapAllowance * tol) return ZLV_STAT_OPTIMAL;
+    const bool closed = gap / rd < kGapAllowance * tol;
+    if (closed && feasible) return ZLV_STAT_OPTIMAL;
     if (it < kInfeasibleFrom) return 0;
+    // Gap and complementarity closed on an infeasible point: only a
+    // decided verdict stops the run; else it goes on, to feasibility or to
+    // the stall test.
+    if (closed) {
+      const int verdict = residual_verdict(o, pairs, pt->complementarity);
+      return verdict == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES ? 0 : verdict;
+    }
     return infeasibility_from_residuals(env, o, pairs, pt->complementarity);
   }
-  const bool primal_ok =
-      st->primal_feasible || (pt->primal_inf / (1.0 + pt->xnorm) < kFeasible &&
-                              pt->upper_inf / (1.0 + pt->xnorm_cols) < kFeasible);
-  const bool dual_ok = st->dual_feasible || pt->rel_dual_inf < kFeasible;
-  if (gap / rd < tol && gap / rp < tol && primal_ok && dual_ok) return ZLV_STAT_OPTIMAL;
+  if (gap / rd < tol && gap / rp < tol && feasible) return ZLV_STAT_OPTIMAL;
   if (g / rd < 1.0 && g / rp < 1.0 && gap / rd < 1.0 && gap / rp < 1.0) {
     const double largest = primal_max_norm(bp->cols + bp->rows, bp->cols, bp->bound_flags, pt->x, pt->s);
     if ((largest + 1.0) / st->growth_base >= run_barrier(env)->growth) {
@@ -123,7 +173,9 @@ int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, doub
   BarrierIterState *st = o->state;
   const double rd = objective_scale(o->problem, pt->dual_obj), gap = std::fabs(pt->gap);
   int status = 0;
-  if ((g / rd < tol && gap / rd < kGapAllowance * tol) || (g / rd < 10.0 * tol && gap / rd < 3.0 * tol)) {
+  if (((g / rd < tol && gap / rd < kGapAllowance * tol) ||
+       (g / rd < 10.0 * tol && gap / rd < 3.0 * tol)) &&
+      point_feasible(pt)) {
     status = ZLV_STAT_OPTIMAL;
   }
   const double ratio = pt->tau / pt->kappa;
@@ -190,14 +242,28 @@ int limit_status(Environment *env, const BarrierObject *o, int it, int it0, doub
   return 0;
 }
 
+// No pairs and every column free: each iteration is a full Newton step on
+// the equations of the rows and the dual, which meets consistent rows at
+// once.  Optimal when both sides are met; primal infeasible when the dual
+// is met but a full step, from the second on, left the rows' infeasibility
+// above half of what it was (the rows contradict each other); else 0.
+int equality_problem_status(const BarrierObject *o, int it, double tol) {
+  const BarrierPoint *pt = o->point;
+  if (pt->dual_inf / (1.0 + pt->znorm) >= tol) return 0;
+  if (point_primal_feasible(pt)) return ZLV_STAT_OPTIMAL;
+  if (it < kEqualityVerdictFrom) return 0;
+  const double before = o->state->history_primal_inf[(it - 1) % BAR_HISTORY];
+  return pt->primal_inf + pt->upper_inf > kNoProgress * before ? ZLV_STAT_PRIMAL_INFEASIBLE : 0;
+}
+
 // Tests 3 to 7.
 int solution_status(Environment *env, BarrierObject *o, int pairs, int it, double g) {
   const BarrierProblem *bp = o->problem;
   const BarrierPoint *pt = o->point;
   const double tol = run_barrier(env)->conv_tol;
   if (pairs == 0 && bp->free_count == bp->cols) {
-    if (pt->dual_inf / (1.0 + pt->znorm) < tol) return ZLV_STAT_OPTIMAL;
-    return objective_range_status(env, o);
+    const int status = equality_problem_status(o, it, tol);
+    return status != 0 ? status : objective_range_status(env, o);
   }
   if (stalled(o, it, pt->complementarity)) return stall_status(pt);
   const int status = ipm_homogeneous(o->state) ? homogeneous_tests(env, o, it, g, tol)
@@ -226,28 +292,11 @@ int certificate_status(const BarrierObject *o) {
 
 int infeasibility_from_residuals(Environment *env, const BarrierObject *o, int pairs,
                                  double complementarity) {
-  const BarrierProblem *bp = o->problem;
-  const BarrierPoint *pt = o->point;
-  const BarrierIterState *st = o->state;
-  const int n = bp->cols, m = bp->rows;
-  double a = 0.0, b = 0.0, c = 0.0;
-  for (int k = 0; k < n + m; ++k) a += pt->x[k] * st->dual_residual[k];
-  for (int i = 0; i < m; ++i) b += pt->y[i] * st->row_residual[i];
-  for (int j = 0; j < n; ++j) {
-    if (ipm_has_upper(bp, j)) c += (bp->ub[j] - pt->s[j] - pt->x[j]) * pt->w[j];
-  }
-  const double l = std::fabs(b) + std::fabs(c), big = 100.0 * complementarity;
-  a = std::fabs(a);
-  if (pairs > 0) {
-    if (l >= big) return a < big ? ZLV_STAT_PRIMAL_INFEASIBLE : ZLV_STAT_PRIMAL_DUAL_INFEASIBLE;
-    if (a >= big) return ZLV_STAT_DUAL_INFEASIBLE;
-  } else if (l >= big || a >= big) {
-    return 0;
-  }
-  if (run_barrier(env)->display > 0) {
+  const int verdict = residual_verdict(o, pairs, complementarity);
+  if (verdict == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES && run_barrier(env)->display > 0) {
     ZLVmsg(env->results_channel, " Barrier cannot determine infeasibility.\n");
   }
-  return ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
+  return verdict;
 }
 
 int ipm_check_termination(Environment *env, BarrierObject *o, int pairs, int it, int it0,

@@ -13,6 +13,7 @@
 #include "problem/cache.h"
 #include "problem/checks.h"
 #include "problem/cutset.h"
+#include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "zolva.h"
@@ -91,12 +92,32 @@ int cutset_add(Environment *env, Problem *lp, CutSet **set_p, const RowsIn &in) 
   return st;
 }
 
+// The sets belong to the MIP a search solves, as the column types and SOS
+// sets do: a change drops what was derived from the old sets in the same
+// way (the search state with its cut store and pool, the presolve record
+// and its reduced problem, the node LP and the MIP status), so that the
+// next search starts from the sets as they are.
+void cut_sets_changed(Environment *env, Problem *lp) { lp_invalidate(env, lp, CHG_SOS); }
+
 int add_entry(ZLVenv env, ZLVlp lp, bool lazy, const RowsIn &in) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   if (!lp_is_valid_in(env, lp)) return error_return(env, ZLV_ERR_NO_PROBLEM);
   int st = lp_flush_cache(env, lp);
-  if (!st) st = cutset_add(env, lp, lazy ? &lp->data->lazycons : &lp->data->usercuts, in);
+  CutSet **set = lazy ? &lp->data->lazycons : &lp->data->usercuts;
+  const int rows = cutset_row_count(*set);
+  if (!st) st = cutset_add(env, lp, set, in);
+  if (!st && cutset_row_count(*set) != rows) cut_sets_changed(env, lp);
   return error_return(env, st);
+}
+
+int free_entry(ZLVenv env, ZLVlp lp, bool lazy) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  if (!lp_is_valid_in(env, lp)) return 0;
+  CutSet **set = lazy ? &lp->data->lazycons : &lp->data->usercuts;
+  if (!*set) return 0;
+  cutset_free(set);
+  cut_sets_changed(env, lp);
+  return 0;
 }
 
 int get_entry(ZLVenv env, ZLVlp lp, const CutSet *set, int *rcnt, int *nzcnt, double **rhs,
@@ -186,14 +207,6 @@ ZLV_EXPORT int ZLVEgetlazyconstraints(ZLVenv env, ZLVlp lp, int *rcnt, int *nzcn
                    sense, beg, ind, val);
 }
 
-ZLV_EXPORT int ZLVfreeusercuts(ZLVenv env, ZLVlp lp) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (lp_is_valid_in(env, lp)) cutset_free(&lp->data->usercuts);
-  return 0;
-}
+ZLV_EXPORT int ZLVfreeusercuts(ZLVenv env, ZLVlp lp) { return free_entry(env, lp, false); }
 
-ZLV_EXPORT int ZLVfreelazyconstraints(ZLVenv env, ZLVlp lp) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (lp_is_valid_in(env, lp)) cutset_free(&lp->data->lazycons);
-  return 0;
-}
+ZLV_EXPORT int ZLVfreelazyconstraints(ZLVenv env, ZLVlp lp) { return free_entry(env, lp, true); }

@@ -10,6 +10,7 @@
 #include "mip/mip_services.h"
 #include "presolve/model_hooks.h"
 #include "problem/column_hooks.h"
+#include "problem/cutset.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 
@@ -41,10 +42,16 @@ void mip_records_register() {
   lp_mip_column_hooks_register(&kMipColumnHooks);
   inval_routine_register(INV_MIP_FREE_DATA,
                          [](Environment *e, Problem *p) { mip_free_data(e, p); });
+  // The sets go with the change that drops them; the change's own list
+  // says what else goes.
   inval_routine_register(INV_FREE_USERCUTS,
-                         [](Environment *e, Problem *p) { ZLVfreeusercuts(e, p); });
+                         [](Environment *, Problem *p) {
+                           if (p->data) cutset_free(&p->data->usercuts);
+                         });
   inval_routine_register(INV_FREE_LAZY,
-                         [](Environment *e, Problem *p) { ZLVfreelazyconstraints(e, p); });
+                         [](Environment *, Problem *p) {
+                           if (p->data) cutset_free(&p->data->lazycons);
+                         });
   pre_model_hooks_register({nullptr, nullptr, mip_presolve_adjust_columns, semicont_transform,
                             semicont_untransform, mip_presolve_sos_sets, nullptr, nullptr});
   pre_rows_beyond_model_register(mip_cut_callback_set);

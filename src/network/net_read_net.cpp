@@ -2,12 +2,11 @@
 // BOUNDS and OBJECTIVE after a "MINIMIZE NETWORK name" header, up to
 // ENDNETWORK.
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
 #include "env/error.h"
+#include "files/decimal.h"
 #include "network/net_file.h"
 
 namespace {
@@ -48,7 +47,8 @@ struct NetLexer {
   const std::string &text;
   size_t pos;
   int line;
-  int status;  // -1435 once a number's exponent is out of range
+  int status;           // -1435 once a number's exponent is out of range
+  int broken_line = 0;  // where an entry that was begun but not finished stands
 };
 
 int lex_peek(const NetLexer &lx) {
@@ -74,19 +74,21 @@ bool is_word_end(int c) {
 }
 
 // A number: digits, an optional fraction and an optional exponent whose
-// letter may be D, d, E or e.
+// letter may be D, d, E or e; its value is the nearest double.
 NetToken lex_number(NetLexer &lx) {
-  std::string digits;
-  auto take_digits = [&] {
-    while (std::isdigit(lex_peek(lx))) digits += static_cast<char>(lx.text[lx.pos++]);
+  DecimalParts parts;
+  auto digit_run = [&](const char **run, size_t *length) {
+    const size_t start = lx.pos;
+    while (std::isdigit(lex_peek(lx))) ++lx.pos;
+    *run = lx.text.data() + start;
+    *length = lx.pos - start;
   };
-  take_digits();
+  digit_run(&parts.whole, &parts.whole_length);
   if (lex_peek(lx) == '.') {
-    digits += '.';
     ++lx.pos;
-    take_digits();
+    digit_run(&parts.fraction, &parts.fraction_length);
   }
-  int exponent = 0;
+  long exponent = 0;
   std::string exp_text;
   int c = lex_peek(lx);
   if (c == 'D' || c == 'd' || c == 'E' || c == 'e') {
@@ -109,14 +111,8 @@ NetToken lex_number(NetLexer &lx) {
     lx.status = -ZLV_ERR_EXPONENT_RANGE;
     return {TOK_BAD, 0.0, {}};
   }
-  double value = 0.0;
-  if (exponent >= -37 && digits != ".") {
-    char scaled[16];
-    std::snprintf(scaled, sizeof scaled, "e%d", exponent);
-    digits.append(scaled);
-    value = std::strtod(digits.c_str(), nullptr);
-  }
-  return {TOK_NUMBER, value, {}};
+  parts.exponent = exponent;
+  return {TOK_NUMBER, decimal_nearest(parts), {}};
 }
 
 NetToken lex_word(NetLexer &lx) {
@@ -183,12 +179,22 @@ NetToken lex_token(NetLexer &lx) {
   return {TOK_BAD, 0.0, {}};
 }
 
+// The token that ends a section inside an entry begun with first.  Any token
+// that does not fit ends the section, so without this an entry cut short
+// before a section keyword or ENDNETWORK (a lone arc name, say) would be
+// dropped in silence; it is refused instead, at the entry's line.
+NetToken broken_entry(NetLexer &lx, const NetToken &first) {
+  lx.broken_line = first.line;
+  return {TOK_BAD, 0.0, {}, first.line};
+}
+
 void warn(NetLexer &lx, const char *format, const NetToken &name) {
   ZLVmsg(lx.env->warning_channel, format, name.text.c_str(), name.line);
 }
 
 // One "name : number" entry: true with the name and the number, else false
-// with the token that does not fit in *stop.
+// with the token that does not fit in *stop (a broken entry's token when the
+// name came).
 bool read_named_number(NetLexer &lx, NetToken *name, double *value, NetToken *stop) {
   *name = lex_next(lx);
   if (name->kind != TOK_NAME) {
@@ -203,7 +209,7 @@ bool read_named_number(NetLexer &lx, NetToken *name, double *value, NetToken *st
       return true;
     }
   }
-  *stop = t;
+  *stop = broken_entry(lx, *name);
   return false;
 }
 
@@ -225,13 +231,13 @@ NetToken read_arcs(NetLexer &lx, NetFileData *d) {
     NetToken t = lex_next(lx);
     if (t.kind != TOK_NAME) return t;
     NetToken colon = lex_next(lx);
-    if (colon.kind != TOK_COLON) return colon;
+    if (colon.kind != TOK_COLON) return broken_entry(lx, t);
     NetToken tail = lex_next(lx);
-    if (tail.kind != TOK_NAME) return tail;
+    if (tail.kind != TOK_NAME) return broken_entry(lx, t);
     NetToken arrow = lex_next(lx);
-    if (arrow.kind != TOK_ARROW) return arrow;
+    if (arrow.kind != TOK_ARROW) return broken_entry(lx, t);
     NetToken head = lex_next(lx);
-    if (head.kind != TOK_NAME) return head;
+    if (head.kind != TOK_NAME) return broken_entry(lx, t);
     auto it = d->arc_index.find(t.text);
     int a;
     if (it == d->arc_index.end()) {
@@ -270,14 +276,15 @@ NetToken read_bounds(NetLexer &lx, NetFileData *d) {
   for (;;) {
     bool has_lo = false;
     double lo = 0.0;
+    const NetToken first = t;
     if (t.kind == TOK_NUMBER) {
       has_lo = true;
       lo = t.value;
       NetToken less = lex_next(lx);
-      if (less.kind != TOK_LESS) return less;
+      if (less.kind != TOK_LESS) return broken_entry(lx, first);
       t = lex_next(lx);
     }
-    if (t.kind != TOK_NAME) return t;
+    if (t.kind != TOK_NAME) return has_lo ? broken_entry(lx, first) : t;
     const NetToken arc_token = t;
     const std::string &arc = arc_token.text;
     double lb = 0.0, ub = kNetInfinity;
@@ -287,7 +294,7 @@ NetToken read_bounds(NetLexer &lx, NetFileData *d) {
     if (t.kind == TOK_EQUAL || t.kind == TOK_LESS || t.kind == TOK_GREATER) {
       int rel = t.kind;
       NetToken v = lex_next(lx);
-      if (v.kind != TOK_NUMBER) return v;
+      if (v.kind != TOK_NUMBER) return broken_entry(lx, first);
       change = true;
       if (rel == TOK_EQUAL) {
         lb = ub = v.value;
@@ -348,6 +355,7 @@ int netfile_read_net(Environment *env, const std::string &text, NetFileData *d) 
   }
   if (lx.status != 0) return lx.status;
   if (ok) return 0;
-  ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_BAD_CHARACTER), lx.line);
+  ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_BAD_CHARACTER),
+         lx.broken_line ? lx.broken_line : lx.line);
   return -ZLV_ERR_BAD_CHARACTER;
 }

@@ -25,12 +25,6 @@ std::string netfile_number(double value) {
     std::snprintf(buffer, sizeof buffer, "%.0f", value);
     return buffer;
   }
-  if (mag != 0.0 && mag < 1e-30) {
-    // ... and reads exponents below -37 as 0: fixed notation, 17 digits.
-    const int places = 17 - static_cast<int>(std::floor(std::log10(mag)));
-    std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
-    return buffer;
-  }
   for (int digits = 15; digits <= 17; ++digits) {
     std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
     if (std::strtod(buffer, nullptr) == value) break;

@@ -110,8 +110,11 @@ bool untouchable(const Run &run, int j) {
   return j >= run.n || pre_column_protected(rec, j) || (rec->qdiag && rec->qdiag[j] != 0.0);
 }
 
+// Every row a substitution changed, the appended rows of a QP's separable
+// form included: an elimination merges the pivot row into every row of the
+// column, candidate or not.
 void refresh_stale_rows(Run &run) {
-  for (int i = 0; i < run.m; ++i) {
+  for (int i = 0; i < run.rec->nrows; ++i) {
     if (run.agg->stale[i] && run.rec->rowcnt[i] >= 0) aggregator_refresh_row(run.rec, run.agg, i);
   }
 }

@@ -1,22 +1,22 @@
-// The LP presolve driver: passes of reductions, the aggregator runs, the
-// progress lines with the callback, and the report that ends a presolve.
+// The LP presolve driver: its pass loop, the progress lines with the
+// callback, and the report that ends a presolve.
 //
 // pre_lp_driver sets up the PresolveRecord, runs the column checks once, and
-// then passes: each pass searches duplicate rows and columns, runs inner
-// rounds of the singleton, dual-fixing, forcing-row and empty-row reductions
-// until a round eliminates nothing (at most kMaxInnerRounds), and then the
-// bound steps.  Passes repeat while they change something, within the pass
-// limit.  Between outer iterations the aggregator may run; when it
-// substitutes, a new outer iteration starts and shares the pass limit.
-// Finally the report either discards the record (nothing reduced) or builds
-// the reduced problem that the optimizer solves.
+// then the pass loop (pass_loop.h) with the LP's reductions: each pass
+// searches parallel rows and columns, runs rounds of the singleton,
+// dual-fixing, forcing-row and empty-row reductions until a round eliminates
+// nothing (at most kMaxRounds), and then the bound steps.  The aggregator
+// runs between outer iterations; once the pass limit is spent the loop ends.
+// Then the dual may be formed and the bounds tightened.  Finally the report
+// either discards the record (nothing reduced) or builds the reduced problem
+// that the optimizer solves.
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
 #include "env/run_options.h"
-#include "presolve/aggregator.h"
 #include "presolve/model_hooks.h"
+#include "presolve/pass_loop.h"
 #include "presolve/reduce.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -24,12 +24,10 @@
 
 namespace {
 
-// Inner rounds of one pass at most.
-constexpr int kMaxInnerRounds = 10;
+// Rounds of one pass at most.
+constexpr int kMaxRounds = 10;
 // Seconds between two progress lines.
 constexpr double kProgressInterval = 5.0;
-// Pass limit standing for "no limit".
-constexpr int kNoPassLimit = ZLV_NO_LIMIT;
 // With automatic bound tightening the dual simplex tightens bounds of
 // problems with more structural columns than this.
 constexpr int kAutoTightenColumns = 10000;
@@ -42,106 +40,30 @@ constexpr int kFlagsWorthKeeping = 10;
 
 bool lp_display(const Environment *env) { return run_general(env)->lp_display != 0; }
 
-int eliminated(const PresolveRecord *rec) { return rec->rows_gone + rec->cols_gone; }
-
-// The state of one driver call.
-struct DriverRun {
-  Environment *env;
-  Problem *lp;
-  PresolveRecord *rec;
-  double last_report;
-  int pass_limit;
-  int aggregator_limit;
-  bool primal;
-  bool dual;
-  int passes = 0;
-  int aggregator_runs = 0;
-  bool prev_bound_change = false;
-};
-
-// One inner round; *changed tells whether it eliminated a row or a column.
-int inner_round(DriverRun &r, bool *changed) {
-  PresolveRecord *rec = r.rec;
-  const int before = eliminated(rec);
-  int st = presolve_progress(r.env, r.lp, &r.last_report);
-  if (st == 0 && r.primal) {
-    if (r.dual) st = presolve_slack_singletons(r.env, rec);
-    if (st == 0) st = presolve_singleton_rows(r.env, rec);
-  }
-  if (st == 0 && r.dual) st = presolve_dual_fixing(r.env, rec);
-  if (st == 0 && r.primal) {
-    st = presolve_column_singletons(r.env, rec, 0, rec->lb, rec->ub);
-    if (st == 0) st = presolve_forcing_rows(r.env, rec);
-    if (st == 0) st = presolve_empty_rows(r.env, rec);
-  }
-  *changed = eliminated(rec) != before;
+// The bound steps that close a pass: row tests with the implied column
+// bounds (primal reductions), then the row dual bounds (dual reductions).
+int close_pass(PassLoop &loop) {
+  int st = 0;
+  if (loop.primal) st = presolve_implied_bounds(loop.env, loop.rec);
+  if (st == 0 && loop.dual) st = presolve_dual_bounds(loop.env, loop.rec);
   return st;
 }
 
-// One pass (step 9); *again tells whether another pass should run.
-int run_pass(DriverRun &r, int round, bool *again) {
-  PresolveRecord *rec = r.rec;
-  *again = false;
-  int st = presolve_progress(r.env, r.lp, &r.last_report);
-  int before = eliminated(rec);
-  if (st == 0 && r.dual) st = presolve_duplicate_columns(r.env, rec);
-  if (st == 0 && r.primal) st = presolve_duplicate_rows(r.env, rec);
-  if (st != 0) return st;
-  const bool dup_change = eliminated(rec) != before;
-  bool inner_change = false;
-  bool bound_change = false;
-  if (round == 0 || dup_change || r.prev_bound_change) {
-    int rounds = 0;
-    bool changed = true;
-    while (changed && rounds < kMaxInnerRounds) {
-      st = inner_round(r, &changed);
-      if (st != 0) return st;
-      ++rounds;
-    }
-    inner_change = rounds > 1;
-    if (round == 0 || inner_change || dup_change) {
-      before = eliminated(rec);
-      if (r.primal) st = presolve_implied_bounds(r.env, rec);
-      if (st == 0 && r.dual) st = presolve_dual_bounds(r.env, rec);
-      if (st != 0) return st;
-      bound_change = eliminated(rec) != before;
-    }
-  }
-  r.prev_bound_change = bound_change;
-  ++r.passes;
-  *again = r.passes < r.pass_limit && (bound_change || inner_change);
-  return 0;
-}
-
-// Steps 8 to 10: outer iterations of passes and aggregator runs.
-int run_outer_iterations(DriverRun &r) {
-  PresolveRecord *rec = r.rec;
-  for (;;) {
-    const int s0 = rec->substitutions;
-    const int r0 = rec->rows_gone;
-    const int c0 = rec->cols_gone;
-    if (r.passes >= r.pass_limit) return 0;
-    bool again = true;
-    for (int round = 0; again; ++round) {
-      const int st = run_pass(r, round, &again);
-      if (st != 0) return st;
-    }
-    int st = presolve_progress(r.env, r.lp, &r.last_report);
-    if (st != 0) return st;
-    const bool changed = rec->rows_gone != r0 || rec->cols_gone != c0;
-    if (r.primal && r.aggregator_runs < r.aggregator_limit &&
-        (r.aggregator_runs == 0 || changed)) {
-      st = aggregator_run(r.env, r.lp, &r.last_report);
-      ++r.aggregator_runs;
-      if (st == 0 && rec->substitutions > s0) {
-        st = presolve_column_bounds(r.env, rec);
-        if (st == 0) st = presolve_empty_rows(r.env, rec);
-      }
-      if (st != 0) return st;
-    }
-    if (rec->substitutions <= s0) return 0;
-  }
-}
+// The LP's loop: one aggregator run by default, and no aggregator once the
+// passes are spent.
+constexpr PassLoopSettings kLpLoop = {
+    .open_pass = pass_loop_parallel_lines,
+    .round = pass_loop_linear_round,
+    .close_pass = close_pass,
+    .after_substitution = pass_loop_check_columns,
+    .round_limit = kMaxRounds,
+    .automatic_aggregator_runs = 1,
+    .coefficients_count = false,
+    .bounds_count = false,
+    .opening_repeats = false,
+    .pass_limit_ends_loop = true,
+    .progress_before_aggregator = true,
+};
 
 }  // namespace
 
@@ -175,39 +97,21 @@ int presolve_progress(Environment *env, Problem *lp, double *last_report) {
 }
 
 int pre_lp_driver(Environment *env, Problem *lp, int mode) {
-  DriverRun r{env, lp, nullptr, elapsed_seconds(env), 0, 0, false, false};
+  PassLoop r{&kLpLoop, env, lp, nullptr, elapsed_seconds(env)};
   int st = presolve_setup(env, lp, mode, 0, 0, 0);
   PresolveRecord *rec = lp->presolve;
   if (st == 0) {
-    r.rec = rec;
-    r.aggregator_limit = rec->aggregator_limit < 0 ? 1 : rec->aggregator_limit;
-    r.pass_limit = rec->pass_limit < 0 ? kNoPassLimit : rec->pass_limit;
-    if (!rec->presolve_on) r.aggregator_limit = r.pass_limit = 0;
+    pass_loop_begin(r);
     if (r.pass_limit == 0 && rec->dual_form != -1) r.pass_limit = 1;
     if (rec->dual_form == 0 && !(rec->reduce == 3 && rec->prelinear != 0)) rec->dual_form = -1;
-    r.primal = pre_primal_allowed(rec);
-    r.dual = pre_dual_allowed(rec);
     if (r.primal && rec->dependency) st = presolve_dependent_rows(env, lp);
   }
   if (st == 0) {
     presolve_activity_bounds(rec);
-    st = presolve_column_bounds(env, rec);
-    if (st == 0 && r.primal) st = presolve_empty_rows(env, rec);
+    st = pass_loop_check_columns(r);
     if (st == 0 && r.dual && !rec->presolve_on) st = presolve_duplicate_columns(env, rec);
   }
-  if (st == 0) st = run_outer_iterations(r);
-  if (st == 0) {
-    if (lp_display(env) && run_general(env)->presolve_diagnostics) {
-      if (r.aggregator_runs == 1) {
-        ZLVmsgstr(env->results_channel, "Tried aggregator 1 time.\n");
-      } else {
-        ZLVmsg(env->results_channel, "Tried aggregator %d times.\n", r.aggregator_runs);
-      }
-    }
-    if (r.primal && r.pass_limit != 0 && r.passes >= r.pass_limit) {
-      st = presolve_empty_rows(env, rec);
-    }
-  }
+  if (st == 0) st = pass_loop_run(r);
   if (st == 0 && rec->dual_form == 0 && rec->nrows >= 1 && rec->nstruct >= 1) {
     st = presolve_form_dual(env, rec);
   }

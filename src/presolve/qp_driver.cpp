@@ -11,10 +11,8 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
-#include "env/param.h"
-#include "env/run_options.h"
-#include "presolve/aggregator.h"
 #include "presolve/model_hooks.h"
+#include "presolve/pass_loop.h"
 #include "presolve/presolve.h"
 #include "presolve/qp_driver.h"
 #include "presolve/reduce.h"
@@ -26,133 +24,40 @@ namespace {
 constexpr int kSetupMode = -1;
 constexpr int kReportMode = 0;
 
-struct QpRun {
-  Environment *env;
-  Problem *lp;
-  PresolveRecord *rec;
-  double last_report;
-  int pass_limit;
-  int aggregator_limit;
-  int passes = 0;
-  int aggregator_runs = 0;
+// The row tests with the implied column bounds that close a pass.
+int close_pass(PassLoop &loop) { return presolve_implied_bounds(loop.env, loop.rec); }
+
+// The QP's loop: the LP's reductions (all allowed, as the run forces them)
+// without the row dual bounds.  Rounds run until one changes nothing: a
+// round is followed by another only when it removed a row or a column, so
+// the round limit is never reached.
+constexpr PassLoopSettings kQpLoop = {
+    .open_pass = pass_loop_parallel_lines,
+    .round = pass_loop_linear_round,
+    .close_pass = close_pass,
+    .after_substitution = pass_loop_check_columns,
+    .round_limit = ZLV_NO_LIMIT,
+    .automatic_aggregator_runs = 1,
+    .coefficients_count = false,
+    .bounds_count = false,
+    .opening_repeats = false,
+    .pass_limit_ends_loop = false,
+    .progress_before_aggregator = false,
 };
 
-struct Counters {
-  int rows, cols, subst;
-};
-Counters counters(const PresolveRecord *rec) {
-  return {rec->rows_gone, rec->cols_gone, rec->substitutions};
-}
-bool moved(const Counters &a, const Counters &b) { return a.rows != b.rows || a.cols != b.cols; }
-
-// Rounds of the single-row and single-column reductions until a round
-// changes neither counter.  *several: more than one round ran.
-int run_rounds(QpRun &r, bool *several) {
-  PresolveRecord *rec = r.rec;
-  int rounds = 0;
-  for (;;) {
-    const Counters before = counters(rec);
-    int st = presolve_progress(r.env, r.lp, &r.last_report);
-    if (st == 0) st = presolve_slack_singletons(r.env, rec);
-    if (st == 0) st = presolve_singleton_rows(r.env, rec);
-    if (st == 0) st = presolve_dual_fixing(r.env, rec);
-    if (st == 0) st = presolve_column_singletons(r.env, rec, 0, rec->lb, rec->ub);
-    if (st == 0) st = presolve_forcing_rows(r.env, rec);
-    if (st == 0) st = presolve_empty_rows(r.env, rec);
-    if (st != 0) return st;
-    ++rounds;
-    if (!moved(before, counters(rec))) break;
-  }
-  *several = rounds > 1;
-  return 0;
-}
-
-// The passes of one outer iteration: duplicates, rounds, implied bounds.
-int run_passes(QpRun &r) {
-  PresolveRecord *rec = r.rec;
-  bool implied_changed = false, several = false;
-  for (bool first = true; r.passes < r.pass_limit; first = false) {
-    int st = presolve_progress(r.env, r.lp, &r.last_report);
-    const Counters before = counters(rec);
-    if (st == 0) st = presolve_duplicate_columns(r.env, rec);
-    if (st == 0) st = presolve_duplicate_rows(r.env, rec);
-    if (st != 0) return st;
-    const bool changed = moved(before, counters(rec));
-    several = false;
-    if (first || changed || implied_changed) {
-      st = run_rounds(r, &several);
-      if (st != 0) return st;
-    }
-    const bool idle = !first && !several && !changed;
-    implied_changed = false;
-    if (!idle) {
-      const Counters b = counters(rec);
-      st = presolve_implied_bounds(r.env, rec);
-      if (st != 0) return st;
-      implied_changed = moved(b, counters(rec));
-    }
-    ++r.passes;
-    if (!implied_changed && !several) break;
-  }
-  return 0;
-}
-
-int check_and_clear_rows(QpRun &r) {
-  int st = presolve_column_bounds(r.env, r.rec);
-  if (st == 0) st = presolve_empty_rows(r.env, r.rec);
-  return st;
-}
-
-// Passes and aggregator runs until the aggregator substitutes nothing.
-int run_outer_loop(QpRun &r) {
-  PresolveRecord *rec = r.rec;
-  for (;;) {
-    const Counters start = counters(rec);
-    int st = run_passes(r);
-    if (st != 0) return st;
-    if (r.aggregator_runs < r.aggregator_limit) {
-      const Counters now = counters(rec);
-      const bool idle = r.aggregator_runs > 0 && now.rows == start.rows && now.cols == start.cols;
-      if (!idle) {
-        const int s0 = rec->substitutions;
-        st = aggregator_run(r.env, r.lp, &r.last_report);
-        if (st == 0 && rec->substitutions > s0) st = check_and_clear_rows(r);
-        if (st != 0) return st;
-        ++r.aggregator_runs;
-      }
-    }
-    if (rec->substitutions <= start.subst) return 0;
-  }
-}
-
-void report_aggregator_runs(const QpRun &r) {
-  const GeneralParamBlock *g = run_general(r.env);
-  if (!g->lp_display || !g->presolve_diagnostics) return;
-  if (r.aggregator_runs == 1) {
-    ZLVmsgstr(r.env->results_channel, "Tried aggregator 1 time.\n");
-  } else {
-    ZLVmsg(r.env->results_channel, "Tried aggregator %d times.\n", r.aggregator_runs);
-  }
-}
-
-int run_driver(QpRun &r) {
-  PresolveRecord *rec = r.rec;
-  r.aggregator_limit = rec->aggregator_limit < 0 ? 1 : rec->aggregator_limit;
-  r.pass_limit = rec->pass_limit < 0 ? ZLV_NO_LIMIT : rec->pass_limit;
-  if (!rec->presolve_on) r.pass_limit = r.aggregator_limit = 0;
+int run_driver(PassLoop &loop) {
+  PresolveRecord *rec = loop.rec;
+  pass_loop_begin(loop);
   presolve_activity_bounds(rec);
-  int st = pre_qp_check_columns(r.env, rec);
-  if (st == 0) st = presolve_empty_rows(r.env, rec);
-  if (st == 0) st = presolve_duplicate_columns(r.env, rec);
-  if (st == 0) st = run_outer_loop(r);
-  if (st != 0) return st;
-  report_aggregator_runs(r);
-  if (r.pass_limit != 0 && r.passes >= r.pass_limit) st = presolve_empty_rows(r.env, rec);
-  if (st == 0) st = pre_qp_check_columns(r.env, rec);
-  if (st == 0) st = presolve_progress(r.env, r.lp, &r.last_report);
+  int st = pre_qp_check_columns(loop.env, rec);
+  if (st == 0) st = presolve_empty_rows(loop.env, rec);
+  if (st == 0) st = presolve_duplicate_columns(loop.env, rec);
+  if (st == 0) st = pass_loop_run(loop);
+  if (st == 0) st = pre_qp_check_columns(loop.env, rec);
+  if (st == 0) st = presolve_progress(loop.env, loop.lp, &loop.last_report);
   if (st != 0) return st;
   presolve_activity_bounds(rec);
-  return presolve_report(r.env, r.lp, rec, kReportMode);
+  return presolve_report(loop.env, loop.lp, rec, kReportMode);
 }
 
 }  // namespace
@@ -183,7 +88,7 @@ int pre_qp_check_columns(Environment *env, PresolveRecord *rec) {
 }
 
 int pre_qp_driver(Environment *env, Problem *lp) {
-  QpRun r{env, lp, nullptr, elapsed_seconds(env), 0, 0};
+  PassLoop r{&kQpLoop, env, lp, nullptr, elapsed_seconds(env)};
   // A Q with off-diagonal entries: its factor proves it semidefinite and
   // gives the separable form, whose rows, columns and entries the working
   // copy needs room for.

@@ -59,8 +59,15 @@ struct Replay {
   double *pi;
   double *dj;
   // The quadratic diagonal of a QP in the caller's units, or null: a
-  // removed column's reduced cost then holds its term q x as well.
+  // column's gradient then holds its term q x beside its cost.
   const double *qdiag = nullptr;
+
+  // The gradient of column j's objective term in minimization form,
+  // sigma (cost + q_j x_j), at its value x_j: what the duals of its rows
+  // and its reduced cost must balance.
+  double gradient(int j, double cost) const {
+    return sigma * cost + (qdiag ? sigma * qdiag[j] * x[j] : 0.0);
+  }
 
   // The original problem's current bounds in the caller's units.
   double lower(int j) const {
@@ -159,26 +166,21 @@ void undo_forcing_row(Replay &rp, const PostsolveRecord *r) {
 
 void undo_fixed_column(Replay &rp, const PostsolveRecord *r) {
   const int i = r->index;
-  rp.dj[i] = rp.sigma * r->d0 - rp.sum_pi(r, 0, r->count);
+  const bool upper = r->kind == PS_COLUMN_AT_UPPER;
+  rp.x[i] = r->kind == PS_EMPTY_FREE_COLUMN ? 0.0 : upper ? r->d2 : r->d1;
+  rp.dj[i] = rp.gradient(i, r->d0) - rp.sum_pi(r, 0, r->count);
   switch (r->kind) {
     case PS_FIXED_COLUMN:
-      rp.x[i] = r->d1;
       rp.cstat[i] = rp.dj[i] < -rp.tau ? kAtUpper : kAtLower;
       break;
     case PS_COLUMN_AT_LOWER:
-      rp.x[i] = r->d1;
-      rp.cstat[i] = kAtLower;
-      break;
     case PS_COLUMN_AT_UPPER:
-      rp.x[i] = r->d2;
-      rp.cstat[i] = kAtUpper;
+      rp.cstat[i] = upper ? kAtUpper : kAtLower;
       break;
     default:  // PS_EMPTY_FREE_COLUMN
-      rp.x[i] = 0.0;
       rp.cstat[i] = kFree;
       break;
   }
-  if (rp.qdiag) rp.dj[i] += rp.sigma * rp.qdiag[i] * rp.x[i];
 }
 
 // ---- Singleton rows (kinds 7, 8, 9) ---------------------------------------------------
@@ -298,8 +300,10 @@ void undo_doubleton(Replay &rp, const PostsolveRecord *r) {
     applies = rp.with_basis ? ks != kBasic : rp.dj[k] != 0.0;
   }
   if (!applies) return;
+  // k's reduced cost over its rows (r among them), whose gradient holds its
+  // quadratic term: the dual of r moves by as much as makes it 0.
   const int c = r->count;
-  const double acc = rp.sigma * r->val[3] - rp.sum_pi(r, 4, c + 4);
+  const double acc = rp.gradient(k, r->val[3]) - rp.sum_pi(r, 4, c + 4);
   const double old = rp.pi[i];
   rp.pi[i] = old + acc / ak;
   rp.dj[j] = (old - rp.pi[i]) * aj;

@@ -24,7 +24,7 @@ namespace {
 // Environment, then problem with parent resolution (*lp may be replaced).
 int enter(Environment *env, Problem **lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent(lp)) return ZLV_ERR_NO_PROBLEM;
   return 0;
 }
 
@@ -569,12 +569,12 @@ ZLV_EXPORT int ZLVgetnumrows(ZLVenv env, ZLVlp lp) {
   });
 }
 
-// The pending additions are merged first: a pending nonzero may name an
-// entry the matrix (or the cache) already holds, so only the merged matrix
-// has the count, and a later merge (by any call) cannot change it.
+// Pending nonzeros are merged first: a pending entry may repeat another one,
+// cancel it (a zero) or land on a stored entry, so only the merge can tell
+// how many entries the matrix holds.
 ZLV_EXPORT int ZLVgetnumnz(ZLVenv env, ZLVlp lp) {
   return count_query(env, lp, true, [](const ProblemData *d) {
-    return clamp_int(static_cast<int64_t>(sum_counts(d->matcnt, 0, d->ncols)));
+    return sum_counts(d->matcnt, 0, d->ncols);
   });
 }
 
@@ -637,7 +637,7 @@ ZLV_EXPORT int ZLVgetprobtype(ZLVenv env, ZLVlp lp) {
   int st = 0;
   if (!env_is_valid(env)) {
     st = ZLV_ERR_NO_ENVIRONMENT;
-  } else if (!lp_is_valid_in(env, lp)) {
+  } else if (!lp_is_valid(lp)) {
     st = ZLV_ERR_NO_PROBLEM;
   }
   if (st != 0) {

@@ -85,7 +85,8 @@ struct RangeProbe {
     }
     const double inside = v + 0.99 * (e - v);
     EXPECT_TRUE(holds(set, inside, v)) << "end " << e << ", basis broken inside at " << inside;
-    if (e == cap) return;
+    // An end at the cap up to rounding is the cap.
+    if (std::fabs(e - cap) <= 1e-12 * std::max(1.0, std::fabs(cap))) return;
     const double beyond = e + dir * outside * std::max(1.0, std::fabs(e));
     EXPECT_FALSE(holds(set, beyond, v)) << "end " << e << ", basis kept outside at " << beyond;
   }

@@ -1,11 +1,15 @@
 // Sensitivity ranges on small LPs: every range checked by its meaning
 // (re-solving just inside and just outside each end) with and without
-// scaling, the fixed answers for nonbasic columns, basic columns and
-// equality rows, the two ways of objective ranging agreeing, infeasible and
-// unbounded solutions, and the argument and state errors.
+// scaling and on random LPs with free columns, the fixed answers for
+// nonbasic columns, basic columns, free nonbasic columns and equality rows,
+// the two ways of objective ranging agreeing, infeasible and unbounded
+// solutions, and the argument and state errors.  ZOLVA_RANGE_MODELS=N
+// checks N random LPs (a long run by hand).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -268,6 +272,112 @@ TEST_F(RangingTest, UnboundedSolutionFromThePrimalSimplexHasRanges) {
             ZLV_ERR_SENSITIVITY_ANALYSIS_NOT_AVAILABLE_CURRENT);
   EXPECT_EQ(ZLVrhssa(env(), lp, 0, 1, lo.data(), up.data()),
             ZLV_ERR_SENSITIVITY_ANALYSIS_NOT_AVAILABLE_CURRENT);
+}
+
+// max -2 x1 - 5 x2 - 4 x3 - 5 x4 with 5 x1 >= 1.5 and -5 x1 - 3 x2 - 3 x4
+// = -6.25; x1 <= 1 without lower bound, x2 >= -3, x3 in [0, 3], x4 free.
+// x2 and x4 enter only as x2 + x4: the dual simplex ends with x2 basic and
+// x4 nonbasic free, and any other cost of x2 makes x2 + x4 worth moving
+// without end one way or pushes x2 to its bound the other.
+DenseLp free_partner() {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {-2.0, -5.0, -4.0, -5.0};
+  p.rows = {{5.0, 0.0, 0.0, 0.0}, {-5.0, -3.0, 0.0, -3.0}};
+  p.rhs = {1.5, -6.25};
+  p.sense = "GE";
+  p.lb = {-kInf, -3.0, 0.0, -kInf};
+  p.ub = {1.0, kInf, 3.0, kInf};
+  return p;
+}
+
+TEST_F(RangingTest, NonbasicFreeColumnKeepsItsReducedCostAtZero) {
+  load_model(free_partner());
+  ASSERT_EQ(solve(false), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  std::vector<int> cstat(4);
+  ASSERT_EQ(ZLVgetbase(env(), lp, cstat.data(), nullptr), 0);
+  ASSERT_EQ(cstat[1], kBasic);
+  ASSERT_EQ(cstat[3], 3);  // nonbasic free
+  const int n = 4;
+  std::vector<double> lo(n), up(n), lo1(1), up1(1);
+  // All at once passes the switch to the column-wise way, one at a time not.
+  ASSERT_EQ(ZLVobjsa(env(), lp, 0, n - 1, lo.data(), up.data()), 0);
+  ASSERT_EQ(ZLVobjsa(env(), lp, 1, 1, lo1.data(), up1.data()), 0);
+  for (double v : {lo[1], up[1], lo1[0], up1[0]}) EXPECT_NEAR(v, -5.0, 1e-9);
+  check_ranges_by_meaning(env(), lp, all_ranges(env(), lp));
+}
+
+int range_models_to_run() {
+  const char *v = std::getenv("ZOLVA_RANGE_MODELS");
+  return v && std::atoi(v) > 0 ? std::atoi(v) : 150;
+}
+
+// A random LP over columns free, bounded on one side or on both, with
+// rows of every sense made to hold at an anchor point (so that most are
+// feasible) and half-integral data.  Some columns repeat an earlier one's
+// entries and cost, as x2 and x4 of free_partner do: an optimal basis
+// then holds one of the pair, and a free partner stays nonbasic.
+DenseLp random_lp_with_free_columns(std::mt19937 &rng) {
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto half = [&pick](int lo, int hi) { return 0.5 * pick(2 * lo, 2 * hi); };
+  DenseLp p;
+  const int n = pick(2, 6), m = pick(1, 4);
+  p.objsen = pick(0, 1) ? 1 : -1;
+  std::vector<double> anchor(n);
+  for (int j = 0; j < n; ++j) {
+    const int kind = pick(0, 3);  // free, lower only, upper only, both
+    const double lo = pick(-3, 1), up = lo + pick(1, 4);
+    p.lb.push_back(kind == 0 || kind == 2 ? -kInf : lo);
+    p.ub.push_back(kind == 0 || kind == 1 ? kInf : up);
+    p.obj.push_back(half(-5, 5));
+    anchor[j] = kind == 0 ? half(-2, 2) : lo + half(0, 1);
+  }
+  std::vector<int> copy_of(n, -1);
+  for (int j = 1; j < n; ++j)
+    if (pick(0, 9) < 3) {
+      copy_of[j] = pick(0, j - 1);
+      while (copy_of[copy_of[j]] >= 0) copy_of[j] = copy_of[copy_of[j]];
+      p.obj[j] = p.obj[copy_of[j]];
+    }
+  for (int i = 0; i < m; ++i) {
+    std::vector<double> a(n);
+    double activity = 0.0;
+    for (int j = 0; j < n; ++j) {
+      a[j] = copy_of[j] >= 0 ? a[copy_of[j]] : pick(0, 9) < 3 ? 0.0 : half(-5, 5);
+      activity += a[j] * anchor[j];
+    }
+    const char sense = "LGER"[pick(0, 3)];
+    p.rows.push_back(a);
+    p.sense += sense;
+    p.rhs.push_back(activity + (sense == 'L' ? half(0, 2) : sense == 'G' ? -half(0, 2) : 0.0) -
+                    (sense == 'R' ? half(0, 1) : 0.0));
+    p.rngval.push_back(sense == 'R' ? half(1, 3) : 0.0);
+  }
+  return p;
+}
+
+// Random LPs with free columns solved by the dual simplex: each range holds
+// just inside its ends and breaks just outside them.
+TEST_F(RangingTest, RandomLpsWithFreeColumnsHoldTheirRanges) {
+  std::mt19937 rng(20261213u);
+  const int models = range_models_to_run();
+  int optimal = 0, free_nonbasic = 0;
+  for (int k = 0; k < models; ++k) {
+    SCOPED_TRACE(testing::Message() << "model " << k);
+    load_model(random_lp_with_free_columns(rng));
+    ASSERT_EQ(solve(false), 0);
+    if (ZLVgetstat(env(), lp) != ZLV_STAT_OPTIMAL) continue;
+    ++optimal;
+    std::vector<int> cstat(p.n());
+    ASSERT_EQ(ZLVgetbase(env(), lp, cstat.data(), nullptr), 0);
+    for (int j = 0; j < p.n(); ++j) free_nonbasic += cstat[j] == 3;
+    check_ranges_by_meaning(env(), lp, all_ranges(env(), lp));
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(optimal, models / 3);
+  EXPECT_GT(free_nonbasic, models / 20) << "of " << optimal << " optimal";
+  EXPECT_EQ(errors.text, "");
 }
 
 TEST_F(RangingTest, Errors) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,6 +78,9 @@ Dense read_dense(ZLVenv env, ZLVlp lp) {
 }
 
 const QMatrix *qmat(ZLVlp lp) { return qp_matrix(lp); }
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct QpTest : ProblemFixture {
   // A library-owned problem with n columns (objective 1, bounds 0..10) and
@@ -152,6 +157,18 @@ TEST_F(QpTest, CopyChecksSymmetrySignAndIndices) {
       {"negative, maximizing", -1, {{0, 0, -1.0}}, 0, 0, kQDiagonal},
       {"positive, maximizing", -1, {{0, 0, 1.0}}, 0, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE, 0},
       {"indefinite but general", 1, {{0, 0, -1.0}, {0, 1, 1.0}, {1, 0, 1.0}}, 0, 0, kQGeneral},
+      // Stored zeros off the diagonal leave Q diagonal, with its sign test.
+      {"zeros off the diagonal", 1, {{0, 0, 1.0}, {0, 1, 0.0}, {1, 0, 0.0}}, 0, 0, kQDiagonal},
+      {"negative diagonal beside zeros", 1, {{0, 0, -1.0}, {0, 1, 0.0}, {1, 0, 0.0}}, 0,
+       ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE, 0},
+      // Column 0 marks row 2 before the test of row 1, whose mirror in
+      // column 1 is missing.
+      {"mirror missing, its row marked earlier", 1, {{2, 0, 1.0}, {0, 2, 1.0}, {1, 2, 1.0}}, 0,
+       ZLV_ERR_Q_NOT_SYMMETRIC, 0},
+      // Values that are not numbers are refused whatever the data check says.
+      {"NaN diagonal", 1, {{1, 1, kNaN}}, 0, ZLV_ERR_NAN_ENTRY, 0},
+      {"NaN diagonal, data check on", 1, {{1, 1, kNaN}}, 1, ZLV_ERR_NAN_ENTRY, 0},
+      {"infinite pair", 1, {{0, 1, kInf}, {1, 0, kInf}}, 0, ZLV_ERR_NAN_ENTRY, 0},
       // Row indices are checked whatever the data check says.
       {"row beyond n", 1, {{7, 0, 1.0}}, 0, ZLV_ERR_COL_INDEX_RANGE, 0},
       {"negative row", 1, {{-1, 2, 1.0}}, 1, ZLV_ERR_COL_INDEX_RANGE, 0},
@@ -195,6 +212,70 @@ TEST_F(QpTest, LoadersKeepToTheirMemoryModel) {
   EXPECT_EQ(ZLVloadquad(env(), lp, c.beg.data(), c.cnt.data(), c.ind.data(), c.val.data(), 0),
             ZLV_ERR_INDEX_RANGE);
   EXPECT_EQ(ZLVgetprobtype(env(), lp), ZLV_PROB_LP);
+}
+
+// A refused load, copy or change leaves the problem as it was: its Q, its
+// type and its solution.
+TEST_F(QpTest, RefusedSettersKeepTheProblem) {
+  const Dense q0 = {{2, 0, 0}, {0, 0, 0}, {0, 0, 3}};
+  using Setter = std::function<int(QpTest &)>;
+  const struct {
+    const char *what;
+    Setter call;
+    int expected;
+  } cases[] = {
+      {"copy, one half", [](QpTest &t) { return t.copy(3, {{0, 1, 1.0}}); },
+       ZLV_ERR_Q_NOT_SYMMETRIC},
+      {"copy, unequal halves", [](QpTest &t) { return t.copy(3, {{0, 1, 1.0}, {1, 0, 2.0}}); },
+       ZLV_ERR_Q_UNEQUAL_OFF_DIAGONAL},
+      {"copy, negative diagonal", [](QpTest &t) { return t.copy(3, {{1, 1, -1.0}}); },
+       ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE},
+      {"copy, row beyond n", [](QpTest &t) { return t.copy(3, {{3, 0, 1.0}}); },
+       ZLV_ERR_COL_INDEX_RANGE},
+      {"copy, NaN", [](QpTest &t) { return t.copy(3, {{0, 0, kNaN}}); }, ZLV_ERR_NAN_ENTRY},
+      {"separable copy, negative",
+       [](QpTest &t) {
+         const double sep[] = {1, -1, 1};
+         return ZLVcopyqpsep(t.env(), t.lp, sep);
+       },
+       ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE},
+      {"separable copy, infinite",
+       [](QpTest &t) {
+         const double sep[] = {1, kInf, 1};
+         return ZLVcopyqpsep(t.env(), t.lp, sep);
+       },
+       ZLV_ERR_NAN_ENTRY},
+      {"change to NaN", [](QpTest &t) { return ZLVchgqpcoef(t.env(), t.lp, 0, 0, kNaN); },
+       ZLV_ERR_NAN_ENTRY},
+      {"change to -infinity", [](QpTest &t) { return ZLVchgqpcoef(t.env(), t.lp, 0, 2, -kInf); },
+       ZLV_ERR_NAN_ENTRY},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    make_owned(3);
+    ASSERT_EQ(copy(3, entries_of(q0)), 0);
+    ASSERT_EQ(ZLVbaropt(env(), lp), 0);
+    ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    EXPECT_EQ(c.call(*this), c.expected);
+    EXPECT_EQ(ZLVgetprobtype(env(), lp), ZLV_PROB_QP);
+    EXPECT_EQ(read_dense(env(), lp), q0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    ZLVfreeprob(env(), &lp);
+  }
+
+  // The caller's arrays: the loads and the changes they cannot take.
+  make_caller(3, 3);
+  double mine[] = {1, 2, 3};
+  ASSERT_EQ(ZLVloadqpsep(env(), lp, mine), 0);
+  double negative[] = {1, -2, 3};
+  EXPECT_EQ(ZLVloadqpsep(env(), lp, negative), ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE);
+  Columns half(3, {{0, 1, 1.0}});
+  EXPECT_EQ(ZLVloadquad(env(), lp, half.beg.data(), half.cnt.data(), half.ind.data(),
+                        half.val.data(), static_cast<int>(half.ind.size())),
+            ZLV_ERR_Q_NOT_SYMMETRIC);
+  EXPECT_EQ(ZLVchgqpcoef(env(), lp, 0, 1, 1.0), ZLV_ERR_CANNOT_CHANGE_OFF_DIAGONAL_ELEMENT);
+  EXPECT_EQ(ZLVgetprobtype(env(), lp), ZLV_PROB_QP);
+  EXPECT_EQ(read_dense(env(), lp), (Dense{{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}));
 }
 
 // Columns whose entries lie in reverse order: the first column ends beyond
@@ -372,7 +453,10 @@ TEST_F(QpTest, ScaledProblemKeepsCallerValuesAtTheInterface) {
   double coef = 0;
   ASSERT_EQ(ZLVgetqpcoef(env(), lp, 1, 2, &coef), 0);
   EXPECT_DOUBLE_EQ(coef, 0.25);
-  EXPECT_DOUBLE_EQ(qmat(lp)->diag[0], 2.0 / (s[0] * s[0]));
+  // The diagonal array holds q(j, j) / S(j)^2 for every column; at least
+  // one of them has a factor other than 1.
+  ASSERT_TRUE(s[0] != 1.0 || s[1] != 1.0 || s[2] != 1.0);
+  for (int j = 0; j < 3; ++j) EXPECT_DOUBLE_EQ(qmat(lp)->diag[j], q[j][j] / (s[j] * s[j])) << j;
   ASSERT_EQ(ZLVchgqpcoef(env(), lp, 0, 2, 1.75), 0);
   ASSERT_EQ(ZLVgetqpcoef(env(), lp, 2, 0, &coef), 0);
   EXPECT_DOUBLE_EQ(coef, 1.75);

@@ -208,6 +208,35 @@ TEST_F(QpFileTest, MpsQuadobjSectionInFixedColumns) {
   EXPECT_EQ(q, (SparseQ{{{0, 2.0}, {1, 0.5}}, {{0, 0.5}, {1, 3.0}}}));
 }
 
+// What Q cannot hold is refused by the Q sections as by the rest of the
+// file: numbers that are not numbers, and a diagonal Q of the wrong sign
+// however many zeros are stored beside it.
+TEST_F(QpFileTest, MpsQSectionsRefuseWhatQCannotHold) {
+  const std::string head =
+      "NAME Q\nROWS\n N obj\n G c1\nCOLUMNS\n x obj 1 c1 1\n y obj 1 c1 1\nRHS\n rhs c1 1\n";
+  const struct {
+    const char *section;
+    std::vector<int> expected;  // number errors may be either
+  } cases[] = {
+      {"QUADOBJ\n x x -1\n x y 0\n", {ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE}},
+      {"QMATRIX\n x x -1\n x y 0\n y x 0\n", {ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE}},
+      {"QUADOBJ\n x x NaN\n", {ZLV_ERR_BAD_NUMBER, ZLV_ERR_EXPONENT_RANGE}},
+      {"QMATRIX\n x x inf\n", {ZLV_ERR_BAD_NUMBER, ZLV_ERR_EXPONENT_RANGE}},
+      {"QUADOBJ\n x y -1e400\n", {ZLV_ERR_BAD_NUMBER, ZLV_ERR_EXPONENT_RANGE}},
+  };
+  const std::string path = tmp_path("qp_section_refused.mps");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.section);
+    write_text(path, head + c.section + "ENDATA\n");
+    int st = 0;
+    lp = ZLVcreateprob(env(), &st, "m");
+    st = ZLVreadcopyprob(env(), lp, path.c_str(), nullptr);
+    EXPECT_NE(std::find(c.expected.begin(), c.expected.end(), st), c.expected.end()) << st;
+    EXPECT_EQ(ZLVgetprobtype(env(), lp), ZLV_PROB_LP);
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
 // ---- The Maros-Meszaros set ---------------------------------------------------------------
 
 struct MarosModel {
@@ -254,11 +283,6 @@ ZLVlp read_model(ZLVenv env, const std::string &path, const char *type = nullptr
   return lp;
 }
 
-// QFORPLAN's QMATRIX file holds only one triangle of Q (its names hold
-// blanks, which its conversion from the QUADOBJ form did not survive): it is
-// refused as not symmetric.
-const char *const kOneTriangleOnly = "QFORPLAN";
-
 // Both forms of every file give the same Q, which matches the set's counts
 // and survives being written as MPS and SAV and read back (bit for bit in
 // SAV, to the 12 characters of an MPS number field in MPS).
@@ -278,12 +302,8 @@ TEST(QpMaros, BothFormsAndRoundTripsGiveTheSameQ) {
     for (size_t j = 0; j < q.size(); ++j)
       for (const auto &e : q[j]) offdiag += e.first > static_cast<int>(j);
     EXPECT_EQ(offdiag, m.quad_offdiag);
-    const bool flawed = m.name == kOneTriangleOnly;
-    ZLVlp whole = read_model(fx.env, dir + "/" + m.name + ".mps.gz", nullptr,
-                             flawed ? ZLV_ERR_Q_NOT_SYMMETRIC : 0);
-    if (!flawed) {
-      EXPECT_TRUE(q == read_q(fx.env, whole)) << "QMATRIX form";
-    }
+    ZLVlp whole = read_model(fx.env, dir + "/" + m.name + ".mps.gz");
+    EXPECT_TRUE(q == read_q(fx.env, whole)) << "QMATRIX form";
     ZLVfreeprob(fx.env, &whole);
     for (const char *type : {"MPS", "SAV"}) {
       const std::string path = tmp_path("maros_round_trip." + std::string(type));

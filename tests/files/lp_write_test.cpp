@@ -17,6 +17,7 @@
 #include <limits>
 #include <string>
 
+#include "files/mps_field.h"
 #include "files/write_services.h"
 #include "write_fixture.h"
 
@@ -78,11 +79,14 @@ TEST_F(LpWriteTest, NumbersInTheirShortestForm) {
                {1.25e-5, "0.0000125"},
                {1e-7, "1e-7"},
                {1.23456e-7, "1.23456e-7"},
-               {1.0 / 3.0, "0.333333333333333"},
-               {2.0 / 3.0, "0.666666666666667"},
+               // 15 digits where they read back to the value, else 16 or 17.
+               {1.0 / 3.0, "0.3333333333333333"},
+               {2.0 / 3.0, "0.6666666666666666"},
+               {0.1 + 0.2, "0.30000000000000004"},
+               {1e-300 / 3.0, "3.3333333333333334e-301"},
                {1e300, "1e+300"},
                // Below 1e38 no exponent above 37 (which the readers refuse).
-               {std::nextafter(1e38, 0.0), "9.99999999999999e+37"},
+               {std::nextafter(1e38, 0.0), "9.999999999999998e+37"},
                {1e38, "1e+38"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -92,6 +96,11 @@ TEST_F(LpWriteTest, NumbersInTheirShortestForm) {
     EXPECT_STREQ(buffer, c.text);
     EXPECT_EQ(len, static_cast<int>(std::strlen(c.text)));
     EXPECT_EQ(status, 0);
+    double back = 0.0;
+    EXPECT_EQ(decimal_convert(buffer, "eE", &back), c.value < 1e38 ? 0 : ZLV_ERR_EXPONENT_RANGE);
+    if (c.value < 1e38) {
+      EXPECT_EQ(back, std::fabs(c.value));
+    }
   }
   char buffer[64];
   int status = 0;

@@ -24,7 +24,7 @@ TEST_F(FieldTest, NumbersConvertOrFailWithTheirMessage) {
     const char *text;
     double value;
   } good[] = {{"+", 1.0},       {"-", -1.0},       {"", 0.0},         {"1.5e", 1.5},
-              {"2E-38", 0.0},   {"2E+37", 2e37},   {"3.25D2", 325.0}, {".", 0.0},
+              {"2E-38", 2e-38}, {"2E+37", 2e37},   {"3.25D2", 325.0}, {".", 0.0},
               {"e5", 0.0},      {"-1.5E-3", -1.5e-3}, {"+12", 12.0},  {".25", 0.25},
               {"-0.125d+1", -1.25}};
   for (const auto &c : good) {
@@ -67,13 +67,18 @@ TEST_F(FieldTest, LongFieldsAreCutAndCountedWithTwentyWarnings) {
   mps_get_name_field(env(), pos, out, table, 4, &truncations);
   EXPECT_STREQ(out, "next");
 
-  // A bound type keeps two characters, a numeric field 25.
+  // A bound type keeps two characters; a numeric field the whole token, so
+  // that no digit of a number is lost.
   char type[kMpsShortMax + 1];
   mps_get_type_field(env(), " UPPER b x 1", type, table, 5, &truncations);
   EXPECT_STREQ(type, "UP");
   EXPECT_NE(warnings.text.find("Warning, line 5:  'UP' truncated.\n"), std::string::npos);
-  mps_get_short_field(env(), "123456789012345678901234567890", type, table, 6, &truncations);
-  EXPECT_STREQ(type, "1234567890123456789012345");
+  const std::string number = "1." + std::string(kMpsLineSize - 8, '0') + "1e+10";
+  clear_messages();
+  mps_get_short_field(env(), number.c_str(), type, table, 6, &truncations);
+  EXPECT_EQ(type, number);
+  EXPECT_EQ(truncations, 2);
+  EXPECT_TRUE(warnings.text.empty());
 
   // From the 21st truncation on the count goes on silently.
   truncations = 19;

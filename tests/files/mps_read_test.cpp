@@ -273,6 +273,18 @@ TEST_F(MpsReadTest, ErrorsEndTheReadWithEmptyOutputs) {
       {rhs + "BOUNDS\n UP b x 1\nRANGES\n", 1474, "'RANGES' section out of order"},
       // The SOS section is read after BOUNDS; its own errors end the read.
       {rhs + "BOUNDS\n UP b x 1\nSOS\n Q1\n", 1442, "Line 13: Unrecognized SOS type: Q1"},
+      // A member before the section's first set line belongs to no set.
+      {rhs + "BOUNDS\n UP b x 1\nSOS\n    x 1\n S1\n    y 2\n", 3301,
+       "Line 13: Missing SOS type"},
+      // A line the reader does not know after BOUNDS, after the SOS section
+      // and after the quadratic section (passed over by ZLVmpsmread) ends the
+      // read, however the file goes on.
+      {rhs + "BOUNDS\n UP b x 1\nGARBAGE\n UP b y 2\nENDATA\n", 1475,
+       "Line 12: Unrecognized section indicator"},
+      {rhs + "BOUNDS\n UP b x 1\nSOS\n S1\n    x 1\nGARBAGE\nENDATA\n", 1475,
+       "Line 15: Unrecognized section indicator"},
+      {rhs + "QUADOBJ\n x x 1\nSOS\n S1\n    x 1\nENDATA\n", 1462,
+       "Line 12: Unrecognized section indicator.\n      Expecting ENDATA"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -489,6 +501,57 @@ TEST_F(MpsReadTest, SosMarkersAndWeights) {
             0);
   const double referenced[] = {0, 0, 4, 0};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(a.soswt[k], referenced[k]);
+}
+
+// The file whose BOUNDS section is followed by a line GARBAGE, a bound and a
+// quadratic section is refused at that line, not read as if it ended there.
+TEST_F(MpsReadTest, UnknownLineAfterBoundsIsRefused) {
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(env(), &status, "p");
+  const std::string file = data("mps_unknown_section_after_bounds.mps");
+  EXPECT_EQ(ZLVreadcopyprob(env(), lp, file.c_str(), nullptr), 1475);
+  EXPECT_TRUE(has(errors.text, "Line 12: Unrecognized section indicator")) << errors.text;
+  EXPECT_FALSE(has(warnings.text, "ENDATA")) << warnings.text;
+  EXPECT_EQ(ZLVgetnumcols(env(), lp), 0);
+  ZLVfreeprob(env(), &lp);
+}
+
+// A section the caller does not ask for is passed over, and what follows it
+// is read.
+TEST_F(MpsReadTest, SectionsNotAskedForArePassedOver) {
+  ASSERT_EQ(read_text("NAME t\nROWS\n N obj\n L r\nCOLUMNS\n x obj 1 r 1\nRHS\n rhs r 2\n"
+                      "BOUNDS\n UP b x 3\nQUADOBJ\n x x 1\nENDATA\n"),
+            0)
+      << errors.text;
+  EXPECT_EQ(warnings.text.find("ENDATA"), std::string::npos) << warnings.text;
+  EXPECT_EQ(a.ub[0], 3);
+}
+
+// Set lines of the SOS section written further in than columns 2 and 3 are
+// still set lines (unless a column has the name), so no set is dropped.
+TEST_F(MpsReadTest, SosSetLinesWrittenFurtherIn) {
+  ASSERT_EQ(a.read(env(), data("mps_sos_indented_set_line.mps")), 0) << errors.text;
+  ASSERT_EQ(a.nsos, 1);
+  EXPECT_EQ(a.sostype[0], '1');
+  ASSERT_EQ(a.nsosnz, 2);
+  EXPECT_EQ(a.sosind[0], a.col("x"));
+  EXPECT_EQ(a.sosind[1], a.col("y"));
+  EXPECT_EQ(a.soswt[0], 1);
+  EXPECT_EQ(a.soswt[1], 2);
+
+  // A second set further in and in lower case; a column named S2 is a member.
+  ASSERT_EQ(read_text("NAME t\nROWS\n N obj\n L r\nCOLUMNS\n x obj 1 r 1\n S2 obj 1 r 1\n"
+                      " y obj 1 r 1\nRHS\n rhs r 2\nBOUNDS\n UP b x 3\nSOS\n"
+                      " S2 5\n    x 1\n    y 2\n     s1\n    S2 3\n    y 4\nENDATA\n"),
+            0)
+      << errors.text;
+  ASSERT_EQ(a.nsos, 2);
+  EXPECT_EQ(a.sostype[0], '2');
+  EXPECT_EQ(a.sostype[1], '1');
+  EXPECT_EQ(a.sosbeg[1], 2);
+  ASSERT_EQ(a.nsosnz, 4);
+  EXPECT_EQ(a.sosind[2], a.col("S2"));
+  EXPECT_EQ(a.soswt[2], 3);
 }
 
 TEST_F(MpsReadTest, LinearReaderIgnoresIntegerDeclarations) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/write_services.h"
 #include "simplex/common/scaling.h"
@@ -32,6 +33,8 @@ struct MpsWriteTest : FileTest {
   }
 };
 
+// Every value keeps as many significant digits as the 12 characters hold
+// beside its sign, rounded (not cut) to them.
 TEST_F(MpsWriteTest, NumberTextInTwelveCharacters) {
   const struct {
     double value;
@@ -48,14 +51,26 @@ TEST_F(MpsWriteTest, NumberTextInTwelveCharacters) {
                {1e20, "1E+20"},
                {1.23e11, "1.23E+11"},
                {1.0 / 3.0, "0.3333333333"},
-               {-1.0 / 3.0, "-0.33333333"},
+               {-1.0 / 3.0, "-0.333333333"},
+               {-.008335737, "-0.008335737"},
+               {-0.666700006, "-0.666700006"},
+               {-0.3333333333, "-0.333333333"},
+               {0.12345678906, "0.1234567891"},
+               {-0.0012345678956, "-0.001234568"},
+               {0.0999999999996, "0.1"},
                {12345678901.0, "12345678901"},
                {-1234567890.0, "-1234567890"},
-               {123456789012.0, "1.234567E+11"},
+               {-12345678901.0, "-12345678901"},
+               {123456789012.0, "123456789012"},
+               {-123456789012.0, "-1.23457E+11"},
+               {1234567890123.0, "1.234568E+12"},
                {99999999999.5, "1E+11"},
                {-1e-5, "-1E-5"},
-               {1.23456789e-100, "1.23456E-100"},
+               {2.000000000049e-5, "2E-5"},
+               {1.23456789e-100, "1.23457E-100"},
+               {-1.23456789e-100, "-1.2346E-100"},
                {std::nextafter(1e38, 0.0), "9.999999E+37"},
+               {-std::nextafter(1e38, 0.0), "-9.99999E+37"},
                {1e38, "1E+38"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -119,14 +134,18 @@ TEST_F(MpsWriteTest, MixedModelExactly) {
 }
 
 TEST_F(MpsWriteTest, BoundsAndTypesReadBack) {
-  // Column by column: bounds, type; each written and read back the same.
+  // Column by column: bounds, type; each written and read back the same.  In
+  // an MPS file only a column with bounds 0 and 1 is binary: a binary column
+  // with other bounds keeps its bounds and comes back a general integer one.
   const struct {
     double lb, ub;
     char type;
+    char read_as = 0;  // the type read back when not the same
   } cols[] = {{0, kInf, 'C'}, {-kInf, kInf, 'C'}, {-kInf, 5, 'C'}, {2, kInf, 'C'}, {3, 3, 'C'},
               {-1, 4, 'C'},   {0, 4, 'C'},        {0, -2, 'C'},    {0, kInf, 'I'}, {2, 7, 'I'},
               {0, 1, 'B'},    {1, 10, 'S'},       {0, 10, 'S'},    {0, kInf, 'S'}, {-kInf, 3, 'S'},
-              {0, 6, 'N'},    {2, 9, 'N'},        {3, 3, 'S'}};
+              {0, 6, 'N'},    {2, 9, 'N'},        {3, 3, 'S'},     {0, kInf, 'B', 'I'},
+              {0, 2, 'B', 'I'}, {1, 1, 'B', 'I'}, {-kInf, kInf, 'B', 'I'}};
   SmallModel m;
   std::string types;
   for (const auto &c : cols) {
@@ -150,9 +169,42 @@ TEST_F(MpsWriteTest, BoundsAndTypesReadBack) {
     SCOPED_TRACE(back.colname[j]);
     EXPECT_EQ(back.lb[j], cols[j].lb);
     EXPECT_EQ(back.ub[j], cols[j].ub);
-    EXPECT_EQ(back.ctype[j], cols[j].type);
+    EXPECT_EQ(back.ctype[j], cols[j].read_as ? cols[j].read_as : cols[j].type);
   }
   EXPECT_EQ(warnings.text.find("Lower bound of 1.0 assumed"), std::string::npos);
+}
+
+// The binaries of an LP file, one with bounds 0 and infinity: their bounds
+// survive an MPS file.
+TEST_F(MpsWriteTest, BinaryWithOtherBoundsKeepsThemThroughMps) {
+  int status = 0;
+  lp = ZLVcreateprob(env(), &status, "odd");
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, data("lp_binary_odd_bounds.lp").c_str(), nullptr), 0);
+  double ub[2] = {};
+  ASSERT_EQ(ZLVgetub(env(), lp, ub, 0, 1), 0);
+  ASSERT_EQ(ub[0], kInf);
+  write();
+  ASSERT_EQ(back.read(env(), path("w.mps")), 0) << errors.text;
+  ASSERT_EQ(back.ncols, 2);
+  EXPECT_EQ(back.lb[0], 0);
+  EXPECT_EQ(back.ub[0], kInf);
+  EXPECT_EQ(back.ub[1], 2);
+}
+
+// The negative fractions of the file, written and read back, are the
+// values first read: every digit they have fits in the field.
+TEST_F(MpsWriteTest, NegativeFractionsKeepEveryDigit) {
+  ASSERT_EQ(back.read(env(), data("mps_neg_fraction.mps")), 0) << errors.text;
+  const std::vector<double> values = {back.obj[0], back.matval[0], back.matval[1], back.rhs[0]};
+  EXPECT_EQ(values, (std::vector<double>{-.008335737, -0.666700006, 1, -0.3333333333}));
+  int status = 0;
+  lp = ZLVcreateprob(env(), &status, "negfrac");
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, data("mps_neg_fraction.mps").c_str(), nullptr), 0);
+  write();
+  ASSERT_EQ(back.read(env(), path("w.mps")), 0) << errors.text;
+  EXPECT_EQ(back.obj[0], -.008335737);
+  EXPECT_EQ(back.coef(0, 0), -0.666700006);
+  EXPECT_EQ(back.rhs[0], -0.333333333);  // ten digits: one more than the field holds
 }
 
 TEST_F(MpsWriteTest, MarkersStartAgainAfter9998) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -144,6 +145,47 @@ struct SavTest : FileTest {
   std::string path(const std::string &name) { return test_tmp_dir() + "/" + name; }
   int read_image(const std::string &bytes) { return a.read(env(), write_file("image.sav", bytes)); }
 };
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// The two 4-byte words of a double in the machine's order, for the int
+// blocks of an image, and its 8 bytes for the raw tail.
+std::vector<int32_t> words(double v) {
+  int32_t w[2];
+  std::memcpy(w, &v, sizeof v);
+  return {w[0], w[1]};
+}
+std::string bytes_of(double v) { return std::string(reinterpret_cast<const char *>(&v), 8); }
+
+std::vector<int32_t> operator+(std::vector<int32_t> a, const std::vector<int32_t> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The default image with ranges and the sense of each row, and nc columns
+// in the file: the two structural ones and nc - 2 range columns (objective
+// and bounds 0, no entries).
+void ranged(SavImage &s, const std::string &sense, int nc) {
+  s.head[1] = 1;
+  s.sense = sense;
+  s.rng = {1, 3};
+  s.head[9] = nc;
+  s.obj.resize(nc, 0.0);
+  s.lb.resize(nc, 0.0);
+  s.ub.resize(nc, 0.0);
+  s.beg.resize(nc, 3);
+  s.cnt.resize(nc, 0);
+  s.ctype.resize(nc, 'C');
+}
+
+// The image without integer data and with Q: separable values, or
+// column-wise over the file's columns (begins, counts, indices, values).
+SavImage &with_q(SavImage &s, const std::vector<int32_t> &q) {
+  s.linear();
+  s.qp = q;
+  return s;
+}
 
 TEST_F(SavTest, HandLaidFileReadsInEitherByteOrder) {
   const SavImage image;
@@ -308,6 +350,55 @@ TEST_F(SavTest, DamagedFilesAreRefused) {
        },
        1563},
       {"separable Q longer than the columns", [](SavImage &s) { s.qp = {3, 0}; }, 1563},
+      // The column count must be the structural columns plus one range
+      // column per ranged row (or none): two ranged rows, one range column.
+      {"too few range columns", [](SavImage &s) { ranged(s, "RR", 3); }, 1563},
+      {"Q in a range column",
+       [](SavImage &s) {
+         ranged(s, "LR", 3);
+         with_q(s, std::vector<int32_t>{1, 1, 0, 0, 0, 0, 0, 1, 0} + words(1.0));
+       },
+       1563},
+      // Numbers the MPS and LP readers refuse.
+      {"NaN objective", [](SavImage &s) { s.obj[1] = kNaN; }, 1563},
+      {"infinite coefficient", [](SavImage &s) { s.val[0] = kInf; }, 1563},
+      {"right-hand side of 1e38", [](SavImage &s) { s.rhs[0] = 1e38; }, 1563},
+      {"lower bound of -1e38", [](SavImage &s) { s.lb[1] = -1e38; }, 1563},
+      {"NaN range",
+       [](SavImage &s) {
+         ranged(s, "LR", 3);
+         s.rng[1] = kNaN;
+       },
+       1563},
+      {"NaN SOS weight", [](SavImage &s) { s.soswt[1] = kNaN; }, 1563},
+      {"negative SOS priority", [](SavImage &s) { s.sospri[0] = -1; }, 1563},
+      {"NaN separable Q",
+       [](SavImage &s) { with_q(s, std::vector<int32_t>{2, 0} + words(1.0) + words(kNaN)); },
+       1563},
+      {"infinite Q entry",
+       [](SavImage &s) { with_q(s, std::vector<int32_t>{1, 1, 0, 0, 1, 0, 0} + words(kInf)); },
+       1563},
+      {"Q entry of 1e38",
+       [](SavImage &s) { with_q(s, std::vector<int32_t>{1, 1, 0, 0, 1, 0, 0} + words(1e38)); },
+       1563},
+      {"NaN cut coefficient",
+       [](SavImage &s) {
+         s.cuts = {1, 1, 1};
+         s.tail = bytes_of(1.0) + "L" + std::string(8, '\0') + bytes_of(kNaN) +
+                  std::string(12, '\0');
+       },
+       1563},
+      // The old MIP layout checks the column types as the newer one does.
+      {"old layout, NUL column type",
+       [](SavImage &s) {
+         s.code = "ZOLVAMIP 2.0";
+         s.mip = {1, 0, 0};
+         s.ctype = std::string("C\0", 2);
+         s.sostype = "";
+         s.sospri = s.sosbeg = s.sosind = s.qp = s.cuts = {};
+         s.soswt = {};
+       },
+       1563},
       {"cut row past its nonzeros",
        [](SavImage &s) {
          s.cuts = {1, 1, 1};
@@ -331,6 +422,46 @@ TEST_F(SavTest, DamagedFilesAreRefused) {
   EXPECT_EQ(read_image(""), 1560);
   const std::string file = path("image.sav");
   EXPECT_EQ(errors.text, "ZOLVA Error  1560: File '" + file + "' is not a SAV file.\n");
+}
+
+// Ranged rows with or without their range columns in the file, and Q in
+// either form: the model loads into a problem whose column space holds the
+// range columns (and more after a column is added), and Q keeps its values.
+TEST_F(SavTest, RangedQpsLoadWithOrWithoutRangeColumns) {
+  for (const int nc : {2, 3}) {
+    for (const bool separable : {true, false}) {
+      SCOPED_TRACE(testing::Message() << nc << " columns, "
+                                      << (separable ? "separable" : "general"));
+      SavImage s;
+      ranged(s, "LR", nc);
+      // Q = diag(2, 5); a range column holds none.
+      std::vector<int32_t> q;
+      if (separable) {
+        q = std::vector<int32_t>{nc, 0} + words(2.0) + words(5.0);
+        if (nc == 3) q = q + words(0.0);
+      } else {
+        const std::vector<int32_t> beg = nc == 3 ? std::vector<int32_t>{0, 1, 2}
+                                                 : std::vector<int32_t>{0, 1};
+        const std::vector<int32_t> cnt = nc == 3 ? std::vector<int32_t>{1, 1, 0}
+                                                 : std::vector<int32_t>{1, 1};
+        q = std::vector<int32_t>{2, 1} + beg + cnt + std::vector<int32_t>{0, 1} + words(2.0) +
+            words(5.0);
+      }
+      with_q(s, q);
+      const std::string file = write_file("ranged_qp.sav", s.bytes());
+      int status = 0;
+      ZLVlp lp = ZLVcreateprob(env(), &status, "ranged");
+      ASSERT_EQ(ZLVreadcopyprob(env(), lp, file.c_str(), "SAV"), 0) << errors.text;
+      ASSERT_EQ(ZLVnewcols(env(), lp, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+      ASSERT_EQ(ZLVgetprobtype(env(), lp), ZLV_PROB_QP);
+      for (int j = 0; j < 3; ++j) {
+        double coef = -1.0;
+        ASSERT_EQ(ZLVgetqpcoef(env(), lp, j, j, &coef), 0);
+        EXPECT_EQ(coef, j == 0 ? 2.0 : j == 1 ? 5.0 : 0.0) << j;
+      }
+      ZLVfreeprob(env(), &lp);
+    }
+  }
 }
 
 // Randomly damaged files: bytes changed, counts overwritten with values at
@@ -504,6 +635,43 @@ TEST_F(SavRoundTrip, BasisGoesAlongWithAdvancedStarts) {
     ASSERT_EQ(ZLVgetbase(env(), back, bc, br), 0);
     EXPECT_EQ(std::vector<int>(bc, bc + 4), std::vector<int>(cs, cs + 4));
     ZLVfreeprob(env(), &back);
+  }
+}
+
+// The objective of an MPS or LP file is named like a row: a SAV file whose
+// objective has a row's name reads with the objective renamed, so that its
+// MPS and LP copies read back.
+TEST_F(SavRoundTrip, ObjectiveNamedLikeARowIsRenamed) {
+  const struct {
+    std::string objname, rowstore, renamed;
+  } cases[] = {
+      {"r1", std::string("r1\0r2\0", 6), "obj"},
+      {"obj", std::string("obj\0r\0", 6), "obj1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.objname);
+    SavImage s;
+    s.names[1] = c.objname;
+    s.rowstore = c.rowstore;
+    s.rowpos = {0, static_cast<int32_t>(c.rowstore.find('\0') + 1)};
+    s.head[15] = static_cast<int32_t>(c.rowstore.size());
+    const std::string file = write_file("objname.sav", s.bytes());
+    clear_messages();
+    lp = read_back(file);
+    EXPECT_NE(warnings.text.find("Objective name '" + c.objname + "'"), std::string::npos)
+        << warnings.text;
+    char name[16] = "";
+    int surplus = 0;
+    ASSERT_EQ(ZLVgetobjname(env(), lp, name, sizeof name, &surplus), 0);
+    EXPECT_EQ(std::string(name), c.renamed);
+    for (const char *type : {"MPS", "LP"}) {
+      const std::string copy = path(std::string("objname.") + type);
+      ASSERT_EQ(ZLVwriteprob(env(), lp, copy.c_str(), type), 0);
+      ZLVlp back = read_back(copy);
+      EXPECT_EQ(ZLVgetnumrows(env(), back), 2) << type;
+      ZLVfreeprob(env(), &back);
+    }
+    ZLVfreeprob(env(), &lp);
   }
 }
 

@@ -61,8 +61,10 @@ inline bool is_end_of_solve(int stat) {
          stat == ZLV_STAT_UNBOUNDED_OR_INFEASIBLE;
 }
 
-// Solves lp; true with its objective value when optimal.
+// Solves lp; true with its objective value when optimal.  A model with
+// column types or SOS sets (a MIP) is not solved: ZLVlpopt refuses it.
 inline bool solve(ZLVenv env, ZLVlp lp, double *objval) {
+  if (ZLVgetprobtype(env, lp) == ZLV_PROB_MIP) return false;
   int stat = 0;
   // A bound above the other (an LP file's "x <= -4" over the default lower
   // bound 0) is refused by the solve, not by the reader.

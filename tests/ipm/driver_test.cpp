@@ -142,18 +142,23 @@ TEST_F(DriverFixture, EachBarrierOutcomeBecomesAStatusOrAnError) {
       {36, 0, 0, 36, kResults,
        " Barrier limit on dual objective reached.\n"
        " Infeasible barrier solution (dependent on objective limit).\n"},
+      // An objective beyond the range is what the run established, even
+      // where the point looks feasible by the relative measures.
+      {35, 1, 0, 35, kResults, " Barrier limit on primal objective reached.\n"},
+      {36, 1, 0, 36, kResults, " Barrier limit on dual objective reached.\n"},
       {37, 0, 0, 37, kResults, " Barrier detects unbounded optimal face.\n"},
       {42, 0, 0, 42, kWarning, "Numerical difficulties in barrier algorithm.\n"},
       {43, 0, 0, 32, kWarning, "Barrier detects inconsistent equations.\n"},
       {4001, 0, 4001, 0, kWarning, "Numerical difficulties in barrier algorithm.\n"},
       {1001, 0, 1001, 0, kError, "Not enough memory for barrier solve"},
-      {4004, 0, 4004, 0, kNone, ""},
-      {1801, 0, 1801, 0, kNone, ""},
-      {1803, 0, 1803, 0, kNone, ""},
-      // Errors passed through from the ordering or the temporary files are
-      // errors, not solution statuses.
-      {4005, 0, 4005, 0, kError, "Unknown barrier error code -4005.\n"},
-      {1422, 0, 1422, 0, kError, "Unknown barrier error code -1422.\n"},
+      // Errors passed through from the factor, the ordering or the
+      // temporary files are errors, not solution statuses, each printed
+      // once with its text; one printed where it arose passes silently.
+      {4004, 0, 4004, 0, kError, "ZOLVA Error  4004: Not enough memory for barrier solve.\n"},
+      {1801, 0, 1801, 0, kError, "ZOLVA Error  1801: Could not open temporary file.\n"},
+      {1803, 0, 1803, 0, kError, "ZOLVA Error  1803: Failure on temporary file write.\n"},
+      {4005, 0, 4005, 0, kError, "ZOLVA Error  4005: Bad permutation vector"},
+      {-4004, 0, 4004, 0, kNone, ""},
   };
   const DenseLp p = small_model();
   for (int presolve : {0, 1}) {

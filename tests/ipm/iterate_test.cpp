@@ -358,4 +358,73 @@ TEST_F(IterateFixture, FactorisationErrorEndsTheRun) {
   EXPECT_EQ(run().status, ZLV_ERR_NO_MEMORY);
 }
 
+// The centering target against the complementarity predicted after the
+// predictor's steps, computed here pair by pair: one column at [0, inf),
+// one at [1, 4] (a lower and an upper pair), an 'L' and a 'G' row, so
+// P = 5 pairs.
+TEST_F(IterateFixture, CenteringTargetFollowsThePredictedComplementarity) {
+  const DenseLp p = dense_model({{1, 2}, {1, -1}}, "LG", {6, 0}, {1, 1}, {0, 1}, {kInfBound, 4});
+  ASSERT_NE(build(p), nullptr);
+  BarrierPoint *pt = object->point;
+  BarrierIterState *st = object->state;
+  const double x[] = {2, 2.5, 1.5, 0.7}, z[] = {0.5, 0.8, 1.1, 0.9};
+  const double dx[] = {-1, 0.5, -0.5, 0.2}, dz[] = {0.1, -0.3, -0.2, 0.05};
+  std::copy(x, x + 4, pt->x);
+  std::copy(z, z + 4, pt->z);
+  std::copy(dx, dx + 4, st->dx);
+  std::copy(dz, dz + 4, st->dz);
+  pt->s[1] = 1.5;
+  pt->w[1] = 0.4;
+  st->ds[1] = -0.5;
+  st->dw[1] = 0.1;
+  st->tau_step = 0.0;
+  const int pairs = 5;
+  // (x' + ap dx)(z + ad dz) over the pairs: the lower distances 2 and 1.5,
+  // the upper pair (s, w), the two row slacks.
+  auto predicted = [&](double ap, double ad) {
+    const double lower[] = {2.0, 1.5};
+    double f = 0.0;
+    for (int j = 0; j < 2; ++j) f += (lower[j] + ap * dx[j]) * (z[j] + ad * dz[j]);
+    f += (1.5 - 0.5 * ap) * (0.4 + 0.1 * ad);
+    for (int k = 2; k < 4; ++k) f += (x[k] + ap * dx[k]) * (z[k] + ad * dz[k]);
+    return f;
+  };
+  auto cubic = [&](double g, double ap, double ad) {
+    const double f = predicted(ap, ad);
+    return (f / g) * (f / g) * f / pairs;
+  };
+  struct Case {
+    const char *what;
+    double g, ap, ad;
+    bool flags;
+    double mu;
+  } cases[] = {
+      {"average complementarity of 1 or more", 12.0, 0.5, 0.8, false, cubic(12.0, 0.5, 0.8)},
+      {"below 1 with short steps", 2.0, 0.5, 0.8, false, 2.0 / (pairs * pairs)},
+      {"below 1 with full steps", 2.0, 1.0, 1.0, false, cubic(2.0, 1.0, 1.0)},
+      {"feasible with full steps", 2.0, 1.0, 1.0, true, 0.0},
+      {"feasible with short steps", 2.0, 0.5, 1.0, true, 2.0 / (pairs * pairs)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    st->primal_feasible = st->dual_feasible = c.flags ? 1 : 0;
+    EXPECT_NEAR(centering_target(object, c.g, pairs, c.ap, c.ad), c.mu, 1e-14 * (1.0 + c.mu));
+  }
+  EXPECT_EQ(centering_target(object, 2.0, 0, 0.5, 0.8), 0.0);  // no pairs
+  // Homogeneous: tau kappa joins the pairs (tau stays 1 with dtau 0), and
+  // sigma is r² for r = f/g up to 0.1, r³ above.
+  st->variant = 1;
+  pt->tau = 1.0;
+  pt->kappa = 0.5;
+  st->kappa_step = -0.2;
+  st->dual_kappa_step = 0.8;
+  st->primal_tau_step = 0.5;
+  for (double g : {1000.0, 12.0}) {
+    SCOPED_TRACE(g);
+    const double r = (predicted(0.5, 0.8) + 1.0 * (0.5 - 0.8 * 0.2)) / g;
+    const double sigma = r * r <= 0.01 ? r * r : r * r * r;
+    EXPECT_NEAR(centering_target(object, g, pairs, 0.5, 0.8), g * sigma / (pairs + 1), 1e-14 * g);
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "chol/chol_numeric.h"
 #include "ipm/directions.h"
+#include "ipm/kernels.h"
 #include "ipm/measures.h"
 #include "ipm/pairs.h"
 #include "ipm/start.h"
@@ -80,6 +81,106 @@ TEST_F(IpmFixture, InfeasibilityFromResiduals) {
     const bool undecided = c.status == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
     EXPECT_EQ(results.text, undecided ? " Barrier cannot determine infeasibility.\n" : "");
   }
+}
+
+// A standard-variant point over one 'L' row and one column at [0, inf)
+// (two pairs) set up for the termination test by hand: objectives, gap,
+// complementarity and infeasibilities as given, the histories far back
+// (no stall) unless a test sets them.
+struct TerminationFixture : IpmFixture {
+  BarrierPoint *pt = nullptr;
+  BarrierIterState *st = nullptr;
+  void SetUp() override {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
+    const DenseLp p = dense_model({{1}}, "L", {1}, {1}, {0}, {kInfBound});
+    ASSERT_NE(build(p), nullptr);
+    pt = object->point;
+    st = object->state;
+    pt->x[0] = pt->x[1] = pt->z[0] = pt->z[1] = pt->y[0] = 1.0;
+    point_norms(object->problem, pt);
+    std::fill(st->history_compl, st->history_compl + BAR_HISTORY, 1e75);
+    std::fill(st->history_primal_inf, st->history_primal_inf + BAR_HISTORY, 1e75);
+    std::fill(st->history_dual_inf, st->history_dual_inf + BAR_HISTORY, 1e75);
+    std::fill(st->dual_residual, st->dual_residual + 2, 0.0);
+    st->row_residual[0] = 0.0;
+    st->growth_base = 2.0;  // no unbounded growth of the iterates
+  }
+  // Objectives 10 and 10 - gap; the infeasibilities relative to 1 + |x|_1
+  // = 3 (rows) and 1 + |y|_1 + |z|_1 = 4 (dual).
+  void set(double complementarity, double gap, double primal_inf, double dual_inf) {
+    pt->primal_obj = 10.0;
+    pt->dual_obj = 10.0 - gap;
+    pt->gap = gap;
+    pt->complementarity = complementarity;
+    pt->primal_inf = primal_inf;
+    pt->upper_inf = 0.0;
+    pt->dual_inf = dual_inf;
+    pt->rel_primal_inf = primal_inf / 3.0;
+    pt->rel_dual_inf = dual_inf / 4.0;
+  }
+  int check(int it) {
+    double objective = 0.0;
+    TerminationOutputs out{};
+    return ipm_check_termination(fx.env, object, 2, it, 0, 0.0, 1e75, &objective, &out);
+  }
+};
+
+TEST_F(TerminationFixture, OptimalOnlyAtAPointThatIsPrimalAndDualFeasible) {
+  struct Case {
+    double complementarity, gap, primal_inf, dual_inf;
+    int it, status;
+  } cases[] = {
+      {1e-12, 1e-12, 0.0, 0.0, 3, ZLV_STAT_OPTIMAL},  // complementarity and gap closed
+      {1e-12, 1e-12, 1.0, 0.0, 3, 0},                 // ... on a point violating its row
+      {1e-12, 1e-12, 0.0, 1.0, 3, 0},                 // ... or its dual equation
+      {1e-12, 1e-12, 1.0, 0.0, 6, 0},                 // undecided residuals: go on
+      {1e-6, 1e-12, 0.0, 0.0, 3, ZLV_STAT_OPTIMAL},   // gap closed, complementarity not
+      {1e-6, 1e-12, 1.0, 0.0, 3, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.complementarity << " " << c.primal_inf << " "
+                                    << c.dual_inf << " it " << c.it);
+    // The flags a full step sets say nothing of the point itself.
+    st->primal_feasible = st->dual_feasible = 1;
+    set(c.complementarity, c.gap, c.primal_inf, c.dual_inf);
+    EXPECT_EQ(check(c.it), c.status);
+  }
+  // Residuals that decide: y r_p far above the complementarity.
+  set(1e-12, 1e-12, 1.0, 0.0);
+  st->row_residual[0] = 1.0;
+  EXPECT_EQ(check(6), ZLV_STAT_PRIMAL_INFEASIBLE);
+}
+
+// Twenty iterations without progress stop the run with the side (or sides)
+// whose relative infeasibility stays above 1e-8.
+TEST_F(TerminationFixture, StallNamesTheSideThatStaysInfeasible) {
+  struct Case {
+    double primal_inf, dual_inf;
+    int status;
+  } cases[] = {
+      {1.0, 0.0, ZLV_STAT_PRIMAL_INFEASIBLE},
+      {0.0, 1.0, ZLV_STAT_DUAL_INFEASIBLE},
+      {1.0, 1.0, ZLV_STAT_PRIMAL_DUAL_INFEASIBLE},
+      {0.0, 0.0, ZLV_STAT_NONOPTIMAL_FEASIBLE},
+  };
+  const int it = 25, k = it % BAR_HISTORY;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.primal_inf << " " << c.dual_inf);
+    set(1.0, 1.0, c.primal_inf, c.dual_inf);
+    // Both flags set and the complementarity as it was twenty iterations back.
+    st->primal_feasible = st->dual_feasible = 1;
+    st->history_compl[k] = 1.0;
+    EXPECT_EQ(check(it), c.status);
+  }
+  // A dual infeasibility that stays while only the primal flag is set.
+  set(1.0, 1.0, 0.0, 1.0);
+  st->primal_feasible = 1;
+  st->dual_feasible = 0;
+  st->history_compl[k] = 1e75;
+  st->history_dual_inf[k] = 1.0;
+  EXPECT_EQ(check(it), ZLV_STAT_DUAL_INFEASIBLE);
+  st->history_dual_inf[k] = 1e75;
+  EXPECT_EQ(check(it), 0);
 }
 
 TEST_F(IpmFixture, HomogeneousRunWithoutProgressStopsEvenSilently) {

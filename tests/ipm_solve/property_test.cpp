@@ -2,10 +2,16 @@
 // infeasible ones and unbounded ones, with every kind of row and column.
 // The barrier alone and the barrier with primal and with dual crossover,
 // on one thread and on four, must come to the dual simplex's verdict and,
-// when there is an optimum, to its objective value.
+// when there is an optimum, to its objective value.  A second draw spreads
+// the coefficients over 1e-3 to 1e3 and checks the barrier alone, with
+// presolve on and off; ZOLVA_BARRIER_LP_MODELS=N runs N of those models (a
+// long run by hand) and ZOLVA_BARRIER_LP_SEED=S draws them from another seed.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,8 +63,9 @@ DenseLp random_lp(std::mt19937 &rng, std::mt19937 &fix, int m, int n) {
   return p;
 }
 
-// The verdict of a run: optimal, infeasible or unbounded.
-enum Verdict { kOptimal, kInfeasible, kUnbounded, kOther };
+// The verdict of a run: optimal, infeasible or unbounded (kNoOptimum: one
+// of the two, not saying which).
+enum Verdict { kOptimal, kInfeasible, kUnbounded, kOther, kNoOptimum };
 
 // The dual simplex names its statuses by the dual problem: an unbounded dual
 // is an infeasible model, an infeasible dual an unbounded (or infeasible)
@@ -178,6 +185,239 @@ TEST(BarrierProperty, AgreesWithTheDualSimplex) {
   EXPECT_LT(no_certificate, by_barrier[kUnbounded]);
   EXPECT_LE(uncertified, 4);
   EXPECT_GT(presolved, 0);
+}
+
+// ---- Wide coefficient ranges --------------------------------------------------
+
+constexpr int kWideModels = 150;
+
+unsigned wide_seed() {
+  const char *v = std::getenv("ZOLVA_BARRIER_LP_SEED");
+  return v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : 20261214u;
+}
+
+int wide_models() {
+  const char *v = std::getenv("ZOLVA_BARRIER_LP_MODELS");
+  return v && std::atoi(v) > 0 ? std::atoi(v) : kWideModels;
+}
+
+// A value of magnitude 10^u, u uniform in [lo, hi], of either sign.
+double spread(std::mt19937 &rng, double lo, double hi) {
+  std::uniform_real_distribution<double> u(lo, hi);
+  std::bernoulli_distribution negative(0.5);
+  const double v = std::pow(10.0, u(rng));
+  return negative(rng) ? -v : v;
+}
+
+// A random model of m rows and n columns whose entries spread over 1e-3 to
+// 1e3 (about half of them zero), with 'L', 'G', 'E' and ranged rows and
+// every kind of column.  Most right-hand sides hold at a point within the
+// bounds (the rest are drawn freely, which makes many of those models
+// infeasible); most costs come from duals of the right signs at that point,
+// which bounds the objective (the rest are drawn freely, which leaves many
+// unbounded).
+DenseLp wide_lp(std::mt19937 &rng, int m, int n) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0), bound(-10.0, 10.0);
+  std::uniform_int_distribution<int> sense(0, 3), kind(0, 5);
+  DenseLp p;
+  p.rows.assign(m, std::vector<double>(n, 0.0));
+  for (int i = 0; i < m; ++i) {
+    for (int j = 0; j < n; ++j) {
+      if (unit(rng) < 0.5) p.rows[i][j] = spread(rng, -3.0, 3.0);
+    }
+    if (p.rows[i][i % n] == 0.0) p.rows[i][i % n] = spread(rng, -3.0, 3.0);
+  }
+  std::vector<double> x(n);
+  for (int j = 0; j < n; ++j) {
+    const double l = bound(rng), w = std::fabs(spread(rng, -1.0, 1.5));
+    double lb = l, ub = l + w;
+    switch (kind(rng)) {
+      case 0: lb = 0.0; ub = kInf; break;
+      case 1: break;
+      case 2: lb = -kInf; break;
+      case 3: lb = -kInf; ub = kInf; break;
+      case 4: ub = kInf; break;
+      default: ub = lb; break;
+    }
+    p.lb.push_back(lb);
+    p.ub.push_back(ub);
+    if (lb > -kInf && ub < kInf) {
+      x[j] = lb + unit(rng) * (ub - lb);
+    } else if (lb > -kInf) {
+      x[j] = lb + std::fabs(spread(rng, -1.0, 1.0));
+    } else if (ub < kInf) {
+      x[j] = ub - std::fabs(spread(rng, -1.0, 1.0));
+    } else {
+      x[j] = bound(rng);
+    }
+  }
+  const bool held = unit(rng) < 0.8, bounded = unit(rng) < 0.6;
+  std::vector<double> y(m);
+  for (int i = 0; i < m; ++i) {
+    double ax = 0.0;
+    for (int j = 0; j < n; ++j) ax += p.rows[i][j] * x[j];
+    const char s = "LGER"[sense(rng)];
+    const double slack = std::fabs(spread(rng, -2.0, 1.0));
+    double rhs = held ? ax : spread(rng, -2.0, 3.0), range = 0.0;
+    if (held && s == 'L') rhs += slack;
+    if (held && s == 'G') rhs -= slack;
+    if (s == 'R') {
+      range = std::fabs(spread(rng, -2.0, 2.0));
+      if (held) rhs -= unit(rng) * range;
+    }
+    p.sense.push_back(s);
+    p.rhs.push_back(rhs);
+    p.rngval.push_back(range);
+    y[i] = s == 'L' ? -unit(rng) : (s == 'G' ? unit(rng) : bound(rng) / 10.0);
+  }
+  for (int j = 0; j < n; ++j) {
+    if (!bounded) {
+      p.obj.push_back(spread(rng, -3.0, 3.0));
+      continue;
+    }
+    double aty = 0.0;
+    for (int i = 0; i < m; ++i) aty += p.rows[i][j] * y[i];
+    double d = 0.0;
+    if (p.lb[j] > -kInf && p.ub[j] < kInf) {
+      d = bound(rng);
+    } else if (p.lb[j] > -kInf) {
+      d = unit(rng);
+    } else if (p.ub[j] < kInf) {
+      d = -unit(rng);
+    }
+    p.obj.push_back(aty + d);
+  }
+  return p;
+}
+
+// The dual simplex's verdict on p with presolve on or off; an unbounded one
+// (the dual infeasible) is confirmed primal feasible by the same model
+// without costs.
+Verdict dual_simplex_run(ZLVenv env, const DenseLp &p, int presolve, double *optimum) {
+  if (ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, presolve) != 0) return kOther;
+  ZLVlp lp = dense_lp::load(env, p);
+  if (!lp) return kOther;
+  const int rc = ZLVdualopt(env, lp);
+  Verdict v = kOther;
+  if (rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD) v = kNoOptimum;
+  if (rc == ZLV_ERR_PRESOLVE_INFEASIBLE) v = kInfeasible;
+  if (rc == ZLV_ERR_PRESOLVE_UNBOUNDED) v = kUnbounded;
+  if (rc == 0) v = dual_simplex_verdict(ZLVgetstat(env, lp));
+  if (v == kOptimal && ZLVgetobjval(env, lp, optimum) != 0) v = kOther;
+  ZLVfreeprob(env, &lp);
+  if (v == kUnbounded) {
+    DenseLp zero = p;
+    zero.obj.assign(zero.obj.size(), 0.0);
+    ZLVlp feasibility = dense_lp::load(env, zero);
+    if (!feasibility || ZLVdualopt(env, feasibility) != 0 ||
+        ZLVgetstat(env, feasibility) != ZLV_STAT_OPTIMAL) {
+      v = kOther;
+    }
+    ZLVfreeprob(env, &feasibility);
+  }
+  return v;
+}
+
+// The model's verdict: that of the dual simplex with presolve off and on,
+// when the two agree (on the value of an optimum to 1e-6 relative).  On the
+// widest models the optimum can move by far more than that within the
+// feasibility tolerance, and the two runs then end apart: undecided.
+Verdict reference_verdict(ZLVenv env, const DenseLp &p, double *optimum) {
+  double on = 0.0;
+  const Verdict v = dual_simplex_run(env, p, 0, optimum);
+  const Verdict w = dual_simplex_run(env, p, 1, &on);
+  if (v == kNoOptimum) return kOther;
+  if (v != w && !(w == kNoOptimum && (v == kInfeasible || v == kUnbounded))) return kOther;
+  if (v == kOptimal && std::fabs(on - *optimum) > 1e-6 * (1.0 + std::fabs(*optimum))) return kOther;
+  return v;
+}
+
+// What a barrier run says of a model with the reference verdict: right;
+// weak (no verdict: a stop at a point that is feasible but not optimal, an
+// unbounded optimal face, numerical trouble, a limit); or wrong (a verdict
+// or a claim that contradicts the reference, an optimum off its value, an
+// error).  A presolve that proves the model infeasible or unbounded (1101
+// when it cannot tell which) gives a verdict too.
+enum class Outcome { kRight, kWeak, kWrong };
+
+Outcome judge(ZLVenv env, ZLVlp lp, int rc, Verdict want, double optimum) {
+  switch (rc) {
+    case 0: break;
+    case ZLV_ERR_PRESOLVE_INF_OR_UNBD:
+      return want == kInfeasible || want == kUnbounded ? Outcome::kRight : Outcome::kWrong;
+    case ZLV_ERR_PRESOLVE_INFEASIBLE: return want == kInfeasible ? Outcome::kRight : Outcome::kWrong;
+    case ZLV_ERR_PRESOLVE_UNBOUNDED: return want == kUnbounded ? Outcome::kRight : Outcome::kWrong;
+    default: return Outcome::kWrong;
+  }
+  const int stat = ZLVgetstat(env, lp);
+  const Verdict said = barrier_verdict(stat);
+  if (said == kOther) {
+    // A feasible point claims feasibility; an unbounded optimal face, an
+    // optimum.
+    if (stat == ZLV_STAT_NONOPTIMAL_FEASIBLE) return want == kInfeasible ? Outcome::kWrong : Outcome::kWeak;
+    if (stat == ZLV_STAT_OPTIMAL_FACE_UNBOUNDED) return want == kOptimal ? Outcome::kWeak : Outcome::kWrong;
+    return Outcome::kWeak;
+  }
+  if (said != want) return Outcome::kWrong;
+  if (want != kOptimal) return Outcome::kRight;
+  double value = 0.0;
+  const bool at = ZLVgetobjval(env, lp, &value) == 0 &&
+                  std::fabs(value - optimum) <= 1e-6 * (1.0 + std::fabs(optimum));
+  return at ? Outcome::kRight : Outcome::kWrong;
+}
+
+TEST(BarrierProperty, WideRangesAgreeWithTheDualSimplex) {
+  EnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  std::mt19937 rng(wide_seed());
+  const int models = wide_models();
+  const char *names[] = {"optimal", "infeasible", "unbounded", "undecided"};
+  int seen[4] = {0, 0, 0, 0}, runs = 0, weak = 0, wrong = 0;
+  std::map<std::string, int> kinds;  // "verdict -> status" of the weak and wrong runs, counted
+  for (int trial = 0; trial < models; ++trial) {
+    const int m = 2 + trial % 7, n = 2 + (trial * 5) % 9;
+    const DenseLp p = wide_lp(rng, m, n);
+    double optimum = 0.0;
+    const Verdict want = reference_verdict(fx.env, p, &optimum);
+    ++seen[want];
+    if (want == kOther) continue;
+    for (int presolve : {0, 1}) {
+      for (int threads : {1, 4}) {
+        ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+        ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
+        ZLVlp lp = dense_lp::load(fx.env, p);
+        ASSERT_NE(lp, nullptr);
+        const int rc = ZLVbaropt(fx.env, lp);
+        ++runs;
+        const Outcome outcome = judge(fx.env, lp, rc, want, optimum);
+        if (outcome != Outcome::kRight) {
+          const std::string kind = std::string(names[want]) + " -> " +
+                                   (rc != 0 ? "error " + std::to_string(rc)
+                                            : "status " + std::to_string(ZLVgetstat(fx.env, lp)));
+          ++kinds[kind];
+          (outcome == Outcome::kWrong ? wrong : weak) += 1;
+          if (outcome == Outcome::kWrong) {
+            ADD_FAILURE() << "trial " << trial << " (seed " << wide_seed() << "), presolve "
+                          << presolve << ", " << threads << " threads: " << kind;
+          }
+        }
+        ZLVfreeprob(fx.env, &lp);
+      }
+    }
+  }
+  std::string summary;
+  for (const auto &[kind, count] : kinds) summary += " " + kind + ": " + std::to_string(count) + ";";
+  std::printf("%d models (%d optimal, %d infeasible, %d unbounded, %d undecided), %d barrier runs, "
+              "%d wrong, %d without a verdict;%s\n",
+              models, seen[kOptimal], seen[kInfeasible], seen[kUnbounded], seen[kOther], runs,
+              wrong, weak, summary.c_str());
+  // The draw must cover every verdict, or the test proves less than it says;
+  // few models are left undecided and few runs without a verdict.
+  EXPECT_GT(seen[kOptimal], models / 4);
+  EXPECT_GT(seen[kInfeasible], models / 20);
+  EXPECT_GT(seen[kUnbounded], models / 20);
+  EXPECT_LE(seen[kOther], models / 20);
+  EXPECT_LE(weak, runs / 50);
 }
 
 }  // namespace

@@ -1,15 +1,27 @@
-// The barrier on random small convex QPs, with a diagonal Q and with a full
-// one (definite or singular), against the optimum found by enumerating
-// active sets of the KKT conditions densely; infeasible and unbounded ones
-// must get their verdict.  On one thread and on four, with presolve on and
-// off.
+// The barrier on random convex QPs, on one thread and on four, with
+// presolve on and off.  Small ones, with a diagonal Q and with a full one
+// (definite or singular), against the optimum found by enumerating active
+// sets of the KKT conditions densely; infeasible and unbounded ones must get
+// their verdict.  Larger ones, built around a point that meets the KKT
+// conditions (Q dense, separable, singular or with a few off-diagonal pairs;
+// rows and bounds of every kind), checked by the KKT conditions of what the
+// barrier returns and by the known optimal value.
+//
+// Long runs of the KKT check: ZOLVA_QP_KKT_MODELS sets the number of models
+// (default kKktModels), ZOLVA_QP_KKT_SEED the seed and ZOLVA_QP_KKT_FIRST
+// the number of the first model (model k of a seed is the same in every
+// run, so a failing one reruns alone); ZOLVA_QP_KKT_DUMP names a folder
+// that receives each failing model as an MPS file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "dense_lp.h"
 #include "dense_solve.h"
 #include "test_support.h"
 #include "zolva.h"
@@ -28,6 +40,23 @@ struct DenseQp {
   std::vector<char> sense;
   Vec rhs;
 };
+
+// Copies the dense Q times sign through ZLVcopyquad; its status.
+int copy_dense_q(ZLVenv env, ZLVlp lp, const Mat &q, double sign) {
+  const int n = static_cast<int>(q.size());
+  std::vector<int> beg, cnt, ind;
+  Vec val;
+  for (int j = 0; j < n; ++j) {
+    beg.push_back(static_cast<int>(ind.size()));
+    for (int i = 0; i < n; ++i)
+      if (q[i][j] != 0.0) {
+        ind.push_back(i);
+        val.push_back(sign * q[i][j]);
+      }
+    cnt.push_back(static_cast<int>(ind.size()) - beg.back());
+  }
+  return ZLVcopyquad(env, lp, beg.data(), cnt.data(), ind.data(), val.data());
+}
 
 ZLVlp load(ZLVenv env, const DenseQp &p, int objsen) {
   int st = 0;
@@ -49,21 +78,8 @@ ZLVlp load(ZLVenv env, const DenseQp &p, int objsen) {
     ZLVaddrows(env, lp, 0, 1, static_cast<int>(ind.size()), &p.rhs[r], &p.sense[r], &beg,
                ind.data(), val.data(), nullptr, nullptr);
   }
-  std::vector<int> beg, cnt, ind;
-  Vec val;
-  for (int j = 0; j < n; ++j) {
-    beg.push_back(static_cast<int>(ind.size()));
-    for (int i = 0; i < n; ++i)
-      if (p.q[i][j] != 0.0) {
-        ind.push_back(i);
-        val.push_back(objsen * p.q[i][j]);
-      }
-    cnt.push_back(static_cast<int>(ind.size()) - beg.back());
-  }
   ZLVchgobjsen(env, lp, objsen);
-  if (ZLVcopyquad(env, lp, beg.data(), cnt.data(), ind.data(), val.data()) != 0) {
-    ZLVfreeprob(env, &lp);
-  }
+  if (copy_dense_q(env, lp, p.q, objsen) != 0) ZLVfreeprob(env, &lp);
   return lp;
 }
 
@@ -249,12 +265,17 @@ struct QpProperty : ::testing::Test {
   // each run gave back.
   template <typename Check>
   void each_run(const DenseQp &p, int objsen, Check check) {
-    const int n = static_cast<int>(p.c.size()), m = static_cast<int>(p.a.size());
+    each_loaded_run(static_cast<int>(p.c.size()), static_cast<int>(p.a.size()),
+                    [&] { return load(fx.env, p, objsen); }, check);
+  }
+  // The same for a problem of n columns and m rows that make() loads.
+  template <typename Make, typename Check>
+  void each_loaded_run(int n, int m, Make make, Check check) {
     for (const Setting &s : kSettings) {
       SCOPED_TRACE(::testing::Message() << s.threads << " threads, presolve " << s.presolve);
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, test_threads(s.threads)), 0);
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, s.presolve), 0);
-      ZLVlp lp = load(fx.env, p, objsen);
+      ZLVlp lp = make();
       ASSERT_NE(lp, nullptr);
       RunResult r;
       r.rc = ZLVbaropt(fx.env, lp);
@@ -267,7 +288,7 @@ struct QpProperty : ::testing::Test {
         EXPECT_EQ(ZLVsolution(fx.env, lp, nullptr, &r.value, r.x.data(), r.pi.data(),
                               r.slack.data(), r.dj.data()),
                   0);
-        r.value *= objsen;
+        r.value *= ZLVgetobjsen(fx.env, lp);
       }
       check(r);
       ZLVfreeprob(fx.env, &lp);
@@ -362,6 +383,326 @@ TEST_F(QpProperty, CrossoverIsRefusedForAQp) {
   ASSERT_NE(lp, nullptr);
   EXPECT_EQ(ZLVhybbaropt(fx.env, lp, 'p'), ZLV_ERR_NOT_FOR_QP);
   ZLVfreeprob(fx.env, &lp);
+}
+
+// ---- Random convex QPs around a known KKT point ------------------------------
+
+constexpr int kKktModels = 400;
+constexpr unsigned kKktSeed = 14917u;
+
+int env_int(const char *name, int fallback) {
+  const char *v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+
+enum QShape { kDenseQ, kSeparableQ, kSingularQ, kPairsQ };
+const char *const kShapeNames[] = {"dense", "separable", "singular", "pairs"};
+
+// min c x + 1/2 xᵀQx over rows lo <= a x <= hi (as sense, rhs and range)
+// and bounds, in minimization form; loaded with the objective sense objsen
+// (costs and Q then multiplied by it).  xstar meets the KKT conditions, so
+// value, its objective, is the optimum.
+struct KktQp {
+  QShape shape;
+  int objsen;
+  Vec c, lb, ub, xstar;
+  Mat q, a;
+  std::string sense;
+  Vec rhs, rng;
+  double value;
+};
+
+// Rows of at most a few entries mostly (singletons and doubletons among
+// them, for the reductions of presolve), some dense; columns of every
+// bound kind, on a bound or inside; a few duplicate columns.  The duals of
+// the KKT point (zero on some active bounds and rows) give the costs:
+// c = Aᵀy + d - Q x*.
+KktQp random_kkt_qp(std::mt19937 &rng) {
+  std::uniform_real_distribution<double> u01(0.0, 1.0);
+  auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * u01(rng); };
+  auto pick = [&](int count) { return static_cast<int>(rng() % static_cast<unsigned>(count)); };
+  // A dual of the right sign on an active bound or row; zero now and then.
+  auto active_dual = [&] { return u01(rng) < 0.25 ? 0.0 : uniform(0.1, 10.0); };
+  KktQp p;
+  p.shape = static_cast<QShape>(pick(4));
+  p.objsen = u01(rng) < 0.3 ? -1 : 1;
+  const int n = 2 + pick(18), m = 1 + pick(14);
+  p.q.assign(n, Vec(n, 0.0));
+  if (p.shape == kDenseQ || p.shape == kSingularQ) {
+    // Q = B Bᵀ with B of n columns, or of fewer (singular).
+    const int rank = p.shape == kDenseQ ? n : 1 + pick(n - 1);
+    Mat b(n, Vec(rank));
+    for (Vec &row : b)
+      for (double &v : row) v = uniform(-2.0, 2.0);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        for (int k = 0; k < rank; ++k) p.q[i][j] += b[i][k] * b[j][k];
+  } else {
+    // A diagonal with zeros, and for kPairsQ a few terms t (x_i + v x_j)².
+    for (int j = 0; j < n; ++j) p.q[j][j] = u01(rng) < 0.35 ? 0.0 : uniform(0.5, 10.0);
+    const int nonzero = pick(n);
+    p.q[nonzero][nonzero] += 1.0;
+    for (int pairs = p.shape == kPairsQ ? 1 + pick(3) : 0; pairs > 0; --pairs) {
+      const int i = pick(n), j = (i + 1 + pick(n - 1)) % n;
+      const double t = uniform(0.5, 4.0), v = uniform(-2.0, 2.0);
+      p.q[i][i] += t;
+      p.q[j][j] += t * v * v;
+      p.q[i][j] += t * v;
+      p.q[j][i] += t * v;
+    }
+  }
+  Vec d(n, 0.0);
+  for (int j = 0; j < n; ++j) {
+    const double x = uniform(-5.0, 5.0);
+    p.xstar.push_back(x);
+    const double below = x - uniform(0.5, 4.0), above = x + uniform(0.5, 4.0);
+    const double r = u01(rng);
+    double l = -kInf, h = kInf;
+    if (r < 0.1) {
+      // free
+    } else if (r < 0.3) {  // lower bound only
+      const bool active = u01(rng) < 0.6;
+      l = active ? x : below;
+      d[j] = active ? active_dual() : 0.0;
+    } else if (r < 0.45) {  // upper bound only
+      const bool active = u01(rng) < 0.6;
+      h = active ? x : above;
+      d[j] = active ? -active_dual() : 0.0;
+    } else if (r < 0.9) {  // both
+      const double s = u01(rng);
+      l = s < 0.35 ? x : below;
+      h = s >= 0.35 && s < 0.7 ? x : above;
+      d[j] = s < 0.35 ? active_dual() : s < 0.7 ? -active_dual() : 0.0;
+    } else {  // fixed
+      l = h = x;
+      d[j] = uniform(-5.0, 5.0);
+    }
+    p.lb.push_back(l);
+    p.ub.push_back(h);
+  }
+  p.a.assign(m, Vec(n, 0.0));
+  for (Vec &row : p.a) {
+    const int count = u01(rng) < 0.2 ? n / 2 + pick(n - n / 2) + 1 : 1 + pick(std::min(n, 4));
+    for (int k = 0; k < count; ++k) {
+      const double v = u01(rng) < 0.5 ? static_cast<double>(1 + pick(4)) : uniform(0.2, 3.0);
+      row[pick(n)] = u01(rng) < 0.5 ? v : -v;
+    }
+  }
+  if (n > 2 && u01(rng) < 0.3) {
+    // Column j a multiple of column k.
+    const int j = pick(n), k = (j + 1 + pick(n - 1)) % n;
+    const double f = u01(rng) < 0.5 ? 2.0 : -0.5;
+    for (Vec &row : p.a) row[j] = f * row[k];
+  }
+  // Equality rows on at most half the columns that are not fixed, so that
+  // they are independent and leave room inside the inequalities: the duals
+  // are then bounded, and an interior point has a path to follow.
+  int equalities = 0, open = 0;
+  for (int j = 0; j < n; ++j) open += p.lb[j] < p.ub[j];
+  Vec y(m, 0.0);
+  for (int i = 0; i < m; ++i) {
+    double ax = 0.0;
+    for (int j = 0; j < n; ++j) ax += p.a[i][j] * p.xstar[j];
+    const char s = 2 * (equalities + 1) <= open ? "ELGR"[pick(4)] : "LGR"[pick(3)];
+    equalities += s == 'E';
+    const bool active = u01(rng) < 0.65;
+    const double w = uniform(0.5, 4.0);
+    double b = ax, range = 0.0;
+    if (s == 'E') {
+      y[i] = u01(rng) < 0.1 ? 0.0 : uniform(-5.0, 5.0);
+    } else if (s == 'L') {
+      if (active) y[i] = -active_dual(); else b = ax + w;
+    } else if (s == 'G') {
+      if (active) y[i] = active_dual(); else b = ax - w;
+    } else {
+      // [b, b + range] for a positive range, [b + range, b] for a negative.
+      const double t = u01(rng);
+      const double lo = t < 0.35 ? ax : ax - w, hi = t >= 0.35 && t < 0.7 ? ax : ax + w;
+      y[i] = t < 0.35 ? active_dual() : t < 0.7 ? -active_dual() : 0.0;
+      const bool negative = u01(rng) < 0.5;
+      b = negative ? hi : lo;
+      range = negative ? lo - hi : hi - lo;
+    }
+    p.sense.push_back(s);
+    p.rhs.push_back(b);
+    p.rng.push_back(range);
+  }
+  p.value = 0.0;
+  for (int j = 0; j < n; ++j) {
+    double cj = d[j];
+    for (int i = 0; i < m; ++i) cj += p.a[i][j] * y[i];
+    for (int k = 0; k < n; ++k) cj -= p.q[j][k] * p.xstar[k];
+    p.c.push_back(cj);
+  }
+  for (int j = 0; j < n; ++j) {
+    p.value += p.c[j] * p.xstar[j];
+    for (int k = 0; k < n; ++k) p.value += 0.5 * p.xstar[j] * p.q[j][k] * p.xstar[k];
+  }
+  return p;
+}
+
+// Loads p: a separable Q through ZLVcopyqpsep, any other through ZLVcopyquad.
+ZLVlp load_kkt(ZLVenv env, const KktQp &p) {
+  const int n = static_cast<int>(p.c.size());
+  DenseLp d = dense_model(p.a, p.sense, p.rhs, p.c, p.lb, p.ub, p.rng);
+  d.objsen = p.objsen;
+  for (double &v : d.obj) v *= p.objsen;
+  ZLVlp lp = dense_lp::load(env, d, "kkt");
+  if (!lp) return nullptr;
+  int st = 0;
+  if (p.shape == kSeparableQ) {
+    Vec diag(n);
+    for (int j = 0; j < n; ++j) diag[j] = p.objsen * p.q[j][j];
+    st = ZLVcopyqpsep(env, lp, diag.data());
+  } else {
+    st = copy_dense_q(env, lp, p.q, p.objsen);
+  }
+  if (st != 0) ZLVfreeprob(env, &lp);
+  return lp;
+}
+
+// The worst violation of each KKT condition, each relative to the size of
+// what it compares: a distance to the size of the bound or of the row's
+// terms, a dual to the size of the objective's gradient.
+struct KktError {
+  double primal = 0.0;      // bounds and rows
+  double stationary = 0.0;  // dj against c + Q x - Aᵀpi (as loaded)
+  double sign = 0.0;        // a nonzero dual on a side that is absent
+  double slackness = 0.0;   // a dual on a side that x keeps away from
+  double value = 0.0;       // the objective against the optimum and against f(x)
+  double slack = 0.0;       // the slacks returned against the rows
+  double worst() const { return std::max({primal, stationary, sign, slackness, value, slack}); }
+};
+
+std::ostream &operator<<(std::ostream &os, const KktError &e) {
+  return os << "primal " << e.primal << ", stationarity " << e.stationary << ", dual sign "
+            << e.sign << ", complementarity " << e.slackness << ", objective " << e.value
+            << ", slacks " << e.slack;
+}
+
+// A dual dm (minimization form) of a column or a row's activity may be
+// positive only on its lower side and negative only on its upper side:
+// to_lo and to_hi are the distances from them (kInf for an absent side).
+// Complementarity holds when the product of the distance and the dual is
+// small, each relative to its size.  (The dual of an equality row or a
+// fixed column, whose sides are one, may take either sign.)
+void side_errors(double dm, double to_lo, double to_hi, double dist_scale, double dual_scale,
+                 KktError *e) {
+  if (dm == 0.0) return;
+  const double dist = dm > 0.0 ? to_lo : to_hi;
+  const double dual = std::fabs(dm) / dual_scale;
+  if (dist >= kInf) {
+    e->sign = std::max(e->sign, dual);
+  } else {
+    e->slackness = std::max(e->slackness, std::max(dist, 0.0) / dist_scale * dual);
+  }
+}
+
+KktError kkt_error(const KktQp &p, const RunResult &r) {
+  const int n = static_cast<int>(p.c.size()), m = static_cast<int>(p.a.size());
+  const double sigma = p.objsen;
+  KktError e;
+  // c + Q x per column (minimization form), and the size of the largest.
+  Vec grad(p.c);
+  double dual_scale = 1.0, fx = 0.0;
+  for (int j = 0; j < n; ++j) {
+    for (int k = 0; k < n; ++k) grad[j] += p.q[j][k] * r.x[k];
+    fx += 0.5 * (p.c[j] + grad[j]) * r.x[j];
+    dual_scale = std::max({dual_scale, 1.0 + std::fabs(p.c[j]), 1.0 + std::fabs(grad[j])});
+  }
+  for (int j = 0; j < n; ++j) {
+    const double x = r.x[j];
+    const double scale = 1.0 + std::fabs(x);
+    e.primal = std::max({e.primal, (p.lb[j] - x) / scale, (x - p.ub[j]) / scale});
+    // dj as loaded: sigma (c + Q x) - Aᵀpi, against the sizes of its terms.
+    double dj = sigma * grad[j], terms = 1.0 + std::fabs(p.c[j]) + std::fabs(r.dj[j]);
+    for (int k = 0; k < n; ++k) terms += std::fabs(p.q[j][k] * x);
+    for (int i = 0; i < m; ++i) {
+      dj -= p.a[i][j] * r.pi[i];
+      terms += std::fabs(p.a[i][j] * r.pi[i]);
+    }
+    e.stationary = std::max(e.stationary, std::fabs(r.dj[j] - dj) / terms);
+    const double to_lo = p.lb[j] <= -kInf ? kInf : x - p.lb[j];
+    const double to_hi = p.ub[j] >= kInf ? kInf : p.ub[j] - x;
+    if (p.lb[j] < p.ub[j]) side_errors(sigma * r.dj[j], to_lo, to_hi, scale, dual_scale, &e);
+  }
+  for (int i = 0; i < m; ++i) {
+    double ax = 0.0, terms = 1.0 + std::fabs(p.rhs[i]);
+    for (int j = 0; j < n; ++j) {
+      ax += p.a[i][j] * r.x[j];
+      terms += std::fabs(p.a[i][j] * r.x[j]);
+    }
+    const char s = p.sense[i];
+    double lo = s == 'L' ? -kInf : p.rhs[i], hi = s == 'G' ? kInf : p.rhs[i];
+    if (s == 'R') {
+      lo = p.rhs[i] + std::min(p.rng[i], 0.0);
+      hi = p.rhs[i] + std::max(p.rng[i], 0.0);
+    }
+    e.primal = std::max({e.primal, (lo - ax) / terms, (ax - hi) / terms});
+    const double slack = s == 'R' ? ax - p.rhs[i] : p.rhs[i] - ax;
+    e.slack = std::max(e.slack, std::fabs(r.slack[i] - slack) / terms);
+    if (lo < hi) {
+      side_errors(sigma * r.pi[i], lo <= -kInf ? kInf : ax - lo, hi >= kInf ? kInf : hi - ax,
+                  terms, dual_scale, &e);
+    }
+  }
+  const double size = 1.0 + std::fabs(p.value);
+  e.value = std::max(std::fabs(r.value - p.value), std::fabs(r.value - fx)) / size;
+  return e;
+}
+
+// Writes a failing model where ZOLVA_QP_KKT_DUMP says, for a long run.
+void dump_model(ZLVenv env, const KktQp &p, unsigned seed, int model) {
+  const char *dir = std::getenv("ZOLVA_QP_KKT_DUMP");
+  if (!dir || !*dir) return;
+  ZLVlp lp = load_kkt(env, p);
+  if (!lp) return;
+  const std::string file =
+      std::string(dir) + "/qp_kkt_" + std::to_string(seed) + "_" + std::to_string(model) + ".mps";
+  EXPECT_EQ(ZLVwriteprob(env, lp, file.c_str(), "MPS"), 0) << file;
+  ZLVfreeprob(env, &lp);
+}
+
+// Every model must end optimal with a solution that meets the KKT
+// conditions of the original problem (its Q included) within 1e-6 of the
+// sizes involved, and the known optimal value.
+TEST_F(QpProperty, RandomConvexQpsMeetTheKktConditions) {
+  const unsigned seed = static_cast<unsigned>(env_int("ZOLVA_QP_KKT_SEED", kKktSeed));
+  const int first = env_int("ZOLVA_QP_KKT_FIRST", 0);
+  const int models = env_int("ZOLVA_QP_KKT_MODELS", kKktModels);
+  constexpr double kTol = 1e-6;
+  int failed = 0, shapes[4] = {0, 0, 0, 0};
+  for (int model = first; model < first + models; ++model) {
+    std::seed_seq seq{seed, static_cast<unsigned>(model)};
+    std::mt19937 rng(seq);
+    const KktQp p = random_kkt_qp(rng);
+    ++shapes[p.shape];
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << ", model " << model << ", "
+                                      << kShapeNames[p.shape] << " Q, " << p.c.size()
+                                      << " columns, " << p.a.size() << " rows, sense "
+                                      << p.objsen << ", optimum " << p.value);
+    bool bad = false;
+    each_loaded_run(static_cast<int>(p.c.size()), static_cast<int>(p.a.size()),
+                    [&] { return load_kkt(fx.env, p); },
+                    [&](const RunResult &r) {
+                      EXPECT_EQ(r.rc, 0);
+                      EXPECT_EQ(r.stat, ZLV_STAT_OPTIMAL);
+                      if (r.rc != 0 || r.stat != ZLV_STAT_OPTIMAL) {
+                        bad = true;
+                        return;
+                      }
+                      const KktError e = kkt_error(p, r);
+                      EXPECT_LE(e.worst(), kTol) << e;
+                      bad = bad || e.worst() > kTol;
+                    });
+    if (bad) {
+      ++failed;
+      dump_model(fx.env, p, seed, model);
+    }
+  }
+  if (failed > 0) ADD_FAILURE() << failed << " of " << models << " models failed";
+  // The draw must cover every shape of Q.
+  for (int s = 0; s < 4 && models >= 40; ++s) EXPECT_GT(shapes[s], models / 10) << kShapeNames[s];
 }
 
 }  // namespace

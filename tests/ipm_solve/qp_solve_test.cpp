@@ -89,6 +89,48 @@ TEST_F(QpSolveTest, EverythingRemovedByPresolveComesBackWithQuadraticTerms) {
   EXPECT_NEAR(r.dj[1], 0, 1e-9);
 }
 
+// An equality row of two columns hands the bounds of the column it
+// substitutes out to the other one, which here holds a quadratic term and
+// ends on a handed bound (everything is removed).  Given back, the row's
+// dual must balance the kept column's whole gradient c + q x, so that its
+// reduced cost is 0 inside its own bounds and the bound's owner takes the
+// dual.  -5 x0 + 2 x1 = 1020 with x0 >= -2 gives x1 >= 505: the row's dual
+// is (-1 + 7·505) / 2; 4 x0 - 2 x1 = 0 with x0 in [2, 4] gives x1 in
+// [4, 8], where -9 x1 + x1²/2 is least at its upper end.
+TEST_F(QpSolveTest, BoundsHandedToAQuadraticColumnKeepItsTermInTheDuals) {
+  struct Case {
+    const char *what;
+    SmallQp p;
+    Vec x, pi, dj;
+    double obj;
+  };
+  const double inf = ZLV_INFBOUND;
+  const std::vector<Case> cases = {
+      {"lower bound handed over",
+       {{4, -1}, {0, 7}, {-2, 1}, {inf, inf}, {{-5, 2}}, {'E'}, {1020}},
+       {-2, 505}, {1767}, {8839, 0}, 892074.5},
+      {"lower bound handed over, maximized",
+       {{-4, 1}, {0, -7}, {-2, 1}, {inf, inf}, {{-5, 2}}, {'E'}, {1020}, -1},
+       {-2, 505}, {-1767}, {-8839, 0}, -892074.5},
+      {"both bounds handed over",
+       {{0, -9}, {0, 1}, {2, -100}, {4, 100}, {{4, -2}}, {'E'}, {0}},
+       {4, 8}, {0.5}, {-2, 0}, -40},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ZLVfreeprob(env(), &lp);
+    load(c.p);
+    const Result r = solve(2, 1);
+    EXPECT_EQ(r.stat, ZLV_STAT_OPTIMAL);
+    EXPECT_NEAR(r.obj, c.obj, 1e-8 * std::fabs(c.obj));
+    EXPECT_NEAR(r.pi[0], c.pi[0], 1e-6);
+    for (int j = 0; j < 2; ++j) {
+      EXPECT_NEAR(r.x[j], c.x[j], 1e-6) << j;
+      EXPECT_NEAR(r.dj[j], c.dj[j], 1e-6) << j;
+    }
+  }
+}
+
 // ---- Random convex QPs against active-set enumeration -------------------------------
 
 double objective(const SmallQp &p, const Vec &x) {
@@ -340,7 +382,7 @@ TEST(QpMarosBarrier, SmallModelsReachThePublishedOptimum) {
                                            "ZECEVIC2", "AUG3DCQP", "STADAT1",  "HS35",
                                            "HS52",     "HS76",     "GENHS28",  "QPTEST",
                                            "DUALC1",   "QAFIRO",   "QRECIPE",  "QSHARE2B",
-                                           "DUAL2",    "LASER",    "UBH1"};
+                                           "DUAL2",    "LASER",    "UBH1",     "QFORPLAN"};
   std::string line;
   std::getline(in, line);
   int solved = 0;

@@ -88,6 +88,22 @@ TEST_F(NetFileTest, ReadErrorsLeaveAnEmptyNetwork) {
       {"MIN NETWORK\nARCS\n a : s -> [t]\nENDNETWORK\n", ZLV_ERR_BAD_CHARACTER, "near line 3"},
       {"MIN NETWORK\nSUPPLY\n s : 1e38\nENDNETWORK\n", ZLV_ERR_EXPONENT_RANGE,
        "Line 3: Exponent 'e38' out of range"},
+      // An entry begun but not finished before a keyword is not dropped:
+      // the read fails at the entry's line.
+      {"MINIMIZE NETWORK t\nARCS\na : s -> t\nzzz\nENDNETWORK\n", ZLV_ERR_BAD_CHARACTER,
+       "near line 4"},
+      {"MIN NETWORK\nARCS\n a : s ->\nSUPPLY\n s : 1\nENDNETWORK\n", ZLV_ERR_BAD_CHARACTER,
+       "near line 3"},
+      {"MIN NETWORK\nARCS\n a : s -> t\nSUPPLY\n s :\nENDNETWORK\n", ZLV_ERR_BAD_CHARACTER,
+       "near line 5"},
+      {"MIN NETWORK\nARCS\n a : s -> t\nOBJECTIVE\n a\nENDNETWORK\n", ZLV_ERR_BAD_CHARACTER,
+       "near line 5"},
+      {"MIN NETWORK\nARCS\n a : s -> t\nBOUNDS\n a <=\nENDNETWORK\n", ZLV_ERR_BAD_CHARACTER,
+       "near line 5"},
+      {"MIN NETWORK\nARCS\n a : s -> t\nBOUNDS\n 2\nARCS\n b : t -> s\nENDNETWORK\n",
+       ZLV_ERR_BAD_CHARACTER, "near line 5"},
+      {"MIN NETWORK\nARCS\n a : s -> t\nBOUNDS\n 2 <\nENDNETWORK\n", ZLV_ERR_BAD_CHARACTER,
+       "near line 5"},
       {"c comment\nx\np min 1 1\n", ZLV_ERR_BAD_CHARACTER, "near line 2"},
       {"c only a comment\n", ZLV_ERR_NET_FILE_EOF, "Unexpected end of network file"},
       {"p cut 2 1\n", ZLV_ERR_NOT_MIN_COST_FLOW, "Line 1:"},
@@ -113,6 +129,24 @@ TEST_F(NetFileTest, ReadErrorsLeaveAnEmptyNetwork) {
     EXPECT_EQ(ZLVNETgetnumnodes(env, net), 0);
     EXPECT_EQ(ZLVNETgetnumarcs(env, net), 0);
   }
+}
+
+// The file of a lone arc name before ENDNETWORK is refused, naming its line.
+TEST_F(NetFileTest, DanglingArcNameIsRefused) {
+  EXPECT_EQ(ZLVNETreadcopyprob(env, net, (std::string(ZOLVA_TEST_DATA) +
+                                          "/net_dangling_arc_name.net").c_str()),
+            ZLV_ERR_BAD_CHARACTER);
+  EXPECT_NE(errors.text.find("near line 5"), std::string::npos) << errors.text;
+}
+
+// Numbers read as their nearest double, exponents below -37 as their value.
+TEST_F(NetFileTest, NetNumbersReadExactly) {
+  ASSERT_EQ(read_text("MIN NETWORK\nSUPPLY\n a : 4.10048111e16\n b : 5.89e+26\n"
+                      " c : 1e-38\n d : -4.9406564584124654D-324\n e : 0.30000000000000004\n"
+                      "ARCS\n x : a -> b\nENDNETWORK\n"),
+            0);
+  EXPECT_EQ(supplies(), (std::vector<double>{4.10048111e16, 5.89e26, 1e-38,
+                                             -4.9406564584124654e-324, 0.30000000000000004}));
 }
 
 TEST_F(NetFileTest, DimacsFormat) {

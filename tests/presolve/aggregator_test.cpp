@@ -444,6 +444,32 @@ TEST_F(AggregatorTest, ColumnPhaseTakesColumnsImpliedFreeByAllTheirRows) {
   EXPECT_EQ(rec()->substitutions, 0);
 }
 
+// The rows appended after the original ones (a QP's separable form) are
+// no candidates, but a substitution merges its row into them as into any
+// row of the column: x0 = 5 - x1 - x2 turns the appended x0 - x3 = 0 into
+// -x1 - x2 - x3 = -5, whose activity bounds must be those of its new terms
+// (later reductions and the implied bounds read them).
+TEST_F(AggregatorTest, AppendedRowsTakeTheActivityOfTheirMergedTerms) {
+  const DenseLp p = {1,
+                     {1, 1, 1, 0},
+                     {{1, 1, 1, 0}, {1, 0, 0, -1}},
+                     {5, 0},
+                     "EE",
+                     {-kInf, 0, 0, -kInf},
+                     {kInf, 10, 10, kInf},
+                     {}};
+  start(p);
+  rec()->naux = 1;
+  double last = 0.0;
+  ASSERT_EQ(aggregator_run(env(), lp, &last), 0);
+  ASSERT_EQ(rec()->colmap[0], PRE_COL_SUBSTITUTED);
+  EXPECT_EQ(live_rows()[1], (std::vector<std::pair<int, double>>{{1, -1}, {2, -1}, {3, -1}}));
+  EXPECT_EQ(rec()->mininf[1], 1);
+  EXPECT_EQ(rec()->maxinf[1], 1);
+  EXPECT_DOUBLE_EQ(rec()->minact[1], -20.0);
+  EXPECT_DOUBLE_EQ(rec()->maxact[1], 0.0);
+}
+
 TEST_F(AggregatorTest, ProtectedColumnsStay) {
   // The free column of the row phase, the implied-free one of the column phase.
   for (const DenseLp *p : {static_cast<const DenseLp *>(nullptr), &kImpliedByTwoRows}) {

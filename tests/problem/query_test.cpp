@@ -99,8 +99,7 @@ TEST_F(QueryTest, PendingItemsCountedAndSpaceQueriesMerge) {
   EXPECT_EQ(lp->data->ncols, 3);
   EXPECT_EQ(ZLVgetnumcols(env(), lp), 4);
   EXPECT_EQ(ZLVgetnumrows(env(), lp), 5);
-  EXPECT_EQ(ZLVgetnumnz(env(), lp), 8);
-  EXPECT_FALSE(ZLVEgetCache(lp)->empty);  // the counts do not merge
+  EXPECT_FALSE(ZLVEgetCache(lp)->empty);  // the row and column counts do not merge
   // The space queries merge first.
   EXPECT_GE(ZLVgetcolspace(env(), lp), 4);
   EXPECT_TRUE(ZLVEgetCache(lp)->empty);
@@ -108,6 +107,24 @@ TEST_F(QueryTest, PendingItemsCountedAndSpaceQueriesMerge) {
   EXPECT_EQ(lp->data->nrows, 5);
   EXPECT_EQ(lp->data->obj[3], 9.0);
   EXPECT_EQ(ZLVgetnumnz(env(), lp), 8);
+}
+
+// The nonzero count merges first: a pending entry that another one, or a
+// later change, replaces is one entry of the matrix, and a pending zero on a
+// stored entry takes that entry out.
+TEST_F(QueryTest, NonzeroCountMergesPendingEntries) {
+  int r[] = {2, 2, 1}, c[] = {0, 0, 0};
+  const double v[] = {5.0, 7.0, 0.0};
+  ASSERT_EQ(ZLVEcacheNewNZsByNZ(env(), lp, 3, r, c, v), 0);
+  ASSERT_EQ(ZLVchgcoef(env(), lp, 2, 0, 6.0), 0);
+  EXPECT_EQ(ZLVgetnumnz(env(), lp), 7);  // (2, 0) in, (1, 0) out
+  EXPECT_TRUE(ZLVEgetCache(lp)->empty);
+  EXPECT_EQ(lp->data->matcnt[0], 2);
+  double a = 0.0;
+  ASSERT_EQ(ZLVgetcoef(env(), lp, 2, 0, &a), 0);
+  EXPECT_EQ(a, 6.0);
+  ASSERT_EQ(ZLVgetcoef(env(), lp, 1, 0, &a), 0);
+  EXPECT_EQ(a, 0.0);
 }
 
 TEST_F(QueryTest, DenseRanges) {

@@ -127,8 +127,10 @@ struct Generator {
       if (points * choices > kMaxAssignments) break;
       points *= choices;
       m.ctype += integer ? 'N' : 'S';
-      m.lp.lb.push_back(lo);
-      m.lp.ub.push_back(hi);
+      // A semi-integer column's fractional bounds hold the same integers.
+      const bool fractional = integer && chance(g_fractional_bounds);
+      m.lp.lb.push_back(fractional ? lo - 0.25 : lo);
+      m.lp.ub.push_back(fractional ? hi + 0.25 + 0.5 * pick(0, 1) : hi);
       m.lp.obj.push_back(half(-3, 3));
       anchor.push_back(chance(40) ? 0 : lo);
     }
@@ -441,6 +443,7 @@ void load_sets(ZLVenv env, ZLVlp lp, const RandomMip &m) {
 
 struct EnumerationTest : MipFixture {
   int lazy_models = 0;  // models searched with a row given as lazy
+  int user_cut_models = 0;  // models searched with user cuts
   int cut_models = 0;   // models whose search kept a cut
   int family_models[CUT_TYPE_COUNT] = {};  // models whose pool holds cuts of the family
 };
@@ -599,8 +602,11 @@ int rounded_row_cuts(const RandomMip &m, Problem *search_lp, const double *x, in
 // cuts, the clique family separates rounded model rows; with keep_points,
 // the search's global bounds must also hold every integer point that has a
 // feasible completion.
+// Rows given besides the model: none, its last row as a lazy constraint
+// instead of a row, or valid user cuts (see load_with_user_cuts).
+enum class Extra { kNone, kLazyRow, kUserCuts };
 void check_models(EnumerationTest &t, bool cuts = false, bool keep_points = false,
-                  int zero_cost_binaries = 0, bool lazy = false);
+                  int zero_cost_binaries = 0, Extra extra = Extra::kNone);
 
 // The model being searched, for the callbacks.
 const RandomMip *g_model = nullptr;
@@ -610,8 +616,43 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumeration) { check_models(*this); }
 // The last row of each model (unless ranged or empty) given as a lazy
 // constraint instead of as a row: the same integer points are feasible.
 TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithLazyRows) {
-  check_models(*this, false, false, 0, true);
+  check_models(*this, false, false, 0, Extra::kLazyRow);
   EXPECT_GT(lazy_models, 0);
+}
+
+// The same through presolve (primal reductions only, as lazy constraints
+// require) and the other defaults on one thread: a model that presolve
+// settles alone, or reduces to columns the lazy row no longer meets, is
+// still held to the lazy row.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithLazyRowsAndPresolve) {
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
+  check_models(*this, false, false, 0, Extra::kLazyRow);
+  EXPECT_GT(lazy_models, models_to_run() / 2);
+}
+
+// Valid user cuts (the model's rows, rounded where their columns are
+// integer) at the defaults with presolve's non-linear reductions off, as
+// user cuts require, with and without presolve: they change no answer.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithUserCuts) {
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRELINEAR, 0), 0);
+  for (const int presolve : {1, 0}) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    check_models(*this, false, false, 0, Extra::kUserCuts);
+  }
+  EXPECT_GT(user_cut_models, models_to_run());
+}
+
+// The defaults without presolve on one thread: cuts, heuristics and the
+// variable rules that read the root LP meet roots that the cut loop closes.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationAtDefaultsWithoutPresolve) {
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  check_models(*this);
 }
 
 // The library's defaults: presolve, and whatever cuts, heuristics and
@@ -674,39 +715,74 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithRootLpPresolve) {
   check_models(*this);
 }
 
+void load_with_lazy_row(EnumerationTest &fx, const RandomMip &m);
+
 // A search stopped after its first node (or finished), written to a tree
 // file, read into a fresh copy of the model and resumed: the resumed search
-// reaches the answer of enumeration, with presolve off and on.  Every tree
-// file the search writes reads back.
+// reaches the answer of enumeration, with presolve off and on, under the
+// early-road settings and at the defaults (on one thread), also with the
+// last row as a lazy constraint.  Every tree file the search writes reads
+// back.
 TEST_F(EnumerationTest, ResumeFromATreeFileAgreesWithEnumeration) {
   const std::string file = testing::TempDir() + "enumeration_resume.tre";
   Enumerator truth;
   int resumed = 0, models = 0;
-  for (const int presolve : {0, 1}) {
-    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+  const struct {
+    const char *what;
+    bool defaults;
+    int presolve;
+    bool lazy;
+  } settings[] = {{"early road", false, 0, false},     {"early road, presolve", false, 1, false},
+                  {"defaults, no presolve", true, 0, false}, {"defaults", true, 1, false},
+                  {"lazy row", false, 0, true},          {"lazy row, defaults", true, 1, true}};
+  for (const auto &setting : settings) {
+    ASSERT_EQ(ZLVsetdefaults(env()), 0);
+    if (setting.defaults) {
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, 1), 0);
+    } else {
+      early_road(env());
+    }
+    if (setting.lazy) {
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
+    }
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, setting.presolve), 0);
     ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
     ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
     Generator gen{std::mt19937(seed_to_use() + 2)};
     models = std::max(1, models_to_run() / 2);
     for (int k = 0; k < models; ++k) {
       const RandomMip m = gen.next();
-      SCOPED_TRACE(testing::Message() << "presolve " << presolve << " model " << k << " types "
-                                      << m.ctype << " rows " << m.lp.sense);
-      load(m.lp, m.ctype.c_str());
-      load_sets(env(), lp, m);
+      SCOPED_TRACE(testing::Message() << setting.what << ": model " << k << " types " << m.ctype
+                                      << " rows " << m.lp.sense);
+      const auto load_model = [&] {
+        if (setting.lazy)
+          load_with_lazy_row(*this, m);
+        else
+          load(m.lp, m.ctype.c_str());
+        load_sets(env(), lp, m);
+      };
+      load_model();
       ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 1), 0);
       const int first = ZLVmipopt(env(), lp);
       ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2100000000), 0);
       const int stopped = ZLVgetstat(env(), lp);
       const bool limited = stopped == ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE ||
                            stopped == ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
-      // A finished search's tree, when it has one, reads back too.
-      if (first != 0 || (!limited && ZLVtreewrite(env(), lp, file.c_str()) != 0)) continue;
+      // Only presolve's verdicts and an unbounded relaxation end the first
+      // search in failure; a finished search's tree, when it has one,
+      // reads back too.
+      if (first != 0) {
+        ASSERT_TRUE(first == ZLV_ERR_PRESOLVE_INFEASIBLE || first == ZLV_ERR_PRESOLVE_INF_OR_UNBD ||
+                    first == ZLV_ERR_PRESOLVE_UNBOUNDED ||
+                    first == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM)
+            << "first search: " << first;
+        continue;
+      }
+      if (!limited && ZLVtreewrite(env(), lp, file.c_str()) != 0) continue;
       if (limited) {
         ASSERT_EQ(ZLVtreewrite(env(), lp, file.c_str()), 0);
       }
-      load(m.lp, m.ctype.c_str());
-      load_sets(env(), lp, m);
+      load_model();
       ASSERT_EQ(ZLVreadcopytree(env(), lp, file.c_str()), 0);
       const Truth t = truth.run(m);
       if (t.verdict == Verdict::kUnbounded) continue;  // judged by the other variants
@@ -1230,6 +1306,43 @@ void load_with_lazy_row(EnumerationTest &fx, const RandomMip &m) {
   ++fx.lazy_models;
 }
 
+// Loads m with user cuts that every feasible point meets: each 'L', 'G' or
+// 'E' row with coefficients, as its 'L' sides a x <= b; where a side's
+// columns are integer with whole coefficients, b is rounded down (a
+// Chvatal-Gomory cut, often violated by the relaxation).
+void load_with_user_cuts(EnumerationTest &fx, const RandomMip &m) {
+  fx.load(m.lp, m.ctype.c_str());
+  std::vector<double> rhs, val;
+  std::vector<int> beg, ind;
+  for (int i = 0; i < m.lp.m(); ++i) {
+    const char sense = m.lp.sense[i];
+    if (sense == 'R') continue;
+    for (const double sign : {1.0, -1.0}) {
+      if ((sense == 'L' && sign < 0) || (sense == 'G' && sign > 0)) continue;
+      const int first = static_cast<int>(ind.size());
+      bool integral = true;
+      for (int j = 0; j < m.lp.n(); ++j) {
+        const double a = sign * m.lp.rows[i][j];
+        if (a == 0) continue;
+        integral = integral && (m.ctype[j] == 'B' || m.ctype[j] == 'I') && a == std::round(a);
+        ind.push_back(j);
+        val.push_back(a);
+      }
+      if (static_cast<int>(ind.size()) == first) continue;
+      const double b = sign * m.lp.rhs[i];
+      beg.push_back(first);
+      rhs.push_back(integral ? std::floor(b + 1e-9) : b);
+    }
+  }
+  if (beg.empty()) return;
+  const std::string senses(beg.size(), 'L');
+  ASSERT_EQ(ZLVaddusercuts(fx.env(), fx.lp, static_cast<int>(beg.size()),
+                           static_cast<int>(ind.size()), rhs.data(), senses.data(), beg.data(),
+                           ind.data(), val.data()),
+            0);
+  ++fx.user_cut_models;
+}
+
 // Counts the families that have cuts in the pool after a search.
 // The cut families a search used: those of its pool, or, for a search of a
 // presolved problem (whose pool went with it), those of the applied counts
@@ -1291,7 +1404,8 @@ void dump_model(const RandomMip &m) {
 }
 
 void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cost_binaries,
-                  bool lazy) {
+                  Extra extra) {
+  const bool lazy = extra == Extra::kLazyRow;
   ZLVenv env = fx.env();
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
@@ -1314,6 +1428,8 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     with_semi += m.ctype.find_first_of("SN") != std::string::npos;
     if (lazy)
       load_with_lazy_row(fx, m);
+    else if (extra == Extra::kUserCuts)
+      load_with_user_cuts(fx, m);
     else
       fx.load(m.lp, m.ctype.c_str());
     Problem *search_lp = reinterpret_cast<Problem *>(fx.lp);

@@ -335,6 +335,28 @@ TEST_F(MipoptTest, FailedPresolvedSearchLeavesTheModelBoundsGlobal) {
   }
 }
 
+// max 5 x1 + 2 x2 - 5 x3 over binaries with 4 x2 = 3: the root LP has x2 =
+// 0.75, a cut of the root cut loop makes it infeasible and closes the root.
+// The steps after the cut loop that read the root LP (pseudo costs of rule
+// 2, the bound tightening) must not run on it: the MIP is integer
+// infeasible, never an error.
+TEST_F(MipoptTest, RootClosedByTheCutLoopIsIntegerInfeasible) {
+  const DenseLp p = dense_model_sensed(-1, {5, 2, -5}, {0, 0, 0}, {1, 1, 1}, {{0, 4, 0}}, "E", {3});
+  const int settings[][2] = {{ZLV_PARAM_VARIABLE_SELECT, 0},
+                             {ZLV_PARAM_VARIABLE_SELECT, 2},
+                             {ZLV_PARAM_BOUND_STRENGTHEN, 1}};
+  for (const auto &s : settings) {
+    SCOPED_TRACE(testing::Message() << "parameter " << s[0] << " at " << s[1]);
+    ASSERT_EQ(ZLVsetdefaults(env()), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, 1), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), s[0], s[1]), 0);
+    load(p, "BBB");
+    EXPECT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_INFEASIBLE);
+  }
+}
+
 }  // namespace
 
 // A root LP stopped by the simplex iteration limit stops the search at a

@@ -2,6 +2,7 @@
 // freeing the sets, and their effect on a search.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,170 @@ TEST_F(UserCutTest, SlackRowsBecomeLazy) {
   EXPECT_NE(results.text.find("Lazy constraints: 1 of 3 (NZ in A from 7 to 5)\n"),
             std::string::npos)
       << results.text;
+}
+
+// min x0 + 4 x1 with x0 in [0, 3.7], x1 binary fixed at 1, one empty row
+// 0 <= 0, and the lazy constraint 3 x1 = -3 (x0 too fixed at 0 in the
+// second model):
+// presolve removes x1 (or every column), and the lazy row, over fixed
+// columns only, is an empty row that no point meets.  Integer infeasible
+// (or presolve's infeasible verdict), with presolve on and off.
+TEST_F(UserCutTest, LazyRowOverColumnsPresolveFixedStillBinds) {
+  const double rhs = -3, val = 3;
+  const char sense = 'E';
+  const int beg = 0, ind = 1;
+  for (const double x0_up : {3.7, 0.0})
+    for (const int presolve : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << "x0 up to " << x0_up << ", presolve " << presolve);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
+      load(dense_model_sensed(1, {1, 4}, {0, 1}, {x0_up, 1}, {{0, 0}}, "L", {0}), "CB");
+      ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 1, &rhs, &sense, &beg, &ind, &val), 0);
+      const int r = ZLVmipopt(env(), lp);
+      if (r == ZLV_ERR_PRESOLVE_INFEASIBLE) {
+        EXPECT_EQ(presolve, 1);
+        EXPECT_EQ(ZLVgetstat(env(), lp), 0);
+        continue;
+      }
+      ASSERT_EQ(r, 0);
+      EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_INFEASIBLE);
+    }
+}
+
+// min x0 + 5 x1 + 3 x2 - 2 x3 (x1 continuous, the others binary) with
+// -2 x0 - 2 x2 <= -1.55 and the lazy constraints 2 <= -2 x0 + 2 x1 + 2 x2
+// + 3 x3 <= 4.  The model's rows alone would leave x1 at 0 and the
+// objective on a grid of 1; the lazy rows make x1 = 0.5 at the optimum
+// 1.5 at (1, 0.5, 0, 1), which no grid argument may cut off.
+TEST_F(UserCutTest, LazyRowsKeepContinuousColumnsOffTheGrid) {
+  const DenseLp p = dense_model_sensed(1, {1, 5, 3, -2}, {0, 0, 0, 0}, {1, ZLV_INFBOUND, 1, 1},
+                                       {{-2, 0, -2, 0}}, "L", {-1.55});
+  const double rhs[] = {2, 4}, val[] = {-2, 2, 2, 3, -2, 2, 2, 3};
+  const char sense[] = "GL";
+  const int beg[] = {0, 4}, ind[] = {0, 1, 2, 3, 0, 1, 2, 3};
+  for (const bool defaults : {false, true})
+    for (const int presolve : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << (defaults ? "defaults" : "early road") << ", presolve "
+                                      << presolve);
+      ASSERT_EQ(ZLVsetdefaults(env()), 0);
+      if (!defaults) early_road(env());
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, 1), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
+      load(p, "BCBB");
+      ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 2, 8, rhs, sense, beg, ind, val), 0);
+      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+      double z = 0, x[4] = {};
+      ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+      ASSERT_EQ(ZLVgetmipx(env(), lp, x, 0, 3), 0);
+      EXPECT_NEAR(z, 1.5, 1e-9);
+      EXPECT_NEAR(x[1], 0.5, 1e-9);
+    }
+}
+
+// max 10 a + 13 b + 7 c + 8 d with 4 a + 6 b + 3 c + 5 d <= 10 over
+// binaries: 23 at (1, 1, 0, 0), 20 under a + b <= 1.
+DenseLp knapsack4() {
+  return dense_model_sensed(-1, {10, 13, 7, 8}, {0, 0, 0, 0}, {1, 1, 1, 1}, {{4, 6, 3, 5}}, "L",
+                            {10});
+}
+
+double mip_value(ZLVenv env, ZLVlp lp) {
+  EXPECT_EQ(ZLVmipopt(env, lp), 0);
+  EXPECT_EQ(ZLVgetstat(env, lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  double z = 0;
+  EXPECT_EQ(ZLVgetmipobjval(env, lp, &z), 0);
+  return z;
+}
+
+// Sets freed or added after a search: the next search sees the sets as
+// they are now, nothing of those it searched with (its stored state, the
+// presolved problem, the cut pool), also after a search stopped at the node
+// limit, whose tree a later call would otherwise resume.
+TEST_F(UserCutTest, SetsChangedAfterASearchAreTheSetsOfTheNext) {
+  const double rhs = 1, val[] = {1, 1};
+  const char sense = 'L';
+  const int beg = 0, ind[] = {0, 1};
+  for (const bool defaults : {false, true})
+    for (const int presolve : {1, 0})
+      for (const int nodes : {2100000000, 0}) {
+        SCOPED_TRACE(testing::Message() << (defaults ? "defaults" : "early road") << ", presolve "
+                                        << presolve << ", node limit " << nodes);
+        ASSERT_EQ(ZLVsetdefaults(env()), 0);
+        if (!defaults) early_road(env());
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
+        load(knapsack4(), "BBBB");
+        ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &rhs, &sense, &beg, ind, val), 0);
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, nodes), 0);
+        ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2100000000), 0);
+        if (nodes > 0) {
+          EXPECT_NEAR(mip_value(env(), lp), 20, 1e-9);
+        }
+        ASSERT_EQ(ZLVfreelazyconstraints(env(), lp), 0);
+        EXPECT_NEAR(mip_value(env(), lp), 23, 1e-9);
+        ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &rhs, &sense, &beg, ind, val), 0);
+        EXPECT_NEAR(mip_value(env(), lp), 20, 1e-9);
+        ASSERT_EQ(ZLVfreelazyconstraints(env(), lp), 0);
+        // A "cut" that is no cut: the search may use it while it is there.
+        ASSERT_EQ(ZLVaddusercuts(env(), lp, 1, 2, &rhs, &sense, &beg, ind, val), 0);
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, nodes), 0);
+        ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2100000000), 0);
+        ASSERT_EQ(ZLVfreeusercuts(env(), lp), 0);
+        EXPECT_NEAR(mip_value(env(), lp), 23, 1e-9);
+      }
+}
+
+// A tree file holds no store of lazy constraints and no cut pool: a search
+// read back into a copy of the model finds the copy's own and is bound by
+// them, also where the relaxation is unbounded without them (max 2 x0 +
+// 3 x1 + y, 2 x0 + 2 x1 <= 3 over binaries, y >= 0 only in the lazy row
+// x0 + y <= 2.5: 5.5 at (0, 1, 2.5)).
+TEST_F(UserCutTest, LazyRowsBindASearchResumedFromATreeFile) {
+  const std::string file = test_tmp_dir() + "/lazy.tre";
+  const struct {
+    const char *what;
+    DenseLp model;
+    const char *ctype;
+    double rhs;
+    std::vector<int> ind;
+    double optimum;
+  } cases[] = {
+      {"knapsack", knapsack4(), "BBBB", 1, {0, 1}, 20},
+      {"unbounded without the lazy row",
+       dense_model_sensed(-1, {2, 3, 1}, {0, 0, 0}, {1, 1, ZLV_INFBOUND}, {{2, 2, 0}}, "L", {3}),
+       "BBC", 2.5, {0, 2}, 5.5},
+  };
+  const double val[] = {1, 1};
+  const char sense = 'L';
+  const int beg = 0;
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
+  int searches = 0, resumed = 0;
+  for (const auto &c : cases)
+    for (const int presolve : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", presolve " << presolve);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+      load(c.model, c.ctype);
+      ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &c.rhs, &sense, &beg, c.ind.data(), val), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 1), 0);
+      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      ++searches;
+      // Presolve's probing may settle the small model at its first node.
+      if (presolve && ZLVgetstat(env(), lp) == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION) continue;
+      ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION);
+      ++resumed;
+      ASSERT_EQ(ZLVtreewrite(env(), lp, file.c_str()), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2100000000), 0);
+      load(c.model, c.ctype);
+      ASSERT_EQ(ZLVaddlazyconstraints(env(), lp, 1, 2, &c.rhs, &sense, &beg, c.ind.data(), val), 0);
+      ASSERT_EQ(ZLVreadcopytree(env(), lp, file.c_str()), 0);
+      EXPECT_NEAR(mip_value(env(), lp), c.optimum, 1e-9);
+    }
+  std::remove(file.c_str());
+  EXPECT_GT(resumed, searches / 2);
 }
 
 }  // namespace

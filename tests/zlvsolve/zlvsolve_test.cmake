@@ -139,6 +139,16 @@ foreach(case "sum_inf.lp;4;infeasible: no point[^\n]*;dual simplex: dual unbound
       OUT "Result      : ${result}\nObjective   : none\nStatus      : ${status}\n" ERR "")
   endforeach()
 endforeach()
+# A QP whose equality rows contradict each other: presolve proves it
+# infeasible or unbounded, and the barrier run without presolve that
+# follows says which (it once called such a point optimal).
+file(WRITE "${WORK}/contradicting_qp.lp" "Minimize\n obj: [ x ^ 2 ]\nSubject To\n c1: x = 1\n"
+  " c2: x = 2\nBounds\n x free\nEnd\n")
+foreach(presolve 1 0)
+  check(contradicting_qp_p${presolve} ARGS -p ${presolve} contradicting_qp.lp CODE 4
+    OUT "Result      : infeasible: the barrier finds no point[^\n]*\nObjective   : none\nStatus      : primal infeasible \\(32\\)\n"
+    ERR "")
+endforeach()
 # Bounds that contradict each other make an infeasible model, with or
 # without presolve, from either file type.
 file(WRITE "${WORK}/crossed.lp" "Minimize\n obj: x + y\nSubject To\n c: x + y >= 1\nBounds\n x >= 5\n x <= 2\nEnd\n")

@@ -31,12 +31,13 @@ int purge_nothing(CutPool *, int, CutStore *) { return 0; }
 int add_nothing_stored(CutStore *, int, int, double, char, int *, double *) { return 0; }
 int add_nothing_user(CutPool *, int, int, double, char, int *, double *) { return 0; }
 int no_new_cuts(const CutPool *, int) { return 0; }
+void mark_nothing(const CutStore *, int, char *) {}
 
 const SearchCutHooks kNone = {no_pool,       free_no_pool,     no_store,     free_no_store,
                               pool_nothing,  pool_nothing,     sync_nothing, add_nothing,
                               separate_nothing, store_empty,   no_counters,  no_cuts,
                               no_type,       purge_nothing,    add_nothing_stored,
-                              add_nothing_user, no_new_cuts};
+                              add_nothing_user, no_new_cuts,   mark_nothing};
 
 const SearchCutHooks *g_hooks = &kNone;
 

@@ -45,6 +45,9 @@ struct SearchCutHooks {
                       double *val);
   // Rows in the thread's new-cut store.
   int (*new_cut_count)(const CutPool *pool, int thread);
+  // Sets mark[j] to 1 for every column j of the store's rows of the given
+  // cut type.
+  void (*mark_columns)(const CutStore *store, int type, char *mark);
 };
 
 // Installs the pool's routines (the record must outlive every search).

@@ -6,9 +6,11 @@
 
 #include "env/callback.h"
 #include "env/env.h"
+#include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
 #include "search/core/search.h"
+#include "search/hooks/cut_hooks.h"
 #include "search/tree/tree.h"
 #include "zolva.h"
 
@@ -24,6 +26,18 @@ int with_incumbent(bool has, int feasible, int none) { return has ? feasible : n
 bool whole(double v) { return std::fabs(v - std::round(v)) <= kCoefTol; }
 bool whole_or_infinite(double v) { return std::fabs(v) >= kInfBound || whole(v); }
 
+// Takes the columns of the lazy constraints in lp's search out of the set
+// (their rows may also hold range columns, beyond the set).
+void leave_lazy_columns(const Problem *lp, std::vector<char> &in_set) {
+  const SearchState *state = lp->mip && lp->mip->search ? lp->mip->search : nullptr;
+  if (!state || cut_hooks().store_count(state->user_cuts) == 0) return;
+  const size_t width = std::max(in_set.size(), static_cast<size_t>(lp->data->ncols_rng));
+  std::vector<char> lazy(width, 0);
+  cut_hooks().mark_columns(state->user_cuts, CUT_LAZY, lazy.data());
+  for (size_t j = 0; j < in_set.size(); ++j)
+    if (lazy[j]) in_set[j] = 0;
+}
+
 // The continuous columns that take whole values in an optimal completion of
 // every assignment of the integer columns, so that a cost on them keeps the
 // objective on its grid.  Such columns meet only rows whose rhs (and range)
@@ -35,7 +49,9 @@ bool whole_or_infinite(double v) { return std::fabs(v) >= kInfBound || whole(v);
 // matrix and so totally unimodular: its vertices are whole, and a linear
 // objective attains its optimum at one.  The set starts with every
 // continuous column of whole bounds and loses the columns of every row that
-// breaks the rule until no row does.  0 or 1001.
+// breaks the rule until no row does.  Lazy constraints are rows too, which
+// the matrix lacks: a continuous column in one starts outside the set (user
+// cuts cut off no solution and do not count).  0 or 1001.
 int whole_continuous_columns(Environment *env, const Problem *lp, std::vector<char> &in_set) {
   const ProblemData *d = lp->data;
   const int m = d->nrows, n = d->ncols;
@@ -63,6 +79,7 @@ int whole_continuous_columns(Environment *env, const Problem *lp, std::vector<ch
       if ((!d->ctype || d->ctype[j] == 'C') && whole_or_infinite(lb[j]) &&
           whole_or_infinite(ub[j]))
         in_set[static_cast<size_t>(j)] = 1;
+  leave_lazy_columns(lp, in_set);
   const bool any = std::find(in_set.begin(), in_set.end(), 1) != in_set.end();
   int count = 0, surplus = 0;
   if (!any || m == 0 ||

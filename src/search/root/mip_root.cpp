@@ -403,7 +403,47 @@ void switch_off_families(const MipParamBlock *p, SearchState *state) {
     if (params[k] == -1) state->cut_level[k] = -1;
 }
 
-int resumed_search(Environment *env, Problem *lp) {
+// The stores of user cuts and lazy constraints and of purged cuts of a
+// resumed search: a search read from a tree file comes without them, and
+// its problem's sets bind it as they bound the search that wrote it.
+int resumed_stores(Environment *env, Problem *orig, Problem *lp) {
+  SearchState *state = lp->mip->search;
+  int st = 0;
+  if (!state->purged_cuts)
+    st = cut_hooks().store_create(kStoreRows, kStoreNonzeros, &state->purged_cuts);
+  if (!st && !state->user_cuts) {
+    st = cut_hooks().store_create(kStoreRows, kStoreNonzeros, &state->user_cuts);
+    if (!st) st = usercut_load_pools(env, orig, lp);
+  }
+  return st;
+}
+
+// A resumed search whose cut pool is new (read from a tree file) lacks the
+// rows the first search added along the unbounded directions of its root
+// LP: its LP over the global bounds is solved, and while it is unbounded
+// the stored rows and the cut callback's cuts it breaks are added, as at
+// a new root.  Otherwise every node LP would be unbounded where the model
+// with those rows is not.
+int resumed_rays(Environment *env, Problem *orig, Problem *lp) {
+  SearchState *state = lp->mip->search;
+  NodeWork *s = lp->mip->settings;
+  if (cut_hooks().store_count(state->user_cuts) == 0 && !s->par->cut_callback) return 0;
+  NodeStatus ns;
+  int iterations = 0;
+  const int solved = node_lp_solve(env, {state, lp->nodelp, lp->mip, lp->data->ctype},
+                                   {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
+                                   &ns, &iterations, &s->node_objective, s->x);
+  state->iterations += iterations;
+  if (solved != 0 && solved != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) return solved;
+  if (!node_status_unbounded(&ns) || (ns.method != kMethodPrimal && ns.method != kMethodDual))
+    return 0;
+  const int st = usercut_ray_loop(env, state, {orig, lp, lp->nodelp}, lp->mip, lp->data->ctype,
+                                  &ns, &s->node_objective);
+  // A node LP still unbounded is judged in the node loop.
+  return st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM ? 0 : st;
+}
+
+int resumed_search(Environment *env, Problem *orig, Problem *lp) {
   const double t0 = elapsed_seconds(env);
   SearchState *state = lp->mip->search;
   int st = lp->nodelp ? 0 : build_node_lp(env, lp, nullptr, nullptr);
@@ -418,8 +458,11 @@ int resumed_search(Environment *env, Problem *lp) {
   if (!st) st = cut_hooks().set_capacity(state->pool, state->row_limit - state->base_rows);
   if (!st) st = nodelp_set_bounds(env, lp->nodelp, state->global_lb, state->global_ub);
   if (!st) st = bndprop_init(env, lp, state);
-  if (!st && !state->pool)
+  const bool new_pool = !state->pool;
+  if (!st && new_pool)
     st = cut_hooks().pool_create(state->row_limit - state->base_rows, state->base_rows, &state->pool);
+  if (!st) st = resumed_stores(env, orig, lp);
+  if (!st && new_pool) st = resumed_rays(env, orig, lp);
   if (st) return st;
   switch_off_families(run_mip(env), state);
   st = objective_and_cutoff(env, lp);
@@ -439,7 +482,7 @@ int root_mostly_near_integral(const NodeWork *s) {
 
 int mip_root(Environment *env, Problem *orig, Problem *lp, int resume, int start_used,
              int asked_dual_pricing) {
-  const int r = resume ? resumed_search(env, lp)
+  const int r = resume ? resumed_search(env, orig, lp)
                        : new_search(env, orig, lp, start_used, asked_dual_pricing);
   free_child_envs(env, lp);
   return r;

@@ -152,11 +152,13 @@ int root_heuristic(Environment *env, Problem *orig, Problem *lp) {
   return 0;
 }
 
-// Rule 2 initialises its pseudo costs once at the root.
+// Rule 2 initialises its pseudo costs once at the root, while it is open:
+// a root the cut loop closed (its LP infeasible or cut off) has no values.
 int root_pseudo_costs(Environment *env, Problem *lp) {
   SearchState *state = lp->mip->search;
   NodeWork *s = lp->mip->settings;
-  if (s->node_number != 0 || !lp_has_simplex_solution(lp->nodelp) || s->par->variable_select != 2)
+  if (s->node_number != 0 || !state->root_node || !lp_has_simplex_solution(lp->nodelp) ||
+      s->par->variable_select != 2)
     return 0;
   int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->par->inttol,
                                       &s->frac_count, &s->infeas_sum, s->cand, s->cand_frac);
@@ -202,7 +204,8 @@ int mip_search_tree(Environment *env, Problem *orig, Problem *lp, int resume) {
   if (!st && !open_root) st = root_heuristic(env, orig, lp);
   if (!st) fix_on_new_cutoff(state, lp->nodelp, incumbent_cutoff(state->incumbent));
   if (!st && !open_root) st = root_pseudo_costs(env, lp);
-  if (!st && s->node_number == 0 && !open_root && run_mip(env)->bound_strengthen != 0)
+  if (!st && s->node_number == 0 && !open_root && state->root_node &&
+      run_mip(env)->bound_strengthen != 0)
     st = root_tighten_and_resolve(env, lp, state);
   if (st) return st;
   cut_count_snapshot(state);

@@ -7,6 +7,7 @@
 
 #include "binding_status.h"
 #include "java_arrays.h"
+#include "mip_status.h"
 #include "native_peer.h"
 #include "vexa_zolva_TestHooks.h"
 
@@ -219,6 +220,12 @@ JNIEXPORT jdoubleArray JNICALL Java_vexa_zolva_TestHooks_cutRows(JNIEnv *jenv, j
     jenv->SetDoubleArrayRegion(result, 3 * r, 3, row);
   }
   return result;
+}
+
+// The status table of the solve natives (compiled into this library as well).
+JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_lpStatusOfMipStatus(JNIEnv *, jclass,
+                                                                     jint status) {
+  return zolvajni::lp_status_of_mip_status(status);
 }
 
 // The array helpers of the binding (compiled into this library as well).

@@ -101,7 +101,8 @@ public class ZolvaI implements AutoCloseable {
         }
     }
 
-    // Object lifetime.
+    // Object lifetime.  init on an object that has its native side already
+    // answers 1003 and keeps it; finit frees it first.
     public native int init(double[] infinityOut);
     public native void finit();
     public native int _clearModel();

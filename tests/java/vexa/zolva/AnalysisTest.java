@@ -97,4 +97,31 @@ class AnalysisTest {
             assertArrayEquals(new int[] {-1, -1}, sizes);
         }
     }
+
+    @Test
+    void iisAfterTheDualSimplexSaysInfeasibleInItsOwnTerms() {
+        // x >= 2 and x + y <= 1 without presolve: the dual simplex ends with
+        // its dual unbounded (3), which the IIS search cannot start from.
+        try (RecordingZolva z = new RecordingZolva()) {
+            assertEquals(0, z._newColumns(2, new double[] {2, 0}, null, new byte[] {'C', 'C'}));
+            assertEquals(0, z._addRows(1, new double[] {-1e20}, new double[] {1},
+                    new int[] {0, 2}, new int[] {0, 1}, new double[] {1, 1}));
+            assertEquals(0, z._setIntParam(PRESOLVE, 0));
+            assertEquals(0, z._solve());
+            assertEquals(3, z.getZolvaStatus());
+            assertEquals(2, z.getMethod());
+            int[] sizes = {-1, -1};
+            assertEquals(0, z._getIISsize(sizes));
+            assertArrayEquals(new int[] {1, 2}, sizes);
+            int[] rows = {-1};
+            int[] rowStat = {-1};
+            int[] cols = {-1, -1};
+            int[] colStat = {-1, -1};
+            assertEquals(0, z._getIIS(rows, rowStat, cols, colStat));
+            assertArrayEquals(new int[] {0}, rows);
+            assertArrayEquals(new int[] {2}, rowStat);
+            assertArrayEquals(new int[] {0, 1}, cols);
+            assertArrayEquals(new int[] {0, 0}, colStat);
+        }
+    }
 }

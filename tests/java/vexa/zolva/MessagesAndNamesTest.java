@@ -10,6 +10,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
+import java.util.regex.Pattern;
 import org.junit.jupiter.api.Test;
 
 class MessagesAndNamesTest {
@@ -117,6 +118,49 @@ class MessagesAndNamesTest {
             // The object is usable again once the exception has reached Java.
             z.colNames = j -> "ok" + j;
             assertEquals(0, TestHooks.writeBasis(z, TestHooks.tmp("throwname.bas")));
+        }
+    }
+
+    @Test
+    void lpFileOfAnUnnamedProblemTakesJavasNamesCutTo255Bytes() throws IOException {
+        // 254 bytes, then a two-byte character across the 255th byte: the
+        // name is cut before it, never inside it (the writer's own cut at
+        // 255 bytes would leave half of it).
+        try (RecordingZolva z = new RecordingZolva()) {
+            z.colNames = j -> "c" + j + "m".repeat(252) + "\u00e9" + "m".repeat(50);
+            z.rowNames = i -> "r" + i + "n".repeat(252) + "\u00e9" + "n".repeat(50);
+            assertEquals(0, TestHooks.loadUnnamed(z, 2));
+            String path = TestHooks.tmp("longnames.lp");
+            assertEquals(0, z._writeModel(path));
+            String text = Files.readString(Path.of(path), StandardCharsets.ISO_8859_1);
+            for (String name : new String[] {"c0", "c1", "r0", "r1"}) {
+                String letter = name.startsWith("c") ? "m" : "n";
+                Pattern whole = Pattern.compile(name + letter + "{252}[^" + letter + "]");
+                assertTrue(whole.matcher(text).find(), name + " in " + text);
+            }
+            assertFalse(text.contains("m".repeat(253)) || text.contains("n".repeat(253)), text);
+            assertFalse(text.chars().anyMatch(c -> c >= 0x80), text);
+        }
+    }
+
+    @Test
+    void exceptionOfTheNameMethodSurfacesFromTheModelWriter() throws IOException {
+        try (RecordingZolva z = new RecordingZolva()) {
+            int[] calls = {0};
+            z.colNames = j -> {
+                calls[0]++;
+                throw new IllegalStateException("no names today");
+            };
+            assertEquals(0, TestHooks.loadUnnamed(z, 2));
+            String path = TestHooks.tmp("throwname.lp");
+            IllegalStateException e = assertThrows(IllegalStateException.class,
+                    () -> z._writeModel(path));
+            assertEquals("no names today", e.getMessage());
+            assertEquals(1, calls[0]);
+            z.colNames = j -> "ok" + j;
+            assertEquals(0, z._writeModel(path));
+            String text = Files.readString(Path.of(path), StandardCharsets.UTF_8);
+            assertTrue(text.contains("ok0") && text.contains("ok1"), text);
         }
     }
 }

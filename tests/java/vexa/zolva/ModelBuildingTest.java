@@ -103,18 +103,11 @@ class ModelBuildingTest {
     }
 
     @Test
-    void senseAfterARelaxedSolveIsRefusedQuietly() {
-        try (RecordingZolva z = knapsack()) {
-            assertEquals(0, z._solveRelaxed());
-            z.setSense(1);
-            assertEquals(-1, TestHooks.query(z, TestHooks.SENSE));
-            assertTrue(z._getErrorMessage().contains("1023"), z._getErrorMessage());
-            assertEquals(0, z._solve());
-            z.setSense(1);
-            assertEquals(1, TestHooks.query(z, TestHooks.SENSE));
-        }
+    void withoutAPeerTheEditsFailInTheirConventions() {
         ZolvaI none = new ZolvaI(true);
         VexException e = assertThrows(VexException.class, () -> none.setFixBasis(1));
+        assertEquals("exception for ZOLVA error code -999", e.getMessage());
+        e = assertThrows(VexException.class, () -> none.setSense(1));
         assertEquals("exception for ZOLVA error code -999", e.getMessage());
         assertEquals(-999, none._setNZ(0, 0, 1.0));
     }

@@ -52,6 +52,23 @@ class ModelQueryTest {
     }
 
     @Test
+    void aPendingEntryChangedBeforeTheMergeIsCountedOnce() {
+        // Row 0 holds column 1; (0, 0) waits in the cache, then changes.
+        try (RecordingZolva z = new RecordingZolva()) {
+            assertEquals(0, z._newColumns(2, null, null, new byte[] {'C', 'C'}));
+            assertEquals(0, z._addRows(1, new double[] {-INF}, new double[] {4},
+                    new int[] {0, 1}, new int[] {1}, new double[] {1}));
+            assertEquals(0, z._setIntParam(1056, 0));
+            assertEquals(0, z._addNZs(1, new int[] {0}, new int[] {0}, new double[] {5}));
+            assertEquals(0, z._setNZ(0, 0, 6));
+            assertEquals(2, z.getNNZs());
+            assertEquals(2, z._getColumnNZnum(0, 1));
+            assertEquals(6.0, TestHooks.coef(z, 0, 0));
+            assertEquals(2, z.getNNZs());
+        }
+    }
+
+    @Test
     void rowsComeBackAsTwoSidesAndAMatrixPart() {
         try (RecordingZolva z = twoRows()) {
             assertEquals(3, z._getRowNZnum(0, 1));

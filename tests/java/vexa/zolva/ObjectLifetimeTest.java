@@ -67,6 +67,22 @@ class ObjectLifetimeTest {
     }
 
     @Test
+    void initOfAnObjectWithAPeerIsRefusedAndKeepsIt() {
+        try (ZolvaI z = new RecordingZolva()) {
+            assertEquals(0, TestHooks.loadUnnamed(z, 2));
+            long impl = z._impl;
+            double[] inf = {-1};
+            assertEquals(1003, z.init(inf));
+            assertEquals(-1, inf[0]);
+            assertEquals(impl, z._impl);
+            assertEquals(2, TestHooks.numRows(z));
+            assertTrue(z._getErrorMessage().contains("init"), z._getErrorMessage());
+            assertEquals(0, z._solve());
+            assertEquals(1, z.getZolvaStatus());
+        }
+    }
+
+    @Test
     void intParameterOutArray() {
         try (ZolvaI z = new ZolvaI()) {
             assertEquals(0, z._setIntParam(1019, 2));
@@ -106,6 +122,44 @@ class ObjectLifetimeTest {
             // The relaxed problem becomes a MIP again before the next solve.
             assertEquals(0, z._solve());
             assertEquals(1, z.getZolvaStatus());
+        }
+    }
+
+    @Test
+    void eachMipStatusIsStoredAsTheLpStatusOfTheSameOutcome() {
+        Map<Integer, Integer> turned = Map.of(101, 1, 103, 2, 107, 7, 108, 8, 113, 12, 114, 13,
+                115, 11);
+        for (int status = -1; status <= 130; ++status) {
+            int expected = turned.getOrDefault(status, status);
+            assertEquals(expected, TestHooks.lpStatusOfMipStatus(status), "status " + status);
+        }
+    }
+
+    /** Aborts the search at its first call while it holds no incumbent. */
+    static class AbortBeforeIncumbent extends ZlvMIPCallback {
+        boolean aborted;
+
+        @Override
+        protected void main() {
+            if (aborted) {
+                return;
+            }
+            VexException none = assertThrows(VexException.class, () -> getIncumbentValue(0));
+            assertEquals("exception for ZOLVA error code 3017", none.getMessage());
+            aborted = true;
+            abort();
+        }
+    }
+
+    @Test
+    void searchAbortedBeforeAnyIncumbentIsAbortedInfeasible() {
+        try (ZolvaI z = new RecordingZolva()) {
+            assertEquals(0, TestHooks.readModel(z, TestHooks.javaData("knapsack.lp")));
+            AbortBeforeIncumbent callback = new AbortBeforeIncumbent();
+            z.setCallback(6, callback);
+            assertEquals(0, z._solve());
+            assertTrue(callback.aborted);
+            assertEquals(13, z.getZolvaStatus());
         }
     }
 

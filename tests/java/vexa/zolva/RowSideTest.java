@@ -158,6 +158,33 @@ class RowSideTest {
         }
     }
 
+    private static double solvedObjective(ZolvaI z) {
+        assertEquals(0, z._solve());
+        assertEquals(1, z.getZolvaStatus());
+        double[] obj = new double[1];
+        assertEquals(0, z._getObjValue(obj));
+        return obj[0];
+    }
+
+    @Test
+    void lazyConstraintsDeletedAfterASearchNoLongerCutItsPoints() {
+        // max 10a + 13b + 7c + 8d, 4a + 6b + 3c + 5d <= 10, binaries: 23 at
+        // a = b = 1; with the lazy constraint a + b <= 1, 20 at b = c = 1.
+        try (RecordingZolva z = new RecordingZolva()) {
+            assertEquals(0, z._newColumns(4, null, new double[] {1, 1, 1, 1},
+                    new byte[] {'B', 'B', 'B', 'B'}));
+            assertEquals(0, z._setObjective(new double[] {10, 13, 7, 8}));
+            z.setSense(-1);
+            assertEquals(0, z._addRows(1, new double[] {-INF}, new double[] {10},
+                    new int[] {0, 4}, new int[] {0, 1, 2, 3}, new double[] {4, 6, 3, 5}));
+            assertEquals(0, z._addCuts(1, new double[] {-INF}, new double[] {1},
+                    new int[] {0, 2}, new int[] {0, 1}, new double[] {1, 1}, 1));
+            assertEquals(20.0, solvedObjective(z), 1e-9);
+            assertEquals(0, z._delCuts(1));
+            assertEquals(23.0, solvedObjective(z), 1e-9);
+        }
+    }
+
     @Test
     void blocksOfRowsAreTestedAgainstTheirCounts() {
         try (RecordingZolva z = twoColumns()) {

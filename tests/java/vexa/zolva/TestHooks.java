@@ -102,6 +102,9 @@ final class TestHooks {
     private static native double value(long impl, int i, int j, boolean upper);
     private static native String storedName(long impl, char kind, int index);
 
+    /** The status a solve native stores for a status of the library. */
+    static native int lpStatusOfMipStatus(int status);
+
     static native int multiplyInts(int[] a, boolean writeBack, boolean failAfter);
     static native int[] minMax(int[] a);
     static native void gather(int[] index, int[] ints, double[] doubles);
