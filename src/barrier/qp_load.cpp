@@ -357,8 +357,11 @@ void qp_free(Problem *lp) {
   mem_free(lp->qp);
 }
 
+// Only an LP or QP follows its Q: a MIP or a view that a call refused keeps
+// its type.
 void qp_set_probtype(Problem *lp) {
-  if (lp_is_valid(lp)) lp->probtype = lp->qp ? ZLV_PROB_QP : ZLV_PROB_LP;
+  if (lp_is_valid(lp) && (lp->probtype == ZLV_PROB_LP || lp->probtype == ZLV_PROB_QP))
+    lp->probtype = lp->qp ? ZLV_PROB_QP : ZLV_PROB_LP;
 }
 
 int qp_clone(Environment *env, Problem *clone, Problem *source) {

@@ -123,15 +123,8 @@ int lp_names_init(Environment *env, const Problem *lp, int use_names, LpNames *n
   const ProblemData *d = lp->data;
   *names = LpNames{};
   const int m = d->nrows, n = d->ncols;
-  int st = 0;
-  if (use_names && d->rowname) {
-    st = write_names_init(&names->rows, m, d->rowname, 'c');
-  } else if (env->row_name_function) {
-    st = write_names_asked(&names->rows, m, [&](int i) { return row_name(env, nullptr, m, i); });
-  } else {
-    names->rows_default = true;
-    st = write_names_init(&names->rows, m, nullptr, 'c');
-  }
+  int st = write_names_of(env, &names->rows, m, use_names ? d->rowname : nullptr, true,
+                          &names->rows_default);
   if (!st && use_names && d->colname) {
     st = named_columns(d, names->rows.name, &names->cols);
   } else if (!st && env->column_name_function) {

@@ -74,6 +74,12 @@ int write_names_init(WriteNames *names, int count, char **given, char letter);
 // 1), each copied into a store of the list's own (a name function may
 // answer every call in the same buffer).  0 or 1001.
 int write_names_asked(WriteNames *names, int count, const std::function<const char *(int)> &name_of);
+// The names of count rows (rows set) or columns of a problem: the given
+// ones, else the answers of the environment's name function when one is
+// installed, else c1, c2, ... or x1, x2, ... (*made_default then set).  0 or
+// 1001.
+int write_names_of(Environment *env, WriteNames *names, int count, char **given, bool rows,
+                   bool *made_default);
 void write_names_free(WriteNames *names);
 // Length of the longest name of the list (0 for none).
 int write_names_longest(const WriteNames *names);

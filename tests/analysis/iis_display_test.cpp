@@ -127,19 +127,9 @@ TEST_F(IisDisplayTest, ListsAndListingWithAndWithoutNames) {
   EXPECT_EQ(errors.text, "");
 }
 
-// Name functions that answer in one buffer, as an embedding application's do.
-const char *column_of(void *buffer, int j) {
-  std::snprintf(static_cast<char *>(buffer), 32, "col_%d", j);
-  return static_cast<char *>(buffer);
-}
-const char *row_of(void *buffer, int i) {
-  std::snprintf(static_cast<char *>(buffer), 32, "row_%d", i);
-  return static_cast<char *>(buffer);
-}
-
 TEST_F(IisDisplayTest, ListingOfAnUnnamedProblemTakesTheNameFunctionsNames) {
   char buffer[32];
-  ASSERT_EQ(ZLVEsetnamefunctions(env(), buffer, column_of, row_of), 0);
+  ASSERT_EQ(ZLVEsetnamefunctions(env(), buffer, test_column_name, test_row_name), 0);
   load_infeasible(equalities(), false);
   ASSERT_EQ(find(), 0);
   EXPECT_EQ(display(2),

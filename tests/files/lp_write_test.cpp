@@ -272,23 +272,12 @@ TEST_F(LpWriteTest, GeneratedNamesAndObjectiveLabels) {
   EXPECT_EQ(lines[4], " x + 2 y");
 }
 
-// Name functions as an embedding application installs them: every answer
-// in the one buffer, so whoever keeps a name must copy it.
-const char *column_of(void *buffer, int j) {
-  std::snprintf(static_cast<char *>(buffer), 32, "col_%d", j);
-  return static_cast<char *>(buffer);
-}
-const char *row_of(void *buffer, int i) {
-  std::snprintf(static_cast<char *>(buffer), 32, "row_%d", i);
-  return static_cast<char *>(buffer);
-}
-
 // The names of an unnamed problem come from the environment's name
 // functions in every section of an LP file, which then reads back with
 // those names; the MPS and SAV files keep their own default names.
 TEST_F(LpWriteTest, UnnamedProblemTakesTheNameFunctionsNames) {
   char buffer[32];
-  ASSERT_EQ(ZLVEsetnamefunctions(env(), buffer, column_of, row_of), 0);
+  ASSERT_EQ(ZLVEsetnamefunctions(env(), buffer, test_column_name, test_row_name), 0);
   SmallModel m = two_columns();
   m.colnames.clear();
   m.rownames.clear();
