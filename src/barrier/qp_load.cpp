@@ -357,10 +357,12 @@ void qp_free(Problem *lp) {
   mem_free(lp->qp);
 }
 
-// Only an LP or QP follows its Q: a MIP or a view that a call refused keeps
-// its type.
+// Only an LP or a QP (zeroed or not) follows its Q: a MIP or one of its
+// views that a call refused keeps its type.
 void qp_set_probtype(Problem *lp) {
-  if (lp_is_valid(lp) && (lp->probtype == ZLV_PROB_LP || lp->probtype == ZLV_PROB_QP))
+  if (!lp_is_valid(lp)) return;
+  const int t = lp->probtype;
+  if (t == ZLV_PROB_LP || t == ZLV_PROB_QP || t == ZLV_PROB_ZEROED_QP)
     lp->probtype = lp->qp ? ZLV_PROB_QP : ZLV_PROB_LP;
 }
 
