@@ -69,7 +69,7 @@ void print_lists(const Problem *lp, ZLVchannel channel) {
 // Environment, problem, pending additions merged, no MIP.
 int iis_enter(Environment *env, Problem **lp_p) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, lp_p)) return ZLV_ERR_NO_PROBLEM;
   const int st = lp_flush_cache(env, *lp_p);
   if (st) return st;
   return lp_is_mip(*lp_p) ? ZLV_ERR_NOT_FOR_MIP : 0;

@@ -320,7 +320,7 @@ int find_iis(Environment *env, Problem *lp, Finder *f, int *nrows, int *ncols) {
 int find_enter(Environment *env, Problem **lp_p, const int *nrows, const int *ncols) {
   if (!nrows || !ncols) return ZLV_ERR_NULL_POINTER;
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, lp_p)) return ZLV_ERR_NO_PROBLEM;
   const int st = lp_flush_cache(env, *lp_p);
   if (st) return st;
   return lp_is_mip(*lp_p) ? ZLV_ERR_NOT_FOR_MIP : 0;
@@ -371,7 +371,7 @@ ZLV_EXPORT int ZLVfindiis(ZLVenv env, ZLVlp lp, int *iisnumrows, int *iisnumcols
 ZLV_EXPORT int ZLVgetiis(ZLVenv env, ZLVlp lp, int *iisstat, int *rowind, int *rowbdstat,
                          int *iisnumrows, int *colind, int *colbdstat, int *iisnumcols) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_resolve_parent(&lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
+  int st = lp_resolve_parent_in(env, &lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
   if (!st && lp_is_mip(lp)) st = ZLV_ERR_NOT_FOR_MIP;
   if (!st && !lp->iis) st = ZLV_ERR_NO_IIS_INFORMATION_EXISTS;
   if (st) return error_return(env, st);

@@ -128,7 +128,7 @@ int write_rows(Listing *l) {
     int st = iis_handed_on(ZLVgetsense(l->env, l->lp, sense.data(), i, i));
     if (st) return st;
     st = sense[0] == 'R' ? write_ranged_row(l, i, l->iis->rowstat[k])
-                         : lpfile_write_rows(l->env, l->lp, l->channel, i, i);
+                         : lpfile_write_named_rows(l->lp, l->channel, i, i, l->names);
     if (st) return st;
   }
   return 0;
@@ -228,7 +228,7 @@ void write_free_columns(Listing *l) {
 
 int label_width(const Listing &l) {
   int w = 0;
-  if (lp_has_rownames(l.lp)) {
+  if (!l.names.rows_default) {
     for (int k = 0; k < l.iis->nrows; ++k) {
       const int len = static_cast<int>(std::strlen(l.names.rows.name[l.iis->rowind[k]])) + 2;
       if (len > w) w = len;
@@ -269,7 +269,7 @@ int iis_write_listing(Environment *env, Problem *lp, ZLVchannel channel) {
   l.channel = channel;
   l.iis = lp->iis;
   l.partial = lp->iis->iisstat == 1 ? "" : " (partial)";
-  int st = lp_names_init(lp, 1, &l.names);
+  int st = lp_names_init(env, lp, 1, &l.names);
   if (!st) st = write_listing(&l);
   lp_names_free(&l.names);
   return st;

@@ -64,7 +64,7 @@ int feasibility_check(Environment *env, Problem *lp, int *out, int want_primal, 
 
 int pivoting_enter(Environment *env, Problem **lp_p, bool output_given) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, lp_p)) return ZLV_ERR_NO_PROBLEM;
   if (!output_given) return ZLV_ERR_NULL_POINTER;
   return lp_flush_cache(env, *lp_p);
 }

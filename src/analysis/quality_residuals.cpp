@@ -130,7 +130,7 @@ int column_dual_residual(Environment *env, Problem *lp, QualityResidual *out) {
 
 int quality_row_residual(Environment *env, Problem *lp, QualityResidual *out) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent(&lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, &lp)) return ZLV_ERR_NO_PROBLEM;
   int status = lp_flush_cache(env, lp);
   if (status != 0) return status;
   std::vector<double> res(static_cast<size_t>(lp->data->nrows), 0.0);

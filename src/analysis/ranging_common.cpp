@@ -93,7 +93,7 @@ void artificial_pattern(double x, double *lo, double *up) {
 int ranging_enter(Environment *env, Problem **lp_p, bool arrays_given, RangingGate gate) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   if (!arrays_given) return ZLV_ERR_NULL_POINTER;
-  if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, lp_p)) return ZLV_ERR_NO_PROBLEM;
   Problem *lp = *lp_p;
   const int status = lp_flush_cache(env, lp);
   if (status != 0) return status;

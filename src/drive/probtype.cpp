@@ -14,6 +14,7 @@
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
+#include "problem/services.h"
 #include "problem/valid.h"
 #include "qp/qp.h"
 #include "search/root/mip_driver.h"
@@ -82,24 +83,41 @@ int to_mip(Environment *env, Problem *lp) {
   return 0;
 }
 
+// The relaxed (fixed) view built from the MIP in place of the view the
+// problem has.  The new view is built from the MIP itself, so the problem
+// is one while it is built; the old view is freed only when the new one is
+// complete (its start going to the problem when that has none, as dropping
+// a view does), and a failure leaves the type and the old view as they were.
+int rebuild_view(Environment *env, Problem *lp, bool fixed) {
+  Problem *old = lp->derived;
+  const int old_type = lp->probtype;
+  if (!lp->start && old && old->start && !mip_has_search_state(lp)) lp_copy_start(env, old, lp);
+  lp->derived = nullptr;
+  lp->probtype = ZLV_PROB_MIP;
+  int st = mip_build_relaxed_lp(env, lp);
+  if (!st && fixed) st = mip_build_fixed_lp(env, lp);
+  if (!st && !fixed) {
+    semicont_relax_bounds(lp, lp->derived);
+    lp->probtype = ZLV_PROB_RELAXED_MIP;
+  }
+  Problem *dropped = st ? lp->derived : old;
+  ZLVfreeprob(env, &dropped);
+  if (st) {
+    lp->derived = old;
+    lp->probtype = old_type;
+  }
+  return st;
+}
+
 int to_relaxed(Environment *env, Problem *lp) {
   if (!lp_is_mip_family(lp)) return ZLV_ERR_NOT_MIP_TYPE;
-  lp_free_presolved(env, lp);
-  const int st = mip_build_relaxed_lp(env, lp);
-  if (st) return st;
-  semicont_relax_bounds(lp, lp->derived);
-  lp->probtype = ZLV_PROB_RELAXED_MIP;
-  return 0;
+  return rebuild_view(env, lp, false);
 }
 
 int to_fixed(Environment *env, Problem *lp) {
   if (!lp_is_mip_family(lp)) return ZLV_ERR_NOT_MIP_TYPE;
   if (!mip_fixed_lp_possible(lp)) return ZLV_ERR_NO_INT_SOLUTION;
-  lp_free_presolved(env, lp);
-  int st = mip_build_relaxed_lp(env, lp);
-  if (!st) st = mip_build_fixed_lp(env, lp);
-  if (st) lp_free_presolved(env, lp);
-  return st;
+  return rebuild_view(env, lp, true);
 }
 
 int to_qp(Environment *env, Problem *lp) {
@@ -127,7 +145,7 @@ int to_zeroed_qp(Environment *env, Problem *lp) {
 
 ZLV_EXPORT int ZLVchgprobtype(ZLVenv env, ZLVlp lp, int type) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_is_valid(lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
+  int st = lp_is_valid_in(env, lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
   if (st || type == lp->probtype) return error_return(env, st);
   switch (type) {
     case ZLV_PROB_LP:

@@ -323,7 +323,7 @@ int optimize(DriverCall &c) {
 int simplex_optimize(Environment *env, Problem *lp, const SimplexMethod &method) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int status = 0;
-  if (!lp_resolve_parent(&lp)) {
+  if (!lp_resolve_parent_in(env, &lp)) {
     status = ZLV_ERR_NO_PROBLEM;
   } else {
     RunScope run(env);

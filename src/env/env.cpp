@@ -125,15 +125,41 @@ int env_register_object(Environment *env, int kind, void *object) {
   return 0;
 }
 
-void env_unregister_object(Environment *env, int kind, void *object) {
-  if (!env->registry_active) return;
+namespace {
+
+// env_unregister_object that tells whether the object was listed.
+bool unregister(Environment *env, int kind, void *object) {
+  if (!env->registry_active) return false;
   for (OwnedObject **p = &env->registry_head; *p; p = &(*p)->next) {
     if ((*p)->kind == kind && (*p)->object == object) {
       OwnedObject *node = *p;
       *p = node->next;
       mem_free_null(&node);
-      return;
+      return true;
     }
+  }
+  return false;
+}
+
+}  // namespace
+
+void env_unregister_object(Environment *env, int kind, void *object) {
+  unregister(env, kind, object);
+}
+
+Environment *env_family_root(Environment *env) { return env->parent ? env->parent : env; }
+
+const Environment *env_family_root(const Environment *env) {
+  return env->parent ? env->parent : env;
+}
+
+void env_unregister_in_family(Environment *env, int kind, void *object) {
+  Environment *root = env_family_root(env);
+  if (unregister(root, kind, object)) return;
+  for (OwnedObject *node = root->registry_head; node; node = node->next) {
+    if (node->kind == OWNED_PARAM_ENV &&
+        unregister(static_cast<Environment *>(node->object), kind, object))
+      return;
   }
 }
 

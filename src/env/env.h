@@ -87,6 +87,16 @@ void env_owned_free_register(int kind, OwnedFreeFn free_fn);
 int env_register_object(Environment *env, int kind, void *object);
 void env_unregister_object(Environment *env, int kind, void *object);
 void env_free_registered(Environment *env);
+// The root of env's family: env itself, or the parent of a parameter or
+// clone environment (those have no children of their own).  Objects made in
+// one environment of a family may be used with any other: a search's
+// workers solve the caller's problems in clone environments and hand back
+// problems made there.
+Environment *env_family_root(Environment *env);
+const Environment *env_family_root(const Environment *env);
+// Removes the object from the registry of the family member that lists it
+// (the root or one of its parameter and clone environments).
+void env_unregister_in_family(Environment *env, int kind, void *object);
 
 // Validity: non-null, self word set and the current general block present.
 int env_is_valid(const Environment *env);
@@ -106,7 +116,11 @@ double tick_difference_seconds(uint32_t base, uint32_t reading);
 // Threads to use: the processor count, lowered to requested, at least 1.
 int thread_count(int requested, int unused);
 
-// Default names ("x%d" for columns, "c%d" for rows) or the caller's names.
+// The name of column j (row i): names[j] when names is given, else the
+// answer of the environment's name function when one is installed (and
+// answers), else "x%d" ("c%d") with the 1-based index; "" for an index
+// outside 0 .. count-1.  Everything that shows the names of a problem
+// without names of its own takes them from here.
 const char *column_name(Environment *env, char **names, int count, int j);
 const char *row_name(Environment *env, char **names, int count, int i);
 

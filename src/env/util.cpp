@@ -53,10 +53,14 @@ int thread_count(int requested, int) {
   return n < 1 ? 1 : n;
 }
 
+// A name function that answers null leaves the default name.
 const char *column_name(Environment *env, char **names, int count, int j) {
   if (j < 0 || j > count - 1) return "";
   if (names) return names[j];
-  if (env->column_name_function) return env->column_name_function(env->name_function_handle, j);
+  if (env->column_name_function) {
+    const char *name = env->column_name_function(env->name_function_handle, j);
+    if (name) return name;
+  }
   std::snprintf(env->column_name_buffer, sizeof env->column_name_buffer, "x%d", j + 1);
   return env->column_name_buffer;
 }
@@ -64,7 +68,10 @@ const char *column_name(Environment *env, char **names, int count, int j) {
 const char *row_name(Environment *env, char **names, int count, int i) {
   if (i < 0 || i > count - 1) return "";
   if (names) return names[i];
-  if (env->row_name_function) return env->row_name_function(env->name_function_handle, i);
+  if (env->row_name_function) {
+    const char *name = env->row_name_function(env->name_function_handle, i);
+    if (name) return name;
+  }
   // "c" and the 1-based index, followed by two zero bytes.
   int len = std::snprintf(env->row_name_buffer, sizeof env->row_name_buffer - 1, "c%d", i + 1);
   if (len >= 0 && len + 1 < static_cast<int>(sizeof env->row_name_buffer))

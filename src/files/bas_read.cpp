@@ -22,6 +22,7 @@
 #include "env/mem.h"
 #include "files/bas.h"
 #include "files/mps_field.h"
+#include "files/write_common.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/storage.h"
@@ -419,25 +420,24 @@ void row_values_to_caller(const ProblemData *d, double *rx) {
     if (d->sense[i] == 'G') rx[i] = -rx[i];
 }
 
-// Default names for the time of a restart load; 0 or a status.
+// The names a snapshot was written with, for the time of a restart load:
+// the problem's own, else those the writer took, the name functions'
+// answers or the default names (column_name, row_name).
 struct LoadNames {
-  char **names = nullptr;
-  char *store = nullptr;
-  ~LoadNames() {
-    mem_free(names);
-    mem_free(store);
-  }
+  WriteNames list{};
+  ~LoadNames() { write_names_free(&list); }
 };
 
-int names_for_load(char **own, int count, char letter, LoadNames *made, char ***out) {
+int names_for_load(Environment *env, char **own, int count, bool rows, LoadNames *made,
+                   char ***out) {
   if (own) {
     *out = own;
     return 0;
   }
-  int counter = 0;
-  const int st = lp_make_default_names(0, count, &made->names, 0, &made->store, nullptr, letter,
-                                       nullptr, &counter);
-  *out = made->names;
+  const int st = write_names_asked(&made->list, count, [&](int k) {
+    return rows ? row_name(env, nullptr, count, k) : column_name(env, nullptr, count, k);
+  });
+  *out = made->list.name;
   return st;
 }
 
@@ -495,11 +495,11 @@ int bas_load_recovery(Environment *env, Problem *lp, int method) {
   LoadNames made_rows;
   char **colname = nullptr;
   char **rowname = nullptr;
-  int st = names_for_load(lp_has_colnames(lp) ? d->colname : nullptr, d->ncols, 'x', &made_cols,
-                          &colname);
+  int st = names_for_load(env, lp_has_colnames(lp) ? d->colname : nullptr, d->ncols, false,
+                          &made_cols, &colname);
   if (!st)
-    st = names_for_load(lp_has_rownames(lp) ? d->rowname : nullptr, d->nrows, 'c', &made_rows,
-                        &rowname);
+    st = names_for_load(env, lp_has_rownames(lp) ? d->rowname : nullptr, d->nrows, true,
+                        &made_rows, &rowname);
   char *file = st ? nullptr : snapshot_file_name(d->name);
   int *cstat = mem_alloc_n<int>(static_cast<size_t>(d->ncols));
   int *rstat = mem_alloc_n<int>(static_cast<size_t>(d->nrows));

@@ -339,7 +339,7 @@ extern "C" {
 
 ZLV_EXPORT int ZLVmbasewrite(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_is_valid(lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
+  int st = lp_is_valid_in(env, lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
   const bool from_solution = !st && lp_has_simplex_solution(lp);
   if (!st && !from_solution && !start_has_basis(lp)) st = ZLV_ERR_NO_BASIS;
   if (!st) {

@@ -221,7 +221,7 @@ bool same_word_nocase(const char *keyword, const char *word) {
 
 // Checks common to the readers of auxiliary files keyed by column names.
 int mip_aux_checks(Environment *env, Problem *lp) {
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   if (!lp_is_mip(lp)) return ZLV_ERR_NOT_MIP;
   int st = lp_flush_cache(env, lp);
   if (!st && !lp_has_colnames(lp)) st = ZLV_ERR_NO_NAMES_EXIST;
@@ -230,7 +230,7 @@ int mip_aux_checks(Environment *env, Problem *lp) {
 
 // Checks common to ZLVreadcopyqp and ZLVreadloadqp.
 int qp_aux_checks(Environment *env, Problem *lp, bool caller_memory) {
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   if ((lp_is_caller_memory(lp) != 0) != caller_memory) return ZLV_ERR_NOT_FOR_MEMORY_MODEL;
   if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   if (lp_is_mip(lp)) return ZLV_ERR_NOT_FOR_MIP;
@@ -330,7 +330,7 @@ extern "C" {
 ZLV_EXPORT int ZLVreadcopyprob(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = 0;
-  if (!lp_is_valid(lp)) st = ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) st = ZLV_ERR_NO_PROBLEM;
   else if (lp_is_caller_memory(lp)) st = ZLV_ERR_NOT_FOR_MEMORY_MODEL;
   else if (!filename) st = ZLV_ERR_NULL_POINTER;
   int format = 0;
@@ -352,7 +352,7 @@ ZLV_EXPORT int ZLVreadcopyprob(ZLVenv env, ZLVlp lp, const char *filename, const
 
 ZLV_EXPORT int ZLVwriteprob(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_is_valid(lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
+  int st = lp_is_valid_in(env, lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
   if (!st && !filename) st = ZLV_ERR_NO_FILENAME;
   char type[kTypeMaxChars + 1];
   if (!st) st = writer_type(filename, filetype, type);
@@ -373,7 +373,7 @@ ZLV_EXPORT int ZLVwriteprob(ZLVenv env, ZLVlp lp, const char *filename, const ch
 
 ZLV_EXPORT int ZLVreadcopybase(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_resolve_parent(&lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
+  int st = lp_resolve_parent_in(env, &lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
   if (!st && (!lp_has_colnames(lp) || !lp_has_rownames(lp))) st = ZLV_ERR_NO_NAMES_EXIST;
   int *cstat = nullptr;
   int *rstat = nullptr;
@@ -447,7 +447,7 @@ ZLV_EXPORT int ZLVreadcopymipstart(ZLVenv env, ZLVlp lp, const char *filename) {
 ZLV_EXPORT int ZLVreadcopysos(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = 0;
-  if (!lp_type_is_modifiable(lp)) st = ZLV_ERR_NOT_SINGLE_PROBLEM;
+  if (!lp_type_is_modifiable(lp) || !lp_made_in(env, lp)) st = ZLV_ERR_NOT_SINGLE_PROBLEM;
   else if (!lp_is_valid(lp)) st = ZLV_ERR_NO_PROBLEM;
   if (!st) st = lp_flush_cache(env, lp);
   if (!st && lp_is_qp(lp)) st = ZLV_ERR_NOT_FOR_QP;

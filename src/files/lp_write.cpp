@@ -147,14 +147,25 @@ int objective_apart(Environment *env, LpNames *names, char *made) {
 
 }  // namespace
 
-int lp_names_init(const Problem *lp, int use_names, LpNames *names) {
+int lp_names_init(Environment *env, const Problem *lp, int use_names, LpNames *names) {
   const ProblemData *d = lp->data;
   *names = LpNames{};
-  const bool own_rows = use_names && d->rowname;
-  int st = write_names_init(&names->rows, d->nrows, own_rows ? d->rowname : nullptr, 'c');
-  if (!st) {
-    st = use_names && d->colname ? named_columns(d, names->rows.name, &names->cols)
-                                 : write_names_init(&names->cols, d->ncols_rng, nullptr, 'x');
+  const int m = d->nrows, n = d->ncols;
+  int st = write_names_of(env, &names->rows, m, use_names ? d->rowname : nullptr, true,
+                          &names->rows_default);
+  if (!st && use_names && d->colname) {
+    st = named_columns(d, names->rows.name, &names->cols);
+  } else if (!st && env->column_name_function) {
+    // The range columns are no columns of the caller's: they keep their
+    // default names, numbered on after the structural columns.
+    st = write_names_asked(&names->cols, d->ncols_rng, [&](int j) {
+      if (j < n) return column_name(env, nullptr, n, j);
+      std::snprintf(env->column_name_buffer, sizeof env->column_name_buffer, "x%d", j + 1);
+      return static_cast<const char *>(env->column_name_buffer);
+    });
+  } else if (!st) {
+    names->cols_default = true;
+    st = write_names_init(&names->cols, d->ncols_rng, nullptr, 'x');
   }
   if (st)
     lp_names_free(names);
@@ -174,7 +185,7 @@ int lp_format_write(Environment *env, Problem *lp, const char *filename, int def
   const int use_names = !default_names;
   LpNames names{};
   if (!st && !(filename && filename[0])) st = ZLV_ERR_NO_FILENAME;
-  if (!st) st = lp_names_init(lp, use_names, &names);
+  if (!st) st = lp_names_init(env, lp, use_names, &names);
   char made_objname[kMadeObjectiveRoom];
   if (!st) st = objective_apart(env, &names, made_objname);
   if (!st) st = check_names(env, names);
@@ -186,9 +197,9 @@ int lp_format_write(Environment *env, Problem *lp, const char *filename, int def
     if (!channel || ZLVaddfpdest(env, channel, file) != 0) st = ZLV_ERR_NO_MEMORY;
   }
   if (!st) {
-    if (!use_names || !lp->data->colname)
+    if (names.cols_default)
       ZLVmsgstr(env->warning_channel, "Default variable names x1, x2 ... being created.\n");
-    if (!use_names || !lp->data->rowname)
+    if (names.rows_default)
       ZLVmsgstr(env->warning_channel, "Default row names c1, c2 ... being created.\n");
     st = write_sections(lp, channel, filename, names);
     ZLVdelfpdest(env, channel, file);

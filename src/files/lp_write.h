@@ -72,18 +72,30 @@ int lpfile_write_rows(Environment *env, Problem *lp, ZLVchannel channel, int fir
 // the problem has).  0 or a status (negated when printed).
 int lp_format_write(Environment *env, Problem *lp, const char *filename, int default_names);
 
-// The names an LP file is written with: the problem's rows, or c1, c2, ...;
-// the problem's columns followed by "Rg" and the row name for each range
-// column, or x1, x2, ... for all of them (range columns continue the
-// numbering); the objective name, or null for the label " obj:".
+// The names an LP file is written with: the problem's rows, else the names
+// of the environment's row-name function when one is installed, else c1,
+// c2, ...; the problem's columns followed by "Rg" and the row name for each
+// range column, else the names of the column-name function followed by
+// the range columns' default names, else x1, x2, ... for all of them (range
+// columns continue the numbering); the objective name, or null for the
+// label " obj:".  Whatever shows default names of a problem (the file, the
+// IIS listing) takes them from here, so that what it shows matches what
+// the installed name functions answer.
 struct LpNames {
   WriteNames rows;
   WriteNames cols;  // ncols_rng entries
   const char *objname;
+  bool rows_default;  // rows c1, c2, ... (no names of the problem or a function)
+  bool cols_default;  // columns x1, x2, ...
 };
-// use_names 0 gives the generated names whatever the problem has.  0 or ZLV_ERR_NO_MEMORY.
-int lp_names_init(const Problem *lp, int use_names, LpNames *names);
+// use_names 0 passes over the problem's own names (its default names come
+// from the name functions when installed).  0 or ZLV_ERR_NO_MEMORY.
+int lp_names_init(Environment *env, const Problem *lp, int use_names, LpNames *names);
 void lp_names_free(LpNames *names);
+// lpfile_write_rows with the names given (rows first .. last must exist).
+// 0, ZLV_ERR_NO_MEMORY or ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION.
+int lpfile_write_named_rows(const Problem *lp, ZLVchannel channel, int first, int last,
+                            const LpNames &names);
 
 // The objective label into buffer (kLpLabelBuffer bytes): " obj:" without a
 // name, " c<name>:" for a name beginning with a digit or a point (which the

@@ -133,8 +133,10 @@ int build_rows(const ProblemData *d, int first, int last, int *beg, int **ind, d
   return 0;
 }
 
-int write_problem_rows(const Problem *lp, ZLVchannel channel, int first, int last,
-                       const LpNames &names) {
+}  // namespace
+
+int lpfile_write_named_rows(const Problem *lp, ZLVchannel channel, int first, int last,
+                            const LpNames &names) {
   const ProblemData *d = lp->data;
   const int count = last - first + 1;
   int st = 0;
@@ -155,6 +157,8 @@ int write_problem_rows(const Problem *lp, ZLVchannel channel, int first, int las
   mem_free(val);
   return st;
 }
+
+namespace {
 
 // One cut set under its title, rows named letter1, letter2, ...
 int write_cut_set(ZLVchannel channel, const CutSet *set, const char *title, char letter,
@@ -268,8 +272,8 @@ int lpfile_write_rows(Environment *env, Problem *lp, ZLVchannel channel, int fir
   }
   if (!check_begin_end(env, "lpfile_write_rows", first, last, 0, m)) return ZLV_ERR_INDEX_RANGE;
   LpNames names{};
-  int st = lp_names_init(lp, 1, &names);
-  if (!st) st = write_problem_rows(lp, channel, first, last, names);
+  int st = lp_names_init(env, lp, 1, &names);
+  if (!st) st = lpfile_write_named_rows(lp, channel, first, last, names);
   lp_names_free(&names);
   return st;
 }
@@ -279,7 +283,7 @@ int lp_write_constraints(Problem *lp, ZLVchannel channel, const LpNames *names) 
   int st = 0;
   if (d->nrows > 0) {
     ZLVmsgstr(channel, "Subject To\n");
-    st = write_problem_rows(lp, channel, 0, d->nrows - 1, *names);
+    st = lpfile_write_named_rows(lp, channel, 0, d->nrows - 1, *names);
   }
   if (!st) st = write_cut_set(channel, d->usercuts, "User Cuts\n", 'u', names->cols.name);
   if (!st) st = write_cut_set(channel, d->lazycons, "Lazy Constraints\n", 'l', names->cols.name);

@@ -462,6 +462,7 @@ int mps_write(Environment *env, Problem *lp, const char *filename, int hide_name
     st = choose_names(env, &o, hide_names);
   }
   if (!st) st = check_names(env, lp, &o, hide_names);
+  if (!st) st = write_check_numbers(env, lp->data, filename);
   if (!st) st = write_open(env, filename, &o.file);
   if (!st) {
     o.pairs.file = o.file;

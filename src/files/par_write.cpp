@@ -30,7 +30,7 @@ bool upper_finite(const ProblemData *d, int j) { return d->ubkind[j] != kBoundIn
 // The checks the two writers share: the problem (a derived one's parent)
 // with its additions merged and its scaling as the parameter asks.
 int prepare(Environment *env, Problem **lp_p) {
-  if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, lp_p)) return ZLV_ERR_NO_PROBLEM;
   const int st = lp_flush_cache(env, *lp_p);
   if (!st) scale_set_mode(env, *lp_p, run_general(env)->scaling);
   return st;

@@ -115,7 +115,7 @@ ZLV_EXPORT int ZLVqpread(ZLVenv env, const char *filename, int ncols, int colspa
 
 ZLV_EXPORT int ZLVqpwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_resolve_parent(&lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
+  int st = lp_resolve_parent_in(env, &lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
   if (!st && !lp->qp) st = ZLV_ERR_NOT_QUADRATIC_PROGRAM;
   if (st) return error_return(env, st);
   const ProblemData *d = lp->data;

@@ -304,7 +304,7 @@ extern "C" {
 
 ZLV_EXPORT int ZLVsavwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_is_valid(lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
+  int st = lp_is_valid_in(env, lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
   if (!st) st = sav_write_file(env, lp, filename);
   return error_return(env, st);
 }

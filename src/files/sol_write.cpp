@@ -166,14 +166,17 @@ int write_report(Report &r) {
   return st;
 }
 
+// The names of a problem without names of its own come from the name
+// functions when they are installed, as everywhere names are shown.
 int report_names(Environment *env, Report &r) {
   const ProblemData *d = r.d;
-  if (!d->colname)
-    ZLVmsgstr(env->warning_channel, "Default variable names x1, x2 ... being created.\n");
-  if (!d->rowname) ZLVmsgstr(env->warning_channel, "Default row names c1, c2 ... being created.\n");
-  int st = write_names_init(&r.cols, d->ncols, d->colname, 'x');
-  if (!st) st = write_names_init(&r.rows, d->nrows, d->rowname, 'c');
+  bool made_cols = false, made_rows = false;
+  int st = write_names_of(env, &r.cols, d->ncols, d->colname, false, &made_cols);
+  if (!st) st = write_names_of(env, &r.rows, d->nrows, d->rowname, true, &made_rows);
   if (!st) st = write_names_init(&r.rims, d->nrims, d->rimname, 'm');
+  if (made_cols)
+    ZLVmsgstr(env->warning_channel, "Default variable names x1, x2 ... being created.\n");
+  if (made_rows) ZLVmsgstr(env->warning_channel, "Default row names c1, c2 ... being created.\n");
   return st;
 }
 
@@ -277,7 +280,7 @@ ZLV_EXPORT int ZLVsolwrite(ZLVenv env, ZLVlp lp, ZLVsolheaderfunc header,
 
 ZLV_EXPORT int ZLVwritesol(ZLVenv env, ZLVlp lp, const char *filename, const char *filetype) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_is_valid(lp) ? 0 : ZLV_ERR_NO_PROBLEM;
+  int st = lp_is_valid_in(env, lp) ? 0 : ZLV_ERR_NO_PROBLEM;
   if (!st && !filename) st = ZLV_ERR_NO_FILENAME;
   const char *type = nullptr;
   if (!st) st = solution_type(filename, filetype, &type);

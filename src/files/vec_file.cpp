@@ -244,7 +244,7 @@ int read_file(VecRead &r) {
 }
 
 int vec_read(Environment *env, Problem *lp, const char *filename) {
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   int st = lp_flush_cache(env, lp);
   if (!st && (!lp_has_colnames(lp) || !lp_has_rownames(lp))) st = ZLV_ERR_NO_NAMES_EXIST;
   if (!st && !filename) st = ZLV_ERR_NULL_POINTER;

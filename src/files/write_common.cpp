@@ -2,7 +2,10 @@
 // by the model writers (LP, MPS, dual) and the solution and vector writers.
 #include "files/write_common.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -17,7 +20,7 @@
 
 int write_enter(Environment *env, Problem **lp_p) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, lp_p)) return ZLV_ERR_NO_PROBLEM;
   return lp_flush_cache(env, *lp_p);
 }
 
@@ -92,6 +95,33 @@ bool write_has_general_bounds(const ProblemData *d) {
   return false;
 }
 
+int write_check_numbers(Environment *env, const ProblemData *d, const char *filename) {
+  const char *what = nullptr;
+  int at = -1, row = -1;
+  for (int j = 0; !what && j < d->ncols; ++j) {
+    if (!std::isfinite(d->obj[j])) what = "objective coefficient", at = j;
+    if (std::isnan(d->lb[j]) || std::isnan(d->ub[j])) what = "bound", at = j;
+    for (int p = d->matbeg[j]; !what && p < d->matbeg[j] + d->matcnt[j]; ++p)
+      if (!std::isfinite(d->matval[p])) what = "coefficient", at = j, row = d->matind[p];
+  }
+  for (int i = 0; !what && i < d->nrows; ++i) {
+    if (!std::isfinite(d->rhs[i])) what = "right-hand side", row = i;
+    if (d->rngval && !std::isfinite(d->rngval[i])) what = "range value", row = i;
+  }
+  if (!what) return 0;
+  ZLVmsg(env->error_channel, "%s",
+         error_format(env, ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION));
+  std::string where;
+  if (at >= 0)
+    where += std::string(" of column '") + column_name(env, d->colname, d->ncols, at) + "'";
+  if (row >= 0)
+    where += std::string(at >= 0 ? " in" : " of") + " row '" +
+             row_name(env, d->rowname, d->nrows, row) + "'";
+  ZLVmsg(env->error_channel, "The %s%s is not a finite number; '%s' is not written.\n", what,
+         where.c_str(), filename);
+  return -ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION;
+}
+
 int write_names_init(WriteNames *names, int count, char **given, char letter) {
   *names = WriteNames{};
   names->count = count;
@@ -105,6 +135,43 @@ int write_names_init(WriteNames *names, int count, char **given, char letter) {
   if (st) return st;
   names->name = names->made;
   return 0;
+}
+
+int write_names_asked(WriteNames *names, int count,
+                      const std::function<const char *(int)> &name_of) {
+  *names = WriteNames{};
+  names->count = count;
+  std::vector<size_t> at(static_cast<size_t>(count));
+  std::string text;
+  for (int k = 0; k < count; ++k) {
+    at[static_cast<size_t>(k)] = text.size();
+    const char *name = name_of(k);
+    text.append(name ? name : "");
+    text.push_back('\0');
+  }
+  names->made = mem_alloc_n<char *>(static_cast<size_t>(count > 0 ? count : 1));
+  names->store = mem_alloc_n<char>(text.size() + 1);
+  if (!names->made || !names->store) {
+    write_names_free(names);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  std::memcpy(names->store, text.data(), text.size());
+  for (int k = 0; k < count; ++k) names->made[k] = names->store + at[static_cast<size_t>(k)];
+  names->name = names->made;
+  return 0;
+}
+
+int write_names_of(Environment *env, WriteNames *names, int count, char **given, bool rows,
+                   bool *made_default) {
+  *made_default = false;
+  if (given) return write_names_init(names, count, given, rows ? 'c' : 'x');
+  if (rows ? env->row_name_function : env->column_name_function) {
+    return write_names_asked(names, count, [&](int k) {
+      return rows ? row_name(env, nullptr, count, k) : column_name(env, nullptr, count, k);
+    });
+  }
+  *made_default = true;
+  return write_names_init(names, count, nullptr, rows ? 'c' : 'x');
 }
 
 void write_names_free(WriteNames *names) {

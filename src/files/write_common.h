@@ -49,6 +49,14 @@ double write_upper(const ProblemData *d, int j);
 // True when some structural column has bounds other than 0 and infinity.
 bool write_has_general_bounds(const ProblemData *d);
 
+// The first value of the model that a file could hold only as a word no
+// reader takes back: a NaN or infinite objective coefficient, right-hand
+// side, range value or matrix coefficient, or a NaN bound (infinite bounds
+// have words of their own).  Such values enter only with the data check
+// off.  0, or -ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION after a message naming the
+// entry and the file.
+int write_check_numbers(Environment *env, const ProblemData *d, const char *filename);
+
 // ---- Name lists ----------------------------------------------------------------------
 
 // The names of one family of items as written: the problem's own, or names
@@ -63,6 +71,16 @@ struct WriteNames {
 // Points the list at the given names, or (given null) makes the names
 // letter1 .. letter<count>.  0 or ZLV_ERR_NO_MEMORY.
 int write_names_init(WriteNames *names, int count, char **given, char letter);
+// Points the list at names asked one by one, name_of(0) .. name_of(count -
+// 1), each copied into a store of the list's own (a name function may
+// answer every call in the same buffer).  0 or ZLV_ERR_NO_MEMORY.
+int write_names_asked(WriteNames *names, int count, const std::function<const char *(int)> &name_of);
+// The names of count rows (rows set) or columns of a problem: the given
+// ones, else the answers of the environment's name function when one is
+// installed, else c1, c2, ... or x1, x2, ... (*made_default then set).  0 or
+// ZLV_ERR_NO_MEMORY.
+int write_names_of(Environment *env, WriteNames *names, int count, char **given, bool rows,
+                   bool *made_default);
 void write_names_free(WriteNames *names);
 // Length of the longest name of the list (0 for none).
 int write_names_longest(const WriteNames *names);

@@ -225,7 +225,7 @@ int barrier_presolved_run(Environment *env, Problem *lp, int mode, int dual_form
                           double start_time, BarrierRunOutcome *outcome) {
   *outcome = BarrierRunOutcome{};
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent(&lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, &lp)) return ZLV_ERR_NO_PROBLEM;
   Run r{env, lp, outcome, start_time};
   const int status = run(r, mode, dual_formed);
   const bool failed = status != 0 || r.result <= 0;

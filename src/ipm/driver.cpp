@@ -383,7 +383,7 @@ int barrier_optimize(Environment *env, Problem *lp, int method) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int status = 0;
   bool printed = false;
-  if (!lp_resolve_parent(&lp)) {
+  if (!lp_resolve_parent_in(env, &lp)) {
     status = ZLV_ERR_NO_PROBLEM;
   } else {
     RunScope run(env);

@@ -20,7 +20,7 @@ namespace {
 // Entry checks shared by the two installers: a valid, modifiable problem
 // whose pending additions are merged.  0 or a status.
 int ctype_install_checks(Environment *env, Problem *lp) {
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   return lp_flush_cache(env, lp);
 }
@@ -57,7 +57,7 @@ ZLV_EXPORT int ZLVloadctype(ZLVenv env, ZLVlp lp, char *ctype) {
 ZLV_EXPORT int ZLVcopyctype(ZLVenv env, ZLVlp lp, const char *ctype) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = 0;
-  if (!lp_is_valid(lp))
+  if (!lp_is_valid_in(env, lp))
     st = ZLV_ERR_NO_PROBLEM;
   else if (!lp_type_is_modifiable(lp))
     st = ZLV_ERR_NOT_SINGLE_PROBLEM;
@@ -83,7 +83,7 @@ ZLV_EXPORT int ZLVcopyctype(ZLVenv env, ZLVlp lp, const char *ctype) {
 ZLV_EXPORT int ZLVchgctype(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const char *ctype) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = 0;
-  if (!lp_is_mip(lp))
+  if (!lp_is_mip(lp) || !lp_made_in(env, lp))
     st = ZLV_ERR_NOT_MIP;
   else if (cnt < 0)
     st = ZLV_ERR_BAD_ARGUMENT;

@@ -101,7 +101,7 @@ void cut_sets_changed(Environment *env, Problem *lp) { lp_invalidate(env, lp, CH
 
 int add_entry(ZLVenv env, ZLVlp lp, bool lazy, const RowsIn &in) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return error_return(env, ZLV_ERR_NO_PROBLEM);
+  if (!lp_is_valid_in(env, lp)) return error_return(env, ZLV_ERR_NO_PROBLEM);
   int st = lp_flush_cache(env, lp);
   CutSet **set = lazy ? &lp->data->lazycons : &lp->data->usercuts;
   const int rows = cutset_row_count(*set);
@@ -112,7 +112,7 @@ int add_entry(ZLVenv env, ZLVlp lp, bool lazy, const RowsIn &in) {
 
 int free_entry(ZLVenv env, ZLVlp lp, bool lazy) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return 0;
+  if (!lp_is_valid_in(env, lp)) return 0;
   CutSet **set = lazy ? &lp->data->lazycons : &lp->data->usercuts;
   if (!*set) return 0;
   cutset_free(set);
@@ -123,7 +123,7 @@ int free_entry(ZLVenv env, ZLVlp lp, bool lazy) {
 int get_entry(ZLVenv env, ZLVlp lp, const CutSet *set, int *rcnt, int *nzcnt, double **rhs,
               char **sense, int **beg, int **ind, double **val) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return error_return(env, ZLV_ERR_NO_PROBLEM);
+  if (!lp_is_valid_in(env, lp)) return error_return(env, ZLV_ERR_NO_PROBLEM);
   if (!rcnt) return error_return(env, ZLV_ERR_NULL_POINTER);
   *rcnt = 0;
   if (!set) return 0;
@@ -196,14 +196,14 @@ ZLV_EXPORT int ZLVaddlazyconstraints(ZLVenv env, ZLVlp lp, int rcnt, int nzcnt,
 
 ZLV_EXPORT int ZLVEgetusercuts(ZLVenv env, ZLVlp lp, int *rcnt, int *nzcnt, double **rhs,
                                char **sense, int **beg, int **ind, double **val) {
-  return get_entry(env, lp, lp_is_valid(lp) ? lp->data->usercuts : nullptr, rcnt, nzcnt, rhs,
+  return get_entry(env, lp, lp_is_valid_in(env, lp) ? lp->data->usercuts : nullptr, rcnt, nzcnt, rhs,
                    sense, beg, ind, val);
 }
 
 ZLV_EXPORT int ZLVEgetlazyconstraints(ZLVenv env, ZLVlp lp, int *rcnt, int *nzcnt,
                                       double **rhs, char **sense, int **beg, int **ind,
                                       double **val) {
-  return get_entry(env, lp, lp_is_valid(lp) ? lp->data->lazycons : nullptr, rcnt, nzcnt, rhs,
+  return get_entry(env, lp, lp_is_valid_in(env, lp) ? lp->data->lazycons : nullptr, rcnt, nzcnt, rhs,
                    sense, beg, ind, val);
 }
 

@@ -73,8 +73,8 @@ int mip_rows_met(Environment *env, Problem *lp, const double *x, bool *met) {
 
 int mip_query_enter(Environment *env, Problem *lp, bool valid_first) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (valid_first && !lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
-  if (!lp_is_mip(lp)) return ZLV_ERR_NOT_MIP;
+  if (valid_first && !lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_mip(lp) || !lp_made_in(env, lp)) return ZLV_ERR_NOT_MIP;
   return lp_flush_cache(env, lp);
 }
 

@@ -18,7 +18,7 @@ namespace {
 // count does not pay for one.
 int count_type(Environment *env, Problem *lp, char type, int (*pending)(const PendingCache *)) {
   int st = env_is_valid(env) ? 0 : ZLV_ERR_NO_ENVIRONMENT;
-  if (!st && !lp_is_mip(lp)) st = ZLV_ERR_NOT_MIP;
+  if (!st && (!lp_is_mip(lp) || !lp_made_in(env, lp))) st = ZLV_ERR_NOT_MIP;
   if (st) {
     error_report(env, &st);
     return 0;

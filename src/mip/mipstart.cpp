@@ -49,7 +49,7 @@ int mipstart_make(MipStart **out, int cnt, const int *indices, const double *val
 ZLV_EXPORT int ZLVcopymipstart(ZLVenv env, ZLVlp lp, int cnt, const int *indices,
                                const double *values) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_mip(lp)) return error_return(env, ZLV_ERR_NOT_MIP);
+  if (!lp_is_mip(lp) || !lp_made_in(env, lp)) return error_return(env, ZLV_ERR_NOT_MIP);
   int st = lp_flush_cache(env, lp);
   MipData *mip = st ? nullptr : mip_need_data(env, lp, &st);
   if (st) return error_return(env, st);

@@ -199,7 +199,7 @@ void mip_free_order(PriorityOrder **order_p) {
 ZLV_EXPORT int ZLVcopyorder(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const int *priority,
                             const int *direction) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_mip(lp)) return error_return(env, ZLV_ERR_NOT_MIP);
+  if (!lp_is_mip(lp) || !lp_made_in(env, lp)) return error_return(env, ZLV_ERR_NOT_MIP);
   int st = lp_flush_cache(env, lp);
   MipData *mip = st ? nullptr : mip_need_data(env, lp, &st);
   if (st) return error_return(env, st);

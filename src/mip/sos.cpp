@@ -4,8 +4,10 @@
 // Stored sets are rebased (set 0 starts at member 0) and each set is sorted
 // by increasing weight; neighbouring weights of a set must differ by at
 // least kSosWeightGap, since the weights order the members for branching.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "env/env.h"
 #include "env/error.h"
@@ -32,16 +34,27 @@ struct SosInput {
   const double *weight;
 };
 
-// Checks of every SOS call before anything changes; merges pending additions
-// and gives an LP in library memory its all-continuous type array.
+// Checks of every SOS call before anything changes; merges pending additions.
 int sos_enter(Environment *env, Problem *lp) {
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   if (lp_is_qp(lp)) return ZLV_ERR_NOT_FOR_QP;
   if (!lp->data->ctype && lp_is_caller_memory(lp)) return ZLV_ERR_NOT_MIP;
-  int st = lp_flush_cache(env, lp);
-  if (!st) st = mip_alloc_ctype(env, lp);
-  return st;
+  return lp_flush_cache(env, lp);
+}
+
+// ZLV_ERR_SET_NOT_UNIQUE_WEIGHTS when two members of one of the caller's sets have weights closer
+// than kSosWeightGap, else 0.
+int sos_check_weights(const SosInput &in) {
+  std::vector<double> w;
+  for (int s = 0; s < in.count; ++s) {
+    const int end = s + 1 < in.count ? in.begin[s + 1] : in.nz;
+    w.assign(in.weight + in.begin[s], in.weight + end);
+    std::sort(w.begin(), w.end());
+    for (size_t k = 0; k + 1 < w.size(); ++k)
+      if (std::fabs(w[k] - w[k + 1]) < kSosWeightGap) return ZLV_ERR_SET_NOT_UNIQUE_WEIGHTS;
+  }
+  return 0;
 }
 
 // Argument checks of sets to store.  The layout (begins within the members,
@@ -57,7 +70,7 @@ int sos_check(Environment *env, const Problem *lp, const SosInput &in) {
       lp_check_sparse(env, 'c', lp->data->ncols, in.count, in.nz, in.begin, in.index, in.weight);
   if (!st && lp_data_check_on(env)) st = lp_check_sos_types(env, in.count, in.type);
   if (!st && lp_data_check_on(env)) st = lp_check_priorities(env, in.count, in.priority);
-  return st;
+  return st ? st : sos_check_weights(in);
 }
 
 // Sorts sets first .. sos->count - 1 and tests their weights; 0 or ZLV_ERR_SET_NOT_UNIQUE_WEIGHTS.
@@ -112,11 +125,12 @@ int sos_append(SosSets *sos, const SosInput &in) {
   return sort_and_test(sos, old);
 }
 
-// Stores the sets after the old ones (or as the only ones); on failure the
-// problem is left without sets.
+// Stores the checked sets after the old ones (or as the only ones); an LP in
+// library memory gets its all-continuous type array first.  Only a lack of
+// memory makes it fail, which leaves the problem without sets.
 int sos_store(Environment *env, Problem *lp, const SosInput &in) {
-  int st = 0;
-  MipData *mip = mip_need_data(env, lp, &st);
+  int st = mip_alloc_ctype(env, lp);
+  MipData *mip = st ? nullptr : mip_need_data(env, lp, &st);
   if (st) return st;
   if (!mip->sos) {
     mip->sos = mem_calloc_n<SosSets>(1);
@@ -168,15 +182,16 @@ ZLV_EXPORT int ZLVcopysos(ZLVenv env, ZLVlp lp, int numsos, int numsosnz, const 
                           const int *sospri, const int *sosbeg, const int *sosind,
                           const double *soswt) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  const SosInput in = sos_input(numsos, numsosnz, sostype, sospri, sosbeg, sosind, soswt);
+  const bool sets = numsos != 0 && numsosnz != 0;
   int st = sos_enter(env, lp);
+  if (!st && sets) st = sos_check(env, lp, in);
+  // Without sets the call makes the problem a MIP without sets.
+  if (!st && !sets) st = mip_alloc_ctype(env, lp);
   if (st) return error_return(env, st);
   if (lp->mip) mip_free_sos(&lp->mip->sos);
   lp_invalidate(env, lp, CHG_SOS);
-  const SosInput in = sos_input(numsos, numsosnz, sostype, sospri, sosbeg, sosind, soswt);
-  if (numsos != 0 && numsosnz != 0) {
-    st = sos_check(env, lp, in);
-    if (!st) st = sos_store(env, lp, in);
-  }
+  if (sets) st = sos_store(env, lp, in);
   return error_return(env, st);
 }
 

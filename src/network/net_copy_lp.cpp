@@ -73,7 +73,7 @@ extern "C" {
 
 ZLV_EXPORT int ZLVcopynettolp(ZLVenv env, ZLVlp lp, ZLVnet net) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   if (!net_is_valid(net)) return ZLV_ERR_NULL_POINTER;
   int st = lp_flush_cache(env, lp);

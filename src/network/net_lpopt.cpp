@@ -110,7 +110,7 @@ int solve_extracted(Environment *env, Problem *lp, const NetExtraction &ext, Net
 // following a relaxed or fixed problem to its parent), pending additions
 // merged, ZLV_ERR_NOT_FOR_MIP for a MIP, ZLV_ERR_NOT_FOR_QP for a QP.
 int open_lp(Environment *env, Problem **lp) {
-  if (!lp_resolve_parent(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   const int st = lp_flush_cache(env, *lp);
   if (st != 0) return st;
   if (lp_is_mip(*lp)) return ZLV_ERR_NOT_FOR_MIP;
@@ -183,7 +183,7 @@ extern "C" {
 
 ZLV_EXPORT int ZLVNETextract(ZLVenv env, ZLVnet net, ZLVlp lp, int *arcmap, int *nodemap) {
   int st = net_check_handles(env, net);
-  if (st == 0 && !lp_is_valid(lp)) st = ZLV_ERR_NULL_POINTER;
+  if (st == 0 && !lp_is_valid_in(env, lp)) st = ZLV_ERR_NULL_POINTER;
   if (st == 0) st = lp_flush_cache(env, lp);
   NetExtraction ext;
   if (st == 0) {

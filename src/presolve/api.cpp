@@ -132,7 +132,7 @@ int *build_reduced_origin(const PresolveRecord *rec) {
 
 int enter_single(Environment *env, Problem *lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
+  if (!lp_type_is_modifiable(lp) || !lp_made_in(env, lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   return 0;
 }
 
@@ -194,7 +194,7 @@ int get_prestat(Environment *env, Problem *lp, int *prestat, int *pcstat, int *p
 
 int copy_protected(Environment *env, Problem *lp, int cnt, const int *indices) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   int st = lp_flush_cache(env, lp);
   if (st != 0) return st;
   lp_free_protected(lp);
@@ -227,7 +227,7 @@ int get_protected(Environment *env, Problem *lp, int *cnt_p, int *indices, int s
   if (cnt_p) *cnt_p = 0;
   if (surplus_p) *surplus_p = 0;
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   int st = lp_flush_cache(env, lp);
   if (st != 0) return st;
   if (!surplus_p) return ZLV_ERR_NULL_POINTER;
@@ -255,7 +255,7 @@ int write_reduced(Environment *env, Problem *red, const char *filename, double *
 
 int presolve_and_write(Environment *env, Problem *lp, const char *filename, double *offset) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent(&lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, &lp)) return ZLV_ERR_NO_PROBLEM;
   if (!offset) return ZLV_ERR_NULL_POINTER;
   int st = lp_flush_cache(env, lp);
   if (st != 0) return st;
@@ -407,7 +407,7 @@ ZLV_EXPORT int ZLVgetprotected(ZLVenv env, ZLVlp lp, int *cnt_p, int *indices, i
 }
 
 ZLV_EXPORT int ZLVEgetorigcolind(ZLVenv env, ZLVlp lp, int j) {
-  if (!env_is_valid(env) || !lp_is_valid(lp) || !lp->presolve || !lp->presolve->reduced) return j;
+  if (!env_is_valid(env) || !lp_is_valid_in(env, lp) || !lp->presolve || !lp->presolve->reduced) return j;
   int *origin = nullptr;
   if (pre_build_index_maps(lp, nullptr, &origin) != 0 || !origin) return j;
   const PresolveRecord *rec = lp->presolve;
@@ -417,7 +417,7 @@ ZLV_EXPORT int ZLVEgetorigcolind(ZLVenv env, ZLVlp lp, int j) {
 }
 
 ZLV_EXPORT int ZLVEgetorigrowind(ZLVenv env, ZLVlp lp, int i) {
-  if (!env_is_valid(env) || !lp_is_valid(lp) || !lp->presolve || !lp->presolve->reduced) return i;
+  if (!env_is_valid(env) || !lp_is_valid_in(env, lp) || !lp->presolve || !lp->presolve->reduced) return i;
   const PresolveRecord *rec = lp->presolve;
   for (int r = 0; r < rec->nrows; ++r) {
     if (rec->rowmap[r] == i && i >= 0) return r;

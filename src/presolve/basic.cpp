@@ -193,7 +193,7 @@ extern "C" {
 ZLV_EXPORT int ZLVbasicpresolve(ZLVenv env, ZLVlp lp, double *redlb, double *redub,
                                 int *rstat) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_resolve_parent(&lp) ? 0 : ZLV_ERR_NO_PROBLEM;
+  int st = lp_resolve_parent_in(env, &lp) ? 0 : ZLV_ERR_NO_PROBLEM;
   if (st == 0 && lp_is_qp(lp)) st = ZLV_ERR_NOT_FOR_QP;
   if (st == 0) st = lp_flush_cache(env, lp);
   if (st != 0) return error_return(env, st);
@@ -223,7 +223,7 @@ ZLV_EXPORT int ZLVbasicpresolve(ZLVenv env, ZLVlp lp, double *redlb, double *red
 
 ZLV_EXPORT int ZLVslackfromx(ZLVenv env, ZLVlp lp, const double *x, double *slack) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_type_is_modifiable(lp) ? 0 : ZLV_ERR_NOT_SINGLE_PROBLEM;
+  int st = lp_type_is_modifiable(lp) && lp_made_in(env, lp) ? 0 : ZLV_ERR_NOT_SINGLE_PROBLEM;
   if (st == 0 && (!x || !slack)) st = ZLV_ERR_NULL_POINTER;
   if (st == 0) slack_from_x(lp, x, slack, 0);
   return error_return(env, st);
@@ -231,7 +231,7 @@ ZLV_EXPORT int ZLVslackfromx(ZLVenv env, ZLVlp lp, const double *x, double *slac
 
 ZLV_EXPORT int ZLVdjfrompi(ZLVenv env, ZLVlp lp, const double *pi, double *dj) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_type_is_modifiable(lp) ? 0 : ZLV_ERR_NOT_SINGLE_PROBLEM;
+  int st = lp_type_is_modifiable(lp) && lp_made_in(env, lp) ? 0 : ZLV_ERR_NOT_SINGLE_PROBLEM;
   if (st == 0 && (!pi || !dj)) st = ZLV_ERR_NULL_POINTER;
   if (st != 0) return error_return(env, st);
   // dj_from_pi also writes the internal range columns, which the caller's

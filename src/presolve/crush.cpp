@@ -66,7 +66,7 @@ struct Work {
 // presolve record (and reduced problem when need_reduced).
 int check_record(Environment *env, Problem *lp, bool need_reduced) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
+  if (!lp_type_is_modifiable(lp) || !lp_made_in(env, lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   if (!lp->presolve || (need_reduced && !lp->presolve->reduced)) {
     return ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED;
   }

@@ -214,7 +214,7 @@ struct FormArgs {
 int check_form(Environment *env, Problem *lp, bool uncrush, const FormArgs &f, bool *empty) {
   *empty = false;
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
+  if (!lp_type_is_modifiable(lp) || !lp_made_in(env, lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   const PresolveRecord *rec = lp->presolve;
   if (!rec || (uncrush && !rec->reduced)) return ZLV_ERR_NO_PRESOLVED_PROBLEM_CREATED;
   if (lp_is_qp(lp)) return ZLV_ERR_NOT_FOR_QP;

@@ -496,7 +496,7 @@ int check_row_block(int rcnt, int nzcnt, const int *beg) {
 
 int enter_presolved(Environment *env, Problem *lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "env/nametab.h"
 #include "env/param.h"
 #include "env/run_options.h"
+#include "problem/change.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/presolve_hooks.h"
@@ -639,34 +640,51 @@ extern "C" ZLV_EXPORT PendingCache *ZLVEgetCache(ZLVlp lp) {
   return lp && lp->data ? lp->data->cache : nullptr;
 }
 
+namespace {
+
+// The checks of the three pending-addition entries: a problem of env that
+// can be changed (a relaxed or fixed view of a MIP cannot: merging
+// additions into it would drop the view).
+int cache_enter(Environment *env, Problem *lp) {
+  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
+  if (!lp_is_valid_in(env, lp) || !lp->data->cache) return ZLV_ERR_NO_PROBLEM;
+  return lp_type_is_modifiable(lp) ? 0 : ZLV_ERR_NOT_SINGLE_PROBLEM;
+}
+
+}  // namespace
+
 extern "C" ZLV_EXPORT int ZLVEcacheNewCols(ZLVenv env, ZLVlp lp, int count, const double *obj,
                                            const double *lb, const double *ub, const char *ctype,
                                            char **colname) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp) || !lp->data->cache) return ZLV_ERR_NO_PROBLEM;
-  return lp_cache_add_cols(env, lp, count, obj, lb, ub, ctype, colname);
+  const int st = cache_enter(env, lp);
+  return st ? st : lp_cache_add_cols(env, lp, count, obj, lb, ub, ctype, colname);
 }
 
 extern "C" ZLV_EXPORT int ZLVEcacheNewRows(ZLVenv env, ZLVlp lp, int count, const double *rhs,
                                            const char *sense, const double *rngval,
                                            char **rowname) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp) || !lp->data->cache) return ZLV_ERR_NO_PROBLEM;
-  return lp_cache_add_rows(env, lp, count, rhs, sense, rngval, rowname);
+  const int st = cache_enter(env, lp);
+  return st ? st : lp_cache_add_rows(env, lp, count, rhs, sense, rngval, rowname);
 }
 
 extern "C" ZLV_EXPORT int ZLVEcacheNewNZsByNZ(ZLVenv env, ZLVlp lp, int count, const int *rowind,
                                               const int *colind, const double *val) {
-  if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp) || !lp->data->cache) return ZLV_ERR_NO_PROBLEM;
-  return lp_cache_add_nzs_triplets(env, lp, count, rowind, colind, val);
+  int st = cache_enter(env, lp);
+  // An index outside the rows and columns (pending ones included) would
+  // make every later merge fail: it is refused before anything is cached.
+  const ProblemData *d = st ? nullptr : lp->data;
+  for (int k = 0; d && rowind && colind && k < count && !st; ++k) {
+    if (rowind[k] < 0 || rowind[k] >= lp_total_rows(d)) st = ZLV_ERR_ROW_INDEX_RANGE;
+    else if (colind[k] < 0 || colind[k] >= lp_total_cols(d)) st = ZLV_ERR_COL_INDEX_RANGE;
+  }
+  return st ? st : lp_cache_add_nzs_triplets(env, lp, count, rowind, colind, val);
 }
 
 extern "C" ZLV_EXPORT int ZLVcompletelp(ZLVenv env, ZLVlp lp) {
   int status;
   if (!env_is_valid(env)) {
     status = ZLV_ERR_NO_ENVIRONMENT;
-  } else if (!lp_is_valid(lp)) {
+  } else if (!lp_is_valid_in(env, lp)) {
     status = ZLV_ERR_NO_PROBLEM;
   } else {
     status = lp_flush_cache(env, lp);

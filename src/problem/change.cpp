@@ -584,7 +584,7 @@ int change_one(Environment *env, Problem *lp, int i, int j, double v) {
 
 int lp_change_enter(Environment *env, Problem *lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   return 0;
 }
@@ -627,7 +627,9 @@ extern "C" {
 
 ZLV_EXPORT int ZLVchgcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue) {
   int st = lp_change_enter(env, lp);
-  if (st == 0 && lp_data_check_on(env)) st = lp_check_numbers(env, 1, &newvalue);
+  // Row -1 names the objective and column -1 the right-hand sides, which
+  // may be infinite; a matrix coefficient must be finite.
+  if (st == 0 && lp_data_check_on(env)) st = lp_check_value_at(env, 0, newvalue, i >= 0 && j >= 0);
   if (st == 0) st = merge_if_caller_memory(env, lp);
   if (st == 0) st = check_one(lp, i, j);
   if (st == 0) st = change_one(env, lp, i, j, newvalue);
@@ -641,7 +643,10 @@ ZLV_EXPORT int ZLVchgcoeflist(ZLVenv env, ZLVlp lp, int numcoefs, const int *row
   if (st == 0) st = check_list_args(numcoefs, rowlist, collist, &done);
   if (st == 0 && !done && !vallist) st = ZLV_ERR_NULL_POINTER;
   if (st != 0 || done) return error_return(env, st);
-  if (lp_data_check_on(env)) st = lp_check_numbers(env, numcoefs, vallist);
+  // Matrix coefficients must be finite; entries of the objective (row -1)
+  // and the right-hand sides (column -1) may be infinite.
+  for (int k = 0; lp_data_check_on(env) && k < numcoefs && st == 0; ++k)
+    st = lp_check_value_at(env, k, vallist[k], rowlist[k] >= 0 && collist[k] >= 0);
   if (st == 0) st = merge_if_caller_memory(env, lp);
   if (st == 0 && numcoefs <= 2) {
     // Each entry goes through the single change (which reports its own

@@ -42,9 +42,19 @@ int scan(Environment *env, int count, const T *array, int code, Pred ok) {
   return 0;
 }
 
-int scan_numbers(Environment *env, int first, int end, const double *values) {
+// An infinite coefficient is refused under the code of a NaN, with a line
+// of its own that says what is wrong with it.
+int fail_infinite(Environment *env, int position) {
+  ZLVmsg(env->error_channel, "ZOLVA Error %5d: Numeric entry %d is infinite.\n", ZLV_ERR_NAN_ENTRY,
+         position);
+  return -ZLV_ERR_NAN_ENTRY;
+}
+
+// NaN entries of values[first .. end-1]; with finite also infinite ones.
+int scan_numbers(Environment *env, int first, int end, const double *values, bool finite) {
   for (int p = first; p < end; ++p) {
     if (std::isnan(values[p])) return fail_at(env, ZLV_ERR_NAN_ENTRY, p);
+    if (finite && std::isinf(values[p])) return fail_infinite(env, p);
   }
   return 0;
 }
@@ -70,7 +80,16 @@ int lp_check_name_array(Environment *env, int count, char **names) {
 }
 
 int lp_check_numbers(Environment *env, int count, const double *values) {
-  return values ? scan_numbers(env, 0, count, values) : 0;
+  return values ? scan_numbers(env, 0, count, values, false) : 0;
+}
+
+int lp_check_coefficients(Environment *env, int count, const double *values) {
+  return values ? scan_numbers(env, 0, count, values, true) : 0;
+}
+
+int lp_check_value_at(Environment *env, int position, double value, bool finite) {
+  if (std::isnan(value)) return fail_at(env, ZLV_ERR_NAN_ENTRY, position);
+  return finite && std::isinf(value) ? fail_infinite(env, position) : 0;
 }
 
 int lp_check_senses(Environment *env, int count, const char *senses) {
@@ -200,7 +219,7 @@ int lp_check_sparse(Environment *env, char letter, int limit, int count, int end
   int st = lp_check_begins(env, count, end, begins);
   if (st != 0 || count <= 0) return st;
   st = scan_range(env, letter, limit, begins[0], end, indices);
-  if (st == 0) st = scan_numbers(env, begins[0], end, values);
+  if (st == 0) st = scan_numbers(env, begins[0], end, values, true);
   if (st != 0) return st;
   int *scratch = mem_calloc_n<int>(static_cast<size_t>(limit));
   if (!scratch) return ZLV_ERR_NO_MEMORY;
@@ -224,7 +243,7 @@ int lp_check_quad(Environment *env, char letter, int dimension, int count, const
     const int b = begins[i], e = begins[i] + counts[i];
     st = scan_range(env, letter, dimension, b, e, indices);
     if (st == 0) st = lp_check_duplicates(env, counts[i], indices + b, scratch);
-    if (st == 0) st = scan_numbers(env, b, e, values);
+    if (st == 0) st = scan_numbers(env, b, e, values, true);
   }
   mem_free(scratch);
   return st;

@@ -23,8 +23,16 @@ int lp_report_index(Environment *env, int code, int index);
 int lp_check_objsen(Environment *env, int objsen);
 // No null pointer among names[0 .. count-1]; else -ZLV_ERR_NULL_POINTER_NAME_ARRAY.
 int lp_check_name_array(Environment *env, int count, char **names);
-// No NaN among values[0 .. count-1]; else -ZLV_ERR_NAN_ENTRY.
+// No NaN among values[0 .. count-1]; else -ZLV_ERR_NAN_ENTRY.  Infinite values pass:
+// bounds, right-hand sides and ranges may be infinite.
 int lp_check_numbers(Environment *env, int count, const double *values);
+// Coefficients: no NaN and no infinite value; else -ZLV_ERR_NAN_ENTRY (the line printed
+// says which).  A matrix holds numbers only; an infinite coefficient would
+// leave the simplex no pivot to take and a file writer no number to write.
+int lp_check_coefficients(Environment *env, int count, const double *values);
+// One entry at position of a list: lp_check_coefficients when finite is
+// set, else lp_check_numbers.
+int lp_check_value_at(Environment *env, int position, double value, bool finite);
 // 'E', 'G', 'L' or 'R'; else -ZLV_ERR_ILLEGAL_SENSE.
 int lp_check_senses(Environment *env, int count, const char *senses);
 // 'B', 'C', 'I', 'N' or 'S'; else -ZLV_ERR_ILLEGAL_CTYPE.
@@ -74,11 +82,12 @@ int lp_matrix_repeats(int count, const int *beg, const int *cnt, int end, const 
 // silent form of lp_check_senses.
 bool lp_senses_valid(int count, const char *senses);
 // A sparse matrix of count vectors stored end to end up to position end:
-// begins, indices below limit, numbers, duplicates per vector.
+// begins, indices below limit, coefficients (lp_check_coefficients),
+// duplicates per vector.
 int lp_check_sparse(Environment *env, char letter, int limit, int count, int end,
                     const int *begins, const int *indices, const double *values);
 // A sparse matrix of count vectors given by begins and counts over
 // dimension indices: begins, counts, and per vector its indices, duplicates
-// and numbers.
+// and coefficients (lp_check_coefficients).
 int lp_check_quad(Environment *env, char letter, int dimension, int count, const int *begins,
                   const int *counts, const int *indices, const double *values);

@@ -112,7 +112,7 @@ int safety_checks(const Model &a, Shape *s) {
 
 int argument_checks(Environment *env, Problem *lp, const Model &a, Shape *s) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   if (lp_is_caller_memory(lp)) return ZLV_ERR_NOT_FOR_MEMORY_MODEL;
   if (a.n < 0 || a.m < 0) return ZLV_ERR_BAD_ARGUMENT;
@@ -329,7 +329,7 @@ int copy_model(Environment *env, Problem *lp, const Model &a, const Shape &s) {
 // Checks common to the two name setters.
 int name_setter_checks(Environment *env, Problem *lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   if (lp_is_caller_memory(lp)) return ZLV_ERR_NOT_FOR_MEMORY_MODEL;
   return 0;
 }

@@ -253,6 +253,7 @@ Problem *lp_install(Environment *env, int *status, const char *probname, int num
   }
   lp->self = lp;
   lp->self2 = lp;
+  lp->family = env_family_root(env);
   lp->memmodel = kMemCaller;
   ProblemData *d = mem_calloc_n<ProblemData>(1);
   if (!d) {
@@ -397,7 +398,7 @@ Problem *lp_create_owned(Environment *env, int *status, char **name_p, int numco
 // ---- Freeing ----------------------------------------------------------------
 
 int lp_free_presolved(Environment *env, Problem *lp) {
-  if (!env_is_valid(env) || !lp_is_valid(lp)) return 0;
+  if (!env_is_valid(env) || !lp_is_valid_in(env, lp)) return 0;
   if (!lp->start && lp->derived && lp->derived->start &&
       !lp_mip_column_hooks().has_search_state(lp)) {
     lp_copy_start(env, lp->derived, lp);
@@ -406,7 +407,7 @@ int lp_free_presolved(Environment *env, Problem *lp) {
 }
 
 int lp_free_child(Environment *env, Problem *lp) {
-  if (!env_is_valid(env) || !lp_is_valid(lp)) return 0;
+  if (!env_is_valid(env) || !lp_is_valid_in(env, lp)) return 0;
   return ZLVfreeprob(env, &lp->nodelp);
 }
 
@@ -660,7 +661,7 @@ Problem *lp_clone(Environment *env, Problem *lp, bool names, int *status_p) {
   Problem *clone = nullptr;
   if (!env_is_valid(env)) {
     st = ZLV_ERR_NO_ENVIRONMENT;
-  } else if (!lp_is_valid(lp)) {
+  } else if (!lp_is_valid_in(env, lp)) {
     st = ZLV_ERR_NO_PROBLEM;
   } else {
     st = lp_flush_cache(env, lp);
@@ -857,7 +858,7 @@ ZLV_EXPORT int ZLVreallocprob(ZLVenv env, ZLVlp lp, double **obj_p, double **rhs
   int st = 0;
   if (!env_is_valid(env)) {
     st = ZLV_ERR_NO_ENVIRONMENT;
-  } else if (!lp_type_is_modifiable(lp)) {
+  } else if (!lp_type_is_modifiable(lp) || !lp_made_in(env, lp)) {
     st = ZLV_ERR_NOT_SINGLE_PROBLEM;
   } else if (!lp_is_caller_memory(lp)) {
     st = ZLV_ERR_NOT_FOR_MEMORY_MODEL;
@@ -876,6 +877,8 @@ ZLV_EXPORT int ZLVunloadprob(ZLVenv env, ZLVlp *lp_p) {
   int st = 0;
   if (!env_is_valid(env)) {
     st = ZLV_ERR_NO_ENVIRONMENT;
+  } else if (lp_p && lp_is_valid(*lp_p) && !lp_made_in(env, *lp_p)) {
+    st = ZLV_ERR_NO_PROBLEM;
   } else if (lp_p && *lp_p && !lp_is_caller_memory(*lp_p)) {
     st = ZLV_ERR_NOT_FOR_MEMORY_MODEL;
   } else {
@@ -891,10 +894,14 @@ ZLV_EXPORT int ZLVfreeprob(ZLVenv env, ZLVlp *lp_p) {
     st = ZLV_ERR_NO_ENVIRONMENT;
   } else if (!lp_p) {
     st = ZLV_ERR_NULL_POINTER;
+  } else if (lp_is_valid(*lp_p) && !lp_made_in(env, *lp_p)) {
+    st = ZLV_ERR_NO_PROBLEM;
   } else {
     Problem *lp = *lp_p;
     lp_free_contents(env, lp_p, 1);
-    if (lp) env_unregister_object(env, OWNED_PROBLEM, lp);
+    // The registry that lists it may be another of the family's (a worker's
+    // problem freed by the caller's environment).
+    if (lp) env_unregister_in_family(env, OWNED_PROBLEM, lp);
   }
   return error_return(env, st);
 }

@@ -153,6 +153,9 @@ struct MatrixKey {
 struct Problem {
   Problem *self;
   Problem *self2;
+  // The root of the environment family that made the problem (see
+  // env_family_root): only compared, never followed.
+  Environment *family;
   int nclones;
   Problem **clones;
   MatrixKey clones_key;  // the matrix the clones were made over

@@ -24,7 +24,7 @@ namespace {
 // Environment, then problem with parent resolution (*lp may be replaced).
 int enter(Environment *env, Problem **lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   return 0;
 }
 
@@ -637,7 +637,7 @@ ZLV_EXPORT int ZLVgetprobtype(ZLVenv env, ZLVlp lp) {
   int st = 0;
   if (!env_is_valid(env)) {
     st = ZLV_ERR_NO_ENVIRONMENT;
-  } else if (!lp_is_valid(lp)) {
+  } else if (!lp_is_valid_in(env, lp)) {
     st = ZLV_ERR_NO_PROBLEM;
   }
   if (st != 0) {

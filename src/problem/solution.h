@@ -110,6 +110,7 @@ struct SimplexState {
   int plain_pivot;      // set: the ratio tests score every candidate like a slack
   // --- added for perturbation and stall control ---
   int tol_reset_request;  // set: the end of the run drops the adapted working tolerances
+  double run_start;       // elapsed seconds at the start of the run; its time limit counts from here
 };
 
 inline bool method_is_simplex(int method) {

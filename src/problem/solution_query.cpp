@@ -194,7 +194,7 @@ int has_any_solution(const Problem *lp) {
 // pending additions when asked for; on success *lp_p is the resolved problem.
 int enter(Environment *env, Problem **lp_p, bool merge) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, lp_p)) return ZLV_ERR_NO_PROBLEM;
   return merge ? lp_flush_cache(env, *lp_p) : 0;
 }
 

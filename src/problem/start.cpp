@@ -123,7 +123,7 @@ int build_dual(Environment *env, Problem *lp, StartRecord *rec, const double *dj
 // success *lp_p is the resolved problem.
 int enter(Environment *env, Problem **lp_p) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, lp_p)) return ZLV_ERR_NO_PROBLEM;
   return 0;
 }
 
@@ -509,7 +509,7 @@ ZLV_EXPORT int ZLVcangetbase(ZLVenv env, ZLVlp lp) {
     error_return(env, ZLV_ERR_NO_ENVIRONMENT);
     return 0;
   }
-  return lp_resolve_parent(&lp) && start_has_basis(lp) ? 1 : 0;
+  return lp_resolve_parent_in(env, &lp) && start_has_basis(lp) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -454,7 +454,7 @@ extern "C" ZLV_EXPORT int ZLVgetspace(ZLVenv env, ZLVlp lp, int *colfree, int *r
   int st = 0;
   if (!env_is_valid(env)) {
     st = ZLV_ERR_NO_ENVIRONMENT;
-  } else if (!lp_resolve_parent(&lp)) {
+  } else if (!lp_resolve_parent_in(env, &lp)) {
     st = ZLV_ERR_NO_PROBLEM;
   } else {
     st = lp_flush_cache(env, lp);

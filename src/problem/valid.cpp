@@ -42,6 +42,18 @@ bool has_solution_with_status(const Problem *lp) {
 
 int lp_is_valid(const Problem *lp) { return lp && lp->data && lp->self == lp; }
 
+int lp_made_in(const Environment *env, const Problem *lp) {
+  return lp->family == env_family_root(env);
+}
+
+int lp_is_valid_in(const Environment *env, const Problem *lp) {
+  return lp_is_valid(lp) && lp_made_in(env, lp);
+}
+
+int lp_resolve_parent_in(const Environment *env, Problem **lp_p) {
+  return lp_resolve_parent(lp_p) && lp_made_in(env, *lp_p);
+}
+
 int lp_resolve_parent(Problem **lp_p) {
   if (!lp_p || !*lp_p) return 0;
   Problem *lp = *lp_p;

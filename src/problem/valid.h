@@ -7,6 +7,16 @@
 #include "problem/problem.h"
 
 int lp_is_valid(const Problem *lp);
+// Whether env may work on lp: lp was made in env's family (env_family_root).
+// No validity test.
+int lp_made_in(const Environment *env, const Problem *lp);
+// The test of every exported entry that takes an environment and a problem:
+// a valid problem made in env's family.  A problem of another environment
+// is refused like no problem (ZLV_ERR_NO_PROBLEM), before anything is touched: otherwise
+// a call could free it, or register what it makes, in the wrong registry.
+int lp_is_valid_in(const Environment *env, const Problem *lp);
+// lp_resolve_parent, then lp_is_valid_in.
+int lp_resolve_parent_in(const Environment *env, Problem **lp_p);
 // Follows a relaxed or fixed problem (types 2, 3) to its derived problem by
 // replacing *lp_p, then tests validity.  False for a null address or handle.
 int lp_resolve_parent(Problem **lp_p);

@@ -29,8 +29,8 @@ namespace {
 // Entry checks shared by the loaders: a modifiable problem that is not a MIP
 // held in the memory model the call needs (tested first by the copying
 // functions, last by the loading ones).
-int load_checks(Problem *lp, bool caller_memory) {
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+int load_checks(Environment *env, Problem *lp, bool caller_memory) {
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   const bool wrong_model = (lp_is_caller_memory(lp) != 0) != caller_memory;
   if (!caller_memory && wrong_model) return ZLV_ERR_NOT_FOR_MEMORY_MODEL;
   if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
@@ -156,7 +156,7 @@ int load_separable(Environment *env, Problem *lp, double *diagonal) {
 // additions merged.
 int owned_start(Environment *env, Problem *lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  const int st = load_checks(lp, false);
+  const int st = load_checks(env, lp, false);
   return st ? st : lp_flush_cache(env, lp);
 }
 
@@ -183,7 +183,7 @@ int qp_check_finite(Environment *env, int first, int end, const double *values) 
 ZLV_EXPORT int ZLVloadquad(ZLVenv env, ZLVlp lp, int *qmatbeg, int *qmatcnt, int *qmatind,
                            double *qmatval, int qmatsz) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = load_checks(lp, true);
+  int st = load_checks(env, lp, true);
   if (!st && (!qmatbeg || !qmatcnt || !qmatind || !qmatval)) st = ZLV_ERR_NULL_POINTER;
   if (!st && qmatsz < 0) st = ZLV_ERR_BAD_ARGUMENT;
   if (!st) st = lp_flush_cache(env, lp);
@@ -196,7 +196,7 @@ ZLV_EXPORT int ZLVloadquad(ZLVenv env, ZLVlp lp, int *qmatbeg, int *qmatcnt, int
 
 ZLV_EXPORT int ZLVloadqpsep(ZLVenv env, ZLVlp lp, double *qsepvec) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = load_checks(lp, true);
+  int st = load_checks(env, lp, true);
   if (!st && !qsepvec) st = ZLV_ERR_NULL_POINTER;
   if (!st) st = lp_flush_cache(env, lp);
   if (!st) st = load_separable(env, lp, qsepvec);
@@ -233,7 +233,7 @@ int qp_load_sep_owned(Environment *env, Problem *lp, double **diagonal, int colu
 ZLV_EXPORT int ZLVcopyquad(ZLVenv env, ZLVlp lp, const int *qmatbeg, const int *qmatcnt,
                            const int *qmatind, const double *qmatval) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = load_checks(lp, false);
+  int st = load_checks(env, lp, false);
   if (!st && (!qmatbeg || !qmatcnt || !qmatind || !qmatval)) st = ZLV_ERR_NULL_POINTER;
   if (!st) st = lp_flush_cache(env, lp);
   if (st) return error_return(env, st);
@@ -285,7 +285,7 @@ ZLV_EXPORT int ZLVcopyquad(ZLVenv env, ZLVlp lp, const int *qmatbeg, const int *
 
 ZLV_EXPORT int ZLVcopyqpsep(ZLVenv env, ZLVlp lp, const double *qsepvec) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = load_checks(lp, false);
+  int st = load_checks(env, lp, false);
   if (!st && !qsepvec) st = ZLV_ERR_NULL_POINTER;
   if (!st) st = lp_flush_cache(env, lp);
   const ProblemData *d = st ? nullptr : lp->data;
@@ -306,7 +306,7 @@ ZLV_EXPORT int ZLVcopyqpsep(ZLVenv env, ZLVlp lp, const double *qsepvec) {
 
 int qp_create_empty(Environment *env, Problem *lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   if (lp_is_caller_memory(lp)) return ZLV_ERR_NOT_FOR_MEMORY_MODEL;
   const ProblemData *d = lp->data;
   const size_t cols = static_cast<size_t>(std::max(d->colspace, d->ncols));
@@ -356,8 +356,13 @@ void qp_free(Problem *lp) {
   mem_free(lp->qp);
 }
 
+// Only an LP or a QP (zeroed or not) follows its Q: a MIP or one of its
+// views that a call refused keeps its type.
 void qp_set_probtype(Problem *lp) {
-  if (lp_is_valid(lp)) lp->probtype = lp->qp ? ZLV_PROB_QP : ZLV_PROB_LP;
+  if (!lp_is_valid(lp)) return;
+  const int t = lp->probtype;
+  if (t == ZLV_PROB_LP || t == ZLV_PROB_QP || t == ZLV_PROB_ZEROED_QP)
+    lp->probtype = lp->qp ? ZLV_PROB_QP : ZLV_PROB_LP;
 }
 
 int qp_clone(Environment *env, Problem *clone, Problem *source) {

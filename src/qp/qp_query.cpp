@@ -11,7 +11,7 @@
 
 int qp_prologue(Environment *env, Problem *lp, QMatrix **q_p) {
   *q_p = nullptr;
-  if (!lp_is_valid(lp)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_is_valid_in(env, lp)) return ZLV_ERR_NO_PROBLEM;
   const int st = lp_flush_cache(env, lp);
   if (st) return st;
   *q_p = qp_matrix(lp);
@@ -68,7 +68,7 @@ ZLV_EXPORT int ZLVgetquad(ZLVenv env, ZLVlp lp, int *nzcnt, int *qmatbeg, int *q
   if (nzcnt) *nzcnt = 0;
   if (surplus) *surplus = 0;
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_is_valid(lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
+  int st = lp_is_valid_in(env, lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
   if (!st && !check_begin_end(env, "ZLVgetquad", begin, end, 0, lp->data->ncols))
     st = ZLV_ERR_INDEX_RANGE;
   if (st) return error_return(env, st);

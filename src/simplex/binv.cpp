@@ -55,7 +55,7 @@ constexpr double kPartialInfinite = 1e17;
 // Handle checks of every function, then the merge when asked for.
 int enter(Environment *env, Problem **lp_p, bool merge) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, lp_p)) return ZLV_ERR_NO_PROBLEM;
   return merge ? lp_flush_cache(env, *lp_p) : 0;
 }
 
@@ -554,7 +554,7 @@ ZLV_EXPORT int ZLVdualfarkas(ZLVenv env, ZLVlp lp, double *y, double *proof) {
   if (method != kMethodDual || stat != ZLV_STAT_UNBOUNDED) {
     return error_return(env, ZLV_ERR_DUAL_UNBOUNDED_SOLUTION_REQUIRED);
   }
-  lp_resolve_parent(&lp);
+  lp_resolve_parent_in(env, &lp);
   if (!lp_has_factor(lp) || !lp->solution->head) {
     return error_return(env, ZLV_ERR_DUAL_UNBOUNDED_SOLUTION_REQUIRED);
   }

@@ -59,7 +59,7 @@ bool display(const Environment *env) { return run_general(env)->lp_display != 0;
 // The handle checks, the merge and the start basis shared by both functions.
 int enter(Environment *env, Problem **lp_p) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_resolve_parent(lp_p)) return ZLV_ERR_NO_PROBLEM;
+  if (!lp_resolve_parent_in(env, lp_p)) return ZLV_ERR_NO_PROBLEM;
   if (lp_is_mip(*lp_p)) return ZLV_ERR_NOT_FOR_MIP;
   if (lp_is_qp(*lp_p)) return ZLV_ERR_NOT_FOR_QP;
   const int status = lp_flush_cache(env, *lp_p);

@@ -621,7 +621,7 @@ int strong_branch_loop(Environment *env, Problem *lp, const StrongBranchArgs *ar
 int strong_branch_api(Environment *env, Problem *lp, const int *columns, int count, double *down,
                       double *up, int iteration_limit) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int status = lp_resolve_parent(&lp) ? 0 : ZLV_ERR_NO_PROBLEM;
+  int status = lp_resolve_parent_in(env, &lp) ? 0 : ZLV_ERR_NO_PROBLEM;
   if (status == 0) status = lp_flush_cache(env, lp);
   if (status == 0 && lp_is_mip(lp)) status = ZLV_ERR_NOT_FOR_MIP;
   if (status == 0 && lp_is_qp(lp)) status = ZLV_ERR_NOT_FOR_QP;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -123,6 +124,30 @@ TEST_F(IisDisplayTest, ListsAndListingWithAndWithoutNames) {
     EXPECT_EQ(display(1), c.lists);
     EXPECT_EQ(display(2), c.listing);
   }
+  EXPECT_EQ(errors.text, "");
+}
+
+TEST_F(IisDisplayTest, ListingOfAnUnnamedProblemTakesTheNameFunctionsNames) {
+  char buffer[32];
+  ASSERT_EQ(ZLVEsetnamefunctions(env(), buffer, test_column_name, test_row_name), 0);
+  load_infeasible(equalities(), false);
+  ASSERT_EQ(find(), 0);
+  EXPECT_EQ(display(2),
+            "\\Problem name: small\n\n"
+            "Minimize\n"
+            "subject to\n"
+            "\\Rows in the IIS:\n"
+            " row_0: col_0 + col_1 + col_2  = 4\n"
+            " row_1: col_0 - col_1  = 0\n"
+            "\\Sum of equality rows in the IIS:\n"
+            "\\  2 col_0 + col_2  = 4\n"
+            "\\Columns in the IIS:\n"
+            "Bounds\n"
+            " col_0 <= 1\n"
+            " col_2 = 0\n"
+            "\\Non-IIS columns intersecting IIS rows:\n"
+            " col_1 Free\n"
+            "End\n");
   EXPECT_EQ(errors.text, "");
 }
 

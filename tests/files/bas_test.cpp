@@ -315,4 +315,25 @@ TEST_F(BasWriteTest, RestartFromTheSnapshot) {
   ZLVfreeprob(env(), &fresh);
 }
 
+// The snapshot of an unnamed model names its rows and columns through the
+// environment's name functions, and the restart reads it by those names.
+TEST_F(BasWriteTest, RestartOfAnUnnamedModelByTheNameFunctions) {
+  InTestDir here;
+  char buffer[32];
+  ASSERT_EQ(ZLVEsetnamefunctions(env(), buffer, test_column_name, test_row_name), 0);
+  ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0);
+  lp = tiny.load(env(), "anonymous", false);
+  solve_to_optimum(env(), lp);
+  ASSERT_EQ(write_basis_snapshot(env(), lp, 'X'), 0);
+  EXPECT_NE(read_file(path("anonymous.xxx")).find(" col_0 "), std::string::npos);
+
+  ZLVsetintparam(env(), ZLV_PARAM_LOAD_RECOVERY_FILE, 1);
+  ZLVlp fresh = tiny.load(env(), "anonymous", false);
+  results.text.clear();
+  EXPECT_DOUBLE_EQ(solve_to_optimum(env(), fresh), 7.0);
+  EXPECT_NE(results.text.find("Load of restart from file succeeded.\n"), std::string::npos);
+  EXPECT_EQ(ZLVgetitcnt(env(), fresh), 0);
+  ZLVfreeprob(env(), &fresh);
+}
+
 }  // namespace

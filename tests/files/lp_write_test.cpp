@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -269,6 +270,61 @@ TEST_F(LpWriteTest, GeneratedNamesAndObjectiveLabels) {
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[3], " c9" + std::string(254, 'o') + ":");
   EXPECT_EQ(lines[4], " x + 2 y");
+}
+
+// The names of an unnamed problem come from the environment's name
+// functions in every section of an LP file, which then reads back with
+// those names; the MPS and SAV files keep their own default names.
+TEST_F(LpWriteTest, UnnamedProblemTakesTheNameFunctionsNames) {
+  char buffer[32];
+  ASSERT_EQ(ZLVEsetnamefunctions(env(), buffer, test_column_name, test_row_name), 0);
+  SmallModel m = two_columns();
+  m.colnames.clear();
+  m.rownames.clear();
+  m.obj.push_back(0);  // a general integer column without coefficients
+  m.lb.push_back(0);
+  m.ub.push_back(kInf);
+  m.cols.push_back({});
+  m.rhs.push_back(3);  // a ranged row: its range column keeps a default name
+  m.sense = "GR";
+  m.rng = {0, 2};
+  m.cols[1].push_back({1, 1.0});
+  lp = m.load(env());
+  ASSERT_NE(lp, nullptr);
+  set_column_types(env(), lp, "CCI");
+
+  const std::string text = write();
+  EXPECT_EQ(text,
+            "\\Problem name: m.lp\n\nMinimize\n obj: col_0 + 2 col_1 + 0 col_2\n"
+            "Subject To\n row_0: col_0 + col_1 >= 1\n row_1: col_1 - x4  = 3\n"
+            "Bounds\n 0 <= col_0 <= 4\n      col_2 >= 0\n 0 <= x4 <= 2\n"
+            "Generals\n col_2 \nEnd\n");
+  EXPECT_EQ(warnings.text, "");
+  // With generated names the problem's own names give way to the functions'.
+  EXPECT_EQ(write(true), text);
+
+  int status = 0;
+  ZLVlp back = ZLVcreateprob(env(), &status, "back");
+  ASSERT_EQ(ZLVreadcopyprob(env(), back, (test_tmp_dir() + "/m.lp").c_str(), "LP"), 0)
+      << errors.text;
+  ASSERT_EQ(ZLVgetnumcols(env(), back), 4);
+  char *names[4] = {};
+  char store[64];
+  int surplus = 0;
+  ASSERT_EQ(ZLVgetcolname(env(), back, names, store, sizeof store, &surplus, 0, 3), 0);
+  EXPECT_STREQ(names[0], "col_0");
+  EXPECT_STREQ(names[2], "col_2");
+  EXPECT_STREQ(names[3], "x4");
+  ASSERT_EQ(ZLVgetrowname(env(), back, names, store, sizeof store, &surplus, 0, 1), 0);
+  EXPECT_STREQ(names[1], "row_1");
+  ZLVfreeprob(env(), &back);
+
+  // The MPS file names its rows and columns as it always does.
+  const std::string mps = test_tmp_dir() + "/m.mps";
+  ASSERT_EQ(ZLVwriteprob(env(), lp, mps.c_str(), "MPS"), 0) << errors.text;
+  const std::string mps_text = read_file(mps);
+  EXPECT_NE(mps_text.find(" x1 "), std::string::npos) << mps_text;
+  EXPECT_EQ(mps_text.find("col_"), std::string::npos) << mps_text;
 }
 
 TEST_F(LpWriteTest, Failures) {

@@ -7,7 +7,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -349,6 +352,40 @@ TEST_F(MpsWriteTest, QmatrixSection) {
             "    x2        x1                  -2\n"
             "QMATRIX\n"
             "    x2        x2                   3\n");
+}
+
+// A value that no reader takes back (it enters with the data check off) is
+// refused before the file is opened, with a line that names it; the file
+// with finite values is written and reads back.
+TEST_F(MpsWriteTest, NonFiniteValuesAreNotWritten) {
+  const double inf = HUGE_VAL, nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    int row, col;  // ZLVchgcoef's indices: -1 the objective or the right-hand sides
+    double value;
+    const char *line;
+  } cases[] = {
+      {0, 1, inf, "The coefficient of column 'i' in row 'r1' is not a finite number"},
+      {1, 3, -inf, "The coefficient of column 's' in row 'r2' is not a finite number"},
+      {0, 0, nan, "The coefficient of column 'x' in row 'r1' is not a finite number"},
+      {-1, 2, inf, "The objective coefficient of column 'b' is not a finite number"},
+      {1, -1, -inf, "The right-hand side of row 'r2' is not a finite number"},
+  };
+  ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ZLVfreeprob(env(), &lp);
+    lp = mixed_model().load(env());
+    ASSERT_NE(lp, nullptr);
+    ASSERT_EQ(ZLVchgcoef(env(), lp, c.row, c.col, c.value), 0);
+    const std::string file = path("nonfinite.mps");
+    std::remove(file.c_str());
+    clear_messages();
+    EXPECT_EQ(ZLVmpswrite(env(), lp, file.c_str()),
+              ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION);
+    EXPECT_NE(errors.text.find(c.line), std::string::npos) << errors.text;
+    EXPECT_EQ(occurrences(errors.text, "1650"), 1);
+    EXPECT_FALSE(std::ifstream(file).good());
+  }
 }
 
 TEST_F(MpsWriteTest, CompressedNamesAndFailures) {

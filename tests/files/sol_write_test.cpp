@@ -212,6 +212,17 @@ TEST_F(SolWriteTest, GeneratedNamesAndRefusals) {
   EXPECT_EQ(occurrences(warnings.text, "Default variable names x1, x2 ... being created.\n"), 1);
   EXPECT_EQ(occurrences(warnings.text, "Default row names c1, c2 ... being created.\n"), 1);
 
+  // With name functions installed (answering in one buffer) their names
+  // stand in the report.
+  char buffer[32];
+  ASSERT_EQ(ZLVEsetnamefunctions(env(), buffer, test_column_name, test_row_name), 0);
+  names.clear();
+  warnings.text.clear();
+  ASSERT_EQ(ZLVsolwrite(env(), lp, header, section, section, line, section, &names), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"cost", "row_0", "row_1", "col_0", "col_1"}));
+  EXPECT_EQ(warnings.text, "");
+  ASSERT_EQ(ZLVEsetnamefunctions(env(), nullptr, nullptr, nullptr), 0);
+
   // A callback's failure stops the report and is returned.
   names.clear();
   auto stop = [](void *h, char, int, const char *, const char *, double, double, double, double,

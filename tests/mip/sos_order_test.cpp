@@ -82,10 +82,10 @@ TEST_F(SosTest, CopyRebasesAndSortsByWeight) {
   EXPECT_EQ(ZLVgetprobtype(env(), lp), ZLV_PROB_MIP);
 }
 
-// A refused copy leaves the problem without sets; a refused addition keeps
-// the old sets unless it failed after growing them (equal weights).  Layout
+// A refused copy or addition keeps the sets the problem had: every check,
+// the weights' included, comes before anything is replaced or grown.  Layout
 // faults are caught whatever the data-check parameter says.
-TEST_F(SosTest, RefusedSetsLeaveNoSets) {
+TEST_F(SosTest, RefusedSetsKeepTheOldSets) {
   const Sets good{"1", {}, {0}, {0, 1}, {1, 2}};
   struct Case {
     const char *what;
@@ -112,11 +112,9 @@ TEST_F(SosTest, RefusedSetsLeaveNoSets) {
     ASSERT_EQ(copy(good, 2), 0);
     ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, c.data_check);
     EXPECT_EQ(copy(c.sets, c.nz), c.expected) << c.what;
-    EXPECT_EQ(stored().begin.size(), 0u) << c.what;
-    ASSERT_EQ(copy(good, 2), 0);
+    EXPECT_EQ(stored().begin.size(), 2u) << c.what;
     EXPECT_EQ(add(c.sets, c.nz), c.expected) << c.what;
-    const bool kept = c.expected != ZLV_ERR_SET_NOT_UNIQUE_WEIGHTS;
-    EXPECT_EQ(stored().begin.size(), kept ? 2u : 0u) << c.what;
+    EXPECT_EQ(stored().begin.size(), 2u) << c.what;
   }
   EXPECT_EQ(ZLVcopysos(env(), lp, 1, 2, nullptr, nullptr, good.begin.data(), good.index.data(),
                        good.weight.data()),

@@ -346,11 +346,12 @@ TEST_F(AppendTest, CacheEntryPointsMergeThroughTheWorkers) {
   EXPECT_EQ(column(env(), lp, 2), (std::vector<std::pair<int, double>>{{2, 4}}));
   EXPECT_EQ(column(env(), lp, 0), (std::vector<std::pair<int, double>>{{0, 1}, {1, 6}}));
   EXPECT_EQ(lp->data->obj[2], 5.0);
-  // Triplets naming rows or columns that do not exist stay pending.
+  // Triplets naming rows or columns that do not exist are refused before
+  // anything is cached: pending, they would make every later merge fail.
   int far[] = {9};
-  ASSERT_EQ(ZLVEcacheNewNZsByNZ(env(), lp, 1, far, far, v), 0);
-  EXPECT_EQ(ZLVcompletelp(env(), lp), ZLV_ERR_ROW_INDEX_RANGE);
-  EXPECT_FALSE(ZLVEgetCache(lp)->empty);
+  EXPECT_EQ(ZLVEcacheNewNZsByNZ(env(), lp, 1, far, far, v), ZLV_ERR_ROW_INDEX_RANGE);
+  EXPECT_TRUE(ZLVEgetCache(lp)->empty);
+  EXPECT_EQ(ZLVcompletelp(env(), lp), 0);
   ZLVfreeprob(env(), &lp);
 }
 

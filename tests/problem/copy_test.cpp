@@ -11,6 +11,7 @@
 #include "mip/mip.h"
 #include "problem/copy.h"
 #include "problem/problem.h"
+#include "problem_image.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -216,6 +217,8 @@ TEST_F(CopyTest, DataCheckAddsEntryTests) {
        "Numeric entry 3 is not", 0},
       {"NaN range value", [&](Model &m) { m.rng[0] = nan; }, 1, ZLV_ERR_NAN_ENTRY,
        "Numeric entry 0 is not", 0},
+      {"infinite coefficient", [&](Model &m) { m.val[3] = -HUGE_VAL; }, 1, ZLV_ERR_NAN_ENTRY,
+       "Numeric entry 3 is infinite", 0},
       {"row index", [](Model &m) { m.ind[5] = 2; }, 1, ZLV_ERR_ROW_INDEX_RANGE,
        "Row index 5 out of range", ZLV_ERR_INDEX_RANGE},
       {"begins not ascending",
@@ -249,6 +252,47 @@ TEST_F(CopyTest, DataCheckAddsEntryTests) {
       }
     }
   }
+}
+
+// With the data check on, an infinite or NaN matrix coefficient is refused
+// by every call that adds or changes one, and the problem stays as it was;
+// an objective or right-hand-side entry may still be infinite.
+TEST_F(CopyTest, DataCheckRefusesNonFiniteCoefficientsEverywhere) {
+  Model good;
+  ASSERT_EQ(good.copy(env(), lp), 0);
+  ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 1);
+  const double inf = HUGE_VAL, nan = std::numeric_limits<double>::quiet_NaN();
+  const int zero = 0, rows[] = {0, 1}, cols[] = {0, 2};
+  const double rhs = 1, obj = 1, lb = 0, ub = 1;
+  const char sense = 'L';
+  for (const double bad : {inf, -inf, nan}) {
+    SCOPED_TRACE(bad);
+    const double vals[] = {1, bad};
+    const ApiCall calls[] = {
+        {"chgcoef", 1, [&] { return ZLVchgcoef(env(), lp, 1, 2, bad); }, ZLV_ERR_NAN_ENTRY},
+        {"chgcoeflist", 1, [&] { return ZLVchgcoeflist(env(), lp, 2, rows, cols, vals); },
+         ZLV_ERR_NAN_ENTRY},
+        {"addrows", 1,
+         [&] {
+           return ZLVaddrows(env(), lp, 0, 1, 2, &rhs, &sense, &zero, cols, vals, nullptr, nullptr);
+         },
+         ZLV_ERR_NAN_ENTRY},
+        {"addcols", 1,
+         [&] { return ZLVaddcols(env(), lp, 1, 2, &obj, &zero, rows, vals, &lb, &ub, nullptr); },
+         ZLV_ERR_NAN_ENTRY},
+    };
+    for (const ApiCall &c : calls) {
+      SCOPED_TRACE(c.what);
+      const ProblemImage before = ProblemImage::of(env(), lp);
+      errors.text.clear();
+      EXPECT_EQ(c.call(), c.expected);
+      EXPECT_NE(errors.text.find(std::isnan(bad) ? "(NAN)" : "is infinite"), std::string::npos)
+          << errors.text;
+      EXPECT_TRUE(ProblemImage::of(env(), lp) == before);
+    }
+  }
+  EXPECT_EQ(ZLVchgcoef(env(), lp, 0, -1, inf), 0);
+  EXPECT_EQ(ZLVchgcoef(env(), lp, -1, 0, -inf), 0);
 }
 
 // A column naming one row twice (or a row one column twice) is refused

@@ -219,3 +219,55 @@ TEST_F(TreeFileTest, FinishedSearchWithSemiColumnsReadsBack) {
       EXPECT_NEAR(z, whole, 1e-9);
     }
 }
+
+namespace {
+
+// min -6 x1 + 6 x2 + 3.5 x3 - 6 x4 - 2 x5 - 2.75 x6 over four rows <= -5.75,
+// with x1 integer in [0, 1], x2 semi-integer in [3, 4], x3 integer in [1, 4],
+// x4 semi-integer in [1, 3], x5 in [-3, -0.5] and x6 semi-continuous in
+// [1, 3]: optimum -22.25.  With default settings (presolve off, one thread)
+// the search settles at its root, a heuristic closing the gap before the
+// tree takes the root node, and with a node limit of 1 as well.
+DenseLp settles_at_root() {
+  const std::vector<double> same(6, -4.75);
+  return dense_model_sensed(1, {-6, 6, 3.5, -6, -2, -2.75}, {0, 3, 1, 1, -3, 1},
+                            {1, 4, 4, 3, -0.5, 3},
+                            {{-4, 2, -2, 5, 1, -3.75}, same, same, same}, "LLLL",
+                            {-5.75, -5.75, -5.75, -5.75});
+}
+
+TEST(TreeFileRoot, SearchSettledAtTheRootReadsBack) {
+  EnvFixture fx;
+  MessageCollector errors;
+  errors.listen(fx.env, MessageCollector::kError);
+  ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_THREADS, 1);
+  const std::string file = test_tmp_dir() + "/settled.tre";
+  auto load = [&] {
+    int st = 0;
+    ZLVlp lp = ZLVcreateprob(fx.env, &st, "settled");
+    load_dense(fx.env, lp, settles_at_root());
+    EXPECT_EQ(ZLVcopyctype(fx.env, lp, "ININCS"), 0);
+    return lp;
+  };
+  for (const int node_limit : {2100000000, 1}) {
+    SCOPED_TRACE(node_limit);
+    ZLVsetintparam(fx.env, ZLV_PARAM_NODE_LIMIT, node_limit);
+    ZLVlp lp = load();
+    ASSERT_EQ(ZLVmipopt(fx.env, lp), 0);
+    double z = 0.0;
+    ASSERT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);
+    EXPECT_NEAR(z, -22.25, 1e-9);
+    ASSERT_EQ(ZLVtreewrite(fx.env, lp, file.c_str()), 0);
+    ZLVlp copy = load();
+    EXPECT_EQ(ZLVreadcopytree(fx.env, copy, file.c_str()), 0) << errors.text;
+    ASSERT_EQ(ZLVmipopt(fx.env, copy), 0);
+    ASSERT_EQ(ZLVgetmipobjval(fx.env, copy, &z), 0);
+    EXPECT_NEAR(z, -22.25, 1e-9);
+    ZLVfreeprob(fx.env, &copy);
+    ZLVfreeprob(fx.env, &lp);
+  }
+}
+
+}  // namespace

@@ -125,3 +125,13 @@ InTestDir::~InTestDir() { EXPECT_EQ(chdir(old.c_str()), 0); }
 int test_threads(int wanted) {
   return std::max(1, std::min(wanted, plat_processor_count()));
 }
+
+const char *test_column_name(void *buffer, int j) {
+  std::snprintf(static_cast<char *>(buffer), 32, "col_%d", j);
+  return static_cast<char *>(buffer);
+}
+
+const char *test_row_name(void *buffer, int i) {
+  std::snprintf(static_cast<char *>(buffer), 32, "row_%d", i);
+  return static_cast<char *>(buffer);
+}

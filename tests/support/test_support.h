@@ -19,6 +19,13 @@ void write_bytes(const std::string &path, const std::string &bytes);
 // How often `what` stands in `text` (overlapping places counted).
 int occurrences(const std::string &text, const std::string &what);
 
+// Name functions as an embedding application installs them
+// (ZLVEsetnamefunctions): "col_<j>" and "row_<i>", every answer written into
+// the one buffer of at least 32 bytes the handle points to, so whoever
+// keeps a name must copy it.
+const char *test_column_name(void *buffer, int j);
+const char *test_row_name(void *buffer, int i);
+
 // Makes the test folder the working directory for its lifetime (files the
 // library writes into the working directory land there).
 struct InTestDir {

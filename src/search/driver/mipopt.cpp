@@ -8,6 +8,7 @@
 // status 116 or 117, and the call returns ZLV_ERR_NO_MEMORY for all four, so a caller sees one
 // "out of memory" error for a tree it can no longer continue.
 #include <cstdlib>
+#include <vector>
 
 #include "env/env.h"
 #include "env/error.h"
@@ -40,6 +41,15 @@ bool tree_lost(int r) {
   return a == kNodeStorageLost || (a >= kNodeFileFirst && a <= kNodeFileLast);
 }
 
+// A binary column's bounds as the caller left them, before the clamp to
+// [0, 1]; a call that fails puts them back, so that it leaves the problem as
+// it found it (a successful call keeps the clamped bounds).
+struct BinaryBounds {
+  int col;
+  double lb, ub;
+  int lbkind, ubkind;
+};
+
 // What one call carries from step to step.
 struct MipoptRun {
   Environment *env;
@@ -50,7 +60,33 @@ struct MipoptRun {
   bool store = false;      // status is to be stored at the end
   int postsolve_error = 0;
   int order_installed = 0;
+  std::vector<BinaryBounds> clamped = {};
 };
+
+// The binary columns that the clamp will change, with their bounds.
+std::vector<BinaryBounds> binary_bounds(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  std::vector<BinaryBounds> saved;
+  for (int j = 0; j < d->ncols; ++j) {
+    if (d->ctype[j] == 'B' && (d->lb[j] < 0.0 || d->ub[j] > 1.0))
+      saved.push_back({j, d->lb[j], d->ub[j], d->lbkind[j], d->ubkind[j]});
+  }
+  return saved;
+}
+
+// Puts the saved bounds back (the problem unscaled, as the clamp saw it).
+void restore_binary_bounds(Environment *env, Problem *lp, const std::vector<BinaryBounds> &saved) {
+  if (saved.empty()) return;
+  unscale_problem(env, lp);
+  ProblemData *d = lp->data;
+  for (const BinaryBounds &b : saved) {
+    d->lb[b.col] = b.lb;
+    d->ub[b.col] = b.ub;
+    d->lbkind[b.col] = b.lbkind;
+    d->ubkind[b.col] = b.ubkind;
+  }
+  lp_update_simple_flag(lp);
+}
 
 // Checks and adjusts the problem before the presolve choice; 0 or an error.
 int prepare(MipoptRun &run) {
@@ -63,6 +99,7 @@ int prepare(MipoptRun &run) {
   st = mip_check_fixed_integers(env, lp, inttol);
   if (st) return st;
   mip_warn_binary_bounds(env, lp, inttol);
+  run.clamped = binary_bounds(lp);
   mip_clamp_binary_bounds(env, lp);
   const int barrier_alg = param_current_int(env, ZLV_PARAM_BAR_ALGORITHM, 0);
   if (run_mip(env)->mip_sub_algorithm == NODE_ALG_BARRIER && barrier_alg == kBarrierNoCrossover)
@@ -242,6 +279,7 @@ int finish(MipoptRun &run) {
   else if (run.store)
     lp->solstat = run.status;
   if (run.order_installed && lp->mip) mip_free_order(&lp->mip->order);
+  if (run.result) restore_binary_bounds(run.env, lp, run.clamped);
   semicont_untransform(run.env, lp);
   int r = run.result;
   if (r) error_report(run.env, &r);
@@ -256,7 +294,7 @@ void search_discard_tree(Problem *lp) {
 
 int mipopt_body(Environment *env, Problem *lp) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = lp_is_valid(lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
+  int st = lp_is_valid_in(env, lp) ? lp_flush_cache(env, lp) : ZLV_ERR_NO_PROBLEM;
   if (!st && !lp_is_mip(lp)) st = ZLV_ERR_NOT_MIP;
   if (st) return error_return(env, st);
   RunScope options(env);  // the call's own options; each search opens its own

@@ -336,7 +336,7 @@ int read_presolved(Environment *env, TreeIn *in, Problem *lp, int file_probe) {
 
 int treefile_write_body(Environment *env, Problem *lp, const char *filename) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return error_return(env, ZLV_ERR_NO_PROBLEM);
+  if (!lp_is_valid_in(env, lp)) return error_return(env, ZLV_ERR_NO_PROBLEM);
   int st = lp_flush_cache(env, lp);
   if (!st && !lp_is_mip(lp)) st = ZLV_ERR_NOT_MIP;
   if (!st && (!mip_has_search_state(lp) || lp->mip->search->root_fractional < 0 ||
@@ -357,7 +357,7 @@ int treefile_write_body(Environment *env, Problem *lp, const char *filename) {
 
 int treefile_read_body(Environment *env, Problem *lp, const char *filename) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_is_valid(lp)) return error_return(env, ZLV_ERR_NO_PROBLEM);
+  if (!lp_is_valid_in(env, lp)) return error_return(env, ZLV_ERR_NO_PROBLEM);
   int st = lp_flush_cache(env, lp);
   if (!st && !lp_is_mip(lp)) st = ZLV_ERR_NOT_MIP;
   if (!st && !filename) st = ZLV_ERR_NULL_POINTER;

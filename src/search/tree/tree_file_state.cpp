@@ -65,6 +65,24 @@ void put_node(TreeOut *out, const Node *node) {
   treeout_bytes(out, image.data(), image.size());
 }
 
+// The root node.  A search that settled at the root (a heuristic closed the
+// gap before the tree took the node) leaves it unpacked, its bound changes
+// in the search's list; against itself the root has none, so it is written
+// as the packed node without changes that the reader takes.
+void put_root(TreeOut *out, const Node *root) {
+  if (root->kind == 'T') {
+    put_node(out, root);
+    return;
+  }
+  Node packed = *root;
+  packed.kind = 'T';
+  packed.words = nullptr;
+  packed.word_count = 0;
+  packed.list_entries = 0;
+  packed.binary_mode = packed.integer_mode = 0;
+  put_node(out, &packed);
+}
+
 // A node read from its image and checked against the problem's layout;
 // null with in->status set on failure.
 Node *get_node(TreeIn *in, const Problem *lp) {
@@ -288,7 +306,7 @@ int treefile_write_state(Environment *, FILE *f, const SearchState *s, int n, in
   // dominance lists: not kept by this build's search.
   for (int k = 0; k < 6; k++) treeout_int(&out, 0);
   treeout_int(&out, s->root_node ? 1 : 0);
-  if (s->root_node) put_node(&out, s->root_node);
+  if (s->root_node) put_root(&out, s->root_node);
   treeout_int(&out, s->tree ? 1 : 0);
   if (s->tree) put_tree(&out, s->tree);
   if (out.status) return out.status;

@@ -46,6 +46,11 @@ constexpr int kTolUpdatesBeforeLoosen = 3;
 // change that is announced.
 constexpr double kMarkowitzRaiseBelow = 0.1;
 constexpr double kMarkowitzNoticeChange = 0.01;
+// Rounds of one iteration without a pivot after which it gives up.  Each
+// round refactors, raises the threshold, re-admits candidates or forces the
+// best one; on the netlib models and the test suites no iteration needed a
+// second round.
+constexpr int kSplxTroubleRounds = 50;
 
 }  // namespace
 
@@ -101,6 +106,7 @@ int splx_pass_records(SimplexRun &run) {
   if (status != 0) return status;
   run.method->load_params(env, lp, run.pricing);
   lp->splx->itlim = run.itlim;
+  lp->splx->run_start = run.start_time;
   splx_counters_put(run.start, lp->solution);
   return 0;
 }
@@ -461,6 +467,12 @@ bool splx_stop_at_objective_limit(Environment *env, Problem *lp, int phase,
 bool splx_refactor_drawn(Environment *env, const Problem *lp) {
   const int updates = lp->lu ? lp->lu->updates : 0;
   return updates > 1 || (updates == 1 && random_uniform(env) > kRefactorDraw);
+}
+
+bool splx_trouble_stops(Environment *env, const Problem *lp, int rounds) {
+  if (rounds >= kSplxTroubleRounds) return true;
+  const SimplexState *st = lp->splx;
+  return elapsed_seconds(env) - st->run_start > st->timelim;
 }
 
 void splx_settle_tolerance(int *count, double kept, double *tol) {

@@ -277,6 +277,13 @@ bool splx_stop_at_objective_limit(Environment *env, Problem *lp, int phase,
 // more than one update, or exactly one and a draw of the random generator
 // says so (drawn only then).
 bool splx_refactor_drawn(Environment *env, const Problem *lp);
+// After round `rounds` of one iteration ended in numerical trouble without
+// a pivot: true when the iteration must give up and leave the stop to its
+// loop, because the run's time limit has passed or kSplxTroubleRounds
+// rounds in a row found no pivot.  Such rounds count no iteration, so
+// without this an iteration on data that no pivot can serve (an infinite
+// or NaN coefficient loaded with the data check off) never returns.
+bool splx_trouble_stops(Environment *env, const Problem *lp, int rounds);
 
 // Counts a residual-based update of *tol (kept: its value before); from the
 // third update on, one that did not raise it (by more than 1e-10) is

@@ -721,7 +721,7 @@ void scale_set_mode(Environment *env, Problem *lp, int mode) {
 extern "C" ZLV_EXPORT int ZLVunscaleprob(ZLVenv env, ZLVlp lp) {
   // The status is returned without a report: none of these codes is printed.
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  if (!lp_type_is_modifiable(lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
+  if (!lp_type_is_modifiable(lp) || !lp_made_in(env, lp)) return ZLV_ERR_NOT_SINGLE_PROBLEM;
   const int st = lp_flush_cache(env, lp);
   if (st == 0) {
     unscale_problem(env, lp);

@@ -358,12 +358,12 @@ int confirm_unbounded(Environment *env, Problem *lp, int result, const LastLeavi
 // ---- Entry points ------------------------------------------------------------------
 
 int dual_iteration(DualSimplexState *, Environment *env, Problem *lp) {
-  for (;;) {
+  for (int rounds = 1;; ++rounds) {
     int row = -1, other = -1;
     int status = dual_price_step(env, lp, &row, &other);
     if (status != 0 || lp->solstat != 0) return status;
     status = dual_pivot_step(env, lp, row, other);
-    if (status != kStatusNumericalTrouble) return status;
+    if (status != kStatusNumericalTrouble || splx_trouble_stops(env, lp, rounds)) return status;
   }
 }
 

@@ -16,7 +16,8 @@ struct DualSimplexState;
 
 // Price step and pivot step, repeated while the pivot step reports numerical
 // trouble; stops at an error or once a solution status is set.  0 or an
-// error code.
+// error code, or kStatusNumericalTrouble (numerical trouble) when splx_trouble_stops gave up:
+// the loop then stops as at a limit.
 int dual_iteration(DualSimplexState *ds, Environment *env, Problem *lp);
 
 // Leaving row (or, for a superbasic column move, a column in *other); both

@@ -276,8 +276,9 @@ bool objective_limit_reached(Loop &L) {
   return true;
 }
 
-// Leaving by the iteration or time limit, the callback or the skip flag:
-// bring the basic solution up to date and set the limit or aborted status.
+// Leaving by the iteration or time limit, the callback, the skip flag or an
+// iteration that gave up (splx_trouble_stops): bring the basic solution up
+// to date and set the limit or aborted status.
 void stop_by_limit(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
@@ -306,6 +307,10 @@ Next main_loop(Loop &L) {
     if (L.finisher && (lp->dual->phase == 1 || lp_has_simplex_data(lp))) break;
     if (splx_loop_interrupted(L, it)) break;
     L.status = dual_iteration(lp->dual, env, lp);
+    if (L.status == kStatusNumericalTrouble) {
+      L.status = 0;
+      break;
+    }
     if (L.status != 0 || lp->solstat != 0) return Next::kExit;
     if (it >= kSwitchIterations && lp->dual->pricing_mode == kPriceSwitch) {
       dual_switch_steepest_edge(env, lp);

@@ -343,12 +343,12 @@ double entering_range(const Problem *lp, int e, char direction) {
 
 int primal_iteration(PrimalSimplexState *ps, Environment *env, Problem *lp,
                      int perturb_at_start) {
-  for (;;) {
+  for (int rounds = 1;; ++rounds) {
     int column = -1;
     int status = primal_price_step(ps, env, lp, &column, perturb_at_start);
     if (status != 0 || lp->solstat != 0 || column < 0) return status;
     status = primal_pivot_step(env, lp, column);
-    if (status != kStatusNumericalTrouble) return status;
+    if (status != kStatusNumericalTrouble || splx_trouble_stops(env, lp, rounds)) return status;
   }
 }
 

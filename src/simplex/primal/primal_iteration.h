@@ -23,7 +23,8 @@ struct PrimalSimplexState;
 
 // Price step and pivot step, repeated while the pivot step reports numerical
 // trouble; stops at an error or once a solution status is set.  0 or an
-// error code.
+// error code, or kStatusNumericalTrouble (numerical trouble) when splx_trouble_stops gave up:
+// the loop then stops as at a limit.
 int primal_iteration(PrimalSimplexState *ps, Environment *env, Problem *lp,
                      int perturb_at_start);
 

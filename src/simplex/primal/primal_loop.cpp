@@ -247,8 +247,9 @@ void limit_status(Loop &L) {
   splx_set_limit_status(env, lp, lp->primal->phase == 2, L.start_time);
 }
 
-// Leaving by the iteration or time limit, the callback or the skip flag:
-// bring the basic solution up to date, then the limit status.
+// Leaving by the iteration or time limit, the callback, the skip flag or
+// an iteration that gave up (splx_trouble_stops): bring the basic solution
+// up to date, then the limit status (aborted when no limit was reached).
 void limit_exit(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
@@ -279,6 +280,10 @@ Step main_loop(Loop &L) {
     }
     if (splx_loop_interrupted(L, it)) break;
     L.status = primal_iteration(ps, env, lp, L.perturb_at_start);
+    if (L.status == kStatusNumericalTrouble) {
+      L.status = 0;
+      break;
+    }
     if (L.status != 0 || lp->solstat != 0) return Step::kDispatch;
     if (lp->lu && lp->lu->updates == 0 && ps->pricing_mode == kPriceAuto) {
       switch_to_devex(env, lp, L.perturb_at_start);

@@ -1,0 +1,124 @@
+// The data of a problem as the query API hands it out, for tests that check
+// that a call left the problem as it was: counts, type, objective sense and
+// coefficients, right-hand sides, senses, ranges, bounds, the matrix,
+// column types, names, the quadratic objective and the pending additions
+// (counted by ZLVgetnumnz and the dimensions).  Two images compare equal
+// when every value is the same, NaN included.
+#pragma once
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zolva.h"
+
+struct ProblemImage {
+  int ncols = 0, nrows = 0, nnz = 0, probtype = 0, objsen = 0;
+  std::vector<double> obj, rhs, rng, lb, ub, val;
+  std::string sense, ctype, names;
+  std::vector<int> beg, ind;
+  std::vector<int> qbeg, qind;
+  std::vector<double> qval;
+
+  // The image of lp, taken through env.
+  static ProblemImage of(ZLVenv env, ZLVlp lp) {
+    ProblemImage p;
+    p.ncols = ZLVgetnumcols(env, lp);
+    p.nrows = ZLVgetnumrows(env, lp);
+    p.nnz = ZLVgetnumnz(env, lp);
+    p.probtype = ZLVgetprobtype(env, lp);
+    p.objsen = ZLVgetobjsen(env, lp);
+    const int n = p.ncols, m = p.nrows;
+    p.obj.resize(n);
+    p.lb.resize(n);
+    p.ub.resize(n);
+    p.rhs.resize(m);
+    p.rng.resize(m);
+    p.sense.resize(m);
+    if (n > 0) {
+      ZLVgetobj(env, lp, p.obj.data(), 0, n - 1);
+      ZLVgetlb(env, lp, p.lb.data(), 0, n - 1);
+      ZLVgetub(env, lp, p.ub.data(), 0, n - 1);
+      p.beg.resize(n);
+      p.ind.resize(p.nnz > 0 ? p.nnz : 1);
+      p.val.resize(p.nnz > 0 ? p.nnz : 1);
+      int nz = 0, surplus = 0;
+      ZLVgetcols(env, lp, &nz, p.beg.data(), p.ind.data(), p.val.data(), p.nnz, &surplus, 0, n - 1);
+      p.ind.resize(nz);
+      p.val.resize(nz);
+      if (p.probtype == ZLV_PROB_MIP) {
+        p.ctype.resize(n);
+        ZLVgetctype(env, lp, p.ctype.data(), 0, n - 1);
+      }
+      p.names += names_of(env, lp, n, ZLVgetcolname);
+      if (p.probtype == ZLV_PROB_QP) {
+        const int qnz = ZLVgetnumqpnz(env, lp);
+        p.qbeg.resize(n);
+        p.qind.resize(qnz > 0 ? qnz : 1);
+        p.qval.resize(qnz > 0 ? qnz : 1);
+        int got = 0;
+        ZLVgetquad(env, lp, &got, p.qbeg.data(), p.qind.data(), p.qval.data(), qnz, &surplus, 0,
+                   n - 1);
+        p.qind.resize(got);
+        p.qval.resize(got);
+      }
+    }
+    if (m > 0) {
+      ZLVgetrhs(env, lp, p.rhs.data(), 0, m - 1);
+      ZLVgetrngval(env, lp, p.rng.data(), 0, m - 1);
+      ZLVgetsense(env, lp, p.sense.data(), 0, m - 1);
+      p.names += '|';
+      p.names += names_of(env, lp, m, ZLVgetrowname);
+    }
+    return p;
+  }
+
+  bool operator==(const ProblemImage &o) const {
+    return ncols == o.ncols && nrows == o.nrows && nnz == o.nnz && probtype == o.probtype &&
+           objsen == o.objsen && same(obj, o.obj) && same(rhs, o.rhs) && same(rng, o.rng) &&
+           same(lb, o.lb) && same(ub, o.ub) && same(val, o.val) && sense == o.sense &&
+           ctype == o.ctype && names == o.names && beg == o.beg && ind == o.ind && qbeg == o.qbeg &&
+           qind == o.qind && same(qval, o.qval);
+  }
+  bool operator!=(const ProblemImage &o) const { return !(*this == o); }
+
+  // A short account for failure messages.
+  std::string text() const {
+    std::ostringstream out;
+    out << "type " << probtype << ", " << nrows << " rows, " << ncols << " columns, " << nnz
+        << " nonzeros, sense " << objsen << ", senses '" << sense << "', types '" << ctype
+        << "', names " << names << ", ub";
+    for (double v : ub) out << ' ' << v;
+    out << ", Q " << qval.size() << " entries";
+    return out.str();
+  }
+
+ private:
+  using NameQuery = int (*)(ZLVenv, ZLVlp, char **, char *, int, int *, int, int);
+
+  // The names joined by blanks ("" for a problem without names).
+  static std::string names_of(ZLVenv env, ZLVlp lp, int count, NameQuery query) {
+    int surplus = 0;
+    std::vector<char *> name(count);
+    query(env, lp, name.data(), nullptr, 0, &surplus, 0, count - 1);
+    if (surplus >= 0) return "";
+    std::vector<char> store(-surplus);
+    if (query(env, lp, name.data(), store.data(), -surplus, &surplus, 0, count - 1) != 0) return "";
+    std::string joined;
+    for (char *s : name) {
+      joined += s;
+      joined += ' ';
+    }
+    return joined;
+  }
+
+  static bool same(const std::vector<double> &a, const std::vector<double> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k) {
+      if (std::isnan(a[k]) != std::isnan(b[k])) return false;
+      if (!std::isnan(a[k]) && a[k] != b[k]) return false;
+    }
+    return true;
+  }
+};

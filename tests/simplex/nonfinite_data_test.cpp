@@ -1,0 +1,68 @@
+// The simplex loops on data that no pivot can serve: an infinite or NaN
+// matrix coefficient loaded with the data check off (with it on, the load
+// refuses the value).  Every run returns, within the iteration and time
+// limits or, without them, after a bounded number of rounds without a
+// pivot; a run that gave up claims no verdict.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+// max (or min) x0 + 2 x1 + 3 x2  s.t.  x0 + a x1 <= 4,  x0 + x2 >= 5,
+// 2 <= x0 <= 10, -81.84 <= x1 <= 10, 0 <= x2 <= 10, with a not finite.
+ZLVlp load(ZLVenv env, int objsen, double a) {
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(env, &st, "nonfinite");
+  const double obj[] = {1, 2, 3}, rhs[] = {4, 5}, lb[] = {2, -81.84, 0}, ub[] = {10, 10, 10};
+  const double val[] = {1, 1, a, 1};
+  const int beg[] = {0, 2, 3}, cnt[] = {2, 1, 1}, ind[] = {0, 1, 0, 1};
+  const char sense[] = {'L', 'G'};
+  EXPECT_EQ(ZLVcopylp(env, lp, 3, 2, objsen, obj, rhs, sense, beg, cnt, ind, val, lb, ub, nullptr),
+            0);
+  return lp;
+}
+
+bool gave_up_or_limited(int stat) {
+  return stat == ZLV_STAT_ABORTED_FEASIBLE || stat == ZLV_STAT_ABORTED_INFEASIBLE ||
+         stat == ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE ||
+         stat == ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE ||
+         stat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE ||
+         stat == ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE;
+}
+
+TEST(NonFiniteData, EverySimplexRunReturns) {
+  const double inf = HUGE_VAL, nan = std::numeric_limits<double>::quiet_NaN();
+  for (const bool limits : {true, false}) {
+    EnvFixture fx;
+    ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
+    ZLVsetintparam(fx.env, ZLV_PARAM_DATA_CHECK, 0);
+    if (limits) {
+      ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, 1.0);
+      ZLVsetintparam(fx.env, ZLV_PARAM_ITERATION_LIMIT, 5000);
+    }
+    for (const int objsen : {-1, 1}) {
+      for (const double a : {inf, -inf, nan}) {
+        for (const auto solve : {ZLVprimopt, ZLVdualopt}) {
+          SCOPED_TRACE(testing::Message()
+                       << "limits " << limits << ", sense " << objsen << ", coefficient " << a
+                       << ", " << (solve == ZLVprimopt ? "primal" : "dual"));
+          ZLVlp lp = load(fx.env, objsen, a);
+          EXPECT_EQ(solve(fx.env, lp), 0);
+          // The maximization against +inf finds no pivot at all: the
+          // primal simplex gives up without a verdict.
+          if (solve == ZLVprimopt && objsen == -1 && a == inf) {
+            EXPECT_TRUE(gave_up_or_limited(ZLVgetstat(fx.env, lp))) << ZLVgetstat(fx.env, lp);
+          }
+          ZLVfreeprob(fx.env, &lp);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
