@@ -1366,8 +1366,8 @@ ZLV_EXPORT int ZLVEcacheNewCols(ZLVenv env, ZLVlp lp, int count, const double *o
 ZLV_EXPORT int ZLVEcacheNewRows(ZLVenv env, ZLVlp lp, int count, const double *rhs,
                                 const char *sense, const double *rngval, char **rowname);
 /* Caches count (row, column, value) nonzeros; indices may name pending rows and
-   columns (1203 for a row, 1201 for a column outside them, nothing cached);
-   returns the status without reporting it. */
+   columns (ZLV_ERR_ROW_INDEX_RANGE for a row, ZLV_ERR_COL_INDEX_RANGE for a column outside them,
+   nothing cached); returns the status without reporting it. */
 ZLV_EXPORT int ZLVEcacheNewNZsByNZ(ZLVenv env, ZLVlp lp, int count, const int *rowind,
                                    const int *colind, const double *val);
 /* Merges all pending additions into the problem; 0 or an error status. */
