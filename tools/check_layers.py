@@ -73,6 +73,12 @@ EXCEPTIONS = {
 # every upward include is turned round or sanctioned above.
 PENDING = {}
 
+# Folders that include nothing of the barrier although it is built before
+# them: the orderings work on a graph and take their controls (method,
+# display level, hook) from the caller, so that they serve any symmetric
+# matrix, not only the barrier's.  (folder, forbidden folders).
+BARRIER_FREE = {"order": ("barrier", "ipm")}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
 
 
@@ -118,6 +124,22 @@ def upward_includes(root):
                             yield rel, header
 
 
+def barrier_includes(root):
+    """Yields (file, header) for each include of a forbidden folder by a
+    folder of BARRIER_FREE."""
+    src = os.path.join(root, "src")
+    for own, forbidden in sorted(BARRIER_FREE.items()):
+        folder = os.path.join(src, own)
+        for name in sorted(os.listdir(folder)):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                for line in f:
+                    m = INCLUDE.match(line)
+                    if m and m.group(1) in forbidden:
+                        yield own + "/" + name, m.group(1) + "/" + m.group(2)
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     found = list(upward_includes(root))
@@ -135,10 +157,15 @@ def main():
     for f, h in stale:
         print(f"stale entry: src/{f} no longer includes {h}: remove it from "
               "tools/check_layers.py")
+    barrier = list(barrier_includes(root))
+    for f, h in barrier:
+        print(f"BARRIER src/{f} includes {h}: this folder includes nothing "
+              "of the barrier")
     pending = sum(1 for k in found if k in PENDING)
     print(f"layering: {len(found)} upward includes, {pending} pending, "
-          f"{len(bad)} not allowed, {len(stale)} stale entries")
-    return 1 if bad or stale else 0
+          f"{len(bad)} not allowed, {len(stale)} stale entries, "
+          f"{len(barrier)} barrier includes")
+    return 1 if bad or stale or barrier else 0
 
 
 if __name__ == "__main__":

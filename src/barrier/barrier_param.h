@@ -10,9 +10,8 @@ struct Environment;
 
 // What an ordering, a symbolic or a numeric factorization returns when it
 // stopped because the run's time was up (run_time_up): not an error, the
-// barrier ends with its time-limit status.  Negative, so that it meets no
-// error code or solution status.
-constexpr int kBarrierTimeUp = -1039;
+// barrier ends with its time-limit status.
+constexpr int kBarrierTimeUp = kRunTimeUp;
 
 // One record, kept four times in the environment (current, default, minimum,
 // maximum).  The hook is used only in the current copy; the reference copies

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "barrier/barrier_param.h"
+#include "barrier/barrier_permute.h"
 #include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_symbolic.h"
 #include "env/mem.h"
-#include "order/order_graph.h"
 #include "zolva.h"
 
 namespace {

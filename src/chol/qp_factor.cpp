@@ -14,6 +14,7 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "order/order.h"
 #include "order/order_graph.h"
 #include "presolve/model_hooks.h"
 #include "problem/problem.h"
@@ -107,7 +108,9 @@ int factor_steps(Environment *env, QpData *qp, int objsen) {
   int status = cholfactor_create(env, &rec->factor, n, run_barrier(env)->threads);
   if (status) return status;
   QOrderingContext order{n, q->qmatbeg, q->qmatcnt, q->qmatind, q->qcols, q->qindex};
-  status = ordering_q(env, &order, rec->perm);
+  const OrderControls controls{run_barrier(env)->ordering, run_barrier(env)->display,
+                              run_barrier(env)->order_hook};
+  status = ordering_q(env, controls, &order, rec->perm);
   if (status) return status;
   for (int k = 0; k < n; ++k) rec->inverse[rec->perm[k]] = k;
   QPattern pattern{q->qmatbeg, q->qmatcnt, q->qmatind, q->qcols, q->qindex};

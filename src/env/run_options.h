@@ -77,6 +77,11 @@ int run_set_dbl(Environment *env, int number, double value);
 void run_deadline_set(Environment *env, double at);
 bool run_time_up(Environment *env);  // false for a null env
 
+// What a long set-up step returns when it stopped because the run's time was
+// up: not an error, the caller ends with its time-limit status.  Negative,
+// so that it meets no error code or solution status.
+constexpr int kRunTimeUp = -1039;
+
 // Copies what the readers of env see into the current records of another
 // environment (a clone made for a worker thread), keeping that environment's
 // log file.

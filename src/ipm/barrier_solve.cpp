@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "barrier/barrier_param.h"
+#include "barrier/barrier_permute.h"
 #include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_symbolic.h"
@@ -32,7 +33,7 @@
 #include "ipm/dense_columns.h"
 #include "ipm/iterate.h"
 #include "ipm/kernels.h"
-#include "order/order_graph.h"
+#include "ipm/normal_order.h"
 #include "problem/problem.h"
 #include "zolva.h"
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "barrier/barrier_param.h"
 #include "env/mem.h"
+#include "env/run_options.h"
 #include "order/min_degree_work.h"
 
 namespace {
@@ -173,6 +173,6 @@ int minimum_degree_order(Environment *env, int mode, int n, int *degree, int **l
   if (factor_nonzeros) *factor_nonzeros = static_cast<int>(std::min<int64_t>(nonzeros, 2147483647));
   if (operation_count) *operation_count = operations;
   md_free(w);
-  if (w.time_up) return kBarrierTimeUp;
+  if (w.time_up) return kRunTimeUp;
   return ok ? 0 : ZLV_ERR_NO_MEMORY;
 }

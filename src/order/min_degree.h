@@ -10,9 +10,11 @@
 
 struct Environment;
 
-// Time of the last progress message, shared by the orderings of one run.
+// Time of the last progress message, shared by the orderings of one run,
+// and the display level (the messages are printed when it is above 0).
 struct OrderTimer {
   double last_message;
+  int display;
 };
 
 enum MinDegreeMode {

@@ -12,10 +12,10 @@
 #include <climits>
 #include <cstring>
 
-#include "barrier/barrier_param.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/mem.h"
+#include "env/run_options.h"
 #include "order/min_degree_work.h"
 
 namespace {
@@ -299,7 +299,7 @@ void progress(MdWork &w) {
   if (w.ordered_weight - w.last_check_weight <= kProgressWeight) return;
   w.last_check_weight = w.ordered_weight;
   Environment *env = w.env;
-  if (!env || !w.timer || run_barrier(env)->display <= 0) return;
+  if (!env || !w.timer || w.timer->display <= 0) return;
   const double now = elapsed_seconds(env);
   if (now - w.timer->last_message <= kProgressSeconds) return;
   w.timer->last_message = now;

@@ -8,8 +8,8 @@
 // last one first.
 #include <new>
 
-#include "barrier/barrier_param.h"
 #include "env/env.h"
+#include "env/run_options.h"
 #include "order/nested_dissection.h"
 #include "order/order.h"
 #include "zolva.h"
@@ -19,7 +19,7 @@ namespace {
 constexpr double kProgressSeconds = 15.0;
 
 void progress(Environment *env, OrderTimer *timer, double start_time) {
-  if (!env || !timer || run_barrier(env)->display <= 0) return;
+  if (!env || !timer || timer->display <= 0) return;
   const double now = elapsed_seconds(env);
   if (now - timer->last_message <= kProgressSeconds) return;
   timer->last_message = now;
@@ -101,7 +101,7 @@ int nested_dissection_mark(Environment *env, int n, int *degree, int **lists, in
                                               marks, perm, label, order, local.data(), kept);
     if (status) return status;
     progress(env, timer, start_time);
-    if (run_time_up(env)) return kBarrierTimeUp;
+    if (run_time_up(env)) return kRunTimeUp;
     const int components =
         split_components(start, kept, degree, lists, perm, part_start, part_size, in_part, stamp++);
     // A division that took nothing out and left one piece would come back

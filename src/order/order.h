@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "order/min_degree.h"
+#include "zolva.h"
 
 struct Environment;
 
@@ -34,18 +35,30 @@ constexpr char kOrderSourceQ = 'q';
 using OrderGraphBuilder = int (*)(Environment *env, void *context, int64_t *total, int *degree,
                                   int **lists, int *scratch, int *marks);
 
+// What an ordering takes from its caller: the method (OrderingMethod), the
+// display level (statistics, time and progress lines when above 0) and the
+// caller's ordering hook (null: none), which stands in for minimum fill.
+struct OrderControls {
+  int method;
+  int display;
+  ZLVorderhookfunc hook;
+};
+
 // Fills perm (n >= 1 entries; perm[k] is the vertex eliminated k-th) by the
-// method, prints the statistics and time lines when the barrier display is
-// on.  Returns 0, ZLV_ERR_NO_MEMORY (out of memory or the hook's non-zero result) or
-// ZLV_ERR_BAD_PERMUTATION_VECTOR_EXTERNAL_ORDERING (the hook's permutation is not one).
-int ordering_driver(Environment *env, int n, int *perm, int method, char source,
-                    void *source_data);
+// controls' method, prints the statistics and time lines when their display
+// is on.  Returns 0, ZLV_ERR_NO_MEMORY (out of memory or the hook's non-zero
+// result), ZLV_ERR_BAD_PERMUTATION_VECTOR_EXTERNAL_ORDERING (the hook's
+// permutation is not one) or kRunTimeUp.
+int ordering_driver(Environment *env, int n, int *perm, const OrderControls &controls,
+                    char source, void *source_data);
 
 // One ordering of the graph: kind 1 minimum degree, 2 minimum fill, 3 nested
 // dissection followed by minimum fill under its separator marks.  seed seeds
-// the environment's random generator first.  Returns 0 or ZLV_ERR_NO_MEMORY.
+// the environment's random generator first; progress lines are printed when
+// display is above 0.  Returns 0 or ZLV_ERR_NO_MEMORY.
 int ordering_run(Environment *env, int n, int *degree, int **lists, int kind, int seed,
-                 int *perm, int *factor_nonzeros, double *operation_count, double start_time);
+                 int *perm, int *factor_nonzeros, double *operation_count, double start_time,
+                 int display);
 
 // Nested dissection: reorders perm part by part and marks every separator
 // vertex with 1 in marks; parts below min_part vertices are not divided.

@@ -10,9 +10,9 @@
 // stops after a weak first try or after min(r/1000, 5) weak tries.
 #include <algorithm>
 
-#include "barrier/barrier_param.h"
 #include "env/env.h"
 #include "env/mem.h"
+#include "env/run_options.h"
 #include "order/order.h"
 #include "order/order_graph.h"
 
@@ -54,6 +54,7 @@ struct DriverRun {
   Environment *env;
   int n;
   int *perm;
+  const OrderControls &controls;
   char source;
   void *source_data;
   DriverArrays arrays;
@@ -61,7 +62,7 @@ struct DriverRun {
   double start;
 };
 
-bool display_on(Environment *env) { return run_barrier(env)->display > 0; }
+bool display_on(const DriverRun &r) { return r.controls.display > 0; }
 
 // (Re)builds the graph; the marks array must be all 0.
 int build_graph(DriverRun &r) {
@@ -95,7 +96,7 @@ int run_hook(DriverRun &r, ZLVorderhookfunc hook) {
 int run_method(DriverRun &r, int kind, int seed, double *operations) {
   int nonzeros = 0;
   return ordering_run(r.env, r.n, r.arrays.degree, r.arrays.lists, kind, seed, r.perm, &nonzeros,
-                      operations, r.start);
+                      operations, r.start, r.controls.display);
 }
 
 // Nested-dissection tries with seeds 1, 2, ... after minimum degree gave
@@ -139,7 +140,7 @@ int run_automatic(DriverRun &r) {
   int dissection = 0;
   if (best / size > kDissectionWorthRatio) dissection = dissection_tries(r, &best, size, &status);
   if (dissection < 0) return status;
-  if (display_on(r.env))
+  if (display_on(r))
     ZLVmsgstr(r.env->results_channel, dissection ? "Using Nested Dissection ordering\n"
                                                  : "Using Approximate Minimum Degree ordering\n");
   return 0;
@@ -161,7 +162,7 @@ const char *time_line(int method, bool hook) {
 
 int run_ordering(DriverRun &r, int method, ZLVorderhookfunc hook) {
   int status = build_graph(r);
-  if (display_on(r.env)) {
+  if (display_on(r)) {
     ZLVmsg(r.env->results_channel,
            r.source == kOrderSourceNormal ? "Number of nonzeros in lower triangle of A*A' = %d\n"
                                           : "Number of nonzeros in lower triangle of Q = %d\n",
@@ -184,21 +185,22 @@ void ordering_graph_free(int n, int **lists) {
   for (int v = 0; v < n; ++v) mem_free(lists[v]);
 }
 
-int ordering_driver(Environment *env, int n, int *perm, int method, char source,
-                    void *source_data) {
-  DriverRun r{env, n, perm, source, source_data, {}, 0, elapsed_seconds(env)};
+int ordering_driver(Environment *env, int n, int *perm, const OrderControls &controls,
+                    char source, void *source_data) {
+  DriverRun r{env, n, perm, controls, source, source_data, {}, 0, elapsed_seconds(env)};
   if (!arrays_create(r.arrays, n)) {
     arrays_free(r.arrays, n);
     return ZLV_ERR_NO_MEMORY;
   }
   std::fill(perm, perm + n, -1);
-  const ZLVorderhookfunc hook = run_barrier(env)->order_hook;
+  const int method = controls.method;
+  const ZLVorderhookfunc hook = controls.hook;
   int status = run_ordering(r, method, hook);
   // A try of the automatic method stopped by the time keeps the best order
   // so far; the run ends all the same.
-  if (status == 0 && run_time_up(env)) status = kBarrierTimeUp;
+  if (status == 0 && run_time_up(env)) status = kRunTimeUp;
   arrays_free(r.arrays, n);
-  if (display_on(env)) {
+  if (display_on(r)) {
     ZLVmsg(env->results_channel, time_line(method, hook != nullptr),
            elapsed_seconds(env) - r.start);
     ZLVflushchannel(env, env->results_channel);
@@ -207,13 +209,14 @@ int ordering_driver(Environment *env, int n, int *perm, int method, char source,
 }
 
 int ordering_run(Environment *env, int n, int *degree, int **lists, int kind, int seed,
-                 int *perm, int *factor_nonzeros, double *operation_count, double start_time) {
+                 int *perm, int *factor_nonzeros, double *operation_count, double start_time,
+                 int display) {
   for (int k = 0; k < n; ++k) perm[k] = k;
   int *marks = mem_calloc_n<int>(n);
   int *work = mem_alloc_n<int>(n);
   int status = marks && work ? 0 : ZLV_ERR_NO_MEMORY;
   env_set_random_seed(env, static_cast<uint32_t>(seed));
-  OrderTimer timer{elapsed_seconds(env)};
+  OrderTimer timer{elapsed_seconds(env), display};
   if (!status && kind == ORDER_NESTED_DISSECTION)
     status = nested_dissection_mark(env, n, degree, lists, marks, perm,
                                     std::max(n / kPartDivisor, kPartMinimum), &timer, start_time);

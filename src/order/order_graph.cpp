@@ -1,15 +1,14 @@
-// The ordering graph of the normal matrix and of Q, and the two calls into
-// the ordering driver.
+// The ordering graph of the normal matrix and of Q, and the call into
+// the ordering driver for Q.
 //
 // Rows i and r of A are neighbours in A·Aᵀ when some column has entries in
 // both.  Dense columns are left out: each would join all of its rows into
 // one clique, and the barrier keeps them out of the factored matrix anyway.
 // Every list is gathered with one mark array and one scratch list and
 // stored at exactly its length.
-#include "barrier/barrier_param.h"
-#include "barrier/barrier_records.h"
 #include "env/env.h"
 #include "env/mem.h"
+#include "env/run_options.h"
 #include "order/order.h"
 #include "order/order_graph.h"
 
@@ -41,19 +40,17 @@ int adjacency_store_list(int **lists, int vertex, const int *list, int length) {
 int adjacency_normal(Environment *env, void *context, int64_t *total, int *degree, int **lists,
                      int *scratch, int *marks) {
   const auto *c = static_cast<const NormalOrderingContext *>(context);
-  const BarrierProblem *bp = c->problem;
-  const RowCopy *rc = bp->rowcopy;
-  for (int i = 0; i < bp->rows; ++i) {
+  for (int i = 0; i < c->rows; ++i) {
     // Forming the graph of A·Aᵀ may take long; the marks are clear here.
-    if (i % kTimeCheckRows == 0 && run_time_up(env)) return kBarrierTimeUp;
+    if (i % kTimeCheckRows == 0 && run_time_up(env)) return kRunTimeUp;
     marks[i] = 1;
     int count = 0;
-    for (int q = rc->row_start[i]; q < rc->row_start[i + 1]; ++q) {
-      const int j = rc->column[q];
+    for (int q = c->row_start[i]; q < c->row_start[i + 1]; ++q) {
+      const int j = c->row_column[q];
       if (c->dense && c->dense[j]) continue;
-      const int end = bp->matbeg[j] + bp->matcnt[j];
-      for (int t = bp->matbeg[j]; t < end; ++t) {
-        const int r = bp->matind[t];
+      const int end = c->matbeg[j] + c->matcnt[j];
+      for (int t = c->matbeg[j]; t < end; ++t) {
+        const int r = c->matind[t];
         if (marks[r]) continue;
         marks[r] = 1;
         scratch[count++] = r;
@@ -85,17 +82,8 @@ int adjacency_q(Environment *, void *context, int64_t *total, int *degree, int *
   return 0;
 }
 
-int ordering_normal(Environment *env, const BarrierProblem *problem, RowPermutation *permutation,
-                    const int *dense) {
-  NormalOrderingContext context{problem, permutation, dense};
-  const int status = ordering_driver(env, problem->rows, permutation->perm, run_barrier(env)->ordering,
-                                     kOrderSourceNormal, &context);
-  if (status) return status;
-  for (int k = 0; k < problem->rows; ++k) permutation->inverse[permutation->perm[k]] = k;
-  return 0;
-}
-
-int ordering_q(Environment *env, const QOrderingContext *context, int *perm) {
-  return ordering_driver(env, context->n, perm, run_barrier(env)->ordering, kOrderSourceQ,
+int ordering_q(Environment *env, const OrderControls &controls, const QOrderingContext *context,
+               int *perm) {
+  return ordering_driver(env, context->n, perm, controls, kOrderSourceQ,
                          const_cast<QOrderingContext *>(context));
 }

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "barrier/barrier_permute.h"
 #include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_symbolic.h"
 #include "env/mem.h"
 #include "netlib_models.h"
-#include "order/order_graph.h"
+#include "ipm/normal_order.h"
 #include "zolva.h"
 
 // A column-wise matrix with its rows' right-hand sides and senses.

@@ -23,7 +23,7 @@ Ordered order(const Graph &g, int mode, std::vector<int> level = {}) {
   o.perm.assign(g.size(), -1);
   std::vector<int> work(g.size());
   int nonzeros = -1;
-  OrderTimer timer{0.0};
+  OrderTimer timer{0.0, 0};
   o.status = minimum_degree_order(nullptr, mode, gl.n, gl.degree.data(), gl.lists.data(),
                                   level.empty() ? nullptr : level.data(), o.perm.data(),
                                   work.data(), &nonzeros, &o.counts.operations, &timer, 0.0);

@@ -53,7 +53,7 @@ Ordered order(ZLVenv env, const Graph &g, int kind, int seed) {
   GraphLists gl(g);
   Ordered r{0, std::vector<int>(g.size()), 0, 0.0};
   r.status = ordering_run(as_env(env), gl.n, gl.degree.data(), gl.lists.data(), kind, seed,
-                          r.perm.data(), &r.nonzeros, &r.operations, 0.0);
+                          r.perm.data(), &r.nonzeros, &r.operations, 0.0, 0);
   return r;
 }
 
@@ -145,7 +145,7 @@ TEST(NestedDissection, SeparatorsComeAfterTheirSidesAndAreMarked) {
     std::vector<int> marks(n, 0), perm(n);
     std::iota(perm.begin(), perm.end(), 0);
     env_set_random_seed(as_env(fx.env), 1);
-    OrderTimer timer{0.0};
+    OrderTimer timer{0.0, 0};
     ASSERT_EQ(nested_dissection_mark(as_env(fx.env), n, gl.degree.data(), gl.lists.data(),
                                      marks.data(), perm.data(), min_part, &timer, 0.0),
               0);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "barrier/barrier_param.h"
+#include "barrier/barrier_permute.h"
 #include "barrier/barrier_records.h"
 #include "env/env.h"
 #include "env/run_options.h"
+#include "ipm/normal_order.h"
 #include "order/order.h"
 #include "order/order_graph.h"
 #include "order_fixture.h"
@@ -180,7 +182,7 @@ TEST(OrderingDriver, StopsWhenTheRunsTimeIsUp) {
   std::vector<int *> lists(a.rows, nullptr);
   RunScope run(env);
   run_deadline_set(env, elapsed_seconds(env) - 1.0);
-  NormalOrderingContext context{&a.problem, nullptr, nullptr};
+  NormalOrderingContext context = a.normal_context(nullptr);
   int64_t total = 0;
   EXPECT_EQ(adjacency_normal(env, &context, &total, degree.data(), lists.data(), scratch.data(),
                              marks.data()),
@@ -200,7 +202,7 @@ TEST(OrderingDriver, DenseColumnLinksNoRows) {
   std::vector<int> degree(7, 0), scratch(6), marks(6, 0);
   std::vector<int *> lists(6, nullptr);
   int64_t total = 0;
-  NormalOrderingContext context{&a.problem, nullptr, kDenseLast.data()};
+  NormalOrderingContext context = a.normal_context(kDenseLast.data());
   ASSERT_EQ(adjacency_normal(nullptr, &context, &total, degree.data(), lists.data(),
                              scratch.data(), marks.data()),
             0);
@@ -232,7 +234,8 @@ TEST(OrderingGraph, QPatternThroughTheMaps) {
 
   EnvFixture fx;
   std::vector<int> perm(3, -1);
-  ASSERT_EQ(ordering_q(reinterpret_cast<Environment *>(fx.env), &q, perm.data()), 0);
+  const OrderControls controls{ORDER_AUTOMATIC, 0, nullptr};
+  ASSERT_EQ(ordering_q(reinterpret_cast<Environment *>(fx.env), controls, &q, perm.data()), 0);
   EXPECT_TRUE(is_permutation(perm, 3));
 }
 

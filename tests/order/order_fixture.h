@@ -10,6 +10,7 @@
 
 #include "barrier/barrier_records.h"
 #include "env/mem.h"
+#include "order/order_graph.h"
 
 // A symmetric graph as adjacency vectors (no self loops).
 using Graph = std::vector<std::vector<int>>;
@@ -116,6 +117,11 @@ struct ColumnMatrix {
     problem.matval = val.data();
     problem.nonzeros = int(ind.size());
     problem.rowcopy = &rowcopy;
+  }
+
+  // The source of the normal matrix's ordering graph (dense: null or flags).
+  NormalOrderingContext normal_context(const int *dense) const {
+    return {rows, beg.data(), cnt.data(), ind.data(), row_start.data(), row_col.data(), dense};
   }
 
   // The pattern of A·Aᵀ without the diagonal and the columns flagged dense.

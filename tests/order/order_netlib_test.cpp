@@ -31,7 +31,7 @@ std::vector<int> dense_flags(const ColumnMatrix &a) {
 void check_normal_orderings(ZLVenv env, ColumnMatrix &a, const std::string &what) {
   const std::vector<int> dense = dense_flags(a);
   const Graph expected = a.normal_graph(dense);
-  NormalOrderingContext context{&a.problem, nullptr, dense.data()};
+  NormalOrderingContext context = a.normal_context(dense.data());
   for (int kind : {ORDER_MINIMUM_DEGREE, ORDER_MINIMUM_FILL}) {
     if (kind == ORDER_MINIMUM_FILL && a.rows > 3000) continue;  // the fill scores' scans are slow
     const int n = a.rows;
@@ -53,7 +53,8 @@ void check_normal_orderings(ZLVenv env, ColumnMatrix &a, const std::string &what
     int nonzeros = 0;
     double operations = 0.0;
     const int status = ordering_run(reinterpret_cast<Environment *>(env), n, degree.data(),
-                                    lists.data(), kind, 1, perm.data(), &nonzeros, &operations, 0.0);
+                                    lists.data(), kind, 1, perm.data(), &nonzeros, &operations, 0.0,
+                                    0);
     ordering_graph_free(n, lists.data());
     ASSERT_EQ(status, 0) << what;
     ASSERT_TRUE(is_permutation(perm, n)) << what;

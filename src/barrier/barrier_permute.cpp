@@ -6,10 +6,11 @@
 // there (and the inverse slots with it) settles one entry per swap.
 #include <utility>
 
+#include "barrier/barrier_permute.h"
+
 #include "barrier/barrier_records.h"
 #include "env/env.h"
 #include "env/mem.h"
-#include "order/order_graph.h"
 #include "zolva.h"
 
 namespace {
