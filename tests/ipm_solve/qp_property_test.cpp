@@ -727,4 +727,20 @@ TEST_F(QpProperty, ModelsWithARowPinningItsColumnReachTheOptimum) {
   for (const auto &c : cases) kkt_model_fails(*this, c.seed, c.model, shapes);
 }
 
+// Models of the long runs with a singular Q whose free columns have a
+// direction v that no row and no quadratic term sees (A v = 0, Q v = 0):
+// the objective is flat along v, and the free columns' exact step, whose
+// system is singular along v, sent x along it by 1e9 at once; the growth
+// test then ended the run not optimal on the first iterations.
+TEST_F(QpProperty, ModelsWithAFlatDirectionOfFreeColumnsReachTheOptimum) {
+  const struct {
+    unsigned seed;
+    int model;
+  } cases[] = {
+      {3u, 1818}, {14917u, 2397}, {4u, 319}, {5u, 3841}, {5u, 4567},
+  };
+  int shapes[4] = {0, 0, 0, 0};
+  for (const auto &c : cases) kkt_model_fails(*this, c.seed, c.model, shapes);
+}
+
 }  // namespace
