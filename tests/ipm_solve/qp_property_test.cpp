@@ -727,6 +727,20 @@ TEST_F(QpProperty, ModelsWithARowPinningItsColumnReachTheOptimum) {
   for (const auto &c : cases) kkt_model_fails(*this, c.seed, c.model, shapes);
 }
 
+// Models of the long runs with two equality rows that are parallel (as
+// given, or once a fixed column is gone) and whose right-hand sides agree
+// only to rounding.  Without presolve their duals grew along the direction
+// the dependence leaves free, to 1e13, and the dual objective drifted with
+// them: the run ended not optimal (38, 40).
+TEST_F(QpProperty, ModelsWithParallelEqualityRowsReachTheOptimum) {
+  const struct {
+    unsigned seed;
+    int model;
+  } cases[] = {{14917u, 1050}, {5u, 3987}};
+  int shapes[4] = {0, 0, 0, 0};
+  for (const auto &c : cases) kkt_model_fails(*this, c.seed, c.model, shapes);
+}
+
 // Models of the long runs with a singular Q whose free columns have a
 // direction v that no row and no quadratic term sees (A v = 0, Q v = 0):
 // the objective is flat along v, and the free columns' exact step, whose
