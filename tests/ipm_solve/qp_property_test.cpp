@@ -741,6 +741,15 @@ TEST_F(QpProperty, ModelsWithParallelEqualityRowsReachTheOptimum) {
   for (const auto &c : cases) kkt_model_fails(*this, c.seed, c.model, shapes);
 }
 
+// A model of the long runs whose optimal face is unbounded (free columns
+// and a singular Q leave the row's activity free to grow at no cost): the
+// iterates grew by 1e6 while the run still converged, two iterations short
+// of the optimum, and the growth test ended it not optimal (38).
+TEST_F(QpProperty, ModelWithAnUnboundedOptimalFaceReachesTheOptimum) {
+  int shapes[4] = {0, 0, 0, 0};
+  kkt_model_fails(*this, 5u, 4801, shapes);
+}
+
 // Models of the long runs with a singular Q whose free columns have a
 // direction v that no row and no quadratic term sees (A v = 0, Q v = 0):
 // the objective is flat along v, and the free columns' exact step, whose
