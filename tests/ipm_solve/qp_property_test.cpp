@@ -741,13 +741,16 @@ TEST_F(QpProperty, ModelsWithParallelEqualityRowsReachTheOptimum) {
   for (const auto &c : cases) kkt_model_fails(*this, c.seed, c.model, shapes);
 }
 
-// A model of the long runs whose optimal face is unbounded (free columns
-// and a singular Q leave the row's activity free to grow at no cost): the
-// iterates grew by 1e6 while the run still converged, two iterations short
-// of the optimum, and the growth test ended it not optimal (38).
-TEST_F(QpProperty, ModelWithAnUnboundedOptimalFaceReachesTheOptimum) {
+// Models of the long runs whose optimal face is unbounded: a row's activity
+// or a column without Q may grow at no cost.  In the first the iterates grew
+// by 1e6 while the run still converged, two iterations short of the
+// optimum, and the growth test ended it not optimal (38); in the second the
+// growing column's scaling, followed by a free column's, reached 1e16 and
+// drowned the rows: their residual grew to 6e-5 and the run stalled (38).
+TEST_F(QpProperty, ModelsWithAnUnboundedOptimalFaceReachTheOptimum) {
   int shapes[4] = {0, 0, 0, 0};
   kkt_model_fails(*this, 5u, 4801, shapes);
+  kkt_model_fails(*this, 5u, 4607, shapes);
 }
 
 // Models of the long runs with a singular Q whose free columns have a
