@@ -6,7 +6,6 @@
 // per-thread arrays and makes its task lists and done flags; a resize
 // partitions the tasks again for the new count.  The panels stay, since the
 // layout of the values follows them.
-#include "barrier/barrier_param.h"
 #include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_outofcore.h"
@@ -21,6 +20,7 @@ namespace {
 // Record 0's view of the factor's arrays (those a resize may move too).
 void record_bind(FactorThread *r, Environment *env, CholFactor *f, int threads) {
   r->env = env;
+  r->controls = &f->controls;
   r->thread_count = threads;
   r->index = 0;
   r->dimension = f->dimension;
@@ -92,7 +92,7 @@ int workspace_build(Environment *env, BarrierProblem *problem, CholFactor *f, in
   record_bind(r, env, f, threads);
   r->problem = problem;
   r->formation_work = problem ? formation_work_total(problem) : 0.0;
-  r->kernel = kernel_variant_choose(run_barrier(env)->kernel);
+  r->kernel = kernel_variant_choose(f->controls.kernel);
   panel_width_choose(r, f);
   panel_split(r, f);
   if (update_lists_build(r, f) || factor_task_partition(r, f)) return ZLV_ERR_NO_MEMORY;

@@ -23,6 +23,7 @@
 
 struct Environment;
 struct BarrierProblem;
+struct CholControls;
 struct CholFactor;
 struct OutOfCoreStore;
 struct PlatLock;
@@ -49,6 +50,7 @@ constexpr int kPanelWidthCeiling = 112;
 
 struct FactorThread {
   Environment *env;
+  const CholControls *controls;  // the factor's
   void *barrier_record;    // the running factorization's record (set before each run)
   BarrierProblem *problem;  // null for Q
   int task_kind;           // FactorTaskKind
@@ -140,5 +142,6 @@ int panel_width_choose(FactorThread *r, const CholFactor *f);
 void panel_split(FactorThread *r, CholFactor *f);
 int update_lists_build(FactorThread *r, CholFactor *f);
 int factor_task_partition(FactorThread *r, CholFactor *f);
-// Kernel variant for ZLV_PARAM_BAR_KERNEL and the processor's features.
+// Kernel variant for the one asked for (CholControls::kernel) and the
+// processor's features.
 int kernel_variant_choose(int parameter);

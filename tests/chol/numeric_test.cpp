@@ -16,6 +16,7 @@
 #include "dense_ldl.h"
 #include "env/env.h"
 #include "env/run_options.h"
+#include "ipm/factor_controls.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -96,7 +97,7 @@ struct FactorHolder {
 void symbolic(ZLVenv env, SymmetricMatrix &q, FactorHolder &h) {
   ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
   ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, 1), 0);
-  ASSERT_EQ(cholfactor_create(env, &h.f, q.n, 1), 0);
+  ASSERT_EQ(cholfactor_create(&h.f, q.n, 1, factor_controls_of_run(env)), 0);
   std::vector<int> identity(static_cast<size_t>(q.n));
   std::iota(identity.begin(), identity.end(), 0);
   QPattern pattern{q.begin.data(), q.count.data(), q.index.data(), identity.data(),
@@ -242,7 +243,7 @@ TEST(FactorTime, StopsWhenTheRunsTimeIsUp) {
     expect_matches_reference(h.f, q, std::to_string(threads) + " threads after a stop");
   }
   FactorHolder again;
-  ASSERT_EQ(cholfactor_create(fx.env, &again.f, q.n, 1), 0);
+  ASSERT_EQ(cholfactor_create(&again.f, q.n, 1, factor_controls_of_run(fx.env)), 0);
   std::vector<int> identity(static_cast<size_t>(q.n));
   std::iota(identity.begin(), identity.end(), 0);
   QPattern pattern{q.begin.data(), q.count.data(), q.index.data(), identity.data(),

@@ -15,6 +15,7 @@
 #include "chol/chol_numeric.h"
 #include "chol/chol_workspace.h"
 #include "env/env.h"
+#include "ipm/factor_controls.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -48,7 +49,7 @@ struct NormalSystem {
   // The symbolic factorization for threads (the row copy refilled after).
   void analyse(ZLVenv env, int threads) {
     ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
-    ASSERT_EQ(cholfactor_create(env, &factor, tb.dimension(), threads), 0);
+    ASSERT_EQ(cholfactor_create(&factor, tb.dimension(), threads, factor_controls_of_run(env)), 0);
     object.factor = factor;
     ASSERT_EQ(symbolic_factor_normal(env, &object), 0);
     tb.row_copy_build();
@@ -462,7 +463,7 @@ TEST(NormalMatrix, PrintsTheTimingLineAtDisplayTwo) {
     NormalSystem sys(tb);
     ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
     ASSERT_NO_FATAL_FAILURE(sys.analyse(fx.env, 1));
-    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, display), 0);
+    sys.factor->controls.display = display;
     MessageCollector results;
     results.listen(fx.env, MessageCollector::kResults);
     ASSERT_EQ(normal_matrix_factor(fx.env, &sys.object), 0);

@@ -10,6 +10,7 @@
 #include "chol/chol_factor.h"
 #include "chol/chol_symbolic.h"
 #include "env/env.h"
+#include "ipm/factor_controls.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -25,7 +26,7 @@ int factor_small(ZLVenv env, FactorHolder &h, unsigned seed = 11) {
   std::mt19937 rng(seed);
   TestBarrier tb(random_columns(rng, 60, 80, 0.05));
   int n = tb.dimension();
-  int status = cholfactor_create(env, &h.f, n, env->barrier->threads);
+  int status = cholfactor_create(&h.f, n, env->barrier->threads, factor_controls_of_run(env));
   if (status) return status;
   std::vector<int> perm(static_cast<size_t>(n)), inverse(static_cast<size_t>(n));
   std::iota(perm.begin(), perm.end(), 0);
@@ -120,7 +121,7 @@ TEST(FactorSize, RefusesWhatCannotBeAddressedOrExceedsTheLimit) {
   for (const Case &c : cases) {
     FactorHolder h;
     int n = static_cast<int>(c.counts.size());
-    ASSERT_EQ(cholfactor_create(fx.env, &h.f, n, 1), 0);
+    ASSERT_EQ(cholfactor_create(&h.f, n, 1, factor_controls_of_run(fx.env)), 0);
     for (int j = 0; j < n; ++j) {
       h.f->counts[j] = c.counts[static_cast<size_t>(j)];
       h.f->supernode[j] = c.one_supernode ? (j == 0 ? n - 1 : 0) : j;

@@ -12,6 +12,7 @@
 #include "chol/chol_factor.h"
 #include "chol/chol_symbolic.h"
 #include "env/mem.h"
+#include "ipm/factor_controls.h"
 #include "netlib_models.h"
 #include "test_support.h"
 #include "zolva.h"
@@ -65,7 +66,7 @@ void check_fundamental(ZLVenv env, TestBarrier &tb, const std::string &what) {
   int n = tb.dimension();
   int s = tb.problem.rows;
   FactorHolder h;
-  ASSERT_EQ(cholfactor_create(env, &h.f, n, 1), 0);
+  ASSERT_EQ(cholfactor_create(&h.f, n, 1, factor_controls_of_run(env)), 0);
   std::vector<int> perm(static_cast<size_t>(n)), inverse(static_cast<size_t>(n));
   std::iota(perm.begin(), perm.end(), 0);
   std::iota(inverse.begin(), inverse.end(), 0);
@@ -120,7 +121,7 @@ void check_symbolic(ZLVenv env, TestBarrier &tb, const std::string &what) {
   std::vector<double> old_val = tb.matval, old_rhs = tb.rhs;
   std::vector<char> old_sense = tb.sense;
   FactorHolder h;
-  ASSERT_EQ(cholfactor_create(env, &h.f, n, 1), 0);
+  ASSERT_EQ(cholfactor_create(&h.f, n, 1, factor_controls_of_run(env)), 0);
   std::vector<int> perm(static_cast<size_t>(n)), inverse(static_cast<size_t>(n));
   std::iota(perm.begin(), perm.end(), 0);
   std::iota(inverse.begin(), inverse.end(), 0);
@@ -224,7 +225,7 @@ TEST(SymbolicQ, MatchesTheReferenceInTheFinalOrder) {
     std::shuffle(perm.begin(), perm.end(), rng);
     for (int j = 0; j < n; ++j) inverse[perm[j]] = j;
     FactorHolder h;
-    ASSERT_EQ(cholfactor_create(fx.env, &h.f, n, 1), 0);
+    ASSERT_EQ(cholfactor_create(&h.f, n, 1, factor_controls_of_run(fx.env)), 0);
     ASSERT_EQ(symbolic_factor_q(fx.env, h.f, n, &q, perm.data(), inverse.data()), 0);
     std::vector<std::vector<int>> lower(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
@@ -256,7 +257,7 @@ TEST_P(Amalgamation, MergesOnlyNegativeScoresWiderFirst) {
   int n = c.parent_width;
   for (auto &k : c.children) n += k.first;
   FactorHolder h;
-  ASSERT_EQ(cholfactor_create(fx.env, &h.f, n, 1), 0);
+  ASSERT_EQ(cholfactor_create(&h.f, n, 1, factor_controls_of_run(fx.env)), 0);
   CholFactor *f = h.f;
   int p = n - c.parent_width;
   int col = 0;
