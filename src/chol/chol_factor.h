@@ -1,6 +1,6 @@
-// The supernodal Cholesky factor L·D·Lᵀ of the barrier's normal matrix (or
-// of Q for the positive-semidefinite test): its record, creation and
-// freeing.
+// The supernodal Cholesky factor L·D·Lᵀ of a symmetric matrix (the
+// barrier's normal matrix, or Q for the positive-semidefinite test): its
+// record, creation and freeing.
 //
 // L is unit lower triangular and stored by supernodes: runs of consecutive
 // columns f..l whose structures below the diagonal block are one list.  The
@@ -23,9 +23,9 @@ struct FactorWorkspace;
 constexpr int kDenseWorkFloor = 13442;
 
 struct CholFactor {
-  int dimension;           // n: rows plus dense columns, or the order of Q
+  int dimension;           // n: the order of the matrix
   int threads;             // threads the per-thread arrays are sized for
-  double *diagonal;        // n: the assembled diagonal (normal matrix only)
+  double *diagonal;        // n: the assembled diagonal, where the caller keeps one
   double *values;          // nonzeros: L and D panel by panel; null out of core
   int **row_list;          // n: ascending rows of column j, diagonal first;
                            // the columns of a supernode share one list

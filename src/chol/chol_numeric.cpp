@@ -52,7 +52,7 @@ int numeric_factor_start(FactorRecord *record, int *drop) {
   FactorWorkspace *ws = f->workspace;
   for (int i = 0; i < ws->count; ++i) {
     FactorThread *r = ws->record + i;
-    r->barrier_record = record;
+    r->record = record;
     r->values = f->values;
     r->pivots = f->pivots;
     r->drop = drop;

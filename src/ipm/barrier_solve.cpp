@@ -21,7 +21,6 @@
 #include "barrier/barrier_permute.h"
 #include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
-#include "chol/chol_symbolic.h"
 #include "chol/chol_workspace.h"
 #include "env/env.h"
 #include "env/error.h"
@@ -34,6 +33,7 @@
 #include "ipm/factor_controls.h"
 #include "ipm/iterate.h"
 #include "ipm/kernels.h"
+#include "ipm/normal_factor.h"
 #include "ipm/normal_order.h"
 #include "problem/problem.h"
 #include "zolva.h"
@@ -209,7 +209,8 @@ int refresh_threads(Environment *env, BarrierObject *o) {
   f->controls = factor_controls_of_run(env);
   if (cholfactor_thread_arrays_grow(f, threads)) return ZLV_ERR_NO_MEMORY;
   if (!f->workspace || f->workspace->count != threads) {
-    const int status = factor_workspace_create(env, o->problem, f, threads);
+    const CholSource source = normal_matrix_source(o);
+    const int status = factor_workspace_create(env, &source, f, threads);
     if (status) return status;
   }
   o->problem->threads = threads;

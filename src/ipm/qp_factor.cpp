@@ -110,7 +110,7 @@ int factor_steps(Environment *env, QpData *qp, int objsen) {
   status = symbolic_factor_q(env, rec->factor, n, &pattern, rec->perm, rec->inverse);
   if (status) return status;
   QFactorContext context{qp, rec, static_cast<double>(objsen)};
-  FactorRecord record{nullptr, rec->factor, &context, context.sense, qp_load_column};
+  FactorRecord record{rec->factor, &context, context.sense, qp_load_column};
   status = qp_check_psd(env, &context);
   if (status) return status;
   status = numeric_factor_start(&record, rec->marks);
@@ -160,7 +160,7 @@ int qp_factor_q(Environment *env, QpData *qp, int objsen) {
 }
 
 void qp_load_column(const FactorRecord *record, int k, double *work) {
-  const auto *context = static_cast<const QFactorContext *>(record->q);
+  const auto *context = static_cast<const QFactorContext *>(record->source);
   const QMatrix *q = context->qp->q;
   const QFactor *rec = context->record;
   int col = q->qcols[rec->perm[k]];
@@ -179,7 +179,7 @@ int qp_check_psd(Environment *env, QFactorContext *context) {
   int n = rec->n;
   auto *work = mem_calloc_n<double>(static_cast<size_t>(std::max(n, 1)));
   if (!work) return ZLV_ERR_NO_MEMORY;
-  FactorRecord record{nullptr, f, context, context->sense, qp_load_column};
+  FactorRecord record{f, context, context->sense, qp_load_column};
   int bad = 0;
   for (int k = 0; k < n; ++k) {
     std::fill(work, work + n, 0.0);

@@ -32,7 +32,7 @@ struct SymmetricMatrix {
 
 // Adds column perm[k] into work at the permuted rows k and below.
 void load_column(const FactorRecord *record, int k, double *work) {
-  const auto *q = static_cast<const SymmetricMatrix *>(record->q);
+  const auto *q = static_cast<const SymmetricMatrix *>(record->source);
   int col = q->perm[k];
   for (int e = q->begin[col]; e < q->begin[col] + q->count[col]; ++e) {
     int r = q->inverse[q->index[e]];
@@ -113,7 +113,7 @@ void factor(CholFactor *f, FactorRecord *record) {
   if (f->done) std::fill(f->done, f->done + f->dimension, 0);
   for (int i = 0; i < ws->count; ++i) {
     FactorThread *r = ws->record + i;
-    r->barrier_record = record;
+    r->record = record;
     r->values = f->values;
     r->pivots = f->pivots;
     r->drop = nullptr;
@@ -164,7 +164,7 @@ TEST_P(PanelFactor, MatchesTheDenseReferenceOnAnyThreadCount) {
   SymmetricMatrix q = random_symmetric(c.seed, c.n, c.degree, c.rank_one_blocks);
   FactorHolder h;
   symbolic(fx.env, q, h);
-  FactorRecord record{nullptr, h.f, &q, 1.0, load_column};
+  FactorRecord record{h.f, &q, 1.0, load_column};
   for (int threads : {1, 2, 8}) {
     ASSERT_EQ(factor_workspace_create(fx.env, nullptr, h.f, threads), 0);
     ASSERT_EQ(h.f->workspace->count, threads);
@@ -187,7 +187,7 @@ TEST(FactorWorkspacePool, RepeatedRunsAcrossResizesGiveTheSamePivots) {
   SymmetricMatrix q = random_symmetric(11, 400, 3, 2);
   FactorHolder h;
   symbolic(fx.env, q, h);
-  FactorRecord record{nullptr, h.f, &q, 1.0, load_column};
+  FactorRecord record{h.f, &q, 1.0, load_column};
   int n = q.n;
   std::vector<double> b(static_cast<size_t>(n)), x(b.size());
   for (int i = 0; i < n; ++i) b[i] = std::sin(i + 1.0);
@@ -229,7 +229,7 @@ TEST(FactorTime, StopsWhenTheRunsTimeIsUp) {
   SymmetricMatrix q = random_symmetric(11, 400, 3, 2);
   FactorHolder h;
   symbolic(fx.env, q, h);
-  FactorRecord record{nullptr, h.f, &q, 1.0, load_column};
+  FactorRecord record{h.f, &q, 1.0, load_column};
   RunScope run(env);
   for (int threads : {1, 3}) {
     ASSERT_EQ(factor_workspace_create(fx.env, nullptr, h.f, threads), 0);

@@ -28,6 +28,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "ipm/factor_controls.h"
+#include "ipm/normal_factor.h"
 #include "test_support.h"
 #include "zolva.h"
 

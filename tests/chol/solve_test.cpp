@@ -16,6 +16,7 @@
 #include "chol/chol_workspace.h"
 #include "env/env.h"
 #include "ipm/factor_controls.h"
+#include "ipm/normal_factor.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -113,7 +114,8 @@ TEST_P(NumericNetlib, SolvesTheNormalEquationsOnAnyThreadCount) {
   int negative1 = 0, tiny1 = 0;
   for (int threads : {1, 2, 4}) {
     std::string what = m.name + " on " + std::to_string(threads) + " threads";
-    ASSERT_EQ(factor_workspace_create(fx.env, &tb.problem, sys.factor, threads), 0) << what;
+    const CholSource source = normal_matrix_source(&sys.object);
+    ASSERT_EQ(factor_workspace_create(fx.env, &source, sys.factor, threads), 0) << what;
     // The parallel substitutions too, however small the factor.
     sys.factor->workspace->solve_parallel_floor = 0.0;
     ASSERT_EQ(normal_matrix_factor(fx.env, &sys.object), 0) << what;
@@ -281,7 +283,8 @@ TEST_P(AugmentedNetlib, SolvesTheWholeNormalEquations) {
   const std::vector<double> b = aug.multiply(z_true, false);
   for (int threads : {1, 3}) {
     std::string what = ::testing::PrintToString(c) + " on " + std::to_string(threads) + " threads";
-    ASSERT_EQ(factor_workspace_create(fx.env, &tb.problem, sys.factor, threads), 0) << what;
+    const CholSource source = normal_matrix_source(&sys.object);
+    ASSERT_EQ(factor_workspace_create(fx.env, &source, sys.factor, threads), 0) << what;
     ASSERT_EQ(normal_matrix_factor(fx.env, &sys.object), 0) << what;
     EXPECT_EQ(sys.factor->tiny_pivots, 0) << what;
     std::vector<double> z(b.size());

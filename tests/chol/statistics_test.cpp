@@ -11,6 +11,7 @@
 #include "chol/chol_symbolic.h"
 #include "env/env.h"
 #include "ipm/factor_controls.h"
+#include "ipm/normal_factor.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -31,8 +32,8 @@ int factor_small(ZLVenv env, FactorHolder &h, unsigned seed = 11) {
   std::vector<int> perm(static_cast<size_t>(n)), inverse(static_cast<size_t>(n));
   std::iota(perm.begin(), perm.end(), 0);
   std::iota(inverse.begin(), inverse.end(), 0);
-  return symbolic_factor(env, h.f, nullptr, n, 'b', perm.data(), inverse.data(), &tb.problem,
-                         nullptr);
+  BarrierObject object{&tb.problem, nullptr, nullptr, nullptr, h.f, nullptr, nullptr};
+  return symbolic_factor(env, h.f, n, perm.data(), inverse.data(), normal_matrix_source(&object));
 }
 
 struct DisplayCase {
@@ -126,7 +127,8 @@ TEST(FactorSize, RefusesWhatCannotBeAddressedOrExceedsTheLimit) {
       h.f->counts[j] = c.counts[static_cast<size_t>(j)];
       h.f->supernode[j] = c.one_supernode ? (j == 0 ? n - 1 : 0) : j;
     }
-    EXPECT_EQ(print_factor_statistics(fx.env, nullptr, h.f, 'q'), c.status) << c.what;
+    const CholSource source{nullptr, "factor of Q", 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+    EXPECT_EQ(print_factor_statistics(fx.env, source, h.f), c.status) << c.what;
     EXPECT_EQ(h.f->values, nullptr) << c.what;
     EXPECT_EQ(h.f->starts[n], 0) << c.what;
   }

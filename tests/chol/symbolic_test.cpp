@@ -13,6 +13,7 @@
 #include "chol/chol_symbolic.h"
 #include "env/mem.h"
 #include "ipm/factor_controls.h"
+#include "ipm/normal_factor.h"
 #include "netlib_models.h"
 #include "test_support.h"
 #include "zolva.h"
@@ -70,9 +71,9 @@ void check_fundamental(ZLVenv env, TestBarrier &tb, const std::string &what) {
   std::vector<int> perm(static_cast<size_t>(n)), inverse(static_cast<size_t>(n));
   std::iota(perm.begin(), perm.end(), 0);
   std::iota(inverse.begin(), inverse.end(), 0);
-  if (tb.dense_or_null()) dense_rows_transpose(env, &tb.problem, &tb.dense);
-  ASSERT_EQ(symbolic_columns(h.f, tb.dense_or_null(), n, 'b', perm.data(), inverse.data(),
-                             &tb.problem, nullptr),
+  if (tb.dense_or_null()) dense_rows_transpose(&tb.problem, &tb.dense);
+  BarrierObject object{&tb.problem, nullptr, nullptr, nullptr, h.f, tb.dense_or_null(), nullptr};
+  ASSERT_EQ(symbolic_columns(h.f, n, perm.data(), inverse.data(), normal_matrix_source(&object)),
             0);
   auto ref = reference_structure(tb.normal_lower());
   int tail = 0;

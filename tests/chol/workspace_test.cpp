@@ -13,6 +13,7 @@
 #include "chol/chol_workspace.h"
 #include "env/env.h"
 #include "ipm/factor_controls.h"
+#include "ipm/normal_factor.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -148,8 +149,9 @@ TEST_P(PanelWidth, IsEvenAndWithinItsBounds) {
     std::vector<int> perm(20), inverse(20);
     std::iota(perm.begin(), perm.end(), 0);
     std::iota(inverse.begin(), inverse.end(), 0);
-    ASSERT_EQ(symbolic_factor(fx.env, h.f, nullptr, 20, 'b', perm.data(), inverse.data(),
-                              &tb.problem, nullptr),
+    BarrierObject object{&tb.problem, nullptr, nullptr, nullptr, h.f, nullptr, nullptr};
+    ASSERT_EQ(symbolic_factor(fx.env, h.f, 20, perm.data(), inverse.data(),
+                              normal_matrix_source(&object)),
               0);
     EXPECT_GT(h.f->workspace->record->formation_work, h.f->operation_count);
   } else {
