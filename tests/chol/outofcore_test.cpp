@@ -27,6 +27,7 @@
 #include "env/env.h"
 #include "env/files.h"
 #include "env/mem.h"
+#include "env/run_options.h"
 #include "ipm/factor_controls.h"
 #include "ipm/normal_factor.h"
 #include "test_support.h"
@@ -589,6 +590,34 @@ TEST(OutOfCoreFactor, FileErrorsEndTheFactorization) {
       EXPECT_GT(entries_under(parent), 0) << c.what << ": the files stay until the factor goes";
     }
     EXPECT_EQ(entries_under(parent), 0) << c.what;
+  }
+}
+
+// Once the run's time is up the factorization out of core stops before its
+// next panel, in subtrees and in runs alike: nothing reaches the factor
+// files when the time was up before it started.
+TEST(OutOfCoreFactor, StopsWhenTheRunsTimeIsUp) {
+  std::mt19937 rng(11);
+  SparseColumns a = random_columns(rng, 400, 900, 0.006);
+  for (bool all_runs : {false, true}) {
+    EnvFixture fx;
+    Environment *env = reinterpret_cast<Environment *>(fx.env);
+    std::string parent = parent_dir(all_runs ? "time_runs" : "time_subtrees");
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_OUT_OF_CORE, 1), 0);
+    ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_WORK_MEMORY, 0.0), 0);
+    ASSERT_EQ(ZLVsetstrparam(fx.env, ZLV_PARAM_WORK_DIR, parent.c_str()), 0);
+    RunScope scope(env);
+    TestBarrier tb(a);
+    NormalRun run;
+    auto expire = [&](CholFactor *f) {
+      ASSERT_TRUE(f->out_of_core);
+      run_deadline_set(env, elapsed_seconds(env) - 1.0);
+    };
+    run.factor_it(fx.env, tb, 5, all_runs, expire, kRunTimeUp);
+    FILE *first = run.factor->store.files[0];
+    ASSERT_EQ(std::fseek(first, 0, SEEK_END), 0);
+    EXPECT_EQ(std::ftell(first), 0L) << (all_runs ? "runs" : "subtrees");
   }
 }
 
