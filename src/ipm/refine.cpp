@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "barrier/barrier_param.h"
-#include "chol/chol_numeric.h"
 #include "chol/chol_query.h"
 #include "env/channel.h"
 #include "env/env.h"
@@ -27,6 +26,7 @@
 #include "ipm/directions.h"
 #include "ipm/homogeneous.h"
 #include "ipm/kernels.h"
+#include "ipm/normal_factor.h"
 #include "ipm/pairs.h"
 #include "ipm/refine.h"
 #include "ipm/termination.h"

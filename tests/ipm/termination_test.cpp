@@ -11,6 +11,7 @@
 #include "ipm/directions.h"
 #include "ipm/kernels.h"
 #include "ipm/measures.h"
+#include "ipm/normal_factor.h"
 #include "ipm/pairs.h"
 #include "ipm/refine.h"
 #include "ipm/scaling.h"
