@@ -714,14 +714,17 @@ TEST_F(QpProperty, RandomConvexQpsMeetTheKktConditions) {
 
 // Models of the long runs in which equality rows pin a column at a bound: a
 // row left with its column alone once the fixed columns are gone, or two
-// such rows that agree only to rounding.  Without the reduction passes the
-// pair kept the barrier from the optimum (its dual grew without limit).
+// such rows that agree only to rounding, or (the last) a ranged row whose
+// limit meets its column's opposite bound, which leaves the column a single
+// value.  Without the reduction passes the pair kept the barrier from the
+// optimum (its duals grew without limit).
 TEST_F(QpProperty, ModelsWithARowPinningItsColumnReachTheOptimum) {
   const struct {
     unsigned seed;
     int model;
   } cases[] = {
-      {14917u, 2019}, {14917u, 455}, {14917u, 2840}, {3u, 3902}, {4u, 3890}, {5u, 7260},
+      {14917u, 2019}, {14917u, 455}, {14917u, 2840}, {3u, 3902},
+      {4u, 3890},     {5u, 7260},    {12u, 4933},
   };
   int shapes[4] = {0, 0, 0, 0};
   for (const auto &c : cases) kkt_model_fails(*this, c.seed, c.model, shapes);
