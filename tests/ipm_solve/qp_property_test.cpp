@@ -770,11 +770,15 @@ TEST_F(QpProperty, ModelsWithParallelEqualityRowsReachTheOptimum) {
 // by 1e6 while the run still converged, two iterations short of the
 // optimum, and the growth test ended it not optimal (38); in the second the
 // growing column's scaling, followed by a free column's, reached 1e16 and
-// drowned the rows: their residual grew to 6e-5 and the run stalled (38).
+// drowned the rows: their residual grew to 6e-5 and the run stalled (38);
+// in the third x grew threefold each iteration, the free column's exact
+// step missed the rows by more each time (to 4e-3) and the gap could not
+// close: the run ended not optimal, primal infeasible (39).
 TEST_F(QpProperty, ModelsWithAnUnboundedOptimalFaceReachTheOptimum) {
   int shapes[4] = {0, 0, 0, 0};
   kkt_model_fails(*this, 5u, 4801, shapes);
   kkt_model_fails(*this, 5u, 4607, shapes);
+  kkt_model_fails(*this, 11u, 1914, shapes);
 }
 
 // Models of the long runs with a singular Q whose free columns have a
