@@ -210,6 +210,30 @@ bool free_columns_exact(BarrierObject *o) {
   return ok;
 }
 
+// The free columns' exact step, undone where the direction before it met
+// the rows within the target and the step leaves them beyond it.  Its
+// solves with the normal matrix carry the free columns' regularised
+// scaling (up to 1e12), and their error grows with the step: along an
+// unbounded optimal face, where x grows by a factor each iteration, the
+// step met the free columns' dual equations but missed the rows by more
+// each time (1e-9 to 4e-3 within four iterations), and the gap never
+// closed.  A direction that already missed the rows (a run whose x runs
+// off along a ray) keeps the step.  saved_dx and saved_dy (of n + m and
+// factor rows) and residual are work space.
+bool free_columns_exact_kept(BarrierObject *o, double target, double *saved_dx, double *saved_dy,
+                             double *residual) {
+  BarrierIterState *st = o->state;
+  const int nm = o->problem->cols + o->problem->rows, d = ipm_factor_rows(o);
+  std::copy(st->dx, st->dx + nm, saved_dx);
+  std::copy(st->dy, st->dy + d, saved_dy);
+  const double before = row_residual_of(o, st->dx, st->dy, residual);
+  if (!free_columns_exact(o)) return false;
+  if (before >= target || row_residual_of(o, st->dx, st->dy, residual) < target) return true;
+  std::copy(saved_dx, saved_dx + nm, st->dx);
+  std::copy(saved_dy, saved_dy + d, st->dy);
+  return false;
+}
+
 }  // namespace
 
 int ipm_refine_solution(Environment *env, BarrierObject *o, double primal_inf, double mu,
@@ -260,7 +284,7 @@ int ipm_refine_solution(Environment *env, BarrierObject *o, double primal_inf, d
     dx_from_dy(o, cand_dx, cand_dy, st->rhs);
   }
   if (improved) dx_from_dy(o, st->dx, st->dy, st->rhs);
-  const int free_steps = free_columns_exact(o) ? 1 : 0;
+  const int free_steps = free_columns_exact_kept(o, target, cand_dx, cand_dy, residual) ? 1 : 0;
   if (free_steps > 0) improved = true;
   if (improved) {
     dual_directions(o, mu, st->best_direction);

@@ -78,6 +78,19 @@ int check_row(Environment *env, PresolveRecord *rec, int i) {
   return 0;
 }
 
+// Row i forced as check_row forces it, but only where its activity bound
+// meets the right-hand side within kMeetTol: redundant rows and rows the
+// activity misses are left as they are.
+int pin_row(Environment *env, PresolveRecord *rec, int i) {
+  const char s = rec->sense[i];
+  const double v = rec->rhs[i] - rec->maxact[i];
+  const double w = rec->minact[i] - rec->rhs[i];
+  const auto meets = [](double d) { return d > -kMeetTol && d <= kMeetTol; };
+  if ((s == 'L' || s == 'E') && rec->mininf[i] == 0 && meets(w)) return force_row(env, rec, i, true);
+  if ((s == 'G' || s == 'E') && rec->maxinf[i] == 0 && meets(v)) return force_row(env, rec, i, false);
+  return 0;
+}
+
 }  // namespace
 
 int presolve_forcing_rows(Environment *env, PresolveRecord *rec) {
@@ -85,6 +98,16 @@ int presolve_forcing_rows(Environment *env, PresolveRecord *rec) {
   for (int i = 0; i < m; ++i) {
     if (rec->rowcnt[i] <= 0) continue;
     const int st = check_row(env, rec, i);
+    if (st != 0) return st;
+  }
+  return 0;
+}
+
+int presolve_pinning_rows(Environment *env, PresolveRecord *rec) {
+  const int m = rec->nrows - rec->naux;
+  for (int i = 0; i < m; ++i) {
+    if (rec->rowcnt[i] <= 0) continue;
+    const int st = pin_row(env, rec, i);
     if (st != 0) return st;
   }
   return 0;

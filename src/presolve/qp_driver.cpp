@@ -54,9 +54,12 @@ constexpr PassLoopSettings kQpLoop = {
 // that are parallel once fixed columns are gone (or as given) and whose
 // right-hand sides agree only to rounding: their duals grow without limit
 // along the direction that the rows' dependence leaves free, the dual
-// objective drifts with them, and one of the two goes.  All this until
-// nothing changes (rows that contradict each other or the bounds stay, for
-// the barrier's verdict).
+// objective drifts with them, and one of the two goes.  A row whose
+// activity can only just meet its right-hand side within its columns'
+// bounds (a ranged row whose limit meets its column's opposite bound, say)
+// pins every one of its columns the same way: they are fixed at those
+// bounds and the row goes.  All this until nothing changes (rows that
+// contradict each other or the bounds stay, for the barrier's verdict).
 int forced_equality_reductions(PassLoop &loop) {
   PresolveRecord *rec = loop.rec;
   if (!loop.primal || loop.pass_limit != 0) return 0;
@@ -67,6 +70,7 @@ int forced_equality_reductions(PassLoop &loop) {
     if (st == 0) st = pre_qp_check_columns(loop.env, rec);
     if (st == 0) st = presolve_empty_rows(loop.env, rec);
     if (st == 0) st = presolve_duplicate_equality_rows(loop.env, rec);
+    if (st == 0) st = presolve_pinning_rows(loop.env, rec);
   }
   return st;
 }

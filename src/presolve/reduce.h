@@ -102,6 +102,10 @@ int presolve_dual_fixing(Environment *env, PresolveRecord *rec);
 // Removes redundant rows, proves infeasible ones, and fixes the columns of
 // rows whose activity bound meets the right-hand side (kinds 10, 11).
 int presolve_forcing_rows(Environment *env, PresolveRecord *rec);
+// Only the forcing rows whose activity bound meets the right-hand side
+// (within rounding): their columns are fixed and the row goes; every other
+// row stays as it is.
+int presolve_pinning_rows(Environment *env, PresolveRecord *rec);
 
 // ---- Implied bounds (implied.cpp) -----------------------------------------------------
 

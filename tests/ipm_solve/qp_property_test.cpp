@@ -564,7 +564,12 @@ ZLVlp load_kkt(ZLVenv env, const KktQp &p) {
 
 // The worst violation of each KKT condition, each relative to the size of
 // what it compares: a distance to the size of the bound or of the row's
-// terms, a dual to the size of the objective's gradient.
+// terms, a dual to the size of the objective's gradient or, where larger,
+// of the terms of the stationarity equations it enters.  (Where the
+// feasible set has no interior the optimal duals are unbounded: a solver
+// may return large ones, whose products with distances that the primal
+// tolerance allows are large against the gradient but not against the
+// terms the duals balance.)
 struct KktError {
   double primal = 0.0;      // bounds and rows
   double stationary = 0.0;  // dj against c + Q x - Aᵀpi (as loaded)
@@ -611,6 +616,7 @@ KktError kkt_error(const KktQp &p, const RunResult &r) {
     fx += 0.5 * (p.c[j] + grad[j]) * r.x[j];
     dual_scale = std::max({dual_scale, 1.0 + std::fabs(p.c[j]), 1.0 + std::fabs(grad[j])});
   }
+  Vec col_terms(n);
   for (int j = 0; j < n; ++j) {
     const double x = r.x[j];
     const double scale = 1.0 + std::fabs(x);
@@ -622,16 +628,20 @@ KktError kkt_error(const KktQp &p, const RunResult &r) {
       dj -= p.a[i][j] * r.pi[i];
       terms += std::fabs(p.a[i][j] * r.pi[i]);
     }
+    col_terms[j] = terms;
     e.stationary = std::max(e.stationary, std::fabs(r.dj[j] - dj) / terms);
     const double to_lo = p.lb[j] <= -kInf ? kInf : x - p.lb[j];
     const double to_hi = p.ub[j] >= kInf ? kInf : p.ub[j] - x;
-    if (p.lb[j] < p.ub[j]) side_errors(sigma * r.dj[j], to_lo, to_hi, scale, dual_scale, &e);
+    if (p.lb[j] < p.ub[j]) {
+      side_errors(sigma * r.dj[j], to_lo, to_hi, scale, std::max(dual_scale, terms), &e);
+    }
   }
   for (int i = 0; i < m; ++i) {
-    double ax = 0.0, terms = 1.0 + std::fabs(p.rhs[i]);
+    double ax = 0.0, terms = 1.0 + std::fabs(p.rhs[i]), row_dual_scale = dual_scale;
     for (int j = 0; j < n; ++j) {
       ax += p.a[i][j] * r.x[j];
       terms += std::fabs(p.a[i][j] * r.x[j]);
+      if (p.a[i][j] != 0.0) row_dual_scale = std::max(row_dual_scale, col_terms[j]);
     }
     const char s = p.sense[i];
     double lo = s == 'L' ? -kInf : p.rhs[i], hi = s == 'G' ? kInf : p.rhs[i];
@@ -644,7 +654,7 @@ KktError kkt_error(const KktQp &p, const RunResult &r) {
     e.slack = std::max(e.slack, std::fabs(r.slack[i] - slack) / terms);
     if (lo < hi) {
       side_errors(sigma * r.pi[i], lo <= -kInf ? kInf : ax - lo, hi >= kInf ? kInf : hi - ax,
-                  terms, dual_scale, &e);
+                  terms, row_dual_scale, &e);
     }
   }
   const double size = 1.0 + std::fabs(p.value);
@@ -714,17 +724,31 @@ TEST_F(QpProperty, RandomConvexQpsMeetTheKktConditions) {
 
 // Models of the long runs in which equality rows pin a column at a bound: a
 // row left with its column alone once the fixed columns are gone, or two
-// such rows that agree only to rounding.  Without the reduction passes the
-// pair kept the barrier from the optimum (its dual grew without limit).
+// such rows that agree only to rounding, or (the last) a ranged row whose
+// limit meets its column's opposite bound, which leaves the column a single
+// value.  Without the reduction passes the pair kept the barrier from the
+// optimum (its duals grew without limit).
 TEST_F(QpProperty, ModelsWithARowPinningItsColumnReachTheOptimum) {
   const struct {
     unsigned seed;
     int model;
   } cases[] = {
-      {14917u, 2019}, {14917u, 455}, {14917u, 2840}, {3u, 3902}, {4u, 3890}, {5u, 7260},
+      {14917u, 2019}, {14917u, 455}, {14917u, 2840}, {3u, 3902},
+      {4u, 3890},     {5u, 7260},    {12u, 4933},
   };
   int shapes[4] = {0, 0, 0, 0};
   for (const auto &c : cases) kkt_model_fails(*this, c.seed, c.model, shapes);
+}
+
+// A model of the long runs whose feasible set is a single point, where two
+// rows and a bound meet: its optimal duals are unbounded, and the barrier
+// ends with duals of about 3e3 against a gradient of about 12, its point
+// within the primal tolerance of the bound (2e-8).  Measured against the
+// gradient alone, that distance times that dual looked like a violation of
+// complementarity (1.2e-6).
+TEST_F(QpProperty, AModelWithoutAnInteriorMeetsTheKktConditions) {
+  int shapes[4] = {0, 0, 0, 0};
+  kkt_model_fails(*this, 7u, 4339, shapes);
 }
 
 // Models of the long runs with two equality rows that are parallel (as
@@ -746,11 +770,15 @@ TEST_F(QpProperty, ModelsWithParallelEqualityRowsReachTheOptimum) {
 // by 1e6 while the run still converged, two iterations short of the
 // optimum, and the growth test ended it not optimal (38); in the second the
 // growing column's scaling, followed by a free column's, reached 1e16 and
-// drowned the rows: their residual grew to 6e-5 and the run stalled (38).
+// drowned the rows: their residual grew to 6e-5 and the run stalled (38);
+// in the third x grew threefold each iteration, the free column's exact
+// step missed the rows by more each time (to 4e-3) and the gap could not
+// close: the run ended not optimal, primal infeasible (39).
 TEST_F(QpProperty, ModelsWithAnUnboundedOptimalFaceReachTheOptimum) {
   int shapes[4] = {0, 0, 0, 0};
   kkt_model_fails(*this, 5u, 4801, shapes);
   kkt_model_fails(*this, 5u, 4607, shapes);
+  kkt_model_fails(*this, 11u, 1914, shapes);
 }
 
 // Models of the long runs with a singular Q whose free columns have a
