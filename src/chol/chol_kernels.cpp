@@ -1,4 +1,5 @@
-// The dense update kernels, written as portable loops.
+// The dense update kernels: portable loops, and a register-blocked product
+// for processors with AVX2 and fused multiply-add.
 //
 // The generic kernel takes two rows of A against two rows of B, so that each
 // loaded value serves two products, with four running sums.  The tiled
