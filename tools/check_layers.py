@@ -29,7 +29,8 @@ import sys
 # work object and its answers to the callback queries), order/
 # (fill-reducing orderings), chol/ (the supernodal Cholesky factor:
 # symbolic, threads, kernels, numeric, solves, out of core) and ipm/ (the
-# interior-point method and its driver).
+# interior-point method and its driver, the normal matrix handed to the
+# factor and the test of Q).
 # drive/ comes last: the entry points that run several subsystems, and the
 # wiring that registers every subsystem in the tables of the ones below it.
 ORDER = ["env", "problem", "qp", "factor", "simplex", "files", "presolve", "mip",
@@ -76,8 +77,10 @@ PENDING = {}
 # Folders that include nothing of the barrier although it is built before
 # them: the orderings work on a graph and take their controls (method,
 # display level, hook) from the caller, so that they serve any symmetric
-# matrix, not only the barrier's.  (folder, forbidden folders).
-BARRIER_FREE = {"order": ("barrier", "ipm")}
+# matrix, not only the barrier's; the factor sees a sparse matrix (through
+# its source record), a factor and its controls, and the barrier's normal
+# matrix reaches it from ipm/.  (folder, forbidden folders).
+BARRIER_FREE = {"order": ("barrier", "ipm"), "chol": ("barrier", "ipm")}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
 

@@ -5,9 +5,7 @@
 
 #include <cstddef>
 
-#include "barrier/barrier_param.h"
 #include "chol/chol_workspace.h"
-#include "env/env.h"
 #include "env/mem.h"
 #include "zolva.h"
 
@@ -47,7 +45,7 @@ void row_lists_free(CholFactor *f) {
 
 }  // namespace
 
-int cholfactor_create(Environment *env, CholFactor **slot, int n, int threads) {
+int cholfactor_create(CholFactor **slot, int n, int threads, const CholControls &controls) {
   auto *f = mem_calloc_n<CholFactor>(1);
   *slot = f;
   if (!f) return ZLV_ERR_NO_MEMORY;
@@ -57,7 +55,8 @@ int cholfactor_create(Environment *env, CholFactor **slot, int n, int threads) {
   f->threads = threads;
   f->diagonal_scale = 1.0;
   f->work_size = dense_work_size(n);
-  f->out_of_core = run_barrier(env)->out_of_core;
+  f->controls = controls;
+  f->out_of_core = controls.out_of_core;
   outofcore_init(&f->store);
   f->diagonal = mem_calloc_n<double>(un);
   f->row_list = mem_calloc_n<int *>(un);

@@ -1,6 +1,6 @@
-// The supernodal Cholesky factor L·D·Lᵀ of the barrier's normal matrix (or
-// of Q for the positive-semidefinite test): its record, creation and
-// freeing.
+// The supernodal Cholesky factor L·D·Lᵀ of a symmetric matrix (the
+// barrier's normal matrix, or Q for the positive-semidefinite test): its
+// record, creation and freeing.
 //
 // L is unit lower triangular and stored by supernodes: runs of consecutive
 // columns f..l whose structures below the diagonal block are one list.  The
@@ -14,18 +14,18 @@
 // is the row whose index stands at position r of the panel's row list.
 #pragma once
 
+#include "chol/chol_controls.h"
 #include "chol/chol_outofcore.h"
 
-struct Environment;
 struct FactorWorkspace;
 
 // Doubles of dense work per thread: 2n, but at least this many.
 constexpr int kDenseWorkFloor = 13442;
 
 struct CholFactor {
-  int dimension;           // n: rows plus dense columns, or the order of Q
+  int dimension;           // n: the order of the matrix
   int threads;             // threads the per-thread arrays are sized for
-  double *diagonal;        // n: the assembled diagonal (normal matrix only)
+  double *diagonal;        // n: the assembled diagonal, where the caller keeps one
   double *values;          // nonzeros: L and D panel by panel; null out of core
   int **row_list;          // n: ascending rows of column j, diagonal first;
                            // the columns of a supernode share one list
@@ -55,13 +55,15 @@ struct CholFactor {
   double *dense_work;      // threads·work_size
   int work_size;           // W: doubles of dense work per thread
   FactorWorkspace *workspace;
+  CholControls controls;   // the caller's, kept from the creation
 };
 
 // Makes the record and every array for n and threads (task lists and done
-// flags only for more than one thread) and stores it in *slot; the
-// out-of-core flag comes from ZLV_PARAM_BAR_OUT_OF_CORE.  ZLV_ERR_NO_MEMORY when memory
-// runs out (the partial record stays in *slot for its owner to free).
-int cholfactor_create(Environment *env, CholFactor **slot, int n, int threads);
+// flags only for more than one thread) and stores it in *slot; the factor
+// keeps the controls, and may go out of core when they allow it.
+// ZLV_ERR_NO_MEMORY when memory runs out (the partial record stays in *slot
+// for its owner to free).
+int cholfactor_create(CholFactor **slot, int n, int threads, const CholControls &controls);
 
 // Frees the factor and everything hanging off it and clears the pointer;
 // rows is the factored matrix's dimension.  A null factor only clears it.

@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "barrier/barrier_param.h"
+#include "chol/chol_controls.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_numeric.h"
 #include "chol/chol_outofcore.h"
 #include "chol/chol_panel.h"
 #include "chol/chol_workspace.h"
 #include "env/env.h"
+#include "env/run_options.h"
 #include "zolva.h"
 
 namespace {
@@ -37,7 +38,7 @@ void report_time(FactorThread *r0, double start) {
   double factor_time = now - start;
   double iteration_time = now - r0->time_mark;
   r0->time_mark = now;
-  if (run_barrier(env)->display != 2) return;
+  if (r0->controls->display != 2) return;
   if (factor_time <= 0.0) factor_time = kTimeFloor;
   double mflops = (r0->operation_count + r0->formation_work) / factor_time * 1e-6;
   ZLVmsg(env->results_channel, "       %.2fs for iteration (%.2fs, %.0f Mflops for lin. solve)\n",
@@ -51,7 +52,7 @@ int numeric_factor_start(FactorRecord *record, int *drop) {
   FactorWorkspace *ws = f->workspace;
   for (int i = 0; i < ws->count; ++i) {
     FactorThread *r = ws->record + i;
-    r->barrier_record = record;
+    r->record = record;
     r->values = f->values;
     r->pivots = f->pivots;
     r->drop = drop;
@@ -81,7 +82,7 @@ int numeric_factor(FactorWorkspace *ws) {
     run_parallel(ws);
   }
   // Panels skipped once the time was up leave the factor unfinished.
-  if (run_time_up(r0->env)) return kBarrierTimeUp;
+  if (run_time_up(r0->env)) return kRunTimeUp;
   *r0->pivot_ratio = pivot_ratio_of(r0->pivots, r0->dimension);
   report_time(r0, start);
   return 0;

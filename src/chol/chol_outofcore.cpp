@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "barrier/barrier_param.h"
+#include "chol/chol_controls.h"
 #include "chol/chol_workspace.h"
 #include "env/env.h"
 #include "env/files.h"
@@ -80,7 +80,8 @@ int setup_steps(FactorThread *r, OutOfCoreStore *store) {
   Environment *env = r->env;
   store->factor_size = r->nonzeros;
   store->working_size = outofcore_working_size(env, run_general(env)->work_memory,
-                                               r->largest_panel, store->factor_size);
+                                               r->largest_panel, store->factor_size,
+                                               r->controls->display);
   store->area = store->working_size - r->largest_panel;
   int status = store_allocate(store, r->dimension);
   if (status) return status;
@@ -88,7 +89,7 @@ int setup_steps(FactorThread *r, OutOfCoreStore *store) {
   store->update_size = outofcore_update_size(r);
   status = directory_create(env, store);
   if (status) return status;
-  print_plan(env, store, run_barrier(env)->display);
+  print_plan(env, store, r->controls->display);
   store->block = std::max<int64_t>(store->block, r->largest_panel);
   store->factor_files = static_cast<int>(ceil_div(store->factor_size, store->block));
   store->update_files = static_cast<int>(ceil_div(store->update_size, store->block));
@@ -161,13 +162,13 @@ void outofcore_release(OutOfCoreStore *store) {
 }
 
 int64_t outofcore_working_size(Environment *env, double megabytes, int64_t largest_panel,
-                               double factor_size) {
+                               double factor_size, int display) {
   // The parameter may be as large as 1e75: work in doubles and limit the
   // size to what the factor can use before converting.
   double size = megabytes * kMegabyte / kDoubleBytes;
   double least = 2.0 * static_cast<double>(largest_panel);
   if (size < least) {
-    if (run_barrier(env)->display != 0)
+    if (display != 0)
       ZLVmsg(env->warning_channel,
              "WARNING: not enough working storage allocated, increasing to %.2fMB\n",
              least * kDoubleBytes / kMegabyte);

@@ -63,11 +63,11 @@ void outofcore_release(OutOfCoreStore *store);
 int outofcore_setup(FactorThread *record, OutOfCoreStore *store);
 
 // Doubles of working storage that ZLV_PARAM_WORK_MEMORY (megabytes) gives,
-// raised to twice the largest panel (warning when display is on) and
+// raised to twice the largest panel (warning when display is not 0) and
 // limited to what the factor can use: all of it resident plus the update
 // buffer.
 int64_t outofcore_working_size(Environment *env, double megabytes, int64_t largest_panel,
-                               double factor_size);
+                               double factor_size, int display);
 
 // Planning.  Storage of the panel starting at column f.
 int64_t outofcore_panel_storage(const FactorThread *record, int f);

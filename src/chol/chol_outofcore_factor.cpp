@@ -26,6 +26,7 @@
 #include "chol/chol_panel.h"
 #include "chol/chol_workspace.h"
 #include "env/mem.h"
+#include "env/run_options.h"
 #include "zolva.h"
 
 namespace {
@@ -235,6 +236,7 @@ int outofcore_factor_run_mode2(FactorThread *r, int first, int end, int64_t *key
     if (status) return status;
   }
   for (int h = first; h < end; h = r->panel[h] + 1) {
+    if (run_time_up(r->env)) return kRunTimeUp;
     take_resident_updates(r, h, first);
     int status = factor_and_write(r, h);
     if (status) return status;
@@ -248,6 +250,7 @@ int outofcore_factor_subtree(FactorThread *r, int first, int end, int64_t *write
   s->resident_first = first;
   s->resident_end = end;
   for (int h = first; h < end; h = r->panel[h] + 1) {
+    if (run_time_up(r->env)) return kRunTimeUp;
     panel_assemble_clear(r, h, resident_panel(r, h));
     take_resident_updates(r, h, first);
     int status = factor_and_write(r, h);
@@ -273,6 +276,12 @@ int outofcore_numeric_factor(FactorWorkspace *ws) {
   int64_t write = 0;
   int status = 0;
   for (int col = 0; col < n && !status;) {
+    // Like the factorization in memory, stop between pieces of work once
+    // the run's time is up: the factor is then left unfinished.
+    if (run_time_up(r->env)) {
+      status = kRunTimeUp;
+      break;
+    }
     int end = col;
     if (s->modes[col] == 2) {
       end = outofcore_panel_run(r, s->area, col, 1, 0, nullptr);

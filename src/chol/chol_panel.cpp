@@ -51,18 +51,10 @@ void assemble_columns(int f, int c, int w, const int *rows, double *panel, doubl
 }
 
 void panel_assemble(const FactorThread *r, int f, int c, int w, double *panel) {
-  const auto *record = static_cast<const FactorRecord *>(r->barrier_record);
-  const int *rows = r->row_list[f];
-  double *reference = r->pivots + f;
-  if (record->q) {
-    assemble_columns(f, c, w, rows, panel, r->dense_work,
-                     [&](int j, double *work) { record->load_q_column(record, j, work); },
-                     reference, true);
-  } else {
-    assemble_columns(f, c, w, rows, panel, r->dense_work,
-                     [&](int j, double *work) { normal_matrix_column(record, j, work); },
-                     reference, false);
-  }
+  const FactorRecord *record = r->record;
+  assemble_columns(f, c, w, r->row_list[f], panel, r->dense_work,
+                   [&](int j, double *work) { record->load_column(record, j, work); },
+                   r->pivots + f, record->reference_diagonal == 0);
 }
 
 // The updates of panel f, from every source on its list.

@@ -2,7 +2,6 @@
 // lists and the partition of the columns into tasks.
 #include <algorithm>
 
-#include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_workspace.h"
 #include "env/mem.h"
@@ -21,8 +20,6 @@ int parent_of(const CholFactor *f, int first) {
   if (f->counts[first] <= w) return f->dimension;
   return first_of(f->supernode, f->row_list[first][w]);
 }
-
-bool is_sparse(const BarrierProblem *p, int c) { return !(p->dense_mark && p->dense_mark[c]); }
 
 // Storage of a panel of width w whose first column has c rows.
 double panel_storage(double c, double w) { return c * w - (w * w - w) / 2; }
@@ -97,25 +94,6 @@ void tasks_list(const FactorThread *r, int count, const int *start, const int *e
 }
 
 }  // namespace
-
-double formation_work_total(const BarrierProblem *p) {
-  double total = 0.0;
-  for (int c = 0; c < p->cols; ++c) {
-    if (!is_sparse(p, c)) continue;
-    double k = p->matcnt[c];
-    total += k * (k + 1);
-  }
-  return total;
-}
-
-void formation_work_by_row(const BarrierProblem *p, double *work) {
-  for (int c = 0; c < p->cols; ++c) {
-    if (!is_sparse(p, c)) continue;
-    int k = p->matcnt[c];
-    const int *rows = p->matind + p->matbeg[c];
-    for (int q = 0; q < k; ++q) work[rows[q]] += 2.0 * (k - q);
-  }
-}
 
 int panel_width_choose(FactorThread *r, const CholFactor *f) {
   int n = f->dimension;
@@ -202,7 +180,7 @@ int factor_task_partition(FactorThread *r, CholFactor *f) {
   int *end = mem_alloc_n<int>(un + 1);
   int status = ZLV_ERR_NO_MEMORY;
   if (work && start && end) {
-    if (r->problem) formation_work_by_row(r->problem, work);
+    if (r->source.formation_by_row) r->source.formation_by_row(r->source.data, work);
     subtree_work(f, work);
     int count = 1;
     start[0] = 0;

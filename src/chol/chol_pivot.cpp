@@ -2,9 +2,9 @@
 // cancellation (below 2.3e-16 of the column's diagonal, about one unit of
 // rounding) is made 0: the column of L below it is then 0 and the solves
 // give 0 in that component, so a (nearly) dependent row costs nothing.
-// With dense columns a pivot is instead raised to its floor (see
-// normal_matrix_pivot_floor): there a vanishing pivot of the part without
-// them need not mean a dependent row.
+// Where the record gives pivot floors a pivot is instead raised to its
+// floor: the caller knows that there a vanishing pivot need not mean a
+// dependent row.
 #include <cmath>
 
 #include "chol/chol_numeric.h"
@@ -27,7 +27,7 @@ void count(FactorThread *r, int *counter) {
 double pivot_check(int j, double p, double x, FactorThread *r) {
   if (r->drop && r->drop[j]) return 0.0;
   if (p < kNegativeTolerance * (std::fabs(x) + 1)) count(r, r->negative_count);
-  const auto *record = static_cast<const FactorRecord *>(r->barrier_record);
+  const FactorRecord *record = r->record;
   const double floor = record && record->pivot_floor ? record->pivot_floor[j] : 0.0;
   if (floor > 0.0 && p < floor) return floor;
   if (std::fabs(x) * kTinyRatio > std::fabs(p)) {

@@ -7,9 +7,8 @@
 // with ZLV_ERR_NO_MEMORY as well, before any start is computed.
 #include <climits>
 
-#include "barrier/barrier_param.h"
-#include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
+#include "chol/chol_source.h"
 #include "chol/chol_symbolic.h"
 #include "chol/chol_workspace.h"
 #include "env/env.h"
@@ -24,11 +23,11 @@ constexpr int kHistogramBlock = 9;  // widths per block of the histogram
 constexpr double kMostNonzeros = 4294967295.0;  // a 32-bit unsigned count
 constexpr double kDoublesPerMegabyte = 1024.0 * 1024.0 / 8.0;
 
-void print_summary(Environment *env, const CholFactor *f, char mode, double integer_space) {
+void print_summary(Environment *env, const CholFactor *f, const char *title,
+                   double integer_space) {
   Channel *out = env->results_channel;
-  ZLVmsgstr(out, mode == 'q' ? "Summary statistics for factor of Q:\n"
-                             : "Summary statistics for Cholesky factor:\n");
-  if (run_barrier(env)->threads > 1) ZLVmsg(out, "  Threads                   = %d\n", run_barrier(env)->threads);
+  ZLVmsg(out, "Summary statistics for %s:\n", title);
+  if (f->controls.threads > 1) ZLVmsg(out, "  Threads                   = %d\n", f->controls.threads);
   ZLVmsg(out, "  Rows in Factor            = %d\n", f->dimension);
   ZLVmsg(out, "  Integer space required    = %.0f\n", integer_space);
   ZLVmsg(out, "  Total non-zeros in factor = %.0f\n", f->nonzeros);
@@ -69,7 +68,7 @@ void print_supernode_histogram(Environment *env, const int *map, int n, int *wor
   }
 }
 
-int print_factor_statistics(Environment *env, BarrierProblem *problem, CholFactor *f, char mode) {
+int print_factor_statistics(Environment *env, const CholSource &source, CholFactor *f) {
   int n = f->dimension;
   double integer_space = 0.0, nonzeros = 0.0, operations = 0.0;
   for (int j = 0; j < n; ++j) {
@@ -80,9 +79,9 @@ int print_factor_statistics(Environment *env, BarrierProblem *problem, CholFacto
   }
   f->nonzeros = nonzeros;
   f->operation_count = operations;
-  int display = run_barrier(env)->display;
+  int display = f->controls.display;
   if (display >= 1) {
-    print_summary(env, f, mode, integer_space);
+    print_summary(env, f, source.title, integer_space);
     if (display >= 2) {
       int *work = mem_alloc_n<int>(static_cast<size_t>(n));
       if (!work) return ZLV_ERR_NO_MEMORY;
@@ -94,7 +93,7 @@ int print_factor_statistics(Environment *env, BarrierProblem *problem, CholFacto
   if (integer_space > INT_MAX || nonzeros > kMostNonzeros) return ZLV_ERR_NO_MEMORY;
   if (f->out_of_core && nonzeros <= run_general(env)->work_memory * kDoublesPerMegabyte)
     f->out_of_core = 0;
-  if (nonzeros > run_barrier(env)->memory_limit * kDoublesPerMegabyte)
+  if (nonzeros > f->controls.memory_limit * kDoublesPerMegabyte)
     return ZLV_ERR_NO_MEMORY_BARRIER;
   f->starts[0] = 0;
   for (int j = 0; j < n; ++j) f->starts[j + 1] = f->starts[j] + f->counts[j];
@@ -103,5 +102,5 @@ int print_factor_statistics(Environment *env, BarrierProblem *problem, CholFacto
     f->values = mem_alloc_n<double>(static_cast<size_t>(nonzeros));
     if (!f->values) return ZLV_ERR_NO_MEMORY;
   }
-  return factor_workspace_create(env, problem, f, run_barrier(env)->threads);
+  return factor_workspace_create(env, &source, f, f->controls.threads);
 }

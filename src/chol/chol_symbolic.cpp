@@ -10,8 +10,8 @@
 // its list and needs no sort.
 #include <algorithm>
 
-#include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
+#include "chol/chol_source.h"
 #include "chol/chol_symbolic.h"
 #include "env/mem.h"
 #include "zolva.h"
@@ -20,9 +20,7 @@ namespace {
 
 struct ColumnWork {
   int n = 0;
-  int *mark = nullptr;        // n: the column that last took the row
-  int *set = nullptr;         // n: the rows of the current column
-  int size = 0;
+  CholRowSet set{};           // the rows of the current column
   int *child_head = nullptr;  // n: per row, first supernode on its child list
   int *child_next = nullptr;  // n: per supernode (first column), next on the list
   int *consumed = nullptr;    // n: per supernode, columns already done
@@ -30,63 +28,32 @@ struct ColumnWork {
   bool make(int count) {
     n = count;
     size_t un = static_cast<size_t>(count);
-    mark = mem_alloc_n<int>(un);
-    set = mem_alloc_n<int>(un);
+    set.mark = mem_alloc_n<int>(un);
+    set.rows = mem_alloc_n<int>(un);
     child_head = mem_alloc_n<int>(un);
     child_next = mem_alloc_n<int>(un);
     consumed = mem_calloc_n<int>(un);
-    if (!mark || !set || !child_head || !child_next || !consumed) return false;
-    std::fill(mark, mark + n, -1);
+    if (!set.mark || !set.rows || !child_head || !child_next || !consumed) return false;
+    std::fill(set.mark, set.mark + n, -1);
     std::fill(child_head, child_head + n, -1);
     std::fill(child_next, child_next + n, -1);
     return true;
   }
   ~ColumnWork() {
-    mem_free(mark);
-    mem_free(set);
+    mem_free(set.mark);
+    mem_free(set.rows);
     mem_free(child_head);
     mem_free(child_next);
     mem_free(consumed);
   }
-  void add(int row, int column) {
-    if (mark[row] == column) return;
-    mark[row] = column;
-    set[size++] = row;
-  }
+  void add(int row) { cholrowset_add(&set, row); }
 };
-
-// Rows r > i sharing a sparse column of A with row i: in each column the
-// rows after row i's entry (columns sorted ascending).
-void gather_normal(ColumnWork &w, const BarrierProblem *p, int i) {
-  const RowCopy *rc = p->rowcopy;
-  for (int e = rc->row_start[i]; e < rc->row_start[i + 1]; ++e) {
-    int c = rc->column[e];
-    if (p->dense_mark && p->dense_mark[c]) continue;
-    int end = p->matbeg[c] + p->matcnt[c];
-    for (int q = rc->position[e] + 1; q < end; ++q) w.add(p->matind[q], i);
-  }
-}
-
-// Entries of Q's column for position i, in the new order, not above i.
-void gather_q(ColumnWork &w, const QPattern *q, const int *perm, const int *inverse, int i) {
-  int col = q->colmap[perm[i]];
-  for (int e = q->begin[col]; e < q->begin[col] + q->count[col]; ++e) {
-    int vertex = q->rowmap[q->index[e]];
-    if (vertex < 0) continue;
-    int r = inverse[vertex];
-    if (r >= i) w.add(r, i);
-  }
-}
-
-void gather_dense(ColumnWork &w, const DenseColumns *d, int s, int i) {
-  for (int e = d->row_start[i]; e < d->row_start[i + 1]; ++e) w.add(s + d->column_number[e], i);
-}
 
 // The remaining rows of every child supernode on i's list.
 void gather_children(ColumnWork &w, const CholFactor *f, int i) {
   for (int k = w.child_head[i]; k >= 0; k = w.child_next[k]) {
     const int *list = f->row_list[k];
-    for (int t = w.consumed[k]; t < f->counts[k]; ++t) w.add(list[t], i);
+    for (int t = w.consumed[k]; t < f->counts[k]; ++t) w.add(list[t]);
   }
   w.child_head[i] = -1;
 }
@@ -120,55 +87,53 @@ bool extends_previous(const CholFactor *f, int i, int size) {
 // from the mark array over rows i..n-1, which is cheaper than sorting it.
 void rows_sort(ColumnWork &w, int i) {
   long long span = w.n - i;
-  long long size = w.size;
+  long long size = w.set.size;
   long long sort_cost = size;
   for (long long s = size; s > 1; s /= 2) sort_cost += size;
   if (sort_cost < span) {
-    std::sort(w.set, w.set + w.size);
+    std::sort(w.set.rows, w.set.rows + w.set.size);
     return;
   }
   int k = 0;
   for (int r = i; r < w.n; ++r)
-    if (w.mark[r] == i) w.set[k++] = r;
+    if (w.set.mark[r] == i) w.set.rows[k++] = r;
 }
 
 }  // namespace
 
-int symbolic_columns(CholFactor *f, const DenseColumns *dense, int n, char mode, const int *perm,
-                     const int *inverse, const BarrierProblem *problem, const QPattern *q) {
-  int k = dense ? dense->count : 0;
-  int s = n - k;
+int symbolic_columns(CholFactor *f, int n, const int *perm, const int *inverse,
+                     const CholSource &source) {
+  int s = n - source.tail;
   ColumnWork w;
   if (!w.make(n)) return ZLV_ERR_NO_MEMORY;
   std::fill(f->counts, f->counts + n, 0);
   std::fill(f->supernode, f->supernode + n, 0);
   for (int i = 0; i < n; ++i) {
-    w.size = 0;
+    w.set.size = 0;
+    w.set.column = i;
     if (i < s) {
-      w.add(i, i);
-      if (mode == 'b') gather_normal(w, problem, i);
-      else gather_q(w, q, perm, inverse, i);
-      if (k > 0) gather_dense(w, dense, s, i);
+      w.add(i);
+      source.pattern(source.data, i, perm, inverse, &w.set);
       gather_children(w, f, i);
     }
     bool last_joins = i == n - 1 && i > 0 && f->counts[i - 1] == 2;
-    if (!last_joins && (i >= s || w.size == n - i))
+    if (!last_joins && (i >= s || w.set.size == n - i))
       return dense_tail(f, i) ? 0 : ZLV_ERR_NO_MEMORY;
     int first = i;
-    if (last_joins || extends_previous(f, i, w.size)) {
+    if (last_joins || extends_previous(f, i, w.set.size)) {
       first = first_column_of(f, i - 1);
       f->supernode[i] = first;
       f->supernode[first] = i;
       f->row_list[i] = f->row_list[first] + (i - first);
     } else {
       rows_sort(w, i);
-      int *list = mem_alloc_n<int>(static_cast<size_t>(w.size));
+      int *list = mem_alloc_n<int>(static_cast<size_t>(w.set.size));
       if (!list) return ZLV_ERR_NO_MEMORY;
-      std::copy(w.set, w.set + w.size, list);
+      std::copy(w.set.rows, w.set.rows + w.set.size, list);
       f->row_list[i] = list;
       f->supernode[i] = i;
     }
-    f->counts[i] = w.size;
+    f->counts[i] = w.set.size;
     // The supernode passes its rows on to the parent of its latest column.
     int done = ++w.consumed[first];
     if (done < f->counts[first]) {

@@ -1,11 +1,10 @@
-// The symbolic factorization: the structure of L for the barrier's
-// augmented normal matrix M = A_s·D·A_sᵀ (+ one row and column per dense
-// column), or for Q, in a given fill-reducing order.
+// The symbolic factorization: the structure of L for a symmetric matrix
+// given by its source (chol_source.h), in a given fill-reducing order.
 //
 // Column j of L holds the rows of column j of M's lower triangle and the
 // remaining rows of every child in the elimination tree; consecutive
 // columns with one structure form a fundamental supernode, and once a
-// column is full to the bottom (or the dense positions are reached) every
+// column is full to the bottom (or the tail positions are reached) every
 // later column joins one dense tail.  Supernodes are then relaxed: a child
 // is merged into its parent when the explicit zeros it brings cost less than
 // the saved bookkeeping, and the columns are renumbered so that every
@@ -15,9 +14,7 @@
 
 struct Environment;
 struct CholFactor;
-struct BarrierObject;
-struct BarrierProblem;
-struct DenseColumns;
+struct CholSource;
 
 // Q's pattern as the symbolic factorization reads it: the column for
 // vertex v is column colmap[v] of the arrays (begin, count, index); a
@@ -30,26 +27,23 @@ struct QPattern {
   const int *rowmap;
 };
 
-// Mode 'b': the object's problem (rows already in the ordering's order),
-// its RowCopy, dense marks and DenseColumns; n = rows + dense columns.
-// Updates the object's permutation and renumbers the problem's rows (the
-// RowCopy is then stale: the caller fills it again).
-int symbolic_factor_normal(Environment *env, BarrierObject *object);
-
-// Mode 'q': the structure of the factor of Q of order n in the order perm
+// The structure of the factor of Q of order n in the order perm
 // (position -> vertex) with its inverse, both updated in place.
 int symbolic_factor_q(Environment *env, CholFactor *f, int n, const QPattern *q, int *perm,
                       int *inverse);
 
-// The whole symbolic factorization (mode 'b' with problem, 'q' with q):
-// column structures, amalgamation, renumbering, statistics and storage.
-int symbolic_factor(Environment *env, CholFactor *f, DenseColumns *dense, int n, char mode,
-                    int *perm, int *inverse, BarrierProblem *problem, const QPattern *q);
+// The whole symbolic factorization of the source's matrix of order n in the
+// order perm (position -> vertex) with its inverse, both updated in place;
+// the source's tail positions keep the last places.  Column structures,
+// amalgamation (the source is told the renumbering), statistics and
+// storage.  0, an error code, or kRunTimeUp when the run's time is up.
+int symbolic_factor(Environment *env, CholFactor *f, int n, int *perm, int *inverse,
+                    const CholSource &source);
 
 // The column structures and fundamental supernodes (with the dense tail)
 // into f's counts, supernode map and row lists.  0 or ZLV_ERR_NO_MEMORY.
-int symbolic_columns(CholFactor *f, const DenseColumns *dense, int n, char mode, const int *perm,
-                     const int *inverse, const BarrierProblem *problem, const QPattern *q);
+int symbolic_columns(CholFactor *f, int n, const int *perm, const int *inverse,
+                     const CholSource &source);
 
 // Relaxes the fundamental supernodes and renumbers the columns: order[j]
 // (n entries, allocated by the caller) receives the old column now at
@@ -60,13 +54,8 @@ int supernode_amalgamate(CholFactor *f, int *perm, int *inverse, int *order);
 // channel; the size checks (ZLV_ERR_NO_MEMORY when the factor cannot be addressed,
 // ZLV_ERR_NO_MEMORY_BARRIER above ZLV_PARAM_BAR_MEMORY_LIMIT); the out-of-core decision; the
 // value storage and the factor workspace.
-int print_factor_statistics(Environment *env, BarrierProblem *problem, CholFactor *f, char mode);
+int print_factor_statistics(Environment *env, const CholSource &source, CholFactor *f);
 
 // "L has %d super-nodes." and the histogram of supernode widths, at most
 // nine widths a block.  work: n ints.
 void print_supernode_histogram(Environment *env, const int *map, int n, int *work);
-
-// The row-wise copy of the dense columns over the factored matrix's rows:
-// for row i the entries (dense column number, coefficient), in the record's
-// row starts (rows + count + 1 entries), column numbers and coefficients.
-void dense_rows_transpose(Environment *env, const BarrierProblem *problem, DenseColumns *dense);

@@ -6,8 +6,6 @@
 // per-thread arrays and makes its task lists and done flags; a resize
 // partitions the tasks again for the new count.  The panels stay, since the
 // layout of the values follows them.
-#include "barrier/barrier_param.h"
-#include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_outofcore.h"
 #include "chol/chol_workspace.h"
@@ -21,6 +19,7 @@ namespace {
 // Record 0's view of the factor's arrays (those a resize may move too).
 void record_bind(FactorThread *r, Environment *env, CholFactor *f, int threads) {
   r->env = env;
+  r->controls = &f->controls;
   r->thread_count = threads;
   r->index = 0;
   r->dimension = f->dimension;
@@ -60,8 +59,8 @@ void records_copy(FactorWorkspace *ws, const CholFactor *f) {
   }
 }
 
-// Out of core: the files are set up and the row copy keeps only what the
-// normal matrix can be formed from through the column arrays.
+// Out of core: the files are set up and the source frees what it no longer
+// needs to form the columns.
 int out_of_core_prepare(FactorThread *r, CholFactor *f) {
   if (!f->out_of_core) {
     r->store = nullptr;
@@ -70,14 +69,11 @@ int out_of_core_prepare(FactorThread *r, CholFactor *f) {
   int status = outofcore_setup(r, &f->store);
   if (status) return status;
   r->store = &f->store;
-  if (r->problem && r->problem->rowcopy) {
-    mem_free(r->problem->rowcopy->value);
-    mem_free(r->problem->rowcopy->unit_row);
-  }
+  if (r->source.out_of_core_release) r->source.out_of_core_release(r->source.data);
   return 0;
 }
 
-int workspace_build(Environment *env, BarrierProblem *problem, CholFactor *f, int threads) {
+int workspace_build(Environment *env, const CholSource *source, CholFactor *f, int threads) {
   // The factor may have been made for another thread count than the one
   // the workspace runs with now.
   if (cholfactor_thread_arrays_grow(f, threads)) return ZLV_ERR_NO_MEMORY;
@@ -90,9 +86,9 @@ int workspace_build(Environment *env, BarrierProblem *problem, CholFactor *f, in
   ws->solve_parallel_floor = kSolveParallelNonzeros;
   FactorThread *r = ws->record;
   record_bind(r, env, f, threads);
-  r->problem = problem;
-  r->formation_work = problem ? formation_work_total(problem) : 0.0;
-  r->kernel = kernel_variant_choose(run_barrier(env)->kernel);
+  if (source) r->source = *source;
+  r->formation_work = r->source.formation_work ? r->source.formation_work(r->source.data) : 0.0;
+  r->kernel = kernel_variant_choose(f->controls.kernel);
   panel_width_choose(r, f);
   panel_split(r, f);
   if (update_lists_build(r, f) || factor_task_partition(r, f)) return ZLV_ERR_NO_MEMORY;
@@ -126,11 +122,11 @@ int workspace_resize(Environment *env, CholFactor *f, int threads) {
 
 }  // namespace
 
-int factor_workspace_create(Environment *env, BarrierProblem *problem, CholFactor *f,
+int factor_workspace_create(Environment *env, const CholSource *source, CholFactor *f,
                             int threads) {
   if (threads < 1) threads = 1;
   if (f->workspace) return workspace_resize(env, f, threads);
-  int status = workspace_build(env, problem, f, threads);
+  int status = workspace_build(env, source, f, threads);
   if (status) factor_workspace_free(&f->workspace);
   return status;
 }

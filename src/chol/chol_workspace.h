@@ -21,9 +21,12 @@
 
 #include <cstdint>
 
+#include "chol/chol_source.h"
+
 struct Environment;
-struct BarrierProblem;
+struct CholControls;
 struct CholFactor;
+struct FactorRecord;
 struct OutOfCoreStore;
 struct PlatLock;
 struct PlatThread;
@@ -41,16 +44,17 @@ constexpr double kTaskWorkFloor = 5e6;
 // run slower on four threads than on one, 1.2e6 as fast or faster, 4.5e6
 // three times faster).
 constexpr double kSolveParallelNonzeros = 1e6;
-// Panel widths: the floor when forming A·Aᵀ costs more than factoring, the
-// floor otherwise, and the ceiling.
+// Panel widths: the floor when forming the columns (A·Aᵀ, say) costs more
+// than factoring, the floor otherwise, and the ceiling.
 constexpr int kPanelWidthFormation = 2;
 constexpr int kPanelWidthFloor = 24;
 constexpr int kPanelWidthCeiling = 112;
 
 struct FactorThread {
   Environment *env;
-  void *barrier_record;    // the running factorization's record (set before each run)
-  BarrierProblem *problem;  // null for Q
+  const CholControls *controls;  // the factor's
+  const FactorRecord *record;  // the running factorization's (set before each run)
+  CholSource source;       // the matrix's, as the workspace was made for it
   int task_kind;           // FactorTaskKind
   int kernel;              // 0 plain, 1 prefetching, 2 packed-double
   int thread_count;
@@ -66,7 +70,7 @@ struct FactorThread {
   double *pivots;
   double nonzeros;
   double operation_count;
-  double formation_work;   // work of forming A·Aᵀ; 0 for Q
+  double formation_work;   // work of forming the matrix's columns (0: none)
   double time_mark;        // elapsed time at the end of the last factorization
   int panel_width;
   int *update_start;
@@ -99,9 +103,11 @@ struct FactorWorkspace {
 };
 
 // Makes the workspace of f for threads, or resizes f's existing one (its
-// per-thread arrays, task lists and done flags are grown as needed).  0,
-// ZLV_ERR_NO_MEMORY, or an error of the out-of-core set-up.
-int factor_workspace_create(Environment *env, BarrierProblem *problem, CholFactor *f, int threads);
+// per-thread arrays, task lists and done flags are grown as needed); a new
+// one keeps a copy of the source (null: a matrix whose columns cost nothing
+// to form).  0, ZLV_ERR_NO_MEMORY, or an error of the out-of-core set-up.
+int factor_workspace_create(Environment *env, const CholSource *source, CholFactor *f,
+                            int threads);
 // Removes the out-of-core files, deletes the lock, frees the records and
 // clears the pointer.
 void factor_workspace_free(FactorWorkspace **workspace);
@@ -129,16 +135,11 @@ void solve_backward_loop(FactorThread *record);
 int factor_lock_init(FactorThread *record0);
 void factor_lock_delete(FactorThread *record0);
 
-// Work of forming A·Aᵀ: Σ over sparse columns of c·(c + 1); and per row,
-// 2·(c - p) for the entry at position p of each sparse column (added into
-// work, m entries).
-double formation_work_total(const BarrierProblem *problem);
-void formation_work_by_row(const BarrierProblem *problem, double *work);
-
 // The steps of the creation, on record 0.
 int panel_width_choose(FactorThread *r, const CholFactor *f);
 void panel_split(FactorThread *r, CholFactor *f);
 int update_lists_build(FactorThread *r, CholFactor *f);
 int factor_task_partition(FactorThread *r, CholFactor *f);
-// Kernel variant for ZLV_PARAM_BAR_KERNEL and the processor's features.
+// Kernel variant for the one asked for (CholControls::kernel) and the
+// processor's features.
 int kernel_variant_choose(int parameter);

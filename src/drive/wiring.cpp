@@ -8,7 +8,7 @@
 #include "drive/wiring.h"
 
 #include "barrier/barrier_param.h"
-#include "chol/qp_factor.h"
+#include "ipm/qp_factor.h"
 #include "cuts/cut_pool.h"
 #include "cuts/preprocess.h"
 #include "drive/entry.h"

@@ -21,7 +21,6 @@
 #include "barrier/barrier_permute.h"
 #include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
-#include "chol/chol_symbolic.h"
 #include "chol/chol_workspace.h"
 #include "env/env.h"
 #include "env/error.h"
@@ -31,8 +30,10 @@
 #include "ipm/barrier_object.h"
 #include "ipm/barrier_point.h"
 #include "ipm/dense_columns.h"
+#include "ipm/factor_controls.h"
 #include "ipm/iterate.h"
 #include "ipm/kernels.h"
+#include "ipm/normal_factor.h"
 #include "ipm/normal_order.h"
 #include "problem/problem.h"
 #include "zolva.h"
@@ -192,21 +193,24 @@ int build_structure(Environment *env, BarrierObject *o) {
   row_copy_fill(o->problem);
   if ((status = find_dense_columns(env, o))) return status;
   const int d = o->problem->rows + dense_count(o);
-  if ((status = cholfactor_create(env, &o->factor, d, run_barrier(env)->threads))) return status;
+  const CholControls controls = factor_controls_of_run(env);
+  if ((status = cholfactor_create(&o->factor, d, controls.threads, controls))) return status;
   if ((status = row_permutation_create(o, d))) return status;
   int *perm = o->permutation->perm, *inverse = o->permutation->inverse;
   for (int k = 0; k < d; ++k) perm[k] = inverse[k] = k;
   return ordering_normal(env, o->problem, o->permutation, o->problem->dense_mark);
 }
 
-// A resumed object: the per-thread arrays and the workspace for the present
-// thread count.
+// A resumed object: the factor's controls from the present run, the
+// per-thread arrays and the workspace for its thread count.
 int refresh_threads(Environment *env, BarrierObject *o) {
   const int threads = run_barrier(env)->threads;
   CholFactor *f = o->factor;
+  f->controls = factor_controls_of_run(env);
   if (cholfactor_thread_arrays_grow(f, threads)) return ZLV_ERR_NO_MEMORY;
   if (!f->workspace || f->workspace->count != threads) {
-    const int status = factor_workspace_create(env, o->problem, f, threads);
+    const CholSource source = normal_matrix_source(o);
+    const int status = factor_workspace_create(env, &source, f, threads);
     if (status) return status;
   }
   o->problem->threads = threads;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chol/chol_numeric.h"
 #include "ipm/homogeneous.h"
 #include "ipm/kernels.h"
+#include "ipm/normal_factor.h"
 #include "ipm/pairs.h"
 
 namespace {

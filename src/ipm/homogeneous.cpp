@@ -1,10 +1,10 @@
 // The homogeneous variant's extra unknowns tau and kappa: the second system
 // with the objective column, and the elimination of dtau and dkappa from the
 // gap equation (see directions.h).
-#include "chol/chol_numeric.h"
 #include "ipm/directions.h"
 #include "ipm/homogeneous.h"
 #include "ipm/kernels.h"
+#include "ipm/normal_factor.h"
 #include "ipm/pairs.h"
 
 int tau_column_solve(BarrierObject *o) {

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "barrier/barrier_param.h"
-#include "chol/chol_numeric.h"
 #include "chol/chol_query.h"
 #include "env/channel.h"
 #include "env/env.h"
@@ -20,6 +19,7 @@
 #include "ipm/kernels.h"
 #include "ipm/log.h"
 #include "ipm/measures.h"
+#include "ipm/normal_factor.h"
 #include "ipm/pairs.h"
 #include "ipm/purify.h"
 #include "ipm/refine.h"

@@ -16,9 +16,9 @@
 // through their Schur complement.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "barrier/barrier_param.h"
-#include "chol/chol_numeric.h"
 #include "chol/chol_query.h"
 #include "env/channel.h"
 #include "env/env.h"
@@ -26,6 +26,7 @@
 #include "ipm/directions.h"
 #include "ipm/homogeneous.h"
 #include "ipm/kernels.h"
+#include "ipm/normal_factor.h"
 #include "ipm/pairs.h"
 #include "ipm/refine.h"
 #include "ipm/termination.h"
@@ -47,6 +48,12 @@ constexpr double kTargetPerXNorm = 1e-12;
 // Free columns whose step is made exact through their Schur complement; with
 // more of them the refinement steps take its place.
 constexpr int kExactFreeMost = 32;
+// Their small system: a pivot below this share of its largest diagonal ends
+// the elimination (the rest is singular but for rounding), and the
+// equations then left may miss by at most this share of the largest
+// right-hand side.
+constexpr double kPivotDrop = 1e-11;
+constexpr double kUnmetShare = 1e-8;
 
 bool refinement_needed(const BarrierObject *o, double primal_inf) {
   CholFactorFigures fig;
@@ -91,14 +98,69 @@ double free_dual_error(const BarrierObject *o, int j, const double *y) {
   return sum;
 }
 
+// Solves the symmetric semidefinite k×k system s t = b (row-major s,
+// overwritten; t into b) by elimination with the largest remaining diagonal
+// as pivot.  Pivots below kPivotDrop times the largest diagonal close the
+// elimination: the rest of s is taken as singular and those unknowns as 0,
+// which is one solution of a consistent system.  False when the equations
+// left over are not met then (b outside the range of s) or s is zero.
+bool semidefinite_solve(int k, double *s, double *b) {
+  std::vector<int> perm(k);
+  double largest = 0.0, b_size = 0.0;
+  for (int c = 0; c < k; ++c) {
+    perm[c] = c;
+    largest = std::max(largest, s[c * k + c]);
+    b_size = std::max(b_size, std::fabs(b[c]));
+  }
+  if (!(largest > 0.0)) return false;
+  auto at = [&](int r, int c) -> double & { return s[r * k + c]; };
+  int rank = 0;
+  for (; rank < k; ++rank) {
+    const int c = rank;
+    int p = c;
+    for (int r = c + 1; r < k; ++r) {
+      if (at(r, r) > at(p, p)) p = r;
+    }
+    if (!(at(p, p) > kPivotDrop * largest)) break;
+    if (p != c) {
+      for (int t = 0; t < k; ++t) std::swap(at(p, t), at(c, t));
+      for (int t = 0; t < k; ++t) std::swap(at(t, p), at(t, c));
+      std::swap(b[p], b[c]);
+      std::swap(perm[p], perm[c]);
+    }
+    for (int r = c + 1; r < k; ++r) {
+      const double f = at(r, c) / at(c, c);
+      if (f == 0.0) continue;
+      for (int t = c; t < k; ++t) at(r, t) -= f * at(c, t);
+      b[r] -= f * b[c];
+    }
+  }
+  for (int r = rank; r < k; ++r) {
+    if (std::fabs(b[r]) > kUnmetShare * b_size) return false;
+    b[r] = 0.0;
+  }
+  for (int c = rank - 1; c >= 0; --c) {
+    double v = b[c];
+    for (int t = c + 1; t < rank; ++t) v -= at(c, t) * b[t];
+    b[c] = v / at(c, c);
+  }
+  const std::vector<double> solved(b, b + k);
+  for (int c = 0; c < k; ++c) b[perm[c]] = solved[c];
+  return true;
+}
+
 // The free columns' step made exact through their Schur complement, for a
 // few of them.  With M = A D Aᵀ (free columns at their regularised D),
 // U = M⁻¹ A_F and e the free columns' dual errors of the present dy, the
 // system in which dx_F is free and A_Fᵀ dy = -r_d_F holds is solved by
 //   (A_Fᵀ U) t = -e,   dy += U t,   dx_F = -t,
-// the rows keeping what the normal equations gave them.  Returns false (the
-// direction untouched) when there is no such column or too many, a solve
-// fails, memory runs out or the small system is singular.
+// the rows keeping what the normal equations gave them.  Free columns whose
+// coefficients are dependent (a direction v of them with A_F v = 0, along
+// which the objective is flat) make A_Fᵀ U singular: the system does not
+// fix their step along v, rounding would make it any size, and it is left
+// 0.  Returns false (the direction untouched) when there is no such column
+// or too many, a solve fails, memory runs out or the small system has no
+// solution (a dual error along v: the regularised step then follows v).
 bool free_columns_exact(BarrierObject *o) {
   const BarrierProblem *bp = o->problem;
   BarrierIterState *st = o->state;
@@ -135,7 +197,7 @@ bool free_columns_exact(BarrierObject *o) {
       s[f * k + g] = sum;
     }
   }
-  ok = ok && dense_solve_small(k, s, t);
+  ok = ok && semidefinite_solve(k, s, t);
   if (ok) {
     for (int g = 0; g < k; ++g) {
       const double *ug = u + static_cast<size_t>(g) * d;

@@ -14,7 +14,14 @@
 // B taken from them can stay near 1: a free column without Q then moves as
 // if it were held, its dual equation is never met, and the run stalls on a
 // dual infeasibility.  There B is at least the value used when nothing is
-// bounded.
+// bounded.  And at most kFreeScaleQpMost: a bounded column without Q that
+// leaves along an unbounded optimal face (or keeps away from its bound while
+// its dual vanishes) has a D that grows without limit, to 1e15 and beyond;
+// free columns that followed it drowned the rows' other columns in the
+// normal matrix, the rows' residual grew from step to step and the run
+// stalled short of the optimum.  The step of up to 32 free columns is made
+// exact after the refinement anyway (see refine.cpp); their D need not
+// follow.
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +35,8 @@ namespace {
 constexpr double kFreeScaleDefault = 1e8;
 // Cap on B relative to the harmonic mean of the large bounded D.
 constexpr double kFreeScaleSpread = 1e6;
+// Largest B in a QP.
+constexpr double kFreeScaleQpMost = 1e12;
 // Smallest relative magnitude a free column's D is scaled with.
 constexpr double kFreeScaleFloor = 1e-6;
 
@@ -77,7 +86,7 @@ void regularise_free_columns(BarrierObject *o) {
     const double cap = kFreeScaleSpread / (inverse_sum / count);
     if (scale >= cap) scale = std::sqrt(scale * cap);
   }
-  if (bp->qdiag) scale = std::max(scale, kFreeScaleDefault);
+  if (bp->qdiag) scale = std::min(std::max(scale, kFreeScaleDefault), kFreeScaleQpMost);
   double v = 0.0;
   for (int j = 0; j < n; ++j) {
     if (regularised(bp, j)) v = std::max(v, std::fabs(pt->x[j]));

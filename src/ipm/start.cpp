@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "barrier/barrier_param.h"
-#include "chol/chol_numeric.h"
 #include "chol/chol_query.h"
 #include "env/channel.h"
 #include "env/env.h"
 #include "ipm/kernels.h"
+#include "ipm/normal_factor.h"
 #include "ipm/pairs.h"
 
 namespace {

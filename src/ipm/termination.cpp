@@ -7,10 +7,11 @@
 // to the objectives (or to the objectives with the offset, where the offset
 // cancels much of them) at a point that is primal and dual feasible,
 // infeasibility read from the residuals and unbounded growth of the
-// iterates; in the homogeneous variant optimality or, once tau/kappa has
-// fallen far below its start, the certificate of infeasibility.  The
-// objective range, the LP callback, iterates that reached a lower bound and
-// the objective-shift warning close the test.
+// iterates (unless a feasible run still converges quickly); in the
+// homogeneous variant optimality or, once tau/kappa has fallen far below its
+// start, the certificate of infeasibility.  The objective range, the LP
+// callback, iterates that reached a lower bound and the objective-shift
+// warning close the test.
 #include "ipm/termination.h"
 
 #include <algorithm>
@@ -35,6 +36,9 @@ constexpr int kAutoLimitColumns = 50000;
 constexpr double kStallBothFeasible = 0.9;
 constexpr double kStallOneSide = 0.99;
 constexpr int kStallFrom = 20;
+// The growth of the iterates ends no run whose complementarity falls below
+// this share of the iteration's before (see converging).
+constexpr double kConvergingShare = 0.5;
 // Relative infeasibility below which a side counts as feasible.
 constexpr double kFeasible = 1e-8;
 // Gap allowance once complementarity is below tolerance.
@@ -113,6 +117,17 @@ bool stalled(const BarrierObject *o, int it, double compl_g) {
   return !f0 && !f1 && i > kStallOneSide && kk > kStallOneSide;
 }
 
+// Whether a point feasible on both sides has at least halved the
+// complementarity of the iteration before, which was feasible too.  Along an
+// optimal face that is unbounded the iterates grow without limit while the
+// run still converges to an optimal point (one far out on the face): the
+// growth then ends nothing while the run keeps that pace.
+bool converging(const BarrierObject *o, int it, double compl_g, bool feasible) {
+  if (!feasible || it == 0) return false;
+  const double before = o->state->history_compl[(it - 1) % BAR_HISTORY];
+  return compl_g < kConvergingShare * before;
+}
+
 // The verdict of the residuals (see infeasibility_from_residuals), without
 // its message.
 int residual_verdict(const BarrierObject *o, int pairs, double complementarity) {
@@ -159,7 +174,8 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
     return infeasibility_from_residuals(env, o, pairs, pt->complementarity);
   }
   if (gap / rd < tol && gap / rp < tol && feasible) return ZLV_STAT_OPTIMAL;
-  if (g / rd < 1.0 && g / rp < 1.0 && gap / rd < 1.0 && gap / rp < 1.0) {
+  if (g / rd < 1.0 && g / rp < 1.0 && gap / rd < 1.0 && gap / rp < 1.0 &&
+      !converging(o, it, g, feasible)) {
     const double largest = primal_max_norm(bp->cols + bp->rows, bp->cols, bp->bound_flags, pt->x, pt->s);
     if ((largest + 1.0) / st->growth_base >= run_barrier(env)->growth) {
       return ZLV_STAT_OPTIMAL_FACE_UNBOUNDED;

@@ -40,7 +40,9 @@
 // goes; two opposite bounds that coincide make p an equality and q goes
 // under a record of kind 33 (the replay hands p's dual to q when it has the
 // sign that only q's side allows); bounds that exclude each other make the
-// problem infeasible.
+// problem infeasible.  The narrow form of the rule takes only two
+// equality rows of more than one entry whose right-hand sides agree, and
+// removes one of them (singleton rows are the singleton rule's).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -310,7 +312,12 @@ int presolve_row_pair(Environment *env, PresolveRecord *rec, ParallelWork &work,
   const double gap = rec->rhs[p] - f * rec->rhs[q];
   const char s = rec->sense[p];
   const char t = f < 0.0 ? reversed(rec->sense[q]) : rec->sense[q];
-  switch (row_action(s, t, gap)) {
+  const RowAction action = row_action(s, t, gap);
+  if (work.agreeing_equalities_only &&
+      !(s == 'E' && t == 'E' && action == RowAction::kRemoveSecond && rec->rowcnt[p] > 1)) {
+    return 0;
+  }
+  switch (action) {
     case RowAction::kNothing:
       return 0;
     case RowAction::kRemoveFirst:
@@ -356,9 +363,9 @@ int find_parallel_vectors(Environment *env, PresolveRecord *rec, ParallelWork &w
 namespace {
 
 // Runs one search with the marks of the parallel tests.
-int search(Environment *env, PresolveRecord *rec, bool columns) {
+int search(Environment *env, PresolveRecord *rec, bool columns, bool agreeing_equalities_only) {
   ParallelWork work{mem_alloc_n<int>(std::max(rec->nrows, 1)),
-                    mem_alloc_n<int>(std::max(rec->ncols, 1))};
+                    mem_alloc_n<int>(std::max(rec->ncols, 1)), agreeing_equalities_only};
   int st = work.row_marks && work.col_marks ? 0 : ZLV_ERR_NO_MEMORY;
   if (st == 0) {
     std::fill(work.row_marks, work.row_marks + rec->nrows, -1);
@@ -373,9 +380,13 @@ int search(Environment *env, PresolveRecord *rec, bool columns) {
 }  // namespace
 
 int presolve_duplicate_rows(Environment *env, PresolveRecord *rec) {
-  return search(env, rec, false);
+  return search(env, rec, false, false);
+}
+
+int presolve_duplicate_equality_rows(Environment *env, PresolveRecord *rec) {
+  return search(env, rec, false, true);
 }
 
 int presolve_duplicate_columns(Environment *env, PresolveRecord *rec) {
-  return search(env, rec, true);
+  return search(env, rec, true, false);
 }

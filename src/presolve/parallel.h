@@ -20,10 +20,11 @@ struct ParallelVectors {
 };
 
 // Marks of the parallel test, one per row and one per column, -1 between
-// tests.
+// tests; and whether the row rule takes only pairs of agreeing equality rows.
 struct ParallelWork {
   int *row_marks;
   int *col_marks;
+  bool agreeing_equalities_only = false;
 };
 
 // Groups the vectors by live count and pattern and hands candidate pairs to

@@ -50,9 +50,14 @@ constexpr PassLoopSettings kQpLoop = {
 // range column left, say), or given with one, stays a row that pins its
 // column: the pair has no interior, the barrier's dual grows without limit
 // along it and the run ends short of the optimum.  Such a row fixes its
-// column instead, and the fixed column goes, until nothing changes (rows
-// that contradict each other or the bounds stay, for the barrier's verdict).
-int singleton_equalities_to_fixings(PassLoop &loop) {
+// column instead, and the fixed column goes.  Likewise two equality rows
+// that are parallel once fixed columns are gone (or as given) and whose
+// right-hand sides agree only to rounding: their duals grow without limit
+// along the direction that the rows' dependence leaves free, the dual
+// objective drifts with them, and one of the two goes.  All this until
+// nothing changes (rows that contradict each other or the bounds stay, for
+// the barrier's verdict).
+int forced_equality_reductions(PassLoop &loop) {
   PresolveRecord *rec = loop.rec;
   if (!loop.primal || loop.pass_limit != 0) return 0;
   int st = 0;
@@ -61,6 +66,7 @@ int singleton_equalities_to_fixings(PassLoop &loop) {
     st = presolve_singleton_equality_rows(loop.env, rec);
     if (st == 0) st = pre_qp_check_columns(loop.env, rec);
     if (st == 0) st = presolve_empty_rows(loop.env, rec);
+    if (st == 0) st = presolve_duplicate_equality_rows(loop.env, rec);
   }
   return st;
 }
@@ -71,7 +77,7 @@ int run_driver(PassLoop &loop) {
   presolve_activity_bounds(rec);
   int st = pre_qp_check_columns(loop.env, rec);
   if (st == 0) st = presolve_empty_rows(loop.env, rec);
-  if (st == 0) st = singleton_equalities_to_fixings(loop);
+  if (st == 0) st = forced_equality_reductions(loop);
   if (st == 0) st = presolve_duplicate_columns(loop.env, rec);
   if (st == 0) st = pass_loop_run(loop);
   if (st == 0) st = pre_qp_check_columns(loop.env, rec);

@@ -87,6 +87,9 @@ bool presolve_integral_entries(const PresolveRecord *rec, double rhs, const int 
 
 // Removes or merges parallel rows; run when primal reductions are allowed.
 int presolve_duplicate_rows(Environment *env, PresolveRecord *rec);
+// Of two parallel equality rows of more than one entry whose right-hand
+// sides agree, removes one; every other pair stays.
+int presolve_duplicate_equality_rows(Environment *env, PresolveRecord *rec);
 // Merges parallel columns or fixes one of a pair; run when dual reductions
 // are allowed.
 int presolve_duplicate_columns(Environment *env, PresolveRecord *rec);

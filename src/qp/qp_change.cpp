@@ -45,23 +45,28 @@ bool in_column_order(const QMatrix *q, int n) {
   return end <= q->qmatsz;
 }
 
+// Moves every column's entries, in column order, into ind and val from
+// position 0 and points qmatbeg there.  ind and val may be Q's own arrays
+// when the columns already lie in column order: each column then moves down.
+void pack_into(QMatrix *q, int n, int *ind, double *val) {
+  int next = 0;
+  for (int k = 0; k < n; ++k) {
+    const int c = q->qmatcnt[k];
+    if (c > 0) {
+      std::memmove(ind + next, q->qmatind + q->qmatbeg[k], sizeof(int) * c);
+      std::memmove(val + next, q->qmatval + q->qmatbeg[k], sizeof(double) * c);
+    }
+    q->qmatbeg[k] = next;
+    next += c;
+  }
+}
+
 // Moves every column's entries together from position 0 in column order.
-// In place when the columns already lie in that order (each moves down);
-// otherwise through a copy.  0 or ZLV_ERR_NO_MEMORY.
+// In place when the columns already lie in that order; otherwise through a
+// copy.  0 or ZLV_ERR_NO_MEMORY.
 int pack_columns(QMatrix *q, int n) {
   if (in_column_order(q, n)) {
-    int next = 0;
-    for (int k = 0; k < n; ++k) {
-      const int c = q->qmatcnt[k];
-      if (c == 0) {
-        q->qmatbeg[k] = next;
-        continue;
-      }
-      std::memmove(q->qmatind + next, q->qmatind + q->qmatbeg[k], sizeof(int) * c);
-      std::memmove(q->qmatval + next, q->qmatval + q->qmatbeg[k], sizeof(double) * c);
-      q->qmatbeg[k] = next;
-      next += c;
-    }
+    pack_into(q, n, q->qmatind, q->qmatval);
     return 0;
   }
   int total = 0;
@@ -70,18 +75,7 @@ int pack_columns(QMatrix *q, int n) {
   double *val = mem_alloc_n<double>(static_cast<size_t>(total));
   int st = ind && val ? 0 : ZLV_ERR_NO_MEMORY;
   if (!st) {
-    int next = 0;
-    for (int k = 0; k < n; ++k) {
-      const int c = q->qmatcnt[k];
-      if (c == 0) {
-        q->qmatbeg[k] = next;
-        continue;
-      }
-      std::memcpy(ind + next, q->qmatind + q->qmatbeg[k], sizeof(int) * c);
-      std::memcpy(val + next, q->qmatval + q->qmatbeg[k], sizeof(double) * c);
-      q->qmatbeg[k] = next;
-      next += c;
-    }
+    pack_into(q, n, ind, val);
     std::memcpy(q->qmatind, ind, sizeof(int) * total);
     std::memcpy(q->qmatval, val, sizeof(double) * total);
   }

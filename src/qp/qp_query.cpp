@@ -18,14 +18,23 @@ int qp_prologue(Environment *env, Problem *lp, QMatrix **q_p) {
   return *q_p ? 0 : ZLV_ERR_NOT_QUADRATIC_PROGRAM;
 }
 
-ZLV_EXPORT int ZLVgetnumqpnz(ZLVenv env, ZLVlp lp) {
-  if (!env_is_valid(env)) return 0;
+namespace {
+
+// Q of a valid problem for the counting calls, which return 0 on failure:
+// null after reporting the error.
+QMatrix *qp_for_count(ZLVenv env, ZLVlp lp) {
+  if (!env_is_valid(env)) return nullptr;
   QMatrix *q;
   int st = qp_prologue(env, lp, &q);
-  if (st) {
-    error_report(env, &st);
-    return 0;
-  }
+  if (st) error_report(env, &st);
+  return st ? nullptr : q;
+}
+
+}  // namespace
+
+ZLV_EXPORT int ZLVgetnumqpnz(ZLVenv env, ZLVlp lp) {
+  QMatrix *q = qp_for_count(env, lp);
+  if (!q) return 0;
   const int n = lp->data->ncols;
   int count = 0;
   for (int j = 0; j < n; ++j)
@@ -34,14 +43,8 @@ ZLV_EXPORT int ZLVgetnumqpnz(ZLVenv env, ZLVlp lp) {
 }
 
 ZLV_EXPORT int ZLVgetnumquad(ZLVenv env, ZLVlp lp) {
-  if (!env_is_valid(env)) return 0;
-  QMatrix *q;
-  int st = qp_prologue(env, lp, &q);
-  if (st) {
-    error_report(env, &st);
-    return 0;
-  }
-  return q->nqcols;
+  QMatrix *q = qp_for_count(env, lp);
+  return q ? q->nqcols : 0;
 }
 
 ZLV_EXPORT int ZLVgetqpcoef(ZLVenv env, ZLVlp lp, int i, int j, double *coef) {

@@ -16,6 +16,7 @@
 #include "dense_ldl.h"
 #include "env/env.h"
 #include "env/run_options.h"
+#include "ipm/factor_controls.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -31,7 +32,7 @@ struct SymmetricMatrix {
 
 // Adds column perm[k] into work at the permuted rows k and below.
 void load_column(const FactorRecord *record, int k, double *work) {
-  const auto *q = static_cast<const SymmetricMatrix *>(record->q);
+  const auto *q = static_cast<const SymmetricMatrix *>(record->source);
   int col = q->perm[k];
   for (int e = q->begin[col]; e < q->begin[col] + q->count[col]; ++e) {
     int r = q->inverse[q->index[e]];
@@ -96,7 +97,7 @@ struct FactorHolder {
 void symbolic(ZLVenv env, SymmetricMatrix &q, FactorHolder &h) {
   ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
   ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, 1), 0);
-  ASSERT_EQ(cholfactor_create(env, &h.f, q.n, 1), 0);
+  ASSERT_EQ(cholfactor_create(&h.f, q.n, 1, factor_controls_of_run(env)), 0);
   std::vector<int> identity(static_cast<size_t>(q.n));
   std::iota(identity.begin(), identity.end(), 0);
   QPattern pattern{q.begin.data(), q.count.data(), q.index.data(), identity.data(),
@@ -112,7 +113,7 @@ void factor(CholFactor *f, FactorRecord *record) {
   if (f->done) std::fill(f->done, f->done + f->dimension, 0);
   for (int i = 0; i < ws->count; ++i) {
     FactorThread *r = ws->record + i;
-    r->barrier_record = record;
+    r->record = record;
     r->values = f->values;
     r->pivots = f->pivots;
     r->drop = nullptr;
@@ -163,7 +164,7 @@ TEST_P(PanelFactor, MatchesTheDenseReferenceOnAnyThreadCount) {
   SymmetricMatrix q = random_symmetric(c.seed, c.n, c.degree, c.rank_one_blocks);
   FactorHolder h;
   symbolic(fx.env, q, h);
-  FactorRecord record{nullptr, h.f, &q, 1.0, load_column};
+  FactorRecord record{h.f, &q, 1.0, load_column};
   for (int threads : {1, 2, 8}) {
     ASSERT_EQ(factor_workspace_create(fx.env, nullptr, h.f, threads), 0);
     ASSERT_EQ(h.f->workspace->count, threads);
@@ -186,7 +187,7 @@ TEST(FactorWorkspacePool, RepeatedRunsAcrossResizesGiveTheSamePivots) {
   SymmetricMatrix q = random_symmetric(11, 400, 3, 2);
   FactorHolder h;
   symbolic(fx.env, q, h);
-  FactorRecord record{nullptr, h.f, &q, 1.0, load_column};
+  FactorRecord record{h.f, &q, 1.0, load_column};
   int n = q.n;
   std::vector<double> b(static_cast<size_t>(n)), x(b.size());
   for (int i = 0; i < n; ++i) b[i] = std::sin(i + 1.0);
@@ -228,7 +229,7 @@ TEST(FactorTime, StopsWhenTheRunsTimeIsUp) {
   SymmetricMatrix q = random_symmetric(11, 400, 3, 2);
   FactorHolder h;
   symbolic(fx.env, q, h);
-  FactorRecord record{nullptr, h.f, &q, 1.0, load_column};
+  FactorRecord record{h.f, &q, 1.0, load_column};
   RunScope run(env);
   for (int threads : {1, 3}) {
     ASSERT_EQ(factor_workspace_create(fx.env, nullptr, h.f, threads), 0);
@@ -242,7 +243,7 @@ TEST(FactorTime, StopsWhenTheRunsTimeIsUp) {
     expect_matches_reference(h.f, q, std::to_string(threads) + " threads after a stop");
   }
   FactorHolder again;
-  ASSERT_EQ(cholfactor_create(fx.env, &again.f, q.n, 1), 0);
+  ASSERT_EQ(cholfactor_create(&again.f, q.n, 1, factor_controls_of_run(fx.env)), 0);
   std::vector<int> identity(static_cast<size_t>(q.n));
   std::iota(identity.begin(), identity.end(), 0);
   QPattern pattern{q.begin.data(), q.count.data(), q.index.data(), identity.data(),

@@ -27,6 +27,9 @@
 #include "env/env.h"
 #include "env/files.h"
 #include "env/mem.h"
+#include "env/run_options.h"
+#include "ipm/factor_controls.h"
+#include "ipm/normal_factor.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -65,7 +68,7 @@ int ooc_factor(ZLVenv env, FactorHolder &h, const std::string &parent, double me
   EXPECT_EQ(ZLVsetdblparam(env, ZLV_PARAM_WORK_MEMORY, megabytes), 0);
   EXPECT_EQ(ZLVsetstrparam(env, ZLV_PARAM_WORK_DIR, parent.c_str()), 0);
   env->barrier->threads = 1;
-  EXPECT_EQ(cholfactor_create(env, &h.f, n, 1), 0);
+  EXPECT_EQ(cholfactor_create(&h.f, n, 1, factor_controls_of_run(env)), 0);
   h.f->store.block = block;
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> pick(0, n - 1);
@@ -234,8 +237,8 @@ TEST(OutOfCoreSizing, WorkingSizeIsRaisedOrLimited) {
   };
   for (const Case &c : cases) {
     warn.text.clear();
-    fx.env->barrier->display = c.display;
-    EXPECT_EQ(outofcore_working_size(fx.env, c.megabytes, 1000, 1e6), c.expected) << c.what;
+    EXPECT_EQ(outofcore_working_size(fx.env, c.megabytes, 1000, 1e6, c.display), c.expected)
+        << c.what;
     EXPECT_EQ(warn.text.find("WARNING: not enough working storage allocated, increasing to "
                              "0.02MB\n") != std::string::npos,
               c.warned)
@@ -423,7 +426,7 @@ struct NormalRun {
     for (int c = 0; c < tb.problem.cols; ++c) scaling[c] = std::pow(10.0, decade(rng));
     state.scaling = scaling.data();
     state.row_mark = drop.data();
-    ASSERT_EQ(cholfactor_create(env, &factor, n, 1), 0);
+    ASSERT_EQ(cholfactor_create(&factor, n, 1, factor_controls_of_run(env)), 0);
     object = {&tb.problem, nullptr, &state, &order, factor, tb.dense_or_null(), nullptr};
     ASSERT_EQ(symbolic_factor_normal(env, &object), 0);
     if (all_runs && factor->out_of_core)
@@ -587,6 +590,34 @@ TEST(OutOfCoreFactor, FileErrorsEndTheFactorization) {
       EXPECT_GT(entries_under(parent), 0) << c.what << ": the files stay until the factor goes";
     }
     EXPECT_EQ(entries_under(parent), 0) << c.what;
+  }
+}
+
+// Once the run's time is up the factorization out of core stops before its
+// next panel, in subtrees and in runs alike: nothing reaches the factor
+// files when the time was up before it started.
+TEST(OutOfCoreFactor, StopsWhenTheRunsTimeIsUp) {
+  std::mt19937 rng(11);
+  SparseColumns a = random_columns(rng, 400, 900, 0.006);
+  for (bool all_runs : {false, true}) {
+    EnvFixture fx;
+    Environment *env = reinterpret_cast<Environment *>(fx.env);
+    std::string parent = parent_dir(all_runs ? "time_runs" : "time_subtrees");
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_OUT_OF_CORE, 1), 0);
+    ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_WORK_MEMORY, 0.0), 0);
+    ASSERT_EQ(ZLVsetstrparam(fx.env, ZLV_PARAM_WORK_DIR, parent.c_str()), 0);
+    RunScope scope(env);
+    TestBarrier tb(a);
+    NormalRun run;
+    auto expire = [&](CholFactor *f) {
+      ASSERT_TRUE(f->out_of_core);
+      run_deadline_set(env, elapsed_seconds(env) - 1.0);
+    };
+    run.factor_it(fx.env, tb, 5, all_runs, expire, kRunTimeUp);
+    FILE *first = run.factor->store.files[0];
+    ASSERT_EQ(std::fseek(first, 0, SEEK_END), 0);
+    EXPECT_EQ(std::ftell(first), 0L) << (all_runs ? "runs" : "subtrees");
   }
 }
 

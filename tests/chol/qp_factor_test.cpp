@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "chol/chol_factor.h"
-#include "chol/qp_factor.h"
+#include "ipm/qp_factor.h"
 #include "env/env.h"
 #include "problem/problem.h"
 #include "problem_fixture.h"

@@ -15,6 +15,8 @@
 #include "chol/chol_numeric.h"
 #include "chol/chol_workspace.h"
 #include "env/env.h"
+#include "ipm/factor_controls.h"
+#include "ipm/normal_factor.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -48,7 +50,7 @@ struct NormalSystem {
   // The symbolic factorization for threads (the row copy refilled after).
   void analyse(ZLVenv env, int threads) {
     ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
-    ASSERT_EQ(cholfactor_create(env, &factor, tb.dimension(), threads), 0);
+    ASSERT_EQ(cholfactor_create(&factor, tb.dimension(), threads, factor_controls_of_run(env)), 0);
     object.factor = factor;
     ASSERT_EQ(symbolic_factor_normal(env, &object), 0);
     tb.row_copy_build();
@@ -112,7 +114,8 @@ TEST_P(NumericNetlib, SolvesTheNormalEquationsOnAnyThreadCount) {
   int negative1 = 0, tiny1 = 0;
   for (int threads : {1, 2, 4}) {
     std::string what = m.name + " on " + std::to_string(threads) + " threads";
-    ASSERT_EQ(factor_workspace_create(fx.env, &tb.problem, sys.factor, threads), 0) << what;
+    const CholSource source = normal_matrix_source(&sys.object);
+    ASSERT_EQ(factor_workspace_create(fx.env, &source, sys.factor, threads), 0) << what;
     // The parallel substitutions too, however small the factor.
     sys.factor->workspace->solve_parallel_floor = 0.0;
     ASSERT_EQ(normal_matrix_factor(fx.env, &sys.object), 0) << what;
@@ -280,7 +283,8 @@ TEST_P(AugmentedNetlib, SolvesTheWholeNormalEquations) {
   const std::vector<double> b = aug.multiply(z_true, false);
   for (int threads : {1, 3}) {
     std::string what = ::testing::PrintToString(c) + " on " + std::to_string(threads) + " threads";
-    ASSERT_EQ(factor_workspace_create(fx.env, &tb.problem, sys.factor, threads), 0) << what;
+    const CholSource source = normal_matrix_source(&sys.object);
+    ASSERT_EQ(factor_workspace_create(fx.env, &source, sys.factor, threads), 0) << what;
     ASSERT_EQ(normal_matrix_factor(fx.env, &sys.object), 0) << what;
     EXPECT_EQ(sys.factor->tiny_pivots, 0) << what;
     std::vector<double> z(b.size());
@@ -462,7 +466,7 @@ TEST(NormalMatrix, PrintsTheTimingLineAtDisplayTwo) {
     NormalSystem sys(tb);
     ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
     ASSERT_NO_FATAL_FAILURE(sys.analyse(fx.env, 1));
-    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, display), 0);
+    sys.factor->controls.display = display;
     MessageCollector results;
     results.listen(fx.env, MessageCollector::kResults);
     ASSERT_EQ(normal_matrix_factor(fx.env, &sys.object), 0);

@@ -10,6 +10,8 @@
 #include "chol/chol_factor.h"
 #include "chol/chol_symbolic.h"
 #include "env/env.h"
+#include "ipm/factor_controls.h"
+#include "ipm/normal_factor.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -25,13 +27,13 @@ int factor_small(ZLVenv env, FactorHolder &h, unsigned seed = 11) {
   std::mt19937 rng(seed);
   TestBarrier tb(random_columns(rng, 60, 80, 0.05));
   int n = tb.dimension();
-  int status = cholfactor_create(env, &h.f, n, env->barrier->threads);
+  int status = cholfactor_create(&h.f, n, env->barrier->threads, factor_controls_of_run(env));
   if (status) return status;
   std::vector<int> perm(static_cast<size_t>(n)), inverse(static_cast<size_t>(n));
   std::iota(perm.begin(), perm.end(), 0);
   std::iota(inverse.begin(), inverse.end(), 0);
-  return symbolic_factor(env, h.f, nullptr, n, 'b', perm.data(), inverse.data(), &tb.problem,
-                         nullptr);
+  BarrierObject object{&tb.problem, nullptr, nullptr, nullptr, h.f, nullptr, nullptr};
+  return symbolic_factor(env, h.f, n, perm.data(), inverse.data(), normal_matrix_source(&object));
 }
 
 struct DisplayCase {
@@ -120,12 +122,13 @@ TEST(FactorSize, RefusesWhatCannotBeAddressedOrExceedsTheLimit) {
   for (const Case &c : cases) {
     FactorHolder h;
     int n = static_cast<int>(c.counts.size());
-    ASSERT_EQ(cholfactor_create(fx.env, &h.f, n, 1), 0);
+    ASSERT_EQ(cholfactor_create(&h.f, n, 1, factor_controls_of_run(fx.env)), 0);
     for (int j = 0; j < n; ++j) {
       h.f->counts[j] = c.counts[static_cast<size_t>(j)];
       h.f->supernode[j] = c.one_supernode ? (j == 0 ? n - 1 : 0) : j;
     }
-    EXPECT_EQ(print_factor_statistics(fx.env, nullptr, h.f, 'q'), c.status) << c.what;
+    const CholSource source{nullptr, "factor of Q", 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+    EXPECT_EQ(print_factor_statistics(fx.env, source, h.f), c.status) << c.what;
     EXPECT_EQ(h.f->values, nullptr) << c.what;
     EXPECT_EQ(h.f->starts[n], 0) << c.what;
   }

@@ -12,6 +12,8 @@
 #include "chol/chol_factor.h"
 #include "chol/chol_symbolic.h"
 #include "env/mem.h"
+#include "ipm/factor_controls.h"
+#include "ipm/normal_factor.h"
 #include "netlib_models.h"
 #include "test_support.h"
 #include "zolva.h"
@@ -65,13 +67,13 @@ void check_fundamental(ZLVenv env, TestBarrier &tb, const std::string &what) {
   int n = tb.dimension();
   int s = tb.problem.rows;
   FactorHolder h;
-  ASSERT_EQ(cholfactor_create(env, &h.f, n, 1), 0);
+  ASSERT_EQ(cholfactor_create(&h.f, n, 1, factor_controls_of_run(env)), 0);
   std::vector<int> perm(static_cast<size_t>(n)), inverse(static_cast<size_t>(n));
   std::iota(perm.begin(), perm.end(), 0);
   std::iota(inverse.begin(), inverse.end(), 0);
-  if (tb.dense_or_null()) dense_rows_transpose(env, &tb.problem, &tb.dense);
-  ASSERT_EQ(symbolic_columns(h.f, tb.dense_or_null(), n, 'b', perm.data(), inverse.data(),
-                             &tb.problem, nullptr),
+  if (tb.dense_or_null()) dense_rows_transpose(&tb.problem, &tb.dense);
+  BarrierObject object{&tb.problem, nullptr, nullptr, nullptr, h.f, tb.dense_or_null(), nullptr};
+  ASSERT_EQ(symbolic_columns(h.f, n, perm.data(), inverse.data(), normal_matrix_source(&object)),
             0);
   auto ref = reference_structure(tb.normal_lower());
   int tail = 0;
@@ -120,7 +122,7 @@ void check_symbolic(ZLVenv env, TestBarrier &tb, const std::string &what) {
   std::vector<double> old_val = tb.matval, old_rhs = tb.rhs;
   std::vector<char> old_sense = tb.sense;
   FactorHolder h;
-  ASSERT_EQ(cholfactor_create(env, &h.f, n, 1), 0);
+  ASSERT_EQ(cholfactor_create(&h.f, n, 1, factor_controls_of_run(env)), 0);
   std::vector<int> perm(static_cast<size_t>(n)), inverse(static_cast<size_t>(n));
   std::iota(perm.begin(), perm.end(), 0);
   std::iota(inverse.begin(), inverse.end(), 0);
@@ -224,7 +226,7 @@ TEST(SymbolicQ, MatchesTheReferenceInTheFinalOrder) {
     std::shuffle(perm.begin(), perm.end(), rng);
     for (int j = 0; j < n; ++j) inverse[perm[j]] = j;
     FactorHolder h;
-    ASSERT_EQ(cholfactor_create(fx.env, &h.f, n, 1), 0);
+    ASSERT_EQ(cholfactor_create(&h.f, n, 1, factor_controls_of_run(fx.env)), 0);
     ASSERT_EQ(symbolic_factor_q(fx.env, h.f, n, &q, perm.data(), inverse.data()), 0);
     std::vector<std::vector<int>> lower(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
@@ -256,7 +258,7 @@ TEST_P(Amalgamation, MergesOnlyNegativeScoresWiderFirst) {
   int n = c.parent_width;
   for (auto &k : c.children) n += k.first;
   FactorHolder h;
-  ASSERT_EQ(cholfactor_create(fx.env, &h.f, n, 1), 0);
+  ASSERT_EQ(cholfactor_create(&h.f, n, 1, factor_controls_of_run(fx.env)), 0);
   CholFactor *f = h.f;
   int p = n - c.parent_width;
   int col = 0;

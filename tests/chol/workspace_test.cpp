@@ -12,6 +12,8 @@
 #include "chol/chol_symbolic.h"
 #include "chol/chol_workspace.h"
 #include "env/env.h"
+#include "ipm/factor_controls.h"
+#include "ipm/normal_factor.h"
 #include "test_support.h"
 #include "zolva.h"
 
@@ -26,7 +28,7 @@ struct FactorHolder {
 // degree entries per column, or a full one (degree < 0).
 void q_factor(ZLVenv env, FactorHolder &h, int n, int degree, int threads, unsigned seed = 1) {
   ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
-  ASSERT_EQ(cholfactor_create(env, &h.f, n, threads), 0);
+  ASSERT_EQ(cholfactor_create(&h.f, n, threads, factor_controls_of_run(env)), 0);
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> pick(0, n - 1);
   std::vector<std::set<int>> pattern(static_cast<size_t>(n));
@@ -49,7 +51,7 @@ void q_factor(ZLVenv env, FactorHolder &h, int n, int degree, int threads, unsig
   QPattern q{begin.data(), count.data(), index.data(), identity.data(), identity.data()};
   // The workspace is made for the thread count asked for, even above the
   // processor count (the parameter's maximum).
-  env->barrier->threads = threads;
+  h.f->controls.threads = threads;
   ASSERT_EQ(symbolic_factor_q(env, h.f, n, &q, perm.data(), inverse.data()), 0);
 }
 
@@ -143,12 +145,13 @@ TEST_P(PanelWidth, IsEvenAndWithinItsBounds) {
     TestBarrier tb(random_columns(rng, 20, 300, 0.5));
     ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
     ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, 1), 0);
-    ASSERT_EQ(cholfactor_create(fx.env, &h.f, 20, 1), 0);
+    ASSERT_EQ(cholfactor_create(&h.f, 20, 1, factor_controls_of_run(fx.env)), 0);
     std::vector<int> perm(20), inverse(20);
     std::iota(perm.begin(), perm.end(), 0);
     std::iota(inverse.begin(), inverse.end(), 0);
-    ASSERT_EQ(symbolic_factor(fx.env, h.f, nullptr, 20, 'b', perm.data(), inverse.data(),
-                              &tb.problem, nullptr),
+    BarrierObject object{&tb.problem, nullptr, nullptr, nullptr, h.f, nullptr, nullptr};
+    ASSERT_EQ(symbolic_factor(fx.env, h.f, 20, perm.data(), inverse.data(),
+                              normal_matrix_source(&object)),
               0);
     EXPECT_GT(h.f->workspace->record->formation_work, h.f->operation_count);
   } else {

@@ -9,6 +9,7 @@
 #include "chol/chol_numeric.h"
 #include "chol/chol_query.h"
 #include "ipm/kernels.h"
+#include "ipm/normal_factor.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "ipm/directions.h"
 #include "ipm/homogeneous.h"
 #include "ipm/measures.h"
+#include "ipm/normal_factor.h"
 #include "ipm/pairs.h"
 #include "ipm/scaling.h"
 #include "ipm_fixture.h"

@@ -11,6 +11,7 @@
 #include "ipm/directions.h"
 #include "ipm/kernels.h"
 #include "ipm/measures.h"
+#include "ipm/normal_factor.h"
 #include "ipm/pairs.h"
 #include "ipm/refine.h"
 #include "ipm/scaling.h"
@@ -183,6 +184,30 @@ TEST_F(TerminationFixture, StallNamesTheSideThatStaysInfeasible) {
   EXPECT_EQ(check(it), ZLV_STAT_DUAL_INFEASIBLE);
   st->history_dual_inf[k] = 1e75;
   EXPECT_EQ(check(it), 0);
+}
+
+// Iterates grown far beyond their start, with complementarity and gap below
+// the objectives but not closed: an unbounded optimal face (37), unless the
+// point is feasible on both sides and has at least halved the
+// complementarity of the iteration before, as a run converging to a point
+// far out on that face does.
+TEST_F(TerminationFixture, GrowthEndsOnlyARunThatNoLongerConverges) {
+  struct Case {
+    double primal_inf, before;
+    int status;
+  } cases[] = {
+      {0.0, 1e-2, 0},                                     // feasible, converging: go on
+      {0.0, 1.5e-3, ZLV_STAT_OPTIMAL_FACE_UNBOUNDED},     // feasible, slowing down
+      {1.0, 1e-2, ZLV_STAT_OPTIMAL_FACE_UNBOUNDED},       // converging, rows violated
+  };
+  const int it = 3;
+  st->growth_base = 1e-7;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.primal_inf << " " << c.before);
+    set(1e-3, 1e-3, c.primal_inf, 0.0);
+    st->history_compl[(it - 1) % BAR_HISTORY] = c.before;
+    EXPECT_EQ(check(it), c.status);
+  }
 }
 
 TEST_F(IpmFixture, HomogeneousRunWithoutProgressStopsEvenSilently) {

@@ -727,4 +727,46 @@ TEST_F(QpProperty, ModelsWithARowPinningItsColumnReachTheOptimum) {
   for (const auto &c : cases) kkt_model_fails(*this, c.seed, c.model, shapes);
 }
 
+// Models of the long runs with two equality rows that are parallel (as
+// given, or once a fixed column is gone) and whose right-hand sides agree
+// only to rounding.  Without presolve their duals grew along the direction
+// the dependence leaves free, to 1e13, and the dual objective drifted with
+// them: the run ended not optimal (38, 40).
+TEST_F(QpProperty, ModelsWithParallelEqualityRowsReachTheOptimum) {
+  const struct {
+    unsigned seed;
+    int model;
+  } cases[] = {{14917u, 1050}, {5u, 3987}};
+  int shapes[4] = {0, 0, 0, 0};
+  for (const auto &c : cases) kkt_model_fails(*this, c.seed, c.model, shapes);
+}
+
+// Models of the long runs whose optimal face is unbounded: a row's activity
+// or a column without Q may grow at no cost.  In the first the iterates grew
+// by 1e6 while the run still converged, two iterations short of the
+// optimum, and the growth test ended it not optimal (38); in the second the
+// growing column's scaling, followed by a free column's, reached 1e16 and
+// drowned the rows: their residual grew to 6e-5 and the run stalled (38).
+TEST_F(QpProperty, ModelsWithAnUnboundedOptimalFaceReachTheOptimum) {
+  int shapes[4] = {0, 0, 0, 0};
+  kkt_model_fails(*this, 5u, 4801, shapes);
+  kkt_model_fails(*this, 5u, 4607, shapes);
+}
+
+// Models of the long runs with a singular Q whose free columns have a
+// direction v that no row and no quadratic term sees (A v = 0, Q v = 0):
+// the objective is flat along v, and the free columns' exact step, whose
+// system is singular along v, sent x along it by 1e9 at once; the growth
+// test then ended the run not optimal on the first iterations.
+TEST_F(QpProperty, ModelsWithAFlatDirectionOfFreeColumnsReachTheOptimum) {
+  const struct {
+    unsigned seed;
+    int model;
+  } cases[] = {
+      {3u, 1818}, {14917u, 2397}, {4u, 319}, {5u, 3841}, {5u, 4567},
+  };
+  int shapes[4] = {0, 0, 0, 0};
+  for (const auto &c : cases) kkt_model_fails(*this, c.seed, c.model, shapes);
+}
+
 }  // namespace

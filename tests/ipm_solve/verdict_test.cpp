@@ -48,24 +48,43 @@ struct VerdictTest : ProblemFixture {
   }
 };
 
-// min 1/2 x² with x free over the rows x = 1 and x = 2: no pairs and no
-// bounds, so each iteration is a full Newton step, which cannot meet both.
+// min 1/2 |x|² with x free over two equality rows that contradict each
+// other: x1 = 1 and x1 = 2, or the parallel x1 + x2 = 1 and 2 x1 + 2 x2 = 3
+// (which the reductions made without presolve must leave to the barrier).
+// No pairs and no bounds, so each iteration is a full Newton step, which
+// cannot meet both.
 TEST_F(VerdictTest, QpWithContradictingEqualitiesIsPrimalInfeasible) {
-  int st = 0;
-  lp = ZLVcreateprob(env(), &st, "contradicting");
-  ASSERT_NE(lp, nullptr);
-  double obj = 0.0, lb = -ZLV_INFBOUND, ub = ZLV_INFBOUND, rhs[] = {1.0, 2.0}, val[] = {1.0, 1.0};
-  int beg = 0, cnt = 2, ind[] = {0, 1};
-  char sense[] = {'E', 'E'};
-  ASSERT_EQ(ZLVcopylp(env(), lp, 1, 2, 1, &obj, rhs, sense, &beg, &cnt, ind, val, &lb, &ub,
-                      nullptr),
-            0);
-  double q = 1.0;
-  ASSERT_EQ(ZLVcopyqpsep(env(), lp, &q), 0);
-  EXPECT_EQ(presolved_run(0), 0);
-  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_PRIMAL_INFEASIBLE);
-  // Presolve proves it on its own.
-  EXPECT_EQ(presolved_run(1), ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+  const struct {
+    const char *name;
+    int cols;
+    double rhs2;
+    std::vector<int> cnt, ind;
+    std::vector<double> val;
+  } cases[] = {
+      {"singleton rows", 1, 2.0, {2}, {0, 1}, {1.0, 1.0}},
+      {"parallel rows", 2, 3.0, {2, 2}, {0, 1, 0, 1}, {1.0, 2.0, 1.0, 2.0}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    int st = 0;
+    ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &st, "contradicting");
+    ASSERT_NE(lp, nullptr);
+    const std::vector<double> obj(c.cols, 0.0), lb(c.cols, -ZLV_INFBOUND), ub(c.cols, ZLV_INFBOUND),
+        q(c.cols, 1.0);
+    std::vector<int> beg(c.cols);
+    for (int j = 1; j < c.cols; ++j) beg[j] = beg[j - 1] + c.cnt[j - 1];
+    double rhs[] = {1.0, c.rhs2};
+    char sense[] = {'E', 'E'};
+    ASSERT_EQ(ZLVcopylp(env(), lp, c.cols, 2, 1, obj.data(), rhs, sense, beg.data(), c.cnt.data(),
+                        c.ind.data(), c.val.data(), lb.data(), ub.data(), nullptr),
+              0);
+    ASSERT_EQ(ZLVcopyqpsep(env(), lp, q.data()), 0);
+    EXPECT_EQ(presolved_run(0), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_PRIMAL_INFEASIBLE);
+    // Presolve proves it on its own.
+    EXPECT_EQ(presolved_run(1), ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+  }
 }
 
 // Three columns and twelve rows, two 'E' rows of which ask 0.658 x1 = 1003

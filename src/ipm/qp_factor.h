@@ -56,8 +56,8 @@ struct QFactorContext {
 // Orders, factors and ranks σ·Q into qp->factor.  0, ZLV_ERR_NO_MEMORY, the ordering's
 // or factorization's errors, -ZLV_ERR_Q_BAD_DIAGONAL (printed) for a diagonal entry that is
 // not positive, or ZLV_ERR_Q_NOT_PSD when a negative pivot proves σ·Q indefinite
-// (kQCurvatureTolerance).  The factor is built in memory: an inner run
-// whose out-of-core parameter is 0.
+// (kQCurvatureTolerance).  The factor is built in memory, whatever
+// ZLV_PARAM_BAR_OUT_OF_CORE says.
 int qp_factor_q(Environment *env, QpData *qp, int objsen);
 
 // Frees an old record and makes a new one for Q's column count, marks 0.

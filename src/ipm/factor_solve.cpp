@@ -11,6 +11,7 @@
 #include "chol/chol_numeric.h"
 #include "chol/chol_solve.h"
 #include "chol/chol_workspace.h"
+#include "ipm/normal_factor.h"
 
 namespace {
 

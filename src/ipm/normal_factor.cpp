@@ -7,6 +7,7 @@
 #include "chol/chol_factor.h"
 #include "chol/chol_numeric.h"
 #include "env/mem.h"
+#include "ipm/normal_factor.h"
 #include "zolva.h"
 
 namespace {
@@ -24,8 +25,8 @@ int normal_matrix_factor(Environment *, BarrierObject *object) {
   double scale = normal_matrix_scale(object);
   f->diagonal_scale = scale;
   if (scale != 1.0) scale_all(d, entries, scale);
-  FactorRecord record{object, f, nullptr, 1.0, nullptr};
-  normal_matrix_diagonal(&record, f->diagonal);
+  FactorRecord record{f, object, 1.0, normal_matrix_column, 1};
+  normal_matrix_diagonal(object, f->diagonal);
   double *floor = nullptr;
   if (object->dense && object->dense->count > 0) {
     floor = mem_alloc_n<double>(static_cast<size_t>(f->dimension));

@@ -1,11 +1,10 @@
 // The positive-semidefinite test of Q and the factor record it leaves for
 // the QP presolve.
-#include "chol/qp_factor.h"
+#include "ipm/qp_factor.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "barrier/barrier_param.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_numeric.h"
 #include "chol/chol_panel.h"
@@ -14,6 +13,8 @@
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
+#include "ipm/factor_controls.h"
+#include "ipm/normal_order.h"
 #include "order/order.h"
 #include "order/order_graph.h"
 #include "presolve/model_hooks.h"
@@ -22,15 +23,6 @@
 #include "zolva.h"
 
 namespace {
-
-// The Q factor is always built in memory: an inner run whose out-of-core
-// setting is 0.
-struct InMemoryScope {
-  RunScope run;
-  explicit InMemoryScope(Environment *env) : run(env) {
-    static_cast<BarrierParamBlock *>(run.block(PARAM_GROUP_BARRIER))->out_of_core = 0;
-  }
-};
 
 // v with Lᵀv = e_j: v_j = 1 and, from column j - 1 down, v_i = -Σ l_ri v_r
 // over the rows r > i of column i (v is 0 past j).  Then the pivot of
@@ -105,19 +97,20 @@ int factor_steps(Environment *env, QpData *qp, int objsen) {
   QFactor *rec = qp->factor;
   const QMatrix *q = qp->q;
   int n = rec->n;
-  int status = cholfactor_create(env, &rec->factor, n, run_barrier(env)->threads);
+  // The factor of Q is always built in memory.
+  CholControls controls = factor_controls_of_run(env);
+  controls.out_of_core = 0;
+  int status = cholfactor_create(&rec->factor, n, controls.threads, controls);
   if (status) return status;
   QOrderingContext order{n, q->qmatbeg, q->qmatcnt, q->qmatind, q->qcols, q->qindex};
-  const OrderControls controls{run_barrier(env)->ordering, run_barrier(env)->display,
-                              run_barrier(env)->order_hook};
-  status = ordering_q(env, controls, &order, rec->perm);
+  status = ordering_q(env, ordering_controls_of_run(env), &order, rec->perm);
   if (status) return status;
   for (int k = 0; k < n; ++k) rec->inverse[rec->perm[k]] = k;
   QPattern pattern{q->qmatbeg, q->qmatcnt, q->qmatind, q->qcols, q->qindex};
   status = symbolic_factor_q(env, rec->factor, n, &pattern, rec->perm, rec->inverse);
   if (status) return status;
   QFactorContext context{qp, rec, static_cast<double>(objsen)};
-  FactorRecord record{nullptr, rec->factor, &context, context.sense, qp_load_column};
+  FactorRecord record{rec->factor, &context, context.sense, qp_load_column};
   status = qp_check_psd(env, &context);
   if (status) return status;
   status = numeric_factor_start(&record, rec->marks);
@@ -161,14 +154,13 @@ void qp_factor_free(QFactor **factor_p) {
 }
 
 int qp_factor_q(Environment *env, QpData *qp, int objsen) {
-  InMemoryScope in_memory(env);
   int status = qp_factor_alloc(qp);
   if (status) return status;
   return factor_steps(env, qp, objsen);
 }
 
 void qp_load_column(const FactorRecord *record, int k, double *work) {
-  const auto *context = static_cast<const QFactorContext *>(record->q);
+  const auto *context = static_cast<const QFactorContext *>(record->source);
   const QMatrix *q = context->qp->q;
   const QFactor *rec = context->record;
   int col = q->qcols[rec->perm[k]];
@@ -187,7 +179,7 @@ int qp_check_psd(Environment *env, QFactorContext *context) {
   int n = rec->n;
   auto *work = mem_calloc_n<double>(static_cast<size_t>(std::max(n, 1)));
   if (!work) return ZLV_ERR_NO_MEMORY;
-  FactorRecord record{nullptr, f, context, context->sense, qp_load_column};
+  FactorRecord record{f, context, context->sense, qp_load_column};
   int bad = 0;
   for (int k = 0; k < n; ++k) {
     std::fill(work, work + n, 0.0);

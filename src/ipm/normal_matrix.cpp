@@ -1,5 +1,6 @@
 // The normal matrix M = A_s·D·A_sᵀ + D_r (with one extra row and column per
-// dense column) and the driver of its numeric factorization.
+// dense column) as the numeric factorization assembles it: the scale of D,
+// the diagonal, the columns, the pivot floors and the dropped rows.
 //
 // D is scaled by a power of two around the factorization so that its
 // largest entry lies in [1, 1e15): the factor then keeps clear of overflow
@@ -11,7 +12,7 @@
 #include "barrier/barrier_records.h"
 #include "chol/chol_factor.h"
 #include "chol/chol_numeric.h"
-#include "chol/chol_workspace.h"
+#include "ipm/normal_factor.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ double normal_matrix_scale(const BarrierObject *object) {
   return 1.0;
 }
 
-void normal_matrix_diagonal(const FactorRecord *record, double *target) {
-  const BarrierObject *o = record->object;
+void normal_matrix_diagonal(const BarrierObject *o, double *target) {
   const BarrierProblem *p = o->problem;
   const RowCopy *rc = p->rowcopy;
   const double *d = o->state->scaling;
@@ -86,7 +86,7 @@ void normal_matrix_diagonal(const FactorRecord *record, double *target) {
 }
 
 void normal_matrix_column(const FactorRecord *record, int j, double *work) {
-  const BarrierObject *o = record->object;
+  const auto *o = static_cast<const BarrierObject *>(record->source);
   const BarrierProblem *p = o->problem;
   const double *d = o->state->scaling;
   int m = p->rows, n = p->cols;
