@@ -1,4 +1,5 @@
-// The dense update kernels, written as portable loops.
+// The dense update kernels: portable loops, and a register-blocked product
+// for processors with AVX2 and fused multiply-add.
 //
 // The generic kernel takes two rows of A against two rows of B, so that each
 // loaded value serves two products, with four running sums.  The tiled
@@ -8,10 +9,19 @@
 // count of 28 that the compiler unrolls; the prefetching one unrolls by
 // seven and prefetches the next rows of B; the packed one keeps even and odd
 // k in separate sums, two products per vector instruction, when the tile's
-// k-length and K are even, and otherwise runs the plain tile kernel.
+// k-length and K are even, and otherwise runs the plain tile kernel.  On a
+// processor with AVX2 and fused multiply-add the packed variant with K even
+// takes a register-blocked product instead (4×8 blocks of sums over packed
+// panels), which runs several times faster than the tiles' inner products.
 #include "chol/chol_kernels.h"
 
 #include <cstdint>
+
+#include "env/mem.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -158,6 +168,107 @@ inline double dot_packed(const double *x, const double *y, int kt) {
   return e0 + e1;
 }
 
+#if defined(__x86_64__)
+// Register-blocked product of the packed variant on processors with AVX2
+// and fused multiply-add: per chunk of up to 256 values of k, B's rows are
+// packed eight at a time and A's rows four at a time, k-major, so that one
+// step over k multiplies four A values by eight B values into a 4×8 block
+// of sums held in registers for the whole chunk; each block is then
+// subtracted from its scattered target positions.  Rows of A are taken 128
+// at a time so that their packed chunk stays in the cache.
+constexpr int kBlockRows = 4, kBlockCols = 8;
+constexpr int kChunkDepth = 256, kChunkRows = 128;
+
+bool has_avx2_fma() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
+}
+
+// The packing buffer of the calling thread, grown as needed (null when
+// memory runs out).
+double *packing_buffer(size_t doubles) {
+  struct Buffer {
+    double *data = nullptr;
+    size_t size = 0;
+    ~Buffer() { mem_free(data); }
+  };
+  thread_local Buffer buffer;
+  if (buffer.size < doubles) {
+    if (!mem_grow_n(&buffer.data, doubles)) return nullptr;
+    buffer.size = doubles;
+  }
+  return buffer.data;
+}
+
+// rows x depth of a row-major block (row length k, from column k0) into
+// panels of width rows, k-major; the last panel is padded with zeros.
+void pack_panels(const double *x, int rows, int k, int k0, int depth, int width, double *out) {
+  for (int r0 = 0; r0 < rows; r0 += width) {
+    const int valid = rows - r0 < width ? rows - r0 : width;
+    for (int p = 0; p < depth; ++p) {
+      for (int r = 0; r < valid; ++r) out[p * width + r] = x[static_cast<long long>(r0 + r) * k + k0 + p];
+      for (int r = valid; r < width; ++r) out[p * width + r] = 0.0;
+    }
+    out += static_cast<long long>(depth) * width;
+  }
+}
+
+__attribute__((target("avx2,fma"))) void block_4x8(int depth, const double *ap, const double *bp,
+                                                   double sums[kBlockRows][kBlockCols]) {
+  __m256d c[kBlockRows][2];
+  for (int r = 0; r < kBlockRows; ++r) c[r][0] = c[r][1] = _mm256_setzero_pd();
+  for (int p = 0; p < depth; ++p) {
+    const __m256d b0 = _mm256_loadu_pd(bp + p * kBlockCols);
+    const __m256d b1 = _mm256_loadu_pd(bp + p * kBlockCols + 4);
+    for (int r = 0; r < kBlockRows; ++r) {
+      const __m256d a = _mm256_broadcast_sd(ap + p * kBlockRows + r);
+      c[r][0] = _mm256_fmadd_pd(a, b0, c[r][0]);
+      c[r][1] = _mm256_fmadd_pd(a, b1, c[r][1]);
+    }
+  }
+  for (int r = 0; r < kBlockRows; ++r) {
+    _mm256_storeu_pd(sums[r], c[r][0]);
+    _mm256_storeu_pd(sums[r] + 4, c[r][1]);
+  }
+}
+
+// The whole product through packed panels; false when the buffer cannot be
+// had (the caller then takes the tile kernel).
+bool blocked_product(int m, int n, int k, const double *a, const double *b, double *target,
+                     int stride, const int *rowmap, const int *colmap) {
+  const int n_panels = (n + kBlockCols - 1) / kBlockCols;
+  const int depth_max = k < kChunkDepth ? k : kChunkDepth;
+  const size_t b_size = size_t(n_panels) * kBlockCols * depth_max;
+  const size_t a_size = size_t(kChunkRows) * depth_max;
+  double *bp = packing_buffer(a_size + b_size);
+  if (!bp) return false;
+  double *ap = bp + b_size;
+  double sums[kBlockRows][kBlockCols];
+  for (int k0 = 0; k0 < k; k0 += kChunkDepth) {
+    const int depth = k - k0 < kChunkDepth ? k - k0 : kChunkDepth;
+    pack_panels(b, n, k, k0, depth, kBlockCols, bp);
+    for (int i0 = 0; i0 < m; i0 += kChunkRows) {
+      const int rows = m - i0 < kChunkRows ? m - i0 : kChunkRows;
+      pack_panels(a + static_cast<long long>(i0) * k, rows, k, k0, depth, kBlockRows, ap);
+      for (int jp = 0; jp < n_panels; ++jp) {
+        const int j0 = jp * kBlockCols;
+        const int cols = n - j0 < kBlockCols ? n - j0 : kBlockCols;
+        for (int r0 = 0; r0 < rows; r0 += kBlockRows) {
+          block_4x8(depth, ap + static_cast<long long>(r0) * depth,
+                    bp + static_cast<long long>(j0) * depth, sums);
+          const int valid = rows - r0 < kBlockRows ? rows - r0 : kBlockRows;
+          for (int r = 0; r < valid; ++r) {
+            double *row = target + static_cast<long long>(rowmap[i0 + r0 + r]) * stride;
+            for (int c = 0; c < cols; ++c) row[colmap[j0 + c]] -= sums[r][c];
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+#endif
+
 }  // namespace
 
 void triangle_update(int n, int k, const double *a, const double *b, double *target, const int *map) {
@@ -252,6 +363,9 @@ void update_kernel_tiled_packed(int m, int n, int k, const double *a, const doub
     update_kernel_tiled(m, n, k, a, b, target, stride, rowmap, colmap, tile);
     return;
   }
+#if defined(__x86_64__)
+  if (has_avx2_fma() && blocked_product(m, n, k, a, b, target, stride, rowmap, colmap)) return;
+#endif
   // With K even every tile's k-length (28, or the even rest) is even too.
   tiled(m, n, k, a, b, target, stride, rowmap, colmap, tile, dot2_packed, dot_packed);
 }

@@ -10,7 +10,7 @@
 
 OrderControls ordering_controls_of_run(const Environment *env) {
   const BarrierParamBlock *param = run_barrier(env);
-  return OrderControls{param->ordering, param->display, param->order_hook};
+  return OrderControls{param->ordering, param->display, param->order_hook, param->threads};
 }
 
 int ordering_normal(Environment *env, const BarrierProblem *problem, RowPermutation *permutation,

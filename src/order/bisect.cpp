@@ -40,6 +40,7 @@ void induced_level(int size, const int *degree, int *const *lists, const int *we
     l.start[k + 1] = static_cast<int>(l.adj.size());
   }
   for (int k = 0; k < size; ++k) local[part[k]] = -1;
+  l.gain_bound = bisect_level_bound(l);
 }
 
 // The next coarser level by random matching.
@@ -92,6 +93,7 @@ void coarsen(Environment *env, BisectLevel &fine, BisectLevel &coarse) {
     }
     coarse.start[c + 1] = static_cast<int>(coarse.adj.size());
   }
+  coarse.gain_bound = bisect_level_bound(coarse);
 }
 
 // Up to 5 passes, ending early when a pass leaves the cost where it was.

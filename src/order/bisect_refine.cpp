@@ -72,18 +72,6 @@ struct Pass {
 
   Pass(const BisectLevel &level, std::vector<int> &labels) : g(level), label(labels) {}
 
-  // w(neighbours of v labelled s); sets blocked when one of them is locked.
-  int neighbour_weight(int v, int s, bool *blocked) const {
-    int sum = 0;
-    for (int q = g.start[v]; q < g.start[v + 1]; ++q) {
-      const int u = g.adj[q];
-      if (label[u] != s) continue;
-      sum += g.weight[u];
-      if (blocked && locked[u]) *blocked = true;
-    }
-    return sum;
-  }
-
   double cost_of_move(int v, int j) const {
     const int gain = side[j].gain[v];
     SideWeights t = w;
@@ -98,12 +86,7 @@ struct Pass {
     // Gains lie between -w(v) and the weight of v's neighbours: buckets
     // over that range order the candidates as buckets over -W..W would,
     // at the cost of the level rather than of the finest one.
-    int bound = 0;
-    for (int v = 0; v < k; ++v) {
-      int around = 0;
-      for (int q = g.start[v]; q < g.start[v + 1]; ++q) around += g.weight[g.adj[q]];
-      bound = std::max({bound, around, g.weight[v]});
-    }
+    const int bound = g.gain_bound >= 0 ? g.gain_bound : bisect_level_bound(g);
     for (SideBuckets &s : side) s.init(k, bound);
     locked.assign(k, 0);
     entered.assign(k, -1);
@@ -112,8 +95,13 @@ struct Pass {
     for (int i = 0; i < k; ++i) {
       const int v = (r + i) % k;
       if (label[v] != SEPARATOR) continue;
-      side[SIDE_A].insert(v, neighbour_weight(v, SIDE_B, nullptr) - g.weight[v]);
-      side[SIDE_B].insert(v, neighbour_weight(v, SIDE_A, nullptr) - g.weight[v]);
+      int around[2] = {0, 0};
+      for (int q = g.start[v]; q < g.start[v + 1]; ++q) {
+        const int u = g.adj[q];
+        if (label[u] != SEPARATOR) around[label[u]] += g.weight[u];
+      }
+      side[SIDE_A].insert(v, around[SIDE_B] - g.weight[v]);
+      side[SIDE_B].insert(v, around[SIDE_A] - g.weight[v]);
     }
     w = side_weights(g, label);
   }
@@ -140,12 +128,20 @@ struct Pass {
         pulled.push_back({u, other});
       }
     }
+    // One sweep over each pulled vertex's neighbours both sums its reach
+    // to the other side and lowers the gains of the separator vertices it
+    // now touches.
     for (size_t p = first; p < pulled.size(); ++p) {
       const int u = pulled[p].first;
       bool blocked = false;
-      const int reach = neighbour_weight(u, other, &blocked);
+      int reach = 0;
       for (int q = g.start[u]; q < g.start[u + 1]; ++q) {
         const int x = g.adj[q];
+        if (label[x] == other) {
+          reach += g.weight[x];
+          blocked = blocked || locked[x];
+          continue;
+        }
         if (label[x] != SEPARATOR || entered[x] == number || side[j].gain[x] == kNoGain) continue;
         const int lowered = side[j].gain[x] - g.weight[u];
         side[j].remove(x);
@@ -162,6 +158,16 @@ double bisect_cost(double a, double b, double c) {
   if (a <= 0.0 || b <= 0.0) return 1e74;
   const double e = std::max(a / b, b / a);
   return c / (a * b) + (e > 5.0 ? e * 1e10 : 0.0);
+}
+
+int bisect_level_bound(const BisectLevel &level) {
+  int bound = 0;
+  for (int v = 0; v < level.count; ++v) {
+    int around = 0;
+    for (int q = level.start[v]; q < level.start[v + 1]; ++q) around += level.weight[level.adj[q]];
+    bound = std::max({bound, around, level.weight[v]});
+  }
+  return bound;
 }
 
 SideWeights side_weights(const BisectLevel &level, const std::vector<int> &label) {

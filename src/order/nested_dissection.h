@@ -17,7 +17,14 @@ struct BisectLevel {
   std::vector<int> weight;       // vertex weights
   std::vector<int> coarse;       // level above only: vertex of the next coarser level
   std::vector<int> member_start, members;  // coarser levels: fine vertices of each vertex
+  // Largest move gain a refinement can meet, max over v of w(v) and the
+  // weight of v's neighbours; -1 until bisect_level_bound sets it.
+  int gain_bound = -1;
 };
+
+// The gain bound of a level, computed once when the level is built so that
+// each refinement pass does not scan every edge again for it.
+int bisect_level_bound(const BisectLevel &level);
 
 // Labels of a division.
 enum BisectLabel { SIDE_A = 0, SIDE_B = 1, SEPARATOR = 2 };

@@ -36,12 +36,14 @@ using OrderGraphBuilder = int (*)(Environment *env, void *context, int64_t *tota
                                   int **lists, int *scratch, int *marks);
 
 // What an ordering takes from its caller: the method (OrderingMethod), the
-// display level (statistics, time and progress lines when above 0) and the
-// caller's ordering hook (null: none), which stands in for minimum fill.
+// display level (statistics, time and progress lines when above 0), the
+// caller's ordering hook (null: none), which stands in for minimum fill, and
+// the threads the automatic method may run its dissection tries on.
 struct OrderControls {
   int method;
   int display;
   ZLVorderhookfunc hook;
+  int threads = 1;
 };
 
 // Fills perm (n >= 1 entries; perm[k] is the vertex eliminated k-th) by the

@@ -7,21 +7,20 @@
 // operations / H, r above 500 means each factor entry costs hundreds of
 // operations, where a dissection's separators can pay.  Each try that is
 // not at least 10 percent cheaper than the best counts as weak; the search
-// stops after a weak first try or after min(r/1000, 5) weak tries.
+// stops after a weak first try or after min(r/1000, 5) weak tries
+// (dissection_tries.h).
 #include <algorithm>
 
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/run_options.h"
+#include "order/dissection_tries.h"
 #include "order/order.h"
 #include "order/order_graph.h"
 
 namespace {
 
 constexpr double kDissectionWorthRatio = 500.0;  // r above which dissection is tried
-constexpr double kWeakTryFactor = 0.9;           // a try must beat 0.9 * best not to be weak
-constexpr double kWeakTriesPerRatio = 0.001;     // weak tries allowed per unit of r
-constexpr int kWeakTriesMax = 5;
 // Parts of nested dissection are divided down to max(n / 32, 100) vertices.
 constexpr int kPartDivisor = 32;
 constexpr int kPartMinimum = 100;
@@ -30,7 +29,7 @@ constexpr int kPartMinimum = 100;
 struct DriverArrays {
   int *degree = nullptr;   // n + 1
   int **lists = nullptr;   // n
-  int *saved = nullptr;    // n: marks while the graph is built, then a saved perm
+  int *saved = nullptr;    // n: marks while the graph is built
   int *work = nullptr;     // n: scratch list of the graph build, inverse of the hook check
 };
 
@@ -99,47 +98,26 @@ int run_method(DriverRun &r, int kind, int seed, double *operations) {
                       operations, r.start, r.controls.display);
 }
 
-// Nested-dissection tries with seeds 1, 2, ... after minimum degree gave
-// *best: each keeps the cheaper order; the tries end at a failure, after a
-// weak first try, or when the weak tries reach min(r/1000, 5) with r taken
-// before each try.  Returns whether dissection won, or -1 with *status set
-// when the graph cannot be built again.
-int dissection_tries(DriverRun &r, double *best, double size, int *status) {
-  bool dissection = false;
-  int weak = 0;
-  for (int seed = 1;; ++seed) {
-    const double ratio = *best / size;
-    const int limit = std::min(static_cast<int>(ratio * kWeakTriesPerRatio), kWeakTriesMax);
-    *status = build_graph(r);
-    if (*status) return -1;
-    std::copy(r.perm, r.perm + r.n, r.arrays.saved);
-    double cost = 0.0;
-    if (run_method(r, ORDER_NESTED_DISSECTION, seed, &cost) != 0) {
-      // A failed try leaves the best order found so far.
-      std::copy(r.arrays.saved, r.arrays.saved + r.n, r.perm);
-      break;
-    }
-    const bool is_weak = kWeakTryFactor * *best < cost;
-    if (is_weak) ++weak;
-    if (cost > *best)
-      std::copy(r.arrays.saved, r.arrays.saved + r.n, r.perm);
-    else
-      dissection = true;
-    *best = std::min(*best, cost);
-    if (weak >= limit || (seed == 1 && is_weak)) break;
-  }
-  return dissection;
-}
-
-// Minimum degree, then nested dissection where the factor is expensive.
+// Minimum degree, then nested dissection where the factor is expensive:
+// the graph that minimum degree consumed is built once more and saved, and
+// every try orders a copy of it.
 int run_automatic(DriverRun &r) {
   double best = 0.0;
   int status = run_method(r, ORDER_MINIMUM_DEGREE, 1, &best);
   if (status) return status;
   const double size = double(r.n) + double(r.total / 2);
-  int dissection = 0;
-  if (best / size > kDissectionWorthRatio) dissection = dissection_tries(r, &best, size, &status);
-  if (dissection < 0) return status;
+  bool dissection = false;
+  if (best / size > kDissectionWorthRatio) {
+    status = build_graph(r);
+    if (status) return status;
+    SavedGraph graph;
+    const bool saved = saved_graph_make(graph, r.n, r.arrays.degree, r.arrays.lists);
+    ordering_graph_free(r.n, r.arrays.lists);
+    if (!saved) return ZLV_ERR_NO_MEMORY;
+    const DissectionSearch search{r.env, &graph, size, r.controls.threads, r.controls.display,
+                                  r.start};
+    dissection = dissection_tries(search, &best, r.perm);
+  }
   if (display_on(r))
     ZLVmsgstr(r.env->results_channel, dissection ? "Using Nested Dissection ordering\n"
                                                  : "Using Approximate Minimum Degree ordering\n");

@@ -1,7 +1,10 @@
 // The dense update kernels against a plain triple loop, on the shapes their
 // case rules tell apart: K = 1 and 2, K or N of 27 (generic kernel) and 28
 // (tiled), odd lengths (the packed variant falls back to the plain tiles),
-// rests of a tile, and a tile buffer off 16-byte alignment.
+// rests of a tile, and a tile buffer off 16-byte alignment; where the
+// processor has AVX2 and fused multiply-add, the packed variant's
+// register-blocked product with partial blocks and more than one chunk of
+// rows and of k.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, UpdateKernel,
                                            Shape{3, 5, 3}, Shape{7, 27, 30}, Shape{30, 28, 27},
                                            Shape{28, 28, 28}, Shape{57, 29, 56}, Shape{29, 57, 33},
                                            Shape{60, 31, 85}, Shape{31, 40, 84}, Shape{1, 28, 29},
-                                           Shape{0, 30, 30}));
+                                           Shape{0, 30, 30}, Shape{133, 45, 300}));
 
 // The triangle kernel on a packed triangle through an increasing map.
 TEST(TriangleUpdate, SubtractsTheLowerTriangleOfTheProduct) {

@@ -119,16 +119,15 @@ TEST(OrderingDriver, AutomaticKeepsMinimumDegreeOnACheapFactor) {
   EXPECT_NE(r.text.find("Using Approximate Minimum Degree ordering\n"), std::string::npos);
 }
 
-// A 200 x 200 grid as A·Aᵀ (one column per grid edge): minimum degree's
-// factor costs far more than 500 operations per matrix entry, so the
-// automatic method tries nested dissection, which wins on a grid.
-TEST(OrderingDriver, AutomaticTriesDissectionOnAnExpensiveFactor) {
-  const int side = 200;
+// A grid of side^dimensions points as A: one column per grid edge, so
+// that A·Aᵀ has the grid's pattern.
+ColumnMatrix grid_matrix(int side, int dimensions) {
   ColumnMatrix a;
-  a.rows = side * side;
+  a.rows = dimensions == 2 ? side * side : side * side * side;
   for (int v = 0; v < a.rows; ++v)
-    for (int u : {v + 1, v + side}) {
-      if ((u == v + 1 && u % side == 0) || u >= a.rows) continue;
+    for (int step = 1, d = 0; d < dimensions; step *= side, ++d) {
+      const int u = v + step;
+      if ((v / step) % side == side - 1) continue;
       a.beg.push_back(int(a.ind.size()));
       a.cnt.push_back(2);
       a.ind.insert(a.ind.end(), {v, u});
@@ -136,6 +135,14 @@ TEST(OrderingDriver, AutomaticTriesDissectionOnAnExpensiveFactor) {
     }
   a.cols = int(a.beg.size());
   a.finish();
+  return a;
+}
+
+// A 200 x 200 grid: minimum degree's factor costs far more than 500
+// operations per matrix entry, so the automatic method tries nested
+// dissection, which wins on a grid.
+TEST(OrderingDriver, AutomaticTriesDissectionOnAnExpensiveFactor) {
+  ColumnMatrix a = grid_matrix(200, 2);
   EnvFixture fx;
   MessageCollector out;
   out.listen(fx.env, MessageCollector::kResults);
@@ -145,6 +152,30 @@ TEST(OrderingDriver, AutomaticTriesDissectionOnAnExpensiveFactor) {
   ASSERT_EQ(ordering_normal(reinterpret_cast<Environment *>(fx.env), &a.problem, &p, nullptr), 0);
   EXPECT_TRUE(is_permutation(perm, a.rows));
   EXPECT_NE(out.text.find("Using Nested Dissection ordering\n"), std::string::npos) << out.text;
+}
+
+// On a 20 x 20 x 20 grid minimum degree costs thousands of operations per
+// matrix entry, so the search may take several weak tries, more than one
+// batch of them.  The tries run side by side are judged in seed order, so
+// every thread count gives the order of one thread.
+TEST(OrderingDriver, AutomaticSearchIsTheSameOnEveryThreadCount) {
+  ColumnMatrix a = grid_matrix(20, 3);
+  std::vector<int> one_thread;
+  for (int threads : {1, 2, 4}) {
+    EnvFixture fx;
+    MessageCollector out;
+    out.listen(fx.env, MessageCollector::kResults);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 1), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_THREADS, threads), 0);
+    std::vector<int> perm(a.rows, -1), inverse(a.rows);
+    RowPermutation p{perm.data(), inverse.data()};
+    ASSERT_EQ(ordering_normal(reinterpret_cast<Environment *>(fx.env), &a.problem, &p, nullptr), 0);
+    EXPECT_NE(out.text.find("Using Nested Dissection ordering\n"), std::string::npos) << out.text;
+    if (threads == 1)
+      one_thread = perm;
+    else
+      EXPECT_EQ(perm, one_thread) << threads << " threads";
+  }
 }
 
 // The normal matrix of a random matrix is an expander: the dissection try
