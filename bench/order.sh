@@ -10,15 +10,23 @@
 #   bench/order.sh [-d] [DIR ...]   (default: netlib/ and miplib3/ of the data)
 #
 # Environment: ZOLVA_DATA (folder of the model sets, default ../shared/data),
-# BENCH_BUILD (build folder, default build-bench), BENCH_JOBS.
+# BENCH_BUILD (build folder, default build-bench), BENCH_JOBS,
+# BENCH_INSTALL=0 (do not install a missing peer library).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 data="${ZOLVA_DATA:-../shared/data}"
 build="${BENCH_BUILD:-build-bench}"
 jobs="${BENCH_JOBS:-4}"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOLVA_TESTS=OFF -DZOLVA_BENCH=ON >/dev/null
 program=order_bench
-if [ "${1:-}" = -d ]; then program=dissection_bench; shift; fi
+peer=libsuitesparse-dev
+if [ "${1:-}" = -d ]; then program=dissection_bench; peer=libmetis-dev; shift; fi
+# shellcheck source=bench/setup.sh
+. bench/setup.sh
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+# The peer's headers (and Google Benchmark) from Debian when missing.
+dpkg -s "$peer" libbenchmark-dev >/dev/null 2>&1 || bench_install order.sh "$peer" libbenchmark-dev
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOLVA_TESTS=OFF -DZOLVA_BENCH=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target "$program" >/dev/null
 if [ $# -eq 0 ]; then set -- "$data/netlib" "$data/miplib3"; fi
 "$build/bench/$program" "$@"

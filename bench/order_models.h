@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "barrier/barrier_records.h"
 #include "env/env.h"
 #include "env/mem.h"
 #include "order/order.h"
@@ -24,8 +23,6 @@ struct Matrix {
   int rows = 0, cols = 0;
   std::vector<int> beg, cnt, ind, row_start, row_col;
   std::vector<double> val;
-  RowCopy rowcopy{};
-  BarrierProblem problem{};
   std::vector<int> dense;
 };
 
@@ -60,14 +57,6 @@ inline bool read_matrix(ZLVenv env, const std::string &file, Matrix &a) {
   std::vector<int> at(a.row_start.begin(), a.row_start.end() - 1);
   for (int j = 0; j < a.cols; ++j)
     for (int t = a.beg[j]; t < a.beg[j + 1]; ++t) a.row_col[at[a.ind[t]]++] = j;
-  a.rowcopy.row_start = a.row_start.data();
-  a.rowcopy.column = a.row_col.data();
-  a.problem.rows = a.rows;
-  a.problem.cols = a.cols;
-  a.problem.matbeg = a.beg.data();
-  a.problem.matcnt = a.cnt.data();
-  a.problem.matind = a.ind.data();
-  a.problem.rowcopy = &a.rowcopy;
   return a.rows > 0;
 }
 
@@ -81,7 +70,8 @@ inline Csr normal_graph(Matrix &a) {
   std::vector<int> degree(n + 1, 0), scratch(n), marks(n, 0);
   std::vector<int *> lists(n, nullptr);
   int64_t total = 0;
-  NormalOrderingContext context{&a.problem, nullptr, a.dense.data()};
+  NormalOrderingContext context{a.rows,          a.beg.data(),     a.cnt.data(),    a.ind.data(),
+                                a.row_start.data(), a.row_col.data(), a.dense.data()};
   adjacency_normal(nullptr, &context, &total, degree.data(), lists.data(), scratch.data(),
                    marks.data());
   Csr g;
@@ -150,7 +140,7 @@ inline double our_order(Environment *env, const Csr &g, std::vector<int> &perm, 
     const double t0 = now();
     int nz = 0;
     double ops = 0.0;
-    ordering_run(env, n, degree.data(), lists.data(), kind, 1, perm.data(), &nz, &ops, 0.0);
+    ordering_run(env, n, degree.data(), lists.data(), kind, 1, perm.data(), &nz, &ops, 0.0, 0);
     const double t = now() - t0;
     ordering_graph_free(n, lists.data());
     return t;
