@@ -20,6 +20,7 @@
 #include "env/mem.h"
 #include "presolve/model_hooks.h"
 #include "presolve/qp_driver.h"
+#include "presolve/qp_pull_back.h"
 #include "presolve/record.h"
 #include "presolve/reduce.h"
 #include "problem/problem.h"
@@ -184,6 +185,7 @@ int postsolve_solution(Environment *env, Problem *lp, int nrows, int ncols, cons
   // From here on only the original rows and columns count.
   const int m = d->nrows, n = d->ncols_rng;
   pre_fold_range_columns(1, d, v.rstat, v.cstat, v.x, v.slack, colmap, m, n);
+  if (!lp_is_scaled(lp)) pre_qp_pull_back(env, lp, v.x, v.slack, v.pi);
   const double half = qp_half_quadratic(lp, v.x, v.qx, v.qmark);
   quadratic_reduced_costs(lp, sigma, v);
   if (lp->solution) {

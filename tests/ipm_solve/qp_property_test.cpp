@@ -781,6 +781,17 @@ TEST_F(QpProperty, ModelsWithAnUnboundedOptimalFaceReachTheOptimum) {
   kkt_model_fails(*this, 11u, 1914, shapes);
 }
 
+// A model of the long runs with a singular Q whose optimal face runs out
+// along two free columns: presolve's separable form of Q sees the face as
+// flat, and the barrier ended at -1.8e6 and -4.9e6 on it.  There ½xᵀQx sums
+// terms of 1e13, and the objective of that point (reported -17.77422, the
+// optimum -17.77356) was lost to rounding.  The point is pulled back along
+// the face, to where its objective can be evaluated.
+TEST_F(QpProperty, AFarPointOnAFlatOptimalFaceIsPulledBack) {
+  int shapes[4] = {0, 0, 0, 0};
+  kkt_model_fails(*this, 18u, 446, shapes);
+}
+
 // Models of the long runs with a singular Q whose free columns have a
 // direction v that no row and no quadratic term sees (A v = 0, Q v = 0):
 // the objective is flat along v, and the free columns' exact step, whose
