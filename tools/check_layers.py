@@ -85,6 +85,16 @@ BARRIER_FREE = {"order": ("barrier", "ipm"), "chol": ("barrier", "ipm")}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
 
 
+def file_includes(path):
+    """Yields (folder, header) for each include of a subsystem header in the
+    file at path."""
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = INCLUDE.match(line)
+            if m:
+                yield m.group(1), m.group(1) + "/" + m.group(2)
+
+
 def search_part(parts):
     """The search's subfolder of a path's parts, or None."""
     return parts[1] if len(parts) > 2 and parts[0] == "search" else None
@@ -111,20 +121,17 @@ def upward_includes(root):
             if own == "search" and own_part not in inner:
                 yield rel, "(folder missing from SEARCH_ORDER)"
                 continue
-            with open(path, encoding="utf-8") as f:
-                for line in f:
-                    m = INCLUDE.match(line)
-                    if not m or m.group(1) not in rank:
-                        continue
-                    header = m.group(1) + "/" + m.group(2)
-                    if rank[m.group(1)] > rank[own]:
+            for included, header in file_includes(path):
+                if included not in rank:
+                    continue
+                if rank[included] > rank[own]:
+                    yield rel, header
+                elif own_part and included == "search":
+                    part = search_part(header.split("/"))
+                    if part not in inner:
+                        yield rel, header + " (folder missing from SEARCH_ORDER)"
+                    elif inner[part] > inner[own_part]:
                         yield rel, header
-                    elif own_part and m.group(1) == "search":
-                        part = search_part(header.split("/"))
-                        if part not in inner:
-                            yield rel, header + " (folder missing from SEARCH_ORDER)"
-                        elif inner[part] > inner[own_part]:
-                            yield rel, header
 
 
 def barrier_includes(root):
@@ -136,11 +143,9 @@ def barrier_includes(root):
         for name in sorted(os.listdir(folder)):
             if not name.endswith((".h", ".cpp")):
                 continue
-            with open(os.path.join(folder, name), encoding="utf-8") as f:
-                for line in f:
-                    m = INCLUDE.match(line)
-                    if m and m.group(1) in forbidden:
-                        yield own + "/" + name, m.group(1) + "/" + m.group(2)
+            for included, header in file_includes(os.path.join(folder, name)):
+                if included in forbidden:
+                    yield own + "/" + name, header
 
 
 def main():

@@ -51,6 +51,20 @@ int force_row(Environment *env, PresolveRecord *rec, int i, bool at_min) {
   return 0;
 }
 
+// Forces row i where a finite activity bound it must reach (the minimum
+// for 'L' and 'E', the maximum for 'G' and 'E') passes the right-hand side
+// by at most `most` (and falls short of it by less than kMeetTol); every
+// other row is left as it is.
+int force_met_row(Environment *env, PresolveRecord *rec, int i, double most) {
+  const char s = rec->sense[i];
+  const double v = rec->rhs[i] - rec->maxact[i];
+  const double w = rec->minact[i] - rec->rhs[i];
+  const auto meets = [most](double d) { return d > -kMeetTol && d <= most; };
+  if ((s == 'L' || s == 'E') && rec->mininf[i] == 0 && meets(w)) return force_row(env, rec, i, true);
+  if ((s == 'G' || s == 'E') && rec->maxinf[i] == 0 && meets(v)) return force_row(env, rec, i, false);
+  return 0;
+}
+
 int check_row(Environment *env, PresolveRecord *rec, int i) {
   const char s = rec->sense[i];
   const bool max_finite = rec->maxinf[i] == 0;
@@ -73,22 +87,7 @@ int check_row(Environment *env, PresolveRecord *rec, int i) {
     }
     return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
   }
-  if (le && min_finite && w > -kMeetTol) return force_row(env, rec, i, true);
-  if (ge && max_finite && v > -kMeetTol) return force_row(env, rec, i, false);
-  return 0;
-}
-
-// Row i forced as check_row forces it, but only where its activity bound
-// meets the right-hand side within kMeetTol: redundant rows and rows the
-// activity misses are left as they are.
-int pin_row(Environment *env, PresolveRecord *rec, int i) {
-  const char s = rec->sense[i];
-  const double v = rec->rhs[i] - rec->maxact[i];
-  const double w = rec->minact[i] - rec->rhs[i];
-  const auto meets = [](double d) { return d > -kMeetTol && d <= kMeetTol; };
-  if ((s == 'L' || s == 'E') && rec->mininf[i] == 0 && meets(w)) return force_row(env, rec, i, true);
-  if ((s == 'G' || s == 'E') && rec->maxinf[i] == 0 && meets(v)) return force_row(env, rec, i, false);
-  return 0;
+  return force_met_row(env, rec, i, miss);
 }
 
 }  // namespace
@@ -107,7 +106,7 @@ int presolve_pinning_rows(Environment *env, PresolveRecord *rec) {
   const int m = rec->nrows - rec->naux;
   for (int i = 0; i < m; ++i) {
     if (rec->rowcnt[i] <= 0) continue;
-    const int st = pin_row(env, rec, i);
+    const int st = force_met_row(env, rec, i, kMeetTol);
     if (st != 0) return st;
   }
   return 0;

@@ -77,16 +77,19 @@ struct Far {
   std::vector<Vec> qcols;  // Q e_j of each, over all columns
 };
 
-// Whether row i must keep its activity: an equality or ranged row, or one
-// whose dual is more than a rounding error of the costs (cscale).
-bool row_holds(const ProblemData *d, const double *pi, double cscale, int i) {
-  return d->sense[i] == 'E' || d->sense[i] == 'R' || std::fabs(pi[i]) > kKeep * cscale;
+// Whether each row must keep its activity: an equality or ranged row, or
+// one whose dual is more than a rounding error of the costs (cscale).
+std::vector<char> rows_that_hold(const ProblemData *d, const double *pi, double cscale) {
+  std::vector<char> holds(d->nrows);
+  for (int i = 0; i < d->nrows; ++i)
+    holds[i] = d->sense[i] == 'E' || d->sense[i] == 'R' || std::fabs(pi[i]) > kKeep * cscale;
+  return holds;
 }
 
 // The projection s (over the far columns) of x's far part onto the null
 // space of the kept conditions; empty when there is none.
-Vec flat_direction(const Problem *lp, const Far &far, const double *x, const double *pi,
-                   double cscale, const Vec &arow_flat) {
+Vec flat_direction(const Problem *lp, const Far &far, const double *x,
+                   const std::vector<char> &holds, const Vec &arow_flat) {
   const ProblemData *d = lp->data;
   const int k = static_cast<int>(far.cols.size()), n = d->ncols, m = d->nrows;
   Vec g(static_cast<size_t>(k) * k, 0.0), r(k);
@@ -97,7 +100,7 @@ Vec flat_direction(const Problem *lp, const Far &far, const double *x, const dou
   for (int p = 0; p < k; ++p) r[p] = d->obj[far.cols[p]];
   gram_add(k, r, g);
   for (int i = 0; i < m; ++i) {
-    if (!row_holds(d, pi, cscale, i)) continue;
+    if (!holds[i]) continue;
     for (int p = 0; p < k; ++p) r[p] = arow_flat[static_cast<size_t>(i) * k + p];
     gram_add(k, r, g);
   }
@@ -145,7 +148,8 @@ void pre_qp_pull_back(Environment *, const Problem *lp, double *x, double *slack
   }
   double cscale = 1.0;
   for (int j = 0; j < n; ++j) cscale = std::max(cscale, std::fabs(d->obj[j]));
-  const Vec s = flat_direction(lp, far, x, pi, cscale, arow);
+  const std::vector<char> holds = rows_that_hold(d, pi, cscale);
+  const Vec s = flat_direction(lp, far, x, holds, arow);
   if (s.empty()) return;
   // How far back: every row that may move stays on its side, every far
   // column within its bounds.
@@ -153,7 +157,7 @@ void pre_qp_pull_back(Environment *, const Problem *lp, double *x, double *slack
   Vec as(m, 0.0);
   for (int i = 0; i < m; ++i) {
     for (int p = 0; p < k; ++p) as[i] += arow[static_cast<size_t>(i) * k + p] * s[p];
-    if (row_holds(d, pi, cscale, i) || as[i] == 0.0) continue;
+    if (holds[i] || as[i] == 0.0) continue;
     // The new slack is slack + step * as.
     if (d->sense[i] == 'L' && as[i] < 0.0) step = std::min(step, std::max(slack[i], 0.0) / -as[i]);
     if (d->sense[i] == 'G' && as[i] > 0.0) step = std::min(step, std::max(-slack[i], 0.0) / as[i]);
@@ -174,11 +178,11 @@ void pre_qp_pull_back(Environment *, const Problem *lp, double *x, double *slack
     if (std::fabs(step * qs) > kKeep * cscale) return;
   }
   for (int i = 0; i < m; ++i) {
-    if (row_holds(d, pi, cscale, i) && std::fabs(step * as[i]) > kKeep * (1.0 + std::fabs(d->rhs[i])))
+    if (holds[i] && std::fabs(step * as[i]) > kKeep * (1.0 + std::fabs(d->rhs[i])))
       return;
   }
   for (int p = 0; p < k; ++p) x[far.cols[p]] -= step * s[p];
   for (int i = 0; i < m; ++i) {
-    if (!row_holds(d, pi, cscale, i)) slack[i] += step * as[i];
+    if (!holds[i]) slack[i] += step * as[i];
   }
 }
