@@ -434,9 +434,7 @@ int names_for_load(Environment *env, char **own, int count, bool rows, LoadNames
     *out = own;
     return 0;
   }
-  const int st = write_names_asked(&made->list, count, [&](int k) {
-    return rows ? row_name(env, nullptr, count, k) : column_name(env, nullptr, count, k);
-  });
+  const int st = write_names_answered(env, &made->list, count, rows);
   *out = made->list.name;
   return st;
 }

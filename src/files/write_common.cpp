@@ -161,15 +161,18 @@ int write_names_asked(WriteNames *names, int count,
   return 0;
 }
 
+int write_names_answered(Environment *env, WriteNames *names, int count, bool rows) {
+  return write_names_asked(names, count, [&](int k) {
+    return rows ? row_name(env, nullptr, count, k) : column_name(env, nullptr, count, k);
+  });
+}
+
 int write_names_of(Environment *env, WriteNames *names, int count, char **given, bool rows,
                    bool *made_default) {
   *made_default = false;
   if (given) return write_names_init(names, count, given, rows ? 'c' : 'x');
-  if (rows ? env->row_name_function : env->column_name_function) {
-    return write_names_asked(names, count, [&](int k) {
-      return rows ? row_name(env, nullptr, count, k) : column_name(env, nullptr, count, k);
-    });
-  }
+  if (rows ? env->row_name_function : env->column_name_function)
+    return write_names_answered(env, names, count, rows);
   *made_default = true;
   return write_names_init(names, count, nullptr, rows ? 'c' : 'x');
 }

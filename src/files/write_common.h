@@ -75,6 +75,10 @@ int write_names_init(WriteNames *names, int count, char **given, char letter);
 // 1), each copied into a store of the list's own (a name function may
 // answer every call in the same buffer).  0 or ZLV_ERR_NO_MEMORY.
 int write_names_asked(WriteNames *names, int count, const std::function<const char *(int)> &name_of);
+// The names the environment's name functions answer for count rows (rows
+// set) or columns, c1, c2, ... or x1, x2, ... for any it leaves unanswered
+// (row_name, column_name).  0 or ZLV_ERR_NO_MEMORY.
+int write_names_answered(Environment *env, WriteNames *names, int count, bool rows);
 // The names of count rows (rows set) or columns of a problem: the given
 // ones, else the answers of the environment's name function when one is
 // installed, else c1, c2, ... or x1, x2, ... (*made_default then set).  0 or

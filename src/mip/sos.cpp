@@ -73,16 +73,13 @@ int sos_check(Environment *env, const Problem *lp, const SosInput &in) {
   return st ? st : sos_check_weights(in);
 }
 
-// Sorts sets first .. sos->count - 1 and tests their weights; 0 or ZLV_ERR_SET_NOT_UNIQUE_WEIGHTS.
-int sort_and_test(SosSets *sos, int first) {
+// Sorts sets first .. sos->count - 1 by weight (sos_check_weights tested
+// their gaps before they were stored).
+void sort_sets(SosSets *sos, int first) {
   for (int s = first; s < sos->count; ++s) {
     const int b = sos->begin[s], n = sos->begin[s + 1] - b;
     sos_sort_set(n, sos->index + b, sos->weight + b);
-    for (int k = b; k + 1 < b + n; ++k)
-      if (std::fabs(sos->weight[k] - sos->weight[k + 1]) < kSosWeightGap)
-        return ZLV_ERR_SET_NOT_UNIQUE_WEIGHTS;
   }
-  return 0;
 }
 
 // Resizes (or first allocates) one array; false when memory ran out, the
@@ -110,7 +107,7 @@ int sos_grow(SosSets *sos, int count, int nz, bool with_priority) {
 }
 
 // Appends the caller's sets to sos (grown already) and sorts them.
-int sos_append(SosSets *sos, const SosInput &in) {
+void sos_append(SosSets *sos, const SosInput &in) {
   const int old = sos->count, base = sos->begin[old], first = in.begin[0];
   const size_t members = static_cast<size_t>(in.nz - first);
   std::memcpy(sos->type + old, in.type, static_cast<size_t>(in.count));
@@ -122,7 +119,7 @@ int sos_append(SosSets *sos, const SosInput &in) {
   }
   sos->count = old + in.count;
   sos->begin[sos->count] = base + in.nz - first;
-  return sort_and_test(sos, old);
+  sort_sets(sos, old);
 }
 
 // Stores the checked sets after the old ones (or as the only ones); an LP in
@@ -142,7 +139,7 @@ int sos_store(Environment *env, Problem *lp, const SosInput &in) {
                 in.priority != nullptr || sos->priority != nullptr);
   if (!st) {
     if (sos->count == 0) sos->begin[0] = 0;
-    st = sos_append(sos, in);
+    sos_append(sos, in);
   }
   if (st) mip_free_sos(&mip->sos);
   update_mip_column_count(lp);
