@@ -34,8 +34,6 @@
 namespace {
 
 constexpr double kInfinity = 1e20;
-// Error codes start here; smaller positive values are solution statuses.
-constexpr int kFirstErrorCode = 1000;
 // ZLV_PARAM_BAR_ALGORITHM values that a QP may use (the standard variant).
 constexpr int kAlgorithmStandard = 0;
 constexpr int kAlgorithmStandardAlt = 3;

@@ -44,10 +44,6 @@ void mark_barrier_solution(Solution *s) {
   s->has_basis = 1;
 }
 
-BarrierResult solution_result(Solution *s, int *feasible) {
-  return {s->x, s->slack, s->dj, s->pi, &s->objval, &s->baritcnt, feasible};
-}
-
 bool compression_chosen(const Environment *env, const Problem *lp) {
   const int mode = run_general(env)->compress_matrix;
   const bool chosen = mode == 1 || (mode == 0 && run_barrier(env)->out_of_core == 1);
@@ -76,6 +72,15 @@ struct Run {
   int error = 0;   // an error code of the solve or of an inner run, printed already
   int iterations = 0;
 };
+
+// The reported solve of target into its own solution arrays: its solution
+// status into r.result, or its error (printed) into r.error.
+void run_reported_solve(Run &r, Problem *target, int dual_formed) {
+  Solution *s = target->solution;
+  BarrierResult out{s->x, s->slack, s->dj, s->pi, &s->objval, &s->baritcnt, &r.outcome->feasible};
+  r.error = barrier_reported_solve(r.env, target, dual_formed, &out, r.start_time);
+  if (r.error == 0) r.result = out.solstat;
+}
 
 // The rerun of the driver with full reductions on the reduced problem (or
 // on lp itself when presolve left no record).
@@ -132,9 +137,7 @@ int run_on_reduced(Run &r, bool compress) {
     barrier_free_cached(lp);
     compress_matrix(env, lp, &compression);
   }
-  BarrierResult out = solution_result(reduced->solution, &r.outcome->feasible);
-  r.error = barrier_reported_solve(env, reduced, lp->presolve->dual_form, &out, r.start_time);
-  if (r.error == 0) r.result = out.solstat;
+  run_reported_solve(r, reduced, lp->presolve->dual_form);
   r.iterations = reduced->solution->baritcnt;
   if (compress) {
     status = restore_compressed_matrix(env, lp, &compression);
@@ -207,9 +210,7 @@ int run(Run &r, int mode, int dual_formed) {
     // Presolve may have replaced the solution; give the run one again.
     status = lp_solution_init(lp, kMethodBarrier);
     if (status != 0) return status;
-    BarrierResult out = solution_result(lp->solution, &r.outcome->feasible);
-    r.error = barrier_reported_solve(env, lp, dual_formed, &out, r.start_time);
-    if (r.error == 0) r.result = out.solstat;
+    run_reported_solve(r, lp, dual_formed);
     r.iterations = lp->solution->baritcnt;
   }
   if (r.uncrush_due) {

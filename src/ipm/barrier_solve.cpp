@@ -40,9 +40,6 @@
 
 namespace {
 
-// Error codes start here; smaller positive values are solution statuses.
-constexpr int kFirstErrorCode = 1000;
-
 // Statuses after which the object stays on the problem so that a later
 // call resumes: the limits (5 to 8) and the callback aborts (14 to 17).
 bool keeps_object(int status) {

@@ -8,6 +8,9 @@ struct Environment;
 struct Problem;
 struct BarrierObject;
 
+// Error codes start here; smaller positive values are solution statuses.
+constexpr int kFirstErrorCode = 1000;
+
 // What one solve works on.  object is the barrier object cached on lp to
 // resume, or null for a new one.  remaining_time is the time left (a
 // negative value is taken as 0).

@@ -30,12 +30,6 @@ int symbolic_factor_normal(Environment *env, BarrierObject *object);
 // row starts (rows + count + 1 entries), column numbers and coefficients.
 void dense_rows_transpose(const BarrierProblem *problem, DenseColumns *dense);
 
-// Work of forming A·Aᵀ: Σ over sparse columns of c·(c + 1); and per row,
-// 2·(c - p) for the entry at position p of each sparse column (added into
-// work, m entries).
-double formation_work_total(const BarrierProblem *problem);
-void formation_work_by_row(const BarrierProblem *problem, double *work);
-
 // Adds column j of the normal matrix, rows j and below, into work at the
 // rows' positions (the record's source is the BarrierObject).
 void normal_matrix_column(const FactorRecord *record, int j, double *work);

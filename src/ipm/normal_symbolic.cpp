@@ -51,12 +51,28 @@ int normal_renumber(void *data, const int *order) {
   return status;
 }
 
+// Work of forming A·Aᵀ: the sum over sparse columns of c·(c + 1); and per
+// row, 2·(c - p) for the entry at position p of each sparse column (added
+// into work, m entries).
 double normal_formation_work(const void *data) {
-  return formation_work_total(static_cast<const BarrierObject *>(data)->problem);
+  const BarrierProblem *p = static_cast<const BarrierObject *>(data)->problem;
+  double total = 0.0;
+  for (int c = 0; c < p->cols; ++c) {
+    if (!is_sparse(p, c)) continue;
+    double k = p->matcnt[c];
+    total += k * (k + 1);
+  }
+  return total;
 }
 
 void normal_formation_by_row(const void *data, double *work) {
-  formation_work_by_row(static_cast<const BarrierObject *>(data)->problem, work);
+  const BarrierProblem *p = static_cast<const BarrierObject *>(data)->problem;
+  for (int c = 0; c < p->cols; ++c) {
+    if (!is_sparse(p, c)) continue;
+    int k = p->matcnt[c];
+    const int *rows = p->matind + p->matbeg[c];
+    for (int q = 0; q < k; ++q) work[rows[q]] += 2.0 * (k - q);
+  }
 }
 
 // Out of core the row copy keeps only what the normal matrix can be formed
@@ -97,25 +113,6 @@ void dense_rows_transpose(const BarrierProblem *p, DenseColumns *d) {
   }
   for (int i = rows; i > 0; --i) start[i] = start[i - 1];
   start[0] = 0;
-}
-
-double formation_work_total(const BarrierProblem *p) {
-  double total = 0.0;
-  for (int c = 0; c < p->cols; ++c) {
-    if (!is_sparse(p, c)) continue;
-    double k = p->matcnt[c];
-    total += k * (k + 1);
-  }
-  return total;
-}
-
-void formation_work_by_row(const BarrierProblem *p, double *work) {
-  for (int c = 0; c < p->cols; ++c) {
-    if (!is_sparse(p, c)) continue;
-    int k = p->matcnt[c];
-    const int *rows = p->matind + p->matbeg[c];
-    for (int q = 0; q < k; ++q) work[rows[q]] += 2.0 * (k - q);
-  }
 }
 
 int symbolic_factor_normal(Environment *env, BarrierObject *object) {
