@@ -28,6 +28,7 @@
 
 #include "env/mem.h"
 #include "presolve/reduce.h"
+#include "presolve/rounding.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -181,7 +182,7 @@ int try_row(Run &run, int r, bool *done) {
   bool hand_over = false;
   if (single_pos || single_neg) {
     j = single_sign_column(run, r, single_pos, &a);
-    if (j < 0 || !aggregator_single_sign_free(rec, r, j, a, single_pos)) return 0;
+    if (j < 0 || !aggregator_single_sign_free(rec, agg, r, j, a, single_pos)) return 0;
   } else if (doubleton && !has_free) {
     if (!aggregator_choose_doubleton(rec, agg, r, &pair)) return 0;
     j = pair.j;
@@ -262,11 +263,15 @@ int order_columns(Run &run) {
   return count;
 }
 
-// The bounds column j's rows imply for it, from their activity data.
+// The bounds column j's rows imply for it, from their activity data, each
+// moved outward by its error (presolve/rounding.h).
 void implied_bounds(const Run &run, int j, double *lower, double *upper) {
   const PresolveRecord *rec = run.rec;
+  const AggregatorLists &rows = run.agg->rows;
   const double l = rec->lb[j];
   const double u = rec->ub[j];
+  const double l_err = pre_lb_err(rec, j);
+  const double u_err = pre_ub_err(rec, j);
   double il = -kPreInf;
   double iu = kPreInf;
   for (int s = 0; s < rec->colcnt[j]; ++s) {
@@ -275,24 +280,29 @@ void implied_bounds(const Run &run, int j, double *lower, double *upper) {
     const double a = run.agg->cols.val[j][s];
     const double b = rec->rhs[i];
     const char sense = rec->sense[i];
+    const int n = rec->rowcnt[i];
     if ((sense == 'L' || sense == 'E') && rec->mininf[i] <= 1) {
       const double t = b - rec->minact[i];
+      const double e =
+          pre_quotient_err(t, pre_entries_activity_err(rec, i, rows.ind[i], rows.val[i], n, true), a);
       if (rec->mininf[i] == 0) {
-        if (a <= 0.0) il = std::max(il, t / a + u);
-        if (a > 0.0) iu = std::min(iu, t / a + l);
+        if (a <= 0.0) il = std::max(il, pre_moved_out(t / a + u, e + u_err, false));
+        if (a > 0.0) iu = std::min(iu, pre_moved_out(t / a + l, e + l_err, true));
       } else {
-        if (a <= 0.0 && pre_inf_upper(u)) il = std::max(il, t / a);
-        if (a > 0.0 && pre_inf_lower(l)) iu = std::min(iu, t / a);
+        if (a <= 0.0 && pre_inf_upper(u)) il = std::max(il, pre_moved_out(t / a, e, false));
+        if (a > 0.0 && pre_inf_lower(l)) iu = std::min(iu, pre_moved_out(t / a, e, true));
       }
     }
     if ((sense == 'G' || sense == 'E') && rec->maxinf[i] <= 1) {
       const double t = b - rec->maxact[i];
+      const double e =
+          pre_quotient_err(t, pre_entries_activity_err(rec, i, rows.ind[i], rows.val[i], n, false), a);
       if (rec->maxinf[i] == 0) {
-        if (a >= 0.0) il = std::max(il, t / a + u);
-        if (a < 0.0) iu = std::min(iu, t / a + l);
+        if (a >= 0.0) il = std::max(il, pre_moved_out(t / a + u, e + u_err, false));
+        if (a < 0.0) iu = std::min(iu, pre_moved_out(t / a + l, e + l_err, true));
       } else {
-        if (a >= 0.0 && pre_inf_upper(u)) il = std::max(il, t / a);
-        if (a < 0.0 && pre_inf_lower(l)) iu = std::min(iu, t / a);
+        if (a >= 0.0 && pre_inf_upper(u)) il = std::max(il, pre_moved_out(t / a, e, false));
+        if (a < 0.0 && pre_inf_lower(l)) iu = std::min(iu, pre_moved_out(t / a, e, true));
       }
     }
   }

@@ -120,10 +120,10 @@ void aggregator_give_space_back(AggregatorLists &side, int l);
 // Releases list l (its room goes back, a block of its own is freed); its
 // count becomes -1.
 void aggregator_release_list(AggregatorLists &side, int l);
-// Gives column k the bounds [lower, upper], moving its share of the activity
-// data of its rows.
+// Gives column k the bounds [lower, upper] (errors lower_err, upper_err for
+// the bounds that move), moving its share of the activity data of its rows.
 void aggregator_move_bounds(PresolveRecord *rec, Aggregator *agg, int k, double lower,
-                            double upper);
+                            double upper, double lower_err, double upper_err);
 // Rebuilds the working matrix from the row lists; 0, ZLV_ERR_NO_MEMORY or
 // ZLV_ERR_SIZE_LIMITS_TOO_LARGE.
 int aggregator_rebuild_matrix(PresolveRecord *rec);
@@ -149,14 +149,16 @@ struct DoubletonChoice {
   double aj;
   int k;
   double ak;
-  double lower;
+  double lower;  // already moved outward by their errors (presolve/rounding.h)
   double upper;
+  double lower_err;  // the errors of lower and upper as values
+  double upper_err;
 };
 
 // Whether column j (coefficient a, the single one of its sign in row r) is
 // implied free by row r alone.
-bool aggregator_single_sign_free(const PresolveRecord *rec, int r, int j, double a,
-                                 bool single_positive);
+bool aggregator_single_sign_free(const PresolveRecord *rec, const Aggregator *agg, int r, int j,
+                                 double a, bool single_positive);
 // Which column of the two-column row r goes and the bounds the other keeps;
 // false when the bounds it would hand over do not overlap strictly.
 bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *agg, int r,

@@ -22,6 +22,7 @@
 #include "env/mem.h"
 #include "presolve/aggregator.h"
 #include "presolve/reduce.h"
+#include "presolve/rounding.h"
 #include "zolva.h"
 
 namespace {
@@ -31,10 +32,29 @@ constexpr double kIntegerRound = 1e-10;
 // Relative slack of the single-sign test with both bounds finite.
 constexpr double kSingleSignSlack = 1e-13;
 
-// The end of an implied interval computed from another column's bound.
-double implied_end(double b, double a_other, double bound, double a_self, bool lower_end) {
+// The end of an implied interval computed from another column's bound
+// (b_err and bound_err the errors of b and of the bound), moved outward by
+// its error; *err receives its error as a value.
+double implied_end(double b, double b_err, double a_other, double bound, double bound_err,
+                   double a_self, bool lower_end, double *err) {
+  *err = 0.0;
   if (std::fabs(bound) >= kPreInf) return lower_end ? -kPreInf : kPreInf;
-  return (b - a_other * bound) / a_self;
+  const double num = b - a_other * bound;
+  *err = (b_err + std::fabs(a_other) * bound_err +
+          kRoundUnit * (std::fabs(b) + std::fabs(a_other * bound))) /
+             std::fabs(a_self) +
+         kRoundUnit * std::fabs(num / a_self);
+  const double end = num / a_self;
+  const double moved = pre_moved_out(end, *err, !lower_end);
+  *err = pre_moved_err(end, *err);
+  return moved;
+}
+
+// The bounds column k's entries of a merged row reach: the size of its
+// values, for the rounding of the new coefficient; 0 when unbounded.
+double column_reach(const PresolveRecord *rec, int k) {
+  const double reach = std::max(std::fabs(rec->lb[k]), std::fabs(rec->ub[k]));
+  return reach < kPreInf ? reach : 0.0;
 }
 
 // Whether column x0 goes before x1 in a MIP by type alone; 0 when the types
@@ -61,7 +81,7 @@ int live_slots(const Aggregator *agg, int j, int slots) {
 // entry of the other column is reported through *k, *old_k and *new_k (0
 // standing for no entry) and row i's entry of j through *aj.
 int merge_row(PresolveRecord *rec, Aggregator *agg, int i, int j, int r, double f, int *out, int *k,
-              double *old_k, double *new_k, double *aj) {
+              double *old_k, double *new_k, double *aj, double *coef_err) {
   const AggregatorLists &rows = agg->rows;
   const int *iind = rows.ind[i];
   const double *ival = rows.val[i];
@@ -93,6 +113,10 @@ int merge_row(PresolveRecord *rec, Aggregator *agg, int i, int j, int r, double 
     const int st = aggregator_column_entry(agg->cols, col, i, v, is_new, r);
     if (st != 0) return st;
     const bool kept = std::fabs(v) > kAggregatorDropTol;
+    // The new coefficient rounds (a dropped one is lost whole): over the
+    // column's values this moves the row's activity.
+    *coef_err += (kept ? kRoundUnit * (std::fabs(before) + std::fabs(f * rval[q])) : std::fabs(v)) *
+                 column_reach(rec, col);
     if (kept) {
       agg->merge_ind[n] = col;
       agg->merge_val[n++] = v;
@@ -111,26 +135,33 @@ int merge_row(PresolveRecord *rec, Aggregator *agg, int i, int j, int r, double 
 
 // ---- Choices --------------------------------------------------------------------------
 
-bool aggregator_single_sign_free(const PresolveRecord *rec, int r, int j, double a,
-                                 bool single_positive) {
+bool aggregator_single_sign_free(const PresolveRecord *rec, const Aggregator *agg, int r, int j,
+                                 double a, bool single_positive) {
   const double b = rec->rhs[r];
   const double l = rec->lb[j];
   const double u = rec->ub[j];
   const double big = rec->maxact[r];
   const double small = rec->minact[r];
+  // Each comparison must hold with the activities' errors against it.
+  const int n = rec->rowcnt[r];
+  const double e_big = pre_significant(
+      pre_entries_activity_err(rec, r, agg->rows.ind[r], agg->rows.val[r], n, false), big);
+  const double e_small = pre_significant(
+      pre_entries_activity_err(rec, r, agg->rows.ind[r], agg->rows.val[r], n, true), small);
   if (pre_inf_lower(l)) {
-    return single_positive ? rec->mininf[r] == 1 && b - a * u <= small
-                           : rec->maxinf[r] == 1 && b - a * u >= big;
+    return single_positive ? rec->mininf[r] == 1 && b - a * u + e_small <= small
+                           : rec->maxinf[r] == 1 && b - a * u - e_big >= big;
   }
   if (pre_inf_upper(u)) {
     const double w = b - a * l;
-    return single_positive ? w >= big : w <= small;
+    return single_positive ? w - e_big >= big : w + e_small <= small;
   }
   if (rec->maxinf[r] != 0 || rec->mininf[r] != 0) return false;
   const double w = b - a * l + a * u;
   const double o = b + a * (l - u);
   const double delta = -kSingleSignSlack * (std::fabs(w) + 1.0);
-  return single_positive ? w - big >= delta && small >= o : small - w >= delta && big <= o;
+  return single_positive ? w - big - e_big >= delta && small - e_small >= o
+                         : small - w - e_small >= delta && big + e_big <= o;
 }
 
 bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *agg, int r,
@@ -140,14 +171,19 @@ bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *ag
   const double a0 = agg->rows.val[r][0];
   const double a1 = agg->rows.val[r][1];
   const double b = rec->rhs[r];
+  const double b_err = pre_rhs_err(rec, r);
   const double l0 = rec->lb[x0], u0 = rec->ub[x0];
   const double l1 = rec->lb[x1], u1 = rec->ub[x1];
-  // Each column's interval from the other's bounds.
+  const double l0e = pre_lb_err(rec, x0), u0e = pre_ub_err(rec, x0);
+  const double l1e = pre_lb_err(rec, x1), u1e = pre_ub_err(rec, x1);
+  // Each column's interval from the other's bounds, moved outward by its
+  // error so that it never cuts off a point the exact row allows.
   const bool same = a0 * a1 >= 0.0;
-  const double lo0 = implied_end(b, a1, same ? u1 : l1, a0, true);
-  const double hi0 = implied_end(b, a1, same ? l1 : u1, a0, false);
-  const double lo1 = implied_end(b, a0, same ? u0 : l0, a1, true);
-  const double hi1 = implied_end(b, a0, same ? l0 : u0, a1, false);
+  double lo0e = 0.0, hi0e = 0.0, lo1e = 0.0, hi1e = 0.0;
+  const double lo0 = implied_end(b, b_err, a1, same ? u1 : l1, same ? u1e : l1e, a0, true, &lo0e);
+  const double hi0 = implied_end(b, b_err, a1, same ? l1 : u1, same ? l1e : u1e, a0, false, &hi0e);
+  const double lo1 = implied_end(b, b_err, a0, same ? u0 : l0, same ? u0e : l0e, a1, true, &lo1e);
+  const double hi1 = implied_end(b, b_err, a0, same ? l0 : u0, same ? l0e : u0e, a1, false, &hi1e);
   int order = mip_type_order(rec, x0, x1);
   if (order == 0) {
     const int s0 = rec->colcnt[x0];
@@ -160,8 +196,8 @@ bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *ag
       order = a0 > 0.0 ? 1 : -1;
     }
   }
-  DoubletonChoice c = order > 0 ? DoubletonChoice{x0, a0, x1, a1, lo1, hi1}
-                                : DoubletonChoice{x1, a1, x0, a0, lo0, hi0};
+  DoubletonChoice c = order > 0 ? DoubletonChoice{x0, a0, x1, a1, lo1, hi1, lo1e, hi1e}
+                                : DoubletonChoice{x1, a1, x0, a0, lo0, hi0, lo0e, hi0e};
   if (pre_column_integer(rec, c.k)) {
     c.lower = std::ceil(c.lower - kIntegerRound);
     c.upper = std::floor(c.upper + kIntegerRound);
@@ -224,7 +260,7 @@ int aggregator_tighten_kept(PresolveRecord *rec, Aggregator *agg, int r, const D
     }
   }
   // The move also ends k's count as a free column of its rows.
-  aggregator_move_bounds(rec, agg, k, nl, nu);
+  aggregator_move_bounds(rec, agg, k, nl, nu, c.lower_err, c.upper_err);
   return 0;
 }
 
@@ -299,7 +335,8 @@ int aggregator_eliminate(PresolveRecord *rec, Aggregator *agg, int j, int r, dou
     double old_k = 0.0;
     double new_k = 0.0;
     double aj = 0.0;
-    int st = merge_row(rec, agg, i, j, r, f, &n, &k, &old_k, &new_k, &aj);
+    double coef_err = 0.0;
+    int st = merge_row(rec, agg, i, j, r, f, &n, &k, &old_k, &new_k, &aj, &coef_err);
     if (st == 0) st = aggregator_list_room(rows, i, n);
     if (st != 0) return st;
     std::copy(agg->merge_ind, agg->merge_ind + n, rows.ind[i]);
@@ -311,7 +348,9 @@ int aggregator_eliminate(PresolveRecord *rec, Aggregator *agg, int j, int r, dou
       agg->stale[i] = 1;
     }
     const double bi = rec->rhs[i] - f * br;
+    pre_rhs_changed(rec, i, rec->rhs[i], f * br, std::fabs(f) * pre_rhs_err(rec, r) + coef_err);
     rec->rhs[i] = std::fabs(bi) <= kAggregatorDropTol ? 0.0 : bi;
+    if (rec->rhs_err && bi != rec->rhs[i]) rec->rhs_err[i] += std::fabs(bi);
   }
   if (others > 0) return 0;
   // Without other rows no column entry followed the merge: row r's entries
@@ -337,9 +376,12 @@ int aggregator_substitute(PresolveRecord *rec, Aggregator *agg, int j, int r, do
   if (st != 0) return st;
   if (std::fabs(cj) > kAggregatorDropTol) {
     const double h = cj / a;
+    const double cj_err = pre_cost_err(rec, j);
     for (int p = 0; p < rec->rowcnt[r]; ++p) {
       const int k = agg->rows.ind[r][p];
-      if (k != j) rec->obj[k] -= h * agg->rows.val[r][p];
+      if (k == j) continue;
+      pre_cost_changed(rec, k, rec->obj[k], cj, cj_err, a, agg->rows.val[r][p]);
+      rec->obj[k] -= h * agg->rows.val[r][p];
     }
     rec->obj[j] = 0.0;
   }

@@ -22,12 +22,14 @@
 // the dual column.  The column is removed at 0; its record is kind 25 when it
 // set the bound (the recovery then reads x from the dual's reduced cost),
 // else kind 5 or 6 (another bound is tighter, so x = 0 is optimal).
+#include <algorithm>
 #include <cmath>
 
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/mem.h"
 #include "presolve/reduce.h"
+#include "presolve/rounding.h"
 #include "zolva.h"
 
 namespace {
@@ -72,27 +74,34 @@ void initial_box(const PresolveRecord *rec, DualBox box) {
     int i = 0;
     double a = 0.0;
     if (!presolve_column_entry(rec, j, &i, &a)) continue;
-    const double y = rec->objsen * rec->obj[j] / a;
+    const double c = rec->objsen * rec->obj[j];
+    const double y = c / a;
+    // Each bound is moved outward by the error of y, so that it stays safe.
+    const double e = pre_quotient_err(c, pre_cost_err(rec, j), a);
     const bool lower_inf = pre_inf_lower(rec->lb[j]);
     const bool upper_inf = pre_inf_upper(rec->ub[j]);
+    const double below = pre_moved_out(y, e, false);
+    const double above = pre_moved_out(y, e, true);
     if (lower_inf && upper_inf) {
       // d = 0: the dual is y.  Two such columns that disagree cross the box,
       // which the sweeps report.
-      raise(box.lo[i], y);
-      lower(box.hi[i], y);
+      raise(box.lo[i], below);
+      lower(box.hi[i], above);
     } else if (lower_inf) {  // d <= 0: a y >= c
-      a > 0.0 ? raise(box.lo[i], y) : lower(box.hi[i], y);
+      a > 0.0 ? raise(box.lo[i], below) : lower(box.hi[i], above);
     } else if (upper_inf) {  // d >= 0: a y <= c
-      a > 0.0 ? lower(box.hi[i], y) : raise(box.lo[i], y);
+      a > 0.0 ? lower(box.hi[i], above) : raise(box.lo[i], below);
     }
   }
 }
 
 // The range [dmin, dmax] of a column's reduced cost over the box (+-1e20
-// when unbounded on that side).
+// when unbounded on that side), and the error of either end: that of the
+// cost and the rounding of the sum.
 struct CostRange {
   double dmin;
   double dmax;
+  double err;
 };
 
 CostRange reduced_cost_range(const PresolveRecord *rec, DualBox box, int j) {
@@ -100,25 +109,31 @@ CostRange reduced_cost_range(const PresolveRecord *rec, DualBox box, int j) {
   double largest = 0.0;
   bool smallest_inf = false;
   bool largest_inf = false;
+  double size = 0.0;
+  int count = 0;
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
     if (rec->rowcnt[i] <= 0) continue;
     const double a = rec->colval[p];
     const double low = a > 0.0 ? box.lo[i] : box.hi[i];
     const double high = a > 0.0 ? box.hi[i] : box.lo[i];
+    ++count;
     if (std::fabs(low) >= kPreInf) {
       smallest_inf = true;
     } else {
       smallest += a * low;
+      size = std::max(size, std::fabs(a * low));
     }
     if (std::fabs(high) >= kPreInf) {
       largest_inf = true;
     } else {
       largest += a * high;
+      size = std::max(size, std::fabs(a * high));
     }
   }
   const double c = rec->objsen * rec->obj[j];
-  return {largest_inf ? -kPreInf : c - largest, smallest_inf ? kPreInf : c - smallest};
+  const double err = pre_cost_err(rec, j) + kRoundUnit * (count + 2) * (std::fabs(c) + size);
+  return {largest_inf ? -kPreInf : c - largest, smallest_inf ? kPreInf : c - smallest, err};
 }
 
 // Moves a dual bound to v when that narrows it by more than the threshold;
@@ -130,6 +145,15 @@ bool narrow(double &bound, double v, bool upper) {
     return true;
   }
   return false;
+}
+
+// The dual bound d / a + other (an upper bound when upper), moved outward
+// by the error of d and the rounding of the sum: the bounds of the box may
+// be large, and their difference then keeps few digits.
+double safe_dual_bound(double d, double d_err, double a, double other, bool upper) {
+  const double v = d / a + other;
+  const double e = pre_quotient_err(d, d_err, a) + kRoundUnit * (std::fabs(d / a) + std::fabs(other));
+  return pre_moved_out(v, e, upper);
 }
 
 // A column whose reduced cost must keep its sign bounds the duals
@@ -146,7 +170,8 @@ int narrow_rows(const PresolveRecord *rec, DualBox box, int j, CostRange d) {
       if (rec->rowcnt[i] <= 0 || std::fabs(a) <= kPreTinyCoef) continue;
       double &bound = a > 0.0 ? box.hi[i] : box.lo[i];
       const double old = bound;
-      const double v = d.dmax / a + (a > 0.0 ? box.lo[i] : box.hi[i]);
+      const double other = a > 0.0 ? box.lo[i] : box.hi[i];
+      const double v = safe_dual_bound(d.dmax, d.err, a, other, a > 0.0);
       if (!narrow(bound, v, a > 0.0)) continue;
       ++changes;
       if (d.dmin > -kPreInf) d.dmin += (old - bound) * a;
@@ -159,7 +184,8 @@ int narrow_rows(const PresolveRecord *rec, DualBox box, int j, CostRange d) {
       const double a = rec->colval[p];
       if (rec->rowcnt[i] <= 0 || std::fabs(a) <= kPreTinyCoef) continue;
       double &bound = a > 0.0 ? box.lo[i] : box.hi[i];
-      const double v = d.dmin / a + (a > 0.0 ? box.hi[i] : box.lo[i]);
+      const double other = a > 0.0 ? box.hi[i] : box.lo[i];
+      const double v = safe_dual_bound(d.dmin, d.err, a, other, a < 0.0);
       if (narrow(bound, v, a < 0.0)) ++changes;
     }
   }
@@ -175,17 +201,19 @@ int sweep(Environment *env, PresolveRecord *rec, DualBox box, int *changes) {
     const bool lower_inf = pre_inf_lower(rec->lb[j]);
     const bool upper_inf = pre_inf_upper(rec->ub[j]);
     int st = 0;
-    if ((d.dmin > to && lower_inf) || (d.dmax < -to && upper_inf)) {
+    // A sign of the reduced cost counts only beyond its error.
+    const double sure = to + d.err;
+    if ((d.dmin > sure && lower_inf) || (d.dmax < -sure && upper_inf)) {
       if (presolve_diagnostics_on(env)) {
         ZLVmsg(env->results_channel, "Primal unbounded due to dual bounds, variable '%.255s'.\n",
                pre_column_name(env, rec, j));
       }
       return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
     }
-    if (d.dmin > to) {
-      st = presolve_fix_at_bound(env, rec, j, false);
-    } else if (d.dmax < -to) {
-      st = presolve_fix_at_bound(env, rec, j, true);
+    if (d.dmin > sure) {
+      if (pre_fix_accurate(rec, j, pre_lb_err(rec, j))) st = presolve_fix_at_bound(env, rec, j, false);
+    } else if (d.dmax < -sure) {
+      if (pre_fix_accurate(rec, j, pre_ub_err(rec, j))) st = presolve_fix_at_bound(env, rec, j, true);
     } else if (rec->colcnt[j] > 1) {
       *changes += narrow_rows(rec, box, j, d);
     }

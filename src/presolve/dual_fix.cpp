@@ -16,9 +16,11 @@
 // the rows go with it (kind 3 for an infinite upper bound, else kind 2), and
 // the replay later chooses the column's value so that every removed row holds
 // again, making the row that decides the value nonbasic.
+#include <algorithm>
 #include <cmath>
 
 #include "presolve/reduce.h"
+#include "presolve/rounding.h"
 
 namespace {
 
@@ -53,6 +55,12 @@ ColumnRows scan_rows(const PresolveRecord *rec, int j) {
   return s;
 }
 
+// Whether column j may be fixed at its upper (lower) bound: a bound known
+// too roughly for the column's rows stays a bound.
+bool fixable(const PresolveRecord *rec, int j, bool upper) {
+  return pre_fix_accurate(rec, j, upper ? pre_ub_err(rec, j) : pre_lb_err(rec, j));
+}
+
 // Removes zero-cost column j with all its live rows.
 int remove_slack_column(Environment *env, PresolveRecord *rec, int j, int kind) {
   int st = presolve_push_slack_column(rec, j, kind);
@@ -73,8 +81,8 @@ int zero_cost_column(Environment *env, PresolveRecord *rec, int j, const ColumnR
     if (rec->prelinear == 0 || rec->reduce != 3 || pre_column_marked(rec, j)) return 0;
     return remove_slack_column(env, rec, j, up_open ? PS_SLACK_COLUMN_UP : PS_SLACK_COLUMN_DOWN);
   }
-  if (down_free) return presolve_fix_at_bound(env, rec, j, false);
-  if (up_free) return presolve_fix_at_bound(env, rec, j, true);
+  if (down_free && fixable(rec, j, false)) return presolve_fix_at_bound(env, rec, j, false);
+  if (up_free && fixable(rec, j, true)) return presolve_fix_at_bound(env, rec, j, true);
   return 0;
 }
 
@@ -87,13 +95,16 @@ int presolve_dual_fixing(Environment *env, PresolveRecord *rec) {
     // A quadratic term decides the column's value as well; it stays.
     if (rec->qdiag && rec->qdiag[j] != 0.0) continue;
     const double c = rec->objsen * rec->obj[j];
+    // The cost's sign counts only where it exceeds the cost's error; a cost
+    // that may be either sign does not decide a side.
+    const double zero = std::max(kZeroCost, pre_cost_err(rec, j));
     const ColumnRows s = scan_rows(rec, j);
     int st = 0;
-    if (c > kZeroCost) {
-      if (!s.blocks_down) st = presolve_fix_at_bound(env, rec, j, false);
-    } else if (c < -kZeroCost) {
-      if (!s.blocks_up) st = presolve_fix_at_bound(env, rec, j, true);
-    } else {
+    if (c > zero) {
+      if (!s.blocks_down && fixable(rec, j, false)) st = presolve_fix_at_bound(env, rec, j, false);
+    } else if (c < -zero) {
+      if (!s.blocks_up && fixable(rec, j, true)) st = presolve_fix_at_bound(env, rec, j, true);
+    } else if (std::fabs(c) <= kZeroCost) {
       st = zero_cost_column(env, rec, j, s);
     }
     if (st != 0) return st;

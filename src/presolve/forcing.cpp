@@ -14,9 +14,12 @@
 //     activity.  The columns are fixed there (kinds 5 and 6) and the row goes
 //     under a record of kind 10 or 11, from which the replay gives the row the
 //     dual that makes the fixed columns' reduced costs dual feasible.
+#include <cmath>
+
 #include "env/channel.h"
 #include "env/env.h"
 #include "presolve/reduce.h"
+#include "presolve/rounding.h"
 #include "zolva.h"
 
 namespace {
@@ -51,17 +54,39 @@ int force_row(Environment *env, PresolveRecord *rec, int i, bool at_min) {
   return 0;
 }
 
+// Whether the row decides every live column's value: a column whose whole
+// range moves the activity by no more than the row's uncertainty (the
+// margin kMeetTol and the activity's error) may sit anywhere as far as the
+// row can tell, and fixing it would cut off the model's points; nor may a
+// column be fixed at a bound known too roughly for its other rows.
+bool row_decides(const PresolveRecord *rec, int i, bool at_min) {
+  const double unsure = kMeetTol + pre_activity_err(rec, i, at_min);
+  for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
+    const int j = rec->rowind[p];
+    if (rec->colcnt[j] <= 0) continue;
+    const double a = rec->rowval[p];
+    if (std::fabs(a) * (rec->ub[j] - rec->lb[j]) <= unsure) return false;
+    const bool upper = (a > 0.0) != at_min;
+    if (!pre_fix_accurate(rec, j, upper ? pre_ub_err(rec, j) : pre_lb_err(rec, j))) return false;
+  }
+  return true;
+}
+
 // Forces row i where a finite activity bound it must reach (the minimum
 // for 'L' and 'E', the maximum for 'G' and 'E') passes the right-hand side
-// by at most `most` (and falls short of it by less than kMeetTol); every
-// other row is left as it is.
+// by at most `most` (and falls short of it by less than kMeetTol), when the
+// row decides its columns; every other row is left as it is.
 int force_met_row(Environment *env, PresolveRecord *rec, int i, double most) {
   const char s = rec->sense[i];
   const double v = rec->rhs[i] - rec->maxact[i];
   const double w = rec->minact[i] - rec->rhs[i];
   const auto meets = [most](double d) { return d > -kMeetTol && d <= most; };
-  if ((s == 'L' || s == 'E') && rec->mininf[i] == 0 && meets(w)) return force_row(env, rec, i, true);
-  if ((s == 'G' || s == 'E') && rec->maxinf[i] == 0 && meets(v)) return force_row(env, rec, i, false);
+  if ((s == 'L' || s == 'E') && rec->mininf[i] == 0 && meets(w)) {
+    return row_decides(rec, i, true) ? force_row(env, rec, i, true) : 0;
+  }
+  if ((s == 'G' || s == 'E') && rec->maxinf[i] == 0 && meets(v)) {
+    return row_decides(rec, i, false) ? force_row(env, rec, i, false) : 0;
+  }
   return 0;
 }
 
@@ -79,8 +104,10 @@ int check_row(Environment *env, PresolveRecord *rec, int i) {
       (s == 'E' && redundant_le && redundant_ge)) {
     return presolve_remove_row(env, rec, i, 1);
   }
+  // The miss must exceed the margin by more than the activity's error.
   const double miss = kInfeasibleFactor * rec->feas_tol;
-  if ((le && min_finite && w > miss) || (ge && max_finite && v > miss)) {
+  if ((le && min_finite && w > miss && w > miss + pre_activity_err(rec, i, true)) ||
+      (ge && max_finite && v > miss && v > miss + pre_activity_err(rec, i, false))) {
     if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Row '%.255s' infeasible, all entries at implied bounds.\n",
              pre_row_name(env, rec, i));

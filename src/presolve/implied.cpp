@@ -35,6 +35,7 @@
 #include "env/env.h"
 #include "env/mem.h"
 #include "presolve/reduce.h"
+#include "presolve/rounding.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -54,71 +55,114 @@ constexpr double kFreeMargin = 1e-10;
 constexpr char kUpperTightened = 1;
 constexpr char kLowerTightened = 2;
 
+// An implied bound and its error.
+struct Implied {
+  double value;
+  double err;
+};
+
+// Takes the bound v (error e) into the implied bound b when it is tighter:
+// the upper one when upper, else the lower one.
+inline void take_implied(Implied &b, double v, double e, bool upper) {
+  if (upper ? v < b.value : v > b.value) b = {v, e};
+}
+
 // Tightens the implied bounds iu, il of a column with bounds l, u and
 // coefficient a from one side of its row: d = b - the side's activity
-// (finite part), inf = the side's infinite count, from_min for the minimum
-// (an 'L' or 'E' row) and not for the maximum (a 'G' or 'E' row).
-inline void imply_entry(double a, double d, int inf, bool from_min, double l, double u,
-                        double &iu, double &il) {
+// (finite part) with error d_err, inf = the side's infinite count, from_min
+// for the minimum (an 'L' or 'E' row) and not for the maximum (a 'G' or 'E'
+// row); l_err and u_err are the errors of l and u.
+inline void imply_entry(double a, double d, double d_err, int inf, bool from_min, double l,
+                        double u, double l_err, double u_err, Implied &iu, Implied &il) {
   // From the minimum, a > 0 bounds from above; from the maximum, from below.
   const bool bounds_upper = (a > 0.0) == from_min;
+  const double q_err = pre_quotient_err(d, d_err, a);
   if (inf == 0) {
     if (bounds_upper) {
-      iu = std::min(iu, d / a + l);
+      take_implied(iu, d / a + l, q_err + l_err, true);
     } else {
-      il = std::max(il, d / a + u);
+      take_implied(il, d / a + u, q_err + u_err, false);
     }
     return;
   }
   // inf == 1: only the column that makes the side infinite gets a bound.
-  if (bounds_upper && pre_inf_lower(l)) iu = std::min(iu, d / a);
-  if (!bounds_upper && pre_inf_upper(u)) il = std::max(il, d / a);
+  if (bounds_upper && pre_inf_lower(l)) take_implied(iu, d / a, q_err, true);
+  if (!bounds_upper && pre_inf_upper(u)) take_implied(il, d / a, q_err, false);
 }
 
-// Activity of row i over the implied bounds; a side is not finite when an
+// Activity of row i over the implied bounds, each side with its error
+// (that of the right-hand side included); a side is not finite when an
 // implied bound it needs is infinite.
-void implied_activity(const PresolveRecord *rec, int i, const double *iu, const double *il,
-                      double *maxv, bool *max_finite, double *minv, bool *min_finite) {
-  *maxv = *minv = 0.0;
-  *max_finite = *min_finite = true;
+struct ImpliedActivity {
+  double maxv = 0.0;
+  double minv = 0.0;
+  double max_err = 0.0;
+  double min_err = 0.0;
+  bool max_finite = true;
+  bool min_finite = true;
+};
+
+ImpliedActivity implied_activity(const PresolveRecord *rec, int i, const ImpliedBounds &ib) {
+  ImpliedActivity r;
+  double max_size = std::fabs(rec->rhs[i]);
+  double min_size = max_size;
+  int count = 0;
   for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
     const int k = rec->rowind[p];
     if (rec->colcnt[k] <= 0) continue;
+    ++count;
     const double a = rec->rowval[p];
-    const double hi = a > 0.0 ? iu[k] : il[k];
-    const double lo = a > 0.0 ? il[k] : iu[k];
+    const bool pos = a > 0.0;
+    const double hi = pos ? ib.iu[k] : ib.il[k];
+    const double lo = pos ? ib.il[k] : ib.iu[k];
     if (pre_inf_upper(std::fabs(hi))) {
-      *max_finite = false;
+      r.max_finite = false;
     } else {
-      *maxv += a * hi;
+      r.maxv += a * hi;
+      r.max_err += std::fabs(a) * (pos ? ib.iu_err[k] : ib.il_err[k]);
+      max_size += std::fabs(a * hi);
     }
     if (pre_inf_upper(std::fabs(lo))) {
-      *min_finite = false;
+      r.min_finite = false;
     } else {
-      *minv += a * lo;
+      r.minv += a * lo;
+      r.min_err += std::fabs(a) * (pos ? ib.il_err[k] : ib.iu_err[k]);
+      min_size += std::fabs(a * lo);
     }
   }
+  r.max_err += pre_rhs_err(rec, i) + kRoundUnit * (count + 2) * max_size;
+  r.min_err += pre_rhs_err(rec, i) + kRoundUnit * (count + 2) * min_size;
+  return r;
 }
 
-// The implied bounds of every column in two new arrays; false without memory.
-bool implied_bounds_alloc(const PresolveRecord *rec, double **iu, double **il) {
-  *iu = mem_alloc_n<double>(std::max(rec->ncols, 1));
-  *il = mem_alloc_n<double>(std::max(rec->ncols, 1));
-  if (!*iu || !*il) {
-    mem_free(*iu);
-    mem_free(*il);
-    return false;
-  }
-  presolve_implied_column_bounds(rec, *iu, *il);
+// The implied bounds of every column, with their errors, in new arrays;
+// false without memory.
+bool implied_bounds_alloc(const PresolveRecord *rec, ImpliedBounds *ib) {
+  const int n = std::max(rec->ncols, 1);
+  ib->iu = mem_alloc_n<double>(n);
+  ib->il = mem_alloc_n<double>(n);
+  ib->iu_err = mem_alloc_n<double>(n);
+  ib->il_err = mem_alloc_n<double>(n);
+  if (!ib->iu || !ib->il || !ib->iu_err || !ib->il_err) return false;
+  presolve_implied_column_bounds(rec, *ib);
   return true;
+}
+
+void implied_bounds_free(ImpliedBounds *ib) {
+  mem_free(ib->iu);
+  mem_free(ib->il);
+  mem_free(ib->iu_err);
+  mem_free(ib->il_err);
 }
 
 }  // namespace
 
-void presolve_implied_column_bounds(const PresolveRecord *rec, double *iu, double *il) {
+void presolve_implied_column_bounds(const PresolveRecord *rec, const ImpliedBounds &ib) {
   for (int j = 0; j < rec->ncols; ++j) {
-    iu[j] = rec->ub[j];
-    il[j] = rec->lb[j];
+    ib.iu[j] = rec->ub[j];
+    ib.il[j] = rec->lb[j];
+    ib.iu_err[j] = pre_ub_err(rec, j);
+    ib.il_err[j] = pre_lb_err(rec, j);
   }
   const int naux_first = rec->ncols - rec->naux;
   for (int i = 0; i < rec->nrows; ++i) {
@@ -128,28 +172,40 @@ void presolve_implied_column_bounds(const PresolveRecord *rec, double *iu, doubl
     const bool use_min = (s == 'L' || s == 'E') && rec->mininf[i] <= 1;
     const bool use_max = (s == 'G' || s == 'E') && rec->maxinf[i] <= 1;
     if (!use_min && !use_max) continue;
+    const double min_err = use_min ? pre_activity_err(rec, i, true) : 0.0;
+    const double max_err = use_max ? pre_activity_err(rec, i, false) : 0.0;
     for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
       const int k = rec->rowind[p];
       const double a = rec->rowval[p];
       if (rec->colcnt[k] <= 0 || k >= naux_first || std::fabs(a) <= kImplyCoef) continue;
+      Implied iu{ib.iu[k], ib.iu_err[k]};
+      Implied il{ib.il[k], ib.il_err[k]};
+      const double l_err = pre_lb_err(rec, k);
+      const double u_err = pre_ub_err(rec, k);
       if (use_min) {
-        imply_entry(a, b - rec->minact[i], rec->mininf[i], true, rec->lb[k], rec->ub[k], iu[k],
-                    il[k]);
+        imply_entry(a, b - rec->minact[i], min_err, rec->mininf[i], true, rec->lb[k], rec->ub[k],
+                    l_err, u_err, iu, il);
       }
       if (use_max) {
-        imply_entry(a, b - rec->maxact[i], rec->maxinf[i], false, rec->lb[k], rec->ub[k], iu[k],
-                    il[k]);
+        imply_entry(a, b - rec->maxact[i], max_err, rec->maxinf[i], false, rec->lb[k],
+                    rec->ub[k], l_err, u_err, iu, il);
       }
+      ib.iu[k] = iu.value;
+      ib.iu_err[k] = iu.err;
+      ib.il[k] = il.value;
+      ib.il_err[k] = il.err;
     }
   }
 }
 
 void presolve_column_implied_bounds(const PresolveRecord *rec, int j, char type, double *lower,
-                                    double *upper) {
-  double iu = kPreInf;
-  double il = -kPreInf;
+                                    double *upper, double *lower_err, double *upper_err) {
+  Implied iu{kPreInf, 0.0};
+  Implied il{-kPreInf, 0.0};
   const double l = rec->lb[j];
   const double u = rec->ub[j];
+  const double l_err = pre_lb_err(rec, j);
+  const double u_err = pre_ub_err(rec, j);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
     const double a = rec->colval[p];
@@ -157,40 +213,44 @@ void presolve_column_implied_bounds(const PresolveRecord *rec, int j, char type,
     const char s = rec->sense[i];
     const double b = rec->rhs[i];
     if ((s == 'L' || s == 'E') && rec->mininf[i] <= 1) {
-      imply_entry(a, b - rec->minact[i], rec->mininf[i], true, l, u, iu, il);
+      imply_entry(a, b - rec->minact[i], pre_activity_err(rec, i, true), rec->mininf[i], true, l,
+                  u, l_err, u_err, iu, il);
     }
     if ((s == 'G' || s == 'E') && rec->maxinf[i] <= 1) {
-      imply_entry(a, b - rec->maxact[i], rec->maxinf[i], false, l, u, iu, il);
+      imply_entry(a, b - rec->maxact[i], pre_activity_err(rec, i, false), rec->maxinf[i], false,
+                  l, u, l_err, u_err, iu, il);
     }
   }
   if (type == 'B' || type == 'I') {
-    if (!pre_inf_lower(il)) il = std::ceil(il - kIntegerRoundTol);
-    if (!pre_inf_upper(iu)) iu = std::floor(iu + kIntegerRoundTol);
+    if (!pre_inf_lower(il.value)) il.value = std::ceil(il.value - kIntegerRoundTol);
+    if (!pre_inf_upper(iu.value)) iu.value = std::floor(iu.value + kIntegerRoundTol);
   }
-  *lower = il;
-  *upper = iu;
+  *lower = il.value;
+  *upper = iu.value;
+  if (lower_err) *lower_err = il.err;
+  if (upper_err) *upper_err = iu.err;
 }
 
 int presolve_implied_bounds(Environment *env, PresolveRecord *rec) {
-  double *iu = nullptr;
-  double *il = nullptr;
-  if (!implied_bounds_alloc(rec, &iu, &il)) return ZLV_ERR_NO_MEMORY;
+  ImpliedBounds ib;
+  if (!implied_bounds_alloc(rec, &ib)) {
+    implied_bounds_free(&ib);
+    return ZLV_ERR_NO_MEMORY;
+  }
   const double tf = rec->feas_tol;
   const int m = rec->nrows - rec->naux;
   int st = 0;
   for (int i = 0; st == 0 && i < m; ++i) {
     const char s = rec->sense[i];
     if (rec->rowcnt[i] <= 1 || (s != 'L' && s != 'G')) continue;
-    double maxv = 0.0;
-    double minv = 0.0;
-    bool max_finite = false;
-    bool min_finite = false;
-    implied_activity(rec, i, iu, il, &maxv, &max_finite, &minv, &min_finite);
+    const ImpliedActivity act = implied_activity(rec, i, ib);
     const double b = rec->rhs[i];
-    if ((s == 'L' && max_finite && maxv < b - tf) || (s == 'G' && min_finite && minv > b + tf)) {
+    // Both tests hold only beyond the errors of the bounds they rest on.
+    const bool below = act.max_finite && act.maxv < b - tf - act.max_err;
+    const bool above = act.min_finite && act.minv > b + tf + act.min_err;
+    if ((s == 'L' && below) || (s == 'G' && above)) {
       st = presolve_remove_row(env, rec, i, 1);
-    } else if ((s == 'L' && min_finite && minv > b + tf) ||
-               (s == 'G' && max_finite && maxv < b - tf)) {
+    } else if ((s == 'L' && above) || (s == 'G' && below)) {
       if (presolve_diagnostics_on(env)) {
         ZLVmsg(env->results_channel, "Implied bounds make row '%.255s' infeasible.\n",
                pre_row_name(env, rec, i));
@@ -198,8 +258,7 @@ int presolve_implied_bounds(Environment *env, PresolveRecord *rec) {
       st = ZLV_ERR_PRESOLVE_INF_OR_UNBD;
     }
   }
-  mem_free(iu);
-  mem_free(il);
+  implied_bounds_free(&ib);
   return st;
 }
 
@@ -208,16 +267,20 @@ int presolve_tighten_bounds(Environment *env, PresolveRecord *rec) {
   rec->bound_slack = kTightenSlackFactor * tf;
   mem_free(rec->bound_flags);
   rec->bound_flags = mem_calloc_n<char>(std::max(rec->ncols, 1));
-  double *iu = nullptr;
-  double *il = nullptr;
-  if (!rec->bound_flags || !implied_bounds_alloc(rec, &iu, &il)) return ZLV_ERR_NO_MEMORY;
+  ImpliedBounds ib;
+  if (!rec->bound_flags || !implied_bounds_alloc(rec, &ib)) {
+    implied_bounds_free(&ib);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  const double *iu = ib.iu;
+  const double *il = ib.il;
   const double slack = rec->bound_slack;
   const int n = rec->ncols - rec->naux;
   bool changed = false;
   int st = 0;
   for (int j = 0; j < n; ++j) {
     if (rec->colcnt[j] <= 0) continue;
-    if (il[j] - iu[j] > tf) {
+    if (il[j] - iu[j] > tf + ib.il_err[j] + ib.iu_err[j]) {
       if (presolve_diagnostics_on(env)) {
         ZLVmsg(env->results_channel, "Bound infeasibility column '%.255s'.\n",
                pre_column_name(env, rec, j));
@@ -225,19 +288,21 @@ int presolve_tighten_bounds(Environment *env, PresolveRecord *rec) {
       st = ZLV_ERR_PRESOLVE_INF_OR_UNBD;
       break;
     }
-    if (rec->lb[j] < il[j] - slack) {
-      rec->lb[j] = il[j] - slack;
+    // The bounds also move by the implied bounds' errors.
+    const double lower = pre_moved_out(il[j] - slack, ib.il_err[j], false);
+    const double upper = pre_moved_out(iu[j] + slack, ib.iu_err[j], true);
+    if (rec->lb[j] < lower) {
+      rec->lb[j] = lower;
       rec->bound_flags[j] |= kLowerTightened;
       changed = true;
     }
-    if (iu[j] + slack < rec->ub[j]) {
-      rec->ub[j] = iu[j] + slack;
+    if (upper < rec->ub[j]) {
+      rec->ub[j] = upper;
       rec->bound_flags[j] |= kUpperTightened;
       changed = true;
     }
   }
-  mem_free(iu);
-  mem_free(il);
+  implied_bounds_free(&ib);
   if (!changed) mem_free(rec->bound_flags);
   return st;
 }

@@ -26,6 +26,7 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "presolve/parallel.h"
+#include "presolve/rounding.h"
 #include "zolva.h"
 
 namespace {
@@ -53,6 +54,11 @@ struct Pair {
   double cj;  // c'_j = sigma c_j / r
   double ck;  // c'_k = sigma c_k
   bool proportional;
+  double cost_err;  // error of c'_j - c'_k
+
+  // Whether the costs differ by more than their error: only then does the
+  // direction surely improve the objective.
+  bool surely_apart() const { return std::fabs(cj - ck) > cost_err; }
 
   double lb(int c) const { return rec->lb[c]; }
   double ub(int c) const { return rec->ub[c]; }
@@ -106,8 +112,16 @@ int merge_boxed(PresolveRecord *rec, int j, int k, double r) {
                                     pos ? rec->ub[j] : rec->lb[j], k, kAtLowerCode, rec->lb[k]);
   if (st != 0) return st;
   // The rows' activity bounds stay: a_j z spans what a_j x_j + a_k x_k did.
-  rec->lb[j] += (pos ? rec->lb[k] : rec->ub[k]) / r;
-  rec->ub[j] += (pos ? rec->ub[k] : rec->lb[k]) / r;
+  const double add_lower = (pos ? rec->lb[k] : rec->ub[k]) / r;
+  const double add_upper = (pos ? rec->ub[k] : rec->lb[k]) / r;
+  const double add_lower_err = (pos ? pre_lb_err(rec, k) : pre_ub_err(rec, k)) / std::fabs(r);
+  const double add_upper_err = (pos ? pre_ub_err(rec, k) : pre_lb_err(rec, k)) / std::fabs(r);
+  if (rec->lb_err) {
+    rec->lb_err[j] += add_lower_err + kRoundUnit * (std::fabs(rec->lb[j]) + std::fabs(add_lower));
+    rec->ub_err[j] += add_upper_err + kRoundUnit * (std::fabs(rec->ub[j]) + std::fabs(add_upper));
+  }
+  rec->lb[j] += add_lower;
+  rec->ub[j] += add_upper;
   drop_merged_column(rec, k);
   return 0;
 }
@@ -132,9 +146,13 @@ int merge_open(Environment *env, PresolveRecord *rec, int j, int k, double r) {
   if (st == 0) st = presolve_remove_column(env, rec, k, k_lower ? PRE_AT_LOWER : PRE_AT_UPPER);
   if (st != 0) return st;
   // x_j = z + bj: the rows and the objective take the shift.
+  const double bj_err = j_lower ? pre_lb_err(rec, j) : pre_ub_err(rec, j);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
-    if (rec->rowcnt[i] > 0) rec->rhs[i] -= rec->colval[p] * bj;
+    if (rec->rowcnt[i] <= 0) continue;
+    const double t = rec->colval[p] * bj;
+    pre_rhs_changed(rec, i, rec->rhs[i], t, std::fabs(rec->colval[p]) * bj_err);
+    rec->rhs[i] -= t;
   }
   rec->objoffset += bj * rec->obj[j];
   presolve_open_bound(rec, j, !j_lower);
@@ -144,7 +162,7 @@ int merge_open(Environment *env, PresolveRecord *rec, int j, int k, double r) {
 // ---- Cases by the number of finite bounds -----------------------------------------
 
 int no_finite_bound(const Pair &q) {
-  if (!q.proportional) return q.unbounded();
+  if (!q.proportional) return q.surely_apart() ? q.unbounded() : 0;
   return presolve_fix_column(q.env, q.rec, q.k, PS_EMPTY_FREE_COLUMN, q.rec->colcnt[q.k],
                              q.rec->obj[q.k], PRE_AT_ZERO);
 }
@@ -157,7 +175,7 @@ int one_finite_bound(const Pair &q) {
     const double co = f == q.j ? q.ck : q.cj;
     bool unbounded = lower ? cf < co : co < cf;
     if (q.r < 0.0 && f == q.j) unbounded = lower ? cf > co : co > cf;
-    if (unbounded) return q.unbounded();
+    if (unbounded) return q.surely_apart() ? q.unbounded() : 0;
   }
   return q.fix(f, !lower);
 }
@@ -192,7 +210,7 @@ int one_bound_each(const Pair &q, bool *fixed) {
       return st;
     }
     const double d = k_lower ? q.cj - q.ck : q.ck - q.cj;
-    return d > 0.0 ? q.unbounded() : 0;
+    return d > q.cost_err ? q.unbounded() : 0;
   }
   double wj = q.cj;
   double wk = q.ck;
@@ -231,8 +249,14 @@ int three_finite_bounds(const Pair &q, bool *fixed) {
 // direction reaches.
 int implied_step(const Pair &q) {
   double lj = 0.0, uj = 0.0, lk = 0.0, uk = 0.0;
-  presolve_column_implied_bounds(q.rec, q.j, 'C', &lj, &uj);
-  presolve_column_implied_bounds(q.rec, q.k, 'C', &lk, &uk);
+  double lj_err = 0.0, uj_err = 0.0, lk_err = 0.0, uk_err = 0.0;
+  presolve_column_implied_bounds(q.rec, q.j, 'C', &lj, &uj, &lj_err, &uj_err);
+  presolve_column_implied_bounds(q.rec, q.k, 'C', &lk, &uk, &lk_err, &uk_err);
+  // A bound counts as implied only with the implied one's error inside it.
+  lj -= pre_significant(lj_err, lj);
+  uj += pre_significant(uj_err, uj);
+  lk -= pre_significant(lk_err, lk);
+  uk += pre_significant(uk_err, uk);
   const bool pos = q.r > 0.0;
   PresolveRecord *rec = q.rec;
   const int j = q.j;
@@ -318,7 +342,7 @@ int presolve_column_pair(Environment *env, PresolveRecord *rec, ParallelWork &wo
   if (pre_column_marked(rec, j) || pre_column_marked(rec, k)) return 0;
   double r = 0.0;
   if (!presolve_pair_ratio(rec, work, true, j, k, &r)) return 0;
-  Pair q{env, rec, j, k, r, 0.0, 0.0, false};
+  Pair q{env, rec, j, k, r, 0.0, 0.0, false, 0.0};
   if (rec->is_mip && (pre_column_integer(rec, j) || pre_column_integer(rec, k))) {
     return integer_pair(q, handled);
   }
@@ -333,6 +357,8 @@ int presolve_column_pair(Environment *env, PresolveRecord *rec, ParallelWork &wo
   if (q.proportional) q.r = r = 0.5 * (cost_ratio + r);
   q.cj = rec->objsen * c_j / r;
   q.ck = rec->objsen * c_k;
+  q.cost_err = (pre_cost_err(rec, j) + kRoundUnit * std::fabs(c_j)) / std::fabs(r) +
+               pre_cost_err(rec, k) + kRoundUnit * std::fabs(c_k);
   const int n = q.finite(j) + q.finite(k);
   const int before = rec->cols_gone;
   bool fixed = false;

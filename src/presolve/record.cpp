@@ -111,9 +111,14 @@ int alloc_index_arrays(PresolveRecord *rec, const Problem *lp) {
   rec->minact = mem_alloc_n<double>(rs);
   rec->maxinf = mem_alloc_n<int>(rs);
   rec->mininf = mem_alloc_n<int>(rs);
+  rec->rhs_err = mem_calloc_n<double>(rs);
+  rec->lb_err = mem_calloc_n<double>(cs);
+  rec->ub_err = mem_calloc_n<double>(cs);
+  rec->cost_err = mem_calloc_n<double>(cs);
   bool ok = rec->colbeg && rec->collen && rec->colend && rec->colcnt && rec->colmap && rec->lb &&
             rec->ub && rec->obj && rec->rowbeg && rec->rowend && rec->rowcnt && rec->rowmap &&
-            rec->rhs && rec->sense && rec->maxact && rec->minact && rec->maxinf && rec->mininf;
+            rec->rhs && rec->sense && rec->maxact && rec->minact && rec->maxinf && rec->mininf &&
+            rec->rhs_err && rec->lb_err && rec->ub_err && rec->cost_err;
   if (rec->is_mip) {
     rec->ctype = mem_alloc_n<char>(cs);
     rec->mip_row_a = mem_calloc_n<int>(rs);
@@ -504,6 +509,10 @@ void presolve_free_pass_arrays(PresolveRecord *rec, int keep_rowwise) {
   }
   mem_free(rec->minact);
   mem_free(rec->mininf);
+  mem_free(rec->rhs_err);
+  mem_free(rec->lb_err);
+  mem_free(rec->ub_err);
+  mem_free(rec->cost_err);
   mem_free(rec->mip_row_a);
   mem_free(rec->mip_row_int);
   mem_free(rec->colend);

@@ -265,6 +265,11 @@ struct PresolveRecord {
   int *mip_row_int;         // integer columns of each row
   double *dual_lb;
   double *dual_ub;
+  // Bounds on the errors of the working numbers (presolve/rounding.h).
+  double *rhs_err;          // per row
+  double *lb_err;           // per column
+  double *ub_err;
+  double *cost_err;
   char *bound_flags;        // bit 1 upper tightened, bit 2 lower tightened
   char *protect;            // 1 for a protected column
   PostsolvePool *pool;

@@ -74,8 +74,10 @@ int presolve_slack_singletons(Environment *env, PresolveRecord *rec);
 int presolve_column_singletons(Environment *env, PresolveRecord *rec, int use_explicit,
                                const double *lb, const double *ub);
 // Moves a change of column j's bounds into the activity bounds of its live
-// rows and stores the new bounds.
-void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, double new_upper);
+// rows and stores the new bounds, with the errors of the bounds that moved
+// (0 for a bound known exactly).
+void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, double new_upper,
+                                 double lower_err = 0.0, double upper_err = 0.0);
 // Whether row r lets an integer column j be substituted: rhs / a integral and
 // every other live column integer with an integral ratio.
 bool presolve_integral_row_check(const PresolveRecord *rec, int r, int j, double a);
@@ -109,13 +111,22 @@ int presolve_pinning_rows(Environment *env, PresolveRecord *rec);
 
 // ---- Implied bounds (implied.cpp) -----------------------------------------------------
 
-// The bounds the rows imply for every column (ncols entries each), starting
-// from the working bounds.
-void presolve_implied_column_bounds(const PresolveRecord *rec, double *iu, double *il);
+// Implied upper and lower bounds of every column (ncols entries each) and
+// the bounds on their errors (presolve/rounding.h).
+struct ImpliedBounds {
+  double *iu = nullptr;
+  double *il = nullptr;
+  double *iu_err = nullptr;
+  double *il_err = nullptr;
+};
+// The bounds the rows imply for every column, starting from the working bounds.
+void presolve_implied_column_bounds(const PresolveRecord *rec, const ImpliedBounds &ib);
 // The bounds the rows imply for column j alone, starting from infinity;
-// rounded inward for a column of type 'B' or 'I'.
+// rounded inward for a column of type 'B' or 'I'.  lower_err and upper_err
+// (may be null) receive their errors.
 void presolve_column_implied_bounds(const PresolveRecord *rec, int j, char type, double *lower,
-                                    double *upper);
+                                    double *upper, double *lower_err = nullptr,
+                                    double *upper_err = nullptr);
 // Row tests with the implied column bounds: redundant rows go, an infeasible
 // row gives ZLV_ERR_PRESOLVE_INF_OR_UNBD.
 int presolve_implied_bounds(Environment *env, PresolveRecord *rec);

@@ -18,6 +18,7 @@
 #include "env/run_options.h"
 #include "factor/lu.h"
 #include "presolve/reduce.h"
+#include "presolve/rounding.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -26,13 +27,17 @@ namespace {
 // Pivot tolerance of the factorization that finds dependent equality rows.
 constexpr double kDependencyPivotTol = 1e-8;
 
-// The empty-column step of the column check (dual reductions).
+// The empty-column step of the column check (dual reductions).  The cost
+// proves the problem unbounded only when its sign survives the cost's
+// error; a cost that may be zero leaves the column at a finite bound, or
+// at 0 when it has none.
 int check_empty_column(Environment *env, PresolveRecord *rec, double lower, double upper,
                        double cost, int j) {
   const double c = rec->objsen * cost;
   const double to = rec->opt_tol;
+  const double sure = to + pre_cost_err(rec, j);
   const bool marked = pre_column_marked(rec, j);
-  if (!marked && ((pre_inf_upper(upper) && c < -to) || (pre_inf_lower(lower) && c > to))) {
+  if (!marked && ((pre_inf_upper(upper) && c < -sure) || (pre_inf_lower(lower) && c > sure))) {
     if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Dual infeasible due to empty column '%.255s'.\n",
              pre_column_name(env, rec, j));
@@ -41,7 +46,8 @@ int check_empty_column(Environment *env, PresolveRecord *rec, double lower, doub
   }
   int kind = 0;
   int selector = 0;
-  if (c >= -to && !pre_inf_lower(lower)) {
+  const bool may_go_down = c >= -to || (c >= -sure && pre_inf_upper(upper));
+  if (may_go_down && !pre_inf_lower(lower)) {
     kind = PS_COLUMN_AT_LOWER;
     selector = PRE_AT_LOWER;
   } else if (!pre_inf_upper(upper)) {
@@ -59,10 +65,12 @@ int check_empty_column(Environment *env, PresolveRecord *rec, double lower, doub
   return presolve_fix_column(env, rec, j, kind, 0, cost, selector);
 }
 
-bool empty_row_infeasible(char sense, double rhs, double tf) {
-  if (sense == 'L') return rhs < -tf;
-  if (sense == 'G') return rhs > tf;
-  return std::fabs(rhs) > tf;
+// An empty row holds 0 against its right-hand side; tol covers the
+// tolerance and the error the right-hand side carries.
+bool empty_row_infeasible(char sense, double rhs, double tol) {
+  if (sense == 'L') return rhs < -tol;
+  if (sense == 'G') return rhs > tol;
+  return std::fabs(rhs) > tol;
 }
 
 char relation_char(char sense) {
@@ -126,12 +134,14 @@ int presolve_remove_column(Environment *env, PresolveRecord *rec, int j, int sel
     }
     return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
   }
+  const double v_err = pre_value_err(rec, j, selector);
   const bool integer = pre_column_integer(rec, j);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
     if (rec->rowcnt[i] <= 0) continue;
     const double a = rec->colval[p];
     --rec->rowcnt[i];
+    pre_rhs_changed(rec, i, rec->rhs[i], a * v, std::fabs(a) * v_err);
     rec->rhs[i] -= a * v;
     pre_activity_term(a, rec->lb[j], rec->ub[j], -1, rec->maxact[i], rec->maxinf[i], rec->minact[i],
                       rec->mininf[i]);
@@ -153,7 +163,9 @@ int presolve_remove_column(Environment *env, PresolveRecord *rec, int j, int sel
 
 int presolve_column_check(Environment *env, PresolveRecord *rec, double lower, double upper,
                           double cost, int live, int j) {
-  if (pre_primal_allowed(rec) && lower - upper > rec->feas_tol) {
+  const double lower_err = pre_lb_err(rec, j);
+  const double upper_err = pre_ub_err(rec, j);
+  if (pre_primal_allowed(rec) && lower - upper > rec->feas_tol + lower_err + upper_err) {
     if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Bound infeasibility column '%.255s'.\n",
              pre_column_name(env, rec, j));
@@ -162,6 +174,9 @@ int presolve_column_check(Environment *env, PresolveRecord *rec, double lower, d
   }
   if (pre_primal_allowed(rec) && upper - lower < kPreBoundEq) {
     if (live < 0) return 0;
+    // Of two bounds that meet or cross within their errors the one known
+    // better is the value; it becomes the lower bound the record keeps.
+    if (upper_err < lower_err) presolve_apply_bound_change(rec, j, upper, upper, upper_err, upper_err);
     return presolve_fix_column(env, rec, j, PS_FIXED_COLUMN, live, cost, PRE_AT_LOWER);
   }
   if (pre_dual_allowed(rec) && live == 0 && !(rec->qdiag && rec->qdiag[j] != 0.0)) {
@@ -186,7 +201,8 @@ int presolve_empty_rows(Environment *env, PresolveRecord *rec) {
     if (rec->rowcnt[i] != 0) continue;
     rec->rowcnt[i] = -1;
     ++rec->rows_gone;
-    if (!empty_row_infeasible(rec->sense[i], rec->rhs[i], rec->feas_tol)) continue;
+    const double tol = rec->feas_tol + pre_rhs_err(rec, i);
+    if (!empty_row_infeasible(rec->sense[i], rec->rhs[i], tol)) continue;
     if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Infeasibility row '%.255s':  0 %c= %g.\n",
              pre_row_name(env, rec, i), relation_char(rec->sense[i]), rec->rhs[i]);

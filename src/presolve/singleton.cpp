@@ -24,6 +24,7 @@
 #include "env/param.h"
 #include "env/run_options.h"
 #include "presolve/reduce.h"
+#include "presolve/rounding.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -79,36 +80,85 @@ inline void move_side(double a, double old_v, double new_v, bool old_inf, bool n
 
 // ---- Singleton rows --------------------------------------------------------------
 
+// The value an equality singleton row a x = b fixes its column at, with its
+// error: g = b / a, or a bound that g meets within their errors, whichever
+// is known better; false when g lies farther than the tolerance outside the
+// bounds.
+bool equality_value(const PresolveRecord *rec, int m, double g, double g_err, double *v,
+                    double *v_err) {
+  const double l = rec->lb[m];
+  const double u = rec->ub[m];
+  const double l_err = pre_lb_err(rec, m);
+  const double u_err = pre_ub_err(rec, m);
+  const double tf = rec->feas_tol;
+  if (g < l - tf - g_err - l_err || g > u + tf + g_err + u_err) return false;
+  *v = g;
+  *v_err = g_err;
+  if (std::fabs(g - l) <= g_err + l_err && l_err < g_err) {
+    *v = l;
+    *v_err = l_err;
+  } else if (std::fabs(g - u) <= g_err + u_err && u_err < g_err) {
+    *v = u;
+    *v_err = u_err;
+  }
+  return true;
+}
+
 int singleton_row(Environment *env, PresolveRecord *rec, int i) {
   int m = 0;
   double a = 0.0;
   if (!row_single_entry(rec, i, &m, &a) || std::fabs(a) < kPreTinyCoef) return 0;
   const double g = rec->rhs[i] / a;
+  // A bound from the row is moved outward by its error, so that it stays
+  // safe; as a value it may then be off by twice that.
+  const double g_err = pre_quotient_err(rec->rhs[i], pre_rhs_err(rec, i), a);
   const double l = rec->lb[m];
   const double u = rec->ub[m];
   double nl = l;
   double nu = u;
+  double nl_err = pre_lb_err(rec, m);
+  double nu_err = pre_ub_err(rec, m);
+  const auto upper_from = [&](double v) {
+    const double moved = pre_moved_out(v, g_err, true);
+    if (moved < nu) {
+      nu = moved;
+      nu_err = pre_moved_err(v, g_err);
+    }
+  };
+  const auto lower_from = [&](double v) {
+    const double moved = pre_moved_out(v, g_err, false);
+    if (moved > nl) {
+      nl = moved;
+      nl_err = pre_moved_err(v, g_err);
+    }
+  };
   const char s = rec->sense[i];
   if (s == 'L') {
-    if (a > 0.0) nu = std::min(u, g); else nl = std::max(l, g);
+    if (a > 0.0) upper_from(g); else lower_from(g);
   } else if (s == 'G') {
-    if (a > 0.0) nl = std::max(l, g); else nu = std::min(u, g);
+    if (a > 0.0) lower_from(g); else upper_from(g);
   } else {
-    if (is_integer(rec, m) && std::fabs(g - std::round(g)) > rec->int_tol) {
+    if (is_integer(rec, m) && std::fabs(g - std::round(g)) > rec->int_tol + g_err) {
       if (diagnostics(env)) {
         ZLVmsg(env->results_channel, "Integer infeasible column '%.255s'.\n",
                pre_column_name(env, rec, m));
       }
       return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
     }
-    if (g <= l - rec->feas_tol || g >= u + rec->feas_tol) {
+    double v = 0.0;
+    double v_err = 0.0;
+    if (!equality_value(rec, m, g, g_err, &v, &v_err)) {
       if (diagnostics(env)) {
         ZLVmsg(env->results_channel, "Infeasible column '%.255s'.\n",
                pre_column_name(env, rec, m));
       }
       return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
     }
-    nl = nu = g;
+    // A value the row knows too roughly for the column's other rows leaves
+    // the row in place.
+    if (!pre_fix_accurate(rec, m, v_err)) return 0;
+    nl = nu = v;
+    nl_err = nu_err = v_err;
   }
   if (is_integer(rec, m)) {
     nl = std::ceil(nl - rec->int_tol);
@@ -129,7 +179,7 @@ int singleton_row(Environment *env, PresolveRecord *rec, int i) {
     rec->rowcnt[i] = -1;
     --rec->colcnt[m];
     ++rec->rows_gone;
-    presolve_apply_bound_change(rec, m, nl, nu);
+    presolve_apply_bound_change(rec, m, nl, nu, nl_err, nu_err);
   }
   return presolve_column_check(env, rec, rec->lb[m], rec->ub[m], rec->obj[m], rec->colcnt[m], m);
 }
@@ -142,11 +192,14 @@ void effective_bounds(const PresolveRecord *rec, int r, double a, double *el, do
   const double u = *eu;
   if (pre_inf_lower(l) || pre_inf_upper(u) || rec->sense[r] != 'E') return;
   const double b = rec->rhs[r];
-  const double low_margin = -(std::fabs(l) + 1.0) * kImpliedMargin;
-  const double up_margin = -(std::fabs(u) + 1.0) * kImpliedMargin;
+  // A bound counts as implied only when the implied one, moved by its
+  // error, still lies within it.
   bool dropped = false;
   if (rec->mininf[r] == 0) {
     const double p = (b - rec->minact[r]) / a;
+    const double p_err = pre_significant(pre_activity_err(rec, r, true) / std::fabs(a), p);
+    const double low_margin = -(std::fabs(l) + 1.0) * kImpliedMargin + p_err;
+    const double up_margin = -(std::fabs(u) + 1.0) * kImpliedMargin + p_err;
     if (a <= 0.0 && (p + u) - l >= low_margin) {
       *el = -kPreInf;
       dropped = true;
@@ -157,6 +210,9 @@ void effective_bounds(const PresolveRecord *rec, int r, double a, double *el, do
   }
   if (!dropped && rec->maxinf[r] == 0) {
     const double p = (b - rec->maxact[r]) / a;
+    const double p_err = pre_significant(pre_activity_err(rec, r, false) / std::fabs(a), p);
+    const double low_margin = -(std::fabs(l) + 1.0) * kImpliedMargin + p_err;
+    const double up_margin = -(std::fabs(u) + 1.0) * kImpliedMargin + p_err;
     if (a <= 0.0 && u - (p + l) >= up_margin) {
       *eu = kPreInf;
     } else if (a > 0.0 && (p + u) - l >= low_margin) {
@@ -199,71 +255,70 @@ int slack_singleton(Environment *env, PresolveRecord *rec, int j) {
 
 // Whether the cost of a column singleton of an inequality row pushes it
 // against the row, so that the row is tight at every optimum.
-bool cost_fits_row(const PresolveRecord *rec, char s, double a, double c) {
+bool cost_fits_row(const PresolveRecord *rec, int j, char s, double a, double c) {
   const double ap = s == 'L' ? a : -a;
   const double sc = rec->objsen * c;
-  return ap > 0.0 ? sc < rec->feas_tol : sc > -rec->feas_tol;
+  const double err = pre_cost_err(rec, j);
+  return ap > 0.0 ? sc + err < rec->feas_tol : sc - err > -rec->feas_tol;
 }
 
-// The upper bound that row r implies for x_j; false when it implies none.
-bool implied_upper(const PresolveRecord *rec, int r, double a, double l, double *iu) {
+// The upper bound that row r implies for x_j and its error; false when it
+// implies none.
+bool implied_upper(const PresolveRecord *rec, int r, double a, double l, double *iu,
+                   double *err) {
   const double b = rec->rhs[r];
   const char s = rec->sense[r];
-  if (a > 0.0 && s != 'G') {
-    if (rec->mininf[r] == 0) {
-      *iu = (b - rec->minact[r] + a * l) / a;
-      return true;
-    }
-    if (rec->mininf[r] == 1 && pre_inf_lower(l)) {
-      *iu = (b - rec->minact[r]) / a;
-      return true;
-    }
-  } else if (a < 0.0 && s != 'L') {
-    if (rec->maxinf[r] == 0) {
-      *iu = (b - rec->maxact[r] + a * l) / a;
-      return true;
-    }
-    if (rec->maxinf[r] == 1 && pre_inf_lower(l)) {
-      *iu = (b - rec->maxact[r]) / a;
-      return true;
-    }
+  const bool from_min = a > 0.0 && s != 'G';
+  const bool from_max = a < 0.0 && s != 'L';
+  if (!from_min && !from_max) return false;
+  const double act = from_min ? rec->minact[r] : rec->maxact[r];
+  const int inf = from_min ? rec->mininf[r] : rec->maxinf[r];
+  if (inf == 0) {
+    *iu = (b - act + a * l) / a;
+  } else if (inf == 1 && pre_inf_lower(l)) {
+    *iu = (b - act) / a;
+  } else {
+    return false;
   }
-  return false;
+  *err = pre_activity_err(rec, r, from_min) / std::fabs(a);
+  return true;
 }
 
-bool implied_lower(const PresolveRecord *rec, int r, double a, double u, double *il) {
+bool implied_lower(const PresolveRecord *rec, int r, double a, double u, double *il,
+                   double *err) {
   const double b = rec->rhs[r];
   const char s = rec->sense[r];
-  if (a > 0.0 && s != 'L') {
-    if (rec->maxinf[r] == 0) {
-      *il = (b - rec->maxact[r] + a * u) / a;
-      return true;
-    }
-    if (rec->maxinf[r] == 1 && pre_inf_upper(u)) {
-      *il = (b - rec->maxact[r]) / a;
-      return true;
-    }
-  } else if (a < 0.0 && s != 'G') {
-    if (rec->mininf[r] == 0) {
-      *il = (b - rec->minact[r] + a * u) / a;
-      return true;
-    }
-    if (rec->mininf[r] == 1 && pre_inf_upper(u)) {
-      *il = (b - rec->minact[r]) / a;
-      return true;
-    }
+  const bool from_max = a > 0.0 && s != 'L';
+  const bool from_min = a < 0.0 && s != 'G';
+  if (!from_min && !from_max) return false;
+  const double act = from_min ? rec->minact[r] : rec->maxact[r];
+  const int inf = from_min ? rec->mininf[r] : rec->maxinf[r];
+  if (inf == 0) {
+    *il = (b - act + a * u) / a;
+  } else if (inf == 1 && pre_inf_upper(u)) {
+    *il = (b - act) / a;
+  } else {
+    return false;
   }
-  return false;
+  *err = pre_activity_err(rec, r, from_min) / std::fabs(a);
+  return true;
 }
 
+// Whether x_j's bounds are infinite or implied by row r, with the implied
+// bounds moved outward by their errors.
 bool implied_free(const PresolveRecord *rec, int r, double a, double l, double u) {
   const bool free_col = pre_inf_lower(l) && pre_inf_upper(u);
   if (free_col || rec->rowcnt[r] < 2) return free_col;
   double bound = 0.0;
-  const bool upper_free = pre_inf_upper(u) ||
-                          (implied_upper(rec, r, a, l, &bound) && bound <= u + kImpliedMargin);
-  const bool lower_free = pre_inf_lower(l) ||
-                          (implied_lower(rec, r, a, u, &bound) && bound >= l - kImpliedMargin);
+  double err = 0.0;
+  const bool upper_free =
+      pre_inf_upper(u) ||
+      (implied_upper(rec, r, a, l, &bound, &err) &&
+       bound + pre_significant(err, bound) <= u + kImpliedMargin);
+  const bool lower_free =
+      pre_inf_lower(l) ||
+      (implied_lower(rec, r, a, u, &bound, &err) &&
+       bound - pre_significant(err, bound) >= l - kImpliedMargin);
   return upper_free && lower_free;
 }
 
@@ -287,7 +342,9 @@ int substitute_column(Environment *env, PresolveRecord *rec, int j, int r, doubl
   const double h = c / a;
   for (int p = rec->rowbeg[r]; p < rec->rowend[r]; ++p) {
     const int k = rec->rowind[p];
-    if (k != j && rec->colcnt[k] > 0) rec->obj[k] -= h * rec->rowval[p];
+    if (k == j || rec->colcnt[k] <= 0) continue;
+    pre_cost_changed(rec, k, rec->obj[k], c, pre_cost_err(rec, j), a, rec->rowval[p]);
+    rec->obj[k] -= h * rec->rowval[p];
   }
   int st = presolve_push_substitution(rec, j, PS_FREE_COLUMN_SINGLETON, r, a, rec->rhs[r],
                                       rec->objsen * c, rec->lb[j], rec->ub[j]);
@@ -317,7 +374,7 @@ int column_singleton(Environment *env, PresolveRecord *rec, int j, int use_expli
   if (rec->colcnt[j] != 1 || is_protected(rec, j)) return 0;
   if (!presolve_column_entry(rec, j, &r, &a) || aux_row(rec, r)) return 0;
   const char s = rec->sense[r];
-  if (s != 'E' && !(pre_dual_allowed(rec) && cost_fits_row(rec, s, a, rec->obj[j]))) return 0;
+  if (s != 'E' && !(pre_dual_allowed(rec) && cost_fits_row(rec, j, s, a, rec->obj[j]))) return 0;
   const double l = lb[j];
   const double u = ub[j];
   const bool free_col = use_explicit ? pre_inf_lower(l) && pre_inf_upper(u)
@@ -430,7 +487,8 @@ int presolve_column_singletons(Environment *env, PresolveRecord *rec, int use_ex
   return st;
 }
 
-void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, double new_upper) {
+void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, double new_upper,
+                                 double lower_err, double upper_err) {
   const double l = rec->lb[j];
   const double u = rec->ub[j];
   const bool lower_moved = new_lower != l;
@@ -459,6 +517,7 @@ void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, d
       }
     }
   }
+  pre_bounds_changed(rec, j, l, new_lower, lower_err, u, new_upper, upper_err);
   rec->lb[j] = new_lower;
   rec->ub[j] = new_upper;
 }

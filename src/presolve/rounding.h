@@ -1,0 +1,133 @@
+// How far the numbers that presolve computes may be from their exact values.
+//
+// The given model is exact by definition.  The reductions compute new
+// numbers from it: a fixed column folded into its rows (b_i -= a_ij v), a
+// column substituted out (b_i -= f b_r, c_k -= c_j a_rk / a_rj), a bound that
+// a row implies for one of its columns ((b - activity of the others) / a_j).
+// Each such step rounds, and a quotient by a small coefficient magnifies the
+// rounding of its numerator: on a row whose entries span 1e-6 to 1e6, a
+// right-hand side left from terms of 1e6 carries rounding of 1e-10, which a
+// coefficient of 1e-6 turns into 1e-4 in the bound it implies.  Judged against
+// an absolute tolerance, such a number proves an optimal model infeasible.
+//
+// The record therefore keeps an upper bound on the error of every number
+// that reductions change:
+//   rhs_err[i]           the working right-hand side of row i;
+//   lb_err[j], ub_err[j] the working bounds of column j (0 for given ones);
+//   cost_err[j]          the working cost of column j.
+// Every reduction that changes one of them adds the rounding of its own
+// arithmetic (kRoundUnit times the magnitudes it combined) and the errors of
+// the numbers it read, scaled as the arithmetic scales them.
+//
+// Three rules follow:
+//   - a proof that the model is infeasible or unbounded must hold with the
+//     tolerance widened by the errors of the numbers it rests on;
+//   - a bound derived from a row is moved outward by its error, so that it
+//     never cuts off a point the exact row allows;
+//   - a column is fixed at a derived value only when the error of that value,
+//     carried into the column's other rows, stays a small share of the
+//     feasibility tolerance (pre_fix_accurate); otherwise the rows would
+//     describe a different model than the one given.
+// On ordinary data every error is a few units of rounding and changes no
+// decision.
+#pragma once
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "presolve/record.h"
+
+// Rounding of one step (a product and a sum, each within half a unit of the
+// last place) relative to the magnitudes it combines.
+constexpr double kRoundUnit = DBL_EPSILON;
+// A fixing may carry into the rows of its column at most this share of the
+// feasibility tolerance.
+constexpr double kFixErrorShare = 1e-2;
+// An error of at most this share of a number's size (and of 1) is too small
+// for any tolerance to notice: a bound is not moved for it, so that exact
+// data give exact bounds.  The error is still counted.
+constexpr double kNegligibleShare = 1e-12;
+
+// Error of column j's lower (upper) bound; 0 when the record keeps none.
+inline double pre_lb_err(const PresolveRecord *rec, int j) {
+  return rec->lb_err ? rec->lb_err[j] : 0.0;
+}
+inline double pre_ub_err(const PresolveRecord *rec, int j) {
+  return rec->ub_err ? rec->ub_err[j] : 0.0;
+}
+inline double pre_rhs_err(const PresolveRecord *rec, int i) {
+  return rec->rhs_err ? rec->rhs_err[i] : 0.0;
+}
+inline double pre_cost_err(const PresolveRecord *rec, int j) {
+  return rec->cost_err ? rec->cost_err[j] : 0.0;
+}
+// Error of the value a column leaves at (selector PRE_AT_LOWER, _UPPER, _ZERO).
+inline double pre_value_err(const PresolveRecord *rec, int j, int selector) {
+  if (selector == PRE_AT_LOWER) return pre_lb_err(rec, j);
+  if (selector == PRE_AT_UPPER) return pre_ub_err(rec, j);
+  return 0.0;
+}
+
+// Adds to the error of row i's right-hand side after b_i -= t, where t (of
+// error t_err) was subtracted from the old value old_b.
+inline void pre_rhs_changed(PresolveRecord *rec, int i, double old_b, double t, double t_err) {
+  if (!rec->rhs_err) return;
+  rec->rhs_err[i] += t_err + kRoundUnit * (std::fabs(old_b) + std::fabs(t));
+}
+
+// Sets the error of column j's bounds after a change to new_lower and
+// new_upper (errors lower_err and upper_err for the bounds that moved).
+inline void pre_bounds_changed(PresolveRecord *rec, int j, double old_lower, double new_lower,
+                               double lower_err, double old_upper, double new_upper,
+                               double upper_err) {
+  if (!rec->lb_err) return;
+  if (new_lower != old_lower) rec->lb_err[j] = pre_inf_lower(new_lower) ? 0.0 : lower_err;
+  if (new_upper != old_upper) rec->ub_err[j] = pre_inf_upper(new_upper) ? 0.0 : upper_err;
+}
+
+// err, or 0 when it is negligible beside the number v.
+inline double pre_significant(double err, double v) {
+  return err <= kNegligibleShare * std::max(1.0, std::fabs(v)) ? 0.0 : err;
+}
+// v moved outward (up when upper, else down) by its error err, unless that
+// error is negligible.
+inline double pre_moved_out(double v, double err, bool upper) {
+  if (err <= kNegligibleShare * std::max(1.0, std::fabs(v))) return v;
+  return upper ? v + err : v - err;
+}
+// The error of v as a value once pre_moved_out has moved it: twice err when
+// it moved.
+inline double pre_moved_err(double v, double err) {
+  return err <= kNegligibleShare * std::max(1.0, std::fabs(v)) ? err : 2.0 * err;
+}
+
+// Error of the quotient (num) / a whose numerator carries num_err.
+inline double pre_quotient_err(double num, double num_err, double a) {
+  return (num_err + kRoundUnit * std::fabs(num)) / std::fabs(a);
+}
+
+// Adds to the error of column k's cost after c_k -= h * a, where h = c_j / a_rj
+// (c_j of error cj_err) came from a substitution through row r.
+inline void pre_cost_changed(PresolveRecord *rec, int k, double old_c, double cj, double cj_err,
+                             double a_rj, double a) {
+  if (!rec->cost_err) return;
+  const double ratio = std::fabs(a / a_rj);
+  rec->cost_err[k] += ratio * (cj_err + kRoundUnit * std::fabs(cj)) +
+                      kRoundUnit * (std::fabs(old_c) + ratio * std::fabs(cj));
+}
+
+// Error of the finite activity bound of row i (the minimum when minimum is
+// set, else the maximum) minus its right-hand side: the right-hand side's
+// error, the errors of the bounds the side uses, and the rounding of the sum
+// (the activity bounds are kept by updates, so the rounding of each term is
+// counted once per live entry).
+double pre_activity_err(const PresolveRecord *rec, int i, bool minimum);
+// The same for row i given by the entries ind, val (count of them), all live:
+// the aggregator's lists.
+double pre_entries_activity_err(const PresolveRecord *rec, int i, const int *ind,
+                                const double *val, int count, bool minimum);
+// Whether column j may be fixed at a value of error err: the error, times
+// the largest coefficient of the column's live rows, is a small share of the
+// feasibility tolerance.
+bool pre_fix_accurate(const PresolveRecord *rec, int j, double err);
