@@ -62,9 +62,11 @@ using Vec = std::vector<double>;
 using Mat = std::vector<Vec>;
 
 constexpr double kInf = ZLV_INFBOUND;
-// Sizes of a model: small, so that a run of thousands takes a minute.
-constexpr int kMaxRows = 24;
-constexpr int kMaxCols = 28;
+// Sizes of a model: small, so that a run of thousands takes a minute.  Half
+// the models have up to three columns a row (as models of practice have,
+// and with them free columns enough to matter), the others any shape.
+constexpr int kMaxRows = 30;
+constexpr int kMaxCols = 60;
 // A row or pair of columns whose terms cancel to this share of their size
 // has no sign we can trust: the unbounded variant avoids it.
 constexpr double kCancellation = 1e-9;
@@ -196,11 +198,11 @@ inline void draw_columns(Draw &d, int n, int open, Pair *p) {
     Room room;
     double z = 0.0;
     const double t = open > 0 ? d.u01() : d.uniform(0.4, 1.0);
-    if (t < 0.08) {
+    if (t < 0.15) {
       // free
     } else if (t < 0.4) {
-      // one side only: lower (below 0.28) or upper
-      const bool lower = t < 0.28, at = d.coin(0.6);
+      // one side only: lower (below 0.3) or upper
+      const bool lower = t < 0.3, at = d.coin(0.6);
       double &side = lower ? room.lo : room.hi;
       side = at ? 0.0 : d.size();
       if (at) z = lower ? d.side_dual() : -d.side_dual();
@@ -425,7 +427,9 @@ inline Model finish(const Pair &p, Coefficients coefficients, int objsen) {
 // bounded), scaled for the scaled class, then finished.  A QP (qp set) keeps
 // at least linear_columns columns without quadratic terms.
 inline Model draw_optimal(Draw &d, Coefficients coefficients, bool qp, int linear_columns) {
-  const int m = 2 + d.pick(kMaxRows - 1), n = 2 + d.pick(kMaxCols - 1);
+  const int m = 2 + d.pick(kMaxRows - 1);
+  const int n = d.coin(0.5) ? std::min(kMaxCols, m + 1 + d.pick(2 * m))
+                            : 2 + d.pick(kMaxRows - 1);
   const int objsen = d.coin(0.3) ? -1 : 1;
   Pair p;
   for (int attempt = 0;; ++attempt) {
