@@ -476,6 +476,44 @@ TEST_P(SimplexRunTest, TinyScaleFactorKeepsTheRangeOfAColumn) {
   }
 }
 
+// Models of the random check whose coefficients range from 1e-6 to 1e6
+// entry by entry, presolve off and on.  The first has a boxed column of
+// tiny coefficients at its upper bound, counted at its lower bound while
+// its scaled range looked fixed.  In the other two the primal simplex
+// found columns whose reduced costs are rounding beside their terms
+// (relative 1e-13 to 1e-16) and whose columns block nowhere within the
+// ratio test's thresholds, and called the models unbounded.  Each ends
+// optimal, or optimal with unscaled infeasibilities, at the optimum.
+TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
+  const struct {
+    const char *file;
+    double objval;
+  } models[] = {
+      {"obj_bound_flip_scaled.lp", -74404173.3916},
+      {"lp_false_unbounded_1046.mps", -816521.635503},
+      {"lp_false_unbounded_155.mps", -20605064.4524},
+  };
+  for (const int presolve : {0, 1}) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    for (const auto &m : models) {
+      SCOPED_TRACE(std::string(m.file) + (presolve ? ", presolve on" : ", presolve off"));
+      int status = 0;
+      if (lp) ZLVfreeprob(env(), &lp);
+      lp = ZLVcreateprob(env(), &status, "wide");
+      ASSERT_NE(lp, nullptr);
+      const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + m.file;
+      ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
+      ASSERT_EQ(GetParam().optimize(env(), lp), 0);
+      const int stat = ZLVgetstat(env(), lp);
+      EXPECT_TRUE(stat == ZLV_STAT_OPTIMAL || stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
+          << "status " << stat;
+      double objval = 0.0;
+      ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
+      EXPECT_NEAR(objval, m.objval, 1e-8 * std::fabs(m.objval));
+    }
+  }
+}
+
 // Every pricing mode reaches the same optimum.
 TEST_P(SimplexRunTest, PricingModesReachTheSameOptimum) {
   const DenseLp p = {1,
