@@ -15,7 +15,8 @@ namespace {
 
 struct CrossoverVerdictTest : ProblemFixture {};
 
-// Either crossover, presolve off and on: optimal, or optimal with unscaled
+// The barrier with either crossover through ZLVlpopt, presolve off and on:
+// optimal, or optimal with unscaled
 // infeasibilities, at the optimum; never infeasible or unbounded.
 TEST_F(CrossoverVerdictTest, FeasibleBarrierPointIsNotOverruledByACrossoverVerdict) {
   const struct {
@@ -27,6 +28,7 @@ TEST_F(CrossoverVerdictTest, FeasibleBarrierPointIsNotOverruledByACrossoverVerdi
   };
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_METHOD, 4), 0);
   for (const int crossover : {1, 2}) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_CROSSOVER_METHOD, crossover), 0);
     for (const int presolve : {0, 1}) {
@@ -40,7 +42,7 @@ TEST_F(CrossoverVerdictTest, FeasibleBarrierPointIsNotOverruledByACrossoverVerdi
         ASSERT_NE(lp, nullptr);
         const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + m.file;
         ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
-        ASSERT_EQ(ZLVbaropt(env(), lp), 0);
+        ASSERT_EQ(ZLVlpopt(env(), lp), 0);
         const int stat = ZLVgetstat(env(), lp);
         EXPECT_TRUE(stat == ZLV_STAT_OPTIMAL ||
                     stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
