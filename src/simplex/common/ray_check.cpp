@@ -23,9 +23,10 @@ namespace {
 
 using Real = long double;
 
-// A row of A d below this share of the size of its terms is rounding and
-// reads as 0.
-constexpr double kNoise = 1e-12;
+// A row of A d below this share of the size of its terms reads as 0: the
+// ray's basic part comes from a solve with the basis, whose errors grow
+// with its condition.
+constexpr double kNoise = 1e-9;
 // The objective's fall along the ray must exceed this share of the size of
 // its terms.
 constexpr double kMargin = 1e-9;
