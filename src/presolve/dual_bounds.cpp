@@ -102,6 +102,7 @@ struct CostRange {
   double dmin;
   double dmax;
   double err;
+  double size;  // the largest term a_i y_i of either end
 };
 
 CostRange reduced_cost_range(const PresolveRecord *rec, DualBox box, int j) {
@@ -133,7 +134,7 @@ CostRange reduced_cost_range(const PresolveRecord *rec, DualBox box, int j) {
   }
   const double c = rec->objsen * rec->obj[j];
   const double err = pre_cost_err(rec, j) + kRoundUnit * (count + 2) * (std::fabs(c) + size);
-  return {largest_inf ? -kPreInf : c - largest, smallest_inf ? kPreInf : c - smallest, err};
+  return {largest_inf ? -kPreInf : c - largest, smallest_inf ? kPreInf : c - smallest, err, size};
 }
 
 // Moves a dual bound to v when that narrows it by more than the threshold;
@@ -194,15 +195,15 @@ int narrow_rows(const PresolveRecord *rec, DualBox box, int j, CostRange d) {
 
 // One sweep over the columns; *changes counts the dual bounds narrowed.
 int sweep(Environment *env, PresolveRecord *rec, DualBox box, int *changes) {
-  const double to = rec->opt_tol;
   for (int j = 0; j < rec->ncols; ++j) {
     if (!dual_column(rec, j)) continue;
     const CostRange d = reduced_cost_range(rec, box, j);
     const bool lower_inf = pre_inf_lower(rec->lb[j]);
     const bool upper_inf = pre_inf_upper(rec->ub[j]);
     int st = 0;
-    // A sign of the reduced cost counts only beyond its error.
-    const double sure = to + d.err;
+    // A sign of the reduced cost counts only beyond the tolerance, relative
+    // to the size of its terms, and its error.
+    const double sure = pre_cost_tol(rec, j, d.size) + d.err;
     if ((d.dmin > sure && lower_inf) || (d.dmax < -sure && upper_inf)) {
       if (presolve_diagnostics_on(env)) {
         ZLVmsg(env->results_channel, "Primal unbounded due to dual bounds, variable '%.255s'.\n",
@@ -211,9 +212,9 @@ int sweep(Environment *env, PresolveRecord *rec, DualBox box, int *changes) {
       return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
     }
     if (d.dmin > sure) {
-      if (pre_fix_accurate(rec, j, pre_lb_err(rec, j))) st = presolve_fix_at_bound(env, rec, j, false);
+      if (pre_bound_fix_accurate(rec, j, false)) st = presolve_fix_at_bound(env, rec, j, false);
     } else if (d.dmax < -sure) {
-      if (pre_fix_accurate(rec, j, pre_ub_err(rec, j))) st = presolve_fix_at_bound(env, rec, j, true);
+      if (pre_bound_fix_accurate(rec, j, true)) st = presolve_fix_at_bound(env, rec, j, true);
     } else if (rec->colcnt[j] > 1) {
       *changes += narrow_rows(rec, box, j, d);
     }

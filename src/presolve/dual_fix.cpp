@@ -58,7 +58,7 @@ ColumnRows scan_rows(const PresolveRecord *rec, int j) {
 // Whether column j may be fixed at its upper (lower) bound: a bound known
 // too roughly for the column's rows stays a bound.
 bool fixable(const PresolveRecord *rec, int j, bool upper) {
-  return pre_fix_accurate(rec, j, upper ? pre_ub_err(rec, j) : pre_lb_err(rec, j));
+  return pre_bound_fix_accurate(rec, j, upper);
 }
 
 // Removes zero-cost column j with all its live rows.
@@ -98,12 +98,19 @@ int presolve_dual_fixing(Environment *env, PresolveRecord *rec) {
     // The cost's sign counts only where it exceeds the cost's error; a cost
     // that may be either sign does not decide a side.
     const double zero = std::max(kZeroCost, pre_cost_err(rec, j));
+    // Towards an infinite bound the fixing proves the problem unbounded: the
+    // cost must then be nonzero beyond the optimality tolerance as well.
+    const double unbounded_zero = pre_cost_tol(rec, j, 0.0) + pre_cost_err(rec, j);
     const ColumnRows s = scan_rows(rec, j);
     int st = 0;
     if (c > zero) {
-      if (!s.blocks_down && fixable(rec, j, false)) st = presolve_fix_at_bound(env, rec, j, false);
+      const bool sure = !pre_inf_lower(rec->lb[j]) || c > unbounded_zero;
+      if (!s.blocks_down && sure && fixable(rec, j, false)) {
+        st = presolve_fix_at_bound(env, rec, j, false);
+      }
     } else if (c < -zero) {
-      if (!s.blocks_up && fixable(rec, j, true)) st = presolve_fix_at_bound(env, rec, j, true);
+      const bool sure = !pre_inf_upper(rec->ub[j]) || c < -unbounded_zero;
+      if (!s.blocks_up && sure && fixable(rec, j, true)) st = presolve_fix_at_bound(env, rec, j, true);
     } else if (std::fabs(c) <= kZeroCost) {
       st = zero_cost_column(env, rec, j, s);
     }

@@ -67,7 +67,7 @@ bool row_decides(const PresolveRecord *rec, int i, bool at_min) {
     const double a = rec->rowval[p];
     if (std::fabs(a) * (rec->ub[j] - rec->lb[j]) <= unsure) return false;
     const bool upper = (a > 0.0) != at_min;
-    if (!pre_fix_accurate(rec, j, upper ? pre_ub_err(rec, j) : pre_lb_err(rec, j))) return false;
+    if (!pre_bound_fix_accurate(rec, j, upper)) return false;
   }
   return true;
 }
@@ -104,17 +104,21 @@ int check_row(Environment *env, PresolveRecord *rec, int i) {
       (s == 'E' && redundant_le && redundant_ge)) {
     return presolve_remove_row(env, rec, i, 1);
   }
-  // The miss must exceed the margin by more than the activity's error.
-  const double miss = kInfeasibleFactor * rec->feas_tol;
-  if ((le && min_finite && w > miss && w > miss + pre_activity_err(rec, i, true)) ||
-      (ge && max_finite && v > miss && v > miss + pre_activity_err(rec, i, false))) {
+  // The miss must exceed the margin, relative to the size of the row's
+  // terms, by more than the activity's error.
+  const auto proven = [rec, i](double d, bool minimum) {
+    if (d <= kInfeasibleFactor * rec->feas_tol) return false;
+    const ActivityError e = pre_activity_error(rec, i, minimum);
+    return d > kInfeasibleFactor * pre_row_tol(rec, i, e.size) + e.err;
+  };
+  if ((le && min_finite && proven(w, true)) || (ge && max_finite && proven(v, false))) {
     if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Row '%.255s' infeasible, all entries at implied bounds.\n",
              pre_row_name(env, rec, i));
     }
     return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
   }
-  return force_met_row(env, rec, i, miss);
+  return force_met_row(env, rec, i, kInfeasibleFactor * rec->feas_tol);
 }
 
 }  // namespace

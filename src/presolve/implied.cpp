@@ -98,6 +98,7 @@ struct ImpliedActivity {
   double minv = 0.0;
   double max_err = 0.0;
   double min_err = 0.0;
+  double size = 0.0;  // the largest term of either side
   bool max_finite = true;
   bool min_finite = true;
 };
@@ -121,6 +122,7 @@ ImpliedActivity implied_activity(const PresolveRecord *rec, int i, const Implied
       r.maxv += a * hi;
       r.max_err += std::fabs(a) * (pos ? ib.iu_err[k] : ib.il_err[k]);
       max_size += std::fabs(a * hi);
+      r.size = std::max(r.size, std::fabs(a * hi));
     }
     if (pre_inf_upper(std::fabs(lo))) {
       r.min_finite = false;
@@ -128,6 +130,7 @@ ImpliedActivity implied_activity(const PresolveRecord *rec, int i, const Implied
       r.minv += a * lo;
       r.min_err += std::fabs(a) * (pos ? ib.il_err[k] : ib.iu_err[k]);
       min_size += std::fabs(a * lo);
+      r.size = std::max(r.size, std::fabs(a * lo));
     }
   }
   r.max_err += pre_rhs_err(rec, i) + kRoundUnit * (count + 2) * max_size;
@@ -237,7 +240,6 @@ int presolve_implied_bounds(Environment *env, PresolveRecord *rec) {
     implied_bounds_free(&ib);
     return ZLV_ERR_NO_MEMORY;
   }
-  const double tf = rec->feas_tol;
   const int m = rec->nrows - rec->naux;
   int st = 0;
   for (int i = 0; st == 0 && i < m; ++i) {
@@ -245,9 +247,11 @@ int presolve_implied_bounds(Environment *env, PresolveRecord *rec) {
     if (rec->rowcnt[i] <= 1 || (s != 'L' && s != 'G')) continue;
     const ImpliedActivity act = implied_activity(rec, i, ib);
     const double b = rec->rhs[i];
-    // Both tests hold only beyond the errors of the bounds they rest on.
-    const bool below = act.max_finite && act.maxv < b - tf - act.max_err;
-    const bool above = act.min_finite && act.minv > b + tf + act.min_err;
+    // Both tests hold only beyond the row's tolerance (relative to the size
+    // of its terms) and the errors of the bounds they rest on.
+    const double tol = pre_row_tol(rec, i, act.size);
+    const bool below = act.max_finite && act.maxv < b - tol - act.max_err;
+    const bool above = act.min_finite && act.minv > b + tol + act.min_err;
     if ((s == 'L' && below) || (s == 'G' && above)) {
       st = presolve_remove_row(env, rec, i, 1);
     } else if ((s == 'L' && above) || (s == 'G' && below)) {

@@ -264,21 +264,25 @@ RowAction row_action(char s, char t, double gap) {
   return RowAction::kNothing;
 }
 
-// Error of the gap rhs_p - f rhs_q of parallel rows p and q: the errors of
-// both right-hand sides, the rounding of the difference, and the rows'
-// difference p - f q over the columns' finite bounds (the rows agree only
-// to the parallel tolerance).
-double row_gap_err(const PresolveRecord *rec, int p, int q, double f) {
-  double err = pre_rhs_err(rec, p) + std::fabs(f) * pre_rhs_err(rec, q) +
-               kRoundUnit * (std::fabs(rec->rhs[p]) + std::fabs(f * rec->rhs[q]));
-  double size = 0.0;
+// How far the gap rhs_p - f rhs_q of parallel rows p and q may be from 0
+// while the rows still hold together: the row's tolerance (relative to the
+// size of both rows' terms), the errors of both right-hand sides, the
+// rounding of the difference, and the rows' difference p - f q over the
+// columns' finite bounds (the rows agree only to the parallel tolerance).
+double row_gap_tol(const PresolveRecord *rec, int p, int q, double f) {
+  const double err = pre_rhs_err(rec, p) + std::fabs(f) * pre_rhs_err(rec, q) +
+                     kRoundUnit * (std::fabs(rec->rhs[p]) + std::fabs(f * rec->rhs[q]));
+  double sum = 0.0;
+  double largest = std::fabs(f) * pre_rhs_size(rec, q);
   for (int k = rec->rowbeg[p]; k < rec->rowend[p]; ++k) {
     const int j = rec->rowind[k];
     if (rec->colcnt[j] <= 0) continue;
     const double reach = std::max(std::fabs(rec->lb[j]), std::fabs(rec->ub[j]));
-    if (reach < kPreInf) size += std::fabs(rec->rowval[k]) * reach;
+    if (reach >= kPreInf) continue;
+    sum += std::fabs(rec->rowval[k]) * reach;
+    largest = std::max(largest, std::fabs(rec->rowval[k]) * reach);
   }
-  return err + 2.0 * kParallelTol * size;
+  return pre_row_tol(rec, p, largest) + err + 2.0 * kParallelTol * sum;
 }
 
 }  // namespace
@@ -356,9 +360,9 @@ int presolve_row_pair(Environment *env, PresolveRecord *rec, ParallelWork &work,
     case RowAction::kInconsistent:
       break;
   }
-  // Bounds that miss each other by less than the feasibility tolerance and
-  // the gap's error are left to the optimizer.
-  if (std::fabs(gap) <= rec->feas_tol + row_gap_err(rec, p, q, f)) return 0;
+  // Bounds that miss each other by less than the tolerance and the gap's
+  // error are left to the optimizer.
+  if (std::fabs(gap) <= row_gap_tol(rec, p, q, f)) return 0;
   if (presolve_diagnostics_on(env)) {
     // A generated name lives in one buffer of the environment.
     const std::string first = pre_row_name(env, rec, p);

@@ -54,10 +54,10 @@ struct Pair {
   double cj;  // c'_j = sigma c_j / r
   double ck;  // c'_k = sigma c_k
   bool proportional;
-  double cost_err;  // error of c'_j - c'_k
+  double cost_err;  // error of c'_j - c'_k and the optimality tolerance
 
-  // Whether the costs differ by more than their error: only then does the
-  // direction surely improve the objective.
+  // Whether the costs differ by more than the tolerance and their error:
+  // only then does the direction surely improve the objective.
   bool surely_apart() const { return std::fabs(cj - ck) > cost_err; }
 
   double lb(int c) const { return rec->lb[c]; }
@@ -358,7 +358,8 @@ int presolve_column_pair(Environment *env, PresolveRecord *rec, ParallelWork &wo
   q.cj = rec->objsen * c_j / r;
   q.ck = rec->objsen * c_k;
   q.cost_err = (pre_cost_err(rec, j) + kRoundUnit * std::fabs(c_j)) / std::fabs(r) +
-               pre_cost_err(rec, k) + kRoundUnit * std::fabs(c_k);
+               pre_cost_err(rec, k) + kRoundUnit * std::fabs(c_k) +
+               pre_cost_tol(rec, k, pre_cost_size(rec, j) / std::fabs(r));
   const int n = q.finite(j) + q.finite(k);
   const int before = rec->cols_gone;
   bool fixed = false;

@@ -115,10 +115,13 @@ int alloc_index_arrays(PresolveRecord *rec, const Problem *lp) {
   rec->lb_err = mem_calloc_n<double>(cs);
   rec->ub_err = mem_calloc_n<double>(cs);
   rec->cost_err = mem_calloc_n<double>(cs);
+  rec->rhs_size = mem_calloc_n<double>(rs);
+  rec->cost_size = mem_calloc_n<double>(cs);
   bool ok = rec->colbeg && rec->collen && rec->colend && rec->colcnt && rec->colmap && rec->lb &&
             rec->ub && rec->obj && rec->rowbeg && rec->rowend && rec->rowcnt && rec->rowmap &&
             rec->rhs && rec->sense && rec->maxact && rec->minact && rec->maxinf && rec->mininf &&
-            rec->rhs_err && rec->lb_err && rec->ub_err && rec->cost_err;
+            rec->rhs_err && rec->lb_err && rec->ub_err && rec->cost_err && rec->rhs_size &&
+            rec->cost_size;
   if (rec->is_mip) {
     rec->ctype = mem_alloc_n<char>(cs);
     rec->mip_row_a = mem_calloc_n<int>(rs);
@@ -354,6 +357,7 @@ int presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prepa
   const int n = rec->ncols;
   for (int i = 0; i < m; ++i) {
     rec->rhs[i] = d->rhs[i];
+    rec->rhs_size[i] = std::fabs(d->rhs[i]);
     rec->sense[i] = d->sense[i] == 'R' ? 'E' : d->sense[i];
     rec->rowcnt[i] = 0;
     if (!prepass) rec->rowmap[i] = 0;
@@ -398,6 +402,7 @@ int presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prepa
     rec->colcnt[j] = rec->collen[j];
     rec->colend[j] = pos;
     rec->obj[j] = d->obj[j];
+    rec->cost_size[j] = std::fabs(d->obj[j]);
     rec->colmap[j] = 0;
   }
   rec->colbeg[n] = pos;
@@ -513,6 +518,8 @@ void presolve_free_pass_arrays(PresolveRecord *rec, int keep_rowwise) {
   mem_free(rec->lb_err);
   mem_free(rec->ub_err);
   mem_free(rec->cost_err);
+  mem_free(rec->rhs_size);
+  mem_free(rec->cost_size);
   mem_free(rec->mip_row_a);
   mem_free(rec->mip_row_int);
   mem_free(rec->colend);

@@ -270,6 +270,8 @@ struct PresolveRecord {
   double *lb_err;           // per column
   double *ub_err;
   double *cost_err;
+  double *rhs_size;         // per row
+  double *cost_size;        // per column
   char *bound_flags;        // bit 1 upper tightened, bit 2 lower tightened
   char *protect;            // 1 for a protected column
   PostsolvePool *pool;

@@ -1,4 +1,5 @@
-// How far the numbers that presolve computes may be from their exact values.
+// How far the numbers that presolve computes may be from their exact values,
+// and the tolerances its proofs of infeasibility and unboundedness use.
 //
 // The given model is exact by definition.  The reductions compute new
 // numbers from it: a fixed column folded into its rows (b_i -= a_ij v), a
@@ -14,19 +15,25 @@
 // that reductions change:
 //   rhs_err[i]           the working right-hand side of row i;
 //   lb_err[j], ub_err[j] the working bounds of column j (0 for given ones);
-//   cost_err[j]          the working cost of column j.
-// Every reduction that changes one of them adds the rounding of its own
-// arithmetic (kRoundUnit times the magnitudes it combined) and the errors of
-// the numbers it read, scaled as the arithmetic scales them.
+//   cost_err[j]          the working cost of column j;
+// and the size of the terms each right-hand side and cost was made of
+// (rhs_size[i], cost_size[j]: the largest magnitude among the given number
+// and everything folded or substituted into it).  Every reduction that
+// changes a number adds the rounding of its own arithmetic (kRoundUnit times
+// the magnitudes it combined) and the errors of the numbers it read, scaled
+// as the arithmetic scales them.
 //
-// Three rules follow:
-//   - a proof that the model is infeasible or unbounded must hold with the
-//     tolerance widened by the errors of the numbers it rests on;
+// Four rules follow:
+//   - a row holds within the feasibility tolerance relative to the size of
+//     its terms, tf max(1, size), as the optimizers judge a scaled row, and a
+//     cost is zero within the optimality tolerance relative to its size;
+//   - a proof that the model is infeasible or unbounded must hold beyond
+//     that tolerance and the errors of the numbers it rests on;
 //   - a bound derived from a row is moved outward by its error, so that it
 //     never cuts off a point the exact row allows;
 //   - a column is fixed at a derived value only when the error of that value,
-//     carried into the column's other rows, stays a small share of the
-//     feasibility tolerance (pre_fix_accurate); otherwise the rows would
+//     carried into each of the column's other rows, stays a small share of
+//     that row's tolerance (pre_fix_accurate); otherwise the rows would
 //     describe a different model than the one given.
 // On ordinary data every error is a few units of rounding and changes no
 // decision.
@@ -62,6 +69,23 @@ inline double pre_rhs_err(const PresolveRecord *rec, int i) {
 inline double pre_cost_err(const PresolveRecord *rec, int j) {
   return rec->cost_err ? rec->cost_err[j] : 0.0;
 }
+// Size of the terms of row i's right-hand side (of column j's cost).
+inline double pre_rhs_size(const PresolveRecord *rec, int i) {
+  return rec->rhs_size ? rec->rhs_size[i] : std::fabs(rec->rhs[i]);
+}
+inline double pre_cost_size(const PresolveRecord *rec, int j) {
+  return rec->cost_size ? rec->cost_size[j] : std::fabs(rec->obj[j]);
+}
+// The feasibility tolerance of row i with terms of at least the given size
+// beside those of its right-hand side.
+inline double pre_row_tol(const PresolveRecord *rec, int i, double size) {
+  return rec->feas_tol * std::max({1.0, pre_rhs_size(rec, i), size});
+}
+// The optimality tolerance of column j's reduced cost with terms of at least
+// the given size beside those of its cost.
+inline double pre_cost_tol(const PresolveRecord *rec, int j, double size) {
+  return rec->opt_tol * std::max({1.0, pre_cost_size(rec, j), size});
+}
 // Error of the value a column leaves at (selector PRE_AT_LOWER, _UPPER, _ZERO).
 inline double pre_value_err(const PresolveRecord *rec, int j, int selector) {
   if (selector == PRE_AT_LOWER) return pre_lb_err(rec, j);
@@ -74,6 +98,7 @@ inline double pre_value_err(const PresolveRecord *rec, int j, int selector) {
 inline void pre_rhs_changed(PresolveRecord *rec, int i, double old_b, double t, double t_err) {
   if (!rec->rhs_err) return;
   rec->rhs_err[i] += t_err + kRoundUnit * (std::fabs(old_b) + std::fabs(t));
+  rec->rhs_size[i] = std::max(rec->rhs_size[i], std::fabs(t));
 }
 
 // Sets the error of column j's bounds after a change to new_lower and
@@ -115,19 +140,32 @@ inline void pre_cost_changed(PresolveRecord *rec, int k, double old_c, double cj
   const double ratio = std::fabs(a / a_rj);
   rec->cost_err[k] += ratio * (cj_err + kRoundUnit * std::fabs(cj)) +
                       kRoundUnit * (std::fabs(old_c) + ratio * std::fabs(cj));
+  rec->cost_size[k] = std::max(rec->cost_size[k], ratio * std::fabs(cj));
 }
 
 // Error of the finite activity bound of row i (the minimum when minimum is
 // set, else the maximum) minus its right-hand side: the right-hand side's
 // error, the errors of the bounds the side uses, and the rounding of the sum
 // (the activity bounds are kept by updates, so the rounding of each term is
-// counted once per live entry).
-double pre_activity_err(const PresolveRecord *rec, int i, bool minimum);
+// counted once per live entry); and the size of the side's largest term.
+struct ActivityError {
+  double err;
+  double size;
+};
+ActivityError pre_activity_error(const PresolveRecord *rec, int i, bool minimum);
+inline double pre_activity_err(const PresolveRecord *rec, int i, bool minimum) {
+  return pre_activity_error(rec, i, minimum).err;
+}
 // The same for row i given by the entries ind, val (count of them), all live:
 // the aggregator's lists.
 double pre_entries_activity_err(const PresolveRecord *rec, int i, const int *ind,
                                 const double *val, int count, bool minimum);
-// Whether column j may be fixed at a value of error err: the error, times
-// the largest coefficient of the column's live rows, is a small share of the
-// feasibility tolerance.
-bool pre_fix_accurate(const PresolveRecord *rec, int j, double err);
+// Whether column j may be fixed at the value v of error err: the error,
+// times the column's coefficient in each of its live rows, is a small share
+// of that row's tolerance.
+bool pre_fix_accurate(const PresolveRecord *rec, int j, double v, double err);
+// Whether column j may be fixed at its upper (lower) bound.
+inline bool pre_bound_fix_accurate(const PresolveRecord *rec, int j, bool upper) {
+  return upper ? pre_fix_accurate(rec, j, rec->ub[j], pre_ub_err(rec, j))
+               : pre_fix_accurate(rec, j, rec->lb[j], pre_lb_err(rec, j));
+}

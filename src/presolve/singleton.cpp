@@ -82,22 +82,21 @@ inline void move_side(double a, double old_v, double new_v, bool old_inf, bool n
 
 // The value an equality singleton row a x = b fixes its column at, with its
 // error: g = b / a, or a bound that g meets within their errors, whichever
-// is known better; false when g lies farther than the tolerance outside the
-// bounds.
-bool equality_value(const PresolveRecord *rec, int m, double g, double g_err, double *v,
-                    double *v_err) {
+// is known better, or the bound g lies beyond within the row's tolerance
+// (tol, in the column's units); false when g lies farther outside.
+bool equality_value(const PresolveRecord *rec, int m, double g, double g_err, double tol,
+                    double *v, double *v_err) {
   const double l = rec->lb[m];
   const double u = rec->ub[m];
   const double l_err = pre_lb_err(rec, m);
   const double u_err = pre_ub_err(rec, m);
-  const double tf = rec->feas_tol;
-  if (g < l - tf - g_err - l_err || g > u + tf + g_err + u_err) return false;
+  if (g < l - tol - g_err - l_err || g > u + tol + g_err + u_err) return false;
   *v = g;
   *v_err = g_err;
-  if (std::fabs(g - l) <= g_err + l_err && l_err < g_err) {
+  if (g < l || (std::fabs(g - l) <= g_err + l_err && l_err < g_err)) {
     *v = l;
     *v_err = l_err;
-  } else if (std::fabs(g - u) <= g_err + u_err && u_err < g_err) {
+  } else if (g > u || (std::fabs(g - u) <= g_err + u_err && u_err < g_err)) {
     *v = u;
     *v_err = u_err;
   }
@@ -145,9 +144,12 @@ int singleton_row(Environment *env, PresolveRecord *rec, int i) {
       }
       return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
     }
+    // The row holds within its tolerance for a value within tol of g.
+    const double reach = std::max(pre_inf_lower(l) ? 0.0 : std::fabs(l), pre_inf_upper(u) ? 0.0 : std::fabs(u));
+    const double tol = std::max(rec->feas_tol, pre_row_tol(rec, i, std::fabs(a) * reach) / std::fabs(a));
     double v = 0.0;
     double v_err = 0.0;
-    if (!equality_value(rec, m, g, g_err, &v, &v_err)) {
+    if (!equality_value(rec, m, g, g_err, tol, &v, &v_err)) {
       if (diagnostics(env)) {
         ZLVmsg(env->results_channel, "Infeasible column '%.255s'.\n",
                pre_column_name(env, rec, m));
@@ -156,7 +158,7 @@ int singleton_row(Environment *env, PresolveRecord *rec, int i) {
     }
     // A value the row knows too roughly for the column's other rows leaves
     // the row in place.
-    if (!pre_fix_accurate(rec, m, v_err)) return 0;
+    if (!pre_fix_accurate(rec, m, v, v_err)) return 0;
     nl = nu = v;
     nl_err = nu_err = v_err;
   }
