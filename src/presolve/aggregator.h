@@ -120,10 +120,10 @@ void aggregator_give_space_back(AggregatorLists &side, int l);
 // Releases list l (its room goes back, a block of its own is freed); its
 // count becomes -1.
 void aggregator_release_list(AggregatorLists &side, int l);
-// Gives column k the bounds [lower, upper] (errors lower_err, upper_err for
-// the bounds that move), moving its share of the activity data of its rows.
+// Gives column k the bounds [lower, upper] (with the error and slack of the
+// bounds that move), moving its share of the activity data of its rows.
 void aggregator_move_bounds(PresolveRecord *rec, Aggregator *agg, int k, double lower,
-                            double upper, double lower_err, double upper_err);
+                            double upper, Doubt lower_doubt, Doubt upper_doubt);
 // Rebuilds the working matrix from the row lists; 0, ZLV_ERR_NO_MEMORY or
 // ZLV_ERR_SIZE_LIMITS_TOO_LARGE.
 int aggregator_rebuild_matrix(PresolveRecord *rec);
@@ -151,8 +151,8 @@ struct DoubletonChoice {
   double ak;
   double lower;  // already moved outward by their errors (presolve/rounding.h)
   double upper;
-  double lower_err;  // the errors of lower and upper as values
-  double upper_err;
+  Doubt lower_doubt;  // the errors of lower and upper as values, and their slacks
+  Doubt upper_doubt;
 };
 
 // Whether column j (coefficient a, the single one of its sign in row r) is

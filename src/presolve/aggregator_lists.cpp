@@ -237,13 +237,13 @@ void aggregator_activity_update(PresolveRecord *rec, Aggregator *agg, int i, int
 }
 
 void aggregator_move_bounds(PresolveRecord *rec, Aggregator *agg, int k, double lower,
-                            double upper, double lower_err, double upper_err) {
+                            double upper, Doubt lower_doubt, Doubt upper_doubt) {
   const AggregatorLists &cols = agg->cols;
   for (int s = 0; s < rec->colcnt[k]; ++s) {
     const int i = cols.ind[k][s];
     if (i >= 0) apply_entry(rec, agg, i, k, cols.val[k][s], -1);
   }
-  pre_bounds_changed(rec, k, rec->lb[k], lower, lower_err, rec->ub[k], upper, upper_err);
+  pre_bounds_changed(rec, k, rec->lb[k], lower, lower_doubt, rec->ub[k], upper, upper_doubt);
   rec->lb[k] = lower;
   rec->ub[k] = upper;
   for (int s = 0; s < rec->colcnt[k]; ++s) {

@@ -33,20 +33,22 @@ constexpr double kIntegerRound = 1e-10;
 constexpr double kSingleSignSlack = 1e-13;
 
 // The end of an implied interval computed from another column's bound
-// (b_err and bound_err the errors of b and of the bound), moved outward by
-// its error; *err receives its error as a value.
-double implied_end(double b, double b_err, double a_other, double bound, double bound_err,
-                   double a_self, bool lower_end, double *err) {
-  *err = 0.0;
+// (bd the doubt of that bound), row r's right-hand side b (doubt b_doubt,
+// the row's tolerance counted in its slack), moved outward by its error;
+// *doubt receives its error as a value and its slack.
+double implied_end(double b, Doubt b_doubt, double a_other, double bound, Doubt bd,
+                   double a_self, bool lower_end, Doubt *doubt) {
+  *doubt = {};
   if (std::fabs(bound) >= kPreInf) return lower_end ? -kPreInf : kPreInf;
   const double num = b - a_other * bound;
-  *err = (b_err + std::fabs(a_other) * bound_err +
-          kRoundUnit * (std::fabs(b) + std::fabs(a_other * bound))) /
-             std::fabs(a_self) +
-         kRoundUnit * std::fabs(num / a_self);
+  const double err = (b_doubt.err + std::fabs(a_other) * bd.err +
+                      kRoundUnit * (std::fabs(b) + std::fabs(a_other * bound))) /
+                         std::fabs(a_self) +
+                     kRoundUnit * std::fabs(num / a_self);
   const double end = num / a_self;
-  const double moved = pre_moved_out(end, *err, !lower_end);
-  *err = pre_moved_err(end, *err);
+  const double moved = pre_moved_out(end, err, !lower_end);
+  *doubt = {pre_moved_err(end, err),
+            (b_doubt.slack + std::fabs(a_other) * bd.slack) / std::fabs(a_self)};
   return moved;
 }
 
@@ -171,19 +173,20 @@ bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *ag
   const double a0 = agg->rows.val[r][0];
   const double a1 = agg->rows.val[r][1];
   const double b = rec->rhs[r];
-  const double b_err = pre_rhs_err(rec, r);
   const double l0 = rec->lb[x0], u0 = rec->ub[x0];
   const double l1 = rec->lb[x1], u1 = rec->ub[x1];
-  const double l0e = pre_lb_err(rec, x0), u0e = pre_ub_err(rec, x0);
-  const double l1e = pre_lb_err(rec, x1), u1e = pre_ub_err(rec, x1);
+  const Doubt l0d = pre_lb_doubt(rec, x0), u0d = pre_ub_doubt(rec, x0);
+  const Doubt l1d = pre_lb_doubt(rec, x1), u1d = pre_ub_doubt(rec, x1);
+  const double size = std::max(column_reach(rec, x0) * std::fabs(a0), column_reach(rec, x1) * std::fabs(a1));
+  const Doubt bd{pre_rhs_err(rec, r), pre_rhs_slack(rec, r) + pre_row_tol(rec, r, size)};
   // Each column's interval from the other's bounds, moved outward by its
   // error so that it never cuts off a point the exact row allows.
   const bool same = a0 * a1 >= 0.0;
-  double lo0e = 0.0, hi0e = 0.0, lo1e = 0.0, hi1e = 0.0;
-  const double lo0 = implied_end(b, b_err, a1, same ? u1 : l1, same ? u1e : l1e, a0, true, &lo0e);
-  const double hi0 = implied_end(b, b_err, a1, same ? l1 : u1, same ? l1e : u1e, a0, false, &hi0e);
-  const double lo1 = implied_end(b, b_err, a0, same ? u0 : l0, same ? u0e : l0e, a1, true, &lo1e);
-  const double hi1 = implied_end(b, b_err, a0, same ? l0 : u0, same ? l0e : u0e, a1, false, &hi1e);
+  Doubt lo0d, hi0d, lo1d, hi1d;
+  const double lo0 = implied_end(b, bd, a1, same ? u1 : l1, same ? u1d : l1d, a0, true, &lo0d);
+  const double hi0 = implied_end(b, bd, a1, same ? l1 : u1, same ? l1d : u1d, a0, false, &hi0d);
+  const double lo1 = implied_end(b, bd, a0, same ? u0 : l0, same ? u0d : l0d, a1, true, &lo1d);
+  const double hi1 = implied_end(b, bd, a0, same ? l0 : u0, same ? l0d : u0d, a1, false, &hi1d);
   int order = mip_type_order(rec, x0, x1);
   if (order == 0) {
     const int s0 = rec->colcnt[x0];
@@ -196,8 +199,8 @@ bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *ag
       order = a0 > 0.0 ? 1 : -1;
     }
   }
-  DoubletonChoice c = order > 0 ? DoubletonChoice{x0, a0, x1, a1, lo1, hi1, lo1e, hi1e}
-                                : DoubletonChoice{x1, a1, x0, a0, lo0, hi0, lo0e, hi0e};
+  DoubletonChoice c = order > 0 ? DoubletonChoice{x0, a0, x1, a1, lo1, hi1, lo1d, hi1d}
+                                : DoubletonChoice{x1, a1, x0, a0, lo0, hi0, lo0d, hi0d};
   if (pre_column_integer(rec, c.k)) {
     c.lower = std::ceil(c.lower - kIntegerRound);
     c.upper = std::floor(c.upper + kIntegerRound);
@@ -260,7 +263,7 @@ int aggregator_tighten_kept(PresolveRecord *rec, Aggregator *agg, int r, const D
     }
   }
   // The move also ends k's count as a free column of its rows.
-  aggregator_move_bounds(rec, agg, k, nl, nu, c.lower_err, c.upper_err);
+  aggregator_move_bounds(rec, agg, k, nl, nu, c.lower_doubt, c.upper_doubt);
   return 0;
 }
 
@@ -324,6 +327,13 @@ int aggregator_eliminate(PresolveRecord *rec, Aggregator *agg, int j, int r, dou
   AggregatorLists &cols = agg->cols;
   const bool doubleton = rec->rowcnt[r] == 2;
   const double br = rec->rhs[r];
+  // Row r holds in the reduced model exactly, but within its tolerance for
+  // the optimizers: the rows it is merged into take that reach, times f.
+  double r_size = 0.0;
+  for (int p = 0; p < rec->rowcnt[r]; ++p) {
+    r_size = std::max(r_size, std::fabs(rows.val[r][p]) * column_reach(rec, rows.ind[r][p]));
+  }
+  const double r_reach = pre_rhs_slack(rec, r) + pre_row_tol(rec, r, r_size);
   int others = 0;
   for (int s = 0; s < rec->colcnt[j]; ++s) {
     const int i = cols.ind[j][s];
@@ -348,7 +358,8 @@ int aggregator_eliminate(PresolveRecord *rec, Aggregator *agg, int j, int r, dou
       agg->stale[i] = 1;
     }
     const double bi = rec->rhs[i] - f * br;
-    pre_rhs_changed(rec, i, rec->rhs[i], f * br, std::fabs(f) * pre_rhs_err(rec, r) + coef_err);
+    pre_rhs_changed(rec, i, rec->rhs[i], f * br, std::fabs(f) * pre_rhs_err(rec, r) + coef_err,
+                    std::fabs(f) * r_reach);
     rec->rhs[i] = std::fabs(bi) <= kAggregatorDropTol ? 0.0 : bi;
     if (rec->rhs_err && bi != rec->rhs[i]) rec->rhs_err[i] += std::fabs(bi);
   }
@@ -377,10 +388,11 @@ int aggregator_substitute(PresolveRecord *rec, Aggregator *agg, int j, int r, do
   if (std::fabs(cj) > kAggregatorDropTol) {
     const double h = cj / a;
     const double cj_err = pre_cost_err(rec, j);
+    const double cj_reach = pre_cost_reach(rec, j);
     for (int p = 0; p < rec->rowcnt[r]; ++p) {
       const int k = agg->rows.ind[r][p];
       if (k == j) continue;
-      pre_cost_changed(rec, k, rec->obj[k], cj, cj_err, a, agg->rows.val[r][p]);
+      pre_cost_changed(rec, k, rec->obj[k], cj, cj_err, cj_reach, a, agg->rows.val[r][p]);
       rec->obj[k] -= h * agg->rows.val[r][p];
     }
     rec->obj[j] = 0.0;

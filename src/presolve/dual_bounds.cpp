@@ -45,6 +45,8 @@ constexpr double kNarrowShare = 1e-6;
 struct DualBox {
   double *lo;
   double *hi;
+  double *lo_slack;  // how far a dual within the tolerances may lie beyond
+  double *hi_slack;
 };
 
 // Whether column j takes part: live, not an auxiliary column, and without a
@@ -54,11 +56,18 @@ bool dual_column(const PresolveRecord *rec, int j) {
   return !(rec->qdiag && rec->qdiag[j] != 0.0);
 }
 
-void raise(double &bound, double v) {
-  if (v > bound) bound = v;
+// Raises (lowers) a bound to v of slack s where that tightens it.
+void raise(double &bound, double &slack, double v, double s) {
+  if (v > bound) {
+    bound = v;
+    slack = s;
+  }
 }
-void lower(double &bound, double v) {
-  if (v < bound) bound = v;
+void lower(double &bound, double &slack, double v, double s) {
+  if (v < bound) {
+    bound = v;
+    slack = s;
+  }
 }
 
 // The first box: the signs of the senses, then what each column singleton
@@ -68,6 +77,7 @@ void initial_box(const PresolveRecord *rec, DualBox box) {
     const char s = rec->sense[i];
     box.lo[i] = s == 'G' ? 0.0 : -kPreInf;
     box.hi[i] = s == 'L' ? 0.0 : kPreInf;
+    box.lo_slack[i] = box.hi_slack[i] = 0.0;
   }
   for (int j = 0; j < rec->ncols; ++j) {
     if (rec->colcnt[j] != 1 || !dual_column(rec, j)) continue;
@@ -82,15 +92,21 @@ void initial_box(const PresolveRecord *rec, DualBox box) {
     const bool upper_inf = pre_inf_upper(rec->ub[j]);
     const double below = pre_moved_out(y, e, false);
     const double above = pre_moved_out(y, e, true);
+    // A reduced cost within the tolerance of its sign moves y by that, over a.
+    const double ys = pre_cost_reach(rec, j) / std::fabs(a);
+    double &lo = box.lo[i];
+    double &hi = box.hi[i];
+    double &los = box.lo_slack[i];
+    double &his = box.hi_slack[i];
     if (lower_inf && upper_inf) {
       // d = 0: the dual is y.  Two such columns that disagree cross the box,
       // which the sweeps report.
-      raise(box.lo[i], below);
-      lower(box.hi[i], above);
+      raise(lo, los, below, ys);
+      lower(hi, his, above, ys);
     } else if (lower_inf) {  // d <= 0: a y >= c
-      a > 0.0 ? raise(box.lo[i], below) : lower(box.hi[i], above);
+      a > 0.0 ? raise(lo, los, below, ys) : lower(hi, his, above, ys);
     } else if (upper_inf) {  // d >= 0: a y <= c
-      a > 0.0 ? lower(box.hi[i], above) : raise(box.lo[i], below);
+      a > 0.0 ? lower(hi, his, above, ys) : raise(lo, los, below, ys);
     }
   }
 }
@@ -102,7 +118,8 @@ struct CostRange {
   double dmin;
   double dmax;
   double err;
-  double size;  // the largest term a_i y_i of either end
+  double slack;  // the cost's and the box's slacks
+  double size;   // the largest term a_i y_i of either end
 };
 
 CostRange reduced_cost_range(const PresolveRecord *rec, DualBox box, int j) {
@@ -111,6 +128,7 @@ CostRange reduced_cost_range(const PresolveRecord *rec, DualBox box, int j) {
   bool smallest_inf = false;
   bool largest_inf = false;
   double size = 0.0;
+  double slack = pre_cost_slack(rec, j);
   int count = 0;
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
@@ -119,6 +137,7 @@ CostRange reduced_cost_range(const PresolveRecord *rec, DualBox box, int j) {
     const double low = a > 0.0 ? box.lo[i] : box.hi[i];
     const double high = a > 0.0 ? box.hi[i] : box.lo[i];
     ++count;
+    slack += std::fabs(a) * std::max(box.lo_slack[i], box.hi_slack[i]);
     if (std::fabs(low) >= kPreInf) {
       smallest_inf = true;
     } else {
@@ -134,7 +153,8 @@ CostRange reduced_cost_range(const PresolveRecord *rec, DualBox box, int j) {
   }
   const double c = rec->objsen * rec->obj[j];
   const double err = pre_cost_err(rec, j) + kRoundUnit * (count + 2) * (std::fabs(c) + size);
-  return {largest_inf ? -kPreInf : c - largest, smallest_inf ? kPreInf : c - smallest, err, size};
+  return {largest_inf ? -kPreInf : c - largest, smallest_inf ? kPreInf : c - smallest, err, slack,
+          size};
 }
 
 // Moves a dual bound to v when that narrows it by more than the threshold;
@@ -172,8 +192,10 @@ int narrow_rows(const PresolveRecord *rec, DualBox box, int j, CostRange d) {
       double &bound = a > 0.0 ? box.hi[i] : box.lo[i];
       const double old = bound;
       const double other = a > 0.0 ? box.lo[i] : box.hi[i];
+      const double other_slack = a > 0.0 ? box.lo_slack[i] : box.hi_slack[i];
       const double v = safe_dual_bound(d.dmax, d.err, a, other, a > 0.0);
       if (!narrow(bound, v, a > 0.0)) continue;
+      (a > 0.0 ? box.hi_slack[i] : box.lo_slack[i]) = d.slack / std::fabs(a) + other_slack;
       ++changes;
       if (d.dmin > -kPreInf) d.dmin += (old - bound) * a;
     }
@@ -186,8 +208,11 @@ int narrow_rows(const PresolveRecord *rec, DualBox box, int j, CostRange d) {
       if (rec->rowcnt[i] <= 0 || std::fabs(a) <= kPreTinyCoef) continue;
       double &bound = a > 0.0 ? box.lo[i] : box.hi[i];
       const double other = a > 0.0 ? box.hi[i] : box.lo[i];
+      const double other_slack = a > 0.0 ? box.hi_slack[i] : box.lo_slack[i];
       const double v = safe_dual_bound(d.dmin, d.err, a, other, a < 0.0);
-      if (narrow(bound, v, a < 0.0)) ++changes;
+      if (!narrow(bound, v, a < 0.0)) continue;
+      (a > 0.0 ? box.lo_slack[i] : box.hi_slack[i]) = d.slack / std::fabs(a) + other_slack;
+      ++changes;
     }
   }
   return changes;
@@ -202,19 +227,27 @@ int sweep(Environment *env, PresolveRecord *rec, DualBox box, int *changes) {
     const bool upper_inf = pre_inf_upper(rec->ub[j]);
     int st = 0;
     // A sign of the reduced cost counts only beyond the tolerance, relative
-    // to the size of its terms, and its error.
+    // to the size of its terms, and its error; as a proof that the problem is
+    // unbounded, beyond its slack as well.
     const double sure = pre_cost_tol(rec, j, d.size) + d.err;
-    if ((d.dmin > sure && lower_inf) || (d.dmax < -sure && upper_inf)) {
+    const double proven = sure + d.slack;
+    if ((d.dmin > proven && lower_inf) || (d.dmax < -proven && upper_inf)) {
       if (presolve_diagnostics_on(env)) {
         ZLVmsg(env->results_channel, "Primal unbounded due to dual bounds, variable '%.255s'.\n",
                pre_column_name(env, rec, j));
       }
       return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
     }
+    // (An infinite bound here means the proof fell short by the slack: the
+    // column stays.)
     if (d.dmin > sure) {
-      if (pre_bound_fix_accurate(rec, j, false)) st = presolve_fix_at_bound(env, rec, j, false);
+      if (!lower_inf && pre_bound_fix_accurate(rec, j, false)) {
+        st = presolve_fix_at_bound(env, rec, j, false);
+      }
     } else if (d.dmax < -sure) {
-      if (pre_bound_fix_accurate(rec, j, true)) st = presolve_fix_at_bound(env, rec, j, true);
+      if (!upper_inf && pre_bound_fix_accurate(rec, j, true)) {
+        st = presolve_fix_at_bound(env, rec, j, true);
+      }
     } else if (rec->colcnt[j] > 1) {
       *changes += narrow_rows(rec, box, j, d);
     }
@@ -227,8 +260,9 @@ int sweep(Environment *env, PresolveRecord *rec, DualBox box, int *changes) {
 
 int presolve_dual_bounds(Environment *env, PresolveRecord *rec) {
   const int m = rec->nrows > 0 ? rec->nrows : 1;
-  DualBox box{mem_alloc_n<double>(m), mem_alloc_n<double>(m)};
-  int st = box.lo && box.hi ? 0 : ZLV_ERR_NO_MEMORY;
+  DualBox box{mem_alloc_n<double>(m), mem_alloc_n<double>(m), mem_alloc_n<double>(m),
+              mem_alloc_n<double>(m)};
+  int st = box.lo && box.hi && box.lo_slack && box.hi_slack ? 0 : ZLV_ERR_NO_MEMORY;
   if (st == 0) initial_box(rec, box);
   for (int s = 0; st == 0 && s < kMaxSweeps; ++s) {
     int changes = 0;
@@ -237,6 +271,8 @@ int presolve_dual_bounds(Environment *env, PresolveRecord *rec) {
   }
   mem_free(box.lo);
   mem_free(box.hi);
+  mem_free(box.lo_slack);
+  mem_free(box.hi_slack);
   return st;
 }
 

@@ -100,7 +100,7 @@ int presolve_dual_fixing(Environment *env, PresolveRecord *rec) {
     const double zero = std::max(kZeroCost, pre_cost_err(rec, j));
     // Towards an infinite bound the fixing proves the problem unbounded: the
     // cost must then be nonzero beyond the optimality tolerance as well.
-    const double unbounded_zero = pre_cost_tol(rec, j, 0.0) + pre_cost_err(rec, j);
+    const double unbounded_zero = pre_cost_reach(rec, j) + pre_cost_err(rec, j);
     const ColumnRows s = scan_rows(rec, j);
     int st = 0;
     if (c > zero) {

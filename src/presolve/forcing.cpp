@@ -109,7 +109,7 @@ int check_row(Environment *env, PresolveRecord *rec, int i) {
   const auto proven = [rec, i](double d, bool minimum) {
     if (d <= kInfeasibleFactor * rec->feas_tol) return false;
     const ActivityError e = pre_activity_error(rec, i, minimum);
-    return d > kInfeasibleFactor * pre_row_tol(rec, i, e.size) + e.err;
+    return d > kInfeasibleFactor * pre_row_tol(rec, i, e.size) + e.err + e.slack;
   };
   if ((le && min_finite && proven(w, true)) || (ge && max_finite && proven(v, false))) {
     if (presolve_diagnostics_on(env)) {

@@ -55,39 +55,46 @@ constexpr double kFreeMargin = 1e-10;
 constexpr char kUpperTightened = 1;
 constexpr char kLowerTightened = 2;
 
-// An implied bound and its error.
+// An implied bound, its error and its slack.
 struct Implied {
   double value;
-  double err;
+  Doubt doubt;
 };
 
-// Takes the bound v (error e) into the implied bound b when it is tighter:
+// Takes the bound v (doubt e) into the implied bound b when it is tighter:
 // the upper one when upper, else the lower one.
-inline void take_implied(Implied &b, double v, double e, bool upper) {
+inline void take_implied(Implied &b, double v, Doubt e, bool upper) {
   if (upper ? v < b.value : v > b.value) b = {v, e};
 }
 
-// Tightens the implied bounds iu, il of a column with bounds l, u and
-// coefficient a from one side of its row: d = b - the side's activity
-// (finite part) with error d_err, inf = the side's infinite count, from_min
-// for the minimum (an 'L' or 'E' row) and not for the maximum (a 'G' or 'E'
-// row); l_err and u_err are the errors of l and u.
-inline void imply_entry(double a, double d, double d_err, int inf, bool from_min, double l,
-                        double u, double l_err, double u_err, Implied &iu, Implied &il) {
+// Tightens the implied bounds iu, il of a column with bounds l, u (doubts
+// ld, ud) and coefficient a from one side of its row: d = b - the side's
+// activity (finite part) with doubt dd (the row's tolerance in its slack),
+// inf = the side's infinite count, from_min for the minimum (an 'L' or 'E'
+// row) and not for the maximum (a 'G' or 'E' row).
+inline void imply_entry(double a, double d, Doubt dd, int inf, bool from_min, double l, double u,
+                        Doubt ld, Doubt ud, Implied &iu, Implied &il) {
   // From the minimum, a > 0 bounds from above; from the maximum, from below.
   const bool bounds_upper = (a > 0.0) == from_min;
-  const double q_err = pre_quotient_err(d, d_err, a);
+  const Doubt q{pre_quotient_err(d, dd.err, a), dd.slack / std::fabs(a)};
   if (inf == 0) {
     if (bounds_upper) {
-      take_implied(iu, d / a + l, q_err + l_err, true);
+      take_implied(iu, d / a + l, {q.err + ld.err, q.slack + ld.slack}, true);
     } else {
-      take_implied(il, d / a + u, q_err + u_err, false);
+      take_implied(il, d / a + u, {q.err + ud.err, q.slack + ud.slack}, false);
     }
     return;
   }
   // inf == 1: only the column that makes the side infinite gets a bound.
-  if (bounds_upper && pre_inf_lower(l)) take_implied(iu, d / a, q_err, true);
-  if (!bounds_upper && pre_inf_upper(u)) take_implied(il, d / a, q_err, false);
+  if (bounds_upper && pre_inf_lower(l)) take_implied(iu, d / a, q, true);
+  if (!bounds_upper && pre_inf_upper(u)) take_implied(il, d / a, q, false);
+}
+
+// The doubt of row i's activity side (minimum when minimum) for the bounds
+// it implies: the activity's error, and its slack with the row's tolerance.
+Doubt side_doubt(const PresolveRecord *rec, int i, bool minimum) {
+  const ActivityError e = pre_activity_error(rec, i, minimum);
+  return {e.err, e.slack + pre_row_tol(rec, i, e.size)};
 }
 
 // Activity of row i over the implied bounds, each side with its error
@@ -96,7 +103,7 @@ inline void imply_entry(double a, double d, double d_err, int inf, bool from_min
 struct ImpliedActivity {
   double maxv = 0.0;
   double minv = 0.0;
-  double max_err = 0.0;
+  double max_err = 0.0;  // errors and slacks together
   double min_err = 0.0;
   double size = 0.0;  // the largest term of either side
   bool max_finite = true;
@@ -120,7 +127,7 @@ ImpliedActivity implied_activity(const PresolveRecord *rec, int i, const Implied
       r.max_finite = false;
     } else {
       r.maxv += a * hi;
-      r.max_err += std::fabs(a) * (pos ? ib.iu_err[k] : ib.il_err[k]);
+      r.max_err += std::fabs(a) * (pos ? ib.iu_err[k] + ib.iu_slack[k] : ib.il_err[k] + ib.il_slack[k]);
       max_size += std::fabs(a * hi);
       r.size = std::max(r.size, std::fabs(a * hi));
     }
@@ -128,13 +135,14 @@ ImpliedActivity implied_activity(const PresolveRecord *rec, int i, const Implied
       r.min_finite = false;
     } else {
       r.minv += a * lo;
-      r.min_err += std::fabs(a) * (pos ? ib.il_err[k] : ib.iu_err[k]);
+      r.min_err += std::fabs(a) * (pos ? ib.il_err[k] + ib.il_slack[k] : ib.iu_err[k] + ib.iu_slack[k]);
       min_size += std::fabs(a * lo);
       r.size = std::max(r.size, std::fabs(a * lo));
     }
   }
-  r.max_err += pre_rhs_err(rec, i) + kRoundUnit * (count + 2) * max_size;
-  r.min_err += pre_rhs_err(rec, i) + kRoundUnit * (count + 2) * min_size;
+  const double rhs_doubt = pre_rhs_err(rec, i) + pre_rhs_slack(rec, i);
+  r.max_err += rhs_doubt + kRoundUnit * (count + 2) * max_size;
+  r.min_err += rhs_doubt + kRoundUnit * (count + 2) * min_size;
   return r;
 }
 
@@ -146,7 +154,11 @@ bool implied_bounds_alloc(const PresolveRecord *rec, ImpliedBounds *ib) {
   ib->il = mem_alloc_n<double>(n);
   ib->iu_err = mem_alloc_n<double>(n);
   ib->il_err = mem_alloc_n<double>(n);
-  if (!ib->iu || !ib->il || !ib->iu_err || !ib->il_err) return false;
+  ib->iu_slack = mem_alloc_n<double>(n);
+  ib->il_slack = mem_alloc_n<double>(n);
+  if (!ib->iu || !ib->il || !ib->iu_err || !ib->il_err || !ib->iu_slack || !ib->il_slack) {
+    return false;
+  }
   presolve_implied_column_bounds(rec, *ib);
   return true;
 }
@@ -156,6 +168,8 @@ void implied_bounds_free(ImpliedBounds *ib) {
   mem_free(ib->il);
   mem_free(ib->iu_err);
   mem_free(ib->il_err);
+  mem_free(ib->iu_slack);
+  mem_free(ib->il_slack);
 }
 
 }  // namespace
@@ -166,6 +180,8 @@ void presolve_implied_column_bounds(const PresolveRecord *rec, const ImpliedBoun
     ib.il[j] = rec->lb[j];
     ib.iu_err[j] = pre_ub_err(rec, j);
     ib.il_err[j] = pre_lb_err(rec, j);
+    ib.iu_slack[j] = pre_ub_slack(rec, j);
+    ib.il_slack[j] = pre_lb_slack(rec, j);
   }
   const int naux_first = rec->ncols - rec->naux;
   for (int i = 0; i < rec->nrows; ++i) {
@@ -175,40 +191,42 @@ void presolve_implied_column_bounds(const PresolveRecord *rec, const ImpliedBoun
     const bool use_min = (s == 'L' || s == 'E') && rec->mininf[i] <= 1;
     const bool use_max = (s == 'G' || s == 'E') && rec->maxinf[i] <= 1;
     if (!use_min && !use_max) continue;
-    const double min_err = use_min ? pre_activity_err(rec, i, true) : 0.0;
-    const double max_err = use_max ? pre_activity_err(rec, i, false) : 0.0;
+    const Doubt min_doubt = use_min ? side_doubt(rec, i, true) : Doubt{};
+    const Doubt max_doubt = use_max ? side_doubt(rec, i, false) : Doubt{};
     for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
       const int k = rec->rowind[p];
       const double a = rec->rowval[p];
       if (rec->colcnt[k] <= 0 || k >= naux_first || std::fabs(a) <= kImplyCoef) continue;
-      Implied iu{ib.iu[k], ib.iu_err[k]};
-      Implied il{ib.il[k], ib.il_err[k]};
-      const double l_err = pre_lb_err(rec, k);
-      const double u_err = pre_ub_err(rec, k);
+      Implied iu{ib.iu[k], {ib.iu_err[k], ib.iu_slack[k]}};
+      Implied il{ib.il[k], {ib.il_err[k], ib.il_slack[k]}};
+      const Doubt ld = pre_lb_doubt(rec, k);
+      const Doubt ud = pre_ub_doubt(rec, k);
       if (use_min) {
-        imply_entry(a, b - rec->minact[i], min_err, rec->mininf[i], true, rec->lb[k], rec->ub[k],
-                    l_err, u_err, iu, il);
+        imply_entry(a, b - rec->minact[i], min_doubt, rec->mininf[i], true, rec->lb[k], rec->ub[k],
+                    ld, ud, iu, il);
       }
       if (use_max) {
-        imply_entry(a, b - rec->maxact[i], max_err, rec->maxinf[i], false, rec->lb[k],
-                    rec->ub[k], l_err, u_err, iu, il);
+        imply_entry(a, b - rec->maxact[i], max_doubt, rec->maxinf[i], false, rec->lb[k],
+                    rec->ub[k], ld, ud, iu, il);
       }
       ib.iu[k] = iu.value;
-      ib.iu_err[k] = iu.err;
+      ib.iu_err[k] = iu.doubt.err;
+      ib.iu_slack[k] = iu.doubt.slack;
       ib.il[k] = il.value;
-      ib.il_err[k] = il.err;
+      ib.il_err[k] = il.doubt.err;
+      ib.il_slack[k] = il.doubt.slack;
     }
   }
 }
 
 void presolve_column_implied_bounds(const PresolveRecord *rec, int j, char type, double *lower,
                                     double *upper, double *lower_err, double *upper_err) {
-  Implied iu{kPreInf, 0.0};
-  Implied il{-kPreInf, 0.0};
+  Implied iu{kPreInf, {}};
+  Implied il{-kPreInf, {}};
   const double l = rec->lb[j];
   const double u = rec->ub[j];
-  const double l_err = pre_lb_err(rec, j);
-  const double u_err = pre_ub_err(rec, j);
+  const Doubt ld{pre_lb_err(rec, j), 0.0};
+  const Doubt ud{pre_ub_err(rec, j), 0.0};
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
     const double a = rec->colval[p];
@@ -216,12 +234,12 @@ void presolve_column_implied_bounds(const PresolveRecord *rec, int j, char type,
     const char s = rec->sense[i];
     const double b = rec->rhs[i];
     if ((s == 'L' || s == 'E') && rec->mininf[i] <= 1) {
-      imply_entry(a, b - rec->minact[i], pre_activity_err(rec, i, true), rec->mininf[i], true, l,
-                  u, l_err, u_err, iu, il);
+      imply_entry(a, b - rec->minact[i], {pre_activity_err(rec, i, true), 0.0}, rec->mininf[i],
+                  true, l, u, ld, ud, iu, il);
     }
     if ((s == 'G' || s == 'E') && rec->maxinf[i] <= 1) {
-      imply_entry(a, b - rec->maxact[i], pre_activity_err(rec, i, false), rec->maxinf[i], false,
-                  l, u, l_err, u_err, iu, il);
+      imply_entry(a, b - rec->maxact[i], {pre_activity_err(rec, i, false), 0.0}, rec->maxinf[i],
+                  false, l, u, ld, ud, iu, il);
     }
   }
   if (type == 'B' || type == 'I') {
@@ -230,8 +248,8 @@ void presolve_column_implied_bounds(const PresolveRecord *rec, int j, char type,
   }
   *lower = il.value;
   *upper = iu.value;
-  if (lower_err) *lower_err = il.err;
-  if (upper_err) *upper_err = iu.err;
+  if (lower_err) *lower_err = il.doubt.err;
+  if (upper_err) *upper_err = iu.doubt.err;
 }
 
 int presolve_implied_bounds(Environment *env, PresolveRecord *rec) {
@@ -284,7 +302,8 @@ int presolve_tighten_bounds(Environment *env, PresolveRecord *rec) {
   int st = 0;
   for (int j = 0; j < n; ++j) {
     if (rec->colcnt[j] <= 0) continue;
-    if (il[j] - iu[j] > tf + ib.il_err[j] + ib.iu_err[j]) {
+    const double doubt = ib.il_err[j] + ib.iu_err[j] + ib.il_slack[j] + ib.iu_slack[j];
+    if (il[j] - iu[j] > tf + doubt) {
       if (presolve_diagnostics_on(env)) {
         ZLVmsg(env->results_channel, "Bound infeasibility column '%.255s'.\n",
                pre_column_name(env, rec, j));

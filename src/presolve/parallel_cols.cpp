@@ -119,6 +119,8 @@ int merge_boxed(PresolveRecord *rec, int j, int k, double r) {
   if (rec->lb_err) {
     rec->lb_err[j] += add_lower_err + kRoundUnit * (std::fabs(rec->lb[j]) + std::fabs(add_lower));
     rec->ub_err[j] += add_upper_err + kRoundUnit * (std::fabs(rec->ub[j]) + std::fabs(add_upper));
+    rec->lb_slack[j] += (pos ? pre_lb_slack(rec, k) : pre_ub_slack(rec, k)) / std::fabs(r);
+    rec->ub_slack[j] += (pos ? pre_ub_slack(rec, k) : pre_lb_slack(rec, k)) / std::fabs(r);
   }
   rec->lb[j] += add_lower;
   rec->ub[j] += add_upper;
@@ -146,12 +148,13 @@ int merge_open(Environment *env, PresolveRecord *rec, int j, int k, double r) {
   if (st == 0) st = presolve_remove_column(env, rec, k, k_lower ? PRE_AT_LOWER : PRE_AT_UPPER);
   if (st != 0) return st;
   // x_j = z + bj: the rows and the objective take the shift.
-  const double bj_err = j_lower ? pre_lb_err(rec, j) : pre_ub_err(rec, j);
+  const Doubt bjd = j_lower ? pre_lb_doubt(rec, j) : pre_ub_doubt(rec, j);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
     if (rec->rowcnt[i] <= 0) continue;
     const double t = rec->colval[p] * bj;
-    pre_rhs_changed(rec, i, rec->rhs[i], t, std::fabs(rec->colval[p]) * bj_err);
+    pre_rhs_changed(rec, i, rec->rhs[i], t, std::fabs(rec->colval[p]) * bjd.err,
+                    std::fabs(rec->colval[p]) * bjd.slack);
     rec->rhs[i] -= t;
   }
   rec->objoffset += bj * rec->obj[j];
@@ -357,8 +360,9 @@ int presolve_column_pair(Environment *env, PresolveRecord *rec, ParallelWork &wo
   if (q.proportional) q.r = r = 0.5 * (cost_ratio + r);
   q.cj = rec->objsen * c_j / r;
   q.ck = rec->objsen * c_k;
-  q.cost_err = (pre_cost_err(rec, j) + kRoundUnit * std::fabs(c_j)) / std::fabs(r) +
-               pre_cost_err(rec, k) + kRoundUnit * std::fabs(c_k) +
+  q.cost_err = (pre_cost_err(rec, j) + pre_cost_slack(rec, j) + kRoundUnit * std::fabs(c_j)) /
+                   std::fabs(r) +
+               pre_cost_err(rec, k) + pre_cost_slack(rec, k) + kRoundUnit * std::fabs(c_k) +
                pre_cost_tol(rec, k, pre_cost_size(rec, j) / std::fabs(r));
   const int n = q.finite(j) + q.finite(k);
   const int before = rec->cols_gone;

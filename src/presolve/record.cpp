@@ -117,11 +117,15 @@ int alloc_index_arrays(PresolveRecord *rec, const Problem *lp) {
   rec->cost_err = mem_calloc_n<double>(cs);
   rec->rhs_size = mem_calloc_n<double>(rs);
   rec->cost_size = mem_calloc_n<double>(cs);
+  rec->rhs_slack = mem_calloc_n<double>(rs);
+  rec->lb_slack = mem_calloc_n<double>(cs);
+  rec->ub_slack = mem_calloc_n<double>(cs);
+  rec->cost_slack = mem_calloc_n<double>(cs);
   bool ok = rec->colbeg && rec->collen && rec->colend && rec->colcnt && rec->colmap && rec->lb &&
             rec->ub && rec->obj && rec->rowbeg && rec->rowend && rec->rowcnt && rec->rowmap &&
             rec->rhs && rec->sense && rec->maxact && rec->minact && rec->maxinf && rec->mininf &&
             rec->rhs_err && rec->lb_err && rec->ub_err && rec->cost_err && rec->rhs_size &&
-            rec->cost_size;
+            rec->cost_size && rec->rhs_slack && rec->lb_slack && rec->ub_slack && rec->cost_slack;
   if (rec->is_mip) {
     rec->ctype = mem_alloc_n<char>(cs);
     rec->mip_row_a = mem_calloc_n<int>(rs);
@@ -520,6 +524,10 @@ void presolve_free_pass_arrays(PresolveRecord *rec, int keep_rowwise) {
   mem_free(rec->cost_err);
   mem_free(rec->rhs_size);
   mem_free(rec->cost_size);
+  mem_free(rec->rhs_slack);
+  mem_free(rec->lb_slack);
+  mem_free(rec->ub_slack);
+  mem_free(rec->cost_slack);
   mem_free(rec->mip_row_a);
   mem_free(rec->mip_row_int);
   mem_free(rec->colend);

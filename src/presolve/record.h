@@ -123,6 +123,14 @@ inline void pre_activity_term(double a, double l, double u, int sign, double &ma
   }
 }
 
+// An error and a slack together (presolve/rounding.h): how far a working
+// number may be from the exact one, and how far from one that a point within
+// the tolerances needs.
+struct Doubt {
+  double err = 0.0;
+  double slack = 0.0;
+};
+
 // ---- Records -------------------------------------------------------------------
 
 // One reduction of the postsolve stack; the meaning of index, d0..d2 and the
@@ -272,6 +280,10 @@ struct PresolveRecord {
   double *cost_err;
   double *rhs_size;         // per row
   double *cost_size;        // per column
+  double *rhs_slack;        // per row
+  double *lb_slack;         // per column
+  double *ub_slack;
+  double *cost_slack;
   char *bound_flags;        // bit 1 upper tightened, bit 2 lower tightened
   char *protect;            // 1 for a protected column
   PostsolvePool *pool;

@@ -74,10 +74,10 @@ int presolve_slack_singletons(Environment *env, PresolveRecord *rec);
 int presolve_column_singletons(Environment *env, PresolveRecord *rec, int use_explicit,
                                const double *lb, const double *ub);
 // Moves a change of column j's bounds into the activity bounds of its live
-// rows and stores the new bounds, with the errors of the bounds that moved
-// (0 for a bound known exactly).
+// rows and stores the new bounds, with the error and slack of the bounds
+// that moved (none for a bound known exactly).
 void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, double new_upper,
-                                 double lower_err = 0.0, double upper_err = 0.0);
+                                 Doubt lower = {}, Doubt upper = {});
 // Whether row r lets an integer column j be substituted: rhs / a integral and
 // every other live column integer with an integral ratio.
 bool presolve_integral_row_check(const PresolveRecord *rec, int r, int j, double a);
@@ -111,13 +111,15 @@ int presolve_pinning_rows(Environment *env, PresolveRecord *rec);
 
 // ---- Implied bounds (implied.cpp) -----------------------------------------------------
 
-// Implied upper and lower bounds of every column (ncols entries each) and
-// the bounds on their errors (presolve/rounding.h).
+// Implied upper and lower bounds of every column (ncols entries each), the
+// bounds on their errors and their slacks (presolve/rounding.h).
 struct ImpliedBounds {
   double *iu = nullptr;
   double *il = nullptr;
   double *iu_err = nullptr;
   double *il_err = nullptr;
+  double *iu_slack = nullptr;
+  double *il_slack = nullptr;
 };
 // The bounds the rows imply for every column, starting from the working bounds.
 void presolve_implied_column_bounds(const PresolveRecord *rec, const ImpliedBounds &ib);

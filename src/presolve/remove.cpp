@@ -35,7 +35,7 @@ int check_empty_column(Environment *env, PresolveRecord *rec, double lower, doub
                        double cost, int j) {
   const double c = rec->objsen * cost;
   const double to = rec->opt_tol;
-  const double sure = pre_cost_tol(rec, j, 0.0) + pre_cost_err(rec, j);
+  const double sure = pre_cost_reach(rec, j) + pre_cost_err(rec, j);
   const bool marked = pre_column_marked(rec, j);
   if (!marked && ((pre_inf_upper(upper) && c < -sure) || (pre_inf_lower(lower) && c > sure))) {
     if (presolve_diagnostics_on(env)) {
@@ -135,13 +135,14 @@ int presolve_remove_column(Environment *env, PresolveRecord *rec, int j, int sel
     return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
   }
   const double v_err = pre_value_err(rec, j, selector);
+  const double v_slack = pre_value_slack(rec, j, selector);
   const bool integer = pre_column_integer(rec, j);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
     if (rec->rowcnt[i] <= 0) continue;
     const double a = rec->colval[p];
     --rec->rowcnt[i];
-    pre_rhs_changed(rec, i, rec->rhs[i], a * v, std::fabs(a) * v_err);
+    pre_rhs_changed(rec, i, rec->rhs[i], a * v, std::fabs(a) * v_err, std::fabs(a) * v_slack);
     rec->rhs[i] -= a * v;
     pre_activity_term(a, rec->lb[j], rec->ub[j], -1, rec->maxact[i], rec->maxinf[i], rec->minact[i],
                       rec->mininf[i]);
@@ -165,7 +166,8 @@ int presolve_column_check(Environment *env, PresolveRecord *rec, double lower, d
                           double cost, int live, int j) {
   const double lower_err = pre_lb_err(rec, j);
   const double upper_err = pre_ub_err(rec, j);
-  if (pre_primal_allowed(rec) && lower - upper > rec->feas_tol + lower_err + upper_err) {
+  const double doubt = lower_err + upper_err + pre_lb_slack(rec, j) + pre_ub_slack(rec, j);
+  if (pre_primal_allowed(rec) && lower - upper > rec->feas_tol + doubt) {
     if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Bound infeasibility column '%.255s'.\n",
              pre_column_name(env, rec, j));
@@ -176,7 +178,10 @@ int presolve_column_check(Environment *env, PresolveRecord *rec, double lower, d
     if (live < 0) return 0;
     // Of two bounds that meet or cross within their errors the one known
     // better is the value; it becomes the lower bound the record keeps.
-    if (upper_err < lower_err) presolve_apply_bound_change(rec, j, upper, upper, upper_err, upper_err);
+    if (upper_err < lower_err) {
+      const Doubt d = pre_ub_doubt(rec, j);
+      presolve_apply_bound_change(rec, j, upper, upper, d, d);
+    }
     return presolve_fix_column(env, rec, j, PS_FIXED_COLUMN, live, cost, PRE_AT_LOWER);
   }
   if (pre_dual_allowed(rec) && live == 0 && !(rec->qdiag && rec->qdiag[j] != 0.0)) {
@@ -201,7 +206,7 @@ int presolve_empty_rows(Environment *env, PresolveRecord *rec) {
     if (rec->rowcnt[i] != 0) continue;
     rec->rowcnt[i] = -1;
     ++rec->rows_gone;
-    const double tol = pre_row_tol(rec, i, 0.0) + pre_rhs_err(rec, i);
+    const double tol = pre_row_tol(rec, i, 0.0) + pre_rhs_err(rec, i) + pre_rhs_slack(rec, i);
     if (!empty_row_infeasible(rec->sense[i], rec->rhs[i], tol)) continue;
     if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Infeasibility row '%.255s':  0 %c= %g.\n",

@@ -23,12 +23,21 @@
 // the magnitudes it combined) and the errors of the numbers it read, scaled
 // as the arithmetic scales them.
 //
+// A row holds within the feasibility tolerance relative to the size of its
+// terms, tf max(1, size), as the optimizers judge a scaled row, and a cost
+// is zero within the optimality tolerance relative to its size.  A number
+// derived from a row is exact for the exact row, but a point that meets the
+// row only within its tolerance may lie farther off: by tf max(1, size) / a_j
+// in a column the row fixes, which a small a_j makes large.  The record keeps
+// that reach as well, the slack of every number (rhs_slack, lb_slack,
+// ub_slack, cost_slack), carried like the errors.  A chain of exact
+// deductions through small coefficients may prove a model infeasible that
+// the optimizers, within their tolerances, solve; with the slack counted it
+// does not.
+//
 // Four rules follow:
-//   - a row holds within the feasibility tolerance relative to the size of
-//     its terms, tf max(1, size), as the optimizers judge a scaled row, and a
-//     cost is zero within the optimality tolerance relative to its size;
-//   - a proof that the model is infeasible or unbounded must hold beyond
-//     that tolerance and the errors of the numbers it rests on;
+//   - a proof that the model is infeasible or unbounded must hold beyond the
+//     tolerance, the errors and the slacks of the numbers it rests on;
 //   - a bound derived from a row is moved outward by its error, so that it
 //     never cuts off a point the exact row allows;
 //   - a column is fixed at a derived value only when the error of that value,
@@ -49,7 +58,7 @@
 // last place) relative to the magnitudes it combines.
 constexpr double kRoundUnit = DBL_EPSILON;
 // A fixing may carry into the rows of its column at most this share of the
-// feasibility tolerance.
+// feasibility tolerance as error.
 constexpr double kFixErrorShare = 1e-2;
 // An error of at most this share of a number's size (and of 1) is too small
 // for any tolerance to notice: a bound is not moved for it, so that exact
@@ -69,6 +78,19 @@ inline double pre_rhs_err(const PresolveRecord *rec, int i) {
 inline double pre_cost_err(const PresolveRecord *rec, int j) {
   return rec->cost_err ? rec->cost_err[j] : 0.0;
 }
+// Slacks of the same numbers (presolve proofs only).
+inline double pre_lb_slack(const PresolveRecord *rec, int j) {
+  return rec->lb_slack ? rec->lb_slack[j] : 0.0;
+}
+inline double pre_ub_slack(const PresolveRecord *rec, int j) {
+  return rec->ub_slack ? rec->ub_slack[j] : 0.0;
+}
+inline double pre_rhs_slack(const PresolveRecord *rec, int i) {
+  return rec->rhs_slack ? rec->rhs_slack[i] : 0.0;
+}
+inline double pre_cost_slack(const PresolveRecord *rec, int j) {
+  return rec->cost_slack ? rec->cost_slack[j] : 0.0;
+}
 // Size of the terms of row i's right-hand side (of column j's cost).
 inline double pre_rhs_size(const PresolveRecord *rec, int i) {
   return rec->rhs_size ? rec->rhs_size[i] : std::fabs(rec->rhs[i]);
@@ -86,29 +108,51 @@ inline double pre_row_tol(const PresolveRecord *rec, int i, double size) {
 inline double pre_cost_tol(const PresolveRecord *rec, int j, double size) {
   return rec->opt_tol * std::max({1.0, pre_cost_size(rec, j), size});
 }
-// Error of the value a column leaves at (selector PRE_AT_LOWER, _UPPER, _ZERO).
+// Error and slack of the value a column leaves at (selector PRE_AT_LOWER,
+// _UPPER, _ZERO).
 inline double pre_value_err(const PresolveRecord *rec, int j, int selector) {
   if (selector == PRE_AT_LOWER) return pre_lb_err(rec, j);
   if (selector == PRE_AT_UPPER) return pre_ub_err(rec, j);
   return 0.0;
 }
+inline double pre_value_slack(const PresolveRecord *rec, int j, int selector) {
+  if (selector == PRE_AT_LOWER) return pre_lb_slack(rec, j);
+  if (selector == PRE_AT_UPPER) return pre_ub_slack(rec, j);
+  return 0.0;
+}
 
-// Adds to the error of row i's right-hand side after b_i -= t, where t (of
-// error t_err) was subtracted from the old value old_b.
-inline void pre_rhs_changed(PresolveRecord *rec, int i, double old_b, double t, double t_err) {
+// Adds to the error and slack of row i's right-hand side after b_i -= t,
+// where t (of error t_err and slack t_slack) was subtracted from the old
+// value old_b.
+inline void pre_rhs_changed(PresolveRecord *rec, int i, double old_b, double t, double t_err,
+                            double t_slack) {
   if (!rec->rhs_err) return;
   rec->rhs_err[i] += t_err + kRoundUnit * (std::fabs(old_b) + std::fabs(t));
+  rec->rhs_slack[i] += t_slack;
   rec->rhs_size[i] = std::max(rec->rhs_size[i], std::fabs(t));
 }
 
-// Sets the error of column j's bounds after a change to new_lower and
-// new_upper (errors lower_err and upper_err for the bounds that moved).
+// Sets the error and slack of column j's bounds after a change to new_lower
+// and new_upper (those of lower and upper for the bounds that moved).
 inline void pre_bounds_changed(PresolveRecord *rec, int j, double old_lower, double new_lower,
-                               double lower_err, double old_upper, double new_upper,
-                               double upper_err) {
+                               Doubt lower, double old_upper, double new_upper, Doubt upper) {
   if (!rec->lb_err) return;
-  if (new_lower != old_lower) rec->lb_err[j] = pre_inf_lower(new_lower) ? 0.0 : lower_err;
-  if (new_upper != old_upper) rec->ub_err[j] = pre_inf_upper(new_upper) ? 0.0 : upper_err;
+  if (new_lower != old_lower) {
+    const bool inf = pre_inf_lower(new_lower);
+    rec->lb_err[j] = inf ? 0.0 : lower.err;
+    rec->lb_slack[j] = inf ? 0.0 : lower.slack;
+  }
+  if (new_upper != old_upper) {
+    const bool inf = pre_inf_upper(new_upper);
+    rec->ub_err[j] = inf ? 0.0 : upper.err;
+    rec->ub_slack[j] = inf ? 0.0 : upper.slack;
+  }
+}
+inline Doubt pre_lb_doubt(const PresolveRecord *rec, int j) {
+  return {pre_lb_err(rec, j), pre_lb_slack(rec, j)};
+}
+inline Doubt pre_ub_doubt(const PresolveRecord *rec, int j) {
+  return {pre_ub_err(rec, j), pre_ub_slack(rec, j)};
 }
 
 // err, or 0 when it is negligible beside the number v.
@@ -132,15 +176,23 @@ inline double pre_quotient_err(double num, double num_err, double a) {
   return (num_err + kRoundUnit * std::fabs(num)) / std::fabs(a);
 }
 
-// Adds to the error of column k's cost after c_k -= h * a, where h = c_j / a_rj
-// (c_j of error cj_err) came from a substitution through row r.
+// Adds to the error and slack of column k's cost after c_k -= h * a, where
+// h = c_j / a_rj came from substituting column j (cost c_j with error cj_err,
+// slack and tolerance cj_reach) out through row r: the row's dual h holds
+// only within the tolerance of j's reduced cost, divided by a_rj.
 inline void pre_cost_changed(PresolveRecord *rec, int k, double old_c, double cj, double cj_err,
-                             double a_rj, double a) {
+                             double cj_reach, double a_rj, double a) {
   if (!rec->cost_err) return;
   const double ratio = std::fabs(a / a_rj);
   rec->cost_err[k] += ratio * (cj_err + kRoundUnit * std::fabs(cj)) +
                       kRoundUnit * (std::fabs(old_c) + ratio * std::fabs(cj));
+  rec->cost_slack[k] += ratio * cj_reach;
   rec->cost_size[k] = std::max(rec->cost_size[k], ratio * std::fabs(cj));
+}
+// The slack and tolerance of column j's cost: how far it may be from zero in
+// a reduced cost the optimizers accept.
+inline double pre_cost_reach(const PresolveRecord *rec, int j) {
+  return pre_cost_slack(rec, j) + pre_cost_tol(rec, j, 0.0);
 }
 
 // Error of the finite activity bound of row i (the minimum when minimum is
@@ -150,6 +202,7 @@ inline void pre_cost_changed(PresolveRecord *rec, int k, double old_c, double cj
 // counted once per live entry); and the size of the side's largest term.
 struct ActivityError {
   double err;
+  double slack;  // the right-hand side's and the bounds' slacks
   double size;
 };
 ActivityError pre_activity_error(const PresolveRecord *rec, int i, bool minimum);
@@ -161,9 +214,10 @@ inline double pre_activity_err(const PresolveRecord *rec, int i, bool minimum) {
 double pre_entries_activity_err(const PresolveRecord *rec, int i, const int *ind,
                                 const double *val, int count, bool minimum);
 // Whether column j may be fixed at the value v of error err: the error,
-// times the column's coefficient in each of its live rows, is a small share
-// of that row's tolerance.
-bool pre_fix_accurate(const PresolveRecord *rec, int j, double v, double err);
+// times the column's coefficient in each of its live rows (but the row
+// `from` that gives the value, if any), is a small share of that row's
+// tolerance.
+bool pre_fix_accurate(const PresolveRecord *rec, int j, double v, double err, int from = -1);
 // Whether column j may be fixed at its upper (lower) bound.
 inline bool pre_bound_fix_accurate(const PresolveRecord *rec, int j, bool upper) {
   return upper ? pre_fix_accurate(rec, j, rec->ub[j], pre_ub_err(rec, j))

@@ -81,26 +81,36 @@ inline void move_side(double a, double old_v, double new_v, bool old_inf, bool n
 // ---- Singleton rows --------------------------------------------------------------
 
 // The value an equality singleton row a x = b fixes its column at, with its
-// error: g = b / a, or a bound that g meets within their errors, whichever
-// is known better, or the bound g lies beyond within the row's tolerance
-// (tol, in the column's units); false when g lies farther outside.
-bool equality_value(const PresolveRecord *rec, int m, double g, double g_err, double tol,
-                    double *v, double *v_err) {
+// error and slack: g = b / a (doubt gd), or a bound that g meets within
+// their errors, whichever is known better, or the bound g lies beyond
+// within its slack (the row's tolerance counted in it); false when g lies
+// farther outside.
+bool equality_value(const PresolveRecord *rec, int m, double g, Doubt gd, double *v, Doubt *vd) {
   const double l = rec->lb[m];
   const double u = rec->ub[m];
-  const double l_err = pre_lb_err(rec, m);
-  const double u_err = pre_ub_err(rec, m);
-  if (g < l - tol - g_err - l_err || g > u + tol + g_err + u_err) return false;
+  const Doubt ld = pre_lb_doubt(rec, m);
+  const Doubt ud = pre_ub_doubt(rec, m);
+  const double reach = gd.err + gd.slack;
+  if (g < l - reach - ld.err - ld.slack || g > u + reach + ud.err + ud.slack) return false;
   *v = g;
-  *v_err = g_err;
-  if (g < l || (std::fabs(g - l) <= g_err + l_err && l_err < g_err)) {
+  *vd = gd;
+  if (g < l || (std::fabs(g - l) <= gd.err + ld.err && ld.err < gd.err)) {
     *v = l;
-    *v_err = l_err;
-  } else if (g > u || (std::fabs(g - u) <= g_err + u_err && u_err < g_err)) {
+    *vd = {ld.err, ld.slack + gd.slack + std::fabs(g - l)};
+  } else if (g > u || (std::fabs(g - u) <= gd.err + ud.err && ud.err < gd.err)) {
     *v = u;
-    *v_err = u_err;
+    *vd = {ud.err, ud.slack + gd.slack + std::fabs(g - u)};
   }
   return true;
+}
+
+// The size of column m's term in a row with coefficient a: a times its
+// largest finite bound.
+double term_size(const PresolveRecord *rec, int m, double a) {
+  const double l = rec->lb[m];
+  const double u = rec->ub[m];
+  return std::fabs(a) * std::max(pre_inf_lower(l) ? 0.0 : std::fabs(l),
+                                 pre_inf_upper(u) ? 0.0 : std::fabs(u));
 }
 
 int singleton_row(Environment *env, PresolveRecord *rec, int i) {
@@ -108,27 +118,31 @@ int singleton_row(Environment *env, PresolveRecord *rec, int i) {
   double a = 0.0;
   if (!row_single_entry(rec, i, &m, &a) || std::fabs(a) < kPreTinyCoef) return 0;
   const double g = rec->rhs[i] / a;
-  // A bound from the row is moved outward by its error, so that it stays
-  // safe; as a value it may then be off by twice that.
-  const double g_err = pre_quotient_err(rec->rhs[i], pre_rhs_err(rec, i), a);
+  // g's error, and its slack: a value within the row's tolerance (and the
+  // right-hand side's slack), divided by a, still meets the row.
+  const Doubt gd{pre_quotient_err(rec->rhs[i], pre_rhs_err(rec, i), a),
+                 (pre_row_tol(rec, i, term_size(rec, m, a)) + pre_rhs_slack(rec, i)) /
+                     std::fabs(a)};
   const double l = rec->lb[m];
   const double u = rec->ub[m];
   double nl = l;
   double nu = u;
-  double nl_err = pre_lb_err(rec, m);
-  double nu_err = pre_ub_err(rec, m);
+  Doubt nld = pre_lb_doubt(rec, m);
+  Doubt nud = pre_ub_doubt(rec, m);
+  // A bound from the row is moved outward by its error, so that it stays
+  // safe; as a value it may then be off by twice that.
   const auto upper_from = [&](double v) {
-    const double moved = pre_moved_out(v, g_err, true);
+    const double moved = pre_moved_out(v, gd.err, true);
     if (moved < nu) {
       nu = moved;
-      nu_err = pre_moved_err(v, g_err);
+      nud = {pre_moved_err(v, gd.err), gd.slack};
     }
   };
   const auto lower_from = [&](double v) {
-    const double moved = pre_moved_out(v, g_err, false);
+    const double moved = pre_moved_out(v, gd.err, false);
     if (moved > nl) {
       nl = moved;
-      nl_err = pre_moved_err(v, g_err);
+      nld = {pre_moved_err(v, gd.err), gd.slack};
     }
   };
   const char s = rec->sense[i];
@@ -137,19 +151,16 @@ int singleton_row(Environment *env, PresolveRecord *rec, int i) {
   } else if (s == 'G') {
     if (a > 0.0) lower_from(g); else upper_from(g);
   } else {
-    if (is_integer(rec, m) && std::fabs(g - std::round(g)) > rec->int_tol + g_err) {
+    if (is_integer(rec, m) && std::fabs(g - std::round(g)) > rec->int_tol + gd.err) {
       if (diagnostics(env)) {
         ZLVmsg(env->results_channel, "Integer infeasible column '%.255s'.\n",
                pre_column_name(env, rec, m));
       }
       return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
     }
-    // The row holds within its tolerance for a value within tol of g.
-    const double reach = std::max(pre_inf_lower(l) ? 0.0 : std::fabs(l), pre_inf_upper(u) ? 0.0 : std::fabs(u));
-    const double tol = std::max(rec->feas_tol, pre_row_tol(rec, i, std::fabs(a) * reach) / std::fabs(a));
     double v = 0.0;
-    double v_err = 0.0;
-    if (!equality_value(rec, m, g, g_err, tol, &v, &v_err)) {
+    Doubt vd;
+    if (!equality_value(rec, m, g, gd, &v, &vd)) {
       if (diagnostics(env)) {
         ZLVmsg(env->results_channel, "Infeasible column '%.255s'.\n",
                pre_column_name(env, rec, m));
@@ -158,9 +169,9 @@ int singleton_row(Environment *env, PresolveRecord *rec, int i) {
     }
     // A value the row knows too roughly for the column's other rows leaves
     // the row in place.
-    if (!pre_fix_accurate(rec, m, v, v_err)) return 0;
+    if (!pre_fix_accurate(rec, m, v, vd.err, i)) return 0;
     nl = nu = v;
-    nl_err = nu_err = v_err;
+    nld = nud = vd;
   }
   if (is_integer(rec, m)) {
     nl = std::ceil(nl - rec->int_tol);
@@ -181,7 +192,7 @@ int singleton_row(Environment *env, PresolveRecord *rec, int i) {
     rec->rowcnt[i] = -1;
     --rec->colcnt[m];
     ++rec->rows_gone;
-    presolve_apply_bound_change(rec, m, nl, nu, nl_err, nu_err);
+    presolve_apply_bound_change(rec, m, nl, nu, nld, nud);
   }
   return presolve_column_check(env, rec, rec->lb[m], rec->ub[m], rec->obj[m], rec->colcnt[m], m);
 }
@@ -342,10 +353,11 @@ int substitute_column(Environment *env, PresolveRecord *rec, int j, int r, doubl
                       Candidates &next) {
   const double c = rec->obj[j];
   const double h = c / a;
+  const double reach = pre_cost_reach(rec, j);
   for (int p = rec->rowbeg[r]; p < rec->rowend[r]; ++p) {
     const int k = rec->rowind[p];
     if (k == j || rec->colcnt[k] <= 0) continue;
-    pre_cost_changed(rec, k, rec->obj[k], c, pre_cost_err(rec, j), a, rec->rowval[p]);
+    pre_cost_changed(rec, k, rec->obj[k], c, pre_cost_err(rec, j), reach, a, rec->rowval[p]);
     rec->obj[k] -= h * rec->rowval[p];
   }
   int st = presolve_push_substitution(rec, j, PS_FREE_COLUMN_SINGLETON, r, a, rec->rhs[r],
@@ -490,7 +502,7 @@ int presolve_column_singletons(Environment *env, PresolveRecord *rec, int use_ex
 }
 
 void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, double new_upper,
-                                 double lower_err, double upper_err) {
+                                 Doubt lower, Doubt upper) {
   const double l = rec->lb[j];
   const double u = rec->ub[j];
   const bool lower_moved = new_lower != l;
@@ -519,7 +531,7 @@ void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, d
       }
     }
   }
-  pre_bounds_changed(rec, j, l, new_lower, lower_err, u, new_upper, upper_err);
+  pre_bounds_changed(rec, j, l, new_lower, lower, u, new_upper, upper);
   rec->lb[j] = new_lower;
   rec->ub[j] = new_upper;
 }
