@@ -263,6 +263,13 @@ int order_columns(Run &run) {
   return count;
 }
 
+// v moved outward by its error err, unless that is within the tolerance: a
+// bound implied to within the tolerance still counts as implied.
+double moved_out(const PresolveRecord *rec, double v, double err, bool upper) {
+  const double e = pre_beyond_tol(rec, err, v);
+  return upper ? v + e : v - e;
+}
+
 // The bounds column j's rows imply for it, from their activity data, each
 // moved outward by its error (presolve/rounding.h).
 void implied_bounds(const Run &run, int j, double *lower, double *upper) {
@@ -286,11 +293,11 @@ void implied_bounds(const Run &run, int j, double *lower, double *upper) {
       const double e =
           pre_quotient_err(t, pre_entries_activity_err(rec, i, rows.ind[i], rows.val[i], n, true), a);
       if (rec->mininf[i] == 0) {
-        if (a <= 0.0) il = std::max(il, pre_moved_out(t / a + u, e + u_err, false));
-        if (a > 0.0) iu = std::min(iu, pre_moved_out(t / a + l, e + l_err, true));
+        if (a <= 0.0) il = std::max(il, moved_out(rec, t / a + u, e + u_err, false));
+        if (a > 0.0) iu = std::min(iu, moved_out(rec, t / a + l, e + l_err, true));
       } else {
-        if (a <= 0.0 && pre_inf_upper(u)) il = std::max(il, pre_moved_out(t / a, e, false));
-        if (a > 0.0 && pre_inf_lower(l)) iu = std::min(iu, pre_moved_out(t / a, e, true));
+        if (a <= 0.0 && pre_inf_upper(u)) il = std::max(il, moved_out(rec, t / a, e, false));
+        if (a > 0.0 && pre_inf_lower(l)) iu = std::min(iu, moved_out(rec, t / a, e, true));
       }
     }
     if ((sense == 'G' || sense == 'E') && rec->maxinf[i] <= 1) {
@@ -298,11 +305,11 @@ void implied_bounds(const Run &run, int j, double *lower, double *upper) {
       const double e =
           pre_quotient_err(t, pre_entries_activity_err(rec, i, rows.ind[i], rows.val[i], n, false), a);
       if (rec->maxinf[i] == 0) {
-        if (a >= 0.0) il = std::max(il, pre_moved_out(t / a + u, e + u_err, false));
-        if (a < 0.0) iu = std::min(iu, pre_moved_out(t / a + l, e + l_err, true));
+        if (a >= 0.0) il = std::max(il, moved_out(rec, t / a + u, e + u_err, false));
+        if (a < 0.0) iu = std::min(iu, moved_out(rec, t / a + l, e + l_err, true));
       } else {
-        if (a >= 0.0 && pre_inf_upper(u)) il = std::max(il, pre_moved_out(t / a, e, false));
-        if (a < 0.0 && pre_inf_lower(l)) iu = std::min(iu, pre_moved_out(t / a, e, true));
+        if (a >= 0.0 && pre_inf_upper(u)) il = std::max(il, moved_out(rec, t / a, e, false));
+        if (a < 0.0 && pre_inf_lower(l)) iu = std::min(iu, moved_out(rec, t / a, e, true));
       }
     }
   }

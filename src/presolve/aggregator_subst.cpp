@@ -146,10 +146,10 @@ bool aggregator_single_sign_free(const PresolveRecord *rec, const Aggregator *ag
   const double small = rec->minact[r];
   // Each comparison must hold with the activities' errors against it.
   const int n = rec->rowcnt[r];
-  const double e_big = pre_significant(
-      pre_entries_activity_err(rec, r, agg->rows.ind[r], agg->rows.val[r], n, false), big);
-  const double e_small = pre_significant(
-      pre_entries_activity_err(rec, r, agg->rows.ind[r], agg->rows.val[r], n, true), small);
+  const double e_big = pre_beyond_tol(
+      rec,       pre_entries_activity_err(rec, r, agg->rows.ind[r], agg->rows.val[r], n, false), big);
+  const double e_small = pre_beyond_tol(
+      rec,       pre_entries_activity_err(rec, r, agg->rows.ind[r], agg->rows.val[r], n, true), small);
   if (pre_inf_lower(l)) {
     return single_positive ? rec->mininf[r] == 1 && b - a * u + e_small <= small
                            : rec->maxinf[r] == 1 && b - a * u - e_big >= big;
@@ -178,7 +178,7 @@ bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *ag
   const Doubt l0d = pre_lb_doubt(rec, x0), u0d = pre_ub_doubt(rec, x0);
   const Doubt l1d = pre_lb_doubt(rec, x1), u1d = pre_ub_doubt(rec, x1);
   const double size = std::max(column_reach(rec, x0) * std::fabs(a0), column_reach(rec, x1) * std::fabs(a1));
-  const Doubt bd{pre_rhs_err(rec, r), pre_rhs_slack(rec, r) + pre_row_tol(rec, r, size)};
+  const Doubt bd{pre_rhs_err(rec, r), pre_rhs_slack(rec, r) + pre_row_reach(rec, r, size)};
   // Each column's interval from the other's bounds, moved outward by its
   // error so that it never cuts off a point the exact row allows.
   const bool same = a0 * a1 >= 0.0;
@@ -199,6 +199,10 @@ bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *ag
       order = a0 > 0.0 ? 1 : -1;
     }
   }
+  lo0d.slack = pre_capped_slack(lo0d.slack, l0, u0);
+  hi0d.slack = pre_capped_slack(hi0d.slack, l0, u0);
+  lo1d.slack = pre_capped_slack(lo1d.slack, l1, u1);
+  hi1d.slack = pre_capped_slack(hi1d.slack, l1, u1);
   DoubletonChoice c = order > 0 ? DoubletonChoice{x0, a0, x1, a1, lo1, hi1, lo1d, hi1d}
                                 : DoubletonChoice{x1, a1, x0, a0, lo0, hi0, lo0d, hi0d};
   if (pre_column_integer(rec, c.k)) {
@@ -333,7 +337,7 @@ int aggregator_eliminate(PresolveRecord *rec, Aggregator *agg, int j, int r, dou
   for (int p = 0; p < rec->rowcnt[r]; ++p) {
     r_size = std::max(r_size, std::fabs(rows.val[r][p]) * column_reach(rec, rows.ind[r][p]));
   }
-  const double r_reach = pre_rhs_slack(rec, r) + pre_row_tol(rec, r, r_size);
+  const double r_reach = pre_rhs_slack(rec, r) + pre_row_reach(rec, r, r_size);
   int others = 0;
   for (int s = 0; s < rec->colcnt[j]; ++s) {
     const int i = cols.ind[j][s];

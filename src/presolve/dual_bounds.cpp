@@ -226,11 +226,11 @@ int sweep(Environment *env, PresolveRecord *rec, DualBox box, int *changes) {
     const bool lower_inf = pre_inf_lower(rec->lb[j]);
     const bool upper_inf = pre_inf_upper(rec->ub[j]);
     int st = 0;
-    // A sign of the reduced cost counts only beyond the tolerance, relative
-    // to the size of its terms, and its error; as a proof that the problem is
-    // unbounded, beyond its slack as well.
-    const double sure = pre_cost_tol(rec, j, d.size) + d.err;
-    const double proven = sure + d.slack;
+    // A sign of the reduced cost counts only beyond the tolerance and its
+    // error; as a proof that the problem is unbounded, beyond the tolerance
+    // relative to the size of its terms, and its slack as well.
+    const double sure = rec->opt_tol + d.err;
+    const double proven = pre_cost_tol(rec, j, d.size) + d.err + d.slack;
     if ((d.dmin > proven && lower_inf) || (d.dmax < -proven && upper_inf)) {
       if (presolve_diagnostics_on(env)) {
         ZLVmsg(env->results_channel, "Primal unbounded due to dual bounds, variable '%.255s'.\n",

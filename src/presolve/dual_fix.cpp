@@ -95,23 +95,22 @@ int presolve_dual_fixing(Environment *env, PresolveRecord *rec) {
     // A quadratic term decides the column's value as well; it stays.
     if (rec->qdiag && rec->qdiag[j] != 0.0) continue;
     const double c = rec->objsen * rec->obj[j];
-    // The cost's sign counts only where it exceeds the cost's error; a cost
-    // that may be either sign does not decide a side.
-    const double zero = std::max(kZeroCost, pre_cost_err(rec, j));
     // Towards an infinite bound the fixing proves the problem unbounded: the
-    // cost must then be nonzero beyond the optimality tolerance as well.
-    const double unbounded_zero = pre_cost_reach(rec, j) + pre_cost_err(rec, j);
+    // cost must then be nonzero beyond the optimality tolerance, relative to
+    // its size, and its error and slack.
+    const double unbounded_zero =
+        pre_cost_tol(rec, j, 0.0) + pre_cost_slack(rec, j) + pre_cost_err(rec, j);
     const ColumnRows s = scan_rows(rec, j);
     int st = 0;
-    if (c > zero) {
+    if (c > kZeroCost) {
       const bool sure = !pre_inf_lower(rec->lb[j]) || c > unbounded_zero;
       if (!s.blocks_down && sure && fixable(rec, j, false)) {
         st = presolve_fix_at_bound(env, rec, j, false);
       }
-    } else if (c < -zero) {
+    } else if (c < -kZeroCost) {
       const bool sure = !pre_inf_upper(rec->ub[j]) || c < -unbounded_zero;
       if (!s.blocks_up && sure && fixable(rec, j, true)) st = presolve_fix_at_bound(env, rec, j, true);
-    } else if (std::fabs(c) <= kZeroCost) {
+    } else {
       st = zero_cost_column(env, rec, j, s);
     }
     if (st != 0) return st;

@@ -94,7 +94,7 @@ inline void imply_entry(double a, double d, Doubt dd, int inf, bool from_min, do
 // it implies: the activity's error, and its slack with the row's tolerance.
 Doubt side_doubt(const PresolveRecord *rec, int i, bool minimum) {
   const ActivityError e = pre_activity_error(rec, i, minimum);
-  return {e.err, e.slack + pre_row_tol(rec, i, e.size)};
+  return {e.err, e.slack + pre_row_reach(rec, i, e.size)};
 }
 
 // Activity of row i over the implied bounds, each side with its error
@@ -103,8 +103,8 @@ Doubt side_doubt(const PresolveRecord *rec, int i, bool minimum) {
 struct ImpliedActivity {
   double maxv = 0.0;
   double minv = 0.0;
-  double max_err = 0.0;  // errors and slacks together
-  double min_err = 0.0;
+  Doubt max_doubt;
+  Doubt min_doubt;
   double size = 0.0;  // the largest term of either side
   bool max_finite = true;
   bool min_finite = true;
@@ -127,7 +127,8 @@ ImpliedActivity implied_activity(const PresolveRecord *rec, int i, const Implied
       r.max_finite = false;
     } else {
       r.maxv += a * hi;
-      r.max_err += std::fabs(a) * (pos ? ib.iu_err[k] + ib.iu_slack[k] : ib.il_err[k] + ib.il_slack[k]);
+      r.max_doubt.err += std::fabs(a) * (pos ? ib.iu_err[k] : ib.il_err[k]);
+      r.max_doubt.slack += std::fabs(a) * (pos ? ib.iu_slack[k] : ib.il_slack[k]);
       max_size += std::fabs(a * hi);
       r.size = std::max(r.size, std::fabs(a * hi));
     }
@@ -135,14 +136,16 @@ ImpliedActivity implied_activity(const PresolveRecord *rec, int i, const Implied
       r.min_finite = false;
     } else {
       r.minv += a * lo;
-      r.min_err += std::fabs(a) * (pos ? ib.il_err[k] + ib.il_slack[k] : ib.iu_err[k] + ib.iu_slack[k]);
+      r.min_doubt.err += std::fabs(a) * (pos ? ib.il_err[k] : ib.iu_err[k]);
+      r.min_doubt.slack += std::fabs(a) * (pos ? ib.il_slack[k] : ib.iu_slack[k]);
       min_size += std::fabs(a * lo);
       r.size = std::max(r.size, std::fabs(a * lo));
     }
   }
-  const double rhs_doubt = pre_rhs_err(rec, i) + pre_rhs_slack(rec, i);
-  r.max_err += rhs_doubt + kRoundUnit * (count + 2) * max_size;
-  r.min_err += rhs_doubt + kRoundUnit * (count + 2) * min_size;
+  r.max_doubt.err += pre_rhs_err(rec, i) + kRoundUnit * (count + 2) * max_size;
+  r.min_doubt.err += pre_rhs_err(rec, i) + kRoundUnit * (count + 2) * min_size;
+  r.max_doubt.slack += pre_rhs_slack(rec, i);
+  r.min_doubt.slack += pre_rhs_slack(rec, i);
   return r;
 }
 
@@ -211,10 +214,10 @@ void presolve_implied_column_bounds(const PresolveRecord *rec, const ImpliedBoun
       }
       ib.iu[k] = iu.value;
       ib.iu_err[k] = iu.doubt.err;
-      ib.iu_slack[k] = iu.doubt.slack;
+      ib.iu_slack[k] = pre_capped_slack(iu.doubt.slack, rec->lb[k], rec->ub[k]);
       ib.il[k] = il.value;
       ib.il_err[k] = il.doubt.err;
-      ib.il_slack[k] = il.doubt.slack;
+      ib.il_slack[k] = pre_capped_slack(il.doubt.slack, rec->lb[k], rec->ub[k]);
     }
   }
 }
@@ -265,14 +268,20 @@ int presolve_implied_bounds(Environment *env, PresolveRecord *rec) {
     if (rec->rowcnt[i] <= 1 || (s != 'L' && s != 'G')) continue;
     const ImpliedActivity act = implied_activity(rec, i, ib);
     const double b = rec->rhs[i];
-    // Both tests hold only beyond the row's tolerance (relative to the size
-    // of its terms) and the errors of the bounds they rest on.
+    // A row is redundant beyond the tolerance and the errors of the bounds
+    // that show it; infeasible beyond the tolerance relative to the size of
+    // its terms, and the errors and slacks of those bounds.
+    const double tf = rec->feas_tol;
     const double tol = pre_row_tol(rec, i, act.size);
-    const bool below = act.max_finite && act.maxv < b - tol - act.max_err;
-    const bool above = act.min_finite && act.minv > b + tol + act.min_err;
-    if ((s == 'L' && below) || (s == 'G' && above)) {
+    const bool max_below = act.max_finite && act.maxv < b - tf - act.max_doubt.err;
+    const bool min_above = act.min_finite && act.minv > b + tf + act.min_doubt.err;
+    const bool max_short =
+        act.max_finite && act.maxv < b - tol - act.max_doubt.err - act.max_doubt.slack;
+    const bool min_past =
+        act.min_finite && act.minv > b + tol + act.min_doubt.err + act.min_doubt.slack;
+    if ((s == 'L' && max_below) || (s == 'G' && min_above)) {
       st = presolve_remove_row(env, rec, i, 1);
-    } else if ((s == 'L' && above) || (s == 'G' && below)) {
+    } else if ((s == 'L' && min_past) || (s == 'G' && max_short)) {
       if (presolve_diagnostics_on(env)) {
         ZLVmsg(env->results_channel, "Implied bounds make row '%.255s' infeasible.\n",
                pre_row_name(env, rec, i));

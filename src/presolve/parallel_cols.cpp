@@ -256,10 +256,10 @@ int implied_step(const Pair &q) {
   presolve_column_implied_bounds(q.rec, q.j, 'C', &lj, &uj, &lj_err, &uj_err);
   presolve_column_implied_bounds(q.rec, q.k, 'C', &lk, &uk, &lk_err, &uk_err);
   // A bound counts as implied only with the implied one's error inside it.
-  lj -= pre_significant(lj_err, lj);
-  uj += pre_significant(uj_err, uj);
-  lk -= pre_significant(lk_err, lk);
-  uk += pre_significant(uk_err, uk);
+  lj -= pre_beyond_tol(q.rec, lj_err, lj);
+  uj += pre_beyond_tol(q.rec, uj_err, uj);
+  lk -= pre_beyond_tol(q.rec, lk_err, lk);
+  uk += pre_beyond_tol(q.rec, uk_err, uk);
   const bool pos = q.r > 0.0;
   PresolveRecord *rec = q.rec;
   const int j = q.j;

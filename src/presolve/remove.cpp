@@ -35,7 +35,7 @@ int check_empty_column(Environment *env, PresolveRecord *rec, double lower, doub
                        double cost, int j) {
   const double c = rec->objsen * cost;
   const double to = rec->opt_tol;
-  const double sure = pre_cost_reach(rec, j) + pre_cost_err(rec, j);
+  const double sure = pre_cost_tol(rec, j, 0.0) + pre_cost_slack(rec, j) + pre_cost_err(rec, j);
   const bool marked = pre_column_marked(rec, j);
   if (!marked && ((pre_inf_upper(upper) && c < -sure) || (pre_inf_lower(lower) && c > sure))) {
     if (presolve_diagnostics_on(env)) {
@@ -207,6 +207,7 @@ int presolve_empty_rows(Environment *env, PresolveRecord *rec) {
     rec->rowcnt[i] = -1;
     ++rec->rows_gone;
     const double tol = pre_row_tol(rec, i, 0.0) + pre_rhs_err(rec, i) + pre_rhs_slack(rec, i);
+    if (getenv("ZLV_PS_DEBUG") && std::fabs(rec->rhs[i]) > 1e-6) fprintf(stderr, "  empty row %d rhs=%g tol=%g (rowtol %g err %g slack %g)\n", i, rec->rhs[i], tol, pre_row_tol(rec, i, 0.0), pre_rhs_err(rec, i), pre_rhs_slack(rec, i));
     if (!empty_row_infeasible(rec->sense[i], rec->rhs[i], tol)) continue;
     if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Infeasibility row '%.255s':  0 %c= %g.\n",

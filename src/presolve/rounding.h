@@ -108,6 +108,15 @@ inline double pre_row_tol(const PresolveRecord *rec, int i, double size) {
 inline double pre_cost_tol(const PresolveRecord *rec, int j, double size) {
   return rec->opt_tol * std::max({1.0, pre_cost_size(rec, j), size});
 }
+// How far a row within its tolerance, as an optimizer that scales it judges
+// it, may move a number derived from it (its share in the slacks): the
+// tolerance relative to the row's present terms and right-hand side alone.
+// (The floor of 1 above is for the proofs, and would make a row of small
+// terms reach far; the terms folded into the right-hand side are constants
+// of the row, which an optimizer does not scale it by.)
+inline double pre_row_reach(const PresolveRecord *rec, int i, double size) {
+  return rec->feas_tol * std::max(std::fabs(rec->rhs[i]), size);
+}
 // Error and slack of the value a column leaves at (selector PRE_AT_LOWER,
 // _UPPER, _ZERO).
 inline double pre_value_err(const PresolveRecord *rec, int j, int selector) {
@@ -155,9 +164,12 @@ inline Doubt pre_ub_doubt(const PresolveRecord *rec, int j) {
   return {pre_ub_err(rec, j), pre_ub_slack(rec, j)};
 }
 
-// err, or 0 when it is negligible beside the number v.
-inline double pre_significant(double err, double v) {
-  return err <= kNegligibleShare * std::max(1.0, std::fabs(v)) ? 0.0 : err;
+// err, or 0 when it is within the feasibility tolerance of the number v:
+// for the tests that a bound is implied by a row, where a bound implied to
+// within the tolerance may go (the column then meets it within the
+// tolerance).
+inline double pre_beyond_tol(const PresolveRecord *rec, double err, double v) {
+  return err <= rec->feas_tol * std::max(1.0, std::fabs(v)) ? 0.0 : err;
 }
 // v moved outward (up when upper, else down) by its error err, unless that
 // error is negligible.
@@ -189,10 +201,17 @@ inline void pre_cost_changed(PresolveRecord *rec, int k, double old_c, double cj
   rec->cost_slack[k] += ratio * cj_reach;
   rec->cost_size[k] = std::max(rec->cost_size[k], ratio * std::fabs(cj));
 }
+// A slack of a value or bound of a column whose bounds are lower and upper:
+// no point lies outside the bounds, so the slack is at most their distance.
+inline double pre_capped_slack(double slack, double lower, double upper) {
+  if (pre_inf_lower(lower) || pre_inf_upper(upper)) return slack;
+  return std::min(slack, std::max(upper - lower, 0.0));
+}
+
 // The slack and tolerance of column j's cost: how far it may be from zero in
 // a reduced cost the optimizers accept.
 inline double pre_cost_reach(const PresolveRecord *rec, int j) {
-  return pre_cost_slack(rec, j) + pre_cost_tol(rec, j, 0.0);
+  return pre_cost_slack(rec, j) + rec->opt_tol * std::fabs(rec->obj[j]);
 }
 
 // Error of the finite activity bound of row i (the minimum when minimum is

@@ -90,7 +90,7 @@ bool equality_value(const PresolveRecord *rec, int m, double g, Doubt gd, double
   const double u = rec->ub[m];
   const Doubt ld = pre_lb_doubt(rec, m);
   const Doubt ud = pre_ub_doubt(rec, m);
-  const double reach = gd.err + gd.slack;
+  const double reach = gd.err + std::max(gd.slack, rec->feas_tol);
   if (g < l - reach - ld.err - ld.slack || g > u + reach + ud.err + ud.slack) return false;
   *v = g;
   *vd = gd;
@@ -121,8 +121,10 @@ int singleton_row(Environment *env, PresolveRecord *rec, int i) {
   // g's error, and its slack: a value within the row's tolerance (and the
   // right-hand side's slack), divided by a, still meets the row.
   const Doubt gd{pre_quotient_err(rec->rhs[i], pre_rhs_err(rec, i), a),
-                 (pre_row_tol(rec, i, term_size(rec, m, a)) + pre_rhs_slack(rec, i)) /
-                     std::fabs(a)};
+                 pre_capped_slack((pre_row_reach(rec, i, term_size(rec, m, a)) +
+                                   pre_rhs_slack(rec, i)) /
+                                      std::fabs(a),
+                                  rec->lb[m], rec->ub[m])};
   const double l = rec->lb[m];
   const double u = rec->ub[m];
   double nl = l;
@@ -210,7 +212,7 @@ void effective_bounds(const PresolveRecord *rec, int r, double a, double *el, do
   bool dropped = false;
   if (rec->mininf[r] == 0) {
     const double p = (b - rec->minact[r]) / a;
-    const double p_err = pre_significant(pre_activity_err(rec, r, true) / std::fabs(a), p);
+    const double p_err = pre_beyond_tol(rec, pre_activity_err(rec, r, true) / std::fabs(a), p);
     const double low_margin = -(std::fabs(l) + 1.0) * kImpliedMargin + p_err;
     const double up_margin = -(std::fabs(u) + 1.0) * kImpliedMargin + p_err;
     if (a <= 0.0 && (p + u) - l >= low_margin) {
@@ -223,7 +225,7 @@ void effective_bounds(const PresolveRecord *rec, int r, double a, double *el, do
   }
   if (!dropped && rec->maxinf[r] == 0) {
     const double p = (b - rec->maxact[r]) / a;
-    const double p_err = pre_significant(pre_activity_err(rec, r, false) / std::fabs(a), p);
+    const double p_err = pre_beyond_tol(rec, pre_activity_err(rec, r, false) / std::fabs(a), p);
     const double low_margin = -(std::fabs(l) + 1.0) * kImpliedMargin + p_err;
     const double up_margin = -(std::fabs(u) + 1.0) * kImpliedMargin + p_err;
     if (a <= 0.0 && u - (p + l) >= up_margin) {
@@ -327,11 +329,11 @@ bool implied_free(const PresolveRecord *rec, int r, double a, double l, double u
   const bool upper_free =
       pre_inf_upper(u) ||
       (implied_upper(rec, r, a, l, &bound, &err) &&
-       bound + pre_significant(err, bound) <= u + kImpliedMargin);
+       bound + pre_beyond_tol(rec, err, bound) <= u + kImpliedMargin);
   const bool lower_free =
       pre_inf_lower(l) ||
       (implied_lower(rec, r, a, u, &bound, &err) &&
-       bound - pre_significant(err, bound) >= l - kImpliedMargin);
+       bound - pre_beyond_tol(rec, err, bound) >= l - kImpliedMargin);
   return upper_free && lower_free;
 }
 
