@@ -33,23 +33,51 @@ constexpr double kIntegerRound = 1e-10;
 constexpr double kSingleSignSlack = 1e-13;
 
 // The end of an implied interval computed from another column's bound
-// (bd the doubt of that bound), row r's right-hand side b (doubt b_doubt,
-// the row's tolerance counted in its slack), moved outward by its error;
-// *doubt receives its error as a value and its slack.
+// (bd the doubt of that bound) and row r's right-hand side b (doubt b_doubt,
+// the row's tolerance counted in its slack); *doubt receives its error and
+// slack.  Infinite when the bound is.
 double implied_end(double b, Doubt b_doubt, double a_other, double bound, Doubt bd,
                    double a_self, bool lower_end, Doubt *doubt) {
   *doubt = {};
   if (std::fabs(bound) >= kPreInf) return lower_end ? -kPreInf : kPreInf;
   const double num = b - a_other * bound;
-  const double err = (b_doubt.err + std::fabs(a_other) * bd.err +
-                      kRoundUnit * (std::fabs(b) + std::fabs(a_other * bound))) /
-                         std::fabs(a_self) +
-                     kRoundUnit * std::fabs(num / a_self);
   const double end = num / a_self;
-  const double moved = pre_moved_out(end, err, !lower_end);
-  *doubt = {pre_moved_err(end, err),
+  *doubt = {(b_doubt.err + std::fabs(a_other) * bd.err +
+             kRoundUnit * (std::fabs(b) + std::fabs(a_other * bound))) /
+                    std::fabs(a_self) +
+                kRoundUnit * std::fabs(end),
             (b_doubt.slack + std::fabs(a_other) * bd.slack) / std::fabs(a_self)};
-  return moved;
+  return end;
+}
+
+// Whether the error err of a value v of column k matters to none of k's rows
+// but r (pre_fix_accurate over the aggregator's column list).
+bool list_accurate(const PresolveRecord *rec, const Aggregator *agg, int k, int r, double v,
+                   double err) {
+  if (err <= 0.0) return true;
+  for (int s = 0; s < rec->colcnt[k]; ++s) {
+    const int i = agg->cols.ind[k][s];
+    if (i < 0 || i == r || rec->rowcnt[i] <= 0) continue;
+    const double a = std::fabs(agg->cols.val[k][s]);
+    if (err * a > kFixErrorShare * pre_row_tol(rec, i, a * std::fabs(v))) return false;
+  }
+  return true;
+}
+
+// The implied interval [*lo, *hi] of column k (doubts *lod, *hid), each end
+// moved outward by its error where k's rows other than r would notice it,
+// so that it never cuts off a point the exact row allows; as values the
+// moved ends may then be off by twice their errors.
+void safe_interval(const PresolveRecord *rec, const Aggregator *agg, int k, int r, double *lo,
+                   double *hi, Doubt *lod, Doubt *hid) {
+  if (!pre_inf_lower(*lo) && !list_accurate(rec, agg, k, r, *lo, lod->err)) {
+    *lo -= lod->err;
+    lod->err *= 2.0;
+  }
+  if (!pre_inf_upper(*hi) && !list_accurate(rec, agg, k, r, *hi, hid->err)) {
+    *hi += hid->err;
+    hid->err *= 2.0;
+  }
 }
 
 // The bounds column k's entries of a merged row reach: the size of its
@@ -179,14 +207,15 @@ bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *ag
   const Doubt l1d = pre_lb_doubt(rec, x1), u1d = pre_ub_doubt(rec, x1);
   const double size = std::max(column_reach(rec, x0) * std::fabs(a0), column_reach(rec, x1) * std::fabs(a1));
   const Doubt bd{pre_rhs_err(rec, r), pre_rhs_slack(rec, r) + pre_row_reach(rec, r, size)};
-  // Each column's interval from the other's bounds, moved outward by its
-  // error so that it never cuts off a point the exact row allows.
+  // Each column's interval from the other's bounds.
   const bool same = a0 * a1 >= 0.0;
   Doubt lo0d, hi0d, lo1d, hi1d;
-  const double lo0 = implied_end(b, bd, a1, same ? u1 : l1, same ? u1d : l1d, a0, true, &lo0d);
-  const double hi0 = implied_end(b, bd, a1, same ? l1 : u1, same ? l1d : u1d, a0, false, &hi0d);
-  const double lo1 = implied_end(b, bd, a0, same ? u0 : l0, same ? u0d : l0d, a1, true, &lo1d);
-  const double hi1 = implied_end(b, bd, a0, same ? l0 : u0, same ? l0d : u0d, a1, false, &hi1d);
+  double lo0 = implied_end(b, bd, a1, same ? u1 : l1, same ? u1d : l1d, a0, true, &lo0d);
+  double hi0 = implied_end(b, bd, a1, same ? l1 : u1, same ? l1d : u1d, a0, false, &hi0d);
+  double lo1 = implied_end(b, bd, a0, same ? u0 : l0, same ? u0d : l0d, a1, true, &lo1d);
+  double hi1 = implied_end(b, bd, a0, same ? l0 : u0, same ? l0d : u0d, a1, false, &hi1d);
+  safe_interval(rec, agg, x0, r, &lo0, &hi0, &lo0d, &hi0d);
+  safe_interval(rec, agg, x1, r, &lo1, &hi1, &lo1d, &hi1d);
   int order = mip_type_order(rec, x0, x1);
   if (order == 0) {
     const int s0 = rec->colcnt[x0];

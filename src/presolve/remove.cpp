@@ -207,7 +207,6 @@ int presolve_empty_rows(Environment *env, PresolveRecord *rec) {
     rec->rowcnt[i] = -1;
     ++rec->rows_gone;
     const double tol = pre_row_tol(rec, i, 0.0) + pre_rhs_err(rec, i) + pre_rhs_slack(rec, i);
-    if (getenv("ZLV_PS_DEBUG") && std::fabs(rec->rhs[i]) > 1e-6) fprintf(stderr, "  empty row %d rhs=%g tol=%g (rowtol %g err %g slack %g)\n", i, rec->rhs[i], tol, pre_row_tol(rec, i, 0.0), pre_rhs_err(rec, i), pre_rhs_slack(rec, i));
     if (!empty_row_infeasible(rec->sense[i], rec->rhs[i], tol)) continue;
     if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Infeasibility row '%.255s':  0 %c= %g.\n",

@@ -177,11 +177,6 @@ inline double pre_moved_out(double v, double err, bool upper) {
   if (err <= kNegligibleShare * std::max(1.0, std::fabs(v))) return v;
   return upper ? v + err : v - err;
 }
-// The error of v as a value once pre_moved_out has moved it: twice err when
-// it moved.
-inline double pre_moved_err(double v, double err) {
-  return err <= kNegligibleShare * std::max(1.0, std::fabs(v)) ? err : 2.0 * err;
-}
 
 // Error of the quotient (num) / a whose numerator carries num_err.
 inline double pre_quotient_err(double num, double num_err, double a) {

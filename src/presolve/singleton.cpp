@@ -131,20 +131,23 @@ int singleton_row(Environment *env, PresolveRecord *rec, int i) {
   double nu = u;
   Doubt nld = pre_lb_doubt(rec, m);
   Doubt nud = pre_ub_doubt(rec, m);
-  // A bound from the row is moved outward by its error, so that it stays
-  // safe; as a value it may then be off by twice that.
+  // A bound from the row is moved outward by its error where the column's
+  // other rows would notice that error, so that it stays safe; as a value
+  // it may then be off by twice that.
+  const bool move = !pre_fix_accurate(rec, m, g, gd.err, i);
+  const double moved_err = move ? 2.0 * gd.err : gd.err;
   const auto upper_from = [&](double v) {
-    const double moved = pre_moved_out(v, gd.err, true);
+    const double moved = move ? v + gd.err : v;
     if (moved < nu) {
       nu = moved;
-      nud = {pre_moved_err(v, gd.err), gd.slack};
+      nud = {moved_err, gd.slack};
     }
   };
   const auto lower_from = [&](double v) {
-    const double moved = pre_moved_out(v, gd.err, false);
+    const double moved = move ? v - gd.err : v;
     if (moved > nl) {
       nl = moved;
-      nld = {pre_moved_err(v, gd.err), gd.slack};
+      nld = {moved_err, gd.slack};
     }
   };
   const char s = rec->sense[i];
