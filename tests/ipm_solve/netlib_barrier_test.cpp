@@ -100,7 +100,9 @@ class NetlibDenseColumns : public testing::TestWithParam<DenseCase> {};
 // The dense columns change only how the same Newton system is solved, so
 // the optimum cannot depend on the threshold: with presolve off and nearly
 // every column dense (the normal matrix without them singular, rows reached
-// only by dense columns), both variants reach the known optimum.
+// only by dense columns), both variants reach the known optimum.  d6cube at
+// 8: late in the run the normal matrix's rows cancel to rounding, where
+// raising such pivots to a floor overflowed the factor.
 TEST_P(NetlibDenseColumns, ReachTheKnownOptimumWithEitherVariant) {
   const DenseCase &c = GetParam();
   std::vector<NetlibModel> models = read_targets();
@@ -143,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Small, NetlibDenseColumns,
                                          DenseCase{"share1b", 3}, DenseCase{"share1b", 5},
                                          DenseCase{"share1b", 8}, DenseCase{"forplan", 3},
                                          DenseCase{"israel", 3}, DenseCase{"scagr7", 3},
-                                         DenseCase{"e226", 3}, DenseCase{"adlittle", 3}),
+                                         DenseCase{"e226", 3}, DenseCase{"adlittle", 3},
+                                         DenseCase{"d6cube", 8}),
                          [](const testing::TestParamInfo<DenseCase> &info) {
                            return std::string(info.param.name) + "_" +
                                   std::to_string(info.param.threshold);
