@@ -3,6 +3,7 @@
 // for dense columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -190,17 +191,23 @@ TEST_F(KernelFixture, PointNormsOverTheirParts) {
 
 // ---- Dense columns ---------------------------------------------------------------
 
-// m rows; column j < long_cols has long_len entries (rows j, j+1, ...), the
-// others two entries each.
-DenseLp columns_model(int m, int n, int long_cols, int long_len) {
+// m rows; column j has lengths[j] entries (rows 7j, 7j + 1, ... modulo m).
+DenseLp lengths_model(int m, const std::vector<int> &lengths) {
+  const int n = static_cast<int>(lengths.size());
   std::vector<std::vector<double>> rows(m, std::vector<double>(n, 0.0));
   for (int j = 0; j < n; ++j) {
-    const int len = j < long_cols ? long_len : 2;
-    for (int k = 0; k < len; ++k) rows[(j * 7 + k) % m][j] = 1.0 + k % 3;
+    for (int k = 0; k < lengths[j]; ++k) rows[(j * 7 + k) % m][j] = 1.0 + k % 3;
   }
   return dense_model(rows, std::string(m, 'E'), std::vector<double>(m, 1.0),
                      std::vector<double>(n, 1.0), std::vector<double>(n, 0.0),
                      std::vector<double>(n, kInf));
+}
+
+// m rows; column j < long_cols has long_len entries, the others two each.
+DenseLp columns_model(int m, int n, int long_cols, int long_len) {
+  std::vector<int> lengths(n, 2);
+  std::fill_n(lengths.begin(), long_cols, long_len);
+  return lengths_model(m, lengths);
 }
 
 struct DenseFixture : KernelFixture {
@@ -240,6 +247,31 @@ TEST_F(DenseFixture, GivenThresholdMarksEveryColumnThatLong) {
   results.text.clear();
   ASSERT_EQ(find_dense_columns(env(), object), 0);
   EXPECT_EQ(results.text, "\n***NOTE: Found 6 dense columns.\n\n");
+}
+
+// The dense part is one dense block of the factor, its work the cube of
+// its size: a given threshold that most columns reach is raised until fewer
+// columns than half the rows (120 rows: 60) reach it, the longest kept.
+// fit2d's 10,448 columns of 8 nonzeros and more over 25 rows took minutes.
+TEST_F(DenseFixture, GivenThresholdKeepsFewerDenseColumnsThanHalfTheRows) {
+  set(100, 5, 2);
+  // 30 columns of 40 entries, 50 of 20, 40 of 2: 80 reach 5, 30 reach 21.
+  std::vector<int> lengths(120, 2);
+  std::fill_n(lengths.begin(), 80, 20);
+  std::fill_n(lengths.begin(), 30, 40);
+  BarrierProblem *bp = build(lengths_model(120, lengths));
+  results.text.clear();
+  ASSERT_EQ(find_dense_columns(env(), object), 0);
+  ASSERT_EQ(dense_count(), 30);
+  for (int j = 0; j < 120; ++j) EXPECT_EQ(bp->dense_mark[j], j < 30 ? 1 : 0) << j;
+  EXPECT_EQ(results.text,
+            "Looking for dense columns with more than 21 nonzeros.\n"
+            "\n***NOTE: Found 30 dense columns.\n\n");
+  // Every column long: none is kept apart.
+  set(100, 5, 0);
+  build(columns_model(120, 100, 100, 50));
+  ASSERT_EQ(find_dense_columns(env(), object), 0);
+  EXPECT_EQ(dense_count(), 0);
 }
 
 TEST_F(DenseFixture, AutomaticThresholdKeepsBelowTheCap) {
