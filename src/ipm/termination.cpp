@@ -25,6 +25,7 @@
 #include "env/run_options.h"
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
+#include "ipm/problem_scaling.h"
 
 namespace {
 
@@ -93,36 +94,51 @@ bool point_primal_feasible(const BarrierPoint *pt) {
 
 // No point is optimal unless it is primal and dual feasible: complementarity
 // and gap vanish just as well on a point of an infeasible problem that
-// violates its rows.
-bool point_feasible(const BarrierPoint *pt) {
-  return point_primal_feasible(pt) && pt->rel_dual_inf < kFeasible;
+// violates its rows.  Where the barrier scaled the problem, in the caller's
+// units too.
+bool point_feasible(const BarrierObject *o) {
+  const BarrierPoint *pt = o->point;
+  return point_primal_feasible(pt) && pt->rel_dual_inf < kFeasible &&
+         barrier_point_meets_unscaled(o, kFeasible);
 }
 
-// Whether every row and every upper bound holds on its own: its residual
-// within the feasibility tolerance tol of 1 + |its right-hand side| (or
-// bound), beyond what the directions' refinement leaves (kRowRounding of the
-// size of x and of the row's terms |a_ij x_j|).  The point's residuals and x
-// carry the factor tau.
+// Whether every row and every upper bound holds on its own, in the caller's
+// units: its residual within the feasibility tolerance tol of 1 + |its
+// right-hand side| (or bound), beyond what the directions' refinement
+// leaves (kRowRounding of the size of x and of the row's terms |a_ij x_j|).
+// The point's residuals and x carry the factor tau; where the barrier
+// scaled the problem, row i of the factor's order carries its row factor
+// and column j the inverse of its column factor.
 bool rows_hold(const BarrierObject *o, double tol) {
   const BarrierProblem *bp = o->problem;
   const BarrierPoint *pt = o->point;
   const BarrierIterState *st = o->state;
   const RowCopy *rc = bp->rowcopy;
-  const int n = bp->cols;
-  const double tau = pt->tau, x_size = 1.0 + pt->xnorm;
-  auto holds = [&](double residual, double side, double terms) {
-    return std::fabs(residual) / tau <= tol * (1.0 + std::fabs(side)) + kRowRounding * terms / tau;
+  const int n = bp->cols, m = bp->rows;
+  const double tau = pt->tau;
+  auto row_factor = [&](int i) {
+    return bp->row_scale ? bp->row_scale[o->permutation->perm[i]] : 1.0;
   };
-  for (int i = 0; i < bp->rows; ++i) {
-    double terms = x_size + std::fabs(pt->x[n + i]);
+  auto col_factor = [&](int j) { return bp->col_scale ? bp->col_scale[j] : 1.0; };
+  double x_size = 1.0;
+  for (int j = 0; j < n; ++j) x_size += std::fabs(pt->x[j]) * col_factor(j);
+  for (int i = 0; i < m; ++i) x_size += std::fabs(pt->x[n + i]) / row_factor(i);
+  auto holds = [&](double residual, double side, double terms) {
+    return std::fabs(residual) / tau <=
+           tol * (1.0 + std::fabs(side)) + kRowRounding * (x_size + terms) / tau;
+  };
+  for (int i = 0; i < m; ++i) {
+    double terms = std::fabs(pt->x[n + i]);
     for (int e = rc->row_start[i]; e < rc->row_start[i + 1]; ++e)
       terms += std::fabs(bp->matval[rc->position[e]] * pt->x[rc->column[e]]);
-    if (!holds(st->row_residual[i], bp->rhs[i], terms)) return false;
+    const double r = row_factor(i);
+    if (!holds(st->row_residual[i] / r, bp->rhs[i] / r, terms / r)) return false;
   }
   for (int j = 0; j < n; ++j) {
     if (!ipm_has_upper(bp, j)) continue;
-    const double terms = x_size + std::fabs(pt->x[j]) + std::fabs(pt->s[j]);
-    if (!holds(st->upper_residual[j], bp->ub[j], terms)) return false;
+    const double c = col_factor(j);
+    const double terms = (std::fabs(pt->x[j]) + std::fabs(pt->s[j])) * c;
+    if (!holds(st->upper_residual[j] * c, bp->ub[j] * c, terms)) return false;
   }
   return true;
 }
@@ -192,7 +208,7 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
   const BarrierIterState *st = o->state;
   const double rd = objective_scale(bp, pt->dual_obj), rp = objective_scale(bp, pt->primal_obj);
   const double gap = std::fabs(pt->gap);
-  const bool feasible = point_feasible(pt);
+  const bool feasible = point_feasible(o);
   if (g / rd < tol) {
     const bool closed = gap / rd < kGapAllowance * tol;
     if (closed && feasible) return ZLV_STAT_OPTIMAL;
@@ -229,7 +245,7 @@ int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, doub
   int status = 0;
   if (((g / rd < tol && gap / rd < kGapAllowance * tol) ||
        (g / rd < 10.0 * tol && gap / rd < 3.0 * tol)) &&
-      point_feasible(pt) && rows_hold(o, run_general(env)->feasibility_tol)) {
+      point_feasible(o) && rows_hold(o, run_general(env)->feasibility_tol)) {
     status = ZLV_STAT_OPTIMAL;
   }
   const double ratio = pt->tau / pt->kappa;
