@@ -219,6 +219,18 @@ struct DenseFixture : KernelFixture {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, display), 0);
   }
   int dense_count() { return object->dense ? object->dense->count : 0; }
+  // Finds the dense columns of the model just built (display 2): the first
+  // count columns, announced with the threshold shown.
+  void expect_first_dense(const BarrierProblem *bp, int count, int shown) {
+    results.text.clear();
+    ASSERT_EQ(find_dense_columns(env(), object), 0);
+    ASSERT_EQ(dense_count(), count);
+    for (int k = 0; k < count; ++k) EXPECT_EQ(object->dense->columns[k], k);
+    for (int j = 0; j < bp->cols; ++j) EXPECT_EQ(bp->dense_mark[j], j < count ? 1 : 0) << j;
+    EXPECT_EQ(results.text, "Looking for dense columns with more than " + std::to_string(shown) +
+                                " nonzeros.\n\n***NOTE: Found " + std::to_string(count) +
+                                " dense columns.\n\n");
+  }
 };
 
 TEST_F(DenseFixture, FewRowsGiveNoDenseColumnsAndNoMessage) {
@@ -232,15 +244,7 @@ TEST_F(DenseFixture, FewRowsGiveNoDenseColumnsAndNoMessage) {
 
 TEST_F(DenseFixture, GivenThresholdMarksEveryColumnThatLong) {
   set(100, 5, 2);
-  BarrierProblem *bp = build(columns_model(120, 40, 6, 5));
-  results.text.clear();
-  ASSERT_EQ(find_dense_columns(env(), object), 0);
-  ASSERT_EQ(dense_count(), 6);
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(object->dense->columns[k], k);
-  for (int j = 0; j < 40; ++j) EXPECT_EQ(bp->dense_mark[j], j < 6 ? 1 : 0) << j;
-  EXPECT_EQ(results.text,
-            "Looking for dense columns with more than 5 nonzeros.\n"
-            "\n***NOTE: Found 6 dense columns.\n\n");
+  expect_first_dense(build(columns_model(120, 40, 6, 5)), 6, 5);
   // Display 1 shows only the count.
   set(100, 5, 1);
   build(columns_model(120, 40, 6, 5));
@@ -259,14 +263,7 @@ TEST_F(DenseFixture, GivenThresholdKeepsFewerDenseColumnsThanHalfTheRows) {
   std::vector<int> lengths(120, 2);
   std::fill_n(lengths.begin(), 80, 20);
   std::fill_n(lengths.begin(), 30, 40);
-  BarrierProblem *bp = build(lengths_model(120, lengths));
-  results.text.clear();
-  ASSERT_EQ(find_dense_columns(env(), object), 0);
-  ASSERT_EQ(dense_count(), 30);
-  for (int j = 0; j < 120; ++j) EXPECT_EQ(bp->dense_mark[j], j < 30 ? 1 : 0) << j;
-  EXPECT_EQ(results.text,
-            "Looking for dense columns with more than 21 nonzeros.\n"
-            "\n***NOTE: Found 30 dense columns.\n\n");
+  expect_first_dense(build(lengths_model(120, lengths)), 30, 21);
   // Every column long: none is kept apart.
   set(100, 5, 0);
   build(columns_model(120, 100, 100, 50));
