@@ -1474,6 +1474,29 @@ void dump_model(const RandomMip &m) {
 
 // Sets the demand for the search of m: the cutoff parameter of m's sense
 // (none for an unbounded model) or the rejecting incumbent callback.
+// The caller's cutoff of a kCutoff demand in minimization form (the
+// objective times the sense must not exceed it), or none (1e75).
+double demand_cutoff(const EnumerationTest &fx, const RandomMip &m, const Truth &t) {
+  if (fx.demand.kind != Demand::kCutoff || t.verdict == Verdict::kUnbounded) return 1e75;
+  // Without an optimum any cutoff leaves the model infeasible.
+  const double best = t.verdict == Verdict::kOptimal ? t.best : 0.0;
+  return m.lp.objsen * best - fx.demand.past * (1 + std::fabs(best));
+}
+
+// The feasible points the search must keep: under a caller's cutoff only
+// those it does not exclude (cuts and fixings may drop the others).
+Truth kept_points(const EnumerationTest &fx, const RandomMip &m, const Truth &t) {
+  const double cutoff = demand_cutoff(fx, m, t);
+  Truth kept = t;
+  kept.feasible.clear();
+  for (const std::vector<double> &x : t.feasible) {
+    double z = 0;
+    for (int j = 0; j < m.lp.n(); ++j) z += m.lp.obj[j] * x[j];
+    if (m.lp.objsen * z <= cutoff + 1e-9 * (1 + std::fabs(cutoff))) kept.feasible.push_back(x);
+  }
+  return kept;
+}
+
 void ask_demand(EnumerationTest &fx, const RandomMip &m, const Truth &t) {
   ZLVenv env = fx.env();
   if (fx.demand.kind == Demand::kReject) {
@@ -1485,13 +1508,11 @@ void ask_demand(EnumerationTest &fx, const RandomMip &m, const Truth &t) {
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_LOWER_CUTOFF, -1e75), 0);
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_UPPER_CUTOFF, 1e75), 0);
   if (t.verdict == Verdict::kUnbounded) return;
-  // Without an optimum any cutoff leaves the model infeasible.
-  const double best = t.verdict == Verdict::kOptimal ? t.best : 0.0;
-  const double past = fx.demand.past * (1 + std::fabs(best));
+  const double cutoff = demand_cutoff(fx, m, t);
   if (m.lp.objsen < 0) {
-    ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_LOWER_CUTOFF, best + past), 0);
+    ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_LOWER_CUTOFF, -cutoff), 0);
   } else {
-    ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_UPPER_CUTOFF, best - past), 0);
+    ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_UPPER_CUTOFF, cutoff), 0);
   }
 }
 
@@ -1574,7 +1595,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     const int r = ZLVmipopt(env, fx.lp);
     g_test_separator = nullptr;
     g_probe_truth = nullptr;
-    if (presolve == 0) check_cuts(truth, m, t, fx.lp);
+    if (presolve == 0) check_cuts(truth, m, kept_points(fx, m, t), fx.lp);
     const SearchState *state = search_lp->mip->search;
     if (used_cuts(state)) ++with_cuts;
     count_families(fx, state);
