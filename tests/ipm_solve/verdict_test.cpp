@@ -46,6 +46,43 @@ struct VerdictTest : ProblemFixture {
     }
     return worst;
   }
+  // The largest violation of a row (a ranged one within its range) or of a
+  // column bound by the solution's x, with the rows' activities summed here
+  // from x and the problem's own matrix.
+  double point_violation() {
+    const int m = ZLVgetnumrows(env(), lp), n = ZLVgetnumcols(env(), lp);
+    std::vector<double> x(n), lb(n), ub(n), ax(m, 0.0), rhs(m), range(m);
+    std::vector<char> sense(m);
+    EXPECT_EQ(ZLVgetx(env(), lp, x.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetlb(env(), lp, lb.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetub(env(), lp, ub.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetrhs(env(), lp, rhs.data(), 0, m - 1), 0);
+    EXPECT_EQ(ZLVgetsense(env(), lp, sense.data(), 0, m - 1), 0);
+    EXPECT_EQ(ZLVgetrngval(env(), lp, range.data(), 0, m - 1), 0);
+    const int space = ZLVgetnumnz(env(), lp);
+    int nzcnt = 0, surplus = 0;
+    std::vector<int> beg(n), ind(space);
+    std::vector<double> val(space);
+    EXPECT_EQ(ZLVgetcols(env(), lp, &nzcnt, beg.data(), ind.data(), val.data(), space, &surplus, 0,
+                         n - 1),
+              0);
+    double worst = 0.0;
+    for (int j = 0; j < n; ++j) {
+      worst = std::max({worst, lb[j] - x[j], x[j] - ub[j]});
+      const int end = j + 1 < n ? beg[j + 1] : nzcnt;
+      for (int p = beg[j]; p < end; ++p) ax[ind[p]] += val[p] * x[j];
+    }
+    for (int i = 0; i < m; ++i) {
+      double lo = sense[i] == 'L' ? -ZLV_INFBOUND : rhs[i];
+      double hi = sense[i] == 'G' ? ZLV_INFBOUND : rhs[i];
+      if (sense[i] == 'R') {
+        lo = std::min(rhs[i], rhs[i] + range[i]);
+        hi = std::max(rhs[i], rhs[i] + range[i]);
+      }
+      worst = std::max({worst, lo - ax[i], ax[i] - hi});
+    }
+    return worst;
+  }
 };
 
 // min 1/2 |x|² with x free over two equality rows that contradict each
@@ -121,6 +158,20 @@ TEST_F(VerdictTest, WideRangeLpReachesItsOptimumInBothForms) {
   double value = 0.0;
   EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
   EXPECT_NEAR(value, -139159.991, 1e-6 * 139159.991);
+}
+
+// An LP that presolve takes apart whole: two of its rows are parallel up to
+// rounding, and the residue of their cancellation, kept as an entry,
+// served as the pivot that gave its column 1e16.  The run said optimal at
+// 740348.58 with rows violated by 5e7; the optimum is 741061.998129.
+TEST_F(VerdictTest, PresolvedLpIsOptimalAtAPointMeetingItsRows) {
+  read("lp_barrier_presolve_far_point_1005.mps");
+  EXPECT_EQ(presolved_run(1), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  double value = 0.0;
+  EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+  EXPECT_NEAR(value, 741061.998129, 1e-9 * 741061.998129);
+  EXPECT_LT(point_violation(), 1e-6);
 }
 
 // An unbounded LP whose primal objective passes -1e20 before the run
