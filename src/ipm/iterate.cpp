@@ -48,10 +48,6 @@ constexpr double kChangeShare = 0.5;
 constexpr double kChangeMinMerit = 0.01;
 constexpr int kChangeBefore = 10;
 constexpr int kBestPointPeriod = 5;
-// Final feasibility judgement.
-constexpr double kFeasibleMax = 1e-5;
-constexpr double kFeasibleRelative = 1e-6;
-constexpr double kFeasible = 1e-8;
 
 void direction_copy(BarrierIterState *st, int factor_rows, int total, int n, bool to_keep) {
   auto copy = [to_keep](double *work, double *keep, int count) {
@@ -205,20 +201,6 @@ void note_full_steps(BarrierObject *o, double ap, double ad, int refinement) {
 void measure_residuals(BarrierObject *o) {
   dual_residual(o);
   primal_residual(o);
-}
-
-// One side's judgement from the largest entry and the 1-norm of its
-// residual at the final point: the first below kFeasibleMax, or the second
-// small beside the size of the point.  A point that grew without bound (on
-// an infeasible or unbounded problem) makes any residual small beside it,
-// so the largest entry must also stay within kFeasibleMax of the data's own
-// scale.  The point's own residuals, not the smallest of the run: those may
-// belong to another point, and a point far from its rows was judged
-// feasible by them.
-bool side_judged_feasible(double maxnorm, double onenorm, double point_norm, double data_norm) {
-  if (maxnorm < kFeasibleMax) return true;
-  return onenorm / (1.0 + point_norm) < kFeasibleRelative &&
-         maxnorm < kFeasibleMax * (1.0 + data_norm);
 }
 
 // Judged on the residuals measure_residuals left for the point.
