@@ -5,10 +5,11 @@
 //
 // Outcomes.  Solution statuses pass through, after two adjustments: a point
 // judged feasible turns an unbounded optimal face (37) into 38 (the
-// infeasibility statuses 32 to 34 and an objective beyond the objective
-// range, 35 or 36, stand: the run ends with them only when their
-// certificate holds, and a point within the tolerances of an infeasible
-// problem does not make it feasible), and when presolve formed the dual
+// infeasibility statuses 32 to 34 stand: the run ends with them only when
+// their certificate holds, and a point within the tolerances of an
+// infeasible problem does not make it feasible; an objective beyond the
+// objective range, 35 or 36, is a limit the run reached and stands as
+// well), and when presolve formed the dual
 // problem the barrier's primal and dual roles swap (32 <-> 33, 35 <-> 36).
 // The solution status goes to the result record and the call returns 0; an
 // error code is returned after its message is printed here, so that every

@@ -428,10 +428,8 @@ bool primal_ray_holds(const BarrierProblem *bp, const double *d) {
 int certified_verdict(const BarrierObject *o, int status, double tolerance) {
   switch (status) {
     case ZLV_STAT_PRIMAL_INFEASIBLE:
-    case ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED:
       return farkas_among(o, tolerance) ? status : 0;
     case ZLV_STAT_DUAL_INFEASIBLE:
-    case ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED:
       return ray_among(o) ? status : 0;
     case ZLV_STAT_PRIMAL_DUAL_INFEASIBLE: {
       const bool primal = farkas_among(o, tolerance), dual = ray_among(o);

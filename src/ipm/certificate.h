@@ -25,10 +25,12 @@ bool farkas_ray_holds(const BarrierProblem *bp, const double *y, double toleranc
 bool primal_ray_holds(const BarrierProblem *bp, const double *d);
 
 // What the termination test's claim `status` comes to on the object's last
-// point and direction: a claim of primal infeasibility (32, 36) needs a
-// Farkas ray among y and dy, one of dual infeasibility or of an objective
-// falling without end (33, 35) a primal ray among x and dx, and 34 both (a
-// 34 with only one of them becomes 32 or 33).  Returns the status borne
-// out, or 0 when nothing of the claim is; any other status is returned as
-// it is.
+// point and direction: a claim of primal infeasibility
+// (ZLV_STAT_PRIMAL_INFEASIBLE) needs a Farkas ray among y and dy, one of
+// dual infeasibility (ZLV_STAT_DUAL_INFEASIBLE) a primal ray among x and
+// dx, and ZLV_STAT_PRIMAL_DUAL_INFEASIBLE both (with only one of them it
+// becomes the other's status).  Returns the status borne out, or 0 when
+// nothing of the claim is; any other status is returned as it is (an
+// objective beyond the objective range among them: a limit reached, which
+// claims no infeasibility).
 int certified_verdict(const BarrierObject *o, int status, double tolerance);

@@ -174,6 +174,66 @@ TEST_F(VerdictTest, PresolvedLpIsOptimalAtAPointMeetingItsRows) {
   EXPECT_LT(point_violation(), 1e-6);
 }
 
+// The objective range is a limit: an objective beyond it ends the run with
+// ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED or ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED and the two lines
+// that say the verdict depends on the limit, at the first point that
+// passes it, on bounded LPs too, which have no ray to certify it.  With a
+// range of 1 the start of max 3 x1 + 5 x2, x1 <= 4, 2 x2 <= 12, 3 x1 + 2 x2
+// <= 18 (optimum 36) passes it at once, and the first iterate of min x1 +
+// 2 x2, x1 + x2 >= 10, x1 + 3 x2 >= 15, x1 - x2 <= 5 (optimum 12.5) has a
+// dual objective near 10; both runs ended
+// ZLV_STAT_NONOPTIMAL_PRIMAL_DUAL_INFEASIBLE.
+TEST_F(VerdictTest, ObjectiveRangeIsALimitNotAVerdict) {
+  const char *primal_lines =
+      " Barrier limit on primal objective reached.\n"
+      " Unbounded barrier solution (dependent on objective limit).\n";
+  const char *dual_lines =
+      " Barrier limit on dual objective reached.\n"
+      " Infeasible barrier solution (dependent on objective limit).\n";
+  struct Case {
+    const char *what;
+    int sense;
+    std::vector<double> obj, rhs;
+    const char *senses;
+    std::vector<double> val;  // column by column, every row
+    double range;
+    int stat, iterations;
+    const char *lines;
+  } cases[] = {
+      {"maximization", -1, {3, 5}, {4, 12, 18}, "LLL", {1, 0, 3, 0, 2, 2}, 1.0,
+       ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED, 0, primal_lines},
+      {"minimization", 1, {-3, -5}, {4, 12, 18}, "LLL", {1, 0, 3, 0, 2, 2}, 1.0,
+       ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED, 0, primal_lines},
+      {"dual objective", 1, {1, 2}, {10, 15, 5}, "GGL", {1, 1, 1, 1, 3, -1}, 1.0,
+       ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED, 1, dual_lines},
+      {"range not reached", -1, {3, 5}, {4, 12, 18}, "LLL", {1, 0, 3, 0, 2, 2}, 1e20,
+       ZLV_STAT_OPTIMAL, -1, ""},
+  };
+  MessageCollector results;
+  results.listen(env(), MessageCollector::kResults);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    int st = 0;
+    ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &st, "range");
+    ASSERT_NE(lp, nullptr);
+    const double lb[] = {0, 0}, ub[] = {ZLV_INFBOUND, ZLV_INFBOUND};
+    const int beg[] = {0, 3}, cnt[] = {3, 3}, ind[] = {0, 1, 2, 0, 1, 2};
+    ASSERT_EQ(ZLVcopylp(env(), lp, 2, 3, c.sense, c.obj.data(), c.rhs.data(), c.senses, beg, cnt,
+                        ind, c.val.data(), lb, ub, nullptr),
+              0);
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_BAR_OBJ_RANGE, c.range), 0);
+    EXPECT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+    results.text.clear();
+    EXPECT_EQ(ZLVbaropt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), c.stat);
+    EXPECT_NE(results.text.find(c.lines), std::string::npos) << results.text;
+    if (c.iterations >= 0) {
+      EXPECT_EQ(ZLVgetbaritcnt(env(), lp), c.iterations);
+    }
+  }
+}
+
 // An unbounded LP whose primal objective passes -1e20 before the run
 // stops: its point looks feasible by the relative measures, but the
 // verdict is the objective beyond the range.
