@@ -23,6 +23,7 @@
 #include "env/env.h"
 #include "env/param.h"
 #include "env/run_options.h"
+#include "ipm/certificate.h"
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
 
@@ -152,6 +153,19 @@ int residual_verdict(const BarrierObject *o, int pairs, double complementarity) 
   return ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
 }
 
+// A claim of infeasibility made by the residuals or by tau/kappa ends the
+// run only where its certificate holds on the problem's own data (what it
+// bears out: ZLV_STAT_PRIMAL_DUAL_INFEASIBLE with one ray becomes that
+// ray's status); without one the run goes on, to an optimum, to a
+// certificate found later or to the stall test, which ends it with what
+// its point shows.  Ended at once, such a run left a QP whose primal
+// infeasibility hovered near its tolerance optimal on one thread and
+// "not optimal" on four, as its rounding fell.
+int certified_claim(const Environment *env, const BarrierObject *o, int claim) {
+  if (claim < ZLV_STAT_PRIMAL_INFEASIBLE || claim > ZLV_STAT_PRIMAL_DUAL_INFEASIBLE) return claim;
+  return certified_verdict(o, claim, run_general(env)->feasibility_tol);
+}
+
 int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, double g,
                    double tol) {
   const BarrierProblem *bp = o->problem;
@@ -169,9 +183,11 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
     // the stall test.
     if (closed) {
       const int verdict = residual_verdict(o, pairs, pt->complementarity);
-      return verdict == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES ? 0 : verdict;
+      return verdict == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES
+                 ? 0
+                 : certified_claim(env, o, verdict);
     }
-    return infeasibility_from_residuals(env, o, pairs, pt->complementarity);
+    return certified_claim(env, o, infeasibility_from_residuals(env, o, pairs, pt->complementarity));
   }
   if (gap / rd < tol && gap / rp < tol && feasible) return ZLV_STAT_OPTIMAL;
   if (g / rd < 1.0 && g / rp < 1.0 && gap / rd < 1.0 && gap / rp < 1.0 &&
@@ -197,7 +213,7 @@ int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, doub
   const double ratio = pt->tau / pt->kappa;
   const int k = it % BAR_RATIO_HISTORY;
   if (ratio / st->initial_ratio < tol && pt->tau < kTauVanished) {
-    status = certificate_status(o);
+    status = certified_claim(env, o, certificate_status(o));
   } else if (it >= kNoProgressFrom && ratio == st->ratio_history[k]) {
     ZLVmsg(env->results_channel, " Barrier - no progress.\n");
     status = ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED;

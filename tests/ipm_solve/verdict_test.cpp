@@ -174,6 +174,30 @@ TEST_F(VerdictTest, PresolvedLpIsOptimalAtAPointMeetingItsRows) {
   EXPECT_LT(point_violation(), 1e-6);
 }
 
+// A QP whose primal infeasibility hovers near its tolerance once gap and
+// complementarity have closed: the residuals claimed primal infeasibility,
+// which no Farkas ray bore out, and the run ended at once, "not optimal,
+// primal infeasible" on four threads and optimal on one, as the rounding of
+// the factor fell.  The claim now sends the run on, to its optimum on
+// every thread count.
+TEST_F(VerdictTest, QpVerdictIsTheSameOnEveryThreadCount) {
+  read("qp_threads_differ_18.mps.gz");
+  std::vector<double> values;
+  for (int presolve : {0, 1}) {
+    for (int threads : {1, 2, 4}) {
+      SCOPED_TRACE(testing::Message() << "presolve " << presolve << ", " << threads << " threads");
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
+      EXPECT_EQ(presolved_run(presolve), 0);
+      EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+      double value = 0.0;
+      EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+      values.push_back(value);
+    }
+  }
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  EXPECT_LT(*high - *low, 1e-8 * std::fabs(*high));
+}
+
 // The objective range is a limit: an objective beyond it ends the run with
 // ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED or ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED and the two lines
 // that say the verdict depends on the limit, at the first point that
