@@ -28,6 +28,7 @@
 #include "ipm/barrier_report.h"
 #include "ipm/barrier_run.h"
 #include "ipm/barrier_solve.h"
+#include "ipm/feasibility.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "qp/qp.h"
@@ -139,7 +140,16 @@ int solve(Environment *env, Problem *lp, BarrierResult *out, double start_time) 
     return 0;
   }
   const double remaining = run_general(env)->time_limit - (elapsed_seconds(env) - start_time);
-  return barrier_object_solve({env, lp, lp->barrier, remaining}, out);
+  const int error = barrier_object_solve({env, lp, lp->barrier, remaining}, out);
+  if (error != 0 || !feasibility_undecided(out->solstat)) return error;
+  // The run stopped without knowing whether its rows can be met: the rows
+  // and bounds alone may say (see feasibility.h).
+  int iterations = 0;
+  const int verdict = rows_and_bounds_verdict(
+      env, lp, run_general(env)->time_limit - (elapsed_seconds(env) - start_time), &iterations);
+  *out->iterations += iterations;
+  if (verdict != 0) out->solstat = verdict;
+  return 0;
 }
 
 int adjust(int status, int feasible, int dual_formed) {

@@ -5,8 +5,10 @@
 // With g = Aᵀy over the columns and the row slacks (l <= x <= u, a slack of
 // an 'L' or 'G' row from 0 to infinity):
 // - a Farkas ray y (m entries) has yᵀb above sup{gᵀx : l <= x <= u}, or
-//   below the inf, by v > 0: every x within its bounds misses its rows by
-//   v / |y|_1 or more (in the largest row), so the rows cannot be met;
+//   below the inf, by v > 0: every x within its bounds misses some row i
+//   by v s_i / Σ|y_k| s_k or more, s the rows' largest entries, so the
+//   rows cannot be met (a wrong-sign entry of g on a column without that
+//   bound counts as reaching the library's infinity, 1e20);
 // - a primal ray d (n entries) keeps the rows (A d = 0 on 'E' rows, <= 0 on
 //   'L', >= 0 on 'G'), the bounds (d_j >= 0 with a lower bound, <= 0 with
 //   an upper one), the quadratic terms (q_j d_j = 0) and lowers the
@@ -18,8 +20,8 @@
 #include "barrier/barrier_records.h"
 
 // Whether y, or y repaired (see certificate.cpp), is a Farkas ray whose
-// least row violation v / |y|_1 exceeds tolerance, by a margin clear of the
-// rounding of its sums.
+// least row violation exceeds tolerance times the row's largest entry, by a
+// margin clear of the rounding of its sums.
 bool farkas_ray_holds(const BarrierProblem *bp, const double *y, double tolerance);
 // Whether d (n entries), or d repaired, is a primal ray.
 bool primal_ray_holds(const BarrierProblem *bp, const double *d);

@@ -198,6 +198,42 @@ TEST_F(VerdictTest, QpVerdictIsTheSameOnEveryThreadCount) {
   EXPECT_LT(*high - *low, 1e-8 * std::fabs(*high));
 }
 
+// Infeasible LPs and QPs of the random known-optimum check (rows and
+// columns scaled by up to 1e4, or entries spread from 1e-6 to 1e6) that
+// ended undecided: the QP stalled with its rows violated and no Farkas ray
+// among its iterates (ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE), the LP's
+// refinement failed at its third iterate (ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED), and candidate rays
+// failed the test on entries that rounding left of the wrong sign.  Each
+// now ends primal infeasible, on its own certificate or on that of its rows
+// and bounds alone (presolve may prove it first).  A QP whose rows can
+// just be met (a rational solve finds a point) gets no such verdict.
+TEST_F(VerdictTest, InfeasibleModelsEndPrimalInfeasible) {
+  struct Case {
+    const char *file;
+    bool infeasible;
+  } cases[] = {{"lp_infeasible_wide_1677.sav", true},
+               {"qp_infeasible_scaled_2.sav", true},
+               {"qp_infeasible_wide_406.sav", true},
+               {"qp_infeasible_wide_421.sav", true},
+               {"qp_thin_feasible_wide_95.sav", false}};
+  for (const Case &c : cases) {
+    ZLVfreeprob(env(), &lp);
+    read(c.file);
+    for (int presolve : {0, 1}) {
+      SCOPED_TRACE(std::string(c.file) + ", presolve " + std::to_string(presolve));
+      const int rc = presolved_run(presolve);
+      const int stat = rc == 0 ? ZLVgetstat(env(), lp) : 0;
+      if (c.infeasible) {
+        EXPECT_TRUE(stat == ZLV_STAT_PRIMAL_INFEASIBLE || rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD)
+            << "rc " << rc << ", status " << stat;
+      } else {
+        EXPECT_EQ(rc, 0);
+        EXPECT_NE(stat, ZLV_STAT_PRIMAL_INFEASIBLE);
+      }
+    }
+  }
+}
+
 // The objective range is a limit: an objective beyond it ends the run with
 // ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED or ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED and the two lines
 // that say the verdict depends on the limit, at the first point that
