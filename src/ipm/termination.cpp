@@ -26,6 +26,7 @@
 #include "ipm/certificate.h"
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
+#include "ipm/problem_scaling.h"
 
 namespace {
 
@@ -90,9 +91,12 @@ bool point_primal_feasible(const BarrierPoint *pt) {
 
 // No point is optimal unless it is primal and dual feasible: complementarity
 // and gap vanish just as well on a point of an infeasible problem that
-// violates its rows.
-bool point_feasible(const BarrierPoint *pt) {
-  return point_primal_feasible(pt) && pt->rel_dual_inf < kFeasible;
+// violates its rows.  Where the barrier scaled the problem, in the caller's
+// units too.
+bool point_feasible(const BarrierObject *o) {
+  const BarrierPoint *pt = o->point;
+  return point_primal_feasible(pt) && pt->rel_dual_inf < kFeasible &&
+         barrier_point_meets_unscaled(o, kFeasible);
 }
 
 int stall_status(const BarrierPoint *pt) {
@@ -173,7 +177,7 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
   const BarrierIterState *st = o->state;
   const double rd = objective_scale(bp, pt->dual_obj), rp = objective_scale(bp, pt->primal_obj);
   const double gap = std::fabs(pt->gap);
-  const bool feasible = point_feasible(pt);
+  const bool feasible = point_feasible(o);
   if (g / rd < tol) {
     const bool closed = gap / rd < kGapAllowance * tol;
     if (closed && feasible) return ZLV_STAT_OPTIMAL;
@@ -207,7 +211,7 @@ int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, doub
   int status = 0;
   if (((g / rd < tol && gap / rd < kGapAllowance * tol) ||
        (g / rd < 10.0 * tol && gap / rd < 3.0 * tol)) &&
-      point_feasible(pt)) {
+      point_feasible(o)) {
     status = ZLV_STAT_OPTIMAL;
   }
   const double ratio = pt->tau / pt->kappa;

@@ -38,10 +38,10 @@
 // Their margin is a fixed share of the magnitudes involved, so neither is a
 // question of tolerances.
 //
-// Every distance from x* to a side is a share of the column's or the row's
-// own size, and the columns with a zero reduced cost and an open side have
-// full column rank together with the rows that bind (and Q): the optimal face
-// is bounded.
+// The columns with a zero reduced cost and an open side have full column
+// rank together with the rows that bind (and Q): the optimal face is
+// bounded.  Active inequality sides are rounded outwards, so x* meets every
+// row but the equalities exactly.
 #pragma once
 
 #include <algorithm>
