@@ -198,25 +198,29 @@ TEST_F(VerdictTest, QpVerdictIsTheSameOnEveryThreadCount) {
   EXPECT_LT(*high - *low, 1e-8 * std::fabs(*high));
 }
 
-// Infeasible LPs and QPs of the random known-optimum check (rows and
+// Models without an optimum from the random known-optimum check (rows and
 // columns scaled by up to 1e4, or entries spread from 1e-6 to 1e6) that
-// ended undecided: the QP stalled with its rows violated and no Farkas ray
-// among its iterates (ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE), the LP's
-// refinement failed at its third iterate (ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED), and candidate rays
-// failed the test on entries that rounding left of the wrong sign.  Each
-// now ends primal infeasible, on its own certificate or on that of its rows
-// and bounds alone (presolve may prove it first, and the LP's duals may
-// pass the objective range before).  A QP whose rows can
-// just be met (a rational solve finds a point) gets no such verdict.
-TEST_F(VerdictTest, InfeasibleModelsEndPrimalInfeasible) {
+// ended undecided: an infeasible QP stalled with its rows violated and no
+// Farkas ray among its iterates (ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE), an infeasible
+// LP's refinement failed at its third iterate (ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED), candidate
+// rays failed the test on entries that rounding left of the wrong sign, or
+// their repair stopped short on columns of very different sizes (the
+// unbounded LP, ZLV_STAT_NONOPTIMAL_PRIMAL_DUAL_INFEASIBLE with presolve).  Each now ends
+// with its verdict, on its own certificate or on that of its rows and
+// bounds alone (presolve may prove it first, and the duals of the
+// infeasible LP pass the objective range before).  A QP whose rows can just
+// be met (a rational solve finds a point) gets no verdict of infeasibility.
+TEST_F(VerdictTest, ModelsWithoutAnOptimumEndWithTheirVerdict) {
+  enum Truth { kInfeasible, kUnbounded, kThinFeasible };
   struct Case {
     const char *file;
-    bool infeasible;
-  } cases[] = {{"lp_infeasible_wide_1677.sav", true},
-               {"qp_infeasible_scaled_2.sav", true},
-               {"qp_infeasible_wide_406.sav", true},
-               {"qp_infeasible_wide_421.sav", true},
-               {"qp_thin_feasible_wide_95.sav", false}};
+    Truth truth;
+  } cases[] = {{"lp_infeasible_wide_1677.sav", kInfeasible},
+               {"qp_infeasible_scaled_2.sav", kInfeasible},
+               {"qp_infeasible_wide_406.sav", kInfeasible},
+               {"qp_infeasible_wide_421.sav", kInfeasible},
+               {"lp_unbounded_wide_1782.sav", kUnbounded},
+               {"qp_thin_feasible_wide_95.sav", kThinFeasible}};
   for (const Case &c : cases) {
     ZLVfreeprob(env(), &lp);
     read(c.file);
@@ -224,14 +228,22 @@ TEST_F(VerdictTest, InfeasibleModelsEndPrimalInfeasible) {
       SCOPED_TRACE(std::string(c.file) + ", presolve " + std::to_string(presolve));
       const int rc = presolved_run(presolve);
       const int stat = rc == 0 ? ZLVgetstat(env(), lp) : 0;
-      if (c.infeasible) {
-        // The dual objective passing the objective range says as much.
-        EXPECT_TRUE(stat == ZLV_STAT_PRIMAL_INFEASIBLE || stat == ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED ||
-                    rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD)
-            << "rc " << rc << ", status " << stat;
-      } else {
-        EXPECT_EQ(rc, 0);
-        EXPECT_NE(stat, ZLV_STAT_PRIMAL_INFEASIBLE);
+      const bool presolved = rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+      switch (c.truth) {
+        case kInfeasible:
+          EXPECT_TRUE(stat == ZLV_STAT_PRIMAL_INFEASIBLE ||
+                      stat == ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED || presolved)
+              << "rc " << rc << ", status " << stat;
+          break;
+        case kUnbounded:
+          EXPECT_TRUE(stat == ZLV_STAT_DUAL_INFEASIBLE ||
+                      stat == ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED || presolved)
+              << "rc " << rc << ", status " << stat;
+          break;
+        case kThinFeasible:
+          EXPECT_EQ(rc, 0);
+          EXPECT_NE(stat, ZLV_STAT_PRIMAL_INFEASIBLE);
+          break;
       }
     }
   }
