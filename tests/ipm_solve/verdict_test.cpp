@@ -249,6 +249,24 @@ TEST_F(VerdictTest, ModelsWithoutAnOptimumEndWithTheirVerdict) {
   }
 }
 
+// An LP whose presolve moved nearly all of its objective into the offset
+// (the reduced objective -232089, the offset 232090, the optimum 1.094):
+// the gap was measured against 1e-2 of the reduced objective, and the run
+// ended optimal 4e-6 off.  The gap is now measured against what the
+// objective reports, down to the rounding of its terms.
+TEST_F(VerdictTest, ObjectiveMovedIntoTheOffsetIsReachedToItsTolerance) {
+  read("wide_lp_1_6179.sav");
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+  double optimum = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &optimum), 0);
+  EXPECT_EQ(presolved_run(1), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  double value = 0.0;
+  EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+  EXPECT_NEAR(value, optimum, 1e-7 * (1.0 + std::fabs(optimum)));
+}
+
 // The objective range is a limit: an objective beyond it ends the run with
 // ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED or ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED and the two lines
 // that say the verdict depends on the limit, at the first point that
