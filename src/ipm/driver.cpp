@@ -292,6 +292,28 @@ bool resume_on_full(Driver &d) {
   return false;
 }
 
+// A crossover that ends infeasible or unbounded (from either simplex's side)
+// from a barrier point found primal and dual feasible contradicts that
+// point: the verdict rests on the crossover's tolerances on the scaled data.
+// The other simplex goes on from the crossover's basis and has the last
+// word.  0 or its status.
+int other_simplex(Driver &d) {
+  Problem *lp = d.lp;
+  if (!d.barrier.feasible) return 0;
+  if (lp->solstat != ZLV_STAT_INFEASIBLE && lp->solstat != ZLV_STAT_UNBOUNDED) return 0;
+  if (lp->solution) {
+    d.itcnt = lp->solution->itcnt;
+    d.phase1cnt = lp->solution->phase1cnt;
+  }
+  const Crossover kind = d.kind;
+  d.kind = kind == Crossover::kPrimal ? Crossover::kDual : Crossover::kPrimal;
+  d.options->advanced_start = 1;
+  const int status = simplex_run(d, lp, d.itcnt, d.phase1cnt, d.primal_pricing);
+  d.kind = kind;
+  if (lp->solution) add_crossover_counters(d, lp->solution);
+  return status;
+}
+
 // The last simplex run on the full problem, with the counts carried.
 int crossover_on_full(Driver &d) {
   Environment *env = d.env;
@@ -310,6 +332,7 @@ int crossover_on_full(Driver &d) {
       if (lp->solution) add_crossover_counters(d, lp->solution);
     }
   }
+  if (status == 0) status = other_simplex(d);
   d.crossover_time += elapsed_seconds(env) - t0;
   if (Solution *s = lp->solution) {
     s->baritcnt = d.baritcnt;

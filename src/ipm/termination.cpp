@@ -43,6 +43,10 @@ constexpr int kStallFrom = 20;
 constexpr double kConvergingShare = 0.5;
 // Relative infeasibility below which a side counts as feasible.
 constexpr double kFeasible = 1e-8;
+// The share of the size of x (and of a row's terms) that a row's residual
+// may keep at an optimal point of the homogeneous variant: the refinement
+// takes the directions' row residuals down to 1e-12 of the size of x.
+constexpr double kRowRounding = 1e-12;
 // Gap allowance once complementarity is below tolerance.
 constexpr double kGapAllowance = 50.0;
 // Standard variant: infeasibility is judged only from this iteration on.
@@ -86,8 +90,7 @@ double objective_scale(const BarrierProblem *bp, double v, double terms) {
 }
 
 // The sizes of the terms that the primal and the dual objective sum at the
-// point (the iteration's own units: tau is not divided out, as neither is
-// it from the gap's rounding).
+// point, divided by tau as the objectives are in the homogeneous variant.
 double objective_terms(const BarrierObject *o) {
   const BarrierProblem *bp = o->problem;
   const BarrierPoint *pt = o->point;
@@ -121,6 +124,47 @@ bool point_feasible(const BarrierObject *o) {
   const BarrierPoint *pt = o->point;
   return point_primal_feasible(pt) && pt->rel_dual_inf < kFeasible &&
          barrier_point_meets_unscaled(o, kFeasible);
+}
+
+// Whether every row and every upper bound holds on its own, in the caller's
+// units: its residual within the feasibility tolerance tol of 1 + |its
+// right-hand side| (or bound), beyond what the directions' refinement
+// leaves (kRowRounding of the size of x and of the row's terms |a_ij x_j|).
+// The point's residuals and x carry the factor tau; where the barrier
+// scaled the problem, row i of the factor's order carries its row factor
+// and column j the inverse of its column factor.
+bool rows_hold(const BarrierObject *o, double tol) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  const BarrierIterState *st = o->state;
+  const RowCopy *rc = bp->rowcopy;
+  const int n = bp->cols, m = bp->rows;
+  const double tau = pt->tau;
+  auto row_factor = [&](int i) {
+    return bp->row_scale ? bp->row_scale[o->permutation->perm[i]] : 1.0;
+  };
+  auto col_factor = [&](int j) { return bp->col_scale ? bp->col_scale[j] : 1.0; };
+  double x_size = 1.0;
+  for (int j = 0; j < n; ++j) x_size += std::fabs(pt->x[j]) * col_factor(j);
+  for (int i = 0; i < m; ++i) x_size += std::fabs(pt->x[n + i]) / row_factor(i);
+  auto holds = [&](double residual, double side, double terms) {
+    return std::fabs(residual) / tau <=
+           tol * (1.0 + std::fabs(side)) + kRowRounding * (x_size + terms) / tau;
+  };
+  for (int i = 0; i < m; ++i) {
+    double terms = std::fabs(pt->x[n + i]);
+    for (int e = rc->row_start[i]; e < rc->row_start[i + 1]; ++e)
+      terms += std::fabs(bp->matval[rc->position[e]] * pt->x[rc->column[e]]);
+    const double r = row_factor(i);
+    if (!holds(st->row_residual[i] / r, bp->rhs[i] / r, terms / r)) return false;
+  }
+  for (int j = 0; j < n; ++j) {
+    if (!ipm_has_upper(bp, j)) continue;
+    const double c = col_factor(j);
+    const double terms = (std::fabs(pt->x[j]) + std::fabs(pt->s[j])) * c;
+    if (!holds(st->upper_residual[j] * c, bp->ub[j] * c, terms)) return false;
+  }
+  return true;
 }
 
 int stall_status(const BarrierPoint *pt) {
@@ -229,6 +273,11 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
   return 0;
 }
 
+// The homogeneous variant closes gap and infeasibility at the same pace,
+// so its rows may lag the gap when the gap closes: optimality asks each row
+// to hold on its own too (rows_hold, to ZLV_PARAM_FEASIBILITY_TOL), where
+// a 1-norm beside the size of all of x (tau times the point's) let an
+// equality row with 1e-4 on its right miss by 7e-4.
 int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, double tol) {
   const BarrierPoint *pt = o->point;
   BarrierIterState *st = o->state;
@@ -237,7 +286,7 @@ int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, doub
   int status = 0;
   if (((g / rd < tol && gap / rd < kGapAllowance * tol) ||
        (g / rd < 10.0 * tol && gap / rd < 3.0 * tol)) &&
-      point_feasible(o)) {
+      point_feasible(o) && rows_hold(o, run_general(env)->feasibility_tol)) {
     status = ZLV_STAT_OPTIMAL;
   }
   const double ratio = pt->tau / pt->kappa;
