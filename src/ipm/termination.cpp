@@ -23,6 +23,7 @@
 #include "env/env.h"
 #include "env/param.h"
 #include "env/run_options.h"
+#include "ipm/certificate.h"
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
 #include "ipm/problem_scaling.h"
@@ -61,9 +62,11 @@ constexpr int kEqualityVerdictFrom = 2;
 constexpr double kNoProgress = 0.5;
 // The objective-shift warning: objective below this share of the offset.
 constexpr double kShiftShare = 1e-4;
-// The offset shrinks the scale of the relative tests at most by this
-// factor (see objective_scale).
+// The offset shrinks the scale of the relative tests at most by the first
+// factor, and no further than the second share of the sizes of the
+// objectives' terms (see objective_scale).
 constexpr double kShiftScaleFloor = 1e-2;
+constexpr double kTermsShare = 1e-6;
 
 double history_ratio(double now, double then) { return then == 0.0 ? 1e-10 : now / then; }
 
@@ -71,14 +74,35 @@ double history_ratio(double now, double then) { return then == 0.0 ? 1e-10 : now
 // The caller is told v plus the offset (the problem's constant term, such as
 // the costs of columns presolve fixed); when the offset cancels much of v, a gap small against v is
 // large against the value reported, so the scale is then the smaller one,
-// 1 + |v + offset|.  It is kept above kShiftScaleFloor times 1 + |v|: a
-// gap much below that is lost in the rounding of v itself (the terms of a
-// quadratic objective are often far larger than v), and the iteration
-// would stall short of it; the shift warning marks what stays uncertain.
-double objective_scale(const BarrierProblem *bp, double v) {
+// 1 + |v + offset|.  It is kept above kShiftScaleFloor times 1 + |v|, or
+// kTermsShare times the sizes of the terms the objectives sum (`terms`)
+// where that is less: a gap much below the latter is lost in the rounding
+// of the sums (the terms of a quadratic objective are often far larger than
+// v), and the iteration would stall short of it; the shift warning marks
+// what stays uncertain.  (With the first floor alone, an LP whose offset
+// cancelled all but 1.09 of v = -232089 ended optimal with a gap of 1e-5,
+// 4e-6 off its optimum, where its terms summed to 2.3e5.)
+double objective_scale(const BarrierProblem *bp, double v, double terms) {
   const double solved = 1.0 + std::fabs(v);
   const double reported = 1.0 + std::fabs(v + bp->objoffset);
-  return std::min(solved, std::max(reported, kShiftScaleFloor * solved));
+  const double floor = std::min(kShiftScaleFloor * solved, kTermsShare * terms);
+  return std::min(solved, std::max(reported, floor));
+}
+
+// The sizes of the terms that the primal and the dual objective sum at the
+// point, divided by tau as the objectives are in the homogeneous variant.
+double objective_terms(const BarrierObject *o) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  const bool lower_terms = ipm_nonzero_lower(bp);
+  double terms = 0.0;
+  for (int j = 0; j < bp->cols; ++j) {
+    terms += std::fabs(bp->obj[j] * pt->x[j]) + std::fabs(ipm_qdiag(bp, j) * pt->x[j] * pt->x[j]);
+    if (lower_terms && ipm_has_lower(bp, j)) terms += std::fabs(bp->lb[j] * pt->z[j]);
+    if (ipm_has_upper(bp, j)) terms += std::fabs(bp->ub[j] * pt->w[j]);
+  }
+  for (int i = 0; i < bp->rows; ++i) terms += std::fabs(bp->rhs[i] * pt->y[i]);
+  return terms / pt->tau;
 }
 
 bool both_feasible(const BarrierPoint *pt) { return pt->primal_state == 2 && pt->dual_state == 2; }
@@ -201,12 +225,26 @@ int residual_verdict(const BarrierObject *o, int pairs, double complementarity) 
   return ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
 }
 
+// A claim of infeasibility made by the residuals or by tau/kappa ends the
+// run only where its certificate holds on the problem's own data (what it
+// bears out: ZLV_STAT_PRIMAL_DUAL_INFEASIBLE with one ray becomes that
+// ray's status); without one the run goes on, to an optimum, to a
+// certificate found later or to the stall test, which ends it with what
+// its point shows.  Ended at once, such a run left a QP whose primal
+// infeasibility hovered near its tolerance optimal on one thread and
+// "not optimal" on four, as its rounding fell.
+int certified_claim(const Environment *env, const BarrierObject *o, int claim) {
+  if (claim < ZLV_STAT_PRIMAL_INFEASIBLE || claim > ZLV_STAT_PRIMAL_DUAL_INFEASIBLE) return claim;
+  return certified_verdict(o, claim, run_general(env)->feasibility_tol);
+}
+
 int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, double g,
                    double tol) {
   const BarrierProblem *bp = o->problem;
   const BarrierPoint *pt = o->point;
   const BarrierIterState *st = o->state;
-  const double rd = objective_scale(bp, pt->dual_obj), rp = objective_scale(bp, pt->primal_obj);
+  const double terms = objective_terms(o);
+  const double rd = objective_scale(bp, pt->dual_obj, terms), rp = objective_scale(bp, pt->primal_obj, terms);
   const double gap = std::fabs(pt->gap);
   const bool feasible = point_feasible(o);
   if (g / rd < tol) {
@@ -218,9 +256,11 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
     // the stall test.
     if (closed) {
       const int verdict = residual_verdict(o, pairs, pt->complementarity);
-      return verdict == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES ? 0 : verdict;
+      return verdict == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES
+                 ? 0
+                 : certified_claim(env, o, verdict);
     }
-    return infeasibility_from_residuals(env, o, pairs, pt->complementarity);
+    return certified_claim(env, o, infeasibility_from_residuals(env, o, pairs, pt->complementarity));
   }
   if (gap / rd < tol && gap / rp < tol && feasible) return ZLV_STAT_OPTIMAL;
   if (g / rd < 1.0 && g / rp < 1.0 && gap / rd < 1.0 && gap / rp < 1.0 &&
@@ -241,7 +281,8 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
 int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, double tol) {
   const BarrierPoint *pt = o->point;
   BarrierIterState *st = o->state;
-  const double rd = objective_scale(o->problem, pt->dual_obj), gap = std::fabs(pt->gap);
+  const double rd = objective_scale(o->problem, pt->dual_obj, objective_terms(o));
+  const double gap = std::fabs(pt->gap);
   int status = 0;
   if (((g / rd < tol && gap / rd < kGapAllowance * tol) ||
        (g / rd < 10.0 * tol && gap / rd < 3.0 * tol)) &&
@@ -251,7 +292,7 @@ int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, doub
   const double ratio = pt->tau / pt->kappa;
   const int k = it % BAR_RATIO_HISTORY;
   if (ratio / st->initial_ratio < tol && pt->tau < kTauVanished) {
-    status = certificate_status(o);
+    status = certified_claim(env, o, certificate_status(o));
   } else if (it >= kNoProgressFrom && ratio == st->ratio_history[k]) {
     ZLVmsg(env->results_channel, " Barrier - no progress.\n");
     status = ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED;
