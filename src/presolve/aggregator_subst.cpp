@@ -31,6 +31,19 @@ namespace {
 constexpr double kIntegerRound = 1e-10;
 // Relative slack of the single-sign test with both bounds finite.
 constexpr double kSingleSignSlack = 1e-13;
+// An entry, right-hand side or cost that an elimination brings below this
+// share of the larger of its two terms is what rounding left of a
+// cancellation, and counts as 0: rows that are parallel up to rounding
+// leave residues of 1e-16 of their entries, and such a residue, kept as an
+// entry, once served as the pivot that gave its column the value 1e16.
+constexpr double kCancelledShare = 1e-12;
+
+// before - change, or 0 where the two cancel (see kCancelledShare).
+double eliminated(double before, double change) {
+  const double v = before - change;
+  const double scale = std::max(std::fabs(before), std::fabs(change));
+  return std::fabs(v) <= kAggregatorDropTol || std::fabs(v) <= kCancelledShare * scale ? 0.0 : v;
+}
 
 // The end of an implied interval computed from another column's bound
 // (bd the doubt of that bound) and row r's right-hand side b (doubt b_doubt,
@@ -138,14 +151,15 @@ int merge_row(PresolveRecord *rec, Aggregator *agg, int i, int j, int r, double 
     }
     const bool is_new = cr < ci;
     const double before = is_new ? 0.0 : ival[p];
-    const double v = before - f * rval[q];
+    const double raw = before - f * rval[q];
+    const double v = eliminated(before, f * rval[q]);
     const int col = cr;
     const int st = aggregator_column_entry(agg->cols, col, i, v, is_new, r);
     if (st != 0) return st;
     const bool kept = std::fabs(v) > kAggregatorDropTol;
     // The new coefficient rounds (a dropped one is lost whole): over the
     // column's values this moves the row's activity.
-    *coef_err += (kept ? kRoundUnit * (std::fabs(before) + std::fabs(f * rval[q])) : std::fabs(v)) *
+    *coef_err += (kept ? kRoundUnit * (std::fabs(before) + std::fabs(f * rval[q])) : std::fabs(raw)) *
                  column_reach(rec, col);
     if (kept) {
       agg->merge_ind[n] = col;
@@ -390,11 +404,13 @@ int aggregator_eliminate(PresolveRecord *rec, Aggregator *agg, int j, int r, dou
     } else {
       agg->stale[i] = 1;
     }
+    // A right-hand side that cancels to rounding counts as 0; what is
+    // dropped joins its error.
     const double bi = rec->rhs[i] - f * br;
     pre_rhs_changed(rec, i, rec->rhs[i], f * br, std::fabs(f) * pre_rhs_err(rec, r) + coef_err,
                     std::fabs(f) * r_reach);
-    rec->rhs[i] = std::fabs(bi) <= kAggregatorDropTol ? 0.0 : bi;
-    if (rec->rhs_err && bi != rec->rhs[i]) rec->rhs_err[i] += std::fabs(bi);
+    rec->rhs[i] = eliminated(rec->rhs[i], f * br);
+    if (rec->rhs_err && rec->rhs[i] == 0.0) rec->rhs_err[i] += std::fabs(bi);
   }
   if (others > 0) return 0;
   // Without other rows no column entry followed the merge: row r's entries
@@ -425,8 +441,11 @@ int aggregator_substitute(PresolveRecord *rec, Aggregator *agg, int j, int r, do
     for (int p = 0; p < rec->rowcnt[r]; ++p) {
       const int k = agg->rows.ind[r][p];
       if (k == j) continue;
+      const double t = h * agg->rows.val[r][p];
       pre_cost_changed(rec, k, rec->obj[k], cj, cj_err, cj_reach, a, agg->rows.val[r][p]);
-      rec->obj[k] -= h * agg->rows.val[r][p];
+      const double ck = eliminated(rec->obj[k], t);
+      if (rec->cost_err && ck == 0.0) rec->cost_err[k] += std::fabs(rec->obj[k] - t);
+      rec->obj[k] = ck;
     }
     rec->obj[j] = 0.0;
   }
