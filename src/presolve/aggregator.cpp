@@ -290,8 +290,8 @@ void implied_bounds(const Run &run, int j, double *lower, double *upper) {
     const int n = rec->rowcnt[i];
     if ((sense == 'L' || sense == 'E') && rec->mininf[i] <= 1) {
       const double t = b - rec->minact[i];
-      const double e =
-          pre_quotient_err(t, pre_entries_activity_err(rec, i, rows.ind[i], rows.val[i], n, true), a);
+      const double e = pre_quotient_err(
+          t, pre_entries_activity_err(rec, i, rows.ind[i], rows.val[i], n, true), a);
       if (rec->mininf[i] == 0) {
         if (a <= 0.0) il = std::max(il, moved_out(rec, t / a + u, e + u_err, false));
         if (a > 0.0) iu = std::min(iu, moved_out(rec, t / a + l, e + l_err, true));
@@ -302,8 +302,8 @@ void implied_bounds(const Run &run, int j, double *lower, double *upper) {
     }
     if ((sense == 'G' || sense == 'E') && rec->maxinf[i] <= 1) {
       const double t = b - rec->maxact[i];
-      const double e =
-          pre_quotient_err(t, pre_entries_activity_err(rec, i, rows.ind[i], rows.val[i], n, false), a);
+      const double e = pre_quotient_err(
+          t, pre_entries_activity_err(rec, i, rows.ind[i], rows.val[i], n, false), a);
       if (rec->maxinf[i] == 0) {
         if (a >= 0.0) il = std::max(il, moved_out(rec, t / a + u, e + u_err, false));
         if (a < 0.0) iu = std::min(iu, moved_out(rec, t / a + l, e + l_err, true));

@@ -122,8 +122,8 @@ void aggregator_give_space_back(AggregatorLists &side, int l);
 void aggregator_release_list(AggregatorLists &side, int l);
 // Gives column k the bounds [lower, upper] (with the error and slack of the
 // bounds that move), moving its share of the activity data of its rows.
-void aggregator_move_bounds(PresolveRecord *rec, Aggregator *agg, int k, double lower,
-                            double upper, Doubt lower_doubt, Doubt upper_doubt);
+void aggregator_move_bounds(PresolveRecord *rec, Aggregator *agg, int k, double lower, double upper,
+                            Doubt lower_doubt, Doubt upper_doubt);
 // Rebuilds the working matrix from the row lists; 0, ZLV_ERR_NO_MEMORY or
 // ZLV_ERR_SIZE_LIMITS_TOO_LARGE.
 int aggregator_rebuild_matrix(PresolveRecord *rec);

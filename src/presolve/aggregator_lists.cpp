@@ -236,8 +236,8 @@ void aggregator_activity_update(PresolveRecord *rec, Aggregator *agg, int i, int
   if (ak_new != 0.0) apply_entry(rec, agg, i, k, ak_new, 1);
 }
 
-void aggregator_move_bounds(PresolveRecord *rec, Aggregator *agg, int k, double lower,
-                            double upper, Doubt lower_doubt, Doubt upper_doubt) {
+void aggregator_move_bounds(PresolveRecord *rec, Aggregator *agg, int k, double lower, double upper,
+                            Doubt lower_doubt, Doubt upper_doubt) {
   const AggregatorLists &cols = agg->cols;
   for (int s = 0; s < rec->colcnt[k]; ++s) {
     const int i = cols.ind[k][s];

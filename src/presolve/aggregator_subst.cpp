@@ -49,8 +49,8 @@ double eliminated(double before, double change) {
 // (bd the doubt of that bound) and row r's right-hand side b (doubt b_doubt,
 // the row's tolerance counted in its slack); *doubt receives its error and
 // slack.  Infinite when the bound is.
-double implied_end(double b, Doubt b_doubt, double a_other, double bound, Doubt bd,
-                   double a_self, bool lower_end, Doubt *doubt) {
+double implied_end(double b, Doubt b_doubt, double a_other, double bound, Doubt bd, double a_self,
+                   bool lower_end, Doubt *doubt) {
   *doubt = {};
   if (std::fabs(bound) >= kPreInf) return lower_end ? -kPreInf : kPreInf;
   const double num = b - a_other * bound;
@@ -159,8 +159,9 @@ int merge_row(PresolveRecord *rec, Aggregator *agg, int i, int j, int r, double 
     const bool kept = std::fabs(v) > kAggregatorDropTol;
     // The new coefficient rounds (a dropped one is lost whole): over the
     // column's values this moves the row's activity.
-    *coef_err += (kept ? kRoundUnit * (std::fabs(before) + std::fabs(f * rval[q])) : std::fabs(raw)) *
-                 column_reach(rec, col);
+    *coef_err +=
+        (kept ? kRoundUnit * (std::fabs(before) + std::fabs(f * rval[q])) : std::fabs(raw)) *
+        column_reach(rec, col);
     if (kept) {
       agg->merge_ind[n] = col;
       agg->merge_val[n++] = v;
@@ -189,9 +190,9 @@ bool aggregator_single_sign_free(const PresolveRecord *rec, const Aggregator *ag
   // Each comparison must hold with the activities' errors against it.
   const int n = rec->rowcnt[r];
   const double e_big = pre_beyond_tol(
-      rec,       pre_entries_activity_err(rec, r, agg->rows.ind[r], agg->rows.val[r], n, false), big);
+      rec, pre_entries_activity_err(rec, r, agg->rows.ind[r], agg->rows.val[r], n, false), big);
   const double e_small = pre_beyond_tol(
-      rec,       pre_entries_activity_err(rec, r, agg->rows.ind[r], agg->rows.val[r], n, true), small);
+      rec, pre_entries_activity_err(rec, r, agg->rows.ind[r], agg->rows.val[r], n, true), small);
   if (pre_inf_lower(l)) {
     return single_positive ? rec->mininf[r] == 1 && b - a * u + e_small <= small
                            : rec->maxinf[r] == 1 && b - a * u - e_big >= big;
@@ -219,7 +220,8 @@ bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *ag
   const double l1 = rec->lb[x1], u1 = rec->ub[x1];
   const Doubt l0d = pre_lb_doubt(rec, x0), u0d = pre_ub_doubt(rec, x0);
   const Doubt l1d = pre_lb_doubt(rec, x1), u1d = pre_ub_doubt(rec, x1);
-  const double size = std::max(column_reach(rec, x0) * std::fabs(a0), column_reach(rec, x1) * std::fabs(a1));
+  const double size =
+      std::max(column_reach(rec, x0) * std::fabs(a0), column_reach(rec, x1) * std::fabs(a1));
   const Doubt bd{pre_rhs_err(rec, r), pre_rhs_slack(rec, r) + pre_row_reach(rec, r, size)};
   // Each column's interval from the other's bounds.
   const bool same = a0 * a1 >= 0.0;

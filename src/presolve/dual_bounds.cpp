@@ -173,7 +173,8 @@ bool narrow(double &bound, double v, bool upper) {
 // be large, and their difference then keeps few digits.
 double safe_dual_bound(double d, double d_err, double a, double other, bool upper) {
   const double v = d / a + other;
-  const double e = pre_quotient_err(d, d_err, a) + kRoundUnit * (std::fabs(d / a) + std::fabs(other));
+  const double e =
+      pre_quotient_err(d, d_err, a) + kRoundUnit * (std::fabs(d / a) + std::fabs(other));
   return pre_moved_out(v, e, upper);
 }
 

@@ -109,7 +109,8 @@ int presolve_dual_fixing(Environment *env, PresolveRecord *rec) {
       }
     } else if (c < -kZeroCost) {
       const bool sure = !pre_inf_upper(rec->ub[j]) || c < -unbounded_zero;
-      if (!s.blocks_up && sure && fixable(rec, j, true)) st = presolve_fix_at_bound(env, rec, j, true);
+      if (!s.blocks_up && sure && fixable(rec, j, true))
+        st = presolve_fix_at_bound(env, rec, j, true);
     } else {
       st = zero_cost_column(env, rec, j, s);
     }

@@ -6,14 +6,18 @@
 //   - a row that its activity can never violate ('L' with M <= b, 'G' with
 //     m >= b, 'E' with both) is redundant and goes without a record;
 //   - a row that its activity can never meet ('L' with m > b, 'G' with
-//     M < b, beyond a margin of a hundred feasibility tolerances) makes the
-//     problem infeasible;
+//     M < b, beyond a margin of a hundred feasibility tolerances, relative to
+//     the size of the row's terms, and the errors and slacks of the numbers
+//     in m or M, presolve/rounding.h) makes the problem infeasible;
 //   - a row whose bound the activity can only just meet ('L' or 'E' with
 //     m >= b: forcing at the minimum; 'G' or 'E' with M <= b: forcing at the
 //     maximum) holds only with every column at the bound that gives that
 //     activity.  The columns are fixed there (kinds 5 and 6) and the row goes
 //     under a record of kind 10 or 11, from which the replay gives the row the
-//     dual that makes the fixed columns' reduced costs dual feasible.
+//     dual that makes the fixed columns' reduced costs dual feasible.  A
+//     column whose whole range moves the activity by no more than the
+//     margin of that test leaves the row as it is: the row cannot tell where
+//     such a column sits (an entry of 1e-11 that a substitution left).
 #include <cmath>
 
 #include "env/channel.h"
@@ -27,7 +31,8 @@ namespace {
 // An activity within this of the right-hand side meets it.
 constexpr double kMeetTol = 1e-10;
 // A row is infeasible only when its activity misses the right-hand side by
-// more than this many feasibility tolerances; closer misses are forced.
+// more than this many feasibility tolerances (relative to the size of its
+// terms); closer misses, up to that many absolute ones, are forced.
 constexpr double kInfeasibleFactor = 100.0;
 
 // The live columns of row i go to the bounds that give its minimum
@@ -105,7 +110,7 @@ int check_row(Environment *env, PresolveRecord *rec, int i) {
     return presolve_remove_row(env, rec, i, 1);
   }
   // The miss must exceed the margin, relative to the size of the row's
-  // terms, by more than the activity's error.
+  // terms, by more than the activity's error and slack.
   const auto proven = [rec, i](double d, bool minimum) {
     if (d <= kInfeasibleFactor * rec->feas_tol) return false;
     const ActivityError e = pre_activity_error(rec, i, minimum);

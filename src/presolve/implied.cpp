@@ -209,8 +209,8 @@ void presolve_implied_column_bounds(const PresolveRecord *rec, const ImpliedBoun
                     ld, ud, iu, il);
       }
       if (use_max) {
-        imply_entry(a, b - rec->maxact[i], max_doubt, rec->maxinf[i], false, rec->lb[k],
-                    rec->ub[k], ld, ud, iu, il);
+        imply_entry(a, b - rec->maxact[i], max_doubt, rec->maxinf[i], false, rec->lb[k], rec->ub[k],
+                    ld, ud, iu, il);
       }
       ib.iu[k] = iu.value;
       ib.iu_err[k] = iu.doubt.err;

@@ -43,6 +43,8 @@
 // problem infeasible.  The narrow form of the rule takes only two
 // equality rows of more than one entry whose right-hand sides agree, and
 // removes one of them (singleton rows are the singleton rule's).
+#include "presolve/parallel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -51,7 +53,6 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/mem.h"
-#include "presolve/parallel.h"
 #include "presolve/rounding.h"
 #include "zolva.h"
 

@@ -360,10 +360,10 @@ int presolve_column_pair(Environment *env, PresolveRecord *rec, ParallelWork &wo
   if (q.proportional) q.r = r = 0.5 * (cost_ratio + r);
   q.cj = rec->objsen * c_j / r;
   q.ck = rec->objsen * c_k;
-  q.cost_err = (pre_cost_err(rec, j) + pre_cost_slack(rec, j) + kRoundUnit * std::fabs(c_j)) /
-                   std::fabs(r) +
-               pre_cost_err(rec, k) + pre_cost_slack(rec, k) + kRoundUnit * std::fabs(c_k) +
-               pre_cost_tol(rec, k, pre_cost_size(rec, j) / std::fabs(r));
+  q.cost_err =
+      (pre_cost_err(rec, j) + pre_cost_slack(rec, j) + kRoundUnit * std::fabs(c_j)) / std::fabs(r) +
+      pre_cost_err(rec, k) + pre_cost_slack(rec, k) + kRoundUnit * std::fabs(c_k) +
+      pre_cost_tol(rec, k, pre_cost_size(rec, j) / std::fabs(r));
   const int n = q.finite(j) + q.finite(k);
   const int before = rec->cols_gone;
   bool fixed = false;

@@ -28,9 +28,10 @@ namespace {
 constexpr double kDependencyPivotTol = 1e-8;
 
 // The empty-column step of the column check (dual reductions).  The cost
-// proves the problem unbounded only when its sign survives the cost's
-// error; a cost that may be zero leaves the column at a finite bound, or
-// at 0 when it has none.
+// proves the problem unbounded only beyond the optimality tolerance,
+// relative to the cost's size, and its error and slack
+// (presolve/rounding.h); a cost that may be zero leaves the column at a
+// finite bound, or at 0 when it has none.
 int check_empty_column(Environment *env, PresolveRecord *rec, double lower, double upper,
                        double cost, int j) {
   const double c = rec->objsen * cost;
@@ -66,7 +67,8 @@ int check_empty_column(Environment *env, PresolveRecord *rec, double lower, doub
 }
 
 // An empty row holds 0 against its right-hand side; tol covers the
-// tolerance and the error the right-hand side carries.
+// tolerance (relative to the size of the terms folded into the right-hand
+// side) and the right-hand side's error and slack.
 bool empty_row_infeasible(char sense, double rhs, double tol) {
   if (sense == 'L') return rhs < -tol;
   if (sense == 'G') return rhs > tol;

@@ -8,8 +8,8 @@ namespace {
 // The share of one entry (a, column k) in the error of an activity side:
 // the error of the bound the side uses, and the term's magnitude for the
 // rounding of the sum and for the side's largest term.
-inline void activity_term_err(const PresolveRecord *rec, int k, double a, bool minimum,
-                              double *err, double *slack, double *sum, double *largest) {
+inline void activity_term_err(const PresolveRecord *rec, int k, double a, bool minimum, double *err,
+                              double *slack, double *sum, double *largest) {
   const bool lower = (a > 0.0) == minimum;
   const double bound = lower ? rec->lb[k] : rec->ub[k];
   if (std::fabs(bound) >= kPreInf) return;
@@ -37,8 +37,8 @@ ActivityError pre_activity_error(const PresolveRecord *rec, int i, bool minimum)
   return {err + kRoundUnit * (count + 2) * sum, slack, largest};
 }
 
-double pre_entries_activity_err(const PresolveRecord *rec, int i, const int *ind,
-                                const double *val, int count, bool minimum) {
+double pre_entries_activity_err(const PresolveRecord *rec, int i, const int *ind, const double *val,
+                                int count, bool minimum) {
   double err = pre_rhs_err(rec, i);
   double slack = 0.0;
   double sum = std::fabs(rec->rhs[i]);

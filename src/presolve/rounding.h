@@ -27,23 +27,26 @@
 // terms, tf max(1, size), as the optimizers judge a scaled row, and a cost
 // is zero within the optimality tolerance relative to its size.  A number
 // derived from a row is exact for the exact row, but a point that meets the
-// row only within its tolerance may lie farther off: by tf max(1, size) / a_j
-// in a column the row fixes, which a small a_j makes large.  The record keeps
-// that reach as well, the slack of every number (rhs_slack, lb_slack,
-// ub_slack, cost_slack), carried like the errors.  A chain of exact
-// deductions through small coefficients may prove a model infeasible that
-// the optimizers, within their tolerances, solve; with the slack counted it
-// does not.
+// row only within its tolerance may lie farther off: by tf size / a_j in a
+// column the row fixes, which a small a_j makes large (never beyond the
+// column's bounds, though).  The record keeps that reach as well, the slack
+// of every number (rhs_slack, lb_slack, ub_slack, cost_slack), carried like
+// the errors.  A chain of exact deductions through small coefficients may
+// prove a model infeasible that the optimizers solve within their
+// tolerances; with the slacks counted it does not.
 //
-// Four rules follow:
+// The rules that follow:
 //   - a proof that the model is infeasible or unbounded must hold beyond the
 //     tolerance, the errors and the slacks of the numbers it rests on;
-//   - a bound derived from a row is moved outward by its error, so that it
-//     never cuts off a point the exact row allows;
+//   - a bound derived from a row is moved outward by its error where the
+//     column's other rows would notice that error, so that it never cuts off
+//     a point the exact row allows and those rows need;
 //   - a column is fixed at a derived value only when the error of that value,
 //     carried into each of the column's other rows, stays a small share of
 //     that row's tolerance (pre_fix_accurate); otherwise the rows would
-//     describe a different model than the one given.
+//     describe a different model than the one given;
+//   - a bound counts as implied by a row when it is implied up to the
+//     tolerance; an error beyond that must be on the bound's side.
 // On ordinary data every error is a few units of rounding and changes no
 // decision.
 #pragma once
@@ -65,31 +68,33 @@ constexpr double kFixErrorShare = 1e-2;
 // data give exact bounds.  The error is still counted.
 constexpr double kNegligibleShare = 1e-12;
 
-// Error of column j's lower (upper) bound; 0 when the record keeps none.
+// Entry k of one of the record's error arrays; 0 when the record keeps none.
+inline double pre_doubt_entry(const double *a, int k) { return a ? a[k] : 0.0; }
+// Errors of column j's bounds, row i's right-hand side, column j's cost.
 inline double pre_lb_err(const PresolveRecord *rec, int j) {
-  return rec->lb_err ? rec->lb_err[j] : 0.0;
+  return pre_doubt_entry(rec->lb_err, j);
 }
 inline double pre_ub_err(const PresolveRecord *rec, int j) {
-  return rec->ub_err ? rec->ub_err[j] : 0.0;
+  return pre_doubt_entry(rec->ub_err, j);
 }
 inline double pre_rhs_err(const PresolveRecord *rec, int i) {
-  return rec->rhs_err ? rec->rhs_err[i] : 0.0;
+  return pre_doubt_entry(rec->rhs_err, i);
 }
 inline double pre_cost_err(const PresolveRecord *rec, int j) {
-  return rec->cost_err ? rec->cost_err[j] : 0.0;
+  return pre_doubt_entry(rec->cost_err, j);
 }
 // Slacks of the same numbers (presolve proofs only).
 inline double pre_lb_slack(const PresolveRecord *rec, int j) {
-  return rec->lb_slack ? rec->lb_slack[j] : 0.0;
+  return pre_doubt_entry(rec->lb_slack, j);
 }
 inline double pre_ub_slack(const PresolveRecord *rec, int j) {
-  return rec->ub_slack ? rec->ub_slack[j] : 0.0;
+  return pre_doubt_entry(rec->ub_slack, j);
 }
 inline double pre_rhs_slack(const PresolveRecord *rec, int i) {
-  return rec->rhs_slack ? rec->rhs_slack[i] : 0.0;
+  return pre_doubt_entry(rec->rhs_slack, i);
 }
 inline double pre_cost_slack(const PresolveRecord *rec, int j) {
-  return rec->cost_slack ? rec->cost_slack[j] : 0.0;
+  return pre_doubt_entry(rec->cost_slack, j);
 }
 // Size of the terms of row i's right-hand side (of column j's cost).
 inline double pre_rhs_size(const PresolveRecord *rec, int i) {
@@ -225,8 +230,8 @@ inline double pre_activity_err(const PresolveRecord *rec, int i, bool minimum) {
 }
 // The same for row i given by the entries ind, val (count of them), all live:
 // the aggregator's lists.
-double pre_entries_activity_err(const PresolveRecord *rec, int i, const int *ind,
-                                const double *val, int count, bool minimum);
+double pre_entries_activity_err(const PresolveRecord *rec, int i, const int *ind, const double *val,
+                                int count, bool minimum);
 // Whether column j may be fixed at the value v of error err: the error,
 // times the column's coefficient in each of its live rows (but the row
 // `from` that gives the value, if any), is a small share of that row's

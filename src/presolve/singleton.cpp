@@ -109,8 +109,8 @@ bool equality_value(const PresolveRecord *rec, int m, double g, Doubt gd, double
 double term_size(const PresolveRecord *rec, int m, double a) {
   const double l = rec->lb[m];
   const double u = rec->ub[m];
-  return std::fabs(a) * std::max(pre_inf_lower(l) ? 0.0 : std::fabs(l),
-                                 pre_inf_upper(u) ? 0.0 : std::fabs(u));
+  return std::fabs(a) *
+         std::max(pre_inf_lower(l) ? 0.0 : std::fabs(l), pre_inf_upper(u) ? 0.0 : std::fabs(u));
 }
 
 int singleton_row(Environment *env, PresolveRecord *rec, int i) {
@@ -120,11 +120,11 @@ int singleton_row(Environment *env, PresolveRecord *rec, int i) {
   const double g = rec->rhs[i] / a;
   // g's error, and its slack: a value within the row's tolerance (and the
   // right-hand side's slack), divided by a, still meets the row.
-  const Doubt gd{pre_quotient_err(rec->rhs[i], pre_rhs_err(rec, i), a),
-                 pre_capped_slack((pre_row_reach(rec, i, term_size(rec, m, a)) +
-                                   pre_rhs_slack(rec, i)) /
-                                      std::fabs(a),
-                                  rec->lb[m], rec->ub[m])};
+  const Doubt gd{
+      pre_quotient_err(rec->rhs[i], pre_rhs_err(rec, i), a),
+      pre_capped_slack(
+          (pre_row_reach(rec, i, term_size(rec, m, a)) + pre_rhs_slack(rec, i)) / std::fabs(a),
+          rec->lb[m], rec->ub[m])};
   const double l = rec->lb[m];
   const double u = rec->ub[m];
   double nl = l;
@@ -211,7 +211,7 @@ void effective_bounds(const PresolveRecord *rec, int r, double a, double *el, do
   if (pre_inf_lower(l) || pre_inf_upper(u) || rec->sense[r] != 'E') return;
   const double b = rec->rhs[r];
   // A bound counts as implied only when the implied one, moved by its
-  // error, still lies within it.
+  // error beyond the tolerance, still lies within it.
   bool dropped = false;
   if (rec->mininf[r] == 0) {
     const double p = (b - rec->minact[r]) / a;
@@ -280,41 +280,24 @@ bool cost_fits_row(const PresolveRecord *rec, int j, char s, double a, double c)
   return ap > 0.0 ? sc + err < rec->feas_tol : sc - err > -rec->feas_tol;
 }
 
-// The upper bound that row r implies for x_j and its error; false when it
-// implies none.
-bool implied_upper(const PresolveRecord *rec, int r, double a, double l, double *iu,
-                   double *err) {
-  const double b = rec->rhs[r];
+// The upper bound (upper set) or lower bound that row r implies for x_j,
+// whose other bound is `other`, and its error; false when it implies none.
+// An upper bound comes from the minimum activity for a > 0 and from the
+// maximum for a < 0; a lower bound the other way round.
+bool implied_bound(const PresolveRecord *rec, int r, double a, double other, bool upper,
+                   double *bound, double *err) {
   const char s = rec->sense[r];
-  const bool from_min = a > 0.0 && s != 'G';
-  const bool from_max = a < 0.0 && s != 'L';
+  // The minimum activity bounds 'L' and 'E' rows, the maximum 'G' and 'E'.
+  const bool from_min = a != 0.0 && (a > 0.0) == upper && s != 'G';
+  const bool from_max = a != 0.0 && (a > 0.0) != upper && s != 'L';
   if (!from_min && !from_max) return false;
   const double act = from_min ? rec->minact[r] : rec->maxact[r];
   const int inf = from_min ? rec->mininf[r] : rec->maxinf[r];
+  const bool other_inf = upper ? pre_inf_lower(other) : pre_inf_upper(other);
   if (inf == 0) {
-    *iu = (b - act + a * l) / a;
-  } else if (inf == 1 && pre_inf_lower(l)) {
-    *iu = (b - act) / a;
-  } else {
-    return false;
-  }
-  *err = pre_activity_err(rec, r, from_min) / std::fabs(a);
-  return true;
-}
-
-bool implied_lower(const PresolveRecord *rec, int r, double a, double u, double *il,
-                   double *err) {
-  const double b = rec->rhs[r];
-  const char s = rec->sense[r];
-  const bool from_max = a > 0.0 && s != 'L';
-  const bool from_min = a < 0.0 && s != 'G';
-  if (!from_min && !from_max) return false;
-  const double act = from_min ? rec->minact[r] : rec->maxact[r];
-  const int inf = from_min ? rec->mininf[r] : rec->maxinf[r];
-  if (inf == 0) {
-    *il = (b - act + a * u) / a;
-  } else if (inf == 1 && pre_inf_upper(u)) {
-    *il = (b - act) / a;
+    *bound = (rec->rhs[r] - act + a * other) / a;
+  } else if (inf == 1 && other_inf) {
+    *bound = (rec->rhs[r] - act) / a;
   } else {
     return false;
   }
@@ -330,13 +313,11 @@ bool implied_free(const PresolveRecord *rec, int r, double a, double l, double u
   double bound = 0.0;
   double err = 0.0;
   const bool upper_free =
-      pre_inf_upper(u) ||
-      (implied_upper(rec, r, a, l, &bound, &err) &&
-       bound + pre_beyond_tol(rec, err, bound) <= u + kImpliedMargin);
+      pre_inf_upper(u) || (implied_bound(rec, r, a, l, true, &bound, &err) &&
+                           bound + pre_beyond_tol(rec, err, bound) <= u + kImpliedMargin);
   const bool lower_free =
-      pre_inf_lower(l) ||
-      (implied_lower(rec, r, a, u, &bound, &err) &&
-       bound - pre_beyond_tol(rec, err, bound) >= l - kImpliedMargin);
+      pre_inf_lower(l) || (implied_bound(rec, r, a, u, false, &bound, &err) &&
+                           bound - pre_beyond_tol(rec, err, bound) >= l - kImpliedMargin);
   return upper_free && lower_free;
 }
 

@@ -1,0 +1,208 @@
+// Presolve on models whose entries span 1e-6 to 1e6: each case is cut down
+// from an optimal random model (every other row dropped and every other
+// column fixed at the optimum while the fault stayed) and was once proven
+// infeasible or unbounded by presolve.  Presolve must leave each feasible
+// and keep its optimum; the cases beside them keep the proofs that hold.
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "presolve/presolve.h"
+#include "presolve/reduce.h"
+#include "presolve_fixture.h"
+
+namespace {
+
+// One model, why presolve once failed on it, and its optimum (found without
+// presolve).
+struct WideCase {
+  const char *name;
+  DenseLp model;
+  double optimum;
+};
+
+void PrintTo(const WideCase &c, std::ostream *os) { *os << c.name; }
+
+// The optimum is judged as the random check judges it.
+constexpr double kOptimumTol = 1e-6;
+
+const WideCase kWideCases[] = {
+    {"EmptiedEqualityRow",
+     // Two singleton rows fix both columns; the third row, an equality of terms near 3.4e5, is left
+     // empty with the rounding of those terms, -1.4e-6 ("Infeasibility row").
+     dense_model_sensed(1, {-293.00769251634404, -336.60375642453033}, {-kInf, 1.3128019502227328},
+                        {kInf, 9.635631137948053},
+                        {{5.768627903861423, 125545.87467907796},
+                         {217.1370641166117, 0.0},
+                         {0.0, 53.88856578300382}},
+                        "EEE", {339557.7255439583, 1132.0830521332402, 145.73683234490454}),
+     -2437.96310504},
+    {"EqualitySingletonOfASmallCoefficient",
+     // Once x1 is fixed, 5.2e-4 x0 = ... fixes x0 from a right-hand side left from terms of 5.5e5:
+     // the value is off by 8e-8, which the 'G' row's coefficient of 1.5e3 turns into a miss of
+     // 1.2e-4 ("Infeasibility row").
+     dense_model_sensed(1, {-3589.9026682461513, -75460.52088832861}, {-2.4775361647473755, -kInf},
+                        {1.0715360301063446, 3.276860269736847},
+                        {{0.0, -961.3342552932861},
+                         {0.0005229537182073499, -95731.8660746114},
+                         {-1509.268990068511, 1.5521408513955665e-06}},
+                        "EEG", {5721.185809774326, 569728.7813876137, -135.48620831275207}),
+     448765.719116},
+    {"TwoColumnRowHandsOnARoundedBound",
+     // The two-column row 1.9e5 x0 + 3.1e-6 x6 = -31782.3 hands x6 an upper bound 5.5e-7 below the
+     // optimum's x6, computed from terms of 3.2e4 over 3.1e-6; a forcing row then fixes x6 there
+     // ("Infeasibility row").
+     dense_model_sensed(
+         1,
+         {239898.87401249126, 745463.9195881425, -21393.29968467446, -93133.57198280866,
+          -6510.515099629147, 127100.11208170762, -746.0977762313566},
+         {-0.16691974455405578, -8.102444372807252, 0.9258656033999224, -kInf, -kInf, -kInf, -kInf},
+         {0.45226011832663426, -7.693965095618263, 1.033888821945757, kInf, kInf,
+          1.9098516350423913, 3.1858458914193983},
+         {{0.0, 0.0428220748260482, -3.34277088327996e-05, 0.0, 0.3139276222620961, 0.0, 0.0},
+          {-5.713404968283802e-05, 0.0, -1656.601258496656, 0.0, 0.0, 671143.9104238505, 0.0},
+          {0.0, 0.0, 0.0, -137818.42980651194, -9956.43592213166, 0.0, -1011.9616240379376},
+          {0.0, 0.0, 0.0, -1521.6418662940016, 0.0, 0.0, 0.0},
+          {0.0, 0.0, 0.0, 0.0, 0.044100505763763696, 0.0, -100.54406570793348},
+          {190404.68054449192, 0.0, 0.0, 0.0, 0.0, 0.0, 3.1285731662305516e-06}},
+         "EEEGEE",
+         {-0.6909658720649705, 1190854.0241451033, 139243.96269320018, 1410.276917297378,
+          59.8549030839629, -31782.300640247162}),
+     -5782500.38546},
+    {"SingletonRowBoundFromASmallCoefficient",
+     // 1.8e-5 x0 >= ... gives x0 a lower bound 2.3e-7 above the optimum's x0, which the entry 3.5e4
+     // of the 'L' row turns into a miss ("Row ... infeasible, all entries at implied bounds").
+     dense_model_sensed(
+         -1, {247408.81817916434, -12.6155377954581, -198460.07225086272},
+         {1.9322485296327394, 5.544336517497701, -kInf},
+         {3.2662079028302706, kInf, -8.470148011154738},
+         {{0.0, -2.001559035249821, 0.0},
+          {1.763638216909331e-05, -0.026516318370245096, 0.0},
+          {35497.65359961003, 0.0, 3.500355807769838e-05},
+          {0.0, 0.0, 0.03507395110384577}},
+         "EGLG", {-11.097316851373762, -0.14697723125631687, 76808.59414935394, -8.18099598782807}),
+     46826059.0204},
+    {"ForcingRowOverAColumnItCannotDecide",
+     // After a substitution a 'G' row holds x1 with the entry 8e-12: its maximum meets the right-
+     // hand side to 1e-11 whatever x1 is, and forcing the row fixed x1 at its upper bound, far from
+     // the optimum ("Row ... infeasible, all entries at implied bounds").
+     dense_model_sensed(
+         -1, {-669323.1264375394, 1684836.3169122112, -654928.3094005806, -7.454160770280454},
+         {-kInf, 0.45046070312133857, -7.957810924445046, -9.527147788518445},
+         {kInf, 1.6977319507656956, kInf, -9.1955708204824},
+         {{1.3736620079509097e-05, 0.0, -0.0015903371425394686, 0.0},
+          {0.0, 6.9762184622285215, 2.161279019161058e-06, -0.0070092295694676775},
+          {831115.9185575446, -0.4854353183179579, 0.0, 0.0}},
+         "GEE", {0.012633532370148592, 3.2092730405657055, -1335311.1360745002}),
+     7046744.86353},
+    {"ForcingRowMissWithinItsTolerance",
+     // The equality -2.3e-4 x0 = -9.2e-4 fixes x0; the ranged row of terms near 7e5 then misses its
+     // range by 0.016, 2e-8 of its size ("Row ... infeasible, all entries at implied bounds").
+     dense_model_sensed(1, {-268838.52046556474}, {-1.6808736403630977}, {6.492320250984335},
+                        {{175610.71555376935}, {-0.0002323751359548395}}, "RE",
+                        {696327.6311672492, -0.0009214086458086967}, {-0.6684188907966018, 0.0}),
+     -1065992.41129},
+    {"ImpliedBoundsOfRoundedRows",
+     // Bounds implied through entries of 1e-6 and 8e5 make a row miss by more than the absolute
+     // tolerance ("Implied bounds make row ... infeasible").
+     dense_model_sensed(
+         -1, {2717548.831380188, 494.592168786522, 53.23780377413187},
+         {-8.438708023469868, -kInf, 1.2856612414837105}, {-1.6266899444477563, kInf, kInf},
+         {{0.0, 0.4252837738788058, 183.50367081989918},
+          {-809619.1017818311, -147.66456968585052, -0.015011426113637686},
+          {0.0, -0.0005512866800363864, 1.2796034758432819e-06},
+          {0.001584964282626506, 0.0, 0.0}},
+         "RGEE",
+         {239.56643318837595, 5079785.27392301, -0.0047205406343730745, -0.009947002225089818},
+         {-1.1646276738028973, 0.0, 0.0, 0.0}),
+     -17050630.9177},
+    {"ParallelRowsApartByRounding",
+     // Two singleton rows of x0, -3.0e5 x0 = 1.2e6 and -1.6e-5 x0 = 6.0e-5, are parallel with the
+     // ratio 1.9e10: the gap of their right-hand sides, 0.12, is the rounding of the second times
+     // that ratio ("Constraints ... are inconsistent").
+     dense_model_sensed(1, {227154.41645660202, -57911.309328016774},
+                        {-6.965344745898645, -1.4688516618550835}, {kInf, 10.59379448191253},
+                        {{-299868.9357343187, 0.0},
+                         {-2.5372531360233947e-05, -1948.849401776771},
+                         {-1.552039831130883e-05, 0.0}},
+                        "ELE", {1159121.2394093499, -16482.747971069766, 5.9992948081344366e-05}),
+     -1491549.141},
+    {"DualBoundsFromLargeDifferences",
+     // Dual bounds of 1e15 subtracted from one another leave a lower bound 4.5 for a row's dual
+     // that the optimum's 4.17 violates ("Primal unbounded due to dual bounds").
+     dense_model_sensed(
+         1, {-4.706057529156472, 25766.401862142604, -44941.97364406915, -3593.1404970866065},
+         {-kInf, -kInf, -kInf, -kInf}, {-0.7529933049980855, kInf, kInf, kInf},
+         {{0.0, 0.0, -58469.3649379109, -0.004908410400091328},
+          {-1.3113590295687405, 32505.93688108317, 6.180859471874104e-05, 0.0},
+          {0.0, -8.909918884643329, 0.0, 2906.7793226920116}},
+         "GGR", {217118.16271005408, -53657.14871649582, -13143.248986915642},
+         {0.0, 0.0, -3.0150818293113844}),
+     140621.337657},
+    {"EmptyColumnWithARoundedCost",
+     // Free column singletons substituted through rows with an entry 1.6e-6 leave the free column
+     // x3 empty with a cost that rounding moved away from 0 ("Dual infeasible due to empty
+     // column").
+     dense_model_sensed(
+         1,
+         {0.06029237432276788, 7.6695853888356496, 6.591374586359407, -11.13618219411932,
+          -0.3773167599525698},
+         {-kInf, -kInf, 0.7394334167952386, -kInf, -kInf},
+         {15.117820131330369, kInf, kInf, kInf, kInf},
+         {{0.0, 0.019601175274429124, 0.0, 0.009235842855823862, 0.24708578481907284},
+          {-0.16345452745140493, -20.87420496371343, -17.86942429072208, 0.0,
+           1.5726805604144054e-06},
+          {0.0, -0.0010217578662456846, 0.0, -54.067219243132605, 0.0}},
+         "LLG", {-1.443441420677118, 66.13443566597661, 234.02091042576285}),
+     25.9497196018},
+    {"EqualitySingletonWithinItsTolerance",
+     // The equality singleton row of the range column gives a value outside its bounds by less than
+     // the row's tolerance relative to its terms of 5e6 ("Infeasible column").
+     dense_model_sensed(1, {-8239266.141383523, 561219.3187579614, -4903112.6399943335},
+                        {9.155717094146162, -kInf, 4.07307367690267},
+                        {kInf, kInf, 4.07307367690267},
+                        {{-0.0011511567781215335, -8.16863506171713e-06, -58.58738302963715},
+                         {536895.9915528336, 0.0, 2.0975783969654782e-06},
+                         {0.0, 1.316972875514072, 0.0}},
+                        "ERE", {-238.64147735976277, 5019368.296703605, -1.9776444755569318},
+                        {0.0, 0.19027982652187347, 0.0}),
+     -97841291.3166},
+};
+
+class WidePresolve : public PresolveTest, public ::testing::WithParamInterface<WideCase> {};
+
+// Presolve leaves the model feasible, and the dual simplex reaches the
+// optimum through it.  (Its final check judges the unscaled rows against
+// absolute tolerances, which rounding on entries of 1e6 may exceed: the
+// status may then say so while the point is the optimum.)
+TEST_P(WidePresolve, KeepsTheOptimum) {
+  const WideCase &c = GetParam();
+  load(c.model);
+  ASSERT_EQ(presolve(), 0) << results.text;
+  ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+  const int status = ZLVgetstat(env(), lp);
+  EXPECT_TRUE(status == ZLV_STAT_OPTIMAL ||
+              status == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
+      << status;
+  double z = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &z), 0);
+  EXPECT_NEAR(z, c.optimum, kOptimumTol * (1.0 + std::fabs(c.optimum)));
+}
+
+// A proof beyond the tolerance and the rounding still holds: the emptied
+// equality of the first case, its right-hand side moved by 100 (its terms
+// near 3.4e5 allow 0.34), is infeasible.
+TEST_F(PresolveTest, WideRowMissedBeyondItsToleranceStaysInfeasible) {
+  DenseLp p = kWideCases[0].model;
+  p.rhs[0] += 100.0;
+  load(p, true);
+  EXPECT_EQ(presolve(), ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+  EXPECT_EQ(results.text.rfind("Infeasibility row 'r0':", 0), 0u) << results.text;
+}
+
+std::string wide_case_name(const testing::TestParamInfo<WideCase> &info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(CutFromRandomModels, WidePresolve, testing::ValuesIn(kWideCases),
+                         wide_case_name);
+
+}  // namespace
