@@ -21,6 +21,7 @@
 #include "files/mps_field.h"
 #include "files/mps_qsection.h"
 #include "files/mps_write.h"
+#include "files/write_check.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -122,6 +123,8 @@ ZLV_EXPORT int ZLVqpwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!d->colname)
     ZLVmsgstr(env->warning_channel, "Default variable names x1, x2 ... to be created.\n");
   if (!filename || !filename[0]) return error_return(env, ZLV_ERR_NO_FILENAME);
+  st = write_check_model(env, lp, filename, WriteFile::kQp);
+  if (st) return error_return(env, st);
   FILE *file = file_open_write(filename, "w", 1);
   if (!file) {
     ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);

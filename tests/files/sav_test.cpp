@@ -359,11 +359,11 @@ TEST_F(SavTest, DamagedFilesAreRefused) {
          with_q(s, std::vector<int32_t>{1, 1, 0, 0, 0, 0, 0, 1, 0} + words(1.0));
        },
        1563},
-      // Numbers the MPS and LP readers refuse.
+      // Numbers that are not finite (a SAV file holds any finite number).
       {"NaN objective", [](SavImage &s) { s.obj[1] = kNaN; }, 1563},
       {"infinite coefficient", [](SavImage &s) { s.val[0] = kInf; }, 1563},
-      {"right-hand side of 1e38", [](SavImage &s) { s.rhs[0] = 1e38; }, 1563},
-      {"lower bound of -1e38", [](SavImage &s) { s.lb[1] = -1e38; }, 1563},
+      {"infinite right-hand side", [](SavImage &s) { s.rhs[0] = -kInf; }, 1563},
+      {"NaN lower bound", [](SavImage &s) { s.lb[1] = kNaN; }, 1563},
       {"NaN range",
        [](SavImage &s) {
          ranged(s, "LR", 3);
@@ -377,9 +377,6 @@ TEST_F(SavTest, DamagedFilesAreRefused) {
        1563},
       {"infinite Q entry",
        [](SavImage &s) { with_q(s, std::vector<int32_t>{1, 1, 0, 0, 1, 0, 0} + words(kInf)); },
-       1563},
-      {"Q entry of 1e38",
-       [](SavImage &s) { with_q(s, std::vector<int32_t>{1, 1, 0, 0, 1, 0, 0} + words(1e38)); },
        1563},
       {"NaN cut coefficient",
        [](SavImage &s) {
