@@ -461,6 +461,37 @@ TEST_F(SavTest, RangedQpsLoadWithOrWithoutRangeColumns) {
   }
 }
 
+// A ranged row in a file without range values reads with the range value 0
+// (an equality), as a copy without range values gives it, and its MPS and
+// SAV copies hold the same row.
+TEST_F(SavTest, RangedRowWithoutRangeValuesReadsWithRangeZero) {
+  SavImage s;
+  s.linear();
+  s.sense = "LR";
+  const std::string file = write_file("no_ranges.sav", s.bytes());
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(env(), &status, "no_ranges");
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, file.c_str(), "SAV"), 0) << errors.text;
+  for (const char *type : {"", "MPS", "SAV"}) {
+    SCOPED_TRACE(type);
+    ZLVlp p = lp;
+    if (*type) {
+      const std::string copy = path(std::string("no_ranges_copy.") + type);
+      ASSERT_EQ(ZLVwriteprob(env(), lp, copy.c_str(), type), 0);
+      p = ZLVcreateprob(env(), &status, "copy");
+      ASSERT_EQ(ZLVreadcopyprob(env(), p, copy.c_str(), type), 0) << errors.text;
+    }
+    char sense = 0;
+    double range = -1;
+    EXPECT_EQ(ZLVgetsense(env(), p, &sense, 1, 1), 0);
+    EXPECT_EQ(sense, 'R');
+    EXPECT_EQ(ZLVgetrngval(env(), p, &range, 1, 1), 0);
+    EXPECT_EQ(range, 0.0);
+    if (p != lp) ZLVfreeprob(env(), &p);
+  }
+  ZLVfreeprob(env(), &lp);
+}
+
 // Randomly damaged files: bytes changed, counts overwritten with values at
 // the edges of what the reader accepts, files cut short.  Every read either
 // fails with a SAV status and hands nothing over, or gives data that load
