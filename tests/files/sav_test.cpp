@@ -492,6 +492,21 @@ TEST_F(SavTest, RangedRowWithoutRangeValuesReadsWithRangeZero) {
   ZLVfreeprob(env(), &lp);
 }
 
+// A set without members (here both members lie before the set's begin)
+// reads as no set, with a warning, and its copies agree.
+TEST_F(SavTest, SosSetWithoutMembersIsDropped) {
+  SavImage s;
+  s.sosbeg = {2};
+  const std::string file = write_file("empty_set.sav", s.bytes());
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(env(), &status, "empty_set");
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, file.c_str(), "SAV"), 0) << errors.text;
+  EXPECT_NE(warnings.text.find("SOS set 0 has no members"), std::string::npos) << warnings.text;
+  EXPECT_EQ(ZLVgetnumsos(env(), lp), 0);
+  EXPECT_EQ(ZLVgetprobtype(env(), lp), ZLV_PROB_MIP);
+  ZLVfreeprob(env(), &lp);
+}
+
 // Randomly damaged files: bytes changed, counts overwritten with values at
 // the edges of what the reader accepts, files cut short.  Every read either
 // fails with a SAV status and hands nothing over, or gives data that load
