@@ -57,14 +57,16 @@ int line_error(Environment *env, int code, int line) {
 }
 
 // Reads the file's sections into r->q; 0 or a status (negated when printed).
+// Every line, the NAME and QMATRIX lines too, is refused when it is longer
+// than one read takes (ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS): its rest would be read as the next line.
 int read_sections(Environment *env, QpFileRead *r, int *empty_numeric) {
   MpsLineReader *rd = r->rd;
-  if (!mps_read_line(rd->file, rd->line, rd->classes, &rd->line_number) ||
-      !text_starts_with_nocase("NAME", rd->line))
-    return line_error(env, ZLV_ERR_NO_NAME_SECTION, rd->line_number);
-  if (!mps_read_line(rd->file, rd->line, rd->classes, &rd->line_number) ||
-      !mps_is_qmatrix_line(rd->line))
-    return line_error(env, ZLV_ERR_NO_QMATRIX_SECTION, rd->line_number);
+  const bool named = mps_next_line(rd) && text_starts_with_nocase("NAME", rd->line);
+  if (rd->cut_line) return mps_refuse_cut_line(env, rd);
+  if (!named) return line_error(env, ZLV_ERR_NO_NAME_SECTION, rd->line_number);
+  const bool qmatrix = mps_next_line(rd) && mps_is_qmatrix_line(rd->line);
+  if (rd->cut_line) return mps_refuse_cut_line(env, rd);
+  if (!qmatrix) return line_error(env, ZLV_ERR_NO_QMATRIX_SECTION, rd->line_number);
   const int start = param_current_int(env, ZLV_PARAM_QP_NZ_SPACE, 0);
   int st = mps_read_qsection(env, rd, r->names, false, start, &r->q, empty_numeric);
   if (!st) st = mps_refuse_cut_line(env, rd);  // a line longer than the buffer
