@@ -75,9 +75,10 @@ void scan_columns(Scan &s) {
   const ProblemData *d = s.d;
   for (int j = 0; j < d->ncols; ++j) {
     if (s.test(write_obj(d, j), "objective coefficient", j, -1)) return;
-    // Only a NaN bound lacks a word: infinite bounds are written as such.
-    for (double b : {d->lb[j], d->ub[j]})
-      if (std::isnan(b) && s.test(b, "bound", j, -1)) return;
+    // Infinite bounds have words of their own; a finite one (a lower bound
+    // of 1e38 or an upper bound of -1e38 are finite) is a number.
+    if (!write_lower_infinite(d, j) && s.test(write_lower(d, j), "lower bound", j, -1)) return;
+    if (!write_upper_infinite(d, j) && s.test(write_upper(d, j), "upper bound", j, -1)) return;
     for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p)
       if (s.test(write_coef(d, p, j), "coefficient", j, d->matind[p])) return;
   }

@@ -15,7 +15,7 @@ struct Problem;
 enum class WriteFile { kMps, kLp, kSav, kQp };
 
 // The first value of the problem, in the caller's units, that the file
-// could not hold: an objective coefficient, a NaN bound (infinite bounds
+// could not hold: an objective coefficient, a finite bound (infinite bounds
 // have words of their own), a matrix coefficient, a right-hand side, a
 // range value, an entry of Q, the weight of an SOS member and, for the
 // files that hold cut sets (LP, SAV), a right-hand side or coefficient of a

@@ -33,8 +33,8 @@ struct WriteCheckTest : ProblemFileTest {
     ASSERT_EQ(ZLVchgrhs(env(), lp, 1, &i, &v), 0);
   }
   // minimize x + y subject to x + y >= 1 (r1), x - y <= 4 (r2), 0 <= x, y <= 10.
-  void load() {
-    const double obj[] = {1, 1}, rhs[] = {1, 4}, lb[] = {0, 0}, ub[] = {10, 10};
+  void load(double lb_y = 0, double ub_y = 10) {
+    const double obj[] = {1, 1}, rhs[] = {1, 4}, lb[] = {0, lb_y}, ub[] = {10, ub_y};
     const double val[] = {1, 1, 1, -1};
     const int beg[] = {0, 2}, cnt[] = {2, 2}, ind[] = {0, 1, 0, 1};
     const char *cols[] = {"x", "y"}, *rows[] = {"r1", "r2"};
@@ -95,6 +95,14 @@ TEST_F(WriteCheckTest, WhatIsWrittenReadsBackOrIsNotWritten) {
       {"objective 1e38", [](auto &t) { t.set_obj(1e38); }, obj0, 1e38, kNumber, kNumber, 0},
       {"right-hand side -1e63", [](auto &t) { t.set_rhs(-1e63); }, rhs1, -1e63, kNumber, kNumber,
        0},
+      // A copy keeps the bound (ZLVchgbds takes it for minus infinity).
+      {"upper bound -1e38", [](auto &t) { t.load(-1e20, -1e38); },
+       [](ZLVenv e, ZLVlp p) {
+         double v = 0;
+         ZLVgetub(e, p, &v, 1, 1);
+         return v;
+       },
+       -1e38, kNumber, kNumber, 0},
       {"coefficient 1e300", [](auto &t) { ZLVchgcoef(t.env(), t.lp, 1, 0, 1e300); }, coef, 1e300,
        kNumber, kNumber, 0},
       {"Q entry 1e40", [](auto &t) { t.quad(1, 1e40); }, qyy, 1e40, kNumber, kNumber, 0},
