@@ -277,7 +277,7 @@ class Comparison {
     const char t = a_.ctype[j];
     const bool zero_one = a_.lb[j] == 0.0 && a_.ub[j] == 1.0;
     if (form_ == Form::kSav) return t;
-    if (t == 'I' && zero_one) return 'B';
+    if (t == 'I' && zero_one && form_ == Form::kMps) return 'B';
     if (t == 'B' && !zero_one && form_ == Form::kMps) return 'I';
     return t;
   }
