@@ -36,6 +36,7 @@ Limits limits_of(WriteFile file) {
   switch (file) {
     case WriteFile::kMps:
     case WriteFile::kQp:
+    case WriteFile::kSos:
       return {kTextLargest, true};
     case WriteFile::kLp:
       return {kTextLargest, false};
@@ -168,10 +169,12 @@ int write_check_model(Environment *env, Problem *lp, const char *filename, Write
   Scan s{d, limits_of(file), {}};
   SosView sos{};
   mip_sos_view(lp, &sos);
-  if (file == WriteFile::kQp) sos = SosView{};  // the QP file holds Q alone
-  if (file != WriteFile::kQp) scan_columns(s);
-  if (file != WriteFile::kQp) scan_rows(s);
-  scan_q(s, lp);
+  // The QP file holds Q alone, the SOS file the sets alone.
+  const bool model = file != WriteFile::kQp && file != WriteFile::kSos;
+  if (file == WriteFile::kQp) sos = SosView{};
+  if (model) scan_columns(s);
+  if (model) scan_rows(s);
+  if (file != WriteFile::kSos) scan_q(s, lp);
   scan_sos(s, sos);
   if (file == WriteFile::kLp || file == WriteFile::kSav) {
     scan_cuts(s, d->usercuts, "user cut");
@@ -185,7 +188,7 @@ int write_check_model(Environment *env, Problem *lp, const char *filename, Write
            k + 1, sos.priority[k], filename);
     return -ZLV_ERR_NEGATIVE_PRIORITY;
   }
-  if (qp_check_problem_signs(lp) != 0) {
+  if (file != WriteFile::kSos && qp_check_problem_signs(lp) != 0) {
     ZLVmsg(env->error_channel, "%s", error_format(env, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE));
     ZLVmsg(env->error_channel,
            "A diagonal value of Q has the wrong sign for the objective sense; '%s' is not "

@@ -11,8 +11,9 @@ struct Problem;
 // more (its reader refuses an exponent above 37); the LP file no such
 // magnitude (a NaN or infinite value is written as "?" and the write ends
 // with ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION, as it always did); the SAV file any
-// finite number; the QP file, which holds Q alone, what the MPS file does.
-enum class WriteFile { kMps, kLp, kSav, kQp };
+// finite number; the QP file, which holds Q alone, and the SOS file, which
+// holds the SOS sets alone, what the MPS file does.
+enum class WriteFile { kMps, kLp, kSav, kQp, kSos };
 
 // The first value of the problem, in the caller's units, that the file
 // could not hold: an objective coefficient, a finite bound (infinite bounds

@@ -162,4 +162,21 @@ TEST_F(WriteCheckTest, WhatIsWrittenReadsBackOrIsNotWritten) {
   }
 }
 
+// The SOS file holds the sets alone, with the MPS reader's numbers.
+TEST_F(WriteCheckTest, SosFileRefusesAWeightItsReaderRefuses) {
+  for (double weight : {1e37, 1e40}) {
+    SCOPED_TRACE(weight);
+    load();
+    sos(weight, 1);
+    const std::string file = test_tmp_dir() + "/check.sos";
+    std::remove(file.c_str());
+    const bool too_large = weight >= 1e38;
+    EXPECT_EQ(ZLVsoswrite(env(), lp, file.c_str()), too_large ? kNumber : 0) << errors.text;
+    EXPECT_EQ(std::ifstream(file).good(), !too_large);
+    if (!too_large) {
+      EXPECT_EQ(ZLVreadcopysos(env(), lp, file.c_str()), 0) << errors.text;
+    }
+  }
+}
+
 }  // namespace
