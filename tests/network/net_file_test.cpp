@@ -200,17 +200,6 @@ TEST_F(NetFileTest, WrittenNetworksReadBackExactly) {
       << dimacs;
 }
 
-// Sense, supplies and arcs in index order, every value exact.
-std::vector<double> values_of(NetProblem *net) {
-  std::vector<double> v{static_cast<double>(net->sense)};
-  for (int i = 0; i < net->node_count; ++i) v.push_back(net->nodes[i].supply);
-  for (int a = 0; a < net->arc_count; ++a) {
-    const NetArc &arc = net->arcs[a];
-    v.insert(v.end(), {double(arc.tail), double(arc.head), arc.lb, arc.ub, arc.cost});
-  }
-  return v;
-}
-
 // A written network reads back as the same network, or the writer refuses
 // before it opens the file: neither file has a word for a NaN or an
 // infinite cost or supply, a DIMACS file reads a negative capacity as no
@@ -291,12 +280,9 @@ TEST_F(NetFileTest, WritersRefuseWhatTheirReadersDoNotTakeBack) {
       EXPECT_EQ(ZLVNETreadcopyprob(env, back, file.c_str()), 0) << errors.text;
       for (int a = 0; a < net->arc_count; ++a)
         if (net->arcs[a].lb == -HUGE_VAL) net->arcs[a].lb = -1e20;  // as written
-      // A DIMACS file holds no names and keeps the order of nodes and arcs.
-      if (leaf[6] == 'm') {
-        EXPECT_EQ(values_of(back), values_of(net));
-      } else {
-        EXPECT_EQ(net_description(back), net_description(net));
-      }
+      // A DIMACS file holds no names (its nodes come back with default ones).
+      if (leaf[6] == 'm') net_clear_names(net);
+      EXPECT_EQ(net_description(back), net_description(net));
       ZLVNETfreeprob(env, &back);
     }
   }
