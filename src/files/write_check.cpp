@@ -106,12 +106,13 @@ void scan_q(Scan &s, const Problem *lp) {
   for (int j = 0; j < d->ncols; ++j) {
     if (!q.general) {
       const double v = j < q.nonzeros ? q.value[j] * col_scale(d, j) * col_scale(d, j) : 0.0;
-      if (s.test(v, "quadratic coefficient", j, j)) return;
+      if (s.test(v, "quadratic coefficient", j, -1)) return;
       continue;
     }
     for (int p = q.begin[j]; p < q.begin[j] + q.count[j]; ++p) {
       const int i = q.index[p];
-      if (s.test(q.value[p] * col_scale(d, i) * col_scale(d, j), "quadratic coefficient", j, i))
+      // The entry's place is named by its column alone (its row is a column too).
+      if (s.test(q.value[p] * col_scale(d, i) * col_scale(d, j), "quadratic coefficient", j, -1))
         return;
     }
   }

@@ -157,13 +157,17 @@ constexpr double kInfinite = 1e20;
 
 // The differences between a model and the one read back from a file of the
 // form (generated: written with generated names), one line each.  Rows and
-// columns are found by name; a copy without names (a SAV file of a problem
-// without them) keeps their order.
+// columns are found by name; where one side has no names they are taken in
+// order.
 class Comparison {
  public:
   Comparison(const Model &a, const Model &b, Form form, bool generated)
       : a_(a), b_(b), form_(form) {
-    const bool by_index = b.colname.empty() && b.rowname.empty();
+    // Without names on one side, rows and columns keep their order (an LP
+    // file, which orders columns as they first appear, holds names).
+    const bool unnamed = a.colname.empty() && a.rowname.empty();
+    const bool by_index =
+        (b.colname.empty() && b.rowname.empty()) || (unnamed && form != Form::kLp);
     for (size_t j = 0; j < b.obj.size(); ++j)
       back_col_[by_index ? numbered('x', j + 1) : b.colname.at(j)] = static_cast<int>(j);
     for (size_t i = 0; i < b.rhs.size(); ++i)
