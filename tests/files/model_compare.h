@@ -163,24 +163,24 @@ class Comparison {
  public:
   Comparison(const Model &a, const Model &b, Form form, bool generated)
       : a_(a), b_(b), form_(form) {
-    // Without names on one side, rows and columns keep their order (an LP
-    // file, which orders columns as they first appear, holds names).
-    const bool unnamed = a.colname.empty() && a.rowname.empty();
-    const bool by_index =
-        (b.colname.empty() && b.rowname.empty()) || (unnamed && form != Form::kLp);
+    // Where one side has no names (for rows, or for columns) they keep
+    // their order; an LP file, which orders columns as they first appear,
+    // holds names for all.
+    const bool cols_in_order = b.colname.empty() || (a.colname.empty() && form != Form::kLp);
+    const bool rows_in_order = b.rowname.empty() || (a.rowname.empty() && form != Form::kLp);
     for (size_t j = 0; j < b.obj.size(); ++j)
-      back_col_[by_index ? numbered('x', j + 1) : b.colname.at(j)] = static_cast<int>(j);
+      back_col_[cols_in_order ? numbered('x', j + 1) : b.colname.at(j)] = static_cast<int>(j);
     for (size_t i = 0; i < b.rhs.size(); ++i)
-      back_row_[by_index ? numbered('c', i + 1) : b.rowname.at(i)] = static_cast<int>(i);
-    const bool numbers = generated || by_index || a.colname.empty();
+      back_row_[rows_in_order ? numbered('c', i + 1) : b.rowname.at(i)] = static_cast<int>(i);
+    const bool col_numbers = generated || cols_in_order || a.colname.empty();
     for (size_t j = 0; j < a.obj.size(); ++j) {
-      col_name_.push_back(numbers ? numbered('x', j + 1) : a.colname.at(j));
+      col_name_.push_back(col_numbers ? numbered('x', j + 1) : a.colname.at(j));
       const auto it = back_col_.find(col_name_.back());
       if (it != back_col_.end()) model_col_.insert(it->second);
     }
+    const bool row_numbers = generated || rows_in_order || a.rowname.empty();
     for (size_t i = 0; i < a.rhs.size(); ++i)
-      row_name_.push_back(generated || by_index || a.rowname.empty() ? numbered('c', i + 1)
-                                                                     : a.rowname.at(i));
+      row_name_.push_back(row_numbers ? numbered('c', i + 1) : a.rowname.at(i));
   }
 
   std::vector<std::string> differences() {
