@@ -50,15 +50,15 @@ struct BarrierProblem {
   int rows;                   // m
   int objsense;               // 1 minimize, -1 maximize
   double objoffset;
-  double *obj;                // n, shared
-  double *rhs;                // m, shared
+  double *obj;                // n, shared (or scaled, see row_scale)
+  double *rhs;                // m, shared (or scaled)
   char *sense;                // m, shared
   int *matbeg;                // shared column-wise matrix
   int *matcnt;
   int *matind;
-  double *matval;
-  double *lb;                 // n, shared; changed in place by barrier_bounds_prepare
-  double *ub;                 // n, shared; put back by barrier_bounds_restore
+  double *matval;             // shared (or scaled)
+  double *lb;                 // n, shared (or scaled); changed in place by barrier_bounds_prepare
+  double *ub;                 // n, shared (or scaled); put back by barrier_bounds_restore
   double *qdiag;              // n, owned: diagonal of a diagonal Q, else null (null: an LP)
   int structural_cols;        // columns without the range columns
   int cols;                   // n, range columns included
@@ -73,6 +73,16 @@ struct BarrierProblem {
   int *free_list;             // free_count ascending column indices, null when none
   int threads;                // ZLV_PARAM_BAR_THREADS when last prepared
   RowCopy *rowcopy;           // owned
+  // The barrier's own scaling (ipm/problem_scaling.h), powers of two: the
+  // run solves the problem with entries a(i,j)·row_scale[i]·col_scale[j],
+  // objective c(j)·col_scale[j], right-hand sides b(i)·row_scale[i] and
+  // finite bounds l(j)/col_scale[j], u(j)/col_scale[j], Q's diagonal
+  // q(j)·col_scale[j]²; its x(j) is the caller's x(j)/col_scale[j].  Null
+  // when the problem is solved as it stands; then obj, rhs, matval, lb and
+  // ub are the shared arrays, else they point into scaled_data.
+  double *row_scale;          // m, owned, caller's row order (never permuted)
+  double *col_scale;          // n, owned
+  double *scaled_data;        // owned copies of obj, rhs, lb, ub and matval, scaled
 };
 
 // A primal-dual point with its measures.

@@ -6,7 +6,9 @@
 // bound is made finite instead, V away from the other bound (or at -V and V
 // for a free column), and marked BAR_BOUND_MADE so that
 // barrier_bounds_restore can put it back.  This is the one place where the
-// barrier writes the problem's own arrays.
+// barrier writes the problem's own arrays (the kinds always; the values
+// only where the barrier solves the problem unscaled, see
+// ipm/problem_scaling.h).
 #include "barrier/barrier_param.h"
 #include "env/env.h"
 #include "env/error.h"
@@ -20,8 +22,10 @@ namespace {
 // ZLV_PARAM_BAR_VAR_BOUND that leaves infinite bounds alone.
 constexpr double kInfinity = 1e20;
 
-void make_bounds_finite(BarrierProblem *bp, double v) {
+void make_bounds_finite(BarrierProblem *bp, double bound) {
   for (int j = 0; j < bp->cols; ++j) {
+    // The distance is in the caller's units; a scaled column holds x/col_scale.
+    const double v = bp->col_scale ? bound / bp->col_scale[j] : bound;
     const bool lower_inf = bp->lower_kind[j] == BAR_BOUND_INFINITE;
     const bool upper_inf = bp->upper_kind[j] == BAR_BOUND_INFINITE;
     if (lower_inf && upper_inf) {

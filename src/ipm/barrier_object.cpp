@@ -14,6 +14,7 @@
 #include "ipm/barrier_bounds.h"
 #include "ipm/barrier_point.h"
 #include "ipm/dense_columns.h"
+#include "ipm/problem_scaling.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "qp/qp.h"
@@ -81,6 +82,7 @@ BarrierObject *barrier_object_create(Environment *env, Problem *lp, int *status)
     return nullptr;
   }
   int st = barrier_bind_problem(object, lp);
+  if (st == 0) st = barrier_problem_scale(object->problem);
   if (st == 0) st = barrier_bounds_prepare(env, object->problem, 1);
   if (st != 0) {
     barrier_object_free(&object);
@@ -115,6 +117,7 @@ void barrier_problem_free(BarrierProblem **problem_p) {
   BarrierProblem *bp = *problem_p;
   if (!bp) return;
   barrier_bounds_restore(bp);
+  barrier_problem_scale_free(bp);
   mem_free(bp->free_list);
   mem_free(bp->dense_mark);
   mem_free(bp->unit_col);

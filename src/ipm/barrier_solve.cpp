@@ -35,6 +35,7 @@
 #include "ipm/kernels.h"
 #include "ipm/normal_factor.h"
 #include "ipm/normal_order.h"
+#include "ipm/problem_scaling.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -91,6 +92,7 @@ void barrier_solution_store(const BarrierObject *o, double *x, double *slack, do
     pi[i] = pt->y[i];
     slack[i] = pt->x[n + i];
   }
+  barrier_problem_unscale_point(bp, x, slack, dj, pi);
 }
 
 // |a / b|, taken as 1 (no move) when the value one step back is 0.

@@ -29,6 +29,7 @@
 #include "ipm/barrier_object.h"
 #include "ipm/barrier_run.h"
 #include "ipm/driver.h"
+#include "ipm/mapped_point.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
@@ -166,7 +167,9 @@ int not_complete(Driver &d, Problem *reduced, bool *crossover) {
   int status = lp_solution_init(lp, kMethodBarrier);
   if (status != 0) return status;
   if (lp_has_solution(reduced) && pre_uncrush_solution(env, lp, 1) == 0) {
-    lp->solstat = reduced->solstat;
+    // The status names what the point mapped back shows, not the reduced one.
+    lp->solstat = mapped_point_meets_problem(lp) ? reduced->solstat
+                                                 : status_without_primal_feasibility(reduced->solstat);
     lp->solution->valid = 1;
     lp->solution->has_basis = 1;  // the barrier's values are there to be read
     lp->solution->baritcnt = d.baritcnt;
@@ -289,6 +292,28 @@ bool resume_on_full(Driver &d) {
   return false;
 }
 
+// A crossover that ends infeasible or unbounded (from either simplex's side)
+// from a barrier point found primal and dual feasible contradicts that
+// point: the verdict rests on the crossover's tolerances on the scaled data.
+// The other simplex goes on from the crossover's basis and has the last
+// word.  0 or its status.
+int other_simplex(Driver &d) {
+  Problem *lp = d.lp;
+  if (!d.barrier.feasible) return 0;
+  if (lp->solstat != ZLV_STAT_INFEASIBLE && lp->solstat != ZLV_STAT_UNBOUNDED) return 0;
+  if (lp->solution) {
+    d.itcnt = lp->solution->itcnt;
+    d.phase1cnt = lp->solution->phase1cnt;
+  }
+  const Crossover kind = d.kind;
+  d.kind = kind == Crossover::kPrimal ? Crossover::kDual : Crossover::kPrimal;
+  d.options->advanced_start = 1;
+  const int status = simplex_run(d, lp, d.itcnt, d.phase1cnt, d.primal_pricing);
+  d.kind = kind;
+  if (lp->solution) add_crossover_counters(d, lp->solution);
+  return status;
+}
+
 // The last simplex run on the full problem, with the counts carried.
 int crossover_on_full(Driver &d) {
   Environment *env = d.env;
@@ -307,6 +332,7 @@ int crossover_on_full(Driver &d) {
       if (lp->solution) add_crossover_counters(d, lp->solution);
     }
   }
+  if (status == 0) status = other_simplex(d);
   d.crossover_time += elapsed_seconds(env) - t0;
   if (Solution *s = lp->solution) {
     s->baritcnt = d.baritcnt;

@@ -24,7 +24,7 @@
 
 namespace {
 
-bool is_fixed(const ProblemData *d, int j) { return d->ub[j] - d->lb[j] < kFixedBoundGap; }
+bool is_fixed(const ProblemData *d, int j) { return lp_bound_gap(d, j) < kFixedBoundGap; }
 
 
 double scale_of(const Problem *lp, int j) {

@@ -9,6 +9,16 @@
 // Two bounds closer than this make a fixed column.
 constexpr double kFixedBoundGap = 1e-10;
 
+// The distance from column j's lower to its upper bound in the caller's
+// units, which is what kFixedBoundGap measures.  While the data are scaled
+// the stored bounds are multiplied by the column's factor, and a tiny factor
+// (a column whose entries are tiny beside the rest of their rows) brings a
+// wide range below kFixedBoundGap.
+inline double lp_bound_gap(const ProblemData *d, int j) {
+  const double gap = d->ub[j] - d->lb[j];
+  return d->colscale && j < d->ncols_rng ? gap / d->colscale[j] : gap;
+}
+
 // The common entry tests: ZLV_ERR_NO_ENVIRONMENT, ZLV_ERR_NO_PROBLEM, ZLV_ERR_NOT_SINGLE_PROBLEM
 // for a derived problem, else 0.
 int lp_change_enter(Environment *env, Problem *lp);

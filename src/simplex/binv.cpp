@@ -27,6 +27,7 @@
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/cache.h"
+#include "problem/change.h"
 #include "problem/checks.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -39,8 +40,6 @@
 
 namespace {
 
-// Bounds closer than this make a fixed column, which no pricing weight sees.
-constexpr double kFixedGap = 1e-10;
 // Entries of a row of B^-1 A of at most this magnitude count as zero in the
 // Farkas bound.
 constexpr double kProofZero = 1e-13;
@@ -186,7 +185,7 @@ struct WeightWork {
 bool weighed(const Problem *lp, int j) {
   const ProblemData *d = lp->data;
   if (lp->solution->cstat[j] == COL_BASIC) return false;
-  return j >= d->ncols_rng || d->ub[j] - d->lb[j] >= kFixedGap;
+  return j >= d->ncols_rng || lp_bound_gap(d, j) >= kFixedBoundGap;
 }
 
 // The weight of one vector (entries first .. last - 1).

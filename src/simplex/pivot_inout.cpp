@@ -29,6 +29,7 @@
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/cache.h"
+#include "problem/change.h"
 #include "problem/checks.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
@@ -51,8 +52,6 @@ namespace {
 
 // Markowitz threshold both functions work with at least.
 constexpr double kMinMarkowitz = 0.1;
-// Bounds closer than this make a fixed column.
-constexpr double kFixedGap = 1e-10;
 
 bool display(const Environment *env) { return run_general(env)->lp_display != 0; }
 
@@ -444,7 +443,7 @@ int pivotout_api(Environment *env, Problem *lp, const int *columns, int count) {
     if (j < 0 || j >= d->ncols) {
       return error_return(env, lp_report_index(env, ZLV_ERR_COL_INDEX_RANGE, j));
     }
-    if (d->ub[j] - d->lb[j] >= kFixedGap) {
+    if (lp_bound_gap(d, j) >= kFixedBoundGap) {
       return error_return(env, lp_report_index(env, ZLV_ERR_ONLY_FIXED_PIVOTED_OUT, j));
     }
   }

@@ -88,8 +88,9 @@ void tol_adapt_after_run(int mark, Environment *env, Problem *lp);
 
 // ---- Run set-up and wind-down --------------------------------------------
 
-// Classifies column bounds (class 2 marks fixed columns); -ZLV_ERR_BOUNDS_CONTRADICTORY after
-// printing when bounds contradict, else 0.
+// Classifies column bounds (class 2 marks fixed columns), by their gap in the
+// caller's units (lp_bound_gap); -ZLV_ERR_BOUNDS_CONTRADICTORY after printing
+// when bounds contradict, else 0.
 int splx_classify_bounds(Environment *env, Problem *lp, int *column_class);
 // Takes the fixed columns out of the run, folding them into rhs and offset;
 // 0 or ZLV_ERR_NO_MEMORY.

@@ -33,6 +33,8 @@ constexpr int kMarkNormal = 0;
 constexpr int kMarkFixed = 2;        // fixed column taken out of the run
 constexpr int kMarkRepaired = 32;    // dropped (column) or filled (row) by singularity repair
 constexpr int kMarkCandidate = 33;   // rejected candidate held by a pricing list
+constexpr int kMarkRayFailed = 34;   // entering column whose unbounded ray failed its check:
+                                     // left out of pricing for the rest of the pass
 
 // Solution kinds of the pivoting work outside the simplex loops (beside
 // kMethodPrimal and kMethodDual): pivot-out and the advanced set-up.

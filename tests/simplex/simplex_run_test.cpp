@@ -424,10 +424,94 @@ TEST_P(SimplexRunTest, ParametersAreRestored) {
   }
 }
 
+// The second model's bounds cross by 5 but, scaled by the tiny factor of
+// a column whose entry is tiny beside the rest of its row, by 4e-11.
 TEST_P(SimplexRunTest, ContradictoryBoundsStopTheRun) {
-  const DenseLp p = {1, {1}, {{1}}, {1}, "G", {3}, {2}, {}};
-  load(p);
-  EXPECT_EQ(GetParam().optimize(env(), lp), ZLV_ERR_BOUNDS_CONTRADICTORY);
+  const DenseLp models[] = {
+      {1, {1}, {{1}}, {1}, "G", {3}, {2}, {}},
+      {1, {0, -3}, {{1e6, 1e-5}}, {1e6}, "L", {0, 15}, {kInf, 10}, {}},
+  };
+  for (const DenseLp &p : models) {
+    load(p);
+    EXPECT_EQ(GetParam().optimize(env(), lp), ZLV_ERR_BOUNDS_CONTRADICTORY);
+  }
+}
+
+// A column whose entries are tiny beside the rest of their rows gets a tiny
+// scale factor, and its scaled range is its range times that factor: in
+// min -3y over 1e6 x + 1e-5 y <= 1e6, 10 <= y <= 15, y's range of 5 scales
+// to 4e-11 and was taken for a fixed column at its lower bound (objective
+// -30 with y reported at 15).  Fixed is said of bounds the caller set
+// equal, in the caller's units; so a range column of 1e-5 under a row
+// factor of 1e6 keeps its range too.  Presolve off and on (x, whose cost
+// is 0, may take any value the row leaves it).
+TEST_P(SimplexRunTest, TinyScaleFactorKeepsTheRangeOfAColumn) {
+  const OptimalCase cases[] = {
+      {"boxed column with a tiny coefficient",
+       {1, {0, -3}, {{1e6, 1e-5}}, {1e6}, "L", {0, 10}, {kInf, 15}, {}},
+       -45.0, {kSkip, 15}, {0}},
+      {"the same maximized",
+       {-1, {0, 3}, {{1e6, 1e-5}}, {1e6}, "L", {0, 10}, {kInf, 15}, {}},
+       45.0, {kSkip, 15}, {0}},
+      {"ranged row with a large coefficient",
+       {-1, {1e6}, {{1e6}}, {0}, "R", {0}, {kInf}, {1e-5}},
+       1e-5, {1e-11}, {1}},
+  };
+  for (const int presolve : {0, 1}) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    for (const OptimalCase &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (presolve ? ", presolve on" : ", presolve off"));
+      const Solved s = solve(c.lp);
+      ASSERT_EQ(s.status, 0);
+      ASSERT_EQ(s.stat, ZLV_STAT_OPTIMAL);
+      EXPECT_NEAR(s.objval, c.objval, kTol);
+      for (size_t j = 0; j < c.x.size(); ++j) {
+        if (!std::isnan(c.x[j])) {
+          EXPECT_NEAR(s.x[j], c.x[j], kTol) << "x " << j;
+        }
+      }
+      for (size_t i = 0; i < c.pi.size(); ++i) EXPECT_NEAR(s.pi[i], c.pi[i], kTol) << "pi " << i;
+      expect_consistent(c.lp, s);
+    }
+  }
+}
+
+// Models of the random check whose coefficients range from 1e-6 to 1e6
+// entry by entry, presolve off and on.  The first has a boxed column of
+// tiny coefficients at its upper bound, counted at its lower bound while
+// its scaled range looked fixed.  In the other two the primal simplex
+// found columns whose reduced costs are rounding beside their terms
+// (relative 1e-13 to 1e-16) and whose columns block nowhere within the
+// ratio test's thresholds, and called the models unbounded.  Each ends
+// optimal, or optimal with unscaled infeasibilities, at the optimum.
+TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
+  const struct {
+    const char *file;
+    double objval;
+  } models[] = {
+      {"obj_bound_flip_scaled.lp", -74404173.3916},
+      {"lp_false_unbounded_1046.mps", -816521.635503},
+      {"lp_false_unbounded_155.mps", -20605064.4524},
+  };
+  for (const int presolve : {0, 1}) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    for (const auto &m : models) {
+      SCOPED_TRACE(std::string(m.file) + (presolve ? ", presolve on" : ", presolve off"));
+      int status = 0;
+      if (lp) ZLVfreeprob(env(), &lp);
+      lp = ZLVcreateprob(env(), &status, "wide");
+      ASSERT_NE(lp, nullptr);
+      const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + m.file;
+      ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
+      ASSERT_EQ(GetParam().optimize(env(), lp), 0);
+      const int stat = ZLVgetstat(env(), lp);
+      EXPECT_TRUE(stat == ZLV_STAT_OPTIMAL || stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
+          << "status " << stat;
+      double objval = 0.0;
+      ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
+      EXPECT_NEAR(objval, m.objval, 1e-8 * std::fabs(m.objval));
+    }
+  }
 }
 
 // Every pricing mode reaches the same optimum.

@@ -75,7 +75,7 @@ bool settle_fixed(Problem *lp, int j) {
     splx_drop_fixed_store(lp);
     return true;
   }
-  const double gap = lp->data->ub[j] - lp->data->lb[j];
+  const double gap = lp_bound_gap(lp->data, j);
   if (gap < -kFixedBoundGap) {
     splx_drop_classification(lp);
     splx_drop_fixed_store(lp);
@@ -131,7 +131,7 @@ void node_restore_side(Problem *nodelp, int j, char side, double global) {
   // is unmarked while only one side is back, and must be marked fixed
   // again once both are, else the simplex prices it as fixed but counts
   // its value as that of a free-moving column.
-  const double gap = nodelp->data->ub[j] - nodelp->data->lb[j];
+  const double gap = lp_bound_gap(nodelp->data, j);
   if (gap > kFixedBoundGap) splx_unmark_fixed(nodelp, j);
   else settle_fixed(nodelp, j);
   correct_status(nodelp, j);

@@ -24,6 +24,7 @@
 #include "env/sparsebuf.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
+#include "problem/change.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
@@ -37,8 +38,6 @@
 
 namespace {
 
-// Bounds that lie closer than this make a fixed variable.
-constexpr double kFixedGap = 1e-10;
 // Bounds of this magnitude or more are infinite.
 constexpr double kInfiniteBound = 1e20;
 constexpr int kStatusUnbounded = 3;
@@ -214,6 +213,16 @@ struct DualPlan {
   int down_dest = kDestUpper, up_dest = kDestLower;
 };
 
+// The range of the basic variable at position p in the caller's units (see
+// lp_bound_gap): a fixed variable is one whose bounds the caller set equal.
+double basic_bound_gap(const Problem *lp, int p) {
+  const Solution *sol = lp->solution;
+  const ProblemData *d = lp->data;
+  const double gap = sol->ub_b[p] - sol->lb_b[p];
+  const int k = sol->head[p];
+  return d->colscale && k < d->ncols_rng ? gap / d->colscale[k] : gap;
+}
+
 DualPlan dual_plan(const Problem *lp, int p, int destination) {
   const Solution *sol = lp->solution;
   const bool has_lower = sol->lbkind_b[p] != kBoundInfinite;
@@ -227,7 +236,7 @@ DualPlan dual_plan(const Problem *lp, int p, int destination) {
       plan.down_dest = kDestFree;
     }
   } else if (has_lower) {
-    if (sol->ub_b[p] - sol->lb_b[p] >= kFixedGap) {
+    if (basic_bound_gap(lp, p) >= kFixedBoundGap) {
       if (destination != 0) {
         plan.down = true;
         plan.down_dest = kDestUpper;
@@ -474,7 +483,7 @@ int adv_max_dual_infeas(Environment *env, Problem *lp) {
   for (int j = 0; j < d->ncols_next; ++j) {
     const int s = sol->cstat[j];
     if (s == COL_BASIC) continue;
-    if (j < d->ncols_rng && d->ub[j] - d->lb[j] < tol) continue;
+    if (j < d->ncols_rng && lp_bound_gap(d, j) < tol) continue;
     const double v = s == COL_FREE ? -std::fabs(sol->dj[j]) : sol->dj[j];
     if (v < lowest) {
       lowest = v;

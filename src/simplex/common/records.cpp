@@ -47,7 +47,7 @@ void classification_add(Problem *lp, int j) {
   if (!lp_has_simplex_state(lp)) return;
   SimplexState *s = lp->splx;
   const ProblemData *d = lp->data;
-  const double gap = d->ub[j] - d->lb[j];
+  const double gap = lp_bound_gap(d, j);
   if (is_free(d, j)) {
     ++s->bound_count_b;
   } else if (gap >= -kFixedBoundGap && gap < kFixedBoundGap) {

@@ -13,6 +13,7 @@
 #include "env/run_options.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
+#include "problem/change.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
@@ -24,9 +25,6 @@
 
 namespace {
 
-// Bounds closer than this make a fixed column; further apart the other way
-// they contradict.
-constexpr double kFixedGap = 1e-10;
 // Room the fixed-column store keeps beyond the count, and the shrink slack.
 constexpr int kFixedStoreExtra = 100;
 constexpr int kFixedStoreShrink = 200;
@@ -168,8 +166,8 @@ int splx_classify_bounds(Environment *env, Problem *lp, int *column_class) {
       if (d->lbkind[j] == kBoundInfinite && d->ubkind[j] == kBoundInfinite) {
         ++free_count;
       } else if (d->ubkind[j] != kBoundInfinite) {
-        const double gap = d->ub[j] - d->lb[j];
-        if (gap < -kFixedGap) {
+        const double gap = lp_bound_gap(d, j);
+        if (gap < -kFixedBoundGap) {
           if (lp->probtype != ZLV_PROB_NODE_LP) {
             ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_BOUNDS_CONTRADICTORY),
                    problem_column_name(env, d, j));
@@ -180,7 +178,7 @@ int splx_classify_bounds(Environment *env, Problem *lp, int *column_class) {
           }
           return -ZLV_ERR_BOUNDS_CONTRADICTORY;
         }
-        if (gap < kFixedGap) {
+        if (gap < kFixedBoundGap) {
           column_class[j] = kMarkFixed;
           ++fixed_count;
           continue;
@@ -391,7 +389,7 @@ int solution_from_start(Problem *lp) {
     s->dj[k] = s->pi[row];
   }
   for (int j = 0; j < d->ncols_rng; ++j) {
-    if (std::fabs(d->ub[j] - d->lb[j]) < kFixedGap) s->x[j] = d->lb[j];
+    if (std::fabs(lp_bound_gap(d, j)) < kFixedBoundGap) s->x[j] = d->lb[j];
   }
   double obj = d->objoffset;
   for (int j = 0; j < d->ncols; ++j) obj += d->obj[j] * s->x[j];

@@ -32,6 +32,7 @@
 #include "problem/valid.h"
 #include "simplex/common/loop_support.h"
 #include "simplex/common/ratio.h"
+#include "simplex/common/ray_check.h"
 #include "simplex/primal/primal_loop.h"
 #include "simplex/primal/primal_state.h"
 #include "simplex/simplex.h"
@@ -308,6 +309,34 @@ int confirm_unbounded(Environment *env, Problem *lp, int result) {
   return primal_ratio_and_pivot(env, lp, 0, &reference, dj, direction, &objective_step);
 }
 
+// Puts column c out of the pricing rules' reach, as a rejected candidate.
+void hide_column(PrimalSimplexState *ps, Problem *lp, int c) {
+  pricing_refresh_column(lp, c);
+  lp->solution->dj[c] = kSplxBasicMark;
+  primal_price_update(ps, lp, 1, &c);
+}
+
+// An unbounded verdict stands only with its ray checked on the problem's
+// own data (splx_primal_ray_holds).  A ray that fails the check rests on a
+// reduced cost that is rounding beside its terms, or on a blocking entry
+// the ratio test's thresholds passed over: the column is set aside for the
+// rest of the pass and pricing goes on with the others.  True when the
+// verdict stands.
+bool ray_stands(Problem *lp) {
+  PrimalSimplexState *ps = lp->primal;
+  Solution *sol = lp->solution;
+  const int c = lp->splx->after_rowvec_a;
+  if (c < 0) return true;
+  double dj = sol->dj[c];
+  const double sign = entering_direction(lp, c, &dj) == kDirDown ? -1.0 : 1.0;
+  if (splx_primal_ray_holds(lp, c, sign, &lp->splx->rowvec)) return true;
+  lp->solstat = 0;
+  lp->splx->colmark[c] = kMarkRayFailed;
+  ++ps->set_aside;
+  hide_column(ps, lp, c);
+  return false;
+}
+
 // Range of the entering column e in its direction: the distance of a free
 // or superbasic column's value to the bound it moves to, else the width of
 // a box; 1e75 when nothing limits the move.
@@ -354,7 +383,15 @@ int primal_iteration(PrimalSimplexState *ps, Environment *env, Problem *lp,
 
 int primal_price(PrimalSimplexState *ps, Problem *lp) {
   const double tol = ps->phase == 1 ? ps->phase1_opt_tol : ps->opt_tol;
-  return primal_price_select(ps, lp, tol, lp->splx->colmark);
+  const int *marks = lp->splx->colmark;
+  int c = primal_price_select(ps, lp, tol, lp->splx->colmark);
+  // A rule's key of a column set aside comes back when its reduced cost is
+  // recomputed: the key is put out again and the rule asked once more.
+  for (int k = 0; c >= 0 && marks[c] == kMarkRayFailed && k <= ps->set_aside; ++k) {
+    hide_column(ps, lp, c);
+    c = primal_price_select(ps, lp, tol, lp->splx->colmark);
+  }
+  return c >= 0 && marks[c] == kMarkRayFailed ? -1 : c;
 }
 
 int primal_price_step(PrimalSimplexState *ps, Environment *env, Problem *lp, int *column,
@@ -471,5 +508,22 @@ int primal_pivot_step(Environment *env, Problem *lp, int c) {
     if (!settled && recover(env, lp, rej, &result)) return result;
   }
   perturb.shift_limit = saved_limit;
-  return confirm_unbounded(env, lp, result);
+  result = confirm_unbounded(env, lp, result);
+  if (lp->solstat == ZLV_STAT_UNBOUNDED && !ray_stands(lp)) return kStatusNumericalTrouble;
+  return result;
+}
+
+void primal_release_set_aside(Problem *lp) {
+  PrimalSimplexState *ps = lp->primal;
+  if (!ps || ps->set_aside == 0 || !lp->splx || !lp->solution) return;
+  int *marks = lp->splx->colmark;
+  Solution *sol = lp->solution;
+  for (int j = 0; j < lp->data->ncols_slk; ++j) {
+    if (marks[j] != kMarkRayFailed) continue;
+    marks[j] = kMarkNormal;
+    pricing_refresh_column(lp, j);
+    primal_reduced_cost(lp, j, &sol->dj[j], sol->pi);
+    primal_price_update(ps, lp, 1, &j);
+  }
+  ps->set_aside = 0;
 }

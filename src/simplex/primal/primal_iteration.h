@@ -35,8 +35,12 @@ int primal_price_step(PrimalSimplexState *ps, Environment *env, Problem *lp, int
 
 // Ratio test and basis change for the entering column c, with the recovery
 // from numerical trouble.  0, kStatusNumericalTrouble (price again) or an error code; an
-// unbounded ray sets solution status 3.
+// unbounded ray sets solution status 3 when it holds on the problem's data,
+// else the column is set aside (kMarkRayFailed) and the step prices again.
 int primal_pivot_step(Environment *env, Problem *lp, int c);
+// Puts the columns set aside in this pass back into pricing, with their
+// reduced costs from the current duals.
+void primal_release_set_aside(Problem *lp);
 
 // Ratio test and basis change for the SimplexState's entering column moving
 // in direction with reduced cost dj (negative: improving in that

@@ -91,6 +91,7 @@ void reset_state(Environment *env, Problem *lp, PrimalSimplexState *ps) {
   ps->pricing_mode = 0;
   ps->phase1_returns = 0;
   ps->rejected_count = 0;
+  ps->set_aside = 0;
   ps->resume = 0;
   ps->dj_stale = kSplxNone;
   ps->word_a = 0;
@@ -507,16 +508,19 @@ int primal_simplex(Environment *env, Problem *lp, int start_iterations, int star
         step = dispatch(L, false);
         continue;
       case Step::kHandOver:
+        primal_release_set_aside(lp);
         step = hand_over(L);
         continue;
       case Step::kChecks:
         step = checks(L);
         continue;
       case Step::kReturn:
+        primal_release_set_aside(lp);
         return L.status;
       case Step::kEnd:
         break;
     }
+    primal_release_set_aside(lp);
     splx_finish_pass(L);
     if (plan_restart(L)) {
       splx_restart(L, CHG_PRIMAL_WORK);

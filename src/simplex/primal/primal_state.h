@@ -37,6 +37,7 @@ struct PrimalSimplexState {
                           // 0 may switch to devex (then 1), -1 when devex got no memory
   int phase1_returns;     // times a phase-2 basis fell back to phase 1
   int rejected_count;     // entering candidates rejected after numerical trouble
+  int set_aside;          // columns marked kMarkRayFailed in this pass
   int resume;             // cleared at reset and when the run resumes after an end check
   int dj_stale;           // kSplxNone while reduced costs must be recomputed, else 0
   int word_a;             // 0

@@ -1,0 +1,231 @@
+// The barrier's own scaling of rows and columns (see problem_scaling.h).
+//
+// A problem whose rows and columns carry factors spread over 1e-3 to 1e3
+// has entries over eleven orders of magnitude or more.  Its iterates follow
+// its units: the starting point is sized from the norms of the data, the
+// free columns' regularised scaling from the size of x, and the normal
+// matrix spreads over the square of the entries, so that its factor's pivot
+// ratio passes 1e20 long before the end.  The solves then miss the rows by
+// more than the refinement can take back, and the run stalls with its rows
+// (or its duals) unmet, while the same problem without the factors solves
+// in fifteen iterations.  The factors here undo such a spread: a few passes
+// of geometric-mean scaling (each row, then each column, divided by the
+// geometric mean of its smallest and largest entry), centred so that the
+// column factors keep x and the objective their size on the whole, and
+// rounded to powers of two so that scaling and unscaling are exact.
+//
+// Only an LP whose entries spread beyond what a double carries through the
+// normal matrix is scaled.  A QP is solved as it stands: the iteration
+// bounds the scaling of its free columns in absolute terms and sizes its
+// start from Q, and on random QPs scaled rows and columns stalled more
+// often than the unscaled problem.
+#include "ipm/problem_scaling.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "barrier/barrier_records.h"
+#include "env/error.h"
+#include "env/mem.h"
+#include "ipm/pairs.h"
+
+namespace {
+
+// Passes of the geometric-mean iteration; the passes stop early once one
+// narrows the spread of the entries (largest over smallest) by less than
+// kPassGain.
+constexpr int kPasses = 8;
+constexpr double kPassGain = 0.9;
+// Only a matrix whose entries spread over more than this is scaled: its
+// normal matrix spreads over the square, beyond the sixteen digits of a
+// double.  The spreads modellers leave in their problems stay below it
+// (netlib's reach 1e7 but for a few models near the edge), and the
+// iteration is at home with them: scaling them gains nothing and changes
+// the road (greenbea, whose entries spread over 1e7, ended 41 scaled).
+constexpr double kSpreadScaled = 1e8;
+// The factors are used when they narrow the spread at least this much.
+constexpr double kWorthScaling = 16.0;
+// Bounds of this magnitude stand for infinity and are copied as they are.
+constexpr double kInfinity = 1e20;
+
+double pow2_near(double f) {
+  if (!(f > 0.0) || !std::isfinite(f)) return 1.0;
+  return std::ldexp(1.0, static_cast<int>(std::lround(std::log2(f))));
+}
+
+int column_end(const BarrierProblem *bp, int j) { return bp->matbeg[j] + bp->matcnt[j]; }
+
+// The spread (largest over smallest nonzero |entry|) of the matrix scaled
+// by r and c; 0 for a matrix without entries.
+double entry_spread(const BarrierProblem *bp, const double *r, const double *c) {
+  double lo = HUGE_VAL, hi = 0.0;
+  for (int j = 0; j < bp->cols; ++j) {
+    for (int k = bp->matbeg[j]; k < column_end(bp, j); ++k) {
+      const double v = std::fabs(bp->matval[k]) * r[bp->matind[k]] * c[j];
+      if (v == 0.0) continue;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  }
+  return hi > 0.0 ? hi / lo : 0.0;
+}
+
+// One pass: every row divided by the geometric mean of its extreme
+// entries, then every column.  lo and hi are work space of m entries.
+void geometric_pass(const BarrierProblem *bp, double *r, double *c, double *lo, double *hi) {
+  const int m = bp->rows, n = bp->cols;
+  std::fill(lo, lo + m, HUGE_VAL);
+  std::fill(hi, hi + m, 0.0);
+  for (int j = 0; j < n; ++j) {
+    for (int k = bp->matbeg[j]; k < column_end(bp, j); ++k) {
+      const double v = std::fabs(bp->matval[k]) * c[j];
+      if (v == 0.0) continue;
+      const int i = bp->matind[k];
+      lo[i] = std::min(lo[i], v);
+      hi[i] = std::max(hi[i], v);
+    }
+  }
+  for (int i = 0; i < m; ++i) r[i] = hi[i] > 0.0 ? 1.0 / std::sqrt(lo[i] * hi[i]) : 1.0;
+  for (int j = 0; j < n; ++j) {
+    double a = HUGE_VAL, b = 0.0;
+    for (int k = bp->matbeg[j]; k < column_end(bp, j); ++k) {
+      const double v = std::fabs(bp->matval[k]) * r[bp->matind[k]];
+      if (v == 0.0) continue;
+      a = std::min(a, v);
+      b = std::max(b, v);
+    }
+    c[j] = b > 0.0 ? 1.0 / std::sqrt(a * b) : 1.0;
+  }
+}
+
+// The entries stay as they are under r·t, c/t for any t: t is chosen so
+// that the column factors of the columns with entries have a geometric mean
+// of 1.
+void center(const BarrierProblem *bp, double *r, double *c) {
+  double sum = 0.0;
+  int count = 0;
+  for (int j = 0; j < bp->cols; ++j) {
+    if (bp->matcnt[j] == 0) continue;
+    sum += std::log(c[j]);
+    ++count;
+  }
+  if (count == 0) return;
+  const double t = std::exp(sum / count);
+  for (int i = 0; i < bp->rows; ++i) r[i] *= t;
+  for (int j = 0; j < bp->cols; ++j) c[j] /= t;
+}
+
+// The factors, rounded; false when the problem is left as it stands.  lo
+// and hi are work space of m entries.
+bool find_factors(const BarrierProblem *bp, double *r, double *c, double *lo, double *hi) {
+  std::fill(r, r + bp->rows, 1.0);
+  std::fill(c, c + bp->cols, 1.0);
+  const double before = entry_spread(bp, r, c);
+  if (!(before > kSpreadScaled)) return false;
+  double spread = before;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    geometric_pass(bp, r, c, lo, hi);
+    const double now = entry_spread(bp, r, c);
+    if (!(now < kPassGain * spread)) break;
+    spread = now;
+  }
+  center(bp, r, c);
+  for (int i = 0; i < bp->rows; ++i) r[i] = pow2_near(r[i]);
+  for (int j = 0; j < bp->cols; ++j) c[j] = pow2_near(c[j]);
+  return entry_spread(bp, r, c) * kWorthScaling <= before;
+}
+
+double scaled_bound(double v, double c) { return std::fabs(v) >= kInfinity ? v : v / c; }
+
+// The problem's data scaled into data (3n + m + space doubles): objective,
+// lower and upper bounds, right-hand sides, matrix values.
+void apply_factors(BarrierProblem *bp, double *data) {
+  const int m = bp->rows, n = bp->cols;
+  const double *r = bp->row_scale, *c = bp->col_scale;
+  double *obj = data, *lb = obj + n, *ub = lb + n, *rhs = ub + n, *val = rhs + m;
+  for (int j = 0; j < n; ++j) {
+    obj[j] = bp->obj[j] * c[j];
+    lb[j] = scaled_bound(bp->lb[j], c[j]);
+    ub[j] = scaled_bound(bp->ub[j], c[j]);
+    for (int k = bp->matbeg[j]; k < column_end(bp, j); ++k) {
+      val[k] = bp->matval[k] * r[bp->matind[k]] * c[j];
+    }
+  }
+  for (int i = 0; i < m; ++i) rhs[i] = bp->rhs[i] * r[i];
+  bp->scaled_data = data;
+  bp->obj = obj;
+  bp->lb = lb;
+  bp->ub = ub;
+  bp->rhs = rhs;
+  bp->matval = val;
+}
+
+}  // namespace
+
+int barrier_problem_scale(BarrierProblem *bp) {
+  const int m = bp->rows, n = bp->cols;
+  if (n == 0 || m == 0 || bp->qdiag) return 0;
+  size_t space = 0;
+  for (int j = 0; j < n; ++j) space = std::max(space, static_cast<size_t>(column_end(bp, j)));
+  double *r = mem_alloc_n<double>(static_cast<size_t>(m));
+  double *c = mem_alloc_n<double>(static_cast<size_t>(n));
+  double *work = mem_alloc_n<double>(2 * static_cast<size_t>(m));
+  bool worth = r && c && work && find_factors(bp, r, c, work, work + m);
+  const bool short_of_memory = !r || !c || !work;
+  mem_free(work);
+  double *data = worth ? mem_alloc_n<double>(3 * static_cast<size_t>(n) + m + space) : nullptr;
+  if (!data) {
+    mem_free(r);
+    mem_free(c);
+    return short_of_memory || worth ? ZLV_ERR_NO_MEMORY : 0;
+  }
+  bp->row_scale = r;
+  bp->col_scale = c;
+  apply_factors(bp, data);
+  return 0;
+}
+
+void barrier_problem_scale_free(BarrierProblem *bp) {
+  mem_free(bp->row_scale);
+  mem_free(bp->col_scale);
+  mem_free(bp->scaled_data);
+}
+
+void barrier_problem_unscale_point(const BarrierProblem *bp, double *x, double *slack, double *dj,
+                                   double *pi) {
+  if (!bp->col_scale) return;
+  for (int j = 0; j < bp->cols; ++j) {
+    x[j] *= bp->col_scale[j];
+    dj[j] /= bp->col_scale[j];
+  }
+  for (int i = 0; i < bp->rows; ++i) {
+    slack[i] /= bp->row_scale[i];
+    pi[i] *= bp->row_scale[i];
+  }
+}
+
+bool barrier_point_meets_unscaled(const BarrierObject *o, double tol) {
+  const BarrierProblem *bp = o->problem;
+  if (!bp->col_scale) return true;
+  const BarrierPoint *pt = o->point;
+  const BarrierIterState *st = o->state;
+  const int n = bp->cols, m = bp->rows;
+  const int *row_of = o->permutation->perm;
+  const bool uppers = (bp->bound_flags & BAR_HAS_UPPER) && st->upper_residual;
+  double primal = 0.0, dual = 0.0, xnorm = 0.0, yznorm = 0.0;
+  for (int j = 0; j < n; ++j) {
+    const double c = bp->col_scale[j];
+    if (uppers && ipm_has_upper(bp, j)) primal += std::fabs(st->upper_residual[j]) * c;
+    xnorm += std::fabs(pt->x[j]) * c;
+    dual += std::fabs(st->dual_residual[j]) / c;
+    yznorm += std::fabs(pt->z[j]) / c;
+  }
+  for (int k = 0; k < m; ++k) {
+    const double r = bp->row_scale[row_of[k]];
+    primal += std::fabs(st->row_residual[k]) / r;
+    xnorm += std::fabs(pt->x[n + k]) / r;
+    dual += std::fabs(st->dual_residual[n + k]) * r;
+    yznorm += (std::fabs(pt->y[k]) + std::fabs(pt->z[n + k])) * r;
+  }
+  return primal / pt->tau < tol * (1.0 + xnorm) && dual / pt->tau < tol * (1.0 + yznorm);
+}

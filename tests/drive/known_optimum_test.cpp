@@ -1,0 +1,357 @@
+// Every LP optimizer, and the barrier on QPs, on random models whose answer is
+// known before they run (tests/support/known_optimum.h): LPs and QPs built
+// from a chosen optimal primal-dual pair, and infeasible and unbounded ones
+// built from those, in three classes of coefficients (small integers, rows
+// and columns scaled by 1e-4..1e4, entries spread on their own over
+// 1e-6..1e6).  Each LP runs the dual and the primal simplex, the barrier
+// alone and the barrier with primal and with dual crossover (through
+// ZLVlpopt), with presolve on and off, the barrier on one thread and on four;
+// each QP runs the barrier the same ways.  A run is judged by its verdict,
+// by the optimal value and by the KKT conditions of the model as given,
+// measured relative to the sizes involved (known_optimum::kkt_error).
+//
+// A run ends right, undecided (a limit, a stall, a status that claims
+// nothing, optimal with unscaled infeasibilities), or wrong: a wrong
+// verdict, a wrong objective, a point that misses the KKT conditions, an
+// error.  Any wrong run fails the test; so do undecided runs above one in
+// kUndecidedShare of each class, at the default count as in a long run (a
+// rate, not a single run: every model here has an answer that other
+// solvers reach, but an interior point may stall on one of thousands).
+//
+// Long runs: ZOLVA_KNOWN_OPT_LPS and ZOLVA_KNOWN_OPT_QPS set the models of
+// each class (defaults kLpModels and kQpModels, a quarter of them with
+// ZOLVA_SKIP_SLOW set), ZOLVA_KNOWN_OPT_SEED the seed and
+// ZOLVA_KNOWN_OPT_FIRST the number of the first model (model k of a seed and
+// class is the same in every run, so a failing one reruns alone with
+// ZOLVA_KNOWN_OPT_FIRST=k and a count of 1).  ZOLVA_KNOWN_OPT_DUMP names a
+// folder that receives the model of each run that is not right, as SAV and
+// as free MPS with 17 digits (exact too, for other programs to read), named
+// by kind, class, seed, model, method, presolve, threads and outcome;
+// ZOLVA_KNOWN_OPT_LOG names a file that receives one tab-separated line per
+// such run (name, verdict, return code, status, method, optimum, objective,
+// and the KKT measure: primal, slacks, stationarity, dual sign,
+// complementarity, objective).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "known_optimum.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+namespace ko = known_optimum;
+
+// Models of each class at the default count: well under a second in a
+// Release build, a quarter of them under the sanitizers.
+constexpr int kLpModels = 100;
+constexpr int kQpModels = 50;
+constexpr unsigned kSeed = 158u;
+// At most one run in this many may end undecided.
+constexpr int kUndecidedShare = 200;
+// The optimal value, within this share of 1 + |optimum|.
+constexpr double kObjectiveTolerance = 1e-6;
+// Each KKT condition within this share of the sizes involved: ten times the
+// feasibility and optimality tolerances, which the optimizers keep on their
+// scaled problem.
+constexpr double kKktTolerance = 1e-5;
+// No run of these small models takes long; one that does ends at this limit
+// (undecided) rather than holding up the test.
+constexpr double kTimeLimit = 30.0;
+
+int env_int(const char *name, int fallback) {
+  const char *v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+
+bool skip_slow() {
+  const char *v = std::getenv("ZOLVA_SKIP_SLOW");
+  return v && *v && std::string(v) != "0";
+}
+
+// The models of each class: the environment's count, else the default.
+int model_count(const char *name, int fallback) {
+  return env_int(name, skip_slow() ? fallback / 4 : fallback);
+}
+
+// One way of solving: ZLV_PARAM_LP_METHOD and ZLV_PARAM_BAR_CROSSOVER_METHOD
+// for ZLVlpopt (a QP goes to ZLVbaropt).
+struct Method {
+  const char *name;
+  int lp_method;
+  int crossover;
+  bool barrier;
+};
+const Method kLpMethods[] = {{"dual", 2, 0, false},
+                             {"primal", 1, 0, false},
+                             {"barrier", 4, -1, true},
+                             {"barrier_primal_crossover", 4, 1, true},
+                             {"barrier_dual_crossover", 4, 2, true}};
+const Method kQpMethod = {"barrier", 4, -1, true};
+
+enum class Outcome { kRight, kUndecided, kWrongVerdict, kWrongObjective, kKkt, kError, kCount };
+const char *const kOutcomeNames[] = {"right", "undecided", "wrong_verdict", "wrong_objective",
+                                     "kkt", "error"};
+
+// What a run said of the model: a verdict, "infeasible or unbounded", or
+// nothing.
+enum class Said { kOptimal, kInfeasible, kUnbounded, kNoOptimum, kFeasible, kOptimalFace, kNothing };
+
+// The statuses 2 and 3 are in the terms of the simplex that ended the run:
+// the dual simplex names the end of its dual problem.
+Said said_by_status(int stat, int method) {
+  switch (stat) {
+    case ZLV_STAT_OPTIMAL: return Said::kOptimal;
+    case ZLV_STAT_INFEASIBLE: return method == 2 ? Said::kUnbounded : Said::kInfeasible;
+    case ZLV_STAT_UNBOUNDED: return method == 2 ? Said::kInfeasible : Said::kUnbounded;
+    case ZLV_STAT_UNBOUNDED_OR_INFEASIBLE: return Said::kNoOptimum;
+    case ZLV_STAT_PRIMAL_INFEASIBLE:
+    case ZLV_STAT_PRIMAL_DUAL_INFEASIBLE:
+    case ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED: return Said::kInfeasible;
+    case ZLV_STAT_DUAL_INFEASIBLE:
+    case ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED: return Said::kUnbounded;
+    case ZLV_STAT_NONOPTIMAL_FEASIBLE: return Said::kFeasible;
+    case ZLV_STAT_OPTIMAL_FACE_UNBOUNDED: return Said::kOptimalFace;
+    default: return Said::kNothing;
+  }
+}
+
+// One run and how it was judged.
+struct Judged {
+  Outcome outcome = Outcome::kRight;
+  int rc = 0, stat = 0, method = 0;
+  double objval = 0.0;
+  ko::KktError kkt;
+};
+
+// Takes the solution of a run into j: its objective and its KKT measure;
+// false when there is none.
+bool measure(ZLVenv env, ZLVlp lp, const ko::Model &p, Judged *j) {
+  const int m = p.m(), n = p.n();
+  ko::Solution s;
+  s.x.resize(n);
+  s.dj.resize(n);
+  s.pi.resize(m);
+  s.slack.resize(m);
+  if (ZLVsolution(env, lp, nullptr, &s.objval, s.x.data(), s.pi.data(), s.slack.data(),
+                  s.dj.data()) != 0) {
+    return false;
+  }
+  j->objval = s.objval;
+  j->kkt = ko::kkt_error(p, s);
+  return true;
+}
+
+// Judges a finished run of model p on lp.
+Judged judge(ZLVenv env, ZLVlp lp, const ko::Model &p, int rc) {
+  Judged j;
+  j.rc = rc;
+  j.stat = ZLVgetstat(env, lp);
+  j.method = ZLVgetmethod(env, lp);
+  Said said = Said::kNothing;
+  if (rc == ZLV_ERR_PRESOLVE_INFEASIBLE) {
+    said = Said::kInfeasible;
+  } else if (rc == ZLV_ERR_PRESOLVE_UNBOUNDED) {
+    said = Said::kUnbounded;
+  } else if (rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD) {
+    said = Said::kNoOptimum;
+  } else if (rc != 0) {
+    j.outcome = Outcome::kError;
+    return j;
+  } else {
+    said = said_by_status(j.stat, j.method);
+  }
+  const bool optimal = p.verdict == ko::Verdict::kOptimal;
+  switch (said) {
+    case Said::kInfeasible:
+      j.outcome = p.verdict == ko::Verdict::kInfeasible ? Outcome::kRight : Outcome::kWrongVerdict;
+      return j;
+    case Said::kUnbounded:
+      j.outcome = p.verdict == ko::Verdict::kUnbounded ? Outcome::kRight : Outcome::kWrongVerdict;
+      return j;
+    case Said::kNoOptimum:
+      j.outcome = optimal ? Outcome::kWrongVerdict : Outcome::kRight;
+      return j;
+    case Said::kFeasible:  // a feasible point, not optimal
+      j.outcome = p.verdict == ko::Verdict::kInfeasible ? Outcome::kWrongVerdict : Outcome::kUndecided;
+      return j;
+    case Said::kOptimalFace:  // an optimum on an unbounded face
+      j.outcome = optimal ? Outcome::kUndecided : Outcome::kWrongVerdict;
+      return j;
+    case Said::kNothing:
+      // The point of an undecided end on an optimal model is measured too,
+      // for the log (optimal with unscaled infeasibilities, a stall).
+      j.outcome = Outcome::kUndecided;
+      if (optimal) measure(env, lp, p, &j);
+      return j;
+    case Said::kOptimal:
+      break;
+  }
+  if (!optimal) {
+    j.outcome = Outcome::kWrongVerdict;
+    return j;
+  }
+  if (!measure(env, lp, p, &j)) {
+    j.outcome = Outcome::kError;
+    return j;
+  }
+  if (std::fabs(j.objval - p.optimum) > kObjectiveTolerance * (1.0 + std::fabs(p.optimum))) {
+    j.outcome = Outcome::kWrongObjective;
+  } else if (j.kkt.worst() > kKktTolerance) {
+    j.outcome = Outcome::kKkt;
+  }
+  return j;
+}
+
+// The counts of one method and setting, by outcome.
+struct Tally {
+  int count[static_cast<int>(Outcome::kCount)] = {};
+  int runs() const {
+    int r = 0;
+    for (int c : count) r += c;
+    return r;
+  }
+};
+
+// The name of a run's model in the dump folder and the log.
+std::string run_name(const ko::Model &p, unsigned seed, int model, const Method &method,
+                     int presolve, int threads, Outcome outcome) {
+  std::ostringstream s;
+  s << (p.qp() ? "qp" : "lp") << "_" << ko::coefficients_name(p.coefficients) << "_s" << seed
+    << "_m" << model << "_" << method.name << "_pre" << presolve << "_t" << threads << "_"
+    << kOutcomeNames[static_cast<int>(outcome)];
+  return s.str();
+}
+
+// Writes the model of a run that is not right where ZOLVA_KNOWN_OPT_DUMP
+// says, and its line where ZOLVA_KNOWN_OPT_LOG says.
+void record(ZLVenv env, const ko::Model &p, const std::string &name, const Judged &j) {
+  const char *dir = std::getenv("ZOLVA_KNOWN_OPT_DUMP");
+  if (dir && *dir) {
+    ZLVlp lp = ko::load(env, p);
+    if (lp) {
+      const std::string file = std::string(dir) + "/" + name;
+      EXPECT_EQ(ZLVwriteprob(env, lp, (file + ".sav").c_str(), "SAV"), 0) << file;
+      EXPECT_TRUE(ko::write_exact_mps(p, file + ".mps")) << file;
+      ZLVfreeprob(env, &lp);
+    }
+  }
+  const char *log = std::getenv("ZOLVA_KNOWN_OPT_LOG");
+  if (log && *log) {
+    std::ofstream out(log, std::ios::app);
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "%s\t%s\t%d\t%d\t%d\t%.12g\t%.12g\t%.3g\t%.3g\t%.3g\t%.3g\t%.3g\t%.3g\n",
+                  name.c_str(), ko::verdict_name(p.verdict), j.rc, j.stat, j.method, p.optimum,
+                  j.objval, j.kkt.primal, j.kkt.slack, j.kkt.stationarity, j.kkt.sign,
+                  j.kkt.complementarity, j.kkt.objective);
+    out << line;
+  }
+}
+
+struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
+  EnvFixture fx;
+  std::map<std::string, Tally> tallies;  // by method and setting
+  int undecided = 0, wrong = 0, runs = 0;
+
+  void SetUp() override {
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_LP_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+  }
+
+  // Runs model number `model` by one method and setting and judges the run.
+  void run(const ko::Model &p, unsigned seed, int model, const Method &method, int presolve,
+           int threads) {
+    ZLVenv env = fx.env;
+    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_LP_METHOD, method.lp_method), 0);
+    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_CROSSOVER_METHOD, method.crossover), 0);
+    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
+    ZLVlp lp = ko::load(env, p);
+    ASSERT_NE(lp, nullptr);
+    const int rc = p.qp() ? ZLVbaropt(env, lp) : ZLVlpopt(env, lp);
+    const Judged j = judge(env, lp, p, rc);
+    ZLVfreeprob(env, &lp);
+    ++runs;
+    char key[96];
+    std::snprintf(key, sizeof key, "%-26s presolve %d, %d thread%s", method.name, presolve,
+                  threads, threads > 1 ? "s" : "");
+    ++tallies[key].count[static_cast<int>(j.outcome)];
+    if (j.outcome == Outcome::kRight) return;
+    const std::string name = run_name(p, seed, model, method, presolve, threads, j.outcome);
+    record(env, p, name, j);
+    if (j.outcome == Outcome::kUndecided) {
+      ++undecided;
+      return;
+    }
+    ++wrong;
+    ADD_FAILURE() << name << ": " << ko::verdict_name(p.verdict) << " model, return code "
+                  << j.rc << ", status " << j.stat << " (method " << j.method << "), objective "
+                  << j.objval << " against " << p.optimum << "; " << j.kkt;
+  }
+
+  // Runs `count` models of the class (LPs or QPs) by every method and
+  // setting, prints the tallies and holds the undecided runs to their share.
+  void sweep(bool qp, int count) {
+    const unsigned seed = static_cast<unsigned>(env_int("ZOLVA_KNOWN_OPT_SEED", kSeed));
+    const int first = env_int("ZOLVA_KNOWN_OPT_FIRST", 0);
+    int verdicts[3] = {0, 0, 0};
+    for (int model = first; model < first + count; ++model) {
+      const ko::Model p = ko::draw_model(seed, GetParam(), qp, model);
+      ++verdicts[static_cast<int>(p.verdict)];
+      if (qp) {
+        for (int presolve : {1, 0})
+          for (int threads : {1, 4}) run(p, seed, model, kQpMethod, presolve, threads);
+        continue;
+      }
+      for (const Method &method : kLpMethods)
+        for (int presolve : {1, 0})
+          for (int threads : {1, 4})
+            if (method.barrier || threads == 1) run(p, seed, model, method, presolve, threads);
+    }
+    std::printf("%s %s, seed %u, models %d..%d (%d optimal, %d infeasible, %d unbounded): %d runs, "
+                "%d wrong, %d undecided\n",
+                qp ? "QPs" : "LPs", ko::coefficients_name(GetParam()), seed, first,
+                first + count - 1, verdicts[0], verdicts[1], verdicts[2], runs, wrong, undecided);
+    std::printf("  %-46s %6s", "method and setting", "runs");
+    for (int o = 1; o < static_cast<int>(Outcome::kCount); ++o) std::printf(" %15s", kOutcomeNames[o]);
+    std::printf("\n");
+    for (const auto &[key, tally] : tallies) {
+      std::printf("  %-46s %6d", key.c_str(), tally.runs());
+      for (int o = 1; o < static_cast<int>(Outcome::kCount); ++o) std::printf(" %15d", tally.count[o]);
+      std::printf("\n");
+    }
+    // The draw covers every verdict, or the test proves less than it says.
+    if (count >= 20) {
+      EXPECT_GT(verdicts[0], count / 2);
+      EXPECT_GT(verdicts[1], 0);
+      EXPECT_GT(verdicts[2], 0);
+    }
+    EXPECT_LE(undecided, runs / kUndecidedShare) << "undecided runs";
+  }
+};
+
+TEST_P(KnownOptimum, LpsGetTheirKnownAnswerByEveryMethod) {
+  sweep(false, model_count("ZOLVA_KNOWN_OPT_LPS", kLpModels));
+}
+
+TEST_P(KnownOptimum, QpsGetTheirKnownAnswerByTheBarrier) {
+  sweep(true, model_count("ZOLVA_KNOWN_OPT_QPS", kQpModels));
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, KnownOptimum,
+                         ::testing::Values(ko::Coefficients::kInteger, ko::Coefficients::kScaled,
+                                           ko::Coefficients::kWide),
+                         [](const ::testing::TestParamInfo<ko::Coefficients> &info) {
+                           return std::string(ko::coefficients_name(info.param));
+                         });
+
+}  // namespace

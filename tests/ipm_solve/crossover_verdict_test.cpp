@@ -1,0 +1,58 @@
+// The crossover's verdicts against a barrier point that is primal and dual
+// feasible: models of the random check whose coefficients range from 1e-6
+// to 1e6 entry by entry, which the crossover's simplex called unbounded
+// (primal crossover) or dual infeasible (dual crossover).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "problem_fixture.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+struct CrossoverVerdictTest : ProblemFixture {};
+
+// The barrier with either crossover through ZLVlpopt, presolve off and on:
+// optimal, or optimal with unscaled
+// infeasibilities, at the optimum; never infeasible or unbounded.
+TEST_F(CrossoverVerdictTest, FeasibleBarrierPointIsNotOverruledByACrossoverVerdict) {
+  const struct {
+    const char *file;
+    double objval;
+  } models[] = {
+      {"lp_false_unbounded_1046.mps", -816521.635503},
+      {"lp_false_unbounded_155.mps", -20605064.4524},
+  };
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_METHOD, 4), 0);
+  for (const int crossover : {1, 2}) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_CROSSOVER_METHOD, crossover), 0);
+    for (const int presolve : {0, 1}) {
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+      for (const auto &m : models) {
+        SCOPED_TRACE(std::string(m.file) + " crossover " + std::to_string(crossover) +
+                     " presolve " + std::to_string(presolve));
+        int status = 0;
+        ZLVfreeprob(env(), &lp);
+        lp = ZLVcreateprob(env(), &status, "wide");
+        ASSERT_NE(lp, nullptr);
+        const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + m.file;
+        ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
+        ASSERT_EQ(ZLVlpopt(env(), lp), 0);
+        const int stat = ZLVgetstat(env(), lp);
+        EXPECT_TRUE(stat == ZLV_STAT_OPTIMAL ||
+                    stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
+            << "status " << stat;
+        double objval = 0.0;
+        ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
+        EXPECT_NEAR(objval, m.objval, 1e-6 * std::fabs(m.objval));
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,850 @@
+// Random LPs and convex QPs built around a chosen optimal primal-dual pair, so
+// that the answer is known before any optimizer runs, and the measure of how
+// far a returned solution is from meeting the KKT conditions of the model as
+// given (unscaled, in its own units).
+//
+// A model of the optimal kind is drawn as a pair first: x* with every column
+// either strictly between its bounds (free ones among them) or on a bound
+// (lower, upper, fixed), and every row active (on one of its sides) or with
+// room; duals y* on the rows and reduced costs z* on the columns of the signs
+// complementary slackness asks for (zero on some active ones, so that the
+// model is degenerate now and then).  The sides are then set from the row
+// activities a x* and the costs from c = Aᵀy* + z* - Q x* (minimization
+// form), so x* is optimal and c x* + ½ x*ᵀQ x* is the optimum, exact for
+// integer data and within rounding otherwise.  Q = Fᵀ F + D is positive
+// semidefinite, with some columns that Q does not touch.
+//
+// Three classes of coefficients:
+//  - integer: A, F, D, the pair and every distance are small integers, so
+//    the data and the optimum are exact;
+//  - scaled: an integer model with its rows multiplied by factors r_i and its
+//    columns by factors s_j, each drawn log-uniformly from 1e-4..1e4
+//    (x* / s, y* / r, z* s, distances along), sides and costs then set from
+//    the scaled data;
+//  - wide: every nonzero of A drawn on its own, log-uniformly from 1e-6..1e6
+//    with a random sign (F from 1e-3..1e3), the pair of moderate size.
+//
+// Infeasible and unbounded models start from an optimal one:
+//  - infeasible: a Farkas certificate, rows y_F of the signs their sides
+//    allow and z_F = -Aᵀy_F (the sides of z_F made finite where absent), has
+//    its value Σ y_F·side + Σ z_F·bound made positive by moving one row's
+//    right-hand side; only right-hand sides and added bounds change, so the
+//    dual stays feasible and the model is infeasible, not unbounded;
+//  - unbounded: a primal ray d on one column, or on two columns that share a
+//    row with d in that row's null space (a_ij d_j + a_ik d_k = 0), on columns
+//    Q does not touch; the bounds in d's way are removed, every other row d
+//    moves becomes an inequality that x* still meets, and the costs are moved
+//    so that c d < 0.
+// Their margin is a fixed share of the magnitudes involved, so neither is a
+// question of tolerances.
+//
+// The columns with a zero reduced cost and an open side have full column
+// rank together with the rows that bind (and Q): the optimal face is
+// bounded.  Active inequality sides are rounded outwards, so x* meets every
+// row but the equalities exactly.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dense_lp.h"
+#include "zolva.h"
+
+namespace known_optimum {
+
+using Vec = std::vector<double>;
+using Mat = std::vector<Vec>;
+
+constexpr double kInf = ZLV_INFBOUND;
+// Sizes of a model: small, so that a run of thousands takes a minute.  Half
+// the models have up to three columns a row (as models of practice have,
+// and with them free columns enough to matter), the others any shape.
+constexpr int kMaxRows = 30;
+constexpr int kMaxCols = 60;
+// A row or pair of columns whose terms cancel to this share of their size
+// has no sign we can trust: the unbounded variant avoids it.
+constexpr double kCancellation = 1e-9;
+
+enum class Coefficients { kInteger, kScaled, kWide };
+enum class Verdict { kOptimal, kInfeasible, kUnbounded };
+
+inline const char *coefficients_name(Coefficients c) {
+  return c == Coefficients::kInteger ? "integer" : c == Coefficients::kScaled ? "scaled" : "wide";
+}
+// Test names and messages print a class by its name.
+inline void PrintTo(Coefficients c, std::ostream *os) { *os << coefficients_name(c); }
+inline const char *verdict_name(Verdict v) {
+  return v == Verdict::kOptimal ? "optimal" : v == Verdict::kInfeasible ? "infeasible" : "unbounded";
+}
+
+// min c x + ½ xᵀQx subject to the rows (sense, rhs, rng as the library takes
+// them) and lb <= x <= ub, with c and Q in minimization form: the model is
+// loaded with costs and Q times objsen.  For an optimal model x*, y*, z*
+// (minimization form) are the chosen pair and optimum is the optimal value in
+// the loaded sense.  col_unit and row_unit are the sizes of a column's values
+// and of a row's dual in the model's own units (1 but in the scaled class,
+// where they are 1/s_j and 1/r_i): the scale of the KKT measure.
+struct Model {
+  Coefficients coefficients = Coefficients::kInteger;
+  Verdict verdict = Verdict::kOptimal;
+  int objsen = 1;
+  Mat a;
+  std::string sense;
+  Vec rhs, rng;
+  Vec c, lb, ub;
+  Mat q;  // n by n, or empty for an LP
+  Vec xstar, ystar, zstar;
+  Vec col_unit, row_unit;
+  double optimum = 0.0;
+  int m() const { return static_cast<int>(a.size()); }
+  int n() const { return static_cast<int>(c.size()); }
+  bool qp() const { return !q.empty(); }
+};
+
+// The sides lo <= a_i x <= hi of row i (±kInf where absent).
+inline void row_sides(const Model &p, int i, double *lo, double *hi) {
+  const char s = p.sense[i];
+  *lo = s == 'L' ? -kInf : p.rhs[i];
+  *hi = s == 'G' ? kInf : p.rhs[i];
+  if (s == 'R') {
+    *lo = p.rhs[i] + std::min(p.rng[i], 0.0);
+    *hi = p.rhs[i] + std::max(p.rng[i], 0.0);
+  }
+}
+
+// ---- Drawing --------------------------------------------------------------
+
+// The random choices of one model, in the sizes of its class.
+struct Draw {
+  std::mt19937 &rng;
+  bool integral;
+  double u01() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng); }
+  double uniform(double lo, double hi) { return lo + (hi - lo) * u01(); }
+  bool coin(double p) { return u01() < p; }
+  int pick(int count) { return static_cast<int>(rng() % static_cast<unsigned>(count)); }
+  double sign() { return coin(0.5) ? 1.0 : -1.0; }
+  double log_uniform(double lo_exp, double hi_exp) { return std::pow(10.0, uniform(lo_exp, hi_exp)); }
+  // A positive size: a distance to a side, a dual on an active side.
+  double size() { return integral ? 1.0 + pick(5) : log_uniform(-1.0, 1.0); }
+  // A dual on an active side: zero now and then (degenerate).
+  double side_dual() { return coin(0.15) ? 0.0 : size(); }
+  double point() { return integral ? pick(13) - 6.0 : uniform(-10.0, 10.0); }
+  double coefficient() { return integral ? sign() * (1 + pick(6)) : sign() * log_uniform(-6.0, 6.0); }
+  double q_factor() { return integral ? pick(5) - 2.0 : sign() * log_uniform(-3.0, 3.0); }
+};
+
+// Room from x* (or a x*) to a column's (row's) lower and upper side: 0 on an
+// active side, kInf where the side is absent.
+struct Room {
+  double lo = kInf, hi = kInf;
+};
+
+// The pair and the structure around it, before sides and costs are set.
+struct Pair {
+  Mat a, q;
+  std::string sense;
+  Vec x, y, z;
+  std::vector<Room> row_room, col_room;
+  std::vector<bool> range_negative;  // 'R' rows with room on both sides given as [rhs + rng, rhs]
+  Vec col_unit, row_unit;
+};
+
+// Draws the senses, the activity of each row and its dual.
+inline void draw_rows(Draw &d, int m, Pair *p) {
+  for (int i = 0; i < m; ++i) {
+    const double t = d.u01();
+    const char s = t < 0.3 ? 'L' : t < 0.6 ? 'G' : t < 0.8 ? 'E' : 'R';
+    Room room;
+    double y = 0.0;
+    if (s == 'E') {
+      room.lo = room.hi = 0.0;
+      y = d.coin(0.1) ? 0.0 : d.sign() * d.size();
+    } else if (s == 'L' || s == 'G') {
+      const bool active = d.coin(0.6);
+      double &open = s == 'L' ? room.hi : room.lo;
+      open = active ? 0.0 : d.size();
+      if (active) y = s == 'L' ? -d.side_dual() : d.side_dual();
+    } else {
+      const double where = d.u01();
+      room.lo = where < 0.35 ? 0.0 : d.size();
+      room.hi = where >= 0.35 && where < 0.7 ? 0.0 : d.size();
+      if (where < 0.35) y = d.side_dual();
+      if (where >= 0.35 && where < 0.7) y = -d.side_dual();
+    }
+    p->sense.push_back(s);
+    p->row_room.push_back(room);
+    p->y.push_back(y);
+    p->range_negative.push_back(d.coin(0.5));
+  }
+}
+
+// Whether the optimal face may run out along column j: its reduced cost is
+// zero and one of its sides is absent.
+inline bool open_column(const Pair &p, int j) {
+  return p.z[j] == 0.0 && (p.col_room[j].lo >= kInf || p.col_room[j].hi >= kInf);
+}
+
+// Draws each column's place (inside, on a bound, fixed) and reduced cost;
+// at most `open` of them may be open (open_column): past that, only boxed
+// and fixed columns are drawn.
+inline void draw_columns(Draw &d, int n, int open, Pair *p) {
+  for (int j = 0; j < n; ++j) {
+    Room room;
+    double z = 0.0;
+    const double t = open > 0 ? d.u01() : d.uniform(0.4, 1.0);
+    if (t < 0.15) {
+      // free
+    } else if (t < 0.4) {
+      // one side only: lower (below 0.3) or upper
+      const bool lower = t < 0.3, at = d.coin(0.6);
+      double &side = lower ? room.lo : room.hi;
+      side = at ? 0.0 : d.size();
+      if (at) z = lower ? d.side_dual() : -d.side_dual();
+    } else if (t < 0.88) {
+      const double where = d.u01();
+      room.lo = where < 0.35 ? 0.0 : d.size();
+      room.hi = where >= 0.35 && where < 0.7 ? 0.0 : d.size();
+      if (where < 0.35) z = d.side_dual();
+      if (where >= 0.35 && where < 0.7) z = -d.side_dual();
+    } else {
+      room.lo = room.hi = 0.0;
+      z = d.coin(0.15) ? 0.0 : d.sign() * d.size();
+    }
+    if (z == 0.0 && (room.lo >= kInf || room.hi >= kInf)) --open;
+    p->col_room.push_back(room);
+    p->z.push_back(z);
+    p->x.push_back(d.point());
+  }
+}
+
+// Rank of the rows of m (Gaussian elimination with partial pivoting; a pivot
+// below 1e-9 of its column's largest entry counts as zero).
+inline int dense_rank(Mat m) {
+  if (m.empty()) return 0;
+  const size_t cols = m[0].size();
+  Vec scale(cols, 0.0);
+  for (const Vec &row : m)
+    for (size_t j = 0; j < cols; ++j) scale[j] = std::max(scale[j], std::fabs(row[j]));
+  size_t rank = 0;
+  for (size_t j = 0; j < cols && rank < m.size(); ++j) {
+    size_t best = rank;
+    for (size_t i = rank; i < m.size(); ++i)
+      if (std::fabs(m[i][j]) > std::fabs(m[best][j])) best = i;
+    if (std::fabs(m[best][j]) <= 1e-9 * scale[j] || scale[j] == 0.0) continue;
+    std::swap(m[rank], m[best]);
+    for (size_t i = rank + 1; i < m.size(); ++i) {
+      const double f = m[i][j] / m[rank][j];
+      for (size_t k = j; k < cols; ++k) m[i][k] -= f * m[rank][k];
+    }
+    ++rank;
+  }
+  return static_cast<int>(rank);
+}
+
+// Whether the optimal face is bounded: the open columns (open_column) have
+// full column rank in the rows that must stay active (a nonzero dual or an
+// equality) together with Q's factor rows.
+inline bool bounded_face(const Pair &p, const Mat &f, const Vec &diag) {
+  std::vector<int> open;
+  for (int j = 0; j < static_cast<int>(p.x.size()); ++j)
+    if (open_column(p, j)) open.push_back(j);
+  if (open.empty()) return true;
+  Mat rows;
+  auto take = [&](const Vec &row) {
+    Vec r;
+    for (int j : open) r.push_back(row[j]);
+    rows.push_back(r);
+  };
+  for (size_t i = 0; i < p.a.size(); ++i)
+    if (p.y[i] != 0.0 || p.sense[i] == 'E') take(p.a[i]);
+  for (const Vec &row : f) take(row);
+  for (size_t j = 0; j < diag.size(); ++j) {
+    if (diag[j] == 0.0) continue;
+    Vec e(p.x.size(), 0.0);
+    e[j] = diag[j];
+    take(e);
+  }
+  return dense_rank(rows) == static_cast<int>(open.size());
+}
+
+// Rows: mostly a few entries (singletons and doubletons among them, for the
+// reductions of presolve), a fifth of them dense; every open column enters a
+// row that must stay active.
+inline void draw_matrix(Draw &d, int n, Pair *p) {
+  const int m = static_cast<int>(p->sense.size());
+  p->a.assign(m, Vec(n, 0.0));
+  for (Vec &row : p->a) {
+    const int count = d.coin(0.2) ? n / 2 + d.pick(n - n / 2) + 1 : 1 + d.pick(std::min(n, 4));
+    for (int k = 0; k < count; ++k) row[d.pick(n)] = d.coefficient();
+  }
+  std::vector<int> binding;
+  for (int i = 0; i < m; ++i)
+    if (p->y[i] != 0.0 || p->sense[i] == 'E') binding.push_back(i);
+  for (int j = 0; j < n; ++j) {
+    if (!open_column(*p, j) || binding.empty()) continue;
+    bool in = false;
+    for (int i : binding) in = in || p->a[i][j] != 0.0;
+    if (!in) p->a[binding[d.pick(static_cast<int>(binding.size()))]][j] = d.coefficient();
+  }
+}
+
+// Q = Fᵀ F + diag: F of a few rows, D with zeros; the columns in `linear`
+// (at least `linear_columns` of them) have no quadratic term at all.
+inline void draw_q(Draw &d, int n, int linear_columns, Pair *p, Mat *f, Vec *diag) {
+  std::vector<bool> linear(n, false);
+  for (int j = 0; j < n; ++j) linear[j] = d.coin(0.2);
+  int count = static_cast<int>(std::count(linear.begin(), linear.end(), true));
+  while (count < std::min(linear_columns, n)) {
+    const int j = d.pick(n);
+    if (!linear[j]) linear[j] = true, ++count;
+  }
+  f->assign(1 + d.pick(n), Vec(n, 0.0));
+  for (Vec &row : *f)
+    for (int j = 0; j < n; ++j)
+      if (!linear[j] && d.coin(0.6)) row[j] = d.q_factor();
+  diag->assign(n, 0.0);
+  for (int j = 0; j < n; ++j)
+    if (!linear[j] && d.coin(0.6)) (*diag)[j] = d.integral ? 1.0 + d.pick(4) : d.log_uniform(-1.0, 1.0);
+  p->q.assign(n, Vec(n, 0.0));
+  for (int j = 0; j < n; ++j) {
+    p->q[j][j] += (*diag)[j];
+    for (int k = 0; k < n; ++k)
+      for (const Vec &row : *f) p->q[j][k] += row[j] * row[k];
+  }
+}
+
+// Multiplies row i by r_i and column j by s_j (factors log-uniform in
+// 1e-4..1e4): x* and the column distances by 1/s, z* and Q's rows and
+// columns by s, y* by 1/r and the row distances by r.
+inline void scale_pair(Draw &d, Pair *p) {
+  const int m = static_cast<int>(p->a.size()), n = static_cast<int>(p->x.size());
+  Vec r(m), s(n);
+  for (double &v : r) v = d.log_uniform(-4.0, 4.0);
+  for (double &v : s) v = d.log_uniform(-4.0, 4.0);
+  for (int i = 0; i < m; ++i) {
+    for (int j = 0; j < n; ++j) p->a[i][j] *= r[i] * s[j];
+    p->y[i] /= r[i];
+    p->row_unit[i] = 1.0 / r[i];
+    Room &room = p->row_room[i];
+    if (room.lo < kInf) room.lo *= r[i];
+    if (room.hi < kInf) room.hi *= r[i];
+  }
+  for (int j = 0; j < n; ++j) {
+    p->x[j] /= s[j];
+    p->z[j] *= s[j];
+    p->col_unit[j] = 1.0 / s[j];
+    Room &room = p->col_room[j];
+    if (room.lo < kInf) room.lo /= s[j];
+    if (room.hi < kInf) room.hi /= s[j];
+    for (int k = 0; !p->q.empty() && k < n; ++k) p->q[j][k] *= s[j] * s[k];
+  }
+}
+
+// v rounded to a double towards +inf (direction 1) or -inf (-1).
+inline double outward(long double v, double direction) {
+  double d = static_cast<double>(v);
+  if (direction > 0.0 && d < v) d = std::nextafter(d, kInf);
+  if (direction < 0.0 && d > v) d = std::nextafter(d, -kInf);
+  return d;
+}
+
+// The model of a pair: sides from the activities, bounds from x*, costs from
+// c = Aᵀy + z - Q x, and the optimum (sums in long double).
+inline Model finish(const Pair &p, Coefficients coefficients, int objsen) {
+  Model out;
+  const int m = static_cast<int>(p.a.size()), n = static_cast<int>(p.x.size());
+  out.coefficients = coefficients;
+  out.objsen = objsen;
+  out.a = p.a;
+  out.q = p.q;
+  out.sense = p.sense;
+  out.xstar = p.x;
+  out.ystar = p.y;
+  out.zstar = p.z;
+  out.col_unit = p.col_unit;
+  out.row_unit = p.row_unit;
+  for (int i = 0; i < m; ++i) {
+    long double ax = 0.0L, terms = 0.0L;
+    for (int j = 0; j < n; ++j) {
+      ax += static_cast<long double>(p.a[i][j]) * p.x[j];
+      terms += std::fabs(static_cast<long double>(p.a[i][j]) * p.x[j]);
+    }
+    const double act = static_cast<double>(ax);
+    const Room &room = p.row_room[i];
+    // An active side is rounded outwards, past the error of the sum, so
+    // that x* meets it exactly: where more sides than columns meet at x*,
+    // sides rounded to nearest could leave no point that meets them all.
+    // (Integer data sum exactly.)
+    const long double error = coefficients == Coefficients::kInteger
+                                  ? 0.0L
+                                  : (n + 2) * std::numeric_limits<long double>::epsilon() * terms;
+    const double lo = room.lo >= kInf ? -kInf
+                      : room.lo > 0.0 ? act - room.lo
+                                      : outward(ax - error, -1.0);
+    const double hi = room.hi >= kInf ? kInf
+                      : room.hi > 0.0 ? act + room.hi
+                                      : outward(ax + error, 1.0);
+    double rhs = act, range = 0.0;
+    if (p.sense[i] == 'L') rhs = hi;
+    if (p.sense[i] == 'G') rhs = lo;
+    if (p.sense[i] == 'R') {
+      // The right-hand side is the active side, which rhs + rng would
+      // round: [rhs + rng, rhs] at the upper side, [rhs, rhs + rng] at the
+      // lower one, either way when neither is active.
+      const bool negative = room.hi == 0.0 || (room.lo > 0.0 && p.range_negative[i]);
+      rhs = negative ? hi : lo;
+      range = negative ? lo - hi : hi - lo;
+    }
+    out.rhs.push_back(rhs);
+    out.rng.push_back(range);
+  }
+  long double value = 0.0L;
+  for (int j = 0; j < n; ++j) {
+    const Room &room = p.col_room[j];
+    out.lb.push_back(room.lo >= kInf ? -kInf : p.x[j] - room.lo);
+    out.ub.push_back(room.hi >= kInf ? kInf : p.x[j] + room.hi);
+    long double cj = p.z[j];
+    for (int i = 0; i < m; ++i) cj += static_cast<long double>(p.a[i][j]) * p.y[i];
+    for (int k = 0; out.qp() && k < n; ++k) cj -= static_cast<long double>(p.q[j][k]) * p.x[k];
+    out.c.push_back(static_cast<double>(cj));
+  }
+  for (int j = 0; j < n; ++j) {
+    value += static_cast<long double>(out.c[j]) * p.x[j];
+    for (int k = 0; out.qp() && k < n; ++k)
+      value += 0.5L * p.x[j] * static_cast<long double>(p.q[j][k]) * p.x[k];
+  }
+  out.optimum = objsen * static_cast<double>(value);
+  return out;
+}
+
+// An optimal model of the class: the pair (redrawn until its optimal face is
+// bounded), scaled for the scaled class, then finished.  A QP (qp set) keeps
+// at least linear_columns columns without quadratic terms.
+inline Model draw_optimal(Draw &d, Coefficients coefficients, bool qp, int linear_columns) {
+  const int m = 2 + d.pick(kMaxRows - 1);
+  const int n = d.coin(0.5) ? std::min(kMaxCols, m + 1 + d.pick(2 * m))
+                            : 2 + d.pick(kMaxRows - 1);
+  const int objsen = d.coin(0.3) ? -1 : 1;
+  Pair p;
+  for (int attempt = 0;; ++attempt) {
+    p = Pair();
+    draw_rows(d, m, &p);
+    int binding = 0;
+    for (int i = 0; i < m; ++i) binding += p.y[i] != 0.0 || p.sense[i] == 'E';
+    draw_columns(d, n, binding, &p);
+    draw_matrix(d, n, &p);
+    Mat f;
+    Vec diag;
+    if (qp) draw_q(d, n, linear_columns, &p, &f, &diag);
+    if (bounded_face(p, f, diag) || attempt == 20) break;
+  }
+  p.col_unit.assign(n, 1.0);
+  p.row_unit.assign(m, 1.0);
+  if (coefficients == Coefficients::kScaled) scale_pair(d, &p);
+  return finish(p, coefficients, objsen);
+}
+
+// Size of row i's terms at x* (at least its unit's share, where x* is 0).
+inline double row_size_at_star(const Model &p, int i) {
+  double s = 0.0;
+  for (int j = 0; j < p.n(); ++j) s += std::fabs(p.a[i][j]) * std::max(std::fabs(p.xstar[j]), p.col_unit[j]);
+  return s;
+}
+
+// Makes an optimal model infeasible through a Farkas certificate (see the
+// file's head); a side z_F needs that the column lacks is added.
+inline void make_infeasible(Draw &d, Model *p) {
+  const int m = p->m(), n = p->n();
+  const bool integral = p->coefficients == Coefficients::kInteger;
+  Vec yf(m, 0.0);
+  std::vector<int> rows;
+  const int support = 1 + d.pick(std::min(3, m));
+  while (static_cast<int>(rows.size()) < support) {
+    const int i = d.pick(m);
+    if (yf[i] != 0.0) continue;
+    const char s = p->sense[i];
+    const double side = s == 'L' ? -1.0 : s == 'G' ? 1.0 : d.sign();
+    const double size = integral ? 1.0 + d.pick(2) : d.uniform(0.5, 2.0) / std::max(row_size_at_star(*p, i), 1e-300);
+    yf[i] = side * size;
+    rows.push_back(i);
+  }
+  // z_F = -Aᵀy_F, with the side each sign needs made finite; where the terms
+  // cancel the sign is unsure and both sides are made finite.
+  Vec zf(n, 0.0);
+  for (int j = 0; j < n; ++j) {
+    long double w = 0.0L;
+    double terms = 0.0;
+    for (int i : rows) {
+      w += static_cast<long double>(p->a[i][j]) * yf[i];
+      terms += std::fabs(p->a[i][j] * yf[i]);
+    }
+    zf[j] = -static_cast<double>(w);
+    if (terms == 0.0) continue;
+    const bool unsure = std::fabs(zf[j]) <= kCancellation * terms;
+    const double room = d.size() * p->col_unit[j];
+    if ((zf[j] > 0.0 || unsure) && p->lb[j] <= -kInf) p->lb[j] = std::min(p->xstar[j], p->ub[j]) - room;
+    if ((zf[j] < 0.0 || unsure) && p->ub[j] >= kInf) p->ub[j] = std::max(p->xstar[j], p->lb[j]) + room;
+  }
+  // The certificate's value at the current sides, each term y (side - a x*)
+  // or z (bound - x*) at most 0, and its size.
+  long double value = 0.0L;
+  double size = 0.0;
+  for (int i : rows) {
+    double lo = 0.0, hi = 0.0;
+    row_sides(*p, i, &lo, &hi);
+    long double ax = 0.0L;
+    for (int j = 0; j < n; ++j) ax += static_cast<long double>(p->a[i][j]) * p->xstar[j];
+    value += yf[i] * ((yf[i] > 0.0 ? lo : hi) - ax);
+    size += std::fabs(yf[i]) * row_size_at_star(*p, i);
+  }
+  for (int j = 0; j < n; ++j) {
+    if (zf[j] == 0.0) continue;
+    value += zf[j] * ((zf[j] > 0.0 ? p->lb[j] : p->ub[j]) - p->xstar[j]);
+    size += std::fabs(zf[j]) * std::max(std::fabs(p->xstar[j]), p->col_unit[j]);
+  }
+  // Move the first row's right-hand side (both sides of an 'E' or 'R' row)
+  // until the value reaches a share of the size.
+  const double margin = d.uniform(0.05, 0.5) * size;
+  const int k = rows[0];
+  double shift = static_cast<double>((margin - value) / yf[k]);
+  if (integral) shift = shift > 0.0 ? std::ceil(shift) : std::floor(shift);
+  p->rhs[k] += shift;
+  p->verdict = Verdict::kInfeasible;
+}
+
+// Whether column j has no quadratic term.
+inline bool linear_column(const Model &p, int j) {
+  if (!p.qp()) return true;
+  for (int k = 0; k < p.n(); ++k)
+    if (p.q[j][k] != 0.0 || p.q[k][j] != 0.0) return false;
+  return true;
+}
+
+// Makes an optimal model unbounded along a ray (see the file's head).
+inline void make_unbounded(Draw &d, Model *p) {
+  const int m = p->m(), n = p->n();
+  const bool integral = p->coefficients == Coefficients::kInteger;
+  std::vector<int> free_of_q;
+  for (int j = 0; j < n; ++j)
+    if (linear_column(*p, j)) free_of_q.push_back(j);
+  if (free_of_q.empty()) return;  // draw_optimal was asked for linear columns
+  Vec ray(n, 0.0);
+  const int j = free_of_q[d.pick(static_cast<int>(free_of_q.size()))];
+  const double direction = d.sign();
+  // A second column sharing a row with j, the ray in that row's null space;
+  // kept only when no other row's terms cancel.
+  int pair_row = -1;
+  if (d.coin(0.5)) {
+    for (int tries = 0; tries < 10 && pair_row < 0; ++tries) {
+      const int k = free_of_q[d.pick(static_cast<int>(free_of_q.size()))];
+      const int i = d.pick(m);
+      if (k == j || p->a[i][j] == 0.0 || p->a[i][k] == 0.0) continue;
+      Vec trial(n, 0.0);
+      trial[j] = direction * p->a[i][k];
+      trial[k] = -direction * p->a[i][j];
+      bool clean = true;
+      for (int l = 0; l < m && clean; ++l) {
+        if (l == i) continue;
+        const double terms = std::fabs(p->a[l][j] * trial[j]) + std::fabs(p->a[l][k] * trial[k]);
+        const double sum = p->a[l][j] * trial[j] + p->a[l][k] * trial[k];
+        clean = terms == 0.0 || std::fabs(sum) > kCancellation * terms;
+      }
+      if (clean) {
+        ray = trial;
+        pair_row = i;
+      }
+    }
+  }
+  if (pair_row < 0) ray[j] = direction * p->col_unit[j];
+  // The bounds in the ray's way go; the rows it moves open in its direction.
+  for (int c = 0; c < n; ++c) {
+    if (ray[c] > 0.0) p->ub[c] = kInf;
+    if (ray[c] < 0.0) p->lb[c] = -kInf;
+  }
+  for (int i = 0; i < m; ++i) {
+    if (i == pair_row) continue;
+    long double move = 0.0L;
+    for (int c = 0; c < n; ++c) move += static_cast<long double>(p->a[i][c]) * ray[c];
+    if (move == 0.0L) continue;
+    double lo = 0.0, hi = 0.0;
+    row_sides(*p, i, &lo, &hi);
+    long double ax = 0.0L;
+    for (int c = 0; c < n; ++c) ax += static_cast<long double>(p->a[i][c]) * p->xstar[c];
+    const double room = d.size() * row_size_at_star(*p, i) / 10.0;
+    if (move > 0.0L && hi < kInf) {
+      p->sense[i] = 'G';
+      p->rhs[i] = lo > -kInf ? lo : static_cast<double>(ax) - room;
+      p->rng[i] = 0.0;
+    } else if (move < 0.0L && lo > -kInf) {
+      p->sense[i] = 'L';
+      p->rhs[i] = hi < kInf ? hi : static_cast<double>(ax) + room;
+      p->rng[i] = 0.0;
+    }
+    if (integral) p->rhs[i] = move > 0.0L ? std::floor(p->rhs[i]) : std::ceil(p->rhs[i]);
+  }
+  // c d := -margin, the margin a share of the cost terms along the ray and
+  // of the size of the columns' reduced costs.
+  long double cd = 0.0L;
+  double terms = 0.0;
+  for (int c = 0; c < n; ++c) {
+    if (ray[c] == 0.0) continue;
+    cd += static_cast<long double>(p->c[c]) * ray[c];
+    double dual_size = 0.0;
+    for (int i = 0; i < m; ++i) dual_size += std::fabs(p->a[i][c]) * p->row_unit[i];
+    // A column in no row has reduced costs of the size of its unit.
+    dual_size = std::max(dual_size, 1.0 / p->col_unit[c]);
+    terms += std::fabs(p->c[c] * ray[c]) + dual_size * std::fabs(ray[c]);
+  }
+  const double margin = d.uniform(0.05, 0.5) * terms;
+  double change = static_cast<double>((cd + margin) / ray[j]);
+  if (integral) change = ray[j] > 0.0 ? std::ceil(change) : std::floor(change);
+  p->c[j] -= change;
+  p->verdict = Verdict::kUnbounded;
+}
+
+// Model number `model` of a seed, of one class: optimal seven times in ten,
+// else infeasible or unbounded (half each).  The same seed, class and number
+// always give the same model.
+inline Model draw_model(unsigned seed, Coefficients coefficients, bool qp, int model) {
+  std::seed_seq seq{seed, static_cast<unsigned>(coefficients), static_cast<unsigned>(qp),
+                    static_cast<unsigned>(model)};
+  std::mt19937 rng(seq);
+  Draw d{rng, coefficients != Coefficients::kWide};
+  const double t = d.u01();
+  const Verdict verdict = t < 0.7 ? Verdict::kOptimal : t < 0.85 ? Verdict::kInfeasible : Verdict::kUnbounded;
+  Model p = draw_optimal(d, coefficients, qp, verdict == Verdict::kUnbounded ? 2 : 0);
+  if (verdict == Verdict::kInfeasible) make_infeasible(d, &p);
+  if (verdict == Verdict::kUnbounded) make_unbounded(d, &p);
+  return p;
+}
+
+// ---- Loading --------------------------------------------------------------
+
+// The model as the library takes it: costs (and Q) times objsen.
+inline DenseLp dense(const Model &p) {
+  DenseLp d = dense_model(p.a, p.sense, p.rhs, p.c, p.lb, p.ub, p.rng);
+  d.objsen = p.objsen;
+  for (double &v : d.obj) v *= p.objsen;
+  return d;
+}
+
+// Loads p into a new problem (null after a failed assertion).
+inline ZLVlp load(ZLVenv env, const Model &p) {
+  ZLVlp lp = dense_lp::load(env, dense(p), "known_optimum");
+  if (!lp || !p.qp()) return lp;
+  const int n = p.n();
+  std::vector<int> beg, cnt, ind;
+  Vec val;
+  for (int j = 0; j < n; ++j) {
+    beg.push_back(static_cast<int>(ind.size()));
+    for (int i = 0; i < n; ++i)
+      if (p.q[i][j] != 0.0) {
+        ind.push_back(i);
+        val.push_back(p.objsen * p.q[i][j]);
+      }
+    cnt.push_back(static_cast<int>(ind.size()) - beg.back());
+  }
+  ind.push_back(0);
+  val.push_back(0.0);
+  EXPECT_EQ(ZLVcopyquad(env, lp, beg.data(), cnt.data(), ind.data(), val.data()), 0);
+  return lp;
+}
+
+// The name of column j ('x') or row i ('r') in the files written here.
+inline std::string mps_name(char kind, int index) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%c%d", kind, index);
+  return name;
+}
+
+// One line of an MPS section, its fields where the fixed format has them
+// (columns 2, 5, 15, 25) and the number to 17 digits after them.
+inline void field(FILE *f, const std::string &code, const std::string &first,
+                  const std::string &second, double value, bool with_value = true) {
+  std::fprintf(f, " %-2s %-8s  %-8s", code.c_str(), first.c_str(), second.c_str());
+  if (with_value) std::fprintf(f, "  %.17g", value);
+  std::fprintf(f, "\n");
+}
+
+// Writes p as an MPS file with every number to 17 digits, so that
+// another program reads exactly the data the library was given (the
+// library's own MPS files keep 12 significant digits, which moves the sides
+// of a degenerate vertex apart).  A maximization is marked by OBJSENSE MAX,
+// a ranged row is a 'G' or an 'L' row with its range, Q is in QUADOBJ
+// (lower triangle, minimization form times objsen).  False when the file
+// cannot be written.
+inline bool write_exact_mps(const Model &p, const std::string &path) {
+  FILE *f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  const int m = p.m(), n = p.n();
+  std::fprintf(f, "NAME known_optimum\n");
+  if (p.objsen < 0) std::fprintf(f, "OBJSENSE\n    MAX\n");
+  std::fprintf(f, "ROWS\n N obj\n");
+  for (int i = 0; i < m; ++i) {
+    char s = p.sense[i];
+    if (s == 'R') s = p.rng[i] >= 0.0 ? 'G' : 'L';
+    std::fprintf(f, " %c  r%d\n", s, i);
+  }
+  std::fprintf(f, "COLUMNS\n");
+  for (int j = 0; j < n; ++j) {
+    field(f, "", mps_name('x', j), "obj", p.objsen * p.c[j]);
+    for (int i = 0; i < m; ++i)
+      if (p.a[i][j] != 0.0) field(f, "", mps_name('x', j), mps_name('r', i), p.a[i][j]);
+  }
+  std::fprintf(f, "RHS\n");
+  for (int i = 0; i < m; ++i) field(f, "", "rhs", mps_name('r', i), p.rhs[i]);
+  std::fprintf(f, "RANGES\n");
+  for (int i = 0; i < m; ++i)
+    if (p.sense[i] == 'R') field(f, "", "rng", mps_name('r', i), std::fabs(p.rng[i]));
+  std::fprintf(f, "BOUNDS\n");
+  for (int j = 0; j < n; ++j) {
+    const double l = p.lb[j], u = p.ub[j];
+    const std::string x = mps_name('x', j);
+    if (l == u) {
+      field(f, "FX", "bnd", x, l);
+    } else if (l <= -kInf && u >= kInf) {
+      field(f, "FR", "bnd", x, 0.0, false);
+    } else {
+      if (l <= -kInf) field(f, "MI", "bnd", x, 0.0, false);
+      if (l > -kInf) field(f, "LO", "bnd", x, l);
+      if (u < kInf) field(f, "UP", "bnd", x, u);
+    }
+  }
+  if (p.qp()) {
+    std::fprintf(f, "QUADOBJ\n");
+    for (int j = 0; j < n; ++j)
+      for (int k = j; k < n; ++k)
+        if (p.q[k][j] != 0.0)
+          field(f, "", mps_name('x', j), mps_name('x', k), p.objsen * p.q[k][j]);
+  }
+  std::fprintf(f, "ENDATA\n");
+  return std::fclose(f) == 0;
+}
+
+// ---- The KKT measure -------------------------------------------------------
+
+// What a run returned, in the loaded sense (ZLVsolution).
+struct Solution {
+  double objval = 0.0;
+  Vec x, pi, slack, dj;
+};
+
+// The worst violation of each KKT condition, each relative to the size of
+// what it compares, in the model's own units:
+//  - a column's values have the size max(|x_j|, unit_j), a bound's distance
+//    is measured against that or the bound;
+//  - a row's activity has the size Σ_j |a_ij| max(|x_j|, unit_j) (or of its
+//    sides, when larger): the size of its terms at the point, and at least
+//    at the scale of its columns, so that a row whose terms are all near
+//    zero is not measured against rounding;
+//  - a column's reduced cost has the size of its terms: |c_j|,
+//    Σ_i |a_ij| max(|y_i|, row_unit_i) and Σ_k |q_jk| max(|x_k|, unit_k);
+//    but at least kNegligibleDual of the objective's size (1 + Σ |c_j x_j| +
+//    ½ Σ |x_j (Q x)_j|) over the column's size: a reduced cost that moves the
+//    objective by less than that when its column moves by its own size is
+//    small whatever its terms (a column of entries 1e-6 and cost 1e-6 beside
+//    others of 1e5 may be off by 1e-9 on a point the barrier rightly calls
+//    optimal);
+//  - a row's dual enters each column's reduced cost as a_ij y_i, measured
+//    against that column's size;
+//  - complementarity is the product of a relative distance and a relative
+//    dual.
+// Measured so, a row or column multiplied by any factor keeps its measure.
+constexpr double kNegligibleDual = 1e-3;
+
+struct KktError {
+  double primal = 0.0;           // rows and bounds
+  double slack = 0.0;            // the slacks against the rows
+  double stationarity = 0.0;     // dj against c + Q x - Aᵀpi
+  double sign = 0.0;             // a dual on a side that is absent
+  double complementarity = 0.0;  // a dual on a side that x keeps away from
+  double objective = 0.0;        // the objective value against that of x
+  double worst() const {
+    return std::max({primal, slack, stationarity, sign, complementarity, objective});
+  }
+};
+
+inline std::ostream &operator<<(std::ostream &os, const KktError &e) {
+  return os << "primal " << e.primal << ", slacks " << e.slack << ", stationarity "
+            << e.stationarity << ", dual sign " << e.sign << ", complementarity "
+            << e.complementarity << ", objective " << e.objective;
+}
+
+inline KktError kkt_error(const Model &p, const Solution &s) {
+  const int m = p.m(), n = p.n();
+  const double sigma = p.objsen;
+  KktError e;
+  Vec col_size(n), qx(n, 0.0), dual_size(n);
+  for (int j = 0; j < n; ++j) col_size[j] = std::max(std::fabs(s.x[j]), p.col_unit[j]);
+  long double fx = 0.0L;
+  double f_terms = 0.0;
+  for (int j = 0; j < n; ++j) {
+    for (int k = 0; p.qp() && k < n; ++k) qx[j] += p.q[j][k] * s.x[k];
+    fx += (static_cast<long double>(p.c[j]) + 0.5L * qx[j]) * s.x[j];
+    f_terms += std::fabs(p.c[j] * s.x[j]) + 0.5 * std::fabs(qx[j] * s.x[j]);
+  }
+  for (int j = 0; j < n; ++j) {
+    double q_terms = 0.0, a_terms = 0.0;
+    for (int k = 0; p.qp() && k < n; ++k) q_terms += std::fabs(p.q[j][k]) * col_size[k];
+    for (int i = 0; i < m; ++i) a_terms += std::fabs(p.a[i][j]) * std::max(std::fabs(s.pi[i]), p.row_unit[i]);
+    const double negligible = kNegligibleDual * (1.0 + f_terms) / col_size[j];
+    dual_size[j] = std::max({std::fabs(p.c[j]), a_terms, q_terms, negligible});
+  }
+  // Columns: bounds, stationarity, sign and complementarity of dj.
+  for (int j = 0; j < n; ++j) {
+    const double x = s.x[j], l = p.lb[j], u = p.ub[j];
+    const double size = std::max({col_size[j], l > -kInf ? std::fabs(l) : 0.0, u < kInf ? std::fabs(u) : 0.0});
+    e.primal = std::max({e.primal, (l - x) / size, (x - u) / size});
+    long double dj = static_cast<long double>(p.c[j]) + qx[j];  // minimization form
+    for (int i = 0; i < m; ++i) dj -= static_cast<long double>(p.a[i][j]) * sigma * s.pi[i];
+    const double z = sigma * s.dj[j];
+    e.stationarity = std::max(e.stationarity, std::fabs(static_cast<double>(z - dj)) / dual_size[j]);
+    if (z == 0.0 || l == u) continue;
+    const bool absent = z > 0.0 ? l <= -kInf : u >= kInf;
+    const double dual = std::fabs(z) / dual_size[j];
+    if (absent) {
+      e.sign = std::max(e.sign, dual);
+    } else {
+      const double dist = z > 0.0 ? x - l : u - x;
+      e.complementarity = std::max(e.complementarity, std::max(dist, 0.0) / size * dual);
+    }
+  }
+  // Rows: sides, slacks, sign and complementarity of pi.
+  for (int i = 0; i < m; ++i) {
+    double lo = 0.0, hi = 0.0;
+    row_sides(p, i, &lo, &hi);
+    long double ax = 0.0L;
+    double size = 0.0, effect = 0.0;
+    const double y = sigma * s.pi[i];
+    for (int j = 0; j < n; ++j) {
+      ax += static_cast<long double>(p.a[i][j]) * s.x[j];
+      size += std::fabs(p.a[i][j]) * col_size[j];
+      effect = std::max(effect, std::fabs(p.a[i][j] * y) / dual_size[j]);
+    }
+    if (lo > -kInf) size = std::max(size, std::fabs(lo));
+    if (hi < kInf) size = std::max(size, std::fabs(hi));
+    size = std::max(size, 1e-300);
+    const double act = static_cast<double>(ax);
+    e.primal = std::max({e.primal, (lo - act) / size, (act - hi) / size});
+    const double slack = p.sense[i] == 'R' ? act - p.rhs[i] : p.rhs[i] - act;
+    e.slack = std::max(e.slack, std::fabs(s.slack[i] - slack) / size);
+    if (y == 0.0 || lo == hi) continue;
+    const bool absent = y > 0.0 ? lo <= -kInf : hi >= kInf;
+    if (absent) {
+      e.sign = std::max(e.sign, effect);
+    } else {
+      const double dist = y > 0.0 ? act - lo : hi - act;
+      e.complementarity = std::max(e.complementarity, std::max(dist, 0.0) / size * effect);
+    }
+  }
+  e.objective = std::fabs(s.objval - sigma * static_cast<double>(fx)) / std::max(f_terms, 1e-300);
+  return e;
+}
+
+}  // namespace known_optimum
