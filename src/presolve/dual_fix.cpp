@@ -16,7 +16,6 @@
 // the rows go with it (kind 3 for an infinite upper bound, else kind 2), and
 // the replay later chooses the column's value so that every removed row holds
 // again, making the row that decides the value nonbasic.
-#include <algorithm>
 #include <cmath>
 
 #include "presolve/reduce.h"
@@ -109,8 +108,9 @@ int presolve_dual_fixing(Environment *env, PresolveRecord *rec) {
       }
     } else if (c < -kZeroCost) {
       const bool sure = !pre_inf_upper(rec->ub[j]) || c < -unbounded_zero;
-      if (!s.blocks_up && sure && fixable(rec, j, true))
+      if (!s.blocks_up && sure && fixable(rec, j, true)) {
         st = presolve_fix_at_bound(env, rec, j, true);
+      }
     } else {
       st = zero_cost_column(env, rec, j, s);
     }

@@ -10,16 +10,23 @@
 // finite sum of the others.  'G' rows give the mirror bounds from the maximum
 // activity, and equality rows both.
 //
+// Every implied bound carries the error of its arithmetic and the slack of
+// the row it comes from (presolve/rounding.h): (b - m) / a_j over a small a_j
+// knows little of x_j.
+//
 // Row tests: a row whose activity over the implied bounds of its columns can
-// never violate it is redundant, one that can never meet it is infeasible.
+// never violate it (beyond the tolerance and the bounds' errors) is
+// redundant, one that can never meet it (beyond the tolerance relative to the
+// size of its terms, and the bounds' errors and slacks) is infeasible.
 // Bounds that a row implies never prove that same row redundant (its
 // maximum over its own implied bounds is at least b), so the tests may use
 // all rows' bounds at once.
 //
 // Bound tightening moves each explicit bound towards the implied one, but
-// stops a generous slack short of it (1e6 feasibility tolerances) so that the
-// tightened bounds stay inactive at the optimum and the simplex keeps its
-// room; bit flags remember which bounds moved.
+// stops a generous slack short of it (1e6 feasibility tolerances, and the
+// implied bound's error) so that the tightened bounds stay inactive at the
+// optimum and the simplex keeps its room; bit flags remember which bounds
+// moved.
 //
 // Implied-free marking gives the reduced problem a second pair of bound
 // arrays in which the bounds that its rows imply are dropped: the dual

@@ -43,8 +43,6 @@
 // problem infeasible.  The narrow form of the rule takes only two
 // equality rows of more than one entry whose right-hand sides agree, and
 // removes one of them (singleton rows are the singleton rule's).
-#include "presolve/parallel.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -53,6 +51,7 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/mem.h"
+#include "presolve/parallel.h"
 #include "presolve/rounding.h"
 #include "zolva.h"
 
