@@ -200,6 +200,46 @@ TEST_F(PresolveTest, WideRowMissedBeyondItsToleranceStaysInfeasible) {
   EXPECT_EQ(results.text.rfind("Infeasibility row 'r0':", 0), 0u) << results.text;
 }
 
+// The QP presolve takes the same rules.  Cut down from a random QP
+// (columns fixed at the optimum and folded into the costs and right-hand
+// sides): x0 and x2 are pinned by the equalities r1 and r2, whose last
+// columns are the slacks of ranged rows, to windows of 7e-5 and 9e-6, and r3
+// meets r2 within 1e-16 of x2; r4, of terms near 1.8e4, once ended the
+// presolve with "Row 'r4' infeasible, all entries at implied bounds" and
+// ZLV_ERR_PRESOLVE_INF_OR_UNBD.  The optimum puts x1 at its bound from r0,
+// x2 at its bound from r2 and the slack x5 of r4 at its upper bound.
+TEST_F(PresolveTest, WideQpKeepsTheOptimum) {
+  load(dense_model_sensed(
+           -1, {1496.8541608720257, 88391.66870035419, 156.18196822210447, 0.0, 0.0, 0.0},
+           {-kInf, -1.7355738833656535, -kInf, -0.5352569972383208, 0.0, 0.0},
+           {kInf, 3.9376008727202287, 3.5050110442235325, 0.0, 2.422134973850916,
+            0.12650742918049218},
+           {{0.0, -0.060911437519211964, 0.0, 0.0, 0.0, 0.0},
+            {-7550.238124981743, 0.0, 0.0, -1.0, 0.0, 0.0},
+            {0.0, 0.0, -271578.67747870844, 0.0, -1.0, 0.0},
+            {-1.1294789605049677e-06, 0.0, -420775.22918080963, 0.0, 0.0, 0.0},
+            {9464.351560651441, -43.89038458817743, 0.0, 0.0, 0.0, -1.0}},
+           "GEELE",
+           {-0.033148389142297674, 14645.453586268401, -117607.59466094292,
+            -182217.40769816775, -18382.20991863103}),
+       true);
+  // Q of x1 and x3 (columns 0 and 2), column by column.
+  const int beg[] = {0, 2, 2, 4, 4, 4};
+  const int cnt[] = {2, 0, 2, 0, 0, 0};
+  const int ind[] = {0, 2, 0, 2};
+  const double val[] = {-268.31967990080886, -88.775561816820613, -88.775561816820613,
+                        -215.30292188926697};
+  ASSERT_EQ(ZLVcopyquad(env(), lp, beg, cnt, ind, val), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1), 0);
+  ASSERT_EQ(ZLVbaropt(env(), lp), 0) << results.text;
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  // The vertex above in exact arithmetic.
+  const double optimum = 44817.06509570415;
+  double z = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &z), 0);
+  EXPECT_NEAR(z, optimum, kOptimumTol * (1.0 + std::fabs(optimum)));
+}
+
 std::string wide_case_name(const testing::TestParamInfo<WideCase> &info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(CutFromRandomModels, WidePresolve, testing::ValuesIn(kWideCases),
