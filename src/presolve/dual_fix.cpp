@@ -95,10 +95,10 @@ int presolve_dual_fixing(Environment *env, PresolveRecord *rec) {
     if (rec->qdiag && rec->qdiag[j] != 0.0) continue;
     const double c = rec->objsen * rec->obj[j];
     // Towards an infinite bound the fixing proves the problem unbounded: the
-    // cost must then be nonzero beyond the optimality tolerance, relative to
-    // its size, and its error and slack.
-    const double unbounded_zero =
-        pre_cost_tol(rec, j, 0.0) + pre_cost_slack(rec, j) + pre_cost_err(rec, j);
+    // cost's sign must then be known beyond its error and slack.  A cost
+    // within the optimality tolerance still proves it: the ray improves the
+    // objective without end, however slowly.
+    const double unbounded_zero = pre_cost_slack(rec, j) + pre_cost_err(rec, j);
     const ColumnRows s = scan_rows(rec, j);
     int st = 0;
     if (c > kZeroCost) {

@@ -200,6 +200,32 @@ TEST_F(PresolveTest, WideRowMissedBeyondItsToleranceStaysInfeasible) {
   EXPECT_EQ(results.text.rfind("Infeasibility row 'r0':", 0), 0u) << results.text;
 }
 
+// A proof of unboundedness does not need a cost beyond the optimality
+// tolerance: the free column c4 of cost 9.9e-7 (maximized with a negative
+// cost, so it improves downwards) only loosens its 'G' row downwards, and
+// the ray c4 -> -inf improves the objective without end.  Dual fixing once
+// took the cost for 0 there, and presolve left a model that the barrier
+// called optimal.
+TEST_F(PresolveTest, RayOfASmallCostStaysUnbounded) {
+  load(dense_model_sensed(
+           -1,
+           {-167.14833855627001, -2.1472215041546128e-05, 11519.582104267234, 186.01012595644235,
+            -9.8852086326379626e-07, 1.5316320067676172, 0.0, 225128.1876688535,
+            -1.3190240836348965},
+           {-5.2160041682328879, -8.0511672099565974, 0.71238090364811413, 0.67395898908031704,
+            -kInf, 6.1647523862787814, -5.7194110707963111, 1.883441912749436, 1.4037846990153042},
+           {0.9051504166424138, -7.1002849112825359, kInf, kInf, kInf, 6.1647523862787814,
+            -5.1554979029907972, 4.7132319652057264, 1.7245635667775172},
+           {{0.0, 0.00020432707680371296, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+            {-497984.24329517526, 1.3441773265605208e-06, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+            {-418.37714770948492, -5.3906404343762223e-05, 30996.881188029532, 467.69928403579019,
+             -2.4817004325933794e-06, 0.0, 0.0, 565188.5979240709, 0.0}},
+           "LLG", {1.7840569720259654, 2597488.0673477645, 2651347.9554201425}),
+       true);
+  EXPECT_EQ(presolve(), ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+  EXPECT_EQ(results.text, "Column 'c4' set to infinite lower bound.\n");
+}
+
 // The QP presolve takes the same rules.  Cut down from a random QP
 // (columns fixed at the optimum and folded into the costs and right-hand
 // sides): x0 and x2 are pinned by the equalities r1 and r2, whose last
