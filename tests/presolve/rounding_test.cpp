@@ -228,12 +228,12 @@ TEST_F(PresolveTest, RayOfASmallCostStaysUnbounded) {
 
 // The QP presolve takes the same rules.  Cut down from a random QP
 // (columns fixed at the optimum and folded into the costs and right-hand
-// sides): x0 and x2 are pinned by the equalities r1 and r2, whose last
+// sides): c0 and c2 are pinned by the equalities r1 and r2, whose last
 // columns are the slacks of ranged rows, to windows of 7e-5 and 9e-6, and r3
-// meets r2 within 1e-16 of x2; r4, of terms near 1.8e4, once ended the
+// meets r2 within 1e-16 of c2; r4, of terms near 1.8e4, once ended the
 // presolve with "Row 'r4' infeasible, all entries at implied bounds" and
-// ZLV_ERR_PRESOLVE_INF_OR_UNBD.  The optimum puts x1 at its bound from r0,
-// x2 at its bound from r2 and the slack x5 of r4 at its upper bound.
+// ZLV_ERR_PRESOLVE_INF_OR_UNBD.  The optimum puts c1 at its bound from r0,
+// c2 at its bound from r2 and the slack c5 of r4 at its upper bound.
 TEST_F(PresolveTest, WideQpKeepsTheOptimum) {
   load(dense_model_sensed(
            -1, {1496.8541608720257, 88391.66870035419, 156.18196822210447, 0.0, 0.0, 0.0},
