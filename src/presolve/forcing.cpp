@@ -11,10 +11,13 @@
 //     in m or M, presolve/rounding.h) makes the problem infeasible;
 //   - a row whose bound the activity can only just meet ('L' or 'E' with
 //     m >= b: forcing at the minimum; 'G' or 'E' with M <= b: forcing at the
-//     maximum) holds only with every column at the bound that gives that
-//     activity.  The columns are fixed there (kinds 5 and 6) and the row goes
-//     under a record of kind 10 or 11, from which the replay gives the row the
-//     dual that makes the fixed columns' reduced costs dual feasible.  A
+//     maximum, passing b by no more than one such tolerance) holds only with
+//     every column at the bound that gives that activity.  The columns are
+//     fixed there (kinds 5 and 6) and the row goes under a record of kind 10
+//     or 11, from which the replay gives the row the dual that makes the
+//     fixed columns' reduced costs dual feasible.  A row missed by more, but
+//     not proven infeasible, stays: forcing it would leave it violated
+//     beyond its tolerance, hiding an infeasible problem.  A
 //     column whose whole range moves the activity by no more than the
 //     margin of that test leaves the row as it is: the row cannot tell where
 //     such a column sits (an entry of 1e-11 that a substitution left).
@@ -32,7 +35,8 @@ namespace {
 constexpr double kMeetTol = 1e-10;
 // A row is infeasible only when its activity misses the right-hand side by
 // more than this many feasibility tolerances (relative to the size of its
-// terms); closer misses, up to that many absolute ones, are forced.
+// terms); misses within one are forced, and the rows between stay for the
+// optimizer to judge.
 constexpr double kInfeasibleFactor = 100.0;
 
 // The live columns of row i go to the bounds that give its minimum
@@ -79,17 +83,19 @@ bool row_decides(const PresolveRecord *rec, int i, bool at_min) {
 
 // Forces row i where a finite activity bound it must reach (the minimum
 // for 'L' and 'E', the maximum for 'G' and 'E') passes the right-hand side
-// by at most `most` (and falls short of it by less than kMeetTol), when the
-// row decides its columns; every other row is left as it is.
-int force_met_row(Environment *env, PresolveRecord *rec, int i, double most) {
+// by at most `most_min` or `most_max` (and falls short of it by less than
+// kMeetTol), when the row decides its columns; every other row is left as
+// it is.
+int force_met_row(Environment *env, PresolveRecord *rec, int i, double most_min,
+                  double most_max) {
   const char s = rec->sense[i];
   const double v = rec->rhs[i] - rec->maxact[i];
   const double w = rec->minact[i] - rec->rhs[i];
-  const auto meets = [most](double d) { return d > -kMeetTol && d <= most; };
-  if ((s == 'L' || s == 'E') && rec->mininf[i] == 0 && meets(w)) {
+  const auto meets = [](double d, double most) { return d > -kMeetTol && d <= most; };
+  if ((s == 'L' || s == 'E') && rec->mininf[i] == 0 && meets(w, most_min)) {
     return row_decides(rec, i, true) ? force_row(env, rec, i, true) : 0;
   }
-  if ((s == 'G' || s == 'E') && rec->maxinf[i] == 0 && meets(v)) {
+  if ((s == 'G' || s == 'E') && rec->maxinf[i] == 0 && meets(v, most_max)) {
     return row_decides(rec, i, false) ? force_row(env, rec, i, false) : 0;
   }
   return 0;
@@ -116,6 +122,13 @@ int check_row(Environment *env, PresolveRecord *rec, int i) {
     const ActivityError e = pre_activity_error(rec, i, minimum);
     return d > kInfeasibleFactor * pre_row_tol(rec, i, e.size) + e.err + e.slack;
   };
+  // A miss within the row's own tolerance, and the activity's error and
+  // slack, is forced: the fixed columns leave the row violated by no more.
+  const auto forcible = [rec, i](bool finite, bool minimum) {
+    if (!finite) return 0.0;
+    const ActivityError e = pre_activity_error(rec, i, minimum);
+    return pre_row_tol(rec, i, e.size) + e.err + e.slack;
+  };
   if ((le && min_finite && proven(w, true)) || (ge && max_finite && proven(v, false))) {
     if (presolve_diagnostics_on(env)) {
       ZLVmsg(env->results_channel, "Row '%.255s' infeasible, all entries at implied bounds.\n",
@@ -123,7 +136,7 @@ int check_row(Environment *env, PresolveRecord *rec, int i) {
     }
     return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
   }
-  return force_met_row(env, rec, i, kInfeasibleFactor * rec->feas_tol);
+  return force_met_row(env, rec, i, forcible(min_finite, true), forcible(max_finite, false));
 }
 
 }  // namespace
@@ -142,7 +155,7 @@ int presolve_pinning_rows(Environment *env, PresolveRecord *rec) {
   const int m = rec->nrows - rec->naux;
   for (int i = 0; i < m; ++i) {
     if (rec->rowcnt[i] <= 0) continue;
-    const int st = force_met_row(env, rec, i, kMeetTol);
+    const int st = force_met_row(env, rec, i, kMeetTol, kMeetTol);
     if (st != 0) return st;
   }
   return 0;

@@ -124,7 +124,8 @@ TEST_F(PresolveTest, ForcingAndRedundantRows) {
       {'G', 10, 0, PS_FORCING_ROW_AT_MAX, true},  // both at 5
       {'E', 2, 0, PS_FORCING_ROW_AT_MIN, true},
       {'E', 10.5, ZLV_ERR_PRESOLVE_INF_OR_UNBD, 0, false},
-      {'L', 2 - 5e-5, 0, PS_FORCING_ROW_AT_MIN, true},  // misses by less than 100 tf
+      {'L', 2 - 1e-6, 0, PS_FORCING_ROW_AT_MIN, true},  // misses within its tolerance
+      {'L', 2 - 5e-5, 0, 0, false},  // misses by less than 100 tf, more than its tolerance
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.sense << " " << c.rhs);

@@ -200,6 +200,32 @@ TEST_F(PresolveTest, WideRowMissedBeyondItsToleranceStaysInfeasible) {
   EXPECT_EQ(results.text.rfind("Infeasibility row 'r0':", 0), 0u) << results.text;
 }
 
+// A row that its activity misses by more than its tolerance but less than
+// the margin of the forcing test's proof is not forced.  Cut down from a
+// random infeasible model: -1.4e-5 c3 + 7.7e-6 c4 = -8.07e-5 misses by
+// 1.0e-5 at the columns' bounds (an eighth of its terms, ten absolute
+// tolerances).  Forcing fixed both columns and dropped the row, and the
+// barrier called the model optimal.
+TEST_F(PresolveTest, RowMissedBeyondItsToleranceIsNotForced) {
+  load(dense_model_sensed(
+      1,
+      {703421.4445565453, 14.204173984080269, 466.9007939014117, 1.0895075507613101e-05,
+       -4.930120194627666, -2.342000049656874},
+      {-kInf, -9.148785234494236, 7.295066236233132, -11.712547013798655, -12.114705050821339,
+       -kInf},
+      {kInf, -8.996428518887333, 8.289547911295479, -1.5350251406143522, -3.388250880844488,
+       -5.972983030240123},
+      {{0.0, 0.0, 0.0, -1.443765519438393e-05, 7.656103607843107e-06, 0.0},
+       {0.0, 6.4768760688231755, -2.0187185549196833, 0.0, 0.0, -0.08740457918192472},
+       {-93899.49878105578, 0.0, 0.0, 0.0, 0.04579443488694495, 0.0},
+       {-44560.841334333716, 0.0, -1863.1336597430484, 0.0, 0.0, 0.5033612259529144}},
+      "EEGL",
+      {-8.072153937280564e-05, -43.18115376925382, -412383.2761665221, -211148.33103073665}));
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1), 0);
+  ASSERT_EQ(ZLVbaropt(env(), lp), 0);
+  EXPECT_NE(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+}
+
 // A proof of unboundedness does not need a cost beyond the optimality
 // tolerance: the free column c4 of cost 9.9e-7 (maximized with a negative
 // cost, so it improves downwards) only loosens its 'G' row downwards, and
