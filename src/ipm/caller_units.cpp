@@ -90,15 +90,11 @@ bool barrier_duals_hold(const BarrierObject *o, double tol) {
   const BarrierIterState *st = o->state;
   const int n = bp->cols, m = bp->rows;
   const double tau = pt->tau;
-  double size = 1.0;
-  for (int i = 0; i < m; ++i) {
-    size += (std::fabs(pt->y[i]) + std::fabs(pt->z[n + i])) * row_factor(o, i);
-  }
-  for (int j = 0; j < n; ++j) {
-    double duals = ipm_has_lower(bp, j) ? std::fabs(pt->z[j]) : 0.0;
-    if (ipm_has_upper(bp, j)) duals += std::fabs(pt->w[j]);
-    size += duals / col_factor(bp, j);
-  }
+  // No share of the size of all duals: nothing refines the dual equations
+  // to it, and beside duals summing to 1e10 it let a column whose only term
+  // is its cost of 2e-4 keep all of it, the column running off to 2e5
+  // while the objective stayed 7e-8 of its size from the optimum.
+  constexpr double kNoSize = 0.0;
   for (int j = 0; j < n; ++j) {
     double terms = tau * std::fabs(bp->obj[j]) + std::fabs(ipm_qdiag(bp, j) * pt->x[j]);
     for (int k = bp->matbeg[j]; k < bp->matend[j]; ++k) {
@@ -107,12 +103,12 @@ bool barrier_duals_hold(const BarrierObject *o, double tol) {
     if (ipm_has_lower(bp, j)) terms += std::fabs(pt->z[j]);
     if (ipm_has_upper(bp, j)) terms += std::fabs(pt->w[j]);
     const double c = col_factor(bp, j);
-    if (!holds(st->dual_residual[j] / c, bp->obj[j] / c, terms / c, size, tau, tol)) return false;
+    if (!holds(st->dual_residual[j] / c, bp->obj[j] / c, terms / c, kNoSize, tau, tol)) return false;
   }
   for (int i = 0; i < m; ++i) {
     const double r = row_factor(o, i);
     const double terms = (std::fabs(pt->y[i]) + std::fabs(pt->z[n + i])) * r;
-    if (!holds(st->dual_residual[n + i] * r, 0.0, terms, size, tau, tol)) return false;
+    if (!holds(st->dual_residual[n + i] * r, 0.0, terms, kNoSize, tau, tol)) return false;
   }
   return true;
 }

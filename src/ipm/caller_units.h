@@ -14,5 +14,6 @@ bool barrier_rows_hold(const BarrierObject *object, double tol);
 // Whether every dual equation holds on its own, in the caller's units: the
 // residual of column j's equation c_j + q_j x_j - a_jᵀy - z_j + w_j within
 // tol of 1 + |c_j|, and that of a row slack's y_i ± z_i within tol, beyond
-// the same share of the size of the duals and of the equation's terms.
+// the same share of the equation's terms (no share of the size of the
+// duals).
 bool barrier_duals_hold(const BarrierObject *object, double tol);

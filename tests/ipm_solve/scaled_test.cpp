@@ -173,4 +173,27 @@ TEST_F(ScaledModelTest, BarrierReachesTheOptimumOfBadlyScaledModels) {
   }
 }
 
+// A verdict of optimal holds the caller's dual equations, each on its own.
+// wide_qp_158_43 (entries spread over 1e-6..1e6) ended optimal with presolve
+// on at an objective 7e-8 of its size from the optimum, a column with no
+// term but its cost of 2e-4 running off to 2e5 with its dual equation
+// unmet: a share of the size of all duals (1e10) had let it pass.  The run
+// may end undecided; it must not end optimal there.
+TEST_F(ScaledModelTest, OptimalVerdictHoldsEveryDualEquation) {
+  const ScaledModel model = {"wide_qp_158_43.sav", -614356360.59030998};
+  read(model.file);
+  for (int presolve : {0, 1}) {
+    SCOPED_TRACE("presolve " + std::to_string(presolve));
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVbaropt(env(), lp), 0);
+    if (ZLVgetstat(env(), lp) != ZLV_STAT_OPTIMAL) continue;
+    double value = 0.0;
+    EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+    EXPECT_NEAR(value, model.optimum, kTolerance * (1.0 + std::fabs(model.optimum)));
+    EXPECT_LT(primal_violation(), kTolerance);
+    EXPECT_LT(dual_error(), kTolerance);
+  }
+}
+
 }  // namespace
