@@ -1398,8 +1398,9 @@ ZLV_EXPORT int ZLVgetpnorms(ZLVenv env, ZLVlp lp, double *cnorm, double *rnorm, 
 /* Returns 1 when lp has a start basis, else 0. */
 ZLV_EXPORT int ZLVcangetbase(ZLVenv env, ZLVlp lp);
 /* Replaces the whole model of a library-owned problem by copies of the arrays
-   (n columns, m rows; rngval, colname and rowname may be NULL); MIP and QP data
-   are dropped; the problem name and objective name stay. */
+   (n columns, m rows; rngval, colname and rowname may be NULL: without
+   rngval a row of sense 'R' gets the range value 0); MIP and QP data are
+   dropped; the problem name and objective name stay. */
 ZLV_EXPORT int ZLVcopylpwnames(ZLVenv env, ZLVlp lp, int ncols, int nrows, int objsen,
                                const double *obj, const double *rhs, const char *sense,
                                const int *matbeg, const int *matcnt, const int *matind,
@@ -1504,7 +1505,8 @@ ZLV_EXPORT int ZLVgetspace(ZLVenv env, ZLVlp lp, int *colfree, int *rowfree, int
    name is copied; the status goes through status_p when non-NULL; NULL on failure. */
 ZLV_EXPORT ZLVlp ZLVcreateprob(ZLVenv env, int *status_p, const char *name);
 /* Builds a problem over the caller's arrays, which the caller keeps (memory
-   model 1); the internal range columns need room in colspace and nzspace.
+   model 1); the internal range columns need room in colspace and nzspace,
+   and a row of sense 'R' needs rngval (ZLV_ERR_NO_RANGE_VALUES without it).
    Returns NULL on failure (the status goes to the error channel only). */
 ZLV_EXPORT ZLVlp ZLVloadprob(ZLVenv env, const char *probname, int numcols, int numrows,
                              int numrims, int objsen, double *obj, double *rhs, char *sense,
@@ -1820,15 +1822,20 @@ ZLV_EXPORT int ZLVwriteprob(ZLVenv env, ZLVlp lp, const char *filename, const ch
    ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN the file cannot be opened,
    ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION a number without exponential form (the file
    is still completed), ZLV_ERR_NOT_MIP column types on a problem that is no MIP, ZLV_ERR_NO_MEMORY
-   memory.  A value of magnitude 1e38 or more is written with its exponent above 37, which the LP
-   reader refuses. */
+   memory.  Before the file is opened: ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a
+   finite value of magnitude 1e38 or more (the LP reader refuses its exponent),
+   ZLV_ERR_NEGATIVE_PRIORITY for a negative SOS priority, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE for
+   a diagonal Q of the wrong sign for the objective sense (which every reader refuses). */
 ZLV_EXPORT int ZLVlpwrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Writes lp as an MPS file with its own names (ZLVmpsrewrite: generated
    names x1.., c1.., m1.. and the set names "obj", "rhs", "rng", "bnd"), as
    the equivalent minimization in unscaled values with numbers in 12
-   characters (11 significant digits).  A value of magnitude 1e38 or more is
-   written with its exponent above 37, which the MPS reader refuses.  Names
+   characters (11 significant digits).  A NaN or infinite value, or one of
+   magnitude 1e38 or more (whose exponent the reader refuses), is refused
+   with ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION before the file is opened, as are a
+   negative SOS priority (ZLV_ERR_NEGATIVE_PRIORITY) and a diagonal Q of the wrong sign for the
+   objective sense (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE).  Names
    with a blank inside are written in the fixed columns, which only files
    whose names all have at most 8 characters have.  ZLV_ERR_NOT_VALID_IDENTIFIER (before the file is
    opened) for a name the file cannot hold: empty, longer than 244
@@ -1952,7 +1959,8 @@ ZLV_EXPORT int ZLVordread(ZLVenv env, const char *filename, int numcols, char **
    ZLV_ERR_NO_PROBLEM, ZLV_ERR_NOT_MIP not a MIP, ZLV_ERR_NO_USER_DEFINED_SOSS_EXIST no sets,
    ZLV_ERR_NO_PRIORITY_ORDER_EXISTS no order, ZLV_ERR_NO_MIP_START_EXISTS no start,
    ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN the file cannot be opened or
-   written. */
+   written; ZLVsoswrite before the file is opened ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION
+   for a NaN or infinite weight or one of magnitude 1e38 or more (its reader refuses them). */
 ZLV_EXPORT int ZLVsoswrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVordwrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVmstwrite(ZLVenv env, ZLVlp lp, const char *filename);
@@ -2013,7 +2021,10 @@ ZLV_EXPORT int ZLVmpsread(ZLVenv env, const char *filename, int *numcols, int *n
 /* Writes lp as a SAV file, the library's binary problem image (values
    unscaled; the start's statuses too while ZLV_PARAM_ADVANCED_START is on).
    Codes: ZLV_ERR_NO_PROBLEM, ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN cannot
-   open, ZLV_ERR_UNABLE_WRITE_SAV_FILE_DISK short write. */
+   open, ZLV_ERR_UNABLE_WRITE_SAV_FILE_DISK short write; before the file is opened
+   ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a NaN or infinite value,
+   ZLV_ERR_NEGATIVE_PRIORITY, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE as ZLVmpswrite (the reader
+   refuses them; it takes every finite number). */
 ZLV_EXPORT int ZLVsavwrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a SAV file (".sav" appended when the name cannot be opened; either
    byte order) into new arrays (library allocator, owned by the caller): the
@@ -2244,7 +2255,8 @@ ZLV_EXPORT int ZLVchgprobtype(ZLVenv env, ZLVlp lp, int type);
    ZLV_ERR_NULL_POINTER, ZLV_ERR_NOT_FOR_QP, ZLV_ERR_NOT_SINGLE_PROBLEM, ZLV_ERR_NOT_MIP (caller
    memory without types), ZLV_ERR_SET_NOT_UNIQUE_WEIGHTS "Set does not have unique weights" (two
    weights within 1e-10); with data checking ZLV_ERR_COL_INDEX_RANGE, ZLV_ERR_NEGATIVE_PRIORITY,
-   ZLV_ERR_ILLEGAL_SOSTYPE.  After a failure the problem has no sets. */
+   ZLV_ERR_ILLEGAL_SOSTYPE.  After a failure the problem has no sets.  A set
+   without members is not stored (with a warning naming it); the others are. */
 ZLV_EXPORT int ZLVcopysos(ZLVenv env, ZLVlp lp, int numsos, int numsosnz, const char *sostype,
                           const int *sospri, const int *sosbeg, const int *sosind,
                           const double *soswt);
@@ -2443,7 +2455,9 @@ ZLV_EXPORT int ZLVgetquad(ZLVenv env, ZLVlp lp, int *nzcnt, int *qmatbeg, int *q
    ZLV_ERR_NOT_QUADRATIC_PROGRAM without Q, ZLV_ERR_NOT_FOR_MIP for a MIP,
    ZLV_ERR_NOT_SINGLE_PROBLEM for a zeroed QP, ZLV_ERR_INDEX_RANGE for i or j outside 0..n-1,
    ZLV_ERR_NAN_ENTRY for a NaN or infinite newvalue; a refused change leaves the problem as it
-   was. */
+   was.  A value of either sign is taken: a diagonal Q left with a value of the wrong sign for
+   the objective sense (as by ZLVchgobjsen too) is refused when the problem is solved
+   (ZLV_ERR_Q_BAD_DIAGONAL) and written (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE). */
 ZLV_EXPORT int ZLVchgqpcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue);
 /* Reads a QP file (lines NAME, QMATRIX, "row-name column-name value" data
    lines naming the ncols columns of colnames, ENDATA; default extension
@@ -2461,7 +2475,9 @@ ZLV_EXPORT int ZLVqpread(ZLVenv env, const char *filename, int ncols, int colspa
 /* Writes lp's Q as a QP file (values in the caller's units and objective
    sense, default names x1, x2 ... without column names).  ZLV_ERR_NO_PROBLEM,
    ZLV_ERR_NOT_QUADRATIC_PROGRAM no Q, ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN
-   the file cannot be written. */
+   the file cannot be written; before the file is opened
+   ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a value of Q the reader refuses,
+   ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE for a diagonal Q of the wrong sign. */
 ZLV_EXPORT int ZLVqpwrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* A fill-reducing ordering supplied by the caller, used by barrier ordering
    2: given the vertex count n, the degree of each vertex and, for each
@@ -2692,7 +2708,12 @@ ZLV_EXPORT int ZLVNETreadcopyprob(ZLVenv env, ZLVnet net, const char *filename);
    "LP", "SAV" through an LP problem of the network's name: ZLV_ERR_NULL_POINTER for a network
    without name) or NULL: the extension (before ".gz"/".Z").  ZLV_ERR_BAD_FILETYPE for another
    format, ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN the file cannot be written.
-   Numbers of the NET and DIMACS forms read back exactly. */
+   Numbers of the NET and DIMACS forms read back exactly; before such a file
+   is opened, ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a value it cannot hold (a
+   NaN, an infinite cost or supply, a lower bound of plus or an upper bound of minus infinity,
+   for DIMACS an upper bound below 0), ZLV_ERR_NOT_VALID_IDENTIFIER for a NET node or arc name
+   that is not one word of its reader, ZLV_ERR_NOT_MIN_COST_FLOW for a DIMACS file of a network
+   without nodes or arcs. */
 ZLV_EXPORT int ZLVNETwriteprob(ZLVenv env, ZLVnet net, const char *filename, const char *format);
 /* Writes the network's basis as a basis file (arcs as columns, nodes as
    rows); ZLV_ERR_NO_BASIS without a basis, ZLV_ERR_NO_FILENAME no file name,

@@ -50,7 +50,8 @@ EXCEPTIONS = {
         ("files/lp_write.cpp", "mip"),
         ("files/lp_write_rows.cpp", "mip"),
         ("files/mps_write.cpp", "mip"),
-        ("files/sav_write.cpp", "mip"))},
+        ("files/sav_write.cpp", "mip"),
+        ("files/write_check.cpp", "mip"))},
 }
 
 STRONG = set("TDBRGS") | {"u"}       # defined, not weak

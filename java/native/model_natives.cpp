@@ -253,13 +253,25 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_ZolvaI__1newColumns(JNIEnv *jenv, jobject
       if (kinds.data()[i] != 'C') ++integer;
     }
     restore_problem_type(peer);
+    // The new columns' indices are made before anything changes, so that
+    // only the library's calls can fail after the columns are added.
+    const int first = ZLVgetnumcols(peer.env, peer.lp);
+    WorkBuffer indices(sizeof(int));
+    if (integer > 0) fill_sequence(indices, first, count);
     check_library(peer, ZLVaddcols(peer.env, peer.lp, count, 0, nullptr, nullptr, nullptr, nullptr,
                                    lower.data(), upper.data(), nullptr));
     if (integer == 0) return;
-    make_mip(peer);
-    WorkBuffer indices(sizeof(int));
-    fill_sequence(indices, ZLVgetnumcols(peer.env, peer.lp) - count, count);
-    check_library(peer, ZLVchgctype(peer.env, peer.lp, count, indices.as<int>(), kinds.data()));
+    // A refused type change takes the new columns out again and puts an LP
+    // back: a refused call changes nothing.
+    const int type = ZLVgetprobtype(peer.env, peer.lp);
+    int st = type == ZLV_PROB_MIP ? 0 : ZLVchgprobtype(peer.env, peer.lp, ZLV_PROB_MIP);
+    if (st == 0) st = ZLVchgctype(peer.env, peer.lp, count, indices.as<int>(), kinds.data());
+    if (st != 0) {
+      ZLVdelcols(peer.env, peer.lp, first, first + count - 1);
+      if (type == ZLV_PROB_LP && ZLVgetprobtype(peer.env, peer.lp) != ZLV_PROB_LP)
+        ZLVchgprobtype(peer.env, peer.lp, ZLV_PROB_LP);
+      check_library(peer, st);
+    }
     peer.integer_count += integer;
   });
 }

@@ -15,6 +15,7 @@
 #include "problem/optimizers.h"
 #include "problem/problem.h"
 #include "search/core/bound_list.h"
+#include "search/core/incumbent.h"
 #include "search/core/node_bounds.h"
 #include "search/core/search.h"
 #include "search/hooks/separator_hooks.h"
@@ -120,11 +121,11 @@ int disj_fix_bound(DisjRun &R, int j, char kind, double value) {
 int disj_penalty_fixing(DisjRun &R, int c, int j, double xj, int *moved) {
   *moved = 0;
   int st = 0;
-  if (R.pen_up[c] >= R.gap) {
+  if (cutoff_excludes(R.pen_up[c], R.gap)) {
     st = disj_fix_bound(R, j, kBoundUpper, std::floor(xj));
     *moved = 1;
   }
-  if (!st && R.pen_down[c] >= R.gap) {
+  if (!st && cutoff_excludes(R.pen_down[c], R.gap)) {
     st = disj_fix_bound(R, j, kBoundLower, std::ceil(xj));
     *moved = 1;
   }

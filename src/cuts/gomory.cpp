@@ -132,11 +132,11 @@ int move_bound(GomoryRun &R, int j, char side, double value) {
 int fix_by_penalty(GomoryRun &R, int c, int j, double down, double up, bool *fixed) {
   int st = 0;
   *fixed = false;
-  if (R.pen_up[c] >= R.gap) {
+  if (cutoff_excludes(R.pen_up[c], R.gap)) {
     st = move_bound(R, j, kBoundUpper, down);
     *fixed = true;
   }
-  if (!st && R.pen_down[c] >= R.gap) {
+  if (!st && cutoff_excludes(R.pen_down[c], R.gap)) {
     st = move_bound(R, j, kBoundLower, up);
     *fixed = true;
   }

@@ -15,6 +15,7 @@
 #include "env/mem.h"
 #include "files/lp_names.h"
 #include "files/name_fields.h"
+#include "files/write_check.h"
 #include "files/write_common.h"
 #include "files/write_services.h"
 #include "problem/problem.h"
@@ -189,6 +190,7 @@ int lp_format_write(Environment *env, Problem *lp, const char *filename, int def
   char made_objname[kMadeObjectiveRoom];
   if (!st) st = objective_apart(env, &names, made_objname);
   if (!st) st = check_names(env, names);
+  if (!st) st = write_check_model(env, lp, filename, WriteFile::kLp);
   FILE *file = nullptr;
   if (!st) st = write_open(env, filename, &file);
   ZLVchannel channel = nullptr;

@@ -38,6 +38,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "files/name_fields.h"
+#include "files/write_check.h"
 #include "files/write_common.h"
 #include "files/write_services.h"
 #include "problem/problem.h"
@@ -462,7 +463,7 @@ int mps_write(Environment *env, Problem *lp, const char *filename, int hide_name
     st = choose_names(env, &o, hide_names);
   }
   if (!st) st = check_names(env, lp, &o, hide_names);
-  if (!st) st = write_check_numbers(env, lp->data, filename);
+  if (!st) st = write_check_model(env, lp, filename, WriteFile::kMps);
   if (!st) st = write_open(env, filename, &o.file);
   if (!st) {
     o.pairs.file = o.file;

@@ -21,6 +21,7 @@
 #include "files/mps_field.h"
 #include "files/mps_qsection.h"
 #include "files/mps_write.h"
+#include "files/write_check.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -56,14 +57,16 @@ int line_error(Environment *env, int code, int line) {
 }
 
 // Reads the file's sections into r->q; 0 or a status (negated when printed).
+// Every line, the NAME and QMATRIX lines too, is refused when it is longer
+// than one read takes (ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS): its rest would be read as the next line.
 int read_sections(Environment *env, QpFileRead *r, int *empty_numeric) {
   MpsLineReader *rd = r->rd;
-  if (!mps_read_line(rd->file, rd->line, rd->classes, &rd->line_number) ||
-      !text_starts_with_nocase("NAME", rd->line))
-    return line_error(env, ZLV_ERR_NO_NAME_SECTION, rd->line_number);
-  if (!mps_read_line(rd->file, rd->line, rd->classes, &rd->line_number) ||
-      !mps_is_qmatrix_line(rd->line))
-    return line_error(env, ZLV_ERR_NO_QMATRIX_SECTION, rd->line_number);
+  const bool named = mps_next_line(rd) && text_starts_with_nocase("NAME", rd->line);
+  if (rd->cut_line) return mps_refuse_cut_line(env, rd);
+  if (!named) return line_error(env, ZLV_ERR_NO_NAME_SECTION, rd->line_number);
+  const bool qmatrix = mps_next_line(rd) && mps_is_qmatrix_line(rd->line);
+  if (rd->cut_line) return mps_refuse_cut_line(env, rd);
+  if (!qmatrix) return line_error(env, ZLV_ERR_NO_QMATRIX_SECTION, rd->line_number);
   const int start = param_current_int(env, ZLV_PARAM_QP_NZ_SPACE, 0);
   int st = mps_read_qsection(env, rd, r->names, false, start, &r->q, empty_numeric);
   if (!st) st = mps_refuse_cut_line(env, rd);  // a line longer than the buffer
@@ -122,6 +125,8 @@ ZLV_EXPORT int ZLVqpwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!d->colname)
     ZLVmsgstr(env->warning_channel, "Default variable names x1, x2 ... to be created.\n");
   if (!filename || !filename[0]) return error_return(env, ZLV_ERR_NO_FILENAME);
+  st = write_check_model(env, lp, filename, WriteFile::kQp);
+  if (st) return error_return(env, st);
   FILE *file = file_open_write(filename, "w", 1);
   if (!file) {
     ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);

@@ -9,8 +9,10 @@
 // against the sizes or codes it refers to before the model is handed on
 // (ZLV_ERR_SAV_INCOMPATIBLE otherwise).  The counts agree with the problem the model builds (the
 // column count with the ranged rows, Q with the structural columns), and
-// every number the problem takes is one the MPS and LP readers would take
-// (finite, below 1e38 in magnitude).
+// every number the problem takes is finite.  A SAV file is the image of a
+// problem, which may hold any finite number (a network's arc cost of 1e63,
+// say): the writer refuses what this reader refuses, so that every file it
+// writes reads back.
 //
 // The byte order: the file is read in one order (the machine's own unless
 // ZLV_PARAM_SAV_BYTE_SWAP says otherwise); when the counts at the head of
@@ -44,9 +46,6 @@ constexpr int64_t kStoreLimit = 2099999999;  // bytes of one name store
 constexpr size_t kFirstChunk = 1 << 16;      // entries read before an array grows
 constexpr int kImplausible = -1;             // header counts make no sense in this byte order
 constexpr int kBodyInts = 14;                // fields 1 to 14 of the body
-// The MPS and LP readers refuse a number of this magnitude or more (and NaN):
-// no text file could hold the model, and the optimizers could not use it.
-constexpr double kLargestValue = 1e38;
 
 struct SavReader {
   Environment *env;
@@ -234,9 +233,9 @@ bool chars_ok(int count, const char *text, const char *allowed) {
   return true;
 }
 
-bool value_ok(double v) { return std::fabs(v) < kLargestValue; }  // false for NaN too
+bool value_ok(double v) { return std::isfinite(v); }
 
-// Values first .. end-1 are numbers the text readers would take.
+// Values first .. end-1 are finite.
 bool values_ok(int first, int end, const double *value) {
   for (int p = first; p < end; ++p)
     if (!value_ok(value[p])) return false;
@@ -276,9 +275,9 @@ bool rims_ok(const SavHeader &h, const FileModel &m) {
   return true;
 }
 
-// The numbers of the linear model that the problem takes, as the MPS reader
-// checks them: objective, bounds and matrix of the structural columns,
-// right-hand sides and ranges of the rows.
+// The numbers of the linear model that the problem takes, each finite:
+// objective, bounds and matrix of the structural columns, right-hand sides
+// and ranges of the rows.
 bool linear_values_ok(const SavHeader &h, const FileModel &m) {
   return values_ok(0, h.n, m.obj) && values_ok(0, h.n, m.lb) && values_ok(0, h.n, m.ub) &&
          values_ok(0, h.m, m.rhs) && (!m.rngval || values_ok(0, h.m, m.rngval)) &&
@@ -453,7 +452,7 @@ int read_mip(SavReader &r, const SavHeader &h, FileModel *m) {
 }
 
 // Q column-wise: every entry in a structural column with a row index among
-// them and a value the text readers would take; the range columns hold none.
+// them and a finite value; the range columns hold none.
 bool general_q_ok(const SavHeader &h, const FileModel &m, int qz) {
   if (!vectors_ok(h.nc, m.qbeg, m.qcnt, qz, m.qind, h.n)) return false;
   for (int j = h.n; j < h.nc; ++j)

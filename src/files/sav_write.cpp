@@ -21,6 +21,7 @@
 #include "env/param.h"
 #include "env/run_options.h"
 #include "files/sav.h"
+#include "files/write_check.h"
 #include "mip/mip.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
@@ -267,6 +268,8 @@ int sav_write_file(Environment *env, Problem *lp, const char *filename) {
   if (!filename || !*filename) return ZLV_ERR_NO_FILENAME;
   const ProblemData *d = lp->data;
   const BodySizes sizes = body_sizes(d);
+  const int st = write_check_model(env, lp, filename, WriteFile::kSav);
+  if (st) return st;
   FILE *f = file_open_write(filename, "wb", 1);
   if (!f) {
     ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);

@@ -95,33 +95,6 @@ bool write_has_general_bounds(const ProblemData *d) {
   return false;
 }
 
-int write_check_numbers(Environment *env, const ProblemData *d, const char *filename) {
-  const char *what = nullptr;
-  int at = -1, row = -1;
-  for (int j = 0; !what && j < d->ncols; ++j) {
-    if (!std::isfinite(d->obj[j])) what = "objective coefficient", at = j;
-    if (std::isnan(d->lb[j]) || std::isnan(d->ub[j])) what = "bound", at = j;
-    for (int p = d->matbeg[j]; !what && p < d->matbeg[j] + d->matcnt[j]; ++p)
-      if (!std::isfinite(d->matval[p])) what = "coefficient", at = j, row = d->matind[p];
-  }
-  for (int i = 0; !what && i < d->nrows; ++i) {
-    if (!std::isfinite(d->rhs[i])) what = "right-hand side", row = i;
-    if (d->rngval && !std::isfinite(d->rngval[i])) what = "range value", row = i;
-  }
-  if (!what) return 0;
-  ZLVmsg(env->error_channel, "%s",
-         error_format(env, ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION));
-  std::string where;
-  if (at >= 0)
-    where += std::string(" of column '") + column_name(env, d->colname, d->ncols, at) + "'";
-  if (row >= 0)
-    where += std::string(at >= 0 ? " in" : " of") + " row '" +
-             row_name(env, d->rowname, d->nrows, row) + "'";
-  ZLVmsg(env->error_channel, "The %s%s is not a finite number; '%s' is not written.\n", what,
-         where.c_str(), filename);
-  return -ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION;
-}
-
 int write_names_init(WriteNames *names, int count, char **given, char letter) {
   *names = WriteNames{};
   names->count = count;

@@ -49,14 +49,6 @@ double write_upper(const ProblemData *d, int j);
 // True when some structural column has bounds other than 0 and infinity.
 bool write_has_general_bounds(const ProblemData *d);
 
-// The first value of the model that a file could hold only as a word no
-// reader takes back: a NaN or infinite objective coefficient, right-hand
-// side, range value or matrix coefficient, or a NaN bound (infinite bounds
-// have words of their own).  Such values enter only with the data check
-// off.  0, or -ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION after a message naming the
-// entry and the file.
-int write_check_numbers(Environment *env, const ProblemData *d, const char *filename);
-
 // ---- Name lists ----------------------------------------------------------------------
 
 // The names of one family of items as written: the problem's own, or names

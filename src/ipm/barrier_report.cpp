@@ -5,10 +5,11 @@
 //
 // Outcomes.  Solution statuses pass through, after two adjustments: a point
 // judged feasible turns an unbounded optimal face (37) into 38 (the
-// infeasibility statuses 32 to 34 and an objective beyond the objective
-// range, 35 or 36, stand: the run ends with them only when their
-// certificate holds, and a point within the tolerances of an infeasible
-// problem does not make it feasible), and when presolve formed the dual
+// infeasibility statuses 32 to 34 stand: the run ends with them only when
+// their certificate holds, and a point within the tolerances of an
+// infeasible problem does not make it feasible; an objective beyond the
+// objective range, 35 or 36, is a limit the run reached and stands as
+// well), and when presolve formed the dual
 // problem the barrier's primal and dual roles swap (32 <-> 33, 35 <-> 36).
 // The solution status goes to the result record and the call returns 0; an
 // error code is returned after its message is printed here, so that every
@@ -27,6 +28,7 @@
 #include "ipm/barrier_report.h"
 #include "ipm/barrier_run.h"
 #include "ipm/barrier_solve.h"
+#include "ipm/feasibility.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "qp/qp.h"
@@ -138,7 +140,16 @@ int solve(Environment *env, Problem *lp, BarrierResult *out, double start_time) 
     return 0;
   }
   const double remaining = run_general(env)->time_limit - (elapsed_seconds(env) - start_time);
-  return barrier_object_solve({env, lp, lp->barrier, remaining}, out);
+  const int error = barrier_object_solve({env, lp, lp->barrier, remaining}, out);
+  if (error != 0 || !feasibility_undecided(out->solstat)) return error;
+  // The run stopped without knowing whether its rows can be met: the rows
+  // and bounds alone may say (see feasibility.h).
+  int iterations = 0;
+  const int verdict = rows_and_bounds_verdict(
+      env, lp, run_general(env)->time_limit - (elapsed_seconds(env) - start_time), &iterations);
+  *out->iterations += iterations;
+  if (verdict != 0) out->solstat = verdict;
+  return 0;
 }
 
 int adjust(int status, int feasible, int dual_formed) {

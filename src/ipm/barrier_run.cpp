@@ -7,6 +7,9 @@
 // the caller's settings are narrower, the run solves the problem once more
 // through the driver in an inner run with those two parameters and presolve
 // on, and maps the result back.
+//
+// A point mapped back is judged on the rows and bounds of the problem it
+// is mapped to (see mapped_point.h) before its status stands.
 #include "ipm/barrier_run.h"
 
 #include "barrier/barrier_param.h"
@@ -19,6 +22,7 @@
 #include "ipm/barrier_report.h"
 #include "ipm/driver.h"
 #include "ipm/iterate.h"
+#include "ipm/mapped_point.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
@@ -163,6 +167,31 @@ int map_back(Run &r) {
   return 0;
 }
 
+// The point mapped back is judged on lp's own rows and bounds.  One that
+// misses them keeps no claim of a feasible point; an optimum is sought
+// again on lp itself without presolve (a reduction whose postsolve went
+// wrong must not make the run end optimal at a point that is not).  0 or
+// an error code.
+int judge_mapped_point(Run &r, int dual_formed) {
+  Environment *env = r.env;
+  Problem *lp = r.lp;
+  if (r.result <= 0 || mapped_point_meets_problem(lp)) return 0;
+  r.outcome->feasible = 0;
+  if (r.result != ZLV_STAT_OPTIMAL) {
+    r.result = status_without_primal_feasibility(r.result);
+    return 0;
+  }
+  pre_free(env, lp);
+  const int status = lp_solution_init(lp, kMethodBarrier);
+  if (status != 0) return status;
+  const int before = r.iterations;
+  r.result = 0;
+  run_reported_solve(r, lp, dual_formed);
+  r.iterations = before + lp->solution->baritcnt;
+  lp->solution->baritcnt = r.iterations;
+  return 0;
+}
+
 // The result becomes lp's solution status and its point lp's start.
 int store_result(Run &r) {
   Problem *lp = r.lp;
@@ -215,6 +244,7 @@ int run(Run &r, int mode, int dual_formed) {
   }
   if (r.uncrush_due) {
     status = map_back(r);
+    if (status == 0) status = judge_mapped_point(r, dual_formed);
     if (status != 0) return status;
   }
   return store_result(r);

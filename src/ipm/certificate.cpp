@@ -35,6 +35,8 @@ constexpr double kNoise = 1e-12;
 // The Farkas value and the objective's fall along a primal ray must exceed
 // this share of the sizes of their terms.
 constexpr double kMargin = 1e-9;
+// Values at or beyond this are infinite: the library's infinity.
+constexpr double kInfinite = 1e20;
 // Entries the repair brings to 0 at once at most (a dense system of that
 // order), and its rounds.
 constexpr int kRepairMost = 64;
@@ -77,13 +79,27 @@ bool take_candidate(const double *from, int count, double sign, double cut, doub
 }
 
 // Solves the repair system (order k, row by row) with its ridge; false when
-// it stays singular.
-bool repair_solve(int k, double *system, double *rhs) {
+// it stays singular.  The system is solved scaled to a unit diagonal (scale:
+// k entries of work), so that the ridge is small beside every entry's own
+// diagonal: beside the largest one, on columns whose sizes spread over
+// many orders, it outweighed the smallest ones, whose entries the repair
+// then left broken.
+bool repair_solve(int k, double *system, double *rhs, double *scale) {
+  for (int p = 0; p < k; ++p) {
+    const double d = system[p * k + p];
+    scale[p] = d > 0.0 ? 1.0 / std::sqrt(d) : 1.0;
+  }
+  for (int p = 0; p < k; ++p) {
+    for (int q = 0; q < k; ++q) system[p * k + q] *= scale[p] * scale[q];
+    rhs[p] *= scale[p];
+  }
   double top = 0.0;
   for (int p = 0; p < k; ++p) top = std::max(top, std::fabs(system[p * k + p]));
   if (!(top > 0.0)) return false;
   for (int p = 0; p < k; ++p) system[p * k + p] += kRidge * top;
-  return dense_solve_small(k, system, rhs);
+  if (!dense_solve_small(k, system, rhs)) return false;
+  for (int p = 0; p < k; ++p) rhs[p] *= scale[p];
+  return true;
 }
 
 // The work arrays of one repair.
@@ -100,6 +116,7 @@ struct Repair {
   double *rhs;      // kRepairMost
   double *entries;  // kRepairMost: one column's entries in the broken rows (ray)
   int *places;      // kRepairMost
+  double *scale;    // kRepairMost: the scaling of the repair system
 };
 
 // ---- Farkas rays ------------------------------------------------------------------
@@ -178,17 +195,28 @@ bool farkas_repair_round(Repair &w) {
     }
     w.rhs[p] = -w.product[w.broken[p]];
   }
-  if (!repair_solve(k, w.system, w.rhs)) return false;
+  if (!repair_solve(k, w.system, w.rhs, w.scale)) return false;
   for (int p = 0; p < k; ++p) add_column(w, w.broken[p], w.rhs[p], w.v);
   return true;
 }
 
 // The test of a Farkas ray y against the supremum of gᵀx over the bounds:
 // yᵀb above it by more than the margin and by more than tolerance times
-// |y|_1.
-bool farkas_test(const BarrierProblem *bp, const double *y, double tolerance) {
+// Σ|y_i| s_i, s_i the largest entry of row i (1 for a row without
+// entries): every x within its bounds misses some row by more than the
+// tolerance times that row's largest entry, a test that multiplying a row
+// by a factor does not change.  (Against |y|_1 alone, rows with entries of
+// 1e6 were "missed" by 0.03 on models with a feasible point, a gap that
+// their rounding can make.)  row_scale: m entries of work.
+bool farkas_test(const BarrierProblem *bp, const double *y, double tolerance, double *row_scale) {
   const int n = bp->cols, m = bp->rows;
-  Real sup = 0.0, size = 0.0, value = 0.0, ynorm = 0.0;
+  Real sup = 0.0, size = 0.0, value = 0.0, weight = 0.0;
+  std::fill(row_scale, row_scale + m, 0.0);
+  for (int j = 0; j < n; ++j) {
+    for (int e = bp->matbeg[j]; e < bp->matend[j]; ++e) {
+      row_scale[bp->matind[e]] = std::max(row_scale[bp->matind[e]], std::fabs(bp->matval[e]));
+    }
+  }
   for (int j = 0; j < n; ++j) {
     Real g = 0.0, terms = 0.0;
     for (int e = bp->matbeg[j]; e < bp->matend[j]; ++e) {
@@ -197,8 +225,12 @@ bool farkas_test(const BarrierProblem *bp, const double *y, double tolerance) {
       terms += std::fabs(t);
     }
     if (std::fabs(g) <= kNoise * terms) continue;
-    if (farkas_breaks(bp, j, static_cast<double>(g))) return false;
-    const Real at = g > 0.0 ? g * bp->ub[j] : g * bp->lb[j];
+    // An entry of the wrong sign where the column has no bound reaches at
+    // most the library's infinity: one too small to matter even there is
+    // what is left of rounding on rows the ray barely uses.
+    const Real at = farkas_breaks(bp, j, static_cast<double>(g)) ? std::fabs(g) * kInfinite
+                    : g > 0.0                                      ? g * bp->ub[j]
+                                                                   : g * bp->lb[j];
     sup += at;
     size += std::fabs(at);
   }
@@ -207,10 +239,10 @@ bool farkas_test(const BarrierProblem *bp, const double *y, double tolerance) {
     const Real t = static_cast<Real>(bp->rhs[i]) * y[i];
     value += t;
     size += std::fabs(t);
-    ynorm += std::fabs(y[i]);
+    weight += std::fabs(y[i]) * (row_scale[i] > 0.0 ? row_scale[i] : 1.0);
   }
   const Real gap = value - sup;
-  return ynorm > 0.0 && gap > kMargin * size && gap > tolerance * ynorm;
+  return weight > 0.0 && gap > kMargin * size && gap > tolerance * weight;
 }
 
 // A slack whose entry of g keeps the wrong sign after the repair leaves its
@@ -293,7 +325,7 @@ bool ray_repair_round(Repair &w) {
     }
   }
   for (int p = 0; p < k; ++p) w.rhs[p] = -w.product[w.broken[p]];
-  if (!repair_solve(k, w.system, w.rhs)) return false;
+  if (!repair_solve(k, w.system, w.rhs, w.scale)) return false;
   for (int j = 0; j < n; ++j) {
     if (!w.support[j]) continue;
     for (int e = bp->matbeg[j]; e < bp->matend[j]; ++e) {
@@ -337,19 +369,20 @@ bool ray_test(const BarrierProblem *bp, const double *d, Real *activity) {
 
 // The arrays of the repairs of one candidate, for either kind.
 struct CandidateArrays {
-  Scratch<double> v, product, terms, column, system, rhs, entries;
+  Scratch<double> v, product, terms, column, system, rhs, entries, scale;
   Scratch<int> support, position, broken, places;
   Scratch<Real> activity;
   Repair w;
   explicit CandidateArrays(const BarrierProblem *bp)
       : v(full(bp)), product(full(bp)), terms(full(bp)), column(rows(bp)),
         system(kRepairMost * kRepairMost), rhs(kRepairMost), entries(kRepairMost),
+        scale(kRepairMost),
         support(full(bp)), position(rows(bp)), broken(kRepairMost), places(kRepairMost),
         activity(2 * rows(bp)),
         w{bp, v.p, support.p, product.p, terms.p, column.p, position.p, broken.p, system.p, rhs.p,
-          entries.p, places.p} {}
+          entries.p, places.p, scale.p} {}
   bool ok() const {
-    return v.p && product.p && terms.p && column.p && system.p && rhs.p && entries.p &&
+    return v.p && product.p && terms.p && column.p && system.p && rhs.p && entries.p && scale.p &&
            support.p && position.p && broken.p && places.p && activity.p;
   }
   static size_t full(const BarrierProblem *bp) { return static_cast<size_t>(bp->cols) + bp->rows; }
@@ -364,7 +397,7 @@ bool farkas_from(CandidateArrays &a, const double *y, double tolerance) {
       for (int round = 0; round < kRepairRounds && farkas_repair_round(a.w); ++round) {
       }
       farkas_clamp_slacks(bp, a.w.v);
-      if (farkas_test(bp, a.w.v, tolerance)) return true;
+      if (farkas_test(bp, a.w.v, tolerance, a.w.column)) return true;
     }
   }
   return false;
@@ -428,10 +461,8 @@ bool primal_ray_holds(const BarrierProblem *bp, const double *d) {
 int certified_verdict(const BarrierObject *o, int status, double tolerance) {
   switch (status) {
     case ZLV_STAT_PRIMAL_INFEASIBLE:
-    case ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED:
       return farkas_among(o, tolerance) ? status : 0;
     case ZLV_STAT_DUAL_INFEASIBLE:
-    case ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED:
       return ray_among(o) ? status : 0;
     case ZLV_STAT_PRIMAL_DUAL_INFEASIBLE: {
       const bool primal = farkas_among(o, tolerance), dual = ray_among(o);

@@ -5,8 +5,10 @@
 // With g = Aᵀy over the columns and the row slacks (l <= x <= u, a slack of
 // an 'L' or 'G' row from 0 to infinity):
 // - a Farkas ray y (m entries) has yᵀb above sup{gᵀx : l <= x <= u}, or
-//   below the inf, by v > 0: every x within its bounds misses its rows by
-//   v / |y|_1 or more (in the largest row), so the rows cannot be met;
+//   below the inf, by v > 0: every x within its bounds misses some row i
+//   by v s_i / Σ|y_k| s_k or more, s the rows' largest entries, so the
+//   rows cannot be met (a wrong-sign entry of g on a column without that
+//   bound counts as reaching the library's infinity, 1e20);
 // - a primal ray d (n entries) keeps the rows (A d = 0 on 'E' rows, <= 0 on
 //   'L', >= 0 on 'G'), the bounds (d_j >= 0 with a lower bound, <= 0 with
 //   an upper one), the quadratic terms (q_j d_j = 0) and lowers the
@@ -18,17 +20,19 @@
 #include "barrier/barrier_records.h"
 
 // Whether y, or y repaired (see certificate.cpp), is a Farkas ray whose
-// least row violation v / |y|_1 exceeds tolerance, by a margin clear of the
-// rounding of its sums.
+// least row violation exceeds tolerance times the row's largest entry, by a
+// margin clear of the rounding of its sums.
 bool farkas_ray_holds(const BarrierProblem *bp, const double *y, double tolerance);
 // Whether d (n entries), or d repaired, is a primal ray.
 bool primal_ray_holds(const BarrierProblem *bp, const double *d);
 
 // What the termination test's claim `status` comes to on the object's last
-// point and direction: a claim of primal infeasibility (32, 36) needs a
-// Farkas ray among y and dy, one of dual infeasibility or of an objective
-// falling without end (33, 35) a primal ray among x and dx, and 34 both (a
-// 34 with only one of them becomes 32 or 33).  Returns the status borne
-// out, or 0 when nothing of the claim is; any other status is returned as
-// it is.
+// point and direction: a claim of primal infeasibility
+// (ZLV_STAT_PRIMAL_INFEASIBLE) needs a Farkas ray among y and dy, one of
+// dual infeasibility (ZLV_STAT_DUAL_INFEASIBLE) a primal ray among x and
+// dx, and ZLV_STAT_PRIMAL_DUAL_INFEASIBLE both (with only one of them it
+// becomes the other's status).  Returns the status borne out, or 0 when
+// nothing of the claim is; any other status is returned as it is (an
+// objective beyond the objective range among them: a limit reached, which
+// claims no infeasibility).
 int certified_verdict(const BarrierObject *o, int status, double tolerance);

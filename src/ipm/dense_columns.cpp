@@ -1,8 +1,10 @@
 // Finding the dense columns (see dense_columns.h).  Small problems have none:
 // below ZLV_PARAM_BAR_DENSE_MIN_ROWS rows the normal matrix is cheap however
 // dense it gets.  A positive ZLV_PARAM_BAR_DENSE_COL_NZ is the threshold
-// itself; 0 asks the fill cost model, which is run only when some column is
-// at least the cap of the model long (else none can qualify).
+// itself, raised where more columns than the fill cost model ever takes
+// apart (dense_column_most) reach it; 0 asks the model, which is run only
+// when some column is at least the cap of the model long (else none can
+// qualify).
 #include "ipm/dense_columns.h"
 
 #include "barrier/barrier_param.h"
@@ -19,17 +21,30 @@ constexpr int kDisplayThreshold = 2;
 
 int column_length(const BarrierProblem *bp, int j) { return bp->matend[j] - bp->matbeg[j]; }
 
+// The given threshold T, raised until fewer columns than dense_column_most
+// reach it.  The dense columns form one dense block of the factor, whose
+// work grows with the cube of their number: with most of the columns at
+// the threshold (10,448 of fit2d's 10,473 from 8 nonzeros over 25 rows)
+// each factorization took 3.8e11 operations, where keeping them in the
+// normal matrix costs a 25 x 25 one.  The longest columns stay apart.
+int given_threshold(const BarrierProblem *bp, const int *counts, int threshold) {
+  const int most = dense_column_most(bp->rows);
+  int raised = threshold, longer = 0;
+  for (int c = bp->rows; c >= threshold; --c) {
+    if (longer + counts[c] >= most) {
+      raised = c + 1;
+      break;
+    }
+    longer += counts[c];
+  }
+  return raised;
+}
+
 // The automatic threshold T: columns of length T or more are dense.  0 or
 // ZLV_ERR_NO_MEMORY in *status.
-int automatic_threshold(const BarrierProblem *bp, int *status) {
+int automatic_threshold(const BarrierProblem *bp, const int *counts, int *status) {
   const int m = bp->rows, n = bp->cols;
   *status = 0;
-  int *counts = mem_calloc_n<int>(static_cast<size_t>(m) + 1);
-  if (!counts) {
-    *status = ZLV_ERR_NO_MEMORY;
-    return m + 1;
-  }
-  for (int j = 0; j < n; ++j) ++counts[column_length(bp, j)];
   int threshold = m + 1;
   if (m >= dense_count_cap(m, counts)) {
     double *profile = mem_calloc_n<double>(static_cast<size_t>(m) + 1);
@@ -50,7 +65,6 @@ int automatic_threshold(const BarrierProblem *bp, int *status) {
     }
     mem_free(profile);
   }
-  mem_free(counts);
   return threshold;
 }
 
@@ -83,12 +97,18 @@ int find_dense_columns(Environment *env, BarrierObject *object) {
   BarrierProblem *bp = object->problem;
   const int m = bp->rows, n = bp->cols;
   if (m < p->dense_min_rows) return 0;
-  int threshold = p->dense_col_nz;
-  if (threshold <= 0) {
-    int status = 0;
-    threshold = automatic_threshold(bp, &status);
-    if (status != 0) return status;
+  // counts[c]: the columns of length c.
+  int *counts = mem_calloc_n<int>(static_cast<size_t>(m) + 1);
+  if (!counts) return ZLV_ERR_NO_MEMORY;
+  for (int j = 0; j < n; ++j) ++counts[column_length(bp, j)];
+  int status = 0, threshold = p->dense_col_nz;
+  if (threshold > 0) {
+    threshold = given_threshold(bp, counts, threshold);
+  } else {
+    threshold = automatic_threshold(bp, counts, &status);
   }
+  mem_free(counts);
+  if (status != 0) return status;
   int count = 0, entries = 0;
   for (int j = 0; j < n; ++j) {
     if (column_length(bp, j) >= threshold) {

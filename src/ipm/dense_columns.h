@@ -1,8 +1,9 @@
 // The dense columns of the barrier: columns long enough to fill the normal
 // matrix A D A' are kept out of it and appended to the factored matrix as
 // extra rows and columns (dimension m + k for k dense columns).  The length
-// threshold comes from ZLV_PARAM_BAR_DENSE_COL_NZ, or automatically from the
-// fill cost model of presolve/dense_columns.h.
+// threshold comes from ZLV_PARAM_BAR_DENSE_COL_NZ (raised until fewer
+// columns than dense_column_most reach it), or automatically from the fill
+// cost model of presolve/dense_columns.h.
 #pragma once
 
 #include "barrier/barrier_records.h"

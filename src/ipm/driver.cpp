@@ -29,6 +29,7 @@
 #include "ipm/barrier_object.h"
 #include "ipm/barrier_run.h"
 #include "ipm/driver.h"
+#include "ipm/mapped_point.h"
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
@@ -166,7 +167,9 @@ int not_complete(Driver &d, Problem *reduced, bool *crossover) {
   int status = lp_solution_init(lp, kMethodBarrier);
   if (status != 0) return status;
   if (lp_has_solution(reduced) && pre_uncrush_solution(env, lp, 1) == 0) {
-    lp->solstat = reduced->solstat;
+    // The status names what the point mapped back shows, not the reduced one.
+    lp->solstat = mapped_point_meets_problem(lp) ? reduced->solstat
+                                                 : status_without_primal_feasibility(reduced->solstat);
     lp->solution->valid = 1;
     lp->solution->has_basis = 1;  // the barrier's values are there to be read
     lp->solution->baritcnt = d.baritcnt;

@@ -48,10 +48,6 @@ constexpr double kChangeShare = 0.5;
 constexpr double kChangeMinMerit = 0.01;
 constexpr int kChangeBefore = 10;
 constexpr int kBestPointPeriod = 5;
-// Final feasibility judgement.
-constexpr double kFeasibleMax = 1e-5;
-constexpr double kFeasibleRelative = 1e-6;
-constexpr double kFeasible = 1e-8;
 
 void direction_copy(BarrierIterState *st, int factor_rows, int total, int n, bool to_keep) {
   auto copy = [to_keep](double *work, double *keep, int count) {
@@ -207,20 +203,6 @@ void measure_residuals(BarrierObject *o) {
   primal_residual(o);
 }
 
-// One side's judgement from the largest entry and the 1-norm of its
-// residual at the final point: the first below kFeasibleMax, or the second
-// small beside the size of the point.  A point that grew without bound (on
-// an infeasible or unbounded problem) makes any residual small beside it,
-// so the largest entry must also stay within kFeasibleMax of the data's own
-// scale.  The point's own residuals, not the smallest of the run: those may
-// belong to another point, and a point far from its rows was judged
-// feasible by them.
-bool side_judged_feasible(double maxnorm, double onenorm, double point_norm, double data_norm) {
-  if (maxnorm < kFeasibleMax) return true;
-  return onenorm / (1.0 + point_norm) < kFeasibleRelative &&
-         maxnorm < kFeasibleMax * (1.0 + data_norm);
-}
-
 // Judged on the residuals measure_residuals left for the point.
 bool judged_feasible(const BarrierObject *o) {
   const BarrierProblem *bp = o->problem;
@@ -246,10 +228,9 @@ bool keeps_last_point(int status) {
           status <= ZLV_STAT_ABORTED_PRIMAL_AND_DUAL_FEASIBLE);
 }
 
-// A verdict of infeasibility, or of an objective beyond the objective range.
+// A verdict of infeasibility.
 bool verdict(int status) {
-  return (status >= ZLV_STAT_PRIMAL_INFEASIBLE && status <= ZLV_STAT_PRIMAL_DUAL_INFEASIBLE) ||
-         objective_beyond_range(status);
+  return status >= ZLV_STAT_PRIMAL_INFEASIBLE && status <= ZLV_STAT_PRIMAL_DUAL_INFEASIBLE;
 }
 
 // The status of a run that established no verdict, from its point: 38 when
@@ -266,23 +247,19 @@ int point_status(const BarrierPoint *pt) {
 // The status a run ends with once the best point is back: the claim of the
 // termination test where it is borne out (certified: what its certificate
 // left of a verdict, 0 for nothing), else what the point itself shows.  An
-// objective beyond the range stands as 35 only when the run met the rows at
-// some point (its ray alone proves dual infeasibility, 33); an unbounded
-// optimal face needs both sides met at some point (then there is an
-// optimum); "feasible, not optimal" needs a point feasible on both sides,
-// and a stop on such a point that names no verdict is that status.
+// objective beyond the objective range is a limit the run reached, not a
+// verdict to prove: ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED and
+// ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED stand as the limits of time and
+// iterations do (their message says the verdict depends on the limit).  An
+// unbounded optimal face needs both sides met at some point (then there is
+// an optimum); "feasible, not optimal" needs a point feasible on both
+// sides, and a stop on such a point that names no verdict is that status.
 int final_status(const BarrierObject *o, int claimed, int certified) {
   const BarrierPoint *pt = o->point;
   const BarrierIterState *st = o->state;
-  if (keeps_last_point(claimed)) return claimed;
+  if (keeps_last_point(claimed) || objective_beyond_range(claimed)) return claimed;
   const bool feasible = primal_side_feasible(pt) && dual_side_feasible(pt);
-  if (verdict(claimed)) {
-    if (certified == 0) return point_status(pt);
-    if (certified == ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED && !st->primal_feasible) {
-      return ZLV_STAT_DUAL_INFEASIBLE;
-    }
-    return certified;
-  }
+  if (verdict(claimed)) return certified == 0 ? point_status(pt) : certified;
   if (claimed == ZLV_STAT_OPTIMAL_FACE_UNBOUNDED) {
     return st->primal_feasible && st->dual_feasible ? claimed : point_status(pt);
   }

@@ -13,6 +13,11 @@ namespace {
 // the first and its absolute infeasibility below the second.
 constexpr double kFeasibleRelative = 1e-8;
 constexpr double kFeasibleAbsolute = 1e-5;
+// The judgement of a final point: its largest residual entry below the
+// first, or its 1-norm below the second beside the size of the point with
+// the largest entry below the first beside the data's scale.
+constexpr double kJudgedMax = 1e-5;
+constexpr double kJudgedRelative = 1e-6;
 
 }  // namespace
 
@@ -120,4 +125,9 @@ bool primal_side_feasible(const BarrierPoint *pt) {
 
 bool dual_side_feasible(const BarrierPoint *pt) {
   return pt->rel_dual_inf < kFeasibleRelative && pt->dual_inf < kFeasibleAbsolute;
+}
+
+bool side_judged_feasible(double maxnorm, double onenorm, double point_norm, double data_norm) {
+  if (maxnorm < kJudgedMax) return true;
+  return onenorm / (1.0 + point_norm) < kJudgedRelative && maxnorm < kJudgedMax * (1.0 + data_norm);
 }

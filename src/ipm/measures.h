@@ -22,3 +22,12 @@ void progress_measures(BarrierObject *o, int it);
 // below 1e-8 and absolute (row plus upper, or dual) below 1e-5.
 bool primal_side_feasible(const BarrierPoint *pt);
 bool dual_side_feasible(const BarrierPoint *pt);
+// One side of a final point judged from the largest entry and the 1-norm
+// of its residual: the first below 1e-5, or the second below 1e-6 beside the
+// size of the point.  A point that grew without bound (on an infeasible or
+// unbounded problem) makes any residual small beside it, so the largest
+// entry must then also stay within 1e-5 of the data's own scale.  Read on
+// the point's own residuals, not the smallest of the run: those may belong
+// to another point, and a point far from its rows was judged feasible by
+// them.
+bool side_judged_feasible(double maxnorm, double onenorm, double point_norm, double data_norm);

@@ -268,7 +268,8 @@ int ipm_refine_solution(Environment *env, BarrierObject *o, double primal_inf, d
       result = kRefineNoImprovement;
       break;
     }
-    if (relative > kResidualFailed) {
+    // Not a number (a factor that overflowed) fails as a huge residual does.
+    if (!(relative <= kResidualFailed)) {
       result = kRefineFailed;
       break;
     }

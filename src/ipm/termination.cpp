@@ -23,6 +23,7 @@
 #include "env/env.h"
 #include "env/param.h"
 #include "env/run_options.h"
+#include "ipm/certificate.h"
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
 #include "ipm/problem_scaling.h"
@@ -42,6 +43,10 @@ constexpr int kStallFrom = 20;
 constexpr double kConvergingShare = 0.5;
 // Relative infeasibility below which a side counts as feasible.
 constexpr double kFeasible = 1e-8;
+// The share of the size of x (and of a row's terms) that a row's residual
+// may keep at an optimal point of the homogeneous variant: the refinement
+// takes the directions' row residuals down to 1e-12 of the size of x.
+constexpr double kRowRounding = 1e-12;
 // Gap allowance once complementarity is below tolerance.
 constexpr double kGapAllowance = 50.0;
 // Standard variant: infeasibility is judged only from this iteration on.
@@ -57,9 +62,11 @@ constexpr int kEqualityVerdictFrom = 2;
 constexpr double kNoProgress = 0.5;
 // The objective-shift warning: objective below this share of the offset.
 constexpr double kShiftShare = 1e-4;
-// The offset shrinks the scale of the relative tests at most by this
-// factor (see objective_scale).
+// The offset shrinks the scale of the relative tests at most by the first
+// factor, and no further than the second share of the sizes of the
+// objectives' terms (see objective_scale).
 constexpr double kShiftScaleFloor = 1e-2;
+constexpr double kTermsShare = 1e-6;
 
 double history_ratio(double now, double then) { return then == 0.0 ? 1e-10 : now / then; }
 
@@ -67,14 +74,35 @@ double history_ratio(double now, double then) { return then == 0.0 ? 1e-10 : now
 // The caller is told v plus the offset (the problem's constant term, such as
 // the costs of columns presolve fixed); when the offset cancels much of v, a gap small against v is
 // large against the value reported, so the scale is then the smaller one,
-// 1 + |v + offset|.  It is kept above kShiftScaleFloor times 1 + |v|: a
-// gap much below that is lost in the rounding of v itself (the terms of a
-// quadratic objective are often far larger than v), and the iteration
-// would stall short of it; the shift warning marks what stays uncertain.
-double objective_scale(const BarrierProblem *bp, double v) {
+// 1 + |v + offset|.  It is kept above kShiftScaleFloor times 1 + |v|, or
+// kTermsShare times the sizes of the terms the objectives sum (`terms`)
+// where that is less: a gap much below the latter is lost in the rounding
+// of the sums (the terms of a quadratic objective are often far larger than
+// v), and the iteration would stall short of it; the shift warning marks
+// what stays uncertain.  (With the first floor alone, an LP whose offset
+// cancelled all but 1.09 of v = -232089 ended optimal with a gap of 1e-5,
+// 4e-6 off its optimum, where its terms summed to 2.3e5.)
+double objective_scale(const BarrierProblem *bp, double v, double terms) {
   const double solved = 1.0 + std::fabs(v);
   const double reported = 1.0 + std::fabs(v + bp->objoffset);
-  return std::min(solved, std::max(reported, kShiftScaleFloor * solved));
+  const double floor = std::min(kShiftScaleFloor * solved, kTermsShare * terms);
+  return std::min(solved, std::max(reported, floor));
+}
+
+// The sizes of the terms that the primal and the dual objective sum at the
+// point, divided by tau as the objectives are in the homogeneous variant.
+double objective_terms(const BarrierObject *o) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  const bool lower_terms = ipm_nonzero_lower(bp);
+  double terms = 0.0;
+  for (int j = 0; j < bp->cols; ++j) {
+    terms += std::fabs(bp->obj[j] * pt->x[j]) + std::fabs(ipm_qdiag(bp, j) * pt->x[j] * pt->x[j]);
+    if (lower_terms && ipm_has_lower(bp, j)) terms += std::fabs(bp->lb[j] * pt->z[j]);
+    if (ipm_has_upper(bp, j)) terms += std::fabs(bp->ub[j] * pt->w[j]);
+  }
+  for (int i = 0; i < bp->rows; ++i) terms += std::fabs(bp->rhs[i] * pt->y[i]);
+  return terms / pt->tau;
 }
 
 bool both_feasible(const BarrierPoint *pt) { return pt->primal_state == 2 && pt->dual_state == 2; }
@@ -96,6 +124,47 @@ bool point_feasible(const BarrierObject *o) {
   const BarrierPoint *pt = o->point;
   return point_primal_feasible(pt) && pt->rel_dual_inf < kFeasible &&
          barrier_point_meets_unscaled(o, kFeasible);
+}
+
+// Whether every row and every upper bound holds on its own, in the caller's
+// units: its residual within the feasibility tolerance tol of 1 + |its
+// right-hand side| (or bound), beyond what the directions' refinement
+// leaves (kRowRounding of the size of x and of the row's terms |a_ij x_j|).
+// The point's residuals and x carry the factor tau; where the barrier
+// scaled the problem, row i of the factor's order carries its row factor
+// and column j the inverse of its column factor.
+bool rows_hold(const BarrierObject *o, double tol) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  const BarrierIterState *st = o->state;
+  const RowCopy *rc = bp->rowcopy;
+  const int n = bp->cols, m = bp->rows;
+  const double tau = pt->tau;
+  auto row_factor = [&](int i) {
+    return bp->row_scale ? bp->row_scale[o->permutation->perm[i]] : 1.0;
+  };
+  auto col_factor = [&](int j) { return bp->col_scale ? bp->col_scale[j] : 1.0; };
+  double x_size = 1.0;
+  for (int j = 0; j < n; ++j) x_size += std::fabs(pt->x[j]) * col_factor(j);
+  for (int i = 0; i < m; ++i) x_size += std::fabs(pt->x[n + i]) / row_factor(i);
+  auto holds = [&](double residual, double side, double terms) {
+    return std::fabs(residual) / tau <=
+           tol * (1.0 + std::fabs(side)) + kRowRounding * (x_size + terms) / tau;
+  };
+  for (int i = 0; i < m; ++i) {
+    double terms = std::fabs(pt->x[n + i]);
+    for (int e = rc->row_start[i]; e < rc->row_start[i + 1]; ++e)
+      terms += std::fabs(bp->matval[rc->position[e]] * pt->x[rc->column[e]]);
+    const double r = row_factor(i);
+    if (!holds(st->row_residual[i] / r, bp->rhs[i] / r, terms / r)) return false;
+  }
+  for (int j = 0; j < n; ++j) {
+    if (!ipm_has_upper(bp, j)) continue;
+    const double c = col_factor(j);
+    const double terms = (std::fabs(pt->x[j]) + std::fabs(pt->s[j])) * c;
+    if (!holds(st->upper_residual[j] * c, bp->ub[j] * c, terms)) return false;
+  }
+  return true;
 }
 
 int stall_status(const BarrierPoint *pt) {
@@ -156,12 +225,26 @@ int residual_verdict(const BarrierObject *o, int pairs, double complementarity) 
   return ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
 }
 
+// A claim of infeasibility made by the residuals or by tau/kappa ends the
+// run only where its certificate holds on the problem's own data (what it
+// bears out: ZLV_STAT_PRIMAL_DUAL_INFEASIBLE with one ray becomes that
+// ray's status); without one the run goes on, to an optimum, to a
+// certificate found later or to the stall test, which ends it with what
+// its point shows.  Ended at once, such a run left a QP whose primal
+// infeasibility hovered near its tolerance optimal on one thread and
+// "not optimal" on four, as its rounding fell.
+int certified_claim(const Environment *env, const BarrierObject *o, int claim) {
+  if (claim < ZLV_STAT_PRIMAL_INFEASIBLE || claim > ZLV_STAT_PRIMAL_DUAL_INFEASIBLE) return claim;
+  return certified_verdict(o, claim, run_general(env)->feasibility_tol);
+}
+
 int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, double g,
                    double tol) {
   const BarrierProblem *bp = o->problem;
   const BarrierPoint *pt = o->point;
   const BarrierIterState *st = o->state;
-  const double rd = objective_scale(bp, pt->dual_obj), rp = objective_scale(bp, pt->primal_obj);
+  const double terms = objective_terms(o);
+  const double rd = objective_scale(bp, pt->dual_obj, terms), rp = objective_scale(bp, pt->primal_obj, terms);
   const double gap = std::fabs(pt->gap);
   const bool feasible = point_feasible(o);
   if (g / rd < tol) {
@@ -173,9 +256,11 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
     // the stall test.
     if (closed) {
       const int verdict = residual_verdict(o, pairs, pt->complementarity);
-      return verdict == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES ? 0 : verdict;
+      return verdict == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES
+                 ? 0
+                 : certified_claim(env, o, verdict);
     }
-    return infeasibility_from_residuals(env, o, pairs, pt->complementarity);
+    return certified_claim(env, o, infeasibility_from_residuals(env, o, pairs, pt->complementarity));
   }
   if (gap / rd < tol && gap / rp < tol && feasible) return ZLV_STAT_OPTIMAL;
   if (g / rd < 1.0 && g / rp < 1.0 && gap / rd < 1.0 && gap / rp < 1.0 &&
@@ -188,20 +273,26 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
   return 0;
 }
 
+// The homogeneous variant closes gap and infeasibility at the same pace,
+// so its rows may lag the gap when the gap closes: optimality asks each row
+// to hold on its own too (rows_hold, to ZLV_PARAM_FEASIBILITY_TOL), where
+// a 1-norm beside the size of all of x (tau times the point's) let an
+// equality row with 1e-4 on its right miss by 7e-4.
 int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, double tol) {
   const BarrierPoint *pt = o->point;
   BarrierIterState *st = o->state;
-  const double rd = objective_scale(o->problem, pt->dual_obj), gap = std::fabs(pt->gap);
+  const double rd = objective_scale(o->problem, pt->dual_obj, objective_terms(o));
+  const double gap = std::fabs(pt->gap);
   int status = 0;
   if (((g / rd < tol && gap / rd < kGapAllowance * tol) ||
        (g / rd < 10.0 * tol && gap / rd < 3.0 * tol)) &&
-      point_feasible(o)) {
+      point_feasible(o) && rows_hold(o, run_general(env)->feasibility_tol)) {
     status = ZLV_STAT_OPTIMAL;
   }
   const double ratio = pt->tau / pt->kappa;
   const int k = it % BAR_RATIO_HISTORY;
   if (ratio / st->initial_ratio < tol && pt->tau < kTauVanished) {
-    status = certificate_status(o);
+    status = certified_claim(env, o, certificate_status(o));
   } else if (it >= kNoProgressFrom && ratio == st->ratio_history[k]) {
     ZLVmsg(env->results_channel, " Barrier - no progress.\n");
     status = ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED;

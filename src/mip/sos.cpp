@@ -4,11 +4,15 @@
 // Stored sets are rebased (set 0 starts at member 0) and each set is sorted
 // by increasing weight; neighbouring weights of a set must differ by at
 // least kSosWeightGap, since the weights order the members for branching.
+// A set without members constrains nothing and no file can hold it (the
+// files' readers would drop it): it is not stored, with a warning, as a
+// call whose sets are all empty stores none.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
 #include "env/mem.h"
@@ -151,6 +155,33 @@ SosInput sos_input(int numsos, int numsosnz, const char *sostype, const int *sos
   return SosInput{numsos, numsosnz, sostype, sospri, sosbeg, sosind, soswt};
 }
 
+// The caller's sets (checked) without those that have no members: the
+// kept sets' types, priorities and begins, which `in` then points at, and
+// a warning for each set left out.
+struct NonEmptySets {
+  std::vector<char> type;
+  std::vector<int> priority, begin;
+};
+SosInput without_empty_sets(Environment *env, const SosInput &in, NonEmptySets *kept) {
+  for (int s = 0; s < in.count; ++s) {
+    const int end = s + 1 < in.count ? in.begin[s + 1] : in.nz;
+    if (end == in.begin[s]) {
+      ZLVmsg(env->warning_channel, "SOS set %d has no members and is not stored.\n", s);
+      continue;
+    }
+    kept->type.push_back(in.type[s]);
+    if (in.priority) kept->priority.push_back(in.priority[s]);
+    kept->begin.push_back(in.begin[s]);
+  }
+  if (static_cast<int>(kept->type.size()) == in.count) return in;
+  SosInput out = in;
+  out.count = static_cast<int>(kept->type.size());
+  out.type = kept->type.data();
+  out.priority = in.priority ? kept->priority.data() : nullptr;
+  out.begin = kept->begin.data();
+  return out;
+}
+
 }  // namespace
 
 void mip_free_sos(SosSets **sos_p) {
@@ -179,10 +210,15 @@ ZLV_EXPORT int ZLVcopysos(ZLVenv env, ZLVlp lp, int numsos, int numsosnz, const 
                           const int *sospri, const int *sosbeg, const int *sosind,
                           const double *soswt) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  const SosInput in = sos_input(numsos, numsosnz, sostype, sospri, sosbeg, sosind, soswt);
-  const bool sets = numsos != 0 && numsosnz != 0;
+  SosInput in = sos_input(numsos, numsosnz, sostype, sospri, sosbeg, sosind, soswt);
+  bool sets = numsos != 0 && numsosnz != 0;
   int st = sos_enter(env, lp);
   if (!st && sets) st = sos_check(env, lp, in);
+  NonEmptySets kept;
+  if (!st && sets) {
+    in = without_empty_sets(env, in, &kept);
+    sets = in.count > 0;
+  }
   // Without sets the call makes the problem a MIP without sets.
   if (!st && !sets) st = mip_alloc_ctype(env, lp);
   if (st) return error_return(env, st);
@@ -198,10 +234,13 @@ ZLV_EXPORT int ZLVaddsos(ZLVenv env, ZLVlp lp, int numsos, int numsosnz, const c
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = sos_enter(env, lp);
   if (st || numsos == 0 || numsosnz == 0) return error_return(env, st);
-  const SosInput in = sos_input(numsos, numsosnz, sostype, sospri, sosbeg, sosind, soswt);
+  SosInput in = sos_input(numsos, numsosnz, sostype, sospri, sosbeg, sosind, soswt);
   st = sos_check(env, lp, in);
   if (!st && !(lp->mip && lp->mip->sos))
     return ZLVcopysos(env, lp, numsos, numsosnz, sostype, sospri, sosbeg, sosind, soswt);
+  NonEmptySets kept;
+  if (!st) in = without_empty_sets(env, in, &kept);
+  if (!st && in.count == 0) return 0;
   if (!st) {
     lp_invalidate(env, lp, CHG_SOS);
     st = sos_store(env, lp, in);

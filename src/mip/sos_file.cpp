@@ -11,6 +11,7 @@
 #include "env/nametab.h"
 #include "files/mps_read.h"
 #include "files/model_services.h"
+#include "files/write_check.h"
 #include "files/write_services.h"
 #include "mip/aux_file.h"
 #include "mip/mip.h"
@@ -144,6 +145,8 @@ ZLV_EXPORT int ZLVsoswrite(ZLVenv env, ZLVlp lp, const char *filename) {
     mip_sos_view(lp, &sos);
     if (sos.count == 0) st = ZLV_ERR_NO_USER_DEFINED_SOSS_EXIST;
   }
+  // The weights as the SOS reader takes them back (no exponent above 37).
+  if (!st) st = write_check_model(env, lp, filename, WriteFile::kSos);
   if (st) return error_return(env, st);
   AuxWriter w{};
   st = aux_write_open(env, lp, filename, &w);

@@ -46,3 +46,12 @@ int netfile_load(Environment *env, NetProblem *net, const NetFileData &data);
 int netfile_write(Environment *env, NetProblem *net, ZLVchannel channel, char kind);
 // The shortest text of value that reads back to the same double.
 std::string netfile_number(double value);
+// Why the NET reader would not read the name back as one name (a
+// sentence), or null when it would.
+const char *netfile_name_flaw(const char *name);
+// What the NET ('n') or DIMACS ('d') file cannot hold of the network,
+// tested before the file is opened (net_write_check.cpp): 0, or after a
+// message naming the entry and the file
+// -ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a value, -ZLV_ERR_NOT_VALID_IDENTIFIER for a name,
+// -ZLV_ERR_NOT_MIN_COST_FLOW for a DIMACS file of a network without nodes or arcs.
+int netfile_check(Environment *env, const NetProblem *net, char kind, const char *filename);

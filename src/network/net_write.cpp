@@ -61,7 +61,9 @@ void write_net_bounds(NetProblem *net, ZLVchannel ch) {
 
 void write_net(NetProblem *net, ZLVchannel ch) {
   ZLVmsgstr(ch, net->sense == -1 ? "MAXIMIZE NETWORK" : "MINIMIZE NETWORK");
-  if (net->name) ZLVmsg(ch, " %.255s", net->name);
+  // A name the reader would not take as one word is left out: the reader
+  // then names the network after its file.
+  if (net->name && !netfile_name_flaw(net->name)) ZLVmsg(ch, " %.255s", net->name);
   ZLVmsgstr(ch, "\nSUPPLY\n");
   // A node that no arc touches appears only here, with its supply even when
   // that is 0, so that it is not lost.
@@ -92,7 +94,8 @@ void write_net(NetProblem *net, ZLVchannel ch) {
 
 void write_dimacs(NetProblem *net, ZLVchannel ch) {
   ZLVmsgstr(ch, "c\n");
-  if (net->name) {
+  // The name stands in a comment line, which a line break would end.
+  if (net->name && !std::strpbrk(net->name, "\n\r")) {
     ZLVmsg(ch, "c network problem %.255s\n", net->name);
   } else {
     ZLVmsgstr(ch, "c network problem\n");
@@ -105,7 +108,8 @@ void write_dimacs(NetProblem *net, ZLVchannel ch) {
   }
   for (int a = 0; a < net->arc_count; ++a) {
     const NetArc &arc = net->arcs[a];
-    ZLVmsg(ch, "a %d %d %s %s %s\n", arc.tail + 1, arc.head + 1, netfile_number(arc.lb).c_str(),
+    ZLVmsg(ch, "a %d %d %s %s %s\n", arc.tail + 1, arc.head + 1,
+           netfile_number(std::fmax(arc.lb, -kNetInfinity)).c_str(),
            netfile_number(std::fmin(arc.ub, kNetInfinity)).c_str(),
            netfile_number(arc.cost * net->sense).c_str());
   }

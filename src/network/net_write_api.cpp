@@ -76,7 +76,8 @@ ZLV_EXPORT int ZLVNETwriteprob(ZLVenv env, ZLVnet net, const char *filename, con
   } else if (kind == 'l') {
     st = write_lp_form(env, net, filename, word.c_str());
   } else {
-    st = write_text_form(env, net, filename, kind);
+    st = netfile_check(env, net, kind, filename);
+    if (st == 0) st = write_text_form(env, net, filename, kind);
   }
   return error_return(env, st);
 }

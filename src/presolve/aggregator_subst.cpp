@@ -30,6 +30,19 @@ namespace {
 constexpr double kIntegerRound = 1e-10;
 // Relative slack of the single-sign test with both bounds finite.
 constexpr double kSingleSignSlack = 1e-13;
+// An entry, right-hand side or cost that an elimination brings below this
+// share of the larger of its two terms is what rounding left of a
+// cancellation, and counts as 0: rows that are parallel up to rounding
+// leave residues of 1e-16 of their entries, and such a residue, kept as an
+// entry, once served as the pivot that gave its column the value 1e16.
+constexpr double kCancelledShare = 1e-12;
+
+// before - change, or 0 where the two cancel (see kCancelledShare).
+double eliminated(double before, double change) {
+  const double v = before - change;
+  const double scale = std::max(std::fabs(before), std::fabs(change));
+  return std::fabs(v) <= kAggregatorDropTol || std::fabs(v) <= kCancelledShare * scale ? 0.0 : v;
+}
 
 // The end of an implied interval computed from another column's bound.
 double implied_end(double b, double a_other, double bound, double a_self, bool lower_end) {
@@ -88,7 +101,7 @@ int merge_row(PresolveRecord *rec, Aggregator *agg, int i, int j, int r, double 
     }
     const bool is_new = cr < ci;
     const double before = is_new ? 0.0 : ival[p];
-    const double v = before - f * rval[q];
+    const double v = eliminated(before, f * rval[q]);
     const int col = cr;
     const int st = aggregator_column_entry(agg->cols, col, i, v, is_new, r);
     if (st != 0) return st;
@@ -310,8 +323,7 @@ int aggregator_eliminate(PresolveRecord *rec, Aggregator *agg, int j, int r, dou
     } else {
       agg->stale[i] = 1;
     }
-    const double bi = rec->rhs[i] - f * br;
-    rec->rhs[i] = std::fabs(bi) <= kAggregatorDropTol ? 0.0 : bi;
+    rec->rhs[i] = eliminated(rec->rhs[i], f * br);
   }
   if (others > 0) return 0;
   // Without other rows no column entry followed the merge: row r's entries
@@ -339,7 +351,7 @@ int aggregator_substitute(PresolveRecord *rec, Aggregator *agg, int j, int r, do
     const double h = cj / a;
     for (int p = 0; p < rec->rowcnt[r]; ++p) {
       const int k = agg->rows.ind[r][p];
-      if (k != j) rec->obj[k] -= h * agg->rows.val[r][p];
+      if (k != j) rec->obj[k] = eliminated(rec->obj[k], h * agg->rows.val[r][p]);
     }
     rec->obj[j] = 0.0;
   }

@@ -126,11 +126,14 @@ int dense_column_fill_profile(const int *counts, double *profile, int n, const i
   return st;
 }
 
+int dense_column_most(int m) {
+  return std::min(kDenseCapHigh, static_cast<int>(kDenseCapRowShare * m));
+}
+
 void dense_column_threshold(int m, const int *counts, const double *profile, int *threshold,
                             double *cost) {
-  int cap = static_cast<int>(kDenseShare * m);
-  cap = std::clamp(cap, kDenseCapLow, kDenseCapHigh);
-  cap = std::min(cap, static_cast<int>(kDenseCapRowShare * m));
+  int cap = std::max(static_cast<int>(kDenseShare * m), kDenseCapLow);
+  cap = std::min(cap, dense_column_most(m));
   // The longest length always wins with no dense column, also on tiny row counts.
   cap = std::max(cap, 1);
   double fill = 0.0;

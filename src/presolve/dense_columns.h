@@ -26,6 +26,11 @@ int dense_column_fill_profile(const int *counts, double *profile, int n, const i
                               const int *colbeg, const int *colend, const int *colind, int m,
                               const int *rowlen, const int *rowbeg, const int *rowind);
 
+// The dense columns over m rows are kept fewer than this (half the rows, and
+// at most 500): the dense part is factored as one dense block of their number
+// squared, which beyond that costs more than the fill it spares.
+int dense_column_most(int m);
+
 // The threshold length above which columns count as dense, and the cost of
 // that choice: the fill of the columns up to the threshold plus a charge for
 // the dense ones.  counts and profile run over 0..m.  Without any column the

@@ -21,7 +21,6 @@
 #include "env/param.h"
 #include "problem/cache.h"
 #include "problem/checks.h"
-#include "problem/column_hooks.h"
 #include "problem/invalidate.h"
 #include "problem/presolved.h"
 #include "problem/simplex_hooks.h"
@@ -713,12 +712,9 @@ ZLV_EXPORT int ZLVchgsense(ZLVenv env, ZLVlp lp, int cnt, const int *indices, co
 ZLV_EXPORT int ZLVchgobjsen(ZLVenv env, ZLVlp lp, int maxormin) {
   int st = lp_change_enter(env, lp);
   if (st == 0 && lp_data_check_on(env)) st = lp_check_objsen(env, maxormin);
-  const int sense = maxormin < 0 ? -1 : 1;
-  // A Q without off-diagonal entries keeps the sign its loaders demand of
-  // the sense (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE): a flip that would break it changes nothing.
-  if (st == 0 && sense != lp->data->objsen) st = lp_qp_column_hooks().sense_refusal(lp, sense);
   if (st == 0) {
     st = lp_presolved_chgobjsen(env, lp, maxormin);
+    const int sense = maxormin < 0 ? -1 : 1;
     if (st == 0 && sense != lp->data->objsen) {
       lp->data->objsen = sense;
       lp_invalidate(env, lp, CHG_OBJSEN);

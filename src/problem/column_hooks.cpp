@@ -28,7 +28,6 @@ const LpQpColumnHooks kNoQp = {
     [](Problem *, const int *, const int *) {},
     [](Environment *, Problem *, Problem *) { return 0; },
     [](Problem *) {},
-    [](const Problem *, int) { return 0; },
 };
 
 const LpMipColumnHooks *g_mip = &kNoMip;

@@ -1,6 +1,5 @@
 // What the problem object asks of the mixed-integer model and the quadratic
-// data when its columns change or it is cloned (and, of Q, whether it
-// stands under a new objective sense; of the MIP model,
+// data when its columns change or it is cloned (and, of the MIP model,
 // whether a search state exists, the loading of column types and the row
 // slacks of the integer solution).
 //
@@ -49,10 +48,6 @@ struct LpQpColumnHooks {
   int (*clone)(Environment *env, Problem *clone, Problem *source);
   // Sets the problem type from whether Q exists.
   void (*set_probtype)(Problem *lp);
-  // Whether Q may stand under the objective sense objsen: 0, or
-  // ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE when Q has no off-diagonal entries and a diagonal value
-  // of the other sign.
-  int (*sense_refusal)(const Problem *lp, int objsen);
 };
 
 // Install the owners' routines (each record must outlive every problem).

@@ -3,6 +3,7 @@
 // objective name and spaces (which may grow).
 #include "problem/copy.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -216,7 +217,11 @@ int prepare_storage(Environment *env, Problem *lp, const Model &a, const Shape &
                             nz > 0 ? static_cast<int>(nz) : 1, colchars, rowchars);
   if (st != 0) return st;
 
-  if (!d->rngval && a.rng) {
+  // A ranged row always has its range value: 0 (the row an equality) where
+  // the caller gives none, so that the queries, the optimizers and every
+  // writer see the same row.
+  const bool ranges = a.rng || s.ranged > 0;
+  if (!d->rngval && ranges) {
     d->rngval = mem_alloc_n<double>(static_cast<size_t>(d->rowspace));
     if (!d->rngval) return ZLV_ERR_NO_MEMORY;
     for (int i = 0; i < d->nrows; ++i) d->rngval[i] = 0.0;
@@ -236,7 +241,7 @@ int prepare_storage(Environment *env, Problem *lp, const Model &a, const Shape &
       return st;
     }
   }
-  if (d->rngval && !a.rng) mem_free(d->rngval);
+  if (d->rngval && !ranges) mem_free(d->rngval);
   return 0;
 }
 
@@ -262,7 +267,11 @@ void write_model(Problem *lp, const Model &a, const Shape &s) {
     const size_t m = static_cast<size_t>(a.m);
     std::memcpy(d->rhs, a.rhs, sizeof(double) * m);
     std::memcpy(d->sense, a.sense, m);
-    if (a.rng) std::memcpy(d->rngval, a.rng, sizeof(double) * m);
+    if (a.rng) {
+      std::memcpy(d->rngval, a.rng, sizeof(double) * m);
+    } else if (d->rngval) {
+      std::fill(d->rngval, d->rngval + m, 0.0);
+    }
     if (a.rowname) copy_names(a.rowname, a.m, d->rowname, d->rownamestore);
   }
   if (a.n > 0) {

@@ -323,6 +323,13 @@ Problem *lp_install(Environment *env, int *status, const char *probname, int num
     st = ZLV_ERR_NULL_POINTER;
     goto fail;
   }
+  // A ranged row needs its range value, which only the caller's arrays can
+  // hold here: without them the row would count as an equality for the
+  // optimizers and as no ranged row for the queries and writers.
+  if (!rngval && std::find(sense, sense + numrows, 'R') != sense + numrows) {
+    st = ZLV_ERR_NO_RANGE_VALUES;
+    goto fail;
+  }
   st = lp_add_range_columns(lp);
   if (st == 0) st = lp_add_slack_columns(lp);
   if (st == 0) st = check_size_limits(d);

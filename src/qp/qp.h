@@ -25,10 +25,11 @@ void qp_free(Problem *lp);
 int qp_create_empty(Environment *env, Problem *lp);
 // Problem type 5 when QpData exists, else 0.
 void qp_set_probtype(Problem *lp);
-// 0 when the problem's Q (if any) passes the sign test of a Q without
-// off-diagonal entries under the objective sense objsen, else
-// ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE.
-int qp_sense_refusal(const Problem *lp, int objsen);
+// The sign test of a diagonal Q, which every load, copy and reader of Q
+// makes, on the problem's Q under its objective sense: 0 (also for a
+// general Q or none), or ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE when a change of a coefficient
+// or of the sense has left a diagonal value of the wrong sign.
+int qp_check_problem_signs(const Problem *lp);
 // Scales / unscales Q with the column scale factors.
 void qp_apply_scaling(Problem *lp, const double *colscale);
 void qp_remove_scaling(Problem *lp, const double *colscale);

@@ -6,9 +6,11 @@
 // column and the next free slot move up by one (after packing every column
 // together from position 0 when no free slot follows the column).  A Q in
 // library arrays grows when it is full; one in the caller's arrays cannot.
-// A change that would leave Q without off-diagonal entries and with a
-// diagonal value of the wrong sign for the objective sense is refused
-// (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE), as a copy of that Q is.
+// A change may leave a diagonal Q with a value of the wrong sign for the
+// objective sense, which a copy of that Q is refused for: the barrier's
+// test of Q refuses such a problem when it is solved
+// (ZLV_ERR_Q_BAD_DIAGONAL), and a caller who turns a QP round one entry at
+// a time passes through it.
 #include <algorithm>
 #include <cstring>
 
@@ -266,26 +268,6 @@ int refusal(const Problem *lp, const QMatrix *q, int i, int j, double value) {
   return q->nentries + need > q->qmatsz ? ZLV_ERR_INSUFFICIENT_SPACE_QP_MATRIX : 0;
 }
 
-// A Q without off-diagonal entries keeps the sign test that a copy of it
-// meets (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE for a diagonal value of the wrong sign for the
-// objective sense): a change that would break it is refused, so that Q stays one the
-// loaders, the barrier and the files take.  Tested are a new diagonal value
-// while Q stays diagonal, and the removal of the last off-diagonal pair,
-// after which the whole diagonal must pass.
-int sign_refusal(const Problem *lp, const QMatrix *q, int i, int j, double value) {
-  const int objsen = lp->data->objsen;
-  if (i == j) {
-    const bool diagonal = q->kind != kQGeneral;
-    return diagonal && objsen * value < 0.0 ? ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE : 0;
-  }
-  if (value != 0.0 || q->kind != kQGeneral || q->noffdiag != 2) return 0;
-  const int p = qp_find_entry(q, j, i);
-  if (p < 0 || q->qmatval[p] == 0.0) return 0;
-  QMatrix after = *q;  // the same diagonal, no off-diagonal entry left
-  after.kind = kQDiagonal;
-  return qp_check_signs(&after, objsen);
-}
-
 int change(Environment *env, Problem *lp, QMatrix *q, int i, int j, double value) {
   if (q->kind == kQSeparable) {
     if (i == j) {
@@ -304,11 +286,6 @@ int change(Environment *env, Problem *lp, QMatrix *q, int i, int j, double value
 }
 
 }  // namespace
-
-int qp_sense_refusal(const Problem *lp, int objsen) {
-  const QMatrix *q = qp_matrix(lp);
-  return q ? qp_check_signs(q, objsen) : 0;
-}
 
 int qp_find_entry(const QMatrix *q, int col, int row) {
   for (int p = q->qmatbeg[col]; p < column_end(q, col); ++p)
@@ -330,7 +307,6 @@ ZLV_EXPORT int ZLVchgqpcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue)
   if (!st) st = qp_check_finite(env, 0, 1, &newvalue);
   const double value = st ? 0.0 : newvalue / (qp_col_scale(lp, i) * qp_col_scale(lp, j));
   if (!st) st = refusal(lp, q, i, j, value);
-  if (!st) st = sign_refusal(lp, q, i, j, value);
   if (st) return error_return(env, st);
   lp_invalidate(env, lp, CHG_QP_COEF);
   st = change(env, lp, q, i, j, value);

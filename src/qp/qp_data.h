@@ -60,9 +60,8 @@ int qp_check_symmetry(const QMatrix *q, int n);
 // Builds the column lists, counts, kind and diagonal of q over the n
 // structural columns; columns n .. colspace-1 get Q index -1 and diagonal
 // 0.0 (the diagonal array only when it is not the caller's separable array,
-// there up to ncols_rng).  0, ZLV_ERR_NO_MEMORY, or ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE when a
-// diagonal or separable Q has a diagonal value of the wrong sign for the objective sense.
-int qp_index_columns(QMatrix *q, int n, int ncols_rng, int colspace, int objsen);
+// there up to ncols_rng).  0 or ZLV_ERR_NO_MEMORY.
+int qp_index_columns(QMatrix *q, int n, int ncols_rng, int colspace);
 // The sign test of a Q without off-diagonal entries (kinds 1 and 2; derived
 // parts built): ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE when a diagonal value has the wrong sign for
 // objsen, else 0.  A general Q passes: its test is the factorization's.

@@ -9,6 +9,7 @@
 #include "env/mem.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
 #include "qp/qp_data.h"
 
 namespace {
@@ -107,7 +108,7 @@ void qp_recount(QMatrix *q, int n) {
   }
 }
 
-int qp_index_columns(QMatrix *q, int n, int ncols_rng, int colspace, int objsen) {
+int qp_index_columns(QMatrix *q, int n, int ncols_rng, int colspace) {
   const size_t space = static_cast<size_t>(std::max(colspace, n));
   q->qcols = mem_alloc_n<int>(space);
   q->qindex = mem_alloc_n<int>(space);
@@ -128,7 +129,12 @@ int qp_index_columns(QMatrix *q, int n, int ncols_rng, int colspace, int objsen)
   // without them, and so are the tests it must pass (as when a change or a
   // column deletion leaves only such entries).
   if (q->kind != kQSeparable) q->kind = q->noffdiag == 0 ? kQDiagonal : kQGeneral;
-  return qp_check_signs(q, objsen);
+  return 0;
+}
+
+int qp_check_problem_signs(const Problem *lp) {
+  const QMatrix *q = qp_matrix(lp);
+  return q ? qp_check_signs(q, lp->data->objsen) : 0;
 }
 
 int qp_check_signs(const QMatrix *q, int objsen) {

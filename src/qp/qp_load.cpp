@@ -83,15 +83,24 @@ void discard(QpData *qp) {
   mem_free(qp);
 }
 
+// How a new Q is tested: a diagonal one for the sign the objective sense
+// asks of it (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE), as every load, copy
+// and reader does, or not, for the copy of a problem's own Q into its
+// clone: the changes of a coefficient or of the sense may have left it
+// with a value of the wrong sign, which the clone keeps as its source does
+// (the barrier refuses both when they are solved).
+enum class Signs { kTested, kKept };
+
 // Builds the derived parts of the new Q and tests it; only when it passes
 // does it replace the old Q (announced as change kind), and it is scaled
 // with the problem.  A refused Q leaves the problem as it was: the old Q,
 // its type and its solution.
-int replace(Environment *env, Problem *lp, QpData *qp, int kind) {
+int replace(Environment *env, Problem *lp, QpData *qp, int kind, Signs signs) {
   const ProblemData *d = lp->data;
   QMatrix *q = qp->q;
   int st = qp_check_symmetry(q, d->ncols);
-  if (!st) st = qp_index_columns(q, d->ncols, d->ncols_rng, d->colspace, d->objsen);
+  if (!st) st = qp_index_columns(q, d->ncols, d->ncols_rng, d->colspace);
+  if (!st && signs == Signs::kTested) st = qp_check_signs(q, d->objsen);
   if (st) {
     discard(qp);
     return st;
@@ -113,7 +122,8 @@ struct GeneralArrays {
 // Tests a general Q (the data check only when data_check) and puts it in
 // place of the old one; pending additions are merged already.  0 or a
 // status (negated when printed).
-int load_general(Environment *env, Problem *lp, const GeneralArrays &a, bool data_check) {
+int load_general(Environment *env, Problem *lp, const GeneralArrays &a, bool data_check,
+                 Signs signs = Signs::kTested) {
   const ProblemData *d = lp->data;
   const int n = d->ncols;
   int st = check_layout(env, n, a.size, a.beg, a.cnt, a.ind);
@@ -136,12 +146,13 @@ int load_general(Environment *env, Problem *lp, const GeneralArrays &a, bool dat
     discard(qp);
     return ZLV_ERR_NO_MEMORY;
   }
-  return replace(env, lp, qp, CHG_QUAD_LOAD);
+  return replace(env, lp, qp, CHG_QUAD_LOAD, signs);
 }
 
 // The same for a separable Q: one diagonal value per column of the column
 // space.
-int load_separable(Environment *env, Problem *lp, double *diagonal) {
+int load_separable(Environment *env, Problem *lp, double *diagonal,
+                   Signs signs = Signs::kTested) {
   int st = qp_check_finite(env, 0, lp->data->ncols, diagonal);
   QpData *qp = st ? nullptr : qp_data_new(kQSeparable);
   if (!st && !qp) st = ZLV_ERR_NO_MEMORY;
@@ -149,7 +160,7 @@ int load_separable(Environment *env, Problem *lp, double *diagonal) {
   QMatrix *q = qp->q;
   q->qmatsz = lp->data->colspace;
   q->qmatval = q->diag = diagonal;
-  return replace(env, lp, qp, CHG_QPSEP_LOAD);
+  return replace(env, lp, qp, CHG_QPSEP_LOAD, signs);
 }
 
 // The start common to the library-owned loads: entry checks, pending
@@ -230,8 +241,11 @@ int qp_load_sep_owned(Environment *env, Problem *lp, double **diagonal, int colu
   return 0;
 }
 
-ZLV_EXPORT int ZLVcopyquad(ZLVenv env, ZLVlp lp, const int *qmatbeg, const int *qmatcnt,
-                           const int *qmatind, const double *qmatval) {
+namespace {
+
+// ZLVcopyquad's body, with the sign test as asked.
+int copy_quad(Environment *env, Problem *lp, const int *qmatbeg, const int *qmatcnt,
+              const int *qmatind, const double *qmatval, Signs signs) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = load_checks(env, lp, false);
   if (!st && (!qmatbeg || !qmatcnt || !qmatind || !qmatval)) st = ZLV_ERR_NULL_POINTER;
@@ -272,7 +286,7 @@ ZLV_EXPORT int ZLVcopyquad(ZLVenv env, ZLVlp lp, const int *qmatbeg, const int *
     // columns do the same).
     for (size_t j = static_cast<size_t>(n); j < cols; ++j) a.beg[j] = a.size;
     // The caller's arrays passed the data check already.
-    st = load_general(env, lp, a, false);
+    st = load_general(env, lp, a, false, signs);
     if (!st) a = GeneralArrays{};
   }
   mem_free(a.beg);
@@ -283,7 +297,8 @@ ZLV_EXPORT int ZLVcopyquad(ZLVenv env, ZLVlp lp, const int *qmatbeg, const int *
   return error_return(env, st);
 }
 
-ZLV_EXPORT int ZLVcopyqpsep(ZLVenv env, ZLVlp lp, const double *qsepvec) {
+// ZLVcopyqpsep's body, with the sign test as asked.
+int copy_qpsep(Environment *env, Problem *lp, const double *qsepvec, Signs signs) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = load_checks(env, lp, false);
   if (!st && !qsepvec) st = ZLV_ERR_NULL_POINTER;
@@ -296,12 +311,23 @@ ZLV_EXPORT int ZLVcopyqpsep(ZLVenv env, ZLVlp lp, const double *qsepvec) {
   }
   if (!st) {
     std::memcpy(diag, qsepvec, static_cast<size_t>(d->ncols) * sizeof(double));
-    st = load_separable(env, lp, diag);
+    st = load_separable(env, lp, diag, signs);
     if (!st) diag = nullptr;
   }
   mem_free(diag);
   qp_set_probtype(lp);
   return error_return(env, st);
+}
+
+}  // namespace
+
+ZLV_EXPORT int ZLVcopyquad(ZLVenv env, ZLVlp lp, const int *qmatbeg, const int *qmatcnt,
+                           const int *qmatind, const double *qmatval) {
+  return copy_quad(env, lp, qmatbeg, qmatcnt, qmatind, qmatval, Signs::kTested);
+}
+
+ZLV_EXPORT int ZLVcopyqpsep(ZLVenv env, ZLVlp lp, const double *qsepvec) {
+  return copy_qpsep(env, lp, qsepvec, Signs::kTested);
 }
 
 int qp_create_empty(Environment *env, Problem *lp) {
@@ -322,7 +348,7 @@ int qp_create_empty(Environment *env, Problem *lp) {
     q->diag = mem_alloc_n<double>(cols);
   }
   int st = (q && q->qmatbeg && q->qmatcnt && q->qmatind && q->qmatval && q->diag)
-               ? qp_index_columns(q, d->ncols, d->ncols_rng, d->colspace, d->objsen)
+               ? qp_index_columns(q, d->ncols, d->ncols_rng, d->colspace)
                : ZLV_ERR_NO_MEMORY;
   if (st) {
     if (qp) qp_free_matrix(&qp->q, true);
@@ -370,8 +396,9 @@ int qp_clone(Environment *env, Problem *clone, Problem *source) {
   if (!q) return 0;
   // The stored (scaled) values go over as they are: the clone receives the
   // source's scaling afterwards and removes it together with the matrix's.
-  if (q->kind == kQSeparable) return -ZLVcopyqpsep(env, clone, q->qmatval);
-  return -ZLVcopyquad(env, clone, q->qmatbeg, q->qmatcnt, q->qmatind, q->qmatval);
+  // The clone keeps Q as the source holds it, whatever its signs.
+  if (q->kind == kQSeparable) return -copy_qpsep(env, clone, q->qmatval, Signs::kKept);
+  return -copy_quad(env, clone, q->qmatbeg, q->qmatcnt, q->qmatind, q->qmatval, Signs::kKept);
 }
 
 int qp_is_diagonal(const Problem *lp) {

@@ -10,13 +10,16 @@
 // by the optimal value and by the KKT conditions of the model as given,
 // measured relative to the sizes involved (known_optimum::kkt_error).
 //
-// A run ends right, undecided (a limit, a stall, a status that claims
-// nothing, optimal with unscaled infeasibilities), or wrong: a wrong
-// verdict, a wrong objective, a point that misses the KKT conditions, an
-// error.  Any wrong run fails the test; so do undecided runs above one in
-// kUndecidedShare of each class, at the default count as in a long run (a
-// rate, not a single run: every model here has an answer that other
-// solvers reach, but an interior point may stall on one of thousands).
+// A run ends right, undecided (a limit, among them the barrier's objective
+// range, a stall, a status that claims nothing; optimal with unscaled
+// infeasibilities, counted apart), or wrong: a wrong verdict (also a
+// feasible point claimed on an infeasible model, an optimum on a model
+// without one, Q called indefinite), a wrong objective, a point that misses
+// the KKT conditions, an error.  Any wrong run fails the test; so do
+// undecided runs (status 11 among them) above one in kUndecidedShare of each
+// class, at the default count as in a long run (a rate, not a single run:
+// every model here has an answer that other solvers reach, but an interior
+// point may stall on one of thousands).
 //
 // Long runs: ZOLVA_KNOWN_OPT_LPS and ZOLVA_KNOWN_OPT_QPS set the models of
 // each class (defaults kLpModels and kQpModels, a quarter of them with
@@ -96,16 +99,27 @@ const Method kLpMethods[] = {{"dual", 2, 0, false},
                              {"barrier_dual_crossover", 4, 2, true}};
 const Method kQpMethod = {"barrier", 4, -1, true};
 
-enum class Outcome { kRight, kUndecided, kWrongVerdict, kWrongObjective, kKkt, kError, kCount };
-const char *const kOutcomeNames[] = {"right", "undecided", "wrong_verdict", "wrong_objective",
-                                     "kkt", "error"};
+// kUnscaled: ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES, undecided but
+// counted apart from the other undecided endings.
+enum class Outcome { kRight, kUndecided, kUnscaled, kWrongVerdict, kWrongObjective, kKkt, kError, kCount };
+const char *const kOutcomeNames[] = {"right", "undecided", "status_11", "wrong_verdict",
+                                     "wrong_objective", "kkt", "error"};
+bool undecided(Outcome o) { return o == Outcome::kUndecided || o == Outcome::kUnscaled; }
 
-// What a run said of the model: a verdict, "infeasible or unbounded", or
-// nothing.
-enum class Said { kOptimal, kInfeasible, kUnbounded, kNoOptimum, kFeasible, kOptimalFace, kNothing };
+// What a run said of the model: a verdict, "infeasible or unbounded", a
+// feasible point, an optimum on an unbounded face, optimal with unscaled
+// infeasibilities, or nothing.
+enum class Said {
+  kOptimal, kInfeasible, kUnbounded, kNoOptimum, kFeasible, kOptimalFace, kUnscaled, kNothing
+};
 
 // The statuses 2 and 3 are in the terms of the simplex that ended the run:
-// the dual simplex names the end of its dual problem.
+// the dual simplex names the end of its dual problem.  The barrier's
+// objective range (ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED,
+// ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED) is a limit reached, not a verdict;
+// so are the iteration and time limits, whose "feasible" statuses still say
+// that the point meets the rows and bounds, as ZLV_STAT_NONOPTIMAL_FEASIBLE
+// and the other statuses of a feasible point do.
 Said said_by_status(int stat, int method) {
   switch (stat) {
     case ZLV_STAT_OPTIMAL: return Said::kOptimal;
@@ -114,11 +128,18 @@ Said said_by_status(int stat, int method) {
     case ZLV_STAT_UNBOUNDED_OR_INFEASIBLE: return Said::kNoOptimum;
     case ZLV_STAT_PRIMAL_INFEASIBLE:
     case ZLV_STAT_PRIMAL_DUAL_INFEASIBLE:
-    case ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED: return Said::kInfeasible;
-    case ZLV_STAT_DUAL_INFEASIBLE:
-    case ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED: return Said::kUnbounded;
-    case ZLV_STAT_NONOPTIMAL_FEASIBLE: return Said::kFeasible;
+    case ZLV_STAT_INCONSISTENT_CONSTRAINTS: return Said::kInfeasible;
+    case ZLV_STAT_DUAL_INFEASIBLE: return Said::kUnbounded;
+    case ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE:
+    case ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE:
+    case ZLV_STAT_NON_OPTIMAL_FEASIBLE:
+    case ZLV_STAT_ABORTED_FEASIBLE:
+    case ZLV_STAT_ABORTED_DUAL_INFEASIBLE:
+    case ZLV_STAT_ABORTED_PRIMAL_AND_DUAL_FEASIBLE:
+    case ZLV_STAT_NONOPTIMAL_FEASIBLE:
+    case ZLV_STAT_NONOPTIMAL_DUAL_INFEASIBLE: return Said::kFeasible;
     case ZLV_STAT_OPTIMAL_FACE_UNBOUNDED: return Said::kOptimalFace;
+    case ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES: return Said::kUnscaled;
     default: return Said::kNothing;
   }
 }
@@ -162,6 +183,9 @@ Judged judge(ZLVenv env, ZLVlp lp, const ko::Model &p, int rc) {
     said = Said::kUnbounded;
   } else if (rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD) {
     said = Said::kNoOptimum;
+  } else if (rc == ZLV_ERR_Q_NOT_PSD || rc == ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE) {
+    j.outcome = Outcome::kWrongVerdict;  // Q is semidefinite, exactly
+    return j;
   } else if (rc != 0) {
     j.outcome = Outcome::kError;
     return j;
@@ -186,9 +210,10 @@ Judged judge(ZLVenv env, ZLVlp lp, const ko::Model &p, int rc) {
       j.outcome = optimal ? Outcome::kUndecided : Outcome::kWrongVerdict;
       return j;
     case Said::kNothing:
+    case Said::kUnscaled:
       // The point of an undecided end on an optimal model is measured too,
       // for the log (optimal with unscaled infeasibilities, a stall).
-      j.outcome = Outcome::kUndecided;
+      j.outcome = said == Said::kUnscaled ? Outcome::kUnscaled : Outcome::kUndecided;
       if (optimal) measure(env, lp, p, &j);
       return j;
     case Said::kOptimal:
@@ -259,7 +284,7 @@ void record(ZLVenv env, const ko::Model &p, const std::string &name, const Judge
 struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
   EnvFixture fx;
   std::map<std::string, Tally> tallies;  // by method and setting
-  int undecided = 0, wrong = 0, runs = 0;
+  int undecided_runs = 0, wrong = 0, runs = 0;
 
   void SetUp() override {
     ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_BAR_DISPLAY, 0), 0);
@@ -288,8 +313,8 @@ struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
     if (j.outcome == Outcome::kRight) return;
     const std::string name = run_name(p, seed, model, method, presolve, threads, j.outcome);
     record(env, p, name, j);
-    if (j.outcome == Outcome::kUndecided) {
-      ++undecided;
+    if (undecided(j.outcome)) {
+      ++undecided_runs;
       return;
     }
     ++wrong;
@@ -320,7 +345,7 @@ struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
     std::printf("%s %s, seed %u, models %d..%d (%d optimal, %d infeasible, %d unbounded): %d runs, "
                 "%d wrong, %d undecided\n",
                 qp ? "QPs" : "LPs", ko::coefficients_name(GetParam()), seed, first,
-                first + count - 1, verdicts[0], verdicts[1], verdicts[2], runs, wrong, undecided);
+                first + count - 1, verdicts[0], verdicts[1], verdicts[2], runs, wrong, undecided_runs);
     std::printf("  %-46s %6s", "method and setting", "runs");
     for (int o = 1; o < static_cast<int>(Outcome::kCount); ++o) std::printf(" %15s", kOutcomeNames[o]);
     std::printf("\n");
@@ -335,7 +360,7 @@ struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
       EXPECT_GT(verdicts[1], 0);
       EXPECT_GT(verdicts[2], 0);
     }
-    EXPECT_LE(undecided, runs / kUndecidedShare) << "undecided runs";
+    EXPECT_LE(undecided_runs, runs / kUndecidedShare) << "undecided runs";
   }
 };
 

@@ -97,9 +97,19 @@ TEST_F(QpFileTest, ErrorsOfTheReader) {
   const std::string head = "    x  x";
   const std::string cut_line =
       "NAME\nQMATRIX\n" + head + std::string(509 - head.size() - 2, ' ') + "1.5\nENDATA\n";
+  // The NAME and QMATRIX lines likewise: here the NAME line's rest would
+  // stand for the QMATRIX line, and the QMATRIX line's for a data line.
+  const std::string cut_name =
+      "NAME" + std::string(509 - 4, ' ') + "QMATRIX\n    x  x  1\nENDATA\n";
+  const std::string cut_qmatrix =
+      "NAME\nQMATRIX" + std::string(509 - 7, ' ') + "  x  x  1\nENDATA\n";
   const std::vector<Case> cases = {
       {cut_line.c_str(), ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS,
        "Line 3: Longer than 509 characters"},
+      {cut_name.c_str(), ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS,
+       "Line 1: Longer than 509 characters"},
+      {cut_qmatrix.c_str(), ZLV_ERR_IDENTIFIER_NAME_TOO_LONG_PROCESS,
+       "Line 2: Longer than 509 characters"},
       {"QMATRIX\n    x  x  1\n", ZLV_ERR_NO_NAME_SECTION, "Line 1: No NAME section"},
       {"NAME\nBOUNDS\n", ZLV_ERR_NO_QMATRIX_SECTION, "Line 2: No QMATRIX section"},
       {"NAME\nQMATRIX\n    x  y  1\n    y  x  1\n    x  y  1\nENDATA\n", ZLV_ERR_DUPLICATE_PAIR,

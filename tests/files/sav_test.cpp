@@ -359,11 +359,11 @@ TEST_F(SavTest, DamagedFilesAreRefused) {
          with_q(s, std::vector<int32_t>{1, 1, 0, 0, 0, 0, 0, 1, 0} + words(1.0));
        },
        1563},
-      // Numbers the MPS and LP readers refuse.
+      // Numbers that are not finite (a SAV file holds any finite number).
       {"NaN objective", [](SavImage &s) { s.obj[1] = kNaN; }, 1563},
       {"infinite coefficient", [](SavImage &s) { s.val[0] = kInf; }, 1563},
-      {"right-hand side of 1e38", [](SavImage &s) { s.rhs[0] = 1e38; }, 1563},
-      {"lower bound of -1e38", [](SavImage &s) { s.lb[1] = -1e38; }, 1563},
+      {"infinite right-hand side", [](SavImage &s) { s.rhs[0] = -kInf; }, 1563},
+      {"NaN lower bound", [](SavImage &s) { s.lb[1] = kNaN; }, 1563},
       {"NaN range",
        [](SavImage &s) {
          ranged(s, "LR", 3);
@@ -377,9 +377,6 @@ TEST_F(SavTest, DamagedFilesAreRefused) {
        1563},
       {"infinite Q entry",
        [](SavImage &s) { with_q(s, std::vector<int32_t>{1, 1, 0, 0, 1, 0, 0} + words(kInf)); },
-       1563},
-      {"Q entry of 1e38",
-       [](SavImage &s) { with_q(s, std::vector<int32_t>{1, 1, 0, 0, 1, 0, 0} + words(1e38)); },
        1563},
       {"NaN cut coefficient",
        [](SavImage &s) {
@@ -462,6 +459,52 @@ TEST_F(SavTest, RangedQpsLoadWithOrWithoutRangeColumns) {
       ZLVfreeprob(env(), &lp);
     }
   }
+}
+
+// A ranged row in a file without range values reads with the range value 0
+// (an equality), as a copy without range values gives it, and its MPS and
+// SAV copies hold the same row.
+TEST_F(SavTest, RangedRowWithoutRangeValuesReadsWithRangeZero) {
+  SavImage s;
+  s.linear();
+  s.sense = "LR";
+  const std::string file = write_file("no_ranges.sav", s.bytes());
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(env(), &status, "no_ranges");
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, file.c_str(), "SAV"), 0) << errors.text;
+  for (const char *type : {"", "MPS", "SAV"}) {
+    SCOPED_TRACE(type);
+    ZLVlp p = lp;
+    if (*type) {
+      const std::string copy = path(std::string("no_ranges_copy.") + type);
+      ASSERT_EQ(ZLVwriteprob(env(), lp, copy.c_str(), type), 0);
+      p = ZLVcreateprob(env(), &status, "copy");
+      ASSERT_EQ(ZLVreadcopyprob(env(), p, copy.c_str(), type), 0) << errors.text;
+    }
+    char sense = 0;
+    double range = -1;
+    EXPECT_EQ(ZLVgetsense(env(), p, &sense, 1, 1), 0);
+    EXPECT_EQ(sense, 'R');
+    EXPECT_EQ(ZLVgetrngval(env(), p, &range, 1, 1), 0);
+    EXPECT_EQ(range, 0.0);
+    if (p != lp) ZLVfreeprob(env(), &p);
+  }
+  ZLVfreeprob(env(), &lp);
+}
+
+// A set without members (here both members lie before the set's begin)
+// reads as no set, with a warning, and its copies agree.
+TEST_F(SavTest, SosSetWithoutMembersIsDropped) {
+  SavImage s;
+  s.sosbeg = {2};
+  const std::string file = write_file("empty_set.sav", s.bytes());
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(env(), &status, "empty_set");
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, file.c_str(), "SAV"), 0) << errors.text;
+  EXPECT_NE(warnings.text.find("SOS set 0 has no members"), std::string::npos) << warnings.text;
+  EXPECT_EQ(ZLVgetnumsos(env(), lp), 0);
+  EXPECT_EQ(ZLVgetprobtype(env(), lp), ZLV_PROB_MIP);
+  ZLVfreeprob(env(), &lp);
 }
 
 // Randomly damaged files: bytes changed, counts overwritten with values at

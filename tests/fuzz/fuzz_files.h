@@ -1,6 +1,8 @@
 // What the file targets share: the file of this process an input goes
-// to, the consistency of a read model, its solve, and the round trip of a
-// model through a writer and the reader of the same format.
+// to, the consistency of a read model, its solve, the round trip of a
+// model through a writer and the reader of the same format, and the copy
+// of an accepted file written back in its own format and as SAV, which must
+// be the same problem.
 #pragma once
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../files/model_compare.h"
 #include "fuzz_support.h"
 #include "zolva.h"
 
@@ -62,9 +65,11 @@ inline bool is_end_of_solve(int stat) {
 }
 
 // Solves lp; true with its objective value when optimal.  A model with
-// column types or SOS sets (a MIP) is not solved: ZLVlpopt refuses it.
+// column types or SOS sets (a MIP) or with Q (a QP) is not solved: ZLVlpopt
+// refuses both.
 inline bool solve(ZLVenv env, ZLVlp lp, double *objval) {
-  if (ZLVgetprobtype(env, lp) == ZLV_PROB_MIP) return false;
+  const int type = ZLVgetprobtype(env, lp);
+  if (type == ZLV_PROB_MIP || type == ZLV_PROB_QP) return false;
   int stat = 0;
   // A bound above the other (an LP file's "x <= -4" over the default lower
   // bound 0) is refused by the solve, not by the reader.
@@ -138,6 +143,55 @@ inline void check_round_trip(ZLVenv env, ZLVlp lp, const double *objval, const c
   std::remove(copy.c_str());
 }
 
+
+// Writes lp in the form and reads the file back: the copy must be the same
+// problem, value for value as the form keeps the values (roundtrip::
+// Comparison), or the writer refuses a value or a Q that the reader would
+// refuse, before it opens the file.  Names the file cannot hold are written
+// as generated ones (file types RMP and RLP).
+inline void check_written_back(ZLVenv env, ZLVlp lp, roundtrip::Form form) {
+  using roundtrip::Form;
+  const struct {
+    const char *type, *generated_type, *suffix;
+  } kinds[] = {{"MPS", "RMP", "_back.mps"}, {"LP", "RLP", "_back.lp"}, {"SAV", "SAV", "_back.sav"}};
+  const auto &kind = kinds[static_cast<int>(form)];
+  const std::string copy = file_of_this_process(kind.suffix);
+  std::remove(copy.c_str());
+  bool generated = form != Form::kSav && !names_read_back(env, lp);
+  int st = ZLVwriteprob(env, lp, copy.c_str(), generated ? kind.generated_type : kind.type);
+  if (st == ZLV_ERR_NOT_VALID_IDENTIFIER && form != Form::kSav) {
+    generated = true;
+    st = ZLVwriteprob(env, lp, copy.c_str(), kind.generated_type);
+  }
+  if (st != 0) {
+    check(st == ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION ||
+              st == ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE || st == ZLV_ERR_NEGATIVE_PRIORITY,
+          "the writer failed on a model read from a file");
+    FILE *left = std::fopen(copy.c_str(), "rb");
+    if (left) std::fclose(left);
+    check(!left, "a refusing writer left a file");
+    return;
+  }
+  int status = 0;
+  ZLVlp back = ZLVcreateprob(env, &status, "back");
+  check(back != nullptr, "no problem for the copy");
+  if (ZLVreadcopyprob(env, back, copy.c_str(), kind.type) != 0) {
+    std::fprintf(stderr, "the %s copy is kept in %s\n", kind.type, copy.c_str());
+    finding("written model does not read back");
+  }
+  const std::vector<std::string> lines =
+      roundtrip::Comparison(roundtrip::model_of(env, lp), roundtrip::model_of(env, back), form,
+                            generated)
+          .differences();
+  if (!lines.empty()) {
+    for (size_t k = 0; k < lines.size() && k < 10; ++k)
+      std::fprintf(stderr, "  %s\n", lines[k].c_str());
+    std::fprintf(stderr, "the %s copy is kept in %s\n", kind.type, copy.c_str());
+    finding("written model reads back as another problem");
+  }
+  ZLVfreeprob(env, &back);
+  std::remove(copy.c_str());
+}
 
 // Sets the limits of a short solve, writes the input to the file of this
 // process with the given suffix and reads it into a new problem with the

@@ -5,7 +5,9 @@
 // still answers; a read model must be consistent through the queries and
 // must be written as LP and as MPS and read back from both with the same
 // rows, columns and nonzeros.  A small model is also solved: when optimal,
-// each copy must solve to the same optimum.
+// each copy must solve to the same optimum.  Every model read is also
+// written as LP, MPS and SAV and read back, which must give the same problem
+// value for value (or the writer refuses, writing nothing).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -27,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!lp) return 0;
   if (read == 0) {
     check_shape(env, lp);
+    check_written_back(env, lp, roundtrip::Form::kLp);
+    check_written_back(env, lp, roundtrip::Form::kMps);
+    check_written_back(env, lp, roundtrip::Form::kSav);
     double objval = 0.0;
     const bool small = ZLVgetnumcols(env, lp) + ZLVgetnumrows(env, lp) <= kSmallModel;
     const bool optimal = small && solve(env, lp, &objval);

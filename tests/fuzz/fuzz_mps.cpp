@@ -7,7 +7,9 @@
 // solve without failure; the solve's end must be a verdict or a limit.
 // A model that reads and solves optimally is also written back as MPS and
 // read again: the copy must have the same shape and the same optimum (as
-// a minimization: the file holds the equivalent minimization).
+// a minimization: the file holds the equivalent minimization).  Every model
+// read is also written as MPS and as SAV and read back, which must give the
+// same problem value for value (or the writer refuses, writing nothing).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -23,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!lp) return 0;
   if (read == 0) {
     check_shape(env, lp);
+    check_written_back(env, lp, roundtrip::Form::kMps);
+    check_written_back(env, lp, roundtrip::Form::kSav);
     double objval = 0.0;
     if (solve(env, lp, &objval)) check_round_trip(env, lp, &objval, "MPS", "_copy.mps");
   }

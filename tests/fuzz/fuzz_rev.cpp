@@ -6,6 +6,8 @@
 // applied before), the problem must stay consistent through the queries,
 // keep its row and column names unique, and be written as MPS and read back
 // with the same rows, columns and nonzeros; it must also solve to a status.
+// The revised model is written as MPS and as SAV and read back, which must
+// give the same problem value for value (or the writer refuses).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   check_shape(env, lp);
   check_unique_names(env, lp);
   check_round_trip(env, lp, nullptr, "MPS", "_copy.mps");
+  check_written_back(env, lp, roundtrip::Form::kMps);
+  check_written_back(env, lp, roundtrip::Form::kSav);
   double objval = 0.0;
   solve(env, lp, &objval);
   ZLVfreeprob(env, &lp);

@@ -1,7 +1,8 @@
 // The body of the network file fuzz targets: the input, after a prefix that
 // selects the reader, is read by ZLVNETreadcopyprob; a network that reads is
 // written in the same format and read again, which must succeed and give
-// the same network.
+// the same network value for value, and written as SAV (through its LP),
+// which must read back as the LP the network makes.
 #pragma once
 #include <unistd.h>
 
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
+#include <map>
+
+#include "env/nametab.h"
+#include "fuzz_files.h"
 #include "network/net_file.h"
 #include "network/net_problem.h"
 
@@ -25,6 +29,49 @@ std::vector<double> net_fuzz_values(NetProblem *net) {
     v.insert(v.end(), {double(arc.tail), double(arc.head), arc.lb, arc.ub, arc.cost});
   }
   return v;
+}
+
+// A NET file lists nodes and arcs in the order it meets them: the network
+// by names, every value exact (names that the network lacks are the
+// defaults the writer gave, in index order).
+std::map<std::string, std::vector<double>> net_fuzz_named(NetProblem *net) {
+  auto name = [](NameTable *names, char letter, int k) {
+    const char *given = names ? nametab_name(names, k) : nullptr;
+    return given ? std::string(given) : letter + std::to_string(k + 1);
+  };
+  std::map<std::string, std::vector<double>> v;
+  v["sense"] = {static_cast<double>(net->sense)};
+  for (int i = 0; i < net->node_count; ++i)
+    v["node " + name(net->node_names, 'n', i)] = {net->nodes[i].supply};
+  for (int a = 0; a < net->arc_count; ++a) {
+    const NetArc &arc = net->arcs[a];
+    v["arc " + name(net->arc_names, 'a', a) + " " + name(net->node_names, 'n', arc.tail) + " " +
+      name(net->node_names, 'n', arc.head)] = {arc.lb, arc.ub, arc.cost};
+  }
+  return v;
+}
+
+// The network written as SAV reads back as the LP the network makes.
+void net_fuzz_sav(ZLVenv env, ZLVnet net, const std::string &file) {
+  const int st = ZLVNETwriteprob(env, net, file.c_str(), "SAV");
+  if (st != 0) {
+    check(st == ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION, "network not written as SAV");
+    return;
+  }
+  int status = 0;
+  ZLVlp made = ZLVcreateprob(env, &status, "made");
+  ZLVlp back = ZLVcreateprob(env, &status, "back");
+  check(ZLVcopynettolp(env, made, net) == 0, "network makes no LP");
+  check(ZLVreadcopyprob(env, back, file.c_str(), "SAV") == 0, "network's SAV file does not read");
+  const std::vector<std::string> lines =
+      roundtrip::Comparison(roundtrip::model_of(env, made), roundtrip::model_of(env, back),
+                            roundtrip::Form::kSav, false)
+          .differences();
+  for (size_t k = 0; k < lines.size() && k < 10; ++k) std::fprintf(stderr, "  %s\n", lines[k].c_str());
+  check(lines.empty(), "network's SAV file reads back as another LP");
+  ZLVfreeprob(env, &back);
+  ZLVfreeprob(env, &made);
+  std::remove(file.c_str());
 }
 
 int net_fuzz_one(const char *prefix, const char *ext, const uint8_t *data, size_t size) {
@@ -54,7 +101,9 @@ int net_fuzz_one(const char *prefix, const char *ext, const uint8_t *data, size_
     } else {
       check(back->node_count == net->node_count && back->arc_count == net->arc_count,
             "NET round trip differs");
+      check(net_fuzz_named(net) == net_fuzz_named(back), "NET round trip differs in a value");
     }
+    net_fuzz_sav(env, net, base + "_copy.sav");
   } else {
     check(net->node_count == 0 && net->arc_count == 0, "failed read left a network");
   }

@@ -1,7 +1,9 @@
 // libFuzzer target of the SAV reader.  Each input is written to a file and
 // read by ZLVsavqread; a file that reads is also read into a problem by
 // ZLVreadcopyprob, written again by ZLVsavwrite and read once more, which
-// must then succeed.  The sanitizers catch what the reader must never do.
+// must then succeed and give the same problem value for value (or the
+// writer refuses, writing nothing).  The sanitizers catch what the reader
+// must never do.
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,32 +12,12 @@
 #include <string>
 
 #include "env/mem.h"
+#include "fuzz_files.h"
 #include "zolva.h"
 
 namespace {
 
-ZLVenv fuzz_env() {
-  static ZLVenv env = [] {
-    int status = 0;
-    ZLVenv e = ZLVopenZOLVA(&status);
-    ZLVsetintparam(e, ZLV_PARAM_SCREEN_OUTPUT, 0);
-    return e;
-  }();
-  return env;
-}
-
-std::string fuzz_path(const char *what) {
-  const char *dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/sav_fuzz_" + std::to_string(getpid()) +
-         what + ".sav";
-}
-
-bool write_bytes(const std::string &path, const uint8_t *data, size_t size) {
-  FILE *f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
-}
+std::string fuzz_path(const char *what) { return file_of_this_process(what) + ".sav"; }
 
 // ZLVsavqread with every output, all freed again; its status.
 int read_all(ZLVenv env, const std::string &path) {
@@ -66,12 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ZLVenv env = fuzz_env();
   static const std::string input = fuzz_path("");
   static const std::string again = fuzz_path("_again");
-  if (!env || !write_bytes(input, data, size)) return 0;
+  if (!env || !write_file(input, data, size)) return 0;
   if (read_all(env, input) != 0) return 0;
   int status = 0;
   ZLVlp lp = ZLVcreateprob(env, &status, "fuzz");
   if (lp && ZLVreadcopyprob(env, lp, input.c_str(), "SAV") == 0) {
-    if (ZLVsavwrite(env, lp, again.c_str()) != 0 || read_all(env, again) != 0) std::abort();
+    check(ZLVsavwrite(env, lp, again.c_str()) == 0 && read_all(env, again) == 0,
+          "written SAV file does not read back");
+    check_written_back(env, lp, roundtrip::Form::kSav);
   }
   ZLVfreeprob(env, &lp);
   return 0;

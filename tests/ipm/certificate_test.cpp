@@ -1,6 +1,7 @@
 // The certificates behind the barrier's verdicts, on models small enough to
 // read them by hand: a Farkas ray must separate the rows from the bounds by
-// more than the tolerance (on the right side of each slack), a primal ray
+// more than the tolerance beside the rows' size (on the right side of each
+// slack), a primal ray
 // must keep the rows and bounds and lower the objective.  Candidates only
 // near a ray are repaired first; where no ray exists, no candidate passes.
 #include <gtest/gtest.h>
@@ -33,6 +34,13 @@ TEST_F(IpmFixture, FarkasRayNeedsAClearSeparation) {
       {"x <= -1 over x >= 0", dense_model({{1}}, "L", {-1}, {0}, {0}, {inf}), {-1}, true},
       {"x <= 1 over x >= 0", dense_model({{1}}, "L", {1}, {0}, {0}, {inf}), {-1}, false},
       {"x >= 2 over x <= 1", dense_model({{1}}, "G", {2}, {0}, {0}, {1}), {1}, true},
+      // The separation is measured against the rows' own size: rows of
+      // 1e6 x apart by 0.1 are 1e-7 apart once divided by 1e6 (within the
+      // tolerance), rows of 1e-6 x apart by 1e-7 are 0.1 apart.
+      {"rows of 1e6 x apart by 0.1", dense_model({{1e6}, {1e6}}, "EE", {0, 0.1}, {0}, {-inf}, {inf}),
+       {-1, 1}, false},
+      {"rows of 1e-6 x apart by 1e-7",
+       dense_model({{1e-6}, {1e-6}}, "EE", {0, 1e-7}, {0}, {-inf}, {inf}), {-1, 1}, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -318,6 +318,44 @@ TEST_F(DriverFixture, NarrowPresolveSettingsRerunWithFullReductionsAndComeBack) 
   }
 }
 
+// A point mapped back through presolve that misses the original rows (a
+// postsolve gone wrong) is never called optimal or feasible: an optimum is
+// sought again on the whole problem without presolve, and a status that
+// calls its point feasible says it is not.  Before, the statuses of the
+// reduced problem's point went to the original one unread.
+TEST_F(DriverFixture, APointMappedBackOffTheRowsIsNeverCalledFeasible) {
+  const DenseLp p = small_model();
+  const double optimum = reference_optimum(p);
+  struct Case {
+    int crossover, outcome, solstat;
+    size_t solves;
+  } cases[] = {
+      {-1, ZLV_STAT_OPTIMAL, ZLV_STAT_OPTIMAL, 2},
+      {-1, ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE, ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE, 1},
+      {-1, ZLV_STAT_NONOPTIMAL_FEASIBLE, ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE, 1},
+      {-1, ZLV_STAT_ABORTED_PRIMAL_AND_DUAL_FEASIBLE, ZLV_STAT_ABORTED_PRIMAL_INFEASIBLE, 1},
+      {-1, ZLV_STAT_PRIMAL_INFEASIBLE, ZLV_STAT_PRIMAL_INFEASIBLE, 1},
+      // The crossover road maps back only a point too poor to cross over.
+      {'p', ZLV_STAT_TIME_LIMIT_EXCEEDED_FEASIBLE, ZLV_STAT_TIME_LIMIT_EXCEEDED_INFEASIBLE, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "crossover " << c.crossover << " outcome " << c.outcome);
+    load(p);
+    solve_double.reset();
+    solve_double.outcome = c.outcome;
+    solve_double.off_rows = 1;
+    ASSERT_EQ(ZLVhybbaropt(env(), lp, c.crossover), 0) << errors.text;
+    ASSERT_EQ(solve_double.problems.size(), c.solves);
+    EXPECT_NE(solve_double.problems[0], lp);  // the reduced problem
+    EXPECT_EQ(ZLVgetstat(env(), lp), c.solstat);
+    if (c.solves == 2) {
+      EXPECT_EQ(solve_double.problems[1], lp);
+      EXPECT_NEAR(objective(), optimum, 1e-9);
+      EXPECT_EQ(ZLVgetbaritcnt(env(), lp), 2 * solve_double.iterations);
+    }
+  }
+}
+
 // An error of the solve reaches the caller by every road (the inner run under
 // full reductions, the crossover roads) and is printed once.
 TEST_F(DriverFixture, SolveErrorsArePrintedOnceOnEveryRoad) {

@@ -3,6 +3,7 @@
 // for dense columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -190,17 +191,23 @@ TEST_F(KernelFixture, PointNormsOverTheirParts) {
 
 // ---- Dense columns ---------------------------------------------------------------
 
-// m rows; column j < long_cols has long_len entries (rows j, j+1, ...), the
-// others two entries each.
-DenseLp columns_model(int m, int n, int long_cols, int long_len) {
+// m rows; column j has lengths[j] entries (rows 7j, 7j + 1, ... modulo m).
+DenseLp lengths_model(int m, const std::vector<int> &lengths) {
+  const int n = static_cast<int>(lengths.size());
   std::vector<std::vector<double>> rows(m, std::vector<double>(n, 0.0));
   for (int j = 0; j < n; ++j) {
-    const int len = j < long_cols ? long_len : 2;
-    for (int k = 0; k < len; ++k) rows[(j * 7 + k) % m][j] = 1.0 + k % 3;
+    for (int k = 0; k < lengths[j]; ++k) rows[(j * 7 + k) % m][j] = 1.0 + k % 3;
   }
   return dense_model(rows, std::string(m, 'E'), std::vector<double>(m, 1.0),
                      std::vector<double>(n, 1.0), std::vector<double>(n, 0.0),
                      std::vector<double>(n, kInf));
+}
+
+// m rows; column j < long_cols has long_len entries, the others two each.
+DenseLp columns_model(int m, int n, int long_cols, int long_len) {
+  std::vector<int> lengths(n, 2);
+  std::fill_n(lengths.begin(), long_cols, long_len);
+  return lengths_model(m, lengths);
 }
 
 struct DenseFixture : KernelFixture {
@@ -212,6 +219,18 @@ struct DenseFixture : KernelFixture {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, display), 0);
   }
   int dense_count() { return object->dense ? object->dense->count : 0; }
+  // Finds the dense columns of the model just built (display 2): the first
+  // count columns, announced with the threshold shown.
+  void expect_first_dense(const BarrierProblem *bp, int count, int shown) {
+    results.text.clear();
+    ASSERT_EQ(find_dense_columns(env(), object), 0);
+    ASSERT_EQ(dense_count(), count);
+    for (int k = 0; k < count; ++k) EXPECT_EQ(object->dense->columns[k], k);
+    for (int j = 0; j < bp->cols; ++j) EXPECT_EQ(bp->dense_mark[j], j < count ? 1 : 0) << j;
+    EXPECT_EQ(results.text, "Looking for dense columns with more than " + std::to_string(shown) +
+                                " nonzeros.\n\n***NOTE: Found " + std::to_string(count) +
+                                " dense columns.\n\n");
+  }
 };
 
 TEST_F(DenseFixture, FewRowsGiveNoDenseColumnsAndNoMessage) {
@@ -225,21 +244,31 @@ TEST_F(DenseFixture, FewRowsGiveNoDenseColumnsAndNoMessage) {
 
 TEST_F(DenseFixture, GivenThresholdMarksEveryColumnThatLong) {
   set(100, 5, 2);
-  BarrierProblem *bp = build(columns_model(120, 40, 6, 5));
-  results.text.clear();
-  ASSERT_EQ(find_dense_columns(env(), object), 0);
-  ASSERT_EQ(dense_count(), 6);
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(object->dense->columns[k], k);
-  for (int j = 0; j < 40; ++j) EXPECT_EQ(bp->dense_mark[j], j < 6 ? 1 : 0) << j;
-  EXPECT_EQ(results.text,
-            "Looking for dense columns with more than 5 nonzeros.\n"
-            "\n***NOTE: Found 6 dense columns.\n\n");
+  expect_first_dense(build(columns_model(120, 40, 6, 5)), 6, 5);
   // Display 1 shows only the count.
   set(100, 5, 1);
   build(columns_model(120, 40, 6, 5));
   results.text.clear();
   ASSERT_EQ(find_dense_columns(env(), object), 0);
   EXPECT_EQ(results.text, "\n***NOTE: Found 6 dense columns.\n\n");
+}
+
+// The dense part is one dense block of the factor, its work the cube of
+// its size: a given threshold that most columns reach is raised until fewer
+// columns than half the rows (120 rows: 60) reach it, the longest kept.
+// fit2d's 10,448 columns of 8 nonzeros and more over 25 rows took minutes.
+TEST_F(DenseFixture, GivenThresholdKeepsFewerDenseColumnsThanHalfTheRows) {
+  set(100, 5, 2);
+  // 30 columns of 40 entries, 50 of 20, 40 of 2: 80 reach 5, 30 reach 21.
+  std::vector<int> lengths(120, 2);
+  std::fill_n(lengths.begin(), 80, 20);
+  std::fill_n(lengths.begin(), 30, 40);
+  expect_first_dense(build(lengths_model(120, lengths)), 30, 21);
+  // Every column long: none is kept apart.
+  set(100, 5, 0);
+  build(columns_model(120, 100, 100, 50));
+  ASSERT_EQ(find_dense_columns(env(), object), 0);
+  EXPECT_EQ(dense_count(), 0);
 }
 
 TEST_F(DenseFixture, AutomaticThresholdKeepsBelowTheCap) {

@@ -11,6 +11,10 @@ struct SolveDouble {
   int outcome = 1;        // the status or error barrier_object_solve gives
   int feasible = 0;       // what it reports as the feasible flag
   int iterations = 7;
+  // Calls to come whose point is moved off its rows (every column by
+  // kOffRows), as a postsolve gone wrong would leave it.
+  int off_rows = 0;
+  static constexpr double kOffRows = 1e3;
   // Outcomes for the calls to come, used before `outcome` while not empty.
   std::vector<int> script;
   // Every call: the problem solved and whether it resumed a cached object.

@@ -148,9 +148,13 @@ TEST_F(TerminationFixture, OptimalOnlyAtAPointThatIsPrimalAndDualFeasible) {
     set(c.complementarity, c.gap, c.primal_inf, c.dual_inf);
     EXPECT_EQ(check(c.it), c.status);
   }
-  // Residuals that decide: y r_p far above the complementarity.
+  // Residuals that decide (y r_p far above the complementarity) claim
+  // primal infeasibility; the claim ends the run only with its Farkas ray,
+  // which x <= 1 with x >= 0 has not (the run goes on) and x <= -1 has.
   set(1e-12, 1e-12, 1.0, 0.0);
   st->row_residual[0] = 1.0;
+  EXPECT_EQ(check(6), 0);
+  object->problem->rhs[0] = -1.0;
   EXPECT_EQ(check(6), ZLV_STAT_PRIMAL_INFEASIBLE);
 }
 

@@ -97,10 +97,65 @@ void PrintTo(const DenseCase &c, std::ostream *os) { *os << c.name << "_" << c.t
 
 class NetlibDenseColumns : public testing::TestWithParam<DenseCase> {};
 
+// The largest violation of a row by lp's solution over what the barrier
+// may leave in it: the feasibility tolerance of 1 + |its right-hand side|,
+// and 1e-12 of the size of x and of the row's terms |a_ij x_j| that the
+// refinement of the directions leaves.  Above 1 a row does not hold.
+// Computed from x and the matrix, not from the reported slacks.
+double worst_row_excess(ZLVenv env, ZLVlp lp) {
+  const int m = ZLVgetnumrows(env, lp), n = ZLVgetnumcols(env, lp);
+  std::vector<double> x(n), rhs(m), range(m, 0.0), activity(m, 0.0), terms(m, 0.0);
+  std::vector<char> sense(m);
+  EXPECT_EQ(ZLVgetx(env, lp, x.data(), 0, n - 1), 0);
+  EXPECT_EQ(ZLVgetrhs(env, lp, rhs.data(), 0, m - 1), 0);
+  EXPECT_EQ(ZLVgetsense(env, lp, sense.data(), 0, m - 1), 0);
+  if (std::count(sense.begin(), sense.end(), 'R') > 0) {
+    EXPECT_EQ(ZLVgetrngval(env, lp, range.data(), 0, m - 1), 0);
+  }
+  int nz = 0, surplus = 0;
+  std::vector<int> beg(n);
+  ZLVgetcols(env, lp, &nz, beg.data(), nullptr, nullptr, 0, &surplus, 0, n - 1);
+  std::vector<int> ind(-surplus);
+  std::vector<double> val(-surplus);
+  EXPECT_EQ(ZLVgetcols(env, lp, &nz, beg.data(), ind.data(), val.data(), -surplus, &surplus, 0,
+                       n - 1),
+            0);
+  beg.push_back(nz);
+  double x_size = 1.0;
+  for (int j = 0; j < n; ++j) {
+    x_size += std::fabs(x[j]);
+    for (int k = beg[j]; k < beg[j + 1]; ++k) {
+      activity[ind[k]] += val[k] * x[j];
+      terms[ind[k]] += std::fabs(val[k] * x[j]);
+    }
+  }
+  // The size of x counts the rows' slacks too, as the barrier's does.
+  for (int i = 0; i < m; ++i)
+    if (sense[i] != 'E') x_size += std::fabs(rhs[i] - activity[i]);
+  double worst = 0.0;
+  for (int i = 0; i < m; ++i) {
+    double low = rhs[i], high = rhs[i];
+    if (sense[i] == 'L') low = -1e300;
+    if (sense[i] == 'G') high = 1e300;
+    if (sense[i] == 'R') {
+      low = std::min(rhs[i], rhs[i] + range[i]);
+      high = std::max(rhs[i], rhs[i] + range[i]);
+    }
+    const double violation = std::max({0.0, low - activity[i], activity[i] - high});
+    const double allowed = 1e-6 * (1.0 + std::fabs(rhs[i])) + 1e-12 * (x_size + terms[i]);
+    worst = std::max(worst, violation / allowed);
+  }
+  return worst;
+}
+
 // The dense columns change only how the same Newton system is solved, so
 // the optimum cannot depend on the threshold: with presolve off and nearly
 // every column dense (the normal matrix without them singular, rows reached
-// only by dense columns), both variants reach the known optimum.
+// only by dense columns), both variants reach the known optimum, with every
+// row holding (the homogeneous variant ended share1b "optimal" with an
+// equality row whose right-hand side is 1e-4 missed by 7e-4).  d6cube at 8:
+// late in the run the normal matrix's rows cancel to rounding, where raising
+// such pivots to a floor overflowed the factor.
 TEST_P(NetlibDenseColumns, ReachTheKnownOptimumWithEitherVariant) {
   const DenseCase &c = GetParam();
   std::vector<NetlibModel> models = read_targets();
@@ -134,6 +189,8 @@ TEST_P(NetlibDenseColumns, ReachTheKnownOptimumWithEitherVariant) {
     }
     EXPECT_EQ(stat, ZLV_STAT_OPTIMAL) << what;
     expect_at_target(fx.env, lp, it->target, what);
+    // Optimal only where every row holds.
+    EXPECT_LE(worst_row_excess(fx.env, lp), 1.0) << what;
     ZLVfreeprob(fx.env, &lp);
   }
 }
@@ -143,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Small, NetlibDenseColumns,
                                          DenseCase{"share1b", 3}, DenseCase{"share1b", 5},
                                          DenseCase{"share1b", 8}, DenseCase{"forplan", 3},
                                          DenseCase{"israel", 3}, DenseCase{"scagr7", 3},
-                                         DenseCase{"e226", 3}, DenseCase{"adlittle", 3}),
+                                         DenseCase{"e226", 3}, DenseCase{"adlittle", 3},
+                                         DenseCase{"d6cube", 8}),
                          [](const testing::TestParamInfo<DenseCase> &info) {
                            return std::string(info.param.name) + "_" +
                                   std::to_string(info.param.threshold);

@@ -46,6 +46,43 @@ struct VerdictTest : ProblemFixture {
     }
     return worst;
   }
+  // The largest violation of a row (a ranged one within its range) or of a
+  // column bound by the solution's x, with the rows' activities summed here
+  // from x and the problem's own matrix.
+  double point_violation() {
+    const int m = ZLVgetnumrows(env(), lp), n = ZLVgetnumcols(env(), lp);
+    std::vector<double> x(n), lb(n), ub(n), ax(m, 0.0), rhs(m), range(m);
+    std::vector<char> sense(m);
+    EXPECT_EQ(ZLVgetx(env(), lp, x.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetlb(env(), lp, lb.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetub(env(), lp, ub.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetrhs(env(), lp, rhs.data(), 0, m - 1), 0);
+    EXPECT_EQ(ZLVgetsense(env(), lp, sense.data(), 0, m - 1), 0);
+    EXPECT_EQ(ZLVgetrngval(env(), lp, range.data(), 0, m - 1), 0);
+    const int space = ZLVgetnumnz(env(), lp);
+    int nzcnt = 0, surplus = 0;
+    std::vector<int> beg(n), ind(space);
+    std::vector<double> val(space);
+    EXPECT_EQ(ZLVgetcols(env(), lp, &nzcnt, beg.data(), ind.data(), val.data(), space, &surplus, 0,
+                         n - 1),
+              0);
+    double worst = 0.0;
+    for (int j = 0; j < n; ++j) {
+      worst = std::max({worst, lb[j] - x[j], x[j] - ub[j]});
+      const int end = j + 1 < n ? beg[j + 1] : nzcnt;
+      for (int p = beg[j]; p < end; ++p) ax[ind[p]] += val[p] * x[j];
+    }
+    for (int i = 0; i < m; ++i) {
+      double lo = sense[i] == 'L' ? -ZLV_INFBOUND : rhs[i];
+      double hi = sense[i] == 'G' ? ZLV_INFBOUND : rhs[i];
+      if (sense[i] == 'R') {
+        lo = std::min(rhs[i], rhs[i] + range[i]);
+        hi = std::max(rhs[i], rhs[i] + range[i]);
+      }
+      worst = std::max({worst, lo - ax[i], ax[i] - hi});
+    }
+    return worst;
+  }
 };
 
 // min 1/2 |x|² with x free over two equality rows that contradict each
@@ -121,6 +158,173 @@ TEST_F(VerdictTest, WideRangeLpReachesItsOptimumInBothForms) {
   double value = 0.0;
   EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
   EXPECT_NEAR(value, -139159.991, 1e-6 * 139159.991);
+}
+
+// An LP that presolve takes apart whole: two of its rows are parallel up to
+// rounding, and the residue of their cancellation, kept as an entry,
+// served as the pivot that gave its column 1e16.  The run said optimal at
+// 740348.58 with rows violated by 5e7; the optimum is 741061.998129.
+TEST_F(VerdictTest, PresolvedLpIsOptimalAtAPointMeetingItsRows) {
+  read("lp_barrier_presolve_far_point_1005.mps");
+  EXPECT_EQ(presolved_run(1), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  double value = 0.0;
+  EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+  EXPECT_NEAR(value, 741061.998129, 1e-9 * 741061.998129);
+  EXPECT_LT(point_violation(), 1e-6);
+}
+
+// A QP whose primal infeasibility hovers near its tolerance once gap and
+// complementarity have closed: the residuals claimed primal infeasibility,
+// which no Farkas ray bore out, and the run ended at once, "not optimal,
+// primal infeasible" on four threads and optimal on one, as the rounding of
+// the factor fell.  The claim now sends the run on, to its optimum on
+// every thread count.
+TEST_F(VerdictTest, QpVerdictIsTheSameOnEveryThreadCount) {
+  read("qp_threads_differ_18.mps.gz");
+  std::vector<double> values;
+  for (int presolve : {0, 1}) {
+    for (int threads : {1, 2, 4}) {
+      SCOPED_TRACE(testing::Message() << "presolve " << presolve << ", " << threads << " threads");
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_THREADS, test_threads(threads)), 0);
+      EXPECT_EQ(presolved_run(presolve), 0);
+      EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+      double value = 0.0;
+      EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+      values.push_back(value);
+    }
+  }
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  EXPECT_LT(*high - *low, 1e-8 * std::fabs(*high));
+}
+
+// Models without an optimum from the random known-optimum check (rows and
+// columns scaled by up to 1e4, or entries spread from 1e-6 to 1e6) that
+// ended undecided: an infeasible QP stalled with its rows violated and no
+// Farkas ray among its iterates (ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE), an infeasible
+// LP's refinement failed at its third iterate (ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED), candidate
+// rays failed the test on entries that rounding left of the wrong sign, or
+// their repair stopped short on columns of very different sizes (the
+// unbounded LP, ZLV_STAT_NONOPTIMAL_PRIMAL_DUAL_INFEASIBLE with presolve).  Each now ends
+// with its verdict, on its own certificate or on that of its rows and
+// bounds alone (presolve may prove it first, and the duals of the
+// infeasible LP pass the objective range before).  A QP whose rows can just
+// be met (a rational solve finds a point) gets no verdict of infeasibility.
+TEST_F(VerdictTest, ModelsWithoutAnOptimumEndWithTheirVerdict) {
+  enum Truth { kInfeasible, kUnbounded, kThinFeasible };
+  struct Case {
+    const char *file;
+    Truth truth;
+  } cases[] = {{"lp_infeasible_wide_1677.sav", kInfeasible},
+               {"qp_infeasible_scaled_2.sav", kInfeasible},
+               {"qp_infeasible_wide_406.sav", kInfeasible},
+               {"qp_infeasible_wide_421.sav", kInfeasible},
+               {"lp_unbounded_wide_1782.sav", kUnbounded},
+               {"qp_thin_feasible_wide_95.sav", kThinFeasible}};
+  for (const Case &c : cases) {
+    ZLVfreeprob(env(), &lp);
+    read(c.file);
+    for (int presolve : {0, 1}) {
+      SCOPED_TRACE(std::string(c.file) + ", presolve " + std::to_string(presolve));
+      const int rc = presolved_run(presolve);
+      const int stat = rc == 0 ? ZLVgetstat(env(), lp) : 0;
+      const bool presolved = rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+      switch (c.truth) {
+        case kInfeasible:
+          EXPECT_TRUE(stat == ZLV_STAT_PRIMAL_INFEASIBLE ||
+                      stat == ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED || presolved)
+              << "rc " << rc << ", status " << stat;
+          break;
+        case kUnbounded:
+          EXPECT_TRUE(stat == ZLV_STAT_DUAL_INFEASIBLE ||
+                      stat == ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED || presolved)
+              << "rc " << rc << ", status " << stat;
+          break;
+        case kThinFeasible:
+          EXPECT_EQ(rc, 0);
+          EXPECT_NE(stat, ZLV_STAT_PRIMAL_INFEASIBLE);
+          break;
+      }
+    }
+  }
+}
+
+// An LP whose presolve moved nearly all of its objective into the offset
+// (the reduced objective -232089, the offset 232090, the optimum 1.094):
+// the gap was measured against 1e-2 of the reduced objective, and the run
+// ended optimal 4e-6 off.  The gap is now measured against what the
+// objective reports, down to the rounding of its terms.
+TEST_F(VerdictTest, ObjectiveMovedIntoTheOffsetIsReachedToItsTolerance) {
+  read("wide_lp_1_6179.sav");
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  ASSERT_EQ(ZLVdualopt(env(), lp), 0);
+  double optimum = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &optimum), 0);
+  EXPECT_EQ(presolved_run(1), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  double value = 0.0;
+  EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+  EXPECT_NEAR(value, optimum, 1e-7 * (1.0 + std::fabs(optimum)));
+}
+
+// The objective range is a limit: an objective beyond it ends the run with
+// ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED or ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED and the two lines
+// that say the verdict depends on the limit, at the first point that
+// passes it, on bounded LPs too, which have no ray to certify it.  With a
+// range of 1 the start of max 3 x1 + 5 x2, x1 <= 4, 2 x2 <= 12, 3 x1 + 2 x2
+// <= 18 (optimum 36) passes it at once, and the first iterate of min x1 +
+// 2 x2, x1 + x2 >= 10, x1 + 3 x2 >= 15, x1 - x2 <= 5 (optimum 12.5) has a
+// dual objective near 10; both runs ended
+// ZLV_STAT_NONOPTIMAL_PRIMAL_DUAL_INFEASIBLE.
+TEST_F(VerdictTest, ObjectiveRangeIsALimitNotAVerdict) {
+  const char *primal_lines =
+      " Barrier limit on primal objective reached.\n"
+      " Unbounded barrier solution (dependent on objective limit).\n";
+  const char *dual_lines =
+      " Barrier limit on dual objective reached.\n"
+      " Infeasible barrier solution (dependent on objective limit).\n";
+  struct Case {
+    const char *what;
+    int sense;
+    std::vector<double> obj, rhs;
+    const char *senses;
+    std::vector<double> val;  // column by column, every row
+    double range;
+    int stat, iterations;
+    const char *lines;
+  } cases[] = {
+      {"maximization", -1, {3, 5}, {4, 12, 18}, "LLL", {1, 0, 3, 0, 2, 2}, 1.0,
+       ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED, 0, primal_lines},
+      {"minimization", 1, {-3, -5}, {4, 12, 18}, "LLL", {1, 0, 3, 0, 2, 2}, 1.0,
+       ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED, 0, primal_lines},
+      {"dual objective", 1, {1, 2}, {10, 15, 5}, "GGL", {1, 1, 1, 1, 3, -1}, 1.0,
+       ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED, 1, dual_lines},
+      {"range not reached", -1, {3, 5}, {4, 12, 18}, "LLL", {1, 0, 3, 0, 2, 2}, 1e20,
+       ZLV_STAT_OPTIMAL, -1, ""},
+  };
+  MessageCollector results;
+  results.listen(env(), MessageCollector::kResults);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    int st = 0;
+    ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &st, "range");
+    ASSERT_NE(lp, nullptr);
+    const double lb[] = {0, 0}, ub[] = {ZLV_INFBOUND, ZLV_INFBOUND};
+    const int beg[] = {0, 3}, cnt[] = {3, 3}, ind[] = {0, 1, 2, 0, 1, 2};
+    ASSERT_EQ(ZLVcopylp(env(), lp, 2, 3, c.sense, c.obj.data(), c.rhs.data(), c.senses, beg, cnt,
+                        ind, c.val.data(), lb, ub, nullptr),
+              0);
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_BAR_OBJ_RANGE, c.range), 0);
+    EXPECT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+    results.text.clear();
+    EXPECT_EQ(ZLVbaropt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), c.stat);
+    EXPECT_NE(results.text.find(c.lines), std::string::npos) << results.text;
+    if (c.iterations >= 0) {
+      EXPECT_EQ(ZLVgetbaritcnt(env(), lp), c.iterations);
+    }
+  }
 }
 
 // An unbounded LP whose primal objective passes -1e20 before the run

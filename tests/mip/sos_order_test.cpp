@@ -134,6 +134,35 @@ TEST_F(SosTest, AddAppendsAndFillsMissingPriorities) {
   EXPECT_EQ(stored().priority, (std::vector<int>{0, 7, 0}));
 }
 
+// A set without members is not stored, with a warning naming it: it
+// constrains nothing and no file holds it.  The other sets of the call are
+// stored as given; a call whose sets are all empty stores none.
+TEST_F(SosTest, SetsWithoutMembersAreNotStored) {
+  ASSERT_EQ(copy({"121", {4, 5, 6}, {0, 2, 2}, {0, 1, 2, 3}, {1, 2, 1, 2}}, 4), 0);
+  EXPECT_NE(warnings.text.find("SOS set 1 has no members"), std::string::npos) << warnings.text;
+  Sets s = stored();
+  EXPECT_EQ(s.type, "11");
+  EXPECT_EQ(s.priority, (std::vector<int>{4, 6}));
+  EXPECT_EQ(s.begin, (std::vector<int>{0, 2, 4}));
+  EXPECT_EQ(ZLVgetnumsos(env(), lp), 2);
+
+  warnings.text.clear();
+  ASSERT_EQ(add({"22", {}, {0, 0}, {3, 4}, {1, 2}}, 2), 0);
+  EXPECT_NE(warnings.text.find("SOS set 0 has no members"), std::string::npos) << warnings.text;
+  s = stored();
+  EXPECT_EQ(s.type, "112");
+  EXPECT_EQ(s.begin, (std::vector<int>{0, 2, 4, 6}));
+  EXPECT_EQ(s.index, (std::vector<int>{0, 1, 2, 3, 3, 4}));
+
+  // Members before the first set's begin belong to no set.
+  ASSERT_EQ(copy({"1", {1}, {2}, {0, 1}, {1, 2}}, 2), 0);
+  EXPECT_EQ(ZLVgetnumsos(env(), lp), 0);
+  EXPECT_EQ(ZLVgetprobtype(env(), lp), ZLV_PROB_MIP);
+  ASSERT_EQ(copy({"1", {}, {0}, {0, 1}, {1, 2}}, 2), 0);
+  ASSERT_EQ(add({"1", {}, {2}, {0, 1}, {1, 2}}, 2), 0);
+  EXPECT_EQ(ZLVgetnumsos(env(), lp), 1);
+}
+
 TEST_F(SosTest, DeleteCompactsAndReportsNewIndices) {
   for (bool with_priority : {false, true}) {
     Sets in{"121", {}, {0, 2, 4}, {0, 1, 2, 3, 3, 4}, {1, 2, 1, 2, 1, 2}};

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,6 +198,94 @@ TEST_F(NetFileTest, WrittenNetworksReadBackExactly) {
   EXPECT_NE(dimacs.find("a 1 3 0.1 0.1 123456789.12345679\n"),
             std::string::npos)
       << dimacs;
+}
+
+// A written network reads back as the same network, or the writer refuses
+// before it opens the file: neither file has a word for a NaN or an
+// infinite cost or supply, a DIMACS file reads a negative capacity as no
+// bound and its problem line counts nodes and arcs above 0, and a NET name
+// is one word of its reader.  An infinite lower bound is written as -1e20.
+// A problem name that is no NET word is left out (the reader then names
+// the network after the file).
+TEST_F(NetFileTest, WritersRefuseWhatTheirReadersDoNotTakeBack) {
+  const double nan = std::nan("");
+  using Edit = std::function<void(NetFileTest &)>;
+  auto bounds = [](int arc, char which, double v) {
+    return [=](NetFileTest &t) { ASSERT_EQ(ZLVNETchgbds(t.env, t.net, 1, &arc, &which, &v), 0); };
+  };
+  auto node_name = [](const char *name) {
+    return [=](NetFileTest &t) {
+      const int node = 2;
+      char *names[] = {const_cast<char *>(name)};
+      ASSERT_EQ(ZLVNETchgnodename(t.env, t.net, 1, &node, names), 0);
+    };
+  };
+  const int kNumber = ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION;
+  const struct {
+    const char *what;
+    Edit edit;
+    int net_status, dimacs_status;
+  } cases[] = {
+      {"NaN supply",
+       [](NetFileTest &t) {
+         const int node = 1;
+         const double v = std::nan("");
+         ASSERT_EQ(ZLVNETchgsupply(t.env, t.net, 1, &node, &v), 0);
+       },
+       kNumber, kNumber},
+      {"infinite cost",
+       [](NetFileTest &t) {
+         const int arc = 0;
+         const double v = HUGE_VAL;
+         ASSERT_EQ(ZLVNETchgobj(t.env, t.net, 1, &arc, &v), 0);
+       },
+       kNumber, kNumber},
+      {"NaN lower bound", bounds(1, 'L', nan), kNumber, kNumber},
+      {"negative upper bound", bounds(2, 'B', -5), 0, kNumber},
+      {"infinite lower bound", bounds(3, 'L', -HUGE_VAL), 0, 0},
+      {"name with a blank", node_name("n 3"), ZLV_ERR_NOT_VALID_IDENTIFIER, 0},
+      {"keyword as a name", node_name("Min"), ZLV_ERR_NOT_VALID_IDENTIFIER, 0},
+      {"name with a sign", node_name("n-3"), ZLV_ERR_NOT_VALID_IDENTIFIER, 0},
+      {"problem name with a sign",
+       [](NetFileTest &t) {
+         ZLVNETfreeprob(t.env, &t.net);
+         t.net = ZLVNETcreateprob(t.env, nullptr, "a-b");
+         t.load_diamond();
+       },
+       0, 0},
+      {"no arcs",
+       [](NetFileTest &t) {
+         ASSERT_EQ(ZLVNETdelarcs(t.env, t.net, 0, t.net->arc_count - 1), 0);
+       },
+       0, ZLV_ERR_NOT_MIN_COST_FLOW},
+  };
+  for (const auto &c : cases) {
+    for (const char *leaf : {"check.net", "check.min"}) {
+      SCOPED_TRACE(std::string(c.what) + " in " + leaf);
+      ZLVNETfreeprob(env, &net);
+      net = ZLVNETcreateprob(env, nullptr, "net");
+      load_diamond();
+      c.edit(*this);
+      const std::string file = path(leaf);
+      std::remove(file.c_str());
+      errors.text.clear();
+      const int expected = leaf[6] == 'n' ? c.net_status : c.dimacs_status;
+      EXPECT_EQ(ZLVNETwriteprob(env, net, file.c_str(), nullptr), expected) << errors.text;
+      if (expected != 0) {
+        EXPECT_NE(errors.text.find("is not written"), std::string::npos) << errors.text;
+        EXPECT_FALSE(std::ifstream(file).good());
+        continue;
+      }
+      ZLVnet back = ZLVNETcreateprob(env, nullptr, "back");
+      EXPECT_EQ(ZLVNETreadcopyprob(env, back, file.c_str()), 0) << errors.text;
+      for (int a = 0; a < net->arc_count; ++a)
+        if (net->arcs[a].lb == -HUGE_VAL) net->arcs[a].lb = -1e20;  // as written
+      // A DIMACS file holds no names (its nodes come back with default ones).
+      if (leaf[6] == 'm') net_clear_names(net);
+      EXPECT_EQ(net_description(back), net_description(net));
+      ZLVNETfreeprob(env, &back);
+    }
+  }
 }
 
 TEST_F(NetFileTest, NetLayout) {

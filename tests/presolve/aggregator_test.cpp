@@ -575,6 +575,35 @@ TEST_F(AggregatorTest, CancelledEntriesLeaveHolesThatNewEntriesTake) {
   EXPECT_EQ(live_rows()[2], (std::vector<std::pair<int, double>>{{1, -0.4}, {2, -4.0}, {4, 1.0}}));
 }
 
+TEST_F(AggregatorTest, RoundingLeftOfACancellationIsNoEntry) {
+  // x0 free: 3 x0 + 1.1e6 x1 + x2 = 1.1e6 goes into x0 + (1.1e6 / 3) x1 +
+  // x3 <= 1.1e6 / 3, rows parallel in x0 and x1 but for the rounding of
+  // 1.1e6 / 3: x1's entry and the right-hand side come out near 6e-11, far
+  // above an absolute cut but 1e-16 of their terms.  Kept, such a residue
+  // later served as a pivot.
+  const double third = 1.1e6 / 3.0;
+  const DenseLp p = {1,
+                     {1, 1, 1, 1},
+                     {{3, 1.1e6, 1, 0}, {1, third, 0, 1}},
+                     {1.1e6, third},
+                     "EL",
+                     {-kInf, 0, 0, 0},
+                     {kInf, 5, 5, 5},
+                     {}};
+  start(p);
+  ASSERT_EQ(aggregator_setup(rec()), 0);
+  ASSERT_EQ(aggregator_substitute(rec(), agg(), 0, 0, 3.0), 0);
+  ASSERT_EQ(rec()->rowcnt[1], 2);
+  EXPECT_EQ(agg()->rows.ind[1][0], 2);
+  EXPECT_EQ(agg()->rows.ind[1][1], 3);
+  EXPECT_EQ(rec()->rhs[1], 0.0);
+  EXPECT_EQ(agg()->cols.ind[1][1], -1);
+  aggregator_free_lists(rec());
+  ASSERT_EQ(aggregator_rebuild_matrix(rec()), 0);
+  aggregator_free(rec(), 0);
+  EXPECT_EQ(live_rows()[1], (std::vector<std::pair<int, double>>{{2, -1.0 / 3.0}, {3, 1.0}}));
+}
+
 TEST_F(AggregatorTest, FillBeyondTheNonzeroSpaceGrowsTheArrays) {
   // x0 free in x0 + x1 + x2 + x3 = 4 and in three rows x0 + x_k <= 10:
   // each of them gains x1, x2, x3.

@@ -87,16 +87,33 @@ TEST_F(QpPresolveTest, ReductionsRunWhateverTheCallersSetting) {
   EXPECT_EQ(reduce, 0);
 }
 
-// A change of the objective sense that would turn a convex diagonal Q
-// concave is refused, and the problem presolves as it was; an indefinite
-// non-diagonal Q is refused by its factor and leaves no record.  A
+// A convex Q turned concave by a change of the objective sense or of a
+// coefficient is refused with the count of its columns of the wrong sign,
+// whether or not they have matrix entries: an empty column of a concave
+// term has its optimum at a bound, and -c/q is its worst point (-4x - x²
+// on [0, 10] would be fixed at -2 clamped to 0).  An indefinite
+// non-diagonal Q is refused by its factor.  None leaves a record.  A
 // semidefinite one is presolved.
 TEST_F(QpPresolveTest, NonConvexQIsRefused) {
   make({1, 1}, {0, 0}, {10, 10}, {{1, 1}}, {1}, {2, 0, 0, 0});
-  EXPECT_EQ(ZLVchgobjsen(env(), lp, -1), ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE);
-  EXPECT_EQ(ZLVgetobjsen(env(), lp), 1);
-  EXPECT_EQ(driver(), 0) << errors.text;
+  ASSERT_EQ(ZLVchgobjsen(env(), lp, -1), 0);
+  EXPECT_EQ(driver(), -ZLV_ERR_Q_BAD_DIAGONAL);
+  EXPECT_NE(errors.text.find("Q has negative or zero value diagonal components\n      on 1 "
+                             "quadratic variables"),
+            std::string::npos)
+      << errors.text;
+  EXPECT_EQ(record(), nullptr);
   ZLVfreeprob(env(), &lp);
+  for (double cost : {4.0, -4.0}) {
+    SCOPED_TRACE(cost);
+    errors.text.clear();
+    make({1, cost}, {0, 0}, {10, 10}, {{1, 0}}, {1}, {2, 0, 0, 2});
+    ASSERT_EQ(ZLVchgqpcoef(env(), lp, 1, 1, -2.0), 0);
+    EXPECT_EQ(driver(), -ZLV_ERR_Q_BAD_DIAGONAL);
+    EXPECT_NE(errors.text.find("on 1 quadratic variables"), std::string::npos) << errors.text;
+    EXPECT_EQ(record(), nullptr);
+    ZLVfreeprob(env(), &lp);
+  }
   make({1, 1}, {0, 0}, {10, 10}, {{1, 1}}, {1}, {1, 2, 2, 1});
   EXPECT_EQ(driver(), ZLV_ERR_Q_NOT_PSD);
   EXPECT_EQ(record(), nullptr);

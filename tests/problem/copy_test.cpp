@@ -122,8 +122,60 @@ TEST_F(CopyTest, SpacesAskedFor) {
   ASSERT_EQ(mod.copy(env(), lp), 0);
   EXPECT_EQ(data().colspace, 3 + 2);
   EXPECT_EQ(data().nzspace, 7 + 2);
-  EXPECT_EQ(data().ncols_rng, 3);
-  EXPECT_EQ(data().rngval, nullptr);
+  EXPECT_EQ(data().ncols_rng, 3 + 2);
+}
+
+// A ranged row given without range values has the range value 0 (the row
+// an equality), also where an earlier copy left range values: the queries,
+// the optimizers and every file then hold the same row.  maximize x over
+// x R 1 (range 0), 0 <= x <= 10 has x = 1 however it travels.  The caller's
+// arrays cannot take range values the caller did not give: such a load is
+// refused.
+TEST_F(CopyTest, ARangedRowWithoutRangeValuesHasRangeZero) {
+  Model earlier;
+  ASSERT_EQ(earlier.copy(env(), lp), 0);  // range value 2.5 on row 1
+  const double obj = 1, rhs = 1, lb = 0, ub = 10, one = 1;
+  const int beg = 0, cnt = 1, ind = 0;
+  ASSERT_EQ(ZLVcopylp(env(), lp, 1, 1, -1, &obj, &rhs, "R", &beg, &cnt, &ind, &one, &lb, &ub,
+                      nullptr),
+            0);
+  for (const char *type : {"", "MPS", "LP", "SAV"}) {
+    SCOPED_TRACE(type);
+    ZLVlp p = lp;
+    if (*type) {
+      const std::string file = test_tmp_dir() + "/ranged_zero." + type;
+      ASSERT_EQ(ZLVwriteprob(env(), lp, file.c_str(), type), 0);
+      p = ZLVcreateprob(env(), nullptr, "back");
+      ASSERT_EQ(ZLVreadcopyprob(env(), p, file.c_str(), type), 0) << errors.text;
+    }
+    // The LP file writes a ranged row as an equality with its range column.
+    const int row = 0;
+    char sense = 0;
+    double range = -1, x = 0;
+    ASSERT_EQ(ZLVgetsense(env(), p, &sense, row, row), 0);
+    if (std::string(type) != "LP") {
+      EXPECT_EQ(sense, 'R');
+      EXPECT_EQ(ZLVgetrngval(env(), p, &range, row, row), 0);
+      EXPECT_EQ(range, 0.0);
+    }
+    EXPECT_EQ(ZLVlpopt(env(), p), 0);
+    EXPECT_EQ(ZLVgetstat(env(), p), ZLV_STAT_OPTIMAL);
+    EXPECT_EQ(ZLVgetx(env(), p, &x, 0, 0), 0);
+    EXPECT_NEAR(x, 1.0, 1e-9);
+    if (p != lp) ZLVfreeprob(env(), &p);
+  }
+
+  double caller_rhs = 1;
+  char caller_sense[] = {'R'};
+  int caller_beg = 0, caller_cnt = 1, caller_ind = 0;
+  double caller_obj = 1, caller_val = 1, caller_lb = 0, caller_ub = 10;
+  errors.text.clear();
+  ZLVlp caller = ZLVloadlp(env(), "caller", 1, 1, -1, &caller_obj, &caller_rhs, caller_sense,
+                           &caller_beg, &caller_cnt, &caller_ind, &caller_val, &caller_lb,
+                           &caller_ub, nullptr, 2, 1, 2);
+  EXPECT_EQ(caller, nullptr);
+  EXPECT_NE(errors.text.find("1216"), std::string::npos) << errors.text;
+  ZLVfreeprob(env(), &caller);
 }
 
 TEST_F(CopyTest, CopyWithoutNamesDropsThem) {
@@ -136,9 +188,11 @@ TEST_F(CopyTest, CopyWithoutNamesDropsThem) {
   EXPECT_EQ(data().colname, nullptr);
   EXPECT_EQ(data().rowname, nullptr);
   EXPECT_EQ(data().colnamespace, 0);
-  EXPECT_EQ(data().rngval, nullptr);
   EXPECT_EQ(data().objsen, -1);
-  EXPECT_EQ(data().ncols_rng, 3);  // no range values, no range column
+  // No range values given: the ranged row keeps its range column, range 0.
+  ASSERT_NE(data().rngval, nullptr);
+  EXPECT_EQ(data().rngval[1], 0.0);
+  EXPECT_EQ(data().ncols_rng, 4);
 }
 
 TEST_F(CopyTest, Refusals) {

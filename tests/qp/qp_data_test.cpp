@@ -278,12 +278,15 @@ TEST_F(QpTest, RefusedSettersKeepTheProblem) {
   EXPECT_EQ(read_dense(env(), lp), (Dense{{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}));
 }
 
-// A Q without off-diagonal entries keeps the sign the objective sense asks
-// of its diagonal, which its copy is refused without (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE),
-// through the changes of a coefficient and of the sense: one that would break it is
-// refused and changes nothing.  A general Q is left to the factorization,
-// as its copy is.
-TEST_F(QpTest, ChangesKeepTheSignOfADiagonalQ) {
+// The changes of a coefficient and of the objective sense take a value of
+// either sign, also where they leave a diagonal Q of the wrong sign for the
+// sense (which its copy is refused for, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE): a caller who
+// turns a QP round one entry at a time passes through such a Q.  The
+// barrier refuses it when it is solved (ZLV_ERR_Q_BAD_DIAGONAL, naming the count of bad
+// columns), a diagonal Q and a general one alike, with presolve on or off,
+// and so does a clone, which keeps Q as it is.  Turned round whole, the QP
+// solves again.
+TEST_F(QpTest, ChangesOfTheSignAreTakenAndRefusedAtTheSolve) {
   const Dense convex = {{2, 0}, {0, 3}}, concave = {{-2, 0}, {0, -3}};
   const Dense general = {{-1, 1}, {1, 2}};
   using Change = std::function<int(QpTest &)>;
@@ -291,51 +294,79 @@ TEST_F(QpTest, ChangesKeepTheSignOfADiagonalQ) {
     return [=](QpTest &t) { return ZLVchgqpcoef(t.env(), t.lp, i, j, v); };
   };
   auto sense = [](int s) { return [=](QpTest &t) { return ZLVchgobjsen(t.env(), t.lp, s); }; };
-  const int kIndefinite = ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE;
   const struct {
     const char *what;
     int objsen;
     Dense q;
     Change call;
-    int expected;
+    Dense after;
+    int bad;  // columns of the wrong sign the solve names; 0: it solves
   } cases[] = {
-      {"negative diagonal value", 1, convex, coef(1, 1, -1.0), kIndefinite},
-      {"positive value, maximizing", -1, concave, coef(0, 0, 1.0), kIndefinite},
-      {"maximize a convex Q", 1, convex, sense(-1), kIndefinite},
-      {"minimize a concave Q", -1, concave, sense(1), kIndefinite},
-      {"the last pair removed from a negative diagonal", 1, general, coef(0, 1, 0.0), kIndefinite},
-      {"zero diagonal value", 1, convex, coef(1, 1, 0.0), 0},
-      {"new positive diagonal value", 1, convex, coef(0, 0, 5.0), 0},
-      {"negative value of a general Q", 1, general, coef(1, 1, -1.0), 0},
-      {"maximize a general Q", 1, general, sense(-1), 0},
-      {"maximize a zero Q", 1, Dense{{0, 0}, {0, 0}}, sense(-1), 0},
+      {"negative diagonal value", 1, convex, coef(1, 1, -1.0), {{2, 0}, {0, -1}}, 1},
+      {"positive value, maximizing", -1, concave, coef(0, 0, 1.0), {{1, 0}, {0, -3}}, 1},
+      {"maximize a convex Q", 1, convex, sense(-1), convex, 2},
+      {"minimize a concave Q", -1, concave, sense(1), concave, 2},
+      {"the last pair removed from a negative diagonal", 1, general, coef(0, 1, 0.0),
+       {{-1, 0}, {0, 2}}, 1},
+      {"negative value of a general Q", 1, {{1, 1}, {1, 2}}, coef(1, 1, -1.0),
+       {{1, 1}, {1, -1}}, 1},
+      {"maximize a general Q", 1, {{2, 1}, {1, 2}}, sense(-1), {{2, 1}, {1, 2}}, 2},
+      {"zero diagonal value", 1, convex, coef(1, 1, 0.0), {{2, 0}, {0, 0}}, 0},
+      {"maximize a zero Q", 1, Dense{{0, 0}, {0, 0}}, sense(-1), Dense{{0, 0}, {0, 0}}, 0},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.what);
-    make_owned(2, c.objsen);
-    ASSERT_EQ(copy(2, entries_of(c.q)), 0);
-    EXPECT_EQ(c.call(*this), c.expected);
-    if (c.expected != 0) {
-      EXPECT_EQ(read_dense(env(), lp), c.q);
-      EXPECT_EQ(ZLVgetobjsen(env(), lp), c.objsen);
+  for (int presolve : {1, 0}) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (presolve ? "" : ", presolve off"));
+      make_owned(2, c.objsen);
+      ASSERT_EQ(copy(2, entries_of(c.q)), 0);
+      EXPECT_EQ(c.call(*this), 0);
+      EXPECT_EQ(read_dense(env(), lp), c.after);
+      int st = 0;
+      ZLVlp twin = ZLVcloneprob(env(), lp, &st);
+      EXPECT_EQ(st, 0);
+      for (ZLVlp p : {lp, twin}) {
+        if (!p) continue;
+        errors.text.clear();
+        const int expected = c.bad ? ZLV_ERR_Q_BAD_DIAGONAL : 0;
+        EXPECT_EQ(ZLVbaropt(env(), p), expected);
+        EXPECT_EQ(ZLVhybbaropt(env(), p, -1), expected);
+        if (c.bad) {
+          const std::string text = "Q has negative or zero value diagonal components\n      on " +
+                                   std::to_string(c.bad) + " quadratic variables";
+          EXPECT_NE(errors.text.find(text), std::string::npos) << errors.text;
+          EXPECT_NE(ZLVgetstat(env(), p), ZLV_STAT_OPTIMAL);
+        } else {
+          EXPECT_EQ(ZLVgetstat(env(), p), ZLV_STAT_OPTIMAL);
+        }
+      }
+      ZLVfreeprob(env(), &twin);
+      ZLVfreeprob(env(), &lp);
     }
-    ZLVfreeprob(env(), &lp);
   }
 
-  // A separable Q in the caller's array, which stays as it was.
+  // Turned round one step at a time, through a concave minimization, to the
+  // maximization of -x'Qx/2: refused halfway, solved at the end.
+  make_owned(2);
+  ASSERT_EQ(copy(2, entries_of(convex)), 0);
+  ASSERT_EQ(ZLVchgobjsen(env(), lp, -1), 0);
+  EXPECT_EQ(ZLVbaropt(env(), lp), ZLV_ERR_Q_BAD_DIAGONAL);
+  ASSERT_EQ(ZLVchgqpcoef(env(), lp, 0, 0, -2.0), 0);
+  EXPECT_EQ(ZLVbaropt(env(), lp), ZLV_ERR_Q_BAD_DIAGONAL);
+  ASSERT_EQ(ZLVchgqpcoef(env(), lp, 1, 1, -3.0), 0);
+  EXPECT_EQ(ZLVbaropt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  ZLVfreeprob(env(), &lp);
+
+  // A separable Q in the caller's array takes the change in that array.
   make_caller(2, 2);
   double mine[] = {1, 2};
   ASSERT_EQ(ZLVloadqpsep(env(), lp, mine), 0);
-  EXPECT_EQ(ZLVchgqpcoef(env(), lp, 1, 1, -2.0), kIndefinite);
-  EXPECT_EQ(ZLVchgobjsen(env(), lp, -1), kIndefinite);
-  EXPECT_EQ(mine[1], 2.0);
-  EXPECT_EQ(ZLVgetobjsen(env(), lp), 1);
-  // Through zero the other way round: the diagonal, then the sense.
-  ASSERT_EQ(ZLVchgqpcoef(env(), lp, 0, 0, 0.0), 0);
-  ASSERT_EQ(ZLVchgqpcoef(env(), lp, 1, 1, 0.0), 0);
-  ASSERT_EQ(ZLVchgobjsen(env(), lp, -1), 0);
-  ASSERT_EQ(ZLVchgqpcoef(env(), lp, 1, 1, -2.0), 0);
+  EXPECT_EQ(ZLVchgqpcoef(env(), lp, 1, 1, -2.0), 0);
   EXPECT_EQ(mine[1], -2.0);
+  EXPECT_EQ(ZLVchgobjsen(env(), lp, -1), 0);
+  EXPECT_EQ(ZLVgetobjsen(env(), lp), -1);
+  EXPECT_EQ(ZLVbaropt(env(), lp), ZLV_ERR_Q_BAD_DIAGONAL);
 }
 
 // Columns whose entries lie in reverse order: the first column ends beyond

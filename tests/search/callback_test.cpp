@@ -418,6 +418,56 @@ TEST_F(CallbackTest, HeuristicCallbackTamperingIsUndone) {
   EXPECT_EQ(mip_value(), 15.0);
 }
 
+// min -x0 - 4.5 x1 + 0.5 x3 - x4 subject to 3 x2 >= 5.5,
+// 3 x0 - 2 x2 - 2 x4 <= -3, 4 x0 - 3 x1 + 2 x2 - 2 x3 = -11.384, x3 >= 0
+// continuous, the others integer: optimum -28.654 at (1, 6, 2, 0.692, 1).
+// The root LP is fractional, and the root cut loop makes it integral.
+DenseLp cut_to_integral_root() {
+  return dense_model_sensed(1, {-1, -4.5, 0, 0.5, -1}, {0, 1.5, 1, 0, 0},
+                            {1, 6.2, 4, ZLV_INFBOUND, 1},
+                            {{0, 0, 3, 0, 0}, {3, 0, -2, 0, -2}, {4, -3, 2, -2, 0}}, "GLE",
+                            {5.5, -3, -11.384});
+}
+
+// A rejected integral root does not end the search in error: it is closed
+// like an infeasible node, or stays open for the tree to process, and the
+// search ends with another incumbent (no better than the optimum) or
+// without one; a callback that rejects every solution leaves none.  On one
+// thread and on several, with presolve and without, with the pseudo-cost
+// rule that initialises its costs on the root LP and without heuristics.
+using ThreadedSearchCallbackTest = CallbackTest;
+TEST_F(ThreadedSearchCallbackTest, RejectedIntegralRootLetsTheSearchGoOn) {
+  for (const int threads : {1, 2, 4}) {
+    for (const int presolve : {0, 1}) {
+      for (const int reject : {1, 2, -1}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, presolve " << presolve
+                                        << ", rejecting " << reject);
+        ASSERT_EQ(ZLVsetdefaults(env()), 0);
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, test_threads(threads)), 0);
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_HEURISTIC_FREQ, -1), 0);
+        load(cut_to_integral_root(), "IIICI");
+        Rejecter rejecter;
+        rejecter.reject = reject;
+        ASSERT_EQ(ZLVsetincumbentcallbackfunc(env(), reject_first, &rejecter), 0);
+        ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+        EXPECT_GT(rejecter.calls.load(), 0);
+        const int status = ZLVgetstat(env(), lp);
+        if (reject < 0) {
+          EXPECT_EQ(status, ZLV_STAT_INTEGER_INFEASIBLE);
+          continue;
+        }
+        ASSERT_TRUE(status == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ||
+                    status == ZLV_STAT_INTEGER_INFEASIBLE)
+            << status;
+        if (status == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION) {
+          EXPECT_GE(mip_value(), -28.654 - 1e-6);
+        }
+      }
+    }
+  }
+}
+
 // The node callback: the node it picks is the one processed next; an index
 // equal to the number of selectable nodes is out of range.
 TEST_F(CallbackTest, NodeCallbackChooses) {

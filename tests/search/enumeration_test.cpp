@@ -441,7 +441,22 @@ void load_sets(ZLVenv env, ZLVlp lp, const RandomMip &m) {
             0);
 }
 
+// What a search is asked besides the model: a caller's cutoff placed
+// relative to enumeration's optimum, or an incumbent callback that rejects
+// the first solutions offered (all of them for a count of -1).
+struct Demand {
+  enum Kind { kNone, kCutoff, kReject } kind = kNone;
+  // kCutoff: how far the cutoff lies past the optimum, toward better
+  // objectives, relative to 1 + |optimum| (0: at the optimum; negative: a
+  // cutoff the optimum meets with room).
+  double past = 0;
+  int reject = 0;  // kReject
+};
+
 struct EnumerationTest : MipFixture {
+  Demand demand;           // asked of every model's search
+  Rejecter rejections;     // the incumbent callback's count for the model searched
+  int demand_solutions = 0;  // searches under a demand that kept a solution
   int lazy_models = 0;  // models searched with a row given as lazy
   int user_cut_models = 0;  // models searched with user cuts
   int cut_models = 0;   // models whose search kept a cut
@@ -1267,6 +1282,60 @@ INSTANTIATE_TEST_SUITE_P(Threads, ThreadedEnumeration,
                          testing::Values(std::make_pair(2, false), std::make_pair(4, false),
                                          std::make_pair(0, false), std::make_pair(2, true)));
 
+// The defaults with a caller's cutoff and with an incumbent callback that
+// rejects, on one thread and on four, with presolve and without: the
+// statuses follow from enumeration (judge_demand).
+class DemandEnumeration : public EnumerationTest,
+                          public testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    EnumerationTest::SetUp();
+    ASSERT_EQ(ZLVsetdefaults(env()), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, test_threads(GetParam().first)), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, GetParam().second), 0);
+  }
+};
+
+// A cutoff past the optimum by a hair and by a half, at it, and short of
+// it by a half.
+TEST_P(DemandEnumeration, CallerCutoffAgreesWithEnumeration) {
+  for (const double past : {1e-6, 0.5, 0.0, -0.5}) {
+    SCOPED_TRACE(testing::Message() << "cutoff past the optimum by " << past);
+    demand = {Demand::kCutoff, past, 0};
+    demand_solutions = 0;
+    check_models(*this);
+    if (past <= 0) {
+      EXPECT_GT(demand_solutions, models_to_run() / 2);
+    }
+  }
+}
+
+// The first solution rejected, the first three, all of them; with the
+// heuristics and without (then the root LP, or the cut loop's, is often the
+// first solution offered).
+TEST_P(DemandEnumeration, RejectedIncumbentsAgreeWithEnumeration) {
+  for (const int reject : {1, 3, -1}) {
+    SCOPED_TRACE(testing::Message() << "rejecting " << reject);
+    demand = {Demand::kReject, 0, reject};
+    demand_solutions = 0;
+    check_models(*this);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_HEURISTIC_FREQ, -1), 0);
+    check_models(*this);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_HEURISTIC_FREQ, 0), 0);
+    // Models seldom offer more than a few solutions.
+    if (reject == 1) {
+      EXPECT_GT(demand_solutions, models_to_run() / 4);
+    } else if (reject > 1) {
+      EXPECT_GT(demand_solutions, 0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Single, DemandEnumeration,
+                         testing::Values(std::make_pair(1, 0), std::make_pair(1, 1)));
+INSTANTIATE_TEST_SUITE_P(Threads, DemandEnumeration,
+                         testing::Values(std::make_pair(4, 0), std::make_pair(4, 1)));
+
 // Loads m with its last row moved to the lazy constraints where it can be.
 // m without its last row when that row can be lazy; whether it can.
 bool without_lazy_row(const RandomMip &m, RandomMip *rest) {
@@ -1403,6 +1472,79 @@ void dump_model(const RandomMip &m) {
               literal(m.lp.rhs).c_str(), literal(m.lp.rngval).c_str(), sets.c_str());
 }
 
+// Sets the demand for the search of m: the cutoff parameter of m's sense
+// (none for an unbounded model) or the rejecting incumbent callback.
+// The caller's cutoff of a kCutoff demand in minimization form (the
+// objective times the sense must not exceed it), or none (1e75).
+double demand_cutoff(const EnumerationTest &fx, const RandomMip &m, const Truth &t) {
+  if (fx.demand.kind != Demand::kCutoff || t.verdict == Verdict::kUnbounded) return 1e75;
+  // Without an optimum any cutoff leaves the model infeasible.
+  const double best = t.verdict == Verdict::kOptimal ? t.best : 0.0;
+  return m.lp.objsen * best - fx.demand.past * (1 + std::fabs(best));
+}
+
+// The feasible points the search must keep: under a caller's cutoff only
+// those it does not exclude (cuts and fixings may drop the others).
+Truth kept_points(const EnumerationTest &fx, const RandomMip &m, const Truth &t) {
+  const double cutoff = demand_cutoff(fx, m, t);
+  Truth kept = t;
+  kept.feasible.clear();
+  for (const std::vector<double> &x : t.feasible) {
+    double z = 0;
+    for (int j = 0; j < m.lp.n(); ++j) z += m.lp.obj[j] * x[j];
+    if (m.lp.objsen * z <= cutoff + 1e-9 * (1 + std::fabs(cutoff))) kept.feasible.push_back(x);
+  }
+  return kept;
+}
+
+void ask_demand(EnumerationTest &fx, const RandomMip &m, const Truth &t) {
+  ZLVenv env = fx.env();
+  if (fx.demand.kind == Demand::kReject) {
+    fx.rejections.calls = 0;
+    fx.rejections.reject = fx.demand.reject;
+    ASSERT_EQ(ZLVsetincumbentcallbackfunc(env, reject_first, &fx.rejections), 0);
+  }
+  if (fx.demand.kind != Demand::kCutoff) return;
+  ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_LOWER_CUTOFF, -1e75), 0);
+  ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_UPPER_CUTOFF, 1e75), 0);
+  if (t.verdict == Verdict::kUnbounded) return;
+  const double cutoff = demand_cutoff(fx, m, t);
+  if (m.lp.objsen < 0) {
+    ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_LOWER_CUTOFF, -cutoff), 0);
+  } else {
+    ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_UPPER_CUTOFF, cutoff), 0);
+  }
+}
+
+// The status a search under the demand must end with, from enumeration: a
+// cutoff past the optimum, or a callback that rejects every solution,
+// leaves none (integer infeasible); a cutoff the optimum meets keeps it;
+// a callback that rejects the first solutions leaves one no better than the
+// optimum, feasible for the model, or none.
+void judge_demand(EnumerationTest &fx, const RandomMip &m, const Truth &t, int status) {
+  const Demand &d = fx.demand;
+  const bool optimal = t.verdict == Verdict::kOptimal;
+  const bool none = !optimal || (d.kind == Demand::kCutoff && d.past > 0) ||
+                    (d.kind == Demand::kReject && d.reject < 0);
+  if (none) {
+    ASSERT_EQ(status, ZLV_STAT_INTEGER_INFEASIBLE);
+    return;
+  }
+  if (d.kind == Demand::kReject && status == ZLV_STAT_INTEGER_INFEASIBLE) return;
+  ASSERT_EQ(status, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  ++fx.demand_solutions;
+  const double z = mip_objective(fx.lp), tol = 1e-6 * (1 + std::fabs(t.best));
+  if (d.kind == Demand::kCutoff) {
+    ASSERT_NEAR(z, t.best, tol);
+  } else {
+    ASSERT_GE((z - t.best) * m.lp.objsen, -tol);
+    std::vector<double> x(static_cast<size_t>(m.lp.n()));
+    ASSERT_EQ(ZLVgetmipx(fx.env(), fx.lp, x.data(), 0, m.lp.n() - 1), 0);
+    ASSERT_TRUE(model_feasible(m, x.data())) << testing::PrintToString(x);
+  }
+  expect_admissible(fx.env(), fx.lp, m);
+}
+
 void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cost_binaries,
                   Extra extra) {
   const bool lazy = extra == Extra::kLazyRow;
@@ -1422,7 +1564,11 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     if (only >= 0 && k != only) continue;
     if (only >= 0) dump_model(m);
     const Truth t = truth.run(m);
-    g_probe_truth = &t;
+    // The probing checks read the model's columns (no presolve); a caller's
+    // cutoff lets the preprocessing drop the points beyond it.
+    int presolve = 1;
+    ASSERT_EQ(ZLVgetintparam(env, ZLV_PARAM_PRESOLVE, &presolve), 0);
+    g_probe_truth = presolve == 0 && fx.demand.kind != Demand::kCutoff ? &t : nullptr;
     ++seen[static_cast<int>(t.verdict)];
     with_sets += !m.sets.empty();
     with_semi += m.ctype.find_first_of("SN") != std::string::npos;
@@ -1445,12 +1591,11 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
         return rounded_row_cuts(m, searched, x, budget, added);
       };
     load_sets(env, fx.lp, m);
+    ask_demand(fx, m, t);
     const int r = ZLVmipopt(env, fx.lp);
     g_test_separator = nullptr;
     g_probe_truth = nullptr;
-    int presolve = 1;
-    ASSERT_EQ(ZLVgetintparam(env, ZLV_PARAM_PRESOLVE, &presolve), 0);
-    if (presolve == 0) check_cuts(truth, m, t, fx.lp);
+    if (presolve == 0) check_cuts(truth, m, kept_points(fx, m, t), fx.lp);
     const SearchState *state = search_lp->mip->search;
     if (used_cuts(state)) ++with_cuts;
     count_families(fx, state);
@@ -1480,6 +1625,11 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
     if (presolve != 0 && (r == ZLV_ERR_PRESOLVE_INF_OR_UNBD || r == ZLV_ERR_PRESOLVE_INFEASIBLE)) {
       ASSERT_NE(t.verdict, Verdict::kOptimal);
       ASSERT_EQ(status, 0);
+      continue;
+    }
+    if (fx.demand.kind != Demand::kNone && t.verdict != Verdict::kUnbounded) {
+      ASSERT_EQ(r, 0);
+      judge_demand(fx, m, t, status);
       continue;
     }
     switch (t.verdict) {

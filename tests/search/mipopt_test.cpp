@@ -3,6 +3,7 @@
 // out, and the statuses of the root LP.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,134 @@ TEST_F(MipoptTest, RootClosedByTheCutLoopIsIntegerInfeasible) {
     EXPECT_EQ(ZLVmipopt(env(), lp), 0);
     EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_INFEASIBLE);
   }
+}
+
+// max x0 + 2 x1 subject to x0 + x1 <= 3.5 over integers in [0, 3]: the
+// optimum 6 at (0, 3), the LP bound 6.5; negated, the optimum 0 at the
+// integral root.
+DenseLp two_integers(double sign) {
+  return dense_model_sensed(-1, {sign, 2 * sign}, {0, 0}, {3, 3}, {{1, 1}}, "L", {3.5});
+}
+
+// A heuristic callback that offers (0, 3) with its objective (the handle),
+// checked.
+int offer_optimum(ZLVenv, void *, int, void *handle, double *objval, double *x, int *check,
+                  int *action) {
+  *objval = *static_cast<double *>(handle);
+  x[0] = 0;
+  x[1] = 3;
+  *check = 1;
+  *action = 2;
+  return 0;
+}
+
+// A caller's cutoff that every solution misses leaves the search without
+// one, whichever road the solution comes by: presolve settling the model,
+// an integral root, a MIP start, the heuristics, a heuristic callback, the
+// threads, or a second call after the cutoff was set.  A cutoff that the
+// optimum meets keeps it.  The cutoff of a maximization is its lower
+// cutoff; the minimization of the negated objective takes the upper one.
+TEST_F(MipoptTest, CallerCutoffThatEverySolutionMissesLeavesNone) {
+  enum Road { kTree, kPresolve, kDefaults, kThreads, kStart, kCallback, kSecondCall, kTreeFile };
+  const struct {
+    Road road;
+    const char *what;
+  } roads[] = {{kTree, "search"},          {kPresolve, "presolve"},
+               {kDefaults, "defaults"},     {kThreads, "four threads"},
+               {kStart, "MIP start"},       {kCallback, "heuristic callback"},
+               {kSecondCall, "second call"}, {kTreeFile, "tree file"}};
+  const struct {
+    int objsen;     // the sense searched
+    double sign;    // of the model's objective
+    double cutoff;  // in the sense searched
+    bool kept;      // whether the optimum meets it
+  } cases[] = {{-1, 1, 7, false},    {-1, 1, 6.2, false}, {1, 1, -7, false}, {1, 1, -6.2, false},
+               {-1, -1, 0.5, false}, {-1, 1, 6, true},    {1, 1, -5, true}};
+  for (const auto &r : roads)
+    for (const auto &c : cases) {
+      SCOPED_TRACE(testing::Message() << r.what << ", sense " << c.objsen << ", objective sign "
+                                      << c.sign << ", cutoff " << c.cutoff);
+      ASSERT_EQ(ZLVsetdefaults(env()), 0);
+      if (r.road == kTree || r.road == kStart || r.road == kCallback || r.road == kTreeFile)
+        early_road(env());
+      if (r.road != kThreads && r.road != kTree && r.road != kStart && r.road != kCallback) {
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, 1), 0);
+      } else if (r.road == kThreads) {
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, test_threads(4)), 0);
+      }
+      DenseLp p = two_integers(c.sign);
+      if (c.objsen == 1) {
+        p.objsen = 1;
+        for (double &v : p.obj) v = -v;
+      }
+      load(p, "II");
+      double offered = -6.0 * c.sign * c.objsen;
+      if (r.road == kStart) {
+        const int ind[] = {0, 1};
+        const double val[] = {0, c.sign > 0 ? 3.0 : 0.0};
+        ASSERT_EQ(ZLVcopymipstart(env(), lp, 2, ind, val), 0);
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, 1), 0);
+      }
+      if (r.road == kCallback) {
+        ASSERT_EQ(ZLVsetheuristiccallbackfunc(env(), offer_optimum, &offered), 0);
+      }
+      const int which = c.objsen < 0 ? ZLV_PARAM_LOWER_CUTOFF : ZLV_PARAM_UPPER_CUTOFF;
+      if (r.road == kSecondCall) {
+        ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+        ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+      }
+      if (r.road == kTreeFile) {
+        // A search stopped after its first nodes, resumed from its tree file.
+        const std::string file = testing::TempDir() + "caller_cutoff.tre";
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2), 0);
+        ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+        ASSERT_EQ(ZLVtreewrite(env(), lp, file.c_str()), 0);
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_NODE_LIMIT, 2100000000), 0);
+        load(p, "II");
+        ASSERT_EQ(ZLVreadcopytree(env(), lp, file.c_str()), 0);
+        std::remove(file.c_str());
+      }
+      ASSERT_EQ(ZLVsetdblparam(env(), which, c.cutoff), 0);
+      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      ASSERT_EQ(ZLVsetheuristiccallbackfunc(env(), nullptr, nullptr), 0);
+      const double optimum = c.sign < 0 ? 0 : -6.0 * c.objsen;
+      double z = NAN;
+      if (c.kept) {
+        EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+        EXPECT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+        EXPECT_DOUBLE_EQ(z, optimum);
+        continue;
+      }
+      EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_INFEASIBLE);
+      EXPECT_EQ(ZLVgetmipobjval(env(), lp, &z), ZLV_ERR_NO_INT_SOLUTION);
+    }
+  // A model that presolve settles alone (the row binds nothing; the optimum
+  // 9 at (3, 3)), in one call and in a second one after the cutoff is set.
+  DenseLp loose = two_integers(1);
+  loose.rhs = {10};
+  for (const bool second : {false, true})
+    for (const double cutoff : {9.5, 9.0}) {
+      SCOPED_TRACE(testing::Message() << "settled by presolve, cutoff " << cutoff
+                                      << (second ? ", second call" : ""));
+      ASSERT_EQ(ZLVsetdefaults(env()), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, 1), 0);
+      load(loose, "II");
+      if (second) {
+        ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      }
+      ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_LOWER_CUTOFF, cutoff), 0);
+      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      EXPECT_EQ(ZLVgetnodecnt(env(), lp), 0);  // no search ran
+      double z = NAN;
+      if (cutoff > 9) {
+        EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_INFEASIBLE);
+        EXPECT_EQ(ZLVgetmipobjval(env(), lp, &z), ZLV_ERR_NO_INT_SOLUTION);
+      } else {
+        EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+        EXPECT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+        EXPECT_DOUBLE_EQ(z, 9);
+      }
+    }
 }
 
 }  // namespace

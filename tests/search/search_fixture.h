@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,6 +37,21 @@ struct MipFixture : ProblemFixture {
     ASSERT_EQ(ZLVcopyctype(env(), lp, ctype), 0);
   }
 };
+
+// An incumbent callback (reject_first, with the record as its handle) that
+// rejects the first `reject` solutions offered, all of them for -1, on any
+// thread.
+struct Rejecter {
+  std::atomic<int> calls{0};
+  int reject = 0;
+};
+
+inline int reject_first(ZLVenv, void *, int, void *handle, double, double *, int *accept, int *) {
+  auto *r = static_cast<Rejecter *>(handle);
+  const int k = r->calls.fetch_add(1);
+  if (r->reject < 0 || k < r->reject) *accept = 0;
+  return 0;
+}
 
 // max 5 x0 + 4 x1 + 3 x2 + 7 x3 + 6 x4 subject to 3 x0 + 4 x1 + 2 x2 + 5 x3 +
 // 4 x4 <= 10, each column in [0, ub]: optimum 15 over binaries.

@@ -11,16 +11,17 @@
 // model is degenerate now and then).  The sides are then set from the row
 // activities a x* and the costs from c = Aᵀy* + z* - Q x* (minimization
 // form), so x* is optimal and c x* + ½ x*ᵀQ x* is the optimum, exact for
-// integer data and within rounding otherwise.  Q = Fᵀ F + D is positive
-// semidefinite, with some columns that Q does not touch.
+// integer data and within rounding otherwise (see "Exact labels").
+// Q = Fᵀ F + D is positive semidefinite, with some columns that Q does not
+// touch.
 //
 // Three classes of coefficients:
 //  - integer: A, F, D, the pair and every distance are small integers, so
 //    the data and the optimum are exact;
 //  - scaled: an integer model with its rows multiplied by factors r_i and its
 //    columns by factors s_j, each drawn log-uniformly from 1e-4..1e4
-//    (x* / s, y* / r, z* s, distances along), sides and costs then set from
-//    the scaled data;
+//    (x* / s, y* / r, z* s, F s, D s², distances along), sides and costs then
+//    set from the scaled data;
 //  - wide: every nonzero of A drawn on its own, log-uniformly from 1e-6..1e6
 //    with a random sign (F from 1e-3..1e3), the pair of moderate size.
 //
@@ -31,21 +32,50 @@
 //    right-hand side; only right-hand sides and added bounds change, so the
 //    dual stays feasible and the model is infeasible, not unbounded;
 //  - unbounded: a primal ray d on one column, or on two columns that share a
-//    row with d in that row's null space (a_ij d_j + a_ik d_k = 0), on columns
-//    Q does not touch; the bounds in d's way are removed, every other row d
-//    moves becomes an inequality that x* still meets, and the costs are moved
-//    so that c d < 0.
+//    row with d in that row's null space (a_ij d_j + a_ik d_k = 0, exactly),
+//    on columns Q does not touch; the bounds in d's way are removed, every
+//    other row d moves becomes an inequality that x* still meets, and the
+//    costs are moved so that c d < 0.
 // Their margin is a fixed share of the magnitudes involved, so neither is a
 // question of tolerances.
 //
-// The columns with a zero reduced cost and an open side have full column
-// rank together with the rows that bind (and Q): the optimal face is
-// bounded.  Active inequality sides are rounded outwards, so x* meets every
-// row but the equalities exactly.
+// Exact labels.  Every verdict holds in exact arithmetic on the doubles the
+// library is given, and the optimum to rounding:
+//  - x* meets every bound and inequality row exactly: an active side is x*'s
+//    activity rounded outwards past the error of its sum, another side lies
+//    a distance away.  An equality's right-hand side is the activity rounded
+//    to nearest, which x* misses by rounding; where more rows and bounds meet
+//    at x* than it has free coordinates, that leaves no feasible point at
+//    all.  Outside the integer class each equality row has an absorbing
+//    column (absorb_equalities): strictly inside two finite bounds, with a
+//    coefficient of the size of the row's largest, in no other row that
+//    binds at x*.  The point x* + Σ_i δ_i e_k(i), δ_i = (rhs_i - a_i x*) /
+//    a_ik(i), meets every equality exactly and every other binding row as x*
+//    does, and moves its columns and the rows with room by far less than
+//    their room (absorbs checks that, with the error of the sums).
+//  - The costs are c' = Aᵀy* + z* - Q x* rounded.  A column with a side
+//    absent and z* = 0 (open_column) needs its exact reduced cost 0 (free)
+//    or of one sign; outside the integer class each has an absorbing row
+//    (absorb_costs): one whose dual may move either way (dual_free_row),
+//    with a coefficient of the size of the column's largest, and without
+//    another open column.  Moving that row's dual makes the open column's
+//    reduced cost exactly 0 and changes the others by rounding, which a
+//    column inside two finite bounds takes whatever its sign and the
+//    others carry with a margin (absorbs_costs).  So a dual feasible pair
+//    within rounding of (y*, z*) exists exactly: the model is bounded (an
+//    LP's dual, or Wolfe's dual at x* for a QP), and its optimum lies
+//    between that pair's value and the objective at the point above, both
+//    within rounding of c x* + ½ x*ᵀQ x*.
+//  - Q is semidefinite exactly as rounded (form_q), with exact zeros in the
+//    rows and columns of the columns it does not touch, where the rays lie.
+// The optimal face of the pair is bounded besides: the open columns have
+// full column rank, exactly, in the rows that keep their activity along it
+// and Q's factor (bounded_face).
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <ostream>
@@ -70,6 +100,8 @@ constexpr int kMaxCols = 60;
 // A row or pair of columns whose terms cancel to this share of their size
 // has no sign we can trust: the unbounded variant avoids it.
 constexpr double kCancellation = 1e-9;
+// The wide class's entries lie between 10^kSmallestWide and 10^-kSmallestWide.
+constexpr double kSmallestWide = -6.0;
 
 enum class Coefficients { kInteger, kScaled, kWide };
 enum class Verdict { kOptimal, kInfeasible, kUnbounded };
@@ -100,6 +132,7 @@ struct Model {
   Vec c, lb, ub;
   Mat q;  // n by n, or empty for an LP
   Vec xstar, ystar, zstar;
+  Vec ray;  // of an unbounded model: x* + t ray is feasible for t >= 0, c ray < 0
   Vec col_unit, row_unit;
   double optimum = 0.0;
   int m() const { return static_cast<int>(a.size()); }
@@ -135,7 +168,9 @@ struct Draw {
   // A dual on an active side: zero now and then (degenerate).
   double side_dual() { return coin(0.15) ? 0.0 : size(); }
   double point() { return integral ? pick(13) - 6.0 : uniform(-10.0, 10.0); }
-  double coefficient() { return integral ? sign() * (1 + pick(6)) : sign() * log_uniform(-6.0, 6.0); }
+  double coefficient() {
+    return integral ? sign() * (1 + pick(6)) : sign() * log_uniform(kSmallestWide, -kSmallestWide);
+  }
   double q_factor() { return integral ? pick(5) - 2.0 : sign() * log_uniform(-3.0, 3.0); }
 };
 
@@ -147,11 +182,16 @@ struct Room {
 
 // The pair and the structure around it, before sides and costs are set.
 struct Pair {
-  Mat a, q;
+  Mat a;
+  Mat f;     // a QP's Q is Fᵀ F + diag (form_q)
+  Vec diag;
+  Mat q;
   std::string sense;
   Vec x, y, z;
   std::vector<Room> row_room, col_room;
   std::vector<bool> range_negative;  // 'R' rows with room on both sides given as [rhs + rng, rhs]
+  std::vector<int> absorber;         // an equality row's absorbing column, else -1
+  std::vector<int> dual_row;         // an open column's absorbing row, else -1
   Vec col_unit, row_unit;
 };
 
@@ -184,10 +224,30 @@ inline void draw_rows(Draw &d, int m, Pair *p) {
   }
 }
 
+// Whether row i binds at x*: an equality, or an inequality on one of its
+// sides.
+inline bool active_row(const Pair &p, int i) {
+  return p.row_room[i].lo == 0.0 || p.row_room[i].hi == 0.0;
+}
+
+// Whether row i keeps its activity along the optimal face, and its dual may
+// move either way near y*: an equality or a ranged row (both sides finite),
+// or a row whose dual is not 0.
+inline bool dual_free_row(const Pair &p, int i) {
+  return p.sense[i] == 'E' || p.sense[i] == 'R' || p.y[i] != 0.0;
+}
+
 // Whether the optimal face may run out along column j: its reduced cost is
 // zero and one of its sides is absent.
 inline bool open_column(const Pair &p, int j) {
   return p.z[j] == 0.0 && (p.col_room[j].lo >= kInf || p.col_room[j].hi >= kInf);
+}
+
+// Whether column j has no quadratic term (every column of an LP).
+inline bool linear_column(const Pair &p, int j) {
+  for (const Vec &row : p.f)
+    if (row[j] != 0.0) return false;
+  return p.diag.empty() || p.diag[j] == 0.0;
 }
 
 // Draws each column's place (inside, on a bound, fixed) and reduced cost;
@@ -223,24 +283,60 @@ inline void draw_columns(Draw &d, int n, int open, Pair *p) {
   }
 }
 
-// Rank of the rows of m (Gaussian elimination with partial pivoting; a pivot
-// below 1e-9 of its column's largest entry counts as zero).
-inline int dense_rank(Mat m) {
+// ---- Exact rank ------------------------------------------------------------
+
+// The rank test works modulo this prime (2^31 - 1: the product of two
+// residues fits in 64 bits).
+constexpr uint64_t kPrime = 2147483647u;
+
+inline uint64_t mul_mod(uint64_t a, uint64_t b) { return a * b % kPrime; }
+
+inline uint64_t pow_mod(uint64_t base, uint64_t e) {
+  uint64_t r = 1;
+  for (base %= kPrime; e > 0; e >>= 1, base = mul_mod(base, base))
+    if (e & 1) r = mul_mod(r, base);
+  return r;
+}
+
+// A lower bound on the rank of the rows of m over the rationals, taking each
+// double as the rational it is: every double is an integer times a power of
+// two, so m times one power of two is an integer matrix of the same rank, and
+// its rank modulo kPrime is at most that (a minor that is not 0 modulo the
+// prime is not 0).  Equal to the rank but for a rare shortfall, which only
+// costs a redraw.
+inline int rank_lower_bound(const Mat &m) {
   if (m.empty()) return 0;
-  const size_t cols = m[0].size();
-  Vec scale(cols, 0.0);
+  const size_t rows = m.size(), cols = m[0].size();
+  int low = std::numeric_limits<int>::max();
   for (const Vec &row : m)
-    for (size_t j = 0; j < cols; ++j) scale[j] = std::max(scale[j], std::fabs(row[j]));
+    for (double v : row) {
+      if (v == 0.0) continue;
+      int e = 0;
+      static_cast<void>(std::frexp(v, &e));
+      low = std::min(low, e);
+    }
+  std::vector<std::vector<uint64_t>> r(rows, std::vector<uint64_t>(cols, 0));
+  for (size_t i = 0; i < rows; ++i)
+    for (size_t j = 0; j < cols; ++j) {
+      const double v = m[i][j];
+      if (v == 0.0) continue;
+      int e = 0;
+      // |v| = digits 2^(e - 53), digits an integer below 2^53.
+      const auto digits = static_cast<uint64_t>(std::ldexp(std::frexp(std::fabs(v), &e), 53));
+      const uint64_t x = mul_mod(digits % kPrime, pow_mod(2, static_cast<uint64_t>(e - low)));
+      r[i][j] = v < 0.0 ? (kPrime - x) % kPrime : x;
+    }
   size_t rank = 0;
-  for (size_t j = 0; j < cols && rank < m.size(); ++j) {
-    size_t best = rank;
-    for (size_t i = rank; i < m.size(); ++i)
-      if (std::fabs(m[i][j]) > std::fabs(m[best][j])) best = i;
-    if (std::fabs(m[best][j]) <= 1e-9 * scale[j] || scale[j] == 0.0) continue;
-    std::swap(m[rank], m[best]);
-    for (size_t i = rank + 1; i < m.size(); ++i) {
-      const double f = m[i][j] / m[rank][j];
-      for (size_t k = j; k < cols; ++k) m[i][k] -= f * m[rank][k];
+  for (size_t j = 0; j < cols && rank < rows; ++j) {
+    size_t pivot = rank;
+    while (pivot < rows && r[pivot][j] == 0) ++pivot;
+    if (pivot == rows) continue;
+    std::swap(r[rank], r[pivot]);
+    const uint64_t inverse = pow_mod(r[rank][j], kPrime - 2);
+    for (size_t i = rank + 1; i < rows; ++i) {
+      if (r[i][j] == 0) continue;
+      const uint64_t f = mul_mod(r[i][j], inverse);
+      for (size_t k = j; k < cols; ++k) r[i][k] = (r[i][k] + kPrime - mul_mod(f, r[rank][k])) % kPrime;
     }
     ++rank;
   }
@@ -248,9 +344,11 @@ inline int dense_rank(Mat m) {
 }
 
 // Whether the optimal face is bounded: the open columns (open_column) have
-// full column rank in the rows that must stay active (a nonzero dual or an
-// equality) together with Q's factor rows.
-inline bool bounded_face(const Pair &p, const Mat &f, const Vec &diag) {
+// full column rank (exactly, rank_lower_bound) in the rows that keep their
+// activity along the face (dual_free_row) together with Q's factor rows and
+// diagonal, so that no direction along which the objective stays flat is
+// left.
+inline bool bounded_face(const Pair &p) {
   std::vector<int> open;
   for (int j = 0; j < static_cast<int>(p.x.size()); ++j)
     if (open_column(p, j)) open.push_back(j);
@@ -262,15 +360,28 @@ inline bool bounded_face(const Pair &p, const Mat &f, const Vec &diag) {
     rows.push_back(r);
   };
   for (size_t i = 0; i < p.a.size(); ++i)
-    if (p.y[i] != 0.0 || p.sense[i] == 'E') take(p.a[i]);
-  for (const Vec &row : f) take(row);
-  for (size_t j = 0; j < diag.size(); ++j) {
-    if (diag[j] == 0.0) continue;
+    if (dual_free_row(p, static_cast<int>(i))) take(p.a[i]);
+  for (const Vec &row : p.f) take(row);
+  for (size_t j = 0; j < p.diag.size(); ++j) {
+    if (p.diag[j] == 0.0) continue;
     Vec e(p.x.size(), 0.0);
-    e[j] = diag[j];
+    e[j] = p.diag[j];
     take(e);
   }
-  return dense_rank(rows) == static_cast<int>(open.size());
+  return rank_lower_bound(rows) == static_cast<int>(open.size());
+}
+
+// Gives column j the sides it lacks, at a distance of its size from x*.
+inline void close_column(Draw &d, int j, Pair *p) {
+  Room &room = p->col_room[j];
+  if (room.lo >= kInf) room.lo = d.size() * p->col_unit[j];
+  if (room.hi >= kInf) room.hi = d.size() * p->col_unit[j];
+}
+
+// Closes the optimal face: every open column is closed.
+inline void close_open_columns(Draw &d, Pair *p) {
+  for (int j = 0; j < static_cast<int>(p->x.size()); ++j)
+    if (open_column(*p, j)) close_column(d, j, p);
 }
 
 // Rows: mostly a few entries (singletons and doubletons among them, for the
@@ -294,9 +405,10 @@ inline void draw_matrix(Draw &d, int n, Pair *p) {
   }
 }
 
-// Q = Fᵀ F + diag: F of a few rows, D with zeros; the columns in `linear`
-// (at least `linear_columns` of them) have no quadratic term at all.
-inline void draw_q(Draw &d, int n, int linear_columns, Pair *p, Mat *f, Vec *diag) {
+// Q's factor F (a few rows) and diagonal D (with zeros), Q = Fᵀ F + D
+// (form_q); the columns in `linear` (at least `linear_columns` of them) have
+// no quadratic term at all.
+inline void draw_q(Draw &d, int n, int linear_columns, Pair *p) {
   std::vector<bool> linear(n, false);
   for (int j = 0; j < n; ++j) linear[j] = d.coin(0.2);
   int count = static_cast<int>(std::count(linear.begin(), linear.end(), true));
@@ -304,24 +416,126 @@ inline void draw_q(Draw &d, int n, int linear_columns, Pair *p, Mat *f, Vec *dia
     const int j = d.pick(n);
     if (!linear[j]) linear[j] = true, ++count;
   }
-  f->assign(1 + d.pick(n), Vec(n, 0.0));
-  for (Vec &row : *f)
+  p->f.assign(1 + d.pick(n), Vec(n, 0.0));
+  for (Vec &row : p->f)
     for (int j = 0; j < n; ++j)
       if (!linear[j] && d.coin(0.6)) row[j] = d.q_factor();
-  diag->assign(n, 0.0);
+  p->diag.assign(n, 0.0);
   for (int j = 0; j < n; ++j)
-    if (!linear[j] && d.coin(0.6)) (*diag)[j] = d.integral ? 1.0 + d.pick(4) : d.log_uniform(-1.0, 1.0);
-  p->q.assign(n, Vec(n, 0.0));
+    if (!linear[j] && d.coin(0.6)) p->diag[j] = d.integral ? 1.0 + d.pick(4) : d.log_uniform(-1.0, 1.0);
+}
+
+// A coefficient of the size of `largest` (the largest of a row's or a
+// column's other entries): that size in the integer stage, else drawn
+// between a tenth of it and it, never below the wide class's smallest entry.
+inline double absorbing_coefficient(Draw &d, double largest) {
+  if (largest == 0.0) largest = std::fabs(d.coefficient());
+  if (d.integral) return d.sign() * largest;
+  const double top = std::log10(largest);
+  return d.sign() * std::pow(10.0, d.uniform(std::max(top - 1.0, std::min(top, kSmallestWide)), top));
+}
+
+// Gives each equality row an absorbing column: a column strictly between two
+// finite bounds (so with a reduced cost of 0), with a coefficient in the row
+// of the size of the row's largest, and in no other row that binds at x*.
+// Taken from such columns (for a QP, without quadratic terms) that are in the
+// row already and in no other binding row, else from those columns, else
+// from any such column, else a column on a bound or with a side absent is
+// moved inside a box; its entries in the other binding rows go, where none
+// of those rows is left empty.  A row that finds no column (as where there
+// are more equalities than columns) becomes a ranged row on the side its
+// dual allows.
+inline void absorb_equalities(Draw &d, Pair *p) {
+  const int m = static_cast<int>(p->a.size()), n = static_cast<int>(p->x.size());
+  p->absorber.assign(m, -1);
+  std::vector<bool> taken(n, false);
+  // 0: column j is in no binding row other than i; 1: it is, and takes
+  // entries out of them; -1: it would leave one of them empty.
+  auto clearing = [&](int i, int j) {
+    int result = 0;
+    for (int l = 0; l < m; ++l) {
+      if (l == i || !active_row(*p, l) || p->a[l][j] == 0.0) continue;
+      int others = 0;
+      for (int k = 0; k < n; ++k) others += k != j && p->a[l][k] != 0.0;
+      if (others == 0) return -1;
+      result = 1;
+    }
+    return result;
+  };
+  for (int i = 0; i < m; ++i) {
+    if (p->sense[i] != 'E') continue;
+    std::vector<int> tier[4];
+    for (int j = 0; j < n; ++j) {
+      const int clear = taken[j] ? -1 : clearing(i, j);
+      if (clear < 0) continue;
+      const Room &r = p->col_room[j];
+      const bool boxed = r.lo > 0.0 && r.hi > 0.0 && r.lo < kInf && r.hi < kInf;
+      const bool plain = boxed && linear_column(*p, j);
+      tier[plain && p->a[i][j] != 0.0 && clear == 0 ? 0 : plain ? 1 : boxed ? 2 : 3].push_back(j);
+    }
+    int t = 0;
+    while (t < 4 && tier[t].empty()) ++t;
+    if (t == 4) {
+      const bool lower = p->y[i] > 0.0 || (p->y[i] == 0.0 && d.coin(0.5));
+      p->sense[i] = 'R';
+      (lower ? p->row_room[i].hi : p->row_room[i].lo) = d.size();
+      continue;
+    }
+    const int k = tier[t][d.pick(static_cast<int>(tier[t].size()))];
+    if (t == 3) {
+      p->col_room[k].lo = d.size();
+      p->col_room[k].hi = d.size();
+      p->z[k] = 0.0;
+    }
+    double largest = 0.0;
+    for (int j = 0; j < n; ++j)
+      if (j != k) largest = std::max(largest, std::fabs(p->a[i][j]));
+    p->a[i][k] = absorbing_coefficient(d, largest);
+    for (int l = 0; l < m; ++l)
+      if (l != i && active_row(*p, l)) p->a[l][k] = 0.0;
+    taken[k] = true;
+    p->absorber[i] = k;
+  }
+}
+
+// Gives each open column (open_column) an absorbing row on the dual side: a
+// row whose dual may move either way (dual_free_row), with a coefficient in
+// the column of the size of the column's largest, and without any other open
+// column.  Taken from the rows the column is in already, else from the
+// others; a column that finds none is closed (close_column).  Moving that
+// row's dual takes up the rounding of the column's cost, so that its reduced
+// cost is exactly 0 (see the file's head).
+inline void absorb_costs(Draw &d, Pair *p) {
+  const int m = static_cast<int>(p->a.size()), n = static_cast<int>(p->x.size());
+  p->dual_row.assign(n, -1);
+  std::vector<bool> used(m, false);
   for (int j = 0; j < n; ++j) {
-    p->q[j][j] += (*diag)[j];
-    for (int k = 0; k < n; ++k)
-      for (const Vec &row : *f) p->q[j][k] += row[j] * row[k];
+    if (!open_column(*p, j)) continue;
+    std::vector<int> tier[2];
+    for (int r = 0; r < m; ++r) {
+      if (used[r] || !dual_free_row(*p, r)) continue;
+      bool other = false;
+      for (int k = 0; k < n && !other; ++k) other = k != j && p->a[r][k] != 0.0 && open_column(*p, k);
+      if (!other) tier[p->a[r][j] != 0.0 ? 0 : 1].push_back(r);
+    }
+    const int t = tier[0].empty() ? 1 : 0;
+    if (tier[t].empty()) {
+      close_column(d, j, p);
+      continue;
+    }
+    const int r = tier[t][d.pick(static_cast<int>(tier[t].size()))];
+    double largest = 0.0;
+    for (int i = 0; i < m; ++i)
+      if (i != r) largest = std::max(largest, std::fabs(p->a[i][j]));
+    p->a[r][j] = absorbing_coefficient(d, largest);
+    used[r] = true;
+    p->dual_row[j] = r;
   }
 }
 
 // Multiplies row i by r_i and column j by s_j (factors log-uniform in
-// 1e-4..1e4): x* and the column distances by 1/s, z* and Q's rows and
-// columns by s, y* by 1/r and the row distances by r.
+// 1e-4..1e4): x* and the column distances by 1/s, z* and Q's factor and
+// diagonal by s (s² on the diagonal), y* by 1/r and the row distances by r.
 inline void scale_pair(Draw &d, Pair *p) {
   const int m = static_cast<int>(p->a.size()), n = static_cast<int>(p->x.size());
   Vec r(m), s(n);
@@ -342,7 +556,8 @@ inline void scale_pair(Draw &d, Pair *p) {
     Room &room = p->col_room[j];
     if (room.lo < kInf) room.lo /= s[j];
     if (room.hi < kInf) room.hi /= s[j];
-    for (int k = 0; !p->q.empty() && k < n; ++k) p->q[j][k] *= s[j] * s[k];
+    for (Vec &row : p->f) row[j] *= s[j];
+    if (!p->diag.empty()) p->diag[j] *= s[j] * s[j];
   }
 }
 
@@ -352,6 +567,79 @@ inline double outward(long double v, double direction) {
   if (direction > 0.0 && d < v) d = std::nextafter(d, kInf);
   if (direction < 0.0 && d > v) d = std::nextafter(d, -kInf);
   return d;
+}
+
+// Q = Fᵀ F + D in doubles that keep it positive semidefinite exactly: each
+// entry is summed in long double; an entry off the diagonal is rounded to
+// nearest, and a diagonal one rounded up past its own error and the errors of
+// the other entries of its row.  Q minus the exact Fᵀ F + D is then
+// diagonally dominant with a nonnegative diagonal, so Q is semidefinite and
+// its null space lies in those of F and D.  Integer data (exact set) sum
+// exactly, and a column without quadratic terms keeps exact zeros.
+inline void form_q(bool exact, Pair *p) {
+  const int n = static_cast<int>(p->x.size());
+  const long double gamma =
+      exact ? 0.0L
+            : (static_cast<long double>(p->f.size()) + 4.0L) * std::numeric_limits<long double>::epsilon();
+  p->q.assign(n, Vec(n, 0.0));
+  std::vector<std::vector<long double>> error(n, std::vector<long double>(n, 0.0L));
+  for (int j = 0; j < n; ++j)
+    for (int k = j + 1; k < n; ++k) {
+      long double sum = 0.0L, terms = 0.0L;
+      for (const Vec &row : p->f) {
+        const long double t = static_cast<long double>(row[j]) * row[k];
+        sum += t;
+        terms += std::fabs(t);
+      }
+      const double q = static_cast<double>(sum);
+      p->q[j][k] = p->q[k][j] = q;
+      error[j][k] = error[k][j] = std::fabs(q - sum) + gamma * terms;
+    }
+  for (int j = 0; j < n; ++j) {
+    long double sum = p->diag[j];
+    for (const Vec &row : p->f) sum += static_cast<long double>(row[j]) * row[j];
+    long double slack = gamma * sum;  // the terms of a diagonal entry are >= 0
+    for (int k = 0; k < n; ++k) slack += error[j][k];
+    p->q[j][j] = outward(sum + 2.0L * slack, 1.0);
+  }
+}
+
+// A sum in long double and a bound on its error.
+struct Sum {
+  long double value = 0.0L, error = 0.0L;
+};
+
+// Row i's activity at x* (the error 0 for integer data, which sums exactly).
+inline Sum activity(const Pair &p, int i, bool exact) {
+  Sum a;
+  long double terms = 0.0L;
+  const int n = static_cast<int>(p.x.size());
+  for (int j = 0; j < n; ++j) {
+    a.value += static_cast<long double>(p.a[i][j]) * p.x[j];
+    terms += std::fabs(static_cast<long double>(p.a[i][j]) * p.x[j]);
+  }
+  if (!exact) a.error = (n + 2) * std::numeric_limits<long double>::epsilon() * terms;
+  return a;
+}
+
+// Column j's cost (Aᵀy* + z* - Q x*)_j.
+inline Sum cost_sum(const Pair &p, int j) {
+  Sum c;
+  const int m = static_cast<int>(p.a.size()), n = static_cast<int>(p.x.size());
+  c.value = p.z[j];
+  long double terms = std::fabs(p.z[j]);
+  for (int i = 0; i < m; ++i) {
+    const long double t = static_cast<long double>(p.a[i][j]) * p.y[i];
+    c.value += t;
+    terms += std::fabs(t);
+  }
+  for (int k = 0; !p.q.empty() && k < n; ++k) {
+    const long double t = static_cast<long double>(p.q[j][k]) * p.x[k];
+    c.value -= t;
+    terms += std::fabs(t);
+  }
+  c.error = (m + n + 2) * std::numeric_limits<long double>::epsilon() * terms;
+  return c;
 }
 
 // The model of a pair: sides from the activities, bounds from x*, costs from
@@ -370,26 +658,20 @@ inline Model finish(const Pair &p, Coefficients coefficients, int objsen) {
   out.col_unit = p.col_unit;
   out.row_unit = p.row_unit;
   for (int i = 0; i < m; ++i) {
-    long double ax = 0.0L, terms = 0.0L;
-    for (int j = 0; j < n; ++j) {
-      ax += static_cast<long double>(p.a[i][j]) * p.x[j];
-      terms += std::fabs(static_cast<long double>(p.a[i][j]) * p.x[j]);
-    }
-    const double act = static_cast<double>(ax);
+    const Sum ax = activity(p, i, coefficients == Coefficients::kInteger);
+    const double act = static_cast<double>(ax.value);
     const Room &room = p.row_room[i];
-    // An active side is rounded outwards, past the error of the sum, so
-    // that x* meets it exactly: where more sides than columns meet at x*,
-    // sides rounded to nearest could leave no point that meets them all.
-    // (Integer data sum exactly.)
-    const long double error = coefficients == Coefficients::kInteger
-                                  ? 0.0L
-                                  : (n + 2) * std::numeric_limits<long double>::epsilon() * terms;
+    // An active inequality side is rounded outwards, past the error of the
+    // sum, so that x* meets it exactly: where more sides than columns meet
+    // at x*, sides rounded to nearest could leave no point that meets them
+    // all.  An equality's right-hand side is the activity rounded to
+    // nearest; its absorbing column takes up the difference.
     const double lo = room.lo >= kInf ? -kInf
                       : room.lo > 0.0 ? act - room.lo
-                                      : outward(ax - error, -1.0);
+                                      : outward(ax.value - ax.error, -1.0);
     const double hi = room.hi >= kInf ? kInf
                       : room.hi > 0.0 ? act + room.hi
-                                      : outward(ax + error, 1.0);
+                                      : outward(ax.value + ax.error, 1.0);
     double rhs = act, range = 0.0;
     if (p.sense[i] == 'L') rhs = hi;
     if (p.sense[i] == 'G') rhs = lo;
@@ -409,10 +691,7 @@ inline Model finish(const Pair &p, Coefficients coefficients, int objsen) {
     const Room &room = p.col_room[j];
     out.lb.push_back(room.lo >= kInf ? -kInf : p.x[j] - room.lo);
     out.ub.push_back(room.hi >= kInf ? kInf : p.x[j] + room.hi);
-    long double cj = p.z[j];
-    for (int i = 0; i < m; ++i) cj += static_cast<long double>(p.a[i][j]) * p.y[i];
-    for (int k = 0; out.qp() && k < n; ++k) cj -= static_cast<long double>(p.q[j][k]) * p.x[k];
-    out.c.push_back(static_cast<double>(cj));
+    out.c.push_back(static_cast<double>(cost_sum(p, j).value));
   }
   for (int j = 0; j < n; ++j) {
     value += static_cast<long double>(out.c[j]) * p.x[j];
@@ -423,31 +702,101 @@ inline Model finish(const Pair &p, Coefficients coefficients, int objsen) {
   return out;
 }
 
-// An optimal model of the class: the pair (redrawn until its optimal face is
-// bounded), scaled for the scaled class, then finished.  A QP (qp set) keeps
-// at least linear_columns columns without quadratic terms.
+// Whether the absorbing columns take up the rounding of the equalities'
+// right-hand sides with room to spare.  Row i's exact activity at x* misses
+// its right-hand side by at most |rhs - a x*| (as summed) plus the error of
+// the sum, so its absorbing column moves by at most that over its
+// coefficient: a quarter of the column's room at most, and every row that
+// does not bind moves by a quarter of its room at most, all columns' moves
+// together.  (The rows that bind have none of these columns.)
+inline bool absorbs(const Pair &p, const Model &out) {
+  const int m = static_cast<int>(p.a.size()), n = static_cast<int>(p.x.size());
+  Vec step(n, 0.0);
+  for (int i = 0; i < static_cast<int>(p.absorber.size()); ++i) {
+    const int k = p.absorber[i];
+    if (k < 0) continue;
+    const Sum ax = activity(p, i, false);
+    step[k] = static_cast<double>((std::fabs(out.rhs[i] - ax.value) + ax.error) / std::fabs(p.a[i][k]));
+    if (step[k] > std::min(p.col_room[k].lo, p.col_room[k].hi) / 4.0) return false;
+  }
+  for (int l = 0; l < m; ++l) {
+    if (active_row(p, l)) continue;
+    double shift = 0.0;
+    for (int k = 0; k < n; ++k) shift += std::fabs(p.a[l][k]) * step[k];
+    if (shift > std::min(p.row_room[l].lo, p.row_room[l].hi) / 4.0) return false;
+  }
+  return true;
+}
+
+// Whether the absorbing rows take up the rounding of the open columns' costs
+// with room to spare.  Column j's cost misses c'_j = (Aᵀy* + z* - Q x*)_j by
+// at most e_j, |c_j - c'_j| as summed plus the error of the sum; the dual of
+// its absorbing row moves by e_j over its coefficient.  That must leave three
+// quarters of the dual of a row with one side (which must keep its sign),
+// and with the columns' own e three quarters of the reduced cost of each
+// column on its only bound (boxed and fixed columns take any reduced cost,
+// open ones have theirs made 0).
+inline bool absorbs_costs(const Pair &p, const Model &out) {
+  const int m = static_cast<int>(p.a.size()), n = static_cast<int>(p.x.size());
+  Vec e(n), move(m, 0.0);
+  for (int j = 0; j < n; ++j) {
+    const Sum c = cost_sum(p, j);
+    e[j] = static_cast<double>(std::fabs(out.c[j] - c.value) + c.error);
+  }
+  for (int j = 0; j < static_cast<int>(p.dual_row.size()); ++j) {
+    const int r = p.dual_row[j];
+    if (r < 0) continue;
+    move[r] = e[j] / std::fabs(p.a[r][j]);
+    if ((p.sense[r] == 'L' || p.sense[r] == 'G') && move[r] > std::fabs(p.y[r]) / 4.0) return false;
+  }
+  for (int l = 0; l < n; ++l) {
+    const Room &room = p.col_room[l];
+    if (p.z[l] == 0.0 || (room.lo < kInf && room.hi < kInf)) continue;
+    double shift = e[l];
+    for (int r = 0; r < m; ++r) shift += std::fabs(p.a[r][l]) * move[r];
+    if (shift > std::fabs(p.z[l]) / 4.0) return false;
+  }
+  return true;
+}
+
+// Draws of an optimal model before its open columns are closed instead.
+constexpr int kFaceAttempts = 20;
+
+// An optimal model of the class: the pair, with absorbing columns for the
+// equalities outside the integer class, redrawn until its optimal face is
+// bounded (after kFaceAttempts draws its open columns are closed), scaled for
+// the scaled class, then finished.  A QP (qp set) keeps at least
+// linear_columns columns without quadratic terms.
 inline Model draw_optimal(Draw &d, Coefficients coefficients, bool qp, int linear_columns) {
   const int m = 2 + d.pick(kMaxRows - 1);
   const int n = d.coin(0.5) ? std::min(kMaxCols, m + 1 + d.pick(2 * m))
                             : 2 + d.pick(kMaxRows - 1);
   const int objsen = d.coin(0.3) ? -1 : 1;
-  Pair p;
   for (int attempt = 0;; ++attempt) {
-    p = Pair();
+    Pair p;
     draw_rows(d, m, &p);
     int binding = 0;
     for (int i = 0; i < m; ++i) binding += p.y[i] != 0.0 || p.sense[i] == 'E';
     draw_columns(d, n, binding, &p);
     draw_matrix(d, n, &p);
-    Mat f;
-    Vec diag;
-    if (qp) draw_q(d, n, linear_columns, &p, &f, &diag);
-    if (bounded_face(p, f, diag) || attempt == 20) break;
+    if (qp) draw_q(d, n, linear_columns, &p);
+    p.col_unit.assign(n, 1.0);
+    p.row_unit.assign(m, 1.0);
+    if (coefficients != Coefficients::kInteger) {
+      absorb_equalities(d, &p);
+      absorb_costs(d, &p);
+    }
+    // Before scaling: the rank is that of the integer data, which rounding
+    // of the scaled data would only seem to raise.
+    if (!bounded_face(p)) {
+      if (attempt < kFaceAttempts) continue;
+      close_open_columns(d, &p);
+    }
+    if (coefficients == Coefficients::kScaled) scale_pair(d, &p);
+    if (qp) form_q(coefficients == Coefficients::kInteger, &p);
+    Model out = finish(p, coefficients, objsen);
+    if (absorbs(p, out) && absorbs_costs(p, out)) return out;
   }
-  p.col_unit.assign(n, 1.0);
-  p.row_unit.assign(m, 1.0);
-  if (coefficients == Coefficients::kScaled) scale_pair(d, &p);
-  return finish(p, coefficients, objsen);
 }
 
 // Size of row i's terms at x* (at least its unit's share, where x* is 0).
@@ -464,10 +813,13 @@ inline void make_infeasible(Draw &d, Model *p) {
   const bool integral = p->coefficients == Coefficients::kInteger;
   Vec yf(m, 0.0);
   std::vector<int> rows;
-  const int support = 1 + d.pick(std::min(3, m));
+  // Rows without terms cannot carry the certificate.
+  int with_terms = 0;
+  for (int i = 0; i < m; ++i) with_terms += row_size_at_star(*p, i) > 0.0;
+  const int support = std::min(1 + d.pick(std::min(3, m)), with_terms);
   while (static_cast<int>(rows.size()) < support) {
     const int i = d.pick(m);
-    if (yf[i] != 0.0) continue;
+    if (yf[i] != 0.0 || row_size_at_star(*p, i) == 0.0) continue;
     const char s = p->sense[i];
     const double side = s == 'L' ? -1.0 : s == 'G' ? 1.0 : d.sign();
     const double size = integral ? 1.0 + d.pick(2) : d.uniform(0.5, 2.0) / std::max(row_size_at_star(*p, i), 1e-300);
@@ -605,6 +957,7 @@ inline void make_unbounded(Draw &d, Model *p) {
   double change = static_cast<double>((cd + margin) / ray[j]);
   if (integral) change = ray[j] > 0.0 ? std::ceil(change) : std::floor(change);
   p->c[j] -= change;
+  p->ray = ray;
   p->verdict = Verdict::kUnbounded;
 }
 

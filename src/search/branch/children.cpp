@@ -14,6 +14,7 @@
 #include "problem/problem.h"
 #include "problem/simplex_hooks.h"
 #include "search/core/bound_list.h"
+#include "search/core/incumbent.h"
 #include "search/core/node_bounds.h"
 #include "search/core/search.h"
 #include "search/tree/node.h"
@@ -93,11 +94,11 @@ int branch_on_column(const BranchSite &site, Node *node, BranchChoice *c, double
   const double z = s->node_objective;
   const double down_bound = std::max(z + down_est, node->bound - kBoundSlack);
   const double up_bound = std::max(z + up_est, node->bound - kBoundSlack);
-  if (up_bound > cutoff || up_est > kChildEstimateInfinite) {
+  if (cutoff_excludes(up_bound, cutoff) || up_est > kChildEstimateInfinite) {
     --*children;
     dir = 'D';
   }
-  if (down_bound > cutoff || down_est > kChildEstimateInfinite) {
+  if (cutoff_excludes(down_bound, cutoff) || down_est > kChildEstimateInfinite) {
     --*children;
     dir = 'U';
   }

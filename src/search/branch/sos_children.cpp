@@ -13,6 +13,7 @@
 #include "search/branch/children.h"
 #include "search/branch/sos_branch.h"
 #include "search/core/bound_list.h"
+#include "search/core/incumbent.h"
 #include "search/core/node_bounds.h"
 #include "search/core/search.h"
 #include "search/tree/node.h"
@@ -86,11 +87,11 @@ int branch_on_sos(const BranchSite &site, Node *node, BranchChoice *c, double cu
   const double left_bound = std::max(z + left_est, node->bound - kBoundSlack);
   const double right_bound = std::max(z + right_est, node->bound - kBoundSlack);
   *children = 2;
-  if (right_bound > cutoff || right_est > kChildEstimateInfinite) {
+  if (cutoff_excludes(right_bound, cutoff) || right_est > kChildEstimateInfinite) {
     *children = 1;
     dir = 'L';
   }
-  if (left_bound > cutoff || left_est > kChildEstimateInfinite) {
+  if (cutoff_excludes(left_bound, cutoff) || left_est > kChildEstimateInfinite) {
     --*children;
     dir = 'R';
   }

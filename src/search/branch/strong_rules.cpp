@@ -218,13 +218,13 @@ int fix_by_penalties(Environment *env, Problem *nodelp, MipData *mip, const char
   for (int k = 0; k < s->frac_count; ++k) {
     const double x = cd.values[k];
     const int j = cd.cols[k];
-    if (s->pen_up[k] >= gap) {
+    if (cutoff_excludes(s->pen_up[k], gap)) {
       const int st = search_fix_bound(env, nodelp, mip, ctype, j, kBoundUpper,
                                       static_cast<int>(std::floor(x + s->par->inttol)));
       if (st) return st;
       *last = k;
     }
-    if (s->pen_down[k] >= gap) {
+    if (cutoff_excludes(s->pen_down[k], gap)) {
       const int st = search_fix_bound(env, nodelp, mip, ctype, j, kBoundLower,
                                       static_cast<int>(std::ceil(x - s->par->inttol)));
       if (st) return st;
@@ -373,13 +373,13 @@ int fix_by_trial_objectives(const BranchSite &site, const TrialSet &t, TrialChoi
   for (int i = 0; i < t.n && stop < 0; ++i) {
     const double x = t.values[i];
     bool up = false, down = false;
-    if (cutoff <= sense * t.up[i]) {
+    if (cutoff_excludes(sense * t.up[i], cutoff)) {
       const int st = search_fix_bound(env, nodelp, mip, ctype, t.cols[i], kBoundUpper,
                                       static_cast<int>(std::floor(x + tol)));
       if (st) return st;
       up = true;
     }
-    if (cutoff <= sense * t.down[i]) {
+    if (cutoff_excludes(sense * t.down[i], cutoff)) {
       const int st = search_fix_bound(env, nodelp, mip, ctype, t.cols[i], kBoundLower,
                                       static_cast<int>(std::ceil(x - tol)));
       if (st) return st;

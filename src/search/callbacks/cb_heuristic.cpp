@@ -95,7 +95,8 @@ int feasible(Environment *env, const CallbackContext *c, const double *x, int th
 int take_solution(Environment *env, CallbackContext *c, double value, const double *x, int check,
                   int thread, int *found, double *objective) {
   const double z = value * c->nodelp->data->objsen;
-  if (!(z < incumbent_objective(c->search->incumbent))) return 0;
+  const IncumbentStore *store = c->search->incumbent;
+  if (!(z < incumbent_objective(store)) || !incumbent_admits(store, z)) return 0;
   if (check) {
     bool ok = false;
     const int st = feasible(env, c, x, thread, &ok);

@@ -80,7 +80,7 @@ void fill_slot(IncumbentStore *store, IncumbentSlot *slot, int node, double obje
 // Frees the held nodes that the new cutoff cuts off.
 void prune_pending(IncumbentPending *pending, double cutoff) {
   for (Node **ref : pending->nodes) {
-    if (!ref || !*ref || (*ref)->bound < cutoff) continue;
+    if (!ref || !*ref || !cutoff_excludes((*ref)->bound, cutoff)) continue;
     node_free(ref);
     if (pending->count) --*pending->count;
   }
@@ -178,6 +178,8 @@ int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContex
   Settled s;
   int st = settle_point(store, env, nodelp, objective, s);
   if (st) return st;
+  // A solution the caller's cutoff excludes is never offered further.
+  if (!incumbent_admits(store, s.objective)) return 0;
   if (context && context->mip->settings->par->incumbent_callback) {
     int accept = 1;
     st = invoke_incumbent_callback(env, context, s.objective, nullptr, &accept);
@@ -194,7 +196,7 @@ int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContex
     }
   }
   objective = s.objective;
-  if (!better(store, slot, objective)) return 0;
+  if (!better(store, slot, objective) || !incumbent_admits(store, objective)) return 0;
   const std::vector<double> &x = s.x;
   const bool basis = nodelp->solution && nodelp->solution->has_basis;
   std::vector<int> cstat, rstat;

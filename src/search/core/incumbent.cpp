@@ -37,6 +37,16 @@ void slot_release(IncumbentSlot *slot) {
   warmstart_free(&slot->warm);
 }
 
+// Empties the slot but keeps its values array (the cutoff stays).
+void drop_solution(IncumbentSlot *slot) {
+  slot->node = -1;
+  slot->objective = kSearchNone;
+  mem_free(slot->cstat);
+  mem_free(slot->rstat);
+  slot->ncstat = slot->nrstat = 0;
+  warmstart_free(&slot->warm);
+}
+
 void free_threads(IncumbentStore *store) {
   for (int t = 0; store->threads && t < store->slots; ++t) slot_release(&store->threads[t]);
   mem_free(store->threads);
@@ -46,12 +56,18 @@ void free_threads(IncumbentStore *store) {
 
 }  // namespace
 
+double incumbent_caller_cutoff(Environment *env, const Problem *lp) {
+  const MipParamBlock *p = run_mip(env);
+  return lp->data->objsen == -1 ? -p->lower_cutoff : p->upper_cutoff;
+}
+
 int incumbent_create(Environment *env, Problem *lp, SearchState *state) {
   IncumbentStore *store = mem_calloc_n<IncumbentStore>(1);
   if (!store) return ZLV_ERR_NO_MEMORY;
   const MipParamBlock *p = run_mip(env);
-  const double cutoff = lp->data->objsen == -1 ? -p->lower_cutoff : p->upper_cutoff;
+  const double cutoff = incumbent_caller_cutoff(env, lp);
   slot_init(&store->own, kSearchNone, cutoff);
+  store->caller_cutoff = cutoff;
   store->ncols = lp->data->ncols;
   store->own.values = mem_calloc_n<double>(static_cast<size_t>(store->ncols));
   store->own.nvalues = store->ncols;
@@ -165,7 +181,14 @@ double incumbent_cutoff_for(const IncumbentStore *store, double z) {
   return d > below + margin ? below + margin : d;
 }
 
+int incumbent_admits(const IncumbentStore *store, double z) {
+  return !cutoff_excludes(z, store->caller_cutoff);
+}
+
 int incumbent_set_cutoff(IncumbentStore *store, double value) {
+  store->caller_cutoff = value;
+  if (incumbent_has_solution(store) && !incumbent_admits(store, store->own.objective))
+    drop_solution(&store->own);
   double d = kSearchNone;
   if (incumbent_has_solution(store)) {
     const double z = store->own.objective;

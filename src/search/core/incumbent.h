@@ -52,6 +52,7 @@ struct IncumbentStore {
   double step;                 // objective step, 0 for none
   double abs_diff, rel_diff;   // objective differences
   int ncols;
+  double caller_cutoff;        // the caller's cutoff parameter: no solution beyond it is taken
   char *ctype;                 // column types of the searched problem (own copy), or null
   SearchTree *tree;            // attached references, null until attached
   Problem *nodelp;
@@ -61,6 +62,28 @@ struct IncumbentStore {
   // read and written only through incumbent_cutoff_unlocked / _publish.
   double published_cutoff;
 };
+
+// Roundoff allowed in a comparison with the cutoff, relative to 1 + |c|:
+// objectives, penalties and bounds computed in floating point miss a value
+// they equal by about this much, and a solution at the caller's cutoff must
+// not be lost to it.  It stays well below the margin that puts an
+// incumbent's cutoff under its objective (incumbent_cutoff_for), so nodes
+// that merely tie with the incumbent are still cut off.
+constexpr double kCutoffRoundoff = 1e-12;
+
+// The largest value that the cutoff c keeps; the objective limit of a node
+// LP, so that its solve stops only at a value the search cuts off.
+inline double cutoff_limit(double c) { return c + kCutoffRoundoff * (1.0 + (c < 0 ? -c : c)); }
+
+// Whether an objective or a node bound z lies beyond the cutoff c (both in
+// minimization form): the one comparison by which the search drops nodes,
+// children and branches and refuses solutions.  A value at the cutoff stays.
+inline bool cutoff_excludes(double z, double c) { return z > cutoff_limit(c); }
+
+// The caller's cutoff parameter for the problem's objective sense, in
+// minimization form (ZLV_PARAM_LOWER_CUTOFF negated for a maximization,
+// ZLV_PARAM_UPPER_CUTOFF otherwise).
+double incumbent_caller_cutoff(Environment *env, const Problem *lp);
 
 // Makes the store of the search state (its cutoff the user's cutoff
 // parameter for the objective sense).  0 or ZLV_ERR_NO_MEMORY.
@@ -96,9 +119,13 @@ void incumbent_clear_count(IncumbentStore *store);
 
 // The cutoff rule above for a new incumbent z.
 double incumbent_cutoff_for(const IncumbentStore *store, double z);
-// Lowers the cutoff to the value (or to what the incumbent allows); 1 when
-// it changed.
+// Takes the value as the caller's cutoff and lowers the cutoff to it (or to
+// what the incumbent allows); 1 when the cutoff changed.  An incumbent that
+// the value excludes (a search resumed under a tighter cutoff) is dropped.
 int incumbent_set_cutoff(IncumbentStore *store, double value);
+// Whether a solution of objective z may become the incumbent: the caller's
+// cutoff does not exclude it.  Every road that offers a solution asks.
+int incumbent_admits(const IncumbentStore *store, double z);
 
 // Offers the node LP's current solution (objective in minimization form) on
 // behalf of a thread, asking the incumbent callback first when a context is

@@ -23,6 +23,7 @@
 #include "problem/problem.h"
 #include "problem/services.h"
 #include "problem/valid.h"
+#include "search/core/incumbent.h"
 #include "search/core/search.h"
 #include "search/root/mip_driver.h"
 #include "search/tree/tree.h"
@@ -308,7 +309,13 @@ int mipopt_body(Environment *env, Problem *lp) {
       lp->solstat == ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION_NO_TREE)
     return error_return(env, ZLV_ERR_NO_MEMORY);
   if (mip_has_search_state(lp) && lp->mip->search->solved_mark && !lp->presolve) {
-    lp->solstat = ZLV_STAT_INTEGER_OPTIMAL_SOLUTION;
+    // The solution presolve found is the optimum: when the caller's cutoff
+    // now excludes it, it excludes every solution.
+    SearchState *state = lp->mip->search;
+    incumbent_set_cutoff(state->incumbent, incumbent_caller_cutoff(env, lp));
+    state->solved_mark = incumbent_has_solution(state->incumbent) ? 1 : 0;
+    lp->solstat = state->solved_mark ? ZLV_STAT_INTEGER_OPTIMAL_SOLUTION
+                                     : ZLV_STAT_INTEGER_INFEASIBLE;
     return 0;
   }
   optimize(run);

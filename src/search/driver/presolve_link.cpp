@@ -157,10 +157,14 @@ int install(Environment *env, Problem *lp, Problem *red, const double *x, double
     to->global_lb[j] = d->lb[j];
     to->global_ub[j] = d->ub[j];
   }
+  // A model that presolve settled has one solution to offer, which the
+  // caller's cutoff may exclude; a reduced problem's search admitted its
+  // solution already.
   bool take = true;
   if (!red) {
     if ((st = check_lazy(env, lp, x)) != 0) return st;
-    if ((st = settled_solution_accepted(env, lp, x, objective, &take)) != 0) return st;
+    take = incumbent_admits(to->incumbent, objective) != 0;
+    if (take && (st = settled_solution_accepted(env, lp, x, objective, &take)) != 0) return st;
   }
   int accepted = 0;
   if (take) st = incumbent_offer(to->incumbent, 0, 0, objective, x, {}, nullptr, &accepted);

@@ -13,6 +13,7 @@
 #include "env/env.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/core/incumbent.h"
 #include "search/core/node_bounds.h"
 #include "search/heuristics/heur_lp.h"
 #include "search/heuristics/heur_work.h"
@@ -228,12 +229,12 @@ int dive_loop(HeurCall &c, double cutoff, int rule, int start_open, int *random_
     c.nodelp->solstat = 0;
     bool optimal = false, ok = false;
     st = heur_solve(c, &optimal, z);
-    if (st || !optimal || *z > cutoff) return st;
+    if (st || !optimal || cutoff_excludes(*z, cutoff)) return st;
     int open = 0;
     st = heur_judge(c, cutoff, z, &ok, &open);
     if (st || !ok) return st;
     if (open == 0) {
-      *solved = *z < cutoff;
+      *solved = !cutoff_excludes(*z, cutoff);
       return 0;
     }
     if (open > start_open) return 0;

@@ -50,14 +50,14 @@ int count_open(HeurCall &c, int *open) {
 int heur_judge(HeurCall &c, double cutoff, double *objective, bool *ok, int *open) {
   *ok = true;
   int st = count_open(c, open);
-  if (st || *open > 0 || !(*objective < cutoff)) return st;
+  if (st || *open > 0 || cutoff_excludes(*objective, cutoff)) return st;
   NodeStatus status;
   node_status_set(&status, ZLV_STAT_OPTIMAL, ZLVgetmethod(c.env, c.nodelp));
   const WithSearchLock locked(c.settings);
   st = usercut_node_loop(c.env, c.state, {c.orig, c.lp, c.nodelp}, c.mip, c.ctype, &status,
                          objective, c.thread);
   if (st) return st;
-  if (!node_status_optimal(&status) || *objective > cutoff) {
+  if (!node_status_optimal(&status) || cutoff_excludes(*objective, cutoff)) {
     *ok = false;
     return 0;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "problem/problem.h"
+#include "search/core/incumbent.h"
 #include "search/core/node_bounds.h"
 #include "search/heuristics/heur_lp.h"
 #include "search/heuristics/heur_round.h"
@@ -115,7 +116,7 @@ int heuristic_round(HeurCall &c, double cutoff, int variant, int *found, double 
     return 0;
   heur_queue_all(R.w);
   if (heur_propagate(R.w)) st = round_loop(R);
-  if (!st && R.solved && R.z < cutoff) st = heur_offer(c, R.z, found, objective);
+  if (!st && R.solved && !cutoff_excludes(R.z, cutoff)) st = heur_offer(c, R.z, found, objective);
   if (R.changed) {
     const int restored = heur_restore(c);
     if (!st) st = restored;

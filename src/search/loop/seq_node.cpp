@@ -120,7 +120,7 @@ int process_node(SeqLoop &L) {
   int st = search_check_limits(L.env, L.state, L.set, &L.ctx);
   if (st) return st;
   copy_node_into_settings(L, node);
-  if (cutoff_of(L) < node->bound) {
+  if (cutoff_excludes(node->bound, cutoff_of(L))) {
     node_status_set(&L.status, ZLV_STAT_OPTIMAL, -1);
     L.set->node_objective = node->bound;
     clear_sep(L);
@@ -194,7 +194,7 @@ void found_solution(SeqLoop &L) {
   }
   incumbent_log_line(L.out, s, L.nodelp->data->objsen, s->node_number, L.incumbent_value,
                      L.state->best_bound);
-  if (cutoff_of(L) < s->node_objective) L.outcome = kNodeCutOff;
+  if (cutoff_excludes(s->node_objective, cutoff_of(L))) L.outcome = kNodeCutOff;
 }
 
 // Heuristics and the children of the decided branch.

@@ -12,6 +12,7 @@
 #include "presolve/presolve.h"
 #include "problem/problem.h"
 #include "search/callbacks/callback.h"
+#include "search/core/incumbent.h"
 #include "search/core/search.h"
 #include "zolva.h"
 
@@ -136,9 +137,9 @@ int node_lp_solve_at(Environment *env, const NodeLpRef &node, double cutoff,
     // left holds for this solve only.
     GeneralParamBlock *g = run_own_general(env);
     if (nodelp->data->objsen == 1)
-      g->obj_upper_limit = cutoff;
+      g->obj_upper_limit = cutoff_limit(cutoff);
     else
-      g->obj_lower_limit = -cutoff;
+      g->obj_lower_limit = -cutoff_limit(cutoff);
     RunScope timed(env);
     timed.general()->time_limit =
         std::max(limits.time_limit - (elapsed_seconds(env) - limits.start_time), 0.0);

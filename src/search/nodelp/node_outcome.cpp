@@ -10,6 +10,7 @@
 #include "mip/mip_data.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/core/incumbent.h"
 #include "search/core/search.h"
 #include "zolva.h"
 
@@ -97,9 +98,10 @@ int node_evaluate(Environment *env, const NodeLpRef &lp, const NodeStatus *statu
     *outcome = kNodeInfeasible;
     return 0;
   }
-  if (node_status_objlimit(status) && !(z > cutoff)) z = cutoff + kTiny + kTiny * std::fabs(cutoff);
+  if (node_status_objlimit(status) && !cutoff_excludes(z, cutoff))
+    z = cutoff + kTiny + kTiny * std::fabs(cutoff);
   observe(z, node, nodelp->data->nrows, observed);
-  if (z > cutoff) {
+  if (cutoff_excludes(z, cutoff)) {
     *outcome = kNodeCutOff;
     return 0;
   }

@@ -144,7 +144,7 @@ int reduced_cost_fixing(Environment *env, Problem *nodelp, SearchState *state, c
   const int *cstat = w.cstat.data();
   int fixed = 0;
   for (int j = 0; j < n; ++j) {
-    if (!(rc_loss(d[j], cstat[j], sense) > gap)) continue;
+    if (!cutoff_excludes(rc_loss(d[j], cstat[j], sense), gap)) continue;
     char kind = 0;
     int value = 0;
     if (!fixing_of(ctype, j, cstat[j], lb[j], ub[j], &kind, &value)) continue;
@@ -188,7 +188,7 @@ void fix_on_new_cutoff(SearchState *state, Problem *nodelp, double cutoff) {
   if (!nodelp || !(cutoff < kNoCutoff)) return;
   const int n = nodelp->data->ncols;
   for (int j = 0; j < n; ++j) {
-    if (!(state->rc_bound[j] > cutoff)) continue;
+    if (!cutoff_excludes(state->rc_bound[j], cutoff)) continue;
     if (state->global_ub[j] - state->global_lb[j] <= kSameBound) continue;
     if (state->rc_side[j] == kBoundLower) {
       state->global_ub[j] = state->global_lb[j];

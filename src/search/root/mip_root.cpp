@@ -290,7 +290,8 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
     st = offer_node_lp(env, lp, s->node_objective, &context);
     if (!st) st = nodelp_set_bounds(env, lp->nodelp, state->global_lb, state->global_ub);
     if (st) return st;
-    // An incumbent callback that rejected the root's solution leaves nothing.
+    // An incumbent callback that rejected the root's solution, or a
+    // caller's cutoff that excludes it, leaves nothing.
     return incumbent_has_solution(state->incumbent) ? ZLV_STAT_INTEGER_OPTIMAL_SOLUTION
                                                     : ZLV_STAT_INTEGER_INFEASIBLE;
   }
@@ -321,13 +322,13 @@ int objective_and_cutoff(Environment *env, Problem *lp) {
   incumbent_set_step(state->incumbent, s->par->objective_step);
   if (s->par->display != 0 && s->par->objective_integral)
     ZLVmsgstr(env->results_channel, "Objective is integral.\n");
-  if (sense_of(lp) < 0) {
-    incumbent_set_cutoff(state->incumbent, -run_mip(env)->lower_cutoff);
-    run_own_general(env)->obj_lower_limit = -incumbent_cutoff(state->incumbent);
-  } else {
-    incumbent_set_cutoff(state->incumbent, run_mip(env)->upper_cutoff);
-    run_own_general(env)->obj_upper_limit = incumbent_cutoff(state->incumbent);
-  }
+  // A resumed search drops an incumbent that a cutoff set since excludes.
+  incumbent_set_cutoff(state->incumbent, incumbent_caller_cutoff(env, lp));
+  const double limit = cutoff_limit(incumbent_cutoff(state->incumbent));
+  if (sense_of(lp) < 0)
+    run_own_general(env)->obj_lower_limit = -limit;
+  else
+    run_own_general(env)->obj_upper_limit = limit;
   return 0;
 }
 

@@ -118,11 +118,18 @@ int root_cuts(Environment *env, Problem *orig, Problem *lp, int *cut_loop) {
   return 0;
 }
 
+// Whether the node LP holds a solution that can be read: an integral root
+// that the incumbent callback rejected stays open with the global bounds
+// loaded again, its solution gone until the node loop solves it.
+bool root_lp_solved(const Problem *nodelp) {
+  return lp_has_simplex_solution_stat(nodelp) || lp_has_barrier_solution_stat(nodelp);
+}
+
 // The periodic heuristic once at the root.
 int root_heuristic(Environment *env, Problem *orig, Problem *lp) {
   SearchState *state = lp->mip->search;
   NodeWork *s = lp->mip->settings;
-  if (s->par->heuristic_freq == -1 || s->node_number != 0 || !lp_has_solution(lp->nodelp) ||
+  if (s->par->heuristic_freq == -1 || s->node_number != 0 || !root_lp_solved(lp->nodelp) ||
       !state->root_node)
     return 0;
   heur_reset_counters(s);
@@ -157,7 +164,7 @@ int root_heuristic(Environment *env, Problem *orig, Problem *lp) {
 int root_pseudo_costs(Environment *env, Problem *lp) {
   SearchState *state = lp->mip->search;
   NodeWork *s = lp->mip->settings;
-  if (s->node_number != 0 || !state->root_node || !lp_has_simplex_solution(lp->nodelp) ||
+  if (s->node_number != 0 || !state->root_node || !lp_has_simplex_solution_stat(lp->nodelp) ||
       s->par->variable_select != 2)
     return 0;
   int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->par->inttol,

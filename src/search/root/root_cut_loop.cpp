@@ -163,7 +163,7 @@ int run_round(RootLoop &R, int round, RoundEnd *end) {
   s->infeas_sum = 0.0;
   R.new_incumbent = 0;
   R.iterations = 0;
-  if (cutoff(R) < root->bound) {
+  if (cutoff_excludes(root->bound, cutoff(R))) {
     node_status_set(&R.status, ZLV_STAT_OPTIMAL, -1);
     s->node_objective = root->bound;
     root_loop_all_off(R);

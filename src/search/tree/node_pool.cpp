@@ -9,6 +9,7 @@
 #include "env/error.h"
 #include "env/mem.h"
 #include "mip/mip_param.h"
+#include "search/core/incumbent.h"
 #include "search/core/search.h"
 #include "search/tree/node.h"
 #include "search/tree/tree.h"
@@ -152,7 +153,7 @@ int nodepool_prune(SearchTree *tree, double cutoff) {
   const KeyedHeap *bounds = bound_order(pool);
   int removed = 0;
   for (int slot = 0; slot < pool->high_water; slot++) {
-    if (!pool->slots[slot].node || !(bounds->keys[slot] > cutoff)) continue;
+    if (!pool->slots[slot].node || !cutoff_excludes(bounds->keys[slot], cutoff)) continue;
     Node *node = nullptr;
     nodepool_remove(pool, slot, &node);
     tree->mem_in_use -= node_mem_size(node);

@@ -179,7 +179,7 @@ int insert_images(SearchState *state, const unsigned char *raw, int size, double
     std::memcpy(&bound, raw + pos + 28, sizeof bound);
     if (isize < static_cast<int>(kNodeImageFixedBytes) || static_cast<size_t>(isize) > avail)
       return ZLV_ERR_TEMP_FILE_READ;
-    if (bound < cutoff) {
+    if (!cutoff_excludes(bound, cutoff)) {
       Node *node = node_alloc();
       if (!node) return kStatusNodeNoMemory;
       *node = probe;
@@ -325,7 +325,7 @@ int nodestore_drop_blocks(SearchTree *tree, double cutoff) {
   int dropped = 0, kept = 0;
   for (int i = 0; i < tree->block_count; i++) {
     NodeBlock b = tree->blocks[i];
-    if (b.bound_key > cutoff) {
+    if (cutoff_excludes(b.bound_key, cutoff)) {
       dropped += b.nodes;
       uncount_block(tree, &b);
       release_block(tree, &b);

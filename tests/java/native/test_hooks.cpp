@@ -104,6 +104,31 @@ JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_loadUnnamed(JNIEnv *jenv, jclas
                              val, lb, ub, nullptr));
 }
 
+// The model of loadUnnamed with one row, loaded over arrays of this library
+// (room for 6 columns) in place of the object's problem: the library adds
+// columns there but refuses to make it a MIP (no column types can be
+// allocated in the caller's arrays).  One such problem at a time.
+JNIEXPORT jint JNICALL Java_vexa_zolva_TestHooks_loadOnCallerArrays(JNIEnv *jenv, jclass,
+                                                                    jlong impl, jobject object) {
+  Inside in(jenv, impl, object);
+  constexpr int space = 6;
+  static double obj[space], lb[space], ub[space], val[space], rhs[1];
+  static int beg[space], cnt[space], ind[space];
+  static char sense[1];
+  for (int j = 0; j < space; ++j) {
+    obj[j] = 1.0, lb[j] = 0.0, ub[j] = 1.0, val[j] = 1.0;
+    beg[j] = j, cnt[j] = j < 2 ? 1 : 0, ind[j] = 0;
+  }
+  rhs[0] = 1.0;
+  sense[0] = 'G';
+  ZLVlp lp = ZLVloadlp(in.peer.env, "caller", 2, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb, ub,
+                       nullptr, space, 1, space);
+  if (!lp) return -1;
+  ZLVfreeprob(in.peer.env, &in.peer.lp);
+  in.peer.lp = lp;
+  return 0;
+}
+
 JNIEXPORT void JNICALL Java_vexa_zolva_TestHooks_print(JNIEnv *jenv, jclass, jlong impl,
                                                        jobject object, jint channel, jstring text) {
   Inside in(jenv, impl, object);

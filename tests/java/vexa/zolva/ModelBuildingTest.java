@@ -84,6 +84,22 @@ class ModelBuildingTest {
         }
     }
 
+    /** A refused type change takes the new columns out again: the problem,
+     *  its type and the integer counter are as they were. */
+    @Test
+    void newColumnsWhoseTypesAreRefusedAreNotAdded() {
+        try (RecordingZolva z = new RecordingZolva()) {
+            assertEquals(0, TestHooks.loadOnCallerArrays(z));
+            assertTrue(z._newColumns(2, null, null, new byte[] {'C', 'I'}) > 1000);
+            assertEquals(2, TestHooks.query(z, TestHooks.COLUMNS));
+            assertEquals(0, TestHooks.query(z, TestHooks.PROB_TYPE));
+            assertEquals(0, TestHooks.query(z, TestHooks.INTEGER_COUNT));
+            // Continuous columns need no type change and are added.
+            assertEquals(0, z._newColumns(2, null, null, new byte[] {'C', 'C'}));
+            assertEquals(4, TestHooks.query(z, TestHooks.COLUMNS));
+        }
+    }
+
     @Test
     void pendingNonzerosAreCountedOnceMerged() {
         try (RecordingZolva z = new RecordingZolva()) {

@@ -40,6 +40,12 @@ final class TestHooks {
         return loadUnnamed(z._impl, z, rows);
     }
 
+    /** Gives the object the model of loadUnnamed (one row) on arrays of the
+     *  caller's, where the library can add columns but cannot make a MIP. */
+    static int loadOnCallerArrays(ZolvaI z) {
+        return loadOnCallerArrays(z._impl, z);
+    }
+
     static void print(ZolvaI z, int channel, String text) {
         print(z._impl, z, channel, text);
     }
@@ -113,6 +119,7 @@ final class TestHooks {
     private static native int readModel(long impl, ZolvaI z, String path);
     private static native int writeBasis(long impl, ZolvaI z, String path);
     private static native int loadUnnamed(long impl, ZolvaI z, int rows);
+    private static native int loadOnCallerArrays(long impl, ZolvaI z);
     private static native void print(long impl, ZolvaI z, int channel, String text);
     private static native int numRows(long impl);
     private static native int installedCallbacks(long impl);

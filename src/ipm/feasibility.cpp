@@ -1,0 +1,86 @@
+// The verdict of a problem's rows and bounds alone (see feasibility.h).
+#include "ipm/feasibility.h"
+
+#include <algorithm>
+
+#include "env/env.h"
+#include "env/mem.h"
+#include "env/param.h"
+#include "env/run_options.h"
+#include "ipm/barrier_solve.h"
+#include "problem/problem.h"
+#include "qp/qp.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr int kHomogeneous = 1;  // ZLV_PARAM_BAR_ALGORITHM: the homogeneous variant
+constexpr int kQuiet = 0;        // ZLV_PARAM_BAR_DISPLAY: no log
+
+// The arrays of one solve's point, freed with their owner.
+struct PointArrays {
+  double *x = nullptr, *dj = nullptr, *slack = nullptr, *pi = nullptr;
+  PointArrays(int n, int m)
+      : x(mem_calloc_n<double>(static_cast<size_t>(n))),
+        dj(mem_calloc_n<double>(static_cast<size_t>(n))),
+        slack(mem_calloc_n<double>(static_cast<size_t>(m) + 1)),
+        pi(mem_calloc_n<double>(static_cast<size_t>(m) + 1)) {}
+  ~PointArrays() {
+    mem_free(x);
+    mem_free(dj);
+    mem_free(slack);
+    mem_free(pi);
+  }
+  PointArrays(const PointArrays &) = delete;
+  PointArrays &operator=(const PointArrays &) = delete;
+  bool ok() const { return x && dj && slack && pi; }
+};
+
+// lp without its objective: a working copy whose costs, offset and Q are
+// gone.  Null when it cannot be made.
+Problem *feasibility_copy(Environment *env, Problem *lp) {
+  int status = 0;
+  Problem *copy = lp_clone(env, lp, false, &status);
+  if (!copy) return nullptr;
+  ProblemData *d = copy->data;
+  std::fill(d->obj, d->obj + d->ncols_rng, 0.0);
+  d->objoffset = 0.0;
+  qp_free(copy);
+  copy->qp = nullptr;
+  qp_set_probtype(copy);
+  return copy;
+}
+
+}  // namespace
+
+bool feasibility_undecided(int status) {
+  return status == ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE ||
+         status == ZLV_STAT_NONOPTIMAL_PRIMAL_DUAL_INFEASIBLE ||
+         status == ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED;
+}
+
+int rows_and_bounds_verdict(Environment *env, Problem *lp, double remaining_time,
+                            int *iterations) {
+  *iterations = 0;
+  Problem *copy = feasibility_copy(env, lp);
+  if (!copy) return 0;
+  int verdict = 0;
+  {
+    PointArrays point(copy->data->ncols_rng, copy->data->nrows);
+    // An inner run of its own: the homogeneous variant, without a log and
+    // without the caller's callback (the problem it would see is a copy).
+    RunScope inner(env);
+    inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kHomogeneous);
+    inner.set_int(ZLV_PARAM_BAR_DISPLAY, kQuiet);
+    inner.general()->lp_callback = nullptr;
+    double objective = 0.0;
+    int feasible = 0;
+    BarrierResult out{point.x, point.slack, point.dj, point.pi, &objective, iterations, &feasible};
+    if (point.ok() && barrier_object_solve({env, copy, nullptr, remaining_time}, &out) == 0 &&
+        out.solstat == ZLV_STAT_PRIMAL_INFEASIBLE) {
+      verdict = ZLV_STAT_PRIMAL_INFEASIBLE;
+    }
+  }
+  ZLVfreeprob(env, &copy);
+  return verdict;
+}

@@ -1,0 +1,29 @@
+// The verdict of a problem's rows and bounds alone, for a barrier run that
+// ended without one.
+//
+// Whether a point meets the rows and bounds does not depend on the
+// objective.  Where the run on the whole problem stops short of both an
+// optimum and a certificate (on a QP the standard variant is the only one,
+// and its duals need not run off along their Farkas ray), the homogeneous
+// variant on the problem without its objective may decide it: a
+// feasibility problem is optimal at any point that meets the rows, and
+// where none does its tau/kappa vanishes with a Farkas ray in hand, which
+// the certificate test checks.
+#pragma once
+
+struct Environment;
+struct Problem;
+
+// Whether `status`, the end of a barrier run, leaves open whether the rows
+// and bounds can be met: ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE,
+// ZLV_STAT_NONOPTIMAL_PRIMAL_DUAL_INFEASIBLE, and
+// ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED.
+bool feasibility_undecided(int status);
+
+// ZLV_STAT_PRIMAL_INFEASIBLE when the homogeneous barrier on a copy of lp
+// without its objective (costs and Q) ends with that certified verdict,
+// else 0 (the rows and bounds can be met, or the run decided nothing, or a
+// copy could not be made).  remaining_time is the time left; *iterations
+// gets the run's iterations.  lp is unscaled.
+int rows_and_bounds_verdict(Environment *env, Problem *lp, double remaining_time,
+                            int *iterations);
