@@ -10,9 +10,12 @@
 // by the optimal value and by the KKT conditions of the model as given,
 // measured relative to the sizes involved (known_optimum::kkt_error).
 //
-// A run ends right, undecided (a limit, among them the barrier's objective
-// range, a stall, a status that claims nothing; optimal with unscaled
-// infeasibilities, counted apart), or wrong: a wrong verdict (also a
+// A run ends right, at the barrier's objective range on the side of the
+// model's verdict (counted apart: "Unbounded barrier solution (dependent on
+// objective limit)" on an unbounded model, its infeasible mirror on an
+// infeasible one, which is how the barrier alone reports such models),
+// undecided (another limit, a stall, a status that claims nothing; optimal
+// with unscaled infeasibilities, counted apart), or wrong: a wrong verdict (also a
 // feasible point claimed on an infeasible model, an optimum on a model
 // without one, Q called indefinite), a wrong objective, a point that misses
 // the KKT conditions, an error.  Any wrong run fails the test; so do
@@ -101,23 +104,28 @@ const Method kQpMethod = {"barrier", 4, -1, true};
 
 // kUnscaled: ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES, undecided but
 // counted apart from the other undecided endings.
-enum class Outcome { kRight, kUndecided, kUnscaled, kWrongVerdict, kWrongObjective, kKkt, kError, kCount };
-const char *const kOutcomeNames[] = {"right", "undecided", "status_11", "wrong_verdict",
-                                     "wrong_objective", "kkt", "error"};
+// kLimit: the barrier's objective range reached on the side of the model's
+// verdict, neither undecided nor wrong.
+enum class Outcome {
+  kRight, kLimit, kUndecided, kUnscaled, kWrongVerdict, kWrongObjective, kKkt, kError, kCount
+};
+const char *const kOutcomeNames[] = {"right", "objective_range", "undecided", "status_11",
+                                     "wrong_verdict", "wrong_objective", "kkt", "error"};
 bool undecided(Outcome o) { return o == Outcome::kUndecided || o == Outcome::kUnscaled; }
 
 // What a run said of the model: a verdict, "infeasible or unbounded", a
 // feasible point, an optimum on an unbounded face, optimal with unscaled
 // infeasibilities, or nothing.
 enum class Said {
-  kOptimal, kInfeasible, kUnbounded, kNoOptimum, kFeasible, kOptimalFace, kUnscaled, kNothing
+  kOptimal, kInfeasible, kUnbounded, kNoOptimum, kFeasible, kOptimalFace, kUnscaled,
+  kRangeUnbounded, kRangeInfeasible, kNothing
 };
 
 // The statuses 2 and 3 are in the terms of the simplex that ended the run:
 // the dual simplex names the end of its dual problem.  The barrier's
 // objective range (ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED,
-// ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED) is a limit reached, not a verdict;
-// so are the iteration and time limits, whose "feasible" statuses still say
+// ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED) is a limit reached, not a verdict,
+// though one that points at unbounded (infeasible); so are the iteration and time limits, whose "feasible" statuses still say
 // that the point meets the rows and bounds, as ZLV_STAT_NONOPTIMAL_FEASIBLE
 // and the other statuses of a feasible point do.
 Said said_by_status(int stat, int method) {
@@ -140,6 +148,8 @@ Said said_by_status(int stat, int method) {
     case ZLV_STAT_NONOPTIMAL_DUAL_INFEASIBLE: return Said::kFeasible;
     case ZLV_STAT_OPTIMAL_FACE_UNBOUNDED: return Said::kOptimalFace;
     case ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES: return Said::kUnscaled;
+    case ZLV_STAT_PRIMAL_OBJECTIVE_LIMIT_EXCEEDED: return Said::kRangeUnbounded;
+    case ZLV_STAT_DUAL_OBJECTIVE_LIMIT_EXCEEDED: return Said::kRangeInfeasible;
     default: return Said::kNothing;
   }
 }
@@ -208,6 +218,12 @@ Judged judge(ZLVenv env, ZLVlp lp, const ko::Model &p, int rc) {
       return j;
     case Said::kOptimalFace:  // an optimum on an unbounded face
       j.outcome = optimal ? Outcome::kUndecided : Outcome::kWrongVerdict;
+      return j;
+    case Said::kRangeUnbounded:
+      j.outcome = p.verdict == ko::Verdict::kUnbounded ? Outcome::kLimit : Outcome::kUndecided;
+      return j;
+    case Said::kRangeInfeasible:
+      j.outcome = p.verdict == ko::Verdict::kInfeasible ? Outcome::kLimit : Outcome::kUndecided;
       return j;
     case Said::kNothing:
     case Said::kUnscaled:
@@ -310,7 +326,7 @@ struct KnownOptimum : ::testing::TestWithParam<ko::Coefficients> {
     std::snprintf(key, sizeof key, "%-26s presolve %d, %d thread%s", method.name, presolve,
                   threads, threads > 1 ? "s" : "");
     ++tallies[key].count[static_cast<int>(j.outcome)];
-    if (j.outcome == Outcome::kRight) return;
+    if (j.outcome == Outcome::kRight || j.outcome == Outcome::kLimit) return;
     const std::string name = run_name(p, seed, model, method, presolve, threads, j.outcome);
     record(env, p, name, j);
     if (undecided(j.outcome)) {
