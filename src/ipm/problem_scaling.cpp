@@ -14,11 +14,19 @@
 // column factors keep x and the objective their size on the whole, and
 // rounded to powers of two so that scaling and unscaling are exact.
 //
-// Only an LP whose entries spread beyond what a double carries through the
-// normal matrix is scaled.  A QP is solved as it stands: the iteration
-// bounds the scaling of its free columns in absolute terms and sizes its
-// start from Q, and on random QPs scaled rows and columns stalled more
-// often than the unscaled problem.
+// Only a problem whose entries spread beyond what a double carries through
+// the normal matrix is scaled.  In a QP the square root of a column's Q
+// entry counts as one of its entries (it sits beside them in the system of
+// each step, as q·c² beside a·r·c), and Q's diagonal is scaled by the
+// square of its column's factor.  A QP is scaled only where the factors
+// bring its entries within kQpSpreadScaled of each other, that is where it
+// is a scaled form of a well-scaled problem: on random QPs whose entries
+// spread on their own (1e-6 to 1e6), which no factors of rows and columns
+// narrow much, the scaled problem stalled more often than the one as it
+// stands (98 against 86 of 400 runs ended not optimal), while on those built
+// with factors of rows and columns scaling took the runs that ended not
+// optimal from 32 to 5 of 400.  LPs with entries spread on their own fare
+// better scaled (143 against 227 of 1334 runs).
 #include "ipm/problem_scaling.h"
 
 #include <algorithm>
@@ -45,6 +53,8 @@ constexpr double kPassGain = 0.9;
 constexpr double kSpreadScaled = 1e8;
 // The factors are used when they narrow the spread at least this much.
 constexpr double kWorthScaling = 16.0;
+// A QP is scaled only when its factors bring the spread within this.
+constexpr double kQpSpreadScaled = 1e6;
 // Bounds of this magnitude stand for infinity and are copied as they are.
 constexpr double kInfinity = 1e20;
 
@@ -55,8 +65,15 @@ double pow2_near(double f) {
 
 int column_end(const BarrierProblem *bp, int j) { return bp->matbeg[j] + bp->matcnt[j]; }
 
-// The spread (largest over smallest nonzero |entry|) of the matrix scaled
-// by r and c; 0 for a matrix without entries.
+// The square root of column j's Q diagonal entry (0 for none or an LP):
+// the size of its entry in the system of a step, beside its column's matrix
+// entries.
+double quad_entry(const BarrierProblem *bp, int j) {
+  return bp->qdiag ? std::sqrt(std::fabs(bp->qdiag[j])) : 0.0;
+}
+
+// The spread (largest over smallest nonzero |entry|) of the matrix and the
+// Q entries scaled by r and c; 0 for a matrix without entries.
 double entry_spread(const BarrierProblem *bp, const double *r, const double *c) {
   double lo = HUGE_VAL, hi = 0.0;
   for (int j = 0; j < bp->cols; ++j) {
@@ -65,6 +82,11 @@ double entry_spread(const BarrierProblem *bp, const double *r, const double *c) 
       if (v == 0.0) continue;
       lo = std::min(lo, v);
       hi = std::max(hi, v);
+    }
+    const double q = quad_entry(bp, j) * c[j];
+    if (q > 0.0) {
+      lo = std::min(lo, q);
+      hi = std::max(hi, q);
     }
   }
   return hi > 0.0 ? hi / lo : 0.0;
@@ -93,6 +115,11 @@ void geometric_pass(const BarrierProblem *bp, double *r, double *c, double *lo, 
       if (v == 0.0) continue;
       a = std::min(a, v);
       b = std::max(b, v);
+    }
+    const double q = quad_entry(bp, j);
+    if (q > 0.0) {
+      a = std::min(a, q);
+      b = std::max(b, q);
     }
     c[j] = b > 0.0 ? 1.0 / std::sqrt(a * b) : 1.0;
   }
@@ -132,7 +159,9 @@ bool find_factors(const BarrierProblem *bp, double *r, double *c, double *lo, do
   center(bp, r, c);
   for (int i = 0; i < bp->rows; ++i) r[i] = pow2_near(r[i]);
   for (int j = 0; j < bp->cols; ++j) c[j] = pow2_near(c[j]);
-  return entry_spread(bp, r, c) * kWorthScaling <= before;
+  const double after = entry_spread(bp, r, c);
+  if (bp->qdiag && after > kQpSpreadScaled) return false;
+  return after * kWorthScaling <= before;
 }
 
 double scaled_bound(double v, double c) { return std::fabs(v) >= kInfinity ? v : v / c; }
@@ -152,6 +181,9 @@ void apply_factors(BarrierProblem *bp, double *data) {
     }
   }
   for (int i = 0; i < m; ++i) rhs[i] = bp->rhs[i] * r[i];
+  if (bp->qdiag) {
+    for (int j = 0; j < n; ++j) bp->qdiag[j] *= c[j] * c[j];
+  }
   bp->scaled_data = data;
   bp->obj = obj;
   bp->lb = lb;
@@ -164,7 +196,7 @@ void apply_factors(BarrierProblem *bp, double *data) {
 
 int barrier_problem_scale(BarrierProblem *bp) {
   const int m = bp->rows, n = bp->cols;
-  if (n == 0 || m == 0 || bp->qdiag) return 0;
+  if (n == 0 || m == 0) return 0;
   size_t space = 0;
   for (int j = 0; j < n; ++j) space = std::max(space, static_cast<size_t>(column_end(bp, j)));
   double *r = mem_alloc_n<double>(static_cast<size_t>(m));
@@ -202,30 +234,4 @@ void barrier_problem_unscale_point(const BarrierProblem *bp, double *x, double *
     slack[i] /= bp->row_scale[i];
     pi[i] *= bp->row_scale[i];
   }
-}
-
-bool barrier_point_meets_unscaled(const BarrierObject *o, double tol) {
-  const BarrierProblem *bp = o->problem;
-  if (!bp->col_scale) return true;
-  const BarrierPoint *pt = o->point;
-  const BarrierIterState *st = o->state;
-  const int n = bp->cols, m = bp->rows;
-  const int *row_of = o->permutation->perm;
-  const bool uppers = (bp->bound_flags & BAR_HAS_UPPER) && st->upper_residual;
-  double primal = 0.0, dual = 0.0, xnorm = 0.0, yznorm = 0.0;
-  for (int j = 0; j < n; ++j) {
-    const double c = bp->col_scale[j];
-    if (uppers && ipm_has_upper(bp, j)) primal += std::fabs(st->upper_residual[j]) * c;
-    xnorm += std::fabs(pt->x[j]) * c;
-    dual += std::fabs(st->dual_residual[j]) / c;
-    yznorm += std::fabs(pt->z[j]) / c;
-  }
-  for (int k = 0; k < m; ++k) {
-    const double r = bp->row_scale[row_of[k]];
-    primal += std::fabs(st->row_residual[k]) / r;
-    xnorm += std::fabs(pt->x[n + k]) / r;
-    dual += std::fabs(st->dual_residual[n + k]) * r;
-    yznorm += (std::fabs(pt->y[k]) + std::fabs(pt->z[n + k])) * r;
-  }
-  return primal / pt->tau < tol * (1.0 + xnorm) && dual / pt->tau < tol * (1.0 + yznorm);
 }

@@ -2,12 +2,12 @@
 // solves, and the way of its point back to the caller's units.
 #pragma once
 
-struct BarrierObject;
 struct BarrierProblem;
 
-// For an LP whose entries spread too far, finds row and column factors
+// For a problem whose entries spread too far, finds row and column factors
 // (powers of two) that bring them near 1 and gives the problem scaled
-// copies of its data (see BarrierProblem); else leaves it as it stands.
+// copies of its data (see BarrierProblem; a QP's diagonal is scaled in
+// place); else leaves it as it stands.
 // Called once per object, on the freshly bound problem in the caller's row
 // order, before its bounds are prepared.  0 or ZLV_ERR_NO_MEMORY.
 int barrier_problem_scale(BarrierProblem *problem);
@@ -17,11 +17,3 @@ void barrier_problem_scale_free(BarrierProblem *problem);
 // caller's order: x and dj over the n columns, slack and pi over the m rows.
 void barrier_problem_unscale_point(const BarrierProblem *problem, double *x, double *slack,
                                    double *dj, double *pi);
-// Whether the point, measured in the caller's units, meets the rows and
-// upper bounds and the dual equations within tol relative to its size, as
-// the iteration measures the scaled point (true for a problem solved as it
-// stands).  The relative measures of the scaled point weigh each column by
-// its factor: a column whose x the scaling made large hides the rows'
-// residual of the others.  Read on the residuals of the object's state, the
-// rows in the factor's order.
-bool barrier_point_meets_unscaled(const BarrierObject *object, double tol);

@@ -98,6 +98,22 @@ double free_dual_error(const BarrierObject *o, int j, const double *y) {
   return sum;
 }
 
+// The free columns whose step is made exact, into cols (at most
+// kExactFreeMost of them); returns their number, or kExactFreeMost + 1 when
+// there are more.
+int exact_free_columns(const BarrierObject *o, int *cols) {
+  const BarrierProblem *bp = o->problem;
+  int k = 0;
+  for (int f = 0; f < bp->free_count; ++f) {
+    const int j = bp->free_list[f];
+    if (!exact_free(o, j)) continue;
+    if (k == kExactFreeMost) return kExactFreeMost + 1;
+    if (cols) cols[k] = j;
+    ++k;
+  }
+  return k;
+}
+
 // Solves the symmetric semidefinite k×k system s t = b (row-major s,
 // overwritten; t into b) by elimination with the largest remaining diagonal
 // as pivot.  Pivots below kPivotDrop times the largest diagonal close the
@@ -165,15 +181,9 @@ bool free_columns_exact(BarrierObject *o) {
   const BarrierProblem *bp = o->problem;
   BarrierIterState *st = o->state;
   const int d = ipm_factor_rows(o);
-  if (ipm_homogeneous(st) || bp->free_count == 0) return false;
+  if (!ipm_free_steps_exact(o)) return false;
   int cols[kExactFreeMost];
-  int k = 0;
-  for (int f = 0; f < bp->free_count; ++f) {
-    const int j = bp->free_list[f];
-    if (!exact_free(o, j)) continue;
-    if (k == kExactFreeMost) return false;
-    cols[k++] = j;
-  }
+  const int k = exact_free_columns(o, cols);
   if (k == 0) return false;
   double *u = mem_alloc_n<double>(static_cast<size_t>(k) * d + static_cast<size_t>(k) * k + k);
   if (!u) return false;
@@ -300,4 +310,9 @@ int ipm_refine_solution(Environment *env, BarrierObject *o, double primal_inf, d
            original, best, target, v);
   }
   return result;
+}
+
+bool ipm_free_steps_exact(const BarrierObject *o) {
+  return !ipm_homogeneous(o->state) && o->problem->free_count > 0 &&
+         exact_free_columns(o, nullptr) <= kExactFreeMost;
 }

@@ -12,3 +12,8 @@ enum RefineResult { kRefineDone = 0, kRefineNoImprovement = 2, kRefineFailed = 3
 // best residual reached and the number of refinement steps.
 int ipm_refine_solution(Environment *env, BarrierObject *o, double primal_inf, double mu,
                         double *best_residual, int *steps);
+
+// Whether the step of every free column that the scaling regularises is
+// made exact after the refinement (the standard variant, up to a limit on
+// their number).
+bool ipm_free_steps_exact(const BarrierObject *o);

@@ -13,8 +13,15 @@
 // close the run is to the end (an LP's basic columns grow without end), so
 // B taken from them can stay near 1: a free column without Q then moves as
 // if it were held, its dual equation is never met, and the run stalls on a
-// dual infeasibility.  There B is at least the value used when nothing is
-// bounded.  And at most kFreeScaleQpMost: a bounded column without Q that
+// dual infeasibility.  Where the step of the free columns is not made exact
+// after the refinement (see refine.cpp), B is therefore at least the value
+// used when nothing is bounded.  Where it is, B follows the bounded columns:
+// the exact step meets the dual equations whatever D, and a D of 1e8 beside
+// bounded columns near 1 swamps the rows that the free columns share with
+// them in the normal matrix, whose pivots then vanish to rounding (on random
+// QPs with entries spread over 1e-6..1e6 a row lost its pivot by the third
+// iteration, its residual was never corrected and the run ended "not
+// optimal").  And B is at most kFreeScaleQpMost: a bounded column without Q that
 // leaves along an unbounded optimal face (or keeps away from its bound while
 // its dual vanishes) has a D that grows without limit, to 1e15 and beyond;
 // free columns that followed it drowned the rows' other columns in the
@@ -27,6 +34,7 @@
 
 #include "ipm/directions.h"
 #include "ipm/pairs.h"
+#include "ipm/refine.h"
 #include "ipm/scaling.h"
 
 namespace {
@@ -86,7 +94,10 @@ void regularise_free_columns(BarrierObject *o) {
     const double cap = kFreeScaleSpread / (inverse_sum / count);
     if (scale >= cap) scale = std::sqrt(scale * cap);
   }
-  if (bp->qdiag) scale = std::min(std::max(scale, kFreeScaleDefault), kFreeScaleQpMost);
+  if (bp->qdiag) {
+    if (!ipm_free_steps_exact(o)) scale = std::max(scale, kFreeScaleDefault);
+    scale = std::min(scale, kFreeScaleQpMost);
+  }
   double v = 0.0;
   for (int j = 0; j < n; ++j) {
     if (regularised(bp, j)) v = std::max(v, std::fabs(pt->x[j]));

@@ -26,7 +26,7 @@
 #include "ipm/certificate.h"
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
-#include "ipm/problem_scaling.h"
+#include "ipm/caller_units.h"
 
 namespace {
 
@@ -43,10 +43,6 @@ constexpr int kStallFrom = 20;
 constexpr double kConvergingShare = 0.5;
 // Relative infeasibility below which a side counts as feasible.
 constexpr double kFeasible = 1e-8;
-// The share of the size of x (and of a row's terms) that a row's residual
-// may keep at an optimal point of the homogeneous variant: the refinement
-// takes the directions' row residuals down to 1e-12 of the size of x.
-constexpr double kRowRounding = 1e-12;
 // Gap allowance once complementarity is below tolerance.
 constexpr double kGapAllowance = 50.0;
 // Standard variant: infeasibility is judged only from this iteration on.
@@ -118,53 +114,15 @@ bool point_primal_feasible(const BarrierPoint *pt) {
 
 // No point is optimal unless it is primal and dual feasible: complementarity
 // and gap vanish just as well on a point of an infeasible problem that
-// violates its rows.  Where the barrier scaled the problem, in the caller's
-// units too.
-bool point_feasible(const BarrierObject *o) {
+// violates its rows.  Besides the measures of the problem the barrier
+// solves, each of the caller's rows, bounds and dual equations holds on its
+// own, to ZLV_PARAM_FEASIBILITY_TOL and ZLV_PARAM_OPTIMALITY_TOL (see
+// caller_units.h).
+bool point_feasible(const Environment *env, const BarrierObject *o) {
   const BarrierPoint *pt = o->point;
+  const GeneralParamBlock *g = run_general(env);
   return point_primal_feasible(pt) && pt->rel_dual_inf < kFeasible &&
-         barrier_point_meets_unscaled(o, kFeasible);
-}
-
-// Whether every row and every upper bound holds on its own, in the caller's
-// units: its residual within the feasibility tolerance tol of 1 + |its
-// right-hand side| (or bound), beyond what the directions' refinement
-// leaves (kRowRounding of the size of x and of the row's terms |a_ij x_j|).
-// The point's residuals and x carry the factor tau; where the barrier
-// scaled the problem, row i of the factor's order carries its row factor
-// and column j the inverse of its column factor.
-bool rows_hold(const BarrierObject *o, double tol) {
-  const BarrierProblem *bp = o->problem;
-  const BarrierPoint *pt = o->point;
-  const BarrierIterState *st = o->state;
-  const RowCopy *rc = bp->rowcopy;
-  const int n = bp->cols, m = bp->rows;
-  const double tau = pt->tau;
-  auto row_factor = [&](int i) {
-    return bp->row_scale ? bp->row_scale[o->permutation->perm[i]] : 1.0;
-  };
-  auto col_factor = [&](int j) { return bp->col_scale ? bp->col_scale[j] : 1.0; };
-  double x_size = 1.0;
-  for (int j = 0; j < n; ++j) x_size += std::fabs(pt->x[j]) * col_factor(j);
-  for (int i = 0; i < m; ++i) x_size += std::fabs(pt->x[n + i]) / row_factor(i);
-  auto holds = [&](double residual, double side, double terms) {
-    return std::fabs(residual) / tau <=
-           tol * (1.0 + std::fabs(side)) + kRowRounding * (x_size + terms) / tau;
-  };
-  for (int i = 0; i < m; ++i) {
-    double terms = std::fabs(pt->x[n + i]);
-    for (int e = rc->row_start[i]; e < rc->row_start[i + 1]; ++e)
-      terms += std::fabs(bp->matval[rc->position[e]] * pt->x[rc->column[e]]);
-    const double r = row_factor(i);
-    if (!holds(st->row_residual[i] / r, bp->rhs[i] / r, terms / r)) return false;
-  }
-  for (int j = 0; j < n; ++j) {
-    if (!ipm_has_upper(bp, j)) continue;
-    const double c = col_factor(j);
-    const double terms = (std::fabs(pt->x[j]) + std::fabs(pt->s[j])) * c;
-    if (!holds(st->upper_residual[j] * c, bp->ub[j] * c, terms)) return false;
-  }
-  return true;
+         barrier_rows_hold(o, g->feasibility_tol) && barrier_duals_hold(o, g->optimality_tol);
 }
 
 int stall_status(const BarrierPoint *pt) {
@@ -246,7 +204,7 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
   const double terms = objective_terms(o);
   const double rd = objective_scale(bp, pt->dual_obj, terms), rp = objective_scale(bp, pt->primal_obj, terms);
   const double gap = std::fabs(pt->gap);
-  const bool feasible = point_feasible(o);
+  const bool feasible = point_feasible(env, o);
   if (g / rd < tol) {
     const bool closed = gap / rd < kGapAllowance * tol;
     if (closed && feasible) return ZLV_STAT_OPTIMAL;
@@ -273,11 +231,6 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
   return 0;
 }
 
-// The homogeneous variant closes gap and infeasibility at the same pace,
-// so its rows may lag the gap when the gap closes: optimality asks each row
-// to hold on its own too (rows_hold, to ZLV_PARAM_FEASIBILITY_TOL), where
-// a 1-norm beside the size of all of x (tau times the point's) let an
-// equality row with 1e-4 on its right miss by 7e-4.
 int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, double tol) {
   const BarrierPoint *pt = o->point;
   BarrierIterState *st = o->state;
@@ -286,7 +239,7 @@ int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, doub
   int status = 0;
   if (((g / rd < tol && gap / rd < kGapAllowance * tol) ||
        (g / rd < 10.0 * tol && gap / rd < 3.0 * tol)) &&
-      point_feasible(o) && rows_hold(o, run_general(env)->feasibility_tol)) {
+      point_feasible(env, o)) {
     status = ZLV_STAT_OPTIMAL;
   }
   const double ratio = pt->tau / pt->kappa;

@@ -3,7 +3,9 @@
 // in its null space, the barrier may walk 1e6 and more along the flat
 // direction: the point is optimal, but ½xᵀQx then sums terms of 1e13 and
 // more whose rounding (and Q's own rounding-level eigenvalues) moves the
-// objective by 1e-4.  The point is pulled back along the projection of its
+// objective by 1e-4.  Terms of 1e11 (a point 6e5 out) already moved it by
+// 1e-4 on a random QP whose optimum is 116: kFar is a tenth of that
+// distance.  The point is pulled back along the projection of its
 // far part onto the null space of the conditions that must not change:
 // Q s = 0, cᵀs = 0, a s = 0 for the rows that hold, s_j = 0 for the
 // columns that are not far.  The objective, the gradient and every dual
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr double kFar = 1e6;        // a column this far out is pulled back
+constexpr double kFar = 1e5;        // a column this far out is pulled back
 constexpr int kMostFar = 32;        // more far columns than this are left alone
 constexpr double kNullRatio = 1e-12;  // eigenvalue of the normalized Gram matrix
 constexpr double kKeep = 1e-9;      // the change a kept condition may take, relative

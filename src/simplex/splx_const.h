@@ -33,8 +33,12 @@ constexpr int kMarkNormal = 0;
 constexpr int kMarkFixed = 2;        // fixed column taken out of the run
 constexpr int kMarkRepaired = 32;    // dropped (column) or filled (row) by singularity repair
 constexpr int kMarkCandidate = 33;   // rejected candidate held by a pricing list
-constexpr int kMarkRayFailed = 34;   // entering column whose unbounded ray failed its check:
-                                     // left out of pricing for the rest of the pass
+constexpr int kMarkRayFailed = 34;   // a claim whose certificate failed its check, set aside
+                                     // for the rest of the pass: the primal's entering column
+                                     // whose unbounded ray failed (left out of pricing), the
+                                     // dual's column whose dual infeasibility is rounding
+                                     // (counted dual feasible) and the dual's basis position
+                                     // whose infeasibility has no Farkas ray (not priced)
 
 // Solution kinds of the pivoting work outside the simplex loops (beside
 // kMethodPrimal and kMethodDual): pivot-out and the advanced set-up.

@@ -1,7 +1,8 @@
 // The crossover's verdicts against a barrier point that is primal and dual
 // feasible: models of the random check whose coefficients range from 1e-6
 // to 1e6 entry by entry, which the crossover's simplex called unbounded
-// (primal crossover) or dual infeasible (dual crossover).
+// (primal crossover) or dual infeasible (dual crossover), and one whose
+// crossover, either way, ended in a phase-1 claim that no certificate backs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +26,7 @@ TEST_F(CrossoverVerdictTest, FeasibleBarrierPointIsNotOverruledByACrossoverVerdi
   } models[] = {
       {"lp_false_unbounded_1046.mps", -816521.635503},
       {"lp_false_unbounded_155.mps", -20605064.4524},
+      {"lp_optimal_wide_302.sav", -39422132.813982397},
   };
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0), 0);

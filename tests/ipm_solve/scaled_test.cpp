@@ -1,11 +1,11 @@
-// The barrier without crossover on LPs whose rows and columns carry factors
-// spread over 1e-3 to 1e3 (entries from 1e-6 to 1e6): random models built
-// around a known optimal pair and then scaled, and one from the random
-// check of the wide class.  Unscaled they solve in some fifteen iterations;
-// scaled, the runs stalled with their rows or duals unmet and ended "not
-// optimal" (39 to 41).  Each must reach its optimum with presolve on and
-// off, on one thread and on four, at a point that meets the caller's rows,
-// bounds and dual equations.
+// The barrier without crossover on badly scaled LPs and QPs: random models
+// built around a known optimal pair whose rows and columns were then scaled
+// by factors over 1e-3 to 1e3 (entries from 1e-6 to 1e6), and models of the
+// random check whose entries spread on their own over 1e-6..1e6.  Unscaled
+// the first solve in some fifteen iterations; scaled, the runs stalled with
+// their rows or duals unmet and ended "not optimal" (39 to 42).  Each must
+// reach its optimum with presolve on and off, on one thread and on four, at
+// a point that meets the caller's rows, bounds and dual equations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,23 +19,37 @@
 
 namespace {
 
-struct ScaledLp {
+struct ScaledModel {
   const char *file;
   double optimum;
 };
 
-const ScaledLp kModels[] = {
+// lp_barrier_stall_scaled_1027 and the three lp_scaled_rows_cols models:
+// rows and columns scaled.  The QP qp_barrier_stall_scaled_204 likewise: it
+// ended 41 at -1608687 with presolve on and -1588524 with it off while the
+// QP was solved as it stands.  wide_lp_158_8 and wide_lp_158_270 (entries
+// spread on their own) ended 38 and 42 at points whose every row held to
+// 1e-10 of its terms, judged by one 1-norm in the caller's units beside the
+// size of x.  wide_qp_158_44 and wide_qp_158_62 ended 39 to 42: their free
+// columns' scaling, held at least 1e8 beside bounded columns near 1, left
+// a row's pivot to rounding, whose residual was never corrected.
+const ScaledModel kModels[] = {
     {"lp_barrier_stall_scaled_1027.mps", 2320.19249},
     {"lp_scaled_rows_cols_29.mps", -149.6960144614535},
     {"lp_scaled_rows_cols_132.mps", -367.2151786147573},
     {"lp_scaled_rows_cols_149.mps", -42.84700112430235},
+    {"qp_barrier_stall_scaled_204.mps", -1.5885380373e+06},
+    {"wide_lp_158_8.sav", 48571192.852796957},
+    {"wide_lp_158_270.sav", -6857680.68987846},
+    {"wide_qp_158_44.sav", -26411694.052534413},
+    {"wide_qp_158_62.sav", -162681601.05986884},
 };
 
 // Relative tolerance on the objective and on the residuals below, each
 // beside the size of the values it sums.
 constexpr double kTolerance = 1e-6;
 
-struct ScaledLpTest : ProblemFixture {
+struct ScaledModelTest : ProblemFixture {
   int m = 0, n = 0;
 
   void read(const char *name) {
@@ -83,17 +97,22 @@ struct ScaledLpTest : ProblemFixture {
     return worst;
   }
 
-  // The largest error of the dual equations c_j - a_jᵀpi - dj_j = 0,
-  // beside 1 + the largest of their terms.
+  // The largest error of the dual equations c_j + (Q x)_j - a_jᵀpi - dj_j =
+  // 0, beside 1 + the largest of their terms.
   double dual_error() {
-    std::vector<double> obj(n), pi(m), dj(n), sum(n), term(n);
+    std::vector<double> obj(n), pi(m), dj(n), x(n), sum(n), term(n);
     EXPECT_EQ(ZLVgetobj(env(), lp, obj.data(), 0, n - 1), 0);
     EXPECT_EQ(ZLVgetpi(env(), lp, pi.data(), 0, m - 1), 0);
     EXPECT_EQ(ZLVgetdj(env(), lp, dj.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetx(env(), lp, x.data(), 0, n - 1), 0);
     for (int j = 0; j < n; ++j) {
       sum[j] = obj[j] - dj[j];
       term[j] = std::max(std::fabs(obj[j]), std::fabs(dj[j]));
     }
+    for_each_quad_entry([&](int i, int j, double q) {
+      sum[j] += q * x[i];
+      term[j] = std::max(term[j], std::fabs(q * x[i]));
+    });
     for_each_entry([&](int i, int j, double a) {
       sum[j] -= a * pi[i];
       term[j] = std::max(term[j], std::fabs(a * pi[i]));
@@ -103,16 +122,27 @@ struct ScaledLpTest : ProblemFixture {
     return worst;
   }
 
+  // f(i, j, q) for every entry q of column j of Q (none for an LP).
+  template <class F>
+  void for_each_quad_entry(F f) {
+    if (ZLVgetnumquad(env(), lp) > 0) for_each_column_entry(ZLVgetquad, f);
+  }
+
   template <class F>
   void for_each_entry(F f) {
+    for_each_column_entry(ZLVgetcols, f);
+  }
+
+  // f(i, j, v) for every entry v of column j of what get (ZLVgetcols or
+  // ZLVgetquad) returns.
+  template <class Get, class F>
+  void for_each_column_entry(Get get, F f) {
     int nz = 0, surplus = 0;
-    ZLVgetcols(env(), lp, &nz, nullptr, nullptr, nullptr, 0, &surplus, 0, n - 1);
+    get(env(), lp, &nz, nullptr, nullptr, nullptr, 0, &surplus, 0, n - 1);
     const int space = -surplus;
     std::vector<int> beg(n), ind(std::max(space, 1));
     std::vector<double> val(std::max(space, 1));
-    ASSERT_EQ(ZLVgetcols(env(), lp, &nz, beg.data(), ind.data(), val.data(), space, &surplus, 0,
-                         n - 1),
-              0);
+    ASSERT_EQ(get(env(), lp, &nz, beg.data(), ind.data(), val.data(), space, &surplus, 0, n - 1), 0);
     for (int j = 0; j < n; ++j) {
       const int end = j + 1 < n ? beg[j + 1] : nz;
       for (int k = beg[j]; k < end; ++k) f(ind[k], j, val[k]);
@@ -120,8 +150,8 @@ struct ScaledLpTest : ProblemFixture {
   }
 };
 
-TEST_F(ScaledLpTest, BarrierReachesTheOptimumOfScaledRowsAndColumns) {
-  for (const ScaledLp &model : kModels) {
+TEST_F(ScaledModelTest, BarrierReachesTheOptimumOfBadlyScaledModels) {
+  for (const ScaledModel &model : kModels) {
     ZLVfreeprob(env(), &lp);
     read(model.file);
     for (int presolve : {0, 1}) {
@@ -140,6 +170,29 @@ TEST_F(ScaledLpTest, BarrierReachesTheOptimumOfScaledRowsAndColumns) {
         EXPECT_LT(dual_error(), kTolerance);
       }
     }
+  }
+}
+
+// A verdict of optimal holds the caller's dual equations, each on its own.
+// wide_qp_158_43 (entries spread over 1e-6..1e6) ended optimal with presolve
+// on at an objective 7e-8 of its size from the optimum, a column with no
+// term but its cost of 2e-4 running off to 2e5 with its dual equation
+// unmet: a share of the size of all duals (1e10) had let it pass.  The run
+// may end undecided; it must not end optimal there.
+TEST_F(ScaledModelTest, OptimalVerdictHoldsEveryDualEquation) {
+  const ScaledModel model = {"wide_qp_158_43.sav", -614356360.59030998};
+  read(model.file);
+  for (int presolve : {0, 1}) {
+    SCOPED_TRACE("presolve " + std::to_string(presolve));
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVbaropt(env(), lp), 0);
+    if (ZLVgetstat(env(), lp) != ZLV_STAT_OPTIMAL) continue;
+    double value = 0.0;
+    EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+    EXPECT_NEAR(value, model.optimum, kTolerance * (1.0 + std::fabs(model.optimum)));
+    EXPECT_LT(primal_violation(), kTolerance);
+    EXPECT_LT(dual_error(), kTolerance);
   }
 }
 

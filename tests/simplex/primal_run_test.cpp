@@ -13,6 +13,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "simplex/common/loop_support.h"
 #include "simplex/primal/primal_state.h"
 #include "test_support.h"
 #include "zolva.h"
@@ -261,11 +262,11 @@ TEST_F(PrimalRun, MethodSwitchHandsOverBothWays) {
 // Random LPs with rows and columns of very different magnitudes, whose
 // scaled optimum violates the tolerances unscaled (status 11 inside the
 // run).  The run then solves the unscaled problem once from its final
-// basis, with an iteration limit of 1.05 times the iterations made; when
-// that limit stops it, the run returns to the scaled problem and ends
-// there.  The callback sees the unscaled problem only during that one
-// re-solve.
-TEST_F(PrimalRun, OneUnscaledResolveWithFivePercentMoreIterations) {
+// basis, with an iteration limit of 1.05 times the iterations made plus
+// kResolveExtraIterations; when that limit stops it, the run returns to the
+// scaled problem and ends there.  The callback sees the unscaled problem
+// only during that one re-solve.
+TEST_F(PrimalRun, OneUnscaledResolveWithinItsIterationBudget) {
   struct Watch {
     int unscaled_calls = 0;
     int first_unscaled_count = -1;
@@ -329,7 +330,9 @@ TEST_F(PrimalRun, OneUnscaledResolveWithFivePercentMoreIterations) {
     if (watch.unscaled_calls == 0) continue;
     ++resolved;
     const int start = watch.first_unscaled_count;
-    EXPECT_LT(watch.last_unscaled_count, static_cast<int>(1.05 * start)) << start;
+    EXPECT_LT(watch.last_unscaled_count,
+              static_cast<int>(kResolveAllowance * start + kResolveExtraIterations))
+        << start;
     if (!lp_is_scaled(lp)) {
       EXPECT_EQ(stat, ZLV_STAT_OPTIMAL);  // the re-solve finished
     }

@@ -482,8 +482,11 @@ TEST_P(SimplexRunTest, TinyScaleFactorKeepsTheRangeOfAColumn) {
 // its scaled range looked fixed.  In the other two the primal simplex
 // found columns whose reduced costs are rounding beside their terms
 // (relative 1e-13 to 1e-16) and whose columns block nowhere within the
-// ratio test's thresholds, and called the models unbounded.  Each ends
-// optimal, or optimal with unscaled infeasibilities, at the optimum.
+// ratio test's thresholds, and called the models unbounded.  On the last,
+// presolved, the dual's phase 1 and the primal's phase 1 claimed
+// infeasibility from rays that rounding alone made (neither holds on the
+// problem's data).  Each ends optimal, or optimal with unscaled
+// infeasibilities, at the optimum.
 TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
   const struct {
     const char *file;
@@ -492,6 +495,7 @@ TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
       {"obj_bound_flip_scaled.lp", -74404173.3916},
       {"lp_false_unbounded_1046.mps", -816521.635503},
       {"lp_false_unbounded_155.mps", -20605064.4524},
+      {"lp_optimal_wide_302.sav", -39422132.813982397},
   };
   for (const int presolve : {0, 1}) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);

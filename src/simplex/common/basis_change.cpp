@@ -301,16 +301,27 @@ void refresh_leaving_cost(BasisChange &c) {
   c.sol->cost_b[c.r] = cost;
 }
 
+// The entering column sheds a rejection mark; a column set aside for a
+// failed claim (kMarkRayFailed) is an ordinary one again once it enters,
+// and so is a basis position once its variable leaves.
 void clear_candidate_marks(BasisChange &c) {
   int *colmark = c.st->colmark;
   if (c.q < c.d->ncols_slk && colmark && colmark[c.q] == kMarkCandidate) {
     colmark[c.q] = kMarkNormal;
     if (c.lp->primal && c.lp->primal->rejected_count > 0) c.lp->primal->rejected_count--;
   }
+  if (c.q >= 0 && c.q < c.d->ncols_slk && colmark && colmark[c.q] == kMarkRayFailed) {
+    colmark[c.q] = kMarkNormal;
+  }
   DualSimplexState *ds = c.lp->dual;
   if (ds && ds->row_marks && ds->row_marks[c.r] == kMarkCandidate) {
     ds->row_marks[c.r] = kMarkNormal;
     if (ds->rejected_rows > 0) ds->rejected_rows--;
+  }
+  if (ds && ds->row_marks && ds->row_marks[c.r] == kMarkRayFailed) ds->row_marks[c.r] = kMarkNormal;
+  PrimalSimplexState *ps = c.lp->primal;
+  if (ps && ps->position_marks && ps->position_marks[c.r] == kMarkRayFailed) {
+    ps->position_marks[c.r] = kMarkNormal;
   }
 }
 

@@ -30,8 +30,6 @@ constexpr int kSnapshotRecovery = 'X';
 constexpr int kSnapshotPeriodic = 'x';
 // The time limit is looked at on multiples of this many iterations.
 constexpr int kTimeCheckPeriod = 25;
-// Unscaled re-solve: iteration allowance over the count so far.
-constexpr double kResolveAllowance = 1.05;
 // Loosened tolerances are put back at most this many times per call.
 constexpr int kPutBackUses = 2;
 // With exactly one update since the factorization, a draw above this
@@ -202,7 +200,8 @@ bool splx_plan_resolve(SimplexRun &run, const double *dual_weights) {
   if (splx_save_start(lp, dual_weights) != 0) return false;
   run.resolve_markowitz = *run.markowitz;
   run.scaling = -1;
-  const double allowance = kResolveAllowance * static_cast<double>(sol->itcnt);
+  const double allowance =
+      kResolveAllowance * static_cast<double>(sol->itcnt) + kResolveExtraIterations;
   run.itlim = allowance < g->iteration_limit ? static_cast<int>(allowance) : g->iteration_limit;
   splx_counters_take(sol, run.start);
   return true;
@@ -473,6 +472,17 @@ bool splx_trouble_stops(Environment *env, const Problem *lp, int rounds) {
   if (rounds >= kSplxTroubleRounds) return true;
   const SimplexState *st = lp->splx;
   return elapsed_seconds(env) - st->run_start > st->timelim;
+}
+
+bool splx_claim_provisional(const PerturbationRecord &perturb) {
+  return perturb.active || perturb.shift_count > 0;
+}
+
+bool splx_tighten_for_claim(double *tol, int *retries) {
+  if (*retries >= kSplxClaimRetries || !(*tol > kSplxClaimTolFloor)) return false;
+  ++*retries;
+  *tol = std::max(kSplxClaimTolFloor, 0.1 * *tol);
+  return true;
 }
 
 void splx_settle_tolerance(int *count, double kept, double *tol) {

@@ -120,9 +120,18 @@ void splx_finish_pass(SimplexRun &run);
 // solved again unscaled from its final basis (saved as the start, with
 // dual_weights or null), with fast finish off and the re-solve permitted:
 // true when the re-solve is due and the basis was saved.  The run then has
-// scaling off, an iteration limit 5 % above the count so far, the counters
-// it ends with as its start, and the threshold kept for a fallback.
+// scaling off, the iteration limit below, the counters it ends with as its
+// start, and the threshold kept for a fallback.
 bool splx_plan_resolve(SimplexRun &run, const double *dual_weights);
+// The re-solve's iteration limit: this share of the count so far plus a
+// fixed budget (capped by the iteration-limit parameter).  The share alone
+// leaves a re-solve after a short run next to nothing (none at all after a
+// run of no iterations, as when a mapped-back optimal basis is only
+// checked): the cleaning pivots of an optimal basis whose unscaled values
+// miss a row or a reduced cost take a few per violation, and a thousand
+// more cost little on any model whose share would not give them anyway.
+constexpr double kResolveAllowance = 1.05;
+constexpr double kResolveExtraIterations = 1000.0;
 // The re-solve ran out of iterations: true when this pass was the re-solve
 // and stopped at the iteration limit.  The run then goes back to the
 // parameters' scaling and iteration limit and the threshold from before the
@@ -284,6 +293,22 @@ bool splx_refactor_drawn(Environment *env, const Problem *lp);
 // without this an iteration on data that no pivot can serve (an infinite
 // or NaN coefficient loaded with the data check off) never returns.
 bool splx_trouble_stops(Environment *env, const Problem *lp, int rounds);
+
+// Whether a verdict claimed now is provisional: while a perturbation or
+// shifts are in force the end of the run removes them and iterates again
+// (splx_after_perturbation), so the certificate of an infeasible or
+// unbounded claim is checked on the claim that would end the run.
+bool splx_claim_provisional(const PerturbationRecord &perturb);
+// A phase-1 claim whose certificate fails is first priced again with the
+// phase's tolerance a tenth as large (tol), at most kSplxClaimRetries times
+// in a pass (*retries counts them; the loop's own residual updates may raise
+// the tolerance again in between) and not below kSplxClaimTolFloor; false
+// once the retries are spent.  Entries of 1e-6 beside 1e6 leave phase-1
+// reduced costs and violations around 1e-11 that the reset tolerances
+// (1e-7) do not see.
+constexpr int kSplxClaimRetries = 4;
+constexpr double kSplxClaimTolFloor = 1e-12;
+bool splx_tighten_for_claim(double *tol, int *retries);
 
 // Counts a residual-based update of *tol (kept: its value before); from the
 // third update on, one that did not raise it (by more than 1e-10) is

@@ -2,12 +2,29 @@
 // infeasibility: a claim stands only when the ray it rests on holds on the
 // problem's own rows, bounds and costs, not only within the ratio test's
 // tolerances on the scaled data.
+//
+// A primal ray d proves a feasible problem unbounded: A d keeps every row's
+// sense (0 on equality and ranged rows), d keeps every finite bound, and
+// cᵀd falls (in the sense of the objective).  A dual (Farkas) ray y proves
+// the rows cannot be met within the bounds: with z = yᵀA, the largest value
+// of zᵀx + (slack terms) over the bounds stays below yᵀb.
 #pragma once
 
 struct Problem;
 struct WorkVector;
 
+// Whether direction dir (ncols_next values: every column of the run,
+// slacks and added columns included) is a primal ray of the problem.  The
+// entries of basic columns come from a solve with the basis: they are
+// refined in place first.  An entry that moves a column past a finite bound
+// is left out of the direction (the rest must then hold by itself).
+bool splx_ray_holds(const Problem *lp, double *dir);
 // Whether the primal ray of the current basis along the entering column
 // (moving up for sign +1, down for -1; alpha its column in basis
 // coordinates) keeps every row and bound and lowers the objective.
 bool splx_primal_ray_holds(const Problem *lp, int entering, double sign, const WorkVector *alpha);
+// Whether the row multipliers y (nrows values, either sign: y and -y are
+// both tried) prove that no point within the bounds meets the rows.  target
+// (one value per basis position, or null) is what yᵀB should be: y is
+// refined in place against it first.
+bool splx_farkas_holds(const Problem *lp, double *y, const double *target);

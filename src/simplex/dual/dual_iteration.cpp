@@ -11,10 +11,12 @@
 // (kStatusNumericalTrouble) makes dual_iteration price again; it never leaves this file.
 #include "simplex/dual/dual_iteration.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "env/env.h"
 #include "env/error.h"
+#include "env/mem.h"
 #include "env/param.h"
 #include "env/run_options.h"
 #include "env/sparsebuf.h"
@@ -29,6 +31,7 @@
 #include "simplex/common/loop_support.h"
 #include "simplex/common/perturb.h"
 #include "simplex/common/ratio.h"
+#include "simplex/common/ray_check.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"
@@ -137,6 +140,84 @@ bool retry_phase1(DualSimplexState *ds, Problem *lp, int *row, int *other, int *
   if (*status != 0) return true;
   primal_tol_from_residual(lp, &ds->phase1_feas_tol);
   return select_row(ds, lp, row, other);
+}
+
+// ---- Checks of the verdicts --------------------------------------------------------
+
+// Column j dual infeasible beyond tol, as dual_is_dual_feasible judges it.
+bool dual_infeasible(const Problem *lp, int j, double tol) {
+  const Solution *sol = lp->solution;
+  const int mark = lp->splx->colmark[j];
+  if (sol->cstat[j] == COL_BASIC || mark == kMarkFixed || mark == kMarkRayFailed) return false;
+  const bool free_col = j < lp->data->ncols_rng && lp->data->general && sol->cstat[j] == COL_FREE;
+  return free_col ? std::fabs(sol->dj[j]) > tol : sol->dj[j] < -tol;
+}
+
+// Phase 1 ended with the basis still dual infeasible: the claim is that no
+// finite optimum exists, and its certificate is the point of the phase-1
+// problem, the phase-1 values of the nonbasic columns and the basic values
+// they give, a direction with A d = 0 that keeps every bound and lowers the
+// objective (splx_ray_holds).  A direction that fails its check on the
+// problem's data rests on an edge that an entry below the thresholds
+// blocks, or on reduced costs whose wrong sign is the rounding of their
+// terms: first the rows are priced with a tighter phase-1 tolerance; once
+// that is spent, the columns of the claim are set aside (counted dual
+// feasible for the rest of the pass; the end of the run judges the point
+// they leave).  True when the claim stands; an error code in *status.
+bool dual_infeasibility_stands(Problem *lp, int *status) {
+  DualSimplexState *ds = lp->dual;
+  const Solution *sol = lp->solution;
+  const ProblemData *d = lp->data;
+  if (ds->phase != 1) return true;
+  *status = recompute_basic_values(lp);
+  if (*status != 0) return true;
+  double *dir = mem_calloc_n<double>(static_cast<size_t>(d->ncols_next) + 1);
+  if (!dir) return true;  // no room to check: the claim stands unchecked
+  for (int j = 0; j < d->ncols_slk; ++j) {
+    if (sol->cstat[j] != COL_BASIC) dir[j] = ds->phase1_value[j];
+  }
+  for (int i = 0; i < d->nrows; ++i) dir[sol->head[i]] = sol->x_b[i];
+  const bool holds = splx_ray_holds(lp, dir);
+  mem_free(dir);
+  if (holds) return true;
+  if (splx_tighten_for_claim(&ds->phase1_feas_tol, &ds->claim_retries)) return false;
+  int marked = 0;
+  for (int j = 0; j < d->ncols_slk; ++j) {
+    if (!dual_infeasible(lp, j, ds->opt_tol)) continue;
+    lp->splx->colmark[j] = kMarkRayFailed;
+    ++marked;
+  }
+  ds->set_aside_cols += marked;
+  return marked == 0;  // nothing left to set aside: the claim stands unchecked
+}
+
+// A dual without a blocking column claims that the rows cannot be met:
+// its certificate is the leaving row of the basis inverse, a combination of
+// the rows that no point within the bounds satisfies (splx_farkas_holds).
+// A combination that fails its check on the problem's data rests on an
+// infeasibility that is the rounding of the terms of the basic value, or on
+// a column the ratio test's thresholds passed over: the position is set
+// aside (pricing skips it for the rest of the pass; the end of the run
+// judges the point it leaves) and the Markowitz threshold goes up for the
+// factorizations to come.  True when the claim stands.
+bool primal_infeasibility_stands(Environment *env, Problem *lp) {
+  DualSimplexState *ds = lp->dual;
+  const int row = ds->claim_row;
+  const int m = lp->data->nrows;
+  if (row < 0 || row >= m || !lp->lu || !lp->lu->valid) return true;
+  double *y = mem_calloc_n<double>(2 * static_cast<size_t>(m) + 1);
+  if (!y) return true;  // no room to check: the claim stands unchecked
+  lu_solve_entering(lp->lu, row, &ds->rho);
+  for (int k = 0; k < ds->rho.length; ++k) y[ds->rho.index[k]] = ds->rho.values[k];
+  double *unit = y + m;  // yᵀB is the unit vector of the leaving position
+  unit[row] = 1.0;
+  const bool holds = splx_farkas_holds(lp, y, unit);
+  mem_free(y);
+  if (holds) return true;
+  ds->row_marks[row] = kMarkRayFailed;
+  ++ds->set_aside_rows;
+  splx_raise_markowitz(env, lp, &ds->estimate);
+  return false;
 }
 
 // The final decision when pricing finds nothing: optimal in phase 2; in
@@ -549,6 +630,42 @@ int dual_ratio_and_pivot(Environment *env, Problem *lp, int row, int forced, dou
                               &ds->pivot_row, 0);
 }
 
+int dual_claim_fails(Environment *env, Problem *lp) {
+  DualSimplexState *ds = lp->dual;
+  if (!ds || !lp->splx || !lp->solution || splx_claim_provisional(ds->perturb)) return 0;
+  int status = 0;
+  bool stands = true;
+  if (lp->solstat == kStatusDualInfeasible) {
+    stands = dual_infeasibility_stands(lp, &status);
+  } else if (lp->solstat == kStatusDualUnbounded) {
+    stands = primal_infeasibility_stands(env, lp);
+  }
+  ds->claim_row = -1;
+  if (status != 0 || stands) return status;
+  lp->solstat = 0;
+  ds->refresh_request = kSplxNone;
+  ds->refresh_hold = 0;
+  return kStatusNumericalTrouble;
+}
+
+void dual_release_set_aside(Problem *lp) {
+  DualSimplexState *ds = lp->dual;
+  if (!ds) return;
+  if (ds->set_aside_rows > 0 && ds->row_marks) {
+    for (int i = 0; i < ds->rows_alloc; ++i) {
+      if (ds->row_marks[i] == kMarkRayFailed) ds->row_marks[i] = kMarkNormal;
+    }
+  }
+  ds->set_aside_rows = 0;
+  if (ds->set_aside_cols > 0 && lp->splx && lp->splx->colmark) {
+    const int n = std::min(lp->data->ncols_slk, ds->cols_alloc);
+    for (int j = 0; j < n; ++j) {
+      if (lp->splx->colmark[j] == kMarkRayFailed) lp->splx->colmark[j] = kMarkNormal;
+    }
+  }
+  ds->set_aside_cols = 0;
+}
+
 int dual_pivot_step(Environment *env, Problem *lp, int row, int other) {
   DualSimplexState *ds = lp->dual;
   PerturbationRecord &perturb = ds->perturb;
@@ -576,5 +693,7 @@ int dual_pivot_step(Environment *env, Problem *lp, int row, int other) {
     }
     if (!settled && recover(env, lp, rej, &result, &last)) return result;
   }
-  return confirm_unbounded(env, lp, result, last);
+  result = confirm_unbounded(env, lp, result, last);
+  if (lp->solstat == kStatusDualUnbounded) ds->claim_row = last.row;
+  return result;
 }

@@ -39,6 +39,16 @@ void dual_leaving_info(Problem *lp, int row, char *direction, double *infeasibil
 int dual_ratio_and_pivot(Environment *env, Problem *lp, int row, int forced, double infeasibility,
                          char direction, double *step);
 
+// At the end of a run that claims the dual infeasible (status 2, phase 1)
+// or unbounded (status 3): checks the claim's certificate on the problem's
+// data and, when it fails, sets aside what the claim rests on and clears the
+// status.  kStatusNumericalTrouble when the run goes on, 0 when the claim
+// stands (or there is none), or an error code.
+int dual_claim_fails(Environment *env, Problem *lp);
+// Puts the columns and basis positions set aside in this pass (a claim
+// whose certificate failed) back into the run.
+void dual_release_set_aside(Problem *lp);
+
 // Basis change for the priced row (or column move for other >= 0), with the
 // recovery from numerical trouble.  0, kStatusNumericalTrouble (price again) or an error code.
 int dual_pivot_step(Environment *env, Problem *lp, int row, int other);

@@ -154,6 +154,9 @@ void reset_state(Environment *env, Problem *lp, DualSimplexState *ds) {
   if (ds->perturb.active || ds->perturb.shift_count > 0) ds->costs_current = 0;
   ds->phase = 0;
   ds->pricing_mode = 0;
+  ds->claim_row = -1;
+  ds->claim_retries = 0;
+  dual_release_set_aside(lp);
   if (ds->rejected_rows) {
     std::memset(ds->row_marks, 0, sizeof(int) * static_cast<size_t>(ds->rows_alloc));
     ds->rejected_rows = 0;
@@ -367,6 +370,7 @@ Next hand_over(Loop &L, double opt_tol = 0.0) {
   g->advanced_start = 1;
   g->feasibility_tol = lp->dual->feas_tol;
   if (opt_tol > 0.0) g->optimality_tol = opt_tol;
+  dual_release_set_aside(lp);
   SimplexState *detached = splx_hand_over_begin(lp);
   DualSimplexState *dual = nullptr;
   if (L.pricing != kPriceSteep && L.pricing != kPriceFull) {
@@ -418,6 +422,13 @@ Next exit_check(Loop &L) {
   }
   // An error ends the run; freeing fixed rows would let the loop overwrite it.
   if (L.status == 0 && free_fixed_rows(env, lp, &L.fixed_row_uses)) return Next::kMain;
+  // A verdict stands only with its certificate: one that fails sets aside
+  // what the claim rests on, and the run goes on.
+  if (L.status == 0) {
+    const int claim = dual_claim_fails(env, lp);
+    if (claim == kStatusNumericalTrouble) return Next::kMain;
+    L.status = claim;
+  }
   return Next::kEnd;
 }
 
@@ -447,6 +458,7 @@ void final_duals(Problem *lp, bool full) {
 void finish_solution(Loop &L) {
   Problem *lp = L.lp;
   Solution *sol = lp->solution;
+  dual_release_set_aside(lp);
   if (run_general(L.env)->fast_finish < 2 && lp_has_simplex_solution_stat(lp) && lp->lu &&
       lp->lu->valid && (lp->lu->updates > 0 || sol->dsb.changes != 0)) {
     sol->dsb.changes = 0;
@@ -541,7 +553,10 @@ int dual_simplex_loop(Environment *env, Problem *lp, int start_iterations, int s
     while (next == Next::kMain || next == Next::kExit) {
       next = next == Next::kMain ? main_loop(L) : exit_check(L);
     }
-    if (next == Next::kReturn) break;
+    if (next == Next::kReturn) {
+      dual_release_set_aside(lp);
+      break;
+    }
     finish_solution(L);
     if (plan_restart(L)) {
       restart(L);

@@ -28,6 +28,14 @@
 
 namespace {
 
+// A column whose dual infeasibility was found to be rounding (the dual
+// state's set-aside columns): it counts as dual feasible for the pass.
+inline bool set_aside(const Problem *lp, int j) {
+  const DualSimplexState *ds = lp->dual;
+  return ds && ds->set_aside_cols > 0 && lp->splx && lp->splx->colmark &&
+         lp->splx->colmark[j] == kMarkRayFailed;
+}
+
 // Markowitz threshold used when no SimplexState holds one.
 constexpr double kDefaultMarkowitz = 0.01;
 
@@ -212,14 +220,15 @@ int dual_is_dual_feasible(Problem *lp, double tol) {
   if (d->general) {
     for (int j = 0; j < nR; ++j) {
       if (excluded(lp, j)) continue;
-      if (cstat[j] == COL_FREE ? std::fabs(dj[j]) > tol : dj[j] < -tol) return 0;
+      if ((cstat[j] == COL_FREE ? std::fabs(dj[j]) > tol : dj[j] < -tol) && !set_aside(lp, j))
+        return 0;
     }
   } else {
     for (int j = 0; j < nR; ++j)
-      if (dj[j] < -tol) return 0;
+      if (dj[j] < -tol && !set_aside(lp, j)) return 0;
   }
   for (int j = nR; j < N; ++j)
-    if (dj[j] < -tol) return 0;
+    if (dj[j] < -tol && !set_aside(lp, j)) return 0;
   return 1;
 }
 
@@ -244,6 +253,10 @@ void dual_phase1_costs(Problem *lp, int j, double tol) {
   ds->below_mark[j] = 0;
   const int status = lp->solution->cstat[j];
   if (status == COL_BASIC || excluded(lp, j)) return;
+  if (set_aside(lp, j)) {
+    ds->above_mark[j] = 1;
+    return;
+  }
   const double dj = lp->solution->dj[j];
   if (status == COL_FREE) {
     if (dj >= -tol) {
@@ -289,13 +302,14 @@ double dual_infeas_sum(Problem *lp, int scaled, int phase) {
     const bool unscale = scaled == 0 && lp_is_scaled(lp);
     double sum = 0.0;
     for (int j = 0; j < nR; ++j) {
-      if (excluded(lp, j)) continue;
+      if (excluded(lp, j) || set_aside(lp, j)) continue;
       double term = cstat[j] == COL_FREE ? std::fabs(dj[j]) : (dj[j] < 0.0 ? -dj[j] : 0.0);
       if (term == 0.0) continue;
       if (unscale) term *= d->colscale[j];
       sum += term;
     }
     for (int j = nR; j < N; ++j) {
+      if (set_aside(lp, j)) continue;
       double term = dj[j] < 0.0 ? -dj[j] : (cstat[j] == COL_FREE ? std::fabs(dj[j]) : 0.0);
       if (term == 0.0) continue;
       if (unscale) term /= d->rowscale[d->slackrow[j - nR]];

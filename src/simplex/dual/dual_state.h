@@ -42,7 +42,8 @@ struct DualSimplexState {
   int rejected_rows;      // rows marked rejected (33) after numerical trouble
   int refresh_hold;       // 0 whenever the basic values must be recomputed
   int refresh_request;    // kSplxNone whenever the basic values must be recomputed
-  int *row_marks;         // [m] 0 normal, 33 rejected, 32 filled by singularity repair
+  int *row_marks;         // [m] 0 normal, 33 rejected, 32 filled by singularity repair,
+                          //     34 set aside (see set_aside_rows)
   int spare_word;         // cleared; kept for the pricing and ratio code
   double spare_a;         // cleared; kept for the pricing and ratio code
   double spare_b;         // cleared; kept for the pricing and ratio code
@@ -80,4 +81,12 @@ struct DualSimplexState {
   int rows_alloc;         // m the arrays were allocated for
   int cols_alloc;         // column slots of the column arrays: N plus one per row for the
                           // slacks a starting basis may add (the pivot row reaches them)
+  int set_aside_cols;     // columns marked kMarkRayFailed (SimplexState column marks) in this
+                          // pass: their wrong-signed reduced cost is rounding, they count as
+                          // dual feasible
+  int set_aside_rows;     // basis positions marked kMarkRayFailed (row marks) in this pass:
+                          // their infeasibility failed its Farkas check, pricing skips them
+  int claim_row;          // leaving position of an unbounded dual (status 3), -1 otherwise
+  int claim_retries;      // dual infeasible claims priced again with a tighter phase-1
+                          // tolerance in this pass
 };

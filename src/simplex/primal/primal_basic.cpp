@@ -52,8 +52,30 @@ const double *working_ub(const Problem *lp) {
   return ps && ps->ub ? ps->ub : lp->data->ub;
 }
 
+// A basis position whose bound violation the run set aside: phase 1 found
+// no column to lessen it and no Farkas ray to prove it (primal_iteration.cpp).
+// It counts as feasible for the rest of the pass.
+inline bool set_aside(const Problem *lp, int i) {
+  const PrimalSimplexState *ps = lp->primal;
+  return ps && ps->positions_aside > 0 && ps->position_marks[i] == kMarkRayFailed;
+}
+
 // Row of a slack or added column.
 inline int logical_row(const ProblemData *d, int j) { return d->slackrow[j - d->ncols_rng]; }
+
+// The box of basis position i stretched to hold its value (a set-aside
+// violation).
+void widen_to_value(Solution *sol, int i) {
+  const double x = sol->x_b[i];
+  if (x < sol->lb_b[i]) {
+    sol->lb_b[i] = x;
+    sol->lbkind_b[i] = lower_kind(x);
+  }
+  if (x > sol->ub_b[i]) {
+    sol->ub_b[i] = x;
+    sol->ubkind_b[i] = upper_kind(x);
+  }
+}
 
 int refactor(Environment *env, Problem *lp, int iterated) {
   SimplexState *st = lp->splx;
@@ -74,6 +96,7 @@ double violation(const Problem *lp, int i, const double *lb, const double *ub, b
   const Solution *sol = lp->solution;
   const int a = sol->head[i];
   const double x = sol->x_b[i];
+  if (set_aside(lp, i)) return 0.0;
   if (a < d->ncols_rng) {
     double v = 0.0;
     if (d->lbkind[a] != kBoundInfinite && x < lb[a])
@@ -96,6 +119,7 @@ double phase1_sum(const Problem *lp, int run_terms) {
     // Simple form: every column lives in [0, +inf).
     for (int i = 0; i < m; ++i) {
       const double x = sol->x_b[i];
+      if (set_aside(lp, i)) continue;
       if (sol->head[i] < d->ncols_slk) {
         if (x < 0.0) sum -= x;
       } else {
@@ -188,6 +212,7 @@ int primal_refactor_recompute(Environment *env, Problem *lp) {
 void primal_set_phase(Problem *lp, double tol, int keep_tolerances) {
   PrimalSimplexState *ps = lp->primal;
   const ProblemData *d = lp->data;
+  const int before = ps->phase;
   if (primal_basis_feasible(lp, tol)) {
     primal_load_basic_data(lp);
   } else {
@@ -204,6 +229,7 @@ void primal_set_phase(Problem *lp, double tol, int keep_tolerances) {
   }
   ps->dj_stale = kSplxNone;
   primal_load_signed_costs(lp);
+  if (ps->phase != before) primal_release_set_aside_columns(lp);
   if (ps->partial) ps->partial->target = ps->partial->keep;
   lp->solution->objval = sum_infeasibilities(lp, 1, ps->phase);
 }
@@ -241,6 +267,9 @@ void primal_load_basic_data(Problem *lp) {
       sol->ubkind_b[i] = kBoundInfinite;
     }
   }
+  for (int i = 0; i < d->nrows; ++i) {
+    if (set_aside(lp, i)) widen_to_value(sol, i);
+  }
   if (sol->dsb.length > 0) sbuf_subtract_from(&sol->dsb, sol->cost_b);
   ps->phase = 2;
 }
@@ -275,11 +304,22 @@ void primal_classify_basic(Problem *lp, int i) {
       up = wu;
     }
   }
+  if (set_aside(lp, i)) {
+    cost = 0.0;
+    if (a >= d->ncols_rng) {
+      lo = 0.0;
+      up = a < d->ncols_slk ? kInfBound : 0.0;
+    } else {
+      lo = working_lb(lp)[a];
+      up = working_ub(lp)[a];
+    }
+  }
   sol->cost_b[i] = cost;
   sol->lb_b[i] = lo;
   sol->ub_b[i] = up;
   sol->lbkind_b[i] = lower_kind(lo);
   sol->ubkind_b[i] = upper_kind(up);
+  if (set_aside(lp, i)) widen_to_value(sol, i);
 }
 
 int primal_basis_feasible(const Problem *lp, double tol) {
@@ -290,6 +330,7 @@ int primal_basis_feasible(const Problem *lp, double tol) {
   for (int i = 0; i < d->nrows; ++i) {
     const int a = sol->head[i];
     const double x = sol->x_b[i];
+    if (set_aside(lp, i)) continue;
     if (a < d->ncols_rng) {
       if (d->lbkind[a] != kBoundInfinite && lb[a] - x > tol) return 0;
       if (d->ubkind[a] != kBoundInfinite && x - ub[a] > tol) return 0;

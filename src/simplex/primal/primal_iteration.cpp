@@ -22,6 +22,7 @@
 
 #include "env/env.h"
 #include "env/error.h"
+#include "env/mem.h"
 #include "env/param.h"
 #include "env/run_options.h"
 #include "env/sparsebuf.h"
@@ -120,6 +121,25 @@ bool retry_phase2(PrimalSimplexState *ps, Problem *lp, bool refactored, bool rea
   dual_tol_from_residual(lp, &ps->opt_tol);
   splx_settle_tolerance(&st->phase_count_a, kept, &ps->opt_tol);
   return true;
+}
+
+// Phase 1 ended with bound violations that no column lessens: the claim is
+// that the rows cannot be met, and its certificate is the duals of the
+// phase-1 costs, y = B⁻ᵀ c_B (splx_farkas_holds).  True when it holds.
+bool infeasibility_stands(PrimalSimplexState *ps, Problem *lp) {
+  const ProblemData *d = lp->data;
+  Solution *sol = lp->solution;
+  if (ps->phase != 1 || !lp->lu || !lp->lu->valid) return true;
+  const int m = d->nrows;
+  double *y = mem_calloc_n<double>(2 * static_cast<size_t>(m) + 1);
+  if (!y) return true;  // no room to check: the claim stands unchecked
+  double *costs = y + m;
+  for (int i = 0; i < m; ++i) costs[i] = sol->cost_b[i];
+  lu_btran(lp->lu, costs, y);
+  for (int i = 0; i < m; ++i) costs[i] = sol->cost_b[i];
+  const bool holds = splx_farkas_holds(lp, y, costs);
+  mem_free(y);
+  return holds;
 }
 
 // The final decision: optimal in phase 2; in phase 1 the phase is chosen
@@ -326,7 +346,7 @@ bool ray_stands(Problem *lp) {
   PrimalSimplexState *ps = lp->primal;
   Solution *sol = lp->solution;
   const int c = lp->splx->after_rowvec_a;
-  if (c < 0) return true;
+  if (c < 0 || splx_claim_provisional(ps->perturb)) return true;
   double dj = sol->dj[c];
   const double sign = entering_direction(lp, c, &dj) == kDirDown ? -1.0 : 1.0;
   if (splx_primal_ray_holds(lp, c, sign, &lp->splx->rowvec)) return true;
@@ -513,9 +533,50 @@ int primal_pivot_step(Environment *env, Problem *lp, int c) {
   return result;
 }
 
+bool primal_claim_fails(Problem *lp) {
+  PrimalSimplexState *ps = lp->primal;
+  if (!ps || !lp->splx || !lp->solution || lp->solstat != ZLV_STAT_INFEASIBLE ||
+      splx_claim_provisional(ps->perturb) || infeasibility_stands(ps, lp)) {
+    return false;
+  }
+  // Multipliers that fail their check rest on a column whose phase-1
+  // reduced cost fell below the pricing tolerance, or on violations that are
+  // the rounding of the terms of the basic values: first the columns are
+  // priced with a tighter tolerance; once that is at its floor, the
+  // violations are set aside (counted feasible for the rest of the pass; the
+  // end of the run judges the point they leave).
+  lp->solstat = 0;
+  if (splx_tighten_for_claim(&ps->phase1_opt_tol, &ps->claim_retries)) return true;
+  const Solution *sol = lp->solution;
+  for (int i = 0; i < lp->data->nrows; ++i) {
+    if (sol->cost_b[i] == 0.0) continue;
+    ps->position_marks[i] = kMarkRayFailed;
+    ++ps->positions_aside;
+  }
+  return true;
+}
+
+void primal_release_set_aside_columns(Problem *lp) {
+  PrimalSimplexState *ps = lp->primal;
+  if (!ps || ps->set_aside == 0 || !lp->splx) return;
+  int *marks = lp->splx->colmark;
+  for (int j = 0; j < lp->data->ncols_slk; ++j) {
+    if (marks[j] != kMarkRayFailed) continue;
+    marks[j] = kMarkNormal;
+    pricing_refresh_column(lp, j);
+  }
+  ps->set_aside = 0;
+  ps->dj_stale = kSplxNone;
+}
+
 void primal_release_set_aside(Problem *lp) {
   PrimalSimplexState *ps = lp->primal;
-  if (!ps || ps->set_aside == 0 || !lp->splx || !lp->solution) return;
+  if (!ps) return;
+  if (ps->positions_aside > 0) {
+    for (int i = 0; i < ps->rows_alloc; ++i) ps->position_marks[i] = kMarkNormal;
+    ps->positions_aside = 0;
+  }
+  if (ps->set_aside == 0 || !lp->splx || !lp->solution) return;
   int *marks = lp->splx->colmark;
   Solution *sol = lp->solution;
   for (int j = 0; j < lp->data->ncols_slk; ++j) {

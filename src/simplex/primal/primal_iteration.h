@@ -38,9 +38,17 @@ int primal_price_step(PrimalSimplexState *ps, Environment *env, Problem *lp, int
 // unbounded ray sets solution status 3 when it holds on the problem's data,
 // else the column is set aside (kMarkRayFailed) and the step prices again.
 int primal_pivot_step(Environment *env, Problem *lp, int c);
+// At the end of a run that claims the problem infeasible (status 2):
+// checks the claim's Farkas ray on the problem's data and, when it fails,
+// sets aside the violations it rests on and clears the status.  True when
+// the run goes on.
+bool primal_claim_fails(Problem *lp);
 // Puts the columns set aside in this pass back into pricing, with their
 // reduced costs from the current duals.
 void primal_release_set_aside(Problem *lp);
+// The same for the columns alone when the phase changes (a ray fails in the
+// phase it was found in); their reduced costs come with the phase's.
+void primal_release_set_aside_columns(Problem *lp);
 
 // Ratio test and basis change for the SimplexState's entering column moving
 // in direction with reduced cost dj (negative: improving in that

@@ -80,7 +80,9 @@ void free_arrays(PrimalSimplexState *ps) {
   mem_free(ps->lb);
   mem_free(ps->ub);
   mem_free(ps->rhs);
+  mem_free(ps->position_marks);
   ps->lb = ps->ub = ps->rhs = nullptr;
+  ps->position_marks = nullptr;
   spvec_free(&ps->packed);
   ratio_work_free(&ps->ratio);
 }
@@ -92,6 +94,11 @@ void reset_state(Environment *env, Problem *lp, PrimalSimplexState *ps) {
   ps->phase1_returns = 0;
   ps->rejected_count = 0;
   ps->set_aside = 0;
+  if (ps->positions_aside > 0 && ps->position_marks) {
+    std::memset(ps->position_marks, 0, sizeof(int) * static_cast<size_t>(ps->rows_alloc));
+  }
+  ps->positions_aside = 0;
+  ps->claim_retries = 0;
   ps->resume = 0;
   ps->dj_stale = kSplxNone;
   ps->word_a = 0;
@@ -125,9 +132,10 @@ int create_state(Environment *env, Problem *lp, int m, int nR, int nT) {
   ps->lb = mem_alloc_n<double>(static_cast<size_t>(std::max(nR, 1)));
   ps->ub = mem_alloc_n<double>(static_cast<size_t>(std::max(nR, 1)));
   ps->rhs = mem_alloc_n<double>(static_cast<size_t>(std::max(m, 1)));
+  ps->position_marks = mem_calloc_n<int>(static_cast<size_t>(std::max(m, 1)));
   int status = 0;
   ps->ratio = ratio_work_alloc(env, std::max(m, 1), &status);
-  const bool ok = status == 0 && ps->lb && ps->ub && ps->rhs &&
+  const bool ok = status == 0 && ps->lb && ps->ub && ps->rhs && ps->position_marks &&
                   spvec_create(&ps->packed, std::max(m, 1)) == 0;
   if (!ok) {
     primal_state_free(lp);
@@ -386,6 +394,9 @@ Step checks(Loop &L) {
   // An error ends the run; a reinclusion would let the loop overwrite it.
   if (L.status == 0 && reinclude_dropped_variables(L.env, L.lp, &L.reinclude_attempts))
     return Step::kResume;
+  // A verdict stands only with its certificate: one that fails sets aside
+  // what the claim rests on, and the run goes on.
+  if (L.status == 0 && primal_claim_fails(L.lp)) return Step::kResume;
   return Step::kEnd;
 }
 

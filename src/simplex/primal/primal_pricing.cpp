@@ -477,7 +477,7 @@ void pricing_reset_stale(Problem *lp) {
   if (ds && ds->rejected_rows && ds->row_marks && lp->data) {
     const int m = lp->data->nrows;
     for (int i = 0; i < m; ++i) {
-      if (ds->row_marks[i] != kMarkRepaired) ds->row_marks[i] = 0;
+      if (ds->row_marks[i] == kMarkCandidate) ds->row_marks[i] = kMarkNormal;
     }
     ds->rejected_rows = 0;
   }

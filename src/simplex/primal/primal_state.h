@@ -37,7 +37,7 @@ struct PrimalSimplexState {
                           // 0 may switch to devex (then 1), -1 when devex got no memory
   int phase1_returns;     // times a phase-2 basis fell back to phase 1
   int rejected_count;     // entering candidates rejected after numerical trouble
-  int set_aside;          // columns marked kMarkRayFailed in this pass
+  int set_aside;          // entering columns marked kMarkRayFailed in this pass
   int resume;             // cleared at reset and when the run resumes after an end check
   int dj_stale;           // kSplxNone while reduced costs must be recomputed, else 0
   int word_a;             // 0
@@ -66,4 +66,9 @@ struct PrimalSimplexState {
   // --- added for the primal loop ---
   int rows_alloc;         // m the arrays were allocated for
   int cols_alloc;         // nR the working bounds were allocated for
+  int *position_marks;    // [m] kMarkRayFailed on a basis position whose bound violation phase 1
+                          // set aside (no column lessens it, no Farkas ray proves it): it
+                          // counts as feasible for the rest of the pass; 0 otherwise
+  int positions_aside;    // positions so marked
+  int claim_retries;      // infeasible claims priced again with a tighter tolerance in this pass
 };

@@ -1,0 +1,114 @@
+// The caller's rows, bounds and dual equations at a barrier point (see
+// caller_units.h).
+//
+// The termination test measures the point by 1-norms beside the size of all
+// of x (and of y and z), in the units of the problem the barrier solves.
+// Those measures let one row miss by far more than its share: an equality
+// row with 1e-4 on its right may miss by 7e-4 beside an x of size 1e4, and
+// where the barrier scaled the problem, a column whose x the scaling made
+// large hides the residuals of all the others.  Entries that spread over
+// twelve orders of magnitude leave each equation a residual of rounding
+// that is tiny beside its own terms but not beside the size of x, so no
+// single 1-norm in the caller's units fits them all either.  Each row and
+// each dual equation is therefore held to the caller's tolerance on its own:
+// within tol of 1 + |its right-hand side| (or cost, or bound), beyond what
+// the directions' refinement and the rounding of its own terms leave of it.
+//
+// The point's residuals and values carry the factor tau (1 in the standard
+// variant); where the barrier scaled the problem, row i of the factor's
+// order carries its row factor, column j the inverse of its column factor
+// and the duals of column j its column factor.
+#include "ipm/caller_units.h"
+
+#include <cmath>
+
+#include "barrier/barrier_records.h"
+#include "ipm/pairs.h"
+
+namespace {
+
+// The share of the size of the point that an equation's residual may keep
+// at an optimal point: the refinement takes the directions' row residuals
+// down to 1e-12 of the size of x.
+constexpr double kRounding = 1e-12;
+// The share of its own terms that an equation's residual may keep: the
+// rounding of the terms through solves with a normal matrix whose pivot
+// ratio passes 1e30 near the end.  netlib's greenbea and modszk1 end with
+// rows that keep 1e-11 of their terms (5e-3 of terms of 5e8 beside a
+// right-hand side below 1); at 1e-8 the homogeneous variant's share1b row
+// that missed its right-hand side of 1e-4 by 7e-4 would pass.
+constexpr double kTermRounding = 1e-10;
+
+double row_factor(const BarrierObject *o, int i) {
+  const BarrierProblem *bp = o->problem;
+  return bp->row_scale ? bp->row_scale[o->permutation->perm[i]] : 1.0;
+}
+
+double col_factor(const BarrierProblem *bp, int j) {
+  return bp->col_scale ? bp->col_scale[j] : 1.0;
+}
+
+// |residual| / tau within tol (1 + |side|) plus kRounding of the size of
+// the point and kTermRounding of the equation's terms (both carrying tau),
+// all in the caller's units.
+bool holds(double residual, double side, double terms, double size, double tau, double tol) {
+  return std::fabs(residual) / tau <=
+         tol * (1.0 + std::fabs(side)) + (kRounding * size + kTermRounding * terms) / tau;
+}
+
+}  // namespace
+
+bool barrier_rows_hold(const BarrierObject *o, double tol) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  const BarrierIterState *st = o->state;
+  const RowCopy *rc = bp->rowcopy;
+  const int n = bp->cols, m = bp->rows;
+  const double tau = pt->tau;
+  double x_size = 1.0;
+  for (int j = 0; j < n; ++j) x_size += std::fabs(pt->x[j]) * col_factor(bp, j);
+  for (int i = 0; i < m; ++i) x_size += std::fabs(pt->x[n + i]) / row_factor(o, i);
+  for (int i = 0; i < m; ++i) {
+    double terms = std::fabs(pt->x[n + i]);
+    for (int e = rc->row_start[i]; e < rc->row_start[i + 1]; ++e)
+      terms += std::fabs(bp->matval[rc->position[e]] * pt->x[rc->column[e]]);
+    const double r = row_factor(o, i);
+    if (!holds(st->row_residual[i] / r, bp->rhs[i] / r, terms / r, x_size, tau, tol)) return false;
+  }
+  for (int j = 0; j < n; ++j) {
+    if (!ipm_has_upper(bp, j)) continue;
+    const double c = col_factor(bp, j);
+    const double terms = (std::fabs(pt->x[j]) + std::fabs(pt->s[j])) * c;
+    if (!holds(st->upper_residual[j] * c, bp->ub[j] * c, terms, x_size, tau, tol)) return false;
+  }
+  return true;
+}
+
+bool barrier_duals_hold(const BarrierObject *o, double tol) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  const BarrierIterState *st = o->state;
+  const int n = bp->cols, m = bp->rows;
+  const double tau = pt->tau;
+  // No share of the size of all duals: nothing refines the dual equations
+  // to it, and beside duals summing to 1e10 it let a column whose only term
+  // is its cost of 2e-4 keep all of it, the column running off to 2e5
+  // while the objective stayed 7e-8 of its size from the optimum.
+  constexpr double kNoSize = 0.0;
+  for (int j = 0; j < n; ++j) {
+    double terms = tau * std::fabs(bp->obj[j]) + std::fabs(ipm_qdiag(bp, j) * pt->x[j]);
+    for (int k = bp->matbeg[j]; k < bp->matend[j]; ++k) {
+      terms += std::fabs(bp->matval[k] * pt->y[bp->matind[k]]);
+    }
+    if (ipm_has_lower(bp, j)) terms += std::fabs(pt->z[j]);
+    if (ipm_has_upper(bp, j)) terms += std::fabs(pt->w[j]);
+    const double c = col_factor(bp, j);
+    if (!holds(st->dual_residual[j] / c, bp->obj[j] / c, terms / c, kNoSize, tau, tol)) return false;
+  }
+  for (int i = 0; i < m; ++i) {
+    const double r = row_factor(o, i);
+    const double terms = (std::fabs(pt->y[i]) + std::fabs(pt->z[n + i])) * r;
+    if (!holds(st->dual_residual[n + i] * r, 0.0, terms, kNoSize, tau, tol)) return false;
+  }
+  return true;
+}

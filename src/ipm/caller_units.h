@@ -1,0 +1,19 @@
+// Whether a barrier point meets the caller's rows, bounds and dual
+// equations, each on its own and in the caller's units.
+#pragma once
+
+struct BarrierObject;
+
+// Whether every row and every upper bound holds on its own, in the caller's
+// units: its residual within tol of 1 + |its right-hand side| (or bound),
+// beyond what the directions' refinement leaves (a share of the size of x
+// and of the row's terms |a_ij x_j|).  Read on the residuals of the
+// object's state, the rows in the factor's order.
+bool barrier_rows_hold(const BarrierObject *object, double tol);
+
+// Whether every dual equation holds on its own, in the caller's units: the
+// residual of column j's equation c_j + q_j x_j - a_jᵀy - z_j + w_j within
+// tol of 1 + |c_j|, and that of a row slack's y_i ± z_i within tol, beyond
+// the same share of the equation's terms (no share of the size of the
+// duals).
+bool barrier_duals_hold(const BarrierObject *object, double tol);
