@@ -160,7 +160,7 @@ int presolve_column_check(Environment *env, PresolveRecord *rec, double lower, d
     }
     return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
   }
-  if (pre_primal_allowed(rec) && upper - lower < kPreBoundEq) {
+  if (pre_primal_allowed(rec) && pre_bounds_meet(rec, j, lower, upper)) {
     if (live < 0) return 0;
     return presolve_fix_column(env, rec, j, PS_FIXED_COLUMN, live, cost, PRE_AT_LOWER);
   }
