@@ -317,6 +317,23 @@ void implied_bounds(const Run &run, int j, double *lower, double *upper) {
   *upper = iu;
 }
 
+// How much further than its own bound column j may go when one of its rows
+// is missed by the feasibility tolerance: that miss moves j by the tolerance
+// over its coefficient there, which a coefficient below 1 makes more than a
+// tolerated miss of j's bound.  A bound implied through such a row holds in
+// the reduced problem only within this, so it counts only when it clears
+// the column's bound by as much.
+double tolerated_miss_excess(const Run &run, int j) {
+  const PresolveRecord *rec = run.rec;
+  double smallest = 1.0;
+  for (int s = 0; s < rec->colcnt[j]; ++s) {
+    const int i = run.agg->cols.ind[j][s];
+    if (i < 0 || rec->rowcnt[i] <= 0) continue;
+    smallest = std::min(smallest, std::fabs(run.agg->cols.val[j][s]));
+  }
+  return rec->feas_tol * (1.0 / smallest - 1.0);
+}
+
 // The equality row of column j with the fewest entries whose coefficient is
 // within the pivot tolerance of the column's largest; -1 when none.
 int pivot_row(const Run &run, int j, double *a) {
@@ -351,8 +368,9 @@ int try_column(Run &run, int j, bool *done) {
   double il = 0.0;
   double iu = 0.0;
   implied_bounds(run, j, &il, &iu);
-  const bool lower_free = pre_inf_lower(l) || l < il + kImpliedFreeMargin;
-  const bool upper_free = pre_inf_upper(u) || iu - kImpliedFreeMargin < u;
+  const double margin = kImpliedFreeMargin - tolerated_miss_excess(run, j);
+  const bool lower_free = pre_inf_lower(l) || l < il + margin;
+  const bool upper_free = pre_inf_upper(u) || iu - margin < u;
   if (!lower_free || !upper_free) return 0;
   double a = 0.0;
   const int r = pivot_row(run, j, &a);

@@ -131,7 +131,7 @@ int pre_check_tightened_bounds(Environment *env, PresolveRecord *rec) {
       }
       return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
     }
-    if (rec->ub[j] - rec->lb[j] < kPreBoundEq) {
+    if (pre_bounds_meet(rec, j, rec->lb[j], rec->ub[j])) {
       int st = mark_column_fixed(rec, j, rec->lb[j]);
       if (st == 0) st = presolve_remove_column(env, rec, j, PRE_AT_LOWER);
       if (st != 0) return st;

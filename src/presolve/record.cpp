@@ -558,12 +558,24 @@ void pre_free(Environment *env, Problem *lp) {
 
 // ---- Column status routines ---------------------------------------------------------
 
+double pre_column_weight(const PresolveRecord *rec, int j) {
+  double weight = 1.0;
+  const int end = rec->colend ? rec->colend[j] : rec->colbeg[j] + rec->collen[j];
+  for (int p = rec->colbeg[j]; p < end; ++p) weight = std::max(weight, std::fabs(rec->colval[p]));
+  return weight;
+}
+
+bool pre_bounds_meet(const PresolveRecord *rec, int j, double lower, double upper) {
+  return (upper - lower) * pre_column_weight(rec, j) < kPreBoundEq;
+}
+
 int mark_column_fixed(PresolveRecord *rec, int j, double v) {
   int &code = rec->colmap[j];
   if (code != PRE_COL_MERGED) {
-    if (std::fabs(rec->orig_lb[j] - v) < kPreBoundEq) {
+    const double weight = pre_column_weight(rec, j);
+    if (std::fabs(rec->orig_lb[j] - v) * weight < kPreBoundEq) {
       code = PRE_COL_AT_LOWER;
-    } else if (std::fabs(rec->orig_ub[j] - v) < kPreBoundEq) {
+    } else if (std::fabs(rec->orig_ub[j] - v) * weight < kPreBoundEq) {
       code = PRE_COL_AT_UPPER;
     } else {
       code = PRE_COL_FIXED;

@@ -316,7 +316,19 @@ void pre_sparse_transpose(int out_count, int in_count, int *out_len, const int *
 void presolve_free_pass_arrays(PresolveRecord *rec, int keep_rowwise);
 // Frees the working arrays that the reduced problem does not take.
 void presolve_free_work_arrays(PresolveRecord *rec);
-// Fixing of a MIP column at v: plain MIP record unless at an original bound.
+// The largest magnitude of column j's entries in the working copy, at least
+// 1: what a change of the column's value by d moves a row's activity by, at
+// most, in units of d.
+double pre_column_weight(const PresolveRecord *rec, int j);
+// Whether column j's bounds lower and upper meet: they cross, or lie so
+// close that any value between them moves no row's activity by
+// kPreBoundEq.  Only then may the column be fixed at one of them; two
+// bounds 1e-11 apart on a column with an entry of 1e6 leave a row 1e-5 of
+// room, which the choice of either bound would take away.
+bool pre_bounds_meet(const PresolveRecord *rec, int j, double lower, double upper);
+// Fixing of a MIP column at v: plain MIP record unless at an original bound,
+// which it is only when it moves no row by kPreBoundEq from there (the
+// uncrush gives such a column the bound itself).
 int mark_column_fixed(PresolveRecord *rec, int j, double v);
 // The record's column name (the working copy's, else the default).
 const char *pre_column_name(Environment *env, const PresolveRecord *rec, int j);

@@ -176,7 +176,7 @@ int presolve_column_check(Environment *env, PresolveRecord *rec, double lower, d
     }
     return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
   }
-  if (pre_primal_allowed(rec) && upper - lower < kPreBoundEq) {
+  if (pre_primal_allowed(rec) && pre_bounds_meet(rec, j, lower, upper)) {
     if (live < 0) return 0;
     // Of two bounds that meet or cross within their errors the one known
     // better is the value; it becomes the lower bound the record keeps.

@@ -84,6 +84,15 @@ TEST_F(PresolveTest, FixedColumnsLeaveWithTheirEntries) {
   load(with_column(3.0, 3.0 + 1e-9, 2.0, false));
   ASSERT_EQ(presolve(), 0);
   EXPECT_EQ(find(PS_FIXED_COLUMN, 2), nullptr);
+
+  // With an entry of 1e6 the same bounds lie 1e-5 apart in the row: either
+  // of them as the value would take that room from the row.
+  p = with_column(3.0, 3.0 + 1e-11, 2.0, false);
+  p.rows[0].back() = 1e6;
+  p.rhs[0] += 3e6;
+  load(p);
+  ASSERT_EQ(presolve(), 0);
+  EXPECT_EQ(find(PS_FIXED_COLUMN, 2), nullptr);
 }
 
 TEST_F(PresolveTest, EmptyColumns) {

@@ -2,9 +2,12 @@
 // with presolve off, the statuses of an infeasible model, what a failure
 // leaves, a model that presolve settles whole, the lazy constraints
 // checked when no search ran, and lazy rows kept by the search and the MIP
-// start of a problem whose range row became a range column.
+// start of a problem whose range row became a range column, and wide models
+// whose optimum and point presolve must keep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -286,6 +289,100 @@ TEST_F(MipPresolveTest, StartBreakingALazyRowIsNotTaken) {
     double obj = 0;
     ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
     EXPECT_NEAR(obj, 1, 1e-9);
+  }
+}
+
+// The largest miss of the point x of the problem lp, in units of the
+// feasibility tolerance: a row's miss over its largest term, a bound's over
+// its magnitude (each at least 1).  At most 1 means that x meets them.
+double miss_in_tolerances(ZLVenv env, ZLVlp lp, const std::vector<double> &x) {
+  constexpr double kTol = 1e-6;
+  const int n = ZLVgetnumcols(env, lp), m = ZLVgetnumrows(env, lp);
+  std::vector<double> lb(n), ub(n), rhs(m), rng(m);
+  std::string sense(m, ' ');
+  EXPECT_EQ(ZLVgetlb(env, lp, lb.data(), 0, n - 1), 0);
+  EXPECT_EQ(ZLVgetub(env, lp, ub.data(), 0, n - 1), 0);
+  EXPECT_EQ(ZLVgetrhs(env, lp, rhs.data(), 0, m - 1), 0);
+  EXPECT_EQ(ZLVgetsense(env, lp, sense.data(), 0, m - 1), 0);
+  EXPECT_EQ(ZLVgetrngval(env, lp, rng.data(), 0, m - 1), 0);
+  double worst = 0;
+  for (int j = 0; j < n; ++j) {
+    worst = std::max(worst, (lb[j] - x[j]) / (kTol * std::max(1.0, std::fabs(lb[j]))));
+    worst = std::max(worst, (x[j] - ub[j]) / (kTol * std::max(1.0, std::fabs(ub[j]))));
+  }
+  for (int i = 0; i < m; ++i) {
+    int nz = 0, beg = 0, surplus = 0;
+    std::vector<int> ind(n);
+    std::vector<double> val(n);
+    EXPECT_EQ(ZLVgetrows(env, lp, &nz, &beg, ind.data(), val.data(), n, &surplus, i, i), 0);
+    double act = 0, largest = 1;
+    for (int k = 0; k < nz; ++k) {
+      act += val[k] * x[ind[k]];
+      largest = std::max(largest, std::fabs(val[k] * x[ind[k]]));
+    }
+    const double lo = sense[i] == 'L' ? -1e75 : sense[i] == 'R' ? rhs[i] + std::min(rng[i], 0.0) : rhs[i];
+    const double hi = sense[i] == 'G' ? 1e75 : sense[i] == 'R' ? rhs[i] + std::max(rng[i], 0.0) : rhs[i];
+    worst = std::max(worst, std::max(lo - act, act - hi) / (kTol * largest));
+  }
+  return worst;
+}
+
+// max y over 1e6 x - 1e-5 y >= 1e6 - 1e-4, x in [1 - 5e-11, 1], y in
+// [0, 100], and a binary in no row: y = 10 at x = 1.  The bounds of x lie
+// closer than any two bounds presolve takes for equal, but its entry makes
+// their distance 5e-5 in the row, half of its room: fixed at its lower
+// bound, x left y only 5.
+TEST_F(MipPresolveTest, CloseBoundsOfALargeEntryStayApart) {
+  DenseLp p = dense_model({{1e6, -1e-5, 0}}, "G", {1e6 - 1e-4}, {0, 1, 0}, {1 - 5e-11, 0, 0},
+                          {1, 100, 1});
+  p.objsen = -1;
+  ASSERT_NO_FATAL_FAILURE(load(p, "CCB"));
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  double obj = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+  // The right-hand side's rounding (1e-10) is 1e-5 in y.
+  EXPECT_NEAR(obj, 10, 1e-4);
+}
+
+// Random LPs with entries from 1e-6 to 1e6, each with one binary column of
+// no cost in no row: the MIP's optimum is the LP's, at a point that meets
+// the rows and bounds.  With presolve, the first lost its optimum (bound
+// strengthening left a column bounds 4e-11 apart, which were taken as equal
+// although its entry of 2.6e4 made that a row's whole room, and another
+// column's upper bound went with it), and the second ended 3e-4 below a
+// column's bound (the aggregator took that bound as implied by a row where
+// the column's entry is 1e-3, so the row's tolerated miss came back a
+// thousandfold in the column).
+TEST_F(MipPresolveTest, WideModelsKeepTheOptimumAndThePoint) {
+  const struct {
+    const char *file;
+    double objective;
+  } cases[] = {
+      {"mip_wide_tight_range_91.sav", 16074454.534989648},
+      {"mip_wide_small_entry_274.sav", 56961567.129509203},
+  };
+  for (const auto &c : cases) {
+    for (int presolve : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.file << " presolve " << presolve);
+      int st = 0;
+      ZLVfreeprob(env(), &lp);
+      lp = ZLVcreateprob(env(), &st, "wide");
+      ASSERT_EQ(ZLVreadcopyprob(env(), lp, (std::string(ZOLVA_TEST_DATA) + "/" + c.file).c_str(),
+                                nullptr),
+                0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BOUND_STRENGTHEN, -1), 0);
+      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+      double obj = 0;
+      ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+      EXPECT_NEAR(obj, c.objective, 1e-9 * std::fabs(c.objective));
+      const int n = ZLVgetnumcols(env(), lp);
+      std::vector<double> x(n);
+      ASSERT_EQ(ZLVgetmipx(env(), lp, x.data(), 0, n - 1), 0);
+      EXPECT_LE(miss_in_tolerances(env(), lp, x), 1.0);
+    }
   }
 }
 
