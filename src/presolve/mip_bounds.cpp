@@ -10,6 +10,7 @@
 #include "presolve/bound_step.h"
 #include "presolve/mip_reduce.h"
 #include "presolve/reduce.h"
+#include "problem/change.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -92,6 +93,18 @@ int strengthen_row(Environment *env, PresolveRecord *rec, int i, char mark, Stre
   return high_ok ? tighten_side(env, rec, i, -1.0, rec->maxact[i] - rhs, run) : 0;
 }
 
+// Whether the bounds lower and upper of a continuous column are distinct by
+// pre_bounds_meet, yet closer than kFixedBoundGap.  The optimizers of the
+// reduced problem take such a column for fixed at its lower bound, which
+// takes away the room its distance leaves in its rows: on a wide MIP a lower
+// bound raised to 3.9e-11 below the upper one, on a column with an entry of
+// 6.6e5, left its equality row 2.6e-5 short at the optimum of the reduced
+// problem, and the search ended "integer optimal" 447 below the optimum.
+// Such a step is not made; the column keeps the bound it had.
+bool leaves_bounds_too_close(const PresolveRecord *rec, int j, double lower, double upper) {
+  return upper - lower < kFixedBoundGap && !pre_bounds_meet(rec, j, lower, upper);
+}
+
 }  // namespace
 
 int pre_tighten_from_row(Environment *env, PresolveRecord *rec, int j, double a, double slack,
@@ -107,6 +120,7 @@ int pre_tighten_from_row(Environment *env, PresolveRecord *rec, int j, double a,
   else if (!continuous_bound_step(upper ? u : l, v, upper)) return 0;
   const double change = upper ? u - v : v - l;
   if (!(change > 1e-10 * scale) || std::fabs(v) >= kLargestBound) return 0;
+  if (!integer && leaves_bounds_too_close(rec, j, upper ? l : v, upper ? v : u)) return 0;
   const int st = binary_out_of_range(env, rec, j, row, upper, v);
   if (st != 0) return st;
   *progress = std::max(*progress, change / scale);
