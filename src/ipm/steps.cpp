@@ -2,6 +2,7 @@
 // reduction (see iterate.h).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ipm/iterate.h"
 #include "ipm/kernels.h"
@@ -18,6 +19,18 @@ constexpr double kDampingQp = 0.9;
 constexpr double kTauKappaTiny = 1e-10;
 // A shortened step keeps at least this share of its length.
 constexpr double kReduceFloor = 0.01;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Whether column j, which has a lower bound, stays above it after a move
+// of `move`, measured on its distance to the bound.  The step rule keeps
+// that distance positive; x itself is held absolute, and where the
+// distance falls below the spacing of doubles at the bound the sum
+// x + move rounds onto the bound although the step left the column inside.
+bool keeps_lower_gap(const BarrierProblem *bp, const BarrierPoint *pt, int j, double move) {
+  return ipm_has_lower(bp, j) && ipm_lower_gap(bp, pt, j) > 0.0 &&
+         ipm_lower_gap(bp, pt, j) + move > 0.0;
+}
 
 void cut(double value, double direction, double *step) {
   if (value + *step * direction < 0.0) *step = -value / direction;
@@ -143,12 +156,15 @@ void take_step(BarrierObject *o, double prirat, double duarat) {
       pt->w[j] += duarat * st->dw[j];
     }
   }
+  const bool hsd = ipm_homogeneous(st);
   for (int k = 0; k < n + m; ++k) {
+    const bool kept = !hsd && k < n && keeps_lower_gap(bp, pt, k, prirat * st->dx[k]);
     pt->x[k] += prirat * st->dx[k];
+    if (kept && pt->x[k] <= bp->lb[k]) pt->x[k] = std::nextafter(bp->lb[k], kInfinity);
     pt->z[k] += duarat * st->dz[k];
   }
   for (int i = 0; i < m; ++i) pt->y[i] += duarat * st->dy[i];
-  if (ipm_homogeneous(st)) {
+  if (hsd) {
     const double dtau = st->tau_step;
     const double tau_new = pt->tau + st->primal_tau_step * dtau;
     const double primal_scale = tau_new / (pt->tau + prirat * dtau);
