@@ -148,7 +148,14 @@ int solve(Environment *env, Problem *lp, BarrierResult *out, double start_time) 
   const int verdict = rows_and_bounds_verdict(
       env, lp, run_general(env)->time_limit - (elapsed_seconds(env) - start_time), &iterations);
   *out->iterations += iterations;
-  if (verdict != 0) out->solstat = verdict;
+  if (verdict != 0) {
+    out->solstat = verdict;
+    return 0;
+  }
+  if (homogeneous_rerun_due(env, lp, out->solstat)) {
+    homogeneous_rerun(env, lp, run_general(env)->time_limit - (elapsed_seconds(env) - start_time),
+                      out);
+  }
   return 0;
 }
 

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "barrier/barrier_param.h"
 #include "env/env.h"
 #include "env/mem.h"
 #include "env/param.h"
 #include "env/run_options.h"
 #include "ipm/barrier_solve.h"
 #include "problem/problem.h"
+#include "problem/valid.h"
 #include "qp/qp.h"
 #include "zolva.h"
 
@@ -83,4 +85,47 @@ int rows_and_bounds_verdict(Environment *env, Problem *lp, double remaining_time
   }
   ZLVfreeprob(env, &copy);
   return verdict;
+}
+
+bool homogeneous_rerun_due(Environment *env, const Problem *lp, int status) {
+  const int algorithm = run_barrier(env)->algorithm;
+  return feasibility_undecided(status) && !lp_is_qp(lp) && (algorithm == 0 || algorithm == 3);
+}
+
+bool homogeneous_rerun(Environment *env, Problem *lp, double remaining_time, BarrierResult *out) {
+  int status = 0;
+  Problem *copy = lp_clone(env, lp, false, &status);
+  if (!copy) return false;
+  bool decided = false;
+  {
+    const ProblemData *d = copy->data;
+    PointArrays point(d->ncols_rng, d->nrows);
+    // A run of its own on a copy, so that no object of the other variant
+    // stays cached on lp; quiet, and without the caller's callback.
+    RunScope inner(env);
+    inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kHomogeneous);
+    inner.set_int(ZLV_PARAM_BAR_DISPLAY, kQuiet);
+    inner.general()->lp_callback = nullptr;
+    double objective = 0.0;
+    int iterations = 0, feasible = 0;
+    BarrierResult rerun{point.x, point.slack, point.dj, point.pi, &objective, &iterations, &feasible};
+    if (point.ok() && barrier_object_solve({env, copy, nullptr, remaining_time}, &rerun) == 0) {
+      *out->iterations += iterations;
+      decided = rerun.solstat == ZLV_STAT_OPTIMAL || rerun.solstat == ZLV_STAT_PRIMAL_INFEASIBLE ||
+                rerun.solstat == ZLV_STAT_DUAL_INFEASIBLE ||
+                rerun.solstat == ZLV_STAT_PRIMAL_DUAL_INFEASIBLE;
+    }
+    if (decided) {
+      std::copy(point.x, point.x + d->ncols_rng, out->x);
+      std::copy(point.dj, point.dj + d->ncols_rng, out->dj);
+      std::copy(point.slack, point.slack + d->nrows, out->slack);
+      std::copy(point.pi, point.pi + d->nrows, out->pi);
+      *out->objective = objective;
+      *out->feasible = feasible;
+      out->indicators_ready = 0;
+      out->solstat = rerun.solstat;
+    }
+  }
+  ZLVfreeprob(env, &copy);
+  return decided;
 }

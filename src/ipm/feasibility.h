@@ -13,6 +13,7 @@
 
 struct Environment;
 struct Problem;
+struct BarrierResult;
 
 // Whether `status`, the end of a barrier run, leaves open whether the rows
 // and bounds can be met: ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE,
@@ -27,3 +28,18 @@ bool feasibility_undecided(int status);
 // gets the run's iterations.  lp is unscaled.
 int rows_and_bounds_verdict(Environment *env, Problem *lp, double remaining_time,
                             int *iterations);
+
+// Whether a run of the standard variant on an LP that ended with `status`
+// is run again in the homogeneous variant: the status is one of
+// feasibility_undecided's, the problem has no Q (a QP has only the standard
+// variant) and ZLV_PARAM_BAR_ALGORITHM chose the standard variant.
+bool homogeneous_rerun_due(Environment *env, const Problem *lp, int status);
+
+// The homogeneous variant on a copy of lp, for a standard run that ended
+// undecided: where its points decide where those of the standard variant
+// could not (an entry-wise wide LP on which the normal matrix's pivots lose
+// every digit), the rerun's status, point, objective and feasible flag
+// replace those in out (without crossover indicators) and true is
+// returned.  Its iterations are added to out's in either case; out is
+// otherwise untouched.
+bool homogeneous_rerun(Environment *env, Problem *lp, double remaining_time, BarrierResult *out);

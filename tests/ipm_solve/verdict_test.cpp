@@ -174,6 +174,36 @@ TEST_F(VerdictTest, PresolvedLpIsOptimalAtAPointMeetingItsRows) {
   EXPECT_LT(point_violation(), 1e-6);
 }
 
+// Entry-wise wide LPs on which the standard variant stalls: the normal
+// matrix's pivots lose every digit, the directions miss the rows, and the
+// run ended with numerical errors.  The homogeneous variant decides them,
+// and runs when the standard one has not; the parameter keeps its value.
+TEST_F(VerdictTest, WideLpsTheStandardVariantLeavesOpenAreDecided) {
+  const struct {
+    const char *file;
+    int presolve;
+    double objval;
+  } models[] = {
+      {"lp_wide_homogeneous_4.sav", 1, 38517001.5566},
+      {"lp_wide_homogeneous_41.sav", 1, -624981.57362},
+      {"lp_wide_bound_rounding_6.sav", 0, -1144377.42284},
+  };
+  for (const auto &m : models) {
+    SCOPED_TRACE(m.file);
+    ZLVfreeprob(env(), &lp);
+    read(m.file);
+    EXPECT_EQ(presolved_run(m.presolve), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    double value = 0.0;
+    EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+    EXPECT_NEAR(value, m.objval, 1e-6 * std::fabs(m.objval));
+    EXPECT_LT(point_violation(), 1e-3);
+    int algorithm = -1;
+    EXPECT_EQ(ZLVgetintparam(env(), ZLV_PARAM_BAR_ALGORITHM, &algorithm), 0);
+    EXPECT_EQ(algorithm, 0);
+  }
+}
+
 // A QP whose primal infeasibility hovers near its tolerance once gap and
 // complementarity have closed: the residuals claimed primal infeasibility,
 // which no Farkas ray bore out, and the run ended at once, "not optimal,
