@@ -16,6 +16,23 @@ namespace {
 
 bool bounded(double v) { return v > -kInfBound && v < kInfBound; }
 
+double violation(double v, double lo, double hi) {
+  if (bounded(lo) && v < lo) return lo - v;
+  if (bounded(hi) && v > hi) return v - hi;
+  return 0.0;
+}
+
+// A column's bounds are judged also in their own units: the values
+// postsolve gives the columns that presolve removed come from the
+// reductions, and a column of bounds [4.3, 5.2] came back at -0.62, a
+// violation that passed beside the largest row side of the data.
+constexpr double kOwnBoundShare = 1e-6;
+
+bool column_far_off_bounds(double x, double lb, double ub) {
+  const double size = std::max(bounded(lb) ? std::fabs(lb) : 0.0, bounded(ub) ? std::fabs(ub) : 0.0);
+  return violation(x, lb, ub) > kOwnBoundShare * (1.0 + size);
+}
+
 // The interval [lo, hi] that the rows' activity over the structural
 // columns must lie in: a ranged row's from its range column k, whose entry
 // a_k makes the row read activity + a_k x_k = b with x_k within its bounds.
@@ -42,12 +59,6 @@ void row_intervals(const ProblemData *d, RowIntervals r) {
   }
 }
 
-double violation(double v, double lo, double hi) {
-  if (bounded(lo) && v < lo) return lo - v;
-  if (bounded(hi) && v > hi) return v - hi;
-  return 0.0;
-}
-
 }  // namespace
 
 bool mapped_point_meets_problem(const Problem *lp) {
@@ -60,6 +71,7 @@ bool mapped_point_meets_problem(const Problem *lp) {
   const RowIntervals rows{activity + m, activity + 2 * m};
   row_intervals(d, rows);
   double maxnorm = 0.0, onenorm = 0.0, point_norm = 0.0, data_norm = 0.0;
+  bool far_off = false;
   auto add = [&](double v) {
     maxnorm = std::max(maxnorm, v);
     onenorm += v;
@@ -68,6 +80,7 @@ bool mapped_point_meets_problem(const Problem *lp) {
     const double xj = s->x[j];
     point_norm += std::fabs(xj);
     add(violation(xj, d->lb[j], d->ub[j]));
+    far_off = far_off || column_far_off_bounds(xj, d->lb[j], d->ub[j]);
     if (bounded(d->lb[j])) data_norm = std::max(data_norm, std::fabs(d->lb[j]));
     if (bounded(d->ub[j])) data_norm = std::max(data_norm, std::fabs(d->ub[j]));
     const int end = d->matbeg[j] + d->matcnt[j];
@@ -80,7 +93,7 @@ bool mapped_point_meets_problem(const Problem *lp) {
     if (bounded(rows.hi[i])) data_norm = std::max(data_norm, std::fabs(rows.hi[i]));
   }
   mem_free(activity);
-  return side_judged_feasible(maxnorm, onenorm, point_norm, data_norm);
+  return !far_off && side_judged_feasible(maxnorm, onenorm, point_norm, data_norm);
 }
 
 int status_without_primal_feasibility(int status) {

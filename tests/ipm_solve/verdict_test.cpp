@@ -204,6 +204,37 @@ TEST_F(VerdictTest, WideLpsTheStandardVariantLeavesOpenAreDecided) {
   }
 }
 
+// A wide LP whose reduced problem the homogeneous variant solved, where
+// postsolve gave a removed column -0.62 against its bounds [4.3, 5.2]: the
+// violation passed beside the largest row side, 1e6, and the run said
+// optimal.  Whatever the status now, a point called feasible keeps every
+// column within its bounds, in the bounds' own units.
+TEST_F(VerdictTest, PointMappedBackOffAColumnsBoundsIsNotCalledFeasible) {
+  for (const int algorithm : {0, 1}) {
+    SCOPED_TRACE("algorithm " + std::to_string(algorithm));
+    ZLVfreeprob(env(), &lp);
+    read("lp_wide_postsolve_bound_45.sav");
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_ALGORITHM, algorithm), 0);
+    EXPECT_EQ(presolved_run(1), 0);
+    const int stat = ZLVgetstat(env(), lp);
+    if (stat != ZLV_STAT_OPTIMAL && stat != ZLV_STAT_NONOPTIMAL_FEASIBLE &&
+        stat != ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE) {
+      continue;
+    }
+    const int n = ZLVgetnumcols(env(), lp);
+    std::vector<double> x(n), lb(n), ub(n);
+    ASSERT_EQ(ZLVgetx(env(), lp, x.data(), 0, n - 1), 0);
+    ASSERT_EQ(ZLVgetlb(env(), lp, lb.data(), 0, n - 1), 0);
+    ASSERT_EQ(ZLVgetub(env(), lp, ub.data(), 0, n - 1), 0);
+    for (int j = 0; j < n; ++j) {
+      const double size = 1.0 + std::max(std::fabs(lb[j]), std::fabs(ub[j]));
+      EXPECT_GE(x[j], lb[j] - 1e-6 * size) << "column " << j;
+      EXPECT_LE(x[j], ub[j] + 1e-6 * size) << "column " << j;
+    }
+  }
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_ALGORITHM, 0), 0);
+}
+
 // A QP whose primal infeasibility hovers near its tolerance once gap and
 // complementarity have closed: the residuals claimed primal infeasibility,
 // which no Farkas ray bore out, and the run ended at once, "not optimal,
