@@ -1,4 +1,5 @@
-// The verdict of a problem's rows and bounds alone (see feasibility.h).
+// The verdict of a problem's rows and bounds alone, and the homogeneous
+// variant's second run (see feasibility.h).
 #include "ipm/feasibility.h"
 
 #include <algorithm>
@@ -53,6 +54,18 @@ Problem *feasibility_copy(Environment *env, Problem *lp) {
   return copy;
 }
 
+// The homogeneous variant on copy, a problem of its own: an inner run
+// without a log and without the caller's callback (the problem it would
+// see is a copy).  barrier_object_solve's result.
+int quiet_homogeneous_solve(Environment *env, Problem *copy, double remaining_time,
+                            BarrierResult *out) {
+  RunScope inner(env);
+  inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kHomogeneous);
+  inner.set_int(ZLV_PARAM_BAR_DISPLAY, kQuiet);
+  inner.general()->lp_callback = nullptr;
+  return barrier_object_solve({env, copy, nullptr, remaining_time}, out);
+}
+
 }  // namespace
 
 bool feasibility_undecided(int status) {
@@ -69,16 +82,10 @@ int rows_and_bounds_verdict(Environment *env, Problem *lp, double remaining_time
   int verdict = 0;
   {
     PointArrays point(copy->data->ncols_rng, copy->data->nrows);
-    // An inner run of its own: the homogeneous variant, without a log and
-    // without the caller's callback (the problem it would see is a copy).
-    RunScope inner(env);
-    inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kHomogeneous);
-    inner.set_int(ZLV_PARAM_BAR_DISPLAY, kQuiet);
-    inner.general()->lp_callback = nullptr;
     double objective = 0.0;
     int feasible = 0;
     BarrierResult out{point.x, point.slack, point.dj, point.pi, &objective, iterations, &feasible};
-    if (point.ok() && barrier_object_solve({env, copy, nullptr, remaining_time}, &out) == 0 &&
+    if (point.ok() && quiet_homogeneous_solve(env, copy, remaining_time, &out) == 0 &&
         out.solstat == ZLV_STAT_PRIMAL_INFEASIBLE) {
       verdict = ZLV_STAT_PRIMAL_INFEASIBLE;
     }
@@ -100,16 +107,11 @@ bool homogeneous_rerun(Environment *env, Problem *lp, double remaining_time, Bar
   {
     const ProblemData *d = copy->data;
     PointArrays point(d->ncols_rng, d->nrows);
-    // A run of its own on a copy, so that no object of the other variant
-    // stays cached on lp; quiet, and without the caller's callback.
-    RunScope inner(env);
-    inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kHomogeneous);
-    inner.set_int(ZLV_PARAM_BAR_DISPLAY, kQuiet);
-    inner.general()->lp_callback = nullptr;
     double objective = 0.0;
     int iterations = 0, feasible = 0;
     BarrierResult rerun{point.x, point.slack, point.dj, point.pi, &objective, &iterations, &feasible};
-    if (point.ok() && barrier_object_solve({env, copy, nullptr, remaining_time}, &rerun) == 0) {
+    // On a copy, so that no object of the other variant stays cached on lp.
+    if (point.ok() && quiet_homogeneous_solve(env, copy, remaining_time, &rerun) == 0) {
       *out->iterations += iterations;
       decided = rerun.solstat == ZLV_STAT_OPTIMAL || rerun.solstat == ZLV_STAT_PRIMAL_INFEASIBLE ||
                 rerun.solstat == ZLV_STAT_DUAL_INFEASIBLE ||

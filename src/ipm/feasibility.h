@@ -8,7 +8,8 @@
 // variant on the problem without its objective may decide it: a
 // feasibility problem is optimal at any point that meets the rows, and
 // where none does its tau/kappa vanishes with a Farkas ray in hand, which
-// the certificate test checks.
+// the certificate test checks.  Where that decides nothing either, an LP
+// gets one more run of the homogeneous variant, on the whole problem.
 #pragma once
 
 struct Environment;
