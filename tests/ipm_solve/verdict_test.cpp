@@ -206,7 +206,7 @@ TEST_F(VerdictTest, WideLpsTheStandardVariantLeavesOpenAreDecided) {
 
 // A wide LP whose reduced problem the homogeneous variant solved, where
 // postsolve gave a removed column -0.62 against its bounds [4.3, 5.2]: the
-// violation passed beside the largest row side, 1e6, and the run said
+// violation passed beside the largest row side, 2.9e6, and the run said
 // optimal.  Whatever the status now, a point called feasible keeps every
 // column within its bounds, in the bounds' own units.
 TEST_F(VerdictTest, PointMappedBackOffAColumnsBoundsIsNotCalledFeasible) {
