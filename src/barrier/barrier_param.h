@@ -37,6 +37,10 @@ struct BarrierParamBlock {
   double memory_limit;        // ZLV_PARAM_BAR_MEMORY_LIMIT
   int32_t out_of_core;        // ZLV_PARAM_BAR_OUT_OF_CORE
   ZLVorderhookfunc order_hook;  // no parameter number; ZLVsetorderhookfunc
+  // No parameter number: set only within a run (RunScope), 1 where the run
+  // scales a QP's rows and columns whatever spread the factors leave (the
+  // second run of a QP the first left undecided; see ipm/problem_scaling.h).
+  int32_t scale_any_qp;
 };
 
 static_assert(sizeof(BarrierParamBlock) <= kRunGroupRoom);

@@ -8,6 +8,7 @@
 // writes the restored bounds into them.
 #include "ipm/barrier_object.h"
 
+#include "barrier/barrier_param.h"
 #include "chol/chol_factor.h"
 #include "env/error.h"
 #include "env/mem.h"
@@ -82,7 +83,7 @@ BarrierObject *barrier_object_create(Environment *env, Problem *lp, int *status)
     return nullptr;
   }
   int st = barrier_bind_problem(object, lp);
-  if (st == 0) st = barrier_problem_scale(object->problem);
+  if (st == 0) st = barrier_problem_scale(object->problem, run_barrier(env)->scale_any_qp != 0);
   if (st == 0) st = barrier_bounds_prepare(env, object->problem, 1);
   if (st != 0) {
     barrier_object_free(&object);

@@ -152,9 +152,8 @@ int solve(Environment *env, Problem *lp, BarrierResult *out, double start_time) 
     out->solstat = verdict;
     return 0;
   }
-  if (homogeneous_rerun_due(env, lp, out->solstat)) {
-    homogeneous_rerun(env, lp, run_general(env)->time_limit - (elapsed_seconds(env) - start_time),
-                      out);
+  if (second_run_due(env, lp, out->solstat)) {
+    second_run(env, lp, run_general(env)->time_limit - (elapsed_seconds(env) - start_time), out);
   }
   return 0;
 }

@@ -1,5 +1,5 @@
-// The verdict of a problem's rows and bounds alone, and the homogeneous
-// variant's second run (see feasibility.h).
+// The verdict of a problem's rows and bounds alone, and the second run of
+// a problem left undecided (see feasibility.h).
 #include "ipm/feasibility.h"
 
 #include <algorithm>
@@ -54,13 +54,21 @@ Problem *feasibility_copy(Environment *env, Problem *lp) {
   return copy;
 }
 
-// The homogeneous variant on copy, a problem of its own: an inner run
-// without a log and without the caller's callback (the problem it would
-// see is a copy).  barrier_object_solve's result.
-int quiet_homogeneous_solve(Environment *env, Problem *copy, double remaining_time,
-                            BarrierResult *out) {
+// The kind of an inner run.
+enum class InnerRun { kHomogeneous, kScaledQp };
+
+// An inner run on copy, a problem of its own, without a log and without the
+// caller's callback (the problem it would see is a copy): the homogeneous
+// variant, or (a QP) the standard one with the QP's rows and columns scaled
+// whatever spread the factors leave.  barrier_object_solve's result.
+int quiet_solve(Environment *env, Problem *copy, InnerRun kind, double remaining_time,
+                BarrierResult *out) {
   RunScope inner(env);
-  inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kHomogeneous);
+  if (kind == InnerRun::kHomogeneous) {
+    inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kHomogeneous);
+  } else {
+    static_cast<BarrierParamBlock *>(inner.block(PARAM_GROUP_BARRIER))->scale_any_qp = 1;
+  }
   inner.set_int(ZLV_PARAM_BAR_DISPLAY, kQuiet);
   inner.general()->lp_callback = nullptr;
   return barrier_object_solve({env, copy, nullptr, remaining_time}, out);
@@ -85,7 +93,8 @@ int rows_and_bounds_verdict(Environment *env, Problem *lp, double remaining_time
     double objective = 0.0;
     int feasible = 0;
     BarrierResult out{point.x, point.slack, point.dj, point.pi, &objective, iterations, &feasible};
-    if (point.ok() && quiet_homogeneous_solve(env, copy, remaining_time, &out) == 0 &&
+    if (point.ok() &&
+        quiet_solve(env, copy, InnerRun::kHomogeneous, remaining_time, &out) == 0 &&
         out.solstat == ZLV_STAT_PRIMAL_INFEASIBLE) {
       verdict = ZLV_STAT_PRIMAL_INFEASIBLE;
     }
@@ -94,15 +103,16 @@ int rows_and_bounds_verdict(Environment *env, Problem *lp, double remaining_time
   return verdict;
 }
 
-bool homogeneous_rerun_due(Environment *env, const Problem *lp, int status) {
+bool second_run_due(Environment *env, const Problem *lp, int status) {
   const int algorithm = run_barrier(env)->algorithm;
-  return feasibility_undecided(status) && !lp_is_qp(lp) && (algorithm == 0 || algorithm == 3);
+  return feasibility_undecided(status) && (lp_is_qp(lp) || algorithm == 0 || algorithm == 3);
 }
 
-bool homogeneous_rerun(Environment *env, Problem *lp, double remaining_time, BarrierResult *out) {
+bool second_run(Environment *env, Problem *lp, double remaining_time, BarrierResult *out) {
   int status = 0;
   Problem *copy = lp_clone(env, lp, false, &status);
   if (!copy) return false;
+  const InnerRun kind = lp_is_qp(lp) ? InnerRun::kScaledQp : InnerRun::kHomogeneous;
   bool decided = false;
   {
     const ProblemData *d = copy->data;
@@ -110,8 +120,8 @@ bool homogeneous_rerun(Environment *env, Problem *lp, double remaining_time, Bar
     double objective = 0.0;
     int iterations = 0, feasible = 0;
     BarrierResult rerun{point.x, point.slack, point.dj, point.pi, &objective, &iterations, &feasible};
-    // On a copy, so that no object of the other variant stays cached on lp.
-    if (point.ok() && quiet_homogeneous_solve(env, copy, remaining_time, &rerun) == 0) {
+    // On a copy, so that no object of the second run stays cached on lp.
+    if (point.ok() && quiet_solve(env, copy, kind, remaining_time, &rerun) == 0) {
       *out->iterations += iterations;
       decided = rerun.solstat == ZLV_STAT_OPTIMAL || rerun.solstat == ZLV_STAT_PRIMAL_INFEASIBLE ||
                 rerun.solstat == ZLV_STAT_DUAL_INFEASIBLE ||

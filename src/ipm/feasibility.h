@@ -8,8 +8,8 @@
 // variant on the problem without its objective may decide it: a
 // feasibility problem is optimal at any point that meets the rows, and
 // where none does its tau/kappa vanishes with a Farkas ray in hand, which
-// the certificate test checks.  Where that decides nothing either, an LP
-// gets one more run of the homogeneous variant, on the whole problem.
+// the certificate test checks.  Where that decides nothing either, the
+// whole problem runs a second time, another way (second_run).
 #pragma once
 
 struct Environment;
@@ -30,17 +30,18 @@ bool feasibility_undecided(int status);
 int rows_and_bounds_verdict(Environment *env, Problem *lp, double remaining_time,
                             int *iterations);
 
-// Whether a run of the standard variant on an LP that ended with `status`
-// is run again in the homogeneous variant: the status is one of
-// feasibility_undecided's, the problem has no Q (a QP has only the standard
-// variant) and ZLV_PARAM_BAR_ALGORITHM chose the standard variant.
-bool homogeneous_rerun_due(Environment *env, const Problem *lp, int status);
+// Whether a run that ended with `status` runs a second time: the status is
+// one of feasibility_undecided's, and the problem is a QP, or an LP for
+// which ZLV_PARAM_BAR_ALGORITHM chose the standard variant.
+bool second_run_due(Environment *env, const Problem *lp, int status);
 
-// The homogeneous variant on a copy of lp, for a standard run that ended
-// undecided: where its points decide where those of the standard variant
-// could not (an entry-wise wide LP on which the normal matrix's pivots lose
-// every digit), the rerun's status, point, objective and feasible flag
-// replace those in out (without crossover indicators) and true is
-// returned.  Its iterations are added to out's in either case; out is
-// otherwise untouched.
-bool homogeneous_rerun(Environment *env, Problem *lp, double remaining_time, BarrierResult *out);
+// The second run of a problem the first run left undecided, on a copy of
+// lp: an LP in the homogeneous variant (an entry-wise wide LP on which the
+// normal matrix's pivots lose every digit may stall in the standard one),
+// a QP (which has only the standard variant) with its rows and columns
+// scaled by the barrier's own factors however wide the spread they leave.
+// Where the second run is optimal or ends with a certified verdict, its
+// status, point, objective and feasible flag replace those in out (without
+// crossover indicators) and true is returned.  Its iterations are added to
+// out's in either case; out is otherwise untouched.
+bool second_run(Environment *env, Problem *lp, double remaining_time, BarrierResult *out);

@@ -26,7 +26,9 @@
 // stands (98 against 86 of 400 runs ended not optimal), while on those built
 // with factors of rows and columns scaling took the runs that ended not
 // optimal from 32 to 5 of 400.  LPs with entries spread on their own fare
-// better scaled (143 against 227 of 1334 runs).
+// better scaled (143 against 227 of 1334 runs).  A QP the first run left
+// undecided is scaled whatever the spread in its second run (see
+// ipm/feasibility.h).
 #include "ipm/problem_scaling.h"
 
 #include <algorithm>
@@ -144,7 +146,8 @@ void center(const BarrierProblem *bp, double *r, double *c) {
 
 // The factors, rounded; false when the problem is left as it stands.  lo
 // and hi are work space of m entries.
-bool find_factors(const BarrierProblem *bp, double *r, double *c, double *lo, double *hi) {
+bool find_factors(const BarrierProblem *bp, bool any_qp, double *r, double *c, double *lo,
+                  double *hi) {
   std::fill(r, r + bp->rows, 1.0);
   std::fill(c, c + bp->cols, 1.0);
   const double before = entry_spread(bp, r, c);
@@ -160,7 +163,7 @@ bool find_factors(const BarrierProblem *bp, double *r, double *c, double *lo, do
   for (int i = 0; i < bp->rows; ++i) r[i] = pow2_near(r[i]);
   for (int j = 0; j < bp->cols; ++j) c[j] = pow2_near(c[j]);
   const double after = entry_spread(bp, r, c);
-  if (bp->qdiag && after > kQpSpreadScaled) return false;
+  if (bp->qdiag && !any_qp && after > kQpSpreadScaled) return false;
   return after * kWorthScaling <= before;
 }
 
@@ -194,7 +197,7 @@ void apply_factors(BarrierProblem *bp, double *data) {
 
 }  // namespace
 
-int barrier_problem_scale(BarrierProblem *bp) {
+int barrier_problem_scale(BarrierProblem *bp, bool any_qp) {
   const int m = bp->rows, n = bp->cols;
   if (n == 0 || m == 0) return 0;
   size_t space = 0;
@@ -202,7 +205,7 @@ int barrier_problem_scale(BarrierProblem *bp) {
   double *r = mem_alloc_n<double>(static_cast<size_t>(m));
   double *c = mem_alloc_n<double>(static_cast<size_t>(n));
   double *work = mem_alloc_n<double>(2 * static_cast<size_t>(m));
-  bool worth = r && c && work && find_factors(bp, r, c, work, work + m);
+  bool worth = r && c && work && find_factors(bp, any_qp, r, c, work, work + m);
   const bool short_of_memory = !r || !c || !work;
   mem_free(work);
   double *data = worth ? mem_alloc_n<double>(3 * static_cast<size_t>(n) + m + space) : nullptr;

@@ -8,9 +8,11 @@ struct BarrierProblem;
 // (powers of two) that bring them near 1 and gives the problem scaled
 // copies of its data (see BarrierProblem; a QP's diagonal is scaled in
 // place); else leaves it as it stands.
-// Called once per object, on the freshly bound problem in the caller's row
-// order, before its bounds are prepared.  0 or ZLV_ERR_NO_MEMORY.
-int barrier_problem_scale(BarrierProblem *problem);
+// A QP is scaled only where the factors bring its entries within 1e6 of
+// each other, unless any_qp is set.  Called once per object, on the freshly
+// bound problem in the caller's row order, before its bounds are prepared.
+// 0 or ZLV_ERR_NO_MEMORY.
+int barrier_problem_scale(BarrierProblem *problem, bool any_qp);
 // Frees the factors and the scaled copies.
 void barrier_problem_scale_free(BarrierProblem *problem);
 // A point of the scaled problem in the caller's units, the rows in the

@@ -100,10 +100,9 @@ double undecided_ceiling(bool qp, ko::Coefficients c) {
   const double aim = 1.0 / kUndecidedShare;
   // Present rates, seeds 7, 11 and 158: wide LPs 1.2-2.3% of all runs
   // (nearly all of them the barrier alone; at most 0.5% of the runs with
-  // crossover), scaled QPs 1-5%,
-  // wide QPs 15-22%; a quarter of the models, under the sanitizers, a
-  // little more.
-  constexpr double kWideLp = 0.03, kScaledQp = 0.1, kWideQp = 0.3;
+  // crossover), scaled QPs 1-2%, wide QPs 12-14%; a quarter of the models,
+  // under the sanitizers, a little more.
+  constexpr double kWideLp = 0.03, kScaledQp = 0.05, kWideQp = 0.2;
   if (c == ko::Coefficients::kInteger) return aim;
   if (!qp) return c == ko::Coefficients::kScaled ? aim : kWideLp;
   return c == ko::Coefficients::kScaled ? kScaledQp : kWideQp;

@@ -33,6 +33,10 @@ struct ScaledModel {
 // size of x.  wide_qp_158_44 and wide_qp_158_62 ended 39 to 42: their free
 // columns' scaling, held at least 1e8 beside bounded columns near 1, left
 // a row's pivot to rounding, whose residual was never corrected.
+// scaled_qp_7_50 (a maximization with Q off its diagonal) ended 39 and 41
+// with its rows missed by 1e-6 of their size: scaled, its factors leave a
+// spread above 1e6, so the first run takes it as it stands, and the second
+// run scales it.
 const ScaledModel kModels[] = {
     {"lp_barrier_stall_scaled_1027.mps", 2320.19249},
     {"lp_scaled_rows_cols_29.mps", -149.6960144614535},
@@ -43,6 +47,7 @@ const ScaledModel kModels[] = {
     {"wide_lp_158_270.sav", -6857680.68987846},
     {"wide_qp_158_44.sav", -26411694.052534413},
     {"wide_qp_158_62.sav", -162681601.05986884},
+    {"scaled_qp_7_50.sav", 863.000000054},
 };
 
 // Relative tolerance on the objective and on the residuals below, each
