@@ -108,10 +108,10 @@ bool second_run_due(Environment *env, const Problem *lp, int status) {
   return feasibility_undecided(status) && (lp_is_qp(lp) || algorithm == 0 || algorithm == 3);
 }
 
-bool second_run(Environment *env, Problem *lp, double remaining_time, BarrierResult *out) {
+void second_run(Environment *env, Problem *lp, double remaining_time, BarrierResult *out) {
   int status = 0;
   Problem *copy = lp_clone(env, lp, false, &status);
-  if (!copy) return false;
+  if (!copy) return;
   const InnerRun kind = lp_is_qp(lp) ? InnerRun::kScaledQp : InnerRun::kHomogeneous;
   bool decided = false;
   {
@@ -123,9 +123,10 @@ bool second_run(Environment *env, Problem *lp, double remaining_time, BarrierRes
     // On a copy, so that no object of the second run stays cached on lp.
     if (point.ok() && quiet_solve(env, copy, kind, remaining_time, &rerun) == 0) {
       *out->iterations += iterations;
-      decided = rerun.solstat == ZLV_STAT_OPTIMAL || rerun.solstat == ZLV_STAT_PRIMAL_INFEASIBLE ||
-                rerun.solstat == ZLV_STAT_DUAL_INFEASIBLE ||
-                rerun.solstat == ZLV_STAT_PRIMAL_DUAL_INFEASIBLE;
+      // Optimal, or a certified verdict (32 to 34).
+      decided = rerun.solstat == ZLV_STAT_OPTIMAL ||
+                (rerun.solstat >= ZLV_STAT_PRIMAL_INFEASIBLE &&
+                 rerun.solstat <= ZLV_STAT_PRIMAL_DUAL_INFEASIBLE);
     }
     if (decided) {
       std::copy(point.x, point.x + d->ncols_rng, out->x);
@@ -139,5 +140,4 @@ bool second_run(Environment *env, Problem *lp, double remaining_time, BarrierRes
     }
   }
   ZLVfreeprob(env, &copy);
-  return decided;
 }

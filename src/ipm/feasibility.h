@@ -42,6 +42,6 @@ bool second_run_due(Environment *env, const Problem *lp, int status);
 // scaled by the barrier's own factors however wide the spread they leave.
 // Where the second run is optimal or ends with a certified verdict, its
 // status, point, objective and feasible flag replace those in out (without
-// crossover indicators) and true is returned.  Its iterations are added to
-// out's in either case; out is otherwise untouched.
-bool second_run(Environment *env, Problem *lp, double remaining_time, BarrierResult *out);
+// crossover indicators).  Its iterations are added to out's in either case;
+// out is otherwise untouched.
+void second_run(Environment *env, Problem *lp, double remaining_time, BarrierResult *out);

@@ -22,14 +22,16 @@ constexpr double kReduceFloor = 0.01;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// Whether column j, which has a lower bound, stays above it after a move
-// of `move`, measured on its distance to the bound.  The step rule keeps
-// that distance positive; x itself is held absolute, and where the
-// distance falls below the spacing of doubles at the bound the sum
-// x + move rounds onto the bound although the step left the column inside.
-bool keeps_lower_gap(const BarrierProblem *bp, const BarrierPoint *pt, int j, double move) {
-  return ipm_has_lower(bp, j) && ipm_lower_gap(bp, pt, j) > 0.0 &&
-         ipm_lower_gap(bp, pt, j) + move > 0.0;
+// x_j after a move of `move` from `before`, for a column j with a lower
+// bound that x_j + move reached: the step rule keeps the distance to the
+// bound positive, but x is held absolute, and where that distance falls
+// below the spacing of doubles at the bound the sum rounds onto the bound
+// although the step left the column inside.  Such an x stays at the next
+// double above the bound; one that the distance itself puts on or below it
+// is left there.
+double kept_above_lower(double before, double move, double lower) {
+  const double gap = before - lower;
+  return gap > 0.0 && gap + move > 0.0 ? std::nextafter(lower, kInfinity) : before + move;
 }
 
 void cut(double value, double direction, double *step) {
@@ -158,9 +160,11 @@ void take_step(BarrierObject *o, double prirat, double duarat) {
   }
   const bool hsd = ipm_homogeneous(st);
   for (int k = 0; k < n + m; ++k) {
-    const bool kept = !hsd && k < n && keeps_lower_gap(bp, pt, k, prirat * st->dx[k]);
-    pt->x[k] += prirat * st->dx[k];
-    if (kept && pt->x[k] <= bp->lb[k]) pt->x[k] = std::nextafter(bp->lb[k], kInfinity);
+    const double before = pt->x[k], move = prirat * st->dx[k];
+    pt->x[k] = before + move;
+    if (!hsd && k < n && pt->x[k] <= bp->lb[k] && ipm_has_lower(bp, k)) {
+      pt->x[k] = kept_above_lower(before, move, bp->lb[k]);
+    }
     pt->z[k] += duarat * st->dz[k];
   }
   for (int i = 0; i < m; ++i) pt->y[i] += duarat * st->dy[i];

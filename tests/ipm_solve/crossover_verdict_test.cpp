@@ -16,7 +16,30 @@
 
 namespace {
 
-struct CrossoverVerdictTest : ProblemFixture {};
+struct CrossoverVerdictTest : ProblemFixture {
+  // The barrier through ZLVlpopt, without a log.
+  void SetUp() override {
+    ProblemFixture::SetUp();
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_METHOD, 4), 0);
+  }
+  // A fresh problem read from the test data, solved by ZLVlpopt.
+  void solve(const char *file) {
+    int status = 0;
+    ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &status, "wide");
+    ASSERT_NE(lp, nullptr);
+    const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + file;
+    ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
+    ASSERT_EQ(ZLVlpopt(env(), lp), 0);
+  }
+  double objval() {
+    double value = 0.0;
+    EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+    return value;
+  }
+};
 
 // The barrier with either crossover through ZLVlpopt, presolve off and on:
 // optimal, or optimal with unscaled
@@ -30,9 +53,6 @@ TEST_F(CrossoverVerdictTest, FeasibleBarrierPointIsNotOverruledByACrossoverVerdi
       {"lp_false_unbounded_155.mps", -20605064.4524},
       {"lp_optimal_wide_302.sav", -39422132.813982397},
   };
-  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
-  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0), 0);
-  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_METHOD, 4), 0);
   for (const int crossover : {1, 2}) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_CROSSOVER_METHOD, crossover), 0);
     for (const int presolve : {0, 1}) {
@@ -40,20 +60,12 @@ TEST_F(CrossoverVerdictTest, FeasibleBarrierPointIsNotOverruledByACrossoverVerdi
       for (const auto &m : models) {
         SCOPED_TRACE(std::string(m.file) + " crossover " + std::to_string(crossover) +
                      " presolve " + std::to_string(presolve));
-        int status = 0;
-        ZLVfreeprob(env(), &lp);
-        lp = ZLVcreateprob(env(), &status, "wide");
-        ASSERT_NE(lp, nullptr);
-        const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + m.file;
-        ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
-        ASSERT_EQ(ZLVlpopt(env(), lp), 0);
+        ASSERT_NO_FATAL_FAILURE(solve(m.file));
         const int stat = ZLVgetstat(env(), lp);
         EXPECT_TRUE(stat == ZLV_STAT_OPTIMAL ||
                     stat == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES)
             << "status " << stat;
-        double objval = 0.0;
-        ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
-        EXPECT_NEAR(objval, m.objval, 1e-6 * std::fabs(m.objval));
+        EXPECT_NEAR(objval(), m.objval, 1e-6 * std::fabs(m.objval));
       }
     }
   }
@@ -74,30 +86,19 @@ TEST_F(CrossoverVerdictTest, AnIterateRoundedOntoItsLowerBoundDoesNotEndTheRun) 
       {"lp_wide_bound_rounding_34.sav", -4185829.83395},
       {"lp_wide_bound_rounding_70.sav", -4622402.4401},
   };
-  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
-  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0), 0);
-  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_METHOD, 4), 0);
   ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
   for (const int crossover : {-1, 1, 2}) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_CROSSOVER_METHOD, crossover), 0);
     for (const auto &m : models) {
       SCOPED_TRACE(std::string(m.file) + " crossover " + std::to_string(crossover));
-      int status = 0;
-      ZLVfreeprob(env(), &lp);
-      lp = ZLVcreateprob(env(), &status, "wide");
-      ASSERT_NE(lp, nullptr);
-      const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + m.file;
-      ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
-      ASSERT_EQ(ZLVlpopt(env(), lp), 0);
+      ASSERT_NO_FATAL_FAILURE(solve(m.file));
       const int stat = ZLVgetstat(env(), lp);
       if (crossover == -1) {
         EXPECT_NE(stat, ZLV_STAT_NUMERICAL_ERRORS_ENCOUNTERED);
         continue;
       }
       EXPECT_EQ(stat, ZLV_STAT_OPTIMAL);
-      double objval = 0.0;
-      ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
-      EXPECT_NEAR(objval, m.objval, 1e-6 * std::fabs(m.objval));
+      EXPECT_NEAR(objval(), m.objval, 1e-6 * std::fabs(m.objval));
     }
   }
 }
