@@ -31,6 +31,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
 #include "simplex/common/compress.h"
 #include "simplex/common/scaling.h"
 #include "simplex/simplex.h"
@@ -175,16 +176,16 @@ int map_back(Run &r) {
 // verdict (final_check.h) on lp.
 bool optimum_holds(const Environment *env, const Problem *lp) {
   PointMeasure m;
-  return lp_point_measure(lp, &m) != 0 ||
-         point_measure_holds(m, run_general(env)->feasibility_tol);
+  return lp_point_measure(lp, &m) != 0 || point_measure_holds(m, final_check_tolerance(env));
 }
 
 // The point mapped back is judged on lp's own rows and bounds.  One that
 // misses them keeps no claim of a feasible point; an optimum that misses
 // them, or misses a row beside its own terms (the final check), is sought
 // again on lp itself without presolve (a reduction whose postsolve went
-// wrong must not make the run end optimal at a point that is not).  0 or
-// an error code.
+// wrong must not make the run end optimal at a point that is not), or,
+// where the barrier cannot take lp without presolve, ends optimal with
+// unscaled infeasibilities.  0 or an error code.
 int judge_mapped_point(Run &r, int dual_formed) {
   Environment *env = r.env;
   Problem *lp = r.lp;
@@ -197,6 +198,12 @@ int judge_mapped_point(Run &r, int dual_formed) {
       r.result = status_without_primal_feasibility(r.result);
       return 0;
     }
+  }
+  if (lp_is_qp(lp) && !qp_is_diagonal(lp)) {
+    // The barrier takes a Q with entries off its diagonal only once
+    // presolve made it separable: the optimum is not sought again.
+    r.result = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
+    return 0;
   }
   pre_free(env, lp);
   const int status = lp_solution_init(lp, kMethodBarrier);

@@ -24,6 +24,7 @@
 
 #include "barrier/barrier_records.h"
 #include "ipm/pairs.h"
+#include "problem/final_check.h"
 #include "problem/valid.h"
 
 namespace {
@@ -58,20 +59,22 @@ bool holds(double residual, double side, double terms, double size, double tau, 
 }
 
 // Where the rows are the caller's own (no presolve between), a row or upper
-// bound holds, besides, within tol of 1 + its own terms (and their
-// rounding), as the final check of an optimal point measures them
-// (problem/final_check.h): the share of the size of the point is no share
-// of a row's own terms, and beside a point of size 1e14 (columns with upper
-// bounds near 1e9, rows with slacks of 2^30) it let a row whose terms
-// summed to 0.16 miss by 2e-3 and the run end optimal.  A reduced problem's
-// row is not held so: its terms leave out those of the columns presolve
-// fixed, whose values its right-hand side carries, and a row of terms 200
-// there read 9e7 in the caller's problem, where its miss was 7e-11 of them.
+// bound holds, besides, within the final check's tolerance (kFinalCheckShare
+// times tol) of 1 + its own terms (and their rounding), as that check of an
+// optimal point measures it (problem/final_check.h): the share of the size
+// of the point is no share of a row's own terms, and beside a point of size
+// 1e14 (columns with upper bounds near 1e9, rows with slacks of 2^30) it
+// let a row whose terms summed to 0.16 miss by 2e-3 and the run end
+// optimal.  A reduced problem's row is not held so: its terms leave out
+// those of the columns presolve fixed, whose values its right-hand side
+// carries, and a row of terms 200 there read 9e7 in the caller's problem,
+// where its miss was 7e-11 of them.
 bool primal_holds(double residual, double side, double terms, double size, double tau,
                   double tol, bool own_rows) {
   if (!holds(residual, side, terms, size, tau, tol)) return false;
+  const double share = kFinalCheckShare * tol;
   return !own_rows ||
-         std::fabs(residual) / tau <= tol * (1.0 + terms / tau) + kTermRounding * terms / tau;
+         std::fabs(residual) / tau <= share * (1.0 + terms / tau) + kTermRounding * terms / tau;
 }
 
 }  // namespace

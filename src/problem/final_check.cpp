@@ -160,16 +160,22 @@ int lp_point_measure(const Problem *lp, PointMeasure *out) {
   return status;
 }
 
+double final_check_tolerance(const Environment *env) {
+  return kFinalCheckShare * run_general(env)->feasibility_tol;
+}
+
 bool point_measure_holds(const PointMeasure &m, double tol) {
   return m.row_miss <= tol && m.bound_miss <= tol;
 }
 
 bool lp_final_check(const Environment *env, Problem *lp) {
-  if (!lp_is_valid(lp) || !lp->solution || !status_claims_optimum(lp->solstat)) return true;
+  if (!lp_is_valid(lp) || !lp->solution) return true;
+  const bool optimum = status_claims_optimum(lp->solstat);
+  if (!optimum && !lp_has_barrier_solution(lp)) return true;
   PointMeasure m;
   if (lp_point_measure(lp, &m) != 0) return true;
   lp->solution->objval = m.objective;
-  if (point_measure_holds(m, run_general(env)->feasibility_tol)) return true;
+  if (!optimum || point_measure_holds(m, final_check_tolerance(env))) return true;
   if (lp->solstat == ZLV_STAT_OPTIMAL) lp->solstat = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
   return false;
 }

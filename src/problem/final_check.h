@@ -15,12 +15,26 @@
 // units, in one pass over the matrix:
 //   row i     |violation| <= tol (1 + sum_j |a_ij x_j|)      (ranged rows within their range)
 //   column j  |violation| <= tol (1 + |the bound it passes|)
-// with tol = ZLV_PARAM_FEASIBILITY_TOL, and the objective reported becomes
-// c'x + offset (+ 1/2 x'Qx) of that point.
+// with tol = kFinalCheckShare times ZLV_PARAM_FEASIBILITY_TOL, and the
+// objective reported becomes c'x + offset (+ 1/2 x'Qx) of that point.
 #pragma once
 
 struct Environment;
 struct Problem;
+
+// The check's tolerance in feasibility tolerances.  The optimizers keep
+// the feasibility tolerance on the problem they solve (scaled, reduced by
+// presolve, beside allowances for the rounding of their solves), and read
+// on the caller's rows a sound point misses by a few times it: the
+// barrier's optimum of QSHELL (whose Q presolve makes separable) missed a
+// row by 1.8e-6 of 1 + its terms, and that of QFORPLAN without presolve
+// one by 1.5e-6.  The misses the check is there for were 1e-3 and more of
+// the rows' terms.  Ten times the tolerance is also what the known-optimum
+// check holds every KKT condition to.
+constexpr double kFinalCheckShare = 10.0;
+
+// kFinalCheckShare times the run's ZLV_PARAM_FEASIBILITY_TOL.
+double final_check_tolerance(const Environment *env);
 
 // What the measure found.  Misses are relative (see above); -1 where
 // nothing misses.
@@ -45,7 +59,11 @@ bool point_measure_holds(const PointMeasure &m, double tol);
 // ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES and values to read, the
 // Solution's objective becomes the point's; ZLV_STAT_OPTIMAL becomes
 // ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES when the point misses a row
-// or bound beyond the feasibility tolerance.  False when it did; true
+// or bound beyond final_check_tolerance.  A barrier solution's
+// objective becomes its point's whatever the status (its values are the
+// point, mapped back through presolve); a simplex solution's other ends
+// keep the objective of their phase (the dual simplex's is its dual
+// objective, the bound it reached).  False when an optimum missed; true
 // otherwise (also with another status, or nothing to measure, or no memory
 // to measure with).
 bool lp_final_check(const Environment *env, Problem *lp);

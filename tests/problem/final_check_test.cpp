@@ -132,25 +132,26 @@ TEST_F(FinalCheckTest, MeasuresRowsBoundsAndObjectiveInTheCallersUnits) {
 }
 
 // Optimal becomes optimal with unscaled infeasibilities at a point that
-// misses; the objective of an optimal end becomes the point's; other
-// statuses keep their objective and status.
+// misses, and no other status changes.  A barrier solution's objective
+// becomes its point's whatever the status; a simplex solution's only with
+// an optimal status (the dual simplex's other ends report its dual
+// objective).
 TEST_F(FinalCheckTest, OnlyAnOptimumIsCheckedAndOnlyAMissEndsIt) {
   const struct Case {
     const char *what;
     double x1;
     int stat, after;
-    bool holds, objective_set;
+    bool holds;
   } cases[] = {
-      {"optimal, held", 2, ZLV_STAT_OPTIMAL, ZLV_STAT_OPTIMAL, true, true},
+      {"optimal, held", 2, ZLV_STAT_OPTIMAL, ZLV_STAT_OPTIMAL, true},
       {"optimal, missed", 2.5, ZLV_STAT_OPTIMAL, ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES,
-       false, true},
+       false},
       {"optimal with unscaled infeasibilities, missed", 2.5,
        ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES,
-       ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES, false, true},
-      {"a stall, missed", 2.5, ZLV_STAT_NONOPTIMAL_FEASIBLE, ZLV_STAT_NONOPTIMAL_FEASIBLE, true,
-       false},
+       ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES, false},
+      {"a stall, missed", 2.5, ZLV_STAT_NONOPTIMAL_FEASIBLE, ZLV_STAT_NONOPTIMAL_FEASIBLE, true},
       {"iteration limit", 2, ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE,
-       ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE, true, false},
+       ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -159,8 +160,14 @@ TEST_F(FinalCheckTest, OnlyAnOptimumIsCheckedAndOnlyAMissEndsIt) {
     EXPECT_EQ(lp->solstat, c.after);
     double objval = 0.0;
     ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
-    EXPECT_DOUBLE_EQ(objval, c.objective_set ? 3 - 2 * c.x1 + 7 : -12345.0);
+    EXPECT_DOUBLE_EQ(objval, 3 - 2 * c.x1 + 7);
   }
+  ASSERT_EQ(lp_solution_init(lp, kMethodDual), 0);
+  lp->solution->has_basis = 1;
+  lp->solution->objval = -12345.0;
+  lp->solstat = ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE;
+  EXPECT_TRUE(lp_final_check(env(), lp));
+  EXPECT_EQ(lp->solution->objval, -12345.0);
 }
 
 // A QP's objective counts 1/2 x'Qx: here Q = diag(4, 2).
