@@ -1297,9 +1297,10 @@ class DemandEnumeration : public EnumerationTest,
 };
 
 // A cutoff past the optimum by a hair and by a half, at it, and short of
-// it by a half.
+// it by a half.  The hair is ten times the LP tolerance (1e-6 relative),
+// within which the cutoff keeps a solution beyond it.
 TEST_P(DemandEnumeration, CallerCutoffAgreesWithEnumeration) {
-  for (const double past : {1e-6, 0.5, 0.0, -0.5}) {
+  for (const double past : {1e-5, 0.5, 0.0, -0.5}) {
     SCOPED_TRACE(testing::Message() << "cutoff past the optimum by " << past);
     demand = {Demand::kCutoff, past, 0};
     demand_solutions = 0;
