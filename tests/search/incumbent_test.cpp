@@ -95,6 +95,16 @@ TEST_F(IncumbentTest, CallerCutoffWidenedByTheLpToleranceOnly) {
   ASSERT_EQ(offer(c + 4e-8), 1);
   EXPECT_TRUE(cutoff_excludes(c + 4e-8, incumbent_cutoff(store())));
   EXPECT_LE(incumbent_reported_cutoff(store()), c);
+  // With an objective step the search's cutoff keeps no more than the
+  // integrality margin past a large cutoff (the widening would keep 2.45),
+  // while a solution within the widening is still admitted.
+  make_records();
+  store()->inttol = 1e-5;
+  incumbent_set_step(store(), 1);
+  const double big = -2451377;
+  ASSERT_EQ(incumbent_set_cutoff(store(), big), 1);
+  EXPECT_NEAR(incumbent_cutoff(store()), big + 1e-5, 1e-9);
+  EXPECT_TRUE(incumbent_admits(store(), big + 1));
 }
 
 // The store starts from the user's cutoff in the search's minimization form.

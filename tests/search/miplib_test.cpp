@@ -137,9 +137,10 @@ TEST_P(MiplibSmall, SolvesToOptimumAtTheDefaults) { solve_to_optimum(GetParam(),
 INSTANTIATE_TEST_SUITE_P(Slow, MiplibSmall, testing::ValuesIn(small_models()), model_name);
 
 // A caller's cutoff at the known optimum keeps it, at the defaults on one
-// thread.  10teams: its root LP reaches 924 with cuts; the next round's LP
-// stopped at its objective limit a roundoff past the cutoff, and the search
-// ended integer infeasible at the root.
+// thread.  Each of these ended integer infeasible when the cutoff allowed
+// only floating-point roundoff: 10teams's root LP reaches 924 with cuts,
+// and the next round's LP stopped at its objective limit a roundoff past
+// the cutoff.
 class MiplibCutoff : public testing::TestWithParam<MiplibModel> {};
 
 TEST_P(MiplibCutoff, CutoffAtTheOptimumKeepsIt) {
@@ -169,7 +170,11 @@ TEST_P(MiplibCutoff, CutoffAtTheOptimumKeepsIt) {
   ZLVfreeprob(fx.env, &lp);
 }
 
-INSTANTIATE_TEST_SUITE_P(Slow, MiplibCutoff, testing::Values(MiplibModel{"10teams", 924}),
+INSTANTIATE_TEST_SUITE_P(Slow, MiplibCutoff,
+                         testing::Values(MiplibModel{"10teams", 924},
+                                         MiplibModel{"dsbmip", -305.19817501},
+                                         MiplibModel{"mitre", 115155},
+                                         MiplibModel{"rentacar", 30356760.9841}),
                          model_name);
 
 }  // namespace

@@ -55,6 +55,19 @@ double caller_limit(const IncumbentStore *store, double c) {
   return c + store->caller_tol * (1.0 + std::fabs(c));
 }
 
+// The search's cutoff for the caller's cutoff c: c widened, and with an
+// objective step no further than c plus the margin an incumbent's cutoff
+// keeps above a grid point (S E, or E when S <= 1).  An optimum lies on the
+// grid, and the search already trusts a node bound to that margin when it
+// cuts off at an incumbent's grid point; on a large objective the widening
+// alone would keep whole steps of nodes beyond the cutoff.
+double caller_search_cutoff(const IncumbentStore *store, double c) {
+  const double w = caller_limit(store, c), s = store->step;
+  if (w >= kSearchNone || s <= kTinyDiff) return w;
+  const double margin = s > 1.0 ? s * store->inttol : store->inttol;
+  return std::min(w, c + margin);
+}
+
 void free_threads(IncumbentStore *store) {
   for (int t = 0; store->threads && t < store->slots; ++t) slot_release(&store->threads[t]);
   mem_free(store->threads);
@@ -212,7 +225,7 @@ int incumbent_set_cutoff(IncumbentStore *store, double value) {
     else
       d = z;
   }
-  const double cutoff = std::min({caller_limit(store, value), store->own.cutoff, d});
+  const double cutoff = std::min({caller_search_cutoff(store, value), store->own.cutoff, d});
   if (cutoff == store->own.cutoff) return 0;
   store->own.cutoff = cutoff;
   incumbent_publish_cutoff(store);

@@ -14,7 +14,10 @@
 // tolerance t (the larger of the feasibility and optimality tolerances):
 // c + t (1 + |c|).  An LP's point meets its rows and bounds only to t, so
 // its objective, and a node bound, may miss a value it equals by about t
-// relative; a solution at the caller's cutoff must not be lost to that.  An
+// relative; a solution at the caller's cutoff must not be lost to that.
+// With an objective step S the search's cutoff goes no further than c
+// plus the margin an incumbent's cutoff keeps above a grid point (S E, or
+// E when S <= 1); solutions are admitted up to the widening.  An
 // incumbent's cutoff is not widened: nodes that tie with the incumbent are
 // still cut off.
 #pragma once
