@@ -859,6 +859,91 @@ TEST_F(EnumerationTest, SearchFromAMipStartAgreesWithEnumeration) {
   EXPECT_GT(started, models_to_run() / 4);
 }
 
+// m with a column z >= 0 whose cost improves without end and the last row
+// z <= 1: without that row (as a lazy constraint) the relaxation is
+// unbounded whatever the integers.
+RandomMip with_lazy_bounded_ray(const RandomMip &m) {
+  RandomMip r = m;
+  DenseLp &lp = r.lp;
+  for (std::vector<double> &row : lp.rows) row.push_back(0);
+  lp.obj.push_back(-lp.objsen);
+  lp.lb.push_back(0);
+  lp.ub.push_back(kInf);
+  r.ctype += 'C';
+  std::vector<double> row(static_cast<size_t>(lp.n()), 0.0);
+  row.back() = 1;
+  lp.rows.push_back(row);
+  lp.rhs.push_back(1);
+  lp.sense += 'L';
+  if (!lp.rngval.empty()) lp.rngval.push_back(0);
+  return r;
+}
+
+// MIP starts that may not become the incumbent, with the last row as a
+// lazy constraint, presolve off and on: the integers of a feasible point
+// (whose completion LP lacks the lazy row; every other model gets a ray
+// that only the lazy row bounds), that point with its first integer column
+// moved by one (often off the feasible set), and the first integer column
+// alone (a partial start).  A start the search cannot complete is dropped
+// with a warning; the search ends as it does without the start.
+TEST_F(EnumerationTest, SearchFromAStartItCannotTakeEndsAsWithoutIt) {
+  MessageCollector warnings;
+  warnings.listen(env(), MessageCollector::kWarning);
+  Enumerator truth;
+  int compared = 0, not_completed = 0;
+  for (const int presolve : {0, 1}) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);  // as lazy rows require
+    Generator gen{std::mt19937(seed_to_use() + 5)};
+    for (int k = 0; k < models_to_run(); ++k) {
+      const RandomMip drawn = gen.next();
+      const RandomMip m = k % 2 ? drawn : with_lazy_bounded_ray(drawn);
+      SCOPED_TRACE(testing::Message() << "presolve " << presolve << " model " << k << " types "
+                                      << m.ctype << " rows " << m.lp.sense);
+      const Truth t = truth.run(m);
+      if (t.verdict != Verdict::kOptimal) continue;
+      const std::vector<double> &x = t.feasible[static_cast<size_t>(k) % t.feasible.size()];
+      std::vector<int> ind;
+      std::vector<double> val;
+      for (int j = 0; j < m.lp.n(); ++j)
+        if (m.ctype[j] != 'C') {
+          ind.push_back(j);
+          val.push_back(x[static_cast<size_t>(j)]);
+        }
+      const int kind = k % 3;
+      if (kind == 1 && m.ctype[ind[0]] != 'S') {
+        const int j = ind[0];
+        val[0] += val[0] + 1 <= m.lp.ub[static_cast<size_t>(j)] ? 1 : -1;
+      }
+      if (kind == 2) ind.resize(1), val.resize(1);
+      // The call's result, 1 when it ended at an optimum.
+      const auto solve = [&](bool start) {
+        load_with_lazy_row(*this, m);
+        load_sets(env(), lp, m);
+        EXPECT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, start ? 1 : 0), 0);
+        if (start) {
+          EXPECT_EQ(ZLVcopymipstart(env(), lp, static_cast<int>(ind.size()), ind.data(),
+                                    val.data()),
+                    0);
+        }
+        const int r = ZLVmipopt(env(), lp);
+        return r == 0 && ZLVgetstat(env(), lp) == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ? 1 : r;
+      };
+      // The search's own limits on such models (an LP unbounded over settled
+      // sets) are judged elsewhere: only models it solves without a start
+      // are compared.
+      if (solve(false) != 1) continue;
+      warnings.text.clear();
+      ASSERT_EQ(solve(true), 1) << warnings.text;
+      ASSERT_NEAR(mip_objective(lp), t.best, 1e-6 * (1 + std::fabs(t.best)));
+      not_completed += warnings.text.find("could not be completed") != std::string::npos;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, models_to_run() / 2);
+  EXPECT_GT(not_completed, 0) << compared;
+}
+
 // A second search after a coefficient change, at the defaults with the MIP
 // start on: the first search renews the start from its incumbent, and the
 // second starts from that start on the changed model.
@@ -1297,9 +1382,10 @@ class DemandEnumeration : public EnumerationTest,
 };
 
 // A cutoff past the optimum by a hair and by a half, at it, and short of
-// it by a half.
+// it by a half.  The hair is ten times the LP tolerance (1e-6 relative),
+// within which the cutoff keeps a solution beyond it.
 TEST_P(DemandEnumeration, CallerCutoffAgreesWithEnumeration) {
-  for (const double past : {1e-6, 0.5, 0.0, -0.5}) {
+  for (const double past : {1e-5, 0.5, 0.0, -0.5}) {
     SCOPED_TRACE(testing::Message() << "cutoff past the optimum by " << past);
     demand = {Demand::kCutoff, past, 0};
     demand_solutions = 0;
