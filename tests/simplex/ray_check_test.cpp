@@ -26,26 +26,30 @@ struct RayCheckTest : ::testing::Test, splx_test::LpHolder {
   }
 };
 
-// Multipliers y of the rows, tried with both signs.
+// Multipliers y of the rows, tried with both signs: row 0 is
+// x0 + x1 >= rhs0 with x0 in [0, 1] and x1 in [0, 10], row 1 is x2 = 0 with
+// x2 fixed at 0, and row 2, 1000 x0 + 1000 x1 <= 20000, has no multiplier.
 TEST_F(RayCheckTest, FarkasRayCountsEveryColumnWithAFiniteBound) {
   const struct {
     const char *what;
-    double rhs0;           // x0 + x1 >= rhs0, x0 in [0, 1], x1 in [0, 10]
-    std::vector<double> y;  // row 1 is x2 = 0 with x2 fixed at 0
+    double rhs0;
+    std::vector<double> y;
     bool holds;
   } cases[] = {
-      {"infeasible, the row alone", 12, {1, 0}, true},
-      {"infeasible, with a large multiplier beside", 12, {1, 1e14}, true},
-      {"feasible, the row alone", 2, {1, 0}, false},
-      // Beside 1e14 the entries 1 of x0 and x1 were taken for rounding and
-      // their bounds left out of the reach: 2 > 0 made a proof.
-      {"feasible, with a large multiplier beside", 2, {1, 1e14}, false},
+      {"infeasible, the row alone", 12, {1, 0, 0}, true},
+      {"infeasible, with a large multiplier beside", 12, {1, 1e12, 0}, true},
+      {"feasible, the row alone", 2, {1, 0, 0}, false},
+      // Beside the multiplier 1e12 and the entries 1000 of row 2, the
+      // entries 1 that x0 and x1 get were taken for what rounding could make
+      // of them, and their bounds were left out of the reach: 2 > 0 made a
+      // proof.
+      {"feasible, with a large multiplier beside", 2, {1, 1e12, 0}, false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    create("farkas", 2, {{{0, 1.0}}, {{0, 1.0}}, {{1, 1.0}}}, "GE", {0, 0, 0}, {0, 0, 0},
-           {1, 10, 0}, {c.rhs0, 0});
-    basis({0, 2});
+    create("farkas", 3, {{{0, 1.0}, {2, 1000.0}}, {{0, 1.0}, {2, 1000.0}}, {{1, 1.0}}}, "GEL",
+           {0, 0, 0}, {0, 0, 0}, {1, 10, 0}, {c.rhs0, 0, 20000});
+    basis({0, 2, 1});
     std::vector<double> y = c.y;
     EXPECT_EQ(splx_farkas_holds(lp, y.data(), nullptr), c.holds);
     ZLVfreeprob(env(), &lp);

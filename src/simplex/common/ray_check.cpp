@@ -25,15 +25,16 @@
 // the objective must also exceed what they make of cᵀd: a basic column
 // with a large cost turns an entry read as 0 into a large term.
 //
-// A Farkas ray: the multipliers on a slack's infinite side are left out,
-// the others are checked as they are.  Each entry of z = yᵀA is measured
-// against its own terms: a column whose bound on z's side is finite adds
-// z(j) times that bound to the reach however small z(j) is, and only a
-// column whose bound there is infinite may pass with a z(j) that is the
-// rounding of its terms.  (Measured against the largest multiplier times
-// the column's size instead, columns whose z(j) reached past the gap were
-// left out: on wide data the largest multiplier is many orders above those
-// a column meets, and a feasible model was called infeasible.)
+// A Farkas ray: multipliers below kNoise of the largest are read as 0, and
+// so are those on a slack's infinite side.  An entry z(j) of yᵀA on a
+// column whose bound on its side is infinite counts as 0 while it stays
+// below what such errors could make of it; on a column whose bound there
+// is finite it adds z(j) times the bound to the reach however small it is,
+// and the size of its terms times the bound to the size the gap is
+// measured against.  (Such columns were once left out as well: on wide data
+// the largest multiplier is many orders above those a column meets, the
+// entries left out reached past the gap, and a feasible model was called
+// infeasible.)
 #include "simplex/common/ray_check.h"
 
 #include <cmath>
@@ -49,11 +50,11 @@ namespace {
 
 using Real = long double;
 
-// Share below which a refined basic entry of a ray is rounding beside the
-// ray's largest entry, and a row of A d or an entry of yᵀA beside its own
-// terms: well above what one refinement leaves on a basis that deserves a
-// verdict, well below the entries that block a ray on the wide data of
-// 1e-6 to 1e6 (1e-11 of the largest in the random check's false claims).
+// Share of the largest entry below which a refined entry of a ray or of a
+// set of multipliers is rounding: well above what one refinement leaves on
+// a basis that deserves a verdict, well below the entries that block a ray
+// on the wide data of 1e-6 to 1e6 (1e-11 of the largest in the random
+// check's false claims).
 constexpr double kNoise = 1e-13;
 // The objective's fall along a primal ray, and the gap of a Farkas ray,
 // must exceed this share of the size of their terms.
@@ -125,38 +126,43 @@ bool refine_multipliers(const Problem *lp, double *y, const double *target) {
 }
 
 // The largest value of zᵀx + (slack terms) over the bounds stays below yᵀb
-// for the multipliers sign y (yy receives the ones checked).  Each z(j) is
-// summed with the size of its terms: a column with a finite bound on z's
-// side adds z(j) times that bound to the reach, whatever the size of z(j),
-// and only a column whose bound there is infinite may pass with a z(j) that
-// is the rounding of its own terms.
+// for the multipliers sign y (yy receives the ones checked: those on a
+// slack's infinite side and those that are rounding beside the largest are
+// left out).  A column whose bound on z's side is finite adds z(j) times
+// that bound to the reach however small z(j) is, and the size of its terms
+// times the bound to the size the gap is measured against; only a column
+// whose bound there is infinite passes with a z(j) that the rounding of the
+// multipliers could make.
 bool farkas_side(const Problem *lp, const double *y, double sign, double *yy) {
   const ProblemData *d = lp->data;
   const int m = d->nrows;
+  const double noise = kNoise * largest_magnitude(y, m);
   Real rhs = 0.0L, size = 0.0L;
   for (int i = 0; i < m; ++i) {
     double v = sign * y[i];
     // A slack lets its row's term grow without limit on one side.
     const bool slack_side = (d->sense[i] == 'L' && v > 0.0) || (d->sense[i] == 'G' && v < 0.0);
-    if (slack_side) v = 0.0;
+    if (slack_side || std::fabs(v) <= noise) v = 0.0;
     yy[i] = v;
     const Real t = static_cast<Real>(v) * d->rhs[i];
     rhs += t;
     size += std::fabs(t);
   }
+  const double ymax = largest_magnitude(yy, m);
   Real reach = 0.0L;
   for (int j = 0; j < d->ncols_rng; ++j) {
-    Real z = 0.0L, terms = 0.0L;
+    Real z = 0.0L, terms = 0.0L, norm = 0.0L;
     const int end = d->matbeg[j] + d->matcnt[j];
     for (int p = d->matbeg[j]; p < end; ++p) {
       const Real t = static_cast<Real>(yy[d->matind[p]]) * d->matval[p];
       z += t;
       terms += std::fabs(t);
+      norm += std::fabs(d->matval[p]);
     }
     if (z == 0.0L) continue;
     const bool up = z > 0.0L;
     if ((up ? d->ubkind[j] : d->lbkind[j]) == kBoundInfinite) {
-      if (std::fabs(z) <= kNoise * terms) continue;
+      if (std::fabs(z) <= kNoise * ymax * norm) continue;  // rounding of the multipliers
       return false;
     }
     const double bound = up ? d->ub[j] : d->lb[j];
