@@ -227,7 +227,7 @@ struct Driver {
         return ZLVchgobjsen(env, lp, sense);
       }
       case 13: {
-        const int type = dice.below(7) - 1;
+        const int type = dice.below(8) - 1;
         what << "ZLVchgprobtype " << type;
         return ZLVchgprobtype(env, lp, type);
       }
