@@ -174,8 +174,8 @@ void put_value_record(const BasWriter &w, const char *kind, const char *name, do
 
 void put_long_header(const BasWriter &w, int itcnt) {
   std::fprintf(w.f, "NAME          %.*s  Iterations %d  Rows %d  Cols %d\n",
-               write_headline_name_length(w.d->name), w.d->name ? w.d->name : "", itcnt,
-               w.d->nrows, w.d->ncols);
+               write_headline_name_length(w.d->name), w.d->name ? w.d->name : "", itcnt, w.d->nrows,
+               w.d->ncols);
 }
 
 BasWriter make_writer(Environment *env, const Problem *lp, FILE *f) {

@@ -94,8 +94,7 @@ int check_names(Environment *env, const Problem *lp, const QView &q, int width) 
   if (!d->colname) return 0;
   std::vector<char *> written;
   for (int j = 0; j < d->ncols; ++j) {
-    const bool in_q = q.general ? q.begin && q.count[j] > 0
-                                : j < q.nonzeros && q.value[j] != 0.0;
+    const bool in_q = q.general ? q.begin && q.count[j] > 0 : j < q.nonzeros && q.value[j] != 0.0;
     if (in_q) written.push_back(d->colname[j]);
   }
   const MpsNameList list{"Column", static_cast<int>(written.size()), written.data(), 0};
@@ -169,7 +168,8 @@ ZLV_EXPORT int ZLVqpwrite(ZLVenv env, ZLVlp lp, const char *filename) {
     ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);
     return error_return(env, -ZLV_ERR_FILE_WRITE_OPEN);
   }
-  std::fprintf(file, "NAME          %.*s\n", write_headline_name_length(d->name), d->name ? d->name : "");
+  std::fprintf(file, "NAME          %.*s\n", write_headline_name_length(d->name),
+               d->name ? d->name : "");
   st = mps_write_qmatrix(file, d->ncols, d->colname, lp_is_scaled(lp) ? d->colscale : nullptr,
                          d->objsen, col_width, &q);
   std::fputs("ENDATA\n", file);

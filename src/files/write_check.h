@@ -21,10 +21,11 @@ enum class WriteFile { kMps, kLp, kSav, kQp, kSos };
 // range value, an entry of Q (off the diagonal doubled for the LP file,
 // whose objective holds q_xy + q_yx as the term of x * y), the weight of
 // an SOS member and, for the files that hold cut sets (LP, SAV), a
-// right-hand side or coefficient of a user cut or lazy constraint; then the codes of write_check_codes; then a
-// diagonal Q of the wrong sign for the objective sense, which every reader
-// refuses too (a change of a coefficient or of the sense may leave one).
-// 0, or the negated code after a message naming the entry and the file:
+// right-hand side or coefficient of a user cut or lazy constraint; then the
+// codes of write_check_codes; then a diagonal Q of the wrong sign for the
+// objective sense, which every reader refuses too (a change of a
+// coefficient or of the sense may leave one).  0, or the negated code after
+// a message naming the entry and the file:
 // ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a number, a code
 // of write_check_codes, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE.
 int write_check_model(Environment *env, Problem *lp, const char *filename, WriteFile file);

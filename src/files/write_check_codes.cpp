@@ -37,8 +37,7 @@ bool reads_priorities_as_text(WriteFile file) {
 // Prints the code's text (with the entry's position, where it has one; not
 // at all for a position below 0, where the text names a line of a file)
 // and why the file is not written.  Returns the negated code.
-int refuse(Environment *env, int code, int position, const std::string &why,
-           const char *filename) {
+int refuse(Environment *env, int code, int position, const std::string &why, const char *filename) {
   if (position >= 0) ZLVmsg(env->error_channel, error_format(env, code), position);
   ZLVmsg(env->error_channel, "%s; '%s' is not written.\n", why.c_str(), filename);
   return -code;
@@ -86,8 +85,7 @@ int check_sos_sets(Environment *env, const SosView &sos, WriteFile file, const c
   return 0;
 }
 
-int check_cut_senses(Environment *env, const CutSet *set, const char *group,
-                     const char *filename) {
+int check_cut_senses(Environment *env, const CutSet *set, const char *group, const char *filename) {
   CutRows rows{};
   cutset_rows(set, &rows);
   for (int i = 0; i < rows.rows; ++i) {

@@ -64,7 +64,8 @@ ZLV_EXPORT int ZLVmstwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   st = aux_write_open(env, lp, filename, &w);
   if (!st) {
     const char *name = lp->data->name ? lp->data->name : "";
-    std::fprintf(w.file, "NAME          %.*s    MIP Start\n", write_headline_name_length(name), name);
+    std::fprintf(w.file, "NAME          %.*s    MIP Start\n", write_headline_name_length(name),
+                 name);
     char text[40];
     for (int k = 0; k < start->count; ++k) {
       double &v = start->value[k];

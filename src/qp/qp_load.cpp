@@ -200,8 +200,7 @@ ZLV_EXPORT int ZLVloadquad(ZLVenv env, ZLVlp lp, int *qmatbeg, int *qmatcnt, int
   if (!st && qmatsz < 0) st = ZLV_ERR_BAD_ARGUMENT;
   if (!st) st = lp_flush_cache(env, lp);
   if (!st)
-    st = load_general(env, lp, {qmatbeg, qmatcnt, qmatind, qmatval, qmatsz},
-                      lp_data_check_on(env));
+    st = load_general(env, lp, {qmatbeg, qmatcnt, qmatind, qmatval, qmatsz}, lp_data_check_on(env));
   return error_return(env, st);
 }
 

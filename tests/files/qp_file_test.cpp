@@ -174,8 +174,7 @@ TEST_F(QpFileTest, MaximizationReadsBackAsWritten) {
     lp = ZLVcreateprob(env(), &st, "max");
     ASSERT_EQ(ZLVnewcols(env(), lp, 2, nullptr, nullptr, nullptr, nullptr, names), 0);
     ASSERT_EQ(ZLVchgobjsen(env(), lp, -1), 0);
-    ASSERT_EQ(separable ? ZLVcopyqpsep(env(), lp, sep) : ZLVcopyquad(env(), lp, qb, qc, qi, qv),
-              0);
+    ASSERT_EQ(separable ? ZLVcopyqpsep(env(), lp, sep) : ZLVcopyquad(env(), lp, qb, qc, qi, qv), 0);
     const SparseQ q = read_q(env(), lp);
     ASSERT_EQ(ZLVqpwrite(env(), lp, path.c_str()), 0);
     ZLVlp copy = ZLVcloneprob(env(), lp, &st);
@@ -189,16 +188,16 @@ TEST_F(QpFileTest, MaximizationReadsBackAsWritten) {
     int matbeg[] = {0, 1}, matcnt[] = {1, 1}, matind[] = {0, 0};
     char store[] = "x\0y";
     char *colname[] = {store, store + 2};
-    ZLVlp caller = ZLVloadlpwnames(env(), "caller", 2, 1, -1, obj, rhs, sense, matbeg, matcnt,
-                                   matind, matval, lb, ub, nullptr, colname, store, nullptr,
-                                   nullptr, 2, 1, 2, 4, 0);
+    ZLVlp caller =
+        ZLVloadlpwnames(env(), "caller", 2, 1, -1, obj, rhs, sense, matbeg, matcnt, matind, matval,
+                        lb, ub, nullptr, colname, store, nullptr, nullptr, 2, 1, 2, 4, 0);
     ASSERT_NE(caller, nullptr);
     ASSERT_EQ(ZLVreadloadqp(env(), caller, path.c_str(), &beg, &cnt, &ind, &val, &space), 0)
         << errors.text;
     EXPECT_EQ(read_q(env(), caller), q);
     ZLVfreeprob(env(), &caller);
-    for (void *p : {static_cast<void *>(beg), static_cast<void *>(cnt),
-                    static_cast<void *>(ind), static_cast<void *>(val)})
+    for (void *p : {static_cast<void *>(beg), static_cast<void *>(cnt), static_cast<void *>(ind),
+                    static_cast<void *>(val)})
       ZLVfree(p);
     beg = cnt = ind = nullptr;
     val = nullptr;

@@ -42,8 +42,8 @@ struct WriteCheckTest : ProblemFileTest {
     const double val[] = {1, 1, 1, -1};
     const int beg[] = {0, 2}, cnt[] = {2, 2}, ind[] = {0, 1, 0, 1};
     const char *cols[] = {"x", "y"}, *rows[] = {"r1", "r2"};
-    ASSERT_EQ(ZLVcopylpwnames(env(), lp, 2, 2, objsen, obj, rhs, "GL", beg, cnt, ind, val, lb,
-                              ub, nullptr, const_cast<char **>(cols), const_cast<char **>(rows)),
+    ASSERT_EQ(ZLVcopylpwnames(env(), lp, 2, 2, objsen, obj, rhs, "GL", beg, cnt, ind, val, lb, ub,
+                              nullptr, const_cast<char **>(cols), const_cast<char **>(rows)),
               0);
   }
   void sos(double weight, int priority, char type = '1') {
@@ -151,8 +151,8 @@ TEST_F(WriteCheckTest, WhatIsWrittenReadsBackOrIsNotWritten) {
       // The LP file writes the term of x * y as q_xy + q_yx.
       {"off-diagonal Q entry 9.99e37", [](auto &t) { t.quad_general(9.99e37); }, qxy, 9.99e37, 0,
        kNumber, 0},
-      {"off-diagonal Q entry 4.99e37", [](auto &t) { t.quad_general(4.99e37); }, qxy, 4.99e37, 0,
-       0, 0},
+      {"off-diagonal Q entry 4.99e37", [](auto &t) { t.quad_general(4.99e37); }, qxy, 4.99e37, 0, 0,
+       0},
       // Codes that the setters store while the data check is off.
       {"objective sense 0",
        [](auto &t) {
@@ -307,9 +307,9 @@ TEST_F(WriteCheckTest, ColumnFilesHoldOnlyNamesTheirReadersTakeBack) {
       const double obj[] = {1, 1, 1}, lb[] = {0, 0, 0}, ub[] = {4, 4, 4};
       const char *cols[] = {"x", "y", "z"}, *renamed[] = {c.y.c_str(), c.z.c_str()};
       const int which[] = {1, 2};
-      ASSERT_EQ(ZLVnewcols(env(), lp, 3, obj, lb, ub, mip ? "CCI" : nullptr,
-                           const_cast<char **>(cols)),
-                0);
+      ASSERT_EQ(
+          ZLVnewcols(env(), lp, 3, obj, lb, ub, mip ? "CCI" : nullptr, const_cast<char **>(cols)),
+          0);
       ASSERT_EQ(ZLVchgcolname(env(), lp, 2, which, const_cast<char **>(renamed)), 0);
     };
     // Q over x and y.
