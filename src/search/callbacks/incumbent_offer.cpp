@@ -18,6 +18,7 @@
 #include "problem/solution.h"
 #include "search/callbacks/callback.h"
 #include "search/core/incumbent.h"
+#include "search/core/point_check.h"
 #include "search/core/search.h"
 #include "search/core/warm_start.h"
 #include "search/tree/node.h"
@@ -170,31 +171,62 @@ int settle_point(IncumbentStore *store, Environment *env, Problem *nodelp, doubl
   return st ? -st : 0;
 }
 
+// Whether x meets the caller's problem (search/core/point_check.h).  A store
+// whose columns are no longer its problem's takes the point as it is.
+int point_meets_problem(const IncumbentStore *store, Environment *env, const double *x,
+                        bool *met) {
+  *met = true;
+  Problem *lp = store->searched;
+  if (!lp || lp->data->ncols != store->ncols) return 0;
+  PointMiss miss;
+  const int st = point_check_searched(env, lp, x, &miss);
+  if (st) return -st;
+  *met = !point_missed(miss);
+  return 0;
+}
+
+// The point to offer: the rounded one while it keeps the node LP's rows and
+// meets the caller's problem, else the LP's own; *met 0 when neither meets
+// the caller's problem.
+int choose_point(const IncumbentStore *store, Environment *env, Problem *nodelp, Settled &s,
+                 bool *met) {
+  if (s.rounded) {
+    bool hold = true;
+    int st = mip_rows_met(env, nodelp, s.x.data(), &hold);
+    if (st) return -st;
+    if (hold) st = point_meets_problem(store, env, s.x.data(), met);
+    if (st || (hold && *met)) return st;
+    s.x = s.lp_x;
+    s.objective = s.lp_objective;
+  }
+  return point_meets_problem(store, env, s.x.data(), met);
+}
+
 }  // namespace
 
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
-                     double objective, Environment *env, Problem *nodelp, int *accepted) {
+                     double objective, Environment *env, Problem *nodelp, int *accepted,
+                     int *refused) {
   *accepted = 0;
+  if (refused) *refused = 0;
   Settled s;
   int st = settle_point(store, env, nodelp, objective, s);
   if (st) return st;
   // A solution the caller's cutoff excludes is never offered further.
   if (!incumbent_admits(store, s.objective)) return 0;
+  bool met = true;
+  st = choose_point(store, env, nodelp, s, &met);
+  if (st) return st;
+  if (!met) {
+    if (refused) *refused = 1;
+    return 0;
+  }
   if (context && context->mip->settings->par->incumbent_callback) {
     int accept = 1;
     st = invoke_incumbent_callback(env, context, s.objective, nullptr, &accept);
     if (st || !accept) return st;
   }
   IncumbentSlot *slot = slot_of(store, thread);
-  if (s.rounded && better(store, slot, s.objective)) {
-    bool hold = true;
-    st = mip_rows_met(env, nodelp, s.x.data(), &hold);
-    if (st) return -st;
-    if (!hold) {
-      s.x = s.lp_x;
-      s.objective = s.lp_objective;
-    }
-  }
   objective = s.objective;
   if (!better(store, slot, objective) || !incumbent_admits(store, objective)) return 0;
   const std::vector<double> &x = s.x;

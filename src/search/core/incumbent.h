@@ -54,6 +54,7 @@ struct IncumbentStore {
   int ncols;
   double caller_cutoff;        // the caller's cutoff parameter: no solution beyond it is taken
   char *ctype;                 // column types of the searched problem (own copy), or null
+  Problem *searched;           // the problem the store's search works on (its columns)
   SearchTree *tree;            // attached references, null until attached
   Problem *nodelp;
   SearchState *state;
@@ -133,9 +134,13 @@ int incumbent_admits(const IncumbentStore *store, double z);
 // columns within the integrality tolerance of an integer are stored at that
 // integer, and the objective is then the one of the rounded point, unless
 // rounding leaves a row of the node LP violated by more than the
-// feasibility tolerance (then the LP's point and objective stand).
+// feasibility tolerance (then the LP's point and objective stand).  Before
+// the callback sees it, the point is measured against the caller's problem
+// (search/core/point_check.h); one that misses it is not offered, and
+// *refused (when given) becomes 1.
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
-                     double objective, Environment *env, Problem *nodelp, int *accepted);
+                     double objective, Environment *env, Problem *nodelp, int *accepted,
+                     int *refused = nullptr);
 // (incumbent_offer and incumbent_merge_threads: mip/mip_services.h.)
 
 // ---- Routines of later components the store calls ---------------------------------

@@ -60,6 +60,7 @@ struct MipoptRun {
   int status = 0;          // the MIP status to store
   bool store = false;      // status is to be stored at the end
   int postsolve_error = 0;
+  bool refused = false;    // the caller's problem refused the point presolve mapped back
   int order_installed = 0;
   std::vector<BinaryBounds> clamped = {};
 };
@@ -240,6 +241,10 @@ void postsolve(MipoptRun &run) {
     if (run.result == 0) run.result = st;
     return;
   }
+  if (mip_has_search_state(run.lp) && run.lp->mip->search->postsolve_refused) {
+    run.refused = true;
+    return;
+  }
   if (run.status == ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION_NO_TREE &&
       mip_has_solution(run.lp))
     run.status = ZLV_STAT_ERROR_TERMINATION_INTEGER_FEASIBLE_NO_TREE;
@@ -252,10 +257,9 @@ void postsolve(MipoptRun &run) {
   if (!pre_record_kept(run.lp->presolve)) pre_free(env, run.lp);
 }
 
-// Everything between the checks and the end; the run records the outcome.
-void optimize(MipoptRun &run) {
-  run.result = prepare(run);
-  if (run.result) return;
+// Presolve, then the search of the reduced problem and the way back, or the
+// search of the problem as given.
+void search_once(MipoptRun &run) {
   run.result = run_presolve(run.env, run.lp);
   if (run.result) return;
   if (!run.lp->presolve) {
@@ -263,6 +267,37 @@ void optimize(MipoptRun &run) {
   } else if (solve_presolved(run)) {
     postsolve(run);
   }
+}
+
+// A point mapped back through presolve that misses the caller's problem is
+// no solution: the problem is searched again as given, and a point refused
+// once more leaves the call without a solution.
+void search_without_presolve(MipoptRun &run) {
+  Environment *env = run.env;
+  ZLVmsgstr(env->warning_channel,
+            "Warning: presolved solution misses the problem's constraints; "
+            "solving without presolve.\n");
+  pre_free(env, run.lp);
+  mip_free_search_state(env, run.lp);
+  RunScope plain(env);
+  plain.general()->presolve = 0;
+  run.refused = false;
+  run.result = run.status = 0;
+  run.store = false;
+  search_once(run);
+  if (!run.refused) return;
+  pre_free(env, run.lp);
+  mip_free_search_state(env, run.lp);
+  run.status = ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION;
+  run.store = true;
+}
+
+// Everything between the checks and the end; the run records the outcome.
+void optimize(MipoptRun &run) {
+  run.result = prepare(run);
+  if (run.result) return;
+  search_once(run);
+  if (run.refused && !run.postsolve_error) search_without_presolve(run);
   if (run.postsolve_error) return;
   if (tree_lost(run.result)) run.result = run.result < 0 ? -ZLV_ERR_NO_MEMORY : ZLV_ERR_NO_MEMORY;
   const int st = mipstart_from_incumbent(run.env, run.lp);
