@@ -4,6 +4,7 @@
 // state's degradation figures and the pool's keys follow the new objective,
 // reduced-cost fixing runs and the tree is pruned.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -171,9 +172,20 @@ int settle_point(IncumbentStore *store, Environment *env, Problem *nodelp, doubl
   return st ? -st : 0;
 }
 
-// Whether x meets the caller's problem (search/core/point_check.h).  A store
-// whose columns are no longer its problem's takes the point as it is.
-int point_meets_problem(const IncumbentStore *store, Environment *env, const double *x,
+// Records a point of objective z refused only once mapped back through
+// presolve: the search may end without a solution as good, which presolve's
+// way back then cost it (search/driver/mipopt.cpp).
+void note_mapped_refusal(IncumbentStore *store, double z) {
+  std::atomic_ref<double> lost(store->lost_to_mapping);
+  double now = lost.load();
+  while (z < now && !lost.compare_exchange_weak(now, z)) {
+  }
+}
+
+// Whether the point x of objective z meets the caller's problem
+// (search/core/point_check.h).  A store whose columns are no longer its
+// problem's takes the point as it is.
+int point_meets_problem(IncumbentStore *store, Environment *env, const double *x, double z,
                         bool *met) {
   *met = true;
   Problem *lp = store->searched;
@@ -182,24 +194,25 @@ int point_meets_problem(const IncumbentStore *store, Environment *env, const dou
   const int st = point_check_searched(env, lp, x, &miss);
   if (st) return -st;
   *met = !point_missed(miss);
+  if (miss.mapped) note_mapped_refusal(store, z);
   return 0;
 }
 
 // The point to offer: the rounded one while it keeps the node LP's rows and
 // meets the caller's problem, else the LP's own; *met 0 when neither meets
 // the caller's problem.
-int choose_point(const IncumbentStore *store, Environment *env, Problem *nodelp, Settled &s,
+int choose_point(IncumbentStore *store, Environment *env, Problem *nodelp, Settled &s,
                  bool *met) {
   if (s.rounded) {
     bool hold = true;
     int st = mip_rows_met(env, nodelp, s.x.data(), &hold);
     if (st) return -st;
-    if (hold) st = point_meets_problem(store, env, s.x.data(), met);
+    if (hold) st = point_meets_problem(store, env, s.x.data(), s.objective, met);
     if (st || (hold && *met)) return st;
     s.x = s.lp_x;
     s.objective = s.lp_objective;
   }
-  return point_meets_problem(store, env, s.x.data(), met);
+  return point_meets_problem(store, env, s.x.data(), s.objective, met);
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ struct IncumbentStore {
   double caller_cutoff;        // the caller's cutoff parameter: no solution beyond it is taken
   char *ctype;                 // column types of the searched problem (own copy), or null
   Problem *searched;           // the problem the store's search works on (its columns)
+  // The best objective of a point that met the searched (presolved) problem
+  // but was refused once mapped back to the caller's; 1e75 for none.
+  double lost_to_mapping;
   SearchTree *tree;            // attached references, null until attached
   Problem *nodelp;
   SearchState *state;

@@ -68,9 +68,9 @@ void check_column(const Unscaled &u, int j, double x, Measure &m) {
   if (integer_type(t)) m.take(PointMissKind::kIntegrality, j, std::fabs(x - std::nearbyint(x)) / m.inttol);
 }
 
-// The sides of a row whose activity a and terms (sum of |a_ij x_j|) are
-// known: its miss over its allowance.
-double row_excess(char sense, double rhs, double range, double a, double terms, double tol) {
+// The sides of a row whose activity a and size of terms are known: its
+// miss over its allowance.
+double row_excess(char sense, double rhs, double range, double a, double size, double tol) {
   double lo = -kInfBound, hi = kInfBound;
   if (sense == 'L' || sense == 'E') hi = rhs;
   if (sense == 'G' || sense == 'E') lo = rhs;
@@ -78,20 +78,19 @@ double row_excess(char sense, double rhs, double range, double a, double terms, 
     lo = rhs + std::min(range, 0.0);
     hi = rhs + std::max(range, 0.0);
   }
-  return std::max(lo - a, a - hi) / (tol * std::max(1.0, terms));
+  return std::max(lo - a, a - hi) / (tol * std::max(1.0, size));
 }
 
 void check_rows(const Unscaled &u, const double *x, Measure &m) {
   const ProblemData *d = u.d;
-  std::vector<double> act(static_cast<size_t>(d->nrows), 0.0), terms(act.size(), 0.0);
+  std::vector<double> act(static_cast<size_t>(d->nrows), 0.0), size(act.size(), 0.0);
   for (int j = 0; j < d->ncols; ++j) {
-    if (x[j] == 0.0) continue;
     const double s = u.col(j);
     for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p) {
       const int i = d->matind[p];
-      const double t = d->matval[p] * s * u.row(i) * x[j];
-      act[static_cast<size_t>(i)] += t;
-      terms[static_cast<size_t>(i)] += std::fabs(t);
+      const double a = d->matval[p] * s * u.row(i);
+      act[static_cast<size_t>(i)] += a * x[j];
+      size[static_cast<size_t>(i)] += std::fabs(a) * std::max(1.0, std::fabs(x[j]));
     }
   }
   for (int i = 0; i < d->nrows; ++i) {
@@ -99,22 +98,22 @@ void check_rows(const Unscaled &u, const double *x, Measure &m) {
     const double range = d->rngval ? d->rngval[i] * u.row(i) : 0.0;
     m.take(PointMissKind::kRow, i,
            row_excess(d->sense[i], rhs, range, act[static_cast<size_t>(i)],
-                      terms[static_cast<size_t>(i)], m.feastol));
+                      size[static_cast<size_t>(i)], m.feastol));
   }
 }
 
 void check_lazy_rows(const CutSet *set, const double *x, int ncols, Measure &m) {
   for (int i = 0; set && i < set->rows; ++i) {
     const int end = i + 1 < set->rows ? set->beg[i + 1] : set->nonzeros;
-    double a = 0.0, terms = 0.0;
+    double a = 0.0, size = 0.0;
     for (int p = set->beg[i]; p < end; ++p) {
       if (set->ind[p] < 0 || set->ind[p] >= ncols) continue;
-      const double t = set->val[p] * x[set->ind[p]];
-      a += t;
-      terms += std::fabs(t);
+      const double v = x[set->ind[p]];
+      a += set->val[p] * v;
+      size += std::fabs(set->val[p]) * std::max(1.0, std::fabs(v));
     }
     m.take(PointMissKind::kLazyRow, i,
-           row_excess(set->sense[i], set->rhs[i], 0.0, a, terms, m.feastol));
+           row_excess(set->sense[i], set->rhs[i], 0.0, a, size, m.feastol));
   }
 }
 
@@ -157,7 +156,15 @@ int point_check_searched(Environment *env, Problem *lp, const double *x, PointMi
                        pre_record_reduced_problem(orig->presolve) == lp;
   if (!reduced) return point_check_problem(env, lp, x, miss);
   std::vector<double> xo(static_cast<size_t>(std::max(orig->data->ncols, 1)));
-  const int st = ZLVuncrushx(env, orig, xo.data(), x);
+  int st = ZLVuncrushx(env, orig, xo.data(), x);
   if (st) return st;
-  return point_check_problem(env, orig, xo.data(), miss);
+  st = point_check_problem(env, orig, xo.data(), miss);
+  if (st || !point_missed(*miss)) return st;
+  // The reduced problem holds no lazy rows (they go to the search
+  // rewritten), so only a miss of another kind can be told apart there.
+  if (miss->kind == PointMissKind::kLazyRow) return 0;
+  PointMiss own;
+  st = point_check_problem(env, lp, x, &own);
+  miss->mapped = !point_missed(own);
+  return st;
 }

@@ -6,7 +6,9 @@
 // Allowances, with t the feasibility tolerance and e the integrality
 // tolerance of the run:
 //   row or lazy row i   a miss of lo_i - a_i x or a_i x - hi_i up to
-//                       t max(1, sum_j |a_ij x_j|), its terms at the point;
+//                       t max(1, sum_j |a_ij| max(1, |x_j|)), the size of
+//                       its terms at the point, each column counted at
+//                       least at unit size;
 //   bound of column j   a miss up to t max(1, |bound|);
 //   integer column j    |x_j - round(x_j)| up to e;
 //   semi column j       |x_j| up to e, or its bounds met as above;
@@ -25,6 +27,9 @@ struct PointMiss {
   PointMissKind kind = PointMissKind::kNone;
   int index = -1;        // row, lazy row, column or set
   double measure = 0.0;  // the miss over its allowance
+  // The point meets the searched problem, a presolved one, and misses only
+  // its original (other than on a lazy row): the way back moved it.
+  bool mapped = false;
 };
 
 // Measures x (one value per structural column of p) against p.  0, or
@@ -33,8 +38,9 @@ int point_check_problem(Environment *env, const Problem *p, const double *x, Poi
 
 // Measures x (one value per structural column of the searched problem lp)
 // against the caller's problem: lp itself, or, when lp is the reduced
-// problem of a presolve, the original with x mapped back onto its columns.
-// 0, ZLV_ERR_NO_MEMORY, or the failure of the mapping.
+// problem of a presolve, the original with x mapped back onto its columns
+// (a miss there is marked mapped when x meets lp).  0, ZLV_ERR_NO_MEMORY,
+// or the failure of the mapping.
 int point_check_searched(Environment *env, Problem *lp, const double *x, PointMiss *miss);
 
 // Whether a miss refuses the point.

@@ -22,8 +22,8 @@ namespace {
 
 constexpr int kScalingOff = -1;  // ZLV_PARAM_SCALING: no scaling
 // New solves of a refused point's node LP before the repair: from its
-// basis, then from scratch (a basis that a scaled run left may hold the
-// unscaled one at the same infeasible vertex).
+// basis, then from scratch by the primal simplex (a basis that a scaled run
+// left may hold the unscaled one at the same infeasible vertex).
 constexpr int kSolvesAfterRefusal = 2;
 
 bool integer_column(const char *ctype, int j) {
@@ -101,8 +101,13 @@ int node_lp_solve_exact(Environment *env, const NodeLpRef &node, const NodeSolve
   g->advanced_start = warm ? 1 : 0;
   // The solution's status goes (as after a change of bounds), its basis stays.
   lp_invalidate(env, node.nodelp, CHG_BOUNDS);
+  // From scratch the primal simplex: where the dual one stops at a vertex
+  // it calls optimal only in its working tolerances, the primal one goes
+  // another way.
+  NodeSolveLimits own = limits;
+  if (!warm) own.algorithm = NODE_ALG_PRIMAL;
   int iterations = 0;
-  const int st = node_lp_solve(env, node, limits, status, &iterations, objective, x);
+  const int st = node_lp_solve(env, node, own, status, &iterations, objective, x);
   if (node.state) node.state->iterations += iterations;
   return st;
 }

@@ -46,7 +46,7 @@ int node_offer_integral(Environment *env, const IntegralOffer &offer,
                         const NodeReclassify &reclassify, int *accepted);
 
 // Solves the node LP again to the end without scaling, from its basis when
-// warm (else from scratch), with the limits and the cutoff of
-// node_lp_solve.  0 or its status.
+// warm (else from scratch, by the primal simplex), with the limits and the
+// cutoff of node_lp_solve.  0 or its status.
 int node_lp_solve_exact(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
                         NodeStatus *status, double *objective, double *x, bool warm);
