@@ -218,10 +218,8 @@ int choose_point(IncumbentStore *store, Environment *env, Problem *nodelp, Settl
 }  // namespace
 
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
-                     double objective, Environment *env, Problem *nodelp, int *accepted,
-                     int *refused) {
+                     double objective, Environment *env, Problem *nodelp, int *accepted) {
   *accepted = 0;
-  if (refused) *refused = 0;
   Settled s;
   int st = settle_point(store, env, nodelp, objective, s);
   if (st) return st;
@@ -231,7 +229,7 @@ int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContex
   st = choose_point(store, env, nodelp, s, &met);
   if (st) return st;
   if (!met) {
-    if (refused) *refused = 1;
+    *accepted = kOfferRefused;
     return 0;
   }
   if (context && context->mip->settings->par->incumbent_callback) {

@@ -140,10 +140,11 @@ int incumbent_admits(const IncumbentStore *store, double z);
 // feasibility tolerance (then the LP's point and objective stand).  Before
 // the callback sees it, the point is measured against the caller's problem
 // (search/core/point_check.h); one that misses it is not offered, and
-// *refused (when given) becomes 1.
+// *accepted becomes kOfferRefused.
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
-                     double objective, Environment *env, Problem *nodelp, int *accepted,
-                     int *refused = nullptr);
+                     double objective, Environment *env, Problem *nodelp, int *accepted);
+// incumbent_update's *accepted for a point that misses the caller's problem.
+constexpr int kOfferRefused = -1;
 // (incumbent_offer and incumbent_merge_threads: mip/mip_services.h.)
 
 // ---- Routines of later components the store calls ---------------------------------

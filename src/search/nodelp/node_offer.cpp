@@ -83,8 +83,10 @@ int repair(Environment *env, const IntegralOffer &o, int *accepted) {
   NodeStatus fixed;
   double z = 0.0;
   st = node_lp_solve_exact(env, o.node, o.limits, &fixed, &z, nullptr, false);
+  int taken = 0;
   if (!st && node_status_optimal(&fixed))
-    st = incumbent_update(o.store, o.thread, o.node_number, o.context, z, env, nodelp, accepted);
+    st = incumbent_update(o.store, o.thread, o.node_number, o.context, z, env, nodelp, &taken);
+  *accepted = taken == 1;
   const int back = restore_bounds(env, nodelp, held);
   if (st || back) return st ? st : back;
   return node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, false);
@@ -114,11 +116,13 @@ int node_lp_solve_exact(Environment *env, const NodeLpRef &node, const NodeSolve
 
 int node_offer_integral(Environment *env, const IntegralOffer &o, const NodeReclassify &reclassify,
                         int *accepted) {
+  *accepted = 0;
   for (int pass = 0;; ++pass) {
-    int refused = 0;
+    int taken = 0;
     int st = incumbent_update(o.store, o.thread, o.node_number, o.context, *o.objective, env,
-                              o.node.nodelp, accepted, &refused);
-    if (st || !refused) return st;
+                              o.node.nodelp, &taken);
+    *accepted = taken == 1;
+    if (st || taken != kOfferRefused) return st;
     if (pass == kSolvesAfterRefusal) return repair(env, o, accepted);
     st = node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, pass == 0);
     if (st) return st;
