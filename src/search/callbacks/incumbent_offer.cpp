@@ -1,8 +1,9 @@
-// Offers to the incumbent store (the node LP's current solution, or a
-// solution given as arrays), the merge of a thread's slot, and the steps a
-// new incumbent sets off: held nodes it cuts off are freed, the search
-// state's degradation figures and the pool's keys follow the new objective,
-// reduced-cost fixing runs and the tree is pruned.
+// Offers to the incumbent store (the node LP's current solution, measured
+// against the caller's problem first, or a solution given as arrays), the
+// merge of a thread's slot, and the steps a new incumbent sets off: held
+// nodes it cuts off are freed, the search state's degradation figures and
+// the pool's keys follow the new objective, reduced-cost fixing runs and the
+// tree is pruned.
 #include <algorithm>
 #include <atomic>
 #include <cmath>

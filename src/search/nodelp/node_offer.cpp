@@ -89,7 +89,7 @@ int repair(Environment *env, const IntegralOffer &o, int *accepted) {
   *accepted = taken == 1;
   const int back = restore_bounds(env, nodelp, held);
   if (st || back) return st ? st : back;
-  return node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, false);
+  return node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, true);
 }
 
 }  // namespace
