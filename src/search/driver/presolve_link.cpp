@@ -193,6 +193,9 @@ int install(Environment *env, Problem *lp, Problem *red, const double *x, double
   for (int k = 0; k < CUT_TYPE_COUNT; ++k) to->cuts_applied[k] = from->cuts_applied[k];
   to->solved_mark = mip_has_solution(red);
   if (from->incumbent) incumbent_copy_summary(to->incumbent, from->incumbent);
+  // The solution's objective is that of the point handed back, c'x in the
+  // caller's problem, not the reduced problem's value for it.
+  if (accepted) to->incumbent->own.objective = objective;
   return 0;
 }
 
