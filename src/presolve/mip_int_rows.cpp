@@ -10,6 +10,7 @@
 #include "env/channel.h"
 #include "presolve/mip_reduce.h"
 #include "presolve/reduce.h"
+#include "presolve/rounding.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -68,6 +69,7 @@ void divide_row(PresolveRecord *rec, int i, double d) {
   rec->rhs[i] /= d;
   rec->maxact[i] /= d;
   rec->minact[i] /= d;
+  pre_sums_row(rec, i);
 }
 
 // Greedy fixing of a row whose columns are all unit singletons at lower
@@ -189,7 +191,9 @@ bool coef_reduce_once(PresolveRecord *rec, int i) {
   } else {
     rec->coefs_changed += 1;
   }
+  pre_sums_entry(rec, i, j, a, -1);
   pre_set_entry(rec, i, best, s * d);
+  pre_sums_entry(rec, i, j, s * d, 1);
   return true;
 }
 
@@ -214,6 +218,7 @@ void pre_row_activity(PresolveRecord *rec, int i) {
     pre_activity_term(rec->rowval[p], rec->lb[j], rec->ub[j], 1, rec->maxact[i], rec->maxinf[i],
                       rec->minact[i], rec->mininf[i]);
   }
+  pre_sums_row(rec, i);
 }
 
 void pre_set_entry(PresolveRecord *rec, int i, int p, double a) {

@@ -24,6 +24,7 @@
 #include "presolve/presolved_changes.h"
 #include "presolve/qp_driver.h"
 #include "presolve/record.h"
+#include "presolve/rounding.h"
 #include "problem/invalidate.h"
 #include "problem/presolve_hooks.h"
 #include "problem/problem.h"
@@ -121,11 +122,13 @@ int alloc_index_arrays(PresolveRecord *rec, const Problem *lp) {
   rec->lb_slack = mem_calloc_n<double>(cs);
   rec->ub_slack = mem_calloc_n<double>(cs);
   rec->cost_slack = mem_calloc_n<double>(cs);
+  rec->act_sums = mem_calloc_n<ActivitySums>(rs);
   bool ok = rec->colbeg && rec->collen && rec->colend && rec->colcnt && rec->colmap && rec->lb &&
             rec->ub && rec->obj && rec->rowbeg && rec->rowend && rec->rowcnt && rec->rowmap &&
             rec->rhs && rec->sense && rec->maxact && rec->minact && rec->maxinf && rec->mininf &&
             rec->rhs_err && rec->lb_err && rec->ub_err && rec->cost_err && rec->rhs_size &&
-            rec->cost_size && rec->rhs_slack && rec->lb_slack && rec->ub_slack && rec->cost_slack;
+            rec->cost_size && rec->rhs_slack && rec->lb_slack && rec->ub_slack && rec->cost_slack &&
+            rec->act_sums;
   if (rec->is_mip) {
     rec->ctype = mem_alloc_n<char>(cs);
     rec->mip_row_a = mem_calloc_n<int>(rs);
@@ -487,6 +490,7 @@ void presolve_activity_bounds(PresolveRecord *rec) {
                         rec->minact[i], rec->mininf[i]);
     }
   }
+  presolve_activity_sums(rec);
 }
 
 void presolve_row_activity(const Problem *lp, const double *lb, const double *ub, double *maxact,
@@ -528,6 +532,7 @@ void presolve_free_pass_arrays(PresolveRecord *rec, int keep_rowwise) {
   mem_free(rec->lb_slack);
   mem_free(rec->ub_slack);
   mem_free(rec->cost_slack);
+  mem_free(rec->act_sums);
   mem_free(rec->mip_row_a);
   mem_free(rec->mip_row_int);
   mem_free(rec->colend);
@@ -561,11 +566,15 @@ void pre_free(Environment *env, Problem *lp) {
 double pre_column_weight(const PresolveRecord *rec, int j) {
   double weight = 1.0;
   const int end = rec->colend ? rec->colend[j] : rec->colbeg[j] + rec->collen[j];
+  pre_count_scan(rec, end - rec->colbeg[j]);
   for (int p = rec->colbeg[j]; p < end; ++p) weight = std::max(weight, std::fabs(rec->colval[p]));
   return weight;
 }
 
 bool pre_bounds_meet(const PresolveRecord *rec, int j, double lower, double upper) {
+  // The weight is at least 1: bounds kPreBoundEq apart never meet, and the
+  // column's entries need no pass.
+  if (upper - lower >= kPreBoundEq) return false;
   return (upper - lower) * pre_column_weight(rec, j) < kPreBoundEq;
 }
 
