@@ -123,6 +123,27 @@ DenseLp dense_rows(int n) {
   return p;
 }
 
+// One knapsack row over n integer columns in [0, 5] that only the point of
+// every column at 5 violates: sum a_j x_j <= 5 sum a_j - 1 with a_j in
+// [2, 20], each coefficient above the excess of 1 that coefficient
+// reduction brings it down to; the costs push every column up.
+DenseLp knapsack_row(int n) {
+  std::mt19937 rng(2);
+  DenseLp p;
+  p.rows.assign(1, std::vector<double>(n, 0.0));
+  double sum = 0.0;
+  for (int j = 0; j < n; ++j) {
+    p.obj.push_back(-std::uniform_int_distribution<int>(1, 9)(rng));
+    p.lb.push_back(0.0);
+    p.ub.push_back(5.0);
+    p.rows[0][j] = std::uniform_int_distribution<int>(2, 20)(rng);
+    sum += p.rows[0][j];
+  }
+  p.rhs = {5.0 * sum - 1.0};
+  p.sense.push_back('L');
+  return p;
+}
+
 // A family of models, and whether the MIP presolve (every column integer)
 // or the LP presolve runs on it.
 struct Family {
@@ -150,7 +171,8 @@ TEST_F(PresolveTest, WorkOnDenseRowsGrowsWithTheirLength) {
   constexpr int kLarge = 4 * kSmall;
   constexpr double kMostGrowth = 6.0;
   const Family families[] = {{"LP presolve, dense rows", dense_rows, false},
-                             {"MIP presolve, dense rows", dense_rows, true}};
+                             {"MIP presolve, dense rows", dense_rows, true},
+                             {"MIP presolve, a knapsack row", knapsack_row, true}};
   for (const Family &f : families) {
     SCOPED_TRACE(f.name);
     const long long small = work(env(), lp, f, kSmall);
