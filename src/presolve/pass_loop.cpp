@@ -9,7 +9,6 @@
 #include "env/run_options.h"
 #include "presolve/aggregator.h"
 #include "presolve/reduce.h"
-#include "presolve/rounding.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -65,8 +64,6 @@ int run_rounds(PassLoop &loop, bool *several) {
 // another pass should follow.
 int run_pass(PassLoop &loop, bool first, bool *closed, bool *again) {
   const PassLoopSettings &s = *loop.settings;
-  // Fresh error sums: the rounding of the last pass's updates goes.
-  presolve_activity_sums(loop.rec);
   int st = progress(loop);
   const Counts before = counts(loop.rec);
   if (st == 0) st = s.open_pass(loop);

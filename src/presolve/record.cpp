@@ -481,16 +481,21 @@ void presolve_activity_bounds(PresolveRecord *rec) {
     rec->maxact[i] = rec->minact[i] = 0.0;
     rec->maxinf[i] = rec->mininf[i] = 0;
   }
+  if (rec->act_sums) std::fill(rec->act_sums, rec->act_sums + rec->nrows, ActivitySums{});
   for (int j = 0; j < rec->ncols; ++j) {
     if (rec->colcnt[j] < 0) continue;
+    const double l = rec->lb[j];
+    const double u = rec->ub[j];
+    const double l_err = pre_lb_err(rec, j);
+    const double u_err = pre_ub_err(rec, j);
     for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
       const int i = rec->colind[p];
       if (rec->rowcnt[i] <= 0) continue;
-      pre_activity_term(rec->colval[p], rec->lb[j], rec->ub[j], 1, rec->maxact[i], rec->maxinf[i],
-                        rec->minact[i], rec->mininf[i]);
+      pre_activity_term(rec->colval[p], l, u, 1, rec->maxact[i], rec->maxinf[i], rec->minact[i],
+                        rec->mininf[i]);
+      if (rec->act_sums) pre_sums_share(rec->act_sums[i], rec->colval[p], l, u, l_err, u_err, 1);
     }
   }
-  presolve_activity_sums(rec);
 }
 
 void presolve_row_activity(const Problem *lp, const double *lb, const double *ub, double *maxact,

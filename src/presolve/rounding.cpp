@@ -17,21 +17,19 @@ inline void activity_term_slack(const PresolveRecord *rec, int k, double a, bool
   *largest = std::max(*largest, std::fabs(a * bound));
 }
 
-// The error of a side from its sums (negative rounding of a kept sum that
-// lost all its terms counts as 0) and the row's live entry count.
-inline double side_error(const PresolveRecord *rec, int i, double err, double mag, int count) {
-  return pre_rhs_err(rec, i) + std::max(err, 0.0) +
-         kRoundUnit * (count + 2) * (std::fabs(rec->rhs[i]) + std::max(mag, 0.0));
-}
-
 }  // namespace
 
 void pre_sums_column(PresolveRecord *rec, int j, int sign) {
   if (!rec->act_sums) return;
+  const double l = rec->lb[j];
+  const double u = rec->ub[j];
+  const double l_err = pre_lb_err(rec, j);
+  const double u_err = pre_ub_err(rec, j);
   pre_count_scan(rec, rec->colend[j] - rec->colbeg[j]);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
-    if (rec->rowcnt[i] > 0) pre_sums_entry(rec, i, j, rec->colval[p], sign);
+    if (rec->rowcnt[i] <= 0) continue;
+    pre_sums_share(rec->act_sums[i], rec->colval[p], l, u, l_err, u_err, sign);
   }
 }
 
@@ -57,21 +55,6 @@ void pre_sums_entries(PresolveRecord *rec, int i, const int *ind, const double *
   s = ActivitySums{};
   pre_count_scan(rec, count);
   for (int p = 0; p < count; ++p) pre_sums_entry(rec, i, ind[p], val[p], 1);
-}
-
-void presolve_activity_sums(PresolveRecord *rec) {
-  if (!rec->act_sums) return;
-  std::fill(rec->act_sums, rec->act_sums + rec->nrows, ActivitySums{});
-  for (int j = 0; j < rec->ncols; ++j) {
-    if (rec->colcnt[j] > 0) pre_sums_column(rec, j, 1);
-  }
-}
-
-double pre_activity_err(const PresolveRecord *rec, int i, bool minimum) {
-  const int count = std::max(rec->rowcnt[i], 0);
-  const ActivitySums s = rec->act_sums ? rec->act_sums[i] : pre_fresh_sums(rec, i);
-  return minimum ? side_error(rec, i, s.min_err, s.min_mag, count)
-                 : side_error(rec, i, s.max_err, s.max_mag, count);
 }
 
 ActivityError pre_activity_error(const PresolveRecord *rec, int i, bool minimum) {

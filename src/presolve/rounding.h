@@ -226,12 +226,12 @@ inline double pre_cost_reach(const PresolveRecord *rec, int j) {
 // it once per entry of a row (a column's implied bounds, a singleton's), so
 // a pass over the row each time would cost the square of a dense row's
 // length.  The two sums are kept beside the activity bounds instead
-// (ActivitySums, presolve/record.h): whatever changes a live entry, a bound,
-// a bound's error or an entry's liveness moves them as it moves maxact and
-// minact, whatever recomputes the activity bounds recomputes them, and every
-// pass starts from fresh sums, so that the rounding of many updates does not
-// pile up.  A sum may then differ from a fresh one by a few units of
-// rounding of its largest past terms, never more.
+// (ActivitySums, presolve/record.h), with the care the activity bounds
+// take: whatever changes a live entry, a bound, a bound's error or an
+// entry's liveness moves them as it moves maxact and minact, and whatever
+// recomputes the activity bounds recomputes them.  A kept sum may differ
+// from a fresh one by a few units of rounding of its largest past terms, as
+// a kept activity bound does.
 
 // Adds (sign 1) or takes out (sign -1) the share of an entry a of a column
 // with bounds [l, u] of errors l_err, u_err in a row's sums.
@@ -259,13 +259,24 @@ inline void pre_sums_entry(PresolveRecord *rec, int i, int k, double a, int sign
 void pre_sums_column(PresolveRecord *rec, int j, int sign);
 // Row i's sums afresh from its live entries in the working matrix, or from
 // the given entries (count of them, all live: the aggregator's lists).
+// (presolve_activity_bounds recomputes every row's.)
 void pre_sums_row(PresolveRecord *rec, int i);
 void pre_sums_entries(PresolveRecord *rec, int i, const int *ind, const double *val, int count);
-// Every row's sums afresh from the working matrix.
-void presolve_activity_sums(PresolveRecord *rec);
+// Row i's sums from a fresh pass over its live entries, whether or not the
+// record keeps them: for the checks of the kept ones.
+ActivitySums pre_fresh_sums(const PresolveRecord *rec, int i);
 
-// The error above of row i's minimum (minimum set) or maximum activity.
-double pre_activity_err(const PresolveRecord *rec, int i, bool minimum);
+// The error above of row i's minimum (minimum set) or maximum activity,
+// from its kept sums (a fresh pass where the record keeps none).
+inline double pre_activity_err(const PresolveRecord *rec, int i, bool minimum) {
+  const ActivitySums s = rec->act_sums ? rec->act_sums[i] : pre_fresh_sums(rec, i);
+  const double err = minimum ? s.min_err : s.max_err;
+  const double mag = minimum ? s.min_mag : s.max_mag;
+  // (A kept sum that lost all its terms may keep a negative rounding.)
+  const int count = std::max(rec->rowcnt[i], 0);
+  return pre_rhs_err(rec, i) + std::max(err, 0.0) +
+         kRoundUnit * (count + 2) * (std::fabs(rec->rhs[i]) + std::max(mag, 0.0));
+}
 // That error, the slacks of the right-hand side and of the bounds the side
 // uses, and the size of the side's largest term (a pass over the row).
 struct ActivityError {
@@ -274,9 +285,6 @@ struct ActivityError {
   double size;
 };
 ActivityError pre_activity_error(const PresolveRecord *rec, int i, bool minimum);
-// Row i's sums from a fresh pass over its live entries, whether or not the
-// record keeps them: for the checks of the kept ones.
-ActivitySums pre_fresh_sums(const PresolveRecord *rec, int i);
 // Counts n entries visited by a scan of one row or column (PresolveRecord::scanned).
 inline void pre_count_scan(const PresolveRecord *rec, int n) { rec->scanned += n; }
 // Whether column j may be fixed at the value v of error err: the error,
