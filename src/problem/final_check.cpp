@@ -62,9 +62,17 @@ void range_intervals(const Units &u, double *lo, double *hi) {
   }
 }
 
+// A side at or beyond kBoundThreshold is the library's infinity, kInfBound:
+// a value past that is no value a bound can hold (the barrier ran a free
+// column out to 5.9e20 along a direction of rounding and called the point
+// optimal).
+double side(double v, double infinity) { return finite(v) ? v : infinity; }
+
 double miss(double v, double lo, double hi) {
-  if (finite(lo) && v < lo) return lo - v;
-  if (finite(hi) && v > hi) return v - hi;
+  lo = side(lo, -kInfBound);
+  hi = side(hi, kInfBound);
+  if (v < lo) return lo - v;
+  if (v > hi) return v - hi;
   return 0.0;
 }
 
@@ -73,7 +81,8 @@ void measure_columns(const Units &u, const double *x, PointMeasure *out, long do
   const ProblemData *d = u.d;
   for (int j = 0; j < d->ncols; ++j) {
     *objective += static_cast<long double>(d->obj[j] * u.col(j)) * x[j];
-    const double l = u.bound(d->lb[j], j), h = u.bound(d->ub[j], j);
+    const double l = side(u.bound(d->lb[j], j), -kInfBound);
+    const double h = side(u.bound(d->ub[j], j), kInfBound);
     const double v = miss(x[j], l, h);
     if (v == 0.0) continue;
     const double rel = v / (1.0 + std::fabs(x[j] < l ? l : h));

@@ -15,6 +15,8 @@
 // units, in one pass over the matrix:
 //   row i     |violation| <= tol (1 + sum_j |a_ij x_j|)      (ranged rows within their range)
 //   column j  |violation| <= tol (1 + |the bound it passes|)
+// (an infinite side or bound counted as the library's infinity, 1e20: a
+// value beyond it is no point a caller can use),
 // with tol = kFinalCheckShare times ZLV_PARAM_FEASIBILITY_TOL, and the
 // objective reported becomes c'x + offset (+ 1/2 x'Qx) of that point.
 #pragma once

@@ -17,6 +17,9 @@
 //   - crossover_wrong_objective: either crossover, presolve off, left a
 //     basis whose condition passed 1e14 and whose values missed a row by
 //     4.5e-3 of its terms, and ended optimal 2.3e-3 below the optimum;
+//   - barrier_free_column_far: the barrier, presolve on and off, ran a
+//     free column out to 5.9e20, past the library's infinity of 1e20, along
+//     a direction that rounding made free, and called that point optimal;
 //   - objective_not_point: the dual simplex, the dual crossover and the
 //     network method reported their dual objective, whose terms (duals up
 //     to 3e14) summed to 1e20: its rounding put it 1e4 off the value of the
@@ -140,6 +143,7 @@ TEST_F(OptimalVerdictTest, AnOptimumIsReportedOnlyWithAPointThatBacksIt) {
       {"lp_crossover_wrong_objective_7023.sav", -165278688.66},
       {"lp_objective_not_point_2016.sav", -571914493.51},
       {"lp_objective_not_point_2047.sav", 53097948.06},
+      {"lp_barrier_free_column_far.sav", -3818954.83497},
   };
   for (const auto &model : models) {
     for (const Method &method : kMethods) {
