@@ -92,6 +92,8 @@ int incumbent_create(Environment *env, Problem *lp, SearchState *state) {
   store->caller_cutoff = cutoff;
   slot_init(&store->own, kSearchNone, caller_limit(store, cutoff));
   store->ncols = lp->data->ncols;
+  store->searched = lp;
+  store->lost_to_mapping = kSearchNone;
   store->own.values = mem_calloc_n<double>(static_cast<size_t>(store->ncols));
   store->own.nvalues = store->ncols;
   const char *ctype = lp->data->ctype;

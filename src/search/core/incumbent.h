@@ -66,6 +66,10 @@ struct IncumbentStore {
   double caller_cutoff;        // the caller's cutoff parameter as given
   double caller_tol;           // its widening, relative to 1 + |caller_cutoff|
   char *ctype;                 // column types of the searched problem (own copy), or null
+  Problem *searched;           // the problem the store's search works on (its columns)
+  // The best objective of a point that met the searched (presolved) problem
+  // but was refused once mapped back to the caller's; 1e75 for none.
+  double lost_to_mapping;
   SearchTree *tree;            // attached references, null until attached
   Problem *nodelp;
   SearchState *state;
@@ -151,9 +155,14 @@ int incumbent_admits(const IncumbentStore *store, double z);
 // columns within the integrality tolerance of an integer are stored at that
 // integer, and the objective is then the one of the rounded point, unless
 // rounding leaves a row of the node LP violated by more than the
-// feasibility tolerance (then the LP's point and objective stand).
+// feasibility tolerance (then the LP's point and objective stand).  Before
+// the callback sees it, the point is measured against the caller's problem
+// (search/core/point_check.h); one that misses it is not offered, and
+// *accepted becomes kOfferRefused.
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
                      double objective, Environment *env, Problem *nodelp, int *accepted);
+// incumbent_update's *accepted for a point that misses the caller's problem.
+constexpr int kOfferRefused = -1;
 // (incumbent_offer and incumbent_merge_threads: mip/mip_services.h.)
 
 // ---- Routines of later components the store calls ---------------------------------
