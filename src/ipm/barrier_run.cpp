@@ -26,10 +26,12 @@
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
+#include "problem/final_check.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
 #include "simplex/common/compress.h"
 #include "simplex/common/scaling.h"
 #include "simplex/simplex.h"
@@ -163,22 +165,44 @@ int map_back(Run &r) {
   const int status = pre_uncrush_solution(env, lp, 1);
   if (status != 0) return status;
   if (lp->presolve && !pre_record_reduced_problem(lp->presolve)) pre_free(env, lp);
-  if (lp->solution) lp->solution->baritcnt = r.iterations;
+  if (lp->solution) {
+    lp->solution->baritcnt = r.iterations;
+    mark_barrier_solution(lp->solution);
+  }
   return 0;
 }
 
+// Whether an optimum mapped back passes the final check of every optimal
+// verdict (final_check.h) on lp.
+bool optimum_holds(const Environment *env, const Problem *lp) {
+  PointMeasure m;
+  return lp_point_measure(lp, &m) != 0 || point_measure_holds(m, final_check_tolerance(env));
+}
+
 // The point mapped back is judged on lp's own rows and bounds.  One that
-// misses them keeps no claim of a feasible point; an optimum is sought
+// misses them keeps no claim of a feasible point; an optimum that misses
+// them, or misses a row beside its own terms (the final check), is sought
 // again on lp itself without presolve (a reduction whose postsolve went
-// wrong must not make the run end optimal at a point that is not).  0 or
-// an error code.
+// wrong must not make the run end optimal at a point that is not), or,
+// where the barrier cannot take lp without presolve, ends optimal with
+// unscaled infeasibilities.  0 or an error code.
 int judge_mapped_point(Run &r, int dual_formed) {
   Environment *env = r.env;
   Problem *lp = r.lp;
-  if (r.result <= 0 || mapped_point_meets_problem(lp)) return 0;
-  r.outcome->feasible = 0;
-  if (r.result != ZLV_STAT_OPTIMAL) {
-    r.result = status_without_primal_feasibility(r.result);
+  if (r.result <= 0) return 0;
+  if (mapped_point_meets_problem(lp)) {
+    if (r.result != ZLV_STAT_OPTIMAL || optimum_holds(env, lp)) return 0;
+  } else {
+    r.outcome->feasible = 0;
+    if (r.result != ZLV_STAT_OPTIMAL) {
+      r.result = status_without_primal_feasibility(r.result);
+      return 0;
+    }
+  }
+  if (lp_is_qp(lp) && !qp_is_diagonal(lp)) {
+    // The barrier takes a Q with entries off its diagonal only once
+    // presolve made it separable: the optimum is not sought again.
+    r.result = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
     return 0;
   }
   pre_free(env, lp);
@@ -203,6 +227,7 @@ int store_result(Run &r) {
   lp->solstat = r.result;
   if (!lp->solution) return 0;
   mark_barrier_solution(lp->solution);
+  lp_final_check(r.env, lp);
   const int status = splx_save_start(lp, nullptr);
   if (status != 0) lp->solstat = 0;
   return status;

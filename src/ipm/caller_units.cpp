@@ -24,6 +24,8 @@
 
 #include "barrier/barrier_records.h"
 #include "ipm/pairs.h"
+#include "problem/final_check.h"
+#include "problem/valid.h"
 
 namespace {
 
@@ -56,6 +58,25 @@ bool holds(double residual, double side, double terms, double size, double tau, 
          tol * (1.0 + std::fabs(side)) + (kRounding * size + kTermRounding * terms) / tau;
 }
 
+// Where the rows are the caller's own (no presolve between), a row or upper
+// bound holds, besides, within the final check's tolerance (kFinalCheckShare
+// times tol) of 1 + its own terms (and their rounding), as that check of an
+// optimal point measures it (problem/final_check.h): the share of the size
+// of the point is no share of a row's own terms, and beside a point of size
+// 1e14 (columns with upper bounds near 1e9, rows with slacks of 2^30) it
+// let a row whose terms summed to 0.16 miss by 2e-3 and the run end
+// optimal.  A reduced problem's row is not held so: its terms leave out
+// those of the columns presolve fixed, whose values its right-hand side
+// carries, and a row of terms 200 there read 9e7 in the caller's problem,
+// where its miss was 7e-11 of them.
+bool primal_holds(double residual, double side, double terms, double size, double tau,
+                  double tol, bool own_rows) {
+  if (!holds(residual, side, terms, size, tau, tol)) return false;
+  const double share = kFinalCheckShare * tol;
+  return !own_rows ||
+         std::fabs(residual) / tau <= share * (1.0 + terms / tau) + kTermRounding * terms / tau;
+}
+
 }  // namespace
 
 bool barrier_rows_hold(const BarrierObject *o, double tol) {
@@ -65,6 +86,7 @@ bool barrier_rows_hold(const BarrierObject *o, double tol) {
   const RowCopy *rc = bp->rowcopy;
   const int n = bp->cols, m = bp->rows;
   const double tau = pt->tau;
+  const bool own_rows = lp_rows_as_given(o->bound);
   double x_size = 1.0;
   for (int j = 0; j < n; ++j) x_size += std::fabs(pt->x[j]) * col_factor(bp, j);
   for (int i = 0; i < m; ++i) x_size += std::fabs(pt->x[n + i]) / row_factor(o, i);
@@ -73,13 +95,17 @@ bool barrier_rows_hold(const BarrierObject *o, double tol) {
     for (int e = rc->row_start[i]; e < rc->row_start[i + 1]; ++e)
       terms += std::fabs(bp->matval[rc->position[e]] * pt->x[rc->column[e]]);
     const double r = row_factor(o, i);
-    if (!holds(st->row_residual[i] / r, bp->rhs[i] / r, terms / r, x_size, tau, tol)) return false;
+    if (!primal_holds(st->row_residual[i] / r, bp->rhs[i] / r, terms / r, x_size, tau, tol,
+                      own_rows))
+      return false;
   }
   for (int j = 0; j < n; ++j) {
     if (!ipm_has_upper(bp, j)) continue;
     const double c = col_factor(bp, j);
     const double terms = (std::fabs(pt->x[j]) + std::fabs(pt->s[j])) * c;
-    if (!holds(st->upper_residual[j] * c, bp->ub[j] * c, terms, x_size, tau, tol)) return false;
+    if (!primal_holds(st->upper_residual[j] * c, bp->ub[j] * c, terms, x_size, tau, tol,
+                      own_rows))
+      return false;
   }
   return true;
 }

@@ -7,8 +7,12 @@ struct BarrierObject;
 // Whether every row and every upper bound holds on its own, in the caller's
 // units: its residual within tol of 1 + |its right-hand side| (or bound),
 // beyond what the directions' refinement leaves (a share of the size of x
-// and of the row's terms |a_ij x_j|).  Read on the residuals of the
-// object's state, the rows in the factor's order.
+// and of the row's terms |a_ij x_j|); where the rows are the caller's own
+// (the problem stands for no other, lp_rows_as_given), also within the
+// final check's tolerance of 1 + the row's terms, as that check of an
+// optimum measures them.
+// Read on the residuals of the object's state, the rows in the factor's
+// order.
 bool barrier_rows_hold(const BarrierObject *object, double tol);
 
 // Whether every dual equation holds on its own, in the caller's units: the

@@ -33,6 +33,7 @@
 #include "presolve/presolve.h"
 #include "presolve/record.h"
 #include "problem/cache.h"
+#include "problem/final_check.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -173,6 +174,7 @@ int not_complete(Driver &d, Problem *reduced, bool *crossover) {
     lp->solution->valid = 1;
     lp->solution->has_basis = 1;  // the barrier's values are there to be read
     lp->solution->baritcnt = d.baritcnt;
+    lp_final_check(env, lp);
     status = splx_save_start(lp, nullptr);
     if (status != 0) lp->solstat = 0;
     return status;

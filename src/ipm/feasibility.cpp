@@ -112,6 +112,8 @@ void second_run(Environment *env, Problem *lp, double remaining_time, BarrierRes
   int status = 0;
   Problem *copy = lp_clone(env, lp, false, &status);
   if (!copy) return;
+  // The copy stands for what lp stands for: its rows are judged as lp's.
+  if (!lp_rows_as_given(lp)) copy->self2 = lp->self2;
   const InnerRun kind = lp_is_qp(lp) ? InnerRun::kScaledQp : InnerRun::kHomogeneous;
   bool decided = false;
   {

@@ -60,9 +60,10 @@ constexpr double kNoProgress = 0.5;
 constexpr double kShiftShare = 1e-4;
 // The offset shrinks the scale of the relative tests at most by the first
 // factor, and no further than the second share of the sizes of the
-// objectives' terms (see objective_scale).
+// objectives' terms (see objective_scale): what the rounding of sums of
+// doubles can reach on up to 1e4 terms (n times the spacing of doubles).
 constexpr double kShiftScaleFloor = 1e-2;
-constexpr double kTermsShare = 1e-6;
+constexpr double kTermsShare = 1e-12;
 
 double history_ratio(double now, double then) { return then == 0.0 ? 1e-10 : now / then; }
 
@@ -72,12 +73,15 @@ double history_ratio(double now, double then) { return then == 0.0 ? 1e-10 : now
 // large against the value reported, so the scale is then the smaller one,
 // 1 + |v + offset|.  It is kept above kShiftScaleFloor times 1 + |v|, or
 // kTermsShare times the sizes of the terms the objectives sum (`terms`)
-// where that is less: a gap much below the latter is lost in the rounding
-// of the sums (the terms of a quadratic objective are often far larger than
-// v), and the iteration would stall short of it; the shift warning marks
-// what stays uncertain.  (With the first floor alone, an LP whose offset
+// where that is less: a gap below the latter is lost in the rounding of the
+// sums (the terms of a quadratic objective are often far larger than v),
+// and the iteration would stall short of it; the shift warning marks what
+// stays uncertain.  (With the first floor alone, an LP whose offset
 // cancelled all but 1.09 of v = -232089 ended optimal with a gap of 1e-5,
-// 4e-6 off its optimum, where its terms summed to 2.3e5.)
+// 4e-6 off its optimum, where its terms summed to 2.3e5.  With a floor of
+// 1e-6 of the terms, an LP whose reduced problem's v = 9.7e9 carried an
+// offset of -9.7e9 and terms of 2e12 was measured beside 2e6 instead of the
+// -1.48e3 reported, and ended optimal 0.15 off its optimum.)
 double objective_scale(const BarrierProblem *bp, double v, double terms) {
   const double solved = 1.0 + std::fabs(v);
   const double reported = 1.0 + std::fabs(v + bp->objoffset);

@@ -28,6 +28,7 @@ const LpQpColumnHooks kNoQp = {
     [](Problem *, const int *, const int *) {},
     [](Environment *, Problem *, Problem *) { return 0; },
     [](Problem *) {},
+    [](const Problem *, const double *, double *, char *) {},
 };
 
 const LpMipColumnHooks *g_mip = &kNoMip;

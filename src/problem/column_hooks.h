@@ -5,8 +5,9 @@
 //
 // Deleting, permuting, appending and growing columns, and cloning a problem,
 // must carry the MIP data (priority order, MIP start, SOS sets, cuts) and Q
-// along.  The problem object does not know their layout: the MIP model and
-// the barrier register the routines below, and the problem calls them.
+// along, and the final check of an optimal point adds Q's term to its
+// objective.  The problem object does not know their layout: the MIP model
+// and the barrier register the routines below, and the problem calls them.
 // Until they do, the routines do nothing and succeed (no MIP data and no Q
 // can exist then); only loading column types fails (ZLV_ERR_NOT_MIP: nothing could
 // solve the MIP) and the MIP slack query reports ZLV_ERR_NO_INT_SOLUTION (no integer solution
@@ -48,6 +49,9 @@ struct LpQpColumnHooks {
   int (*clone)(Environment *env, Problem *clone, Problem *source);
   // Sets the problem type from whether Q exists.
   void (*set_probtype)(Problem *lp);
+  // qx := Qx over the structural columns, both in the caller's units (the
+  // final check's objective); marks, when not null, flags the columns of Q.
+  void (*multiply)(const Problem *lp, const double *x, double *qx, char *marks);
 };
 
 // Install the owners' routines (each record must outlive every problem).

@@ -117,6 +117,12 @@ inline bool method_is_simplex(int method) {
   return method == 1 || method == 2 || method == 6 || method == 7 || method == 8;
 }
 
+// The values of the structural columns of lp's Solution in the caller's
+// units, as ZLVgetx returns them, into x (ncols entries).  0, or
+// ZLV_ERR_NO_SOLUTION without values to read (ZLV_ERR_NULL_POINTER when the
+// Solution lacks its basis arrays).
+int lp_solution_x(const Problem *lp, double *x);
+
 // Allocation.
 int lp_solution_init(Problem *lp, int method);
 int lp_solution_alloc_arrays(Problem *lp, int method);

@@ -182,6 +182,18 @@ int get_solution_values(Problem *lp, int *stat, double *objval, double *x, doubl
   return st;
 }
 
+}  // namespace
+
+int lp_solution_x(const Problem *lp, double *x) {
+  if (!lp_has_simplex_solution(lp) && !lp_has_barrier_solution(lp)) return ZLV_ERR_NO_SOLUTION;
+  const bool scaled = lp_is_scaled(lp);
+  const Source src{lp->data, lp->solution, scaled ? lp->data->rowscale : nullptr,
+                   scaled ? lp->data->colscale : nullptr};
+  return fill_x(src, x, Span{0, lp->data->ncols});
+}
+
+namespace {
+
 bool has_solution_with_status(const Problem *lp) {
   return lp_has_simplex_solution_stat(lp) || lp_has_barrier_solution_stat(lp);
 }

@@ -88,6 +88,10 @@ int lp_is_scaled(const Problem *lp) {
   return lp_is_valid(lp) && lp->data->rowscale && lp->data->colscale;
 }
 
+int lp_rows_as_given(const Problem *lp) {
+  return lp_is_valid(lp) && (!lp->self2 || lp->self2 == lp);
+}
+
 int lp_has_colnames(const Problem *lp) {
   return lp_is_valid(lp) && lp->data->colname && lp->data->colnamestore;
 }

@@ -28,6 +28,10 @@ int lp_is_qp_family(const Problem *lp);
 int lp_has_qp_record(const Problem *lp);
 int lp_is_caller_memory(const Problem *lp);  // no validity test
 int lp_is_scaled(const Problem *lp);
+// Whether lp's rows are those of the problem its caller sees: false for a
+// problem that stands for another (presolve's reduced problem, the
+// infeasibility finder's sub-LP, whose self2 names the one they stand for).
+int lp_rows_as_given(const Problem *lp);
 int lp_has_colnames(const Problem *lp);
 int lp_has_rownames(const Problem *lp);
 

@@ -337,25 +337,21 @@ Judged judge(ZLVenv env, ZLVlp lp, const ko::Model &p, int rc) {
 }
 
 // The kinds of wrong run whose mends are under way elsewhere.
-enum class Known { kNone, kObjectiveNotPoint, kBarrierAnswer, kPresolveNoOptimum, kQpNotForQp };
-const char *const kKnownNames[] = {"", "objective not its point's", "barrier's answer",
-                                   "presolve says an optimal model has no optimum",
-                                   "an infeasible QP ends with ZLV_ERR_NOT_FOR_QP"};
+enum class Known { kNone, kBarrierAnswer, kPresolveNoOptimum };
+const char *const kKnownNames[] = {"", "barrier's answer",
+                                   "presolve says an optimal model has no optimum"};
 
 // Whether wrong run j of model p by `method` is of a known kind: the
-// objective reported is not that of the point returned; the barrier (alone
-// or before a crossover) calls a point optimal that misses the optimum or
-// the KKT conditions, calls an infeasible model optimal or an optimal one
-// infeasible; presolve calls an optimal model infeasible, or infeasible or
-// unbounded; a QP that presolve finds infeasible ends with
-// ZLV_ERR_NOT_FOR_QP.
+// barrier (alone or before a crossover) calls a point optimal that misses
+// the optimum or the KKT conditions measured relative to each row's own
+// size, calls an infeasible model optimal or an optimal one infeasible;
+// presolve calls an optimal model infeasible, or infeasible or unbounded.
+// An objective that is not that of the point returned is no known kind:
+// every run counts it as wrong.
 Known known_fault(const Method &method, const ko::Model &p, const Judged &j) {
-  if (j.outcome == Outcome::kNotPoint) return Known::kObjectiveNotPoint;
   const bool presolve_no_optimum =
       j.rc == ZLV_ERR_PRESOLVE_INFEASIBLE || j.rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD;
   if (presolve_no_optimum && p.verdict == ko::Verdict::kOptimal) return Known::kPresolveNoOptimum;
-  if (p.qp() && j.rc == ZLV_ERR_NOT_FOR_QP && p.verdict == ko::Verdict::kInfeasible)
-    return Known::kQpNotForQp;
   if (!method.barrier) return Known::kNone;
   if (j.outcome == Outcome::kWrongObjective || j.outcome == Outcome::kKkt)
     return Known::kBarrierAnswer;
@@ -371,15 +367,14 @@ Known known_fault(const Method &method, const ko::Model &p, const Judged &j) {
 
 // The share of runs a class may end in known faults (known_fault): their
 // present rates, seeds 7, 11 and 158 (500 LPs and 200 QPs a class), with
-// room for the count of a quarter of the models: wide LPs 0-0.05%,
-// wide_exact LPs 0.3-0.9%, huge_room LPs 0.5-0.8%; wide QPs 0-0.5%,
-// wide_exact QPs 0-0.25%, huge_room QPs 0.25-0.75%; none in the other
-// classes.
+// room for the count of a quarter of the models: wide_exact LPs
+// 0.03-0.45%, huge_room LPs 0.03-0.35%; wide QPs 0-0.5%, wide_exact QPs
+// 0-0.25%, huge_room QPs 0.25%; none in the other classes.
 double known_ceiling(bool qp, ko::Coefficients c) {
   switch (c) {
-    case ko::Coefficients::kWide: return qp ? 0.01 : 0.005;
+    case ko::Coefficients::kWide: return qp ? 0.01 : 0.0;
     case ko::Coefficients::kWideExact: return qp ? 0.01 : 0.015;
-    case ko::Coefficients::kHugeRoom: return qp ? 0.03 : 0.015;
+    case ko::Coefficients::kHugeRoom: return qp ? 0.01 : 0.015;
     default: return 0.0;
   }
 }

@@ -8,6 +8,7 @@
 #include "env/param.h"
 #include "env/run_options.h"
 #include "factor/lu.h"
+#include "problem/final_check.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -185,8 +186,13 @@ void splx_finish_pass(SimplexRun &run) {
     run.method->final_duals(lp, full);
   }
   if (lp->splx) *run.markowitz = lp->splx->markowitz;
-  if (g->fast_finish == 0 || !within) splx_final_infeasibilities(env, lp);
+  const bool measured = g->fast_finish == 0 || !within;
+  if (measured) splx_final_infeasibilities(env, lp);
   splx_restore_fixed(lp, g->fast_finish);
+  // With the fixed columns back, the point the queries return is judged on
+  // the problem as given; a miss makes the end optimal with unscaled
+  // infeasibilities, which a scaled pass re-solves unscaled.
+  if (measured) lp_final_check(env, lp);
 }
 
 bool splx_plan_resolve(SimplexRun &run, const double *dual_weights) {

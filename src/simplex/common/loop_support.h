@@ -114,7 +114,8 @@ int splx_iteration_done(SimplexRun &run, int it, StallRecord *stall, int perturb
 // The statuses make a basis when the factor is valid; on a basic solution
 // the method's final duals; the final threshold into *markowitz; the final
 // infeasibility measures (unless fast finish is on within the limits); the
-// fixed columns back in the data.
+// fixed columns back in the data; then, measured likewise, the final check
+// of an optimal end on the problem as given (problem/final_check.h).
 void splx_finish_pass(SimplexRun &run);
 // A scaled first pass that ended optimal with unscaled infeasibilities is
 // solved again unscaled from its final basis (saved as the start, with

@@ -1,0 +1,190 @@
+// The last check of an optimal verdict on the caller's problem (see
+// final_check.h).
+//
+// The stored data may be scaled: an entry a_ij is held as a_ij / (r_i s_j),
+// a right-hand side as b_i / r_i, a bound and a value of column j times
+// s_j, a cost as c_j / s_j.  The factors are powers of two (the scaling
+// keeps only data it can carry there and back exactly), so the caller's
+// numbers are recovered here exactly.  A ranged row i reads
+// sum_j a_ij x_j + a_k x_k = b_i with its range column k within its
+// bounds, which gives the interval the caller's activity must lie in.
+// Activities and the objective are summed in long double: the measure must
+// not add rounding of its own to what it judges.
+#include "problem/final_check.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "env/mem.h"
+#include "env/param.h"
+#include "env/run_options.h"
+#include "problem/column_hooks.h"
+#include "problem/problem.h"
+#include "problem/solution.h"
+#include "problem/valid.h"
+
+namespace {
+
+bool finite(double v) { return v > -kBoundThreshold && v < kBoundThreshold; }
+
+// The caller's units of the stored data.
+struct Units {
+  const ProblemData *d;
+  bool scaled;
+  double row(int i) const { return scaled ? d->rowscale[i] : 1.0; }
+  double col(int j) const { return scaled ? d->colscale[j] : 1.0; }
+  double entry(int p, int j) const { return d->matval[p] * row(d->matind[p]) * col(j); }
+  double bound(double v, int j) const { return finite(v) ? v / col(j) : v; }
+};
+
+// The interval [lo, hi] of the caller's activity of row i.
+void row_interval(const Units &u, int i, double *lo, double *hi) {
+  const ProblemData *d = u.d;
+  const double b = d->rhs[i] * u.row(i);
+  *lo = d->sense[i] == 'L' ? -kInfBound : b;
+  *hi = d->sense[i] == 'G' ? kInfBound : b;
+}
+
+// The intervals of the ranged rows, from their range columns.
+void range_intervals(const Units &u, double *lo, double *hi) {
+  const ProblemData *d = u.d;
+  for (int k = d->ncols; k < d->ncols_rng; ++k) {
+    if (d->matcnt[k] < 1) continue;
+    const int p = d->matbeg[k];
+    const int i = d->matind[p];
+    const double a = u.entry(p, k);
+    const double b = d->rhs[i] * u.row(i);
+    const double l = u.bound(d->lb[k], k), h = u.bound(d->ub[k], k);
+    const double from_lower = finite(l) ? b - a * l : (a > 0.0 ? kInfBound : -kInfBound);
+    const double from_upper = finite(h) ? b - a * h : (a > 0.0 ? -kInfBound : kInfBound);
+    lo[i] = std::min(from_lower, from_upper);
+    hi[i] = std::max(from_lower, from_upper);
+  }
+}
+
+// A side at or beyond kBoundThreshold is the library's infinity, kInfBound:
+// a value past that is no value a bound can hold (the barrier ran a free
+// column out to 5.9e20 along a direction of rounding and called the point
+// optimal).
+double side(double v, double infinity) { return finite(v) ? v : infinity; }
+
+double miss(double v, double lo, double hi) {
+  lo = side(lo, -kInfBound);
+  hi = side(hi, kInfBound);
+  if (v < lo) return lo - v;
+  if (v > hi) return v - hi;
+  return 0.0;
+}
+
+// The column bounds; the objective's linear part into *objective.
+void measure_columns(const Units &u, const double *x, PointMeasure *out, long double *objective) {
+  const ProblemData *d = u.d;
+  for (int j = 0; j < d->ncols; ++j) {
+    *objective += static_cast<long double>(d->obj[j] * u.col(j)) * x[j];
+    const double l = side(u.bound(d->lb[j], j), -kInfBound);
+    const double h = side(u.bound(d->ub[j], j), kInfBound);
+    const double v = miss(x[j], l, h);
+    if (v == 0.0) continue;
+    const double rel = v / (1.0 + std::fabs(x[j] < l ? l : h));
+    if (rel > out->bound_miss) {
+      out->bound_miss = rel;
+      out->column = j;
+    }
+  }
+}
+
+// The rows: activities and the sizes of their terms in one pass over the
+// columns, then each row against its interval.
+int measure_rows(const Units &u, const double *x, PointMeasure *out) {
+  const ProblemData *d = u.d;
+  const int m = d->nrows;
+  long double *activity = mem_calloc_n<long double>(static_cast<size_t>(m) + 1);
+  double *work = mem_alloc_n<double>(3 * static_cast<size_t>(m) + 1);
+  if (!activity || !work) {
+    mem_free(activity);
+    mem_free(work);
+    return ZLV_ERR_NO_MEMORY;
+  }
+  double *terms = work, *lo = work + m, *hi = work + 2 * m;
+  for (int i = 0; i < m; ++i) {
+    terms[i] = 0.0;
+    row_interval(u, i, &lo[i], &hi[i]);
+  }
+  range_intervals(u, lo, hi);
+  for (int j = 0; j < d->ncols; ++j) {
+    if (x[j] == 0.0) continue;
+    const int end = d->matbeg[j] + d->matcnt[j];
+    for (int p = d->matbeg[j]; p < end; ++p) {
+      const double t = u.entry(p, j) * x[j];
+      activity[d->matind[p]] += t;
+      terms[d->matind[p]] += std::fabs(t);
+    }
+  }
+  for (int i = 0; i < m; ++i) {
+    const double rel = miss(static_cast<double>(activity[i]), lo[i], hi[i]) / (1.0 + terms[i]);
+    if (rel > out->row_miss) {
+      out->row_miss = rel;
+      out->row = i;
+    }
+  }
+  mem_free(activity);
+  mem_free(work);
+  return 0;
+}
+
+// 1/2 x'Qx in the caller's units; 0 for an LP.
+long double quadratic_term(const Problem *lp, const double *x, double *qx) {
+  if (!lp_is_qp(lp)) return 0.0L;
+  const int n = lp->data->ncols;
+  std::fill(qx, qx + n, 0.0);
+  lp_qp_column_hooks().multiply(lp, x, qx, nullptr);
+  long double sum = 0.0L;
+  for (int j = 0; j < n; ++j) sum += static_cast<long double>(qx[j]) * x[j];
+  return 0.5L * sum;
+}
+
+bool status_claims_optimum(int status) {
+  return status == ZLV_STAT_OPTIMAL || status == ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
+}
+
+}  // namespace
+
+int lp_point_measure(const Problem *lp, PointMeasure *out) {
+  *out = PointMeasure{};
+  if (!lp_has_simplex_solution(lp) && !lp_has_barrier_solution(lp)) return ZLV_ERR_NO_SOLUTION;
+  const ProblemData *d = lp->data;
+  const int n = d->ncols;
+  double *x = mem_alloc_n<double>(2 * static_cast<size_t>(n) + 1);
+  if (!x) return ZLV_ERR_NO_MEMORY;
+  int status = lp_solution_x(lp, x);
+  if (status == 0) {
+    const Units u{d, lp_is_scaled(lp) != 0};
+    long double objective = d->objoffset;
+    measure_columns(u, x, out, &objective);
+    objective += quadratic_term(lp, x, x + n);
+    out->objective = static_cast<double>(objective);
+    status = measure_rows(u, x, out);
+  }
+  mem_free(x);
+  return status;
+}
+
+double final_check_tolerance(const Environment *env) {
+  return kFinalCheckShare * run_general(env)->feasibility_tol;
+}
+
+bool point_measure_holds(const PointMeasure &m, double tol) {
+  return m.row_miss <= tol && m.bound_miss <= tol;
+}
+
+bool lp_final_check(const Environment *env, Problem *lp) {
+  if (!lp_is_valid(lp) || !lp->solution) return true;
+  const bool optimum = status_claims_optimum(lp->solstat);
+  if (!optimum && !lp_has_barrier_solution(lp)) return true;
+  PointMeasure m;
+  if (lp_point_measure(lp, &m) != 0) return true;
+  lp->solution->objval = m.objective;
+  if (!optimum || point_measure_holds(m, final_check_tolerance(env))) return true;
+  if (lp->solstat == ZLV_STAT_OPTIMAL) lp->solstat = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
+  return false;
+}

@@ -1,0 +1,174 @@
+// Every LP method's optimal verdict, measured on the problem as read: a
+// status of optimal stands only with a point that meets every row within
+// ten times the feasibility tolerance of 1 + the size of its terms (the
+// final check's measure), and every bound;
+// the objective reported with a solution is c'x + offset of the x returned;
+// and it is the optimum.  The models come from the random check with exact
+// data (small integers and powers of two, columns with upper bounds near
+// 1e9 and rows with slacks of 2^20..2^30), each with the optimal value that
+// other solvers reach, and each read with the basis its file holds (the
+// simplex starts from it):
+//   - barrier_objective_shift, barrier_row_broken: the barrier without
+//     crossover, presolve off, ended optimal 1e-4 off the optimum, with the
+//     gap measured beside the reduced problem's objective and not the one
+//     reported after its offset of -9.7e9, and with a row missed by 2e-3
+//     of its terms, which the barrier held to 1e-12 of the size of the
+//     whole point;
+//   - crossover_wrong_objective: either crossover, presolve off, left a
+//     basis whose condition passed 1e14 and whose values missed a row by
+//     4.5e-3 of its terms, and ended optimal 2.3e-3 below the optimum;
+//   - barrier_free_column_far: the barrier, presolve on and off, ran a
+//     free column out to 5.9e20, past the library's infinity of 1e20, along
+//     a direction that rounding made free, and called that point optimal;
+//   - objective_not_point: the dual simplex, the dual crossover and the
+//     network method reported their dual objective, whose terms (duals up
+//     to 3e14) summed to 1e20: its rounding put it 1e4 off the value of the
+//     point they returned (which was the optimum).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "problem_fixture.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+// Ten times ZLV_PARAM_FEASIBILITY_TOL's default: the final check's tolerance.
+constexpr double kFeasibilityTol = 1e-5;
+// The optimal value within this share of 1 + its size; the reported
+// objective as c'x + offset within rounding of its terms.
+constexpr double kObjectiveTol = 1e-6;
+constexpr double kSameValue = 1e-12;
+
+// One way of solving an LP.
+struct Method {
+  const char *name;
+  int (*solve)(ZLVenv, ZLVlp);
+};
+const Method kMethods[] = {
+    {"dual", ZLVdualopt},
+    {"primal", ZLVprimopt},
+    {"barrier", ZLVbaropt},
+    {"barrier, primal crossover", [](ZLVenv e, ZLVlp p) { return ZLVhybbaropt(e, p, 'p'); }},
+    {"barrier, dual crossover", [](ZLVenv e, ZLVlp p) { return ZLVhybbaropt(e, p, 'd'); }},
+    {"network, dual", [](ZLVenv e, ZLVlp p) { return ZLVhybnetopt(e, p, 'd'); }},
+};
+
+// The point's measure on the problem as read.
+struct Measure {
+  double row_miss = 0.0;    // largest row violation over 1 + its terms
+  double bound_miss = 0.0;  // largest bound violation over 1 + |bound|
+  long double cx = 0.0L;    // c'x + offset
+  double terms = 0.0;       // sum of |c_j x_j|
+};
+
+Measure measure(ZLVenv env, ZLVlp lp) {
+  const int n = ZLVgetnumcols(env, lp), m = ZLVgetnumrows(env, lp);
+  std::vector<double> x(n), c(n), lb(n), ub(n), rhs(m), range(m);
+  std::vector<char> sense(m);
+  EXPECT_EQ(ZLVgetx(env, lp, x.data(), 0, n - 1), 0);
+  EXPECT_EQ(ZLVgetobj(env, lp, c.data(), 0, n - 1), 0);
+  EXPECT_EQ(ZLVgetlb(env, lp, lb.data(), 0, n - 1), 0);
+  EXPECT_EQ(ZLVgetub(env, lp, ub.data(), 0, n - 1), 0);
+  EXPECT_EQ(ZLVgetrhs(env, lp, rhs.data(), 0, m - 1), 0);
+  EXPECT_EQ(ZLVgetsense(env, lp, sense.data(), 0, m - 1), 0);
+  EXPECT_EQ(ZLVgetrngval(env, lp, range.data(), 0, m - 1), 0);
+  int nz = 0, surplus = 0;
+  ZLVgetcols(env, lp, &nz, nullptr, nullptr, nullptr, 0, &surplus, 0, n - 1);
+  std::vector<int> beg(n + 1), ind(-surplus + 1);
+  std::vector<double> val(-surplus + 1);
+  EXPECT_EQ(
+      ZLVgetcols(env, lp, &nz, beg.data(), ind.data(), val.data(), -surplus, &surplus, 0, n - 1),
+      0);
+  beg[n] = nz;
+  Measure out;
+  double offset = 0.0;
+  EXPECT_EQ(ZLVgetobjoffset(env, lp, &offset), 0);
+  out.cx = offset;
+  std::vector<long double> activity(m, 0.0L);
+  std::vector<double> terms(m, 0.0);
+  for (int j = 0; j < n; ++j) {
+    out.cx += static_cast<long double>(c[j]) * x[j];
+    out.terms += std::fabs(c[j] * x[j]);
+    if (x[j] < lb[j])
+      out.bound_miss = std::fmax(out.bound_miss, (lb[j] - x[j]) / (1.0 + std::fabs(lb[j])));
+    if (x[j] > ub[j])
+      out.bound_miss = std::fmax(out.bound_miss, (x[j] - ub[j]) / (1.0 + std::fabs(ub[j])));
+    for (int k = beg[j]; k < beg[j + 1]; ++k) {
+      activity[ind[k]] += static_cast<long double>(val[k]) * x[j];
+      terms[ind[k]] += std::fabs(val[k] * x[j]);
+    }
+  }
+  for (int i = 0; i < m; ++i) {
+    double lo = -1e30, hi = 1e30;
+    if (sense[i] != 'L') lo = sense[i] == 'R' ? rhs[i] + std::fmin(range[i], 0.0) : rhs[i];
+    if (sense[i] != 'G') hi = sense[i] == 'R' ? rhs[i] + std::fmax(range[i], 0.0) : rhs[i];
+    const double a = static_cast<double>(activity[i]);
+    out.row_miss = std::fmax(out.row_miss, std::fmax(lo - a, a - hi) / (1.0 + terms[i]));
+  }
+  return out;
+}
+
+struct OptimalVerdictTest : ProblemFixture {
+  void SetUp() override {
+    ProblemFixture::SetUp();
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_DISPLAY, 0), 0);
+  }
+  void read(const char *file) {
+    int status = 0;
+    ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &status, "exact");
+    ASSERT_NE(lp, nullptr);
+    const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + file;
+    ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
+  }
+};
+
+// Every method, presolve on and off: an optimal status only with a point
+// that meets the rows and bounds, at the optimum, with the objective of
+// that point; anything else is an undecided end (optimal with unscaled
+// infeasibilities, a stall), never a verdict of infeasibility or
+// unboundedness on these models, which have an optimum.
+TEST_F(OptimalVerdictTest, AnOptimumIsReportedOnlyWithAPointThatBacksIt) {
+  const struct {
+    const char *file;
+    double optimum;
+  } models[] = {
+      {"lp_barrier_objective_shift_7010.sav", -1481.0},
+      {"lp_barrier_row_broken_7034.sav", 2219.0},
+      {"lp_crossover_wrong_objective_7023.sav", -165278688.66},
+      {"lp_objective_not_point_2016.sav", -571914493.51},
+      {"lp_objective_not_point_2047.sav", 53097948.06},
+      {"lp_barrier_free_column_far.sav", -3818954.83497},
+  };
+  for (const auto &model : models) {
+    for (const Method &method : kMethods) {
+      for (const int presolve : {1, 0}) {
+        SCOPED_TRACE(std::string(model.file) + ", " + method.name + ", presolve " +
+                     std::to_string(presolve));
+        ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+        ASSERT_NO_FATAL_FAILURE(read(model.file));
+        ASSERT_EQ(method.solve(env(), lp), 0);
+        const int stat = ZLVgetstat(env(), lp);
+        const bool verdict =
+            stat == ZLV_STAT_INFEASIBLE || stat == ZLV_STAT_UNBOUNDED ||
+            (stat >= ZLV_STAT_PRIMAL_INFEASIBLE && stat <= ZLV_STAT_PRIMAL_DUAL_INFEASIBLE);
+        EXPECT_FALSE(verdict) << "status " << stat;
+        if (stat != ZLV_STAT_OPTIMAL) continue;
+        const Measure point = measure(env(), lp);
+        double objval = 0.0;
+        ASSERT_EQ(ZLVgetobjval(env(), lp, &objval), 0);
+        EXPECT_LE(point.row_miss, kFeasibilityTol);
+        EXPECT_LE(point.bound_miss, kFeasibilityTol);
+        EXPECT_NEAR(objval, static_cast<double>(point.cx), kSameValue * (1.0 + point.terms));
+        EXPECT_NEAR(objval, model.optimum, kObjectiveTol * (1.0 + std::fabs(model.optimum)));
+      }
+    }
+  }
+}
+
+}  // namespace
