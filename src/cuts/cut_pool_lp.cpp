@@ -112,7 +112,10 @@ int cutstore_separate(CutStore *s, const double *x, double tolerance, int max_co
     PackedVector v{row->nnz, row->ind, row->val};
     double violation = spvec_dot_dense(&v, x) - row->rhs;
     if (row->sense == 'E') violation = std::fabs(violation);
-    if (violation <= tolerance) continue;
+    // Only a violation that is a number counts: a row or a point holding a
+    // NaN is violated by no amount, and taking it would add it to the node
+    // LP in every round.
+    if (!(violation > tolerance)) continue;
     int dup = 0, pos = -1;
     const int st = cutpool_add_record(p, thread, row, &dup, &pos);
     if (st) return st;

@@ -16,6 +16,20 @@ int pivot_entry(const CutRow *r) {
   return best;
 }
 
+// The same number, a NaN matching a NaN.
+bool same_value(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// The new row is the stored one entry for entry, whatever its values.  The
+// scaled test below answers no for a row holding a NaN or an infinite
+// value, so without this such a row never matched itself and came back as
+// a new cut in every round.
+bool same_row(const CutRow *n, const CutRow *s) {
+  if (!same_value(n->rhs, s->rhs)) return false;
+  for (int k = 0; k < n->nnz; ++k)
+    if (!same_value(n->val[k], s->val[k])) return false;
+  return true;
+}
+
 }  // namespace
 
 uint32_t cutrow_hash(const void *key, uint32_t bucket_count) {
@@ -35,6 +49,7 @@ int cutrow_equal(const void *a, const void *b) {
   if (!n || !s || n->sense != s->sense || n->nnz != s->nnz) return 0;
   for (int k = 0; k < n->nnz; ++k)
     if (n->ind[k] != s->ind[k]) return 0;
+  if (same_row(n, s)) return 1;
   double c = 1.0;
   if (n->nnz > 0) {
     const int p = pivot_entry(n);

@@ -2,7 +2,9 @@
 // freeing the sets, and their effect on a search.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -388,6 +390,120 @@ TEST_F(UserCutTest, LazyRowsBindASearchResumedFromATreeFile) {
     }
   std::remove(file.c_str());
   EXPECT_GT(resumed, searches / 2);
+}
+
+// A cut callback that counts its rounds and adds the row it holds at each
+// (none without indices; with tighten, x1 <= 1e6 - round, a new row every
+// round).  Past kRoundCap rounds it stops the search: a separation loop
+// that never ends shows as an aborted search instead of a hang.
+struct CutFeeder {
+  int rounds = 0;
+  bool tighten = false;
+  char sense = 'L';
+  double rhs = 0;
+  std::vector<int> ind;
+  std::vector<double> val;
+};
+
+constexpr int kRoundCap = 20000;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+int feed_cut(ZLVenv env, void *cbdata, int wherefrom, void *handle, int *useraction) {
+  auto *f = static_cast<CutFeeder *>(handle);
+  *useraction = ++f->rounds > kRoundCap ? 1 : 0;
+  if (*useraction || f->ind.empty()) return 0;
+  const double rhs = f->tighten ? 1e6 - f->rounds : f->rhs;
+  return ZLVcutcallbackadd(env, cbdata, wherefrom, static_cast<int>(f->ind.size()), rhs,
+                           f->sense, f->ind.data(), f->val.data());
+}
+
+// max 0.5 x0 (+ x1 when unbounded) over a binary x0 and x1 >= 0 with
+// 0.5 x1 >= 2: 0.5 at (1, 4), or no bound at all.
+DenseLp binary_and_floor(bool unbounded) {
+  return dense_model_sensed(-1, {0.5, unbounded ? 1.0 : 0.0}, {0, 0}, {1, ZLV_INFBOUND},
+                            {{0, 0.5}}, "G", {2});
+}
+
+// Rows that hold a NaN or an infinite value, from the user cuts or from
+// the cut callback at every round, with the data check off: the
+// separation at an integral node ends (such a row is violated by no
+// number, and a row is the same cut as its copy whatever its values).
+TEST_F(UserCutTest, RowsWithoutANumberEndTheSeparation) {
+  const struct {
+    const char *what;
+    bool from_callback;
+    double rhs;
+    std::vector<double> val;
+    double optimum;  // NaN: any verdict that ends the search
+  } cases[] = {
+      {"user cut -1e20 x0 - x1 <= NaN", false, kNaN, {-1e20, -1}, 0.5},
+      {"user cut x0 + x1 <= NaN", false, kNaN, {1, 1}, 0.5},
+      {"callback row x0 + x1 <= NaN", true, kNaN, {1, 1}, kNaN},
+      {"callback row NaN x0 + x1 <= 0", true, 0, {kNaN, 1}, kNaN},
+      {"callback row inf x0 + x1 <= 10", true, 10, {kInf, 1}, 0},
+  };
+  const int beg = 0, ind[] = {0, 1};
+  const char sense = 'L';
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    load(binary_and_floor(false), "BC");
+    CutFeeder feeder;
+    if (c.from_callback) feeder = CutFeeder{0, false, sense, c.rhs, {0, 1}, c.val};
+    ASSERT_EQ(ZLVsetcutcallbackfunc(env(), feed_cut, &feeder), 0);
+    if (!c.from_callback) {
+      ASSERT_EQ(ZLVaddusercuts(env(), lp, 1, 2, &c.rhs, &sense, &beg, ind, c.val.data()), 0);
+    }
+    ZLVmipopt(env(), lp);
+    EXPECT_LT(feeder.rounds, 10);
+    const int stat = ZLVgetstat(env(), lp);
+    EXPECT_NE(stat, ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION);
+    EXPECT_NE(stat, ZLV_STAT_ABORTED_INTEGER_FEASIBLE);
+    if (std::isnan(c.optimum)) continue;
+    ASSERT_EQ(stat, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double z = 0;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    EXPECT_NEAR(z, c.optimum, 1e-9);
+  }
+}
+
+// Along an unbounded root direction, a callback that adds the same row at
+// every round (a row the node LP holds from the first round on) ends the
+// loop with the LP as it is, whatever solves the node LPs; the search
+// ends as it does without the callback.
+TEST_F(UserCutTest, RayLoopEndsWhenNoRowIsNew) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  load(binary_and_floor(true), "BC");
+  const int plain = ZLVmipopt(env(), lp), plain_stat = ZLVgetstat(env(), lp);
+  for (int algorithm = 1; algorithm <= 6; ++algorithm) {
+    SCOPED_TRACE(testing::Message() << "node algorithm " << algorithm);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_SUB_ALGORITHM, algorithm), 0);
+    load(binary_and_floor(true), "BC");
+    CutFeeder feeder{0, false, 'L', 1, {0}, {1}};
+    ASSERT_EQ(ZLVsetcutcallbackfunc(env(), feed_cut, &feeder), 0);
+    EXPECT_EQ(ZLVmipopt(env(), lp), plain);
+    EXPECT_EQ(ZLVgetstat(env(), lp), plain_stat);
+    EXPECT_LT(feeder.rounds, 10);
+  }
+}
+
+// A callback that adds a new, tighter row at every round never lets the
+// separation at an integral node end; the search's time limit does, with
+// the time limit status (the rows leave the node LP's point optimal, so
+// its solves make no iteration and never look at the clock).
+TEST_F(UserCutTest, TimeLimitEndsAnEndlessCallback) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_TIME_LIMIT, 0.2), 0);
+  load(binary_and_floor(false), "BC");
+  CutFeeder feeder{0, true, 'L', 0, {1}, {1}};
+  ASSERT_EQ(ZLVsetcutcallbackfunc(env(), feed_cut, &feeder), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  const int stat = ZLVgetstat(env(), lp);
+  EXPECT_TRUE(stat == ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION ||
+              stat == ZLV_STAT_TIME_LIMIT_EXCEEDED_INTEGER_FEASIBLE)
+      << stat << " after " << feeder.rounds << " rounds";
 }
 
 }  // namespace

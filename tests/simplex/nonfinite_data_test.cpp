@@ -65,4 +65,27 @@ TEST(NonFiniteData, EverySimplexRunReturns) {
   }
 }
 
+// min x0 - x1 + x2 + x3 + 2 x4 + x5  s.t.  -x1 + NaN x2 >= -2 beside three
+// empty rows, 1 <= x0 <= 2, 0 <= x1 <= 2, 2 <= x2 <= 3.5, the rest >= 0:
+// the primal ratio test met a NaN ratio, and shifting the leaving bound
+// left it a NaN, so the test shifted for ever inside one iteration, past
+// every limit.
+TEST(NonFiniteData, PrimalRatioTestStopsAtANaNRatio) {
+  EnvFixture fx;
+  ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_DATA_CHECK, 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0);
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(fx.env, &st, "nan_ratio");
+  const double obj[] = {1, -1, 1, 1, 2, 1}, rhs[] = {-2, 1e20, 1e20, 3.5};
+  const double lb[] = {1, 0, 2, 0, 0, 0}, ub[] = {2, 2, 3.5, 1e20, 1e20, 1e20};
+  const double val[] = {-1, std::numeric_limits<double>::quiet_NaN()};
+  const int beg[] = {0, 0, 1, 2, 2, 2}, cnt[] = {0, 1, 1, 0, 0, 0}, ind[] = {0, 0};
+  ASSERT_EQ(ZLVcopylp(fx.env, lp, 6, 4, 1, obj, rhs, "GLGE", beg, cnt, ind, val, lb, ub, nullptr),
+            0);
+  EXPECT_EQ(ZLVprimopt(fx.env, lp), 0);
+  EXPECT_NE(ZLVgetstat(fx.env, lp), ZLV_STAT_OPTIMAL);
+  ZLVfreeprob(fx.env, &lp);
+}
+
 }  // namespace

@@ -114,6 +114,15 @@ int merge_into_lp(Environment *env, SearchState *state, Problem *nodelp, int thr
   return st;
 }
 
+// Whether the search's time is up.  A round whose rows leave the node LP's
+// point optimal solves without an iteration, and such a solve ends optimal
+// whatever the time left, so the loops ask before each round's solve: a cut
+// callback that adds a new row at every round would hold them forever.
+bool out_of_time(Environment *env, const MipData *mip) {
+  const NodeWork *s = mip->settings;
+  return elapsed_seconds(env) - s->par->start_time > s->par->time_limit;
+}
+
 int resolve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
             const char *ctype, NodeStatus *status, double *objective) {
   const NodeWork *s = mip->settings;
@@ -147,6 +156,7 @@ int usercut_node_loop(Environment *env, SearchState *state, const SearchProblems
     const int rows = nodelp->data->nrows;
     st = merge_into_lp(env, state, nodelp, thread);
     if (st || nodelp->data->nrows == rows) return st;
+    if (out_of_time(env, mip)) return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
     st = resolve(env, state, nodelp, mip, ctype, status, objective);
     if (st || !node_status_optimal(status)) return st;
     int frac = 0, sos = 0;
@@ -174,8 +184,12 @@ int usercut_ray_loop(Environment *env, SearchState *state, const SearchProblems 
     const SeparationPoint at = {x, kRayTol, cut_hooks().store_count(state->user_cuts) + 1};
     st = separate_at(env, state, p, mip, at, 0, &added);
     if (st || added == 0) return st;
+    const int rows = nodelp->data->nrows;
     st = merge_into_lp(env, state, nodelp, 0);
-    if (st) return st;
+    // Rows the node LP holds already leave it as it was: solved again, it
+    // would give the same direction and the same rows.
+    if (st || nodelp->data->nrows == rows) return st ? st : result;
+    if (out_of_time(env, mip)) return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
     const int before = state->iterations;
     result = resolve(env, state, nodelp, mip, ctype, status, objective);
     const int algorithm = mip->settings->par->node_algorithm;

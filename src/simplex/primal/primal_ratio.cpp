@@ -387,6 +387,9 @@ int primal_ratio_test(Environment *, Problem *lp, RatioTestWork *work, char dire
     if (c < 0) return kStatusNumericalTrouble;  // no candidate within its own bound
     r = work->cand_ratio[c];
     h = slope * r;
+    // A ratio that is not a number (a NaN in the column or the point) stays
+    // one after any shift: shifting would go on for ever.
+    if (std::isnan(h)) return kStatusNumericalTrouble;
     const int p = work->cand_index[c];
     if (!shift_allowed(in) || in.l[p] == in.u[p]) break;
     if (r >= -10.0 * in.tol && h <= 10.0 * in.tol && h <= kObjSlack) break;
