@@ -1823,9 +1823,14 @@ ZLV_EXPORT int ZLVwriteprob(ZLVenv env, ZLVlp lp, const char *filename, const ch
    ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION a number without exponential form (the file
    is still completed), ZLV_ERR_NOT_MIP column types on a problem that is no MIP, ZLV_ERR_NO_MEMORY
    memory.  Before the file is opened: ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a
-   finite value of magnitude 1e38 or more (the LP reader refuses its exponent),
+   finite value of magnitude 1e38 or more (the LP reader refuses its exponent; an entry of Q
+   off the diagonal counts twice, as the objective's [ ... ] / 2 writes it),
    ZLV_ERR_NEGATIVE_PRIORITY for a negative SOS priority, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE for
-   a diagonal Q of the wrong sign for the objective sense (which every reader refuses). */
+   a diagonal Q of the wrong sign for the objective sense (which every reader refuses), and for
+   what the setters store while the data check is off: ZLV_ERR_BAD_ARGUMENT an objective sense
+   other than 1 and -1, ZLV_ERR_ILLEGAL_CTYPE a column type other than C, I, B, S and N,
+   ZLV_ERR_ILLEGAL_SOSTYPE an SOS type other than 1 and 2, ZLV_ERR_ILLEGAL_SENSE a user cut or
+   lazy constraint of a sense other than L, G and E. */
 ZLV_EXPORT int ZLVlpwrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Writes lp as an MPS file with its own names (ZLVmpsrewrite: generated
@@ -1834,8 +1839,11 @@ ZLV_EXPORT int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
    characters (11 significant digits).  A NaN or infinite value, or one of
    magnitude 1e38 or more (whose exponent the reader refuses), is refused
    with ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION before the file is opened, as are a
-   negative SOS priority (ZLV_ERR_NEGATIVE_PRIORITY) and a diagonal Q of the wrong sign for the
-   objective sense (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE).  Names
+   negative SOS priority (ZLV_ERR_NEGATIVE_PRIORITY) or one above 2100000000
+   (ZLV_ERR_MAGNITUDE_EXCEEDS_INTEGER_LIMIT), a diagonal Q of the wrong sign for the
+   objective sense (ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE), an objective sense other than 1
+   and -1 (ZLV_ERR_BAD_ARGUMENT), a column type other than C, I, B, S and N
+   (ZLV_ERR_ILLEGAL_CTYPE) and an SOS type other than 1 and 2 (ZLV_ERR_ILLEGAL_SOSTYPE).  Names
    with a blank inside are written in the fixed columns, which only files
    whose names all have at most 8 characters have.  ZLV_ERR_NOT_VALID_IDENTIFIER (before the file is
    opened) for a name the file cannot hold: empty, longer than 244
@@ -1959,15 +1967,25 @@ ZLV_EXPORT int ZLVordread(ZLVenv env, const char *filename, int numcols, char **
    ZLV_ERR_NO_PROBLEM, ZLV_ERR_NOT_MIP not a MIP, ZLV_ERR_NO_USER_DEFINED_SOSS_EXIST no sets,
    ZLV_ERR_NO_PRIORITY_ORDER_EXISTS no order, ZLV_ERR_NO_MIP_START_EXISTS no start,
    ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN the file cannot be opened or
-   written; ZLVsoswrite before the file is opened ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION
-   for a NaN or infinite weight or one of magnitude 1e38 or more (its reader refuses them). */
+   written.  Before the file is opened, what the readers refuse: ZLV_ERR_NOT_VALID_IDENTIFIER a
+   column name written that is empty, longer than 255 characters or holds a blank or a byte
+   that ends a field (the readers take a name as one field); ZLVsoswrite
+   ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a NaN or infinite weight or one of
+   magnitude 1e38 or more, ZLV_ERR_ILLEGAL_SOSTYPE, ZLV_ERR_NEGATIVE_PRIORITY and, for a priority
+   above 2100000000, ZLV_ERR_MAGNITUDE_EXCEEDS_INTEGER_LIMIT, which ZLVordwrite also gives
+   for a priority beyond -2100000000 .. 2100000000.  The NAME line holds the problem's name up
+   to its first line break, at most 255 characters. */
 ZLV_EXPORT int ZLVsoswrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVordwrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVmstwrite(ZLVenv env, ZLVlp lp, const char *filename);
-/* Reads a QP file by column names into the library-owned lp. */
+/* Reads a QP file by column names into the library-owned lp.  The file holds
+   the minimizing form of Q, as ZLVqpwrite writes it: a maximizing lp takes
+   the values negated, so that a file written from a problem reads back as
+   its Q. */
 ZLV_EXPORT int ZLVreadcopyqp(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a QP file for lp on caller arrays: the Q arrays (the caller owns them) with
-   *qmatspace room beyond the file's nonzeros (out: the size); loaded without copying. */
+   *qmatspace room beyond the file's nonzeros (out: the size); loaded without copying.
+   A maximizing lp takes the file's values negated, as ZLVreadcopyqp does. */
 ZLV_EXPORT int ZLVreadloadqp(ZLVenv env, ZLVlp lp, const char *filename, int **qmatbeg,
                              int **qmatcnt, int **qmatind, double **qmatval, int *qmatspace);
 /* Reads an MPS file into new arrays (library allocator, owned by the caller).
@@ -2023,8 +2041,9 @@ ZLV_EXPORT int ZLVmpsread(ZLVenv env, const char *filename, int *numcols, int *n
    Codes: ZLV_ERR_NO_PROBLEM, ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN cannot
    open, ZLV_ERR_UNABLE_WRITE_SAV_FILE_DISK short write; before the file is opened
    ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a NaN or infinite value,
-   ZLV_ERR_NEGATIVE_PRIORITY, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE as ZLVmpswrite (the reader
-   refuses them; it takes every finite number). */
+   ZLV_ERR_NEGATIVE_PRIORITY, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE, ZLV_ERR_BAD_ARGUMENT,
+   ZLV_ERR_ILLEGAL_CTYPE, ZLV_ERR_ILLEGAL_SOSTYPE as ZLVmpswrite and ZLV_ERR_ILLEGAL_SENSE as
+   ZLVlpwrite (the reader refuses them; it takes every finite number and every priority). */
 ZLV_EXPORT int ZLVsavwrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* Reads a SAV file (".sav" appended when the name cannot be opened; either
    byte order) into new arrays (library allocator, owned by the caller): the
@@ -2468,16 +2487,21 @@ ZLV_EXPORT int ZLVchgqpcoef(ZLVenv env, ZLVlp lp, int i, int j, double newvalue)
    skipped with a warning, an empty number reads 0.  ZLV_ERR_BAD_ARGUMENT for bad counts or
    a negative *qmatsz, ZLV_ERR_NULL_POINTER for a NULL argument, ZLV_ERR_NO_NAME_SECTION no NAME
    line, ZLV_ERR_NO_QMATRIX_SECTION no QMATRIX line, ZLV_ERR_DUPLICATE_PAIR a pair given twice,
-   ZLV_ERR_FILE_READ_OPEN the file cannot be read.  On failure no array is left with the caller. */
+   ZLV_ERR_FILE_READ_OPEN the file cannot be read.  On failure no array is left with the caller.
+   The values are the file's as they stand: the minimizing form, which for a
+   maximizing problem is its Q negated (ZLVreadcopyqp turns them back). */
 ZLV_EXPORT int ZLVqpread(ZLVenv env, const char *filename, int ncols, int colspace,
                          char **colnames, int **qmatbeg, int **qmatcnt, int **qmatind,
                          double **qmatval, int *qmatsz);
-/* Writes lp's Q as a QP file (values in the caller's units and objective
-   sense, default names x1, x2 ... without column names).  ZLV_ERR_NO_PROBLEM,
-   ZLV_ERR_NOT_QUADRATIC_PROGRAM no Q, ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN
-   the file cannot be written; before the file is opened
-   ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a value of Q the reader refuses,
-   ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE for a diagonal Q of the wrong sign. */
+/* Writes lp's Q as a QP file (values in the caller's units, in the
+   minimizing form: a maximization's Q negated; default names x1, x2 ...
+   without column names).  ZLV_ERR_NO_PROBLEM, ZLV_ERR_NOT_QUADRATIC_PROGRAM no Q,
+   ZLV_ERR_NO_FILENAME no file name, ZLV_ERR_FILE_WRITE_OPEN the file cannot be written; before
+   the file is opened ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a value of Q the
+   reader refuses, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE for a diagonal Q of the wrong sign,
+   ZLV_ERR_BAD_ARGUMENT for an objective sense other than 1 and -1, ZLV_ERR_NOT_VALID_IDENTIFIER
+   for a name the reader would not take back (a name of Q's columns as ZLVmpswrite refuses
+   it, or a column name longer than 244 characters, which every line pads to). */
 ZLV_EXPORT int ZLVqpwrite(ZLVenv env, ZLVlp lp, const char *filename);
 /* A fill-reducing ordering supplied by the caller, used by barrier ordering
    2: given the vertex count n, the degree of each vertex and, for each

@@ -51,7 +51,8 @@ EXCEPTIONS = {
         ("files/lp_write_rows.cpp", "mip"),
         ("files/mps_write.cpp", "mip"),
         ("files/sav_write.cpp", "mip"),
-        ("files/write_check.cpp", "mip"))},
+        ("files/write_check.cpp", "mip"),
+        ("files/write_check_codes.cpp", "mip"))},
 }
 
 STRONG = set("TDBRGS") | {"u"}       # defined, not weak

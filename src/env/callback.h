@@ -155,7 +155,7 @@ void search_cb_progress(const SearchState *search, SearchProgress *out);
 const int *cutpool_counters(const CutPool *pool);
 int incumbent_has_solution(const IncumbentStore *store);
 double incumbent_objective(const IncumbentStore *store);
-double incumbent_cutoff(const IncumbentStore *store);
+double incumbent_reported_cutoff(const IncumbentStore *store);
 
 // ---- Shared by the answerers --------------------------------------------
 

@@ -31,6 +31,7 @@
 #include "files/bas.h"
 #include "files/decimal.h"
 #include "files/name_fields.h"
+#include "files/write_common.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -172,8 +173,9 @@ void put_value_record(const BasWriter &w, const char *kind, const char *name, do
 }
 
 void put_long_header(const BasWriter &w, int itcnt) {
-  std::fprintf(w.f, "NAME          %.255s  Iterations %d  Rows %d  Cols %d\n",
-               w.d->name ? w.d->name : "", itcnt, w.d->nrows, w.d->ncols);
+  std::fprintf(w.f, "NAME          %.*s  Iterations %d  Rows %d  Cols %d\n",
+               write_headline_name_length(w.d->name), w.d->name ? w.d->name : "", itcnt, w.d->nrows,
+               w.d->ncols);
 }
 
 BasWriter make_writer(Environment *env, const Problem *lp, FILE *f) {
@@ -325,7 +327,9 @@ int bas_write_start(Environment *env, Problem *lp, const char *filename) {
   if (!st) {
     const BasWriter w = make_writer(env, lp, t.file);
     if (lp_has_solution(lp)) put_long_header(w, lp->solution->itcnt);
-    else std::fprintf(t.file, "NAME          %.255s\n", d->name ? d->name : "");
+    else
+      std::fprintf(t.file, "NAME          %.*s\n", write_headline_name_length(d->name),
+                   d->name ? d->name : "");
     write_start_records(w, s, x, slack);
     std::fputs("ENDATA\n", t.file);
     st = target_close(env, &t, 0);

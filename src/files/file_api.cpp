@@ -239,6 +239,16 @@ int qp_aux_checks(Environment *env, Problem *lp, bool caller_memory) {
   return st;
 }
 
+// A QP file holds Q in the minimizing form, as its writer writes it: a
+// maximization's Q negated.  A maximizing problem takes it back negated, so
+// that a file written from a problem reads back into it as the same Q.
+void qp_file_to_sense(const Problem *lp, const int *beg, const int *cnt, double *val) {
+  const ProblemData *d = lp->data;
+  if (d->objsen >= 0) return;
+  for (int j = 0; j < d->ncols; ++j)
+    for (int p = beg[j]; p < beg[j] + cnt[j]; ++p) val[p] = -val[p];
+}
+
 }  // namespace
 
 void complete_basis_values(const Problem *lp, int *cstat, double *x) {
@@ -483,6 +493,7 @@ ZLV_EXPORT int ZLVreadcopyqp(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!st)
     st = -ZLVqpread(env, filename, lp->data->ncols, lp->data->colspace, lp->data->colname, &beg,
                     &cnt, &ind, &val, &qsize);
+  if (!st) qp_file_to_sense(lp, beg, cnt, val);
   if (!st)
     st = qp_load_owned(env, lp, &beg, &cnt, &ind, &val, qsize, lp->data->colspace);
   mem_free(beg);
@@ -507,6 +518,7 @@ ZLV_EXPORT int ZLVreadloadqp(ZLVenv env, ZLVlp lp, const char *filename, int **q
   if (!st)
     st = -ZLVqpread(env, filename, lp->data->ncols, lp->data->colspace, lp->data->colname, &beg,
                     &cnt, &ind, &val, &qsize);
+  if (!st) qp_file_to_sense(lp, beg, cnt, val);
   if (!st) st = -ZLVloadquad(env, lp, beg, cnt, ind, val, qsize);
   if (st) {
     mem_free(beg);

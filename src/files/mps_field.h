@@ -26,6 +26,9 @@ constexpr int kMpsNameMax = 255;      // characters kept of a name field
 constexpr int kMpsShortMax = kMpsLineSize - 1;  // characters kept of a numeric or keyword field
 constexpr int kMpsTypeMax = 2;        // characters kept of a bound-type field
 constexpr int kMpsWarnLimit = 20;     // truncation warnings printed per file
+// The largest priority the SOS and order readers take (larger ones would
+// come close to an int's range, which ends at 2147483647).
+constexpr int kMpsPriorityLimit = 2100000000;
 
 // Line-reading state of one file being read.
 struct MpsLineReader {

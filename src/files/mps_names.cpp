@@ -14,12 +14,7 @@
 
 namespace {
 
-constexpr char kFile[] = "an MPS file";
-
-// A line of two names padded to the width and a number, "    <name>  <name>
-// <number>" and its newline, must fit the reader's 509 characters.
-constexpr int kLongestName = (kMpsLineSize - 1 - 4 - 2 - 2 - kMpsNumberWidth - 1) / 2;
-static_assert(kLongestName == 244, "the message below gives the number");
+static_assert(kMpsLongestName == 244, "the message below gives the number");
 
 const char *reserved_flaw(const char *name, int reserved) {
   if ((reserved & kMpsNoDollar) && name[0] == '$') return kMpsDollarFlaw;
@@ -29,7 +24,7 @@ const char *reserved_flaw(const char *name, int reserved) {
 }
 
 const char *length_flaw(const char *name) {
-  return std::strlen(name) > static_cast<size_t>(kLongestName)
+  return std::strlen(name) > static_cast<size_t>(kMpsLongestName)
              ? "it is longer than 244 characters, and its lines would pass the 509 characters "
                "that the reader takes"
              : nullptr;
@@ -41,17 +36,22 @@ const char kMpsDollarFlaw[] = "it begins with '$', which makes the reader skip i
 
 int mps_check_names(Environment *env, const MpsNameList *lists, int nlists, int width,
                     const char **first_blank) {
+  return mps_check_names_in(env, "an MPS file", lists, nlists, width, first_blank);
+}
+
+int mps_check_names_in(Environment *env, const char *file, const MpsNameList *lists, int nlists,
+                       int width, const char **first_blank) {
   *first_blank = nullptr;
   const char *blank_what = nullptr;
   for (int l = 0; l < nlists; ++l) {
     const MpsNameList &list = lists[l];
     const char *before = *first_blank;
     int st = refuse_flawed_names(
-        env, list.what, list.count, [&list](int k) { return list.name[k]; }, kFile, first_blank);
+        env, list.what, list.count, [&list](int k) { return list.name[k]; }, file, first_blank);
     for (int k = 0; !st && k < list.count; ++k) {
       const char *flaw = length_flaw(list.name[k]);
       if (!flaw) flaw = reserved_flaw(list.name[k], list.reserved);
-      if (flaw) st = refuse_name(env, list.what, list.name[k], kFile, flaw);
+      if (flaw) st = refuse_name(env, list.what, list.name[k], file, flaw);
     }
     if (st) return st;
     if (!before && *first_blank) blank_what = list.what;
@@ -62,5 +62,5 @@ int mps_check_names(Environment *env, const MpsNameList *lists, int nlists, int 
                 "it holds a blank, which only the fixed columns hold, where no name may have "
                 "more than %d characters; the longest has %d",
                 kMpsFixedNameWidth, width);
-  return refuse_name(env, blank_what, *first_blank, kFile, flaw);
+  return refuse_name(env, blank_what, *first_blank, file, flaw);
 }

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr double kPriorityLimit = 2100000000.0;  // larger priorities do not fit an int
 constexpr int kMemberColumn = 4;                 // names and priorities start in column 5
 
 struct SosSection {
@@ -61,7 +60,7 @@ int read_set(MpsState *st, SosSection *sec, char s_char, char type, const char *
            st->nsos - sec->first_set);
     return -ZLV_ERR_NEGATIVE_PRIORITY;
   }
-  if (p > kPriorityLimit)
+  if (p > kMpsPriorityLimit)
     return line_error(env, ZLV_ERR_MAGNITUDE_EXCEEDS_INTEGER_LIMIT, rd->line_number);
   if (p != 0) st->has_sospri = 1;
   return mps_begin_sos_set(st, type, static_cast<int>(p));

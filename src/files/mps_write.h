@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdio>
 
+#include "files/mps_field.h"
+
 struct Environment;
 struct Problem;
 struct QView;
@@ -62,6 +64,11 @@ int mps_write_qmatrix(FILE *file, int ncols, char **colnames, const double *cols
 constexpr int kMpsNoMarkerWord = 1;
 constexpr int kMpsNoDollar = 2;
 
+// The longest name a line of two names padded to its width and a number,
+// "    <name>  <name>  <number>" and its newline, holds within the 509
+// characters the reader takes.
+constexpr int kMpsLongestName = (kMpsLineSize - 1 - 4 - 2 - 2 - kMpsNumberWidth - 1) / 2;
+
 // One list of names that an MPS file is written with, for mps_check_names.
 struct MpsNameList {
   const char *what;  // "Column", "Row", ... for the message
@@ -79,6 +86,10 @@ struct MpsNameList {
 // with a blank, or null.
 int mps_check_names(Environment *env, const MpsNameList *lists, int nlists, int width,
                     const char **first_blank);
+// The same for another file of MPS lines (file: "a QP file", ...), named so
+// in the message.
+int mps_check_names_in(Environment *env, const char *file, const MpsNameList *lists, int nlists,
+                       int width, const char **first_blank);
 // The message of a name that begins with '$'.
 extern const char kMpsDollarFlaw[];
 

@@ -10,6 +10,7 @@
 // triangles of Q), read and written by the same routines.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -21,7 +22,9 @@
 #include "files/mps_field.h"
 #include "files/mps_qsection.h"
 #include "files/mps_write.h"
+#include "files/name_fields.h"
 #include "files/write_check.h"
+#include "files/write_common.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -29,6 +32,8 @@
 #include "zolva.h"
 
 namespace {
+
+constexpr char kQpFile[] = "a QP file";
 
 // What one reading of a QP file holds.
 struct QpFileRead {
@@ -75,6 +80,32 @@ int read_sections(Environment *env, QpFileRead *r, int *empty_numeric) {
     ZLVmsg(env->warning_channel, "Line %d:  Unrecognized section indicator.\n", rd->line_number);
     ZLVmsg(env->warning_channel, "Warning:  'ENDATA' missing.\n");
   }
+  return 0;
+}
+
+// The names a QP file is written with, refused before the file when its
+// reader would not take them back: the names of Q's columns, which its
+// lines hold, as an MPS file holds names (mps_check_names), and the width
+// that every column's name pads them to, which must leave a line within the
+// characters the reader takes.  Made names (x1, x2, ...) are sound.  0 or
+// -ZLV_ERR_NOT_VALID_IDENTIFIER (printed).
+int check_names(Environment *env, const Problem *lp, const QView &q, int width) {
+  const ProblemData *d = lp->data;
+  if (!d->colname) return 0;
+  std::vector<char *> written;
+  for (int j = 0; j < d->ncols; ++j) {
+    const bool in_q = q.general ? q.begin && q.count[j] > 0 : j < q.nonzeros && q.value[j] != 0.0;
+    if (in_q) written.push_back(d->colname[j]);
+  }
+  const MpsNameList list{"Column", static_cast<int>(written.size()), written.data(), 0};
+  const char *blank = nullptr;
+  const int st = mps_check_names_in(env, kQpFile, &list, 1, width, &blank);
+  if (st || width <= kMpsLongestName) return st;
+  for (int j = 0; j < d->ncols; ++j)
+    if (std::strlen(d->colname[j]) > static_cast<size_t>(kMpsLongestName))
+      return refuse_name(env, "Column", d->colname[j], kQpFile,
+                         "it is longer than 244 characters, and the file pads every name to "
+                         "the longest, past the 509 characters of a line that the reader takes");
   return 0;
 }
 
@@ -125,18 +156,20 @@ ZLV_EXPORT int ZLVqpwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!d->colname)
     ZLVmsgstr(env->warning_channel, "Default variable names x1, x2 ... to be created.\n");
   if (!filename || !filename[0]) return error_return(env, ZLV_ERR_NO_FILENAME);
+  int col_width = 8, row_width = 8;
+  mps_max_name_widths(lp, &col_width, &row_width);
+  QView q;
+  qp_view(lp, &q);
   st = write_check_model(env, lp, filename, WriteFile::kQp);
+  if (!st) st = check_names(env, lp, q, col_width);
   if (st) return error_return(env, st);
   FILE *file = file_open_write(filename, "w", 1);
   if (!file) {
     ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_FILE_WRITE_OPEN), filename);
     return error_return(env, -ZLV_ERR_FILE_WRITE_OPEN);
   }
-  int col_width = 8, row_width = 8;
-  mps_max_name_widths(lp, &col_width, &row_width);
-  QView q;
-  qp_view(lp, &q);
-  std::fprintf(file, "NAME          %s\n", d->name ? d->name : "");
+  std::fprintf(file, "NAME          %.*s\n", write_headline_name_length(d->name),
+               d->name ? d->name : "");
   st = mps_write_qmatrix(file, d->ncols, d->colname, lp_is_scaled(lp) ? d->colscale : nullptr,
                          d->objsen, col_width, &q);
   std::fputs("ENDATA\n", file);

@@ -81,7 +81,8 @@ int vec_write(Environment *env, Problem *lp, const char *filename) {
     int col_width = 0, row_width = 0;
     mps_max_name_widths(lp, &col_width, &row_width);
     const int width = col_width > row_width ? col_width : row_width;
-    std::fprintf(f, "NAME          %.255s\n", d->name ? d->name : "");
+    std::fprintf(f, "NAME          %.*s\n", write_headline_name_length(d->name),
+                 d->name ? d->name : "");
     put_records(f, 'c', cols, width, x, dj);
     put_records(f, 'r', rows, width, slack, pi);
     std::fputs("ENDATA\n", f);

@@ -1,6 +1,7 @@
 // The test a model writer makes before it opens its file (see
 // write_check.h): every number of the problem against what the file's
-// reader takes, the SOS priorities and the sign of a diagonal Q.
+// reader takes, then its codes (write_check_codes.cpp) and the sign of a
+// diagonal Q.
 //
 // Numbers are taken in the caller's units, as the writers write them: a
 // scaled problem's stored values differ from them by powers of two, which
@@ -98,7 +99,10 @@ void scan_rows(Scan &s) {
   }
 }
 
-void scan_q(Scan &s, const Problem *lp) {
+// offdiagonal: what the file writes of an entry off the diagonal, as a
+// multiple of it (the LP file writes Q as [ ... ] / 2, where the term of
+// x * y holds q_xy + q_yx).
+void scan_q(Scan &s, const Problem *lp, double offdiagonal) {
   const ProblemData *d = s.d;
   QView q{};
   qp_view(lp, &q);
@@ -112,7 +116,12 @@ void scan_q(Scan &s, const Problem *lp) {
     for (int p = q.begin[j]; p < q.begin[j] + q.count[j]; ++p) {
       const int i = q.index[p];
       // The entry's place is named by its column alone (its row is a column too).
-      if (s.test(q.value[p] * col_scale(d, i) * col_scale(d, j), "quadratic coefficient", j, -1))
+      const double v = q.value[p] * col_scale(d, i) * col_scale(d, j);
+      const bool doubled = i != j && offdiagonal != 1.0;
+      if (s.test(i == j ? v : offdiagonal * v,
+                 doubled ? "off-diagonal quadratic coefficient as written (doubled)"
+                         : "quadratic coefficient",
+                 j, -1))
         return;
     }
   }
@@ -175,20 +184,15 @@ int write_check_model(Environment *env, Problem *lp, const char *filename, Write
   if (file == WriteFile::kQp) sos = SosView{};
   if (model) scan_columns(s);
   if (model) scan_rows(s);
-  if (file != WriteFile::kSos) scan_q(s, lp);
+  if (file != WriteFile::kSos) scan_q(s, lp, file == WriteFile::kLp ? 2.0 : 1.0);
   scan_sos(s, sos);
   if (file == WriteFile::kLp || file == WriteFile::kSav) {
     scan_cuts(s, d->usercuts, "user cut");
     scan_cuts(s, d->lazycons, "lazy constraint");
   }
   if (s.found.what) return report_number(env, d, s.found, filename);
-  for (int k = 0; sos.priority && k < sos.count; ++k) {
-    if (sos.priority[k] >= 0) continue;
-    ZLVmsg(env->error_channel, error_format(env, ZLV_ERR_NEGATIVE_PRIORITY), k);
-    ZLVmsg(env->error_channel, "SOS set %d has the negative priority %d; '%s' is not written.\n",
-           k + 1, sos.priority[k], filename);
-    return -ZLV_ERR_NEGATIVE_PRIORITY;
-  }
+  const int st = write_check_codes(env, lp, filename, file);
+  if (st) return st;
   if (file != WriteFile::kSos && qp_check_problem_signs(lp) != 0) {
     ZLVmsg(env->error_channel, "%s", error_format(env, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE));
     ZLVmsg(env->error_channel,

@@ -18,12 +18,27 @@ enum class WriteFile { kMps, kLp, kSav, kQp, kSos };
 // The first value of the problem, in the caller's units, that the file
 // could not hold: an objective coefficient, a finite bound (infinite bounds
 // have words of their own), a matrix coefficient, a right-hand side, a
-// range value, an entry of Q, the weight of an SOS member and, for the
-// files that hold cut sets (LP, SAV), a right-hand side or coefficient of a
-// user cut or lazy constraint; then a negative SOS priority, which every
-// reader refuses; then a diagonal Q of the wrong sign for the objective
-// sense, which every reader refuses too (a change of a coefficient or of
-// the sense may leave one).  0, or the negated code after a message naming
-// the entry and the file: ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a number,
-// ZLV_ERR_NEGATIVE_PRIORITY, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE.
+// range value, an entry of Q (off the diagonal doubled for the LP file,
+// whose objective holds q_xy + q_yx as the term of x * y), the weight of
+// an SOS member and, for the files that hold cut sets (LP, SAV), a
+// right-hand side or coefficient of a user cut or lazy constraint; then the
+// codes of write_check_codes; then a diagonal Q of the wrong sign for the
+// objective sense, which every reader refuses too (a change of a
+// coefficient or of the sense may leave one).  0, or the negated code after
+// a message naming the entry and the file:
+// ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a number, a code
+// of write_check_codes, ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE.
 int write_check_model(Environment *env, Problem *lp, const char *filename, WriteFile file);
+
+// The codes of the problem that the file holds and its reader refuses (or
+// takes back as another), which the setters store unchecked while the data
+// check is off: an objective sense other than 1 and -1 (every file but the
+// SOS file; the MPS and QP files would hold the objective and Q multiplied
+// by it) ZLV_ERR_BAD_ARGUMENT, a column type other than C, I, B, S and N
+// (MPS, LP, SAV) ZLV_ERR_ILLEGAL_CTYPE, an SOS type other than 1 and 2 (all
+// but the QP file) ZLV_ERR_ILLEGAL_SOSTYPE, a negative SOS priority
+// ZLV_ERR_NEGATIVE_PRIORITY and, where the priorities are text (MPS, SOS),
+// one above kMpsPriorityLimit ZLV_ERR_MAGNITUDE_EXCEEDS_INTEGER_LIMIT, and a
+// cut row's sense other than L, G and E (LP, SAV) ZLV_ERR_ILLEGAL_SENSE.
+// 0, or the negated code after a message naming the entry and the file.
+int write_check_codes(Environment *env, Problem *lp, const char *filename, WriteFile file);

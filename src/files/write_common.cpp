@@ -39,6 +39,13 @@ int write_open(Environment *env, const char *filename, FILE **file) {
   return -ZLV_ERR_FILE_WRITE_OPEN;
 }
 
+int write_headline_name_length(const char *name) {
+  constexpr int kLongest = 255;
+  int len = 0;
+  while (name && len < kLongest && name[len] && name[len] != '\n' && name[len] != '\r') ++len;
+  return len;
+}
+
 int write_channel_file(Environment *env, const char *filename,
                        const std::function<int(ZLVchannel)> &body) {
   FILE *file = nullptr;

@@ -34,6 +34,13 @@ int write_open(Environment *env, const char *filename, FILE **file);
 int write_channel_file(Environment *env, const char *filename,
                        const std::function<int(ZLVchannel)> &body);
 
+// The characters of a problem name that the NAME line of a file of MPS
+// lines (QP, SOS, order, MIP-start, basis and vector files) holds: the name up to its first
+// line break, which would end the line and make its rest the next line, and
+// at most 255 characters, which keeps the line within what a read takes.
+// The readers of these files use nothing of that line's rest.
+int write_headline_name_length(const char *name);
+
 // ---- The model's values as the caller gave them -----------------------------------
 
 // Objective coefficient, right-hand side and matrix entry at position p of

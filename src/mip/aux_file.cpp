@@ -11,6 +11,7 @@
 #include "env/error.h"
 #include "env/files.h"
 #include "env/mem.h"
+#include "files/name_fields.h"
 #include "files/write_common.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -132,6 +133,20 @@ int aux_write_enter(Environment *env, Problem **lp_p) {
   const int st = write_enter(env, lp_p);
   if (st) return st;
   return lp_is_mip(*lp_p) ? 0 : ZLV_ERR_NOT_MIP;
+}
+
+int aux_check_names(Environment *env, const Problem *lp, int count, const int *index,
+                    const char *file) {
+  if (!lp_has_colnames(lp)) return 0;
+  char **names = lp->data->colname;
+  for (int k = 0; k < count; ++k) {
+    const char *name = names[index[k]];
+    bool blank = false;
+    const char *flaw = field_name_flaw(name, &blank);
+    if (!flaw && blank) flaw = "it holds a blank, where the reader ends the name";
+    if (flaw) return refuse_name(env, "Column", name, file, flaw);
+  }
+  return 0;
 }
 
 int aux_write_open(Environment *env, const Problem *lp, const char *filename, AuxWriter *w) {

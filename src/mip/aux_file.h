@@ -62,6 +62,14 @@ void aux_finish(AuxReader *r);
 // ZLV_ERR_NO_PROBLEM after following the problem to its parent, pending additions merged,
 // ZLV_ERR_NOT_MIP for a problem without column types).  0 or the code; *lp_p may be replaced.
 int aux_write_enter(Environment *env, Problem **lp_p);
+// Refuses, before the file is opened, the first of the count columns listed
+// in index whose name the file's reader would not take back: it reads a
+// name as one field, so the name may hold no blank and none of the flaws of
+// files/name_fields.h.  Made names (a problem without column names) are
+// sound.  0 or -ZLV_ERR_NOT_VALID_IDENTIFIER (printed, naming the column and
+// the file, e.g. "an SOS file").
+int aux_check_names(Environment *env, const Problem *lp, int count, const int *index,
+                    const char *file);
 // An open writer: the file, the column names as written (made ones
 // "x1", "x2", ... when the problem has none) and their padded width.
 struct AuxWriter {

@@ -58,11 +58,14 @@ ZLV_EXPORT int ZLVmstwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   int st = aux_write_enter(env, &lp);
   MipStart *start = !st && lp->mip ? lp->mip->start : nullptr;
   if (!st && !start) st = ZLV_ERR_NO_MIP_START_EXISTS;
+  if (!st) st = aux_check_names(env, lp, start->count, start->index, "a MIP start file");
   if (st) return error_return(env, st);
   AuxWriter w{};
   st = aux_write_open(env, lp, filename, &w);
   if (!st) {
-    std::fprintf(w.file, "NAME          %.255s    MIP Start\n", lp->data->name ? lp->data->name : "");
+    const char *name = lp->data->name ? lp->data->name : "";
+    std::fprintf(w.file, "NAME          %.*s    MIP Start\n", write_headline_name_length(name),
+                 name);
     char text[40];
     for (int k = 0; k < start->count; ++k) {
       double &v = start->value[k];

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double kPriorityLimit = 2100000000.0;  // larger priorities do not fit an int
-
 struct OrderRead {
   bool copy;  // the read-and-copy form: negative priorities kept, start values ignored
   int *count;
@@ -64,7 +62,7 @@ int read_priority(AuxReader &r, OrderRead &o, const char **pos, int *priority) {
     ZLVmsg(r.env->error_channel, error_format(r.env, ZLV_ERR_NEGATIVE_PRIORITY), *o.count);
     return -ZLV_ERR_NEGATIVE_PRIORITY;
   }
-  if (std::abs(p) > kPriorityLimit)
+  if (std::abs(p) > kMpsPriorityLimit)
     return line_error(r.env, ZLV_ERR_MAGNITUDE_EXCEEDS_INTEGER_LIMIT, rd->line_number);
   *priority = static_cast<int>(p);
   return 0;
@@ -113,6 +111,25 @@ const char *direction_text(const OrderOut &o, int k) {
   return d == 'U' ? "UP" : d == 'D' ? "DN" : d == 'N' ? "  " : "??";
 }
 
+// What the readers would not take back, refused before the file is opened:
+// a column name (aux_check_names) or a priority beyond their limit.  0 or
+// the negated code (printed).
+int check_written_order(Environment *env, const Problem *lp, const OrderOut &order,
+                        const char *filename) {
+  const int st = aux_check_names(env, lp, order.count, order.index, "an order file");
+  if (st) return st;
+  for (int k = 0; order.priority && k < order.count; ++k) {
+    const int p = order.priority[k];
+    if (p >= -kMpsPriorityLimit && p <= kMpsPriorityLimit) continue;
+    ZLVmsg(env->error_channel,
+           "The priority %d of entry %d is beyond the %d that the order reader takes; '%s' is "
+           "not written.\n",
+           p, k + 1, kMpsPriorityLimit, filename);
+    return -ZLV_ERR_MAGNITUDE_EXCEEDS_INTEGER_LIMIT;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int ord_read_copy(Environment *env, const char *filename, int numcols, char **colname, int *count,
@@ -135,11 +152,14 @@ ZLV_EXPORT int ZLVordwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   int st = aux_write_enter(env, &lp);
   OrderOut order;
   if (!st) st = order_to_hand_out(env, lp, &order);
+  if (!st) st = check_written_order(env, lp, order, filename);
   if (st) return error_return(env, st);
   AuxWriter w{};
   st = aux_write_open(env, lp, filename, &w);
   if (!st) {
-    std::fprintf(w.file, "NAME          %.255s   Priority Order\n", lp->data->name ? lp->data->name : "");
+    const char *name = lp->data->name ? lp->data->name : "";
+    std::fprintf(w.file, "NAME          %.*s   Priority Order\n", write_headline_name_length(name),
+                 name);
     for (int k = 0; k < order.count; ++k)
       std::fprintf(w.file, " %s %.255s %12d\n", direction_text(order, k),
                    aux_padded(&w, order.index[k]), order.priority ? order.priority[k] : 0);

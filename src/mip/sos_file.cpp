@@ -145,13 +145,16 @@ ZLV_EXPORT int ZLVsoswrite(ZLVenv env, ZLVlp lp, const char *filename) {
     mip_sos_view(lp, &sos);
     if (sos.count == 0) st = ZLV_ERR_NO_USER_DEFINED_SOSS_EXIST;
   }
-  // The weights as the SOS reader takes them back (no exponent above 37).
+  // The weights, types and priorities as the SOS reader takes them back (no
+  // exponent above 37), and the members' names.
   if (!st) st = write_check_model(env, lp, filename, WriteFile::kSos);
+  if (!st) st = aux_check_names(env, lp, sos.members, sos.index, "an SOS file");
   if (st) return error_return(env, st);
   AuxWriter w{};
   st = aux_write_open(env, lp, filename, &w);
   if (!st) {
-    std::fprintf(w.file, "NAME          %.255s\n", lp->data->name ? lp->data->name : "");
+    const char *name = lp->data->name ? lp->data->name : "";
+    std::fprintf(w.file, "NAME          %.*s\n", write_headline_name_length(name), name);
     st = sos_write_section(env, w.file, lp->data->ncols, w.names.name, sos.count, sos.type,
                            sos.begin, sos.index, sos.weight, sos.priority, w.width, w.buffer);
     if (!st) std::fputs("ENDATA\n", w.file);

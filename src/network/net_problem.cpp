@@ -173,6 +173,7 @@ ZLV_EXPORT int ZLVNETfreeprob(ZLVenv env, ZLVnet *net_p) {
   mem_free(net->rev_thread);
   mem_free(net->run_end);
   mem_free(net->scratch);
+  mem_free(net->costs_aside);
   net->self = nullptr;
   mem_free(net);
   *net_p = nullptr;

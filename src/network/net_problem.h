@@ -135,6 +135,9 @@ struct NetProblem {
   int32_t log_interval;
   int32_t log_lines;
   double cost_scale;  // divisor of the costs during phase 1, else 1
+  // The arcs' costs while a phase-1 pass prices the penalty alone (the
+  // arcs then hold cost 0); null otherwise.  Owned.
+  double *costs_aside;
   double opt_tol;
   double feas_tol;
   int32_t phase1_iterations;

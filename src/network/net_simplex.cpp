@@ -159,17 +159,50 @@ void follow_thread(NetProblem *net, NetPricing *pricing, NetRunOrder *order) {
   netpricing_nodes_moved(pricing, net);
 }
 
-// With the default pricing, phase 1 makes a pass between the two of its
-// rule: the costs scaled only below the penalty (net_scale_costs_to_penalty),
-// so that the flows that become feasible also go a cheap way, and phase 2
+// The costs a pass of phase 1 prices besides the penalty.  With the
+// default pricing, phase 1 makes a pass between the first two of the rule:
+// the costs scaled only below the penalty (net_scale_costs_to_penalty), so
+// that the flows that become feasible also go a cheap way, and phase 2
 // starts near the optimum.  Paths dearer than the infeasibility they remove
 // can stay infeasible after that pass; the pass with the costs scaled below
 // the penalty of any path follows as the rule has it, and only that pass
-// can find the network infeasible.  On the large NETGEN networks this cut
-// the iterations by a third to a half.
+// (or the one on the penalty alone) can find the network infeasible.  On
+// the large NETGEN networks this cut the iterations by a third to a half.
+enum class Phase1Costs {
+  kAsTheyAre,
+  kBelowPenalty,  // each cost below the penalty (default pricing)
+  kBelowAnyPath,  // every path's cost below the penalty
+  kAside,         // the penalty alone
+};
+
+// The costs of the pass after one that ended infeasible with costs.
+Phase1Costs next_costs(NetProblem *net, NetPricing *pricing, Phase1Costs costs, bool cheap_pass) {
+  net_unscale_costs(net);
+  if (costs == Phase1Costs::kAsTheyAre && cheap_pass) {
+    net_scale_costs_to_penalty(net);
+    costs = Phase1Costs::kBelowPenalty;
+  } else {
+    net_scale_costs(net);
+    costs = Phase1Costs::kBelowAnyPath;
+  }
+  netpricing_costs_changed(pricing, net);
+  return costs;
+}
+
+// Phase 1 meets a ray where the costs of a cycle outweigh the penalties
+// along it: a pivot whose flow could grow forever.  That says nothing of the
+// network as long as a path may cost more than the penalty (the pass goes
+// on to the next costs).  With the costs below any path's penalty the cycle
+// is one of real arcs whose capacities do not limit the step and whose
+// costs add up below 0: the network is unbounded if it is feasible at all.
+// Which of the two, the penalty alone decides (phase 1 with the costs set
+// aside cannot meet a ray), and then phase 2 on the true costs, which meets
+// the ray again or another.  Only when the costs cannot be set aside for
+// want of memory does the run end with what the ray proves: infeasible or
+// unbounded.
 void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start,
             bool cheap_pass, NetRunOrder *order) {
-  int stage = 0;  // costs as they are, scaled below the penalty, below any path's
+  Phase1Costs costs = Phase1Costs::kAsTheyAre;
   while (true) {
     const int pass_start = net->iterations;
     if (check_limits(env, net)) break;
@@ -177,11 +210,13 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
     double violation = 0.0;
     int e = pricing->choose(pricing, net, &violation);
     bool stopped = false;
+    bool ray = false;
     while (e >= 0) {
       const NetRatio r = net_ratio_test(net, e);
       pivot(net, pricing, e, violation, r);
       if (net->status == NET_UNBOUNDED) {
-        net->status = NET_INF_OR_UNBD;
+        net->status = NET_PHASE1;
+        ray = true;
         break;
       }
       refresh_tie(net, r.tie_arrival);
@@ -189,10 +224,7 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
       ++net->iterations;
       follow_thread(net, pricing, order);
       log_line(env, net, start, order, pricing);
-      if (net->marked_count == 0) {
-        e = -1;
-        break;
-      }
+      if (net->marked_count == 0) break;
       if (check_limits(env, net)) {
         stopped = true;
         break;
@@ -203,7 +235,6 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
       check_limits(env, net);
       break;
     }
-    if (e >= 0 && net->cost_scale != 1.0 && net->marked_count != 0) break;
     net_check_tree_feasible(net);
     if (net->status == NET_PHASE2) {
       if (net->marked_count > 0) {
@@ -212,22 +243,23 @@ void phase1(Environment *env, NetProblem *net, NetPricing *pricing, double start
       }
       break;
     }
-    if (stage == 0 && cheap_pass) {
-      net_scale_costs_to_penalty(net);
+    if (ray && costs >= Phase1Costs::kBelowAnyPath) {
+      // (A ray on the penalty alone could only be rounding's.)
+      if (costs == Phase1Costs::kAside || !net_set_costs_aside(net)) {
+        net->status = NET_INF_OR_UNBD;
+        break;
+      }
       netpricing_costs_changed(pricing, net);
-      stage = 1;
-    } else if (stage < 2) {
-      net_unscale_costs(net);
-      net_scale_costs(net);
-      netpricing_costs_changed(pricing, net);
-      stage = 2;
+      costs = Phase1Costs::kAside;
+    } else if (costs < Phase1Costs::kBelowAnyPath) {
+      costs = next_costs(net, pricing, costs, cheap_pass);
     } else if (net->iterations == pass_start) {
       net->status = NET_INFEASIBLE;
       break;
     }
   }
   net->phase1_iterations = net->iterations;
-  net_unscale_costs(net);
+  net_restore_costs(net);
   netpricing_costs_changed(pricing, net);
 }
 

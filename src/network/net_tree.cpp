@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "env/mem.h"
+
 namespace {
 
 bool is_tail(const NetProblem *net, int v, int arc) { return net->arcs[arc].tail == v; }
@@ -472,6 +474,12 @@ struct TreeTerms {
   double infeas, tree, penalty, artificial;
 };
 
+// Cost of arc j in the objective values: its own, or the one set aside
+// while phase 1 prices the penalty alone.
+double objective_cost(const NetProblem *net, int j) {
+  return net->costs_aside ? net->costs_aside[j] : net->arcs[j].cost;
+}
+
 TreeTerms tree_terms(const NetProblem *net) {
   const double s = net->cost_scale;
   const double t = net->feas_tol;
@@ -488,7 +496,7 @@ TreeTerms tree_terms(const NetProblem *net) {
     }
     const NetArc &a = net->arcs[n.tree_arc];
     const double x = net_tree_arc_flow(net, v);
-    tree += s * x * a.cost;
+    tree += s * x * objective_cost(net, n.tree_arc);
     if (x > a.ub + t) {
       infeas += x - a.ub;
       penalty += s * x;
@@ -527,8 +535,9 @@ void net_compute_objective(NetProblem *net) {
   double bounds = 0.0;
   for (int j = 0; j < net->arc_count; ++j) {
     const NetArc &a = net->arcs[j];
-    if (a.status == NET_ARC_AT_LOWER || a.status == NET_ARC_FIXED) bounds += s * a.lb * a.cost;
-    if (a.status == NET_ARC_AT_UPPER) bounds += s * a.ub * a.cost;
+    const double cost = objective_cost(net, j);
+    if (a.status == NET_ARC_AT_LOWER || a.status == NET_ARC_FIXED) bounds += s * a.lb * cost;
+    if (a.status == NET_ARC_AT_UPPER) bounds += s * a.ub * cost;
   }
   net->infeasibility = terms.infeas;
   net->phase_objective = net->obj_offset + terms.tree + terms.penalty + bounds;
@@ -564,6 +573,25 @@ void net_unscale_costs(NetProblem *net) {
     for (int j = 0; j < net->arc_count; ++j) net->arcs[j].cost *= net->cost_scale;
   }
   net->cost_scale = 1.0;
+}
+
+bool net_set_costs_aside(NetProblem *net) {
+  net_unscale_costs(net);
+  const int m = net->arc_count;
+  net->costs_aside = mem_alloc_n<double>(static_cast<size_t>(m));
+  if (!net->costs_aside) return false;
+  for (int j = 0; j < m; ++j) {
+    net->costs_aside[j] = net->arcs[j].cost;
+    net->arcs[j].cost = 0.0;
+  }
+  return true;
+}
+
+void net_restore_costs(NetProblem *net) {
+  net_unscale_costs(net);
+  if (!net->costs_aside) return;
+  for (int j = 0; j < net->arc_count; ++j) net->arcs[j].cost = net->costs_aside[j];
+  mem_free(net->costs_aside);
 }
 
 double net_arc_flow(const NetProblem *net, int j) {

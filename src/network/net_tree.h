@@ -93,6 +93,14 @@ void net_scale_costs(NetProblem *net);
 // arcs may cost more than it removes.
 void net_scale_costs_to_penalty(NetProblem *net);
 void net_unscale_costs(NetProblem *net);
+// Sets the costs aside for a phase 1 on the penalty alone: every arc's cost
+// becomes 0 and its own (unscaled) cost waits in net->costs_aside, which
+// the objective values read meanwhile.  False when memory runs short (the
+// costs are then unscaled and in place).
+bool net_set_costs_aside(NetProblem *net);
+// Puts the costs back as the caller gave them (times the sense), whether
+// they were scaled or set aside.
+void net_restore_costs(NetProblem *net);
 
 // Flow of arc j as the solution reports it (tree flow or its bound).
 double net_arc_flow(const NetProblem *net, int j);

@@ -60,7 +60,7 @@ int mip_postsolve(Environment *env, Problem *lp, int ncols, const int *) {
   mem_free(prex);
   uncrush_x_mip(rec, x);
   const ProblemData *d = lp->data;
-  double objective = 0.0;
+  double objective = d->objoffset;
   for (int j = 0; j < d->ncols; ++j) objective += d->obj[j] * x[j];
   objective *= d->objsen >= 0 ? 1.0 : -1.0;
   const int st = g_hooks.install(env, lp, red, x, objective);

@@ -25,6 +25,7 @@
 #include "presolve/qp_driver.h"
 #include "presolve/record.h"
 #include "presolve/rounding.h"
+#include "problem/cutset.h"
 #include "problem/invalidate.h"
 #include "problem/presolve_hooks.h"
 #include "problem/problem.h"
@@ -144,7 +145,7 @@ int alloc_index_arrays(PresolveRecord *rec, const Problem *lp) {
     rec->dual_ub = mem_alloc_n<double>(rs);
     ok = ok && rec->dual_lb && rec->dual_ub;
   }
-  if (lp->protcols || lp_is_qp(lp)) {
+  if (lp->protcols || lp_is_qp(lp) || cutset_row_count(lp->data->lazycons) > 0) {
     rec->protect = mem_calloc_n<char>(cs);
     ok = ok && rec->protect;
   }
@@ -356,6 +357,21 @@ void round_integer_bounds(PresolveRecord *rec) {
   }
 }
 
+// The columns of the lazy constraints stay in the reduced problem: a lazy
+// row goes to the search rewritten over the reduced columns, and a column
+// substituted through a model row in which its entry is small would come
+// back from the uncrush moved by the rewritten row's tolerated miss times
+// the ratio of the entries (a lazy row missed by 100 in its own units,
+// while its rewritten form held).
+void protect_lazy_columns(const Problem *lp, PresolveRecord *rec) {
+  const CutSet *lazy = lp->data->lazycons;
+  if (!rec->protect || cutset_row_count(lazy) < 1) return;
+  for (int k = 0; k < lazy->nonzeros; ++k) {
+    const int j = lazy->ind[k];
+    if (j >= 0 && j < rec->nstruct && lazy->val[k] != 0.0) rec->protect[j] = 1;
+  }
+}
+
 }  // namespace
 
 int presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prepass) {
@@ -392,6 +408,7 @@ int presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prepa
       if (j >= 0 && j < n) rec->protect[j] = 1;
     }
   }
+  protect_lazy_columns(lp, rec);
   int pos = 0;
   for (int j = 0; j < n; ++j) {
     rec->colbeg[j] = pos;

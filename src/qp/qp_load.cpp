@@ -93,8 +93,8 @@ enum class Signs { kTested, kKept };
 
 // Builds the derived parts of the new Q and tests it; only when it passes
 // does it replace the old Q (announced as change kind), and it is scaled
-// with the problem.  A refused Q leaves the problem as it was: the old Q,
-// its type and its solution.
+// with the problem and makes it a QP.  A refused Q leaves the problem as it
+// was: the old Q, its type (a zeroed QP stays one) and its solution.
 int replace(Environment *env, Problem *lp, QpData *qp, int kind, Signs signs) {
   const ProblemData *d = lp->data;
   QMatrix *q = qp->q;
@@ -109,6 +109,7 @@ int replace(Environment *env, Problem *lp, QpData *qp, int kind, Signs signs) {
   lp_invalidate(env, lp, kind);
   lp->qp = qp;
   if (lp_is_scaled(lp)) qp_apply_scaling(lp, d->colscale);
+  qp_set_probtype(lp);
   return 0;
 }
 
@@ -199,9 +200,7 @@ ZLV_EXPORT int ZLVloadquad(ZLVenv env, ZLVlp lp, int *qmatbeg, int *qmatcnt, int
   if (!st && qmatsz < 0) st = ZLV_ERR_BAD_ARGUMENT;
   if (!st) st = lp_flush_cache(env, lp);
   if (!st)
-    st = load_general(env, lp, {qmatbeg, qmatcnt, qmatind, qmatval, qmatsz},
-                      lp_data_check_on(env));
-  qp_set_probtype(lp);
+    st = load_general(env, lp, {qmatbeg, qmatcnt, qmatind, qmatval, qmatsz}, lp_data_check_on(env));
   return error_return(env, st);
 }
 
@@ -211,7 +210,6 @@ ZLV_EXPORT int ZLVloadqpsep(ZLVenv env, ZLVlp lp, double *qsepvec) {
   if (!st && !qsepvec) st = ZLV_ERR_NULL_POINTER;
   if (!st) st = lp_flush_cache(env, lp);
   if (!st) st = load_separable(env, lp, qsepvec);
-  qp_set_probtype(lp);
   return error_return(env, st);
 }
 
@@ -224,7 +222,6 @@ int qp_load_owned(Environment *env, Problem *lp, int **qmatbeg, int **qmatcnt, i
   if (!st)
     st = load_general(env, lp, {*qmatbeg, *qmatcnt, *qmatind, *qmatval, qmatsz},
                       lp_data_check_on(env));
-  qp_set_probtype(lp);
   if (st) return st;
   *qmatbeg = *qmatcnt = *qmatind = nullptr;
   *qmatval = nullptr;
@@ -235,7 +232,6 @@ int qp_load_sep_owned(Environment *env, Problem *lp, double **diagonal, int colu
   int st = owned_start(env, lp);
   if (!st && !grow_to_columns(lp, diagonal, columns, 0.0)) st = ZLV_ERR_NO_MEMORY;
   if (!st) st = load_separable(env, lp, *diagonal);
-  qp_set_probtype(lp);
   if (st) return st;
   *diagonal = nullptr;
   return 0;
@@ -293,7 +289,6 @@ int copy_quad(Environment *env, Problem *lp, const int *qmatbeg, const int *qmat
   mem_free(a.cnt);
   mem_free(a.ind);
   mem_free(a.val);
-  qp_set_probtype(lp);
   return error_return(env, st);
 }
 
@@ -315,7 +310,6 @@ int copy_qpsep(Environment *env, Problem *lp, const double *qsepvec, Signs signs
     if (!st) diag = nullptr;
   }
   mem_free(diag);
-  qp_set_probtype(lp);
   return error_return(env, st);
 }
 

@@ -217,6 +217,20 @@ TEST_F(BasWriteTest, OptimalBasisOfTheSolution) {
   ZLVfreeprob(env(), &none);
 }
 
+// The NAME line holds the problem's name up to a line break: the rest would
+// stand as a line of its own and end the records.
+TEST_F(BasWriteTest, ProblemNameOfTwoLines) {
+  lp = tiny.load(env(), "two\nlines");
+  solve_to_optimum(env(), lp);
+  const std::string file = path("two.bas");
+  ASSERT_EQ(ZLVmbasewrite(env(), lp, file.c_str()), 0);
+  ZLVlp fresh = tiny.load(env(), "fresh");
+  ASSERT_EQ(ZLVreadcopybase(env(), fresh, file.c_str()), 0) << errors.text;
+  EXPECT_DOUBLE_EQ(solve_to_optimum(env(), fresh), 7.0);
+  EXPECT_EQ(ZLVgetitcnt(env(), fresh), 0);
+  ZLVfreeprob(env(), &fresh);
+}
+
 TEST_F(BasWriteTest, DefaultNamesAreAnnouncedAndWritten) {
   lp = tiny.load(env(), "anon", false);
   const int cs[] = {1, 0, 2};

@@ -161,6 +161,49 @@ TEST_F(QpFileTest, WriteAndReadBack) {
   ZLVfreeprob(env(), &plain);
 }
 
+// The file holds a maximization's Q in the minimizing form, and a
+// maximizing problem takes it back negated: the same Q comes back, in
+// either storage, through the library's arrays and the caller's.
+TEST_F(QpFileTest, MaximizationReadsBackAsWritten) {
+  const int qb[] = {0, 2}, qc[] = {2, 2}, qi[] = {0, 1, 0, 1};
+  const double qv[] = {-2, -1, -1, -3}, sep[] = {-2, -3};
+  const std::string path = tmp_path("qp_max.qp");
+  for (const bool separable : {false, true}) {
+    SCOPED_TRACE(separable ? "separable" : "general");
+    int st = 0;
+    lp = ZLVcreateprob(env(), &st, "max");
+    ASSERT_EQ(ZLVnewcols(env(), lp, 2, nullptr, nullptr, nullptr, nullptr, names), 0);
+    ASSERT_EQ(ZLVchgobjsen(env(), lp, -1), 0);
+    ASSERT_EQ(separable ? ZLVcopyqpsep(env(), lp, sep) : ZLVcopyquad(env(), lp, qb, qc, qi, qv), 0);
+    const SparseQ q = read_q(env(), lp);
+    ASSERT_EQ(ZLVqpwrite(env(), lp, path.c_str()), 0);
+    ZLVlp copy = ZLVcloneprob(env(), lp, &st);
+    ASSERT_EQ(ZLVreadcopyqp(env(), copy, path.c_str()), 0) << errors.text;
+    EXPECT_EQ(read_q(env(), copy), q);
+    ZLVfreeprob(env(), &copy);
+    ZLVfreeprob(env(), &lp);
+
+    double obj[] = {1, 1}, rhs[] = {4}, matval[] = {1, 1}, lb[] = {0, 0}, ub[] = {10, 10};
+    char sense[] = {'L'};
+    int matbeg[] = {0, 1}, matcnt[] = {1, 1}, matind[] = {0, 0};
+    char store[] = "x\0y";
+    char *colname[] = {store, store + 2};
+    ZLVlp caller =
+        ZLVloadlpwnames(env(), "caller", 2, 1, -1, obj, rhs, sense, matbeg, matcnt, matind, matval,
+                        lb, ub, nullptr, colname, store, nullptr, nullptr, 2, 1, 2, 4, 0);
+    ASSERT_NE(caller, nullptr);
+    ASSERT_EQ(ZLVreadloadqp(env(), caller, path.c_str(), &beg, &cnt, &ind, &val, &space), 0)
+        << errors.text;
+    EXPECT_EQ(read_q(env(), caller), q);
+    ZLVfreeprob(env(), &caller);
+    for (void *p : {static_cast<void *>(beg), static_cast<void *>(cnt), static_cast<void *>(ind),
+                    static_cast<void *>(val)})
+      ZLVfree(p);
+    beg = cnt = ind = nullptr;
+    val = nullptr;
+  }
+}
+
 // Q of either storage, minimizing or maximizing, through every model file.
 TEST_F(QpFileTest, ModelFilesCarryQ) {
   const int qb[] = {0, 2}, qc[] = {2, 2}, qi[] = {0, 1, 0, 1};

@@ -91,6 +91,20 @@ TEST_F(VecFileTest, StartRoundTrip) {
   EXPECT_TRUE(warnings.text.empty());
 }
 
+// The NAME line holds the problem's name up to a line break: the rest would
+// stand as a line of its own and end the records.
+TEST_F(VecFileTest, ProblemNameOfTwoLines) {
+  const double x[3] = {1.5, -0.25, 3}, slack[3] = {0.5, -2, 0}, dj[3] = {0, 1.25, -3};
+  const double pi[3] = {-1, 0.5, 1e-7};
+  lp = three_rows(1).load(env(), "two\nlines");
+  ASSERT_EQ(ZLVcopystart(env(), lp, nullptr, nullptr, x, slack, dj, pi), 0);
+  ASSERT_EQ(ZLVvecwrite(env(), lp, path("two.vec").c_str()), 0) << errors.text;
+  back = three_rows(1).load(env());
+  ASSERT_EQ(ZLVreadcopyvec(env(), back, path("two.vec").c_str()), 0) << errors.text;
+  ASSERT_TRUE(start_has_x(back) && start_has_pi(back));
+  EXPECT_DOUBLE_EQ(CallerStart(back).x[0], x[0]);
+}
+
 TEST_F(VecFileTest, RecordsTheReaderTolerates) {
   // Upper-case keys, an unknown key, unknown names, a missing dual value, a
   // comment line, no ENDATA; unmentioned items get 0.

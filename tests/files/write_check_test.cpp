@@ -21,6 +21,10 @@ namespace {
 
 constexpr int kNumber = ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION;
 constexpr int kQSign = ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE;
+constexpr int kName = ZLV_ERR_NOT_VALID_IDENTIFIER;
+constexpr int kInt = ZLV_ERR_MAGNITUDE_EXCEEDS_INTEGER_LIMIT;
+// A priority above the 2100000000 that the text readers take.
+constexpr int kHugePriority = 2147483000;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct WriteCheckTest : ProblemFileTest {
@@ -33,24 +37,32 @@ struct WriteCheckTest : ProblemFileTest {
     ASSERT_EQ(ZLVchgrhs(env(), lp, 1, &i, &v), 0);
   }
   // minimize x + y subject to x + y >= 1 (r1), x - y <= 4 (r2), 0 <= x, y <= 10.
-  void load(double lb_y = 0, double ub_y = 10) {
+  void load(double lb_y = 0, double ub_y = 10, int objsen = 1) {
     const double obj[] = {1, 1}, rhs[] = {1, 4}, lb[] = {0, lb_y}, ub[] = {10, ub_y};
     const double val[] = {1, 1, 1, -1};
     const int beg[] = {0, 2}, cnt[] = {2, 2}, ind[] = {0, 1, 0, 1};
     const char *cols[] = {"x", "y"}, *rows[] = {"r1", "r2"};
-    ASSERT_EQ(ZLVcopylpwnames(env(), lp, 2, 2, 1, obj, rhs, "GL", beg, cnt, ind, val, lb, ub,
+    ASSERT_EQ(ZLVcopylpwnames(env(), lp, 2, 2, objsen, obj, rhs, "GL", beg, cnt, ind, val, lb, ub,
                               nullptr, const_cast<char **>(cols), const_cast<char **>(rows)),
               0);
   }
-  void sos(double weight, int priority) {
+  void sos(double weight, int priority, char type = '1') {
     const int beg = 0, ind[] = {0, 1}, pri = priority;
     const double wt[] = {1, weight};
-    ASSERT_EQ(ZLVcopysos(env(), lp, 1, 2, "1", &pri, &beg, ind, wt), 0);
+    ASSERT_EQ(ZLVcopysos(env(), lp, 1, 2, &type, &pri, &beg, ind, wt), 0);
   }
   void quad(double qx, double qy) {
     const double q[] = {qx, qy};
     ASSERT_EQ(ZLVcopyqpsep(env(), lp, q), 0);
   }
+  // Q = [2 q; q 3].
+  void quad_general(double q) {
+    const int beg[] = {0, 2}, cnt[] = {2, 2}, ind[] = {0, 1, 0, 1};
+    const double val[] = {2, q, q, 3};
+    ASSERT_EQ(ZLVcopyquad(env(), lp, beg, cnt, ind, val), 0);
+  }
+  // With the data check off, as the setters below store what they are given.
+  void unchecked() { ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0); }
 };
 
 TEST_F(WriteCheckTest, WhatIsWrittenReadsBackOrIsNotWritten) {
@@ -75,6 +87,11 @@ TEST_F(WriteCheckTest, WhatIsWrittenReadsBackOrIsNotWritten) {
   auto qyy = [](ZLVenv e, ZLVlp p) {
     double v = 0;
     ZLVgetqpcoef(e, p, 1, 1, &v);
+    return v;
+  };
+  auto qxy = [](ZLVenv e, ZLVlp p) {
+    double v = 0;
+    ZLVgetqpcoef(e, p, 0, 1, &v);
     return v;
   };
   auto weight = [](ZLVenv e, ZLVlp p) {
@@ -131,6 +148,42 @@ TEST_F(WriteCheckTest, WhatIsWrittenReadsBackOrIsNotWritten) {
          ZLVchgqpcoef(t.env(), t.lp, 1, 1, -3);
        },
        qyy, -3, kQSign, kQSign, kQSign},
+      // The LP file writes the term of x * y as q_xy + q_yx.
+      {"off-diagonal Q entry 9.99e37", [](auto &t) { t.quad_general(9.99e37); }, qxy, 9.99e37, 0,
+       kNumber, 0},
+      {"off-diagonal Q entry 4.99e37", [](auto &t) { t.quad_general(4.99e37); }, qxy, 4.99e37, 0, 0,
+       0},
+      // Codes that the setters store while the data check is off.
+      {"objective sense 0",
+       [](auto &t) {
+         t.unchecked();
+         t.load(0, 10, 0);
+       },
+       obj0, 1, ZLV_ERR_BAD_ARGUMENT, ZLV_ERR_BAD_ARGUMENT, ZLV_ERR_BAD_ARGUMENT},
+      {"column type X",
+       [](auto &t) {
+         t.unchecked();
+         const double zero = 0, five = 5;
+         ASSERT_EQ(ZLVnewcols(t.env(), t.lp, 1, &zero, &zero, &five, "X", nullptr), 0);
+       },
+       obj0, 1, ZLV_ERR_ILLEGAL_CTYPE, ZLV_ERR_ILLEGAL_CTYPE, ZLV_ERR_ILLEGAL_CTYPE},
+      {"SOS type X",
+       [](auto &t) {
+         t.unchecked();
+         t.sos(2, 1, 'X');
+       },
+       weight, 2, ZLV_ERR_ILLEGAL_SOSTYPE, ZLV_ERR_ILLEGAL_SOSTYPE, ZLV_ERR_ILLEGAL_SOSTYPE},
+      // The LP file holds no priorities, the SAV file any int.
+      {"SOS priority above the text readers' limit", [](auto &t) { t.sos(2, kHugePriority); },
+       weight, 2, kInt, 0, 0},
+      {"user cut of sense X",
+       [](auto &t) {
+         t.unchecked();
+         const double rhs = 1, one = 1;
+         const int beg = 0, col = 0;
+         ASSERT_EQ(ZLVaddusercuts(t.env(), t.lp, 1, 1, &rhs, "X", &beg, &col, &one), 0);
+       },
+       obj0, 1, 0, ZLV_ERR_ILLEGAL_SENSE, ZLV_ERR_ILLEGAL_SENSE},
   };
   const char *types[] = {"MPS", "LP", "SAV"};
   for (const auto &c : cases) {
@@ -162,19 +215,162 @@ TEST_F(WriteCheckTest, WhatIsWrittenReadsBackOrIsNotWritten) {
   }
 }
 
-// The SOS file holds the sets alone, with the MPS reader's numbers.
-TEST_F(WriteCheckTest, SosFileRefusesAWeightItsReaderRefuses) {
-  for (double weight : {1e37, 1e40}) {
-    SCOPED_TRACE(weight);
+// The SOS file holds the sets alone, with the MPS reader's numbers and
+// codes.
+TEST_F(WriteCheckTest, SosFileRefusesWhatItsReaderRefuses) {
+  const struct {
+    double weight;
+    int priority;
+    char type;
+    int expected;
+  } cases[] = {
+      {1e37, 1, '1', 0},
+      {1e40, 1, '1', kNumber},
+      {2, 2100000000, '2', 0},
+      {2, kHugePriority, '1', kInt},
+      {2, 1, 'X', ZLV_ERR_ILLEGAL_SOSTYPE},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.weight) + " " + std::to_string(c.priority) + " " + c.type);
+    ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0);
     load();
-    sos(weight, 1);
+    sos(c.weight, c.priority, c.type);
     const std::string file = test_tmp_dir() + "/check.sos";
     std::remove(file.c_str());
-    const bool too_large = weight >= 1e38;
-    EXPECT_EQ(ZLVsoswrite(env(), lp, file.c_str()), too_large ? kNumber : 0) << errors.text;
-    EXPECT_EQ(std::ifstream(file).good(), !too_large);
-    if (!too_large) {
+    EXPECT_EQ(ZLVsoswrite(env(), lp, file.c_str()), c.expected) << errors.text;
+    EXPECT_EQ(std::ifstream(file).good(), c.expected == 0);
+    if (c.expected == 0) {
       EXPECT_EQ(ZLVreadcopysos(env(), lp, file.c_str()), 0) << errors.text;
+      int nz = 0, surplus = 0, beg = 0, pri = 0, ind[2];
+      double wt[2] = {0, 0};
+      char type = 0;
+      ASSERT_EQ(ZLVgetsos(env(), lp, &nz, &type, &pri, &beg, ind, wt, 2, &surplus, 0, 0), 0);
+      EXPECT_EQ(pri, c.priority);
+      EXPECT_EQ(wt[1], c.weight);
+    }
+  }
+}
+
+// The order readers take priorities up to 2100000000 in magnitude (the copy
+// form keeps negative ones).
+TEST_F(WriteCheckTest, OrderFileRefusesAPriorityItsReadersRefuse) {
+  for (const int priority : {2100000000, -2100000000, kHugePriority, -kHugePriority}) {
+    SCOPED_TRACE(priority);
+    ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0);
+    load();
+    ASSERT_EQ(ZLVcopyctype(env(), lp, "IC"), 0);
+    const int index = 0, direction = 1;
+    ASSERT_EQ(ZLVcopyorder(env(), lp, 1, &index, &priority, &direction), 0);
+    const std::string file = test_tmp_dir() + "/check.ord";
+    std::remove(file.c_str());
+    const bool refused = priority == kHugePriority || priority == -kHugePriority;
+    EXPECT_EQ(ZLVordwrite(env(), lp, file.c_str()), refused ? kInt : 0) << errors.text;
+    EXPECT_EQ(std::ifstream(file).good(), !refused);
+    if (refused) continue;
+    ASSERT_EQ(ZLVreadcopyorder(env(), lp, file.c_str()), 0) << errors.text;
+    int cnt = 0, surplus = 0, ind = -1, pri = 0, dir = 0;
+    ASSERT_EQ(ZLVgetorder(env(), lp, &cnt, &ind, &pri, &dir, 1, &surplus), 0);
+    EXPECT_EQ(pri, priority);
+  }
+}
+
+// The files keyed by column names (QP, SOS, order, MIP start) read a name
+// as a field: a name they cannot hold is refused before the file, as the
+// MPS writer refuses it, and one they hold reads back to the same entries.
+// The QP file reads a line by its fixed columns where a name has a blank
+// inside, which only names of at most 8 characters fit; the others read
+// names from column 5 by fields alone.  The problem's name stands on the
+// NAME line, up to a line break, which would begin another line.
+TEST_F(WriteCheckTest, ColumnFilesHoldOnlyNamesTheirReadersTakeBack) {
+  const std::string wide(20, 'w'), very_wide(250, 'w');
+  const struct {
+    const char *what;
+    std::string y, z;  // names of columns y (in Q) and z (outside Q)
+    int qp, by_field;  // ZLVqpwrite; ZLVsoswrite, ZLVordwrite, ZLVmstwrite
+    const char *problem = "names";
+  } cases[] = {
+      {"empty", "", "z", kName, kName},
+      {"a blank inside", "a b", "z", 0, kName},
+      {"a blank inside beside a wide name", "a b", wide, kName, kName},
+      {"long with a blank", "averyveryverylongname with blank", "z", kName, kName},
+      {"a name that pads every line past a read", "y", very_wide, kName, 0},
+      {"a set line's word", "S1", "z", 0, 0},
+      {"a problem name of two lines", "y", "z", 0, 0, "two\n lines"},
+  };
+  const std::string file = test_tmp_dir() + "/names";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto make = [&](bool mip) {
+      ZLVfreeprob(env(), &lp);
+      int st = 0;
+      lp = ZLVcreateprob(env(), &st, c.problem);
+      const double obj[] = {1, 1, 1}, lb[] = {0, 0, 0}, ub[] = {4, 4, 4};
+      const char *cols[] = {"x", "y", "z"}, *renamed[] = {c.y.c_str(), c.z.c_str()};
+      const int which[] = {1, 2};
+      ASSERT_EQ(
+          ZLVnewcols(env(), lp, 3, obj, lb, ub, mip ? "CCI" : nullptr, const_cast<char **>(cols)),
+          0);
+      ASSERT_EQ(ZLVchgcolname(env(), lp, 2, which, const_cast<char **>(renamed)), 0);
+    };
+    // Q over x and y.
+    make(false);
+    const int qbeg[] = {0, 2, 4}, qcnt[] = {2, 2, 0}, qind[] = {0, 1, 0, 1};
+    const double qval[] = {2, 1, 1, 3};
+    ASSERT_EQ(ZLVcopyquad(env(), lp, qbeg, qcnt, qind, qval), 0);
+    std::remove(file.c_str());
+    EXPECT_EQ(ZLVqpwrite(env(), lp, file.c_str()), c.qp) << errors.text;
+    EXPECT_EQ(std::ifstream(file).good(), c.qp == 0);
+    if (c.qp == 0) {
+      int st = 0;
+      ZLVlp back = ZLVcloneprob(env(), lp, &st);
+      ASSERT_EQ(ZLVreadcopyqp(env(), back, file.c_str()), 0) << errors.text;
+      EXPECT_EQ(ZLVgetnumqpnz(env(), back), 4);
+      ZLVfreeprob(env(), &back);
+    }
+    // A set, an order and a MIP start over all three columns.
+    make(true);
+    const int beg = 0, index[] = {0, 1, 2}, priority[] = {3, 2, 1}, direction[] = {1, 0, -1};
+    const double weight[] = {1, 2, 3};
+    ASSERT_EQ(ZLVcopysos(env(), lp, 1, 3, "1", nullptr, &beg, index, weight), 0);
+    ASSERT_EQ(ZLVcopyorder(env(), lp, 3, index, priority, direction), 0);
+    ASSERT_EQ(ZLVcopymipstart(env(), lp, 3, index, weight), 0);
+    using File = int (*)(ZLVenv, ZLVlp, const char *);
+    const struct {
+      File write, read;
+      int (*count)(ZLVenv, ZLVlp);  // the entries read back
+    } files[] = {
+        {ZLVsoswrite, ZLVreadcopysos,
+         [](ZLVenv e, ZLVlp p) {
+           int nz = 0, surplus = 0, beg = 0, pri = 0, ind[3];
+           double wt[3];
+           char type = 0;
+           ZLVgetsos(e, p, &nz, &type, &pri, &beg, ind, wt, 3, &surplus, 0, 0);
+           return nz;
+         }},
+        {ZLVordwrite, ZLVreadcopyorder,
+         [](ZLVenv e, ZLVlp p) {
+           int cnt = 0, surplus = 0, ind[3], pri[3], dir[3];
+           ZLVgetorder(e, p, &cnt, ind, pri, dir, 3, &surplus);
+           return cnt;
+         }},
+        {ZLVmstwrite, ZLVreadcopymipstart,
+         [](ZLVenv e, ZLVlp p) {
+           int cnt = 0, surplus = 0, ind[3];
+           double val[3];
+           ZLVgetmipstart(e, p, &cnt, ind, val, 3, &surplus);
+           return cnt;
+         }},
+    };
+    for (const auto &f : files) {
+      std::remove(file.c_str());
+      EXPECT_EQ(f.write(env(), lp, file.c_str()), c.by_field) << errors.text;
+      EXPECT_EQ(std::ifstream(file).good(), c.by_field == 0);
+      if (c.by_field != 0) continue;
+      int st = 0;
+      ZLVlp back = ZLVcloneprob(env(), lp, &st);
+      ASSERT_EQ(f.read(env(), back, file.c_str()), 0) << errors.text;
+      EXPECT_EQ(f.count(env(), back), 3);
+      ZLVfreeprob(env(), &back);
     }
   }
 }

@@ -161,14 +161,7 @@ TEST(NetCrash, InfeasibleAndUnboundedFromTheCrashStart) {
       ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, pricing), 0);
       load(f, c.net);
       ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
-      const int stat = ZLVNETgetstat(f.env, f.net);
-      if (c.status == ZLV_STAT_UNBOUNDED) {
-        EXPECT_TRUE(stat == ZLV_STAT_UNBOUNDED || stat == ZLV_STAT_UNBOUNDED_OR_INFEASIBLE)
-            << pricing << ": " << stat;
-      } else {
-        EXPECT_TRUE(stat == ZLV_STAT_INFEASIBLE || stat == ZLV_STAT_UNBOUNDED_OR_INFEASIBLE)
-            << pricing << ": " << stat;
-      }
+      EXPECT_EQ(ZLVNETgetstat(f.env, f.net), c.status) << "pricing " << pricing;
     }
   }
 }

@@ -206,8 +206,7 @@ TEST(NetSimplex, AgreesWithTheDualSimplexOnRandomNetworks) {
                                std::to_string(pricing) + " LP status " + std::to_string(lp_stat) +
                                " network status " + std::to_string(stat);
       if (!feasible) {
-        EXPECT_TRUE(stat == ZLV_STAT_INFEASIBLE || stat == ZLV_STAT_UNBOUNDED_OR_INFEASIBLE)
-            << what;
+        EXPECT_EQ(stat, ZLV_STAT_INFEASIBLE) << what;
       } else if (lp_stat == ZLV_STAT_OPTIMAL) {
         ASSERT_EQ(stat, ZLV_STAT_OPTIMAL) << what;
         double obj = 0;
@@ -215,10 +214,7 @@ TEST(NetSimplex, AgreesWithTheDualSimplexOnRandomNetworks) {
         EXPECT_NEAR(obj, lp_obj, 1e-6) << what;
         expect_optimal_solution(f, d);
       } else {
-        // Phase 1 may meet the unbounded cycle first (whether it does
-        // depends on the pricing order) and then says either.
-        EXPECT_TRUE(stat == ZLV_STAT_UNBOUNDED || stat == ZLV_STAT_UNBOUNDED_OR_INFEASIBLE)
-            << what;
+        EXPECT_EQ(stat, ZLV_STAT_UNBOUNDED) << what;
       }
     }
     ++seen[feasible ? (lp_stat == ZLV_STAT_OPTIMAL ? 0 : 2) : 1];
@@ -364,6 +360,89 @@ TEST(NetSimplex, UnboundedCycleAndLoops) {
   ASSERT_EQ(ZLVNETgetobjval(f.env, f.net, &obj), 0);
   EXPECT_EQ(x, 4);
   EXPECT_EQ(obj, -4);
+}
+
+// Phase 1 prices the costs beside its penalty, so it may meet a cycle along
+// which flow could grow forever at a profit (through artificial arcs, or
+// real arcs without capacity).  That decides nothing: a feasible network
+// without such a cycle of real arcs ends optimal, a feasible one with it
+// unbounded, an infeasible one infeasible, under every pricing and through
+// the network optimizer on the network's LP copy.
+TEST(NetSimplex, RaysOfPhaseOneDecideNothing) {
+  const double inf = 1e20;
+  // Node 0 ships to node 1 on an arc of capacity 4; arcs 2 -> 3 and 3 -> 2
+  // make an uncapacitated cycle of cost -2 apart from it.
+  const auto with_cycle = [inf](double shipped) {
+    NetData d;
+    d.supply = {shipped, -shipped, 0, 0};
+    d.tail = {0, 2, 3};
+    d.head = {1, 3, 2};
+    d.lb = {0, 0, 0};
+    d.ub = {4, inf, inf};
+    d.cost = {1, -1, -1};
+    return d;
+  };
+  struct Case {
+    const char *what;
+    NetData data;  // empty: the acyclic network of the data folder
+    int sense;
+    int status;
+    double optimum;
+  };
+  const Case cases[] = {
+      {"acyclic, uncapacitated arcs of negative cost", {}, 1, ZLV_STAT_OPTIMAL, -20235},
+      {"the same, maximised with the costs negated", {}, -1, ZLV_STAT_OPTIMAL, 20235},
+      {"feasible with a negative uncapacitated cycle", with_cycle(4), 1, ZLV_STAT_UNBOUNDED, 0},
+      {"infeasible with a negative uncapacitated cycle", with_cycle(10), 1, ZLV_STAT_INFEASIBLE,
+       0},
+  };
+  for (const Case &c : cases) {
+    for (int pricing : {0, 1, 2, 3}) {
+      SCOPED_TRACE(std::string(c.what) + ", pricing " + std::to_string(pricing));
+      NetFixture f;
+      ASSERT_EQ(ZLVsetintparam(f.env, ZLV_PARAM_NET_PRICING, pricing), 0);
+      if (c.data.supply.empty()) {
+        ASSERT_EQ(ZLVNETreadcopyprob(
+                      f.env, f.net,
+                      (std::string(ZOLVA_TEST_DATA) + "/net_acyclic_negative.min").c_str()),
+                  0);
+        if (c.sense < 0) {
+          const int m = ZLVNETgetnumarcs(f.env, f.net);
+          std::vector<double> cost(static_cast<size_t>(m));
+          std::vector<int> arcs(static_cast<size_t>(m));
+          ASSERT_EQ(ZLVNETgetobj(f.env, f.net, cost.data(), 0, m - 1), 0);
+          for (int j = 0; j < m; ++j) {
+            arcs[j] = j;
+            cost[j] = -cost[j];
+          }
+          ASSERT_EQ(ZLVNETchgobj(f.env, f.net, m, arcs.data(), cost.data()), 0);
+          ASSERT_EQ(ZLVNETchgobjsen(f.env, f.net, -1), 0);
+        }
+      } else {
+        load(f, c.data);
+      }
+      // The network optimizer on the LP copy, made before the network is solved.
+      int st = 0;
+      ZLVlp lp = ZLVcreateprob(f.env, &st, "copy");
+      ASSERT_EQ(ZLVcopynettolp(f.env, lp, f.net), 0);
+      const int m = ZLVNETgetnumarcs(f.env, f.net);
+      std::vector<double> given(static_cast<size_t>(m)), after(given);
+      ASSERT_EQ(ZLVNETgetobj(f.env, f.net, given.data(), 0, m - 1), 0);
+      ASSERT_EQ(ZLVNETprimopt(f.env, f.net), 0);
+      EXPECT_EQ(ZLVNETgetstat(f.env, f.net), c.status);
+      // Whatever phase 1 did to the costs, they are back as given.
+      ASSERT_EQ(ZLVNETgetobj(f.env, f.net, after.data(), 0, m - 1), 0);
+      EXPECT_EQ(after, given);
+      int netstat = -1;
+      EXPECT_EQ(ZLVnetopt(f.env, lp, &netstat), 0);
+      EXPECT_EQ(netstat, c.status);
+      ZLVfreeprob(f.env, &lp);
+      if (c.status != ZLV_STAT_OPTIMAL) continue;
+      double obj = 0;
+      ASSERT_EQ(ZLVNETgetobjval(f.env, f.net, &obj), 0);
+      EXPECT_EQ(obj, c.optimum);
+    }
+  }
 }
 
 TEST(NetSimplex, WarmStartAfterChangesAndGivenBasis) {

@@ -227,7 +227,7 @@ struct Driver {
         return ZLVchgobjsen(env, lp, sense);
       }
       case 13: {
-        const int type = dice.below(7) - 1;
+        const int type = dice.below(8) - 1;
         what << "ZLVchgprobtype " << type;
         return ZLVchgprobtype(env, lp, type);
       }
@@ -506,6 +506,24 @@ TEST_F(RefusedCall, ViewsAndPendingAdditions) {
   refused(ZLV_ERR_ROW_INDEX_RANGE,
           [&] { return ZLVEcacheNewNZsByNZ(env(), lp, 1, &col, &row, &value); });
   EXPECT_EQ(ZLVmipopt(env(), lp), 0);
+}
+
+// A zeroed QP is a view: every load, copy and change of Q is refused on it,
+// and the refusal leaves it a zeroed QP (it became a QP again).
+TEST_F(RefusedCall, ZeroedQpStaysZeroed) {
+  load(1, 4, "");
+  double q[] = {2, 3};
+  int qbeg[] = {0, 1}, qcnt[] = {1, 1}, qind[] = {0, 1};
+  ASSERT_EQ(ZLVcopyqpsep(env(), lp, q), 0);
+  ASSERT_EQ(ZLVchgprobtype(env(), lp, ZLV_PROB_ZEROED_QP), 0);
+  const std::function<int()> calls[] = {
+      [&] { return ZLVcopyqpsep(env(), lp, q); },
+      [&] { return ZLVcopyquad(env(), lp, qbeg, qcnt, qind, q); },
+      [&] { return ZLVloadqpsep(env(), lp, q); },
+      [&] { return ZLVloadquad(env(), lp, qbeg, qcnt, qind, q, 2); },
+      [&] { return ZLVchgqpcoef(env(), lp, 0, 0, 5); },
+  };
+  for (const auto &call : calls) refused(ZLV_ERR_NOT_SINGLE_PROBLEM, call);
 }
 
 TEST(RefusedCalls, RandomCallsChangeNothing) {

@@ -354,20 +354,19 @@ TEST_F(CallbackTest, SolveCallbackAnswers) {
   EXPECT_GT(script.calls[ZLV_CB_MIP_SOLVE - 100], 2);
 }
 
-// A heuristic solution becomes the incumbent when it is strictly better and,
-// when asked, feasible; an equal objective value is ignored.
+// A heuristic solution becomes the incumbent when it is strictly better and
+// feasible, whether the caller asked for the check or not; an equal
+// objective value is ignored.
 TEST_F(CallbackTest, HeuristicSolutions) {
   struct Case {
     const char *what;
     int check;
     bool equal;
-    double objective;
-    std::vector<double> x;
   };
   const Case cases[] = {
-      {"unchecked infeasible", 0, false, 2.0, {1, 1}},
-      {"checked infeasible", 1, false, 1.0, {}},
-      {"equal objective", 0, true, 1.0, {}},
+      {"unchecked infeasible", 0, false},
+      {"checked infeasible", 1, false},
+      {"equal objective", 0, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -380,12 +379,8 @@ TEST_F(CallbackTest, HeuristicSolutions) {
     script.offer_equal = c.equal;
     ASSERT_EQ(ZLVmipopt(env(), lp), 0);
     EXPECT_GT(script.offers, 0);
-    EXPECT_EQ(mip_value(), c.objective);
-    if (c.x.empty()) {
-      EXPECT_NE(mip_x(), std::vector<double>({1, 1}));
-    } else {
-      EXPECT_EQ(mip_x(), c.x);
-    }
+    EXPECT_EQ(mip_value(), 1.0);
+    EXPECT_NE(mip_x(), std::vector<double>({1, 1}));
   }
 }
 

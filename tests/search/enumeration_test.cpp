@@ -8,7 +8,9 @@
 // value within their bounds) and SOS sets of both types (at most one
 // non-zero member, or at most two neighbours); enumeration tries every
 // admissible pattern of them too.  Every cut the search keeps must leave
-// each integer-feasible point of its model feasible.  ZOLVA_ENUM_MODELS=N
+// each integer-feasible point of its model feasible, and every incumbent it
+// reports must meet the model (rows, lazy row, bounds, integrality, semi
+// columns and sets).  ZOLVA_ENUM_MODELS=N
 // runs N models (a long
 // run by hand), and ZOLVA_ENUM_SEED=S draws them from another seed.
 #include <gtest/gtest.h>
@@ -618,8 +620,8 @@ int rounded_row_cuts(const RandomMip &m, Problem *search_lp, const double *x, in
 // the search's global bounds must also hold every integer point that has a
 // feasible completion.
 // Rows given besides the model: none, its last row as a lazy constraint
-// instead of a row, or valid user cuts (see load_with_user_cuts).
-enum class Extra { kNone, kLazyRow, kUserCuts };
+// instead of a row, valid user cuts (see add_user_cuts), or both.
+enum class Extra { kNone, kLazyRow, kUserCuts, kLazyRowAndUserCuts };
 void check_models(EnumerationTest &t, bool cuts = false, bool keep_points = false,
                   int zero_cost_binaries = 0, Extra extra = Extra::kNone);
 
@@ -658,6 +660,20 @@ TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithUserCuts) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
     check_models(*this, false, false, 0, Extra::kUserCuts);
   }
+  EXPECT_GT(user_cut_models, models_to_run());
+}
+
+// The last row as a lazy constraint together with valid user cuts, with
+// presolve (primal reductions only) and without, on one thread.
+TEST_F(EnumerationTest, SearchAgreesWithEnumerationWithLazyRowsAndUserCuts) {
+  ASSERT_EQ(ZLVsetdefaults(env()), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, 1), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);
+  for (const int presolve : {1, 0}) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    check_models(*this, false, false, 0, Extra::kLazyRowAndUserCuts);
+  }
+  EXPECT_GT(lazy_models, models_to_run());
   EXPECT_GT(user_cut_models, models_to_run());
 }
 
@@ -859,6 +875,91 @@ TEST_F(EnumerationTest, SearchFromAMipStartAgreesWithEnumeration) {
   EXPECT_GT(started, models_to_run() / 4);
 }
 
+// m with a column z >= 0 whose cost improves without end and the last row
+// z <= 1: without that row (as a lazy constraint) the relaxation is
+// unbounded whatever the integers.
+RandomMip with_lazy_bounded_ray(const RandomMip &m) {
+  RandomMip r = m;
+  DenseLp &lp = r.lp;
+  for (std::vector<double> &row : lp.rows) row.push_back(0);
+  lp.obj.push_back(-lp.objsen);
+  lp.lb.push_back(0);
+  lp.ub.push_back(kInf);
+  r.ctype += 'C';
+  std::vector<double> row(static_cast<size_t>(lp.n()), 0.0);
+  row.back() = 1;
+  lp.rows.push_back(row);
+  lp.rhs.push_back(1);
+  lp.sense += 'L';
+  if (!lp.rngval.empty()) lp.rngval.push_back(0);
+  return r;
+}
+
+// MIP starts that may not become the incumbent, with the last row as a
+// lazy constraint, presolve off and on: the integers of a feasible point
+// (whose completion LP lacks the lazy row; every other model gets a ray
+// that only the lazy row bounds), that point with its first integer column
+// moved by one (often off the feasible set), and the first integer column
+// alone (a partial start).  A start the search cannot complete is dropped
+// with a warning; the search ends as it does without the start.
+TEST_F(EnumerationTest, SearchFromAStartItCannotTakeEndsAsWithoutIt) {
+  MessageCollector warnings;
+  warnings.listen(env(), MessageCollector::kWarning);
+  Enumerator truth;
+  int compared = 0, not_completed = 0;
+  for (const int presolve : {0, 1}) {
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_REDUCE, 1), 0);  // as lazy rows require
+    Generator gen{std::mt19937(seed_to_use() + 5)};
+    for (int k = 0; k < models_to_run(); ++k) {
+      const RandomMip drawn = gen.next();
+      const RandomMip m = k % 2 ? drawn : with_lazy_bounded_ray(drawn);
+      SCOPED_TRACE(testing::Message() << "presolve " << presolve << " model " << k << " types "
+                                      << m.ctype << " rows " << m.lp.sense);
+      const Truth t = truth.run(m);
+      if (t.verdict != Verdict::kOptimal) continue;
+      const std::vector<double> &x = t.feasible[static_cast<size_t>(k) % t.feasible.size()];
+      std::vector<int> ind;
+      std::vector<double> val;
+      for (int j = 0; j < m.lp.n(); ++j)
+        if (m.ctype[j] != 'C') {
+          ind.push_back(j);
+          val.push_back(x[static_cast<size_t>(j)]);
+        }
+      const int kind = k % 3;
+      if (kind == 1 && m.ctype[ind[0]] != 'S') {
+        const int j = ind[0];
+        val[0] += val[0] + 1 <= m.lp.ub[static_cast<size_t>(j)] ? 1 : -1;
+      }
+      if (kind == 2) ind.resize(1), val.resize(1);
+      // The call's result, 1 when it ended at an optimum.
+      const auto solve = [&](bool start) {
+        load_with_lazy_row(*this, m);
+        load_sets(env(), lp, m);
+        EXPECT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_START_IND, start ? 1 : 0), 0);
+        if (start) {
+          EXPECT_EQ(ZLVcopymipstart(env(), lp, static_cast<int>(ind.size()), ind.data(),
+                                    val.data()),
+                    0);
+        }
+        const int r = ZLVmipopt(env(), lp);
+        return r == 0 && ZLVgetstat(env(), lp) == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ? 1 : r;
+      };
+      // The search's own limits on such models (an LP unbounded over settled
+      // sets) are judged elsewhere: only models it solves without a start
+      // are compared.
+      if (solve(false) != 1) continue;
+      warnings.text.clear();
+      ASSERT_EQ(solve(true), 1) << warnings.text;
+      ASSERT_NEAR(mip_objective(lp), t.best, 1e-6 * (1 + std::fabs(t.best)));
+      not_completed += warnings.text.find("could not be completed") != std::string::npos;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, models_to_run() / 2);
+  EXPECT_GT(not_completed, 0) << compared;
+}
+
 // A second search after a coefficient change, at the defaults with the MIP
 // start on: the first search renews the start from its incumbent, and the
 // second starts from that start on the changed model.
@@ -931,6 +1032,14 @@ bool model_feasible(const RandomMip &m, const double *x) {
       return false;
   }
   return true;
+}
+
+// The search's incumbent meets the model (every row, the lazy one
+// included, bounds, integrality, semi columns and sets).
+void expect_incumbent_feasible(ZLVenv env, ZLVlp lp, const RandomMip &m) {
+  std::vector<double> x(static_cast<size_t>(m.lp.n()));
+  ASSERT_EQ(ZLVgetmipx(env, lp, x.data(), 0, m.lp.n() - 1), 0);
+  EXPECT_TRUE(model_feasible(m, x.data())) << testing::PrintToString(x);
 }
 
 // What the incumbent callback saw under the heuristics: offers, offers of
@@ -1297,9 +1406,10 @@ class DemandEnumeration : public EnumerationTest,
 };
 
 // A cutoff past the optimum by a hair and by a half, at it, and short of
-// it by a half.
+// it by a half.  The hair is ten times the LP tolerance (1e-6 relative),
+// within which the cutoff keeps a solution beyond it.
 TEST_P(DemandEnumeration, CallerCutoffAgreesWithEnumeration) {
-  for (const double past : {1e-6, 0.5, 0.0, -0.5}) {
+  for (const double past : {1e-5, 0.5, 0.0, -0.5}) {
     SCOPED_TRACE(testing::Message() << "cutoff past the optimum by " << past);
     demand = {Demand::kCutoff, past, 0};
     demand_solutions = 0;
@@ -1375,12 +1485,11 @@ void load_with_lazy_row(EnumerationTest &fx, const RandomMip &m) {
   ++fx.lazy_models;
 }
 
-// Loads m with user cuts that every feasible point meets: each 'L', 'G' or
-// 'E' row with coefficients, as its 'L' sides a x <= b; where a side's
-// columns are integer with whole coefficients, b is rounded down (a
-// Chvatal-Gomory cut, often violated by the relaxation).
-void load_with_user_cuts(EnumerationTest &fx, const RandomMip &m) {
-  fx.load(m.lp, m.ctype.c_str());
+// Adds user cuts that every feasible point of m meets to the loaded
+// problem: each 'L', 'G' or 'E' row with coefficients, as its 'L' sides
+// a x <= b; where a side's columns are integer with whole coefficients, b is
+// rounded down (a Chvatal-Gomory cut, often violated by the relaxation).
+void add_user_cuts(EnumerationTest &fx, const RandomMip &m) {
   std::vector<double> rhs, val;
   std::vector<int> beg, ind;
   for (int i = 0; i < m.lp.m(); ++i) {
@@ -1410,6 +1519,11 @@ void load_with_user_cuts(EnumerationTest &fx, const RandomMip &m) {
                            ind.data(), val.data()),
             0);
   ++fx.user_cut_models;
+}
+
+void load_with_user_cuts(EnumerationTest &fx, const RandomMip &m) {
+  fx.load(m.lp, m.ctype.c_str());
+  add_user_cuts(fx, m);
 }
 
 // Counts the families that have cuts in the pool after a search.
@@ -1536,6 +1650,7 @@ void judge_demand(EnumerationTest &fx, const RandomMip &m, const Truth &t, int s
   const double z = mip_objective(fx.lp), tol = 1e-6 * (1 + std::fabs(t.best));
   if (d.kind == Demand::kCutoff) {
     ASSERT_NEAR(z, t.best, tol);
+    expect_incumbent_feasible(fx.env(), fx.lp, m);
   } else {
     ASSERT_GE((z - t.best) * m.lp.objsen, -tol);
     std::vector<double> x(static_cast<size_t>(m.lp.n()));
@@ -1547,7 +1662,7 @@ void judge_demand(EnumerationTest &fx, const RandomMip &m, const Truth &t, int s
 
 void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cost_binaries,
                   Extra extra) {
-  const bool lazy = extra == Extra::kLazyRow;
+  const bool lazy = extra == Extra::kLazyRow || extra == Extra::kLazyRowAndUserCuts;
   ZLVenv env = fx.env();
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
   ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_ABS_MIP_GAP, 0.0), 0);
@@ -1578,6 +1693,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
       load_with_user_cuts(fx, m);
     else
       fx.load(m.lp, m.ctype.c_str());
+    if (extra == Extra::kLazyRowAndUserCuts) add_user_cuts(fx, m);
     Problem *search_lp = reinterpret_cast<Problem *>(fx.lp);
     g_model = &m;
     test_separator_install();
@@ -1638,6 +1754,7 @@ void check_models(EnumerationTest &fx, bool cuts, bool keep_points, int zero_cos
         ASSERT_EQ(status, ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
         ASSERT_NEAR(mip_objective(fx.lp), t.best, 1e-6 * (1 + std::fabs(t.best)));
         expect_admissible(env, fx.lp, m);
+        expect_incumbent_feasible(env, fx.lp, m);
         break;
       case Verdict::kUnbounded:
         FAIL() << "an unbounded model searched without failing: status " << status;

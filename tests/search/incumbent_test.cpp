@@ -2,6 +2,7 @@
 // and their merge, the nodes a new incumbent frees, and what is read back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -68,7 +69,7 @@ TEST_F(IncumbentTest, UserCutoffOnlyLowers) {
   build(fractional_knapsack(), "BB");
   EXPECT_EQ(incumbent_cutoff(store()), 1e75);
   EXPECT_EQ(incumbent_set_cutoff(store(), 50), 1);
-  EXPECT_EQ(incumbent_cutoff(store()), 50);
+  EXPECT_EQ(incumbent_reported_cutoff(store()), 50);
   EXPECT_EQ(incumbent_set_cutoff(store(), 60), 0);
   // With an incumbent of 40 the cutoff is at most its objective.
   ASSERT_EQ(offer(40), 1);
@@ -76,11 +77,42 @@ TEST_F(IncumbentTest, UserCutoffOnlyLowers) {
   EXPECT_LE(incumbent_cutoff(store()), 40);
 }
 
+// The caller's cutoff keeps what lies within the LP tolerance beyond it
+// (a node LP's point, and so its objective, is only that accurate), while
+// the cutoff of an incumbent still cuts off a node that ties with it.
+TEST_F(IncumbentTest, CallerCutoffWidenedByTheLpToleranceOnly) {
+  build(fractional_knapsack(), "BB");
+  const double c = -11.921607622501805, t = store()->caller_tol * (1 + std::fabs(c));
+  ASSERT_GT(t, 0.0);
+  ASSERT_EQ(incumbent_set_cutoff(store(), c), 1);
+  EXPECT_EQ(incumbent_reported_cutoff(store()), c);
+  for (const auto &[z, kept] : {std::pair{c + 4e-8, true}, std::pair{c + 0.9 * t, true},
+                                std::pair{c + 1.1 * t, false}}) {
+    SCOPED_TRACE(z - c);
+    EXPECT_EQ(incumbent_admits(store(), z), kept);
+    EXPECT_EQ(cutoff_excludes(z, incumbent_cutoff(store())), !kept);
+  }
+  ASSERT_EQ(offer(c + 4e-8), 1);
+  EXPECT_TRUE(cutoff_excludes(c + 4e-8, incumbent_cutoff(store())));
+  EXPECT_LE(incumbent_reported_cutoff(store()), c);
+  // With an objective step the search's cutoff keeps no more than the
+  // integrality margin past a large cutoff (the widening would keep 2.45),
+  // while a solution within the widening is still admitted.
+  make_records();
+  store()->inttol = 1e-5;
+  incumbent_set_step(store(), 1);
+  const double big = -2451377;
+  ASSERT_EQ(incumbent_set_cutoff(store(), big), 1);
+  EXPECT_NEAR(incumbent_cutoff(store()), big + 1e-5, 1e-9);
+  EXPECT_TRUE(incumbent_admits(store(), big + 1));
+}
+
 // The store starts from the user's cutoff in the search's minimization form.
 TEST_F(IncumbentTest, StartsFromUserCutoffOfTheSense) {
   ZLVsetdblparam(env(), ZLV_PARAM_LOWER_CUTOFF, 2.5);
   build(fractional_knapsack(), "BB");  // a maximization
-  EXPECT_EQ(incumbent_cutoff(store()), -2.5);
+  EXPECT_EQ(incumbent_reported_cutoff(store()), -2.5);
+  EXPECT_GT(incumbent_cutoff(store()), -2.5);
   EXPECT_FALSE(incumbent_has_solution(store()));
   EXPECT_EQ(incumbent_node(store()), -1);
 }
@@ -236,10 +268,11 @@ TEST_F(IncumbentTest, PublishedCutoffFollowsTheIncumbent) {
   ASSERT_EQ(offer(-1.0), 1);
   EXPECT_EQ(incumbent_cutoff_unlocked(store()), incumbent_cutoff(store()));
   ASSERT_EQ(incumbent_set_cutoff(store(), -1.5), 1);
-  EXPECT_EQ(incumbent_cutoff_unlocked(store()), -1.5);
+  const double caller = incumbent_cutoff(store());
+  EXPECT_EQ(incumbent_cutoff_unlocked(store()), caller);
   ASSERT_EQ(incumbent_set_threads(store(), 2), 0);
   ASSERT_EQ(offer(-2.0, 1.0, 1), 1);
-  EXPECT_EQ(incumbent_cutoff_unlocked(store()), -1.5);  // still in the thread's slot
+  EXPECT_EQ(incumbent_cutoff_unlocked(store()), caller);  // still in the thread's slot
   ASSERT_EQ(incumbent_merge_threads(store(), 1), 1);
   EXPECT_EQ(incumbent_cutoff_unlocked(store()), incumbent_cutoff(store()));
   EXPECT_LT(incumbent_cutoff_unlocked(store()), -1.5);

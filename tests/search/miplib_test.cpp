@@ -136,4 +136,45 @@ TEST_P(MiplibSmall, SolvesToOptimumAtTheDefaults) { solve_to_optimum(GetParam(),
 
 INSTANTIATE_TEST_SUITE_P(Slow, MiplibSmall, testing::ValuesIn(small_models()), model_name);
 
+// A caller's cutoff at the known optimum keeps it, at the defaults on one
+// thread.  Each of these ended integer infeasible when the cutoff allowed
+// only floating-point roundoff: 10teams's root LP reaches 924 with cuts,
+// and the next round's LP stopped at its objective limit a roundoff past
+// the cutoff.
+class MiplibCutoff : public testing::TestWithParam<MiplibModel> {};
+
+TEST_P(MiplibCutoff, CutoffAtTheOptimumKeepsIt) {
+  const MiplibModel &m = GetParam();
+  if (miplib_dir().empty())
+    GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
+  if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
+  DataEnvFixture fx;
+  ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());
+  ASSERT_NE(lp, nullptr);
+  const std::string file = miplib_dir() + "/" + m.name + ".mps.gz";
+  ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0) << file;
+  const bool minimize = ZLVgetobjsen(fx.env, lp) == 1;
+  ASSERT_EQ(ZLVsetdblparam(fx.env, minimize ? ZLV_PARAM_UPPER_CUTOFF : ZLV_PARAM_LOWER_CUTOFF,
+                           m.optimum),
+            0);
+  EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
+  const int stat = ZLVgetstat(fx.env, lp);
+  EXPECT_TRUE(stat == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ||
+              stat == ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE)
+      << "status " << stat;
+  double z = 0.0;
+  EXPECT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);
+  EXPECT_LE(std::fabs(z - m.optimum), optimum_slack(fx.env, lp, m.optimum)) << m.name;
+  ZLVfreeprob(fx.env, &lp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slow, MiplibCutoff,
+                         testing::Values(MiplibModel{"10teams", 924},
+                                         MiplibModel{"dsbmip", -305.19817501},
+                                         MiplibModel{"mitre", 115155},
+                                         MiplibModel{"rentacar", 30356760.9841}),
+                         model_name);
+
 }  // namespace

@@ -486,6 +486,59 @@ TEST_F(MipoptTest, CallerCutoffThatEverySolutionMissesLeavesNone) {
     }
 }
 
+// A caller's cutoff equal to the optimum keeps it also when the valid user
+// cut "objective no better than the optimum + 1e-9 relative" holds the node
+// LPs at the cut: their points lie a little off the integers (a binary at
+// -1.3e-8), and the point with its integers put in place is worse than the
+// cutoff by 4e-8, within the LP tolerance.  Presolve off and on (non-linear
+// reductions off, as user cuts require), one thread and four.
+TEST_F(MipoptTest, CallerCutoffAtTheOptimumKeepsItUnderTheObjectivesUserCut) {
+  const struct {
+    int presolve, threads;
+  } cases[] = {{0, 1}, {1, 1}, {0, 4}};
+  const std::string file = std::string(ZOLVA_TEST_DATA) + "/mip_cutoff_usercut.lp";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "presolve " << c.presolve << ", threads " << c.threads);
+    ASSERT_EQ(ZLVsetdefaults(env()), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, c.presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRELINEAR, 0), 0);
+    ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, test_threads(c.threads)), 0);
+    int st = 0;
+    ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &st, "cutoff");
+    ASSERT_EQ(ZLVreadcopyprob(env(), lp, file.c_str(), nullptr), 0);
+    ASSERT_EQ(ZLVgetobjsen(env(), lp), -1);
+    ZLVlp first = ZLVcloneprob(env(), lp, &st);
+    ASSERT_EQ(ZLVmipopt(env(), first), 0);
+    double optimum = NAN;
+    ASSERT_EQ(ZLVgetmipobjval(env(), first, &optimum), 0);
+    ZLVfreeprob(env(), &first);
+    ASSERT_NEAR(optimum, 11.921607622501805, 1e-9);
+    ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_LOWER_CUTOFF, optimum), 0);
+    const int n = ZLVgetnumcols(env(), lp);
+    std::vector<double> obj(static_cast<size_t>(n));
+    ASSERT_EQ(ZLVgetobj(env(), lp, obj.data(), 0, n - 1), 0);
+    std::vector<int> ind;
+    std::vector<double> val;
+    for (int j = 0; j < n; ++j)
+      if (obj[j] != 0) ind.push_back(j), val.push_back(obj[j]);
+    const double rhs = optimum + 1e-9 * optimum;
+    const char sense = 'L';
+    const int beg = 0;
+    ASSERT_EQ(ZLVaddusercuts(env(), lp, 1, static_cast<int>(ind.size()), &rhs, &sense, &beg,
+                             ind.data(), val.data()),
+              0);
+    ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double z = NAN, reported = NAN;
+    ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+    EXPECT_NEAR(z, optimum, 1e-6 * optimum);
+    // The cutoff reported is the caller's, not its widening.
+    ASSERT_EQ(ZLVgetcutoff(env(), lp, &reported), 0);
+    EXPECT_GE(reported, optimum);
+  }
+}
+
 }  // namespace
 
 // A root LP stopped by the simplex iteration limit stops the search at a

@@ -137,6 +137,25 @@ TEST_F(MipStartTest, StartsAreCheckedBeforeTheSearch) {
   }
 }
 
+// A start whose completion LP cannot be solved (unbounded: only the lazy
+// rows bound three free columns the start leaves open) is dropped with a
+// warning, and the search goes on to the optimum it finds without the
+// start.  (Presolve would refuse this start for a bound it tightens.)
+TEST_F(MipStartTest, StartThatCannotBeCompletedIsDropped) {
+  const std::string data = std::string(ZOLVA_TEST_DATA) + "/mip_start_lazy.";
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, (data + "lp").c_str(), nullptr), 0);
+  ASSERT_EQ(ZLVreadcopymipstart(env(), lp, (data + "mst").c_str()), 0);
+  warnings.text.clear();
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_NE(warnings.text.find("MIP start values could not be completed"), std::string::npos)
+      << warnings.text;
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  double z = 0.0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+  EXPECT_NEAR(z, 8396100448.22, 1e-6 * 8396100448.22);
+}
+
 // After a search with an incumbent the start holds its integer columns, in
 // column order, at their incumbent values.
 TEST_F(MipStartTest, SearchRenewsTheStart) {

@@ -485,8 +485,15 @@ TEST_P(SimplexRunTest, TinyScaleFactorKeepsTheRangeOfAColumn) {
 // ratio test's thresholds, and called the models unbounded.  On the last,
 // presolved, the dual's phase 1 and the primal's phase 1 claimed
 // infeasibility from rays that rounding alone made (neither holds on the
-// problem's data).  Each ends optimal, or optimal with unscaled
-// infeasibilities, at the optimum.
+// problem's data).  The fifth, of binary fractions and with an optimal
+// basis saved in the file, is feasible at an integer point, but its basis is
+// so ill-conditioned that the basic values miss a row by 1.6e-5 once
+// unscaled: the dual took that row's Farkas ray for a proof of
+// infeasibility, and the primal the multipliers of its phase 1, because
+// their check measured each column's share of yᵀA against the largest
+// multiplier (1.8e13) and left out columns whose share reached past the
+// gap.  Each ends optimal, or optimal with unscaled infeasibilities, at the
+// optimum.
 TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
   const struct {
     const char *file;
@@ -496,6 +503,7 @@ TEST_P(SimplexRunTest, WideModelsReachTheirOptima) {
       {"lp_false_unbounded_1046.mps", -816521.635503},
       {"lp_false_unbounded_155.mps", -20605064.4524},
       {"lp_optimal_wide_302.sav", -39422132.813982397},
+      {"lp_false_infeasible_2027.sav", 319518.08072662354},
   };
   for (const int presolve : {0, 1}) {
     ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);

@@ -15,7 +15,7 @@
 // Q = Fᵀ F + D is positive semidefinite, with some columns that Q does not
 // touch.
 //
-// Three classes of coefficients:
+// Six classes of coefficients:
 //  - integer: A, F, D, the pair and every distance are small integers, so
 //    the data and the optimum are exact;
 //  - scaled: an integer model with its rows multiplied by factors r_i and its
@@ -23,7 +23,20 @@
 //    (x* / s, y* / r, z* s, F s, D s², distances along), sides and costs then
 //    set from the scaled data;
 //  - wide: every nonzero of A drawn on its own, log-uniformly from 1e-6..1e6
-//    with a random sign (F from 1e-3..1e3), the pair of moderate size.
+//    with a random sign (F from 1e-3..1e3), the pair of moderate size;
+//  - scaled_exact: the scaled class with factors that are powers of two,
+//    2^-13..2^13, so that every product and sum is the integer model's
+//    times a power of two: exact;
+//  - wide_exact: every nonzero of A drawn on its own as k 2^e, k in 1..7 and
+//    e in -20..20 (about 1e-6..7e6, binary fractions), F as k 2^e with e in
+//    -5..5, and the pair, D and every distance small integers: a row's
+//    activity has at most 52 significant bits and a column's cost at most
+//    51, so they too are exact;
+//  - huge_room: the wide_exact class with rows whose room is 2^20..2^30 and
+//    columns whose upper bound, away from x*, lies near 1e9 (exact as well).
+// The exact classes need no absorbing columns or rows: each of their sums is
+// checked to be exact (exact_labels), and a draw where one is not is drawn
+// again.
 //
 // Infeasible and unbounded models start from an optimal one:
 //  - infeasible: a Farkas certificate, rows y_F of the signs their sides
@@ -36,8 +49,9 @@
 //    on columns Q does not touch; the bounds in d's way are removed, every
 //    other row d moves becomes an inequality that x* still meets, and the
 //    costs are moved so that c d < 0.
-// Their margin is a fixed share of the magnitudes involved, so neither is a
-// question of tolerances.
+// Their margin is a fixed share of the magnitudes involved (for an
+// infeasible model those of x* and of the distances to the sides its
+// certificate reaches), so neither is a question of tolerances.
 //
 // Exact labels.  Every verdict holds in exact arithmetic on the doubles the
 // library is given, and the optimum to rounding:
@@ -46,7 +60,7 @@
 //    a distance away.  An equality's right-hand side is the activity rounded
 //    to nearest, which x* misses by rounding; where more rows and bounds meet
 //    at x* than it has free coordinates, that leaves no feasible point at
-//    all.  Outside the integer class each equality row has an absorbing
+//    all.  Outside the exact classes each equality row has an absorbing
 //    column (absorb_equalities): strictly inside two finite bounds, with a
 //    coefficient of the size of the row's largest, in no other row that
 //    binds at x*.  The point x* + Σ_i δ_i e_k(i), δ_i = (rhs_i - a_i x*) /
@@ -55,7 +69,7 @@
 //    their room (absorbs checks that, with the error of the sums).
 //  - The costs are c' = Aᵀy* + z* - Q x* rounded.  A column with a side
 //    absent and z* = 0 (open_column) needs its exact reduced cost 0 (free)
-//    or of one sign; outside the integer class each has an absorbing row
+//    or of one sign; outside the exact classes each has an absorbing row
 //    (absorb_costs): one whose dual may move either way (dual_free_row),
 //    with a coefficient of the size of the column's largest, and without
 //    another open column.  Moving that row's dual makes the open column's
@@ -102,12 +116,42 @@ constexpr int kMaxCols = 60;
 constexpr double kCancellation = 1e-9;
 // The wide class's entries lie between 10^kSmallestWide and 10^-kSmallestWide.
 constexpr double kSmallestWide = -6.0;
+// The binary entries k 2^e of A: e from kLowestBinary to kHighestBinary;
+// of Q's factor F: e within kBinaryFactorSpan of 0.
+constexpr int kLowestBinary = -20;
+constexpr int kHighestBinary = 20;
+constexpr int kBinaryFactorSpan = 5;
+// The scaled_exact class's factors are 2^e with |e| up to this.
+constexpr int kBinaryScaleSpan = 13;
+// The huge_room class: rows' rooms (1..7) 2^e with e from kHugeRoomLow up to
+// kHugeRoomLow + 7 (2^20..2^30), and upper bounds within kFarBoundSpread of
+// kFarBound.
+constexpr int kHugeRoomLow = 20;
+constexpr double kFarBound = 1e9;
+constexpr int kFarBoundSpread = 100;
 
-enum class Coefficients { kInteger, kScaled, kWide };
+enum class Coefficients { kInteger, kScaled, kWide, kScaledExact, kWideExact, kHugeRoom };
 enum class Verdict { kOptimal, kInfeasible, kUnbounded };
 
 inline const char *coefficients_name(Coefficients c) {
-  return c == Coefficients::kInteger ? "integer" : c == Coefficients::kScaled ? "scaled" : "wide";
+  switch (c) {
+    case Coefficients::kInteger: return "integer";
+    case Coefficients::kScaled: return "scaled";
+    case Coefficients::kWide: return "wide";
+    case Coefficients::kScaledExact: return "scaled_exact";
+    case Coefficients::kWideExact: return "wide_exact";
+    case Coefficients::kHugeRoom: return "huge_room";
+  }
+  return "?";
+}
+// Whether every label of the class holds on the data as drawn, without
+// absorbing columns and rows (see the file's head).
+inline bool exact_data(Coefficients c) {
+  return c != Coefficients::kScaled && c != Coefficients::kWide;
+}
+// Whether the class draws the entries of A as binary fractions k 2^e.
+inline bool binary_entries(Coefficients c) {
+  return c == Coefficients::kWideExact || c == Coefficients::kHugeRoom;
 }
 // Test names and messages print a class by its name.
 inline void PrintTo(Coefficients c, std::ostream *os) { *os << coefficients_name(c); }
@@ -153,10 +197,13 @@ inline void row_sides(const Model &p, int i, double *lo, double *hi) {
 
 // ---- Drawing --------------------------------------------------------------
 
-// The random choices of one model, in the sizes of its class.
+// The random choices of one model, in the sizes of its class: integral for
+// small integers as the pair, distances and D (and as A and F unless
+// binary), binary for entries of A and F that are binary fractions.
 struct Draw {
   std::mt19937 &rng;
   bool integral;
+  bool binary = false;
   double u01() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng); }
   double uniform(double lo, double hi) { return lo + (hi - lo) * u01(); }
   bool coin(double p) { return u01() < p; }
@@ -168,10 +215,19 @@ struct Draw {
   // A dual on an active side: zero now and then (degenerate).
   double side_dual() { return coin(0.15) ? 0.0 : size(); }
   double point() { return integral ? pick(13) - 6.0 : uniform(-10.0, 10.0); }
+  // k 2^e with k in 1..7 and e in lo..hi.
+  double binary_fraction(int lo, int hi) {
+    return std::ldexp(1.0 + pick(7), lo + pick(hi - lo + 1));
+  }
   double coefficient() {
+    if (binary) return sign() * binary_fraction(kLowestBinary, kHighestBinary);
     return integral ? sign() * (1 + pick(6)) : sign() * log_uniform(kSmallestWide, -kSmallestWide);
   }
-  double q_factor() { return integral ? pick(5) - 2.0 : sign() * log_uniform(-3.0, 3.0); }
+  double q_factor() {
+    if (binary)
+      return coin(0.2) ? 0.0 : sign() * binary_fraction(-kBinaryFactorSpan, kBinaryFactorSpan);
+    return integral ? pick(5) - 2.0 : sign() * log_uniform(-3.0, 3.0);
+  }
 };
 
 // Room from x* (or a x*) to a column's (row's) lower and upper side: 0 on an
@@ -534,13 +590,18 @@ inline void absorb_costs(Draw &d, Pair *p) {
 }
 
 // Multiplies row i by r_i and column j by s_j (factors log-uniform in
-// 1e-4..1e4): x* and the column distances by 1/s, z* and Q's factor and
-// diagonal by s (s² on the diagonal), y* by 1/r and the row distances by r.
-inline void scale_pair(Draw &d, Pair *p) {
+// 1e-4..1e4, or powers of two 2^-13..2^13 where binary): x* and the column
+// distances by 1/s, z* and Q's factor and diagonal by s (s² on the
+// diagonal), y* by 1/r and the row distances by r.
+inline void scale_pair(Draw &d, bool binary, Pair *p) {
   const int m = static_cast<int>(p->a.size()), n = static_cast<int>(p->x.size());
+  auto factor = [&d, binary]() {
+    return binary ? std::ldexp(1.0, d.pick(2 * kBinaryScaleSpan + 1) - kBinaryScaleSpan)
+                  : d.log_uniform(-4.0, 4.0);
+  };
   Vec r(m), s(n);
-  for (double &v : r) v = d.log_uniform(-4.0, 4.0);
-  for (double &v : s) v = d.log_uniform(-4.0, 4.0);
+  for (double &v : r) v = factor();
+  for (double &v : s) v = factor();
   for (int i = 0; i < m; ++i) {
     for (int j = 0; j < n; ++j) p->a[i][j] *= r[i] * s[j];
     p->y[i] /= r[i];
@@ -558,6 +619,33 @@ inline void scale_pair(Draw &d, Pair *p) {
     if (room.hi < kInf) room.hi /= s[j];
     for (Vec &row : p->f) row[j] *= s[j];
     if (!p->diag.empty()) p->diag[j] *= s[j] * s[j];
+  }
+}
+
+// The huge_room class's far sides: rows with room get a room of 2^20..2^30
+// on a side that has room (one such row always, the others three times in
+// ten), and columns not at an upper bound, three times in ten, an upper
+// bound near 1e9 (an integer: x* is one).  A far side only widens what x*
+// keeps away from, so the pair stays optimal and its face bounded.
+inline void widen_rooms(Draw &d, Pair *p) {
+  auto has_room = [](double room) { return room > 0.0 && room < kInf; };
+  std::vector<int> roomy;
+  for (int i = 0; i < static_cast<int>(p->row_room.size()); ++i) {
+    const Room &r = p->row_room[i];
+    if (has_room(r.lo) || has_room(r.hi)) roomy.push_back(i);
+  }
+  const int always = roomy.empty() ? -1 : roomy[d.pick(static_cast<int>(roomy.size()))];
+  for (int i : roomy) {
+    if (i != always && !d.coin(0.3)) continue;
+    Room &r = p->row_room[i];
+    const double room = d.binary_fraction(kHugeRoomLow, kHugeRoomLow + 7);
+    const bool lower = has_room(r.lo) && (!has_room(r.hi) || d.coin(0.5));
+    (lower ? r.lo : r.hi) = room;
+  }
+  for (int j = 0; j < static_cast<int>(p->col_room.size()); ++j) {
+    Room &r = p->col_room[j];
+    if (r.hi == 0.0 || !d.coin(0.3)) continue;
+    r.hi = kFarBound + (d.pick(2 * kFarBoundSpread + 1) - kFarBoundSpread) - p->x[j];
   }
 }
 
@@ -604,18 +692,32 @@ inline void form_q(bool exact, Pair *p) {
   }
 }
 
-// A sum in long double and a bound on its error.
+// A sum in long double, a bound on its error, and whether every product
+// and partial sum in it was exact (the product's remainder by fma, the
+// sum's by the two-sum of Knuth).
 struct Sum {
   long double value = 0.0L, error = 0.0L;
+  bool exact = true;
+  void add(long double a, long double b) {
+    const long double t = a * b;
+    if (std::fmal(a, b, -t) != 0.0L) exact = false;
+    const long double s = value + t, back = s - value;
+    if ((value - (s - back)) + (t - back) != 0.0L) exact = false;
+    value = s;
+  }
+  // Whether the sum is exact and a double.
+  bool exact_double() const {
+    return exact && static_cast<long double>(static_cast<double>(value)) == value;
+  }
 };
 
-// Row i's activity at x* (the error 0 for integer data, which sums exactly).
+// Row i's activity at x* (the error 0 for exact data, which sums exactly).
 inline Sum activity(const Pair &p, int i, bool exact) {
   Sum a;
   long double terms = 0.0L;
   const int n = static_cast<int>(p.x.size());
   for (int j = 0; j < n; ++j) {
-    a.value += static_cast<long double>(p.a[i][j]) * p.x[j];
+    a.add(p.a[i][j], p.x[j]);
     terms += std::fabs(static_cast<long double>(p.a[i][j]) * p.x[j]);
   }
   if (!exact) a.error = (n + 2) * std::numeric_limits<long double>::epsilon() * terms;
@@ -626,17 +728,15 @@ inline Sum activity(const Pair &p, int i, bool exact) {
 inline Sum cost_sum(const Pair &p, int j) {
   Sum c;
   const int m = static_cast<int>(p.a.size()), n = static_cast<int>(p.x.size());
-  c.value = p.z[j];
+  c.add(p.z[j], 1.0L);
   long double terms = std::fabs(p.z[j]);
   for (int i = 0; i < m; ++i) {
-    const long double t = static_cast<long double>(p.a[i][j]) * p.y[i];
-    c.value += t;
-    terms += std::fabs(t);
+    c.add(p.a[i][j], p.y[i]);
+    terms += std::fabs(static_cast<long double>(p.a[i][j]) * p.y[i]);
   }
   for (int k = 0; !p.q.empty() && k < n; ++k) {
-    const long double t = static_cast<long double>(p.q[j][k]) * p.x[k];
-    c.value -= t;
-    terms += std::fabs(t);
+    c.add(-static_cast<long double>(p.q[j][k]), p.x[k]);
+    terms += std::fabs(static_cast<long double>(p.q[j][k]) * p.x[k]);
   }
   c.error = (m + n + 2) * std::numeric_limits<long double>::epsilon() * terms;
   return c;
@@ -658,7 +758,7 @@ inline Model finish(const Pair &p, Coefficients coefficients, int objsen) {
   out.col_unit = p.col_unit;
   out.row_unit = p.row_unit;
   for (int i = 0; i < m; ++i) {
-    const Sum ax = activity(p, i, coefficients == Coefficients::kInteger);
+    const Sum ax = activity(p, i, exact_data(coefficients));
     const double act = static_cast<double>(ax.value);
     const Room &room = p.row_room[i];
     // An active inequality side is rounded outwards, past the error of the
@@ -759,14 +859,44 @@ inline bool absorbs_costs(const Pair &p, const Model &out) {
   return true;
 }
 
+// Whether every label of an exact class holds on the doubles drawn: each
+// row's activity at x* is a double and each side set from it is that
+// activity moved by its room without rounding, each cost is exactly
+// (Aᵀy* + z* - Q x*)_j, and Q exactly Fᵀ F + D.
+inline bool exact_labels(const Pair &p, const Model &out) {
+  const int m = static_cast<int>(p.a.size()), n = static_cast<int>(p.x.size());
+  for (int i = 0; i < m; ++i) {
+    const Sum ax = activity(p, i, true);
+    if (!ax.exact_double()) return false;
+    double lo = 0.0, hi = 0.0;
+    row_sides(out, i, &lo, &hi);
+    const Room &room = p.row_room[i];
+    if (room.lo < kInf && static_cast<long double>(lo) != ax.value - room.lo) return false;
+    if (room.hi < kInf && static_cast<long double>(hi) != ax.value + room.hi) return false;
+  }
+  for (int j = 0; j < n; ++j) {
+    const Sum c = cost_sum(p, j);
+    if (!c.exact_double() || static_cast<long double>(out.c[j]) != c.value) return false;
+  }
+  for (int j = 0; j < n && !p.q.empty(); ++j)
+    for (int k = 0; k < n; ++k) {
+      Sum q;
+      for (const Vec &row : p.f) q.add(row[j], row[k]);
+      if (j == k) q.add(p.diag[j], 1.0L);
+      if (!q.exact_double() || static_cast<long double>(p.q[j][k]) != q.value) return false;
+    }
+  return true;
+}
+
 // Draws of an optimal model before its open columns are closed instead.
 constexpr int kFaceAttempts = 20;
 
-// An optimal model of the class: the pair, with absorbing columns for the
-// equalities outside the integer class, redrawn until its optimal face is
-// bounded (after kFaceAttempts draws its open columns are closed), scaled for
-// the scaled class, then finished.  A QP (qp set) keeps at least
-// linear_columns columns without quadratic terms.
+// An optimal model of the class: the pair, with absorbing columns and rows
+// outside the exact classes, redrawn until its optimal face is bounded
+// (after kFaceAttempts draws its open columns are closed), scaled for the
+// scaled classes, with far sides for huge_room, then finished; drawn again
+// where its labels do not hold (absorbs, absorbs_costs, exact_labels).  A QP
+// (qp set) keeps at least linear_columns columns without quadratic terms.
 inline Model draw_optimal(Draw &d, Coefficients coefficients, bool qp, int linear_columns) {
   const int m = 2 + d.pick(kMaxRows - 1);
   const int n = d.coin(0.5) ? std::min(kMaxCols, m + 1 + d.pick(2 * m))
@@ -782,7 +912,7 @@ inline Model draw_optimal(Draw &d, Coefficients coefficients, bool qp, int linea
     if (qp) draw_q(d, n, linear_columns, &p);
     p.col_unit.assign(n, 1.0);
     p.row_unit.assign(m, 1.0);
-    if (coefficients != Coefficients::kInteger) {
+    if (!exact_data(coefficients)) {
       absorb_equalities(d, &p);
       absorb_costs(d, &p);
     }
@@ -792,10 +922,13 @@ inline Model draw_optimal(Draw &d, Coefficients coefficients, bool qp, int linea
       if (attempt < kFaceAttempts) continue;
       close_open_columns(d, &p);
     }
-    if (coefficients == Coefficients::kScaled) scale_pair(d, &p);
-    if (qp) form_q(coefficients == Coefficients::kInteger, &p);
+    if (coefficients == Coefficients::kScaled || coefficients == Coefficients::kScaledExact)
+      scale_pair(d, coefficients == Coefficients::kScaledExact, &p);
+    if (coefficients == Coefficients::kHugeRoom) widen_rooms(d, &p);
+    if (qp) form_q(exact_data(coefficients), &p);
     Model out = finish(p, coefficients, objsen);
-    if (absorbs(p, out) && absorbs_costs(p, out)) return out;
+    if (exact_data(coefficients) ? exact_labels(p, out) : absorbs(p, out) && absorbs_costs(p, out))
+      return out;
   }
 }
 
@@ -844,7 +977,10 @@ inline void make_infeasible(Draw &d, Model *p) {
     if ((zf[j] < 0.0 || unsure) && p->ub[j] >= kInf) p->ub[j] = std::max(p->xstar[j], p->lb[j]) + room;
   }
   // The certificate's value at the current sides, each term y (side - a x*)
-  // or z (bound - x*) at most 0, and its size.
+  // or z (bound - x*) at most 0, and its size: that of the terms at x* and
+  // of the distances to the sides (which reach 2^30 and 1e9 in the
+  // huge_room class: a margin below them would leave points that miss the
+  // rows by a share of 1e-9 of their terms).
   long double value = 0.0L;
   double size = 0.0;
   for (int i : rows) {
@@ -852,13 +988,16 @@ inline void make_infeasible(Draw &d, Model *p) {
     row_sides(*p, i, &lo, &hi);
     long double ax = 0.0L;
     for (int j = 0; j < n; ++j) ax += static_cast<long double>(p->a[i][j]) * p->xstar[j];
-    value += yf[i] * ((yf[i] > 0.0 ? lo : hi) - ax);
-    size += std::fabs(yf[i]) * row_size_at_star(*p, i);
+    const long double term = yf[i] * ((yf[i] > 0.0 ? lo : hi) - ax);
+    value += term;
+    size += std::fabs(yf[i]) * row_size_at_star(*p, i) + static_cast<double>(std::fabs(term));
   }
   for (int j = 0; j < n; ++j) {
     if (zf[j] == 0.0) continue;
-    value += zf[j] * ((zf[j] > 0.0 ? p->lb[j] : p->ub[j]) - p->xstar[j]);
-    size += std::fabs(zf[j]) * std::max(std::fabs(p->xstar[j]), p->col_unit[j]);
+    const long double term = zf[j] * ((zf[j] > 0.0 ? p->lb[j] : p->ub[j]) - p->xstar[j]);
+    value += term;
+    size += std::fabs(zf[j]) * std::max(std::fabs(p->xstar[j]), p->col_unit[j]) +
+            static_cast<double>(std::fabs(term));
   }
   // Move the first row's right-hand side (both sides of an 'E' or 'R' row)
   // until the value reaches a share of the size.
@@ -968,7 +1107,7 @@ inline Model draw_model(unsigned seed, Coefficients coefficients, bool qp, int m
   std::seed_seq seq{seed, static_cast<unsigned>(coefficients), static_cast<unsigned>(qp),
                     static_cast<unsigned>(model)};
   std::mt19937 rng(seq);
-  Draw d{rng, coefficients != Coefficients::kWide};
+  Draw d{rng, coefficients != Coefficients::kWide, binary_entries(coefficients)};
   const double t = d.u01();
   const Verdict verdict = t < 0.7 ? Verdict::kOptimal : t < 0.85 ? Verdict::kInfeasible : Verdict::kUnbounded;
   Model p = draw_optimal(d, coefficients, qp, verdict == Verdict::kUnbounded ? 2 : 0);

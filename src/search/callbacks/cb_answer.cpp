@@ -82,7 +82,7 @@ int cbinfo_mip(CallbackContext *ctx, int code, void *result) {
   if (sp.incumbent) {
     mp.has_incumbent = incumbent_has_solution(sp.incumbent);
     mp.incumbent_obj = incumbent_objective(sp.incumbent);
-    mp.cutoff = incumbent_cutoff(sp.incumbent);
+    mp.cutoff = incumbent_reported_cutoff(sp.incumbent);
   } else {
     mp.cutoff = ZLV_BIGREAL;
   }

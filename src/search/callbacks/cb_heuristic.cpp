@@ -1,8 +1,9 @@
 // The heuristic callback: the caller sees the node LP's solution, may offer
 // an integer solution, and may change and re-solve the node LP, which gets
 // the node's own bounds back afterwards.  An offered solution that improves
-// on the incumbent, passes the checks the caller asks for and is accepted by
-// the incumbent callback becomes the incumbent.
+// on the incumbent, passes the checks the caller asks for, meets the
+// caller's problem and is accepted by the incumbent callback becomes the
+// incumbent.
 #include <cmath>
 
 #include "env/env.h"
@@ -17,6 +18,7 @@
 #include "search/callbacks/callback.h"
 #include "search/callbacks/cb_work.h"
 #include "search/core/incumbent.h"
+#include "search/core/point_check.h"
 #include "search/core/search.h"
 #include "search/hooks/cut_hooks.h"
 #include "search/hooks/preprocess_hooks.h"
@@ -101,6 +103,13 @@ int take_solution(Environment *env, CallbackContext *c, double value, const doub
     bool ok = false;
     const int st = feasible(env, c, x, thread, &ok);
     if (st || !ok) return st;
+  }
+  // Whatever the caller asked, no point that misses the caller's problem
+  // becomes the incumbent.
+  if (c->searched) {
+    PointMiss miss;
+    const int st = point_check_searched(env, c->searched, x, &miss);
+    if (st || point_missed(miss)) return st ? -st : 0;
   }
   if (c->mip->settings->par->incumbent_callback) {
     int accept = 1;

@@ -1,9 +1,11 @@
-// Offers to the incumbent store (the node LP's current solution, or a
-// solution given as arrays), the merge of a thread's slot, and the steps a
-// new incumbent sets off: held nodes it cuts off are freed, the search
-// state's degradation figures and the pool's keys follow the new objective,
-// reduced-cost fixing runs and the tree is pruned.
+// Offers to the incumbent store (the node LP's current solution, measured
+// against the caller's problem first, or a solution given as arrays), the
+// merge of a thread's slot, and the steps a new incumbent sets off: held
+// nodes it cuts off are freed, the search state's degradation figures and
+// the pool's keys follow the new objective, reduced-cost fixing runs and the
+// tree is pruned.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "problem/solution.h"
 #include "search/callbacks/callback.h"
 #include "search/core/incumbent.h"
+#include "search/core/point_check.h"
 #include "search/core/search.h"
 #include "search/core/warm_start.h"
 #include "search/tree/node.h"
@@ -170,6 +173,49 @@ int settle_point(IncumbentStore *store, Environment *env, Problem *nodelp, doubl
   return st ? -st : 0;
 }
 
+// Records a point of objective z refused only once mapped back through
+// presolve: the search may end without a solution as good, which presolve's
+// way back then cost it (search/driver/mipopt.cpp).
+void note_mapped_refusal(IncumbentStore *store, double z) {
+  std::atomic_ref<double> lost(store->lost_to_mapping);
+  double now = lost.load();
+  while (z < now && !lost.compare_exchange_weak(now, z)) {
+  }
+}
+
+// Whether the point x of objective z meets the caller's problem
+// (search/core/point_check.h).  A store whose columns are no longer its
+// problem's takes the point as it is.
+int point_meets_problem(IncumbentStore *store, Environment *env, const double *x, double z,
+                        bool *met) {
+  *met = true;
+  Problem *lp = store->searched;
+  if (!lp || lp->data->ncols != store->ncols) return 0;
+  PointMiss miss;
+  const int st = point_check_searched(env, lp, x, &miss);
+  if (st) return -st;
+  *met = !point_missed(miss);
+  if (miss.mapped) note_mapped_refusal(store, z);
+  return 0;
+}
+
+// The point to offer: the rounded one while it keeps the node LP's rows and
+// meets the caller's problem, else the LP's own; *met 0 when neither meets
+// the caller's problem.
+int choose_point(IncumbentStore *store, Environment *env, Problem *nodelp, Settled &s,
+                 bool *met) {
+  if (s.rounded) {
+    bool hold = true;
+    int st = mip_rows_met(env, nodelp, s.x.data(), &hold);
+    if (st) return -st;
+    if (hold) st = point_meets_problem(store, env, s.x.data(), s.objective, met);
+    if (st || (hold && *met)) return st;
+    s.x = s.lp_x;
+    s.objective = s.lp_objective;
+  }
+  return point_meets_problem(store, env, s.x.data(), s.objective, met);
+}
+
 }  // namespace
 
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
@@ -180,21 +226,19 @@ int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContex
   if (st) return st;
   // A solution the caller's cutoff excludes is never offered further.
   if (!incumbent_admits(store, s.objective)) return 0;
+  bool met = true;
+  st = choose_point(store, env, nodelp, s, &met);
+  if (st) return st;
+  if (!met) {
+    *accepted = kOfferRefused;
+    return 0;
+  }
   if (context && context->mip->settings->par->incumbent_callback) {
     int accept = 1;
     st = invoke_incumbent_callback(env, context, s.objective, nullptr, &accept);
     if (st || !accept) return st;
   }
   IncumbentSlot *slot = slot_of(store, thread);
-  if (s.rounded && better(store, slot, s.objective)) {
-    bool hold = true;
-    st = mip_rows_met(env, nodelp, s.x.data(), &hold);
-    if (st) return -st;
-    if (!hold) {
-      s.x = s.lp_x;
-      s.objective = s.lp_objective;
-    }
-  }
   objective = s.objective;
   if (!better(store, slot, objective) || !incumbent_admits(store, objective)) return 0;
   const std::vector<double> &x = s.x;

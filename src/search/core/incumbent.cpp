@@ -9,6 +9,8 @@
 
 #include "env/env.h"
 #include "env/mem.h"
+#include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
 #include "search/core/search.h"
@@ -47,6 +49,25 @@ void drop_solution(IncumbentSlot *slot) {
   warmstart_free(&slot->warm);
 }
 
+// The caller's cutoff widened by the store's tolerance; none stays none.
+double caller_limit(const IncumbentStore *store, double c) {
+  if (c >= kSearchNone) return c;
+  return c + store->caller_tol * (1.0 + std::fabs(c));
+}
+
+// The search's cutoff for the caller's cutoff c: c widened, and with an
+// objective step no further than c plus the margin an incumbent's cutoff
+// keeps above a grid point (S E, or E when S <= 1).  An optimum lies on the
+// grid, and the search already trusts a node bound to that margin when it
+// cuts off at an incumbent's grid point; on a large objective the widening
+// alone would keep whole steps of nodes beyond the cutoff.
+double caller_search_cutoff(const IncumbentStore *store, double c) {
+  const double w = caller_limit(store, c), s = store->step;
+  if (w >= kSearchNone || s <= kTinyDiff) return w;
+  const double margin = s > 1.0 ? s * store->inttol : store->inttol;
+  return std::min(w, c + margin);
+}
+
 void free_threads(IncumbentStore *store) {
   for (int t = 0; store->threads && t < store->slots; ++t) slot_release(&store->threads[t]);
   mem_free(store->threads);
@@ -66,9 +87,13 @@ int incumbent_create(Environment *env, Problem *lp, SearchState *state) {
   if (!store) return ZLV_ERR_NO_MEMORY;
   const MipParamBlock *p = run_mip(env);
   const double cutoff = incumbent_caller_cutoff(env, lp);
-  slot_init(&store->own, kSearchNone, cutoff);
+  const GeneralParamBlock *g = run_general(env);
+  store->caller_tol = std::max(g->feasibility_tol, g->optimality_tol);
   store->caller_cutoff = cutoff;
+  slot_init(&store->own, kSearchNone, caller_limit(store, cutoff));
   store->ncols = lp->data->ncols;
+  store->searched = lp;
+  store->lost_to_mapping = kSearchNone;
   store->own.values = mem_calloc_n<double>(static_cast<size_t>(store->ncols));
   store->own.nvalues = store->ncols;
   const char *ctype = lp->data->ctype;
@@ -149,6 +174,9 @@ double incumbent_objective_of_thread(const IncumbentStore *store, int thread) {
 double incumbent_cutoff(const IncumbentStore *store) {
   return store ? store->own.cutoff : kSearchNone;
 }
+double incumbent_reported_cutoff(const IncumbentStore *store) {
+  return store ? std::min(store->own.cutoff, store->caller_cutoff) : kSearchNone;
+}
 double incumbent_cutoff_unlocked(const IncumbentStore *store) {
   if (!store) return kSearchNone;
   // The field is only ever touched atomically; the reference is const-cast
@@ -182,7 +210,7 @@ double incumbent_cutoff_for(const IncumbentStore *store, double z) {
 }
 
 int incumbent_admits(const IncumbentStore *store, double z) {
-  return !cutoff_excludes(z, store->caller_cutoff);
+  return !cutoff_excludes(z, caller_limit(store, store->caller_cutoff));
 }
 
 int incumbent_set_cutoff(IncumbentStore *store, double value) {
@@ -199,7 +227,7 @@ int incumbent_set_cutoff(IncumbentStore *store, double value) {
     else
       d = z;
   }
-  const double cutoff = std::min({value, store->own.cutoff, d});
+  const double cutoff = std::min({caller_search_cutoff(store, value), store->own.cutoff, d});
   if (cutoff == store->own.cutoff) return 0;
   store->own.cutoff = cutoff;
   incumbent_publish_cutoff(store);

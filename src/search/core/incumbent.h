@@ -9,6 +9,17 @@
 //   cutoff = z - S + S E   when S > 1 and d > z - S + E,
 //            z - S + E     when 1e-10 < S <= 1 and d > z - S + E,
 //            d             otherwise.
+//
+// The caller's cutoff parameter c is held widened by the node LPs' own
+// tolerance t (the larger of the feasibility and optimality tolerances):
+// c + t (1 + |c|).  An LP's point meets its rows and bounds only to t, so
+// its objective, and a node bound, may miss a value it equals by about t
+// relative; a solution at the caller's cutoff must not be lost to that.
+// With an objective step S the search's cutoff goes no further than c
+// plus the margin an incumbent's cutoff keeps above a grid point (S E, or
+// E when S <= 1); solutions are admitted up to the widening.  An
+// incumbent's cutoff is not widened: nodes that tie with the incumbent are
+// still cut off.
 #pragma once
 
 struct Environment;
@@ -52,8 +63,13 @@ struct IncumbentStore {
   double step;                 // objective step, 0 for none
   double abs_diff, rel_diff;   // objective differences
   int ncols;
-  double caller_cutoff;        // the caller's cutoff parameter: no solution beyond it is taken
+  double caller_cutoff;        // the caller's cutoff parameter as given
+  double caller_tol;           // its widening, relative to 1 + |caller_cutoff|
   char *ctype;                 // column types of the searched problem (own copy), or null
+  Problem *searched;           // the problem the store's search works on (its columns)
+  // The best objective of a point that met the searched (presolved) problem
+  // but was refused once mapped back to the caller's; 1e75 for none.
+  double lost_to_mapping;
   SearchTree *tree;            // attached references, null until attached
   Problem *nodelp;
   SearchState *state;
@@ -65,10 +81,11 @@ struct IncumbentStore {
 
 // Roundoff allowed in a comparison with the cutoff, relative to 1 + |c|:
 // objectives, penalties and bounds computed in floating point miss a value
-// they equal by about this much, and a solution at the caller's cutoff must
-// not be lost to it.  It stays well below the margin that puts an
-// incumbent's cutoff under its objective (incumbent_cutoff_for), so nodes
-// that merely tie with the incumbent are still cut off.
+// they equal by about this much.  It stays well below the margin that puts
+// an incumbent's cutoff under its objective (incumbent_cutoff_for), so
+// nodes that merely tie with the incumbent are still cut off.  (The
+// tolerance of the node LPs is in the caller's cutoff as the store holds
+// it: see the top of this header.)
 constexpr double kCutoffRoundoff = 1e-12;
 
 // The largest value that the cutoff c keeps; the objective limit of a node
@@ -106,6 +123,9 @@ double incumbent_objective(const IncumbentStore *store);
 // when that holds a better solution not merged yet.
 double incumbent_objective_of_thread(const IncumbentStore *store, int thread);
 double incumbent_cutoff(const IncumbentStore *store);
+// The cutoff as the caller sees it (the MIP queries, the callbacks): the
+// search's cutoff, or the caller's cutoff as given while that one binds.
+double incumbent_reported_cutoff(const IncumbentStore *store);
 // The cutoff as last published, safe to read while other threads hold the
 // search lock (a worker's heuristic LPs take it as their objective limit).
 double incumbent_cutoff_unlocked(const IncumbentStore *store);
@@ -119,12 +139,14 @@ void incumbent_clear_count(IncumbentStore *store);
 
 // The cutoff rule above for a new incumbent z.
 double incumbent_cutoff_for(const IncumbentStore *store, double z);
-// Takes the value as the caller's cutoff and lowers the cutoff to it (or to
-// what the incumbent allows); 1 when the cutoff changed.  An incumbent that
-// the value excludes (a search resumed under a tighter cutoff) is dropped.
+// Takes the value as the caller's cutoff and lowers the cutoff to it,
+// widened (or to what the incumbent allows); 1 when the cutoff changed.  An
+// incumbent that the value excludes (a search resumed under a tighter
+// cutoff) is dropped.
 int incumbent_set_cutoff(IncumbentStore *store, double value);
 // Whether a solution of objective z may become the incumbent: the caller's
-// cutoff does not exclude it.  Every road that offers a solution asks.
+// cutoff, widened, does not exclude it.  Every road that offers a solution
+// asks.
 int incumbent_admits(const IncumbentStore *store, double z);
 
 // Offers the node LP's current solution (objective in minimization form) on
@@ -133,9 +155,14 @@ int incumbent_admits(const IncumbentStore *store, double z);
 // columns within the integrality tolerance of an integer are stored at that
 // integer, and the objective is then the one of the rounded point, unless
 // rounding leaves a row of the node LP violated by more than the
-// feasibility tolerance (then the LP's point and objective stand).
+// feasibility tolerance (then the LP's point and objective stand).  Before
+// the callback sees it, the point is measured against the caller's problem
+// (search/core/point_check.h); one that misses it is not offered, and
+// *accepted becomes kOfferRefused.
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
                      double objective, Environment *env, Problem *nodelp, int *accepted);
+// incumbent_update's *accepted for a point that misses the caller's problem.
+constexpr int kOfferRefused = -1;
 // (incumbent_offer and incumbent_merge_threads: mip/mip_services.h.)
 
 // ---- Routines of later components the store calls ---------------------------------

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "env/env.h"
+#include "env/mem.h"
 #include "mip/mip_data.h"
 #include "problem/delete.h"
 #include "problem/problem.h"
@@ -129,6 +130,18 @@ double incumbent_unscaled_violation(Environment *, const Problem *lp) {
 int incumbent_binary_outside(Environment *, const Problem *lp) {
   const MipData *m = lp->mip;
   return incumbent_bad_binary(m->search->incumbent, lp->data->ctype, m->settings->par->inttol);
+}
+
+void incumbent_refuse(IncumbentStore *store) {
+  IncumbentSlot *own = &store->own;
+  own->node = -1;
+  own->objective = kSearchNone;
+  own->cutoff = store->caller_cutoff;
+  own->ncstat = own->nrstat = 0;
+  mem_free(own->cstat);
+  mem_free(own->rstat);
+  warmstart_free(&own->warm);
+  incumbent_publish_cutoff(store);
 }
 
 void incumbent_delete_rows(IncumbentStore *store, int first) {

@@ -19,7 +19,7 @@ void search_result_view(const SearchState *state, SearchResultView *out) {
   const IncumbentStore *store = state->incumbent;
   out->incumbent_node = -1;
   out->incumbent_objective = kSearchNone;
-  out->cutoff = store ? store->own.cutoff : kSearchNone;
+  out->cutoff = incumbent_reported_cutoff(store);
   if (!store || store->own.node < 0) return;
   out->incumbent_node = store->own.node;
   out->incumbent_objective = store->own.objective;

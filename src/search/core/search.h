@@ -114,6 +114,7 @@ struct SearchState {
   CutStore *user_cuts;         // user cuts and lazy constraints
   CliqueTable *cliques;
   int solved_mark;             // presolve solved the problem: counts as a solution
+  int postsolve_refused;       // the caller's problem refused the point presolve mapped back
   int heur_seed;
   double dive_factor;          // 0.5
   int base_rows;               // rows of the model; node LP rows beyond are cuts
@@ -401,6 +402,9 @@ int mipstart_from_incumbent(Environment *env, Problem *lp);
 // (-1 for none).
 double incumbent_unscaled_violation(Environment *env, const Problem *lp);
 int incumbent_binary_outside(Environment *env, const Problem *lp);
+// Drops the incumbent (a point the final check refused): the store holds
+// no solution, and its cutoff is the caller's again.
+void incumbent_refuse(IncumbentStore *store);
 // Drops the incumbent's saved entries of the rows from first on.
 void incumbent_delete_rows(IncumbentStore *store, int first);
 // Open nodes of the tree.

@@ -10,6 +10,8 @@
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "problem/problem.h"
+#include "search/core/incumbent.h"
+#include "search/core/point_check.h"
 #include "search/core/search.h"
 #include "search/root/mip_driver.h"
 #include "search/root/mip_root.h"
@@ -21,11 +23,49 @@ constexpr int kErrorThreshold = 1000;  // codes of this magnitude are errors
 
 bool is_error_code(int r) { return std::abs(r) >= kErrorThreshold; }
 
+// The incumbent must meet the caller's problem (search/core/point_check.h):
+// one that misses it (a solution read from a tree file, say) is dropped, and
+// a search that would have ended with it ends without a solution it can
+// vouch for.  r is the search's result, the new one is returned.
+int refuse_missing_incumbent(Environment *env, Problem *lp, int r) {
+  IncumbentStore *store = lp->mip->search->incumbent;
+  PointMiss miss;
+  const int st = point_check_searched(env, lp, store->own.values, &miss);
+  if (st) return is_error_code(r) ? r : st;
+  if (!point_missed(miss)) return r;
+  ZLVmsgstr(env->warning_channel,
+            "Warning: integer solution misses the problem's constraints; dropped.\n");
+  incumbent_refuse(store);
+  if (is_error_code(r)) return r;
+  switch (r) {
+    case ZLV_STAT_NODE_LIMIT_EXCEEDED_INTEGER_FEASIBLE:
+      return ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
+    case ZLV_STAT_TIME_LIMIT_EXCEEDED_INTEGER_FEASIBLE:
+      return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
+    case ZLV_STAT_MEMORY_LIMIT_EXCEEDED_INTEGER_FEASIBLE:
+      return ZLV_STAT_MEMORY_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
+    case ZLV_STAT_ABORTED_INTEGER_FEASIBLE:
+      return ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION;
+    case ZLV_STAT_NODE_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION:
+    case ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION:
+    case ZLV_STAT_MEMORY_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION:
+    case ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION:
+      return r;
+    default:
+      return ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION;
+  }
+}
+
 // The incumbent's unscaled values must still be integral and its binaries
 // within [0, 1]; r is the search's result, the new one is returned.
 int check_incumbent(Environment *env, Problem *lp, int r) {
   MipData *m = lp->mip;
   if (!m->search || !m->settings || !incumbent_has_solution(m->search->incumbent)) return r;
+  const IncumbentStore *store = m->search->incumbent;
+  if (store->own.nvalues == lp->data->ncols) {
+    r = refuse_missing_incumbent(env, lp, r);
+    if (!incumbent_has_solution(store)) return r;
+  }
   const double violation = incumbent_unscaled_violation(env, lp);
   m->search->incumbent_unscaled_infeas = violation;
   if (violation > m->settings->par->inttol) {

@@ -7,6 +7,8 @@
 // (ZLV_ERR_TEMP_FILE_OPEN to ZLV_ERR_TEMP_FILE_WRITE) ends the search without its tree:
 // status 116 or 117, and the call returns ZLV_ERR_NO_MEMORY for all four, so a caller sees one
 // "out of memory" error for a tree it can no longer continue.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -60,6 +62,7 @@ struct MipoptRun {
   int status = 0;          // the MIP status to store
   bool store = false;      // status is to be stored at the end
   int postsolve_error = 0;
+  bool refused = false;    // the caller's problem refused the point presolve mapped back
   int order_installed = 0;
   std::vector<BinaryBounds> clamped = {};
 };
@@ -180,6 +183,30 @@ void solve_unpresolved(MipoptRun &run) {
   }
 }
 
+// Objectives closer than this share of 1 + |z| are one objective: a point
+// that misses its rows by the feasibility tolerance may gain about as much.
+constexpr double kSameObjective = 1e-6;
+
+// Whether the search of the reduced problem ended with a verdict that a
+// point it refused only once mapped back through presolve would have
+// changed: no solution, or one worse than that point beyond the gaps.
+bool lost_to_mapping(Environment *env, const Problem *reduced) {
+  const int s = reduced->solstat;
+  if (s != ZLV_STAT_INTEGER_OPTIMAL_SOLUTION && s != ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE &&
+      s != ZLV_STAT_INTEGER_INFEASIBLE)
+    return false;
+  if (!mip_has_search_state(reduced) || !reduced->mip->search->incumbent) return false;
+  const IncumbentStore *store = reduced->mip->search->incumbent;
+  const double lost = store->lost_to_mapping;
+  if (lost >= kSearchNone) return false;
+  if (!incumbent_has_solution(store)) return true;
+  const double z = incumbent_objective(store);
+  const MipParamBlock *p = run_mip(env);
+  const double gap = std::max({p->abs_mip_gap, p->rel_mip_gap * std::fabs(z),
+                               kSameObjective * (1.0 + std::fabs(z))});
+  return lost < z - gap;
+}
+
 // The reduced problem's search summary moves into a new search state of the
 // original problem.
 int copy_summary(MipoptRun &run, Problem *reduced) {
@@ -214,6 +241,10 @@ bool solve_presolved(MipoptRun &run) {
   run.result = mip_solve(env, run.lp, reduced, used);
   run.status = reduced->solstat;
   run.store = true;
+  if (lost_to_mapping(env, reduced)) {
+    run.refused = true;
+    return false;
+  }
   if (tree_lost(run.result)) {
     lose_tree(reduced);
     run.status = ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION_NO_TREE;
@@ -240,6 +271,10 @@ void postsolve(MipoptRun &run) {
     if (run.result == 0) run.result = st;
     return;
   }
+  if (mip_has_search_state(run.lp) && run.lp->mip->search->postsolve_refused) {
+    run.refused = true;
+    return;
+  }
   if (run.status == ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION_NO_TREE &&
       mip_has_solution(run.lp))
     run.status = ZLV_STAT_ERROR_TERMINATION_INTEGER_FEASIBLE_NO_TREE;
@@ -252,10 +287,9 @@ void postsolve(MipoptRun &run) {
   if (!pre_record_kept(run.lp->presolve)) pre_free(env, run.lp);
 }
 
-// Everything between the checks and the end; the run records the outcome.
-void optimize(MipoptRun &run) {
-  run.result = prepare(run);
-  if (run.result) return;
+// Presolve, then the search of the reduced problem and the way back, or the
+// search of the problem as given.
+void search_once(MipoptRun &run) {
   run.result = run_presolve(run.env, run.lp);
   if (run.result) return;
   if (!run.lp->presolve) {
@@ -263,6 +297,38 @@ void optimize(MipoptRun &run) {
   } else if (solve_presolved(run)) {
     postsolve(run);
   }
+}
+
+// A point mapped back through presolve that misses the caller's problem is
+// no solution, and a search that refused such a point may have lost its
+// optimum: the problem is searched again as given, and a point refused once
+// more leaves the call without a solution.
+void search_without_presolve(MipoptRun &run) {
+  Environment *env = run.env;
+  ZLVmsgstr(env->warning_channel,
+            "Warning: presolved solution misses the problem's constraints; "
+            "solving without presolve.\n");
+  pre_free(env, run.lp);
+  mip_free_search_state(env, run.lp);
+  RunScope plain(env);
+  plain.general()->presolve = 0;
+  run.refused = false;
+  run.result = run.status = 0;
+  run.store = false;
+  search_once(run);
+  if (!run.refused) return;
+  pre_free(env, run.lp);
+  mip_free_search_state(env, run.lp);
+  run.status = ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION;
+  run.store = true;
+}
+
+// Everything between the checks and the end; the run records the outcome.
+void optimize(MipoptRun &run) {
+  run.result = prepare(run);
+  if (run.result) return;
+  search_once(run);
+  if (run.refused && !run.postsolve_error) search_without_presolve(run);
   if (run.postsolve_error) return;
   if (tree_lost(run.result)) run.result = run.result < 0 ? -ZLV_ERR_NO_MEMORY : ZLV_ERR_NO_MEMORY;
   const int st = mipstart_from_incumbent(run.env, run.lp);

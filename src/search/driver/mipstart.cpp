@@ -1,8 +1,9 @@
 // The MIP start in the search: checking a start and solving the LP with its
 // columns fixed (mipstart_process), and renewing the start from the
 // incumbent after a search (mipstart_from_incumbent).
-#include <cmath>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -199,6 +200,15 @@ void quiet_displays(RunScope &run) {
   run.set_int(ZLV_PARAM_BAR_DISPLAY, 0);
 }
 
+// Whether a failure of the fixed solve ends the call: a limit or an abort
+// (a MIP status), or memory running out.  Any other failure to solve the
+// completed LP (unbounded without the lazy rows that would bound it,
+// numerical trouble) only drops the start, as an LP without an optimum does.
+bool ends_call(int st) {
+  const int a = std::abs(st);
+  return a < 1000 || a == ZLV_ERR_NO_MEMORY;
+}
+
 // Fixes the collected columns in the node LP and solves it.
 int fixed_solve(Environment *env, Problem *lp, double t0, StartWork &w, int *accepted) {
   const int cnt = static_cast<int>(w.fix_cols.size());
@@ -231,7 +241,10 @@ int fixed_solve(Environment *env, Problem *lp, double t0, StartWork &w, int *acc
     ZLVmsg(env->results_channel, "\nSubproblem optimization status using MIP start values: %s.\n",
            words);
   }
-  return st;
+  if (st == 0 || ends_call(st)) return st;
+  ZLVmsg(env->warning_channel, "Warning:  MIP start values could not be completed (error %d).\n",
+         std::abs(st));
+  return 0;
 }
 
 int process(Environment *env, Problem *lp, double t0, int *accepted, int *rejected) {

@@ -20,6 +20,7 @@
 #include "problem/valid.h"
 #include "search/callbacks/callback.h"
 #include "search/core/incumbent.h"
+#include "search/core/point_check.h"
 #include "search/core/search.h"
 #include "zolva.h"
 
@@ -157,12 +158,21 @@ int install(Environment *env, Problem *lp, Problem *red, const double *x, double
     to->global_lb[j] = d->lb[j];
     to->global_ub[j] = d->ub[j];
   }
+  // The point must meet the caller's problem as given: one that misses it
+  // is not installed, and the call searches the problem without presolve
+  // (search/driver/mipopt.cpp).
+  if (!red && (st = check_lazy(env, lp, x)) != 0) return st;
+  PointMiss miss;
+  if ((st = point_check_problem(env, lp, x, &miss)) != 0) return st;
+  if (point_missed(miss)) {
+    to->postsolve_refused = 1;
+    return 0;
+  }
   // A model that presolve settled has one solution to offer, which the
   // caller's cutoff may exclude; a reduced problem's search admitted its
   // solution already.
   bool take = true;
   if (!red) {
-    if ((st = check_lazy(env, lp, x)) != 0) return st;
     take = incumbent_admits(to->incumbent, objective) != 0;
     if (take && (st = settled_solution_accepted(env, lp, x, objective, &take)) != 0) return st;
   }
@@ -183,6 +193,9 @@ int install(Environment *env, Problem *lp, Problem *red, const double *x, double
   for (int k = 0; k < CUT_TYPE_COUNT; ++k) to->cuts_applied[k] = from->cuts_applied[k];
   to->solved_mark = mip_has_solution(red);
   if (from->incumbent) incumbent_copy_summary(to->incumbent, from->incumbent);
+  // The solution's objective is that of the point handed back, c'x in the
+  // caller's problem, not the reduced problem's value for it.
+  if (accepted) to->incumbent->own.objective = objective;
   return 0;
 }
 

@@ -69,7 +69,7 @@ int heur_offer(HeurCall &c, double objective, int *found, double *objective_out)
   const WithSearchLock locked(c.settings);
   const int st = incumbent_update(c.state->incumbent, c.thread, c.settings->node_number,
                                   c.context, objective, c.env, c.nodelp, &accepted);
-  if (st || !accepted) return st;
+  if (st || accepted != 1) return st;
   *found = 1;
   *objective_out = objective;
   return 0;

@@ -10,6 +10,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "search/core/incumbent.h"
 #include "search/core/search.h"
 #include "search/heuristics/heur_round.h"
 #include "search/heuristics/heur_work.h"
@@ -147,14 +148,18 @@ void random_order(Pass &p) {
   fix_in_order(p, order);
 }
 
-// Nonbasic integer columns whose reduced cost reaches the gap go to the
-// integer of their value.
+// Nonbasic integer columns whose reduced cost exceeds the gap (to the
+// cutoff) go to the integer of their value: moving one would leave the
+// cutoff behind, while a move that reaches it may still find a solution
+// there.
 void reduced_cost_fixing(Pass &p, double gap) {
   HeurWork &w = p.w;
   const double t = w.inttol;
   heur_begin_step(w);
   for (int j = 0; j < w.n && !w.infeasible; ++j) {
-    if (p.cstat[j] == COL_BASIC || !candidate(p, j) || std::fabs(p.d[j]) < gap) continue;
+    if (p.cstat[j] == COL_BASIC || !candidate(p, j) ||
+        !cutoff_excludes(std::fabs(p.d[j]), gap))
+      continue;
     const double v = std::floor(p.x[j] + t);
     if (std::fabs(w.lb[j] - v) > t) heur_set_bound(w, j, 'L', v);
     if (std::fabs(w.ub[j] - v) > t) heur_set_bound(w, j, 'U', v);
@@ -297,7 +302,7 @@ int heur_fixing_pass(HeurCall &c, HeurWork &w, int variant, int limit, double ga
   const int st = read_lp(p, gap);
   if (st) return st;
   run_variant(p, variant, gap);
-  if (!p.infeasible && heur_objective_bound(w) > cutoff) p.infeasible = true;
+  if (!p.infeasible && cutoff_excludes(heur_objective_bound(w), cutoff)) p.infeasible = true;
   *fixed = p.fixed;
   *infeasible = p.infeasible;
   return 0;

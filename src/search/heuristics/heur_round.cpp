@@ -88,7 +88,7 @@ int round_loop(Round &R) {
     if (st) return st;
     bool optimal = false, ok = false;
     st = heur_solve(R.c, &optimal, &R.z);
-    if (st || !optimal || R.z > R.cutoff) return st;
+    if (st || !optimal || cutoff_excludes(R.z, R.cutoff)) return st;
     int open = 0;
     st = heur_judge(R.c, R.cutoff, &R.z, &ok, &open);
     if (st || !ok) return st;

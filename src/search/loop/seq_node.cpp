@@ -17,6 +17,7 @@
 #include "search/heuristics/heuristic.h"
 #include "search/hooks/preprocess_hooks.h"
 #include "search/loop/seq_loop.h"
+#include "search/nodelp/node_offer.h"
 #include "search/nodelp/rc_fixing.h"
 #include "search/tree/node_log.h"
 #include "zolva.h"
@@ -138,14 +139,29 @@ int evaluate(SeqLoop &L) {
 }
 
 // An integral node: lazy constraints and user cuts may cut it off, else it
-// is offered as the incumbent.
+// is offered as the incumbent.  A point the caller's problem refuses keeps
+// the node going (search/nodelp/node_offer.h): after the node LP's new
+// solve the node is classified again here.
 int integral_node(SeqLoop &L) {
-  int st = usercut_node_loop(L.env, L.state, {L.orig, L.lp, L.nodelp}, L.mip, L.ctype, &L.status,
+  const auto classify = [&L](bool *integral) {
+    *integral = false;
+    int st = 0;
+    if (node_status_optimal(&L.status))
+      st = usercut_node_loop(L.env, L.state, {L.orig, L.lp, L.nodelp}, L.mip, L.ctype, &L.status,
                              &L.set->node_objective, L.thread);
-  if (!st) st = evaluate(L);
-  if (st || L.outcome != kNodeIntegral) return st;
-  st = incumbent_update(L.state->incumbent, L.thread, L.set->node_number, &L.ctx,
-                        L.set->node_objective, L.env, L.nodelp, &L.new_incumbent);
+    if (!st) st = evaluate(L);
+    *integral = !st && L.outcome == kNodeIntegral;
+    return st;
+  };
+  bool integral = false;
+  int st = classify(&integral);
+  if (st || !integral) return st;
+  NodeWork *s = L.set;
+  const NodeLpRef node{L.state, L.nodelp, L.mip, L.ctype};
+  const NodeSolveLimits limits{s->par->start_time, s->par->time_limit, s->par->node_algorithm};
+  const IntegralOffer offer{L.state->incumbent, L.thread, s->node_number, &L.ctx, node, limits,
+                            &L.status, &s->node_objective, s->x};
+  st = node_offer_integral(L.env, offer, classify, &L.new_incumbent);
   // A worker's new incumbent waits in its slot until the merge: the log
   // line of its node shows it already.
   L.incumbent_value = incumbent_objective_of_thread(L.state->incumbent, L.thread);

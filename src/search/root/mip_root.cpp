@@ -4,6 +4,7 @@
 // unbounded, integral) or makes the root node; a resumed search rebuilds
 // the node LP from the stored global bounds and cut pool.  Both end with the
 // objective step, the user's cutoff and the branching priorities.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -24,6 +25,7 @@
 #include "search/hooks/preprocess_hooks.h"
 #include "search/hooks/separator_hooks.h"
 #include "search/loop/par_search.h"
+#include "search/nodelp/node_offer.h"
 #include "search/nodelp/rc_fixing.h"
 #include "search/root/mip_root.h"
 #include "search/tree/node.h"
@@ -79,12 +81,18 @@ void print_emphasis(Environment *env, const NodeWork *s) {
 
 // Offers the node LP's solution (objective z, minimization form) as the
 // incumbent of thread 0, through the incumbent callback when a context is
-// given.
-int offer_node_lp(Environment *env, Problem *lp, double z, CallbackContext *context) {
+// given; classify tells, after a new solve of a refused point's node LP,
+// whether it is to be offered again (search/nodelp/node_offer.h).
+int offer_node_lp(Environment *env, Problem *lp, double *z, NodeStatus *status,
+                  CallbackContext *context, const NodeReclassify &classify) {
   SearchState *state = lp->mip->search;
+  NodeWork *s = lp->mip->settings;
+  const NodeLpRef node{state, lp->nodelp, lp->mip, lp->data->ctype};
+  const NodeSolveLimits limits{s->par->start_time, s->par->time_limit, s->par->node_algorithm};
+  const IntegralOffer offer{state->incumbent, 0, s->node_number, context, node, limits, status,
+                            z, s->x};
   int accepted = 0;
-  const int st = incumbent_update(state->incumbent, 0, lp->mip->settings->node_number, context,
-                                  z, env, lp->nodelp, &accepted);
+  const int st = node_offer_integral(env, offer, classify, &accepted);
   if (!st) incumbent_merge_threads(state->incumbent, 0);
   return st;
 }
@@ -96,8 +104,17 @@ int take_start(Environment *env, Problem *orig, Problem *lp) {
     ZLVmsgstr(env->results_channel, "MIP start values provide initial solution.\n");
   double z = 0.0;
   int st = ZLVgetobjval(env, lp->nodelp, &z);
+  z *= sense_of(lp);
+  NodeStatus ns;
+  node_status_set(&ns, ZLV_STAT_OPTIMAL, -1);
+  // Solved again, the start's LP (its integer columns fixed) is offered
+  // while it stays optimal.
+  const auto classify = [&ns](bool *integral) {
+    *integral = node_status_optimal(&ns) != 0;
+    return 0;
+  };
   CallbackContext context = cbctx_for_search(env, orig, lp, 0);
-  if (!st) st = offer_node_lp(env, lp, z * sense_of(lp), &context);
+  if (!st) st = offer_node_lp(env, lp, &z, &ns, &context, classify);
   if (!st) st = build_node_lp(env, lp, nullptr, nullptr);
   return st;
 }
@@ -268,11 +285,28 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
   double sum = 0.0;
   int f = count_root_infeasibility(env, lp, &sum);
   if (f < 0) return ZLV_ERR_NO_MEMORY;
+  NodeStatus ns;
+  node_status_set(&ns, ZLV_STAT_OPTIMAL, -1);
+  // An integral root LP: lazy rows and user cuts, then the count again.
+  const auto classify = [&](bool *integral) {
+    *integral = false;
+    int r = 0;
+    if (node_status_optimal(&ns))
+      r = usercut_node_loop(env, state, {orig, lp, lp->nodelp}, lp->mip, lp->data->ctype, &ns,
+                            &s->node_objective, 0);
+    if (r || !node_status_optimal(&ns)) return r;
+    f = count_root_infeasibility(env, lp, &sum);
+    if (f < 0) return ZLV_ERR_NO_MEMORY;
+    *integral = f == 0;
+    return 0;
+  };
   if (f == 0) {
-    NodeStatus ns;
-    node_status_set(&ns, ZLV_STAT_OPTIMAL, -1);
-    st = usercut_node_loop(env, state, {orig, lp, lp->nodelp}, lp->mip, lp->data->ctype, &ns,
-                           &s->node_objective, 0);
+    bool integral = false;
+    st = classify(&integral);
+    if (!st && integral) {
+      CallbackContext context = cbctx_for_search(env, orig, lp, 0);
+      st = offer_node_lp(env, lp, &s->node_objective, &ns, &context, classify);
+    }
     if (st) return st;
     if (!node_status_optimal(&ns)) {
       state->node_status = ns;
@@ -280,18 +314,18 @@ int root_optimal(Environment *env, Problem *orig, Problem *lp) {
         return incumbent_has_solution(state->incumbent) ? ZLV_STAT_INTEGER_OPTIMAL_SOLUTION
                                                         : ZLV_STAT_INTEGER_INFEASIBLE;
     }
-    f = count_root_infeasibility(env, lp, &sum);
-    if (f < 0) return ZLV_ERR_NO_MEMORY;
   }
   state->root_fractional = f;
   state->root_infeasibility = sum;
   if (f == 0) {
-    CallbackContext context = cbctx_for_search(env, orig, lp, 0);
-    st = offer_node_lp(env, lp, s->node_objective, &context);
-    if (!st) st = nodelp_set_bounds(env, lp->nodelp, state->global_lb, state->global_ub);
+    st = nodelp_set_bounds(env, lp->nodelp, state->global_lb, state->global_ub);
     if (st) return st;
-    // An incumbent callback that rejected the root's solution, or a
-    // caller's cutoff that excludes it, leaves nothing.
+    // A root LP solved again after a refusal (or repaired) may have moved:
+    // the bound stays no better than the solution found.
+    state->best_bound = std::min(state->best_bound, incumbent_objective(state->incumbent));
+    // An incumbent callback that rejected the root's solution, a caller's
+    // cutoff that excludes it, or a point the caller's problem refused,
+    // leaves nothing.
     return incumbent_has_solution(state->incumbent) ? ZLV_STAT_INTEGER_OPTIMAL_SOLUTION
                                                     : ZLV_STAT_INTEGER_INFEASIBLE;
   }

@@ -14,6 +14,7 @@
 #include "search/core/incumbent.h"
 #include "search/hooks/cut_hooks.h"
 #include "search/hooks/preprocess_hooks.h"
+#include "search/nodelp/node_offer.h"
 #include "search/nodelp/rc_fixing.h"
 #include "search/root/root_cut_loop.h"
 #include "search/tree/node.h"
@@ -109,7 +110,8 @@ int solve_round(RootLoop &R, int round) {
 }
 
 // Step 5: the classification, and for an integral root the user cuts and
-// lazy constraints, then the offer to the incumbent store.
+// lazy constraints, then the offer to the incumbent store (which may solve
+// the root LP again and classify it afresh, search/nodelp/node_offer.h).
 int evaluate_root(RootLoop &R) {
   const Node *root = *R.root;
   const NodeBranch branch{-1, 'N', 0.0, root->bound, root->packed_rows};
@@ -118,18 +120,30 @@ int evaluate_root(RootLoop &R) {
     return node_evaluate(R.env, {R.state, R.nodelp, R.mip, R.ctype}, &R.status, &R.outcome, &branch,
                          cutoff(R), &observed);
   };
+  NodeWork *s = R.s;
+  const auto classify = [&](bool *integral) {
+    *integral = false;
+    int st = 0;
+    if (node_status_optimal(&R.status))
+      st = usercut_node_loop(R.env, R.state, {R.orig, R.lp, R.nodelp}, R.mip, R.ctype, &R.status,
+                             &s->node_objective, 0);
+    if (!st) st = evaluate();
+    *integral = !st && R.outcome == kNodeIntegral;
+    return st;
+  };
   int st = evaluate();
   if (st || R.outcome != kNodeIntegral) return st;
-  NodeWork *s = R.s;
-  st = usercut_node_loop(R.env, R.state, {R.orig, R.lp, R.nodelp}, R.mip, R.ctype, &R.status,
-                         &s->node_objective, 0);
-  if (!st) st = evaluate();
-  if (st || R.outcome != kNodeIntegral) return st;
+  bool integral = false;
+  st = classify(&integral);
+  if (st || !integral) return st;
   CallbackContext context = cbctx_for_search(R.env, R.orig, R.lp, 0);
-  st = incumbent_update(R.state->incumbent, 0, s->node_number, &context, s->node_objective, R.env,
-                        R.nodelp, &R.new_incumbent);
-  return st ? st
-            : nodelp_set_bounds(R.env, R.nodelp, R.state->global_lb, R.state->global_ub);
+  const NodeLpRef node{R.state, R.nodelp, R.mip, R.ctype};
+  const NodeSolveLimits limits{s->par->start_time, s->par->time_limit, s->par->node_algorithm};
+  const IntegralOffer offer{R.state->incumbent, 0, s->node_number, &context, node, limits,
+                            &R.status, &s->node_objective, s->x};
+  st = node_offer_integral(R.env, offer, classify, &R.new_incumbent);
+  if (st || R.outcome != kNodeIntegral) return st;
+  return nodelp_set_bounds(R.env, R.nodelp, R.state->global_lb, R.state->global_ub);
 }
 
 void log_round(RootLoop &R, int round) {

@@ -16,13 +16,25 @@
 // The entries of basic columns in a ray, and the multipliers of a Farkas
 // ray, come from solves with the basis; they are refined once against the
 // rows (the residual, summed in long double, solved with the same factor
-// and added) so that an entry that should be 0 comes out as rounding.  What
-// stays below kNoise of the largest entry is then read as 0, and a row of
-// A d (an entry of yᵀA) counts as 0 while it stays below what such entries
-// could make of it.  What is checked is the direction (the multipliers)
-// with those entries left out, and with the entries that would cross a
-// finite bound (call on a slack's infinite side) left out too: a
-// certificate that holds without them holds as it is.
+// and added) so that an entry that should be 0 comes out as rounding.
+//
+// A primal ray: a basic entry below kNoise of the ray's largest is then
+// read as 0 (the solve's error is of that size on every basic entry), and
+// so is every entry that would cross a finite bound; a row of A d counts as
+// 0 while it stays below what such errors could make of it.  The fall of
+// the objective must also exceed what they make of cᵀd: a basic column
+// with a large cost turns an entry read as 0 into a large term.
+//
+// A Farkas ray: multipliers below kNoise of the largest are read as 0, and
+// so are those on a slack's infinite side.  An entry z(j) of yᵀA on a
+// column whose bound on its side is infinite counts as 0 while it stays
+// below what such errors could make of it; on a column whose bound there
+// is finite it adds z(j) times the bound to the reach however small it is,
+// and the size of its terms times the bound to the size the gap is
+// measured against.  (Such columns were once left out as well: on wide data
+// the largest multiplier is many orders above those a column meets, the
+// entries left out reached past the gap, and a feasible model was called
+// infeasible.)
 #include "simplex/common/ray_check.h"
 
 #include <cmath>
@@ -114,7 +126,13 @@ bool refine_multipliers(const Problem *lp, double *y, const double *target) {
 }
 
 // The largest value of zᵀx + (slack terms) over the bounds stays below yᵀb
-// for the multipliers sign y (yy receives the ones checked).
+// for the multipliers sign y (yy receives the ones checked: those on a
+// slack's infinite side and those that are rounding beside the largest are
+// left out).  A column whose bound on z's side is finite adds z(j) times
+// that bound to the reach however small z(j) is, and the size of its terms
+// times the bound to the size the gap is measured against; only a column
+// whose bound there is infinite passes with a z(j) that the rounding of the
+// multipliers could make.
 bool farkas_side(const Problem *lp, const double *y, double sign, double *yy) {
   const ProblemData *d = lp->data;
   const int m = d->nrows;
@@ -133,19 +151,23 @@ bool farkas_side(const Problem *lp, const double *y, double sign, double *yy) {
   const double ymax = largest_magnitude(yy, m);
   Real reach = 0.0L;
   for (int j = 0; j < d->ncols_rng; ++j) {
-    Real z = 0.0L, norm = 0.0L;
+    Real z = 0.0L, terms = 0.0L, norm = 0.0L;
     const int end = d->matbeg[j] + d->matcnt[j];
     for (int p = d->matbeg[j]; p < end; ++p) {
-      z += static_cast<Real>(yy[d->matind[p]]) * d->matval[p];
+      const Real t = static_cast<Real>(yy[d->matind[p]]) * d->matval[p];
+      z += t;
+      terms += std::fabs(t);
       norm += std::fabs(d->matval[p]);
     }
-    const Real scale = ymax * norm;  // what rounding of the multipliers could make of z
-    if (std::fabs(z) <= kNoise * scale) continue;
+    if (z == 0.0L) continue;
     const bool up = z > 0.0L;
-    if ((up ? d->ubkind[j] : d->lbkind[j]) == kBoundInfinite) return false;
+    if ((up ? d->ubkind[j] : d->lbkind[j]) == kBoundInfinite) {
+      if (std::fabs(z) <= kNoise * ymax * norm) continue;  // rounding of the multipliers
+      return false;
+    }
     const double bound = up ? d->ub[j] : d->lb[j];
     reach += z * bound;
-    size += scale * std::fabs(bound);
+    size += terms * std::fabs(bound);
   }
   return size > 0.0L && rhs - reach > kMargin * size;
 }
@@ -161,13 +183,16 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
   if (!rows) return true;
   Real *norms = rows + m;  // the rows' sizes over the basic columns
   const double dmax = largest_magnitude(dir, n);
-  Real cost = 0.0L, size = 0.0L;
+  // cost: cᵀd over the entries kept; size: its terms; basic_costs: the
+  // basic columns' costs, which the error of their entries multiplies.
+  Real cost = 0.0L, size = 0.0L, basic_costs = 0.0L;
   ColumnView col;
   for (int j = 0; j < n; ++j) {
     const bool basic = sol->cstat[j] == COL_BASIC;
     double v = dir[j];
     if ((basic && std::fabs(v) <= kNoise * dmax) || crosses_bound(d, j, v)) v = 0.0;
     if (v == 0.0 && !basic) continue;
+    if (basic && j < d->ncols) basic_costs += std::fabs(d->obj[j]);
     if (v != 0.0 && j < d->ncols) {
       const Real c = static_cast<Real>(d->obj[j]) * v;
       cost += c;
@@ -179,7 +204,8 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
       if (basic) norms[col.rows[k]] += std::fabs(col.values[k]);
     }
   }
-  bool holds = size > 0.0L && d->objsen * cost < -kMargin * size;
+  const Real error = kNoise * dmax * basic_costs;  // what the basic entries' error makes of cᵀd
+  bool holds = size > 0.0L && d->objsen * cost < -(kMargin * size + error);
   for (int i = 0; i < m && holds; ++i) {
     if (std::fabs(rows[i]) > kNoise * dmax * norms[i]) holds = false;
   }

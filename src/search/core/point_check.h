@@ -1,0 +1,47 @@
+// The check every solution passes before it may become the incumbent: the
+// point measured against the caller's problem as given, in its own units
+// (rows, lazy rows, bounds, integrality, semi-continuous columns and SOS
+// sets), whatever scaling or presolve the search worked under.
+//
+// Allowances, with t the feasibility tolerance and e the integrality
+// tolerance of the run:
+//   row or lazy row i   a miss of lo_i - a_i x or a_i x - hi_i up to
+//                       t max(1, sum_j |a_ij| max(1, |x_j|)), the size of
+//                       its terms at the point, each column counted at
+//                       least at unit size;
+//   bound of column j   a miss up to t max(1, |bound|);
+//   integer column j    |x_j - round(x_j)| up to e;
+//   semi column j       |x_j| up to e, or its bounds met as above;
+//   SOS set             members with |x_j| above e as its type admits.
+// A miss is reported as its size over its allowance, so a measure above 1
+// is a miss.
+#pragma once
+
+struct Environment;
+struct Problem;
+
+enum class PointMissKind { kNone, kRow, kLazyRow, kBound, kIntegrality, kSemi, kSos };
+
+// The largest miss of a point, or kNone.
+struct PointMiss {
+  PointMissKind kind = PointMissKind::kNone;
+  int index = -1;        // row, lazy row, column or set
+  double measure = 0.0;  // the miss over its allowance
+  // The point meets the searched problem, a presolved one, and misses only
+  // its original (other than on a lazy row): the way back moved it.
+  bool mapped = false;
+};
+
+// Measures x (one value per structural column of p) against p.  0, or
+// ZLV_ERR_NO_MEMORY.
+int point_check_problem(Environment *env, const Problem *p, const double *x, PointMiss *miss);
+
+// Measures x (one value per structural column of the searched problem lp)
+// against the caller's problem: lp itself, or, when lp is the reduced
+// problem of a presolve, the original with x mapped back onto its columns
+// (a miss there is marked mapped when x meets lp).  0, ZLV_ERR_NO_MEMORY,
+// or the failure of the mapping.
+int point_check_searched(Environment *env, Problem *lp, const double *x, PointMiss *miss);
+
+// Whether a miss refuses the point.
+inline bool point_missed(const PointMiss &miss) { return miss.kind != PointMissKind::kNone; }

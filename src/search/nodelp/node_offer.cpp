@@ -1,0 +1,133 @@
+// The offer of an integral node's solution with the two steps that follow a
+// refusal by the caller's problem: the node LP solved again to the end
+// without scaling (the node goes on as the new solution classifies it), and
+// for a point refused again the repair by the LP over its fixed integers.
+#include "search/nodelp/node_offer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "env/env.h"
+#include "env/param.h"
+#include "env/run_options.h"
+#include "problem/invalidate.h"
+#include "problem/problem.h"
+#include "search/core/incumbent.h"
+#include "search/core/search.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr int kScalingOff = -1;  // ZLV_PARAM_SCALING: no scaling
+// New solves of a refused point's node LP before the repair: from its
+// basis, then from scratch by the primal simplex (a basis that a scaled run
+// left may hold the unscaled one at the same infeasible vertex).
+constexpr int kSolvesAfterRefusal = 2;
+
+bool integer_column(const char *ctype, int j) {
+  return ctype && (ctype[j] == 'B' || ctype[j] == 'I');
+}
+
+// The node LP's bounds of the integer columns, to put back after a repair.
+struct HeldBounds {
+  std::vector<int> cols;
+  std::vector<double> lb, ub;
+};
+
+// Fixes every integer column of the node LP at its value rounded into its
+// bounds; the bounds it had go into *held.  0 or a negated status.
+int fix_integers(Environment *env, Problem *nodelp, const char *ctype, int n, HeldBounds *held) {
+  std::vector<double> x(static_cast<size_t>(n)), lb(x.size()), ub(x.size());
+  int st = ZLVgetx(env, nodelp, x.data(), 0, n - 1);
+  if (!st) st = ZLVgetlb(env, nodelp, lb.data(), 0, n - 1);
+  if (!st) st = ZLVgetub(env, nodelp, ub.data(), 0, n - 1);
+  if (st) return -st;
+  std::vector<double> value;
+  for (int j = 0; j < n; ++j) {
+    if (!integer_column(ctype, j)) continue;
+    const double lo = std::ceil(lb[static_cast<size_t>(j)]);
+    const double up = std::floor(ub[static_cast<size_t>(j)]);
+    if (lo > up) return 0;  // no integer within the bounds: nothing to fix at
+    held->cols.push_back(j);
+    held->lb.push_back(lb[static_cast<size_t>(j)]);
+    held->ub.push_back(ub[static_cast<size_t>(j)]);
+    value.push_back(std::clamp(std::nearbyint(x[static_cast<size_t>(j)]), lo, up));
+  }
+  const int cnt = static_cast<int>(held->cols.size());
+  if (cnt == 0) return 0;
+  const std::string fixed(static_cast<size_t>(cnt), 'B');
+  st = ZLVchgbds(env, nodelp, cnt, held->cols.data(), fixed.data(), value.data());
+  return st ? -st : 0;
+}
+
+int restore_bounds(Environment *env, Problem *nodelp, const HeldBounds &held) {
+  const int cnt = static_cast<int>(held.cols.size());
+  if (cnt == 0) return 0;
+  const std::string lower(static_cast<size_t>(cnt), 'L'), upper(static_cast<size_t>(cnt), 'U');
+  int st = ZLVchgbds(env, nodelp, cnt, held.cols.data(), lower.data(), held.lb.data());
+  if (!st) st = ZLVchgbds(env, nodelp, cnt, held.cols.data(), upper.data(), held.ub.data());
+  return st ? -st : 0;
+}
+
+// The refused point repaired: the node LP over its fixed integers, solved
+// to the end without scaling, offered; then the node LP's bounds and its
+// own solution come back.
+int repair(Environment *env, const IntegralOffer &o, int *accepted) {
+  Problem *nodelp = o.node.nodelp;
+  const int n = std::min(o.store->ncols, nodelp->data->ncols);
+  HeldBounds held;
+  int st = n > 0 ? fix_integers(env, nodelp, o.node.ctype, n, &held) : 0;
+  if (st || held.cols.empty()) return st;
+  NodeStatus fixed;
+  double z = 0.0;
+  st = node_lp_solve_exact(env, o.node, o.limits, &fixed, &z, nullptr, false);
+  int taken = 0;
+  if (!st && node_status_optimal(&fixed))
+    st = incumbent_update(o.store, o.thread, o.node_number, o.context, z, env, nodelp, &taken);
+  *accepted = taken == 1;
+  const int back = restore_bounds(env, nodelp, held);
+  if (st || back) return st ? st : back;
+  return node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, true);
+}
+
+}  // namespace
+
+int node_lp_solve_exact(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
+                        NodeStatus *status, double *objective, double *x, bool warm) {
+  RunScope exact(env);
+  GeneralParamBlock *g = exact.general();
+  g->scaling = kScalingOff;
+  g->fast_finish = 0;
+  g->advanced_start = warm ? 1 : 0;
+  // The solution's status goes (as after a change of bounds), its basis stays.
+  lp_invalidate(env, node.nodelp, CHG_BOUNDS);
+  // From scratch the primal simplex: where the dual one stops at a vertex
+  // it calls optimal only in its working tolerances, the primal one goes
+  // another way.
+  NodeSolveLimits own = limits;
+  if (!warm) own.algorithm = NODE_ALG_PRIMAL;
+  int iterations = 0;
+  const int st = node_lp_solve(env, node, own, status, &iterations, objective, x);
+  if (node.state) node.state->iterations += iterations;
+  return st;
+}
+
+int node_offer_integral(Environment *env, const IntegralOffer &o, const NodeReclassify &reclassify,
+                        int *accepted) {
+  *accepted = 0;
+  for (int pass = 0;; ++pass) {
+    int taken = 0;
+    int st = incumbent_update(o.store, o.thread, o.node_number, o.context, *o.objective, env,
+                              o.node.nodelp, &taken);
+    *accepted = taken == 1;
+    if (st || taken != kOfferRefused) return st;
+    if (pass == kSolvesAfterRefusal) return repair(env, o, accepted);
+    st = node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, pass == 0);
+    if (st) return st;
+    bool integral = false;
+    st = reclassify(&integral);
+    if (st || !integral) return st;
+  }
+}

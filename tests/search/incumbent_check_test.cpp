@@ -1,0 +1,172 @@
+// The check of a solution against the caller's problem before it becomes the
+// incumbent (search/core/point_check.h), and wide models whose search took
+// points outside the problem: a node LP solved under scaling left an integer
+// column in no row at 4.27 against its upper bound 1 (a column scaled by
+// 2^-22), a presolved search with lazy rows missed one by 100 and a bound
+// by 1e-3, and presolved searches ended optimal with unscaled
+// infeasibilities on a column 0.0036 below its bound, or 0.0094 below its
+// bound of 0 beside a column with bounds [0, 9e-11].
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dense_lp.h"
+#include "problem/problem.h"
+#include "search/core/point_check.h"
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+struct IncumbentCheckTest : testing::Test {
+  EnvFixture own;
+  ZLVenv env = own.env;
+  ZLVlp lp = nullptr;
+  ~IncumbentCheckTest() override { ZLVfreeprob(env, &lp); }
+  void read(const std::string &file) {
+    int st = 0;
+    ZLVfreeprob(env, &lp);
+    lp = ZLVcreateprob(env, &st, "wide");
+    ASSERT_EQ(ZLVreadcopyprob(env, lp, (std::string(ZOLVA_TEST_DATA) + "/" + file).c_str(),
+                              nullptr),
+              0);
+  }
+};
+
+// x0 integer in [0, 3], x1 in [0, 10], x2 and x3 in [0, 5]; row 0:
+// 1e6 x1 + x2 <= 1e7 (terms of 1e7), row 1: x0 + x2 = 2 (terms of 1), the
+// lazy row x0 + x1 >= 1, and x2, x3 an SOS of type 1.
+void load_small(ZLVenv env, ZLVlp lp) {
+  const DenseLp p = dense_model({{0, 1e6, 1, 0}, {1, 0, 1, 0}}, "LE", {1e7, 2}, {1, -1, 1, 0},
+                                {0, 0, 0, 0}, {3, 10, 5, 5});
+  load_dense(env, lp, p);
+  ASSERT_EQ(ZLVcopyctype(env, lp, "ICCC"), 0);
+  const int beg = 0, ind[2] = {0, 1};
+  const double rhs = 1, val[2] = {1, 1};
+  ASSERT_EQ(ZLVaddlazyconstraints(env, lp, 1, 2, &rhs, "G", &beg, ind, val), 0);
+  const int sbeg = 0, sind[2] = {2, 3};
+  const double wt[2] = {1, 2};
+  ASSERT_EQ(ZLVaddsos(env, lp, 1, 2, "1", nullptr, &sbeg, sind, wt), 0);
+}
+
+// Each point's largest miss, measured in the problem's own units and
+// relative to what it compares: a row's allowance grows with its terms, a
+// bound's with its size.
+TEST_F(IncumbentCheckTest, MeasuresEachConditionOfTheProblem) {
+  int st = 0;
+  lp = ZLVcreateprob(env, &st, "small");
+  ASSERT_NO_FATAL_FAILURE(load_small(env, lp));
+  const struct {
+    const char *what;
+    std::vector<double> x;
+    PointMissKind kind;
+    int index;
+  } cases[] = {
+      {"met", {1, 0.5, 1, 0}, PointMissKind::kNone, -1},
+      {"row of 1e7 terms over by 6, bound of 10 by 5e-6", {1, 10 + 5e-6, 1, 0},
+       PointMissKind::kNone, -1},
+      {"row of unit terms over by 1e-4", {1, 0.5, 1 + 1e-4, 0}, PointMissKind::kRow, 1},
+      {"lazy row", {0, 0, 2, 0}, PointMissKind::kLazyRow, 0},
+      {"bound of 5 over by 1e-4", {1, 0.5, 1, 5 + 1e-4}, PointMissKind::kBound, 3},
+      {"integer column at 1.5", {1.5, 0.5, 0.5, 0}, PointMissKind::kIntegrality, 0},
+      {"both set members away from 0", {1, 0.5, 1, 0.5}, PointMissKind::kSos, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    PointMiss miss;
+    ASSERT_EQ(point_check_problem(reinterpret_cast<Environment *>(env),
+                                  reinterpret_cast<Problem *>(lp), c.x.data(), &miss),
+              0);
+    EXPECT_EQ(miss.kind, c.kind) << "measure " << miss.measure;
+    if (c.kind != PointMissKind::kNone) {
+      EXPECT_EQ(miss.index, c.index);
+      EXPECT_GT(miss.measure, 1.0);
+    }
+  }
+}
+
+// The largest miss of x against the problem read from its file (rows, lazy
+// rows, bounds, integrality), each over 1e-6 times the size of what it
+// compares: a row's terms with every column counted at least at 1, a
+// bound's magnitude, at least 1.
+double miss_in_tolerances(ZLVenv env, ZLVlp lp, const std::vector<double> &x) {
+  constexpr double kTol = 1e-6;
+  const int n = ZLVgetnumcols(env, lp), m = ZLVgetnumrows(env, lp);
+  std::vector<double> lb(n), ub(n);
+  std::string ctype(n, 'C');
+  EXPECT_EQ(ZLVgetlb(env, lp, lb.data(), 0, n - 1), 0);
+  EXPECT_EQ(ZLVgetub(env, lp, ub.data(), 0, n - 1), 0);
+  EXPECT_EQ(ZLVgetctype(env, lp, ctype.data(), 0, n - 1), 0);
+  double worst = 0;
+  for (int j = 0; j < n; ++j) {
+    worst = std::max(worst, (lb[j] - x[j]) / (kTol * std::max(1.0, std::fabs(lb[j]))));
+    worst = std::max(worst, (x[j] - ub[j]) / (kTol * std::max(1.0, std::fabs(ub[j]))));
+    if (ctype[j] != 'C') worst = std::max(worst, std::fabs(x[j] - std::round(x[j])) / 1e-5);
+  }
+  // One row's miss: coefficients val over columns ind, sense and rhs.
+  const auto row = [&](int nz, const int *ind, const double *val, char sense, double rhs) {
+    double a = 0, size = 1;
+    for (int k = 0; k < nz; ++k) {
+      a += val[k] * x[ind[k]];
+      size += std::fabs(val[k]) * std::max(1.0, std::fabs(x[ind[k]]));
+    }
+    const double over = sense == 'L' ? a - rhs : sense == 'G' ? rhs - a : std::fabs(a - rhs);
+    worst = std::max(worst, over / (kTol * size));
+  };
+  std::vector<double> rhs(m);
+  std::string sense(m, ' ');
+  EXPECT_EQ(ZLVgetrhs(env, lp, rhs.data(), 0, m - 1), 0);
+  EXPECT_EQ(ZLVgetsense(env, lp, sense.data(), 0, m - 1), 0);
+  for (int i = 0; i < m; ++i) {
+    int nz = 0, beg = 0, surplus = 0;
+    std::vector<int> ind(n);
+    std::vector<double> val(n);
+    EXPECT_EQ(ZLVgetrows(env, lp, &nz, &beg, ind.data(), val.data(), n, &surplus, i, i), 0);
+    EXPECT_NE(sense[i], 'R');  // the models have none
+    row(nz, ind.data(), val.data(), sense[i], rhs[i]);
+  }
+  int rows = 0, nz = 0, *beg = nullptr, *ind = nullptr;
+  double *lrhs = nullptr, *val = nullptr;
+  char *lsense = nullptr;
+  EXPECT_EQ(ZLVEgetlazyconstraints(env, lp, &rows, &nz, &lrhs, &lsense, &beg, &ind, &val), 0);
+  for (int i = 0; i < rows; ++i)
+    row(beg[i + 1] - beg[i], ind + beg[i], val + beg[i], lsense[i], lrhs[i]);
+  return worst;
+}
+
+// The reproducers of the wide class, each under the settings that failed:
+// the search's optimum (presolve off, or the lazy rows as ordinary rows,
+// agree) at a point that meets every row, lazy row and bound.
+TEST_F(IncumbentCheckTest, WideModelsEndAtAPointOfTheProblem) {
+  const struct {
+    const char *file;
+    int presolve, reduce;
+    double optimum;
+  } cases[] = {
+      {"mip_lazy_usercuts_wide.lp", 0, 3, 14821452482.06716},
+      {"mip_lazy_presolve_wide.lp", 1, 1, -291663666109.45496},
+      {"mip_presolve_bound_wide.lp", 1, 3, 262696666151.02454},
+      {"mip_nearfixed_presolve.lp", 1, 3, 13.668803470289},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_NO_FATAL_FAILURE(read(c.file));
+    ASSERT_EQ(ZLVsetdefaults(env), 0);
+    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, c.presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_REDUCE, c.reduce), 0);
+    ASSERT_EQ(ZLVmipopt(env, lp), 0);
+    EXPECT_EQ(ZLVgetstat(env, lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+    double z = 0;
+    ASSERT_EQ(ZLVgetmipobjval(env, lp, &z), 0);
+    EXPECT_NEAR(z, c.optimum, 1e-8 * (1 + std::fabs(c.optimum)));
+    const int n = ZLVgetnumcols(env, lp);
+    std::vector<double> x(n);
+    ASSERT_EQ(ZLVgetmipx(env, lp, x.data(), 0, n - 1), 0);
+    EXPECT_LE(miss_in_tolerances(env, lp, x), 1.0);
+  }
+}
+
+}  // namespace
