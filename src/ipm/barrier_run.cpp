@@ -30,6 +30,7 @@
 #include "problem/problem.h"
 #include "problem/solution.h"
 #include "problem/valid.h"
+#include "qp/qp.h"
 #include "simplex/common/compress.h"
 #include "simplex/common/scaling.h"
 #include "simplex/simplex.h"
@@ -75,7 +76,10 @@ struct Run {
   int result = 0;  // the solution status of the run (none while 0)
   int error = 0;   // an error code of the solve or of an inner run, printed already
   int iterations = 0;
+  bool second = false;  // the run again without reductions (judge_mapped_point)
 };
+
+int run(Run &r, int mode, int dual_formed);
 
 // The reported solve of target into its own solution arrays: its solution
 // status into r.result, or its error (printed) into r.error.
@@ -167,21 +171,39 @@ int map_back(Run &r) {
   return 0;
 }
 
+// The run again on a QP whose Q has off-diagonal entries: the barrier takes
+// such a Q only in the separable form its presolve makes, so the run goes
+// through that presolve once more with the reductions off, as a run with
+// presolve off does.  0 or an error code.
+int rerun_separable(Run &r, int dual_formed) {
+  RunScope inner(r.env);
+  inner.general()->presolve = 0;
+  Run again{r.env, r.lp, r.outcome, r.start_time};
+  again.second = true;
+  const int status = run(again, 0, dual_formed);
+  r.result = again.result;
+  r.error = again.error;
+  r.iterations += again.iterations;
+  if (r.lp->solution) r.lp->solution->baritcnt = r.iterations;
+  return status;
+}
+
 // The point mapped back is judged on lp's own rows and bounds.  One that
 // misses them keeps no claim of a feasible point; an optimum is sought
 // again on lp itself without presolve (a reduction whose postsolve went
-// wrong must not make the run end optimal at a point that is not).  0 or
-// an error code.
+// wrong must not make the run end optimal at a point that is not), once.
+// 0 or an error code.
 int judge_mapped_point(Run &r, int dual_formed) {
   Environment *env = r.env;
   Problem *lp = r.lp;
   if (r.result <= 0 || mapped_point_meets_problem(lp)) return 0;
   r.outcome->feasible = 0;
-  if (r.result != ZLV_STAT_OPTIMAL) {
+  if (r.result != ZLV_STAT_OPTIMAL || r.second) {
     r.result = status_without_primal_feasibility(r.result);
     return 0;
   }
   pre_free(env, lp);
+  if (lp_is_qp(lp) && !qp_is_diagonal(lp)) return rerun_separable(r, dual_formed);
   const int status = lp_solution_init(lp, kMethodBarrier);
   if (status != 0) return status;
   const int before = r.iterations;
