@@ -337,25 +337,16 @@ Judged judge(ZLVenv env, ZLVlp lp, const ko::Model &p, int rc) {
 }
 
 // The kinds of wrong run whose mends are under way elsewhere.
-enum class Known { kNone, kObjectiveNotPoint, kBarrierAnswer, kPresolveNoOptimum, kQpNotForQp };
-const char *const kKnownNames[] = {"", "objective not its point's", "barrier's answer",
-                                   "presolve says an optimal model has no optimum",
-                                   "an infeasible QP ends with ZLV_ERR_NOT_FOR_QP"};
+enum class Known { kNone, kObjectiveNotPoint, kBarrierAnswer };
+const char *const kKnownNames[] = {"", "objective not its point's", "barrier's answer"};
 
 // Whether wrong run j of model p by `method` is of a known kind: the
 // objective reported is not that of the point returned; the barrier (alone
 // or before a crossover) calls a point optimal that misses the optimum or
 // the KKT conditions, calls an infeasible model optimal or an optimal one
-// infeasible; presolve calls an optimal model infeasible, or infeasible or
-// unbounded; a QP that presolve finds infeasible ends with
-// ZLV_ERR_NOT_FOR_QP.
+// infeasible.
 Known known_fault(const Method &method, const ko::Model &p, const Judged &j) {
   if (j.outcome == Outcome::kNotPoint) return Known::kObjectiveNotPoint;
-  const bool presolve_no_optimum =
-      j.rc == ZLV_ERR_PRESOLVE_INFEASIBLE || j.rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD;
-  if (presolve_no_optimum && p.verdict == ko::Verdict::kOptimal) return Known::kPresolveNoOptimum;
-  if (p.qp() && j.rc == ZLV_ERR_NOT_FOR_QP && p.verdict == ko::Verdict::kInfeasible)
-    return Known::kQpNotForQp;
   if (!method.barrier) return Known::kNone;
   if (j.outcome == Outcome::kWrongObjective || j.outcome == Outcome::kKkt)
     return Known::kBarrierAnswer;
