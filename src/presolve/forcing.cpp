@@ -74,13 +74,9 @@ int force_row(Environment *env, PresolveRecord *rec, int i, bool at_min) {
 // bound by short_by / |a|, which a small a makes large, and the fixing must
 // be accurate to that too.  (An activity bound that ends 1e-11 past the
 // right-hand side of a row of entries 1e-4 leaves its column 1e-7 off the
-// bound, which an entry of 4e6 in another row turns into 0.4.)  The
-// activity bound's error counts in that room: the exact bound may lie that
-// much farther past the right-hand side.
-bool row_decides(const PresolveRecord *rec, int i, bool at_min, double past) {
-  const double act_err = pre_activity_err(rec, i, at_min);
-  const double unsure = kMeetTol + act_err;
-  const double short_by = std::max(past + act_err, 0.0);
+// bound, which an entry of 4e6 in another row turns into 0.4.)
+bool row_decides(const PresolveRecord *rec, int i, bool at_min, double short_by) {
+  const double unsure = kMeetTol + pre_activity_err(rec, i, at_min);
   for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
     const int j = rec->rowind[p];
     if (rec->colcnt[j] <= 0) continue;
@@ -98,7 +94,7 @@ bool row_decides(const PresolveRecord *rec, int i, bool at_min, double past) {
 // for 'L' and 'E', the maximum for 'G' and 'E') passes the right-hand side
 // by at most `most_min` or `most_max` (and falls short of it by less than
 // kMeetTol), when the row decides its columns; every other row is left as
-// it is.  (row_decides reads how far the bound passes b: -w or -v.)
+// it is.
 int force_met_row(Environment *env, PresolveRecord *rec, int i, double most_min,
                   double most_max) {
   const char s = rec->sense[i];
@@ -106,10 +102,10 @@ int force_met_row(Environment *env, PresolveRecord *rec, int i, double most_min,
   const double w = rec->minact[i] - rec->rhs[i];
   const auto meets = [](double d, double most) { return d > -kMeetTol && d <= most; };
   if ((s == 'L' || s == 'E') && rec->mininf[i] == 0 && meets(w, most_min)) {
-    return row_decides(rec, i, true, -w) ? force_row(env, rec, i, true) : 0;
+    return row_decides(rec, i, true, std::max(-w, 0.0)) ? force_row(env, rec, i, true) : 0;
   }
   if ((s == 'G' || s == 'E') && rec->maxinf[i] == 0 && meets(v, most_max)) {
-    return row_decides(rec, i, false, -v) ? force_row(env, rec, i, false) : 0;
+    return row_decides(rec, i, false, std::max(-v, 0.0)) ? force_row(env, rec, i, false) : 0;
   }
   return 0;
 }
