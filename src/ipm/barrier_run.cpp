@@ -77,7 +77,10 @@ struct Run {
   int result = 0;  // the solution status of the run (none while 0)
   int error = 0;   // an error code of the solve or of an inner run, printed already
   int iterations = 0;
+  bool second = false;  // the run again without reductions (judge_mapped_point)
 };
+
+int run(Run &r, int mode, int dual_formed);
 
 // The reported solve of target into its own solution arrays: its solution
 // status into r.result, or its error (printed) into r.error.
@@ -179,33 +182,49 @@ bool optimum_holds(const Environment *env, const Problem *lp) {
   return lp_point_measure(lp, &m) != 0 || point_measure_holds(m, final_check_tolerance(env));
 }
 
+// The run again on a QP whose Q has off-diagonal entries: the barrier takes
+// such a Q only in the separable form its presolve makes, so the run goes
+// through that presolve once more with the reductions off, as a run with
+// presolve off does.  0 or an error code.
+int rerun_separable(Run &r, int dual_formed) {
+  RunScope inner(r.env);
+  inner.general()->presolve = 0;
+  Run again{r.env, r.lp, r.outcome, r.start_time};
+  again.second = true;
+  const int status = run(again, 0, dual_formed);
+  r.result = again.result;
+  r.error = again.error;
+  r.iterations += again.iterations;
+  if (r.lp->solution) r.lp->solution->baritcnt = r.iterations;
+  return status;
+}
+
 // The point mapped back is judged on lp's own rows and bounds.  One that
 // misses them keeps no claim of a feasible point; an optimum that misses
 // them, or misses a row beside its own terms (the final check), is sought
 // again on lp itself without presolve (a reduction whose postsolve went
-// wrong must not make the run end optimal at a point that is not), or,
-// where the barrier cannot take lp without presolve, ends optimal with
-// unscaled infeasibilities.  0 or an error code.
+// wrong must not make the run end optimal at a point that is not), once;
+// the second run's optimum that misses only the final check ends optimal
+// with unscaled infeasibilities.  0 or an error code.
 int judge_mapped_point(Run &r, int dual_formed) {
   Environment *env = r.env;
   Problem *lp = r.lp;
   if (r.result <= 0) return 0;
   if (mapped_point_meets_problem(lp)) {
     if (r.result != ZLV_STAT_OPTIMAL || optimum_holds(env, lp)) return 0;
+    if (r.second) {
+      r.result = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
+      return 0;
+    }
   } else {
     r.outcome->feasible = 0;
-    if (r.result != ZLV_STAT_OPTIMAL) {
+    if (r.result != ZLV_STAT_OPTIMAL || r.second) {
       r.result = status_without_primal_feasibility(r.result);
       return 0;
     }
   }
-  if (lp_is_qp(lp) && !qp_is_diagonal(lp)) {
-    // The barrier takes a Q with entries off its diagonal only once
-    // presolve made it separable: the optimum is not sought again.
-    r.result = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
-    return 0;
-  }
   pre_free(env, lp);
+  if (lp_is_qp(lp) && !qp_is_diagonal(lp)) return rerun_separable(r, dual_formed);
   const int status = lp_solution_init(lp, kMethodBarrier);
   if (status != 0) return status;
   const int before = r.iterations;

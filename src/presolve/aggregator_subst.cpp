@@ -242,10 +242,10 @@ bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *ag
       order = a0 > 0.0 ? 1 : -1;
     }
   }
-  lo0d.slack = pre_capped_slack(lo0d.slack, l0, u0);
-  hi0d.slack = pre_capped_slack(hi0d.slack, l0, u0);
-  lo1d.slack = pre_capped_slack(lo1d.slack, l1, u1);
-  hi1d.slack = pre_capped_slack(hi1d.slack, l1, u1);
+  lo0d.slack = pre_capped_slack(lo0d.slack, lo0, l0, u0);
+  hi0d.slack = pre_capped_slack(hi0d.slack, hi0, l0, u0);
+  lo1d.slack = pre_capped_slack(lo1d.slack, lo1, l1, u1);
+  hi1d.slack = pre_capped_slack(hi1d.slack, hi1, l1, u1);
   DoubletonChoice c = order > 0 ? DoubletonChoice{x0, a0, x1, a1, lo1, hi1, lo1d, hi1d}
                                 : DoubletonChoice{x1, a1, x0, a0, lo0, hi0, lo0d, hi0d};
   if (pre_column_integer(rec, c.k)) {

@@ -21,6 +21,7 @@
 //     column whose whole range moves the activity by no more than the
 //     margin of that test leaves the row as it is: the row cannot tell where
 //     such a column sits (an entry of 1e-11 that a substitution left).
+#include <algorithm>
 #include <cmath>
 
 #include "env/channel.h"
@@ -67,8 +68,14 @@ int force_row(Environment *env, PresolveRecord *rec, int i, bool at_min) {
 // range moves the activity by no more than the row's uncertainty (the
 // margin kMeetTol and the activity's error) may sit anywhere as far as the
 // row can tell, and fixing it would cut off the model's points; nor may a
-// column be fixed at a bound known too roughly for its other rows.
-bool row_decides(const PresolveRecord *rec, int i, bool at_min) {
+// column be fixed at a bound known too roughly for its other rows.  An
+// activity bound that passes the right-hand side by `short_by` (within
+// kMeetTol) leaves the exact row room: each column may then lie off its
+// bound by short_by / |a|, which a small a makes large, and the fixing must
+// be accurate to that too.  (An activity bound that ends 1e-11 past the
+// right-hand side of a row of entries 1e-4 leaves its column 1e-7 off the
+// bound, which an entry of 4e6 in another row turns into 0.4.)
+bool row_decides(const PresolveRecord *rec, int i, bool at_min, double short_by) {
   const double unsure = kMeetTol + pre_activity_err(rec, i, at_min);
   for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
     const int j = rec->rowind[p];
@@ -76,7 +83,9 @@ bool row_decides(const PresolveRecord *rec, int i, bool at_min) {
     const double a = rec->rowval[p];
     if (std::fabs(a) * (rec->ub[j] - rec->lb[j]) <= unsure) return false;
     const bool upper = (a > 0.0) != at_min;
-    if (!pre_bound_fix_accurate(rec, j, upper)) return false;
+    const double bound = upper ? rec->ub[j] : rec->lb[j];
+    const double err = (upper ? pre_ub_err(rec, j) : pre_lb_err(rec, j)) + short_by / std::fabs(a);
+    if (!pre_fix_accurate(rec, j, bound, err)) return false;
   }
   return true;
 }
@@ -93,15 +102,30 @@ int force_met_row(Environment *env, PresolveRecord *rec, int i, double most_min,
   const double w = rec->minact[i] - rec->rhs[i];
   const auto meets = [](double d, double most) { return d > -kMeetTol && d <= most; };
   if ((s == 'L' || s == 'E') && rec->mininf[i] == 0 && meets(w, most_min)) {
-    return row_decides(rec, i, true) ? force_row(env, rec, i, true) : 0;
+    return row_decides(rec, i, true, std::max(-w, 0.0)) ? force_row(env, rec, i, true) : 0;
   }
   if ((s == 'G' || s == 'E') && rec->maxinf[i] == 0 && meets(v, most_max)) {
-    return row_decides(rec, i, false) ? force_row(env, rec, i, false) : 0;
+    return row_decides(rec, i, false, std::max(-v, 0.0)) ? force_row(env, rec, i, false) : 0;
   }
   return 0;
 }
 
+// Row i's activity bounds afresh where a finite one reaches the right-hand
+// side and carries the drift of terms taken out of it: a decision about the
+// row rests on the bound itself, not on the residue of a column bound of
+// 1e9 that once stood in it (a pass over the row, as the tests below take).
+void refresh_reaching_row(PresolveRecord *rec, int i) {
+  if (!rec->act_sums) return;
+  const ActivitySums &s = rec->act_sums[i];
+  const bool min_reaches = rec->mininf[i] == 0 && rec->minact[i] - rec->rhs[i] > -kMeetTol;
+  const bool max_reaches = rec->maxinf[i] == 0 && rec->rhs[i] - rec->maxact[i] > -kMeetTol;
+  if ((min_reaches && s.min_drift > 0.0) || (max_reaches && s.max_drift > 0.0)) {
+    pre_row_activity(rec, i);
+  }
+}
+
 int check_row(Environment *env, PresolveRecord *rec, int i) {
+  refresh_reaching_row(rec, i);
   const char s = rec->sense[i];
   const bool max_finite = rec->maxinf[i] == 0;
   const bool min_finite = rec->mininf[i] == 0;
@@ -158,6 +182,7 @@ int presolve_pinning_rows(Environment *env, PresolveRecord *rec) {
   const int m = rec->nrows - rec->naux;
   for (int i = 0; i < m; ++i) {
     if (rec->rowcnt[i] <= 0) continue;
+    refresh_reaching_row(rec, i);
     const int st = force_met_row(env, rec, i, kMeetTol, kMeetTol);
     if (st != 0) return st;
   }

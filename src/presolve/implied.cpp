@@ -221,10 +221,10 @@ void presolve_implied_column_bounds(const PresolveRecord *rec, const ImpliedBoun
       }
       ib.iu[k] = iu.value;
       ib.iu_err[k] = iu.doubt.err;
-      ib.iu_slack[k] = pre_capped_slack(iu.doubt.slack, rec->lb[k], rec->ub[k]);
+      ib.iu_slack[k] = pre_capped_slack(iu.doubt.slack, iu.value, rec->lb[k], rec->ub[k]);
       ib.il[k] = il.value;
       ib.il_err[k] = il.doubt.err;
-      ib.il_slack[k] = pre_capped_slack(il.doubt.slack, rec->lb[k], rec->ub[k]);
+      ib.il_slack[k] = pre_capped_slack(il.doubt.slack, il.value, rec->lb[k], rec->ub[k]);
     }
   }
 }

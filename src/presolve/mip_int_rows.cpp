@@ -70,7 +70,13 @@ void divide_row(PresolveRecord *rec, int i, double d) {
   rec->rhs[i] /= d;
   rec->maxact[i] /= d;
   rec->minact[i] /= d;
+  // The kept bounds keep their drift, divided with them.
+  const ActivitySums kept = rec->act_sums ? rec->act_sums[i] : ActivitySums{};
   pre_sums_row(rec, i);
+  if (rec->act_sums) {
+    rec->act_sums[i].min_drift = kept.min_drift / std::fabs(d);
+    rec->act_sums[i].max_drift = kept.max_drift / std::fabs(d);
+  }
 }
 
 // Greedy fixing of a row whose columns are all unit singletons at lower
@@ -203,18 +209,6 @@ void pre_count_integer_entries(PresolveRecord *rec) {
     }
     rec->mip_row_int[i] = count;
   }
-}
-
-void pre_row_activity(PresolveRecord *rec, int i) {
-  rec->maxact[i] = rec->minact[i] = 0.0;
-  rec->maxinf[i] = rec->mininf[i] = 0;
-  for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
-    if (!live_entry(rec, p)) continue;
-    const int j = rec->rowind[p];
-    pre_activity_term(rec->rowval[p], rec->lb[j], rec->ub[j], 1, rec->maxact[i], rec->maxinf[i],
-                      rec->minact[i], rec->mininf[i]);
-  }
-  pre_sums_row(rec, i);
 }
 
 void pre_set_entry(PresolveRecord *rec, int i, int p, double a) {

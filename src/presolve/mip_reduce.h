@@ -19,9 +19,6 @@ inline bool pre_integral(double v) { return v - std::floor(v + kMipIntegralTol) 
 
 // For every row, the live entries on live integer columns (mip_row_int).
 void pre_count_integer_entries(PresolveRecord *rec);
-// The activity bounds of row i recomputed from the working bounds of its
-// live columns and stored.
-void pre_row_activity(PresolveRecord *rec, int i);
 // Stores a as the coefficient of row i's entry at row position p, in both
 // orientations (the column copy is found along the entry's column, which is
 // short where the row may be long).

@@ -515,6 +515,18 @@ void presolve_activity_bounds(PresolveRecord *rec) {
   }
 }
 
+void pre_row_activity(PresolveRecord *rec, int i) {
+  rec->maxact[i] = rec->minact[i] = 0.0;
+  rec->maxinf[i] = rec->mininf[i] = 0;
+  for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
+    const int j = rec->rowind[p];
+    if (rec->colcnt[j] <= 0) continue;
+    pre_activity_term(rec->rowval[p], rec->lb[j], rec->ub[j], 1, rec->maxact[i], rec->maxinf[i],
+                      rec->minact[i], rec->mininf[i]);
+  }
+  pre_sums_row(rec, i);
+}
+
 void presolve_row_activity(const Problem *lp, const double *lb, const double *ub, double *maxact,
                            double *minact, int *maxinf, int *mininf) {
   const ProblemData *d = lp->data;

@@ -130,12 +130,19 @@ inline void pre_activity_term(double a, double l, double u, int sign, double &ma
 //   min_err = sum |a_ij| e_j    e_j the error of the bound b_j that the
 //   min_mag = sum |a_ij b_j|    minimum uses (l_j for a_ij > 0, else u_j)
 // and max_err, max_mag likewise with the bounds of the maximum.  Infinite
-// terms add nothing, as they add nothing to maxact and minact.
+// terms add nothing, as they add nothing to maxact and minact.  A term
+// taken out of a kept activity bound (its column fixed, its bound moved)
+// leaves the rounding of its addition and removal behind, which a side
+// that once held a term of 1e15 keeps as 0.1 long after the term went:
+//   min_drift, max_drift   2 u times the side's magnitude at each removal
+// (u the unit of rounding), until the activity bound is computed afresh.
 struct ActivitySums {
   double min_err;
   double min_mag;
   double max_err;
   double max_mag;
+  double min_drift;
+  double max_drift;
 };
 
 // An error and a slack together (presolve/rounding.h): how far a working
@@ -322,6 +329,8 @@ int presolve_setup(Environment *env, Problem *lp, int mode, int extra_rows, int 
 int presolve_load_working_copy(PresolveRecord *rec, const Problem *lp, int prepass);
 // Recomputes the activity bounds of every row from the working bounds.
 void presolve_activity_bounds(PresolveRecord *rec);
+// Recomputes row i's activity bounds and their sums from its live entries.
+void pre_row_activity(PresolveRecord *rec, int i);
 // The activity bounds of every row of a problem from the given bounds.
 void presolve_row_activity(const Problem *lp, const double *lb, const double *ub, double *maxact,
                            double *minact, int *maxinf, int *mininf);

@@ -201,11 +201,14 @@ inline void pre_cost_changed(PresolveRecord *rec, int k, double old_c, double cj
   rec->cost_slack[k] += ratio * cj_reach;
   rec->cost_size[k] = std::max(rec->cost_size[k], ratio * std::fabs(cj));
 }
-// A slack of a value or bound of a column whose bounds are lower and upper:
-// no point lies outside the bounds, so the slack is at most their distance.
-inline double pre_capped_slack(double slack, double lower, double upper) {
+// A slack of a value or bound v of a column whose bounds are lower and
+// upper: no point lies outside the bounds, so the slack is at most the
+// distance from v to the farther end of them; the bounds' own distance for
+// a v between them, more for a v beyond one (whose slack the proofs weigh
+// against that bound).
+inline double pre_capped_slack(double slack, double v, double lower, double upper) {
   if (pre_inf_lower(lower) || pre_inf_upper(upper)) return slack;
-  return std::min(slack, std::max(upper - lower, 0.0));
+  return std::min(slack, std::max({upper - lower, v - lower, upper - v, 0.0}));
 }
 
 // The slack and tolerance of column j's cost: how far it may be from zero in
@@ -231,7 +234,9 @@ inline double pre_cost_reach(const PresolveRecord *rec, int j) {
 // entry's liveness moves them as it moves maxact and minact, and whatever
 // recomputes the activity bounds recomputes them.  A kept sum may differ
 // from a fresh one by a few units of rounding of its largest past terms, as
-// a kept activity bound does.
+// a kept activity bound does: that rounding is counted too, in the drift
+// each removal of a term adds (twice the unit of rounding times the side's
+// magnitude before it), which lasts until the activity bound is recomputed.
 
 // Adds (sign 1) or takes out (sign -1) the share of an entry a of a column
 // with bounds [l, u] of errors l_err, u_err in a row's sums.
@@ -240,6 +245,10 @@ inline void pre_sums_share(ActivitySums &s, double a, double l, double u, double
   const bool pos = a > 0.0;
   const double lo = pos ? l : u;
   const double hi = pos ? u : l;
+  if (sign < 0) {
+    if (std::fabs(lo) < kPreInf) s.min_drift += 2.0 * kRoundUnit * std::max(s.min_mag, 0.0);
+    if (std::fabs(hi) < kPreInf) s.max_drift += 2.0 * kRoundUnit * std::max(s.max_mag, 0.0);
+  }
   if (std::fabs(lo) < kPreInf) {
     s.min_err += sign * (std::fabs(a) * (pos ? l_err : u_err));
     s.min_mag += sign * std::fabs(a * lo);
@@ -272,9 +281,10 @@ inline double pre_activity_err(const PresolveRecord *rec, int i, bool minimum) {
   const ActivitySums s = rec->act_sums ? rec->act_sums[i] : pre_fresh_sums(rec, i);
   const double err = minimum ? s.min_err : s.max_err;
   const double mag = minimum ? s.min_mag : s.max_mag;
+  const double drift = minimum ? s.min_drift : s.max_drift;
   // (A kept sum that lost all its terms may keep a negative rounding.)
   const int count = std::max(rec->rowcnt[i], 0);
-  return pre_rhs_err(rec, i) + std::max(err, 0.0) +
+  return pre_rhs_err(rec, i) + std::max(err, 0.0) + drift +
          kRoundUnit * (count + 2) * (std::fabs(rec->rhs[i]) + std::max(mag, 0.0));
 }
 // That error, the slacks of the right-hand side and of the bounds the side

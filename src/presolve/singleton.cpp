@@ -82,9 +82,12 @@ inline void move_side(double a, double old_v, double new_v, bool old_inf, bool n
 
 // The value an equality singleton row a x = b fixes its column at, with its
 // error and slack: g = b / a (doubt gd), or a bound that g meets within
-// their errors, whichever is known better, or the bound g lies beyond
-// within its slack (the row's tolerance counted in it); false when g lies
-// farther outside.
+// their errors, or the bound g lies beyond within its slack (the row's
+// tolerance counted in it); false when g lies farther outside.  A bound
+// taken for g is exact only when the exact g is that bound: its error is
+// the bound's own and how far inside the bounds the exact g may lie (g
+// plus its error, minus the bound), so that a row that knows its column
+// too roughly does not fix it at a bound by the bound's precision.
 bool equality_value(const PresolveRecord *rec, int m, double g, Doubt gd, double *v, Doubt *vd) {
   const double l = rec->lb[m];
   const double u = rec->ub[m];
@@ -96,10 +99,10 @@ bool equality_value(const PresolveRecord *rec, int m, double g, Doubt gd, double
   *vd = gd;
   if (g < l || (std::fabs(g - l) <= gd.err + ld.err && ld.err < gd.err)) {
     *v = l;
-    *vd = {ld.err, ld.slack + gd.slack + std::fabs(g - l)};
+    *vd = {ld.err + std::max(g + gd.err - l, 0.0), ld.slack + gd.slack + std::fabs(g - l)};
   } else if (g > u || (std::fabs(g - u) <= gd.err + ud.err && ud.err < gd.err)) {
     *v = u;
-    *vd = {ud.err, ud.slack + gd.slack + std::fabs(g - u)};
+    *vd = {ud.err + std::max(u - g + gd.err, 0.0), ud.slack + gd.slack + std::fabs(g - u)};
   }
   return true;
 }
@@ -123,7 +126,7 @@ int singleton_row(Environment *env, PresolveRecord *rec, int i) {
   const Doubt gd{
       pre_quotient_err(rec->rhs[i], pre_rhs_err(rec, i), a),
       pre_capped_slack(
-          (pre_row_reach(rec, i, term_size(rec, m, a)) + pre_rhs_slack(rec, i)) / std::fabs(a),
+          (pre_row_reach(rec, i, term_size(rec, m, a)) + pre_rhs_slack(rec, i)) / std::fabs(a), g,
           rec->lb[m], rec->ub[m])};
   const double l = rec->lb[m];
   const double u = rec->ub[m];

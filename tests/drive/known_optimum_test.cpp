@@ -337,21 +337,17 @@ Judged judge(ZLVenv env, ZLVlp lp, const ko::Model &p, int rc) {
 }
 
 // The kinds of wrong run whose mends are under way elsewhere.
-enum class Known { kNone, kBarrierAnswer, kPresolveNoOptimum };
-const char *const kKnownNames[] = {"", "barrier's answer",
-                                   "presolve says an optimal model has no optimum"};
+enum class Known { kNone, kBarrierAnswer };
+const char *const kKnownNames[] = {"", "barrier's answer"};
 
 // Whether wrong run j of model p by `method` is of a known kind: the
 // barrier (alone or before a crossover) calls a point optimal that misses
 // the optimum or the KKT conditions measured relative to each row's own
-// size, calls an infeasible model optimal or an optimal one infeasible;
-// presolve calls an optimal model infeasible, or infeasible or unbounded.
-// An objective that is not that of the point returned is no known kind:
-// every run counts it as wrong.
+// size, calls an infeasible model optimal or an optimal one infeasible.
+// An objective that is not that of the point returned, and presolve's
+// verdict on an optimal model, are no known kind: every run counts them as
+// wrong.
 Known known_fault(const Method &method, const ko::Model &p, const Judged &j) {
-  const bool presolve_no_optimum =
-      j.rc == ZLV_ERR_PRESOLVE_INFEASIBLE || j.rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD;
-  if (presolve_no_optimum && p.verdict == ko::Verdict::kOptimal) return Known::kPresolveNoOptimum;
   if (!method.barrier) return Known::kNone;
   if (j.outcome == Outcome::kWrongObjective || j.outcome == Outcome::kKkt)
     return Known::kBarrierAnswer;

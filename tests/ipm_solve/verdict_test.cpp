@@ -271,6 +271,10 @@ TEST_F(VerdictTest, QpVerdictIsTheSameOnEveryThreadCount) {
 // bounds alone (presolve may prove it first, and the duals of the
 // infeasible LP pass the objective range before).  A QP whose rows can just
 // be met (a rational solve finds a point) gets no verdict of infeasibility.
+// Two infeasible QPs of exact data with rows of room up to 2^30 are left
+// feasible by presolve: the point mapped back misses their rows, and the
+// run again without presolve once ended with ZLV_ERR_NOT_FOR_QP, its Q not
+// in the separable form the barrier takes.
 TEST_F(VerdictTest, ModelsWithoutAnOptimumEndWithTheirVerdict) {
   enum Truth { kInfeasible, kUnbounded, kThinFeasible };
   struct Case {
@@ -280,6 +284,8 @@ TEST_F(VerdictTest, ModelsWithoutAnOptimumEndWithTheirVerdict) {
                {"qp_infeasible_scaled_2.sav", kInfeasible},
                {"qp_infeasible_wide_406.sav", kInfeasible},
                {"qp_infeasible_wide_421.sav", kInfeasible},
+               {"qp_infeasible_huge_room_23.sav", kInfeasible},
+               {"qp_infeasible_huge_room_57.sav", kInfeasible},
                {"lp_unbounded_wide_1782.sav", kUnbounded},
                {"qp_thin_feasible_wide_95.sav", kThinFeasible}};
   for (const Case &c : cases) {

@@ -297,6 +297,72 @@ TEST_F(PresolveTest, WideQpKeepsTheOptimum) {
   EXPECT_NEAR(z, optimum, kOptimumTol * (1.0 + std::fabs(optimum)));
 }
 
+// Optimal models of exact data (binary fractions k 2^e, rows of room up to
+// 2^30 and bounds near 1e9) from the random known-optimum check, each once
+// proven infeasible or unbounded by presolve whatever the method:
+//   - forcing_short: the equality -1.1e-4 x3 = -2.1e-4 had its maximum 7.6e-11
+//     past the right-hand side at x3's lower bound 2 - 7e-7, within the
+//     absolute margin of a forcing row; forcing fixed x3 there, 7e-7 below
+//     the row's own value 2, which an entry 1.1e-5 of x2 in another row
+//     turned into x2 = -3 for 1 ("Infeasible column");
+//   - singleton_at_bound: an equality singleton row gave x7 = 5 with an
+//     error bound of 1.7 (right-hand sides of terms near 4e6), and the bound
+//     4.5 that 5 met within that error was taken as x7's value, known to
+//     1e-14; a row of x7's with an entry 7.8e-3 then missed by 3.9e-3 ("Row
+//     ... infeasible, all entries at implied bounds");
+//   - drift: an activity minimum kept by updates still held the rounding
+//     (0.04) of the term 2.6e15 of a column bound near 1e9 taken out of it;
+//     the row looked forcing and fixed x7 at -5 for -4 ("Bound infeasibility
+//     column").
+// Each reaches its optimum by every method with presolve on.
+TEST_F(PresolveTest, ExactModelsKeepTheirOptimaByEveryMethod) {
+  const struct {
+    const char *file;
+    double optimum;
+  } models[] = {
+      {"lp_exact_forcing_short_153.sav", -15038328.8004},
+      {"lp_exact_singleton_at_bound_239.sav", 43601092.9747},
+      {"lp_huge_room_drift_185.sav", 99182413.449},
+  };
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  for (const auto &m : models) {
+    // ZLV_PARAM_LP_METHOD: primal, dual, barrier.
+    for (const int method : {1, 2, 4}) {
+      SCOPED_TRACE(std::string(m.file) + ", method " + std::to_string(method));
+      ZLVfreeprob(env(), &lp);
+      int status = 0;
+      lp = ZLVcreateprob(env(), &status, "exact");
+      const std::string path = std::string(ZOLVA_TEST_DATA) + "/" + m.file;
+      ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_LP_METHOD, method), 0);
+      ASSERT_EQ(ZLVlpopt(env(), lp), 0) << results.text;
+      EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+      double z = 0.0;
+      ASSERT_EQ(ZLVgetobjval(env(), lp, &z), 0);
+      EXPECT_NEAR(z, m.optimum, kOptimumTol * (1.0 + std::fabs(m.optimum)));
+    }
+  }
+}
+
+// The QP presolve takes the same rules: an optimal QP of the same class
+// whose presolve (the singleton and forcing rows above) ended with
+// ZLV_ERR_PRESOLVE_INF_OR_UNBD.
+TEST_F(PresolveTest, ExactQpKeepsItsOptimum) {
+  int status = 0;
+  ZLVfreeprob(env(), &lp);
+  lp = ZLVcreateprob(env(), &status, "exact");
+  const std::string path = std::string(ZOLVA_TEST_DATA) + "/qp_huge_room_optimal_26.sav";
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1), 0);
+  ASSERT_EQ(ZLVbaropt(env(), lp), 0) << results.text;
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  const double optimum = 20889064.0115;
+  double z = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &z), 0);
+  EXPECT_NEAR(z, optimum, kOptimumTol * (1.0 + std::fabs(optimum)));
+}
+
 std::string wide_case_name(const testing::TestParamInfo<WideCase> &info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(CutFromRandomModels, WidePresolve, testing::ValuesIn(kWideCases),
