@@ -205,3 +205,18 @@ int pre_bound_strengthen(Environment *env, Problem *lp, double *last_report) {
   rec->bound_improvements += run.changes;
   return run.changes > 0 ? pre_check_tightened_bounds(env, rec) : 0;
 }
+
+// A right-hand side that reductions computed is known to within its error:
+// the remains of large terms folded into a small row (3.5e-5 left from
+// terms of 1.9e6, known to 4e-10) hold the rounding of those terms as a
+// miss which the original row's tolerance covers and the reduced row,
+// scaled on its own, does not; its root LP proved an optimal MIP
+// infeasible.  An inequality therefore takes the side of its error that
+// allows every point the exact row does.
+void pre_widen_inexact_rows(PresolveRecord *rec) {
+  for (int i = 0; i < rec->nrows; ++i) {
+    const char s = rec->sense[i];
+    if (rec->rowcnt[i] < 0 || (s != 'L' && s != 'G')) continue;
+    rec->rhs[i] = pre_moved_out(rec->rhs[i], pre_rhs_err(rec, i), s == 'L');
+  }
+}

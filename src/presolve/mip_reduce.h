@@ -47,6 +47,9 @@ int pre_tighten_from_row(Environment *env, PresolveRecord *rec, int j, double a,
                          double *progress, int *changes);
 // Proves crossed bounds infeasible and removes the columns strengthening fixed.
 int pre_check_tightened_bounds(Environment *env, PresolveRecord *rec);
+// Moves the right-hand side of every live inequality row outward by its
+// error, before the reduced problem is built from them.
+void pre_widen_inexact_rows(PresolveRecord *rec);
 // Fixes the other members of SOS sets whose nonzero members presolve already
 // decided; proves sets infeasible that the rows contradict.
 int pre_sos_reduce(Environment *env, Problem *lp, PresolveRecord *rec);
