@@ -5,8 +5,11 @@
 # over the models it solved, and for our solvers the ratio to the strongest
 # installed peer over the models both solved.
 #
-#   bench/all.sh [SET ...]     SET: netlib miplib mincost barrier (default all)
+#   bench/all.sh [SET ...]     SET: netlib miplib mincost barrier scale
+#                              (default all)
 #
+# scale (bench/scale.sh: presolve on dense rows of growing length) has no
+# model set and no known optima: its table stands apart from the summary.
 # Each script's own table goes to $BENCH_OUT/<set>.txt (default
 # build-bench/all), the summary to $BENCH_OUT/summary.txt and one performance
 # profile per set to $BENCH_OUT/profile-<set>.png (bench/summary.py; the
@@ -19,7 +22,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 sets=("$@")
-[ ${#sets[@]} -gt 0 ] || sets=(netlib miplib mincost barrier)
+[ ${#sets[@]} -gt 0 ] || sets=(netlib miplib mincost barrier scale)
 out="${BENCH_OUT:-${BENCH_BUILD:-build-bench}/all}"
 mkdir -p "$out"
 records="$(cd "$out" && pwd)/records.tsv"
@@ -27,8 +30,8 @@ records="$(cd "$out" && pwd)/records.tsv"
 
 for set in "${sets[@]}"; do
   case "$set" in
-    netlib | miplib | mincost | barrier) ;;
-    *) echo "all.sh: unknown set '$set' (netlib, miplib, mincost, barrier)" >&2; exit 2 ;;
+    netlib | miplib | mincost | barrier | scale) ;;
+    *) echo "all.sh: unknown set '$set' (netlib, miplib, mincost, barrier, scale)" >&2; exit 2 ;;
   esac
   echo "== $set: bench/$set.sh (table in $out/$set.txt)"
   start=$(date +%s)

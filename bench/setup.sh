@@ -5,22 +5,30 @@
 #   bench_setup NAME TARGET...
 #
 # Sets data (the folder of the set named by bench_set, default netlib),
-# build, peer_timeout, targets (targets.tsv), tmp and jobs from ZOLVA_DATA,
-# BENCH_BUILD, PEER_TIMEOUT and BENCH_JOBS (parallel build jobs, default the
-# processor count), and builds the targets; prints why and exits when the
-# set is missing or the build fails.
+# targets (targets.tsv), then as bench_build; prints why and exits when the
+# set is missing.
 bench_setup() {
+  data="${ZOLVA_DATA:-../shared/data}/${bench_set:-netlib}"
+  targets="$data/targets.tsv"
+  if [ ! -f "$targets" ]; then
+    echo "$1: $targets not found (set ZOLVA_DATA)" >&2
+    exit 1
+  fi
+  bench_build "$@"
+}
+
+#   bench_build NAME TARGET...
+#
+# Sets build, peer_timeout, tmp (a scratch folder removed at exit) and jobs
+# from BENCH_BUILD, PEER_TIMEOUT and BENCH_JOBS (parallel build jobs, default
+# the processor count), and builds the targets; prints why and exits when
+# the build fails.  For the scripts that write their own models.
+bench_build() {
   local name=$1
   shift
   bench_name=${name%.sh}
-  data="${ZOLVA_DATA:-../shared/data}/${bench_set:-netlib}"
   build="${BENCH_BUILD:-build-bench}"
   peer_timeout="${PEER_TIMEOUT:-600}"
-  targets="$data/targets.tsv"
-  if [ ! -f "$targets" ]; then
-    echo "$name: $targets not found (set ZOLVA_DATA)" >&2
-    exit 1
-  fi
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' EXIT
   jobs="${BENCH_JOBS:-$(nproc 2>/dev/null || echo 2)}"

@@ -65,7 +65,8 @@ Environment *env_create(int *status, int set_defaults) {
   env->random_seed = 1;
   env->version = kVersion;
   env->product_code = kProductCode;
-  bool ok = alloc_group_copies(env, PARAM_CURRENT, PARAM_CURRENT);
+  env->registry_lock = plat_lock_create();
+  bool ok = env->registry_lock && alloc_group_copies(env, PARAM_CURRENT, PARAM_CURRENT);
   if (ok) {
     env->error_channel = ZLVaddchannel(env);
     env->warning_channel = ZLVaddchannel(env);
@@ -108,9 +109,28 @@ void env_destroy(Environment **handle) {
     ZLVdelchannel(env, &env->log_channel);
   }
   free_group_copies(env, PARAM_CURRENT, PARAM_CURRENT);
+  plat_lock_destroy(&env->registry_lock);
   env->self = nullptr;
   mem_free_null(handle);
 }
+
+namespace {
+
+// Holds the lock of env's family registries for its lifetime.
+class RegistryScope {
+ public:
+  explicit RegistryScope(Environment *env) : lock_(env_family_root(env)->registry_lock) {
+    plat_lock_enter(lock_);
+  }
+  ~RegistryScope() { plat_lock_leave(lock_); }
+  RegistryScope(const RegistryScope &) = delete;
+  RegistryScope &operator=(const RegistryScope &) = delete;
+
+ private:
+  PlatLock *lock_;
+};
+
+}  // namespace
 
 int env_register_object(Environment *env, int kind, void *object) {
   if (!env->registry_active) return 0;
@@ -119,6 +139,7 @@ int env_register_object(Environment *env, int kind, void *object) {
   node->kind = kind;
   node->object = object;
   node->next = nullptr;
+  const RegistryScope locked(env);
   OwnedObject **tail = &env->registry_head;
   while (*tail) tail = &(*tail)->next;
   *tail = node;
@@ -127,7 +148,8 @@ int env_register_object(Environment *env, int kind, void *object) {
 
 namespace {
 
-// env_unregister_object that tells whether the object was listed.
+// env_unregister_object that tells whether the object was listed; the
+// caller holds the family's registry lock.
 bool unregister(Environment *env, int kind, void *object) {
   if (!env->registry_active) return false;
   for (OwnedObject **p = &env->registry_head; *p; p = &(*p)->next) {
@@ -144,6 +166,8 @@ bool unregister(Environment *env, int kind, void *object) {
 }  // namespace
 
 void env_unregister_object(Environment *env, int kind, void *object) {
+  if (!env->registry_active) return;
+  const RegistryScope locked(env);
   unregister(env, kind, object);
 }
 
@@ -155,6 +179,7 @@ const Environment *env_family_root(const Environment *env) {
 
 void env_unregister_in_family(Environment *env, int kind, void *object) {
   Environment *root = env_family_root(env);
+  const RegistryScope locked(root);
   if (unregister(root, kind, object)) return;
   for (OwnedObject *node = root->registry_head; node; node = node->next) {
     if (node->kind == OWNED_PARAM_ENV &&

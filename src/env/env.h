@@ -14,6 +14,7 @@ struct QpParamBlock;
 struct NetParamBlock;
 struct Channel;
 struct RunOptions;
+struct PlatLock;
 
 constexpr int kErrorIndexSlots = 479;
 
@@ -66,6 +67,11 @@ struct Environment {
   int32_t error_index[kErrorIndexSlots];
   OwnedObject *registry_head;
   int32_t registry_active;
+  // Guards the registries of the whole family when env is its root (a
+  // parameter or clone environment uses its parent's): the workers of a
+  // threaded search make and free problems in their own environments while
+  // others walk every registry of the family to find a problem's.
+  PlatLock *registry_lock;
   const char *version;
   const char *product_code;
   ZLVnamefunc row_name_function;
@@ -82,6 +88,8 @@ void env_destroy(Environment **env);
 // registered through the free routine of its kind: the environment's own
 // kinds (channels, parameter environments) are known here, the others
 // (problems, network problems) are registered by their owners at wiring.
+// Registering and unregistering may run on several threads at once within
+// one family (the family root's lock serializes them).
 using OwnedFreeFn = void (*)(Environment *env, void *object);
 void env_owned_free_register(int kind, OwnedFreeFn free_fn);
 int env_register_object(Environment *env, int kind, void *object);

@@ -182,7 +182,7 @@ int try_row(Run &run, int r, bool *done) {
   bool hand_over = false;
   if (single_pos || single_neg) {
     j = single_sign_column(run, r, single_pos, &a);
-    if (j < 0 || !aggregator_single_sign_free(rec, agg, r, j, a, single_pos)) return 0;
+    if (j < 0 || !aggregator_single_sign_free(rec, r, j, a, single_pos)) return 0;
   } else if (doubleton && !has_free) {
     if (!aggregator_choose_doubleton(rec, agg, r, &pair)) return 0;
     j = pair.j;
@@ -274,24 +274,22 @@ double moved_out(const PresolveRecord *rec, double v, double err, bool upper) {
 // moved outward by its error (presolve/rounding.h).
 void implied_bounds(const Run &run, int j, double *lower, double *upper) {
   const PresolveRecord *rec = run.rec;
-  const AggregatorLists &rows = run.agg->rows;
   const double l = rec->lb[j];
   const double u = rec->ub[j];
   const double l_err = pre_lb_err(rec, j);
   const double u_err = pre_ub_err(rec, j);
   double il = -kPreInf;
   double iu = kPreInf;
+  pre_count_scan(rec, rec->colcnt[j]);
   for (int s = 0; s < rec->colcnt[j]; ++s) {
     const int i = run.agg->cols.ind[j][s];
     if (i < 0 || rec->rowcnt[i] <= 0) continue;
     const double a = run.agg->cols.val[j][s];
     const double b = rec->rhs[i];
     const char sense = rec->sense[i];
-    const int n = rec->rowcnt[i];
     if ((sense == 'L' || sense == 'E') && rec->mininf[i] <= 1) {
       const double t = b - rec->minact[i];
-      const double e = pre_quotient_err(
-          t, pre_entries_activity_err(rec, i, rows.ind[i], rows.val[i], n, true), a);
+      const double e = pre_quotient_err(t, pre_activity_err(rec, i, true), a);
       if (rec->mininf[i] == 0) {
         if (a <= 0.0) il = std::max(il, moved_out(rec, t / a + u, e + u_err, false));
         if (a > 0.0) iu = std::min(iu, moved_out(rec, t / a + l, e + l_err, true));
@@ -302,8 +300,7 @@ void implied_bounds(const Run &run, int j, double *lower, double *upper) {
     }
     if ((sense == 'G' || sense == 'E') && rec->maxinf[i] <= 1) {
       const double t = b - rec->maxact[i];
-      const double e = pre_quotient_err(
-          t, pre_entries_activity_err(rec, i, rows.ind[i], rows.val[i], n, false), a);
+      const double e = pre_quotient_err(t, pre_activity_err(rec, i, false), a);
       if (rec->maxinf[i] == 0) {
         if (a >= 0.0) il = std::max(il, moved_out(rec, t / a + u, e + u_err, false));
         if (a < 0.0) iu = std::min(iu, moved_out(rec, t / a + l, e + l_err, true));
@@ -326,6 +323,7 @@ void implied_bounds(const Run &run, int j, double *lower, double *upper) {
 double tolerated_miss_excess(const Run &run, int j) {
   const PresolveRecord *rec = run.rec;
   double smallest = 1.0;
+  pre_count_scan(rec, rec->colcnt[j]);
   for (int s = 0; s < rec->colcnt[j]; ++s) {
     const int i = run.agg->cols.ind[j][s];
     if (i < 0 || rec->rowcnt[i] <= 0) continue;

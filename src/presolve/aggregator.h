@@ -157,8 +157,8 @@ struct DoubletonChoice {
 
 // Whether column j (coefficient a, the single one of its sign in row r) is
 // implied free by row r alone.
-bool aggregator_single_sign_free(const PresolveRecord *rec, const Aggregator *agg, int r, int j,
-                                 double a, bool single_positive);
+bool aggregator_single_sign_free(const PresolveRecord *rec, int r, int j, double a,
+                                 bool single_positive);
 // Which column of the two-column row r goes and the bounds the other keeps;
 // false when the bounds it would hand over do not overlap strictly.
 bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *agg, int r,

@@ -108,6 +108,7 @@ void apply_entry(PresolveRecord *rec, Aggregator *agg, int i, int k, double a, i
   if (pre_inf_lower(l) && pre_inf_upper(u)) agg->nfree[i] += sign;
   (a > 0.0 ? agg->positive[i] : agg->nonpositive[i]) += sign;
   pre_activity_term(a, l, u, sign, rec->maxact[i], rec->maxinf[i], rec->minact[i], rec->mininf[i]);
+  pre_sums_entry(rec, i, k, a, sign);
 }
 
 }  // namespace
@@ -226,6 +227,7 @@ void aggregator_refresh_row(PresolveRecord *rec, Aggregator *agg, int i) {
   rec->maxinf[i] = r.maxinf;
   rec->minact[i] = r.minact;
   rec->mininf[i] = r.mininf;
+  pre_sums_entries(rec, i, agg->rows.ind[i], agg->rows.val[i], count);
   agg->stale[i] = 0;
 }
 

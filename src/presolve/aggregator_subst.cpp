@@ -68,6 +68,7 @@ double implied_end(double b, Doubt b_doubt, double a_other, double bound, Doubt 
 bool list_accurate(const PresolveRecord *rec, const Aggregator *agg, int k, int r, double v,
                    double err) {
   if (err <= 0.0) return true;
+  pre_count_scan(rec, rec->colcnt[k]);
   for (int s = 0; s < rec->colcnt[k]; ++s) {
     const int i = agg->cols.ind[k][s];
     if (i < 0 || i == r || rec->rowcnt[i] <= 0) continue;
@@ -180,19 +181,16 @@ int merge_row(PresolveRecord *rec, Aggregator *agg, int i, int j, int r, double 
 
 // ---- Choices --------------------------------------------------------------------------
 
-bool aggregator_single_sign_free(const PresolveRecord *rec, const Aggregator *agg, int r, int j,
-                                 double a, bool single_positive) {
+bool aggregator_single_sign_free(const PresolveRecord *rec, int r, int j, double a,
+                                 bool single_positive) {
   const double b = rec->rhs[r];
   const double l = rec->lb[j];
   const double u = rec->ub[j];
   const double big = rec->maxact[r];
   const double small = rec->minact[r];
   // Each comparison must hold with the activities' errors against it.
-  const int n = rec->rowcnt[r];
-  const double e_big = pre_beyond_tol(
-      rec, pre_entries_activity_err(rec, r, agg->rows.ind[r], agg->rows.val[r], n, false), big);
-  const double e_small = pre_beyond_tol(
-      rec, pre_entries_activity_err(rec, r, agg->rows.ind[r], agg->rows.val[r], n, true), small);
+  const double e_big = pre_beyond_tol(rec, pre_activity_err(rec, r, false), big);
+  const double e_small = pre_beyond_tol(rec, pre_activity_err(rec, r, true), small);
   if (pre_inf_lower(l)) {
     return single_positive ? rec->mininf[r] == 1 && b - a * u + e_small <= small
                            : rec->maxinf[r] == 1 && b - a * u - e_big >= big;

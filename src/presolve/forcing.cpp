@@ -124,6 +124,7 @@ int check_row(Environment *env, PresolveRecord *rec, int i) {
   };
   // A miss within the row's own tolerance, and the activity's error and
   // slack, is forced: the fixed columns leave the row violated by no more.
+  // (A pass over the row, taken only for a side that reaches b.)
   const auto forcible = [rec, i](bool finite, bool minimum) {
     if (!finite) return 0.0;
     const ActivityError e = pre_activity_error(rec, i, minimum);
@@ -136,7 +137,9 @@ int check_row(Environment *env, PresolveRecord *rec, int i) {
     }
     return ZLV_ERR_PRESOLVE_INF_OR_UNBD;
   }
-  return force_met_row(env, rec, i, forcible(min_finite, true), forcible(max_finite, false));
+  const double most_min = w > -kMeetTol ? forcible(min_finite, true) : 0.0;
+  const double most_max = v > -kMeetTol ? forcible(max_finite, false) : 0.0;
+  return force_met_row(env, rec, i, most_min, most_max);
 }
 
 }  // namespace

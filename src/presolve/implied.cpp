@@ -237,6 +237,7 @@ void presolve_column_implied_bounds(const PresolveRecord *rec, int j, char type,
   const double u = rec->ub[j];
   const Doubt ld{pre_lb_err(rec, j), 0.0};
   const Doubt ud{pre_ub_err(rec, j), 0.0};
+  pre_count_scan(rec, rec->colend[j] - rec->colbeg[j]);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
     const double a = rec->colval[p];

@@ -53,7 +53,7 @@ int run_round(PassLoop &loop, int round) {
   if (st == 0 && loop.primal && rec->bound_strengthen != 0) {
     st = pre_bound_strengthen(loop.env, loop.lp, &loop.last_report);
   }
-  if (st == 0 && loop.primal && rec->coef_reduce != 0) pre_coef_reduce(rec);
+  if (st == 0 && loop.primal && rec->coef_reduce != 0) st = pre_coef_reduce(rec);
   if (st == 0) st = pass_loop_forcing_rows(loop);
   if (st == 0 && round == 1 && loop.primal && loop.dual && rec->singleton_dual != 0 &&
       sos_count(loop.lp) == 0) {

@@ -3,6 +3,7 @@
 // coefficient reduction; with the small row helpers the MIP passes share.
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "env/channel.h"
 #include "presolve/mip_reduce.h"
 #include "presolve/reduce.h"
+#include "presolve/rounding.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -68,6 +70,7 @@ void divide_row(PresolveRecord *rec, int i, double d) {
   rec->rhs[i] /= d;
   rec->maxact[i] /= d;
   rec->minact[i] /= d;
+  pre_sums_row(rec, i);
 }
 
 // Greedy fixing of a row whose columns are all unit singletons at lower
@@ -158,17 +161,12 @@ double coef_excess(const PresolveRecord *rec, int i) {
   return 0.0;
 }
 
-// One reduction of row i's largest integer coefficient; false when none.
-bool coef_reduce_once(PresolveRecord *rec, int i) {
+// Reduces the integer coefficient at position best of row i, the largest
+// of the row's that are left, to the row's excess; false when it does not
+// exceed the excess (nor, then, does any smaller one).
+bool coef_reduce_entry(PresolveRecord *rec, int i, int best) {
   const double d = coef_excess(rec, i);
   if (d <= 0.0) return false;
-  int best = -1;
-  for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
-    if (!live_entry(rec, p) || !pre_column_integer(rec, rec->rowind[p])) continue;
-    const double mag = std::fabs(rec->rowval[p]);
-    if (mag > 0.0 && (best < 0 || mag > std::fabs(rec->rowval[best]))) best = p;
-  }
-  if (best < 0) return false;
   const double a = rec->rowval[best];
   const double mag = std::fabs(a);
   if (mag <= d + 1e-10 * (mag + 1.0)) return false;
@@ -189,7 +187,9 @@ bool coef_reduce_once(PresolveRecord *rec, int i) {
   } else {
     rec->coefs_changed += 1;
   }
+  pre_sums_entry(rec, i, j, a, -1);
   pre_set_entry(rec, i, best, s * d);
+  pre_sums_entry(rec, i, j, s * d, 1);
   return true;
 }
 
@@ -214,6 +214,7 @@ void pre_row_activity(PresolveRecord *rec, int i) {
     pre_activity_term(rec->rowval[p], rec->lb[j], rec->ub[j], 1, rec->maxact[i], rec->maxinf[i],
                       rec->minact[i], rec->mininf[i]);
   }
+  pre_sums_row(rec, i);
 }
 
 void pre_set_entry(PresolveRecord *rec, int i, int p, double a) {
@@ -234,10 +235,29 @@ int pre_integer_rows(Environment *env, Problem *lp) {
   return 0;
 }
 
-void pre_coef_reduce(PresolveRecord *rec) {
+int pre_coef_reduce(PresolveRecord *rec) try {
+  std::vector<int> order;
   for (int i = 0; i < rec->nrows; ++i) {
-    if (rec->rowcnt[i] <= 0 || rec->sense[i] == 'E') continue;
-    while (coef_reduce_once(rec, i)) {
+    if (rec->rowcnt[i] <= 0 || rec->sense[i] == 'E' || coef_excess(rec, i) <= 0.0) continue;
+    // The integer coefficients from the largest down (the first of equal
+    // ones first), each reduced while it exceeds the excess, which the
+    // reductions keep: one sort of the row instead of a pass over it for
+    // each coefficient reduced.
+    order.clear();
+    pre_count_scan(rec, rec->rowend[i] - rec->rowbeg[i]);
+    for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
+      if (live_entry(rec, p) && pre_column_integer(rec, rec->rowind[p]) && rec->rowval[p] != 0.0) {
+        order.push_back(p);
+      }
+    }
+    std::stable_sort(order.begin(), order.end(), [rec](int p, int q) {
+      return std::fabs(rec->rowval[p]) > std::fabs(rec->rowval[q]);
+    });
+    for (const int p : order) {
+      if (!coef_reduce_entry(rec, i, p)) break;
     }
   }
+  return 0;
+} catch (const std::bad_alloc &) {
+  return ZLV_ERR_NO_MEMORY;
 }

@@ -34,8 +34,8 @@ void pre_set_entry(PresolveRecord *rec, int i, int p, double a);
 // a covering row greedily by cost.
 int pre_integer_rows(Environment *env, Problem *lp);
 // Lowers integer coefficients that exceed a row's excess over its
-// right-hand side.
-void pre_coef_reduce(PresolveRecord *rec);
+// right-hand side; 0 or ZLV_ERR_NO_MEMORY.
+int pre_coef_reduce(PresolveRecord *rec);
 // Tightens column bounds from the rows' activity bounds, row by row from a
 // queue; progress through presolve_progress from *last_report.
 int pre_bound_strengthen(Environment *env, Problem *lp, double *last_report);

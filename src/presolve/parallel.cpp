@@ -274,6 +274,7 @@ double row_gap_tol(const PresolveRecord *rec, int p, int q, double f) {
                      kRoundUnit * (std::fabs(rec->rhs[p]) + std::fabs(f * rec->rhs[q]));
   double sum = 0.0;
   double largest = std::fabs(f) * pre_rhs_size(rec, q);
+  pre_count_scan(rec, rec->rowend[p] - rec->rowbeg[p]);
   for (int k = rec->rowbeg[p]; k < rec->rowend[p]; ++k) {
     const int j = rec->rowind[k];
     if (rec->colcnt[j] <= 0) continue;

@@ -91,6 +91,7 @@ void drop_merged_column(PresolveRecord *rec, int c) {
   // The integer-entry counts of a MIP's rows lose the column too, or a row
   // left with a continuous entry would pass for an all-integer row.
   const bool integer = pre_column_integer(rec, c) && rec->mip_row_int;
+  pre_sums_column(rec, c, -1);
   for (int p = rec->colbeg[c]; p < rec->colend[c]; ++p) {
     const int i = rec->colind[p];
     if (rec->rowcnt[i] <= 0) continue;
@@ -112,6 +113,8 @@ int merge_boxed(PresolveRecord *rec, int j, int k, double r) {
                                     pos ? rec->ub[j] : rec->lb[j], k, kAtLowerCode, rec->lb[k]);
   if (st != 0) return st;
   // The rows' activity bounds stay: a_j z spans what a_j x_j + a_k x_k did.
+  // Their error sums take j's new bounds and errors (and lose k's below).
+  pre_sums_column(rec, j, -1);
   const double add_lower = (pos ? rec->lb[k] : rec->ub[k]) / r;
   const double add_upper = (pos ? rec->ub[k] : rec->lb[k]) / r;
   const double add_lower_err = (pos ? pre_lb_err(rec, k) : pre_ub_err(rec, k)) / std::fabs(r);
@@ -124,6 +127,7 @@ int merge_boxed(PresolveRecord *rec, int j, int k, double r) {
   }
   rec->lb[j] += add_lower;
   rec->ub[j] += add_upper;
+  pre_sums_column(rec, j, 1);
   drop_merged_column(rec, k);
   return 0;
 }

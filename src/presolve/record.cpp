@@ -24,6 +24,7 @@
 #include "presolve/presolved_changes.h"
 #include "presolve/qp_driver.h"
 #include "presolve/record.h"
+#include "presolve/rounding.h"
 #include "problem/cutset.h"
 #include "problem/invalidate.h"
 #include "problem/presolve_hooks.h"
@@ -122,11 +123,13 @@ int alloc_index_arrays(PresolveRecord *rec, const Problem *lp) {
   rec->lb_slack = mem_calloc_n<double>(cs);
   rec->ub_slack = mem_calloc_n<double>(cs);
   rec->cost_slack = mem_calloc_n<double>(cs);
+  rec->act_sums = mem_calloc_n<ActivitySums>(rs);
   bool ok = rec->colbeg && rec->collen && rec->colend && rec->colcnt && rec->colmap && rec->lb &&
             rec->ub && rec->obj && rec->rowbeg && rec->rowend && rec->rowcnt && rec->rowmap &&
             rec->rhs && rec->sense && rec->maxact && rec->minact && rec->maxinf && rec->mininf &&
             rec->rhs_err && rec->lb_err && rec->ub_err && rec->cost_err && rec->rhs_size &&
-            rec->cost_size && rec->rhs_slack && rec->lb_slack && rec->ub_slack && rec->cost_slack;
+            rec->cost_size && rec->rhs_slack && rec->lb_slack && rec->ub_slack && rec->cost_slack &&
+            rec->act_sums;
   if (rec->is_mip) {
     rec->ctype = mem_alloc_n<char>(cs);
     rec->mip_row_a = mem_calloc_n<int>(rs);
@@ -495,13 +498,19 @@ void presolve_activity_bounds(PresolveRecord *rec) {
     rec->maxact[i] = rec->minact[i] = 0.0;
     rec->maxinf[i] = rec->mininf[i] = 0;
   }
+  if (rec->act_sums) std::fill(rec->act_sums, rec->act_sums + rec->nrows, ActivitySums{});
   for (int j = 0; j < rec->ncols; ++j) {
     if (rec->colcnt[j] < 0) continue;
+    const double l = rec->lb[j];
+    const double u = rec->ub[j];
+    const double l_err = pre_lb_err(rec, j);
+    const double u_err = pre_ub_err(rec, j);
     for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
       const int i = rec->colind[p];
       if (rec->rowcnt[i] <= 0) continue;
-      pre_activity_term(rec->colval[p], rec->lb[j], rec->ub[j], 1, rec->maxact[i], rec->maxinf[i],
-                        rec->minact[i], rec->mininf[i]);
+      pre_activity_term(rec->colval[p], l, u, 1, rec->maxact[i], rec->maxinf[i], rec->minact[i],
+                        rec->mininf[i]);
+      if (rec->act_sums) pre_sums_share(rec->act_sums[i], rec->colval[p], l, u, l_err, u_err, 1);
     }
   }
 }
@@ -545,6 +554,7 @@ void presolve_free_pass_arrays(PresolveRecord *rec, int keep_rowwise) {
   mem_free(rec->lb_slack);
   mem_free(rec->ub_slack);
   mem_free(rec->cost_slack);
+  mem_free(rec->act_sums);
   mem_free(rec->mip_row_a);
   mem_free(rec->mip_row_int);
   mem_free(rec->colend);
@@ -578,11 +588,15 @@ void pre_free(Environment *env, Problem *lp) {
 double pre_column_weight(const PresolveRecord *rec, int j) {
   double weight = 1.0;
   const int end = rec->colend ? rec->colend[j] : rec->colbeg[j] + rec->collen[j];
+  pre_count_scan(rec, end - rec->colbeg[j]);
   for (int p = rec->colbeg[j]; p < end; ++p) weight = std::max(weight, std::fabs(rec->colval[p]));
   return weight;
 }
 
 bool pre_bounds_meet(const PresolveRecord *rec, int j, double lower, double upper) {
+  // The weight is at least 1: bounds kPreBoundEq apart never meet, and the
+  // column's entries need no pass.
+  if (upper - lower >= kPreBoundEq) return false;
   return (upper - lower) * pre_column_weight(rec, j) < kPreBoundEq;
 }
 

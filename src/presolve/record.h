@@ -25,6 +25,8 @@
 //   minimum activity = minact[i] + (mininf[i] > 0 ? -inf : 0)
 // where maxact sums a_ij u_j (a_ij > 0) and a_ij l_j (a_ij <= 0) over the
 // finite terms and maxinf counts the infinite ones; likewise for the minimum.
+// Beside them each row keeps the sums its activity bounds' errors are made
+// of (ActivitySums, presolve/rounding.h), moved by the same updates.
 //
 // Postsolve stack.  Every reduction that the reduced problem's solution
 // cannot show pushes a PostsolveRecord (kinds below) at the head of a list;
@@ -122,6 +124,19 @@ inline void pre_activity_term(double a, double l, double u, int sign, double &ma
     minact += sign * a * lo;
   }
 }
+
+// The sums behind the errors of row i's activity bounds (presolve/rounding.h),
+// over the finite terms of each side:
+//   min_err = sum |a_ij| e_j    e_j the error of the bound b_j that the
+//   min_mag = sum |a_ij b_j|    minimum uses (l_j for a_ij > 0, else u_j)
+// and max_err, max_mag likewise with the bounds of the maximum.  Infinite
+// terms add nothing, as they add nothing to maxact and minact.
+struct ActivitySums {
+  double min_err;
+  double min_mag;
+  double max_err;
+  double max_mag;
+};
 
 // An error and a slack together (presolve/rounding.h): how far a working
 // number may be from the exact one, and how far from one that a point within
@@ -284,6 +299,11 @@ struct PresolveRecord {
   double *lb_slack;         // per column
   double *ub_slack;
   double *cost_slack;
+  ActivitySums *act_sums;   // per row, beside maxact and minact
+  // Entries visited by the scans of one row or one column that reductions
+  // make for a single entry or column (presolve/rounding.h); counted so
+  // that a test can hold presolve's work in proportion to the nonzeros.
+  mutable long long scanned;
   char *bound_flags;        // bit 1 upper tightened, bit 2 lower tightened
   char *protect;            // 1 for a protected column
   PostsolvePool *pool;

@@ -139,11 +139,13 @@ int presolve_remove_column(Environment *env, PresolveRecord *rec, int j, int sel
   const double v_err = pre_value_err(rec, j, selector);
   const double v_slack = pre_value_slack(rec, j, selector);
   const bool integer = pre_column_integer(rec, j);
+  pre_count_scan(rec, rec->colend[j] - rec->colbeg[j]);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
     if (rec->rowcnt[i] <= 0) continue;
     const double a = rec->colval[p];
     --rec->rowcnt[i];
+    pre_sums_entry(rec, i, j, a, -1);
     pre_rhs_changed(rec, i, rec->rhs[i], a * v, std::fabs(a) * v_err, std::fabs(a) * v_slack);
     rec->rhs[i] -= a * v;
     pre_activity_term(a, rec->lb[j], rec->ub[j], -1, rec->maxact[i], rec->maxinf[i], rec->minact[i],

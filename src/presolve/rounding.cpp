@@ -1,56 +1,77 @@
-// The error bounds of activities and fixings (presolve/rounding.h).
+// The error bounds of activities and fixings, and the sums the record keeps
+// for them (presolve/rounding.h).
 #include "presolve/rounding.h"
 
 #include <algorithm>
 
 namespace {
 
-// The share of one entry (a, column k) in the error of an activity side:
-// the error of the bound the side uses, and the term's magnitude for the
-// rounding of the sum and for the side's largest term.
-inline void activity_term_err(const PresolveRecord *rec, int k, double a, bool minimum, double *err,
-                              double *slack, double *sum, double *largest) {
+// The share of one entry (a, column k) in the slack and the largest term of
+// an activity side.
+inline void activity_term_slack(const PresolveRecord *rec, int k, double a, bool minimum,
+                                double *slack, double *largest) {
   const bool lower = (a > 0.0) == minimum;
   const double bound = lower ? rec->lb[k] : rec->ub[k];
   if (std::fabs(bound) >= kPreInf) return;
-  *err += std::fabs(a) * (lower ? pre_lb_err(rec, k) : pre_ub_err(rec, k));
   *slack += std::fabs(a) * (lower ? pre_lb_slack(rec, k) : pre_ub_slack(rec, k));
-  const double term = std::fabs(a * bound);
-  *sum += term;
-  *largest = std::max(*largest, term);
+  *largest = std::max(*largest, std::fabs(a * bound));
 }
 
 }  // namespace
 
-ActivityError pre_activity_error(const PresolveRecord *rec, int i, bool minimum) {
-  double err = pre_rhs_err(rec, i);
-  double slack = pre_rhs_slack(rec, i);
-  double sum = std::fabs(rec->rhs[i]);
-  double largest = 0.0;
-  int count = 0;
+void pre_sums_column(PresolveRecord *rec, int j, int sign) {
+  if (!rec->act_sums) return;
+  const double l = rec->lb[j];
+  const double u = rec->ub[j];
+  const double l_err = pre_lb_err(rec, j);
+  const double u_err = pre_ub_err(rec, j);
+  pre_count_scan(rec, rec->colend[j] - rec->colbeg[j]);
+  for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
+    const int i = rec->colind[p];
+    if (rec->rowcnt[i] <= 0) continue;
+    pre_sums_share(rec->act_sums[i], rec->colval[p], l, u, l_err, u_err, sign);
+  }
+}
+
+ActivitySums pre_fresh_sums(const PresolveRecord *rec, int i) {
+  ActivitySums s{};
+  pre_count_scan(rec, rec->rowend[i] - rec->rowbeg[i]);
   for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
     const int k = rec->rowind[p];
     if (rec->colcnt[k] <= 0) continue;
-    activity_term_err(rec, k, rec->rowval[p], minimum, &err, &slack, &sum, &largest);
-    ++count;
+    pre_sums_share(s, rec->rowval[p], rec->lb[k], rec->ub[k], pre_lb_err(rec, k),
+                   pre_ub_err(rec, k), 1);
   }
-  return {err + kRoundUnit * (count + 2) * sum, slack, largest};
+  return s;
 }
 
-double pre_entries_activity_err(const PresolveRecord *rec, int i, const int *ind, const double *val,
-                                int count, bool minimum) {
-  double err = pre_rhs_err(rec, i);
-  double slack = 0.0;
-  double sum = std::fabs(rec->rhs[i]);
+void pre_sums_row(PresolveRecord *rec, int i) {
+  if (rec->act_sums) rec->act_sums[i] = pre_fresh_sums(rec, i);
+}
+
+void pre_sums_entries(PresolveRecord *rec, int i, const int *ind, const double *val, int count) {
+  if (!rec->act_sums) return;
+  ActivitySums &s = rec->act_sums[i];
+  s = ActivitySums{};
+  pre_count_scan(rec, count);
+  for (int p = 0; p < count; ++p) pre_sums_entry(rec, i, ind[p], val[p], 1);
+}
+
+ActivityError pre_activity_error(const PresolveRecord *rec, int i, bool minimum) {
+  double slack = pre_rhs_slack(rec, i);
   double largest = 0.0;
-  for (int p = 0; p < count; ++p) {
-    activity_term_err(rec, ind[p], val[p], minimum, &err, &slack, &sum, &largest);
+  pre_count_scan(rec, rec->rowend[i] - rec->rowbeg[i]);
+  for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
+    const int k = rec->rowind[p];
+    if (rec->colcnt[k] <= 0) continue;
+    activity_term_slack(rec, k, rec->rowval[p], minimum, &slack, &largest);
   }
-  return err + kRoundUnit * (count + 2) * sum;
+  return {pre_activity_err(rec, i, minimum), slack, largest};
 }
 
 bool pre_fix_accurate(const PresolveRecord *rec, int j, double v, double err, int from) {
   if (err <= 0.0) return true;
+  pre_count_scan(rec, rec->colend[j] - rec->colbeg[j]);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
     if (rec->rowcnt[i] <= 0 || i == from) continue;

@@ -214,24 +214,79 @@ inline double pre_cost_reach(const PresolveRecord *rec, int j) {
   return pre_cost_slack(rec, j) + rec->opt_tol * std::fabs(rec->obj[j]);
 }
 
-// Error of the finite activity bound of row i (the minimum when minimum is
-// set, else the maximum) minus its right-hand side: the right-hand side's
-// error, the errors of the bounds the side uses, and the rounding of the sum
-// (the activity bounds are kept by updates, so the rounding of each term is
-// counted once per live entry); and the size of the side's largest term.
+// ---- Errors of the activity bounds ------------------------------------------------
+//
+// The error of row i's finite activity bound (the minimum or the maximum)
+// minus its right-hand side is
+//   e_b + sum |a_ij| e_j + u (n + 2) (|b| + sum |a_ij b_j|)
+// over the finite terms of the side (b_j the bound it uses, e_j that
+// bound's error, e_b the right-hand side's, n the row's live entries, u
+// the unit of rounding): the activity bounds are kept by updates, so the
+// rounding of each term is counted once per live entry.  Reductions ask for
+// it once per entry of a row (a column's implied bounds, a singleton's), so
+// a pass over the row each time would cost the square of a dense row's
+// length.  The two sums are kept beside the activity bounds instead
+// (ActivitySums, presolve/record.h), with the care the activity bounds
+// take: whatever changes a live entry, a bound, a bound's error or an
+// entry's liveness moves them as it moves maxact and minact, and whatever
+// recomputes the activity bounds recomputes them.  A kept sum may differ
+// from a fresh one by a few units of rounding of its largest past terms, as
+// a kept activity bound does.
+
+// Adds (sign 1) or takes out (sign -1) the share of an entry a of a column
+// with bounds [l, u] of errors l_err, u_err in a row's sums.
+inline void pre_sums_share(ActivitySums &s, double a, double l, double u, double l_err,
+                           double u_err, int sign) {
+  const bool pos = a > 0.0;
+  const double lo = pos ? l : u;
+  const double hi = pos ? u : l;
+  if (std::fabs(lo) < kPreInf) {
+    s.min_err += sign * (std::fabs(a) * (pos ? l_err : u_err));
+    s.min_mag += sign * std::fabs(a * lo);
+  }
+  if (std::fabs(hi) < kPreInf) {
+    s.max_err += sign * (std::fabs(a) * (pos ? u_err : l_err));
+    s.max_mag += sign * std::fabs(a * hi);
+  }
+}
+// The same for entry a of column k in row i, from k's present bounds.
+inline void pre_sums_entry(PresolveRecord *rec, int i, int k, double a, int sign) {
+  if (!rec->act_sums) return;
+  pre_sums_share(rec->act_sums[i], a, rec->lb[k], rec->ub[k], pre_lb_err(rec, k),
+                 pre_ub_err(rec, k), sign);
+}
+// The same for every live entry of column j (working matrix).
+void pre_sums_column(PresolveRecord *rec, int j, int sign);
+// Row i's sums afresh from its live entries in the working matrix, or from
+// the given entries (count of them, all live: the aggregator's lists).
+// (presolve_activity_bounds recomputes every row's.)
+void pre_sums_row(PresolveRecord *rec, int i);
+void pre_sums_entries(PresolveRecord *rec, int i, const int *ind, const double *val, int count);
+// Row i's sums from a fresh pass over its live entries, whether or not the
+// record keeps them: for the checks of the kept ones.
+ActivitySums pre_fresh_sums(const PresolveRecord *rec, int i);
+
+// The error above of row i's minimum (minimum set) or maximum activity,
+// from its kept sums (a fresh pass where the record keeps none).
+inline double pre_activity_err(const PresolveRecord *rec, int i, bool minimum) {
+  const ActivitySums s = rec->act_sums ? rec->act_sums[i] : pre_fresh_sums(rec, i);
+  const double err = minimum ? s.min_err : s.max_err;
+  const double mag = minimum ? s.min_mag : s.max_mag;
+  // (A kept sum that lost all its terms may keep a negative rounding.)
+  const int count = std::max(rec->rowcnt[i], 0);
+  return pre_rhs_err(rec, i) + std::max(err, 0.0) +
+         kRoundUnit * (count + 2) * (std::fabs(rec->rhs[i]) + std::max(mag, 0.0));
+}
+// That error, the slacks of the right-hand side and of the bounds the side
+// uses, and the size of the side's largest term (a pass over the row).
 struct ActivityError {
   double err;
   double slack;  // the right-hand side's and the bounds' slacks
   double size;
 };
 ActivityError pre_activity_error(const PresolveRecord *rec, int i, bool minimum);
-inline double pre_activity_err(const PresolveRecord *rec, int i, bool minimum) {
-  return pre_activity_error(rec, i, minimum).err;
-}
-// The same for row i given by the entries ind, val (count of them), all live:
-// the aggregator's lists.
-double pre_entries_activity_err(const PresolveRecord *rec, int i, const int *ind, const double *val,
-                                int count, bool minimum);
+// Counts n entries visited by a scan of one row or column (PresolveRecord::scanned).
+inline void pre_count_scan(const PresolveRecord *rec, int n) { rec->scanned += n; }
 // Whether column j may be fixed at the value v of error err: the error,
 // times the column's coefficient in each of its live rows (but the row
 // `from` that gives the value, if any), is a small share of that row's

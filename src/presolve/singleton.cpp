@@ -493,10 +493,21 @@ void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, d
   const double u = rec->ub[j];
   const bool lower_moved = new_lower != l;
   const bool upper_moved = new_upper != u;
+  // The rows' error sums trade the old bounds and errors for the new.
+  const double l_err = pre_lb_err(rec, j);
+  const double u_err = pre_ub_err(rec, j);
+  pre_bounds_changed(rec, j, l, new_lower, lower, u, new_upper, upper);
+  const double new_l_err = pre_lb_err(rec, j);
+  const double new_u_err = pre_ub_err(rec, j);
+  pre_count_scan(rec, rec->colend[j] - rec->colbeg[j]);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
     if (rec->rowcnt[i] <= 0) continue;
     const double a = rec->colval[p];
+    if (rec->act_sums && (lower_moved || upper_moved)) {
+      pre_sums_share(rec->act_sums[i], a, l, u, l_err, u_err, -1);
+      pre_sums_share(rec->act_sums[i], a, new_lower, new_upper, new_l_err, new_u_err, 1);
+    }
     // The lower bound enters the minimum for a > 0 and the maximum for a < 0.
     if (lower_moved) {
       if (a > 0.0) {
@@ -517,7 +528,6 @@ void presolve_apply_bound_change(PresolveRecord *rec, int j, double new_lower, d
       }
     }
   }
-  pre_bounds_changed(rec, j, l, new_lower, lower, u, new_upper, upper);
   rec->lb[j] = new_lower;
   rec->ub[j] = new_upper;
 }
@@ -532,6 +542,7 @@ bool presolve_integral_entries(const PresolveRecord *rec, double rhs, const int 
                                const double *val, int count, int j, double a) {
   const double q = rhs / a;
   if (std::fabs(q - std::round(q)) > kIntegralTol) return false;
+  pre_count_scan(rec, count);
   for (int p = 0; p < count; ++p) {
     const int k = ind[p];
     if (k == j || rec->colcnt[k] <= 0) continue;

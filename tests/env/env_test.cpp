@@ -1,8 +1,12 @@
 // Environment lifecycle, registry, runtime wrappers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "env/channel.h"
 #include "env/env.h"
@@ -84,6 +88,58 @@ TEST(Environment, ChildAsksForWorkerEnvironmentsBesideIt) {
   ASSERT_EQ(create_child_envs(child, 1), 0);
   EXPECT_EQ(ZLVfreeparenv(f.env, &child), 0);
   EXPECT_EQ(f.env->child_count, 0);
+  EXPECT_EQ(f.env->registry_head, nullptr);
+}
+
+// The workers of a threaded search make and free problems in their clone
+// environments at the same time, and free problems that no registry lists
+// (a presolved copy), for which every registry of the family is searched;
+// meanwhile a worker asks for trial environments beside its own (under the
+// search's lock), which changes the parent's registry.  Every registry
+// stays whole: each free finds its problem, and the family ends empty.
+TEST(Environment, FamilyRegistriesChangeOnSeveralThreadsAtOnce) {
+  constexpr int kWorkers = 4;
+  constexpr int kRounds = 3000;
+  constexpr int kHeld = 32;       // problems each worker keeps listed, the oldest freed each round
+  constexpr int kTrialEvery = 8;  // rounds between a worker's trial environments
+  EnvFixture f;
+  ASSERT_EQ(create_child_envs(f.env, kWorkers), 0);
+  std::mutex search_lock;
+  std::atomic<int> failures{0};
+  auto work = [&](Environment *own) {
+    std::vector<ZLVlp> held(kHeld, nullptr);
+    for (int round = 0; round < kRounds; ++round) {
+      int st = 0;
+      ZLVlp &oldest = held[static_cast<size_t>(round % kHeld)];
+      if (ZLVfreeprob(own, &oldest) != 0) ++failures;
+      oldest = ZLVcreateprob(own, &st, "held");
+      ZLVlp unlisted = ZLVcreateprob(own, &st, "unlisted");
+      if (!oldest || !unlisted) {
+        ++failures;
+        break;
+      }
+      env_unregister_object(own, OWNED_PROBLEM, unlisted);
+      if (round % kTrialEvery == 0) {
+        const std::lock_guard<std::mutex> locked(search_lock);
+        if (own->clone_count > 0)
+          free_child_envs(own);
+        else if (create_child_envs(own, 2) != 0)
+          ++failures;
+      }
+      if (ZLVfreeprob(own, &unlisted) != 0) ++failures;
+    }
+    for (ZLVlp &lp : held)
+      if (ZLVfreeprob(own, &lp) != 0) ++failures;
+    const std::lock_guard<std::mutex> locked(search_lock);
+    free_child_envs(own);
+  };
+  std::vector<std::thread> workers;
+  for (int k = 0; k < kWorkers; ++k) workers.emplace_back(work, f.env->clone_list[k]);
+  for (std::thread &w : workers) w.join();
+  EXPECT_EQ(failures.load(), 0);
+  for (int k = 0; k < kWorkers; ++k) EXPECT_EQ(f.env->clone_list[k]->registry_head, nullptr);
+  EXPECT_EQ(f.env->child_count, kWorkers);
+  free_child_envs(f.env);
   EXPECT_EQ(f.env->registry_head, nullptr);
 }
 

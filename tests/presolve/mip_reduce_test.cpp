@@ -82,6 +82,14 @@ TEST_F(MipReduceTest, CoefficientReductionLowersToTheExcess) {
   mip_copy({1, {1, 1}, {{5, 1}}, {4}, "L", {0, 0}, {1, 1}, {}}, "CB");
   pre_coef_reduce(rec());
   EXPECT_EQ(row_entries(0), (std::map<int, double>{{0, 5}, {1, 1}}));
+  // Several coefficients above the excess go down, the largest first:
+  // 5 x0 + 6 x1 + x2 <= 11 excludes only (1, 1, 1), as x0 + x1 + x2 <= 2 does.
+  mip_copy({1, {1, 1, 1}, {{5, 6, 1}}, {11}, "L", {0, 0, 0}, {1, 1, 1}, {}}, "BBB");
+  ASSERT_EQ(pre_coef_reduce(rec()), 0);
+  EXPECT_EQ(row_entries(0), (std::map<int, double>{{0, 1}, {1, 1}, {2, 1}}));
+  expect_orientations_agree(0);
+  EXPECT_EQ(rec()->rhs[0], 2.0);
+  EXPECT_EQ(rec()->maxact[0], 3.0);
 }
 
 TEST_F(MipReduceTest, BoundStrengtheningTightensAndRounds) {

@@ -1,11 +1,13 @@
 // The search lock's scopes as a worker nests them, and the threaded search
 // through ZLVmipopt: the end when every worker is idle,
 // the display overrides and the timing report, the clone logs, the node log
-// and the workers' strong branching, the open nodes after a stop, and a
-// worker error stopping the search.
+// and the workers' strong branching, the open nodes after a stop, a worker
+// error stopping the search, and workers that make and free problems at the
+// same time.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -329,6 +331,30 @@ TEST_F(ThreadedSearchTest, NewIncumbentLineShowsTheNewIncumbent) {
     EXPECT_EQ((*it)[1].str(), (*it)[2].str()) << it->str();
   }
   EXPECT_GT(lines, 0) << out;
+}
+
+// Workers whose node LPs run the barrier first make and free problems in
+// their own environments (the barrier's presolved copy, which no registry
+// lists, is looked for in every registry of the family) while others ask
+// for strong-branching environments beside theirs: the family's registries
+// change on several threads at once.  The search ends at the optimum that
+// one thread finds.
+TEST_F(ThreadedSearchTest, WorkersMakeAndFreeProblemsSideBySide) {
+  load(hard_knapsack(), std::string(24, 'B').c_str());
+  threads(1);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  double optimum = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &optimum), 0);
+  load(hard_knapsack(), std::string(24, 'B').c_str());
+  threads(4);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_SUB_ALGORITHM, 4), 0);
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_VARIABLE_SELECT, 3), 0);
+  ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+  double z = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env(), lp, &z), 0);
+  EXPECT_NEAR(z, optimum, 1e-6 * std::fabs(optimum));
+  EXPECT_GT(ZLVgetnodecnt(env(), lp), 4);
 }
 
 }  // namespace
