@@ -1,9 +1,18 @@
 // The bound propagation engine: activity bounds of a row, one row side's
 // tightenings, and the queue loop over the row sides and the objective
 // cutoff row.
+//
+// A side's slack b - m carries the rounding of the minimum m, which is
+// relative to the row's largest terms: a column with a bound of 1e8 and an
+// entry of 239 leaves a slack of 3e10 whose rounding, a few 1e-6, moves the
+// bound it gives a column of entry 239 by 1e-8, and one of entry 1e-6 by
+// units.  The slack a side tightens by is therefore widened by that
+// rounding, so that a derived bound never cuts off a point the exact row
+// allows; a side is infeasible only beyond it as well.
 #include "cuts/bndprop.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "cuts/rowwise.h"
@@ -23,6 +32,20 @@ constexpr double kContLimit = 1e10;        // continuous bounds beyond are dropp
 constexpr double kObjRangeLimit = 1e17;
 constexpr double kNoCutoff = 1e75;
 constexpr int kNodeWork = 20, kFullWork = 80;
+// Rounding of one product and sum relative to the magnitudes combined.
+constexpr double kRoundUnit = DBL_EPSILON;
+// A bound's error of at most this share of its size (and of 1) is left
+// alone, so that exact data give exact bounds (as presolve holds it).
+constexpr double kNegligibleShare = 1e-12;
+
+// The bound v derived by dividing the slack by v_coef, moved outward (up
+// when upper) by the slack's rounding over the coefficient unless that is
+// negligible.
+double widened(double v, double rounding, double v_coef, bool upper) {
+  const double err = rounding / std::fabs(v_coef);
+  if (err <= kNegligibleShare * std::max(1.0, std::fabs(v))) return v;
+  return upper ? v + err : v - err;
+}
 
 // One inequality s * a'x <= s * b to propagate: rhs is s * b; negate is 1
 // for the >= side; qindex the side's queue index (-1 for the cutoff row).
@@ -64,15 +87,16 @@ void fix_tight(Step &t, const Side &r, double s) {
   }
 }
 
-// The one continuous column with an infinite term of the minimum.
-void tighten_unbounded(Step &t, const Side &r, double s, double minimum) {
+// The one continuous column with an infinite term of the minimum, whose
+// slack carries the given rounding.
+void tighten_unbounded(Step &t, const Side &r, double s, double minimum, double rounding) {
   double *l = t.c->lower, *u = t.c->upper;
   for (int k = 0; k < r.count; ++k) {
     const int j = r.ind[k];
     const double v = s * r.val[k];
     if (t.c->ctype[j] != 'C') continue;
     if (!((v > 0 && l[j] <= -kPropInfinite) || (v < 0 && u[j] >= kPropInfinite))) continue;
-    const double q = (r.rhs - minimum) / v;
+    const double q = widened((r.rhs - minimum) / v, rounding, v, v > 0);
     if (v > 0 && q <= kContLimit && continuous_bound_step(u[j], q, true))
       t.upper(j, std::max(q, l[j]));
     if (v < 0 && q >= -kContLimit && continuous_bound_step(l[j], q, false))
@@ -108,14 +132,15 @@ int fix_binaries(Step &t, const Side &r, double s, double slack) {
   return k;
 }
 
-// The general rule for one entry with v = s * a and the side's slack.
-void tighten_entry(Step &t, int j, double v, double slack) {
+// The general rule for one entry with v = s * a and the side's slack,
+// which carries the given rounding.
+void tighten_entry(Step &t, int j, double v, double slack, double rounding) {
   double *l = t.c->lower, *u = t.c->upper;
   if (v == 0.0) return;
   const double q = slack / v;
   const bool integer = t.c->ctype[j] != 'C';
   if (v > 0) {
-    double nub = l[j] + q;
+    double nub = widened(l[j] + q, rounding, v, true);
     const double d = u[j] - nub;
     if (integer) {
       if (d <= kIntStep) return;
@@ -128,7 +153,7 @@ void tighten_entry(Step &t, int j, double v, double slack) {
     }
     if (nub < u[j]) t.upper(j, std::max(nub, l[j]));
   } else {
-    double nlb = u[j] + q;
+    double nlb = widened(u[j] + q, rounding, v, false);
     const double d = nlb - l[j];
     if (integer) {
       if (d <= kIntStep) return;
@@ -143,26 +168,42 @@ void tighten_entry(Step &t, int j, double v, double slack) {
   }
 }
 
+// A bound on the rounding of the side's slack b - m: a unit of rounding of
+// the magnitudes of b and the minimum's finite terms for each step of the
+// sum.
+double slack_rounding(const PropagationContext *c, const Side &r) {
+  const double a = r.negate ? -1.0 : 1.0;
+  double size = std::fabs(r.rhs);
+  for (int k = 0; k < r.count; ++k) {
+    const int j = r.ind[k];
+    const double bound = a * r.val[k] > 0 ? c->lower[j] : c->upper[j];
+    if (std::fabs(bound) < kPropInfinite) size += std::fabs(r.val[k] * bound);
+  }
+  return kRoundUnit * (r.count + 2) * size;
+}
+
 int side_body(Step &t, const Side &r, double *work) {
   const PropagationContext *c = t.c;
   *work += r.count;
   int inf = 0;
   const double minimum =
       row_activity_bounds(r.count, r.ind, r.val, c->lower, c->upper, r.negate, &inf);
+  if (inf > 1) return 0;
+  const double rounding = slack_rounding(c, r);
   const double slack = inf > 0 ? kPropInfinite : r.rhs - minimum;
-  if (slack < -kInfeasFactor * c->feas_tol) return 1;
+  if (slack < -kInfeasFactor * c->feas_tol - rounding) return 1;
   const double s = r.negate ? -1.0 : 1.0;
-  if (slack < kTightSlack) {
+  if (slack + rounding < kTightSlack) {
     fix_tight(t, r, s);
     return 0;
   }
   if (inf == 1) {
-    tighten_unbounded(t, r, s, minimum);
+    tighten_unbounded(t, r, s, minimum, rounding);
     return 0;
   }
   if (slack >= r.range) return 0;
-  for (int k = fix_binaries(t, r, s, slack); k < r.count; ++k)
-    tighten_entry(t, r.ind[k], s * r.val[k], slack);
+  for (int k = fix_binaries(t, r, s, slack + rounding); k < r.count; ++k)
+    tighten_entry(t, r.ind[k], s * r.val[k], slack, rounding);
   return 0;
 }
 

@@ -1,6 +1,16 @@
 // Bound strengthening of a MIP presolve: column bounds tightened from the
 // rows' activity bounds, rows revisited from a queue when a bound of theirs
 // moved, and the final check of the bounds it produced.
+//
+// A bound derived from a row, l_j + (b - m) / a_j, carries the rounding of
+// the activity m, which is relative to the row's largest terms, not to the
+// bound: on a row -239 x + 1e-6 y = -471 with x <= 1.2e8 the minimum is
+// -2.9e10, and the lower bound it gives x (about 1.97) is off by 1e-8.  Such
+// a bound cut off the optimum of a wide MIP and, through the row it then
+// made forcing, fixed y at its bound and lost a fifth of the objective.  Each
+// derived bound is therefore moved outward by its error
+// (presolve/rounding.h), and keeps that error, so that forcing rows and
+// fixings downstream count it.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,6 +20,7 @@
 #include "presolve/bound_step.h"
 #include "presolve/mip_reduce.h"
 #include "presolve/reduce.h"
+#include "presolve/rounding.h"
 #include "problem/change.h"
 #include "problem/problem.h"
 #include "zolva.h"
@@ -56,14 +67,16 @@ struct StrengthenRun {
 };
 
 // Every live column of row i against the slack on one side (sign 1: the
-// 'L' side, -1: the 'G' side).
+// 'L' side, from the minimum activity; -1: the 'G' side, from the maximum).
 int tighten_side(Environment *env, PresolveRecord *rec, int i, double sign, double slack,
                  StrengthenRun &run) {
   if (slack <= kUsefulSlack) return 0;
+  const ActivityError e = pre_activity_error(rec, i, sign > 0.0);
+  const Doubt doubt{e.err, e.slack + pre_row_reach(rec, i, e.size)};
   for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) {
     const int j = rec->rowind[p];
     if (rec->colcnt[j] <= 0) continue;
-    const int st = pre_tighten_from_row(env, rec, j, sign * rec->rowval[p], slack, i,
+    const int st = pre_tighten_from_row(env, rec, j, sign * rec->rowval[p], slack, doubt, i,
                                         run.queued.data(), &run.queue_count, &run.progress,
                                         &run.changes);
     if (st != 0) return st;
@@ -108,23 +121,32 @@ bool leaves_bounds_too_close(const PresolveRecord *rec, int j, double lower, dou
 }  // namespace
 
 int pre_tighten_from_row(Environment *env, PresolveRecord *rec, int j, double a, double slack,
-                         int row, char *queued, int *queue_count, double *progress,
-                         int *changes) {
+                         Doubt slack_doubt, int row, char *queued, int *queue_count,
+                         double *progress, int *changes) {
   if (a == 0.0) return 0;
   const double l = rec->lb[j], u = rec->ub[j];
   const double scale = std::fabs(slack / a) + 1.0;
   const bool integer = pre_column_integer(rec, j);
   const bool upper = a > 0.0;
-  double v = (upper ? l : u) + slack / a;
-  if (integer) v = upper ? std::floor(v + rec->int_tol) : std::ceil(v - rec->int_tol);
-  else if (!continuous_bound_step(upper ? u : l, v, upper)) return 0;
+  const Doubt base = upper ? pre_lb_doubt(rec, j) : pre_ub_doubt(rec, j);
+  Doubt d{pre_quotient_err(slack, slack_doubt.err, a) + base.err,
+          slack_doubt.slack / std::fabs(a) + base.slack};
+  double v = pre_moved_out((upper ? l : u) + slack / a, d.err, upper);
+  if (integer) {
+    v = upper ? std::floor(v + rec->int_tol) : std::ceil(v - rec->int_tol);
+    d.err = 0.0;  // the moved-out value rounded outward holds every integer point
+  } else if (!continuous_bound_step(upper ? u : l, v, upper)) {
+    return 0;
+  }
   const double change = upper ? u - v : v - l;
   if (!(change > 1e-10 * scale) || std::fabs(v) >= kLargestBound) return 0;
   if (!integer && leaves_bounds_too_close(rec, j, upper ? l : v, upper ? v : u)) return 0;
   const int st = binary_out_of_range(env, rec, j, row, upper, v);
   if (st != 0) return st;
   *progress = std::max(*progress, change / scale);
-  presolve_apply_bound_change(rec, j, upper ? l : v, upper ? v : u);
+  const Doubt kept = upper ? pre_lb_doubt(rec, j) : pre_ub_doubt(rec, j);
+  presolve_apply_bound_change(rec, j, upper ? l : v, upper ? v : u, upper ? kept : d,
+                              upper ? d : kept);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
     if (rec->rowcnt[i] <= 0) continue;
@@ -182,4 +204,19 @@ int pre_bound_strengthen(Environment *env, Problem *lp, double *last_report) {
   }
   rec->bound_improvements += run.changes;
   return run.changes > 0 ? pre_check_tightened_bounds(env, rec) : 0;
+}
+
+// A right-hand side that reductions computed is known to within its error:
+// the remains of large terms folded into a small row (3.5e-5 left from
+// terms of 1.9e6, known to 4e-10) hold the rounding of those terms as a
+// miss which the original row's tolerance covers and the reduced row,
+// scaled on its own, does not; its root LP proved an optimal MIP
+// infeasible.  An inequality therefore takes the side of its error that
+// allows every point the exact row does.
+void pre_widen_inexact_rows(PresolveRecord *rec) {
+  for (int i = 0; i < rec->nrows; ++i) {
+    const char s = rec->sense[i];
+    if (rec->rowcnt[i] < 0 || (s != 'L' && s != 'G')) continue;
+    rec->rhs[i] = pre_moved_out(rec->rhs[i], pre_rhs_err(rec, i), s == 'L');
+  }
 }

@@ -9,6 +9,7 @@
 #include "env/param.h"
 #include "env/run_options.h"
 #include "presolve/mip_driver.h"
+#include "presolve/mip_reduce.h"
 #include "presolve/model_hooks.h"
 #include "presolve/pass_loop.h"
 #include "presolve/reduce.h"
@@ -110,6 +111,7 @@ int run_driver(PassLoop &loop, int mode) {
   if (st == 0) st = presolve_progress(loop.env, loop.lp, &loop.last_report);
   if (st == 0) {
     presolve_activity_bounds(loop.rec);
+    pre_widen_inexact_rows(loop.rec);
     st = presolve_report(loop.env, loop.lp, loop.rec, mode);
   }
   return st;

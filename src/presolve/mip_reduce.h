@@ -36,13 +36,17 @@ int pre_coef_reduce(PresolveRecord *rec);
 // Tightens column bounds from the rows' activity bounds, row by row from a
 // queue; progress through presolve_progress from *last_report.
 int pre_bound_strengthen(Environment *env, Problem *lp, double *last_report);
-// One bound change of column j from a row with slack (a = sign x a_ij); the
-// rows of the column are queued (queued[i] set, *queue_count raised).
+// One bound change of column j from a row with slack (a = sign x a_ij),
+// whose error and slack are slack_doubt; the rows of the column are queued
+// (queued[i] set, *queue_count raised).
 int pre_tighten_from_row(Environment *env, PresolveRecord *rec, int j, double a, double slack,
-                         int row, char *queued, int *queue_count, double *progress,
-                         int *changes);
+                         Doubt slack_doubt, int row, char *queued, int *queue_count,
+                         double *progress, int *changes);
 // Proves crossed bounds infeasible and removes the columns strengthening fixed.
 int pre_check_tightened_bounds(Environment *env, PresolveRecord *rec);
+// Moves the right-hand side of every live inequality row outward by its
+// error, before the reduced problem is built from them.
+void pre_widen_inexact_rows(PresolveRecord *rec);
 // Fixes the other members of SOS sets whose nonzero members presolve already
 // decided; proves sets infeasible that the rows contradict.
 int pre_sos_reduce(Environment *env, Problem *lp, PresolveRecord *rec);

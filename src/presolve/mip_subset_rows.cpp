@@ -9,6 +9,7 @@
 
 #include "presolve/mip_reduce.h"
 #include "presolve/reduce.h"
+#include "presolve/rounding.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -131,7 +132,16 @@ void pre_subtract_row(PresolveRecord *rec, int i, int k, double ratio, char *mar
     ++removed;
   }
   for (int p = rec->rowbeg[i]; p < rec->rowend[i]; ++p) marks[rec->rowind[p]] = 0;
-  rec->rhs[k] -= ratio * rec->rhs[i];
+  // The difference keeps the rounding of both right-hand sides and the
+  // size of the terms it came from: a right-hand side of 1.9e6 less one of
+  // nearly as much leaves 3.5e-5 that is only known to 4e-10.
+  const double t = ratio * rec->rhs[i];
+  pre_rhs_changed(rec, k, rec->rhs[k], t, std::fabs(ratio) * pre_rhs_err(rec, i),
+                  std::fabs(ratio) * pre_rhs_slack(rec, i));
+  if (rec->rhs_size) {
+    rec->rhs_size[k] = std::max(rec->rhs_size[k], std::fabs(ratio) * pre_rhs_size(rec, i));
+  }
+  rec->rhs[k] -= t;
   rec->coefs_changed += removed;
   pre_row_activity(rec, k);
 }

@@ -68,6 +68,26 @@ TEST_F(BndpropTest, SingleRowSides) {
   }
 }
 
+// -239.3 x + 1e-6 y = -471.2 with x <= 1.2e8: the minimum activity is
+// -2.9e10, whose rounding moves the lower bound it gives x by about 1e-8.
+// The bounds must keep the exact range of x, [1.968876233867451,
+// 1.9688762371389337], and leave y free to move over its box.
+TEST_F(BndpropTest, SlackOfLargeTermsKeepsItsRounding) {
+  make(one_row({-239.33730255470806, 1.0005293105663815e-6}, 'E', -471.22553637015807,
+               {1.3316681742120831, -9.4872280846885459},
+               {120533620.60410434, -8.7046545202354242}),
+       "CC");
+  std::vector<double> lo = {1.3316681742120831, -9.4872280846885459};
+  std::vector<double> up = {120533620.60410434, -8.7046545202354242};
+  const Run r = propagate(lo, up, 1);
+  EXPECT_EQ(r.infeasible, 0);
+  EXPECT_LE(lo[0], 1.968876233867451);
+  EXPECT_GE(up[0], 1.9688762371389337);
+  EXPECT_LT(up[0], 2.0);
+  EXPECT_EQ(lo[1], -9.4872280846885459);
+  EXPECT_EQ(up[1], -8.7046545202354242);
+}
+
 // A change of one column in mode 0 reaches the rows it can tighten, and
 // through them the next column.
 TEST_F(BndpropTest, ChangeListReachesFurtherRows) {

@@ -112,20 +112,37 @@ TEST_F(MipReduceTest, BoundStrengtheningTightensAndRounds) {
   EXPECT_EQ(rec()->colcnt[1], -1);
 }
 
+TEST_F(MipReduceTest, BoundStrengtheningKeepsTheRoundingOfLargeTerms) {
+  // -239.3 x + 1e-6 y = -471.2 with x <= 1.2e8: the minimum activity is
+  // -2.9e10, and the lower bound it gives x (exactly 1.96887623386745 at
+  // y's lower bound) carries its rounding of about 1e-8.  The bound must
+  // not pass the exact one; y keeps its bounds.
+  mip_copy({1, {0, 0}, {{-239.33730255470806, 1.0005293105663815e-6}}, {-471.22553637015807}, "E",
+            {1.3316681742120831, -9.4872280846885459}, {120533620.60410434, -8.7046545202354242},
+            {}},
+           "CC");
+  double last = 0.0;
+  ASSERT_EQ(pre_bound_strengthen(env(), lp, &last), 0);
+  EXPECT_LE(rec()->lb[0], 1.968876233867451);
+  EXPECT_GT(rec()->lb[0], 1.9688);
+  EXPECT_EQ(rec()->colcnt[1], 1);
+  EXPECT_EQ(rec()->lb[1], -9.4872280846885459);
+}
+
 TEST_F(MipReduceTest, BinaryDrivenOutOfRangeIsInfeasible) {
   mip_copy({1, {1, 1}, {{1, 1}}, {1}, "L", {0, 0}, {1, 1}, {}}, "BI");
   std::vector<char> queued(1, 0);
   int count = 0, changes = 0;
   double progress = 0.0;
   rec()->lb[0] = -3.0;  // as a stale working bound would leave it
-  EXPECT_EQ(pre_tighten_from_row(env(), rec(), 0, 1.0, 1.0, 0, queued.data(), &count, &progress,
+  EXPECT_EQ(pre_tighten_from_row(env(), rec(), 0, 1.0, 1.0, {}, 0, queued.data(), &count, &progress,
                                  &changes),
             ZLV_ERR_PRESOLVE_INF_OR_UNBD);
   EXPECT_EQ(results.text, "Row 'r0' implies binary variable 'c0' is negative.\n");
   results.text.clear();
   rec()->lb[0] = 0.0;
   rec()->ub[0] = 3.0;
-  EXPECT_EQ(pre_tighten_from_row(env(), rec(), 0, -1.0, 1.0, 0, queued.data(), &count, &progress,
+  EXPECT_EQ(pre_tighten_from_row(env(), rec(), 0, -1.0, 1.0, {}, 0, queued.data(), &count, &progress,
                                  &changes),
             ZLV_ERR_PRESOLVE_INF_OR_UNBD);
   EXPECT_EQ(results.text, "Row 'r0' implies binary variable 'c0' is greater than 1.\n");

@@ -353,7 +353,14 @@ TEST_F(MipPresolveTest, CloseBoundsOfALargeEntryStayApart) {
 // column's upper bound went with it), and the second ended 3e-4 below a
 // column's bound (the aggregator took that bound as implied by a row where
 // the column's entry is 1e-3, so the row's tolerated miss came back a
-// thousandfold in the column).
+// thousandfold in the column).  Wide MIPs with integer columns: in the
+// third, bound strengthening took a lower bound of 1.97 from a row whose
+// minimum activity, -2.9e10, rounded it 1e-8 too high, which made the row
+// forcing and fixed a column of entry 1e-6 there: the search ended optimal a
+// fifth of the objective short.  In the fourth, the reduced problem kept a
+// row 1.3e-5 x >= -3.5e-5 whose right-hand side was the remains of terms of
+// 1.9e6, rounded by 4e-10: its root LP, scaled, found it infeasible, and
+// the search ended "integer infeasible".
 TEST_F(MipPresolveTest, WideModelsKeepTheOptimumAndThePoint) {
   const struct {
     const char *file;
@@ -361,6 +368,8 @@ TEST_F(MipPresolveTest, WideModelsKeepTheOptimumAndThePoint) {
   } cases[] = {
       {"mip_wide_tight_range_91.sav", 16074454.534989648},
       {"mip_wide_small_entry_274.sav", 56961567.129509203},
+      {"mip_wide_strengthen_cancel_5726.sav", -2832077.6595924501},
+      {"mip_wide_root_rounding_120.sav", 2794918.6357291802},
   };
   for (const auto &c : cases) {
     for (int presolve : {0, 1}) {

@@ -52,13 +52,14 @@ constexpr double kObjectiveTolerance = 1e-6;
 // ten times the feasibility tolerance, which the search keeps in the
 // caller's units, so that only a real miss counts.
 constexpr double kPointTolerance = 1e-5;
-// Wrong verdicts on these models come from presolve (a reduced problem its
-// bound tightening left without a feasible point, or proven infeasible; an
-// objective off by more than kObjectiveTolerance), which the search does
-// not cure: they are held at their present rate, 0.14% of the searches of
-// seed 164 over 20,000 models, so that no change makes them worse
-// unnoticed.
-constexpr double kVerdictCeiling = 0.005;
+// Wrong verdicts on these models come mostly from presolve (a reduced
+// problem whose root finds no point, most with lazy rows or user cuts; a
+// model proven infeasible; an objective off by more than
+// kObjectiveTolerance), which the search does not cure: they are held near
+// their present rate, 0.11% of the searches of seed 164 over 20,000 models
+// (up to 0.2% of a sample of the default size), so that no change makes
+// them worse unnoticed.
+constexpr double kVerdictCeiling = 0.003;
 // Integer columns drawn per model, at most.
 constexpr int kMaxIntegers = 3;
 
