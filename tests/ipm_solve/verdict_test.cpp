@@ -323,18 +323,21 @@ TEST_F(VerdictTest, ModelsWithoutAnOptimumEndWithTheirVerdict) {
 // 4 put them 2689 below the optimum, and the run ended optimal there.  An
 // optimal verdict now also needs the objective that the residuals can move
 // to stay within tolerance.  Far ray 474 has a point; its run without
-// presolve ended primal infeasible on a Farkas ray whose margin was rounding
-// beside rows of right-hand sides up to 2.8e5.  Neither may end optimal off
-// the optimum nor infeasible.
+// presolve ended primal infeasible on a Farkas ray whose margin (2.4e-5
+// times the rows' largest entries) was rounding beside rows of right-hand
+// sides up to 2.8e5.  Neither may end optimal off the optimum nor
+// infeasible.
 TEST_F(VerdictTest, HugeRoomLpsEndNeitherOffTheOptimumNorInfeasible) {
   struct Case {
     const char *file;
     double optimum;
-  } cases[] = {{"lp_huge_room_drift_300.sav", 71745057.1108}};
+    std::vector<int> presolves;
+  } cases[] = {{"lp_huge_room_drift_300.sav", 71745057.1108, {0, 1}},
+               {"lp_huge_room_far_ray_474.sav", -18010348.5134, {0}}};
   for (const Case &c : cases) {
     ZLVfreeprob(env(), &lp);
     read(c.file);
-    for (int presolve : {0, 1}) {
+    for (int presolve : c.presolves) {
       SCOPED_TRACE(std::string(c.file) + ", presolve " + std::to_string(presolve));
       ASSERT_EQ(presolved_run(presolve), 0);
       const int stat = ZLVgetstat(env(), lp);
