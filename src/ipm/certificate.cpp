@@ -202,12 +202,17 @@ bool farkas_repair_round(Repair &w) {
 
 // The test of a Farkas ray y against the supremum of gᵀx over the bounds:
 // yᵀb above it by more than the margin and by more than tolerance times
-// Σ|y_i| s_i, s_i the largest entry of row i (1 for a row without
-// entries): every x within its bounds misses some row by more than the
-// tolerance times that row's largest entry, a test that multiplying a row
-// by a factor does not change.  (Against |y|_1 alone, rows with entries of
-// 1e6 were "missed" by 0.03 on models with a feasible point, a gap that
-// their rounding can make.)  row_scale: m entries of work.
+// Σ|y_i| (s_i + |b_i|), s_i the largest entry of row i (1 for a row
+// without entries): every x within its bounds misses some row by more than
+// the tolerance times that row's largest entry and right-hand side, a test
+// that multiplying a row by a factor does not change.  A point on row i
+// has terms of at least |b_i|, so a miss the test allows is one the final
+// check of an optimum would allow too.  (Against |y|_1 alone, rows with
+// entries of 1e6 were "missed" by 0.03 on models with a feasible point, a
+// gap that their rounding can make; against the largest entries alone, a
+// feasible LP with bounds near 1e9 was "missed" by 2.4e-5 times the
+// entries of rows whose right-hand sides reached 2.8e5.)  row_scale: m
+// entries of work.
 bool farkas_test(const BarrierProblem *bp, const double *y, double tolerance, double *row_scale) {
   const int n = bp->cols, m = bp->rows;
   Real sup = 0.0, size = 0.0, value = 0.0, weight = 0.0;
@@ -239,7 +244,7 @@ bool farkas_test(const BarrierProblem *bp, const double *y, double tolerance, do
     const Real t = static_cast<Real>(bp->rhs[i]) * y[i];
     value += t;
     size += std::fabs(t);
-    weight += std::fabs(y[i]) * (row_scale[i] > 0.0 ? row_scale[i] : 1.0);
+    weight += std::fabs(y[i]) * ((row_scale[i] > 0.0 ? row_scale[i] : 1.0) + std::fabs(bp->rhs[i]));
   }
   const Real gap = value - sup;
   return weight > 0.0 && gap > kMargin * size && gap > tolerance * weight;

@@ -27,6 +27,7 @@
 #include "ipm/kernels.h"
 #include "ipm/pairs.h"
 #include "ipm/caller_units.h"
+#include "problem/final_check.h"
 
 namespace {
 
@@ -103,6 +104,39 @@ double objective_terms(const BarrierObject *o) {
   }
   for (int i = 0; i < bp->rows; ++i) terms += std::fabs(bp->rhs[i] * pt->y[i]);
   return terms / pt->tau;
+}
+
+// How far the residuals of the point can move its objectives: the primal
+// objective of a point that misses row i by r_i is off the value of a point
+// on the row by about y_i r_i, and the dual objective of duals that miss
+// column k's equation by d_k is off by about x_k d_k; the gap between the
+// two objectives sees neither.  Divided by tau squared as the products are
+// in the homogeneous variant.  (A huge_room LP whose iterates drifted to
+// x = 1.7e17 along a column of near-zero reduced cost met its rows within
+// 1e-11 of their terms, and both objectives agreed, yet a row missed by 672
+// with a dual of 4 left them 2689 below the optimum of 7.17e7.)
+double residual_objective_effect(const BarrierObject *o) {
+  const BarrierProblem *bp = o->problem;
+  const BarrierPoint *pt = o->point;
+  const BarrierIterState *st = o->state;
+  const int n = bp->cols, m = bp->rows;
+  double effect = 0.0;
+  for (int i = 0; i < m; ++i) effect += std::fabs(pt->y[i] * st->row_residual[i]);
+  if (bp->bound_flags & BAR_HAS_UPPER) {
+    for (int j = 0; j < n; ++j) {
+      if (ipm_has_upper(bp, j)) effect += std::fabs(pt->w[j] * st->upper_residual[j]);
+    }
+  }
+  return effect / (pt->tau * pt->tau);
+}
+
+// Whether the objective the point reports is backed by a point on its
+// rows: residual_objective_effect within the final check's tolerance of
+// the objective's scale.  The gap allowance itself would be too tight a
+// share: a point that meets its rows as well as the solves allow still
+// moves the objective by 7.7e-7 to 2.4e-6 of it (MODSZK1's optimum).
+bool objective_backed(const Environment *env, const BarrierObject *o, double scale) {
+  return residual_objective_effect(o) < final_check_tolerance(env) * scale;
 }
 
 bool both_feasible(const BarrierPoint *pt) { return pt->primal_state == 2 && pt->dual_state == 2; }
@@ -209,9 +243,10 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
   const double rd = objective_scale(bp, pt->dual_obj, terms), rp = objective_scale(bp, pt->primal_obj, terms);
   const double gap = std::fabs(pt->gap);
   const bool feasible = point_feasible(env, o);
+  const bool backed = objective_backed(env, o, std::min(rd, rp));
   if (g / rd < tol) {
     const bool closed = gap / rd < kGapAllowance * tol;
-    if (closed && feasible) return ZLV_STAT_OPTIMAL;
+    if (closed && feasible && backed) return ZLV_STAT_OPTIMAL;
     if (it < kInfeasibleFrom) return 0;
     // Gap and complementarity closed on an infeasible point: only a
     // decided verdict stops the run; else it goes on, to feasibility or to
@@ -224,7 +259,7 @@ int standard_tests(Environment *env, const BarrierObject *o, int pairs, int it, 
     }
     return certified_claim(env, o, infeasibility_from_residuals(env, o, pairs, pt->complementarity));
   }
-  if (gap / rd < tol && gap / rp < tol && feasible) return ZLV_STAT_OPTIMAL;
+  if (gap / rd < tol && gap / rp < tol && feasible && backed) return ZLV_STAT_OPTIMAL;
   if (g / rd < 1.0 && g / rp < 1.0 && gap / rd < 1.0 && gap / rp < 1.0 &&
       !converging(o, it, g, feasible)) {
     const double largest = primal_max_norm(bp->cols + bp->rows, bp->cols, bp->bound_flags, pt->x, pt->s);
@@ -243,7 +278,7 @@ int homogeneous_tests(Environment *env, BarrierObject *o, int it, double g, doub
   int status = 0;
   if (((g / rd < tol && gap / rd < kGapAllowance * tol) ||
        (g / rd < 10.0 * tol && gap / rd < 3.0 * tol)) &&
-      point_feasible(env, o)) {
+      point_feasible(env, o) && objective_backed(env, o, rd)) {
     status = ZLV_STAT_OPTIMAL;
   }
   const double ratio = pt->tau / pt->kappa;

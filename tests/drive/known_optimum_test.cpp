@@ -363,14 +363,15 @@ Known known_fault(const Method &method, const ko::Model &p, const Judged &j) {
 
 // The share of runs a class may end in known faults (known_fault): their
 // present rates, seeds 7, 11 and 158 (500 LPs and 200 QPs a class), with
-// room for the count of a quarter of the models: wide_exact LPs
-// 0.03-0.45%, huge_room LPs 0.03-0.35%; wide QPs 0-0.5%, wide_exact QPs
-// 0-0.25%, huge_room QPs 0.25%; none in the other classes.
+// room for one model's runs in the count of a quarter of the models (400
+// LP runs): wide_exact LPs 0.025-0.1% (up to four runs of one model),
+// huge_room LPs 0-0.025% (two runs of one model); wide QPs 0-0.5%,
+// wide_exact QPs 0-0.25%, huge_room QPs 0-0.25%; none in the other classes.
 double known_ceiling(bool qp, ko::Coefficients c) {
   switch (c) {
     case ko::Coefficients::kWide: return qp ? 0.01 : 0.0;
-    case ko::Coefficients::kWideExact: return qp ? 0.01 : 0.015;
-    case ko::Coefficients::kHugeRoom: return qp ? 0.01 : 0.015;
+    case ko::Coefficients::kWideExact: return 0.01;
+    case ko::Coefficients::kHugeRoom: return qp ? 0.01 : 0.005;
     default: return 0.0;
   }
 }

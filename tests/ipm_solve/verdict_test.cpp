@@ -316,6 +316,40 @@ TEST_F(VerdictTest, ModelsWithoutAnOptimumEndWithTheirVerdict) {
   }
 }
 
+// Exact LPs with rows of room 2^20..2^30 and upper bounds near 1e9 (their
+// optima known).  Drift 300: the iterates ran off to x = 1.7e17 along a
+// column of near-zero reduced cost; every row held within 1e-11 of its
+// terms and both objectives agreed, yet a row missed by 672 with a dual of
+// 4 put them 2689 below the optimum, and the run ended optimal there.  An
+// optimal verdict now also needs the objective that the residuals can move
+// to stay within tolerance.  Far ray 474 has a point; its run without
+// presolve ended primal infeasible on a Farkas ray whose margin (2.4e-5
+// times the rows' largest entries) was rounding beside rows of right-hand
+// sides up to 2.8e5.  Neither may end optimal off the optimum nor
+// infeasible.
+TEST_F(VerdictTest, HugeRoomLpsEndNeitherOffTheOptimumNorInfeasible) {
+  struct Case {
+    const char *file;
+    double optimum;
+    std::vector<int> presolves;
+  } cases[] = {{"lp_huge_room_drift_300.sav", 71745057.1108, {0, 1}},
+               {"lp_huge_room_far_ray_474.sav", -18010348.5134, {0}}};
+  for (const Case &c : cases) {
+    ZLVfreeprob(env(), &lp);
+    read(c.file);
+    for (int presolve : c.presolves) {
+      SCOPED_TRACE(std::string(c.file) + ", presolve " + std::to_string(presolve));
+      ASSERT_EQ(presolved_run(presolve), 0);
+      const int stat = ZLVgetstat(env(), lp);
+      EXPECT_NE(stat, ZLV_STAT_PRIMAL_INFEASIBLE);
+      if (stat != ZLV_STAT_OPTIMAL) continue;
+      double value = 0.0;
+      ASSERT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+      EXPECT_NEAR(value, c.optimum, 1e-6 * (1.0 + std::fabs(c.optimum)));
+    }
+  }
+}
+
 // An LP whose presolve moved nearly all of its objective into the offset
 // (the reduced objective -232089, the offset 232090, the optimum 1.094):
 // the gap was measured against 1e-2 of the reduced objective, and the run
