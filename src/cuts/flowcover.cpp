@@ -28,6 +28,8 @@ bool flow_arcs(const FlowRow &row, const FlowColumns &cols, std::vector<FlowArc>
   for (size_t k = 0; k < row.ind.size(); ++k) {
     const int j = row.ind[k];
     const double a = row.val[k], u = cols.ub[j];
+    // NaN or infinite data (loaded with the data check off) is no flow set.
+    if (!std::isfinite(a) || std::isnan(u)) return false;
     if (cols.lb[j] < 0.0) return false;
     const bool binary = cols.ctype && cols.ctype[j] == 'B';
     if (!binary && u < 1e-10) return false;
@@ -39,6 +41,7 @@ bool flow_arcs(const FlowRow &row, const FlowColumns &cols, std::vector<FlowArc>
     const int p = cols.partner ? cols.partner[j] : -1;
     arc.y = binary ? cols.x[j] : p >= 0 ? cols.x[p] : 1.0;
     arc.x = std::fabs(a) * cols.x[j];
+    if (!std::isfinite(arc.x) || !std::isfinite(arc.y)) return false;
     arc.ratio = kNone;
     arcs.push_back(arc);
   }
@@ -189,7 +192,7 @@ int flow_run(const FlowRow &row, const FlowColumns &cols, double p, std::vector<
              FlowCut *cut) {
   std::vector<FlowArc> arcs;
   arcs.reserve(row.ind.size());
-  if (!flow_arcs(row, cols, arcs)) return 0;
+  if (!std::isfinite(row.rhs) || !flow_arcs(row, cols, arcs)) return 0;
   if (std::none_of(arcs.begin(), arcs.end(),
                    [](const FlowArc &a) { return a.y > kEps && a.y < 0.999999; }))
     return 0;

@@ -73,6 +73,7 @@ double flowcover_lift_value(double u, const FlowLift &L) {
   const double lambda = L.lambda, top = last_sum(L);
   if (u > L.c) return top - L.c - m * lambda;
   if (u > top - lambda) return top - u - m * lambda;
+  if (m == 0) return 0.0;  // no large arcs: flat at 0 below the first breakpoint
   int h = 0;
   while (h < m - 1 && !(u < L.M[h] - L.v[h] + kPointTol)) ++h;
   return u <= L.M[h] - lambda ? -h * lambda : L.M[h] - u - (h + 1) * lambda;

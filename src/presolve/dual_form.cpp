@@ -275,7 +275,8 @@ void transpose(PresolveRecord *rec, Primal &p, int n, int m) {
   for (int i = 0; i < m; ++i) p.next[i] = p.start[i];
   for (int j = 0; j < n; ++j) {
     for (int q = rec->colbeg[j]; q < rec->colbeg[j] + rec->collen[j]; ++q) {
-      if (std::fabs(rec->colval[q]) <= kDualDropTol) continue;
+      // As counted above: a NaN entry is skipped on both passes.
+      if (!(std::fabs(rec->colval[q]) > kDualDropTol)) continue;
       const int at = p.next[rec->colind[q]]++;
       rec->rowind[at] = j;
       rec->rowval[at] = rec->colval[q];

@@ -151,7 +151,11 @@ int pre_restore_sos_types(Problem *lp) {
   PresolveSosSets sets;
   pre_model_hooks().mip_sos_sets(lp, &sets);
   for (int s = 0; s < sets.count; ++s) {
-    if (sets.type[s] != '1' && sets.type[s] != '2') sets.type[s] = static_cast<char>(-sets.type[s]);
+    // Only the sets the SOS pass settled (their types negated) turn back;
+    // a set of another type keeps it.
+    const char type = sets.type[s];
+    if (type == static_cast<char>(-'1') || type == static_cast<char>(-'2'))
+      sets.type[s] = static_cast<char>(-type);
   }
   return sets.count;
 }

@@ -483,7 +483,9 @@ void pre_sparse_transpose(int out_count, int in_count, int *out_len, const int *
   out_beg[out_count] = pos;
   for (int j = 0; j < in_count; ++j) {
     for (int p = in_beg[j]; p < in_end[j]; ++p) {
-      if (std::fabs(in_val[p]) <= drop_tol) continue;
+      // The same test as the count: a NaN entry is neither counted nor
+      // written (written uncounted, it would run into the next line).
+      if (!(std::fabs(in_val[p]) > drop_tol)) continue;
       const int q = out_end[in_ind[p]]++;
       out_ind[q] = j;
       out_val[q] = in_val[p];

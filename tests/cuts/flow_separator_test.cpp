@@ -234,4 +234,62 @@ TEST(FlowCoverSeparate, Cases) {
   for (const RowCase &c : cases) check(c, flowcover_separate);
 }
 
+// Rows or LP points with a NaN or an infinite entry (a problem loaded with
+// the data check off) give no cut, whichever separator reads them.  The
+// first row once read past the end of an empty breakpoint list.
+TEST(FlowSeparators, NonFiniteDataGivesNoCut) {
+  const double nan = std::nan("");
+  const std::vector<int> partners = {3, 4, 4, -1, -1};
+  const RowCase cases[] = {
+      {"NaN coefficient",
+       {1, nan, 2, -10, 0},
+       4,
+       "CCCBB",
+       {0, 0, 0, 0, 0},
+       {10, 4, 3.5, 1, 1},
+       {6, 1, 0, 0.6, 0},
+       partners,
+       -0.1,
+       {},
+       0},
+      {"infinite coefficient",
+       {1, kInf * 1e300, 2, -10, 0},
+       4,
+       "CCCBB",
+       {0, 0, 0, 0, 0},
+       {10, 4, 3.5, 1, 1},
+       {6, 1, 0, 0.6, 0},
+       partners,
+       -0.1,
+       {},
+       0},
+      {"NaN right-hand side",
+       {1, 1, 2, -10, 0},
+       nan,
+       "CCCBB",
+       {0, 0, 0, 0, 0},
+       {10, 4, 3.5, 1, 1},
+       {6, 1, 0, 0.6, 0},
+       partners,
+       -0.1,
+       {},
+       0},
+      {"NaN LP value",
+       {1, 1, 2, -10, 0},
+       4,
+       "CCCBB",
+       {0, 0, 0, 0, 0},
+       {10, 4, 3.5, 1, 1},
+       {6, nan, 0, 0.6, 0},
+       partners,
+       -0.1,
+       {},
+       0},
+  };
+  for (const RowCase &c : cases) {
+    check(c, flowcover_separate);
+    check(c, mir_separate);
+  }
+}
+
 }  // namespace

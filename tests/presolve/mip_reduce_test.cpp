@@ -187,6 +187,22 @@ TEST_F(MipReduceTest, SosPassUsesPositionsInTheSet) {
   }
 }
 
+// Presolve hands back the types of the sets it set aside; a set of a type
+// it does not know (taken with the data check off) keeps that type, call
+// after call.
+TEST_F(MipReduceTest, PresolveKeepsTheTypesOfTheSets) {
+  ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0);
+  load_mip({1, {1, 1, 1, 1}, {{1, 1, 1, 1}}, {10}, "L", {0, 0, 0, 0}, {2, 2, 2, 2}, {}}, "IIII");
+  const int beg[] = {0, 2}, ind[] = {0, 1, 2, 3};
+  const double wt[] = {1, 2, 1, 2};
+  ASSERT_EQ(ZLVcopysos(env(), lp, 2, 4, "X1", nullptr, beg, ind, wt), 0);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(ZLVpresolve(env(), lp, 0), 0);
+    EXPECT_EQ(lp_sos_type(0), 'X');
+    EXPECT_EQ(lp_sos_type(1), '1');
+  }
+}
+
 TEST_F(MipReduceTest, SubsetRowsRemoveImpliedRowsAndSubtractEqualities) {
   // x + y + z <= 1 implies x + y <= 1.
   mip_copy({1, {1, 1, 1}, {{1, 1, 1}, {1, 1, 0}}, {1, 1}, "LL", {0, 0, 0}, {1, 1, 1}, {}}, "BBB");

@@ -1,6 +1,9 @@
 // The presolve record: preconditions of the set-up, the working copy, the
 // activity bounds, the column codes, the follow state and the record pool.
+#include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "env/mem.h"
 #include "mip/mip.h"
@@ -271,6 +274,29 @@ TEST_F(RecordTest, PoolTakesBlocksAsRequestsNeedThem) {
   // pre_free returns every block (the sanitizer build checks for leaks).
   pre_free(env(), lp);
   EXPECT_EQ(rec(), nullptr);
+}
+
+// The row-wise copy counts and writes the same entries: tiny ones and NaN
+// ones (a problem loaded with the data check off) are on neither pass, so
+// no row's entries run into the next row's.
+TEST(SparseTranspose, SkipsTinyAndNaNEntriesOnBothPasses) {
+  const double nan = std::nan("");
+  // Columns: (row 0: 2, row 1: NaN), (row 1: 1e-14, row 2: 3), (row 1: 5).
+  const int beg[] = {0, 2, 4}, end[] = {2, 4, 5}, ind[] = {0, 1, 1, 2, 1};
+  const double val[] = {2, nan, 1e-14, 3, 5};
+  int len[3], rbeg[4], rend[3], rind[5] = {-1, -1, -1, -1, -1};
+  double rval[5] = {0, 0, 0, 0, 0};
+  pre_sparse_transpose(3, 3, len, beg, end, ind, val, rbeg, rend, rind, rval, 1e-12);
+  const std::vector<std::vector<std::pair<int, double>>> rows = {{{0, 2}}, {{2, 5}}, {{1, 3}}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(len[i], static_cast<int>(rows[i].size()));
+    ASSERT_EQ(rend[i] - rbeg[i], len[i]);
+    for (int k = 0; k < len[i]; ++k) {
+      EXPECT_EQ(rind[rbeg[i] + k], rows[i][k].first);
+      EXPECT_EQ(rval[rbeg[i] + k], rows[i][k].second);
+    }
+  }
 }
 
 }  // namespace

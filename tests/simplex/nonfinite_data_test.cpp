@@ -88,4 +88,35 @@ TEST(NonFiniteData, PrimalRatioTestStopsAtANaNRatio) {
   ZLVfreeprob(fx.env, &lp);
 }
 
+
+// max x0 + 2 x1 + 2 x2 + 4 x3 + x4 over four rows holding a NaN and a
+// coefficient of -1e20: the primal simplex rejects candidate after
+// candidate for numerical trouble, more of them than one pivot step's
+// retry list holds, and the end of the pass read past that list.
+TEST(NonFiniteData, PrimalEndsAfterManyRejectedCandidates) {
+  EnvFixture fx;
+  ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_DATA_CHECK, 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_ITERATION_LIMIT, 200);
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(fx.env, &st, "many_rejected");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double obj[] = {1, 2, 2, 4, 1}, rhs[] = {-1, -1, 1, 0};
+  const double lb[] = {0, -1e20, 0, 0, 1}, ub[] = {4, 0, 5, 3, 4};
+  const int beg[] = {0, 4, 7, 10, 12}, cnt[] = {4, 3, 3, 2, 2};
+  const int ind[] = {0, 1, 2, 3, 0, 1, 3, 0, 2, 3, 2, 3, 0, 2};
+  const double val[] = {1, -3, -3, 0.5, 1, -1, -3, 2, 3, 1, -3, 2, 1, 2};
+  ASSERT_EQ(ZLVcopylp(fx.env, lp, 5, 4, -1, obj, rhs, "LEGE", beg, cnt, ind, val, lb, ub, nullptr),
+            0);
+  // Set by a change after the load, as in the run that found the fault
+  // (loaded with these values, the run takes another path).
+  const int rows[] = {3, 0, 2}, cols[] = {2, 2, 4};
+  const double changed[] = {3.5, -1e20, nan};
+  ASSERT_EQ(ZLVchgcoeflist(fx.env, lp, 3, rows, cols, changed), 0);
+  EXPECT_EQ(ZLVprimopt(fx.env, lp), 0);
+  EXPECT_NE(ZLVgetstat(fx.env, lp), ZLV_STAT_OPTIMAL);
+  ZLVfreeprob(fx.env, &lp);
+}
+
 }  // namespace

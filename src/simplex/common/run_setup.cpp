@@ -337,12 +337,13 @@ void splx_final_infeasibilities(Environment *env, Problem *lp) {
     const double dj = -d->slackcoef[j - d->ncols_rng] * s->pi[row];
     dual.take_dual(u, j, -dj);
   }
+  // The primal's rejected candidates are the columns still marked so: the
+  // count runs over many pivot steps, the retry list holds one step's.
   const PrimalSimplexState *ps = lp->primal;
-  if (ps && ps->retry_list) {
-    for (int k = 0; k < ps->rejected_count; ++k) {
-      const int j = ps->retry_list[k];
-      dual.take_dual(u, j, std::fabs(s->dj[j]));
-    }
+  const int *mark = lp->splx ? lp->splx->colmark : nullptr;
+  if (ps && ps->rejected_count > 0 && mark) {
+    for (int j = 0; j < d->ncols_slk; ++j)
+      if (mark[j] == kMarkCandidate) dual.take_dual(u, j, std::fabs(s->dj[j]));
   }
   for (int k = 0; k < s->dsb.length; ++k) {
     const int pos = s->dsb.indices[k];
