@@ -155,10 +155,12 @@ TEST_F(IncumbentCheckTest, WideModelsEndAtAPointOfTheProblem) {
       {"mip_lazy_presolve_wide.lp", 1, 1, -291663666109.45496},
       {"mip_presolve_bound_wide.lp", 1, 3, 262696666151.02454},
       {"mip_nearfixed_presolve.lp", 1, 3, 13.668803470289},
-      // Unbounded without their lazy rows: the root's direction was cut by
-      // no single lazy row (3450); rows added at an integral root (11031) or
-      // a root cut round (17829) drew a dual "unbounded" from a bounded LP,
-      // and a purge had taken lazy rows out of the LP (17829).
+      // Unbounded without their lazy rows, each ended
+      // ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM: the root's
+      // direction was cut by no single lazy row (3450); lazy rows added at
+      // an integral root drew a dual "unbounded" from a bounded LP (11031);
+      // a root cut round's LP was unbounded for the primal simplex too,
+      // short of lazy rows that bound it (17829).
       {"mip_wide_lazy_ray_3450.sav", 0, 1, 11683495.465944678},
       {"mip_wide_lazy_ray_3450.sav", 1, 1, 11683495.465944678},
       {"mip_wide_lazy_unbounded_11031.sav", 1, 1, -114196.74021676379},

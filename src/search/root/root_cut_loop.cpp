@@ -70,9 +70,9 @@ int solve_round(RootLoop &R, int round) {
   int st = node_lp_solve(R.env, {R.state, R.nodelp, R.mip, R.ctype},
                          {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
                          &R.status, &R.iterations, &s->node_objective, s->x);
-  // A dual verdict of unbounded may be the rounding's; a root LP that is
-  // unbounded indeed lacks stored rows that bound it (a purge may have taken
-  // lazy rows out that its point met): they are added as at the first solve.
+  // A dual verdict of unbounded may be the rounding's.  A root LP that the
+  // primal simplex finds unbounded too lacks stored rows that bound it: the
+  // rows its direction breaks (or all of them) go in as at the first solve.
   st = node_lp_settle_unbounded(R.env, R.nodelp, st, &R.status, &R.iterations, &s->node_objective,
                                 s->x);
   if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(&R.status)) {
