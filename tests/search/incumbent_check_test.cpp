@@ -106,34 +106,39 @@ double miss_in_tolerances(ZLVenv env, ZLVlp lp, const std::vector<double> &x) {
     worst = std::max(worst, (x[j] - ub[j]) / (kTol * std::max(1.0, std::fabs(ub[j]))));
     if (ctype[j] != 'C') worst = std::max(worst, std::fabs(x[j] - std::round(x[j])) / 1e-5);
   }
-  // One row's miss: coefficients val over columns ind, sense and rhs.
-  const auto row = [&](int nz, const int *ind, const double *val, char sense, double rhs) {
+  // One row's miss: coefficients val over columns ind, sense, rhs and the
+  // range of an 'R' row.
+  const auto row = [&](int nz, const int *ind, const double *val, char sense, double rhs,
+                       double range) {
     double a = 0, size = 1;
     for (int k = 0; k < nz; ++k) {
       a += val[k] * x[ind[k]];
       size += std::fabs(val[k]) * std::max(1.0, std::fabs(x[ind[k]]));
     }
-    const double over = sense == 'L' ? a - rhs : sense == 'G' ? rhs - a : std::fabs(a - rhs);
-    worst = std::max(worst, over / (kTol * size));
+    const double lo = sense == 'L' ? -HUGE_VAL : sense == 'R' ? rhs + std::min(range, 0.0) : rhs;
+    const double hi = sense == 'G' ? HUGE_VAL : sense == 'R' ? rhs + std::max(range, 0.0) : rhs;
+    worst = std::max(worst, std::max(lo - a, a - hi) / (kTol * size));
   };
-  std::vector<double> rhs(m);
+  std::vector<double> rhs(m), range(m);
   std::string sense(m, ' ');
   EXPECT_EQ(ZLVgetrhs(env, lp, rhs.data(), 0, m - 1), 0);
   EXPECT_EQ(ZLVgetsense(env, lp, sense.data(), 0, m - 1), 0);
+  if (sense.find('R') != std::string::npos) {
+    EXPECT_EQ(ZLVgetrngval(env, lp, range.data(), 0, m - 1), 0);
+  }
   for (int i = 0; i < m; ++i) {
     int nz = 0, beg = 0, surplus = 0;
     std::vector<int> ind(n);
     std::vector<double> val(n);
     EXPECT_EQ(ZLVgetrows(env, lp, &nz, &beg, ind.data(), val.data(), n, &surplus, i, i), 0);
-    EXPECT_NE(sense[i], 'R');  // the models have none
-    row(nz, ind.data(), val.data(), sense[i], rhs[i]);
+    row(nz, ind.data(), val.data(), sense[i], rhs[i], range[i]);
   }
   int rows = 0, nz = 0, *beg = nullptr, *ind = nullptr;
   double *lrhs = nullptr, *val = nullptr;
   char *lsense = nullptr;
   EXPECT_EQ(ZLVEgetlazyconstraints(env, lp, &rows, &nz, &lrhs, &lsense, &beg, &ind, &val), 0);
   for (int i = 0; i < rows; ++i)
-    row(beg[i + 1] - beg[i], ind + beg[i], val + beg[i], lsense[i], lrhs[i]);
+    row(beg[i + 1] - beg[i], ind + beg[i], val + beg[i], lsense[i], lrhs[i], 0.0);
   return worst;
 }
 
@@ -150,6 +155,17 @@ TEST_F(IncumbentCheckTest, WideModelsEndAtAPointOfTheProblem) {
       {"mip_lazy_presolve_wide.lp", 1, 1, -291663666109.45496},
       {"mip_presolve_bound_wide.lp", 1, 3, 262696666151.02454},
       {"mip_nearfixed_presolve.lp", 1, 3, 13.668803470289},
+      // Unbounded without their lazy rows, each ended
+      // ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM: the root's
+      // direction was cut by no single lazy row (3450); lazy rows added at
+      // an integral root drew a dual "unbounded" from a bounded LP (11031);
+      // a root cut round's LP was unbounded for the primal simplex too,
+      // short of lazy rows that bound it (17829).
+      {"mip_wide_lazy_ray_3450.sav", 0, 1, 11683495.465944678},
+      {"mip_wide_lazy_ray_3450.sav", 1, 1, 11683495.465944678},
+      {"mip_wide_lazy_unbounded_11031.sav", 1, 1, -114196.74021676379},
+      {"mip_wide_lazy_unbounded_17829.sav", 0, 1, -1304680.4890726844},
+      {"mip_wide_lazy_unbounded_17829.sav", 1, 1, -1304680.4890726844},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.file);

@@ -56,10 +56,10 @@ constexpr double kPointTolerance = 1e-5;
 // problem whose root finds no point, most with lazy rows or user cuts; a
 // model proven infeasible; an objective off by more than
 // kObjectiveTolerance), which the search does not cure: they are held near
-// their present rate, 0.11% of the searches of seed 164 over 20,000 models
-// (up to 0.2% of a sample of the default size), so that no change makes
+// their present rate, 0.07% of the searches of seed 164 over 20,000 models
+// (up to 0.13% of a sample of the default size), so that no change makes
 // them worse unnoticed.
-constexpr double kVerdictCeiling = 0.003;
+constexpr double kVerdictCeiling = 0.002;
 // Integer columns drawn per model, at most.
 constexpr int kMaxIntegers = 3;
 

@@ -123,15 +123,84 @@ bool out_of_time(Environment *env, const MipData *mip) {
   return elapsed_seconds(env) - s->par->start_time > s->par->time_limit;
 }
 
+// Solves the node LP again after rows were added; an unbounded verdict of
+// the dual simplex is settled by the primal.
 int resolve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
             const char *ctype, NodeStatus *status, double *objective) {
   const NodeWork *s = mip->settings;
   int iterations = 0;
-  const int st = node_lp_solve(env, {state, nodelp, mip, ctype},
-                               {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
-                               status, &iterations, objective, s->x);
+  int st = node_lp_solve(env, {state, nodelp, mip, ctype},
+                         {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
+                         status, &iterations, objective, s->x);
+  st = node_lp_settle_unbounded(env, nodelp, st, status, &iterations, objective, s->x);
   state->iterations += iterations;
   return st;
+}
+
+// While the LP is unbounded: the rows violated along its direction, added
+// and the LP solved again.  Ends when no row cuts the direction, when the
+// rows are in the LP already or when a solve leaves the basis as it was.
+int follow_rays(Environment *env, SearchState *state, const SearchProblems &p, MipData *mip,
+                const char *ctype, NodeStatus *status, double *objective, int thread) {
+  Problem *nodelp = p.nodelp;
+  double *x = mip->settings->x;
+  int result = 0;
+  while (node_status_unbounded(status) && (status->method == 1 || status->method == 2)) {
+    int st = basis_ray_compute(env, nodelp, x);
+    if (st) return st;
+    const int n = p.lp->data->ncols;
+    if (n == 0) return 0;
+    for (int j = 0; j < n; ++j) x[j] *= kRayScale;
+    int added = 0;
+    const SeparationPoint at = {x, kRayTol, cut_hooks().store_count(state->user_cuts) + 1};
+    st = separate_at(env, state, p, mip, at, thread, &added);
+    if (st || added == 0) return st;
+    const int rows = nodelp->data->nrows;
+    st = merge_into_lp(env, state, nodelp, thread);
+    // Rows the node LP holds already leave it as it was: solved again, it
+    // would give the same direction and the same rows.
+    if (st || nodelp->data->nrows == rows) return st ? st : result;
+    if (out_of_time(env, mip)) return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
+    const int before = state->iterations;
+    result = resolve(env, state, nodelp, mip, ctype, status, objective);
+    const int algorithm = mip->settings->par->node_algorithm;
+    if (algorithm >= 1 && algorithm <= 3 && state->iterations == before) break;
+  }
+  return result;
+}
+
+// Every stored row the LP lacks, added, and the LP solved again.  The
+// direction of an unbounded LP may be cut by no stored row as the LP
+// rounds it (entries of wide range put it past the rows' own rounding),
+// while the rows together bound the LP: only the LP with them all can say
+// whether the relaxation is unbounded.
+int add_every_stored_row(Environment *env, SearchState *state, const SearchProblems &p,
+                         MipData *mip, const char *ctype, NodeStatus *status, double *objective,
+                         int thread) {
+  const int count = cut_hooks().store_count(state->user_cuts);
+  if (count == 0) return 0;
+  Problem *nodelp = p.nodelp;
+  int added = 0;
+  // No tolerance: every row of a number is taken, wherever the point lies.
+  int st = cut_hooks().separate(state->user_cuts, mip->settings->x, -HUGE_VAL, count, state->pool,
+                                thread, &added);
+  if (st || added == 0) return st;
+  const int rows = nodelp->data->nrows;
+  st = merge_into_lp(env, state, nodelp, thread);
+  if (st || nodelp->data->nrows == rows) return st;
+  if (out_of_time(env, mip)) return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
+  return resolve(env, state, nodelp, mip, ctype, status, objective);
+}
+
+// The rows that bound an unbounded LP: those its directions break, then,
+// while it is still unbounded, every stored row.
+int bound_along_rays(Environment *env, SearchState *state, const SearchProblems &p, MipData *mip,
+                     const char *ctype, NodeStatus *status, double *objective, int thread) {
+  const int st = follow_rays(env, state, p, mip, ctype, status, objective, thread);
+  if (st != 0 && st != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) return st;
+  if (!node_status_unbounded(status)) return st;
+  const int all = add_every_stored_row(env, state, p, mip, ctype, status, objective, thread);
+  return all == 0 && node_status_unbounded(status) ? st : all;
 }
 
 }  // namespace
@@ -158,6 +227,10 @@ int usercut_node_loop(Environment *env, SearchState *state, const SearchProblems
     if (st || nodelp->data->nrows == rows) return st;
     if (out_of_time(env, mip)) return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
     st = resolve(env, state, nodelp, mip, ctype, status, objective);
+    // Lazy rows bound the LP only together: one that cuts the point may
+    // leave a direction that others close.
+    if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(status))
+      st = bound_along_rays(env, state, p, mip, ctype, status, objective, thread);
     if (st || !node_status_optimal(status)) return st;
     int frac = 0, sos = 0;
     double sum = 0.0;
@@ -171,29 +244,5 @@ int usercut_node_loop(Environment *env, SearchState *state, const SearchProblems
 int usercut_ray_loop(Environment *env, SearchState *state, const SearchProblems &p, MipData *mip,
                      const char *ctype, NodeStatus *status, double *objective) {
   if (!anything_to_separate(state, mip)) return 0;
-  Problem *nodelp = p.nodelp;
-  double *x = mip->settings->x;
-  int result = 0;
-  while (node_status_unbounded(status) && (status->method == 1 || status->method == 2)) {
-    int st = basis_ray_compute(env, nodelp, x);
-    if (st) return st;
-    const int n = p.lp->data->ncols;
-    if (n == 0) return 0;
-    for (int j = 0; j < n; ++j) x[j] *= kRayScale;
-    int added = 0;
-    const SeparationPoint at = {x, kRayTol, cut_hooks().store_count(state->user_cuts) + 1};
-    st = separate_at(env, state, p, mip, at, 0, &added);
-    if (st || added == 0) return st;
-    const int rows = nodelp->data->nrows;
-    st = merge_into_lp(env, state, nodelp, 0);
-    // Rows the node LP holds already leave it as it was: solved again, it
-    // would give the same direction and the same rows.
-    if (st || nodelp->data->nrows == rows) return st ? st : result;
-    if (out_of_time(env, mip)) return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
-    const int before = state->iterations;
-    result = resolve(env, state, nodelp, mip, ctype, status, objective);
-    const int algorithm = mip->settings->par->node_algorithm;
-    if (algorithm >= 1 && algorithm <= 3 && state->iterations == before) break;
-  }
-  return result;
+  return bound_along_rays(env, state, p, mip, ctype, status, objective, 0);
 }

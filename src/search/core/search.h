@@ -336,6 +336,13 @@ int node_lp_solve_at(Environment *env, const NodeLpRef &node, double cutoff,
 // or unbounded for a feasible node LP).  0 or the negated optimizer error.
 int node_lp_confirm_unbounded(Environment *env, Problem *nodelp, NodeStatus *status,
                               int *iterations);
+// After rows were added to an LP that was bounded, a node LP solve that
+// ended ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM as unbounded by the dual simplex
+// (rounding on wide data can show the dual infeasibility of a bounded LP)
+// is settled by the primal simplex: 0 when it ends optimal (*objective and x
+// written as by node_lp_solve) or infeasible, else st or the optimizer's error.
+int node_lp_settle_unbounded(Environment *env, Problem *nodelp, int st, NodeStatus *status,
+                             int *iterations, double *objective, double *x);
 
 // The recipes: the negated optimizer error; *status set after a call that
 // worked, *iterations increased by the iterations spent.

@@ -161,3 +161,19 @@ int node_lp_confirm_unbounded(Environment *env, Problem *nodelp, NodeStatus *sta
   if (!node_status_unbounded(status) || status->method != NODE_ALG_DUAL) return 0;
   return node_solve_primal(env, nodelp, status, iterations);
 }
+
+int node_lp_settle_unbounded(Environment *env, Problem *nodelp, int st, NodeStatus *status,
+                             int *iterations, double *objective, double *x) {
+  if (st != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM || !node_status_unbounded(status) ||
+      status->method != NODE_ALG_DUAL)
+    return st;
+  const int confirmed = node_lp_confirm_unbounded(env, nodelp, status, iterations);
+  if (confirmed) return confirmed;
+  if (node_status_infeasible(status)) return 0;
+  if (!node_status_optimal(status)) return st;
+  double z = 0.0;
+  int stat = 0;
+  const int r = ZLVsolution(env, nodelp, &stat, &z, x, nullptr, nullptr, nullptr);
+  if (!r && objective) *objective = z * nodelp->data->objsen;
+  return r;
+}

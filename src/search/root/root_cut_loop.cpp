@@ -70,6 +70,18 @@ int solve_round(RootLoop &R, int round) {
   int st = node_lp_solve(R.env, {R.state, R.nodelp, R.mip, R.ctype},
                          {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
                          &R.status, &R.iterations, &s->node_objective, s->x);
+  // A dual verdict of unbounded may be the rounding's.  A root LP that the
+  // primal simplex finds unbounded too lacks stored rows that bound it: the
+  // rows its direction breaks (or all of them) go in as at the first solve.
+  st = node_lp_settle_unbounded(R.env, R.nodelp, st, &R.status, &R.iterations, &s->node_objective,
+                                s->x);
+  if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(&R.status)) {
+    const int bounded = usercut_ray_loop(R.env, R.state, {R.orig, R.lp, R.nodelp}, R.mip, R.ctype,
+                                         &R.status, &s->node_objective);
+    if (bounded != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) st = bounded;
+    if (!st && !node_status_optimal(&R.status) && !node_status_infeasible(&R.status))
+      st = ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM;
+  }
   if (st) {
     if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM || st == ZLV_STAT_ABORTED_NO_INTEGER_SOLUTION)
       R.state->node_status = R.status;
