@@ -132,8 +132,8 @@ def run_cbc(mps):
 
 NODE_SCRIPT = """
 const fs = require('fs');
-require(process.argv[2])().then(h => {
-  const r = h.solve(fs.readFileSync(process.argv[3], 'utf8'), {});
+require(process.argv[1])().then(h => {
+  const r = h.solve(fs.readFileSync(process.argv[2], 'utf8'), {});
   console.log(JSON.stringify({status: r.Status, objective: r.ObjectiveValue}));
 }).catch(e => console.log(JSON.stringify({status: 'error: ' + e})));
 """
@@ -176,12 +176,18 @@ def main():
     ap.add_argument("dump", help="the dump folder of the long run")
     ap.add_argument("--highs", default="/tmp/highs", help="folder where npm installed highs")
     ap.add_argument("--limit", type=int, default=0, help="at most this many models")
+    ap.add_argument("--kinds", default="",
+                    help="only runs of these kinds (comma-separated; default: every wrong kind, "
+                         "not within_tolerance)")
     args = ap.parse_args()
     runs = os.path.join(args.dump, "runs.tsv")
     models = {}
     with open(runs) as f:
         for row in csv.reader(f, delimiter="\t"):
             kind, seed, k = row[0], row[1], row[2]
+            if (args.kinds and kind not in args.kinds.split(",")) or \
+                    (not args.kinds and kind == "within_tolerance"):
+                continue
             key = (seed, k)
             models.setdefault(key, {"kinds": set(), "truth": row[11], "optimum": row[12],
                                     "mps": os.path.join(args.dump, kind,

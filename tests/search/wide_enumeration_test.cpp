@@ -65,7 +65,7 @@ using exact_lp::MipTruth;
 using exact_lp::Rational;
 using exact_lp::Verdict;
 
-constexpr int kModels = 150;
+constexpr int kModels = 300;
 constexpr unsigned kSeed = 20261215u;
 // Integer points per model at most: enumeration stays a few milliseconds.
 constexpr long kMaxAssignments = 81;
@@ -511,7 +511,7 @@ TEST_F(WideEnumerationTest, EnumeratesAModelFileOnRequest) {
               0);
     ASSERT_EQ(ZLVgetrhs(env, lp, rhs.data(), 0, m - 1), 0);
     ASSERT_EQ(ZLVgetsense(env, lp, sense.data(), 0, m - 1), 0);
-    ASSERT_EQ(ZLVgetrngval(env, lp, rng.data(), 0, m - 1), 0);
+    if (ZLVgetrngval(env, lp, rng.data(), 0, m - 1) != 0) rng.assign(rng.size(), 0.0);  // none
     add_rows(m, beg.data(), got, ind.data(), val.data(), rhs.data(), sense.data(), rng.data());
   }
   int lr = 0, lnz = 0;
@@ -525,7 +525,8 @@ TEST_F(WideEnumerationTest, EnumeratesAModelFileOnRequest) {
   ZLVfreeprob(env, &lp);
   MipTruth t;
   ASSERT_TRUE(exact_lp::enumerate_mip(p, ctype, 1000000, &t))
-      << "too many integer points, or column types other than C, B and I";
+      << "too many integer points or continuous columns and rows, or column types other than "
+         "C, B and I";
   std::printf("%s: %d columns (%s), %d rows and %d lazy rows: %s", file, n, ctype.c_str(), m, lr,
               exact_lp::verdict_name(t.verdict));
   if (t.verdict == Verdict::kOptimal) {

@@ -268,6 +268,9 @@ inline Result solve(const Prepared &p, const Vec &h) {
 
 // A bound or side beyond this is infinite, as the library takes it.
 constexpr double kInfinite = ZLV_INFBOUND;
+// Candidate bases of a MIP's continuous part at most (a few milliseconds of
+// rational arithmetic each hundred).
+constexpr double kMaxBases = 20000;
 
 // The answer of a MIP: its verdict, the optimum in the model's sense and a
 // point that reaches it (continuous columns rounded to doubles).
@@ -298,8 +301,9 @@ inline bool integer_column(const std::string &ctype, int j) {
 }
 
 // Solves the MIP p (costs in p's loaded sense, objsen) by trying each of its
-// integer points, at most `limit` of them: false when there are more, or a
-// column type other than 'C', 'B' and 'I'.  Integer columns need finite
+// integer points, at most `limit` of them: false when there are more, when
+// its continuous part has more than kMaxBases candidate bases, or a column
+// type other than 'C', 'B' and 'I'.  Integer columns need finite
 // bounds.
 inline bool enumerate_mip(const DenseLp &p, const std::string &ctype, long limit,
                           MipTruth *truth) {
@@ -358,6 +362,12 @@ inline bool enumerate_mip(const DenseLp &p, const std::string &ctype, long limit
   }
   Vec c(static_cast<size_t>(k));
   for (int t = 0; t < k; ++t) c[t] = p.objsen * Rational(p.obj[conts[t]]);
+  // Every choice of k constraints is a candidate basis: past kMaxBases of
+  // them the model is too large for this enumeration.
+  double bases = 1.0;
+  const double constraints = static_cast<double>(g.size() + 2 * static_cast<size_t>(k));
+  for (int t = 0; t < k; ++t) bases = bases * (constraints - t) / (t + 1);
+  if (bases > kMaxBases) return false;
   const Prepared lp = prepare(k, g, c);
   std::vector<std::vector<Rational>> a_int(static_cast<size_t>(m));
   for (int i = 0; i < m; ++i)
