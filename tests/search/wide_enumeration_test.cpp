@@ -83,11 +83,6 @@ constexpr int kNodeLimit = 20000;
 // One model in this many is also searched on four threads.
 constexpr int kThreadedEvery = 4;
 
-int env_int(const char *name, int fallback) {
-  const char *v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-
 // A model and the rows it gives as lazy constraints when a setting asks.
 struct WideModel {
   DenseLp lp;  // every row, costs in the loaded sense

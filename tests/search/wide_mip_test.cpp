@@ -61,11 +61,6 @@ constexpr double kVerdictCeiling = 0.002;
 // Integer columns drawn per model, at most.
 constexpr int kMaxIntegers = 3;
 
-int env_int(const char *name, int fallback) {
-  const char *v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-
 // A model with the rows given as lazy constraints and the user cuts its
 // settings ask for.
 struct WideMip {
