@@ -88,11 +88,6 @@ constexpr double kPointRounding = 1e-12;
 // (undecided) rather than holding up the test.
 constexpr double kTimeLimit = 30.0;
 
-int env_int(const char *name, int fallback) {
-  const char *v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-
 bool skip_slow() {
   const char *v = std::getenv("ZOLVA_SKIP_SLOW");
   return v && *v && std::string(v) != "0";
