@@ -179,7 +179,7 @@ int map_back(Run &r) {
 // verdict (final_check.h) on lp.
 bool optimum_holds(const Environment *env, const Problem *lp) {
   PointMeasure m;
-  return lp_point_measure(lp, &m) != 0 || point_measure_holds(m, final_check_tolerance(env));
+  return lp_point_measure(lp, &m) != 0 || point_measure_backs_optimum(env, m);
 }
 
 // The run again on a QP whose Q has off-diagonal entries: the barrier takes

@@ -325,15 +325,20 @@ TEST_F(VerdictTest, ModelsWithoutAnOptimumEndWithTheirVerdict) {
 // to stay within tolerance.  Far ray 474 has a point; its run without
 // presolve ended primal infeasible on a Farkas ray whose margin (2.4e-5
 // times the rows' largest entries) was rounding beside rows of right-hand
-// sides up to 2.8e5.  Neither may end optimal off the optimum nor
+// sides up to 2.8e5.  Far face 1044, a QP, drifted along an unbounded
+// optimal face to x = 4.5e10, where its objective's terms summed to 6e19:
+// the point met its rows and ended optimal at 153.58, the optimum being
+// 154; an optimum now also needs an objective that the rounding of its
+// terms leaves accurate.  None may end optimal off the optimum nor
 // infeasible.
-TEST_F(VerdictTest, HugeRoomLpsEndNeitherOffTheOptimumNorInfeasible) {
+TEST_F(VerdictTest, HugeRoomModelsEndNeitherOffTheOptimumNorInfeasible) {
   struct Case {
     const char *file;
     double optimum;
     std::vector<int> presolves;
   } cases[] = {{"lp_huge_room_drift_300.sav", 71745057.1108, {0, 1}},
-               {"lp_huge_room_far_ray_474.sav", -18010348.5134, {0}}};
+               {"lp_huge_room_far_ray_474.sav", -18010348.5134, {0}},
+               {"qp_huge_room_far_face_1044.sav", 154.0, {0, 1}}};
   for (const Case &c : cases) {
     ZLVfreeprob(env(), &lp);
     read(c.file);
