@@ -316,6 +316,22 @@ TEST_F(VerdictTest, ModelsWithoutAnOptimumEndWithTheirVerdict) {
   }
 }
 
+// An exact LP with rows of room 2^20..2^30 and upper bounds near 1e9 whose
+// optimal face is unbounded: the standard variant's optimum of the reduced
+// problem, its iterates run out to 5e11, missed a row of small terms once
+// mapped back (its residual of 3 was nothing beside the whole point), the
+// run without presolve that followed stalled, and the run ended "not
+// optimal" (39).  The reduced problem solved again by the homogeneous
+// variant reaches the optimum of 2219.
+TEST_F(VerdictTest, OptimumLostOnTheWayBackIsSoughtAgainByTheHomogeneousVariant) {
+  read("lp_barrier_row_broken_7034.sav");
+  ASSERT_EQ(presolved_run(0), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  double value = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+  EXPECT_NEAR(value, 2219.0, 1e-6 * 2220.0);
+}
+
 // Exact LPs with rows of room 2^20..2^30 and upper bounds near 1e9 (their
 // optima known).  Drift 300: the iterates ran off to x = 1.7e17 along a
 // column of near-zero reduced cost; every row held within 1e-11 of its
