@@ -32,6 +32,14 @@ struct VerdictTest : ProblemFixture {
     EXPECT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
     return ZLVbaropt(env(), lp);
   }
+  // The objective of a run that must end optimal.
+  double optimal_value(int presolve) {
+    EXPECT_EQ(presolved_run(presolve), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    double value = 0.0;
+    EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+    return value;
+  }
   // The largest violation of a row by the solution.
   double row_violation() {
     const int m = ZLVgetnumrows(env(), lp);
@@ -166,11 +174,7 @@ TEST_F(VerdictTest, WideRangeLpReachesItsOptimumInBothForms) {
 // 740348.58 with rows violated by 5e7; the optimum is 741061.998129.
 TEST_F(VerdictTest, PresolvedLpIsOptimalAtAPointMeetingItsRows) {
   read("lp_barrier_presolve_far_point_1005.mps");
-  EXPECT_EQ(presolved_run(1), 0);
-  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
-  double value = 0.0;
-  EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
-  EXPECT_NEAR(value, 741061.998129, 1e-9 * 741061.998129);
+  EXPECT_NEAR(optimal_value(1), 741061.998129, 1e-9 * 741061.998129);
   EXPECT_LT(point_violation(), 1e-6);
 }
 
@@ -325,11 +329,7 @@ TEST_F(VerdictTest, ModelsWithoutAnOptimumEndWithTheirVerdict) {
 // variant reaches the optimum of 2219.
 TEST_F(VerdictTest, OptimumLostOnTheWayBackIsSoughtAgainByTheHomogeneousVariant) {
   read("lp_barrier_row_broken_7034.sav");
-  ASSERT_EQ(presolved_run(0), 0);
-  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
-  double value = 0.0;
-  ASSERT_EQ(ZLVgetobjval(env(), lp, &value), 0);
-  EXPECT_NEAR(value, 2219.0, 1e-6 * 2220.0);
+  EXPECT_NEAR(optimal_value(0), 2219.0, 1e-6 * 2220.0);
 }
 
 // Exact LPs with rows of room 2^20..2^30 and upper bounds near 1e9 (their
