@@ -51,7 +51,9 @@ void logical_rooms(Environment *env, Problem *nodelp, ReachData &d) {
   std::vector<char> sense(static_cast<size_t>(d.m) + 1);
   std::vector<double> rng(static_cast<size_t>(d.m) + 1, 0.0);
   ZLVgetsense(env, nodelp, sense.data(), 0, d.m - 1);
-  ZLVgetrngval(env, nodelp, rng.data(), 0, d.m - 1);
+  // (Asked of a problem without ranged rows, the range query reports an error.)
+  if (std::find(sense.begin(), sense.begin() + d.m, 'R') != sense.begin() + d.m)
+    ZLVgetrngval(env, nodelp, rng.data(), 0, d.m - 1);
   std::vector<double> lo(static_cast<size_t>(d.m), 0.0), hi(lo);
   std::vector<int> open(static_cast<size_t>(d.m), 0);
   std::vector<int> beg(2), ind(static_cast<size_t>(d.m) + 1);
