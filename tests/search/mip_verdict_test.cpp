@@ -97,4 +97,28 @@ INSTANTIATE_TEST_SUITE_P(
       return name + (info.param.cutoff != 0.0 ? "_cutoff" : "");
     });
 
+// A wide model that is infeasible indeed keeps its verdict through the
+// second look: 103 from the search, presolve's own error with presolve on.
+TEST(MipVerdictInfeasible, KeepsTheVerdictOfAWideInfeasibleModel) {
+  for (int presolve : {0, 1}) {
+    SCOPED_TRACE("presolve " + std::to_string(presolve));
+    EnvFixture fx;
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+    int status = 0;
+    ZLVlp lp = ZLVcreateprob(fx.env, &status, "infeasible");
+    ASSERT_NE(lp, nullptr);
+    const std::string file = std::string(ZOLVA_TEST_DATA) + "/mip_infeasible_wide.lp";
+    ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
+    const int r = ZLVmipopt(fx.env, lp);
+    if (presolve) {
+      EXPECT_EQ(r, ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+      EXPECT_EQ(ZLVgetstat(fx.env, lp), 0);
+    } else {
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_INTEGER_INFEASIBLE);
+    }
+    ZLVfreeprob(fx.env, &lp);
+  }
+}
+
 }  // namespace

@@ -365,6 +365,15 @@ bool verdict_in_doubt(MipoptRun &run) {
   return has_wide_row(run.env, run.lp);
 }
 
+// The MIP presolve's own proof (an error of the call) on wide rows rests on
+// reduced rows alike.
+bool presolve_verdict_in_doubt(MipoptRun &run) {
+  const int e = std::abs(run.result);
+  if (e != ZLV_ERR_PRESOLVE_INF_OR_UNBD && e != ZLV_ERR_PRESOLVE_INFEASIBLE) return false;
+  if (run.store || run.postsolve_error) return false;
+  return has_wide_row(run.env, run.lp);
+}
+
 // The second look: the caller's problem searched again without presolve,
 // on unscaled node LPs, without the root's cut rounds and probing and with
 // bound strengthening at the nodes off, in the time the first search left.
@@ -398,7 +407,19 @@ void optimize(MipoptRun &run) {
   if (run.result) return;
   search_once(run);
   if (run.refused && !run.postsolve_error) search_without_presolve(run);
-  if (verdict_in_doubt(run)) search_second_look(run);
+  if (verdict_in_doubt(run)) {
+    search_second_look(run);
+  } else if (presolve_verdict_in_doubt(run)) {
+    // Confirmed infeasible, the call ends with presolve's error as before.
+    const int proof = run.result;
+    search_second_look(run);
+    if (run.result == 0 && run.store && run.status == ZLV_STAT_INTEGER_INFEASIBLE) {
+      mip_free_search_state(run.env, run.lp);
+      run.lp->solstat = 0;
+      run.result = proof;
+      run.store = false;
+    }
+  }
   if (run.postsolve_error) return;
   if (tree_lost(run.result)) run.result = run.result < 0 ? -ZLV_ERR_NO_MEMORY : ZLV_ERR_NO_MEMORY;
   const int st = mipstart_from_incumbent(run.env, run.lp);
