@@ -1,7 +1,9 @@
 // The MIP optimizer behind ZLVmipopt: checks the problem, prepares its MIP
 // data and bounds, chooses and runs the MIP presolve, tries a MIP start,
 // runs one search on the presolved or the original problem, maps the result
-// back and stores the problem's MIP status.
+// back and stores the problem's MIP status.  An infeasible verdict on a
+// problem with wide rows is searched again on the caller's problem before
+// it is reported (search_second_look).
 //
 // Node storage that is lost (kStatusNodeNoMemory) or whose node file fails
 // (ZLV_ERR_TEMP_FILE_OPEN to ZLV_ERR_TEMP_FILE_WRITE) ends the search without its tree:
@@ -301,28 +303,38 @@ void search_once(MipoptRun &run) {
   }
 }
 
-// A point mapped back through presolve that misses the caller's problem is
-// no solution, and a search that refused such a point may have lost its
-// optimum: the problem is searched again as given, and a point refused once
-// more leaves the call without a solution.
-void search_without_presolve(MipoptRun &run) {
-  Environment *env = run.env;
-  ZLVmsgstr(env->warning_channel,
-            "Warning: presolved solution misses the problem's constraints; "
-            "solving without presolve.\n");
-  pre_free(env, run.lp);
-  mip_free_search_state(env, run.lp);
-  RunScope plain(env);
-  plain.general()->presolve = 0;
+// The presolve record and the search state of lp go.
+void drop_search(Environment *env, Problem *lp) {
+  pre_free(env, lp);
+  mip_free_search_state(env, lp);
+}
+
+// The problem searched once more, under the options the caller's scope set,
+// after its records and the first search's outcome are dropped; a point
+// refused again leaves the call without a solution.
+void search_afresh(MipoptRun &run) {
+  drop_search(run.env, run.lp);
   run.refused = false;
   run.result = run.status = 0;
   run.store = false;
   search_once(run);
   if (!run.refused) return;
-  pre_free(env, run.lp);
-  mip_free_search_state(env, run.lp);
+  drop_search(run.env, run.lp);
   run.status = ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION;
   run.store = true;
+}
+
+// A point mapped back through presolve that misses the caller's problem is
+// no solution, and a search that refused such a point may have lost its
+// optimum: the problem is searched again as given, and a point refused once
+// more leaves the call without a solution.
+void search_without_presolve(MipoptRun &run) {
+  ZLVmsgstr(run.env->warning_channel,
+            "Warning: presolved solution misses the problem's constraints; "
+            "solving without presolve.\n");
+  RunScope plain(run.env);
+  plain.general()->presolve = 0;
+  search_afresh(run);
 }
 
 // A row whose entries span more than this factor is wide: its rounding,
@@ -381,8 +393,6 @@ bool presolve_verdict_in_doubt(MipoptRun &run) {
 // is not reported.
 void search_second_look(MipoptRun &run) {
   Environment *env = run.env;
-  pre_free(env, run.lp);
-  mip_free_search_state(env, run.lp);
   RunScope careful(env);
   GeneralParamBlock *g = careful.general();
   g->presolve = 0;
@@ -391,14 +401,7 @@ void search_second_look(MipoptRun &run) {
   careful.set_int(ZLV_PARAM_CUT_PASSES, kOff);
   careful.set_int(ZLV_PARAM_PROBE, kOff);
   careful.set_int(ZLV_PARAM_NODE_BOUND_STRENGTHEN, kOff);
-  run.result = run.status = 0;
-  run.store = false;
-  search_once(run);
-  if (!run.refused) return;
-  pre_free(env, run.lp);
-  mip_free_search_state(env, run.lp);
-  run.status = ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION;
-  run.store = true;
+  search_afresh(run);
 }
 
 // Everything between the checks and the end; the run records the outcome.
@@ -414,7 +417,7 @@ void optimize(MipoptRun &run) {
     const int proof = run.result;
     search_second_look(run);
     if (run.result == 0 && run.store && run.status == ZLV_STAT_INTEGER_INFEASIBLE) {
-      mip_free_search_state(run.env, run.lp);
+      drop_search(run.env, run.lp);
       run.lp->solstat = 0;
       run.result = proof;
       run.store = false;
