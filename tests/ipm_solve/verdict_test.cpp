@@ -341,7 +341,7 @@ TEST_F(VerdictTest, OptimumLostOnTheWayBackIsSoughtAgainByTheHomogeneousVariant)
 // to stay within tolerance.  Far ray 474 has a point; its run without
 // presolve ended primal infeasible on a Farkas ray whose margin (2.4e-5
 // times the rows' largest entries) was rounding beside rows of right-hand
-// sides up to 2.8e5.  Far face 1044, a QP, drifted along an unbounded
+// sides up to 2.8e5.  The far-face QP drifted along an unbounded
 // optimal face to x = 4.5e10, where its objective's terms summed to 6e19:
 // the point met its rows and ended optimal at 153.58, the optimum being
 // 154; an optimum now also needs an objective that the rounding of its

@@ -2,7 +2,7 @@
 // search called a feasible model infeasible, kept a worse solution as
 // optimal, or found no solution in millions of nodes, each searched with
 // presolve on and off, on one and four threads:
-//   - 1251: a doubleton's implied upper bound of an integer column,
+//   - the cutoff model: a doubleton's implied upper bound of an integer column,
 //     3.9999999998 and known to 6.5e-10, was rounded down to 3 by presolve
 //     and the optimum at 4 was lost (with the cutoff at the optimum the
 //     search ended infeasible);
