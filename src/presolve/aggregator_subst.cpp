@@ -249,8 +249,9 @@ bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *ag
   DoubletonChoice c = order > 0 ? DoubletonChoice{x0, a0, x1, a1, lo1, hi1, lo1d, hi1d}
                                 : DoubletonChoice{x1, a1, x0, a0, lo0, hi0, lo0d, hi0d};
   if (pre_column_integer(rec, c.k)) {
-    c.lower = std::ceil(c.lower - kIntegerRound);
-    c.upper = std::floor(c.upper + kIntegerRound);
+    c.lower = pre_integer_lower(c.lower, c.lower_doubt.err, kIntegerRound);
+    c.upper = pre_integer_upper(c.upper, c.upper_doubt.err, kIntegerRound);
+    c.lower_doubt.err = c.upper_doubt.err = 0.0;
   }
   if (!(c.upper > rec->lb[c.k] && c.lower < rec->ub[c.k] && c.lower < c.upper)) return false;
   *choice = c;

@@ -71,6 +71,10 @@ ActivityError pre_activity_error(const PresolveRecord *rec, int i, bool minimum)
 
 bool pre_fix_accurate(const PresolveRecord *rec, int j, double v, double err, int from) {
   if (err <= 0.0) return true;
+  // The objective moves by the cost times the error: a value of 0.127 known
+  // to 9e-7, on a column of cost 2.4e5, lost 0.2 of it.
+  const double c = std::fabs(rec->obj[j]);
+  if (err * c > kFixErrorShare * pre_cost_tol(rec, j, c * std::fabs(v))) return false;
   pre_count_scan(rec, rec->colend[j] - rec->colbeg[j]);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
