@@ -273,6 +273,11 @@ inline void pre_sums_share(ActivitySums &s, double a, double l, double u, double
     s.max_err += sign * (std::fabs(a) * (pos ? u_err : l_err));
     s.max_mag += sign * std::fabs(a * hi);
   }
+  if (sign > 0 && a != 0.0) {
+    const double reach = std::max({1.0, std::fabs(l) < kPreInf ? std::fabs(l) : 0.0,
+                                   std::fabs(u) < kPreInf ? std::fabs(u) : 0.0});
+    s.small_inv = std::max(s.small_inv, 1.0 / (std::fabs(a) * reach));
+  }
 }
 // The same for entry a of column k in row i, from k's present bounds.
 inline void pre_sums_entry(PresolveRecord *rec, int i, int k, double a, int sign) {
@@ -316,7 +321,10 @@ inline void pre_count_scan(const PresolveRecord *rec, int n) { rec->scanned += n
 // Whether column j may be fixed at the value v of error err: the error,
 // times the column's coefficient in each of its live rows (but the row
 // `from` that gives the value, if any), is a small share of that row's
-// tolerance, and times its cost a small share of the cost's.
+// tolerance, and times its cost a small share of the cost's.  An error
+// beyond kNegligibleShare of v must also be a small share of the tolerance
+// of each row's smallest term: the row's other columns take up what the
+// fixing moved, and one of a small entry takes it up many times over.
 bool pre_fix_accurate(const PresolveRecord *rec, int j, double v, double err, int from = -1);
 // Whether column j may be fixed at its upper (lower) bound.
 inline bool pre_bound_fix_accurate(const PresolveRecord *rec, int j, bool upper) {

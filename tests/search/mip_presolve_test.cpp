@@ -422,7 +422,11 @@ TEST_F(MipPresolveTest, WideModelsKeepTheOptimumAndThePoint) {
 //     entry of 1.2e5 in another equality, beside x5 of entry 1.7e-4 and
 //     cost 992, made that 1607 in the objective;
 //   - a forcing row fixed x5, of cost 2.4e5, at a bound known to 9e-7
-//     (0.05 in the objective).
+//     (0.05 in the objective);
+//   - a forcing row fixed x5 8e-9 off the value it may take, which its
+//     entry of 1.2e5 in an equality made 1e-3, a hundredth of that row's
+//     tolerance: the row's integer x2, of entry 4e-4, had to move from 1 to
+//     3 (2887.57 instead of 2884.39).
 TEST_F(MipPresolveTest, RoundingOfWideRowsCutsOffNoOptimum) {
   const struct {
     const char *file;
@@ -433,6 +437,7 @@ TEST_F(MipPresolveTest, RoundingOfWideRowsCutsOffNoOptimum) {
       {"mip_presolve_value_29005.lp", 210.24978941379902},
       {"mip_presolve_forcing_drift.lp", 452970.59284773021},
       {"mip_presolve_fixed_cost.lp", -6163.2063800926589},
+      {"mip_presolve_fixed_small_entry.lp", 2884.3856732129789},
   };
   for (const auto &c : cases) {
     for (int presolve : {1, 0}) {
