@@ -30,9 +30,8 @@
 
 namespace {
 
-// Bounds closer than this make a fixed column; alphas below it take no part.
+// Bounds closer than this make a fixed column.
 constexpr double kObjFixedGap = 1e-10;
-constexpr double kObjAlphaZero = 1e-10;
 // The row-wise way serves while 4 x (requested basic columns) <= m.
 constexpr int kRowWiseFactor = 4;
 
@@ -102,7 +101,7 @@ double stored_dj(const ObjWork &ow, int j) {
 
 // Narrows the steps of a basic column by candidate j with its alpha.
 void dual_ratio(const ObjWork &ow, int j, double alpha, DualSteps *s) {
-  if (std::fabs(alpha) < kObjAlphaZero) return;
+  if (ranging_is_residue(alpha)) return;
   const double rho = stored_dj(ow, j) / alpha;
   const int cs = ow.sol->cstat[j];
   // A free (or superbasic) column may move either way: its reduced cost

@@ -26,6 +26,15 @@ constexpr double kRangeInfinity = 1e20;
 constexpr double kRangeUnbounded = 1e19;
 // Range ends and steps this close to zero are reported as exactly zero.
 constexpr double kRangeZero = 1e-10;
+// Entries of a solved column or row of B^-1 (stored units) at or below this
+// magnitude are rounding residue of the solve, not coefficients: a ratio
+// with one would be a division by (nearly) zero, not a limit, so they take
+// no part in any ratio test of the ranges.  (A free column with a basic
+// copy of itself gave B^-1 a = e_k exactly, yet the solve left 2.3e-13 at
+// another position, and the upper bound's range ended at 2.4e17 where it is
+// unbounded.)
+constexpr double kRangeResidue = 1e-10;
+inline bool ranging_is_residue(double a) { return !(a < -kRangeResidue || a > kRangeResidue); }
 
 // Which solution statuses a ranging function accepts besides optimal (1) and
 // optimal with unscaled infeasibilities (11), when the solution did not come
@@ -92,7 +101,7 @@ enum class RatioForm { kRhs, kBound };
 
 // The interval of steps t over which the basic values stay within their
 // limits, visiting the nonzero list of the solved column w.  Entries of w
-// that are rounding residue of the solve take no part.
+// that are rounding residue of the solve (ranging_is_residue) take no part.
 StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const BasicLimits &lim,
                              RatioForm form);
 

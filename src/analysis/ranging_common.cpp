@@ -16,10 +16,6 @@
 
 namespace {
 
-// Stored entries of a solved column at or below this magnitude are rounding
-// residue (the factorization drops fill of that size): a ratio with such an
-// entry would be a division by (nearly) zero, not a limit.
-constexpr double kSolvedZero = kLuDropTol;
 // A basic artificial within this distance of zero is at zero.
 constexpr double kArtificialZero = 1e-10;
 
@@ -176,7 +172,7 @@ StepRange ranging_ratio_test(const WorkVector &w, const double *x_b, const Basic
   for (int q = 0; q < w.count; ++q) {
     const int k = w.index[q];
     const double a = turn * w.values[k];
-    if (std::fabs(a) <= kSolvedZero) continue;
+    if (ranging_is_residue(a)) continue;
     // Step at which x_B[k] reaches its lower and its upper limit.
     if (lim.lo_kind[k] != kBoundInfinite) {
       const double t = (lim.lo[k] - x_b[k]) / a;

@@ -12,11 +12,29 @@ void flowcut_add(FlowCut &cut, std::vector<int> &pos, int j, double v) {
   cut.val[pos[j]] += v;
 }
 
-void flowcut_compact(FlowCut &cut, std::vector<int> &pos, double tol) {
+namespace {
+
+// Bounds of this magnitude or more are infinite.
+constexpr double kInfiniteBound = 1e20;
+
+}  // namespace
+
+bool flowcut_relax_term(double v, double lb, double ub, double *rhs) {
+  if (v == 0.0) return true;
+  const double bound = v > 0.0 ? lb : ub;
+  if (!(std::fabs(bound) < kInfiniteBound)) return false;
+  *rhs -= v * bound;
+  return true;
+}
+
+void flowcut_compact(FlowCut &cut, std::vector<int> &pos, double tol, const double *lb,
+                     const double *ub) {
   size_t kept = 0;
   for (size_t k = 0; k < cut.ind.size(); ++k) {
-    pos[cut.ind[k]] = -1;
-    if (std::fabs(cut.val[k]) <= tol) continue;
+    const int j = cut.ind[k];
+    pos[j] = -1;
+    if (std::fabs(cut.val[k]) <= tol && flowcut_relax_term(cut.val[k], lb[j], ub[j], &cut.rhs))
+      continue;
     cut.ind[kept] = cut.ind[k];
     cut.val[kept++] = cut.val[k];
   }

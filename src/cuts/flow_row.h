@@ -31,8 +31,16 @@ using FlowCut = FlowRow;
 // per-column map (-1 when absent) that the caller clears afterwards.
 void flowcut_add(FlowCut &cut, std::vector<int> &pos, int j, double v);
 // Drops the entries of magnitude at most tol and clears pos for every column
-// the cut touched.
-void flowcut_compact(FlowCut &cut, std::vector<int> &pos, double tol);
+// the cut touched.  A dropped term leaves its least value over its column's
+// bounds lb, ub (indexed like pos) on the right-hand side, so that the cut
+// still holds where the term was large: -4.7e-8 x on a column bounded by
+// 5.4e7, dropped as it stood, left a cut that excluded the optimum.  An entry
+// whose column is unbounded on that side stays.
+void flowcut_compact(FlowCut &cut, std::vector<int> &pos, double tol, const double *lb,
+                     const double *ub);
+// Whether the term v x_j of a row sum <= rhs can leave it: then *rhs takes
+// its least value over the bounds lb <= x_j <= ub.
+bool flowcut_relax_term(double v, double lb, double ub, double *rhs);
 // sum val[k] x[ind[k]] - rhs.
 double flowcut_violation(const FlowCut &cut, const double *x);
 

@@ -220,18 +220,19 @@ void flowcover_to_columns(const std::vector<FlowArc> &arcs, const FlowColumns &c
   for (const FlowArc &a : arcs) {
     const double w = std::fabs(a.a);
     if (a.type == 1 || a.type == -1) {
-      if (std::fabs(a.xc) > kMapTol) flowcut_add(*cut, pos, a.col, a.xc * w);
-      if (std::fabs(a.yc) <= kMapTol) continue;
+      if (a.xc != 0.0) flowcut_add(*cut, pos, a.col, a.xc * w);
+      if (a.yc == 0.0) continue;
       const int partner = cols.partner ? cols.partner[a.col] : -1;
       if (partner < 0)
         cut->rhs -= a.yc;
       else
         flowcut_add(*cut, pos, partner, a.yc);
-    } else if (std::fabs(a.xc) > kMapTol || std::fabs(a.yc) > kMapTol) {
+    } else if (a.xc != 0.0 || a.yc != 0.0) {
       flowcut_add(*cut, pos, a.col, a.yc + a.xc * w);
     }
   }
-  flowcut_compact(*cut, pos, kMapTol);
+  // The small coefficients leave over their columns' bounds.
+  flowcut_compact(*cut, pos, kMapTol, cols.lb, cols.ub);
 }
 
 int flowcover_separate(const FlowRow &row, const FlowColumns &cols, double p, std::vector<int> &pos,

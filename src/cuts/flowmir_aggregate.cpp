@@ -25,12 +25,16 @@ void agg_add_entry(const FlowSystem &S, FlowAggregate &agg, int j, double v) {
   flowcut_add(agg.row, agg.pos, j, v);
 }
 
-void agg_compact(FlowAggregate &agg) {
+// Drops the small entries of the aggregated row; each leaves its least
+// value over its column's bounds on the right-hand side, as in the cuts.
+void agg_compact(const FlowSystem &S, FlowAggregate &agg) {
   FlowRow &r = agg.row;
   size_t kept = 0;
   for (size_t k = 0; k < r.ind.size(); ++k) {
-    agg.pos[r.ind[k]] = -1;
-    if (std::fabs(r.val[k]) <= kDropTol) continue;
+    const int j = r.ind[k];
+    agg.pos[j] = -1;
+    if (std::fabs(r.val[k]) <= kDropTol && flowcut_relax_term(r.val[k], S.lb[j], S.ub[j], &r.rhs))
+      continue;
     r.ind[kept] = r.ind[k];
     r.val[kept] = r.val[k];
     agg.pos[r.ind[kept]] = static_cast<int>(kept);
@@ -80,7 +84,7 @@ void flowmir_add_row(const FlowSystem &S, FlowAggregate &agg, int i, double mult
   agg.row.rhs += multiplier * S.rhs[i];
   for (int p = S.beg[i]; p < S.beg[i] + S.len[i]; ++p)
     agg_add_entry(S, agg, S.ind[p], multiplier * S.val[p]);
-  agg_compact(agg);
+  agg_compact(S, agg);
 }
 
 void flowmir_eliminate_columns(const FlowSystem &S, FlowAggregate &agg) {
@@ -97,7 +101,7 @@ void flowmir_eliminate_columns(const FlowSystem &S, FlowAggregate &agg) {
       agg_add_entry(S, agg, S.ind[p], h * S.val[p]);
     agg.row.val[k] = 0.0;  // cancelled exactly
   }
-  agg_compact(agg);
+  agg_compact(S, agg);
 }
 
 void flowmir_choose_aggregation(const FlowSystem &S, const FlowAggregate &agg, int *column,
@@ -160,6 +164,6 @@ void flowmir_cut_to_structural(const FlowSystem &S, FlowCut *cut, std::vector<in
     for (int p = S.beg[i]; p < S.beg[i] + S.structural[i]; ++p)
       if (S.ind[p] < S.n) flowcut_add(out, pos, S.ind[p], f * S.val[p]);
   }
-  flowcut_compact(out, pos, kDropTol);
+  flowcut_compact(out, pos, kDropTol, S.lb.data(), S.ub.data());
   *cut = out;
 }

@@ -18,6 +18,7 @@
 #include "mip/mip_param.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
+#include "search/branch/branch.h"
 #include "search/callbacks/callback.h"
 #include "search/core/bound_list.h"
 #include "search/core/incumbent.h"
@@ -97,9 +98,12 @@ void penalties_and_scores(GomoryRun &R, int candidates) {
     which.push_back(c);
   }
   std::vector<double> down(pos.size() + 1), up(pos.size() + 1);
-  if (!pos.empty())
+  if (!pos.empty()) {
     adv_dual_ratio_both(R.env, R.nodelp, pos.data(), static_cast<int>(pos.size()), down.data(),
                         up.data(), nullptr, nullptr, nullptr, nullptr);
+    penalties_confirm_infinite(R.env, R.nodelp, pos.data(), static_cast<int>(pos.size()),
+                               down.data(), up.data());
+  }
   for (size_t q = 0; q < pos.size(); ++q) {
     const int c = which[q];
     R.pen_down[c] = cl.frac[c] * down[q];

@@ -35,6 +35,17 @@ struct ImplCuts {
   double *val;
 };
 
+// The bound of entry e on column x within x's global bounds: an implied
+// bound beyond the other end means that the premise value cannot hold, and
+// as it stood (x <= -2.4e6 on a column of [0, 2]) it gave the cut
+// coefficients a spread of 1e6, whose LP vertex sat a roundoff inside the
+// integrality tolerance of the premise and gained the objective beyond its
+// tolerance.  Moved to that end it says no less about x.
+double entry_bound(const ImplCuts &c, int e, int x) {
+  const double d = c.t->bound[e];
+  return c.t->sense[e] == 'L' ? std::min(d, c.ub[x]) : std::max(d, c.lb[x]);
+}
+
 // The LP value of entry e's premise measured from its premise value.
 double premise_distance(const ImplCuts &c, int e) {
   const int p = c.t->premise[e];
@@ -52,7 +63,7 @@ int most_violated(const ImplCuts &c, int x, char sense, double *violation) {
   double bound = lower ? -kInfinite : kInfinite;
   const int head = lower ? c.t->head_second[x] : c.t->head_first[x];
   for (int e = head; e >= 0; e = c.t->link_second[e]) {
-    const double d = c.t->bound[e];
+    const double d = entry_bound(c, e, x);
     const double relaxed = d + premise_distance(c, e) * (B - d);
     if (lower ? relaxed > bound : relaxed < bound) {
       bound = relaxed;
@@ -76,7 +87,7 @@ double column_range(double lb, double ub) {
 int build_cut(const ImplCuts &c, int e, int x, double *rhs) {
   const ImplicationTable *t = c.t;
   const bool lower = t->sense[e] == 'L';
-  const double d = t->bound[e], B = lower ? c.lb[x] : c.ub[x];
+  const double d = entry_bound(c, e, x), B = lower ? c.lb[x] : c.ub[x];
   const double scale = std::max({std::fabs(d), std::fabs(B), 1e-300});
   const double xcoef = (lower ? -1.0 : 1.0) / scale;
   const double gap = lower ? d - B : B - d;  // (d - B) for 'L', (B - d) for 'U'

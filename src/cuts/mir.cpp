@@ -192,7 +192,7 @@ void mir_build(const std::vector<Term> &t, const FlowColumns &cols, const Mir &m
   cut->rhs = m.floor_beta;
   for (const Term &x : t) {
     const double g = x.integer ? m.F(x.c) : x.c / ((1.0 - m.f0) * m.delta);
-    if (std::fabs(g) <= kDropTol) continue;
+    if (g == 0.0) continue;
     const int j = x.col;
     switch (x.sigma) {
       case 1:
@@ -215,7 +215,8 @@ void mir_build(const std::vector<Term> &t, const FlowColumns &cols, const Mir &m
         break;
     }
   }
-  flowcut_compact(*cut, pos, kDropTol);
+  // The small coefficients leave over their columns' bounds.
+  flowcut_compact(*cut, pos, kDropTol, cols.lb, cols.ub);
 }
 
 // Step 9: the cut's dynamism and its violation relative to its largest

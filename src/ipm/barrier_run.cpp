@@ -41,6 +41,11 @@ namespace {
 constexpr int kPresolveForBarrier = 4;  // presolve caller mode of the barrier
 constexpr int kFullReduce = 3;          // ZLV_PARAM_REDUCE: primal and dual reductions
 constexpr int kLinearReductions = 1;    // ZLV_PARAM_PRELINEAR: linear reductions on
+// ZLV_PARAM_BAR_ALGORITHM: the standard variant (two settings) and the
+// homogeneous one.
+constexpr int kAlgorithmStandard = 0;
+constexpr int kAlgorithmStandardAlt = 3;
+constexpr int kAlgorithmHomogeneous = 1;
 
 // A barrier solution is there to be read (by the queries and by the mapping
 // back of presolve) once it is valid and its values are marked present; the
@@ -78,6 +83,10 @@ struct Run {
   int error = 0;   // an error code of the solve or of an inner run, printed already
   int iterations = 0;
   bool second = false;  // the run again without reductions (judge_mapped_point)
+  // The road of the result: full_reduction_rerun, run_on_reduced (with or
+  // without compression), or neither.
+  enum class Road { kOther, kFullReduction, kReduced } road = Road::kOther;
+  bool compress = false;
 };
 
 int run(Run &r, int mode, int dual_formed);
@@ -121,6 +130,7 @@ void full_reduction_rerun(Run &r) {
     return;
   }
   r.result = target->solstat;
+  if (lp->presolve) r.road = Run::Road::kFullReduction;
   r.uncrush_due = r.self_presolved && lp->presolve;
   if (target->solution) r.iterations = target->solution->baritcnt;
 }
@@ -148,6 +158,8 @@ int run_on_reduced(Run &r, bool compress) {
   }
   run_reported_solve(r, reduced, lp->presolve->dual_form);
   r.iterations = reduced->solution->baritcnt;
+  r.road = Run::Road::kReduced;
+  r.compress = compress;
   if (compress) {
     status = restore_compressed_matrix(env, lp, &compression);
     if (status != 0) return status;
@@ -179,7 +191,7 @@ int map_back(Run &r) {
 // verdict (final_check.h) on lp.
 bool optimum_holds(const Environment *env, const Problem *lp) {
   PointMeasure m;
-  return lp_point_measure(lp, &m) != 0 || point_measure_holds(m, final_check_tolerance(env));
+  return lp_point_measure(lp, &m) != 0 || point_measure_backs_optimum(env, m);
 }
 
 // The run again on a QP whose Q has off-diagonal entries: the barrier takes
@@ -199,6 +211,46 @@ int rerun_separable(Run &r, int dual_formed) {
   return status;
 }
 
+// The reduced problem solved once more, by the road that solved it (a
+// full-reduction rerun or the run on the reduced problem), with the
+// homogeneous variant, and its point mapped back: for an optimum of the
+// standard variant that missed lp's rows once mapped back (see
+// judge_mapped_point).  Along an unbounded optimal face the standard
+// variant's iterates run out to 1e11 and more, where a row of small terms
+// is lost beside the size of the whole point; the homogeneous variant's
+// stay nearer.  True when this second optimum holds on lp.
+bool homogeneous_reduced_rerun(Run &r) {
+  Environment *env = r.env;
+  Problem *lp = r.lp;
+  const int algorithm = run_barrier(env)->algorithm;
+  if (r.road == Run::Road::kOther || lp_is_qp(lp) || !lp->presolve ||
+      !pre_record_reduced_problem(lp->presolve) ||
+      (algorithm != kAlgorithmStandard && algorithm != kAlgorithmStandardAlt)) {
+    return false;
+  }
+  const int before = r.iterations;
+  int status = 0;
+  {
+    RunScope inner(env);
+    inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kAlgorithmHomogeneous);
+    r.result = 0;
+    if (r.road == Run::Road::kFullReduction) {
+      full_reduction_rerun(r);
+    } else {
+      status = run_on_reduced(r, r.compress);
+    }
+  }
+  r.iterations += before;
+  if (status != 0 || r.error != 0) {
+    // Printed already; the standard variant's way on decides the run.
+    r.error = 0;
+    return false;
+  }
+  if (r.result != ZLV_STAT_OPTIMAL || !r.uncrush_due) return false;
+  if (map_back(r) != 0) return false;
+  return mapped_point_meets_problem(lp) && optimum_holds(env, lp);
+}
+
 // The point mapped back is judged on lp's own rows and bounds.  One that
 // misses them keeps no claim of a feasible point; an optimum that misses
 // them, or misses a row beside its own terms (the final check), is sought
@@ -212,6 +264,7 @@ int judge_mapped_point(Run &r, int dual_formed) {
   if (r.result <= 0) return 0;
   if (mapped_point_meets_problem(lp)) {
     if (r.result != ZLV_STAT_OPTIMAL || optimum_holds(env, lp)) return 0;
+    if (homogeneous_reduced_rerun(r)) return 0;
     if (r.second) {
       r.result = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
       return 0;

@@ -316,6 +316,36 @@ int other_simplex(Driver &d) {
   return status;
 }
 
+// Whether lp's optimum met its rows and bounds but the final check refused
+// its objective, lost in the rounding of its terms: the crossover found a
+// vertex far out on an unbounded optimal face (see final_check.h).
+bool far_vertex(const Driver &d) {
+  const Problem *lp = d.lp;
+  if (lp->solstat != ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES) return false;
+  PointMeasure m;
+  return lp_point_measure(lp, &m) == 0 && point_measure_holds(m, final_check_tolerance(d.env)) &&
+         !point_objective_accurate(m, run_general(d.env)->optimality_tol);
+}
+
+// A crossover that ended at a far vertex gives way to the dual simplex from
+// a slack basis, which finds an optimal vertex from the rows' side, near
+// the bounds that define it (it is not started from the barrier's point,
+// which had drifted out along the face).  0 or its status.
+int simplex_from_scratch(Driver &d) {
+  Problem *lp = d.lp;
+  if (!far_vertex(d)) return 0;
+  if (lp->solution) {
+    d.itcnt = lp->solution->itcnt;
+    d.phase1cnt = lp->solution->phase1cnt;
+  }
+  const Crossover kind = d.kind;
+  d.kind = Crossover::kDual;
+  d.options->advanced_start = 0;
+  const int status = simplex_run(d, lp, d.itcnt, d.phase1cnt, d.primal_pricing);
+  d.kind = kind;
+  return status;
+}
+
 // The last simplex run on the full problem, with the counts carried.
 int crossover_on_full(Driver &d) {
   Environment *env = d.env;
@@ -335,6 +365,7 @@ int crossover_on_full(Driver &d) {
     }
   }
   if (status == 0) status = other_simplex(d);
+  if (status == 0) status = simplex_from_scratch(d);
   d.crossover_time += elapsed_seconds(env) - t0;
   if (Solution *s = lp->solution) {
     s->baritcnt = d.baritcnt;

@@ -249,6 +249,10 @@ bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *ag
   DoubletonChoice c = order > 0 ? DoubletonChoice{x0, a0, x1, a1, lo1, hi1, lo1d, hi1d}
                                 : DoubletonChoice{x1, a1, x0, a0, lo0, hi0, lo0d, hi0d};
   if (pre_column_integer(rec, c.k)) {
+    // Rounded from the far end of its error, an end keeps every integer
+    // the exact row allows: an end of 3.9999999998 known to 6.5e-10 (from
+    // a bound of the other column 2e-12 short, magnified by 100) once
+    // became 3 and cut off the optimum at 4.
     c.lower = pre_integer_lower(c.lower, c.lower_doubt.err, kIntegerRound);
     c.upper = pre_integer_upper(c.upper, c.upper_doubt.err, kIntegerRound);
     c.lower_doubt.err = c.upper_doubt.err = 0.0;

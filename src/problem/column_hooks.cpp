@@ -29,6 +29,7 @@ const LpQpColumnHooks kNoQp = {
     [](Environment *, Problem *, Problem *) { return 0; },
     [](Problem *) {},
     [](const Problem *, const double *, double *, char *) {},
+    [](const Problem *, const double *, double *) {},
 };
 
 const LpMipColumnHooks *g_mip = &kNoMip;

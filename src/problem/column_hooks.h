@@ -52,6 +52,9 @@ struct LpQpColumnHooks {
   // qx := Qx over the structural columns, both in the caller's units (the
   // final check's objective); marks, when not null, flags the columns of Q.
   void (*multiply)(const Problem *lp, const double *x, double *qx, char *marks);
+  // sizes := |Q| |x|, the sizes of the terms of each entry of Qx (the
+  // final check's rounding of the objective).
+  void (*multiply_sizes)(const Problem *lp, const double *x, double *sizes);
 };
 
 // Install the owners' routines (each record must outlive every problem).

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "env/mem.h"
 #include "env/param.h"
@@ -24,6 +25,10 @@
 #include "problem/valid.h"
 
 namespace {
+
+// The spacing of doubles next to 1: each value of a point is known to about
+// this share of itself.
+constexpr double kDoubleSpacing = std::numeric_limits<double>::epsilon();
 
 bool finite(double v) { return v > -kBoundThreshold && v < kBoundThreshold; }
 
@@ -76,11 +81,14 @@ double miss(double v, double lo, double hi) {
   return 0.0;
 }
 
-// The column bounds; the objective's linear part into *objective.
+// The column bounds; the objective's linear part into *objective and the
+// sizes of its terms into out->objective_terms.
 void measure_columns(const Units &u, const double *x, PointMeasure *out, long double *objective) {
   const ProblemData *d = u.d;
   for (int j = 0; j < d->ncols; ++j) {
-    *objective += static_cast<long double>(d->obj[j] * u.col(j)) * x[j];
+    const double c = d->obj[j] * u.col(j);
+    *objective += static_cast<long double>(c) * x[j];
+    out->objective_terms += std::fabs(c * x[j]);
     const double l = side(u.bound(d->lb[j], j), -kInfBound);
     const double h = side(u.bound(d->ub[j], j), kInfBound);
     const double v = miss(x[j], l, h);
@@ -132,10 +140,16 @@ int measure_rows(const Units &u, const double *x, PointMeasure *out) {
   return 0;
 }
 
-// 1/2 x'Qx in the caller's units; 0 for an LP.
-long double quadratic_term(const Problem *lp, const double *x, double *qx) {
+// 1/2 x'Qx in the caller's units, 0 for an LP; the sizes of its terms,
+// 1/2 |x|'|Q||x|, added to *terms.
+long double quadratic_term(const Problem *lp, const double *x, double *qx, double *terms) {
   if (!lp_is_qp(lp)) return 0.0L;
   const int n = lp->data->ncols;
+  std::fill(qx, qx + n, 0.0);
+  lp_qp_column_hooks().multiply_sizes(lp, x, qx);
+  double sizes = 0.0;
+  for (int j = 0; j < n; ++j) sizes += std::fabs(x[j]) * qx[j];
+  *terms += 0.5 * sizes;
   std::fill(qx, qx + n, 0.0);
   lp_qp_column_hooks().multiply(lp, x, qx, nullptr);
   long double sum = 0.0L;
@@ -161,7 +175,7 @@ int lp_point_measure(const Problem *lp, PointMeasure *out) {
     const Units u{d, lp_is_scaled(lp) != 0};
     long double objective = d->objoffset;
     measure_columns(u, x, out, &objective);
-    objective += quadratic_term(lp, x, x + n);
+    objective += quadratic_term(lp, x, x + n, &out->objective_terms);
     out->objective = static_cast<double>(objective);
     status = measure_rows(u, x, out);
   }
@@ -177,6 +191,15 @@ bool point_measure_holds(const PointMeasure &m, double tol) {
   return m.row_miss <= tol && m.bound_miss <= tol;
 }
 
+bool point_objective_accurate(const PointMeasure &m, double optimality_tol) {
+  return kDoubleSpacing * m.objective_terms <= optimality_tol * (1.0 + std::fabs(m.objective));
+}
+
+bool point_measure_backs_optimum(const Environment *env, const PointMeasure &m) {
+  return point_measure_holds(m, final_check_tolerance(env)) &&
+         point_objective_accurate(m, run_general(env)->optimality_tol);
+}
+
 bool lp_final_check(const Environment *env, Problem *lp) {
   if (!lp_is_valid(lp) || !lp->solution) return true;
   const bool optimum = status_claims_optimum(lp->solstat);
@@ -184,7 +207,7 @@ bool lp_final_check(const Environment *env, Problem *lp) {
   PointMeasure m;
   if (lp_point_measure(lp, &m) != 0) return true;
   lp->solution->objval = m.objective;
-  if (!optimum || point_measure_holds(m, final_check_tolerance(env))) return true;
+  if (!optimum || point_measure_backs_optimum(env, m)) return true;
   if (lp->solstat == ZLV_STAT_OPTIMAL) lp->solstat = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
   return false;
 }

@@ -19,6 +19,16 @@
 // value beyond it is no point a caller can use),
 // with tol = kFinalCheckShare times ZLV_PARAM_FEASIBILITY_TOL, and the
 // objective reported becomes c'x + offset (+ 1/2 x'Qx) of that point.
+//
+// The objective must also be accurate to ZLV_PARAM_OPTIMALITY_TOL of
+// 1 + its size: the rounding of the point's values alone moves it by up to
+// the spacing of doubles times the sizes of its terms, sum |c_j x_j|
+// + 1/2 |x|'|Q||x|, which must stay below that.  A point far out on an
+// unbounded optimal face fails it: the barrier's iterates drifted along
+// such a face to 4.5e10, where the terms of a QP's objective summed to
+// 6e19 and its value of 153.58 stood for an optimum of 154; a crossover
+// from a point drifted so far ended at a vertex with values up to 7.2e10
+// (a column at its bound of 1e9 whose reduced cost was 0), 3e-4 off -43.
 #pragma once
 
 struct Environment;
@@ -46,6 +56,7 @@ struct PointMeasure {
   double bound_miss = 0.0;  // largest bound violation over 1 + |the bound|
   int column = -1;
   double objective = 0.0;  // c'x + offset + 1/2 x'Qx in the caller's sense
+  double objective_terms = 0.0;  // sum |c_j x_j| + 1/2 |x|'|Q||x|
 };
 
 // Measures the values of lp's Solution (as ZLVgetx returns them) on lp's
@@ -55,13 +66,19 @@ int lp_point_measure(const Problem *lp, PointMeasure *out);
 
 // Whether the measure keeps both misses within tol.
 bool point_measure_holds(const PointMeasure &m, double tol);
+// Whether the objective is accurate to optimality_tol (1 + |objective|)
+// beside the rounding of its terms (see above).
+bool point_objective_accurate(const PointMeasure &m, double optimality_tol);
+// Both tests with the run's tolerances: the final check's verdict on an optimum.
+bool point_measure_backs_optimum(const Environment *env, const PointMeasure &m);
 
 // The check every LP optimizer's end passes through before its status
 // stands.  With solution status ZLV_STAT_OPTIMAL or
 // ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES and values to read, the
 // Solution's objective becomes the point's; ZLV_STAT_OPTIMAL becomes
 // ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES when the point misses a row
-// or bound beyond final_check_tolerance.  A barrier solution's
+// or bound beyond final_check_tolerance or its objective is not accurate
+// (point_measure_backs_optimum).  A barrier solution's
 // objective becomes its point's whatever the status (its values are the
 // point, mapped back through presolve); a simplex solution's other ends
 // keep the objective of their phase (the dual simplex's is its dual

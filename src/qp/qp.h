@@ -52,6 +52,8 @@ void qp_get_diagonal(const Problem *lp, double *diag);
 // qx = Q x over the structural columns in the caller's units; marks[j]
 // (when not null) 1 for a column holding Q entries.
 void qp_multiply(const Problem *lp, const double *x, double *qx, char *marks);
+// sizes = |Q| |x|: the sizes of the terms each entry of Q x sums.
+void qp_multiply_sizes(const Problem *lp, const double *x, double *sizes);
 // Install Q taking over the arrays (pointers cleared on success); 0 or a
 // status, negated when reported.  The per-column arrays (qmatbeg and qmatcnt,
 // or the diagonal) hold `columns` entries and grow to the problem's column

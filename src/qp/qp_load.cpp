@@ -407,28 +407,43 @@ void qp_get_diagonal(const Problem *lp, double *diag) {
   for (int j = 0; j < d->ncols_rng; ++j) diag[j] = j < d->ncols ? q->diag[j] : 0.0;
 }
 
-void qp_multiply(const Problem *lp, const double *x, double *qx, char *marks) {
+namespace {
+
+// out = Q x (or |Q| |x| when sizes) over the structural columns in the
+// caller's units; marks as qp_multiply.
+void multiply_each(const Problem *lp, const double *x, double *out, char *marks, bool sizes) {
   const QMatrix *q = qp_matrix(lp);
   const int n = lp->data->ncols;
   for (int j = 0; j < n; ++j) {
-    qx[j] = 0.0;
+    out[j] = 0.0;
     if (marks) marks[j] = 0;
   }
   if (!q) return;
+  auto term = [sizes](double v, double sx) { return sizes ? std::fabs(v * sx) : v * sx; };
   // Stored values are q(i, j) / (S(i) S(j)); the caller's (Qx)_i is
   // S(i) times the sum of the stored q(i, j) S(j) x_j.
   for (int j = 0; j < n; ++j) {
     const double sx = qp_col_scale(lp, j) * x[j];
     if (q->kind == kQSeparable) {
       if (q->qmatval[j] != 0.0 && marks) marks[j] = 1;
-      qx[j] += q->qmatval[j] * sx;
+      out[j] += term(q->qmatval[j], sx);
       continue;
     }
     const int end = q->qmatbeg[j] + q->qmatcnt[j];
     if (marks && q->qmatcnt[j] > 0) marks[j] = 1;
-    for (int p = q->qmatbeg[j]; p < end; ++p) qx[q->qmatind[p]] += q->qmatval[p] * sx;
+    for (int p = q->qmatbeg[j]; p < end; ++p) out[q->qmatind[p]] += term(q->qmatval[p], sx);
   }
-  for (int j = 0; j < n; ++j) qx[j] *= qp_col_scale(lp, j);
+  for (int j = 0; j < n; ++j) out[j] *= qp_col_scale(lp, j);
+}
+
+}  // namespace
+
+void qp_multiply(const Problem *lp, const double *x, double *qx, char *marks) {
+  multiply_each(lp, x, qx, marks, false);
+}
+
+void qp_multiply_sizes(const Problem *lp, const double *x, double *sizes) {
+  multiply_each(lp, x, sizes, nullptr, true);
 }
 
 void qp_view(const Problem *lp, QView *view) {

@@ -15,7 +15,7 @@ namespace {
 const LpQpColumnHooks kQpColumnHooks = {
     qp_grow_columns,          qp_append_columns, qp_delete_column_range,
     qp_delete_columns_marked, qp_clone,          qp_set_probtype,
-    qp_multiply,
+    qp_multiply,              qp_multiply_sizes,
 };
 
 }  // namespace

@@ -308,6 +308,32 @@ TEST_F(RangingTest, NonbasicFreeColumnKeepsItsReducedCostAtZero) {
   check_ranges_by_meaning(env(), lp, all_ranges(env(), lp));
 }
 
+// x15 sits at its upper bound and x16, x17 are free copies of its column
+// and cost, one of them basic: B^-1 a(x15) is a unit vector, so any move of
+// x15 is absorbed and its upper bound ranges without end.  The solve leaves
+// a residue of 2.3e-13 at another position, which must not end the range.
+TEST_F(RangingTest, RoundingResidueOfTheSolveEndsNoRange) {
+  ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 0), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_OPTIMALITY_TOL, 1e-9), 0);
+  ASSERT_EQ(ZLVsetdblparam(env(), ZLV_PARAM_FEASIBILITY_TOL, 1e-9), 0);
+  const std::string path = std::string(ZOLVA_TEST_DATA) + "/ranging_free_copy_residue.lp";
+  int status = 0;
+  lp = ZLVcreateprob(env(), &status, "residue");
+  ASSERT_NE(lp, nullptr);
+  ASSERT_EQ(ZLVreadcopyprob(env(), lp, path.c_str(), nullptr), 0);
+  ASSERT_EQ(ZLVprimopt(env(), lp), 0);
+  ASSERT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+  std::vector<int> cstat(ZLVgetnumcols(env(), lp));
+  ASSERT_EQ(ZLVgetbase(env(), lp, cstat.data(), nullptr), 0);
+  ASSERT_EQ(cstat[14], 2);  // at its upper bound
+  ASSERT_NE(cstat[15] == kBasic, cstat[16] == kBasic);
+  double lbl, lbu, ubl, ubu;
+  ASSERT_EQ(ZLVboundsa(env(), lp, 14, 14, &lbl, &lbu, &ubl, &ubu), 0);
+  EXPECT_EQ(ubu, kInf);
+  EXPECT_EQ(lbl, -kInf);
+  check_ranges_by_meaning(env(), lp, all_ranges(env(), lp));
+}
+
 int range_models_to_run() {
   const char *v = std::getenv("ZOLVA_RANGE_MODELS");
   return v && std::atoi(v) > 0 ? std::atoi(v) : 150;

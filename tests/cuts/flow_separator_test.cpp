@@ -3,6 +3,7 @@
 // tests) and the lifted flow cover of a fixed-charge row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -289,6 +290,43 @@ TEST(FlowSeparators, NonFiniteDataGivesNoCut) {
   for (const RowCase &c : cases) {
     check(c, flowcover_separate);
     check(c, mir_separate);
+  }
+}
+
+// Cuts of a wide row must hold at every point of the row's bounds, not
+// only where the LP stands: the row 1000 y - 4.2e-4 x - 4.7e-8 z <= 997.47
+// (y binary, x integer in [0, 2], z in [0, 5.4e7]) needs z near its bound
+// when y = 1, and the flow cover of the row gave -4.7e-8 z a coefficient
+// below the mapping tolerance; dropped as it stood, it left 2.53 y <= 0,
+// which made the model infeasible.  Every cut each separator gives must
+// hold at the row's feasible points with y = 1.
+TEST(FlowSeparators, WideRowCutsHoldAtTheRowsPoints) {
+  const double a_y = 1000.0000000000002, a_x = -0.00041639748493305675,
+               a_z = -4.6756736663605377e-08, rhs = 997.47278839463127;
+  const FlowRow row{{1, 0, 3}, {a_y, a_x, a_z}, rhs};
+  const std::vector<double> lb = {0, 0, 0, 0}, ub = {2, 1, 0, 54041308.27832236};
+  const std::vector<double> x = {2, 0.99747362118960092, 0, 0};
+  const std::string ctype = "IBCC";
+  const std::vector<int> partner = {-1, -1, -1, -1};
+  const FlowColumns cols{4, lb.data(), ub.data(), ctype.data(), x.data(), partner.data()};
+  // Points of the row with y = 1: z takes what the row leaves.
+  std::vector<std::vector<double>> points;
+  for (double xv : {0.0, 1.0, 2.0}) {
+    const double z = (a_y + a_x * xv - rhs) / -a_z;
+    points.push_back({xv, 1.0, 0.0, std::min(z * (1 + 1e-12), ub[3])});
+  }
+  for (Separator separate : {flowcover_separate, mir_separate}) {
+    std::vector<int> pos(4, -1);
+    FlowCut cut;
+    ASSERT_EQ(separate(row, cols, -0.1, pos, &cut), 0);
+    for (const std::vector<double> &pt : points) {
+      double lhs = 0.0, size = std::fabs(cut.rhs);
+      for (size_t k = 0; k < cut.ind.size(); ++k) {
+        lhs += cut.val[k] * pt[cut.ind[k]];
+        size += std::fabs(cut.val[k] * pt[cut.ind[k]]);
+      }
+      EXPECT_LE(lhs - cut.rhs, 1e-9 * (1.0 + size)) << "x = " << pt[0];
+    }
   }
 }
 

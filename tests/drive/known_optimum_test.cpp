@@ -82,16 +82,15 @@ constexpr double kKktTolerance = 1e-5;
 // below a value computed for another point.
 constexpr double kPointObjective = 1e-9;
 // An optimal value may also miss the optimum by this share of the size of
-// its point's terms (judge).
-constexpr double kPointRounding = 1e-12;
+// its point's terms (judge): a few times the spacing of doubles, the
+// rounding the library's final check allows an optimum's objective (at most
+// the optimality tolerance of 1 + its size).  A larger share let far points
+// pass: at 1e-12, a QP optimum at x = 4.5e10 whose objective's terms summed
+// to 6e19 could miss by 6e7.
+constexpr double kPointRounding = 1e-15;
 // No run of these small models takes long; one that does ends at this limit
 // (undecided) rather than holding up the test.
 constexpr double kTimeLimit = 30.0;
-
-int env_int(const char *name, int fallback) {
-  const char *v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
 
 bool skip_slow() {
   const char *v = std::getenv("ZOLVA_SKIP_SLOW");
@@ -305,8 +304,8 @@ Outcome outcome_of_said(Said said, ko::Verdict v) {
 // reports against the point it returns, and an optimum by its value and the
 // KKT conditions.  The value may miss the optimum by the rounding of the
 // point's terms too (kPointRounding): an optimal vertex of a face that
-// reaches bounds near 1e9 has coordinates up to 1e16, whose objective no
-// run in doubles gets to a millionth of an optimum of 1e8.
+// reaches bounds near 1e9 may have coordinates far beyond them, whose
+// objective doubles carry only to the rounding of its terms.
 Judged judge(ZLVenv env, ZLVlp lp, const ko::Model &p, int rc) {
   Judged j;
   j.rc = rc;

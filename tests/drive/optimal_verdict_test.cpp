@@ -20,6 +20,11 @@
 //   - barrier_free_column_far: the barrier, presolve on and off, ran a
 //     free column out to 5.9e20, past the library's infinity of 1e20, along
 //     a direction that rounding made free, and called that point optimal;
+//   - crossover_far_vertex: either crossover, presolve off, from a barrier
+//     point that had drifted along an unbounded optimal face to 1e11,
+//     ended at an optimal vertex with values up to 7.2e10 (a column at
+//     its bound of 1e9 whose reduced cost was 0), where the rounding of
+//     the objective's terms (3.7e12) put it 2.9e-4 off the optimum;
 //   - objective_not_point: the dual simplex, the dual crossover and the
 //     network method reported their dual objective, whose terms (duals up
 //     to 3e14) summed to 1e20: its rounding put it 1e4 off the value of the
@@ -144,6 +149,7 @@ TEST_F(OptimalVerdictTest, AnOptimumIsReportedOnlyWithAPointThatBacksIt) {
       {"lp_objective_not_point_2016.sav", -571914493.51},
       {"lp_objective_not_point_2047.sav", 53097948.06},
       {"lp_barrier_free_column_far.sav", -3818954.83497},
+      {"lp_crossover_far_vertex.sav", -43.0},
   };
   for (const auto &model : models) {
     for (const Method &method : kMethods) {

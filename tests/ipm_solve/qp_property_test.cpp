@@ -391,11 +391,6 @@ TEST_F(QpProperty, CrossoverIsRefusedForAQp) {
 constexpr int kKktModels = 400;
 constexpr unsigned kKktSeed = 14917u;
 
-int env_int(const char *name, int fallback) {
-  const char *v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-
 enum QShape { kDenseQ, kSeparableQ, kSingularQ, kPairsQ };
 const char *const kShapeNames[] = {"dense", "separable", "singular", "pairs"};
 

@@ -32,6 +32,14 @@ struct VerdictTest : ProblemFixture {
     EXPECT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BAR_DISPLAY, 0), 0);
     return ZLVbaropt(env(), lp);
   }
+  // The objective of a run that must end optimal.
+  double optimal_value(int presolve) {
+    EXPECT_EQ(presolved_run(presolve), 0);
+    EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
+    double value = 0.0;
+    EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
+    return value;
+  }
   // The largest violation of a row by the solution.
   double row_violation() {
     const int m = ZLVgetnumrows(env(), lp);
@@ -166,11 +174,7 @@ TEST_F(VerdictTest, WideRangeLpReachesItsOptimumInBothForms) {
 // 740348.58 with rows violated by 5e7; the optimum is 741061.998129.
 TEST_F(VerdictTest, PresolvedLpIsOptimalAtAPointMeetingItsRows) {
   read("lp_barrier_presolve_far_point_1005.mps");
-  EXPECT_EQ(presolved_run(1), 0);
-  EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_OPTIMAL);
-  double value = 0.0;
-  EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
-  EXPECT_NEAR(value, 741061.998129, 1e-9 * 741061.998129);
+  EXPECT_NEAR(optimal_value(1), 741061.998129, 1e-9 * 741061.998129);
   EXPECT_LT(point_violation(), 1e-6);
 }
 
@@ -316,6 +320,18 @@ TEST_F(VerdictTest, ModelsWithoutAnOptimumEndWithTheirVerdict) {
   }
 }
 
+// An exact LP with rows of room 2^20..2^30 and upper bounds near 1e9 whose
+// optimal face is unbounded: the standard variant's optimum of the reduced
+// problem, its iterates run out to 5e11, missed a row of small terms once
+// mapped back (its residual of 3 was nothing beside the whole point), the
+// run without presolve that followed stalled, and the run ended "not
+// optimal" (39).  The reduced problem solved again by the homogeneous
+// variant reaches the optimum of 2219.
+TEST_F(VerdictTest, OptimumLostOnTheWayBackIsSoughtAgainByTheHomogeneousVariant) {
+  read("lp_barrier_row_broken_7034.sav");
+  EXPECT_NEAR(optimal_value(0), 2219.0, 1e-6 * 2220.0);
+}
+
 // Exact LPs with rows of room 2^20..2^30 and upper bounds near 1e9 (their
 // optima known).  Drift 300: the iterates ran off to x = 1.7e17 along a
 // column of near-zero reduced cost; every row held within 1e-11 of its
@@ -325,15 +341,20 @@ TEST_F(VerdictTest, ModelsWithoutAnOptimumEndWithTheirVerdict) {
 // to stay within tolerance.  Far ray 474 has a point; its run without
 // presolve ended primal infeasible on a Farkas ray whose margin (2.4e-5
 // times the rows' largest entries) was rounding beside rows of right-hand
-// sides up to 2.8e5.  Neither may end optimal off the optimum nor
+// sides up to 2.8e5.  Far face 1044, a QP, drifted along an unbounded
+// optimal face to x = 4.5e10, where its objective's terms summed to 6e19:
+// the point met its rows and ended optimal at 153.58, the optimum being
+// 154; an optimum now also needs an objective that the rounding of its
+// terms leaves accurate.  None may end optimal off the optimum nor
 // infeasible.
-TEST_F(VerdictTest, HugeRoomLpsEndNeitherOffTheOptimumNorInfeasible) {
+TEST_F(VerdictTest, HugeRoomModelsEndNeitherOffTheOptimumNorInfeasible) {
   struct Case {
     const char *file;
     double optimum;
     std::vector<int> presolves;
   } cases[] = {{"lp_huge_room_drift_300.sav", 71745057.1108, {0, 1}},
-               {"lp_huge_room_far_ray_474.sav", -18010348.5134, {0}}};
+               {"lp_huge_room_far_ray_474.sav", -18010348.5134, {0}},
+               {"qp_huge_room_far_face_1044.sav", 154.0, {0, 1}}};
   for (const Case &c : cases) {
     ZLVfreeprob(env(), &lp);
     read(c.file);

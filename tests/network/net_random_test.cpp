@@ -24,11 +24,6 @@
 
 namespace {
 
-int env_int(const char *name, int fallback) {
-  const char *v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-
 void load(NetFixture &f, const RandomNetwork &d) {
   ASSERT_EQ(ZLVNETcopynet(f.env, f.net, d.sense, d.nodes(), d.supply.data(), nullptr, d.arcs(),
                           d.tail.data(), d.head.data(), d.lb.data(), d.ub.data(), d.cost.data(),

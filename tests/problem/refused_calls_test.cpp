@@ -34,11 +34,6 @@ constexpr int kCallsPerModel = 40;
 constexpr unsigned kDefaultSeed = 151;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-int env_int(const char *name, int fallback) {
-  const char *v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-
 // The random source with the pickers the calls use.
 struct Dice {
   std::mt19937 gen;

@@ -11,10 +11,10 @@
 // off, some rows given as lazy constraints, valid user cuts (every 'L' and
 // 'G' row doubled, and the bound the optimum puts on the objective), lazy
 // rows together with user cuts under presolve on and off, and four threads.
-// An incumbent, if any, must meet the model as given (every row and lazy
-// row, bound and integrality, each relative to the size of what it
-// compares: kPointTolerance) with its objective as c'x; one that does not
-// fails the test.  The status and objective must agree with the model's
+// An incumbent, if any, must meet the model as given (incumbent_rule.h:
+// every row and lazy row, bound and integrality, each relative to the size
+// of what it compares) with its objective as c'x; one that does not fails
+// the test.  The status and objective must agree with the model's
 // answer; runs whose verdict does not are printed and held to a ceiling
 // (kVerdictCeiling).
 //
@@ -36,22 +36,20 @@
 #include <vector>
 
 #include "dense_lp.h"
+#include "incumbent_rule.h"
 #include "known_optimum.h"
 #include "test_support.h"
 #include "zolva.h"
 
 namespace {
 
+namespace ir = incumbent_rule;
 namespace ko = known_optimum;
 
 constexpr int kModels = 300;
 constexpr unsigned kSeed = 164u;
 // The objective within this share of 1 + |optimum|, as the LP check holds it.
 constexpr double kObjectiveTolerance = 1e-6;
-// Rows, bounds and integrality met within this share of the sizes involved:
-// ten times the feasibility tolerance, which the search keeps in the
-// caller's units, so that only a real miss counts.
-constexpr double kPointTolerance = 1e-5;
 // Wrong verdicts on these models come mostly from presolve (a reduced
 // problem whose root finds no point, most with lazy rows or user cuts; a
 // model proven infeasible; an objective off by more than
@@ -62,11 +60,6 @@ constexpr double kPointTolerance = 1e-5;
 constexpr double kVerdictCeiling = 0.002;
 // Integer columns drawn per model, at most.
 constexpr int kMaxIntegers = 3;
-
-int env_int(const char *name, int fallback) {
-  const char *v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
 
 // A model with the rows given as lazy constraints and the user cuts its
 // settings ask for.
@@ -162,112 +155,17 @@ const Setting kSettings[] = {
     {"user cuts, presolve, 4 threads", 1, false, true, 4},
 };
 
-// The row's coefficients in sparse form.
-void sparse_row(const std::vector<double> &row, double factor, std::vector<int> &ind,
-                std::vector<double> &val) {
-  for (size_t j = 0; j < row.size(); ++j)
-    if (row[j] != 0.0) {
-      ind.push_back(static_cast<int>(j));
-      val.push_back(factor * row[j]);
-    }
-}
-
-// Rows (with their sides) as the library takes them, as one batch.
-struct RowBatch {
-  std::vector<double> rhs;
-  std::string sense;
-  std::vector<int> beg, ind;
-  std::vector<double> val;
-  void add(const std::vector<double> &row, double factor, double b, char s) {
-    beg.push_back(static_cast<int>(ind.size()));
-    sparse_row(row, factor, ind, val);
-    rhs.push_back(b);
-    sense += s;
-  }
-  int count() const { return static_cast<int>(beg.size()); }
-  int nonzeros() const { return static_cast<int>(ind.size()); }
-};
-
 // Loads the model for the setting: the lazy rows out of the matrix into the
-// lazy constraints, and the user cuts.
+// lazy constraints, and the user cuts (with the bound the optimum puts on
+// the objective, which the data give within rounding: it stands a hair
+// beyond it).
 ZLVlp load_for(ZLVenv env, const WideMip &w, const Setting &s) {
-  DenseLp model = w.lp;
-  RowBatch lazy;
-  model.rows.clear();
-  model.rhs.clear();
-  model.sense.clear();
-  model.rngval.clear();
-  for (int i = 0; i < w.lp.m(); ++i) {
-    if (s.lazy && w.lazy[i]) {
-      lazy.add(w.lp.rows[i], 1.0, w.lp.rhs[i], w.lp.sense[i]);
-      continue;
-    }
-    model.rows.push_back(w.lp.rows[i]);
-    model.rhs.push_back(w.lp.rhs[i]);
-    model.sense += w.lp.sense[i];
-    model.rngval.push_back(w.lp.rngval[i]);
-  }
-  ZLVlp lp = dense_lp::load(env, model, "wide_mip");
-  EXPECT_EQ(ZLVcopyctype(env, lp, w.ctype.c_str()), 0);
-  if (lazy.count() > 0) {
-    EXPECT_EQ(ZLVaddlazyconstraints(env, lp, lazy.count(), lazy.nonzeros(), lazy.rhs.data(),
-                                    lazy.sense.data(), lazy.beg.data(), lazy.ind.data(),
-                                    lazy.val.data()),
-              0);
-  }
-  if (!s.cuts) return lp;
-  RowBatch cuts;
-  for (int i = 0; i < w.lp.m(); ++i)
-    if (w.lp.sense[i] == 'L' || w.lp.sense[i] == 'G')
-      cuts.add(w.lp.rows[i], 2.0, 2.0 * w.lp.rhs[i], w.lp.sense[i]);
-  if (w.verdict == ko::Verdict::kOptimal) {
-    // No point does better than the optimum, which the data give within
-    // rounding: the bound stands a hair beyond it.
-    const double slack = 1e-9 * (1.0 + std::fabs(w.optimum));
-    const bool min = w.lp.objsen > 0;
-    cuts.add(w.lp.obj, 1.0, min ? w.optimum - slack : w.optimum + slack, min ? 'G' : 'L');
-  }
-  if (cuts.count() > 0) {
-    EXPECT_EQ(ZLVaddusercuts(env, lp, cuts.count(), cuts.nonzeros(), cuts.rhs.data(),
-                             cuts.sense.data(), cuts.beg.data(), cuts.ind.data(),
-                             cuts.val.data()),
-              0);
-  }
-  return lp;
-}
-
-// The largest miss of x against the model (every row, the lazy ones
-// included, bounds and integrality), each over the size of what it
-// compares: a row's terms at x (every column counted at least at 1) or its
-// sides, a bound's column value or the bound, at least 1.
-double point_miss(const WideMip &w, const std::vector<double> &x) {
-  const DenseLp &p = w.lp;
-  double worst = 0.0;
-  for (int j = 0; j < p.n(); ++j) {
-    const double size = std::max({1.0, std::fabs(x[j]), std::fabs(p.lb[j]), std::fabs(p.ub[j])});
-    if (p.lb[j] > -ZLV_INFBOUND) worst = std::max(worst, (p.lb[j] - x[j]) / size);
-    if (p.ub[j] < ZLV_INFBOUND) worst = std::max(worst, (x[j] - p.ub[j]) / size);
-    if (w.ctype[j] == 'I') worst = std::max(worst, std::fabs(x[j] - std::round(x[j])));
-  }
-  for (int i = 0; i < p.m(); ++i) {
-    long double a = 0.0L;
-    double size = 0.0;
-    for (int j = 0; j < p.n(); ++j) {
-      a += static_cast<long double>(p.rows[i][j]) * x[j];
-      size += std::fabs(p.rows[i][j]) * std::max(1.0, std::fabs(x[j]));
-    }
-    const char s = p.sense[i];
-    double lo = s == 'L' ? -ZLV_INFBOUND : p.rhs[i], hi = s == 'G' ? ZLV_INFBOUND : p.rhs[i];
-    if (s == 'R') {
-      lo = p.rhs[i] + std::min(p.rngval[i], 0.0);
-      hi = p.rhs[i] + std::max(p.rngval[i], 0.0);
-    }
-    if (lo > -ZLV_INFBOUND) size = std::max(size, std::fabs(lo));
-    if (hi < ZLV_INFBOUND) size = std::max(size, std::fabs(hi));
-    const double act = static_cast<double>(a);
-    worst = std::max({worst, (lo - act) / std::max(size, 1.0), (act - hi) / std::max(size, 1.0)});
-  }
-  return worst;
+  const bool bounded = s.cuts && w.verdict == ko::Verdict::kOptimal;
+  const double slack = 1e-9 * (1.0 + std::fabs(w.optimum));
+  const ir::RowBatch cuts =
+      s.cuts ? ir::valid_cuts(w.lp, bounded, w.optimum - w.lp.objsen * slack) : ir::RowBatch();
+  return ir::load_with_lazy_rows(env, w.lp, w.ctype, s.lazy ? w.lazy : std::vector<char>(), cuts,
+                                 "wide_mip");
 }
 
 // One search's outcome against the model's answer: what is wrong with its
@@ -280,22 +178,12 @@ struct Judgement {
 
 Judgement judge(ZLVenv env, ZLVlp lp, const WideMip &w, int rc) {
   Judgement j;
-  std::ostringstream inc, ver;
+  std::ostringstream ver;
   const int status = ZLVgetstat(env, lp);
-  const int n = w.lp.n();
-  std::vector<double> x(static_cast<size_t>(n));
   double z = 0.0;
-  const bool has_x = rc == 0 && ZLVgetmipx(env, lp, x.data(), 0, n - 1) == 0 &&
-                     ZLVgetmipobjval(env, lp, &z) == 0;
-  if (has_x) {
-    const double miss = point_miss(w, x);
-    if (miss > kPointTolerance) inc << "incumbent misses the model by " << miss << "; ";
-    double cx = 0.0;
-    for (int k = 0; k < n; ++k) cx += w.lp.obj[k] * x[k];
-    if (std::fabs(z - cx) > kObjectiveTolerance * (1.0 + std::fabs(cx)))
-      inc << "objective " << z << " is not c'x " << cx << "; ";
-  }
-  j.incumbent = inc.str();
+  bool has_x = false;
+  if (rc == 0) j.incumbent = ir::incumbent_faults(env, lp, w.lp, w.ctype, &has_x);
+  if (has_x) ZLVgetmipobjval(env, lp, &z);
   if (w.verdict == ko::Verdict::kInfeasible) {
     const bool proved = rc == ZLV_ERR_PRESOLVE_INFEASIBLE || rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD;
     if (!(proved || (rc == 0 && status == ZLV_STAT_INTEGER_INFEASIBLE)))

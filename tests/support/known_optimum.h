@@ -98,6 +98,7 @@
 #include <vector>
 
 #include "dense_lp.h"
+#include "exact_mps.h"
 #include "zolva.h"
 
 namespace known_optimum {
@@ -1148,75 +1149,19 @@ inline ZLVlp load(ZLVenv env, const Model &p) {
   return lp;
 }
 
-// The name of column j ('x') or row i ('r') in the files written here.
-inline std::string mps_name(char kind, int index) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%c%d", kind, index);
-  return name;
-}
-
-// One line of an MPS section, its fields where the fixed format has them
-// (columns 2, 5, 15, 25) and the number to 17 digits after them.
-inline void field(FILE *f, const std::string &code, const std::string &first,
-                  const std::string &second, double value, bool with_value = true) {
-  std::fprintf(f, " %-2s %-8s  %-8s", code.c_str(), first.c_str(), second.c_str());
-  if (with_value) std::fprintf(f, "  %.17g", value);
-  std::fprintf(f, "\n");
-}
-
-// Writes p as an MPS file with every number to 17 digits, so that
-// another program reads exactly the data the library was given (the
-// library's own MPS files keep 12 significant digits, which moves the sides
-// of a degenerate vertex apart).  A maximization is marked by OBJSENSE MAX,
-// a ranged row is a 'G' or an 'L' row with its range, Q is in QUADOBJ
-// (lower triangle, minimization form times objsen).  False when the file
-// cannot be written.
+// Writes p as an MPS file with every number to 17 digits (exact_mps.h), Q
+// in QUADOBJ (lower triangle, minimization form times objsen).  False when
+// the file cannot be written.
 inline bool write_exact_mps(const Model &p, const std::string &path) {
-  FILE *f = std::fopen(path.c_str(), "w");
-  if (!f) return false;
-  const int m = p.m(), n = p.n();
-  std::fprintf(f, "NAME known_optimum\n");
-  if (p.objsen < 0) std::fprintf(f, "OBJSENSE\n    MAX\n");
-  std::fprintf(f, "ROWS\n N obj\n");
-  for (int i = 0; i < m; ++i) {
-    char s = p.sense[i];
-    if (s == 'R') s = p.rng[i] >= 0.0 ? 'G' : 'L';
-    std::fprintf(f, " %c  r%d\n", s, i);
-  }
-  std::fprintf(f, "COLUMNS\n");
-  for (int j = 0; j < n; ++j) {
-    field(f, "", mps_name('x', j), "obj", p.objsen * p.c[j]);
-    for (int i = 0; i < m; ++i)
-      if (p.a[i][j] != 0.0) field(f, "", mps_name('x', j), mps_name('r', i), p.a[i][j]);
-  }
-  std::fprintf(f, "RHS\n");
-  for (int i = 0; i < m; ++i) field(f, "", "rhs", mps_name('r', i), p.rhs[i]);
-  std::fprintf(f, "RANGES\n");
-  for (int i = 0; i < m; ++i)
-    if (p.sense[i] == 'R') field(f, "", "rng", mps_name('r', i), std::fabs(p.rng[i]));
-  std::fprintf(f, "BOUNDS\n");
-  for (int j = 0; j < n; ++j) {
-    const double l = p.lb[j], u = p.ub[j];
-    const std::string x = mps_name('x', j);
-    if (l == u) {
-      field(f, "FX", "bnd", x, l);
-    } else if (l <= -kInf && u >= kInf) {
-      field(f, "FR", "bnd", x, 0.0, false);
-    } else {
-      if (l <= -kInf) field(f, "MI", "bnd", x, 0.0, false);
-      if (l > -kInf) field(f, "LO", "bnd", x, l);
-      if (u < kInf) field(f, "UP", "bnd", x, u);
-    }
-  }
-  if (p.qp()) {
+  return exact_mps::write(dense(p), "", path, [&p](FILE *f) {
+    if (!p.qp()) return;
     std::fprintf(f, "QUADOBJ\n");
-    for (int j = 0; j < n; ++j)
-      for (int k = j; k < n; ++k)
+    for (int j = 0; j < p.n(); ++j)
+      for (int k = j; k < p.n(); ++k)
         if (p.q[k][j] != 0.0)
-          field(f, "", mps_name('x', j), mps_name('x', k), p.objsen * p.q[k][j]);
-  }
-  std::fprintf(f, "ENDATA\n");
-  return std::fclose(f) == 0;
+          exact_mps::field(f, "", exact_mps::name('x', j), exact_mps::name('x', k),
+                           p.objsen * p.q[k][j]);
+  });
 }
 
 // ---- The KKT measure -------------------------------------------------------

@@ -122,6 +122,11 @@ InTestDir::InTestDir() {
 
 InTestDir::~InTestDir() { EXPECT_EQ(chdir(old.c_str()), 0); }
 
+int env_int(const char *name, int fallback) {
+  const char *v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+
 int test_threads(int wanted) {
   return std::max(1, std::min(wanted, plat_processor_count()));
 }

@@ -9,6 +9,9 @@
 std::string test_tmp_dir();
 // The folder of the public model sets, or "" when it is absent.
 std::string shared_data_dir();
+// The whole number of an environment variable, or fallback when it is unset
+// or empty (the counts and seeds of the long random runs).
+int env_int(const char *name, int fallback);
 // Reads a whole file into a string ("" when it cannot be read).
 std::string read_file(const std::string &path);
 // Writes text as a gzip file (through zlib itself, not the library); the

@@ -106,6 +106,14 @@ void candidate_penalties_into(Environment *env, Problem *nodelp, double inttol,
                               const CandidateList &list, const int *listed, int count,
                               double *pen_down, double *pen_up);
 
+// Infinite penalties (a side the dual ratio test found no pivot for) of the
+// basis positions[0 .. count) of the node LP, between advanced_simplex_setup
+// and its finish: a side whose basic column the whole tableau row can still
+// move to gets the penalty 0, for then the test only lacked a large enough
+// pivot (search/branch/branch_reach.cpp).
+void penalties_confirm_infinite(Environment *env, Problem *nodelp, const int *positions,
+                                int count, double *down, double *up);
+
 // 'U' or 'D': the column's priority direction, else by brdir (-1 down,
 // 0 by the fraction, other up).
 char branch_direction(double f, int col, int brdir, const char *priority_dirs);

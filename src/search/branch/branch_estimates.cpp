@@ -127,9 +127,12 @@ void candidate_penalties_into(Environment *env, Problem *nodelp, double inttol,
     which.push_back(k);
   }
   std::vector<double> down(pos.size()), up(pos.size());
-  if (!pos.empty())
+  if (!pos.empty()) {
     adv_dual_ratio_both(env, nodelp, pos.data(), static_cast<int>(pos.size()), down.data(),
                         up.data(), nullptr, nullptr, nullptr, nullptr);
+    penalties_confirm_infinite(env, nodelp, pos.data(), static_cast<int>(pos.size()), down.data(),
+                               up.data());
+  }
   for (size_t p = 0; p < pos.size(); ++p) {
     const int k = which[p];
     pen_down[k] = list.frac[k] * down[p];

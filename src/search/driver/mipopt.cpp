@@ -1,7 +1,9 @@
 // The MIP optimizer behind ZLVmipopt: checks the problem, prepares its MIP
 // data and bounds, chooses and runs the MIP presolve, tries a MIP start,
 // runs one search on the presolved or the original problem, maps the result
-// back and stores the problem's MIP status.
+// back and stores the problem's MIP status.  An infeasible verdict on a
+// problem with wide rows is searched again on the caller's problem before
+// it is reported (search_second_look).
 //
 // Node storage that is lost (kStatusNodeNoMemory) or whose node file fails
 // (ZLV_ERR_TEMP_FILE_OPEN to ZLV_ERR_TEMP_FILE_WRITE) ends the search without its tree:
@@ -38,6 +40,8 @@ constexpr int kNodeStorageLost = 2052;
 constexpr int kNodeFileFirst = 1801;
 constexpr int kNodeFileLast = 1803;
 constexpr int kBarrierNoCrossover = 3;
+constexpr int kScalingNone = -1;  // ZLV_PARAM_SCALING: no scaling
+constexpr int kOff = -1;          // the value that turns a MIP feature off
 
 bool tree_lost(int r) {
   const int a = std::abs(r);
@@ -299,28 +303,105 @@ void search_once(MipoptRun &run) {
   }
 }
 
-// A point mapped back through presolve that misses the caller's problem is
-// no solution, and a search that refused such a point may have lost its
-// optimum: the problem is searched again as given, and a point refused once
-// more leaves the call without a solution.
-void search_without_presolve(MipoptRun &run) {
-  Environment *env = run.env;
-  ZLVmsgstr(env->warning_channel,
-            "Warning: presolved solution misses the problem's constraints; "
-            "solving without presolve.\n");
-  pre_free(env, run.lp);
-  mip_free_search_state(env, run.lp);
-  RunScope plain(env);
-  plain.general()->presolve = 0;
+// The presolve record and the search state of lp go.
+void drop_search(Environment *env, Problem *lp) {
+  pre_free(env, lp);
+  mip_free_search_state(env, lp);
+}
+
+// The problem searched once more, under the options the caller's scope set,
+// after its records and the first search's outcome are dropped; a point
+// refused again leaves the call without a solution.
+void search_afresh(MipoptRun &run) {
+  drop_search(run.env, run.lp);
   run.refused = false;
   run.result = run.status = 0;
   run.store = false;
   search_once(run);
   if (!run.refused) return;
-  pre_free(env, run.lp);
-  mip_free_search_state(env, run.lp);
+  drop_search(run.env, run.lp);
   run.status = ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION;
   run.store = true;
+}
+
+// A point mapped back through presolve that misses the caller's problem is
+// no solution, and a search that refused such a point may have lost its
+// optimum: the problem is searched again as given, and a point refused once
+// more leaves the call without a solution.
+void search_without_presolve(MipoptRun &run) {
+  ZLVmsgstr(run.env->warning_channel,
+            "Warning: presolved solution misses the problem's constraints; "
+            "solving without presolve.\n");
+  RunScope plain(run.env);
+  plain.general()->presolve = 0;
+  search_afresh(run);
+}
+
+// A row whose entries span more than this factor is wide: its rounding,
+// magnified through the small entries, can carry a proof of infeasibility
+// past the tolerances (MIPLIB 3's rows span at most 1e6 but for one model).
+constexpr double kWideRowSpan = 1e7;
+
+// Whether some row of the caller's problem is wide; one pass over the
+// matrix, made only for an infeasible verdict.
+bool has_wide_row(Environment *env, Problem *lp) {
+  unscale_problem(env, lp);
+  const ProblemData *d = lp->data;
+  std::vector<double> largest(static_cast<size_t>(d->nrows), 0.0);
+  std::vector<double> smallest(largest.size(), kSearchNone);
+  for (int j = 0; j < d->ncols; ++j) {
+    for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p) {
+      const double a = std::fabs(d->matval[p]);
+      if (a == 0.0) continue;
+      const int i = d->matind[p];
+      largest[i] = std::max(largest[i], a);
+      smallest[i] = std::min(smallest[i], a);
+    }
+  }
+  for (size_t i = 0; i < largest.size(); ++i)
+    if (largest[i] > kWideRowSpan * smallest[i]) return true;
+  return false;
+}
+
+// An infeasible verdict gets a second look when the problem has wide rows:
+// the search proved it through reduced rows (presolve), scaled ones (the
+// node LPs), rows it derived (cuts) and bounds it propagated, each of
+// which rounds, and on wide rows a rounding has cut off the last solution
+// (an implied bound of an integer column 2e-10 short, a cut coefficient of
+// 4.7e-8 dropped on a column ranging to 5.4e7, a pivot too small for the
+// ratio test taken for no pivot at all).  A verdict at a limit is none.
+bool verdict_in_doubt(MipoptRun &run) {
+  if (!run.store || run.status != ZLV_STAT_INTEGER_INFEASIBLE || run.result != 0 ||
+      run.postsolve_error || mip_has_solution(run.lp))
+    return false;
+  return has_wide_row(run.env, run.lp);
+}
+
+// The MIP presolve's own proof (an error of the call) on wide rows rests on
+// reduced rows alike.
+bool presolve_verdict_in_doubt(MipoptRun &run) {
+  const int e = std::abs(run.result);
+  if (e != ZLV_ERR_PRESOLVE_INF_OR_UNBD && e != ZLV_ERR_PRESOLVE_INFEASIBLE) return false;
+  if (run.store || run.postsolve_error) return false;
+  return has_wide_row(run.env, run.lp);
+}
+
+// The second look: the caller's problem searched again without presolve,
+// on unscaled node LPs, without the root's cut rounds and probing and with
+// bound strengthening at the nodes off, in the time the first search left.
+// Its outcome stands, a limit status included: a verdict it cannot confirm
+// is not reported.
+void search_second_look(MipoptRun &run) {
+  Environment *env = run.env;
+  RunScope careful(env);
+  GeneralParamBlock *g = careful.general();
+  g->presolve = 0;
+  g->scaling = kScalingNone;
+  g->time_limit = std::max(g->time_limit - (elapsed_seconds(env) - run.t0), 0.0);
+  careful.set_int(ZLV_PARAM_CUT_PASSES, kOff);
+  careful.set_int(ZLV_PARAM_PROBE, kOff);
+  careful.set_int(ZLV_PARAM_NODE_BOUND_STRENGTHEN, kOff);
+  search_afresh(run);
 }
 
 // Everything between the checks and the end; the run records the outcome.
@@ -329,6 +410,19 @@ void optimize(MipoptRun &run) {
   if (run.result) return;
   search_once(run);
   if (run.refused && !run.postsolve_error) search_without_presolve(run);
+  if (verdict_in_doubt(run)) {
+    search_second_look(run);
+  } else if (presolve_verdict_in_doubt(run)) {
+    // Confirmed infeasible, the call ends with presolve's error as before.
+    const int proof = run.result;
+    search_second_look(run);
+    if (run.result == 0 && run.store && run.status == ZLV_STAT_INTEGER_INFEASIBLE) {
+      drop_search(run.env, run.lp);
+      run.lp->solstat = 0;
+      run.result = proof;
+      run.store = false;
+    }
+  }
   if (run.postsolve_error) return;
   if (tree_lost(run.result)) run.result = run.result < 0 ? -ZLV_ERR_NO_MEMORY : ZLV_ERR_NO_MEMORY;
   const int st = mipstart_from_incumbent(run.env, run.lp);

@@ -1,6 +1,7 @@
 // What a solved node is: infeasible, cut off, integer feasible or
 // fractional, with the pseudo-cost observation of the branching that made
 // it, and the count of fractional integer columns of the node LP.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -29,10 +30,27 @@ struct InfeasCount {
   double *frac = nullptr;
 };
 
+// Column j's value t within its bounds in the node LP.  A value that the
+// LP leaves outside a bound within its tolerance (in scaled units: 1.1e-5
+// past 3 on a column scaled by 7.6e-6) is at that bound for branching,
+// which cannot move it further: taken for fractional, the down branch
+// x <= 3 repeated the parent's bounds, its LP the parent's solution, for
+// millions of nodes.  At the bound the node is integral, and its point
+// meets the check of the incumbent, which solves the LP again unscaled
+// where the point misses the bound.
+double within_bounds(const Problem *lp, int j, double t) {
+  const ProblemData *d = lp->data;
+  const double scale = d->colscale ? d->colscale[j] : 1.0;
+  if (d->lbkind[j] != kBoundInfinite) t = std::max(t, d->lb[j] / scale);
+  if (d->ubkind[j] != kBoundInfinite) t = std::min(t, d->ub[j] / scale);
+  return t;
+}
+
 // Adds column j at value t when it is fractional beyond inttol; index is
 // what the candidate list records for it.
 void count_value(const Problem *lp, double feastol, double inttol, int j, double t, int index,
                  InfeasCount *acc) {
+  t = within_bounds(lp, j, t);
   const double f = t - std::floor(t + inttol);
   if (f <= inttol) return;
   const double u = f > 0.5 ? 1.0 - f : f;

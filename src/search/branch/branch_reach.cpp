@@ -1,0 +1,169 @@
+// The check of an infinite branching penalty: whether the basic column can
+// reach the far side of its split at all when the nonbasic columns move
+// within their bounds and the logicals within their rows' activity.
+//
+// The dual ratio test reports a side as infeasible when no entry of the
+// tableau row is large enough to pivot on.  Entries below its pivot
+// tolerance still move the basic column when their columns have room: on a
+// wide MIP, -3.7e-11 on the slack of a row whose activity spans 6e8 lifts
+// an integer column at 2.9997 by 0.02, and the "infeasible" up side, fixed
+// away, cut off the optimum at 3.  A side counts as infeasible only when
+// the whole row cannot reach it; otherwise its penalty is unknown (0).
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "env/env.h"
+#include "problem/problem.h"
+#include "search/branch/branch.h"
+#include "zolva.h"
+
+namespace {
+
+// A penalty this large stands for a side the ratio test found infeasible.
+constexpr double kInfinitePenalty = 1e70;
+// Bounds and activities of this magnitude or more are infinite.
+constexpr double kInfinite = 1e20;
+// An entry on a column of infinite room counts only beyond this share of
+// the row's largest entry: rounding leaves such residues on rows it never
+// touched.
+constexpr double kResidueShare = 1e-12;
+// The reach must fall short of the distance to the side by this much (in
+// the column's units, which the LP meets to its tolerance) to prove it.
+constexpr double kReachMargin = 1e-6;
+// Basis statuses of ZLVgetbase.
+constexpr int kBasic = 1;
+
+// The node LP as the check reads it, unscaled, fetched once per call.
+struct ReachData {
+  int m = 0, n = 0;
+  std::vector<int> head, cstat, rstat;
+  std::vector<double> xb, x, lb, ub;
+  std::vector<double> logical;  // per row: the room of its logical, both ways
+  std::vector<double> coef;     // per row: the logical's entry in B (+1 or -1)
+  std::vector<double> y, z;     // the tableau row of one position
+};
+
+// Room of each row's logical: 0 for an equality, the span of its activity
+// over the column bounds otherwise (the slack lies within it), |range| for
+// a ranged row.
+void logical_rooms(Environment *env, Problem *nodelp, ReachData &d) {
+  std::vector<char> sense(static_cast<size_t>(d.m) + 1);
+  std::vector<double> rng(static_cast<size_t>(d.m) + 1, 0.0);
+  ZLVgetsense(env, nodelp, sense.data(), 0, d.m - 1);
+  // (Asked of a problem without ranged rows, the range query reports an error.)
+  if (std::find(sense.begin(), sense.begin() + d.m, 'R') != sense.begin() + d.m)
+    ZLVgetrngval(env, nodelp, rng.data(), 0, d.m - 1);
+  std::vector<double> lo(static_cast<size_t>(d.m), 0.0), hi(lo);
+  std::vector<int> open(static_cast<size_t>(d.m), 0);
+  std::vector<int> beg(2), ind(static_cast<size_t>(d.m) + 1);
+  std::vector<double> val(ind.size());
+  for (int j = 0; j < d.n; ++j) {
+    int cnt = 0, surplus = 0;
+    if (ZLVgetcols(env, nodelp, &cnt, beg.data(), ind.data(), val.data(),
+                   static_cast<int>(ind.size()), &surplus, j, j) != 0) {
+      std::fill(open.begin(), open.end(), 1);
+      break;
+    }
+    const bool bounded = d.lb[j] > -kInfinite && d.ub[j] < kInfinite;
+    for (int k = 0; k < cnt; ++k) {
+      const int i = ind[k];
+      if (!bounded) {
+        open[i] = 1;
+        continue;
+      }
+      const double a = val[k];
+      lo[i] += std::min(a * d.lb[j], a * d.ub[j]);
+      hi[i] += std::max(a * d.lb[j], a * d.ub[j]);
+    }
+  }
+  d.logical.assign(static_cast<size_t>(d.m), 0.0);
+  d.coef.assign(static_cast<size_t>(d.m), 1.0);
+  for (int i = 0; i < d.m; ++i) {
+    const char s = sense[i];
+    if (s == 'G' || s == 'R') d.coef[i] = -1.0;
+    if (s == 'E') continue;
+    if (s == 'R')
+      d.logical[i] = std::fabs(rng[i]);
+    else
+      d.logical[i] = open[i] ? kInfinite : hi[i] - lo[i];
+  }
+}
+
+bool load(Environment *env, Problem *nodelp, ReachData &d) {
+  d.m = nodelp->data->nrows;
+  d.n = nodelp->data->ncols;
+  if (d.m <= 0 || d.n <= 0) return false;
+  const size_t m = static_cast<size_t>(d.m), n = static_cast<size_t>(d.n);
+  d.head.resize(m);
+  d.xb.resize(m);
+  d.rstat.resize(m);
+  d.y.resize(m);
+  d.cstat.resize(n);
+  d.x.resize(n);
+  d.lb.resize(n);
+  d.ub.resize(n);
+  d.z.resize(n);
+  if (ZLVgetbhead(env, nodelp, d.head.data(), d.xb.data()) ||
+      ZLVgetbase(env, nodelp, d.cstat.data(), d.rstat.data()) ||
+      ZLVgetx(env, nodelp, d.x.data(), 0, d.n - 1) ||
+      ZLVgetlb(env, nodelp, d.lb.data(), 0, d.n - 1) ||
+      ZLVgetub(env, nodelp, d.ub.data(), 0, d.n - 1))
+    return false;
+  logical_rooms(env, nodelp, d);
+  return true;
+}
+
+// How far the basic variable of position p can move up (and down) with
+// every nonbasic column and logical within its room; false when the row
+// cannot be read.
+bool reach_of(Environment *env, Problem *nodelp, ReachData &d, int p, double *up, double *down) {
+  if (ZLVbinvrow(env, nodelp, p, d.y.data()) || ZLVbinvarow(env, nodelp, p, d.z.data()))
+    return false;
+  double largest = 0.0;
+  for (int k = 0; k < d.n; ++k)
+    if (d.cstat[k] != kBasic) largest = std::max(largest, std::fabs(d.z[k]));
+  for (int i = 0; i < d.m; ++i)
+    if (d.rstat[i] != kBasic) largest = std::max(largest, std::fabs(d.y[i]));
+  const double residue = kResidueShare * largest;
+  *up = *down = 0.0;
+  // The basic value moves by -alpha dx for a move dx of a nonbasic one.
+  const auto add = [&](double alpha, double room_up, double room_down) {
+    if (alpha == 0.0) return;
+    if ((room_up >= kInfinite || room_down >= kInfinite) && std::fabs(alpha) <= residue) return;
+    *up += alpha < 0.0 ? -alpha * room_up : alpha * room_down;
+    *down += alpha > 0.0 ? alpha * room_up : -alpha * room_down;
+  };
+  for (int k = 0; k < d.n; ++k) {
+    if (d.cstat[k] == kBasic) continue;
+    const double room_up = d.ub[k] >= kInfinite ? kInfinite : std::max(d.ub[k] - d.x[k], 0.0);
+    const double room_down = d.lb[k] <= -kInfinite ? kInfinite : std::max(d.x[k] - d.lb[k], 0.0);
+    add(d.z[k], room_up, room_down);
+  }
+  for (int i = 0; i < d.m; ++i)
+    if (d.rstat[i] != kBasic) add(d.coef[i] * d.y[i], d.logical[i], d.logical[i]);
+  return true;
+}
+
+}  // namespace
+
+void penalties_confirm_infinite(Environment *env, Problem *nodelp, const int *positions,
+                                int count, double *down, double *up) {
+  bool any = false;
+  for (int k = 0; k < count && !any; ++k)
+    any = down[k] >= kInfinitePenalty || up[k] >= kInfinitePenalty;
+  if (!any) return;
+  ReachData d;
+  const bool loaded = load(env, nodelp, d);
+  for (int k = 0; k < count; ++k) {
+    if (down[k] < kInfinitePenalty && up[k] < kInfinitePenalty) continue;
+    const int p = positions[k];
+    double reach_up = kInfinite, reach_down = kInfinite;
+    if (!loaded || p < 0 || p >= d.m || !reach_of(env, nodelp, d, p, &reach_up, &reach_down))
+      reach_up = reach_down = kInfinite;
+    const double v = loaded && p >= 0 && p < d.m ? d.xb[p] : 0.0;
+    const double to_up = std::ceil(v) - v, to_down = v - std::floor(v);
+    if (up[k] >= kInfinitePenalty && reach_up >= to_up - kReachMargin) up[k] = 0.0;
+    if (down[k] >= kInfinitePenalty && reach_down >= to_down - kReachMargin) down[k] = 0.0;
+  }
+}

@@ -1,0 +1,124 @@
+// Small wide MIPs (entries from 1e-6 to 1e6 within a row) on which the
+// search called a feasible model infeasible, kept a worse solution as
+// optimal, or found no solution in millions of nodes, each searched with
+// presolve on and off, on one and four threads:
+//   - 1251: a doubleton's implied upper bound of an integer column,
+//     3.9999999998 and known to 6.5e-10, was rounded down to 3 by presolve
+//     and the optimum at 4 was lost (with the cutoff at the optimum the
+//     search ended infeasible);
+//   - 29621: a flow cover cut dropped -4.7e-8 z (z up to 5.4e7) as it
+//     stood, and the cut that remained said y <= 0 for a binary that must
+//     be 1;
+//   - 1589: the dual ratio test found no pivot for the up side of an
+//     integer column (its entries below the pivot tolerance, on a slack of
+//     a row spanning 6e8), and the side, taken for infeasible, was fixed
+//     away;
+//   - 16168: the LP left an integer column 1.1e-5 past its bound of 3 (a
+//     column scaled by 7.6e-6), and its down branch x <= 3 repeated the
+//     parent's bounds node after node.
+// Each must end integer optimal at the optimum the open solvers find.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "test_support.h"
+#include "zolva.h"
+
+namespace {
+
+struct VerdictCase {
+  const char *file;
+  double optimum;
+  double cutoff;     // the caller's cutoff (the optimum), or 0 for none
+  double tolerance;  // the objective within this share of 1 + |optimum|
+};
+
+// The objective tolerance of the wide checks.
+constexpr double kObjectiveTolerance = 1e-6;
+// 29621's binary may stand 8.5e-7 below 1, within the integrality
+// tolerance, where its row's entry of 1000 against 0.028 for the column in
+// the objective lets the objective gain 1.7e-6 of itself.
+constexpr double kWithinIntegrality = 2e-6;
+// Time limit of one search: ample for models of four columns, a guard
+// against the search that never ends.
+constexpr double kTimeLimit = 20.0;
+
+class MipVerdict : public testing::TestWithParam<VerdictCase> {};
+
+TEST_P(MipVerdict, EndsOptimalAtTheOptimum) {
+  const VerdictCase &c = GetParam();
+  for (int presolve : {0, 1}) {
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE(std::string(c.file) + " presolve " + std::to_string(presolve) + " threads " +
+                   std::to_string(threads));
+      EnvFixture fx;
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
+      ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      int status = 0;
+      ZLVlp lp = ZLVcreateprob(fx.env, &status, c.file);
+      ASSERT_NE(lp, nullptr);
+      const std::string file = std::string(ZOLVA_TEST_DATA) + "/" + c.file;
+      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
+      if (c.cutoff != 0.0) {
+        const bool minimize = ZLVgetobjsen(fx.env, lp) == 1;
+        ASSERT_EQ(ZLVsetdblparam(fx.env, minimize ? ZLV_PARAM_UPPER_CUTOFF : ZLV_PARAM_LOWER_CUTOFF,
+                                 c.cutoff),
+                  0);
+      }
+      EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
+      const int stat = ZLVgetstat(fx.env, lp);
+      EXPECT_TRUE(stat == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ||
+                  stat == ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE)
+          << "status " << stat;
+      double z = 0.0;
+      EXPECT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);
+      EXPECT_NEAR(z, c.optimum, c.tolerance * (1.0 + std::fabs(c.optimum)));
+      ZLVfreeprob(fx.env, &lp);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wide, MipVerdict,
+    testing::Values(
+        VerdictCase{"mip_cutoff_at_optimum_1251.lp", -103.6745468962927, 0.0, kObjectiveTolerance},
+        VerdictCase{"mip_cutoff_at_optimum_1251.lp", -103.6745468962927, -103.6745468962927,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_feasible_called_103_29621.lp", 337033.29633826, 0.0, kWithinIntegrality},
+        VerdictCase{"mip_feasible_called_103_1589.lp", -0.99998547, 0.0, kObjectiveTolerance},
+        VerdictCase{"mip_no_incumbent_16168.lp", -1917283.7048882, 0.0, kObjectiveTolerance}),
+    [](const testing::TestParamInfo<VerdictCase> &info) {
+      std::string name = info.param.file;
+      name = name.substr(0, name.find('.'));
+      for (char &ch : name)
+        if (ch == '.' || ch == '-') ch = '_';
+      return name + (info.param.cutoff != 0.0 ? "_cutoff" : "");
+    });
+
+// A wide model that is infeasible indeed keeps its verdict through the
+// second look: 103 from the search, presolve's own error with presolve on.
+TEST(MipVerdictInfeasible, KeepsTheVerdictOfAWideInfeasibleModel) {
+  for (int presolve : {0, 1}) {
+    SCOPED_TRACE("presolve " + std::to_string(presolve));
+    EnvFixture fx;
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+    int status = 0;
+    ZLVlp lp = ZLVcreateprob(fx.env, &status, "infeasible");
+    ASSERT_NE(lp, nullptr);
+    const std::string file = std::string(ZOLVA_TEST_DATA) + "/mip_infeasible_wide.lp";
+    ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
+    const int r = ZLVmipopt(fx.env, lp);
+    if (presolve) {
+      EXPECT_EQ(r, ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+      EXPECT_EQ(ZLVgetstat(fx.env, lp), 0);
+    } else {
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_INTEGER_INFEASIBLE);
+    }
+    ZLVfreeprob(fx.env, &lp);
+  }
+}
+
+}  // namespace

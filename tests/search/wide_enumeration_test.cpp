@@ -1,0 +1,545 @@
+// Random small MIPs of wide data against their exact answer.  Each model has
+// one to four integer columns of small ranges, one to three continuous
+// columns (bounded, bounded on one side, now and then free), one to four
+// rows of every sense ('L', 'G', 'E' and ranged), entries that run from
+// 1e-6 to 1e6 within a row (log-uniform, random sign) and wide costs, in
+// either objective sense; its sides come from a random point of the columns
+// (some rows active there, others with room, a few moved past it), so most
+// models are feasible with an optimum away from every bound, some are
+// infeasible and a few unbounded.  Model k of a seed is always the same.
+//
+// The truth is complete enumeration of the integer points, each with the LP
+// of the continuous columns solved in rational arithmetic (exact_lp.h) on
+// the doubles the library is given: a verdict that contradicts it is wrong,
+// not a matter of tolerance.  Only the objective of an optimal run is held
+// within kObjectiveTolerance of 1 + |optimum|.
+//
+// Each model is searched under each setting of kSettings: presolve on and
+// off, the caller's cutoff at the optimum (rounded to keep it), some rows as
+// lazy constraints with valid user cuts (the 'L' and 'G' rows doubled and
+// the objective no better than the optimum), and four threads on a share of
+// the models.  Every run is judged by its verdict against the truth and by
+// its incumbent against the model as given (incumbent_rule.h: every row and
+// lazy row, bound and integrality, and the objective as c'x of the point).
+// The test fails on any wrong run and prints each.
+//
+// Long runs: ZOLVA_WIDE_ENUM_MODELS=N (default kModels) models from
+// ZOLVA_WIDE_ENUM_SEED=S (default kSeed), starting at ZOLVA_WIDE_ENUM_FIRST=k
+// (so FIRST=k MODELS=1 reruns model k).  ZOLVA_WIDE_ENUM_DUMP names a folder
+// that receives each wrong run, under a folder named after its kind: the
+// problem as searched (SAV, exact, and LP, to read, both with their lazy
+// constraints and user cuts) and the whole model as an MPS file with 17
+// digits for other solvers (tools/wide_peers.py runs them); runs.tsv there
+// gets one line per wrong run with the library's answer and the truth.
+// ZOLVA_WIDE_ENUM_FILE=model.lp enumerates one model file (its lazy
+// constraints counted as rows) and prints its exact answer.
+//
+// The truth needs GMP (gmpxx); without it the tests skip, saying so.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "dense_lp.h"
+#include "exact_mps.h"
+#include "incumbent_rule.h"
+#include "test_support.h"
+#include "zolva.h"
+
+#if ZOLVA_HAVE_GMP
+#include "exact_lp.h"
+#endif
+
+namespace {
+
+#if ZOLVA_HAVE_GMP
+
+namespace ir = incumbent_rule;
+using exact_lp::MipTruth;
+using exact_lp::Rational;
+using exact_lp::Verdict;
+
+constexpr int kModels = 300;
+constexpr unsigned kSeed = 20261215u;
+// Integer points per model at most: enumeration stays a few milliseconds.
+constexpr long kMaxAssignments = 81;
+constexpr int kMaxIntegers = 4, kMaxContinuous = 3, kMaxRows = 4;
+// Entries of the rows are drawn from 10^-kEntryDecades..10^kEntryDecades,
+// costs from 10^-kCostDecades..10^kCostDecades (wide, yet each cost still
+// counts within kObjectiveTolerance of objectives of its own size).
+constexpr double kEntryDecades = 6.0, kCostDecades = 4.0;
+// The objective of an optimal run within this share of 1 + |optimum|, as
+// the other random checks of the search hold it.
+constexpr double kObjectiveTolerance = 1e-6;
+// A search of at most kMaxAssignments integer points needs far fewer nodes
+// than this; a run that reaches it is wrong (a limit, no verdict).
+constexpr int kNodeLimit = 20000;
+// One model in this many is also searched on four threads.
+constexpr int kThreadedEvery = 4;
+
+// A model and the rows it gives as lazy constraints when a setting asks.
+struct WideModel {
+  DenseLp lp;  // every row, costs in the loaded sense
+  std::string ctype;
+  std::vector<char> lazy;
+};
+
+struct Draw {
+  std::mt19937 rng;
+  double u01() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng); }
+  int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+  bool chance(double p) { return u01() < p; }
+  double sign() { return chance(0.5) ? 1.0 : -1.0; }
+  double decades(double lo, double hi) { return std::pow(10.0, lo + (hi - lo) * u01()); }
+};
+
+// Integer columns of small ranges, within kMaxAssignments points; anchor
+// gets a point of each.
+void integer_columns(Draw &d, WideModel &w, std::vector<double> &anchor) {
+  const int count = d.pick(1, kMaxIntegers);
+  long points = 1;
+  for (int t = 0; t < count; ++t) {
+    int width = d.pick(1, 4);
+    while (width > 1 && points * (width + 1) > kMaxAssignments) --width;
+    if (points * (width + 1) > kMaxAssignments) break;
+    points *= width + 1;
+    const double lo = d.pick(-3, 2);
+    w.lp.lb.push_back(lo);
+    w.lp.ub.push_back(lo + width);
+    w.ctype += lo == 0 && width == 1 && d.chance(0.5) ? 'B' : 'I';
+    anchor.push_back(lo + d.pick(0, width));
+  }
+}
+
+// Continuous columns: bounded mostly, some on one side only, a few free,
+// their bounds of sizes 1e-2..1e2 around a point of moderate size.
+void continuous_columns(Draw &d, WideModel &w, std::vector<double> &anchor) {
+  const int count = d.pick(1, kMaxContinuous);
+  for (int t = 0; t < count; ++t) {
+    const double at = d.sign() * d.decades(-2, 2);
+    const double below = d.decades(-2, 2), above = d.decades(-2, 2);
+    const double kind = d.u01();  // free, lower only, upper only, bounded
+    w.lp.lb.push_back(kind < 0.05 || (kind >= 0.25 && kind < 0.35) ? -ZLV_INFBOUND : at - below);
+    w.lp.ub.push_back(kind < 0.25 ? ZLV_INFBOUND : at + above);
+    w.ctype += 'C';
+    anchor.push_back(at);
+  }
+}
+
+// Costs: wide, some zero; a column open on a side mostly costs more the
+// further it goes that way, so that few models are unbounded.
+void costs(Draw &d, WideModel &w) {
+  for (size_t j = 0; j < w.lp.lb.size(); ++j) {  // the columns so far, no cost yet
+    double c = d.chance(0.1) ? 0.0 : d.sign() * d.decades(-kCostDecades, kCostDecades);
+    const bool open_up = w.lp.ub[j] >= ZLV_INFBOUND, open_down = w.lp.lb[j] <= -ZLV_INFBOUND;
+    if (open_up != open_down && d.chance(0.9)) c = std::fabs(c) * (open_up ? 1.0 : -1.0);
+    if (open_up && open_down && d.chance(0.5)) c = 0.0;
+    w.lp.obj.push_back(w.lp.objsen * c);  // minimization form times the sense
+  }
+}
+
+// Whether lo + (hi - lo) is hi exactly: a ranged row's second side is the
+// sum of its right-hand side and range.
+bool exact_range(double lo, double hi) {
+  return Rational(lo) + Rational(hi - lo) == Rational(hi);
+}
+
+// Rows of wide entries whose sides hold at the anchor exactly, active there
+// or with room (relative to the row's terms there), a few moved past it.
+// The anchor's activity is a rational number that a double seldom holds: an
+// inequality's side is rounded outward from it; an equality row has a
+// continuous column of its own (absorbs), in no other equality row, with a
+// coefficient of at least 1, which takes up the rounding of its right-hand
+// side.  Without one left the row becomes an inequality: an equality over
+// integer columns alone that rounding leaves without any integer point
+// would be infeasible only to exact arithmetic.
+void rows(Draw &d, WideModel &w, const std::vector<double> &anchor) {
+  const int n = w.lp.n(), m = d.pick(1, kMaxRows);
+  std::vector<int> absorbers;
+  for (int j = 0; j < n; ++j)
+    if (w.ctype[j] == 'C') absorbers.push_back(j);
+  std::shuffle(absorbers.begin(), absorbers.end(), d.rng);
+  std::string senses;
+  std::vector<int> absorbs;  // per row: its own column, or -1
+  for (int i = 0; i < m; ++i) {
+    const double t = d.u01();
+    char sense = t < 0.3 ? 'L' : t < 0.6 ? 'G' : t < 0.85 ? 'E' : 'R';
+    if (sense == 'E' && absorbers.empty()) sense = d.chance(0.5) ? 'L' : 'G';
+    absorbs.push_back(sense == 'E' ? absorbers.back() : -1);
+    if (sense == 'E') absorbers.pop_back();
+    senses += sense;
+  }
+  for (int i = 0; i < m; ++i) {
+    char sense = senses[i];
+    std::vector<double> a(static_cast<size_t>(n), 0.0);
+    for (int j = 0; j < n; ++j)
+      if (d.chance(0.75)) a[j] = d.sign() * d.decades(-kEntryDecades, kEntryDecades);
+    if (std::all_of(a.begin(), a.end(), [](double v) { return v == 0.0; }))
+      a[d.pick(0, n - 1)] = d.sign() * d.decades(-kEntryDecades, kEntryDecades);
+    if (sense == 'E') {
+      for (int r = 0; r < m; ++r)
+        if (absorbs[r] >= 0) a[absorbs[r]] = 0.0;
+      a[absorbs[i]] = d.sign() * d.decades(0, kEntryDecades);
+    }
+    Rational act = 0;
+    double size = 0.0;
+    for (int j = 0; j < n; ++j) {
+      act += Rational(a[j]) * Rational(anchor[j]);
+      size += std::fabs(a[j] * anchor[j]);
+    }
+    const auto room = [&](double zero_share) {
+      return d.chance(zero_share) ? 0.0 : size * d.decades(-6, 0);
+    };
+    double rhs = 0.0, range = 0.0;
+    if (sense == 'L') rhs = exact_lp::rounded(act + Rational(room(0.4)), 1);
+    if (sense == 'G') rhs = exact_lp::rounded(act - Rational(room(0.4)), -1);
+    if (sense == 'E') rhs = act.get_d();
+    if (sense == 'R') {
+      const double lo = exact_lp::rounded(act - Rational(room(0.3)), -1);
+      const double hi = exact_lp::rounded(act + Rational(room(0.0)), 1);
+      rhs = lo;
+      range = hi - lo;
+      if (!exact_range(lo, hi)) sense = 'G', range = 0.0;
+    }
+    if (d.chance(0.1)) rhs += (sense == 'G' ? 1 : -1) * size * d.decades(-4, 0);
+    w.lp.rows.push_back(a);
+    w.lp.rhs.push_back(rhs);
+    w.lp.sense += sense;
+    w.lp.rngval.push_back(range);
+  }
+}
+
+// Model k of the seed, and the rows it gives as lazy constraints (about a
+// third, never a ranged row, never all of them).
+WideModel draw(unsigned seed, int k) {
+  std::seed_seq seq{seed, static_cast<unsigned>(k)};
+  Draw d{std::mt19937(seq)};
+  WideModel w;
+  w.lp.objsen = d.chance(0.5) ? 1 : -1;
+  std::vector<double> anchor;
+  integer_columns(d, w, anchor);
+  continuous_columns(d, w, anchor);
+  costs(d, w);
+  rows(d, w, anchor);
+  w.lazy.assign(static_cast<size_t>(w.lp.m()), 0);
+  for (int i = 0; i < w.lp.m(); ++i) w.lazy[i] = w.lp.sense[i] != 'R' && d.chance(1.0 / 3);
+  if (std::all_of(w.lazy.begin(), w.lazy.end(), [](char l) { return l != 0; })) w.lazy[0] = 0;
+  return w;
+}
+
+// What a setting asks of the search besides the model.
+struct Setting {
+  const char *name;
+  int presolve;
+  bool cutoff;      // the caller's cutoff at the optimum
+  bool lazy_cuts;   // lazy rows and valid user cuts (dual reductions off)
+  int threads;      // more than one: on every kThreadedEvery-th model only
+};
+
+const Setting kSettings[] = {
+    {"presolve", 1, false, false, 1},
+    {"no presolve", 0, false, false, 1},
+    {"cutoff at the optimum, presolve", 1, true, false, 1},
+    {"cutoff at the optimum, no presolve", 0, true, false, 1},
+    {"lazy rows and user cuts, presolve", 1, false, true, 1},
+    {"lazy rows and user cuts, no presolve", 0, false, true, 1},
+    {"presolve, 4 threads", 1, false, false, 4},
+};
+constexpr int kSettingCount = sizeof kSettings / sizeof kSettings[0];
+
+// What is wrong with a run, if anything: the kinds of the census.
+enum Kind {
+  kRight,
+  kWorseObjective,    // an optimum worse than the truth's
+  kBetterObjective,   // better than the truth's (its point must miss the model)
+  kFalseInfeasible,   // a model with feasible points said infeasible
+  kFalseUnbounded,    // a model with an optimum or none said unbounded
+  kFalseOptimal,      // an infeasible or unbounded model given an optimum
+  kNoIncumbent,       // an optimal model left without a solution, at a limit or failing
+  kError,             // an error code the verdict does not explain
+  kIncumbentMiss,     // the incumbent misses a row, a bound or integrality
+  kObjectiveNotCx,    // the objective reported is not c'x of the point
+  // Not wrong: an optimum better than the truth's, or one of a model that
+  // has no point in exact arithmetic, at a point that meets the model
+  // within the tolerances (incumbent_rule.h); counted apart.
+  kWithinTolerance,
+  kKindCount
+};
+
+const char *kind_name(int k) {
+  static const char *names[] = {"right",         "worse_objective", "better_objective",
+                                "false_infeasible", "false_unbounded", "false_optimal",
+                                "no_incumbent",  "error",           "incumbent_miss",
+                                "objective_not_cx", "within_tolerance"};
+  return names[k];
+}
+
+// The verdict's kind for a run that returned rc and status, with objective
+// z when it has an incumbent.
+Kind verdict_kind(const MipTruth &t, const DenseLp &p, int rc, int status, bool has_x, double z) {
+  const bool said_infeasible = (rc == 0 && status == ZLV_STAT_INTEGER_INFEASIBLE) ||
+                               rc == ZLV_ERR_PRESOLVE_INFEASIBLE;
+  const bool said_inf_or_unbd = rc == ZLV_ERR_PRESOLVE_INF_OR_UNBD;
+  const bool said_unbounded = rc == ZLV_ERR_PRESOLVE_UNBOUNDED ||
+                              rc == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM;
+  const bool said_optimal = rc == 0 && (status == ZLV_STAT_INTEGER_OPTIMAL_SOLUTION ||
+                                        status == ZLV_STAT_INTEGER_OPTIMAL_TOLERANCE);
+  switch (t.verdict) {
+    case Verdict::kInfeasible:
+      if (said_infeasible || said_inf_or_unbd) return kRight;
+      if (said_unbounded) return kFalseUnbounded;
+      return said_optimal ? kFalseOptimal : kError;
+    case Verdict::kUnbounded:
+      if (said_unbounded || said_inf_or_unbd) return kRight;
+      if (said_infeasible) return kFalseInfeasible;
+      return said_optimal ? kFalseOptimal : kError;
+    case Verdict::kOptimal:
+      break;
+  }
+  if (said_infeasible || said_inf_or_unbd) return kFalseInfeasible;
+  if (said_unbounded) return kFalseUnbounded;
+  if (!said_optimal || !has_x) return rc == 0 ? kNoIncumbent : kError;
+  const double opt = t.optimum.get_d();
+  const double gap = (z - opt) * p.objsen;  // > 0: worse
+  if (gap > kObjectiveTolerance * (1 + std::fabs(opt))) return kWorseObjective;
+  if (-gap > kObjectiveTolerance * (1 + std::fabs(opt))) return kBetterObjective;
+  return kRight;
+}
+
+// One run's outcome.
+struct RunOutcome {
+  int rc = 0, status = 0;
+  bool has_x = false;
+  double z = 0.0;
+  Kind verdict = kRight, incumbent = kRight;
+  std::string faults;  // the incumbent's
+};
+
+void set_search(ZLVenv env, const Setting &s, const WideModel &w, const MipTruth &t) {
+  ASSERT_EQ(ZLVsetdefaults(env), 0);
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_PRESOLVE, s.presolve), 0);
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_MIP_THREADS, test_threads(s.threads)), 0);
+  ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_NODE_LIMIT, kNodeLimit), 0);
+  ASSERT_EQ(ZLVsetdblparam(env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+  if (s.lazy_cuts) {
+    ASSERT_EQ(ZLVsetintparam(env, ZLV_PARAM_REDUCE, 1), 0);  // as lazy rows require
+  }
+  if (s.cutoff) {
+    const bool min = w.lp.objsen > 0;
+    ASSERT_EQ(ZLVsetdblparam(env, min ? ZLV_PARAM_UPPER_CUTOFF : ZLV_PARAM_LOWER_CUTOFF,
+                             exact_lp::rounded(t.optimum, w.lp.objsen)),
+              0);
+  }
+}
+
+RunOutcome search(ZLVenv env, ZLVlp lp, const WideModel &w, const MipTruth &t) {
+  RunOutcome r;
+  r.rc = ZLVmipopt(env, lp);
+  r.status = ZLVgetstat(env, lp);
+  r.faults = ir::incumbent_faults(env, lp, w.lp, w.ctype, &r.has_x);
+  if (r.has_x) ZLVgetmipobjval(env, lp, &r.z);
+  if (!r.faults.empty())
+    r.incumbent = r.faults.find("not c'x") != std::string::npos &&
+                          r.faults.find("missed") == std::string::npos &&
+                          r.faults.find("column") == std::string::npos
+                      ? kObjectiveNotCx
+                      : kIncumbentMiss;
+  r.verdict = verdict_kind(t, w.lp, r.rc, r.status, r.has_x, r.z);
+  const bool beyond = r.verdict == kBetterObjective ||
+                      (r.verdict == kFalseOptimal && t.verdict == Verdict::kInfeasible);
+  if (beyond && r.incumbent == kRight) r.verdict = kWithinTolerance;
+  return r;
+}
+
+std::string exact_text(const Rational &q) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", q.get_d());
+  return text;
+}
+
+// Writes a wrong run where ZOLVA_WIDE_ENUM_DUMP asks: the problem as
+// searched, the model as exact MPS, and a line of runs.tsv.
+void dump(ZLVenv env, ZLVlp lp, const WideModel &w, const MipTruth &t, unsigned seed, int k,
+          int setting, const RunOutcome &r) {
+  const char *dir = std::getenv("ZOLVA_WIDE_ENUM_DUMP");
+  if (!dir) return;
+  const Kind kind = r.verdict != kRight ? r.verdict : r.incumbent;
+  const std::string folder = std::string(dir) + "/" + kind_name(kind);
+  mkdir(dir, 0755);
+  mkdir(folder.c_str(), 0755);
+  const std::string model = "wide_enum_" + std::to_string(seed) + "_" + std::to_string(k);
+  const std::string run = folder + "/" + model + "_s" + std::to_string(setting);
+  ZLVwriteprob(env, lp, (run + ".sav").c_str(), "SAV");
+  ZLVwriteprob(env, lp, (run + ".lp").c_str(), "LP");
+  exact_mps::write(w.lp, w.ctype, folder + "/" + model + ".mps");
+  FILE *f = std::fopen((std::string(dir) + "/runs.tsv").c_str(), "a");
+  if (!f) return;
+  std::fprintf(f, "%s\t%u\t%d\t%d\t%s\t%s\t%s\t%d\t%d\t%s\t%.17g\t%s\t%s\t%s\n",
+               kind_name(kind), seed, k, setting, kSettings[setting].name,
+               kind_name(r.verdict), kind_name(r.incumbent), r.rc, r.status,
+               r.has_x ? "incumbent" : "none", r.z, exact_lp::verdict_name(t.verdict),
+               t.verdict == Verdict::kOptimal ? exact_text(t.optimum).c_str() : "-",
+               r.faults.c_str());
+  std::fclose(f);
+}
+
+struct WideEnumerationTest : testing::Test {
+  EnvFixture own;
+  ZLVenv env = own.env;
+};
+
+TEST_F(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
+  const unsigned seed = static_cast<unsigned>(env_int("ZOLVA_WIDE_ENUM_SEED", kSeed));
+  const int first = env_int("ZOLVA_WIDE_ENUM_FIRST", 0);
+  const int models = env_int("ZOLVA_WIDE_ENUM_MODELS", kModels);
+  int verdicts[3] = {0, 0, 0};
+  int runs[kSettingCount] = {}, wrong[kSettingCount][kKindCount] = {};
+  for (int k = first; k < first + models; ++k) {
+    const WideModel w = draw(seed, k);
+    MipTruth t;
+    ASSERT_TRUE(exact_lp::enumerate_mip(w.lp, w.ctype, kMaxAssignments, &t)) << "model " << k;
+    ++verdicts[static_cast<int>(t.verdict)];
+    // The exact optimum is reached at an integer point whose continuous
+    // part, rounded to doubles, must meet the model as the incumbents do.
+    if (t.verdict == Verdict::kOptimal) {
+      EXPECT_EQ(ir::point_faults(w.lp, w.ctype, t.x), "") << "model " << k;
+    }
+    for (int s = 0; s < kSettingCount; ++s) {
+      const Setting &setting = kSettings[s];
+      if (setting.cutoff && t.verdict != Verdict::kOptimal) continue;
+      if (setting.threads > 1 && k % kThreadedEvery != 0) continue;
+      set_search(env, setting, w, t);
+      const bool bounded = setting.lazy_cuts && t.verdict == Verdict::kOptimal;
+      const ir::RowBatch cuts =
+          setting.lazy_cuts
+              ? ir::valid_cuts(w.lp, bounded,
+                               bounded ? exact_lp::rounded(t.optimum, -w.lp.objsen) : 0.0)
+              : ir::RowBatch();
+      ZLVlp lp = ir::load_with_lazy_rows(env, w.lp, w.ctype,
+                                         setting.lazy_cuts ? w.lazy : std::vector<char>(), cuts,
+                                         "wide_enumeration");
+      ASSERT_NE(lp, nullptr);
+      const RunOutcome r = search(env, lp, w, t);
+      ++runs[s];
+      if (r.verdict == kWithinTolerance) {
+        ++wrong[s][kWithinTolerance];
+        std::printf("seed %u model %d (%s): within the tolerances, objective %.17g against %s %s\n",
+                    seed, k, setting.name, r.z, exact_lp::verdict_name(t.verdict),
+                    t.verdict == Verdict::kOptimal ? exact_text(t.optimum).c_str() : "");
+        dump(env, lp, w, t, seed, k, s, r);
+      } else if (r.verdict != kRight || r.incumbent != kRight) {
+        ++wrong[s][r.verdict != kRight ? r.verdict : r.incumbent];
+        if (r.verdict != kRight && r.incumbent != kRight) ++wrong[s][r.incumbent];
+        ADD_FAILURE() << "seed " << seed << " model " << k << " (" << setting.name
+                      << "): " << kind_name(r.verdict) << "/" << kind_name(r.incumbent)
+                      << ", return " << r.rc << " status " << r.status << " objective " << r.z
+                      << " against " << exact_lp::verdict_name(t.verdict) << " "
+                      << (t.verdict == Verdict::kOptimal ? exact_text(t.optimum) : "") << "; "
+                      << r.faults;
+        dump(env, lp, w, t, seed, k, s, r);
+      }
+      ZLVfreeprob(env, &lp);
+    }
+  }
+  std::printf("wide enumeration, seed %u, models %d..%d: %d optimal, %d infeasible, %d unbounded\n",
+              seed, first, first + models - 1, verdicts[0], verdicts[1], verdicts[2]);
+  for (int s = 0; s < kSettingCount; ++s) {
+    std::printf("  %-40s %6d runs", kSettings[s].name, runs[s]);
+    for (int kind = 1; kind < kKindCount; ++kind)
+      if (wrong[s][kind]) std::printf(", %d %s", wrong[s][kind], kind_name(kind));
+    std::printf("\n");
+  }
+  // The sample must hold every verdict, mostly optima.
+  if (models >= kModels) {
+    EXPECT_GT(verdicts[static_cast<int>(Verdict::kOptimal)], models * 6 / 10);
+    EXPECT_GT(verdicts[static_cast<int>(Verdict::kInfeasible)], 0);
+    EXPECT_GT(verdicts[static_cast<int>(Verdict::kUnbounded)], 0);
+  }
+}
+
+// ZOLVA_WIDE_ENUM_FILE: the exact answer of one model file, its lazy
+// constraints counted as rows (a cross-check of reproducers and fixtures).
+TEST_F(WideEnumerationTest, EnumeratesAModelFileOnRequest) {
+  const char *file = std::getenv("ZOLVA_WIDE_ENUM_FILE");
+  if (!file) GTEST_SKIP() << "no ZOLVA_WIDE_ENUM_FILE given";
+  int status = 0;
+  ZLVlp lp = ZLVcreateprob(env, &status, "file");
+  ASSERT_EQ(ZLVreadcopyprob(env, lp, file, nullptr), 0) << file;
+  const int n = ZLVgetnumcols(env, lp), m = ZLVgetnumrows(env, lp);
+  DenseLp p;
+  p.objsen = ZLVgetobjsen(env, lp);
+  p.obj.resize(n);
+  p.lb.resize(n);
+  p.ub.resize(n);
+  std::string ctype(static_cast<size_t>(n), 'C');
+  ASSERT_EQ(ZLVgetobj(env, lp, p.obj.data(), 0, n - 1), 0);
+  ASSERT_EQ(ZLVgetlb(env, lp, p.lb.data(), 0, n - 1), 0);
+  ASSERT_EQ(ZLVgetub(env, lp, p.ub.data(), 0, n - 1), 0);
+  if (ZLVgetprobtype(env, lp) != 0) {
+    ASSERT_EQ(ZLVgetctype(env, lp, ctype.data(), 0, n - 1), 0);
+  }
+  const auto add_rows = [&](int count, const int *beg, int nz, const int *ind, const double *val,
+                            const double *rhs, const char *sense, const double *rng) {
+    for (int i = 0; i < count; ++i) {
+      std::vector<double> row(static_cast<size_t>(n), 0.0);
+      for (int q = beg[i]; q < (i + 1 < count ? beg[i + 1] : nz); ++q) row[ind[q]] = val[q];
+      p.rows.push_back(row);
+      p.rhs.push_back(rhs[i]);
+      p.sense += sense[i];
+      p.rngval.push_back(rng ? rng[i] : 0.0);
+    }
+  };
+  const int nz = ZLVgetnumnz(env, lp);
+  std::vector<int> beg(m + 1), ind(nz + 1);
+  std::vector<double> val(nz + 1), rhs(m + 1), rng(m + 1);
+  std::string sense(static_cast<size_t>(m) + 1, 'L');
+  int got = 0, surplus = 0;
+  if (m > 0) {
+    ASSERT_EQ(ZLVgetrows(env, lp, &got, beg.data(), ind.data(), val.data(), nz + 1, &surplus, 0,
+                         m - 1),
+              0);
+    ASSERT_EQ(ZLVgetrhs(env, lp, rhs.data(), 0, m - 1), 0);
+    ASSERT_EQ(ZLVgetsense(env, lp, sense.data(), 0, m - 1), 0);
+    if (ZLVgetrngval(env, lp, rng.data(), 0, m - 1) != 0) rng.assign(rng.size(), 0.0);  // none
+    add_rows(m, beg.data(), got, ind.data(), val.data(), rhs.data(), sense.data(), rng.data());
+  }
+  int lr = 0, lnz = 0;
+  double *lrhs = nullptr, *lval = nullptr;
+  char *lsense = nullptr;
+  int *lbeg = nullptr, *lind = nullptr;
+  ASSERT_EQ(ZLVEgetlazyconstraints(env, lp, &lr, &lnz, &lrhs, &lsense, &lbeg, &lind, &lval), 0);
+  add_rows(lr, lbeg, lnz, lind, lval, lrhs, lsense, nullptr);
+  double offset = 0.0;
+  ASSERT_EQ(ZLVgetobjoffset(env, lp, &offset), 0);
+  ZLVfreeprob(env, &lp);
+  MipTruth t;
+  ASSERT_TRUE(exact_lp::enumerate_mip(p, ctype, 1000000, &t))
+      << "too many integer points or continuous columns and rows, or column types other than "
+         "C, B and I";
+  std::printf("%s: %d columns (%s), %d rows and %d lazy rows: %s", file, n, ctype.c_str(), m, lr,
+              exact_lp::verdict_name(t.verdict));
+  if (t.verdict == Verdict::kOptimal) {
+    std::printf(", optimum %.17g (with the objective constant %.17g)\n  at",
+                t.optimum.get_d() + offset, offset);
+    for (double v : t.x) std::printf(" %.17g", v);
+  }
+  std::printf("\n  %ld integer points, %ld with a feasible continuous part\n", t.points,
+              t.feasible);
+}
+
+#else
+
+TEST(WideEnumerationTest, SearchMatchesTheExactAnswerAndMeetsTheModel) {
+  GTEST_SKIP() << "GMP (gmpxx, Debian libgmp-dev) was not found when the tests were built: "
+                  "the exact answers need it";
+}
+
+#endif
+
+}  // namespace
