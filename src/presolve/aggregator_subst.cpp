@@ -253,8 +253,8 @@ bool aggregator_choose_doubleton(const PresolveRecord *rec, const Aggregator *ag
     // the exact row allows: an end of 3.9999999998 known to 6.5e-10 (from
     // a bound of the other column 2e-12 short, magnified by 100) once
     // became 3 and cut off the optimum at 4.
-    c.lower = std::ceil(c.lower - c.lower_doubt.err - kIntegerRound);
-    c.upper = std::floor(c.upper + c.upper_doubt.err + kIntegerRound);
+    c.lower = pre_integer_lower(c.lower, c.lower_doubt.err, kIntegerRound);
+    c.upper = pre_integer_upper(c.upper, c.upper_doubt.err, kIntegerRound);
     c.lower_doubt.err = c.upper_doubt.err = 0.0;
   }
   if (!(c.upper > rec->lb[c.k] && c.lower < rec->ub[c.k] && c.lower < c.upper)) return false;

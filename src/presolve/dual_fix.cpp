@@ -23,9 +23,6 @@
 
 namespace {
 
-// Costs of this magnitude or less count as zero.
-constexpr double kZeroCost = 1e-10;
-
 // Which directions of a column relax or tighten its live rows.
 struct ColumnRows {
   bool blocks_down = false;  // some row is tightened by decreasing the column
@@ -101,12 +98,14 @@ int presolve_dual_fixing(Environment *env, PresolveRecord *rec) {
     const double unbounded_zero = pre_cost_slack(rec, j) + pre_cost_err(rec, j);
     const ColumnRows s = scan_rows(rec, j);
     int st = 0;
-    if (c > kZeroCost) {
+    // Only a cost of 0 frees the column to either side: a small one, times
+    // the distance between the bounds, may still be much of the objective.
+    if (c > 0.0) {
       const bool sure = !pre_inf_lower(rec->lb[j]) || c > unbounded_zero;
       if (!s.blocks_down && sure && fixable(rec, j, false)) {
         st = presolve_fix_at_bound(env, rec, j, false);
       }
-    } else if (c < -kZeroCost) {
+    } else if (c < 0.0) {
       const bool sure = !pre_inf_upper(rec->ub[j]) || c < -unbounded_zero;
       if (!s.blocks_up && sure && fixable(rec, j, true)) {
         st = presolve_fix_at_bound(env, rec, j, true);

@@ -125,8 +125,14 @@ void refresh_reaching_row(PresolveRecord *rec, int i) {
 }
 
 int check_row(Environment *env, PresolveRecord *rec, int i) {
-  refresh_reaching_row(rec, i);
   const char s = rec->sense[i];
+  // An equality row of one live column gives it the value b / a, known far
+  // better than a bound derived from the row and moved outward by its error,
+  // at which forcing would fix the column (by 2e-11 on a column of entry 1.2e5
+  // in a row whose other column's entry of 1.7e-4 made that 17 in the
+  // objective).
+  if (s == 'E' && rec->rowcnt[i] == 1) return presolve_singleton_row(env, rec, i);
+  refresh_reaching_row(rec, i);
   const bool max_finite = rec->maxinf[i] == 0;
   const bool min_finite = rec->mininf[i] == 0;
   const double v = rec->rhs[i] - rec->maxact[i];  // > 0: the maximum stays below b

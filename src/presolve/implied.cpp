@@ -254,8 +254,14 @@ void presolve_column_implied_bounds(const PresolveRecord *rec, int j, char type,
     }
   }
   if (type == 'B' || type == 'I') {
-    if (!pre_inf_lower(il.value)) il.value = std::ceil(il.value - kIntegerRoundTol);
-    if (!pre_inf_upper(iu.value)) iu.value = std::floor(iu.value + kIntegerRoundTol);
+    if (!pre_inf_lower(il.value)) {
+      il.value = pre_integer_lower(il.value, il.doubt.err, kIntegerRoundTol);
+      il.doubt.err = 0.0;
+    }
+    if (!pre_inf_upper(iu.value)) {
+      iu.value = pre_integer_upper(iu.value, iu.doubt.err, kIntegerRoundTol);
+      iu.doubt.err = 0.0;
+    }
   }
   *lower = il.value;
   *upper = iu.value;

@@ -66,10 +66,27 @@ struct StrengthenRun {
   bool first_pass = true;
 };
 
-// Every live column of row i against the slack on one side (sign 1: the
-// 'L' side, from the minimum activity; -1: the 'G' side, from the maximum).
-int tighten_side(Environment *env, PresolveRecord *rec, int i, double sign, double slack,
-                 StrengthenRun &run) {
+// The slack of one side of row i (sign 1: the 'L' side, from the minimum
+// activity; -1: the 'G' side, from the maximum), from activity bounds taken
+// afresh where the kept one carries the drift of terms taken out of it: a
+// bound that the side gives a column of a small entry would carry that
+// drift over the entry (the remains of a term of 8.4, tightened away on the
+// other side of an equality row, once moved a bound from an entry of 1.8e-6
+// by 2e-9, which the column's entry of 1.2e5 in another row made a loss of
+// a third of a percent of the objective).  A pass over the row, as the
+// tightening of its columns takes.
+double side_slack(PresolveRecord *rec, int i, double sign) {
+  if (rec->act_sums) {
+    const ActivitySums &s = rec->act_sums[i];
+    if ((sign > 0.0 ? s.min_drift : s.max_drift) > 0.0) pre_row_activity(rec, i);
+  }
+  return sign > 0.0 ? rec->rhs[i] - rec->minact[i] : rec->maxact[i] - rec->rhs[i];
+}
+
+// Every live column of row i against the slack on one side (sign as in
+// side_slack).
+int tighten_side(Environment *env, PresolveRecord *rec, int i, double sign, StrengthenRun &run) {
+  const double slack = side_slack(rec, i, sign);
   if (slack <= kUsefulSlack) return 0;
   const ActivityError e = pre_activity_error(rec, i, sign > 0.0);
   const Doubt doubt{e.err, e.slack + pre_row_reach(rec, i, e.size)};
@@ -91,19 +108,19 @@ int strengthen_row(Environment *env, PresolveRecord *rec, int i, char mark, Stre
   const bool high_ok = rec->maxinf[i] == 0 && rhs < kPreInf;
   switch (rec->sense[i]) {
     case 'L':
-      return low_ok ? tighten_side(env, rec, i, 1.0, rhs - rec->minact[i], run) : 0;
+      return low_ok ? tighten_side(env, rec, i, 1.0, run) : 0;
     case 'G':
-      return high_ok ? tighten_side(env, rec, i, -1.0, rec->maxact[i] - rhs, run) : 0;
+      return high_ok ? tighten_side(env, rec, i, -1.0, run) : 0;
     default:
       break;
   }
-  if (low_ok && rhs - rec->minact[i] > kUsefulSlack) {
-    const int st = tighten_side(env, rec, i, 1.0, rhs - rec->minact[i], run);
+  if (low_ok) {
+    const int st = tighten_side(env, rec, i, 1.0, run);
     if (st != 0) return st;
   }
   // The 'L' side moved only upper-side terms; the slack of the 'G' side is
   // taken afresh.
-  return high_ok ? tighten_side(env, rec, i, -1.0, rec->maxact[i] - rhs, run) : 0;
+  return high_ok ? tighten_side(env, rec, i, -1.0, run) : 0;
 }
 
 // Whether the bounds lower and upper of a continuous column are distinct by
@@ -131,7 +148,11 @@ int pre_tighten_from_row(Environment *env, PresolveRecord *rec, int j, double a,
   const Doubt base = upper ? pre_lb_doubt(rec, j) : pre_ub_doubt(rec, j);
   Doubt d{pre_quotient_err(slack, slack_doubt.err, a) + base.err,
           slack_doubt.slack / std::fabs(a) + base.slack};
-  double v = pre_moved_out((upper ? l : u) + slack / a, d.err, upper);
+  const double derived = (upper ? l : u) + slack / a;
+  double v = pre_moved_out(derived, d.err, upper);
+  // As a value (a forcing row may fix the column there) the moved bound
+  // may be off by its error twice.
+  if (v != derived) d.err *= 2.0;
   if (integer) {
     v = upper ? std::floor(v + rec->int_tol) : std::ceil(v - rec->int_tol);
     d.err = 0.0;  // the moved-out value rounded outward holds every integer point

@@ -169,14 +169,21 @@ double coef_excess(const PresolveRecord *rec, int i) {
 
 // Reduces the integer coefficient at position best of row i, the largest
 // of the row's that are left, to the row's excess; false when it does not
-// exceed the excess (nor, then, does any smaller one).
+// exceed the excess (nor, then, does any smaller one).  The excess is taken
+// up by the error of the activity bound it comes from: a coefficient below
+// the exact excess would cut off the points with the column one step off
+// its bound.
 bool coef_reduce_entry(PresolveRecord *rec, int i, int best) {
-  const double d = coef_excess(rec, i);
-  if (d <= 0.0) return false;
+  const double excess = coef_excess(rec, i);
+  if (excess <= 0.0) return false;
+  const bool integral = rec->coef_reduce != 2;
+  if (integral && !pre_integral(excess)) return false;
+  const double err = pre_activity_err(rec, i, rec->sense[i] == 'G');
+  double d = pre_moved_out(excess, err, true);
+  if (integral) d = std::ceil(d - kMipIntegralTol);
   const double a = rec->rowval[best];
   const double mag = std::fabs(a);
   if (mag <= d + 1e-10 * (mag + 1.0)) return false;
-  if (rec->coef_reduce != 2 && !pre_integral(d)) return false;
   const int j = rec->rowind[best];
   const double s = a > 0.0 ? 1.0 : -1.0;
   const double delta = a - s * d;
@@ -188,6 +195,7 @@ bool coef_reduce_entry(PresolveRecord *rec, int i, int best) {
   const double row_sign = rec->sense[i] == 'L' ? 1.0 : -1.0;
   const double bound = row_sign * a > 0.0 ? u : l;
   if (bound != 0.0) {
+    pre_rhs_changed(rec, i, rec->rhs[i], delta * bound, 0.0, 0.0);
     rec->rhs[i] -= delta * bound;
     rec->coefs_changed += 2;
   } else {

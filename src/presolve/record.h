@@ -136,6 +136,10 @@ inline void pre_activity_term(double a, double l, double u, int sign, double &ma
 // that once held a term of 1e15 keeps as 0.1 long after the term went:
 //   min_drift, max_drift   2 u times the side's magnitude at each removal
 // (u the unit of rounding), until the activity bound is computed afresh.
+// The row's smallest term is kept too, as a reciprocal (0 for none):
+//   small_inv   the largest 1 / (|a_ij| max(1, |l_j|, |u_j|)) over the
+//               terms added (finite bounds only), a term taken out still
+//               counted until the sums are computed afresh.
 struct ActivitySums {
   double min_err;
   double min_mag;
@@ -143,6 +147,7 @@ struct ActivitySums {
   double max_mag;
   double min_drift;
   double max_drift;
+  double small_inv;
 };
 
 // An error and a slack together (presolve/rounding.h): how far a working

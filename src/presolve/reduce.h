@@ -66,6 +66,8 @@ int presolve_dependent_rows(Environment *env, Problem *lp);
 // ---- Singleton rows and column singletons (singleton.cpp) -------------------------
 
 int presolve_singleton_rows(Environment *env, PresolveRecord *rec);
+// Row i, of one live entry: its column's bounds from it, or its value.
+int presolve_singleton_row(Environment *env, PresolveRecord *rec, int i);
 // The singleton rows of sense E that fix their column within its bounds,
 // where all such rows of the column agree (contradicting rows stay).
 int presolve_singleton_equality_rows(Environment *env, PresolveRecord *rec);

@@ -31,11 +31,14 @@ constexpr double kDependencyPivotTol = 1e-8;
 // proves the problem unbounded only beyond the optimality tolerance,
 // relative to the cost's size, and its error and slack
 // (presolve/rounding.h); a cost that may be zero leaves the column at a
-// finite bound, or at 0 when it has none.
+// finite bound, or at 0 when it has none.  Between two finite bounds the
+// column goes to the one its cost prefers, however small the cost: a cost
+// within the optimality tolerance still moves the objective by the cost
+// times the bounds' distance (a cost of -1e-7 left by a substitution, on a
+// column of range 9e8, was worth 90 at the lower bound).
 int check_empty_column(Environment *env, PresolveRecord *rec, double lower, double upper,
                        double cost, int j) {
   const double c = rec->objsen * cost;
-  const double to = rec->opt_tol;
   const double sure = pre_cost_tol(rec, j, 0.0) + pre_cost_slack(rec, j) + pre_cost_err(rec, j);
   const bool marked = pre_column_marked(rec, j);
   if (!marked && ((pre_inf_upper(upper) && c < -sure) || (pre_inf_lower(lower) && c > sure))) {
@@ -47,7 +50,7 @@ int check_empty_column(Environment *env, PresolveRecord *rec, double lower, doub
   }
   int kind = 0;
   int selector = 0;
-  const bool may_go_down = c >= -to || (c >= -sure && pre_inf_upper(upper));
+  const bool may_go_down = c >= 0.0 || (c >= -sure && pre_inf_upper(upper));
   if (may_go_down && !pre_inf_lower(lower)) {
     kind = PS_COLUMN_AT_LOWER;
     selector = PRE_AT_LOWER;

@@ -71,6 +71,13 @@ ActivityError pre_activity_error(const PresolveRecord *rec, int i, bool minimum)
 
 bool pre_fix_accurate(const PresolveRecord *rec, int j, double v, double err, int from) {
   if (err <= 0.0) return true;
+  // The objective moves by the cost times the error: a value of 0.127 known
+  // to 9e-7, on a column of cost 2.4e5, lost 0.2 of it.
+  const double c = std::fabs(rec->obj[j]);
+  if (err * c > kFixErrorShare * pre_cost_tol(rec, j, c * std::fabs(v))) return false;
+  // (A fixing 1e-10 off in a row of entries 1e5 moved a column of entry 4e-4
+  // there by two units, to the other end of its integer range.)
+  const bool negligible = err <= kNegligibleShare * std::max(1.0, std::fabs(v));
   pre_count_scan(rec, rec->colend[j] - rec->colbeg[j]);
   for (int p = rec->colbeg[j]; p < rec->colend[j]; ++p) {
     const int i = rec->colind[p];
@@ -78,6 +85,10 @@ bool pre_fix_accurate(const PresolveRecord *rec, int j, double v, double err, in
     const double a = std::fabs(rec->colval[p]);
     const double tol = pre_row_tol(rec, i, a * std::fabs(v));
     if (err * a > kFixErrorShare * tol) return false;
+    if (negligible) continue;
+    const double small_inv = rec->act_sums ? rec->act_sums[i].small_inv
+                                           : pre_fresh_sums(rec, i).small_inv;
+    if (err * a * small_inv > kFixErrorShare * rec->feas_tol) return false;
   }
   return true;
 }

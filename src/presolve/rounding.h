@@ -43,8 +43,10 @@
 //     a point the exact row allows and those rows need;
 //   - a column is fixed at a derived value only when the error of that value,
 //     carried into each of the column's other rows, stays a small share of
-//     that row's tolerance (pre_fix_accurate); otherwise the rows would
-//     describe a different model than the one given;
+//     that row's tolerance, and carried into the objective by its cost, a
+//     small share of the cost's tolerance (pre_fix_accurate); otherwise the
+//     rows would describe a different model than the one given, and the
+//     objective a different value;
 //   - a bound counts as implied by a row when it is implied up to the
 //     tolerance; an error beyond that must be on the bound's side.
 // On ordinary data every error is a few units of rounding and changes no
@@ -183,6 +185,20 @@ inline double pre_moved_out(double v, double err, bool upper) {
   return upper ? v + err : v - err;
 }
 
+// A bound v of an integer column, known to within err, rounded to the
+// integers it admits: moved outward by its error and the tolerance tol
+// before it is rounded inward.  A bound rounded from its computed value
+// alone may pass an integer that the exact bound admits: on a row
+// 0.1 x + 1e6 y = 6.3e9 a lower bound of 1e-5 for x, known to 1e-4, once
+// rounded up to 1 and cut off the optimum at x = 0.  The rounded bound holds
+// every integer point of the exact one, so its error is 0.
+inline double pre_integer_lower(double v, double err, double tol) {
+  return std::ceil(v - err - tol);
+}
+inline double pre_integer_upper(double v, double err, double tol) {
+  return std::floor(v + err + tol);
+}
+
 // Error of the quotient (num) / a whose numerator carries num_err.
 inline double pre_quotient_err(double num, double num_err, double a) {
   return (num_err + kRoundUnit * std::fabs(num)) / std::fabs(a);
@@ -257,6 +273,11 @@ inline void pre_sums_share(ActivitySums &s, double a, double l, double u, double
     s.max_err += sign * (std::fabs(a) * (pos ? u_err : l_err));
     s.max_mag += sign * std::fabs(a * hi);
   }
+  if (sign > 0 && a != 0.0) {
+    const double reach = std::max({1.0, std::fabs(l) < kPreInf ? std::fabs(l) : 0.0,
+                                   std::fabs(u) < kPreInf ? std::fabs(u) : 0.0});
+    s.small_inv = std::max(s.small_inv, 1.0 / (std::fabs(a) * reach));
+  }
 }
 // The same for entry a of column k in row i, from k's present bounds.
 inline void pre_sums_entry(PresolveRecord *rec, int i, int k, double a, int sign) {
@@ -300,7 +321,10 @@ inline void pre_count_scan(const PresolveRecord *rec, int n) { rec->scanned += n
 // Whether column j may be fixed at the value v of error err: the error,
 // times the column's coefficient in each of its live rows (but the row
 // `from` that gives the value, if any), is a small share of that row's
-// tolerance.
+// tolerance, and times its cost a small share of the cost's.  An error
+// beyond kNegligibleShare of v must also be a small share of the tolerance
+// of each row's smallest term: the row's other columns take up what the
+// fixing moved, and one of a small entry takes it up many times over.
 bool pre_fix_accurate(const PresolveRecord *rec, int j, double v, double err, int from = -1);
 // Whether column j may be fixed at its upper (lower) bound.
 inline bool pre_bound_fix_accurate(const PresolveRecord *rec, int j, bool upper) {

@@ -181,9 +181,14 @@ int singleton_row(Environment *env, PresolveRecord *rec, int i) {
     nl = nu = v;
     nld = nud = vd;
   }
-  if (is_integer(rec, m)) {
-    nl = std::ceil(nl - rec->int_tol);
-    nu = std::floor(nu + rec->int_tol);
+  if (is_integer(rec, m) && s == 'E') {
+    // The value is integral within its error and the tolerance: the
+    // nearest integer.
+    nl = nu = std::round(nl);
+    nld.err = nud.err = 0.0;
+  } else if (is_integer(rec, m)) {
+    if (nl != l) nl = pre_integer_lower(nl, nld.err, rec->int_tol);
+    if (nu != u) nu = pre_integer_upper(nu, nud.err, rec->int_tol);
   }
   const bool lower_changed = (pre_inf_lower(l) && !pre_inf_lower(nl)) || nl > l + kPreBoundEq;
   const bool upper_changed = (pre_inf_upper(u) && !pre_inf_upper(nu)) || nu < u - kPreBoundEq;
@@ -405,6 +410,10 @@ bool equality_fixing(const PresolveRecord *rec, int i, int *j, double *g) {
 }  // namespace
 
 // ---- Entry points ------------------------------------------------------------------
+
+int presolve_singleton_row(Environment *env, PresolveRecord *rec, int i) {
+  return singleton_row(env, rec, i);
+}
 
 int presolve_singleton_rows(Environment *env, PresolveRecord *rec) {
   const int m = rec->nrows - rec->naux;

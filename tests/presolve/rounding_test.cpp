@@ -1,8 +1,10 @@
-// Presolve on models whose entries span 1e-6 to 1e6: each case is cut down
-// from an optimal random model (every other row dropped and every other
-// column fixed at the optimum while the fault stayed) and was once proven
-// infeasible or unbounded by presolve.  Presolve must leave each feasible
-// and keep its optimum; the cases beside them keep the proofs that hold.
+// Presolve on models whose entries span 1e-6 to 1e6: each case but the last
+// is cut down from an optimal random model (every other row dropped and
+// every other column fixed at the optimum while the fault stayed) and was
+// once proven infeasible or unbounded by presolve; the last lost its optimum
+// to a small cost that presolve took for 0.  Presolve must leave each
+// feasible and keep its optimum; the cases beside them keep the proofs that
+// hold.
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -171,6 +173,11 @@ const WideCase kWideCases[] = {
                         "ERE", {-238.64147735976277, 5019368.296703605, -1.9776444755569318},
                         {0.0, 0.19027982652187347, 0.0}),
      -97841291.3166},
+    {"SmallCostOfAWideColumnInARow",
+     // x0 of cost 1e-11 and range 1e10 sits in -x0 + x1 <= 5, which blocks it only downwards:
+     // dual fixing took the cost for 0 and fixed x0 at its upper bound (0.1 in the objective).
+     dense_model_sensed(1, {1e-11, -0.001}, {0.0, 0.0}, {1e10, 10.0}, {{-1.0, 1.0}}, "L", {5.0}),
+     -0.00999999995},
 };
 
 class WidePresolve : public PresolveTest, public ::testing::WithParamInterface<WideCase> {};

@@ -3,7 +3,8 @@
 // leaves, a model that presolve settles whole, the lazy constraints
 // checked when no search ran, and lazy rows kept by the search and the MIP
 // start of a problem whose range row became a range column, and wide models
-// whose optimum and point presolve must keep.
+// whose optimum and point presolve must keep, also where its reductions rest
+// on the rounding of rows of large and tiny terms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,15 @@ struct MipPresolveTest : MipFixture {
     int s = -5;
     EXPECT_EQ(ZLVgetprestat(env(), lp, &s, nullptr, nullptr, nullptr, nullptr), 0);
     return s;
+  }
+  // A fresh problem read from the test data.
+  void read_data(const char *file) {
+    int st = 0;
+    ZLVfreeprob(env(), &lp);
+    lp = ZLVcreateprob(env(), &st, "wide");
+    ASSERT_EQ(ZLVreadcopyprob(env(), lp, (std::string(ZOLVA_TEST_DATA) + "/" + file).c_str(),
+                              nullptr),
+              0);
   }
 };
 
@@ -304,7 +314,8 @@ double miss_in_tolerances(ZLVenv env, ZLVlp lp, const std::vector<double> &x) {
   EXPECT_EQ(ZLVgetub(env, lp, ub.data(), 0, n - 1), 0);
   EXPECT_EQ(ZLVgetrhs(env, lp, rhs.data(), 0, m - 1), 0);
   EXPECT_EQ(ZLVgetsense(env, lp, sense.data(), 0, m - 1), 0);
-  EXPECT_EQ(ZLVgetrngval(env, lp, rng.data(), 0, m - 1), 0);
+  // (A problem without range rows has no range values to get.)
+  if (ZLVgetrngval(env, lp, rng.data(), 0, m - 1) != 0) std::fill(rng.begin(), rng.end(), 0.0);
   double worst = 0;
   for (int j = 0; j < n; ++j) {
     worst = std::max(worst, (lb[j] - x[j]) / (kTol * std::max(1.0, std::fabs(lb[j]))));
@@ -374,12 +385,7 @@ TEST_F(MipPresolveTest, WideModelsKeepTheOptimumAndThePoint) {
   for (const auto &c : cases) {
     for (int presolve : {0, 1}) {
       SCOPED_TRACE(testing::Message() << c.file << " presolve " << presolve);
-      int st = 0;
-      ZLVfreeprob(env(), &lp);
-      lp = ZLVcreateprob(env(), &st, "wide");
-      ASSERT_EQ(ZLVreadcopyprob(env(), lp, (std::string(ZOLVA_TEST_DATA) + "/" + c.file).c_str(),
-                                nullptr),
-                0);
+      ASSERT_NO_FATAL_FAILURE(read_data(c.file));
       ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
       ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_BOUND_STRENGTHEN, -1), 0);
       ASSERT_EQ(ZLVmipopt(env(), lp), 0);
@@ -387,6 +393,64 @@ TEST_F(MipPresolveTest, WideModelsKeepTheOptimumAndThePoint) {
       double obj = 0;
       ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
       EXPECT_NEAR(obj, c.objective, 1e-9 * std::fabs(c.objective));
+      const int n = ZLVgetnumcols(env(), lp);
+      std::vector<double> x(n);
+      ASSERT_EQ(ZLVgetmipx(env(), lp, x.data(), 0, n - 1), 0);
+      EXPECT_LE(miss_in_tolerances(env(), lp, x), 1.0);
+    }
+  }
+}
+
+// Wide MIPs on which presolve made reductions from the rounding of rows of
+// large and tiny terms, each searched under the default settings with
+// presolve on and off.  The optimum is the exact one (enumerated in
+// rational arithmetic): no search may end worse, though a point within the
+// tolerances may end better (x5 of the fourth moves by 7e8 times any change
+// of x6).  With presolve:
+//   - substituting x2 out of 0.1 x1 + 1e6 x2 = 6.3e9 handed the integer x1
+//     the bounds [1e-5, 2.99999], known to 1e-4; rounded to the integers
+//     without that error they became [1, 2], which cut off the optimum at
+//     x1 = 0 (93735.93 instead of -6264.07);
+//   - the same hand-over through 1e-5 x3 + 423 x4 = 3.4e6 took the upper
+//     bound of the integer x3 from 1 to 0 (321.99 instead of 221.99);
+//   - a substitution left x6, of range 9e8, in no row with the cost -1e-7,
+//     within the optimality tolerance, and the empty column went to its
+//     lower bound (300.01 instead of 210.25);
+//   - bound strengthening took a bound of x6 (entry 1.8e-6) from an
+//     equality's maximum activity, kept through the removal of a term of
+//     8.4 and 2e-9 off in x6; the row, now forcing, fixed x6 there, and its
+//     entry of 1.2e5 in another equality, beside x5 of entry 1.7e-4 and
+//     cost 992, made that 1607 in the objective;
+//   - a forcing row fixed x5, of cost 2.4e5, at a bound known to 9e-7
+//     (0.05 in the objective);
+//   - a forcing row fixed x5 8e-9 off the value it may take, which its
+//     entry of 1.2e5 in an equality made 1e-3, a hundredth of that row's
+//     tolerance: the row's integer x2, of entry 4e-4, had to move from 1 to
+//     3 (2887.57 instead of 2884.39).
+TEST_F(MipPresolveTest, RoundingOfWideRowsCutsOffNoOptimum) {
+  const struct {
+    const char *file;
+    double optimum;
+  } cases[] = {
+      {"mip_presolve_value_18617.lp", -6264.0692299727998},
+      {"mip_presolve_value_28839.lp", 221.98603972366979},
+      {"mip_presolve_value_29005.lp", 210.24978941379902},
+      {"mip_presolve_forcing_drift.lp", 452970.59284773021},
+      {"mip_presolve_fixed_cost.lp", -6163.2063800926589},
+      {"mip_presolve_fixed_small_entry.lp", 2884.3856732129789},
+  };
+  for (const auto &c : cases) {
+    for (int presolve : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << c.file << " presolve " << presolve);
+      ASSERT_NO_FATAL_FAILURE(read_data(c.file));
+      ASSERT_EQ(ZLVsetdefaults(env()), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_MIP_THREADS, 1), 0);
+      ASSERT_EQ(ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVmipopt(env(), lp), 0);
+      EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+      double obj = 0;
+      ASSERT_EQ(ZLVgetmipobjval(env(), lp, &obj), 0);
+      EXPECT_LE(obj, c.optimum + 1e-6 * (1 + std::fabs(c.optimum)));
       const int n = ZLVgetnumcols(env(), lp);
       std::vector<double> x(n);
       ASSERT_EQ(ZLVgetmipx(env(), lp, x.data(), 0, n - 1), 0);
