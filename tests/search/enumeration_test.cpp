@@ -1004,7 +1004,8 @@ TEST_F(EnumerationTest, SecondSearchAfterACoefficientChangeAgreesWithEnumeration
 }
 
 // Whether x meets the model: bounds, integrality, semi columns at 0 or
-// within their bounds, rows, and the admissible supports of the sets.
+// within their bounds, rows (each within 1 + its terms at x as it stands),
+// and the admissible supports of the sets.
 bool model_feasible(const RandomMip &m, const double *x) {
   const double tol = 1e-5;
   for (int j = 0; j < m.lp.n(); ++j) {
@@ -1015,9 +1016,12 @@ bool model_feasible(const RandomMip &m, const double *x) {
     if (t != 'C' && t != 'S' && std::fabs(x[j] - std::round(x[j])) > tol) return false;
   }
   for (int i = 0; i < m.lp.m(); ++i) {
-    double a = 0;
-    for (int j = 0; j < m.lp.n(); ++j) a += m.lp.rows[i][j] * x[j];
-    const double b = m.lp.rhs[i], f = tol * (1 + std::fabs(b));
+    double a = 0, terms = 0;
+    for (int j = 0; j < m.lp.n(); ++j) {
+      a += m.lp.rows[i][j] * x[j];
+      terms += std::fabs(m.lp.rows[i][j] * x[j]);
+    }
+    const double b = m.lp.rhs[i], f = tol * (1 + terms);
     const char sense = m.lp.sense[i];
     if ((sense == 'L' || sense == 'E') && a > b + f) return false;
     if ((sense == 'G' || sense == 'E') && a < b - f) return false;
@@ -1035,11 +1039,17 @@ bool model_feasible(const RandomMip &m, const double *x) {
 }
 
 // The search's incumbent meets the model (every row, the lazy one
-// included, bounds, integrality, semi columns and sets).
+// included, bounds, integrality, semi columns and sets), and the objective
+// reported is c'x of that point.
 void expect_incumbent_feasible(ZLVenv env, ZLVlp lp, const RandomMip &m) {
   std::vector<double> x(static_cast<size_t>(m.lp.n()));
   ASSERT_EQ(ZLVgetmipx(env, lp, x.data(), 0, m.lp.n() - 1), 0);
   EXPECT_TRUE(model_feasible(m, x.data())) << testing::PrintToString(x);
+  double z = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env, lp, &z), 0);
+  long double cx = 0;
+  for (int j = 0; j < m.lp.n(); ++j) cx += static_cast<long double>(m.lp.obj[j]) * x[j];
+  EXPECT_NEAR(z, static_cast<double>(cx), 1e-12 * (1 + std::fabs(z)));
 }
 
 // What the incumbent callback saw under the heuristics: offers, offers of

@@ -13,7 +13,8 @@
 // rows together with user cuts under presolve on and off, and four threads.
 // An incumbent, if any, must meet the model as given (every row and lazy
 // row, bound and integrality, each relative to the size of what it
-// compares: kPointTolerance) with its objective as c'x; one that does not
+// compares: kPointTolerance) with its objective c'x of that point
+// (kObjectiveIsPoint); one that does not
 // fails the test.  The status and objective must agree with the model's
 // answer; runs whose verdict does not are printed and held to a ceiling
 // (kVerdictCeiling).
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <random>
 #include <sstream>
 #include <string>
@@ -48,10 +50,13 @@ constexpr int kModels = 300;
 constexpr unsigned kSeed = 164u;
 // The objective within this share of 1 + |optimum|, as the LP check holds it.
 constexpr double kObjectiveTolerance = 1e-6;
-// Rows, bounds and integrality met within this share of the sizes involved:
-// ten times the feasibility tolerance, which the search keeps in the
-// caller's units, so that only a real miss counts.
+// Rows, bounds and integrality met within this share of the sizes involved
+// (a row's: 1 + its terms at the point): ten times the feasibility
+// tolerance, the measure of an LP optimum in the caller's units.
 constexpr double kPointTolerance = 1e-5;
+// The objective reported is c'x of the point reported: the same sum, up to
+// the rounding of its terms.
+constexpr double kObjectiveIsPoint = 1e-12;
 // Wrong verdicts on these models come mostly from presolve (a reduced
 // problem whose root finds no point, most with lazy rows or user cuts; a
 // model proven infeasible; an objective off by more than
@@ -238,8 +243,8 @@ ZLVlp load_for(ZLVenv env, const WideMip &w, const Setting &s) {
 
 // The largest miss of x against the model (every row, the lazy ones
 // included, bounds and integrality), each over the size of what it
-// compares: a row's terms at x (every column counted at least at 1) or its
-// sides, a bound's column value or the bound, at least 1.
+// compares: 1 + a row's terms |a_j x_j| at x as it stands, a bound's column
+// value or the bound, at least 1.
 double point_miss(const WideMip &w, const std::vector<double> &x) {
   const DenseLp &p = w.lp;
   double worst = 0.0;
@@ -253,8 +258,9 @@ double point_miss(const WideMip &w, const std::vector<double> &x) {
     long double a = 0.0L;
     double size = 0.0;
     for (int j = 0; j < p.n(); ++j) {
-      a += static_cast<long double>(p.rows[i][j]) * x[j];
-      size += std::fabs(p.rows[i][j]) * std::max(1.0, std::fabs(x[j]));
+      const double t = p.rows[i][j] * x[j];
+      a += t;
+      size += std::fabs(t);
     }
     const char s = p.sense[i];
     double lo = s == 'L' ? -ZLV_INFBOUND : p.rhs[i], hi = s == 'G' ? ZLV_INFBOUND : p.rhs[i];
@@ -262,10 +268,8 @@ double point_miss(const WideMip &w, const std::vector<double> &x) {
       lo = p.rhs[i] + std::min(p.rngval[i], 0.0);
       hi = p.rhs[i] + std::max(p.rngval[i], 0.0);
     }
-    if (lo > -ZLV_INFBOUND) size = std::max(size, std::fabs(lo));
-    if (hi < ZLV_INFBOUND) size = std::max(size, std::fabs(hi));
     const double act = static_cast<double>(a);
-    worst = std::max({worst, (lo - act) / std::max(size, 1.0), (act - hi) / std::max(size, 1.0)});
+    worst = std::max({worst, (lo - act) / (1.0 + size), (act - hi) / (1.0 + size)});
   }
   return worst;
 }
@@ -290,10 +294,11 @@ Judgement judge(ZLVenv env, ZLVlp lp, const WideMip &w, int rc) {
   if (has_x) {
     const double miss = point_miss(w, x);
     if (miss > kPointTolerance) inc << "incumbent misses the model by " << miss << "; ";
-    double cx = 0.0;
-    for (int k = 0; k < n; ++k) cx += w.lp.obj[k] * x[k];
-    if (std::fabs(z - cx) > kObjectiveTolerance * (1.0 + std::fabs(cx)))
-      inc << "objective " << z << " is not c'x " << cx << "; ";
+    long double sum = 0.0L;
+    for (int k = 0; k < n; ++k) sum += static_cast<long double>(w.lp.obj[k]) * x[k];
+    const double cx = static_cast<double>(sum);
+    if (std::fabs(z - cx) > kObjectiveIsPoint * (1.0 + std::fabs(cx)))
+      inc << std::setprecision(17) << "objective " << z << " is not c'x " << cx << "; ";
   }
   j.incumbent = inc.str();
   if (w.verdict == ko::Verdict::kInfeasible) {

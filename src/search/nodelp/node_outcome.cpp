@@ -17,6 +17,10 @@
 namespace {
 
 constexpr double kTiny = 1e-10;  // objective moves and fractions below this are noise
+// The integrality tolerance of a node classified strictly (NodeWork's
+// strict_integrality): a column off its integer by more than the roundoff
+// of a solve.
+constexpr double kStrictIntegrality = 1e-9;
 
 bool integer_type(char t) { return t == 'B' || t == 'I'; }
 
@@ -105,9 +109,10 @@ int node_evaluate(Environment *env, const NodeLpRef &lp, const NodeStatus *statu
     *outcome = kNodeCutOff;
     return 0;
   }
-  const int st =
-      node_integer_infeasibility(env, nodelp, ctype, settings->par->inttol, &settings->frac_count,
-                                 &settings->infeas_sum, settings->cand, settings->cand_frac);
+  const double inttol = settings->strict_integrality ? kStrictIntegrality : settings->par->inttol;
+  const int st = node_integer_infeasibility(env, nodelp, ctype, inttol, &settings->frac_count,
+                                            &settings->infeas_sum, settings->cand,
+                                            settings->cand_frac);
   if (st) return st;
   int total = settings->frac_count;
   settings->frac_copy = settings->frac_count;
