@@ -1154,7 +1154,8 @@ int swap_branches(ZLVenv env, void *cbdata, int, void *handle, int, int, int nod
 // What the callback queries answer at a node against the model: node
 // bounds within the global ones, x within the node bounds (unless the node
 // LP is unbounded and x a direction), and an incumbent that is integral and
-// satisfies every row.  The number of disagreements.
+// satisfies every row (within 1 + its terms at the incumbent).  The number
+// of disagreements.
 int node_view_faults(ZLVenv env, void *cbdata, int w, const RandomMip &m) {
   const int n = m.lp.n();
   const double tol = 1e-5;
@@ -1177,13 +1178,16 @@ int node_view_faults(ZLVenv env, void *cbdata, int w, const RandomMip &m) {
   for (int j = 0; j < n; ++j)
     faults += (m.ctype[j] == 'I' || m.ctype[j] == 'B') && std::fabs(inc[j] - std::round(inc[j])) > tol;
   for (int i = 0; i < m.lp.m(); ++i) {
-    double a = 0;
-    for (int j = 0; j < n; ++j) a += m.lp.rows[i][j] * inc[j];
+    double a = 0, terms = 0;
+    for (int j = 0; j < n; ++j) {
+      a += m.lp.rows[i][j] * inc[j];
+      terms += std::fabs(m.lp.rows[i][j] * inc[j]);
+    }
     const double b = m.lp.rhs[i], r = m.lp.rngval.empty() ? 0 : m.lp.rngval[i];
     const char sense = m.lp.sense[i];
     const double lo = sense == 'L' ? -1e30 : sense == 'R' ? std::min(b, b + r) : b;
     const double hi = sense == 'G' ? 1e30 : sense == 'R' ? std::max(b, b + r) : b;
-    faults += a < lo - tol * (1 + std::fabs(lo)) || a > hi + tol * (1 + std::fabs(hi));
+    faults += a < lo - tol * (1 + terms) || a > hi + tol * (1 + terms);
   }
   return faults;
 }

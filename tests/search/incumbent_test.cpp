@@ -271,11 +271,13 @@ TEST_F(IncumbentTest, RoundingThatBreaksARowIsRepaired) {
   const NodeLpRef node{state(), N(), M(), ctype()};
   const NodeSolveLimits limits{elapsed_seconds(E()), 1e75, NODE_ALG_DUAL};
   const IntegralOffer offer{store(), 0, 0, nullptr, node, limits, &status, &objective, x.data()};
-  ASSERT_EQ(node_offer_repair(E(), offer, true, &accepted), 0);
+  double repaired = 1.0;
+  ASSERT_EQ(node_offer_repair(E(), offer, true, &accepted, &repaired), 0);
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(store()->own.values[0], 0.0);
   EXPECT_NEAR(store()->own.values[1], 0.0, 1e-12);
   EXPECT_EQ(incumbent_objective(store()), -store()->own.values[1]);
+  EXPECT_EQ(repaired, incumbent_objective(store()));
   // The node LP is back at its bounds and its own solution.
   double ub = 0.0;
   ASSERT_EQ(ZLVgetub(env(), node_lp(), &ub, 0, 0), 0);

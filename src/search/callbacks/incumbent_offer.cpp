@@ -208,11 +208,13 @@ bool incumbent_settle(const IncumbentStore *store, double *x, double *objective,
 }
 
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
-                     double objective, Environment *env, Problem *nodelp, int *accepted) {
+                     double objective, Environment *env, Problem *nodelp, int *accepted,
+                     double *settled) {
   *accepted = 0;
   Settled s;
   int st = settle_point(store, env, nodelp, objective, s);
   if (st) return st;
+  if (settled) *settled = s.objective;
   // A solution the caller's cutoff excludes is never offered further.
   if (!incumbent_admits(store, s.objective)) return 0;
   int refusal = 0;

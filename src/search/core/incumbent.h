@@ -164,9 +164,11 @@ int incumbent_admits(const IncumbentStore *store, double z);
 // offered, and *accepted becomes kOfferRounded when the node LP's point as
 // it stands meets the problem (rounding broke a row: the LP over the
 // continuous columns with the integers fixed is the way on), else
-// kOfferRefused.
+// kOfferRefused.  *settled, when given, receives the objective of the
+// point settled (the one stored when taken).
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
-                     double objective, Environment *env, Problem *nodelp, int *accepted);
+                     double objective, Environment *env, Problem *nodelp, int *accepted,
+                     double *settled = nullptr);
 // incumbent_update's *accepted for a point that misses the caller's problem.
 constexpr int kOfferRefused = -1;
 // incumbent_update's *accepted for a point that misses the caller's problem

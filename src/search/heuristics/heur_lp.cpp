@@ -81,7 +81,8 @@ int heur_offer(HeurCall &c, double objective, int *found, double *objective_out)
     const NodeSolveLimits limits{s->par->start_time, s->par->time_limit, s->par->node_algorithm};
     const IntegralOffer offer{store, c.thread, s->node_number, c.context, node, limits,
                               &status, &z, s->x};
-    st = node_offer_repair(c.env, offer, true, &accepted);
+    double repaired = 0.0;
+    st = node_offer_repair(c.env, offer, true, &accepted, &repaired);
   }
   if (st || accepted != 1) return st;
   *found = 1;

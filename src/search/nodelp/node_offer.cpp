@@ -76,16 +76,22 @@ int restore_bounds(Environment *env, Problem *nodelp, const HeldBounds &held) {
   return st ? -st : 0;
 }
 
-// The end of an integral node once its point was offered (taken or not):
-// it ends when the incumbent's cutoff now excludes its LP bound, or when
-// no integer column is off its integer beyond roundoff.  Otherwise the
-// points it holds may beat the incumbent (a binary at 9e-9 carried a row
-// the LP bound depends on; with it at 0 the repaired point costs 13.5
-// where the node's bound is -5.0, and a point with it at 1 costs -4.6), so
-// the node is classified again with every integer column off its integer
-// beyond roundoff counted fractional, and branches on those.
-int settle_node(const IntegralOffer &o, const NodeReclassify &reclassify) {
-  if (cutoff_excludes(*o.objective, incumbent_cutoff_of_thread(o.store, o.thread))) return 0;
+// The end of an integral node once its point was offered: taken is
+// incumbent_update's answer and z the objective of the point offered.  It
+// ends when the incumbent's cutoff now excludes its LP bound, or when that
+// point is as good as the bound within the LP tolerance (the store's
+// caller_tol: a node bound may miss a value it equals by that much), or
+// when no integer column is off its integer beyond roundoff.  Otherwise
+// the points it holds may beat the one it gave (a binary at 9e-9 carried a
+// row the bound depends on; with it at 0 the repaired point costs 13.5
+// where the node's bound is -5.0, and a point with it at 1 costs -4.6), or
+// it gave none (its integers admit no point there), so the node is
+// classified again with every integer column off its integer beyond
+// roundoff counted fractional, and branches on those.
+int settle_node(const IntegralOffer &o, const NodeReclassify &reclassify, int taken, double z) {
+  const double bound = *o.objective;
+  if (cutoff_excludes(bound, incumbent_cutoff_of_thread(o.store, o.thread))) return 0;
+  if (taken >= 0 && z <= bound + o.store->caller_tol * (1.0 + std::fabs(bound))) return 0;
   NodeWork *work = o.node.mip->settings;
   work->strict_integrality = 1;
   bool integral = false;
@@ -116,7 +122,8 @@ int node_lp_solve_exact(Environment *env, const NodeLpRef &node, const NodeSolve
   return st;
 }
 
-int node_offer_repair(Environment *env, const IntegralOffer &o, bool warm, int *taken) {
+int node_offer_repair(Environment *env, const IntegralOffer &o, bool warm, int *taken,
+                      double *z) {
   *taken = kOfferRefused;
   Problem *nodelp = o.node.nodelp;
   const int n = std::min(o.store->ncols, nodelp->data->ncols);
@@ -129,10 +136,11 @@ int node_offer_repair(Environment *env, const IntegralOffer &o, bool warm, int *
   // no fixed column enters the basis.
   for (bool from_basis = warm; !st && *taken < 0; from_basis = false) {
     NodeStatus fixed;
-    double z = 0.0;
-    st = node_lp_solve_exact(env, o.node, o.limits, &fixed, &z, nullptr, from_basis);
+    double lp_z = 0.0;
+    st = node_lp_solve_exact(env, o.node, o.limits, &fixed, &lp_z, nullptr, from_basis);
     if (!st && node_status_optimal(&fixed))
-      st = incumbent_update(o.store, o.thread, o.node_number, o.context, z, env, nodelp, taken);
+      st = incumbent_update(o.store, o.thread, o.node_number, o.context, lp_z, env, nodelp, taken,
+                            z);
     if (!from_basis) break;
   }
   const int back = restore_bounds(env, nodelp, held);
@@ -145,17 +153,18 @@ int node_offer_integral(Environment *env, const IntegralOffer &o, const NodeRecl
   *accepted = 0;
   for (int pass = 0;; ++pass) {
     int taken = 0;
+    double z = kSearchNone;
     int st = incumbent_update(o.store, o.thread, o.node_number, o.context, *o.objective, env,
-                              o.node.nodelp, &taken);
+                              o.node.nodelp, &taken, &z);
     *accepted = taken == 1;
     if (st) return st;
-    if (taken >= 0) return settle_node(o, reclassify);
+    if (taken >= 0) return settle_node(o, reclassify, taken, z);
     // Rounding broke a row the LP's point met: solving the LP again would
     // find that point again; the repair starts from its basis.
     if (taken == kOfferRounded || pass == kSolvesAfterRefusal) {
-      st = node_offer_repair(env, o, taken == kOfferRounded, &taken);
+      st = node_offer_repair(env, o, taken == kOfferRounded, &taken, &z);
       *accepted = taken == 1;
-      return st ? st : settle_node(o, reclassify);
+      return st ? st : settle_node(o, reclassify, taken, z);
     }
     st = node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, pass == 0);
     if (st) return st;

@@ -19,12 +19,13 @@
 // last.
 //
 // An integral node ends when the incumbent's cutoff then excludes its LP
-// bound, or when none of its integer columns is off its integer beyond
-// roundoff.  Otherwise (no point came of it, or a point worse than its
-// bound: its integers, within the integrality tolerance of the LP's
-// values, may hold no point there or a poor one, as a column at 2e-7 that
-// carried a row) it is classified again with every integer column off its
-// integer beyond roundoff counted fractional, and branches on those.
+// bound, when the point it gave is as good as that bound within the LP
+// tolerance, or when none of its integer columns is off its integer beyond
+// roundoff.  Otherwise (no point came of it, or one worse than its bound:
+// its integers, within the integrality tolerance of the LP's values, may
+// hold no point there or a poor one, as a column at 2e-7 that carried a
+// row) it is classified again with every integer column off its integer
+// beyond roundoff counted fractional, and branches on those.
 #pragma once
 
 #include <functional>
@@ -67,9 +68,10 @@ int node_offer_integral(Environment *env, const IntegralOffer &offer,
 // then the node LP's bounds come back and it is solved again from its
 // basis (into the offer's status, objective and values).  *taken is
 // incumbent_update's answer for the repaired point (1 taken, 0 offered but
-// not taken), or kOfferRefused when no point came of the repair.  0 or a
-// status.
-int node_offer_repair(Environment *env, const IntegralOffer &offer, bool warm, int *taken);
+// not taken), or kOfferRefused when no point came of the repair; *z the
+// objective of the point offered.  0 or a status.
+int node_offer_repair(Environment *env, const IntegralOffer &offer, bool warm, int *taken,
+                      double *z);
 
 // Solves the node LP again to the end without scaling, from its basis when
 // warm (else from scratch, by the primal simplex), with the limits and the
