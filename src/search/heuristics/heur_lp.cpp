@@ -71,9 +71,11 @@ int heur_offer(HeurCall &c, double objective, int *found, double *objective_out)
   IncumbentStore *store = c.state->incumbent;
   int st = incumbent_update(store, c.thread, c.settings->node_number, c.context, objective, c.env,
                             c.nodelp, &accepted);
-  if (!st && accepted == kOfferRounded) {
-    // Rounding broke a row the LP's point met: the LP over the continuous
-    // columns with the integers fixed gives the point offered.
+  if (!st && accepted < 0) {
+    // The point misses the caller's problem (its rounding broke a row, or
+    // the LP met its rows only in its scaled units): the LP over the
+    // continuous columns with the integers fixed, solved without scaling,
+    // gives the point offered.
     NodeWork *s = c.settings;
     NodeStatus status;
     double z = objective;
