@@ -68,6 +68,15 @@ std::string model_name(const testing::TestParamInfo<MiplibModel> &info) {
 
 class MiplibSmall : public testing::TestWithParam<MiplibModel> {};
 
+// Reads model m of the set into a new problem *lp.
+void read_model(ZLVenv env, const MiplibModel &m, ZLVlp *lp) {
+  int status = 0;
+  *lp = ZLVcreateprob(env, &status, m.name.c_str());
+  ASSERT_NE(*lp, nullptr);
+  const std::string file = miplib_dir() + "/" + m.name + ".mps.gz";
+  ASSERT_EQ(ZLVreadcopyprob(env, *lp, file.c_str(), nullptr), 0) << file;
+}
+
 // Solves m on the given number of MIP threads (0: the default, the
 // processor count) to its optimum, presolved when asked; with defaults,
 // under the library's default settings instead.
@@ -91,11 +100,8 @@ void solve_to_optimum(const MiplibModel &m, int threads, bool presolve = false,
   // With the default tolerance 1e-5 enigma ends at a node LP point within it
   // (one column at 3.7e-6 with cost 3), 1.1e-5 away from the optimum 0.
   ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_INTEGRALITY_TOL, kIntegralityTol), 0);
-  int status = 0;
-  ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());
-  ASSERT_NE(lp, nullptr);
-  const std::string file = miplib_dir() + "/" + m.name + ".mps.gz";
-  ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0) << file;
+  ZLVlp lp = nullptr;
+  ASSERT_NO_FATAL_FAILURE(read_model(fx.env, m, &lp));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
   const double seconds =
@@ -154,11 +160,8 @@ TEST_P(MiplibCutoff, CutoffAtTheOptimumKeepsIt) {
   if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
   DataEnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
-  int status = 0;
-  ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());
-  ASSERT_NE(lp, nullptr);
-  const std::string file = miplib_dir() + "/" + m.name + ".mps.gz";
-  ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0) << file;
+  ZLVlp lp = nullptr;
+  ASSERT_NO_FATAL_FAILURE(read_model(fx.env, m, &lp));
   const bool minimize = ZLVgetobjsen(fx.env, lp) == 1;
   ASSERT_EQ(ZLVsetdblparam(fx.env, minimize ? ZLV_PARAM_UPPER_CUTOFF : ZLV_PARAM_LOWER_CUTOFF,
                            m.optimum),
@@ -199,11 +202,8 @@ TEST_P(MiplibPoint, ReportedPointMeetsTheRowsWithItsObjective) {
     DataEnvFixture fx;
     ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
     ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
-    int status = 0;
-    ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());
-    ASSERT_NE(lp, nullptr);
-    const std::string file = miplib_dir() + "/" + m.name + ".mps.gz";
-    ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0) << file;
+    ZLVlp lp = nullptr;
+    ASSERT_NO_FATAL_FAILURE(read_model(fx.env, m, &lp));
     EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
     double z = 0.0;
     ASSERT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);

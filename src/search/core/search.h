@@ -213,6 +213,10 @@ struct NodeWork {
   int strict_integrality;
 };
 
+// The integrality tolerance a node is classified by: the run's, or the
+// roundoff of a solve while the work's strict_integrality is set.
+double node_integrality_tol(const NodeWork *work);
+
 // The search state of a problem with MipData: made new (any old one freed),
 // with the initial values, the row-wise copy and the incumbent store.
 // 0, ZLV_ERR_NULL_POINTER (invalid problem or no MipData), ZLV_ERR_NO_MEMORY, or the builder's

@@ -91,6 +91,10 @@ int node_integer_infeasibility(Environment *env, const Problem *nodelp, const ch
   return st;
 }
 
+double node_integrality_tol(const NodeWork *work) {
+  return work->strict_integrality ? kStrictIntegrality : work->par->inttol;
+}
+
 int node_evaluate(Environment *env, const NodeLpRef &lp, const NodeStatus *status, int *outcome,
                   const NodeBranch *node, double cutoff, PseudoCostObservation *observed) {
   Problem *nodelp = lp.nodelp;
@@ -109,8 +113,8 @@ int node_evaluate(Environment *env, const NodeLpRef &lp, const NodeStatus *statu
     *outcome = kNodeCutOff;
     return 0;
   }
-  const double inttol = settings->strict_integrality ? kStrictIntegrality : settings->par->inttol;
-  const int st = node_integer_infeasibility(env, nodelp, ctype, inttol, &settings->frac_count,
+  const int st = node_integer_infeasibility(env, nodelp, ctype, node_integrality_tol(settings),
+                                            &settings->frac_count,
                                             &settings->infeas_sum, settings->cand,
                                             settings->cand_frac);
   if (st) return st;
