@@ -56,7 +56,9 @@ struct OfferedBasis {
 // Offers a solution given as arrays (x of the searched problem's columns, its
 // objective in minimization form, optional basis statuses and warm start) to
 // the store on behalf of a thread; *accepted is 1 when it became the
-// incumbent of that thread's slot.  0 or an error status.
+// incumbent of that thread's slot.  0 or an error status.  The search's
+// offers settle x and take its objective by incumbent_settle first
+// (search/core/incumbent.h): the objective stored is that of the point.
 int incumbent_offer(IncumbentStore *store, int thread, long long node, double objective,
                     const double *x, const OfferedBasis &basis, const NodeWarmStart *warm,
                     int *accepted);

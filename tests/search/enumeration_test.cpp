@@ -1004,7 +1004,8 @@ TEST_F(EnumerationTest, SecondSearchAfterACoefficientChangeAgreesWithEnumeration
 }
 
 // Whether x meets the model: bounds, integrality, semi columns at 0 or
-// within their bounds, rows, and the admissible supports of the sets.
+// within their bounds, rows (each within 1 + its terms at x as it stands),
+// and the admissible supports of the sets.
 bool model_feasible(const RandomMip &m, const double *x) {
   const double tol = 1e-5;
   for (int j = 0; j < m.lp.n(); ++j) {
@@ -1015,9 +1016,12 @@ bool model_feasible(const RandomMip &m, const double *x) {
     if (t != 'C' && t != 'S' && std::fabs(x[j] - std::round(x[j])) > tol) return false;
   }
   for (int i = 0; i < m.lp.m(); ++i) {
-    double a = 0;
-    for (int j = 0; j < m.lp.n(); ++j) a += m.lp.rows[i][j] * x[j];
-    const double b = m.lp.rhs[i], f = tol * (1 + std::fabs(b));
+    double a = 0, terms = 0;
+    for (int j = 0; j < m.lp.n(); ++j) {
+      a += m.lp.rows[i][j] * x[j];
+      terms += std::fabs(m.lp.rows[i][j] * x[j]);
+    }
+    const double b = m.lp.rhs[i], f = tol * (1 + terms);
     const char sense = m.lp.sense[i];
     if ((sense == 'L' || sense == 'E') && a > b + f) return false;
     if ((sense == 'G' || sense == 'E') && a < b - f) return false;
@@ -1035,11 +1039,17 @@ bool model_feasible(const RandomMip &m, const double *x) {
 }
 
 // The search's incumbent meets the model (every row, the lazy one
-// included, bounds, integrality, semi columns and sets).
+// included, bounds, integrality, semi columns and sets), and the objective
+// reported is c'x of that point.
 void expect_incumbent_feasible(ZLVenv env, ZLVlp lp, const RandomMip &m) {
   std::vector<double> x(static_cast<size_t>(m.lp.n()));
   ASSERT_EQ(ZLVgetmipx(env, lp, x.data(), 0, m.lp.n() - 1), 0);
   EXPECT_TRUE(model_feasible(m, x.data())) << testing::PrintToString(x);
+  double z = 0;
+  ASSERT_EQ(ZLVgetmipobjval(env, lp, &z), 0);
+  long double cx = 0;
+  for (int j = 0; j < m.lp.n(); ++j) cx += static_cast<long double>(m.lp.obj[j]) * x[j];
+  EXPECT_NEAR(z, static_cast<double>(cx), 1e-12 * (1 + std::fabs(z)));
 }
 
 // What the incumbent callback saw under the heuristics: offers, offers of
@@ -1144,7 +1154,8 @@ int swap_branches(ZLVenv env, void *cbdata, int, void *handle, int, int, int nod
 // What the callback queries answer at a node against the model: node
 // bounds within the global ones, x within the node bounds (unless the node
 // LP is unbounded and x a direction), and an incumbent that is integral and
-// satisfies every row.  The number of disagreements.
+// satisfies every row (within 1 + its terms at the incumbent).  The number
+// of disagreements.
 int node_view_faults(ZLVenv env, void *cbdata, int w, const RandomMip &m) {
   const int n = m.lp.n();
   const double tol = 1e-5;
@@ -1167,13 +1178,16 @@ int node_view_faults(ZLVenv env, void *cbdata, int w, const RandomMip &m) {
   for (int j = 0; j < n; ++j)
     faults += (m.ctype[j] == 'I' || m.ctype[j] == 'B') && std::fabs(inc[j] - std::round(inc[j])) > tol;
   for (int i = 0; i < m.lp.m(); ++i) {
-    double a = 0;
-    for (int j = 0; j < n; ++j) a += m.lp.rows[i][j] * inc[j];
+    double a = 0, terms = 0;
+    for (int j = 0; j < n; ++j) {
+      a += m.lp.rows[i][j] * inc[j];
+      terms += std::fabs(m.lp.rows[i][j] * inc[j]);
+    }
     const double b = m.lp.rhs[i], r = m.lp.rngval.empty() ? 0 : m.lp.rngval[i];
     const char sense = m.lp.sense[i];
     const double lo = sense == 'L' ? -1e30 : sense == 'R' ? std::min(b, b + r) : b;
     const double hi = sense == 'G' ? 1e30 : sense == 'R' ? std::max(b, b + r) : b;
-    faults += a < lo - tol * (1 + std::fabs(lo)) || a > hi + tol * (1 + std::fabs(hi));
+    faults += a < lo - tol * (1 + terms) || a > hi + tol * (1 + terms);
   }
   return faults;
 }

@@ -5,7 +5,9 @@
 // 2^-22), a presolved search with lazy rows missed one by 100 and a bound
 // by 1e-3, and presolved searches ended optimal with unscaled
 // infeasibilities on a column 0.0036 below its bound, or 0.0094 below its
-// bound of 0 beside a column with bounds [0, 9e-11].
+// bound of 0 beside a column with bounds [0, 9e-11]; a binary stored at 0
+// whose node LP value 6.3e-7 had carried a row, and an objective reported
+// that was the node LP's rather than that of the point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "dense_lp.h"
+#include "mip_point.h"
 #include "problem/problem.h"
 #include "search/core/point_check.h"
 #include "test_support.h"
@@ -37,11 +40,12 @@ struct IncumbentCheckTest : testing::Test {
 };
 
 // x0 integer in [0, 3], x1 in [0, 10], x2 and x3 in [0, 5]; row 0:
-// 1e6 x1 + x2 <= 1e7 (terms of 1e7), row 1: x0 + x2 = 2 (terms of 1), the
-// lazy row x0 + x1 >= 1, and x2, x3 an SOS of type 1.
+// 1e6 x1 + x2 <= 1e7 (terms of 1e7), row 1: x0 + x2 = 2 (terms of 1), row
+// 2: 1e6 x1 - x3 >= 0, the lazy row x0 + x1 >= 1, and x2, x3 an SOS of
+// type 1.
 void load_small(ZLVenv env, ZLVlp lp) {
-  const DenseLp p = dense_model({{0, 1e6, 1, 0}, {1, 0, 1, 0}}, "LE", {1e7, 2}, {1, -1, 1, 0},
-                                {0, 0, 0, 0}, {3, 10, 5, 5});
+  const DenseLp p = dense_model({{0, 1e6, 1, 0}, {1, 0, 1, 0}, {0, 1e6, 0, -1}}, "LEG",
+                                {1e7, 2, 0}, {1, -1, 1, 0}, {0, 0, 0, 0}, {3, 10, 5, 5});
   load_dense(env, lp, p);
   ASSERT_EQ(ZLVcopyctype(env, lp, "ICCC"), 0);
   const int beg = 0, ind[2] = {0, 1};
@@ -53,8 +57,8 @@ void load_small(ZLVenv env, ZLVlp lp) {
 }
 
 // Each point's largest miss, measured in the problem's own units and
-// relative to what it compares: a row's allowance grows with its terms, a
-// bound's with its size.
+// relative to what it compares: a row's allowance grows with its terms at
+// the point as it stands, a bound's with its size.
 TEST_F(IncumbentCheckTest, MeasuresEachConditionOfTheProblem) {
   int st = 0;
   lp = ZLVcreateprob(env, &st, "small");
@@ -69,6 +73,9 @@ TEST_F(IncumbentCheckTest, MeasuresEachConditionOfTheProblem) {
       {"row of 1e7 terms over by 6, bound of 10 by 5e-6", {1, 10 + 5e-6, 1, 0},
        PointMissKind::kNone, -1},
       {"row of unit terms over by 1e-4", {1, 0.5, 1 + 1e-4, 0}, PointMissKind::kRow, 1},
+      // x1 at -5e-7 (within its bound) under a coefficient of 1e6: the
+      // row's terms at the point are 0.5, and it misses by all of them.
+      {"column near 0 under a large coefficient", {1, -5e-7, 1, 0}, PointMissKind::kRow, 2},
       {"lazy row", {0, 0, 2, 0}, PointMissKind::kLazyRow, 0},
       {"bound of 5 over by 1e-4", {1, 0.5, 1, 5 + 1e-4}, PointMissKind::kBound, 3},
       {"integer column at 1.5", {1.5, 0.5, 0.5, 0}, PointMissKind::kIntegrality, 0},
@@ -88,63 +95,15 @@ TEST_F(IncumbentCheckTest, MeasuresEachConditionOfTheProblem) {
   }
 }
 
-// The largest miss of x against the problem read from its file (rows, lazy
-// rows, bounds, integrality), each over 1e-6 times the size of what it
-// compares: a row's terms with every column counted at least at 1, a
-// bound's magnitude, at least 1.
-double miss_in_tolerances(ZLVenv env, ZLVlp lp, const std::vector<double> &x) {
-  constexpr double kTol = 1e-6;
-  const int n = ZLVgetnumcols(env, lp), m = ZLVgetnumrows(env, lp);
-  std::vector<double> lb(n), ub(n);
-  std::string ctype(n, 'C');
-  EXPECT_EQ(ZLVgetlb(env, lp, lb.data(), 0, n - 1), 0);
-  EXPECT_EQ(ZLVgetub(env, lp, ub.data(), 0, n - 1), 0);
-  EXPECT_EQ(ZLVgetctype(env, lp, ctype.data(), 0, n - 1), 0);
-  double worst = 0;
-  for (int j = 0; j < n; ++j) {
-    worst = std::max(worst, (lb[j] - x[j]) / (kTol * std::max(1.0, std::fabs(lb[j]))));
-    worst = std::max(worst, (x[j] - ub[j]) / (kTol * std::max(1.0, std::fabs(ub[j]))));
-    if (ctype[j] != 'C') worst = std::max(worst, std::fabs(x[j] - std::round(x[j])) / 1e-5);
-  }
-  // One row's miss: coefficients val over columns ind, sense, rhs and the
-  // range of an 'R' row.
-  const auto row = [&](int nz, const int *ind, const double *val, char sense, double rhs,
-                       double range) {
-    double a = 0, size = 1;
-    for (int k = 0; k < nz; ++k) {
-      a += val[k] * x[ind[k]];
-      size += std::fabs(val[k]) * std::max(1.0, std::fabs(x[ind[k]]));
-    }
-    const double lo = sense == 'L' ? -HUGE_VAL : sense == 'R' ? rhs + std::min(range, 0.0) : rhs;
-    const double hi = sense == 'G' ? HUGE_VAL : sense == 'R' ? rhs + std::max(range, 0.0) : rhs;
-    worst = std::max(worst, std::max(lo - a, a - hi) / (kTol * size));
-  };
-  std::vector<double> rhs(m), range(m);
-  std::string sense(m, ' ');
-  EXPECT_EQ(ZLVgetrhs(env, lp, rhs.data(), 0, m - 1), 0);
-  EXPECT_EQ(ZLVgetsense(env, lp, sense.data(), 0, m - 1), 0);
-  if (sense.find('R') != std::string::npos) {
-    EXPECT_EQ(ZLVgetrngval(env, lp, range.data(), 0, m - 1), 0);
-  }
-  for (int i = 0; i < m; ++i) {
-    int nz = 0, beg = 0, surplus = 0;
-    std::vector<int> ind(n);
-    std::vector<double> val(n);
-    EXPECT_EQ(ZLVgetrows(env, lp, &nz, &beg, ind.data(), val.data(), n, &surplus, i, i), 0);
-    row(nz, ind.data(), val.data(), sense[i], rhs[i], range[i]);
-  }
-  int rows = 0, nz = 0, *beg = nullptr, *ind = nullptr;
-  double *lrhs = nullptr, *val = nullptr;
-  char *lsense = nullptr;
-  EXPECT_EQ(ZLVEgetlazyconstraints(env, lp, &rows, &nz, &lrhs, &lsense, &beg, &ind, &val), 0);
-  for (int i = 0; i < rows; ++i)
-    row(beg[i + 1] - beg[i], ind + beg[i], val + beg[i], lsense[i], lrhs[i], 0.0);
-  return worst;
-}
+// Rows, bounds and integrality of a reported point met to this share of
+// what each compares (tests/support/mip_point.h): ten times the
+// feasibility tolerance, the measure of an LP optimum.
+constexpr double kPointTolerance = 1e-5;
 
 // The reproducers of the wide class, each under the settings that failed:
 // the search's optimum (presolve off, or the lazy rows as ordinary rows,
-// agree) at a point that meets every row, lazy row and bound.
+// agree) at a point that meets every row, lazy row and bound, with the
+// objective c'x of that point.
 TEST_F(IncumbentCheckTest, WideModelsEndAtAPointOfTheProblem) {
   const struct {
     const char *file;
@@ -166,6 +125,17 @@ TEST_F(IncumbentCheckTest, WideModelsEndAtAPointOfTheProblem) {
       {"mip_wide_lazy_unbounded_11031.sav", 1, 1, -114196.74021676379},
       {"mip_wide_lazy_unbounded_17829.sav", 0, 1, -1304680.4890726844},
       {"mip_wide_lazy_unbounded_17829.sav", 1, 1, -1304680.4890726844},
+      // The node LP's optimum held the binary x3 at 6.3e-7 under a
+      // coefficient of -1e6 in row c1; stored at 0, it left c1 missed by
+      // 0.63 (the rows were measured with every column counted at least at
+      // 1).  Repaired over the continuous columns, x4 meets c1.
+      {"mip_incumbent_row_640.lp", 0, 3, 98.25466562555246},
+      {"mip_incumbent_row_640.lp", 1, 3, 98.25466562555246},
+      // The objective reported, -47648667.02, was the node LP's, not c'x of
+      // the point returned (-47649141.32): x3 = 7537.05 follows row c2 by
+      // its coefficient 0.0065.
+      {"mip_objective_not_cx_33388.lp", 0, 3, -47649141.3178532},
+      {"mip_objective_not_cx_33388.lp", 1, 3, -47649141.3178532},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.file);
@@ -181,7 +151,8 @@ TEST_F(IncumbentCheckTest, WideModelsEndAtAPointOfTheProblem) {
     const int n = ZLVgetnumcols(env, lp);
     std::vector<double> x(n);
     ASSERT_EQ(ZLVgetmipx(env, lp, x.data(), 0, n - 1), 0);
-    EXPECT_LE(miss_in_tolerances(env, lp, x), 1.0);
+    EXPECT_LE(mip_point_miss(env, lp, x), kPointTolerance);
+    EXPECT_NEAR(z, mip_point_objective(env, lp, x), 1e-12 * (1 + std::fabs(z)));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "mip/mip_services.h"
 #include "search/core/incumbent.h"
+#include "search/nodelp/node_offer.h"
 #include "search/tree/node.h"
 #include "search/tree/tree.h"
 #include "search_records.h"
@@ -207,23 +208,20 @@ TEST_F(IncumbentTest, NodeSolutionWithBasisIsStored) {
 
 // An LP optimum whose binary column lies 4e-6 below 1 (within the
 // integrality tolerance) beside a continuous column near an integer: the
-// binary is stored at 1 and the objective is that of the rounded point,
-// unless rounding breaks a row by more than the feasibility tolerance.
+// binary is stored at 1 and the objective is that of the rounded point.
+// Rounded, it misses the row x0 <= 0.999996 by 1 of the row's 250000,
+// within the allowance of its terms.
 TEST_F(IncumbentTest, IntegerColumnsAreStoredRoundedWithTheirObjective) {
   struct Case {
     const char *name;
     int objsen;
     std::vector<double> obj;
-    char sense;     // of the row 250000 x0 (sense) 249999
-    double x0;      // stored value of the binary
+    char sense;        // of the row 250000 x0 (sense) 249999
     double objective;  // stored objective, minimization form
   };
-  const double lp_x0 = 249999.0 / 250000.0;
   const Case cases[] = {
-      // x0 >= 0.999996: x0 = 1 keeps the row, the objective follows x0.
-      {"rounded", 1, {1, 1}, 'G', 1.0, 1.0 + 2.000004},
-      // x0 <= 0.999996: x0 = 1 breaks the row by 4e-6, the LP point stays.
-      {"kept", -1, {1, -1}, 'L', lp_x0, -(lp_x0 - 2.000004)},
+      {"row kept", 1, {1, 1}, 'G', 1.0 + 2.000004},
+      {"row missed within its terms", -1, {1, -1}, 'L', -(1.0 - 2.000004)},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,11 +232,57 @@ TEST_F(IncumbentTest, IntegerColumnsAreStoredRoundedWithTheirObjective) {
     int accepted = 0;
     ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, c.objsen * z, E(), N(), &accepted), 0);
     ASSERT_EQ(accepted, 1);
-    EXPECT_NEAR(store()->own.values[0], c.x0, 1e-12);
+    EXPECT_EQ(store()->own.values[0], 1.0);
     EXPECT_NEAR(store()->own.values[1], 2.000004, 1e-12);  // continuous: as solved
     EXPECT_NEAR(incumbent_objective(store()), c.objective, 1e-12);
     EXPECT_EQ(incumbent_cutoff(store()), incumbent_cutoff_for(store(), c.objective));
   }
+}
+
+// max y, y - 1e6 x0 <= 0 with x0 binary held by the node's bound at 6e-7:
+// the LP's point (x0, y) = (6e-7, 0.6) meets the row, but with x0 at 0 it
+// misses it by 0.6.  The store refuses the rounded point as one to repair,
+// and the repair, the LP over y with x0 fixed at 0, offers (0, 0).
+TEST_F(IncumbentTest, RoundingThatBreaksARowIsRepaired) {
+  DenseLp p;
+  p.objsen = -1;
+  p.obj = {0, 1};
+  p.rows = {{-1e6, 1}};
+  p.rhs = {0};
+  p.sense = "L";
+  p.lb = {0, 0};
+  p.ub = {1, 10};
+  build(p, "BC");
+  const int col = 0;
+  const double near_zero = 6e-7;
+  ASSERT_EQ(ZLVchgbds(env(), node_lp(), 1, &col, "U", &near_zero), 0);
+  ASSERT_EQ(ZLVdualopt(env(), node_lp()), 0);
+  double z = 0.0;
+  ASSERT_EQ(ZLVgetobjval(env(), node_lp(), &z), 0);
+  ASSERT_NEAR(z, 0.6, 1e-9);
+  int accepted = 0;
+  ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, -z, E(), N(), &accepted), 0);
+  EXPECT_EQ(accepted, kOfferRounded);
+  EXPECT_FALSE(incumbent_has_solution(store()));
+
+  NodeStatus status{};
+  double objective = -z;
+  std::vector<double> x(2);
+  const NodeLpRef node{state(), N(), M(), ctype()};
+  const NodeSolveLimits limits{elapsed_seconds(E()), 1e75, NODE_ALG_DUAL};
+  const IntegralOffer offer{store(), 0, 0, nullptr, node, limits, &status, &objective, x.data()};
+  double repaired = 1.0;
+  ASSERT_EQ(node_offer_repair(E(), offer, true, &accepted, &repaired), 0);
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(store()->own.values[0], 0.0);
+  EXPECT_NEAR(store()->own.values[1], 0.0, 1e-12);
+  EXPECT_EQ(incumbent_objective(store()), -store()->own.values[1]);
+  EXPECT_EQ(repaired, incumbent_objective(store()));
+  // The node LP is back at its bounds and its own solution.
+  double ub = 0.0;
+  ASSERT_EQ(ZLVgetub(env(), node_lp(), &ub, 0, 0), 0);
+  EXPECT_EQ(ub, near_zero);
+  EXPECT_NEAR(objective, -0.6, 1e-9);
 }
 
 // Through the whole optimization, at the early-road settings and at the

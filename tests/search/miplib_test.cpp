@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "mip_point.h"
 #include "netlib_models.h"
 #include "search_fixture.h"
 #include "test_support.h"
@@ -25,6 +26,9 @@ namespace {
 
 constexpr double kTimeLimit = 120.0;
 constexpr double kIntegralityTol = 1e-6;
+// A reported point's rows, bounds and integrality met to this share of
+// what each compares: ten times the feasibility tolerance.
+constexpr double kPointTolerance = 1e-5;
 
 struct MiplibModel {
   std::string name;
@@ -64,6 +68,15 @@ std::string model_name(const testing::TestParamInfo<MiplibModel> &info) {
 
 class MiplibSmall : public testing::TestWithParam<MiplibModel> {};
 
+// Reads model m of the set into a new problem *lp.
+void read_model(ZLVenv env, const MiplibModel &m, ZLVlp *lp) {
+  int status = 0;
+  *lp = ZLVcreateprob(env, &status, m.name.c_str());
+  ASSERT_NE(*lp, nullptr);
+  const std::string file = miplib_dir() + "/" + m.name + ".mps.gz";
+  ASSERT_EQ(ZLVreadcopyprob(env, *lp, file.c_str(), nullptr), 0) << file;
+}
+
 // Solves m on the given number of MIP threads (0: the default, the
 // processor count) to its optimum, presolved when asked; with defaults,
 // under the library's default settings instead.
@@ -87,11 +100,8 @@ void solve_to_optimum(const MiplibModel &m, int threads, bool presolve = false,
   // With the default tolerance 1e-5 enigma ends at a node LP point within it
   // (one column at 3.7e-6 with cost 3), 1.1e-5 away from the optimum 0.
   ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_INTEGRALITY_TOL, kIntegralityTol), 0);
-  int status = 0;
-  ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());
-  ASSERT_NE(lp, nullptr);
-  const std::string file = miplib_dir() + "/" + m.name + ".mps.gz";
-  ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0) << file;
+  ZLVlp lp = nullptr;
+  ASSERT_NO_FATAL_FAILURE(read_model(fx.env, m, &lp));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
   const double seconds =
@@ -150,11 +160,8 @@ TEST_P(MiplibCutoff, CutoffAtTheOptimumKeepsIt) {
   if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
   DataEnvFixture fx;
   ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
-  int status = 0;
-  ZLVlp lp = ZLVcreateprob(fx.env, &status, m.name.c_str());
-  ASSERT_NE(lp, nullptr);
-  const std::string file = miplib_dir() + "/" + m.name + ".mps.gz";
-  ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0) << file;
+  ZLVlp lp = nullptr;
+  ASSERT_NO_FATAL_FAILURE(read_model(fx.env, m, &lp));
   const bool minimize = ZLVgetobjsen(fx.env, lp) == 1;
   ASSERT_EQ(ZLVsetdblparam(fx.env, minimize ? ZLV_PARAM_UPPER_CUTOFF : ZLV_PARAM_LOWER_CUTOFF,
                            m.optimum),
@@ -175,6 +182,41 @@ INSTANTIATE_TEST_SUITE_P(Slow, MiplibCutoff,
                                          MiplibModel{"dsbmip", -305.19817501},
                                          MiplibModel{"mitre", 115155},
                                          MiplibModel{"rentacar", 30356760.9841}),
+                         model_name);
+
+// The reported point meets every row to ten times the feasibility
+// tolerance of 1 + its terms at the point (tests/support/mip_point.h), and
+// the objective reported is c'x of it, at the defaults on one thread with
+// and without presolve.  dsbmip presolved reported its optimum at a point
+// with the binary ZGB20026 at -4.96e-7 under the coefficient 11040 of row
+// CIL20026, which it missed by 0.00547.
+class MiplibPoint : public testing::TestWithParam<MiplibModel> {};
+
+TEST_P(MiplibPoint, ReportedPointMeetsTheRowsWithItsObjective) {
+  const MiplibModel &m = GetParam();
+  if (miplib_dir().empty())
+    GTEST_SKIP() << "miplib3 models not found (set ZOLVA_DATA to the data folder)";
+  if (skip_slow()) GTEST_SKIP() << "skipped with ZOLVA_SKIP_SLOW set";
+  for (int presolve : {1, 0}) {
+    SCOPED_TRACE(presolve ? "presolved" : "not presolved");
+    DataEnvFixture fx;
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+    ZLVlp lp = nullptr;
+    ASSERT_NO_FATAL_FAILURE(read_model(fx.env, m, &lp));
+    EXPECT_EQ(ZLVmipopt(fx.env, lp), 0);
+    double z = 0.0;
+    ASSERT_EQ(ZLVgetmipobjval(fx.env, lp, &z), 0);
+    EXPECT_LE(std::fabs(z - m.optimum), optimum_slack(fx.env, lp, m.optimum)) << m.name;
+    std::vector<double> x(static_cast<size_t>(ZLVgetnumcols(fx.env, lp)));
+    ASSERT_EQ(ZLVgetmipx(fx.env, lp, x.data(), 0, static_cast<int>(x.size()) - 1), 0);
+    EXPECT_LE(mip_point_miss(fx.env, lp, x), kPointTolerance);
+    EXPECT_NEAR(z, mip_point_objective(fx.env, lp, x), 1e-12 * (1 + std::fabs(z)));
+    ZLVfreeprob(fx.env, &lp);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slow, MiplibPoint, testing::Values(MiplibModel{"dsbmip", -305.19817501}),
                          model_name);
 
 }  // namespace

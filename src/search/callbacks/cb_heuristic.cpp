@@ -5,6 +5,7 @@
 // caller's problem and is accepted by the incumbent callback becomes the
 // incumbent.
 #include <cmath>
+#include <vector>
 
 #include "env/env.h"
 #include "env/mem.h"
@@ -92,12 +93,18 @@ int feasible(Environment *env, const CallbackContext *c, const double *x, int th
   return sep;
 }
 
-// Action 2: the caller's solution (objective in the problem's sense) is
-// checked and offered.
-int take_solution(Environment *env, CallbackContext *c, double value, const double *x, int check,
-                  int thread, int *found, double *objective) {
-  const double z = value * c->nodelp->data->objsen;
-  const IncumbentStore *store = c->search->incumbent;
+// Action 2: the caller's solution is checked and offered: its integer
+// columns put at their integers, and with the objective of that point (the
+// value the caller gave, in the problem's sense, stands only where the
+// store cannot measure the point).
+int take_solution(Environment *env, CallbackContext *c, double value, const double *given,
+                  int check, int thread, int *found, double *objective) {
+  IncumbentStore *store = c->search->incumbent;
+  std::vector<double> point(given, given + c->nodelp->data->ncols);
+  double *x = point.data();
+  double z = value * c->nodelp->data->objsen;
+  bool rounded = false;
+  incumbent_settle(store, x, &z, &rounded);
   if (!(z < incumbent_objective(store)) || !incumbent_admits(store, z)) return 0;
   if (check) {
     bool ok = false;
@@ -117,8 +124,8 @@ int take_solution(Environment *env, CallbackContext *c, double value, const doub
     if (st || !accept) return st;
   }
   int accepted = 0;
-  const int st = incumbent_offer(c->search->incumbent, thread, c->mip->settings->node_number, z, x,
-                                 {}, nullptr, &accepted);
+  const int st = incumbent_offer(store, thread, c->mip->settings->node_number, z, x, {}, nullptr,
+                                 &accepted);
   if (st || !accepted) return st;
   *found = 1;
   *objective = z;

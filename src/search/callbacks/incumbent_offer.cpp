@@ -14,7 +14,6 @@
 #include "env/mem.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
-#include "mip/mip_query.h"
 #include "mip/mip_services.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
@@ -123,54 +122,32 @@ void new_incumbent(IncumbentStore *store, int thread) {
 // that integer, and the objective (minimization form) of that point.
 struct Settled {
   std::vector<double> lp_x, x;
-  double lp_objective, objective;
+  double objective;
   bool rounded = false;
 };
 
-// Puts the integer columns of s.x at their integers; true when any moved.
-bool round_integers(const IncumbentStore *store, Settled &s) {
-  bool moved = false;
-  for (int j = 0; store->ctype && j < store->ncols; ++j) {
-    const char t = store->ctype[j];
-    if (t != 'B' && t != 'I') continue;
-    const double v = s.x[j], r = std::nearbyint(v);
-    if (v == r || std::fabs(v - r) > store->inttol) continue;
-    s.x[j] = r;
-    moved = true;
-  }
-  return moved;
+// The problem the store's points are measured on: its searched problem
+// while that has the store's columns, else none (the point is taken as it
+// is).
+const Problem *measured_problem(const IncumbentStore *store) {
+  const Problem *lp = store->searched;
+  return lp && lp->data->ncols == store->ncols ? lp : nullptr;
 }
 
-// The objective of s.x in minimization form: sense (c x + offset).
-int point_objective(Environment *env, Problem *nodelp, Settled &s) {
-  const int n = static_cast<int>(s.x.size());
-  std::vector<double> c(static_cast<size_t>(std::max(n, 1)));
-  if (n > 0) {
-    const int st = ZLVgetobj(env, nodelp, c.data(), 0, n - 1);
-    if (st) return st;
-  }
-  double z = nodelp->data->objoffset;
-  for (int j = 0; j < n; ++j) z += c[j] * s.x[j];
-  s.objective = nodelp->data->objsen * z;
-  return 0;
-}
-
-// Reads the node LP's point and rounds it; 0 or a negated status.
+// Reads the node LP's point, rounds it and takes its objective; objective
+// is the node LP's, kept only when there is no problem to measure on.  0 or
+// a negated status.
 int settle_point(IncumbentStore *store, Environment *env, Problem *nodelp, double objective,
                  Settled &s) {
-  s.lp_objective = s.objective = objective;
+  s.objective = objective;
   s.lp_x.assign(static_cast<size_t>(store->ncols), 0.0);
   if (store->ncols > 0) {
     const int st = ZLVgetx(env, nodelp, s.lp_x.data(), 0, store->ncols - 1);
     if (st) return -st;
   }
   s.x = s.lp_x;
-  // Only the searched problem's columns are rounded: a node LP with other
-  // columns keeps its point.
-  if (nodelp->data->ncols != store->ncols || !round_integers(store, s)) return 0;
-  s.rounded = true;
-  const int st = point_objective(env, nodelp, s);
-  return st ? -st : 0;
+  incumbent_settle(store, s.x.data(), &s.objective, &s.rounded);
+  return 0;
 }
 
 // Records a point of objective z refused only once mapped back through
@@ -183,64 +160,79 @@ void note_mapped_refusal(IncumbentStore *store, double z) {
   }
 }
 
-// Whether the point x of objective z meets the caller's problem
-// (search/core/point_check.h).  A store whose columns are no longer its
-// problem's takes the point as it is.
+// Whether the point x meets the caller's problem
+// (search/core/point_check.h); a point refused only once mapped back
+// through presolve is noted with its objective z when note is set.  A
+// store whose columns are no longer its problem's takes the point as it is.
 int point_meets_problem(IncumbentStore *store, Environment *env, const double *x, double z,
-                        bool *met) {
+                        bool note, bool *met) {
   *met = true;
   Problem *lp = store->searched;
-  if (!lp || lp->data->ncols != store->ncols) return 0;
+  if (!measured_problem(store)) return 0;
   PointMiss miss;
   const int st = point_check_searched(env, lp, x, &miss);
   if (st) return -st;
   *met = !point_missed(miss);
-  if (miss.mapped) note_mapped_refusal(store, z);
+  if (miss.mapped && note) note_mapped_refusal(store, z);
   return 0;
 }
 
-// The point to offer: the rounded one while it keeps the node LP's rows and
-// meets the caller's problem, else the LP's own; *met 0 when neither meets
-// the caller's problem.
-int choose_point(IncumbentStore *store, Environment *env, Problem *nodelp, Settled &s,
-                 bool *met) {
-  if (s.rounded) {
-    bool hold = true;
-    int st = mip_rows_met(env, nodelp, s.x.data(), &hold);
-    if (st) return -st;
-    if (hold) st = point_meets_problem(store, env, s.x.data(), s.objective, met);
-    if (st || (hold && *met)) return st;
-    s.x = s.lp_x;
-    s.objective = s.lp_objective;
-  }
-  return point_meets_problem(store, env, s.x.data(), s.objective, met);
+// Measures the settled point; *refusal 0 when it meets the caller's
+// problem, else kOfferRounded when the node LP's point as it stands meets
+// it (rounding broke a row), else kOfferRefused.
+int judge_point(IncumbentStore *store, Environment *env, const Settled &s, int *refusal) {
+  *refusal = 0;
+  bool met = true;
+  int st = point_meets_problem(store, env, s.x.data(), s.objective, true, &met);
+  if (st || met) return st;
+  *refusal = kOfferRefused;
+  if (!s.rounded) return 0;
+  st = point_meets_problem(store, env, s.lp_x.data(), s.objective, false, &met);
+  if (!st && met) *refusal = kOfferRounded;
+  return st;
 }
 
 }  // namespace
 
+double incumbent_point_objective(const IncumbentStore *store, const double *x) {
+  const Problem *p = store->searched;
+  return p->data->objsen * point_objective(p, x);
+}
+
+bool incumbent_settle(const IncumbentStore *store, double *x, double *objective, bool *rounded) {
+  const Problem *p = measured_problem(store);
+  if (!p) return false;
+  *rounded = point_round_integers(p, store->inttol, x);
+  *objective = incumbent_point_objective(store, x);
+  return true;
+}
+
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
-                     double objective, Environment *env, Problem *nodelp, int *accepted) {
+                     double objective, Environment *env, Problem *nodelp, int *accepted,
+                     double *settled) {
   *accepted = 0;
   Settled s;
   int st = settle_point(store, env, nodelp, objective, s);
   if (st) return st;
+  if (settled) *settled = s.objective;
   // A solution the caller's cutoff excludes is never offered further.
   if (!incumbent_admits(store, s.objective)) return 0;
-  bool met = true;
-  st = choose_point(store, env, nodelp, s, &met);
-  if (st) return st;
-  if (!met) {
-    *accepted = kOfferRefused;
-    return 0;
+  int refusal = 0;
+  st = judge_point(store, env, s, &refusal);
+  if (st || refusal) {
+    *accepted = refusal;
+    return st;
   }
   if (context && context->mip->settings->par->incumbent_callback) {
     int accept = 1;
-    st = invoke_incumbent_callback(env, context, s.objective, nullptr, &accept);
+    // The callback sees the point and objective the store would take.
+    const double *shown = measured_problem(store) ? s.x.data() : nullptr;
+    st = invoke_incumbent_callback(env, context, s.objective, shown, &accept);
     if (st || !accept) return st;
   }
   IncumbentSlot *slot = slot_of(store, thread);
   objective = s.objective;
-  if (!better(store, slot, objective) || !incumbent_admits(store, objective)) return 0;
+  if (!better(store, slot, objective)) return 0;
   const std::vector<double> &x = s.x;
   const bool basis = nodelp->solution && nodelp->solution->has_basis;
   std::vector<int> cstat, rstat;

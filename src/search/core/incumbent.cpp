@@ -174,6 +174,12 @@ double incumbent_objective_of_thread(const IncumbentStore *store, int thread) {
 double incumbent_cutoff(const IncumbentStore *store) {
   return store ? store->own.cutoff : kSearchNone;
 }
+double incumbent_cutoff_of_thread(const IncumbentStore *store, int thread) {
+  if (!store) return kSearchNone;
+  const double own = store->own.cutoff;
+  if (!store->threads || thread < 0 || thread >= store->slots) return own;
+  return std::min(own, store->threads[thread].cutoff);
+}
 double incumbent_reported_cutoff(const IncumbentStore *store) {
   return store ? std::min(store->own.cutoff, store->caller_cutoff) : kSearchNone;
 }

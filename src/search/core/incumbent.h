@@ -123,6 +123,9 @@ double incumbent_objective(const IncumbentStore *store);
 // when that holds a better solution not merged yet.
 double incumbent_objective_of_thread(const IncumbentStore *store, int thread);
 double incumbent_cutoff(const IncumbentStore *store);
+// The cutoff a thread knows: the incumbent's, or its own slot's when that
+// holds a better solution not merged yet.
+double incumbent_cutoff_of_thread(const IncumbentStore *store, int thread);
 // The cutoff as the caller sees it (the MIP queries, the callbacks): the
 // search's cutoff, or the caller's cutoff as given while that one binds.
 double incumbent_reported_cutoff(const IncumbentStore *store);
@@ -149,20 +152,41 @@ int incumbent_set_cutoff(IncumbentStore *store, double value);
 // asks.
 int incumbent_admits(const IncumbentStore *store, double z);
 
-// Offers the node LP's current solution (objective in minimization form) on
-// behalf of a thread, asking the incumbent callback first when a context is
-// given.  *accepted 1 when it was taken.  0 or a negated status.  Integer
-// columns within the integrality tolerance of an integer are stored at that
-// integer, and the objective is then the one of the rounded point, unless
-// rounding leaves a row of the node LP violated by more than the
-// feasibility tolerance (then the LP's point and objective stand).  Before
-// the callback sees it, the point is measured against the caller's problem
-// (search/core/point_check.h); one that misses it is not offered, and
-// *accepted becomes kOfferRefused.
+// Offers the node LP's current solution on behalf of a thread, asking the
+// incumbent callback first when a context is given.  *accepted 1 when it
+// was taken.  0 or a negated status.  The point stored is the node LP's
+// with every integer column within the integrality tolerance of an integer
+// put at that integer, and its objective is c'x (+ the constant) of that
+// point in minimization form (incumbent_point_objective); objective, the
+// node LP's, stands only for a store whose problem no longer has its
+// columns.  Before the callback sees it, the point is measured against the
+// caller's problem (search/core/point_check.h); one that misses it is not
+// offered, and *accepted becomes kOfferRounded when the node LP's point as
+// it stands meets the problem (rounding broke a row: the LP over the
+// continuous columns with the integers fixed is the way on), else
+// kOfferRefused.  *settled, when given, receives the objective of the
+// point settled (the one stored when taken).
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
-                     double objective, Environment *env, Problem *nodelp, int *accepted);
+                     double objective, Environment *env, Problem *nodelp, int *accepted,
+                     double *settled = nullptr);
 // incumbent_update's *accepted for a point that misses the caller's problem.
 constexpr int kOfferRefused = -1;
+// incumbent_update's *accepted for a point that misses the caller's problem
+// only once its integer columns are rounded.
+constexpr int kOfferRounded = -2;
+// The objective of x (one value per column of the store) in minimization
+// form: sense (c'x + constant) on the store's searched problem, which must
+// have the store's columns.  Every solution the store takes carries this
+// objective, and every comparison with the incumbent (the cutoff, the
+// pruning, the gap) is made with it.
+double incumbent_point_objective(const IncumbentStore *store, const double *x);
+// Settles a point to offer (x: one value per column of the store): its
+// integer columns within the integrality tolerance of an integer put at
+// that integer, *objective its incumbent_point_objective; *rounded whether
+// any column moved.  False, with x and *objective untouched, when the
+// store's problem no longer has its columns (a point is then taken as it
+// is).
+bool incumbent_settle(const IncumbentStore *store, double *x, double *objective, bool *rounded);
 // (incumbent_offer and incumbent_merge_threads: mip/mip_services.h.)
 
 // ---- Routines of later components the store calls ---------------------------------

@@ -1,8 +1,10 @@
 // The check of a solution against the caller's problem: bounds, column
 // types, rows, lazy rows and SOS sets measured on the problem's own
 // (unscaled) data, and the mapping of a presolved search's point back onto
-// the original columns first.  Work is one pass over the matrix, the lazy
-// rows and the sets.
+// the original columns first; the rounding of a point's integer columns
+// and its objective.  Work is one pass over the matrix, the lazy rows and
+// the sets.  Activities are summed in long double, as the LP final check
+// sums them: the measure adds no rounding of its own to what it judges.
 #include "search/core/point_check.h"
 
 #include <algorithm>
@@ -16,15 +18,17 @@
 #include "mip/mip_param.h"
 #include "presolve/presolve.h"
 #include "problem/cutset.h"
+#include "problem/final_check.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "zolva.h"
 
 namespace {
 
-// Tolerances and the record of the largest miss.
+// Tolerances (of bounds, of rows, of integrality) and the record of the
+// largest miss.
 struct Measure {
-  double feastol, inttol;
+  double feastol, rowtol, inttol;
   PointMiss *miss;
   void take(PointMissKind kind, int index, double over) {
     if (over <= 1.0 || over <= miss->measure) return;
@@ -68,8 +72,8 @@ void check_column(const Unscaled &u, int j, double x, Measure &m) {
   if (integer_type(t)) m.take(PointMissKind::kIntegrality, j, std::fabs(x - std::nearbyint(x)) / m.inttol);
 }
 
-// The sides of a row whose activity a and size of terms are known: its
-// miss over its allowance.
+// The sides of a row whose activity a and size of terms sum |a_j x_j| are
+// known: its miss over its allowance.
 double row_excess(char sense, double rhs, double range, double a, double size, double tol) {
   double lo = -kInfBound, hi = kInfBound;
   if (sense == 'L' || sense == 'E') hi = rhs;
@@ -78,42 +82,45 @@ double row_excess(char sense, double rhs, double range, double a, double size, d
     lo = rhs + std::min(range, 0.0);
     hi = rhs + std::max(range, 0.0);
   }
-  return std::max(lo - a, a - hi) / (tol * std::max(1.0, size));
+  return std::max(lo - a, a - hi) / (tol * (1.0 + size));
 }
 
 void check_rows(const Unscaled &u, const double *x, Measure &m) {
   const ProblemData *d = u.d;
-  std::vector<double> act(static_cast<size_t>(d->nrows), 0.0), size(act.size(), 0.0);
+  std::vector<long double> act(static_cast<size_t>(d->nrows), 0.0L);
+  std::vector<double> size(act.size(), 0.0);
   for (int j = 0; j < d->ncols; ++j) {
+    if (x[j] == 0.0) continue;
     const double s = u.col(j);
     for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p) {
       const int i = d->matind[p];
-      const double a = d->matval[p] * s * u.row(i);
-      act[static_cast<size_t>(i)] += a * x[j];
-      size[static_cast<size_t>(i)] += std::fabs(a) * std::max(1.0, std::fabs(x[j]));
+      const double t = d->matval[p] * s * u.row(i) * x[j];
+      act[static_cast<size_t>(i)] += t;
+      size[static_cast<size_t>(i)] += std::fabs(t);
     }
   }
   for (int i = 0; i < d->nrows; ++i) {
     const double rhs = d->rhs[i] * u.row(i);
     const double range = d->rngval ? d->rngval[i] * u.row(i) : 0.0;
     m.take(PointMissKind::kRow, i,
-           row_excess(d->sense[i], rhs, range, act[static_cast<size_t>(i)],
-                      size[static_cast<size_t>(i)], m.feastol));
+           row_excess(d->sense[i], rhs, range, static_cast<double>(act[static_cast<size_t>(i)]),
+                      size[static_cast<size_t>(i)], m.rowtol));
   }
 }
 
 void check_lazy_rows(const CutSet *set, const double *x, int ncols, Measure &m) {
   for (int i = 0; set && i < set->rows; ++i) {
     const int end = i + 1 < set->rows ? set->beg[i + 1] : set->nonzeros;
-    double a = 0.0, size = 0.0;
+    long double a = 0.0L;
+    double size = 0.0;
     for (int p = set->beg[i]; p < end; ++p) {
       if (set->ind[p] < 0 || set->ind[p] >= ncols) continue;
-      const double v = x[set->ind[p]];
-      a += set->val[p] * v;
-      size += std::fabs(set->val[p]) * std::max(1.0, std::fabs(v));
+      const double t = set->val[p] * x[set->ind[p]];
+      a += t;
+      size += std::fabs(t);
     }
     m.take(PointMissKind::kLazyRow, i,
-           row_excess(set->sense[i], set->rhs[i], 0.0, a, size, m.feastol));
+           row_excess(set->sense[i], set->rhs[i], 0.0, static_cast<double>(a), size, m.rowtol));
   }
 }
 
@@ -140,7 +147,8 @@ void check_sos(const SosSets *sets, const double *x, int ncols, Measure &m) {
 
 int point_check_problem(Environment *env, const Problem *p, const double *x, PointMiss *miss) {
   *miss = PointMiss{};
-  Measure m{run_general(env)->feasibility_tol, run_mip(env)->integrality_tol, miss};
+  Measure m{run_general(env)->feasibility_tol, final_check_tolerance(env),
+            run_mip(env)->integrality_tol, miss};
   const Unscaled u{p->data, lp_is_scaled(p) != 0 && p->data->colscale && p->data->rowscale};
   const int n = p->data->ncols;
   for (int j = 0; j < n; ++j) check_column(u, j, x[j], m);
@@ -148,6 +156,27 @@ int point_check_problem(Environment *env, const Problem *p, const double *x, Poi
   check_lazy_rows(p->data->lazycons, x, n, m);
   if (p->mip) check_sos(p->mip->sos, x, n, m);
   return 0;
+}
+
+bool point_round_integers(const Problem *p, double tol, double *x) {
+  const char *ctype = p->data->ctype;
+  bool moved = false;
+  for (int j = 0; ctype && j < p->data->ncols; ++j) {
+    if (!integer_type(ctype[j])) continue;
+    const double r = std::nearbyint(x[j]);
+    if (x[j] == r || std::fabs(x[j] - r) > tol) continue;
+    x[j] = r;
+    moved = true;
+  }
+  return moved;
+}
+
+double point_objective(const Problem *p, const double *x) {
+  const ProblemData *d = p->data;
+  const Unscaled u{d, lp_is_scaled(p) != 0 && d->colscale && d->rowscale};
+  long double z = d->objoffset;
+  for (int j = 0; j < d->ncols; ++j) z += static_cast<long double>(d->obj[j] * u.col(j)) * x[j];
+  return static_cast<double>(z);
 }
 
 int point_check_searched(Environment *env, Problem *lp, const double *x, PointMiss *miss) {
@@ -158,6 +187,7 @@ int point_check_searched(Environment *env, Problem *lp, const double *x, PointMi
   std::vector<double> xo(static_cast<size_t>(std::max(orig->data->ncols, 1)));
   int st = ZLVuncrushx(env, orig, xo.data(), x);
   if (st) return st;
+  point_round_integers(orig, run_mip(env)->integrality_tol, xo.data());
   st = point_check_problem(env, orig, xo.data(), miss);
   if (st || !point_missed(*miss)) return st;
   // The reduced problem holds no lazy rows (they go to the search

@@ -3,12 +3,15 @@
 // (rows, lazy rows, bounds, integrality, semi-continuous columns and SOS
 // sets), whatever scaling or presolve the search worked under.
 //
-// Allowances, with t the feasibility tolerance and e the integrality
+// Allowances, with t the feasibility tolerance, T the tolerance of the LP
+// final check (problem/final_check.h: ten times t) and e the integrality
 // tolerance of the run:
 //   row or lazy row i   a miss of lo_i - a_i x or a_i x - hi_i up to
-//                       t max(1, sum_j |a_ij| max(1, |x_j|)), the size of
-//                       its terms at the point, each column counted at
-//                       least at unit size;
+//                       T (1 + sum_j |a_ij x_j|), the size of its terms at
+//                       the point as it stands, the rule an LP optimum is
+//                       held to (a column near 0 adds next to nothing: an
+//                       integer column at -5e-7 under a coefficient of 1e4
+//                       buys the row no allowance of 1e-2);
 //   bound of column j   a miss up to t max(1, |bound|);
 //   integer column j    |x_j - round(x_j)| up to e;
 //   semi column j       |x_j| up to e, or its bounds met as above;
@@ -39,9 +42,19 @@ int point_check_problem(Environment *env, const Problem *p, const double *x, Poi
 // Measures x (one value per structural column of the searched problem lp)
 // against the caller's problem: lp itself, or, when lp is the reduced
 // problem of a presolve, the original with x mapped back onto its columns
-// (a miss there is marked mapped when x meets lp).  0, ZLV_ERR_NO_MEMORY,
-// or the failure of the mapping.
+// and its integer columns rounded as point_round_integers puts them, the
+// point the original will report (a miss there is marked mapped when x
+// meets lp).  0, ZLV_ERR_NO_MEMORY, or the failure of the mapping.
 int point_check_searched(Environment *env, Problem *lp, const double *x, PointMiss *miss);
 
 // Whether a miss refuses the point.
 inline bool point_missed(const PointMiss &miss) { return miss.kind != PointMissKind::kNone; }
+
+// Puts every integer column of p (types 'B', 'I' and 'N') of x that lies
+// within tol of an integer at that integer: a solution is reported at
+// integral values.  True when any moved.
+bool point_round_integers(const Problem *p, double tol, double *x);
+
+// The objective of x on p in the caller's sense and units: c'x plus the
+// objective's constant, summed in long double.
+double point_objective(const Problem *p, const double *x);

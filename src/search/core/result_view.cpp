@@ -24,4 +24,6 @@ void search_result_view(const SearchState *state, SearchResultView *out) {
   out->incumbent_node = store->own.node;
   out->incumbent_objective = store->own.objective;
   out->incumbent_x = store->own.values;
+  // The incumbent is a solution: no bound lies beyond its objective.
+  if (out->best_bound > out->incumbent_objective) out->best_bound = out->incumbent_objective;
 }

@@ -206,7 +206,16 @@ struct NodeWork {
   // is let go (search/core/search_lock.h).
   const SeqThreading *threading;
   int lock_released;
+  // 1 while an integral node whose LP bound the incumbent's cutoff does
+  // not exclude after its offer is classified again: node_evaluate then
+  // counts every integer column off its integer beyond roundoff as
+  // fractional (search/nodelp/node_offer.h).
+  int strict_integrality;
 };
+
+// The integrality tolerance a node is classified by: the run's, or the
+// roundoff of a solve while the work's strict_integrality is set.
+double node_integrality_tol(const NodeWork *work);
 
 // The search state of a problem with MipData: made new (any old one freed),
 // with the initial values, the row-wise copy and the incumbent store.

@@ -2,6 +2,7 @@
 // presolved problem, its solution read back, and the recovered solution
 // installed on the original problem with the search results, so that the
 // MIP queries of the original answer as if it had been searched itself.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -147,7 +148,23 @@ int settled_solution_accepted(Environment *env, Problem *lp, const double *x, do
   return cb_return_status(rc);
 }
 
-int install(Environment *env, Problem *lp, Problem *red, const double *x, double objective) {
+// The reduced search's figures on the original: its summary, and the
+// incumbent's objective that of the point handed back (c'x in the
+// caller's problem, not the reduced problem's value for it), which the
+// best bound does not pass; a search that closed its gap keeps it closed.
+void copy_reduced_summary(SearchState *to, const SearchState *from, bool accepted,
+                          double objective) {
+  search_copy_summary(to, from);
+  for (int k = 0; k < CUT_TYPE_COUNT; ++k) to->cuts_applied[k] = from->cuts_applied[k];
+  if (!from->incumbent) return;
+  incumbent_copy_summary(to->incumbent, from->incumbent);
+  if (!accepted) return;
+  to->incumbent->own.objective = objective;
+  const bool closed = from->best_bound >= incumbent_objective(from->incumbent);
+  to->best_bound = closed ? objective : std::min(to->best_bound, objective);
+}
+
+int install(Environment *env, Problem *lp, Problem *red, const double *given, double objective) {
   int st = 0;
   if (!lp->mip && (st = mip_create_data(env, lp)) != 0) return st;
   if ((st = mip_create_summary_state(env, lp)) != 0) return st;
@@ -158,6 +175,12 @@ int install(Environment *env, Problem *lp, Problem *red, const double *x, double
     to->global_lb[j] = d->lb[j];
     to->global_ub[j] = d->ub[j];
   }
+  // The point handed back with its integer columns at their integers, and
+  // its objective that of this point.
+  std::vector<double> point(given, given + d->ncols);
+  const double *x = point.data();
+  bool rounded = false;
+  incumbent_settle(to->incumbent, point.data(), &objective, &rounded);
   // The point must meet the caller's problem as given: one that misses it
   // is not installed, and the call searches the problem without presolve
   // (search/driver/mipopt.cpp).
@@ -189,13 +212,8 @@ int install(Environment *env, Problem *lp, Problem *red, const double *x, double
   }
   const SearchState *from = red->mip ? red->mip->search : nullptr;
   if (!from) return 0;
-  search_copy_summary(to, from);
-  for (int k = 0; k < CUT_TYPE_COUNT; ++k) to->cuts_applied[k] = from->cuts_applied[k];
   to->solved_mark = mip_has_solution(red);
-  if (from->incumbent) incumbent_copy_summary(to->incumbent, from->incumbent);
-  // The solution's objective is that of the point handed back, c'x in the
-  // caller's problem, not the reduced problem's value for it.
-  if (accepted) to->incumbent->own.objective = objective;
+  copy_reduced_summary(to, from, accepted != 0, objective);
   return 0;
 }
 

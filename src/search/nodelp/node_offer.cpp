@@ -1,7 +1,8 @@
-// The offer of an integral node's solution with the two steps that follow a
+// The offer of an integral node's solution with the steps that follow a
 // refusal by the caller's problem: the node LP solved again to the end
 // without scaling (the node goes on as the new solution classifies it), and
-// for a point refused again the repair by the LP over its fixed integers.
+// for a point refused again, or one whose rounding broke a row, the repair
+// by the LP over its fixed integers.
 #include "search/nodelp/node_offer.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "env/env.h"
 #include "env/param.h"
 #include "env/run_options.h"
+#include "mip/mip_data.h"
 #include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "search/core/incumbent.h"
@@ -49,7 +51,10 @@ int fix_integers(Environment *env, Problem *nodelp, const char *ctype, int n, He
     if (!integer_column(ctype, j)) continue;
     const double lo = std::ceil(lb[static_cast<size_t>(j)]);
     const double up = std::floor(ub[static_cast<size_t>(j)]);
-    if (lo > up) return 0;  // no integer within the bounds: nothing to fix at
+    if (lo > up) {  // no integer within the bounds: nothing to fix at
+      *held = HeldBounds{};
+      return 0;
+    }
     held->cols.push_back(j);
     held->lb.push_back(lb[static_cast<size_t>(j)]);
     held->ub.push_back(ub[static_cast<size_t>(j)]);
@@ -71,25 +76,28 @@ int restore_bounds(Environment *env, Problem *nodelp, const HeldBounds &held) {
   return st ? -st : 0;
 }
 
-// The refused point repaired: the node LP over its fixed integers, solved
-// to the end without scaling, offered; then the node LP's bounds and its
-// own solution come back.
-int repair(Environment *env, const IntegralOffer &o, int *accepted) {
-  Problem *nodelp = o.node.nodelp;
-  const int n = std::min(o.store->ncols, nodelp->data->ncols);
-  HeldBounds held;
-  int st = n > 0 ? fix_integers(env, nodelp, o.node.ctype, n, &held) : 0;
-  if (st || held.cols.empty()) return st;
-  NodeStatus fixed;
-  double z = 0.0;
-  st = node_lp_solve_exact(env, o.node, o.limits, &fixed, &z, nullptr, false);
-  int taken = 0;
-  if (!st && node_status_optimal(&fixed))
-    st = incumbent_update(o.store, o.thread, o.node_number, o.context, z, env, nodelp, &taken);
-  *accepted = taken == 1;
-  const int back = restore_bounds(env, nodelp, held);
-  if (st || back) return st ? st : back;
-  return node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, true);
+// The end of an integral node once its point was offered: taken is
+// incumbent_update's answer and z the objective of the point offered.  It
+// ends when the incumbent's cutoff now excludes its LP bound, or when that
+// point is as good as the bound within the LP tolerance (the store's
+// caller_tol: a node bound may miss a value it equals by that much), or
+// when no integer column is off its integer beyond roundoff.  Otherwise
+// the points it holds may beat the one it gave (a binary at 9e-9 carried a
+// row the bound depends on; with it at 0 the repaired point costs 13.5
+// where the node's bound is -5.0, and a point with it at 1 costs -4.6), or
+// it gave none (its integers admit no point there), so the node is
+// classified again with every integer column off its integer beyond
+// roundoff counted fractional, and branches on those.
+int settle_node(const IntegralOffer &o, const NodeReclassify &reclassify, int taken, double z) {
+  const double bound = *o.objective;
+  if (cutoff_excludes(bound, incumbent_cutoff_of_thread(o.store, o.thread))) return 0;
+  if (taken >= 0 && z <= bound + o.store->caller_tol * (1.0 + std::fabs(bound))) return 0;
+  NodeWork *work = o.node.mip->settings;
+  work->strict_integrality = 1;
+  bool integral = false;
+  const int st = reclassify(&integral);
+  work->strict_integrality = 0;
+  return st;
 }
 
 }  // namespace
@@ -114,16 +122,50 @@ int node_lp_solve_exact(Environment *env, const NodeLpRef &node, const NodeSolve
   return st;
 }
 
+int node_offer_repair(Environment *env, const IntegralOffer &o, bool warm, int *taken,
+                      double *z) {
+  *taken = kOfferRefused;
+  Problem *nodelp = o.node.nodelp;
+  const int n = std::min(o.store->ncols, nodelp->data->ncols);
+  HeldBounds held;
+  int st = n > 0 ? fix_integers(env, nodelp, o.node.ctype, n, &held) : 0;
+  if (st || held.cols.empty()) return st;
+  // From the basis a fixed column may stay basic a tolerance off its value
+  // (a binary at 6e-7 under a coefficient of 1e6 keeps carrying its row):
+  // a point refused so, or no optimum, is solved again from scratch, where
+  // no fixed column enters the basis.
+  for (bool from_basis = warm; !st && *taken < 0; from_basis = false) {
+    NodeStatus fixed;
+    double lp_z = 0.0;
+    st = node_lp_solve_exact(env, o.node, o.limits, &fixed, &lp_z, nullptr, from_basis);
+    if (!st && node_status_optimal(&fixed))
+      st = incumbent_update(o.store, o.thread, o.node_number, o.context, lp_z, env, nodelp, taken,
+                            z);
+    if (!from_basis) break;
+  }
+  const int back = restore_bounds(env, nodelp, held);
+  if (st || back) return st ? st : back;
+  return node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, true);
+}
+
 int node_offer_integral(Environment *env, const IntegralOffer &o, const NodeReclassify &reclassify,
                         int *accepted) {
   *accepted = 0;
   for (int pass = 0;; ++pass) {
     int taken = 0;
+    double z = kSearchNone;
     int st = incumbent_update(o.store, o.thread, o.node_number, o.context, *o.objective, env,
-                              o.node.nodelp, &taken);
+                              o.node.nodelp, &taken, &z);
     *accepted = taken == 1;
-    if (st || taken != kOfferRefused) return st;
-    if (pass == kSolvesAfterRefusal) return repair(env, o, accepted);
+    if (st) return st;
+    if (taken >= 0) return settle_node(o, reclassify, taken, z);
+    // Rounding broke a row the LP's point met: solving the LP again would
+    // find that point again; the repair starts from its basis.
+    if (taken == kOfferRounded || pass == kSolvesAfterRefusal) {
+      st = node_offer_repair(env, o, taken == kOfferRounded, &taken, &z);
+      *accepted = taken == 1;
+      return st ? st : settle_node(o, reclassify, taken, z);
+    }
     st = node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, pass == 0);
     if (st) return st;
     bool integral = false;

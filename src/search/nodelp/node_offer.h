@@ -1,6 +1,12 @@
 // An integral node LP solution offered to the incumbent store, and what
 // follows when the caller's problem refuses its point: the node goes on.
 //
+// The store takes the node LP's point with its integer columns put at
+// their integers.  Where that rounding breaks a row the LP's own point
+// met (a binary at 6e-7 under a coefficient of 1e6 carried a row's 0.6),
+// the point is repaired at once: the node LP over the continuous columns,
+// its integer columns fixed at their integers, gives the point offered.
+//
 // A node LP solved under scaling, or stopped at a tolerance met only in its
 // working units, may call a point optimal that misses a bound or row of the
 // caller's problem by far more than the feasibility tolerance (a column
@@ -10,7 +16,16 @@
 // fractional (it branches), infeasible or cut off.  An integral point
 // refused once more is repaired: the node LP with its integer columns fixed
 // at their rounded values, solved the same way, gives the point offered
-// last; the node ends either way.
+// last.
+//
+// An integral node ends when the incumbent's cutoff then excludes its LP
+// bound, when the point it gave is as good as that bound within the LP
+// tolerance, or when none of its integer columns is off its integer beyond
+// roundoff.  Otherwise (no point came of it, or one worse than its bound:
+// its integers, within the integrality tolerance of the LP's values, may
+// hold no point there or a poor one, as a column at 2e-7 that carried a
+// row) it is classified again with every integer column off its integer
+// beyond roundoff counted fractional, and branches on those.
 #pragma once
 
 #include <functional>
@@ -44,6 +59,19 @@ using NodeReclassify = std::function<int(bool *integral)>;
 // 0 or a status (the failure of a solve, or of the offer).
 int node_offer_integral(Environment *env, const IntegralOffer &offer,
                         const NodeReclassify &reclassify, int *accepted);
+
+// The repair of a refused integral point: the node LP with its integer
+// columns fixed at their values rounded into their bounds, solved to the
+// end without scaling (from the node LP's basis when warm, and from
+// scratch by the primal simplex when not, or when the solve from the basis
+// ends without an optimum or with a point refused), its solution offered;
+// then the node LP's bounds come back and it is solved again from its
+// basis (into the offer's status, objective and values).  *taken is
+// incumbent_update's answer for the repaired point (1 taken, 0 offered but
+// not taken), or kOfferRefused when no point came of the repair; *z the
+// objective of the point offered.  0 or a status.
+int node_offer_repair(Environment *env, const IntegralOffer &offer, bool warm, int *taken,
+                      double *z);
 
 // Solves the node LP again to the end without scaling, from its basis when
 // warm (else from scratch, by the primal simplex), with the limits and the

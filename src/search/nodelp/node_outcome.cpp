@@ -18,6 +18,10 @@
 namespace {
 
 constexpr double kTiny = 1e-10;  // objective moves and fractions below this are noise
+// The integrality tolerance of a node classified strictly (NodeWork's
+// strict_integrality): a column off its integer by more than the roundoff
+// of a solve.
+constexpr double kStrictIntegrality = 1e-9;
 
 bool integer_type(char t) { return t == 'B' || t == 'I'; }
 
@@ -105,6 +109,10 @@ int node_integer_infeasibility(Environment *env, const Problem *nodelp, const ch
   return st;
 }
 
+double node_integrality_tol(const NodeWork *work) {
+  return work->strict_integrality ? kStrictIntegrality : work->par->inttol;
+}
+
 int node_evaluate(Environment *env, const NodeLpRef &lp, const NodeStatus *status, int *outcome,
                   const NodeBranch *node, double cutoff, PseudoCostObservation *observed) {
   Problem *nodelp = lp.nodelp;
@@ -123,9 +131,10 @@ int node_evaluate(Environment *env, const NodeLpRef &lp, const NodeStatus *statu
     *outcome = kNodeCutOff;
     return 0;
   }
-  const int st =
-      node_integer_infeasibility(env, nodelp, ctype, settings->par->inttol, &settings->frac_count,
-                                 &settings->infeas_sum, settings->cand, settings->cand_frac);
+  const int st = node_integer_infeasibility(env, nodelp, ctype, node_integrality_tol(settings),
+                                            &settings->frac_count,
+                                            &settings->infeas_sum, settings->cand,
+                                            settings->cand_frac);
   if (st) return st;
   int total = settings->frac_count;
   settings->frac_copy = settings->frac_count;

@@ -226,7 +226,7 @@ int root_not_optimal(Environment *env, Problem *lp, const NodeStatus *ns, int so
 // their count.
 int count_root_infeasibility(Environment *env, Problem *lp, double *sum) {
   NodeWork *s = lp->mip->settings;
-  int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, s->par->inttol,
+  int st = node_integer_infeasibility(env, lp->nodelp, lp->data->ctype, node_integrality_tol(s),
                                       &s->frac_count, &s->infeas_sum, s->cand, s->cand_frac);
   if (st) return -1;
   int sos = 0;

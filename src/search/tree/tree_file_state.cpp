@@ -159,6 +159,9 @@ void get_incumbent(TreeIn *in, IncumbentStore *store, int n) {
   s.cutoff = treein_double(in);
   s.node = treein_count(in, -1, INT_MAX);
   if (s.node >= 0) get_into(in, s.values, n);
+  // The objective is that of the point read, whatever the file says.
+  bool rounded = false;
+  if (s.node >= 0 && !in->status) incumbent_settle(store, s.values, &s.objective, &rounded);
   store->found = s.node >= 0 ? 1 : 0;
   const int32_t c = treein_count(in, 0, kMaxItems), r = treein_count(in, 0, kMaxItems);
   std::vector<int32_t> cstat = treein_array<int32_t>(in, c);
