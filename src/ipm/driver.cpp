@@ -42,6 +42,7 @@
 #include "simplex/common/scaling.h"
 #include "simplex/dual/dual_loop.h"
 #include "simplex/primal/primal_loop.h"
+#include "simplex/run_certificate.h"
 #include "simplex/simplex.h"
 
 namespace {
@@ -316,6 +317,29 @@ int other_simplex(Driver &d) {
   return status;
 }
 
+// A crossover that ends unsettled (splx_end_unsettled: optimal only with
+// unscaled infeasibilities after its simplex's own unscaled re-solve, or a
+// verdict without its certificate) leaves a basis on which the ratio tests
+// passed over blocking entries: on models whose entries span 1e-6 to 1e6
+// the verdicts it claimed failed their certificates and the rows they
+// rested on were set aside.  The simplex of the crossover's kind runs once
+// more from its own start, without the barrier's point, as it would alone.
+// 0 or its status.
+int simplex_from_own_start(Driver &d) {
+  Problem *lp = d.lp;
+  if (!splx_end_unsettled(lp->solstat)) return 0;
+  if (lp->solution) {
+    d.itcnt = lp->solution->itcnt;
+    d.phase1cnt = lp->solution->phase1cnt;
+  }
+  const GeneralParamBlock *g = run_general(d.env);
+  d.options->advanced_start = 0;
+  d.dual_pricing = g->dual_pricing;
+  const int status = simplex_run(d, lp, d.itcnt, d.phase1cnt, g->primal_pricing);
+  if (lp->solution) add_crossover_counters(d, lp->solution);
+  return status;
+}
+
 // The last simplex run on the full problem, with the counts carried.
 int crossover_on_full(Driver &d) {
   Environment *env = d.env;
@@ -335,6 +359,7 @@ int crossover_on_full(Driver &d) {
     }
   }
   if (status == 0) status = other_simplex(d);
+  if (status == 0) status = simplex_from_own_start(d);
   d.crossover_time += elapsed_seconds(env) - t0;
   if (Solution *s = lp->solution) {
     s->baritcnt = d.baritcnt;

@@ -38,6 +38,7 @@
 #include "simplex/common/ray_check.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "env/mem.h"
 #include "env/workvec.h"
@@ -56,6 +57,14 @@ using Real = long double;
 // on the wide data of 1e-6 to 1e6 (1e-11 of the largest in the random
 // check's false claims).
 constexpr double kNoise = 1e-13;
+// What the error of a refined solve makes of a sum: this share of the
+// largest entry of the ray or of the multipliers times the size of the
+// matrix entries summed, a few units of the last place.  (Measured against
+// kNoise instead, sums on the wide data were taken for rounding while they
+// were a millionth of their terms or more: a free column's entry of yᵀA of
+// 4e5 beside multipliers of 3.5e13, and a feasible model was called
+// infeasible.)
+constexpr double kSolveError = 1e-15;
 // The objective's fall along a primal ray, and the gap of a Farkas ray,
 // must exceed this share of the size of their terms.
 constexpr double kMargin = 1e-9;
@@ -121,55 +130,75 @@ bool refine_multipliers(const Problem *lp, double *y, const double *target) {
   double *delta = res + m;
   lu_btran(lp->lu, res, delta);
   for (int i = 0; i < m; ++i) y[i] += delta[i];
+  // A basic column with one entry (a slack, a range column) fixes the
+  // multiplier of its row outright: what the solve leaves there is its
+  // error (which, beside the 0 a basic slack's row must get, would reach the
+  // columns of that row).
+  for (int i = 0; i < m; ++i) {
+    colview_get(lp, sol->head[i], &col);
+    if (col.count == 1 && col.values[0] != 0.0) y[col.rows[0]] = target[i] / col.values[0];
+  }
   mem_free(res);
   return true;
 }
 
-// The largest value of zᵀx + (slack terms) over the bounds stays below yᵀb
-// for the multipliers sign y (yy receives the ones checked: those on a
-// slack's infinite side and those that are rounding beside the largest are
-// left out).  A column whose bound on z's side is finite adds z(j) times
-// that bound to the reach however small z(j) is, and the size of its terms
-// times the bound to the size the gap is measured against; only a column
-// whose bound there is infinite passes with a z(j) that the rounding of the
-// multipliers could make.
-bool farkas_side(const Problem *lp, const double *y, double sign, double *yy) {
+// The reach of the bounds along the multipliers sign y, set against yᵀb.
+struct FarkasSide {
+  Real gap = 0.0L;      // yᵀb minus the largest zᵀx over the bounds
+  Real size = 0.0L;     // the size of the terms of both
+  bool open = false;    // some z(j) reaches an infinite bound
+  bool holds() const { return !open && size > 0.0L && gap > kMargin * size; }
+};
+
+// The multipliers sign y (into yy, those on a slack's infinite side set to
+// 0) and the reach of the bounds along them.  Each z(j) of yᵀA is measured
+// against its own terms (those of the multipliers set to 0 included): a
+// column whose bound on z's side is finite adds z(j) times that bound to
+// the reach however small z(j) is, and only a column whose bound there is
+// infinite passes with a z(j) that is the rounding of its terms; a larger
+// one opens the reach (it counts with the library's infinity).
+FarkasSide farkas_side(const Problem *lp, const double *y, double sign, double *yy,
+                       double *dropped) {
   const ProblemData *d = lp->data;
   const int m = d->nrows;
-  const double noise = kNoise * largest_magnitude(y, m);
-  Real rhs = 0.0L, size = 0.0L;
+  FarkasSide f;
+  Real rhs = 0.0L;
   for (int i = 0; i < m; ++i) {
-    double v = sign * y[i];
+    const double v = sign * y[i];
     // A slack lets its row's term grow without limit on one side.
     const bool slack_side = (d->sense[i] == 'L' && v > 0.0) || (d->sense[i] == 'G' && v < 0.0);
-    if (slack_side || std::fabs(v) <= noise) v = 0.0;
-    yy[i] = v;
-    const Real t = static_cast<Real>(v) * d->rhs[i];
+    yy[i] = slack_side ? 0.0 : v;
+    dropped[i] = slack_side ? v : 0.0;
+    const Real t = static_cast<Real>(yy[i]) * d->rhs[i];
     rhs += t;
-    size += std::fabs(t);
+    f.size += std::fabs(t);
   }
-  const double ymax = largest_magnitude(yy, m);
+  const double error = kSolveError * largest_magnitude(yy, m);
   Real reach = 0.0L;
   for (int j = 0; j < d->ncols_rng; ++j) {
     Real z = 0.0L, terms = 0.0L, norm = 0.0L;
     const int end = d->matbeg[j] + d->matcnt[j];
     for (int p = d->matbeg[j]; p < end; ++p) {
-      const Real t = static_cast<Real>(yy[d->matind[p]]) * d->matval[p];
+      const int i = d->matind[p];
+      const Real t = static_cast<Real>(yy[i]) * d->matval[p];
       z += t;
-      terms += std::fabs(t);
+      terms += std::fabs(t) + std::fabs(static_cast<Real>(dropped[i]) * d->matval[p]);
       norm += std::fabs(d->matval[p]);
     }
     if (z == 0.0L) continue;
     const bool up = z > 0.0L;
     if ((up ? d->ubkind[j] : d->lbkind[j]) == kBoundInfinite) {
-      if (std::fabs(z) <= kNoise * ymax * norm) continue;  // rounding of the multipliers
-      return false;
+      if (std::fabs(z) <= kNoise * terms + error * norm) continue;  // rounding
+      f.open = true;
+      reach += z * (up ? kInfBound : -kInfBound);
+      continue;
     }
     const double bound = up ? d->ub[j] : d->lb[j];
     reach += z * bound;
-    size += terms * std::fabs(bound);
+    f.size += terms * std::fabs(bound);
   }
-  return size > 0.0L && rhs - reach > kMargin * size;
+  f.gap = rhs - reach;
+  return f;
 }
 
 }  // namespace
@@ -179,35 +208,46 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
   const Solution *sol = lp->solution;
   const int n = d->ncols_next, m = d->nrows;
   if (!refine_direction(lp, dir)) return true;  // no room to test: the claim stands
-  Real *rows = mem_calloc_n<Real>(2 * static_cast<size_t>(m) + 1);
+  Real *rows = mem_calloc_n<Real>(3 * static_cast<size_t>(m) + 1);
   if (!rows) return true;
-  Real *norms = rows + m;  // the rows' sizes over the basic columns
+  Real *terms = rows + m;     // the sizes of the rows' terms
+  Real *room = rows + 2 * m;  // what the solve's error may make of the rows
   const double dmax = largest_magnitude(dir, n);
-  // cost: cᵀd over the entries kept; size: its terms; basic_costs: the
-  // basic columns' costs, which the error of their entries multiplies.
-  Real cost = 0.0L, size = 0.0L, basic_costs = 0.0L;
+  // cost: cᵀd over the entries kept, size: its terms, error: what the
+  // basic entries read as 0 made of it.
+  Real cost = 0.0L, size = 0.0L, error = 0.0L;
   ColumnView col;
   for (int j = 0; j < n; ++j) {
+    const double v = dir[j];
     const bool basic = sol->cstat[j] == COL_BASIC;
-    double v = dir[j];
-    if ((basic && std::fabs(v) <= kNoise * dmax) || crosses_bound(d, j, v)) v = 0.0;
     if (v == 0.0 && !basic) continue;
-    if (basic && j < d->ncols) basic_costs += std::fabs(d->obj[j]);
-    if (v != 0.0 && j < d->ncols) {
-      const Real c = static_cast<Real>(d->obj[j]) * v;
+    const bool left_out = v != 0.0 && crosses_bound(d, j, v);
+    // A basic entry of the size of the solve's error that crosses a bound
+    // is read as 0 and allowed for; any other entry that crosses a bound
+    // leaves the direction, and the rest must hold by itself.
+    const bool noise = left_out && basic && std::fabs(v) <= kNoise * dmax;
+    const Real c = j < d->ncols ? static_cast<Real>(d->obj[j]) * v : 0.0L;
+    if (left_out) {
+      dir[j] = 0.0;
+      if (noise) error += std::fabs(c);
+    } else {
       cost += c;
       size += std::fabs(c);
     }
     colview_get(lp, j, &col);
     for (int k = 0; k < col.count; ++k) {
-      rows[col.rows[k]] += static_cast<Real>(col.values[k]) * v;
-      if (basic) norms[col.rows[k]] += std::fabs(col.values[k]);
+      const int i = col.rows[k];
+      const Real t = static_cast<Real>(col.values[k]) * v;
+      if (basic) room[i] += kSolveError * dmax * std::fabs(col.values[k]);
+      if (noise) room[i] += std::fabs(t);
+      if (left_out) continue;
+      rows[i] += t;
+      terms[i] += std::fabs(t);
     }
   }
-  const Real error = kNoise * dmax * basic_costs;  // what the basic entries' error makes of cᵀd
   bool holds = size > 0.0L && d->objsen * cost < -(kMargin * size + error);
   for (int i = 0; i < m && holds; ++i) {
-    if (std::fabs(rows[i]) > kNoise * dmax * norms[i]) holds = false;
+    if (std::fabs(rows[i]) > kNoise * terms[i] + room[i]) holds = false;
   }
   mem_free(rows);
   return holds;
@@ -225,13 +265,22 @@ bool splx_primal_ray_holds(const Problem *lp, int entering, double sign, const W
   return holds;
 }
 
-bool splx_farkas_holds(const Problem *lp, double *y, const double *target) {
-  double *yy = mem_calloc_n<double>(static_cast<size_t>(lp->data->nrows) + 1);
-  if (!yy || !refine_multipliers(lp, y, target)) {
-    mem_free(yy);
+bool splx_farkas_holds(const Problem *lp, double *y, const double *target, double *gap) {
+  const int m = lp->data->nrows;
+  double *work = mem_calloc_n<double>(3 * static_cast<size_t>(m) + 1);
+  if (!work || !refine_multipliers(lp, y, target)) {
+    mem_free(work);
+    if (gap) *gap = 0.0;
     return true;
   }
-  const bool holds = farkas_side(lp, y, 1.0, yy) || farkas_side(lp, y, -1.0, yy);
-  mem_free(yy);
-  return holds;
+  double *up = work, *down = work + m, *dropped = work + 2 * m;
+  const FarkasSide a = farkas_side(lp, y, 1.0, up, dropped);
+  const FarkasSide b = farkas_side(lp, y, -1.0, down, dropped);
+  // The side that holds, else the one nearer to a proof.
+  const bool first = a.holds() || (!b.holds() && a.gap - kMargin * a.size >= b.gap - kMargin * b.size);
+  const FarkasSide &f = first ? a : b;
+  std::memcpy(y, first ? up : down, sizeof(double) * static_cast<size_t>(m));
+  if (gap) *gap = static_cast<double>(f.gap);
+  mem_free(work);
+  return f.holds();
 }
