@@ -142,6 +142,48 @@ bool refine_multipliers(const Problem *lp, double *y, const double *target) {
   return true;
 }
 
+// The right-hand sides and column bounds of the problem as given.  While
+// the run holds its fixed columns out, their values are moved into the
+// right-hand sides, which rounds: a sum of terms of 3e6 that cancel leaves
+// a right-hand side of 5e-12 that is all rounding, and a multiplier of
+// 3e12 on it made a proof of infeasibility of a feasible model.  So the
+// sides saved before and the fixed columns at their values are measured.
+struct GivenData {
+  const double *rhs = nullptr;
+  double *lb = nullptr, *ub = nullptr;  // null: the run's own
+  ~GivenData() {
+    mem_free(lb);
+  }
+  bool take(const Problem *lp) {
+    const ProblemData *d = lp->data;
+    const SimplexState *st = lp->splx;
+    rhs = d->rhs;
+    if (!st || !st->fixed_done || st->fixed_listed == 0 || !st->fixed_x ||
+        st->fixed_rhs_len < d->nrows) {
+      return true;
+    }
+    const size_t n = static_cast<size_t>(d->ncols_rng);
+    lb = mem_alloc_n<double>(2 * n + 1);
+    if (!lb) return false;
+    ub = lb + n;
+    std::memcpy(lb, d->lb, sizeof(double) * n);
+    std::memcpy(ub, d->ub, sizeof(double) * n);
+    for (int k = 0; k < st->fixed_listed; ++k) {
+      lb[st->fixed_ind[k]] = st->fixed_lb[k];
+      ub[st->fixed_ind[k]] = st->fixed_ub[k];
+    }
+    rhs = st->fixed_x;
+    return true;
+  }
+  bool infinite(const ProblemData *d, int j, bool up) const {
+    return (up ? d->ubkind[j] : d->lbkind[j]) == kBoundInfinite;
+  }
+  double bound(const ProblemData *d, int j, bool up) const {
+    if (lb) return up ? ub[j] : lb[j];
+    return up ? d->ub[j] : d->lb[j];
+  }
+};
+
 // The reach of the bounds along the multipliers sign y, set against yᵀb.
 struct FarkasSide {
   Real gap = 0.0L;      // yᵀb minus the largest zᵀx over the bounds
@@ -151,14 +193,15 @@ struct FarkasSide {
 };
 
 // The multipliers sign y (into yy, those on a slack's infinite side set to
-// 0) and the reach of the bounds along them.  Each z(j) of yᵀA is measured
-// against its own terms (those of the multipliers set to 0 included): a
-// column whose bound on z's side is finite adds z(j) times that bound to
-// the reach however small z(j) is, and only a column whose bound there is
-// infinite passes with a z(j) that is the rounding of its terms; a larger
-// one opens the reach (it counts with the library's infinity).
-FarkasSide farkas_side(const Problem *lp, const double *y, double sign, double *yy,
-                       double *dropped) {
+// 0, their values into dropped) and the reach of the bounds along them.
+// Each z(j) of yᵀA is measured against its own terms (those of the
+// multipliers set to 0 included): a column whose bound on z's side is
+// finite adds z(j) times that bound to the reach however small z(j) is, and
+// only a column whose bound there is infinite passes with a z(j) that is
+// rounding, of its terms or of the solve that formed y; a larger one opens
+// the reach (it counts with the library's infinity).
+FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *y, double sign,
+                       double *yy, double *dropped) {
   const ProblemData *d = lp->data;
   const int m = d->nrows;
   FarkasSide f;
@@ -169,7 +212,7 @@ FarkasSide farkas_side(const Problem *lp, const double *y, double sign, double *
     const bool slack_side = (d->sense[i] == 'L' && v > 0.0) || (d->sense[i] == 'G' && v < 0.0);
     yy[i] = slack_side ? 0.0 : v;
     dropped[i] = slack_side ? v : 0.0;
-    const Real t = static_cast<Real>(yy[i]) * d->rhs[i];
+    const Real t = static_cast<Real>(yy[i]) * given.rhs[i];
     rhs += t;
     f.size += std::fabs(t);
   }
@@ -187,13 +230,13 @@ FarkasSide farkas_side(const Problem *lp, const double *y, double sign, double *
     }
     if (z == 0.0L) continue;
     const bool up = z > 0.0L;
-    if ((up ? d->ubkind[j] : d->lbkind[j]) == kBoundInfinite) {
+    if (given.infinite(d, j, up)) {
       if (std::fabs(z) <= kNoise * terms + error * norm) continue;  // rounding
       f.open = true;
       reach += z * (up ? kInfBound : -kInfBound);
       continue;
     }
-    const double bound = up ? d->ub[j] : d->lb[j];
+    const double bound = given.bound(d, j, up);
     reach += z * bound;
     f.size += terms * std::fabs(bound);
   }
@@ -268,16 +311,18 @@ bool splx_primal_ray_holds(const Problem *lp, int entering, double sign, const W
 bool splx_farkas_holds(const Problem *lp, double *y, const double *target, double *gap) {
   const int m = lp->data->nrows;
   double *work = mem_calloc_n<double>(3 * static_cast<size_t>(m) + 1);
-  if (!work || !refine_multipliers(lp, y, target)) {
+  GivenData given;
+  if (!work || !given.take(lp) || !refine_multipliers(lp, y, target)) {
     mem_free(work);
     if (gap) *gap = 0.0;
-    return true;
+    return true;  // no room to test: the claim stands
   }
   double *up = work, *down = work + m, *dropped = work + 2 * m;
-  const FarkasSide a = farkas_side(lp, y, 1.0, up, dropped);
-  const FarkasSide b = farkas_side(lp, y, -1.0, down, dropped);
+  const FarkasSide a = farkas_side(lp, given, y, 1.0, up, dropped);
+  const FarkasSide b = farkas_side(lp, given, y, -1.0, down, dropped);
   // The side that holds, else the one nearer to a proof.
-  const bool first = a.holds() || (!b.holds() && a.gap - kMargin * a.size >= b.gap - kMargin * b.size);
+  const bool first =
+      a.holds() || (!b.holds() && a.gap - kMargin * a.size >= b.gap - kMargin * b.size);
   const FarkasSide &f = first ? a : b;
   std::memcpy(y, first ? up : down, sizeof(double) * static_cast<size_t>(m));
   if (gap) *gap = static_cast<double>(f.gap);
