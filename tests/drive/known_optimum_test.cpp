@@ -311,13 +311,16 @@ Outcome outcome_of_said(Said said, ko::Verdict v) {
 // A certificate's measure: what it proves must exceed kCertificateMargin of
 // the size of its terms, and a sum that must be 0 (a row along a ray, an
 // entry of yᵀA on a column unbounded on its side) may miss it by
-// kCertificateRounding of its own terms plus kCertificateSolve of the
-// certificate's largest entry times the size of the matrix entries summed
-// (the error of the solve that formed it): ten times what the library's own
-// check allows.
+// kCertificateRounding of its own terms plus a share of the certificate's
+// largest entry times the size of the matrix entries summed (a row's
+// logical variable counted with its entry 1): the error of the solve that
+// formed it, ten times what the library's own check allows, which for a ray
+// reads an entry below 1e-13 of the largest as that error, and for
+// multipliers keeps every one and allows 1e-15 of the largest.
 constexpr double kCertificateMargin = 1e-10;
 constexpr double kCertificateRounding = 1e-12;
-constexpr double kCertificateSolve = 1e-14;
+constexpr double kFarkasSolve = 1e-14;
+constexpr double kRaySolve = 1e-12;
 
 // Whether the multipliers y prove model p infeasible: with every row i
 // within its sides, yᵀAx is at least the sum of y(i) times the side its
@@ -347,7 +350,7 @@ bool farkas_proves(const ko::Model &p, const ko::Vec &y) {
     }
     const double bound = z > 0.0L ? p.ub[j] : p.lb[j];
     if (std::fabs(bound) >= ko::kInf) {
-      if (std::fabs(z) > kCertificateRounding * terms + kCertificateSolve * ymax * norm) return false;
+      if (std::fabs(z) > kCertificateRounding * terms + kFarkasSolve * ymax * norm) return false;
       continue;
     }
     reach += z * bound;
@@ -379,11 +382,12 @@ bool ray_proves(const ko::Model &p, const ko::Vec &d) {
       terms[i] += std::fabs(p.a[i][j] * d[j]);
       norm[i] += std::fabs(p.a[i][j]);
     }
+    norm[i] += 1.0;  // the row's logical variable
     ad[i] = static_cast<double>(sum);
     dmax = std::max(dmax, std::fabs(ad[i]));
   }
   for (int i = 0; i < m; ++i) {
-    const double room = kCertificateRounding * terms[i] + kCertificateSolve * dmax * norm[i];
+    const double room = kCertificateRounding * terms[i] + kRaySolve * dmax * norm[i];
     double lo = 0.0, hi = 0.0;
     ko::row_sides(p, i, &lo, &hi);
     if ((lo > -ko::kInf && ad[i] < -room) || (hi < ko::kInf && ad[i] > room)) return false;
