@@ -2,39 +2,46 @@
 //
 // The tests read the run's data, which are the caller's divided by positive
 // row and column factors (a(i, j) / (R(i) S(j)), c(j) / S(j), b(i) / R(i),
-// bounds and values x(j) S(j)): a ray d' of the scaled problem is the
-// caller's ray d(j) = d'(j) / S(j), row i of A d is R(i) times row i of
-// A' d', cᵀd equals c'ᵀd', and multipliers y' of the scaled rows are the
-// caller's y(i) = y'(i) / R(i) with every product z(j) x(j) and y(i) b(i)
-// unchanged.  The factors change no sign and no ratio of a sum to the size
-// of its terms, so the tests on the scaled data are the tests on the
-// caller's, without the ratio tests' absolute thresholds: a row that a tiny
-// entry blocks, a cost that falls only by the rounding of its terms, or a
-// gap between yᵀb and the reach of the bounds that is rounding beside the
-// terms that make it up, fails them.  Sums run in long double.
+// bounds and values x(j) S(j); powers of two, so the caller's numbers come
+// back exactly): a ray d' of the scaled problem is the caller's ray
+// d(j) = d'(j) / S(j) (a slack's entry is R(i) times its own), row i of A d
+// is R(i) times row i of A' d', cᵀd equals c'ᵀd', and multipliers y' of the
+// scaled rows are the caller's y(i) = y'(i) / R(i) with every product
+// z(j) x(j) and y(i) b(i) unchanged.  The factors change no sign and no
+// ratio of a sum to the size of its terms, so those tests on the scaled
+// data are the tests on the caller's, without the ratio tests' absolute
+// thresholds: a row that a tiny entry blocks, a cost that falls only by the
+// rounding of its terms, or a gap between yᵀb and the reach of the bounds
+// that is rounding beside the terms that make it up, fails them.  What the
+// error of a solve may make of a sum is measured in the caller's units: the
+// largest entry of the ray or of the multipliers, and the matrix entries,
+// as the caller has them.  Sums run in long double.
 //
 // The entries of basic columns in a ray, and the multipliers of a Farkas
 // ray, come from solves with the basis; they are refined once against the
 // rows (the residual, summed in long double, solved with the same factor
 // and added) so that an entry that should be 0 comes out as rounding.
 //
-// A primal ray: a basic entry below kNoise of the ray's largest is then
-// read as 0 (the solve's error is of that size on every basic entry), and
-// so is every entry that would cross a finite bound; a row of A d counts as
-// 0 while it stays below what such errors could make of it.  The fall of
-// the objective must also exceed what they make of cᵀd: a basic column
-// with a large cost turns an entry read as 0 into a large term.
+// A primal ray: a sum that must be 0 (a row of A d over every column of the
+// run, slacks included) may miss it by kNoise of its terms and by
+// kSolveError of the ray's largest entry times the basic entries of the
+// row.  An entry that would cross a finite bound leaves the direction; a
+// basic one below kNoise of the largest is read as the solve's error, and
+// what it made of its rows and of cᵀd is allowed for.  The objective must
+// fall by more than kMargin of the size of its terms.
 //
-// A Farkas ray: multipliers below kNoise of the largest are read as 0, and
-// so are those on a slack's infinite side.  An entry z(j) of yᵀA on a
-// column whose bound on its side is infinite counts as 0 while it stays
-// below what such errors could make of it; on a column whose bound there
-// is finite it adds z(j) times the bound to the reach however small it is,
-// and the size of its terms times the bound to the size the gap is
-// measured against.  (Such columns were once left out as well: on wide data
-// the largest multiplier is many orders above those a column meets, the
-// entries left out reached past the gap, and a feasible model was called
-// infeasible.)
+// A Farkas ray: multipliers on a slack's infinite side are set to 0; every
+// other one counts as it is.  An entry z(j) of yᵀA on a column whose bound
+// on its side is infinite counts as 0 while it stays below kNoise of its
+// terms plus kSolveError of the largest multiplier times the column's
+// entries; on a column whose bound there is finite it adds z(j) times the
+// bound to the reach however small it is, and the size of its terms times
+// the bound to the size the gap is measured against.  (Such columns were
+// once left out as well, and later those with an infinite side were taken
+// for rounding up to 1e-13 of the largest multiplier times their entries:
+// on wide data the largest multiplier is many orders above those a column
+// meets, the entries left out reached past the gap, and feasible models
+// were called infeasible.)
 #include "simplex/common/ray_check.h"
 
 #include <cmath>
@@ -45,17 +52,19 @@
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "problem/valid.h"
 #include "simplex/splx_const.h"
 
 namespace {
 
 using Real = long double;
 
-// Share of the largest entry below which a refined entry of a ray or of a
-// set of multipliers is rounding: well above what one refinement leaves on
-// a basis that deserves a verdict, well below the entries that block a ray
-// on the wide data of 1e-6 to 1e6 (1e-11 of the largest in the random
-// check's false claims).
+// Share of the size of its terms below which a sum is rounding, and of the
+// largest entry below which a refined entry of a ray that crosses a bound
+// is the solve's error: well above what one refinement leaves on a basis
+// that deserves a verdict, well below the entries that block a ray on the
+// wide data of 1e-6 to 1e6 (1e-11 of the largest in the random check's
+// false claims).
 constexpr double kNoise = 1e-13;
 // What the error of a refined solve makes of a sum: this share of the
 // largest entry of the ray or of the multipliers times the size of the
@@ -69,11 +78,24 @@ constexpr double kSolveError = 1e-15;
 // must exceed this share of the size of their terms.
 constexpr double kMargin = 1e-9;
 
-double largest_magnitude(const double *v, int n) {
-  double largest = 0.0;
-  for (int k = 0; k < n; ++k) largest = std::fmax(largest, std::fabs(v[k]));
-  return largest;
-}
+// The caller's units of the run's data.
+struct Units {
+  const ProblemData *d;
+  bool scaled;
+  explicit Units(const Problem *lp) : d(lp->data), scaled(lp_is_scaled(lp) != 0) {}
+  double row(int i) const { return scaled ? d->rowscale[i] : 1.0; }
+  // The caller's entry of column j of the run is its own times this: 1 / S
+  // for a structural or range column, R of its row for a slack or a column
+  // added for the run.
+  double entry(const Problem *lp, int j) const {
+    if (!scaled) return 1.0;
+    if (j < d->ncols_rng) return 1.0 / d->colscale[j];
+    if (j < d->ncols_slk) return d->rowscale[d->slackrow[j - d->ncols_rng]];
+    ColumnView col;
+    colview_get(lp, j, &col);
+    return col.count > 0 ? d->rowscale[col.rows[0]] : 1.0;
+  }
+};
 
 // Whether moving column j by v crosses one of its finite bounds: a slack
 // only grows, a column added for the run stays at 0.
@@ -151,9 +173,7 @@ bool refine_multipliers(const Problem *lp, double *y, const double *target) {
 struct GivenData {
   const double *rhs = nullptr;
   double *lb = nullptr, *ub = nullptr;  // null: the run's own
-  ~GivenData() {
-    mem_free(lb);
-  }
+  ~GivenData() { mem_free(lb); }
   bool take(const Problem *lp) {
     const ProblemData *d = lp->data;
     const SimplexState *st = lp->splx;
@@ -186,26 +206,26 @@ struct GivenData {
 
 // The reach of the bounds along the multipliers sign y, set against yᵀb.
 struct FarkasSide {
-  Real gap = 0.0L;      // yᵀb minus the largest zᵀx over the bounds
-  Real size = 0.0L;     // the size of the terms of both
-  bool open = false;    // some z(j) reaches an infinite bound
+  Real gap = 0.0L;    // yᵀb minus the largest zᵀx over the bounds
+  Real size = 0.0L;   // the size of the terms of both
+  bool open = false;  // some z(j) reaches an infinite bound
   bool holds() const { return !open && size > 0.0L && gap > kMargin * size; }
 };
 
 // The multipliers sign y (into yy, those on a slack's infinite side set to
-// 0, their values into dropped) and the reach of the bounds along them.
-// Each z(j) of yᵀA is measured against its own terms (those of the
-// multipliers set to 0 included): a column whose bound on z's side is
-// finite adds z(j) times that bound to the reach however small z(j) is, and
-// only a column whose bound there is infinite passes with a z(j) that is
-// rounding, of its terms or of the solve that formed y; a larger one opens
-// the reach (it counts with the library's infinity).
+// 0, their values into dropped) and the reach of the bounds along them.  A
+// column whose bound on z's side is infinite passes with a z(j) that is
+// rounding (of its terms, those of the multipliers set to 0 included, or of
+// the solve that formed y); a larger one opens the reach, which counts it
+// with the library's infinity.
 FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *y, double sign,
                        double *yy, double *dropped) {
   const ProblemData *d = lp->data;
+  const Units u(lp);
   const int m = d->nrows;
   FarkasSide f;
   Real rhs = 0.0L;
+  double ymax = 0.0;  // in the caller's units
   for (int i = 0; i < m; ++i) {
     const double v = sign * y[i];
     // A slack lets its row's term grow without limit on one side.
@@ -215,23 +235,23 @@ FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *
     const Real t = static_cast<Real>(yy[i]) * given.rhs[i];
     rhs += t;
     f.size += std::fabs(t);
+    ymax = std::fmax(ymax, std::fabs(yy[i]) / u.row(i));
   }
-  const double error = kSolveError * largest_magnitude(yy, m);
   Real reach = 0.0L;
   for (int j = 0; j < d->ncols_rng; ++j) {
-    Real z = 0.0L, terms = 0.0L, norm = 0.0L;
+    Real z = 0.0L, terms = 0.0L, entries = 0.0L;  // entries: Σ|a'(i, j)| R(i)
     const int end = d->matbeg[j] + d->matcnt[j];
     for (int p = d->matbeg[j]; p < end; ++p) {
       const int i = d->matind[p];
       const Real t = static_cast<Real>(yy[i]) * d->matval[p];
       z += t;
       terms += std::fabs(t) + std::fabs(static_cast<Real>(dropped[i]) * d->matval[p]);
-      norm += std::fabs(d->matval[p]);
+      entries += std::fabs(d->matval[p]) * u.row(i);
     }
     if (z == 0.0L) continue;
     const bool up = z > 0.0L;
     if (given.infinite(d, j, up)) {
-      if (std::fabs(z) <= kNoise * terms + error * norm) continue;  // rounding
+      if (std::fabs(z) <= kNoise * terms + kSolveError * ymax * entries) continue;  // rounding
       f.open = true;
       reach += z * (up ? kInfBound : -kInfBound);
       continue;
@@ -249,26 +269,34 @@ FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *
 bool splx_ray_holds(const Problem *lp, double *dir) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
+  const Units u(lp);
   const int n = d->ncols_next, m = d->nrows;
   if (!refine_direction(lp, dir)) return true;  // no room to test: the claim stands
-  Real *rows = mem_calloc_n<Real>(3 * static_cast<size_t>(m) + 1);
-  if (!rows) return true;
-  Real *terms = rows + m;     // the sizes of the rows' terms
-  Real *room = rows + 2 * m;  // what the solve's error may make of the rows
-  const double dmax = largest_magnitude(dir, n);
+  Real *rows = mem_calloc_n<Real>(4 * static_cast<size_t>(m) + 1);
+  double *unit = mem_alloc_n<double>(static_cast<size_t>(n) + 1);
+  if (!rows || !unit) {
+    mem_free(rows);
+    mem_free(unit);
+    return true;
+  }
+  Real *terms = rows + m;      // the sizes of the rows' terms
+  Real *basic = rows + 2 * m;  // the caller's basic entries of the rows
+  Real *room = rows + 3 * m;   // what entries read as the solve's error made of the rows
+  double dmax = 0.0;           // the largest entry in the caller's units
+  for (int j = 0; j < n; ++j) {
+    unit[j] = u.entry(lp, j);
+    dmax = std::fmax(dmax, std::fabs(dir[j] * unit[j]));
+  }
   // cost: cᵀd over the entries kept, size: its terms, error: what the
   // basic entries read as 0 made of it.
   Real cost = 0.0L, size = 0.0L, error = 0.0L;
   ColumnView col;
   for (int j = 0; j < n; ++j) {
     const double v = dir[j];
-    const bool basic = sol->cstat[j] == COL_BASIC;
-    if (v == 0.0 && !basic) continue;
+    const bool is_basic = sol->cstat[j] == COL_BASIC;
+    if (v == 0.0 && !is_basic) continue;
     const bool left_out = v != 0.0 && crosses_bound(d, j, v);
-    // A basic entry of the size of the solve's error that crosses a bound
-    // is read as 0 and allowed for; any other entry that crosses a bound
-    // leaves the direction, and the rest must hold by itself.
-    const bool noise = left_out && basic && std::fabs(v) <= kNoise * dmax;
+    const bool noise = left_out && is_basic && std::fabs(v * unit[j]) <= kNoise * dmax;
     const Real c = j < d->ncols ? static_cast<Real>(d->obj[j]) * v : 0.0L;
     if (left_out) {
       dir[j] = 0.0;
@@ -281,7 +309,7 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
     for (int k = 0; k < col.count; ++k) {
       const int i = col.rows[k];
       const Real t = static_cast<Real>(col.values[k]) * v;
-      if (basic) room[i] += kSolveError * dmax * std::fabs(col.values[k]);
+      if (is_basic) basic[i] += std::fabs(col.values[k]) / unit[j];
       if (noise) room[i] += std::fabs(t);
       if (left_out) continue;
       rows[i] += t;
@@ -290,9 +318,13 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
   }
   bool holds = size > 0.0L && d->objsen * cost < -(kMargin * size + error);
   for (int i = 0; i < m && holds; ++i) {
-    if (std::fabs(rows[i]) > kNoise * terms[i] + room[i]) holds = false;
+    // Row i of the caller's A d is R(i) times the run's; its basic entries
+    // are R(i) times basic[i].
+    if (std::fabs(rows[i]) > kNoise * terms[i] + room[i] + kSolveError * dmax * basic[i])
+      holds = false;
   }
   mem_free(rows);
+  mem_free(unit);
   return holds;
 }
 
