@@ -13,9 +13,14 @@
 // thresholds: a row that a tiny entry blocks, a cost that falls only by the
 // rounding of its terms, or a gap between yᵀb and the reach of the bounds
 // that is rounding beside the terms that make it up, fails them.  What the
-// error of a solve may make of a sum is measured in the caller's units: the
-// largest entry of the ray or of the multipliers, and the matrix entries,
-// as the caller has them.  Sums run in long double.
+// error of a solve may make of a sum (the largest entry of the ray or of
+// the multipliers times the matrix entries summed) does change with the
+// factors: it is taken in the caller's units and in the run's, and the
+// smaller one counts (a ray whose largest entry was a slack of 4e6 in the
+// caller's units let another row be missed by 1e-4 where the objective
+// fell by 4e-4; multipliers whose largest was large only in the run's
+// units let a column unbounded on its side take an entry of yᵀA that was
+// all of its terms).  Sums run in long double.
 //
 // The entries of basic columns in a ray, and the multipliers of a Farkas
 // ray, come from solves with the basis; they are refined once against the
@@ -26,8 +31,8 @@
 // run, slacks included) may miss it by kNoise of its terms and by
 // kSolveError of the ray's largest entry times the basic entries of the
 // row.  An entry that would cross a finite bound leaves the direction; a
-// basic one below kNoise of the largest is read as the solve's error, and
-// what it made of its rows and of cᵀd is allowed for.  The objective must
+// basic one below kNoise of the largest (in both units) is read as the
+// solve's error, and what it made of its rows and of cᵀd is allowed for.  The objective must
 // fall by more than kMargin of the size of its terms.
 //
 // A Farkas ray: multipliers on a slack's infinite side are set to 0; every
@@ -225,7 +230,7 @@ FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *
   const int m = d->nrows;
   FarkasSide f;
   Real rhs = 0.0L;
-  double ymax = 0.0;  // in the caller's units
+  double ymax = 0.0, ymax_run = 0.0;  // in the caller's units and in the run's
   for (int i = 0; i < m; ++i) {
     const double v = sign * y[i];
     // A slack lets its row's term grow without limit on one side.
@@ -236,10 +241,13 @@ FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *
     rhs += t;
     f.size += std::fabs(t);
     ymax = std::fmax(ymax, std::fabs(yy[i]) / u.row(i));
+    ymax_run = std::fmax(ymax_run, std::fabs(yy[i]));
   }
   Real reach = 0.0L;
   for (int j = 0; j < d->ncols_rng; ++j) {
-    Real z = 0.0L, terms = 0.0L, entries = 0.0L;  // entries: Σ|a'(i, j)| R(i)
+    // entries: Σ|a'(i, j)| R(i), the column's entries as the caller has
+    // them over S(j); norm: Σ|a'(i, j)|.
+    Real z = 0.0L, terms = 0.0L, entries = 0.0L, norm = 0.0L;
     const int end = d->matbeg[j] + d->matcnt[j];
     for (int p = d->matbeg[j]; p < end; ++p) {
       const int i = d->matind[p];
@@ -247,11 +255,13 @@ FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *
       z += t;
       terms += std::fabs(t) + std::fabs(static_cast<Real>(dropped[i]) * d->matval[p]);
       entries += std::fabs(d->matval[p]) * u.row(i);
+      norm += std::fabs(d->matval[p]);
     }
     if (z == 0.0L) continue;
     const bool up = z > 0.0L;
     if (given.infinite(d, j, up)) {
-      if (std::fabs(z) <= kNoise * terms + kSolveError * ymax * entries) continue;  // rounding
+      const Real error = kSolveError * std::fmin(ymax * entries, ymax_run * norm);
+      if (std::fabs(z) <= kNoise * terms + error) continue;  // rounding
       f.open = true;
       reach += z * (up ? kInfBound : -kInfBound);
       continue;
@@ -272,7 +282,7 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
   const Units u(lp);
   const int n = d->ncols_next, m = d->nrows;
   if (!refine_direction(lp, dir)) return true;  // no room to test: the claim stands
-  Real *rows = mem_calloc_n<Real>(4 * static_cast<size_t>(m) + 1);
+  Real *rows = mem_calloc_n<Real>(5 * static_cast<size_t>(m) + 1);
   double *unit = mem_alloc_n<double>(static_cast<size_t>(n) + 1);
   if (!rows || !unit) {
     mem_free(rows);
@@ -280,12 +290,14 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
     return true;
   }
   Real *terms = rows + m;      // the sizes of the rows' terms
-  Real *basic = rows + 2 * m;  // the caller's basic entries of the rows
+  Real *basic = rows + 2 * m;  // the rows' basic entries, in the caller's units and the run's
   Real *room = rows + 3 * m;   // what entries read as the solve's error made of the rows
-  double dmax = 0.0;           // the largest entry in the caller's units
+  Real *basic_run = room + m;
+  double dmax = 0.0, dmax_run = 0.0;  // the largest entry in the caller's units and the run's
   for (int j = 0; j < n; ++j) {
     unit[j] = u.entry(lp, j);
     dmax = std::fmax(dmax, std::fabs(dir[j] * unit[j]));
+    dmax_run = std::fmax(dmax_run, std::fabs(dir[j]));
   }
   // cost: cᵀd over the entries kept, size: its terms, error: what the
   // basic entries read as 0 made of it.
@@ -296,7 +308,8 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
     const bool is_basic = sol->cstat[j] == COL_BASIC;
     if (v == 0.0 && !is_basic) continue;
     const bool left_out = v != 0.0 && crosses_bound(d, j, v);
-    const bool noise = left_out && is_basic && std::fabs(v * unit[j]) <= kNoise * dmax;
+    const bool noise = left_out && is_basic && std::fabs(v * unit[j]) <= kNoise * dmax &&
+                       std::fabs(v) <= kNoise * dmax_run;
     const Real c = j < d->ncols ? static_cast<Real>(d->obj[j]) * v : 0.0L;
     if (left_out) {
       dir[j] = 0.0;
@@ -309,7 +322,10 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
     for (int k = 0; k < col.count; ++k) {
       const int i = col.rows[k];
       const Real t = static_cast<Real>(col.values[k]) * v;
-      if (is_basic) basic[i] += std::fabs(col.values[k]) / unit[j];
+      if (is_basic) {
+        basic[i] += std::fabs(col.values[k]) / unit[j];
+        basic_run[i] += std::fabs(col.values[k]);
+      }
       if (noise) room[i] += std::fabs(t);
       if (left_out) continue;
       rows[i] += t;
@@ -320,8 +336,8 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
   for (int i = 0; i < m && holds; ++i) {
     // Row i of the caller's A d is R(i) times the run's; its basic entries
     // are R(i) times basic[i].
-    if (std::fabs(rows[i]) > kNoise * terms[i] + room[i] + kSolveError * dmax * basic[i])
-      holds = false;
+    const Real error = kSolveError * std::fmin(dmax * basic[i], dmax_run * basic_run[i]);
+    if (std::fabs(rows[i]) > kNoise * terms[i] + room[i] + error) holds = false;
   }
   mem_free(rows);
   mem_free(unit);
