@@ -73,7 +73,9 @@ bool primal_ray(const Problem *lp, double *dir, bool *holds) {
     std::memset(dir, 0, sizeof(double) * n);
     dir[q] = sign;
     for (int i = 0; i < m; ++i) dir[sol->head[i]] = -sign * alpha[i];
-    *holds = splx_ray_holds(lp, dir);
+    // The column itself must move: a sign that takes it past a bound leaves
+    // it out of the direction, and what is left is no ray of this column.
+    *holds = splx_ray_holds(lp, dir) && dir[q] != 0.0;
     if (*holds) break;
   }
   mem_free(alpha);

@@ -336,7 +336,7 @@ bool farkas_proves(const ko::Model &p, const ko::Vec &y) {
     double lo = 0.0, hi = 0.0;
     ko::row_sides(p, i, &lo, &hi);
     const double side = y[i] > 0.0 ? lo : hi;
-    if (std::fabs(side) >= ko::kInf) return false;
+    if (y[i] > 0.0 ? side <= -ko::kInf : side >= ko::kInf) return false;  // no side there
     least += static_cast<long double>(y[i]) * side;
     size += std::fabs(static_cast<long double>(y[i]) * side);
   }

@@ -293,9 +293,13 @@ bool splx_ray_holds(const Problem *lp, double *dir) {
   Real *basic = rows + 2 * m;  // the rows' basic entries, in the caller's units and the run's
   Real *room = rows + 3 * m;   // what entries read as the solve's error made of the rows
   Real *basic_run = room + m;
-  double dmax = 0.0, dmax_run = 0.0;  // the largest entry in the caller's units and the run's
+  // The largest entry that stays in the direction, in the caller's units
+  // and in the run's (one that leaves it sets the scale of nothing: a ray
+  // whose entries of 6e11 crossed bounds let the rest miss rows by 27).
+  double dmax = 0.0, dmax_run = 0.0;
   for (int j = 0; j < n; ++j) {
     unit[j] = u.entry(lp, j);
+    if (dir[j] == 0.0 || crosses_bound(d, j, dir[j])) continue;
     dmax = std::fmax(dmax, std::fabs(dir[j] * unit[j]));
     dmax_run = std::fmax(dmax_run, std::fabs(dir[j]));
   }
