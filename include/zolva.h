@@ -1631,8 +1631,9 @@ ZLV_EXPORT int ZLVgetweight(ZLVenv env, ZLVlp lp, int count, const int *begin, c
 /* After a dual simplex run that proved lp infeasible (method 2, status 3): a row
    multiplier y (m values, may be NULL) with y_i <= 0 on 'L' rows and >= 0 on 'G'
    rows, and *proof (may be NULL) = y'b minus the largest y'Ax over the column
-   bounds, positive for a proof (printed as "proof %g").
-   ZLV_ERR_DUAL_UNBOUNDED_SOLUTION_REQUIRED otherwise. */
+   bounds (a ranged row's side included), positive for a proof (printed as
+   "proof %g"); the run's verdict stood only with this proof, measured against
+   the size of its terms.  ZLV_ERR_DUAL_UNBOUNDED_SOLUTION_REQUIRED otherwise. */
 ZLV_EXPORT int ZLVdualfarkas(ZLVenv env, ZLVlp lp, double *y, double *proof);
 /* The objective's constant term into *offset. */
 ZLV_EXPORT int ZLVgetobjoffset(ZLVenv env, ZLVlp lp, double *offset);
@@ -1645,9 +1646,11 @@ ZLV_EXPORT int ZLVcopypartialbase(ZLVenv env, ZLVlp lp, int ccnt, const int *cin
                                   const int *cstatus, int rcnt, const int *rindices,
                                   const int *rstatus);
 /* An unbounded direction z (n values) after a primal run that ended unbounded
-   or a dual run that ended dual infeasible (ZLV_ERR_UNBOUNDED_SOLUTION_REQUIRED otherwise): A z
-   keeps the rows' senses and the objective decreases along it (increases when
-   maximizing).  ZLV_ERR_NULL_POINTER for a NULL z. */
+   or a dual run that ended dual infeasible (ZLV_ERR_UNBOUNDED_SOLUTION_REQUIRED otherwise,
+   and for a direction that does not hold): A z keeps the rows' senses (an
+   equality or ranged row 0, to the rounding of its terms), z keeps every finite
+   bound (0 on a fixed column) and the objective decreases along it (increases
+   when maximizing).  ZLV_ERR_NULL_POINTER for a NULL z. */
 ZLV_EXPORT int ZLVgetray(ZLVenv env, ZLVlp lp, double *z);
 
 /* Drops the dual steepest-edge norms of lp (the dual state's and the start's saved ones);

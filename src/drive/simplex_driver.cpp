@@ -26,6 +26,7 @@
 #include "simplex/common/compress.h"
 #include "simplex/common/scaling.h"
 #include "simplex/dual/dual_loop.h"
+#include "simplex/run_certificate.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"
@@ -60,6 +61,7 @@ struct DriverCall {
   double presolve_seconds = 0.0;  // time presolve took in this call
   RunCounts counts;
   bool mapped_back = false;
+  int perturb_at_start = 0;  // the caller's setting (a mapped-back start turns it off)
 };
 
 // The start counts for the presolve decision: a basis, or values of the
@@ -256,9 +258,31 @@ int cleanup_run(DriverCall &c) {
   return status;
 }
 
+// A run from a mapped-back basis that ends unsettled (splx_end_unsettled:
+// still missing the original problem's rows or bounds beyond the final
+// check's tolerance after its own unscaled re-solve, or a verdict without
+// its certificate) is run again from the method's own start, without
+// presolve.  The mapped-back basis of a model whose entries span 1e-6 to
+// 1e6 can be so ill-conditioned that the ratio tests pass over its
+// blocking entries: the verdicts they claimed failed their certificates,
+// the rows they rested on were set aside, and the end missed those rows,
+// while a run from the method's start reached the optimum.  0 or the run's
+// status.
+int unreduced_run(DriverCall &c) {
+  Problem *lp = c.lp;
+  if (!c.mapped_back || !splx_end_unsettled(lp->solstat)) return 0;
+  pre_free(c.env, lp);
+  c.mapped_back = false;
+  c.options->advanced_start = 0;
+  c.options->perturb_at_start = c.perturb_at_start;
+  c.pricing = c.method->pricing_param(c.env);
+  return full_run(c, c.pricing);
+}
+
 // The final run on the full problem; after running out of memory from a
 // mapped-back basis the method may retry once with its leanest pricing.
-// From a mapped-back basis an optimal end is cleaned up (cleanup_run).
+// From a mapped-back basis an optimal end is cleaned up (cleanup_run), and
+// one that misses the rows is run again without presolve (unreduced_run).
 int final_runs(DriverCall &c) {
   Problem *lp = c.lp;
   int status = full_run(c, c.pricing);
@@ -268,6 +292,7 @@ int final_runs(DriverCall &c) {
     status = full_run(c, retry);
   }
   if (status == 0 && c.mapped_back && lp->solstat == ZLV_STAT_OPTIMAL) status = cleanup_run(c);
+  if (status == 0) status = unreduced_run(c);
   if (Solution *s = lp->solution) {
     s->crossppush = c.counts.cross[0];
     s->crosspexch = c.counts.cross[1];
@@ -290,6 +315,7 @@ int optimize(DriverCall &c) {
 
   c.pricing = c.method->pricing_param(env);
   c.markowitz = g->markowitz_threshold;
+  c.perturb_at_start = g->perturb_at_start;
   c.compress = g->compress_matrix == 1 && !lp_is_caller_memory(lp);
   sparse_clear(&c.compression);
 

@@ -42,6 +42,7 @@
 #include "simplex/common/scaling.h"
 #include "simplex/dual/dual_loop.h"
 #include "simplex/primal/primal_loop.h"
+#include "simplex/run_certificate.h"
 #include "simplex/simplex.h"
 
 namespace {
@@ -327,22 +328,33 @@ bool far_vertex(const Driver &d) {
          !point_objective_accurate(m, run_general(d.env)->optimality_tol);
 }
 
-// A crossover that ended at a far vertex gives way to the dual simplex from
-// a slack basis, which finds an optimal vertex from the rows' side, near
-// the bounds that define it (it is not started from the barrier's point,
-// which had drifted out along the face).  0 or its status.
-int simplex_from_scratch(Driver &d) {
+// A crossover that ends unsettled (splx_end_unsettled: optimal only with
+// unscaled infeasibilities after its simplex's own unscaled re-solve, or a
+// verdict without its certificate) leaves a basis on which the ratio tests
+// passed over blocking entries: on models whose entries span 1e-6 to 1e6
+// the verdicts it claimed failed their certificates and the rows they
+// rested on were set aside.  The simplex runs once more from its own start,
+// without the barrier's point, as it would alone: the dual simplex where
+// the crossover found a vertex far out on an optimal face (from a slack
+// basis it finds an optimal vertex from the rows' side, near the bounds
+// that define it), else the simplex of the crossover's kind.  0 or its
+// status.
+int simplex_from_own_start(Driver &d) {
   Problem *lp = d.lp;
-  if (!far_vertex(d)) return 0;
+  if (!splx_end_unsettled(lp->solstat)) return 0;
+  const bool far = far_vertex(d);
   if (lp->solution) {
     d.itcnt = lp->solution->itcnt;
     d.phase1cnt = lp->solution->phase1cnt;
   }
+  const GeneralParamBlock *g = run_general(d.env);
   const Crossover kind = d.kind;
-  d.kind = Crossover::kDual;
+  if (far) d.kind = Crossover::kDual;
   d.options->advanced_start = 0;
-  const int status = simplex_run(d, lp, d.itcnt, d.phase1cnt, d.primal_pricing);
+  d.dual_pricing = g->dual_pricing;
+  const int status = simplex_run(d, lp, d.itcnt, d.phase1cnt, g->primal_pricing);
   d.kind = kind;
+  if (lp->solution) add_crossover_counters(d, lp->solution);
   return status;
 }
 
@@ -365,7 +377,7 @@ int crossover_on_full(Driver &d) {
     }
   }
   if (status == 0) status = other_simplex(d);
-  if (status == 0) status = simplex_from_scratch(d);
+  if (status == 0) status = simplex_from_own_start(d);
   d.crossover_time += elapsed_seconds(env) - t0;
   if (Solution *s = lp->solution) {
     s->baritcnt = d.baritcnt;

@@ -33,16 +33,13 @@
 #include "problem/solution.h"
 #include "problem/start.h"
 #include "problem/valid.h"
-#include "simplex/dual/dual_state.h"
+#include "simplex/run_certificate.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"
 
 namespace {
 
-// Entries of a row of B^-1 A of at most this magnitude count as zero in the
-// Farkas bound.
-constexpr double kProofZero = 1e-13;
 // ZLVgetweight: mode 2 weighs the basic part of a vector, mode 3 the whole.
 constexpr int kWeightBasic = 2;
 constexpr int kWeightFull = 3;
@@ -251,118 +248,47 @@ int weights(Problem *lp, int count, const int *begin, const int *indices, const 
   return 0;
 }
 
-// ---- Farkas certificate -----------------------------------------------------------
+// ---- Farkas certificate and unbounded direction -----------------------------------
 
-// The bound the certificate y proves: y'b minus the largest y'A x over the
-// column bounds (positive when the rows cannot all hold).
-double farkas_bound(const Problem *lp, const double *y) {
-  const ProblemData *d = lp->data;
-  const Scaling s(lp);
-  double proof = 0.0;
-  for (int i = 0; i < d->nrows; ++i) proof += y[i] * d->rhs[i] * s.row(i);
-  ColumnView cv;
-  for (int j = 0; j < d->ncols; ++j) {
-    colview_get(lp, j, &cv);
-    double t = 0.0;
-    for (int e = 0; e < cv.count; ++e) t += y[cv.rows[e]] * cv.values[e] * s.row(cv.rows[e]);
-    t *= s.col(j);
-    if (std::fabs(t) <= kProofZero) continue;
-    proof -= t > 0.0 ? t * d->ub[j] / s.col(j) : t * d->lb[j] / s.col(j);
-  }
-  return proof;
-}
-
+// The run's Farkas multipliers (run_certificate.h) in the caller's units,
+// y(i) = y'(i) / r_i, and the proof they give, which scaling leaves as it is.
 int dual_farkas(Environment *env, Problem *lp, double *y, double *proof) {
   const ProblemData *d = lp->data;
-  const Solution *sol = lp->solution;
   const int m = d->nrows;
-  const int k = sol->rayvar;
-  int p = -1;
-  for (int i = 0; i < m && p < 0; ++i) {
-    if (sol->head[i] == k) p = i;
+  double *checked = mem_calloc_n<double>(static_cast<size_t>(m) + 1);
+  if (!checked) return ZLV_ERR_NO_MEMORY;
+  double gap = 0.0;
+  bool holds = false;
+  if (!splx_run_farkas(lp, checked, &gap, &holds)) {
+    mem_free(checked);
+    return ZLV_ERR_DUAL_UNBOUNDED_SOLUTION_REQUIRED;
   }
-  if (p < 0) return ZLV_ERR_DUAL_UNBOUNDED_SOLUTION_REQUIRED;
-  double *own = nullptr;
-  if (!y) {
-    own = mem_alloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
-    if (!own) return ZLV_ERR_NO_MEMORY;
-    y = own;
-  }
-  const int status = ZLVbinvrow(env, lp, p, y);
-  if (status != 0) {
-    mem_free(own);
-    return -status;
-  }
-  const double lower = k < d->ncols_rng ? d->lb[k] : 0.0;
-  if (sol->x_b[p] < lower) {
-    for (int i = 0; i < m; ++i) y[i] = -y[i];
-  }
-  for (int i = 0; i < m; ++i) {
-    if ((d->sense[i] == 'L' && y[i] > 0.0) || (d->sense[i] == 'G' && y[i] < 0.0)) y[i] = 0.0;
+  const Scaling s(lp);
+  if (y) {
+    for (int i = 0; i < m; ++i) y[i] = checked[i] / s.row(i);
   }
   if (proof) {
-    *proof = farkas_bound(lp, y);
+    *proof = gap;
     ZLVmsg(env->results_channel, "proof %g\n", *proof);
   }
-  mem_free(own);
+  mem_free(checked);
   return 0;
 }
 
-// ---- Unbounded direction ------------------------------------------------------------
-
-// Dual simplex ended dual infeasible: the phase-1 direction, whose basic part
-// solves B z_B = -N z_N.
-int dual_ray(const Problem *lp, double *z) {
-  const DualSimplexState *ds = lp->dual;
-  if (!ds || !ds->phase1_value) return ZLV_ERR_NO_SOLUTION;
+// The run's ray (run_certificate.h) over the structural columns, in the
+// caller's units; none unless it holds.
+int basis_ray(const Problem *lp, double *z) {
   const ProblemData *d = lp->data;
-  const Solution *sol = lp->solution;
-  const Scaling s(lp);
-  const int n = d->ncols;
-  for (int j = 0; j < n; ++j) z[j] = ds->phase1_value[j];
-  for (int i = 0; i < d->nrows; ++i) {
-    if (sol->head[i] < n) z[sol->head[i]] = sol->x_b[i];
+  double *dir = mem_calloc_n<double>(static_cast<size_t>(d->ncols_next) + 1);
+  if (!dir) return ZLV_ERR_NO_MEMORY;
+  bool holds = false;
+  const bool formed = splx_run_ray(lp, dir, &holds);
+  if (formed && holds) {
+    const Scaling s(lp);
+    for (int j = 0; j < d->ncols; ++j) z[j] = dir[j] / s.col(j);
   }
-  for (int j = 0; j < n; ++j) z[j] /= s.col(j);
-  return 0;
-}
-
-// Primal simplex ended unbounded: the entering column's direction.
-int primal_ray(Environment *env, Problem *lp, double *z) {
-  const ProblemData *d = lp->data;
-  const Solution *sol = lp->solution;
-  const int m = d->nrows;
-  const int n = d->ncols;
-  int row = -1, col = -1;
-  int status = ZLVgetijdiv(env, lp, &row, &col);
-  if (status != 0) return -status;
-  const int q = sol->rayvar;
-  double *work = mem_alloc_n<double>(static_cast<size_t>(m > 0 ? m : 1));
-  if (!work) return ZLV_ERR_NO_MEMORY;
-  status = q < n ? ZLVbinvacol(env, lp, q, work) : ZLVbinvcol(env, lp, row, work);
-  double sigma = -1.0;
-  if (status == 0) {
-    const double sense = d->objsen;
-    if (q < n) {
-      double dj = 0.0;
-      status = ZLVgetdj(env, lp, &dj, q, q);
-      if (dj * sense >= 0.0) sigma = 1.0;
-    } else if (q < d->ncols_rng) {
-      double pi = 0.0;
-      status = ZLVgetpi(env, lp, &pi, row, row);
-      if (pi * sense > 0.0) sigma = 1.0;
-    } else if (!(d->slackcoef[q - d->ncols_rng] > 0.0)) {
-      sigma = 1.0;
-    }
-  }
-  if (status == 0) {
-    for (int i = 0; i < m; ++i) {
-      if (sol->head[i] < n) z[sol->head[i]] = sigma * work[i];
-    }
-    if (q < n) z[q] = -sigma;
-  }
-  mem_free(work);
-  return status > 0 ? -status : status;
+  mem_free(dir);
+  return formed && holds ? 0 : ZLV_ERR_UNBOUNDED_SOLUTION_REQUIRED;
 }
 
 }  // namespace
@@ -374,13 +300,10 @@ int adv_binv_times_column(Environment *env, Problem *lp, int j, double *y, const
   return error_return(env, status);
 }
 
-int basis_ray_compute(Environment *env, Problem *lp, double *z) {
-  const int method = lp->solution ? lp->solution->method : 0;
-  const bool primal = method == kMethodPrimal && lp->solstat == ZLV_STAT_UNBOUNDED;
-  const bool dual = method == kMethodDual && lp->solstat == ZLV_STAT_INFEASIBLE;
-  if (!primal && !dual) return ZLV_ERR_UNBOUNDED_SOLUTION_REQUIRED;
+int basis_ray_compute(Environment *, Problem *lp, double *z) {
+  if (splx_run_certificate(lp) != RunCertificate::kRay) return ZLV_ERR_UNBOUNDED_SOLUTION_REQUIRED;
   std::memset(z, 0, sizeof(double) * static_cast<size_t>(lp->data->ncols));
-  return dual ? dual_ray(lp, z) : primal_ray(env, lp, z);
+  return basis_ray(lp, z);
 }
 
 int basis_head_entries(Environment *env, Problem *lp, int count, const int *pos, int *cols,

@@ -25,7 +25,10 @@
 // the point returned: in every run that returns a point (optimal, feasible,
 // or optimal with unscaled infeasibilities) the objective ZLVgetobjval
 // reports must be cᵀx + ½ xᵀQx of the x ZLVgetx returns, to kPointObjective
-// of the size of its terms.  Any wrong run fails the test; so do undecided
+// of the size of its terms.  A simplex verdict is wrong too when the
+// certificate handed out for it does not prove it on the model as given:
+// ZLVdualfarkas's multipliers after the dual simplex's infeasibility,
+// ZLVgetray's direction after an unboundedness (certificate_holds).  Any wrong run fails the test; so do undecided
 // runs (status 11 among them) beyond the share each class is held
 // to (undecided_ceiling), at the default count as in a long run (a rate, not
 // a single run: every model here has an answer that other solvers reach,
@@ -48,6 +51,7 @@
 // stationarity, dual sign, complementarity, objective).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -154,13 +158,16 @@ const Method kQpMethod = {"barrier", 4, -1, true};
 // kLimit: the barrier's objective range reached on the side of the model's
 // verdict, neither undecided nor wrong.
 // kNotPoint: the objective reported is not that of the point returned.
+// kCertificate: a simplex verdict, right, whose certificate (ZLVdualfarkas,
+// ZLVgetray) does not prove it on the model as given.
 enum class Outcome {
-  kRight, kLimit, kUndecided, kUnscaled, kWrongVerdict, kWrongObjective, kKkt, kNotPoint, kError,
-  kCount
+  kRight, kLimit, kUndecided, kUnscaled, kWrongVerdict, kWrongObjective, kKkt, kNotPoint,
+  kCertificate, kError, kCount
 };
 const char *const kOutcomeNames[] = {"right",           "objective_range", "undecided",
                                      "status_11",       "wrong_verdict",   "wrong_objective",
-                                     "kkt",             "objective_not_cx", "error"};
+                                     "kkt",             "objective_not_cx", "certificate",
+                                     "error"};
 bool undecided(Outcome o) { return o == Outcome::kUndecided || o == Outcome::kUnscaled; }
 
 // What a run said of the model: a verdict, "infeasible or unbounded", a
@@ -300,6 +307,113 @@ Outcome outcome_of_said(Said said, ko::Verdict v) {
   return Outcome::kError;
 }
 
+// A certificate's measure: what it proves must exceed kCertificateMargin of
+// the size of its terms, and a sum that must be 0 (a row along a ray, an
+// entry of yᵀA on a column unbounded on its side) may miss it by
+// kCertificateRounding of its own terms plus a share of the certificate's
+// largest entry times the size of the matrix entries summed (a row's
+// logical variable counted with its entry 1): the error of the solve that
+// formed it, ten times what the library's own check allows, which for a ray
+// reads an entry below 1e-13 of the largest as that error, and for
+// multipliers keeps every one and allows 1e-15 of the largest.
+constexpr double kCertificateMargin = 1e-10;
+constexpr double kCertificateRounding = 1e-12;
+constexpr double kFarkasSolve = 1e-14;
+constexpr double kRaySolve = 1e-12;
+
+// Whether the multipliers y prove model p infeasible: with every row i
+// within its sides, yᵀAx is at least the sum of y(i) times the side its
+// sign meets, and within the bounds at most the sum of z(j) = yᵀa_j times
+// the bound its sign meets.
+bool farkas_proves(const ko::Model &p, const ko::Vec &y) {
+  const int m = p.m(), n = p.n();
+  double ymax = 0.0;
+  for (double v : y) ymax = std::max(ymax, std::fabs(v));
+  long double least = 0.0L, reach = 0.0L, size = 0.0L;
+  for (int i = 0; i < m; ++i) {
+    if (y[i] == 0.0) continue;
+    double lo = 0.0, hi = 0.0;
+    ko::row_sides(p, i, &lo, &hi);
+    const double side = y[i] > 0.0 ? lo : hi;
+    if (y[i] > 0.0 ? side <= -ko::kInf : side >= ko::kInf) return false;  // no side there
+    least += static_cast<long double>(y[i]) * side;
+    size += std::fabs(static_cast<long double>(y[i]) * side);
+  }
+  for (int j = 0; j < n; ++j) {
+    long double z = 0.0L, terms = 0.0L;
+    double norm = 0.0;
+    for (int i = 0; i < m; ++i) {
+      z += static_cast<long double>(y[i]) * p.a[i][j];
+      terms += std::fabs(static_cast<long double>(y[i]) * p.a[i][j]);
+      norm += std::fabs(p.a[i][j]);
+    }
+    const double bound = z > 0.0L ? p.ub[j] : p.lb[j];
+    if (std::fabs(bound) >= ko::kInf) {
+      if (std::fabs(z) > kCertificateRounding * terms + kFarkasSolve * ymax * norm) return false;
+      continue;
+    }
+    reach += z * bound;
+    size += terms * std::fabs(bound);
+  }
+  return size > 0.0L && least - reach > kCertificateMargin * size;
+}
+
+// Whether direction d is a ray of model p: every row keeps its sides along
+// it (a ranged or equality row, both), every finite bound holds, and the
+// objective falls (rises when maximizing).
+// The direction's largest entry counts the rows' activities too, the
+// entries of their logical variables in the solve that formed it.
+bool ray_proves(const ko::Model &p, const ko::Vec &d) {
+  const int m = p.m(), n = p.n();
+  long double cost = 0.0L, size = 0.0L;
+  double dmax = 0.0;
+  for (int j = 0; j < n; ++j) {
+    if ((d[j] < 0.0 && p.lb[j] > -ko::kInf) || (d[j] > 0.0 && p.ub[j] < ko::kInf)) return false;
+    cost += static_cast<long double>(p.c[j]) * d[j];
+    size += std::fabs(static_cast<long double>(p.c[j]) * d[j]);
+    dmax = std::max(dmax, std::fabs(d[j]));
+  }
+  ko::Vec ad(m), terms(m), norm(m);
+  for (int i = 0; i < m; ++i) {
+    long double sum = 0.0L;
+    for (int j = 0; j < n; ++j) {
+      sum += static_cast<long double>(p.a[i][j]) * d[j];
+      terms[i] += std::fabs(p.a[i][j] * d[j]);
+      norm[i] += std::fabs(p.a[i][j]);
+    }
+    norm[i] += 1.0;  // the row's logical variable
+    ad[i] = static_cast<double>(sum);
+    dmax = std::max(dmax, std::fabs(ad[i]));
+  }
+  for (int i = 0; i < m; ++i) {
+    const double room = kCertificateRounding * terms[i] + kRaySolve * dmax * norm[i];
+    double lo = 0.0, hi = 0.0;
+    ko::row_sides(p, i, &lo, &hi);
+    if ((lo > -ko::kInf && ad[i] < -room) || (hi < ko::kInf && ad[i] > room)) return false;
+  }
+  return size > 0.0L && cost < -kCertificateMargin * size;  // p.c is in minimization form
+}
+
+// Whether the certificate of a simplex verdict (the dual simplex's
+// infeasibility: ZLVdualfarkas; an unboundedness: ZLVgetray) proves it on
+// the model as given; true for any other end.
+bool certificate_holds(ZLVenv env, ZLVlp lp, const ko::Model &p, const Judged &j) {
+  if (j.rc != 0 || (j.method != 1 && j.method != 2)) return true;
+  const bool farkas = j.method == 2 && j.stat == ZLV_STAT_UNBOUNDED;
+  const bool ray = (j.method == 1 && j.stat == ZLV_STAT_UNBOUNDED) ||
+                   (j.method == 2 && j.stat == ZLV_STAT_INFEASIBLE);
+  if (farkas) {
+    ko::Vec y(p.m());
+    double proof = 0.0;
+    return ZLVdualfarkas(env, lp, y.data(), &proof) == 0 && proof > 0.0 && farkas_proves(p, y);
+  }
+  if (ray) {
+    ko::Vec d(p.n());
+    return ZLVgetray(env, lp, d.data()) == 0 && ray_proves(p, d);
+  }
+  return true;
+}
+
 // Judges a finished run of model p on lp: what it said, the objective it
 // reports against the point it returns, and an optimum by its value and the
 // KKT conditions.  The value may miss the optimum by the rounding of the
@@ -324,6 +438,8 @@ Judged judge(ZLVenv env, ZLVlp lp, const ko::Model &p, int rc) {
   const bool wrong = j.outcome != Outcome::kRight && !undecided(j.outcome);
   if (!wrong && said_with_point(said) && !objective_is_the_points(env, lp, p, &j))
     j.outcome = Outcome::kNotPoint;
+  if (j.outcome == Outcome::kRight && !certificate_holds(env, lp, p, j))
+    j.outcome = Outcome::kCertificate;
   if (said != Said::kOptimal || j.outcome != Outcome::kRight) return j;
   const double allowed =
       kObjectiveTolerance * (1.0 + std::fabs(p.optimum)) + kPointRounding * j.point_terms;

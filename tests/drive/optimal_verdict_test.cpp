@@ -5,9 +5,9 @@
 // the objective reported with a solution is c'x + offset of the x returned;
 // and it is the optimum.  The models come from the random check with exact
 // data (small integers and powers of two, columns with upper bounds near
-// 1e9 and rows with slacks of 2^20..2^30), each with the optimal value that
-// other solvers reach, and each read with the basis its file holds (the
-// simplex starts from it):
+// 1e9 and rows with slacks of 2^20..2^30) and with wide data, each with the
+// optimal value that other solvers reach, and each read with the basis its
+// file holds (the simplex starts from it):
 //   - barrier_objective_shift, barrier_row_broken: the barrier without
 //     crossover, presolve off, ended optimal 1e-4 off the optimum, with the
 //     gap measured beside the reduced problem's objective and not the one
@@ -28,7 +28,15 @@
 //   - objective_not_point: the dual simplex, the dual crossover and the
 //     network method reported their dual objective, whose terms (duals up
 //     to 3e14) summed to 1e20: its rounding put it 1e4 off the value of the
-//     point they returned (which was the optimum).
+//     point they returned (which was the optimum);
+//   - false_verdict_*_wide: entries from 1e-6 to 1e6.  The dual simplex
+//     (presolve on: from the mapped-back basis), the primal simplex and both
+//     crossovers called them infeasible, on Farkas multipliers whose yᵀA
+//     reached a free column or an infinite bound by up to a millionth of
+//     that column's terms, which the check took for the rounding of
+//     multipliers up to 3.5e13; in fixed_columns, on a right-hand side of
+//     5e-12 that was the rounding of moving the fixed columns' values
+//     (terms of 3e6) into it, times a multiplier of 3.4e12.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,6 +158,10 @@ TEST_F(OptimalVerdictTest, AnOptimumIsReportedOnlyWithAPointThatBacksIt) {
       {"lp_objective_not_point_2047.sav", 53097948.06},
       {"lp_barrier_free_column_far.sav", -3818954.83497},
       {"lp_crossover_far_vertex.sav", -43.0},
+      {"lp_false_verdict_dual_wide_1008.sav", 7154245.312129974},
+      {"lp_false_verdict_primal_wide_1322.sav", -88499576.8449173},
+      {"lp_false_verdict_crossover_wide_1011.sav", -260591074.57640266},
+      {"lp_false_verdict_fixed_columns_wide_230.sav", 1642677.06929},
   };
   for (const auto &model : models) {
     for (const Method &method : kMethods) {

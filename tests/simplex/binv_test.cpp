@@ -327,7 +327,51 @@ bool solve_by(ZLVenv env, ZLVlp lp, int method) {
   return true;
 }
 
-struct RayTest : BinvTest, ::testing::WithParamInterface<int> {};
+// min 13 x0 - 67 x1 - 51 x2 - 9 x3 + 79 x4 with 16 x2 - 8 x3 = 0 and
+// 2 x1 = 2, x0 free, x1 fixed at 1, x2 >= 0, x3 >= -3, x4 >= -1: unbounded
+// along (-1, 0, 0, 0, 0) and (0, 0, 1, 2, 0), never moving x1.
+DenseLp unbounded_with_fixed_column() {
+  DenseLp p;
+  p.obj = {13.0, -67.0, -51.0, -9.0, 79.0};
+  p.rows = {{0.0, 0.0, 16.0, -8.0, 0.0}, {0.0, 2.0, 0.0, 0.0, 0.0}};
+  p.rhs = {0.0, 2.0};
+  p.sense = "EE";
+  p.lb = {-kInf, 1.0, 0.0, -3.0, -1.0};
+  p.ub = {kInf, 1.0, kInf, kInf, kInf};
+  return p;
+}
+
+struct RayTest : BinvTest, ::testing::WithParamInterface<int> {
+  // Along z every row keeps its sense (an equality row 0), every finite
+  // bound holds (a fixed column stays), and the objective falls.
+  void expect_ray(const std::vector<double> &z, const std::string &what) {
+    for (int i = 0; i < m(); ++i) {
+      double az = 0.0, terms = 0.0;
+      for (int j = 0; j < n(); ++j) {
+        az += p.rows[i][j] * z[j];
+        terms += std::fabs(p.rows[i][j] * z[j]);
+      }
+      const double room = 1e-12 * (1.0 + terms);
+      if (p.sense[i] != 'G') {
+        EXPECT_LE(az, room) << what << ", row " << i;
+      }
+      if (p.sense[i] != 'L') {
+        EXPECT_GE(az, -room) << what << ", row " << i;
+      }
+    }
+    double cz = 0.0;
+    for (int j = 0; j < n(); ++j) {
+      if (p.lb[j] > -kInf) {
+        EXPECT_GE(z[j], 0.0) << what << ", column " << j;
+      }
+      if (p.ub[j] < kInf) {
+        EXPECT_LE(z[j], 0.0) << what << ", column " << j;
+      }
+      cz += p.obj[j] * z[j];
+    }
+    EXPECT_LT(p.objsen * cz, -1e-9) << what;
+  }
+};
 
 TEST_P(RayTest, RayLowersTheObjectiveWithoutEnd) {
   const int method = GetParam();
@@ -340,15 +384,22 @@ TEST_P(RayTest, RayLowersTheObjectiveWithoutEnd) {
     ASSERT_EQ(ZLVgetstat(env(), lp), method == 2 ? ZLV_STAT_INFEASIBLE : ZLV_STAT_UNBOUNDED);
     std::vector<double> z(2);
     ASSERT_EQ(ZLVgetray(env(), lp, z.data()), 0);
-    // Along z every row keeps its sense and every bound holds.
-    const double r0 = p.rows[0][0] * z[0] + p.rows[0][1] * z[1];
-    const double r1 = p.rows[1][0] * z[0] + p.rows[1][1] * z[1];
-    EXPECT_LE(r0, 1e-9) << "scale " << scale;
-    EXPECT_GE(r1, -1e-9) << "scale " << scale;
-    EXPECT_GE(z[0], 0.0);
-    EXPECT_GE(z[1], 0.0);
-    EXPECT_LT(p.obj[0] * z[0] + p.obj[1] * z[1], -1e-9) << "scale " << scale;
+    expect_ray(z, "scale " + std::to_string(scale));
   }
+}
+
+// The dual simplex's direction once held the fixed column's value, 1, in
+// its entry: (-1, 1, 1, 2, 0) broke the row 2 x1 = 2.
+TEST_P(RayTest, RayKeepsEqualityRowsAndFixedColumns) {
+  load(unbounded_with_fixed_column());
+  if (!solve_by(env(), lp, GetParam())) {
+    GTEST_SKIP() << "the primal simplex is not available (ZLVprimopt reports 1292)";
+  }
+  ASSERT_EQ(ZLVgetstat(env(), lp), GetParam() == 2 ? ZLV_STAT_INFEASIBLE : ZLV_STAT_UNBOUNDED);
+  std::vector<double> z(5);
+  ASSERT_EQ(ZLVgetray(env(), lp, z.data()), 0);
+  EXPECT_EQ(z[1], 0.0);
+  expect_ray(z, "fixed column");
 }
 
 INSTANTIATE_TEST_SUITE_P(Method, RayTest, ::testing::Values(2, 1),

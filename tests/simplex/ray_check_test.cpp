@@ -56,6 +56,34 @@ TEST_F(RayCheckTest, FarkasRayCountsEveryColumnWithAFiniteBound) {
   }
 }
 
+// Row 0 is x0 + c x2 >= 2 with x0 in [0, 1] and x2 free, row 1 x1 = 0 with
+// x1 fixed at 0 and the multiplier 1e13, row 2 10 x2 <= 20000 without one:
+// y = (1, 1e13, 0) gives z = (1, 1e13, c), which proves the rows
+// infeasible only while c is the rounding beside them (x2 would have to
+// reach (2 - 1) / c).
+TEST_F(RayCheckTest, FarkasRayCountsAFreeColumnBeyondTheRoundingOfItsTerms) {
+  const struct {
+    const char *what;
+    double c;
+    bool holds;
+  } cases[] = {
+      // 1 is all of x2's terms, and feasible points have x2 >= 1; measured
+      // against the largest multiplier times x2's entries (1.1e1) it was
+      // taken for rounding, and a feasible model called infeasible.
+      {"the free column's entry is its own terms", 1.0, false},
+      {"the free column's entry is rounding beside the multipliers", 1e-20, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    create("farkas", 3, {{{0, 1.0}}, {{1, 1.0}}, {{0, c.c}, {2, 10.0}}}, "GEL", {0, 0, 0},
+           {0, 0, -kInf}, {1, 0, kInf}, {2, 0, 20000});
+    basis({0, 1, 2});
+    std::vector<double> y = {1, 1e13, 0};
+    EXPECT_EQ(splx_farkas_holds(lp, y.data(), nullptr), c.holds);
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
 // min c0 x0 + c1 x1 with 1e-13 x0 - x1 = 0, x0 >= 0 nonbasic, x1 free and
 // basic: the direction (1, 1e-13) changes the objective by c0 + 1e-13 c1.
 TEST_F(RayCheckTest, PrimalRayCountsTheCostOfEntriesTakenForRounding) {
@@ -80,6 +108,39 @@ TEST_F(RayCheckTest, PrimalRayCountsTheCostOfEntriesTakenForRounding) {
     dir[0] = 1.0;
     dir[1] = 1e-13;
     EXPECT_EQ(splx_ray_holds(lp, dir.data()), c.holds);
+    ZLVfreeprob(env(), &lp);
+  }
+}
+
+// min -x0 with 100 x0 - 100 x1 = 0 and 1e9 x0 - x2 = 0, x0 >= 0 nonbasic
+// and entering, x1 and x2 free and basic, x3 in [1, 1] nonbasic: along
+// (1, 1 + e, 1e9, f) the objective falls.  Row 0 misses 0 by 100 e: a
+// millionth of its terms is no ray, however large x2's entry beside it (it
+// was measured against 1e-13 of that entry times the row's basic entries,
+// 1e-2).  An entry f of the fixed column leaves the direction, which the
+// check returns without it.
+TEST_F(RayCheckTest, PrimalRayMeasuresEachRowAgainstItsOwnTerms) {
+  const struct {
+    const char *what;
+    double e, f;
+    bool holds;
+  } cases[] = {
+      {"every row kept", 0, 0, true},
+      {"row 0 missed by a millionth of its terms", 1e-5, 0, false},
+      {"an entry of the fixed column left out", 0, 1, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    create("ray", 2, {{{0, 100.0}, {1, 1e9}}, {{0, -100.0}}, {{1, -1.0}}, {}}, "EE",
+           {-1, 0, 0, 0}, {0, -kInf, -kInf, 1}, {kInf, kInf, kInf, 1}, {0, 0});
+    basis({1, 2});
+    std::vector<double> dir(static_cast<size_t>(d()->ncols_next), 0.0);
+    dir[0] = 1.0;
+    dir[1] = 1.0 + c.e;
+    dir[2] = 1e9;
+    dir[3] = c.f;
+    EXPECT_EQ(splx_ray_holds(lp, dir.data()), c.holds);
+    EXPECT_EQ(dir[3], 0.0);
     ZLVfreeprob(env(), &lp);
   }
 }

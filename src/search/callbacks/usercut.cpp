@@ -139,7 +139,8 @@ int resolve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
 
 // While the LP is unbounded: the rows violated along its direction, added
 // and the LP solved again.  Ends when no row cuts the direction, when the
-// rows are in the LP already or when a solve leaves the basis as it was.
+// rows are in the LP already, when a solve leaves the basis as it was or
+// when the LP yields no direction that holds on its rows.
 int follow_rays(Environment *env, SearchState *state, const SearchProblems &p, MipData *mip,
                 const char *ctype, NodeStatus *status, double *objective, int thread) {
   Problem *nodelp = p.nodelp;
@@ -147,6 +148,7 @@ int follow_rays(Environment *env, SearchState *state, const SearchProblems &p, M
   int result = 0;
   while (node_status_unbounded(status) && (status->method == 1 || status->method == 2)) {
     int st = basis_ray_compute(env, nodelp, x);
+    if (st == ZLV_ERR_UNBOUNDED_SOLUTION_REQUIRED) return result;
     if (st) return st;
     const int n = p.lp->data->ncols;
     if (n == 0) return 0;

@@ -16,6 +16,7 @@
 #include "simplex/common/crash.h"
 #include "simplex/common/perturb.h"
 #include "simplex/common/scaling.h"
+#include "simplex/run_certificate.h"
 #include "simplex/simplex.h"
 #include "simplex/splx_const.h"
 #include "zolva.h"
@@ -193,6 +194,10 @@ void splx_finish_pass(SimplexRun &run) {
   // the problem as given; a miss makes the end optimal with unscaled
   // infeasibilities, which a scaled pass re-solves unscaled.
   if (measured) lp_final_check(env, lp);
+  // A verdict stands only with the certificate the queries hand out for it,
+  // measured on the problem as given (the checks where it was claimed can
+  // be passed by: no room to form it, nothing left to set aside).
+  if (measured && !splx_run_verdict_holds(lp)) lp->solstat = kSplxUnprovenVerdict;
 }
 
 bool splx_plan_resolve(SimplexRun &run, const double *dual_weights) {
@@ -200,7 +205,7 @@ bool splx_plan_resolve(SimplexRun &run, const double *dual_weights) {
   const GeneralParamBlock *g = run_general(run.env);
   Solution *sol = lp->solution;
   if (run.status != 0 || !sol || run.restarts != 0 || g->fast_finish != 0 || !*run.allow ||
-      lp->solstat != ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES || !lp_is_scaled(lp)) {
+      !splx_end_unsettled(lp->solstat) || !lp_is_scaled(lp)) {
     return false;
   }
   if (splx_save_start(lp, dual_weights) != 0) return false;

@@ -115,9 +115,12 @@ int splx_iteration_done(SimplexRun &run, int it, StallRecord *stall, int perturb
 // the method's final duals; the final threshold into *markowitz; the final
 // infeasibility measures (unless fast finish is on within the limits); the
 // fixed columns back in the data; then, measured likewise, the final check
-// of an optimal end on the problem as given (problem/final_check.h).
+// of an optimal end on the problem as given (problem/final_check.h) and the
+// certificate of a verdict (simplex/run_certificate.h; one that fails
+// leaves kSplxUnprovenVerdict).
 void splx_finish_pass(SimplexRun &run);
-// A scaled first pass that ended optimal with unscaled infeasibilities is
+// A scaled first pass that ended unsettled (splx_end_unsettled: optimal
+// with unscaled infeasibilities, or a verdict without its certificate) is
 // solved again unscaled from its final basis (saved as the start, with
 // dual_weights or null), with fast finish off and the re-solve permitted:
 // true when the re-solve is due and the basis was saved.  The run then has

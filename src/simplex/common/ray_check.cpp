@@ -2,69 +2,105 @@
 //
 // The tests read the run's data, which are the caller's divided by positive
 // row and column factors (a(i, j) / (R(i) S(j)), c(j) / S(j), b(i) / R(i),
-// bounds and values x(j) S(j)): a ray d' of the scaled problem is the
-// caller's ray d(j) = d'(j) / S(j), row i of A d is R(i) times row i of
-// A' d', cᵀd equals c'ᵀd', and multipliers y' of the scaled rows are the
-// caller's y(i) = y'(i) / R(i) with every product z(j) x(j) and y(i) b(i)
-// unchanged.  The factors change no sign and no ratio of a sum to the size
-// of its terms, so the tests on the scaled data are the tests on the
-// caller's, without the ratio tests' absolute thresholds: a row that a tiny
-// entry blocks, a cost that falls only by the rounding of its terms, or a
-// gap between yᵀb and the reach of the bounds that is rounding beside the
-// terms that make it up, fails them.  Sums run in long double.
+// bounds and values x(j) S(j); powers of two, so the caller's numbers come
+// back exactly): a ray d' of the scaled problem is the caller's ray
+// d(j) = d'(j) / S(j) (a slack's entry is R(i) times its own), row i of A d
+// is R(i) times row i of A' d', cᵀd equals c'ᵀd', and multipliers y' of the
+// scaled rows are the caller's y(i) = y'(i) / R(i) with every product
+// z(j) x(j) and y(i) b(i) unchanged.  The factors change no sign and no
+// ratio of a sum to the size of its terms, so those tests on the scaled
+// data are the tests on the caller's, without the ratio tests' absolute
+// thresholds: a row that a tiny entry blocks, a cost that falls only by the
+// rounding of its terms, or a gap between yᵀb and the reach of the bounds
+// that is rounding beside the terms that make it up, fails them.  What the
+// error of a solve may make of a sum (the largest entry of the ray or of
+// the multipliers times the matrix entries summed) does change with the
+// factors: it is taken in the caller's units and in the run's, and the
+// smaller one counts (a ray whose largest entry was a slack of 4e6 in the
+// caller's units let another row be missed by 1e-4 where the objective
+// fell by 4e-4; multipliers whose largest was large only in the run's
+// units let a column unbounded on its side take an entry of yᵀA that was
+// all of its terms).  Sums run in long double.
 //
 // The entries of basic columns in a ray, and the multipliers of a Farkas
 // ray, come from solves with the basis; they are refined once against the
 // rows (the residual, summed in long double, solved with the same factor
 // and added) so that an entry that should be 0 comes out as rounding.
 //
-// A primal ray: a basic entry below kNoise of the ray's largest is then
-// read as 0 (the solve's error is of that size on every basic entry), and
-// so is every entry that would cross a finite bound; a row of A d counts as
-// 0 while it stays below what such errors could make of it.  The fall of
-// the objective must also exceed what they make of cᵀd: a basic column
-// with a large cost turns an entry read as 0 into a large term.
+// A primal ray: a sum that must be 0 (a row of A d over every column of the
+// run, slacks included) may miss it by kNoise of its terms and by
+// kSolveError of the ray's largest entry times the basic entries of the
+// row.  An entry that would cross a finite bound leaves the direction; a
+// basic one below kNoise of the largest (in both units) is read as the
+// solve's error, and what it made of its rows and of cᵀd is allowed for.  The objective must
+// fall by more than kMargin of the size of its terms.
 //
-// A Farkas ray: multipliers below kNoise of the largest are read as 0, and
-// so are those on a slack's infinite side.  An entry z(j) of yᵀA on a
-// column whose bound on its side is infinite counts as 0 while it stays
-// below what such errors could make of it; on a column whose bound there
-// is finite it adds z(j) times the bound to the reach however small it is,
-// and the size of its terms times the bound to the size the gap is
-// measured against.  (Such columns were once left out as well: on wide data
-// the largest multiplier is many orders above those a column meets, the
-// entries left out reached past the gap, and a feasible model was called
-// infeasible.)
+// A Farkas ray: multipliers on a slack's infinite side are set to 0; every
+// other one counts as it is.  An entry z(j) of yᵀA on a column whose bound
+// on its side is infinite counts as 0 while it stays below kNoise of its
+// terms plus kSolveError of the largest multiplier times the column's
+// entries; on a column whose bound there is finite it adds z(j) times the
+// bound to the reach however small it is, and the size of its terms times
+// the bound to the size the gap is measured against.  (Such columns were
+// once left out as well, and later those with an infinite side were taken
+// for rounding up to 1e-13 of the largest multiplier times their entries:
+// on wide data the largest multiplier is many orders above those a column
+// meets, the entries left out reached past the gap, and feasible models
+// were called infeasible.)
 #include "simplex/common/ray_check.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "env/mem.h"
 #include "env/workvec.h"
 #include "factor/lu.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "problem/valid.h"
 #include "simplex/splx_const.h"
 
 namespace {
 
 using Real = long double;
 
-// Share of the largest entry below which a refined entry of a ray or of a
-// set of multipliers is rounding: well above what one refinement leaves on
-// a basis that deserves a verdict, well below the entries that block a ray
-// on the wide data of 1e-6 to 1e6 (1e-11 of the largest in the random
-// check's false claims).
+// Share of the size of its terms below which a sum is rounding, and of the
+// largest entry below which a refined entry of a ray that crosses a bound
+// is the solve's error: well above what one refinement leaves on a basis
+// that deserves a verdict, well below the entries that block a ray on the
+// wide data of 1e-6 to 1e6 (1e-11 of the largest in the random check's
+// false claims).
 constexpr double kNoise = 1e-13;
+// What the error of a refined solve makes of a sum: this share of the
+// largest entry of the ray or of the multipliers times the size of the
+// matrix entries summed, a few units of the last place.  (Measured against
+// kNoise instead, sums on the wide data were taken for rounding while they
+// were a millionth of their terms or more: a free column's entry of yᵀA of
+// 4e5 beside multipliers of 3.5e13, and a feasible model was called
+// infeasible.)
+constexpr double kSolveError = 1e-15;
 // The objective's fall along a primal ray, and the gap of a Farkas ray,
 // must exceed this share of the size of their terms.
 constexpr double kMargin = 1e-9;
 
-double largest_magnitude(const double *v, int n) {
-  double largest = 0.0;
-  for (int k = 0; k < n; ++k) largest = std::fmax(largest, std::fabs(v[k]));
-  return largest;
-}
+// The caller's units of the run's data.
+struct Units {
+  const ProblemData *d;
+  bool scaled;
+  explicit Units(const Problem *lp) : d(lp->data), scaled(lp_is_scaled(lp) != 0) {}
+  double row(int i) const { return scaled ? d->rowscale[i] : 1.0; }
+  // The caller's entry of column j of the run is its own times this: 1 / S
+  // for a structural or range column, R of its row for a slack or a column
+  // added for the run.
+  double entry(const Problem *lp, int j) const {
+    if (!scaled) return 1.0;
+    if (j < d->ncols_rng) return 1.0 / d->colscale[j];
+    if (j < d->ncols_slk) return d->rowscale[d->slackrow[j - d->ncols_rng]];
+    ColumnView col;
+    colview_get(lp, j, &col);
+    return col.count > 0 ? d->rowscale[col.rows[0]] : 1.0;
+  }
+};
 
 // Whether moving column j by v crosses one of its finite bounds: a slack
 // only grows, a column added for the run stays at 0.
@@ -121,55 +157,121 @@ bool refine_multipliers(const Problem *lp, double *y, const double *target) {
   double *delta = res + m;
   lu_btran(lp->lu, res, delta);
   for (int i = 0; i < m; ++i) y[i] += delta[i];
+  // A basic column with one entry (a slack, a range column) fixes the
+  // multiplier of its row outright: what the solve leaves there is its
+  // error (which, beside the 0 a basic slack's row must get, would reach the
+  // columns of that row).
+  for (int i = 0; i < m; ++i) {
+    colview_get(lp, sol->head[i], &col);
+    if (col.count == 1 && col.values[0] != 0.0) y[col.rows[0]] = target[i] / col.values[0];
+  }
   mem_free(res);
   return true;
 }
 
-// The largest value of zᵀx + (slack terms) over the bounds stays below yᵀb
-// for the multipliers sign y (yy receives the ones checked: those on a
-// slack's infinite side and those that are rounding beside the largest are
-// left out).  A column whose bound on z's side is finite adds z(j) times
-// that bound to the reach however small z(j) is, and the size of its terms
-// times the bound to the size the gap is measured against; only a column
-// whose bound there is infinite passes with a z(j) that the rounding of the
-// multipliers could make.
-bool farkas_side(const Problem *lp, const double *y, double sign, double *yy) {
+// The right-hand sides and column bounds of the problem as given.  While
+// the run holds its fixed columns out, their values are moved into the
+// right-hand sides, which rounds: a sum of terms of 3e6 that cancel leaves
+// a right-hand side of 5e-12 that is all rounding, and a multiplier of
+// 3e12 on it made a proof of infeasibility of a feasible model.  So the
+// sides saved before and the fixed columns at their values are measured.
+struct GivenData {
+  const double *rhs = nullptr;
+  double *lb = nullptr, *ub = nullptr;  // null: the run's own
+  ~GivenData() { mem_free(lb); }
+  bool take(const Problem *lp) {
+    const ProblemData *d = lp->data;
+    const SimplexState *st = lp->splx;
+    rhs = d->rhs;
+    if (!st || !st->fixed_done || st->fixed_listed == 0 || !st->fixed_x ||
+        st->fixed_rhs_len < d->nrows) {
+      return true;
+    }
+    const size_t n = static_cast<size_t>(d->ncols_rng);
+    lb = mem_alloc_n<double>(2 * n + 1);
+    if (!lb) return false;
+    ub = lb + n;
+    std::memcpy(lb, d->lb, sizeof(double) * n);
+    std::memcpy(ub, d->ub, sizeof(double) * n);
+    for (int k = 0; k < st->fixed_listed; ++k) {
+      lb[st->fixed_ind[k]] = st->fixed_lb[k];
+      ub[st->fixed_ind[k]] = st->fixed_ub[k];
+    }
+    rhs = st->fixed_x;
+    return true;
+  }
+  bool infinite(const ProblemData *d, int j, bool up) const {
+    return (up ? d->ubkind[j] : d->lbkind[j]) == kBoundInfinite;
+  }
+  double bound(const ProblemData *d, int j, bool up) const {
+    if (lb) return up ? ub[j] : lb[j];
+    return up ? d->ub[j] : d->lb[j];
+  }
+};
+
+// The reach of the bounds along the multipliers sign y, set against yᵀb.
+struct FarkasSide {
+  Real gap = 0.0L;    // yᵀb minus the largest zᵀx over the bounds
+  Real size = 0.0L;   // the size of the terms of both
+  bool open = false;  // some z(j) reaches an infinite bound
+  bool holds() const { return !open && size > 0.0L && gap > kMargin * size; }
+};
+
+// The multipliers sign y (into yy, those on a slack's infinite side set to
+// 0, their values into dropped) and the reach of the bounds along them.  A
+// column whose bound on z's side is infinite passes with a z(j) that is
+// rounding (of its terms, those of the multipliers set to 0 included, or of
+// the solve that formed y); a larger one opens the reach, which counts it
+// with the library's infinity.
+FarkasSide farkas_side(const Problem *lp, const GivenData &given, const double *y, double sign,
+                       double *yy, double *dropped) {
   const ProblemData *d = lp->data;
+  const Units u(lp);
   const int m = d->nrows;
-  const double noise = kNoise * largest_magnitude(y, m);
-  Real rhs = 0.0L, size = 0.0L;
+  FarkasSide f;
+  Real rhs = 0.0L;
+  double ymax = 0.0, ymax_run = 0.0;  // in the caller's units and in the run's
   for (int i = 0; i < m; ++i) {
-    double v = sign * y[i];
+    const double v = sign * y[i];
     // A slack lets its row's term grow without limit on one side.
     const bool slack_side = (d->sense[i] == 'L' && v > 0.0) || (d->sense[i] == 'G' && v < 0.0);
-    if (slack_side || std::fabs(v) <= noise) v = 0.0;
-    yy[i] = v;
-    const Real t = static_cast<Real>(v) * d->rhs[i];
+    yy[i] = slack_side ? 0.0 : v;
+    dropped[i] = slack_side ? v : 0.0;
+    const Real t = static_cast<Real>(yy[i]) * given.rhs[i];
     rhs += t;
-    size += std::fabs(t);
+    f.size += std::fabs(t);
+    ymax = std::fmax(ymax, std::fabs(yy[i]) / u.row(i));
+    ymax_run = std::fmax(ymax_run, std::fabs(yy[i]));
   }
-  const double ymax = largest_magnitude(yy, m);
   Real reach = 0.0L;
   for (int j = 0; j < d->ncols_rng; ++j) {
-    Real z = 0.0L, terms = 0.0L, norm = 0.0L;
+    // entries: Σ|a'(i, j)| R(i), the column's entries as the caller has
+    // them over S(j); norm: Σ|a'(i, j)|.
+    Real z = 0.0L, terms = 0.0L, entries = 0.0L, norm = 0.0L;
     const int end = d->matbeg[j] + d->matcnt[j];
     for (int p = d->matbeg[j]; p < end; ++p) {
-      const Real t = static_cast<Real>(yy[d->matind[p]]) * d->matval[p];
+      const int i = d->matind[p];
+      const Real t = static_cast<Real>(yy[i]) * d->matval[p];
       z += t;
-      terms += std::fabs(t);
+      terms += std::fabs(t) + std::fabs(static_cast<Real>(dropped[i]) * d->matval[p]);
+      entries += std::fabs(d->matval[p]) * u.row(i);
       norm += std::fabs(d->matval[p]);
     }
     if (z == 0.0L) continue;
     const bool up = z > 0.0L;
-    if ((up ? d->ubkind[j] : d->lbkind[j]) == kBoundInfinite) {
-      if (std::fabs(z) <= kNoise * ymax * norm) continue;  // rounding of the multipliers
-      return false;
+    if (given.infinite(d, j, up)) {
+      const Real error = kSolveError * std::fmin(ymax * entries, ymax_run * norm);
+      if (std::fabs(z) <= kNoise * terms + error) continue;  // rounding
+      f.open = true;
+      reach += z * (up ? kInfBound : -kInfBound);
+      continue;
     }
-    const double bound = up ? d->ub[j] : d->lb[j];
+    const double bound = given.bound(d, j, up);
     reach += z * bound;
-    size += terms * std::fabs(bound);
+    f.size += terms * std::fabs(bound);
   }
-  return size > 0.0L && rhs - reach > kMargin * size;
+  f.gap = rhs - reach;
+  return f;
 }
 
 }  // namespace
@@ -177,39 +279,72 @@ bool farkas_side(const Problem *lp, const double *y, double sign, double *yy) {
 bool splx_ray_holds(const Problem *lp, double *dir) {
   const ProblemData *d = lp->data;
   const Solution *sol = lp->solution;
+  const Units u(lp);
   const int n = d->ncols_next, m = d->nrows;
   if (!refine_direction(lp, dir)) return true;  // no room to test: the claim stands
-  Real *rows = mem_calloc_n<Real>(2 * static_cast<size_t>(m) + 1);
-  if (!rows) return true;
-  Real *norms = rows + m;  // the rows' sizes over the basic columns
-  const double dmax = largest_magnitude(dir, n);
-  // cost: cᵀd over the entries kept; size: its terms; basic_costs: the
-  // basic columns' costs, which the error of their entries multiplies.
-  Real cost = 0.0L, size = 0.0L, basic_costs = 0.0L;
+  Real *rows = mem_calloc_n<Real>(5 * static_cast<size_t>(m) + 1);
+  double *unit = mem_alloc_n<double>(static_cast<size_t>(n) + 1);
+  if (!rows || !unit) {
+    mem_free(rows);
+    mem_free(unit);
+    return true;
+  }
+  Real *terms = rows + m;      // the sizes of the rows' terms
+  Real *basic = rows + 2 * m;  // the rows' basic entries, in the caller's units and the run's
+  Real *room = rows + 3 * m;   // what entries read as the solve's error made of the rows
+  Real *basic_run = room + m;
+  // The largest entry that stays in the direction, in the caller's units
+  // and in the run's (one that leaves it sets the scale of nothing: a ray
+  // whose entries of 6e11 crossed bounds let the rest miss rows by 27).
+  double dmax = 0.0, dmax_run = 0.0;
+  for (int j = 0; j < n; ++j) {
+    unit[j] = u.entry(lp, j);
+    if (dir[j] == 0.0 || crosses_bound(d, j, dir[j])) continue;
+    dmax = std::fmax(dmax, std::fabs(dir[j] * unit[j]));
+    dmax_run = std::fmax(dmax_run, std::fabs(dir[j]));
+  }
+  // cost: cᵀd over the entries kept, size: its terms, error: what the
+  // basic entries read as 0 made of it.
+  Real cost = 0.0L, size = 0.0L, error = 0.0L;
   ColumnView col;
   for (int j = 0; j < n; ++j) {
-    const bool basic = sol->cstat[j] == COL_BASIC;
-    double v = dir[j];
-    if ((basic && std::fabs(v) <= kNoise * dmax) || crosses_bound(d, j, v)) v = 0.0;
-    if (v == 0.0 && !basic) continue;
-    if (basic && j < d->ncols) basic_costs += std::fabs(d->obj[j]);
-    if (v != 0.0 && j < d->ncols) {
-      const Real c = static_cast<Real>(d->obj[j]) * v;
+    const double v = dir[j];
+    const bool is_basic = sol->cstat[j] == COL_BASIC;
+    if (v == 0.0 && !is_basic) continue;
+    const bool left_out = v != 0.0 && crosses_bound(d, j, v);
+    const bool noise = left_out && is_basic && std::fabs(v * unit[j]) <= kNoise * dmax &&
+                       std::fabs(v) <= kNoise * dmax_run;
+    const Real c = j < d->ncols ? static_cast<Real>(d->obj[j]) * v : 0.0L;
+    if (left_out) {
+      dir[j] = 0.0;
+      if (noise) error += std::fabs(c);
+    } else {
       cost += c;
       size += std::fabs(c);
     }
     colview_get(lp, j, &col);
     for (int k = 0; k < col.count; ++k) {
-      rows[col.rows[k]] += static_cast<Real>(col.values[k]) * v;
-      if (basic) norms[col.rows[k]] += std::fabs(col.values[k]);
+      const int i = col.rows[k];
+      const Real t = static_cast<Real>(col.values[k]) * v;
+      if (is_basic) {
+        basic[i] += std::fabs(col.values[k]) / unit[j];
+        basic_run[i] += std::fabs(col.values[k]);
+      }
+      if (noise) room[i] += std::fabs(t);
+      if (left_out) continue;
+      rows[i] += t;
+      terms[i] += std::fabs(t);
     }
   }
-  const Real error = kNoise * dmax * basic_costs;  // what the basic entries' error makes of cᵀd
   bool holds = size > 0.0L && d->objsen * cost < -(kMargin * size + error);
   for (int i = 0; i < m && holds; ++i) {
-    if (std::fabs(rows[i]) > kNoise * dmax * norms[i]) holds = false;
+    // Row i of the caller's A d is R(i) times the run's; its basic entries
+    // are R(i) times basic[i].
+    const Real error = kSolveError * std::fmin(dmax * basic[i], dmax_run * basic_run[i]);
+    if (std::fabs(rows[i]) > kNoise * terms[i] + room[i] + error) holds = false;
   }
   mem_free(rows);
+  mem_free(unit);
   return holds;
 }
 
@@ -225,13 +360,24 @@ bool splx_primal_ray_holds(const Problem *lp, int entering, double sign, const W
   return holds;
 }
 
-bool splx_farkas_holds(const Problem *lp, double *y, const double *target) {
-  double *yy = mem_calloc_n<double>(static_cast<size_t>(lp->data->nrows) + 1);
-  if (!yy || !refine_multipliers(lp, y, target)) {
-    mem_free(yy);
-    return true;
+bool splx_farkas_holds(const Problem *lp, double *y, const double *target, double *gap) {
+  const int m = lp->data->nrows;
+  double *work = mem_calloc_n<double>(3 * static_cast<size_t>(m) + 1);
+  GivenData given;
+  if (!work || !given.take(lp) || !refine_multipliers(lp, y, target)) {
+    mem_free(work);
+    if (gap) *gap = 0.0;
+    return true;  // no room to test: the claim stands
   }
-  const bool holds = farkas_side(lp, y, 1.0, yy) || farkas_side(lp, y, -1.0, yy);
-  mem_free(yy);
-  return holds;
+  double *up = work, *down = work + m, *dropped = work + 2 * m;
+  const FarkasSide a = farkas_side(lp, given, y, 1.0, up, dropped);
+  const FarkasSide b = farkas_side(lp, given, y, -1.0, down, dropped);
+  // The side that holds, else the one nearer to a proof.
+  const bool first =
+      a.holds() || (!b.holds() && a.gap - kMargin * a.size >= b.gap - kMargin * b.size);
+  const FarkasSide &f = first ? a : b;
+  std::memcpy(y, first ? up : down, sizeof(double) * static_cast<size_t>(m));
+  if (gap) *gap = static_cast<double>(f.gap);
+  mem_free(work);
+  return f.holds();
 }

@@ -17,7 +17,8 @@ struct WorkVector;
 // slacks and added columns included) is a primal ray of the problem.  The
 // entries of basic columns come from a solve with the basis: they are
 // refined in place first.  An entry that moves a column past a finite bound
-// is left out of the direction (the rest must then hold by itself).
+// is left out of the direction (the rest must then hold by itself): dir
+// returns the direction checked.
 bool splx_ray_holds(const Problem *lp, double *dir);
 // Whether the primal ray of the current basis along the entering column
 // (moving up for sign +1, down for -1; alpha its column in basis
@@ -26,5 +27,10 @@ bool splx_primal_ray_holds(const Problem *lp, int entering, double sign, const W
 // Whether the row multipliers y (nrows values, either sign: y and -y are
 // both tried) prove that no point within the bounds meets the rows.  target
 // (one value per basis position, or null) is what yᵀB should be: y is
-// refined in place against it first.
-bool splx_farkas_holds(const Problem *lp, double *y, const double *target);
+// refined in place against it first.  y returns the multipliers checked
+// (of the sign that proves, else of the one nearer to a proof, 0 on a
+// slack's infinite side) and *gap (gap may be null) yᵀb minus the largest
+// yᵀAx over the bounds for them, positive for a proof (an infinite bound
+// reached counts as the library's infinity).
+bool splx_farkas_holds(const Problem *lp, double *y, const double *target,
+                       double *gap = nullptr);
