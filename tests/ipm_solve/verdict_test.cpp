@@ -4,8 +4,9 @@
 // infeasible in its SAV form), an unbounded LP whose objective passed the
 // objective range (reported feasible, not optimal), random LPs with wide
 // coefficient ranges on which the barrier claimed an infeasibility, an
-// unboundedness or a feasibility that the model lacks, and a failure of the
-// barrier's memory limit (returned without a message).
+// unboundedness or a feasibility that the model lacks, models whose optimal
+// face is unbounded (left "not optimal", or optimal at a far point), and a
+// failure of the barrier's memory limit (returned without a message).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,6 +55,21 @@ struct VerdictTest : ProblemFixture {
     }
     return worst;
   }
+  // The problem's matrix by columns (n of them), beg with n + 1 entries.
+  struct Columns {
+    std::vector<int> beg, ind;
+    std::vector<double> val;
+  };
+  Columns columns(int n) {
+    const int space = ZLVgetnumnz(env(), lp);
+    int nzcnt = 0, surplus = 0;
+    Columns a{std::vector<int>(n + 1), std::vector<int>(space), std::vector<double>(space)};
+    EXPECT_EQ(ZLVgetcols(env(), lp, &nzcnt, a.beg.data(), a.ind.data(), a.val.data(), space,
+                         &surplus, 0, n - 1),
+              0);
+    a.beg[n] = nzcnt;
+    return a;
+  }
   // The largest violation of a row (a ranged one within its range) or of a
   // column bound by the solution's x, with the rows' activities summed here
   // from x and the problem's own matrix.
@@ -67,18 +83,11 @@ struct VerdictTest : ProblemFixture {
     EXPECT_EQ(ZLVgetrhs(env(), lp, rhs.data(), 0, m - 1), 0);
     EXPECT_EQ(ZLVgetsense(env(), lp, sense.data(), 0, m - 1), 0);
     EXPECT_EQ(ZLVgetrngval(env(), lp, range.data(), 0, m - 1), 0);
-    const int space = ZLVgetnumnz(env(), lp);
-    int nzcnt = 0, surplus = 0;
-    std::vector<int> beg(n), ind(space);
-    std::vector<double> val(space);
-    EXPECT_EQ(ZLVgetcols(env(), lp, &nzcnt, beg.data(), ind.data(), val.data(), space, &surplus, 0,
-                         n - 1),
-              0);
+    const Columns a = columns(n);
     double worst = 0.0;
     for (int j = 0; j < n; ++j) {
       worst = std::max({worst, lb[j] - x[j], x[j] - ub[j]});
-      const int end = j + 1 < n ? beg[j + 1] : nzcnt;
-      for (int p = beg[j]; p < end; ++p) ax[ind[p]] += val[p] * x[j];
+      for (int p = a.beg[j]; p < a.beg[j + 1]; ++p) ax[a.ind[p]] += a.val[p] * x[j];
     }
     for (int i = 0; i < m; ++i) {
       double lo = sense[i] == 'L' ? -ZLV_INFBOUND : rhs[i];
@@ -100,13 +109,7 @@ struct VerdictTest : ProblemFixture {
     EXPECT_EQ(ZLVgetdj(env(), lp, dj.data(), 0, n - 1), 0);
     EXPECT_EQ(ZLVgetobj(env(), lp, c.data(), 0, n - 1), 0);
     EXPECT_EQ(ZLVgetpi(env(), lp, pi.data(), 0, m - 1), 0);
-    const int space = ZLVgetnumnz(env(), lp);
-    int nzcnt = 0, surplus = 0;
-    std::vector<int> beg(n), ind(space);
-    std::vector<double> val(space);
-    EXPECT_EQ(ZLVgetcols(env(), lp, &nzcnt, beg.data(), ind.data(), val.data(), space, &surplus, 0,
-                         n - 1),
-              0);
+    const Columns a = columns(n);
     double worst = 0.0;
     for (int j = 0; j < n; ++j) {
       double r = c[j];
@@ -115,8 +118,7 @@ struct VerdictTest : ProblemFixture {
         EXPECT_EQ(ZLVgetqpcoef(env(), lp, i, j, &q), 0);
         r += q * x[i];
       }
-      const int end = j + 1 < n ? beg[j + 1] : nzcnt;
-      for (int p = beg[j]; p < end; ++p) r -= val[p] * pi[ind[p]];
+      for (int p = a.beg[j]; p < a.beg[j + 1]; ++p) r -= a.val[p] * pi[a.ind[p]];
       worst = std::max(worst, std::fabs(dj[j] - r) / (1.0 + std::fabs(c[j])));
     }
     return worst;
