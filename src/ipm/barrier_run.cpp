@@ -220,7 +220,8 @@ enum class Rerun { kHomogeneous, kRegularized };
 bool rerun_fits(const Run &r, Rerun kind) {
   const BarrierParamBlock *p = run_barrier(r.env);
   if (kind == Rerun::kRegularized) return !p->regularized_only;
-  return !lp_is_qp(r.lp) && (p->algorithm == kAlgorithmStandard || p->algorithm == kAlgorithmStandardAlt);
+  return !lp_is_qp(r.lp) &&
+         (p->algorithm == kAlgorithmStandard || p->algorithm == kAlgorithmStandardAlt);
 }
 
 // The reduced problem solved once more, by the road that solved it (a

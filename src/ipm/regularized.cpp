@@ -25,10 +25,10 @@ constexpr int kQuiet = 0;  // ZLV_PARAM_BAR_DISPLAY: no log
 constexpr int kAlgorithmStandard = 0;
 constexpr int kAlgorithmStandardAlt = 3;
 // The first delta, times 1 + the largest |c_j|: its misses stay within the
-// tolerances for points of size up to about 1e2 beside costs of 1, and
-// where the optimum of least norm is larger, the next run's delta is cut to
-// fit it (on huge_room LPs whose optimal faces reach 1e10 and more, their
-// optima of least norm lay within 10 or 1e6).
+// tolerances for points of size up to about 1e2 beside costs of 1 (the
+// huge_room LP and QP whose iterates ran out to 1e11 and 4.5e10 have optima
+// of least norm with entries up to 5); where the optimum of least norm is
+// larger, the next run's delta is cut to fit it.
 constexpr double kFirstDelta = 1e-10;
 // Runs at most, the first included.
 constexpr int kRuns = 3;
@@ -155,7 +155,9 @@ void regularized_run(Environment *env, Problem *lp, double remaining_time, Barri
   if (!lp_rows_as_given(lp)) copy->self2 = lp->self2;
   const ProblemData *d = lp->data;
   double largest_cost = 0.0;
-  for (int j = 0; j < d->ncols_rng; ++j) largest_cost = std::max(largest_cost, std::fabs(d->obj[j]));
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    largest_cost = std::max(largest_cost, std::fabs(d->obj[j]));
+  }
   double delta = kFirstDelta * (1.0 + largest_cost);
   const double start = elapsed_seconds(env);
   for (int k = 0; k < kRuns; ++k) {
