@@ -41,6 +41,10 @@ struct BarrierParamBlock {
   // scales a QP's rows and columns whatever spread the factors leave (the
   // second run of a QP the first left undecided; see ipm/problem_scaling.h).
   int32_t scale_any_qp;
+  // No parameter number: set only within a run, 1 where every solve is the
+  // regularized run alone (ipm/regularized.h): the rerun of an optimum
+  // whose objective missed the final check once mapped back.
+  int32_t regularized_only;
 };
 
 static_assert(sizeof(BarrierParamBlock) <= kRunGroupRoom);

@@ -41,6 +41,24 @@ int bind_qp_diagonal(BarrierProblem *bp, Problem *lp) {
   return 0;
 }
 
+// The term regularization/2 |x|^2 of a regularized run (see
+// BarrierSolveInput), added to the Q diagonal once the problem is scaled
+// (so that the scaling of an LP is the one it gets in a plain run): column
+// j's entry grows by regularization col_scale[j]^2, under the objective
+// sense.  0 or ZLV_ERR_NO_MEMORY.
+int add_regularization(BarrierProblem *bp, double regularization) {
+  if (regularization == 0.0) return 0;
+  if (!bp->qdiag) {
+    bp->qdiag = mem_calloc_n<double>(static_cast<size_t>(bp->cols));
+    if (!bp->qdiag) return ZLV_ERR_NO_MEMORY;
+  }
+  for (int j = 0; j < bp->cols; ++j) {
+    const double c = bp->col_scale ? bp->col_scale[j] : 1.0;
+    bp->qdiag[j] += bp->objsense * regularization * c * c;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int barrier_bind_problem(BarrierObject *object, Problem *lp) {
@@ -73,7 +91,8 @@ void barrier_unbind_problem(BarrierObject *object) {
   object->bound = nullptr;
 }
 
-BarrierObject *barrier_object_create(Environment *env, Problem *lp, int *status) {
+BarrierObject *barrier_object_create(Environment *env, Problem *lp, int *status,
+                                     double regularization) {
   *status = 0;
   BarrierObject *object = mem_calloc_n<BarrierObject>(1);
   if (object) object->problem = mem_calloc_n<BarrierProblem>(1);
@@ -84,6 +103,7 @@ BarrierObject *barrier_object_create(Environment *env, Problem *lp, int *status)
   }
   int st = barrier_bind_problem(object, lp);
   if (st == 0) st = barrier_problem_scale(object->problem, run_barrier(env)->scale_any_qp != 0);
+  if (st == 0) st = add_regularization(object->problem, regularization);
   if (st == 0) st = barrier_bounds_prepare(env, object->problem, 1);
   if (st != 0) {
     barrier_object_free(&object);

@@ -14,11 +14,13 @@ struct Problem;
 
 // ---- The object and its link with the problem ---------------------------------
 
-// Allocates the object and its cleared BarrierProblem, binds it to lp and
-// prepares the bounds (with allocation).  Null with *status set (ZLV_ERR_NO_MEMORY, or
-// the status of the bound preparation) when anything fails; then nothing is
-// left on lp.
-BarrierObject *barrier_object_create(Environment *env, Problem *lp, int *status);
+// Allocates the object and its cleared BarrierProblem, binds it to lp,
+// scales it, adds the regularization term (0: none; see BarrierSolveInput)
+// and prepares the bounds (with allocation).  Null with *status set
+// (ZLV_ERR_NO_MEMORY, or the status of the bound preparation) when anything
+// fails; then nothing is left on lp.
+BarrierObject *barrier_object_create(Environment *env, Problem *lp, int *status,
+                                     double regularization = 0.0);
 // Frees the object and everything it owns, then clears *object; when the
 // object was bound, the problem's cached pointer is cleared too.  A null
 // object only clears the pointer.

@@ -29,6 +29,7 @@
 #include "ipm/barrier_run.h"
 #include "ipm/barrier_solve.h"
 #include "ipm/feasibility.h"
+#include "ipm/regularized.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "qp/qp.h"
@@ -139,22 +140,32 @@ int solve(Environment *env, Problem *lp, BarrierResult *out, double start_time) 
     out->solstat = value;
     return 0;
   }
-  const double remaining = run_general(env)->time_limit - (elapsed_seconds(env) - start_time);
-  const int error = barrier_object_solve({env, lp, lp->barrier, remaining}, out);
-  if (error != 0 || !feasibility_undecided(out->solstat)) return error;
-  // The run stopped without knowing whether its rows can be met: the rows
-  // and bounds alone may say (see feasibility.h).
-  int iterations = 0;
-  const int verdict = rows_and_bounds_verdict(
-      env, lp, run_general(env)->time_limit - (elapsed_seconds(env) - start_time), &iterations);
-  *out->iterations += iterations;
-  if (verdict != 0) {
-    out->solstat = verdict;
+  const auto remaining = [&]() {
+    return run_general(env)->time_limit - (elapsed_seconds(env) - start_time);
+  };
+  if (run_barrier(env)->regularized_only) {
+    // Left undecided unless the regularized run ends optimal.
+    out->solstat = ZLV_STAT_NONOPTIMAL_PRIMAL_DUAL_INFEASIBLE;
+    regularized_run(env, lp, remaining(), out);
     return 0;
   }
-  if (second_run_due(env, lp, out->solstat)) {
-    second_run(env, lp, run_general(env)->time_limit - (elapsed_seconds(env) - start_time), out);
+  const int error = barrier_object_solve({env, lp, lp->barrier, remaining()}, out);
+  if (error != 0) return error;
+  if (feasibility_undecided(out->solstat)) {
+    // The run stopped without knowing whether its rows can be met: the rows
+    // and bounds alone may say (see feasibility.h).
+    int iterations = 0;
+    const int verdict = rows_and_bounds_verdict(env, lp, remaining(), &iterations);
+    *out->iterations += iterations;
+    if (verdict != 0) {
+      out->solstat = verdict;
+      return 0;
+    }
+    if (second_run_due(env, lp, out->solstat)) second_run(env, lp, remaining(), out);
   }
+  // A run that stopped short, or ended far out, on an unbounded optimal
+  // face (see regularized.h).
+  if (regularized_run_due(env, lp, *out)) regularized_run(env, lp, remaining(), out);
   return 0;
 }
 

@@ -211,28 +211,44 @@ int rerun_separable(Run &r, int dual_formed) {
   return status;
 }
 
+// How the reduced problem is solved once more (reduced_rerun).
+enum class Rerun { kHomogeneous, kRegularized };
+
+// Whether the reduced problem may be solved once more in that way: an LP
+// whose standard variant ran, for the homogeneous variant; any problem, but
+// not from within a regularized rerun, for the regularized run.
+bool rerun_fits(const Run &r, Rerun kind) {
+  const BarrierParamBlock *p = run_barrier(r.env);
+  if (kind == Rerun::kRegularized) return !p->regularized_only;
+  return !lp_is_qp(r.lp) &&
+         (p->algorithm == kAlgorithmStandard || p->algorithm == kAlgorithmStandardAlt);
+}
+
 // The reduced problem solved once more, by the road that solved it (a
-// full-reduction rerun or the run on the reduced problem), with the
-// homogeneous variant, and its point mapped back: for an optimum of the
-// standard variant that missed lp's rows once mapped back (see
-// judge_mapped_point).  Along an unbounded optimal face the standard
-// variant's iterates run out to 1e11 and more, where a row of small terms
-// is lost beside the size of the whole point; the homogeneous variant's
-// stay nearer.  True when this second optimum holds on lp.
-bool homogeneous_reduced_rerun(Run &r) {
+// full-reduction rerun or the run on the reduced problem), and its point
+// mapped back: for an optimum of the standard variant that missed lp's rows
+// or the final check once mapped back (see judge_mapped_point).  Along an
+// unbounded optimal face the standard variant's iterates run out to 1e11
+// and more, where a row of small terms is lost beside the size of the whole
+// point, or the objective beside its terms: the homogeneous variant's stay
+// nearer, and the regularized run's (ipm/regularized.h) near the optimum of
+// least norm.  True when this second optimum holds on lp.
+bool reduced_rerun(Run &r, Rerun kind) {
   Environment *env = r.env;
   Problem *lp = r.lp;
-  const int algorithm = run_barrier(env)->algorithm;
-  if (r.road == Run::Road::kOther || lp_is_qp(lp) || !lp->presolve ||
-      !pre_record_reduced_problem(lp->presolve) ||
-      (algorithm != kAlgorithmStandard && algorithm != kAlgorithmStandardAlt)) {
+  if (r.road == Run::Road::kOther || !lp->presolve || !pre_record_reduced_problem(lp->presolve) ||
+      !rerun_fits(r, kind)) {
     return false;
   }
   const int before = r.iterations;
   int status = 0;
   {
     RunScope inner(env);
-    inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kAlgorithmHomogeneous);
+    if (kind == Rerun::kHomogeneous) {
+      inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kAlgorithmHomogeneous);
+    } else {
+      static_cast<BarrierParamBlock *>(inner.block(PARAM_GROUP_BARRIER))->regularized_only = 1;
+    }
     r.result = 0;
     if (r.road == Run::Road::kFullReduction) {
       full_reduction_rerun(r);
@@ -264,7 +280,7 @@ int judge_mapped_point(Run &r, int dual_formed) {
   if (r.result <= 0) return 0;
   if (mapped_point_meets_problem(lp)) {
     if (r.result != ZLV_STAT_OPTIMAL || optimum_holds(env, lp)) return 0;
-    if (homogeneous_reduced_rerun(r)) return 0;
+    if (reduced_rerun(r, Rerun::kHomogeneous) || reduced_rerun(r, Rerun::kRegularized)) return 0;
     if (r.second) {
       r.result = ZLV_STAT_OPTIMAL_WITH_UNSCALED_INFEASIBILITIES;
       return 0;

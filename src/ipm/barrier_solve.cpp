@@ -216,13 +216,14 @@ int refresh_threads(Environment *env, BarrierObject *o) {
   return 0;
 }
 
-int solve_body(Environment *env, Problem *lp, SolveGuard &g, bool resumed, double start,
-               double remaining, double *objective, int *iterations, int *feasible) {
+int solve_body(Environment *env, Problem *lp, SolveGuard &g, bool resumed, double regularization,
+               double start, double remaining, double *objective, int *iterations,
+               int *feasible) {
   if (resumed) {
     if ((g.status = barrier_bounds_prepare(env, g.object->problem, 0))) return g.status;
     if (g.object->state && g.object->state->variant != 0) point_scale_by_tau(g.object, true);
   } else {
-    g.object = barrier_object_create(env, lp, &g.status);
+    g.object = barrier_object_create(env, lp, &g.status, regularization);
     if (!g.object) return g.status;
   }
   BarrierObject *o = g.object;
@@ -269,8 +270,8 @@ int barrier_object_solve(const BarrierSolveInput &in, BarrierResult *out) {
   const double remaining_time = in.remaining_time < 0.0 ? 0.0 : in.remaining_time;
   SolveGuard g;
   g.object = in.object;
-  const int status = solve_body(env, in.lp, g, in.object != nullptr, start, remaining_time,
-                                out->objective, out->iterations, out->feasible);
+  const int status = solve_body(env, in.lp, g, in.object != nullptr, in.regularization, start,
+                                remaining_time, out->objective, out->iterations, out->feasible);
   // The time ran out before the first point was made: there is no solution,
   // and the unfinished object is freed.
   if (status == kBarrierTimeUp) {

@@ -13,12 +13,17 @@ constexpr int kFirstErrorCode = 1000;
 
 // What one solve works on.  object is the barrier object cached on lp to
 // resume, or null for a new one.  remaining_time is the time left (a
-// negative value is taken as 0).
+// negative value is taken as 0).  regularization, for a new object, adds
+// regularization/2 |x|^2 (in lp's units, under its objective sense) to the
+// objective the run minimizes: the run then solves that problem, an LP as a
+// QP, and reports its point, objective and reduced costs (see
+// regularized.h).
 struct BarrierSolveInput {
   Environment *env;
   Problem *lp;
   BarrierObject *object;
   double remaining_time;
+  double regularization = 0.0;
 };
 
 // Where one solve writes its results (arrays of lp's Solution).  x and dj

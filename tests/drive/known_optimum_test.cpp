@@ -118,15 +118,16 @@ int model_count(const char *name, int fallback) {
 double undecided_ceiling(bool qp, ko::Coefficients c) {
   const double aim = 1.0 / kUndecidedShare;
   // Present rates, seeds 7, 11 and 158 (500 LPs and 200 QPs a class): wide
-  // LPs 1.2-1.8% of all runs and wide_exact LPs 1.4-2.1% (nearly all of them
-  // the barrier alone), huge_room LPs 8-9.6% (the barrier alone 20% of its
-  // runs, the crossovers after it 4-5%); scaled QPs 1-1.3%, scaled_exact QPs
-  // 0.5-1.5%, wide QPs 12.5-14%, wide_exact QPs 16-22%, huge_room QPs 46%;
+  // LPs 1.1-1.6% of all runs and wide_exact LPs 1.3-1.7% (nearly all of them
+  // the barrier alone), huge_room LPs 6.9-7.8% (the barrier alone 20% of
+  // its runs, the crossovers after it 4-5%); scaled QPs 1-1.3%, scaled_exact
+  // QPs 0.5-1.5%, wide QPs 12.5-13%, wide_exact QPs 14-20.5%, huge_room QPs
+  // 33-39%;
   // a quarter of the models, under the sanitizers, a little more.  The
   // simplex methods leave at most 0.35% of their runs undecided in every
   // class.
-  constexpr double kWideLp = 0.03, kHugeRoomLp = 0.12;
-  constexpr double kScaledQp = 0.05, kWideQp = 0.2, kWideExactQp = 0.27, kHugeRoomQp = 0.55;
+  constexpr double kWideLp = 0.03, kHugeRoomLp = 0.095;
+  constexpr double kScaledQp = 0.05, kWideQp = 0.2, kWideExactQp = 0.27, kHugeRoomQp = 0.45;
   switch (c) {
     case ko::Coefficients::kInteger: return aim;
     case ko::Coefficients::kScaled:

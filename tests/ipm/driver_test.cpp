@@ -322,7 +322,9 @@ TEST_F(DriverFixture, NarrowPresolveSettingsRerunWithFullReductionsAndComeBack) 
 // postsolve gone wrong) is never called optimal or feasible: an optimum is
 // sought again on the whole problem without presolve, and a status that
 // calls its point feasible says it is not.  Before, the statuses of the
-// reduced problem's point went to the original one unread.
+// reduced problem's point went to the original one unread.  (A run that
+// stops feasible but not optimal is solved once more, regularized, on a
+// copy of the reduced problem: two solves.)
 TEST_F(DriverFixture, APointMappedBackOffTheRowsIsNeverCalledFeasible) {
   const DenseLp p = small_model();
   const double optimum = reference_optimum(p);
@@ -332,7 +334,7 @@ TEST_F(DriverFixture, APointMappedBackOffTheRowsIsNeverCalledFeasible) {
   } cases[] = {
       {-1, ZLV_STAT_OPTIMAL, ZLV_STAT_OPTIMAL, 2},
       {-1, ZLV_STAT_ITERATION_LIMIT_EXCEEDED_FEASIBLE, ZLV_STAT_ITERATION_LIMIT_EXCEEDED_INFEASIBLE, 1},
-      {-1, ZLV_STAT_NONOPTIMAL_FEASIBLE, ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE, 1},
+      {-1, ZLV_STAT_NONOPTIMAL_FEASIBLE, ZLV_STAT_NONOPTIMAL_PRIMAL_INFEASIBLE, 2},
       {-1, ZLV_STAT_ABORTED_PRIMAL_AND_DUAL_FEASIBLE, ZLV_STAT_ABORTED_PRIMAL_INFEASIBLE, 1},
       {-1, ZLV_STAT_PRIMAL_INFEASIBLE, ZLV_STAT_PRIMAL_INFEASIBLE, 1},
       // The crossover road maps back only a point too poor to cross over.
@@ -348,7 +350,7 @@ TEST_F(DriverFixture, APointMappedBackOffTheRowsIsNeverCalledFeasible) {
     ASSERT_EQ(solve_double.problems.size(), c.solves);
     EXPECT_NE(solve_double.problems[0], lp);  // the reduced problem
     EXPECT_EQ(ZLVgetstat(env(), lp), c.solstat);
-    if (c.solves == 2) {
+    if (c.outcome == ZLV_STAT_OPTIMAL) {
       EXPECT_EQ(solve_double.problems[1], lp);
       EXPECT_NEAR(objective(), optimum, 1e-9);
       EXPECT_EQ(ZLVgetbaritcnt(env(), lp), 2 * solve_double.iterations);

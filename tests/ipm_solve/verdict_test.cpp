@@ -4,8 +4,9 @@
 // infeasible in its SAV form), an unbounded LP whose objective passed the
 // objective range (reported feasible, not optimal), random LPs with wide
 // coefficient ranges on which the barrier claimed an infeasibility, an
-// unboundedness or a feasibility that the model lacks, and a failure of the
-// barrier's memory limit (returned without a message).
+// unboundedness or a feasibility that the model lacks, models whose optimal
+// face is unbounded (left "not optimal", or optimal at a far point), and a
+// failure of the barrier's memory limit (returned without a message).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,6 +55,21 @@ struct VerdictTest : ProblemFixture {
     }
     return worst;
   }
+  // The problem's matrix by columns (n of them), beg with n + 1 entries.
+  struct Columns {
+    std::vector<int> beg, ind;
+    std::vector<double> val;
+  };
+  Columns columns(int n) {
+    const int space = ZLVgetnumnz(env(), lp);
+    int nzcnt = 0, surplus = 0;
+    Columns a{std::vector<int>(n + 1), std::vector<int>(space), std::vector<double>(space)};
+    EXPECT_EQ(ZLVgetcols(env(), lp, &nzcnt, a.beg.data(), a.ind.data(), a.val.data(), space,
+                         &surplus, 0, n - 1),
+              0);
+    a.beg[n] = nzcnt;
+    return a;
+  }
   // The largest violation of a row (a ranged one within its range) or of a
   // column bound by the solution's x, with the rows' activities summed here
   // from x and the problem's own matrix.
@@ -67,18 +83,11 @@ struct VerdictTest : ProblemFixture {
     EXPECT_EQ(ZLVgetrhs(env(), lp, rhs.data(), 0, m - 1), 0);
     EXPECT_EQ(ZLVgetsense(env(), lp, sense.data(), 0, m - 1), 0);
     EXPECT_EQ(ZLVgetrngval(env(), lp, range.data(), 0, m - 1), 0);
-    const int space = ZLVgetnumnz(env(), lp);
-    int nzcnt = 0, surplus = 0;
-    std::vector<int> beg(n), ind(space);
-    std::vector<double> val(space);
-    EXPECT_EQ(ZLVgetcols(env(), lp, &nzcnt, beg.data(), ind.data(), val.data(), space, &surplus, 0,
-                         n - 1),
-              0);
+    const Columns a = columns(n);
     double worst = 0.0;
     for (int j = 0; j < n; ++j) {
       worst = std::max({worst, lb[j] - x[j], x[j] - ub[j]});
-      const int end = j + 1 < n ? beg[j + 1] : nzcnt;
-      for (int p = beg[j]; p < end; ++p) ax[ind[p]] += val[p] * x[j];
+      for (int p = a.beg[j]; p < a.beg[j + 1]; ++p) ax[a.ind[p]] += a.val[p] * x[j];
     }
     for (int i = 0; i < m; ++i) {
       double lo = sense[i] == 'L' ? -ZLV_INFBOUND : rhs[i];
@@ -88,6 +97,29 @@ struct VerdictTest : ProblemFixture {
         hi = std::max(rhs[i], rhs[i] + range[i]);
       }
       worst = std::max({worst, lo - ax[i], ax[i] - hi});
+    }
+    return worst;
+  }
+  // The largest miss of a reduced cost of the solution against
+  // c_j + (Q x)_j - a_jᵀpi, over 1 + |c_j|.
+  double reduced_cost_miss() {
+    const int m = ZLVgetnumrows(env(), lp), n = ZLVgetnumcols(env(), lp);
+    std::vector<double> x(n), dj(n), c(n), pi(m);
+    EXPECT_EQ(ZLVgetx(env(), lp, x.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetdj(env(), lp, dj.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetobj(env(), lp, c.data(), 0, n - 1), 0);
+    EXPECT_EQ(ZLVgetpi(env(), lp, pi.data(), 0, m - 1), 0);
+    const Columns a = columns(n);
+    double worst = 0.0;
+    for (int j = 0; j < n; ++j) {
+      double r = c[j];
+      for (int i = 0; i < n && ZLVgetnumquad(env(), lp) > 0; ++i) {
+        double q = 0.0;
+        EXPECT_EQ(ZLVgetqpcoef(env(), lp, i, j, &q), 0);
+        r += q * x[i];
+      }
+      for (int p = a.beg[j]; p < a.beg[j + 1]; ++p) r -= a.val[p] * pi[a.ind[p]];
+      worst = std::max(worst, std::fabs(dj[j] - r) / (1.0 + std::fabs(c[j])));
     }
     return worst;
   }
@@ -368,6 +400,35 @@ TEST_F(VerdictTest, HugeRoomModelsEndNeitherOffTheOptimumNorInfeasible) {
       ASSERT_EQ(ZLVgetobjval(env(), lp, &value), 0);
       EXPECT_NEAR(value, c.optimum, 1e-6 * (1.0 + std::fabs(c.optimum)));
     }
+  }
+}
+
+// Models whose optimal face is unbounded (columns with rows of room 2^20 to
+// 2^30, bounds near 1e9): the dual has no interior point, the central path
+// no limit, and the iterates ran out along the face (to 6.6e17 on the
+// objective-shift LP, 1e11 on the far-point LP, 4.5e10 on the QP) while the
+// duals converged; the rows were lost beside the size of the point and the
+// runs ended "not optimal" (39), or, the QP, optimal at 153.58 (then status
+// 11: its objective lost in the rounding of its terms).  Solved once more
+// with a small term delta/2 |x|^2, each reaches its optimum of least norm
+// (entries up to 5 on the last two): optimal, on its rows, at the optimum,
+// and with the reduced costs of the model's own objective (the term's
+// delta x_j taken out).
+TEST_F(VerdictTest, UnboundedOptimalFaceEndsAtTheOptimumOfLeastNorm) {
+  const struct {
+    const char *file;
+    int presolve;
+    double optimum;
+  } cases[] = {{"lp_barrier_objective_shift_7010.sav", 1, -1481.0},
+               {"lp_crossover_far_vertex.sav", 0, -43.0},
+               {"qp_huge_room_far_face_1044.sav", 0, 154.0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    ZLVfreeprob(env(), &lp);
+    read(c.file);
+    EXPECT_NEAR(optimal_value(c.presolve), c.optimum, 1e-6 * (1.0 + std::fabs(c.optimum)));
+    EXPECT_LE(point_violation(), 1e-6);
+    EXPECT_LE(reduced_cost_miss(), 1e-9);
   }
 }
 

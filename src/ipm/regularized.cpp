@@ -1,0 +1,179 @@
+// The regularized run (see regularized.h).
+#include "ipm/regularized.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "barrier/barrier_param.h"
+#include "env/env.h"
+#include "env/param.h"
+#include "env/run_options.h"
+#include "ipm/barrier_solve.h"
+#include "ipm/feasibility.h"
+#include "problem/final_check.h"
+#include "problem/problem.h"
+#include "problem/valid.h"
+#include "qp/qp.h"
+#include "zolva.h"
+
+namespace {
+
+constexpr int kQuiet = 0;  // ZLV_PARAM_BAR_DISPLAY: no log
+// ZLV_PARAM_BAR_ALGORITHM values of the standard variant, the only one that
+// solves a QP (and so a regularized LP).
+constexpr int kAlgorithmStandard = 0;
+constexpr int kAlgorithmStandardAlt = 3;
+// The first delta, times 1 + the largest |c_j|: its misses stay within the
+// tolerances for points of size up to about 1e2 beside costs of 1 (the
+// huge_room LP and QP whose iterates ran out to 1e11 and 4.5e10 have optima
+// of least norm with entries up to 5); where the optimum of least norm is
+// larger, the next run's delta is cut to fit it.
+constexpr double kFirstDelta = 1e-10;
+// Runs at most, the first included.
+constexpr int kRuns = 3;
+// The share of each tolerance that the regularization's misses may use,
+// leaving the rest to the run's own residuals; the next delta aims at a
+// tenth of it.
+constexpr double kToleranceShare = 0.1;
+constexpr double kAim = 0.1;
+
+// The point of one run, in arrays of its own.
+struct RunPoint {
+  std::vector<double> x, slack, dj, pi;
+  double objective = 0.0;
+  int iterations = 0, feasible = 0;
+  RunPoint(int n, int m) : x(n), slack(m + 1), dj(n), pi(m + 1) {}
+  BarrierResult result() {
+    return BarrierResult{x.data(), slack.data(), dj.data(), pi.data(), &objective, &iterations,
+                         &feasible};
+  }
+};
+
+// The sizes of the terms the objective sums at x, sum |c_j x_j|
+// + 1/2 sum |q_j| x_j^2 (q the diagonal of a QP's Q, else null).
+double objective_terms(const ProblemData *d, const double *q, const double *x) {
+  double terms = 0.0;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    terms += std::fabs(d->obj[j] * x[j]);
+    if (q) terms += 0.5 * std::fabs(q[j]) * x[j] * x[j];
+  }
+  return terms;
+}
+
+// How far the regularization moves a point from the problem's own
+// optimality: the factor (above 1 when beyond) by which delta must shrink
+// for its misses to use only kToleranceShare of the tolerances, the
+// largest of delta |x_j| / (optimality tolerance (1 + |c_j|)) and
+// delta |x|^2 / (final check tolerance (1 + |objective|)).
+double excess(const Environment *env, const ProblemData *d, double delta, const double *x,
+              double objective) {
+  const double column_tol = kToleranceShare * run_general(env)->optimality_tol;
+  const double objective_tol = kToleranceShare * final_check_tolerance(env);
+  double worst = 0.0, squares = 0.0;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    worst = std::max(worst, delta * std::fabs(x[j]) / (column_tol * (1.0 + std::fabs(d->obj[j]))));
+    squares += x[j] * x[j];
+  }
+  return std::max(worst, delta * squares / (objective_tol * (1.0 + std::fabs(objective))));
+}
+
+// One quiet run of the standard variant on copy with the regularization
+// delta; barrier_object_solve's result.
+int regularized_solve(Environment *env, Problem *copy, double delta, double remaining_time,
+                      BarrierResult *out) {
+  RunScope inner(env);
+  inner.set_int(ZLV_PARAM_BAR_ALGORITHM, kAlgorithmStandard);
+  inner.set_int(ZLV_PARAM_BAR_DISPLAY, kQuiet);
+  inner.general()->lp_callback = nullptr;
+  BarrierSolveInput in{env, copy, nullptr, remaining_time};
+  in.regularization = delta;
+  return barrier_object_solve(in, out);
+}
+
+// The objective of lp at the run's point: the run's without the term
+// delta/2 |x|^2 (under the sense).
+double objective_without_term(const ProblemData *d, double delta, const RunPoint &run) {
+  double squares = 0.0;
+  for (int j = 0; j < d->ncols_rng; ++j) squares += run.x[j] * run.x[j];
+  return run.objective - 0.5 * d->objsen * delta * squares;
+}
+
+// The run's point as lp's optimum: the term's share taken out of the
+// reduced costs (delta x_j, whatever the sense) and of the objective.
+void take_point(const ProblemData *d, double delta, const RunPoint &run, double objective,
+                BarrierResult *out) {
+  const int n = d->ncols_rng, m = d->nrows;
+  for (int j = 0; j < n; ++j) {
+    out->x[j] = run.x[j];
+    out->dj[j] = run.dj[j] - delta * run.x[j];
+  }
+  std::copy(run.slack.begin(), run.slack.begin() + m, out->slack);
+  std::copy(run.pi.begin(), run.pi.begin() + m, out->pi);
+  *out->objective = objective;
+  *out->feasible = run.feasible;
+  out->indicators_ready = 0;
+  out->solstat = ZLV_STAT_OPTIMAL;
+}
+
+// A QP's diagonal, or an empty vector for an LP.
+std::vector<double> q_diagonal(const Problem *lp) {
+  std::vector<double> q;
+  if (!lp_is_qp(lp)) return q;
+  q.resize(static_cast<size_t>(lp->data->ncols_rng));
+  qp_get_diagonal(lp, q.data());
+  return q;
+}
+
+// Whether an optimum's objective is accurate beside its terms.
+bool objective_accurate(const Environment *env, const Problem *lp, const BarrierResult &out) {
+  const std::vector<double> q = q_diagonal(lp);
+  PointMeasure m;
+  m.objective = *out.objective;
+  m.objective_terms = objective_terms(lp->data, q.empty() ? nullptr : q.data(), out.x);
+  return point_objective_accurate(m, run_general(env)->optimality_tol);
+}
+
+}  // namespace
+
+bool regularized_run_due(const Environment *env, const Problem *lp, const BarrierResult &out) {
+  const int algorithm = run_barrier(env)->algorithm;
+  if (!lp_is_qp(lp) && algorithm != kAlgorithmStandard && algorithm != kAlgorithmStandardAlt) {
+    return false;
+  }
+  if (lp_is_qp(lp) && !qp_is_diagonal(lp)) return false;
+  if (out.solstat == ZLV_STAT_OPTIMAL) return !objective_accurate(env, lp, out);
+  return feasibility_undecided(out.solstat) || out.solstat == ZLV_STAT_NONOPTIMAL_FEASIBLE ||
+         out.solstat == ZLV_STAT_OPTIMAL_FACE_UNBOUNDED;
+}
+
+void regularized_run(Environment *env, Problem *lp, double remaining_time, BarrierResult *out) {
+  int status = 0;
+  Problem *copy = lp_clone(env, lp, false, &status);
+  if (!copy) return;
+  // The copy stands for what lp stands for: its rows are judged as lp's.
+  if (!lp_rows_as_given(lp)) copy->self2 = lp->self2;
+  const ProblemData *d = lp->data;
+  double largest_cost = 0.0;
+  for (int j = 0; j < d->ncols_rng; ++j) {
+    largest_cost = std::max(largest_cost, std::fabs(d->obj[j]));
+  }
+  double delta = kFirstDelta * (1.0 + largest_cost);
+  const double start = elapsed_seconds(env);
+  for (int k = 0; k < kRuns; ++k) {
+    RunPoint run(d->ncols_rng, d->nrows);
+    BarrierResult result = run.result();
+    const double left = remaining_time - (elapsed_seconds(env) - start);
+    const int error = regularized_solve(env, copy, delta, left, &result);
+    if (error == 0) *out->iterations += run.iterations;
+    if (error != 0 || result.solstat != ZLV_STAT_OPTIMAL) break;
+    const double objective = objective_without_term(d, delta, run);
+    const double over = excess(env, d, delta, run.x.data(), objective);
+    if (over <= 1.0) {
+      take_point(d, delta, run, objective, out);
+      break;
+    }
+    delta *= kAim / over;
+  }
+  ZLVfreeprob(env, &copy);
+}
