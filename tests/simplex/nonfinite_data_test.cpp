@@ -119,4 +119,30 @@ TEST(NonFiniteData, PrimalEndsAfterManyRejectedCandidates) {
   ZLVfreeprob(fx.env, &lp);
 }
 
+// A basis whose row holds NaN in every basic column: the factorization
+// put that row's largest entry first with a slot of -1 (no entry is larger
+// than a NaN) and wrote before the row file, and the dense kernel then
+// read a column index out of the overwritten slot and crashed.  A NaN is
+// never a pivot: the row is left unpivoted and repaired.
+TEST(NonFiniteData, BasisRowOfNaNIsNeverAPivot) {
+  EnvFixture fx;
+  ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_DATA_CHECK, 0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto solve : {ZLVdualopt, ZLVprimopt}) {
+    SCOPED_TRACE(solve == ZLVprimopt ? "primal" : "dual");
+    int st = 0;
+    ZLVlp lp = ZLVcreateprob(fx.env, &st, "nan_row");
+    const double obj[] = {1, 1}, rhs[] = {1, 1}, lb[] = {0, 0}, ub[] = {10, 10};
+    const double val[] = {-3, nan, -6, nan};
+    const int beg[] = {0, 2}, cnt[] = {2, 2}, ind[] = {0, 1, 0, 1};
+    ASSERT_EQ(ZLVcopylp(fx.env, lp, 2, 2, 1, obj, rhs, "LL", beg, cnt, ind, val, lb, ub, nullptr),
+              0);
+    const int cstat[] = {1, 1}, rstat[] = {0, 0};  // both columns basic
+    ASSERT_EQ(ZLVcopybase(fx.env, lp, cstat, rstat), 0);
+    EXPECT_EQ(solve(fx.env, lp), 0);
+    ZLVfreeprob(fx.env, &lp);
+  }
+}
+
 }  // namespace
