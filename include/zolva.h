@@ -1853,7 +1853,15 @@ ZLV_EXPORT int ZLVlprewrite(ZLVenv env, ZLVlp lp, const char *filename);
    characters, with a leading or trailing blank, a tab, a line break or
    another control byte, a row name (or a column name with bound lines)
    beginning with '$', a row or column name 'MARKER', or a blank where the
-   fixed columns cannot be used; the message names it.  ZLV_ERR_NO_FILENAME,
+   fixed columns cannot be used; the message names it.  A problem loaded over
+   the caller's arrays (ZLVloadlp and its siblings) is written from them as
+   they stand, and what its load refuses there is refused before the file
+   too: ZLV_ERR_ILLEGAL_SENSE a sense other than L, G, E and R, ZLV_ERR_NO_RANGE_VALUES an 'R'
+   row without range values, ZLV_ERR_BAD_ARGUMENT a column outside the nonzero space,
+   ZLV_ERR_INDEX_RANGE a row index out of range, ZLV_ERR_DUPLICATE_ENTRY a row twice in a
+   column, ZLV_ERR_NULL_POINTER_NAME_ARRAY a NULL name, ZLV_ERR_ROW_REPEATS and
+   ZLV_ERR_COLUMN_REPEATS a repeated name (every model writer, the LP and SAV writers and
+   ZLVpperwrite, ZLVdperwrite, ZLVembwrite alike).  ZLV_ERR_NO_FILENAME,
    ZLV_ERR_FILE_WRITE_OPEN, ZLV_ERR_NO_MEMORY. */
 ZLV_EXPORT int ZLVmpswrite(ZLVenv env, ZLVlp lp, const char *filename);
 ZLV_EXPORT int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *filename);
@@ -1864,7 +1872,11 @@ ZLV_EXPORT int ZLVmpsrewrite(ZLVenv env, ZLVlp lp, const char *filename);
    maximization.  ZLV_ERR_NOT_FOR_MIP for a MIP, ZLV_ERR_NOT_FOR_QP for a QP (no file is written),
    ZLV_ERR_NOT_VALID_IDENTIFIER for a name an MPS file cannot hold (as ZLVmpswrite),
    ZLV_ERR_NO_FILENAME, ZLV_ERR_FILE_WRITE_OPEN, ZLV_ERR_SIZE_LIMITS_TOO_LARGE for a dual beyond
-   the size limits, ZLV_ERR_NO_MEMORY. */
+   the size limits, ZLV_ERR_NO_MEMORY.  Before the file is opened:
+   ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION for a number of the dual that the MPS
+   reader refuses (NaN, infinite, of magnitude 1e38 or more), ZLV_ERR_BAD_ARGUMENT for an
+   objective sense other than 1 and -1, and what the model writers refuse of a problem loaded
+   over the caller's arrays. */
 ZLV_EXPORT int ZLVdualwrite(ZLVenv env, ZLVlp lp, const char *filename, double *objshift);
 
 /* ---- Solution reports.  ZLVsolwrite computes the report of a simplex

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kQuietCalls = 100;    // calls after a useful one, and the period after
-constexpr double kIntApply = 2.1e9;  // integer bounds beyond do not fit the bound list
 
 // The context and the column ends it points to.
 struct Source {
@@ -108,12 +107,12 @@ int apply_marked(Environment *env, Problem *lp, const NodeBoundTarget &t,
   const ProblemData *d = lp->data;
   for (int j = 0; j < d->ncols; ++j) {
     if (d->ctype[j] == 'C') continue;
-    if (a.lo[j] > ref_lo[j] && a.lmark[j] && a.lo[j] <= kIntApply) {
+    if (a.lo[j] > ref_lo[j] && a.lmark[j] && boundlist_holds(a.lo[j])) {
       const int st = apply_bound(env, t.nodelp, t.bounds, j, kBoundLower, a.lo[j], d->ctype[j]);
       if (st) return st;
       ++*applied;
     }
-    if (a.up[j] < ref_up[j] && a.umark[j] && a.up[j] >= -kIntApply) {
+    if (a.up[j] < ref_up[j] && a.umark[j] && boundlist_holds(a.up[j])) {
       const int st = apply_bound(env, t.nodelp, t.bounds, j, kBoundUpper, a.up[j], d->ctype[j]);
       if (st) return st;
       ++*applied;

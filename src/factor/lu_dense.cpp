@@ -4,8 +4,9 @@
 // orders and row file as the sparse steps.
 //
 // The remainder is Kr rows by Kc columns; with a square basis both equal K.
-// A row without an acceptable pivot is left unpivoted and does not use up a
-// step or a column, so that the later rows can still pivot every column.
+// A row without an acceptable pivot (a number of at least the tolerance)
+// is left unpivoted and does not use up a step or a column, so that the
+// later rows can still pivot every column.
 #include <cmath>
 #include <cstring>
 
@@ -95,16 +96,18 @@ int lu_dense_factor(LuElim *e) {
   int p = 0;
   for (int r = 0; r < kr && p < kc; ++r) {
     double *dr = d + static_cast<size_t>(r) * kc;
-    int best = p;
-    double bm = std::fabs(dr[p]);
-    for (int c = p + 1; c < kc; ++c) {
+    // As in the sparse phase, a NaN is never a pivot: the largest number
+    // of the row, when it reaches the tolerance.
+    int best = -1;
+    double bm = 0.0;
+    for (int c = p; c < kc; ++c) {
       double v = std::fabs(dr[c]);
       if (v > bm) {
         bm = v;
         best = c;
       }
     }
-    if (bm < e->abs_tol) continue;
+    if (best < 0 || bm < e->abs_tol) continue;
     int s = steps0 + p;
     int lend = lu->l_top + 1;
     for (int l = r + 1; l < kr; ++l) {

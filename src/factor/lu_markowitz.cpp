@@ -119,10 +119,12 @@ inline void row_swap(LuFactor *lu, int s, int t) {
   lu->rowfile_value[t] = tv;
 }
 
-// Slot of the first largest entry of row i (-1 for an empty row).
+// Slot of the first largest entry of row i (-1 for an empty row).  A NaN
+// is no larger than any number; a row of NaN alone gives its first slot.
 inline int row_max_slot(const LuFactor *lu, int i) {
   int b = lu->urow_begin[i], end = b + lu->urow_count[i];
-  int best = -1;
+  if (end <= b) return -1;
+  int best = b;
   double bm = -1.0;
   for (int s = b; s < end; ++s) {
     double v = std::fabs(lu->rowfile_value[s]);

@@ -27,6 +27,7 @@
 #include "env/mem.h"
 #include "files/mps_write.h"
 #include "files/name_fields.h"
+#include "files/write_check.h"
 #include "files/write_common.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -317,11 +318,43 @@ int check_dual_names(Environment *env, const ProblemData *d, const Dual *x) {
   return mps_check_names(env, lists, 3, name_width(x, x->objrow, dual_rhsset(d)), &blank);
 }
 
+// The first number of the dual that its MPS reader would refuse (a NaN, an
+// infinity, a magnitude of 1e38 or more: the primal's data, or a sum of
+// them for the objective of a row with fixed columns).  0 or
+// -ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION (printed).
+int check_dual_numbers(Environment *env, const Dual *x, const char *filename) {
+  auto refuse = [&](const char *what, const char *name, double v) {
+    ZLVmsg(env->error_channel, "%s",
+           error_format(env, ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION));
+    ZLVmsg(env->error_channel,
+           "The %s of '%.255s' in the dual is %g, which the MPS file does not hold; '%s' is not "
+           "written.\n",
+           what, name, v, filename);
+    return -ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION;
+  };
+  for (int r = 0; r < x->nrows; ++r)
+    if (!write_text_number_readable(x->rhs[r]))
+      return refuse("right-hand side", x->rownames.name[r], x->rhs[r]);
+  for (int c = 0; c < x->ncols; ++c) {
+    if (!write_text_number_readable(x->obj[c]))
+      return refuse("objective coefficient", x->colnames[c], x->obj[c]);
+    for (int q = x->beg[c]; q < x->beg[c + 1]; ++q)
+      if (!write_text_number_readable(x->val[q]))
+        return refuse("coefficient", x->colnames[c], x->val[q]);
+  }
+  return 0;
+}
+
 int dual_write(Environment *env, Problem *lp, const char *filename, double *objshift) {
   int st = write_enter(env, &lp);
   if (!st && lp_is_mip(lp)) st = ZLV_ERR_NOT_FOR_MIP;
   if (!st && lp_is_qp(lp)) st = ZLV_ERR_NOT_FOR_QP;
   if (!st && (!filename || !*filename)) st = ZLV_ERR_NO_FILENAME;
+  if (st) return st;
+  // The dual is built from the caller's arrays of a loaded problem, and
+  // from the objective sense, which the setters store unchecked.
+  st = write_check_caller_arrays(env, lp, filename);
+  if (!st) st = write_check_codes(env, lp, filename, WriteFile::kMps);
   if (st) return st;
   const ProblemData *d = lp->data;
   Dual x{};
@@ -332,6 +365,7 @@ int dual_write(Environment *env, Problem *lp, const char *filename, double *objs
   if (!st) st = name_dual(env, d, &x, nlower);
   if (!st) st = choose_objrow(env, d, &x);
   if (!st) st = check_dual_names(env, d, &x);
+  if (!st) st = check_dual_numbers(env, &x, filename);
   FILE *f = nullptr;
   if (!st) st = write_open(env, filename, &f);
   if (!st) {

@@ -186,6 +186,7 @@ int lp_format_write(Environment *env, Problem *lp, const char *filename, int def
   const int use_names = !default_names;
   LpNames names{};
   if (!st && !(filename && filename[0])) st = ZLV_ERR_NO_FILENAME;
+  if (!st) st = write_check_caller_arrays(env, lp, filename);
   if (!st) st = lp_names_init(env, lp, use_names, &names);
   char made_objname[kMadeObjectiveRoom];
   if (!st) st = objective_apart(env, &names, made_objname);

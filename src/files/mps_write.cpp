@@ -457,6 +457,7 @@ int write_file(Environment *env, const Problem *lp, MpsOut *o) {
 
 int mps_write(Environment *env, Problem *lp, const char *filename, int hide_names) {
   int st = write_enter(env, &lp);
+  if (!st) st = write_check_caller_arrays(env, lp, filename);
   MpsOut o{};
   if (!st) {
     o.d = lp->data;

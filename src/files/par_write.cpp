@@ -13,6 +13,7 @@
 #include "env/param.h"
 #include "env/run_options.h"
 #include "files/sav.h"
+#include "files/write_check.h"
 #include "problem/cache.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -28,10 +29,13 @@ bool lower_finite(const ProblemData *d, int j) { return d->lbkind[j] != kBoundIn
 bool upper_finite(const ProblemData *d, int j) { return d->ubkind[j] != kBoundInfinite; }
 
 // The checks the two writers share: the problem (a derived one's parent)
-// with its additions merged and its scaling as the parameter asks.
-int prepare(Environment *env, Problem **lp_p) {
+// with its additions merged, the caller's arrays of a loaded problem, which
+// the perturbation reads before the SAV writer's own check, and its scaling
+// as the parameter asks.
+int prepare(Environment *env, Problem **lp_p, const char *filename) {
   if (!lp_resolve_parent_in(env, lp_p)) return ZLV_ERR_NO_PROBLEM;
-  const int st = lp_flush_cache(env, *lp_p);
+  int st = lp_flush_cache(env, *lp_p);
+  if (!st) st = write_check_caller_arrays(env, *lp_p, filename);
   if (!st) scale_set_mode(env, *lp_p, run_general(env)->scaling);
   return st;
 }
@@ -56,7 +60,7 @@ extern "C" {
 
 ZLV_EXPORT int ZLVpperwrite(ZLVenv env, ZLVlp lp, const char *filename, double e) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = prepare(env, &lp);
+  int st = prepare(env, &lp, filename);
   if (st) return error_return(env, st);
   ProblemData *d = lp->data;
   const int n = d->ncols;
@@ -95,7 +99,7 @@ ZLV_EXPORT int ZLVpperwrite(ZLVenv env, ZLVlp lp, const char *filename, double e
 
 ZLV_EXPORT int ZLVdperwrite(ZLVenv env, ZLVlp lp, const char *filename, double e) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = prepare(env, &lp);
+  int st = prepare(env, &lp, filename);
   if (st) return error_return(env, st);
   ProblemData *d = lp->data;
   const int n = d->ncols;

@@ -156,6 +156,8 @@ ZLV_EXPORT int ZLVqpwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!d->colname)
     ZLVmsgstr(env->warning_channel, "Default variable names x1, x2 ... to be created.\n");
   if (!filename || !filename[0]) return error_return(env, ZLV_ERR_NO_FILENAME);
+  st = write_check_caller_arrays(env, lp, filename);
+  if (st) return error_return(env, st);
   int col_width = 8, row_width = 8;
   mps_max_name_widths(lp, &col_width, &row_width);
   QView q;

@@ -267,8 +267,10 @@ int sav_fwrite(FILE *f, const void *data, size_t size, size_t count) {
 int sav_write_file(Environment *env, Problem *lp, const char *filename) {
   if (!filename || !*filename) return ZLV_ERR_NO_FILENAME;
   const ProblemData *d = lp->data;
+  int st = write_check_caller_arrays(env, lp, filename);
+  if (st) return st;
   const BodySizes sizes = body_sizes(d);
-  const int st = write_check_model(env, lp, filename, WriteFile::kSav);
+  st = write_check_model(env, lp, filename, WriteFile::kSav);
   if (st) return st;
   FILE *f = file_open_write(filename, "wb", 1);
   if (!f) {

@@ -1,7 +1,8 @@
-// The test a model writer makes before it opens its file (see
-// write_check.h): every number of the problem against what the file's
-// reader takes, then its codes (write_check_codes.cpp) and the sign of a
-// diagonal Q.
+// The tests a model writer makes before it opens its file (see
+// write_check.h): the caller's arrays of a loaded problem against what its
+// load takes (before anything reads them), and every number of the problem
+// against what the file's reader takes, then its codes
+// (write_check_codes.cpp) and the sign of a diagonal Q.
 //
 // Numbers are taken in the caller's units, as the writers write them: a
 // scaled problem's stored values differ from them by powers of two, which
@@ -173,6 +174,17 @@ int report_number(Environment *env, const ProblemData *d, const Finding &f, cons
 }
 
 }  // namespace
+
+bool write_text_number_readable(double v) { return std::isfinite(v) && std::fabs(v) < kTextLargest; }
+
+int write_check_caller_arrays(Environment *env, Problem *lp, const char *filename) {
+  const int st = lp_check_caller_arrays(env, lp);
+  if (st)
+    ZLVmsg(env->error_channel,
+           "The caller's arrays of the problem hold what its load refuses; '%s' is not written.\n",
+           filename);
+  return st;
+}
 
 int write_check_model(Environment *env, Problem *lp, const char *filename, WriteFile file) {
   const ProblemData *d = lp->data;

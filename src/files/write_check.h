@@ -15,6 +15,20 @@ struct Problem;
 // holds the SOS sets alone, what the MPS file does.
 enum class WriteFile { kMps, kLp, kSav, kQp, kSos };
 
+// Whether the MPS and LP readers take v back from a text file: a finite
+// number of magnitude below 1e38 (they refuse an exponent above 37).
+bool write_text_number_readable(double v);
+
+// A problem loaded over the caller's arrays (ZLVloadlp and its siblings)
+// reads them as they stand when it is written: what its load refuses there
+// (lp_check_caller_arrays: a sense other than L, G, E and R, a row index out
+// of range, a NULL or repeated name, ...) no file holds as the same
+// problem, and a writer may not even read it safely.  Every writer of a
+// file that holds the model or its names makes this test first.  0, or the
+// status after a line naming the file (negated when the code's own text
+// was printed too).
+int write_check_caller_arrays(Environment *env, Problem *lp, const char *filename);
+
 // The first value of the problem, in the caller's units, that the file
 // could not hold: an objective coefficient, a finite bound (infinite bounds
 // have words of their own), a matrix coefficient, a right-hand side, a

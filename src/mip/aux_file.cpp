@@ -12,6 +12,7 @@
 #include "env/files.h"
 #include "env/mem.h"
 #include "files/name_fields.h"
+#include "files/write_check.h"
 #include "files/write_common.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
@@ -129,10 +130,11 @@ void aux_finish(AuxReader *r) {
     ZLVmsgstr(r->env->warning_channel, "Warning: 'ENDATA' missing.\n");
 }
 
-int aux_write_enter(Environment *env, Problem **lp_p) {
-  const int st = write_enter(env, lp_p);
-  if (st) return st;
-  return lp_is_mip(*lp_p) ? 0 : ZLV_ERR_NOT_MIP;
+int aux_write_enter(Environment *env, Problem **lp_p, const char *filename) {
+  int st = write_enter(env, lp_p);
+  if (!st) st = lp_is_mip(*lp_p) ? 0 : ZLV_ERR_NOT_MIP;
+  if (!st) st = write_check_caller_arrays(env, *lp_p, filename);
+  return st;
 }
 
 int aux_check_names(Environment *env, const Problem *lp, int count, const int *index,

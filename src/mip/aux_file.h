@@ -60,8 +60,10 @@ void aux_finish(AuxReader *r);
 
 // The problem as the writers see it: entry checks in order (ZLV_ERR_NO_ENVIRONMENT,
 // ZLV_ERR_NO_PROBLEM after following the problem to its parent, pending additions merged,
-// ZLV_ERR_NOT_MIP for a problem without column types).  0 or the code; *lp_p may be replaced.
-int aux_write_enter(Environment *env, Problem **lp_p);
+// ZLV_ERR_NOT_MIP for a problem without column types, then the caller's arrays of a loaded
+// problem, write_check_caller_arrays, for the file of that name).  0 or the code, negated
+// when printed; *lp_p may be replaced.
+int aux_write_enter(Environment *env, Problem **lp_p, const char *filename);
 // Refuses, before the file is opened, the first of the count columns listed
 // in index whose name the file's reader would not take back: it reads a
 // name as one field, so the name may hold no blank and none of the flaws of

@@ -182,6 +182,10 @@ int mip_install_cutsets(Environment *env, Problem *lp, CutSet *usercuts, CutSet 
   return 0;
 }
 
+int mip_clone_cutsets(Environment *env, Problem *clone, const Problem *source) {
+  return mip_install_cutsets(env, clone, source->data->usercuts, source->data->lazycons);
+}
+
 ZLV_EXPORT int ZLVaddusercuts(ZLVenv env, ZLVlp lp, int rcnt, int nzcnt, const double *rhs,
                               const char *sense, const int *beg, const int *ind,
                               const double *val) {

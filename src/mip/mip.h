@@ -20,8 +20,10 @@ int mip_delete_cols_marked(Environment *env, Problem *lp, const int *new_index);
 // the user cuts and lazy constraints in step with a renumbering of the
 // structural columns (column j becomes to[j]).  0 or ZLV_ERR_NO_MEMORY.
 int mip_permute_cols(Environment *env, Problem *lp, const int *to);
-// Copies column types, SOS sets, user cuts and lazy constraints of source
-// into clone; 0 or an error status.
+// Copies the user cuts and lazy constraints of source into clone, and of a
+// MIP (or a view of one) the column types, SOS sets, priority order and
+// MIP start, with a copy of a view's LP and its type; 0 or an error status
+// (negated when printed).
 int mip_clone_data(Environment *env, Problem *clone, Problem *source);
 // Frees the problem's MipData with everything it holds and clears the slot.
 void mip_free_data(Environment *env, Problem *lp);

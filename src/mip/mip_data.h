@@ -77,6 +77,12 @@ void sos_sort_set(int n, int *members, double *weights);
 int mip_create_order(PriorityOrder **out);
 // Frees the order's arrays and the record and clears the reference.
 void mip_free_order(PriorityOrder **order_p);
+// A copy of the order into *out; 0 or ZLV_ERR_NO_MEMORY (*out null).
+int mip_copy_order(const PriorityOrder *from, PriorityOrder **out);
+
+// Adds copies of source's user cuts and lazy constraints to clone's sets;
+// 0 or a status, negated when printed.
+int mip_clone_cutsets(Environment *env, Problem *clone, const Problem *source);
 
 // Builds a priority order from the problem's data by rule 1 (decreasing
 // cost), 2 (increasing bound range) or 3 (increasing cost per coefficient

@@ -55,7 +55,7 @@ int mst_read_copy(Environment *env, const char *filename, int numcols, char **co
 
 ZLV_EXPORT int ZLVmstwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = aux_write_enter(env, &lp);
+  int st = aux_write_enter(env, &lp, filename);
   MipStart *start = !st && lp->mip ? lp->mip->start : nullptr;
   if (!st && !start) st = ZLV_ERR_NO_MIP_START_EXISTS;
   if (!st) st = aux_check_names(env, lp, start->count, start->index, "a MIP start file");

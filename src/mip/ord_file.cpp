@@ -149,7 +149,7 @@ ZLV_EXPORT int ZLVordread(ZLVenv env, const char *filename, int numcols, char **
 
 ZLV_EXPORT int ZLVordwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = aux_write_enter(env, &lp);
+  int st = aux_write_enter(env, &lp, filename);
   OrderOut order;
   if (!st) st = order_to_hand_out(env, lp, &order);
   if (!st) st = check_written_order(env, lp, order, filename);

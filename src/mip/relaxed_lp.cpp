@@ -1,5 +1,5 @@
 // The relaxed MIP's LP: a clone of the problem (names and start included)
-// without its MIP data, binaries bounded by 0 and 1 and integer bounds
+// without its MIP data and cut sets, binaries bounded by 0 and 1 and integer bounds
 // rounded inward.  The fixed MIP starts from it too.
 #include <cmath>
 
@@ -7,6 +7,7 @@
 #include "env/mem.h"
 #include "mip/mip_data.h"
 #include "mip/mip_services.h"
+#include "problem/cutset.h"
 #include "problem/problem.h"
 #include "zolva.h"
 
@@ -52,6 +53,8 @@ int mip_build_relaxed_lp(Environment *env, Problem *lp) {
   Problem *derived = ZLVcloneprob(env, lp, &st);
   if (!derived) return -st;
   mip_free_data(env, derived);
+  cutset_free(&derived->data->usercuts);
+  cutset_free(&derived->data->lazycons);
   mem_free(derived->data->ctype);
   derived->data->ctype = nullptr;
   update_mip_column_count(derived);

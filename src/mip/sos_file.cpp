@@ -139,7 +139,7 @@ ZLV_EXPORT int ZLVsosread(ZLVenv env, const char *filename, int numcols, char **
 
 ZLV_EXPORT int ZLVsoswrite(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
-  int st = aux_write_enter(env, &lp);
+  int st = aux_write_enter(env, &lp, filename);
   SosView sos{};
   if (!st) {
     mip_sos_view(lp, &sos);

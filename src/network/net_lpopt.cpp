@@ -13,6 +13,7 @@
 #include "network/net_extract.h"
 #include "network/net_lp.h"
 #include "network/net_param.h"
+#include "files/write_check.h"
 #include "network/net_solution.h"
 #include "presolve/presolve.h"
 #include "problem/cache.h"
@@ -206,6 +207,9 @@ ZLV_EXPORT int ZLVembwrite(ZLVenv env, ZLVlp lp, const char *filename) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;
   int st = open_lp(env, &lp);
   if (st != 0) return st;
+  // The network is extracted from the caller's arrays of a loaded problem.
+  st = write_check_caller_arrays(env, lp, filename);
+  if (st != 0) return error_return(env, st);
   unscale_problem(env, lp);
   bool made = false;
   Problem *source = embedded_source(env, lp, &made, &st);

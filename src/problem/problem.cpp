@@ -218,6 +218,20 @@ int load_checks(Environment *env, int numcols, int numrows, const char *sense,
 
 }  // namespace
 
+int lp_check_caller_arrays(Environment *env, const Problem *lp) {
+  if (!lp_is_caller_memory(lp)) return 0;
+  const ProblemData *d = lp->data;
+  int st = load_checks(env, d->ncols, d->nrows, d->sense, d->matbeg, d->matcnt, d->matind,
+                       d->colspace, d->rowspace, d->nzspace);
+  for (int i = 0; !st && !d->rngval && i < d->nrows; ++i)
+    if (d->sense[i] == 'R') st = ZLV_ERR_NO_RANGE_VALUES;
+  if (!st && d->colname) st = lp_check_name_array(env, d->ncols, d->colname);
+  if (!st && d->rowname) st = lp_check_name_array(env, d->nrows, d->rowname);
+  if (!st) st = names_check_list(env, false, d->colname, d->ncols);
+  if (!st) st = names_check_list(env, true, d->rowname, d->nrows);
+  return st;
+}
+
 Problem *lp_install(Environment *env, int *status, const char *probname, int numcols,
                     int numrows, int numrims, int objsen, double *obj, double *rhs, char *sense,
                     int *matbeg, int *matcnt, int *matind, double *matval, double *lb, double *ub,

@@ -239,6 +239,15 @@ bool lp_matrix_key_holds(const MatrixKey &key, const Problem *lp);
 // the caller's units; a bound at or beyond kBoundThreshold as stored.
 double lp_unscaled_bound(const Problem *lp, const double *bound, int j);
 
+// What a load over the caller's arrays refuses, tested on the arrays of
+// a problem so loaded as they stand now (the caller may have changed them
+// since): a sense other than L, G, E and R, a column outside the nonzero
+// space, a row index out of range or twice in a column, an 'R' row without
+// range values, a NULL entry of a name array (which the load takes with
+// the data check off) and a repeated row or column name.  0 for every
+// other problem; else a status, negated when printed.
+int lp_check_caller_arrays(Environment *env, const Problem *lp);
+
 // Builds a model-1 problem over the given arrays.  Null with *status set on
 // failure (the caller's arrays are left alone).
 Problem *lp_install(Environment *env, int *status, const char *probname, int numcols,

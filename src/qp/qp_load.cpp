@@ -390,9 +390,14 @@ int qp_clone(Environment *env, Problem *clone, Problem *source) {
   if (!q) return 0;
   // The stored (scaled) values go over as they are: the clone receives the
   // source's scaling afterwards and removes it together with the matrix's.
-  // The clone keeps Q as the source holds it, whatever its signs.
-  if (q->kind == kQSeparable) return -copy_qpsep(env, clone, q->qmatval, Signs::kKept);
-  return -copy_quad(env, clone, q->qmatbeg, q->qmatcnt, q->qmatind, q->qmatval, Signs::kKept);
+  // The clone keeps Q as the source holds it, whatever its signs, and a
+  // zeroed QP stays one (the load makes the clone a QP).
+  const int st = q->kind == kQSeparable
+                     ? -copy_qpsep(env, clone, q->qmatval, Signs::kKept)
+                     : -copy_quad(env, clone, q->qmatbeg, q->qmatcnt, q->qmatind, q->qmatval,
+                                  Signs::kKept);
+  if (!st && source->probtype == ZLV_PROB_ZEROED_QP) clone->probtype = ZLV_PROB_ZEROED_QP;
+  return st;
 }
 
 int qp_is_diagonal(const Problem *lp) {

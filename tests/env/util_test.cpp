@@ -81,7 +81,7 @@ struct FileFixture : EnvFixture {
     dir = test_tmp_dir() + "/files_test_" + std::to_string(getpid());
     mkdir(dir.c_str(), 0777);
   }
-  ~FileFixture() { std::system(("rm -rf '" + dir + "'").c_str()); }
+  ~FileFixture() { std::system(("rm -rf " + shell_quote(dir)).c_str()); }
   void write(const std::string &name, const std::string &text) {
     FILE *f = std::fopen((dir + "/" + name).c_str(), "w");
     std::fputs(text.c_str(), f);

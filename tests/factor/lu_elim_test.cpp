@@ -396,6 +396,40 @@ TEST(LuElim, SingularBasesReportTheUnpivotedRowsAndColumns) {
   }
 }
 
+// A NaN is never a pivot, in the sparse phase or the dense kernel: a row of
+// NaN alone is left unpivoted (its largest entry was looked for among no
+// numbers and swapped in from the slot before the row file, which the
+// dense kernel then read as a column), and wherever the NaN spreads the
+// steps taken pivot on numbers.
+TEST(LuElim, NaNIsNeverAPivot) {
+  const double nan = std::nan("");
+  struct Case {
+    const char *name;
+    std::vector<std::vector<double>> d;
+    double dense;
+    int missing;  // -1: as far as the NaN spreads
+  } cases[] = {
+      {"row of NaN", {{-3, -6}, {nan, nan}}, kLuDenseNever, 1},
+      {"row of NaN, dense", {{-3, -6}, {nan, nan}}, kLuDenseDensity, 1},
+      {"NaN beside numbers", {{1, 2, 0}, {nan, 1, 3}, {2, 0, 1}}, kLuDenseNever, -1},
+      {"NaN beside numbers, dense", {{1, 2, 4}, {nan, 1, 3}, {2, 5, 1}}, kLuDenseDensity, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Cols b = from_dense(c.d);
+    const int m = b.m;
+    Fac r(m);
+    r.lu->dense_density = c.dense;
+    r.factor(b, iota(m), kLuOneShot);
+    const int pivoted = count(r.rows);
+    if (c.missing >= 0) EXPECT_EQ(m - c.missing, pivoted);
+    EXPECT_EQ(pivoted, count(r.colflags));
+    EXPECT_EQ(r.rc, pivoted < m ? ZLV_ERR_BASIS_SINGULAR : 0);
+    for (int k = 0; k < pivoted; ++k)
+      EXPECT_FALSE(std::isnan(r.lu->inv_pivot[k])) << "step " << k;
+  }
+}
+
 // A column that names one row twice is refused before any count list is
 // built: its counts could reach the park lists' index (the elimination then
 // never ended) or beyond the lists.

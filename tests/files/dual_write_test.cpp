@@ -109,6 +109,43 @@ TEST_F(DualWriteTest, RefusalsWriteNoFile) {
   EXPECT_EQ(ZLVdualwrite(env(), nullptr, file.c_str(), &shift), ZLV_ERR_NO_PROBLEM);
 }
 
+// A number of the dual that its MPS reader refuses (a NaN, an infinity, a
+// magnitude of 1e38 or more, also as the sum a fixed column makes) or an
+// objective sense other than 1 and -1 is refused before the file.
+TEST_F(DualWriteTest, RefusesWhatItsReaderRefuses) {
+  const double nan = std::nan("");
+  const struct {
+    const char *what;
+    int row, col;  // ZLVchgcoef's arguments
+    double value;
+    int objsen;
+  } cases[] = {{"NaN coefficient", 0, 1, nan, 1},
+               {"infinite right-hand side", 0, -1, HUGE_VAL, 1},
+               {"right-hand side 1e38", 0, -1, 1e38, 1},
+               {"NaN objective coefficient", -1, 0, nan, 1},
+               {"coefficient 9e37 of a column fixed at 2", 0, 1, 9e37, 1},
+               {"objective sense 0", 0, 0, 1, 0}};
+  const std::string file = path("refused.dual.mps");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ZLVfreeprob(env(), &lp);
+    SmallModel m = covering();
+    m.lb = {0, 2};
+    m.ub = {kInf, 2};
+    m.objsen = c.objsen;
+    ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 0);  // the setters store what they are given
+    lp = m.load(env());
+    ASSERT_NE(lp, nullptr);
+    ASSERT_EQ(ZLVchgcoef(env(), lp, c.row, c.col, c.value), 0);
+    ZLVsetintparam(env(), ZLV_PARAM_DATA_CHECK, 1);
+    std::remove(file.c_str());
+    clear_messages();
+    EXPECT_NE(ZLVdualwrite(env(), lp, file.c_str(), &shift), 0);
+    EXPECT_NE(errors.text.find("is not written"), std::string::npos) << errors.text;
+    EXPECT_TRUE(read_file(file).empty());
+  }
+}
+
 // The dual's objective row is named by the primal's RHS set (or "rhs") and
 // its rows by the primal's columns: a column of that name moves the
 // objective row to the first of "rhs", "rhs1", ... that no row has, and the

@@ -169,11 +169,7 @@ TEST_F(FileApiTest, WriterChosenByTypeWordOrName) {
     SCOPED_TRACE(c.name);
     const std::string path = dir + c.name;
     ASSERT_EQ(ZLVwriteprob(env(), lp, path.c_str(), c.type), 0) << errors.text;
-    std::string text = read_file(path);
-    if (is_compressed_name(path.c_str())) {
-      ASSERT_EQ(std::system(("gzip -dc " + path + " > " + dir + "unzipped").c_str()), 0);
-      text = read_file(dir + "unzipped");
-    }
+    const std::string text = is_compressed_name(path.c_str()) ? read_gzip(path) : read_file(path);
     EXPECT_TRUE(has(text, c.head + std::string("\n")) || has(text, c.head + std::string(" ")))
         << text.substr(0, 200);
   }

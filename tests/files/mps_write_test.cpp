@@ -393,8 +393,7 @@ TEST_F(MpsWriteTest, CompressedNamesAndFailures) {
   ASSERT_NE(lp, nullptr);
   const std::string gz = path("w.mps.gz");
   ASSERT_EQ(ZLVmpswrite(env(), lp, gz.c_str()), 0);
-  ASSERT_EQ(std::system(("gzip -dc " + gz + " > " + path("unzipped.mps")).c_str()), 0);
-  EXPECT_EQ(read_file(path("unzipped.mps")), write());
+  EXPECT_EQ(read_gzip(gz), write());
 
   EXPECT_EQ(ZLVmpswrite(env(), lp, ""), ZLV_ERR_NO_FILENAME);
   clear_messages();

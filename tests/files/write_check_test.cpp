@@ -375,4 +375,72 @@ TEST_F(WriteCheckTest, ColumnFilesHoldOnlyNamesTheirReadersTakeBack) {
   }
 }
 
+// A problem loaded over the caller's arrays reads them as they stand when
+// it is written: what its load refuses there (a sense other than L, G, E
+// and R, a ranged row without range values, a row index out of range, a
+// repeated name, a NULL name, which crashed the LP writer) is refused by
+// every writer of the model before the file; the arrays put back, every
+// file reads back.
+TEST_F(WriteCheckTest, LoadedProblemIsWrittenAsItsArraysStand) {
+  // minimize x + y subject to x + y <= 2 (r), 0 <= x, y <= 4.
+  double obj[] = {1, 1}, rhs[] = {2}, lb[] = {0, 0}, ub[] = {4, 4}, val[] = {1, 1};
+  char sense[] = {'L'};
+  int beg[] = {0, 1}, cnt[] = {1, 1}, ind[] = {0, 0};
+  char x[] = "x", y[] = "y", r[] = "r";
+  char *cols[] = {x, y}, *rows[] = {r};
+  ZLVlp loaded = ZLVloadlpwnames(env(), "loaded", 2, 1, 1, obj, rhs, sense, beg, cnt, ind, val, lb,
+                                 ub, nullptr, cols, nullptr, rows, nullptr, 2, 1, 2, 0, 0);
+  ASSERT_NE(loaded, nullptr) << errors.text;
+  using Writer = std::function<int(const char *)>;
+  double shift = 0;
+  const struct {
+    const char *type;
+    Writer write;
+  } writers[] = {
+      {"MPS", [&](const char *f) { return ZLVmpswrite(env(), loaded, f); }},
+      {"LP", [&](const char *f) { return ZLVlpwrite(env(), loaded, f); }},
+      {"SAV", [&](const char *f) { return ZLVsavwrite(env(), loaded, f); }},
+      {"MPS", [&](const char *f) { return ZLVdualwrite(env(), loaded, f, &shift); }},
+      {"SAV", [&](const char *f) { return ZLVpperwrite(env(), loaded, f, 1e-6); }},
+  };
+  const struct {
+    const char *what;
+    std::function<void()> edit, undo;
+    int expected;
+  } cases[] = {
+      {"sense X", [&] { sense[0] = 'X'; }, [&] { sense[0] = 'L'; }, ZLV_ERR_ILLEGAL_SENSE},
+      {"sense R without range values", [&] { sense[0] = 'R'; }, [&] { sense[0] = 'L'; },
+       ZLV_ERR_NO_RANGE_VALUES},
+      {"row index 5", [&] { ind[1] = 5; }, [&] { ind[1] = 0; }, ZLV_ERR_INDEX_RANGE},
+      {"column names repeat", [&] { cols[1] = x; }, [&] { cols[1] = y; },
+       ZLV_ERR_COLUMN_REPEATS},
+      {"row name NULL", [&] { rows[0] = nullptr; }, [&] { rows[0] = r; },
+       ZLV_ERR_NULL_POINTER_NAME_ARRAY},
+  };
+  for (const auto &c : cases) {
+    c.edit();
+    for (size_t k = 0; k < std::size(writers); ++k) {
+      SCOPED_TRACE(std::string(c.what) + ", writer " + std::to_string(k));
+      const std::string file = test_tmp_dir() + "/loaded." + writers[k].type;
+      std::remove(file.c_str());
+      clear_messages();
+      const int st = writers[k].write(file.c_str());
+      EXPECT_EQ(st, c.expected) << errors.text;
+      EXPECT_NE(errors.text.find("is not written"), std::string::npos) << errors.text;
+      EXPECT_FALSE(std::ifstream(file).good());
+    }
+    c.undo();
+  }
+  for (size_t k = 0; k < std::size(writers); ++k) {
+    SCOPED_TRACE(k);
+    const std::string file = test_tmp_dir() + "/loaded." + writers[k].type;
+    ASSERT_EQ(writers[k].write(file.c_str()), 0) << errors.text;
+    int status = 0;
+    ZLVlp back = ZLVcreateprob(env(), &status, "back");
+    EXPECT_EQ(ZLVreadcopyprob(env(), back, file.c_str(), writers[k].type), 0) << errors.text;
+    ZLVfreeprob(env(), &back);
+  }
+  ZLVfreeprob(env(), &loaded);
+}
+
 }  // namespace

@@ -17,8 +17,9 @@ namespace {
 struct ZlvsolveOutputTest : FileTest {
   // Runs zlvsolve quietly on afiro with "-o file"; its exit code.
   int solve_to(const std::string &file) {
-    const std::string command = std::string(ZOLVA_ZLVSOLVE) + " -q -o " + file + " " +
-                                data("afiro.mps") + " > " + file + ".log 2>&1";
+    const std::string command = shell_quote(ZOLVA_ZLVSOLVE) + " -q -o " + shell_quote(file) +
+                                " " + shell_quote(data("afiro.mps")) + " > " +
+                                shell_quote(file + ".log") + " 2>&1";
     return std::system(command.c_str());
   }
 };

@@ -164,8 +164,11 @@ inline void check_written_back(ZLVenv env, ZLVlp lp, roundtrip::Form form) {
     st = ZLVwriteprob(env, lp, copy.c_str(), kind.generated_type);
   }
   if (st != 0) {
+    // The refusals of the write check (write_check.h): what the file's
+    // reader would not take back.
     check(st == ZLV_ERR_NUMBER_NOT_REPRESENTABLE_EXPONENTIAL_NOTATION ||
-              st == ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE || st == ZLV_ERR_NEGATIVE_PRIORITY,
+              st == ZLV_ERR_SEPARABLE_OBJECTIVE_INDEFINITE || st == ZLV_ERR_NEGATIVE_PRIORITY ||
+              st == ZLV_ERR_MAGNITUDE_EXCEEDS_INTEGER_LIMIT,
           "the writer failed on a model read from a file");
     FILE *left = std::fopen(copy.c_str(), "rb");
     if (left) std::fclose(left);

@@ -8,8 +8,9 @@
 // A model that reads and solves optimally is also written back as MPS and
 // read again: the copy must have the same shape and the same optimum (as
 // a minimization: the file holds the equivalent minimization).  Every model
-// read is also written as MPS and as SAV and read back, which must give the
-// same problem value for value (or the writer refuses, writing nothing).
+// read is also written as MPS, LP and SAV and read back, which must give the
+// same problem value for value as the format keeps values (or the writer
+// refuses, writing nothing).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (read == 0) {
     check_shape(env, lp);
     check_written_back(env, lp, roundtrip::Form::kMps);
+    check_written_back(env, lp, roundtrip::Form::kLp);
     check_written_back(env, lp, roundtrip::Form::kSav);
     double objval = 0.0;
     if (solve(env, lp, &objval)) check_round_trip(env, lp, &objval, "MPS", "_copy.mps");

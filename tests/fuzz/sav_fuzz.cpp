@@ -2,7 +2,8 @@
 // read by ZLVsavqread; a file that reads is also read into a problem by
 // ZLVreadcopyprob, written again by ZLVsavwrite and read once more, which
 // must then succeed and give the same problem value for value (or the
-// writer refuses, writing nothing).  The sanitizers catch what the reader
+// writer refuses, writing nothing); so must its copies written as MPS and
+// LP, as far as those formats keep the values.  The sanitizers catch what the reader
 // must never do.
 #include <unistd.h>
 
@@ -56,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(ZLVsavwrite(env, lp, again.c_str()) == 0 && read_all(env, again) == 0,
           "written SAV file does not read back");
     check_written_back(env, lp, roundtrip::Form::kSav);
+    check_written_back(env, lp, roundtrip::Form::kMps);
+    check_written_back(env, lp, roundtrip::Form::kLp);
   }
   ZLVfreeprob(env, &lp);
   return 0;

@@ -3,13 +3,20 @@
 // library refuses (a nonzero status) must leave the problem's data as it
 // was, checked through the queries (ProblemImage) after each call.
 //
+// The values the calls pass include NaN, infinities and magnitudes such
+// as 1e300 (a right-hand side, a bound, a coefficient), so that integer
+// columns get crossed and infinite bounds and rows infinite right-hand
+// sides; every call must also end (no crash, no run past its limits).
+//
 // The default run is short and always the same (fixed seed).  For a long
 // run set ZOLVA_REFUSED_CALLS to the number of calls and ZOLVA_REFUSED_SEED
 // to another seed; ZOLVA_REFUSED_TRACE=1 lists every call, and
 // ZOLVA_REFUSED_Q=1 adds the setters of the quadratic objective
-// (ZLVcopyquad, ZLVcopyqpsep) to the calls.  A failure names the seed, the
-// call's number and the call with its arguments, so that it can be
-// replayed.
+// (ZLVcopyquad, ZLVcopyqpsep) to the calls.  ZOLVA_REFUSED_FOCUS=1 drives
+// 2-row models whose entries are often NaN, with starting bases
+// (ZLVcopybase) before the solves, as the second test does for a short
+// run.  A failure names the seed, the call's number and the call with its
+// arguments, so that it can be replayed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,9 +37,14 @@
 namespace {
 
 constexpr int kDefaultCalls = 4000;
+constexpr int kDefaultFocusCalls = 3000;
 constexpr int kCallsPerModel = 40;
 constexpr unsigned kDefaultSeed = 151;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// Share of NaN among the values, in percent: rare, or often on the focus.
+constexpr int kNaNShare = 3;
+constexpr int kFocusNaNShare = 15;
 
 // The random source with the pickers the calls use.
 struct Dice {
@@ -45,9 +57,12 @@ struct Dice {
     if (chance(12)) return chance(50) ? -1 : count;
     return below(count > 0 ? count : 1);
   }
+  int nan_share = kNaNShare;
   double value() {
     static const double kValues[] = {0, 1, -1, 2, 3.5, -4, 10, 1e20, -1e20, 0.5};
-    if (chance(3)) return kNaN;
+    static const double kExtremes[] = {kInf, -kInf, 1e300, -1e300};
+    if (chance(nan_share)) return kNaN;
+    if (chance(2)) return kExtremes[below(4)];
     return kValues[below(10)];
   }
   char of(const char *letters) { return letters[below(static_cast<int>(std::strlen(letters)))]; }
@@ -64,16 +79,17 @@ struct Driver {
   int m() { return ZLVgetnumrows(env, lp); }
 
   bool q_setters = false;  // ZLVcopyqpsep and ZLVcopyquad among the calls
+  bool focus = false;      // 2-row models, NaN entries, starting bases
 
   Driver(ZLVenv e, unsigned seed) : env(e), dice(seed) {}
 
-  // A new problem: 2 to 5 columns, 1 to 4 rows of small integers, any
-  // senses and ranges, named or not, sometimes a MIP or a QP.
+  // A new problem: 2 to 5 columns, 1 to 4 rows (2 on the focus) of small
+  // integers, any senses and ranges, named or not, sometimes a MIP or a QP.
   void new_model() {
     if (lp) ZLVfreeprob(env, &lp);
     int st = 0;
     lp = ZLVcreateprob(env, &st, "driven");
-    const int nc = 2 + dice.below(4), nr = 1 + dice.below(4);
+    const int nc = 2 + dice.below(4), nr = focus ? 2 : 1 + dice.below(4);
     std::vector<double> obj(nc), lb(nc), ub(nc), rhs(nr), rng(nr), val;
     std::vector<int> beg(nc), cnt(nc), ind;
     std::string sense;
@@ -85,7 +101,8 @@ struct Driver {
       for (int i = 0; i < nr; ++i) {
         if (dice.chance(40)) continue;
         ind.push_back(i);
-        val.push_back(dice.below(7) - 3 == 0 ? 1 : dice.below(7) - 3);
+        val.push_back(focus && dice.chance(10) ? kNaN
+                                               : dice.below(7) - 3 == 0 ? 1 : dice.below(7) - 3);
       }
       cnt[j] = static_cast<int>(ind.size()) - beg[j];
     }
@@ -134,14 +151,32 @@ struct Driver {
     return l;
   }
 
+  // A starting basis of random statuses (basic, at a bound, free), which
+  // need not be one: ZLVcopybase takes any statuses.
+  int copy_basis(int nc, int nr) {
+    std::vector<int> cs(nc > 0 ? nc : 1), rs(nr > 0 ? nr : 1);
+    for (int &v : cs) v = dice.below(4);
+    for (int &v : rs) v = dice.below(2);
+    what << "ZLVcopybase";
+    for (int v : cs) what << " " << v;
+    what << " |";
+    for (int v : rs) what << " " << v;
+    return ZLVcopybase(env, lp, cs.data(), rs.data());
+  }
+
   // One random call; its status.
   int call() {
     what.str("");
     const int nc = n(), nr = m();
     const int count = dice.below(4);
     Lists l;
-    int pick = dice.below(40);
-    if (!q_setters && (pick == 37 || pick == 38)) pick = 39;
+    int pick = dice.below(42);
+    if (!q_setters && (pick == 37 || pick == 38)) pick = 41;
+    // On the focus a solve comes after a starting basis half of the time.
+    if (focus && (pick == 14 || pick == 15 || pick == 16 || pick == 26) && dice.chance(50)) {
+      copy_basis(nc, nr);
+      what << "; ";
+    }
     switch (pick) {
       case 0:
         l = lists(count, nr, "LGERX");
@@ -375,6 +410,18 @@ struct Driver {
         for (int i : ind) what << " " << i;
         return ZLVcopyquad(env, lp, beg.data(), cnt.data(), ind.data(), val.data());
       }
+      case 39:
+        return copy_basis(nc, nr);
+      case 40: {
+        // Columns whose entries may be NaN, over rows sometimes out of range.
+        l = lists(count, nr, "x");
+        const double obj = dice.value(), lb = dice.value(), ub = dice.value();
+        const int beg = 0;
+        what << "ZLVaddcols 1 column with entries";
+        for (size_t k = 0; k < l.ind.size(); ++k) what << " " << l.ind[k] << ":" << l.val[k];
+        return ZLVaddcols(env, lp, 1, count, &obj, &beg, l.ind.data(), l.val.data(), &lb, &ub,
+                          nullptr);
+      }
       default: {
         const int first = dice.index(nr), last = dice.index(nr);
         what << "ZLVgetrows (a query) " << first << " " << last;
@@ -390,7 +437,7 @@ struct Driver {
 
 // Runs calls calls from the seed; a refused call that changed the problem
 // fails the test with the call that did it.
-void drive(unsigned seed, int calls) {
+void drive(unsigned seed, int calls, bool focus) {
   EnvFixture fx;
   ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
   ZLVsetintparam(fx.env, ZLV_PARAM_ITERATION_LIMIT, 200);
@@ -400,6 +447,8 @@ void drive(unsigned seed, int calls) {
   Driver d(fx.env, seed);
   const bool trace = env_int("ZOLVA_REFUSED_TRACE", 0) != 0;
   d.q_setters = env_int("ZOLVA_REFUSED_Q", 0) != 0;
+  d.focus = focus;
+  if (focus) d.dice.nan_share = kFocusNaNShare;
   for (int k = 0; k < calls; ++k) {
     if (k % kCallsPerModel == 0) d.new_model();
     const ProblemImage before = ProblemImage::of(fx.env, d.lp);
@@ -523,7 +572,14 @@ TEST_F(RefusedCall, ZeroedQpStaysZeroed) {
 
 TEST(RefusedCalls, RandomCallsChangeNothing) {
   drive(static_cast<unsigned>(env_int("ZOLVA_REFUSED_SEED", kDefaultSeed)),
-        env_int("ZOLVA_REFUSED_CALLS", kDefaultCalls));
+        env_int("ZOLVA_REFUSED_CALLS", kDefaultCalls), env_int("ZOLVA_REFUSED_FOCUS", 0) != 0);
+}
+
+// The focus of the long runs, briefly: 2-row models with NaN entries and
+// starting bases.
+TEST(RefusedCalls, NaNEntriesAndStartingBases) {
+  drive(static_cast<unsigned>(env_int("ZOLVA_REFUSED_SEED", kDefaultSeed)), kDefaultFocusCalls,
+        true);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // out, and the statuses of the root LP.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -112,6 +113,57 @@ TEST_F(MipoptTest, IntegerFixedAtFractionIsRefused) {
   p.lb[1] = p.ub[1] = 2.0;  // an integral fixing is fine
   load(p, "BI");
   EXPECT_EQ(ZLVmipopt(env(), lp), 0);
+}
+
+// An integer column whose bounds cross, or lie at an infinity that leaves
+// no value (a lower bound of 1e20, an upper one of -1e20 or less), has no
+// value: presolve refuses the problem, and the search, which a starting
+// basis or presolve off leaves to it, finds it infeasible.  Bounds far from
+// zero that an int cannot hold are searched as well.  The search's node
+// bounds are ints: none of these may reach one unchecked (the sanitizer
+// build stops at such a conversion).
+TEST_F(MipoptTest, IntegerBoundsThatCrossOrNoIntHolds) {
+  const double inf = HUGE_VAL;
+  const struct {
+    double lb, ub;
+    bool feasible;
+  } cases[] = {{4, -1e20, false},  {4, -1e300, false},   {4, -inf, false},
+               {1e20, 1e20, false}, {1e20, 5, false},     {3, 2, false},
+               {2.5, 2.7, false},   {-1e15, -1e15 + 5, true}, {-3e9, -3e9 + 2, true},
+               {-5e9, 5e9, true},   {-1e20, 1e20, true}};
+  for (const auto &c : cases) {
+    for (const bool presolve : {true, false}) {
+      for (const bool start : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "[" << c.lb << ", " << c.ub << "], presolve "
+                                        << presolve << ", start " << start);
+        DenseLp p;  // max x0 + x1  s.t.  x0 + x1 <= 5, x1 in [0, 10]
+        p.objsen = -1;
+        p.obj = {1, 1};
+        p.rows = {{1, 1}};
+        p.rhs = {5};
+        p.sense = "L";
+        p.lb = {c.lb, 0};
+        p.ub = {c.ub, 10};
+        load(p, "IC");
+        ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, presolve ? 1 : 0);
+        if (start) {
+          const int cstat[] = {0, 0}, rstat[] = {1};
+          ASSERT_EQ(ZLVcopybase(env(), lp, cstat, rstat), 0);
+        }
+        const int st = ZLVmipopt(env(), lp);
+        if (c.feasible) {
+          EXPECT_EQ(st, 0) << errors.text;
+          EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_OPTIMAL_SOLUTION);
+        } else if (st != 0) {
+          EXPECT_EQ(st, ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+          EXPECT_TRUE(presolve && !start);
+        } else {
+          EXPECT_EQ(ZLVgetstat(env(), lp), ZLV_STAT_INTEGER_INFEASIBLE);
+        }
+      }
+    }
+  }
+  ZLVsetintparam(env(), ZLV_PARAM_PRESOLVE, 1);
 }
 
 // Five warnings by name, then the count of the rest; the binaries are

@@ -147,6 +147,10 @@ TEST_F(PackTest, LayoutGroupsAndWidths) {
       {"IIC", {10, -3, -kInf}, {13, 4, kInf}, {4, 5, 2}, 3, 2},
       {"III", {0, 0, 0}, {512, 1023, 1e6}, {12, 12, 13}, 32, 2},
       {"II", {0, 2100000000}, {kInf, 2100000001}, {13, 13}, 32, 1},
+      // Bounds whose base or range no int holds, crossed and infinite ones,
+      // make general integers (the search finds the crossed ones infeasible).
+      {"III", {-3e9, -1e15, 4}, {-3e9 + 2, -1e15 + 5, -1e20}, {13, 13, 13}, 32, 2},
+      {"III", {4, 1e20, 7}, {-1e300, 1e20, 6}, {13, 13, 13}, 32, 2},
   };
   for (const Case &c : cases) {
     build(c.ctype, c.lb, c.ub);

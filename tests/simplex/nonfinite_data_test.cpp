@@ -119,4 +119,102 @@ TEST(NonFiniteData, PrimalEndsAfterManyRejectedCandidates) {
   ZLVfreeprob(fx.env, &lp);
 }
 
+// A basis whose row holds NaN in every basic column: the factorization
+// put that row's largest entry first with a slot of -1 (no entry is larger
+// than a NaN) and wrote before the row file, and the dense kernel then
+// read a column index out of the overwritten slot and crashed.  A NaN is
+// never a pivot: the row is left unpivoted and repaired.
+TEST(NonFiniteData, BasisRowOfNaNIsNeverAPivot) {
+  EnvFixture fx;
+  ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_DATA_CHECK, 0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto solve : {ZLVdualopt, ZLVprimopt}) {
+    SCOPED_TRACE(solve == ZLVprimopt ? "primal" : "dual");
+    int st = 0;
+    ZLVlp lp = ZLVcreateprob(fx.env, &st, "nan_row");
+    const double obj[] = {1, 1}, rhs[] = {1, 1}, lb[] = {0, 0}, ub[] = {10, 10};
+    const double val[] = {-3, nan, -6, nan};
+    const int beg[] = {0, 2}, cnt[] = {2, 2}, ind[] = {0, 1, 0, 1};
+    ASSERT_EQ(ZLVcopylp(fx.env, lp, 2, 2, 1, obj, rhs, "LL", beg, cnt, ind, val, lb, ub, nullptr),
+              0);
+    const int cstat[] = {1, 1}, rstat[] = {0, 0};  // both columns basic
+    ASSERT_EQ(ZLVcopybase(fx.env, lp, cstat, rstat), 0);
+    EXPECT_EQ(solve(fx.env, lp), 0);
+    ZLVfreeprob(fx.env, &lp);
+  }
+}
+
+// A right-hand side that is not a number, or infinite, is taken by the
+// changes as the matrix's NaN and infinite entries are (with the data
+// check off; with it on a NaN is refused, an infinity taken), and every
+// optimizer returns on it.  The dual ratio test met an objective change
+// that was not a number, and shifting the entering cost left it one: the
+// test shifted for ever inside one iteration, past every limit.
+TEST(NonFiniteData, RightHandSideThatIsNoNumberEndsEveryRun) {
+  const double inf = HUGE_VAL, nan = std::numeric_limits<double>::quiet_NaN();
+  EnvFixture fx;
+  ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_DATA_CHECK, 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_ITERATION_LIMIT, 2000);
+  for (const double b : {inf, -inf, nan}) {
+    for (const char sense : {'L', 'G', 'E', 'R'}) {
+      for (const int method : {1, 2, 4, 0}) {  // primal, dual, barrier, automatic
+        for (const int presolve : {1, 0}) {
+          SCOPED_TRACE(testing::Message() << "rhs " << b << ", sense " << sense << ", method "
+                                          << method << ", presolve " << presolve);
+          ZLVlp lp = load(fx.env, -1, 1);
+          const int row = 0;
+          ASSERT_EQ(ZLVchgsense(fx.env, lp, 1, &row, &sense), 0);
+          ASSERT_EQ(ZLVchgcoef(fx.env, lp, 0, -1, b), 0);
+          ZLVsetintparam(fx.env, ZLV_PARAM_LP_METHOD, method);
+          ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve);
+          // Presolve may find an equation to infinity infeasible.
+          const int st = ZLVlpopt(fx.env, lp);
+          EXPECT_TRUE(st == 0 || (presolve && st == ZLV_ERR_PRESOLVE_INF_OR_UNBD)) << st;
+          ZLVfreeprob(fx.env, &lp);
+        }
+      }
+    }
+  }
+}
+
+// The run that found it: max -3 x0 + 4 x1 + 2 x2 - 4 x3 over the ranged
+// row -2 x1 + x2 (range 0), solved once; then the row's right-hand side
+// becomes infinite, x1 is fixed at -1e300 and two ranged rows come in, and
+// the dual simplex ran for a minute past its iteration limit of 2000.
+TEST(NonFiniteData, DualRatioTestStopsAtAnObjectiveChangeThatIsNoNumber) {
+  EnvFixture fx;
+  ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_ITERATION_LIMIT, 2000);
+  int st = 0;
+  ZLVlp lp = ZLVcreateprob(fx.env, &st, "infinite_rhs");
+  const double obj[] = {-3, 4}, rhs[] = {1}, lb[] = {0, 0}, ub[] = {1e20, 1e20};
+  const double val[] = {-2};
+  const int beg[] = {0, 0}, cnt[] = {0, 1}, ind[] = {0};
+  ASSERT_EQ(ZLVcopylp(fx.env, lp, 2, 1, -1, obj, rhs, "R", beg, cnt, ind, val, lb, ub, nullptr),
+            0);
+  const double obj1 = 2, val1 = 1, lb1 = 0, ub1 = 1e20;
+  const int beg1 = 0, row0 = 0;
+  ASSERT_EQ(ZLVaddcols(fx.env, lp, 1, 1, &obj1, &beg1, &row0, &val1, &lb1, &ub1, nullptr), 0);
+  const int col1 = 1;
+  const double one = 1;
+  ASSERT_EQ(ZLVchgbds(fx.env, lp, 1, &col1, "B", &one), 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_LP_METHOD, 0);
+  EXPECT_EQ(ZLVlpopt(fx.env, lp), 0);
+  ASSERT_EQ(ZLVchgcoef(fx.env, lp, 0, -1, HUGE_VAL), 0);
+  const double obj2 = -4, lb2 = 0, ub2 = 1;
+  ASSERT_EQ(ZLVaddcols(fx.env, lp, 1, 0, &obj2, &beg1, nullptr, nullptr, &lb2, &ub2, nullptr), 0);
+  const int col0 = 1;
+  const double low = -1e300;
+  ASSERT_EQ(ZLVchgbds(fx.env, lp, 1, &col0, "B", &low), 0);
+  const double rhs2[] = {-2, 0}, val2[] = {4, -3, 4, -6, 1};
+  const int beg2[] = {0, 3}, ind2[] = {3, 1, 2, 1, 2};
+  ASSERT_EQ(ZLVaddrows(fx.env, lp, 0, 2, 5, rhs2, "RR", beg2, ind2, val2, nullptr, nullptr), 0);
+  ZLVsetintparam(fx.env, ZLV_PARAM_LP_METHOD, 2);  // the dual simplex
+  EXPECT_EQ(ZLVlpopt(fx.env, lp), 0);
+  EXPECT_NE(ZLVgetstat(fx.env, lp), ZLV_STAT_OPTIMAL);
+  ZLVfreeprob(fx.env, &lp);
+}
+
 }  // namespace

@@ -25,7 +25,7 @@ std::string test_tmp_dir() {
     mkdir(path.c_str(), 0777);
     static std::string cleanup_path;
     cleanup_path = path;
-    std::atexit([] { std::system(("rm -rf '" + cleanup_path + "'").c_str()); });
+    std::atexit([] { std::system(("rm -rf " + shell_quote(cleanup_path)).c_str()); });
     return path;
   }();
   return dir;
@@ -77,6 +77,23 @@ std::string write_gzip(const std::string &path, const std::string &text) {
             static_cast<int>(text.size()));
   EXPECT_EQ(gzclose(gz), Z_OK);
   return read_file(path);
+}
+
+std::string read_gzip(const std::string &path) {
+  gzFile gz = gzopen(path.c_str(), "rb");
+  if (!gz) return "";
+  std::string text;
+  char buffer[4096];
+  int n = 0;
+  while ((n = gzread(gz, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  gzclose(gz);
+  return n < 0 ? "" : text;
+}
+
+std::string shell_quote(const std::string &text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 void write_bytes(const std::string &path, const std::string &bytes) {

@@ -17,6 +17,12 @@ std::string read_file(const std::string &path);
 // Writes text as a gzip file (through zlib itself, not the library); the
 // compressed bytes are returned.
 std::string write_gzip(const std::string &path, const std::string &text);
+// Reads a gzip file whole through zlib itself, not the library ("" when it
+// cannot be read).
+std::string read_gzip(const std::string &path);
+// The text quoted for a shell command line: any folder name, blanks and
+// quotes included, stays one word.
+std::string shell_quote(const std::string &text);
 // Writes bytes to a file as they are.
 void write_bytes(const std::string &path, const std::string &bytes);
 // How often `what` stands in `text` (overlapping places counted).

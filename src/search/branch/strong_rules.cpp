@@ -220,13 +220,13 @@ int fix_by_penalties(Environment *env, Problem *nodelp, MipData *mip, const char
     const int j = cd.cols[k];
     if (cutoff_excludes(s->pen_up[k], gap)) {
       const int st = search_fix_bound(env, nodelp, mip, ctype, j, kBoundUpper,
-                                      static_cast<int>(std::floor(x + s->par->inttol)));
+                                      std::floor(x + s->par->inttol));
       if (st) return st;
       *last = k;
     }
     if (cutoff_excludes(s->pen_down[k], gap)) {
       const int st = search_fix_bound(env, nodelp, mip, ctype, j, kBoundLower,
-                                      static_cast<int>(std::ceil(x - s->par->inttol)));
+                                      std::ceil(x - s->par->inttol));
       if (st) return st;
       *last = k;
     }
@@ -375,13 +375,13 @@ int fix_by_trial_objectives(const BranchSite &site, const TrialSet &t, TrialChoi
     bool up = false, down = false;
     if (cutoff_excludes(sense * t.up[i], cutoff)) {
       const int st = search_fix_bound(env, nodelp, mip, ctype, t.cols[i], kBoundUpper,
-                                      static_cast<int>(std::floor(x + tol)));
+                                      std::floor(x + tol));
       if (st) return st;
       up = true;
     }
     if (cutoff_excludes(sense * t.down[i], cutoff)) {
       const int st = search_fix_bound(env, nodelp, mip, ctype, t.cols[i], kBoundLower,
-                                      static_cast<int>(std::ceil(x - tol)));
+                                      std::ceil(x - tol));
       if (st) return st;
       down = true;
     }

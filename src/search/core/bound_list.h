@@ -12,6 +12,14 @@ constexpr char kBoundUpper = 'U';
 constexpr char kBoundBoth = 'B';
 constexpr char kBoundDropped = 'S';
 
+// Entries hold integer bounds as ints: a bound of larger magnitude than
+// this has no entry (a fixing beyond it is left out, and branching refuses
+// such a value with ZLV_ERR_MAGNITUDE_VARIABLE_EXCEEDS_INTEGER_LIMIT).
+constexpr double kBoundListLargest = 2.1e9;
+inline bool boundlist_holds(double value) {
+  return value >= -kBoundListLargest && value <= kBoundListLargest;
+}
+
 // A general-integer column ('I') has at most one 'L' and one 'U' entry;
 // entries of other columns are appended without a search.
 struct BoundList {

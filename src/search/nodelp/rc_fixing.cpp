@@ -24,7 +24,6 @@ namespace {
 // Bounds closer than this are one value; integer bounds beyond the limit are
 // never fixed.
 constexpr double kSameBound = 1e-10;
-constexpr double kFixLimit = 2.1e9;
 constexpr double kNoCutoff = 1e74;
 
 // Work arrays of one thread's fixing passes, kept from node to node so that
@@ -62,12 +61,12 @@ bool fixing_of(const char *ctype, int j, int status, double lb, double ub, char 
     return true;
   }
   if (ctype[j] != 'I' || ub - lb <= kSameBound) return false;
-  if (status == COL_AT_LOWER && std::fabs(lb) < kFixLimit) {
+  if (status == COL_AT_LOWER && boundlist_holds(lb)) {
     *kind = kBoundUpper;
     *value = static_cast<int>(std::floor(lb + kSameBound));
     return true;
   }
-  if (status == COL_AT_UPPER && std::fabs(ub) < kFixLimit) {
+  if (status == COL_AT_UPPER && boundlist_holds(ub)) {
     *kind = kBoundLower;
     *value = static_cast<int>(std::floor(ub + kSameBound));
     return true;
@@ -110,13 +109,15 @@ int fix_in_list(Environment *env, Problem *nodelp, BoundList *b, const char *cty
 }  // namespace
 
 int search_fix_bound(Environment *env, Problem *nodelp, MipData *mip, const char *ctype, int col,
-                     char kind, int value) {
-  return fix_in_list(env, nodelp, mip->settings->bounds, ctype, col, kind, value);
+                     char kind, double value) {
+  if (!boundlist_holds(value)) return 0;
+  return fix_in_list(env, nodelp, mip->settings->bounds, ctype, col, kind, static_cast<int>(value));
 }
 
 int search_fix_bound_globally(Environment *env, Problem *nodelp, NodeWork *settings,
                               SearchState *state, const char *ctype, int col, char kind,
                               double value) {
+  if (!boundlist_holds(value)) return 0;
   const int st =
       fix_in_list(env, nodelp, settings->bounds, ctype, col, kind, static_cast<int>(value));
   if (st) return st;

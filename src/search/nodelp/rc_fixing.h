@@ -15,13 +15,14 @@ struct SearchState;
 struct NodeWork;
 
 // Records (in the settings' bound list) and applies one integer bound of a
-// node LP column: kind 'L' or 'U'.  0 or kStatusNodeNoMemory.
+// node LP column: kind 'L' or 'U'; a value the bound list cannot hold
+// (boundlist_holds) is left out.  0 or kStatusNodeNoMemory.
 int search_fix_bound(Environment *env, Problem *nodelp, MipData *mip, const char *ctype, int col,
-                     char kind, int value);
+                     char kind, double value);
 
 // The same for a fixing that holds for the whole search (a cut generator's
 // at the root): the bound list of the given settings and the node LP as
-// above, the global bound set to value, and the column's reduced-cost
+// above (nothing for a value the list cannot hold), the global bound set to value, and the column's reduced-cost
 // record forgotten.  0 or kStatusNodeNoMemory.
 int search_fix_bound_globally(Environment *env, Problem *nodelp, NodeWork *settings,
                               SearchState *state, const char *ctype, int col, char kind,

@@ -14,8 +14,9 @@
 //   1  continuous, lower bound 0, no upper bound      (status: 1 bit)
 //   2  other continuous, and continuous SOS members   (status: 2 bits)
 //   3  binary
-//   4..12  integer with finite bounds, lower < 2100000000 and range r <= 1023,
-//          in the smallest g with 2^(g-2) - 1 >= r    (offsets: g-2 bits)
+//   4..12  integer with bounds strictly within +-2100000000, lower <= upper
+//          and range r <= 1023, in the smallest g with 2^(g-2) - 1 >= r
+//          (offsets: g-2 bits)
 //   13 every other integer column
 // Semi-continuous and semi-integer columns belong to no group.
 //

@@ -32,7 +32,10 @@ int column_group(char type, double lb, double ub) {
     default:
       return -1;
   }
-  if (lb <= -kBoundThreshold || ub >= kBoundThreshold || lb >= kPackLargeValue)
+  // A bounded group holds the lower bound as an int base with offsets up
+  // to the range: bounds beyond kPackLargeValue (infinite ones too) and
+  // crossed or NaN bounds, which the search finds infeasible, have none.
+  if (!(lb > -kPackLargeValue && lb < kPackLargeValue && ub < kPackLargeValue && lb <= ub))
     return kPackGroupGeneral;
   const double range = std::trunc(ub - lb);
   if (range > kPackMaxBoundedRange) return kPackGroupGeneral;

@@ -627,6 +627,10 @@ int dual_ratio_test(RatioTestWork *w, Problem *lp, char direction, double slope,
     const double rc = w->cand_ratio[c];
     h += slope * (rc - o);
     o = rc;
+    // An objective change that is not a number (a NaN or an infinite value
+    // in the leaving row or the reduced costs) stays one after any shift:
+    // shifting would go on for ever.  The walk ends without this pass.
+    if (std::isnan(h)) break;
 
     const bool holds = o >= -10.0 * tol && h >= -10.0 * tol && h >= kObjSlack;
     if (!shift_allowed(in) || holds) {
