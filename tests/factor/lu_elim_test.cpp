@@ -422,7 +422,9 @@ TEST(LuElim, NaNIsNeverAPivot) {
     r.lu->dense_density = c.dense;
     r.factor(b, iota(m), kLuOneShot);
     const int pivoted = count(r.rows);
-    if (c.missing >= 0) EXPECT_EQ(m - c.missing, pivoted);
+    if (c.missing >= 0) {
+      EXPECT_EQ(m - c.missing, pivoted);
+    }
     EXPECT_EQ(pivoted, count(r.colflags));
     EXPECT_EQ(r.rc, pivoted < m ? ZLV_ERR_BASIS_SINGULAR : 0);
     for (int k = 0; k < pivoted; ++k)

@@ -420,7 +420,7 @@ TEST_F(MipPresolveTest, WideModelsKeepTheOptimumAndThePoint) {
 //     equality's maximum activity, kept through the removal of a term of
 //     8.4 and 2e-9 off in x6; the row, now forcing, fixed x6 there, and its
 //     entry of 1.2e5 in another equality, beside x5 of entry 1.7e-4 and
-//     cost 992, made that 1607 in the objective;
+//     cost 992, made that 1.6e3 in the objective;
 //   - a forcing row fixed x5, of cost 2.4e5, at a bound known to 9e-7
 //     (0.05 in the objective);
 //   - a forcing row fixed x5 8e-9 off the value it may take, which its

@@ -182,7 +182,7 @@ TEST(NonFiniteData, RightHandSideThatIsNoNumberEndsEveryRun) {
 // The run that found it: max -3 x0 + 4 x1 + 2 x2 - 4 x3 over the ranged
 // row -2 x1 + x2 (range 0), solved once; then the row's right-hand side
 // becomes infinite, x1 is fixed at -1e300 and two ranged rows come in, and
-// the dual simplex ran for a minute past its iteration limit of 2000.
+// the dual simplex ran for a minute past its iteration limit (two thousand).
 TEST(NonFiniteData, DualRatioTestStopsAtAnObjectiveChangeThatIsNoNumber) {
   EnvFixture fx;
   ZLVsetintparam(fx.env, ZLV_PARAM_SCREEN_OUTPUT, 0);
