@@ -21,8 +21,8 @@ int mip_delete_cols_marked(Environment *env, Problem *lp, const int *new_index);
 // structural columns (column j becomes to[j]).  0 or ZLV_ERR_NO_MEMORY.
 int mip_permute_cols(Environment *env, Problem *lp, const int *to);
 // Copies the user cuts and lazy constraints of source into clone, and of a
-// MIP (or a view of one) the column types, SOS sets, priority order and
-// MIP start, with a copy of a view's LP and its type; 0 or an error status
+// MIP (or a view of one) the column types and SOS sets (not the priority
+// order nor the MIP start), with a copy of a view's LP and its type; 0 or an error status
 // (negated when printed).
 int mip_clone_data(Environment *env, Problem *clone, Problem *source);
 // Frees the problem's MipData with everything it holds and clears the slot.

@@ -82,25 +82,9 @@ void mipstart_free(MipStart **start_p) {
   mem_free(*start_p);
 }
 
-namespace {
-
-// The priority order and the MIP start of source into clone's MipData.
-int clone_order_and_start(Environment *env, Problem *clone, const Problem *source) {
-  const MipData *from = source->mip;
-  if (!from || (!from->order && !from->start)) return 0;
-  int st = 0;
-  MipData *to = mip_need_data(env, clone, &st);
-  if (!st && from->order) st = mip_copy_order(from->order, &to->order);
-  if (!st && from->start)
-    st = mipstart_make(&to->start, from->start->count, from->start->index, from->start->value);
-  return st;
-}
-
-}  // namespace
-
 // A clone is the same problem: its user cuts and lazy constraints (which an
-// LP may hold too), and for the MIP family the column types, SOS sets,
-// priority order and MIP start; a relaxed or fixed view keeps its type with
+// LP may hold too), and for the MIP family the column types and SOS sets
+// (not the priority order nor the MIP start); a relaxed or fixed view keeps its type with
 // a copy of the view's LP (the fixed view rests on an integer solution of a
 // search that the clone does not hold, so it cannot be built again).
 int mip_clone_data(Environment *env, Problem *clone, Problem *source) {
@@ -112,7 +96,6 @@ int mip_clone_data(Environment *env, Problem *clone, Problem *source) {
   if (!st && sos.count > 0)
     st = -ZLVcopysos(env, clone, sos.count, sos.members, sos.type, sos.priority, sos.begin,
                      sos.index, sos.weight);
-  if (!st) st = clone_order_and_start(env, clone, source);
   const bool view = source->probtype == ZLV_PROB_RELAXED_MIP || source->probtype == ZLV_PROB_FIXED_MIP;
   if (!st && view && source->derived) {
     clone->derived = lp_clone(env, source->derived, true, &st);

@@ -77,8 +77,6 @@ void sos_sort_set(int n, int *members, double *weights);
 int mip_create_order(PriorityOrder **out);
 // Frees the order's arrays and the record and clears the reference.
 void mip_free_order(PriorityOrder **order_p);
-// A copy of the order into *out; 0 or ZLV_ERR_NO_MEMORY (*out null).
-int mip_copy_order(const PriorityOrder *from, PriorityOrder **out);
 
 // Adds copies of source's user cuts and lazy constraints to clone's sets;
 // 0 or a status, negated when printed.

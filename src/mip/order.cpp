@@ -196,25 +196,6 @@ void mip_free_order(PriorityOrder **order_p) {
   mem_free(*order_p);
 }
 
-int mip_copy_order(const PriorityOrder *from, PriorityOrder **out) {
-  const int st = mip_create_order(out);
-  if (st) return st;
-  PriorityOrder *o = *out;
-  const size_t n = static_cast<size_t>(from->count);
-  o->index = mem_alloc_n<int>(n + 1);
-  o->priority = from->priority ? mem_alloc_n<int>(n + 1) : nullptr;
-  o->direction = from->direction ? mem_alloc_n<char>(n + 1) : nullptr;
-  if (!o->index || (from->priority && !o->priority) || (from->direction && !o->direction)) {
-    mip_free_order(out);
-    return ZLV_ERR_NO_MEMORY;
-  }
-  std::memcpy(o->index, from->index, n * sizeof(int));
-  if (o->priority) std::memcpy(o->priority, from->priority, n * sizeof(int));
-  if (o->direction) std::memcpy(o->direction, from->direction, n);
-  o->count = from->count;
-  return 0;
-}
-
 ZLV_EXPORT int ZLVcopyorder(ZLVenv env, ZLVlp lp, int cnt, const int *indices, const int *priority,
                             const int *direction) {
   if (!env_is_valid(env)) return ZLV_ERR_NO_ENVIRONMENT;

@@ -72,10 +72,12 @@ struct VerdictTest : ProblemFixture {
   }
   // The largest violation of a row (a ranged one within its range) or of a
   // column bound by the solution's x, with the rows' activities summed here
-  // from x and the problem's own matrix.
+  // from x and the problem's own matrix; a row's over 1 + the sum of its
+  // terms |a_ij x_j|, a bound's over 1 + |bound|, as the final check
+  // measures them.
   double point_violation() {
     const int m = ZLVgetnumrows(env(), lp), n = ZLVgetnumcols(env(), lp);
-    std::vector<double> x(n), lb(n), ub(n), ax(m, 0.0), rhs(m), range(m);
+    std::vector<double> x(n), lb(n), ub(n), ax(m, 0.0), size(m, 1.0), rhs(m), range(m);
     std::vector<char> sense(m);
     EXPECT_EQ(ZLVgetx(env(), lp, x.data(), 0, n - 1), 0);
     EXPECT_EQ(ZLVgetlb(env(), lp, lb.data(), 0, n - 1), 0);
@@ -86,8 +88,12 @@ struct VerdictTest : ProblemFixture {
     const Columns a = columns(n);
     double worst = 0.0;
     for (int j = 0; j < n; ++j) {
-      worst = std::max({worst, lb[j] - x[j], x[j] - ub[j]});
-      for (int p = a.beg[j]; p < a.beg[j + 1]; ++p) ax[a.ind[p]] += a.val[p] * x[j];
+      worst = std::max({worst, (lb[j] - x[j]) / (1.0 + std::fabs(lb[j])),
+                        (x[j] - ub[j]) / (1.0 + std::fabs(ub[j]))});
+      for (int p = a.beg[j]; p < a.beg[j + 1]; ++p) {
+        ax[a.ind[p]] += a.val[p] * x[j];
+        size[a.ind[p]] += std::fabs(a.val[p] * x[j]);
+      }
     }
     for (int i = 0; i < m; ++i) {
       double lo = sense[i] == 'L' ? -ZLV_INFBOUND : rhs[i];
@@ -96,7 +102,7 @@ struct VerdictTest : ProblemFixture {
         lo = std::min(rhs[i], rhs[i] + range[i]);
         hi = std::max(rhs[i], rhs[i] + range[i]);
       }
-      worst = std::max({worst, lo - ax[i], ax[i] - hi});
+      worst = std::max({worst, (lo - ax[i]) / size[i], (ax[i] - hi) / size[i]});
     }
     return worst;
   }
@@ -233,7 +239,7 @@ TEST_F(VerdictTest, WideLpsTheStandardVariantLeavesOpenAreDecided) {
     double value = 0.0;
     EXPECT_EQ(ZLVgetobjval(env(), lp, &value), 0);
     EXPECT_NEAR(value, m.objval, 1e-6 * std::fabs(m.objval));
-    EXPECT_LT(point_violation(), 1e-3);
+    EXPECT_LT(point_violation(), 1e-6);
     int algorithm = -1;
     EXPECT_EQ(ZLVgetintparam(env(), ZLV_PARAM_BAR_ALGORITHM, &algorithm), 0);
     EXPECT_EQ(algorithm, 0);

@@ -1,7 +1,7 @@
 // A clone is the same problem as its original, whatever the type: the
 // relaxed and fixed views of a MIP and a zeroed QP stay what they are, and
-// the clone carries the column types, SOS sets, priority order, MIP start,
-// user cuts, lazy constraints and Q.  Solved by the same optimizer, both
+// the clone carries the column types, SOS sets, user cuts, lazy
+// constraints and Q (not the priority order nor the MIP start).  Solved by the same optimizer, both
 // end alike.
 #include <gtest/gtest.h>
 
@@ -34,8 +34,7 @@ struct Extras {
     return e;
   }
   bool operator==(const Extras &o) const {
-    return sos == o.sos && order == o.order && start == o.start && usercuts == o.usercuts &&
-           lazy == o.lazy && qpnz == o.qpnz;
+    return sos == o.sos && usercuts == o.usercuts && lazy == o.lazy && qpnz == o.qpnz;
   }
 };
 

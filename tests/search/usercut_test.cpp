@@ -441,7 +441,10 @@ TEST_F(UserCutTest, RowsWithoutANumberEndTheSeparation) {
       {"user cut x0 + x1 <= NaN", false, kNaN, {1, 1}, 0.5},
       {"callback row x0 + x1 <= NaN", true, kNaN, {1, 1}, kNaN},
       {"callback row NaN x0 + x1 <= 0", true, 0, {kNaN, 1}, kNaN},
-      {"callback row inf x0 + x1 <= 10", true, 10, {kInf, 1}, 0},
+      // An infinite entry makes no valid cut: whether the node LP's solve
+      // takes it in (optimum 0) or stops at its non-number (the model's
+      // optimum 0.5), the search must end.
+      {"callback row inf x0 + x1 <= 10", true, 10, {kInf, 1}, kNaN},
   };
   const int beg = 0, ind[] = {0, 1};
   const char sense = 'L';

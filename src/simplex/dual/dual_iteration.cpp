@@ -587,7 +587,8 @@ int dual_ratio_and_pivot(Environment *env, Problem *lp, int row, int forced, dou
   // objective past its limit is recorded without pivoting.
   const int q = w->result;
   double change = w->obj_change;
-  if (!forced && splx_stop_at_objective_limit(env, lp, ds->phase, ds->perturb, change, true)) {
+  if (!forced && dual_limit_stands(lp, change) &&
+      splx_stop_at_objective_limit(env, lp, ds->phase, ds->perturb, change, true)) {
     return 0;
   }
 

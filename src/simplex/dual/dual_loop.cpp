@@ -260,12 +260,15 @@ Next setup(Loop &L) {
 // ---- Main loop -----------------------------------------------------------------------
 
 // Objective limit test after a phase-2 iteration; true when the run stops
-// (status 4 set, or an error in L.status).
+// (status 4 set, or an error in L.status).  The dual objective bounds the
+// optimum only up to what its reduced costs of the wrong sign may hide: a
+// free column's reduced cost of 8e-7, within the tolerance, hid 722 on a
+// column whose optimum lies at 9e8 (dual_limit_stands).
 bool objective_limit_reached(Loop &L) {
   Environment *env = L.env;
   Problem *lp = L.lp;
   Solution *sol = lp->solution;
-  if (!splx_objective_past_limit(lp, sol->objval, true)) return false;
+  if (!splx_objective_past_limit(lp, sol->objval, true) || !dual_limit_stands(lp, 0.0)) return false;
   if (run_general(env)->fast_finish > 0 && simplex_within_limits(env, lp)) {
     lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
     return true;
@@ -273,7 +276,7 @@ bool objective_limit_reached(Loop &L) {
   L.status = refresh_after_updates(env, lp);
   if (L.status != 0) return true;
   if (lp->dual->phase == 2) sol->objval = dual_infeas_sum(lp, 1, 2);
-  if (!splx_objective_past_limit(lp, sol->objval, true)) return false;
+  if (!splx_objective_past_limit(lp, sol->objval, true) || !dual_limit_stands(lp, 0.0)) return false;
   lu_btran(lp->lu, sol->cost_b, sol->pi);
   lp->solstat = ZLV_STAT_OBJECTIVE_LIMIT_EXCEEDED;
   return true;

@@ -20,6 +20,7 @@
 #include "simplex/dual/dual_phase1.h"
 #include "simplex/dual/dual_state.h"
 #include "simplex/common/iteration_log.h"
+#include "simplex/common/loop_support.h"
 #include "simplex/common/pivot_row.h"
 #include "simplex/common/rowwise.h"
 #include "simplex/simplex.h"
@@ -351,6 +352,44 @@ double dual_infeas_sum(Problem *lp, int scaled, int phase) {
   sum *= d->objsen;
   if (lp->splx) sum += lp->splx->fixed_offset;
   return sum;
+}
+
+namespace {
+
+// The range of column j in the run's units; infinite past either end.
+double column_range(const ProblemData *d, int j) {
+  if (j >= d->ncols_rng) return kSplxInfinity;  // a row's slack, open above
+  if (d->lb[j] <= -ZLV_INFBOUND || d->ub[j] >= ZLV_INFBOUND) return kSplxInfinity;
+  return d->ub[j] - d->lb[j];
+}
+
+}  // namespace
+
+double dual_bound_loss(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  const Solution *sol = lp->solution;
+  const double *dj = sol->dj;
+  const int *cstat = sol->cstat;
+  double loss = 0.0;
+  for (int j = 0; j < d->ncols_slk; ++j) {
+    if (excluded(lp, j) || cstat[j] == COL_BASIC) continue;
+    const bool free_col = cstat[j] == COL_FREE;
+    const double wrong = free_col ? std::fabs(dj[j]) : (dj[j] < 0.0 ? -dj[j] : 0.0);
+    if (wrong == 0.0) continue;
+    const double range = free_col ? kSplxInfinity : column_range(d, j);
+    if (range >= kSplxInfinity) return kSplxInfinity;
+    loss += wrong * range;
+  }
+  return loss;
+}
+
+bool dual_limit_stands(const Problem *lp, double change) {
+  const double objsen = lp->data->objsen;
+  const double objval = lp->solution->objval;
+  if (!splx_objective_past_limit(lp, objval + objsen * change, true)) return true;
+  const double loss = dual_bound_loss(lp);
+  if (loss == 0.0) return true;
+  return loss < kSplxInfinity && splx_objective_past_limit(lp, objval + objsen * (change - loss), true);
 }
 
 // ---- Duals and reduced costs --------------------------------------------------------

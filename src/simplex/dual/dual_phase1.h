@@ -37,6 +37,16 @@ int dual_is_dual_feasible(Problem *lp, double tol);
 // Phase 1: the dual infeasibility sum (unscaled when scaled is 0 on a scaled
 // problem); phase 2: the dual objective.
 double dual_infeas_sum(Problem *lp, int scaled, int phase);
+// How far below the phase-2 dual objective the optimum may lie: each
+// nonbasic column whose reduced cost has the wrong sign (within the
+// tolerance, or set aside as rounding) moves the optimum by that reduced
+// cost times the column's range, infinite for a range without an end.  The
+// dual objective bounds the optimum only up to this loss.
+double dual_bound_loss(const Problem *lp);
+// Whether the dual objective plus change, less its loss, still lies past
+// the objective limit; true too when the objective plus change does not
+// reach the limit at all (the loss is computed only when it does).
+bool dual_limit_stands(const Problem *lp, double change);
 // out (m values) = minus the matrix times the phase-1 column values.
 void dual_phase1_rhs(Problem *lp, double *out);
 // Phase-1 value and marks of column j for the tolerance tol.
