@@ -27,8 +27,12 @@ constexpr double kTightSlack = 1e-10;      // a side this tight fixes its column
 constexpr double kInfeasFactor = 1000.0;   // times the feasibility tolerance
 constexpr double kBinaryFactor = 1.00001;  // a binary beyond slack times this is fixed
 constexpr double kIntStep = 1e-5;          // integer bounds: least move, rounding slack
-constexpr double kIntLimit = 2.1e9;        // rounded integer bounds beyond are dropped
-constexpr double kContLimit = 1e10;        // continuous bounds beyond are dropped
+// Derived bounds beyond these magnitudes, on either side, are dropped: a
+// lower bound of 1e31 from a row of tiny and huge terms is no bound a node
+// LP can hold (it read as an infinite lower bound, and the dual simplex
+// went round for ever between its phases).
+constexpr double kIntLimit = 2.1e9;        // rounded integer bounds
+constexpr double kContLimit = 1e10;        // continuous bounds
 constexpr double kObjRangeLimit = 1e17;
 constexpr double kNoCutoff = 1e75;
 constexpr int kNodeWork = 20, kFullWork = 80;
@@ -97,10 +101,9 @@ void tighten_unbounded(Step &t, const Side &r, double s, double minimum, double 
     if (t.c->ctype[j] != 'C') continue;
     if (!((v > 0 && l[j] <= -kPropInfinite) || (v < 0 && u[j] >= kPropInfinite))) continue;
     const double q = widened((r.rhs - minimum) / v, rounding, v, v > 0);
-    if (v > 0 && q <= kContLimit && continuous_bound_step(u[j], q, true))
-      t.upper(j, std::max(q, l[j]));
-    if (v < 0 && q >= -kContLimit && continuous_bound_step(l[j], q, false))
-      t.lower(j, std::min(q, u[j]));
+    if (!(std::fabs(q) <= kContLimit)) return;  // beyond the limit either way: dropped
+    if (v > 0 && continuous_bound_step(u[j], q, true)) t.upper(j, std::max(q, l[j]));
+    if (v < 0 && continuous_bound_step(l[j], q, false)) t.lower(j, std::min(q, u[j]));
     return;
   }
 }
@@ -146,9 +149,9 @@ void tighten_entry(Step &t, int j, double v, double slack, double rounding) {
       if (d <= kIntStep) return;
       const double rounded = std::floor(nub + kIntStep);
       if (nub - rounded > kIntStep && t.upper_marks) t.upper_marks[j] = 1;
-      if (rounded > kIntLimit) return;
+      if (!(std::fabs(rounded) <= kIntLimit)) return;
       nub = rounded;
-    } else if (nub > kContLimit || !continuous_bound_step(u[j], nub, true)) {
+    } else if (!(std::fabs(nub) <= kContLimit) || !continuous_bound_step(u[j], nub, true)) {
       return;
     }
     if (nub < u[j]) t.upper(j, std::max(nub, l[j]));
@@ -159,9 +162,9 @@ void tighten_entry(Step &t, int j, double v, double slack, double rounding) {
       if (d <= kIntStep) return;
       const double rounded = std::ceil(nlb - kIntStep);
       if (rounded - nlb > kIntStep && t.lower_marks) t.lower_marks[j] = 1;
-      if (rounded < -kIntLimit) return;
+      if (!(std::fabs(rounded) <= kIntLimit)) return;
       nlb = rounded;
-    } else if (nlb < -kContLimit || !continuous_bound_step(l[j], nlb, false)) {
+    } else if (!(std::fabs(nlb) <= kContLimit) || !continuous_bound_step(l[j], nlb, false)) {
       return;
     }
     if (nlb > l[j]) t.lower(j, std::min(nlb, u[j]));

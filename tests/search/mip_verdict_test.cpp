@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                     kObjectiveTolerance},
         VerdictCase{"mip_feasible_called_103_29621.lp", 337033.29633826, 0.0, kWithinIntegrality},
         VerdictCase{"mip_feasible_called_103_1589.lp", -0.99998547, 0.0, kObjectiveTolerance},
-        VerdictCase{"mip_no_incumbent_16168.lp", -1917283.7048882, 0.0, kObjectiveTolerance}),
+        VerdictCase{"mip_no_incumbent_16168.lp", -1917283.7048882, 0.0, kObjectiveTolerance},
+        VerdictCase{"mip_cutoff_dual_limit_far_column.lp", -3887.5217239516687,
+                    -3887.5217239516687, kObjectiveTolerance}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
@@ -96,6 +98,32 @@ INSTANTIATE_TEST_SUITE_P(
         if (ch == '.' || ch == '-') ch = '_';
       return name + (info.param.cutoff != 0.0 ? "_cutoff" : "");
     });
+
+// Propagation on a row of tiny and huge terms derived a lower bound of 1e31
+// for a continuous column, which the node LP read as an infinite lower
+// bound; its dual simplex then passed between its phases for ever.  The
+// model is infeasible; the search must say so within its time limit.
+TEST(MipVerdictInfeasible, PropagatedBoundsPastTheLimitsAreDropped) {
+  for (int presolve : {0, 1}) {
+    SCOPED_TRACE("presolve " + std::to_string(presolve));
+    EnvFixture fx;
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
+    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_NODE_LIMIT, 20000), 0);
+    ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+    ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+    int status = 0;
+    ZLVlp lp = ZLVcreateprob(fx.env, &status, "propagated");
+    ASSERT_NE(lp, nullptr);
+    const std::string file = std::string(ZOLVA_TEST_DATA) + "/mip_propagated_bound_past_limit.sav";
+    ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
+    const int r = ZLVmipopt(fx.env, lp);
+    EXPECT_TRUE((r == 0 && ZLVgetstat(fx.env, lp) == ZLV_STAT_INTEGER_INFEASIBLE) ||
+                r == ZLV_ERR_PRESOLVE_INF_OR_UNBD || r == ZLV_ERR_PRESOLVE_INFEASIBLE)
+        << "return " << r << " status " << ZLVgetstat(fx.env, lp);
+    ZLVfreeprob(fx.env, &lp);
+  }
+}
 
 // A wide model that is infeasible indeed keeps its verdict through the
 // second look: 103 from the search, presolve's own error with presolve on.
