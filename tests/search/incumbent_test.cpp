@@ -197,7 +197,7 @@ TEST_F(IncumbentTest, NodeSolutionWithBasisIsStored) {
   build(p, "BB");
   ASSERT_EQ(ZLVdualopt(env(), node_lp()), 0);
   int accepted = 0;
-  ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, -1.0, E(), N(), &accepted), 0);
+  ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, {E(), N(), -1.0}, &accepted), 0);
   ASSERT_EQ(accepted, 1);
   EXPECT_EQ(store()->own.values[0] + store()->own.values[1], 1.0);
   EXPECT_EQ(store()->own.ncstat, 2);
@@ -230,7 +230,7 @@ TEST_F(IncumbentTest, IntegerColumnsAreStoredRoundedWithTheirObjective) {
     double z = 0.0;
     ASSERT_EQ(ZLVgetobjval(env(), node_lp(), &z), 0);
     int accepted = 0;
-    ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, c.objsen * z, E(), N(), &accepted), 0);
+    ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, {E(), N(), c.objsen * z}, &accepted), 0);
     ASSERT_EQ(accepted, 1);
     EXPECT_EQ(store()->own.values[0], 1.0);
     EXPECT_NEAR(store()->own.values[1], 2.000004, 1e-12);  // continuous: as solved
@@ -261,7 +261,7 @@ TEST_F(IncumbentTest, RoundingThatBreaksARowIsRepaired) {
   ASSERT_EQ(ZLVgetobjval(env(), node_lp(), &z), 0);
   ASSERT_NEAR(z, 0.6, 1e-9);
   int accepted = 0;
-  ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, -z, E(), N(), &accepted), 0);
+  ASSERT_EQ(incumbent_update(store(), 0, 0, nullptr, {E(), N(), -z}, &accepted), 0);
   EXPECT_EQ(accepted, kOfferRounded);
   EXPECT_FALSE(incumbent_has_solution(store()));
 

@@ -208,8 +208,10 @@ bool incumbent_settle(const IncumbentStore *store, double *x, double *objective,
 }
 
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
-                     double objective, Environment *env, Problem *nodelp, int *accepted,
-                     double *settled) {
+                     const OfferedPoint &point, int *accepted, double *settled) {
+  Environment *env = point.env;
+  Problem *nodelp = point.nodelp;
+  double objective = point.objective;
   *accepted = 0;
   Settled s;
   int st = settle_point(store, env, nodelp, objective, s);

@@ -166,9 +166,15 @@ int incumbent_admits(const IncumbentStore *store, double z);
 // continuous columns with the integers fixed is the way on), else
 // kOfferRefused.  *settled, when given, receives the objective of the
 // point settled (the one stored when taken).
+// The point offered to incumbent_update: the node LP's (or a heuristic's)
+// point in nodelp, with its objective as the LP gave it.
+struct OfferedPoint {
+  Environment *env;
+  Problem *nodelp;
+  double objective;
+};
 int incumbent_update(IncumbentStore *store, int thread, int node, CallbackContext *context,
-                     double objective, Environment *env, Problem *nodelp, int *accepted,
-                     double *settled = nullptr);
+                     const OfferedPoint &point, int *accepted, double *settled = nullptr);
 // incumbent_update's *accepted for a point that misses the caller's problem.
 constexpr int kOfferRefused = -1;
 // incumbent_update's *accepted for a point that misses the caller's problem

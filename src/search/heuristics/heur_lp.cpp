@@ -69,8 +69,8 @@ int heur_offer(HeurCall &c, double objective, int *found, double *objective_out)
   int accepted = 0;
   const WithSearchLock locked(c.settings);
   IncumbentStore *store = c.state->incumbent;
-  int st = incumbent_update(store, c.thread, c.settings->node_number, c.context, objective, c.env,
-                            c.nodelp, &accepted);
+  int st = incumbent_update(store, c.thread, c.settings->node_number, c.context,
+                            {c.env, c.nodelp, objective}, &accepted);
   if (!st && accepted < 0) {
     // The point misses the caller's problem (its rounding broke a row, or
     // the LP met its rows only in its scaled units): the LP over the

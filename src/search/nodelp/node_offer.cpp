@@ -139,8 +139,8 @@ int node_offer_repair(Environment *env, const IntegralOffer &o, bool warm, int *
     double lp_z = 0.0;
     st = node_lp_solve_exact(env, o.node, o.limits, &fixed, &lp_z, nullptr, from_basis);
     if (!st && node_status_optimal(&fixed))
-      st = incumbent_update(o.store, o.thread, o.node_number, o.context, lp_z, env, nodelp, taken,
-                            z);
+      st = incumbent_update(o.store, o.thread, o.node_number, o.context, {env, nodelp, lp_z},
+                            taken, z);
     if (!from_basis) break;
   }
   const int back = restore_bounds(env, nodelp, held);
@@ -154,8 +154,8 @@ int node_offer_integral(Environment *env, const IntegralOffer &o, const NodeRecl
   for (int pass = 0;; ++pass) {
     int taken = 0;
     double z = kSearchNone;
-    int st = incumbent_update(o.store, o.thread, o.node_number, o.context, *o.objective, env,
-                              o.node.nodelp, &taken, &z);
+    int st = incumbent_update(o.store, o.thread, o.node_number, o.context,
+                              {env, o.node.nodelp, *o.objective}, &taken, &z);
     *accepted = taken == 1;
     if (st) return st;
     if (taken >= 0) return settle_node(o, reclassify, taken, z);
