@@ -16,6 +16,7 @@
 #include "env/env.h"
 #include "problem/problem.h"
 #include "search/branch/branch.h"
+#include "search/core/wide_rows.h"
 #include "zolva.h"
 
 namespace {
@@ -152,7 +153,9 @@ void penalties_confirm_infinite(Environment *env, Problem *nodelp, const int *po
   bool any = false;
   for (int k = 0; k < count && !any; ++k)
     any = down[k] >= kInfinitePenalty || up[k] >= kInfinitePenalty;
-  if (!any) return;
+  // Only a wide row makes a side that the ratio test found no pivot for
+  // reachable after all; elsewhere the test's verdict stands, as it did.
+  if (!any || !problem_has_wide_row(nodelp)) return;
   ReachData d;
   const bool loaded = load(env, nodelp, d);
   for (int k = 0; k < count; ++k) {

@@ -1,0 +1,28 @@
+// Whether a problem holds a row of large and tiny entries.
+#include "search/core/wide_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "problem/problem.h"
+
+bool problem_has_wide_row(const Problem *lp) {
+  const ProblemData *d = lp->data;
+  const bool scaled = d->scale_mode >= 0 && d->colscale;
+  std::vector<double> largest(static_cast<size_t>(d->nrows), 0.0);
+  std::vector<double> smallest(largest.size(), HUGE_VAL);
+  for (int j = 0; j < d->ncols; ++j) {
+    const double unit = scaled ? d->colscale[j] : 1.0;
+    for (int p = d->matbeg[j]; p < d->matbeg[j] + d->matcnt[j]; ++p) {
+      const double a = std::fabs(d->matval[p]) / unit;
+      if (a == 0.0) continue;
+      const int i = d->matind[p];
+      largest[i] = std::max(largest[i], a);
+      smallest[i] = std::min(smallest[i], a);
+    }
+  }
+  for (size_t i = 0; i < largest.size(); ++i)
+    if (largest[i] > kWideRowSpan * smallest[i]) return true;
+  return false;
+}
