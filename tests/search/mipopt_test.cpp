@@ -141,7 +141,7 @@ TEST_F(MipoptTest, IntegerBoundsThatCrossOrNoIntHolds) {
         p.obj = {1, 1};
         p.rows = {{1, 1}};
         p.rhs = {5};
-        p.sense = "L";
+        p.sense.assign(1, 'L');  // (assigning the literal trips a false -Wrestrict of g++ 12)
         p.lb = {c.lb, 0};
         p.ub = {c.ub, 10};
         load(p, "IC");
