@@ -15,7 +15,14 @@
 //     away;
 //   - 16168: the LP left an integer column 1.1e-5 past its bound of 3 (a
 //     column scaled by 7.6e-6), and its down branch x <= 3 repeated the
-//     parent's bounds node after node.
+//     parent's bounds node after node;
+//   - the lazy rounding models (rows given as lazy constraints, valid user
+//     cuts, the objective bounded a hair beyond the optimum by one of them):
+//     the cut made the LP's optimal face degenerate and the LP stopped with
+//     an integer column off its integer within the tolerances (5.7e-6 off
+//     -1 on a column scaled small, 5.7e-7 below its bound of 0), so the node
+//     counted integral; the point rounded lost 2.6e-6 and 2e-4 of the bound
+//     and the node ended with it.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -32,6 +39,7 @@ struct VerdictCase {
   double optimum;
   double cutoff;     // the caller's cutoff (the optimum), or 0 for none
   double tolerance;  // the objective within this share of 1 + |optimum|
+  bool lazy = false;  // lazy constraints in the file: primal reductions only, no gap
 };
 
 // The objective tolerance of the wide checks.
@@ -56,6 +64,10 @@ TEST_P(MipVerdict, EndsOptimalAtTheOptimum) {
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
       ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      if (c.lazy) {
+        ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_REDUCE, 1), 0);
+        ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+      }
       int status = 0;
       ZLVlp lp = ZLVcreateprob(fx.env, &status, c.file);
       ASSERT_NE(lp, nullptr);
@@ -90,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_feasible_called_103_1589.lp", -0.99998547, 0.0, kObjectiveTolerance},
         VerdictCase{"mip_no_incumbent_16168.lp", -1917283.7048882, 0.0, kObjectiveTolerance},
         VerdictCase{"mip_cutoff_dual_limit_far_column.lp", -3887.5217239516687,
-                    -3887.5217239516687, kObjectiveTolerance}),
+                    -3887.5217239516687, kObjectiveTolerance},
+        VerdictCase{"mip_wide_lazy_rounding_1137.lp", 1.1850658440186168, 0.0,
+                    kObjectiveTolerance, true},
+        VerdictCase{"mip_wide_lazy_rounding_11175.lp", 0.58097868123935936, 0.0,
+                    kObjectiveTolerance, true}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
