@@ -37,8 +37,8 @@ namespace {
 struct VerdictCase {
   const char *file;
   double optimum;
-  double cutoff;     // the caller's cutoff (the optimum), or 0 for none
-  double tolerance;  // the objective within this share of 1 + |optimum|
+  double cutoff;      // the caller's cutoff (the optimum), or 0 for none
+  double tolerance;   // the objective within this share of 1 + |optimum|
   bool lazy = false;  // lazy constraints in the file: primal reductions only, no gap
 };
 
@@ -101,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_feasible_called_103_29621.lp", 337033.29633826, 0.0, kWithinIntegrality},
         VerdictCase{"mip_feasible_called_103_1589.lp", -0.99998547, 0.0, kObjectiveTolerance},
         VerdictCase{"mip_no_incumbent_16168.lp", -1917283.7048882, 0.0, kObjectiveTolerance},
-        VerdictCase{"mip_cutoff_dual_limit_far_column.lp", -3887.5217239516687,
-                    -3887.5217239516687, kObjectiveTolerance},
-        VerdictCase{"mip_wide_lazy_rounding_1137.lp", 1.1850658440186168, 0.0,
-                    kObjectiveTolerance, true},
+        VerdictCase{"mip_cutoff_dual_limit_far_column.lp", -3887.5217239516687, -3887.5217239516687,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_lazy_rounding_1137.lp", 1.1850658440186168, 0.0, kObjectiveTolerance,
+                    true},
         VerdictCase{"mip_wide_lazy_rounding_11175.lp", 0.58097868123935936, 0.0,
                     kObjectiveTolerance, true}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
@@ -162,6 +162,37 @@ TEST(MipVerdictInfeasible, KeepsTheVerdictOfAWideInfeasibleModel) {
       EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_INTEGER_INFEASIBLE);
     }
     ZLVfreeprob(fx.env, &lp);
+  }
+}
+
+// Unbounded models whose root LP, unbounded, took rows along its direction
+// (a lazy row in 11237, a user cut doubling a model row in 39645): solved
+// again from the last basis, and an unbounded verdict of the dual simplex
+// settled by the primal one, the LP stopped at a vertex whose reduced cost
+// along the direction that stays unbounded (3.6e-10 per unit of a slack)
+// was under the tolerance, and the search ended optimal.  With the rows as
+// model rows the root's own solve says unbounded; so must the search.
+TEST(MipVerdictUnbounded, RowsAddedAlongTheRootDirectionKeepTheVerdict) {
+  for (const char *name :
+       {"mip_wide_lazy_unbounded_11237.lp", "mip_wide_lazy_unbounded_39645.lp"}) {
+    for (int presolve : {0, 1}) {
+      SCOPED_TRACE(std::string(name) + " presolve " + std::to_string(presolve));
+      EnvFixture fx;
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_REDUCE, 1), 0);
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
+      ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      int status = 0;
+      ZLVlp lp = ZLVcreateprob(fx.env, &status, name);
+      ASSERT_NE(lp, nullptr);
+      const std::string file = std::string(ZOLVA_TEST_DATA) + "/" + name;
+      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
+      const int r = ZLVmipopt(fx.env, lp);
+      EXPECT_TRUE(r == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM || r == ZLV_ERR_PRESOLVE_UNBOUNDED ||
+                  r == ZLV_ERR_PRESOLVE_INF_OR_UNBD)
+          << "return " << r << " status " << ZLVgetstat(fx.env, lp);
+      ZLVfreeprob(fx.env, &lp);
+    }
   }
 }
 

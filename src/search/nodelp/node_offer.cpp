@@ -178,7 +178,8 @@ int settle_node(Environment *env, const IntegralOffer &o, const NodeReclassify &
 
 int node_lp_solve_exact(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
                         NodeStatus *status, double *objective, double *x, bool warm) {
-  return solve_to_the_end(env, node, limits, status, objective, x, warm ? kFromBasis : kFromScratch);
+  return solve_to_the_end(env, node, limits, status, objective, x,
+                          warm ? kFromBasis : kFromScratch);
 }
 
 int node_offer_repair(Environment *env, const IntegralOffer &o, bool warm, int *taken,
