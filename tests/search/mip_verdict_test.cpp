@@ -15,7 +15,14 @@
 //     away;
 //   - 16168: the LP left an integer column 1.1e-5 past its bound of 3 (a
 //     column scaled by 7.6e-6), and its down branch x <= 3 repeated the
-//     parent's bounds node after node.
+//     parent's bounds node after node;
+//   - the lazy rounding models (rows given as lazy constraints, valid user
+//     cuts, the objective bounded a hair beyond the optimum by one of them):
+//     the cut made the LP's optimal face degenerate and the LP stopped with
+//     an integer column off its integer within the tolerances (5.7e-6 off
+//     -1 on a column scaled small, 5.7e-7 below its bound of 0), so the node
+//     counted integral; the point rounded lost 2.6e-6 and 2e-4 of the bound
+//     and the node ended with it.
 // Each must end integer optimal at the optimum the open solvers find.
 #include <gtest/gtest.h>
 
@@ -30,8 +37,9 @@ namespace {
 struct VerdictCase {
   const char *file;
   double optimum;
-  double cutoff;     // the caller's cutoff (the optimum), or 0 for none
-  double tolerance;  // the objective within this share of 1 + |optimum|
+  double cutoff;      // the caller's cutoff (the optimum), or 0 for none
+  double tolerance;   // the objective within this share of 1 + |optimum|
+  bool lazy = false;  // lazy constraints in the file: primal reductions only, no gap
 };
 
 // The objective tolerance of the wide checks.
@@ -56,6 +64,10 @@ TEST_P(MipVerdict, EndsOptimalAtTheOptimum) {
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
       ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, threads), 0);
       ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      if (c.lazy) {
+        ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_REDUCE, 1), 0);
+        ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_REL_MIP_GAP, 0.0), 0);
+      }
       int status = 0;
       ZLVlp lp = ZLVcreateprob(fx.env, &status, c.file);
       ASSERT_NE(lp, nullptr);
@@ -89,8 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"mip_feasible_called_103_29621.lp", 337033.29633826, 0.0, kWithinIntegrality},
         VerdictCase{"mip_feasible_called_103_1589.lp", -0.99998547, 0.0, kObjectiveTolerance},
         VerdictCase{"mip_no_incumbent_16168.lp", -1917283.7048882, 0.0, kObjectiveTolerance},
-        VerdictCase{"mip_cutoff_dual_limit_far_column.lp", -3887.5217239516687,
-                    -3887.5217239516687, kObjectiveTolerance}),
+        VerdictCase{"mip_cutoff_dual_limit_far_column.lp", -3887.5217239516687, -3887.5217239516687,
+                    kObjectiveTolerance},
+        VerdictCase{"mip_wide_lazy_rounding_1137.lp", 1.1850658440186168, 0.0, kObjectiveTolerance,
+                    true},
+        VerdictCase{"mip_wide_lazy_rounding_11175.lp", 0.58097868123935936, 0.0,
+                    kObjectiveTolerance, true}),
     [](const testing::TestParamInfo<VerdictCase> &info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
@@ -146,6 +162,37 @@ TEST(MipVerdictInfeasible, KeepsTheVerdictOfAWideInfeasibleModel) {
       EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_INTEGER_INFEASIBLE);
     }
     ZLVfreeprob(fx.env, &lp);
+  }
+}
+
+// Unbounded models whose root LP, unbounded, took rows along its direction
+// (a lazy row in 11237, a user cut doubling a model row in 39645): solved
+// again from the last basis, and an unbounded verdict of the dual simplex
+// settled by the primal one, the LP stopped at a vertex whose reduced cost
+// along the direction that stays unbounded (3.6e-10 per unit of a slack)
+// was under the tolerance, and the search ended optimal.  With the rows as
+// model rows the root's own solve says unbounded; so must the search.
+TEST(MipVerdictUnbounded, RowsAddedAlongTheRootDirectionKeepTheVerdict) {
+  for (const char *name :
+       {"mip_wide_lazy_unbounded_11237.lp", "mip_wide_lazy_unbounded_39645.lp"}) {
+    for (int presolve : {0, 1}) {
+      SCOPED_TRACE(std::string(name) + " presolve " + std::to_string(presolve));
+      EnvFixture fx;
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_REDUCE, 1), 0);
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_MIP_THREADS, 1), 0);
+      ASSERT_EQ(ZLVsetdblparam(fx.env, ZLV_PARAM_TIME_LIMIT, kTimeLimit), 0);
+      int status = 0;
+      ZLVlp lp = ZLVcreateprob(fx.env, &status, name);
+      ASSERT_NE(lp, nullptr);
+      const std::string file = std::string(ZOLVA_TEST_DATA) + "/" + name;
+      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
+      const int r = ZLVmipopt(fx.env, lp);
+      EXPECT_TRUE(r == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM || r == ZLV_ERR_PRESOLVE_UNBOUNDED ||
+                  r == ZLV_ERR_PRESOLVE_INF_OR_UNBD)
+          << "return " << r << " status " << ZLVgetstat(fx.env, lp);
+      ZLVfreeprob(fx.env, &lp);
+    }
   }
 }
 

@@ -8,10 +8,13 @@
 #include "env/channel.h"
 #include "env/env.h"
 #include "env/error.h"
+#include "env/param.h"
+#include "env/run_options.h"
 #include "mip/mip_data.h"
 #include "mip/mip_param.h"
 #include "mip/mip_services.h"
 #include "problem/cutset.h"
+#include "problem/invalidate.h"
 #include "problem/problem.h"
 #include "problem/valid.h"
 #include "search/callbacks/callback.h"
@@ -123,18 +126,33 @@ bool out_of_time(Environment *env, const MipData *mip) {
   return elapsed_seconds(env) - s->par->start_time > s->par->time_limit;
 }
 
-// Solves the node LP again after rows were added; an unbounded verdict of
-// the dual simplex is settled by the primal.
+// Solves the node LP again after rows were added; with settle, an unbounded
+// verdict of the dual simplex is settled by the primal (at a node, where
+// lazy rows drew a dual "unbounded" from a bounded LP).  Along the root's
+// directions it stands, as at the root's first solve: on wide rows the
+// primal simplex called optimal a vertex whose reduced cost along the
+// direction, 3.6e-10 per unit of a slack, was under its tolerance.
 int resolve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
-            const char *ctype, NodeStatus *status, double *objective) {
+            const char *ctype, NodeStatus *status, double *objective, bool settle) {
   const NodeWork *s = mip->settings;
   int iterations = 0;
   int st = node_lp_solve(env, {state, nodelp, mip, ctype},
                          {s->par->start_time, s->par->time_limit, s->par->node_algorithm},
                          status, &iterations, objective, s->x);
-  st = node_lp_settle_unbounded(env, nodelp, st, status, &iterations, objective, s->x);
+  if (settle) st = node_lp_settle_unbounded(env, nodelp, st, status, &iterations, objective, s->x);
   state->iterations += iterations;
   return st;
+}
+
+// The root LP solved again from scratch, its basis set aside; its verdict
+// is taken as the root's first solve takes it (an unbounded one of the dual
+// simplex stands).
+int resolve_from_scratch(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
+                         const char *ctype, NodeStatus *status, double *objective) {
+  RunScope cold(env);
+  cold.general()->advanced_start = 0;
+  lp_invalidate(env, nodelp, CHG_BOUNDS);
+  return resolve(env, state, nodelp, mip, ctype, status, objective, false);
 }
 
 // While the LP is unbounded: the rows violated along its direction, added
@@ -142,7 +160,8 @@ int resolve(Environment *env, SearchState *state, Problem *nodelp, MipData *mip,
 // rows are in the LP already, when a solve leaves the basis as it was or
 // when the LP yields no direction that holds on its rows.
 int follow_rays(Environment *env, SearchState *state, const SearchProblems &p, MipData *mip,
-                const char *ctype, NodeStatus *status, double *objective, int thread) {
+                const char *ctype, NodeStatus *status, double *objective, int thread,
+                bool settle) {
   Problem *nodelp = p.nodelp;
   double *x = mip->settings->x;
   int result = 0;
@@ -164,7 +183,7 @@ int follow_rays(Environment *env, SearchState *state, const SearchProblems &p, M
     if (st || nodelp->data->nrows == rows) return st ? st : result;
     if (out_of_time(env, mip)) return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
     const int before = state->iterations;
-    result = resolve(env, state, nodelp, mip, ctype, status, objective);
+    result = resolve(env, state, nodelp, mip, ctype, status, objective, settle);
     const int algorithm = mip->settings->par->node_algorithm;
     if (algorithm >= 1 && algorithm <= 3 && state->iterations == before) break;
   }
@@ -178,7 +197,7 @@ int follow_rays(Environment *env, SearchState *state, const SearchProblems &p, M
 // whether the relaxation is unbounded.
 int add_every_stored_row(Environment *env, SearchState *state, const SearchProblems &p,
                          MipData *mip, const char *ctype, NodeStatus *status, double *objective,
-                         int thread) {
+                         int thread, bool settle) {
   const int count = cut_hooks().store_count(state->user_cuts);
   if (count == 0) return 0;
   Problem *nodelp = p.nodelp;
@@ -191,17 +210,19 @@ int add_every_stored_row(Environment *env, SearchState *state, const SearchProbl
   st = merge_into_lp(env, state, nodelp, thread);
   if (st || nodelp->data->nrows == rows) return st;
   if (out_of_time(env, mip)) return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
-  return resolve(env, state, nodelp, mip, ctype, status, objective);
+  return resolve(env, state, nodelp, mip, ctype, status, objective, settle);
 }
 
 // The rows that bound an unbounded LP: those its directions break, then,
 // while it is still unbounded, every stored row.
 int bound_along_rays(Environment *env, SearchState *state, const SearchProblems &p, MipData *mip,
-                     const char *ctype, NodeStatus *status, double *objective, int thread) {
-  const int st = follow_rays(env, state, p, mip, ctype, status, objective, thread);
+                     const char *ctype, NodeStatus *status, double *objective, int thread,
+                     bool settle) {
+  const int st = follow_rays(env, state, p, mip, ctype, status, objective, thread, settle);
   if (st != 0 && st != ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM) return st;
   if (!node_status_unbounded(status)) return st;
-  const int all = add_every_stored_row(env, state, p, mip, ctype, status, objective, thread);
+  const int all =
+      add_every_stored_row(env, state, p, mip, ctype, status, objective, thread, settle);
   return all == 0 && node_status_unbounded(status) ? st : all;
 }
 
@@ -228,11 +249,11 @@ int usercut_node_loop(Environment *env, SearchState *state, const SearchProblems
     st = merge_into_lp(env, state, nodelp, thread);
     if (st || nodelp->data->nrows == rows) return st;
     if (out_of_time(env, mip)) return ZLV_STAT_TIME_LIMIT_EXCEEDED_NO_INTEGER_SOLUTION;
-    st = resolve(env, state, nodelp, mip, ctype, status, objective);
+    st = resolve(env, state, nodelp, mip, ctype, status, objective, true);
     // Lazy rows bound the LP only together: one that cuts the point may
     // leave a direction that others close.
     if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(status))
-      st = bound_along_rays(env, state, p, mip, ctype, status, objective, thread);
+      st = bound_along_rays(env, state, p, mip, ctype, status, objective, thread, true);
     if (st || !node_status_optimal(status)) return st;
     int frac = 0, sos = 0;
     double sum = 0.0;
@@ -246,5 +267,17 @@ int usercut_node_loop(Environment *env, SearchState *state, const SearchProblems
 int usercut_ray_loop(Environment *env, SearchState *state, const SearchProblems &p, MipData *mip,
                      const char *ctype, NodeStatus *status, double *objective) {
   if (!anything_to_separate(state, mip)) return 0;
-  return bound_along_rays(env, state, p, mip, ctype, status, objective, 0);
+  const int rows = p.nodelp->data->nrows;
+  int st = bound_along_rays(env, state, p, mip, ctype, status, objective, 0, false);
+  if (st || !node_status_optimal(status) || p.nodelp->data->nrows == rows) return st;
+  // Solved from the basis of the unbounded LP, the LP with the rows that
+  // bound its directions may stop at a vertex whose reduced costs along a
+  // direction that stays unbounded are below the tolerance (3.6e-10 per
+  // unit of a slack that the direction grows by 1.7e7 for each unit of the
+  // objective's column).  Solved from scratch, as the LP with those rows
+  // among the model's would be, it says whether the relaxation is bounded.
+  st = resolve_from_scratch(env, state, p.nodelp, mip, ctype, status, objective);
+  if (st == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && node_status_unbounded(status))
+    st = bound_along_rays(env, state, p, mip, ctype, status, objective, 0, false);
+  return st;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,58 @@ int restore_bounds(Environment *env, Problem *nodelp, const HeldBounds &held) {
   return st ? -st : 0;
 }
 
+// How the LP over the fixed integers is solved: unscaled from the node
+// LP's basis, unscaled from scratch by the primal simplex, or from scratch
+// under the scaling the node LPs have.
+enum FixedSolve { kFromBasis, kFromScratch, kScaledFromScratch };
+
+// The node LP solved to the end (no fast finish) as `how` says, with the
+// limits and the cutoff of node_lp_solve.  0 or its status.
+int solve_to_the_end(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
+                     NodeStatus *status, double *objective, double *x, FixedSolve how) {
+  RunScope exact(env);
+  GeneralParamBlock *g = exact.general();
+  if (how != kScaledFromScratch) g->scaling = kScalingOff;
+  g->fast_finish = 0;
+  g->advanced_start = how == kFromBasis ? 1 : 0;
+  // The solution's status goes (as after a change of bounds), its basis stays.
+  lp_invalidate(env, node.nodelp, CHG_BOUNDS);
+  // From scratch the primal simplex: where the dual one stops at a vertex
+  // it calls optimal only in its working tolerances, the primal one goes
+  // another way.
+  NodeSolveLimits own = limits;
+  if (how != kFromBasis) own.algorithm = NODE_ALG_PRIMAL;
+  int iterations = 0;
+  const int st = node_lp_solve(env, node, own, status, &iterations, objective, x);
+  if (node.state) node.state->iterations += iterations;
+  return st;
+}
+
+// The repair (node_offer_repair) solving the LP over the fixed integers in
+// the ways of `tries` in turn, while no point is offered: a point refused,
+// or no optimum, leads to the next.
+int repair_by(Environment *env, const IntegralOffer &o, std::initializer_list<FixedSolve> tries,
+              int *taken, double *z) {
+  *taken = kOfferRefused;
+  Problem *nodelp = o.node.nodelp;
+  const int n = std::min(o.store->ncols, nodelp->data->ncols);
+  HeldBounds held;
+  int st = n > 0 ? fix_integers(env, nodelp, o.node.ctype, n, &held) : 0;
+  if (st || held.cols.empty()) return st;
+  for (const FixedSolve how : tries) {
+    if (st || *taken >= 0) break;
+    NodeStatus fixed;
+    double lp_z = 0.0;
+    st = solve_to_the_end(env, o.node, o.limits, &fixed, &lp_z, nullptr, how);
+    if (!st && node_status_optimal(&fixed))
+      st = incumbent_update(o.store, o.thread, o.node_number, o.context, {env, nodelp, lp_z},
+                            taken, z);
+  }
+  const int back = restore_bounds(env, nodelp, held);
+  if (st || back) return st ? st : back;
+  return solve_to_the_end(env, o.node, o.limits, o.status, o.objective, o.x, kFromBasis);
+}
+
 // The end of an integral node once its point was offered: taken is
 // incumbent_update's answer and z the objective of the point offered.  It
 // ends when the incumbent's cutoff now excludes its LP bound, or when that
@@ -88,15 +141,36 @@ int restore_bounds(Environment *env, Problem *nodelp, const HeldBounds &held) {
 // it gave none (its integers admit no point there), so the node is
 // classified again with every integer column off its integer beyond
 // roundoff counted fractional, and branches on those.
-int settle_node(const IntegralOffer &o, const NodeReclassify &reclassify, int taken, double z) {
+//
+// A node still integral so (its columns off their integers only past a
+// bound they reach, or by less than the LP's tolerance in scaled units)
+// has nothing to branch on, yet its point may fall short of its bound by
+// what the rounding cost: a degenerate optimal face, as the objective
+// bounded by a user cut makes it, lets the LP stop at an integer column
+// 5.7e-6 off its value, which under a cost of 0.46 and a row that pins a
+// continuous column to it lost 2.6e-6 of an optimum of 1.19.  Unless the
+// point came of a repair already, the LP over the continuous columns with
+// the integers fixed gives the point offered then, solved first under the
+// node LPs' scaling (unscaled, a column whose cost reached the objective
+// through a row of 2.5e4 had a reduced cost of 4.7e-9, under the optimality
+// tolerance, and stayed at its bound, 2.5e-5 short over its range of
+// 5263), and unscaled when that point is refused; *accepted is set when it
+// becomes the incumbent.
+int settle_node(Environment *env, const IntegralOffer &o, const NodeReclassify &reclassify,
+                int taken, double z, bool repaired, int *accepted) {
   const double bound = *o.objective;
   if (cutoff_excludes(bound, incumbent_cutoff_of_thread(o.store, o.thread))) return 0;
   if (taken >= 0 && z <= bound + o.store->caller_tol * (1.0 + std::fabs(bound))) return 0;
   NodeWork *work = o.node.mip->settings;
   work->strict_integrality = 1;
   bool integral = false;
-  const int st = reclassify(&integral);
+  int st = reclassify(&integral);
   work->strict_integrality = 0;
+  if (st || !integral || repaired) return st;
+  int fixed = kOfferRefused;
+  double fixed_z = kSearchNone;
+  st = repair_by(env, o, {kScaledFromScratch, kFromScratch}, &fixed, &fixed_z);
+  if (fixed == 1) *accepted = 1;
   return st;
 }
 
@@ -104,48 +178,18 @@ int settle_node(const IntegralOffer &o, const NodeReclassify &reclassify, int ta
 
 int node_lp_solve_exact(Environment *env, const NodeLpRef &node, const NodeSolveLimits &limits,
                         NodeStatus *status, double *objective, double *x, bool warm) {
-  RunScope exact(env);
-  GeneralParamBlock *g = exact.general();
-  g->scaling = kScalingOff;
-  g->fast_finish = 0;
-  g->advanced_start = warm ? 1 : 0;
-  // The solution's status goes (as after a change of bounds), its basis stays.
-  lp_invalidate(env, node.nodelp, CHG_BOUNDS);
-  // From scratch the primal simplex: where the dual one stops at a vertex
-  // it calls optimal only in its working tolerances, the primal one goes
-  // another way.
-  NodeSolveLimits own = limits;
-  if (!warm) own.algorithm = NODE_ALG_PRIMAL;
-  int iterations = 0;
-  const int st = node_lp_solve(env, node, own, status, &iterations, objective, x);
-  if (node.state) node.state->iterations += iterations;
-  return st;
+  return solve_to_the_end(env, node, limits, status, objective, x,
+                          warm ? kFromBasis : kFromScratch);
 }
 
 int node_offer_repair(Environment *env, const IntegralOffer &o, bool warm, int *taken,
                       double *z) {
-  *taken = kOfferRefused;
-  Problem *nodelp = o.node.nodelp;
-  const int n = std::min(o.store->ncols, nodelp->data->ncols);
-  HeldBounds held;
-  int st = n > 0 ? fix_integers(env, nodelp, o.node.ctype, n, &held) : 0;
-  if (st || held.cols.empty()) return st;
   // From the basis a fixed column may stay basic a tolerance off its value
   // (a binary at 6e-7 under a coefficient of 1e6 keeps carrying its row):
   // a point refused so, or no optimum, is solved again from scratch, where
   // no fixed column enters the basis.
-  for (bool from_basis = warm; !st && *taken < 0; from_basis = false) {
-    NodeStatus fixed;
-    double lp_z = 0.0;
-    st = node_lp_solve_exact(env, o.node, o.limits, &fixed, &lp_z, nullptr, from_basis);
-    if (!st && node_status_optimal(&fixed))
-      st = incumbent_update(o.store, o.thread, o.node_number, o.context, {env, nodelp, lp_z},
-                            taken, z);
-    if (!from_basis) break;
-  }
-  const int back = restore_bounds(env, nodelp, held);
-  if (st || back) return st ? st : back;
-  return node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, true);
+  if (warm) return repair_by(env, o, {kFromBasis, kFromScratch}, taken, z);
+  return repair_by(env, o, {kFromScratch}, taken, z);
 }
 
 int node_offer_integral(Environment *env, const IntegralOffer &o, const NodeReclassify &reclassify,
@@ -158,13 +202,13 @@ int node_offer_integral(Environment *env, const IntegralOffer &o, const NodeRecl
                               {env, o.node.nodelp, *o.objective}, &taken, &z);
     *accepted = taken == 1;
     if (st) return st;
-    if (taken >= 0) return settle_node(o, reclassify, taken, z);
+    if (taken >= 0) return settle_node(env, o, reclassify, taken, z, false, accepted);
     // Rounding broke a row the LP's point met: solving the LP again would
     // find that point again; the repair starts from its basis.
     if (taken == kOfferRounded || pass == kSolvesAfterRefusal) {
       st = node_offer_repair(env, o, taken == kOfferRounded, &taken, &z);
       *accepted = taken == 1;
-      return st ? st : settle_node(o, reclassify, taken, z);
+      return st ? st : settle_node(env, o, reclassify, taken, z, true, accepted);
     }
     st = node_lp_solve_exact(env, o.node, o.limits, o.status, o.objective, o.x, pass == 0);
     if (st) return st;

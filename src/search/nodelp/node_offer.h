@@ -25,7 +25,14 @@
 // its integers, within the integrality tolerance of the LP's values, may
 // hold no point there or a poor one, as a column at 2e-7 that carried a
 // row) it is classified again with every integer column off its integer
-// beyond roundoff counted fractional, and branches on those.
+// beyond roundoff counted fractional, and branches on those.  A node that
+// stays integral so (no column off beyond the roundoff and the LP's scaled
+// tolerance, or off only past a bound it reaches) while its point falls
+// short of its bound is repaired once: a degenerate optimal face, as a
+// user cut that bounds the objective makes, lets the LP stop with an
+// integer column a tolerance off, and the rounding costs what the bound
+// had; the LP over the continuous columns with the integers fixed, solved
+// under scaling and, when that point is refused, without, gives the point.
 #pragma once
 
 #include <functional>
