@@ -125,27 +125,40 @@ TEST(MipVerdictInfeasible, PropagatedBoundsPastTheLimitsAreDropped) {
   }
 }
 
-// A wide model that is infeasible indeed keeps its verdict through the
-// second look: 103 from the search, presolve's own error with presolve on.
-TEST(MipVerdictInfeasible, KeepsTheVerdictOfAWideInfeasibleModel) {
-  for (int presolve : {0, 1}) {
-    SCOPED_TRACE("presolve " + std::to_string(presolve));
-    EnvFixture fx;
-    ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
-    int status = 0;
-    ZLVlp lp = ZLVcreateprob(fx.env, &status, "infeasible");
-    ASSERT_NE(lp, nullptr);
-    const std::string file = std::string(ZOLVA_TEST_DATA) + "/mip_infeasible_wide.lp";
-    ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
-    const int r = ZLVmipopt(fx.env, lp);
-    if (presolve) {
-      EXPECT_EQ(r, ZLV_ERR_PRESOLVE_INF_OR_UNBD);
-      EXPECT_EQ(ZLVgetstat(fx.env, lp), 0);
-    } else {
-      EXPECT_EQ(r, 0);
-      EXPECT_EQ(ZLVgetstat(fx.env, lp), ZLV_STAT_INTEGER_INFEASIBLE);
+// Wide models without an optimum keep their verdict through the second
+// look: presolve's own error with presolve on; without it, 103 for the
+// infeasible one and the root LP's failure for the unbounded one, whose
+// ray the unscaled LPs of the second look miss (they called it optimal).
+TEST(MipVerdictInfeasible, KeepsTheVerdictOfAWideModelWithoutOptimum) {
+  const struct {
+    const char *file;
+    int plain_result;  // the call's result without presolve
+    int plain_status;
+  } cases[] = {
+      {"mip_infeasible_wide.lp", 0, ZLV_STAT_INTEGER_INFEASIBLE},
+      {"mip_unbounded_wide_empty_column.lp", ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM,
+       ZLV_STAT_ERROR_TERMINATION_NO_INTEGER_SOLUTION},
+  };
+  for (const auto &c : cases) {
+    for (int presolve : {0, 1}) {
+      SCOPED_TRACE(std::string(c.file) + " presolve " + std::to_string(presolve));
+      EnvFixture fx;
+      ASSERT_EQ(ZLVsetintparam(fx.env, ZLV_PARAM_PRESOLVE, presolve), 0);
+      int status = 0;
+      ZLVlp lp = ZLVcreateprob(fx.env, &status, "no_optimum");
+      ASSERT_NE(lp, nullptr);
+      const std::string file = std::string(ZOLVA_TEST_DATA) + "/" + c.file;
+      ASSERT_EQ(ZLVreadcopyprob(fx.env, lp, file.c_str(), nullptr), 0);
+      const int r = ZLVmipopt(fx.env, lp);
+      if (presolve) {
+        EXPECT_EQ(r, ZLV_ERR_PRESOLVE_INF_OR_UNBD);
+        EXPECT_EQ(ZLVgetstat(fx.env, lp), 0);
+      } else {
+        EXPECT_EQ(r, c.plain_result);
+        EXPECT_EQ(ZLVgetstat(fx.env, lp), c.plain_status);
+      }
+      ZLVfreeprob(fx.env, &lp);
     }
-    ZLVfreeprob(fx.env, &lp);
   }
 }
 

@@ -324,6 +324,14 @@ void search_afresh(MipoptRun &run) {
   run.store = true;
 }
 
+// The problem searched afresh as given, presolve off, the other options as
+// the caller's scope set them.
+void search_plain(MipoptRun &run) {
+  RunScope plain(run.env);
+  plain.general()->presolve = 0;
+  search_afresh(run);
+}
+
 // A point mapped back through presolve that misses the caller's problem is
 // no solution, and a search that refused such a point may have lost its
 // optimum: the problem is searched again as given, and a point refused once
@@ -332,9 +340,7 @@ void search_without_presolve(MipoptRun &run) {
   ZLVmsgstr(run.env->warning_channel,
             "Warning: presolved solution misses the problem's constraints; "
             "solving without presolve.\n");
-  RunScope plain(run.env);
-  plain.general()->presolve = 0;
-  search_afresh(run);
+  search_plain(run);
 }
 
 // A row whose entries span more than this factor is wide: its rounding,
@@ -404,6 +410,47 @@ void search_second_look(MipoptRun &run) {
   search_afresh(run);
 }
 
+// The call ends with presolve's error, its search dropped.
+void keep_presolve_proof(MipoptRun &run, int proof) {
+  drop_search(run.env, run.lp);
+  run.lp->solstat = 0;
+  run.result = proof;
+  run.store = false;
+}
+
+// Whether the search ended on a root LP without a bound: no solution and
+// the failure of its subproblem.
+bool root_unbounded(const MipoptRun &run) {
+  return std::abs(run.result) == ZLV_ERR_FAILURE_SOLVE_MIP_SUBPROBLEM && !mip_has_solution(run.lp);
+}
+
+// The second look at presolve's proof.  Confirmed infeasible, the call ends
+// with presolve's error as before.  A point found under "infeasible or
+// unbounded" shows the problem feasible, and presolve's proof one of
+// unboundedness (a column left empty with a cost and no bound on its
+// side), which the unscaled LPs of the second look can miss: a reduced
+// cost of 2e-8 on a column of entry 1.4e-5 is within their tolerance.  The
+// problem searched as given with its usual LPs decides: a root LP without
+// a bound keeps presolve's error, a solution stands, and anything else
+// leaves the second look's outcome.
+void second_look_at_presolve(MipoptRun &run) {
+  const int proof = run.result;
+  search_second_look(run);
+  if (run.result == 0 && run.store && run.status == ZLV_STAT_INTEGER_INFEASIBLE) {
+    keep_presolve_proof(run, proof);
+    return;
+  }
+  if (std::abs(proof) != ZLV_ERR_PRESOLVE_INF_OR_UNBD || run.result != 0 ||
+      !mip_has_solution(run.lp))
+    return;
+  search_plain(run);
+  if (root_unbounded(run)) {
+    keep_presolve_proof(run, proof);
+  } else if (!mip_has_solution(run.lp)) {
+    search_second_look(run);
+  }
+}
+
 // Everything between the checks and the end; the run records the outcome.
 void optimize(MipoptRun &run) {
   run.result = prepare(run);
@@ -413,15 +460,7 @@ void optimize(MipoptRun &run) {
   if (verdict_in_doubt(run)) {
     search_second_look(run);
   } else if (presolve_verdict_in_doubt(run)) {
-    // Confirmed infeasible, the call ends with presolve's error as before.
-    const int proof = run.result;
-    search_second_look(run);
-    if (run.result == 0 && run.store && run.status == ZLV_STAT_INTEGER_INFEASIBLE) {
-      drop_search(run.env, run.lp);
-      run.lp->solstat = 0;
-      run.result = proof;
-      run.store = false;
-    }
+    second_look_at_presolve(run);
   }
   if (run.postsolve_error) return;
   if (tree_lost(run.result)) run.result = run.result < 0 ? -ZLV_ERR_NO_MEMORY : ZLV_ERR_NO_MEMORY;
